@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the solver on the bundled example.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+work=$(mktemp -d)
+cd "$work"
+echo "Running in $work"
+"${BUILD_DIR:-$root/build}/apps/voskuv7-dv/voskuv7-dv" "$@" && status=0 || status=$?
+echo "voskuv7-dv ended with exit code $status"
+for f in "$work"/*; do [ -f "$f" ] && { echo "---- $(basename "$f")"; cat "$f"; }; done
+exit "$status"

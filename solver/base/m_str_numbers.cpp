@@ -1,0 +1,41 @@
+// Number-to-text conversions of the dynamic strings that use the edit
+// descriptors of the number formatter.
+#include <algorithm>
+
+#include "solver/base/m_str.h"
+#include "solver/base/numfmt.h"
+
+namespace m_str {
+namespace {
+
+// The format a number conversion uses: ucs_form over asc_form over the
+// default, at most 20 characters.
+std::string_view pick_format(std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form,
+                             std::string_view dflt) {
+  std::string_view f = ucs_form ? *ucs_form : asc_form ? *asc_form : dflt;
+  return f.substr(0, std::min<std::size_t>(f.size(), 20));
+}
+
+// Writes `value` with the edit descriptor `format` into a field of 20
+// characters and returns the text without surrounding blanks.
+template <class T>
+str number_text(T value, std::string_view format) {
+  std::string field = numfmt::write_formatted(value, format);
+  return str(rt::strip(field));
+}
+
+}  // namespace
+
+str str_from_int8(std::int64_t i, std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form) {
+  return number_text(i, pick_format(asc_form, ucs_form, "I0"));
+}
+
+str str_from_re(float r, std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form) {
+  return number_text(r, pick_format(asc_form, ucs_form, "1PG15.7E2"));
+}
+
+str str_from_re8(double r, std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form) {
+  return number_text(r, pick_format(asc_form, ucs_form, "1PG15.7E2"));
+}
+
+}  // namespace m_str

@@ -38,6 +38,8 @@ struct spawn_request {
   int stdin_fd = -1;               // -1: inherit
   int stdout_fd = -1;
   int stderr_fd = -1;
+  // The environment as "NAME=value" entries; empty: the caller's own.
+  std::vector<std::string> environment;
 };
 
 struct [[nodiscard]] spawn_result {

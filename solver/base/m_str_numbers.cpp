@@ -16,26 +16,25 @@ std::string_view pick_format(std::optional<std::string_view> asc_form, std::opti
   return f.substr(0, std::min<std::size_t>(f.size(), 20));
 }
 
-// Writes `value` with the edit descriptor `format` into a field of 20
-// characters and returns the text without surrounding blanks.
-template <class T>
-str number_text(T value, std::string_view format) {
-  std::string field = numfmt::write_formatted(value, format);
-  return str(rt::strip(field));
+// The text written with the edit descriptor, without surrounding blanks; a
+// format that is not a numeric edit descriptor is an internal error.
+str number_text(std::optional<std::string> field) {
+  if (!field) mstr_error_stop("Bad format");
+  return str(rt::strip(*field));
 }
 
 }  // namespace
 
 str str_from_int8(std::int64_t i, std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form) {
-  return number_text(i, pick_format(asc_form, ucs_form, "I0"));
+  return number_text(rt::format_int(pick_format(asc_form, ucs_form, "I0"), i));
 }
 
 str str_from_re(float r, std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form) {
-  return number_text(r, pick_format(asc_form, ucs_form, "1PG15.7E2"));
+  return number_text(rt::format_real(pick_format(asc_form, ucs_form, "1PG15.7E2"), r));
 }
 
 str str_from_re8(double r, std::optional<std::string_view> asc_form, std::optional<std::string_view> ucs_form) {
-  return number_text(r, pick_format(asc_form, ucs_form, "1PG15.7E2"));
+  return number_text(rt::format_real(pick_format(asc_form, ucs_form, "1PG15.7E2"), r));
 }
 
 }  // namespace m_str

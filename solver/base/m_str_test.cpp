@@ -253,3 +253,18 @@ TEST(MStrTest, RetainAndRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MStrNumbersTest, EditDescriptorsWithoutSurroundingBlanks) {
+  EXPECT_EQ(m_str::str_from_re8(1.0).view(), "1.000000");
+  EXPECT_EQ(m_str::str_from_re8(0.00001).view(), "1.0000000E-05");
+  EXPECT_EQ(m_str::str_from_re(2.5f).view(), "2.500000");
+  EXPECT_EQ(m_str::str_from_re(2.5f, std::string_view("F12.2")).view(), "2.50");
+  EXPECT_EQ(m_str::str_from_int8(-12345678901LL).view(), "-12345678901");
+  EXPECT_EQ(m_str::str_from_int8(42, std::string_view("I6")).view(), "42");
+  // ucs_form wins over asc_form for these.
+  EXPECT_EQ(m_str::str_from_re8(3.0, std::string_view("F5.1"), std::string_view("F6.2")).view(), "3.00");
+}
+
+}  // namespace

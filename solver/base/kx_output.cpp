@@ -1,4 +1,5 @@
 #include "solver/base/kx_output.h"
+#include "solver/base/unit_io.h"
 
 #include "solver/base/defect_stop.h"
 #include "solver/base/fixed_text.h"
@@ -133,6 +134,8 @@ void write_error_line(std::string_view line) { *state.error << line << '\n'; }
 void write_unit_line(std::int32_t unit, std::string_view line) {
   auto it = state.units.find(unit);
   if (it == state.units.end() || it->second == nullptr) {
+    // Files opened through the unit layer take their lines there.
+    if (rt::write_line(unit, line).ok()) return;
     // A line for a unit without a text stream would be lost without trace.
     *state.error << " (Output for unit " << unit << " that is not open for text: " << line << ")\n";
     return;

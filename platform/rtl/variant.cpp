@@ -139,7 +139,3 @@ std::string VarToStrDef(const Variant& v, const std::string& def) {
 
 }  // namespace rtl
 
-namespace rtl {
-// Until the date-time unit formats dates, a date shows as its day number.
-std::string VariantDateToStr(TDateTime d) { return FloatToStr(d); }
-}  // namespace rtl

@@ -183,9 +183,11 @@ bool is_number(const rtl::Variant& v) {
          t == rtl::varBoolean;
 }
 
+double num(const rtl::Variant& v) { return v.VarType() == rtl::varBoolean ? (v.AsBoolean() ? 1.0 : 0.0) : v.AsDouble(); }
+
 int compare(const rtl::Variant& a, const rtl::Variant& b) {
   if (is_number(a) && is_number(b)) {
-    double x = a.AsDouble(), y = b.AsDouble();
+    double x = num(a), y = num(b);
     return x < y ? -1 : x > y ? 1 : 0;
   }
   return rtl::AnsiCompareText(rtl::VarToStr(a), rtl::VarToStr(b));
@@ -402,9 +404,13 @@ void TDataSet::SortOnFields(const std::string& fields, bool case_insensitive, bo
   First();
 }
 
-void TFDMemTable::CloneCursor(TDataSet& source, bool, bool AKeepSettings) {
+void TFDMemTable::CloneCursor(TDataSet& source, bool AReset, bool AKeepSettings) {
   ShareData(source);
-  if (AKeepSettings) {
+  // Without a reset the clone takes the source's settings, unless it keeps its own.
+  if (!AReset && !AKeepSettings) {
+    ReadOnly = source.ReadOnly;
+    MasterSource = source.MasterSource;
+    MasterFields = source.MasterFields;
     IndexName = source.IndexName;
     IndexFieldNames = source.IndexFieldNames;
     SetFilter(source.Filter());

@@ -158,8 +158,8 @@ class TJvMemoryData : public TDataSet {
 class TFDMemTable : public TDataSet {
  public:
   std::string ClassName() const override { return "TFDMemTable"; }
-  // A second cursor on the source's records. Without AKeepSettings the new
-  // cursor starts unfiltered and unsorted (it does not take the source's).
+  // A second cursor on the source's records. Without AReset and without
+  // AKeepSettings it takes the source's filter, index and read-only settings.
   void CloneCursor(TDataSet& source, bool AReset, bool AKeepSettings);
 };
 

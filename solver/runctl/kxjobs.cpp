@@ -113,7 +113,7 @@ void kxgetprogrampathname(rt::text_ref thisprogrampathname, bool& fullnamefoundo
   if (ec) return;
   std::string s = p.string();
   if (s.empty() || s.size() > thisprogrampathname.size()) return;
-  thisprogrampathname = s;
+  thisprogrampathname = std::string_view(s);
   fullnamefoundok = true;
 }
 
@@ -125,7 +125,7 @@ void kxgetcurrentdirectory(rt::text_ref currentdirectoryname, bool& foundok) {
   if (ec) return;
   std::string s = p.string();
   if (s.size() > currentdirectoryname.size()) return;
-  currentdirectoryname = s;
+  currentdirectoryname = std::string_view(s);
   foundok = true;
 }
 
@@ -253,7 +253,7 @@ void kxgetenv(std::string_view envtoget, rt::text_ref env, std::int32_t& lenv, r
   }
   std::size_t room = env.size() >= 2 ? env.size() - 2 : 0;
   if (value.size() > room) value.resize(room);
-  env = value;
+  env = std::string_view(value);
   lenv = static_cast<std::int32_t>(value.size());
 }
 

@@ -83,11 +83,11 @@ bool same_word(std::string_view given, std::string_view word) {
 
 void no_creation_information(std::int32_t inun, bool write, std::int32_t outun) {
   (void)rt::rewind_unit(inun);
-  if (write) kx_output::kx_to_out_1('u', outun, "\\n !  (There is no CREATION information on this file.)\\n");
+  if (write) kx_output::kx_to_out_1('u', outun, "\\\\n !  (There is no CREATION information on this file.)\\\\n");
 }
 
 void creation_read_error(std::string_view ftype, std::int32_t ios) {
-  kx_output::kx_to_out_1('t', 0, "\\n **ERROR reading Creation Information from this file.");
+  kx_output::kx_to_out_1('t', 0, "\\\\n **ERROR reading Creation Information from this file.");
   kx_output::kx_to_out_1('t', 0, "    (FILE TYPE IS '" + std::string(rt::trim(ftype)) + "'.)");
   kx_output::kx_to_out_1('t', 0, " (IOSTAT value is " + std::to_string(ios) + ".)");
   termination::error_stop("RCREPW", "E--ERROR READING CREATION INFORMATION", termination::user_err_id);
@@ -99,8 +99,8 @@ std::string trimmed(const std::string& s, std::size_t from, std::size_t n) {
 
 void report(std::int32_t outun, const std::string& s1, const std::string& s2, const std::string& s3) {
   kx_output::kx_to_out_1('u', outun,
-                         "\\n !  This file was created " + s3 + " by the program\\n !    " + s1 + "\\n " +
-                             "!  which accesses some of the routines in the Kestran software release\\n !    " + s2);
+                         "\\\\n !  This file was created " + s3 + " by the program\\\\n !    " + s1 + "\\\\n " +
+                             "!  which accesses some of the routines in the Kestran software release\\\\n !    " + s2);
   kx_output::kx_to_out_1('u', outun, " ");
 }
 

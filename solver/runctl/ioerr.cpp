@@ -35,7 +35,7 @@ std::string_view fixed_text(std::int32_t iostat) {
 void kxeofe(std::int32_t unit, rt::text_ref errmes) {
   static constexpr char kRname[] = "KXEOFE";
   kx_callinfo::scope ci(kRname);
-  out_t("\\n  **STOP since end of file reached during\\n    a read statement from unit number " +
+  out_t("\\\\n  **STOP since end of file reached during\\\\n    a read statement from unit number " +
         std::to_string(unit) + ".");
   kxtun(unit);
   errmes = "E--END OF FILE DURING READ";
@@ -44,8 +44,8 @@ void kxeofe(std::int32_t unit, rt::text_ref errmes) {
 void kxrerr(std::int32_t unit, std::int32_t ios, rt::text_ref errmes) {
   static constexpr char kRname[] = "KXRERR";
   kx_callinfo::scope ci(kRname);
-  out_t("\\n  **STOP since error during read from unit number " + std::to_string(unit) +
-        ".\\n     (IOSTAT value is " + std::to_string(ios) + ".)");
+  out_t("\\\\n  **STOP since error during read from unit number " + std::to_string(unit) +
+        ".\\\\n     (IOSTAT value is " + std::to_string(ios) + ".)");
   kxtun(unit);
   kxtios(ios);
   errmes = "E-Read error";
@@ -56,8 +56,8 @@ void kxwerr(std::int32_t unit, std::int32_t ios, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRname);
   rt::errmes_t qerr;
   kxswer(true, qerr);
-  out_t("\\n  ** ERROR during write to unit number " + std::to_string(unit) + ".\\n     (IOSTAT value is " +
-        std::to_string(ios) + ".) \\n Is the disk full?\\n");
+  out_t("\\\\n  ** ERROR during write to unit number " + std::to_string(unit) + ".\\\\n     (IOSTAT value is " +
+        std::to_string(ios) + ".) \\\\n Is the disk full?\\\\n");
   kxtun(unit);
   kxtios(ios);
   errmes = "E-WRITE ERROR";

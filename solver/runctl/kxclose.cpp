@@ -149,7 +149,7 @@ void endseq(std::int32_t unit, std::string_view ftype, bool& endok, rt::text_ref
     return true;
   };
   auto premature = [&] {
-    out_t("\\n Premature end-of-file on second pass");
+    out_t("\\\\n Premature end-of-file on second pass");
     termination::error_stop(kRname, errmes, termination::end_in_read_err_id, std::nullopt, unit);
   };
   if (is("header")) {
@@ -211,8 +211,8 @@ void kxbsp(std::int32_t un, std::int32_t ntimes, rt::text_ref errmes) {
   for (std::int32_t i = 0; i < ntimes; ++i) {
     auto st = rt::backspace_unit(un);
     if (st.ok()) continue;
-    out_t("\\n  ** ERROR backspacing file attached to unit number " + std::to_string(un) +
-          ".\\n     (IOSTAT value is " + std::to_string(st.code) + ".)");
+    out_t("\\\\n  ** ERROR backspacing file attached to unit number " + std::to_string(un) +
+          ".\\\\n     (IOSTAT value is " + std::to_string(st.code) + ".)");
     kxtun(un);
     kxtios(st.code);
     errmes = "E-ERROR backspacing file";
@@ -234,7 +234,7 @@ void kxd1fl(std::string_view thisfilename, bool fataliffail, rt::text_ref errmes
     if (k < 6) kxjobs::kxsleep(28);
   }
   if (!fataliffail) return;
-  out_t("\\n Unable to delete file \"" + std::string(rt::trim(thisfilename)) + "\"");
+  out_t("\\\\n Unable to delete file \"" + std::string(rt::trim(thisfilename)) + "\"");
   errmes = "E-Unable to delete file";
   termination::error_stop(kRname, errmes, termination::user_err_id);
 }

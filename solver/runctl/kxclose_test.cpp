@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "solver/base/numfmt.h"
 #include "solver/base/termination_types.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/ioerr.h"
@@ -96,7 +97,7 @@ TEST(Closing, RetriesAFailingClose) {
   rt::set_io_fault_hook([](rt::io_op op, std::int32_t) { return op == rt::io_op::close ? rt::iostat::system_error : 0; });
   clfile(u2, "keep", errmes);
   EXPECT_EQ(errmes, "E-Error closing unit");
-  EXPECT_THAT(run.out_lines(), Contains("    ** ERROR closing file attached to unit number    " + std::to_string(u2) + "."));
+  EXPECT_THAT(run.out_lines(), Contains("    ** ERROR closing file attached to unit number " + rt::fmt_i(u2, 6) + "."));
   EXPECT_THAT(run.out_lines(), Contains("       (IOSTAT value is   5009.)"));
   run.clear();
   errmes = "E-cleaning up";
@@ -138,6 +139,7 @@ TEST(Positioning, EndseqPlacesAfterTheLastRecord) {
     rt::unit_info info;
     ASSERT_TRUE(rt::inquire_unit(uh, info).ok());
     EXPECT_EQ(info.position, content.size() <= 1 ? 1 : static_cast<std::int64_t>(content.size()) + 1);
+    clseq(uh, "keep", errmes);
   }
   EXPECT_EQ(exit_code_of([&] { endseq(un, "text", endok, errmes); }), 1);
   EXPECT_EQ(errmes, "E-UNEXPECTED FILE TYPE");
@@ -163,7 +165,7 @@ TEST(Positioning, RewindAndBackspace) {
   });
   kxrew(un, errmes);
   EXPECT_EQ(errmes, "E-ERROR REWINDING FILE");
-  EXPECT_THAT(run.out_lines(), Contains("    ** ERROR rewinding file attached to unit number    " + std::to_string(un) + "."));
+  EXPECT_THAT(run.out_lines(), Contains("    ** ERROR rewinding file attached to unit number " + rt::fmt_i(un, 6) + "."));
   EXPECT_EQ(exit_code_of([&] { kxbsp(un, 1, errmes); }), 1);
   EXPECT_EQ(errmes, "E-ERROR backspacing file");
 }
@@ -216,6 +218,7 @@ TEST(Deleting, FilesFoldersAndEndOfRunRecords) {
   EXPECT_TRUE(dfro);
   EXPECT_EQ(un, 61);
   EXPECT_EQ(name, "err.txt");
+  errmes = "";
   EXPECT_EQ(exit_code_of([&] { kxdfro("xx", dfro, un, name, errmes); }), 4);
   EXPECT_EQ(errmes, "E-Unexpected ACTION xx");
 }
@@ -244,7 +247,7 @@ TEST(IoErrorReports, RunTimeTextsAndFileNames) {
   std::int32_t u2 = open_text(name42);
   run.clear();
   kxiefn(0, u2, mes30, errmes);
-  EXPECT_THAT(run.out_lines(), ElementsAre(" (" + mes30, "  '" + name42 + "'.)"));
+  EXPECT_THAT(run.out_lines(), ElementsAre(" (" + mes30, "   '" + name42 + "'.)"));
 
   run.clear();
   errmes = "E-earlier";

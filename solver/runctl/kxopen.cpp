@@ -10,7 +10,6 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/warning_count.h"
-#include "solver/runctl/dialogue.h"
 #include "solver/runctl/har_link.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -120,7 +119,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
       if (is_new(stk)) {
         if (fi.opened) {
           if (!rt::close_unit(fi.unit, rt::close_status::remove).ok()) oseq.omess = 3;
-          out_t("\\n  (Existing file \\b'" + name + "'\\b has been deleted.)");
+          out_t("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)");
         }
         rt::open_spec s = spec_for(name, fk, with_recl ? acrecl : 0);
         s.status = rt::open_status::replace;
@@ -249,19 +248,19 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
   opseq(unit, open_name, status, form, dsrecl, acrecl, openok, errmes);
   if (!openok) {
     std::string shown(rt::trim(fname));
-    if (is_new(stk)) out_t("\\n %% UNABLE TO CREATE NEW FILE \\b'" + shown + "'.");
-    else out_t("\\n %% UNABLE TO OPEN FILE \\b'" + shown + "'.");
+    if (is_new(stk)) out_t("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + shown + "'.");
+    else out_t("\\\\n %% UNABLE TO OPEN FILE \\\\b'" + shown + "'.");
     switch (oseq.omess) {
       case 0:
-        out_t(" This may be because this file does not exist, or\\n  because this is not a legal file name,\\n  or an existing version of this file may be in use\\n  in another application. [If so, you will need to");
-        out_t("  close the file in that application before\\n  proceeding here.]");
-        out_t(" Alternatively, perhaps the file is owned by another \\n  user, or is read only.");
+        out_t(" This may be because this file does not exist, or\\\\n  because this is not a legal file name,\\\\n  or an existing version of this file may be in use\\\\n  in another application. [If so, you will need to");
+        out_t("  close the file in that application before\\\\n  proceeding here.]");
+        out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
         break;
       case 1:
         if (is_new(stk)) goto unexpected;
         out_t(" It seems that the file may be in use in another application.");
-        out_t(" [If so, you will need to close the file in \\n  that application before proceeding here.]");
-        out_t(" Alternatively, perhaps the file is owned by another \\n  user, or is read only.");
+        out_t(" [If so, you will need to close the file in \\\\n  that application before proceeding here.]");
+        out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
         break;
       case 4:
         if (is_new(stk)) goto unexpected;
@@ -269,12 +268,12 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
         break;
       case 22:
         if (is_new(stk)) goto unexpected;
-        out_t("This file is a Lahey binary file. You need to convert it\\n to a Fujitsu binary file before this program read it.");
+        out_t("This file is a Lahey binary file. You need to convert it\\\\n to a Fujitsu binary file before this program read it.");
         break;
       case 3:
         if (!is_new(stk)) goto unexpected;
-        out_t(" Unable to write to new file \\n" + shown);
-        out_t(" Is this file open in another application or\\n is writing not permitted in this directory?");
+        out_t(" Unable to write to new file \\\\n" + shown);
+        out_t(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
         break;
       default:
       unexpected:
@@ -348,7 +347,7 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
       errmes = "W-Problem reading Creation Information";
       termination::kxwrn("in", 1);
       openok = false;
-      out_t("\\n  %% WARNING. Problem in reading the Creation Information from this file..");
+      out_t("\\\\n  %% WARNING. Problem in reading the Creation Information from this file..");
       if (code == 'h') out_t("    (Is this file really a Header Array file?)");
       out_t(" Despite that, continue executing the program.");
     }
@@ -391,7 +390,7 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
     probe.status = rt::open_status::old;
     if (rt::open_unit(unit, probe).ok()) {
       (void)rt::close_unit(unit, rt::close_status::remove);
-      out_t("\\n  (Existing file \\b'" + std::string(rt::trim(fname)) + "'\\b has been deleted.)");
+      out_t("\\\\n  (Existing file \\\\b'" + std::string(rt::trim(fname)) + "'\\\\b has been deleted.)");
     }
     s.status = rt::open_status::new_file;
     st = rt::open_unit(unit, s);
@@ -426,8 +425,8 @@ void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, 
   }
   opdir(unit, fname, status, formatted ? "formatted" : "unformatted", numc, numi, numr, openok, errmes);
   if (!openok) {
-    out_t("\\n **UNABLE TO OPEN FILE \\b'" + std::string(rt::trim(fname)) + "'.");
-    out_t("\\n This may be because this file does not exist, or\\n  because this is not a legal file name, or\\n   for one of several other reasons.");
+    out_t("\\\\n **UNABLE TO OPEN FILE \\\\b'" + std::string(rt::trim(fname)) + "'.");
+    out_t("\\\\n This may be because this file does not exist, or\\\\n  because this is not a legal file name, or\\\\n   for one of several other reasons.");
     return;
   }
   bool efo = false;
@@ -435,131 +434,3 @@ void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, 
   if (efo) kxiefn(0, unit, isnew ? "Opened new file" : "Opened existing file", errmes);
 }
 
-// ---- Prompted opening ----------------------------------------------------
-
-void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_view status, std::string_view ftype,
-           bool appsuf, std::string_view suffix, bool offdef, std::string_view defnm, std::int32_t dsrecl,
-           std::int32_t& acrecl, rt::text_ref usnam, std::int32_t& lusnam, bool ftfail, bool& openok,
-           rt::text_ref errmes) {
-  static constexpr char kRname[] = "OPSFL ";
-  kx_callinfo::scope ci(kRname);
-  usnam.blank();
-  lusnam = 1;
-  openok = false;
-  bool offer_default = offdef;
-  std::size_t ls = appsuf ? static_cast<std::size_t>(nlfnam(suffix, 0, errmes)) : 0;
-  std::string suf = appsuf ? std::string(suffix.substr(0, std::min(ls, suffix.size()))) : std::string();
-  const std::size_t U = usnam.size();
-  auto stop = [&](std::string_view mes, std::int32_t type) {
-    errmes = mes;
-    termination::error_stop(kRname, errmes, type);
-  };
-
-  for (;;) {
-    std::string work;
-    bool used_default = false;
-    bool refused = false;
-    if (knownm) {
-      std::size_t n = rt::len_trim1(name);
-      if (n > 512) return stop("E-NAMEXS too short", termination::prog_err_id);
-      work = std::string(name.substr(0, std::min(n, name.size())));
-    } else {
-      if (appsuf) {
-        out_t("\\n Input the full name (excluding suffix) of this file.");
-        out_t("  (The suffix '" + suf + "' will be appended automatically to your input.)");
-      } else {
-        out_t("\\n Input the full name (INCLUDING suffix) of this file.");
-      }
-      rt::ftext<512> answer;
-      if (offer_default) {
-        std::size_t nd = rt::len_trim1(defnm);
-        if (appsuf && ls + nd > U) return stop("DEFNM plus SUFFIX too long", termination::prog_err_id);
-        std::string dflt(defnm.substr(0, std::min(nd, defnm.size())));
-        out_t("   Enter a CARRIAGE-RETURN to use the name \\b'" + dflt + "'.");
-        kxincs(answer.ref(), errmes);
-        if (rt::len_trim(answer) == 0) {
-          work = dflt;
-          used_default = true;
-        } else {
-          work = answer.str();
-        }
-      } else {
-        kxincs(answer.ref(), errmes);
-        if (answer[0] == ' ') {
-          out_t(" Filenames should not begin with a blank character.");
-          refused = true;
-        } else {
-          work = answer.str();
-        }
-      }
-    }
-
-    if (!refused) {
-      std::size_t nl = rt::len_trim1(work);
-      if (work.size() < nl) work.resize(nl, ' ');
-      std::string built;
-      if (!appsuf) {
-        if (knownm && nl > U) return stop("E-NAME too long", termination::prog_err_id);
-        std::size_t k = std::min(nl, U);
-        built = work.substr(0, k);
-      } else {
-        bool has_suffix = false;
-        if (nl >= ls) {
-          std::string_view tail = std::string_view(work).substr(nl - ls, ls);
-          has_suffix = same_word(tail, suf);
-        }
-        if (has_suffix) {
-          built = work.substr(0, nl);
-        } else if (knownm) {
-          if (nl + ls > U) return stop("E-NAME plus SUFFIX too long", termination::prog_err_id);
-          built = work.substr(0, nl) + suf;
-        } else if (U > ls) {
-          std::size_t k = std::min(nl, U - ls);
-          built = work.substr(0, k) + suf;
-        } else {
-          built = suf;
-        }
-      }
-      lusnam = static_cast<std::int32_t>(built.size());
-      usnam = built;
-      if (rt::len_trim(usnam.view()) != static_cast<std::size_t>(lusnam)) {
-        return stop("E-Unexpected NLFNAM value", termination::prog_err_id);
-      }
-      opsfpn(unit, usnam.view().substr(0, static_cast<std::size_t>(lusnam)), status, ftype, dsrecl, acrecl, openok,
-             errmes);
-      if (openok) return;
-    }
-
-    if (ftfail) return stop("E-Unable to open an essential file", termination::user_err_id);
-    bool isrec = false;
-    rt::errmes_t qerr;
-    kxrec(isrec, qerr);
-    if (!isrec) {
-      termination::error_stop(kRname, errmes, termination::inp_non_recov_err_id);
-      return;
-    }
-    if (knownm) return;
-    bool again = false;
-    kxdfnm(again, errmes);
-    if (!again) return;
-    if (used_default) offer_default = false;
-  }
-}
-
-void opapps(std::int32_t unit, std::string_view status, std::string_view ftype, std::string_view suffix,
-            rt::text_ref fname, bool& openok, rt::text_ref errmes) {
-  std::int32_t acrecl = 0, lusnam = 0;
-  opsfl(unit, false, " ", status, ftype, true, suffix, false, " ", 0, acrecl, fname, lusnam, false, openok, errmes);
-}
-
-void opfile(std::int32_t unit, std::string_view status, std::string_view ftype, rt::text_ref fname, bool& openok,
-            rt::text_ref errmes) {
-  std::int32_t acrecl = 0, lusnam = 0;
-  opsfl(unit, false, " ", status, ftype, false, " ", false, " ", 0, acrecl, fname, lusnam, false, openok, errmes);
-}
-
-void opflps(std::int32_t unit, std::string_view status, std::string_view ftype, std::string_view namexs,
-            std::string_view suffix, rt::text_ref fname, bool& openok, rt::text_ref errmes) {
-  std::int32_t acrecl = 0, lusnam = 0;
-  opsfl(unit, true, namexs, status, ftype, true, suffix, false, " ", 0, acrecl, fname, lusnam, false, openok, errmes);
-}

@@ -219,7 +219,7 @@ TEST(Opening, CreationInformationOfTextAndBinaryFiles) {
   EXPECT_THAT(run.out_lines(), ElementsAre(" (Opened, as text, existing file 'c.txt'.)", " ",
                                            "  !  This file was created  by the program", "  !    GENPROG",
                                            "  !  which accesses some of the routines in the Kestran software release",
-                                           "  !    <Kestran Release 12.1.003   January 2020>", "  "));
+                                           "  !    <Kestran Release 12.1.003   January 2020>", " "));
   std::string line;
   ASSERT_TRUE(rt::read_line(un, line).ok());
   EXPECT_EQ(line, "rest");

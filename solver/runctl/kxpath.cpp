@@ -97,9 +97,9 @@ void kxflpn(std::string_view directoryname, std::string_view relativename, rt::t
   path_error err;
   if (!resolve(d, r, sep, limit, result, err)) {
     kx_output::kx_to_out_1('t', 0,
-                           "\\n Making full path name. Illegal combination:\\n DirectoryName=\"" +
-                               std::string(rt::trim(directoryname)) + "\", \\n RelativeName=\"" +
-                               std::string(rt::trim(relativename)) + "\"\\n");
+                           "\\\\n Making full path name. Illegal combination:\\\\n DirectoryName=\"" +
+                               std::string(rt::trim(directoryname)) + "\", \\\\n RelativeName=\"" +
+                               std::string(rt::trim(relativename)) + "\"\\\\n");
     errmes = err.errmes;
     termination::error_stop(kRname, errmes, err.code);
     return;
@@ -179,9 +179,9 @@ void kxpncd(rt::text_ref errmes) {
   if (found) {
     v.currentdirectory = name.view();
     v.currentdirectoryknown = true;
-    kx_output::kx_to_out_1('t', 0, "\\n Current directory is: " + std::string(name.trimmed()) + "\\n");
+    kx_output::kx_to_out_1('t', 0, "\\\\n Current directory is: " + std::string(name.trimmed()) + "\\\\n");
   } else {
-    kx_output::kx_to_out_1('t', 0, "\\n Cannot find current directory.\\n");
+    kx_output::kx_to_out_1('t', 0, "\\\\n Cannot find current directory.\\\\n");
   }
   bool fullok = false, relok = false;
   name.blank();
@@ -189,9 +189,9 @@ void kxpncd(rt::text_ref errmes) {
   if (fullok) {
     v.programfullpathname = name.view();
     v.programfullpathnameknown = true;
-    kx_output::kx_to_out_1('t', 0, "\\n Full path name of running EXE is: " + std::string(name.trimmed()));
+    kx_output::kx_to_out_1('t', 0, "\\\\n Full path name of running EXE is: " + std::string(name.trimmed()));
   } else {
-    kx_output::kx_to_out_1('t', 0, "\\n Cannot find full pathname of running EXE.");
+    kx_output::kx_to_out_1('t', 0, "\\\\n Cannot find full pathname of running EXE.");
   }
 }
 

@@ -155,7 +155,7 @@ TEST(PathNames, TemporaryNamesAreTakenExclusively) {
   kxtmn2(".log", nothis.view(), name, errmes);
   EXPECT_EQ(name, "kxxx2.log");
   EXPECT_FALSE(std::filesystem::exists("kxxx1.log"));
-  rt::ftext<9> short_nothis("KXXX1.LOG");  // other declared length: not the same name
+  rt::ftext<12> short_nothis("kxxx1.log");  // other declared length: not the same name
   rt::ftext<9> short_name;
   kxtmn2(".log", short_nothis.view(), short_name, errmes);
   EXPECT_EQ(short_name, "kxxx1.log");

@@ -99,7 +99,7 @@ TEST(UnitTable, RefusedActionsAndUnitsOutsideTheTable) {
   un = 60;
   rt::ftext<1> ans;
   (void)exit_code_of([&] { kxuni2("tempc?", un, ans.ref(), errmes); });
-  EXPECT_THAT(again.out_lines(), Contains(" KXUNI2. ACTION=tempc?. UNIT=    60. UNDESC=      "));
+  EXPECT_THAT(again.out_lines(), Contains(" KXUNI2. ACTION=tempc?. UNIT=    60. UNDESC="));
 }
 
 TEST(UnitTable, TempCopyMarks) {

@@ -44,7 +44,10 @@ class stop_run : public file_run {
     kx_output::kx_to_out_1('f', rptun, "[Result]");
     kxsrpt(true, rptun, errmes);
   }
-  std::vector<std::string> report() const { return lines_of(file_text("run.rpt")); }
+  std::vector<std::string> report() const {
+    (void)rt::flush_unit(rptun);
+    return lines_of(file_text("run.rpt"));
+  }
   std::int32_t rptun = 0;
   std::int32_t acrecl = 0;
 };
@@ -64,9 +67,9 @@ TEST(OrderlyStop, NormalEndWritesTheReportFile) {
   kxbas1_variables::state.currentdirectoryknown = true;
   rt::errmes_t errmes;
   EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 0);
-  EXPECT_THAT(run.out_lines(), ElementsAre(" ", " (The program has completed without error.)",
-                                           " (The program has completed without warnings.)", " ",
-                                           " Total elapsed time is: less than one second."));
+  EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  (The program has completed without error.)",
+                                           "  (The program has completed without warnings.)", " ",
+                                           "  Total elapsed time is: less than one second."));
   EXPECT_THAT(run.report(), ElementsAre("[Result]", "TotalElapsedSeconds = 0", "Full path name of EXE known = no",
                                         "Current directory known = yes", "CurrentDirectory = /work/job",
                                         "Internal error = no", "Status = ok"));
@@ -95,7 +98,7 @@ TEST(OrderlyStop, ErrorEndDeletesTheErrorFileAndKeepsTheOkFile) {
   EXPECT_FALSE(info.opened);  // registered files are closed at the end
   EXPECT_THAT(run.out_lines(), Contains(" (Ran with error so deleting specified file)"));
   EXPECT_THAT(run.out_lines(), Contains(" (Specified file is err.del"));
-  EXPECT_THAT(run.out_lines(), Contains(" (The program terminated with an error.)"));
+  EXPECT_THAT(run.out_lines(), Contains("  (The program terminated with an error.)"));
   auto rep = run.report();
   ASSERT_GE(rep.size(), 2u);
   EXPECT_EQ(rep[rep.size() - 2], "Status = error");
@@ -129,10 +132,10 @@ TEST(OrderlyStop, ArithmeticProblemsInWarningMode) {
   EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 0);
   auto lines = run.out_lines();
   EXPECT_THAT(lines, Contains("  %%WARNING. There have been 25 arithmetic problems."));
-  EXPECT_THAT(lines, Contains(" Search for \"arithmetic problem\" in your LOG file"));
-  EXPECT_THAT(lines, Contains("  to see the first 20 of these."));
-  EXPECT_THAT(lines, Contains(" (There was 1 general warning.)"));
-  EXPECT_THAT(lines, Contains("  'Have been arithmetic problems'"));
+  EXPECT_THAT(lines, Contains("  Search for \"arithmetic problem\" in your LOG file"));
+  EXPECT_THAT(lines, Contains("   to see the first 20 of these."));
+  EXPECT_THAT(lines, Contains("  (There was 1 general warning.)"));
+  EXPECT_THAT(lines, Contains("   'Have been arithmetic problems'"));
   EXPECT_EQ(errmes, "W-Have been arithmetic problems");
 }
 
@@ -146,12 +149,12 @@ TEST(OrderlyStop, LogOnlyRunEndsTheLogWithTheTime) {
   EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 0);
   auto log = lines_of(file_run::file_text("run.log"));
   EXPECT_THAT(log, Contains(" Working"));
-  EXPECT_THAT(log, Contains(" (The program has completed without error.)"));
+  EXPECT_THAT(log, Contains("  (The program has completed without error.)"));
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[log.size() - 2], "");
   EXPECT_EQ(log.back(), " This run ended at 10:20:30 on 05-MAR-2026");
   // The summary reached the terminal too; the working line did not.
-  EXPECT_THAT(run.out_lines(), Contains(" (The program has completed without error.)"));
+  EXPECT_THAT(run.out_lines(), Contains("  (The program has completed without error.)"));
   EXPECT_THAT(run.out_lines(), Not(Contains(" Working")));
   EXPECT_THAT(run.out_lines(), Contains(" (Output has also been written to log file 'run.log'.)"));
 }

@@ -127,6 +127,7 @@ void end_of_run_deletion(bool ok, const std::string& msg) {
     out(ok ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
     out("(Specified file is " + std::string(name.trimmed()));
   }
+  if (!unit_open(un)) return;
   rt::errmes_t cerr;
   clseq(un, remove ? "delete" : "keep", cerr);
 }
@@ -204,6 +205,14 @@ void pass_error_to_master(const std::string& working) {
 
 void kxstop(rt::text_ref errmes) {
   std::string msg(errmes.view());
+  // A failure while stopping may stop again (closing a file of the run can
+  // report through the error stop): the inner stop ends the run at once.
+  static int depth = 0;
+  struct depth_guard {
+    depth_guard() { ++depth; }
+    ~depth_guard() { --depth; }
+  } guard;
+  if (depth > 1) rt::end_process(exit_code(msg));
 
   // 1-3: duplicate headers and arithmetic problems may turn the end into a warning.
   rt::errmes_t dup(msg);
@@ -219,14 +228,14 @@ void kxstop(rt::text_ref errmes) {
   char issti = 'n';
   std::int32_t stiun = 0;
   kxsti(issti, stiun, qerr);
-  if (issti != 'n') {
+  if (issti != 'n' && unit_open(stiun)) {
     rt::errmes_t cerr;
     clseq(stiun, "keep", cerr);
   }
   bool sif = false;
   std::int32_t sifun = 0;
   kxsif(sif, sifun, qerr);
-  if (sif) {
+  if (sif && unit_open(sifun)) {
     rt::errmes_t cerr;
     kxiefn(0, sifun, "Inputs are stored on file", cerr);
     clseq(sifun, "keep", cerr);
@@ -279,7 +288,7 @@ void kxstop(rt::text_ref errmes) {
       std::string ended = " This run ended " + std::string(tmdate.trimmed());
       kx_output::kx_to_out_1('f', logun, ended.substr(0, 75));
     }
-    clseq(logun, "keep", lerr);
+    if (unit_open(logun)) clseq(logun, "keep", lerr);
   }
 
   // 15: the report file's closing lines.

@@ -64,7 +64,7 @@ void block_copy(std::string_view rname, const std::array<std::int32_t, 7>& d, st
   }
   if (static_cast<std::int64_t>(arr1.size()) < total || static_cast<std::int64_t>(arr2.size()) < total) {
     errmes = "E-Array smaller than its extents";
-    termination::error_stop(rname, errmes, termination::prog_err_id);
+    termination::error_stop(rname, errmes, termination::kInternalError);
     return;
   }
   std::array<std::int64_t, 7> i{};
@@ -91,7 +91,7 @@ void vector_copy(std::string_view rname, std::int64_t totalsize, std::span<const
   if (totalsize < 1) return;
   if (static_cast<std::int64_t>(from.size()) < totalsize || static_cast<std::int64_t>(to.size()) < totalsize) {
     rt::errmes_t e("E-Vector shorter than TOTALSIZE");
-    termination::error_stop(rname, e, termination::prog_err_id);
+    termination::error_stop(rname, e, termination::kInternalError);
     return;
   }
   for (std::int64_t k = 0; k < totalsize; ++k)

@@ -55,7 +55,9 @@ TEST_F(ConversionsTest, FreeFormReals) {
     float v = -1;
     kxchtr(c.text, ok, v, errmes);
     EXPECT_EQ(ok, c.ok);
-    if (c.ok) EXPECT_EQ(v, c.v);
+    if (c.ok) {
+      EXPECT_EQ(v, c.v);
+    }
   }
   bool ok = false;
   double d = 0;

@@ -69,7 +69,7 @@ void kxmnth(std::string_view mm, rt::text_ref mmm, rt::text_ref errmes) {
 void kxdate(rt::text_ref curdat, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXDATE");
   error_guard guard(errmes);
-  curdat = "??-???-????";
+  curdat = "\?\?-\?\?\?-\?\?\?\?";
   const rt::date_time now = rt::clocks().wall();
   rt::ftext<3> mmm;
   kxmnth(rt::fmt_i(now.month, 2, 2), mmm, errmes);

@@ -114,7 +114,7 @@ std::string MinimizeFileName(const std::string& FileName, std::int32_t MaxLen) {
       if (!parts[i].empty()) {
         if (!r.empty() || i > 0) r += '/';
         r += parts[i];
-      } else if (i > 0 && !parts[i - 1].empty()) {
+      } else if (i > 0 && (!parts[i - 1].empty() || i == 1)) {  // the root counts as shown
         r += "/...";
       }
     }

@@ -8,6 +8,7 @@
 
 #include "gui/support/kxgenfunc.h"
 #include "gui/support/winext_process.h"
+#include "platform/rtl/textfile.h"
 
 namespace kxutil {
 
@@ -34,5 +35,49 @@ bool KXTaskComplete(winext::TProcessInformation& pi);
 // Hands a document or web address to the desktop's opener ("xdg-open");
 // the outcome is ignored.
 void ExploreWeb(std::uint64_t parent_window, const std::string& document);
+
+// ---- Batch files and command-processor helpers (kxutil_batch.cpp) -------------------
+//
+// Batch files are written as the system's command processor reads them and
+// run by the project's own processor (COMSPEC, the program kxcmd), which
+// understands exactly these lines and starts programs with an argument
+// vector. Q(x) below is KXAddQuotes(x).
+
+// The code page of the batch files' text: the system's "ANSI" code page,
+// which is UTF-8 here.
+inline constexpr std::uint16_t kBatCodePage = 65001;
+
+// Writes "chcp <code page>" (0: kBatCodePage). Code: the I/O result; on
+// failure "ERROR while writing CodePage <n> to file <name>: <I/O message>".
+TResult<> SetBatCodePage(rtl::TextFile& F, std::uint16_t ACodePage);
+// Writes "cd " + Q(folder) for an absolute folder (there are no drive lines
+// on this system). A folder that is not absolute writes nothing, appends
+// "Dir name \"<folder>\" had no colon at pos 2 [ChangeDirBat]" to AMsg and
+// answers false; a write error answers false with "Unable to CD <folder> in
+// file <name>: <I/O message>".
+bool ChangeDirBat(rtl::TextFile& F, const std::string& ADir, std::string& AMsg);
+// The lines that run one program on an input file with its log, prefill the
+// log, append it to the main log and mark start and end. Raises EInOutError
+// on a write error.
+bool RunInBat(rtl::TextFile& F, const std::string& AOption, const std::string& AProgram, const std::string& AInput,
+              const std::string& ALog, const std::string& AMainLog);
+// "copy Q(main log)+Q(log)" and "del Q(log)".
+bool AppendToLog(rtl::TextFile& F, const std::string& AMainLog, const std::string& ALog);
+// The lines that jump to the label when the file exists, and to "error"
+// otherwise or when the error level is 1 or more.
+bool TestExistInBat(rtl::TextFile& F, const std::string& AFile, const std::string& AProgram,
+                    const std::string& AMainLog, const std::string& ALabel);
+// "/e:2000 /c " with an alternative product folder, else "/c ".
+std::string KXBatCommandQualifiers(const std::string& AAltKXDir);
+std::string KXAddQuotes(const std::string& APath);
+std::string KXOmitQuotes(const std::string& S);
+// Folder + "/kx" + counter + "." + extension, the first that does not exist
+// as a file; the counter ends one past the number used.
+std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter);
+// The command processor's program: COMSPEC, trimmed.
+std::string CommandProcessor();
+// Points COMSPEC at the project's command processor "kxcmd" in the given
+// folder (the orchestrator's own), when it is there; true when set.
+bool SetCommandProcessor(const std::string& AProgramFolder);
 
 }  // namespace kxutil

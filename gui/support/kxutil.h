@@ -80,4 +80,61 @@ std::string CommandProcessor();
 // folder (the orchestrator's own), when it is there; true when set.
 bool SetCommandProcessor(const std::string& AProgramFolder);
 
+// ---- File operations, temporary files and file identity (kxutil_files.cpp) ----------
+//
+// Deleting groups of files (WildDelete, ClearDirectorySpecFiles,
+// ClearDirectory) acts only inside the program's own folders
+// (plat::sys::add_owned_folder); dot files count as hidden and are not
+// matched. Dates are local date-times (days since 1899-12-30).
+
+// The Windows FILETIME: two unsigned 32-bit halves, low first.
+struct TFileTime {
+  std::uint32_t dwLowDateTime = 0;
+  std::uint32_t dwHighDateTime = 0;
+};
+
+// Deletes with up to five attempts (waits of 20, 40, 80, 160 ms; a last wait
+// of 320 ms before giving up). True when the file is gone.
+bool DeleteFile(const std::string& FileName);
+// True when the file is gone or was not there.
+bool KillFile(const std::string& FileName);
+void WildDelete(const std::string& Pattern, std::int32_t& Count);
+void ClearDirectorySpecFiles(const std::string& Dir, const std::string& Pattern);
+void ClearDirectory(const std::string& Dir);
+// The copy code of kxsysutils::CopyFile (0 to 5).
+int FileCopy(const std::string& Source, const std::string& Target);
+// Copies, overwriting the target, with up to ANumTries attempts and waits of
+// 10, 20, 40 ms and so on; on failure AMsg holds the system's text.
+bool APIFileCopy(const std::string& Source, const std::string& Target, std::int32_t ANumTries, std::string& AMsg);
+// "<temporary folder>/tempfile.<n>", the first that does not exist; "" without a temporary folder.
+std::string GetTempFileName(std::int32_t& Counter);
+// A new temporary copy of the file; "" when it is missing or cannot be copied.
+std::string MakeTempCopyFile(const std::string& FileName);
+bool CheckFileExists(const std::string& FileName);
+bool CheckDirectoryExists(const std::string& Dir);
+bool IsWriteableDirectory(const std::string& Dir);
+// Whether file names are shown without their extensions: never on this system.
+bool HideExt();
+// Looks for "\\", "*", "?", the double quote, "<", ">" and "|" in this order
+// ("/" separates folders here and is allowed, the backslash is not).
+bool FullFileNameContainsIllegalCharacter(const std::string& FileName, char& Found);
+bool SetFileDate(const std::string& FileName, double ADateTime);
+// The modification time (following a link), or -1.
+double GetFileDateDouble(const std::string& FileName);
+// The date-time as text in the user's format, or "not found".
+std::string GetFileDate(const std::string& FileName);
+// The modification time, 0 for a missing file.
+double GetFileId(const std::string& FileName);
+bool SecondFileTimeIsLaterThanFirst(const TFileTime& First, const TFileTime& Second);
+// "dd-mmm-yyyy at hh:mm:ss" for a date-time above 0, else "".
+std::string KXDateTimeAsString(double ADateTime);
+// The size's low 32 bits; 4294967295 when the file is not found.
+std::uint32_t TextfileSize(const std::string& FileName);
+std::int64_t GetFileSizeEx(const std::string& FileName);
+std::int64_t GetFileSize(const std::string& FileName);
+std::string GetCurDir();
+// Byte-by-byte comparison; raises rtl::EFOpenError when a file exists but cannot be opened.
+bool AreFilesEqual(const std::string& File1, const std::string& File2);
+bool AreFilesEqual(const std::string& File1, const std::string& File2, std::string& AMsg);
+
 }  // namespace kxutil

@@ -1,17 +1,16 @@
 // Message output and the error stop as the kernels use them.
-#include <cstdio>
 #include <string>
 
+#include "solver/base/kx_output.h"
 #include "solver/base/process_exit.h"
+#include "solver/base/termination.h"
 #include "solver/lu/lu_internal.h"
 
-void lu_terminal(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  std::fputc('\n', stdout);
-}
+void lu_terminal(const std::string& text) { kx_output::kx_to_out_1('t', 0, std::string_view(text)); }
 
 void lu_error_stop(const char* caller, const std::string& errmes, std::int32_t code) {
-  std::fprintf(stderr, "%s (%s, %d)\n", errmes.c_str(), caller, static_cast<int>(code));
+  termination::error_stop(caller, errmes, code);
+  // The stop returns only for errors a run may survive, which these are not.
   rt::end_process(rt::kExitError);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/test_support.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -90,7 +91,13 @@ Ma48System from_file(const std::string& name) {
   return Ma48System(t.m, t.n, t.val, t.row, t.col);
 }
 
-TEST(Ma48Test, DefaultControls) {
+// Every test runs with a fresh run state and the terminal captured.
+class Ma48Test : public ::testing::Test {
+ protected:
+  kx_testing::fresh_run run;
+};
+
+TEST_F(Ma48Test, DefaultControls) {
   float cntl[5];
   i32 icntl[9];
   ma48i(cntl, icntl);
@@ -106,7 +113,7 @@ TEST(Ma48Test, DefaultControls) {
 
 // Solves of the model-shaped matrices with every job of the solve; the
 // residual after refinement must be at single-precision level.
-TEST(Ma48Test, ModelShapedMatricesSolve) {
+TEST_F(Ma48Test, ModelShapedMatricesSolve) {
   for (const char* name : {"cge_small_seed1.mtx", "cge_small_seed2.mtx", "cge_small_seed3.mtx"}) {
     SCOPED_TRACE(name);
     Ma48System s = from_file(name);
@@ -157,7 +164,7 @@ TEST(Ma48Test, ModelShapedMatricesSolve) {
 }
 
 // A permuted upper triangular matrix: one triangular block, no block analysis.
-TEST(Ma48Test, TriangularMatrixIsOneTriangularBlock) {
+TEST_F(Ma48Test, TriangularMatrixIsOneTriangularBlock) {
   // Rows 1..3, entries on and above the diagonal, columns in reverse order.
   Ma48System s(3, 3, {2, 1, 3, 1, 4, 5}, {1, 1, 2, 1, 2, 3}, {1, 2, 2, 3, 3, 3});
   s.analyse();
@@ -182,7 +189,7 @@ TEST(Ma48Test, TriangularMatrixIsOneTriangularBlock) {
 
 // A missing diagonal entry of a triangular block gets a zero in the pattern;
 // the factorisation then treats the block as general (job 1) or fails (job 2).
-TEST(Ma48Test, ZeroDiagonalOfTriangularBlock) {
+TEST_F(Ma48Test, ZeroDiagonalOfTriangularBlock) {
   // Lower-left triangular with an explicit zero on the diagonal of column 2.
   Ma48System s(2, 2, {1, 1, 0}, {1, 2, 2}, {1, 1, 2});
   s.analyse();
@@ -199,7 +206,7 @@ TEST(Ma48Test, ZeroDiagonalOfTriangularBlock) {
   EXPECT_EQ(t.info[0], -7);
 }
 
-TEST(Ma48Test, StructurallySingular) {
+TEST_F(Ma48Test, StructurallySingular) {
   // Column 2 empty.
   Ma48System s(2, 2, {1, 2}, {1, 2}, {1, 1});
   s.analyse();
@@ -212,7 +219,7 @@ TEST(Ma48Test, StructurallySingular) {
   EXPECT_EQ(t.info[0] & 2, 2);
 }
 
-TEST(Ma48Test, DuplicatesAndOutOfRange) {
+TEST_F(Ma48Test, DuplicatesAndOutOfRange) {
   // (1,1) given twice, one entry out of range.
   Ma48System s(2, 2, {1, 2, 3, 4, 9}, {1, 1, 2, 2, 3}, {1, 1, 2, 1, 1});
   s.analyse();
@@ -231,7 +238,7 @@ TEST(Ma48Test, DuplicatesAndOutOfRange) {
   EXPECT_FLOAT_EQ(x[1], 2);
 }
 
-TEST(Ma48Test, ArgumentErrors) {
+TEST_F(Ma48Test, ArgumentErrors) {
   struct Case {
     i32 m, n, ne, job, la;
     i32 expected;
@@ -261,7 +268,7 @@ TEST(Ma48Test, ArgumentErrors) {
   EXPECT_EQ(s.info[0], -5);
 }
 
-TEST(Ma48Test, RectangularMatrixIsOneBlock) {
+TEST_F(Ma48Test, RectangularMatrixIsOneBlock) {
   // 3 by 2, full column rank.
   Ma48System s(3, 2, {1, 2, 3, 4}, {1, 2, 2, 3}, {1, 1, 2, 2});
   s.analyse();
@@ -274,7 +281,7 @@ TEST(Ma48Test, RectangularMatrixIsOneBlock) {
   EXPECT_EQ(s.info[4], 2);
 }
 
-TEST(Ma48Test, FactoriseStorageShortReportsNeed) {
+TEST_F(Ma48Test, FactoriseStorageShortReportsNeed) {
   Ma48System s = from_file("cge_small_seed1.mtx");
   s.analyse();
   ASSERT_GE(s.info[0], 0);
@@ -295,7 +302,7 @@ TEST(Ma48Test, FactoriseStorageShortReportsNeed) {
   EXPECT_EQ(u.info[0], 0);
 }
 
-TEST(Ma48Test, RefinementLimits) {
+TEST_F(Ma48Test, RefinementLimits) {
   Ma48System s(2, 2, {4, 1, 1, 3}, {1, 2, 1, 2}, {1, 1, 2, 2});
   s.analyse();
   s.factorise(1);
@@ -304,7 +311,11 @@ TEST(Ma48Test, RefinementLimits) {
   std::vector<float> x = s.solve({5, 4}, 3, err);
   EXPECT_EQ(s.info[0], -8);
   EXPECT_EQ(x[0], 0.0f);
+  EXPECT_EQ(run.out_lines().back(), "  [Number of iterations in MA48C was -1.]");
   s.icntl[8] = 10;
+  run.clear();
+  x = s.solve({5, 4}, 3, err);
+  EXPECT_EQ(run.out_lines(), (std::vector<std::string>{"  [Number of iterations in MA48C was 0.]"}));
   x = s.solve({5, 4}, 2, err);
   EXPECT_EQ(s.info[0], 0);
   EXPECT_FLOAT_EQ(x[0], 1.0f);

@@ -240,45 +240,4 @@ bool AllocMat3(TKXDim3<double>& a, std::int64_t h1, std::int64_t h2, std::int64_
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// Summary record
-
-void TMatSummary::IncSummary(double v) {
-  ++ElmCount;
-  if (v == kNaNMarker) {
-    ++NaNCount;
-    ++NonZeroCount;
-    ++NonZeroCountS;
-    MatTotPos += v;
-    if (SmallestPosAbsVal > v) SmallestPosAbsVal = v;
-    return;
-  }
-  if (v < 0) {
-    ++NegCount;
-    ++NonZeroCount;
-    MatTotNeg += v;
-    if (v > SmallestNegAbsVal) SmallestNegAbsVal = v;
-    if (v <= -100.0) ++NSignChange;
-  } else if (v > 0) {
-    ++PosCount;
-    ++NonZeroCount;
-    MatTotPos += v;
-    if (SmallestPosAbsVal > v) SmallestPosAbsVal = v;
-  } else {
-    ++ZeroCount;
-  }
-  if (v > MaxValue) MaxValue = v;
-  if (MinValue > v) MinValue = v;
-  const float s = static_cast<float>(v);
-  if (s < 0) {
-    ++NegCountS;
-    ++NonZeroCountS;
-  } else if (s > 0) {
-    ++PosCountS;
-    ++NonZeroCountS;
-  } else {
-    ++ZeroCountS;
-  }
-}
-
 }  // namespace kxdyndim

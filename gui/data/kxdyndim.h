@@ -175,9 +175,50 @@ struct TMatSummary {
   double MatTotAbs = 0;
 
   void Clear() { *this = TMatSummary{}; }
-  void IncSummary(double v);
-  friend bool operator==(const TMatSummary&, const TMatSummary&) = default;
+  // Takes one value in; inline because whole-matrix walks call it per element.
+  void IncSummary(double v) {
+    ++ElmCount;
+    if (v == kNaNMarker) {
+      ++NaNCount;
+      ++NonZeroCount;
+      ++NonZeroCountS;
+      MatTotPos += v;
+      if (SmallestPosAbsVal > v) SmallestPosAbsVal = v;
+      return;
+    }
+    if (v < 0) {
+      ++NegCount;
+      ++NonZeroCount;
+      MatTotNeg += v;
+      if (v > SmallestNegAbsVal) SmallestNegAbsVal = v;
+      if (v <= -100.0) ++NSignChange;
+    } else if (v > 0) {
+      ++PosCount;
+      ++NonZeroCount;
+      MatTotPos += v;
+      if (SmallestPosAbsVal > v) SmallestPosAbsVal = v;
+    } else {
+      ++ZeroCount;
+    }
+    if (v > MaxValue) MaxValue = v;
+    if (MinValue > v) MinValue = v;
+    const float s = static_cast<float>(v);
+    if (s < 0) {
+      ++NegCountS;
+      ++NonZeroCountS;
+    } else if (s > 0) {
+      ++PosCountS;
+      ++NonZeroCountS;
+    } else {
+      ++ZeroCountS;
+    }
+  }
+    friend bool operator==(const TMatSummary&, const TMatSummary&) = default;
 };
+
+// Takes n consecutive values into the summary, the same as n calls of
+// IncSummary; the fast path of the whole-matrix summary.
+void summary_run(const double* p, std::int64_t n, TMatSummary& s);
 
 // ---------------------------------------------------------------------------
 // Enumerations

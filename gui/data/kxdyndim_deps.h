@@ -56,3 +56,10 @@ namespace kxdyndim {
 // TEMPORARY until the run-time layer lands: the process-wide decimal separator.
 inline char DecimalSeparator() { return '.'; }
 }
+namespace kxdyndim {
+// TEMPORARY until the run-time layer lands: the silent abort.
+class EAbort : public std::runtime_error {
+ public:
+  EAbort() : std::runtime_error("Operation aborted") {}
+};
+}

@@ -171,6 +171,14 @@ std::int32_t TKXMatBase<T>::AsInteger(const T& v) {
 // ---------------------------------------------------------------------------
 // Summary and zero test
 
+// The running figures go through a local copy: the values are doubles too, so
+// figures kept in the caller's record would be reloaded after every store.
+void summary_run(const double* p, std::int64_t n, TMatSummary& s) {
+  TMatSummary local = s;
+  for (std::int64_t j = 0; j < n; ++j) local.IncSummary(p[j]);
+  s = local;
+}
+
 template <class T>
 TResult TKXMatBase<T>::UpdateMatSummary() {
   auto guard = SetMathExceptMask(63);
@@ -188,8 +196,7 @@ TResult TKXMatBase<T>::UpdateMatSummary() {
     const std::int64_t n = DimLen[7];
     TMatSummary& s = MatSum;
     ForEachRow(DimLen, [&](const Row& row, const TDims&) {
-      const double* p = row.Data();
-      for (std::int64_t j = 1; j <= n; ++j) s.IncSummary(p[j]);
+      summary_run(row.Data() + 1, n, s);
       return true;
     });
   }

@@ -1,0 +1,210 @@
+// Program starts, their completion test and the process runner, with real
+// child programs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gui/support/kxutil.h"
+#include "gui/support/uprocess.h"
+#include "gui/support/winext_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kChild = KX_TEST_CHILD;
+
+struct ProgramStartTest : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kxstart_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "with blank");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+TEST(SysPathAddQuotes, QuotesWhenNeeded) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"/opt/kx/prog", "/opt/kx/prog"},
+      {"  /opt/kx/prog  ", "/opt/kx/prog"},
+      {"/opt/my kx/prog", "\"/opt/my kx/prog\""},
+      {"\"/opt/my kx/prog\"", "\"/opt/my kx/prog\""},
+      {"a,b", "\"a,b\""},
+      {"a&b", "\"a&b\""},
+      {"a(1)", "\"a(1)\""},
+      {"x@y^z|w<v>u", "\"x@y^z|w<v>u\""},
+      {"\"", "\""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(winext::SysPathAddQuotes(c.in), c.out);
+  }
+}
+
+TEST_F(ProgramStartTest, StartsInTheFolderAndReportsTheExitCode) {
+  // A program path with a blank and parameters with a quoted name.
+  fs::path prog = dir / "with blank" / "child prog";
+  fs::copy_file(kChild, prog);
+  winext::TProcessInformation pi;
+  std::string msg = "old";
+  ASSERT_TRUE(kxutil::KXShellExecuteBase("title", 0, prog.string(), " --touch \"made here.txt\" --exit 1 ",
+                                         (dir / "with blank").string(), 7, pi, msg));
+  EXPECT_EQ(msg, "");
+  EXPECT_NE(pi.hProcess, 0u);
+  EXPECT_NE(pi.dwProcessId, 0u);
+  kxgenfunc::TResult<> r;
+  do {
+    r = kxutil::KXTaskCompleteEx(pi, 1);
+    if (!r.OK) {
+      EXPECT_EQ(r.Code, 0);
+      usleep(5000);
+    }
+  } while (!r.OK);
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(pi.hProcess, 0u);  // closed on the end
+  EXPECT_TRUE(fs::exists(dir / "with blank" / "made here.txt"));
+  // A second ask on the zero record reports ended and leaves the code alone.
+  std::uint32_t code = 12345;
+  EXPECT_TRUE(winext::SysTaskCompleteEx(pi, 1, code));
+  EXPECT_EQ(code, 12345u);
+}
+
+TEST_F(ProgramStartTest, CloseModesAndRunningPrograms) {
+  winext::TProcessInformation pi;
+  std::string msg;
+  ASSERT_TRUE(kxutil::KXShellExecuteBase("", 0, kChild, "--sleep 150 --exit 4", "", 1, pi, msg));
+  std::uint32_t code = 99;
+  EXPECT_FALSE(winext::SysTaskCompleteEx(pi, 1, code));  // running: handles kept
+  EXPECT_EQ(code, 99u);
+  EXPECT_NE(pi.hProcess, 0u);
+  while (!winext::SysTaskCompleteEx(pi, 0, code)) usleep(5000);
+  EXPECT_EQ(code, 4u);
+  EXPECT_NE(pi.hProcess, 0u);  // close mode 0 keeps them
+  code = 0;
+  EXPECT_TRUE(winext::SysTaskCompleteEx(pi, 0, code));  // the code is still known
+  EXPECT_EQ(code, 4u);
+  EXPECT_TRUE(winext::SysTaskCompleteEx(pi, 2, code));
+  EXPECT_EQ(pi.hProcess, 0u);
+}
+
+TEST_F(ProgramStartTest, FailedAndRefusedStarts) {
+  winext::TProcessInformation pi;
+  pi.hProcess = 77;  // zeroed by the start
+  std::string msg;
+  EXPECT_FALSE(kxutil::KXShellExecuteBase("", 0, (dir / "missing").string(), "", "", 1, pi, msg));
+  EXPECT_EQ(pi.hProcess, 0u);
+  EXPECT_EQ(msg, "No such file or directory");
+  kxgenfunc::TResult<> r =
+      kxutil::KXShellExecuteBaseEx("", 0, kChild, "", (dir / "no folder").string(), 1, pi, false);
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Code, ENOENT);
+  r = kxutil::KXShellExecuteBaseEx("", 0, kChild, "", "", 1, pi, true);
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Code, winext::kElevationRefused);
+  EXPECT_EQ(r.Msg, winext::kElevationRefusedMsg);
+  EXPECT_EQ(pi.hProcess, 0u);
+  r = kxutil::KXShellExecuteNoWait("", 0, kChild, "--exit 0", "", 1, false);
+  EXPECT_TRUE(r.OK);
+}
+
+TEST_F(ProgramStartTest, RunnerWaitsInSlicesAndRedirects) {
+  auto ip = uprocess::GetNewProcess();
+  uprocess::TProcess& p = ip->Process();
+  int started = 0, running = 0, finished = 0;
+  p.OnStarted = [&](uprocess::TProcess&) { ++started; };
+  p.OnRunning = [&](uprocess::TProcess&, bool&) { ++running; };
+  p.OnFinished = [&](uprocess::TProcess&) { ++finished; };
+  p.SetStdOutFile((dir / "OUT.txt").string());
+  p.SetStdErrFile((dir / "out.TXT").string());  // equal ignoring case: one file, one handle
+  general::TSysResult r = p.Execute("t", kChild, "--out o1 --err e1 --sleep 1000 --exit 9", "", 2, false);
+  ASSERT_TRUE(r.OK) << r.Msg;
+  EXPECT_EQ(p.StdOutHandle(), p.StdErrHandle());
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(uprocess::wrSignaled, p.WaitFor(-1));
+  EXPECT_GE(running, 7);
+  EXPECT_LE(running, 13);
+  EXPECT_EQ(finished, 0);  // WaitFor does not run it
+  EXPECT_EQ(p.ExitCode(), 9u);
+  EXPECT_EQ(p.InstHandle().hProcess, 0u);
+  EXPECT_EQ(p.StdOutHandle(), -1);
+  EXPECT_EQ(p.StdErrHandle(), -1);
+  EXPECT_EQ(slurp(dir / "OUT.txt"), "o1\ne1\n");
+  EXPECT_FALSE(fs::exists(dir / "out.TXT"));
+  // Nothing to wait for: signalled at once, no callback.
+  running = 0;
+  EXPECT_EQ(uprocess::wrSignaled, p.WaitFor(-1));
+  EXPECT_EQ(running, 0);
+}
+
+TEST_F(ProgramStartTest, RunnerTimeoutsCancelAndTerminate) {
+  uprocess::TProcess p;
+  int running = 0;
+  p.OnRunning = [&](uprocess::TProcess&, bool&) { ++running; };
+  ASSERT_TRUE(p.Execute("", kChild, "--sleep 20000", "", 1, false).OK);
+  EXPECT_EQ(p.WaitFor(0), uprocess::wrTimeout);
+  EXPECT_EQ(running, 1);
+  running = 0;
+  EXPECT_EQ(p.WaitFor(30), uprocess::wrTimeout);
+  EXPECT_EQ(running, 1);  // one slice of 30 ms
+  EXPECT_TRUE(p.IsRunning());
+  EXPECT_TRUE(p.Terminate(17));
+  EXPECT_EQ(p.ExitCode(), 17u);
+  EXPECT_FALSE(p.IsRunning());
+  EXPECT_TRUE(p.Terminate(3));  // ended already: keeps the code
+  EXPECT_EQ(p.ExitCode(), 17u);
+
+  // A cancelled wait leaves the program running and lets go of it.
+  p.OnRunning = [&](uprocess::TProcess&, bool& cancel) { cancel = true; };
+  ASSERT_TRUE(p.Execute("", kChild, "--sleep 300", "", 1, false).OK);
+  std::int32_t pid = static_cast<std::int32_t>(p.InstHandle().dwProcessId);
+  EXPECT_EQ(p.WaitFor(-1), uprocess::wrTimeout);
+  EXPECT_TRUE(p.WaitCancelled());
+  EXPECT_EQ(p.InstHandle().hProcess, 0u);
+  EXPECT_EQ(kill(pid, 0), 0);
+
+  p.SetKeepAliveInterval(0);
+  EXPECT_EQ(p.KeepAliveInterval(), 1u);
+}
+
+TEST_F(ProgramStartTest, RunnerProgramThatEndsAtOnceAndRedirectionThatCannotBeMade) {
+  uprocess::TProcess p;
+  std::string order;
+  p.OnStarted = [&](uprocess::TProcess&) { order += "S"; };
+  p.OnFinished = [&](uprocess::TProcess&) { order += "F"; };
+  // The finished callback runs only when the program ended before the first
+  // look; give it time by making the start callback wait.
+  p.OnStarted = [&](uprocess::TProcess&) {
+    order += "S";
+    usleep(200000);
+  };
+  ASSERT_TRUE(p.Execute("", kChild, "--exit 0", "", 1, false).OK);
+  EXPECT_EQ(order, "SF");
+  EXPECT_EQ(p.InstHandle().hProcess, 0u);
+
+  std::ofstream(dir / "exists.txt") << "keep";
+  p.SetStdOutFile((dir / "exists.txt").string());
+  order.clear();
+  general::TSysResult r = p.Execute("", kChild, "--out x", "", 1, false);
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Code, EEXIST);
+  EXPECT_NE(r.Msg.find("exists.txt"), std::string::npos);
+  EXPECT_EQ(order, "");
+  EXPECT_EQ(slurp(dir / "exists.txt"), "keep");
+}
+
+}  // namespace

@@ -1,0 +1,483 @@
+#include "platform/cmdproc/cmdproc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/process/process.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace plat::cmdproc {
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+void skip_blanks(const std::string& s, std::size_t& i) {
+  while (i < s.size() && is_blank(s[i])) ++i;
+}
+
+struct refusal {
+  std::string why;
+};
+
+// Reads one word: up to a blank or a redirection character outside quotes;
+// quotes are removed.
+std::string read_word(const std::string& s, std::size_t& i) {
+  std::string w;
+  bool q = false;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '"') {
+      q = !q;
+      ++i;
+      continue;
+    }
+    if (!q && (is_blank(c) || c == '<' || c == '>')) break;
+    if (!q && (c == '|' || c == '&' || c == '^'))
+      throw refusal{std::string("the character \"") + c + "\" is not understood"};
+    w += c;
+    ++i;
+  }
+  if (q) throw refusal{"a double quote is not closed"};
+  return w;
+}
+
+enum class redir { none, in, out, append, err, err_append, err_to_out };
+
+struct command_parts {
+  std::vector<std::string> words;
+  std::string in, out, err;
+  bool out_append = false, err_append = false, err_to_out = false;
+};
+
+// Splits a program line (or the tail of an echo line) into words and
+// redirections.
+command_parts split_line(const std::string& s, std::size_t i) {
+  command_parts p;
+  while (true) {
+    skip_blanks(s, i);
+    if (i >= s.size()) break;
+    redir r = redir::none;
+    if (s[i] == '<') {
+      r = redir::in;
+      ++i;
+    } else if (s[i] == '>') {
+      r = (i + 1 < s.size() && s[i + 1] == '>') ? redir::append : redir::out;
+      i += r == redir::append ? 2 : 1;
+    } else if (s[i] == '2' && i + 1 < s.size() && s[i + 1] == '>') {
+      if (s.compare(i, 4, "2>&1") == 0) {
+        p.err_to_out = true;
+        i += 4;
+        continue;
+      }
+      r = (i + 2 < s.size() && s[i + 2] == '>') ? redir::err_append : redir::err;
+      i += r == redir::err_append ? 3 : 2;
+    }
+    if (r == redir::none) {
+      p.words.push_back(read_word(s, i));
+      continue;
+    }
+    skip_blanks(s, i);
+    std::string target = read_word(s, i);
+    if (target.empty()) throw refusal{"a redirection names no file"};
+    switch (r) {
+      case redir::in: p.in = target; break;
+      case redir::out: p.out = target, p.out_append = false; break;
+      case redir::append: p.out = target, p.out_append = true; break;
+      case redir::err: p.err = target, p.err_append = false; break;
+      case redir::err_append: p.err = target, p.err_append = true; break;
+      default: break;
+    }
+  }
+  return p;
+}
+
+class runner {
+ public:
+  runner(const std::string& folder, std::ostream& out, std::ostream& err) : cwd_(folder), out_(out), err_(err) {
+    if (cwd_.empty()) cwd_ = fs::current_path().string();
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      std::size_t eq = kv.find('=');
+      if (eq != std::string::npos) env_[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+  }
+
+  batch_result run(const std::string& path) {
+    batch_result res;
+    std::ifstream f(resolve(path), std::ios::binary);
+    if (!f) {
+      res.refused = true;
+      res.message = "kxcmd: cannot read the batch file \"" + path + "\"";
+      res.error_level = kRefused;
+      return res;
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(f, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    std::size_t pc = 0;
+    while (pc < lines.size()) {
+      std::size_t here = pc++;
+      try {
+        std::string jump;
+        if (!execute(lines[here], jump)) break;  // exit
+        if (!jump.empty()) {
+          if (lower(jump) == ":eof" || lower(jump) == "eof") break;
+          std::size_t target = find_label(lines, jump);
+          if (target == lines.size())
+            throw refusal{"the label \"" + jump + "\" is not in the file"};
+          pc = target + 1;
+        }
+      } catch (const refusal& r) {
+        res.refused = true;
+        res.message = "kxcmd: " + path + " line " + std::to_string(here + 1) + ": " + r.why + ": " + lines[here];
+        res.error_level = kRefused;
+        return res;
+      }
+    }
+    res.error_level = level_;
+    return res;
+  }
+
+ private:
+  std::string resolve(const std::string& name) const {
+    if (!name.empty() && name[0] == '/') return name;
+    return (fs::path(cwd_) / name).string();
+  }
+
+  static std::size_t find_label(const std::vector<std::string>& lines, const std::string& label) {
+    std::string want = lower(label[0] == ':' ? label.substr(1) : label);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      std::size_t i = 0;
+      skip_blanks(lines[k], i);
+      if (i < lines[k].size() && lines[k][i] == ':') {
+        std::string l = lines[k].substr(i + 1);
+        while (!l.empty() && is_blank(l.back())) l.pop_back();
+        if (lower(l) == want) return k;
+      }
+    }
+    return lines.size();
+  }
+
+  // Runs one line; false ends the batch file. A jump is handed back in `jump`.
+  bool execute(const std::string& raw, std::string& jump) {
+    std::size_t i = 0;
+    skip_blanks(raw, i);
+    if (i < raw.size() && raw[i] == '@') ++i;
+    skip_blanks(raw, i);
+    if (i >= raw.size() || raw[i] == ':') return true;
+    std::size_t start = i;
+    std::string first = lower(read_keyword(raw, i));
+    if (first == "rem") return true;
+    if (first == "echo" || first == "echo.") return echo(raw, i);
+    if (first == "chcp") {
+      command_parts p = split_line(raw, i);
+      if (p.words.size() != 1 || p.words[0].find_first_not_of("0123456789") != std::string::npos)
+        throw refusal{"chcp needs one code-page number"};
+      return true;
+    }
+    if (first == "cd" || first == "chdir") return change_folder(raw, i);
+    if (first == "set") return set_variable(raw, i);
+    if (first == "del" || first == "erase") return delete_files(raw, i);
+    if (first == "copy") return copy_files(raw, i);
+    if (first == "goto") {
+      command_parts p = split_line(raw, i);
+      if (p.words.size() != 1) throw refusal{"goto needs one label"};
+      jump = p.words[0];
+      return true;
+    }
+    if (first == "if") return if_line(raw, i, jump);
+    if (first == "exit") {
+      command_parts p = split_line(raw, i);
+      std::size_t k = 0;
+      if (k < p.words.size() && lower(p.words[k]) == "/b") ++k;
+      if (k < p.words.size()) level_ = std::atoi(p.words[k].c_str());
+      return false;
+    }
+    if (first.size() == 2 && first[1] == ':')
+      throw refusal{"drive letters have no meaning on this system"};
+    return run_program(raw, start);
+  }
+
+  // The first word of a line, without reading quotes as a program name does.
+  static std::string read_keyword(const std::string& s, std::size_t& i) {
+    std::size_t j = i;
+    while (j < s.size() && !is_blank(s[j]) && s[j] != '"' && s[j] != '<' && s[j] != '>') ++j;
+    std::string w = s.substr(i, j - i);
+    i = j;
+    return w;
+  }
+
+  bool echo(const std::string& raw, std::size_t i) {
+    std::size_t text_start = i < raw.size() && is_blank(raw[i]) ? i + 1 : i;
+    // The text runs up to the first redirection outside quotes.
+    bool q = false;
+    std::size_t k = text_start;
+    for (; k < raw.size(); ++k) {
+      char c = raw[k];
+      if (c == '"') q = !q;
+      if (!q && c == '>') break;
+      if (!q && (c == '|' || c == '&' || c == '^' || c == '<'))
+        throw refusal{std::string("the character \"") + c + "\" is not understood"};
+    }
+    std::string text = raw.substr(text_start, k - text_start);
+    while (!text.empty() && is_blank(text.back())) text.pop_back();
+    command_parts p = split_line(raw, k);
+    if (!p.words.empty() || !p.in.empty() || !p.err.empty()) throw refusal{"echo takes one output redirection only"};
+    std::string lt = lower(text);
+    if (p.out.empty() && (lt == "off" || lt == "on")) return true;
+    if (p.out.empty()) {
+      out_ << text << '\n' << std::flush;
+      return true;
+    }
+    std::ofstream f(resolve(p.out), p.out_append ? std::ios::app | std::ios::binary : std::ios::trunc | std::ios::binary);
+    if (!f) {
+      err_ << "kxcmd: cannot write " << p.out << '\n';
+      level_ = 1;
+      return true;
+    }
+    f << text << '\n';
+    return true;
+  }
+
+  bool change_folder(const std::string& raw, std::size_t i) {
+    command_parts p = split_line(raw, i);
+    std::size_t k = 0;
+    if (k < p.words.size() && lower(p.words[k]) == "/d") ++k;
+    if (p.words.size() != k + 1 || !p.out.empty() || !p.in.empty()) throw refusal{"cd needs one folder"};
+    std::string target = resolve(p.words[k]);
+    std::error_code ec;
+    if (!fs::is_directory(target, ec)) {
+      err_ << "kxcmd: the folder \"" << p.words[k] << "\" does not exist\n";
+      level_ = 1;
+      return true;
+    }
+    cwd_ = fs::canonical(target, ec).string();
+    return true;
+  }
+
+  bool set_variable(const std::string& raw, std::size_t i) {
+    skip_blanks(raw, i);
+    std::string rest = raw.substr(i);
+    std::size_t eq = rest.find('=');
+    if (eq == std::string::npos || eq == 0) throw refusal{"set needs name=value"};
+    for (char c : rest)
+      if (c == '|' || c == '&' || c == '^' || c == '<' || c == '>') throw refusal{"set takes a plain value"};
+    std::string name = rest.substr(0, eq), val = rest.substr(eq + 1);
+    if (name.find_first_of(" \t\"") != std::string::npos) throw refusal{"set needs name=value"};
+    if (val.empty()) env_.erase(name);
+    else env_[name] = val;
+    return true;
+  }
+
+  bool delete_files(const std::string& raw, std::size_t i) {
+    command_parts p = split_line(raw, i);
+    if (!p.out.empty() || !p.in.empty() || !p.err.empty()) throw refusal{"del takes no redirection"};
+    int files = 0;
+    for (const std::string& w : p.words) {
+      std::string lw = lower(w);
+      if (lw == "/q" || lw == "/f") continue;
+      if (w.find_first_of("*?") != std::string::npos) throw refusal{"del takes no wildcards"};
+      ++files;
+      std::string path = resolve(w);
+      struct stat sb {};
+      if (lstat(path.c_str(), &sb) != 0) {
+        err_ << "Could Not Find " << path << '\n';
+        continue;
+      }
+      if (!S_ISREG(sb.st_mode) && !S_ISLNK(sb.st_mode)) throw refusal{"del removes plain files only"};
+      if (unlink(path.c_str()) != 0) err_ << "kxcmd: cannot delete " << path << '\n';
+    }
+    if (files == 0) throw refusal{"del needs a file"};
+    return true;
+  }
+
+  bool copy_files(const std::string& raw, std::size_t i) {
+    command_parts p = split_line(raw, i);
+    if (!p.in.empty() || !p.err.empty()) throw refusal{"copy takes no input redirection"};
+    std::vector<std::string> names;
+    for (const std::string& w : p.words) {
+      std::string lw = lower(w);
+      if (lw == "/y" || lw == "/b") continue;
+      names.push_back(w);
+    }
+    // "copy a+b" holds the plus inside one word (or between quoted names).
+    std::vector<std::string> joined;
+    for (const std::string& n : names) {
+      if (!joined.empty() && (joined.back().ends_with("+") || n.starts_with("+")))
+        joined.back() += n;
+      else
+        joined.push_back(n);
+    }
+    std::ofstream* sink = nullptr;
+    std::ofstream redirected;
+    if (!p.out.empty()) {
+      redirected.open(resolve(p.out), p.out_append ? std::ios::app : std::ios::trunc);
+      sink = &redirected;
+    }
+    auto report = [&](const std::string& s) { (sink ? static_cast<std::ostream&>(*sink) : out_) << s << '\n'; };
+    std::size_t plus = joined.empty() ? std::string::npos : joined[0].find('+');
+    if (joined.size() == 1 && plus != std::string::npos && plus > 0 && plus + 1 < joined[0].size()) {
+      std::string a = resolve(joined[0].substr(0, plus)), b = resolve(joined[0].substr(plus + 1));
+      if (joined[0].find('+', plus + 1) != std::string::npos) throw refusal{"copy appends one file only"};
+      std::ifstream src(b, std::ios::binary);
+      std::ofstream dst(a, std::ios::app | std::ios::binary);
+      if (!src || !dst) {
+        report("The system cannot find the file specified.");
+        level_ = 1;
+        return true;
+      }
+      dst << src.rdbuf();
+      report("        1 file(s) copied.");
+      return true;
+    }
+    if (joined.size() == 2 && joined[0].find('+') == std::string::npos && joined[1].find('+') == std::string::npos) {
+      std::error_code ec;
+      fs::copy_file(resolve(joined[0]), resolve(joined[1]), fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        report("The system cannot find the file specified.");
+        level_ = 1;
+      } else {
+        report("        1 file(s) copied.");
+      }
+      return true;
+    }
+    throw refusal{"copy needs \"a+b\" or \"a b\""};
+  }
+
+  bool if_line(const std::string& raw, std::size_t i, std::string& jump) {
+    skip_blanks(raw, i);
+    std::string w = lower(read_keyword(raw, i));
+    bool negate = false;
+    if (w == "not") {
+      negate = true;
+      skip_blanks(raw, i);
+      w = lower(read_keyword(raw, i));
+    }
+    bool cond = false;
+    skip_blanks(raw, i);
+    if (w == "exist") {
+      std::string name = read_word(raw, i);
+      if (name.empty()) throw refusal{"if exist needs a file"};
+      if (name.find_first_of("*?") != std::string::npos) throw refusal{"if exist takes no wildcards"};
+      std::error_code ec;
+      cond = fs::exists(resolve(name), ec);
+    } else if (w == "errorlevel") {
+      std::string n = read_word(raw, i);
+      if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos)
+        throw refusal{"if errorlevel needs a number"};
+      cond = level_ >= std::atoi(n.c_str());
+    } else {
+      throw refusal{"only \"if exist\" and \"if errorlevel\" are understood"};
+    }
+    skip_blanks(raw, i);
+    if (i >= raw.size()) throw refusal{"if needs a command"};
+    if (cond != negate) return execute(raw.substr(i), jump);
+    return true;
+  }
+
+  int open_for(const std::string& name, int flags, bool& ok) {
+    int fd = open(resolve(name).c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      err_ << "kxcmd: cannot open " << name << '\n';
+      ok = false;
+    }
+    return fd;
+  }
+
+  bool run_program(const std::string& raw, std::size_t start) {
+    command_parts p = split_line(raw, start);
+    if (p.words.empty() || p.words[0].empty()) throw refusal{"no program named"};
+    bool ok = true;
+    int in = -1, out = -1, err = -1;
+    if (!p.in.empty()) in = open_for(p.in, O_RDONLY, ok);
+    if (ok && !p.out.empty()) out = open_for(p.out, O_WRONLY | O_CREAT | (p.out_append ? O_APPEND : O_TRUNC), ok);
+    if (ok && !p.err.empty()) err = open_for(p.err, O_WRONLY | O_CREAT | (p.err_append ? O_APPEND : O_TRUNC), ok);
+    if (ok && p.err_to_out) err = out >= 0 ? dup(out) : dup(1);
+    if (ok) {
+      plat::proc::spawn_request r;
+      std::string prog = p.words[0];
+      if (prog.find('/') == std::string::npos) {
+        // As the system's processor does: the current folder first, then PATH.
+        std::string here = resolve(prog);
+        if (access(here.c_str(), X_OK) == 0) prog = here;
+      } else {
+        prog = resolve(prog);
+      }
+      r.program = prog;
+      r.args.assign(p.words.begin() + 1, p.words.end());
+      r.working_dir = cwd_;
+      r.stdin_fd = in;
+      r.stdout_fd = out;
+      r.stderr_fd = err;
+      for (const auto& [k, v] : env_) r.environment.push_back(k + "=" + v);
+      plat::proc::spawn_result s = plat::proc::spawn(r);
+      if (s.error != 0) {
+        err_ << "'" << p.words[0] << "' is not recognized as a program that can be started: " << s.message << '\n';
+        level_ = kNotFound;
+      } else {
+        while (plat::proc::wait(s.handle, 1000) == plat::proc::wait_state::running) {}
+        std::uint32_t code = 0;
+        level_ = plat::proc::exit_code(s.handle, code) ? static_cast<int>(code) : 1;
+        plat::proc::close_handle(s.handle);
+      }
+    } else {
+      level_ = 1;
+    }
+    for (int fd : {in, out, err})
+      if (fd >= 0) close(fd);
+    return true;
+  }
+
+  std::string cwd_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::map<std::string, std::string> env_;
+  int level_ = 0;
+};
+
+}  // namespace
+
+batch_result run_batch_file(const std::string& path, const std::string& start_folder, std::ostream& out,
+                            std::ostream& err) {
+  runner r(start_folder, out, err);
+  batch_result res = r.run(path);
+  if (res.refused) err << res.message << '\n';
+  return res;
+}
+
+int command_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::size_t k = 0;
+  if (k < args.size() && lower(args[k]).rfind("/e:", 0) == 0) ++k;
+  if (k + 2 != args.size() || lower(args[k]) != "/c") {
+    err << "kxcmd: only \"[/e:<size>] /c <batch file>\" is understood\n";
+    return kRefused;
+  }
+  const std::string& file = args[k + 1];
+  if (lower(fs::path(file).extension().string()) != ".bat") {
+    err << "kxcmd: \"" << file << "\" is not a batch file (.bat)\n";
+    return kRefused;
+  }
+  batch_result r = run_batch_file(file, "", out, err);
+  return r.error_level & 0xff ? r.error_level & 0xff : (r.error_level != 0 ? 1 : 0);
+}
+
+}  // namespace plat::cmdproc

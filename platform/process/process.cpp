@@ -1,0 +1,331 @@
+#include "platform/process/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "solver/base/clock.h"
+
+extern char** environ;
+
+namespace plat::proc {
+namespace {
+
+struct entry {
+  pid_t pid = 0;
+  int pidfd = -1;
+  bool ended = false;
+  std::uint32_t code = 0;
+};
+
+struct table {
+  std::mutex mu;
+  std::map<handle_t, entry> entries;
+  std::vector<pid_t> detached;  // closed while running; reaped when they end
+  handle_t next = 1;
+};
+
+table& tab() {
+  static table t;
+  return t;
+}
+
+std::uint32_t decode_status(int status) {
+  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  return kUnknownExitCode;
+}
+
+// Reaps programs whose handles were closed while they ran. Caller holds mu.
+void reap_detached(table& t) {
+  std::vector<pid_t> still;
+  for (pid_t pid : t.detached) {
+    int st = 0;
+    pid_t r = waitpid(pid, &st, WNOHANG);
+    if (r == 0) still.push_back(pid);
+  }
+  t.detached.swap(still);
+}
+
+// Looks whether the program has ended, without blocking. Caller holds mu.
+wait_state look(entry& e) {
+  if (e.ended) return wait_state::ended;
+  for (;;) {
+    int st = 0;
+    pid_t r = waitpid(e.pid, &st, WNOHANG);
+    if (r == e.pid) {
+      e.ended = true;
+      e.code = decode_status(st);
+      return wait_state::ended;
+    }
+    if (r == 0) return wait_state::running;
+    if (errno == EINTR) continue;
+    // The system cannot tell us. A process that still exists is not ended.
+    if (kill(e.pid, 0) == 0 || errno == EPERM) return wait_state::failed;
+    e.ended = true;
+    e.code = kUnknownExitCode;
+    return wait_state::ended;
+  }
+}
+
+int open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  long fd = syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#endif
+  (void)pid;
+  return -1;
+}
+
+bool is_dir(const std::string& p) {
+  struct stat sb {};
+  return stat(p.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+}  // namespace
+
+std::string error_text(int error) {
+  char buf[256];
+  const char* s = strerror_r(error, buf, sizeof buf);
+  return s ? std::string(s) : std::string();
+}
+
+int create_new_file(const std::string& path, int& error) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  error = fd < 0 ? errno : 0;
+  return fd;
+}
+
+std::string find_program(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) {
+    return access(program.c_str(), X_OK) == 0 && !is_dir(program) ? program : std::string();
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    std::size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    std::string cand = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+    if (access(cand.c_str(), X_OK) == 0 && !is_dir(cand)) return cand;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+spawn_result spawn(const spawn_request& request) {
+  spawn_result res;
+  auto fail = [&res](int err) {
+    res.error = err;
+    res.message = error_text(err);
+    return res;
+  };
+  if (request.program.empty()) return fail(ENOENT);
+  if (!request.working_dir.empty() && !is_dir(request.working_dir)) return fail(ENOENT);
+
+  // The program is found before the change of folder, so that a relative
+  // name means what it means to the caller.
+  std::string exe = find_program(request.program);
+  if (exe.empty()) {
+    std::string p = request.program;
+    return fail(p.find('/') != std::string::npos && access(p.c_str(), F_OK) == 0 ? EACCES : ENOENT);
+  }
+  if (exe[0] != '/') {
+    std::error_code ec;
+    exe = std::filesystem::absolute(exe, ec).string();
+  }
+
+  std::vector<std::string> argv_store;
+  argv_store.reserve(request.args.size() + 1);
+  argv_store.push_back(request.program);
+  for (const auto& a : request.args) argv_store.push_back(a);
+  std::vector<char*> argv;
+  for (auto& a : argv_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawnattr_init(&attr);
+  if (request.stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, request.stdin_fd, 0);
+  if (request.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&fa, request.stdout_fd, 1);
+  if (request.stderr_fd >= 0) posix_spawn_file_actions_adddup2(&fa, request.stderr_fd, 2);
+  // Only the three standard streams reach the child.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+  if (!request.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, request.working_dir.c_str());
+  sigset_t none, def;
+  sigemptyset(&none);
+  sigemptyset(&def);
+  sigaddset(&def, SIGPIPE);
+  sigaddset(&def, SIGCHLD);
+  sigaddset(&def, SIGINT);
+  sigaddset(&def, SIGTERM);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &def);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> envp;
+  std::vector<std::string> env_store = request.environment;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, argv.data(),
+                       request.environment.empty() ? environ : envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return fail(rc);
+
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  reap_detached(t);
+  entry e;
+  e.pid = pid;
+  e.pidfd = open_pidfd(pid);
+  res.handle = t.next++;
+  res.pid = pid;
+  t.entries.emplace(res.handle, e);
+  return res;
+}
+
+wait_state wait(handle_t h, int timeout_ms) {
+  table& t = tab();
+  std::int64_t rate = rt::clocks().count_rate();
+  std::int64_t deadline = rt::clocks().count() + static_cast<std::int64_t>(timeout_ms) * rate / 1000;
+  for (;;) {
+    int pidfd = -1;
+    {
+      std::lock_guard<std::mutex> lock(t.mu);
+      reap_detached(t);
+      auto it = t.entries.find(h);
+      if (it == t.entries.end()) return wait_state::ended;
+      wait_state s = look(it->second);
+      if (s != wait_state::running) return s;
+      pidfd = it->second.pidfd;
+    }
+    std::int64_t left_us = (deadline - rt::clocks().count()) * 1000000 / rate;
+    if (timeout_ms <= 0 || left_us <= 0) return wait_state::running;
+    int left_ms = static_cast<int>((left_us + 999) / 1000);
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      poll(&p, 1, left_ms);
+    } else {
+      rt::clocks().sleep_ms(left_ms < 5 ? left_ms : 5);
+    }
+  }
+}
+
+bool exit_code(handle_t h, std::uint32_t& code) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.entries.find(h);
+  if (it == t.entries.end() || look(it->second) != wait_state::ended) return false;
+  code = it->second.code;
+  return true;
+}
+
+bool terminate(handle_t h, std::uint32_t code) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.entries.find(h);
+  if (it == t.entries.end()) return false;
+  entry& e = it->second;
+  if (look(e) == wait_state::ended) return true;
+  if (kill(e.pid, SIGKILL) != 0 && errno != ESRCH) return false;
+  int st = 0;
+  pid_t r;
+  do {
+    r = waitpid(e.pid, &st, 0);
+  } while (r < 0 && errno == EINTR);
+  e.ended = true;
+  e.code = code;
+  return true;
+}
+
+void close_handle(handle_t h) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.entries.find(h);
+  if (it == t.entries.end()) return;
+  if (look(it->second) != wait_state::ended) t.detached.push_back(it->second.pid);
+  if (it->second.pidfd >= 0) close(it->second.pidfd);
+  t.entries.erase(it);
+  reap_detached(t);
+}
+
+bool handle_known(handle_t h) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  return t.entries.count(h) != 0;
+}
+
+std::int32_t pid_of(handle_t h) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.entries.find(h);
+  return it == t.entries.end() ? 0 : it->second.pid;
+}
+
+std::vector<std::string> split_command_line(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t i = 0, n = text.size();
+  while (true) {
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n) {
+      char c = text[i];
+      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (c == '\\') {
+        std::size_t k = i;
+        while (k < n && text[k] == '\\') ++k;
+        std::size_t count = k - i;
+        if (k < n && text[k] == '"') {
+          arg.append(count / 2, '\\');
+          if (count % 2 == 1) {
+            arg += '"';
+            i = k + 1;
+          } else {
+            i = k;  // the quote groups
+          }
+        } else {
+          arg.append(count, '\\');
+          i = k;
+        }
+        continue;
+      }
+      if (c == '"') {
+        if (quoted && i + 1 < n && text[i + 1] == '"') {  // "" inside quotes: one quote
+          arg += '"';
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg += c;
+      ++i;
+    }
+    out.push_back(std::move(arg));
+  }
+  return out;
+}
+
+}  // namespace plat::proc

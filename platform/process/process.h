@@ -1,0 +1,99 @@
+// Starting programs and following them, without a shell.
+//
+// A program is started with posix_spawn and an argument vector; its standard
+// streams may be sent to files that the caller opened. The started program is
+// known by a process handle: a small number that stays valid after the
+// program ended (its exit code is kept) until the owner closes it. Closing
+// the handle of a running program lets it run on; the layer reaps it later
+// so that no zombie stays behind.
+//
+//   plat::proc::spawn_request r;
+//   r.program = "/usr/bin/prog";
+//   r.args = plat::proc::split_command_line("-sti \"my file.sti\"");
+//   plat::proc::spawn_result s = plat::proc::spawn(r);
+//   if (s.error == 0) {
+//     while (plat::proc::wait(s.handle, 100) == plat::proc::wait_state::running) {}
+//     std::uint32_t code = 0;
+//     plat::proc::exit_code(s.handle, code);
+//     plat::proc::close_handle(s.handle);
+//   }
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::proc {
+
+using handle_t = std::uint64_t;  // 0 stands for no process
+
+// Exit code reported when the end of a program is known but its code is not.
+inline constexpr std::uint32_t kUnknownExitCode = 4294967295u;
+
+struct spawn_request {
+  std::string program;             // a path, or a bare name searched along PATH
+  std::vector<std::string> args;   // argv[1..]
+  std::string working_dir;         // empty: the caller's current folder
+  int stdin_fd = -1;               // -1: inherit
+  int stdout_fd = -1;
+  int stderr_fd = -1;
+  // The environment as "NAME=value" entries; empty: the caller's own.
+  std::vector<std::string> environment;
+};
+
+struct [[nodiscard]] spawn_result {
+  int error = 0;          // 0 on success, else an errno value
+  std::string message;    // the system's text for `error` (empty on success)
+  handle_t handle = 0;
+  std::int32_t pid = 0;
+};
+
+// Starts the program and returns at once. A relative program path is taken
+// against the caller's current folder (not the working folder), as the
+// system's own program start does; a bare name is searched along PATH.
+spawn_result spawn(const spawn_request& request);
+
+enum class wait_state { ended, running, failed };
+
+// Waits at most `timeout_ms` (0: just looks) for the program to end. Never
+// reports a live program as ended: when the system cannot say, the answer
+// is `failed` while the process still exists.
+wait_state wait(handle_t h, int timeout_ms);
+
+// The exit code once the program has ended: its exit status, 128 plus the
+// signal number for a program ended by a signal, or the code given to
+// `terminate`. False while it runs or for an unknown handle.
+bool exit_code(handle_t h, std::uint32_t& code);
+
+// Ends the program at once (SIGKILL) and records `code` as its exit code.
+// True when the program is ended afterwards (also when it had ended before).
+bool terminate(handle_t h, std::uint32_t code);
+
+// Forgets the handle. A program that still runs goes on and is reaped later.
+void close_handle(handle_t h);
+
+// True while the handle is known (not closed).
+bool handle_known(handle_t h);
+
+// The process id behind a handle, 0 when unknown.
+std::int32_t pid_of(handle_t h);
+
+// Splits a command-line text into arguments the way the system that wrote
+// it splits them: blanks and tabs separate, double quotes group and are
+// removed, 2n backslashes before a quote give n backslashes and a grouping
+// quote, 2n+1 give n backslashes and a literal quote.
+std::vector<std::string> split_command_line(std::string_view text);
+
+// The system's text for an errno value.
+std::string error_text(int error);
+
+// Creates a new file for output; fails when it exists already (O_EXCL).
+// Returns the descriptor (close-on-exec) or -1 with `error` set.
+int create_new_file(const std::string& path, int& error);
+
+// Finds a program as spawn would: a name with "/" as given (relative to the
+// current folder), a bare name along PATH. Empty when not found.
+std::string find_program(const std::string& program);
+
+}  // namespace plat::proc

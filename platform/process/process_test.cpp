@@ -1,0 +1,206 @@
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace plat::proc;
+
+namespace {
+
+struct ProcessTest : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kxproc_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  static wait_state wait_end(handle_t h) {
+    wait_state s;
+    while ((s = wait(h, 100)) == wait_state::running) {}
+    return s;
+  }
+};
+
+TEST_F(ProcessTest, RedirectsOutputAndErrorAndGivesExitCode) {
+  int e1 = 0, e2 = 0;
+  int out = create_new_file((dir / "out.txt").string(), e1);
+  int err = create_new_file((dir / "err.txt").string(), e2);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(err, 0);
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--out", "to stdout", "--err", "to stderr", "--exit", "7"};
+  r.stdout_fd = out;
+  r.stderr_fd = err;
+  spawn_result s = spawn(r);
+  close(out);
+  close(err);
+  ASSERT_EQ(s.error, 0) << s.message;
+  EXPECT_EQ(wait_end(s.handle), wait_state::ended);
+  std::uint32_t code = 0;
+  ASSERT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 7u);
+  // The handle keeps the exit code until it is closed.
+  EXPECT_EQ(wait(s.handle, 0), wait_state::ended);
+  ASSERT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 7u);
+  close_handle(s.handle);
+  EXPECT_FALSE(handle_known(s.handle));
+  EXPECT_EQ(slurp(dir / "out.txt"), "to stdout\n");
+  EXPECT_EQ(slurp(dir / "err.txt"), "to stderr\n");
+}
+
+TEST_F(ProcessTest, RunsInTheWorkingFolderWithArgumentsUnsplit) {
+  int e = 0;
+  int out = create_new_file((dir / "o.txt").string(), e);
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--pwd", "--args", "a b", "c;d", "$(x)", "&"};
+  r.working_dir = dir.string();
+  r.stdout_fd = out;
+  spawn_result s = spawn(r);
+  close(out);
+  ASSERT_EQ(s.error, 0);
+  wait_end(s.handle);
+  close_handle(s.handle);
+  EXPECT_EQ(slurp(dir / "o.txt"),
+            fs::canonical(dir).string() + "\n[a b]\n[c;d]\n[$(x)]\n[&]\n");
+}
+
+TEST_F(ProcessTest, WaitsInSlicesUntilTheEnd) {
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--sleep", "300", "--exit", "3"};
+  spawn_result s = spawn(r);
+  ASSERT_EQ(s.error, 0);
+  int slices = 0;
+  while (wait(s.handle, 50) == wait_state::running) ++slices;
+  EXPECT_GE(slices, 3);
+  EXPECT_LE(slices, 20);
+  std::uint32_t code = 0;
+  EXPECT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 3u);
+  close_handle(s.handle);
+}
+
+TEST_F(ProcessTest, TerminateRecordsTheGivenCode) {
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--sleep", "20000"};
+  spawn_result s = spawn(r);
+  ASSERT_EQ(s.error, 0);
+  EXPECT_EQ(wait(s.handle, 0), wait_state::running);
+  std::uint32_t code = 99;
+  EXPECT_FALSE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 99u);
+  EXPECT_TRUE(terminate(s.handle, 42));
+  EXPECT_EQ(wait(s.handle, 0), wait_state::ended);
+  EXPECT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 42u);
+  // A second terminate of an ended program keeps its code.
+  EXPECT_TRUE(terminate(s.handle, 5));
+  EXPECT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 42u);
+  close_handle(s.handle);
+}
+
+TEST_F(ProcessTest, SignalEndGivesOneHundredTwentyEightPlusSignal) {
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--sleep", "20000"};
+  spawn_result s = spawn(r);
+  ASSERT_EQ(s.error, 0);
+  kill(s.pid, SIGTERM);
+  EXPECT_EQ(wait_end(s.handle), wait_state::ended);
+  std::uint32_t code = 0;
+  EXPECT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 128u + SIGTERM);
+  close_handle(s.handle);
+}
+
+TEST_F(ProcessTest, FailedStartsSayWhy) {
+  spawn_request r;
+  r.program = (dir / "no-such-program").string();
+  spawn_result s = spawn(r);
+  EXPECT_EQ(s.error, ENOENT);
+  EXPECT_EQ(s.message, error_text(ENOENT));
+  EXPECT_EQ(s.handle, 0u);
+
+  r.program = KX_TEST_CHILD;
+  r.working_dir = (dir / "missing-folder").string();
+  s = spawn(r);
+  EXPECT_EQ(s.error, ENOENT);
+
+  std::ofstream(dir / "not-executable") << "data\n";
+  r.program = (dir / "not-executable").string();
+  r.working_dir.clear();
+  s = spawn(r);
+  EXPECT_EQ(s.error, EACCES);
+}
+
+TEST_F(ProcessTest, ClosedRunningProgramGoesOnAndIsReaped) {
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--sleep", "100"};
+  spawn_result s = spawn(r);
+  ASSERT_EQ(s.error, 0);
+  close_handle(s.handle);
+  EXPECT_EQ(kill(s.pid, 0), 0);  // still running
+  usleep(400000);
+  // Any later call reaps it; then the pid no longer exists.
+  spawn_request q;
+  q.program = KX_TEST_CHILD;
+  spawn_result s2 = spawn(q);
+  ASSERT_EQ(s2.error, 0);
+  EXPECT_EQ(kill(s.pid, 0), -1);
+  wait_end(s2.handle);
+  close_handle(s2.handle);
+}
+
+TEST_F(ProcessTest, NewOutputFileMustNotExist) {
+  std::ofstream(dir / "x") << "keep me\n";
+  int e = 0;
+  EXPECT_EQ(create_new_file((dir / "x").string(), e), -1);
+  EXPECT_EQ(e, EEXIST);
+  EXPECT_EQ(slurp(dir / "x"), "keep me\n");
+}
+
+TEST(SplitCommandLine, FollowsTheQuotingRules) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"-sti x.sti", {"-sti", "x.sti"}},
+      {"-sti \"my file.sti\" -lon \"a b.log\"", {"-sti", "my file.sti", "-lon", "a b.log"}},
+      {"/c \"/tmp/k x/job.bat\"", {"/c", "/tmp/k x/job.bat"}},
+      {"a\"b c\"d", {"ab cd"}},
+      {"\"\"", {""}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"a\\\"b", {"a\"b"}},
+      {"a\\b\\\\c", {"a\\b\\\\c"}},
+      {"\t x \t y ", {"x", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(split_command_line(c.text), c.want);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/sysutils.h"
+
+namespace rtl {
+namespace {
+
+TEST(SysUtilsTest, TrimRemovesControlCharactersAndBlanks) {
+  EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
+  EXPECT_EQ(TrimLeft("\x01 x "), "x ");
+  EXPECT_EQ(TrimRight(" x \x1f"), " x");
+  EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(SysUtilsTest, CaseFoldingIsUnicodeAware) {
+  EXPECT_EQ(AnsiUpperCase("äöü abc"), "ÄÖÜ ABC");
+  EXPECT_EQ(AnsiLowerCase("ÄÖÜ ABC"), "äöü abc");
+  EXPECT_EQ(UpperCase("äb"), "äB");  // ASCII only
+  EXPECT_TRUE(AnsiSameText("Größe", "GRÖßE"));
+  EXPECT_FALSE(SameText("ä", "Ä"));
+  EXPECT_TRUE(SameText("Path", "PATH"));
+  EXPECT_LT(AnsiCompareText("apple", "Banana"), 0);
+  EXPECT_LT(AnsiCompareStr("a", "B"), 0);
+  EXPECT_LT(AnsiCompareStr("a", "A"), 0);
+  EXPECT_EQ(AnsiCompareStr("a", "a"), 0);
+  EXPECT_TRUE(AnsiStartsText("path=", "PATH=c:/x"));
+  EXPECT_FALSE(AnsiStartsText("path=", "Paths=1"));
+  // Invalid UTF-8 compares byte by byte instead of failing.
+  EXPECT_EQ(AnsiCompareText("\xE4", "\xE4"), 0);
+  EXPECT_EQ(AnsiUpperCase("a\xE4z"), "A\xE4Z");
+}
+
+TEST(SysUtilsTest, QuotingRoundTrips) {
+  EXPECT_EQ(QuotedStr("it's"), "'it''s'");
+  EXPECT_EQ(AnsiQuotedStr("a\"b", '"'), "\"a\"\"b\"");
+  std::size_t pos = 0;
+  EXPECT_EQ(AnsiExtractQuotedStr("\"a\"\"b\",c", pos, '"'), "a\"b");
+  EXPECT_EQ(pos, 6u);
+  EXPECT_EQ(AnsiDequotedStr("\"x\"", '"'), "x");
+  EXPECT_EQ(AnsiDequotedStr("\"x\" \"y\"", '"'), "\"x\" \"y\"");
+}
+
+TEST(SysUtilsTest, StringReplace) {
+  EXPECT_EQ(StringReplace("a.b.c", ".", "/", rfReplaceAll), "a/b/c");
+  EXPECT_EQ(StringReplace("a.b.c", ".", "/", rfNone), "a/b.c");
+  EXPECT_EQ(StringReplace("ABab", "ab", "x", rfReplaceAll | rfIgnoreCase), "xx");
+}
+
+TEST(SysUtilsTest, IntegerConversions) {
+  EXPECT_EQ(StrToInt(" 42"), 42);
+  EXPECT_EQ(StrToInt("-0x1F"), -31);
+  EXPECT_EQ(StrToInt("$FFFFFFFF"), -1);
+  EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(StrToIntDef("12a", 7), 7);
+  EXPECT_EQ(StrToIntDef("", 7), 7);
+  EXPECT_EQ(StrToIntDef("2147483648", 7), 7);
+  try {
+    (void)StrToInt("4 2");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message, "'4 2' is not a valid integer value");
+  }
+  std::int64_t v;
+  int code;
+  Val("12x", v, code);
+  EXPECT_EQ(code, 3);
+  Val("123", v, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(v, 123);
+  EXPECT_EQ(IntToHex(255, 4), "00FF");
+}
+
+TEST(SysUtilsTest, FloatConversions) {
+  EXPECT_DOUBLE_EQ(StrToFloat(" -1.5e3 "), -1500);
+  EXPECT_DOUBLE_EQ(StrToFloat(".5"), 0.5);
+  EXPECT_DOUBLE_EQ(StrToFloat("5."), 5);
+  double d;
+  EXPECT_FALSE(TryStrToFloat("1,5", d));
+  EXPECT_FALSE(TryStrToFloat("1e", d));
+  EXPECT_FALSE(TryStrToFloat("", d));
+  EXPECT_FALSE(TryStrToFloat("1e999", d));
+  EXPECT_DOUBLE_EQ(StrToFloatDef("x", 2.5), 2.5);
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  EXPECT_DOUBLE_EQ(StrToFloat("1,5", comma), 1.5);
+  int code;
+  Val("1.5x", d, code);
+  EXPECT_EQ(code, 4);
+  Val("2.25", d, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_DOUBLE_EQ(d, 2.25);
+  EXPECT_THROW((void)StrToFloat("abc"), EConvertError);
+}
+
+TEST(SysUtilsTest, FileNameParts) {
+  EXPECT_EQ(ExtractFilePath("/a/b/c.txt"), "/a/b/");
+  EXPECT_EQ(ExtractFileDir("/a/b/c.txt"), "/a/b");
+  EXPECT_EQ(ExtractFileDir("/c.txt"), "/");
+  EXPECT_EQ(ExtractFileName("/a/b/c.txt"), "c.txt");
+  EXPECT_EQ(ExtractFileExt("/a.d/b"), "");
+  EXPECT_EQ(ExtractFileExt("/a/b.tar.gz"), ".gz");
+  EXPECT_EQ(ChangeFileExt("/a.d/b", ".log"), "/a.d/b.log");
+  EXPECT_EQ(ChangeFileExt("x.cmf", ""), "x");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), "/a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/a/"), "/a/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), "/a");
+}
+
+}  // namespace
+}  // namespace rtl

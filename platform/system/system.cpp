@@ -1,0 +1,228 @@
+#include "platform/system/system.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace plat::sys {
+namespace {
+
+constexpr std::uint64_t kMiB = 1048576;
+
+std::string no_trailing_slash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Values of /proc/meminfo in kiB by key.
+bool read_meminfo(std::uint64_t& total, std::uint64_t& avail, std::uint64_t& commit_limit,
+                  std::uint64_t& committed) {
+  std::ifstream f("/proc/meminfo");
+  if (!f) return false;
+  std::string key;
+  std::uint64_t value = 0;
+  std::string unit;
+  int found = 0;
+  while (f >> key >> value) {
+    std::getline(f, unit);
+    if (key == "MemTotal:") total = value, found |= 1;
+    else if (key == "MemAvailable:") avail = value, found |= 2;
+    else if (key == "CommitLimit:") commit_limit = value, found |= 4;
+    else if (key == "Committed_AS:") committed = value, found |= 8;
+  }
+  return (found & 3) == 3;
+}
+
+std::uint64_t own_virtual_size() {
+  std::ifstream f("/proc/self/statm");
+  std::uint64_t pages = 0;
+  f >> pages;
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct owned {
+  std::mutex mu;
+  std::vector<fs::path> roots;
+};
+owned& owned_list() {
+  static owned o;
+  return o;
+}
+
+fs::path canonical_or_empty(const std::string& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  return ec ? fs::path() : c;
+}
+
+}  // namespace
+
+bool memory_figures(mem_figures& m) {
+  m = mem_figures{};
+  std::uint64_t total = 0, avail = 0, limit = 0, committed = 0;
+  if (!read_meminfo(total, avail, limit, committed)) return false;
+  m.total_phys_mb = total * 1024 / kMiB;
+  m.avail_phys_mb = avail * 1024 / kMiB;
+  m.memory_load = total ? (total - std::min(avail, total)) * 100 / total : 0;
+  m.total_page_file_mb = limit * 1024 / kMiB;
+  m.avail_page_file_mb = limit > committed ? (limit - committed) * 1024 / kMiB : 0;
+  // The address space: the process limit when one is set, else the 128 TiB
+  // of a 47-bit user address space.
+  std::uint64_t space = std::uint64_t{1} << 47;
+  rlimit rl{};
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) space = rl.rlim_cur;
+  std::uint64_t used = own_virtual_size();
+  m.total_virtual_mb = space / kMiB;
+  m.avail_virtual_mb = space > used ? (space - used) / kMiB : 0;
+  return true;
+}
+
+std::uint64_t working_set_mb() {
+  std::ifstream f("/proc/self/statm");
+  std::uint64_t size = 0, resident = 0;
+  if (!(f >> size >> resident)) return 0;
+  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) / kMiB;
+}
+
+int processor_count() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+std::string program_file() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string current_folder() {
+  std::error_code ec;
+  fs::path p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string environment(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v ? std::string(v) : std::string();
+}
+
+std::string home_folder() {
+  std::string h = environment("HOME");
+  if (h.empty()) {
+    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+  }
+  return no_trailing_slash(h);
+}
+
+std::string config_folder() {
+  std::string c = environment("XDG_CONFIG_HOME");
+  if (!c.empty() && c[0] == '/') return no_trailing_slash(c);
+  std::string h = home_folder();
+  return h.empty() ? std::string() : h + "/.config";
+}
+
+std::string documents_folder() {
+  std::string d = environment("XDG_DOCUMENTS_DIR");
+  std::string home = home_folder();
+  if (d.empty()) {
+    // The user's folder list: XDG_DOCUMENTS_DIR="$HOME/Documents"
+    std::string cfg = config_folder();
+    std::ifstream f(cfg + "/user-dirs.dirs");
+    std::string line;
+    while (!cfg.empty() && std::getline(f, line)) {
+      const std::string key = "XDG_DOCUMENTS_DIR=";
+      if (line.rfind(key, 0) != 0) continue;
+      std::string v = line.substr(key.size());
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+      if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+      d = v;
+    }
+  }
+  if (d.empty() || d[0] != '/') d = home;
+  return no_trailing_slash(d);
+}
+
+std::string temp_folder() {
+  std::string t = environment("TMPDIR");
+  if (t.empty() || t[0] != '/') t = "/tmp";
+  return no_trailing_slash(t);
+}
+
+std::string os_version() {
+  utsname u{};
+  if (uname(&u) != 0) return {};
+  return std::string(u.sysname) + " " + u.release + " " + u.version + " " + u.machine;
+}
+
+std::string host_name() {
+  char buf[256] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return {};
+  return buf;
+}
+
+std::string user_name() {
+  std::string u = environment("USER");
+  if (u.empty()) {
+    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_name) u = pw->pw_name;
+  }
+  return u;
+}
+
+bool folder_writeable(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string pattern = no_trailing_slash(folder) + "/.dw.XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());  // created exclusively
+  if (fd < 0) return false;
+  close(fd);
+  return unlink(buf.data()) == 0;
+}
+
+void add_owned_folder(const std::string& folder) {
+  fs::path c = canonical_or_empty(folder);
+  if (c.empty() || c == c.root_path()) return;  // never the whole file system
+  owned& o = owned_list();
+  std::lock_guard<std::mutex> lock(o.mu);
+  for (const auto& r : o.roots)
+    if (r == c) return;
+  o.roots.push_back(c);
+}
+
+void clear_owned_folders() {
+  owned& o = owned_list();
+  std::lock_guard<std::mutex> lock(o.mu);
+  o.roots.clear();
+}
+
+bool inside_owned_folder(const std::string& path) {
+  fs::path c = canonical_or_empty(path);
+  if (c.empty()) return false;
+  owned& o = owned_list();
+  std::lock_guard<std::mutex> lock(o.mu);
+  for (const auto& r : o.roots) {
+    auto [ri, ci] = std::mismatch(r.begin(), r.end(), c.begin(), c.end());
+    if (ri == r.end()) return true;
+  }
+  return false;
+}
+
+}  // namespace plat::sys

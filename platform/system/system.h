@@ -1,0 +1,65 @@
+// System figures and folders: memory, processors, the program's own file,
+// the user's special folders (after the XDG base-directory rules), and the
+// list of folders that belong to the program, the only places where whole
+// groups of files may be deleted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat::sys {
+
+// Memory figures in MiB (bytes / 1048576, rounded down) and the load in
+// percent. The "page file" is the system's commit limit (physical memory
+// and swap); the "virtual" figures are the process's address space.
+struct mem_figures {
+  std::uint64_t memory_load = 0;
+  std::uint64_t total_phys_mb = 0;
+  std::uint64_t avail_phys_mb = 0;
+  std::uint64_t total_page_file_mb = 0;
+  std::uint64_t avail_page_file_mb = 0;
+  std::uint64_t total_virtual_mb = 0;
+  std::uint64_t avail_virtual_mb = 0;
+};
+
+// Fills `m` from the system; false (and `m` zero) when the figures cannot be read.
+bool memory_figures(mem_figures& m);
+
+// Resident memory of this process in MiB.
+std::uint64_t working_set_mb();
+
+// Number of processors this process may run on (at least 1).
+int processor_count();
+
+// Full name of the running program's file; empty when unknown.
+std::string program_file();
+
+// The process's current folder; empty when it cannot be read.
+std::string current_folder();
+
+// An environment variable, empty when unset.
+std::string environment(const std::string& name);
+
+// The user's folders. Each is an absolute path without a trailing "/",
+// or empty when it cannot be found.
+std::string home_folder();       // HOME, else the password database
+std::string documents_folder();  // XDG_DOCUMENTS_DIR (environment or user-dirs.dirs), else HOME
+std::string config_folder();     // XDG_CONFIG_HOME, else HOME/.config
+std::string temp_folder();       // TMPDIR, else /tmp
+
+// "sysname release version machine" of the running kernel.
+std::string os_version();
+std::string host_name();
+std::string user_name();
+
+// True when a probe file can be created exclusively in `folder` and removed.
+bool folder_writeable(const std::string& folder);
+
+// Folders that belong to the program (keep, temporary, job and log folders).
+// Bulk deletion is allowed only inside them; the test compares canonical
+// paths, so links cannot lead out of them.
+void add_owned_folder(const std::string& folder);
+void clear_owned_folders();
+bool inside_owned_folder(const std::string& path);
+
+}  // namespace plat::sys

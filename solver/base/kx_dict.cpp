@@ -1,0 +1,297 @@
+#include "solver/base/kx_dict.h"
+
+#include <cstdio>
+#include <string>
+
+#include "solver/base/defect_stop.h"
+#include "solver/base/kx_output.h"
+
+namespace {
+
+constexpr std::int64_t kMaxBuckets = 1000000;
+constexpr double kMaxLoad = 0.666;
+
+template <class Table>
+void free_chains(Table& t) {
+  for (auto*& head : t.heads) {
+    auto* p = head;
+    while (p) {
+      auto* next = p->next;
+      delete p;
+      p = next;
+    }
+    head = nullptr;
+  }
+}
+
+template <class D>
+std::size_t bucket_of(const D& d, std::int64_t hash) {
+  return static_cast<std::size_t>(hash % static_cast<std::int64_t>(d.hash_entries->heads.size()));
+}
+
+template <class D>
+void require_created(const D& d) {
+  if (!d.hash_entries) rt::defect_stop("ERROR: dict is not initialized");
+}
+
+// Re-lays every item into a table of `newsize` buckets, moving items by
+// relinking: old buckets in order from the first, each chain from its head.
+template <class D, class Table>
+void relay(D& d, std::int32_t newsize) {
+  auto fresh = std::make_shared<Table>(static_cast<std::size_t>(newsize < 1 ? 1 : newsize));
+  const std::int64_t before = d.dict_size;
+  std::int64_t moved = 0;
+  if (d.hash_entries) {
+    for (auto*& head : d.hash_entries->heads) {
+      auto* p = head;
+      while (p) {
+        auto* next = p->next;
+        auto& slot = fresh->heads[static_cast<std::size_t>(p->hash % static_cast<std::int64_t>(fresh->heads.size()))];
+        p->next = slot;
+        slot = p;
+        ++moved;
+        p = next;
+      }
+      head = nullptr;
+    }
+  }
+  d.hash_entries = std::move(fresh);
+  d.dict_size = moved;
+  if (moved != before) rt::defect_stop("ERROR: somehow old and new have different sizes");
+}
+
+template <class D>
+void grow_before_add(D& d) {
+  const auto count = static_cast<std::int64_t>(d.hash_entries->heads.size());
+  if (static_cast<double>(d.dict_size) / static_cast<double>(count) > kMaxLoad && 2 * count <= kMaxBuckets)
+    change_volume(d, static_cast<std::int32_t>(2 * count));
+}
+
+template <class D>
+void destroy_dict(D& d) {
+  if (!d.hash_entries) {
+    kx_output::kx_to_out_3('t', 0, "Check the code. Tried to destroy ", d.dict_name.is_set() ? d.dict_name.view() : "",
+                           " but it did not exist");
+    return;
+  }
+  free_chains(*d.hash_entries);
+  d.hash_entries.reset();
+  d.dict_size = 0;
+  d.dict_name.reset();
+}
+
+}  // namespace
+
+// ---- kx_dict_str_int --------------------------------------------------------
+
+namespace kx_dict_str_int {
+
+bucket_table::~bucket_table() { free_chains(*this); }
+
+namespace {
+dict_item* find(const dict_str_int& d, const m_str::str& key, std::int64_t h) {
+  for (dict_item* p = d.hash_entries->heads[bucket_of(d, h)]; p; p = p->next)
+    if (p->hash == h && m_str::equals(p->key, key)) return p;
+  return nullptr;
+}
+}  // namespace
+
+dict_str_int create_dict(std::int32_t volume, std::string_view dname) {
+  dict_str_int d;
+  d.hash_entries = std::make_shared<bucket_table>(static_cast<std::size_t>(volume < 1 ? 1 : volume));
+  d.dict_size = 0;
+  d.dict_name = m_str::str(dname);
+  return d;
+}
+
+void dict_str_int_set(dict_str_int& d, const m_str::str& key, std::int32_t val) {
+  require_created(d);
+  const std::int64_t h = m_str::joaat_hash_str(key);
+  if (dict_item* p = find(d, key, h)) {
+    p->val = val;
+    return;
+  }
+  grow_before_add(d);
+  auto* item = new dict_item{m_str::str_from_str(key), val, h, nullptr};
+  auto& head = d.hash_entries->heads[bucket_of(d, h)];
+  item->next = head;
+  head = item;
+  ++d.dict_size;
+}
+
+std::int32_t dict_str_int_get(const dict_str_int& d, const m_str::str& key, std::optional<std::int32_t> default_val) {
+  require_created(d);
+  if (const dict_item* p = find(d, key, m_str::joaat_hash_str(key))) return p->val;
+  if (default_val) return *default_val;
+  kx_output::write_terminal_line(std::string(" KEY ERROR: ").append(key.view()));
+  rt::defect_stop("ERROR: key not in dict, check before use with the haskey function or provide default");
+}
+
+bool dict_str_int_haskey(const dict_str_int& d, const m_str::str& key) {
+  require_created(d);
+  return find(d, key, m_str::joaat_hash_str(key)) != nullptr;
+}
+
+void dict_str_int_del(dict_str_int& d, const m_str::str& key) {
+  require_created(d);
+  const std::int64_t h = m_str::joaat_hash_str(key);
+  dict_item** link = &d.hash_entries->heads[bucket_of(d, h)];
+  while (*link) {
+    dict_item* p = *link;
+    if (p->hash == h && m_str::equals(p->key, key)) {
+      *link = p->next;
+      delete p;
+      --d.dict_size;
+      return;
+    }
+    link = &p->next;
+  }
+}
+
+std::int32_t dict_str_int_size(const dict_str_int& d) { return static_cast<std::int32_t>(d.dict_size); }
+
+std::int32_t dict_str_int_volume(const dict_str_int& d) {
+  return d.hash_entries ? static_cast<std::int32_t>(d.hash_entries->heads.size()) : 0;
+}
+
+void dict_str_int_items(const dict_str_int& d, std::vector<str_int_key_val>& ki_pairs) {
+  require_created(d);
+  ki_pairs.clear();
+  ki_pairs.reserve(static_cast<std::size_t>(d.dict_size));
+  for (const dict_item* head : d.hash_entries->heads)
+    for (const dict_item* p = head; p; p = p->next) ki_pairs.push_back({m_str::str_from_str(p->key), p->val});
+}
+
+void dict_str_int_destroy(dict_str_int& d) { destroy_dict(d); }
+
+void change_volume(dict_str_int& d, std::int32_t newsize) { relay<dict_str_int, bucket_table>(d, newsize); }
+
+}  // namespace kx_dict_str_int
+
+// ---- kx_dict_ivec_ivec --------------------------------------------------------
+
+namespace kx_dict_ivec_ivec {
+
+bucket_table::~bucket_table() { free_chains(*this); }
+
+std::int64_t joaat_hash(std::span<const std::int32_t> key) noexcept {
+  std::uint32_t h = 0;
+  for (std::int32_t e : key) {
+    h += static_cast<std::uint32_t>(e);
+    h += h << 10;
+    h ^= h >> 6;
+  }
+  h += h << 3;
+  h ^= h >> 11;
+  h += h << 15;
+  return static_cast<std::int64_t>(h);
+}
+
+namespace {
+bool key_equal(const ivec& stored, std::span<const std::int32_t> key) {
+  if (stored.size() < key.size()) return false;
+  for (std::size_t k = 0; k < key.size(); ++k)
+    if (stored[k] != key[k]) return false;
+  return true;
+}
+
+dict_item* find(const dict_ivec_ivec& d, std::span<const std::int32_t> key, std::int64_t h) {
+  for (dict_item* p = d.hash_entries->heads[bucket_of(d, h)]; p; p = p->next)
+    if (p->hash == h && key_equal(p->key, key)) return p;
+  return nullptr;
+}
+
+std::string free_form_ints(std::span<const std::int32_t> v) {
+  std::string s;
+  char buf[16];
+  for (std::int32_t e : v) {
+    std::snprintf(buf, sizeof buf, " %11d", e);
+    s.append(buf);
+  }
+  return s;
+}
+}  // namespace
+
+dict_ivec_ivec create_dict(std::int32_t keydim, std::int32_t valdim, std::int32_t volume, std::string_view dname) {
+  dict_ivec_ivec d;
+  d.hash_entries = std::make_shared<bucket_table>(static_cast<std::size_t>(volume < 1 ? 1 : volume));
+  d.dict_size = 0;
+  d.dict_name = m_str::str(dname);
+  d.key_dim = keydim;
+  d.val_dim = valdim;
+  return d;
+}
+
+void dict_ivec_ivec_set(dict_ivec_ivec& d, std::span<const std::int32_t> key, std::span<const std::int32_t> val) {
+  require_created(d);
+  const std::int64_t h = joaat_hash(key);
+  if (dict_item* p = find(d, key, h)) {
+    p->val.assign(val.begin(), val.end());
+    return;
+  }
+  grow_before_add(d);
+  auto* item = new dict_item{ivec(key.begin(), key.end()), ivec(val.begin(), val.end()), h, nullptr};
+  auto& head = d.hash_entries->heads[bucket_of(d, h)];
+  item->next = head;
+  head = item;
+  ++d.dict_size;
+}
+
+ivec dict_ivec_ivec_get(const dict_ivec_ivec& d, std::span<const std::int32_t> key,
+                        std::optional<std::int32_t> default_val) {
+  require_created(d);
+  if (const dict_item* p = find(d, key, joaat_hash(key))) return p->val;
+  if (default_val) return ivec(static_cast<std::size_t>(d.val_dim), *default_val);
+  kx_output::write_terminal_line(std::string(" KEY ERROR: ") + free_form_ints(key));
+  rt::defect_stop("ERROR: key not in dict, check before use with the haskey function or provide default");
+}
+
+ivec* dict_ivec_ivec_find(dict_ivec_ivec& d, std::span<const std::int32_t> key) {
+  require_created(d);
+  dict_item* p = find(d, key, joaat_hash(key));
+  return p ? &p->val : nullptr;
+}
+
+bool dict_ivec_ivec_haskey(const dict_ivec_ivec& d, std::span<const std::int32_t> key) {
+  require_created(d);
+  return find(d, key, joaat_hash(key)) != nullptr;
+}
+
+void dict_ivec_ivec_del(dict_ivec_ivec& d, std::span<const std::int32_t> key) {
+  require_created(d);
+  const std::int64_t h = joaat_hash(key);
+  dict_item** link = &d.hash_entries->heads[bucket_of(d, h)];
+  while (*link) {
+    dict_item* p = *link;
+    if (p->hash == h && key_equal(p->key, key)) {
+      *link = p->next;
+      delete p;
+      --d.dict_size;
+      return;
+    }
+    link = &p->next;
+  }
+}
+
+std::int32_t dict_ivec_ivec_size(const dict_ivec_ivec& d) { return static_cast<std::int32_t>(d.dict_size); }
+
+std::int32_t dict_ivec_ivec_volume(const dict_ivec_ivec& d) {
+  return d.hash_entries ? static_cast<std::int32_t>(d.hash_entries->heads.size()) : 0;
+}
+
+void dict_ivec_ivec_items(const dict_ivec_ivec& d, std::vector<ivec_ivec_key_val>& ki_pairs) {
+  require_created(d);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %20lld", static_cast<long long>(d.dict_size));
+  kx_output::write_terminal_line(buf);
+  ki_pairs.clear();
+  ki_pairs.reserve(static_cast<std::size_t>(d.dict_size));
+  for (const dict_item* head : d.hash_entries->heads)
+    for (const dict_item* p = head; p; p = p->next) ki_pairs.push_back({p->key, p->val});
+}
+
+void dict_ivec_ivec_destroy(dict_ivec_ivec& d) { destroy_dict(d); }
+
+void change_volume(dict_ivec_ivec& d, std::int32_t newsize) { relay<dict_ivec_ivec, bucket_table>(d, newsize); }
+
+}  // namespace kx_dict_ivec_ivec

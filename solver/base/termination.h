@@ -1,0 +1,51 @@
+// The two ways a run of the solver ends.
+//
+// `termination::kxstop` is the orderly stop: it prints the end-of-run
+// summary and ends the process with the exit code (4 after an internal error,
+// 2 for an end message beginning "E2", 1 for one beginning "E", else 0).
+// `termination::error_stop` reports a fatal error: it prints the error in the
+// fixed three-line form and ends through kxstop.
+//
+// This is the stop of the base layer alone; closing the run's files and the
+// report file join it with the file layer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+#include "solver/base/warning_count.h"
+
+namespace termination {
+
+// Error codes of error_stop.
+inline constexpr std::int32_t kInternalError = 15300;
+inline constexpr std::int32_t kError = 15500;
+inline constexpr std::int32_t kUnexpectedInput = 17000;
+inline constexpr std::int32_t kInternalWriteError = 23200;
+inline constexpr std::int32_t kEndOfFile = 23500;
+inline constexpr std::int32_t kWriteError = 23600;
+inline constexpr std::int32_t kReadError = 23700;
+inline constexpr std::int32_t kAllocationError = 24200;
+inline constexpr std::int32_t kDeallocationError = 24300;
+
+// Ends the run with `errmes` as the end message ("E..." error, "W..."
+// warning, else a normal end). Never returns.
+[[noreturn]] void kxstop(rt::text_ref errmes);
+
+// Reports a fatal error of `caller` and ends the run. Returns to its caller
+// only when the error is survived: unexpected input (17000) in recovery mode.
+void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
+                std::optional<std::int32_t> iostatus = std::nullopt,
+                std::optional<std::int32_t> unit_nr = std::nullopt);
+
+// An empty line, "(ERROR RETURN FROM ROUTINE:" caller ")" and "(" message ")"
+// (mode 't', unit 0).
+void print_original_err_format(std::string_view caller, std::string_view message);
+
+}  // namespace termination
+
+// Marks that an internal error occurred and prints the internal-error banner
+// with mode 'u' on `unit`.
+void kxpger(std::int32_t unit, std::string_view errmes);

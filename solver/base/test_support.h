@@ -1,0 +1,88 @@
+// Helpers for tests of the solver library: a fresh run state with the
+// terminal and error stream captured, and the exit code of a stop.
+//
+//   kx_testing::fresh_run run;                     // state reset, output captured
+//   int code = kx_testing::exit_code_of([] { termination::kxstop(e); });
+//   EXPECT_THAT(run.out_lines(), Contains(" (The program has completed without error.)"));
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/process_exit.h"
+#include "solver/base/termination_types.h"
+#include "solver/base/warning_count.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/run_control.h"
+
+namespace kx_testing {
+
+// Resets the module state of the base layer and the run control to what
+// start-up leaves (no log, program "NGPROG").
+inline void reset_base_state() {
+  kx_output::reset_state();
+  kx_callinfo::cinfo = kx_callinfo::callinfo{};
+  termination::warning_count = {};
+  termination_types::destroy_file_termination_type();
+  termination_types::state = termination_types::State{};
+  kxbas1_variables::state = kxbas1_variables::State{};
+  kxrun_unset();
+  kxrun_defaults("NGPROG");
+}
+
+// Splits captured text into lines (without their line ends).
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::string::size_type from = 0;
+  while (from < text.size()) {
+    auto at = text.find('\n', from);
+    if (at == std::string::npos) at = text.size();
+    v.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  return v;
+}
+
+// A fresh run state for one test, with the terminal and the error stream
+// written into buffers. The sinks go back to the real streams afterwards.
+class fresh_run {
+ public:
+  fresh_run() {
+    reset_base_state();
+    kx_output::state.terminal = &out_;
+    kx_output::state.error = &err_;
+  }
+  ~fresh_run() { reset_base_state(); }
+  fresh_run(const fresh_run&) = delete;
+  fresh_run& operator=(const fresh_run&) = delete;
+
+  std::string out() const { return out_.str(); }
+  std::string err() const { return err_.str(); }
+  std::vector<std::string> out_lines() const { return lines_of(out_.str()); }
+  std::vector<std::string> err_lines() const { return lines_of(err_.str()); }
+  void clear() {
+    out_.str("");
+    err_.str("");
+  }
+
+ private:
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+// Runs `body` and returns the exit code of the stop it made, or -1 when it
+// returned without stopping.
+template <class F>
+int exit_code_of(F&& body) {
+  try {
+    body();
+  } catch (const rt::ProcessExit& e) {
+    return e.code();
+  }
+  return -1;
+}
+
+}  // namespace kx_testing

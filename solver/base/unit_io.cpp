@@ -1,0 +1,651 @@
+#include "solver/base/unit_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "solver/base/fixed_text.h"
+
+namespace rt {
+namespace {
+
+constexpr std::size_t kBufferBytes = 1 << 16;
+constexpr std::int64_t kMaxRecord = 0x7fffffff;
+
+struct connection {
+  std::FILE* f = nullptr;
+  std::string name;
+  access_mode access = access_mode::sequential;
+  form_kind form = form_kind::formatted;
+  action_kind action = action_kind::readwrite;
+  std::int64_t recl = 0;
+  std::int64_t pos = 0;         // byte offset of the next transfer
+  std::int64_t size = 0;        // bytes in the file
+  std::int64_t line_len = 0;    // characters of an unfinished formatted line
+  bool after_eof = false;       // an end of file was reported; a further read is an error
+  bool stdio_at_pos = true;     // the stdio stream is known to sit at `pos`
+  enum class last_op { none, read, write } last = last_op::none;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  char* line_buf = nullptr;     // getline's buffer, kept between reads
+  std::size_t line_cap = 0;
+
+  ~connection() { std::free(line_buf); }
+};
+
+struct unit_io_state {
+  std::unordered_map<std::int32_t, std::unique_ptr<connection>> units;
+  io_fault_hook fault;
+};
+
+unit_io_state& state() {
+  static unit_io_state s;
+  return s;
+}
+
+io_status fail(std::int32_t code, std::string message = {}) {
+  if (message.empty()) message = std::string(io_status_text(code));
+  if (message.empty()) message = "I/O error " + std::to_string(code);
+  return {code, std::move(message)};
+}
+
+io_status sys_fail(std::int32_t code, std::string_view what, int err) {
+  std::string m(what);
+  m += ": ";
+  m += std::strerror(err);
+  return {code, std::move(m)};
+}
+
+bool injected(io_op op, std::int32_t unit, io_status& st) {
+  auto& hook = state().fault;
+  if (!hook) return false;
+  std::int32_t code = hook(op, unit);
+  if (code == 0) return false;
+  st = fail(code);
+  return true;
+}
+
+connection* find(std::int32_t unit) {
+  auto& units = state().units;
+  auto it = units.find(unit);
+  return it == units.end() ? nullptr : it->second.get();
+}
+
+// Looks up the connection of `unit` after the fault hook; null with `st` set
+// when there is none.
+connection* lookup(io_op op, std::int32_t unit, io_status& st) {
+  if (injected(op, unit, st)) return nullptr;
+  connection* c = find(unit);
+  if (!c) st = fail(iostat::not_connected, "No file connected to unit " + std::to_string(unit));
+  return c;
+}
+
+// Moves the stdio stream to `c.pos` when it may be elsewhere or when the
+// direction of transfer changes (stdio requires a seek between the two).
+io_status sync_for(connection& c, connection::last_op op) {
+  if (!c.stdio_at_pos || (c.last != op && c.last != connection::last_op::none)) {
+    if (fseeko(c.f, static_cast<off_t>(c.pos), SEEK_SET) != 0)
+      return sys_fail(iostat::system_error, "Seek failed on '" + c.name + "'", errno);
+    c.stdio_at_pos = true;
+  }
+  c.last = op;
+  return {};
+}
+
+io_status raw_read(connection& c, void* dst, std::size_t n) {
+  if (n == 0) return {};
+  std::size_t got = std::fread(dst, 1, n, c.f);
+  c.pos += static_cast<std::int64_t>(got);
+  if (got != n) {
+    bool err = std::ferror(c.f);
+    std::clearerr(c.f);
+    if (err) return sys_fail(iostat::system_error, "Read failed on '" + c.name + "'", errno);
+    return fail(iostat::end_of_file);
+  }
+  return {};
+}
+
+io_status raw_write(connection& c, const void* src, std::size_t n) {
+  if (n == 0) return {};
+  std::size_t put = std::fwrite(src, 1, n, c.f);
+  c.pos += static_cast<std::int64_t>(put);
+  c.size = std::max(c.size, c.pos);
+  if (put != n) {
+    int e = errno;
+    std::clearerr(c.f);
+    c.stdio_at_pos = false;
+    return sys_fail(iostat::system_error, "Write failed on '" + c.name + "'", e);
+  }
+  return {};
+}
+
+io_status check_can_read(const connection& c) {
+  if (c.action == action_kind::write) return fail(iostat::not_allowed, "Read from a unit opened for writing only");
+  return {};
+}
+
+io_status check_can_write(const connection& c) {
+  if (c.action == action_kind::read) return fail(iostat::not_allowed, "Write to a unit opened for reading only");
+  return {};
+}
+
+io_status check_form(const connection& c, access_mode access, form_kind form) {
+  if (c.form != form) return fail(iostat::wrong_form);
+  if (c.access != access) {
+    static constexpr const char* names[] = {"sequential", "stream", "direct"};
+    return fail(iostat::not_allowed, std::string("Transfer not allowed on a unit connected for ") +
+                                         names[static_cast<int>(c.access)] + " access");
+  }
+  return {};
+}
+
+// A sequential write makes its record the last one of the file.
+io_status begin_sequential_write(connection& c) {
+  if (c.pos < c.size) {
+    if (std::fflush(c.f) != 0 || ftruncate(fileno(c.f), static_cast<off_t>(c.pos)) != 0)
+      return sys_fail(iostat::system_error, "Cannot shorten '" + c.name + "'", errno);
+    c.size = c.pos;
+    c.stdio_at_pos = false;
+  }
+  c.after_eof = false;
+  return sync_for(c, connection::last_op::write);
+}
+
+// The start of a sequential read: an end of file already reported makes any
+// further read an error until the unit is repositioned.
+io_status begin_sequential_read(connection& c) {
+  if (c.after_eof) return fail(iostat::past_end_of_file);
+  return sync_for(c, connection::last_op::read);
+}
+
+io_status end_of_file_seen(connection& c) {
+  c.after_eof = true;
+  return fail(iostat::end_of_file);
+}
+
+std::uint32_t load_le32(const unsigned char* b) {
+  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+void store_le32(unsigned char* b, std::uint32_t v) {
+  b[0] = static_cast<unsigned char>(v);
+  b[1] = static_cast<unsigned char>(v >> 8);
+  b[2] = static_cast<unsigned char>(v >> 16);
+  b[3] = static_cast<unsigned char>(v >> 24);
+}
+
+io_status corrupt(const connection& c, const std::string& what) {
+  return fail(iostat::corrupt_record, "Damaged record on '" + c.name + "': " + what);
+}
+
+// Reads the leading length of the next unformatted record and checks it
+// against what is left in the file. `len` is the record's data length.
+io_status read_record_head(connection& c, std::int64_t& len) {
+  if (auto st = check_can_read(c); !st.ok()) return st;
+  if (auto st = check_form(c, access_mode::sequential, form_kind::unformatted); !st.ok()) return st;
+  if (auto st = begin_sequential_read(c); !st.ok()) return st;
+  if (c.pos >= c.size) return end_of_file_seen(c);
+  if (c.size - c.pos < 8) return corrupt(c, "only " + std::to_string(c.size - c.pos) + " bytes left at byte " +
+                                                std::to_string(c.pos + 1));
+  unsigned char b[4];
+  if (auto st = raw_read(c, b, 4); !st.ok()) return st.end_of_file() ? corrupt(c, "file ends inside a record") : st;
+  std::uint32_t raw = load_le32(b);
+  if (raw > static_cast<std::uint32_t>(kMaxRecord))
+    return corrupt(c, "record length marker " + std::to_string(static_cast<std::int32_t>(raw)) + " is negative");
+  len = raw;
+  std::int64_t left = c.size - c.pos - 4;
+  if (len > left)
+    return corrupt(c, "record length " + std::to_string(len) + " but only " + std::to_string(left) +
+                          " bytes left in the file");
+  return {};
+}
+
+io_status read_record_tail(connection& c, std::int64_t len) {
+  unsigned char b[4];
+  if (auto st = raw_read(c, b, 4); !st.ok()) return st.end_of_file() ? corrupt(c, "file ends inside a record") : st;
+  if (load_le32(b) != static_cast<std::uint32_t>(len))
+    return corrupt(c, "leading length " + std::to_string(len) + " and trailing length " +
+                          std::to_string(load_le32(b)) + " differ");
+  return {};
+}
+
+io_status skip_bytes(connection& c, std::int64_t n) {
+  if (n == 0) return {};
+  c.pos += n;
+  if (fseeko(c.f, static_cast<off_t>(c.pos), SEEK_SET) != 0) {
+    c.stdio_at_pos = false;
+    return sys_fail(iostat::system_error, "Seek failed on '" + c.name + "'", errno);
+  }
+  return {};
+}
+
+io_status seek_to(connection& c, std::int64_t offset) {
+  c.pos = offset;
+  c.stdio_at_pos = false;
+  return {};
+}
+
+// Reads up to `n` bytes ending at offset `end` into `buf`; returns how many.
+bool read_before(connection& c, std::int64_t end, unsigned char* buf, std::size_t n) {
+  if (fseeko(c.f, static_cast<off_t>(end - static_cast<std::int64_t>(n)), SEEK_SET) != 0) return false;
+  c.stdio_at_pos = false;
+  c.last = connection::last_op::read;
+  std::size_t got = std::fread(buf, 1, n, c.f);
+  std::clearerr(c.f);
+  return got == n;
+}
+
+io_status close_connection(std::unique_ptr<connection>& c, close_status status) {
+  io_status st;
+  if (c->line_len > 0 && c->action != action_kind::read) {
+    (void)sync_for(*c, connection::last_op::write);
+    if (std::fputc('\n', c->f) == EOF) st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
+  }
+  if (std::fclose(c->f) != 0 && st.ok())
+    st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
+  c->f = nullptr;
+  if (status == close_status::remove && ::unlink(c->name.c_str()) != 0 && errno != ENOENT && st.ok())
+    st = sys_fail(iostat::system_error, "Cannot delete '" + c->name + "'", errno);
+  return st;
+}
+
+}  // namespace
+
+std::string_view io_status_text(std::int32_t code) noexcept {
+  switch (code) {
+    case iostat::end_of_file: return "end-of-file condition occurred";
+    case iostat::end_of_record: return "end-of-record condition occurred (?nonadvancing read?)";
+    case iostat::wrong_form: return "Tried formatted or unf read from opposite file type";
+    case iostat::not_connected: return "No file connected to the unit";
+    case iostat::file_not_found: return "File not found";
+    case iostat::file_exists: return "File already exists";
+    case iostat::cannot_open: return "Cannot open the file";
+    case iostat::already_connected: return "File already connected to another unit";
+    case iostat::bad_specifier: return "Invalid argument for this unit or file";
+    case iostat::past_end_of_file: return "Tried to read past end-of-file record";
+    case iostat::system_error: return "Operating-system error in input or output";
+    case iostat::corrupt_record: return "Record length damaged or larger than what is left in the file";
+    case iostat::not_allowed: return "Operation not allowed on this unit";
+    case iostat::bad_record_number: return "Record number must be at least 1";
+    case iostat::record_too_long: return "Attempted to write more data than the record length allows";
+    case iostat::read_past_record: return "Attempted to read more data than exists in a record";
+    default: return {};
+  }
+}
+
+void set_io_fault_hook(io_fault_hook hook) { state().fault = std::move(hook); }
+
+io_status open_unit(std::int32_t unit, const open_spec& spec) {
+  io_status st;
+  if (injected(io_op::open, unit, st)) return st;
+  if (unit <= 0) return fail(iostat::bad_specifier, "Unit number " + std::to_string(unit) + " is not valid");
+  std::string name(trim(spec.name));
+  if (name.empty()) return fail(iostat::bad_specifier, "File name is blank");
+  if (spec.recl < 0 || (spec.access == access_mode::direct && spec.recl == 0))
+    return fail(iostat::bad_specifier, "Record length " + std::to_string(spec.recl) + " is not valid for this access");
+  if (spec.access == access_mode::stream && spec.form == form_kind::formatted)
+    return fail(iostat::bad_specifier, "Stream access is for unformatted files only");
+
+  // A file may be connected to one unit only.
+  struct stat sb {};
+  bool existed = ::stat(name.c_str(), &sb) == 0;
+  if (existed) {
+    for (auto& [u, c] : state().units)
+      if (u != unit && c->dev == sb.st_dev && c->ino == sb.st_ino)
+        return fail(iostat::already_connected,
+                    "File '" + name + "' is already connected to unit " + std::to_string(u));
+  }
+  if (auto it = state().units.find(unit); it != state().units.end()) {
+    (void)close_connection(it->second, close_status::keep);
+    state().units.erase(it);
+  }
+
+  int flags = O_CLOEXEC;
+  switch (spec.action) {
+    case action_kind::read: flags |= O_RDONLY; break;
+    case action_kind::write: flags |= O_WRONLY; break;
+    case action_kind::readwrite: flags |= O_RDWR; break;
+  }
+  switch (spec.status) {
+    case open_status::old: break;
+    case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
+    case open_status::replace:
+      flags |= O_CREAT | O_TRUNC;
+      if (spec.action == action_kind::read) flags = (flags & ~O_ACCMODE) | O_RDWR;  // O_TRUNC needs write access
+      break;
+    case open_status::unknown: flags |= O_CREAT; break;
+  }
+  int fd = ::open(name.c_str(), flags, 0666);
+  if (fd < 0) {
+    int e = errno;
+    if (e == ENOENT && spec.status == open_status::old)
+      return fail(iostat::file_not_found, "File '" + name + "' does not exist");
+    if (e == EEXIST) return fail(iostat::file_exists, "File '" + name + "' already exists");
+    return sys_fail(iostat::cannot_open, "Cannot open '" + name + "'", e);
+  }
+  if (::fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+    int e = S_ISDIR(sb.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return sys_fail(iostat::cannot_open, "Cannot open '" + name + "'", e);
+  }
+  const char* mode = spec.action == action_kind::read ? "rb" : spec.action == action_kind::write ? "wb" : "r+b";
+  if ((flags & O_ACCMODE) == O_RDWR) mode = "r+b";
+  std::FILE* f = ::fdopen(fd, mode);
+  if (!f) {
+    int e = errno;
+    ::close(fd);
+    return sys_fail(iostat::cannot_open, "Cannot open '" + name + "'", e);
+  }
+  std::setvbuf(f, nullptr, _IOFBF, kBufferBytes);
+
+  auto c = std::make_unique<connection>();
+  c->f = f;
+  c->name = std::move(name);
+  c->access = spec.access;
+  c->form = spec.form;
+  c->action = spec.action;
+  c->recl = spec.recl;
+  c->size = sb.st_size;
+  c->dev = sb.st_dev;
+  c->ino = sb.st_ino;
+  if (spec.append) {
+    c->pos = c->size;
+    c->stdio_at_pos = false;
+  }
+  state().units[unit] = std::move(c);
+  return {};
+}
+
+io_status close_unit(std::int32_t unit, close_status status) {
+  io_status st;
+  if (injected(io_op::close, unit, st)) return st;
+  auto it = state().units.find(unit);
+  if (it == state().units.end()) return {};
+  st = close_connection(it->second, status);
+  state().units.erase(it);
+  return st;
+}
+
+void close_all_units() noexcept {
+  for (auto& [u, c] : state().units) (void)close_connection(c, close_status::keep);
+  state().units.clear();
+}
+
+io_status rewind_unit(std::int32_t unit) {
+  io_status st;
+  connection* c = lookup(io_op::rewind, unit, st);
+  if (!c) return st;
+  if (c->access == access_mode::direct) return fail(iostat::not_allowed, "Rewind of a direct-access unit");
+  if (c->line_len > 0) {
+    if (auto w = write_line(unit, {}, true); !w.ok()) return w;
+  }
+  c->after_eof = false;
+  return seek_to(*c, 0);
+}
+
+io_status backspace_unit(std::int32_t unit) {
+  io_status st;
+  connection* c = lookup(io_op::backspace, unit, st);
+  if (!c) return st;
+  if (c->access != access_mode::sequential) return fail(iostat::not_allowed, "Backspace of a unit not connected for sequential access");
+  if (c->line_len > 0) {
+    if (auto w = write_line(unit, {}, true); !w.ok()) return w;
+  }
+  if (c->after_eof) {  // back over the end-of-file mark only
+    c->after_eof = false;
+    return {};
+  }
+  if (c->pos == 0) return {};
+  if (c->form == form_kind::unformatted) {
+    unsigned char b[4];
+    if (c->pos < 8 || !read_before(*c, c->pos, b, 4)) return corrupt(*c, "no record before the current position");
+    std::int64_t len = load_le32(b);
+    if (len > kMaxRecord || len + 8 > c->pos) return corrupt(*c, "trailing length " + std::to_string(len) + " too large");
+    std::int64_t start = c->pos - len - 8;
+    if (!read_before(*c, start + 4, b, 4) || load_le32(b) != static_cast<std::uint32_t>(len))
+      return corrupt(*c, "leading and trailing lengths differ");
+    return seek_to(*c, start);
+  }
+  // Formatted: find the line end before the one that ends the previous line.
+  std::int64_t end = c->pos;
+  unsigned char last;
+  if (!read_before(*c, end, &last, 1)) return sys_fail(iostat::system_error, "Read failed on '" + c->name + "'", errno);
+  if (last == '\n') --end;
+  std::array<unsigned char, 4096> buf;
+  while (end > 0) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(end, buf.size()));
+    if (!read_before(*c, end, buf.data(), n)) return sys_fail(iostat::system_error, "Read failed on '" + c->name + "'", errno);
+    for (std::size_t i = n; i > 0; --i)
+      if (buf[i - 1] == '\n') return seek_to(*c, end - static_cast<std::int64_t>(n) + static_cast<std::int64_t>(i));
+    end -= static_cast<std::int64_t>(n);
+  }
+  return seek_to(*c, 0);
+}
+
+io_status flush_unit(std::int32_t unit) {
+  io_status st;
+  connection* c = lookup(io_op::flush, unit, st);
+  if (!c) return st;
+  if (std::fflush(c->f) != 0) return sys_fail(iostat::system_error, "Flush failed on '" + c->name + "'", errno);
+  return {};
+}
+
+io_status write_line(std::int32_t unit, std::string_view text, bool advance) {
+  io_status st;
+  connection* c = lookup(io_op::write, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_write(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::sequential, form_kind::formatted); !e.ok()) return e;
+  auto len = static_cast<std::int64_t>(text.size());
+  if (c->recl > 0 && c->line_len + len > c->recl)
+    return fail(iostat::record_too_long, "Line of " + std::to_string(c->line_len + len) +
+                                             " characters is longer than the record length " + std::to_string(c->recl));
+  if (c->line_len == 0) {
+    if (auto e = begin_sequential_write(*c); !e.ok()) return e;
+  } else if (auto e = sync_for(*c, connection::last_op::write); !e.ok()) {
+    return e;
+  }
+  if (auto e = raw_write(*c, text.data(), text.size()); !e.ok()) return e;
+  if (advance) {
+    c->line_len = 0;
+    return raw_write(*c, "\n", 1);
+  }
+  c->line_len += len;
+  return {};
+}
+
+io_status read_line(std::int32_t unit, std::string& line) {
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_read(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::sequential, form_kind::formatted); !e.ok()) return e;
+  if (auto e = begin_sequential_read(*c); !e.ok()) return e;
+  ssize_t n = ::getline(&c->line_buf, &c->line_cap, c->f);
+  if (n < 0) {
+    bool err = std::ferror(c->f);
+    std::clearerr(c->f);
+    if (err) return sys_fail(iostat::system_error, "Read failed on '" + c->name + "'", errno);
+    line.clear();
+    return end_of_file_seen(*c);
+  }
+  c->pos += n;
+  std::size_t len = static_cast<std::size_t>(n);
+  if (len > 0 && c->line_buf[len - 1] == '\n') --len;
+  if (len > 0 && c->line_buf[len - 1] == '\r') --len;
+  line.assign(c->line_buf, len);
+  return {};
+}
+
+io_status write_record(std::int32_t unit, std::span<const std::byte> data) { return write_record(unit, {data}); }
+
+io_status write_record(std::int32_t unit, std::initializer_list<std::span<const std::byte>> parts) {
+  io_status st;
+  connection* c = lookup(io_op::write, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_write(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::sequential, form_kind::unformatted); !e.ok()) return e;
+  std::int64_t len = 0;
+  for (auto p : parts) len += static_cast<std::int64_t>(p.size());
+  if (len > kMaxRecord)
+    return fail(iostat::record_too_long, "Record of " + std::to_string(len) + " bytes is longer than 2147483647");
+  if (auto e = begin_sequential_write(*c); !e.ok()) return e;
+  unsigned char marker[4];
+  store_le32(marker, static_cast<std::uint32_t>(len));
+  if (auto e = raw_write(*c, marker, 4); !e.ok()) return e;
+  for (auto p : parts)
+    if (auto e = raw_write(*c, p.data(), p.size()); !e.ok()) return e;
+  return raw_write(*c, marker, 4);
+}
+
+io_status read_record(std::int32_t unit, std::vector<std::byte>& data) {
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  std::int64_t len = 0;
+  if (auto e = read_record_head(*c, len); !e.ok()) return e;
+  data.resize(static_cast<std::size_t>(len));  // len is bounded by the bytes left in the file
+  if (auto e = raw_read(*c, data.data(), data.size()); !e.ok()) return e.end_of_file() ? corrupt(*c, "file ends inside a record") : e;
+  return read_record_tail(*c, len);
+}
+
+io_status read_record(std::int32_t unit, std::span<std::byte> dest, std::int64_t* length) {
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  std::int64_t len = 0;
+  if (auto e = read_record_head(*c, len); !e.ok()) return e;
+  if (length) *length = len;
+  auto want = static_cast<std::int64_t>(dest.size());
+  std::int64_t take = std::min(want, len);
+  if (auto e = raw_read(*c, dest.data(), static_cast<std::size_t>(take)); !e.ok())
+    return e.end_of_file() ? corrupt(*c, "file ends inside a record") : e;
+  if (auto e = skip_bytes(*c, len - take); !e.ok()) return e;
+  if (auto e = read_record_tail(*c, len); !e.ok()) return e;
+  if (want > len) return fail(iostat::read_past_record);
+  return {};
+}
+
+io_status skip_record(std::int32_t unit) { return read_record(unit, std::span<std::byte>{}); }
+
+io_status stream_read(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos) {
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_read(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::stream, form_kind::unformatted); !e.ok()) return e;
+  if (pos < 0) return fail(iostat::bad_specifier, "Byte position " + std::to_string(pos) + " is not valid");
+  if (pos > 0) (void)seek_to(*c, pos - 1);
+  if (c->pos + static_cast<std::int64_t>(dest.size()) > c->size) {
+    (void)seek_to(*c, c->size);
+    return fail(iostat::end_of_file);
+  }
+  if (auto e = sync_for(*c, connection::last_op::read); !e.ok()) return e;
+  return raw_read(*c, dest.data(), dest.size());
+}
+
+io_status stream_write(std::int32_t unit, std::span<const std::byte> src, std::int64_t pos) {
+  io_status st;
+  connection* c = lookup(io_op::write, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_write(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::stream, form_kind::unformatted); !e.ok()) return e;
+  if (pos < 0) return fail(iostat::bad_specifier, "Byte position " + std::to_string(pos) + " is not valid");
+  if (pos > 0) (void)seek_to(*c, pos - 1);
+  if (auto e = sync_for(*c, connection::last_op::write); !e.ok()) return e;
+  return raw_write(*c, src.data(), src.size());
+}
+
+io_status direct_read(std::int32_t unit, std::int64_t rec, std::span<std::byte> dest) {
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_read(*c); !e.ok()) return e;
+  if (c->access != access_mode::direct) return fail(iostat::not_allowed, "Record number given for a unit not connected for direct access");
+  if (rec < 1) return fail(iostat::bad_record_number);
+  if (static_cast<std::int64_t>(dest.size()) > c->recl) return fail(iostat::read_past_record);
+  if (rec - 1 > (c->size - 1) / c->recl || c->size == 0) return fail(iostat::end_of_file);
+  std::int64_t offset = (rec - 1) * c->recl;
+  if (offset + static_cast<std::int64_t>(dest.size()) > c->size)
+    return corrupt(*c, "record " + std::to_string(rec) + " is cut short");
+  (void)seek_to(*c, offset);
+  if (auto e = sync_for(*c, connection::last_op::read); !e.ok()) return e;
+  return raw_read(*c, dest.data(), dest.size());
+}
+
+io_status direct_write(std::int32_t unit, std::int64_t rec, std::span<const std::byte> src) {
+  io_status st;
+  connection* c = lookup(io_op::write, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_write(*c); !e.ok()) return e;
+  if (c->access != access_mode::direct) return fail(iostat::not_allowed, "Record number given for a unit not connected for direct access");
+  if (rec < 1) return fail(iostat::bad_record_number);
+  if (static_cast<std::int64_t>(src.size()) > c->recl) return fail(iostat::record_too_long);
+  if (rec - 1 > (INT64_MAX / c->recl) - 1) return fail(iostat::bad_record_number, "Record number too large");
+  (void)seek_to(*c, (rec - 1) * c->recl);
+  if (auto e = sync_for(*c, connection::last_op::write); !e.ok()) return e;
+  if (auto e = raw_write(*c, src.data(), src.size()); !e.ok()) return e;
+  std::array<char, 512> fill;
+  fill.fill(c->form == form_kind::formatted ? ' ' : '\0');
+  std::int64_t left = c->recl - static_cast<std::int64_t>(src.size());
+  while (left > 0) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, fill.size()));
+    if (auto e = raw_write(*c, fill.data(), n); !e.ok()) return e;
+    left -= static_cast<std::int64_t>(n);
+  }
+  return {};
+}
+
+io_status inquire_unit(std::int32_t unit, unit_info& info) {
+  io_status st;
+  info = unit_info{};
+  if (injected(io_op::inquire, unit, st)) return st;
+  connection* c = find(unit);
+  if (!c) return {};
+  info.opened = true;
+  info.name = c->name;
+  static constexpr const char* access[] = {"SEQUENTIAL", "STREAM", "DIRECT"};
+  info.access = access[static_cast<int>(c->access)];
+  info.form = c->form == form_kind::formatted ? "FORMATTED" : "UNFORMATTED";
+  info.action = c->action == action_kind::read ? "READ" : c->action == action_kind::write ? "WRITE" : "READWRITE";
+  info.recl = c->recl;
+  info.size = c->size;
+  info.position = c->pos + 1;
+  return {};
+}
+
+io_status inquire_file(std::string_view name, file_info& info) {
+  io_status st;
+  info = file_info{};
+  if (injected(io_op::inquire, -1, st)) return st;
+  std::string n(trim(name));
+  if (n.empty()) return {};
+  struct stat sb {};
+  if (::stat(n.c_str(), &sb) != 0) {
+    // A file deleted while connected is still known by its name.
+    for (auto& [u, c] : state().units)
+      if (c->name == n) {
+        info.opened = true;
+        info.unit = u;
+      }
+    return {};
+  }
+  info.exists = !S_ISDIR(sb.st_mode);
+  for (auto& [u, c] : state().units)
+    if (c->dev == sb.st_dev && c->ino == sb.st_ino) {
+      info.opened = true;
+      info.unit = u;
+    }
+  return {};
+}
+
+}  // namespace rt

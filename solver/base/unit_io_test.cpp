@@ -1,0 +1,388 @@
+#include "solver/base/unit_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UnitIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("unit_io_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    rt::set_io_fault_hook(nullptr);
+    rt::close_all_units();
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+  static std::string bytes_of(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void put_file(const std::string& p, const std::string& content) {
+    std::ofstream(p, std::ios::binary) << content;
+  }
+  static rt::open_spec spec(const std::string& name, rt::open_status st, rt::access_mode acc, rt::form_kind form,
+                            std::int64_t recl = 0) {
+    rt::open_spec s;
+    s.name = name;
+    s.status = st;
+    s.access = acc;
+    s.form = form;
+    s.recl = recl;
+    return s;
+  }
+  static std::span<std::byte> out(std::string& s) { return std::as_writable_bytes(std::span<char>(s.data(), s.size())); }
+
+  fs::path dir_;
+};
+
+using rt::access_mode;
+using rt::form_kind;
+using rt::open_status;
+namespace ios = rt::iostat;
+
+TEST_F(UnitIo, FormattedLinesRoundTripWithEndOfFileAndPastEnd) {
+  std::string p = path("a.txt");
+  ASSERT_TRUE(rt::open_unit(51, spec(p, open_status::new_file, access_mode::sequential, form_kind::formatted)).ok());
+  ASSERT_TRUE(rt::write_line(51, "first").ok());
+  ASSERT_TRUE(rt::write_line(51, "sec", false).ok());
+  ASSERT_TRUE(rt::write_line(51, "ond").ok());
+  ASSERT_TRUE(rt::write_line(51, "").ok());
+  ASSERT_TRUE(rt::rewind_unit(51).ok());
+  std::string line;
+  ASSERT_TRUE(rt::read_line(51, line).ok());
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(rt::read_line(51, line).ok());
+  EXPECT_EQ(line, "second");
+  ASSERT_TRUE(rt::read_line(51, line).ok());
+  EXPECT_EQ(line, "");
+  auto st = rt::read_line(51, line);
+  EXPECT_EQ(st.code, ios::end_of_file);
+  EXPECT_EQ(st.message, "end-of-file condition occurred");
+  st = rt::read_line(51, line);
+  EXPECT_EQ(st.code, ios::past_end_of_file);
+  EXPECT_EQ(st.message, "Tried to read past end-of-file record");
+  ASSERT_TRUE(rt::close_unit(51).ok());
+  EXPECT_EQ(bytes_of(p), "first\nsecond\n\n");
+}
+
+TEST_F(UnitIo, FormattedReadDropsCarriageReturnAndTakesUnterminatedLastLine) {
+  std::string p = path("crlf.txt");
+  put_file(p, "one\r\ntwo");
+  rt::open_spec s = spec(p, open_status::old, access_mode::sequential, form_kind::formatted);
+  s.action = rt::action_kind::read;
+  ASSERT_TRUE(rt::open_unit(52, s).ok());
+  std::string line;
+  ASSERT_TRUE(rt::read_line(52, line).ok());
+  EXPECT_EQ(line, "one");
+  ASSERT_TRUE(rt::read_line(52, line).ok());
+  EXPECT_EQ(line, "two");
+  EXPECT_TRUE(rt::read_line(52, line).end_of_file());
+  EXPECT_EQ(rt::write_line(52, "x").code, ios::not_allowed);  // opened for reading only
+}
+
+TEST_F(UnitIo, SequentialWriteCutsTheFileAfterTheRecordWritten) {
+  std::string p = path("cut.txt");
+  ASSERT_TRUE(rt::open_unit(53, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());
+  for (const char* l : {"one", "two", "three"}) ASSERT_TRUE(rt::write_line(53, l).ok());
+  ASSERT_TRUE(rt::rewind_unit(53).ok());
+  std::string line;
+  ASSERT_TRUE(rt::read_line(53, line).ok());
+  ASSERT_TRUE(rt::write_line(53, "TWO").ok());
+  rt::unit_info info;
+  ASSERT_TRUE(rt::inquire_unit(53, info).ok());
+  EXPECT_EQ(info.size, 8);
+  EXPECT_EQ(info.position, 9);
+  ASSERT_TRUE(rt::close_unit(53).ok());
+  EXPECT_EQ(bytes_of(p), "one\nTWO\n");
+}
+
+TEST_F(UnitIo, FormattedRecordLengthLimitsLines) {
+  std::string p = path("recl.txt");
+  ASSERT_TRUE(rt::open_unit(54, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted, 5)).ok());
+  EXPECT_TRUE(rt::write_line(54, "12345").ok());
+  EXPECT_TRUE(rt::write_line(54, "123", false).ok());
+  EXPECT_EQ(rt::write_line(54, "456").code, ios::record_too_long);
+  EXPECT_TRUE(rt::write_line(54, "45").ok());
+  ASSERT_TRUE(rt::close_unit(54).ok());
+  EXPECT_EQ(bytes_of(p), "12345\n12345\n");
+}
+
+TEST_F(UnitIo, UnformattedRecordsAreFramedByLittleEndianLengths) {
+  std::string p = path("u.bin");
+  ASSERT_TRUE(rt::open_unit(55, spec(p, open_status::new_file, access_mode::sequential, form_kind::unformatted)).ok());
+  std::int32_t v = 0x01020304;
+  ASSERT_TRUE(rt::write_record(55, {rt::as_record_bytes(v), rt::as_record_bytes(std::string_view("ab"))}).ok());
+  ASSERT_TRUE(rt::write_record(55, std::span<const std::byte>{}).ok());
+  ASSERT_TRUE(rt::close_unit(55).ok());
+  EXPECT_EQ(bytes_of(p), std::string("\x06\0\0\0\x04\x03\x02\x01" "ab\x06\0\0\0" "\0\0\0\0\0\0\0\0", 22));
+
+  ASSERT_TRUE(rt::open_unit(55, spec(p, open_status::old, access_mode::sequential, form_kind::unformatted)).ok());
+  std::vector<std::byte> rec;
+  ASSERT_TRUE(rt::read_record(55, rec).ok());
+  ASSERT_EQ(rec.size(), 6u);
+  EXPECT_EQ(static_cast<char>(rec[4]), 'a');
+  ASSERT_TRUE(rt::read_record(55, rec).ok());
+  EXPECT_TRUE(rec.empty());
+  EXPECT_TRUE(rt::read_record(55, rec).end_of_file());
+  EXPECT_EQ(rt::skip_record(55).code, ios::past_end_of_file);
+
+  // A partial read takes the first bytes and moves past the whole record;
+  // asking for more than the record holds is an error.
+  ASSERT_TRUE(rt::rewind_unit(55).ok());
+  std::string four(4, ' ');
+  std::int64_t len = 0;
+  ASSERT_TRUE(rt::read_record(55, out(four), &len).ok());
+  EXPECT_EQ(len, 6);
+  EXPECT_EQ(four, "\x04\x03\x02\x01");
+  std::string one(1, ' ');
+  auto st = rt::read_record(55, out(one));
+  EXPECT_EQ(st.code, ios::read_past_record);
+  EXPECT_EQ(st.message, "Attempted to read more data than exists in a record");
+  EXPECT_TRUE(rt::skip_record(55).end_of_file());
+}
+
+TEST_F(UnitIo, FormOfTheTransferMustMatchTheConnection) {
+  std::string p = path("f.txt");
+  ASSERT_TRUE(rt::open_unit(56, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());
+  std::vector<std::byte> rec;
+  auto st = rt::read_record(56, rec);
+  EXPECT_EQ(st.code, ios::wrong_form);
+  EXPECT_EQ(st.message, "Tried formatted or unf read from opposite file type");
+  std::string line;
+  EXPECT_EQ(rt::stream_read(56, out(line)).code, ios::wrong_form);
+  ASSERT_TRUE(rt::open_unit(57, spec(path("s.bin"), open_status::replace, access_mode::stream, form_kind::unformatted)).ok());
+  EXPECT_EQ(rt::read_line(57, line).code, ios::wrong_form);
+  EXPECT_EQ(rt::read_record(57, rec).code, ios::not_allowed);
+}
+
+TEST_F(UnitIo, DamagedRecordLengthsAreRefusedBeforeAnyAllocation) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"length beyond the file", std::string("\xf0\xff\xff\x7f" "abcd\0\0\0\0", 12)},
+      {"negative length", std::string("\xff\xff\xff\xff" "abcd", 8)},
+      {"trailing length differs", std::string("\x02\0\0\0" "ab\x03\0\0\0", 10)},
+      {"file ends inside the header", std::string("\x02\0", 2)},
+      {"file ends inside the record", std::string("\x08\0\0\0" "abcd", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = path("bad.bin");
+    put_file(p, c.bytes);
+    ASSERT_TRUE(rt::open_unit(58, spec(p, open_status::old, access_mode::sequential, form_kind::unformatted)).ok());
+    std::vector<std::byte> rec;
+    auto st = rt::read_record(58, rec);
+    EXPECT_EQ(st.code, ios::corrupt_record);
+    EXPECT_NE(st.message.find(p), std::string::npos) << st.message;
+    EXPECT_LE(rec.size(), 8u);
+    ASSERT_TRUE(rt::close_unit(58).ok());
+  }
+}
+
+TEST_F(UnitIo, BackspaceStepsBackOneRecord) {
+  std::string pu = path("b.bin");
+  ASSERT_TRUE(rt::open_unit(59, spec(pu, open_status::replace, access_mode::sequential, form_kind::unformatted)).ok());
+  for (std::string_view r : {"r1", "rec2", "r3"}) ASSERT_TRUE(rt::write_record(59, rt::as_record_bytes(r)).ok());
+  ASSERT_TRUE(rt::backspace_unit(59).ok());
+  std::vector<std::byte> rec;
+  ASSERT_TRUE(rt::read_record(59, rec).ok());
+  EXPECT_EQ(rec.size(), 2u);
+  EXPECT_TRUE(rt::read_record(59, rec).end_of_file());
+  ASSERT_TRUE(rt::backspace_unit(59).ok());  // back over the end-of-file mark only
+  ASSERT_TRUE(rt::backspace_unit(59).ok());
+  ASSERT_TRUE(rt::backspace_unit(59).ok());
+  ASSERT_TRUE(rt::read_record(59, rec).ok());
+  EXPECT_EQ(rec.size(), 4u);
+  ASSERT_TRUE(rt::rewind_unit(59).ok());
+  ASSERT_TRUE(rt::backspace_unit(59).ok());  // at the start: nothing to do
+  ASSERT_TRUE(rt::read_record(59, rec).ok());
+  EXPECT_EQ(rec.size(), 2u);
+
+  std::string pf = path("b.txt");
+  std::string long_line(5000, 'x');
+  ASSERT_TRUE(rt::open_unit(60, spec(pf, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());
+  for (std::string_view l : {std::string_view("a"), std::string_view(""), std::string_view(long_line)})
+    ASSERT_TRUE(rt::write_line(60, l).ok());
+  std::string line;
+  for (std::string_view want : {std::string_view(long_line), std::string_view(""), std::string_view("a")}) {
+    ASSERT_TRUE(rt::backspace_unit(60).ok());
+    ASSERT_TRUE(rt::read_line(60, line).ok());
+    EXPECT_EQ(line, want);
+    ASSERT_TRUE(rt::backspace_unit(60).ok());
+  }
+  rt::unit_info info;
+  ASSERT_TRUE(rt::inquire_unit(60, info).ok());
+  EXPECT_EQ(info.position, 1);
+}
+
+TEST_F(UnitIo, StreamAccessReadsAndWritesAtBytePositions) {
+  std::string p = path("s.bin");
+  ASSERT_TRUE(rt::open_unit(61, spec(p, open_status::replace, access_mode::stream, form_kind::unformatted)).ok());
+  ASSERT_TRUE(rt::stream_write(61, rt::as_record_bytes(std::string_view("abcdef"))).ok());
+  ASSERT_TRUE(rt::stream_write(61, rt::as_record_bytes(std::string_view("XY")), 3).ok());
+  std::string two(2, ' ');
+  ASSERT_TRUE(rt::stream_read(61, out(two), 5).ok());
+  EXPECT_EQ(two, "ef");
+  rt::unit_info info;
+  ASSERT_TRUE(rt::inquire_unit(61, info).ok());
+  EXPECT_EQ(info.access, "STREAM");
+  EXPECT_EQ(info.form, "UNFORMATTED");
+  EXPECT_EQ(info.size, 6);
+  EXPECT_EQ(info.position, 7);
+  std::string four(4, ' ');
+  EXPECT_TRUE(rt::stream_read(61, out(four), 4).end_of_file());
+  ASSERT_TRUE(rt::stream_read(61, out(two), 1).ok());
+  EXPECT_EQ(two, "ab");
+  EXPECT_EQ(rt::backspace_unit(61).code, ios::not_allowed);
+  ASSERT_TRUE(rt::close_unit(61).ok());
+  EXPECT_EQ(bytes_of(p), "abXYef");
+}
+
+TEST_F(UnitIo, DirectAccessRecordsArePaddedToTheRecordLength) {
+  std::string p = path("d.bin");
+  ASSERT_TRUE(rt::open_unit(62, spec(p, open_status::replace, access_mode::direct, form_kind::unformatted, 4)).ok());
+  ASSERT_TRUE(rt::direct_write(62, 2, rt::as_record_bytes(std::string_view("ab"))).ok());
+  ASSERT_TRUE(rt::direct_write(62, 1, rt::as_record_bytes(std::string_view("wxyz"))).ok());
+  EXPECT_EQ(rt::direct_write(62, 3, rt::as_record_bytes(std::string_view("12345"))).code, ios::record_too_long);
+  EXPECT_EQ(rt::direct_write(62, 0, rt::as_record_bytes(std::string_view("1"))).code, ios::bad_record_number);
+  std::string three(3, ' ');
+  ASSERT_TRUE(rt::direct_read(62, 1, out(three)).ok());
+  EXPECT_EQ(three, "wxy");
+  EXPECT_TRUE(rt::direct_read(62, 3, out(three)).end_of_file());
+  std::string five(5, ' ');
+  EXPECT_EQ(rt::direct_read(62, 1, out(five)).code, ios::read_past_record);
+  EXPECT_EQ(rt::rewind_unit(62).code, ios::not_allowed);
+  ASSERT_TRUE(rt::close_unit(62).ok());
+  EXPECT_EQ(bytes_of(p), std::string("wxyzab\0\0", 8));
+
+  ASSERT_TRUE(rt::open_unit(62, spec(p, open_status::replace, access_mode::direct, form_kind::formatted, 3)).ok());
+  ASSERT_TRUE(rt::direct_write(62, 1, rt::as_record_bytes(std::string_view("a"))).ok());
+  ASSERT_TRUE(rt::close_unit(62).ok());
+  EXPECT_EQ(bytes_of(p), "a  ");
+  EXPECT_EQ(rt::open_unit(62, spec(p, open_status::old, access_mode::direct, form_kind::formatted, 0)).code,
+            ios::bad_specifier);
+}
+
+TEST_F(UnitIo, OpenStatusesAndConnections) {
+  std::string p = path("o.txt");
+  auto st = rt::open_unit(63, spec(p, open_status::old, access_mode::sequential, form_kind::formatted));
+  EXPECT_EQ(st.code, ios::file_not_found);
+  EXPECT_NE(st.message.find(p), std::string::npos);
+  rt::unit_info info;
+  ASSERT_TRUE(rt::inquire_unit(63, info).ok());
+  EXPECT_FALSE(info.opened);
+  EXPECT_EQ(info.access, "UNDEFINED");
+
+  put_file(p, "old content\n");
+  EXPECT_EQ(rt::open_unit(63, spec(p, open_status::new_file, access_mode::sequential, form_kind::formatted)).code,
+            ios::file_exists);
+  ASSERT_TRUE(rt::open_unit(63, spec(p + "   ", open_status::old, access_mode::sequential, form_kind::formatted)).ok());
+  ASSERT_TRUE(rt::inquire_unit(63, info).ok());
+  EXPECT_TRUE(info.opened);
+  EXPECT_EQ(info.name, p);
+  EXPECT_EQ(info.access, "SEQUENTIAL");
+  EXPECT_EQ(info.size, 12);
+
+  // One file, one unit.
+  EXPECT_EQ(rt::open_unit(64, spec(p, open_status::old, access_mode::sequential, form_kind::formatted)).code,
+            ios::already_connected);
+  rt::file_info fi;
+  ASSERT_TRUE(rt::inquire_file(p, fi).ok());
+  EXPECT_TRUE(fi.exists);
+  EXPECT_TRUE(fi.opened);
+  EXPECT_EQ(fi.unit, 63);
+
+  // Reopening a connected unit closes its old file first; replace empties.
+  ASSERT_TRUE(rt::open_unit(63, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());
+  ASSERT_TRUE(rt::close_unit(63, rt::close_status::keep).ok());
+  EXPECT_EQ(bytes_of(p), "");
+  ASSERT_TRUE(rt::inquire_file(p, fi).ok());
+  EXPECT_TRUE(fi.exists);
+  EXPECT_FALSE(fi.opened);
+  EXPECT_EQ(fi.unit, -1);
+
+  ASSERT_TRUE(rt::open_unit(63, spec(p, open_status::old, access_mode::sequential, form_kind::formatted)).ok());
+  ASSERT_TRUE(rt::close_unit(63, rt::close_status::remove).ok());
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_TRUE(rt::close_unit(63).ok());  // nothing connected: nothing to do
+
+  EXPECT_EQ(rt::open_unit(63, spec(dir_.string(), open_status::old, access_mode::sequential, form_kind::formatted)).code,
+            ios::cannot_open);
+  ASSERT_TRUE(rt::inquire_file(dir_.string(), fi).ok());
+  EXPECT_FALSE(fi.exists);  // a folder is not a file
+  EXPECT_EQ(rt::open_unit(63, spec("   ", open_status::unknown, access_mode::sequential, form_kind::formatted)).code,
+            ios::bad_specifier);
+  std::string line;
+  EXPECT_EQ(rt::read_line(63, line).code, ios::not_connected);
+}
+
+TEST_F(UnitIo, AppendPositionsAtTheEnd) {
+  std::string p = path("app.txt");
+  put_file(p, "one\n");
+  rt::open_spec s = spec(p, open_status::old, access_mode::sequential, form_kind::formatted);
+  s.append = true;
+  ASSERT_TRUE(rt::open_unit(65, s).ok());
+  ASSERT_TRUE(rt::write_line(65, "two", false).ok());
+  ASSERT_TRUE(rt::close_unit(65).ok());  // closing ends the unfinished line
+  EXPECT_EQ(bytes_of(p), "one\ntwo\n");
+}
+
+TEST_F(UnitIo, LargeRecordsRoundTrip) {
+  std::string p = path("big.bin");
+  std::vector<float> values(3'000'000);
+  std::iota(values.begin(), values.end(), 0.0f);
+  ASSERT_TRUE(rt::open_unit(66, spec(p, open_status::replace, access_mode::sequential, form_kind::unformatted)).ok());
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(rt::write_record(66, rt::as_record_bytes(std::span<const float>(values))).ok());
+  ASSERT_TRUE(rt::rewind_unit(66).ok());
+  ASSERT_TRUE(rt::skip_record(66).ok());
+  std::vector<float> back(values.size());
+  ASSERT_TRUE(rt::read_record(66, std::as_writable_bytes(std::span<float>(back))).ok());
+  EXPECT_EQ(back, values);
+  rt::unit_info info;
+  ASSERT_TRUE(rt::inquire_unit(66, info).ok());
+  EXPECT_EQ(info.position - 1, 2 * (12'000'000 + 8));
+}
+
+TEST_F(UnitIo, FaultHookFailsTheChosenOperationOnly) {
+  std::string p = path("fault.txt");
+  ASSERT_TRUE(rt::open_unit(67, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());
+  int closes = 0;
+  rt::set_io_fault_hook([&](rt::io_op op, std::int32_t) -> std::int32_t {
+    if (op == rt::io_op::close && ++closes <= 2) return ios::system_error;
+    return 0;
+  });
+  EXPECT_EQ(rt::close_unit(67).code, ios::system_error);
+  EXPECT_EQ(rt::close_unit(67).code, ios::system_error);
+  rt::unit_info info;
+  ASSERT_TRUE(rt::inquire_unit(67, info).ok());
+  EXPECT_TRUE(info.opened);  // a failed close leaves the file connected
+  EXPECT_TRUE(rt::close_unit(67).ok());
+  ASSERT_TRUE(rt::inquire_unit(67, info).ok());
+  EXPECT_FALSE(info.opened);
+}
+
+TEST(UnitIoText, FixedTexts) {
+  EXPECT_EQ(rt::io_status_text(-2), "end-of-record condition occurred (?nonadvancing read?)");
+  EXPECT_EQ(rt::io_status_text(5016), "Attempted to read more data than exists in a record");
+  EXPECT_EQ(rt::io_status_text(0), "");
+  EXPECT_EQ(rt::io_status_text(4999), "");
+}
+
+}  // namespace

@@ -27,6 +27,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/rtl/exceptions.h"
+
 namespace kxdyndim {
 
 template <class E>
@@ -88,12 +90,12 @@ class KXArray {
   // values (sub-arrays and strings shared), new entries are zero. When another
   // holder refers to the block, this holder gets a block of its own and the
   // other holders keep the old one unchanged. A byte size that does not fit a
-  // 64-bit signed number, or a negative n, raises std::range_error; a shortage
+  // 64-bit signed number, or a negative n, raises rtl::ERangeError; a shortage
   // of memory raises std::bad_alloc and leaves the array as it was.
   void SetLength(std::int64_t n) {
-    if (n < 0) throw std::range_error("Range check error");
+    if (n < 0) throw rtl::ERangeError("Range check error");
     if (n > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(sizeof(E)))
-      throw std::range_error("Range check error");
+      throw rtl::ERangeError("Range check error");
     if (n == 0) {
       rep_.reset();
       return;
@@ -155,13 +157,13 @@ class TKXGenArrays_T : public TKXGenArrays {
     b1(a, std::span<const std::int64_t>(high.begin(), high.size()));
   }
   // Entries are lengths: a level gets e entries (0..e-1); e < 0 raises
-  // std::range_error.
+  // rtl::ERangeError.
   static void KXSetLengthB0DimLen(A& a, std::span<const std::int64_t> len) { b0(a, len); }
   static void KXSetLengthB0DimLen(A& a, std::initializer_list<std::int64_t> len) {
     b0(a, std::span<const std::int64_t>(len.begin(), len.size()));
   }
   // Entries are highest indices counted from 0: a level gets e + 1 entries;
-  // -1 empties it, below -1 raises std::range_error.
+  // -1 empties it, below -1 raises rtl::ERangeError.
   static void KXSetLengthB0HighDim(A& a, std::span<const std::int64_t> high) {
     if (high.empty()) {
       a.Clear();
@@ -195,7 +197,7 @@ class TKXGenArrays_T : public TKXGenArrays {
         a.Clear();
         return;
       }
-      if (h[0] == std::numeric_limits<std::int64_t>::max()) throw std::range_error("Range check error");
+      if (h[0] == std::numeric_limits<std::int64_t>::max()) throw rtl::ERangeError("Range check error");
       a.SetLength(h[0] + 1);
       if constexpr (is_kx_array<typename X::value_type>::value) {
         if (h.size() > 1) {
@@ -220,7 +222,7 @@ class TKXGenArrays_T : public TKXGenArrays {
       }
       if (e.size() > static_cast<std::size_t>(kx_levels<X>::value))
         throw std::invalid_argument("more sizes than array levels");
-      if (e[0] < 0) throw std::range_error("Range check error");
+      if (e[0] < 0) throw rtl::ERangeError("Range check error");
       if (e[0] == 0) {
         a.Clear();
         return;

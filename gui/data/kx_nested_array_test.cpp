@@ -83,8 +83,8 @@ TEST(NestedArrayTest, SetLengthB0) {
   EXPECT_EQ(v.Length(), 1);
   TKXArrays<TKXDim1<bool>>::KXSetLengthB0DimLen(v, {0});
   EXPECT_TRUE(v.IsEmpty());
-  EXPECT_THROW(TKXArrays<TKXDim1<bool>>::KXSetLengthB0DimLen(v, {-1}), std::range_error);
-  EXPECT_THROW(TKXArrays<TKXDim1<bool>>::KXSetLengthB0HighDim(v, {-2}), std::range_error);
+  EXPECT_THROW(TKXArrays<TKXDim1<bool>>::KXSetLengthB0DimLen(v, {-1}), rtl::ERangeError);
+  EXPECT_THROW(TKXArrays<TKXDim1<bool>>::KXSetLengthB0HighDim(v, {-2}), rtl::ERangeError);
   TKXArrays<TKXDim1<bool>>::KXSetLengthB0DimLen(v, {3});
   TKXArrays<TKXDim1<bool>>::KXSetLengthB0DimLen(v, {});
   EXPECT_TRUE(v.IsEmpty());
@@ -93,7 +93,7 @@ TEST(NestedArrayTest, SetLengthB0) {
 
 TEST(NestedArrayTest, UnrepresentableSizeIsRangeError) {
   TKXDim1<double> v;
-  EXPECT_THROW(TKXArrays<TKXDim1<double>>::KXSetLengthB1(v, {std::int64_t{1} << 61}), std::range_error);
+  EXPECT_THROW(TKXArrays<TKXDim1<double>>::KXSetLengthB1(v, {std::int64_t{1} << 61}), rtl::ERangeError);
   EXPECT_TRUE(v.IsEmpty());
 }
 

@@ -160,13 +160,10 @@ std::string NumDimRep(const TDims& d, std::uint8_t n, char sep) {
 }
 
 std::int64_t ArrayRangeProduct(std::span<const std::int64_t> a, std::int64_t start, std::int64_t count) {
-  const std::int64_t last = static_cast<std::int64_t>(a.size()) - 1;
-  if (start < 0) start = 0;
-  std::int64_t end = count < 0 ? last : start + count;
-  if (end > last) end = last;
-  if (end < start) return 0;
+  kxgenfunc::TGenFunc::ClampRange(static_cast<std::int64_t>(a.size()) - 1, start, count);
+  if (count < start) return 0;
   std::int64_t p = 1;
-  for (std::int64_t i = start; i <= end; ++i) p *= a[static_cast<std::size_t>(i)];
+  for (std::int64_t i = start; i <= count; ++i) p *= a[static_cast<std::size_t>(i)];
   return p;
 }
 

@@ -261,7 +261,7 @@ struct TVal3 {
   void Save(const A& v) { Val3 = v; }
 };
 
-using NativeIntAbs = std::int64_t;  // an index 0..2^63-1
+using kxgenfunc::NativeIntAbs;
 
 // ---------------------------------------------------------------------------
 // The matrix record. A plain value: copying it copies the lengths, dimension

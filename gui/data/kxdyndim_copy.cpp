@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "gui/data/kxdyndim_internal.h"
+#include "gui/forms/clamp_array_range.h"
 
 namespace kxdyndim {
 
-using detail::d;
-using detail::fail_fmt;
 
 namespace {
 
@@ -35,7 +34,7 @@ TResult TKXMatBase<T>::CopyAttrToMat(TKXMatBase& dest) const {
 
 template <class T>
 TResult TKXMatBase<T>::CopyToMat(TKXMatBase& dest) const {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(true, 0, "");
   const TKXMatBase src = *this;  // holds the source's storage whatever dest is
@@ -67,18 +66,18 @@ TResult TKXMatBase<T>::CopyToNewMat(TKXMatBase& dest) const {
 
 template <class T>
 TResult TKXMatBase<T>::PartCopyToMat(TKXMatBase& dest, TDimNoCnt src_dim_cnt, std::int64_t dest_dim_ix) const {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(true, 0, "");
   const int a = src_dim_cnt;
   if (a >= 7) {
-    fail_fmt(r, "Cannot copy matrix SrcDimCnt (%d) is greater than maximum %d.", {d(a), d(6)});
+    r.SetResult(false, "Cannot copy matrix SrcDimCnt (%d) is greater than maximum %d.", {a, 6});
     return r;
   }
   const int e = 7 - a;
   if (dest_dim_ix < 1) {
     // Index 0 would address the unused entry of a level; refused instead.
-    fail_fmt(r, "Cannot copy matrix because specified index %d is less than %d", {d(dest_dim_ix), d(1)});
+    r.SetResult(false, "Cannot copy matrix because specified index %d is less than %d", {dest_dim_ix, 1});
     return r;
   }
   const TKXMatBase src = *this;
@@ -88,13 +87,13 @@ TResult TKXMatBase<T>::PartCopyToMat(TKXMatBase& dest, TDimNoCnt src_dim_cnt, st
     r = dest.AllocMat(lens);
     if (r.OK) dest.DimCnt = static_cast<TDimNoCnt>(a + 1);
   } else if (!CanCopyDims(src.DimLen, dest.DimLen)) {
-    fail_fmt(r, "Cannot copy matrix because destination (%s) is smaller than source (%s)",
-             {DimRep(dest.DimLen, 7, 'x'), DimRep(src.DimLen, 7, 'x')});
+    const std::string dest_rep = DimRep(dest.DimLen, 7, 'x'), src_rep = DimRep(src.DimLen, 7, 'x');
+    r.SetResult(false, "Cannot copy matrix because destination (%s) is smaller than source (%s)", {dest_rep, src_rep});
   }
   if (!r.OK || HasZeroDim(src.DimLen)) return r;
   if (dest.DimLen[e] < dest_dim_ix) {
-    fail_fmt(r, "Cannot copy matrix because destination dim %d is smaller than specified index %d",
-             {d(e), d(dest_dim_ix)});
+    r.SetResult(false, "Cannot copy matrix because destination dim %d is smaller than specified index %d",
+                {e, dest_dim_ix});
     return r;
   }
   if (a == 0) {
@@ -113,7 +112,7 @@ TResult TKXMatBase<T>::PartCopyToMat(TKXMatBase& dest, TDimNoCnt src_dim_cnt, st
 
 template <class T>
 TResult TKXMatBase<T>::ReDimMat(const TDims& new_dims) {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(false, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 1, "Unexpected nil source root");
@@ -156,20 +155,20 @@ TResult TKXMatBase<T>::Vec2Mat(const TKXDim1<T>& vec, std::int64_t start) {
 
 template <class T>
 TResult TKXMatBase<T>::Mat2Vec(TKXDim1<T>& vec, std::int64_t start) const {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(false, 0, "");
   if (vec.IsEmpty()) return r.SetResult(false, -1, "Unexpected Nil dest vector Pointer");
   if (Root.IsEmpty()) return r.SetResult(false, -1, "Unexpected Nil src root Pointer");
   if (start < 0) {
     // A negative start would write before the vector's first element.
-    fail_fmt(r, "Vector start %d is less than %d", {d(start), d(0)});
+    r.SetResult(false, "Vector start %d is less than %d", {start, 0});
     return r;
   }
   const std::int64_t need = ArrayRangeProduct(DimLen) + start;
   if (need <= 0) return r.SetResult(true, 0, "");
   if (vec.Length() < need) {
-    fail_fmt(r, "Buffer size %d is too small, require %d.", {d(vec.Length()), d(need)});
+    r.SetResult(false, "Buffer size %d is too small, require %d.", {vec.Length(), need});
     return r;
   }
   std::int64_t p = start;
@@ -183,7 +182,7 @@ TResult TKXMatBase<T>::Mat2Vec(TKXDim1<T>& vec, std::int64_t start) const {
     });
   }
   if (p < need) {
-    fail_fmt(r, "Size miscount programming error (%d vs %d)", {d(p), d(need)});
+    r.SetResult(false, "Size miscount programming error (%d vs %d)", {p, need});
     return r;
   }
   return r.SetResult(true, 0, "");
@@ -208,18 +207,15 @@ void combine(T& acc, const T& v) {
 
 template <class T>
 T SumArrayRange(const TKXDim1<T>& a, std::int64_t start, std::int64_t count) {
-  const std::int64_t last = a.Length() - 1;
-  if (start < 0) start = 0;
-  std::int64_t end = count < 0 ? last : start + count;
-  if (end > last) end = last;
+  kxguikit::ClampArrayRange<T>(static_cast<std::int32_t>(a.Length() - 1), start, count);
   T acc{};
-  for (std::int64_t i = start; i <= end; ++i) combine(acc, a[i]);
+  for (std::int64_t i = start; i <= count; ++i) combine(acc, a[i]);
   return acc;
 }
 
 template <class T>
 TResult TKXMatBase<T>::ReduceMatOneDim(TDimNo dn, std::int64_t sel, TKXMatBase& dest) const {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(true, 0, "");
   if (HasZeroDim(DimLen)) return r;
@@ -270,7 +266,7 @@ TResult TKXMatBase<T>::ReduceMatOneDim(TDimNo dn, std::int64_t sel, TKXMatBase& 
 
 template <class T>
 TResult TKXMatBase<T>::ReduceMat(const TDims& condense, TKXMatBase& out) const {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(false, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 1, "Unexpected Nil source root Pointer");
@@ -290,7 +286,7 @@ TResult TKXMatBase<T>::ReduceMat(const TDims& condense, TKXMatBase& out) const {
     const std::int64_t e = plan[dn];
     if (e >= 1 && e > w.DimLen[dn]) {
       // A slice beyond the dimension would read past its storage.
-      fail_fmt(r, "ThisElm > %d", {d(w.DimLen[dn])});
+      r.SetResult(false, "ThisElm > %d", {w.DimLen[dn]});
       return r;
     }
     TDims lens;
@@ -311,17 +307,17 @@ TResult TKXMatBase<T>::ReduceMat(const TDims& condense, TKXMatBase& out) const {
 
 template <class T>
 TResult TKXMatBase<T>::ReduceMatDim(TDimNo slice_dim, std::int64_t slice_elem, TKXMatBase& out) const {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(false, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, -1, "Unexpected Nil source root Pointer");
   if (!out.Root.IsEmpty()) return r.SetResult(false, -1, "Unexpected Non-Nil dest root Pointer");
   if (slice_elem < 1) {
-    fail_fmt(r, "SliceElm < %d", {d(1)});
+    r.SetResult(false, "SliceElm < %d", {1});
     return r;
   }
   if (slice_dim >= 1 && slice_dim <= 7 && slice_elem > DimLen[slice_dim]) {
-    fail_fmt(r, "ThisElm > %d", {d(DimLen[slice_dim])});
+    r.SetResult(false, "ThisElm > %d", {DimLen[slice_dim]});
     return r;
   }
   TDims lens;
@@ -346,15 +342,15 @@ bool slice_of_mask(const TDims& len, const TDims& mask, std::int64_t row_cnt, st
     work[k] = 1;
     if (m == -1) continue;
     if (m == 0) {
-      fail_fmt(r, "Unexpected 0 in mask at index %d", {d(k)});
+      r.SetResult(false, "Unexpected 0 in mask at index %d", {k});
       return false;
     }
     if (m < -1) {
-      fail_fmt(r, "Mask value < -1 at index %d", {d(k)});
+      r.SetResult(false, "Mask value < -1 at index %d", {k});
       return false;
     }
     if (m > len[k]) {
-      fail_fmt(r, "Mask value (%d) > DimLen (%d) as index %d", {d(m), d(len[k]), d(k)});
+      r.SetResult(false, "Mask value (%d) > DimLen (%d) as index %d", {m, len[k], k});
       return false;
     }
     work[k] = m;
@@ -365,19 +361,19 @@ bool slice_of_mask(const TDims& len, const TDims& mask, std::int64_t row_cnt, st
   row_dim = map[7];
   col_dim = map[6];
   if (row_dim < 1) {
-    fail_fmt(r, "Row Dim (%d) < %d", {d(row_dim), d(1)});
+    r.SetResult(false, "Row Dim (%d) < %d", {row_dim, 1});
     return false;
   }
   if (col_dim < 1) {
-    fail_fmt(r, "Col Dim (%d) < %d", {d(col_dim), d(1)});
+    r.SetResult(false, "Col Dim (%d) < %d", {col_dim, 1});
     return false;
   }
   if (len[row_dim] != row_cnt) {
-    fail_fmt(r, "DimLen[%d](%d) <> ANewRow(%d)", {d(row_dim), d(len[row_dim]), d(row_cnt)});
+    r.SetResult(false, "DimLen[%d](%d) <> ANewRow(%d)", {row_dim, len[row_dim], row_cnt});
     return false;
   }
   if (len[col_dim] != col_cnt) {
-    fail_fmt(r, "DimLen[%d](%d) <> ANewCol(%d)", {d(col_dim), d(len[col_dim]), d(col_cnt)});
+    r.SetResult(false, "DimLen[%d](%d) <> ANewCol(%d)", {col_dim, len[col_dim], col_cnt});
     return false;
   }
   return true;
@@ -388,7 +384,7 @@ bool slice_of_mask(const TDims& len, const TDims& mask, std::int64_t row_cnt, st
 template <class T>
 TResult TKXMatBase<T>::AlterSubMat(const TDims& mask, const TKXDim2<T>& values, std::int64_t row_cnt,
                                    std::int64_t col_cnt) {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(true, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 0, "Unexpected Nil Pointer");
@@ -409,24 +405,24 @@ TResult TKXMatBase<T>::AlterSubMat(const TDims& mask, const TKXDim2<T>& values, 
 template <class T>
 TResult TKXMatBase<T>::AlterSubMatElem(std::int64_t row, std::int64_t col, const TDims& mask, const T& value,
                                        std::int64_t row_cnt, std::int64_t col_cnt) {
-  auto guard = SetMathExceptMask(63);
+  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
   TResult r;
   r.SetResult(true, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 0, "Unexpected Nil Pointer");
   if (row < 1) {
-    fail_fmt(r, "Row (%d) < %d", {d(row), d(1)});
+    r.SetResult(false, "Row (%d) < %d", {row, 1});
     return r;
   }
   if (row > row_cnt) {
-    fail_fmt(r, "Row(%d) > NewRowCnt(%d)", {d(row), d(row_cnt)});
+    r.SetResult(false, "Row(%d) > NewRowCnt(%d)", {row, row_cnt});
     return r;
   }
   if (col < 1) {
-    fail_fmt(r, "Col (%d) < %d", {d(col), d(1)});
+    r.SetResult(false, "Col (%d) < %d", {col, 1});
     return r;
   }
   if (col > col_cnt) {
-    fail_fmt(r, "Col(%d) > NewColCnt(%d)", {d(col), d(col_cnt)});
+    r.SetResult(false, "Col(%d) > NewColCnt(%d)", {col, col_cnt});
     return r;
   }
   TDims work;

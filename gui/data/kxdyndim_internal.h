@@ -9,11 +9,6 @@
 
 namespace kxdyndim::detail {
 
-// Sets a failure whose message is a format with %d and %s placeholders; a zero
-// code becomes -1, a non-zero code is kept.
-void fail_fmt(TResult& r, const char* fmt, std::initializer_list<std::string> args);
-inline std::string d(std::int64_t v) { return std::to_string(v); }
-
 // Case-insensitive order of texts: a..z read as A..Z, other bytes by value, a
 // proper prefix first. Returns <0, 0 or >0.
 int compare_text_ci(std::string_view a, std::string_view b);

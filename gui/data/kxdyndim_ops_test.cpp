@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/data/kxdyndim.h"
+#include "gui/support/mathexcept.h"
 
 namespace kxdyndim {
 namespace {
@@ -600,6 +601,33 @@ TEST(AlterSubMatTest, Refusals) {
   TResult r = none.AlterSubMat(D(1, 1, 1, 1, 1, -1, -1), vals, 1, 1);
   EXPECT_EQ(r.Msg, "Unexpected Nil Pointer");
   EXPECT_EQ(r.Code, 0);
+}
+
+}  // namespace
+}  // namespace kxdyndim
+
+namespace kxdyndim {
+namespace {
+
+TEST(MathMaskTest, WalksMaskAllAndRestore) {
+  const auto outer = mathexcept::SetMathExceptMask(mathexcept::kAllMathExcept & ~4u);  // division by zero unmasked
+  ASSERT_EQ(mathexcept::CurrentMathExceptMask(), 59u);
+  TKXMatBase<double> m;
+  ASSERT_TRUE(m.AllocMat(m.ToDims({2})).OK);
+  std::uint32_t inside = 0;
+  m.UpdateMat(TKXMatBase<double>::TUpdateMatFunc([&](const TDims&, double v) {
+    inside = mathexcept::CurrentMathExceptMask();
+    volatile double zero = 0.0;
+    return v / zero + 1.0;  // masked: an infinity, no trap
+  }));
+  EXPECT_EQ(inside, 63u);
+  EXPECT_TRUE(std::isnan(m.GetValueNx(TKXMatBase<double>::ToDims({1}))));  // 0/0
+  EXPECT_EQ(mathexcept::CurrentMathExceptMask(), 59u);
+  try {
+    m.UpdateMat(TKXMatBase<double>::TUpdateMatFunc([](const TDims&, double) -> double { throw rtl::Exception("x"); }));
+  } catch (const rtl::Exception&) {
+  }
+  EXPECT_EQ(mathexcept::CurrentMathExceptMask(), 59u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Text helpers of the matrix record: formatted failures, the case-insensitive
-// order and the number texts.
+// Text helpers of the matrix record: the case-insensitive order and the
+// number texts.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,20 +8,6 @@
 #include "gui/data/kxdyndim_internal.h"
 
 namespace kxdyndim::detail {
-
-void fail_fmt(TResult& r, const char* fmt, std::initializer_list<std::string> args) {
-  std::string out;
-  auto it = args.begin();
-  for (const char* p = fmt; *p; ++p) {
-    if (p[0] == '%' && (p[1] == 'd' || p[1] == 's') && it != args.end()) {
-      out += *it++;
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  r.SetResult(false, r.Code == 0 ? -1 : r.Code, out);
-}
 
 int compare_text_ci(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();

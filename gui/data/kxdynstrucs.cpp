@@ -1,6 +1,8 @@
 // Plain vectors and two-dimensional arrays.
 #include "gui/data/kxdynstrucs.h"
 
+#include "gui/forms/clamp_array_range.h"
+
 namespace kxdynstrucs {
 
 using kxdyndim::TDims;
@@ -156,12 +158,10 @@ bool ReDimLongIntArr(TKXMatBase<std::int32_t>& m, std::int64_t, std::int64_t, st
 
 std::int64_t FillCharArrayRange(char16_t* a, std::int64_t high, char16_t value, std::int64_t start,
                                 std::int64_t count) {
-  if (start < 0) start = 0;
-  std::int64_t last = count < 0 ? high : start + count;
-  if (last > high) last = high;
-  if (last < start) return -1;
-  for (std::int64_t i = start; i <= last; ++i) a[i] = value;
-  return last - start;
+  kxguikit::ClampArrayRange<char16_t>(static_cast<std::int32_t>(high), start, count);
+  if (count < start) return -1;
+  for (std::int64_t i = start; i <= count; ++i) a[i] = value;
+  return count - start;
 }
 
 }  // namespace kxdynstrucs

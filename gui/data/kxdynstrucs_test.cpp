@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/data/ptrarith.h"
+#include "platform/rtl/exceptions.h"
 #include "gui/data/setrec.h"
 
 namespace kxdynstrucs {
@@ -198,8 +199,8 @@ TEST(CursorTest, ReadsAndWrites) {
   EXPECT_EQ(p, buf);
   EXPECT_EQ(IncPtr2(buf, 3), buf + 3);
   EXPECT_EQ(DiffPtr(buf, buf), 0u);
-  EXPECT_THROW(DiffPtr(buf, buf + 1), std::overflow_error);
-  EXPECT_THROW(IncPtr2(reinterpret_cast<TBufPtr>(~std::uintptr_t{0} - 1), 4), std::overflow_error);
+  EXPECT_THROW(DiffPtr(buf, buf + 1), rtl::EIntOverflow);
+  EXPECT_THROW(IncPtr2(reinterpret_cast<TBufPtr>(~std::uintptr_t{0} - 1), 4), rtl::EIntOverflow);
 }
 
 TEST(CursorTest, BoundedCursorRefusesOverrun) {

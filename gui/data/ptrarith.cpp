@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/rtl/exceptions.h"
+
 namespace ptrarith {
 
 static_assert(std::endian::native == std::endian::little, "record buffers are little-endian like the host");
@@ -29,7 +31,7 @@ void store(TBufPtr& p, V v) {
 TBufPtr IncPtr2(TBufPtr p, std::uint32_t n) {
   const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
   std::uintptr_t s = 0;
-  if (__builtin_add_overflow(a, static_cast<std::uintptr_t>(n), &s)) throw std::overflow_error("Integer overflow");
+  if (__builtin_add_overflow(a, static_cast<std::uintptr_t>(n), &s)) throw rtl::EIntOverflow("Integer overflow");
   return p + n;
 }
 
@@ -38,7 +40,7 @@ void IncPtr(TBufPtr& p, std::uint32_t n) { p = IncPtr2(p, n); }
 std::uintptr_t DiffPtr(const void* p1, const void* p2) {
   const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p1);
   const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(p2);
-  if (a < b) throw std::overflow_error("Integer overflow");
+  if (a < b) throw rtl::EIntOverflow("Integer overflow");
   return a - b;
 }
 

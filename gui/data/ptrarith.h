@@ -23,7 +23,7 @@ namespace ptrarith {
 using TBufPtr = std::uint8_t*;
 
 // Position arithmetic; a sum past the top of the address range, or a
-// difference with p1 before p2, raises std::overflow_error ("Integer overflow").
+// difference with p1 before p2, raises rtl::EIntOverflow.
 void IncPtr(TBufPtr& p, std::uint32_t n);
 TBufPtr IncPtr2(TBufPtr p, std::uint32_t n);
 std::uintptr_t DiffPtr(const void* p1, const void* p2);

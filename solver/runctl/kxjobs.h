@@ -1,0 +1,111 @@
+// Operating-system services of the solver: sleeping, starting programs and
+// asking whether they have ended, the program's path and the current folder,
+// file and folder existence, environment variables, memory and processor
+// counts, and the operating system's caption.
+//
+// No command ever goes through a shell: a command line is split into words
+// (double quotes group words) and the program is started with posix_spawnp;
+// files and folders are handled with std::filesystem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "solver/base/fixed_text.h"
+
+namespace kxjobs {
+
+// kxsleep: sleeps whole seconds: the milliseconds / 1000 rounded (halves
+// away from zero), at least 1. Goes through rt::clocks().sleep_ms, so tests
+// can make it return at once.
+void kxsleep(std::int32_t waitmilliseconds);
+
+// kxlaunchjob: starts the command line `filename` and does not wait for it.
+// Returns 0 when the program started, -1 when it could not be started.
+// `processhandle` gets the process id (0 on failure), `threadhandle` 0.
+// `workdir` and `visibility` have no effect.
+[[nodiscard]] std::int32_t kxlaunchjob(std::string_view filename, std::string_view workdir, std::int32_t visibility,
+                                       std::int64_t& threadhandle, std::int64_t& processhandle);
+
+// kxisjobdone: 1 when the process started by kxlaunchjob has ended (its exit
+// code in `exitcode`), 0 while it runs (after waiting up to `waitms`), -1
+// when the handle names no child of this process.
+[[nodiscard]] std::int32_t kxisjobdone(std::int64_t threadhandle, std::int64_t processhandle, std::int32_t waitms,
+                                       std::int32_t& exitcode, rt::text_ref errmes);
+
+// winexecwait: kept for callers; does nothing.
+void winexecwait(std::string_view filename, std::string_view workdir, std::int32_t visibility);
+
+// kxgetprogrampathname: full path of the running program, blank when unknown.
+void kxgetprogrampathname(rt::text_ref thisprogrampathname, bool& fullnamefoundok, bool& relativenamefoundok);
+// kxgetcurrentdirectory: the current folder, blank when unknown.
+void kxgetcurrentdirectory(rt::text_ref currentdirectoryname, bool& foundok);
+
+// kxfileexists: a file (not a folder) of that name exists; trailing blanks
+// of the name are ignored. `knowresult` is always true.
+void kxfileexists(std::string_view thisfile, bool& knowresult, bool& fileexists, rt::text_ref errmes);
+// kxdirexists: a folder of that name exists.
+void kxdirexists(std::string_view thisdir, bool& knowresult, bool& direxists, rt::text_ref errmes);
+
+// kxgetenvwin32: an environment variable's value; blank value: length 1 and
+// found; unset or longer than the field: "?", length 1, not found.
+void kxgetenvwin32(std::string_view envtoget, rt::text_ref envvalue, std::int32_t& lenenvvalue, bool& foundok);
+
+// Memory status: total and available physical memory and swap, in bytes.
+struct t_memorystatus {
+  std::uint32_t dwlength = 0;
+  std::uint32_t dwmemoryload = 0;  // percent of physical memory in use
+  std::uint64_t dwtotalphys = 0;
+  std::uint64_t dwavailphys = 0;
+  std::uint64_t dwtotalpagefile = 0;
+  std::uint64_t dwavailpagefile = 0;
+  std::uint64_t dwtotalvirtual = 0;
+  std::uint64_t dwavailvirtual = 0;
+};
+void mem_stat(t_memorystatus& mem);
+void kxgetphysicalram(std::int64_t& physicalramreported);
+[[nodiscard]] std::int32_t getnumlogicalproc();
+
+// kxosversionwmic: the operating system's caption (128 characters), from
+// /etc/os-release and uname; "Unknwon/ Error retrieving info" when neither
+// can be read.
+rt::ftext<128> kxosversionwmic();
+
+// ic_filename: kept for callers; does nothing.
+void ic_filename(std::string_view fname);
+
+// Where the caption is read from (tests point it at a fixture).
+inline std::string os_release_file = "/etc/os-release";
+
+}  // namespace kxjobs
+
+// Splits a command line into words: blanks separate words, double quotes
+// group a run of characters (blanks included) into one word and are dropped.
+std::vector<std::string> kxsplitcommand(std::string_view line);
+
+// kxsyst: runs the command line (split into words, no shell) and waits for
+// it. Returns the program's exit status, or -1 when it could not be started.
+// `errmes` is not touched.
+std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref errmes);
+
+// kxcpfl: copies `infile` to `outfile`, replacing it. On failure `errmes`
+// gets "E-Could not copy file" (blank `errmes` only).
+void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes);
+
+// kxmkdir: makes the folder (and missing parents). On failure `errmes` gets
+// "E-Could not make folder" (blank `errmes` only).
+void kxmkdir(std::string_view directoryname, rt::text_ref errmes);
+
+// kxgetenv: the value of an environment variable without trailing blanks,
+// cut to the field less two characters; `lenv` its length, -1 when unset or
+// blank.
+void kxgetenv(std::string_view envtoget, rt::text_ref env, std::int32_t& lenv, rt::text_ref errmes);
+
+// getkxdir: the install folder of the run, cached on first use: KXDIR when
+// set and not blank, otherwise the empty value (length 1, a blank).
+void getkxdir(rt::text_ref env, std::int32_t& lenv, rt::text_ref errmes);
+
+// kxthreadnum: 0 (per-thread work arrays always use the main thread's).
+[[nodiscard]] std::int32_t kxthreadnum();

@@ -1,0 +1,69 @@
+// Master and servant files. A run may hand the multi-step solutions of a
+// subinterval to up to three copies of itself (servants), each in a work
+// folder of its own; master and servants find each other's files only by
+// name. This module fixes those names and gives the small tests and actions
+// on them (running, finished, the servant's "Running" file, deleting a
+// servant's folder).
+//
+// Work folder of servant k: the Solution file's short name without ".sl4",
+// "-ms" and k, blanks replaced by "@" (run1.sl4 -> run1-ms1 .. run1-ms3),
+// relative to the current folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+namespace mslave {
+
+using name_t = rt::ftext<512>;
+using per_servant = std::array<name_t, 3>;  // index 0..2 for servants 1..3
+
+struct State {
+  per_servant slaveworkdir, slavecmffile, slavesetinfofile, slaveslcinfofile, slavetopsolfile, slaveoutputfile,
+      slavejobinfofile, slavelogfile, slavexsfile, slavextfile, slaveswkfile, slavepwkfile, slavesbtfile,
+      slavebcvfile, slaveiwkfile, slavepnsfile, slaveensfile, slavestopfile, masterstopfile, slavefinishedfile,
+      slaverunningfile, slavestandarderrorfile;
+  name_t slaveswkshortname, slavepwkshortname, slavesbtshortname, slavebcvshortname, slaveiwkshortname,
+      slavepnsshortname, slaveensshortname;
+  name_t slavengmnzworkshortname{"kxxxx.w5k"};
+  name_t thisslaveworkdir, thisslavelogfile, thisslavesetinfofile, thisslaveslcinfofile, thisslavetopsolfile,
+      thisslavejobinfofile, thisslaveoutputfile, thisslaveswkfile, thisslavepwkfile, thisslavesbtfile,
+      thisslavebcvfile, thisslaveiwkfile, thisslaveensfile, thisslavepnsfile, thisslave_masterstopfile,
+      thisslave_slavestopfile, thisslaverunningfile, thisslavefinishedfile, thisslavecmffile;
+  bool masteruseskxisjobdone = true;
+  bool createslavestandarderrorfile = true;
+  // Master/servant state of the main program and the multi-step driver.
+  bool ismaster = false, isslave = false;
+  std::int32_t numberslaves = 0, maxnumberslaves = 3;
+  name_t mastercmffile;
+};
+inline State state;
+
+}  // namespace mslave
+
+namespace mslave_methods {
+
+// Process handles of the started servants (process ids on this system).
+struct State {
+  std::array<std::int64_t, 3> slaveprocesshandle{};
+  std::array<std::int64_t, 3> slavethreadhandle{};
+};
+inline State state;
+
+void masterslavefilenames(std::string_view caller, std::string_view solutionfilename, rt::text_ref errmes);
+void slaveshortnames(rt::text_ref errmes);
+void slavefilenames(std::int32_t thiskmstsl);
+void writeslaverunningfile(rt::text_ref errmes);
+void isslavejobrunning(std::int32_t thiskmstsl, bool& jobisrunning, rt::text_ref errmes);
+void kxisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, rt::text_ref errmes);
+// Deletes servant k's work folder and the files in it; never reports.
+void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, rt::text_ref errmes);
+// The result file of servant `kmstsl` for subinterval `ksint`:
+// servant-cmf-<ksint>-<kmstsl>.uc5/.uc6/.uc7 (solution 4: servant-cmf-<ksint>.uc8)
+// in the servant's folder. The whole subinterval number is written.
+void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, rt::text_ref filename, rt::text_ref errmes);
+
+}  // namespace mslave_methods

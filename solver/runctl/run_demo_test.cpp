@@ -1,0 +1,156 @@
+// Runs the demonstration program as the orchestrator runs a solver: in a
+// folder of its own, with "-sti run.sti -los run.log", and looks at the exit
+// code, the log, the report file and what is left in the folder.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string log;
+  std::string report;
+  std::vector<std::string> files;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+class RunDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kx-run-demo-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult run(const std::string& sti, std::vector<std::string> args = {"-sti", "run.sti", "-los", "run.log"}) {
+    { std::ofstream(dir_ / "run.sti") << sti; }
+    const std::string program = std::string(KX_BINARY_DIR) + "/apps/kx-run-demo/kx-run-demo";
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
+    const std::string out = (dir_ / "terminal.out").string();
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    RunResult r;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    EXPECT_EQ(rc, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(dir_ / "terminal.out");
+    r.log = slurp(dir_ / "run.log");
+    if (fs::exists(dir_ / "run.rpt")) r.report = slurp(dir_ / "run.rpt");
+    for (const auto& e : fs::directory_iterator(dir_)) r.files.push_back(e.path().filename().string());
+    return r;
+  }
+  fs::path dir_;
+};
+
+bool has_line(const std::string& text, const std::string& line) {
+  for (const std::string& l : lines_of(text))
+    if (l == line) return true;
+  return false;
+}
+
+bool temp_log_left(const RunResult& r) {
+  for (const std::string& f : r.files)
+    if (f.rfind("kxx", 0) == 0 && f.size() > 4 && f.substr(f.size() - 4) == ".log") return true;
+  return false;
+}
+
+const char* kOptions =
+    "rpt            ! write a report file\n"
+    "run.rpt\n"
+    "               ! end of option selection\n";
+
+TEST_F(RunDemoTest, NormalEnd) {
+  RunResult r = run(std::string(kOptions) + "ok\nHello there   ! a comment\n");
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  // -los: nothing on the terminal once the command line has been read.
+  EXPECT_EQ(r.out, "");
+  std::vector<std::string> log = lines_of(r.log);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0], "");
+  EXPECT_EQ(log[1].rfind(" This Kestran log file was created at ", 0), 0u) << log[1];
+  EXPECT_TRUE(has_line(r.log, " You entered: Hello there"));
+  EXPECT_TRUE(has_line(r.log, " (The program has completed without error.)")) << r.log;
+  EXPECT_FALSE(temp_log_left(r));
+
+  std::vector<std::string> rpt = lines_of(r.report);
+  ASSERT_GE(rpt.size(), 4u) << r.report;
+  EXPECT_EQ(rpt[0], "[Result]");
+  EXPECT_EQ(rpt[1], "KXVer Large = 121003");
+  EXPECT_EQ(rpt[2], "PRVer Integer = 41000");
+  EXPECT_EQ(rpt[3], "Compiler = GF64");
+  EXPECT_EQ(rpt.back(), "Status = ok");
+}
+
+TEST_F(RunDemoTest, WarningEnd) {
+  RunResult r = run(std::string(kOptions) + "warn\nabc\n");
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_TRUE(has_line(r.log, " %%WARNING. This run was asked to end with a warning.")) << r.log;
+  EXPECT_EQ(lines_of(r.report).back(), "Status = ok");
+}
+
+TEST_F(RunDemoTest, ErrorEnd) {
+  RunResult r = run(std::string(kOptions) + "error\nabc\n");
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  std::vector<std::string> rpt = lines_of(r.report);
+  ASSERT_GE(rpt.size(), 2u) << r.report;
+  EXPECT_EQ(rpt[rpt.size() - 2], "Status = error");
+  EXPECT_EQ(rpt.back(), "Error = E-Demonstration error");
+}
+
+TEST_F(RunDemoTest, BadStoredInputInBatchStops) {
+  // An option that does not exist, read from the stored-input file.
+  RunResult r = run("rpt\nrun.rpt\nxyz\n\nok\nabc\n");
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_TRUE(has_line(r.log, " Invalid option")) << r.log;
+  EXPECT_NE(r.report.find("Status = error"), std::string::npos) << r.report;
+  EXPECT_NE(r.log.find("17000"), std::string::npos) << r.log;
+}
+
+TEST_F(RunDemoTest, StoredInputRunningOutStops) {
+  RunResult r = run(std::string(kOptions) + "ok\n");
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_NE(r.report.find("Error = E--END OF FILE DURING READ"), std::string::npos) << r.report;
+}
+
+}  // namespace

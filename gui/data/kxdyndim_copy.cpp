@@ -34,7 +34,7 @@ TResult TKXMatBase<T>::CopyAttrToMat(TKXMatBase& dest) const {
 
 template <class T>
 TResult TKXMatBase<T>::CopyToMat(TKXMatBase& dest) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
   const TKXMatBase src = *this;  // holds the source's storage whatever dest is
@@ -66,7 +66,7 @@ TResult TKXMatBase<T>::CopyToNewMat(TKXMatBase& dest) const {
 
 template <class T>
 TResult TKXMatBase<T>::PartCopyToMat(TKXMatBase& dest, TDimNoCnt src_dim_cnt, std::int64_t dest_dim_ix) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
   const int a = src_dim_cnt;
@@ -112,7 +112,7 @@ TResult TKXMatBase<T>::PartCopyToMat(TKXMatBase& dest, TDimNoCnt src_dim_cnt, st
 
 template <class T>
 TResult TKXMatBase<T>::ReDimMat(const TDims& new_dims) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 1, "Unexpected nil source root");
@@ -155,7 +155,7 @@ TResult TKXMatBase<T>::Vec2Mat(const TKXDim1<T>& vec, std::int64_t start) {
 
 template <class T>
 TResult TKXMatBase<T>::Mat2Vec(TKXDim1<T>& vec, std::int64_t start) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   if (vec.IsEmpty()) return r.SetResult(false, -1, "Unexpected Nil dest vector Pointer");
@@ -215,7 +215,7 @@ T SumArrayRange(const TKXDim1<T>& a, std::int64_t start, std::int64_t count) {
 
 template <class T>
 TResult TKXMatBase<T>::ReduceMatOneDim(TDimNo dn, std::int64_t sel, TKXMatBase& dest) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
   if (HasZeroDim(DimLen)) return r;
@@ -266,7 +266,7 @@ TResult TKXMatBase<T>::ReduceMatOneDim(TDimNo dn, std::int64_t sel, TKXMatBase& 
 
 template <class T>
 TResult TKXMatBase<T>::ReduceMat(const TDims& condense, TKXMatBase& out) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 1, "Unexpected Nil source root Pointer");
@@ -307,7 +307,7 @@ TResult TKXMatBase<T>::ReduceMat(const TDims& condense, TKXMatBase& out) const {
 
 template <class T>
 TResult TKXMatBase<T>::ReduceMatDim(TDimNo slice_dim, std::int64_t slice_elem, TKXMatBase& out) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, -1, "Unexpected Nil source root Pointer");
@@ -384,7 +384,7 @@ bool slice_of_mask(const TDims& len, const TDims& mask, std::int64_t row_cnt, st
 template <class T>
 TResult TKXMatBase<T>::AlterSubMat(const TDims& mask, const TKXDim2<T>& values, std::int64_t row_cnt,
                                    std::int64_t col_cnt) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 0, "Unexpected Nil Pointer");
@@ -405,7 +405,7 @@ TResult TKXMatBase<T>::AlterSubMat(const TDims& mask, const TKXDim2<T>& values, 
 template <class T>
 TResult TKXMatBase<T>::AlterSubMatElem(std::int64_t row, std::int64_t col, const TDims& mask, const T& value,
                                        std::int64_t row_cnt, std::int64_t col_cnt) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
   if (Root.IsEmpty()) return r.SetResult(false, 0, "Unexpected Nil Pointer");

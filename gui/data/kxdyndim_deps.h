@@ -7,7 +7,8 @@
 #include <string>
 
 #include "gui/support/kxgenfunc.h"
-#include "gui/support/mathexcept.h"
+#include "gui/support/commonfunc_load.h"
+#include "gui/support/commonfunc_wrappers.h"
 #include "gui/support/memstat.h"
 #include "gui/support/nativeint.h"
 #include "platform/rtl/exceptions.h"
@@ -18,8 +19,12 @@ namespace kxdyndim {
 // The result of the matrix operations: OK, Code, Msg and an empty variant.
 using TResult = kxgenfunc::TResult<>;
 
-using kxgenfunc::FillNativeInt;
-using mathexcept::SetMathExceptMask;
+using commonfunc::SetMathExceptMask;
+using commonfunc::exAllArithmeticExceptions;
+
+inline void FillNativeInt(std::int64_t* p, std::int64_t n, std::int64_t v) {
+  commonfunc::FillNativeInt(p, static_cast<std::size_t>(n), v);
+}
 using memstat::WorkingSetMB;
 using rtl::EAbort;
 

@@ -179,7 +179,7 @@ void summary_run(const double* p, std::int64_t n, TMatSummary& s) {
 
 template <class T>
 TResult TKXMatBase<T>::UpdateMatSummary() {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   ClearMatSummary();
@@ -226,7 +226,7 @@ bool is_zero(const T& v) {
 
 template <class T>
 TResult TKXMatBase<T>::TestZeroMat() const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
   if (HasZeroDim(DimLen)) return r;
@@ -266,7 +266,7 @@ static bool whole_mat_frame(TKXMatBase<T>& m, TResult& r) {
 
 template <class T>
 TResult TKXMatBase<T>::FillMat(const T& value) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!whole_mat_frame(*this, r)) return r;
   const std::int64_t n = DimLen[7];
@@ -279,7 +279,7 @@ TResult TKXMatBase<T>::FillMat(const T& value) {
 
 template <class T>
 TResult TKXMatBase<T>::ScaleMat(double factor) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!whole_mat_frame(*this, r)) return r;
   if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
@@ -309,7 +309,7 @@ TResult TKXMatBase<T>::ScaleMat(double factor) {
 
 template <class T>
 TResult TKXMatBase<T>::ConvertTiny(TTinyOp op, const T& tiny) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!whole_mat_frame(*this, r)) return r;
   std::int64_t changed = 0;

@@ -58,7 +58,7 @@ bool compare_hit(const T& e, TCompareOp cmp, TCompareSign sign, const T& c) {
 
 template <class T>
 TResult TKXMatBase<T>::UpdateMat(TCompareOp cmp, TCompareSign sign, const T& cmp_val, const T& new_val) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!update_frame(*this, r, true)) return r;
   std::int64_t count = 0;
@@ -78,7 +78,7 @@ TResult TKXMatBase<T>::UpdateMat(TCompareOp cmp, TCompareSign sign, const T& cmp
 
 template <class T>
 TResult TKXMatBase<T>::UpdateMat(const TUpdateMatFunc& f) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!update_frame(*this, r, true)) return r;
   const std::int64_t n = DimLen[7];
@@ -97,7 +97,7 @@ TResult TKXMatBase<T>::UpdateMat(const TUpdateMatFunc& f) {
 
 template <class T>
 TResult TKXMatBase<T>::UpdateMat(const TUpdateMatLastDimFunc& f) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!update_frame(*this, r, true)) return r;
   const std::int64_t n = DimLen[7];
@@ -112,7 +112,7 @@ TResult TKXMatBase<T>::UpdateMat(const TUpdateMatLastDimFunc& f) {
 
 template <class T>
 TResult TKXMatBase<T>::ProcessMat(const TProcessMatDim2Proc& proc) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!update_frame(*this, r, true)) return r;
   abortable([&] {
@@ -132,7 +132,7 @@ TResult TKXMatBase<T>::ProcessMat(const TProcessMatDim2Proc& proc) {
 
 template <class T>
 TResult TKXMatBase<T>::ProcessMat(const TProcessMatLastDimProc& proc) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!update_frame(*this, r, true)) return r;
   abortable([&] {
@@ -147,7 +147,7 @@ TResult TKXMatBase<T>::ProcessMat(const TProcessMatLastDimProc& proc) {
 
 template <class T>
 TResult TKXMatBase<T>::ProcessMat(const TProcessMatLastDimValProc& proc) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   if (!update_frame(*this, r, false)) return r;
   const std::int64_t n = DimLen[7];
@@ -276,7 +276,7 @@ double TKXMatBase<T>::DiffMetric(const T& a, const T& b) {
 
 template <class T>
 TResult TKXMatBase<T>::ArithMat(const TKXMatBase& with, TKXMatBase& to, TAllocMatOpt alloc, TMatOp op) const {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   if (NamedPtrIsNil(Root, "First array", r.Msg)) return r;
@@ -331,7 +331,7 @@ TResult TKXMatBase<T>::ArithMat(const TKXMatBase& with, TKXMatBase& to, TAllocMa
 
 template <class T>
 TResult TKXMatBase<T>::TransposeMat(TKXDim2<T>& a, std::int64_t& row_cnt, std::int64_t& col_cnt) {
-  const auto guard = SetMathExceptMask(mathexcept::kAllMathExcept);
+  const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(false, 0, "");
   const std::int64_t m = a.Length() > 0 ? a.Length() - 1 : 0;

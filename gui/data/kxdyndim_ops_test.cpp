@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/data/kxdyndim.h"
-#include "gui/support/mathexcept.h"
+#include "gui/support/commonfunc_wrappers.h"
 
 namespace kxdyndim {
 namespace {
@@ -610,24 +610,24 @@ namespace kxdyndim {
 namespace {
 
 TEST(MathMaskTest, WalksMaskAllAndRestore) {
-  const auto outer = mathexcept::SetMathExceptMask(mathexcept::kAllMathExcept & ~4u);  // division by zero unmasked
-  ASSERT_EQ(mathexcept::CurrentMathExceptMask(), 59u);
+  const auto outer = commonfunc::SetMathExceptMask(commonfunc::exAllArithmeticExceptions & ~4u);  // division by zero unmasked
+  ASSERT_EQ(commonfunc::GetExceptionMask(), 59);
   TKXMatBase<double> m;
   ASSERT_TRUE(m.AllocMat(m.ToDims({2})).OK);
   std::uint32_t inside = 0;
   m.UpdateMat(TKXMatBase<double>::TUpdateMatFunc([&](const TDims&, double v) {
-    inside = mathexcept::CurrentMathExceptMask();
+    inside = commonfunc::GetExceptionMask();
     volatile double zero = 0.0;
     return v / zero + 1.0;  // masked: an infinity, no trap
   }));
-  EXPECT_EQ(inside, 63u);
+  EXPECT_EQ(inside, 63);
   EXPECT_TRUE(std::isnan(m.GetValueNx(TKXMatBase<double>::ToDims({1}))));  // 0/0
-  EXPECT_EQ(mathexcept::CurrentMathExceptMask(), 59u);
+  EXPECT_EQ(commonfunc::GetExceptionMask(), 59);
   try {
     m.UpdateMat(TKXMatBase<double>::TUpdateMatFunc([](const TDims&, double) -> double { throw rtl::Exception("x"); }));
   } catch (const rtl::Exception&) {
   }
-  EXPECT_EQ(mathexcept::CurrentMathExceptMask(), 59u);
+  EXPECT_EQ(commonfunc::GetExceptionMask(), 59);
 }
 
 }  // namespace

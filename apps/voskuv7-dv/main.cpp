@@ -1,14 +1,13 @@
 // The model solver. Until simulations are built it shows the foundation at
 // work: it starts the solver library, writes a few messages to the terminal
 // and to a log file, and ends through the orderly stop.
-#include <fstream>
-
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/program_args.h"
 #include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
 
@@ -24,10 +23,9 @@ void demonstration() {
   kxrun_defaults("NGPROG");
   termination::kxwrn("st", 0);
 
-  std::ofstream log("voskuv7-dv.log");
-  kx_output::attach_unit(kLogUnit, &log);
   rt::errmes_t errmes;
-  kxslog(true, kLogUnit, "b", errmes);
+  if (rt::open_unit(kLogUnit, {.name = "voskuv7-dv.log", .status = rt::open_status::replace}).ok())
+    kxslog(true, kLogUnit, "b", errmes);
 
   rt::ftext<60> release;
   relinf(release, errmes);
@@ -46,5 +44,7 @@ void demonstration() {
 
 int main(int argc, char** argv) {
   rt::set_program_args(argc, argv);
-  return rt::run_main(demonstration);
+  const int code = rt::run_main(demonstration);
+  rt::close_all_units();  // the orderly stop of the file layer will close the log itself
+  return code;
 }

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "solver/base/clock.h"
 #include "solver/base/defect_stop.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/numfmt.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/program_args.h"
 #include "solver/base/support_contact.h"
@@ -29,11 +29,8 @@ std::int32_t find_caller(std::int32_t from_level) {
   return 0;
 }
 
-std::string fixed3(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
+// Seconds in fixed notation with 3 decimals (F13.3), without blanks.
+std::string fixed3(double v) { return std::string(rt::strip(rt::fmt_f(v, 13, 3))); }
 
 std::string repeat(std::string_view s, std::int32_t n) {
   std::string r;

@@ -96,26 +96,21 @@ inline void callinfo_pop(std::string_view rname, std::int32_t info_level = 1) {
 // check, so that a stop never turns into a second report.
 class scope {
  public:
-  explicit scope(std::string_view rname, std::int32_t info_level = 1)
-      : rname_(rname), level_(info_level), exceptions_(std::uncaught_exceptions()) {
+  explicit scope(std::string_view rname, std::int32_t info_level = 1) : rname_(rname), level_(info_level) {
     callinfo_push(rname_, level_);
   }
   scope(const scope&) = delete;
   scope& operator=(const scope&) = delete;
   ~scope() noexcept(false) {
-    if (std::uncaught_exceptions() > exceptions_) {
-      callinfo& c = cinfo;
-      if (c.stack_ptr > 0 && c.stack_addr[static_cast<std::size_t>(c.stack_ptr - 1)] == rname_.data())
-        callinfo_pop(rname_, level_);
-      return;
-    }
+    const callinfo& c = cinfo;
+    const bool on_top = c.stack_ptr > 0 && c.stack_addr[static_cast<std::size_t>(c.stack_ptr - 1)] == rname_.data();
+    if (!on_top && std::uncaught_exceptions() > 0) return;  // a stop is unwinding: no second report
     callinfo_pop(rname_, level_);
   }
 
  private:
   std::string_view rname_;
   std::int32_t level_;
-  int exceptions_;
 };
 
 // "CALLSTACK INFORMATION:" and one line per level (mode 't', unit 0); with a

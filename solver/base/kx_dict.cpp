@@ -1,10 +1,10 @@
 #include "solver/base/kx_dict.h"
 
-#include <cstdio>
 #include <string>
 
 #include "solver/base/defect_stop.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/numfmt.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ std::int32_t dict_str_int_get(const dict_str_int& d, const m_str::str& key, std:
   require_created(d);
   if (const dict_item* p = find(d, key, m_str::joaat_hash_str(key))) return p->val;
   if (default_val) return *default_val;
-  kx_output::write_terminal_line(std::string(" KEY ERROR: ").append(key.view()));
+  kx_output::write_terminal_line((rt::free_line() << "KEY ERROR: " << key.view()).str());
   rt::defect_stop("ERROR: key not in dict, check before use with the haskey function or provide default");
 }
 
@@ -201,15 +201,6 @@ dict_item* find(const dict_ivec_ivec& d, std::span<const std::int32_t> key, std:
   return nullptr;
 }
 
-std::string free_form_ints(std::span<const std::int32_t> v) {
-  std::string s;
-  char buf[16];
-  for (std::int32_t e : v) {
-    std::snprintf(buf, sizeof buf, " %11d", e);
-    s.append(buf);
-  }
-  return s;
-}
 }  // namespace
 
 dict_ivec_ivec create_dict(std::int32_t keydim, std::int32_t valdim, std::int32_t volume, std::string_view dname) {
@@ -242,7 +233,10 @@ ivec dict_ivec_ivec_get(const dict_ivec_ivec& d, std::span<const std::int32_t> k
   require_created(d);
   if (const dict_item* p = find(d, key, joaat_hash(key))) return p->val;
   if (default_val) return ivec(static_cast<std::size_t>(d.val_dim), *default_val);
-  kx_output::write_terminal_line(std::string(" KEY ERROR: ") + free_form_ints(key));
+  rt::free_line line;
+  line << "KEY ERROR: ";
+  for (std::int32_t e : key) line << e;
+  kx_output::write_terminal_line(line.str());
   rt::defect_stop("ERROR: key not in dict, check before use with the haskey function or provide default");
 }
 
@@ -281,9 +275,7 @@ std::int32_t dict_ivec_ivec_volume(const dict_ivec_ivec& d) {
 
 void dict_ivec_ivec_items(const dict_ivec_ivec& d, std::vector<ivec_ivec_key_val>& ki_pairs) {
   require_created(d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, " %20lld", static_cast<long long>(d.dict_size));
-  kx_output::write_terminal_line(buf);
+  kx_output::write_terminal_line((rt::free_line() << d.dict_size).str());
   ki_pairs.clear();
   ki_pairs.reserve(static_cast<std::size_t>(d.dict_size));
   for (const dict_item* head : d.hash_entries->heads)

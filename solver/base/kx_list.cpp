@@ -1,23 +1,19 @@
 #include "solver/base/kx_list.h"
 
-#include <cstdio>
 #include <string>
 
 #include "solver/base/defect_stop.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/numfmt.h"
 
 namespace {
 
 // "Get List 'name' out of bounds at pos N size=M" in the free form: a leading
 // blank, numbers right-aligned in 11 characters with a blank on each side.
 void write_bounds_line(std::string_view what, const m_str::str& name, std::int32_t pos, std::int32_t size) {
-  char num[2][16];
-  std::snprintf(num[0], sizeof num[0], "%11d", pos);
-  std::snprintf(num[1], sizeof num[1], "%11d", size);
-  std::string line = " ";
-  line.append(what).append(" List '").append(name.view()).append("' out of bounds at pos ");
-  line.append(" ").append(num[0]).append(" ").append(" size=").append(" ").append(num[1]);
-  kx_output::write_terminal_line(line);
+  rt::free_line line;
+  line << what << " List '" << name.view() << "' out of bounds at pos " << pos << " size=" << size;
+  kx_output::write_terminal_line(line.str());
 }
 
 constexpr std::string_view kNotInUse = "WARNING: list is not in use check code for destructor";

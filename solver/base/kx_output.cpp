@@ -3,6 +3,7 @@
 #include "solver/base/defect_stop.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
+#include "solver/base/unit_io.h"
 #include "solver/runctl/run_control.h"
 
 namespace kx_output {
@@ -132,12 +133,15 @@ void write_error_line(std::string_view line) { *state.error << line << '\n'; }
 
 void write_unit_line(std::int32_t unit, std::string_view line) {
   auto it = state.units.find(unit);
-  if (it == state.units.end() || it->second == nullptr) {
-    // A line for a unit without a text stream would be lost without trace.
-    *state.error << " (Output for unit " << unit << " that is not open for text: " << line << ")\n";
+  if (it != state.units.end() && it->second != nullptr) {
+    *it->second << line << '\n';
     return;
   }
-  *it->second << line << '\n';
+  rt::io_status st = rt::write_line(unit, line);
+  if (!st.ok()) {
+    // A line that cannot be written must not vanish without trace.
+    *state.error << " (Could not write to unit " << unit << ": " << st.message << ")\n " << line << '\n';
+  }
 }
 
 void kx_to_out_1(char mode, std::int32_t unit_nr, std::string_view s1) {

@@ -13,9 +13,10 @@
 // feed), \\\ (one backslash) and \\% (a percent sign); written here as in the
 // message text, i.e. with two backslash characters before the letter.
 //
-// The terminal, the error stream and the file units are sinks held in
-// `kx_output::state`: tests point them at buffers; the file layer attaches the
-// stream of each unit it opens for text output.
+// The terminal and the error stream are sinks held in `kx_output::state`,
+// which tests point at buffers. File units are written through the unit I/O
+// layer (`rt::write_line`); a test or a tool may attach a stream of its own to
+// a unit number instead (`attach_unit`), which then takes the unit's lines.
 #pragma once
 
 #include <concepts>
@@ -34,15 +35,14 @@ namespace kx_output {
 struct State {
   std::ostream* terminal = &std::cout;  // the process's standard output
   std::ostream* error = &std::cerr;     // the standard error stream
-  std::map<std::int32_t, std::ostream*> units;  // text streams of open file units
+  std::map<std::int32_t, std::ostream*> units;  // streams standing in for file units
 };
 inline State state;
 
 // Sets the sinks back to standard output, standard error and no units.
 void reset_state();
 
-// File units: the file layer attaches the stream of a unit it opened for
-// text output and detaches it when the unit is closed.
+// Streams that take the lines of a unit number in place of the unit I/O layer.
 void attach_unit(std::int32_t unit, std::ostream* stream);
 void detach_unit(std::int32_t unit);
 bool unit_attached(std::int32_t unit);

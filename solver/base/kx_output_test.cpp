@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+
+#include "solver/base/unit_io.h"
 
 #include "solver/base/test_support.h"
 
@@ -142,6 +145,30 @@ TEST_F(Fixture, UnsetLogStateStopsTheRun) {
   EXPECT_EQ(kx_testing::exit_code_of([] { kx_output::kx_to_out_1('t', 0, std::string_view("m")); }), 4);
   EXPECT_EQ(kxrun.KXRCON[18], 'n');
   EXPECT_THAT(run.out(), testing::HasSubstr("(E-Unexpected LOG info in KXRCON(19:19))"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KxOutputUnitTest, FileUnitsAreWrittenThroughTheUnitLayer) {
+  kx_testing::fresh_run run;
+  const std::string name = testing::TempDir() + "kx_output_unit.txt";
+  ASSERT_TRUE(rt::open_unit(61, {.name = name, .status = rt::open_status::replace}).ok());
+  rt::errmes_t e;
+  kxslog(true, 61, "b", e);
+  kx_output::kx_to_out_1('t', 0, std::string_view("to log"));
+  kx_output::kx_to_out_1('f', 61, std::string_view("direct"));
+  ASSERT_TRUE(rt::close_unit(61).ok());
+  std::ifstream in(name);
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_EQ(all.str(), " to log\ndirect\n");
+  EXPECT_EQ(run.out(), " to log\n");
+
+  // A unit that is not open: the line goes to the error stream, not nowhere.
+  kx_output::kx_to_out_1('f', 62, std::string_view("lost?"));
+  EXPECT_THAT(run.err(), testing::HasSubstr("lost?"));
 }
 
 }  // namespace

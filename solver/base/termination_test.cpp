@@ -131,7 +131,7 @@ TEST(TerminationTypesTest, RegisteredFiles) {
   EXPECT_EQ(tt::state.ft_start->faction.trimmed(), "delete");
   EXPECT_EQ(run.out(), "");
   tt::set_file_handle(77, "AXS split", "delete");
-  EXPECT_EQ(run.out(), " Unit Number          77 with description AXS split not in list\n");
+  EXPECT_EQ(run.out(), " Unit Number           77 with description AXS split not in list\n");
   tt::delete_file_handle(51);
   EXPECT_FALSE(tt::state.ft_start);
   EXPECT_EQ(tt::state.ft_last, nullptr);

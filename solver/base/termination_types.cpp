@@ -1,21 +1,12 @@
 #include "solver/base/termination_types.h"
 
-#include <cstdio>
 #include <string>
 
 #include "solver/base/defect_stop.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/numfmt.h"
 
 namespace termination_types {
-namespace {
-
-std::string i11(std::int32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%11d", v);
-  return buf;
-}
-
-}  // namespace
 
 void add_file_handle(std::int32_t unit_nr, std::string_view description, std::string_view faction,
                      std::string_view fname) {
@@ -44,8 +35,9 @@ void set_file_handle(std::int32_t unit_nr, std::string_view description, std::st
       return;
     }
   }
-  kx_output::write_terminal_line(" Unit Number " + i11(unit_nr) + " with description " + std::string(description) +
-                                 " not in list");
+  rt::free_line line;
+  line << "Unit Number " << unit_nr << "with description " << description << " not in list";
+  kx_output::write_terminal_line(line.str());
 }
 
 void delete_file_handle(std::int32_t unit_nr) {
@@ -67,7 +59,7 @@ void delete_file_handle(std::int32_t unit_nr) {
 
 void print_file_handles() {
   for (file_termination* p = state.ft_start.get(); p; p = p->next.get())
-    kx_output::write_terminal_line(" " + i11(p->unit_nr) + " " + p->file_description.str() + p->faction.str());
+    kx_output::write_terminal_line((rt::free_line() << p->unit_nr << p->file_description.view() << p->faction.view()).str());
 }
 
 void destroy_file_termination_type() {

@@ -355,9 +355,10 @@ void kxdbsl(std::int32_t mmdeb, rt::farray_view<std::int32_t, 1> debug, rt::text
   std::int32_t count = 0;
   kxbet(0, std::min(mmdeb, 500), count, errmes);
   say("\\n Enter the list of DEBUG numbers:");
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::int32_t n = 0;
-    kxinnt(n, errmes);
+  rt::farray<std::int32_t, 1> numbers(500);
+  if (count > 0) kxinia(500, numbers, 1, count, 1, errmes);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const std::int32_t n = numbers(i);
     if (n >= 1 && n <= mmdeb) {
       debug(n) = 1;
       continue;

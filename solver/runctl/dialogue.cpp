@@ -292,29 +292,43 @@ void kxdfnm(bool& tryag, rt::text_ref errmes) {
   }
 }
 
-void kxinnt(std::int32_t& value, rt::text_ref errmes) {
-  kx_callinfo::scope ci("KXINNT");
-  // One integer from the dialogue: the first word of the next answer.
-  for (;;) {
+void kxinia(std::int32_t dim, rt::farray_view<std::int32_t, 1> arr, std::int32_t st, std::int32_t number,
+            std::int32_t jump, rt::text_ref errmes) {
+  kx_callinfo::scope ci("KXINIA");
+  // Integers separated by blanks or commas, over as many answers as needed.
+  std::int32_t got = 0;
+  while (got < number) {
     rt::ftext<mmline> answer;
     kxincs(answer.ref(), errmes);
-    std::string_view s = rt::strip(answer.view());
-    std::size_t end = s.find_first_of(" ,/");
-    std::string_view word = s.substr(0, end);
-    std::int32_t v = 0;
-    auto res = std::from_chars(word.data() + (word.size() && word[0] == '+' ? 1 : 0), word.data() + word.size(), v);
-    if (!word.empty() && res.ec == std::errc{} && res.ptr == word.data() + word.size()) {
-      value = v;
-      return;
+    std::string_view s = answer.view();
+    std::size_t i = 0;
+    while (got < number) {
+      while (i < s.size() && (s[i] == ' ' || s[i] == ',')) ++i;
+      if (i >= s.size()) break;
+      std::size_t j = s.find_first_of(" ,", i);
+      if (j == std::string_view::npos) j = s.size();
+      std::string_view word = s.substr(i, j - i);
+      i = j;
+      std::int32_t v = 0;
+      const char* b = word.data() + (word[0] == '+' ? 1 : 0);
+      auto res = std::from_chars(b, word.data() + word.size(), v);
+      const std::int64_t at = static_cast<std::int64_t>(st) + static_cast<std::int64_t>(got) * jump;
+      if (res.ec != std::errc{} || res.ptr != word.data() + word.size() || at < 1 || at > dim) {
+        say("\\n Expected an integer but found '" + std::string(word) + "'.");
+        errmes = "E-DONEOK problem";
+        termination::error_stop("KXINIA", errmes.view(), termination::kInternalError);
+        return;
+      }
+      arr(at) = v;
+      ++got;
     }
-    say("\\n Expected an integer but found '" + std::string(word) + "'.");
-    if (!recovery(errmes)) {
-      errmes = "E-DONEOK problem";
-      termination::error_stop("KXINIA", errmes, termination::kUnexpectedInput);
-      return;
-    }
-    say(" Please enter your response again.");
   }
+}
+
+void kxinnt(std::int32_t& value, rt::text_ref errmes) {
+  kx_callinfo::scope ci("KXINNT");
+  rt::farray_view<std::int32_t, 1> one(&value, 1);
+  kxinia(1, one, 1, 1, 1, errmes);
 }
 
 void kxinim(std::int32_t& value, std::int32_t minval, rt::text_ref errmes) {

@@ -68,7 +68,8 @@ bool file_exists(std::string_view name, rt::text_ref errmes) {
 
 bool open_old_text(std::int32_t unit, std::string_view name, rt::text_ref errmes) {
   bool ok = false;
-  opseq(unit, name, "old", "formatted", 0, 0, ok, errmes);
+  std::int32_t acrecl = 0;
+  opseq(unit, name, "old", "formatted", 0, acrecl, ok, errmes);
   return ok;
 }
 

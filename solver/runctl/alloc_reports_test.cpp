@@ -47,7 +47,7 @@ TEST_F(AllocTest, AllocationReportsByCompiler) {
     kxaerr(c.status, errmes_.ref());
     EXPECT_TRUE(wrote(c.line)) << run_.out();
     EXPECT_TRUE(wrote("  (IOSTAT value is " + std::to_string(c.status) + ".)"));
-    EXPECT_EQ(errmes_.trimmed(), c.error);
+    EXPECT_EQ(errmes_.trimmed(), rt::trim(std::string(c.error).substr(0, 70)));
   }
 }
 

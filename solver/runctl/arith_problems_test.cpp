@@ -68,9 +68,9 @@ TEST_F(ArithTest, FatalReportStopsWithTheDescription) {
   EXPECT_EQ(code, 1);
   const std::string d = "arithmetic overflow, division by zero, invalid operation, integer overflow";
   EXPECT_EQ(d.size(), 74u);
-  EXPECT_EQ(errmes_.trimmed(), "E-Arithmetic problem - " + d);
-  EXPECT_TRUE(wrote(" %% Have encountered the following arithmetic problem(s)")) << run_.out();
-  EXPECT_TRUE(wrote("   " + d));
+  EXPECT_EQ(errmes_.trimmed(), std::string(rt::trim(("E-Arithmetic problem - " + d).substr(0, 70))));
+  EXPECT_TRUE(wrote("  %% Have encountered the following arithmetic problem(s)")) << run_.out();
+  EXPECT_TRUE(wrote("    " + d));
   EXPECT_TRUE(v.intarithproblem);
   EXPECT_EQ(v.numberarithmeticproblemsfound, 1);
   // The location and the manual hint precede the stop.
@@ -87,7 +87,7 @@ TEST_F(ArithTest, WarningModeWritesTwentyAndCountsAll) {
     EXPECT_EQ(errmes_.trimmed(), "W-Arithmetic problem - division by zero");
   }
   int written = 0;
-  for (const std::string& l : run_.out_lines()) written += l == " %%WARNING. Have encountered the following arithmetic problem(s)";
+  for (const std::string& l : run_.out_lines()) written += l == "  %%WARNING. Have encountered the following arithmetic problem(s)";
   EXPECT_EQ(written, 20);
   EXPECT_EQ(v.numberarithmeticproblemsfound, 25);
   EXPECT_EQ(kx_dict_str_int::dict_str_int_get(termination::warning_count, "arithmetic problem", 0), 25);

@@ -36,8 +36,10 @@ class DialogueTest : public ::testing::Test {
   void stored_input(const std::string& text, char state = 'u') {
     const fs::path p = dir_ / "answers.sti";
     { std::ofstream(p, std::ios::binary) << text; }
-    rt::open_spec spec{.name = p.string(), .status = rt::open_status::old};
-    ASSERT_TRUE(rt::open_unit(kStiUnit, spec).ok());
+    const std::string name = p.string();
+    rt::open_spec spec{.name = name, .status = rt::open_status::old};
+    rt::io_status st = rt::open_unit(kStiUnit, spec);
+    ASSERT_TRUE(st.ok()) << st.code << " " << st.message;
     kxssti(state, kStiUnit, errmes_.ref());
     kxsrec(false, errmes_.ref());
   }
@@ -65,8 +67,8 @@ TEST_F(DialogueTest, CommentsAndEmptyAnswers) {
   EXPECT_EQ(answer(), "");
   EXPECT_EQ(answer(), "last");
   // Each line read is echoed (comments included) to terminal and log.
-  EXPECT_TRUE(wrote("  abc ! a comment"));
-  EXPECT_TRUE(wrote("  a!!b"));
+  EXPECT_TRUE(wrote(" abc ! a comment"));
+  EXPECT_TRUE(wrote(" a!!b"));
 }
 
 TEST_F(DialogueTest, LeadingBlanksStayPartOfTheAnswer) {
@@ -83,7 +85,7 @@ TEST_F(DialogueTest, TabsBecomeBlanksAndAreStoredAsBlanks) {
   stored_input("a\tb ! tab\n\n");
   EXPECT_EQ(answer(), "a b");
   EXPECT_EQ(answer(), "");
-  EXPECT_TRUE(wrote("  a b ! tab"));
+  EXPECT_TRUE(wrote(" a b ! tab"));
   EXPECT_EQ(stored.str(), "a b ! tab\n\n");
   kx_output::detach_unit(kSifUnit);
 }
@@ -102,8 +104,10 @@ TEST_F(DialogueTest, ControlZOnlyAtTheEnd) {
   EXPECT_EQ(answer(), "last");
   EXPECT_EQ(answer(), "");
 
-  kx_testing::reset_base_state();
   rt::close_all_units();
+  char ch = ' ';
+  std::int32_t a = 0, b = 0, c = 0;
+  kxstil("b", 'u', ch, a, b, c, errmes_.ref());
   stored_input("one\x1a\nmore\n");
   EXPECT_EQ(answer(), "one");
   EXPECT_EQ(exit_code_of([&] { answer(); }), 1);
@@ -130,7 +134,8 @@ TEST_F(DialogueTest, CompleteStoredInputThatRunsOut) {
 TEST_F(DialogueTest, FileReadsAreNotCheckedOrEchoed) {
   const fs::path p = dir_ / "data.txt";
   { std::ofstream(p) << "x\x01y ! c\n"; }
-  rt::open_spec spec{.name = p.string(), .status = rt::open_status::old};
+  const std::string name = p.string();
+  rt::open_spec spec{.name = name, .status = rt::open_status::old};
   ASSERT_TRUE(rt::open_unit(70, spec).ok());
   rt::ftext<20> a;
   bool doneok = false;

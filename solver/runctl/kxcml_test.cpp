@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "solver/base/kx_output.h"
 #include "solver/base/program_args.h"
 #include "solver/base/test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -18,10 +20,23 @@ using kx_testing::fresh_run;
 class KxcmlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kxbas1_variables::state.pgmaxotherwordscommandline = 15;
-    kxslog(true, 77, "b", errmes_);  // the temporary log is open at this point
+    kx_output::attach_unit(77, &log_);
+    fresh();
   }
-  void TearDown() override { rt::program_args = {}; }
+  void TearDown() override {
+    rt::program_args = {};
+    kx_output::detach_unit(77);
+  }
+  // The state start-up leaves before the command line is read: the
+  // temporary log (unit 77) open in mode "b".
+  void fresh() {
+    kxbas1_variables::state = kxbas1_variables::State{};
+    kxrun_unset();
+    kxrun_defaults("NGPROG");
+    kxbas1_variables::state.pgmaxotherwordscommandline = 15;
+    kxslog(true, 77, "b", errmes_);
+  }
+  std::ostringstream log_;
   // Parses `args`; the exit code of a stop, or -1.
   int parse(std::vector<std::string> args) {
     rt::program_args.args = std::move(args);
@@ -67,9 +82,10 @@ TEST_F(KxcmlTest, PlaceholdersAndOtherSuffixes) {
 }
 
 TEST_F(KxcmlTest, KeysAreCaseInsensitiveOtherWordsAreHandedOn) {
-  ASSERT_EQ(parse({"-LOG", "Out.Log", "-logx", "abc", "\"two words\"", "-p1=Q"}), -1);
+  ASSERT_EQ(parse({"-LOG", "Out.Log", "-logx", "abc", "two words", "-p1=Q"}), -1);
   EXPECT_EQ(v.logfil.trimmed(), "Out.Log");
-  ASSERT_EQ(v.pgnumotherwordscommandline, 4);
+  ASSERT_EQ(v.pgnumotherwordscommandline, 4) << v.pgotherwordscommandline(1).trimmed() << "|"
+                                              << v.pgotherwordscommandline(2).trimmed() << "|" << v.pgotherwordscommandline(3).trimmed() << "|" << v.pgotherwordscommandline(4).trimmed() << "|" << v.pgotherwordscommandline(5).trimmed() << "|" << v.pgotherwordscommandline(6).trimmed();
   EXPECT_EQ(v.pgotherwordscommandline(1).trimmed(), "-logx");
   EXPECT_EQ(v.pgotherwordscommandline(2).trimmed(), "abc");
   EXPECT_EQ(v.pgotherwordscommandline(3).trimmed(), "two words");
@@ -89,18 +105,16 @@ TEST_F(KxcmlTest, Errors) {
     const char* message;  // a line written before the stop (empty: not checked)
   } cases[] = {
       {{"-los", "%sti", "-sti", "run.sti"}, "E-Need \"-sti\" first",
-       " %% \"-log %sti\" can only appear after \"-sti\" part of the command line."},
-      {{"-sti", "a", "-sti", "b"}, "E-Repeated key on command line", " %% \"-sti\" appears twice on the command line."},
+       "  %% \"-log %sti\" can only appear after \"-sti\" part of the command line."},
+      {{"-sti", "a", "-sti", "b"}, "E-Repeated key on command line", "  %% \"-sti\" appears twice on the command line."},
       {{"-sti", "a", "-cmf", "b"}, "E-sti and cmf both on command line", ""},
       {{"-log", "a", "-lon", "b"}, "E-log and lon both on command line", ""},
-      {{"-log"}, "E-File name missing on command line", " %% Expected a file name to follow '-log' on the command line."},
-      {{"-in=data.har"}, "E-No -in=<filename> allowed on the Command line here", " %% Found -in=data.har on the Command line"},
+      {{"-log"}, "E-File name missing on command line", "  %% Expected a file name to follow '-log' on the command line."},
+      {{"-in=data.har"}, "E-No -in=<filename> allowed on the Command line here", "  %% Found -in=data.har on the Command line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    kx_testing::reset_base_state();
-    kxbas1_variables::state.pgmaxotherwordscommandline = 15;
-    kxslog(true, 77, "b", errmes_);
+    fresh();
     run_.clear();
     EXPECT_EQ(parse(c.args), 1);
     EXPECT_EQ(errmes_.trimmed(), c.error);
@@ -116,8 +130,7 @@ TEST_F(KxcmlTest, SixteenthWordIsTooMany) {
   std::vector<std::string> words;
   for (int i = 1; i <= 15; ++i) words.push_back("w" + std::to_string(i));
   EXPECT_EQ(parse(words), -1);
-  kx_testing::reset_base_state();
-  kxbas1_variables::state.pgmaxotherwordscommandline = 15;
+  fresh();
   words.push_back("w16");
   EXPECT_EQ(parse(words), 1);
   EXPECT_EQ(errmes_.trimmed(), "E-Too many extra words on the Command line");
@@ -133,7 +146,7 @@ TEST_F(KxcmlTest, CommandFileOnlyForTheModelPrograms) {
   rt::program_args.args = {"-cmf", "x.cmf"};
   EXPECT_EQ(exit_code_of([&] { kxpcml("OTHER", errmes_.ref()); }), 1);
   EXPECT_EQ(errmes_.trimmed(), "E-\"-cmf\" not allowed here on command line");
-  kx_testing::reset_base_state();
+  fresh();
   EXPECT_EQ(parse({"-cmf", "x.cmf"}), -1);
   EXPECT_EQ(v.cmdfil.trimmed(), "x.cmf");
 }

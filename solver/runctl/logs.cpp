@@ -31,9 +31,9 @@ std::string log_header(std::string_view prognv, rt::text_ref errmes) {
   kxtdc(when.ref(), errmes);
   rt::ftext<80> release;
   relinf(release.ref(), errmes);
-  return "\\n This Kestran log file was created " + std::string(when.trimmed()) + " by the program\\n  " +
-         std::string(rt::trim(prognv)) + "\\n " + "which accesses some of the routines in the Kestran software release\\n  " +
-         std::string(release.trimmed()) + "\\n";
+  return "\\\\n This Kestran log file was created " + std::string(when.trimmed()) + " by the program\\\\n  " +
+         std::string(rt::trim(prognv)) + "\\\\n " + "which accesses some of the routines in the Kestran software release\\\\n  " +
+         std::string(release.trimmed()) + "\\\\n";
 }
 
 void kxtlog(std::string_view prognv, rt::text_ref errmes) {

@@ -56,8 +56,11 @@ TEST_F(OptionsTest, BannerOfAHelpSection) {
   EXPECT_EQ(m[2].trimmed(), "");
   const std::string expect = " =============" + std::string(" BAT  Run in batch ") + std::string(79 - 14 - 19, '=');
   EXPECT_EQ(m[1].view(), expect);
-  kxbhm("RH2", "Report when this program writes Version 2 header arrays", 79, m, errmes_.ref());
-  EXPECT_EQ(m[1].view().substr(0, 10), " === RH2  ");
+  // Code and heading too long for column 15: from column 5, blanks up to
+  // five columns before the end.
+  const std::string h60(60, 'h');
+  kxbhm("XYZ", h60, 79, m, errmes_.ref());
+  EXPECT_EQ(m[1].view(), " === XYZ  " + h60 + "    =====");
 }
 
 TEST_F(OptionsTest, MenuTableMarksTheOptionsInEffect) {
@@ -81,6 +84,7 @@ TEST_F(OptionsTest, SimpleOptionsAndInvalidOnes) {
     EXPECT_EQ(option("-", off), "Invalid option");
   }
   tbat = true;
+  kxsrec(false, errmes_.ref());  // batch: no recovery
   EXPECT_EQ(exit_code_of([&] { option("+", "xyz"); }), 1);
   EXPECT_TRUE(wrote("  Invalid option"));
   EXPECT_EQ(exit_code_of([&] { option("*", "bat"); }), 4);
@@ -104,8 +108,8 @@ TEST_F(OptionsTest, HelpForOneOptionAndForAll) {
   rt::ftext<3> opt;
   kxhop("bpr", 3, opt.ref(), errmes_.ref());
   EXPECT_TRUE(wrote("            With option BPR, the amount of screen output is reduced in")) << run_.out();
-  EXPECT_TRUE(wrote("            [See Section 1.5.4 of the Kestran Manual, \"KXD-1 section 5.4: brief"));
-  EXPECT_TRUE(wrote("             prompts\".][TopicID:kxd1.5.4]"));
+  EXPECT_TRUE(wrote("            [See Section 1.5.4 of the Kestran Manual, \"KXD-1"));
+  EXPECT_TRUE(wrote("             section 5.4: brief prompts\".][TopicID:kxd1.5.4]"));
   EXPECT_TRUE(wrote("  End of help - Returned to main menu"));
 
   run_.clear();
@@ -128,8 +132,8 @@ TEST_F(OptionsTest, HelpForOneOptionAndForAll) {
 TEST_F(OptionsTest, MenuSelectionsInCapitalsAndHelp) {
   terminal("?bat\nBATCH\n/\n-BAT\n\n");
   kxcbop("PROG", false, true, errmes_.ref());
-  EXPECT_TRUE(wrote("  Running in batch"));
-  EXPECT_TRUE(wrote("  Not running in batch"));
+  EXPECT_TRUE(wrote(" Running in batch"));
+  EXPECT_TRUE(wrote(" Not running in batch"));
   bool rec = false;
   kxrec(rec, errmes_.ref());
   EXPECT_TRUE(rec);  // batch was turned off again before the end

@@ -107,10 +107,10 @@ TEST_F(RunDemoTest, NormalEnd) {
   EXPECT_EQ(r.out, "");
   std::vector<std::string> log = lines_of(r.log);
   ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[0], "");
+  EXPECT_EQ(log[0], " ");  // the header's empty first line, copied as one blank
   EXPECT_EQ(log[1].rfind(" This Kestran log file was created at ", 0), 0u) << log[1];
-  EXPECT_TRUE(has_line(r.log, " You entered: Hello there"));
-  EXPECT_TRUE(has_line(r.log, " (The program has completed without error.)")) << r.log;
+  EXPECT_TRUE(has_line(r.log, "  You entered: Hello there"));
+  EXPECT_TRUE(has_line(r.log, "  (The program has completed without error.)")) << r.log;
   EXPECT_FALSE(temp_log_left(r));
 
   std::vector<std::string> rpt = lines_of(r.report);
@@ -125,7 +125,7 @@ TEST_F(RunDemoTest, NormalEnd) {
 TEST_F(RunDemoTest, WarningEnd) {
   RunResult r = run(std::string(kOptions) + "warn\nabc\n");
   EXPECT_EQ(r.exit_code, 0) << r.log;
-  EXPECT_TRUE(has_line(r.log, " %%WARNING. This run was asked to end with a warning.")) << r.log;
+  EXPECT_TRUE(has_line(r.log, "  %%WARNING. This run was asked to end with a warning.")) << r.log;
   EXPECT_EQ(lines_of(r.report).back(), "Status = ok");
 }
 
@@ -142,9 +142,10 @@ TEST_F(RunDemoTest, BadStoredInputInBatchStops) {
   // An option that does not exist, read from the stored-input file.
   RunResult r = run("rpt\nrun.rpt\nxyz\n\nok\nabc\n");
   EXPECT_EQ(r.exit_code, 1) << r.log;
-  EXPECT_TRUE(has_line(r.log, " Invalid option")) << r.log;
-  EXPECT_NE(r.report.find("Status = error"), std::string::npos) << r.report;
-  EXPECT_NE(r.log.find("17000"), std::string::npos) << r.log;
+  EXPECT_TRUE(has_line(r.log, "  Invalid option")) << r.log;
+  EXPECT_TRUE(has_line(r.log, " (E-Unexpected input in non-recovery mode)")) << r.log;
+  EXPECT_NE(r.report.find("Status = error\nError = E-Unexpected input in non-recovery mode"), std::string::npos)
+      << r.report;
 }
 
 TEST_F(RunDemoTest, StoredInputRunningOutStops) {

@@ -8,6 +8,7 @@
 
 #include "gui/support/kxgenfunc.h"
 #include "gui/support/winext_process.h"
+#include "platform/rtl/textfile.h"
 
 namespace kxutil {
 
@@ -34,5 +35,106 @@ bool KXTaskComplete(winext::TProcessInformation& pi);
 // Hands a document or web address to the desktop's opener ("xdg-open");
 // the outcome is ignored.
 void ExploreWeb(std::uint64_t parent_window, const std::string& document);
+
+// ---- Batch files and command-processor helpers (kxutil_batch.cpp) -------------------
+//
+// Batch files are written as the system's command processor reads them and
+// run by the project's own processor (COMSPEC, the program kxcmd), which
+// understands exactly these lines and starts programs with an argument
+// vector. Q(x) below is KXAddQuotes(x).
+
+// The code page of the batch files' text: the system's "ANSI" code page,
+// which is UTF-8 here.
+inline constexpr std::uint16_t kBatCodePage = 65001;
+
+// Writes "chcp <code page>" (0: kBatCodePage). Code: the I/O result; on
+// failure "ERROR while writing CodePage <n> to file <name>: <I/O message>".
+TResult<> SetBatCodePage(rtl::TextFile& F, std::uint16_t ACodePage);
+// Writes "cd " + Q(folder) for an absolute folder (there are no drive lines
+// on this system). A folder that is not absolute writes nothing, appends
+// "Dir name \"<folder>\" had no colon at pos 2 [ChangeDirBat]" to AMsg and
+// answers false; a write error answers false with "Unable to CD <folder> in
+// file <name>: <I/O message>".
+bool ChangeDirBat(rtl::TextFile& F, const std::string& ADir, std::string& AMsg);
+// The lines that run one program on an input file with its log, prefill the
+// log, append it to the main log and mark start and end. Raises EInOutError
+// on a write error.
+bool RunInBat(rtl::TextFile& F, const std::string& AOption, const std::string& AProgram, const std::string& AInput,
+              const std::string& ALog, const std::string& AMainLog);
+// "copy Q(main log)+Q(log)" and "del Q(log)".
+bool AppendToLog(rtl::TextFile& F, const std::string& AMainLog, const std::string& ALog);
+// The lines that jump to the label when the file exists, and to "error"
+// otherwise or when the error level is 1 or more.
+bool TestExistInBat(rtl::TextFile& F, const std::string& AFile, const std::string& AProgram,
+                    const std::string& AMainLog, const std::string& ALabel);
+// "/e:2000 /c " with an alternative product folder, else "/c ".
+std::string KXBatCommandQualifiers(const std::string& AAltKXDir);
+std::string KXAddQuotes(const std::string& APath);
+std::string KXOmitQuotes(const std::string& S);
+// Folder + "/kx" + counter + "." + extension, the first that does not exist
+// as a file; the counter ends one past the number used.
+std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter);
+// The command processor's program: COMSPEC, trimmed.
+std::string CommandProcessor();
+// Points COMSPEC at the project's command processor "kxcmd" in the given
+// folder (the orchestrator's own), when it is there; true when set.
+bool SetCommandProcessor(const std::string& AProgramFolder);
+
+// ---- File operations, temporary files and file identity (kxutil_files.cpp) ----------
+//
+// Deleting groups of files (WildDelete, ClearDirectorySpecFiles,
+// ClearDirectory) acts only inside the program's own folders
+// (plat::sys::add_owned_folder); dot files count as hidden and are not
+// matched. Dates are local date-times (days since 1899-12-30).
+
+// The Windows FILETIME: two unsigned 32-bit halves, low first.
+struct TFileTime {
+  std::uint32_t dwLowDateTime = 0;
+  std::uint32_t dwHighDateTime = 0;
+};
+
+// Deletes with up to five attempts (waits of 20, 40, 80, 160 ms; a last wait
+// of 320 ms before giving up). True when the file is gone.
+bool DeleteFile(const std::string& FileName);
+// True when the file is gone or was not there.
+bool KillFile(const std::string& FileName);
+void WildDelete(const std::string& Pattern, std::int32_t& Count);
+void ClearDirectorySpecFiles(const std::string& Dir, const std::string& Pattern);
+void ClearDirectory(const std::string& Dir);
+// The copy code of kxsysutils::CopyFile (0 to 5).
+int FileCopy(const std::string& Source, const std::string& Target);
+// Copies, overwriting the target, with up to ANumTries attempts and waits of
+// 10, 20, 40 ms and so on; on failure AMsg holds the system's text.
+bool APIFileCopy(const std::string& Source, const std::string& Target, std::int32_t ANumTries, std::string& AMsg);
+// "<temporary folder>/tempfile.<n>", the first that does not exist; "" without a temporary folder.
+std::string GetTempFileName(std::int32_t& Counter);
+// A new temporary copy of the file; "" when it is missing or cannot be copied.
+std::string MakeTempCopyFile(const std::string& FileName);
+bool CheckFileExists(const std::string& FileName);
+bool CheckDirectoryExists(const std::string& Dir);
+bool IsWriteableDirectory(const std::string& Dir);
+// Whether file names are shown without their extensions: never on this system.
+bool HideExt();
+// Looks for "\\", "*", "?", the double quote, "<", ">" and "|" in this order
+// ("/" separates folders here and is allowed, the backslash is not).
+bool FullFileNameContainsIllegalCharacter(const std::string& FileName, char& Found);
+bool SetFileDate(const std::string& FileName, double ADateTime);
+// The modification time (following a link), or -1.
+double GetFileDateDouble(const std::string& FileName);
+// The date-time as text in the user's format, or "not found".
+std::string GetFileDate(const std::string& FileName);
+// The modification time, 0 for a missing file.
+double GetFileId(const std::string& FileName);
+bool SecondFileTimeIsLaterThanFirst(const TFileTime& First, const TFileTime& Second);
+// "dd-mmm-yyyy at hh:mm:ss" for a date-time above 0, else "".
+std::string KXDateTimeAsString(double ADateTime);
+// The size's low 32 bits; 4294967295 when the file is not found.
+std::uint32_t TextfileSize(const std::string& FileName);
+std::int64_t GetFileSizeEx(const std::string& FileName);
+std::int64_t GetFileSize(const std::string& FileName);
+std::string GetCurDir();
+// Byte-by-byte comparison; raises rtl::EFOpenError when a file exists but cannot be opened.
+bool AreFilesEqual(const std::string& File1, const std::string& File2);
+bool AreFilesEqual(const std::string& File1, const std::string& File2, std::string& AMsg);
 
 }  // namespace kxutil

@@ -3,8 +3,10 @@
 // input, touches files, sleeps and exits with a chosen code.
 //
 //   kx_test_child --out TEXT --err TEXT --sleep MS --touch FILE --cat --pwd
-//                 --args --exit CODE
-// The options run in the order given.
+//                 --args --exit CODE -sti FILE -lon FILE
+// The options run in the order given. "-sti FILE" runs the options written
+// in FILE (blank-separated, any number of lines), as a solver reads its
+// stored input; "-lon FILE" writes a short log to FILE, as a solver does.
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +18,27 @@
 #include <string>
 #include <thread>
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
+#include <sstream>
+#include <vector>
+
+int run(const std::vector<std::string>& argv) {
+  int argc = static_cast<int>(argv.size());
+  for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+    if (a == "-sti") {
+      std::ifstream f(next());
+      std::vector<std::string> opts;
+      std::string w;
+      while (f >> w) opts.push_back(w);
+      int rc = run(opts);
+      if (rc >= 0) return rc;
+      continue;
+    }
+    if (a == "-lon") {
+      std::ofstream(next()) << "log of the run\n";
+      continue;
+    }
     if (a == "--out") {
       std::cout << next() << '\n' << std::flush;
     } else if (a == "--err") {
@@ -45,5 +64,10 @@ int main(int argc, char** argv) {
       std::cout << "arg:" << a << '\n' << std::flush;
     }
   }
-  return 0;
+  return -1;  // no exit code chosen
+}
+
+int main(int argc, char** argv) {
+  int rc = run(std::vector<std::string>(argv + 1, argv + argc));
+  return rc < 0 ? 0 : rc;
 }

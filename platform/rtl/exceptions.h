@@ -58,6 +58,7 @@ RTL_DECLARE_EXCEPTION(EIntOverflow, EIntError);
 RTL_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 RTL_DECLARE_EXCEPTION(EInvalidPointer, Exception);
 RTL_DECLARE_EXCEPTION(EAccessViolation, Exception);
+RTL_DECLARE_EXCEPTION(EInvalidCast, Exception);
 
 // The silent exception: ends an operation; handlers show no message for it.
 class EAbort : public Exception {

@@ -81,6 +81,8 @@ class text_ref {
     assign_text(p_, n_, value);
     return *this;
   }
+  text_ref& operator=(const std::string& value) noexcept { return *this = std::string_view(value); }
+  text_ref& operator=(const char* value) noexcept { return *this = std::string_view(value); }
   text_ref& operator=(const text_ref& other) noexcept {  // copies characters, not the view
     assign_text(p_, n_, other.view());
     return *this;

@@ -66,6 +66,7 @@ TEST_F(KxjobsTest, ProgramsReportTheirRealResult) {
   EXPECT_GT(process, 0);
   std::int32_t exitcode = -1;
   int done = 0;
+  rt::reset_clocks();  // real waits between the polls, or a busy machine outruns the child
   for (int i = 0; i < 1000 && done == 0; ++i) done = kxjobs::kxisjobdone(thread, process, 10, exitcode, errmes_);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(exitcode, 3);

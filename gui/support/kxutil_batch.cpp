@@ -1,0 +1,115 @@
+#include <cstdlib>
+
+#include "gui/support/commonfunc.h"
+#include "gui/support/kxsysutils_fileio.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxsysutils_strings.h"
+#include "gui/support/kxutil.h"
+#include "platform/rtl/sysutils.h"
+
+namespace kxutil {
+namespace {
+
+void line(rtl::TextFile& F, const std::string& text) { rtl::WriteLn(F, text); }
+
+// The writers that report nothing raise the pending I/O error.
+void raise_pending() { rtl::CheckIO(); }
+
+std::string upper_name(const std::string& program) {
+  return rtl::AnsiUpperCase(rtl::ChangeFileExt(rtl::ExtractFileName(program), ""));
+}
+
+}  // namespace
+
+std::string KXAddQuotes(const std::string& APath) { return winext::SysPathAddQuotes(APath); }
+
+std::string KXOmitQuotes(const std::string& S) { return kxsysutils::StrOmitQuotes(S); }
+
+TResult<> SetBatCodePage(rtl::TextFile& F, std::uint16_t ACodePage) {
+  TResult<> r;
+  commonfunc::ClearResult(r, false);
+  std::uint16_t cp = ACodePage == 0 ? kBatCodePage : ACodePage;
+  rtl::IOResult();
+  line(F, "chcp " + std::to_string(cp));
+  int io = rtl::IOResult();
+  r.Code = io;
+  r.OK = io == 0;
+  if (!r.OK)
+    r.Msg = "ERROR while writing CodePage " + std::to_string(cp) + " to file " + F.Name() + ": " +
+            kxsysutils::IOErrorMsg(io, true);
+  return r;
+}
+
+bool ChangeDirBat(rtl::TextFile& F, const std::string& ADir, std::string& AMsg) {
+  if (ADir.empty() || ADir[0] != '/') {
+    AMsg += "Dir name \"" + ADir + "\" had no colon at pos 2 [ChangeDirBat]";
+    return false;
+  }
+  rtl::IOResult();
+  line(F, "cd " + KXAddQuotes(ADir));
+  int io = rtl::IOResult();
+  if (io != 0) {
+    AMsg = "Unable to CD " + ADir + " in file " + F.Name() + ": " + kxsysutils::IOErrorMsg(io, true);
+    return false;
+  }
+  return true;
+}
+
+bool AppendToLog(rtl::TextFile& F, const std::string& AMainLog, const std::string& ALog) {
+  line(F, "copy " + KXAddQuotes(AMainLog) + "+" + KXAddQuotes(ALog));
+  line(F, "del " + KXAddQuotes(ALog));
+  return true;
+}
+
+bool RunInBat(rtl::TextFile& F, const std::string& AOption, const std::string& AProgram, const std::string& AInput,
+              const std::string& ALog, const std::string& AMainLog) {
+  std::string prog = KXAddQuotes(AProgram), log = KXAddQuotes(ALog), main_log = KXAddQuotes(AMainLog);
+  rtl::IOResult();
+  line(F, "echo ** Starting run of " + prog + " >> " + main_log);
+  line(F, "echo ** " + prog + " did not produce " + log + " > " + log);
+  line(F, prog + " -" + AOption + " " + KXAddQuotes(AInput) + " -lon " + log);
+  AppendToLog(F, AMainLog, ALog);
+  line(F, "echo ** End of run of " + prog + " >> " + main_log);
+  raise_pending();
+  return true;
+}
+
+bool TestExistInBat(rtl::TextFile& F, const std::string& AFile, const std::string& AProgram,
+                    const std::string& AMainLog, const std::string& ALabel) {
+  std::string file = KXAddQuotes(AFile);
+  rtl::IOResult();
+  line(F, "if exist " + file + " goto " + ALabel);
+  line(F, "echo **** file " + file + " not created by " + KXAddQuotes(upper_name(AProgram)) + " >> " +
+              KXAddQuotes(AMainLog));
+  line(F, "goto error");
+  line(F, ":" + ALabel);
+  line(F, "if errorlevel 1 goto error");
+  raise_pending();
+  return true;
+}
+
+std::string KXBatCommandQualifiers(const std::string& AAltKXDir) {
+  return AAltKXDir.empty() ? "/c " : "/e:2000 /c ";
+}
+
+std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter) {
+  std::string name;
+  do {
+    name = kxsysutils::IncludeTrailingPathDelimiter(AFolder) + "kx" + std::to_string(ACounter) + "." + AExt;
+    ++ACounter;
+  } while (kxsysutils::FileExists(name));
+  return name;
+}
+
+std::string CommandProcessor() {
+  const char* c = std::getenv("COMSPEC");
+  return c ? rtl::Trim(c) : std::string();
+}
+
+bool SetCommandProcessor(const std::string& AProgramFolder) {
+  std::string p = kxsysutils::JoinPath({AProgramFolder, "kxcmd"});
+  if (!kxsysutils::FileExists(p)) return false;
+  return setenv("COMSPEC", p.c_str(), 1) == 0;
+}
+
+}  // namespace kxutil

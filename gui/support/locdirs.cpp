@@ -1,0 +1,205 @@
+#include "gui/support/locdirs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "gui/support/kxsysutils_callbacks.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxsysutils_strings.h"
+#include "gui/support/winext.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+
+namespace locdirs {
+namespace {
+
+const char* const kNames[16] = {"Named Folder",  "Windows Folder",     "TMP Folder",      "TEMP Folder",
+                                "SYSTEMDRIVE",   "KXTEMP Folder",      "KXKEEP Folder",   "/tmp",
+                                "KXDIR Folder",  "/opt/KX",            "Current Directory", "Application Folder",
+                                "/",             "HOMEPATH Folder",    "User Folder",     "AppData Folder"};
+const char* const kSources[16] = {"USER",      "API",          "%TMP%",  "%TEMP%", "%SYSTEMDRIVE%", "%KXTEMP%",
+                                  "%KXKEEP%",  "CONST",        "%KXDIR%", "CONST", "API",           "API",
+                                  "CONST",     "%HOMEDRIVE%%HOMEPATH%", "API", "API"};
+
+std::string raw_folder(int kind, const std::string& name) {
+  switch (kind) {
+    case kNamedFolder: return name;
+    case kWindowsFolder: return GetWinDir();
+    case kTmpFolder: return GetEnvironment("TMP", "");
+    case kTempFolder: return GetEnvironment("TEMP", "");
+    case kSystemDrive: return GetEnvironment("SYSTEMDRIVE", "");
+    case kKXTempFolder: return GetEnvironment("KXTEMP", "");
+    case kKXKeepFolder: return GetEnvironment("KXKEEP", "");
+    case kKXDirFolder: return GetEnvironment("KXDIR", "");
+    case kConstTemp:
+    case kConstKX:
+    case kConstRoot: return kNames[kind];
+    case kCurrentDir: return plat::sys::current_folder();
+    case kAppFolder: return rtl::ExtractFilePath(plat::sys::program_file());
+    case kHomePath: {
+      std::string h = GetEnvironment("HOMEDRIVE", "") + GetEnvironment("HOMEPATH", "");
+      return h.empty() ? GetEnvironment("HOME", "") : h;
+    }
+    case kUserFolder: return GetMyDocFolder();
+    case kAppData: return GetAppData();
+    default: return {};
+  }
+}
+
+// Creates, closes and deletes the probe file; never follows an existing name.
+bool probe(const std::string& folder, const std::string& probe_file) {
+  std::string p = kxsysutils::IncludeTrailingPathDelimiter(folder) + kxsysutils::ExcludeLeadingPathDelimiter(probe_file);
+  int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno == EEXIST && unlink(p.c_str()) == 0)  // a probe left behind by an earlier run
+    fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  bool ok = close(fd) == 0;
+  return unlink(p.c_str()) == 0 && ok;
+}
+
+}  // namespace
+
+std::string KindName(int kind) { return kind >= 0 && kind < 16 ? kNames[kind] : std::string(); }
+std::string KindSource(int kind) { return kind >= 0 && kind < 16 ? kSources[kind] : std::string(); }
+
+std::string GetEnvironment(const std::string& Name, const std::string& Default) {
+  const char* v = std::getenv(Name.c_str());
+  if (!v) return Default;
+  std::string s = v;
+  return s.size() > 2047 ? std::string() : s;
+}
+
+std::string GetMyDocFolder() { return plat::sys::documents_folder(); }
+std::string GetAppData() { return plat::sys::config_folder(); }
+std::string GetWinDir() { return winext::SysGetWinDir(); }
+
+void AddLine(std::string& Report, const std::string& Line) {
+  if (!Report.empty()) Report += "\r\n";
+  Report += Line;
+}
+
+std::string rpad(const std::string& S, std::size_t N) { return S.size() >= N ? S : S + std::string(N - S.size(), ' '); }
+
+std::string GetFolderString(int Kind, const std::string& Name) {
+  if (Kind < 0 || Kind > 15) {
+    kxsysutils::KXShowMsg("program error: unexpected case of sdt", 2, false, 0);
+    return {};
+  }
+  std::string f = raw_folder(Kind, Name);
+  if (f.empty()) return {};
+  f = rtl::Trim(f);
+  if (f != "/") f = kxsysutils::ExcludeTrailingPathDelimiter(f);
+  f = rtl::Trim(f);
+  if (f.empty()) return {};
+  return kxsysutils::ExpandRelativePath("", f);
+}
+
+bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
+                       const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
+                       std::string& Folder, std::string& Report) {
+  Folder.clear();
+  Report.clear();
+  for (int kind : Kinds) {
+    std::string f = GetFolderString(kind, Name);
+    if (f.empty()) {
+      AddLine(Report, KindName(kind) + " is not defined");
+      continue;
+    }
+    AddLine(Report, KindName(kind) + " is set to " + f + (kxsysutils::DirectoryExists(f) ? " (exists)" : " (does not exist)"));
+    if (kind != kKXTempFolder && kind != kKXKeepFolder) {
+      bool non_ascii = false;
+      for (unsigned char c : f) non_ascii |= c < 32 || c > 126;
+      if (CheckNonASCII && non_ascii) {
+        AddLine(Report, "Problem: directory name contained one or more non-ASCII characters");
+        continue;
+      }
+      if (CheckBlanks && f.find(' ') != std::string::npos) {
+        AddLine(Report, "Problem: directory name contained one or more spaces");
+        continue;
+      }
+      if (MaxLength > 0 && static_cast<std::int64_t>(f.size()) > MaxLength) {
+        AddLine(Report, "Problem: directory name is too long");
+        continue;
+      }
+    }
+    std::string dir = kxsysutils::IncludeTrailingPathDelimiter(f) + kxsysutils::ExcludeLeadingPathDelimiter(SubDir);
+    std::string line = "   Subdirectory " + dir;
+    if (kxsysutils::DirectoryExists(dir)) {
+      AddLine(Report, line + " exists");
+    } else {
+      AddLine(Report, line + " does not exist");
+      if (kxsysutils::ForceDirectories(dir)) {
+        AddLine(Report, "   Created subdirectory " + dir);
+      } else {
+        AddLine(Report, "   Could not create subdirectory " + dir);
+        continue;
+      }
+    }
+    if (probe(dir, ProbeFile)) {
+      AddLine(Report, "   Successfully created file " + ProbeFile + " in subdirectory " + dir);
+      Folder = dir;
+      plat::sys::add_owned_folder(dir);
+      return true;
+    }
+    AddLine(Report, "   Could not create file " + ProbeFile + " in subdirectory " + dir);
+  }
+  return false;
+}
+
+bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
+                  bool& KXKEEPDefined) {
+  KXKEEPDefined = !GetFolderString(kKXKeepFolder, "").empty();
+  std::string sub = SubDir.empty() ? std::string("KXKEEP") : "KXKEEP/" + SubDir;
+  return FindFirstLocation({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false, 0,
+                           Folder, Report);
+}
+
+bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
+                  bool& KXTEMPDefined) {
+  KXTEMPDefined = !GetFolderString(kKXTempFolder, "").empty();
+  std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
+  return FindFirstLocation({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub, ProbeFile,
+                           true, true, 50, Folder, Report);
+}
+
+TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile) {
+  TResult<> r;
+  std::string folder, report;
+  bool defined = false;
+  bool ok = GetKXTempDir(SubDir, ProbeFile.empty() ? std::string(kProbeFile) : ProbeFile, folder, report, defined);
+  r.OK = ok;
+  r.Code = 0;
+  r.Msg = ok ? folder : report;
+  return r;
+}
+
+bool IsWriteableDirectory(const std::string& Dir) {
+  std::string d = rtl::Trim(Dir);
+  if (d.empty() || !kxsysutils::DirectoryExists(d)) return false;
+  return probe(d, kProbeFile);
+}
+
+std::string MakeSpecialFoldersList() {
+  std::string list;
+  for (int kind = 1; kind <= 15; ++kind) {
+    std::string line = rpad(KindName(kind) + " (" + KindSource(kind) + ")", 22) + "\t";
+    std::string f = GetFolderString(kind, "");
+    if (f.empty()) {
+      line += "UNDEFINED";
+    } else {
+      line += rpad(f, 17);
+      if (kxsysutils::DirectoryExists(f))
+        line += std::string("\t  Exists,") + (IsWriteableDirectory(f) ? " Writeable" : " Non-Writeable");
+      else
+        line += "\t  NonExistent";
+    }
+    list += line + "\r\n";
+  }
+  return list;
+}
+
+}  // namespace locdirs

@@ -1,0 +1,143 @@
+#include "gui/support/locdirs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/support/kxsysutils_callbacks.h"
+#include "platform/system/system.h"
+
+namespace fs = std::filesystem;
+using namespace locdirs;
+
+namespace {
+
+struct EnvGuard {
+  std::string name, old;
+  bool had;
+  EnvGuard(const std::string& n, const char* value) : name(n) {
+    const char* o = std::getenv(n.c_str());
+    had = o != nullptr;
+    if (had) old = o;
+    if (value) setenv(n.c_str(), value, 1);
+    else unsetenv(n.c_str());
+  }
+  ~EnvGuard() {
+    if (had) setenv(name.c_str(), old.c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+};
+
+struct LocdirsTest : ::testing::Test {
+  fs::path dir;
+  std::string d;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kxloc_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "with blank");
+    d = dir.string();
+  }
+  void TearDown() override {
+    plat::sys::clear_owned_folders();
+    fs::remove_all(dir);
+  }
+};
+
+TEST_F(LocdirsTest, FolderStringsAreNormalised) {
+  EnvGuard a("KXTEMP", (d + "/data//").c_str());
+  EXPECT_EQ(GetFolderString(kKXTempFolder, ""), d + "/data");
+  EnvGuard b("KXTEMP", "   ");
+  EXPECT_EQ(GetFolderString(kKXTempFolder, ""), "");
+  EnvGuard c("KXTEMP", "/");
+  EXPECT_EQ(GetFolderString(kKXTempFolder, ""), "/");
+  EnvGuard e("KXTEMP", std::string(2048, 'x').c_str());
+  EXPECT_EQ(GetFolderString(kKXTempFolder, ""), "");  // too long: not defined
+  EXPECT_EQ(GetFolderString(kConstTemp, ""), "/tmp");
+  EXPECT_EQ(GetFolderString(kWindowsFolder, ""), "");
+  EXPECT_EQ(GetFolderString(kNamedFolder, " rel/x/ "), fs::current_path().string() + "/rel/x");
+  std::string shown;
+  kxsysutils::SetKXShowMsgProc([&](const std::string& m, int t, bool, int) { shown = m + "|" + std::to_string(t); });
+  EXPECT_EQ(GetFolderString(16, ""), "");
+  kxsysutils::SetKXShowMsgProc(kxsysutils::DefKXShowMsgProc);
+  EXPECT_EQ(shown, "program error: unexpected case of sdt|2");
+}
+
+TEST_F(LocdirsTest, TemporaryFolderSkipsNamesWithBlanksAndReportsEveryStep) {
+  EnvGuard a("KXTEMP", nullptr);
+  EnvGuard b("TMP", (d + "/with blank").c_str());
+  EnvGuard c("TEMP", d.c_str());
+  std::string folder, report;
+  bool defined = true;
+  ASSERT_TRUE(GetKXTempDir("job", "testfil.$$$", folder, report, defined));
+  EXPECT_FALSE(defined);
+  EXPECT_EQ(folder, d + "/KXTEMP/job");
+  EXPECT_EQ(report, "KXTEMP Folder is not defined\r\n"
+                    "TMP Folder is set to " + d + "/with blank (exists)\r\n"
+                    "Problem: directory name contained one or more spaces\r\n"
+                    "TEMP Folder is set to " + d + " (exists)\r\n"
+                    "   Subdirectory " + d + "/KXTEMP/job does not exist\r\n"
+                    "   Created subdirectory " + d + "/KXTEMP/job\r\n"
+                    "   Successfully created file testfil.$$$ in subdirectory " + d + "/KXTEMP/job");
+  EXPECT_FALSE(fs::exists(dir / "KXTEMP" / "job" / "testfil.$$$"));
+  EXPECT_TRUE(plat::sys::inside_owned_folder(folder + "/x.bat"));
+
+  // The product's own variable is taken even with a blank in it.
+  EnvGuard k("KXTEMP", (d + "/with blank").c_str());
+  ASSERT_TRUE(GetKXTempDir("", "p.$$$", folder, report, defined));
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(folder, d + "/with blank/KXTEMP");
+  EXPECT_NE(report.find("   Subdirectory " + d + "/with blank/KXTEMP does not exist"), std::string::npos);
+
+  kxgenfunc::TResult<> r = GetKXTempDir("");
+  EXPECT_TRUE(r.OK);
+  EXPECT_EQ(r.Msg, d + "/with blank/KXTEMP");
+}
+
+TEST_F(LocdirsTest, LengthLimitAndFailures) {
+  std::string f50 = d + "/" + std::string(50 - d.size() - 1, 'a');
+  std::string f51 = d + "/" + std::string(51 - d.size() - 1, 'b');
+  ASSERT_EQ(f50.size(), 50u);
+  fs::create_directories(f50);
+  fs::create_directories(f51);
+  std::string folder, report;
+  EXPECT_TRUE(FindFirstLocation({kNamedFolder}, f50, "s", "p", true, true, 50, folder, report));
+  EXPECT_FALSE(FindFirstLocation({kNamedFolder}, f51, "s", "p", true, true, 50, folder, report));
+  EXPECT_EQ(folder, "");
+  EXPECT_NE(report.find("Problem: directory name is too long"), std::string::npos);
+  EXPECT_FALSE(FindFirstLocation({kNamedFolder}, d + "/caf\xc3\xa9", "s", "p", true, false, 0, folder, report));
+  EXPECT_NE(report.find("non-ASCII"), std::string::npos);
+  // A subfolder that cannot be made: a file stands in its way.
+  std::ofstream(dir / "KXKEEP") << "x";
+  EXPECT_FALSE(FindFirstLocation({kNamedFolder}, d, "KXKEEP", "p", false, false, 0, folder, report));
+  EXPECT_NE(report.find("   Could not create subdirectory " + d + "/KXKEEP"), std::string::npos);
+}
+
+TEST_F(LocdirsTest, KeepFolderAndTheList) {
+  EnvGuard a("KXKEEP", d.c_str());
+  std::string folder, report;
+  bool defined = false;
+  ASSERT_TRUE(GetKXKeepDir("sub", "testfil.$$$", folder, report, defined));
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(folder, d + "/KXKEEP/sub");
+  EXPECT_TRUE(IsWriteableDirectory(d));
+  EXPECT_FALSE(IsWriteableDirectory("  "));
+  std::string list = MakeSpecialFoldersList();
+  int lines = 0;
+  for (std::size_t p = 0; (p = list.find("\r\n", p)) != std::string::npos; p += 2) ++lines;
+  EXPECT_EQ(lines, 15);
+  EXPECT_EQ(list.rfind("\r\n"), list.size() - 2);
+  EXPECT_NE(list.find(rpad("Windows Folder (API)", 22) + "\tUNDEFINED\r\n"), std::string::npos);
+  EXPECT_NE(list.find(rpad("KXKEEP Folder (%KXKEEP%)", 22) + "\t" + rpad(d, 17) + "\t  Exists, Writeable\r\n"),
+            std::string::npos);
+  std::string r;
+  AddLine(r, "a");
+  AddLine(r, "b");
+  EXPECT_EQ(r, "a\r\nb");
+  EXPECT_EQ(rpad("abc", 5), "abc  ");
+  EXPECT_EQ(rpad("abcdef", 5), "abcdef");
+}
+
+}  // namespace

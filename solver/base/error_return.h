@@ -1,0 +1,33 @@
+// Error-return lines and small reporters.
+//
+// A routine that hands an error back (errmes beginning "E") writes one line
+// naming itself, so that the terminal and the log show the error's path from
+// the innermost routine outwards:
+//
+//   if (errmes.starts_with('E')) { peret("KXOPEN"); return; }
+//
+// The routine that first detects the error writes the message too, with
+// peretm. Lines go to the terminal (and the log) in mode "t".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+// Writes "  (ERROR RETURN FROM ROUTINE: " + subnam (all of it) + ")"; a name
+// too long for the 79-character line gives a fallback line instead.
+void peret(std::string_view subnam);
+// Writes a line of one blank, the error-return line of `subnam` and the line
+// "  (" + the trimmed message (at least one character) + ")".
+void peretm(std::string_view subnam, std::string_view errmes);
+// The program-kind code ("T" for the translator, blank in this program),
+// blank-padded into `abbrev`.
+void kxapn(rt::text_ref abbrev);
+// Writes the warning about a probable full disk. `errmes` is not written.
+void kxrpwe(rt::text_ref errmes);
+// Reports a failed internal write with status `ios`; errmes "E-Internal write error".
+void kxiwer(std::int32_t ios, rt::text_ref errmes);
+// Reports a call of a routine that must not be called in this program;
+// errmes "E-Routine should not be called". The caller returns the error.
+void kxncal(std::string_view subr, rt::text_ref errmes);

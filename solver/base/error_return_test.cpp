@@ -1,0 +1,82 @@
+#include "solver/base/error_return.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "solver/base/test_support.h"
+#include "solver/base/translator_stubs.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+struct ErrorReturnTest : ::testing::Test {
+  kx_testing::fresh_run run;
+};
+
+TEST_F(ErrorReturnTest, ErrorReturnLineKeepsTheNameWhole) {
+  peret("IARFD ");
+  peret(std::string(48, 'N'));
+  peret(std::string(49, 'N'));
+  EXPECT_THAT(run.out_lines(), ElementsAre("   (ERROR RETURN FROM ROUTINE: IARFD )",
+                                           "   (ERROR RETURN FROM ROUTINE: " + std::string(48, 'N') + ")",
+                                           "  **ERROR during internal write in PERET."));
+}
+
+TEST_F(ErrorReturnTest, MessageLines) {
+  peretm("KXCHTI", "E-Character is not a digit   ");
+  peretm("KXCHTI", "   ");
+  peretm("KXCHTI", std::string(75, 'm'));
+  peretm("KXCHTI", std::string(76, 'm'));
+  peretm(std::string(49, 'N'), "E-x");
+  EXPECT_THAT(run.out_lines(),
+              ElementsAre(" ", "   (ERROR RETURN FROM ROUTINE: KXCHTI)", "   (E-Character is not a digit)",  //
+                          " ", "   (ERROR RETURN FROM ROUTINE: KXCHTI)", "   ( )",                           //
+                          " ", "   (ERROR RETURN FROM ROUTINE: KXCHTI)", "   (" + std::string(75, 'm') + ")",
+                          " ", "   (ERROR RETURN FROM ROUTINE: KXCHTI)", "  **ERROR during internal write in PERETM.",
+                          "  **ERROR during internal write in PERETM."));
+}
+
+TEST_F(ErrorReturnTest, RoutineThatShouldNotBeCalled) {
+  rt::errmes_t errmes;
+  kxncal("NBCDFA", errmes);
+  EXPECT_EQ(errmes.trimmed(), "E-Routine should not be called");
+  EXPECT_THAT(run.out_lines(),
+              ElementsAre(" ", "  Subroutine 'NBCDFA' should not be called in this setting.", " ",
+                          "   (ERROR RETURN FROM ROUTINE: KXNCAL)", "   (E-Routine should not be called)"));
+}
+
+TEST_F(ErrorReturnTest, DiskFullWarningAndProgramKind) {
+  rt::errmes_t errmes("keep");
+  kxrpwe(errmes);
+  EXPECT_EQ(errmes.trimmed(), "keep");
+  EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  ** There has been a write error. Is the disk full?? **", " "));
+  rt::ftext<3> abbrev("xyz");
+  kxapn(abbrev);
+  EXPECT_EQ(abbrev.view(), "   ");
+  EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
+}
+
+TEST_F(ErrorReturnTest, TranslatorStubsRefuseExceptNbincp) {
+  rt::errmes_t errmes;
+  nbsme(3, 7, errmes);
+  EXPECT_EQ(errmes.trimmed(), "E-Routine should not be called");
+  EXPECT_THAT(run.out_lines(),
+              ElementsAre(" ", "  Subroutine 'NBSME' should not be called in this setting.", " ",
+                          "   (ERROR RETURN FROM ROUTINE: KXNCAL)", "   (E-Routine should not be called)",
+                          "   (ERROR RETURN FROM ROUTINE: NBSME )"));
+  run.clear();
+  rt::errmes_t untouched("W-as it was");
+  int testva = 5;
+  nbincp(testva, 3, "MMX", untouched);
+  EXPECT_EQ(untouched.trimmed(), "W-as it was");
+  EXPECT_EQ(testva, 5);
+  EXPECT_TRUE(run.out().empty());
+  rt::errmes_t e2;
+  nbcdsc(e2);
+  EXPECT_TRUE(e2.starts_with('E'));
+}
+
+}  // namespace

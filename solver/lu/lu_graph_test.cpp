@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "solver/lu/sparse_lu.h"
+
+namespace {
+
+using i32 = std::int32_t;
+
+// A pattern given row by row.
+struct Pattern {
+  i32 n;
+  std::vector<i32> icn, ip, lenr;
+  explicit Pattern(const std::vector<std::vector<i32>>& rows) : n(static_cast<i32>(rows.size())) {
+    for (const auto& r : rows) {
+      ip.push_back(static_cast<i32>(icn.size()) + 1);
+      lenr.push_back(static_cast<i32>(r.size()));
+      icn.insert(icn.end(), r.begin(), r.end());
+    }
+    icn.push_back(0);
+  }
+  struct Transversal {
+    std::vector<i32> iperm;
+    i32 numnz;
+  };
+  Transversal transversal() const {
+    std::vector<i32> iperm(static_cast<std::size_t>(n) + 1, -7), iw(static_cast<std::size_t>(4 * n) + 1);
+    i32 numnz = -1;
+    mc21a(n, icn.data(), static_cast<i32>(icn.size()), ip.data(), lenr.data(), iperm.data(), numnz, iw.data());
+    iperm.resize(static_cast<std::size_t>(n));
+    return {iperm, numnz};
+  }
+  struct Components {
+    std::vector<i32> ior, ib, iw;
+    i32 num;
+  };
+  Components components() const {
+    std::vector<i32> ior(static_cast<std::size_t>(n) + 1, -7), ib(static_cast<std::size_t>(n) + 1, -7),
+        iw(static_cast<std::size_t>(3 * n) + 1);
+    i32 num = -1;
+    mc13d(n, icn.data(), static_cast<i32>(icn.size()), ip.data(), lenr.data(), ior.data(), ib.data(), num, iw.data());
+    ior.resize(static_cast<std::size_t>(n));
+    return {ior, ib, iw, num};
+  }
+};
+
+std::vector<i32> iota1(i32 n) {
+  std::vector<i32> v(static_cast<std::size_t>(n));
+  std::iota(v.begin(), v.end(), 1);
+  return v;
+}
+
+bool is_permutation_of_1n(const std::vector<i32>& v) {
+  std::vector<i32> s(v);
+  std::sort(s.begin(), s.end());
+  return s == iota1(static_cast<i32>(v.size()));
+}
+
+TEST(LuGraphTest, TransversalCases) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<i32>> rows;
+    i32 numnz;
+    std::vector<i32> iperm;  // empty: only checked to be a permutation
+  };
+  const std::vector<Case> cases = {
+      {"identity", {{1}, {2}, {3}}, 3, {1, 2, 3}},
+      // Each row one entry in a column no other row uses: cheap assignment alone.
+      {"permuted diagonal", {{3}, {1}, {2}}, 3, {2, 3, 1}},
+      // Needs an augmenting path: row 2 takes column 1 from row 1, which moves to 2.
+      {"augmenting path", {{1, 2}, {1}}, 2, {2, 1}},
+      // Row 3 empty: unmatched row takes the unmatched position.
+      {"empty row", {{1, 2}, {2}, {}}, 2, {1, 2, 3}},
+      // Column 2 empty: rows 1 and 3 compete for column 1.
+      {"empty column", {{1}, {3}, {1}}, 2, {1, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto t = Pattern(c.rows).transversal();
+    EXPECT_EQ(t.numnz, c.numnz);
+    EXPECT_TRUE(is_permutation_of_1n(t.iperm));
+    if (!c.iperm.empty()) {
+      EXPECT_EQ(t.iperm, c.iperm);
+    }
+  }
+  Pattern empty({});
+  const auto t = empty.transversal();
+  EXPECT_EQ(t.numnz, 0);
+}
+
+TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
+  const auto a = Pattern({{1, 2}, {1, 2}}).transversal();
+  const auto b = Pattern({{2, 1}, {2, 1}}).transversal();
+  EXPECT_EQ(a.numnz, 2);
+  EXPECT_EQ(b.numnz, 2);
+  EXPECT_EQ(a.iperm, (std::vector<i32>{1, 2}));
+  EXPECT_EQ(b.iperm, (std::vector<i32>{2, 1}));
+}
+
+TEST(LuGraphTest, ComponentCases) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<i32>> rows;
+    i32 num;
+    std::vector<i32> ior, ib;
+  };
+  const std::vector<Case> cases = {
+      {"identity", {{1}, {2}, {3}}, 3, {1, 2, 3}, {1, 2, 3}},
+      {"lower triangular", {{1}, {1, 2}, {1, 2, 3}}, 3, {1, 2, 3}, {1, 2, 3}},
+      {"upper triangular", {{1, 2, 3}, {2, 3}, {3}}, 3, {3, 2, 1}, {1, 2, 3}},
+      // One cycle 1 -> 2 -> 3 -> 1: the node stacked last comes first.
+      {"cycle", {{1, 2}, {2, 3}, {3, 1}}, 1, {3, 2, 1}, {1}},
+      // A 2-cycle {1,2} feeding node 3.
+      {"cycle then node", {{1, 2}, {2, 1}, {3, 1}}, 2, {2, 1, 3}, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = Pattern(c.rows).components();
+    EXPECT_EQ(r.num, c.num);
+    EXPECT_EQ(r.ior, c.ior);
+    EXPECT_EQ(std::vector<i32>(r.ib.begin(), r.ib.begin() + r.num), c.ib);
+    // The work array's second column is the inverse, the first all N+1.
+    const i32 n = static_cast<i32>(c.rows.size());
+    for (i32 i = 1; i <= n; ++i) {
+      EXPECT_EQ(r.iw[static_cast<std::size_t>(n + i - 1)], static_cast<i32>(
+                                                               std::find(r.ior.begin(), r.ior.end(), i) - r.ior.begin() + 1));
+      EXPECT_EQ(r.iw[static_cast<std::size_t>(i - 1)], n + 1);
+    }
+  }
+  EXPECT_EQ(Pattern({}).components().num, 0);
+}
+
+// The permuted matrix is block lower triangular: rows of a block only reach
+// columns of the same or earlier blocks.
+TEST(LuGraphTest, ComponentsGiveBlockTriangularForm) {
+  const std::vector<std::vector<i32>> rows = {{1, 4}, {2, 5}, {3, 1}, {4, 3}, {5, 2, 6}, {6, 5}, {7, 1, 6}};
+  const auto r = Pattern(rows).components();
+  const i32 n = 7;
+  std::vector<i32> block_of_pos(static_cast<std::size_t>(n) + 1);
+  for (i32 b = 1; b <= r.num; ++b) {
+    const i32 end = b < r.num ? r.ib[static_cast<std::size_t>(b)] - 1 : n;
+    for (i32 p = r.ib[static_cast<std::size_t>(b - 1)]; p <= end; ++p) block_of_pos[p] = b;
+  }
+  for (i32 k = 1; k <= n; ++k) {
+    const i32 node = r.ior[static_cast<std::size_t>(k - 1)];
+    for (i32 to : rows[static_cast<std::size_t>(node - 1)]) {
+      const i32 pos = r.iw[static_cast<std::size_t>(n + to - 1)];
+      EXPECT_LE(block_of_pos[pos], block_of_pos[k]);
+    }
+  }
+  EXPECT_EQ(r.num, 3);  // {1,3,4}, {2,5,6} and {7}
+}
+
+}  // namespace

@@ -1,0 +1,528 @@
+// Factorisation of one sparse block as P L U Q with the column order and the
+// packed column count of its analysis. The packed columns are eliminated one
+// at a time, left-looking: a depth-first search over the earlier columns
+// (Gilbert-Peierls, with symmetric pruning of the searched lists) finds the
+// pattern of the new column's U part in topological order, and threshold
+// pivoting prefers the recommended row order. The remaining full part is
+// gathered into a dense array and factorised by a dense kernel.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solver/lu/lu_internal.h"
+#include "solver/lu/ma50_internal.h"
+#include "solver/lu/sparse_lu.h"
+
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+namespace {
+
+i32 clamp32(i64 v) {
+  if (v > std::numeric_limits<i32>::max()) return std::numeric_limits<i32>::max();
+  if (v < std::numeric_limits<i32>::min()) return std::numeric_limits<i32>::min();
+  return static_cast<i32>(v);
+}
+
+}  // namespace
+
+void Ma50bWork::error_lines(const std::string& head, const std::string& line2) {
+  if (LP <= 0) return;
+  lu_unit_line(LP, "");
+  lu_unit_line(LP, head.c_str());
+  lu_unit_line(LP, line2.c_str());
+}
+
+void Ma50bWork::storage_error() {
+  INFO[1] = -3;
+  error_lines(" **** Error return from MA50B **** ",
+              " LFACT must be increased from" + lu_fmt_int(LFACT, 7) + " to at least" + lu_fmt_int(INFO[4], 7));
+}
+
+void Ma50bWork::setup_full_part(int check_position) {
+  MF = M - MORD;
+  i32 ii = 0;
+  for (i32 i = 1; i <= M; ++i) {
+    if (IP[i] <= 0) continue;
+    IRNF[LFACT + 1 - MF + ii] = i;
+    IP[i] = NP + ii + 1;
+    IW[N + i] = N;
+    ++ii;
+  }
+  if (hooks) hooks->check_full_size(*this, check_position);
+  const i64 dense = std::max<i64>(static_cast<i64>(MF) * NF, static_cast<i64>(MF) + NF);
+  IF1 = clamp32(static_cast<i64>(LFACT) + 1 - dense);
+  IF2 = IF1 - 1;
+}
+
+// Counting-only path after a storage shortage: give up the U parts and the
+// gathered full-part columns, pack the L parts to the front, and go on only
+// to learn how much storage would suffice.
+bool Ma50bWork::enter_counting() {
+  if (INFO[1] == -3) return false;
+  INFO[1] = -3;
+  NEU = IL2 + 1 + LFACT - MF - IF1;
+  IF1 = LFACT + 1 - MF;
+  IF2 = IF1 - 1;
+  i32 pos = 0;
+  const i32 last = std::min(NP, K - 1);
+  for (i32 j = 1; j <= last; ++j) {
+    const i32 beg = IPTRU[j] + 1, end = IPTRL[j];
+    const i32 len = end >= beg ? end - beg + 1 : 0;
+    const i32 newbeg = pos + 1;
+    for (i32 t = 0; t < len; ++t) {
+      FACT[newbeg + t] = FACT[beg + t];
+      IRNF[newbeg + t] = IRNF[beg + t];
+    }
+    IPTRU[j] = newbeg - 1;
+    IPTRL[j] = newbeg - 1 + len;
+    IW[M + N + j] = IPTRL[j];
+    pos = IPTRL[j];
+    NEU -= len;
+  }
+  IU1 = pos + 1;
+  IL1 = IF1 - 1 + IA1 - IA2;
+  IL2 = IL1 - 1;
+  return IL1 - IU1 >= M;
+}
+
+void Ma50bWork::give_up() {
+  // Leave IP a valid recommended order: pivoted rows keep their step, the
+  // others follow in the order of their current values.
+  std::vector<i32> rest;
+  for (i32 i = 1; i <= M; ++i) {
+    if (IP[i] < 0) {
+      IP[i] = -IP[i];
+    } else {
+      rest.push_back(i);
+    }
+  }
+  std::stable_sort(rest.begin(), rest.end(), [&](i32 a, i32 b) { return IP[a] < IP[b]; });
+  i32 next = K;
+  for (i32 i : rest) IP[i] = next++;
+  storage_error();
+}
+
+// Loads column K's entries (step "load"); false on a duplicate.
+bool Ma50bWork::load_column() {
+  for (i32 ii = IA1; ii <= IA2; ++ii) {
+    const i32 i = IRNA[ii];
+    if (IW[N + i] == -1) {
+      INFO[1] = -4;
+      error_lines(" **** Error return from MA50B ****",
+                  " Entry in row" + lu_fmt_int(i, 9) + " and column" + lu_fmt_int(J, 9) + " duplicated");
+      return false;
+    }
+    IRNF[IL1 + ii - IA1] = i;
+    IW[N + i] = -1;
+    W[i] = AA[ii];
+  }
+  IW[M + N + K] = IF1 - 1;
+  IW[K] = IL1;
+  return true;
+}
+
+// The rest of column K after its load: search, elimination, U, pivot, prune.
+void Ma50bWork::finish_column() {
+  const float cntl3 = CNTL[3], cntl4 = CNTL[4];
+  // Depth-first search from column K. The L list grows down from IL1-1, the
+  // U list (pivot rows in post-order) up from IU1.
+  i32 lend = IL1;
+  i32 uend = IU1 - 1;
+  i32 jj = K;
+  while (true) {
+    const i32 pend = std::abs(IW[M + N + jj]);
+    bool descended = false;
+    for (i32 p = IW[jj]; p <= pend; ++p) {
+      const i32 i = IRNF[p];
+      if (IW[N + i] >= K) continue;
+      if (IP[i] < 1) {
+        const i32 jp = -IP[i];
+        IW[N + i] = -jj;
+        IW[jj] = p + 1;
+        IW[jp] = IPTRU[jp] + 2;
+        jj = jp;
+        descended = true;
+        break;
+      }
+      --lend;
+      IRNF[lend] = i;
+      IW[N + i] = K;
+    }
+    if (descended) continue;
+    if (jj == K) break;
+    const i32 r = IRNF[IPTRU[jj] + 1];
+    IRNF[++uend] = r;
+    const i32 from = -IW[N + r];
+    IW[N + r] = K;
+    jj = from;
+  }
+  // Elimination in topological order (reverse post-order).
+  for (i32 p = uend; p >= IU1; --p) {
+    const i32 i = IRNF[p];
+    const i32 jp = -IP[i];
+    if (!(std::fabs(W[i]) >= cntl3)) continue;
+    const float amult = -W[i] * FACT[IPTRU[jp] + 1];
+    W[i] = amult;
+    const i32 e = IPTRL[jp];
+    for (i32 q = IPTRU[jp] + 2; q <= e; ++q) W[IRNF[q]] += amult * FACT[q];
+    if (!changed) RINFO += static_cast<float>(1 + 2 * (IPTRL[jp] - IPTRU[jp] - 1));
+  }
+  // Store U, packed in place from IU1.
+  i32 IU2 = IU1 - 1;
+  for (i32 p = IU1; p <= uend; ++p) {
+    const i32 i = IRNF[p];
+    if (cntl3 > 0.0f && std::fabs(W[i]) < cntl3) {
+      ++INFO[6];
+    } else {
+      ++IU2;
+      FACT[IU2] = W[i];
+      IRNF[IU2] = -IP[i];
+    }
+    W[i] = 0.0f;
+  }
+  if (INFO[1] == -3) {
+    NEU += IU2 - IU1 + 1;
+    IU2 = IU1 - 1;
+  }
+  IPTRU[K] = IU2;
+  if (K > NP) {
+    if (hooks) hooks->check_full_column(*this);
+    for (i32 p = LFACT - MF + 1; p <= LFACT; ++p) {
+      const i32 i = IRNF[p];
+      ++IF2;
+      FACT[IF2] = W[i];
+      W[i] = 0.0f;
+    }
+    if (INFO[1] == -3) IF2 -= MF;
+    IL2 = IU2;
+  } else {
+    // Candidates of the L part, read upward through the L list.
+    float maxent = 0.0f;
+    i32 ncand = 0;
+    if (cntl3 > 0.0f) {
+      i32 keep = IL1;
+      for (i32 p = IL1 - 1; p >= lend; --p) {
+        const i32 i = IRNF[p];
+        if (std::fabs(W[i]) < cntl3) {
+          ++INFO[6];
+          W[i] = 0.0f;
+          DROP = true;
+        } else {
+          IRNF[--keep] = i;
+        }
+      }
+      lend = keep;
+    }
+    for (i32 p = lend; p <= IL1 - 1; ++p) maxent = std::max(maxent, std::fabs(W[IRNF[p]]));
+    ncand = IL1 - lend;
+    const float pivlim = U * maxent;
+    if (ncand == 0) {
+      IL2 = IU2;
+    } else {
+      i32 q = IU2;
+      i32 ipos = 0;
+      i32 best = M + N;
+      for (i32 p = lend; p <= IL1 - 1; ++p) {
+        const i32 i = IRNF[p];
+        ++q;
+        IRNF[q] = i;
+        FACT[q] = W[i];
+        W[i] = 0.0f;
+        const float mag = std::fabs(FACT[q]);
+        if (mag >= pivlim && mag > cntl4 && IP[i] < best) {
+          best = IP[i];
+          ipos = q;
+        }
+      }
+      if (ipos == 0) {
+        IL2 = IU2;
+        if (cntl3 > 0.0f) INFO[6] += ncand;
+      } else {
+        std::swap(FACT[ipos], FACT[IU2 + 1]);
+        std::swap(IRNF[ipos], IRNF[IU2 + 1]);
+        ++MORD;
+        ++INFO[5];
+        FACT[IU2 + 1] = 1.0f / FACT[IU2 + 1];
+        RINFO += 1.0f;
+        const i32 prow = IRNF[IU2 + 1];
+        IP[prow] = -K;
+        if (hooks) hooks->pivot_chosen(*this, prow);
+        IL2 = q;
+      }
+    }
+  }
+  IPTRL[K] = IL2;
+  IW[M + N + K] = IL2;
+  // Symmetric pruning of the columns that column K's U part used.
+  if (!DROP) {
+    for (i32 p = IU1; p <= IU2; ++p) {
+      const i32 jp = IRNF[p];
+      if (IW[M + N + jp] < 0) continue;
+      const i32 begcol = IPTRU[jp] + 2, endcol = IPTRL[jp];
+      if (K <= NP) {
+        bool hit = false;
+        for (i32 q = begcol; q <= endcol; ++q) {
+          if (IP[IRNF[q]] == -K) {
+            hit = true;
+            break;
+          }
+        }
+        if (!hit) continue;
+      }
+      i32 front = begcol, back = endcol;
+      while (true) {
+        while (front <= back && IP[IRNF[front]] < 1) ++front;
+        while (back >= front && IP[IRNF[back]] >= 1) --back;
+        if (front >= back) break;
+        std::swap(FACT[front], FACT[back]);
+        std::swap(IRNF[front], IRNF[back]);
+        ++front;
+        --back;
+      }
+      const i32 t = front - 1;
+      IW[M + N + jp] = begcol > endcol ? -endcol : -t;
+    }
+  }
+}
+
+// Bounds of column K; returns false when the gap for the lists is short.
+bool Ma50bWork::column_bounds() {
+  J = IQ[1] > 0 ? IQ[K] : K;
+  IA1 = IPTRA[J];
+  IA2 = J == N ? NE : IPTRA[J + 1] - 1;
+  DROP = false;
+  IU1 = IL2 + 1;
+  IL1 = IF1 - 1 + IA1 - IA2;
+  IL2 = IL1 - 1;
+  INFO[4] = std::max<i32>(INFO[4], clamp32(static_cast<i64>(NEU) + LFACT - IL1 + IU1 + M));
+  return IL1 - IU1 >= M;
+}
+
+void Ma50bWork::job2() {
+  MF = IRNF[2];
+  const i32 F = IPTRL[N];
+  IF1 = F + 1;
+  IF2 = F;
+  for (K = JLAST + 1; K <= N; ++K) {
+    J = IQ[1] > 0 ? IQ[K] : K;
+    const i32 ia1 = IPTRA[J];
+    const i32 ia2 = J == N ? NE : IPTRA[J + 1] - 1;
+    const i32 il2 = K == 1 ? 2 : IPTRL[K - 1];
+    for (i32 ii = ia1; ii <= ia2; ++ii) W[IRNA[ii]] = AA[ii];
+    for (i32 ii = IPTRU[K]; ii >= il2 + 1; --ii) {
+      const i32 jp = IRNF[ii];
+      const i32 i = IRNF[IPTRU[jp] + 1];
+      const float amult = -W[i] * FACT[IPTRU[jp] + 1];
+      W[i] = 0.0f;
+      FACT[ii] = amult;
+      const i32 e = IPTRL[jp];
+      for (i32 q = IPTRU[jp] + 2; q <= e; ++q) W[IRNF[q]] += amult * FACT[q];
+      RINFO += static_cast<float>(1 + 2 * (IPTRL[jp] - IPTRU[jp] - 1));
+    }
+    if (K > NP) {
+      if (hooks) hooks->check_full_column_job2(*this);
+      if (IF2 + MF > LFACT) {
+        // Never written past the factor storage, whatever LFACT now is.
+        INFO[4] = IF2 + MF;
+        storage_error();
+        return;
+      }
+      for (i32 p = IF1; p <= IF1 + MF - 1; ++p) {
+        const i32 i = IRNF[p];
+        ++IF2;
+        FACT[IF2] = W[i];
+        W[i] = 0.0f;
+      }
+      continue;
+    }
+    for (i32 ii = IPTRU[K] + 1; ii <= IPTRL[K]; ++ii) {
+      FACT[ii] = W[IRNF[ii]];
+      W[IRNF[ii]] = 0.0f;
+    }
+    if (IPTRL[K] > IPTRU[K]) {
+      const i32 pv = IPTRU[K] + 1;
+      if (std::fabs(FACT[pv]) <= CNTL[4]) {
+        INFO[1] = -(7 + K);
+        error_lines(" **** Error return from MA50B **** ",
+                    " Small pivot found in column" + lu_fmt_int(K, 6) + " of the permuted matrix.");
+        return;
+      }
+      ++INFO[5];
+      RINFO += 1.0f;
+      FACT[pv] = 1.0f / FACT[pv];
+    } else {
+      // A column without a pivot stores nothing of its own: clear what its
+      // values and updates left in W so the next column starts clean.
+      for (i32 ii = ia1; ii <= ia2; ++ii) W[IRNA[ii]] = 0.0f;
+      for (i32 ii = il2 + 1; ii <= IPTRU[K]; ++ii) {
+        const i32 jp = IRNF[ii];
+        for (i32 q = IPTRU[jp] + 2; q <= IPTRL[jp]; ++q) W[IRNF[q]] = 0.0f;
+      }
+    }
+  }
+  INFO[4] = std::max(IF1 + MF + NF - 1, IF2);
+  full_part();
+}
+
+void Ma50bWork::full_part() {
+  if (MF >= 1 && NF >= 1) {
+    i32 rank = 0;
+    float* a = &FACT[IF1];
+    i32* ipiv = &IRNF[IF1 + MF];
+    if (ICNTL[5] > 1) {
+      ma50g(MF, NF, a, MF, ICNTL[5], CNTL[4], ipiv, rank);
+    } else if (ICNTL[5] == 1) {
+      ma50f(MF, NF, a, MF, CNTL[4], ipiv, rank);
+    } else {
+      ma50e(MF, NF, a, MF, CNTL[4], ipiv, rank);
+    }
+    INFO[5] += rank;
+    for (i32 i = 1; i <= std::min(MF, NF); ++i) {
+      RINFO = RINFO + static_cast<float>(MF - i + 1) +
+              2.0f * static_cast<float>(MF - i) * static_cast<float>(NF - i);
+    }
+  }
+  if (INFO[5] < std::min(M, N)) INFO[1] = 1;
+}
+
+// Steps after the column loop of jobs 1 and 3.
+void Ma50bWork::after_loop() {
+  if (NP == N) setup_full_part(2);
+  for (i32 i = 1; i <= M; ++i) {
+    if (IP[i] < 0) IP[i] = -IP[i];
+  }
+  IRNF[2] = MF;
+  IRNF[1] = INFO[6];
+  INFO[7] = MF;
+  FACT[1] = CNTL[3];
+  FACT[2] = CNTL[4];
+  if (INFO[1] == -3) {
+    storage_error();
+    return;
+  }
+  if (hooks) hooks->check_full_size(*this, 3);
+  const i64 nfull = static_cast<i64>(MF) * NF;
+  for (i64 t = 0; t < nfull; ++t) FACT[IL2 + 1 + t] = FACT[IF1 + t];
+  for (i32 t = 0; t < MF; ++t) IRNF[IL2 + 1 + t] = IRNF[LFACT - MF + 1 + t];
+  IF1 = IL2 + 1;
+  full_part();
+}
+
+// The column loop from column K on. `resume_at_load` enters column K at its
+// load (after a storage request was met).
+Ma50bWork::Outcome Ma50bWork::column_loop(bool resume_at_load) {
+  for (; K <= N; ++K) {
+    if (!resume_at_load) {
+      if (hooks) hooks->column_trace(*this);
+      if (K == NP + 1) setup_full_part(1);
+      if (!column_bounds()) {
+        const Outcome o = hooks ? hooks->shortage(*this) : Outcome::counting;
+        if (o == Outcome::request) return o;
+        if (o == Outcome::counting && !enter_counting()) {
+          give_up();
+          return Outcome::done;
+        }
+      }
+    }
+    resume_at_load = false;
+    if (!load_column()) return Outcome::done;
+    finish_column();
+  }
+  after_loop();
+  return Outcome::done;
+}
+
+Ma50bWork::Outcome Ma50bWork::run() {
+  LP = ICNTL[3] >= 1 ? ICNTL[1] : 0;
+  MP = ICNTL[3] >= 2 ? ICNTL[2] : 0;
+  INFO[1] = 0;
+  for (i32 k = 4; k <= 7; ++k) INFO[k] = 0;
+  RINFO = 0.0f;
+  const std::string head = " **** Error return from MA50B ****";
+  if (M < 1 || N < 1) {
+    INFO[1] = -1;
+    error_lines(head, " M =" + lu_fmt_int(M, 8) + " N =" + lu_fmt_int(N, 8));
+    return Outcome::done;
+  }
+  if (NE < 1) {
+    INFO[1] = -2;
+    error_lines(head, " NE =" + lu_fmt_int(NE, 6));
+    return Outcome::done;
+  }
+  if (NP < 0 || NP > N) {
+    INFO[1] = -7;
+    error_lines(head, " NP =" + lu_fmt_int(NP, 8) + " N =" + lu_fmt_int(N, 8));
+    return Outcome::done;
+  }
+  if (LFACT < std::max(M, NE + 2)) {
+    INFO[4] = std::max(M, NE + 2);
+    storage_error();
+    return Outcome::done;
+  }
+  if (JOB < 1 || JOB > 3) {
+    INFO[1] = -5;
+    error_lines(head, " JOB =" + lu_fmt_int(JOB, 2));
+    return Outcome::done;
+  }
+  if (JOB != 1 && IRNF[1] != 0) {
+    INFO[1] = -6;
+    error_lines(" **** Error return from MA50B ***",
+                " Call with JOB=" + lu_fmt_int(JOB, 1) + " follows JOB=1 call in which entries were dropped");
+    return Outcome::done;
+  }
+  JLAST = 0;
+  if (JOB > 1 && ICNTL[6] > 0 && ICNTL[6] < N) JLAST = std::min(NP, N - ICNTL[6]);
+  U = CNTL[2];
+  if (std::isnan(U) || U > 1.0f) U = 1.0f;
+  if (U < 0.0f) U = 0.0f;
+  for (i32 i = 1; i <= M; ++i) {
+    W[i] = 0.0f;
+    IW[N + i] = 0;
+  }
+  MORD = 0;
+  IF1 = LFACT + 1;
+  IF2 = 0;
+  NF = N - NP;
+  MF = 0;
+  NEU = 0;
+  IL2 = JLAST == 0 ? 2 : IPTRL[JLAST];
+  if (JOB == 2) {
+    job2();
+    return Outcome::done;
+  }
+  if (JOB == 3) {
+    for (i32 j = 1; j <= NP; ++j) {
+      if (IPTRL[j] <= IPTRU[j]) continue;
+      const i32 r = IRNF[IPTRU[j] + 1];
+      if (j <= JLAST) {
+        IP[r] = -j;
+        ++MORD;
+      } else {
+        IP[r] = j;
+      }
+    }
+    const i32 mf_old = IRNF[2];
+    for (i32 j = 1; j <= mf_old; ++j) IP[IRNF[IPTRL[N] + j]] = NP + j;
+  }
+  for (i32 j = 1; j <= JLAST; ++j) IW[M + N + j] = IPTRL[j];
+  K = JLAST + 1;
+  return column_loop(false);
+}
+
+// ma50b: factorise one M by N block (see the file comment). JOB 1 after the
+// analysis, 2 to refactorise with the same pattern and pivots, 3 to choose
+// the pivots again within the old pattern.
+void ma50b(i32 M, i32 N, i32 NE, i32 JOB, const float* AA, const i32* IRNA, const i32* IPTRA,
+           const float* CNTL, const i32* ICNTL, i32* IP, const i32* IQ, i32 NP, i32 LFACT,
+           float* FACT, i32* IRNF, i32* IPTRL, i32* IPTRU, float* W, i32* IW, i32* INFO,
+           float& RINFO) {
+  Ma50bWork w(M, N, NE, JOB, AA, IRNA, IPTRA, CNTL, ICNTL, IP, IQ, NP, LFACT, FACT, IRNF, IPTRL,
+              IPTRU, W, IW, INFO, RINFO);
+  w.run();
+}

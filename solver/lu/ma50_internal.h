@@ -1,0 +1,83 @@
+// Working state of the one-block factorisation, shared by the original
+// routine and its changed copy (which adds storage requests with
+// resumption, size checks, fatal stops and traces through the hooks).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Ma50bWork;
+
+enum class Ma50bOutcome { done, request, resume, counting };
+
+// What the changed copy adds at fixed points of the factorisation.
+struct Ma50bHooks {
+  virtual ~Ma50bHooks() = default;
+  // Before each column of the column loop (progress trace).
+  virtual void column_trace(Ma50bWork&) {}
+  // After the full part's size is known at check position 1, 2 or 3.
+  virtual void check_full_size(Ma50bWork&, int /*position*/) {}
+  // Before a full-part column is gathered (jobs 1 and 3, and job 2).
+  virtual void check_full_column(Ma50bWork&) {}
+  virtual void check_full_column_job2(Ma50bWork&) {}
+  // A pivot was chosen in row `row` for column K.
+  virtual void pivot_chosen(Ma50bWork&, std::int32_t /*row*/) {}
+  // The gap for column K's lists is short: `request` (state kept, return to
+  // the caller for more storage) or `counting` (the original behaviour).
+  virtual Ma50bOutcome shortage(Ma50bWork&) { return Ma50bOutcome::counting; }
+};
+
+struct Ma50bWork {
+  using Outcome = Ma50bOutcome;
+
+  Ma50bWork(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, const float* aa,
+            const std::int32_t* irna, const std::int32_t* iptra, const float* cntl,
+            const std::int32_t* icntl, std::int32_t* ip, const std::int32_t* iq, std::int32_t np,
+            std::int32_t lfact, float* fact, std::int32_t* irnf, std::int32_t* iptrl,
+            std::int32_t* iptru, float* w, std::int32_t* iw, std::int32_t* info, float& rinfo)
+      : M(m), N(n), NE(ne), JOB(job), AA(aa - 1), IRNA(irna - 1), IPTRA(iptra - 1), CNTL(cntl - 1),
+        ICNTL(icntl - 1), IP(ip - 1), IQ(iq - 1), NP(np), LFACT(lfact), FACT(fact - 1),
+        IRNF(irnf - 1), IPTRL(iptrl - 1), IPTRU(iptru - 1), W(w - 1), IW(iw - 1), INFO(info - 1),
+        RINFO(rinfo) {}
+
+  // Arguments, shifted for 1-based use.
+  std::int32_t M, N, NE, JOB;
+  const float* AA;
+  const std::int32_t *IRNA, *IPTRA;
+  const float* CNTL;
+  const std::int32_t* ICNTL;
+  std::int32_t* IP;
+  const std::int32_t* IQ;
+  std::int32_t NP, LFACT;
+  float* FACT;
+  std::int32_t *IRNF, *IPTRL, *IPTRU;
+  float* W;
+  std::int32_t *IW, *INFO;
+  float& RINFO;
+
+  // Changed copy: hooks and its RINFO convention.
+  Ma50bHooks* hooks = nullptr;
+  bool changed = false;
+
+  // Working state of the column loop (saved across a storage request).
+  std::int32_t LP = 0, MP = 0;
+  float U = 0.0f;
+  std::int32_t JLAST = 0, MORD = 0, IF1 = 0, IF2 = 0, NF = 0, MF = 0, NEU = 0, IL2 = 0;
+  std::int32_t K = 0, J = 0, IA1 = 0, IA2 = 0, IU1 = 0, IL1 = 0;
+  bool DROP = false;
+
+  Outcome run();
+  Outcome column_loop(bool resume_at_load);
+
+  void error_lines(const std::string& head, const std::string& line2);
+  void storage_error();
+  void setup_full_part(int check_position);
+  bool enter_counting();
+  void give_up();
+  bool column_bounds();
+  bool load_column();
+  void finish_column();
+  void job2();
+  void full_part();
+  void after_loop();
+};

@@ -1,0 +1,67 @@
+// Typed holders through which the values of one coefficient or variable are
+// passed: fifteen array views per type, component k with k dimensions for
+// k = 1 .. 7 and components 8 to 15 with seven. A caller points the component
+// whose rank equals the coefficient's number of dimensions at its array.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/base/farray.h"
+
+namespace ngbas1 {
+
+struct tpcsvcrpointers {
+  rt::farray_view<float, 1> prvalues1;
+  rt::farray_view<float, 2> prvalues2;
+  rt::farray_view<float, 3> prvalues3;
+  rt::farray_view<float, 4> prvalues4;
+  rt::farray_view<float, 5> prvalues5;
+  rt::farray_view<float, 6> prvalues6;
+  rt::farray_view<float, 7> prvalues7;
+  rt::farray_view<float, 7> prvalues8;
+  rt::farray_view<float, 7> prvalues9;
+  rt::farray_view<float, 7> prvalues10;
+  rt::farray_view<float, 7> prvalues11;
+  rt::farray_view<float, 7> prvalues12;
+  rt::farray_view<float, 7> prvalues13;
+  rt::farray_view<float, 7> prvalues14;
+  rt::farray_view<float, 7> prvalues15;
+};
+
+struct tpcsvcdpointers {
+  rt::farray_view<double, 1> pdvalues1;
+  rt::farray_view<double, 2> pdvalues2;
+  rt::farray_view<double, 3> pdvalues3;
+  rt::farray_view<double, 4> pdvalues4;
+  rt::farray_view<double, 5> pdvalues5;
+  rt::farray_view<double, 6> pdvalues6;
+  rt::farray_view<double, 7> pdvalues7;
+  rt::farray_view<double, 7> pdvalues8;
+  rt::farray_view<double, 7> pdvalues9;
+  rt::farray_view<double, 7> pdvalues10;
+  rt::farray_view<double, 7> pdvalues11;
+  rt::farray_view<double, 7> pdvalues12;
+  rt::farray_view<double, 7> pdvalues13;
+  rt::farray_view<double, 7> pdvalues14;
+  rt::farray_view<double, 7> pdvalues15;
+};
+
+struct tpcsvcipointers {
+  rt::farray_view<std::int32_t, 1> pivalues1;
+  rt::farray_view<std::int32_t, 2> pivalues2;
+  rt::farray_view<std::int32_t, 3> pivalues3;
+  rt::farray_view<std::int32_t, 4> pivalues4;
+  rt::farray_view<std::int32_t, 5> pivalues5;
+  rt::farray_view<std::int32_t, 6> pivalues6;
+  rt::farray_view<std::int32_t, 7> pivalues7;
+  rt::farray_view<std::int32_t, 7> pivalues8;
+  rt::farray_view<std::int32_t, 7> pivalues9;
+  rt::farray_view<std::int32_t, 7> pivalues10;
+  rt::farray_view<std::int32_t, 7> pivalues11;
+  rt::farray_view<std::int32_t, 7> pivalues12;
+  rt::farray_view<std::int32_t, 7> pivalues13;
+  rt::farray_view<std::int32_t, 7> pivalues14;
+  rt::farray_view<std::int32_t, 7> pivalues15;
+};
+
+}  // namespace ngbas1

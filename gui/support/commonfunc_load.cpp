@@ -343,4 +343,14 @@ TSearchRec GetFileInfo(const std::string& FileName) {
   return rec;
 }
 
+bool RegValueExists(winext::HKEY RootKey, const std::string& KeyPath, const std::string& ValueName,
+                    int AccessIndex, int View) {
+  return winext::SysRegValueExists(RootKey, KeyPath, ValueName, AccessIndex, View);
+}
+
+bool GetRegBoolVal(winext::HKEY RootKey, const std::string& KeyPath, const std::string& ValueName, bool Default,
+                   int AccessIndex, int View) {
+  return winext::SysRegGetBoolVal(RootKey, KeyPath, ValueName, Default, AccessIndex, View);
+}
+
 }  // namespace commonfunc

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/support/kxgenfunc.h"
+#include "gui/support/winext.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/variant.h"
@@ -71,5 +72,11 @@ struct TSearchRec {
   std::int64_t FindHandle = 0;
 };
 TSearchRec GetFileInfo(const std::string& FileName);
+
+// The registry helpers of the system layer under this unit's names.
+bool RegValueExists(winext::HKEY RootKey, const std::string& KeyPath, const std::string& ValueName,
+                    int AccessIndex, int View);
+bool GetRegBoolVal(winext::HKEY RootKey, const std::string& KeyPath, const std::string& ValueName, bool Default,
+                   int AccessIndex, int View);
 
 }  // namespace commonfunc

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
+#include "gui/support/kestypes.h"
 #include "gui/support/kxgenfunc.h"
+#include "gui/support/kxinifiles.h"
 #include "gui/support/winext_process.h"
 #include "platform/rtl/textfile.h"
 
@@ -136,5 +140,55 @@ std::string GetCurDir();
 // Byte-by-byte comparison; raises rtl::EFOpenError when a file exists but cannot be opened.
 bool AreFilesEqual(const std::string& File1, const std::string& File2);
 bool AreFilesEqual(const std::string& File1, const std::string& File2, std::string& AMsg);
+
+// ---- Environment, program versions and report files (kxutil_env.cpp) ---------------
+
+// Facts of the running program, set once at start-up (ReadStartupFacts).
+struct TStartupFacts {
+  std::string ExeFileName;      // the orchestrator's own program file
+  std::int32_t NumProcessors = 1;
+  std::string WineVersion;      // always empty here
+  std::string ComSpecPath;      // COMSPEC, trimmed (our own command processor)
+};
+TStartupFacts& StartupFacts();
+// Points COMSPEC at the command processor beside the program and reads the
+// facts again.
+void ReadStartupFacts();
+
+// The value, or the default when unset or empty.
+std::string GetEnvironment(const std::string& AName, const std::string& ADefault);
+bool IsOnPath(const std::string& AFileName);
+std::string FirstOnPath(const std::string& AFileName);
+// The first of: KXDIR/file, the file along PATH, /opt/KX/file, the
+// program's folder/file, that exists (expanded); else "".
+std::string LocateKestranFile(const std::string& AFileName);
+// KXDIR when set and existing, else /opt/KX when existing, else "".
+std::string GetKestranDir();
+// The default install folder of the product's programs.
+inline constexpr const char* kDefaultKestranDir = "/opt/KX";
+std::string BuildYear();
+bool OShasFlashTaskBar();
+std::string WVString();
+void StartMemIniCache();
+void CloseMemIniCache();
+bool openmemini(const std::string& AFileName, std::shared_ptr<kxinifiles::IMemIniFile>& AIni);
+
+void InitialiseProgVersionInfo(kestypes::TKXVersionInfo& AInfo);
+void ReadProgVersionInfoFromIniFile(kxinifiles::IMemIniFile& AIni, const std::string& ASection,
+                                    kestypes::TKXVersionInfo& AInfo);
+void ReadProgVersionInfoFromRPTFile(const std::string& AFileName, const std::string& ASection,
+                                    kestypes::TKXVersionInfo& AInfo);
+void GetKXVerInfo(const std::string& AFileName, const std::string& ASection, kestypes::TKXVersionInfo& AInfo);
+void WriteProgVersionInfoToIni(kxinifiles::IMemIniFile& AIni, const kestypes::TKXVersionInfo& AInfo);
+bool GetKxverPrverFromMinFile(const std::string& AFileName, std::int32_t& AKXVer, std::int32_t& APRVer);
+// True when "Status" of section "Result" is exactly "ok".
+bool CheckRPTRanOk(const std::string& AFileName);
+void GetErrorValueFromRPTFile(const std::string& AFileName, bool& AFound, std::string& AError);
+void GetIntValueFromRptFile(const std::string& AFileName, const std::string& ASection, const std::string& AKey,
+                            bool& AFound, std::int32_t& AValue);
+bool Parse3IntString(const std::string& AText, std::int32_t& ACount, std::int32_t& A1, std::int32_t& A2,
+                     std::int32_t& A3);
+bool AlterSolMethodInBatch(const std::string& AArg, kestypes::TSLMethod& ASLMethod,
+                           kestypes::TAutoAccMethod& AAutoAcc, std::string& AMsg);
 
 }  // namespace kxutil

@@ -180,3 +180,25 @@ TEST(JsonTest, ArrayScanner) {
 
 }  // namespace
 }  // namespace commonfunc
+
+namespace commonfunc {
+namespace {
+
+using FileInfoTest = kxtest::TempDirTest;
+
+TEST_F(FileInfoTest, FirstMatchOrZeros) {
+  write_all(path("data1.har"), "12345");
+  TSearchRec r = GetFileInfo(path("data?.har"));
+  EXPECT_EQ(r.Name, "data1.har");
+  EXPECT_EQ(r.Size, 5);
+  EXPECT_EQ(r.FindHandle, 0);
+  EXPECT_GT(r.Time, 40000);
+  r = GetFileInfo(path("*.none"));
+  EXPECT_EQ(r.Name, "");
+  EXPECT_EQ(r.Size, 0);
+  r = GetFileInfo(dir.string());
+  EXPECT_EQ(r.Attr & 0x10, 0x10);
+}
+
+}  // namespace
+}  // namespace commonfunc

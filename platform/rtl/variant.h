@@ -76,6 +76,9 @@ class Variant {
   std::variant<std::monostate, bool, std::int64_t, double, std::string> v_;
 };
 
+// The run-time value of a method called by name: held as a Variant.
+using TValue = Variant;
+
 // The name of a variant kind as the conversion errors show it.
 std::string VarTypeName(TVarType t);
 

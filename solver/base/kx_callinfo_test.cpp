@@ -92,6 +92,15 @@ TEST(KxCallinfoTest, TraceOptionParsing) {
   EXPECT_EQ(run.err(), "STOP cmd has to be --trace=info_level\n");
 }
 
+TEST(KxCallinfoTest, StackOfAThousandLevelsIsFull) {
+  fresh_run run;
+  kx_callinfo::init_callinfo(0.05f, 55, {});
+  for (int k = 0; k < kx_callinfo::kMaxLevels; ++k) kx_callinfo::callinfo_push(kInner);
+  EXPECT_EQ(exit_code_of([] { kx_callinfo::callinfo_push(kOuter); }), 4);
+  EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, kx_callinfo::kMaxLevels);
+  EXPECT_THAT(run.err(), testing::HasSubstr("OUTER"));
+}
+
 class FakeCpu {
  public:
   FakeCpu() {

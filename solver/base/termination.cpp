@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -41,7 +42,9 @@ void warnings_summary(std::string_view end_message) {
     else out(" (There were " + n + " " + kv.key.chars() + " warnings.)");
   }
   out(" (If you have a LOG file, search for '%%W' to see them.)");
-  if (kxrun.KXRCON[1] == 'T') out(" (Alternatively, search the Information file for '%%W'.)");
+  rt::ftext<1> apn;
+  kxapn(apn);
+  if (apn == "T") out(" (Alternatively, search the Information file for '%%W'.)");
   if (!end_message.empty() && end_message[0] == 'W') {
     out(" (The last was:");
     const std::size_t last = std::max<std::size_t>(rt::len_trim(end_message), 3);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,28 @@ inline constexpr std::int32_t kWriteError = 23600;
 inline constexpr std::int32_t kReadError = 23700;
 inline constexpr std::int32_t kAllocationError = 24200;
 inline constexpr std::int32_t kDeallocationError = 24300;
+
+// The names the solver's routines use for the error codes.
+inline constexpr std::int32_t prog_err_id = kInternalError;
+inline constexpr std::int32_t user_err_id = kError;
+inline constexpr std::int32_t inp_non_recov_err_id = kUnexpectedInput;
+inline constexpr std::int32_t int_write_err_id = kInternalWriteError;
+inline constexpr std::int32_t end_in_read_err_id = kEndOfFile;
+inline constexpr std::int32_t write_err_id = kWriteError;
+inline constexpr std::int32_t read_err_id = kReadError;
+inline constexpr std::int32_t alloc_err_id = kAllocationError;
+inline constexpr std::int32_t dealloc_err_id = kDeallocationError;
+
+// Services of layers above this one that the stops use; those layers install
+// them. Unset, the stop does without: no Information file, and a servant's
+// error goes to its master-stop file through the file layer alone.
+struct stop_hooks {
+  // The unit of the program's Information file, 0 when it is not in use.
+  std::function<std::int32_t()> information_unit;
+  // Passes a servant's fatal error to its master (`reason` "fatal").
+  std::function<void(std::string_view reason, std::string_view errmes)> ngcmsf;
+};
+inline stop_hooks hooks;
 
 // Ends the run with `errmes` as the end message ("E..." error, "W..."
 // warning, else a normal end). Never returns.

@@ -132,6 +132,12 @@ TEST(TerminationTypesTest, RegisteredFiles) {
   EXPECT_EQ(run.out(), "");
   tt::set_file_handle(77, "AXS split", "delete");
   EXPECT_EQ(run.out(), " Unit Number           77 with description AXS split not in list\n");
+  run.clear();
+  tt::add_file_handle(54, "created", "keep", "d.har");
+  tt::print_file_handles();
+  EXPECT_THAT(run.out_lines(), ElementsAre(" " + std::string(9, ' ') + "51 " + "AXS split" + std::string(41, ' ') + "delete    ",
+                                           " " + std::string(9, ' ') + "54 " + "created" + std::string(43, ' ') + "keep      "));
+  tt::delete_file_handle(54);
   tt::delete_file_handle(51);
   EXPECT_FALSE(tt::state.ft_start);
   EXPECT_EQ(tt::state.ft_last, nullptr);

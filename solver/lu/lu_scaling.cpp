@@ -156,7 +156,7 @@ void mc29a(i32 M, i32 N, i32 NE, const float* A, const i32* IRN, const i32* ICN,
 void mc19ax(i32 N, i32 NA, const float* A, const i32* IRN, const i32* ICN, float* R, float* C,
             float* W) {
   auto error_line = [](i32 ifail) {
-    lu_terminal("\\n Error return " + std::to_string(ifail) + " from MC19.");
+    lu_terminal("\\\\n Error return " + std::to_string(ifail) + " from MC19.");
   };
   if (N < 1) {
     mc19b.ifail = 1;

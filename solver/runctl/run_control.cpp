@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
-#include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/base/words.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void kxrec(bool& isrec, rt::text_ref errmes) {
   isrec = false;
   if (errmes.starts_with('E')) return;
   errmes = "E-UNEXPECTED VALUE OF KXRCON(1:1)";
+  peretm(kRn, errmes.view());
 }
 
 void kxsrec(bool isrec, rt::text_ref) {
@@ -409,10 +411,10 @@ void kxccver(rt::text_ref compilerversionstring, rt::text_ref) { compilerversion
 
 void kxprn(rt::text_ref prname) { prname = kxrun.KXRCON.sub(31, 38); }
 
-void kxsprn(std::string_view prname, rt::text_ref) {
+void kxsprn(std::string_view prname, rt::text_ref errmes) {
   rt::ftext<8> name(prname);
-  m_str::str up = m_str::upper(m_str::str(name.view()));
-  kxrun.KXRCON.set_sub(31, 38, up.view());
+  nbtrcs(name, "UPPER", errmes);
+  kxrun.KXRCON.set_sub(31, 38, name.view());
 }
 
 void kxpvi(std::int32_t& prveri, rt::text_ref) {

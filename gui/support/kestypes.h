@@ -1,0 +1,41 @@
+// Declarations shared by the orchestrator's units (unit `kestypes`).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kestypes {
+
+// The release and version of the solver library that a model program was
+// built with, each with a known flag.
+struct TKXVersionInfo {
+  bool KXVerKnown = false;
+  bool PRVerKnown = false;
+  bool CompilerKnown = false;
+  std::int32_t KXVer = -1;  // e.g. 60000 for release 6
+  std::int32_t PRVer = -1;
+  std::string CompilerName;
+};
+
+// Solution method kinds.
+inline constexpr std::int32_t kSolJohansen = 1;
+inline constexpr std::int32_t kSolEuler = 2;
+inline constexpr std::int32_t kSolGragg = 3;
+inline constexpr std::int32_t kSolMidpoint = 4;
+
+// The solution method: the fields the support library reads and changes.
+struct TSLMethod {
+  std::int32_t soltype = kSolGragg;
+  std::int32_t nSol = 3;                      // number of solutions, 1 to 3
+  std::array<std::int32_t, 3> steps{2, 4, 6};  // step counts of the solutions
+  std::int32_t NonAutoAccSubInt = 1;          // subintervals without automatic accuracy
+  bool AutoAccDo = false;                     // automatic accuracy on
+};
+
+// The automatic-accuracy settings: the fields the support library changes.
+struct TAutoAccMethod {
+  std::int32_t AutoAccSubint = 1;  // subintervals with automatic accuracy
+};
+
+}  // namespace kestypes

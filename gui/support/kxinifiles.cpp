@@ -1,0 +1,317 @@
+#include "gui/support/kxinifiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "gui/support/commonfunc_lists.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/textfile.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "solver/base/clock.h"
+
+namespace kxinifiles {
+namespace {
+
+std::optional<std::vector<IMemIniFilePtr>>& cache() {
+  static std::optional<std::vector<IMemIniFilePtr>> c;
+  return c;
+}
+
+}  // namespace
+
+// ---- TMemIniFile -----------------------------------------------------------------
+
+TMemIniFile::TMemIniFile(const std::string& AFileName, rtl::TEncoding* AEncoding, bool ACaseSensitive)
+    : FFileName(AFileName), FEncoding(AEncoding), FCaseSensitive(ACaseSensitive) {}
+
+bool TMemIniFile::same(const std::string& a, const std::string& b) const {
+  return FCaseSensitive ? a == b : rtl::AnsiSameText(a, b);
+}
+
+TMemIniFile::section* TMemIniFile::find(const std::string& name) {
+  for (auto& s : FSections)
+    if (same(s.name, name)) return &s;
+  return nullptr;
+}
+
+const TMemIniFile::section* TMemIniFile::find(const std::string& name) const {
+  for (const auto& s : FSections)
+    if (same(s.name, name)) return &s;
+  return nullptr;
+}
+
+void TMemIniFile::Clear() {
+  FSections.clear();
+  FModified = true;
+}
+
+void TMemIniFile::SetStrings(const rtl::TStringList& lines) {
+  FSections.clear();
+  section* cur = nullptr;
+  for (int i = 0; i < lines.Count(); ++i) {
+    std::string s = rtl::Trim(lines[i]);
+    if (s.empty() || s[0] == ';') continue;
+    if (s.front() == '[' && s.back() == ']') {
+      std::string name = rtl::Trim(s.substr(1, s.size() - 2));
+      cur = find(name);
+      if (!cur) {
+        FSections.push_back({name, {}});
+        cur = &FSections.back();
+      }
+      continue;
+    }
+    if (!cur) continue;
+    std::size_t eq = s.find('=');
+    std::string k = rtl::Trim(eq == std::string::npos ? s : s.substr(0, eq));
+    std::string v = eq == std::string::npos ? std::string() : rtl::Trim(s.substr(eq + 1));
+    cur->keys.push_back({k, v});
+  }
+  FModified = true;
+}
+
+void TMemIniFile::GetStrings(rtl::TStringList& lines) const {
+  lines.Clear();
+  for (const auto& s : FSections) {
+    lines.Add("[" + s.name + "]");
+    for (const auto& k : s.keys) lines.Add(k.name + "=" + k.value);
+    lines.Add("");
+  }
+}
+
+bool TMemIniFile::SectionExists(const std::string& Section) const { return find(Section) != nullptr; }
+
+bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
+  const section* s = find(Section);
+  if (!s) return false;
+  for (const auto& k : s->keys)
+    if (same(k.name, Ident)) return true;
+  return false;
+}
+
+void TMemIniFile::ReadSections(rtl::TStringList& Strings) const {
+  Strings.Clear();
+  for (const auto& s : FSections) Strings.Add(s.name);
+}
+
+void TMemIniFile::EraseSection(const std::string& Section) {
+  for (auto it = FSections.begin(); it != FSections.end(); ++it)
+    if (same(it->name, Section)) {
+      FSections.erase(it);
+      FModified = true;
+      return;
+    }
+}
+
+void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
+  section* s = find(Section);
+  if (!s) return;
+  for (auto it = s->keys.begin(); it != s->keys.end(); ++it)
+    if (same(it->name, Ident)) {
+      s->keys.erase(it);
+      FModified = true;
+      return;
+    }
+}
+
+void TMemIniFile::ReadSection(const std::string& Section, rtl::TStringList& Strings) const {
+  Strings.Clear();
+  if (const section* s = find(Section))
+    for (const auto& k : s->keys) Strings.Add(k.name);
+}
+
+void TMemIniFile::ReadSectionValues(const std::string& Section, rtl::TStringList& Strings) const {
+  Strings.Clear();
+  if (const section* s = find(Section))
+    for (const auto& k : s->keys) Strings.Add(k.name + "=" + k.value);
+}
+
+std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                    const std::string& Default) const {
+  if (const section* s = find(Section))
+    for (const auto& k : s->keys)
+      if (same(k.name, Ident)) return k.value;
+  return Default;
+}
+
+std::int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
+                                      std::int32_t Default) const {
+  std::string v = ReadString(Section, Ident, "");
+  std::int32_t x = 0;
+  if (v.size() >= 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) v = "$" + v.substr(2);
+  return !v.empty() && rtl::TryStrToInt(v, x) ? x : Default;
+}
+
+bool TMemIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {
+  std::int32_t x = ReadInteger(Section, Ident, Default ? 1 : 0);
+  return x != 0;
+}
+
+void TMemIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
+  section* s = find(Section);
+  if (!s) {
+    FSections.push_back({Section, {}});
+    s = &FSections.back();
+  }
+  FModified = true;
+  for (auto& k : s->keys)
+    if (same(k.name, Ident)) {
+      k.value = Value;
+      return;
+    }
+  s->keys.push_back({Ident, Value});
+}
+
+void TMemIniFile::WriteInteger(const std::string& Section, const std::string& Ident, std::int32_t Value) {
+  WriteString(Section, Ident, std::to_string(Value));
+}
+
+void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value) {
+  WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+void TMemIniFile::WriteFile() {
+  rtl::TStringList lines;
+  GetStrings(lines);
+  std::string text;
+  for (int i = 0; i < lines.Count(); ++i) text += lines[i] + "\r\n";
+  std::string bytes = text;
+  if (FEncoding) {
+    auto b = FEncoding->GetBytes(text);
+    auto pre = FEncoding->GetPreamble();
+    bytes.assign(pre.begin(), pre.end());
+    bytes.append(b.begin(), b.end());
+  }
+  // A new file beside the old one, renamed over it: a failed write never
+  // leaves a half-written settings file.
+  std::string tmpl = FFileName + ".XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(errno));
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);  // as an ordinary new file, not the private mode of a temporary one
+  ok = close(fd) == 0 && ok;
+  if (!ok || std::rename(name.data(), FFileName.c_str()) != 0) {
+    int err = errno;
+    unlink(name.data());
+    throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(err));
+  }
+  FModified = false;
+}
+
+void TMemIniFile::UpdateFile() { WriteFile(); }
+
+// ---- TMemIniFileEx -----------------------------------------------------------------
+
+TMemIniFileEx::TMemIniFileEx(const std::string& AFileName, rtl::TEncoding* AEncoding, bool ACaseSensitive)
+    : TMemIniFile("", AEncoding, ACaseSensitive) {
+  FLoadResult.SetResult(true, 0, "", rtl::Variant());
+  if (AFileName.empty()) return;
+  SetFileName(AFileName);
+  commonfunc::TStringListEx lines;
+  FLoadResult = lines.LoadFromFileEx(AFileName, AEncoding);
+  if (FLoadResult.OK) {
+    SetStrings(lines);
+    SetModified(false);
+  }
+}
+
+void TMemIniFileEx::BaseUpdateFile() {
+  kxsysutils::ForceFileDirectories(FileName());
+  WriteFile();
+}
+
+void TMemIniFileEx::UpdateFile() { (void)UpdateMemIniFileWith(this, [this] { BaseUpdateFile(); }, true); }
+
+TResult<> TMemIniFileEx::UpdateFileRes() { return UpdateMemIniFileWith(this, [this] { BaseUpdateFile(); }, false); }
+
+// ---- Opening, saving and the cache --------------------------------------------------
+
+TObjectResult<TMemIniFileEx> GetMemIniFile(const std::string& AFileName) {
+  TObjectResult<TMemIniFileEx> r;
+  r.Clear(false, 0, "", nullptr, false);
+  std::string reason;
+  try {
+    r.Data = new TMemIniFileEx(AFileName);
+    r.OK = true;
+  } catch (const rtl::Exception& e) {
+    reason = e.Message;
+  }
+  if (!r.OK) r.Msg = rtl::Format("Unable to open %s file.%s", {AFileName, reason.empty() ? std::string() : " Error:" + reason});
+  return r;
+}
+
+TMemIniFileImp::TMemIniFileImp(const std::string& AFileName) {
+  TObjectResult<TMemIniFileEx> r = GetMemIniFile(AFileName);
+  if (!r.OK) {
+    delete r.ExtractData();
+    throw rtl::Exception(r.Msg.empty() ? "Unable to open ini file " + AFileName : r.Msg);
+  }
+  FIni.reset(r.ExtractData());
+}
+
+TResult<> TMemIniFileImp::UpdateFile(bool ARaise) { return UpdateMemIniFile(FIni.get(), ARaise); }
+
+TResult<> UpdateMemIniFileWith(TMemIniFile* AIni, const std::function<void()>& ASave, bool ARaise) {
+  TResult<> r;
+  r.SetResult(false, 0, "", rtl::Variant());
+  if (!AIni) return r.SetResult(false, 1, "Ini file not assigned.", rtl::Variant());
+  std::function<void()> save = ASave;
+  if (!save) {
+    if (auto* ex = dynamic_cast<TMemIniFileEx*>(AIni)) save = [ex] { ex->BaseUpdateFile(); };
+    else save = [AIni] { AIni->UpdateFile(); };
+  }
+  kxsysutils::ForceFileDirectories(AIni->FileName());
+  for (int attempt = 0; attempt <= 5; ++attempt) {
+    if (attempt > 0) rt::clocks().sleep_ms(200 * attempt);
+    try {
+      save();
+      r.OK = true;
+      break;
+    } catch (const rtl::Exception& e) {
+      r.Code = 2;
+      r.Msg = e.Message;
+      if (ARaise && attempt == 5) throw;
+    }
+  }
+  if (!r.OK)
+    r.Msg = rtl::Format("Unable to save to %s file.%s", {AIni->FileName(), r.Msg.empty() ? std::string() : " Error:" + r.Msg});
+  return r;
+}
+
+TResult<> UpdateMemIniFile(TMemIniFile* AIni, bool ARaise) { return UpdateMemIniFileWith(AIni, nullptr, ARaise); }
+
+void StartMemIniCache() {
+  if (!cache()) cache().emplace();
+}
+
+void CloseMemIniCache() {
+  try {
+    cache().reset();
+  } catch (...) {
+  }
+}
+
+bool MemIniCacheActive() { return cache().has_value(); }
+
+IMemIniFilePtr MemIniFromCache(const std::string& AFileName) {
+  if (!cache()) return nullptr;
+  for (const auto& f : *cache())
+    if (rtl::SameText(f->Ini()->FileName(), AFileName)) return f;
+  return nullptr;
+}
+
+IMemIniFilePtr GetNewMemIniFile(const std::string& AFileName) {
+  if (IMemIniFilePtr f = MemIniFromCache(AFileName)) return f;
+  IMemIniFilePtr f = std::make_shared<TMemIniFileImp>(AFileName);
+  if (cache()) cache()->push_back(f);
+  return f;
+}
+
+}  // namespace kxinifiles

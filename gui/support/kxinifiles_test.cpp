@@ -1,0 +1,150 @@
+#include "gui/support/kxinifiles.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/exceptions.h"
+#include "solver/base/clock.h"
+
+namespace fs = std::filesystem;
+using namespace kxinifiles;
+
+namespace {
+
+struct IniTest : ::testing::Test {
+  fs::path dir;
+  std::string d;
+  std::vector<std::int64_t> slept;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kxini_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    d = dir.string();
+    rt::clocks().sleep_ms = [this](std::int64_t ms) { slept.push_back(ms); };
+  }
+  void TearDown() override {
+    CloseMemIniCache();
+    rt::reset_clocks();
+    fs::remove_all(dir);
+  }
+  static std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(IniTest, ReadsWritesAndSavesInMemory) {
+  std::ofstream(dir / "run.rpt") << "; report\n[Result]\nStatus = ok\nKXVer Large=60000\nbad\n\n[Other]\nFlag=0\nHex=0x1F\nWord=abc\n";
+  IMemIniFilePtr ini = GetNewMemIniFile(d + "/run.rpt");
+  EXPECT_TRUE(ini->LoadResult().OK);
+  EXPECT_EQ(ini->ReadString("result", "STATUS", "?"), "ok");
+  EXPECT_EQ(ini->ReadInteger("Result", "KXVer Large", -1), 60000);
+  EXPECT_EQ(ini->ReadInteger("Other", "Hex", -1), 31);
+  EXPECT_EQ(ini->ReadInteger("Other", "Word", -1), -1);
+  EXPECT_FALSE(ini->ReadBool("Other", "Flag", true));
+  EXPECT_TRUE(ini->ReadBool("Other", "Word", true));  // not a number: the default
+  EXPECT_TRUE(ini->ReadBool("Other", "Hex", false));
+  EXPECT_EQ(ini->ReadString("Result", "bad", "d"), "");
+  rtl::TStringList keys;
+  ini->ReadSection("Result", keys);
+  EXPECT_EQ(keys.Count(), 3);
+  ini->ReadSectionValues("Other", keys);
+  EXPECT_EQ(keys[0], "Flag=0");
+  ini->WriteBool("Other", "Flag", true);
+  ini->WriteInteger("New", "N", -5);
+  ini->DeleteKey("Result", "bad");
+  ini->EraseSection("Other");
+  ini->WriteString("Result", "status", "error");
+  EXPECT_TRUE(ini->UpdateFile(false).OK);
+  EXPECT_EQ(slurp(dir / "run.rpt"), "[Result]\r\nStatus=error\r\nKXVer Large=60000\r\n\r\n[New]\r\nN=-5\r\n\r\n");
+}
+
+TEST_F(IniTest, MissingFileLoadsEmptyAndSavesWithItsFolders) {
+  std::string name = d + "/a/b/new.ini";
+  IMemIniFilePtr ini = GetNewMemIniFile(name);
+  EXPECT_FALSE(ini->LoadResult().OK);
+  EXPECT_EQ(ini->ReadString("x", "y", "dflt"), "dflt");
+  ini->WriteString("Options", "Key", "v");
+  kxgenfunc::TResult<> r = ini->UpdateFile(false);
+  EXPECT_TRUE(r.OK) << r.Msg;
+  EXPECT_EQ(slurp(name), "[Options]\r\nKey=v\r\n\r\n");
+  EXPECT_TRUE(slept.empty());
+  // No temporary file is left beside it.
+  int n = 0;
+  for (auto& e : fs::directory_iterator(dir / "a" / "b")) n += e.is_regular_file();
+  EXPECT_EQ(n, 1);
+}
+
+TEST_F(IniTest, SavingRetriesAndReports) {
+  TMemIniFileEx ini(d + "/x.ini");
+  int calls = 0;
+  kxgenfunc::TResult<> r = UpdateMemIniFileWith(&ini, [&] {
+    if (++calls <= 2) throw rtl::EFCreateError("busy");
+  }, false);
+  EXPECT_TRUE(r.OK);
+  EXPECT_EQ(slept, (std::vector<std::int64_t>{200, 400}));  // 600 ms in all
+
+  slept.clear();
+  r = UpdateMemIniFileWith(&ini, [] { throw rtl::EFCreateError("disk full"); }, false);
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Code, 2);
+  EXPECT_EQ(r.Msg, "Unable to save to " + d + "/x.ini file. Error:disk full");
+  EXPECT_EQ(slept, (std::vector<std::int64_t>{200, 400, 600, 800, 1000}));
+  EXPECT_THROW(UpdateMemIniFileWith(&ini, [] { throw rtl::EFCreateError("disk full"); }, true), rtl::EFCreateError);
+  EXPECT_THROW(UpdateMemIniFileWith(&ini, [] { throw std::runtime_error("other"); }, false), std::runtime_error);
+
+  r = UpdateMemIniFile(nullptr, false);
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Msg, "Ini file not assigned.");
+
+  // A folder in the way of the file: the real save fails after six attempts.
+  fs::create_directories(dir / "blocked.ini");
+  TMemIniFileEx blocked(d + "/blocked.ini");
+  r = blocked.UpdateFileRes();
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Msg.rfind("Unable to save to " + d + "/blocked.ini file. Error:", 0), 0u);
+}
+
+TEST_F(IniTest, CacheSharesFilesAndNeverFreesWhatCallersHold) {
+  std::ofstream(dir / "Opt.ini") << "[A]\nk=1\n";
+  IMemIniFilePtr a = GetNewMemIniFile(d + "/Opt.ini");
+  IMemIniFilePtr b = GetNewMemIniFile(d + "/OPT.ini");
+  EXPECT_NE(a.get(), b.get());  // cache off: two objects
+  EXPECT_FALSE(MemIniCacheActive());
+  EXPECT_EQ(MemIniFromCache(d + "/Opt.ini"), nullptr);
+
+  StartMemIniCache();
+  StartMemIniCache();
+  EXPECT_TRUE(MemIniCacheActive());
+  IMemIniFilePtr c = GetNewMemIniFile(d + "/Opt.ini");
+  IMemIniFilePtr e = GetNewMemIniFile(d + "/OPT.INI");
+  EXPECT_EQ(c.get(), e.get());
+  EXPECT_EQ(MemIniFromCache(d + "/opt.ini").get(), c.get());
+  EXPECT_EQ(MemIniFromCache("Opt.ini"), nullptr);  // no path normalisation
+  c->WriteString("A", "k", "2");  // not saved
+  TMemIniFileEx* held = e->Ini();
+  CloseMemIniCache();
+  EXPECT_FALSE(MemIniCacheActive());
+  EXPECT_EQ(held->ReadString("A", "k", ""), "2");  // still alive for its holder
+  c.reset();
+  e.reset();
+  IMemIniFilePtr f = GetNewMemIniFile(d + "/Opt.ini");
+  EXPECT_EQ(f->ReadString("A", "k", ""), "1");  // read again from the file
+}
+
+TEST_F(IniTest, OpeningResults) {
+  TObjectResult<TMemIniFileEx> r = GetMemIniFile(d + "/none.ini");
+  EXPECT_TRUE(r.OK);
+  ASSERT_NE(r.Data, nullptr);
+  EXPECT_FALSE(r.Data->LoadResult().OK);
+  std::unique_ptr<TMemIniFileEx> owned(r.ExtractData());  // the record does not own it
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "solver/lu/sparse_lu.h"
+
+namespace {
+
+using i32 = std::int32_t;
+
+// One block held by columns, through analysis, factorisation and solve.
+struct Block {
+  i32 m, n, ne;
+  std::vector<float> val;
+  std::vector<i32> row, colstart;  // colstart[j-1] = first entry of column j (1-based)
+  float cntl[4] = {0.4f, 0.1f, 0.0f, 0.0f};
+  i32 icntl[7] = {0, 0, 0, 3, 256, 0, 0};
+  i32 info[7] = {};
+  float rinfo = 0;
+  i32 np = -1;
+  std::vector<i32> ip, iq;
+  // Factors.
+  i32 lfact = 0;
+  std::vector<float> fact;
+  std::vector<i32> irnf, iptrl, iptru;
+
+  Block(i32 m_, i32 n_, const std::vector<std::vector<std::pair<i32, float>>>& cols) : m(m_), n(n_) {
+    for (const auto& c : cols) {
+      colstart.push_back(static_cast<i32>(val.size()) + 1);
+      for (const auto& [r, v] : c) {
+        row.push_back(r);
+        val.push_back(v);
+      }
+    }
+    ne = static_cast<i32>(val.size());
+  }
+  void analyse() {
+    const i32 la = 4 * ne + 10;
+    std::vector<float> a(static_cast<std::size_t>(la));
+    std::vector<i32> irn(static_cast<std::size_t>(la)), jcn(static_cast<std::size_t>(la));
+    std::copy(val.begin(), val.end(), a.begin());
+    std::copy(row.begin(), row.end(), irn.begin());
+    iq = colstart;
+    ip.resize(static_cast<std::size_t>(m));
+    std::vector<i32> jfirst(static_cast<std::size_t>(m)), lenr(static_cast<std::size_t>(m)),
+        lastr(static_cast<std::size_t>(m)), nextr(static_cast<std::size_t>(m)), iw(static_cast<std::size_t>(m)),
+        ifirst(static_cast<std::size_t>(n)), lenc(static_cast<std::size_t>(n)), lastc(static_cast<std::size_t>(n)),
+        nextc(static_cast<std::size_t>(n));
+    ma50a(m, n, ne, la, a.data(), irn.data(), jcn.data(), iq.data(), cntl, icntl, ip.data(), np, jfirst.data(),
+          lenr.data(), lastr.data(), nextr.data(), iw.data(), ifirst.data(), lenc.data(), lastc.data(), nextc.data(),
+          info, rinfo);
+  }
+  // Factorises with the analysis's orders; the block's columns are permuted
+  // by IQ through the column starts.
+  void factorise(i32 job, i32 lf = 0) {
+    if (job == 1) {
+      lfact = lf > 0 ? lf : std::max(info[3], ne + 2) + 10;
+      fact.assign(static_cast<std::size_t>(lfact), 0.0f);
+      irnf.assign(static_cast<std::size_t>(lfact), 0);
+      iptrl.assign(static_cast<std::size_t>(n), 0);
+      iptru.assign(static_cast<std::size_t>(n), 0);
+    }
+    std::vector<float> w(static_cast<std::size_t>(m));
+    std::vector<i32> iw(static_cast<std::size_t>(m + 2 * n));
+    ma50b(m, n, ne, job, val.data(), row.data(), colstart.data(), cntl, icntl, ip.data(), iq.data(), np, lfact,
+          fact.data(), irnf.data(), iptrl.data(), iptru.data(), w.data(), iw.data(), info, rinfo);
+  }
+  std::vector<float> solve(const std::vector<float>& b, bool trans = false) {
+    std::vector<float> x(static_cast<std::size_t>(trans ? m : n)), w(static_cast<std::size_t>(std::max(m, n)));
+    ma50c(m, n, icntl, iq.data(), np, trans, lfact, fact.data(), irnf.data(), iptrl.data(), iptru.data(), b.data(),
+          x.data(), w.data(), info);
+    return x;
+  }
+  std::vector<float> times(const std::vector<float>& x) const {
+    std::vector<float> b(static_cast<std::size_t>(m), 0.0f);
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 end = j < n ? colstart[j] : ne + 1;
+      for (i32 k = colstart[j - 1]; k < end; ++k) b[row[k - 1] - 1] += val[k - 1] * x[j - 1];
+    }
+    return b;
+  }
+};
+
+// A 5 by 5 sparse block with a dense-ish corner.
+Block sample() {
+  return Block(5, 5, {{{1, 4.0f}, {3, 1.0f}},
+                      {{2, 3.0f}, {4, -1.0f}},
+                      {{1, 1.0f}, {3, 5.0f}, {5, 2.0f}},
+                      {{2, 1.0f}, {4, 6.0f}, {5, 1.0f}},
+                      {{3, 1.0f}, {4, 1.0f}, {5, 7.0f}}});
+}
+
+TEST(Ma50Test, AnalyseFactoriseSolve) {
+  for (float density : {1.0f, 0.4f, 0.0f}) {
+    for (i32 search : {3, 0, -1}) {
+      SCOPED_TRACE(density);
+      SCOPED_TRACE(search);
+      Block b = sample();
+      b.cntl[0] = density;
+      b.icntl[3] = search;
+      b.analyse();
+      ASSERT_EQ(b.info[0], 0);
+      EXPECT_EQ(b.info[4], 5);
+      if (density <= 0.0f) {
+        EXPECT_EQ(b.np, 0);  // switched to full at once
+      }
+      if (density >= 1.0f) {
+        EXPECT_EQ(b.np, 3);  // the last 2 by 2 is full and goes to the dense kernel
+      }
+      b.factorise(1);
+      ASSERT_EQ(b.info[0], 0);
+      EXPECT_EQ(b.info[4], 5);
+      const std::vector<float> xt = {1, -2, 3, -4, 5};
+      std::vector<float> x = b.solve(b.times(xt));
+      for (int i = 0; i < 5; ++i) EXPECT_NEAR(x[i], xt[i], 1e-5f);
+      // Job 2 on the same values reproduces the factors exactly.
+      const std::vector<float> f1 = b.fact;
+      b.factorise(2);
+      EXPECT_EQ(b.info[0], 0);
+      EXPECT_EQ(b.fact, f1);
+      // Transposed solve.
+      std::vector<float> c(5, 0.0f);
+      for (i32 j = 1; j <= 5; ++j) {
+        const i32 end = j < 5 ? b.colstart[j] : b.ne + 1;
+        for (i32 k = b.colstart[j - 1]; k < end; ++k) c[j - 1] += b.val[k - 1] * xt[b.row[k - 1] - 1];
+      }
+      std::vector<float> y = b.solve(c, true);
+      for (int i = 0; i < 5; ++i) EXPECT_NEAR(y[i], xt[i], 1e-5f);
+    }
+  }
+}
+
+TEST(Ma50Test, EmptyRowsAndColumnsTakeTheirPositions) {
+  // Row 2 and column 3 empty.
+  Block b(3, 3, {{{1, 2.0f}, {3, 1.0f}}, {{3, 4.0f}}, {}});
+  b.analyse();
+  EXPECT_EQ(b.info[0], 1);  // rank deficient
+  EXPECT_EQ(b.info[4], 2);
+  EXPECT_EQ(b.ip[1], 3);    // the empty row goes last
+  EXPECT_EQ(b.iq[0], 3);    // the empty column is ordered first
+}
+
+TEST(Ma50Test, ColumnWithoutPivot) {
+  // Column 2 holds only entries at or below the zero tolerance; it is met in
+  // the search after an acceptable pivot in column 3 and still wins.
+  Block b(3, 3, {{{1, 1.0f}, {2, 1.0f}}, {{1, 1e-3f}, {3, -1e-3f}}, {{3, 1.0f}}});
+  b.cntl[0] = 1.0f;
+  b.cntl[3] = 1e-2f;
+  b.analyse();
+  EXPECT_EQ(b.info[0] & 1, 1);
+  EXPECT_EQ(b.info[4], 2);
+  EXPECT_EQ(b.iq[0], 2);  // the column without pivot is ordered first
+  b.factorise(1);
+  EXPECT_EQ(b.info[0], 1);
+  EXPECT_EQ(b.info[4], 2);
+}
+
+TEST(Ma50Test, GivenSequence) {
+  Block b = sample();
+  b.icntl[6] = 2;
+  b.icntl[3] = 1;
+  b.cntl[0] = 1.0f;
+  b.ip.assign(5, 0);
+  // IP = the given row positions (identity); IFIRST = columns in pivot order
+  // is set inside analyse through its work array, so drive ma50a here.
+  const i32 la = 4 * b.ne + 10;
+  std::vector<float> a(static_cast<std::size_t>(la));
+  std::vector<i32> irn(static_cast<std::size_t>(la)), jcn(static_cast<std::size_t>(la));
+  std::copy(b.val.begin(), b.val.end(), a.begin());
+  std::copy(b.row.begin(), b.row.end(), irn.begin());
+  b.iq = b.colstart;
+  std::vector<i32> ip = {1, 2, 3, 4, 5}, ifirst = {5, 4, 3, 2, 1};
+  std::vector<i32> w5(5), w5b(5), w5c(5), w5d(5), w5e(5), lenc(5), lastc(5), nextc(5);
+  ma50a(5, 5, b.ne, la, a.data(), irn.data(), jcn.data(), b.iq.data(), b.cntl, b.icntl, ip.data(), b.np, w5.data(),
+        w5b.data(), w5c.data(), w5d.data(), w5e.data(), ifirst.data(), lenc.data(), lastc.data(), nextc.data(), b.info,
+        b.rinfo);
+  EXPECT_EQ(b.info[0], 0);
+  // The sequence is followed until the reduced 2 by 2 is full; the columns
+  // left then come in increasing order.
+  EXPECT_EQ(b.iq, (std::vector<i32>{5, 4, 3, 1, 2}));
+  // A sequence naming a column twice is refused.
+  std::copy(b.val.begin(), b.val.end(), a.begin());
+  std::copy(b.row.begin(), b.row.end(), irn.begin());
+  b.iq = b.colstart;
+  ip = {1, 2, 3, 4, 5};
+  ifirst = {1, 1, 3, 2, 4};
+  ma50a(5, 5, b.ne, la, a.data(), irn.data(), jcn.data(), b.iq.data(), b.cntl, b.icntl, ip.data(), b.np, w5.data(),
+        w5b.data(), w5c.data(), w5d.data(), w5e.data(), ifirst.data(), lenc.data(), lastc.data(), nextc.data(), b.info,
+        b.rinfo);
+  EXPECT_EQ(b.info[0], -5);
+}
+
+TEST(Ma50Test, FactoriseErrors) {
+  Block dup(2, 2, {{{1, 1.0f}, {1, 2.0f}}, {{2, 1.0f}}});
+  dup.np = 2;
+  dup.ip = {1, 2};
+  dup.iq = {1, 2};
+  dup.info[3] = 10;
+  dup.factorise(1);
+  EXPECT_EQ(dup.info[0], -4);
+
+  Block b = sample();
+  b.analyse();
+  const i32 np = b.np;
+  b.np = 6;
+  b.factorise(1);
+  EXPECT_EQ(b.info[0], -7);
+  b.np = np;
+  b.factorise(1, b.ne + 2);  // the smallest LFACT that passes the entry check
+  ASSERT_EQ(b.info[0], -3);
+  // INFO(4) is what would suffice, or a lower bound when the counting was
+  // cut short; asking again with it converges.
+  Block c = sample();
+  c.cntl[0] = 1.0f;  // three packed columns
+  c.analyse();
+  ASSERT_GE(c.np, 1);
+  i32 need = b.info[3];
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    c.factorise(1, need);
+    if (c.info[0] != -3) break;
+    EXPECT_GT(c.info[3], need);
+    need = c.info[3];
+  }
+  ASSERT_EQ(c.info[0], 0);
+  // Job 2 with the first packed column's values now zero: its pivot is too
+  // small, -(7+K) with K = 1.
+  const i32 j = c.iq[0];
+  const i32 end = j < c.n ? c.colstart[static_cast<std::size_t>(j)] : c.ne + 1;
+  for (i32 k = c.colstart[static_cast<std::size_t>(j - 1)]; k < end; ++k) c.val[static_cast<std::size_t>(k - 1)] = 0.0f;
+  c.factorise(2);
+  EXPECT_EQ(c.info[0], -8);
+}
+
+}  // namespace

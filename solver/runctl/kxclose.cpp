@@ -1,0 +1,326 @@
+#include "solver/runctl/kxclose.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/numfmt.h"
+#include "solver/base/termination.h"
+#include "solver/base/termination_types.h"
+#include "solver/base/unit_io.h"
+#include "solver/base/error_return.h"
+#include "solver/runctl/har_link.h"
+#include "solver/runctl/ioerr.h"
+#include "solver/runctl/kxjobs.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxpath.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/runctl/run_control.h"
+
+namespace {
+
+void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+
+bool stop_in_progress() {
+  bool isstop = false;
+  kxistp(isstop);
+  return isstop;
+}
+
+}  // namespace
+
+void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
+  static constexpr char kRname[] = "CLFILE";
+  bool isfatl = errmes.starts_with('E');
+  bool isstop = stop_in_progress();
+
+  bool attached = false;
+  kxflatun(unit, true, "internal", attached, errmes);
+  if (!isfatl && errmes.starts_with('E')) {
+    if (isstop) {
+      isfatl = true;
+    } else {
+      peret(kRname);
+      return;
+    }
+  }
+
+  enum class how { keep, remove, none } action = how::keep;
+  auto ask_temp_copy = [&]() -> bool {  // false: the caller returns
+    rt::ftext<1> ans("x");
+    rt::errmes_t qerr;
+    std::int32_t un = unit;
+    kxuni2("tempc?", un, ans.ref(), qerr);
+    if (qerr.starts_with('E')) {
+      if (isfatl) {
+        action = how::keep;
+        return true;
+      }
+      errmes = qerr.view();
+      peret(kRname);
+      return false;
+    }
+    action = ans[0] == 'y' ? how::remove : how::keep;
+    return true;
+  };
+  if (rt::text_equal(status, "keep")) {
+    if (!ask_temp_copy()) return;
+  } else if (rt::text_equal(status, "delete")) {
+    action = how::remove;
+  } else if (isfatl) {
+    out_t(" (In subroutine CLFILE,");
+    out_t("  status set to 'keep' for file in fatal error situation.)");
+    if (!ask_temp_copy()) return;
+  } else {
+    out_t(" Status must be lowercase 'keep' or 'delete'");
+    errmes = "E-Unexpected status";
+    peretm(kRname, errmes);
+    if (!isstop) {
+      termination::error_stop(kRname, errmes, termination::prog_err_id);
+      return;
+    }
+    isfatl = true;
+    action = how::none;
+  }
+
+  std::int32_t tries = 0;
+  if (action != how::none) {
+    rt::io_status st;
+    for (tries = 1; tries <= 4; ++tries) {
+      st = rt::close_unit(unit, action == how::remove ? rt::close_status::remove : rt::close_status::keep);
+      if (st.ok()) break;
+      if (tries < 4) kxjobs::kxsleep(15);
+    }
+    if (!st.ok()) {
+      if (isfatl) return;
+      out_t("");
+      out_t("   ** ERROR closing file attached to unit number " + rt::fmt_i(unit, 6) + ".");
+      out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
+      kxtios(st.code);
+      errmes = "E-Error closing unit";
+      peretm(kRname, errmes);
+      return;
+    }
+  }
+
+  rt::errmes_t qerr;
+  std::int32_t un = unit;
+  kxuni2("nottempc", un, std::string_view(), qerr);
+  if (qerr.starts_with('E') && !isfatl) {
+    errmes = qerr.view();
+    peret(kRname);
+    return;
+  }
+  if (tries > 1)
+    out_t(" [CLFILE. Success with ThisTry=" + std::to_string(tries) + ". UNIT=" + std::to_string(unit) + ".]");
+  termination_types::delete_file_handle(unit);
+}
+
+void clseq(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
+  static constexpr char kRname[] = "CLSEQ";
+  kx_callinfo::scope ci(kRname);
+  bool carry_on = errmes.starts_with('E') || stop_in_progress();
+  auto failed = [&] {
+    if (carry_on || !errmes.starts_with('E')) return false;
+    peret(kRname);
+    return true;
+  };
+  bool attached = false;
+  kxflatun(unit, true, "internal", attached, errmes);
+  if (failed()) return;
+  kxrew(unit, errmes);
+  if (failed()) return;
+  har_link::remove_har_file_index(unit);
+  clfile(unit, status, errmes);
+  if (failed()) return;
+  kxbas1_procedures::setkxishafile(unit, false, errmes);
+  if (failed()) return;
+}
+
+void endseq(std::int32_t unit, std::string_view ftype, bool& endok, rt::text_ref errmes) {
+  static constexpr char kRname[] = "ENDSEQ";
+  endok = false;
+  auto is = [&](std::string_view word) {
+    if (ftype.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(ftype[i])) != word[i]) return false;
+    return true;
+  };
+  auto premature = [&] {
+    out_t("\\\\n Premature end-of-file on second pass");
+    termination::error_stop(kRname, errmes, termination::end_in_read_err_id, std::nullopt, unit);
+  };
+  if (is("header")) {
+    (void)rt::rewind_unit(unit);
+    rt::unit_info info;
+    (void)rt::inquire_unit(unit, info);
+    if (info.size <= 1) {
+      endok = true;
+      return;
+    }
+    std::byte last[4];
+    auto st = rt::stream_read(unit, last, info.size - 3);
+    if (st.end_of_file()) return premature();
+    if (!st.ok()) return termination::error_stop(kRname, errmes, termination::read_err_id, st.code, unit);
+    endok = true;
+    return;
+  }
+  bool unformatted = is("unformatted");
+  if (!unformatted && !is("formatted")) {
+    errmes = "E-UNEXPECTED FILE TYPE";
+    termination::error_stop(kRname, errmes, termination::user_err_id);
+    return;
+  }
+  std::string line;
+  auto next = [&]() { return unformatted ? rt::skip_record(unit) : rt::read_line(unit, line); };
+  (void)rt::rewind_unit(unit);
+  std::int64_t n = 0;
+  for (;;) {
+    auto st = next();
+    if (st.end_of_file()) break;
+    if (!st.ok()) return termination::error_stop(kRname, errmes, termination::read_err_id, st.code, unit);
+    ++n;
+  }
+  (void)rt::rewind_unit(unit);
+  for (std::int64_t i = 0; i < n; ++i) {
+    auto st = next();
+    if (st.end_of_file()) return premature();
+    if (!st.ok()) return termination::error_stop(kRname, errmes, termination::read_err_id, st.code, unit);
+  }
+  endok = true;
+}
+
+void kxrew(std::int32_t un, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXREW ";
+  bool isfatl = errmes.starts_with('E');
+  auto st = rt::rewind_unit(un);
+  if (st.ok() || isfatl) return;
+  out_t("");
+  out_t("   ** ERROR rewinding file attached to unit number " + rt::fmt_i(un, 6) + ".");
+  kxtun(un);
+  out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
+  kxtios(st.code);
+  errmes = "E-ERROR REWINDING FILE";
+  peretm(kRname, errmes);
+}
+
+void kxbsp(std::int32_t un, std::int32_t ntimes, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXBSP ";
+  for (std::int32_t i = 0; i < ntimes; ++i) {
+    auto st = rt::backspace_unit(un);
+    if (st.ok()) continue;
+    out_t("\\\\n  ** ERROR backspacing file attached to unit number " + std::to_string(un) +
+          ".\\\\n     (IOSTAT value is " + std::to_string(st.code) + ".)");
+    kxtun(un);
+    kxtios(st.code);
+    errmes = "E-ERROR backspacing file";
+    termination::error_stop(kRname, errmes, termination::user_err_id);
+    return;
+  }
+}
+
+void kxd1fl(std::string_view thisfilename, bool fataliffail, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXD1FL ";
+  kx_callinfo::scope ci(kRname);
+  for (int k = 1; k <= 6; ++k) {
+    kxtd1fl(thisfilename, k % 2 == 1 ? std::string_view("opsys") : kRuntimeDeleteMethod, errmes);
+    kxjobs::kxsleep(12);
+    bool exists = false;
+    rt::errmes_t qerr;
+    kxflexst(thisfilename, exists, qerr);
+    if (!exists) return;
+    if (k < 6) kxjobs::kxsleep(28);
+  }
+  if (!fataliffail) return;
+  out_t("\\\\n Unable to delete file \"" + std::string(rt::trim(thisfilename)) + "\"");
+  errmes = "E-Unable to delete file";
+  termination::error_stop(kRname, errmes, termination::user_err_id);
+}
+
+void kxdflifex(std::string_view thisfilename, bool fataliffail, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXDFLIFEX";
+  kx_callinfo::scope ci(kRname);
+  bool exists = false;
+  kxflexst(thisfilename, exists, errmes);
+  if (exists) kxd1fl(thisfilename, fataliffail, errmes);
+}
+
+void kxtd1fl(std::string_view thisfilename, std::string_view methodtouse, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXTD1FL";
+  kx_callinfo::scope ci(kRname);
+  if (rt::text_equal(methodtouse, kRuntimeDeleteMethod)) {
+    bool efo = false;
+    rt::errmes_t qerr;
+    kxefo(efo, qerr);
+    kxsefo(false, qerr);
+    std::int32_t un = 0;
+    kxuni2("new", un, std::string_view("DELFIL"), errmes);
+    bool openok = false;
+    rt::errmes_t operr;
+    opflpn(un, thisfilename, "old", "formatted", openok, operr);
+    if (openok) clseq(un, "delete", errmes);
+    kxunit("end", un, errmes);
+    kxsefo(efo, qerr);
+    return;
+  }
+  if (rt::text_equal(methodtouse, "opsys")) {
+    // The file system's own delete; the existence test of the caller decides
+    // whether it worked.
+    std::error_code ec;
+    std::filesystem::remove(std::string(rt::trim(thisfilename)), ec);
+    return;
+  }
+  errmes = std::string("E-Unexpected MethodToUse ") + std::string(methodtouse);
+  termination::error_stop(kRname, errmes, termination::prog_err_id);
+}
+
+void kxdfld(std::string_view thisdirectory, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXDFLD";
+  kx_callinfo::scope ci(kRname);
+  bool efo = false;
+  rt::errmes_t qerr;
+  kxefo(efo, qerr);
+  kxsefo(false, qerr);
+  (void)errmes;
+  // Every file of the folder goes; sub-folders and their contents stay.
+  std::string dir(rt::trim(thisdirectory));
+  if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_directory(fec)) std::filesystem::remove(it->path(), fec);
+  }
+  kxsefo(efo, qerr);
+}
+
+void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXDFRO";
+  kx_callinfo::scope ci(kRname);
+  bool isfatl = errmes.starts_with('E');
+  auto set = [&](std::size_t pos, std::int32_t slot, rt::ftext<512>& name) {
+    if (dfro) {
+      kxrun.KXRCON[pos - 1] = 'y';
+      kxruni.kxrcni(slot) = dfroun;
+      name = drofil.view().substr(0, std::min<std::size_t>(512, drofil.size()));
+    } else {
+      kxrun.KXRCON[pos - 1] = 'n';
+      kxruni.kxrcni(slot) = -1000;
+      name.blank();
+    }
+  };
+  auto get = [&](std::size_t pos, std::int32_t slot, const rt::ftext<512>& name) {
+    dfro = kxrun.KXRCON[pos - 1] == 'y';
+    drofil = dfro ? name.view() : std::string_view();
+    dfroun = kxruni.kxrcni(slot);
+  };
+  if (rt::text_equal(action, "so")) set(20, 6, kxdfro_names.drofil_ok);
+  else if (rt::text_equal(action, "se")) set(22, 7, kxdfro_names.drofil_err);
+  else if (rt::text_equal(action, "?o")) get(20, 6, kxdfro_names.drofil_ok);
+  else if (rt::text_equal(action, "?e")) get(22, 7, kxdfro_names.drofil_err);
+  else if (!isfatl) {
+    errmes = std::string("E-Unexpected ACTION ") + std::string(action);
+    termination::error_stop(kRname, errmes, termination::prog_err_id);
+  }
+}

@@ -1,0 +1,45 @@
+// Closing, deleting and positioning files.
+//
+//   clseq(un, "keep", errmes);        // close a sequential file, keep it
+//   kxunit("end", un, errmes);        // the caller gives the unit back
+//
+// Most routines carry on past failures when `errmes` already begins with "E"
+// on entry (cleaning up after an error) or while a stop is in progress.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+// Closes `unit` with status "keep" or "delete" (lower case); a temporary
+// converted copy is deleted even with "keep". Takes the unit off the
+// registered-file list. The unit stays taken in the unit table.
+void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes);
+// Rewinds, drops the Header Array index, closes through clfile and clears the
+// unit's Header Array flag.
+void clseq(std::int32_t unit, std::string_view status, rt::text_ref errmes);
+// Places a file ("header", "formatted" or "unformatted") after its last record.
+void endseq(std::int32_t unit, std::string_view ftype, bool& endok, rt::text_ref errmes);
+void kxrew(std::int32_t un, rt::text_ref errmes);
+void kxbsp(std::int32_t un, std::int32_t ntimes, rt::text_ref errmes);
+// Deletes one file, trying up to six times (one-second waits between).
+void kxd1fl(std::string_view thisfilename, bool fataliffail, rt::text_ref errmes);
+// kxd1fl when the file exists.
+void kxdflifex(std::string_view thisfilename, bool fataliffail, rt::text_ref errmes);
+// One deletion attempt: "opsys" (the file system's delete) or "rtdel" (open
+// the file and close it with delete).
+void kxtd1fl(std::string_view thisfilename, std::string_view methodtouse, rt::text_ref errmes);
+inline constexpr std::string_view kRuntimeDeleteMethod = "rtdel";
+// Deletes every file (not the folders) in a folder.
+void kxdfld(std::string_view thisdirectory, rt::text_ref errmes);
+// The end-of-run deletion records: "so"/"se" set the file to delete after a
+// run without/with an error; "?o"/"?e" return it.
+void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes);
+
+// The two names of the end-of-run deletion records.
+struct kxdfro_state {
+  rt::ftext<512> drofil_ok;
+  rt::ftext<512> drofil_err;
+};
+inline kxdfro_state kxdfro_names;

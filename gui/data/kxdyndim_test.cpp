@@ -100,6 +100,11 @@ TEST(MatAllocTest, RealKXMatKeepsCountAndSummary) {
   EXPECT_TRUE(FreeRealKXMat(m, msg));
   EXPECT_TRUE(m.Root.IsEmpty());
   EXPECT_EQ(m.DimLen, D(1, 1, 1, 1, 2, 2, 2));
+  // Lengths without storage: the walks find nothing instead of failing.
+  EXPECT_EQ(m.TestZeroMat().Code, 0);
+  TKXMatBase<double> dest;
+  EXPECT_TRUE(m.CopyToMat(dest).OK);
+  EXPECT_EQ(dest.GetValueNx(D(1, 1, 1, 1, 2, 2, 2)), 0.0);
 }
 
 TYPED_TEST(MatTyped, ElementAccessOrdersAndSlices) {

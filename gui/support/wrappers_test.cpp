@@ -67,6 +67,7 @@ TEST_F(LoadSaveTest, SaveStringToFileModes) {
   EXPECT_EQ(read_all(p), "\xEF\xBB\xBFone");
   EXPECT_TRUE(SaveStringToFile(p, "two", 1, nullptr).OK);
   EXPECT_EQ(read_all(p), "\xEF\xBB\xBFtwo");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   EXPECT_TRUE(SaveStringToFile(p, "xthreex", 2, nullptr, 2, 5).OK);
   EXPECT_EQ(read_all(p), "\xEF\xBB\xBFtwothree");
   r = SaveStringToFile("   ", "x", 1, nullptr);

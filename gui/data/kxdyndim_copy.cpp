@@ -44,7 +44,8 @@ TResult TKXMatBase<T>::CopyToMat(TKXMatBase& dest) const {
   } else if (!CanCopyDims(src.DimLen, dest.DimLen)) {
     r.SetResult(false, -1, "Cannot copy matrix because destination is smaller than source");
   }
-  if (!r.OK || HasZeroDim(src.DimLen)) return r;
+  // A source whose storage was released apart from its lengths has no rows.
+  if (!r.OK || HasZeroDim(src.DimLen) || src.Root.IsEmpty()) return r;
   const std::int64_t n = src.DimLen[7];
   src.ForEachRow(src.DimLen, [&](const Row& row, const TDims& ix) {
     copy_row(row.Data(), dest.GetD1Nx(ix).Data(), n);
@@ -90,7 +91,7 @@ TResult TKXMatBase<T>::PartCopyToMat(TKXMatBase& dest, TDimNoCnt src_dim_cnt, st
     const std::string dest_rep = DimRep(dest.DimLen, 7, 'x'), src_rep = DimRep(src.DimLen, 7, 'x');
     r.SetResult(false, "Cannot copy matrix because destination (%s) is smaller than source (%s)", {dest_rep, src_rep});
   }
-  if (!r.OK || HasZeroDim(src.DimLen)) return r;
+  if (!r.OK || HasZeroDim(src.DimLen) || src.Root.IsEmpty()) return r;
   if (dest.DimLen[e] < dest_dim_ix) {
     r.SetResult(false, "Cannot copy matrix because destination dim %d is smaller than specified index %d",
                 {e, dest_dim_ix});

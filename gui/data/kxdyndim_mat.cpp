@@ -170,7 +170,8 @@ std::int32_t TKXMatBase<T>::AsInteger(const T& v) {
 // Summary and zero test
 
 // The running figures go through a local copy: the values are doubles too, so
-// figures kept in the caller's record would be reloaded after every store.
+// figures kept in the caller's record would be stored and reloaded for every
+// value.
 void summary_run(const double* p, std::int64_t n, TMatSummary& s) {
   TMatSummary local = s;
   for (std::int64_t j = 0; j < n; ++j) local.IncSummary(p[j]);
@@ -229,7 +230,9 @@ TResult TKXMatBase<T>::TestZeroMat() const {
   const auto guard = SetMathExceptMask(exAllArithmeticExceptions);
   TResult r;
   r.SetResult(true, 0, "");
-  if (HasZeroDim(DimLen)) return r;
+  // A record whose storage was released apart from its lengths (the real
+  // matrices of the Header Array layer) has nothing to walk.
+  if (HasZeroDim(DimLen) || Root.IsEmpty()) return r;
   const std::int64_t n = DimLen[7];
   ForEachRow(DimLen, [&](const Row& row, const TDims& ix) {
     const T* p = row.Data();

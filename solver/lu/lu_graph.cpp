@@ -21,6 +21,10 @@ void mc21a(i32 N, const i32* ICN, i32 LICN, const i32* IP, const i32* LENR, i32*
 // the pass number so nothing is cleared between passes.
 void mc21b(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, i32* IPERM,
            i32& NUMNZ, i32* PR, i32* ARP, i32* CV, i32* OUT) {
+  if (N < 1) {
+    NUMNZ = 0;
+    return;
+  }
   const i32* icn = ICN - 1;
   const i32* ip = IP - 1;
   const i32* lenr = LENR - 1;
@@ -126,6 +130,8 @@ void mc13d(i32 N, const i32* ICN, i32 LICN, const i32* IP, const i32* LENR, i32*
 // from IB(N); block starts are written up from IB(1).
 void mc13e(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, i32* ARP, i32* IB,
            i32& NUM, i32* LOWL, i32* NUMB, i32* PREV) {
+  NUM = 0;
+  if (N < 1) return;
   const i32* icn = ICN - 1;
   const i32* ip = IP - 1;
   const i32* lenr = LENR - 1;

@@ -7,6 +7,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/matrix_market.h"
+#include "solver/model/ngdebg.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace {
@@ -103,9 +104,9 @@ TEST_F(Ma48Test, DefaultControls) {
   ma48i(cntl, icntl);
   EXPECT_EQ(std::vector<float>(cntl, cntl + 5), (std::vector<float>{0.4f, 0.1f, 0.0f, 0.0f, 0.05f}));
   EXPECT_EQ(std::vector<i32>(icntl, icntl + 9), (std::vector<i32>{0, 0, 0, 3, 256, 1, 1, 0, 10}));
-  lu_debug.debg[207] = 1;
+  ngdebg::debg(207) = 1;
   ma48i(cntl, icntl);
-  lu_debug.debg[207] = 0;
+  ngdebg::debg(207) = 0;
   EXPECT_EQ(cntl[0], 0.5f);
   EXPECT_EQ(cntl[1], 0.1f);
   EXPECT_FALSE(ng48or.use48orig);

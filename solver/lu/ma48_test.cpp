@@ -207,6 +207,39 @@ TEST_F(Ma48Test, ZeroDiagonalOfTriangularBlock) {
   EXPECT_EQ(t.info[0], -7);
 }
 
+// A rank-deficient block whose packed column found no pivot has a full part
+// with more rows than the analysis planned; the next block's factors must not
+// overwrite it.
+TEST_F(Ma48Test, RankDeficientBlockKeepsItsFullPart) {
+  // Block {1..4}: column 1 holds two entries at the pivot tolerance, so the
+  // analysis orders it first as a packed column without pivot and then
+  // switches to full processing; the full part has all 4 rows, not 3.
+  // Block {5,6,7} is factorised behind it.
+  Ma48System s(7, 7,
+               {0.1f, 0.1f, 2, 1, 1, 1, 2, 1, 1, 1, 2, 1,  // block 1
+                1, 1,                                      // coupling
+                4, 1, 1, 1, 4, 1, 1, 1, 4},                // block 2
+               {1, 2, 1, 3, 4, 1, 2, 4, 2, 3, 4, 4, 1, 2, 5, 6, 7, 5, 6, 7, 5, 6, 7},
+               {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 6, 5, 5, 5, 6, 6, 6, 7, 7, 7});
+  s.cntl[0] = 0.7f;
+  s.cntl[3] = 0.5f;
+  s.analyse();
+  ASSERT_GE(s.info[0], 0);
+  const ma48_keep_offsets o(7, 7);
+  ASSERT_EQ(s.keep_at(o.kblock + 3), 2);
+  EXPECT_EQ(s.keep_at(o.nblock + 3), 4);
+  EXPECT_EQ(s.keep_at(o.mblock + 3), 1);  // one packed column
+  s.factorise(1);
+  EXPECT_EQ(s.info[0], 2);
+  EXPECT_EQ(s.info[4], 6);
+  // Column 1 is lost; a right-hand side with x(1) = 0 is solved exactly.
+  const std::vector<double> xt = {0, 1, 2, -1, 1, -1, 1};
+  const std::vector<double> bd = s.times(xt);
+  float err[3];
+  const std::vector<float> x = s.solve(std::vector<float>(bd.begin(), bd.end()), 1, err);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(x[i], xt[i], 1e-5) << i;
+}
+
 TEST_F(Ma48Test, StructurallySingular) {
   // Column 2 empty.
   Ma48System s(2, 2, {1, 2}, {1, 2}, {1, 1});

@@ -44,8 +44,9 @@ struct Ma48System {
     std::copy(row.begin(), row.end(), irn.begin());
     std::copy(col.begin(), col.end(), jcn.begin());
   }
-  void analyse(i32 job = 1) {
-    ma48a(m, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+  // `room` limits the analysis to fewer places than the arrays have.
+  void analyse(i32 job = 1, i32 room = 0) {
+    ma48a(m, n, ne, job, room > 0 ? room : la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
   }
   void factorise(i32 job = 1) {
     std::copy(val.begin(), val.end(), a.begin());
@@ -121,6 +122,16 @@ TEST_F(Ma48Test, ModelShapedMatricesSolve) {
     s.analyse();
     ASSERT_GE(s.info[0], 0);
     EXPECT_EQ(s.info[9], s.n);  // structurally nonsingular
+    // The same analysis in the least room it asked for: the block analyses
+    // compress their files many times (which may reorder row lists and so
+    // the ties) and the result must still factorise and solve.
+    const i32 least = s.info[2];
+    Ma48System tight = from_file(name);
+    tight.analyse(1, least);
+    ASSERT_GE(tight.info[0], 0);
+    EXPECT_GT(tight.info[1], 0);  // compressions were made
+    tight.factorise(1);
+    ASSERT_EQ(tight.info[0], 0);
     s.factorise(1);
     ASSERT_EQ(s.info[0], 0);
     EXPECT_EQ(s.info[4], s.n);
@@ -129,6 +140,7 @@ TEST_F(Ma48Test, ModelShapedMatricesSolve) {
     const std::vector<double> bd = s.times(xt);
     const std::vector<float> b(bd.begin(), bd.end());
     float err[3] = {-1, -1, -1};
+    EXPECT_LT(tight.residual(bd, tight.solve(b, 3, err)), 5e-7);
     for (i32 job = 1; job <= 4; ++job) {
       SCOPED_TRACE(job);
       std::vector<float> x = s.solve(b, job, err);

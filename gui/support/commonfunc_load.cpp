@@ -291,9 +291,23 @@ rtl::TDateTime FmtStrToDateTimeDef(const std::string& S, const std::string& Form
     word.clear();
     return true;
   };
-  for (char c : S) {
-    if (c >= '0' && c <= '9') {
-      word += c;
+  // Decimal digits of other scripts join a word too (and then fail to read
+  // as an integer, so the default comes back).
+  static constexpr char32_t kDigitZeros[] = {
+      0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66,
+      0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90,
+      0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10};
+  auto is_digit = [](char32_t c) {
+    if (c >= '0' && c <= '9') return true;
+    for (char32_t z : kDigitZeros)
+      if (c >= z && c < z + 10) return true;
+    return false;
+  };
+  std::u16string u = rtl::Utf8ToUtf16(S);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    char32_t c = u[i];
+    if (is_digit(c)) {
+      word += rtl::Utf16ToUtf8(std::u16string(1, u[i]));
     } else if (!end_word()) {
       return Default;
     }

@@ -112,6 +112,7 @@ TEST(DateAndVariantHelpersTest, Table) {
   EXPECT_EQ(FmtStrToDateTimeDef("5/3", "dmy", -1), -1);
   EXPECT_EQ(FmtStrToDateTimeDef("5/3/2024", "dmx", -1), -1);
   EXPECT_EQ(FmtStrToDateTimeDef("5/3/2024", "", -1), -1);
+  EXPECT_EQ(FmtStrToDateTimeDef("\xD9\xA5/3/2024", "dmy", -1), -1);  // an Arabic-Indic five
   EXPECT_TRUE(InRange(5, 10, 1));
   EXPECT_FALSE(InRange(0, 10, 1));
   std::int32_t a = 5, b = 2;

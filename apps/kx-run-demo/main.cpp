@@ -25,17 +25,17 @@ int main(int argc, char** argv) {
     const rt::ftext<70> prognv("KX-RUN-DEMO  Run-control demonstration of the Kestran solver library");
     kxstrt(prognv.view(), "Kestran", false, true, "NGPROG", 41000, errmes.ref());
 
-    kx_output::kx_to_out_1('t', 0, "\\n How should this run end? Enter ok, warn or error.");
+    kx_output::kx_to_out_1('t', 0, "\\\\n How should this run end? Enter ok, warn or error.");
     rt::ftext<20> how;
     kxincs(how.ref(), errmes.ref());
-    kx_output::kx_to_out_1('t', 0, "\\n Enter a line of text:");
+    kx_output::kx_to_out_1('t', 0, "\\\\n Enter a line of text:");
     rt::ftext<80> text;
     kxincs(text.ref(), errmes.ref());
     kx_output::kx_to_out_1('t', 0, " You entered: " + std::string(text.trimmed()));
 
     const std::string_view end = rt::strip(how.view());
     if (end == "warn") {
-      kx_output::kx_to_out_1('t', 0, "\\n %%WARNING. This run was asked to end with a warning.");
+      kx_output::kx_to_out_1('t', 0, "\\\\n %%WARNING. This run was asked to end with a warning.");
       termination::kxwrn("in", 1, "general");
       errmes = "W-Demonstration warning";
     } else if (end == "error") {

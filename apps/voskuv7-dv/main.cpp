@@ -37,6 +37,7 @@ void demonstration() {
                          "reading a Command file and running a simulation are not built yet.");
   kx_output::kx_to_out_1('t', 0, std::string_view("Messages go to the terminal and to the log file voskuv7-dv.log."));
 
+  kx_callinfo::print_time_summary();  // with "--trace=1": the timing table and test.callgraph
   termination::kxstop(errmes);
 }
 

@@ -389,15 +389,18 @@ class TKXMatBase {
   }
 
   // --- slices, value holders and conversions ------------------------------
-  TVal1<TKXDim1<T>> FirstD1Val() const { return Hold1(Root[1][1][1][1][1][1]); }
-  TVal2<TKXDim2<T>> FirstD2Val() const { return Hold2(Root[1][1][1][1][1]); }
-  TVal3<TKXDim3<T>> FirstD3Val() const { return Hold3(Root[1][1][1][1]); }
-  TVal1<TKXDim1<T>> GetD1Val(const TDims& ix) const { return Hold1(GetD1Nx(ix)); }
-  TVal2<TKXDim2<T>> GetD2Val(const TDims& ix) const { return Hold2(GetD2Nx(ix)); }
-  TVal3<TKXDim3<T>> GetD3Val(const TDims& ix) const { return Hold3(GetD3Nx(ix)); }
-  static TVal1<TKXDim1<T>> GetD1Val(NativeIntAbs i, const TKXDim2<T>& a) { return Hold1(a[i]); }
-  static TVal2<TKXDim2<T>> GetD2Val(NativeIntAbs i, const TKXDim3<T>& a) { return Hold2(a[i]); }
-  static TVal3<TKXDim3<T>> GetD3Val(NativeIntAbs i, const TKXDim4<T>& a) { return Hold3(a[i]); }
+  // The holders share the matrix's arrays. A path through a level without
+  // storage, or an index outside its array, gives an empty holder instead of
+  // reading outside the storage.
+  TVal1<TKXDim1<T>> FirstD1Val() const { return Hold1(Path<1>(Ones())); }
+  TVal2<TKXDim2<T>> FirstD2Val() const { return Hold2(Path<2>(Ones())); }
+  TVal3<TKXDim3<T>> FirstD3Val() const { return Hold3(Path<3>(Ones())); }
+  TVal1<TKXDim1<T>> GetD1Val(const TDims& ix) const { return Hold1(Path<1>(ix)); }
+  TVal2<TKXDim2<T>> GetD2Val(const TDims& ix) const { return Hold2(Path<2>(ix)); }
+  TVal3<TKXDim3<T>> GetD3Val(const TDims& ix) const { return Hold3(Path<3>(ix)); }
+  static TVal1<TKXDim1<T>> GetD1Val(NativeIntAbs i, const TKXDim2<T>& a) { return Hold1(Entry(a, i)); }
+  static TVal2<TKXDim2<T>> GetD2Val(NativeIntAbs i, const TKXDim3<T>& a) { return Hold2(Entry(a, i)); }
+  static TVal3<TKXDim3<T>> GetD3Val(NativeIntAbs i, const TKXDim4<T>& a) { return Hold3(Entry(a, i)); }
 
   static std::string AsString(const T& v);
   static double AsKXReal(const T& v) { return AsDouble(v); }
@@ -514,6 +517,27 @@ class TKXMatBase {
     return h;
   }
   TResult ReduceMatOneDim(TDimNo d, std::int64_t sel, TKXMatBase& dest) const;
+
+  static TDims Ones() {
+    TDims d;
+    d.v.fill(1);
+    return d;
+  }
+  template <class A>
+  static typename A::value_type Entry(const A& a, std::int64_t i) {
+    if (i < 0 || i >= a.Length()) return {};
+    return a[i];
+  }
+  // The array of n dimensions at the path ix[1..7-n], checked level by level.
+  template <int N>
+  auto Path(const TDims& ix) const {
+    if constexpr (N == 7) {
+      return Root;
+    } else {
+      const auto up = Path<N + 1>(ix);
+      return Entry(up, ix[7 - N]);
+    }
+  }
 };
 
 // Combination of a[start..end] after the range is clamped as ArrayRangeProduct

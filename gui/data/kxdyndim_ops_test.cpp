@@ -7,6 +7,7 @@
 
 #include "gui/data/kxdyndim.h"
 #include "gui/support/commonfunc_wrappers.h"
+#include "platform/rtl/sysutils.h"
 
 namespace kxdyndim {
 namespace {
@@ -211,6 +212,18 @@ TEST(ArithTest, StringsBooleansAndFailures) {
     MS to;
     ASSERT_TRUE(a.ArithMat(b, to, amAllocMat, moAdd).OK);
     EXPECT_EQ(at(to, 1, 1), c.want);
+  }
+  {
+    // The process-wide decimal separator reads and writes the texts.
+    const char saved = rtl::FormatSettings().DecimalSeparator;
+    rtl::FormatSettings().DecimalSeparator = ',';
+    MS a = grid<std::string>(1, 1, [](auto, auto) { return std::string("1,5"); });
+    MS b = grid<std::string>(1, 1, [](auto, auto) { return std::string("2"); });
+    MS to;
+    const bool ok = a.ArithMat(b, to, amAllocMat, moAdd).OK;
+    rtl::FormatSettings().DecimalSeparator = saved;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(at(to, 1, 1), "3,5");
   }
   MS a = grid<std::string>(1, 1, [](auto, auto) { return std::string("1"); });
   MS to;

@@ -148,6 +148,30 @@ TYPED_TEST(MatTyped, ElementAccessOrdersAndSlices) {
   EXPECT_TRUE(none.Root.IsEmpty());
 }
 
+TEST(MatSliceTest, ValueHolders) {
+  using M = TKXMatBase<double>;
+  M v;
+  ASSERT_TRUE(v.AllocMat(M::ToDims({4})).OK);
+  auto h = v.FirstD1Val();
+  ASSERT_EQ(h.Val1.Length(), 5);
+  h.Val1[2] = 7.0;
+  EXPECT_EQ(v.GetValueNx(D(1, 1, 1, 1, 1, 1, 2)), 7.0);
+  auto h2 = v.FirstD2Val();
+  ASSERT_EQ(h2.Val2.Length(), 2);
+  EXPECT_TRUE(h2.Val2[1].SameStorage(h.Val1));
+  EXPECT_TRUE(M::GetD1Val(1, h2.Val2).Val1.SameStorage(h.Val1));
+  EXPECT_TRUE(M::GetD1Val(9, h2.Val2).Val1.IsEmpty());
+  M g;
+  ASSERT_TRUE(g.AllocMat(M::ToDims({3, 4})).OK);
+  EXPECT_EQ(g.FirstD2Val().Val2.Length(), 4);
+  EXPECT_EQ(g.FirstD3Val().Val3.Length(), 2);
+  EXPECT_TRUE(g.GetD1Val(D(1, 1, 1, 1, 1, 2, 9)).Val1.SameStorage(g.GetD1Nx(D(1, 1, 1, 1, 1, 2, 1))));
+  EXPECT_TRUE(g.GetD1Val(D(1, 1, 1, 1, 1, 5, 1)).Val1.IsEmpty());  // beyond the rows
+  M none;
+  EXPECT_TRUE(none.FirstD1Val().Val1.IsEmpty());
+  EXPECT_TRUE(none.GetD3Val(D(1, 1, 1, 1, 1, 1, 1)).Val3.IsEmpty());
+}
+
 TEST(MatAccessTest, BadDimNumbersRaise) {
   TKXMatBase<double> m;
   ASSERT_TRUE(m.AllocMatSingleElm().OK);

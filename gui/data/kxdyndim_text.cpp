@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gui/data/kxdyndim_internal.h"
+#include "platform/rtl/sysutils.h"
 
 namespace kxdyndim::detail {
 
@@ -28,86 +29,14 @@ std::string upper_ascii(std::string s) {
   return s;
 }
 
-std::string real_to_text(double v) {
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-  if (v == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde[+-]x: 15 digits
-  std::string s(buf);
-  const bool neg = s[0] == '-';
-  if (neg) s.erase(0, 1);
-  const std::size_t epos = s.find('e');
-  const int exp = std::atoi(s.c_str() + epos + 1);
-  std::string digits = s.substr(0, 1) + s.substr(2, epos - 2);  // 15 digits
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const char sep = DecimalSeparator();
-  std::string out;
-  if (exp >= -4 && exp < 15) {
-    if (exp < 0) {
-      out = "0";
-      out += sep;
-      out += std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
-    } else {
-      const std::size_t int_len = static_cast<std::size_t>(exp) + 1;
-      if (digits.size() <= int_len) {
-        out = digits + std::string(int_len - digits.size(), '0');
-      } else {
-        out = digits.substr(0, int_len) + sep + digits.substr(int_len);
-      }
-    }
-  } else {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out += sep + digits.substr(1);
-    out += "E" + std::to_string(exp);
-  }
-  return neg ? "-" + out : out;
-}
+std::string real_to_text(double v) { return rtl::FloatToStr(v); }
 
 bool text_to_real(std::string_view s, double& v) {
   v = 0.0;
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  s = s.substr(b, e - b);
-  const char sep = DecimalSeparator();
-  std::string norm;
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') norm += '-';
-    ++i;
+  if (!rtl::TryStrToFloat(s, v)) {
+    v = 0.0;
+    return false;
   }
-  bool digits = false, seen_sep = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      norm += c;
-      digits = true;
-    } else if (c == sep && !seen_sep) {
-      norm += '.';
-      seen_sep = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    norm += 'e';
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) norm += s[i++];
-    bool exp_digits = false;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-      norm += s[i];
-      exp_digits = true;
-    }
-    if (!exp_digits) return false;
-  }
-  if (i != s.size()) return false;
-  double x = 0;
-  const auto res = std::from_chars(norm.data(), norm.data() + norm.size(), x);
-  if (res.ec == std::errc::invalid_argument || res.ptr != norm.data() + norm.size()) return false;
-  if (res.ec == std::errc::result_out_of_range) x = std::strtod(norm.c_str(), nullptr);  // inf or denormal
-  v = x;
   return true;
 }
 

@@ -103,44 +103,76 @@ char32_t ReadCharFromStream(rtl::TStream* Stream, rtl::TEncoding* AEncoding) {
   return u[0];
 }
 
+namespace {
+
+// Writes characters First..First+Count-1 of S (1-based; Count < 0: to the
+// end) through a writer on the stream.
+void write_range(rtl::TStream& stream, rtl::TEncoding* encoding, const std::string& S, std::int64_t First,
+                 std::int64_t Count) {
+  IStreamWriterPtr w = GetNewStreamWriter(&stream, encoding, false);
+  if (First <= 1 && Count < 0) {
+    w->SW().Write(S);
+    return;
+  }
+  std::vector<std::size_t> st = char_starts(S);
+  auto n = static_cast<std::int64_t>(st.size());
+  if (First < 1) First = 1;
+  if (First > n) return;
+  if (Count < 0 || Count > n - First + 1) Count = n - First + 1;
+  std::size_t from = st[static_cast<std::size_t>(First - 1)];
+  std::size_t to = First - 1 + Count < n ? st[static_cast<std::size_t>(First - 1 + Count)] : S.size();
+  w->SW().Write(std::string_view(S).substr(from, to - from));
+}
+
+// Replaces an existing file without a moment in which it is lost: the new
+// text goes to a fresh file beside it (created exclusively), which then takes
+// the old one's place in one rename. A failed write leaves the old file.
+TResult<> replace_file(const std::string& name, const std::string& S, rtl::TEncoding* encoding, std::int64_t First,
+                       std::int64_t Count) {
+  TResult<> r;
+  r.SetResult(false, 0, "", rtl::Variant());
+  std::string tmpl = name + ".XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return r.SetResult(false, 1, "Cannot overwrite file.");
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+  ::close(fd);
+  try {
+    {
+      std::shared_ptr<IFileStream> fs =
+          GetNewFileStream(tmpl, static_cast<std::uint16_t>(rtl::fmOpenReadWrite | rtl::fmShareDenyWrite), 0);
+      write_range(fs->F(), encoding, S, First, Count);
+    }
+    if (::rename(tmpl.c_str(), name.c_str()) != 0) {
+      ::unlink(tmpl.c_str());
+      return r.SetResult(false, 1, "Cannot overwrite file.");
+    }
+  } catch (const rtl::Exception& e) {
+    ::unlink(tmpl.c_str());
+    return r.SetResult(false, 1, e.Message);
+  }
+  r.OK = true;
+  return r;
+}
+
+}  // namespace
+
 TResult<> SaveStringToFile(const std::string& FileName, const std::string& S, int Mode, rtl::TEncoding* AEncoding,
                            std::int64_t First, std::int64_t Count) {
   TResult<> r;
   r.SetResult(false, 0, "", rtl::Variant());
   std::string name = rtl::Trim(FileName);
   if (name.empty()) return r.SetResult(false, 1, "Empty file name");
+  if (!AEncoding) AEncoding = kxsysutils::UTF8ANSIEncoding();
   try {
-    bool append = false;
-    if (file_exists(name)) {
-      if (Mode == 0) return r.SetResult(false, 2, "File exists");
-      if (Mode == 1) {
-        std::error_code ec;
-        if (!std::filesystem::remove(name, ec)) return r.SetResult(false, 1, "Cannot overwrite file.");
-      } else {
-        append = true;
-      }
-    }
-    if (!AEncoding) AEncoding = kxsysutils::UTF8ANSIEncoding();
+    bool exists = file_exists(name);
+    if (exists && Mode == 0) return r.SetResult(false, 2, "File exists");
+    if (exists && Mode == 1) return replace_file(name, S, AEncoding, First, Count);
     std::shared_ptr<IFileStream> fs =
-        append ? GetNewFileStream(name, static_cast<std::uint16_t>(rtl::fmOpenReadWrite | rtl::fmShareDenyWrite), 0)
+        exists ? GetNewFileStream(name, static_cast<std::uint16_t>(rtl::fmOpenReadWrite | rtl::fmShareDenyWrite), 0)
                : GetNewFileStream(name, static_cast<std::uint16_t>(rtl::fmCreate | rtl::fmShareDenyWrite), 0);
-    if (append) fs->F().Seek(0, rtl::TSeekOrigin::soEnd);
-    {
-      IStreamWriterPtr w = GetNewStreamWriter(&fs->F(), AEncoding, false);
-      if (First <= 1 && Count < 0) {
-        w->SW().Write(S);
-      } else {
-        std::vector<std::size_t> st = char_starts(S);
-        auto n = static_cast<std::int64_t>(st.size());
-        if (First < 1) First = 1;
-        if (First <= n) {
-          if (Count < 0 || Count > n - First + 1) Count = n - First + 1;
-          std::size_t from = st[static_cast<std::size_t>(First - 1)];
-          std::size_t to = First - 1 + Count < n ? st[static_cast<std::size_t>(First - 1 + Count)] : S.size();
-          w->SW().Write(std::string_view(S).substr(from, to - from));
-        }
-      }
-    }
+    if (exists) fs->F().Seek(0, rtl::TSeekOrigin::soEnd);
+    write_range(fs->F(), AEncoding, S, First, Count);
     fs.reset();
     r.OK = true;
   } catch (const rtl::Exception& e) {
@@ -259,9 +291,23 @@ rtl::TDateTime FmtStrToDateTimeDef(const std::string& S, const std::string& Form
     word.clear();
     return true;
   };
-  for (char c : S) {
-    if (c >= '0' && c <= '9') {
-      word += c;
+  // Decimal digits of other scripts join a word too (and then fail to read
+  // as an integer, so the default comes back).
+  static constexpr char32_t kDigitZeros[] = {
+      0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66,
+      0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90,
+      0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10};
+  auto is_digit = [](char32_t c) {
+    if (c >= '0' && c <= '9') return true;
+    for (char32_t z : kDigitZeros)
+      if (c >= z && c < z + 10) return true;
+    return false;
+  };
+  std::u16string u = rtl::Utf8ToUtf16(S);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    char32_t c = u[i];
+    if (is_digit(c)) {
+      word += rtl::Utf16ToUtf8(std::u16string(1, u[i]));
     } else if (!end_word()) {
       return Default;
     }

@@ -26,8 +26,9 @@ std::int64_t WriteToStream(const std::string& S, rtl::TStream* Stream, std::int6
 // One character (a UTF-16 code unit for UTF-16 little-endian); NUL at the end.
 char32_t ReadCharFromStream(rtl::TStream* Stream, rtl::TEncoding* AEncoding);
 
-// Mode 0: fail when the file exists ("File exists", code 2); 1: replace; other:
-// append. Codes: 1 "Empty file name", 1 "Cannot overwrite file.", 1 and the
+// Mode 0: fail when the file exists ("File exists", code 2); 1: replace (the
+// new text is written beside the file and renamed over it, so a failed write
+// never loses the old file); other: append. Codes: 1 "Empty file name", 1 "Cannot overwrite file.", 1 and the
 // exception's message.
 TResult<> SaveStringToFile(const std::string& FileName, const std::string& S, int Mode, rtl::TEncoding* AEncoding,
                            std::int64_t First = 1, std::int64_t Count = -1);

@@ -97,6 +97,13 @@ TEST_F(FileIOTest, PendingCodesAndMessages) {
   rtl::WriteLn(f, "two");
   EXPECT_EQ(CloseFile(f, false), 0);
   EXPECT_EQ(read_all(path("append.txt")), "one\r\ntwo\r\n");
+  // Appending keeps the file's own encoding.
+  write_all(path("u16.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0", 8));
+  rtl::AssignFile(f, path("u16.txt"));
+  EXPECT_EQ(AppendText(f, true), 0);
+  rtl::WriteLn(f, "b");
+  CloseFile(f, true);
+  EXPECT_EQ(read_all(path("u16.txt")), std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14));
 }
 
 TEST_F(FileIOTest, BinaryFilesReportThroughSysResult) {

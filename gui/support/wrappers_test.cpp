@@ -67,6 +67,7 @@ TEST_F(LoadSaveTest, SaveStringToFileModes) {
   EXPECT_EQ(read_all(p), "\xEF\xBB\xBFone");
   EXPECT_TRUE(SaveStringToFile(p, "two", 1, nullptr).OK);
   EXPECT_EQ(read_all(p), "\xEF\xBB\xBFtwo");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   EXPECT_TRUE(SaveStringToFile(p, "xthreex", 2, nullptr, 2, 5).OK);
   EXPECT_EQ(read_all(p), "\xEF\xBB\xBFtwothree");
   r = SaveStringToFile("   ", "x", 1, nullptr);
@@ -111,6 +112,7 @@ TEST(DateAndVariantHelpersTest, Table) {
   EXPECT_EQ(FmtStrToDateTimeDef("5/3", "dmy", -1), -1);
   EXPECT_EQ(FmtStrToDateTimeDef("5/3/2024", "dmx", -1), -1);
   EXPECT_EQ(FmtStrToDateTimeDef("5/3/2024", "", -1), -1);
+  EXPECT_EQ(FmtStrToDateTimeDef("\xD9\xA5/3/2024", "dmy", -1), -1);  // an Arabic-Indic five
   EXPECT_TRUE(InRange(5, 10, 1));
   EXPECT_FALSE(InRange(0, 10, 1));
   std::int32_t a = 5, b = 2;

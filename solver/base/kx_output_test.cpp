@@ -113,6 +113,16 @@ TEST_F(Fixture, CommentMessagesCarryTheMarkOnEveryLine) {
   EXPECT_THAT(lines_of(unit7.str()), ElementsAre("plain", "second"));
 }
 
+TEST_F(Fixture, BreakPointsInCommentMessagesCarryTheMark) {
+  std::string msg = "!" + std::string(110, 'a') + "\\\\b" + "tail" + "\\\\b" + "x";
+  kx_output::kx_to_out_1('f', 7, msg);
+  EXPECT_THAT(lines_of(unit7.str()), ElementsAre("!" + std::string(110, 'a'), " !tailx"));
+  unit7.str("");
+  msg = "!" + std::string(110, 'a') + "\\\\b" + "!own mark";
+  kx_output::kx_to_out_1('f', 7, msg);
+  EXPECT_THAT(lines_of(unit7.str()), ElementsAre("!" + std::string(110, 'a'), "!own mark"));
+}
+
 TEST_F(Fixture, NulCharactersAreReplaced) {
   kx_output::kx_to_out_1('f', 7, m_str::str_from_line_char(std::string_view("a\0b", 3)));
   EXPECT_THAT(lines_of(unit7.str()),

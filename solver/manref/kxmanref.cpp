@@ -300,8 +300,8 @@ void kxfmtmrtts(std::string_view manrefid, std::string_view secno, std::string_v
   lenmanrefmess1 = static_cast<std::int32_t>(rt::len_trim1(manrefmess1.view()));
   lenmanrefmess2 = static_cast<std::int32_t>(rt::len_trim1(manrefmess2.view()));
   if (lenmanrefmess1 > maxll || lenmanrefmess2 > maxll) {
-    svc::say("lenManRefMess1=" + std::to_string(lenmanrefmess1) + "\\nManRefMess1=" + trimmed(manrefmess1.view()));
-    svc::say("lenManRefMess2=" + std::to_string(lenmanrefmess2) + "\\nManRefMess2=" + trimmed(manrefmess2.view()));
+    svc::say("lenManRefMess1=" + std::to_string(lenmanrefmess1) + "\\\\nManRefMess1=" + trimmed(manrefmess1.view()));
+    svc::say("lenManRefMess2=" + std::to_string(lenmanrefmess2) + "\\\\nManRefMess2=" + trimmed(manrefmess2.view()));
     svc::error_stop("KXFMTMRTTS", "E-lenManReffMess1/2 too big, something went wrong", errmes);
   }
 }
@@ -420,10 +420,10 @@ void corrupt_warning() {
   const State& s = state;
   const std::string f(s.fullnamekxhtmmanfile.view().substr(
       0, static_cast<std::size_t>(std::clamp<std::int32_t>(s.lenfullnamekxhtm, 1, 512))));
-  svc::say("\\n %%WARNING. Corrupt KXMANUAL.HTM file. An error occurred reading");
+  svc::say("\\\\n %%WARNING. Corrupt KXMANUAL.HTM file. An error occurred reading");
   svc::say("    " + std::string(rt::trim(f)) +
-           ".  To fix this please re-install the manual using the kxmanual.exe install\\n" +
-           "  program. You can download the Kestran manual from\\n" + "    " + kxmanwebaddress + ".\\n");
+           ".  To fix this please re-install the manual using the kxmanual.exe install\\\\n" +
+           "  program. You can download the Kestran manual from\\\\n" + "    " + kxmanwebaddress + ".\\\\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "solver/base/kx_output.h"
 #include "solver/base/process_exit.h"
+#include "solver/base/test_support.h"
 
 namespace {
 
@@ -19,21 +20,15 @@ class ManrefTest : public ::testing::Test {
   void SetUp() override {
     state = kxmanref::State{};
     state.kxpath = "/nonexistent-kx-folder";
-    kx_output::reset_state();
-    kx_output::state.terminal = &out_;
   }
-  void TearDown() override {
-    kx_output::reset_state();
-    state = kxmanref::State{};
-  }
+  void TearDown() override { state = kxmanref::State{}; }
   // The lines written, without the blank that starts every terminal line.
   std::vector<std::string> lines() const {
     std::vector<std::string> v;
-    std::istringstream in(out_.str());
-    for (std::string l; std::getline(in, l);) v.push_back(l.empty() ? l : l.substr(1));
+    for (const std::string& l : run_.out_lines()) v.push_back(l.empty() ? l : l.substr(1));
     return v;
   }
-  std::ostringstream out_;
+  kx_testing::fresh_run run_;
   rt::errmes_t errmes;
 };
 
@@ -72,9 +67,10 @@ TEST(ManrefComposeTest, OneLineUpToTheLineLengthThenTopicMovesToLineTwo) {
 }
 
 TEST(ManrefComposeTest, HelpTextFormTopicAloneOnLineTwoIndentedByMarginOne) {
-  Composed c = compose("kxd1.5.3", "1.5.3", "Stored-input files", 67, 11, 12);
+  Composed c = compose("kxd1.5.3", "1.5.3", "Batch runs", 67, 11, 12);
   EXPECT_TRUE(c.two);
-  EXPECT_EQ(c.l1, "           [See Section 1.5.3 of the Kestran Manual, \"Stored-input files\".]");
+  EXPECT_EQ(c.len1, 67);
+  EXPECT_EQ(c.l1, "           [See Section 1.5.3 of the Kestran Manual, \"Batch runs\".]");
   EXPECT_EQ(c.l2, "           [TopicID:kxd1.5.3]");
 }
 
@@ -128,7 +124,7 @@ TEST_F(ManrefTest, LineLengthLimits) {
                                       errmes.ref()),
                  rt::ProcessExit);
     EXPECT_EQ(errmes.trimmed(), "E-ReqMaxLL out of allowed range");
-    EXPECT_EQ(lines().back().find("KXFMTMRTTS: ReqMaxLL=" + std::to_string(bad)) != std::string::npos, true);
+    EXPECT_NE(run_.out().find(" KXFMTMRTTS: ReqMaxLL=" + std::to_string(bad) + "\n"), std::string::npos);
   }
   rt::ftext<70> narrow;
   rt::ftext<99> wide;
@@ -167,11 +163,11 @@ TEST_F(ManrefTest, HintWithoutLocalManualCarriesTheFourNotes) {
 
   rt::ftext<79> m1, m2;
   std::int32_t l1 = 0, l2 = 0;
-  out_.str("");
+  run_.clear();
   kxmanref::manrefr2l("kxd9.7.4", "[See section 7.4 of KXD-9.]", 79, 2, m1.ref(), l1, 3, m2.ref(), l2, errmes.ref());
   EXPECT_EQ(m1.view().substr(0, l1), expect[0]);
   EXPECT_EQ(m2.view().substr(0, l2), expect[1]);
-  EXPECT_TRUE(out_.str().empty());
+  EXPECT_TRUE(run_.out().empty());
 }
 
 TEST_F(ManrefTest, OldTextWhenManualReferencesAreOff) {

@@ -53,6 +53,14 @@ void release_unit(std::int32_t& unit, rt::text_ref errmes) { kxunit("end", unit,
 
 folder_info install_folder() {
   const auto& v = kxbas1_variables::state;
+  if (!v.envvaluekxdirknown) {
+    // Nobody has asked for the install folder yet: ask now, so that a manual
+    // installed there is found.
+    rt::ftext<512> dir;
+    std::int32_t len = 0;
+    rt::errmes_t e;
+    getkxdir(dir.ref(), len, e.ref());
+  }
   return {v.envvaluekxdirknown, std::string(v.envvaluekxdirasstring.trimmed())};
 }
 
@@ -68,7 +76,8 @@ bool file_exists(std::string_view name, rt::text_ref errmes) {
 
 bool open_old_text(std::int32_t unit, std::string_view name, rt::text_ref errmes) {
   bool ok = false;
-  opseq(unit, name, "old", "formatted", 0, 0, ok, errmes);
+  std::int32_t acrecl = 0;
+  opseq(unit, name, "old", "formatted", 0, acrecl, ok, errmes);
   return ok;
 }
 

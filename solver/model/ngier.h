@@ -15,13 +15,13 @@
 inline void ngier(std::int32_t ier, std::int32_t /*axtun*/, rt::text_ref errmes) {
   const auto& a = aritherror::state;
   if (ier == -120) {
-    kx_output::kx_to_out_1('t', 0, "\\n   This occurred while completing " + std::string(a.currentaction.trimmed()) + ".");
+    kx_output::kx_to_out_1('t', 0, "\\\\n   This occurred while completing " + std::string(a.currentaction.trimmed()) + ".");
   } else if (ier == -100) {
     kx_output::kx_to_out_1('t', 0,
-                           "\\n   This occurred doing " + std::string(a.currentaction.trimmed()) + ",\\n    " +
+                           "\\\\n   This occurred doing " + std::string(a.currentaction.trimmed()) + ",\\\\n    " +
                                std::string(a.currentaction2.trimmed()) + ".");
   }
-  kx_output::kx_to_out_1('t', 0, "\\n    End of arithmetic error report\\n    ------------------------------");
+  kx_output::kx_to_out_1('t', 0, "\\\\n    End of arithmetic error report\\\\n    ------------------------------");
   errmes = "E-Arithmetic error";
   termination::error_stop("NGIER", errmes.view(), termination::kError);
 }

@@ -46,8 +46,8 @@ void kxaerr(std::int32_t astat, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXAERR");
   const CompilerStatus c = compiler(errmes);
   const bool matched = c.already_allocated != 0 && astat == c.already_allocated;
-  say(matched ? "\\n %% Trying to allocate something already allocated."
-              : "\\n %% Unable to allocate sufficient memory.");
+  say(matched ? "\\\\n %% Trying to allocate something already allocated."
+              : "\\\\n %% Unable to allocate sufficient memory.");
   iostat_lines(astat, errmes);
   const bool gf = c.code == "GF32" || c.code == "GF64";
   if (matched && !gf) {
@@ -63,7 +63,7 @@ void kxderr(std::int32_t astat, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXDERR");
   const CompilerStatus c = compiler(errmes);
   const bool matched = c.not_allocated != 0 && astat == c.not_allocated;
-  say(matched ? "\\n %% Trying to deallocate something not allocated." : "\\n %% Error deallocating memory.");
+  say(matched ? "\\\\n %% Trying to deallocate something not allocated." : "\\\\n %% Error deallocating memory.");
   iostat_lines(astat, errmes);
   if (matched) {
     errmes = "E-Trying to deallocate something not allocated";
@@ -137,7 +137,7 @@ void kxhmem(std::string_view text, float& rmbyte, rt::text_ref errmes) {
   rmbyte = static_cast<float>(maxsucc) * static_cast<float>(chprl) / 1048576.0f;
   rt::ftext<9> shown;
   rtoch(rmbyte, 1, shown.ref(), errmes);
-  say("\\n (Are approx " + std::string(rt::strip(shown.view())) + " Mb of allocatable memory available\\n " +
+  say("\\\\n (Are approx " + std::string(rt::strip(shown.view())) + " Mb of allocatable memory available\\\\n " +
       std::string(rt::trim(text)) + ".)");
 }
 

@@ -7,7 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/base/warnings.h"
+#include "solver/base/warning_count.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/model/ngier.h"
@@ -68,20 +68,20 @@ void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std:
   const bool fatal = v.arithmeticproblemfatal;
   bool write = true;
   if (fatal) {
-    if (callngier) say("\\n    Arithmetic error report\\n    -----------------------");
-    say("\\n %% Have encountered the following arithmetic problem(s)\\n   " + std::string(prbdsc.trimmed()));
+    if (callngier) say("\\\\n    Arithmetic error report\\\\n    -----------------------");
+    say("\\\\n %% Have encountered the following arithmetic problem(s)\\\\n   " + std::string(prbdsc.trimmed()));
   } else if (v.numberarithmeticproblemsfound > maxarithmeticproblemwarnings) {
     write = false;
   } else {
-    say("\\n %%WARNING. Have encountered the following arithmetic problem(s)\\n   " + std::string(prbdsc.trimmed()));
+    say("\\\\n %%WARNING. Have encountered the following arithmetic problem(s)\\\\n   " + std::string(prbdsc.trimmed()));
   }
   if (write && !callngier) {
-    say(" This problem occurred \\b " + std::string(rt::trim(prbln1)));
+    say(" This problem occurred \\\\b " + std::string(rt::trim(prbln1)));
     if (!rt::trim(prbln2).empty()) say(" " + std::string(rt::trim(prbln2)));
     kxmanref::manreftt("kxd9.7.4", "[See section 7.4 of KXD-9 about arithmetic problems.]", errmes);
   }
   if (!fatal) {
-    termination::kxwrn("in", 1, "arithmetic problem", errmes);
+    termination::kxwrn("in", 1, "arithmetic problem");
     errmes = "W-Arithmetic problem - " + std::string(prbdsc.view());
     return;
   }

@@ -126,8 +126,8 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
                      : "Only writing " + ver + " header arrays if needed";
   } else if (on && (is("sh2") || is("sh3"))) {
     const std::string ver = is("sh2") ? "V2" : "V3";
-    say("\\n Enter N if never write " + ver + " arrays, \\n enter A if always write " + ver +
-        " arrays, or \\n enter Y (the default) if write " + ver + " arrays if needed.");
+    say("\\\\n Enter N if never write " + ver + " arrays, \\\\n enter A if always write " + ver +
+        " arrays, or \\\\n enter Y (the default) if write " + ver + " arrays if needed.");
     char c = ' ';
     ansck(c, "nay ", errmes);
     if (c != 'n' && c != 'a') c = 'y';
@@ -140,7 +140,7 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
         mes = sti ? "Not taking inputs from a Stored-input file" : "Not adding to an incomplete Stored-input file";
         return;
       }
-      say(sti ? "\\n Cannot turn off Stored-input file input." : "\\n Cannot turn off adding to Stored-input file.");
+      say(sti ? "\\\\n Cannot turn off Stored-input file input." : "\\\\n Cannot turn off adding to Stored-input file.");
       termination::error_stop("KXPBOP", errmes, termination::kUnexpectedInput);
       return;
     }
@@ -152,11 +152,11 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
     char output = 'b';
     if (sti && tlog) output = v.sticml ? (v.loncml ? 'l' : 'b') : ask_log_output(errmes);
     const bool named = sti && v.sticml;
-    if (!named) say("\\n STORED-INPUT FILE TO USE");
+    if (!named) say("\\\\n STORED-INPUT FILE TO USE");
     kxseci(false, errmes);
     std::int32_t unit = 0;
     if (sti && named) {
-      say("\\n (Opening Stored-input file '" + std::string(v.stifil.trimmed()) + "')");
+      say("\\\\n (Opening Stored-input file '" + std::string(v.stifil.trimmed()) + "')");
       unit = open_option_file("", "", "old", v.stifil.trimmed(), errmes);
     } else {
       unit = open_option_file(sti ? "" : "w512", "", sti ? "old" : "wro", "", errmes);
@@ -187,7 +187,7 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
     kxsrec(false, errmes);
   } else if (is("sif")) {
     if (on) {
-      std::int32_t unit = open_option_file("w512", "\\n FILE TO STORE INPUTS ON", "nwk", "", errmes);
+      std::int32_t unit = open_option_file("w512", "\\\\n FILE TO STORE INPUTS ON", "nwk", "", errmes);
       if (unit == 0) {
         mes = "(Not storing inputs on a file)";
         refuse(tbat, tsti, errmes);
@@ -232,10 +232,10 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
       const bool named = v.logcml || v.loncml;
       std::int32_t unit = 0;
       if (named) {
-        say("\\n (Opening log file '" + std::string(v.logfil.trimmed()) + "')");
+        say("\\\\n (Opening log file '" + std::string(v.logfil.trimmed()) + "')");
         unit = open_option_file("", "", "nwk", v.logfil.trimmed(), errmes);
       } else {
-        unit = open_option_file("", "\\n FILE TO WRITE OUTPUT TO", "nwk", "", errmes);
+        unit = open_option_file("", "\\\\n FILE TO WRITE OUTPUT TO", "nwk", "", errmes);
       }
       if (unit == 0) {
         mes = "(Not sending output to a log file)";
@@ -275,7 +275,7 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
         mes = "Is already a report file open";
         return;
       }
-      std::int32_t unit = open_option_file("w612", "\\n FILE TO WRITE REPORTS TO", "nwk", "", errmes);
+      std::int32_t unit = open_option_file("w612", "\\\\n FILE TO WRITE REPORTS TO", "nwk", "", errmes);
       if (unit == 0) {
         mes = "(Not writing a report file)";
         return;
@@ -302,7 +302,7 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
       mes = which == 'o' ? "DRO already chosen" : "DRE already chosen";
       return;
     }
-    std::int32_t unit = open_option_file("", "\\n FILE TO DELETE IF RUN OK", "wro", "", errmes);
+    std::int32_t unit = open_option_file("", "\\\\n FILE TO DELETE IF RUN OK", "wro", "", errmes);
     if (unit == 0) {
       mes = "(Could not open file to delete)";
       return;
@@ -313,7 +313,7 @@ void kxpbop(std::string_view onoff, std::string_view curopt, bool& tbat, bool& t
     kxdfro(std::string("s") + which, yes, unit, name.ref(), errmes);
   } else {
     if (tbat || tsti != 'n') {
-      say("\\n Invalid option");
+      say("\\\\n Invalid option");
       termination::error_stop("KXPBOP", errmes, termination::kUnexpectedInput);
       return;
     }
@@ -343,7 +343,7 @@ void kxsbop2(bool tbat, bool tbpr, bool initialisedebg, rt::text_ref errmes) {
 void kxsbop(bool tbat, bool tbpr, rt::text_ref errmes) { kxsbop2(tbat, tbpr, true, errmes); }
 
 void kxdbsl(std::int32_t mmdeb, rt::farray_view<std::int32_t, 1> debug, rt::text_ref errmes) {
-  say("\\n Setting DEBUG options");
+  say("\\\\n Setting DEBUG options");
   if (mmdeb > 0)
     for (std::int32_t k = 1; k <= mmdeb; ++k) debug(k) = 0;
   if (mmdeb > 500) {
@@ -351,13 +351,14 @@ void kxdbsl(std::int32_t mmdeb, rt::farray_view<std::int32_t, 1> debug, rt::text
     termination::error_stop("KXDBSL", errmes, termination::kInternalError);
     return;
   }
-  say("\\n Enter the total number of DEBUG options:");
+  say("\\\\n Enter the total number of DEBUG options:");
   std::int32_t count = 0;
   kxbet(0, std::min(mmdeb, 500), count, errmes);
-  say("\\n Enter the list of DEBUG numbers:");
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::int32_t n = 0;
-    kxinnt(n, errmes);
+  say("\\\\n Enter the list of DEBUG numbers:");
+  rt::farray<std::int32_t, 1> numbers(500);
+  if (count > 0) kxinia(500, numbers, 1, count, 1, errmes);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const std::int32_t n = numbers(i);
     if (n >= 1 && n <= mmdeb) {
       debug(n) = 1;
       continue;

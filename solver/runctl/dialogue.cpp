@@ -61,7 +61,7 @@ void kxcpmt(rt::text_ref /*errmes*/) {
   rt::ftext<20> os;
   rt::errmes_t e;
   kxwopsys(os.ref(), e.ref());
-  if (os == "windows") say("\\n ");
+  if (os == "windows") say("\\\\n ");
 }
 
 void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes) {
@@ -81,7 +81,7 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
       const std::size_t readlen = std::min<std::size_t>(mmline, static_cast<std::size_t>(setting("max read length")));
       rt::io_status st = rt::read_line(readun, line);
       if (!st.ok()) {
-        say("\\n Error reading from file.");
+        say("\\\\n Error reading from file.");
         if (isrec) return;
         stop(errmes, "", termination::kUnexpectedInput);
         return;
@@ -102,18 +102,18 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
           error = !got && !st.end_of_file();
         }
         if (error) {
-          say("\\n Error reading your input.");
+          say("\\\\n Error reading your input.");
           if (!isrec) {
             stop(errmes, "", termination::kUnexpectedInput);
             return;
           }
-          say("\\n Please input it again.");
+          say("\\\\n Please input it again.");
           continue;
         }
         if (got) break;
         // End of the input.
         if (issti == 'n') {
-          say("\\n  **STOP since end of file reached during\\n    a read statement from default input unit *.");
+          say("\\\\n  **STOP since end of file reached during\\\\n    a read statement from default input unit *.");
           stop(errmes, "E--END OF FILE DURING READ", termination::kError);
           return;
         }
@@ -138,7 +138,7 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
         endseq(stiun, "formatted", endok, errmes);
         if (!endok) errmes = "E-ENDSEQ failed";
         kxiefn(0, stiun, "Finished reading incomplete Stored-input file", errmes);
-        say("\\n  Please respond to the previous prompt and to all that follow.\\n  Your answers will be added to "
+        say("\\\\n  Please respond to the previous prompt and to all that follow.\\\\n  Your answers will be added to "
             "this Stored-input file.");
         kxcpmt(errmes);
       }
@@ -151,11 +151,11 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
       std::int32_t rline = 0, rpos = 0, cur = 0;
       kxstil("?", issti, remembered, rline, rpos, cur, errmes);
       const std::string bracket =
-          "[Having such a character before the end of the file will  confuse some compilers and editors.]\\n";
+          "[Having such a character before the end of the file will  confuse some compilers and editors.]\\\\n";
       if (remembered == ctrlz && !rt::trim(line).empty()) {
-        say("\\n %% Found a Control-Z character in the " + source_name(issti) + "\\n   at character position " +
+        say("\\\\n %% Found a Control-Z character in the " + source_name(issti) + "\\\\n   at character position " +
             std::to_string(rpos) + " in line " + std::to_string(rline) +
-            ".\\n   Please remove this character and try again.\\n");
+            ".\\\\n   Please remove this character and try again.\\\\n");
         say(bracket);
         stop(errmes, "E-Control character in Stored-input file/terminal input", termination::kError);
         return;
@@ -184,18 +184,18 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
           std::int32_t ln = cur, pos = position, dummy = 0;
           kxstil("s", issti, z, ln, pos, dummy, errmes);
         } else if (bad == ctrlz) {
-          say("\\n %% Found a Control-Z character in the " + source_name(issti) + "\\n   at character position " +
-              std::to_string(position) + " in line " + std::to_string(cur) + " \\n" + std::string(rt::trim(cleaned)) +
-              "\\n   Please remove this character and try again.\\n");
+          say("\\\\n %% Found a Control-Z character in the " + source_name(issti) + "\\\\n   at character position " +
+              std::to_string(position) + " in line " + std::to_string(cur) + " \\\\n" + std::string(rt::trim(cleaned)) +
+              "\\\\n   Please remove this character and try again.\\\\n");
           say(bracket);
           stop(errmes, "E-Control character in Stored-input file/terminal input", termination::kError);
           return;
         } else {
-          say("\\n %% Found a Control Character in the " + source_name(issti) + "\\n   at character position " +
-              std::to_string(position) + " in line " + std::to_string(cur) + "\\n" + std::string(rt::trim(cleaned)) +
-              "\\n   Please remove this character and try again.\\n");
+          say("\\\\n %% Found a Control Character in the " + source_name(issti) + "\\\\n   at character position " +
+              std::to_string(position) + " in line " + std::to_string(cur) + "\\\\n" + std::string(rt::trim(cleaned)) +
+              "\\\\n   Please remove this character and try again.\\\\n");
           say("   [The offending character has ICHAR value " + std::to_string(static_cast<unsigned char>(bad)) +
-              ".]\\n");
+              ".]\\\\n");
           stop(errmes, "E-Control character in Stored-input file/terminal input", termination::kError);
           return;
         }
@@ -219,9 +219,9 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
     kxisex(wref, newlen, errmes);
     if (newlen <= 0) continue;  // a comment line: read the next one
     if (readun == 0 && newlen > mxtuse) {
-      say("\\n %% Problem reading input from terminal (or STI file).\\n  Maximum number of characters accepted is " +
-          std::to_string(mxtuse) + " but\\n   input line has at least " + std::to_string(newlen) +
-          " non-comment characters.\\n");
+      say("\\\\n %% Problem reading input from terminal (or STI file).\\\\n  Maximum number of characters accepted is " +
+          std::to_string(mxtuse) + " but\\\\n   input line has at least " + std::to_string(newlen) +
+          " non-comment characters.\\\\n");
       stop(errmes, "E-Terminal input too long", termination::kError);
       return;
     }
@@ -281,7 +281,7 @@ void kxdfnm(bool& tryag, rt::text_ref errmes) {
     termination::error_stop("KXDFNM", errmes, termination::kUnexpectedInput);
     return;
   }
-  say("\\n Do you wish to enter a different file name?    [Y/n]");
+  say("\\\\n Do you wish to enter a different file name?    [Y/n]");
   char answer = ' ';
   ansck(answer, " yn", errmes);
   if (answer == 'n' || answer == 'N') {
@@ -292,29 +292,43 @@ void kxdfnm(bool& tryag, rt::text_ref errmes) {
   }
 }
 
-void kxinnt(std::int32_t& value, rt::text_ref errmes) {
-  kx_callinfo::scope ci("KXINNT");
-  // One integer from the dialogue: the first word of the next answer.
-  for (;;) {
+void kxinia(std::int32_t dim, rt::farray_view<std::int32_t, 1> arr, std::int32_t st, std::int32_t number,
+            std::int32_t jump, rt::text_ref errmes) {
+  kx_callinfo::scope ci("KXINIA");
+  // Integers separated by blanks or commas, over as many answers as needed.
+  std::int32_t got = 0;
+  while (got < number) {
     rt::ftext<mmline> answer;
     kxincs(answer.ref(), errmes);
-    std::string_view s = rt::strip(answer.view());
-    std::size_t end = s.find_first_of(" ,/");
-    std::string_view word = s.substr(0, end);
-    std::int32_t v = 0;
-    auto res = std::from_chars(word.data() + (word.size() && word[0] == '+' ? 1 : 0), word.data() + word.size(), v);
-    if (!word.empty() && res.ec == std::errc{} && res.ptr == word.data() + word.size()) {
-      value = v;
-      return;
+    std::string_view s = answer.view();
+    std::size_t i = 0;
+    while (got < number) {
+      while (i < s.size() && (s[i] == ' ' || s[i] == ',')) ++i;
+      if (i >= s.size()) break;
+      std::size_t j = s.find_first_of(" ,", i);
+      if (j == std::string_view::npos) j = s.size();
+      std::string_view word = s.substr(i, j - i);
+      i = j;
+      std::int32_t v = 0;
+      const char* b = word.data() + (word[0] == '+' ? 1 : 0);
+      auto res = std::from_chars(b, word.data() + word.size(), v);
+      const std::int64_t at = static_cast<std::int64_t>(st) + static_cast<std::int64_t>(got) * jump;
+      if (res.ec != std::errc{} || res.ptr != word.data() + word.size() || at < 1 || at > dim) {
+        say("\\\\n Expected an integer but found '" + std::string(word) + "'.");
+        errmes = "E-DONEOK problem";
+        termination::error_stop("KXINIA", errmes.view(), termination::kInternalError);
+        return;
+      }
+      arr(at) = v;
+      ++got;
     }
-    say("\\n Expected an integer but found '" + std::string(word) + "'.");
-    if (!recovery(errmes)) {
-      errmes = "E-DONEOK problem";
-      termination::error_stop("KXINIA", errmes, termination::kUnexpectedInput);
-      return;
-    }
-    say(" Please enter your response again.");
   }
+}
+
+void kxinnt(std::int32_t& value, rt::text_ref errmes) {
+  kx_callinfo::scope ci("KXINNT");
+  rt::farray_view<std::int32_t, 1> one(&value, 1);
+  kxinia(1, one, 1, 1, 1, errmes);
 }
 
 void kxinim(std::int32_t& value, std::int32_t minval, rt::text_ref errmes) {
@@ -322,7 +336,7 @@ void kxinim(std::int32_t& value, std::int32_t minval, rt::text_ref errmes) {
   for (;;) {
     kxinnt(value, errmes);
     if (value >= minval) return;
-    say("\\n Your response must be greater than or equal to " + std::to_string(minval) + ".");
+    say("\\\\n Your response must be greater than or equal to " + std::to_string(minval) + ".");
     if (!recovery(errmes)) {
       termination::error_stop("KXINIM", errmes, termination::kUnexpectedInput);
       return;
@@ -342,10 +356,10 @@ void kxbet(std::int32_t low, std::int32_t high, std::int32_t& value, rt::text_re
     kxinnt(value, errmes);
     if (value >= low && value <= high) return;
     if (value < low) {
-      say("\\n Your input " + std::to_string(value) + " is lower than expected.\\n  It must be at least " +
+      say("\\\\n Your input " + std::to_string(value) + " is lower than expected.\\\\n  It must be at least " +
           std::to_string(low) + ".");
     } else {
-      say("\\n Your input " + std::to_string(value) + " is larger than expected.\\n  It must not be more than " +
+      say("\\\\n Your input " + std::to_string(value) + " is larger than expected.\\\\n  It must not be more than " +
           std::to_string(high) + ".");
     }
     if (!recovery(errmes)) {
@@ -353,7 +367,7 @@ void kxbet(std::int32_t low, std::int32_t high, std::int32_t& value, rt::text_re
       termination::error_stop("KXBET", errmes, termination::kError);
       return;
     }
-    say("\\n Please input the integer again.\\n  (It must be between " + std::to_string(low) + " and " +
+    say("\\\\n Please input the integer again.\\\\n  (It must be between " + std::to_string(low) + " and " +
         std::to_string(high) + ".)");
   }
 }

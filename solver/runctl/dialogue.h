@@ -21,6 +21,7 @@
 #include <istream>
 #include <string_view>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
 namespace dialogue {
@@ -48,6 +49,11 @@ void ansck(char& choice, std::string_view chlist, rt::text_ref errmes);
 
 // kxdfnm: after a failed open, whether to try another file name.
 void kxdfnm(bool& tryag, rt::text_ref errmes);
+
+// kxinia: `number` integers from the dialogue (separated by blanks or
+// commas, over one or more answers) into arr(st), arr(st + jump), ...
+void kxinia(std::int32_t dim, rt::farray_view<std::int32_t, 1> arr, std::int32_t st, std::int32_t number,
+            std::int32_t jump, rt::text_ref errmes);
 
 // kxinnt / kxinim / kxbet: an integer; one not below `minval`; one from
 // `low` to `high`.

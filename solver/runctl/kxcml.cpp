@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
+#include "solver/base/process_exit.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/program_args.h"
 #include "solver/base/termination.h"
@@ -99,7 +100,7 @@ void kxpcml(std::string_view prname, rt::text_ref errmes) {
       if (q2 == std::string::npos) {
         std::size_t in_line = line.find('"', static_cast<std::size_t>(te));
         if (in_line == std::string::npos) {
-          say("\\n %% Processing command line. Did not find matching \" after " + as_on_line + ".");
+          say("\\\\n %% Processing command line. Did not find matching \" after " + as_on_line + ".");
           fail(errmes, "E-Did not find matching \" after " + as_on_line);
         }
         given = line.substr(static_cast<std::size_t>(ts - 1), in_line - static_cast<std::size_t>(ts - 1) + 1);
@@ -133,27 +134,27 @@ void kxpcml(std::string_view prname, rt::text_ref errmes) {
     if (file_key) {
       std::int32_t ns = 0, ne = 0;
       if (!next_word(pos, ns, ne)) {
-        say("\\n %% Expected a file name to follow '" + low + "' on the command line.");
+        say("\\\\n %% Expected a file name to follow '" + low + "' on the command line.");
         fail(errmes, "E-File name missing on command line");
       }
       pos = ne + 1;
       std::string name =
           without_quotes(std::string_view(line).substr(static_cast<std::size_t>(ns - 1), static_cast<std::size_t>(ne - ns + 1)));
       auto repeated = [&] {
-        say("\\n %% \"-" + key + "\" appears twice on the command line.");
+        say("\\\\n %% \"-" + key + "\" appears twice on the command line.");
         fail(errmes, "E-Repeated key on command line");
       };
       if (key == "sti" || key == "cmf") {
         const bool is_sti = key == "sti";
         if (is_sti ? v.sticml : v.cmfcml) repeated();
         if (is_sti ? v.cmfcml : v.sticml) {
-          say("\\n %% Both \"-sti\" and \"-cmf\" appear on the command line.");
+          say("\\\\n %% Both \"-sti\" and \"-cmf\" appear on the command line.");
           fail(errmes, "E-sti and cmf both on command line");
         }
         if (!is_sti) {
           if (!(rt::text_equal(prname, "FALVOR") || rt::text_equal(prname, "ZAMBOR") ||
                 rt::text_equal(prname, "NGPROG"))) {
-            say("\\n %% \"-cmf\" cannot appear on the command line with this program.");
+            say("\\\\n %% \"-cmf\" cannot appear on the command line with this program.");
             fail(errmes, "E-\"-cmf\" not allowed here on command line");
           }
         }
@@ -171,13 +172,13 @@ void kxpcml(std::string_view prname, rt::text_ref errmes) {
       if (key == "log") {
         if (v.logcml) repeated();
         if (v.loncml) {
-          say("\\n %% Both \"-log\" and \"-lon\" appear on the command line.");
+          say("\\\\n %% Both \"-log\" and \"-lon\" appear on the command line.");
           fail(errmes, "E-log and lon both on command line");
         }
         v.logcml = true;
       } else {
         if (v.logcml) {
-          say("\\n %% Both \"-log\" and \"-lon\" appear on the command line.");
+          say("\\\\n %% Both \"-log\" and \"-lon\" appear on the command line.");
           fail(errmes, "E-log and lon both on command line");
         }
         if (v.loncml) repeated();
@@ -190,7 +191,7 @@ void kxpcml(std::string_view prname, rt::text_ref errmes) {
       if (head == "%sti" || head == "#sti" || head == "%cmf" || head == "#cmf") {
         const bool sti = head[1] == 's';
         if (!(sti ? v.sticml : v.cmfcml)) {
-          say(std::string("\\n %% \"-log ") + std::string(rt::trim(name)) + "\" can only appear after \"-" +
+          say(std::string("\\\\n %% \"-log ") + std::string(rt::trim(name)) + "\" can only appear after \"-" +
               (sti ? "sti" : "cmf") + "\" part of the command line.");
           fail(errmes, sti ? "E-Need \"-sti\" first" : "E-Need \"-cmf\" first");
         }

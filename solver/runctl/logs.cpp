@@ -3,6 +3,7 @@
 #include <string>
 
 #include "solver/base/dates.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -31,9 +32,9 @@ std::string log_header(std::string_view prognv, rt::text_ref errmes) {
   kxtdc(when.ref(), errmes);
   rt::ftext<80> release;
   relinf(release.ref(), errmes);
-  return "\\n This Kestran log file was created " + std::string(when.trimmed()) + " by the program\\n  " +
-         std::string(rt::trim(prognv)) + "\\n " + "which accesses some of the routines in the Kestran software release\\n  " +
-         std::string(release.trimmed()) + "\\n";
+  return "\\\\n This Kestran log file was created " + std::string(when.trimmed()) + " by the program\\\\n  " +
+         std::string(rt::trim(prognv)) + "\\\\n " + "which accesses some of the routines in the Kestran software release\\\\n  " +
+         std::string(release.trimmed()) + "\\\\n";
 }
 
 void kxtlog(std::string_view prognv, rt::text_ref errmes) {
@@ -133,7 +134,13 @@ void kxlfrp(rt::text_ref errmes) {
   const bool pending = errmes.starts_with('E');
   bool stopping = false;
   kxistp(stopping);
-  auto failed = [&] { return errmes.starts_with('E') && !pending && !stopping; };
+  // After a failure, unless an error was already being handled: the
+  // error-return line and back to the caller.
+  auto failed = [&] {
+    if (!(errmes.starts_with('E') && !pending && !stopping)) return false;
+    peret("KXLFRP");
+    return true;
+  };
   bool isrpt = false;
   std::int32_t rptun = 0;
   kxrpt(isrpt, rptun, errmes);

@@ -173,7 +173,7 @@ void kxbhop(std::string_view option, bool all, rt::text_ref errmes) {
     kxbbm(done, errmes);
     if (done) break;
   }
-  say("\\n End of help - Returned to main menu\\n");
+  say("\\\\n End of help - Returned to main menu\\\\n");
 }
 
 void kxibop(std::string_view lineop, std::int32_t lop, rt::text_ref option, bool& isbop, bool& all,
@@ -217,18 +217,18 @@ void kxhop(std::string_view lineop, std::int32_t lop, rt::text_ref option, rt::t
 void kxdbop(std::string_view prname, std::string_view part, bool tbat, bool tbpr, char tsti, bool tsif, bool tlog,
             rt::text_ref errmes) {
   if (rt::text_equal(part, "top")) {
-    say("\\n\\n " + std::string(60, '+'));
-    say("\\n\\n" + std::string(19, ' ') + std::string(rt::trim(prname)) + " OPTIONS");
+    say("\\\\n\\\\n " + std::string(60, '+'));
+    say("\\\\n\\\\n" + std::string(19, ' ') + std::string(rt::trim(prname)) + " OPTIONS");
     say("              ( --> indicates those in effect )");
-    say("\\n  " + mark(tbat) + " BAT Run in batch          " + mark(tsti == 'u') +
+    say("\\\\n  " + mark(tbat) + " BAT Run in batch          " + mark(tsti == 'u') +
         " STI Take inputs from a Stored-input file");
     say("  " + mark(tbpr) + " BPR Brief prompts          " + mark(tsif) + " SIF Store inputs on a file");
     say("  " + mark(tlog) + " LOG Output to log file    " + mark(tsti == 'a') +
         " ASI Add to incomplete Stored-input file");
   } else if (rt::text_equal(part, "bot")) {
-    say("\\n Select an option   :  <opt>      Deselect an option      : -<opt>");
+    say("\\\\n Select an option   :  <opt>      Deselect an option      : -<opt>");
     say(" Help for an option : ?<opt>      Help on all options     : ??");
-    say(" Redisplay options  : /           Finish option selection : Carriage return\\n");
+    say(" Redisplay options  : /           Finish option selection : Carriage return\\\\n");
   } else {
     errmes = "E-Unexpected PART";
     termination::error_stop("KXDBOP", errmes, termination::kInternalError);
@@ -243,7 +243,7 @@ void kxcbop(std::string_view prognv, bool docommandline, bool jstcml, rt::text_r
   bool prompt = true;
   int kdone = 0;
   if (docommandline && (v.sticml || v.cmfcml || v.logcml || v.loncml)) {
-    say("\\n (Processing command line options.)\\n");
+    say("\\\\n (Processing command line options.)\\\\n");
     prompt = false;
     if (v.sticml || v.cmfcml) tbat = true;
   }
@@ -288,7 +288,7 @@ void kxcbop(std::string_view prognv, bool docommandline, bool jstcml, rt::text_r
     const std::string curopt(off ? sel.substr(1, 3) : sel.substr(0, 3));
     rt::ftext<70> mes;
     kxpbop(off ? "-" : "+", curopt, tbat, tbpr, tsti, tsif, tlog, mes.ref(), prognv, tlogop, trpt, kptlog, errmes);
-    say(std::string(mes.trimmed()) + "\\n");
+    say(std::string(mes.trimmed()) + "\\\\n");
     if (prompt) continue;
     if (kdone == 2) {
       if (jstcml) break;

@@ -9,7 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/nd_random_number.h"
 #include "solver/base/termination.h"
-#include "solver/base/warnings.h"
+#include "solver/base/warning_count.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxjobs.h"
@@ -20,7 +20,6 @@
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/options_menu.h"
 #include "solver/runctl/run_control.h"
-#include "solver/har/kxdphs.h"
 
 namespace {
 void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
@@ -29,9 +28,9 @@ void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
 void echprv(std::string_view prognv, rt::text_ref errmes) {
   rt::ftext<80> release;
   relinf(release.ref(), errmes);
-  say("\\n" + std::string(rt::trim(prognv)));
+  say("\\\\n" + std::string(rt::trim(prognv)));
   say("  This program accesses some of the routines in the Kestran software release");
-  say(std::string(release.trimmed()) + "\\n");
+  say(std::string(release.trimmed()) + "\\\\n");
 }
 
 void kxeopsys(rt::text_ref /*errmes*/) {
@@ -72,7 +71,7 @@ void kxstrt(std::string_view prognv, std::string_view noticetext, bool isnotice,
   kxielaps(v.runstartyear, v.runstartdayno, v.runstartsecondsno, errmes);
   kxsprn(prname, errmes);
   kxsstp(false);
-  termination::kxwrn("st", 0, "", errmes);
+  termination::kxwrn("st", 0);
   {
     std::int32_t unit = 0;
     kxunit("begin", unit, errmes);
@@ -99,10 +98,9 @@ void kxstrt(std::string_view prognv, std::string_view noticetext, bool isnotice,
     kxdfro("se", no, unit, blank.ref(), errmes);
   }
   kxscmp(errmes);
-  {
-    rt::ftext<1> dupfat("d"), dupocc("n");
-    kxdphs("s", dupfat.ref(), dupocc.ref(), 0, errmes);
-  }
+  // Duplicate Header Array headers: delete them, none met yet.
+  kxrun.KXRCON.set_sub(16, 16, "d");
+  kxrun.KXRCON.set_sub(18, 18, "n");
   kxtlog(prognv, errmes);
   kxpcml(prname, errmes);
 

@@ -61,7 +61,8 @@ TEST(Closing, UnitsTheTableNeverHandedOutAreClosedToo) {
   file_run run;
   rt::errmes_t errmes;
   for (std::int32_t un : {60, 2000}) {
-    rt::open_spec spec{.name = "raw" + std::to_string(un), .status = rt::open_status::replace};
+    const std::string name = "raw" + std::to_string(un);
+    rt::open_spec spec{.name = name, .status = rt::open_status::replace};
     ASSERT_TRUE(rt::open_unit(un, spec).ok());
     clseq(un, "keep", errmes);
     EXPECT_EQ(errmes, "");

@@ -216,9 +216,11 @@ void kxcsca(std::string_view string, std::int32_t dim, std::string_view dimnam, 
   tsteqi(static_cast<std::int32_t>(array.elem_len()), 1, "E 1 130", errmes);
   const auto len = static_cast<std::int32_t>(string.size());
   incpar(len + skip, dim, dimnam, errmes);
-  if (static_cast<std::int64_t>(len) + skip > array.size() || array.elem_len() != 1 || skip < 0 ||
-      len + skip > dim) {
-    // Only reached when a stop above was let through; never write past the array.
+  if (array.elem_len() != 1 || skip < 0 || len + skip > dim) return;  // a stop above was let through
+  if (static_cast<std::int64_t>(len) + skip > array.size()) {
+    // The caller's `dim` is larger than its array: never write past the array.
+    errmes = "E-Array smaller than DIM";
+    termination::error_stop("KXCSCA", errmes, termination::kInternalError);
     return;
   }
   for (std::int32_t i = 1; i <= len; ++i) array(skip + i)[0] = string[static_cast<std::size_t>(i - 1)];

@@ -163,6 +163,13 @@ TEST_F(ChecksTest, CharactersIntoACharacterArray) {
 
   EXPECT_EQ(kx_testing::exit_code_of([&] { kxcsca("hello", 7, "MMCH", arr, 3, errmes); }), 4);
   EXPECT_THAT(run.out_lines(), Contains("  (Parameter problem with 'MMCH'.)"));
+
+  // A `dim` larger than the array is refused rather than written past.
+  kx_testing::fresh_run r;
+  rt::errmes_t e;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { kxcsca("hello", 20, "MMCH", arr, 5, e); }), 4);
+  EXPECT_THAT(r.out(), HasSubstr("E-Array smaller than DIM"));
+  EXPECT_EQ(arr(8).view(), "o");  // untouched
 }
 
 }  // namespace

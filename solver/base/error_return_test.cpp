@@ -59,6 +59,20 @@ TEST_F(ErrorReturnTest, DiskFullWarningAndProgramKind) {
   EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
 }
 
+TEST_F(ErrorReturnTest, FailedInternalWrite) {
+  kxbas1_variables::state.iomsgstring = "Fixed-format item too large";
+  rt::errmes_t errmes;
+  kxiwer(5010, errmes);
+  EXPECT_EQ(errmes.trimmed(), "E-Internal write error");
+  auto lines = run.out_lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], " ");
+  EXPECT_EQ(lines[1], "   ** ERROR during internal write.");
+  EXPECT_EQ(lines[2], "      (IOSTAT value is 5010.)");
+  EXPECT_THAT(lines, ::testing::Contains(" Fixed-format item too large"));
+  EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
+}
+
 TEST_F(ErrorReturnTest, TranslatorStubsRefuseExceptNbincp) {
   rt::errmes_t errmes;
   nbsme(3, 7, errmes);

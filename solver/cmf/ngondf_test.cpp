@@ -112,13 +112,11 @@ TEST(NgondfTest, RefusedStepsAndSettings) {
        "E-Unexpected Min subinterval length"},
       {"newton with two counts", {"method = newton ;", "steps = 2 4 ;"}, "E-Newton's method and nmstsl > 1"},
       {"newton shock with gragg", {"Newton shock = yes ;", "steps = 2 4 ;"}, "E - wrong method for newton shock command"},
-      {"newton extra steps", {"method = newton ;", "steps = 4 ;", "newton extra-steps-at-end = -3 ;"},
-       "E-Unexpected Newton extra-steps-at-end"},
       {"newton extra steps not a number", {"method = newton ;", "steps = 4 ;", "newton extra-steps-at-end = x ;"},
        "E-Expected integer in Command file statement"},
       {"newton steps-per-euler negative", {"method = newton ;", "steps = 4 ;", "newton steps-per-euler = -1 ;"},
        "E-Unexpected Newton steps-per-euler"},
-      {"newton extra steps sum", {"method = newton ;", "steps = 4 ;", "newton extra-steps-at-end = -3 ;"},
+      {"newton extra steps below the corrections", {"method = newton ;", "steps = 4 ;", "newton extra-steps-at-end = -3 ;"},
        "E-Unexpected Newton extra-steps-at-end"},
   };
   for (const auto& c : cases) {

@@ -11,7 +11,11 @@
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/kxcm.h"
+#include "solver/cmf/ngondf.h"
 #include "solver/cmf/ngrcmf.h"
+#include "solver/cmf/ngsnz.h"
+#include "solver/model/newtl.h"
+#include "solver/runctl/run_control.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
@@ -205,6 +209,81 @@ TEST(NgrwcmfTest, RealisticCommandFilesReachTheStore) {
     run.read_all("job.cmf");
     EXPECT_EQ(cmf_testing::statements(), c.stored) << run.out();
     EXPECT_FALSE(kxcm::cmflines.allocated());
+  }
+}
+
+// A whole start-up on realistic files: the stored statements and the run
+// settings they produce.
+TEST(NgrwcmfTest, RealisticCommandFilesSetTheRunOptions) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int, std::string>> params;
+    std::string method;
+    std::vector<std::int32_t> steps;
+    std::int32_t nsint;
+    bool autacc;
+    char udrtst, inrtst;
+    std::int32_t stmnz, nexig;
+    bool debug130;
+  };
+  const std::vector<Case> cases = {
+      {"policy job with accuracy",
+       "! policy run\r\n"
+       "Automatic Accuracy = YES ;\r\n"
+       "accuracy figures = <p1> ; accuracy percent = 90 ;\r\n"
+       "METHOD = GR ;\r\n"
+       "Start With MMNZ = 300000 ;\r\n"
+       "xwrite (all,c,COM) x(c) to file out ;\r\n"
+       "xset big = com union imp ;\r\n"
+       "range test initial values = no ;\r\n",
+       {{1, "5"}},
+       "gragg", {2, 4, 6}, 2, true, 'b', 'n', 300000, 4, false},
+      {"euler job, debug options, path method off",
+       "debug options = 130 81 ;\n"
+       "method=euler;steps=2\n"
+       "  4 6;subintervals = <p2> ; ! two\n"
+       "range test updated values = warn ;\n",
+       {{2, "2"}},
+       "euler", {2, 4, 6}, 2, false, 'w', 'w', -1, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmf_run run;
+    rt::errmes_t e;
+    kxsrec(false, e);
+    kxscmf(true, e);
+    newtl = {};
+    newti = {};
+    for (const auto& [d, v] : c.params) run.param(d, v);
+    run.put_file("job.cmf", c.text);
+    run.read_all("job.cmf");
+    cmdbop(kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, 400, ngdebg::debg, e);
+    EXPECT_EQ(ngdebg::debg(130) != 0, c.debug130);
+    std::int32_t fl, st, ss, wr, ds, ig, tr;
+    ngcexs(true, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, fl, st, ss, wr, ds, ig, tr,
+           400, ngdebg::debg, e);
+    EXPECT_EQ(ig, c.nexig);
+    ngondf_settings s;
+    ngondf_cmdline cl;
+    rt::farray<std::int32_t, 1> mstsl(3);
+    ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf_method(true, false, true, 3, cl, s, mstsl, e); }), -1)
+        << run.out();
+    EXPECT_EQ(s.method.trimmed(), c.method);
+    std::vector<std::int32_t> steps;
+    for (std::int32_t i = 1; i <= s.nmstsl; ++i) steps.push_back(mstsl(i));
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(s.nsint, c.nsint);
+    EXPECT_EQ(s.autacc, c.autacc);
+    EXPECT_EQ(s.udrtst, c.udrtst);
+    EXPECT_EQ(s.inrtst, c.inrtst);
+    std::int32_t m = 0, m1 = 0, m2 = 0;
+    ngsnz("ng", 1, m, m1, m2, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, e);
+    EXPECT_EQ(m, c.stmnz);
+    if (c.autacc) {
+      EXPECT_EQ(s.accfig, 5);
+      EXPECT_FLOAT_EQ(s.accpc, 90.0F);
+    }
   }
 }
 

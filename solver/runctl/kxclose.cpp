@@ -23,6 +23,15 @@ namespace {
 
 void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
+// Whether the unit table handed this unit out. A file connected to a unit
+// the table never handed out has no marks there to ask or clear; closing it
+// must not turn into a second error (the stops close every file they find).
+bool taken_from_table(std::int32_t unit) {
+  if (unit < kxbas1_variables::kFirstUnit || unit >= kxbas1_variables::kFirstUnit + kxbas1_variables::kNumUnits)
+    return false;
+  return kxbas1_variables::units.slot(unit - 50).unitalloc;
+}
+
 bool stop_in_progress() {
   bool isstop = false;
   kxistp(isstop);
@@ -49,6 +58,10 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
 
   enum class how { keep, remove, none } action = how::keep;
   auto ask_temp_copy = [&]() -> bool {  // false: the caller returns
+    if (!taken_from_table(unit)) {
+      action = how::keep;
+      return true;
+    }
     rt::ftext<1> ans("x");
     rt::errmes_t qerr;
     std::int32_t un = unit;
@@ -107,7 +120,7 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
 
   rt::errmes_t qerr;
   std::int32_t un = unit;
-  kxuni2("nottempc", un, std::string_view(), qerr);
+  if (taken_from_table(unit)) kxuni2("nottempc", un, std::string_view(), qerr);
   if (qerr.starts_with('E') && !isfatl) {
     errmes = qerr.view();
     peret(kRname);
@@ -135,7 +148,7 @@ void clseq(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   har_link::remove_har_file_index(unit);
   clfile(unit, status, errmes);
   if (failed()) return;
-  kxbas1_procedures::setkxishafile(unit, false, errmes);
+  if (taken_from_table(unit)) kxbas1_procedures::setkxishafile(unit, false, errmes);
   if (failed()) return;
 }
 

@@ -57,6 +57,21 @@ TEST(Closing, KeepDeleteAndTemporaryCopies) {
   EXPECT_EQ(run.out(), "");
 }
 
+TEST(Closing, UnitsTheTableNeverHandedOutAreClosedToo) {
+  file_run run;
+  rt::errmes_t errmes;
+  for (std::int32_t un : {60, 2000}) {
+    rt::open_spec spec{.name = "raw" + std::to_string(un), .status = rt::open_status::replace};
+    ASSERT_TRUE(rt::open_unit(un, spec).ok());
+    clseq(un, "keep", errmes);
+    EXPECT_EQ(errmes, "");
+    rt::unit_info info;
+    ASSERT_TRUE(rt::inquire_unit(un, info).ok());
+    EXPECT_FALSE(info.opened);
+  }
+  EXPECT_TRUE(fs::exists("raw60"));
+}
+
 TEST(Closing, StatusMustBeLowerCase) {
   {
     file_run run;

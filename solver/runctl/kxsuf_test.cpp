@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxpath.h"
 
 namespace {
@@ -167,6 +168,18 @@ TEST(PathNames, TemporaryNamesAreTakenExclusively) {
 
   EXPECT_EQ(nlfnam("   ", 0, errmes), 1);
   EXPECT_EQ(nlfnam("ab  ", 0, errmes), 2);
+}
+
+TEST(PathNames, ProgramAndCurrentFolderAreRecorded) {
+  file_run run;
+  rt::errmes_t errmes;
+  kxpncd(errmes);
+  const auto& v = kxbas1_variables::state;
+  EXPECT_TRUE(v.currentdirectoryknown);
+  EXPECT_EQ(v.currentdirectory.trimmed(), std::filesystem::current_path().string());
+  EXPECT_TRUE(v.programfullpathnameknown);
+  EXPECT_THAT(run.out_lines(), Contains("  Current directory is: " + std::filesystem::current_path().string()));
+  EXPECT_THAT(run.out_lines(), Contains(testing::StartsWith("  Full path name of running EXE is: /")));
 }
 
 }  // namespace

@@ -52,14 +52,35 @@ std::terminate_handler previous_terminate = nullptr;
 void on_terminate() {
   if (std::exception_ptr p = std::current_exception()) {
     try {
-      std::rethrow_exception(p);
-    } catch (const std::exception& e) {
-      DefaultAppOnException(nullptr, &e, "");
+      try {
+        std::rethrow_exception(p);
+      } catch (const std::exception& e) {
+        DefaultAppOnException(nullptr, &e, "");
+      } catch (...) {
+        DefaultAppOnException(nullptr, nullptr, "");
+      }
     } catch (...) {
-      DefaultAppOnException(nullptr, nullptr, "");
+      // The run ends here in any case (Cancel in the box, or a failure while reporting).
     }
   }
   if (previous_terminate) previous_terminate();
+}
+
+int clear_old_logs(const std::string& dir, const std::string& prefix, double now) {
+  double limit = static_cast<double>(static_cast<std::int64_t>(now)) - 30;
+  int deleted = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end && deleted < 100; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (n.rfind(prefix, 0) != 0 || n.size() < prefix.size() + 4 || n.substr(n.size() - 4) != ".log") continue;
+    struct stat sb {};
+    if (lstat(it->path().c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;  // never a link
+    std::tm tm{};
+    localtime_r(&sb.st_mtim.tv_sec, &tm);
+    double when = rtl::EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+    if (when < limit && kxsysutils::ForceDeleteFile(it->path().string())) ++deleted;
+  }
+  return deleted;
 }
 
 }  // namespace
@@ -259,28 +280,19 @@ void CheckDebugInfoExt() {
 int ClearOldLogsNow(double ANow) {
   const TDebugInfoCofig& c = DebugInfoConfig();
   if (c.DebugDir.empty() || !plat::sys::inside_owned_folder(c.DebugDir)) return 0;
-  double limit = static_cast<double>(static_cast<std::int64_t>(ANow)) - 30;
-  std::string prefix = base_name() + "_";
-  int deleted = 0;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(c.DebugDir, ec), end; !ec && it != end && deleted < 100;
-       it.increment(ec)) {
-    std::string n = it->path().filename().string();
-    if (n.rfind(prefix, 0) != 0 || n.size() < prefix.size() + 4 || n.substr(n.size() - 4) != ".log") continue;
-    struct stat sb {};
-    if (lstat(it->path().c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;  // never a link
-    std::tm tm{};
-    localtime_r(&sb.st_mtim.tv_sec, &tm);
-    double when = rtl::EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
-    if (when < limit && kxsysutils::ForceDeleteFile(it->path().string())) ++deleted;
-  }
-  return deleted;
+  return clear_old_logs(c.DebugDir, base_name() + "_", ANow);
 }
 
 void ClearOldLogs() {
-  if (DebugInfoConfig().DebugDir.empty()) return;
-  double now = rtl::Now();
-  std::thread([now] { ClearOldLogsNow(now); }).detach();
+  const TDebugInfoCofig& c = DebugInfoConfig();
+  if (c.DebugDir.empty() || !plat::sys::inside_owned_folder(c.DebugDir)) return;
+  // The thread takes copies: it may outlive the configuration at the end of the run.
+  std::thread([dir = c.DebugDir, prefix = base_name() + "_", now = rtl::Now()] {
+    try {
+      clear_old_logs(dir, prefix, now);
+    } catch (...) {
+    }
+  }).detach();
 }
 
 void ProgramStart() {

@@ -56,6 +56,12 @@ TEST(SysPathAddQuotes, QuotesWhenNeeded) {
   }
 }
 
+TEST(SysBuildCommandLine, AsWritten) {
+  EXPECT_EQ(winext::SysBuildCommandLine("/opt/my kx/prog", " -sti x.sti "), "\"/opt/my kx/prog\" -sti x.sti");
+  EXPECT_EQ(winext::SysBuildCommandLine("/opt/kx/prog", ""), "/opt/kx/prog");
+  EXPECT_EQ(winext::SysBuildCommandLine("\"/opt/a b/p\"", "-x"), "\"/opt/a b/p\" -x");
+}
+
 TEST_F(ProgramStartTest, StartsInTheFolderAndReportsTheExitCode) {
   // A program path with a blank and parameters with a quoted name.
   fs::path prog = dir / "with blank" / "child prog";

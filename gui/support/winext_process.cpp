@@ -12,6 +12,10 @@ std::string SysPathAddQuotes(const std::string& path) {
   return p;
 }
 
+std::string SysBuildCommandLine(const std::string& program, const std::string& params) {
+  return rtl::Trim(SysPathAddQuotes(rtl::Trim(program)) + " " + rtl::Trim(params));
+}
+
 general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t, const std::string& program,
                                       const std::string& params, const std::string& working_folder, int,
                                       TProcessInformation& pi, bool elevated, const std::string&, int std_in,
@@ -24,7 +28,7 @@ general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t, c
   pi = TProcessInformation{};
   if (elevated) return res.SetResult(false, kElevationRefused, kElevationRefusedMsg);
 
-  std::string cmdline = rtl::Trim(SysPathAddQuotes(rtl::Trim(program)) + " " + p);
+  std::string cmdline = SysBuildCommandLine(program, p);
   std::vector<std::string> argv = plat::proc::split_command_line(cmdline);
   plat::proc::spawn_request r;
   if (!argv.empty()) {

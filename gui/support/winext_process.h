@@ -53,6 +53,10 @@ std::string SysPathAddQuotes(const std::string& path);
 // ended.
 bool SysTaskCompleteEx(TProcessInformation& pi, int close_mode, std::uint32_t& exit_code);
 
+// The command line as the start writes it: the trimmed program through
+// SysPathAddQuotes, a blank and the trimmed parameters, trimmed as a whole.
+std::string SysBuildCommandLine(const std::string& program, const std::string& params);
+
 // Closes both handles (the program runs on) and zeroes the record.
 void SysTaskCloseHandles(TProcessInformation& pi);
 

@@ -4,10 +4,16 @@
 // takes) and the solve with iterative refinement, and runs the peer program
 // on the same file in the same run so the figures sit side by side.
 //
-//   lu_benchmark [--repeats R] [--peers PATH] [--peer-repeats R] FILE.mtx...
+//   lu_benchmark [--repeats R] [--peers PATH] [--peer-repeats R]
+//                [--blas-threads T] FILE.mtx...
 //
 // Times are the best of R repeats, in seconds. The right-hand side and the
-// residual (max-norm of b - A x over that of b) are those of the peers.
+// residual (max-norm of b - A x over that of b) are those of the peers; the
+// normwise backward error ||b - A x|| / (||A|| ||x|| + ||b||) is the measure
+// a single-precision solve can be held to. BLAS runs on T threads (default
+// 1, for ours and the peers alike): the dense parts here are small and
+// threads only add noise on a shared machine.
+#include <cblas.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -35,7 +42,7 @@ double now() {
 }
 
 struct Figures {
-  double analyse = 1e30, factorise = 1e30, refactorise = 1e30, solve = 1e30, residual = 0;
+  double analyse = 1e30, factorise = 1e30, refactorise = 1e30, solve = 1e30, residual = 0, backward = 0;
   i32 iterations_info = 0;
 };
 
@@ -107,14 +114,20 @@ Figures run_ours(const std::string& path, int repeats) {
     t1 = now();
     f.solve = std::min(f.solve, t1 - t0);
     f.iterations_info = info[0];
-    std::vector<double> res(b);
-    for (i32 k = 0; k < ne; ++k) res[t.row[k] - 1] -= static_cast<double>(t.val[k]) * x[t.col[k] - 1];
-    double rn = 0, bn = 0;
+    std::vector<double> res(b), rowsum(static_cast<std::size_t>(m), 0.0);
+    for (i32 k = 0; k < ne; ++k) {
+      res[t.row[k] - 1] -= static_cast<double>(t.val[k]) * x[t.col[k] - 1];
+      rowsum[t.row[k] - 1] += std::fabs(static_cast<double>(t.val[k]));
+    }
+    double rn = 0, bn = 0, an = 0, xn = 0;
     for (i32 i = 0; i < m; ++i) {
       rn = std::max(rn, std::fabs(res[i]));
       bn = std::max(bn, std::fabs(b[i]));
+      an = std::max(an, rowsum[i]);
     }
+    for (i32 j = 0; j < n; ++j) xn = std::max(xn, static_cast<double>(std::fabs(x[j])));
     f.residual = rn / bn;
+    f.backward = rn / (an * xn + bn);
   }
   return f;
 }
@@ -139,7 +152,7 @@ void run_peers(const std::string& peers, const std::string& path, int repeats) {
 int main(int argc, char** argv) {
   kx_testing::reset_base_state();
   std::string peers;
-  int repeats = 3, peer_repeats = 3;
+  int repeats = 3, peer_repeats = 3, blas_threads = 1;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -147,12 +160,16 @@ int main(int argc, char** argv) {
       repeats = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--peers" && i + 1 < argc) {
       peers = argv[++i];
+    } else if (arg == "--blas-threads" && i + 1 < argc) {
+      blas_threads = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--peer-repeats" && i + 1 < argc) {
       peer_repeats = std::max(1, std::atoi(argv[++i]));
     } else {
       files.push_back(arg);
     }
   }
+  openblas_set_num_threads(blas_threads);
+  setenv("OPENBLAS_NUM_THREADS", std::to_string(blas_threads).c_str(), 1);
   if (files.empty()) {
     std::fprintf(stderr, "usage: lu_benchmark [--repeats R] [--peers PATH] [--peer-repeats R] FILE.mtx...\n");
     return 2;
@@ -163,9 +180,10 @@ int main(int argc, char** argv) {
   for (const std::string& path : files) {
     std::printf("== %s\n", path.c_str());
     const Figures f = run_ours(path, repeats);
-    std::printf("ours    analyse %.4f factorise %.4f solve %.4f total %.4f residual %.2e | refactorise %.4f (%.1fx faster)\n",
+    std::printf("ours    analyse %.4f factorise %.4f solve %.4f total %.4f residual %.2e | refactorise %.4f "
+                "(%.1fx faster), backward error %.2e%s\n",
                 f.analyse, f.factorise, f.solve, f.analyse + f.factorise + f.solve, f.residual, f.refactorise,
-                f.factorise / f.refactorise);
+                f.factorise / f.refactorise, f.backward, f.iterations_info < 0 ? " (refinement did not converge)" : "");
     run_peers(peers, path, peer_repeats);
   }
   return 0;

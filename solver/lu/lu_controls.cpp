@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "solver/lu/sparse_lu.h"
+#include "solver/model/ngdebg.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ lu_unit_sink current_sink = default_sink;
 
 }  // namespace
 
+bool lu_debug_on(int k) { return k >= 1 && k <= 400 && ngdebg::debg(k) != 0; }
+
 void lu_set_unit_sink(lu_unit_sink sink) { current_sink = sink ? sink : default_sink; }
 
 void lu_unit_line(std::int32_t unit, const char* line) {
@@ -26,7 +29,7 @@ void lu_unit_line(std::int32_t unit, const char* line) {
 void ma48i(float* CNTL, std::int32_t* ICNTL) {
   float* cntl = CNTL - 1;
   std::int32_t* icntl = ICNTL - 1;
-  cntl[1] = lu_debug.on(207) ? 0.5f : 0.4f;
+  cntl[1] = lu_debug_on(207) ? 0.5f : 0.4f;
   cntl[2] = 0.1f;
   cntl[3] = 0.0f;
   cntl[4] = 0.0f;

@@ -2,6 +2,7 @@
 // (conjugate gradients on the logarithms of the entries), and a stable
 // counting sort of entries by columns.
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -213,9 +214,15 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
   const i32* jnum = JNUM - 1;
   const i32 nc = NC > 0 ? NC : 0;
   const i32 maxa = MAXA > 0 ? MAXA : 0;
-  std::vector<float> mya(a + 1, a + 1 + maxa);
-  std::vector<i32> myi(inum + 1, inum + 1 + maxa);
-  std::vector<i32> myptr(static_cast<std::size_t>(nc) + 1, 0);
+  std::vector<float> mya;
+  std::vector<i32> myi, myptr;
+  try {
+    mya.assign(a + 1, a + 1 + maxa);
+    myi.assign(inum + 1, inum + 1 + maxa);
+    myptr.assign(static_cast<std::size_t>(nc) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    lu_error_stop("MC20A", "E-Allocation of the sort's copies failed", 24200);
+  }
   for (i32 j = 1; j <= nc; ++j) jptr[j] = 0;
   for (i32 k = 1; k <= maxa; ++k) ++jptr[jnum[k] + JDISP];
   if (nc >= 1) myptr[1] = 1;

@@ -216,4 +216,19 @@ TEST_F(Ma28Test, ColumnFileTooSmall) {
   EXPECT_EQ(s.iflag, -11);
 }
 
+// A matrix of no rows cannot be factorised: the analysis stops the run
+// instead of reporting success without factorising.
+TEST_F(Ma28Test, NoRowsStopsTheRun) {
+  bdma30();
+  i32 dummy[8] = {}, idisp[2] = {1, 1};
+  float a[2] = {}, u = 0.1f;
+  i32 iflag = 99;
+  const int code = kx_testing::exit_code_of([&] {
+    ma30ax(0, dummy, a, 1, dummy, dummy, idisp, dummy, dummy, dummy, 1, dummy, dummy, dummy, dummy, dummy, dummy,
+           dummy, dummy, u, iflag);
+  });
+  EXPECT_GT(code, 0);
+  EXPECT_NE(run.out().find("%% NumDiagBlocks problem"), std::string::npos);
+}
+
 }  // namespace

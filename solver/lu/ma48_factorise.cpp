@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,13 @@ Ma48bWork::Result Ma48bWork::run() {
   ngma48b1.totnzludiag = 0;
   ngma48b1.maxnzludiag = 0;
   ngma48b1.maxnzludiagblocknumber = -1;
-  std::vector<i32> iqb(static_cast<std::size_t>(N), 0);
+  std::vector<i32> iqb;
+  try {
+    iqb.assign(static_cast<std::size_t>(N), 0);
+  } catch (const std::bad_alloc&) {
+    lu_terminal(" %% Problem allocating IQB in MA48B. Must stop");
+    lu_error_stop("MA48B", "E-Allocation of IQB failed", 24200);
+  }
   i32 KK = 0, J2 = 0;
   const i32 ptro_end = KEEP[o.iptro + N + 1];
   for (i32 JB = 1; JB <= NB; ++JB) {

@@ -65,7 +65,7 @@ void ma48d(i32 N, i32 /*NE*/, i32 LA, const float* A, const float* AA, const i32
           for (i32 jj = iptrd[j] + 1; jj <= iptrd[j + 1] - 1; ++jj) rhs[irna[jj]] -= aa[jj] * xj;
         }
       } else {
-        if (lu_debug.on(24)) {
+        if (lu_debug_on(24)) {
           x0impdr.X0ImpDRelColNo = x0impd.X0ImpDwellPermColNo - k1 + 1;
           lu_terminal("MA48D. X0ImpDRelColNo=" + std::to_string(x0impdr.X0ImpDRelColNo));
         }

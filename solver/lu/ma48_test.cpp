@@ -7,6 +7,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/matrix_market.h"
+#include "solver/model/ngdebg.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace {
@@ -43,8 +44,9 @@ struct Ma48System {
     std::copy(row.begin(), row.end(), irn.begin());
     std::copy(col.begin(), col.end(), jcn.begin());
   }
-  void analyse(i32 job = 1) {
-    ma48a(m, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+  // `room` limits the analysis to fewer places than the arrays have.
+  void analyse(i32 job = 1, i32 room = 0) {
+    ma48a(m, n, ne, job, room > 0 ? room : la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
   }
   void factorise(i32 job = 1) {
     std::copy(val.begin(), val.end(), a.begin());
@@ -103,9 +105,9 @@ TEST_F(Ma48Test, DefaultControls) {
   ma48i(cntl, icntl);
   EXPECT_EQ(std::vector<float>(cntl, cntl + 5), (std::vector<float>{0.4f, 0.1f, 0.0f, 0.0f, 0.05f}));
   EXPECT_EQ(std::vector<i32>(icntl, icntl + 9), (std::vector<i32>{0, 0, 0, 3, 256, 1, 1, 0, 10}));
-  lu_debug.debg[207] = 1;
+  ngdebg::debg(207) = 1;
   ma48i(cntl, icntl);
-  lu_debug.debg[207] = 0;
+  ngdebg::debg(207) = 0;
   EXPECT_EQ(cntl[0], 0.5f);
   EXPECT_EQ(cntl[1], 0.1f);
   EXPECT_FALSE(ng48or.use48orig);
@@ -120,6 +122,16 @@ TEST_F(Ma48Test, ModelShapedMatricesSolve) {
     s.analyse();
     ASSERT_GE(s.info[0], 0);
     EXPECT_EQ(s.info[9], s.n);  // structurally nonsingular
+    // The same analysis in the least room it asked for: the block analyses
+    // compress their files many times (which may reorder row lists and so
+    // the ties) and the result must still factorise and solve.
+    const i32 least = s.info[2];
+    Ma48System tight = from_file(name);
+    tight.analyse(1, least);
+    ASSERT_GE(tight.info[0], 0);
+    EXPECT_GT(tight.info[1], 0);  // compressions were made
+    tight.factorise(1);
+    ASSERT_EQ(tight.info[0], 0);
     s.factorise(1);
     ASSERT_EQ(s.info[0], 0);
     EXPECT_EQ(s.info[4], s.n);
@@ -128,6 +140,7 @@ TEST_F(Ma48Test, ModelShapedMatricesSolve) {
     const std::vector<double> bd = s.times(xt);
     const std::vector<float> b(bd.begin(), bd.end());
     float err[3] = {-1, -1, -1};
+    EXPECT_LT(tight.residual(bd, tight.solve(b, 3, err)), 5e-7);
     for (i32 job = 1; job <= 4; ++job) {
       SCOPED_TRACE(job);
       std::vector<float> x = s.solve(b, job, err);
@@ -204,6 +217,39 @@ TEST_F(Ma48Test, ZeroDiagonalOfTriangularBlock) {
   t.analyse();
   t.factorise(2);
   EXPECT_EQ(t.info[0], -7);
+}
+
+// A rank-deficient block whose packed column found no pivot has a full part
+// with more rows than the analysis planned; the next block's factors must not
+// overwrite it.
+TEST_F(Ma48Test, RankDeficientBlockKeepsItsFullPart) {
+  // Block {1..4}: column 1 holds two entries at the pivot tolerance, so the
+  // analysis orders it first as a packed column without pivot and then
+  // switches to full processing; the full part has all 4 rows, not 3.
+  // Block {5,6,7} is factorised behind it.
+  Ma48System s(7, 7,
+               {0.1f, 0.1f, 2, 1, 1, 1, 2, 1, 1, 1, 2, 1,  // block 1
+                1, 1,                                      // coupling
+                4, 1, 1, 1, 4, 1, 1, 1, 4},                // block 2
+               {1, 2, 1, 3, 4, 1, 2, 4, 2, 3, 4, 4, 1, 2, 5, 6, 7, 5, 6, 7, 5, 6, 7},
+               {1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 6, 5, 5, 5, 6, 6, 6, 7, 7, 7});
+  s.cntl[0] = 0.7f;
+  s.cntl[3] = 0.5f;
+  s.analyse();
+  ASSERT_GE(s.info[0], 0);
+  const ma48_keep_offsets o(7, 7);
+  ASSERT_EQ(s.keep_at(o.kblock + 3), 2);
+  EXPECT_EQ(s.keep_at(o.nblock + 3), 4);
+  EXPECT_EQ(s.keep_at(o.mblock + 3), 1);  // one packed column
+  s.factorise(1);
+  EXPECT_EQ(s.info[0], 2);
+  EXPECT_EQ(s.info[4], 6);
+  // Column 1 is lost; a right-hand side with x(1) = 0 is solved exactly.
+  const std::vector<double> xt = {0, 1, 2, -1, 1, -1, 1};
+  const std::vector<double> bd = s.times(xt);
+  float err[3];
+  const std::vector<float> x = s.solve(std::vector<float>(bd.begin(), bd.end()), 1, err);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(x[i], xt[i], 1e-5) << i;
 }
 
 TEST_F(Ma48Test, StructurallySingular) {

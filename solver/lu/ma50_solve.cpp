@@ -107,7 +107,7 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
   const i32 if1 = iptrl[N] + 1;
   // Start of column J's U part (IPTRL(0) reads as 2).
   auto ubeg = [&](i32 j) { return (j == 1 ? 2 : iptrl[j - 1]) + 1; };
-  const bool trace = lu_debug.on(24);
+  const bool trace = lu_debug_on(24);
   const i32 tcol = x0impdr.X0ImpDRelColNo;
 
   if (!TRANS) {

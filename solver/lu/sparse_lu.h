@@ -64,13 +64,9 @@ struct mc19b_t {
 };
 inline mc19b_t mc19b;
 
-// Debug switches the kernels read (1..400; 0 = off). The step solver copies
-// the run's switches here; the kernels never change them.
-struct lu_debug_t {
-  std::int32_t debg[401] = {};
-  bool on(int k) const { return k >= 1 && k <= 400 && debg[k] != 0; }
-};
-inline lu_debug_t lu_debug;
+// The run's debug switches (ngdebg::debg, 1..400, 0 = off) as the kernels
+// read them.
+bool lu_debug_on(int k);
 
 // Where messages for a control unit (ICNTL(1), ICNTL(2)) go. Units <= 0 are
 // silent; the default sink writes unit 6 to standard output and every other

@@ -1,0 +1,151 @@
+// The records of a Header Array file: framing, the structure records of
+// classic and version-3 headers, and the numeric data blocks.
+//
+// Every record is its 4-byte little-endian length L, L bytes of content and
+// L again, written on a stream unit with nothing between records. A header
+// starts with its 4-byte name record, the only record of length 4, so a
+// reader finds the next header by walking lengths. All counts, sizes and
+// positions in record contents are little-endian; reals are IEEE 754.
+//
+//   har_records::write_record(unit, har_records::header_name_record("ABCD"), "PUTHD", 1);
+//   har_records::write_record(unit, har_records::v4_main_record(), "PUTHD", 2);
+//
+// Readers check each record's I/O status, both lengths and its blank field
+// (`read_write_error_handler`); a length that is negative or runs past the
+// end of the file is refused before it sizes anything, so a damaged file
+// stops the run with the file and header named, never a crash.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace har_records {
+
+static_assert(std::endian::native == std::endian::little, "Header Array files are little-endian");
+
+// Record limits.
+inline constexpr std::int64_t kCharsPerRecord = 29996;  // 1C blocks: characters of strings
+inline constexpr std::int64_t kValuesPer2dRecord = 3996;  // 2R and 2I blocks
+
+// Number of records for `n` items at `limit` per record; an empty block still has one.
+inline std::int64_t record_count(std::int64_t n, std::int64_t limit) {
+  return n <= 0 ? 1 : (n - 1) / limit + 1;
+}
+// Values per full record, nonzeros per sparse record, from the setting (8000).
+inline std::int64_t full_limit(std::int32_t setting) { return setting - 4 < 1 ? 1 : setting - 4; }
+inline std::int64_t sparse_limit(std::int32_t setting) { return setting / 2 - 4 < 1 ? 1 : setting / 2 - 4; }
+
+// The "mmrlr" and "mmrli" settings.
+std::int32_t real_setting();
+std::int32_t integer_setting();
+
+// Builds the content of one record.
+class record_builder {
+ public:
+  record_builder& blanks(std::size_t n) { buf_.insert(buf_.end(), n, std::byte{' '}); return *this; }
+  record_builder& i32(std::int32_t v) { return raw(&v, 4); }
+  record_builder& i64(std::int64_t v) { return raw(&v, 8); }
+  record_builder& f32(float v) { return raw(&v, 4); }
+  record_builder& f64(double v) { return raw(&v, 8); }
+  // `s` cut or blank-padded to `width`.
+  record_builder& text(std::string_view s, std::size_t width);
+  record_builder& raw(const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::byte*>(p);
+    buf_.insert(buf_.end(), b, b + n);
+    return *this;
+  }
+  void reserve(std::size_t n) { buf_.reserve(n); }
+  void clear() { buf_.clear(); }
+  std::size_t size() const { return buf_.size(); }
+  std::span<const std::byte> bytes() const { return buf_; }
+  operator std::span<const std::byte>() const { return buf_; }
+
+ private:
+  std::vector<std::byte> buf_;
+};
+
+// Reads little-endian values out of a record's content; every access is
+// bounds-checked by the caller through `fits`.
+struct record_view {
+  std::span<const std::byte> bytes;
+  bool fits(std::size_t off, std::size_t n) const { return off <= bytes.size() && n <= bytes.size() - off; }
+  std::int32_t i32(std::size_t off) const { std::int32_t v; std::memcpy(&v, bytes.data() + off, 4); return v; }
+  std::int64_t i64(std::size_t off) const { std::int64_t v; std::memcpy(&v, bytes.data() + off, 8); return v; }
+  std::string_view text(std::size_t off, std::size_t n) const {
+    return {reinterpret_cast<const char*>(bytes.data() + off), n};
+  }
+};
+
+// ---- Framing --------------------------------------------------------------
+
+// Writes one framed record at the unit's position. A content longer than
+// 2147483647 bytes is refused with an error stop instead of being cut.
+void write_record(std::int32_t unit, std::span<const std::byte> content, std::string_view routine, std::int32_t line);
+
+// Reads the next record into `content`, checks both lengths and that it
+// starts with `nblanks` blanks. A negative length or one that runs past the
+// end of the file stops the run (naming file and header) before any
+// allocation.
+void read_record(std::int32_t unit, std::vector<std::byte>& content, std::size_t nblanks, std::string_view routine,
+                 std::int32_t line);
+
+// The leading length of the record at the unit's position, without moving;
+// false at the end of the file.
+bool peek_length(std::int32_t unit, std::int32_t& length);
+
+// Moves over the record at the unit's position after checking that its
+// length is sound and its trailing length agrees.
+void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line);
+
+// ---- Structure records ----------------------------------------------------
+
+std::vector<std::byte> header_name_record(std::string_view name);
+// Description record of a classic header: type code, storage, long name, dimensions.
+std::vector<std::byte> description_record(std::string_view type, std::string_view storage, std::string_view long_name,
+                                          std::span<const std::int32_t> dims);
+// The main record of a version-3 header (type "V4").
+std::vector<std::byte> v4_main_record();
+std::vector<std::byte> key_record(std::string_view key);
+// `values`: dimension sizes; for data type 'c' the string length first.
+std::vector<std::byte> subheader_record(char data_type, char transfer_type, std::string_view storage,
+                                        std::string_view role, std::span<const std::int32_t> values);
+std::vector<std::byte> friends_record(std::span<const std::string_view> keys);
+std::vector<std::byte> end_record();
+
+// ---- Data blocks ----------------------------------------------------------
+
+// 1C block: `nstr` strings of `slen` characters each, stored one after the other in `chars`.
+void write_1c_block(std::int32_t unit, std::string_view chars, std::int32_t nstr, std::int32_t slen);
+
+// Version-3 numeric blocks of a contiguous array (T float, double or
+// int32_t), full or sparse, with `setting` the value type's setting (8000).
+template <class T>
+void write_v3_full(std::int32_t unit, std::span<const T> values, std::int32_t setting);
+template <class T>
+void write_v3_sparse(std::int32_t unit, std::span<const T> values, std::int32_t setting);
+// Reads a full or sparse version-3 block into `dest`, whose size is the
+// product of the header's dimensions. Counts and positions are checked
+// against `dest` before they index it.
+template <class T>
+void read_v3_full(std::int32_t unit, std::span<T> dest);
+template <class T>
+void read_v3_sparse(std::int32_t unit, std::span<T> dest);
+
+// Number of values not equal to zero (a NaN counts).
+template <class T>
+std::int64_t count_nonzero(std::span<const T> values) {
+  std::int64_t n = 0;
+  for (const T& v : values) n += !(v == T{0});
+  return n;
+}
+
+// Sparse RE/RL block of a 4-byte real array: nonzero-count record, then
+// data records of positions and values.
+void write_re_sparse(std::int32_t unit, std::span<const float> values);
+
+}  // namespace har_records

@@ -1,0 +1,55 @@
+#include "solver/har/read_write_error_handler.h"
+
+#include <string>
+
+#include "solver/base/kx_output.h"
+#include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
+
+namespace read_write_error_handler {
+
+namespace {
+
+std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+void report(std::string_view routine, std::int32_t line, std::string_view message) {
+  std::string first = " %%Error-Encountered error while reading file \\\\b";
+  first += state.filename.view();
+  first += "\\\\b at header ";
+  first += state.headname.view();
+  kx_output::kx_to_out_1('t', 0, std::string_view(first));
+  std::string second = "         This happened in routine ";
+  second += trim_right(routine);
+  second += " at line ";
+  second += std::to_string(line);
+  kx_output::kx_to_out_1('t', 0, std::string_view(second));
+  termination::error_stop(routine, message, termination::kInternalError);
+}
+
+}  // namespace
+
+void set_error_info(std::int32_t unit, std::string_view header_name) {
+  rt::unit_info info;
+  (void)rt::inquire_unit(unit, info);
+  std::string_view name = info.name;
+  if (name.size() > 300) name = name.substr(0, 300);
+  state.filename = m_str::str("\"" + std::string(trim_right(name)) + "\"");
+  state.headname = m_str::str("\"" + std::string(trim_right(header_name)) + "\"");
+}
+
+void check_write(std::string_view routine, std::int32_t line, std::int32_t iostat) {
+  if (iostat > 0) report(routine, line, "E-Error in write");
+}
+
+void check_read(std::string_view routine, std::int32_t line, std::int32_t iostat, std::int32_t len_lead,
+                std::int32_t len_trail, std::string_view blanks) {
+  if (iostat > 0) report(routine, line, "E-Error in read");
+  if (iostat < 0) report(routine, line, "E-End of file during read");
+  if (len_lead != len_trail) report(routine, line, "E-Record length mismatch ");
+  if (blanks.find_first_not_of(' ') != std::string_view::npos) report(routine, line, "E-Nonblank at start of record ");
+}
+
+}  // namespace read_write_error_handler

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/data/kxdyndim.h"
+#include "gui/data/kxdyndim_test_support.h"
 
 namespace kxdyndim {
 namespace {
@@ -116,12 +117,7 @@ TEST(NestedArrayTest, AllocMat3AndFreeMat3) {
 
 // --- dimension arrays ---------------------------------------------------------
 
-TDims D(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, std::int64_t e, std::int64_t f,
-        std::int64_t g) {
-  TDims r;
-  r.v = {a, b, c, d, e, f, g};
-  return r;
-}
+using testkit::D;
 
 TEST(DimsTest, LoadDims) {
   TDims d;

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "gui/data/kxdyndim.h"
+#include "gui/data/kxdyndim_test_support.h"
 #include "gui/support/commonfunc_wrappers.h"
 #include "platform/rtl/sysutils.h"
 
 namespace kxdyndim {
 namespace {
 
-TDims D(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, std::int64_t e, std::int64_t f,
-        std::int64_t g) {
-  TDims r;
-  r.v = {a, b, c, d, e, f, g};
-  return r;
-}
+using testkit::D;
 
 // A rows x cols matrix with a(i, j) = f(i, j).
 template <class T, class F>
@@ -43,7 +39,7 @@ template <> bool val<bool>(int k) { return k % 2 == 1; }
 
 template <class T>
 class OpsTyped : public ::testing::Test {};
-using ElemTypes = ::testing::Types<double, std::int32_t, std::string, bool>;
+using testkit::ElemTypes;
 TYPED_TEST_SUITE(OpsTyped, ElemTypes);
 
 // --- conditional and callback updates ----------------------------------------------

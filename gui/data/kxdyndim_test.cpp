@@ -6,15 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "gui/data/kxdyndim_test_support.h"
+
 namespace kxdyndim {
 namespace {
 
-TDims D(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d, std::int64_t e, std::int64_t f,
-        std::int64_t g) {
-  TDims r;
-  r.v = {a, b, c, d, e, f, g};
-  return r;
-}
+using testkit::D;
 
 // A distinct non-zero value of each element type for a small number k >= 1.
 template <class T>
@@ -26,7 +23,7 @@ template <> bool val<bool>(int k) { return k > 0; }
 
 template <class T>
 class MatTyped : public ::testing::Test {};
-using ElemTypes = ::testing::Types<double, std::int32_t, std::string, bool>;
+using testkit::ElemTypes;
 TYPED_TEST_SUITE(MatTyped, ElemTypes);
 
 TYPED_TEST(MatTyped, AllocSharesOnCopyAndReleases) {

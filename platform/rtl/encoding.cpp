@@ -35,24 +35,6 @@ bool utf8_next(const std::uint8_t* p, std::size_t n, std::size_t& i, char32_t& c
   return true;
 }
 
-void put_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Code points of UTF-8 text; invalid bytes give U+FFFD each.
 template <class F>
 void each_code_point(std::string_view s, F f) {
@@ -158,6 +140,24 @@ class TAnsiEncoding : public TUTF8Encoding {
 
 }  // namespace
 
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 bool IsValidUtf8(std::string_view s) {
   auto p = reinterpret_cast<const std::uint8_t*>(s.data());
   std::size_t i = 0;
@@ -173,8 +173,8 @@ std::string Win1252ToUtf8(std::string_view s) {
   for (char ch : s) {
     auto b = static_cast<std::uint8_t>(ch);
     if (b < 0x80) out += ch;
-    else if (b < 0xA0) put_utf8(out, kWin1252High[b - 0x80]);
-    else put_utf8(out, b);
+    else if (b < 0xA0) AppendUtf8(out, kWin1252High[b - 0x80]);
+    else AppendUtf8(out, b);
   }
   return out;
 }
@@ -207,7 +207,7 @@ std::string Utf16ToUtf8(std::u16string_view u) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    put_utf8(out, c);
+    AppendUtf8(out, c);
   }
   return out;
 }
@@ -228,7 +228,7 @@ TBytes TUTF8Encoding::GetBytes(std::string_view s) const {
   if (IsValidUtf8(s)) return TBytes(s.begin(), s.end());
   // Text that is not UTF-8 is written with replacement characters.
   std::string out;
-  each_code_point(s, [&](char32_t cp) { put_utf8(out, cp); });
+  each_code_point(s, [&](char32_t cp) { AppendUtf8(out, cp); });
   return TBytes(out.begin(), out.end());
 }
 
@@ -237,7 +237,7 @@ std::string TUTF8Encoding::GetString(const std::uint8_t* bytes, std::size_t n) c
   if (IsValidUtf8(s)) return std::string(s);
   if (strict_) throw EEncodingError(kNoMapping);
   std::string out;
-  each_code_point(s, [&](char32_t cp) { put_utf8(out, cp); });
+  each_code_point(s, [&](char32_t cp) { AppendUtf8(out, cp); });
   return out;
 }
 

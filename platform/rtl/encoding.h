@@ -93,5 +93,8 @@ std::string AnsiToUtf8(std::string_view s);
 // UTF-8 to UTF-16 code units and back.
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
+// Appends the UTF-8 bytes of one code point (1 to 4 bytes; the caller passes
+// a code point no larger than U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace rtl

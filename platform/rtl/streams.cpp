@@ -15,7 +15,20 @@ namespace rtl {
 
 namespace {
 thread_local int tl_last_stream_error = 0;
+
+// The position a seek from `pos` lands on, never before the start. `size` is
+// called only for a seek from the end (a file stream's size writes out its
+// buffer first).
+template <class SizeFn>
+std::int64_t seek_target(std::int64_t pos, std::int64_t offset, TSeekOrigin origin, SizeFn size) {
+  switch (origin) {
+    case TSeekOrigin::soBeginning: pos = offset; break;
+    case TSeekOrigin::soCurrent: pos += offset; break;
+    case TSeekOrigin::soEnd: pos = size() + offset; break;
+  }
+  return pos < 0 ? 0 : pos;
 }
+}  // namespace
 
 int LastStreamOSError() { return tl_last_stream_error; }
 
@@ -219,12 +232,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  switch (origin) {
-    case TSeekOrigin::soBeginning: pos_ = offset; break;
-    case TSeekOrigin::soCurrent: pos_ += offset; break;
-    case TSeekOrigin::soEnd: pos_ = Size() + offset; break;
-  }
-  if (pos_ < 0) pos_ = 0;
+  pos_ = seek_target(pos_, offset, origin, [this] { return Size(); });
   return pos_;
 }
 
@@ -261,12 +269,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  switch (origin) {
-    case TSeekOrigin::soBeginning: pos_ = offset; break;
-    case TSeekOrigin::soCurrent: pos_ += offset; break;
-    case TSeekOrigin::soEnd: pos_ = Size() + offset; break;
-  }
-  if (pos_ < 0) pos_ = 0;
+  pos_ = seek_target(pos_, offset, origin, [this] { return Size(); });
   return pos_;
 }
 

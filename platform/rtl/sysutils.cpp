@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/rtl/encoding.h"
+
 namespace rtl {
 
 TFormatSettings& FormatSettings() {
@@ -50,24 +52,6 @@ char32_t decode_at(std::string_view s, std::size_t& i, bool& valid) {
   return cp;
 }
 
-void encode_to(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The Unicode case tables of the C library, independent of the process locale.
 locale_t utf8_locale() {
   static locale_t loc = [] {
@@ -100,7 +84,7 @@ std::string map_case(std::string_view s, F f) {
     bool valid;
     char32_t cp = decode_at(s, i, valid);
     if (!valid) out.append(s.substr(start, i - start));
-    else encode_to(out, f(cp));
+    else AppendUtf8(out, f(cp));
   }
   return out;
 }

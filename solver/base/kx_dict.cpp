@@ -11,19 +11,6 @@ namespace {
 constexpr std::int64_t kMaxBuckets = 1000000;
 constexpr double kMaxLoad = 0.666;
 
-template <class Table>
-void free_chains(Table& t) {
-  for (auto*& head : t.heads) {
-    auto* p = head;
-    while (p) {
-      auto* next = p->next;
-      delete p;
-      p = next;
-    }
-    head = nullptr;
-  }
-}
-
 template <class D>
 std::size_t bucket_of(const D& d, std::int64_t hash) {
   return static_cast<std::size_t>(hash % static_cast<std::int64_t>(d.hash_entries->heads.size()));
@@ -32,6 +19,31 @@ std::size_t bucket_of(const D& d, std::int64_t hash) {
 template <class D>
 void require_created(const D& d) {
   if (!d.hash_entries) rt::defect_stop("ERROR: dict is not initialized");
+}
+
+// Puts a new item (its hash set) at the head of its bucket's chain.
+template <class D, class Item>
+void link_at_head(D& d, Item* item) {
+  auto& head = d.hash_entries->heads[bucket_of(d, item->hash)];
+  item->next = head;
+  head = item;
+  ++d.dict_size;
+}
+
+// Removes and deletes the item of hash `h` whose key `same_key` accepts, if any.
+template <class D, class SameKey>
+void unlink_item(D& d, std::int64_t h, SameKey same_key) {
+  auto** link = &d.hash_entries->heads[bucket_of(d, h)];
+  while (*link) {
+    auto* p = *link;
+    if (p->hash == h && same_key(p->key)) {
+      *link = p->next;
+      delete p;
+      --d.dict_size;
+      return;
+    }
+    link = &p->next;
+  }
 }
 
 // Re-lays every item into a table of `newsize` buckets, moving items by
@@ -74,7 +86,7 @@ void destroy_dict(D& d) {
                            " but it did not exist");
     return;
   }
-  free_chains(*d.hash_entries);
+  d.hash_entries->free_chains();
   d.hash_entries.reset();
   d.dict_size = 0;
   d.dict_name.reset();
@@ -85,8 +97,6 @@ void destroy_dict(D& d) {
 // ---- kx_dict_str_int --------------------------------------------------------
 
 namespace kx_dict_str_int {
-
-bucket_table::~bucket_table() { free_chains(*this); }
 
 namespace {
 dict_item* find(const dict_str_int& d, const m_str::str& key, std::int64_t h) {
@@ -112,11 +122,7 @@ void dict_str_int_set(dict_str_int& d, const m_str::str& key, std::int32_t val) 
     return;
   }
   grow_before_add(d);
-  auto* item = new dict_item{m_str::str_from_str(key), val, h, nullptr};
-  auto& head = d.hash_entries->heads[bucket_of(d, h)];
-  item->next = head;
-  head = item;
-  ++d.dict_size;
+  link_at_head(d, new dict_item{m_str::str_from_str(key), val, h, nullptr});
 }
 
 std::int32_t dict_str_int_get(const dict_str_int& d, const m_str::str& key, std::optional<std::int32_t> default_val) {
@@ -134,18 +140,7 @@ bool dict_str_int_haskey(const dict_str_int& d, const m_str::str& key) {
 
 void dict_str_int_del(dict_str_int& d, const m_str::str& key) {
   require_created(d);
-  const std::int64_t h = m_str::joaat_hash_str(key);
-  dict_item** link = &d.hash_entries->heads[bucket_of(d, h)];
-  while (*link) {
-    dict_item* p = *link;
-    if (p->hash == h && m_str::equals(p->key, key)) {
-      *link = p->next;
-      delete p;
-      --d.dict_size;
-      return;
-    }
-    link = &p->next;
-  }
+  unlink_item(d, m_str::joaat_hash_str(key), [&](const m_str::str& k) { return m_str::equals(k, key); });
 }
 
 std::int32_t dict_str_int_size(const dict_str_int& d) { return static_cast<std::int32_t>(d.dict_size); }
@@ -171,8 +166,6 @@ void change_volume(dict_str_int& d, std::int32_t newsize) { relay<dict_str_int, 
 // ---- kx_dict_ivec_ivec --------------------------------------------------------
 
 namespace kx_dict_ivec_ivec {
-
-bucket_table::~bucket_table() { free_chains(*this); }
 
 std::int64_t joaat_hash(std::span<const std::int32_t> key) noexcept {
   std::uint32_t h = 0;
@@ -221,11 +214,7 @@ void dict_ivec_ivec_set(dict_ivec_ivec& d, std::span<const std::int32_t> key, st
     return;
   }
   grow_before_add(d);
-  auto* item = new dict_item{ivec(key.begin(), key.end()), ivec(val.begin(), val.end()), h, nullptr};
-  auto& head = d.hash_entries->heads[bucket_of(d, h)];
-  item->next = head;
-  head = item;
-  ++d.dict_size;
+  link_at_head(d, new dict_item{ivec(key.begin(), key.end()), ivec(val.begin(), val.end()), h, nullptr});
 }
 
 ivec dict_ivec_ivec_get(const dict_ivec_ivec& d, std::span<const std::int32_t> key,
@@ -253,18 +242,7 @@ bool dict_ivec_ivec_haskey(const dict_ivec_ivec& d, std::span<const std::int32_t
 
 void dict_ivec_ivec_del(dict_ivec_ivec& d, std::span<const std::int32_t> key) {
   require_created(d);
-  const std::int64_t h = joaat_hash(key);
-  dict_item** link = &d.hash_entries->heads[bucket_of(d, h)];
-  while (*link) {
-    dict_item* p = *link;
-    if (p->hash == h && key_equal(p->key, key)) {
-      *link = p->next;
-      delete p;
-      --d.dict_size;
-      return;
-    }
-    link = &p->next;
-  }
+  unlink_item(d, joaat_hash(key), [&](const ivec& k) { return key_equal(k, key); });
 }
 
 std::int32_t dict_ivec_ivec_size(const dict_ivec_ivec& d) { return static_cast<std::int32_t>(d.dict_size); }

@@ -24,6 +24,34 @@
 
 #include "solver/base/m_str.h"
 
+namespace kx_dict_detail {
+
+// Bucket heads of chained items (each with a `next` link); owns every item of
+// every chain.
+template <class Item>
+struct bucket_table {
+  std::vector<Item*> heads;
+  explicit bucket_table(std::size_t n) : heads(n, nullptr) {}
+  ~bucket_table() { free_chains(); }
+  bucket_table(const bucket_table&) = delete;
+  bucket_table& operator=(const bucket_table&) = delete;
+
+  // Deletes every item; the buckets stay, empty.
+  void free_chains() {
+    for (Item*& head : heads) {
+      Item* p = head;
+      while (p) {
+        Item* next = p->next;
+        delete p;
+        p = next;
+      }
+      head = nullptr;
+    }
+  }
+};
+
+}  // namespace kx_dict_detail
+
 namespace kx_dict_str_int {
 
 struct dict_item {
@@ -33,14 +61,7 @@ struct dict_item {
   dict_item* next = nullptr;
 };
 
-// Bucket heads; owns every item of every chain.
-struct bucket_table {
-  std::vector<dict_item*> heads;
-  explicit bucket_table(std::size_t n) : heads(n, nullptr) {}
-  ~bucket_table();
-  bucket_table(const bucket_table&) = delete;
-  bucket_table& operator=(const bucket_table&) = delete;
-};
+using bucket_table = kx_dict_detail::bucket_table<dict_item>;
 
 struct dict_str_int {
   std::shared_ptr<bucket_table> hash_entries;  // none before create and after destroy
@@ -92,13 +113,7 @@ struct dict_item {
   dict_item* next = nullptr;
 };
 
-struct bucket_table {
-  std::vector<dict_item*> heads;
-  explicit bucket_table(std::size_t n) : heads(n, nullptr) {}
-  ~bucket_table();
-  bucket_table(const bucket_table&) = delete;
-  bucket_table& operator=(const bucket_table&) = delete;
-};
+using bucket_table = kx_dict_detail::bucket_table<dict_item>;
 
 struct dict_ivec_ivec {
   std::shared_ptr<bucket_table> hash_entries;

@@ -63,6 +63,42 @@ void resize_storage(L& list, std::int32_t newsize, T empty) {
   list.list_p = std::move(fresh);
 }
 
+// The plain lists (integers, name pointers) share their checks and messages.
+template <class L>
+auto plain_get(const L& list, std::int32_t pos) {
+  require_created(list);
+  if (pos > list.list_size) rt::defect_stop("list_get out of bounds");
+  return (*list.list_p)[static_cast<std::size_t>(pos - 1)];
+}
+
+template <class L>
+auto plain_top(const L& list) {
+  require_created(list);
+  if (list.list_size == 0) rt::defect_stop("list out of bounds");
+  return (*list.list_p)[static_cast<std::size_t>(list.list_size - 1)];
+}
+
+template <class L, class T>
+void plain_set(L& list, T val, std::int32_t pos) {
+  require_created(list);
+  if (pos > list.list_size) rt::defect_stop("entry out of bounds");
+  (*list.list_p)[static_cast<std::size_t>(pos - 1)] = val;
+}
+
+template <class L, class T>
+void plain_insert(L& list, T val, std::int32_t pos) {
+  require_created(list);
+  if (pos > list.list_size + 1) rt::defect_stop("entry out of bounds");
+  insert_item(list, val, pos);
+}
+
+template <class L, class T>
+void plain_delete(L& list, std::int32_t pos, T empty) {
+  require_created(list);
+  if (pos > list.list_size) rt::defect_stop("entry out of bounds");
+  delete_item(list, pos, empty);
+}
+
 }  // namespace
 
 // ---- kx_list_str ------------------------------------------------------------
@@ -182,17 +218,9 @@ list_int create_list_int(std::int32_t volume, std::string_view lname) {
 std::int32_t list_int_size(const list_int& list) { return list.list_size; }
 std::int32_t list_int_volume(const list_int& list) { return capacity(list); }
 
-std::int32_t list_int_get(const list_int& list, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size) rt::defect_stop("list_get out of bounds");
-  return (*list.list_p)[static_cast<std::size_t>(pos - 1)];
-}
+std::int32_t list_int_get(const list_int& list, std::int32_t pos) { return plain_get(list, pos); }
 
-std::int32_t list_int_top(const list_int& list) {
-  require_created(list);
-  if (list.list_size == 0) rt::defect_stop("list out of bounds");
-  return (*list.list_p)[static_cast<std::size_t>(list.list_size - 1)];
-}
+std::int32_t list_int_top(const list_int& list) { return plain_top(list); }
 
 std::int32_t list_int_pop(list_int& list) {
   std::int32_t v = list_int_top(list);
@@ -200,28 +228,16 @@ std::int32_t list_int_pop(list_int& list) {
   return v;
 }
 
-void list_int_set(list_int& list, std::int32_t val, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size) rt::defect_stop("entry out of bounds");
-  (*list.list_p)[static_cast<std::size_t>(pos - 1)] = val;
-}
+void list_int_set(list_int& list, std::int32_t val, std::int32_t pos) { plain_set(list, val, pos); }
 
 void list_int_append(list_int& list, std::int32_t val) {
   require_created(list);
   append_item(list, val);
 }
 
-void list_int_insert(list_int& list, std::int32_t val, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size + 1) rt::defect_stop("entry out of bounds");
-  insert_item(list, val, pos);
-}
+void list_int_insert(list_int& list, std::int32_t val, std::int32_t pos) { plain_insert(list, val, pos); }
 
-void list_int_delete(list_int& list, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size) rt::defect_stop("entry out of bounds");
-  delete_item(list, pos, 0);
-}
+void list_int_delete(list_int& list, std::int32_t pos) { plain_delete(list, pos, std::int32_t{0}); }
 
 void list_int_clear(list_int& list) {
   if (list.list_p) list.list_size = 0;
@@ -257,17 +273,9 @@ list_ch32 create_list_ch32(std::int32_t volume, std::string_view lname) {
 
 std::int32_t list_ch32_size(const list_ch32& list) { return list.list_size; }
 
-name32* list_ch32_get(const list_ch32& list, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size) rt::defect_stop("list_get out of bounds");
-  return (*list.list_p)[static_cast<std::size_t>(pos - 1)];
-}
+name32* list_ch32_get(const list_ch32& list, std::int32_t pos) { return plain_get(list, pos); }
 
-name32* list_ch32_top(const list_ch32& list) {
-  require_created(list);
-  if (list.list_size == 0) rt::defect_stop("list out of bounds");
-  return (*list.list_p)[static_cast<std::size_t>(list.list_size - 1)];
-}
+name32* list_ch32_top(const list_ch32& list) { return plain_top(list); }
 
 name32* list_ch32_pop(list_ch32& list) {
   name32* v = list_ch32_top(list);
@@ -276,28 +284,16 @@ name32* list_ch32_pop(list_ch32& list) {
   return v;
 }
 
-void list_ch32_set(list_ch32& list, name32* val, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size) rt::defect_stop("entry out of bounds");
-  (*list.list_p)[static_cast<std::size_t>(pos - 1)] = val;
-}
+void list_ch32_set(list_ch32& list, name32* val, std::int32_t pos) { plain_set(list, val, pos); }
 
 void list_ch32_append(list_ch32& list, name32* val) {
   require_created(list);
   append_item(list, val);
 }
 
-void list_ch32_insert(list_ch32& list, name32* val, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size + 1) rt::defect_stop("entry out of bounds");
-  insert_item(list, val, pos);
-}
+void list_ch32_insert(list_ch32& list, name32* val, std::int32_t pos) { plain_insert(list, val, pos); }
 
-void list_ch32_delete(list_ch32& list, std::int32_t pos) {
-  require_created(list);
-  if (pos > list.list_size) rt::defect_stop("entry out of bounds");
-  delete_item(list, pos, static_cast<name32*>(nullptr));
-}
+void list_ch32_delete(list_ch32& list, std::int32_t pos) { plain_delete(list, pos, static_cast<name32*>(nullptr)); }
 
 void list_ch32_clear(list_ch32& list) {
   if (!list.list_p) return;

@@ -3,13 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "solver/base/error_return.h"
+#include "solver/base/dates.h"
 #include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_list.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/support_contact.h"
+#include "solver/base/termination_types.h"
+#include "solver/base/unit_io.h"
+#include "solver/base/error_return.h"
+#include "solver/runctl/alloc_reports.h"
+#include "solver/runctl/arith_problems.h"
+#include "solver/runctl/har_link.h"
+#include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
 
 namespace termination {
@@ -17,11 +29,18 @@ namespace {
 
 void out(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
+bool starts_e(std::string_view s) { return !s.empty() && s[0] == 'E'; }
+
 int exit_code(std::string_view end_message) {
   if (kxbas1_variables::state.kxinternalerroroccurred) return rt::kExitInternal;
   if (end_message.substr(0, 2) == "E2") return rt::kExitError2;
-  if (!end_message.empty() && end_message[0] == 'E') return rt::kExitError;
+  if (starts_e(end_message)) return rt::kExitError;
   return rt::kExitOk;
+}
+
+bool unit_open(std::int32_t unit) {
+  rt::unit_info info;
+  return unit > 0 && rt::inquire_unit(unit, info).ok() && info.opened;
 }
 
 // The summary of the warnings counted during the run.
@@ -55,13 +74,179 @@ void warnings_summary(std::string_view end_message) {
   }
 }
 
+// The report of arithmetic problems left over at the end and of those met
+// during the run.
+void arithmetic_summary(std::string& msg, rt::text_ref errmes) {
+  auto& v = kxbas1_variables::state;
+  bool isprob = false;
+  rt::ftext<78> prbdsc;
+  rt::errmes_t qerr;
+  kxaprb(true, isprob, prbdsc, qerr);
+  auto replace = [&](std::string_view m) {
+    if (starts_e(msg)) return;
+    if (errmes.size() > 0) errmes = m;
+    msg = errmes.str();
+  };
+  if (isprob) {
+    if (v.arithmeticproblemfatal) {
+      out("%% Have encountered the arithmetic problem:");
+      out(prbdsc.trimmed());
+      replace("E-Arithmetic problem");
+    } else {
+      out("%%WARNING. Have encountered the arithmetic problem:");
+      out(prbdsc.trimmed());
+      replace("W-Arithmetic problem");
+    }
+  }
+  std::int32_t n = v.numberarithmeticproblemsfound;
+  if (!v.arithmeticproblemfatal && n > 0) {
+    out(" ");
+    out(" %%WARNING. There have been " + std::to_string(n) + " arithmetic problems.");
+    if (n <= 20) {
+      out(" Search for \"arithmetic problem\" in your LOG file to see them.");
+    } else {
+      out(" Search for \"arithmetic problem\" in your LOG file");
+      out("  to see the first " + std::to_string(20) + " of these.");
+    }
+    if (!starts_e(msg)) {
+      kxwrn("in", 1);
+      replace("W-Have been arithmetic problems");
+    }
+  }
+}
+
+// The files to delete at the end of a run without (`ok`) or with an error.
+void end_of_run_deletion(bool ok, const std::string& msg) {
+  bool dfro = false;
+  std::int32_t un = 0;
+  rt::ftext<512> name;
+  rt::errmes_t qerr;
+  kxdfro(ok ? "?o" : "?e", dfro, un, name, qerr);
+  if (!dfro) return;
+  bool remove = ok ? !starts_e(msg) : starts_e(msg);
+  if (remove) {
+    out(" ");
+    out(ok ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
+    out("(Specified file is " + std::string(name.trimmed()));
+  }
+  if (!unit_open(un)) return;
+  rt::errmes_t cerr;
+  clseq(un, remove ? "delete" : "keep", cerr);
+}
+
+void report_closing_lines(std::int32_t rptun, const std::string& msg) {
+  auto& v = kxbas1_variables::state;
+  auto line = [&](std::string_view l) { kx_output::kx_to_out_1('f', rptun, l); };
+  if (v.programfullpathnameknown) {
+    line("Full path name of EXE known = yes");
+    line("Full path name of EXE = " + std::string(v.programfullpathname.trimmed()));
+  } else {
+    line("Full path name of EXE known = no");
+  }
+  if (v.currentdirectoryknown) {
+    line("Current directory known = yes");
+    line("CurrentDirectory = " + std::string(v.currentdirectory.trimmed()));
+  } else {
+    line("Current directory known = no");
+  }
+  line(v.kxinternalerroroccurred ? "Internal error = yes" : "Internal error = no");
+  if (starts_e(msg)) {
+    line("Status = error");
+    line("Error = " + std::string(rt::trim(msg)));
+  } else {
+    line("Status = ok");
+  }
+}
+
+// A servant tells its master that it has finished, also after an error.
+// A failure while already stopping after such a failure is not raised again.
+void write_servant_finished_file(const std::string& msg) {
+  static bool writing = false;
+  if (writing) return;
+  writing = true;
+  rt::errmes_t uerr;
+  std::int32_t un = 0;
+  kxuni2("new", un, std::string_view("SLFIN "), uerr);
+  bool ok = false;
+  rt::errmes_t oerr;
+  opflpn(un, mslave::state.thisslavefinishedfile.trimmed(), "new", "formatted", ok, oerr);
+  if (!ok) {
+    if (!starts_e(msg)) error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", kError);
+    writing = false;
+    return;
+  }
+  if (auto st = rt::write_line(un, "Finished"); !st.ok()) error_stop("WriteSlaveFinishFile", msg, kWriteError, st.code, un);
+  rt::errmes_t cerr;
+  clseq(un, "keep", cerr);
+  kxunit("end", un, cerr);
+  writing = false;
+}
+
+// A servant's fatal error goes into its master-stop file, which the master
+// watches. The multi-step driver may install its own version in
+// `hooks.ngcmsf`; this one is what the file layer alone can do.
+void pass_error_to_master(const std::string& working) {
+  rt::errmes_t uerr;
+  std::int32_t un = 0;
+  kxuni2("new", un, std::string_view("MASTSF"), uerr);
+  bool ok = false;
+  rt::errmes_t oerr;
+  opflpn(un, mslave::state.thisslave_masterstopfile.trimmed(), "new", "formatted", ok, oerr);
+  if (ok) {
+    if (auto st = rt::write_line(un, rt::trim(working)); !st.ok()) {
+      error_stop("NGCMSF", working, kWriteError, st.code, un);
+      return;
+    }
+    rt::errmes_t cerr;
+    clseq(un, "keep", cerr);
+  }
+  kxunit("end", un, uerr);
+}
+
 }  // namespace
 
 void kxstop(rt::text_ref errmes) {
-  const std::string end_message(errmes.view());
-  rt::errmes_t qerr(end_message);
+  std::string msg(errmes.view());
+  // A failure while stopping may stop again (closing a file of the run can
+  // report through the error stop): the inner stop ends the run at once.
+  static int depth = 0;
+  struct depth_guard {
+    depth_guard() { ++depth; }
+    ~depth_guard() { --depth; }
+  } guard;
+  if (depth > 1) rt::end_process(exit_code(msg));
 
-  // The summary reaches the terminal too when the log has it alone.
+  // 1-3: duplicate headers and arithmetic problems may turn the end into a warning.
+  rt::errmes_t dup(msg);
+  har_link::duplicate_headers_at_end(dup);
+  if (rt::len_trim(msg) == 0 && rt::len_trim(dup) > 0) {
+    if (errmes.size() > 0) errmes = dup.view();
+    msg = errmes.str();
+  }
+  arithmetic_summary(msg, errmes);
+
+  rt::errmes_t qerr(msg.substr(0, std::min<std::size_t>(msg.size(), 70)));
+  // 4-5: the Stored-input file and the file of stored inputs.
+  char issti = 'n';
+  std::int32_t stiun = 0;
+  kxsti(issti, stiun, qerr);
+  if (issti != 'n' && unit_open(stiun)) {
+    rt::errmes_t cerr;
+    clseq(stiun, "keep", cerr);
+  }
+  bool sif = false;
+  std::int32_t sifun = 0;
+  kxsif(sif, sifun, qerr);
+  if (sif && unit_open(sifun)) {
+    rt::errmes_t cerr;
+    kxiefn(0, sifun, "Inputs are stored on file", cerr);
+    clseq(sifun, "keep", cerr);
+  }
+  // 6-7: files chosen for deletion at the end.
+  end_of_run_deletion(true, msg);
+  end_of_run_deletion(false, msg);
+
+  // 8: the summary reaches the terminal too when the log has it alone.
   char logch = 'n';
   std::int32_t logun = 0;
   bool silent = false;
@@ -69,14 +254,68 @@ void kxstop(rt::text_ref errmes) {
   kxsil(silent, qerr);
   if (!silent && logch == 'l') kxslog(true, logun, "b", qerr);
 
+  // 9-11: completion and warnings.
   out(" ");
-  if (!end_message.empty() && end_message[0] == 'E') out(" (The program terminated with an error.)");
+  if (starts_e(msg)) out(" (The program terminated with an error.)");
   else out(" (The program has completed without error.)");
-  warnings_summary(end_message);
+  warnings_summary(msg);
   if (warning_count.hash_entries) kx_dict_str_int::dict_str_int_destroy(warning_count);
   warning_count = {};
 
-  rt::end_process(exit_code(end_message));
+  // 12: converted copies go.
+  for (std::int32_t i = 1; i <= kxbas1_variables::kNumUnits; ++i) {
+    const auto& s = kxbas1_variables::units.slot(i);
+    if (s.istempcopyopen == 'y' && unit_open(s.kxunitnumber)) {
+      rt::errmes_t cerr;
+      clseq(s.kxunitnumber, "delete", cerr);
+    }
+  }
+
+  // 13: elapsed time (and its report-file line).
+  {
+    auto& v = kxbas1_variables::state;
+    rt::errmes_t terr;
+    kxrelaps(" Total elapsed time is:", " ", " ", " ", v.runstartyear, v.runstartdayno, v.runstartsecondsno, terr);
+  }
+
+  // 14: the log ends with the time of the end.
+  if (logch == 'l' || logch == 'b') {
+    rt::errmes_t lerr;
+    kxslog(false, logun, "b", lerr);
+    if (!silent) kxiefn(0, logun, "Output has also been written to log file", lerr);
+    rt::ftext<75> tmdate;
+    kxtdc(tmdate, lerr);
+    if (unit_open(logun)) {
+      kx_output::kx_to_out_1('f', logun, "");
+      std::string ended = " This run ended " + std::string(tmdate.trimmed());
+      kx_output::kx_to_out_1('f', logun, ended.substr(0, 75));
+    }
+    if (unit_open(logun)) clseq(logun, "keep", lerr);
+  }
+
+  // 15: the report file's closing lines.
+  bool isrpt = false;
+  std::int32_t rptun = 0;
+  kxrpt(isrpt, rptun, qerr);
+  if (isrpt && unit_open(rptun)) {
+    report_closing_lines(rptun, msg);
+    rt::errmes_t cerr;
+    clseq(rptun, "keep", cerr);
+  }
+
+  // 16: every file still registered is closed and kept.
+  std::vector<std::int32_t> still;
+  for (auto* e = termination_types::state.ft_start.get(); e; e = e->next.get()) still.push_back(e->unit_nr);
+  for (std::int32_t un : still) {
+    if (!unit_open(un)) continue;
+    rt::errmes_t cerr;
+    clfile(un, "keep", cerr);
+  }
+
+  // 17: a servant tells its master.
+  if (mslave::state.isslave) write_servant_finished_file(msg);
+
+  rt::end_process(exit_code(msg));
 }
 
 void print_original_err_format(std::string_view caller, std::string_view message) {
@@ -86,7 +325,7 @@ void print_original_err_format(std::string_view caller, std::string_view message
 }
 
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
-                std::optional<std::int32_t>, std::optional<std::int32_t>) {
+                std::optional<std::int32_t> iostatus, std::optional<std::int32_t> unit_nr) {
   kxsstp(true);
 
   // The working message: "E-" in front unless it begins with "E", leading
@@ -95,29 +334,106 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   std::string_view body = errmes;
   std::size_t lead = 0;
   while (lead < body.size() && body[lead] == ' ') ++lead;
-  if (!(!errmes.empty() && errmes[0] == 'E')) working = "E-";
+  if (!starts_e(errmes)) working = "E-";
   working.append(body.substr(lead));
   working.resize(errmes.size() + 6, ' ');
 
+  // The error-handling tags, most recent first.
+  bool ignored = false;
+  auto& tags = termination_types::state.extra_output;
+  if (tags.list_p) {
+    for (std::int32_t k = kx_list_str::list_str_size(tags); k >= 1; --k) {
+      std::string tag(kx_list_str::list_str_get(tags, k).view());
+      tag.resize(30, ' ');
+      if (rt::text_equal(tag, "IsSlave")) {
+        if (hooks.ngcmsf) hooks.ngcmsf("fatal", working);
+        else pass_error_to_master(working);
+      } else if (rt::text_equal(tag, "ngfven1clos")) {
+        out("\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
+        ignored = true;
+      } else if (rt::text_equal(tag, "ngfveqb1_sing")) {
+        if (working.find("LHS") != std::string::npos) {
+          print_original_err_format("NGSIM", working);
+          ignored = true;
+        }
+      }
+    }
+  }
+  if (ignored) return;
+
+  // The report of this kind of error.
+  rt::errmes_t werr(working.substr(0, 70));
+  std::int32_t ios = iostatus.value_or(0);
+  std::int32_t un = unit_nr.value_or(0);
   switch (error_type) {
-    case kInternalError:
+    case kInternalError: {
       kxpger(0, working);
+      std::int32_t infun = hooks.information_unit ? hooks.information_unit() : 0;
+      if (infun != 0 && unit_open(infun)) kxpger(infun, working);
       break;
+    }
     case kUnexpectedInput: {
       bool recovery = false;
       rt::errmes_t qerr;
       kxrec(recovery, qerr);
       if (recovery) return;
-      working = "E-Unexpected input in non-recovery mode";
-      working.resize(errmes.size() + 6 > working.size() ? errmes.size() + 6 : working.size(), ' ');
+      std::string repl = "E-Unexpected input in non-recovery mode";
+      repl.resize(std::max(working.size(), repl.size()), ' ');
+      working = repl;
       break;
     }
-    default:
-      break;
+    case kInternalWriteError: kxiwer(ios, werr); break;
+    case kEndOfFile: kxeofe(un, werr); break;
+    case kWriteError: kxwerr(un, ios, werr); break;
+    case kReadError: kxrerr(un, ios, werr); break;
+    case kAllocationError: kxaerr(ios, werr); break;
+    case kDeallocationError: kxderr(ios, werr); break;
+    default: break;
+  }
+
+  // The end of the run handles its own files; every other registered file
+  // is closed now, kept or deleted as registered.
+  {
+    rt::errmes_t qerr(working.substr(0, 70));
+    auto take_off = [&](bool in_use, std::int32_t unit) {
+      if (in_use) termination_types::delete_file_handle(unit);
+    };
+    char issti = 'n';
+    std::int32_t stiun = 0;
+    kxsti(issti, stiun, qerr);
+    take_off(issti != 'n', stiun);
+    for (std::string_view a : {"?o", "?e"}) {
+      bool dfro = false;
+      std::int32_t dun = 0;
+      rt::ftext<512> name;
+      kxdfro(a, dfro, dun, name, qerr);
+      take_off(dfro, dun);
+    }
+    char logch = 'n';
+    std::int32_t logun = 0;
+    kxlog(logch, logun, qerr);
+    take_off(logch != 'n', logun);
+    bool isrpt = false;
+    std::int32_t rptun = 0;
+    kxrpt(isrpt, rptun, qerr);
+    take_off(isrpt, rptun);
+    bool sif = false;
+    std::int32_t sifun = 0;
+    kxsif(sif, sifun, qerr);
+    take_off(sif, sifun);
+
+    std::vector<std::pair<std::int32_t, std::string>> entries;
+    for (auto* e = termination_types::state.ft_start.get(); e; e = e->next.get())
+      entries.emplace_back(e->unit_nr, std::string(e->faction.trimmed()));
+    for (const auto& [unit, action] : entries) {
+      rt::errmes_t cerr(working.substr(0, 70));
+      if (action == "keep") clfile(unit, "keep", cerr);
+      else if (action == "delete") clfile(unit, "delete", cerr);
+    }
   }
 
   print_original_err_format(caller, working);
-  kxstop(working);
+  kxstop(rt::text_ref(working));
 }
 
 }  // namespace termination

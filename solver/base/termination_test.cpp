@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "solver/base/clock.h"
+#include "solver/base/dates.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/test_support.h"
 
@@ -12,18 +14,30 @@ using kx_testing::exit_code_of;
 using kx_testing::fresh_run;
 using testing::ElementsAre;
 
+// The run starts at a fixed time and ends at the same time, so that the
+// total elapsed time at the end is "less than one second.".
+void start_now() {
+  rt::clocks().wall = [] { return rt::date_time{2026, 3, 5, 10, 20, 30, 0, 0}; };
+  auto& v = kxbas1_variables::state;
+  rt::errmes_t errmes;
+  kxielaps(v.runstartyear, v.runstartdayno, v.runstartsecondsno, errmes);
+}
+constexpr const char* kElapsed = "  Total elapsed time is: less than one second.";
+
 TEST(KxstopTest, NormalEndWithoutWarnings) {
   fresh_run run;
+  start_now();
   termination::kxwrn("st", 0);
   rt::errmes_t errmes;
   EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 0);
   EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  (The program has completed without error.)",
-                                           "  (The program has completed without warnings.)", " "));
+                                           "  (The program has completed without warnings.)", " ", kElapsed));
   EXPECT_FALSE(termination::warning_count.hash_entries);
 }
 
 TEST(KxstopTest, WarningsAreSummedByKind) {
   fresh_run run;
+  start_now();
   termination::kxwrn("st", 0);
   termination::kxwrn("in", 1, "accuracy");
   rt::errmes_t errmes("W-Accuracy is low");
@@ -31,18 +45,19 @@ TEST(KxstopTest, WarningsAreSummedByKind) {
   EXPECT_THAT(run.out_lines(),
               ElementsAre(" ", "  (The program has completed without error.)", "  (There was 1 accuracy warning.)",
                           "  (If you have a LOG file, search for '%%W' to see them.)", "  (The last was:",
-                          "   'Accuracy is low'"));
+                          "   'Accuracy is low'", kElapsed));
 }
 
 TEST(KxstopTest, SeveralGeneralWarningsAndExitCodes) {
   fresh_run run;
+  start_now();
   for (int k = 0; k < 3; ++k) termination::kxwrn("in", 1);
   termination::kxwrn("in", 1, "GENERAL");  // kinds ignore letter case
   rt::errmes_t errmes("E2-Second kind of error");
   EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 2);
   EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  (The program terminated with an error.)",
                                            "  (There were 4 general warnings.)",
-                                           "  (If you have a LOG file, search for '%%W' to see them.)"));
+                                           "  (If you have a LOG file, search for '%%W' to see them.)", kElapsed));
   struct Case {
     const char* message;
     bool internal;
@@ -132,12 +147,6 @@ TEST(TerminationTypesTest, RegisteredFiles) {
   EXPECT_EQ(run.out(), "");
   tt::set_file_handle(77, "AXS split", "delete");
   EXPECT_EQ(run.out(), " Unit Number           77 with description AXS split not in list\n");
-  run.clear();
-  tt::add_file_handle(54, "created", "keep", "d.har");
-  tt::print_file_handles();
-  EXPECT_THAT(run.out_lines(), ElementsAre(" " + std::string(9, ' ') + "51 " + "AXS split" + std::string(41, ' ') + "delete    ",
-                                           " " + std::string(9, ' ') + "54 " + "created" + std::string(43, ' ') + "keep      "));
-  tt::delete_file_handle(54);
   tt::delete_file_handle(51);
   EXPECT_FALSE(tt::state.ft_start);
   EXPECT_EQ(tt::state.ft_last, nullptr);

@@ -152,7 +152,7 @@ TEST_F(RunDemoTest, StoredInputRunningOutStops) {
 
 // The closing lines of the report file come with the orderly stop of the
 // file layer. The orchestrator reads "Status" to tell how the run ended.
-TEST_F(RunDemoTest, DISABLED_ReportFileTellsHowTheRunEnded) {
+TEST_F(RunDemoTest, ReportFileTellsHowTheRunEnded) {
   struct Case {
     std::string answers;
     int exit_code;

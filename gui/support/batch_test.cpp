@@ -163,6 +163,10 @@ TEST_F(BatchTest, CommandProcessorIsFoundBesideTheProgram) {
   std::string folder = fs::path(KX_CMDPROC).parent_path().string();
   EXPECT_TRUE(kxutil::SetCommandProcessor(folder));
   EXPECT_EQ(kxutil::CommandProcessor(), folder + "/kxcmd");
+  unsetenv("COMSPEC");
+  std::string sibling = fs::path(folder).parent_path().string() + "/dravolin";  // the build tree's layout
+  EXPECT_TRUE(kxutil::SetCommandProcessor(sibling));
+  EXPECT_EQ(kxutil::CommandProcessor(), folder + "/kxcmd");
 }
 
 }  // namespace

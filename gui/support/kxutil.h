@@ -81,7 +81,8 @@ std::string GetNextTempName(const std::string& AFolder, const std::string& AExt,
 // The command processor's program: COMSPEC, trimmed.
 std::string CommandProcessor();
 // Points COMSPEC at the project's command processor "kxcmd" in the given
-// folder (the orchestrator's own), when it is there; true when set.
+// folder (the orchestrator's own) or, in the build tree, in the folder
+// "kxcmd" beside it; true when set.
 bool SetCommandProcessor(const std::string& AProgramFolder);
 
 // ---- File operations, temporary files and file identity (kxutil_files.cpp) ----------

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 
 #include "gui/support/commonfunc.h"
 #include "gui/support/kxsysutils_fileio.h"
@@ -107,9 +108,14 @@ std::string CommandProcessor() {
 }
 
 bool SetCommandProcessor(const std::string& AProgramFolder) {
-  std::string p = kxsysutils::JoinPath({AProgramFolder, "kxcmd"});
-  if (!kxsysutils::FileExists(p)) return false;
-  return setenv("COMSPEC", p.c_str(), 1) == 0;
+  if (AProgramFolder.empty()) return false;
+  // Beside the program when installed; in the build tree each program has a
+  // folder of its own next to kxcmd's.
+  for (const char* rel : {"kxcmd", "../kxcmd/kxcmd"}) {
+    std::string p = (std::filesystem::path(AProgramFolder) / rel).lexically_normal().string();
+    if (kxsysutils::FileExists(p)) return setenv("COMSPEC", p.c_str(), 1) == 0;
+  }
+  return false;
 }
 
 }  // namespace kxutil

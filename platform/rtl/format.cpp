@@ -213,20 +213,25 @@ namespace {
   throw EConvertError("No argument for format '" + std::string(fmt) + "'");
 }
 
+// A Variant argument converted by `get`; false for an empty or null one and
+// for one that does not convert.
+template <class T, class Get>
+bool var_arg(const FmtArg& a, T& v, Get get) {
+  const Variant& var = a.as_var();
+  if (var.VarType() == varEmpty || var.VarType() == varNull) return false;
+  try {
+    v = get(var);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
 bool arg_int(const FmtArg& a, std::int64_t& v) {
   switch (a.kind()) {
     case FmtArg::Kind::Int: v = a.as_int(); return true;
     case FmtArg::Kind::UInt: v = static_cast<std::int64_t>(a.as_uint()); return true;
-    case FmtArg::Kind::Var: {
-      const Variant& var = a.as_var();
-      if (var.VarType() == varEmpty || var.VarType() == varNull) return false;
-      try {
-        v = var.AsInt64();
-      } catch (const Exception&) {
-        return false;
-      }
-      return true;
-    }
+    case FmtArg::Kind::Var: return var_arg(a, v, [](const Variant& var) { return var.AsInt64(); });
     default: return false;
   }
 }
@@ -234,16 +239,7 @@ bool arg_int(const FmtArg& a, std::int64_t& v) {
 bool arg_float(const FmtArg& a, double& v) {
   switch (a.kind()) {
     case FmtArg::Kind::Float: v = a.as_float(); return true;
-    case FmtArg::Kind::Var: {
-      const Variant& var = a.as_var();
-      if (var.VarType() == varEmpty || var.VarType() == varNull) return false;
-      try {
-        v = var.AsDouble();
-      } catch (const Exception&) {
-        return false;
-      }
-      return true;
-    }
+    case FmtArg::Kind::Var: return var_arg(a, v, [](const Variant& var) { return var.AsDouble(); });
     default: return false;
   }
 }

@@ -168,16 +168,7 @@ void change_volume(dict_str_int& d, std::int32_t newsize) { relay<dict_str_int, 
 namespace kx_dict_ivec_ivec {
 
 std::int64_t joaat_hash(std::span<const std::int32_t> key) noexcept {
-  std::uint32_t h = 0;
-  for (std::int32_t e : key) {
-    h += static_cast<std::uint32_t>(e);
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return static_cast<std::int64_t>(h);
+  return m_str::joaat_hash_of(key, [](std::int32_t e) { return e; });
 }
 
 namespace {

@@ -279,16 +279,7 @@ std::int32_t ilen_str_vec(std::span<const str> v) noexcept {
 std::int32_t ilen_trim(const str& s) noexcept { return static_cast<std::int32_t>(rt::len_trim(s.view())); }
 
 std::int64_t joaat_hash_str(const str& key) noexcept {
-  std::uint32_t h = 0;
-  for (char c : key.view()) {
-    h += static_cast<std::uint32_t>(lower_map[uc(c)]);
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return static_cast<std::int64_t>(h);
+  return joaat_hash_of(key.view(), [](char c) { return lower_map[uc(c)]; });
 }
 
 // ---- Transformations ------------------------------------------------------

@@ -173,6 +173,21 @@ std::int32_t ilen_trim(const str& s) noexcept;
 inline std::string s2c(const str& s) { return s.chars(); }
 // Jenkins one-at-a-time hash of the case-folded characters, 0..4294967295.
 std::int64_t joaat_hash_str(const str& key) noexcept;
+// The one-at-a-time mixing over any sequence; `unit(e)` gives the value of
+// each element that is mixed in, taken as an unsigned 32-bit number.
+template <class Range, class Unit>
+std::int64_t joaat_hash_of(const Range& elems, Unit unit) noexcept {
+  std::uint32_t h = 0;
+  for (const auto& e : elems) {
+    h += static_cast<std::uint32_t>(unit(e));
+    h += h << 10;
+    h ^= h >> 6;
+  }
+  h += h << 3;
+  h ^= h >> 11;
+  h += h << 15;
+  return static_cast<std::int64_t>(h);
+}
 
 // ---- Transformations ------------------------------------------------------
 

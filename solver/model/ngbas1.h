@@ -4,11 +4,25 @@
 // whose rank equals the coefficient's number of dimensions at its array.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
 
 namespace ngbas1 {
+
+// Command-file parameters from the command line ("-p0=" .. "-p9=") and the
+// new Command file of "-newcmf=", set by the main program before the
+// Command file is read.
+// Indexed 0 to 9 like the options.
+inline std::array<rt::ftext<512>, 10> cmfparam;
+inline std::array<bool, 10> cmfparamset{};
+inline std::array<std::int32_t, 10> lencmfparam{};
+inline bool newcmfsetcommandline = false;
+inline rt::ftext<512> newcmfnamecommandline;
+// 1 when the substituted lines were written to the new Command file.
+inline std::int32_t newcmffilewritten = 0;
 
 struct tpcsvcrpointers {
   rt::farray_view<float, 1> prvalues1;

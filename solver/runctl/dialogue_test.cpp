@@ -131,6 +131,24 @@ TEST_F(DialogueTest, CompleteStoredInputThatRunsOut) {
   EXPECT_EQ(errmes_.trimmed(), "E--END OF FILE DURING READ");
 }
 
+TEST_F(DialogueTest, IncompleteStoredInputIsCompletedFromTheTerminal) {
+  std::istringstream terminal("typed\n");
+  dialogue::state.terminal = &terminal;
+  stored_input("from file\n", 'a');
+  EXPECT_EQ(answer(), "from file");
+  EXPECT_EQ(answer(), "typed");
+  char issti = '?';
+  std::int32_t un = 0;
+  kxsti(issti, un, errmes_.ref());
+  EXPECT_EQ(issti, 'n');
+  EXPECT_TRUE(wrote("   Please respond to the previous prompt and to all that follow.")) << run_.out();
+  (void)rt::close_unit(kStiUnit);
+  std::ifstream in(dir_ / "answers.sti");
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_EQ(all.str(), "from file\ntyped\n");
+}
+
 TEST_F(DialogueTest, FileReadsAreNotCheckedOrEchoed) {
   const fs::path p = dir_ / "data.txt";
   { std::ofstream(p) << "x\x01y ! c\n"; }

@@ -7,26 +7,13 @@
 #include <fstream>
 
 #include "gui/support/kxutil.h"
+#include "platform/system/test_env_guard.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct EnvGuard {
-  std::string name, old;
-  bool had;
-  EnvGuard(const std::string& n, const char* value) : name(n) {
-    const char* o = std::getenv(n.c_str());
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) setenv(n.c_str(), value, 1);
-    else unsetenv(n.c_str());
-  }
-  ~EnvGuard() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
+using plat::testing::EnvGuard;
 
 struct EnvTest : ::testing::Test {
   fs::path dir;

@@ -9,27 +9,14 @@
 
 #include "gui/support/kxsysutils_callbacks.h"
 #include "platform/system/system.h"
+#include "platform/system/test_env_guard.h"
 
 namespace fs = std::filesystem;
 using namespace locdirs;
 
 namespace {
 
-struct EnvGuard {
-  std::string name, old;
-  bool had;
-  EnvGuard(const std::string& n, const char* value) : name(n) {
-    const char* o = std::getenv(n.c_str());
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) setenv(n.c_str(), value, 1);
-    else unsetenv(n.c_str());
-  }
-  ~EnvGuard() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
+using plat::testing::EnvGuard;
 
 struct LocdirsTest : ::testing::Test {
   fs::path dir;

@@ -1,4 +1,5 @@
 #include "platform/system/system.h"
+#include "platform/system/test_env_guard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,23 +13,7 @@ using namespace plat::sys;
 
 namespace {
 
-// Sets an environment variable for the length of a test.
-struct EnvGuard {
-  std::string name;
-  std::string old;
-  bool had;
-  EnvGuard(const std::string& n, const char* value) : name(n) {
-    const char* o = std::getenv(n.c_str());
-    had = o != nullptr;
-    if (had) old = o;
-    if (value) setenv(n.c_str(), value, 1);
-    else unsetenv(n.c_str());
-  }
-  ~EnvGuard() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
+using plat::testing::EnvGuard;
 
 struct SystemTest : ::testing::Test {
   fs::path dir;

@@ -140,6 +140,28 @@ void read_record(std::int32_t unit, std::vector<std::byte>& content, std::size_t
   if (!st.ok() || trail != len || content.size() < nblanks) content.clear();
 }
 
+void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
+                      std::string_view routine, std::int32_t line) {
+  len = 0;
+  if (!lead_length(unit, len, routine, line)) return;
+  if (static_cast<std::size_t>(len) < head.size()) {
+    damaged(routine, "record too short");
+    return;
+  }
+  rt::unit_info info;
+  (void)rt::inquire_unit(unit, info);
+  auto st = head.empty() ? rt::io_status{} : rt::stream_read(unit, head);
+  std::int32_t trail = -1;
+  if (st.ok())
+    st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), info.position + len);
+  std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
+  rweh::check_read(routine, line, st.code, len, trail, field);
+}
+
+void position_at(std::int32_t unit, std::int64_t pos) {
+  if (!rt::stream_read(unit, {}, pos).ok()) (void)rt::stream_write(unit, {}, pos);
+}
+
 void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line) {
   std::int32_t len = 0;
   if (!lead_length(unit, len, routine, line)) return;

@@ -104,6 +104,17 @@ void read_record(std::int32_t unit, std::vector<std::byte>& content, std::size_t
 // false at the end of the file.
 bool peek_length(std::int32_t unit, std::int32_t& length);
 
+// Reads the record at the unit's position in part: its leading length into
+// `len`, the first head.size() bytes of its content into `head` (a shorter
+// record is damaged), then its trailing length, which must agree, and the
+// blank field of `nblanks` bytes. Leaves the unit after the record, so a
+// walk over large data records reads a few bytes of each.
+void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
+                      std::string_view routine, std::int32_t line);
+
+// Positions the unit at the 1-based byte position `pos`.
+void position_at(std::int32_t unit, std::int64_t pos);
+
 // Moves over the record at the unit's position after checking that its
 // length is sound and its trailing length agrees.
 void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line);

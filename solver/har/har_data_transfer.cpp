@@ -8,16 +8,7 @@
 namespace har_data_transfer {
 
 namespace rweh = read_write_error_handler;
-
-void damaged(std::string_view routine, std::string_view what) {
-  std::string msg = "E-Damaged Header Array file ";
-  msg += rweh::state.filename.view();
-  msg += " at header ";
-  msg += rweh::state.headname.view();
-  msg += ": ";
-  msg += what;
-  termination::error_stop(routine, msg, termination::kError);
-}
+using har_records::damaged;
 
 bool run_in_container(std::int64_t offset, std::int64_t len, std::int64_t size, std::string_view routine) {
   if (offset >= 1 && len >= 0 && offset - 1 <= size && len <= size - (offset - 1)) return true;

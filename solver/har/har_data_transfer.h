@@ -119,10 +119,6 @@ struct word_to_logical {
 
 // ---- Shared services ------------------------------------------------------
 
-// A data block that contradicts itself or the container: stops the run with
-// 15500 naming the file and header of the current read.
-void damaged(std::string_view routine, std::string_view what);
-
 // The run of `len` positions from `offset` lies in a container of `size`
 // elements; otherwise the iterator and its container disagree, an internal
 // error (15300).

@@ -389,7 +389,9 @@ TEST(NgopcfTest, OneStatementEach) {
     SCOPED_TRACE(c.name);
     option_run r;
     EXPECT_EQ(r.run(c.lines), -1) << r.out();
-    if (!c.line.empty()) EXPECT_THAT(r.said(), Contains(c.line)) << r.out();
+    if (!c.line.empty()) {
+      EXPECT_THAT(r.said(), Contains(c.line)) << r.out();
+    }
     EXPECT_TRUE(c.holds(r.a)) << r.out();
   }
 }

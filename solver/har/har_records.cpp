@@ -25,8 +25,21 @@ std::int32_t setting_of(std::string_view key) {
   return v;
 }
 
-// A record whose contents contradict themselves or the header: the file is
-// damaged. Names the file and header of the current read.
+std::string_view blank_field(const std::vector<std::byte>& content, std::size_t nblanks) {
+  return {reinterpret_cast<const char*>(content.data()), std::min(nblanks, content.size())};
+}
+
+std::string_view v_text(const std::vector<std::byte>& rec, std::size_t off, std::size_t n) {
+  return {reinterpret_cast<const char*>(rec.data()) + off, n};
+}
+
+template <class T>
+constexpr std::int64_t width_of() {
+  return static_cast<std::int64_t>(sizeof(T));
+}
+
+}  // namespace
+
 void damaged(std::string_view routine, std::string_view what) {
   std::string msg = "E-Damaged Header Array file ";
   msg += rweh::state.filename.view();
@@ -36,17 +49,6 @@ void damaged(std::string_view routine, std::string_view what) {
   msg += what;
   termination::error_stop(routine, msg, termination::kError);
 }
-
-std::string_view blank_field(const std::vector<std::byte>& content, std::size_t nblanks) {
-  return {reinterpret_cast<const char*>(content.data()), std::min(nblanks, content.size())};
-}
-
-template <class T>
-constexpr std::int64_t width_of() {
-  return static_cast<std::int64_t>(sizeof(T));
-}
-
-}  // namespace
 
 std::int32_t real_setting() { return setting_of("mmrlr"); }
 std::int32_t integer_setting() { return setting_of("mmrli"); }
@@ -138,6 +140,28 @@ void read_record(std::int32_t unit, std::vector<std::byte>& content, std::size_t
   if (!st.ok() || trail != len || content.size() < nblanks) content.clear();
 }
 
+void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
+                      std::string_view routine, std::int32_t line) {
+  len = 0;
+  if (!lead_length(unit, len, routine, line)) return;
+  if (static_cast<std::size_t>(len) < head.size()) {
+    damaged(routine, "record too short");
+    return;
+  }
+  rt::unit_info info;
+  (void)rt::inquire_unit(unit, info);
+  auto st = head.empty() ? rt::io_status{} : rt::stream_read(unit, head);
+  std::int32_t trail = -1;
+  if (st.ok())
+    st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), info.position + len);
+  std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
+  rweh::check_read(routine, line, st.code, len, trail, field);
+}
+
+void position_at(std::int32_t unit, std::int64_t pos) {
+  if (!rt::stream_read(unit, {}, pos).ok()) (void)rt::stream_write(unit, {}, pos);
+}
+
 void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line) {
   std::int32_t len = 0;
   if (!lead_length(unit, len, routine, line)) return;
@@ -222,6 +246,43 @@ void write_1c_block(std::int32_t unit, std::string_view chars, std::int32_t nstr
     write_record(unit, b, kRname, 1);
     done += k;
   }
+}
+
+void read_1c_block(std::int32_t unit, std::int64_t nstr, std::int32_t slen, std::int64_t& max_rec_len,
+                   const std::function<void(std::int64_t j, std::string_view s)>& put) {
+  constexpr std::string_view kRname = "read_1C_v1";
+  std::vector<std::byte> rec;
+  if (nstr <= 0) {
+    read_record(unit, rec, 4, kRname, 1);
+    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(rec.size()));
+    return;
+  }
+  if (slen < 0) return damaged(kRname, "negative string length");
+  std::int64_t done = 0, nrec = 0, k = 0, used = 0;
+  while (done < nstr) {
+    if (used == k) {
+      if (nrec == 1) return damaged(kRname, "1C block ends before all strings were read");
+      read_record(unit, rec, 4, kRname, 2);
+      max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(rec.size()));
+      record_view v{rec};
+      if (!v.fits(4, 12)) return damaged(kRname, "1C record too short");
+      const std::int64_t left = v.i32(4);
+      k = v.i32(12);
+      if (left < 1 || (nrec > 0 && left != nrec - 1)) return damaged(kRname, "nrec problem");
+      if (k < 1 || static_cast<std::int64_t>(rec.size()) - 16 != k * slen)
+        return damaged(kRname, "string count does not fit the record");
+      nrec = left;
+      used = 0;
+    }
+    put(done, v_text(rec, static_cast<std::size_t>(16 + used * slen), static_cast<std::size_t>(slen)));
+    ++used;
+    ++done;
+  }
+  if (used != k) {
+    termination::error_stop(kRname, "Not fully processed", termination::kInternalError);
+    return;
+  }
+  if (nrec != 1) termination::error_stop(kRname, "IREC > 1, not all data read", termination::kInternalError);
 }
 
 template <class T>

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ struct record_view {
   }
 };
 
+// Stops the run for a record whose contents contradict themselves or the
+// header: "E-Damaged Header Array file <file> at header <header>: <what>"
+// (code 15500), naming the file and header of the current read.
+void damaged(std::string_view routine, std::string_view what);
+
 // ---- Framing --------------------------------------------------------------
 
 // Writes one framed record at the unit's position. A content longer than
@@ -97,6 +103,17 @@ void read_record(std::int32_t unit, std::vector<std::byte>& content, std::size_t
 // The leading length of the record at the unit's position, without moving;
 // false at the end of the file.
 bool peek_length(std::int32_t unit, std::int32_t& length);
+
+// Reads the record at the unit's position in part: its leading length into
+// `len`, the first head.size() bytes of its content into `head` (a shorter
+// record is damaged), then its trailing length, which must agree, and the
+// blank field of `nblanks` bytes. Leaves the unit after the record, so a
+// walk over large data records reads a few bytes of each.
+void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
+                      std::string_view routine, std::int32_t line);
+
+// Positions the unit at the 1-based byte position `pos`.
+void position_at(std::int32_t unit, std::int64_t pos);
 
 // Moves over the record at the unit's position after checking that its
 // length is sound and its trailing length agrees.
@@ -121,6 +138,16 @@ std::vector<std::byte> end_record();
 
 // 1C block: `nstr` strings of `slen` characters each, stored one after the other in `chars`.
 void write_1c_block(std::int32_t unit, std::string_view chars, std::int32_t nstr, std::int32_t slen);
+
+// Reads a 1C block of `nstr` strings of `slen` characters, handing string j
+// (0-based, in file order) to `put`. With `nstr` 0 the one record of an
+// empty block is read and checked. Raises `max_rec_len` to every record
+// length met. A record whose string count does not fit its length, or a
+// block that ends before `nstr` strings, stops the run as a damaged file;
+// strings left over in the last record read or a countdown above 1 stop it
+// as the block not being fully processed.
+void read_1c_block(std::int32_t unit, std::int64_t nstr, std::int32_t slen, std::int64_t& max_rec_len,
+                   const std::function<void(std::int64_t j, std::string_view s)>& put);
 
 // Version-3 numeric blocks of a contiguous array (T float, double or
 // int32_t), full or sparse, with `setting` the value type's setting (8000).

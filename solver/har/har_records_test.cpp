@@ -212,3 +212,58 @@ TEST(HarRecords, CheckReportNamesFileHeaderAndCallSite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads a 1C block of `n` strings of `s` characters from the file "w.har".
+std::vector<std::string> read_1c(std::int64_t n, std::int32_t s, std::int64_t& maxlen) {
+  open_stream("w.har", rt::open_status::old);
+  std::vector<std::string> got(static_cast<std::size_t>(n));
+  har_records::read_1c_block(kUnit, n, s, maxlen, [&](std::int64_t j, std::string_view v) {
+    got[static_cast<std::size_t>(j)] = std::string(v);
+  });
+  (void)rt::close_unit(kUnit);
+  return got;
+}
+
+TEST(HarRecords, CharacterBlockReadBack) {
+  file_run run;
+  std::string chars;
+  for (int i = 0; i < 2500; ++i) chars += pad("el" + std::to_string(i), 12);
+  written([&] { har_records::write_1c_block(kUnit, chars, 2500, 12); });
+  std::int64_t maxlen = 5;
+  auto got = read_1c(2500, 12, maxlen);
+  EXPECT_EQ(maxlen, 16 + 2499 * 12);  // records of 2499 and 1 strings
+  EXPECT_EQ(got[0], pad("el0", 12));
+  EXPECT_EQ(got[2499], pad("el2499", 12));
+  written([&] { har_records::write_1c_block(kUnit, "", 0, 12); });
+  maxlen = 0;
+  read_1c(0, 12, maxlen);
+  EXPECT_EQ(maxlen, 16);
+}
+
+TEST(HarRecords, DamagedCharacterBlocksAreRefused) {
+  struct Case { const char* what; std::string bytes; std::int64_t n; const char* message; };
+  auto r1c = [](std::int32_t left, std::int32_t total, std::int32_t k, const std::string& strs) {
+    return rec("    " + i32(left) + i32(total) + i32(k) + strs);
+  };
+  Case cases[] = {
+      {"count larger than record", r1c(1, 2, 5, "aaabbb"), 2, "string count does not fit the record"},
+      {"zero count with strings to come", r1c(2, 2, 0, "") + r1c(1, 2, 2, "aaabbb"), 2,
+       "string count does not fit the record"},
+      {"block shorter than the array", r1c(1, 3, 2, "aaabbb"), 3, "1C block ends before all strings were read"},
+      {"countdown broken", r1c(3, 2, 1, "aaa") + r1c(1, 2, 1, "bbb"), 2, "nrec problem"},
+      {"strings left over", r1c(1, 3, 3, "aaabbbccc"), 2, "Not fully processed"},
+      {"records left over", r1c(2, 3, 2, "aaabbb") + r1c(1, 3, 1, "ccc"), 2, "IREC > 1, not all data read"},
+  };
+  for (const auto& c : cases) {
+    file_run run;
+    file_run::put_file("w.har", c.bytes);
+    read_write_error_handler::set_error_info(kUnit, "ELEM");
+    std::int64_t maxlen = 0;
+    EXPECT_NE(exit_code_of([&] { read_1c(c.n, 3, maxlen); }), -1) << c.what;
+    EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;
+  }
+}
+
+}  // namespace

@@ -24,6 +24,14 @@ inline rt::ftext<512> newcmfnamecommandline;
 // 1 when the substituted lines were written to the new Command file.
 inline std::int32_t newcmffilewritten = 0;
 
+// Run choices read from the option statements: how assertion failures are
+// treated ("y" fatal, "w" warn, "n" ignore), and the homogeneity check and
+// automated homogeneity simulation asked for ("r" real, "n" nominal, blank
+// none).
+inline char doasch = 'y';
+inline char homotypetocheck = ' ';
+inline char autohomosimtodo = ' ';
+
 struct tpcsvcrpointers {
   rt::farray_view<float, 1> prvalues1;
   rt::farray_view<float, 2> prvalues2;

@@ -47,7 +47,7 @@ on_file look_up(std::string_view rname, std::int32_t unit, std::string_view head
   std::optional<std::vector<std::int32_t>> dims;
   on_file f;
   kx_header_interface::get_header_info(unit, header, std::nullopt,
-                                       {.lname = &lname, .dims = &dims, .c_len = &f.clen});
+                                       {.lname = lname, .dims = &dims, .c_len = &f.clen});
   if (dims) f.dims = *dims;
   if (f.dims.empty()) f.dims.push_back(1);
   for (auto d : f.dims) {

@@ -12,7 +12,6 @@
 #include "solver/har/har_data_read.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
-#include "solver/har/read_write_error_handler.h"
 #include "solver/runctl/kxbas1_variables.h"
 
 namespace create_header_methods {
@@ -21,7 +20,6 @@ namespace {
 
 using header_index_types::header_index;
 using header_info_types::header_info;
-namespace rweh = read_write_error_handler;
 
 constexpr std::string_view kNone = "NONE";
 
@@ -225,15 +223,7 @@ void setel_stop(std::string_view message) {
 // ---- Reading sub-headers back ----------------------------------------------
 
 // A sub-header record whose contents contradict themselves: the file is damaged.
-void damaged(std::string_view what) {
-  std::string msg = "E-Damaged Header Array file ";
-  msg += rweh::state.filename.view();
-  msg += " at header ";
-  msg += rweh::state.headname.view();
-  msg += ": ";
-  msg += what;
-  termination::error_stop("replicate_header_from_file", msg, termination::kError);
-}
+void damaged(std::string_view what) { har_records::damaged("replicate_header_from_file", what); }
 
 std::int64_t file_size(std::int32_t unit) {
   rt::unit_info info;
@@ -615,7 +605,7 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
     default: any = false;
   }
   if (any) header_info_types::set_header_data(hi, false, args);
-  if (hi->data_pos > 0) (void)rt::stream_read(unitnr, {}, hi->data_pos);
+  if (hi->data_pos > 0) har_records::position_at(unitnr, hi->data_pos);
   if (hindex->headerversion == 1) {
     std::int64_t max_rec_len = hindex->max_rec_len;
     har_data_read::read_data_v1(unitnr, hi, max_rec_len);

@@ -220,7 +220,7 @@ void get_header_info(std::int32_t unitnr, std::string_view header, std::optional
   har_files::get_header_index(unitnr, header, h, false);
   header_info hi;
   har_files::get_subheader_info(unitnr, header, subheader.value_or("DATA"), hi);
-  if (out.dtype) *out.dtype = hi->onfile_dtype.view();
+  if (out.dtype) { rt::text_ref t = *out.dtype; t = hi->onfile_dtype.view(); }
   if (out.data_type) *out.data_type = hi->data_type;
   if (out.dims) {
     if (*out.dims) {
@@ -231,11 +231,12 @@ void get_header_info(std::int32_t unitnr, std::string_view header, std::optional
   }
   if (out.c_len) *out.c_len = hi->onfile_clen;
   if (out.lname) {
-    out.lname->blank();
+    rt::text_ref lname = *out.lname;
+    lname.blank();
     for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
       header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
       if (fr && m_str::equals_str_char(fr->role, "LongName"))
-        *out.lname = create_header_methods::header_first_string(fr).chars();
+        lname = create_header_methods::header_first_string(fr).chars();
       header_info_types::header_info_release(fr);
     }
   }

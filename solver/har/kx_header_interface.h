@@ -68,11 +68,11 @@ void translate_header_info(std::int32_t unitnr, std::string_view header,
 
 // The light questions asked before a read; every output is optional.
 struct header_info_query {
-  rt::text_ref* lname = nullptr;                            // long name, blank-padded or cut
+  std::optional<rt::text_ref> lname;                         // long name, blank-padded or cut
   std::optional<std::vector<std::int32_t>>* dims = nullptr;  // must be unallocated on entry
   std::int32_t* c_len = nullptr;
   char* data_type = nullptr;
-  rt::text_ref* dtype = nullptr;
+  std::optional<rt::text_ref> dtype;
   std::int32_t* version = nullptr;
 };
 void get_header_info(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,

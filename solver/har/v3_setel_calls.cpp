@@ -54,7 +54,7 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
     return;
   }
   std::optional<std::vector<std::int32_t>> dims;
-  kx_header_interface::get_header_info(a.readunit, a.header, std::nullopt, {.lname = &lname, .dims = &dims});
+  kx_header_interface::get_header_info(a.readunit, a.header, std::nullopt, {.lname = lname, .dims = &dims});
   numdimonfile = dims ? static_cast<std::int32_t>(dims->size()) : 0;
   kx_header_interface::translate_header_info(a.readunit, a.header, std::nullopt, &thishabasicinfo,
                                              &thishasetandeltinfo);

@@ -1,0 +1,84 @@
+// The nonzeros of the left-hand-side matrix of the linearised model, held
+// as triplets (value eqcoef, row eqrow, column eqcol), with their capacities.
+// The submatrix services append to them, and the equation-system builder and
+// the sparse LU kernels then rearrange them in place and write the factors
+// behind them, so the arrays are sized beyond the number of nonzeros and
+// can be enlarged in the middle of a solve without losing their contents.
+//
+//   ngmnz::allmnz2("p", 1000, 1000, 1000, errmes);   // first allocation
+//   ... fill eqcoef/eqrow/eqcol(1..eqnz) ...
+//   bool notdone;
+//   ngmnz::ngsvramnz("ma48bg", "fr", true, 5000, notdone, errmes);  // grow, keep contents
+//
+// Every failure stops the run (allocation 24200, freeing 24300, unexpected
+// arguments and inconsistent sizes 15300, the scratch file 15500).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
+
+namespace ngmnz {
+
+// The main triplet arrays (thread 0) and their capacities; mmnz, mmnz1 and
+// mmnz2 always equal the extents of eqrow, eqcoef and eqcol.
+inline rt::farray<std::int32_t, 1> eqrow;
+inline rt::farray<float, 1> eqcoef;
+inline rt::farray<std::int32_t, 1> eqcol;
+inline std::int32_t eqnz = 0;
+inline std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;
+inline std::int32_t mmnz48 = 0;   // min(mmnz, mmnz1)
+inline std::int32_t minmmnz = 0;  // min(mmnz48, mmnz2): complete triplets that fit
+
+// Successful enlargements and failed first, second and third tries of
+// ngsvramnz in this run.
+inline std::int32_t numnwalnz = 0;
+inline std::int32_t numtry1fails = 0, numtry2fails = 0, numtry3fails = 0;
+
+// Private triplets of threads 1 to 4 (index 1..4; 0 unused).
+struct thread_arrays {
+  rt::farray<float, 1> eqcoef;
+  rt::farray<std::int32_t, 1> eqrow;
+  rt::farray<std::int32_t, 1> eqcol;
+  std::int32_t eqnz = 0;
+  std::int32_t mmnz = 0;
+};
+inline thread_arrays threads[5];
+
+// The value marker of slots above the stored triplets after a first
+// allocation, and of the part added by an enlargement.
+inline constexpr float kFreshMarker = -246.123f;
+inline constexpr float kEnlargedMarker = -123.123f;
+
+// Back to the state before the first allocation (tests).
+void reset();
+
+// Allocates eqrow(n1), eqcoef(n2), eqcol(n3). "p": the arrays must be
+// unallocated; "d": frees them, then allocates exactly; "e": frees them,
+// then allocates with a margin (10 %, 5 % or 2.5 % when memory allows).
+// Contents are never kept; eqcoef is filled with kFreshMarker.
+void allmnz2(std::string_view action, std::int32_t n1, std::int32_t n2, std::int32_t n3, rt::text_ref errmes);
+void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, rt::text_ref errmes);
+
+// Enlarges the arrays keeping their contents, so that the capacities that
+// `dowhich` names ("3" all three, "fr" eqcoef and eqrow) reach at least
+// `newminvalue`. With `trymore` it first asks for a margin by the rate
+// setting. For caller "ma48ag" it may instead switch compression on in the
+// MA48 analysis; `reallocnotdone` then comes back true.
+void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
+               bool& reallocnotdone, rt::text_ref errmes);
+
+// Shrinks eqcol to extent `newvalue`, keeping its first `newvalue` entries.
+void ngsvraeqcol(std::int32_t newvalue, rt::text_ref errmes);
+
+// Private arrays of thread `threadnum` (1..4): "p" allocate, "d" grow
+// keeping the stored triplets. A thread number of 0 or below does nothing.
+void all1eqnzth(std::string_view action, std::int32_t threadnum, std::int32_t newsize, rt::text_ref errmes);
+void dall1eqnzth(std::int32_t threadnum, rt::text_ref errmes);
+// "p" allocation, respectively freeing, for threads 1 to numthreadsforsm - 1.
+void alleqnzth(std::int32_t newsize, rt::text_ref errmes);
+void dalleqnzth(rt::text_ref errmes);
+
+}  // namespace ngmnz

@@ -186,10 +186,10 @@ TEST_F(Classic, EchoLines) {
   echo('n');
   putrv(kUnit, "QUIT", r, 12, 1, 12, 1, "", errmes);
   EXPECT_THAT(run.out_lines(),
-              ElementsAre("  Integer matrix with 3 rows and 4 columns written. Header \"ISC\"",
-                          "  Real matrix with 12 rows and 1 columns written. Header 'RV'",
-                          "2 character strings, each of length 4 written. Header \"XXCD\".",
-                          "  Real matrix with 6 rows and 2 columns written. Header 'LOCL'"));
+              ElementsAre("   Integer matrix with 3 rows and 4 columns written. Header \"ISC\"",
+                          "   Real matrix with 12 rows and 1 columns written. Header 'RV'",
+                          " 2 character strings, each of length 4 written. Header \"XXCD\".",
+                          "   Real matrix with 6 rows and 2 columns written. Header 'LOCL'"));
   run.clear();
   echo('y');
   std::int32_t nr = 0, nc = 0;
@@ -199,13 +199,13 @@ TEST_F(Classic, EchoLines) {
   rt::farray<rt::ftext<9>, 1> got(2);
   getcvc(kUnit, "XXCD", got, 2, 1, 0, 9, lname, errmes);
   getcvn(kUnit, "XXCD", got, 2, 1, nr, nc, lname, errmes);
-  EXPECT_THAT(run.out_lines(), ElementsAre("  (Real matrix with 12 rows and 1 columns read. Header 'RV')",
-                                           "  (Integer matrix with 3 rows and 4 columns read. Header 'ISC')"));
+  EXPECT_THAT(run.out_lines(), ElementsAre("   (Real matrix with 12 rows and 1 columns read. Header 'RV')",
+                                           "   (Integer matrix with 3 rows and 4 columns read. Header 'ISC')"));
   run.clear();
   putcv(kUnit, "WORD", s, 2, 1, 2, 4, "", errmes);
   run.clear();
   getcvc(kUnit, "WORD", got, 2, 1, 0, 9, lname, errmes);
-  EXPECT_THAT(run.out_lines(), ElementsAre("  (2 character strings, each of length 9 read. Header \"WORD\")"));
+  EXPECT_THAT(run.out_lines(), ElementsAre("   (2 character strings, each of length 9 read. Header \"WORD\")"));
 }
 
 TEST_F(Classic, Refusals) {

@@ -524,8 +524,8 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
   if (!sub.fits(0, 28)) return damaged("sub-header record too short");
   const char data_type = sub.text(8, 1)[0];
   const char transfer = sub.text(9, 1)[0];
-  const std::string_view storage = sub.text(10, 4);
-  const std::string_view role = sub.text(14, 10);
+  const std::string storage(sub.text(10, 4));  // copies: the buffer is read into again below
+  const std::string role(sub.text(14, 10));
   const std::int32_t k = sub.i32(24);
   if (k < 0 || !sub.fits(28, 4 * static_cast<std::size_t>(k)) || content.size() != 28 + 4 * static_cast<std::size_t>(k))
     return damaged("dimension count does not fit the sub-header record");

@@ -124,7 +124,7 @@ TEST_F(Builder, SecondDataSubheaderIsRefused) {
   real_data("TWCE", {2}, v);
   int code = exit_code_of([&] { real_data("TWCE", {2}, v); });
   EXPECT_NE(code, -1);
-  EXPECT_THAT(run.out() + run.err(), HasSubstr(" DATA already present at Header \"TWCE\""));
+  EXPECT_THAT(run.out() + run.err(), HasSubstr("DATA already present at Header \"TWCE\""));
 }
 
 TEST_F(Builder, LongAndCoefficientNamesAreCutUnlessAlwaysVersion3) {
@@ -159,6 +159,7 @@ TEST_F(Builder, LongAndCoefficientNamesAreCutUnlessAlwaysVersion3) {
     }
   }
   // A short name given as a blank-padded field keeps its blanks up to 70.
+  kxbas1_variables::state.writehav3char = 'y';
   std::vector<float> v;
   real_data("PAD", {1}, v);
   m_str::str key;
@@ -192,9 +193,9 @@ TEST_F(Builder, FriendsMustExist) {
 
 // Set-and-element structures ------------------------------------------------------------
 
-struct SetEl : Builder {
+struct BuilderSetEl : Builder {
   std::vector<float> v;
-  SetEl() { real_data("COEF", {3, 3, 2}, v); }
+  BuilderSetEl() { real_data("COEF", {3, 3, 2}, v); }
 
   // n arguments; element names of 12 characters laid end to end.
   m_str::str add(std::vector<std::string_view> sets, std::string status, std::vector<std::string> elements,
@@ -211,7 +212,7 @@ struct SetEl : Builder {
   }
 };
 
-TEST_F(SetEl, RepeatedSetSharesOneElementSetAndIdenticalStructureIsNotKept) {
+TEST_F(BuilderSetEl, RepeatedSetSharesOneElementSetAndIdenticalStructureIsNotKept) {
   m_str::str s1 = add({"REG", "REG"}, "kk", {"usa", "eu", "row"}, {1, 1}, {3, 3}, {0, 0});
   EXPECT_EQ(s1.chars(), "0001");
   EXPECT_EQ(role("COEF", "0001"), "SetElStruc");
@@ -229,7 +230,7 @@ TEST_F(SetEl, RepeatedSetSharesOneElementSetAndIdenticalStructureIsNotKept) {
   header_index_types::header_index_release(h);
 }
 
-TEST_F(SetEl, ElementArgumentGetsAddressAndNameSubheaders) {
+TEST_F(BuilderSetEl, ElementArgumentGetsAddressAndNameSubheaders) {
   m_str::str s = add({"COM", "REG"}, "ke", {"food", "mfg", "usa"}, {1, 3}, {2, 1}, {0, 4});
   EXPECT_THAT(strings("COEF", s.chars()), ElementsAre("COM", "0002", "REG", "0004"));
   EXPECT_EQ(role("COEF", "0003"), "ElAddress");
@@ -243,7 +244,7 @@ TEST_F(SetEl, ElementArgumentGetsAddressAndNameSubheaders) {
   header_info_types::header_info_release(addr);
 }
 
-TEST_F(SetEl, IntegerSetAndLongNames) {
+TEST_F(BuilderSetEl, IntegerSetAndLongNames) {
   m_str::str s = add({"IND"}, "u", {}, {0}, {3}, {0});
   EXPECT_THAT(strings("COEF", s.chars()), ElementsAre("IND", "0002"));
   header_info set = sub("COEF", "0002");
@@ -255,7 +256,7 @@ TEST_F(SetEl, IntegerSetAndLongNames) {
   EXPECT_EQ(version("COEF"), 3);
 }
 
-TEST_F(SetEl, LongElementNameOfAKnownSetMakesVersion3) {
+TEST_F(BuilderSetEl, LongElementNameOfAKnownSetMakesVersion3) {
   std::string flat = rt::ftext<16>("ELEMENTNUMBERONE").str();
   const std::string_view sets[] = {"S"};
   const char status[] = {'k'};
@@ -268,7 +269,7 @@ TEST_F(SetEl, LongElementNameOfAKnownSetMakesVersion3) {
   EXPECT_EQ(version("COEF"), 3);
 }
 
-TEST_F(SetEl, Refusals) {
+TEST_F(BuilderSetEl, Refusals) {
   struct Case {
     std::string what;
     std::function<void()> call;
@@ -300,13 +301,13 @@ TEST_F(SetEl, Refusals) {
   }
 }
 
-TEST_F(SetEl, SetMetWithOtherStatusWarnsAndKeepsTheFirst) {
+TEST_F(BuilderSetEl, SetMetWithOtherStatusWarnsAndKeepsTheFirst) {
   m_str::str s1 = add({"REG"}, "u", {}, {0}, {3}, {0});
   m_str::str s2 = add({"REG"}, "k", {"usa", "eu", "row"}, {1}, {3}, {0});
   EXPECT_EQ(s2.chars(), s1.chars());  // identical pairs: REG and the integer set's key
   EXPECT_THAT(run.out_lines(),
-              testing::Contains(" Set 'REG' on File was defined multiple times but elements status is inconsistent"));
-  EXPECT_THAT(run.out_lines(), testing::Contains(" Program will continue but you might want to investigate "
+              testing::Contains("  Set 'REG' on File was defined multiple times but elements status is inconsistent"));
+  EXPECT_THAT(run.out_lines(), testing::Contains("  Program will continue but you might want to investigate "
                                                  "Header 'COEF'."));
 }
 

@@ -8,7 +8,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/har/har_echo.h"
+#include "solver/har/header_echo.h"
 #include "solver/har/har_files.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/runctl/kxclose.h"

@@ -10,7 +10,7 @@
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_data_write.h"
 #include "solver/har/har_data_write_copy.h"
-#include "solver/har/har_echo.h"
+#include "solver/har/header_echo.h"
 #include "solver/har/indexing_types.h"
 #include "solver/runctl/kxbas1_variables.h"
 

@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_support.h"
 #include "solver/har/create_header_methods.h"
-#include "solver/har/har_echo.h"
+#include "solver/har/header_echo.h"
 #include "solver/har/har_files.h"
 #include "solver/har/indexing_types.h"
 #include "solver/har/kx_header_interface.h"

@@ -48,15 +48,15 @@ std::vector<std::int64_t> list15(std::initializer_list<std::int64_t> head, std::
   return v;
 }
 
-struct SetEl : testing::Test {
+struct V3Calls : testing::Test {
   file_run run;
   rt::errmes_t errmes;
   rt::ftext<70> lname;
-  SetEl() {
+  V3Calls() {
     kxrun.KXRCON[12] = 'n';
     open_har("s.har", rt::open_status::replace);
   }
-  ~SetEl() override { close_har(); }
+  ~V3Calls() override { close_har(); }
   void reopen() {
     close_har();
     open_har("s.har", rt::open_status::old);
@@ -81,7 +81,7 @@ struct SetEl : testing::Test {
   }
 };
 
-TEST_F(SetEl, WriteWithSetsReadBackWithRecords) {
+TEST_F(V3Calls, WriteWithSetsReadBackWithRecords) {
   std::vector<float> v = {1, 2, 3, 4, 5, 6};  // 2 x 3
   const auto dims = list15({2, 3}), start = list15({1, 1}), count = list15({2, 3});
   const kxbas1_variables::tphasetandeltinfo info = vom_info();
@@ -114,7 +114,7 @@ TEST_F(SetEl, WriteWithSetsReadBackWithRecords) {
 }
 
 // Each writer of this layer against the readers that take its type.
-TEST_F(SetEl, RoundTripTable) {
+TEST_F(V3Calls, RoundTripTable) {
   std::vector<float> r6 = {1.5f, 0, 0, -2, 0, 0};
   std::vector<double> d6 = {1e-300, 0, 2.5, 0, 0, 1e300};
   std::vector<std::int32_t> i6 = {7, 0, -3, 0, 0, 9};
@@ -208,7 +208,7 @@ TEST_F(SetEl, RoundTripTable) {
   }
 }
 
-TEST_F(SetEl, Put7reSetInformationChoices) {
+TEST_F(V3Calls, Put7reSetInformationChoices) {
   std::vector<float> v = {1, 2, 3, 4, 5, 6};
   const std::int64_t d7[7] = {2, 3, 1, 1, 1, 1, 1}, s7[7] = {1, 1, 1, 1, 1, 1, 1};
   rt::farray<rt::ftext<12>, 1> sets(2), stel(5);
@@ -230,7 +230,7 @@ TEST_F(SetEl, Put7reSetInformationChoices) {
   se.stknow = false;
   kxrun.KXRCON[12] = 'y';
   putheaders::put7re(kUnit, "PLAN", v, d7, s7, d7, se, "plain", true, errmes);
-  EXPECT_THAT(run.out_lines(), ElementsAre("(Written real array, size 2x3, header \"PLAN\".)"));
+  EXPECT_THAT(run.out_lines(), ElementsAre(" (Written real array, size 2x3, header \"PLAN\".)"));
   kxrun.KXRCON[12] = 'n';
   reopen();
   kxbas1_variables::tphabasicinfo b;
@@ -247,7 +247,7 @@ TEST_F(SetEl, Put7reSetInformationChoices) {
   EXPECT_EQ(b.datatype.view(), "2R");
 }
 
-TEST_F(SetEl, CopyInsteadOfWrite) {
+TEST_F(V3Calls, CopyInsteadOfWrite) {
   std::vector<std::int32_t> src = {1, 2, 3, 4, 5, 6};
   std::vector<double> out(6, 0.0);
   const auto dims = list15({2, 3}), ones = list15({});
@@ -260,7 +260,7 @@ TEST_F(SetEl, CopyInsteadOfWrite) {
   EXPECT_FALSE(har_files::file_has_header(kUnit, "COPY"));
 }
 
-TEST_F(SetEl, WriterRefusals) {
+TEST_F(V3Calls, WriterRefusals) {
   std::vector<float> r(6);
   std::vector<double> d(6);
   std::vector<std::int32_t> i(6);
@@ -302,7 +302,7 @@ TEST_F(SetEl, WriterRefusals) {
   }
 }
 
-TEST_F(SetEl, ReaderRefusalsAndSlices) {
+TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   std::vector<float> v = {1, 2, 3, 4, 5, 6};
   const auto dims = list15({2, 3}), ones = list15({});
   kxbas1_variables::tphasetandeltinfo info = vom_info();
@@ -356,7 +356,7 @@ TEST_F(SetEl, ReaderRefusalsAndSlices) {
   }
 }
 
-TEST_F(SetEl, AllocStel) {
+TEST_F(V3Calls, AllocStel) {
   kxbas1_variables::tphabasicinfo b;
   b.maxlenseteltname = 4;
   b.numseteltherei8 = 3;

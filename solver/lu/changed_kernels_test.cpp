@@ -299,4 +299,96 @@ TEST_F(ChangedKernels, ResumedWorkEqualsUninterruptedWork) {
   EXPECT_EQ(chg.solve_changed(b, 1), ref.solve_original(b, 1));
 }
 
+// The growth routine may refuse: compression is switched on instead, the
+// arrays keep their length and the block analysis goes on within it.
+TEST_F(ChangedKernels, RefusedGrowthTurnsCompressionOn) {
+  const triplet_matrix t = load("cge_small_seed2.mtx");
+  ByBlocks s(t);
+  s.load_step_arrays(2 * t.ne());
+  ngmnz::numnwalnz = 4;  // grown often enough before
+  s.analyse_changed();
+  ASSERT_GE(s.info[0], 0);
+  const auto lines = run.out_lines();
+  EXPECT_GE(count_lines(lines, "[Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2"), 1);
+  EXPECT_EQ(count_lines(lines, "Have increased MMNZ etc a few times before. So,"), 1);
+  EXPECT_EQ(kxbas1_variables::state.compressma48a, "yes");
+  EXPECT_GT(s.info[1], 0);  // compressions made
+  s.factorise_changed(1);
+  ASSERT_EQ(s.info[0], 0);
+  std::vector<double> xt(static_cast<std::size_t>(t.n), 1.0);
+  const std::vector<double> bd = times(t, xt);
+  EXPECT_LT(residual(t, bd, s.solve_changed(std::vector<float>(bd.begin(), bd.end()), 3)), 5e-7);
+}
+
+// Small cases of the changed pair: a triangular matrix (no block analysis
+// at all), job 81, the debug hooks and the argument stops.
+TEST_F(ChangedKernels, SmallCasesAndStops) {
+  // Upper triangular 4 by 4: one triangular block.
+  triplet_matrix tri;
+  tri.m = tri.n = 4;
+  tri.val = {2, 1, 3, 1, 4, 5};
+  tri.row = {1, 1, 2, 2, 3, 4};
+  tri.col = {1, 2, 2, 3, 3, 4};
+  ByBlocks s(tri);
+  s.load_step_arrays(2 * tri.ne());
+  s.analyse_changed();
+  ASSERT_EQ(s.info[0], 0);
+  EXPECT_EQ(count_lines(run.out_lines(), "Exit from MA50AG"), 0);
+  EXPECT_THAT(run.out_lines(), Contains("  [MA48AG. Minimum value of MMNZ to analyse is 12."));
+  i32 job = 81;
+  for (i32 k = 1; k <= tri.ne(); ++k) ngmnz::eqcoef(k) = tri.val[k - 1];
+  std::vector<float> w(4);
+  std::vector<i32> iwb(16);
+  ma48bg(4, 4, tri.ne(), job, &ngmnz::eqcol(1), s.keep.data(), s.cntl, s.icntl, w.data(), iwb.data(), s.info,
+         s.rinfo, 400, &ngdebg::debg(1), s.errmes);
+  EXPECT_EQ(job, 1);
+  EXPECT_EQ(s.info[0], 0);
+  EXPECT_EQ(s.info[4], 4);
+  // Debug switch 31 pretends that job 2 failed.
+  ngdebg::debg(31) = 1;
+  s.factorise_changed(2);
+  EXPECT_EQ(s.info[0], -7);
+  EXPECT_THAT(run.out_lines(), Contains(" debg_loc(31). Pretending MA48BG failed (JOB=2)"));
+  ngdebg::debg(31) = 0;
+
+  // Job 81 on arrays too short for a block: give up rather than grow.
+  const triplet_matrix t = load("cge_small_seed3.mtx");
+  ByBlocks g(t);
+  g.load_step_arrays(2 * t.ne());
+  g.analyse_changed();
+  ASSERT_GE(g.info[0], 0);
+  g.shrink_step_arrays(2 * t.ne());
+  for (i32 k = 1; k <= t.ne(); ++k) ngmnz::eqcoef(k) = t.val[k - 1];
+  std::vector<float> gw(static_cast<std::size_t>(t.n));
+  std::vector<i32> giw(static_cast<std::size_t>(4 * t.n));
+  job = 81;
+  run.clear();
+  ma48bg(t.m, t.n, t.ne(), job, &ngmnz::eqcol(1), g.keep.data(), g.cntl, g.icntl, gw.data(), giw.data(), g.info,
+         g.rinfo, 400, &ngdebg::debg(1), g.errmes);
+  EXPECT_EQ(g.info[0], -7);
+  EXPECT_THAT(run.out(), HasSubstr("Since JOB=1, will redo LU from scratch rather than increasing MMNZ."));
+  // With debug switch 36 job 81 grows the arrays as job 1 does.
+  ngdebg::debg(36) = 1;
+  job = 81;
+  g.factorise_changed(job);
+  EXPECT_EQ(g.info[0], 0);
+
+  // Argument stops.
+  ngmnz::reset();
+  ngmnz::allmnz2("p", 2 * tri.ne() - 1, 2 * tri.ne() - 1, 2 * tri.ne() - 1, s.errmes);
+  run.clear();
+  EXPECT_EQ(kx_testing::exit_code_of([&] { s.factorise_changed(1); }), 4);
+  EXPECT_THAT(run.out_lines(), Contains(" LA=11, NE=6"));
+  EXPECT_THAT(run.out(), HasSubstr("E-Expect LA >= 2*NE"));
+  run.clear();
+  EXPECT_EQ(kx_testing::exit_code_of([&] { s.analyse_changed(); }), 4);
+  EXPECT_THAT(run.out(), HasSubstr("E-Expect LA >= 2*NE"));
+  ngmnz::reset();
+  ngmnz::allmnz2("p", 20, 20, 20, s.errmes);
+  run.clear();
+  EXPECT_EQ(kx_testing::exit_code_of([&] { s.factorise_changed(4); }), 4);
+  EXPECT_THAT(run.out_lines(), Contains(" JOB=4"));
+  EXPECT_THAT(run.out(), HasSubstr("E-Unexpected JOB"));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/run_control.h"
 
 namespace {
 
@@ -341,6 +342,63 @@ TEST_F(ChangedBlock, FactorisationStops) {
   // Counting from column 1 on with the packed lists given up: 4 positions
   // not kept, and columns 2 and 3 each one further up.
   EXPECT_EQ(c.info[3], 10);
+}
+
+// A single-column-per-row block (diagonal, or shifted off the diagonal).
+Block band(i32 n, i32 shift) {
+  Block b;
+  b.n = n;
+  for (i32 j = 1; j <= n; ++j) {
+    b.colstart.push_back(j);
+    b.row.push_back((j - 1 + shift) % n + 1);
+    b.val.push_back(2.0f);
+  }
+  b.ne = n;
+  return b;
+}
+
+i32 size_limit() {
+  rt::ftext<6> cmpile;
+  rt::errmes_t errmes;
+  kxccmp(cmpile, errmes);
+  const std::string_view c = cmpile.view();
+  return (c == "IF64  " || c == "GF64  " || c == "GFUnix") ? 45000 : 10000;
+}
+
+// Dense enough to switch at once, but the full part may have at most the
+// size limit's rows: the changed analysis goes on pivoting in packed form
+// until it is that small.
+TEST_F(ChangedBlock, FullPartWithinTheSizeLimit) {
+  const i32 limit = size_limit();
+  const Block blk = band(limit + 37, 0);
+  Analysis orig(blk, 2 * blk.ne);
+  orig.cntl[0] = 0.0f;
+  orig.original();
+  EXPECT_EQ(orig.np, 0);
+  Analysis chg(blk, 2 * blk.ne);
+  chg.cntl[0] = 0.0f;
+  chg.changed();
+  ASSERT_EQ(chg.info[0], 0);
+  EXPECT_EQ(chg.np, 37);
+  EXPECT_EQ(chg.info[6], limit);
+}
+
+// No diagonal entry to pivot on: the rest goes to the full part whatever
+// its size, with the information lines, and a full part of 46340 rows or
+// more draws the warning on the size estimate.
+TEST_F(ChangedBlock, NoPivotAndTheSizeWarning) {
+  const Block blk = band(46340, 1);
+  Analysis chg(blk, 2 * blk.ne);
+  chg.icntl[6] = 1;  // diagonal pivots only
+  chg.changed();
+  EXPECT_EQ(chg.info[0], 2);  // no pivot; the rank bound stays at N
+  EXPECT_EQ(chg.np, 0);
+  const auto lines = run.out_lines();
+  EXPECT_THAT(lines, Contains("  [Information from MA50AG: no suitable diagonal pivot found,"));
+  EXPECT_THAT(lines, Contains("    so switched to full matrix processing. INFO(1)=2."));
+  EXPECT_THAT(lines, Contains("   Full submatrix has 46340 rows in a diagonal block with 46340 rows.]"));
+  EXPECT_THAT(lines, Contains("      since M-MORD=46340 in routine MA50AG."));
+  EXPECT_EQ(chg.errmes.trimmed(), "W-May have integer overflow calculating INFO(4) in MA50AG");
 }
 
 }  // namespace

@@ -279,10 +279,10 @@ void read_1c_block(std::int32_t unit, std::int64_t nstr, std::int32_t slen, std:
     ++done;
   }
   if (used != k) {
-    termination::error_stop(kRname, "Not fully processed", termination::kInternalError);
+    damaged(kRname, "Not fully processed");
     return;
   }
-  if (nrec != 1) termination::error_stop(kRname, "IREC > 1, not all data read", termination::kInternalError);
+  if (nrec != 1) damaged(kRname, "IREC > 1, not all data read");
 }
 
 template <class T>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/runctl/file_test_support.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
@@ -142,7 +143,7 @@ struct ByBlocks {
 
 class ChangedKernels : public ::testing::Test {
  protected:
-  kx_testing::fresh_run run;
+  kx_testing::file_run run;  // a folder of its own for the scratch file
   ChangedKernels() { ngdebg::debg.fill(0); }
   ~ChangedKernels() override {
     ngdebg::debg.fill(0);

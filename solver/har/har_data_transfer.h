@@ -1,38 +1,26 @@
-// The typed data transfer of Header Array files: one engine for every pair
-// of value types.
+// Value conversions of the typed data transfer, and the transfer of string
+// (character) data blocks.
 //
-// A sub-header's data block moves between the file and an in-memory
-// container, and a caller's array section is copied into a container, by the
-// members `har_data_write_X_Y` (X the source type, Y the target type:
-// `write_header_d_r` writes an 8-byte real container as on-file 4-byte reals,
-// `read_header_d_r` reads on-file 8-byte reals into a 4-byte real container,
-// `copy_header_d_r` copies an 8-byte real array into a 4-byte real one).
-// All members share the record layouts, record limits, records-to-come
-// countdown, checks and messages; they differ only in the value types, the
-// conversion between them and the routine names their messages carry. So
-// every member is a thin wrapper over the templates below:
+// The numeric members of the family (`har_data_write_X_Y`) are built on the
+// templates of `har_typed_transfer`; the conversions below are the rules of
+// the members that do not convert as the language does (truncation and
+// rounding of reals to 4-byte integers). Character data (file type "c")
+// share the family's framing, records-to-come countdown, checks and
+// messages, but each value is a string stored as its 4-byte length and
+// exactly that many characters, so it has an engine of its own here, used by
+// the string-container member (`har_data_write_s_c`) and the
+// character-container member (`har_data_write_c_c`):
 //
-//   har_data_transfer::write_v3<float>(unit, array, index, nnz, sparse,
-//       har_records::real_setting(), {"write_header_d_r_full", "write_header_d_r_sparse"},
-//       har_data_transfer::to_real4{});
-//
-// The container is walked through its index iterator run by run (a run is a
-// stretch of consecutive positions); the engine reaches the iterator only
-// through four functions found by argument-dependent lookup:
-//
-//   std::int32_t walk_ndim(const I&);                 // number of dimensions
-//   std::int64_t walk_extent(const I&, std::int32_t k);  // section extent, k = 1..ndim
-//   void walk_runs(I&, F f);     // f(offset from 1, run length) -> false stops the walk
-//   void walk_restart(I&);       // back to the first run
+//   har_data_transfer::write_strings(unit, for_each_string, nstrings, nnz, sparse, 29996, max_len,
+//                                    {"write_header_s_c_full", "write_header_s_c_sparse"});
 //
 // Every failure ends the run through `termination::error_stop` (code 15300
-// for the end checks, as the members' messages say); a damaged block (counts
-// that do not fit the record or the buffers) stops with 15500 naming the file
+// for the end checks); a damaged block (counts or strings that do not fit
+// the record or the header's string length) stops with 15500 naming the file
 // and header, before any count sizes a buffer or indexes the container.
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,29 +28,19 @@
 #include <limits>
 #include <span>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/har/har_records.h"
+#include "solver/har/indexing_types.h"
+#include "solver/har/vec_ref.h"
 
 namespace har_data_transfer {
 
-// ---- Value rules ----------------------------------------------------------
+using data_container_types::vec_ref;
 
-// Whether a container value is stored by sparse writing and counted by the
-// sparsity count: reals unequal to zero (a NaN counts, -0.0 does not),
-// integers and logical words not 0, strings of nonzero stored length.
-template <class T>
-inline bool is_nonzero(const T& v) {
-  if constexpr (std::is_floating_point_v<T>) {
-    return !(v == T{0});
-  } else {
-    return v != T{};
-  }
-}
-inline bool is_nonzero(const m_str::str& s) { return m_str::ilen(s) != 0; }
+// ---- Value conversions ------------------------------------------------------
 
 // The integer that a 4-byte integer conversion gives for a value it cannot
 // represent (NaN, beyond the 4-byte range).
@@ -117,283 +95,50 @@ struct word_to_logical {
   bool operator()(std::int32_t v) const { return v != 0; }
 };
 
-// ---- Shared services ------------------------------------------------------
+// ---- Shared services --------------------------------------------------------
 
-// The run of `len` positions from `offset` lies in a container of `size`
-// elements; otherwise the iterator and its container disagree, an internal
-// error (15300).
-bool run_in_container(std::int64_t offset, std::int64_t len, std::int64_t size, std::string_view routine);
+// Routine names of one member's stages, as its messages carry them.
+struct writer_names {
+  std::string_view full;    // "write_header_s_c_full"
+  std::string_view sparse;  // "write_header_s_c_sparse"
+};
+struct reader_names {
+  std::string_view full;       // "read_header_c_s_full"
+  std::string_view sparse;     // "read_header_c_s_Sparse"
+  std::string_view end_check;  // the end check of the full read
+};
 
 // Writes one data record: the 32-byte head (8 blanks, records to come, count,
-// first) followed by `body` bytes, framed.
+// first) followed by the bytes of `body1` and `body2`, framed.
 void write_data_record(std::int32_t unit, std::int64_t nrec, std::int64_t n, std::int64_t first,
                        std::span<const std::byte> body1, std::span<const std::byte> body2, std::string_view routine,
                        std::int32_t line);
-
-// The product of the iterator's section extents (1 for no dimensions).
-template <class Index>
-std::int64_t section_size(const Index& index) {
-  std::int64_t n = 1;
-  const std::int32_t nd = walk_ndim(index);
-  for (std::int32_t k = 1; k <= nd; ++k) n *= walk_extent(index, k);
-  return n;
-}
 
 template <class T>
 std::span<const std::byte> bytes_of(const std::vector<T>& v, std::size_t n) {
   return {reinterpret_cast<const std::byte*>(v.data()), n * sizeof(T)};
 }
 
-// Routine names of one member's stages, as its messages carry them.
-struct writer_names {
-  std::string_view full;    // "write_header_d_r_full"
-  std::string_view sparse;  // "write_header_d_r_sparse"
-};
-struct reader_names {
-  std::string_view full;       // "read_header_d_r_full"
-  std::string_view sparse;     // "read_header_d_r_sparse"
-  std::string_view end_check;  // "read_Headerd_r"
-};
-
-// Reader buffer sizes: values of one full record, entries of one sparse record.
-inline constexpr std::int64_t kReadFullValues = 10000;
-inline constexpr std::int64_t kReadSparseEntries = 5000;
-
-// ---- Counting -------------------------------------------------------------
-
-// Number of nonzero elements of the section; leaves the iterator restarted.
-template <class T, class Index>
-std::int64_t count_nonzero(std::span<const T> array, Index& index, std::string_view routine) {
-  std::int64_t count = 0;
-  walk_runs(index, [&](std::int64_t off, std::int64_t len) {
-    if (!run_in_container(off, len, static_cast<std::int64_t>(array.size()), routine)) return false;
-    const T* p = array.data() + (off - 1);
-    for (std::int64_t j = 0; j < len; ++j) count += is_nonzero(p[j]) ? 1 : 0;
-    return true;
-  });
-  walk_restart(index);
-  return count;
-}
-
-// ---- Version-3 numeric blocks: writing ------------------------------------
-
-// Writes the data block of a container of `ContT` as on-file `FileT` values,
-// full or sparse, `mm` values per record being the setting of the file type
-// ("mmrlr" or "mmrli", 8000). For sparse writing `nnon_zero` must be the
-// count of `count_nonzero` over the same iterator. Leaves the iterator
-// restarted.
-template <class FileT, class ContT, class Conv, class Index>
-void write_v3(std::int32_t unitnr, std::span<const ContT> array, Index& index, std::int64_t nnon_zero, bool issparse,
-              std::int32_t mm, const writer_names& names, Conv conv) {
-  const auto size = static_cast<std::int64_t>(array.size());
-  constexpr bool kDirect = std::is_same_v<FileT, ContT> && std::is_same_v<Conv, as_is>;
-  if (!issparse) {
-    const std::string_view rname = names.full;
-    const std::int64_t writesize = section_size(index);
-    const std::int64_t n = std::max<std::int64_t>(1, std::min<std::int64_t>(writesize, mm - 4));
-    std::int64_t nrec = (std::max<std::int64_t>(writesize, 1) - 1) / n + 1;
-    std::vector<FileT> buf(static_cast<std::size_t>(n));
-    std::int64_t c = 0, total = 0;
-    auto flush = [&](std::span<const std::byte> values, std::int64_t count) {
-      write_data_record(unitnr, nrec, count, total + 1, values, {}, rname, 1);
-      --nrec;
-      total += count;
-    };
-    walk_runs(index, [&](std::int64_t off, std::int64_t len) {
-      if (!run_in_container(off, len, size, rname)) return false;
-      const ContT* p = array.data() + (off - 1);
-      while (len > 0) {
-        if constexpr (kDirect) {
-          // Whole records straight from the container: no copy.
-          if (c == 0 && len >= n) {
-            flush({reinterpret_cast<const std::byte*>(p), static_cast<std::size_t>(n) * sizeof(FileT)}, n);
-            p += n;
-            len -= n;
-            continue;
-          }
-        }
-        const std::int64_t m = std::min(len, n - c);
-        FileT* out = buf.data() + c;
-        if constexpr (kDirect) {
-          std::memcpy(out, p, static_cast<std::size_t>(m) * sizeof(FileT));
-        } else {
-          for (std::int64_t j = 0; j < m; ++j) out[j] = conv(p[j]);
-        }
-        p += m;
-        len -= m;
-        c += m;
-        if (c == n) {
-          flush(bytes_of(buf, static_cast<std::size_t>(c)), c);
-          c = 0;
-        }
-      }
-      return true;
-    });
-    if (writesize == 0 || c != 0) flush(bytes_of(buf, static_cast<std::size_t>(c)), c);
-    if (total != writesize) {
-      termination::error_stop(rname, "Total output /= WriteSize", termination::kInternalError);
+// Calls f(element) for every element of the container in walking order
+// until f returns false; positions the iterator gives outside the container
+// are a program error (15300). Does not restart the iterator.
+template <class T, class F>
+void walk_elements(const vec_ref<T>& array, indexing_types::indexer& index, std::string_view routine, F&& f) {
+  indexing_types::indexer_record& ix = *index;
+  indexing_types::index_sub& step = ix.stepper();
+  const std::int64_t run = ix.nmemcontdim > 0 ? ix.nmemcontel : 1;
+  while (!ix.end_flag) {
+    const std::int64_t p = ix.offset;
+    if (!array.holds(p, run)) {
+      termination::error_stop(routine, "E-Array smaller than the positions its index gives",
+                              termination::kInternalError);
       return;
     }
-    if (nrec != 0) {
-      termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
-      return;
-    }
-  } else {
-    const std::string_view rname = names.sparse;
-    const std::int64_t n = std::max<std::int64_t>(1, std::min<std::int64_t>(nnon_zero, mm / 2 - 4));
-    std::int64_t nrec = std::max<std::int64_t>(1, (nnon_zero - 1) / n + 1);
-    std::vector<std::int64_t> pos(static_cast<std::size_t>(n));
-    std::vector<FileT> val(static_cast<std::size_t>(n));
-    std::int64_t c = 0, total = 0, ordinal = 0;
-    auto flush = [&] {
-      write_data_record(unitnr, nrec, c, total + 1, bytes_of(pos, static_cast<std::size_t>(c)),
-                        bytes_of(val, static_cast<std::size_t>(c)), rname, 2);
-      --nrec;
-      total += c;
-      c = 0;
-    };
-    walk_runs(index, [&](std::int64_t off, std::int64_t len) {
-      if (!run_in_container(off, len, size, rname)) return false;
-      const ContT* p = array.data() + (off - 1);
-      for (std::int64_t j = 0; j < len; ++j) {
-        ++ordinal;
-        if (!is_nonzero(p[j])) continue;
-        pos[static_cast<std::size_t>(c)] = ordinal;
-        val[static_cast<std::size_t>(c)] = conv(p[j]);
-        if (++c == n) flush();
-      }
-      return true;
-    });
-    if (nnon_zero == 0 || c != 0) flush();
-    if (total != nnon_zero) {
-      termination::error_stop(rname, "Total output /= WriteSize", termination::kInternalError);
-      return;
-    }
-    if (nrec != 0) {
-      termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
-      return;
-    }
+    for (std::int64_t j = 0; j < run; ++j)
+      if (!f(array.at(p + j))) return;
+    step.do_increment();
   }
-  walk_restart(index);
 }
-
-// ---- Version-3 numeric blocks: reading ------------------------------------
-
-namespace detail {
-
-// One version-3 data record read and checked: its head and the byte offset
-// of its values. `width` is the bytes per entry (value, or position and
-// value); `limit` the largest count the reader's buffers take.
-struct v3_record {
-  std::vector<std::byte> bytes;
-  std::int64_t nrec = 0;
-  std::int64_t n = 0;
-  void read(std::int32_t unit, std::string_view routine, std::int32_t line, std::int64_t width, std::int64_t limit);
-};
-
-}  // namespace detail
-
-// Reads a data block of on-file `FileT` values, full or sparse, into a
-// container of `ContT`, each value converted by `conv`. The file is at the
-// block's first record. A section with no elements reads nothing and leaves
-// the iterator as it is; otherwise the iterator is left restarted.
-template <class FileT, class ContT, class Conv, class Index>
-void read_v3(std::int32_t unitnr, std::span<ContT> array, Index& index, bool issparse, const reader_names& names,
-             Conv conv) {
-  if (walk_ndim(index) >= 1 && section_size(index) == 0) return;
-  const auto size = static_cast<std::int64_t>(array.size());
-  constexpr auto w = static_cast<std::int64_t>(sizeof(FileT));
-  detail::v3_record rec;
-  if (!issparse) {
-    const std::string_view rname = names.full;
-    std::int64_t ntodo = 0, ndone = 0;
-    bool ended = false;
-    walk_runs(index, [&](std::int64_t off, std::int64_t len) {
-      if (!run_in_container(off, len, size, rname)) return false;
-      ContT* p = array.data() + (off - 1);
-      while (len > 0) {
-        if (ndone == ntodo) {
-          rec.read(unitnr, rname, 1, w, kReadFullValues);
-          ntodo = rec.n;
-          ndone = 0;
-          if (ntodo <= 0) {
-            ended = true;
-            return false;
-          }
-        }
-        const std::int64_t m = std::min(len, ntodo - ndone);
-        const std::byte* src = rec.bytes.data() + 32 + ndone * w;
-        if constexpr (std::is_same_v<FileT, ContT> && std::is_same_v<Conv, as_is>) {
-          std::memcpy(p, src, static_cast<std::size_t>(m) * sizeof(FileT));
-        } else {
-          for (std::int64_t j = 0; j < m; ++j) {
-            FileT v;
-            std::memcpy(&v, src + j * w, sizeof(FileT));
-            p[j] = conv(v);
-          }
-        }
-        p += m;
-        len -= m;
-        ndone += m;
-      }
-      return true;
-    });
-    (void)ended;
-    if (rec.nrec != 1) {
-      termination::error_stop(names.end_check, "Nrec /= 0 at end of write", termination::kInternalError);
-      return;
-    }
-  } else {
-    const std::string_view rname = names.sparse;
-    std::int64_t ordinal = 0;  // of the next element
-    bool do_read = true;
-    std::int64_t cur = 0;      // current entry, 0-based; rec.n when none
-    rec.n = 0;
-    const ContT zero = conv(FileT{});
-    walk_runs(index, [&](std::int64_t off, std::int64_t len) {
-      if (!run_in_container(off, len, size, rname)) return false;
-      ContT* p = array.data() + (off - 1);
-      std::int64_t j = 0;
-      while (j < len) {
-        if (do_read) {
-          do_read = false;
-          rec.read(unitnr, rname, 2, 8 + w, kReadSparseEntries);
-          cur = 0;
-        }
-        const std::int64_t e = ordinal + 1 + (len - j - 1);  // ordinal of the run's last element
-        std::int64_t target = -1;
-        if (cur < rec.n) {
-          std::memcpy(&target, rec.bytes.data() + 32 + cur * 8, 8);
-        }
-        if (target < ordinal + 1 || target > e) {
-          // No entry in the rest of this run (or an entry the walk has passed,
-          // which can never match): zeros.
-          std::fill(p + j, p + len, zero);
-          ordinal += len - j;
-          j = len;
-          break;
-        }
-        const std::int64_t gap = target - (ordinal + 1);
-        std::fill(p + j, p + j + gap, zero);
-        j += gap;
-        FileT v;
-        std::memcpy(&v, rec.bytes.data() + 32 + rec.n * 8 + cur * w, sizeof(FileT));
-        p[j] = conv(v);
-        ++j;
-        ordinal = target;
-        if (cur + 1 < rec.n) {
-          ++cur;
-        } else {
-          cur = rec.n;
-          do_read = rec.nrec != 1;
-        }
-      }
-      return true;
-    });
-  }
-  walk_restart(index);
-}
-
 
 // ---- Version-3 string blocks ----------------------------------------------
 
@@ -466,88 +211,13 @@ struct string_record {
   void read(std::int32_t unit, bool sparse, std::int64_t max_len, std::string_view routine, std::int32_t line);
 };
 
-// Walks the string elements of a container: f(element) per element, in
-// walking order; false from f stops the walk.
-template <class T, class Index, class F>
-void walk_elements(std::span<T> array, Index& index, std::string_view routine, F&& f) {
-  walk_runs(index, [&](std::int64_t off, std::int64_t len) {
-    if (!run_in_container(off, len, static_cast<std::int64_t>(array.size()), routine)) return false;
-    T* p = array.data() + (off - 1);
-    for (std::int64_t j = 0; j < len; ++j)
-      if (!f(p[j])) return false;
-    return true;
-  });
-}
-
 // Reads a string block (file type "c") into a container of dynamic strings,
 // each stored string becoming one string of its stored length (trailing
 // blanks kept). `max_len` is the header's string length on file.
 // `names.full`/`names.sparse` name the record reads, `names.end_check` the
 // end checks of the full read; the sparse end checks carry `names.sparse`.
 // Leaves the iterator restarted.
-template <class Index>
-void read_strings(std::int32_t unitnr, std::span<m_str::str> array, Index& index, bool issparse,
-                  std::int64_t max_len, const reader_names& names) {
-  string_record rec;
-  if (!issparse) {
-    const std::string_view rname = names.full;
-    if (array.empty()) {
-      rec.read(unitnr, false, max_len, rname, 1);
-      walk_restart(index);
-      return;
-    }
-    rec.nrec = -1;
-    std::int64_t used = 0;
-    walk_elements(array, index, rname, [&](m_str::str& el) {
-      if (used == rec.n) {
-        rec.read(unitnr, false, max_len, rname, 1);
-        used = 0;
-        if (rec.n <= 0) return false;
-      }
-      m_str::char_to_str(el, rec.value[static_cast<std::size_t>(used++)]);
-      return true;
-    });
-    if (rec.nrec != 1) {
-      termination::error_stop(names.end_check, "Nrec /= 0 at end of write", termination::kInternalError);
-      return;
-    }
-  } else {
-    const std::string_view rname = names.sparse;
-    bool do_read = true, any_read = false;
-    std::int64_t cur = 0, ordinal = 0;
-    walk_elements(array, index, rname, [&](m_str::str& el) {
-      ++ordinal;
-      if (do_read) {
-        do_read = false;
-        any_read = true;
-        rec.read(unitnr, true, max_len, rname, 2);
-        cur = 0;
-      }
-      if (cur < rec.n && rec.pos[static_cast<std::size_t>(cur)] == ordinal) {
-        m_str::char_to_str(el, rec.value[static_cast<std::size_t>(cur)]);
-        if (cur + 1 < rec.n) {
-          ++cur;
-        } else {
-          cur = rec.n;
-          do_read = rec.nrec > 1;
-        }
-      } else {
-        m_str::char_to_str(el, std::string_view{});
-      }
-      return true;
-    });
-    if (any_read) {
-      if (cur < rec.n || do_read) {
-        termination::error_stop(rname, "Not all data_used", termination::kInternalError);
-        return;
-      }
-      if (rec.nrec != 1) {
-        termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
-        return;
-      }
-    }
-  }
-  walk_restart(index);
-}
+void read_strings(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index,
+                  bool issparse, std::int64_t max_len, const reader_names& names);
 
 }  // namespace har_data_transfer

@@ -5,7 +5,13 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/har/har_data_transfer.h"
+#include "solver/har/har_data_write_c_c.h"
+#include "solver/har/har_data_write_d_d.h"
+#include "solver/har/har_data_write_d_i.h"
+#include "solver/har/har_data_write_d_r.h"
+#include "solver/har/har_data_write_r_i.h"
+#include "solver/har/har_data_write_s_c.h"
+#include "solver/har/har_typed_members.h"
 #include "solver/har/putheaders_v1.h"
 #include "solver/har/read_header_methods.h"
 
@@ -41,7 +47,7 @@ void print_appropriate_error(char onfile, char container, std::string_view routi
   }
   kx_output::kx_to_out_1('t', 0,
                          "   Can not read " + std::string(type_words(onfile)) + " into array of type " +
-                             std::string(type_words(container)) + "\\n");
+                             std::string(type_words(container)) + "\\\\n");
   termination::error_stop(routine, "incompatible data types on file and demanded by user", termination::kError);
 }
 

@@ -7,7 +7,14 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/har/har_data_transfer.h"
+#include "solver/har/har_data_write_c_c.h"
+#include "solver/har/har_data_write_d_d.h"
+#include "solver/har/har_data_write_d_i.h"
+#include "solver/har/har_data_write_d_r.h"
+#include "solver/har/har_data_write_r_i.h"
+#include "solver/har/har_data_write_s_c.h"
+#include "solver/har/har_typed_members.h"
+#include "solver/har/create_header_methods.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
 #include "solver/har/putheaders_v1.h"
@@ -47,32 +54,13 @@ std::vector<std::int32_t> container_dims(const header_info& h) {
   return c.data_dim ? *c.data_dim : std::vector<std::int32_t>{};
 }
 
-// The first string of a sub-header that holds strings (a dynamic-string or
-// a character container); empty when it holds none.
-std::string first_string(const header_info& h) {
-  const auto& c = cont(h);
-  if (c.thisdata == 's' && !c.str_dat.empty()) return c.str_dat[0].chars();
-  if (c.thisdata == 'c' && c.c_len > 0 && c.c_dat.size() >= static_cast<std::size_t>(c.c_len))
-    return std::string(c.c_dat.data(), static_cast<std::size_t>(c.c_len));
-  return {};
-}
+// The strings of a sub-header that holds strings (its first, string j from
+// 1, how many); empty when it holds none.
+std::string first_string(const header_info& h) { return create_header_methods::header_first_string(h).chars(); }
 
-// String j (1-based) of a string sub-header, or empty.
-std::string string_at(const header_info& h, std::int64_t j) {
-  const auto& c = cont(h);
-  if (c.thisdata == 's' && j >= 1 && j <= static_cast<std::int64_t>(c.str_dat.size()))
-    return c.str_dat[static_cast<std::size_t>(j - 1)].chars();
-  if (c.thisdata == 'c' && c.c_len > 0 && j >= 1 &&
-      j * c.c_len <= static_cast<std::int64_t>(c.c_dat.size()))
-    return std::string(trim_right(std::string_view(c.c_dat.data() + (j - 1) * c.c_len, static_cast<std::size_t>(c.c_len))));
-  return {};
-}
-
-std::int64_t string_count(const header_info& h) {
-  const auto& c = cont(h);
-  if (c.thisdata == 's') return static_cast<std::int64_t>(c.str_dat.size());
-  if (c.thisdata == 'c' && c.c_len > 0) return static_cast<std::int64_t>(c.c_dat.size()) / c.c_len;
-  return 0;
+std::string string_at(const std::vector<m_str::str>& strs, std::int64_t j) {
+  return j >= 1 && j <= static_cast<std::int64_t>(strs.size()) ? strs[static_cast<std::size_t>(j - 1)].chars()
+                                                                : std::string();
 }
 
 header_info subheader(const header_index& hindex, const m_str::str& key) {
@@ -99,15 +87,17 @@ struct setel_arg {
 void write_se_records_v1(std::int32_t unitnr, const header_index& hindex, const header_info& setel,
                          const std::string& coef) {
   static constexpr char kRname[] = "write_SE_records_v1";
-  const std::int64_t n = setel ? string_count(setel) / 2 : 0;
+  const std::vector<m_str::str> pairs =
+      setel ? create_header_methods::header_strings(setel) : std::vector<m_str::str>{};
+  const std::int64_t n = static_cast<std::int64_t>(pairs.size()) / 2;
   std::vector<setel_arg> args(static_cast<std::size_t>(n));
   std::vector<std::string> element_names;
   std::vector<std::size_t> distinct;  // argument numbers of the distinct sets, in order
   for (std::int64_t i = 0; i < n; ++i) {
     setel_arg& a = args[static_cast<std::size_t>(i)];
     // The structure holds (set name, describing key) pairs.
-    a.set = fit(string_at(setel, 2 * i + 1), 12);
-    a.key = string_at(setel, 2 * i + 2);
+    a.set = fit(string_at(pairs, 2 * i + 1), 12);
+    a.key = string_at(pairs, 2 * i + 2);
     header_info d = subheader(hindex, m_str::str(a.key));
     if (d && m_str::equals_str_char(d->role, "ElementSet")) {
       a.status = 'k';
@@ -130,7 +120,7 @@ void write_se_records_v1(std::int32_t unitnr, const header_index& hindex, const 
       header_info addr;
       m_str::str akey;
       header_index_types::get_header_friend_by_role(hindex, d->friends_list, "ElAddress", addr, akey);
-      if (addr && cont(addr).thisdata == 'i' && !cont(addr).i_dat.empty()) a.elnumber = cont(addr).i_dat[0];
+      if (addr) a.elnumber = create_header_methods::header_first_int(addr);
       header_info_types::header_info_release(addr);
     } else {
       // "IntegerSet", or a structure entry that names no set with elements.

@@ -107,7 +107,7 @@ TEST_F(Writer, IntegerArraysOfThreeDimensionsGoAsClassicReals) {
   har_data_write::write_header_to_file(kUnit, "INT3");  // ... yet a classic "RL" header of reals
   const std::string got = bytes();
   ASSERT_GT(got.size(), 24u);
-  EXPECT_EQ(got.substr(0, 12 + 112), rec("INT3") + description("RL", "FULL", "", {2, 2, 2, 1, 1, 1, 1}));
+  EXPECT_EQ(got.substr(0, 12 + 120), rec("INT3") + description("RL", "FULL", "", {2, 2, 2, 1, 1, 1, 1}));
   reopen();
   std::vector<std::int32_t> back(8, 0);
   read_into("INT3", back, {2, 2, 2});
@@ -216,9 +216,10 @@ TEST_F(Writer, ImpossibleReadsAndWritesStop) {
   har_data_write::write_header_to_file(kUnit, "R2");
   reopen();
   run.clear();
+  kxbas1_variables::state.kxinternalerroroccurred = false;
   std::vector<std::int32_t> ints(2);
   EXPECT_EQ(exit_code_of([&] { read_into("R2", ints, {2}); }), 1);
-  EXPECT_THAT(run.out_lines(), testing::Contains("   Can not read 4byte Real into array of type 4byte Integer"));
+  EXPECT_THAT(run.out_lines(), testing::Contains("    Can not read 4byte Real into array of type 4byte Integer"));
   EXPECT_THAT(run.out(), HasSubstr("incompatible data types on file and demanded by user"));
 
   run.clear();

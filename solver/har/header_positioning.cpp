@@ -9,7 +9,11 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
+#include "solver/har/har_files.h"
+#include "solver/har/how_much_data.h"
 #include "solver/har/read_header_methods.h"
+#include "solver/har/records_4b.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
 
@@ -115,6 +119,31 @@ void rhmd1(std::int32_t unit, bool isblnk, std::int32_t& ndata, rt::text_ref err
   static constexpr char kRname[] = "RHMD1";
   kx_callinfo::scope ci(kRname);
   rhmd1v2(unit, isblnk, false, ndata, errmes);
+}
+
+void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
+            bool& found, std::int32_t& ndata, rt::text_ref errmes) {
+  static constexpr char kRname[] = "RHMDV2";
+  kx_callinfo::scope ci(kRname);
+  found = false;
+  if (readstyle == "ha") {
+    found = har_files::file_has_header(thisunit, header);
+    if (found) hahmd0(thisunit, header, ndata, errmes);
+  } else if (readstyle == "4b") {
+    auto& tfilpb = kxbas1_variables::state.tfilpb;
+    std::string name(header.substr(0, std::min<std::size_t>(header.size(), 4)));
+    name.resize(4, ' ');
+    psfils(thisunit, name, tfilpb.ref(), found, errmes);
+    if (found) rhmd1(thisunit, true, ndata, errmes);
+  } else {
+    termination::error_stop(kRname, "E-Unexpected ReadStyle:" + std::string(readstyle), termination::kInternalError);
+    return;
+  }
+  if (found) return;
+  ndata = -1;
+  if (!headermustexist) return;
+  kx_output::kx_to_out_1('t', 0, "Header \"" + std::string(trim_right(header)) + "\" not found.");
+  termination::error_stop(kRname, "E-Header not found", termination::kInternalError);
 }
 
 void kxtrhd(std::string_view header, std::int32_t inun, std::int32_t outun, rt::text_ref) {

@@ -24,5 +24,10 @@ void posfil(std::int32_t unit, std::string_view chr, rt::text_ref tempch, rt::te
 // leaves the file at the start of the data, else after the header's data.
 void rhmd1v2(std::int32_t unit, bool isblnk, bool noskip, std::int32_t& ndata, rt::text_ref errmes);
 void rhmd1(std::int32_t unit, bool isblnk, std::int32_t& ndata, rt::text_ref errmes);
+// Finds `header` in a file of write style `readstyle` ("ha" or "4b") and
+// gives its number of values (-1 when it is missing); a missing header stops
+// the run when `headermustexist`. A "4b" file is left after the header's data.
+void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
+            bool& found, std::int32_t& ndata, rt::text_ref errmes);
 // Copies header `header` from the file on `inun` to the end of the file on `outun`.
 void kxtrhd(std::string_view header, std::int32_t inun, std::int32_t outun, rt::text_ref errmes);

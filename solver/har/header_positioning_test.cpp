@@ -99,6 +99,31 @@ TEST(Positioning, MissingHeaderStopsPosfil) {
   EXPECT_THAT(run.out(), HasSubstr("CHAR and TMPCH not the same length"));
 }
 
+TEST(Positioning, HowMuchDataByStyle) {
+  file_run run;
+  file_run::put_file("f.bin", header_4b("ABCD", 5, 2) + header_4b("EFGH", 7, 1));
+  open_unit(rt::access_mode::sequential);
+  rt::errmes_t errmes;
+  bool found = false;
+  std::int32_t ndata = 0;
+  rhmdv2(kUnit, "4b", "ABCD", true, found, ndata, errmes.ref());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ndata, 5);
+  std::vector<std::byte> next(4);
+  ASSERT_TRUE(rt::read_record(kUnit, std::span<std::byte>(next)).ok());  // after both data records
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(next.data()), 4), "EFGH");
+  rhmdv2(kUnit, "4b", "ZZ", false, found, ndata, errmes.ref());
+  EXPECT_FALSE(found);
+  EXPECT_EQ(ndata, -1);
+  EXPECT_EQ(run.out(), "");
+  EXPECT_EQ(exit_code_of([&] { rhmdv2(kUnit, "4b", "ZZ", true, found, ndata, errmes.ref()); }), 4);
+  EXPECT_THAT(run.out_lines(), testing::Contains(" Header \"ZZ\" not found."));
+  EXPECT_THAT(run.out(), HasSubstr("E-Header not found"));
+  EXPECT_THAT(run.out(), testing::Not(HasSubstr("Unexpected")));
+  EXPECT_EQ(exit_code_of([&] { rhmdv2(kUnit, "xx", "ZZ", true, found, ndata, errmes.ref()); }), 4);
+  EXPECT_THAT(run.out(), HasSubstr("E-Unexpected ReadStyle:xx"));
+}
+
 TEST(Positioning, DamagedRecordLengthStopsTheCount) {
   file_run run;
   file_run::put_file("f.bin", i32(5000) + "    " + i32(1) + i32(3));

@@ -234,3 +234,77 @@ TEST_F(Writer, ImpossibleReadsAndWritesStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values every container type holds exactly; `sparse` makes most of them zero.
+template <class T>
+std::vector<T> sample(std::size_t n, bool sparse) {
+  std::vector<T> v(n);
+  for (std::size_t k = 0; k < n; ++k) v[k] = (sparse ? k % 7 == 3 : k % 3 != 0) ? static_cast<T>(k % 500) - T(9) : T(0);
+  return v;
+}
+
+template <class T>
+data_arrays arrays_of(std::vector<T>& v) {
+  data_arrays a;
+  if constexpr (std::is_same_v<T, float>) a.rdat = std::span<float>(v);
+  if constexpr (std::is_same_v<T, double>) a.ddat = std::span<double>(v);
+  if constexpr (std::is_same_v<T, std::int32_t>) a.idat = std::span<std::int32_t>(v);
+  return a;
+}
+
+// Writes an array of type W through the builder and the header writer
+// (`always_v3`: WriteHAV3 "a"), reads it back into type R after indexing
+// the file afresh, and compares with the values converted.
+template <class W, class R>
+void round_trip(const char* what, char type, bool always_v3, std::vector<std::int32_t> dims, bool sparse,
+                const std::string& expect_type) {
+  SCOPED_TRACE(what);
+  kxbas1_variables::state.writehav3char = always_v3 ? 'a' : 'y';
+  std::size_t n = 1;
+  for (auto d : dims) n *= static_cast<std::size_t>(d);
+  std::vector<W> v = sample<W>(n, sparse);
+  create_header_methods::set_header_data_obj(kUnit, "RT", type, std::nullopt, arrays_of(v), {},
+                                             std::span<const std::int32_t>(dims));
+  har_data_write::write_header_to_file(kUnit, "RT");
+  Writer::reopen();
+  header_info data;
+  har_files::get_subheader_info(kUnit, "RT", data);
+  EXPECT_EQ(data->issparse, sparse);
+  const std::string onfile = data->onfile_dtype.view() == "03" ? std::string("V3") : std::string(data->onfile_dtype.view());
+  EXPECT_EQ(onfile.substr(0, expect_type.size()), expect_type);
+  header_info_types::header_info_release(data);
+  std::vector<R> back(n, R(77));
+  Writer::read_into("RT", back, dims);
+  for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(back[k], static_cast<R>(v[k])) << k;
+  kxbas1_variables::state.writehav3char = 'y';
+  har_files::remove_har_file_index(kUnit);
+  (void)rt::close_unit(kUnit);
+  Writer::open_new();
+}
+
+TEST_F(Writer, RoundTripsOfEveryWriterAndReader) {
+  const std::vector<std::int32_t> vec{9000}, mat{30, 400}, cube{20, 30, 15};
+  // Classic headers.
+  round_trip<float, float>("2R", 'r', false, mat, false, "2R");
+  round_trip<float, double>("2R into 8-byte reals", 'r', false, vec, false, "2R");
+  round_trip<std::int32_t, std::int32_t>("2I", 'i', false, mat, false, "2I");
+  round_trip<float, float>("RL full", 'r', false, cube, false, "RL");
+  round_trip<float, double>("RL sparse into 8-byte reals", 'r', false, cube, true, "RL");
+  round_trip<float, std::int32_t>("RL into integers", 'r', false, cube, false, "RL");
+  round_trip<double, double>("8-byte reals as RL", 'd', false, mat, false, "RL");
+  round_trip<std::int32_t, std::int32_t>("integer cube as RL", 'i', true, cube, true, "RL");
+  // Version-3 headers.
+  round_trip<float, float>("v3 r", 'r', true, cube, false, "V3");
+  round_trip<float, double>("v3 r into d", 'r', true, vec, true, "V3");
+  round_trip<float, std::int32_t>("v3 r into i", 'r', true, vec, false, "V3");
+  round_trip<double, double>("v3 d", 'd', true, mat, true, "V3");
+  round_trip<double, float>("v3 d into r", 'd', true, mat, false, "V3");
+  round_trip<double, std::int32_t>("v3 d into i", 'd', true, vec, false, "V3");
+  round_trip<std::int32_t, std::int32_t>("v3 i", 'i', true, mat, false, "V3");
+  round_trip<std::int32_t, float>("v3 i into r", 'i', true, mat, true, "V3");
+  round_trip<std::int32_t, double>("v3 i into d", 'i', true, vec, false, "V3");
+}
+
+}  // namespace

@@ -100,4 +100,37 @@ void string_record::read(std::int32_t unit, bool sparse, std::int64_t max_len, s
   n = count;
 }
 
+namespace detail {
+
+void write_v1_record(std::int32_t unit, const v1_body& body, std::string_view routine, std::int32_t line) {
+  har_records::write_record(unit, body.bytes(), routine, line);
+}
+
+bool to_int4(std::span<const std::int64_t> in, std::vector<std::int32_t>& out, std::string_view routine) {
+  out.resize(in.size());
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    if (in[k] < std::numeric_limits<std::int32_t>::min() || in[k] > std::numeric_limits<std::int32_t>::max()) {
+      termination::error_stop(routine, "E-Array size or position beyond 2147483647 cannot be copied",
+                              termination::kError);
+      return false;
+    }
+    out[k] = static_cast<std::int32_t>(in[k]);
+  }
+  return true;
+}
+
+lead_walk::lead_walk(indexing_types::indexer& d, std::int32_t lead) : ix(d.ptr), step(&d->entry(lead + 1)), run(1) {
+  for (std::int32_t k = 1; k <= lead; ++k) run *= d->entry(k).dim_size;
+}
+
+int copy_style(std::string_view copystyle, std::string_view routine) {
+  while (!copystyle.empty() && copystyle.back() == ' ') copystyle.remove_suffix(1);
+  if (copystyle == "gaps") return 1;
+  if (copystyle == "nogaps") return 0;
+  termination::error_stop(routine, "Invalid Copy Style", termination::kInternalError);
+  return -1;
+}
+
+}  // namespace detail
+
 }  // namespace har_data_transfer

@@ -11,8 +11,10 @@
 //   compute_sparsity_X number of nonzero elements of a container of type X
 //
 // Every member is the same code: the templates of `har_typed_transfer`,
-// instantiated for the two value types, with the member's own letters in its
-// messages and its record-limit setting. A member is one line:
+// instantiated for the two value types (and, where the plain language
+// conversion is not the member's rule, a conversion functor), with the
+// member's own letters in its messages and its record-limit setting. A
+// member is one line:
 //
 //   inline constexpr har_typed_transfer::member_names kDR{"d_r", "mmrlr"};
 //   har_typed_transfer::write_v3<double, float>(kDR, unit, array, index, nnz, sparse);
@@ -65,12 +67,17 @@ struct member_names {
 inline constexpr std::int64_t kFullReadBuffer = 10000;
 inline constexpr std::int64_t kSparseReadBuffer = 5000;
 
-// Conversion between value types: exact widening, nearest for int to real
-// (the default rounding mode), as the members need it.
-template <class To, class From>
-inline To convert(From v) {
-  return static_cast<To>(v);
-}
+// The default conversion between value types: the language's conversion,
+// which is exact widening, and nearest (ties to even) for integer to real.
+// Members that need another rule (truncation, rounding of reals to
+// integers) pass their own functor `To operator()(From)` as `conv`.
+template <class To>
+struct convert_to {
+  template <class From>
+  To operator()(From v) const {
+    return static_cast<To>(v);
+  }
+};
 
 // A value is nonzero when it compares unequal to zero: NaN counts, -0 not.
 template <class T>
@@ -105,27 +112,27 @@ inline F get(const std::byte* at) {
 }
 
 // Copies `n` container values from position `p` into file values at `out`.
-template <class C, class F>
-inline void gather(const vec_ref<C>& a, std::int64_t p, std::int64_t n, std::byte* out) {
-  if constexpr (std::is_same_v<C, F>) {
+template <class C, class F, class Conv>
+inline void gather(const vec_ref<C>& a, std::int64_t p, std::int64_t n, std::byte* out, const Conv& conv) {
+  if constexpr (std::is_same_v<C, F> && std::is_same_v<Conv, convert_to<F>>) {
     if (a.contiguous()) {
       std::memcpy(out, &a.at(p), static_cast<std::size_t>(n) * sizeof(F));
       return;
     }
   }
-  for (std::int64_t j = 0; j < n; ++j) put<F>(out + j * static_cast<std::int64_t>(sizeof(F)), convert<F>(a.at(p + j)));
+  for (std::int64_t j = 0; j < n; ++j) put<F>(out + j * static_cast<std::int64_t>(sizeof(F)), F(conv(a.at(p + j))));
 }
 
 // Stores `n` file values from `in` at container positions from `p`.
-template <class F, class C>
-inline void scatter(const std::byte* in, std::int64_t n, const vec_ref<C>& a, std::int64_t p) {
-  if constexpr (std::is_same_v<C, F>) {
+template <class F, class C, class Conv>
+inline void scatter(const std::byte* in, std::int64_t n, const vec_ref<C>& a, std::int64_t p, const Conv& conv) {
+  if constexpr (std::is_same_v<C, F> && std::is_same_v<Conv, convert_to<C>>) {
     if (a.contiguous()) {
       std::memcpy(&a.at(p), in, static_cast<std::size_t>(n) * sizeof(F));
       return;
     }
   }
-  for (std::int64_t j = 0; j < n; ++j) a.at(p + j) = convert<C>(get<F>(in + j * static_cast<std::int64_t>(sizeof(F))));
+  for (std::int64_t j = 0; j < n; ++j) a.at(p + j) = C(conv(get<F>(in + j * static_cast<std::int64_t>(sizeof(F)))));
 }
 
 template <class C>
@@ -166,9 +173,9 @@ std::int64_t count_nonzero(const vec_ref<C>& array, indexing_types::indexer& ind
 // write_header_X_Y: the data block of container `array` (type C) as file
 // type F, full or sparse (`nnon_zero` then must be the container's count of
 // nonzero values), at the unit's position.
-template <class C, class F>
+template <class C, class F, class Conv = convert_to<F>>
 void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, indexing_types::indexer& index,
-              std::int64_t nnon_zero, bool issparse) {
+              std::int64_t nnon_zero, bool issparse, Conv conv = {}) {
   constexpr std::int64_t w = sizeof(F);
   const std::int64_t n_all = index->section_size();
   const std::int64_t setting = detail::limit_setting(m.setting);
@@ -193,7 +200,7 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
     detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t n) {
       while (n > 0) {
         const std::int64_t k = std::min(n, maxwrt - c);
-        detail::gather<C, F>(array, p, k, buf.data() + 32 + c * w);
+        detail::gather<C, F>(array, p, k, buf.data() + 32 + c * w, conv);
         c += k;
         p += k;
         n -= k;
@@ -234,7 +241,7 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
       const C v = array.at(p + j);
       if (!nonzero(v)) continue;
       outpos[static_cast<std::size_t>(c)] = e;
-      outvec[static_cast<std::size_t>(c)] = convert<F>(v);
+      outvec[static_cast<std::size_t>(c)] = F(conv(v));
       if (++c == maxwrt) flush();
     }
   });
@@ -246,9 +253,9 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
 // read_header_X_Y: a data block of file type F into container `array`
 // (type C), full or sparse. An empty section reads nothing and leaves the
 // iterator as it is.
-template <class F, class C>
+template <class F, class C, class Conv = convert_to<C>>
 void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, indexing_types::indexer& index,
-             bool issparse) {
+             bool issparse, Conv conv = {}) {
   constexpr std::int64_t w = sizeof(F);
   if (index->ndim >= 1 && index->section_size() == 0) return;
   std::vector<std::byte> rec;
@@ -283,7 +290,7 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
           if (ended) break;
         }
         const std::int64_t k = std::min(n, ntodo - ndone);
-        detail::scatter<F, C>(rec.data() + 32 + ndone * w, k, array, p);
+        detail::scatter<F, C>(rec.data() + 32 + ndone * w, k, array, p, conv);
         ndone += k;
         p += k;
         n -= k;
@@ -329,7 +336,7 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
         break;
       }
       detail::zero_fill(array, p + j, target - j);
-      array.at(p + target) = convert<C>(detail::get<F>(rec.data() + 32 + n * 8 + (k - 1) * w));
+      array.at(p + target) = C(conv(detail::get<F>(rec.data() + 32 + n * 8 + (k - 1) * w)));
       j = target + 1;
       if (k < n) {
         ++k;
@@ -349,14 +356,14 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
 // `nssmap`...) into `outarray` from position `stposoutarray`: packed in
 // walking order ("nogaps") or each element at its own place in an array of
 // extents `dimoutarray` ("gaps").
-template <class S, class D>
+template <class S, class D, class Conv = convert_to<D>>
 void copy(const member_names& m, std::int32_t acdim, std::string_view copystyle,
           std::span<const std::int32_t> nssmap, std::span<const std::int32_t> ssdecn,
           std::span<const std::int64_t> ssmp, std::span<const std::int64_t> ssmpst,
           std::span<const std::int64_t> ssios, std::span<const std::int64_t> numtousearray,
           std::span<const std::int64_t> dimarray, std::span<const std::int64_t> stposarray, std::span<const S> array,
           std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-          const vec_ref<D>& outarray) {
+          const vec_ref<D>& outarray, Conv conv = {}) {
   const std::string rname = detail::stage("copy_Header_", m.pair);
   const auto nd = static_cast<std::size_t>(std::max(acdim, 0));
   for (std::size_t i = 0; i < nd; ++i)
@@ -398,7 +405,7 @@ void copy(const member_names& m, std::int32_t acdim, std::string_view copystyle,
 
   auto move_run = [&](std::int64_t s, std::int64_t t, std::int64_t n) {
     if (!in.holds(s, n) || t < 1 || t - 1 > outlimit - n) return detail::outside_array(rname);
-    for (std::int64_t j = 0; j < n; ++j) outarray.at(t + j) = convert<D>(in.at(s + j));
+    for (std::int64_t j = 0; j < n; ++j) outarray.at(t + j) = D(conv(in.at(s + j)));
   };
   auto run_of = [&](std::int32_t c) {
     std::int64_t r = 1;
@@ -452,9 +459,9 @@ void copy(const member_names& m, std::int32_t acdim, std::string_view copystyle,
 // write_header_X_r_v1: the data records of a classic real header from
 // container `array` (type C), values as 4-byte reals. A block of more than
 // 2147483647 elements or nonzeros is refused.
-template <class C>
+template <class C, class Conv = convert_to<float>>
 void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, indexing_types::indexer& index,
-              std::int64_t nnon_zero, bool issparse) {
+              std::int64_t nnon_zero, bool issparse, Conv conv = {}) {
   constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
   const std::int64_t setting = detail::limit_setting("mmrlr");
   indexing_types::indexer_record& ix = *index;
@@ -498,7 +505,7 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
         const C v = array.at(p + j);
         if (!nonzero(v)) continue;
         outpos[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(e);
-        outvec[static_cast<std::size_t>(c)] = convert<float>(v);
+        outvec[static_cast<std::size_t>(c)] = float(conv(v));
         if (++c == maxwrt) flush();
       }
     });
@@ -568,7 +575,7 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
   detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t n) {
     while (n > 0 && slice <= nslice) {
       const std::int64_t k = std::min<std::int64_t>(n, nwrites(slice) - c);
-      detail::gather<C, float>(array, p, k, buf.data() + 8 + 4 * c);
+      detail::gather<C, float>(array, p, k, buf.data() + 8 + 4 * c, conv);
       c += k;
       p += k;
       n -= k;
@@ -581,9 +588,9 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
 
 // read_header_r_Y_v1: the data records of a classic real header into
 // container `array` (type C), each 4-byte real converted.
-template <class C>
+template <class C, class Conv = convert_to<C>>
 void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, indexing_types::indexer& index,
-             bool issparse) {
+             bool issparse, Conv conv = {}) {
   if (index->ndim >= 1 && index->section_size() == 0) return;
   std::vector<std::byte> rec;
   indexing_types::indexer_record& ix = *index;
@@ -638,7 +645,7 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
           if (ended) break;
         }
         const std::int64_t k = std::min(n, ntodo - ndone);
-        detail::scatter<float, C>(rec.data() + 8 + 4 * ndone, k, array, p);
+        detail::scatter<float, C>(rec.data() + 8 + 4 * ndone, k, array, p, conv);
         ndone += k;
         p += k;
         n -= k;
@@ -683,7 +690,7 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
         break;
       }
       detail::zero_fill(array, p + j, target - j);
-      array.at(p + target) = convert<C>(detail::get<float>(rec.data() + 16 + 4 * n + 4 * (k - 1)));
+      array.at(p + target) = C(conv(detail::get<float>(rec.data() + 16 + 4 * n + 4 * (k - 1))));
       ++taken;
       j = target + 1;
       if (k < n) {

@@ -540,3 +540,22 @@ TEST(TypedTransfer, CopiesPackOrKeepTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypedTransfer, MembersMayBringTheirOwnConversion) {
+  file_run run;
+  std::vector<float> v{2.5f, -2.5f, 0.4f};
+  Releasing ix(whole({3}));
+  written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 3, false); });
+  open_stream("w.har", rt::open_status::old);
+  std::vector<std::int32_t> back(3, 9);
+  auto away = [](float x) { return static_cast<std::int32_t>(std::round(x)); };
+  tt::read_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, back, ix.it, false, away);
+  (void)rt::close_unit(kUnit);
+  EXPECT_EQ(back, (std::vector<std::int32_t>{3, -3, 0}));
+  std::string got = written([&] { tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, v, ix.it, 3, true, away); });
+  EXPECT_EQ(got, rec(b8 + i64(1) + i64(3) + i64(1) + i64(1) + i64(2) + i64(3) + i32(3) + i32(-3) + i32(0)));
+}
+
+}  // namespace

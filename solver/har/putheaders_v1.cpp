@@ -15,11 +15,19 @@ namespace putheaders_v1 {
 
 namespace {
 
+using data_container_types::vec_ref;
 using indexing_types::indexer;
 
-// A position the walk gives must lie in the array it walks; a walk that
-// leaves it is a fault of the program, never of the file.
-bool in_array(std::int64_t pos, std::int64_t n, std::int64_t size) { return pos >= 1 && n >= 0 && pos - 1 + n <= size; }
+// A position the walk gives must lie in the array it walks (`holds`); a
+// walk that leaves it is a fault of the program, never of the file.
+
+// The s characters of the string that starts at `pos`.
+std::string_view chars_at(const vec_ref<char>& v, std::int64_t pos, std::int64_t s, std::string& scratch) {
+  if (v.contiguous()) return {v.data + (pos - 1), static_cast<std::size_t>(s)};
+  scratch.resize(static_cast<std::size_t>(s));
+  for (std::int64_t j = 0; j < s; ++j) scratch[static_cast<std::size_t>(j)] = v.at(pos + j);
+  return scratch;
+}
 
 void outside(std::string_view routine) {
   termination::error_stop(routine, "E-Index walk outside the array", termination::kInternalError);
@@ -96,7 +104,7 @@ void write_empty_1c(std::int32_t unitnr) {
 }
 
 template <class T>
-void write_2d(std::int32_t unitnr, std::span<const T> data, indexer& index, std::int64_t r, std::int64_t c,
+void write_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::int64_t r, std::int64_t c,
               std::int64_t& max_rec_len, std::string_view kind) {
   const std::string routine = "write_header_" + std::string(kind);
   max_rec_len = 0;
@@ -134,14 +142,13 @@ void write_2d(std::int32_t unitnr, std::span<const T> data, indexer& index, std:
     vals.clear();
     ++slice;
   };
-  const auto size = static_cast<std::int64_t>(data.size());
+  bool bad = false;
   indexing_types::for_each_run(index, [&](std::int64_t pos, std::int64_t n) {
-    if (leftover) return;
-    if (!in_array(pos, n, size)) {
-      leftover = true;
-      return outside(routine);
+    if (leftover || bad) return;
+    if (!data.holds(pos, n)) {
+      bad = true;
+      return;
     }
-    const T* p = data.data() + (pos - 1);
     while (n > 0) {
       if (slice > nrec) {
         leftover = true;
@@ -149,12 +156,17 @@ void write_2d(std::int32_t unitnr, std::span<const T> data, indexer& index, std:
       }
       const std::int64_t want = nwrites(slice) - static_cast<std::int64_t>(vals.size());
       const std::int64_t take = std::min(want, n);
-      vals.insert(vals.end(), p, p + take);
-      p += take;
+      if (data.contiguous()) {
+        vals.insert(vals.end(), data.data + (pos - 1), data.data + (pos - 1 + take));
+      } else {
+        for (std::int64_t j = 0; j < take; ++j) vals.push_back(data.at(pos + j));
+      }
+      pos += take;
       n -= take;
       if (static_cast<std::int64_t>(vals.size()) == nwrites(slice)) write_slice();
     }
   });
+  if (bad) return outside(routine);
   if (leftover) {
     termination::error_stop(routine, kind == "2R" ? "BAD 2R Count" : "BAD 2I Count", termination::kInternalError);
     return;
@@ -165,16 +177,15 @@ void write_2d(std::int32_t unitnr, std::span<const T> data, indexer& index, std:
 // Reads a 2R or 2I block into the positions of the walk, converting each
 // value read (`F`, 4 bytes on file) to the array's type `T`.
 template <class F, class T>
-void read_2d(std::int32_t unitnr, std::span<T> data, indexer& index, std::string_view routine) {
+void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_view routine) {
   kx_callinfo::scope ci(routine);
   if (index->nitertot == 0) return;
   std::vector<std::byte> rec;
   std::int64_t left = 0, have = 0, used = 0;
   bool stop = false;
-  const auto size = static_cast<std::int64_t>(data.size());
   indexing_types::for_each_run(index, [&](std::int64_t pos, std::int64_t n) {
     if (stop) return;
-    if (!in_array(pos, n, size)) {
+    if (!data.holds(pos, n)) {
       stop = true;
       return outside(routine);
     }
@@ -208,14 +219,13 @@ void read_2d(std::int32_t unitnr, std::span<T> data, indexer& index, std::string
       }
       const std::int64_t take = std::min(have - used, n);
       const std::byte* src = rec.data() + 32 + 4 * used;
-      T* dst = data.data() + (pos - 1);
-      if constexpr (std::is_same_v<F, T>) {
-        std::memcpy(dst, src, static_cast<std::size_t>(take) * sizeof(T));
+      if (std::is_same_v<F, T> && data.contiguous()) {
+        std::memcpy(data.data + (pos - 1), src, static_cast<std::size_t>(take) * sizeof(T));
       } else {
         for (std::int64_t j = 0; j < take; ++j) {
           F f;
           std::memcpy(&f, src + 4 * j, 4);
-          dst[j] = static_cast<T>(f);
+          data.at(pos + j) = static_cast<T>(f);
         }
       }
       used += take;
@@ -228,7 +238,7 @@ void read_2d(std::int32_t unitnr, std::span<T> data, indexer& index, std::string
 
 }  // namespace
 
-void write_1c_chars(std::int32_t unitnr, std::span<const char> chars, indexer& index) {
+void write_1c_chars(std::int32_t unitnr, vec_ref<char> chars, indexer& index) {
   static constexpr char kRname[] = "write_header_1c";
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
@@ -240,14 +250,14 @@ void write_1c_chars(std::int32_t unitnr, std::span<const char> chars, indexer& i
   block_1c_writer w(unitnr, n, s, per);
   // One visit per string: the walk steps the entry of the second dimension.
   indexing_types::index_sub& step = ix.entry(2);
-  const auto size = static_cast<std::int64_t>(chars.size());
+  std::string scratch;
   bool bad = false;
   while (!ix.at_end() && !bad) {
-    if (!in_array(ix.position(), s, size)) {
+    if (!chars.holds(ix.position(), s)) {
       bad = true;
       break;
     }
-    w.add({chars.data() + (ix.position() - 1), static_cast<std::size_t>(s)});
+    w.add(chars_at(chars, ix.position(), s, scratch));
     step.do_increment();
   }
   indexing_types::indexer_restart(index);
@@ -255,7 +265,7 @@ void write_1c_chars(std::int32_t unitnr, std::span<const char> chars, indexer& i
   if (!w.finish()) termination::error_stop(kRname, "BAD 1C", termination::kInternalError);
 }
 
-void write_1c_strings(std::int32_t unitnr, std::span<const m_str::str> strs, indexer& index, std::int32_t s) {
+void write_1c_strings(std::int32_t unitnr, vec_ref<m_str::str> strs, indexer& index, std::int32_t s) {
   static constexpr char kRname[] = "write_header_1c_s";
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
@@ -265,15 +275,14 @@ void write_1c_strings(std::int32_t unitnr, std::span<const m_str::str> strs, ind
   if (!strings_per_record(n, s, per, kRname)) return;
   block_1c_writer w(unitnr, n, s, per);
   std::string one;
-  const auto size = static_cast<std::int64_t>(strs.size());
   bool bad = false;
   indexing_types::for_each_run(index, [&](std::int64_t pos, std::int64_t k) {
-    if (bad || !in_array(pos, k, size)) {
+    if (bad || !strs.holds(pos, k)) {
       bad = true;
       return;
     }
     for (std::int64_t j = 0; j < k; ++j) {
-      one.assign(strs[static_cast<std::size_t>(pos - 1 + j)].view().substr(0, static_cast<std::size_t>(s)));
+      one.assign(strs.at(pos + j).view().substr(0, static_cast<std::size_t>(s)));
       one.resize(static_cast<std::size_t>(s), ' ');
       w.add(one);
     }
@@ -282,19 +291,19 @@ void write_1c_strings(std::int32_t unitnr, std::span<const m_str::str> strs, ind
   if (!w.finish()) termination::error_stop(kRname, "BAD 1C", termination::kInternalError);
 }
 
-void write_2r_values(std::int32_t unitnr, std::span<const float> data, indexer& index, std::int64_t r, std::int64_t c,
+void write_2r_values(std::int32_t unitnr, vec_ref<float> data, indexer& index, std::int64_t r, std::int64_t c,
                      std::int64_t& max_rec_len) {
   kx_callinfo::scope ci("write_header_2r");
   write_2d<float>(unitnr, data, index, r, c, max_rec_len, "2R");
 }
 
-void write_2i_values(std::int32_t unitnr, std::span<const std::int32_t> data, indexer& index, std::int64_t r,
+void write_2i_values(std::int32_t unitnr, vec_ref<std::int32_t> data, indexer& index, std::int64_t r,
                      std::int64_t c, std::int64_t& max_rec_len) {
   kx_callinfo::scope ci("write_header_2i");
   write_2d<std::int32_t>(unitnr, data, index, r, c, max_rec_len, "2I");
 }
 
-void read_header_1c(std::int32_t unitnr, std::span<char> chars, indexer& index, std::int64_t& max_rec_len) {
+void read_header_1c(std::int32_t unitnr, vec_ref<char> chars, indexer& index, std::int64_t& max_rec_len) {
   static constexpr char kRname[] = "read_1C_v1";
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
@@ -302,22 +311,22 @@ void read_header_1c(std::int32_t unitnr, std::span<char> chars, indexer& index, 
   const std::int64_t n = ix.nitertot == 0 ? 0 : string_count(ix);
   if (s > INT32_MAX) return outside(kRname);
   indexing_types::index_sub* step = ix.ndim >= 1 ? &ix.entry(2) : nullptr;
-  const auto size = static_cast<std::int64_t>(chars.size());
   bool bad = false;
   har_records::read_1c_block(unitnr, n, static_cast<std::int32_t>(s), max_rec_len,
                              [&](std::int64_t, std::string_view str) {
-                               if (bad || ix.at_end() || !in_array(ix.position(), s, size)) {
+                               if (bad || ix.at_end() || !chars.holds(ix.position(), s)) {
                                  bad = true;
                                  return;
                                }
-                               std::memcpy(chars.data() + (ix.position() - 1), str.data(), str.size());
+                               for (std::size_t j = 0; j < str.size(); ++j)
+                                 chars.at(ix.position() + static_cast<std::int64_t>(j)) = str[j];
                                step->do_increment();
                              });
   indexing_types::indexer_restart(index);
   if (bad) outside(kRname);
 }
 
-void read_header_1c_s(std::int32_t unitnr, std::span<m_str::str> strs, indexer& index, std::int32_t s,
+void read_header_1c_s(std::int32_t unitnr, vec_ref<m_str::str> strs, indexer& index, std::int32_t s,
                       std::int64_t& max_rec_len) {
   static constexpr char kRname[] = "read_1C_v1";
   kx_callinfo::scope ci(kRname);
@@ -325,31 +334,30 @@ void read_header_1c_s(std::int32_t unitnr, std::span<m_str::str> strs, indexer& 
   const std::int64_t n = ix.nitertot;
   // Element by element: the walk's stepping entry for single strings.
   indexing_types::index_sub& step = ix.entry(1);
-  const auto size = static_cast<std::int64_t>(strs.size());
   bool bad = false;
   har_records::read_1c_block(unitnr, n, s, max_rec_len, [&](std::int64_t, std::string_view str) {
-    if (bad || ix.at_end() || !in_array(ix.position(), 1, size)) {
+    if (bad || ix.at_end() || !strs.holds(ix.position(), 1)) {
       bad = true;
       return;
     }
     while (!str.empty() && str.back() == ' ') str.remove_suffix(1);
-    strs[static_cast<std::size_t>(ix.position() - 1)] = m_str::str(str);
+    strs.at(ix.position()) = m_str::str(str);
     step.do_increment();
   });
   indexing_types::indexer_restart(index);
   if (bad) outside(kRname);
 }
 
-void read_header_2r(std::int32_t unitnr, std::span<float> data, indexer& index, std::int64_t) {
-  read_2d<float>(unitnr, data, index, "read_Header_2R");
+void read_header_2r(std::int32_t unitnr, vec_ref<float> data, indexer& index, std::int64_t) {
+  read_2d<float, float>(unitnr, data, index, "read_Header_2R");
 }
 
-void read_header_2r_d(std::int32_t unitnr, std::span<double> data, indexer& index, std::int64_t) {
-  read_2d<float>(unitnr, data, index, "read_Header_2R_d");
+void read_header_2r_d(std::int32_t unitnr, vec_ref<double> data, indexer& index, std::int64_t) {
+  read_2d<float, double>(unitnr, data, index, "read_Header_2R_d");
 }
 
-void read_header_2i(std::int32_t unitnr, std::span<std::int32_t> data, indexer& index, std::int64_t) {
-  read_2d<std::int32_t>(unitnr, data, index, "read_Header_2I");
+void read_header_2i(std::int32_t unitnr, vec_ref<std::int32_t> data, indexer& index, std::int64_t) {
+  read_2d<std::int32_t, std::int32_t>(unitnr, data, index, "read_Header_2I");
 }
 
 }  // namespace putheaders_v1

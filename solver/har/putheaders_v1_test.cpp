@@ -115,6 +115,14 @@ TEST(ClassicData, MatrixReadsFollowTheWalkAndWidenToDouble) {
   EXPECT_EQ(wide[4000], m[0]);
   EXPECT_EQ(wide[11999], m[7999]);
   indexing_types::indexer_release(sec);
+
+  // A strided view: every other element of the caller's vector.
+  std::vector<std::int32_t> ints{5, 6, 7};
+  whole w3({3, 1});
+  const std::string ifile = written([&] { putheaders_v1::write_2i_values(kUnit, ints, w3.it, 3, 1, maxlen); });
+  std::vector<std::int32_t> every_other(6, 0);
+  reading(ifile, [&] { putheaders_v1::read_header_2i(kUnit, {every_other.data(), 3, 2}, w3.it, maxlen); });
+  EXPECT_EQ(every_other, (std::vector<std::int32_t>{5, 0, 6, 0, 7, 0}));
 }
 
 TEST(ClassicData, CharacterBlocksFromCharactersAndStrings) {
@@ -123,12 +131,12 @@ TEST(ClassicData, CharacterBlocksFromCharactersAndStrings) {
   std::string chars;
   for (int i = 0; i < 2500; ++i) chars += pad("s" + std::to_string(i), 12);
   whole w({12, 2500});
-  std::string got = written([&] { putheaders_v1::write_1c_chars(kUnit, chars, w.it); });
+  std::string got = written([&] { putheaders_v1::write_1c_chars(kUnit, {chars.data(), static_cast<std::int64_t>(chars.size())}, w.it); });
   EXPECT_EQ(got, rec("    " + i32(2) + i32(2500) + i32(2499) + chars.substr(0, 2499 * 12)) +
                      rec("    " + i32(1) + i32(2500) + i32(1) + chars.substr(2499 * 12)));
   std::string back(chars.size(), '?');
   std::int64_t maxlen = 0;
-  reading(got, [&] { putheaders_v1::read_header_1c(kUnit, back, w.it, maxlen); });
+  reading(got, [&] { putheaders_v1::read_header_1c(kUnit, {back.data(), static_cast<std::int64_t>(back.size())}, w.it, maxlen); });
   EXPECT_EQ(back, chars);
   EXPECT_EQ(maxlen, 16 + 2499 * 12);
 
@@ -172,7 +180,8 @@ TEST(ClassicData, BadBlocksAndBadStringLengthsStop) {
   }
   file_run run;
   whole w({0, 3});
-  EXPECT_NE(exit_code_of([&] { written([&] { putheaders_v1::write_1c_chars(kUnit, "abc", w.it); }); }), -1);
+  EXPECT_NE(exit_code_of([&] { written([&] { std::string abc = "abc";
+                                         putheaders_v1::write_1c_chars(kUnit, {abc.data(), 3}, w.it); }); }), -1);
   EXPECT_THAT(run.out(), HasSubstr("String length outside 1 to 29996"));
 }
 

@@ -12,47 +12,17 @@
 #include <vector>
 
 #include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 
 using i32 = std::int32_t;
 
-namespace {
 
-struct Ma48a {
-  i32 M, N, NE, JOB, LA;
-  float* A;
-  i32 *IRN, *JCN, *KEEP, *IW, *INFO;
-  const float* CNTL;
-  const i32* ICNTL;
-  float& RINFO;
-  // Statistics to fill.
-  ngma48a1_t& st1;
-  ngma48a2_t& st2;
-
-  i32 LP = 0, MP = 0;
-
-  void error(const std::string& line1, const std::string& line2 = "") {
-    if (LP <= 0) return;
-    lu_unit_line(LP, line1.c_str());
-    if (!line2.empty()) lu_unit_line(LP, line2.c_str());
-  }
-  void warn(const std::string& line) {
-    if (MP > 0 && ICNTL[3] >= 2) lu_unit_line(MP, line.c_str());
-  }
-  void duplicate_message(i32 k, i32 i, i32 j) {
-    if (INFO[11] <= 10) {
-      warn(" Message from MA48A/AD .. duplicate in position " + lu_fmt_int(k, 7) + " with indices" +
-           lu_fmt_int(i, 6) + lu_fmt_int(j, 6));
-    }
-  }
-
-  void run();
-};
-
-void Ma48a::run() {
+void Ma48aWork::run() {
   LP = ICNTL[3] >= 1 ? ICNTL[1] : 0;
   MP = ICNTL[2];
   const std::string head = " Error return from MA48A/AD because ";
+  if (hooks) hooks->check_arguments(*this);
   if (M < 1 || N < 1) {
     INFO[1] = -1;
     error(head + "M =" + lu_fmt_int(M, 10) + " and N =" + lu_fmt_int(N, 10));
@@ -140,6 +110,7 @@ void Ma48a::run() {
     const i32 i = IRN[k], j = JCN[k];
     if (i < 1 || i > M || j < 1 || j > N) {
       ++INFO[12];
+      if (hooks) hooks->out_of_range(*this, k, i, j);
       if (INFO[12] <= 10) {
         warn(" Message from MA48A/AD .. indices for entry " + lu_fmt_int(k, 7) + " are" + lu_fmt_int(i, 6) +
              lu_fmt_int(j, 6));
@@ -167,6 +138,7 @@ void Ma48a::run() {
         const i32 i = IRN[k];
         if (mark[i] == j) {
           ++INFO[11];
+          if (hooks) hooks->duplicate(*this, k, i, j);
           duplicate_message(k, i, j);
           continue;
         }
@@ -418,11 +390,16 @@ void Ma48a::run() {
       for (i32 j = 1; j <= nr; ++j) colseq[k0 + j] = j;
       info5[1] = 1;
     } else {
-      ma50a(rows, nr, nzb, LA - NE - (first - 1), A + NE + first, IRN + NE + first, JCN + NE + 1,
-            colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np, IW + M + N + 1,
-            IW + 2 * M + N + 1, IW + 3 * M + N + 1, IW + 4 * M + N + 1, IW + 5 * M + N + 1,
-            ifirst_ + 1, IW + 6 * M + 2 * N + 1, KEEP + o.iptrl + nanalysed + 1,
-            KEEP + o.iptru + nanalysed + 1, info5 + 1, rinfo5);
+      if (hooks) {
+        hooks->analyse_block(*this, jb, rows, nr, nzb, first, colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np,
+                             KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1, rinfo5);
+      } else {
+        ma50a(rows, nr, nzb, LA - NE - (first - 1), A + NE + first, IRN + NE + first, JCN + NE + 1,
+              colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np, IW + M + N + 1, IW + 2 * M + N + 1,
+              IW + 3 * M + N + 1, IW + 4 * M + N + 1, IW + 5 * M + N + 1, IW + 6 * M + N + 1,
+              IW + 6 * M + 2 * N + 1, KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1,
+              rinfo5);
+      }
     }
     KEEP[o.mblock + 3 * jb] = np;
     for (i32 i = 1; i <= rows; ++i) rowpos[k0 + i] += k0;
@@ -525,14 +502,14 @@ void Ma48a::run() {
   }
 }
 
-}  // namespace
+
 
 // ma48a: analyse the M by N matrix of NE entries (A, IRN, JCN); JOB 1
 // chooses pivots (block triangular form for a square matrix), 2 takes the
 // permutations in KEEP, 3 pivots on the diagonal. See the file comment.
 void ma48a(i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN, i32* KEEP,
            const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO, float& RINFO) {
-  Ma48a w{M,       N,        NE,       JOB,      LA,        A - 1,  IRN - 1,  JCN - 1,
-          KEEP - 1, IW - 1,  INFO - 1, CNTL - 1, ICNTL - 1, RINFO, ngma48a1, ngma48a2};
+  Ma48aWork w{M,       N,        NE,       JOB,      LA,        A - 1,  IRN - 1,  JCN - 1,
+              KEEP - 1, IW - 1,  INFO - 1, CNTL - 1, ICNTL - 1, RINFO, ngma48a1, ngma48a2};
   w.run();
 }

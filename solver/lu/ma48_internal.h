@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/lu/lu_internal.h"
+#include "solver/lu/sparse_lu.h"
+
 struct Ma48bWork;
 
 struct Ma48bHooks {
@@ -55,4 +58,57 @@ struct Ma48bWork {
   Result run();
   void error(const std::string& line1, const std::string& line2 = "");
   void storage_error();
+};
+
+// Working state of the analysis by blocks, shared by the original routine
+// and its changed copy (which works on the nonzero arrays of the step, stops
+// on faults the solver never expects and grows the arrays when a block's
+// analysis asks for more storage).
+struct Ma48aWork;
+
+struct Ma48aHooks {
+  virtual ~Ma48aHooks() = default;
+  // Before the argument checks (the changed copy stops on a fault).
+  virtual void check_arguments(Ma48aWork&) {}
+  // An entry with an index out of range (INFO(12) counted) and a duplicate
+  // met while building the transversal's pattern (INFO(11) counted).
+  virtual void out_of_range(Ma48aWork&, std::int32_t /*k*/, std::int32_t /*i*/, std::int32_t /*j*/) {}
+  virtual void duplicate(Ma48aWork&, std::int32_t /*k*/, std::int32_t /*i*/, std::int32_t /*j*/) {}
+  // Analyses block JB (its entries from position NE + first of A and IRN);
+  // the arrays may move: the hook points the work state at them again.
+  virtual void analyse_block(Ma48aWork&, std::int32_t JB, std::int32_t rows, std::int32_t nr, std::int32_t nzb,
+                             std::int32_t first, std::int32_t* iq, const float* cntl5, const std::int32_t* icntl5,
+                             std::int32_t* ip, std::int32_t& np, std::int32_t* lastc, std::int32_t* nextc,
+                             std::int32_t* info5, float& rinfo5) = 0;
+};
+
+struct Ma48aWork {
+  std::int32_t M, N, NE, JOB, LA;
+  float* A;  // 1-based views; the changed copy re-points them after growth
+  std::int32_t *IRN, *JCN, *KEEP, *IW, *INFO;
+  const float* CNTL;
+  const std::int32_t* ICNTL;
+  float& RINFO;
+  ngma48a1_t& st1;
+  ngma48a2_t& st2;
+  Ma48aHooks* hooks = nullptr;
+
+  std::int32_t LP = 0, MP = 0;
+
+  void error(const std::string& line1, const std::string& line2 = "") {
+    if (LP <= 0) return;
+    lu_unit_line(LP, line1.c_str());
+    if (!line2.empty()) lu_unit_line(LP, line2.c_str());
+  }
+  void warn(const std::string& line) {
+    if (MP > 0 && ICNTL[3] >= 2) lu_unit_line(MP, line.c_str());
+  }
+  void duplicate_message(std::int32_t k, std::int32_t i, std::int32_t j) {
+    if (INFO[11] <= 10) {
+      warn(" Message from MA48A/AD .. duplicate in position " + lu_fmt_int(k, 7) + " with indices" +
+           lu_fmt_int(i, 6) + lu_fmt_int(j, 6));
+    }
+  }
+
+  void run();
 };

@@ -14,8 +14,16 @@
 #include <string>
 #include <utility>
 
+#include "solver/base/dates.h"
+#include "solver/base/fixed_text.h"
+#include "solver/base/m_str.h"
+#include "solver/base/termination.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/manref/kxmanref.h"
+#include "solver/runctl/dialogue.h"
+#include "solver/runctl/run_control.h"
 
 using i32 = std::int32_t;
 
@@ -53,6 +61,36 @@ void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& 
   }
 }
 
+// What the changed entry adds: its debug switches, the saved state of a
+// storage request, the compression setting and the compressions' CPU time.
+struct Ma50agExt {
+  i32 mmdebg;
+  const i32* debg;  // 1-based
+  i32* hold;        // HoldInt50A, 1-based
+  float* holdr;     // HoldReal50A, 1-based
+  std::string_view compress;
+  bool reallocnotdone;
+  float& cpuforcompressions;
+  rt::text_ref errmes;
+  static constexpr i32 kMaxNumberCompresses = 5;
+
+  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
+  bool setting(std::string_view v) const { return rt::text_equal(compress, v); }
+  [[noreturn]] void stop(const std::string& text, i32 code) {
+    errmes = text;
+    lu_error_stop("MA50AG", std::string(errmes.view()), code);
+  }
+  // Whether a full file is compressed before storage is requested.
+  bool compress_now(i32 shortages) const {
+    if (on(121) && reallocnotdone) {
+      lu_terminal("  [Suppressing next compression - DEBG(121) is set.]");
+      return false;
+    }
+    if (setting("yes")) return true;
+    return setting("few") && shortages <= kMaxNumberCompresses;
+  }
+};
+
 struct Ma50a {
   // Arguments, shifted for 1-based use.
   i32 M, N, NE, LA;
@@ -73,6 +111,14 @@ struct Ma50a {
   i32 JPIV = 0, IPIV = 0, IJPOS = 0;
   float CPIV = 0;
   i32 PIVBEG = 0, PIVEND = 0, LENPIV = 0;
+  // Where the analysis stands: pivot step, the pivot column's position, the
+  // pivot row's other columns and the one being updated, and the fill-ins
+  // of that column (kept across a storage request of the changed entry).
+  i32 PIVOT = 1, POS = 0, NEPR = 0, JJ = 0, UJ = 0, IFILL = 0, KOFS = 0, NEXTOFS = 0, IDROP = 0, RI = 0;
+  i32 SIZELIMIT = 0;
+  float AMULT = 0, C1 = 0;
+
+  Ma50agExt* ext = nullptr;
 
   void error(const std::string& line2) {
     if (LP <= 0) return;
@@ -154,13 +200,46 @@ struct Ma50a {
 
   Choice search();
   Choice given_sequence(i32 pivot);
-  bool process_step();
+  void begin_step();
+  bool continue_step(i32 from);
+  void end_step();
   bool update_column(i32 j);
+  enum class Fill { room, after_row, none };
+  bool fill_column(Fill from);
   bool column_room(i32 j, i32 ifill);
   bool row_room(i32 i, i32 j);
+  bool compress_file(bool columns);
+  bool request(i32 file, long long minlanew, i32 a, i32 b, i32 c);
+  bool pivot_steps();
   void finish();
+  void setup();
   void run();
+  void run_changed();
+  void save() const;
+  void restore();
 };
+
+// The working scalars kept in HoldInt50A(2:32) and HoldReal50A(1:4) while a
+// storage request is outstanding.
+constexpr i32 Ma50a::* kSavedInts[] = {
+    &Ma50a::LP,     &Ma50a::MP,     &Ma50a::MSRCH,  &Ma50a::JLAST,  &Ma50a::NERED,  &Ma50a::NORD,
+    &Ma50a::MORD,   &Ma50a::NULLI,  &Ma50a::NULLJ,  &Ma50a::MINC,   &Ma50a::NEFACT, &Ma50a::NDROP,
+    &Ma50a::DISPC,  &Ma50a::DISPR,  &Ma50a::JPIV,   &Ma50a::IPIV,   &Ma50a::IJPOS,  &Ma50a::PIVBEG,
+    &Ma50a::PIVEND, &Ma50a::LENPIV, &Ma50a::PIVOT,  &Ma50a::POS,    &Ma50a::NEPR,   &Ma50a::JJ,
+    &Ma50a::UJ,     &Ma50a::IFILL,  &Ma50a::KOFS,   &Ma50a::NEXTOFS, &Ma50a::IDROP, &Ma50a::RI,
+    &Ma50a::SIZELIMIT};
+constexpr float Ma50a::* kSavedReals[] = {&Ma50a::U, &Ma50a::CPIV, &Ma50a::AMULT, &Ma50a::C1};
+static_assert(std::size(kSavedInts) <= 55);
+static_assert(std::size(kSavedReals) <= 11);
+
+void Ma50a::save() const {
+  for (std::size_t k = 0; k < std::size(kSavedInts); ++k) ext->hold[2 + static_cast<i32>(k)] = this->*kSavedInts[k];
+  for (std::size_t k = 0; k < std::size(kSavedReals); ++k) ext->holdr[1 + static_cast<i32>(k)] = this->*kSavedReals[k];
+}
+void Ma50a::restore() {
+  for (std::size_t k = 0; k < std::size(kSavedInts); ++k) this->*kSavedInts[k] = ext->hold[2 + static_cast<i32>(k)];
+  for (std::size_t k = 0; k < std::size(kSavedReals); ++k) this->*kSavedReals[k] = ext->holdr[1 + static_cast<i32>(k)];
+}
 
 Ma50a::Choice Ma50a::search() {
   const i32 mleft = M - MORD;
@@ -180,6 +259,7 @@ Ma50a::Choice Ma50a::search() {
     // Columns of count len.
     i32 j = JFIRST[len];
     for (i32 guard = 1; j > 0 && guard <= N; ++guard, j = NEXTC[j]) {
+      if (ext && IQ[j] < 0) ext->stop("E-Expect IQ(J) positive here", 15300);
       if (j > JLAST) continue;
       const float maxent = column_max(j);
       if (maxent <= CNTL[4]) {
@@ -282,6 +362,47 @@ Ma50a::Choice Ma50a::given_sequence(i32 pivot) {
   return Choice::pivot;
 }
 
+// Compresses the column file (with its values) or the row file; the
+// changed entry adds the CPU time to its total.
+bool Ma50a::compress_file(bool columns) {
+  float t0 = 0.0f;
+  if (ext) kxcpu(t0, ext->errmes);
+  if (columns) {
+    compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
+  } else {
+    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false);
+  }
+  if (ext) {
+    float t1 = 0.0f;
+    kxcpu(t1, ext->errmes);
+    ext->cpuforcompressions += t1 - t0;
+  }
+  return true;
+}
+
+// A file is full: the changed entry saves its state and asks for storage
+// (file 1 the column file, 2 the row file); the sum that gave `minlanew`
+// is a, b (and c) for the report of an overflow.
+bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c) {
+  if (minlanew < 1 || minlanew > std::numeric_limits<i32>::max()) {
+    lu_terminal("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
+    lu_terminal(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
+    kxmanref::manreftt("kxd9.4.1.1", "[See section 4.1.1 of KXD-9.]", ext->errmes);
+    if (file == 1) {
+      lu_terminal(" [The three integers summed were DISPC=" + std::to_string(a) + ", LENC(J)=" + std::to_string(b) +
+                  " and IFILL=" + m_str::s2c(m_str::str_from_re(static_cast<float>(c))) + ".]");
+    } else {
+      lu_terminal(" [The two integers added were DISPR=" + std::to_string(a) + " and LENR(I)=" + std::to_string(b) + ".]");
+    }
+    ext->stop("E-MinMMNZ too large", 15500);
+  }
+  ext->hold[1] = file;
+  INFO[1] = 11;
+  ext->hold[57] = static_cast<i32>(minlanew);
+  save();
+  return false;
+}
+
 // Makes room for one more index j at the end of row i of the row file.
 bool Ma50a::row_room(i32 i, i32 j) {
   i32 end = IP[i] + LENR[i];
@@ -299,13 +420,22 @@ bool Ma50a::row_room(i32 i, i32 j) {
     JCN[IP[i]] = j;
     return true;
   }
-  if (LENR[i] + DISPR > LA) {
+  // The row moves to the end of the file.
+  long long minlanew = static_cast<long long>(DISPR) + LENR[i];
+  if (ext && ext->setting("no")) INFO[3] = std::max<long long>(INFO[3], std::min<long long>(minlanew, INT32_MAX));
+  if (minlanew > LA) {
     ++INFO[2];
-    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false);
-    if (LENR[i] + DISPR > LA) {
-      INFO[3] = std::max(INFO[3], LENR[i] + DISPR);
-      storage_error();
-      return false;
+    if (!ext || ext->compress_now(INFO[2])) {
+      compress_file(false);
+      minlanew = static_cast<long long>(DISPR) + LENR[i];
+    }
+    if (minlanew > LA) {
+      INFO[3] = static_cast<i32>(std::max<long long>(INFO[3], std::min<long long>(minlanew, INT32_MAX)));
+      if (!ext || ext->on(109)) {
+        storage_error();
+        return false;
+      }
+      return request(2, minlanew, DISPR, LENR[i], 0);
     }
   }
   const i32 beg = IP[i];
@@ -355,17 +485,28 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     }
   }
   if (!down) {
-    if (DISPC + LENC[j] + ifill > LA + 1) {
+    // The column moves to the end of the file.
+    long long minlanew = static_cast<long long>(DISPC) + LENC[j] + ifill;
+    if (ext && ext->setting("no") && jnew < 1) {
+      INFO[3] = static_cast<i32>(std::max<long long>(INFO[3], std::min<long long>(minlanew, INT32_MAX)));
+    }
+    if (minlanew > static_cast<long long>(LA) + 1) {
       ++INFO[2];
-      compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
-      jbeg = IQ[j];
-      jend = jbeg + LENC[j] - 1;
-      PIVBEG = IQ[JPIV];
-      PIVEND = PIVBEG + LENC[JPIV] - 1;
-      if (DISPC + LENC[j] + ifill > LA + 1) {
-        INFO[3] = std::max(INFO[3], DISPC + LENC[j] + ifill);
-        storage_error();
-        return false;
+      if (!ext || ext->compress_now(INFO[2])) {
+        compress_file(true);
+        jbeg = IQ[j];
+        jend = jbeg + LENC[j] - 1;
+        PIVBEG = IQ[JPIV];
+        PIVEND = PIVBEG + LENC[JPIV] - 1;
+        minlanew = static_cast<long long>(DISPC) + LENC[j] + ifill;
+      }
+      if (minlanew > static_cast<long long>(LA) + 1) {
+        INFO[3] = static_cast<i32>(std::max<long long>(INFO[3], std::min<long long>(minlanew, INT32_MAX)));
+        if (!ext || ext->on(109)) {
+          storage_error();
+          return false;
+        }
+        return request(1, minlanew, DISPC, LENC[j], ifill);
       }
     }
     jnew = DISPC;
@@ -392,7 +533,7 @@ bool Ma50a::update_column(i32 j) {
       break;
     }
   }
-  const float amult = -A[kpos] / A[PIVBEG];
+  AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
@@ -405,7 +546,7 @@ bool Ma50a::update_column(i32 j) {
     for (i32 k = jbeg; k <= jend; ++k) {
       const i32 i = IRN[k];
       if (IW[i] <= 0) continue;
-      A[k] += amult * A[PIVBEG + IW[i]];
+      A[k] += AMULT * A[PIVBEG + IW[i]];
       IW[i] = -IW[i];
       ++iop;
     }
@@ -438,54 +579,78 @@ bool Ma50a::update_column(i32 j) {
       LENC[j] -= removed;
     }
   }
-  const i32 ifill = LENPIV - iop;
-  NERED += ifill;
+  IFILL = LENPIV - iop;
+  NERED += IFILL;
   INFO[3] = std::max(INFO[3], NERED + LENC[j]);
-  if (ifill == 0) {
+  if (IFILL == 0) {
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) {
       const i32 i = IRN[k];
       IW[i] = std::abs(IW[i]);
     }
     return true;
   }
-  if (!column_room(j, ifill)) return false;
-  i32 next = IQ[j] + LENC[j];
-  i32 idrop = 0;
-  for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) {
+  UJ = j;
+  return fill_column(Fill::room);
+}
+
+// The fill-ins of column UJ: room for IFILL entries after its end, then
+// each row of the pivot column that column UJ did not have. A storage
+// request of the changed entry returns false in the room step or in a row's
+// room; the call after it enters again at that point (`from`).
+bool Ma50a::fill_column(Fill from) {
+  const i32 j = UJ;
+  if (from == Fill::room) {
+    if (!column_room(j, IFILL)) return false;
+    NEXTOFS = LENC[j];
+    IDROP = 0;
+  } else if (from == Fill::after_row) {
+    if (!row_room(RI, j)) return false;
+    ++LENR[RI];
+  }
+  // The room step may have compressed the file: the pivot column is taken
+  // from its present place.
+  const i32 kfrom = from == Fill::after_row ? PIVBEG + KOFS + 1 : PIVBEG + 1;
+  for (i32 k = kfrom; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
     INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
     if (IW[i] < 0) {
       IW[i] = -IW[i];
       continue;
     }
-    const float value = amult * A[k];
+    const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
-      ++idrop;
+      ++IDROP;
       continue;
     }
+    const i32 next = IQ[j] + NEXTOFS;
     A[next] = value;
     IRN[next] = i;
-    ++next;
+    ++NEXTOFS;
+    KOFS = k - PIVBEG;
+    RI = i;
     if (!row_room(i, j)) return false;
     ++LENR[i];
   }
-  INFO[6] += idrop;
-  NERED -= idrop;
-  for (i32 k = next; k < next + idrop; ++k) IRN[k] = 0;
-  LENC[j] += ifill - idrop;
+  INFO[6] += IDROP;
+  NERED -= IDROP;
+  const i32 next = IQ[j] + NEXTOFS;
+  for (i32 k = next; k < next + IDROP; ++k) IRN[k] = 0;
+  LENC[j] += IFILL - IDROP;
   return true;
 }
 
-bool Ma50a::process_step() {
+// Steps 1 to 5 of a pivot step: order the pivot column, take the pivot's
+// rows and columns out of their chains, mark the pivot column's rows.
+void Ma50a::begin_step() {
   PIVBEG = IQ[JPIV];
   PIVEND = PIVBEG + LENC[JPIV] - 1;
   NEFACT += LENC[JPIV];
-  const i32 pos = order_column(JPIV, false);
+  POS = order_column(JPIV, false);
   const bool full_search = ICNTL[4] <= 0;
   if (full_search) {
     for (i32 k = PIVBEG; k <= PIVEND; ++k) row_chain_remove(IRN[k]);
   }
-  i32 NEPR = 0;
+  NEPR = 0;
   if (IPIV == 0) {
     if (CNTL[3] > 0.0f) NDROP += LENC[JPIV];
     col_chain_remove(JPIV);
@@ -511,11 +676,25 @@ bool Ma50a::process_step() {
       }
     }
   }
+}
+
+// Updates the pivot row's columns from the `from`-th on, then ends the step.
+bool Ma50a::continue_step(i32 from) {
   if (IPIV != 0) {
-    for (i32 jj = 0; jj < NEPR; ++jj) {
-      const i32 j = JCN[IP[IPIV] + jj];
+    for (JJ = from; JJ < NEPR; ++JJ) {
+      const i32 j = JCN[IP[IPIV] + JJ];
       if (!update_column(j)) return false;
     }
+  }
+  end_step();
+  return true;
+}
+
+// Steps 7 to 11: chains of the updated columns, the pivot row ordered, the
+// pivot column's rows back in their chains.
+void Ma50a::end_step() {
+  const bool full_search = ICNTL[4] <= 0;
+  if (IPIV != 0) {
     for (i32 jj = 0; jj < NEPR; ++jj) {
       const i32 p = IP[IPIV] + jj;
       const i32 j = JCN[p];
@@ -547,8 +726,7 @@ bool Ma50a::process_step() {
       MINC = std::min(MINC, LENR[i]);
     }
   }
-  IQ[JPIV] = -pos;
-  return true;
+  IQ[JPIV] = -POS;
 }
 
 void Ma50a::finish() {
@@ -563,6 +741,12 @@ void Ma50a::finish() {
   const std::int64_t dense = std::max<std::int64_t>(static_cast<std::int64_t>(MR) * NC, MR + NC);
   const std::int64_t need = dense + NEFACT + 2 + 2 * static_cast<std::int64_t>(M);
   INFO[4] = static_cast<i32>(std::min<std::int64_t>(need, std::numeric_limits<i32>::max()));
+  if (ext && MR >= 46340) {
+    lu_terminal("\\\\n %%WARNING. May have integer overflow calculating INFO(4)\\\\n     since M-MORD=" +
+                std::to_string(MR) + " in routine MA50AG.");
+    termination::kxwrn("in", 1);
+    ext->errmes = "W-May have integer overflow calculating INFO(4) in MA50AG";
+  }
   INFO[6] += NDROP;
   i32 next = MORD;
   for (i32 i = 1; i <= M; ++i) {
@@ -583,29 +767,8 @@ void Ma50a::finish() {
   if (INFO[5] < std::min(M, N)) INFO[1] += 1;
 }
 
-void Ma50a::run() {
-  for (i32 k : {1, 2, 5, 6, 7}) INFO[k] = 0;
-  INFO[3] = NE;
-  INFO[4] = NE;
-  RINFO = 0.0f;
-  LP = ICNTL[3] >= 1 ? ICNTL[1] : 0;
-  MP = ICNTL[3] >= 2 ? ICNTL[2] : 0;
-  if (M < 1 || N < 1) {
-    INFO[1] = -1;
-    error(" M =" + lu_fmt_int(M, 8) + " N =" + lu_fmt_int(N, 8));
-    return;
-  }
-  if (NE < 1) {
-    INFO[1] = -2;
-    error(" NE =" + lu_fmt_int(NE, 10));
-    return;
-  }
-  if (LA < NE) {
-    INFO[3] = NE;
-    storage_error();
-    return;
-  }
-  // Set-up.
+// Set-up: threshold, search limit, column counts, dropped input entries.
+void Ma50a::setup() {
   U = CNTL[2];
   if (std::isnan(U) || U > 1.0f) U = 1.0f;
   if (U < 0.0f) U = 0.0f;
@@ -633,6 +796,65 @@ void Ma50a::run() {
     }
     NERED = kk - 1;
   }
+}
+
+// The pivot steps from PIVOT on; false when a step ended the call.
+bool Ma50a::pivot_steps() {
+  for (; PIVOT <= N; ++PIVOT) {
+    if (ext && ext->on(122)) {
+      lu_unit_line(6, ((PIVOT == 1 ? std::string(" ") : std::string("+")) + " [MA50AG. Finding pivot number " +
+                       lu_fmt_int(PIVOT, 9) + " in block of size " + lu_fmt_int(N, 9) + ".]")
+                          .c_str());
+    }
+    if (static_cast<float>(NERED) >= C1 * static_cast<float>(N - NORD) * static_cast<float>(M - MORD)) {
+      // The changed entry keeps the full part within the size limit.
+      if (!ext || M - MORD <= SIZELIMIT) break;
+    }
+    const Choice c = ICNTL[7] == 2 ? given_sequence(PIVOT) : search();
+    if (c == Choice::error) return false;
+    if (c == Choice::no_pivot) {
+      INFO[1] += 2;
+      if (MP > 0) {
+        lu_unit_line(MP, " Warning message from MA50A: no suitable diagonal pivot");
+        lu_unit_line(MP, " found, so switched to full matrix processing.");
+      }
+      if (ext) {
+        lu_terminal(" [Information from MA50AG: no suitable diagonal pivot found,\\\\n   so switched to full matrix "
+                    "processing. INFO(1)=" + std::to_string(INFO[1]) + ".");
+        lu_terminal("  Full submatrix has " + std::to_string(M - MORD) + " rows in a diagonal block with " +
+                    std::to_string(M) + " rows.]");
+      }
+      break;
+    }
+    begin_step();
+    if (!continue_step(0)) return false;
+  }
+  return true;
+}
+
+void Ma50a::run() {
+  for (i32 k : {1, 2, 5, 6, 7}) INFO[k] = 0;
+  INFO[3] = NE;
+  INFO[4] = NE;
+  RINFO = 0.0f;
+  LP = ICNTL[3] >= 1 ? ICNTL[1] : 0;
+  MP = ICNTL[3] >= 2 ? ICNTL[2] : 0;
+  if (M < 1 || N < 1) {
+    INFO[1] = -1;
+    error(" M =" + lu_fmt_int(M, 8) + " N =" + lu_fmt_int(N, 8));
+    return;
+  }
+  if (NE < 1) {
+    INFO[1] = -2;
+    error(" NE =" + lu_fmt_int(NE, 10));
+    return;
+  }
+  if (LA < NE) {
+    INFO[3] = NE;
+    storage_error();
+    return;
+  }
+  setup();
   if (ICNTL[7] == 2) {
     for (i32 i = 1; i <= M; ++i) NEXTR[i] = IP[i];
     if (ICNTL[4] != 1) {
@@ -692,24 +914,46 @@ void Ma50a::run() {
   }
   MORD = NEFACT = NDROP = 0;
   MINC = 1;
-  float c1 = CNTL[1];
-  if (!(c1 <= 1.0f)) c1 = 1.0f;
-  for (i32 pivot = 1; pivot <= N; ++pivot) {
-    if (static_cast<float>(NERED) >= c1 * static_cast<float>(N - NORD) * static_cast<float>(M - MORD)) {
-      break;
-    }
-    const Choice c = ICNTL[7] == 2 ? given_sequence(pivot) : search();
-    if (c == Choice::error) return;
-    if (c == Choice::no_pivot) {
-      INFO[1] += 2;
-      if (MP > 0) {
-        lu_unit_line(MP, " Warning message from MA50A: no suitable diagonal pivot");
-        lu_unit_line(MP, " found, so switched to full matrix processing.");
-      }
-      break;
-    }
-    if (!process_step()) return;
+  C1 = CNTL[1];
+  if (!(C1 <= 1.0f)) C1 = 1.0f;
+  PIVOT = 1;
+  if (!pivot_steps()) return;
+  finish();
+}
+
+// The changed entry: a fresh analysis as run(), or the continuation of one
+// that stopped for storage.
+void Ma50a::run_changed() {
+  if (ext->on(136)) {
+    lu_terminal("Called MA50AG. C/R to continue");
+    rt::ftext<8> answer;
+    kxincs(answer, ext->errmes);
   }
+  const i32 state = ext->hold[1];
+  if (state == 0) {
+    rt::ftext<6> cmpile;
+    kxccmp(cmpile, ext->errmes);
+    const std::string_view c = cmpile.view();
+    SIZELIMIT = (c == "IF64  " || c == "GF64  " || c == "GFUnix") ? 45000 : 10000;
+    run();
+    return;
+  }
+  if (state != 1 && state != 2) ext->stop("E-Unexpected value of HoldInt50A(1)", 15300);
+  INFO[1] = 0;
+  restore();
+  ext->hold[1] = 0;
+  if (!ext->reallocnotdone) {
+    if (state == 1 && static_cast<long long>(LA) + 1 < static_cast<long long>(DISPC) + LENC[UJ] + IFILL) {
+      ext->stop("E-Reallocation does not solve col problem", 15300);
+    }
+    if (state == 2 && static_cast<long long>(LA) < static_cast<long long>(LENR[RI]) + DISPR) {
+      ext->stop("E-Reallocation does not solve row problem", 15300);
+    }
+  }
+  if (!fill_column(state == 1 ? Fill::room : Fill::after_row)) return;
+  if (!continue_step(JJ + 1)) return;
+  ++PIVOT;
+  if (!pivot_steps()) return;
   finish();
 }
 
@@ -725,6 +969,23 @@ void ma50a(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ, 
           IFIRST - 1, LENC - 1,   LASTC - 1,  NEXTC - 1, INFO - 1,  CNTL - 1,  ICNTL - 1,
           RINFO,      NP};
   w.run();
+}
+
+// ma50ag: ma50a with storage requests and resumption (see
+// sparse_lu_changed.h).
+void ma50ag(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ, const float* CNTL, const i32* ICNTL,
+            i32* IP, i32& NP, i32* JFIRST, i32* LENR, i32* LASTR, i32* NEXTR, i32* IW, i32* IFIRST, i32* LENC,
+            i32* LASTC, i32* NEXTC, i32* INFO, float& RINFO, i32 MMDEBG, const i32* DEBG, i32* HoldInt50A,
+            float* HoldReal50A, std::string_view COMPRESSMA48A, bool REALLOCREQUESTEDBUTNOTDONE,
+            float& CPUFORCOMPRESSIONS, rt::text_ref ERRMES) {
+  Ma50agExt ext{MMDEBG,        DEBG - 1, HoldInt50A - 1, HoldReal50A - 1, COMPRESSMA48A, REALLOCREQUESTEDBUTNOTDONE,
+                CPUFORCOMPRESSIONS, ERRMES};
+  Ma50a w{M,          N,          NE,         LA,        A - 1,     IRN - 1,   JCN - 1,
+          IQ - 1,     IP - 1,     JFIRST - 1, LENR - 1,  LASTR - 1, NEXTR - 1, IW - 1,
+          IFIRST - 1, LENC - 1,   LASTC - 1,  NEXTC - 1, INFO - 1,  CNTL - 1,  ICNTL - 1,
+          RINFO,      NP};
+  w.ext = &ext;
+  w.run_changed();
 }
 
 // ma50d: compresses N lists held in IND(1:DISP-1) (and A with them when

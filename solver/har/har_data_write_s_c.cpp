@@ -1,0 +1,71 @@
+#include "solver/har/har_data_write_s_c.h"
+
+#include <algorithm>
+
+#include "solver/har/har_data_transfer.h"
+#include "solver/runctl/named_settings.h"
+
+namespace har_data_write_s_c {
+
+namespace hdt = har_data_transfer;
+
+namespace {
+std::int32_t chars_setting() {
+  std::int32_t v = 0;
+  rt::errmes_t errmes;
+  kxbnf1("mmrlch", v, errmes);
+  return v;
+}
+}  // namespace
+
+void write_header_s_c(std::int32_t unitnr, std::span<const m_str::str> array, indexing_types::indexer& index,
+                      std::int64_t nnon_zero, bool issparse, std::int32_t max_len) {
+  const hdt::writer_names names{"write_header_s_c_full", "write_header_s_c_sparse"};
+  const std::string_view rname = issparse ? names.sparse : names.full;
+  hdt::write_strings(
+      unitnr,
+      [&](auto&& put) {
+        hdt::walk_elements(array, index, rname, [&](const m_str::str& s) { return put(s.view()); });
+      },
+      hdt::section_size(index), nnon_zero, issparse, chars_setting() - 4, max_len, names);
+  hdt::walk_restart(index);
+}
+
+void read_header_c_s(std::int32_t unitnr, std::span<m_str::str> array, indexing_types::indexer& index, bool issparse,
+                     std::int32_t max_len) {
+  hdt::read_strings(unitnr, array, index, issparse, max_len,
+                    {"read_header_c_s_full", "read_header_c_s_Sparse", "read_header_c_s_full"});
+}
+
+void compute_sparsity_s(std::span<const m_str::str> array, indexing_types::indexer& index, std::int64_t& nnon_zero,
+                        std::int32_t& max_len) {
+  max_len = 0;
+  nnon_zero = 0;
+  hdt::walk_elements(array, index, "compute_sparsity_s", [&](const m_str::str& s) {
+    const std::int32_t len = m_str::ilen(s);
+    if (len != 0) ++nnon_zero;
+    max_len = std::max(max_len, len);
+    return true;
+  });
+  hdt::walk_restart(index);
+}
+
+namespace {
+struct string_copy {
+  void operator()(m_str::str& out, const m_str::str& in) const { m_str::str_to_str(out, in); }
+};
+}  // namespace
+
+void copy_header_s_s(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
+                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
+                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
+                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
+                     std::span<const std::int64_t> stposarray, std::span<const m_str::str> array,
+                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+                     std::span<m_str::str> outarray) {
+  for (m_str::str& s : outarray) m_str::char_to_str(s, std::string_view{});
+  hdt::copy_section(acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, array,
+                    dimoutarray, sizeoutarray, stposoutarray, outarray, "copy_Header_s_c", string_copy{});
+}
+
+}  // namespace har_data_write_s_c

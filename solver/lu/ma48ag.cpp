@@ -1,0 +1,195 @@
+// The changed copy of the analysis by blocks: it works on the step's
+// nonzero arrays, and when the analysis of a block runs out of room the
+// block analysis stops with a storage request, the arrays are enlarged
+// (keeping their contents) and the block analysis carries on where it
+// stopped. Faults the solver never expects stop the run; CPU reports and a
+// closing line on the storage needed are added.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "solver/base/dates.h"
+#include "solver/base/fixed_text.h"
+#include "solver/base/numfmt.h"
+#include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48_internal.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/arith_problems.h"
+#include "solver/runctl/dialogue.h"
+#include "solver/runctl/kxbas1_variables.h"
+
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+namespace {
+
+std::string num(i64 v) { return rt::fmt_i(v, 0); }
+
+float cpu_now(rt::text_ref errmes) {
+  float t = 0.0f;
+  kxcpu(t, errmes);
+  return t;
+}
+
+// The length the analysis may use: the smallest of the three arrays.
+i32 current_la() {
+  return static_cast<i32>(std::max<i64>(0, std::min({ngmnz::eqcoef.size(), ngmnz::eqrow.size(), ngmnz::eqcol.size()})));
+}
+
+void point_at_arrays(Ma48aWork& w) {
+  w.A = ngmnz::eqcoef.data() - 1;
+  w.IRN = ngmnz::eqrow.data() - 1;
+  w.JCN = ngmnz::eqcol.data() - 1;
+  w.LA = current_la();
+}
+
+struct SlowBlock {
+  float cpu = 0.0f;
+  i32 number = 0, size = 0;
+  std::string kind = std::string(20, ' ');
+};
+
+struct Ma48agHooks final : Ma48aHooks {
+  i32 mmdebg;
+  const i32* debg;  // 1-based
+  rt::text_ref errmes;
+  i32 numberreallocates = 0;
+  float cpuforreallocates = 0.0f;
+  float cpuforcompressions = 0.0f;
+  SlowBlock slow[2];
+
+  Ma48agHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d - 1), errmes(e) {}
+  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
+  [[noreturn]] void stop(const std::string& text) {
+    errmes = text;
+    lu_error_stop("MA48AG", std::string(errmes.view()), 15300);
+  }
+
+  void check_arguments(Ma48aWork& w) override {
+    if (w.M < 1 || w.N < 1) stop("E-Expect M and N > 0");
+    if (w.NE < 1) stop("E-Expect NE > 0");
+    if (static_cast<i64>(w.LA) < 2 * static_cast<i64>(w.NE)) {
+      lu_terminal("LA=" + num(w.LA) + ", NE=" + num(w.NE));
+      stop("E-Expect LA >= 2*NE");
+    }
+    if (w.JOB < 1 || w.JOB > 3) {
+      lu_terminal("JOB=" + num(w.JOB));
+      stop("E-Unexpected JOB");
+    }
+  }
+
+  void out_of_range(Ma48aWork& w, i32 k, i32 i, i32 j) override {
+    lu_terminal("\\\\n Index out of range for entry in position" + num(k) + ".");
+    lu_terminal("\\\\n Row and column indices are " + num(i) + " and " + num(j) + " while N=" + num(w.N) + ".");
+    lu_error_stop("MA48AG", std::string(errmes.view()), 15300);
+  }
+
+  void duplicate(Ma48aWork&, i32 k, i32 i, i32 j) override {
+    lu_terminal("\\\\n Duplicate entry in position " + num(k) + " with indices " + num(i) + " and " + num(j));
+    stop("E-Duplicate entry");
+  }
+
+  void analyse_block(Ma48aWork& w, i32 JB, i32 rows, i32 nr, i32 nzb, i32 first, i32* iq, const float* cntl5,
+                     const i32* icntl5, i32* ip, i32& np, i32* lastc, i32* nextc, i32* info5,
+                     float& rinfo5) override {
+    const i32 M = w.M, N = w.N, NE = w.NE;
+    if (on(112)) lu_terminal(" [MA48AX. Calling MA50AX, JB=" + num(JB) + ", NR=" + num(rows) + ".]");
+    rt::ftext<63> before("before calling MA50AG for block number " + rt::fmt_i(JB, 8));
+    kxaprw(before.view(), "", errmes);
+    i32 hold[58] = {};
+    float holdr[11] = {};
+    bool notdone = false;
+    const bool timed = on(127) || on(117);
+    float start = 0.0f;
+    while (true) {
+      if (on(136)) {
+        lu_terminal("About to call MA50AG. C/R to continue");
+        rt::ftext<8> answer;
+        kxincs(answer, errmes);
+      }
+      if (timed) start = cpu_now(errmes);
+      i32* IW = w.IW;
+      ma50ag(rows, nr, nzb, w.LA - NE - (first - 1), w.A + NE + first, w.IRN + NE + first, w.JCN + NE + 1, iq,
+             cntl5, icntl5, ip, np, IW + M + N + 1, IW + 2 * M + N + 1, IW + 3 * M + N + 1, IW + 4 * M + N + 1,
+             IW + 5 * M + N + 1, IW + 6 * M + N + 1, IW + 6 * M + 2 * N + 1, lastc, nextc, info5, rinfo5, mmdebg,
+             debg + 1, hold, holdr, kxbas1_variables::state.compressma48a.view(), notdone, cpuforcompressions,
+             errmes);
+      kxaprw("after calling MA50AG for block number " + rt::fmt_i(JB, 8), "", errmes);
+      if (info5[0] != 11) break;
+      const float c1 = cpu_now(errmes);
+      const bool trymore = !on(128);
+      const i32 laprevious = w.LA;
+      const i64 minlanew = static_cast<i64>(NE) + hold[56] + (first - 1);
+      lu_terminal("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " + num(laprevious) +
+                  " to at least " + num(minlanew) + ".]");
+      ngmnz::ngsvramnz("ma48ag", "3", trymore, static_cast<i32>(std::min<i64>(minlanew, INT32_MAX)), notdone,
+                       errmes);
+      point_at_arrays(w);
+      ++numberreallocates;
+      cpuforreallocates += cpu_now(errmes) - c1;
+    }
+    if (!timed) return;
+    const float t = cpu_now(errmes) - start;
+    const std::string kind = "non-triangular      ";
+    if (on(117)) {
+      lu_terminal("MA48AG. Block " + num(JB) + ", size " + num(rows) + " (" + kind + "). CPU=" + rt::fmt_f(t, 12, 2) +
+                  " seconds");
+    }
+    if (on(127)) {
+      if (t > slow[0].cpu) {
+        slow[1] = slow[0];
+        slow[0] = {t, JB, rows, kind};
+      } else if (t > slow[1].cpu) {
+        slow[1] = {t, JB, rows, kind};
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// ma48ag: ma48a on the step's nonzero arrays (see the file comment).
+void ma48ag(i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO,
+            float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, i32& MAXNZBEFOREDIAG,
+            i32& MAXNZBEFOREDIAGBLOCKNUMBER, i32& MAXNZBEFOREDIAGBLOCKSIZE, i32& TOTNZTRIANGBLOCKS,
+            i32& TOTNZOFFDIAGONAL, rt::text_ref ERRMES) {
+  Ma48agHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
+  const bool pgknows = kxbas1_variables::state.pgknowscputimes;
+  const bool reportcpucompress = h.on(113) && pgknows;
+  const bool reportcpureallocate = h.on(178) && pgknows;
+  ngma48a1_t st1;
+  ngma48a2_t st2;
+  Ma48aWork w{M, N, NE, JOB, 0, nullptr, nullptr, nullptr, KEEP - 1, IW - 1, INFO - 1, CNTL - 1, ICNTL - 1, RINFO,
+              st1, st2};
+  point_at_arrays(w);
+  w.hooks = &h;
+  w.run();
+  MAXNZBEFOREDIAG = st1.maxnzbeforediag;
+  MAXNZBEFOREDIAGBLOCKNUMBER = st1.maxnzbeforediagblocknumber;
+  MAXNZBEFOREDIAGBLOCKSIZE = st1.maxnzbeforediagblocksize;
+  TOTNZTRIANGBLOCKS = st2.totnztriangblocks;
+  TOTNZOFFDIAGONAL = st2.totnzoffdiagonal;
+  if (h.on(127)) {
+    const char* heads[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
+    for (int k = 0; k < 2; ++k) {
+      if (h.slow[k].cpu > 0.0f) {
+        lu_terminal(heads[k] + num(h.slow[k].number) + ", size " + num(h.slow[k].size) + " (" + h.slow[k].kind +
+                    "). CPU=" + rt::fmt_f(h.slow[k].cpu, 12, 2) + " seconds");
+      }
+    }
+  }
+  auto& kv = kxbas1_variables::state;
+  lu_terminal(" [MA48AG. Minimum value of MMNZ to analyse is " + num(INFO[2]) +
+              ".\\\\n    Estimate of minimum value to factorise is " + num(INFO[3]) + ".]");
+  kv.totalcpuforreallocatesma48 += h.cpuforreallocates;
+  if (reportcpucompress && h.cpuforcompressions > 0.0f) {
+    lu_terminal(" CPU time for compressions in MA50A is " + rt::fmt_f(h.cpuforcompressions, 12, 2) + " seconds");
+  }
+  kv.totalcpuforcompressionsma48a += h.cpuforcompressions;
+  if (reportcpureallocate && h.numberreallocates >= 1) {
+    lu_terminal(" There were " + num(h.numberreallocates) + " reallocations of MMNZ etc in MA48AG via routine NGSVRAMNZ.");
+    lu_terminal("  CPU time for these reallocations was " + rt::fmt_f(h.cpuforreallocates, 12, 2) + " seconds.");
+  }
+}

@@ -1,0 +1,195 @@
+// The changed copy of the factorisation by blocks: it works on the step's
+// nonzero arrays, enlarges them when a block's kernel asks for more storage
+// (the kernel then resumes where it stopped), accepts job 81 (job 1 for a
+// partly reused pivot sequence, which gives up instead of growing), stops
+// the run on argument faults, and reports by debug switch.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/dates.h"
+#include "solver/base/numfmt.h"
+#include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48_internal.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/kxbas1_variables.h"
+
+using i32 = std::int32_t;
+using i64 = std::int64_t;
+
+namespace {
+
+std::string num(i64 v) { return rt::fmt_i(v, 0); }
+
+float cpu_now(rt::text_ref errmes) {
+  float t = 0.0f;
+  kxcpu(t, errmes);
+  return t;
+}
+
+// The length the kernels may use: the smaller of the two arrays.
+i32 current_la() {
+  return static_cast<i32>(std::max<i64>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size())));
+}
+
+void point_at_arrays(Ma48bWork& w) {
+  w.a_base = ngmnz::eqcoef.data() - 1;
+  w.irn_base = ngmnz::eqrow.data() - 1;
+  w.LA = current_la();
+}
+
+struct SlowBlock {
+  float cpu = 0.0f;
+  i32 number = 0, size = 0;
+  std::string type;
+};
+
+struct Ma48bgHooks final : Ma48bHooks {
+  i32 mmdebg;
+  const i32* debg;  // 1-based
+  rt::text_ref errmes;
+  bool reusejob1 = false;
+  i32 numberreallocates = 0;
+  float cpuforreallocates = 0.0f;
+  SlowBlock slow[2];
+  float thiscpu = 0.0f;
+  bool timed = false;
+
+  Ma48bgHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d - 1), errmes(e) {}
+  bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
+
+  bool before_blocks(Ma48bWork& w) override {
+    if (on(31) && w.JOB == 2) {
+      w.INFO[1] = -7;
+      lu_terminal("debg_loc(31). Pretending MA48BG failed (JOB=2)");
+      return true;
+    }
+    if (on(33) && reusejob1) {
+      w.INFO[1] = -7;
+      lu_terminal("debg_loc(33). Pretending MA48BG failed (ReuseJob1)");
+      return true;
+    }
+    return false;
+  }
+
+  void grow(Ma48bWork& w, bool trymore, i64 newmin) {
+    bool notdone = false;
+    ngmnz::ngsvramnz("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone, errmes);
+    point_at_arrays(w);
+  }
+
+  bool factorise_block(Ma48bWork& w, i32 JB, i32 J1, i32, i32 NR, i32 NC, i32 NZB, i32 P, i32 KK, i32* iqb,
+                       i32* info5, float& rinfo5) override {
+    const ma48_keep_offsets o(w.M, w.N);
+    const i32 base = w.KEEP[o.iptro + w.N + 1] - 1;
+    const i32 NP = w.KEEP[o.mblock + 3 * JB];
+    if (on(114)) lu_terminal(" [MA48BG. Calling MA50BG, JB=" + num(JB) + ", NR=" + num(NR) + ".]");
+    i32 hold[34] = {};
+    float holdr[5] = {};
+    timed = on(127) || on(117);
+    float start = 0.0f;
+    while (true) {
+      if (timed) start = cpu_now(errmes);
+      const i32 need = std::max(NZB + 2, NR);
+      if (static_cast<i64>(w.LA) - base - KK < need) grow(w, true, static_cast<i64>(base) + need + KK);
+      const i32 lfact = w.LA - base - KK;
+      float* a = w.A();
+      i32* irn = w.IRN();
+      ma50bg(NR, NC, NZB, w.JOB, &a[P], &irn[P], &w.KEEP[o.iptrd + J1], w.cntl5, w.icntl5, &w.IW[J1], iqb, NP,
+             lfact, &a[base + 1 + KK], &irn[base + 1 + KK], &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1],
+             w.W + 1, &w.IW[w.M + 1], info5 + 1, rinfo5, mmdebg, debg + 1, hold, holdr, errmes);
+      if (info5[1] != 11) break;
+      const float c1 = cpu_now(errmes);
+      const bool trymore = !on(128);
+      if (reusejob1 && !on(36)) {
+        w.INFO[1] = -7;
+        lu_terminal("\\\\n Since JOB=1, will redo LU from scratch rather than increasing MMNZ.\\\\n");
+        return false;
+      }
+      grow(w, trymore, static_cast<i64>(hold[32]) + base + KK);
+      ++numberreallocates;
+      cpuforreallocates += cpu_now(errmes) - c1;
+    }
+    if (timed) thiscpu = cpu_now(errmes) - start;
+    (void)NC;
+    return true;
+  }
+
+  void block_statistics(Ma48bWork&, i32 JB, i32 NR, i32 NZB, i32 MF, i32 numnzluhere) override {
+    if (on(137)) {
+      const float nr2 = static_cast<float>(NR) * static_cast<float>(NR);
+      lu_terminal("MA48B. Number of nonzeros in LU decomp of block " + num(JB) + " is " + num(numnzluhere) + ".");
+      lu_terminal("MA48B. Number of rows for block is " + num(NR) + ". Number of full rows is " + num(MF) + ".");
+      lu_terminal("MA48B. Original block is " + rt::fmt_f(static_cast<float>(NZB) * 100.0f / nr2, 8, 2) +
+                  "% full, LU is " + rt::fmt_f(static_cast<float>(numnzluhere) * 100.0f / nr2, 8, 2) + "% full.");
+      if (ngma48b1.maxnzludiagblocknumber == JB && ngma48b1.maxnzludiag == numnzluhere) {
+        lu_terminal("MA48B. New largest. [Block number " + num(JB) + ", LuNz this block is " + num(numnzluhere) +
+                    ".]");
+      }
+    }
+    if (!timed) return;
+    const std::string type = "non-triangular      ";
+    if (on(117)) {
+      lu_terminal("MA48BG. Block " + num(JB) + ", size " + num(NR) + " (" + std::string(rt::trim(type)) +
+                  "). CPU=" + rt::fmt_f(thiscpu, 12, 2) + " seconds");
+    }
+    if (on(127)) {
+      if (thiscpu > slow[0].cpu) {
+        slow[1] = slow[0];
+        slow[0] = {thiscpu, JB, NR, type};
+      } else if (thiscpu > slow[1].cpu) {
+        slow[1] = {thiscpu, JB, NR, type};
+      }
+    }
+  }
+
+  void report_slowest() const {
+    if (!on(127)) return;
+    const char* heads[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
+    for (int k = 0; k < 2; ++k) {
+      if (slow[k].cpu > 0.0f) {
+        lu_terminal(heads[k] + num(slow[k].number) + ", size " + num(slow[k].size) + " (" +
+                    std::string(rt::trim(slow[k].type)) + "). CPU=" + rt::fmt_f(slow[k].cpu, 12, 2) + " seconds");
+      }
+    }
+  }
+};
+
+[[noreturn]] void stop(rt::text_ref errmes, const std::string& text) {
+  errmes = text;
+  lu_error_stop("MA48BG", std::string(errmes.view()), 15300);
+}
+
+}  // namespace
+
+// ma48bg: ma48b on the step's nonzero arrays (see the file comment).
+void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const float* CNTL, const i32* ICNTL,
+            float* W, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, rt::text_ref ERRMES) {
+  kx_callinfo::callinfo_push("MA48BG");
+  Ma48bgHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
+  h.reusejob1 = JOB == 81;
+  if (h.reusejob1) JOB = 1;
+  Ma48bWork w(M, N, NE, JOB, current_la(), JCN, KEEP, CNTL, ICNTL, W, IW, INFO, RINFO);
+  point_at_arrays(w);
+  w.hooks = &h;
+  if (M < 1 || N < 1) stop(ERRMES, "E-Expect M and N > 0");
+  if (NE < 1) stop(ERRMES, "E-Expect NE > 0");
+  if (static_cast<i64>(w.LA) < 2 * static_cast<i64>(NE)) {
+    lu_terminal("LA=" + num(w.LA) + ", NE=" + num(NE));
+    stop(ERRMES, "E-Expect LA >= 2*NE");
+  }
+  if (JOB < 1 || JOB > 3) {
+    lu_terminal("JOB=" + num(JOB));
+    stop(ERRMES, "E-Unexpected JOB");
+  }
+  if (w.run() == Ma48bWork::Result::done) h.report_slowest();
+  kx_callinfo::callinfo_pop("MA48BG");
+  kxbas1_variables::state.totalcpuforreallocatesma48 += h.cpuforreallocates;
+  if (h.on(178) && h.numberreallocates > 0) {
+    lu_terminal(" There were " + num(h.numberreallocates) + " reallocations of MMNZ etc in MA48BG via routine NGSVRAMNZ.");
+    lu_terminal("  CPU time for these reallocations was " + rt::fmt_f(h.cpuforreallocates, 12, 2) + " seconds.");
+  }
+}

@@ -9,6 +9,8 @@
 #include "solver/har/classic_support.h"
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_data_write.h"
+#include "solver/har/har_data_write_d_d.h"
+#include "solver/har/har_data_write_d_r.h"
 #include "solver/har/har_typed_members.h"
 #include "solver/har/header_echo.h"
 #include "solver/har/indexing_types.h"
@@ -174,7 +176,7 @@ void copy_selected(const putv3haess_args& a, char in, char out) {
   auto out_i = given("PUTV3HAESS", a.outintarray, out == 'i' ? a.dimoutintarray : 0);
 #define HAR_COPY(member, fn, src, dst, size, pos)                                                                  \
   member::fn(nd, a.copystyle, nss, a.ssdecn, a.ssmp, a.ssmpst, a.ssios, counts, dims, start, src, outdims, size, \
-             pos, data_container_types::vec_ref(dst))
+             pos, dst)
   switch (in) {
     case 'r': {
       const std::span<const float> src = given("PUTV3HAESS", a.singlearr, a.sizesinglearray);

@@ -10,12 +10,6 @@ namespace har_data_transfer {
 namespace rweh = read_write_error_handler;
 using har_records::damaged;
 
-bool run_in_container(std::int64_t offset, std::int64_t len, std::int64_t size, std::string_view routine) {
-  if (offset >= 1 && len >= 0 && offset - 1 <= size && len <= size - (offset - 1)) return true;
-  termination::error_stop(routine, "E-Iterator walks outside its data container", termination::kInternalError);
-  return false;
-}
-
 void write_data_record(std::int32_t unit, std::int64_t nrec, std::int64_t n, std::int64_t first,
                        std::span<const std::byte> body1, std::span<const std::byte> body2, std::string_view routine,
                        std::int32_t line) {
@@ -45,25 +39,6 @@ void write_data_record(std::int32_t unit, std::int64_t nrec, std::int64_t n, std
   st = rt::stream_write(unit, rt::as_record_bytes(len));
   rweh::check_write(routine, line, st.code);
 }
-
-namespace detail {
-
-void v3_record::read(std::int32_t unit, std::string_view routine, std::int32_t line, std::int64_t width,
-                     std::int64_t limit) {
-  har_records::read_record(unit, bytes, 8, routine, line);
-  har_records::record_view v{bytes};
-  nrec = 0;
-  n = 0;
-  if (!v.fits(8, 24)) return damaged(routine, "data record too short");
-  const std::int64_t count = v.i64(16);
-  if (count < 0 || count > limit) return damaged(routine, "more values in a record than the reader takes");
-  if (static_cast<std::int64_t>(bytes.size()) != 32 + count * width)
-    return damaged(routine, "record length does not match its value count");
-  nrec = v.i64(8);
-  n = count;
-}
-
-}  // namespace detail
 
 void string_record::read(std::int32_t unit, bool sparse, std::int64_t max_len, std::string_view routine,
                          std::int32_t line) {
@@ -100,37 +75,68 @@ void string_record::read(std::int32_t unit, bool sparse, std::int64_t max_len, s
   n = count;
 }
 
-namespace detail {
-
-void write_v1_record(std::int32_t unit, const v1_body& body, std::string_view routine, std::int32_t line) {
-  har_records::write_record(unit, body.bytes(), routine, line);
-}
-
-bool to_int4(std::span<const std::int64_t> in, std::vector<std::int32_t>& out, std::string_view routine) {
-  out.resize(in.size());
-  for (std::size_t k = 0; k < in.size(); ++k) {
-    if (in[k] < std::numeric_limits<std::int32_t>::min() || in[k] > std::numeric_limits<std::int32_t>::max()) {
-      termination::error_stop(routine, "E-Array size or position beyond 2147483647 cannot be copied",
-                              termination::kError);
-      return false;
+void read_strings(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index,
+                  bool issparse, std::int64_t max_len, const reader_names& names) {
+  string_record rec;
+  if (!issparse) {
+    const std::string_view rname = names.full;
+    if (array.empty()) {
+      rec.read(unitnr, false, max_len, rname, 1);
+      indexing_types::indexer_restart(index);
+      return;
     }
-    out[k] = static_cast<std::int32_t>(in[k]);
+    rec.nrec = -1;
+    std::int64_t used = 0;
+    walk_elements(array, index, rname, [&](m_str::str& el) {
+      if (used == rec.n) {
+        rec.read(unitnr, false, max_len, rname, 1);
+        used = 0;
+        if (rec.n <= 0) return false;
+      }
+      m_str::char_to_str(el, rec.value[static_cast<std::size_t>(used++)]);
+      return true;
+    });
+    if (rec.nrec != 1) {
+      termination::error_stop(names.end_check, "Nrec /= 0 at end of write", termination::kInternalError);
+      return;
+    }
+  } else {
+    const std::string_view rname = names.sparse;
+    bool do_read = true, any_read = false;
+    std::int64_t cur = 0, ordinal = 0;
+    walk_elements(array, index, rname, [&](m_str::str& el) {
+      ++ordinal;
+      if (do_read) {
+        do_read = false;
+        any_read = true;
+        rec.read(unitnr, true, max_len, rname, 2);
+        cur = 0;
+      }
+      if (cur < rec.n && rec.pos[static_cast<std::size_t>(cur)] == ordinal) {
+        m_str::char_to_str(el, rec.value[static_cast<std::size_t>(cur)]);
+        if (cur + 1 < rec.n) {
+          ++cur;
+        } else {
+          cur = rec.n;
+          do_read = rec.nrec > 1;
+        }
+      } else {
+        m_str::char_to_str(el, std::string_view{});
+      }
+      return true;
+    });
+    if (any_read) {
+      if (cur < rec.n || do_read) {
+        termination::error_stop(rname, "Not all data_used", termination::kInternalError);
+        return;
+      }
+      if (rec.nrec != 1) {
+        termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
+        return;
+      }
+    }
   }
-  return true;
+  indexing_types::indexer_restart(index);
 }
-
-lead_walk::lead_walk(indexing_types::indexer& d, std::int32_t lead) : ix(d.ptr), step(&d->entry(lead + 1)), run(1) {
-  for (std::int32_t k = 1; k <= lead; ++k) run *= d->entry(k).dim_size;
-}
-
-int copy_style(std::string_view copystyle, std::string_view routine) {
-  while (!copystyle.empty() && copystyle.back() == ' ') copystyle.remove_suffix(1);
-  if (copystyle == "gaps") return 1;
-  if (copystyle == "nogaps") return 0;
-  termination::error_stop(routine, "Invalid Copy Style", termination::kInternalError);
-  return -1;
-}
-
-}  // namespace detail
 
 }  // namespace har_data_transfer

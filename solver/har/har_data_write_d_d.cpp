@@ -1,24 +1,27 @@
 #include "solver/har/har_data_write_d_d.h"
 
-#include "solver/har/har_data_transfer.h"
+#include "solver/har/har_typed_transfer.h"
 
 namespace har_data_write_d_d {
 
-namespace hdt = har_data_transfer;
+namespace {
+namespace tt = har_typed_transfer;
+constexpr tt::member_names kNames{"d_d", "mmrlr"};
+}  // namespace
 
-void write_header_d_d(std::int32_t unitnr, std::span<const double> array, indexing_types::indexer& index,
+void write_header_d_d(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  hdt::write_v3<double>(unitnr, array, index, nnon_zero, issparse, har_records::real_setting(),
-                     {"write_header_d_d_full", "write_header_d_d_sparse"}, hdt::as_is{});
+  tt::write_v3<double, double>(kNames, unitnr, array, index, nnon_zero, issparse);
 }
 
-void read_header_d_d(std::int32_t unitnr, std::span<double> array, indexing_types::indexer& index, bool issparse) {
-  hdt::read_v3<double>(unitnr, array, index, issparse,
-                    {"read_header_d_d_full", "read_header_d_d_sparse", "read_Headerd_d"}, hdt::as_is{});
+void read_header_d_d(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
+                     bool issparse) {
+  tt::read_v3<double, double>(kNames, unitnr, array, index, issparse);
 }
 
-void compute_sparsity_d(std::span<const double> array, indexing_types::indexer& index, std::int64_t& nnon_zero) {
-  nnon_zero = hdt::count_nonzero(array, index, "compute_sparsity_d");
+void compute_sparsity_d(const vec_ref<double>& array, indexing_types::indexer& index,
+                        std::int64_t& nnon_zero) {
+  nnon_zero = tt::count_nonzero(array, index);
 }
 
 void copy_header_d_d(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
@@ -27,10 +30,9 @@ void copy_header_d_d(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
                      std::span<const std::int64_t> stposarray, std::span<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-                     std::span<double> outarray) {
-  hdt::copy_section(acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                                    stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray,
-                    "copy_Header_d_d", hdt::assign_converted<hdt::as_is>{});
+                     const vec_ref<double>& outarray) {
+  tt::copy<double, double>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
+                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_d_d

@@ -1,26 +1,27 @@
 #include "solver/har/har_data_write_d_r.h"
 
-#include "solver/har/har_data_transfer.h"
+#include "solver/har/har_typed_transfer.h"
 
 namespace har_data_write_d_r {
 
-namespace hdt = har_data_transfer;
+namespace {
+namespace tt = har_typed_transfer;
+constexpr tt::member_names kNames{"d_r", "mmrlr"};
+}  // namespace
 
-void write_header_d_r(std::int32_t unitnr, std::span<const double> array, indexing_types::indexer& index,
+void write_header_d_r(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  hdt::write_v3<float>(unitnr, array, index, nnon_zero, issparse, har_records::real_setting(),
-                     {"write_header_d_r_full", "write_header_d_r_sparse"}, hdt::to_real4{});
+  tt::write_v3<double, float>(kNames, unitnr, array, index, nnon_zero, issparse);
 }
 
-void write_header_d_r_v1(std::int32_t unitnr, std::span<const double> array, indexing_types::indexer& index,
+void write_header_d_r_v1(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                          std::int64_t nnon_zero, bool issparse) {
-  hdt::write_v1_reals(unitnr, array, index, nnon_zero, issparse, har_records::real_setting(),
-                      {"write_header_d_r_v1_full", "write_header_d_r_v1_sparse", "write_header_d_r_v1"}, hdt::to_real4{});
+  tt::write_v1<double>(kNames, unitnr, array, index, nnon_zero, issparse);
 }
 
-void read_header_d_r(std::int32_t unitnr, std::span<float> array, indexing_types::indexer& index, bool issparse) {
-  hdt::read_v3<double>(unitnr, array, index, issparse,
-                    {"read_header_d_r_full", "read_header_d_r_sparse", "read_Headerd_r"}, hdt::to_real4{});
+void read_header_d_r(std::int32_t unitnr, const vec_ref<float>& array, indexing_types::indexer& index,
+                     bool issparse) {
+  tt::read_v3<double, float>(kNames, unitnr, array, index, issparse);
 }
 
 void copy_header_d_r(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
@@ -29,10 +30,9 @@ void copy_header_d_r(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
                      std::span<const std::int64_t> stposarray, std::span<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-                     std::span<float> outarray) {
-  hdt::copy_section(acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                                    stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray,
-                    "copy_Header_d_r", hdt::assign_converted<hdt::to_real4>{});
+                     const vec_ref<float>& outarray) {
+  tt::copy<double, float>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
+                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_d_r

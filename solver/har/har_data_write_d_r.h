@@ -1,14 +1,14 @@
-// The typed transfer of 8-byte reals to 4-byte reals.
+// The typed transfer from 8-byte reals to 4-byte reals.
 //
-// 8-byte reals to 4-byte reals: each value to the nearest 4-byte real
+// 8-byte reals to 4-byte reals: each value goes to the nearest 4-byte real
 // (beyond the 4-byte range, an infinity).
 //
 // write_header_X_Y writes a container of the first type as on-file values of
 // the second; read_header_X_Y reads on-file values of the first type into a
 // container of the second; copy_header_X_Y copies a caller's array section of
-// the first type into an output array of the second. Records, limits, checks
-// and messages are those of the whole family (har_data_transfer.h); the
-// routine names in the messages carry the pair.
+// the first type into an output array of the second. They are members of
+// the one family of `har_typed_transfer`: same records, limits, checks and
+// messages, with the pair's letters in the routine names.
 #pragma once
 
 #include <cstdint>
@@ -16,27 +16,31 @@
 #include <string_view>
 
 #include "solver/har/indexing_types.h"
+#include "solver/har/vec_ref.h"
 
 namespace har_data_write_d_r {
 
-// Writes the data block of a version-3 sub-header (records "write_header_d_r_full"
-// or "write_header_d_r_sparse"); `nnon_zero` must be the container's nonzero
+using data_container_types::vec_ref;
+
+// The data block of a version-3 sub-header ("write_header_d_r_full" or
+// "write_header_d_r_sparse"); `nnon_zero` must be the container's nonzero
 // count when `issparse`. Leaves `index` restarted.
-void write_header_d_r(std::int32_t unitnr, std::span<const double> array, indexing_types::indexer& index,
+void write_header_d_r(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse);
-// Writes the data records of a classic "RE" or "RL" header as 4-byte reals.
-void write_header_d_r_v1(std::int32_t unitnr, std::span<const double> array, indexing_types::indexer& index,
+// The data records of a classic "RE" or "RL" header, as 4-byte reals.
+void write_header_d_r_v1(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                          std::int64_t nnon_zero, bool issparse);
-// Reads a version-3 data block from the unit's position. A section without
+// A version-3 data block from the unit's position; a section without
 // elements reads nothing.
-void read_header_d_r(std::int32_t unitnr, std::span<float> array, indexing_types::indexer& index, bool issparse);
-// Copies a section "gaps" or "nogaps"; stops name "copy_Header_d_r".
+void read_header_d_r(std::int32_t unitnr, const vec_ref<float>& array, indexing_types::indexer& index,
+                     bool issparse);
+// A section copied "gaps" or "nogaps"; its stops name "copy_Header_d_r".
 void copy_header_d_r(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
                      std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
                      std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
                      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
                      std::span<const std::int64_t> stposarray, std::span<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-                     std::span<float> outarray);
+                     const vec_ref<float>& outarray);
 
 }  // namespace har_data_write_d_r

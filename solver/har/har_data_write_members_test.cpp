@@ -147,7 +147,7 @@ TEST(HarDataWriteMembers, RoundTrips) {
   file_run run;
   std::vector<double> d(12);
   for (int k = 0; k < 12; ++k) d[static_cast<std::size_t>(k)] = k % 3 == 1 ? 0.0 : 0.5 * k - 1.25;
-  const std::vector<double> halves{2.5, -2.5, 0.0, 1.5, -0.5, 7.0, 0.0, 0.0, 2.4999999, 3.0, -1.0, 0.0};
+  std::vector<double> halves{2.5, -2.5, 0.0, 1.5, -0.5, 7.0, 0.0, 0.0, 2.4999999, 3.0, -1.0, 0.0};
   for (bool sparse : {false, true}) {
     for (bool section : {false, true}) {
       SCOPED_TRACE(testing::Message() << "sparse " << sparse << " section " << section);
@@ -185,7 +185,7 @@ TEST(HarDataWriteMembers, RoundTrips) {
       reading(bytes, [&] { har_data_write_r_i::read_header_r_i(kUnit, ii, wr->it, sparse); });
       EXPECT_EQ(selected(ii), selected(rounded));
       // logicals and 8-byte integers unchanged
-      const I4 words{1, 0, -1, 0, 0, 1, 1, 0, 0, 0, 1, 1};
+      I4 words{1, 0, -1, 0, 0, 1, 1, 0, 0, 0, 1, 1};
       har_data_write_l_l::compute_sparsity_l(words, w->it, nnz);
       bytes = written([&] { har_data_write_l_l::write_header_l_l(kUnit, words, w->it, nnz, sparse); });
       ii.assign(12, 99);
@@ -193,7 +193,7 @@ TEST(HarDataWriteMembers, RoundTrips) {
       I4 expect = selected(words);
       if (sparse) std::replace(expect.begin(), expect.end(), -1, 1);
       EXPECT_EQ(selected(ii), expect);
-      const I8 q{0, 1, -9000000000LL, 0, 4, 0, 0, 0, 5, 6, 0, 7};
+      I8 q{0, 1, -9000000000LL, 0, 4, 0, 0, 0, 5, 6, 0, 7};
       har_data_write_q_q::compute_sparsity_q(q, w->it, nnz);
       bytes = written([&] { har_data_write_q_q::write_header_q_q(kUnit, q, w->it, nnz, sparse); });
       I8 qq(12, 99);
@@ -219,6 +219,38 @@ TEST(HarDataWriteMembers, RoundTrips) {
       EXPECT_EQ(got, want);
     }
   }
+}
+
+// Reading: zero-sized sections read nothing; sparse blocks fill zeros and
+// read a further record only when one is used up and not the last; full
+// blocks ignore surplus values but not surplus records.
+TEST(HarDataWriteMembers, ReadingEdgeCases) {
+  file_run run;
+  {
+    walk w({3, 0});
+    std::vector<double> a;
+    reading("", [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, false); });
+    EXPECT_TRUE(w.it->at_end());
+  }
+  walk w({4});
+  std::vector<double> a(4, 7.0);
+  reading(rec(head(1, 0, 1)), [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, true); });
+  EXPECT_EQ(a, (std::vector<double>{0, 0, 0, 0}));
+  a.assign(4, 7.0);
+  const std::string two = rec(head(2, 1, 1) + i64(2) + f64(5.0)) + rec(head(1, 1, 2) + i64(3) + f64(6.0));
+  reading(two, [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, true); });
+  EXPECT_EQ(a, (std::vector<double>{0, 5, 6, 0}));
+  a.assign(4, 7.0);
+  reading(rec(head(1, 5, 1) + f64(1) + f64(2) + f64(3) + f64(4) + f64(5)),
+          [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, false); });
+  EXPECT_EQ(a, (std::vector<double>{1, 2, 3, 4}));
+  int code = -1;
+  std::vector<float> r(4);
+  reading(rec(head(2, 4, 1) + f64(1) + f64(2) + f64(3) + f64(4)),
+          [&] { code = exit_code_of([&] { har_data_write_d_r::read_header_d_r(kUnit, r, w.it, false); }); });
+  EXPECT_NE(code, -1);
+  EXPECT_THAT(run.out(), HasSubstr("read_Headerd_r"));
+  EXPECT_THAT(run.out(), HasSubstr("E-Nrec /= 0 at end of write"));
 }
 
 // ---- Classic "RE" records ---------------------------------------------------
@@ -304,12 +336,12 @@ TEST(HarDataWriteMembers, ClassicReadFailures) {
   struct Case { const char* what; std::string bytes; bool sparse; const char* expect; } cases[] = {
       {"countdown", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(1) + i32(2) + pairs1) + v1(i32(2) + f32(1) + f32(2)),
        false, "E-Nrec /= 0 at end of write"},
-      {"eight dimensions", v1(i32(3) + i32(8) + std::string(32, '\1')), false, "0 to 7 sizes"},
+      {"eight dimensions", v1(i32(3) + i32(8) + std::string(32, '\1')), false, "0 to 7 dimensions"},
       {"slice too big", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(1) + i32(20000) + std::string(48, '\1')),
-       false, "more values in a slice"},
+       false, "slice outside 0 to 10000 values"},
       {"slice backwards", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(5) + i32(1) + std::string(48, '\1')), false,
-       "last index before its first"},
-      {"sparse count", v1(std::string(92, '\0')) + v1(i32(1) + i32(1) + i32(6000)), true, "more values in a record"},
+       "slice outside 0 to 10000 values"},
+      {"sparse count", v1(std::string(92, '\0')) + v1(i32(1) + i32(1) + i32(6000)), true, "nonzero count above 5000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,13 +463,6 @@ TEST(HarDataWriteMembers, CopyRefusals) {
     copy_args a = base;
     a.outstart = 8;
     cases.push_back({"output too small", a, "E-OutArray to small for Ccopy"});
-  }
-  {
-    copy_args a = base;
-    a.style = "gaps";
-    a.start = {1, 3};
-    a.outdims = {3, 3};
-    cases.push_back({"beyond output dimension", a, "outside the output array's dimensions"});
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

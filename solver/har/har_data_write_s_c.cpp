@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "solver/har/har_data_transfer.h"
+#include "solver/har/har_typed_transfer.h"
 #include "solver/runctl/named_settings.h"
 
 namespace har_data_write_s_c {
@@ -18,7 +19,7 @@ std::int32_t chars_setting() {
 }
 }  // namespace
 
-void write_header_s_c(std::int32_t unitnr, std::span<const m_str::str> array, indexing_types::indexer& index,
+void write_header_s_c(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse, std::int32_t max_len) {
   const hdt::writer_names names{"write_header_s_c_full", "write_header_s_c_sparse"};
   const std::string_view rname = issparse ? names.sparse : names.full;
@@ -27,17 +28,17 @@ void write_header_s_c(std::int32_t unitnr, std::span<const m_str::str> array, in
       [&](auto&& put) {
         hdt::walk_elements(array, index, rname, [&](const m_str::str& s) { return put(s.view()); });
       },
-      hdt::section_size(index), nnon_zero, issparse, chars_setting() - 4, max_len, names);
-  hdt::walk_restart(index);
+      index->section_size(), nnon_zero, issparse, chars_setting() - 4, max_len, names);
+  indexing_types::indexer_restart(index);
 }
 
-void read_header_c_s(std::int32_t unitnr, std::span<m_str::str> array, indexing_types::indexer& index, bool issparse,
+void read_header_c_s(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index, bool issparse,
                      std::int32_t max_len) {
   hdt::read_strings(unitnr, array, index, issparse, max_len,
                     {"read_header_c_s_full", "read_header_c_s_Sparse", "read_header_c_s_full"});
 }
 
-void compute_sparsity_s(std::span<const m_str::str> array, indexing_types::indexer& index, std::int64_t& nnon_zero,
+void compute_sparsity_s(const vec_ref<m_str::str>& array, indexing_types::indexer& index, std::int64_t& nnon_zero,
                         std::int32_t& max_len) {
   max_len = 0;
   nnon_zero = 0;
@@ -47,12 +48,17 @@ void compute_sparsity_s(std::span<const m_str::str> array, indexing_types::index
     max_len = std::max(max_len, len);
     return true;
   });
-  hdt::walk_restart(index);
+  indexing_types::indexer_restart(index);
 }
 
 namespace {
+// Each element copied gets its own characters.
 struct string_copy {
-  void operator()(m_str::str& out, const m_str::str& in) const { m_str::str_to_str(out, in); }
+  m_str::str operator()(const m_str::str& in) const {
+    m_str::str out;
+    m_str::str_to_str(out, in);
+    return out;
+  }
 };
 }  // namespace
 
@@ -62,10 +68,11 @@ void copy_header_s_s(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
                      std::span<const std::int64_t> stposarray, std::span<const m_str::str> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-                     std::span<m_str::str> outarray) {
-  for (m_str::str& s : outarray) m_str::char_to_str(s, std::string_view{});
-  hdt::copy_section(acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, array,
-                    dimoutarray, sizeoutarray, stposoutarray, outarray, "copy_Header_s_c", string_copy{});
+                     const vec_ref<m_str::str>& outarray) {
+  for (std::int64_t k = 1; k <= outarray.size; ++k) m_str::char_to_str(outarray.at(k), std::string_view{});
+  har_typed_transfer::copy<m_str::str, m_str::str>({"s_c", "mmrlch"}, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst,
+                                                   ssios, numtousearray, dimarray, stposarray, array, dimoutarray,
+                                                   sizeoutarray, stposoutarray, outarray, string_copy{});
 }
 
 }  // namespace har_data_write_s_c

@@ -15,23 +15,26 @@
 
 #include "solver/base/m_str.h"
 #include "solver/har/indexing_types.h"
+#include "solver/har/vec_ref.h"
 
 namespace har_data_write_s_c {
+
+using data_container_types::vec_ref;
 
 // Writes the data block of a version-3 sub-header of data type "c" from a
 // string container ("write_header_s_c_full" / "write_header_s_c_sparse");
 // `max_len` is the longest stored length (`c_len`), `nnon_zero` the count of
 // non-empty strings when `issparse`. Leaves `index` restarted.
-void write_header_s_c(std::int32_t unitnr, std::span<const m_str::str> array, indexing_types::indexer& index,
+void write_header_s_c(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse, std::int32_t max_len);
 // Reads a version-3 data block of data type "c" into a string container;
 // `max_len` is the header's string length on file (`onfile_clen`). An
 // element without a stored string becomes the empty string.
-void read_header_c_s(std::int32_t unitnr, std::span<m_str::str> array, indexing_types::indexer& index, bool issparse,
+void read_header_c_s(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index, bool issparse,
                      std::int32_t max_len);
 // The number of non-empty strings of the section and, in `max_len`, the
 // longest stored length (0 when all are empty). Leaves `index` restarted.
-void compute_sparsity_s(std::span<const m_str::str> array, indexing_types::indexer& index, std::int64_t& nnon_zero,
+void compute_sparsity_s(const vec_ref<m_str::str>& array, indexing_types::indexer& index, std::int64_t& nnon_zero,
                         std::int32_t& max_len);
 // Copies a section "gaps" or "nogaps" (stops name "copy_Header_s_c"). Every
 // output element is first made the empty string, so elements the copy does
@@ -42,6 +45,6 @@ void copy_header_s_s(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
                      std::span<const std::int64_t> stposarray, std::span<const m_str::str> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-                     std::span<m_str::str> outarray);
+                     const vec_ref<m_str::str>& outarray);
 
 }  // namespace har_data_write_s_c

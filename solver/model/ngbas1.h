@@ -32,6 +32,19 @@ inline char doasch = 'y';
 inline char homotypetocheck = ' ';
 inline char autohomosimtodo = ' ';
 
+// Names of the run's files and work files, set when the run set-up opens
+// them (the Solution file's stem gives most work-file names).
+inline rt::ftext<512> eqsfil, bcvfil, slnfil, ewkfil, uwfil, swkfil, pwkfil, dspfil, dwkfil, iwkfil, pnsfil, ensfil,
+    slxfil, rdtfil;
+// The file of assertion failures and arithmetic problems.
+inline rt::ftext<512> assertfailfilename;
+inline std::int32_t assertfailunit = 0;
+inline bool assertfailopen = false;
+// Coefficients are held in double precision.
+inline bool usedoublec = false;
+// The run's scratch folder (named after the Command file).
+inline rt::ftext<512> progscratchdir;
+
 struct tpcsvcrpointers {
   rt::farray_view<float, 1> prvalues1;
   rt::farray_view<float, 2> prvalues2;

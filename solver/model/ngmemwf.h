@@ -5,7 +5,21 @@
 
 #include <cstdint>
 
+#include "solver/base/fixed_text.h"
+
 namespace ngmemwf {
 inline std::int32_t nzshm = 0;
 inline std::int32_t csshm = 0;
+inline std::int32_t vcshm = 0;
+inline std::int32_t udcshm = 0;
+
+// The work files of the shared-memory simulation: whether each is used, its
+// unit, whether it is open and its name (the Solution file's stem with
+// ".fak", ".mvk", ".s1k", ".msk", ".smk").
+inline bool usefgawk = false, usemvwk = false, usesol1wk = false, usemstsolwk = false, usesimwk = false;
+inline std::int32_t fgawkun = 0, mvwkun = 0, sol1wkun = 0, mstsolwkun = 0, simwkun = 0;
+inline bool fgawkop = false, mvwkop = false, sol1wkop = false, mstsolwkop = false, simwkop = false;
+inline rt::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
+// The condensation work file's name (".cdk"; opened later).
+inline rt::ftext<512> cndwkfil;
 }  // namespace ngmemwf

@@ -37,6 +37,7 @@ struct State {
   bool createslavestandarderrorfile = true;
   // Master/servant state of the main program and the multi-step driver.
   bool ismaster = false, isslave = false;
+  std::int32_t thisslavekmstsl = 0;  // which multi-step solution this servant does
   std::int32_t numberslaves = 0, maxnumberslaves = 3;
   name_t mastercmffile;
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "solver/base/fixed_text.h"
+
 namespace ngrun1 {
 
 // Report the CPU time of each action (every generated statement routine
@@ -16,5 +18,13 @@ inline std::int32_t numthreadsforfm = 1;
 inline std::int32_t numthreadsforsm = 1;
 inline std::int32_t numthreadsforud = 1;
 inline std::int32_t numthreadsforbs = 1;
+
+// The Display file's unit.
+inline std::int32_t dspun = 0;
+
+// The dump of all current values at every step (debug option 248).
+inline bool dumpcuvallsteps = false;
+inline rt::ftext<512> dumpcuvallstepsfile;
+inline std::int32_t dumpcuvallstepsunit = 0;
 
 }  // namespace ngrun1

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
+#include "solver/runctl/har_link.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/runctl/run_control.h"
 
 namespace {
@@ -14,15 +18,31 @@ constexpr std::size_t kOccurred = 17;   // KXRCON(18:18)
 bool is_policy(char c) { return c == 'd' || c == 'k' || c == 'w' || c == 'i'; }
 
 // Stops unless an error is already being handled.
-void fail(std::string_view message, rt::text_ref errmes) {
+void fail(std::string_view message, rt::text_ref errmes, std::int32_t code = termination::kInternalError) {
   if (!errmes.view().empty() && errmes[0] == 'E') return;
   errmes = message;
-  termination::error_stop("KXDPHS", errmes, termination::kInternalError);
+  termination::error_stop("KXDPHS", errmes, code);
 }
+
+std::string padded80(std::string_view s) {
+  std::string t(s);
+  t.resize(80, ' ');
+  return t;
+}
+
+// The end of the run reminds of duplicate headers through the file layer's
+// hook; any program that can meet duplicates links this file.
+const bool reminder_installed = [] {
+  har_link::hooks.duplicate_headers_at_end = [](rt::text_ref errmes) {
+    rt::ftext<1> fat, occ;
+    kxdphs("m", fat, occ, 0, errmes);
+  };
+  return true;
+}();
 
 }  // namespace
 
-void kxdphs(std::string_view action, rt::text_ref dupfat, rt::text_ref dupocc, std::int32_t /*dupun*/,
+void kxdphs(std::string_view action, rt::text_ref dupfat, rt::text_ref dupocc, std::int32_t dupun,
             rt::text_ref errmes) {
   kx_callinfo::scope ci("KXDPHS");
   auto& rc = kxrun.KXRCON;
@@ -35,12 +55,31 @@ void kxdphs(std::string_view action, rt::text_ref dupfat, rt::text_ref dupocc, s
       rc[kPolicy] = 'd';
       fail("E-Unexpected DUPFAT value to set", errmes);
     }
+    kxdphs_state::dupfil.blank();
     const std::string_view occ = rt::trim(dupocc.view());
     if (occ == "y" || occ == "n") {
       rc[kOccurred] = occ[0];
     } else if (!occ.empty()) {
       rc[kOccurred] = 'n';
       fail("E-Unexpected DUPOCC value to set", errmes);
+    }
+  } else if (act == "o") {
+    rc[kOccurred] = dupocc.view().empty() ? ' ' : dupocc[0];
+    if (rt::len_trim(kxdphs_state::dupfil.view()) == 0) {
+      rt::unit_info info;
+      if (rt::inquire_unit(dupun, info).ok() && rt::len_trim(info.name) > 0) kxdphs_state::dupfil = info.name;
+    }
+    const char policy = rc[kPolicy];
+    dupfat = std::string(1, policy);
+    if (policy == 'd' || policy == 'k') {
+      // The Command file's echo of the policy promises what becomes of the
+      // new file: it is deleted ("d") or kept ("k") before the run stops.
+      bool keep = policy == 'k';
+      kx_output::kx_to_out_1('t', 0, keep ? "This new Header Array file kept despite the above errors."
+                                          : "This new Header Array file deleted because of the above errors.");
+      rt::errmes_t cerr;
+      clseq(dupun, keep ? "keep" : "delete", cerr);
+      fail("E-Duplicate headers", errmes, termination::kError);
     }
   } else if (act == "?") {
     if (!is_policy(rc[kPolicy])) {
@@ -53,6 +92,20 @@ void kxdphs(std::string_view action, rt::text_ref dupfat, rt::text_ref dupocc, s
     }
     dupfat = std::string(1, rc[kPolicy]);
     dupocc = std::string(1, rc[kOccurred]);
+  } else if (act == "m") {
+    // Under "i" duplicates are ignored without even a warning, so the
+    // reminder is written under "w" only.
+    if (rc[kOccurred] != 'y' || rc[kPolicy] != 'w') return;
+    kx_output::kx_to_out_1('t', 0, " ");
+    kx_output::kx_to_out_1('t', 0, padded80("%%WARNING. There have been duplicate headers on at least one file."));
+    if (rt::len_trim(kxdphs_state::dupfil.view()) > 0) {
+      kx_output::kx_to_out_1('t', 0, "First such file is");
+      kx_output::kx_to_out_1('t', 0, kxdphs_state::dupfil.trimmed());
+    }
+    kx_output::kx_to_out_1('t', 0, padded80("See the LOG file (if is one) for details."));
+    kx_output::kx_to_out_1('t', 0, " ");
+    termination::kxwrn("in", 1);
+    if (rt::len_trim(errmes.view()) == 0) errmes = "W-Have been duplicate headers";
   } else {
     fail("E-Unexpected ACTION=" + std::string(act), errmes);
   }

@@ -12,6 +12,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/create_header_methods.h"
+#include "solver/har/har_data_read.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
 #include "solver/har/read_write_error_handler.h"
@@ -419,6 +420,38 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   parse_next_header(outunit, copy, at_end);
   har_files::add_header_to_har_file(outunit, copy);
   header_index_types::header_index_release(copy);
+}
+
+void read_header_data(std::int32_t unitnr, std::string_view header, std::string_view subheader) {
+  static constexpr char kRname[] = "read_header_data";
+  kx_callinfo::scope ci(kRname);
+  rweh::set_error_info(unitnr, trim_right(header));
+  header_index h;
+  har_files::get_header_index(unitnr, header, h, false);
+  if (!h) return;
+  header_info hi;
+  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(trim_right(subheader)), hi);
+  if (!hi) {
+    header_index_types::header_index_release(h);
+    termination::error_stop(kRname, "Subheader does not exist", termination::kInternalError);
+    return;
+  }
+  if (hi->data_pos < 0) {
+    header_info_types::header_info_release(hi);
+    header_index_types::header_index_release(h);
+    termination::error_stop(kRname, "POS <0", termination::kInternalError);
+    return;
+  }
+  har_records::position_at(unitnr, hi->data_pos);
+  if (h->headerversion == 3) {
+    har_data_read::read_data_v3(unitnr, hi);
+  } else {
+    std::int64_t max_rec_len = h->max_rec_len;
+    har_data_read::read_data_v1(unitnr, hi, max_rec_len);
+    h->max_rec_len = max_rec_len;
+  }
+  header_info_types::header_info_release(hi);
+  header_index_types::header_index_release(h);
 }
 
 }  // namespace read_header_methods

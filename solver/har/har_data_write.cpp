@@ -28,6 +28,16 @@ using header_info_types::header_info;
 
 namespace {
 
+// Gives a handle back when a stop unwinds the routine that holds it (a
+// handle already released is empty, so the guard then does nothing).
+template <class H, void (*Release)(H&)>
+struct release_at_exit {
+  H& h;
+  ~release_at_exit() { Release(h); }
+};
+using info_guard = release_at_exit<header_info, header_info_types::header_info_release>;
+using index_guard = release_at_exit<header_index, header_index_types::header_index_release>;
+
 std::string_view trim_right(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -187,6 +197,7 @@ void write_data_v1(std::int32_t unitnr, header_index& hindex, header_info& data,
 
 void write_v1(std::int32_t unitnr, header_index& hindex) {
   header_info data = subheader(hindex, m_str::str("DATA"));
+  info_guard data_guard{data};
   if (!data) {
     termination::error_stop("write_header_to_file", "Subheader does not exist", termination::kInternalError);
     return;
@@ -195,6 +206,7 @@ void write_v1(std::int32_t unitnr, header_index& hindex) {
   // of "DATA"; a later friend of the same role overrides an earlier one.
   std::string lname(70, ' '), coef(12, ' ');
   header_info setel;
+  info_guard setel_guard{setel};
   for (std::int32_t i = 1; i <= kx_list_str::list_str_size(data->friends_list); ++i) {
     header_info f = subheader(hindex, kx_list_str::list_str_get(data->friends_list, i));
     if (f) {
@@ -353,6 +365,7 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
   static constexpr char kRname[] = "write_header_to_file";
   kx_callinfo::scope ci(kRname);
   header_index hindex;
+  index_guard hindex_guard{hindex};
   har_files::get_header_index(unitnr, header, hindex, false);
   if (!hindex) return;
   if (headerversion) hindex->headerversion = *headerversion;

@@ -10,6 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
+#include "solver/har/file_identification.h"
 #include "solver/har/how_much_data.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/har/records_4b.h"
@@ -144,6 +145,15 @@ void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view 
   if (!headermustexist) return;
   kx_output::kx_to_out_1('t', 0, "Header \"" + std::string(trim_right(header)) + "\" not found.");
   termination::error_stop(kRname, "E-Header not found", termination::kInternalError);
+}
+
+void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, rt::text_ref errmes) {
+  static constexpr char kRname[] = "RHMD1H";
+  kx_callinfo::scope ci(kRname);
+  rt::ftext<2> style;
+  kxflwt("rd", unit, style.ref(), errmes);
+  bool found = false;
+  rhmdv2(unit, style.view(), header, true, found, ndata, errmes);
 }
 
 void kxtrhd(std::string_view header, std::int32_t inun, std::int32_t outun, rt::text_ref) {

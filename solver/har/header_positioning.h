@@ -29,5 +29,8 @@ void rhmd1(std::int32_t unit, bool isblnk, std::int32_t& ndata, rt::text_ref err
 // the run when `headermustexist`. A "4b" file is left after the header's data.
 void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view header, bool headermustexist,
             bool& found, std::int32_t& ndata, rt::text_ref errmes);
+// The number of values of `header`, which must exist, in a file of either
+// write style (asked of the file first).
+void rhmd1h(std::int32_t unit, std::string_view header, std::int32_t& ndata, rt::text_ref errmes);
 // Copies header `header` from the file on `inun` to the end of the file on `outun`.
 void kxtrhd(std::string_view header, std::int32_t inun, std::int32_t outun, rt::text_ref errmes);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "solver/base/unit_io.h"
+#include "solver/har/har_files.h"
 #include "solver/har/har_test_bytes.h"
+#include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
 
@@ -120,8 +122,31 @@ TEST(Positioning, HowMuchDataByStyle) {
   EXPECT_THAT(run.out_lines(), testing::Contains(" Header \"ZZ\" not found."));
   EXPECT_THAT(run.out(), HasSubstr("E-Header not found"));
   EXPECT_THAT(run.out(), testing::Not(HasSubstr("Unexpected")));
+  std::int32_t n1h = 0;
+  rhmd1h(kUnit, "EFGH", n1h, errmes.ref());  // no "XXWT": a "4b" file
+  EXPECT_EQ(n1h, 7);
   EXPECT_EQ(exit_code_of([&] { rhmdv2(kUnit, "xx", "ZZ", true, found, ndata, errmes.ref()); }), 4);
   EXPECT_THAT(run.out(), HasSubstr("E-Unexpected ReadStyle:xx"));
+}
+
+TEST(Positioning, IndexedFilesAnswerFromTheIndex) {
+  file_run run;
+  std::string vals;
+  for (int i = 0; i < 6; ++i) vals += f32(1.0f);
+  file_run::put_file("f.bin", rec("AB  ") + description("2R", "FULL", "m", {3, 2}) +
+                                  rec("    " + i32(1) + i32(3) + i32(2) + i32(1) + i32(3) + i32(1) + i32(2) + vals));
+  open_unit(rt::access_mode::stream);
+  read_header_methods::create_har_file_index(kUnit);
+  rt::errmes_t errmes;
+  bool found = false;
+  std::int32_t ndata = 0;
+  rhmdv2(kUnit, "ha", "ab", true, found, ndata, errmes.ref());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ndata, 6);
+  rhmdv2(kUnit, "ha", "CD", false, found, ndata, errmes.ref());
+  EXPECT_FALSE(found);
+  EXPECT_EQ(ndata, -1);
+  har_files::remove_har_file_index(kUnit);
 }
 
 TEST(Positioning, DamagedRecordLengthStopsTheCount) {

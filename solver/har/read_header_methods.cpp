@@ -25,6 +25,16 @@ using header_info_types::header_info;
 
 namespace {
 
+// Gives a handle back when a stop unwinds the routine that holds it (a
+// handle already released is empty, so the guard then does nothing).
+template <class H, void (*Release)(H&)>
+struct release_at_exit {
+  H& h;
+  ~release_at_exit() { Release(h); }
+};
+using info_guard = release_at_exit<header_info, header_info_types::header_info_release>;
+using index_guard = release_at_exit<header_index, header_index_types::header_index_release>;
+
 std::string_view trim_right(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
@@ -213,6 +223,7 @@ void parse_header_v1(std::int32_t unitnr, header_index& hindex, const descriptio
   m_str::str lkey;
   create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lkey);
   header_info data;
+  info_guard data_guard{data};
   header_info_types::header_info_init(data);
   append_friend(data, lkey);
   m_dict_str_header_info::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), data);
@@ -371,12 +382,14 @@ void create_har_file_index(std::int32_t unitnr) {
   if (info.position > info.size) return;
   bool at_end = false;
   header_index h;
+  // A stop while parsing unwinds through here; the header being parsed is
+  // given back then too.
+  index_guard guard{h};
   while (!at_end) {
     header_index_types::header_index_init(h);
     parse_next_header(unitnr, h, at_end);
     har_files::add_header_to_har_file(unitnr, h);
   }
-  header_index_types::header_index_release(h);
 }
 
 void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit) {
@@ -427,9 +440,11 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::string_
   kx_callinfo::scope ci(kRname);
   rweh::set_error_info(unitnr, trim_right(header));
   header_index h;
+  index_guard h_guard{h};
   har_files::get_header_index(unitnr, header, h, false);
   if (!h) return;
   header_info hi;
+  info_guard hi_guard{hi};
   m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(trim_right(subheader)), hi);
   if (!hi) {
     header_index_types::header_index_release(h);

@@ -122,6 +122,7 @@ TEST_F(ParseFixture, IndexesEveryKindOfHeaderWithoutReadingData) {
 
   har_files::get_header_index(kIn, "RE1", h, false);
   EXPECT_EQ(h->pos, static_cast<std::int64_t>(f2r.size()) + 1);
+  header_info_types::header_info_release(d);
   d = data_of(kIn, "RE1");
   EXPECT_TRUE(d->issparse);
   EXPECT_EQ(d->onfile_storage.view(), "SPSE");
@@ -135,8 +136,10 @@ TEST_F(ParseFixture, IndexesEveryKindOfHeaderWithoutReadingData) {
   har_files::get_header_index(kIn, "long", h, false);
   EXPECT_EQ(h->headerversion, 3);
   EXPECT_EQ(h->pos, static_cast<std::int64_t>(f2r.size() + fre.size() + fv3.size()) + 1);
+  header_info_types::header_info_release(d);
   d = data_of(kIn, "LONG", "0002");
   EXPECT_EQ(d->data_type, 'v');
+  header_info_types::header_info_release(d);
   d = data_of(kIn, "LONG");
   EXPECT_EQ(d->pos, h->pos + 12 + 92);
   EXPECT_EQ(d->data_pos, d->pos + 16 + 40 + 20);

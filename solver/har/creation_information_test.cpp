@@ -8,6 +8,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
+#include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
@@ -49,7 +50,7 @@ TEST(CreationInformation, TextAndBinaryFilesRoundTrip) {
   std::string bin = file_run::file_text("c.bin");
   ASSERT_EQ(bin.size(), (4u + 8u) + (214u + 8u));
   EXPECT_EQ(bin.substr(0, 12), rec("CREI"));
-  EXPECT_EQ(bin.substr(12, 8 + 74), i32(214) + "    " + pad("MYPROG version 1", 70));
+  EXPECT_EQ(bin.substr(12, 78), i32(214) + "    " + pad("MYPROG version 1", 70));
 
   run.clear();
   t = open_file("c.txt", rt::open_status::old, rt::access_mode::sequential, rt::form_kind::formatted);
@@ -88,6 +89,7 @@ struct HeaderFile : testing::Test {
   rt::errmes_t errmes;
   std::int32_t un = 0;
   HeaderFile() {
+    har_hooks::install();
     un = open_file("c.har", rt::open_status::replace, rt::access_mode::stream, rt::form_kind::unformatted);
     har_files::ensure_har_file_index(un);
   }

@@ -9,6 +9,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
+#include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
@@ -86,7 +87,7 @@ TEST(FileIdentification, WriteTypeFailures) {
   struct Case { const char* what; std::string bytes; const char* action; const char* message; } cases[] = {
       {"unknown write type", xxwt("xy"), "rd", "E-Unexpected WriteType:xy"},
       {"lengths differ", i32(4) + "ABCD" + i32(5), "rd", "Mismatch in records length"},
-      {"XXWT cut short", rec("XXWT") + description("1C", "FULL", "", {1, 2}), "rd", "KXFLWT"},
+      {"XXWT cut short", rec("XXWT") + description("1C", "FULL", "", {1, 2}), "rd", "E--END OF FILE DURING READ"},
       {"string longer than two", rec("XXWT") + description("1C", "FULL", "", {1, 3}) + block_1c({"hax"}, 3), "rd",
        "E-ATTEMPT TO READ TOO MANY CHARACTERS"},
       {"unknown action", xxwt("ha"), "xx", "E-Unexpected ACTION:xx"},
@@ -109,6 +110,7 @@ TEST(FileIdentification, RecognisingHeaderArrayFiles) {
   std::int32_t ha = open_file("ha.bin", rt::open_status::old, rt::access_mode::sequential);
   std::int32_t old = open_file("old.bin", rt::open_status::old, rt::access_mode::sequential);
   rt::errmes_t errmes;
+  har_hooks::install();
   // Through the file layer's hook, as the opening of existing files asks.
   har_link::setishaifmaybe(ha, "ha.bin", errmes);
   har_link::setishaifmaybe(old, "old.bin", errmes);
@@ -202,7 +204,8 @@ TEST_F(NewFile, UnexpectedWriteTypeIsWrittenThenStops) {
   rt::ftext<2> wt("xy");
   EXPECT_EQ(exit_code_of([&] { kxflwt("wr", un, wt, errmes); }), 4);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Unexpected WriteType:xy"));
-  EXPECT_THAT(file_run::file_text("new.har"), HasSubstr("XXWT"));
+  (void)rt::close_unit(un);
+  EXPECT_EQ(file_run::file_text("new.har"), xxwt("xy"));
 }
 
 TEST_F(NewFile, FourBlanksVersionsHistoryAndStamp) {

@@ -235,7 +235,7 @@ TEST_F(Classic, Refusals) {
       {"write outside the matrix", [&] { putrs(kUnit, "OUTM", r, 3, 4, 2, 1, 3, 4, "", errmes); },
        {"does not lie inside"}},
       {"written twice", [&] { putrv(kUnit, "HERE", r, 12, 1, 12, 1, "", errmes); },
-       {" DATA already present at Header \"HERE\""}},
+       {"DATA already present at Header \"HERE\""}},
       {"putcsha more than ten pieces", [&] { putcsha(std::string(2000, 'a'), kUnit, "LONG", "", 100, errmes); },
        {"E-LocalMaxNumStrings is too small"}},
       {"putcsha both over 1024", [&] { putcsha(std::string(2000, 'a'), kUnit, "LONG", "", 1500, errmes); },

@@ -12,7 +12,6 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
-#include "solver/runctl/har_link.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
@@ -31,14 +30,6 @@ bool same_word(std::string_view given, std::string_view word) {
 }
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
-
-// Reading Header Array files is this file's part of the file layer's rcrepw.
-const bool reading_installed = [] {
-  har_link::hooks.rcrepw_header = [](std::int32_t inun, bool write, std::int32_t outun, rt::text_ref errmes) {
-    rcrepw_header(inun, write, outun, errmes);
-  };
-  return true;
-}();
 
 }  // namespace
 

@@ -315,6 +315,34 @@ void write_2i_values(std::int32_t unitnr, vec_ref<std::int32_t> data, indexer& i
   write_2d<std::int32_t>(unitnr, data, index, r, c, max_rec_len, "2I");
 }
 
+namespace {
+
+std::int64_t onfile_dim(const header_info_types::header_info& h, std::size_t k) {
+  return h->onfile_dim && h->onfile_dim->size() > k ? (*h->onfile_dim)[k] : 1;
+}
+
+}  // namespace
+
+void write_header_1c(std::int32_t unitnr, header_info_types::header_info& hinfo) {
+  auto& c = hinfo->in_data;
+  write_1c_chars(unitnr, c.c_dat, c.index);
+}
+
+void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int32_t s) {
+  auto& c = hinfo->in_data;
+  write_1c_strings(unitnr, c.str_dat, c.index, s);
+}
+
+void write_header_2r(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len) {
+  auto& c = hinfo->in_data;
+  write_2r_values(unitnr, c.r_dat, c.index, onfile_dim(hinfo, 0), onfile_dim(hinfo, 1), max_rec_len);
+}
+
+void write_header_2i(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len) {
+  auto& c = hinfo->in_data;
+  write_2i_values(unitnr, c.i_dat, c.index, onfile_dim(hinfo, 0), onfile_dim(hinfo, 1), max_rec_len);
+}
+
 void read_header_1c(std::int32_t unitnr, vec_ref<char> chars, indexer& index, std::int64_t& max_rec_len) {
   static constexpr char kRname[] = "read_1C_v1";
   kx_callinfo::scope ci(kRname);

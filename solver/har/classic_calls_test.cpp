@@ -235,7 +235,7 @@ TEST_F(Classic, Refusals) {
       {"write outside the matrix", [&] { putrs(kUnit, "OUTM", r, 3, 4, 2, 1, 3, 4, "", errmes); },
        {"does not lie inside"}},
       {"written twice", [&] { putrv(kUnit, "HERE", r, 12, 1, 12, 1, "", errmes); },
-       {" DATA already present at Header \"HERE\""}},
+       {"DATA already present at Header \"HERE\""}},
       {"putcsha more than ten pieces", [&] { putcsha(std::string(2000, 'a'), kUnit, "LONG", "", 100, errmes); },
        {"E-LocalMaxNumStrings is too small"}},
       {"putcsha both over 1024", [&] { putcsha(std::string(2000, 'a'), kUnit, "LONG", "", 1500, errmes); },
@@ -305,6 +305,48 @@ TEST_F(Classic, HowMuchData) {
             }),
             -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Unexpected data type"));
+}
+
+TEST_F(Classic, SizesBeyondFourBytesAreRefusedByTheNarrowForms) {
+  // A header known only by its dimensions on file: 65536 x 65536 values.
+  header_index_types::header_index h;
+  har_files::get_header_index(kUnit, "HUGE", h, true);
+  header_info_types::header_info data;
+  const std::int32_t dims[] = {65536, 65536};
+  header_info_types::set_header_info(data, "r", "DATA", std::nullopt, std::span<const std::int32_t>(dims));
+  m_dict_str_header_info::dict_str_header_info_set(h->hinfo_dict, m_str::str("DATA"), data);
+  header_info_types::header_info_release(data);
+  header_index_types::header_index_release(h);
+  char found = ' ';
+  std::int32_t numdim = 0, lens = 0;
+  std::int64_t dims8[15];
+  std::int64_t total = 0;
+  kxbas1_variables::tphabasicinfo b;
+  hahmdv3(kUnit, "HUGE", false, false, false, '?', found, numdim, dims8, total, b, lens, errmes);
+  EXPECT_EQ(total, std::int64_t{1} << 32);
+  std::int32_t n = 0;
+  EXPECT_NE(exit_code_of([&] { hahmd1(kUnit, "HUGE", n, errmes); }), -1);
+  EXPECT_THAT(run.out() + run.err(), HasSubstr("more values than a 4-byte integer can count"));
+}
+
+TEST_F(Classic, HeaderListOfAFileWithoutIndex) {
+  // A sequential file of records: names, a blank-led record, data.
+  const std::int32_t unit = kUnit + 1;
+  rt::open_spec spec{.name = "plain.dat", .status = rt::open_status::replace,
+                     .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};
+  ASSERT_TRUE(rt::open_unit(unit, spec).ok());
+  for (std::string r : {"ABCD", "    data", "EF", "XYZWmore"}) ASSERT_TRUE(rt::write_record(unit, rt::as_record_bytes(std::string_view(r))).ok());
+  rt::farray<rt::ftext<40>, 1> head(5);
+  std::int32_t nhead = 0;
+  lsthd2(unit, false, false, 5, "MMHEAD", head, nhead, errmes);
+  EXPECT_EQ(nhead, 3);
+  EXPECT_EQ(head(1).trimmed(), "ABCD");
+  EXPECT_EQ(head(2).trimmed(), "EF");
+  EXPECT_EQ(head(3).trimmed(), "XYZW");
+  std::vector<std::byte> first;
+  ASSERT_TRUE(rt::read_record(unit, first).ok());  // left rewound
+  EXPECT_EQ(first.size(), 4u);
+  (void)rt::close_unit(unit);
 }
 
 TEST_F(Classic, HeaderList) {

@@ -37,23 +37,27 @@ header_info lookup(const header_index& h, const m_str::str& key) {
 
 // ---- The data container: the one place that knows its argument form -------
 
+template <class T>
+std::optional<data_container_types::vec_ref<T>> ref_of(const std::optional<std::span<T>>& a) {
+  if (!a) return std::nullopt;
+  return data_container_types::vec_ref<T>(*a);
+}
+
 // Attaches the caller's array (borrowed) with its iterator or dimensions.
 void attach_borrowed(header_info& hi, bool has_data, const data_arrays& a, const indexing_types::indexer& index,
                      std::optional<std::span<const std::int32_t>> dims) {
   data_container_types::data_args args;
-  args.rdat = a.rdat;
-  args.ddat = a.ddat;
-  args.idat = a.idat;
-  args.qdat = a.qdat;
-  args.ldat = a.ldat;
-  if (a.cdat && a.cdat->size() > 0) {
-    args.cdat = std::span<char>((*a.cdat)(1).data(), static_cast<std::size_t>(a.cdat->size()) * a.cdat->elem_len());
-    args.c_len = static_cast<std::int32_t>(a.cdat->elem_len());
-  } else if (a.cdat) {
-    args.cdat = std::span<char>();
+  args.rdat = ref_of(a.rdat);
+  args.ddat = ref_of(a.ddat);
+  args.idat = ref_of(a.idat);
+  args.qdat = ref_of(a.qdat);
+  args.ldat = ref_of(a.ldat);
+  if (a.cdat) {
+    const std::int64_t n = a.cdat->size() > 0 ? a.cdat->size() * static_cast<std::int64_t>(a.cdat->elem_len()) : 0;
+    args.cdat = data_container_types::vec_ref<char>(n > 0 ? (*a.cdat)(1).data() : nullptr, n);
     args.c_len = static_cast<std::int32_t>(a.cdat->elem_len());
   }
-  args.strdat = a.strdat;
+  args.strdat = ref_of(a.strdat);
   args.should_release = false;
   if (dims) args.data_dim = *dims;
   if (index) args.index = index;
@@ -86,8 +90,8 @@ void attach_no_values(header_info& hi, std::span<const std::int32_t> dims) {
 // The strings a sub-header holds, as a view that can be changed in place.
 std::span<m_str::str> strings_of(const header_info& hi) {
   const auto& c = hi->in_data;
-  if (c.thisdata != 's') return {};
-  return c.str_dat;
+  if (c.thisdata != 's' || c.str_dat.empty() || !c.str_dat.contiguous()) return {};
+  return {c.str_dat.data, static_cast<std::size_t>(c.str_dat.size)};
 }
 
 // A sub-header of type c holding one string.
@@ -240,11 +244,14 @@ std::vector<m_str::str> header_strings(const header_info& hi) {
   if (!hi) return out;
   const auto& c = hi->in_data;
   if (c.thisdata == 's') {
-    for (const auto& s : c.str_dat) out.push_back(m_str::str_from_str(s));
+    for (std::int64_t k = 1; k <= c.str_dat.size; ++k) out.push_back(m_str::str_from_str(c.str_dat.at(k)));
   } else if (c.thisdata == 'c' && c.c_len > 0) {
     const std::size_t w = static_cast<std::size_t>(c.c_len);
-    for (std::size_t at = 0; at + w <= c.c_dat.size(); at += w)
-      out.push_back(m_str::str(rt::trim(std::string_view(c.c_dat.data() + at, w))));
+    std::string one(w, ' ');
+    for (std::int64_t at = 0; at + static_cast<std::int64_t>(w) <= c.c_dat.size; at += static_cast<std::int64_t>(w)) {
+      for (std::size_t j = 0; j < w; ++j) one[j] = c.c_dat.at(at + static_cast<std::int64_t>(j) + 1);
+      out.push_back(m_str::str(rt::trim(one)));
+    }
   }
   return out;
 }
@@ -256,7 +263,7 @@ m_str::str header_first_string(const header_info& hi) {
 
 std::int32_t header_first_int(const header_info& hi) {
   if (!hi || hi->in_data.thisdata != 'i' || hi->in_data.i_dat.empty()) return 0;
-  return hi->in_data.i_dat[0];
+  return hi->in_data.i_dat.at(1);
 }
 
 // ---- Data -----------------------------------------------------------------------

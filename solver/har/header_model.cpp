@@ -12,6 +12,7 @@ namespace {
 
 void destroy(header_info_record* p) {
   kx_list_str::list_str_destroy(p->friends_list);
+  data_container_types::data_container_destroy(p->in_data);
   delete p;
 }
 
@@ -41,6 +42,18 @@ void header_info_copy(const header_info& hinfoin, header_info& hinfoout) {
   out.role = m_str::str_from_str(in.role);
   for (std::int32_t i = 1; i <= kx_list_str::list_str_size(in.friends_list); ++i)
     kx_list_str::list_str_append(out.friends_list, kx_list_str::list_str_get(in.friends_list, i));
+  data_container_types::copy_data_if_possible(in.in_data, out.in_data);
+}
+
+void set_header_data(header_info& hinfo, bool has_data, data_container_types::data_args& args) {
+  header_info_record& h = *hinfo;
+  data_container_types::set_data(h.in_data, args);
+  const std::vector<std::int32_t> none;
+  reconcile_dims(hinfo, h.in_data.data_dim ? *h.in_data.data_dim : none);
+  if (!has_data) return;
+  data_container_types::compute_data_sparsity(h.in_data);
+  h.issparse = kxbas1_variables::state.writesparseha &&
+               h.in_data.sparsity > kxbas1_variables::state.sparsehamaxfraction;
 }
 
 void set_header_info(header_info& hinfo, std::optional<std::string_view> data_type, std::optional<std::string_view> role,

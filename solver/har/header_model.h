@@ -28,6 +28,7 @@
 #include "solver/base/kx_list.h"
 #include "solver/base/m_str.h"
 #include "solver/har/counted_handle.h"
+#include "solver/har/data_container_types.h"
 #include "solver/har/har_dict.h"
 
 namespace header_info_types {
@@ -46,6 +47,7 @@ struct header_info_record {
   rt::ftext<2> onfile_dtype;
   kx_list_str::list_str friends_list;
   m_str::str role{std::string_view{}};
+  data_container_types::data_container in_data;  // the sub-header's values
 };
 using header_info = har_handles::counted_handle<header_info_record>;
 
@@ -61,6 +63,17 @@ void set_header_info(header_info& hinfo, std::optional<std::string_view> data_ty
                      std::optional<std::string_view> transfer = std::nullopt,
                      std::optional<std::span<const std::int32_t>> onfile_dim = std::nullopt,
                      std::optional<std::int32_t> onfile_clen = std::nullopt);
+
+// set_header_data: attaches data to the sub-header's container
+// (`data_container_types::set_data`, whose argument rules apply), checks the
+// container's dimensions against the on-file dimensions (or takes them as
+// the on-file dimensions when there are none) and, with `has_data`, counts
+// the nonzero values and decides full or sparse storage. Owned vectors in
+// `args` are taken over.
+void set_header_data(header_info& hinfo, bool has_data, data_container_types::data_args& args);
+inline void set_header_data(header_info& hinfo, bool has_data, data_container_types::data_args&& args) {
+  set_header_data(hinfo, has_data, args);
+}
 
 // Whether on-file dimensions and data dimensions describe the same array:
 // equal products and the dimensions other than 1 agree in order.

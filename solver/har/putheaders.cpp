@@ -9,7 +9,9 @@
 #include "solver/har/classic_support.h"
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_data_write.h"
-#include "solver/har/har_data_write_copy.h"
+#include "solver/har/har_data_write_d_d.h"
+#include "solver/har/har_data_write_d_r.h"
+#include "solver/har/har_typed_members.h"
 #include "solver/har/header_echo.h"
 #include "solver/har/indexing_types.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -155,57 +157,54 @@ void copy_selected(const putv3haess_args& a, char in, char out) {
   const std::size_t n = static_cast<std::size_t>(std::max(nd, 0));
   std::vector<std::int32_t> nss(n, 0);
   for (std::size_t k = 0; k < n && !a.nssmap.empty(); ++k) nss[k] = a.nssmap[k];
-  har_data_write_copy::copy_args c{.acdim = nd,
-                                   .copystyle = a.copystyle,
-                                   .nssmap = nss,
-                                   .ssdecn = a.ssdecn,
-                                   .ssmp = a.ssmp,
-                                   .ssmpst = a.ssmpst,
-                                   .ssios = a.ssios,
-                                   .numtousearray = a.hmtowritearray.first(n),
-                                   .dimarray = a.dimarray.first(n),
-                                   .stposarray = a.stposarray.first(n),
-                                   .dimoutarray = a.outarraydims.first(n)};
+  const auto counts = a.hmtowritearray.first(n), dims = a.dimarray.first(n), start = a.stposarray.first(n),
+             outdims = a.outarraydims.first(n);
   if (in == 'c') {
     termination::error_stop("putheaders", "String copy NYI", termination::kInternalError);
     return;
   }
   if (out == 'i' && in == 'r') return stop("PUTV3HAESS", "no real to int or char");
   if (out == 'i' && in == 'd') return stop("PUTV3HAESS", "no double to int or char");
+  // The source must hold the whole array its extents describe.
   std::int64_t whole = 1;
-  for (std::size_t k = 0; k < n; ++k) whole *= std::max<std::int64_t>(a.dimarray[k], 0);
+  for (auto d : dims) whole *= std::max<std::int64_t>(d, 0);
   auto need = [&](std::int64_t size) {
     if (whole > size) stop("PUTV3HAESS", "E-The array is smaller than its extents");
   };
   auto out_r = given("PUTV3HAESS", a.outarray, out == 'r' ? a.dimoutarray : 0);
   auto out_d = given("PUTV3HAESS", a.outarraydbl, out == 'd' ? a.dimoutarraydbl : 0);
   auto out_i = given("PUTV3HAESS", a.outintarray, out == 'i' ? a.dimoutintarray : 0);
+#define HAR_COPY(member, fn, src, dst, size, pos)                                                                  \
+  member::fn(nd, a.copystyle, nss, a.ssdecn, a.ssmp, a.ssmpst, a.ssios, counts, dims, start, src, outdims, size, \
+             pos, dst)
   switch (in) {
     case 'r': {
-      auto src = given("PUTV3HAESS", a.singlearr, a.sizesinglearray);
+      const std::span<const float> src = given("PUTV3HAESS", a.singlearr, a.sizesinglearray);
       need(a.sizesinglearray);
-      if (out == 'r') har_data_write_copy::copy_header_r_r(c, src, out_r, a.outarraystartpos);
-      else har_data_write_copy::copy_header_r_d(c, src, out_d, a.outarraystartposdbl);
+      if (out == 'r') HAR_COPY(har_data_write_r_r, copy_header_r_r, src, out_r, a.dimoutarray, a.outarraystartpos);
+      else HAR_COPY(har_data_write_r_d, copy_header_r_d, src, out_d, a.dimoutarraydbl, a.outarraystartposdbl);
       break;
     }
     case 'd': {
-      auto src = given("PUTV3HAESS", a.doublearr, a.sizedoublearray);
+      const std::span<const double> src = given("PUTV3HAESS", a.doublearr, a.sizedoublearray);
       need(a.sizedoublearray);
-      if (out == 'r') har_data_write_copy::copy_header_d_r(c, src, out_r, a.outarraystartpos);
-      else har_data_write_copy::copy_header_d_d(c, src, out_d, a.outarraystartposdbl);
+      if (out == 'r') HAR_COPY(har_data_write_d_r, copy_header_d_r, src, out_r, a.dimoutarray, a.outarraystartpos);
+      else HAR_COPY(har_data_write_d_d, copy_header_d_d, src, out_d, a.dimoutarraydbl, a.outarraystartposdbl);
       break;
     }
     case 'i': {
-      auto src = given("PUTV3HAESS", a.intarr, a.sizeintarray);
+      const std::span<const std::int32_t> src = given("PUTV3HAESS", a.intarr, a.sizeintarray);
       need(a.sizeintarray);
-      if (out == 'r') har_data_write_copy::copy_header_i_r(c, src, out_r, a.outarraystartpos);
-      else if (out == 'd') har_data_write_copy::copy_header_i_d(c, src, out_d, a.outarraystartposdbl);
-      else har_data_write_copy::copy_header_i_i(c, src, out_i, a.outintarraystartpos);
+      if (out == 'r') HAR_COPY(har_data_write_i_r, copy_header_i_r, src, out_r, a.dimoutarray, a.outarraystartpos);
+      else if (out == 'd')
+        HAR_COPY(har_data_write_i_d, copy_header_i_d, src, out_d, a.dimoutarraydbl, a.outarraystartposdbl);
+      else HAR_COPY(har_data_write_i_i, copy_header_i_i, src, out_i, a.dimoutintarray, a.outintarraystartpos);
       break;
     }
     default:
       break;
   }
+#undef HAR_COPY
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/create_header_methods.h"
+#include "solver/har/har_data_read.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
 #include "solver/har/read_write_error_handler.h"
@@ -23,6 +24,16 @@ using header_index_types::header_index;
 using header_info_types::header_info;
 
 namespace {
+
+// Gives a handle back when a stop unwinds the routine that holds it (a
+// handle already released is empty, so the guard then does nothing).
+template <class H, void (*Release)(H&)>
+struct release_at_exit {
+  H& h;
+  ~release_at_exit() { Release(h); }
+};
+using info_guard = release_at_exit<header_info, header_info_types::header_info_release>;
+using index_guard = release_at_exit<header_index, header_index_types::header_index_release>;
 
 std::string_view trim_right(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -212,6 +223,7 @@ void parse_header_v1(std::int32_t unitnr, header_index& hindex, const descriptio
   m_str::str lkey;
   create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lkey);
   header_info data;
+  info_guard data_guard{data};
   header_info_types::header_info_init(data);
   append_friend(data, lkey);
   m_dict_str_header_info::dict_str_header_info_set(hindex->hinfo_dict, m_str::str("DATA"), data);
@@ -370,12 +382,14 @@ void create_har_file_index(std::int32_t unitnr) {
   if (info.position > info.size) return;
   bool at_end = false;
   header_index h;
+  // A stop while parsing unwinds through here; the header being parsed is
+  // given back then too.
+  index_guard guard{h};
   while (!at_end) {
     header_index_types::header_index_init(h);
     parse_next_header(unitnr, h, at_end);
     har_files::add_header_to_har_file(unitnr, h);
   }
-  header_index_types::header_index_release(h);
 }
 
 void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t outunit) {
@@ -419,6 +433,40 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   parse_next_header(outunit, copy, at_end);
   har_files::add_header_to_har_file(outunit, copy);
   header_index_types::header_index_release(copy);
+}
+
+void read_header_data(std::int32_t unitnr, std::string_view header, std::string_view subheader) {
+  static constexpr char kRname[] = "read_header_data";
+  kx_callinfo::scope ci(kRname);
+  rweh::set_error_info(unitnr, trim_right(header));
+  header_index h;
+  index_guard h_guard{h};
+  har_files::get_header_index(unitnr, header, h, false);
+  if (!h) return;
+  header_info hi;
+  info_guard hi_guard{hi};
+  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(trim_right(subheader)), hi);
+  if (!hi) {
+    header_index_types::header_index_release(h);
+    termination::error_stop(kRname, "Subheader does not exist", termination::kInternalError);
+    return;
+  }
+  if (hi->data_pos < 0) {
+    header_info_types::header_info_release(hi);
+    header_index_types::header_index_release(h);
+    termination::error_stop(kRname, "POS <0", termination::kInternalError);
+    return;
+  }
+  har_records::position_at(unitnr, hi->data_pos);
+  if (h->headerversion == 3) {
+    har_data_read::read_data_v3(unitnr, hi);
+  } else {
+    std::int64_t max_rec_len = h->max_rec_len;
+    har_data_read::read_data_v1(unitnr, hi, max_rec_len);
+    h->max_rec_len = max_rec_len;
+  }
+  header_info_types::header_info_release(hi);
+  header_index_types::header_index_release(h);
 }
 
 }  // namespace read_header_methods

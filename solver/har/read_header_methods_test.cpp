@@ -8,8 +8,10 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
+#include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/har_link.h"
 
 namespace {
 
@@ -81,7 +83,10 @@ std::string header_v3(const std::string& type = "V4") {
   return rec("LONG") + main + rec("    DATA") + sub('r', "DATA", 3) + rec(blanks(8) + i32(0)) +
          rec(blanks(8) + i64(2) + i64(2) + i64(1) + f32(1) + f32(2)) + rec(blanks(8) + i64(1) + i64(1) + i64(3) + f32(3)) +
          rec("    0001") + sub('i', "ElAddress", 1) + rec(blanks(8) + i32(0)) +
-         rec(blanks(8) + i64(1) + i64(1) + i64(1) + i32(7)) + rec("    END ");
+         rec(blanks(8) + i64(1) + i64(1) + i64(1) + i32(7)) +
+         // A set without element names: friends record, no data records.
+         rec("    0002") + rec(blanks(8) + "vtFULL" + pad("IntegerSet", 10) + i32(1) + i32(0)) +
+         rec(blanks(8) + i32(0)) + rec("    END ");
 }
 
 struct ParseFixture : testing::Test {
@@ -117,6 +122,7 @@ TEST_F(ParseFixture, IndexesEveryKindOfHeaderWithoutReadingData) {
 
   har_files::get_header_index(kIn, "RE1", h, false);
   EXPECT_EQ(h->pos, static_cast<std::int64_t>(f2r.size()) + 1);
+  header_info_types::header_info_release(d);
   d = data_of(kIn, "RE1");
   EXPECT_TRUE(d->issparse);
   EXPECT_EQ(d->onfile_storage.view(), "SPSE");
@@ -130,12 +136,27 @@ TEST_F(ParseFixture, IndexesEveryKindOfHeaderWithoutReadingData) {
   har_files::get_header_index(kIn, "long", h, false);
   EXPECT_EQ(h->headerversion, 3);
   EXPECT_EQ(h->pos, static_cast<std::int64_t>(f2r.size() + fre.size() + fv3.size()) + 1);
+  header_info_types::header_info_release(d);
+  d = data_of(kIn, "LONG", "0002");
+  EXPECT_EQ(d->data_type, 'v');
+  header_info_types::header_info_release(d);
   d = data_of(kIn, "LONG");
   EXPECT_EQ(d->pos, h->pos + 12 + 92);
   EXPECT_EQ(d->data_pos, d->pos + 16 + 40 + 20);
   EXPECT_EQ(h->max_rec_len, 40);
   header_index_types::header_index_release(h);
   header_info_types::header_info_release(d);
+}
+
+TEST_F(ParseFixture, OpeningIndexesThroughTheInstalledHooks) {
+  har_hooks::install();
+  file_run::put_file("in.har", header_2r());
+  open_stream(kIn, "in.har");
+  har_link::create_har_file_index(kIn);
+  EXPECT_THAT(names_on(kIn), ElementsAre("AB"));
+  har_link::remove_har_file_index(kIn);
+  EXPECT_FALSE(har_files::index);
+  har_link::hooks = {};
 }
 
 TEST_F(ParseFixture, EmptyFileAndFileAtItsEndGiveAnEmptyIndex) {

@@ -221,7 +221,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   };
   if (!((meta.data_type == 'r' || meta.data_type == 'd') && meta.setnames))
     return done(" Header must be numeric and contain full set and element labelling");
-  const std::vector<std::int64_t>& dims = *meta.dims;
+  const std::vector<std::int64_t> dims = *meta.dims;  // a copy: the metadata is dropped before the read
   const std::int32_t nsets = static_cast<std::int32_t>(meta.setnames->size());
   std::int32_t from = 1, to = nsets;
   if (knowslicedim) {

@@ -163,11 +163,13 @@ TEST_F(V3Calls, RoundTripTable) {
          grdvc(kUnit, "DTOS", true, 6, got, 1, false, 0, {}, 1, exp, false, lname, errmes);
          for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(got[k], static_cast<float>(d6[k]));
        }},
-      {"putv3haessnc integer / getv3hace into double",
+      {"putv3haessnc integer (version 3) / getv3hace into double and integer",
        [&] {
+         kxbas1_variables::state.writehav3char = 'a';
          putv3haessnc({.unit = kUnit, .header = "INTS", .numdims = 2, .dimarray = dims, .writefromint = true,
                        .sizeintarray = 6, .intarr = i6, .stposarray = ones, .hmtowritearray = count},
                       errmes);
+         kxbas1_variables::state.writehav3char = 'y';
        },
        [&] {
          std::vector<double> got(6);
@@ -200,11 +202,14 @@ TEST_F(V3Calls, RoundTripTable) {
          EXPECT_EQ(got, "ab ##cde##gh ##");
        }},
   };
-  for (auto& c : cases) c.write();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(exit_code_of(c.write), -1) << run.out();
+  }
   reopen();
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    c.check();
+    EXPECT_EQ(exit_code_of(c.check), -1) << run.out();
   }
 }
 
@@ -244,7 +249,7 @@ TEST_F(V3Calls, Put7reSetInformationChoices) {
   EXPECT_EQ(b.datatype.view(), "RE");
   kx_header_interface::translate_header_info(kUnit, "PLAN", std::nullopt, &b, &info);
   EXPECT_EQ(info.csname.trimmed(), "");
-  EXPECT_EQ(b.datatype.view(), "2R");
+  EXPECT_EQ(b.datatype.view(), "RL");  // seven dimensions: a classic real list
 }
 
 TEST_F(V3Calls, CopyInsteadOfWrite) {
@@ -277,7 +282,7 @@ TEST_F(V3Calls, WriterRefusals) {
        "Multiple From arguments: rd"},
       {"no source", {.unit = kUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .stposarray = ones,
                      .hmtowritearray = dims},
-       "Multiple From arguments: "},
+       "Multiple From arguments:"},
       {"double to int",
        {.unit = kUnit, .header = "BAD", .copytooutintarray = true, .dimoutintarray = 6, .outintarray = i,
         .outarraydims = dims, .numdims = 2, .dimarray = dims, .writefromdouble = true, .sizedoublearray = 6,
@@ -318,7 +323,12 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   std::vector<std::int32_t> nels(7, 0);
   bool ok = false, noroom = false;
   rt::ftext<80> mes;
-  gtrslc(kUnit, "VOM", "EU", slicedim, false, slice, 4, "X", 2, nels, 7, lname, false, ok, noroom, mes, errmes);
+  EXPECT_EQ(exit_code_of([&] {
+              gtrslc(kUnit, "VOM", "EU", slicedim, false, slice, 4, "X", 2, nels, 7, lname, false, ok, noroom, mes,
+                     errmes);
+            }),
+            -1)
+      << run.out();
   EXPECT_TRUE(ok);
   EXPECT_EQ(slicedim, 2);
   EXPECT_THAT(slice, ElementsAre(-1.0f, 3.0f, 4.0f, -1.0f));

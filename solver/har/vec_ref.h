@@ -10,7 +10,10 @@
 //   odd.at(2) = 1.0f;                                   // v[2]
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 #include <span>
 #include <vector>
 
@@ -28,8 +31,36 @@ struct vec_ref {
   vec_ref(std::vector<T>& v) : data(v.data()), size(static_cast<std::int64_t>(v.size())) {}  // NOLINT
 
   T& at(std::int64_t pos) const { return data[(pos - 1) * stride]; }
+  T& operator[](std::size_t i) const { return data[static_cast<std::int64_t>(i) * stride]; }  // 0-based
   bool empty() const { return size == 0; }
   bool contiguous() const { return stride == 1; }
+  // The elements as a span; only for a contiguous view (one with stride 1
+  // shows every element, a strided one would not).
+  std::span<T> span() const { return contiguous() ? std::span<T>(data, static_cast<std::size_t>(size)) : std::span<T>(); }
+
+  // Iteration in element order, stride respected.
+  struct iterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::remove_const_t<T>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T*;
+    using reference = T&;
+    T* p = nullptr;
+    std::int64_t s = 1;
+    T& operator*() const { return *p; }
+    iterator& operator++() {
+      p += s;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      p += s;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return p == o.p; }
+  };
+  iterator begin() const { return {data, stride}; }
+  iterator end() const { return {data + size * stride, stride}; }
   // Whether positions first..first+n-1 all lie in the vector.
   bool holds(std::int64_t first, std::int64_t n) const { return first >= 1 && n >= 0 && first - 1 <= size - n; }
 };

@@ -392,4 +392,34 @@ TEST_F(ChangedKernels, SmallCasesAndStops) {
   EXPECT_THAT(run.out(), HasSubstr("E-Unexpected JOB"));
 }
 
+// Arrays too short for a block's kernel even to start (fewer than
+// max(NZB + 2, NR) positions behind the permuted matrix): they grow before
+// the first call, and that growth is not counted as a request.
+TEST_F(ChangedKernels, GrowthBeforeTheFirstKernelCall) {
+  ngdebg::debg(178) = 1;
+  triplet_matrix full;
+  full.m = full.n = 4;
+  for (i32 j = 1; j <= 4; ++j) {
+    for (i32 i = 1; i <= 4; ++i) {
+      full.row.push_back(i);
+      full.col.push_back(j);
+      full.val.push_back(i == j ? 10.0f : 1.0f / static_cast<float>(i + j));
+    }
+  }
+  ByBlocks s(full);
+  s.load_step_arrays(2 * full.ne());
+  s.analyse_changed();
+  ASSERT_EQ(s.info[0], 0);
+  ngmnz::numnwalnz = 0;
+  run.clear();
+  s.factorise_changed(1);
+  ASSERT_EQ(s.info[0], 0);
+  EXPECT_EQ(ngmnz::numnwalnz, 1);
+  EXPECT_GE(ngmnz::mmnz48, 2 * full.ne() + 2);
+  EXPECT_EQ(count_lines(run.out_lines(), "reallocations of MMNZ etc in MA48BG"), 0);
+  std::vector<double> xt = {1, 2, 3, 4};
+  const std::vector<double> bd = times(full, xt);
+  EXPECT_LT(residual(full, bd, s.solve_changed(std::vector<float>(bd.begin(), bd.end()), 3)), 5e-7);
+}
+
 }  // namespace

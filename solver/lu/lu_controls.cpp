@@ -1,15 +1,25 @@
 // Controls of the by-blocks routines and the output of their control units.
-#include <cstdio>
-
+#include "solver/base/kx_output.h"
+#include "solver/base/unit_io.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngdebg.h"
 
 namespace {
 
+// Unit 6 is the terminal; any other unit goes to the file the unit table
+// has connected to it (or a stream a tool attached), else to the error
+// stream so that nothing is lost.
 void default_sink(std::int32_t unit, const char* line) {
-  std::FILE* f = unit == 6 ? stdout : stderr;
-  std::fputs(line, f);
-  std::fputc('\n', f);
+  if (unit == 6) {
+    kx_output::write_terminal_line(line);
+    return;
+  }
+  rt::unit_info info;
+  if (kx_output::unit_attached(unit) || (rt::inquire_unit(unit, info).ok() && info.opened)) {
+    kx_output::write_unit_line(unit, line);
+  } else {
+    kx_output::write_error_line(line);
+  }
 }
 
 lu_unit_sink current_sink = default_sink;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -69,6 +70,10 @@ void Ma48aWork::run() {
       error(head + "faulty permutations input when JOB = 2");
       return;
     }
+  }
+  if (MP > 0 && ICNTL[3] >= 3) {
+    ma48a_entry_dump(MP, ICNTL[3], hooks != nullptr, M, N, NE, JOB, LA, CNTL + 1, ICNTL + 1, A + 1, IRN + 1, JCN + 1,
+                     KEEP + 1, IW + 1);
   }
   INFO[1] = INFO[2] = 0;
   INFO[3] = 2 * NE;
@@ -500,6 +505,7 @@ void Ma48aWork::run() {
       if (d > 0) st2.totnzoffdiagonal += d;
     }
   }
+  if (MP > 0 && ICNTL[3] >= 3) ma48a_exit_dump(MP, ICNTL[3], M, N, NE, ICNTL + 1, INFO + 1, RINFO, IRN + 1, JCN + 1, KEEP + 1);
 }
 
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -68,6 +69,10 @@ Ma48bWork::Result Ma48bWork::run() {
   icntl5[5] = 0;
   icntl5[6] = 0;
   const i32 NB = KEEP[o.kblock + 3];
+  const i32 MP = ICNTL[2];
+  if (MP > 0 && ICNTL[3] >= 3) {
+    ma48b_entry_dump(MP, ICNTL[3], M, N, NE, JOB, LA, CNTL + 1, ICNTL + 1, A() + 1, IRN() + 1, JCN + 1, KEEP + 1);
+  }
   INFO[4] = NE;
   INFO[5] = 0;
   INFO[6] = 0;
@@ -200,7 +205,11 @@ Ma48bWork::Result Ma48bWork::run() {
   }
   INFO[4] = std::max(INFO[4], 2 * NE);
   KEEP[o.kblock + 3] = NB;
-  if (INFO[1] == -3) storage_error();
+  if (INFO[1] == -3) {
+    storage_error();
+  } else if (MP > 0 && ICNTL[3] >= 3) {
+    ma48b_exit_dump(MP, ICNTL[3], M, N, JOB, ICNTL + 1, INFO + 1, RINFO, A() + 1, IRN() + 1, KEEP + 1);
+  }
   return Result::done;
 }
 

@@ -114,7 +114,6 @@ struct Ma48bgHooks final : Ma48bHooks {
       cpuforreallocates += cpu_now(errmes) - c1;
     }
     if (timed) thiscpu = cpu_now(errmes) - start;
-    (void)NC;
     return true;
   }
 

@@ -18,6 +18,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
@@ -765,6 +766,7 @@ void Ma50a::finish() {
   }
   for (i32 j = 1; j <= N; ++j) IQ[LASTC[j]] = j;
   if (INFO[5] < std::min(M, N)) INFO[1] += 1;
+  if (MP > 0 && ICNTL[3] >= 3) ma50a_exit_dump(MP, ICNTL[3], M, N, NP, RINFO, INFO + 1, IP + 1, IQ + 1);
 }
 
 // Set-up: threshold, search limit, column counts, dropped input entries.
@@ -853,6 +855,9 @@ void Ma50a::run() {
     INFO[3] = NE;
     storage_error();
     return;
+  }
+  if (MP > 0 && ICNTL[3] >= 3) {
+    ma50a_entry_dump(MP, ICNTL[3], M, N, NE, LA, CNTL + 1, ICNTL + 1, A + 1, IRN + 1, IQ + 1, IP + 1, IFIRST + 1);
   }
   setup();
   if (ICNTL[7] == 2) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -389,6 +390,9 @@ void Ma50bWork::full_part() {
     }
   }
   if (INFO[5] < std::min(M, N)) INFO[1] = 1;
+  if (MP > 0 && ICNTL[3] >= 3) {
+    ma50b_exit_dump(MP, ICNTL[3], M, N, JOB, NP, RINFO, INFO + 1, IP + 1, FACT + 1, IRNF + 1, IPTRL + 1, IPTRU + 1);
+  }
 }
 
 // Steps after the column loop of jobs 1 and 3.
@@ -475,6 +479,10 @@ Ma50bWork::Outcome Ma50bWork::run() {
     error_lines(" **** Error return from MA50B ***",
                 " Call with JOB=" + lu_fmt_int(JOB, 1) + " follows JOB=1 call in which entries were dropped");
     return Outcome::done;
+  }
+  if (MP > 0 && ICNTL[3] >= 3) {
+    ma50b_entry_dump(MP, ICNTL[3], M, N, NE, JOB, LFACT, NP, CNTL + 1, ICNTL + 1, IP + 1, IQ + 1, AA + 1, IRNA + 1,
+                     IPTRA + 1);
   }
   JLAST = 0;
   if (JOB > 1 && ICNTL[6] > 0 && ICNTL[6] < N) JLAST = std::min(NP, N - ICNTL[6]);

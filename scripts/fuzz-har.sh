@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fuzzes the readers of Header Array files for a bounded time.
+#
+#   scripts/fuzz-har.sh [seconds] [jobs]     (default 300 seconds, 1 job)
+#
+# Builds the libFuzzer target solver/har/har_file_fuzz.cpp with clang and the
+# address and undefined-behaviour sanitizers in its own build folder
+# (FUZZ_BUILD_DIR, default build-fuzz), writes a seed corpus of sound blocks
+# from the writers, and runs the fuzzer. A crash, hang, leak or sanitizer
+# report leaves its input in the build folder (crash-*, timeout-*, leak-*)
+# and makes the script fail. Not part of CI.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-300}"
+jobs="${2:-1}"
+build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+
+have_fuzzer() {
+  command -v clang++ >/dev/null 2>&1 &&
+    compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null
+}
+if ! have_fuzzer; then
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+  else
+    echo "fuzz-har: needs clang with libFuzzer (Debian: clang libclang-rt-14-dev)" >&2
+    exit 1
+  fi
+fi
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$flags" -DKX_FUZZ=ON >/dev/null
+cmake --build "$build" --target har_file_fuzz -j"$(nproc)"
+
+corpus="$build/har-fuzz-corpus"
+seeds="$build/har-fuzz-seeds"
+mkdir -p "$corpus" "$seeds"
+HAR_FUZZ_SEEDS="$seeds" "$build/solver/har/har_file_fuzz" -runs=0 "$seeds" >/dev/null 2>&1 || true
+
+cd "$build"
+echo "fuzz-har: running for ${seconds}s with ${jobs} job(s)"
+"$build/solver/har/har_file_fuzz" "$corpus" "$seeds" \
+  -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  -jobs="$jobs" -workers="$jobs" -print_final_stats=1

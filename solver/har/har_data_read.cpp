@@ -1,0 +1,119 @@
+#include "solver/har/har_data_read.h"
+
+#include <string>
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/termination.h"
+#include "solver/har/har_data_write_c_c.h"
+#include "solver/har/har_data_write_d_d.h"
+#include "solver/har/har_data_write_d_i.h"
+#include "solver/har/har_data_write_d_r.h"
+#include "solver/har/har_data_write_r_i.h"
+#include "solver/har/har_data_write_s_c.h"
+#include "solver/har/har_typed_members.h"
+#include "solver/har/putheaders_v1.h"
+#include "solver/har/read_header_methods.h"
+
+namespace har_data_read {
+
+using header_info_types::header_info;
+
+namespace {
+
+// The words for a type letter in the type-mismatch report; empty for an
+// unknown letter.
+std::string_view type_words(char t) {
+  switch (t) {
+    case 'c': return "Character";
+    case 'd': return "8byte Real";
+    case 'i': return "4byte Integer";
+    case 'l': return "Logical";
+    case 'q': return "8byte Integer";
+    case 'r': return "4byte Real";
+    case 's': return "String";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void print_appropriate_error(char onfile, char container, std::string_view routine) {
+  for (char t : {onfile, container}) {
+    if (type_words(t).empty()) {
+      termination::error_stop(routine, std::string("Unknwon data type") + t, termination::kError);
+      return;
+    }
+  }
+  kx_output::kx_to_out_1('t', 0,
+                         "   Can not read " + std::string(type_words(onfile)) + " into array of type " +
+                             std::string(type_words(container)) + "\\\\n");
+  termination::error_stop(routine, "incompatible data types on file and demanded by user", termination::kError);
+}
+
+void read_data_v1(std::int32_t unitnr, header_info& hinfo, std::int64_t& max_rec_len) {
+  static constexpr char kRname[] = "read_data_v1";
+  kx_callinfo::scope ci(kRname);
+  auto& c = hinfo->in_data;
+  const std::string_view type = hinfo->onfile_dtype.view();
+  const char ct = c.thisdata;
+  const bool sp = hinfo->issparse;
+  if (type == "1C") {
+    if (ct == 'c') return putheaders_v1::read_header_1c(unitnr, c.c_dat, c.index, max_rec_len);
+    if (ct == 's') return putheaders_v1::read_header_1c_s(unitnr, c.str_dat, c.index, hinfo->onfile_clen, max_rec_len);
+    return print_appropriate_error('c', ct, kRname);
+  }
+  if (type == "2I") {
+    if (ct == 'i') return putheaders_v1::read_header_2i(unitnr, c.i_dat, c.index, max_rec_len);
+    return print_appropriate_error('i', ct, kRname);
+  }
+  if (type == "2R") {
+    if (ct == 'r') return putheaders_v1::read_header_2r(unitnr, c.r_dat, c.index, max_rec_len);
+    if (ct == 'd') return putheaders_v1::read_header_2r_d(unitnr, c.d_dat, c.index, max_rec_len);
+    return print_appropriate_error('r', ct, kRname);
+  }
+  if (type == "RE" || type == "RL") {
+    if (ct == 'i') return har_data_write_r_i::read_header_r_i_v1(unitnr, c.i_dat, c.index, sp);
+    if (ct == 'r') return har_data_write_r_r::read_header_r_r_v1(unitnr, c.r_dat, c.index, sp);
+    if (ct == 'd') return har_data_write_r_d::read_header_r_d_v1(unitnr, c.d_dat, c.index, sp);
+    return print_appropriate_error('r', ct, kRname);
+  }
+}
+
+void read_data_v3(std::int32_t unitnr, header_info& hinfo) {
+  static constexpr char kRname[] = "read_data_v3";
+  kx_callinfo::scope ci(kRname);
+  auto& c = hinfo->in_data;
+  const char dt = hinfo->data_type, ct = c.thisdata;
+  const bool sp = hinfo->issparse;
+  switch (dt) {
+    case 'v':
+      return;
+    case 'c':
+      if (ct == 'c') return har_data_write_c_c::read_header_c_c(unitnr, c.c_dat, c.index, sp, hinfo->onfile_clen);
+      if (ct == 's') return har_data_write_s_c::read_header_c_s(unitnr, c.str_dat, c.index, sp, hinfo->onfile_clen);
+      break;
+    case 'i':
+      if (ct == 'i') return har_data_write_i_i::read_header_i_i(unitnr, c.i_dat, c.index, sp);
+      if (ct == 'r') return har_data_write_i_r::read_header_i_r(unitnr, c.r_dat, c.index, sp);
+      if (ct == 'd') return har_data_write_i_d::read_header_i_d(unitnr, c.d_dat, c.index, sp);
+      break;
+    case 'r':
+      if (ct == 'i') return har_data_write_r_i::read_header_r_i(unitnr, c.i_dat, c.index, sp);
+      if (ct == 'r') return har_data_write_r_r::read_header_r_r(unitnr, c.r_dat, c.index, sp);
+      if (ct == 'd') return har_data_write_r_d::read_header_r_d(unitnr, c.d_dat, c.index, sp);
+      break;
+    case 'd':
+      if (ct == 'i') return har_data_write_d_i::read_header_d_i(unitnr, c.i_dat, c.index, sp);
+      if (ct == 'r') return har_data_write_d_r::read_header_d_r(unitnr, c.r_dat, c.index, sp);
+      if (ct == 'd') return har_data_write_d_d::read_header_d_d(unitnr, c.d_dat, c.index, sp);
+      break;
+    default:
+      break;
+  }
+  print_appropriate_error(dt, ct, kRname);
+}
+
+void skip_data_block_v3(std::int32_t unitnr) { (void)read_header_methods::walk_data_block_v3(unitnr); }
+
+}  // namespace har_data_read

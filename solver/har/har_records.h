@@ -133,6 +133,58 @@ void position_at(std::int32_t unit, std::int64_t pos);
 // length is sound and its trailing length agrees.
 void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line);
 
+// ---- Record streams for large data blocks ---------------------------------
+
+// Writes a run of records in large pieces: each record is framed straight
+// into a buffer of about `chunk` bytes, which goes to the unit in one write
+// when it is full and at `flush`. A block of many records then costs one copy
+// of its values and a few writes. Write failures are reported by `flush`
+// (and by a `begin` that flushes) with the routine and line given here.
+//
+//   har_records::record_writer w(unit, "write_header_2R", 2);
+//   std::byte* p = w.begin(32 + 4 * n);   // the content, `len` bytes
+//   ... fill p ...
+//   w.flush();                             // before anyone else writes the unit
+class record_writer {
+ public:
+  record_writer(std::int32_t unit, std::string_view routine, std::int32_t line, std::size_t chunk = 1 << 20);
+  // Room for the content of the next record, `len` bytes, framed by its
+  // lengths. A record longer than 2147483647 bytes stops the run.
+  std::byte* begin(std::size_t len);
+  void flush();
+
+ private:
+  std::int32_t unit_;
+  std::string_view routine_;
+  std::int32_t line_;
+  std::size_t chunk_;
+  std::vector<std::byte> buf_;
+  std::size_t used_ = 0;
+};
+
+// Reads a run of records in large pieces: the file is read ahead in chunks
+// of about `chunk` bytes (never past its end) and each record is handed out
+// as a view into the chunk, checked as `read_record` checks it (status, both
+// lengths, blank field, length within the file). `finish` puts the unit
+// right after the last record handed out; until then nothing else may read
+// or move the unit.
+class record_reader {
+ public:
+  explicit record_reader(std::int32_t unit, std::size_t chunk = 1 << 20);
+  // The content of the next record; empty after a stop that returned.
+  std::span<const std::byte> next(std::size_t nblanks, std::string_view routine, std::int32_t line);
+  void finish();
+
+ private:
+  bool fill(std::size_t need, std::string_view routine, std::int32_t line);
+  std::int32_t unit_;
+  std::size_t chunk_;
+  std::vector<std::byte> buf_;
+  std::size_t at_ = 0, end_ = 0;   // unread bytes are buf_[at_, end_)
+  std::int64_t buf_pos_ = 1;       // file position of buf_[0]
+  std::int64_t file_size_ = 0;
+};
+
 // ---- Structure records ----------------------------------------------------
 
 std::vector<std::byte> header_name_record(std::string_view name);

@@ -143,4 +143,21 @@ TEST_F(HeaderFile, WithoutDateOrWithoutCreationInformation) {
   EXPECT_THAT(run.out(), HasSubstr("!  (There is no CREATION information on this file.)"));
 }
 
+
+TEST_F(HeaderFile, BinaryFileThatIsAHeaderArrayFile) {
+  wrcref(un, "MYPROG", "header", errmes);
+  har_files::remove_har_file_index(un);
+  (void)rt::close_unit(un);
+  // Opened as a plain binary file: no header index, records read in turn.
+  std::int32_t b = open_file("c.har", rt::open_status::old, rt::access_mode::sequential, rt::form_kind::unformatted);
+  run.clear();
+  rcrepw(b, "unformatted", true, 0, errmes);
+  EXPECT_THAT(run.out(), HasSubstr("!  This file was created at "));
+  EXPECT_THAT(run.out(), HasSubstr("!    MYPROG"));
+  EXPECT_THAT(run.out(), HasSubstr(" !  [The program which created this file was compiled with GF64.]"));
+  rt::unit_info info;
+  (void)rt::inquire_unit(b, info);
+  EXPECT_EQ(info.position, 1);
+}
+
 }  // namespace

@@ -315,14 +315,43 @@ void write_2i_values(std::int32_t unitnr, vec_ref<std::int32_t> data, indexer& i
   write_2d<std::int32_t>(unitnr, data, index, r, c, max_rec_len, "2I");
 }
 
+namespace {
+
+std::int64_t onfile_dim(const header_info_types::header_info& h, std::size_t k) {
+  return h->onfile_dim && h->onfile_dim->size() > k ? (*h->onfile_dim)[k] : 1;
+}
+
+}  // namespace
+
+void write_header_1c(std::int32_t unitnr, header_info_types::header_info& hinfo) {
+  auto& c = hinfo->in_data;
+  write_1c_chars(unitnr, c.c_dat, c.index);
+}
+
+void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int32_t s) {
+  auto& c = hinfo->in_data;
+  write_1c_strings(unitnr, c.str_dat, c.index, s);
+}
+
+void write_header_2r(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len) {
+  auto& c = hinfo->in_data;
+  write_2r_values(unitnr, c.r_dat, c.index, onfile_dim(hinfo, 0), onfile_dim(hinfo, 1), max_rec_len);
+}
+
+void write_header_2i(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len) {
+  auto& c = hinfo->in_data;
+  write_2i_values(unitnr, c.i_dat, c.index, onfile_dim(hinfo, 0), onfile_dim(hinfo, 1), max_rec_len);
+}
+
 void read_header_1c(std::int32_t unitnr, vec_ref<char> chars, indexer& index, std::int64_t& max_rec_len) {
   static constexpr char kRname[] = "read_1C_v1";
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
   const std::int64_t s = ix.ndim >= 1 ? ix.entry(1).dim_size : 0;
   const std::int64_t n = ix.nitertot == 0 ? 0 : string_count(ix);
-  if (s > INT32_MAX) return outside(kRname);
-  indexing_types::index_sub* step = ix.ndim >= 1 ? &ix.entry(2) : nullptr;
+  // A character walk has the string length as its first dimension.
+  if (ix.ndim < 1 || s > INT32_MAX) return outside(kRname);
+  indexing_types::index_sub* step = &ix.entry(2);
   bool bad = false;
   har_records::read_1c_block(unitnr, n, static_cast<std::int32_t>(s), max_rec_len,
                              [&](std::int64_t, std::string_view str) {

@@ -31,7 +31,7 @@ bool is_delete(std::string_view status) {
 void clnw4bh4(std::int32_t unit, std::string_view status, bool ishafile, rt::text_ref errmes) {
   kx_callinfo::scope ci("CLNW4BH4");
   if (is_delete(status)) {
-    clseq(unit, status, errmes);
+    clseq(unit, "delete", errmes);
     return;
   }
   rt::ftext<1> policy, occurred;
@@ -77,7 +77,10 @@ void clnw4bh4(std::int32_t unit, std::string_view status, bool ishafile, rt::tex
       }
     }
   }
-  clseq(unit, status, errmes);
+  // The file layer takes the status in lower case.
+  std::string lower(rt::trim(status));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  clseq(unit, lower, errmes);
 }
 
 void clnwhf(std::int32_t unit, std::string_view status, rt::text_ref errmes) {

@@ -12,7 +12,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
-#include "solver/runctl/har_link.h"
+#include "solver/har/records_4b.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
@@ -31,14 +31,6 @@ bool same_word(std::string_view given, std::string_view word) {
 }
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
-
-// Reading Header Array files is this file's part of the file layer's rcrepw.
-const bool reading_installed = [] {
-  har_link::hooks.rcrepw_header = [](std::int32_t inun, bool write, std::int32_t outun, rt::text_ref errmes) {
-    rcrepw_header(inun, write, outun, errmes);
-  };
-  return true;
-}();
 
 }  // namespace
 
@@ -93,31 +85,82 @@ void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype, 
   }
 }
 
+namespace {
+
+// The creation strings of a Header Array file read record by record: on a
+// sequential unit there is no header index, and the creators write XXCR,
+// XXCD and XXCP first, so the first six headers are looked at. Each is a
+// name record, a description record and one 1C block, whose records have
+// the 4b layout. Returns whether XXCR was found.
+bool scan_creation_headers(std::int32_t unit, rt::text_array_view s, rt::ftext<6>& compiler, bool& has_compiler,
+                           rt::text_ref errmes) {
+  bool has_cr = false;
+  has_compiler = false;
+  int names = 0;
+  for (;;) {
+    std::array<char, 4> first;
+    auto st = rt::read_record(unit, std::as_writable_bytes(std::span<char>(first)));
+    if (!st.ok()) break;  // end of file, or a record too short to be a name
+    std::string_view name(first.data(), 4);
+    if (name == "    ") continue;
+    if (++names > 6) break;
+    rt::text_array_view target = s;
+    std::int32_t arrst = 0;
+    if (name == "XXCR") arrst = 1;
+    if (name == "XXCD") arrst = 3;
+    if (name == "XXCP") {
+      target = rt::text_array_view(compiler.data(), 6, 1);
+      arrst = 1;
+    }
+    if (arrst == 0) continue;
+    if (!rt::skip_record(unit).ok()) break;  // the description record
+    std::int32_t total = 0;
+    r1c1bd(unit, static_cast<std::int32_t>(target.size()), name, target, arrst, total, "    ",
+           kxbas1_variables::state.tfilpb, errmes);
+    has_cr = has_cr || name == "XXCR";
+    has_compiler = has_compiler || name == "XXCP";
+  }
+  return has_cr;
+}
+
+}  // namespace
+
 void rcrepw_header(std::int32_t inun, bool write, std::int32_t outun, rt::text_ref errmes) {
   kx_callinfo::scope ci("RCREPW");
   (void)rt::rewind_unit(inun);
   if (!write) return;
-  if (!har_files::file_has_header(inun, "XXCR")) {
+  std::string strings(3 * 70, ' ');
+  rt::text_array_view s(strings.data(), 70, 3);
+  rt::ftext<6> compiler;
+  bool has_cr = false, has_compiler = false;
+  rt::unit_info info;
+  (void)rt::inquire_unit(inun, info);
+  if (info.access == "STREAM") {
+    rt::ftext<1024> lname;
+    has_cr = har_files::file_has_header(inun, "XXCR");
+    if (has_cr) {
+      getcvc(inun, "XXCR", s, 3, 1, 2, 70, lname, errmes);
+      if (har_files::file_has_header(inun, "XXCD")) getcvc(inun, "XXCD", s, 3, 3, 1, 70, lname, errmes);
+      has_compiler = har_files::file_has_header(inun, "XXCP");
+      if (has_compiler) getcvc(inun, "XXCP", rt::text_array_view(compiler.data(), 6, 1), 1, 1, 1, 6, lname, errmes);
+    }
+  } else {
+    has_cr = scan_creation_headers(inun, s, compiler, has_compiler, errmes);
+  }
+  (void)rt::rewind_unit(inun);
+  if (!has_cr) {
     kx_output::kx_to_out_1('u', outun, "\\\\n !  (There is no CREATION information on this file.)\\\\n");
     return;
   }
-  std::string strings(3 * 70, ' ');
-  rt::text_array_view s(strings.data(), 70, 3);
-  rt::ftext<1024> lname;
-  getcvc(inun, "XXCR", s, 3, 1, 2, 70, lname, errmes);
-  if (har_files::file_has_header(inun, "XXCD")) getcvc(inun, "XXCD", s, 3, 3, 1, 70, lname, errmes);
   kx_output::kx_to_out_1('u', outun,
                          "\\\\n !  This file was created " + trimmed(s(3).view()) + " by the program\\\\n !    " +
                              trimmed(s(1).view()) + "\\\\n " +
                              "!  which accesses some of the routines in the Kestran software release\\\\n !    " +
                              trimmed(s(2).view()));
-  if (har_files::file_has_header(inun, "XXCP")) {
-    rt::ftext<6> compiler;
-    getcvc(inun, "XXCP", rt::text_array_view(compiler.data(), 6, 1), 1, 1, 1, 6, lname, errmes);
+  if (has_compiler) {
     kx_output::kx_to_out_1('u', outun, " !  [The program which created this file was compiled with " +
                                            trimmed(compiler.view()) + ".]\\\\n");
   } else {
     kx_output::kx_to_out_1('u', outun, " ");
   }
-  (void)rt::rewind_unit(inun);
 }

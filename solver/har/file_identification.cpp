@@ -12,7 +12,6 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/har/records_4b.h"
-#include "solver/runctl/har_link.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
@@ -132,14 +131,6 @@ bool find_xxwt(std::int32_t unit, bool stream, rt::text_ref errmes, bool& stoppe
     if (names > 5) return false;
   }
 }
-
-// The file layer asks whether an unformatted file it opens is a Header Array file.
-const bool recognition_installed = [] {
-  har_link::hooks.setishaifmaybe = [](std::int32_t unit, std::string_view fname, rt::text_ref errmes) {
-    setishaifmaybe(unit, fname, errmes);
-  };
-  return true;
-}();
 
 }  // namespace
 

@@ -167,20 +167,18 @@ void write_data_v1(std::int32_t unitnr, header_index& hindex, header_info& data,
   auto& c = cont(data);
   const char ct = c.thisdata;
   if (type == "1C") {
-    if (ct == 'c') return putheaders_v1::write_1c_chars(unitnr, c.c_dat, c.index);
-    if (ct == 's') return putheaders_v1::write_1c_strings(unitnr, c.str_dat, c.index, std::max(c.c_len, 1));
+    if (ct == 'c') return putheaders_v1::write_header_1c(unitnr, data);
+    if (ct == 's') return putheaders_v1::write_header_1c_s(unitnr, data, std::max(c.c_len, 1));
     return termination::error_stop(kRname, std::string("Bad combination '1C' '") + ct + "'",
                                    termination::kInternalError);
   }
-  const auto dims = data->onfile_dim ? *data->onfile_dim : std::vector<std::int32_t>{};
-  const std::int64_t r = dims.size() > 0 ? dims[0] : 1, cc = dims.size() > 1 ? dims[1] : 1;
   if (type == "2I") {
     if (ct != 'i') return bad_combination(kRname, 'i', ct);
-    return putheaders_v1::write_2i_values(unitnr, c.i_dat, c.index, r, cc, hindex->max_rec_len);
+    return putheaders_v1::write_header_2i(unitnr, data, hindex->max_rec_len);
   }
   if (type == "2R") {
     if (ct != 'r') return bad_combination(kRname, 'r', ct);
-    return putheaders_v1::write_2r_values(unitnr, c.r_dat, c.index, r, cc, hindex->max_rec_len);
+    return putheaders_v1::write_header_2r(unitnr, data, hindex->max_rec_len);
   }
   switch (ct) {
     case 'i':

@@ -161,6 +161,27 @@ TEST_F(Writer, SetsOfAnREHeaderGiveOneBlockPerDistinctSet) {
   std::vector<float> back(12);
   read_into("SETS", back, {2, 3, 2});
   EXPECT_EQ(back, v);
+
+  // The same set name reached through another sub-header cannot be written.
+  create_header_methods::set_header_data_obj(kUnit, "LINK", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
+                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_setel_info_via_hname(
+      kUnit, "LINK", {.setnames = sets, .argstatus = status, .stel = stel, .ellen = 12, .elad = elad, .argsize = argsize, .elno = elno},
+      key);
+  create_header_methods::add_header_friend(kUnit, "LINK", "DATA", key.chars());
+  header_index h;
+  har_files::get_header_index(kUnit, "LINK", h, false);
+  header_info other, structure;
+  m_str::str other_key;
+  header_index_types::add_generic_subheader(h, other, other_key);
+  header_info_types::set_header_info(other, "c", "ElementSet");
+  har_files::get_subheader_info(kUnit, "LINK", key.view(), structure);
+  structure->in_data.str_dat.at(6) = other_key;  // the second REG now points elsewhere
+  header_info_types::header_info_release(other);
+  header_info_types::header_info_release(structure);
+  header_index_types::header_index_release(h);
+  EXPECT_EQ(exit_code_of([] { har_data_write::write_header_to_file(kUnit, "LINK"); }), 4);
+  EXPECT_THAT(run.out(), HasSubstr("%%WARNING same set name uses different links"));
 }
 
 TEST_F(Writer, Version3HeaderWithOnlyData) {

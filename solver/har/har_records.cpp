@@ -158,6 +158,34 @@ void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t 
   rweh::check_read(routine, line, st.code, len, trail, field);
 }
 
+bool read_record_begin(std::int32_t unit, std::span<std::byte> head, std::int32_t& len, std::string_view routine,
+                       std::int32_t line) {
+  len = 0;
+  if (!lead_length(unit, len, routine, line)) return false;
+  if (static_cast<std::size_t>(len) < head.size()) {
+    damaged(routine, "record too short");
+    return false;
+  }
+  auto st = head.empty() ? rt::io_status{} : rt::stream_read(unit, head);
+  if (!st.ok()) {
+    rweh::check_read(routine, line, st.code, len, len, "");
+    return false;
+  }
+  return true;
+}
+
+void read_record_end(std::int32_t unit, std::int32_t len, std::span<const std::byte> head, std::size_t nblanks,
+                     std::int32_t content_iostat, std::string_view routine, std::int32_t line) {
+  // No seek: the caller has read the content up to its end, and staying in
+  // the stream's buffer keeps a long run of records fast.
+  std::int32_t trail = -1;
+  rt::io_status st;
+  st.code = content_iostat;
+  if (st.ok()) st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)));
+  std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
+  rweh::check_read(routine, line, st.code, len, trail, field);
+}
+
 void position_at(std::int32_t unit, std::int64_t pos) {
   if (!rt::stream_read(unit, {}, pos).ok()) (void)rt::stream_write(unit, {}, pos);
 }
@@ -172,6 +200,94 @@ void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line)
                             info.position + len);
   rweh::check_read(routine, line, st.code, len, trail, "");
 }
+
+// ---- Record streams ---------------------------------------------------------
+
+record_writer::record_writer(std::int32_t unit, std::string_view routine, std::int32_t line, std::size_t chunk)
+    : unit_(unit), routine_(routine), line_(line), chunk_(std::max<std::size_t>(chunk, 64)) {}
+
+std::byte* record_writer::begin(std::size_t len) {
+  if (static_cast<std::int64_t>(len) > kMaxRecord) {
+    termination::error_stop(routine_, "E-Record longer than 2147483647 bytes cannot be written", termination::kError);
+    len = 0;
+  }
+  if (used_ > 0 && used_ + len + 8 > chunk_) flush();
+  if (buf_.size() < used_ + len + 8) buf_.resize(std::max(chunk_, used_ + len + 8));
+  const auto l = static_cast<std::int32_t>(len);
+  std::byte* p = buf_.data() + used_;
+  std::memcpy(p, &l, 4);
+  std::memcpy(p + 4 + len, &l, 4);
+  used_ += len + 8;
+  return p + 4;
+}
+
+void record_writer::flush() {
+  if (used_ == 0) return;
+  auto st = rt::stream_write(unit_, std::span<const std::byte>(buf_.data(), used_));
+  used_ = 0;
+  rweh::check_write(routine_, line_, st.code);
+}
+
+record_reader::record_reader(std::int32_t unit, std::size_t chunk) : unit_(unit), chunk_(std::max<std::size_t>(chunk, 64)) {
+  rt::unit_info info;
+  if (rt::inquire_unit(unit, info).ok()) {
+    buf_pos_ = info.position;
+    file_size_ = info.size;
+  }
+}
+
+bool record_reader::fill(std::size_t need, std::string_view routine, std::int32_t line) {
+  if (end_ - at_ >= need) return true;
+  // Keep the unread tail, then read ahead as far as the chunk (or the need) and the file allow.
+  if (end_ > at_) std::memmove(buf_.data(), buf_.data() + at_, end_ - at_);
+  buf_pos_ += static_cast<std::int64_t>(at_);
+  end_ -= at_;
+  at_ = 0;
+  const std::int64_t left_in_file = file_size_ + 1 - (buf_pos_ + static_cast<std::int64_t>(end_));
+  const auto want = static_cast<std::int64_t>(std::max(chunk_, need) - end_);
+  const std::int64_t take = std::min(want, left_in_file);
+  if (take < static_cast<std::int64_t>(need - end_)) {
+    rweh::check_read(routine, line, rt::iostat::end_of_file, 0, 0, "");
+    return false;
+  }
+  if (buf_.size() < end_ + static_cast<std::size_t>(take)) buf_.resize(end_ + static_cast<std::size_t>(take));
+  auto st = rt::stream_read(unit_, std::span<std::byte>(buf_.data() + end_, static_cast<std::size_t>(take)),
+                            buf_pos_ + static_cast<std::int64_t>(end_));
+  if (!st.ok()) {
+    rweh::check_read(routine, line, st.code, 0, 0, "");
+    return false;
+  }
+  end_ += static_cast<std::size_t>(take);
+  return true;
+}
+
+std::span<const std::byte> record_reader::next(std::size_t nblanks, std::string_view routine, std::int32_t line) {
+  if (!fill(4, routine, line)) return {};
+  std::int32_t len = 0;
+  std::memcpy(&len, buf_.data() + at_, 4);
+  const std::int64_t here = buf_pos_ + static_cast<std::int64_t>(at_);
+  if (len < 0) {
+    rweh::check_read(routine, line, rt::iostat::corrupt_record, len, len, "");
+    return {};
+  }
+  if (here + 4 + static_cast<std::int64_t>(len) + 4 > file_size_ + 1) {
+    rweh::check_read(routine, line, rt::iostat::end_of_file, len, len, "");
+    return {};
+  }
+  const auto ulen = static_cast<std::size_t>(len);
+  if (!fill(ulen + 8, routine, line)) return {};
+  const std::byte* content = buf_.data() + at_ + 4;
+  std::int32_t trail = 0;
+  std::memcpy(&trail, content + ulen, 4);
+  std::string padded(reinterpret_cast<const char*>(content), std::min(nblanks, ulen));
+  if (padded.size() < nblanks) padded.append(nblanks - padded.size(), '?');
+  rweh::check_read(routine, line, 0, len, trail, padded);
+  if (trail != len || ulen < nblanks) return {};
+  at_ += ulen + 8;
+  return {content, ulen};
+}
+
+void record_reader::finish() { (void)rt::stream_read(unit_, {}, buf_pos_ + static_cast<std::int64_t>(at_)); }
 
 // ---- Structure records ----------------------------------------------------
 

@@ -112,12 +112,78 @@ bool peek_length(std::int32_t unit, std::int32_t& length);
 void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
                       std::string_view routine, std::int32_t line);
 
+// A record read in pieces, so that large values can go straight to their
+// destination: `read_record_begin` reads the leading length (a negative one,
+// or one that runs past the end of the file, is refused as `read_record`
+// does) and the first head.size() bytes of the content (a shorter record is
+// damaged), leaving the unit inside the content and returning false after a
+// report when the record is unusable. The caller then reads exactly the rest
+// of the content with `rt::stream_read`, and `read_record_end` reads the
+// trailing length and checks the content's read status, both lengths and
+// the blank field of `nblanks` bytes at the start of `head`.
+bool read_record_begin(std::int32_t unit, std::span<std::byte> head, std::int32_t& len, std::string_view routine,
+                       std::int32_t line);
+void read_record_end(std::int32_t unit, std::int32_t len, std::span<const std::byte> head, std::size_t nblanks,
+                     std::int32_t content_iostat, std::string_view routine, std::int32_t line);
+
 // Positions the unit at the 1-based byte position `pos`.
 void position_at(std::int32_t unit, std::int64_t pos);
 
 // Moves over the record at the unit's position after checking that its
 // length is sound and its trailing length agrees.
 void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line);
+
+// ---- Record streams for large data blocks ---------------------------------
+
+// Writes a run of records in large pieces: each record is framed straight
+// into a buffer of about `chunk` bytes, which goes to the unit in one write
+// when it is full and at `flush`. A block of many records then costs one copy
+// of its values and a few writes. Write failures are reported by `flush`
+// (and by a `begin` that flushes) with the routine and line given here.
+//
+//   har_records::record_writer w(unit, "write_header_2R", 2);
+//   std::byte* p = w.begin(32 + 4 * n);   // the content, `len` bytes
+//   ... fill p ...
+//   w.flush();                             // before anyone else writes the unit
+class record_writer {
+ public:
+  record_writer(std::int32_t unit, std::string_view routine, std::int32_t line, std::size_t chunk = 1 << 20);
+  // Room for the content of the next record, `len` bytes, framed by its
+  // lengths. A record longer than 2147483647 bytes stops the run.
+  std::byte* begin(std::size_t len);
+  void flush();
+
+ private:
+  std::int32_t unit_;
+  std::string_view routine_;
+  std::int32_t line_;
+  std::size_t chunk_;
+  std::vector<std::byte> buf_;
+  std::size_t used_ = 0;
+};
+
+// Reads a run of records in large pieces: the file is read ahead in chunks
+// of about `chunk` bytes (never past its end) and each record is handed out
+// as a view into the chunk, checked as `read_record` checks it (status, both
+// lengths, blank field, length within the file). `finish` puts the unit
+// right after the last record handed out; until then nothing else may read
+// or move the unit.
+class record_reader {
+ public:
+  explicit record_reader(std::int32_t unit, std::size_t chunk = 1 << 20);
+  // The content of the next record; empty after a stop that returned.
+  std::span<const std::byte> next(std::size_t nblanks, std::string_view routine, std::int32_t line);
+  void finish();
+
+ private:
+  bool fill(std::size_t need, std::string_view routine, std::int32_t line);
+  std::int32_t unit_;
+  std::size_t chunk_;
+  std::vector<std::byte> buf_;
+  std::size_t at_ = 0, end_ = 0;   // unread bytes are buf_[at_, end_)
+  std::int64_t buf_pos_ = 1;       // file position of buf_[0]
+  std::int64_t file_size_ = 0;
+};
 
 // ---- Structure records ----------------------------------------------------
 

@@ -559,3 +559,36 @@ TEST(TypedTransfer, MembersMayBringTheirOwnConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records that fit the rest of a run go straight into the container, the
+// others through the buffer; both must land every value in its place.
+TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
+  file_run run;
+  for (bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "classic" : "version 3");
+    std::vector<float> v(20000);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
+    Releasing w(whole({20000}));
+    written([&] {
+      if (classic) har_data_write_r_r::write_header_r_r_v1(kUnit, v, w.it, 20000, false);
+      else har_data_write_r_r::write_header_r_r(kUnit, v, w.it, 20000, false);
+    });
+    // Columns 1 and 2 of a 10000 x 3 array: runs of 10000.
+    std::vector<float> back(30000, -1.0f);
+    indexer it;
+    std::int32_t dims[] = {10000, 3}, st[] = {1, 1}, cnt[] = {10000, 2};
+    indexing_types::indexer_init(it, dims, st, cnt);
+    Releasing r(it);
+    open_stream("w.har", rt::open_status::old);
+    if (classic) har_data_write_r_r::read_header_r_r_v1(kUnit, back, r.it, false);
+    else har_data_write_r_r::read_header_r_r(kUnit, back, r.it, false);
+    (void)rt::close_unit(kUnit);
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), back.begin()));
+    EXPECT_EQ(back[20000], -1.0f);
+    EXPECT_EQ(back[29999], -1.0f);
+  }
+}
+
+}  // namespace

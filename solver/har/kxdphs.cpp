@@ -6,7 +6,6 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/runctl/har_link.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/run_control.h"
 
@@ -29,16 +28,6 @@ std::string padded80(std::string_view s) {
   t.resize(80, ' ');
   return t;
 }
-
-// The end of the run reminds of duplicate headers through the file layer's
-// hook; any program that can meet duplicates links this file.
-const bool reminder_installed = [] {
-  har_link::hooks.duplicate_headers_at_end = [](rt::text_ref errmes) {
-    rt::ftext<1> fat, occ;
-    kxdphs("m", fat, occ, 0, errmes);
-  };
-  return true;
-}();
 
 }  // namespace
 

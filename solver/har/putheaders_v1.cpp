@@ -126,21 +126,23 @@ void write_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::int64_t
   std::int32_t nrec = 0;
   const std::int64_t counts[] = {r, c};
   har_data_write_methods::compute_appropriate_slice(2, counts, m, st_end_pos, nwrites, nrec);
-  std::vector<T> vals;
-  vals.reserve(static_cast<std::size_t>(m));
+  // Each slice record is framed straight into the writer's buffer: one copy
+  // of the values, a few large writes for the whole block.
+  har_records::record_writer out(unitnr, routine, 2);
   std::int32_t slice = 1;
-  std::int64_t total = 0;
+  std::int64_t total = 0, have = 0;
   bool leftover = false;
-  auto write_slice = [&] {
-    b.clear();
-    b.blanks(4).i32(nrec - slice + 1).i32(static_cast<std::int32_t>(r)).i32(static_cast<std::int32_t>(c));
-    b.i32(st_end_pos(1, slice)).i32(st_end_pos(2, slice)).i32(st_end_pos(3, slice)).i32(st_end_pos(4, slice));
-    b.raw(vals.data(), vals.size() * sizeof(T));
-    har_records::write_record(unitnr, b, routine, 2);
-    max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(b.size()));
-    total += static_cast<std::int64_t>(vals.size());
-    vals.clear();
-    ++slice;
+  std::byte* rec = nullptr;
+  auto start_slice = [&] {
+    const std::int64_t len = 32 + static_cast<std::int64_t>(sizeof(T)) * nwrites(slice);
+    rec = out.begin(static_cast<std::size_t>(len));
+    const std::int32_t head[] = {nrec - slice + 1, static_cast<std::int32_t>(r), static_cast<std::int32_t>(c),
+                                 st_end_pos(1, slice), st_end_pos(2, slice), st_end_pos(3, slice),
+                                 st_end_pos(4, slice)};
+    std::memset(rec, ' ', 4);
+    std::memcpy(rec + 4, head, sizeof head);
+    max_rec_len = std::max(max_rec_len, len);
+    have = 0;
   };
   bool bad = false;
   indexing_types::for_each_run(index, [&](std::int64_t pos, std::int64_t n) {
@@ -154,18 +156,25 @@ void write_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::int64_t
         leftover = true;
         return;
       }
-      const std::int64_t want = nwrites(slice) - static_cast<std::int64_t>(vals.size());
-      const std::int64_t take = std::min(want, n);
+      if (have == 0) start_slice();
+      const std::int64_t take = std::min(nwrites(slice) - have, n);
+      std::byte* dst = rec + 32 + static_cast<std::int64_t>(sizeof(T)) * have;
       if (data.contiguous()) {
-        vals.insert(vals.end(), data.data + (pos - 1), data.data + (pos - 1 + take));
+        std::memcpy(dst, data.data + (pos - 1), static_cast<std::size_t>(take) * sizeof(T));
       } else {
-        for (std::int64_t j = 0; j < take; ++j) vals.push_back(data.at(pos + j));
+        for (std::int64_t j = 0; j < take; ++j) std::memcpy(dst + sizeof(T) * j, &data.at(pos + j), sizeof(T));
       }
+      have += take;
       pos += take;
       n -= take;
-      if (static_cast<std::int64_t>(vals.size()) == nwrites(slice)) write_slice();
+      if (have == nwrites(slice)) {
+        total += have;
+        have = 0;
+        ++slice;
+      }
     }
   });
+  out.flush();
   if (bad) return outside(routine);
   if (leftover) {
     termination::error_stop(routine, kind == "2R" ? "BAD 2R Count" : "BAD 2I Count", termination::kInternalError);
@@ -180,7 +189,9 @@ template <class F, class T>
 void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_view routine) {
   kx_callinfo::scope ci(routine);
   if (index->nitertot == 0) return;
-  std::vector<std::byte> rec;
+  // Records come from a read-ahead of the block: one copy of the values.
+  har_records::record_reader in(unitnr);
+  std::span<const std::byte> rec;
   std::int64_t left = 0, have = 0, used = 0;
   bool stop = false;
   indexing_types::for_each_run(index, [&](std::int64_t pos, std::int64_t n) {
@@ -195,7 +206,7 @@ void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_v
           stop = true;
           return har_records::damaged(routine, "block ends before the array is filled");
         }
-        har_records::read_record(unitnr, rec, 4, routine, 1);
+        rec = in.next(4, routine, 1);
         har_records::record_view v{rec};
         if (!v.fits(0, 32)) {
           stop = true;
@@ -233,6 +244,7 @@ void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_v
       n -= take;
     }
   });
+  in.finish();
   if (!stop && left != 1) termination::error_stop(routine, "Nrec /= 0 at end of write", termination::kInternalError);
 }
 
@@ -303,14 +315,43 @@ void write_2i_values(std::int32_t unitnr, vec_ref<std::int32_t> data, indexer& i
   write_2d<std::int32_t>(unitnr, data, index, r, c, max_rec_len, "2I");
 }
 
+namespace {
+
+std::int64_t onfile_dim(const header_info_types::header_info& h, std::size_t k) {
+  return h->onfile_dim && h->onfile_dim->size() > k ? (*h->onfile_dim)[k] : 1;
+}
+
+}  // namespace
+
+void write_header_1c(std::int32_t unitnr, header_info_types::header_info& hinfo) {
+  auto& c = hinfo->in_data;
+  write_1c_chars(unitnr, c.c_dat, c.index);
+}
+
+void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int32_t s) {
+  auto& c = hinfo->in_data;
+  write_1c_strings(unitnr, c.str_dat, c.index, s);
+}
+
+void write_header_2r(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len) {
+  auto& c = hinfo->in_data;
+  write_2r_values(unitnr, c.r_dat, c.index, onfile_dim(hinfo, 0), onfile_dim(hinfo, 1), max_rec_len);
+}
+
+void write_header_2i(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len) {
+  auto& c = hinfo->in_data;
+  write_2i_values(unitnr, c.i_dat, c.index, onfile_dim(hinfo, 0), onfile_dim(hinfo, 1), max_rec_len);
+}
+
 void read_header_1c(std::int32_t unitnr, vec_ref<char> chars, indexer& index, std::int64_t& max_rec_len) {
   static constexpr char kRname[] = "read_1C_v1";
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
   const std::int64_t s = ix.ndim >= 1 ? ix.entry(1).dim_size : 0;
   const std::int64_t n = ix.nitertot == 0 ? 0 : string_count(ix);
-  if (s > INT32_MAX) return outside(kRname);
-  indexing_types::index_sub* step = ix.ndim >= 1 ? &ix.entry(2) : nullptr;
+  // A character walk has the string length as its first dimension.
+  if (ix.ndim < 1 || s > INT32_MAX) return outside(kRname);
+  indexing_types::index_sub* step = &ix.entry(2);
   bool bad = false;
   har_records::read_1c_block(unitnr, n, static_cast<std::int32_t>(s), max_rec_len,
                              [&](std::int64_t, std::string_view str) {

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "solver/base/m_str.h"
+#include "solver/har/header_model.h"
 #include "solver/har/indexing_types.h"
 #include "solver/har/vec_ref.h"
 
@@ -37,6 +38,17 @@ void write_2r_values(std::int32_t unitnr, data_container_types::vec_ref<float> d
                      std::int64_t c, std::int64_t& max_rec_len);
 void write_2i_values(std::int32_t unitnr, data_container_types::vec_ref<std::int32_t> data, indexing_types::indexer& index,
                      std::int64_t r, std::int64_t c, std::int64_t& max_rec_len);
+
+// ---- Writers on a sub-header's data container --------------------------
+
+// 1C block of the character container of `hinfo`.
+void write_header_1c(std::int32_t unitnr, header_info_types::header_info& hinfo);
+// 1C block of the string container of `hinfo`, strings cut or padded to `s`.
+void write_header_1c_s(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int32_t s);
+// 2R or 2I block of the container of `hinfo`; rows and columns are its first
+// two on-file dimensions (1 where there are fewer).
+void write_header_2r(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len);
+void write_header_2i(std::int32_t unitnr, header_info_types::header_info& hinfo, std::int64_t& max_rec_len);
 
 // ---- Readers (the file positioned at the block's first record) -----------
 

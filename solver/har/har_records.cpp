@@ -258,7 +258,7 @@ record_reader::record_reader(std::int32_t unit, std::size_t chunk) : unit_(unit)
 bool record_reader::fill(std::size_t need, std::string_view routine, std::int32_t line) {
   if (end_ - at_ >= need) return true;
   // Keep the unread tail, then read ahead as far as the chunk (or the need) and the file allow.
-  std::memmove(buf_.data(), buf_.data() + at_, end_ - at_);
+  if (end_ > at_) std::memmove(buf_.data(), buf_.data() + at_, end_ - at_);
   buf_pos_ += static_cast<std::int64_t>(at_);
   end_ -= at_;
   at_ = 0;

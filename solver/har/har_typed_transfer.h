@@ -168,6 +168,14 @@ template <class C>
 std::int64_t count_nonzero(const vec_ref<C>& array, indexing_types::indexer& index) {
   std::int64_t nnz = 0;
   detail::walk(array, index, "compute_sparsity", [&](std::int64_t p, std::int64_t n) {
+    if (array.contiguous()) {
+      // A plain loop over the run, which the compiler can vectorise.
+      const C* q = &array.at(p);
+      std::int64_t k = 0;
+      for (std::int64_t j = 0; j < n; ++j) k += nonzero(q[j]) ? 1 : 0;
+      nnz += k;
+      return;
+    }
     for (std::int64_t j = 0; j < n; ++j) nnz += nonzero(array.at(p + j));
   });
   return nnz;

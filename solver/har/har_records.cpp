@@ -78,6 +78,25 @@ void write_record(std::int32_t unit, std::span<const std::byte> content, std::st
   rweh::check_write(routine, line, st.code);
 }
 
+void write_record(std::int32_t unit, std::span<const std::byte> head, std::span<const std::byte> body,
+                  std::string_view routine, std::int32_t line) {
+  const auto total = static_cast<std::int64_t>(head.size()) + static_cast<std::int64_t>(body.size());
+  if (total > kMaxRecord) {
+    termination::error_stop(routine, "E-Record longer than 2147483647 bytes cannot be written", termination::kError);
+    return;
+  }
+  auto len = static_cast<std::int32_t>(total);
+  auto st = rt::stream_write(unit, rt::as_record_bytes(len));
+  rweh::check_write(routine, line, st.code);
+  for (auto part : {head, body}) {
+    if (part.empty()) continue;
+    st = rt::stream_write(unit, part);
+    rweh::check_write(routine, line, st.code);
+  }
+  st = rt::stream_write(unit, rt::as_record_bytes(len));
+  rweh::check_write(routine, line, st.code);
+}
+
 bool peek_length(std::int32_t unit, std::int32_t& length) {
   rt::unit_info info;
   if (!rt::inquire_unit(unit, info).ok() || info.position + 4 > info.size + 1) return false;

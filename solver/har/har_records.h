@@ -92,6 +92,10 @@ void damaged(std::string_view routine, std::string_view what);
 // Writes one framed record at the unit's position. A content longer than
 // 2147483647 bytes is refused with an error stop instead of being cut.
 void write_record(std::int32_t unit, std::span<const std::byte> content, std::string_view routine, std::int32_t line);
+// The same with the content given in two pieces (a head and values that
+// stay where they are).
+void write_record(std::int32_t unit, std::span<const std::byte> head, std::span<const std::byte> body,
+                  std::string_view routine, std::int32_t line);
 
 // Reads the next record into `content`, checks both lengths and that it
 // starts with `nblanks` blanks. A negative length or one that runs past the

@@ -212,6 +212,26 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
     };
     detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t n) {
       while (n > 0) {
+        if constexpr (detail::kDirect<C, F, Conv>) {
+          // A whole record that lies in this run goes out from where it is.
+          const std::int64_t whole = std::min(n, maxwrt);
+          if (c == 0 && array.contiguous() && (whole == maxwrt || whole == n_all - total)) {
+            c = whole;
+            std::memset(buf.data(), ' ', 8);
+            detail::put<std::int64_t>(buf.data() + 8, nrec);
+            detail::put<std::int64_t>(buf.data() + 16, c);
+            detail::put<std::int64_t>(buf.data() + 24, total + 1);
+            har_records::write_record(unit, std::span(buf.data(), 32),
+                                      std::as_bytes(std::span<const C>(&array.at(p), static_cast<std::size_t>(c))),
+                                      rname, 1);
+            --nrec;
+            total += c;
+            c = 0;
+            p += whole;
+            n -= whole;
+            continue;
+          }
+        }
         const std::int64_t k = std::min(n, maxwrt - c);
         detail::gather<C, F>(array, p, k, buf.data() + 32 + c * w, conv);
         c += k;

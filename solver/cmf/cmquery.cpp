@@ -12,6 +12,7 @@
 #include "solver/base/words.h"
 #include "solver/cmf/cmrdf.h"
 #include "solver/manref/kxmanref.h"
+#include "solver/model/components/clparse.h"
 #include "solver/runctl/named_settings.h"
 
 namespace {
@@ -237,6 +238,109 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
   } else {
     stop("CMPYN", "E-Unexpected CH", termination::kInternalError, errmes);
   }
+}
+
+namespace {
+
+// A word of statement `cmdnum` from position `from`: its text, where it
+// starts and the position after it (all relative to the statement).
+struct stmt_word {
+  rt::ftext<512> text;
+  std::int32_t start = 0;
+  std::int32_t after = 0;
+};
+
+stmt_word word_from(std::int32_t cmdnum, std::int32_t from, std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm,
+                    cm_ints cmst, cm_ints cmen, rt::text_ref errmes) {
+  stmt_word w;
+  cmgnwc(w.text, cmdnum, from, w.after, 0, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+  w.start = w.after - static_cast<std::int32_t>(w.text.trimmed().size());
+  return w;
+}
+
+}  // namespace
+
+void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::int32_t mmnst, std::int32_t numst,
+           rt::text_array_view stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg, cm_ints arg,
+           rt::text_array_view arge, std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst,
+           cm_ints cmen, rt::text_ref errmes) {
+  kx_callinfo::scope ci("CMGAS");
+  constexpr std::size_t kWordLen = 80;
+  stmt_word w = word_from(cmdnum, beginp, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+  std::string_view text = w.text.trimmed().substr(0, kWordLen);
+  const std::size_t paren = text.find('(');
+  if (paren == std::string_view::npos) stop("CMGAS", "E-no (", termination::kInternalError, errmes);
+  text.remove_prefix(paren);
+  std::int32_t at = w.start + static_cast<std::int32_t>(paren);
+  bool syntok = false, argok = false, fndend = false;
+  std::int32_t endpos = 0;
+  std::string_view action = "s";
+  for (;;) {
+    clas(action, text, mmnst, numst, stnam, argeok, mmarg, narg, arg, arge, syntok, argok, fndend, endpos, false,
+         errmes);
+    if (!syntok || !argok) {
+      // The parser has said what is wrong with the word; show which
+      // statement it came from.
+      cmsep("sm", mmcm, cmdnum, cmst, cmen, mmcmch, std::abs(cmst(cmdnum)) + at - 1, cmch, errmes);
+      stop("CMGAS", "E-Error reading set arguments", termination::kError, errmes);
+    }
+    if (fndend) break;
+    w = word_from(cmdnum, w.after, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+    text = w.text.trimmed().substr(0, kWordLen);
+    at = w.start;
+    action = "c";
+  }
+  nextp = w.after;
+}
+
+void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, rt::text_ref vnam, char& which,
+            std::int32_t nvar, rt::text_array_view var, cm_ints vectle, bool levok, rt::text_array_view cvclvn,
+            std::int32_t mmcomp, std::string_view dname, cm_ints comps, std::int32_t& ncmp, bool& isinc,
+            std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen, rt::text_ref errmes) {
+  kx_callinfo::scope ci("CMGVCL");
+  which = 'a';
+  ncmp = 0;
+  const std::int32_t first = std::abs(cmst(cmdnum));
+  stmt_word w = word_from(cmdnum, beginp, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+  vnam = w.text.trimmed();
+  bool found = false;
+  std::int32_t iv = 0;
+  gicfd(w.text.trimmed(), static_cast<std::int32_t>(var.size()), var, 1, nvar, found, iv, errmes);
+  if (!found && levok) {
+    gicfd(w.text.trimmed(), static_cast<std::int32_t>(cvclvn.size()), cvclvn, 1, nvar, found, iv, errmes);
+  }
+  if (!found) {
+    cmsep("sm", mmcm, cmdnum, cmst, cmen, mmcmch, first + w.start - 1, cmch, errmes);
+    kx_output::kx_to_out_3('t', 0, " '", w.text.trimmed(),
+                           levok ? "' is not one of the variables (linear or levels)." : "' is not one of the variables.");
+    stop("CMGVCL", "E-Unknown variable", termination::kError, errmes);
+  }
+  nextp = w.after;
+  w = word_from(cmdnum, nextp, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+  bool digit = false;
+  kxisdg(w.text[0], digit, errmes);
+  if (!digit) return;  // all components; nextp stays before this word
+
+  which = 's';
+  auto fail = [&](std::int32_t at) {
+    cmsep("sm", mmcm, cmdnum, cmst, cmen, mmcmch, first + at - 1, cmch, errmes);
+    stop("CMGVCL", "E- can not find components.", termination::kError, errmes);
+  };
+  bool ok = false, fndend = false;
+  std::int32_t endpos = 0;
+  std::string_view action = "s";
+  for (;;) {
+    clcmp2(action, w.text.trimmed(), true, vnam.trimmed(), vectle(iv), mmcomp, dname, comps, 0, 0, ncmp, ok, isinc,
+           fndend, endpos, true, false, false, errmes);
+    if (!ok) fail(w.start);
+    if (fndend) break;
+    w = word_from(cmdnum, w.after, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+    action = "c";
+  }
+  nextp = w.start + endpos - 1;
+  // A word that begins with a digit but is no number ("5x") ends the list
+  // before it has a member: that is no list of components either.
+  if (ncmp == 0) fail(w.start);
 }
 
 void cmdbop(std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen, std::int32_t ncm,

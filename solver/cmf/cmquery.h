@@ -1,7 +1,8 @@
 // Questions that the rest of the solver asks of the statement store: find a
 // statement by its leading keywords (taking it, so that no other reader
 // takes it again), read one of its words as text, integer, real, option
-// letter or yes/no, check what follows, read the debug options, and put the
+// letter or yes/no, check what follows, read set arguments or a variable
+// with its component numbers, read the debug options, and put the
 // Command file's root name in place of "<cmf>" in a file name.
 //
 // The store is passed as kxcm holds it: mmcmch, cmch, mmcm, cmst, cmen (and
@@ -14,6 +15,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/base/text_array.h"
 
 using cm_chars = rt::farray_view<char, 1>;
 using cm_ints = rt::farray_view<std::int32_t, 1>;
@@ -52,6 +54,27 @@ void cmpyn(std::string_view keywd, bool& log, std::string_view ymes, std::string
 // `cmdnum` is `exword` (ignoring case).
 void cmexwd(std::string_view exword, std::int32_t startp, std::int32_t& nextp, std::int32_t skip, std::int32_t mmcm,
             std::int32_t cmdnum, cm_ints cmst, cm_ints cmen, std::int32_t mmcmch, cm_chars cmch, rt::text_ref errmes);
+
+// Reads the set arguments in parentheses that begin in the word at `beginp`
+// of statement `cmdnum` ("x(GOODS,AREA)", or spread over several words up to
+// the ")"): `narg` arguments, arg the set numbers (0 for a quoted element,
+// with `argeok`), arge the element names. `nextp` is after the last word
+// used. An argument list that cannot be read stops the run.
+void cmgas(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, std::int32_t mmnst, std::int32_t numst,
+           rt::text_array_view stnam, bool argeok, std::int32_t mmarg, std::int32_t& narg, cm_ints arg,
+           rt::text_array_view arge, std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst,
+           cm_ints cmen, rt::text_ref errmes);
+
+// Reads a variable name at `beginp` of statement `cmdnum` (one of var(1..nvar),
+// or with `levok` of their levels names cvclvn, either case) and the list of
+// component numbers that may follow it ("x 1-3,7"). `which` "a" when no list
+// follows (`nextp` then before the next word), "s" with the numbers in
+// comps(1..ncmp) and `nextp` before the first word after the list; `isinc`
+// true when they strictly increase.
+void cmgvcl(std::int32_t cmdnum, std::int32_t beginp, std::int32_t& nextp, rt::text_ref vnam, char& which,
+            std::int32_t nvar, rt::text_array_view var, cm_ints vectle, bool levok, rt::text_array_view cvclvn,
+            std::int32_t mmcomp, std::string_view dname, cm_ints comps, std::int32_t& ncmp, bool& isinc,
+            std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen, rt::text_ref errmes);
 
 // Reads the one "debug options =" statement into debg(1..mmdebg).
 void cmdbop(std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen, std::int32_t ncm,

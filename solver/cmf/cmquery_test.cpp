@@ -211,4 +211,204 @@ TEST(CmqueryTest, ReplacesCmfKey) {
   EXPECT_THAT(run.out(), HasSubstr("E-<cmf> replacement not allowed here"));
 }
 
+// The model tables that the set-argument and component queries look in.
+struct model_names {
+  rt::farray<rt::ftext<12>, 1> stnam{4};
+  rt::farray<rt::ftext<15>, 1> var{3};
+  rt::farray<rt::ftext<15>, 1> levels{3};
+  rt::farray<std::int32_t, 1> vectle{3};
+  model_names() {
+    stnam(1) = "GOODS";
+    stnam(2) = "AREA";
+    var(1) = "x";
+    var(2) = "xtot";
+    var(3) = "p_Y";
+    levels(1) = "X_L";
+    levels(2) = "XTOT_L";
+    vectle(1) = 6;
+    vectle(2) = 1;
+    vectle(3) = 4;
+  }
+};
+
+// The word of statement k from position p.
+std::string word_at(std::int32_t k, std::int32_t p) {
+  rt::ftext<512> w;
+  std::int32_t nextp = 0;
+  rt::errmes_t e;
+  cmgnwc(w, k, p, nextp, 0, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, e);
+  return std::string(w.trimmed());
+}
+
+struct gas_result {
+  std::int32_t narg = 0, nextp = 0;
+  std::vector<std::int32_t> arg;
+  std::vector<std::string> arge;
+};
+
+gas_result gas(std::int32_t k, std::int32_t beginp, bool argeok) {
+  model_names m;
+  rt::farray<std::int32_t, 1> arg(3);
+  rt::farray<rt::ftext<12>, 1> arge(3);
+  gas_result r;
+  rt::errmes_t e;
+  cmgas(k, beginp, r.nextp, 4, 2, m.stnam, argeok, 3, r.narg, arg, arge, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm,
+        kxcm::cmst, kxcm::cmen, e);
+  for (std::int32_t i = 1; i <= r.narg; ++i) {
+    r.arg.push_back(arg(i));
+    r.arge.emplace_back(arge(i).trimmed());
+  }
+  return r;
+}
+
+TEST(CmqueryTest, SetArguments) {
+  struct Case {
+    const char* name;
+    std::string line;
+    bool argeok;
+    std::vector<std::int32_t> arg;
+    std::vector<std::string> arge;
+  };
+  const std::vector<Case> cases = {
+      {"in one word", "shock x(GOODS,area) = 1 ;", false, {1, 2}, {"", ""}},
+      {"over several words", "shock x( goods , AREA ) = 1 ;", false, {1, 2}, {"", ""}},
+      {"quoted element", R"(shock x("food",AREA) = 1 ;)", true, {0, 2}, {"food", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx_testing::fresh_run run;
+    ASSERT_TRUE(read_cmf({c.line}));
+    const gas_result r = gas(1, 7, c.argeok);
+    EXPECT_EQ(r.narg, static_cast<std::int32_t>(c.arg.size()));
+    EXPECT_EQ(r.arg, c.arg);
+    EXPECT_EQ(r.arge, c.arge);
+    EXPECT_EQ(word_at(1, r.nextp), "=");
+  }
+}
+
+TEST(CmqueryTest, BadSetArgumentsStopWithTheStatementShown) {
+  struct Case {
+    const char* name;
+    std::string line;
+    bool argeok;
+    std::string explanation;
+  };
+  const std::vector<Case> cases = {
+      {"unknown set", "shock x(GOODS,REG) = 1 ;", false, " Unknown set name 'REG'."},
+      {"no closing parenthesis", "shock x(GOODS = 1 ;", false, " Expected ',' or ')'."},
+      {"element not allowed", R"(shock x("food",AREA) = 1 ;)", false, " Element names not allowed here"},
+      {"element too long", R"(shock x("abcdefghijklm") = 1 ;)", true,
+       " Element names are restricted to 12 characters."},
+      {"too many", "shock x(GOODS,AREA,GOODS,AREA) = 1 ;", false, " Too many arguments. At most 3 are allowed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx_testing::fresh_run run;
+    ASSERT_TRUE(read_cmf({c.line}));
+    run.clear();
+    EXPECT_EQ(kx_testing::exit_code_of([&] { gas(1, 7, c.argeok); }), 1);
+    EXPECT_THAT(run.out_lines(), Contains(c.explanation)) << run.out();
+    EXPECT_THAT(run.out_lines(), Contains("  " + c.line));
+    EXPECT_THAT(run.out(), HasSubstr("E-Error reading set arguments"));
+  }
+  // A word without "(" is the caller's mistake.
+  kx_testing::fresh_run run;
+  ASSERT_TRUE(read_cmf({"shock x = 1 ;"}));
+  EXPECT_NE(kx_testing::exit_code_of([&] { gas(1, 7, false); }), -1);
+  EXPECT_THAT(run.out(), HasSubstr("E-no ("));
+}
+
+struct gvcl_result {
+  std::string vnam;
+  char which = '?';
+  std::vector<std::int32_t> comps;
+  bool isinc = false;
+  std::int32_t nextp = 0;
+};
+
+gvcl_result gvcl(std::int32_t k, std::int32_t beginp, bool levok, std::int32_t mmcomp = 10) {
+  model_names m;
+  rt::farray<std::int32_t, 1> comps(mmcomp);
+  gvcl_result r;
+  rt::ftext<15> vnam;
+  std::int32_t ncmp = -1;
+  rt::errmes_t e;
+  cmgvcl(k, beginp, r.nextp, vnam, r.which, 3, m.var, m.vectle, levok, m.levels, mmcomp, "COMPS", comps, ncmp,
+         r.isinc, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, e);
+  r.vnam = std::string(vnam.trimmed());
+  for (std::int32_t i = 1; i <= ncmp; ++i) r.comps.push_back(comps(i));
+  return r;
+}
+
+TEST(CmqueryTest, VariableWithComponents) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::int32_t beginp;
+    char which;
+    std::vector<std::int32_t> comps;
+    bool isinc;
+    std::string next;  // the word at nextp
+  };
+  const std::vector<Case> cases = {
+      {"list with a range", "exogenous x 1-3,5 xtot ;", 11, 's', {1, 2, 3, 5}, true, "xtot"},
+      {"numbers over words", "shock x 4 2 = 1 ;", 7, 's', {4, 2}, false, "="},
+      {"range over words", "exogenous X_L 1 - 2 ;", 11, 's', {1, 2}, true, ";"},
+      {"followed by =", "shock XTOT = 1 ;", 7, 'a', {}, false, "="},
+      {"followed by a name", "exogenous x p_y ;", 11, 'a', {}, false, "p_y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx_testing::fresh_run run;
+    ASSERT_TRUE(read_cmf({c.line}));
+    run.clear();
+    const gvcl_result r = gvcl(1, c.beginp, true);
+    EXPECT_EQ(r.which, c.which);
+    EXPECT_EQ(r.comps, c.comps);
+    if (c.which == 's') {
+      EXPECT_EQ(r.isinc, c.isinc);
+    }
+    EXPECT_EQ(word_at(1, r.nextp), c.next);
+    EXPECT_EQ(run.out(), "");
+  }
+}
+
+TEST(CmqueryTest, BadVariableOrComponentsStopWithTheStatementShown) {
+  struct Case {
+    const char* name;
+    std::string line;
+    bool levok;
+    std::int32_t mmcomp;
+    std::string explanation;  // empty: none besides the statement
+    std::string stop;
+  };
+  const std::vector<Case> cases = {
+      {"unknown, levels allowed", "exogenous y 1 ;", true, 10, "  'y' is not one of the variables (linear or levels).",
+       "E-Unknown variable"},
+      {"unknown, linear only", "exogenous X_L 1 ;", false, 10, "  'X_L' is not one of the variables.",
+       "E-Unknown variable"},
+      {"unfinished range", "exogenous x 2 - ;", true, 10, "  Expecting an integer.", "E- can not find components."},
+      {"repeated number", "exogenous x 3 1-4 ;", true, 10, "  Number 3 is duplicated.",
+       "E- can not find components."},
+      {"backwards range", "exogenous x 4-2 ;", true, 10,
+       "  Input of the form M - N is only accepted if M is less than or equal to N.", "E- can not find components."},
+      {"digit then letters", "exogenous x 5x ;", true, 10, "", "E- can not find components."},
+      {"more than the variable has", "exogenous xtot 1-3 ;", true, 2, "", "E-Too many components specified"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx_testing::fresh_run run;
+    ASSERT_TRUE(read_cmf({c.line}));
+    run.clear();
+    EXPECT_EQ(kx_testing::exit_code_of([&] { gvcl(1, 11, c.levok, c.mmcomp); }), 1);
+    if (!c.explanation.empty()) {
+      EXPECT_THAT(run.out_lines(), Contains(c.explanation)) << run.out();
+    }
+    if (c.stop != "E-Too many components specified") {
+      EXPECT_THAT(run.out_lines(), Contains("  " + c.line));
+    }
+    EXPECT_THAT(run.out(), HasSubstr(c.stop));
+  }
+}
+
 }  // namespace

@@ -674,6 +674,7 @@ void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::fa
   setup st;
   start(a, st, errmes);
   ngondf_method(st.iscmdf, st.isrec, a.pgdsim, dmstsl, cl, a.s, mstsl, errmes);
+  ngondf_headers::context = {a.prognv, a.s.nmstsl, mstsl, a.s.method};
 
   const bool existing = existing_equations_file(a, st, errmes);
   if (!existing) new_equations_file(a, st, errmes);

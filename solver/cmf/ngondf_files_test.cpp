@@ -15,6 +15,13 @@
 #include "solver/cmf/ngondf_headers.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/file_identification.h"
+#include "solver/har/har_files.h"
+#include "solver/har/har_hooks.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/lu/e2wk.h"
 #include "solver/model/newtl.h"
 #include "solver/model/ngbas1.h"
@@ -36,6 +43,7 @@ namespace {
 
 struct setup_run : kx_testing::file_run {
   setup_run() {
+    har_hooks::install();
     reset();
     rt::errmes_t e;
     kxsrec(false, e);
@@ -368,6 +376,69 @@ TEST(NgondfFilesTest, ScratchFolderName) {
   ngbas1::progscratchdir = "kept";
   ngfindscrdir(e);
   EXPECT_EQ(ngbas1::progscratchdir.trimmed(), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole set-up with the real header writers: a simulation's Solution and
+// SLC files get their identity headers, the model's headers and the
+// Command file.
+TEST(NgondfFilesTest, HeadersOfTheNewFiles) {
+  setup_run r;
+  ngondf_headers::hooks = {};
+  har_hooks::install();
+  auto& v = kxbas1_variables::state;
+  v.programslfilewritetype = "ha";
+  v.programeqfilewritetype = "ha";
+  rt::errmes_t e;
+  std::int32_t axt = 0;
+  bool ok = false;
+  ASSERT_EQ(kx_testing::exit_code_of([&] {
+  // The model's Auxiliary Table file with its stamp and source names.
+    axt = setup_run::new_unit("AXTUN ");
+  opflpn(axt, r.path("model.axt"), "new", "header", ok, e);
+  EXPECT_TRUE(ok);
+  wrtmdt(axt, "unformatted", rt::ftext<40>("at 10:00:00 on 01-JAN-2026").view(), "DTXT", "when made", e);
+  rt::farray<rt::ftext<256>, 1> names(2);
+  names(1) = "model.tab";
+  names(2) = "model.sti";
+  putcv(axt, "TSFN", names, 2, 1, 2, 256, "Source names", e);
+  clseq(axt, "keep", e);
+  opflpn(axt, r.path("model.axt"), "old", "header", ok, e);
+  EXPECT_TRUE(ok);
+  }), -1) << r.out();
+  ngun1.axtun = axt;
+  const std::vector<std::string> lines = {"method = euler ;", "steps = 3 ;", "model = tariff ;"};
+  r.put_file(r.path("run.cmf"), "method = euler ;\nsteps = 3 ;\nmodel = tariff ;\n");
+  r.a.pgdsim = true;
+  ASSERT_EQ(r.run(lines), -1) << r.out();
+  const std::int32_t sln = ngun1.slnun, slc = ngslc1.slcun;
+  clseq(sln, "keep", e);
+  clseq(slc, "keep", e);
+  for (const auto& [file, headers] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"run.sl4",
+            {"XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL",
+             "XXTT", "TSFN", "CMDF", "CMFN"}},
+           {"run.slc", {"XXCR", "XXHS", "XXTD", "XXWT", "XXNB", "XXTT", "TSFN", "CMFN"}}}) {
+    SCOPED_TRACE(file);
+    const std::int32_t un = setup_run::new_unit("CHECK ");
+    opflpn(un, r.path(file), "old", "header", ok, e);
+    ASSERT_TRUE(ok);
+    for (const auto& h : headers) EXPECT_TRUE(har_files::file_has_header(un, h)) << h;
+    clseq(un, "keep", e);
+  }
+  const std::int32_t un = setup_run::new_unit("CHECK ");
+  opflpn(un, r.path("run.sl4"), "old", "header", ok, e);
+  rt::farray<rt::ftext<256>, 1> cmdf(3);
+  rt::ftext<70> lname;
+  std::int32_t nread = 0, chl = 0;
+  getcvn(un, "CMDF", cmdf, 3, 1, nread, chl, lname.ref(), e);
+  EXPECT_EQ(nread, 3);
+  EXPECT_EQ(chl, 16);
+  EXPECT_EQ(cmdf(3).trimmed(), "model = tariff ;");
+  EXPECT_EQ(lname.trimmed(), "Lines of the Command file");
 }
 
 }  // namespace

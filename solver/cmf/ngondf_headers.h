@@ -8,9 +8,20 @@
 #include <functional>
 #include <string_view>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
 namespace ngondf_headers {
+
+// What the history texts need of the run: set by ngondf once the method is
+// known, before the first header is written.
+struct context_t {
+  rt::ftext<70> prognv;
+  std::int32_t nmstsl = 1;
+  rt::farray_view<std::int32_t, 1> mstsl;
+  rt::ftext<6> method;
+};
+inline context_t context;
 
 // The identity headers of a new Equations file: creation information and
 // history, XXWT, XXNB, XXPG, XXPR, XXVN.

@@ -280,7 +280,7 @@ void newton_reports(rt::text_ref errmes) {
 // An information file statement: present flag and name, "<cmf>" replaced.
 void info_file(std::string_view key, std::int32_t wrdno, std::int32_t& present, rt::text_ref name,
                const root_name& root, rt::text_ref errmes) {
-  if (text_value(key, wrdno, name, errmes)) present = 1;
+  present = text_value(key, wrdno, name, errmes) ? 1 : 0;
   replace_cmf(name, root, errmes);
 }
 

@@ -26,11 +26,11 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/har/har_records.h"
-#include "solver/har/har_typed_members.h"
-#include "solver/har/indexing_types.h"
-#include "solver/har/putheaders_v1.h"
-#include "solver/har/read_write_error_handler.h"
+#include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/har_files.h"
+#include "solver/har/putheaders.h"
+#include "solver/har/read_header_methods.h"
 
 namespace {
 
@@ -66,15 +66,15 @@ void plain_read(const std::string& path, std::vector<float>& a) {
 
 }  // namespace
 
-// The Header Array side of the benchmark: headers written and read through
-// the record layer and the typed transfers (a classic "2R" header for the
-// full array, a sparse classic "RE" block for the sparse one), and the
-// index walked header by header.
+// The Header Array side of the benchmark, through the classic interface:
+// `putrv` / `getrvn` for the full array (a classic "2R" header), `put7r` /
+// `getrvn` for the sparse one (a classic "RE" header, stored sparse because
+// most of its values are zero), and the index that opening a file builds.
 namespace har_bench {
 
 constexpr std::int32_t kUnit = 90;
 
-const char* path_name() { return "record layer + typed transfers (2R full, RE sparse)"; }
+const char* path_name() { return "classic calls (putrv/put7r, getrvn, file index)"; }
 
 void open(const std::string& path, rt::open_status status) {
   rt::open_spec spec{.name = path, .status = status, .access = rt::access_mode::stream,
@@ -85,76 +85,63 @@ void open(const std::string& path, rt::open_status status) {
   }
 }
 
-struct walk {
-  indexing_types::indexer it;
-  explicit walk(std::int64_t n) {
-    const std::int32_t d[] = {static_cast<std::int32_t>(n), 1}, one[] = {1, 1};
-    indexing_types::indexer_init(it, d, one, d);
-  }
-  ~walk() { indexing_types::indexer_release(it); }
-};
-
-void write_real_header(const std::string& path, std::string_view name, std::vector<float>& a, bool sparse) {
-  open(path, rt::open_status::replace);
-  read_write_error_handler::set_error_info(kUnit, name);
-  const std::int32_t dims[] = {static_cast<std::int32_t>(a.size()), 1};
-  har_records::write_record(kUnit, har_records::header_name_record(name), "bench", 1);
-  har_records::write_record(kUnit,
-                            har_records::description_record(sparse ? "RE" : "2R", sparse ? "SPSE" : "FULL",
-                                                            "benchmark array", dims),
-                            "bench", 2);
-  walk w(static_cast<std::int64_t>(a.size()));
-  if (sparse) {
-    std::int64_t nnz = 0;
-    har_data_write_r_r::compute_sparsity_r(a, w.it, nnz);
-    har_data_write_r_r::write_header_r_r_v1(kUnit, a, w.it, nnz, true);
-  } else {
-    std::int64_t max_rec_len = 0;
-    putheaders_v1::write_2r_values(kUnit, a, w.it, static_cast<std::int64_t>(a.size()), 1, max_rec_len);
-  }
+void close() {
+  har_files::remove_har_file_index(kUnit);
   (void)rt::close_unit(kUnit);
 }
 
-void read_real_header(const std::string& path, std::string_view name, std::vector<float>& a, bool sparse) {
+void write_real_header(const std::string& path, std::string_view name, std::vector<float>& a, bool sparse) {
+  open(path, rt::open_status::replace);
+  har_files::ensure_har_file_index(kUnit);
+  rt::errmes_t errmes;
+  const auto n = static_cast<std::int64_t>(a.size());
+  if (sparse) {
+    const std::int64_t dims[7] = {n, 1, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
+    putheaders::put7r(kUnit, name, a, dims, start, dims, "benchmark array, mostly zero", false, errmes);
+  } else {
+    const auto n4 = static_cast<std::int32_t>(n);
+    putrv(kUnit, name, a, n4, 1, n4, 1, "benchmark array", errmes);
+  }
+  close();
+}
+
+// Returns the time of the read call alone (the file open and indexed).
+double read_real_header(const std::string& path, std::string_view name, std::vector<float>& a, bool) {
   open(path, rt::open_status::old);
-  read_write_error_handler::set_error_info(kUnit, name);
-  har_records::skip_record(kUnit, "bench", 1);
-  har_records::skip_record(kUnit, "bench", 2);
-  walk w(static_cast<std::int64_t>(a.size()));
-  if (sparse)
-    har_data_write_r_r::read_header_r_r_v1(kUnit, a, w.it, true);
-  else
-    putheaders_v1::read_header_2r(kUnit, a, w.it, 0);
-  (void)rt::close_unit(kUnit);
+  read_header_methods::create_har_file_index(kUnit);
+  rt::errmes_t errmes;
+  rt::ftext<70> lname;
+  std::int32_t nr = 0, nc = 0;
+  const double t = now();
+  getrvn(kUnit, name, a, static_cast<std::int32_t>(a.size()), 1, nr, nc, lname, errmes);
+  const double call = now() - t;
+  close();
+  return call;
 }
 
 void write_many_headers(const std::string& path, std::int32_t nheaders) {
   open(path, rt::open_status::replace);
+  har_files::ensure_har_file_index(kUnit);
   std::vector<float> v(10, 1.5f);
-  const std::int32_t dims[] = {10, 1};
+  rt::errmes_t errmes;
   for (std::int32_t h = 0; h < nheaders; ++h) {
+    // Names of four characters: a letter and the number, distinct for up to 260,000 headers.
     char name[8];
-    std::snprintf(name, sizeof name, "%04d", h % 10000);
-    har_records::write_record(kUnit, har_records::header_name_record(name), "bench", 3);
-    har_records::write_record(kUnit, har_records::description_record("2R", "FULL", "a small header", dims), "bench", 4);
-    walk w(10);
-    std::int64_t max_rec_len = 0;
-    putheaders_v1::write_2r_values(kUnit, v, w.it, 10, 1, max_rec_len);
+    std::snprintf(name, sizeof name, "%c%03d", 'A' + (h / 1000) % 26, h % 1000);
+    const std::string full_name = h < 26000 ? std::string(name) : "Z" + std::to_string(h);
+    putrv(kUnit, full_name, v, 10, 1, 10, 1, "a small header", errmes);
   }
-  (void)rt::close_unit(kUnit);
+  close();
 }
 
-// Finds every header by its name record, as an index of the file must.
+// Builds the index, as opening the file does; returns the number of headers.
 std::int64_t index_file(const std::string& path) {
   open(path, rt::open_status::old);
-  std::int64_t found = 0;
-  std::int32_t len = 0;
-  while (har_records::peek_length(kUnit, len)) {
-    found += len == 4;
-    har_records::skip_record(kUnit, "bench", 5);
-  }
-  (void)rt::close_unit(kUnit);
-  return found;
+  read_header_methods::create_har_file_index(kUnit);
+  std::vector<m_str::str> headers;
+  har_files::get_headers_on_file(kUnit, headers);
+  close();
+  return static_cast<std::int64_t>(headers.size());
 }
 
 }  // namespace har_bench
@@ -207,7 +194,8 @@ int main(int argc, char** argv) {
   const std::string har_sparse = file_in(dir, "har_bench_sparse.har");
   const std::string har_many = file_in(dir, "har_bench_many.har");
 
-  best pw, pr, fw, fr, sw, sr, ix;
+  best pw, pr, fw, fr, sw, sr, ix, fg, sg;
+  std::int64_t indexed = 0;
   int code = rt::run_main([&] {
     for (int r = 0; r < repeats; ++r) {
       double t = now();
@@ -222,7 +210,7 @@ int main(int argc, char** argv) {
       fw.take(now() - t);
       std::fill(back.begin(), back.end(), -1.0f);
       t = now();
-      har_bench::read_real_header(har_full, "FULL", back, false);
+      fg.take(har_bench::read_real_header(har_full, "FULL", back, false));
       fr.take(now() - t);
       if (back != full) {
         std::fprintf(stderr, "full header read back differs\n");
@@ -234,7 +222,7 @@ int main(int argc, char** argv) {
       sw.take(now() - t);
       std::fill(back.begin(), back.end(), -1.0f);
       t = now();
-      har_bench::read_real_header(har_sparse, "SPRS", back, true);
+      sg.take(har_bench::read_real_header(har_sparse, "SPRS", back, true));
       sr.take(now() - t);
       if (back != sparse) {
         std::fprintf(stderr, "sparse header read back differs\n");
@@ -244,7 +232,7 @@ int main(int argc, char** argv) {
     har_bench::write_many_headers(har_many, nheaders);
     for (int r = 0; r < repeats; ++r) {
       const double t = now();
-      har_bench::index_file(har_many);
+      indexed = har_bench::index_file(har_many);
       ix.take(now() - t);
     }
   });
@@ -254,14 +242,18 @@ int main(int argc, char** argv) {
   };
   std::printf("Header Array benchmark: %lld 4-byte reals (%.1f MB), best of %d, path: %s\n",
               static_cast<long long>(nvalues), bytes / 1e6, repeats, har_bench::path_name());
-  std::printf("%-34s %10s %10s %10s\n", "", "write MB/s", "read MB/s", "file MB");
-  std::printf("%-34s %10.0f %10.0f %10.1f\n", "plain fwrite/fread", pw.mbps(bytes), pr.mbps(bytes), file_mb(plain));
-  std::printf("%-34s %10.0f %10.0f %10.1f\n", "full real header", fw.mbps(bytes), fr.mbps(bytes), file_mb(har_full));
-  std::printf("%-34s %10.0f %10.0f %10.1f\n", "sparse real header (5% nonzero)", sw.mbps(bytes), sr.mbps(bytes),
-              file_mb(har_sparse));
-  std::printf("full header time / plain time: write %.2f, read %.2f\n", fw.seconds / pw.seconds,
-              fr.seconds / pr.seconds);
-  std::printf("index of a file of %d headers (%.1f MB): %.3f s\n", nheaders, file_mb(har_many), ix.seconds);
+  std::printf("(write: open, write, close; read: open with its index, read call, close; read call: the call alone)\n");
+  std::printf("%-34s %10s %10s %14s %8s\n", "", "write MB/s", "read MB/s", "read call MB/s", "file MB");
+  std::printf("%-34s %10.0f %10.0f %14s %8.1f\n", "plain fwrite/fread", pw.mbps(bytes), pr.mbps(bytes), "",
+              file_mb(plain));
+  std::printf("%-34s %10.0f %10.0f %14.0f %8.1f\n", "full real header", fw.mbps(bytes), fr.mbps(bytes), fg.mbps(bytes),
+              file_mb(har_full));
+  std::printf("%-34s %10.0f %10.0f %14.0f %8.1f\n", "sparse real header (5% nonzero)", sw.mbps(bytes),
+              sr.mbps(bytes), sg.mbps(bytes), file_mb(har_sparse));
+  std::printf("full header time / plain time: write %.2f, read %.2f, read call %.2f\n", fw.seconds / pw.seconds,
+              fr.seconds / pr.seconds, fg.seconds / pr.seconds);
+  std::printf("index of a file of %d headers (%.1f MB): %lld headers found in %.3f s\n", nheaders, file_mb(har_many),
+              static_cast<long long>(indexed), ix.seconds);
   for (const auto& p : {plain, har_full, har_sparse, har_many}) std::filesystem::remove(p);
   if (code != 0) std::fprintf(stderr, "har_benchmark: the run stopped with code %d\n%s", code, quiet.str().c_str());
   return code;

@@ -4,7 +4,8 @@
 //
 // Each input is a small selector followed by the bytes of a file:
 //
-//   byte 0   which reader: the index of a whole file, a data-block reader
+//   byte 0   which reader: 200 and above the index of a whole file and a
+//            read of every header in it; below, a data-block reader
 //            of the typed transfer (every on-file type into every container
 //            type it may be read into, version-3 and classic), the classic
 //            1C/2R/2I readers, or a walk over the framed records
@@ -42,10 +43,15 @@
 #include "solver/har/har_data_write_q_q.h"
 #include "solver/har/har_data_write_r_i.h"
 #include "solver/har/har_data_write_s_c.h"
+#include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
+#include "solver/har/how_much_data.h"
+#include "solver/har/read_header_methods.h"
 #include "solver/har/har_records.h"
 #include "solver/har/har_typed_members.h"
 #include "solver/har/indexing_types.h"
+#include "solver/har/putheaders.h"
 #include "solver/har/putheaders_v1.h"
 #include "solver/har/read_write_error_handler.h"
 
@@ -113,8 +119,46 @@ void with_container(const shape& s, F&& read) {
   read(data_container_types::vec_ref<T>(a), w.it);
 }
 
+// The whole file as opening it does: its index, then every header's size
+// and data read back with the classic call of its kind.
+void index_and_read_all() {
+  read_header_methods::create_har_file_index(kUnit);
+  std::vector<m_str::str> headers;
+  har_files::get_headers_on_file(kUnit, headers);
+  for (const m_str::str& h : headers) {
+    const std::string name(h.view());
+    rt::errmes_t errmes;
+    char found = ' ';
+    std::int32_t ndim = 0, total = 0;
+    std::int32_t sizes[15] = {};
+    hahmd7(kUnit, name, true, false, false, ' ', found, ndim, sizes, total, errmes);
+    if (total < 0 || total > 100000) continue;  // a size the caller would not have room for
+    const std::int32_t n = std::max(total, 1);
+    rt::ftext<70> lname;
+    std::int32_t nr = 0, nc = 0;
+    if (found == 'c' || found == '1') {
+      const std::int32_t len = std::clamp(sizes[0], 1, 512);
+      const std::int32_t count = std::max(1, total / len);
+      std::vector<char> text(static_cast<std::size_t>(len) * static_cast<std::size_t>(count), ' ');
+      getcvn(kUnit, name, rt::text_array_view(text.data(), static_cast<std::size_t>(len), count), count, 1, nr, nc,
+             lname, errmes);
+    } else if (found == 'i' || found == '2') {
+      std::vector<std::int32_t> a(static_cast<std::size_t>(n));
+      getivn(kUnit, name, a, n, 1, nr, nc, lname, errmes);
+    } else {
+      std::vector<float> a(static_cast<std::size_t>(n));
+      getrvn(kUnit, name, a, n, 1, nr, nc, lname, errmes);
+    }
+  }
+  har_files::remove_har_file_index(kUnit);
+}
+
 void run_reader(std::uint8_t which, const shape& s) {
   const bool sp = s.sparse;
+  if (which >= 200) {
+    index_and_read_all();
+    return;
+  }
   switch (which % 21) {
     case 0:
       with_container<double>(s, [&](auto a, auto& it) { har_data_write_d_d::read_header_d_d(kUnit, a, it, sp); });
@@ -277,7 +321,39 @@ void write_seed(std::uint8_t which, bool sparse) {
   }
 }
 
+// A small file of several headers of every classic kind, for the index mode.
+void write_file_seed() {
+  har_files::ensure_har_file_index(kUnit);
+  rt::errmes_t errmes;
+  std::vector<float> r{1.5f, 0.0f, -2.5f, 0.0f, 4.0f, 8.0f};
+  std::vector<float> z(40, 0.0f);
+  z[3] = 2.0f;
+  std::vector<std::int32_t> i{1, 0, -7, 0, 9, 3};
+  std::string chars = "ab  cd  efghij  ";
+  putrv(kUnit, "REAL", r, 6, 1, 6, 1, "six reals", errmes);
+  putiv(kUnit, "INTS", i, 6, 1, 3, 2, "six integers", errmes);
+  putcv(kUnit, "CHRS", rt::text_array_view(chars.data(), 4, 4), 4, 1, 4, 4, "four strings", errmes);
+  const std::int64_t dims[7] = {4, 10, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
+  putheaders::put7r(kUnit, "SPAR", z, dims, start, dims, "mostly zero", false, errmes);
+  putheaders::put7r(kUnit, "LongerName", r, std::span<const std::int64_t>(dims).first(7), start, start, "v3", false,
+                    errmes);
+  har_files::remove_har_file_index(kUnit);
+}
+
 void make_seeds(const std::string& dir) {
+  {
+    const std::string path = dir + "/seed_file";
+    rt::open_spec spec{.name = path, .status = rt::open_status::replace, .access = rt::access_mode::stream,
+                       .form = rt::form_kind::unformatted};
+    if (!rt::open_unit(kUnit, spec).ok()) std::abort();
+    const std::uint8_t sel[kSelector] = {200, 0, 0, 0, 0, 0};
+    (void)rt::stream_write(kUnit, std::as_bytes(std::span<const std::uint8_t>(sel, kSelector)));
+    try {
+      write_file_seed();
+    } catch (const rt::ProcessExit&) {
+    }
+    (void)rt::close_unit(kUnit);
+  }
   for (std::uint8_t which = 0; which <= 20; ++which) {
     for (bool sparse : {false, true}) {
       const std::string path = dir + "/seed_" + std::to_string(which) + (sparse ? "_sparse" : "_full");
@@ -335,6 +411,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const rt::ProcessExit&) {
     // A refused file: the expected end for damaged input.
   }
+  har_files::remove_har_file_index(kUnit);
   (void)rt::close_unit(kUnit);
   return 0;
 }

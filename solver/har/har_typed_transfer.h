@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
 #include "solver/har/har_data_write_methods.h"
 #include "solver/har/har_records.h"
 #include "solver/har/indexing_types.h"
@@ -99,6 +100,10 @@ std::int64_t limit_setting(std::string_view name);
 // A position from the iterator that the container does not hold: the
 // caller attached an array smaller than its index.
 void outside_array(std::string_view routine);
+
+// Values that move between file and container as they are, byte for byte.
+template <class C, class F, class Conv>
+inline constexpr bool kDirect = std::is_same_v<C, F> && std::is_same_v<Conv, convert_to<C>>;
 
 template <class F>
 inline void put(std::byte* at, F v) {
@@ -163,6 +168,14 @@ template <class C>
 std::int64_t count_nonzero(const vec_ref<C>& array, indexing_types::indexer& index) {
   std::int64_t nnz = 0;
   detail::walk(array, index, "compute_sparsity", [&](std::int64_t p, std::int64_t n) {
+    if (array.contiguous()) {
+      // A plain loop over the run, which the compiler can vectorise.
+      const C* q = &array.at(p);
+      std::int64_t k = 0;
+      for (std::int64_t j = 0; j < n; ++j) k += nonzero(q[j]) ? 1 : 0;
+      nnz += k;
+      return;
+    }
     for (std::int64_t j = 0; j < n; ++j) nnz += nonzero(array.at(p + j));
   });
   return nnz;
@@ -199,6 +212,26 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
     };
     detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t n) {
       while (n > 0) {
+        if constexpr (detail::kDirect<C, F, Conv>) {
+          // A whole record that lies in this run goes out from where it is.
+          const std::int64_t whole = std::min(n, maxwrt);
+          if (c == 0 && array.contiguous() && (whole == maxwrt || whole == n_all - total)) {
+            c = whole;
+            std::memset(buf.data(), ' ', 8);
+            detail::put<std::int64_t>(buf.data() + 8, nrec);
+            detail::put<std::int64_t>(buf.data() + 16, c);
+            detail::put<std::int64_t>(buf.data() + 24, total + 1);
+            har_records::write_record(unit, std::span(buf.data(), 32),
+                                      std::as_bytes(std::span<const C>(&array.at(p), static_cast<std::size_t>(c))),
+                                      rname, 1);
+            --nrec;
+            total += c;
+            c = 0;
+            p += whole;
+            n -= whole;
+            continue;
+          }
+        }
         const std::int64_t k = std::min(n, maxwrt - c);
         detail::gather<C, F>(array, p, k, buf.data() + 32 + c * w, conv);
         c += k;
@@ -263,19 +296,35 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
   if (!issparse) {
     const std::string rname = detail::stage("read_header_", m.pair, "_full");
     std::int64_t ntodo = 0, ndone = 0, last_r = 0;
-    bool ended = false;
-    auto next_record = [&] {
+    bool ended = false, direct = false;
+    std::byte head[32];
+    // Reads the next record; its values go straight into the container when
+    // they need no conversion and fit the rest of the current run (`room`
+    // elements from position `p`), else into the record buffer.
+    auto next_record = [&](std::int64_t p, std::int64_t room) {
       ended = true;  // until the record proves sound
-      har_records::read_record(unit, rec, 8, rname, 1);
-      har_records::record_view v{rec};
-      if (!v.fits(8, 24)) return har_records::damaged(rname, "data record too short");
-      last_r = v.i64(8);
-      const std::int64_t n = v.i64(16);
+      direct = false;
+      std::int32_t len = 0;
+      if (!har_records::read_record_begin(unit, head, len, rname, 1)) return;
+      last_r = detail::get<std::int64_t>(head + 8);
+      const std::int64_t n = detail::get<std::int64_t>(head + 16);
       if (n < 0 || n > kFullReadBuffer) return har_records::damaged(rname, "value count outside 0 to 10000");
-      if (static_cast<std::int64_t>(rec.size()) != 32 + n * w)
-        return har_records::damaged(rname, "value count does not fit the record");
+      if (len != 32 + n * w) return har_records::damaged(rname, "value count does not fit the record");
+      std::int32_t code = 0;
+      if constexpr (detail::kDirect<C, F, Conv>) {
+        if (array.contiguous() && n > 0 && n <= room) {
+          code = rt::stream_read(unit, std::as_writable_bytes(std::span<C>(&array.at(p), static_cast<std::size_t>(n))))
+                     .code;
+          direct = true;
+        }
+      }
+      if (!direct) {
+        rec.resize(static_cast<std::size_t>(n * w));
+        if (n > 0) code = rt::stream_read(unit, rec).code;
+      }
+      har_records::read_record_end(unit, len, head, 8, code, rname, 1);
       ntodo = n;
-      ndone = 0;
+      ndone = direct ? n : 0;
       ended = n == 0;
     };
     indexing_types::indexer_record& ix = *index;
@@ -286,11 +335,16 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (!array.holds(p, n)) return detail::outside_array(rname);
       while (n > 0) {
         if (ndone == ntodo) {
-          next_record();
+          next_record(p, n);
           if (ended) break;
+          if (direct) {
+            p += ntodo;
+            n -= ntodo;
+            continue;
+          }
         }
         const std::int64_t k = std::min(n, ntodo - ndone);
-        detail::scatter<F, C>(rec.data() + 32 + ndone * w, k, array, p, conv);
+        detail::scatter<F, C>(rec.data() + ndone * w, k, array, p, conv);
         ndone += k;
         p += k;
         n -= k;
@@ -612,8 +666,13 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     std::int64_t ntodo = 0, ndone = 0;
     bool ended = false;
-    auto next_slice = [&] {
+    bool direct = false;
+    std::byte dhead[8];
+    // A position record, then the slice's data record; its values go
+    // straight into the container when they fit the rest of the run.
+    auto next_slice = [&](std::int64_t p, std::int64_t room) {
       ended = true;  // until both records prove sound
+      direct = false;
       har_records::read_record(unit, rec, 4, rname, 2);
       har_records::record_view v{rec};
       if (rec.size() != 64) return har_records::damaged(rname, "position record is not 64 bytes");
@@ -625,13 +684,25 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
           return har_records::damaged(rname, "slice outside 0 to 10000 values");
         n *= span;
       }
-      har_records::read_record(unit, rec, 4, rname, 3);
-      har_records::record_view dv2{rec};
-      if (!dv2.fits(4, 4) || static_cast<std::int64_t>(rec.size()) != 8 + 4 * n)
-        return har_records::damaged(rname, "data record does not hold its slice");
-      last_r = dv2.i32(4);
+      std::int32_t len = 0;
+      if (!har_records::read_record_begin(unit, dhead, len, rname, 3)) return;
+      if (len != 8 + 4 * n) return har_records::damaged(rname, "data record does not hold its slice");
+      last_r = detail::get<std::int32_t>(dhead + 4);
+      std::int32_t code = 0;
+      if constexpr (detail::kDirect<C, float, Conv>) {
+        if (array.contiguous() && n > 0 && n <= room) {
+          code = rt::stream_read(unit, std::as_writable_bytes(std::span<C>(&array.at(p), static_cast<std::size_t>(n))))
+                     .code;
+          direct = true;
+        }
+      }
+      if (!direct) {
+        rec.resize(static_cast<std::size_t>(4 * n));
+        if (n > 0) code = rt::stream_read(unit, rec).code;
+      }
+      har_records::read_record_end(unit, len, dhead, 4, code, rname, 3);
       ntodo = n;
-      ndone = 0;
+      ndone = direct ? n : 0;
       ended = n == 0;
     };
     indexing_types::index_sub& step = ix.stepper();
@@ -641,11 +712,16 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (!array.holds(p, n)) return detail::outside_array(rname);
       while (n > 0) {
         if (ndone == ntodo) {
-          next_slice();
+          next_slice(p, n);
           if (ended) break;
+          if (direct) {
+            p += ntodo;
+            n -= ntodo;
+            continue;
+          }
         }
         const std::int64_t k = std::min(n, ntodo - ndone);
-        detail::scatter<float, C>(rec.data() + 8 + 4 * ndone, k, array, p, conv);
+        detail::scatter<float, C>(rec.data() + 4 * ndone, k, array, p, conv);
         ndone += k;
         p += k;
         n -= k;

@@ -559,3 +559,57 @@ TEST(TypedTransfer, MembersMayBringTheirOwnConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records that fit the rest of a run go straight into the container, the
+// others through the buffer; both must land every value in its place.
+TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
+  file_run run;
+  for (bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "classic" : "version 3");
+    std::vector<float> v(20000);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
+    Releasing w(whole({20000}));
+    written([&] {
+      if (classic) har_data_write_r_r::write_header_r_r_v1(kUnit, v, w.it, 20000, false);
+      else har_data_write_r_r::write_header_r_r(kUnit, v, w.it, 20000, false);
+    });
+    // Columns 1 and 2 of a 10000 x 3 array: runs of 10000.
+    std::vector<float> back(30000, -1.0f);
+    indexer it;
+    std::int32_t dims[] = {10000, 3}, st[] = {1, 1}, cnt[] = {10000, 2};
+    indexing_types::indexer_init(it, dims, st, cnt);
+    Releasing r(it);
+    open_stream("w.har", rt::open_status::old);
+    if (classic) har_data_write_r_r::read_header_r_r_v1(kUnit, back, r.it, false);
+    else har_data_write_r_r::read_header_r_r(kUnit, back, r.it, false);
+    (void)rt::close_unit(kUnit);
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), back.begin()));
+    EXPECT_EQ(back[20000], -1.0f);
+    EXPECT_EQ(back[29999], -1.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypedTransfer, RecordsWrittenStraightFromTheContainerHaveTheSameBytes) {
+  file_run run;
+  std::vector<std::int32_t> v(7999);
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int32_t>(i) - 5;
+  Releasing whole_it(whole({7999}));
+  std::string direct = written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, whole_it.it, 7998, false); });
+  // The same values seen through a strided view take the buffered road.
+  std::vector<std::int32_t> spread(2 * v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) spread[2 * i] = v[i];
+  vec_ref<std::int32_t> strided(spread.data(), static_cast<std::int64_t>(v.size()), 2);
+  std::string buffered = written([&] { har_data_write_i_i::write_header_i_i(kUnit, strided, whole_it.it, 7998, false); });
+  EXPECT_EQ(direct, buffered);
+  std::string first = b8 + i64(2) + i64(7996) + i64(1);
+  for (int i = 0; i < 7996; ++i) first += i32(v[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(direct, rec(first) + rec(b8 + i64(1) + i64(3) + i64(7997) + i32(7991) + i32(7992) + i32(7993)));
+}
+
+}  // namespace

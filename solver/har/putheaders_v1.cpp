@@ -349,8 +349,9 @@ void read_header_1c(std::int32_t unitnr, vec_ref<char> chars, indexer& index, st
   indexing_types::indexer_record& ix = *index;
   const std::int64_t s = ix.ndim >= 1 ? ix.entry(1).dim_size : 0;
   const std::int64_t n = ix.nitertot == 0 ? 0 : string_count(ix);
-  if (s > INT32_MAX) return outside(kRname);
-  indexing_types::index_sub* step = ix.ndim >= 1 ? &ix.entry(2) : nullptr;
+  // A character walk has the string length as its first dimension.
+  if (ix.ndim < 1 || s > INT32_MAX) return outside(kRname);
+  indexing_types::index_sub* step = &ix.entry(2);
   bool bad = false;
   har_records::read_1c_block(unitnr, n, static_cast<std::int32_t>(s), max_rec_len,
                              [&](std::int64_t, std::string_view str) {

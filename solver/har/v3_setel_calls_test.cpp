@@ -81,36 +81,86 @@ struct V3Calls : testing::Test {
   }
 };
 
+// The same coefficient with its sets as a classic "RE" header and as a
+// version-3 header (whose set sub-headers the index loads from the file).
 TEST_F(V3Calls, WriteWithSetsReadBackWithRecords) {
-  std::vector<float> v = {1, 2, 3, 4, 5, 6};  // 2 x 3
-  const auto dims = list15({2, 3}), start = list15({1, 1}), count = list15({2, 3});
-  const kxbas1_variables::tphasetandeltinfo info = vom_info();
-  putv3haessnc({.unit = kUnit, .header = "VOM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
-                .sizesinglearray = 6, .singlearr = v, .stposarray = start, .hmtowritearray = count,
-                .writse = true, .hsei = &info, .lname = "Values of output"},
+  for (char setting : {'y', 'a'}) {
+    SCOPED_TRACE(setting);
+    kxbas1_variables::state.writehav3char = setting;
+    std::vector<float> v = {1, 2, 3, 4, 5, 6};  // 2 x 3
+    const auto dims = list15({2, 3}), start = list15({1, 1}), count = list15({2, 3});
+    const kxbas1_variables::tphasetandeltinfo info = vom_info();
+    putv3haessnc({.unit = kUnit, .header = "VOM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+                  .sizesinglearray = 6, .singlearr = v, .stposarray = start, .hmtowritearray = count,
+                  .writse = true, .hsei = &info, .lname = "Values of output"},
+                 errmes);
+    kxbas1_variables::state.writehav3char = 'y';
+    reopen();
+    // Into a 4 x 5 target at (2..3, 1..3).
+    std::vector<float> got(20, -1.0f);
+    const auto tdims = list15({4, 5}), tstart = list15({2, 1}), tcount = list15({2, 3});
+    kxbas1_variables::tphasetandeltinfo se;
+    kxbas1_variables::tphabasicinfo basic;
+    std::int32_t ndim = 0;
+    getv3hace({.readunit = kUnit, .header = "vom", .dimarray = tdims, .readintosingle = true,
+               .sizesinglearray = 20, .singlearr = got, .singlearrstpos = 1, .stposarray = tstart,
+               .hmtoreadarray = tcount},
+              lname, ndim, se, basic, errmes);
+    EXPECT_EQ(ndim, 2);
+    EXPECT_EQ(lname.trimmed(), "Values of output");
+    const std::vector<float> expect = {-1, 1, 2, -1, -1, 3, 4, -1, -1, 5, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_THAT(got, ElementsAreArray(expect));
+    EXPECT_EQ(basic.datatype.view(), setting == 'y' ? "RE" : "re");
+    EXPECT_EQ(basic.haversioninteger, setting == 'y' ? 1 : 3);
+    EXPECT_EQ(se.csname.trimmed(), "VOM");
+    EXPECT_EQ(se.coeffdim, 2);
+    EXPECT_EQ(se.setnames(2).trimmed(), "REG");
+    EXPECT_EQ(se.argelad(2), 3);
+    ASSERT_TRUE(se.stel);
+    EXPECT_EQ(*se.stel, "foodmfg usa eu  row ");
+    EXPECT_EQ(se.coeffplusargsasstring.trimmed(), "VOM(COM,REG)");
+    close_har();
+    open_har("s.har", rt::open_status::replace);
+  }
+}
+
+TEST_F(V3Calls, ReadsIntoLargerTargetsAndPartOfEachString) {
+  std::vector<float> v = {1, 2, 3, 4, 5, 6};
+  const auto dims = list15({2, 3}), ones = list15({});
+  putv3haessnc({.unit = kUnit, .header = "TWO", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+                .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims},
+               errmes);
+  // Two strings of 8 characters on file (a classic "1C" header), from 12 in memory.
+  static std::string words = "abcdefghijkl" "mnopqrstuvwx";
+  putv3haessnc({.unit = kUnit, .header = "WRDS", .numdims = 1, .dimarray = list15({2}), .writefromchar = true,
+                .sizechararray = 24, .lenstringsinmemory = 12, .lenstringstowrite = 8,
+                .chararr = std::span<char>(words.data(), words.size()), .stposarray = ones,
+                .hmtowritearray = list15({2})},
                errmes);
   reopen();
-  // Into a 4 x 5 target at (2..3, 1..3).
-  std::vector<float> got(20, -1.0f);
-  const auto tdims = list15({4, 5}), tstart = list15({2, 1}), tcount = list15({2, 3});
+  // A 2 x 3 x 2 target: three dimensions are used, the header fills the first plane.
+  std::vector<float> got(12, 0.0f);
   kxbas1_variables::tphasetandeltinfo se;
-  kxbas1_variables::tphabasicinfo basic;
-  std::int32_t ndim = 0;
-  getv3hace({.readunit = kUnit, .header = "vom", .dimarray = tdims, .readintosingle = true, .sizesinglearray = 20,
-             .singlearr = got, .singlearrstpos = 1, .stposarray = tstart, .hmtoreadarray = tcount},
-            lname, ndim, se, basic, errmes);
-  EXPECT_EQ(ndim, 2);
-  EXPECT_EQ(lname.trimmed(), "Values of output");
-  const std::vector<float> expect = {-1, 1, 2, -1, -1, 3, 4, -1, -1, 5, 6, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  EXPECT_THAT(got, ElementsAreArray(expect));
-  EXPECT_EQ(basic.datatype.view(), "RE");
-  EXPECT_EQ(se.csname.trimmed(), "VOM");
-  EXPECT_EQ(se.coeffdim, 2);
-  EXPECT_EQ(se.setnames(2).trimmed(), "REG");
-  EXPECT_EQ(se.argelad(2), 3);
-  ASSERT_TRUE(se.stel);
-  EXPECT_EQ(*se.stel, "foodmfg usa eu  row ");
-  EXPECT_EQ(se.coeffplusargsasstring.trimmed(), "VOM(COM,REG)");
+  kxbas1_variables::tphabasicinfo b;
+  std::int32_t nd = 0;
+  kxrun.KXRCON[12] = 'y';
+  getv3hace({.readunit = kUnit, .header = "TWO", .dimarray = list15({2, 3, 2}), .readintosingle = true,
+             .sizesinglearray = 12, .singlearr = got, .stposarray = ones, .hmtoreadarray = list15({2, 3, 1}),
+             .report = true},
+            lname, nd, se, b, errmes);
+  EXPECT_EQ(nd, 2);
+  EXPECT_THAT(got, ElementsAre(1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0));
+  // Into strings of 12 characters only the first 8 change; the echo calls it a real array.
+  std::string mem(24, '#');
+  EXPECT_EQ(exit_code_of([&] {
+              getv3cvc(kUnit, "WRDS", list15({2}), 2, 1, 12, 1, 8, ones, list15({2}), true, lname, errmes,
+                       std::span<char>(mem.data(), mem.size()));
+            }),
+            -1)
+      << run.out();
+  EXPECT_EQ(mem, "abcdefgh####mnopqrst####");
+  EXPECT_THAT(run.out_lines(), ElementsAre(" (Read real array, size 2x3, header \"TWO\".)",
+                                           " (Read real array, size 2, header \"WRDS\".)"));
 }
 
 // Each writer of this layer against the readers that take its type.
@@ -140,6 +190,19 @@ TEST_F(V3Calls, RoundTripTable) {
                    lname, nd, se, b, errmes);
          EXPECT_THAT(got, ElementsAreArray(r6));
          EXPECT_FALSE(se.setinfoknown);
+       }},
+      {"put7r of a 3 x 4 slice at (2, 1) of a 10 x 4 array / getrmc",
+       [&] {
+         static std::vector<float> m(40);
+         std::iota(m.begin(), m.end(), 1.0f);
+         const std::int64_t d7[7] = {10, 4, 1, 1, 1, 1, 1}, s7[7] = {2, 1, 1, 1, 1, 1, 1},
+                            c7[7] = {3, 4, 1, 1, 1, 1, 1};
+         putheaders::put7r(kUnit, "SLC7", m, d7, s7, c7, "", false, errmes);
+       },
+       [&] {
+         std::vector<float> got(12);
+         getrmc(kUnit, "SLC7", got, 3, 4, 0, 0, lname, errmes);
+         EXPECT_THAT(got, ElementsAre(2, 3, 4, 12, 13, 14, 22, 23, 24, 32, 33, 34));
        }},
       {"putv3dv / getv3dvc (always version 3)",
        [&] {
@@ -338,6 +401,26 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   EXPECT_TRUE(noroom);
   gtrslc(kUnit, "VOM", "nowhere", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
   EXPECT_EQ(mes.trimmed(), " Slice element not found in header \"VOM\".");
+  // The same element in two sets, and a set without element names.
+  kxbas1_variables::tphasetandeltinfo twice = vom_info();
+  twice.stel = std::string("food mfg  food eu   row  ");
+  kxbas1_variables::tphasetandeltinfo unnamed = vom_info();
+  unnamed.argstatus(2) = 'u';
+  putv3haessnc({.unit = kUnit, .header = "TWCE", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+                .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims, .writse = true,
+                .hsei = &twice},
+               errmes);
+  putv3haessnc({.unit = kUnit, .header = "UNNM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+                .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims, .writse = true,
+                .hsei = &unnamed},
+               errmes);
+  gtrslc(kUnit, "TWCE", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(mes.trimmed(), " Found two slice elements in header.");
+  gtrslc(kUnit, "UNNM", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(mes.trimmed(), " All sets must have known elements but set REG does not");
+
 
   struct Case {
     std::string what;

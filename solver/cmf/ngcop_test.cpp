@@ -16,6 +16,7 @@
 #include "solver/model/ngchel.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/logs.h"
 #include "solver/runctl/run_control.h"
 
 using ::testing::Contains;
@@ -268,6 +269,40 @@ TEST(NgcopTest, NgipflClearsTheFileFlags) {
   nglg1.ensop = true;
   ngipfl();
   EXPECT_FALSE(nglg1.eqsop || nglg1.keepsln || nglg1.ensop);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NgcopTest, LogThenCommandFileAsksForTheLogMode) {
+  dialogue_run r;
+  r.put_file(r.path("sim.cmf"), "method = euler ;\n");
+  rt::errmes_t t;
+  kxtlog("tariff", t);  // start-up's temporary log, taken over by LOG
+  EXPECT_EQ(r.run({"log", "run.log", "cmf", "l", "sim.cmf"}), -1) << r.out();
+  EXPECT_TRUE(r.a.iscmdf);
+  EXPECT_THAT(r.out(), HasSubstr("or just to the log file  [L]?  ([B] is the default)"));
+  char mode = ' ';
+  std::int32_t un = 0;
+  rt::errmes_t e;
+  kxlog(mode, un, e);
+  EXPECT_EQ(mode, 'l');
+}
+
+TEST(NgcopTest, InvalidExtraOptionInBatchMode) {
+  {
+    dialogue_run r;
+    rt::errmes_t e;
+    kxsrec(false, e);
+    EXPECT_EQ(r.run({"bat", "dto", "zzz"}), 1);
+    EXPECT_THAT(r.out(), HasSubstr("E-Unexpected input in non-recovery mode"));
+  }
+  {
+    dialogue_run r;  // in recovery mode the extra menu returns to the main menu
+    EXPECT_EQ(r.run({"bat", "dto", "zzz", "nrp", ""}), -1) << r.out();
+    EXPECT_FALSE(r.a.rupiv);
+  }
 }
 
 }  // namespace

@@ -592,3 +592,24 @@ TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypedTransfer, RecordsWrittenStraightFromTheContainerHaveTheSameBytes) {
+  file_run run;
+  std::vector<std::int32_t> v(7999);
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int32_t>(i) - 5;
+  Releasing whole_it(whole({7999}));
+  std::string direct = written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, whole_it.it, 7998, false); });
+  // The same values seen through a strided view take the buffered road.
+  std::vector<std::int32_t> spread(2 * v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) spread[2 * i] = v[i];
+  vec_ref<std::int32_t> strided(spread.data(), static_cast<std::int64_t>(v.size()), 2);
+  std::string buffered = written([&] { har_data_write_i_i::write_header_i_i(kUnit, strided, whole_it.it, 7998, false); });
+  EXPECT_EQ(direct, buffered);
+  std::string first = b8 + i64(2) + i64(7996) + i64(1);
+  for (int i = 0; i < 7996; ++i) first += i32(v[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(direct, rec(first) + rec(b8 + i64(1) + i64(3) + i64(7997) + i32(7991) + i32(7992) + i32(7993)));
+}
+
+}  // namespace

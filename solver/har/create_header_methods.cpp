@@ -235,7 +235,9 @@ void setel_stop(std::string_view message) {
 // ---- Reading sub-headers back ----------------------------------------------
 
 // A sub-header record whose contents contradict themselves: the file is damaged.
-void damaged(std::string_view what) { har_records::damaged("replicate_header_from_file", what); }
+void damaged(std::string_view what, std::string_view routine = "replicate_header_from_file") {
+  har_records::damaged(routine, what);
+}
 
 std::int64_t file_size(std::int32_t unit) {
   rt::unit_info info;
@@ -616,7 +618,7 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   for (auto d : dims) {
     if (d < 0 || (d > 0 && n > limit / d)) {
       header_info_types::header_info_release(hi);
-      return damaged("sub-header dimensions larger than the file can hold");
+      return damaged("sub-header dimensions larger than the file can hold", "store_data_from_file");
     }
     n *= d;
   }

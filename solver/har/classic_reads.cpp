@@ -81,6 +81,7 @@ void read_vector(std::string_view rname, std::int32_t unit, std::string_view hea
   check_vector_fit(rname, header, f, dimarr, arrst);
   const std::vector<std::int32_t> ones(f.dims.size(), 1);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, f.dims, ones, f.dims, std::nullopt, std::nullopt, arrst);
   read_into(unit, header, arrays, it);
 }
@@ -101,6 +102,7 @@ void read_matrix(std::string_view rname, std::int32_t unit, std::string_view hea
     if (start[k] < 1 || static_cast<std::int64_t>(start[k]) - 1 + count[k] > extents[k])
       refuse(rname, header, "does not fit the array given to read it");
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, extents, start, count);
   read_into(unit, header, arrays, it);
 }
@@ -120,6 +122,7 @@ void read_strings(std::string_view rname, std::int32_t unit, std::string_view he
   count.insert(count.end(), f.dims.begin(), f.dims.end());
   const std::vector<std::int32_t> ones(extents.size(), 1);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, extents, ones, count, std::nullopt, std::nullopt,
                                static_cast<std::int32_t>(first));
   const std::int64_t nstr = dimarr > 0 && array.size() > 0 ? dimarr : 0;

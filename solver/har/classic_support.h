@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -17,6 +18,21 @@
 #include "solver/runctl/run_control.h"
 
 namespace har_classic_support {
+
+// Runs `f` when the scope ends, also when a stop leaves it: the counted
+// handles a call holds are released even when the run ends through an
+// error stop (which throws), so nothing they hold is lost.
+template <class F>
+class on_exit {
+ public:
+  explicit on_exit(F f) : f_(std::move(f)) {}
+  ~on_exit() { f_(); }
+  on_exit(const on_exit&) = delete;
+  on_exit& operator=(const on_exit&) = delete;
+
+ private:
+  F f_;
+};
 
 // Whether the header echo setting is "on" or "local".
 inline bool echo_on(rt::text_ref errmes) {

@@ -97,6 +97,7 @@ void putcv(std::int32_t unitnr, std::string_view header, rt::text_array_view arr
     refuse("PUTCV ", header, "the strings to write do not lie inside the array");
   const std::int32_t extents[] = {static_cast<std::int32_t>(len), dimarr}, start[] = {1, arrst}, count[] = {l, n};
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, extents, start, count);
   const std::int64_t nstr = dimarr > 0 ? dimarr : 0;
   write_classic(unitnr, header, 'c',
@@ -114,6 +115,7 @@ void putis(std::int32_t unitnr, std::string_view header, std::span<std::int32_t>
   kx_callinfo::scope ci("PUTIS");
   auto values = first_values("PUTIS", header, arr, static_cast<std::int64_t>(rdim) * cdim);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   matrix_walk("PUTIS", header, rdim, cdim, rowst, colst, nrow, ncol, it);
   write_classic(unitnr, header, 'i', {.idat = values}, it, lname);
   echo_matrix("Integer", header, nrow, ncol, '"', errmes);
@@ -129,6 +131,7 @@ void putiv(std::int32_t unitnr, std::string_view header, std::span<std::int32_t>
   kx_callinfo::scope ci("PUTIV");
   auto values = first_values("PUTIV", header, arr, dimarr);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   vector_walk("PUTIV", header, dimarr, arrst, nrow, ncol, it);
   write_classic(unitnr, header, 'i', {.idat = values}, it, lname);
   echo_matrix("Integer", header, nrow, ncol, '"', errmes);
@@ -140,6 +143,7 @@ void putrs(std::int32_t unitnr, std::string_view header, std::span<float> arr, s
   kx_callinfo::scope ci("PUTRS");
   auto values = first_values("PUTRS", header, arr, static_cast<std::int64_t>(rdim) * cdim);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   matrix_walk("PUTRS", header, rdim, cdim, rowst, colst, nrow, ncol, it);
   write_classic(unitnr, header, 'r', {.rdat = values}, it, lname);
   echo_matrix("Real", header, nrow, ncol, '\'', errmes);
@@ -155,6 +159,7 @@ void putrv(std::int32_t unitnr, std::string_view header, std::span<float> arr, s
   kx_callinfo::scope ci("PUTRV");
   auto values = first_values("PUTRV", header, arr, dimarr);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   vector_walk("PUTRV", header, dimarr, arrst, nrow, ncol, it);
   write_classic(unitnr, header, 'r', {.rdat = values}, it, lname);
   echo_matrix("Real", header, nrow, ncol, '\'', errmes);

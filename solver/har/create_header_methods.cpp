@@ -7,6 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/har/classic_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/data_container_types.h"
 #include "solver/har/har_data_read.h"
@@ -114,6 +115,7 @@ m_str::str generate_set_match(header_index& h, const m_str::str& setname, std::v
                               std::string_view role) {
   for (std::int32_t s = 1; s <= kx_list_str::list_str_size(h->sestructs); ++s) {
     header_info st = lookup(h, kx_list_str::list_str_get(h->sestructs, s));
+    har_classic_support::on_exit drop_st([&] { header_info_types::header_info_release(st); });
     if (!st || st->in_data.thisdata != 's') {
       header_info_types::header_info_release(st);
       termination::error_stop("generate_set_match", " BASD", termination::kInternalError);
@@ -124,6 +126,7 @@ m_str::str generate_set_match(header_index& h, const m_str::str& setname, std::v
       if (!m_str::equals(pairs[p], setname)) continue;
       if (m_str::equals_str_char(pairs[p + 1], kNone)) break;
       header_info set = lookup(h, pairs[p + 1]);
+      har_classic_support::on_exit drop_set([&] { header_info_types::header_info_release(set); });
       if (!set || m_str::equals_str_char(set->role, "ElementInd")) {
         header_info_types::header_info_release(set);
         continue;
@@ -161,6 +164,7 @@ m_str::str generate_set_match(header_index& h, const m_str::str& setname, std::v
     header_info_types::header_info_release(st);
   }
   header_info hi;
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   m_str::str key;
   header_index_types::add_generic_subheader(h, hi, key);
   if (role == "ElementSet") {
@@ -183,11 +187,13 @@ m_str::str generate_element_match(header_index& h, const m_str::str& setname, co
                                   std::int64_t elno) {
   for (std::int32_t s = 1; s <= kx_list_str::list_str_size(h->sestructs); ++s) {
     header_info st = lookup(h, kx_list_str::list_str_get(h->sestructs, s));
+    har_classic_support::on_exit drop_st([&] { header_info_types::header_info_release(st); });
     const std::span<m_str::str> pairs = st ? strings_of(st) : std::span<m_str::str>();
     for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
       if (m_str::equals_str_char(pairs[p + 1], kNone)) break;
       if (!m_str::equals(pairs[p], setname)) continue;
       header_info set = lookup(h, pairs[p + 1]);
+      har_classic_support::on_exit drop_set([&] { header_info_types::header_info_release(set); });
       const bool integer_set = set && m_str::equals_str_char(set->role, "IntegerSet");
       header_info_types::header_info_release(set);
       if (integer_set) {
@@ -206,11 +212,13 @@ m_str::str generate_element_match(header_index& h, const m_str::str& setname, co
   }
   const std::int32_t one[] = {1};
   header_info addr;
+  har_classic_support::on_exit drop_addr([&] { header_info_types::header_info_release(addr); });
   m_str::str addr_key;
   header_index_types::add_generic_subheader(h, addr, addr_key);
   header_info_types::set_header_info(addr, "i", "ElAddress");
   attach_owned_ints(addr, {static_cast<std::int32_t>(elno)}, one);
   header_info el;
+  har_classic_support::on_exit drop_el([&] { header_info_types::header_info_release(el); });
   m_str::str el_key;
   header_index_types::add_generic_subheader(h, el, el_key);
   make_one_string(el, "ElementInd", m_str::str_from_str(elname));
@@ -227,7 +235,9 @@ void setel_stop(std::string_view message) {
 // ---- Reading sub-headers back ----------------------------------------------
 
 // A sub-header record whose contents contradict themselves: the file is damaged.
-void damaged(std::string_view what) { har_records::damaged("replicate_header_from_file", what); }
+void damaged(std::string_view what, std::string_view routine = "replicate_header_from_file") {
+  har_records::damaged(routine, what);
+}
 
 std::int64_t file_size(std::int32_t unit) {
   rt::unit_info info;
@@ -273,12 +283,14 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
                          const indexing_types::indexer& index, std::optional<std::span<const std::int32_t>> dims) {
   kx_callinfo::scope ci("set_header_data_obj");
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, true);
   if (always_v3()) raise_to_v3(h);
   if (data_type == 'l' || data_type == 'q') raise_to_v3(h);
   const m_str::str hnam("HNAM");
   if (!m_dict_str_header_info::dict_str_header_info_haskey(h->hinfo_dict, hnam)) {
     header_info hi;
+    har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
     header_info_types::header_info_init(hi);
     const m_str::str name = trimmed(header);
     if (m_str::ilen(name) > 4) raise_to_v3(h);
@@ -295,6 +307,7 @@ void set_header_data_obj(std::int32_t unitnr, std::string_view header, char data
     return;
   }
   header_info hi;
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   header_info_types::header_info_init(hi);
   std::string_view r = role ? role->substr(0, std::min<std::size_t>(role->size(), 10)) : std::string_view("DATA");
   const char recorded = (data_type == 'd' && !always_v3()) ? 'r' : data_type;
@@ -323,6 +336,7 @@ void set_name_sub(header_index& hindex, std::string_view text, std::size_t limit
   const std::string_view stored = always_v3() ? rt::trim(text) : text.substr(0, std::min(text.size(), limit));
   if (stored.size() > limit) raise_to_v3(hindex);
   header_info hi;
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   header_index_types::add_generic_subheader(hindex, hi, key);
   make_one_string(hi, role, m_str::str(stored));
   header_info_types::header_info_release(hi);
@@ -341,6 +355,7 @@ void set_header_sname_via_hindex(header_index& hindex, std::string_view sname, m
 void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view lname,
                                 m_str::str& key) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   set_header_lname_via_hindex(h, lname, key);
   header_index_types::header_index_release(h);
@@ -349,6 +364,7 @@ void set_header_lname_via_hname(std::int32_t unitnr, std::string_view header, st
 void set_header_sname_via_hname(std::int32_t unitnr, std::string_view header, std::string_view sname,
                                 m_str::str& key) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   set_header_sname_via_hindex(h, sname, key);
   header_index_types::header_index_release(h);
@@ -378,6 +394,7 @@ void set_header_setel_info_via_hindex(header_index& h, const setel_args& a, m_st
     pairs.push_back(m_str::str(kNone));
   }
   header_info st;
+  har_classic_support::on_exit drop_st([&] { header_info_types::header_info_release(st); });
   m_str::str key;
   header_index_types::add_generic_subheader(h, st, key);
   header_info_types::set_header_info(st, "c", "SetElStruc");
@@ -437,6 +454,7 @@ void set_header_setel_info_via_hindex(header_index& h, const setel_args& a, m_st
     const m_str::str other_key = kx_list_str::list_str_get(h->sestructs, s);
     if (m_str::equals(other_key, key)) continue;
     header_info other = lookup(h, other_key);
+    har_classic_support::on_exit drop_other([&] { header_info_types::header_info_release(other); });
     const std::span<m_str::str> theirs = other ? strings_of(other) : std::span<m_str::str>();
     bool same = other && theirs.size() == mine.size();
     for (std::size_t k = 0; same && k < mine.size(); ++k) same = m_str::equals(theirs[k], mine[k]);
@@ -458,6 +476,7 @@ void set_header_setel_info_via_hindex(header_index& h, const setel_args& a, m_st
 void set_header_setel_info_via_hname(std::int32_t unitnr, std::string_view header, const setel_args& args,
                                      m_str::str& key) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   set_header_setel_info_via_hindex(h, args, key);
   header_index_types::header_index_release(h);
@@ -488,6 +507,7 @@ void set_header_setel_info_via_hindex(header_index& hindex, std::span<const rt::
 void add_header_friend(std::int32_t unitnr, std::string_view header, std::string_view parent,
                        std::string_view friend_key) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   const m_str::str p(parent), f(friend_key);
   const std::string name = h->header_name.chars();
@@ -504,6 +524,7 @@ void add_header_friend(std::int32_t unitnr, std::string_view header, std::string
     return;
   }
   header_info hi = lookup(h, p);
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   kx_list_str::list_str_append(hi->friends_list, f);
   header_info_types::header_info_release(hi);
   header_index_types::header_index_release(h);
@@ -513,8 +534,10 @@ void register_header_data_obj(std::int32_t unitnr, std::string_view header, std:
                               const data_arrays& arrays, const indexing_types::indexer& index,
                               std::optional<std::span<const std::int32_t>> dims) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   header_info hi;
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   har_files::get_subheader_info(unitnr, header, rt::trim(subheader.value_or("DATA")), hi);
   attach_borrowed(hi, false, arrays, index, dims);
   header_info_types::header_info_release(hi);
@@ -549,6 +572,7 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
     return damaged("friend count does not fit the friends record");
 
   header_info hi;
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   header_info_types::header_info_init(hi);
   hi->issparse = storage == "SPSE";
   std::span<const std::int32_t> dims(values);
@@ -577,6 +601,7 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
 void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str::str& key) {
   kx_callinfo::scope ci("store_data_from_file");
   header_info hi = lookup(hindex, key);
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   if (!hi) {
     termination::error_stop("store_data_from_file", "Subheader does not exist", termination::kInternalError);
     return;
@@ -593,7 +618,7 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   for (auto d : dims) {
     if (d < 0 || (d > 0 && n > limit / d)) {
       header_info_types::header_info_release(hi);
-      return damaged("sub-header dimensions larger than the file can hold");
+      return damaged("sub-header dimensions larger than the file can hold", "store_data_from_file");
     }
     n *= d;
   }

@@ -9,6 +9,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
+#include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
@@ -318,6 +319,8 @@ std::string rec(const std::string& content) {
   return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
 }
 
+std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+
 struct FromFile : Builder {
   void open_with(const std::string& bytes) {
     file_run::put_file("sub.har", bytes);
@@ -347,6 +350,38 @@ TEST_F(FromFile, ReplicatedCharacterSubheaderSplitsStringLengthFromDimensions) {
   EXPECT_FALSE(hi->issparse);
   header_info_types::header_info_release(hi);
   header_index_types::header_index_release(h);
+}
+
+// A version-3 header whose extra sub-header has no dimensions: indexing the
+// file loads that sub-header's one value and leaves "DATA" on file.
+TEST_F(FromFile, SubheaderWithoutDimensionsHoldsOneValue) {
+  const std::string blank8(8, ' ');
+  const std::string block_one_int = rec(blank8 + i64(1) + i64(1) + i64(1) + i32(42));
+  const std::string block_one_real = rec(blank8 + i64(1) + i64(1) + i64(1) + std::string("\0\0\xc0\x3f", 4));
+  open_with(rec("NODM") + rec("    V4Ver4" + rt::ftext<70>("This record only distinguishes V1 and V3 headers").str() + i32(0)) +
+            rec("    DATA") + rec(blank8 + "rtFULLDATA      " + i32(1) + i32(1)) + rec(blank8 + i32(0)) + block_one_real +
+            rec("    0001") + rec(blank8 + "itFULLElAddress " + i32(0)) + rec(blank8 + i32(0)) + block_one_int +
+            rec("    END "));
+  read_header_methods::create_har_file_index(kUnit);
+  header_info addr = sub("NODM", "0001");
+  EXPECT_EQ(create_header_methods::header_first_int(addr), 42);
+  ASSERT_TRUE(addr->in_data.data_dim);
+  EXPECT_TRUE(addr->in_data.data_dim->empty());
+  header_info_types::header_info_release(addr);
+  header_info data = sub("NODM", "DATA");
+  EXPECT_NE(data->in_data.thisdata, 'r');  // not read while indexing
+  header_info_types::header_info_release(data);
+}
+
+// Dimensions that promise more values than the file holds are refused
+// before they size anything.
+TEST_F(FromFile, SubheaderLargerThanItsFileIsRefused) {
+  const std::string blank8(8, ' ');
+  open_with(rec("HUGE") + rec("    V4Ver4" + rt::ftext<70>("x").str() + i32(0)) + rec("    0001") +
+            rec(blank8 + "itFULLElAddress " + i32(2) + i32(100000) + i32(100000)) + rec(blank8 + i32(0)) +
+            rec(blank8 + i64(1) + i64(0) + i64(1)) + rec("    END "));
+  EXPECT_NE(exit_code_of([&] { read_header_methods::create_har_file_index(kUnit); }), -1);
+  EXPECT_THAT(run.out() + run.err(), HasSubstr("sub-header dimensions larger than the file can hold"));
 }
 
 TEST_F(FromFile, DamagedSubheaderRecordsAreRefused) {

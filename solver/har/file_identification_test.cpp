@@ -258,4 +258,15 @@ TEST_F(NewFile, HistoryOfOtherLengthIsRefused) {
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-UNEXPECTED LENGTH OF HISTORY RECORDS"));
 }
 
+
+TEST_F(NewFile, WriteType4bLeavesTheFileWithoutXxwt) {
+  rt::ftext<2> wt("4b");
+  kxflwt("wr", un, wt, errmes);
+  reopen();
+  EXPECT_EQ(file_run::file_text("new.har"), "");
+  rt::ftext<2> got;
+  kxflwt("rd", un, got, errmes);
+  EXPECT_EQ(got, "4b");
+}
+
 }  // namespace

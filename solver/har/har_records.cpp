@@ -78,25 +78,6 @@ void write_record(std::int32_t unit, std::span<const std::byte> content, std::st
   rweh::check_write(routine, line, st.code);
 }
 
-void write_record(std::int32_t unit, std::span<const std::byte> head, std::span<const std::byte> body,
-                  std::string_view routine, std::int32_t line) {
-  const auto total = static_cast<std::int64_t>(head.size()) + static_cast<std::int64_t>(body.size());
-  if (total > kMaxRecord) {
-    termination::error_stop(routine, "E-Record longer than 2147483647 bytes cannot be written", termination::kError);
-    return;
-  }
-  auto len = static_cast<std::int32_t>(total);
-  auto st = rt::stream_write(unit, rt::as_record_bytes(len));
-  rweh::check_write(routine, line, st.code);
-  for (auto part : {head, body}) {
-    if (part.empty()) continue;
-    st = rt::stream_write(unit, part);
-    rweh::check_write(routine, line, st.code);
-  }
-  st = rt::stream_write(unit, rt::as_record_bytes(len));
-  rweh::check_write(routine, line, st.code);
-}
-
 bool peek_length(std::int32_t unit, std::int32_t& length) {
   rt::unit_info info;
   if (!rt::inquire_unit(unit, info).ok() || info.position + 4 > info.size + 1) return false;
@@ -173,34 +154,6 @@ void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t 
   std::int32_t trail = -1;
   if (st.ok())
     st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), info.position + len);
-  std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
-  rweh::check_read(routine, line, st.code, len, trail, field);
-}
-
-bool read_record_begin(std::int32_t unit, std::span<std::byte> head, std::int32_t& len, std::string_view routine,
-                       std::int32_t line) {
-  len = 0;
-  if (!lead_length(unit, len, routine, line)) return false;
-  if (static_cast<std::size_t>(len) < head.size()) {
-    damaged(routine, "record too short");
-    return false;
-  }
-  auto st = head.empty() ? rt::io_status{} : rt::stream_read(unit, head);
-  if (!st.ok()) {
-    rweh::check_read(routine, line, st.code, len, len, "");
-    return false;
-  }
-  return true;
-}
-
-void read_record_end(std::int32_t unit, std::int32_t len, std::span<const std::byte> head, std::size_t nblanks,
-                     std::int32_t content_iostat, std::string_view routine, std::int32_t line) {
-  // No seek: the caller has read the content up to its end, and staying in
-  // the stream's buffer keeps a long run of records fast.
-  std::int32_t trail = -1;
-  rt::io_status st;
-  st.code = content_iostat;
-  if (st.ok()) st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)));
   std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
   rweh::check_read(routine, line, st.code, len, trail, field);
 }

@@ -92,10 +92,6 @@ void damaged(std::string_view routine, std::string_view what);
 // Writes one framed record at the unit's position. A content longer than
 // 2147483647 bytes is refused with an error stop instead of being cut.
 void write_record(std::int32_t unit, std::span<const std::byte> content, std::string_view routine, std::int32_t line);
-// The same with the content given in two pieces (a head and values that
-// stay where they are).
-void write_record(std::int32_t unit, std::span<const std::byte> head, std::span<const std::byte> body,
-                  std::string_view routine, std::int32_t line);
 
 // Reads the next record into `content`, checks both lengths and that it
 // starts with `nblanks` blanks. A negative length or one that runs past the
@@ -115,20 +111,6 @@ bool peek_length(std::int32_t unit, std::int32_t& length);
 // walk over large data records reads a few bytes of each.
 void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
                       std::string_view routine, std::int32_t line);
-
-// A record read in pieces, so that large values can go straight to their
-// destination: `read_record_begin` reads the leading length (a negative one,
-// or one that runs past the end of the file, is refused as `read_record`
-// does) and the first head.size() bytes of the content (a shorter record is
-// damaged), leaving the unit inside the content and returning false after a
-// report when the record is unusable. The caller then reads exactly the rest
-// of the content with `rt::stream_read`, and `read_record_end` reads the
-// trailing length and checks the content's read status, both lengths and
-// the blank field of `nblanks` bytes at the start of `head`.
-bool read_record_begin(std::int32_t unit, std::span<std::byte> head, std::int32_t& len, std::string_view routine,
-                       std::int32_t line);
-void read_record_end(std::int32_t unit, std::int32_t len, std::span<const std::byte> head, std::size_t nblanks,
-                     std::int32_t content_iostat, std::string_view routine, std::int32_t line);
 
 // Positions the unit at the 1-based byte position `pos`.
 void position_at(std::int32_t unit, std::int64_t pos);

@@ -101,10 +101,6 @@ std::int64_t limit_setting(std::string_view name);
 // caller attached an array smaller than its index.
 void outside_array(std::string_view routine);
 
-// Values that move between file and container as they are, byte for byte.
-template <class C, class F, class Conv>
-inline constexpr bool kDirect = std::is_same_v<C, F> && std::is_same_v<Conv, convert_to<C>>;
-
 template <class F>
 inline void put(std::byte* at, F v) {
   std::memcpy(at, &v, sizeof(F));
@@ -192,77 +188,67 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
   constexpr std::int64_t w = sizeof(F);
   const std::int64_t n_all = index->section_size();
   const std::int64_t setting = detail::limit_setting(m.setting);
-  std::vector<std::byte> buf;
   std::int64_t total = 0, c = 0, nrec = 0, maxwrt = 0;
 
   if (!issparse) {
     const std::string rname = detail::stage("write_header_", m.pair, "_full");
+    har_records::record_writer out(unit, rname, 1);
     maxwrt = std::max<std::int64_t>(std::min(setting - 4, n_all), 1);
     nrec = std::max<std::int64_t>(n_all - 1, 0) / maxwrt + 1;
-    buf.resize(static_cast<std::size_t>(32 + maxwrt * w));
-    auto flush = [&] {
-      std::memset(buf.data(), ' ', 8);
-      detail::put<std::int64_t>(buf.data() + 8, nrec);
-      detail::put<std::int64_t>(buf.data() + 16, c);
-      detail::put<std::int64_t>(buf.data() + 24, total + 1);
-      har_records::write_record(unit, std::span(buf.data(), static_cast<std::size_t>(32 + c * w)), rname, 1);
+    // Every record but the last holds maxwrt values, so each record is
+    // framed at its final size and the values are gathered straight into it.
+    std::byte* rec = nullptr;
+    std::int64_t count = 0;
+    auto open_record = [&] {
+      count = std::min(maxwrt, n_all - total);
+      rec = out.begin(static_cast<std::size_t>(32 + count * w));
+      std::memset(rec, ' ', 8);
+      detail::put<std::int64_t>(rec + 8, nrec);
+      detail::put<std::int64_t>(rec + 16, count);
+      detail::put<std::int64_t>(rec + 24, total + 1);
+    };
+    auto close_record = [&] {
       --nrec;
-      total += c;
+      total += count;
       c = 0;
     };
     detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t n) {
-      while (n > 0) {
-        if constexpr (detail::kDirect<C, F, Conv>) {
-          // A whole record that lies in this run goes out from where it is.
-          const std::int64_t whole = std::min(n, maxwrt);
-          if (c == 0 && array.contiguous() && (whole == maxwrt || whole == n_all - total)) {
-            c = whole;
-            std::memset(buf.data(), ' ', 8);
-            detail::put<std::int64_t>(buf.data() + 8, nrec);
-            detail::put<std::int64_t>(buf.data() + 16, c);
-            detail::put<std::int64_t>(buf.data() + 24, total + 1);
-            har_records::write_record(unit, std::span(buf.data(), 32),
-                                      std::as_bytes(std::span<const C>(&array.at(p), static_cast<std::size_t>(c))),
-                                      rname, 1);
-            --nrec;
-            total += c;
-            c = 0;
-            p += whole;
-            n -= whole;
-            continue;
-          }
-        }
-        const std::int64_t k = std::min(n, maxwrt - c);
-        detail::gather<C, F>(array, p, k, buf.data() + 32 + c * w, conv);
+      while (n > 0 && total < n_all) {
+        if (c == 0) open_record();
+        const std::int64_t k = std::min(n, count - c);
+        detail::gather<C, F>(array, p, k, rec + 32 + c * w, conv);
         c += k;
         p += k;
         n -= k;
-        if (c == maxwrt) flush();
+        if (c == count) close_record();
       }
     });
-    if (n_all == 0 || c != 0) flush();
+    if (n_all == 0) {
+      open_record();
+      close_record();
+    }
+    out.flush();
     if (total != n_all) termination::error_stop(rname, "Total output /= WriteSize", termination::kInternalError);
     if (nrec != 0) termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
     return;
   }
 
   const std::string rname = detail::stage("write_header_", m.pair, "_sparse");
+  har_records::record_writer out(unit, rname, 2);
   maxwrt = std::max<std::int64_t>(std::min(setting / 2 - 4, nnon_zero), 1);
   nrec = std::max<std::int64_t>((nnon_zero - 1) / maxwrt + 1, 1);
   std::vector<std::int64_t> outpos(static_cast<std::size_t>(maxwrt));
   std::vector<F> outvec(static_cast<std::size_t>(maxwrt));
-  buf.reserve(static_cast<std::size_t>(32 + maxwrt * (8 + w)));
   auto flush = [&] {
-    buf.resize(static_cast<std::size_t>(32 + c * (8 + w)));
-    std::memset(buf.data(), ' ', 8);
-    detail::put<std::int64_t>(buf.data() + 8, nrec);
-    detail::put<std::int64_t>(buf.data() + 16, c);
-    detail::put<std::int64_t>(buf.data() + 24, total + 1);
+    std::byte* rec = out.begin(static_cast<std::size_t>(32 + c * (8 + w)));
+    std::memset(rec, ' ', 8);
+    detail::put<std::int64_t>(rec + 8, nrec);
+    detail::put<std::int64_t>(rec + 16, c);
+    detail::put<std::int64_t>(rec + 24, total + 1);
     if (c > 0) {
-      std::memcpy(buf.data() + 32, outpos.data(), static_cast<std::size_t>(c) * 8);
-      std::memcpy(buf.data() + 32 + c * 8, outvec.data(), static_cast<std::size_t>(c * w));
+      std::memcpy(rec + 32, outpos.data(), static_cast<std::size_t>(c) * 8);
+      std::memcpy(rec + 32 + c * 8, outvec.data(), static_cast<std::size_t>(c * w));
     }
-    har_records::write_record(unit, buf, rname, 2);
     --nrec;
     total += c;
     c = 0;
@@ -279,6 +265,7 @@ void write_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
     }
   });
   if (nnon_zero == 0 || c != 0) flush();
+  out.flush();
   if (total != nnon_zero) termination::error_stop(rname, "Total output /= WriteSize", termination::kInternalError);
   if (nrec != 0) termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
 }
@@ -291,40 +278,25 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
              bool issparse, Conv conv = {}) {
   constexpr std::int64_t w = sizeof(F);
   if (index->ndim >= 1 && index->section_size() == 0) return;
-  std::vector<std::byte> rec;
+  har_records::record_reader in(unit);
 
   if (!issparse) {
     const std::string rname = detail::stage("read_header_", m.pair, "_full");
     std::int64_t ntodo = 0, ndone = 0, last_r = 0;
-    bool ended = false, direct = false;
-    std::byte head[32];
-    // Reads the next record; its values go straight into the container when
-    // they need no conversion and fit the rest of the current run (`room`
-    // elements from position `p`), else into the record buffer.
-    auto next_record = [&](std::int64_t p, std::int64_t room) {
+    bool ended = false;
+    const std::byte* values = nullptr;
+    auto next_record = [&] {
       ended = true;  // until the record proves sound
-      direct = false;
-      std::int32_t len = 0;
-      if (!har_records::read_record_begin(unit, head, len, rname, 1)) return;
-      last_r = detail::get<std::int64_t>(head + 8);
-      const std::int64_t n = detail::get<std::int64_t>(head + 16);
+      auto r = in.next(8, rname, 1);
+      if (r.size() < 32) return har_records::damaged(rname, "data record too short");
+      last_r = detail::get<std::int64_t>(r.data() + 8);
+      const std::int64_t n = detail::get<std::int64_t>(r.data() + 16);
       if (n < 0 || n > kFullReadBuffer) return har_records::damaged(rname, "value count outside 0 to 10000");
-      if (len != 32 + n * w) return har_records::damaged(rname, "value count does not fit the record");
-      std::int32_t code = 0;
-      if constexpr (detail::kDirect<C, F, Conv>) {
-        if (array.contiguous() && n > 0 && n <= room) {
-          code = rt::stream_read(unit, std::as_writable_bytes(std::span<C>(&array.at(p), static_cast<std::size_t>(n))))
-                     .code;
-          direct = true;
-        }
-      }
-      if (!direct) {
-        rec.resize(static_cast<std::size_t>(n * w));
-        if (n > 0) code = rt::stream_read(unit, rec).code;
-      }
-      har_records::read_record_end(unit, len, head, 8, code, rname, 1);
+      if (static_cast<std::int64_t>(r.size()) != 32 + n * w)
+        return har_records::damaged(rname, "value count does not fit the record");
+      values = r.data() + 32;
       ntodo = n;
-      ndone = direct ? n : 0;
+      ndone = 0;
       ended = n == 0;
     };
     indexing_types::indexer_record& ix = *index;
@@ -335,22 +307,18 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (!array.holds(p, n)) return detail::outside_array(rname);
       while (n > 0) {
         if (ndone == ntodo) {
-          next_record(p, n);
+          next_record();
           if (ended) break;
-          if (direct) {
-            p += ntodo;
-            n -= ntodo;
-            continue;
-          }
         }
         const std::int64_t k = std::min(n, ntodo - ndone);
-        detail::scatter<F, C>(rec.data() + ndone * w, k, array, p, conv);
+        detail::scatter<F, C>(values + ndone * w, k, array, p, conv);
         ndone += k;
         p += k;
         n -= k;
       }
       step.do_increment();
     }
+    in.finish();
     if (last_r != 1)
       termination::error_stop(detail::stage("read_Header", m.pair), "Nrec /= 0 at end of write",
                               termination::kInternalError);
@@ -361,22 +329,23 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
   const std::string rname = detail::stage("read_header_", m.pair, "_sparse");
   bool do_read = true;
   std::int64_t r = 0, n = 0, k = 0, e = 0, prev_r = 0;
+  const std::byte* rec = nullptr;
   auto next_record = [&] {
     k = 0;  // a damaged record matches nothing
     do_read = false;
-    har_records::read_record(unit, rec, 8, rname, 2);
-    har_records::record_view v{rec};
-    if (!v.fits(8, 24)) return har_records::damaged(rname, "data record too short");
-    r = v.i64(8);
-    n = v.i64(16);
+    auto v = in.next(8, rname, 2);
+    if (v.size() < 32) return har_records::damaged(rname, "data record too short");
+    r = detail::get<std::int64_t>(v.data() + 8);
+    n = detail::get<std::int64_t>(v.data() + 16);
     if (r < 1 || (prev_r > 0 && r != prev_r - 1)) return har_records::damaged(rname, "records-to-come countdown broken");
     if (n < 0 || n > kSparseReadBuffer) return har_records::damaged(rname, "nonzero count outside 0 to 5000");
-    if (static_cast<std::int64_t>(rec.size()) != 32 + n * (8 + w))
+    if (static_cast<std::int64_t>(v.size()) != 32 + n * (8 + w))
       return har_records::damaged(rname, "nonzero count does not fit the record");
+    rec = v.data();
     prev_r = r;
     k = n >= 1 ? 1 : 0;
   };
-  auto inpos = [&](std::int64_t j) { return detail::get<std::int64_t>(rec.data() + 32 + (j - 1) * 8); };
+  auto inpos = [&](std::int64_t j) { return detail::get<std::int64_t>(rec + 32 + (j - 1) * 8); };
   detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t len) {
     // Elements e+1 .. e+len of the block lie at positions p .. p+len-1.
     std::int64_t j = 0;
@@ -390,7 +359,7 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
         break;
       }
       detail::zero_fill(array, p + j, target - j);
-      array.at(p + target) = C(conv(detail::get<F>(rec.data() + 32 + n * 8 + (k - 1) * w)));
+      array.at(p + target) = C(conv(detail::get<F>(rec + 32 + n * 8 + (k - 1) * w)));
       j = target + 1;
       if (k < n) {
         ++k;
@@ -401,6 +370,7 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     e += len;
   });
+  in.finish();
 }
 
 // ---- Copy -----------------------------------------------------------------
@@ -519,7 +489,6 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
   constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
   const std::int64_t setting = detail::limit_setting("mmrlr");
   indexing_types::indexer_record& ix = *index;
-  std::vector<std::byte> buf;
 
   if (issparse) {
     const std::string rname = detail::stage("write_header_", m.pair, "_v1_sparse");
@@ -528,26 +497,28 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
                               termination::kError);
       return;
     }
+    har_records::record_writer out(unit, rname, 3);
     const auto nnz = static_cast<std::int32_t>(nnon_zero);
     const std::int64_t maxwrt = std::max<std::int64_t>(std::min<std::int64_t>(setting / 2 - 4, nnz), 1);
     std::int64_t nrec = std::max<std::int64_t>((nnz - 1) / maxwrt + 1, 1);
-    har_records::record_builder head;
-    head.blanks(4).i32(nnz).i32(4).i32(4).blanks(80);
-    har_records::write_record(unit, head, rname, 3);
+    std::byte* head = out.begin(96);
+    std::memset(head, ' ', 96);
+    detail::put<std::int32_t>(head + 4, nnz);
+    detail::put<std::int32_t>(head + 8, 4);
+    detail::put<std::int32_t>(head + 12, 4);
     std::vector<std::int32_t> outpos(static_cast<std::size_t>(maxwrt));
     std::vector<float> outvec(static_cast<std::size_t>(maxwrt));
     std::int64_t c = 0, total = 0;
     auto flush = [&] {
-      buf.resize(static_cast<std::size_t>(16 + 8 * c));
-      std::memset(buf.data(), ' ', 4);
-      detail::put<std::int32_t>(buf.data() + 4, static_cast<std::int32_t>(nrec));
-      detail::put<std::int32_t>(buf.data() + 8, nnz);
-      detail::put<std::int32_t>(buf.data() + 12, static_cast<std::int32_t>(c));
+      std::byte* rec = out.begin(static_cast<std::size_t>(16 + 8 * c));
+      std::memset(rec, ' ', 4);
+      detail::put<std::int32_t>(rec + 4, static_cast<std::int32_t>(nrec));
+      detail::put<std::int32_t>(rec + 8, nnz);
+      detail::put<std::int32_t>(rec + 12, static_cast<std::int32_t>(c));
       if (c > 0) {
-        std::memcpy(buf.data() + 16, outpos.data(), static_cast<std::size_t>(4 * c));
-        std::memcpy(buf.data() + 16 + 4 * c, outvec.data(), static_cast<std::size_t>(4 * c));
+        std::memcpy(rec + 16, outpos.data(), static_cast<std::size_t>(4 * c));
+        std::memcpy(rec + 16 + 4 * c, outvec.data(), static_cast<std::size_t>(4 * c));
       }
-      har_records::write_record(unit, buf, rname, 4);
       --nrec;
       total += c;
       c = 0;
@@ -564,6 +535,7 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
       }
     });
     if (c != 0 || nnz == 0) flush();
+    out.flush();
     if (total != nnz) termination::error_stop(rname, "Total output /= WriteSize", termination::kInternalError);
     if (nrec != 0) termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
     return;
@@ -583,22 +555,27 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
                             termination::kError);
     return;
   }
-  har_records::record_builder b;
+  har_records::record_writer out(unit, rname, 8);
   auto dim_record = [&](std::int64_t r) {
-    b.clear();
-    b.blanks(4).i32(static_cast<std::int32_t>(r)).i32(7);
-    for (auto x : ext) b.i32(static_cast<std::int32_t>(x));
-    har_records::write_record(unit, b, rdim, 5);
+    std::byte* rec = out.begin(40);
+    std::memset(rec, ' ', 4);
+    detail::put<std::int32_t>(rec + 4, static_cast<std::int32_t>(r));
+    detail::put<std::int32_t>(rec + 8, 7);
+    for (int k = 0; k < 7; ++k) detail::put<std::int32_t>(rec + 12 + 4 * k, static_cast<std::int32_t>(ext[k]));
+  };
+  auto position_record = [&](std::int64_t r, auto pair_of) {
+    std::byte* rec = out.begin(64);
+    std::memset(rec, ' ', 4);
+    detail::put<std::int32_t>(rec + 4, static_cast<std::int32_t>(r));
+    for (int row = 1; row <= 14; ++row) detail::put<std::int32_t>(rec + 4 + 4 * row, pair_of(row));
   };
   if (n_all == 0) {
     dim_record(3);
-    b.clear();
-    b.blanks(4).i32(2);
-    for (auto x : ext) b.i32(1).i32(static_cast<std::int32_t>(x));
-    har_records::write_record(unit, b, rdim, 6);
-    b.clear();
-    b.blanks(4).i32(1);
-    har_records::write_record(unit, b, rdim, 7);
+    position_record(2, [&](int row) { return row % 2 ? 1 : static_cast<std::int32_t>(ext[row / 2 - 1]); });
+    std::byte* rec = out.begin(8);
+    std::memset(rec, ' ', 4);
+    detail::put<std::int32_t>(rec + 4, 1);
+    out.flush();
     return;
   }
   const std::int64_t maxwrt = std::max<std::int64_t>(std::min(setting - 4, n_all), 1);
@@ -610,32 +587,34 @@ void write_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array,
   std::int64_t togo = 2 * static_cast<std::int64_t>(nslice) + 1;
   dim_record(togo);
   --togo;
-  buf.resize(static_cast<std::size_t>(8 + 4 * static_cast<std::int64_t>(nwrites(1))));
   std::int32_t slice = 1;
   std::int64_t c = 0, total = 0;
-  auto flush = [&] {
-    b.clear();
-    b.blanks(4).i32(static_cast<std::int32_t>(togo));
-    for (int r = 1; r <= 14; ++r) b.i32(st_end_pos(r, slice));
-    har_records::write_record(unit, b, rname, 8);
-    std::memset(buf.data(), ' ', 4);
-    detail::put<std::int32_t>(buf.data() + 4, static_cast<std::int32_t>(togo - 1));
-    har_records::write_record(unit, std::span(buf.data(), static_cast<std::size_t>(8 + 4 * c)), rname, 9);
-    togo -= 2;
-    total += c;
-    c = 0;
-    ++slice;
+  std::byte* data = nullptr;
+  // Each slice's position record, then its data record framed at its final
+  // size; the values are gathered straight into it.
+  auto open_slice = [&] {
+    position_record(togo, [&](int row) { return st_end_pos(row, slice); });
+    data = out.begin(static_cast<std::size_t>(8 + 4 * static_cast<std::int64_t>(nwrites(slice))));
+    std::memset(data, ' ', 4);
+    detail::put<std::int32_t>(data + 4, static_cast<std::int32_t>(togo - 1));
   };
   detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t n) {
     while (n > 0 && slice <= nslice) {
+      if (c == 0) open_slice();
       const std::int64_t k = std::min<std::int64_t>(n, nwrites(slice) - c);
-      detail::gather<C, float>(array, p, k, buf.data() + 8 + 4 * c, conv);
+      detail::gather<C, float>(array, p, k, data + 8 + 4 * c, conv);
       c += k;
       p += k;
       n -= k;
-      if (c == nwrites(slice)) flush();
+      if (c == nwrites(slice)) {
+        togo -= 2;
+        total += c;
+        c = 0;
+        ++slice;
+      }
     }
   });
+  out.flush();
   if (total != n_all) termination::error_stop(rname, "Total output /= WriteSize", termination::kInternalError);
   if (togo != 0) termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
 }
@@ -646,63 +625,48 @@ template <class C, class Conv = convert_to<C>>
 void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, indexing_types::indexer& index,
              bool issparse, Conv conv = {}) {
   if (index->ndim >= 1 && index->section_size() == 0) return;
-  std::vector<std::byte> rec;
   indexing_types::indexer_record& ix = *index;
+  har_records::record_reader in(unit);
 
   if (!issparse) {
     const std::string rname = detail::stage("read_header_", m.pair, "_full_v1");
-    har_records::read_record(unit, rec, 4, rname, 1);
-    har_records::record_view dv{rec};
-    if (!dv.fits(4, 8)) return har_records::damaged(rname, "dimension record too short");
-    std::int64_t last_r = dv.i32(4);
-    const std::int32_t d = dv.i32(8);
-    if (d < 0 || d > 7 || rec.size() != static_cast<std::size_t>(12 + 4 * d))
+    auto dv = in.next(4, rname, 1);
+    if (dv.size() < 12) return har_records::damaged(rname, "dimension record too short");
+    std::int64_t last_r = detail::get<std::int32_t>(dv.data() + 4);
+    const std::int32_t d = detail::get<std::int32_t>(dv.data() + 8);
+    if (d < 0 || d > 7 || dv.size() != static_cast<std::size_t>(12 + 4 * d))
       return har_records::damaged(rname, "dimension record does not hold 0 to 7 dimensions");
     bool empty = false;
-    for (std::int32_t k = 0; k < d; ++k) empty = empty || dv.i32(static_cast<std::size_t>(12 + 4 * k)) == 0;
+    for (std::int32_t k = 0; k < d; ++k) empty = empty || detail::get<std::int32_t>(dv.data() + 12 + 4 * k) == 0;
     if (d >= 1 && empty) {
+      in.finish();
       indexing_types::indexer_restart(index);
       return;
     }
     std::int64_t ntodo = 0, ndone = 0;
     bool ended = false;
-    bool direct = false;
-    std::byte dhead[8];
-    // A position record, then the slice's data record; its values go
-    // straight into the container when they fit the rest of the run.
-    auto next_slice = [&](std::int64_t p, std::int64_t room) {
+    const std::byte* values = nullptr;
+    // A position record (its index pairs give the slice's value count),
+    // then the slice's data record.
+    auto next_slice = [&] {
       ended = true;  // until both records prove sound
-      direct = false;
-      har_records::read_record(unit, rec, 4, rname, 2);
-      har_records::record_view v{rec};
-      if (rec.size() != 64) return har_records::damaged(rname, "position record is not 64 bytes");
+      auto pv = in.next(4, rname, 2);
+      if (pv.size() != 64) return har_records::damaged(rname, "position record is not 64 bytes");
       std::int64_t n = 1;
       for (std::int32_t k = 0; k < d; ++k) {
-        const std::int64_t span = static_cast<std::int64_t>(v.i32(static_cast<std::size_t>(12 + 8 * k))) -
-                                  v.i32(static_cast<std::size_t>(8 + 8 * k)) + 1;
+        const std::int64_t span = static_cast<std::int64_t>(detail::get<std::int32_t>(pv.data() + 12 + 8 * k)) -
+                                  detail::get<std::int32_t>(pv.data() + 8 + 8 * k) + 1;
         if (span < 0 || (span > 0 && n > kFullReadBuffer / span))
           return har_records::damaged(rname, "slice outside 0 to 10000 values");
         n *= span;
       }
-      std::int32_t len = 0;
-      if (!har_records::read_record_begin(unit, dhead, len, rname, 3)) return;
-      if (len != 8 + 4 * n) return har_records::damaged(rname, "data record does not hold its slice");
-      last_r = detail::get<std::int32_t>(dhead + 4);
-      std::int32_t code = 0;
-      if constexpr (detail::kDirect<C, float, Conv>) {
-        if (array.contiguous() && n > 0 && n <= room) {
-          code = rt::stream_read(unit, std::as_writable_bytes(std::span<C>(&array.at(p), static_cast<std::size_t>(n))))
-                     .code;
-          direct = true;
-        }
-      }
-      if (!direct) {
-        rec.resize(static_cast<std::size_t>(4 * n));
-        if (n > 0) code = rt::stream_read(unit, rec).code;
-      }
-      har_records::read_record_end(unit, len, dhead, 4, code, rname, 3);
+      auto rv = in.next(4, rname, 3);
+      if (rv.size() < 8 || static_cast<std::int64_t>(rv.size()) != 8 + 4 * n)
+        return har_records::damaged(rname, "data record does not hold its slice");
+      last_r = detail::get<std::int32_t>(rv.data() + 4);
+      values = rv.data() + 8;
       ntodo = n;
-      ndone = direct ? n : 0;
+      ndone = 0;
       ended = n == 0;
     };
     indexing_types::index_sub& step = ix.stepper();
@@ -712,22 +676,18 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (!array.holds(p, n)) return detail::outside_array(rname);
       while (n > 0) {
         if (ndone == ntodo) {
-          next_slice(p, n);
+          next_slice();
           if (ended) break;
-          if (direct) {
-            p += ntodo;
-            n -= ntodo;
-            continue;
-          }
         }
         const std::int64_t k = std::min(n, ntodo - ndone);
-        detail::scatter<float, C>(rec.data() + 4 * ndone, k, array, p, conv);
+        detail::scatter<float, C>(values + 4 * ndone, k, array, p, conv);
         ndone += k;
         p += k;
         n -= k;
       }
       step.do_increment();
     }
+    in.finish();
     if (last_r != 1)
       termination::error_stop(detail::stage("read_Header_", m.pair, "_v1"), "Nrec /= 0 at end of write",
                               termination::kInternalError);
@@ -736,26 +696,26 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
   }
 
   const std::string rname = detail::stage("read_header_", m.pair, "_sparse_v1");
-  har_records::read_record(unit, rec, 4, rname, 4);
-  har_records::record_view hv{rec};
-  if (rec.size() != 96) return har_records::damaged(rname, "nonzero-count record is not 96 bytes");
-  std::int64_t nnz = hv.i32(4);
+  auto hv = in.next(4, rname, 4);
+  if (hv.size() != 96) return har_records::damaged(rname, "nonzero-count record is not 96 bytes");
+  std::int64_t nnz = detail::get<std::int32_t>(hv.data() + 4);
   bool do_read = true;
   std::int64_t n = 0, k = 0, e = 0, taken = 0;
+  const std::byte* rec = nullptr;
   auto next_record = [&] {
     k = 0;
     do_read = false;
-    har_records::read_record(unit, rec, 4, rname, 5);
-    har_records::record_view v{rec};
-    if (!v.fits(4, 12)) return har_records::damaged(rname, "data record too short");
-    nnz = v.i32(8);
-    n = v.i32(12);
+    auto v = in.next(4, rname, 5);
+    if (v.size() < 16) return har_records::damaged(rname, "data record too short");
+    nnz = detail::get<std::int32_t>(v.data() + 8);
+    n = detail::get<std::int32_t>(v.data() + 12);
     if (n > kSparseReadBuffer) return har_records::damaged(rname, "nonzero count above 5000");
-    if (static_cast<std::int64_t>(rec.size()) != 16 + 8 * std::max<std::int64_t>(n, 0))
+    if (static_cast<std::int64_t>(v.size()) != 16 + 8 * std::max<std::int64_t>(n, 0))
       return har_records::damaged(rname, "nonzero count does not fit the record");
+    rec = v.data();
     k = n >= 1 ? 1 : 0;
   };
-  auto inpos = [&](std::int64_t j) { return static_cast<std::int64_t>(detail::get<std::int32_t>(rec.data() + 12 + 4 * j)); };
+  auto inpos = [&](std::int64_t j) { return static_cast<std::int64_t>(detail::get<std::int32_t>(rec + 12 + 4 * j)); };
   detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t len) {
     std::int64_t j = 0;
     while (j < len) {
@@ -766,7 +726,7 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
         break;
       }
       detail::zero_fill(array, p + j, target - j);
-      array.at(p + target) = C(conv(detail::get<float>(rec.data() + 16 + 4 * n + 4 * (k - 1))));
+      array.at(p + target) = C(conv(detail::get<float>(rec + 16 + 4 * n + 4 * (k - 1))));
       ++taken;
       j = target + 1;
       if (k < n) {
@@ -778,6 +738,7 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     e += len;
   });
+  in.finish();
 }
 
 }  // namespace har_typed_transfer

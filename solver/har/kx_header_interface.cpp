@@ -4,6 +4,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
+#include "solver/har/classic_support.h"
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_files.h"
 #include "solver/har/header_model.h"
@@ -65,6 +66,7 @@ void compile_se_info(const header_index& h, const header_info& structure, har_me
     if (i >= ndims) se_stop("Set information has more arguments than the header has dimensions");
     const std::int64_t dim = (*meta.dims)[i];
     header_info link = lookup(h, pairs[2 * i + 1]);
+    har_classic_support::on_exit drop_link([&] { header_info_types::header_info_release(link); });
     if (!link) se_stop("Set information names a sub-header that does not exist");
     if (m_str::equals_str_char(link->role, "ElementSet")) {
       argpos[i] = 0;
@@ -84,6 +86,7 @@ void compile_se_info(const header_index& h, const header_info& structure, har_me
       const std::vector<m_str::str> names = create_header_methods::header_strings(link);
       append_name(names.empty() ? m_str::str(std::string_view{}) : names.front());
       header_info addr;
+      har_classic_support::on_exit drop_addr([&] { header_info_types::header_info_release(addr); });
       m_str::str addr_key;
       header_index_types::get_header_friend_by_role(h, link->friends_list, "ElAddress", addr, addr_key);
       if (!addr) se_stop("Element without address");
@@ -102,6 +105,7 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
                            har_meta_type& meta) {
   kx_callinfo::scope ci("compile_har_meta_data");
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   const m_str::str key(rt::trim(subheader));
   if (!m_dict_str_header_info::dict_str_header_info_haskey(h->hinfo_dict, key)) {
@@ -110,6 +114,7 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
     return;
   }
   header_info hi = lookup(h, key);
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   destroy_meta(meta);
   meta.headerversion = h->headerversion;
   meta.headername = m_str::str(header);
@@ -126,6 +131,7 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
   meta.stel = kx_list_str::create_list_str(70, "Stel");
   for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
     header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
+    har_classic_support::on_exit drop_fr([&] { header_info_types::header_info_release(fr); });
     if (!fr) continue;
     if (m_str::equals_str_char(fr->role, "LongName")) {
       meta.longname = create_header_methods::header_first_string(fr);
@@ -217,8 +223,10 @@ void get_header_info(std::int32_t unitnr, std::string_view header, std::optional
                      const header_info_query& out) {
   kx_callinfo::scope ci("get_header_info");
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   header_info hi;
+  har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   har_files::get_subheader_info(unitnr, header, subheader.value_or("DATA"), hi);
   if (out.dtype) { rt::text_ref t = *out.dtype; t = hi->onfile_dtype.view(); }
   if (out.data_type) *out.data_type = hi->data_type;
@@ -235,6 +243,7 @@ void get_header_info(std::int32_t unitnr, std::string_view header, std::optional
     lname.blank();
     for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
       header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
+      har_classic_support::on_exit drop_fr([&] { header_info_types::header_info_release(fr); });
       if (fr && m_str::equals_str_char(fr->role, "LongName"))
         lname = create_header_methods::header_first_string(fr).chars();
       header_info_types::header_info_release(fr);
@@ -258,6 +267,7 @@ void destroy_meta(har_meta_type& meta) {
 
 void convert_to_v3(std::int32_t unitnr, std::string_view header) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   h->headerversion = 3;
   header_index_types::header_index_release(h);
@@ -265,11 +275,13 @@ void convert_to_v3(std::int32_t unitnr, std::string_view header) {
 
 void read_unread_data(std::int32_t unitnr, std::string_view header) {
   header_index h;
+  har_classic_support::on_exit drop_h([&] { header_index_types::header_index_release(h); });
   har_files::get_header_index(unitnr, header, h, false);
   std::vector<m_str::str> keys;
   m_dict_str_header_info::dict_str_header_info_keys(h->hinfo_dict, keys);
   for (const auto& k : keys) {
     header_info hi = lookup(h, k);
+    har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
     const bool unread = hi && !hi->in_data.data_dim;
     header_info_types::header_info_release(hi);
     if (unread) create_header_methods::store_data_from_file(unitnr, h, k);
@@ -283,6 +295,8 @@ void copy_header_structure(std::string_view header, std::int32_t inunit, std::in
     return;
   }
   header_index in, copy;
+  har_classic_support::on_exit drop_in([&] { header_index_types::header_index_release(in); });
+  har_classic_support::on_exit drop_copy([&] { header_index_types::header_index_release(copy); });
   har_files::get_header_index(inunit, header, in, false);
   header_index_types::header_index_copy(in, copy);
   har_files::add_header_to_har_file(outunit, copy);

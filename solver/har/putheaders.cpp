@@ -67,6 +67,7 @@ void put7r(std::int32_t unit, std::string_view header, std::span<float> array, s
            bool echo_it, rt::text_ref errmes) {
   kx_callinfo::scope ci("PUT7R");
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   make7("PUT7R", array, dims, start, count, it);
   create_header_methods::set_header_data_obj(unit, header, 'r', "DATA", {.rdat = array}, it);
   m_str::str key;
@@ -86,6 +87,7 @@ void put7re(std::int32_t unit, std::string_view header, std::span<float> array, 
     return;
   }
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   make7("PUT7RE", array, dims, start, count, it);
   create_header_methods::set_header_data_obj(unit, header, 'r', "DATA", {.rdat = array}, it);
   m_str::str key;
@@ -262,6 +264,7 @@ void putv3haess(const putv3haess_args& a, rt::text_ref errmes) {
   }
   check_section(kR, ext, offset, count, maps, size);
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, narrow(kR, ext), narrow(kR, offset), narrow(kR, count), maps);
   create_header_methods::set_header_data_obj(a.unit, a.header, written, "DATA", arrays, it);
   m_str::str key;

@@ -122,6 +122,7 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
   const std::int64_t vec_offset[] = {first_checked};
   const std::int32_t v32 = har_classic_support::narrow(kR, vec_offset).front();
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, e32, o32, c32, maps, std::nullopt, v32);
   create_header_methods::register_header_data_obj(a.readunit, a.header, "DATA", target, it);
   read_header_methods::read_header_data(a.readunit, a.header, "DATA");
@@ -268,6 +269,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   const std::vector<std::int32_t> ones(d32.size(), 1);
   std::vector<float> all(static_cast<std::size_t>(whole));
   indexing_types::indexer it;
+  har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, d32, ones, d32);
   create_header_methods::register_header_data_obj(unit, header, "DATA", {.rdat = std::span<float>(all)}, it);
   read_header_methods::read_header_data(unit, header, "DATA");
@@ -277,6 +279,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
   start[static_cast<std::size_t>(found_dim - 1)] = static_cast<std::int32_t>(found_pos);
   const std::vector<std::int32_t> s32 = har_classic_support::narrow(kR, slice);
   indexing_types::indexer walk;
+  har_classic_support::on_exit drop_walk([&] { indexing_types::indexer_release(walk); });
   indexing_types::indexer_init(walk, d32, start, s32);
   std::size_t to_pos = static_cast<std::size_t>(arrst - 1);
   indexing_types::for_each_run(walk, [&](std::int64_t p, std::int64_t n) {

@@ -332,7 +332,7 @@ TEST_F(V3Calls, WriterRefusals) {
   std::vector<float> r(6);
   std::vector<double> d(6);
   std::vector<std::int32_t> i(6);
-  const auto dims = list15({2, 3}), ones = list15({});
+  const auto dims = list15({2, 3}), ones = list15({}), shifted = list15({2, 1});
   struct Case {
     std::string what;
     putheaders::putv3haess_args args;
@@ -359,7 +359,7 @@ TEST_F(V3Calls, WriterRefusals) {
        "Multiple Copy arguments: ri"},
       {"section outside",
        {.unit = kUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .writefromsingle = true,
-        .sizesinglearray = 6, .singlearr = r, .stposarray = list15({2, 1}), .hmtowritearray = dims},
+        .sizesinglearray = 6, .singlearr = r, .stposarray = shifted, .hmtowritearray = dims},
        "does not lie inside"},
   };
   for (auto& c : cases) {

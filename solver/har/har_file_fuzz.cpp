@@ -5,7 +5,8 @@
 // Each input is a small selector followed by the bytes of a file:
 //
 //   byte 0   which reader: 200 and above the index of a whole file and a
-//            read of every header in it; below, a data-block reader
+//            read of every header in it; 100 to 199 the readers of the
+//            older "4b" record style; below, a data-block reader
 //            of the typed transfer (every on-file type into every container
 //            type it may be read into, version-3 and classic), the classic
 //            1C/2R/2I readers, or a walk over the framed records
@@ -25,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,7 @@
 #include "solver/har/putheaders.h"
 #include "solver/har/putheaders_v1.h"
 #include "solver/har/read_write_error_handler.h"
+#include "solver/har/records_4b.h"
 
 namespace {
 
@@ -153,10 +157,47 @@ void index_and_read_all() {
   har_files::remove_har_file_index(kUnit);
 }
 
+// The readers of the older "4b" record style: arrays in counted records.
+void read_4b(std::uint8_t which) {
+  rt::errmes_t errmes;
+  rt::ftext<4> tfilpb;
+  std::int32_t total = 0;
+  constexpr std::int32_t kRoom = 4096;
+  switch (which % 5) {
+    case 0: {
+      std::vector<float> a(kRoom);
+      r1r1bd(kUnit, kRoom, "ROOM", a, 1, total, "    ", tfilpb, errmes);
+      break;
+    }
+    case 1: {
+      std::vector<std::int32_t> a(kRoom);
+      r1i1bd(kUnit, kRoom, "ROOM", a, 1, total, "    ", tfilpb, errmes);
+      break;
+    }
+    case 2: {
+      std::vector<char> t(static_cast<std::size_t>(kRoom) * 12, ' ');
+      r1c1bd(kUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, total, "    ", tfilpb, errmes);
+      break;
+    }
+    case 3: {
+      std::vector<char> t(static_cast<std::size_t>(kRoom) * 12, ' ');
+      xmrcbd(kUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, 12, total, "    ", tfilpb, errmes);
+      break;
+    }
+    default:
+      skarb(kUnit, 3, "    ", tfilpb, errmes);
+      break;
+  }
+}
+
 void run_reader(std::uint8_t which, const shape& s) {
   const bool sp = s.sparse;
   if (which >= 200) {
     index_and_read_all();
+    return;
+  }
+  if (which >= 100) {
+    read_4b(which);
     return;
   }
   switch (which % 21) {
@@ -341,6 +382,32 @@ void write_file_seed() {
 }
 
 void make_seeds(const std::string& dir) {
+  for (std::uint8_t which = 100; which < 105; ++which) {
+    const std::string path = dir + "/seed_4b_" + std::to_string(which);
+    const bool stream = which == 103;
+    rt::open_spec spec{.name = path, .status = rt::open_status::replace,
+                       .access = stream ? rt::access_mode::stream : rt::access_mode::sequential,
+                       .form = rt::form_kind::unformatted};
+    if (!rt::open_unit(kUnit, spec).ok()) std::abort();
+    rt::errmes_t errmes;
+    std::vector<float> r{1.5f, 0.0f, -2.5f, 4.0f};
+    std::vector<std::int32_t> i{1, 0, -7, 9};
+    std::string t = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKL";
+    try {
+      if (which == 100 || which == 104) wr1r1b(kUnit, 4, r, 1, 4, 100, "    ", errmes);
+      if (which == 101 || which == 104) wr1i1b(kUnit, 4, i, 1, 4, 100, "    ", errmes);
+      if (which == 102 || which == 103 || which == 104)
+        wr1c1b(kUnit, 4, rt::text_array_view(t.data(), 12, 4), 1, 4, 100, "    ", errmes);
+    } catch (const rt::ProcessExit&) {
+    }
+    (void)rt::close_unit(kUnit);
+    // The selector goes in front of the file's bytes.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    const char sel[kSelector] = {static_cast<char>(which), 0, 0, 0, 0, 0};
+    std::ofstream(path, std::ios::binary) << std::string(sel, kSelector) << bytes;
+  }
   {
     const std::string path = dir + "/seed_file";
     rt::open_spec spec{.name = path, .status = rt::open_status::replace, .access = rt::access_mode::stream,
@@ -402,7 +469,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kx_output::state.terminal = &sink();
   kx_output::state.error = &sink();
   rt::clocks().sleep_ms = [](std::int64_t) {};  // the stops wait for nobody here
-  rt::open_spec spec{.name = file.path, .status = rt::open_status::old, .access = rt::access_mode::stream,
+  // The 4b readers of numbers and names take sequential units; all else a stream.
+  const bool sequential = data[0] >= 100 && data[0] < 200 && data[0] % 5 != 3 && (data[1] & 16) == 0;
+  rt::open_spec spec{.name = file.path, .status = rt::open_status::old,
+                     .access = sequential ? rt::access_mode::sequential : rt::access_mode::stream,
                      .form = rt::form_kind::unformatted};
   if (!rt::open_unit(kUnit, spec).ok()) std::abort();
   read_write_error_handler::set_error_info(kUnit, "FUZZ");

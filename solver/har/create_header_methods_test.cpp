@@ -9,6 +9,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
+#include "solver/har/kx_header_interface.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 
@@ -369,7 +370,10 @@ TEST_F(FromFile, SubheaderWithoutDimensionsHoldsOneValue) {
   EXPECT_TRUE(addr->in_data.data_dim->empty());
   header_info_types::header_info_release(addr);
   header_info data = sub("NODM", "DATA");
-  EXPECT_NE(data->in_data.thisdata, 'r');  // not read while indexing
+  EXPECT_FALSE(data->in_data.data_dim);  // not read while indexing
+  kx_header_interface::read_unread_data(kUnit, "NODM");
+  ASSERT_EQ(data->in_data.thisdata, 'r');
+  EXPECT_EQ(data->in_data.r_dat.at(1), 1.5f);
   header_info_types::header_info_release(data);
 }
 

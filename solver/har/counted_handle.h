@@ -31,6 +31,14 @@ void retain(counted_handle<T>& source, const counted_handle<T>& target, Release 
   source = keep;
 }
 
+// Gives a handle back when a stop unwinds the routine that holds it (a
+// handle already released is empty, so the guard then does nothing).
+template <class H, void (*Release)(H&)>
+struct release_at_exit {
+  H& h;
+  ~release_at_exit() { Release(h); }
+};
+
 // Drops one holder; at zero `destroy` frees the object. The handle is empty afterwards.
 template <class T, class Destroy>
 void release(counted_handle<T>& h, Destroy destroy) {

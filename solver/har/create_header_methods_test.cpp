@@ -9,12 +9,15 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
+#include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
 
+using namespace har_test_bytes;
 using header_index_types::header_index;
 using header_info_types::header_info;
 using kx_testing::exit_code_of;
@@ -315,19 +318,10 @@ TEST_F(BuilderSetEl, SetMetWithOtherStatusWarnsAndKeepsTheFirst) {
 
 // Sub-headers from file ------------------------------------------------------------------
 
-std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string rec(const std::string& content) {
-  return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
-}
-
-std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-
 struct FromFile : Builder {
   void open_with(const std::string& bytes) {
     file_run::put_file("sub.har", bytes);
-    rt::open_spec spec{.name = "sub.har", .status = rt::open_status::old, .access = rt::access_mode::stream,
-                       .form = rt::form_kind::unformatted};
-    ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
+    har_test_units::open_stream(kUnit, "sub.har");
   }
 };
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/har/har_test_bytes.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
 
+using namespace har_test_bytes;
 using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
@@ -19,9 +21,6 @@ using testing::HasSubstr;
 constexpr std::int32_t kUnit = 62;
 constexpr std::int64_t kRecl = 20 + 180 * 8;
 
-std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string f32(float v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 // One direct-access record: its content and zero bytes up to the record length.
 std::string drec(const std::string& content) { return content + std::string(kRecl - content.size(), '\0'); }
 

@@ -9,17 +9,21 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/read_write_error_handler.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
 
+using namespace har_test_bytes;
 namespace hdt = har_data_transfer;
 using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
 constexpr std::int32_t kUnit = 61;
+const har_test_units::stream_unit io{.unit = kUnit, .header = "ABCD"};
 const hdt::writer_names kW{"write_header_x_y_full", "write_header_x_y_sparse"};
 const hdt::reader_names kR{"read_header_x_y_full", "read_header_x_y_sparse", "read_Headerx_y"};
 
@@ -33,37 +37,6 @@ struct walk {
   }
   ~walk() { indexing_types::indexer_release(it); }
 };
-
-std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string rec(const std::string& content) {
-  return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
-}
-std::string head(std::int64_t nrec, std::int64_t n, std::int64_t first) {
-  return std::string(8, ' ') + i64(nrec) + i64(n) + i64(first);
-}
-
-void open_stream(const std::string& name, rt::open_status status) {
-  rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
-                     .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-}
-template <class F>
-std::string written(F&& body) {
-  open_stream("w.har", rt::open_status::replace);
-  body();
-  (void)rt::close_unit(kUnit);
-  return file_run::file_text("w.har");
-}
-// Puts `bytes` in a file, opens it and runs `body` on it.
-template <class F>
-void reading(const std::string& bytes, F&& body) {
-  file_run::put_file("r.har", bytes);
-  open_stream("r.har", rt::open_status::old);
-  read_write_error_handler::set_error_info(kUnit, "ABCD");
-  body();
-  (void)rt::close_unit(kUnit);
-}
 
 TEST(HarDataTransfer, ConversionsToFileValues) {
   const float big = 3e9f, nan = std::numeric_limits<float>::quiet_NaN();
@@ -94,7 +67,7 @@ std::string write_strs(const std::vector<std::string>& v, bool sparse, std::int6
   for (const auto& s : a) nnz += s.length() != 0;
   std::int64_t max_len = 0;
   for (const auto& s : v) max_len = std::max<std::int64_t>(max_len, static_cast<std::int64_t>(s.size()));
-  return written([&] {
+  return io.written([&] {
     hdt::write_strings(
         kUnit,
         [&](auto&& f) {
@@ -107,7 +80,7 @@ std::string write_strs(const std::vector<std::string>& v, bool sparse, std::int6
 std::vector<std::string> read_strs(const std::string& bytes, std::size_t n, bool sparse, std::int64_t max_len) {
   std::vector<m_str::str> a(n, m_str::str("junk"));
   walk w(static_cast<std::int64_t>(n));
-  reading(bytes, [&] { hdt::read_strings(kUnit, a, w.it, sparse, max_len, kR); });
+  io.reading(bytes, [&] { hdt::read_strings(kUnit, a, w.it, sparse, max_len, kR); });
   std::vector<std::string> out;
   for (const auto& s : a) out.emplace_back(s.view());
   return out;
@@ -162,7 +135,7 @@ TEST(HarDataTransfer, StringBlockFailures) {
     int code = -1;
     std::vector<m_str::str> a(c.n, m_str::str(""));
     walk w(static_cast<std::int64_t>(c.n));
-    reading(c.bytes, [&] {
+    io.reading(c.bytes, [&] {
       code = exit_code_of([&] { hdt::read_strings(kUnit, a, w.it, c.sparse, 5, kR); });
     });
     EXPECT_NE(code, -1);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/fixed_text.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
@@ -25,23 +26,10 @@ namespace har_data_write {
 namespace rweh = read_write_error_handler;
 using header_index_types::header_index;
 using header_info_types::header_info;
+using header_index_types::index_guard;
+using header_info_types::info_guard;
 
 namespace {
-
-// Gives a handle back when a stop unwinds the routine that holds it (a
-// handle already released is empty, so the guard then does nothing).
-template <class H, void (*Release)(H&)>
-struct release_at_exit {
-  H& h;
-  ~release_at_exit() { Release(h); }
-};
-using info_guard = release_at_exit<header_info, header_info_types::header_info_release>;
-using index_guard = release_at_exit<header_index, header_index_types::header_index_release>;
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::int64_t position_of(std::int32_t unitnr) {
   rt::unit_info info;
@@ -214,7 +202,7 @@ void write_v1(std::int32_t unitnr, header_index& hindex) {
     }
     header_info_types::header_info_release(f);
   }
-  const bool re = data->data_type == 'r' && (!trim_right(coef).empty() || static_cast<bool>(setel));
+  const bool re = data->data_type == 'r' && (!rt::trim(coef).empty() || static_cast<bool>(setel));
   const std::vector<std::int32_t> cdims = container_dims(data);
   const char ct = cont(data).thisdata;
   std::int32_t dims7[7] = {1, 1, 1, 1, 1, 1, 1};
@@ -382,7 +370,7 @@ void write_header_to_file(std::int32_t unitnr, std::string_view header, std::opt
     }
   }
   header_info_types::header_info_release(data);
-  if (hindex->headerversion == 3 && !writable_v3(hindex, trim_right(header))) {
+  if (hindex->headerversion == 3 && !writable_v3(hindex, rt::trim(header))) {
     header_index_types::header_index_release(hindex);
     return;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/fixed_text.h"
 #include "solver/base/termination.h"
 #include "solver/har/har_data_transfer.h"
 #include "solver/har/har_records.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr std::int64_t kRoom = 29996;          // bytes of strings in one record
 constexpr std::int64_t kFullReadChars = 36000;  // read buffers, in characters of the on-file length
 constexpr std::int64_t kSparseReadChars = 32000;
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The string length of the container: the section count of the first dimension.
 std::int64_t string_length(const indexing_types::indexer_record& ix) { return ix.ndim >= 1 ? ix.entry(1).dim_size : 1; }
@@ -88,7 +84,7 @@ void write_header_c_c(std::int32_t unitnr, const vec_ref<char>& array, indexing_
         if (!f(std::string_view{})) break;
       return;
     }
-    for_each_string(array, index, len, rname, [&](std::int64_t p) { return f(trim_right(chars_at(array, p, len, scratch))); });
+    for_each_string(array, index, len, rname, [&](std::int64_t p) { return f(rt::trim(chars_at(array, p, len, scratch))); });
   };
   har_data_transfer::write_strings(unitnr, each, nstr, nnon_zero, issparse, kRoom, len, names);
   indexing_types::indexer_restart(index);
@@ -99,7 +95,7 @@ void compute_sparsity_c(const vec_ref<char>& array, indexing_types::indexer& ind
   const std::int64_t len = string_length(*index);
   std::string scratch;
   for_each_string(array, index, len, "compute_sparsity_c", [&](std::int64_t p) {
-    nnon_zero += !trim_right(chars_at(array, p, len, scratch)).empty();
+    nnon_zero += !rt::trim(chars_at(array, p, len, scratch)).empty();
     return true;
   });
 }

@@ -10,11 +10,14 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/har/har_records.h"
+#include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/read_write_error_handler.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
 
+using namespace har_test_bytes;
 using data_container_types::vec_ref;
 using indexing_types::indexer;
 using kx_testing::exit_code_of;
@@ -22,43 +25,8 @@ using kx_testing::file_run;
 using testing::HasSubstr;
 
 constexpr std::int32_t kUnit = 63;
-
-std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string rec(const std::string& content) {
-  return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
-}
+const har_test_units::stream_unit io{.unit = kUnit, .out = "c.har"};
 const std::string b8(8, ' ');
-
-std::vector<std::string> records_of(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    std::int32_t len;
-    std::memcpy(&len, bytes.data() + at, 4);
-    out.push_back(bytes.substr(at + 4, static_cast<std::size_t>(len)));
-    at += 8 + static_cast<std::size_t>(len);
-  }
-  return out;
-}
-std::int64_t at64(const std::string& s, std::size_t off) {
-  std::int64_t v;
-  std::memcpy(&v, s.data() + off, 8);
-  return v;
-}
-
-void open_stream(const std::string& name, rt::open_status status) {
-  rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
-                     .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-}
-
-std::string written(const std::function<void()>& body) {
-  open_stream("c.har", rt::open_status::replace);
-  body();
-  (void)rt::close_unit(kUnit);
-  return file_run::file_text("c.har");
-}
 
 // `n` strings of `len` characters, as a container and its iterator.
 struct Strings {
@@ -88,7 +56,7 @@ TEST(CharacterTransfer, RecordBytes) {
     SCOPED_TRACE("full: trimmed strings with their lengths");
     Strings s(4, 2, {"AB", "    "});
     EXPECT_EQ(s.nnz(), 1);
-    std::string got = written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, 1, false); });
+    std::string got = io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, 1, false); });
     std::string content = b8 + i64(1) + i64(2) + i64(1) + i32(2) + "AB" + i32(0);
     EXPECT_EQ(content.size(), 42u);
     EXPECT_EQ(got, rec(content));
@@ -96,17 +64,17 @@ TEST(CharacterTransfer, RecordBytes) {
   {
     SCOPED_TRACE("sparse: only the non-blank strings, by number");
     Strings s(3, 4, {"", " x", "", "abc"});
-    std::string got = written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, s.nnz(), true); });
+    std::string got = io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, s.nnz(), true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + i64(2) + i64(4) + i32(2) + " x" + i32(3) + "abc"));
   }
   {
     SCOPED_TRACE("all blank sparse, and no strings full: one record with count 0");
     Strings s(3, 2);
     EXPECT_EQ(s.nnz(), 0);
-    EXPECT_EQ(written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, 0, true); }),
+    EXPECT_EQ(io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, 0, true); }),
               rec(b8 + i64(1) + i64(0) + i64(1)));
     Strings none(3, 0);
-    EXPECT_EQ(written([&] { har_data_write_c_c::write_header_c_c(kUnit, none.chars, none.it, 0, false); }),
+    EXPECT_EQ(io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, none.chars, none.it, 0, false); }),
               rec(b8 + i64(1) + i64(0) + i64(1)));
   }
 }
@@ -122,7 +90,7 @@ TEST(CharacterTransfer, RecordCapacityFollowsTheStringLength) {
     std::vector<std::string> init;
     for (std::int32_t i = 0; i < c.n; ++i) init.push_back("name" + std::to_string(i));
     Strings s(12, c.n, init);
-    auto recs = records_of(written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, c.n, c.sparse); }));
+    auto recs = records_of(io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, c.n, c.sparse); }));
     ASSERT_EQ(recs.size(), c.counts.size());
     for (std::size_t r = 0; r < recs.size(); ++r) {
       EXPECT_EQ(at64(recs[r], 8), static_cast<std::int64_t>(recs.size() - r));
@@ -137,9 +105,9 @@ TEST(CharacterTransfer, RoundTripsPadToTheContainersLength) {
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "full");
     Strings s(6, 6, names);
-    written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, s.nnz(), sparse); });
+    io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, s.nnz(), sparse); });
     Strings back(9, 6, {"zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz"});
-    open_stream("c.har", rt::open_status::old);
+    io.open("c.har", rt::open_status::old);
     har_data_write_c_c::read_header_c_c(kUnit, back.chars, back.it, sparse, 6);
     std::int32_t len = 0;
     EXPECT_FALSE(har_records::peek_length(kUnit, len));
@@ -164,7 +132,7 @@ TEST(CharacterTransfer, DamagedAndInconsistentBlocksStop) {
     SCOPED_TRACE(c.what);
     file_run run;
     file_run::put_file("r.har", c.bytes);
-    open_stream("r.har", rt::open_status::old);
+    io.open("r.har", rt::open_status::old);
     read_write_error_handler::set_error_info(kUnit, "LBLS");
     Strings dest(4, 2);
     EXPECT_NE(exit_code_of([&] { har_data_write_c_c::read_header_c_c(kUnit, dest.chars, dest.it, c.sparse, 4); }),

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace har_test_bytes {
 
@@ -20,6 +22,34 @@ inline std::string blanks(std::size_t n) { return std::string(n, ' '); }
 // One framed record: length, content, length.
 inline std::string rec(const std::string& content) {
   return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
+}
+// The head of a data record of the typed transfers: eight blanks, then the
+// record count, the element count and the first element's position.
+inline std::string head(std::int64_t nrec, std::int64_t n, std::int64_t first) {
+  return blanks(8) + i64(nrec) + i64(n) + i64(first);
+}
+// The contents of the framed records of `bytes`.
+inline std::vector<std::string> records_of(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    std::int32_t len;
+    std::memcpy(&len, bytes.data() + at, 4);
+    out.push_back(bytes.substr(at + 4, static_cast<std::size_t>(len)));
+    at += 8 + static_cast<std::size_t>(len);
+  }
+  return out;
+}
+// The integers at byte offset `off` of `s`.
+inline std::int64_t at64(const std::string& s, std::size_t off) {
+  std::int64_t v;
+  std::memcpy(&v, s.data() + off, 8);
+  return v;
+}
+inline std::int32_t at32(const std::string& s, std::size_t off) {
+  std::int32_t v;
+  std::memcpy(&v, s.data() + off, 4);
+  return v;
 }
 // The description record of a classic header.
 inline std::string description(const std::string& type, const std::string& storage, const std::string& lname,

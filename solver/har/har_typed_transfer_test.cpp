@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/har_typed_members.h"
 #include "solver/har/read_write_error_handler.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
 
+using namespace har_test_bytes;
 using data_container_types::vec_ref;
 using indexing_types::indexer;
 using kx_testing::exit_code_of;
@@ -25,58 +28,8 @@ namespace tt = har_typed_transfer;
 using V64 = std::vector<std::int64_t>;
 
 constexpr std::int32_t kUnit = 62;
-
-std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string f32(float v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string f64(double v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string rec(const std::string& content) {
-  return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
-}
+const har_test_units::stream_unit io{.unit = kUnit};
 const std::string b4(4, ' '), b8(8, ' ');
-
-// The contents of the framed records of `bytes`.
-std::vector<std::string> records_of(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    std::int32_t len;
-    std::memcpy(&len, bytes.data() + at, 4);
-    out.push_back(bytes.substr(at + 4, static_cast<std::size_t>(len)));
-    at += 8 + static_cast<std::size_t>(len);
-  }
-  return out;
-}
-std::int64_t at64(const std::string& s, std::size_t off) {
-  std::int64_t v;
-  std::memcpy(&v, s.data() + off, 8);
-  return v;
-}
-std::int32_t at32(const std::string& s, std::size_t off) {
-  std::int32_t v;
-  std::memcpy(&v, s.data() + off, 4);
-  return v;
-}
-
-void open_stream(const std::string& name, rt::open_status status) {
-  rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
-                     .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-}
-
-std::string written(const std::function<void()>& body) {
-  open_stream("w.har", rt::open_status::replace);
-  body();
-  (void)rt::close_unit(kUnit);
-  return file_run::file_text("w.har");
-}
-
-// Opens `bytes` as a Header Array file for reading, header "HEAD".
-void readable(const std::string& bytes) {
-  file_run::put_file("r.har", bytes);
-  open_stream("r.har", rt::open_status::old);
-  read_write_error_handler::set_error_info(kUnit, "HEAD");
-}
 
 // An iterator over a whole array.
 indexer whole(std::vector<std::int32_t> dims) {
@@ -100,7 +53,7 @@ TEST(TypedTransfer, Version3BlockBytes) {
     SCOPED_TRACE("4-byte reals widened to 8-byte values, full");
     std::vector<float> v{1.5f, -2.0f};
     Releasing ix(whole({2}));
-    std::string got = written([&] { har_data_write_r_d::write_header_r_d(kUnit, v, ix.it, 2, false); });
+    std::string got = io.written([&] { har_data_write_r_d::write_header_r_d(kUnit, v, ix.it, 2, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + f64(1.5) + f64(-2.0)));
     EXPECT_EQ(ix.it->position(), 1);
     EXPECT_FALSE(ix.it->at_end());
@@ -112,21 +65,21 @@ TEST(TypedTransfer, Version3BlockBytes) {
     std::int64_t nnz = 0;
     har_data_write_i_i::compute_sparsity_i(v, ix.it, nnz);
     EXPECT_EQ(nnz, 2);
-    std::string got = written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, ix.it, nnz, true); });
+    std::string got = io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, ix.it, nnz, true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + i64(2) + i64(4) + i32(5) + i32(-3)));
   }
   {
     SCOPED_TRACE("all zero sparse: one record with count 0");
     std::vector<std::int32_t> v(3, 0);
     Releasing ix(whole({3}));
-    std::string got = written([&] { har_data_write_i_d::write_header_i_d(kUnit, v, ix.it, 0, true); });
+    std::string got = io.written([&] { har_data_write_i_d::write_header_i_d(kUnit, v, ix.it, 0, true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(0) + i64(1)));
   }
   {
     SCOPED_TRACE("empty section full: one record with count 0");
     std::vector<float> v;
     Releasing ix(whole({3, 0}));
-    std::string got = written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 0, false); });
+    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 0, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(0) + i64(1)));
   }
   {
@@ -136,7 +89,7 @@ TEST(TypedTransfer, Version3BlockBytes) {
     std::int32_t dims[] = {3, 4}, st[] = {2, 2}, cnt[] = {2, 2};
     indexing_types::indexer_init(it, dims, st, cnt);
     Releasing ix(it);
-    std::string got = written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 4, false); });
+    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 4, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(4) + i64(1) + f32(5) + f32(6) + f32(8) + f32(9)));
   }
 }
@@ -154,7 +107,7 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("full 2x3");
     std::vector<float> v{1, 2, 3, 4, 5, 6};
     Releasing ix(whole({2, 3}));
-    std::string got = written([&] { har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, 6, false); });
+    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, 6, false); });
     std::string vals;
     for (float x : v) vals += f32(x);
     EXPECT_EQ(got, rec(b4 + i32(3) + i32(7) + dims7(2, 3)) + rec(b4 + i32(2) + pairs23 + ones(5)) +
@@ -164,7 +117,7 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("full 3x0: three records, nothing else");
     std::vector<float> v;
     Releasing ix(whole({3, 0}));
-    std::string got = written([&] { har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, 0, false); });
+    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, 0, false); });
     EXPECT_EQ(got, rec(b4 + i32(3) + i32(7) + dims7(3, 0)) +
                        rec(b4 + i32(2) + i32(1) + i32(3) + i32(1) + i32(0) + ones(5)) + rec(b4 + i32(1)));
   }
@@ -172,11 +125,11 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("sparse integers converted, NNZ 0 and 2");
     std::vector<std::int32_t> v{0, 7, 0, 16777217};
     Releasing ix(whole({4}));
-    std::string got = written([&] { har_data_write_i_r::write_header_i_r_v1(kUnit, v, ix.it, 2, true); });
+    std::string got = io.written([&] { har_data_write_i_r::write_header_i_r_v1(kUnit, v, ix.it, 2, true); });
     EXPECT_EQ(got, rec(b4 + i32(2) + i32(4) + i32(4) + std::string(80, ' ')) +
                        rec(b4 + i32(1) + i32(2) + i32(2) + i32(2) + i32(4) + f32(7) + f32(16777216.0f)));
     std::vector<std::int32_t> z(4, 0);
-    got = written([&] { har_data_write_i_r::write_header_i_r_v1(kUnit, z, ix.it, 0, true); });
+    got = io.written([&] { har_data_write_i_r::write_header_i_r_v1(kUnit, z, ix.it, 0, true); });
     EXPECT_EQ(got, rec(b4 + i32(0) + i32(4) + i32(4) + std::string(80, ' ')) + rec(b4 + i32(1) + i32(0) + i32(0)));
   }
 }
@@ -205,7 +158,7 @@ TEST(TypedTransfer, RecordsAreCutAtTheLimits) {
     std::vector<float> v(static_cast<std::size_t>(c.n));
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
     Releasing ix(whole({c.n}));
-    std::string bytes = written([&] {
+    std::string bytes = io.written([&] {
       if (c.v1) har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, c.n, c.sparse);
       else har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, c.n, c.sparse);
     });
@@ -319,8 +272,8 @@ TEST(TypedTransfer, RoundTripEveryTypePairFullAndSparse) {
       for (std::vector<std::int32_t> shape : {std::vector<std::int32_t>{9000}, {30, 300}, {10, 9, 100}}) {
         SCOPED_TRACE(std::string(c.what) + (sparse ? " sparse " : " full ") + std::to_string(shape.size()) + "-dim");
         Releasing ix(whole(shape));
-        written([&] { c.write(ix.it, sparse); });
-        open_stream("w.har", rt::open_status::old);
+        io.written([&] { c.write(ix.it, sparse); });
+        io.open("w.har", rt::open_status::old);
         c.read(ix.it, sparse);
         std::int32_t len = 0;
         EXPECT_FALSE(har_records::peek_length(kUnit, len));  // the whole block was taken
@@ -340,7 +293,7 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     std::int64_t nnz = 0;
     har_data_write_r_r::compute_sparsity_r(v, w.it, nnz);
     EXPECT_EQ(nnz, 2);  // NaN counts, -0 does not
-    written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, w.it, nnz, true); });
+    io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, w.it, nnz, true); });
     // Destination: every second element of 12 values, seen as a 2x3 array;
     // the block goes to its columns 1 and 3 through a map on dimension 2.
     std::vector<float> store(12, 9.0f);
@@ -351,7 +304,7 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     maps[1].map = {1, 3};
     indexing_types::indexer_init(it, dims, st, cnt, maps);
     Releasing r(it);
-    open_stream("w.har", rt::open_status::old);
+    io.open("w.har", rt::open_status::old);
     har_data_write_r_r::read_header_r_r(kUnit, dest, r.it, true);
     (void)rt::close_unit(kUnit);
     EXPECT_EQ(store[0], 0.0f);
@@ -367,10 +320,10 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     SCOPED_TRACE("integer extremes through 8-byte reals");
     std::vector<std::int32_t> v{2147483647, std::numeric_limits<std::int32_t>::min()};
     Releasing ix(whole({2}));
-    std::string got = written([&] { har_data_write_i_d::write_header_i_d(kUnit, v, ix.it, 2, false); });
+    std::string got = io.written([&] { har_data_write_i_d::write_header_i_d(kUnit, v, ix.it, 2, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + f64(2147483647.0) + f64(-2147483648.0)));
-    written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, ix.it, 2, false); });
-    open_stream("w.har", rt::open_status::old);
+    io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, ix.it, 2, false); });
+    io.open("w.har", rt::open_status::old);
     std::vector<double> back(2);
     har_data_write_i_d::read_header_i_d(kUnit, back, ix.it, false);
     (void)rt::close_unit(kUnit);
@@ -378,7 +331,7 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
   }
   {
     SCOPED_TRACE("empty section reads nothing");
-    readable("");
+    io.readable("");
     std::vector<float> back{5.0f};
     Releasing ix(whole({0}));
     EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r(kUnit, back, ix.it, false); }), -1);
@@ -394,7 +347,7 @@ TEST(TypedTransfer, WriteCountMismatchesStop) {
   file_run run;
   std::vector<float> v{1, 0, 2};
   Releasing ix(whole({3}));
-  open_stream("w.har", rt::open_status::replace);
+  io.open("w.har", rt::open_status::replace);
   EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 1, true); }), -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Total output /= WriteSize"));
   EXPECT_THAT(run.out() + run.err(), HasSubstr("write_header_r_r_sparse"));
@@ -448,7 +401,7 @@ TEST(TypedTransfer, DamagedBlocksAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     file_run run;
-    readable(c.bytes);
+    io.readable(c.bytes);
     std::vector<float> dest(3);
     Releasing ix(whole({3}));
     int code = exit_code_of([&] {
@@ -469,7 +422,7 @@ TEST(TypedTransfer, DamagedBlocksAreRefused) {
 
 TEST(TypedTransfer, EndCheckCarriesTheMembersName) {
   file_run run;
-  readable(rec(b8 + i64(2) + i64(3) + i64(1) + i32(1) + i32(2) + i32(3)));
+  io.readable(rec(b8 + i64(2) + i64(3) + i64(1) + i32(1) + i32(2) + i32(3)));
   std::vector<double> dest(3);
   Releasing ix(whole({3}));
   EXPECT_NE(exit_code_of([&] { har_data_write_i_d::read_header_i_d(kUnit, dest, ix.it, false); }), -1);
@@ -547,14 +500,14 @@ TEST(TypedTransfer, MembersMayBringTheirOwnConversion) {
   file_run run;
   std::vector<float> v{2.5f, -2.5f, 0.4f};
   Releasing ix(whole({3}));
-  written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 3, false); });
-  open_stream("w.har", rt::open_status::old);
+  io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 3, false); });
+  io.open("w.har", rt::open_status::old);
   std::vector<std::int32_t> back(3, 9);
   auto away = [](float x) { return static_cast<std::int32_t>(std::round(x)); };
   tt::read_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, back, ix.it, false, away);
   (void)rt::close_unit(kUnit);
   EXPECT_EQ(back, (std::vector<std::int32_t>{3, -3, 0}));
-  std::string got = written([&] { tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, v, ix.it, 3, true, away); });
+  std::string got = io.written([&] { tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, v, ix.it, 3, true, away); });
   EXPECT_EQ(got, rec(b8 + i64(1) + i64(3) + i64(1) + i64(1) + i64(2) + i64(3) + i32(3) + i32(-3) + i32(0)));
 }
 
@@ -571,7 +524,7 @@ TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
     std::vector<float> v(20000);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
     Releasing w(whole({20000}));
-    written([&] {
+    io.written([&] {
       if (classic) har_data_write_r_r::write_header_r_r_v1(kUnit, v, w.it, 20000, false);
       else har_data_write_r_r::write_header_r_r(kUnit, v, w.it, 20000, false);
     });
@@ -581,7 +534,7 @@ TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
     std::int32_t dims[] = {10000, 3}, st[] = {1, 1}, cnt[] = {10000, 2};
     indexing_types::indexer_init(it, dims, st, cnt);
     Releasing r(it);
-    open_stream("w.har", rt::open_status::old);
+    io.open("w.har", rt::open_status::old);
     if (classic) har_data_write_r_r::read_header_r_r_v1(kUnit, back, r.it, false);
     else har_data_write_r_r::read_header_r_r(kUnit, back, r.it, false);
     (void)rt::close_unit(kUnit);
@@ -600,12 +553,12 @@ TEST(TypedTransfer, RecordsWrittenStraightFromTheContainerHaveTheSameBytes) {
   std::vector<std::int32_t> v(7999);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int32_t>(i) - 5;
   Releasing whole_it(whole({7999}));
-  std::string direct = written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, whole_it.it, 7998, false); });
+  std::string direct = io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, whole_it.it, 7998, false); });
   // The same values seen through a strided view take the buffered road.
   std::vector<std::int32_t> spread(2 * v.size());
   for (std::size_t i = 0; i < v.size(); ++i) spread[2 * i] = v[i];
   vec_ref<std::int32_t> strided(spread.data(), static_cast<std::int64_t>(v.size()), 2);
-  std::string buffered = written([&] { har_data_write_i_i::write_header_i_i(kUnit, strided, whole_it.it, 7998, false); });
+  std::string buffered = io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, strided, whole_it.it, 7998, false); });
   EXPECT_EQ(direct, buffered);
   std::string first = b8 + i64(2) + i64(7996) + i64(1);
   for (int i = 0; i < 7996; ++i) first += i32(v[static_cast<std::size_t>(i)]);

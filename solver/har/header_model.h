@@ -54,6 +54,7 @@ using header_info = har_handles::counted_handle<header_info_record>;
 void header_info_init(header_info& hinfo);
 void header_info_retain(header_info& hinfo_source, const header_info& hinfo_target);
 void header_info_release(header_info& hinfo);
+using info_guard = har_handles::release_at_exit<header_info, header_info_release>;
 void header_info_copy(const header_info& hinfoin, header_info& hinfoout);
 
 // Sets descriptive fields; creates the sub-header when `hinfo` is empty.
@@ -151,6 +152,7 @@ using header_index = har_handles::counted_handle<header_index_record>;
 void header_index_init(header_index& hindex);
 void header_index_retain(header_index& hindex_source, const header_index& hindex_target);
 void header_index_release(header_index& hindex);
+using index_guard = har_handles::release_at_exit<header_index, header_index_release>;
 void header_index_copy(const header_index& hindexin, header_index& hindexout);
 // New sub-header in `hinfo` under the next four-digit key ("0001", ...), returned in `subhead`.
 void add_generic_subheader(header_index& hindex, header_info_types::header_info& hinfo, m_str::str& subhead);

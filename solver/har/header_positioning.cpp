@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/fixed_text.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -23,11 +24,6 @@ namespace {
 bool stream_unit(std::int32_t unit) {
   rt::unit_info info;
   return rt::inquire_unit(unit, info).ok() && info.access == "STREAM";
-}
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ void posfil(std::int32_t unit, std::string_view chr, rt::text_ref tempch, rt::te
   if (found) return;
   kx_output::kx_to_out_1('t', 0,
                          " %% While searching unit number " + std::to_string(unit) + ",\\n  unable to find header '" +
-                             std::string(trim_right(chr)) + "'.");
+                             std::string(rt::trim(chr)) + "'.");
   kxtun(unit);
   termination::error_stop(kRname, "E-Header \"" + std::string(chr) + "\" not found", termination::kError);
 }
@@ -143,7 +139,7 @@ void rhmdv2(std::int32_t thisunit, std::string_view readstyle, std::string_view 
   if (found) return;
   ndata = -1;
   if (!headermustexist) return;
-  kx_output::kx_to_out_1('t', 0, "Header \"" + std::string(trim_right(header)) + "\" not found.");
+  kx_output::kx_to_out_1('t', 0, "Header \"" + std::string(rt::trim(header)) + "\" not found.");
   termination::error_stop(kRname, "E-Header not found", termination::kInternalError);
 }
 

@@ -8,6 +8,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/read_write_error_handler.h"
 #include "solver/runctl/file_test_support.h"
 
@@ -20,29 +21,7 @@ using kx_testing::file_run;
 using testing::HasSubstr;
 
 constexpr std::int32_t kUnit = 63;
-
-void open_stream(const std::string& name, rt::open_status status) {
-  rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
-                     .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-}
-
-template <class F>
-std::string written(F&& body) {
-  open_stream("w.har", rt::open_status::replace);
-  body();
-  (void)rt::close_unit(kUnit);
-  return file_run::file_text("w.har");
-}
-
-template <class F>
-void reading(const std::string& bytes, F&& body) {
-  file_run::put_file("w.har", bytes);
-  open_stream("w.har", rt::open_status::old);
-  read_write_error_handler::set_error_info(kUnit, "ABCD");
-  body();
-  (void)rt::close_unit(kUnit);
-}
+const har_test_units::stream_unit io{.unit = kUnit, .header = "ABCD", .in = "w.har"};
 
 // An iterator over the whole array of extents `dims`.
 struct whole {
@@ -66,7 +45,7 @@ TEST(ClassicData, MatrixBlocksAreCutIntoColumnsOrRuns) {
   for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<float>(i);
   whole w({4000, 2});
   std::int64_t maxlen = -1;
-  std::string got = written([&] { putheaders_v1::write_2r_values(kUnit, m, w.it, 4000, 2, maxlen); });
+  std::string got = io.written([&] { putheaders_v1::write_2r_values(kUnit, m, w.it, 4000, 2, maxlen); });
   auto vals = [&](std::size_t from, std::size_t n) {
     std::string s;
     for (std::size_t i = from; i < from + n; ++i) s += f32(m[i]);
@@ -80,7 +59,7 @@ TEST(ClassicData, MatrixBlocksAreCutIntoColumnsOrRuns) {
   // 10 x 1000: whole columns, 399, 399 and 202 of them.
   std::vector<std::int32_t> im(10000, 7);
   whole w2({10, 1000});
-  got = written([&] { putheaders_v1::write_2i_values(kUnit, im, w2.it, 10, 1000, maxlen); });
+  got = io.written([&] { putheaders_v1::write_2i_values(kUnit, im, w2.it, 10, 1000, maxlen); });
   std::string ivals;
   for (int i = 0; i < 3990; ++i) ivals += i32(7);
   EXPECT_EQ(got.substr(0, 36 + 3990 * 4), r2_record(3, 10, 1000, 1, 10, 1, 399, ivals).substr(0, 36 + 3990 * 4));
@@ -88,7 +67,7 @@ TEST(ClassicData, MatrixBlocksAreCutIntoColumnsOrRuns) {
 
   // No columns: one record of sizes and bounds only.
   whole w3({3, 0});
-  got = written([&] { putheaders_v1::write_2r_values(kUnit, {}, w3.it, 3, 0, maxlen); });
+  got = io.written([&] { putheaders_v1::write_2r_values(kUnit, {}, w3.it, 3, 0, maxlen); });
   EXPECT_EQ(got, r2_record(1, 3, 0, 1, 3, 1, 0, ""));
   EXPECT_EQ(maxlen, 0);
 }
@@ -99,9 +78,9 @@ TEST(ClassicData, MatrixReadsFollowTheWalkAndWidenToDouble) {
   for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<float>(i) + 0.25f;
   whole w({4000, 2});
   std::int64_t maxlen = 0;
-  const std::string file = written([&] { putheaders_v1::write_2r_values(kUnit, m, w.it, 4000, 2, maxlen); });
+  const std::string file = io.written([&] { putheaders_v1::write_2r_values(kUnit, m, w.it, 4000, 2, maxlen); });
   std::vector<double> back(8000);
-  reading(file, [&] { putheaders_v1::read_header_2r_d(kUnit, back, w.it, maxlen); });
+  io.reading(file, [&] { putheaders_v1::read_header_2r_d(kUnit, back, w.it, maxlen); });
   for (std::size_t i = 0; i < m.size(); i += 997) EXPECT_EQ(back[i], static_cast<double>(m[i]));
   EXPECT_EQ(back[7999], static_cast<double>(m[7999]));
 
@@ -110,7 +89,7 @@ TEST(ClassicData, MatrixReadsFollowTheWalkAndWidenToDouble) {
   indexer sec;
   std::int32_t dims[] = {4000, 3}, start[] = {1, 2}, count[] = {4000, 2};
   indexing_types::indexer_init(sec, dims, start, count);
-  reading(file, [&] { putheaders_v1::read_header_2r(kUnit, wide, sec, maxlen); });
+  io.reading(file, [&] { putheaders_v1::read_header_2r(kUnit, wide, sec, maxlen); });
   EXPECT_EQ(wide[3999], -1.0f);
   EXPECT_EQ(wide[4000], m[0]);
   EXPECT_EQ(wide[11999], m[7999]);
@@ -119,9 +98,9 @@ TEST(ClassicData, MatrixReadsFollowTheWalkAndWidenToDouble) {
   // A strided view: every other element of the caller's vector.
   std::vector<std::int32_t> ints{5, 6, 7};
   whole w3({3, 1});
-  const std::string ifile = written([&] { putheaders_v1::write_2i_values(kUnit, ints, w3.it, 3, 1, maxlen); });
+  const std::string ifile = io.written([&] { putheaders_v1::write_2i_values(kUnit, ints, w3.it, 3, 1, maxlen); });
   std::vector<std::int32_t> every_other(6, 0);
-  reading(ifile, [&] { putheaders_v1::read_header_2i(kUnit, {every_other.data(), 3, 2}, w3.it, maxlen); });
+  io.reading(ifile, [&] { putheaders_v1::read_header_2i(kUnit, {every_other.data(), 3, 2}, w3.it, maxlen); });
   EXPECT_EQ(every_other, (std::vector<std::int32_t>{5, 0, 6, 0, 7, 0}));
 }
 
@@ -131,32 +110,32 @@ TEST(ClassicData, CharacterBlocksFromCharactersAndStrings) {
   std::string chars;
   for (int i = 0; i < 2500; ++i) chars += pad("s" + std::to_string(i), 12);
   whole w({12, 2500});
-  std::string got = written([&] { putheaders_v1::write_1c_chars(kUnit, {chars.data(), static_cast<std::int64_t>(chars.size())}, w.it); });
+  std::string got = io.written([&] { putheaders_v1::write_1c_chars(kUnit, {chars.data(), static_cast<std::int64_t>(chars.size())}, w.it); });
   EXPECT_EQ(got, rec("    " + i32(2) + i32(2500) + i32(2499) + chars.substr(0, 2499 * 12)) +
                      rec("    " + i32(1) + i32(2500) + i32(1) + chars.substr(2499 * 12)));
   std::string back(chars.size(), '?');
   std::int64_t maxlen = 0;
-  reading(got, [&] { putheaders_v1::read_header_1c(kUnit, {back.data(), static_cast<std::int64_t>(back.size())}, w.it, maxlen); });
+  io.reading(got, [&] { putheaders_v1::read_header_1c(kUnit, {back.data(), static_cast<std::int64_t>(back.size())}, w.it, maxlen); });
   EXPECT_EQ(back, chars);
   EXPECT_EQ(maxlen, 16 + 2499 * 12);
 
   // Strings cut or padded to 12 and read back without trailing blanks.
   std::vector<m_str::str> strs{m_str::str("fifteen-chars!!"), m_str::str("short"), m_str::str("")};
   whole ws({3});
-  got = written([&] { putheaders_v1::write_1c_strings(kUnit, strs, ws.it, 12); });
+  got = io.written([&] { putheaders_v1::write_1c_strings(kUnit, strs, ws.it, 12); });
   EXPECT_EQ(got, rec("    " + i32(1) + i32(3) + i32(3) + "fifteen-char" + pad("short", 12) + pad("", 12)));
   std::vector<m_str::str> sback(3);
-  reading(got, [&] { putheaders_v1::read_header_1c_s(kUnit, sback, ws.it, 12, maxlen); });
+  io.reading(got, [&] { putheaders_v1::read_header_1c_s(kUnit, sback, ws.it, 12, maxlen); });
   EXPECT_EQ(sback[0].chars(), "fifteen-char");
   EXPECT_EQ(sback[1].chars(), "short");
   EXPECT_EQ(sback[2].chars(), "");
 
   // No strings: the single 16-byte record, which an empty array reads.
   whole w0({12, 0});
-  got = written([&] { putheaders_v1::write_1c_chars(kUnit, {}, w0.it); });
+  got = io.written([&] { putheaders_v1::write_1c_chars(kUnit, {}, w0.it); });
   EXPECT_EQ(got, rec("    " + i32(1) + i32(0) + i32(0)));
   maxlen = 0;
-  reading(got, [&] { putheaders_v1::read_header_1c(kUnit, {}, w0.it, maxlen); });
+  io.reading(got, [&] { putheaders_v1::read_header_1c(kUnit, {}, w0.it, maxlen); });
   EXPECT_EQ(maxlen, 16);
 }
 
@@ -174,13 +153,13 @@ TEST(ClassicData, BadBlocksAndBadStringLengthsStop) {
     file_run run;
     whole w({2, 1});
     std::vector<float> dest(2);
-    EXPECT_NE(exit_code_of([&] { reading(c.bytes, [&] { putheaders_v1::read_header_2r(kUnit, dest, w.it, 0); }); }), -1)
+    EXPECT_NE(exit_code_of([&] { io.reading(c.bytes, [&] { putheaders_v1::read_header_2r(kUnit, dest, w.it, 0); }); }), -1)
         << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;
   }
   file_run run;
   whole w({0, 3});
-  EXPECT_NE(exit_code_of([&] { written([&] { std::string abc = "abc";
+  EXPECT_NE(exit_code_of([&] { io.written([&] { std::string abc = "abc";
                                          putheaders_v1::write_1c_chars(kUnit, {abc.data(), 3}, w.it); }); }), -1);
   EXPECT_THAT(run.out(), HasSubstr("String length outside 1 to 29996"));
 }

@@ -22,18 +22,10 @@ namespace read_header_methods {
 namespace rweh = read_write_error_handler;
 using header_index_types::header_index;
 using header_info_types::header_info;
+using header_index_types::index_guard;
+using header_info_types::info_guard;
 
 namespace {
-
-// Gives a handle back when a stop unwinds the routine that holds it (a
-// handle already released is empty, so the guard then does nothing).
-template <class H, void (*Release)(H&)>
-struct release_at_exit {
-  H& h;
-  ~release_at_exit() { Release(h); }
-};
-using info_guard = release_at_exit<header_info, header_info_types::header_info_release>;
-using index_guard = release_at_exit<header_index, header_index_types::header_index_release>;
 
 std::string_view trim_right(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

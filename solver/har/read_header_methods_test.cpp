@@ -10,12 +10,14 @@
 #include "solver/har/har_files.h"
 #include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/har_link.h"
 
 namespace {
 
 using namespace har_test_bytes;
+using har_test_units::open_stream;
 using header_index_types::header_index;
 using header_info_types::header_info;
 using kx_testing::exit_code_of;
@@ -25,12 +27,6 @@ using testing::HasSubstr;
 
 constexpr std::int32_t kIn = 61;
 constexpr std::int32_t kOut = 62;
-
-void open_stream(std::int32_t unit, const std::string& name, rt::open_status status = rt::open_status::old) {
-  rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
-                     .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(unit, spec).ok());
-}
 
 std::vector<std::string> names_on(std::int32_t unit) {
   std::vector<m_str::str> h;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "solver/base/fixed_text.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
@@ -10,11 +11,6 @@ namespace read_write_error_handler {
 
 namespace {
 
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 void report(std::string_view routine, std::int32_t line, std::string_view message) {
   std::string first = " %%Error-Encountered error while reading file \\\\b";
   first += state.filename.view();
@@ -22,7 +18,7 @@ void report(std::string_view routine, std::int32_t line, std::string_view messag
   first += state.headname.view();
   kx_output::kx_to_out_1('t', 0, std::string_view(first));
   std::string second = "         This happened in routine ";
-  second += trim_right(routine);
+  second += rt::trim(routine);
   second += " at line ";
   second += std::to_string(line);
   kx_output::kx_to_out_1('t', 0, std::string_view(second));
@@ -36,8 +32,8 @@ void set_error_info(std::int32_t unit, std::string_view header_name) {
   (void)rt::inquire_unit(unit, info);
   std::string_view name = info.name;
   if (name.size() > 300) name = name.substr(0, 300);
-  state.filename = m_str::str("\"" + std::string(trim_right(name)) + "\"");
-  state.headname = m_str::str("\"" + std::string(trim_right(header_name)) + "\"");
+  state.filename = m_str::str("\"" + std::string(rt::trim(name)) + "\"");
+  state.headname = m_str::str("\"" + std::string(rt::trim(header_name)) + "\"");
 }
 
 void check_write(std::string_view routine, std::int32_t line, std::int32_t iostat) {

@@ -8,22 +8,18 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/har/har_test_bytes.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
 
+using namespace har_test_bytes;
 using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
 constexpr std::int32_t kUnit = 63;
 const std::string kFill = "    ";
-
-std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string i64(std::int64_t v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
-std::string rec(const std::string& content) {
-  return i32(static_cast<std::int32_t>(content.size())) + content + i32(static_cast<std::int32_t>(content.size()));
-}
 
 void open_unit(const std::string& name, rt::open_status status, rt::access_mode access = rt::access_mode::sequential) {
   rt::open_spec spec{.name = name, .status = status, .access = access, .form = rt::form_kind::unformatted};

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/runctl/dialogue.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -305,6 +307,48 @@ TEST(ClasTest, UnknownActionStops) {
   kx_testing::fresh_run run;
   EXPECT_NE(kx_testing::exit_code_of([] { parse_args({{"e", "(GOODS)"}}, false, false); }), -1);
   EXPECT_THAT(run.out(), HasSubstr("E-Unexpected ACTION"));
+}
+
+TEST(RdcmpTest, ReadsTheCountFromTypedLines) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::int32_t llinew;
+    std::string reply;
+    std::vector<std::int32_t> numbers;  // checked when "ok"
+    std::string message;                // a line that must be shown
+  };
+  const std::vector<Case> cases = {
+      {"over two lines", "1 - 3\n5 7\n", 80, "ok", {0, 1, 2, 3, 5, 7}, ""},
+      {"repeated number", "1 2 2 7\n", 80, "no", {}, "  Number 2 is duplicated."},
+      {"one too many", "1 2\n3 4 5 6\n", 80, "no", {}, "  Expected 5 integers but found 6."},
+      {"not a number", "1 x\n", 80, "no", {}, "  Expecting an integer."},
+      {"long lines cut", "1-5\n", 300, "ok", {0, 1, 2, 3, 4, 5}, "  Only the first 200 characters per line will be read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx_testing::fresh_run run;
+    std::istringstream input(c.typed);
+    dialogue::state.terminal = &input;
+    rt::farray<std::int32_t, 1> comp(8);
+    rt::ftext<2> reply;
+    rt::errmes_t e;
+    // One entry before the list is skipped.
+    EXPECT_EQ(kx_testing::exit_code_of([&] { rdcmp(8, "COMP", comp, 5, 1, c.llinew, reply, e); }), -1);
+    dialogue::state.terminal = nullptr;
+    EXPECT_EQ(reply.trimmed(), c.reply) << run.out();
+    if (c.reply == "ok") {
+      std::vector<std::int32_t> got;
+      for (std::int32_t i = 1; i <= 6; ++i) got.push_back(comp(i));
+      EXPECT_EQ(got, c.numbers);
+    }
+    if (!c.message.empty()) {
+      EXPECT_THAT(run.out_lines(), Contains(c.message)) << run.out();
+    }
+    if (c.llinew > 200) {
+      EXPECT_EQ(e.trimmed(), "W-INPUT LINE SHORTENED IN RDCMP");
+    }
+  }
 }
 
 }  // namespace

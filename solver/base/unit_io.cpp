@@ -37,6 +37,11 @@ struct connection {
   ino_t ino = 0;
   char* line_buf = nullptr;     // getline's buffer, kept between reads
   std::size_t line_cap = 0;
+  // The last unbuffered read with the bytes after it: passing over records
+  // reads a trailing length and the next leading length in one go.
+  std::array<unsigned char, 64> peek{};
+  std::int64_t peek_at = 0;     // byte offset of peek[0]
+  std::size_t peek_len = 0;     // valid bytes; 0 after any write
 
   ~connection() { std::free(line_buf); }
 };
@@ -115,6 +120,7 @@ io_status raw_read(connection& c, void* dst, std::size_t n) {
 
 io_status raw_write(connection& c, const void* src, std::size_t n) {
   if (n == 0) return {};
+  c.peek_len = 0;
   std::size_t put = std::fwrite(src, 1, n, c.f);
   c.pos += static_cast<std::int64_t>(put);
   c.size = std::max(c.size, c.pos);
@@ -154,6 +160,7 @@ io_status begin_sequential_write(connection& c) {
       return sys_fail(iostat::system_error, "Cannot shorten '" + c.name + "'", errno);
     c.size = c.pos;
     c.stdio_at_pos = false;
+    c.peek_len = 0;
   }
   c.after_eof = false;
   return sync_for(c, connection::last_op::write);
@@ -553,6 +560,64 @@ io_status stream_read(std::int32_t unit, std::span<std::byte> dest, std::int64_t
   return raw_read(*c, dest.data(), dest.size());
 }
 
+io_status stream_read_direct(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos) {
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_read(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::stream, form_kind::unformatted); !e.ok()) return e;
+  if (pos < 0) return fail(iostat::bad_specifier, "Byte position " + std::to_string(pos) + " is not valid");
+  if (pos > 0) (void)seek_to(*c, pos - 1);
+  if (c->pos + static_cast<std::int64_t>(dest.size()) > c->size) {
+    (void)seek_to(*c, c->size);
+    return fail(iostat::end_of_file);
+  }
+  if (dest.empty()) return {};
+  // Bytes still in the stdio buffer must reach the file before it is read
+  // around that buffer.
+  if (c->last == connection::last_op::write) {
+    if (std::fflush(c->f) != 0) return sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
+    c->last = connection::last_op::none;
+  }
+  // The stdio stream stays where it was; the next buffered transfer seeks.
+  c->stdio_at_pos = false;
+  const std::size_t n = dest.size();
+  if (n > c->peek.size()) c->peek_len = 0;
+  if (c->peek_len == 0 || c->pos < c->peek_at ||
+      c->pos + static_cast<std::int64_t>(n) > c->peek_at + static_cast<std::int64_t>(c->peek_len)) {
+    // Small reads take the bytes after them too, as far as the file goes.
+    const bool small = n <= c->peek.size();
+    unsigned char* to = small ? c->peek.data() : reinterpret_cast<unsigned char*>(dest.data());
+    const std::size_t want =
+        small ? static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(c->peek.size()), c->size - c->pos))
+              : n;
+    c->peek_len = 0;
+    const int fd = fileno(c->f);
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t got = ::pread(fd, to + done, want - done, static_cast<off_t>(c->pos + static_cast<std::int64_t>(done)));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return sys_fail(iostat::system_error, "Read failed on '" + c->name + "'", errno);
+      }
+      if (got == 0) {  // the file was cut short under the unit
+        c->pos += static_cast<std::int64_t>(done);
+        return fail(iostat::end_of_file);
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    if (!small) {
+      c->pos += static_cast<std::int64_t>(n);
+      return {};
+    }
+    c->peek_at = c->pos;
+    c->peek_len = done;
+  }
+  std::memcpy(dest.data(), c->peek.data() + (c->pos - c->peek_at), n);
+  c->pos += static_cast<std::int64_t>(n);
+  return {};
+}
+
 io_status stream_write(std::int32_t unit, std::span<const std::byte> src, std::int64_t pos) {
   io_status st;
   connection* c = lookup(io_op::write, unit, st);
@@ -620,6 +685,18 @@ io_status inquire_unit(std::int32_t unit, unit_info& info) {
   info.recl = c->recl;
   info.size = c->size;
   info.position = c->pos + 1;
+  return {};
+}
+
+io_status inquire_position(std::int32_t unit, std::int64_t& position, std::int64_t& size) {
+  io_status st;
+  position = 0;
+  size = 0;
+  if (injected(io_op::inquire, unit, st)) return st;
+  connection* c = find(unit);
+  if (!c) return {};
+  position = c->pos + 1;
+  size = c->size;
   return {};
 }
 

@@ -146,6 +146,12 @@ io_status skip_record(std::int32_t unit);
 // end_of_file, leaving the unit at the end.
 io_status stream_read(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos = 0);
 io_status stream_write(std::int32_t unit, std::span<const std::byte> src, std::int64_t pos = 0);
+// stream_read without the unit's buffer: the bytes come straight from the
+// file (a positioned system read) and the unit ends after them, as with
+// stream_read. For a few bytes far from the last transfer, e.g. the framing
+// of records being passed over, where a buffered read would fill 64 KiB to
+// use a handful. Same checks and statuses as stream_read.
+io_status stream_read_direct(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos = 0);
 
 // Direct-access transfer of record `rec` (1-based). A read of a record
 // beyond the end of the file gives end_of_file; a read longer than the
@@ -169,6 +175,10 @@ struct unit_info {
   std::int64_t position = 0;        // 1-based position of the next byte
 };
 io_status inquire_unit(std::int32_t unit, unit_info& info);
+// The `position` and `size` of inquire_unit alone (0 and 0 for an
+// unconnected unit), without building its texts: for walks that ask at
+// every record.
+io_status inquire_position(std::int32_t unit, std::int64_t& position, std::int64_t& size);
 
 // What is known of a file name: whether it exists (as a file, not a folder)
 // and whether it is connected, and to which unit (-1 when it is not).

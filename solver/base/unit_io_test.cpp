@@ -254,6 +254,47 @@ TEST_F(UnitIo, StreamAccessReadsAndWritesAtBytePositions) {
   EXPECT_EQ(bytes_of(p), "abXYef");
 }
 
+// Unbuffered reads pass the stdio buffer in both directions: they see bytes
+// still waiting in it, never serve bytes overwritten since the last one, and
+// leave the unit where a buffered read would, so the two can be mixed.
+TEST_F(UnitIo, UnbufferedStreamReadsAgreeWithBufferedOnes) {
+  std::string p = path("d.bin");
+  ASSERT_TRUE(rt::open_unit(62, spec(p, open_status::replace, access_mode::stream, form_kind::unformatted)).ok());
+  std::string text(200, ' ');
+  for (std::size_t k = 0; k < text.size(); ++k) text[k] = static_cast<char>('a' + k % 26);
+  ASSERT_TRUE(rt::stream_write(62, rt::as_record_bytes(std::string_view(text))).ok());  // still buffered
+  std::string three(3, ' ');
+  ASSERT_TRUE(rt::stream_read_direct(62, out(three), 27).ok());
+  EXPECT_EQ(three, "abc");
+  std::int64_t position = 0, size = 0;
+  ASSERT_TRUE(rt::inquire_position(62, position, size).ok());
+  EXPECT_EQ(position, 30);
+  EXPECT_EQ(size, 200);
+  ASSERT_TRUE(rt::stream_read(62, out(three)).ok());  // buffered, goes on from there
+  EXPECT_EQ(three, "def");
+  ASSERT_TRUE(rt::stream_read_direct(62, out(three)).ok());
+  EXPECT_EQ(three, "ghi");
+  // Overwrite bytes the last unbuffered read took ahead, then read them again.
+  ASSERT_TRUE(rt::stream_write(62, rt::as_record_bytes(std::string_view("XYZ")), 37).ok());
+  ASSERT_TRUE(rt::stream_read_direct(62, out(three), 36).ok());
+  EXPECT_EQ(three, "jXY");
+  std::string big(150, ' ');  // longer than the look-ahead: read straight into place
+  ASSERT_TRUE(rt::stream_read_direct(62, out(big), 51).ok());
+  EXPECT_EQ(big, text.substr(50));
+  ASSERT_TRUE(rt::stream_read(62, out(three), 1).ok());
+  EXPECT_EQ(three, "abc");
+  // Past the end: nothing read, the unit at the end, as with stream_read.
+  EXPECT_TRUE(rt::stream_read_direct(62, out(three), 199).end_of_file());
+  ASSERT_TRUE(rt::inquire_position(62, position, size).ok());
+  EXPECT_EQ(position, 201);
+  EXPECT_EQ(rt::stream_read_direct(62, out(three), -1).code, ios::bad_specifier);
+  ASSERT_TRUE(rt::close_unit(62).ok());
+  EXPECT_EQ(rt::stream_read_direct(62, out(three), 1).code, ios::not_connected);
+  ASSERT_TRUE(rt::inquire_position(62, position, size).ok());
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(size, 0);
+}
+
 TEST_F(UnitIo, DirectAccessRecordsArePaddedToTheRecordLength) {
   std::string p = path("d.bin");
   ASSERT_TRUE(rt::open_unit(62, spec(p, open_status::replace, access_mode::direct, form_kind::unformatted, 4)).ok());

@@ -90,17 +90,24 @@ bool peek_length(std::int32_t unit, std::int32_t& length) {
 
 namespace {
 
+// A read of a few bytes of framing: `direct` ones bypass the unit's buffer,
+// so passing over a large record does not read its contents.
+rt::io_status read_bytes(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos, bool direct) {
+  return direct ? rt::stream_read_direct(unit, dest, pos) : rt::stream_read(unit, dest, pos);
+}
+
 // Reads the leading length and checks that the whole record lies in the
 // file. Returns false (after the report) when it does not.
-bool lead_length(std::int32_t unit, std::int32_t& len, std::string_view routine, std::int32_t line) {
-  rt::unit_info info;
-  auto st = rt::inquire_unit(unit, info);
+bool lead_length(std::int32_t unit, std::int32_t& len, std::string_view routine, std::int32_t line,
+                 bool direct = false) {
+  std::int64_t position = 0, size = 0;
+  auto st = rt::inquire_position(unit, position, size);
   if (!st.ok()) {
     rweh::check_read(routine, line, st.code, 0, 0, "");
     return false;
   }
   len = 0;
-  st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&len, 1)));
+  st = read_bytes(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&len, 1)), 0, direct);
   if (!st.ok()) {
     rweh::check_read(routine, line, st.code, 0, 0, "");
     return false;
@@ -110,7 +117,7 @@ bool lead_length(std::int32_t unit, std::int32_t& len, std::string_view routine,
     return false;
   }
   // position after the leading length + content + trailing length
-  if (info.position + 4 + static_cast<std::int64_t>(len) + 4 > info.size + 1) {
+  if (position + 4 + static_cast<std::int64_t>(len) + 4 > size + 1) {
     rweh::check_read(routine, line, rt::iostat::end_of_file, len, len, "");
     return false;
   }
@@ -143,17 +150,17 @@ void read_record(std::int32_t unit, std::vector<std::byte>& content, std::size_t
 void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t nblanks, std::int32_t& len,
                       std::string_view routine, std::int32_t line) {
   len = 0;
-  if (!lead_length(unit, len, routine, line)) return;
+  if (!lead_length(unit, len, routine, line, true)) return;
   if (static_cast<std::size_t>(len) < head.size()) {
     damaged(routine, "record too short");
     return;
   }
-  rt::unit_info info;
-  (void)rt::inquire_unit(unit, info);
-  auto st = head.empty() ? rt::io_status{} : rt::stream_read(unit, head);
+  std::int64_t position = 0, size = 0;
+  (void)rt::inquire_position(unit, position, size);
+  auto st = head.empty() ? rt::io_status{} : rt::stream_read_direct(unit, head);
   std::int32_t trail = -1;
   if (st.ok())
-    st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), info.position + len);
+    st = rt::stream_read_direct(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), position + len);
   std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
   rweh::check_read(routine, line, st.code, len, trail, field);
 }
@@ -164,12 +171,11 @@ void position_at(std::int32_t unit, std::int64_t pos) {
 
 void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line) {
   std::int32_t len = 0;
-  if (!lead_length(unit, len, routine, line)) return;
-  rt::unit_info info;
-  (void)rt::inquire_unit(unit, info);
+  if (!lead_length(unit, len, routine, line, true)) return;
+  std::int64_t position = 0, size = 0;
+  (void)rt::inquire_position(unit, position, size);
   std::int32_t trail = -1;
-  auto st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)),
-                            info.position + len);
+  auto st = rt::stream_read_direct(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), position + len);
   rweh::check_read(routine, line, st.code, len, trail, "");
 }
 

@@ -240,9 +240,9 @@ void parse_header_v1(std::int32_t unitnr, header_index& hindex, const descriptio
 bool find_next_header(std::int32_t unitnr, header_index& hindex) {
   static constexpr char kRname[] = "parse_next_header";
   for (;;) {
-    const rt::unit_info info = inquire(unitnr);
-    const std::int64_t q = info.position;
-    if (q > info.size) return true;
+    std::int64_t q = 0, size = 0;
+    (void)rt::inquire_position(unitnr, q, size);
+    if (q > size) return true;
     std::int32_t len = 0;
     har_records::read_record_head(unitnr, {}, 0, len, kRname, 7);
     hindex->max_rec_len = std::max<std::int64_t>(hindex->max_rec_len, len);

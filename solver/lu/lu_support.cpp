@@ -1,7 +1,9 @@
 // Message output and the error stop as the kernels use them.
 #include <string>
 
+#include "solver/base/dates.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/numfmt.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/lu/lu_internal.h"
@@ -18,4 +20,12 @@ std::string lu_fmt_int(long long value, int width) {
   std::string s = std::to_string(value);
   if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string lu_num(long long value) { return rt::fmt_i(value, 0); }
+
+float lu_cpu_now(rt::text_ref errmes) {
+  float t = 0.0f;
+  kxcpu(t, errmes);
+  return t;
 }

@@ -25,14 +25,6 @@ using i64 = std::int64_t;
 
 namespace {
 
-std::string num(i64 v) { return rt::fmt_i(v, 0); }
-
-float cpu_now(rt::text_ref errmes) {
-  float t = 0.0f;
-  kxcpu(t, errmes);
-  return t;
-}
-
 // The length the analysis may use: the smallest of the three arrays.
 i32 current_la() {
   return static_cast<i32>(std::max<i64>(0, std::min({ngmnz::eqcoef.size(), ngmnz::eqrow.size(), ngmnz::eqcol.size()})));
@@ -71,23 +63,23 @@ struct Ma48agHooks final : Ma48aHooks {
     if (w.M < 1 || w.N < 1) stop("E-Expect M and N > 0");
     if (w.NE < 1) stop("E-Expect NE > 0");
     if (static_cast<i64>(w.LA) < 2 * static_cast<i64>(w.NE)) {
-      lu_terminal("LA=" + num(w.LA) + ", NE=" + num(w.NE));
+      lu_terminal("LA=" + lu_num(w.LA) + ", NE=" + lu_num(w.NE));
       stop("E-Expect LA >= 2*NE");
     }
     if (w.JOB < 1 || w.JOB > 3) {
-      lu_terminal("JOB=" + num(w.JOB));
+      lu_terminal("JOB=" + lu_num(w.JOB));
       stop("E-Unexpected JOB");
     }
   }
 
   void out_of_range(Ma48aWork& w, i32 k, i32 i, i32 j) override {
-    lu_terminal("\\\\n Index out of range for entry in position" + num(k) + ".");
-    lu_terminal("\\\\n Row and column indices are " + num(i) + " and " + num(j) + " while N=" + num(w.N) + ".");
+    lu_terminal("\\\\n Index out of range for entry in position" + lu_num(k) + ".");
+    lu_terminal("\\\\n Row and column indices are " + lu_num(i) + " and " + lu_num(j) + " while N=" + lu_num(w.N) + ".");
     lu_error_stop("MA48AG", std::string(errmes.view()), 15300);
   }
 
   void duplicate(Ma48aWork&, i32 k, i32 i, i32 j) override {
-    lu_terminal("\\\\n Duplicate entry in position " + num(k) + " with indices " + num(i) + " and " + num(j));
+    lu_terminal("\\\\n Duplicate entry in position " + lu_num(k) + " with indices " + lu_num(i) + " and " + lu_num(j));
     stop("E-Duplicate entry");
   }
 
@@ -95,7 +87,7 @@ struct Ma48agHooks final : Ma48aHooks {
                      const i32* icntl5, i32* ip, i32& np, i32* lastc, i32* nextc, i32* info5,
                      float& rinfo5) override {
     const i32 M = w.M, N = w.N, NE = w.NE;
-    if (on(112)) lu_terminal(" [MA48AX. Calling MA50AX, JB=" + num(JB) + ", NR=" + num(rows) + ".]");
+    if (on(112)) lu_terminal(" [MA48AX. Calling MA50AX, JB=" + lu_num(JB) + ", NR=" + lu_num(rows) + ".]");
     rt::ftext<63> before("before calling MA50AG for block number " + rt::fmt_i(JB, 8));
     kxaprw(before.view(), "", errmes);
     i32 hold[58] = {};
@@ -109,7 +101,7 @@ struct Ma48agHooks final : Ma48aHooks {
         rt::ftext<8> answer;
         kxincs(answer, errmes);
       }
-      if (timed) start = cpu_now(errmes);
+      if (timed) start = lu_cpu_now(errmes);
       i32* IW = w.IW;
       ma50ag(rows, nr, nzb, w.LA - NE - (first - 1), w.A + NE + first, w.IRN + NE + first, w.JCN + NE + 1, iq,
              cntl5, icntl5, ip, np, IW + M + N + 1, IW + 2 * M + N + 1, IW + 3 * M + N + 1, IW + 4 * M + N + 1,
@@ -118,23 +110,23 @@ struct Ma48agHooks final : Ma48aHooks {
              errmes);
       kxaprw("after calling MA50AG for block number " + rt::fmt_i(JB, 8), "", errmes);
       if (info5[0] != 11) break;
-      const float c1 = cpu_now(errmes);
+      const float c1 = lu_cpu_now(errmes);
       const bool trymore = !on(128);
       const i32 laprevious = w.LA;
       const i64 minlanew = static_cast<i64>(NE) + hold[56] + (first - 1);
-      lu_terminal("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " + num(laprevious) +
-                  " to at least " + num(minlanew) + ".]");
+      lu_terminal("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " + lu_num(laprevious) +
+                  " to at least " + lu_num(minlanew) + ".]");
       ngmnz::ngsvramnz("ma48ag", "3", trymore, static_cast<i32>(std::min<i64>(minlanew, INT32_MAX)), notdone,
                        errmes);
       point_at_arrays(w);
       ++numberreallocates;
-      cpuforreallocates += cpu_now(errmes) - c1;
+      cpuforreallocates += lu_cpu_now(errmes) - c1;
     }
     if (!timed) return;
-    const float t = cpu_now(errmes) - start;
+    const float t = lu_cpu_now(errmes) - start;
     const std::string kind = "non-triangular      ";
     if (on(117)) {
-      lu_terminal("MA48AG. Block " + num(JB) + ", size " + num(rows) + " (" + kind + "). CPU=" + rt::fmt_f(t, 12, 2) +
+      lu_terminal("MA48AG. Block " + lu_num(JB) + ", size " + lu_num(rows) + " (" + kind + "). CPU=" + rt::fmt_f(t, 12, 2) +
                   " seconds");
     }
     if (on(127)) {
@@ -175,21 +167,21 @@ void ma48ag(i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL, const i
     const char* heads[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
     for (int k = 0; k < 2; ++k) {
       if (h.slow[k].cpu > 0.0f) {
-        lu_terminal(heads[k] + num(h.slow[k].number) + ", size " + num(h.slow[k].size) + " (" + h.slow[k].kind +
+        lu_terminal(heads[k] + lu_num(h.slow[k].number) + ", size " + lu_num(h.slow[k].size) + " (" + h.slow[k].kind +
                     "). CPU=" + rt::fmt_f(h.slow[k].cpu, 12, 2) + " seconds");
       }
     }
   }
   auto& kv = kxbas1_variables::state;
-  lu_terminal(" [MA48AG. Minimum value of MMNZ to analyse is " + num(INFO[2]) +
-              ".\\\\n    Estimate of minimum value to factorise is " + num(INFO[3]) + ".]");
+  lu_terminal(" [MA48AG. Minimum value of MMNZ to analyse is " + lu_num(INFO[2]) +
+              ".\\\\n    Estimate of minimum value to factorise is " + lu_num(INFO[3]) + ".]");
   kv.totalcpuforreallocatesma48 += h.cpuforreallocates;
   if (reportcpucompress && h.cpuforcompressions > 0.0f) {
     lu_terminal(" CPU time for compressions in MA50A is " + rt::fmt_f(h.cpuforcompressions, 12, 2) + " seconds");
   }
   kv.totalcpuforcompressionsma48a += h.cpuforcompressions;
   if (reportcpureallocate && h.numberreallocates >= 1) {
-    lu_terminal(" There were " + num(h.numberreallocates) + " reallocations of MMNZ etc in MA48AG via routine NGSVRAMNZ.");
+    lu_terminal(" There were " + lu_num(h.numberreallocates) + " reallocations of MMNZ etc in MA48AG via routine NGSVRAMNZ.");
     lu_terminal("  CPU time for these reallocations was " + rt::fmt_f(h.cpuforreallocates, 12, 2) + " seconds.");
   }
 }

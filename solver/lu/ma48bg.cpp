@@ -22,14 +22,6 @@ using i64 = std::int64_t;
 
 namespace {
 
-std::string num(i64 v) { return rt::fmt_i(v, 0); }
-
-float cpu_now(rt::text_ref errmes) {
-  float t = 0.0f;
-  kxcpu(t, errmes);
-  return t;
-}
-
 // The length the kernels may use: the smaller of the two arrays.
 i32 current_la() {
   return static_cast<i32>(std::max<i64>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size())));
@@ -86,13 +78,13 @@ struct Ma48bgHooks final : Ma48bHooks {
     const ma48_keep_offsets o(w.M, w.N);
     const i32 base = w.KEEP[o.iptro + w.N + 1] - 1;
     const i32 NP = w.KEEP[o.mblock + 3 * JB];
-    if (on(114)) lu_terminal(" [MA48BG. Calling MA50BG, JB=" + num(JB) + ", NR=" + num(NR) + ".]");
+    if (on(114)) lu_terminal(" [MA48BG. Calling MA50BG, JB=" + lu_num(JB) + ", NR=" + lu_num(NR) + ".]");
     i32 hold[34] = {};
     float holdr[5] = {};
     timed = on(127) || on(117);
     float start = 0.0f;
     while (true) {
-      if (timed) start = cpu_now(errmes);
+      if (timed) start = lu_cpu_now(errmes);
       const i32 need = std::max(NZB + 2, NR);
       if (static_cast<i64>(w.LA) - base - KK < need) grow(w, true, static_cast<i64>(base) + need + KK);
       const i32 lfact = w.LA - base - KK;
@@ -102,7 +94,7 @@ struct Ma48bgHooks final : Ma48bHooks {
              lfact, &a[base + 1 + KK], &irn[base + 1 + KK], &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1],
              w.W + 1, &w.IW[w.M + 1], info5 + 1, rinfo5, mmdebg, debg + 1, hold, holdr, errmes);
       if (info5[1] != 11) break;
-      const float c1 = cpu_now(errmes);
+      const float c1 = lu_cpu_now(errmes);
       const bool trymore = !on(128);
       if (reusejob1 && !on(36)) {
         w.INFO[1] = -7;
@@ -111,28 +103,28 @@ struct Ma48bgHooks final : Ma48bHooks {
       }
       grow(w, trymore, static_cast<i64>(hold[32]) + base + KK);
       ++numberreallocates;
-      cpuforreallocates += cpu_now(errmes) - c1;
+      cpuforreallocates += lu_cpu_now(errmes) - c1;
     }
-    if (timed) thiscpu = cpu_now(errmes) - start;
+    if (timed) thiscpu = lu_cpu_now(errmes) - start;
     return true;
   }
 
   void block_statistics(Ma48bWork&, i32 JB, i32 NR, i32 NZB, i32 MF, i32 numnzluhere) override {
     if (on(137)) {
       const float nr2 = static_cast<float>(NR) * static_cast<float>(NR);
-      lu_terminal("MA48B. Number of nonzeros in LU decomp of block " + num(JB) + " is " + num(numnzluhere) + ".");
-      lu_terminal("MA48B. Number of rows for block is " + num(NR) + ". Number of full rows is " + num(MF) + ".");
+      lu_terminal("MA48B. Number of nonzeros in LU decomp of block " + lu_num(JB) + " is " + lu_num(numnzluhere) + ".");
+      lu_terminal("MA48B. Number of rows for block is " + lu_num(NR) + ". Number of full rows is " + lu_num(MF) + ".");
       lu_terminal("MA48B. Original block is " + rt::fmt_f(static_cast<float>(NZB) * 100.0f / nr2, 8, 2) +
                   "% full, LU is " + rt::fmt_f(static_cast<float>(numnzluhere) * 100.0f / nr2, 8, 2) + "% full.");
       if (ngma48b1.maxnzludiagblocknumber == JB && ngma48b1.maxnzludiag == numnzluhere) {
-        lu_terminal("MA48B. New largest. [Block number " + num(JB) + ", LuNz this block is " + num(numnzluhere) +
+        lu_terminal("MA48B. New largest. [Block number " + lu_num(JB) + ", LuNz this block is " + lu_num(numnzluhere) +
                     ".]");
       }
     }
     if (!timed) return;
     const std::string type = "non-triangular      ";
     if (on(117)) {
-      lu_terminal("MA48BG. Block " + num(JB) + ", size " + num(NR) + " (" + std::string(rt::trim(type)) +
+      lu_terminal("MA48BG. Block " + lu_num(JB) + ", size " + lu_num(NR) + " (" + std::string(rt::trim(type)) +
                   "). CPU=" + rt::fmt_f(thiscpu, 12, 2) + " seconds");
     }
     if (on(127)) {
@@ -150,7 +142,7 @@ struct Ma48bgHooks final : Ma48bHooks {
     const char* heads[2] = {"Largest CPU is block ", "2nd largest CPU is block "};
     for (int k = 0; k < 2; ++k) {
       if (slow[k].cpu > 0.0f) {
-        lu_terminal(heads[k] + num(slow[k].number) + ", size " + num(slow[k].size) + " (" +
+        lu_terminal(heads[k] + lu_num(slow[k].number) + ", size " + lu_num(slow[k].size) + " (" +
                     std::string(rt::trim(slow[k].type)) + "). CPU=" + rt::fmt_f(slow[k].cpu, 12, 2) + " seconds");
       }
     }
@@ -177,18 +169,18 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
   if (M < 1 || N < 1) stop(ERRMES, "E-Expect M and N > 0");
   if (NE < 1) stop(ERRMES, "E-Expect NE > 0");
   if (static_cast<i64>(w.LA) < 2 * static_cast<i64>(NE)) {
-    lu_terminal("LA=" + num(w.LA) + ", NE=" + num(NE));
+    lu_terminal("LA=" + lu_num(w.LA) + ", NE=" + lu_num(NE));
     stop(ERRMES, "E-Expect LA >= 2*NE");
   }
   if (JOB < 1 || JOB > 3) {
-    lu_terminal("JOB=" + num(JOB));
+    lu_terminal("JOB=" + lu_num(JOB));
     stop(ERRMES, "E-Unexpected JOB");
   }
   if (w.run() == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");
   kxbas1_variables::state.totalcpuforreallocatesma48 += h.cpuforreallocates;
   if (h.on(178) && h.numberreallocates > 0) {
-    lu_terminal(" There were " + num(h.numberreallocates) + " reallocations of MMNZ etc in MA48BG via routine NGSVRAMNZ.");
+    lu_terminal(" There were " + lu_num(h.numberreallocates) + " reallocations of MMNZ etc in MA48BG via routine NGSVRAMNZ.");
     lu_terminal("  CPU time for these reallocations was " + rt::fmt_f(h.cpuforreallocates, 12, 2) + " seconds.");
   }
 }

@@ -11,6 +11,7 @@
 #include "solver/closure/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/kxcm.h"
+#include "solver/cmf/kxcm_queries.h"
 #include "solver/cmf/ngondf_headers.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
@@ -61,24 +62,8 @@ bool iequal(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool text_value(std::string_view key, std::int32_t wrdno, rt::text_ref value, rt::text_ref errmes) {
-  bool found = false;
-  std::int32_t ival = 0;
-  float rval = 0;
-  cmpsc(key, "c", wrdno, found, value, ival, rval, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
-        kxcm::ncm, errmes);
-  return found;
-}
-bool int_value(std::string_view key, std::int32_t wrdno, std::int32_t& value, rt::text_ref errmes) {
-  bool found = false;
-  rt::ftext<256> cval;
-  float rval = 0;
-  std::int32_t v = 0;
-  cmpsc(key, "i", wrdno, found, cval, v, rval, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
-        kxcm::ncm, errmes);
-  if (found) value = v;
-  return found;
-}
+using kxcm_queries::int_value;
+using kxcm_queries::text_value;
 void yes_no(std::string_view key, bool& sw, std::string_view ymes, std::string_view nmes, rt::text_ref errmes) {
   cmpyn(key, sw, ymes, nmes, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, errmes);
 }

@@ -15,6 +15,7 @@
 #include "solver/closure/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/kxcm.h"
+#include "solver/cmf/kxcm_queries.h"
 #include "solver/har/kxdphs.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ngmkow.h"
@@ -74,24 +75,8 @@ bool option(std::string_view key, std::int32_t wrdno, std::string_view letters, 
          errmes);
   return found;
 }
-bool text_value(std::string_view key, std::int32_t wrdno, rt::text_ref value, rt::text_ref errmes) {
-  bool found = false;
-  std::int32_t ival = 0;
-  float rval = 0;
-  cmpsc(key, "c", wrdno, found, value, ival, rval, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
-        kxcm::ncm, errmes);
-  return found;
-}
-bool int_value(std::string_view key, std::int32_t wrdno, std::int32_t& value, rt::text_ref errmes) {
-  bool found = false;
-  rt::ftext<256> cval;
-  float rval = 0;
-  std::int32_t v = 0;
-  cmpsc(key, "i", wrdno, found, cval, v, rval, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
-        kxcm::ncm, errmes);
-  if (found) value = v;
-  return found;
-}
+using kxcm_queries::int_value;
+using kxcm_queries::text_value;
 bool real_value(std::string_view key, std::int32_t wrdno, float& value, rt::text_ref errmes) {
   bool found = false;
   rt::ftext<256> cval;

@@ -579,12 +579,15 @@ io_status stream_read_direct(std::int32_t unit, std::span<std::byte> dest, std::
     if (std::fflush(c->f) != 0) return sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
     c->last = connection::last_op::none;
   }
+  const std::size_t n = dest.size();
+  const bool in_peek = c->peek_len > 0 && c->pos >= c->peek_at &&
+                       c->pos + static_cast<std::int64_t>(n) <= c->peek_at + static_cast<std::int64_t>(c->peek_len);
+  // Right after a buffered read the bytes are most likely in the buffer already.
+  if (!in_peek && c->stdio_at_pos && c->last == connection::last_op::read) return raw_read(*c, dest.data(), n);
   // The stdio stream stays where it was; the next buffered transfer seeks.
   c->stdio_at_pos = false;
-  const std::size_t n = dest.size();
   if (n > c->peek.size()) c->peek_len = 0;
-  if (c->peek_len == 0 || c->pos < c->peek_at ||
-      c->pos + static_cast<std::int64_t>(n) > c->peek_at + static_cast<std::int64_t>(c->peek_len)) {
+  if (!in_peek) {
     // Small reads take the bytes after them too, as far as the file goes.
     const bool small = n <= c->peek.size();
     unsigned char* to = small ? c->peek.data() : reinterpret_cast<unsigned char*>(dest.data());

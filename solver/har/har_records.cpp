@@ -90,6 +90,9 @@ bool peek_length(std::int32_t unit, std::int32_t& length) {
 
 namespace {
 
+// Passing over a record shorter than this stays in the unit's buffer.
+constexpr std::int32_t kDirectFrom = 4096;
+
 // A read of a few bytes of framing: `direct` ones bypass the unit's buffer,
 // so passing over a large record does not read its contents.
 rt::io_status read_bytes(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos, bool direct) {
@@ -160,7 +163,8 @@ void read_record_head(std::int32_t unit, std::span<std::byte> head, std::size_t 
   auto st = head.empty() ? rt::io_status{} : rt::stream_read_direct(unit, head);
   std::int32_t trail = -1;
   if (st.ok())
-    st = rt::stream_read_direct(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), position + len);
+    st = read_bytes(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), position + len,
+                    len >= kDirectFrom);
   std::string_view field(reinterpret_cast<const char*>(head.data()), std::min(nblanks, head.size()));
   rweh::check_read(routine, line, st.code, len, trail, field);
 }
@@ -175,7 +179,8 @@ void skip_record(std::int32_t unit, std::string_view routine, std::int32_t line)
   std::int64_t position = 0, size = 0;
   (void)rt::inquire_position(unit, position, size);
   std::int32_t trail = -1;
-  auto st = rt::stream_read_direct(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), position + len);
+  auto st = read_bytes(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), position + len,
+                    len >= kDirectFrom);
   rweh::check_read(routine, line, st.code, len, trail, "");
 }
 

@@ -10,6 +10,7 @@
 #include "solver/har/har_files.h"
 #include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/har_link.h"
@@ -94,12 +95,7 @@ struct HeaderFile : testing::Test {
     har_files::ensure_har_file_index(un);
   }
   void reopen() {
-    har_files::remove_har_file_index(un);
-    (void)rt::close_unit(un);
-    rt::open_spec spec{.name = "c.har", .status = rt::open_status::old, .access = rt::access_mode::stream,
-                       .form = rt::form_kind::unformatted};
-    ASSERT_TRUE(rt::open_unit(un, spec).ok());
-    read_header_methods::create_har_file_index(un);
+    har_test_units::reopen_har(un, "c.har");
   }
 };
 

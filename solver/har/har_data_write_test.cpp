@@ -12,6 +12,7 @@
 #include "solver/har/har_data_read.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_test_bytes.h"
+#include "solver/har/har_test_units.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -46,12 +47,7 @@ struct Writer : testing::Test {
   }
   // Closes, opens again and indexes from the records.
   static void reopen() {
-    har_files::remove_har_file_index(kUnit);
-    (void)rt::close_unit(kUnit);
-    rt::open_spec spec{.name = "w.har", .status = rt::open_status::old, .access = rt::access_mode::stream,
-                       .form = rt::form_kind::unformatted};
-    ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-    read_header_methods::create_har_file_index(kUnit);
+    har_test_units::reopen_har(kUnit, "w.har");
   }
   template <class T>
   static void read_into(std::string_view header, std::vector<T>& dest, std::vector<std::int32_t> dims) {

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "solver/base/unit_io.h"
+#include "solver/har/har_files.h"
+#include "solver/har/read_header_methods.h"
 #include "solver/har/read_write_error_handler.h"
 #include "solver/runctl/file_test_support.h"
 
@@ -19,6 +21,15 @@ inline void open_stream(std::int32_t unit, const std::string& name, rt::open_sta
   rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
                      .form = rt::form_kind::unformatted};
   ASSERT_TRUE(rt::open_unit(unit, spec).ok());
+}
+
+// Closes the Header Array file `name` on `unit` and opens it again, indexed
+// from its records.
+inline void reopen_har(std::int32_t unit, const std::string& name) {
+  har_files::remove_har_file_index(unit);
+  (void)rt::close_unit(unit);
+  open_stream(unit, name);
+  read_header_methods::create_har_file_index(unit);
 }
 
 // One unit of a test, the header its read errors name and the files it uses.

@@ -544,34 +544,39 @@ io_status read_record(std::int32_t unit, std::span<std::byte> dest, std::int64_t
 
 io_status skip_record(std::int32_t unit) { return read_record(unit, std::span<std::byte>{}); }
 
+// The checks and positioning both stream reads share: the unit must be open
+// for unformatted stream reading, the position valid and the bytes asked for
+// inside the file (otherwise the unit is left at the end of the file).
+static connection* start_stream_read(std::int32_t unit, std::size_t count, std::int64_t pos, io_status& st) {
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return nullptr;
+  if (st = check_can_read(*c); !st.ok()) return nullptr;
+  if (st = check_form(*c, access_mode::stream, form_kind::unformatted); !st.ok()) return nullptr;
+  if (pos < 0) {
+    st = fail(iostat::bad_specifier, "Byte position " + std::to_string(pos) + " is not valid");
+    return nullptr;
+  }
+  if (pos > 0) (void)seek_to(*c, pos - 1);
+  if (c->pos + static_cast<std::int64_t>(count) > c->size) {
+    (void)seek_to(*c, c->size);
+    st = fail(iostat::end_of_file);
+    return nullptr;
+  }
+  return c;
+}
+
 io_status stream_read(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos) {
   io_status st;
-  connection* c = lookup(io_op::read, unit, st);
+  connection* c = start_stream_read(unit, dest.size(), pos, st);
   if (!c) return st;
-  if (auto e = check_can_read(*c); !e.ok()) return e;
-  if (auto e = check_form(*c, access_mode::stream, form_kind::unformatted); !e.ok()) return e;
-  if (pos < 0) return fail(iostat::bad_specifier, "Byte position " + std::to_string(pos) + " is not valid");
-  if (pos > 0) (void)seek_to(*c, pos - 1);
-  if (c->pos + static_cast<std::int64_t>(dest.size()) > c->size) {
-    (void)seek_to(*c, c->size);
-    return fail(iostat::end_of_file);
-  }
   if (auto e = sync_for(*c, connection::last_op::read); !e.ok()) return e;
   return raw_read(*c, dest.data(), dest.size());
 }
 
 io_status stream_read_direct(std::int32_t unit, std::span<std::byte> dest, std::int64_t pos) {
   io_status st;
-  connection* c = lookup(io_op::read, unit, st);
+  connection* c = start_stream_read(unit, dest.size(), pos, st);
   if (!c) return st;
-  if (auto e = check_can_read(*c); !e.ok()) return e;
-  if (auto e = check_form(*c, access_mode::stream, form_kind::unformatted); !e.ok()) return e;
-  if (pos < 0) return fail(iostat::bad_specifier, "Byte position " + std::to_string(pos) + " is not valid");
-  if (pos > 0) (void)seek_to(*c, pos - 1);
-  if (c->pos + static_cast<std::int64_t>(dest.size()) > c->size) {
-    (void)seek_to(*c, c->size);
-    return fail(iostat::end_of_file);
-  }
   if (dest.empty()) return {};
   // Bytes still in the stdio buffer must reach the file before it is read
   // around that buffer.

@@ -65,8 +65,26 @@ void kxcpmt(rt::text_ref /*errmes*/) {
 }
 
 void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes) {
+  bool textcut = false;
+  kxinc2(readun, chstr, doneok, errmes, textcut);
+}
+
+// True when `record`, its comment removed, holds non-blank text from column
+// `from` + 1 on.
+static bool kept_text_past(const std::string& record, std::size_t from) {
+  if (rt::len_trim(record) <= from) return false;
+  std::string work = record;
+  std::int32_t newlen = 0;
+  rt::errmes_t e;
+  kxisex(rt::text_ref(work), newlen, e.ref());
+  const std::size_t kept = static_cast<std::size_t>(std::max<std::int32_t>(newlen, 0));
+  return kept > from && rt::len_trim(std::string_view(work).substr(0, kept)) > from;
+}
+
+void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes, bool& textcut) {
   kx_callinfo::scope ci("KXINC2");
   doneok = false;
+  textcut = false;
   const char tab = static_cast<char>(setting("tab"));
   const char ctrlz = static_cast<char>(setting("ctrlz"));
   const bool isrec = recovery(errmes);
@@ -86,7 +104,12 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
         stop(errmes, "", termination::kUnexpectedInput);
         return;
       }
-      if (line.size() > readlen) line.resize(readlen);
+      if (line.size() > readlen) {
+        // What lies past the read length is not read; the caller hears of
+        // any text of the record that it would otherwise never see.
+        textcut = kept_text_past(line, readlen);
+        line.resize(readlen);
+      }
     } else {
       for (;;) {
         kxsti(issti, stiun, errmes);
@@ -225,7 +248,9 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
       stop(errmes, "E-Terminal input too long", termination::kError);
       return;
     }
-    chstr = std::string_view(work).substr(0, static_cast<std::size_t>(newlen));
+    const std::string_view kept = std::string_view(work).substr(0, static_cast<std::size_t>(newlen));
+    if (rt::len_trim(kept) > chstr.size()) textcut = true;
+    chstr = kept;
     doneok = true;
     return;
   }

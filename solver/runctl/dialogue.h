@@ -37,6 +37,10 @@ inline State state;
 // formatted file open on `readun`. `chstr` gets the part before the comment,
 // cut or blank-padded; `doneok` true when a line was returned.
 void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes);
+// The same; `textcut` tells whether the line held text (before its comment)
+// that `chstr` does not receive: past the record length read from a file, or
+// past the length of `chstr`.
+void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes, bool& textcut);
 
 // kxincs: one line of the dialogue.
 void kxincs(rt::text_ref chstr, rt::text_ref errmes);

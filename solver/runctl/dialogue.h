@@ -55,7 +55,9 @@ void ansck(char& choice, std::string_view chlist, rt::text_ref errmes);
 void kxdfnm(bool& tryag, rt::text_ref errmes);
 
 // kxinia: `number` integers from the dialogue (separated by blanks or
-// commas, over one or more answers) into arr(st), arr(st + jump), ...
+// commas, over one or more answers; "3*7" for three sevens) into arr(st),
+// arr(st + jump), ... A mistyped integer is shown with a "?" under it; in
+// recovery mode all are asked for again, otherwise the run stops (17000).
 void kxinia(std::int32_t dim, rt::farray_view<std::int32_t, 1> arr, std::int32_t st, std::int32_t number,
             std::int32_t jump, rt::text_ref errmes);
 

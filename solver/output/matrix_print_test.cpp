@@ -347,6 +347,20 @@ TEST_F(MatrixTest, IdenticalRows) {
                           row(3, "          2"), std::string(22, ' ') + "NEXT 2 ROWS ARE IDENTICAL WITH ROW 3."));
 }
 
+TEST_F(MatrixTest, IdenticalRowsPendingAtANewPage) {
+  // Rows 10 to 17 repeat row 9 when a page starts before row 18 (too few
+  // rows would otherwise be left for the next page): they are reported on
+  // the new page, before row 18.
+  std::vector<std::vector<double>> m;
+  for (int i = 1; i <= 20; ++i) m.push_back({static_cast<double>(std::min(i, 9))});
+  const std::vector<std::string> lines = print(m, 2, 40, 2, 'i', 0, 0, 15);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 7, lines.end()),
+              ElementsAre("\f", "", kCol + "       1", "  ROW",
+                          std::string(22, ' ') + "NEXT 8 ROWS ARE IDENTICAL WITH ROW 9.", row(18, "          9"),
+                          std::string(22, ' ') + "NEXT 2 ROWS ARE IDENTICAL WITH ROW 18."));
+}
+
 TEST_F(MatrixTest, ElementNamesOfRowsAndColumns) {
   const std::vector<std::string> lines = print({{1, 2}, {3, 4}, {5, 6}}, 2, 132, 2, 'r', 1, 2);
   ASSERT_GE(lines.size(), 6u);

@@ -26,7 +26,7 @@ struct Parsed {
 
 class HmdLineTest : public kx_testing::TextFileTest {
  protected:
-  Parsed read(std::int32_t unit, bool knowtp = false, char expect = ' ') {
+  Parsed read(std::int32_t unit, bool knowtp = false, char expect = ' ', bool cfchk = false) {
     Parsed p;
     std::int32_t dimsz[15], arg[15];
     rt::ftext<12> arge[15], sets[1];
@@ -36,7 +36,7 @@ class HmdLineTest : public kx_testing::TextFileTest {
     rt::ftext<12> csname;
     p.dattp = expect;
     txhmdf(unit, rt::farray_view<std::int32_t, 1>(dimsz, 15), p.numdim, knowtp, p.dattp, dftopt.ref(), p.imeof,
-           p.isok, p.lengthstrings, p.hdfnd, header.ref(), p.lnfnd, lname.ref(), false, p.cffnd, 1, 1,
+           p.isok, p.lengthstrings, p.hdfnd, header.ref(), p.lnfnd, lname.ref(), cfchk, p.cffnd, 1, 1,
            rt::text_array_view(sets[0].data(), 12, 1), csname.ref(), rt::farray_view<std::int32_t, 1>(arg, 15),
            rt::text_array_view(arge[0].data(), 12, 15), errmes_.ref());
     p.dftopt = dftopt.str();
@@ -225,24 +225,8 @@ TEST_F(HmdLineTest, ShortFormStopsOnEveryFailure) {
 }
 
 TEST_F(HmdLineTest, WrongCalls) {
-  std::int32_t dimsz[15], arg[15];
-  rt::ftext<12> arge[15], sets[1];
-  rt::ftext<3> dftopt;
-  rt::ftext<4> header;
-  rt::ftext<70> lname;
-  rt::ftext<12> csname;
-  std::int32_t numdim = 0, ls = 0;
-  char dattp = ' ';
-  bool a = false, b = false, c = false, d = false, e = false;
   for (bool cfchk : {true, false}) {
-    EXPECT_EQ(exit_code_of([&] {
-                txhmdf(cfchk ? 71 : 0, rt::farray_view<std::int32_t, 1>(dimsz, 15), numdim, false, dattp,
-                       dftopt.ref(), a, b, ls, c, header.ref(), d, lname.ref(), cfchk, e, 1, 1,
-                       rt::text_array_view(sets[0].data(), 12, 1), csname.ref(),
-                       rt::farray_view<std::int32_t, 1>(arg, 15), rt::text_array_view(arge[0].data(), 12, 15),
-                       errmes_.ref());
-              }),
-              4);
+    EXPECT_EQ(exit_code_of([&] { read(cfchk ? 71 : 0, false, ' ', cfchk); }), 4);
     EXPECT_EQ(errmes_.trimmed(), cfchk ? "E-Expect to call TXHMDF2 directly when CFCHK is true" : "E-Unexpected ACTUN");
   }
 }

@@ -164,6 +164,31 @@ TEST_F(DialogueTest, FileReadsAreNotCheckedOrEchoed) {
   EXPECT_EQ(run_.out(), "");
 }
 
+TEST_F(DialogueTest, FileReadsTellWhenTextWasCut) {
+  const fs::path p = dir_ / "long.txt";
+  {
+    std::ofstream out(p);
+    out << "a" << std::string(600, ' ') << "b\n";                        // text past the read length
+    out << "a" << std::string(400, ' ') << "!" << std::string(300, 'c') << "\n";  // only a comment past it
+    out << "abcdefghij\n";                                              // longer than the field
+  }
+  const std::string name = p.string();
+  rt::open_spec spec{.name = name, .status = rt::open_status::old};
+  ASSERT_TRUE(rt::open_unit(70, spec).ok());
+  struct Case {
+    std::size_t field;
+    bool cut;
+  };
+  for (const Case& c : {Case{512, true}, Case{512, false}, Case{5, true}}) {
+    std::string field(c.field, ' ');
+    bool doneok = false, cut = !c.cut;
+    kxinc2(70, rt::text_ref(field), doneok, errmes_.ref(), cut);
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(field[0], 'a');
+  }
+}
+
 TEST_F(DialogueTest, ChoicesFromTheTerminal) {
   std::istringstream terminal("Y\n\nq\n");
   dialogue::state.terminal = &terminal;

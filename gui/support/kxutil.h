@@ -75,8 +75,10 @@ bool TestExistInBat(rtl::TextFile& F, const std::string& AFile, const std::strin
 std::string KXBatCommandQualifiers(const std::string& AAltKXDir);
 std::string KXAddQuotes(const std::string& APath);
 std::string KXOmitQuotes(const std::string& S);
-// Folder + "/kx" + counter + "." + extension, the first that does not exist
-// as a file; the counter ends one past the number used.
+// Folder + "/kx" + counter + "." + extension, the first name that is free;
+// the file is created (empty, exclusively: an existing file or link of that
+// name is never opened) and the counter ends one past the number used. ""
+// when no file can be created there.
 std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter);
 // The command processor's program: COMSPEC, trimmed.
 std::string CommandProcessor();
@@ -111,8 +113,13 @@ int FileCopy(const std::string& Source, const std::string& Target);
 // Copies, overwriting the target, with up to ANumTries attempts and waits of
 // 10, 20, 40 ms and so on; on failure AMsg holds the system's text.
 bool APIFileCopy(const std::string& Source, const std::string& Target, std::int32_t ANumTries, std::string& AMsg);
-// "<temporary folder>/tempfile.<n>", the first that does not exist; "" without a temporary folder.
+// "<temporary folder>/tempfile.<n>", the first name that is free, created
+// empty and exclusively (a file or link planted under that name is never
+// opened); "" without a temporary folder or when nothing can be created.
 std::string GetTempFileName(std::int32_t& Counter);
+// Prefix + counter + Suffix for the first free counter, created empty and
+// exclusively; the counter ends one past the number used; "" on failure.
+std::string CreateNumberedFile(const std::string& Prefix, const std::string& Suffix, std::int32_t& Counter);
 // A new temporary copy of the file; "" when it is missing or cannot be copied.
 std::string MakeTempCopyFile(const std::string& FileName);
 bool CheckFileExists(const std::string& FileName);

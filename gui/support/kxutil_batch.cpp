@@ -94,12 +94,7 @@ std::string KXBatCommandQualifiers(const std::string& AAltKXDir) {
 }
 
 std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter) {
-  std::string name;
-  do {
-    name = kxsysutils::IncludeTrailingPathDelimiter(AFolder) + "kx" + std::to_string(ACounter) + "." + AExt;
-    ++ACounter;
-  } while (kxsysutils::FileExists(name));
-  return name;
+  return CreateNumberedFile(kxsysutils::IncludeTrailingPathDelimiter(AFolder) + "kx", "." + AExt, ACounter);
 }
 
 std::string CommandProcessor() {

@@ -144,7 +144,11 @@ void kxtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
       termination_types::delete_file_handle(rdun);
     }
     if (wr_open) {
-      (void)rt::close_unit(wrun, rt::close_status::keep);
+      // The copy's last bytes may reach the file only now: a failed close is
+      // a failed write, never a finished conversion.
+      wr_open = false;
+      if (rt::io_status st = rt::close_unit(wrun, rt::close_status::keep); !st.ok())
+        termination::error_stop("KXTCLF", errmes.view(), termination::kWriteError, st.code, wrun);
       termination_types::delete_file_handle(wrun);
     }
     kxunit("end", rdun, errmes);

@@ -79,6 +79,17 @@ TEST_F(FileOpsTest, GroupDeletionOnlyInsideTheProgramsFolders) {
   kxutil::ClearDirectory("rel");
   fs::current_path(cwd);
   EXPECT_TRUE(fs::exists(dir / "rel" / "x.txt"));
+  // A pattern with a folder part never reaches past the owned folder.
+  plat::sys::clear_owned_folders();
+  fs::create_directories(dir / "own" / "sub");
+  std::ofstream(dir / "outside.txt") << "x";
+  std::ofstream(dir / "own" / "sub" / "inner.txt") << "x";
+  plat::sys::add_owned_folder(d + "/own");
+  for (const char* pattern : {"../*.txt", "../outside.txt", "sub/*.txt", "/*"}) {
+    kxutil::ClearDirectorySpecFiles(d + "/own", pattern);
+    EXPECT_TRUE(fs::exists(dir / "outside.txt")) << pattern;
+    EXPECT_TRUE(fs::exists(dir / "own" / "sub" / "inner.txt")) << pattern;
+  }
 }
 
 TEST_F(FileOpsTest, CopiesAndTemporaryNames) {

@@ -106,6 +106,8 @@ bool DeleteFile(const std::string& FileName);
 // True when the file is gone or was not there.
 bool KillFile(const std::string& FileName);
 void WildDelete(const std::string& Pattern, std::int32_t& Count);
+// Deletes the plain files of Dir that match Pattern; a pattern with a
+// folder part ("/") deletes nothing.
 void ClearDirectorySpecFiles(const std::string& Dir, const std::string& Pattern);
 void ClearDirectory(const std::string& Dir);
 // The copy code of kxsysutils::CopyFile (0 to 5).

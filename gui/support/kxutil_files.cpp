@@ -84,6 +84,9 @@ void WildDelete(const std::string& Pattern, std::int32_t& Count) {
 void ClearDirectorySpecFiles(const std::string& Dir, const std::string& Pattern) {
   if (!kxsysutils::DirectoryExists(Dir) || Dir.find('/') == std::string::npos) return;
   if (!plat::sys::inside_owned_folder(Dir)) return;
+  // The pattern names files of Dir only: a folder part ("../*", "sub/*")
+  // would reach files the ownership test of Dir never looked at.
+  if (Pattern.find('/') != std::string::npos) return;
   std::string full = kxsysutils::MakeFullFileName(Dir, Pattern);
   for (const std::string& f : plain_matches(rtl::ExtractFilePath(full), rtl::ExtractFileName(full))) DeleteFile(f);
 }

@@ -22,6 +22,7 @@
 #include "gui/support/winext_process.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/textfile.h"
 #include "platform/system/system.h"
@@ -143,6 +144,7 @@ void InitDebugInfoConfig(bool AReRead) {
   c.DebugDir = kxsysutils::JoinPath({temp, top, month});
   c.DebugFile = c.DebugDir + "/" + base_name() + "_" + rtl::FormatDateTime("yyyymmdd", now) + ".log";
   InstallApplicationExceptionHandlers();
+  rtl::UnreportedStreamError = [](const std::string& msg) { WriteDebugInfo(msg, "", "", dmtError); };
   if (c.UseDebugInfo) {
     std::string why;
     if (plat::sys::make_private_folders(temp, {top, month}, why).empty()) c.UseDebugInfo = false;

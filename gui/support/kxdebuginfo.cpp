@@ -300,7 +300,7 @@ void CheckDebugInfoExt() {
   std::string prog = kxsysutils::JoinPath({c.ExePath, kDebugInfoExtProgram});
   if (c.ExePath.empty() || !kxsysutils::FileExists(prog)) return;
   winext::TProcessInformation pi;
-  general::TSysResult r = winext::SysShellExecuteEx("", 0, prog, "/DF " + winext::SysPathAddQuotes(c.DebugFile),
+  general::TSysResult r = winext::SysShellExecuteEx("", 0, prog, std::vector<std::string>{"/DF", c.DebugFile},
                                                     c.ExePath, 0, pi, false, "", -1, -1, -1);
   if (r.OK) winext::SysTaskCloseHandles(pi);
 }

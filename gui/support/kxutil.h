@@ -54,6 +54,11 @@ inline constexpr std::uint16_t kBatCodePage = 65001;
 // Writes "chcp <code page>" (0: kBatCodePage). Code: the I/O result; on
 // failure "ERROR while writing CodePage <n> to file <name>: <I/O message>".
 TResult<> SetBatCodePage(rtl::TextFile& F, std::uint16_t ACodePage);
+// Names holding CR, LF or NUL are never written: ChangeDirBat answers false
+// with the message in AMsg, the other writers raise EInOutError (code
+// EINVAL) before writing a line; the message is "The name \"<name>\" holds a
+// line break or NUL and cannot be written to a batch file".
+//
 // Writes "cd " + Q(folder) for an absolute folder (there are no drive lines
 // on this system). A folder that is not absolute writes nothing, appends
 // "Dir name \"<folder>\" had no colon at pos 2 [ChangeDirBat]" to AMsg and
@@ -84,7 +89,8 @@ std::string GetNextTempName(const std::string& AFolder, const std::string& AExt,
 std::string CommandProcessor();
 // Points COMSPEC at the project's command processor "kxcmd" in the given
 // folder (the orchestrator's own) or, in the build tree, in the folder
-// "kxcmd" beside it; true when set.
+// "kxcmd" beside it; true when set. When it is not found COMSPEC is
+// removed (false): another processor named there never runs our batch files.
 bool SetCommandProcessor(const std::string& AProgramFolder);
 
 // ---- File operations, temporary files and file identity (kxutil_files.cpp) ----------

@@ -200,6 +200,15 @@ bool folder_writeable(const std::string& folder) {
   return unlink(buf.data()) == 0;
 }
 
+bool sync_folder_of(const std::string& file) {
+  std::string folder = fs::path(file).parent_path().string();
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
 std::string per_user_name(const std::string& base, const std::string& name) {
   struct stat sb {};
   if (stat(base.c_str(), &sb) == 0 && (sb.st_mode & S_IWOTH) == 0) return name;

@@ -56,6 +56,10 @@ std::string user_name();
 // True when a probe file can be created exclusively in `folder` and removed.
 bool folder_writeable(const std::string& folder);
 
+// Makes a rename into the file's folder durable (fsync of the folder); false
+// when the folder cannot be synced.
+bool sync_folder_of(const std::string& file);
+
 // Folders that belong to the program (keep, temporary, job and log folders).
 // Bulk deletion is allowed only inside them; the test compares canonical
 // paths, so links cannot lead out of them.

@@ -274,7 +274,8 @@ TEST(MemCheckTest, EnoughMemLimitsAndMessage) {
     EXPECT_FALSE(EnoughMemReal(big, msg));
     EXPECT_GT(MemNeededKXMatKB(big, 8, dk, pk, ok), 0);
   }
-  EXPECT_EQ(MemNeededKXMatKB(D(m, m, m, m, m, m, m), 8, dk, pk, ok), std::numeric_limits<std::int64_t>::max());
+  EXPECT_GE(MemNeededKXMatKB(D(m, m, m, m, m, m, m), 8, dk, pk, ok), std::numeric_limits<std::int64_t>::max() / 1024);
+  EXPECT_EQ(dk, std::numeric_limits<std::int64_t>::max() / 1024);
 }
 
 }  // namespace

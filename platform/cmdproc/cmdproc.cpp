@@ -287,10 +287,15 @@ class runner {
     std::string lt = lower(text);
     if (p.out.empty() && (lt == "off" || lt == "on")) return true;
     if (p.out.empty()) return say(text);
-    int fd = ::open(resolve(p.out).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (p.out_append ? O_APPEND : O_TRUNC), 0644);
-    if (fd < 0) return write_failed(p.out, errno);
+    return write_line(p.out, p.out_append, text);
+  }
+
+  // One line into a file ("> name" or ">> name"), every step checked.
+  bool write_line(const std::string& name, bool append, const std::string& text) {
+    int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return write_failed(name, errno);
     int e = close_checked(fd, write_all(fd, text + '\n'));
-    return e == 0 ? true : write_failed(p.out, e);
+    return e == 0 ? true : write_failed(name, e);
   }
 
   // A failed write ends the batch file with error level 1: the lines after
@@ -379,13 +384,7 @@ class runner {
         joined.push_back(n);
     }
     // The count line goes to the console or to the redirection's file.
-    auto report = [&](const std::string& s) {
-      if (p.out.empty()) return say(s);
-      int fd = ::open(resolve(p.out).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (p.out_append ? O_APPEND : O_TRUNC), 0644);
-      if (fd < 0) return write_failed(p.out, errno);
-      int e = close_checked(fd, write_all(fd, s + '\n'));
-      return e == 0 ? true : write_failed(p.out, e);
-    };
+    auto report = [&](const std::string& s) { return p.out.empty() ? say(s) : write_line(p.out, p.out_append, s); };
     std::size_t plus = joined.empty() ? std::string::npos : joined[0].find('+');
     if (joined.size() == 1 && plus != std::string::npos && plus > 0 && plus + 1 < joined[0].size()) {
       std::string a = resolve(joined[0].substr(0, plus)), b = resolve(joined[0].substr(plus + 1));

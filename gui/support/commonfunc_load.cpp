@@ -180,6 +180,7 @@ TResult<> SaveStringToFile(const std::string& FileName, const std::string& S, in
                : GetNewFileStream(name, static_cast<std::uint16_t>(rtl::fmCreate | rtl::fmShareDenyWrite), 0);
     if (exists) fs->F().Seek(0, rtl::TSeekOrigin::soEnd);
     write_range(fs->F(), AEncoding, S, First, Count);
+    fs->F().Close();  // a failed close is a failed save
     fs.reset();
     r.OK = true;
   } catch (const rtl::Exception& e) {

@@ -314,6 +314,7 @@ void TMemoryStream::LoadFromFile(const std::string& file_name) {
 void TMemoryStream::SaveToFile(const std::string& file_name) {
   TFileStream f(file_name, fmCreate);
   f.WriteBuffer(data_.data(), Size());
+  f.Close();
 }
 
 TStringBuilder& TStringBuilder::Append(std::int64_t v) {
@@ -514,6 +515,7 @@ void TStringList::SaveToStream(TStream& stream, TEncoding* encoding) const {
 void TStringList::SaveToFile(const std::string& file_name, TEncoding* encoding) const {
   TFileStream f(file_name, fmCreate);
   SaveToStream(f, encoding);
+  f.Close();
 }
 
 void TStringList::LoadFromStream(TStream& stream, TEncoding* encoding) {

@@ -163,7 +163,10 @@ TEST_F(CmdprocTest, FailedWriteEndsTheBatchWithLevelOne) {
                 err.str().find(std::string(": ") + std::strerror(EINVAL)) != std::string::npos)
         << err.str();
   }
-  EXPECT_EQ(command_main({"/c", (dir / "t.bat").string()}, out, err), 1);
+  // The program's exit code too (a batch run from the current folder: no relative names).
+  std::ofstream(dir / "w.bat") << "echo lost >> \"/dev/full\"\necho after> \"" << (dir / "after.txt").string() << "\"\n";
+  EXPECT_EQ(command_main({"/c", (dir / "w.bat").string()}, out, err), 1);
+  EXPECT_FALSE(fs::exists(dir / "after.txt"));
   // A file appended to itself would grow without end.
   batch_result r = run("echo x> \"a.log\"\ncopy \"a.log\"+\"a.log\"\n");
   EXPECT_EQ(r.error_level, 1);

@@ -147,6 +147,7 @@ void InitDebugInfoConfig(bool AReRead) {
   rtl::UnreportedStreamError = [](const std::string& msg) { WriteDebugInfo(msg, "", "", dmtError); };
   if (c.UseDebugInfo) {
     std::string why;
+    if (!kxsysutils::DirectoryExists(temp)) kxsysutils::ForceDirectories(temp);
     if (plat::sys::make_private_folders(temp, {top, month}, why).empty()) c.UseDebugInfo = false;
     else plat::sys::add_owned_folder(c.DebugDir);
   }

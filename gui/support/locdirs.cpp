@@ -159,7 +159,11 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       }
     } else {
       AddLine(Report, line + " does not exist");
-      if (Private ? !plat::sys::make_private_folders(f, parts, why).empty() : kxsysutils::ForceDirectories(dir)) {
+      // A candidate that does not exist yet is made first, as the whole path is without `Private`.
+      bool made = Private ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
+                                !plat::sys::make_private_folders(f, parts, why).empty()
+                          : kxsysutils::ForceDirectories(dir);
+      if (made) {
         AddLine(Report, "   Created subdirectory " + dir);
       } else {
         if (why.empty() || why.rfind("cannot create", 0) == 0)

@@ -148,6 +148,12 @@ TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
     EXPECT_TRUE(fs::is_empty(elsewhere));
     EXPECT_FALSE(plat::sys::inside_owned_folder(elsewhere.string()));
   }
+  // A candidate that does not exist yet is made, with the plain name inside.
+  EnvGuard k("KXTEMP", (dir / "new" / "base").c_str());
+  std::string folder, report;
+  bool defined = false;
+  ASSERT_TRUE(GetKXTempDir("job", "probe.$$$", folder, report, defined)) << report;
+  EXPECT_EQ(folder, (dir / "new" / "base" / "KXTEMP" / "job").string());
 }
 
 TEST_F(LocdirsTest, LengthLimitAndFailures) {

@@ -211,7 +211,7 @@ bool sync_folder_of(const std::string& file) {
 
 std::string per_user_name(const std::string& base, const std::string& name) {
   struct stat sb {};
-  if (stat(base.c_str(), &sb) == 0 && (sb.st_mode & S_IWOTH) == 0) return name;
+  if (stat(base.c_str(), &sb) != 0 || (sb.st_mode & S_IWOTH) == 0) return name;  // missing: we make it
   return name + "-" + std::to_string(geteuid());
 }
 

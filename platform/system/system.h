@@ -70,7 +70,7 @@ void add_owned_folder(const std::string& folder);
 // link in its place, and so decide where the program writes and deletes.
 //
 // The name of the program's folder `name` inside `base`: `name` itself, or
-// `name` + "-" + the user's id when `base` is writable by others.
+// `name` + "-" + the user's id when `base` exists and is writable by others.
 std::string per_user_name(const std::string& base, const std::string& name);
 // Why `folder` cannot be a private folder of this user ("" when it can): it
 // must be a real folder (not a link), owned by the user and not writable by

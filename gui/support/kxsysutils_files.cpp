@@ -78,7 +78,7 @@ int copy_bytes(int src, int dst) {
 }
 
 // The folder part of a path, without its last "/" ("" for a bare name).
-std::string ExtractFilePathPart(const std::string& path) {
+std::string folder_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -113,7 +113,7 @@ int CopyFile(const std::string& Source, const std::string& Dest) {
   std::error_code ec;
   std::string target = exists ? std::filesystem::canonical(Dest, ec).string() : Dest;
   if (ec) return kCopyTargetNotCreated;
-  std::string folder = ExtractFilePathPart(target);
+  std::string folder = folder_of(target);
   std::string tmpl = (folder.empty() ? std::string(".") : folder) + "/.kxcopy.XXXXXX";
   fd_closer dst;
   dst.fd = mkostemp(tmpl.data(), O_CLOEXEC);

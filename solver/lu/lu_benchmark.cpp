@@ -8,7 +8,8 @@
 //   ours      the path the solver takes by default (changed analysis and
 //             factorisation on the step's nonzero arrays, default controls)
 //   original  the original pair on caller arrays of 4 NE, enlarged to what
-//             INFO(3)/INFO(4) report whenever a phase asks for more room
+//             INFO(3)/INFO(4) report (at least doubled) whenever a phase asks
+//             for more room; the time of every try counts
 //   klu       KLU with its defaults (linked in; analyze, factor, refactor,
 //             solve), when SuiteSparse was found at build time
 // With --variants the default path also runs with the other choices the
@@ -16,8 +17,8 @@
 // processing). With --peers PATH the peer program runs as a child on the
 // same file with the same repeats (it adds UMFPACK).
 //
-//   lu_benchmark [--repeats R] [--variants] [--peers PATH] [--blas-threads T]
-//                [--fingerprint] FILE.mtx...
+//   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
+//                [--peers PATH] [--blas-threads T] [--fingerprint] FILE.mtx...
 //
 // Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
 // the same right-hand side for everyone: the normwise backward error
@@ -45,6 +46,7 @@
 #include <klu.h>
 #endif
 
+#include "solver/base/process_exit.h"
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/matrix_market.h"
@@ -120,10 +122,12 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
     s.load(4 * ne);
     double t0 = now();
     s.analyse();
-    // The original pair asks for room through INFO(3); enlarged to that it
-    // starts again, as a user of it would.
+    // The original pair asks for room through INFO(3) (what it needed up to
+    // the point where it stopped); it starts again with at least that and
+    // at least twice the room before: with exactly the least room its files
+    // are compressed at nearly every fill-in.
     while (!changed && s.info[0] == -3) {
-      s.load(std::max(s.info[2], s.la + 1));
+      s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
       s.analyse();
     }
     double t1 = now();
@@ -137,7 +141,7 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
     t0 = now();
     s.factorise(1);
     while (!changed && s.info[0] == -3) {
-      s.enlarge(std::max(s.info[3], s.la + 1));
+      s.enlarge(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[3], 2LL * s.la))));
       s.put_values(t.val);
       s.factorise(1);
     }
@@ -262,6 +266,27 @@ void print_row(const std::string& matrix, const Figures& f, const Figures* klu) 
               f.factorise / f.refactorise, f.backward, f.residual, f.room, f.memory_mb);
 }
 
+// The last lines the kernels wrote (why a run stopped).
+std::string tail_of(const std::string& text, int lines) {
+  std::size_t pos = text.size();
+  for (int k = 0; k <= lines && pos != std::string::npos && pos > 0; ++k) pos = text.rfind('\n', pos - 1);
+  return pos == std::string::npos ? text : text.substr(pos + 1);
+}
+
+// Runs one program's figures; a run the solver stops is reported as failed
+// with its last messages, and the benchmark goes on.
+Figures guarded(const std::string& name, std::ostringstream& sink, const std::function<Figures()>& body) {
+  sink.str("");
+  try {
+    return body();
+  } catch (const rt::ProcessExit& e) {
+    Figures f;
+    f.name = name;
+    f.failed = "stopped with exit code " + std::to_string(e.code()) + ":\n" + tail_of(sink.str(), 6);
+    return f;
+  }
+}
+
 std::string leaf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -274,7 +299,7 @@ int main(int argc, char** argv) {
   ngdebg::debg.fill(0);
   std::string peers;
   int repeats = 3, blas_threads = 1;
-  bool variants = false, fingerprint = false, original = true;
+  bool variants = false, fingerprint = false, original = true, klu_row = true;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -288,6 +313,8 @@ int main(int argc, char** argv) {
       variants = true;
     } else if (arg == "--no-original") {
       original = false;
+    } else if (arg == "--no-klu") {
+      klu_row = false;
     } else if (arg == "--fingerprint") {
       fingerprint = true;
     } else {
@@ -298,7 +325,7 @@ int main(int argc, char** argv) {
   setenv("OPENBLAS_NUM_THREADS", std::to_string(blas_threads).c_str(), 1);
   if (files.empty()) {
     std::fprintf(stderr,
-                 "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--peers PATH] [--blas-threads T] "
+                 "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu] [--peers PATH] [--blas-threads T] "
                  "[--fingerprint] FILE.mtx...\n");
     return 2;
   }
@@ -310,7 +337,13 @@ int main(int argc, char** argv) {
       const triplet_matrix t = read_matrix_market(path);
       for (auto [name, changed, room] : {std::tuple{"original 8", false, 8}, std::tuple{"original 3", false, 3},
                                          std::tuple{"changed 2", true, 2}}) {
-        std::printf("%s %s: %s\n", leaf(path).c_str(), name, lu_paths::fingerprint(t, changed, room).c_str());
+        std::string line;
+        try {
+          line = lu_paths::fingerprint(t, changed, room);
+        } catch (const rt::ProcessExit& e) {
+          line = "stopped " + std::to_string(e.code()) + ": " + tail_of(sink.str(), 6);
+        }
+        std::printf("%s %s: %s\n", leaf(path).c_str(), name, line.c_str());
         std::fflush(stdout);
         sink.str("");
       }
@@ -325,23 +358,23 @@ int main(int argc, char** argv) {
     if (name.size() > 4 && name.substr(name.size() - 4) == ".mtx") name.resize(name.size() - 4);
     const Figures* kp = nullptr;
 #ifdef KX_HAVE_KLU
-    const Figures klu = run_klu(t, repeats);
-    if (klu.failed.empty()) kp = &klu;
+    Figures klu;
+    if (klu_row) klu = run_klu(t, repeats);
+    if (klu_row && klu.failed.empty()) kp = &klu;
 #endif
-    print_row(name, run_ours("ours", t, true, repeats, nullptr), kp);
-    sink.str("");
-    if (original) print_row(name, run_ours("original", t, false, repeats, nullptr), kp);
-    sink.str("");
+    const auto ours = [&](const char* label, bool changed, std::function<void(float*, i32*)> tune) {
+      print_row(name, guarded(label, sink, [&] { return run_ours(label, t, changed, repeats, tune); }), kp);
+    };
+    ours("ours", true, nullptr);
+    if (original) ours("original", false, nullptr);
     if (variants) {
       // "Markowitz pivots in MA48": every column of the least count searched.
-      print_row(name, run_ours("ours search=all", t, true, repeats, [](float*, i32* ic) { ic[3] = 0; }), kp);
-      sink.str("");
+      ours("ours search=all", true, [](float*, i32* ic) { ic[3] = 0; });
       // A later switch to full processing (density 0.5).
-      print_row(name, run_ours("ours dense=0.5", t, true, repeats, [](float* c, i32*) { c[0] = 0.5f; }), kp);
-      sink.str("");
+      ours("ours dense=0.5", true, [](float* c, i32*) { c[0] = 0.5f; });
     }
 #ifdef KX_HAVE_KLU
-    print_row(name, klu, nullptr);
+    if (klu_row) print_row(name, klu, nullptr);
 #endif
     std::fflush(stdout);
     run_peers(peers, path, repeats);

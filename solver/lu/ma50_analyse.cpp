@@ -6,6 +6,9 @@
 // left behind. The result is the row order IP, the column order IQ and the
 // number NP of columns to treat in packed form.
 #include <cblas.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +32,25 @@
 using i32 = std::int32_t;
 
 namespace {
+
+// Offset of the first v in p[0..n), n when it is absent. Most of the
+// analysis is spent finding one index in a row or column list; blocks of
+// eight are compared at once (the answer is the same first match).
+inline i32 find_index(const i32* p, i32 n, i32 v) {
+  i32 k = 0;
+#ifdef __SSE2__
+  const __m128i key = _mm_set1_epi32(v);
+  for (; k + 8 <= n; k += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 4));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(lo, key), _mm_cmpeq_epi32(hi, key))) != 0) break;
+  }
+#endif
+  for (; k < n; ++k) {
+    if (p[k] == v) return k;
+  }
+  return n;
+}
 
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
@@ -310,11 +332,7 @@ Ma50a::Choice Ma50a::search() {
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
         const float maxent = column_max(jj);
-        i32 kpos = IQ[jj];
-        const i32 kend = IQ[jj] + LENC[jj] - 1;
-        for (; kpos < kend; ++kpos) {
-          if (IRN[kpos] == i) break;
-        }
+        const i32 kpos = IQ[jj] + find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
         if (maxent <= CNTL[4]) {
           JPIV = jj;
           IPIV = 0;
@@ -527,13 +545,7 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
 bool Ma50a::update_column(i32 j) {
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
-  i32 kpos = jend;
-  for (i32 k = jbeg; k < jend; ++k) {
-    if (IRN[k] == IPIV) {
-      kpos = k;
-      break;
-    }
-  }
+  const i32 kpos = jbeg + find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
@@ -544,11 +556,19 @@ bool Ma50a::update_column(i32 j) {
   if (LENC[j] > 0) {
     jbeg = IQ[j];
     jend = jbeg + LENC[j] - 1;
+    // Locals, so that the stores leave the multiplier and the pointers in
+    // registers.
+    float* const a = A;
+    const i32* const irn = IRN;
+    i32* const iw = IW;
+    const float* const piv = A + PIVBEG;
+    const float amult = AMULT;
     for (i32 k = jbeg; k <= jend; ++k) {
-      const i32 i = IRN[k];
-      if (IW[i] <= 0) continue;
-      A[k] += AMULT * A[PIVBEG + IW[i]];
-      IW[i] = -IW[i];
+      const i32 i = irn[k];
+      const i32 at = iw[i];
+      if (at <= 0) continue;
+      a[k] += amult * piv[at];
+      iw[i] = -at;
       ++iop;
     }
     if (CNTL[3] > 0.0f) {
@@ -564,12 +584,10 @@ bool Ma50a::update_column(i32 j) {
         const i32 i = IRN[k];
         // Remove j from row i's list.
         const i32 rend = IP[i] + LENR[i] - 1;
-        for (i32 p = IP[i]; p <= rend; ++p) {
-          if (JCN[p] == j) {
-            JCN[p] = JCN[rend];
-            JCN[rend] = 0;
-            break;
-          }
+        const i32 p = IP[i] + find_index(&JCN[IP[i]], LENR[i], j);
+        if (p <= rend) {
+          JCN[p] = JCN[rend];
+          JCN[rend] = 0;
         }
         --LENR[i];
         ++removed;
@@ -669,12 +687,10 @@ void Ma50a::begin_step() {
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
-    for (i32 p = IP[i]; p <= rend; ++p) {
-      if (JCN[p] == JPIV) {
-        JCN[p] = JCN[rend];
-        JCN[rend] = 0;
-        break;
-      }
+    const i32 p = IP[i] + find_index(&JCN[IP[i]], LENR[i] + 1, JPIV);
+    if (p <= rend) {
+      JCN[p] = JCN[rend];
+      JCN[rend] = 0;
     }
   }
 }

@@ -48,6 +48,29 @@ inline std::string hex(std::uint64_t h) {
   return buf;
 }
 
+// The step's nonzero arrays allocated at `cap` each, holding the triplets.
+inline void load_step_arrays(const triplet_matrix& t, i32 cap, rt::text_ref errmes) {
+  ngmnz::reset();
+  ngmnz::allmnz2("p", cap, cap, cap, errmes);
+  for (i32 k = 1; k <= t.ne(); ++k) {
+    ngmnz::eqcoef(k) = t.val[k - 1];
+    ngmnz::eqrow(k) = t.row[k - 1];
+    ngmnz::eqcol(k) = t.col[k - 1];
+  }
+  ngmnz::eqnz = t.ne();
+}
+
+// Caller arrays of `room` entries holding the triplets.
+inline void load_caller_arrays(const triplet_matrix& t, i32 room, std::vector<float>& a, std::vector<i32>& irn,
+                               std::vector<i32>& jcn) {
+  a.assign(static_cast<std::size_t>(room), 0.0f);
+  irn.assign(static_cast<std::size_t>(room), 0);
+  jcn.assign(static_cast<std::size_t>(room), 0);
+  std::copy(t.val.begin(), t.val.end(), a.begin());
+  std::copy(t.row.begin(), t.row.end(), irn.begin());
+  std::copy(t.col.begin(), t.col.end(), jcn.begin());
+}
+
 struct solver_run {
   const triplet_matrix& t;
   i32 m, n, ne;
@@ -80,24 +103,12 @@ struct solver_run {
   // they accept is 2 NE).
   void load(i32 room) {
     if (changed) {
-      ngmnz::reset();
       kxbas1_variables::state.compressma48a = "no ";
-      ngmnz::allmnz2("p", room, room, room, errmes);
-      for (i32 k = 1; k <= ne; ++k) {
-        ngmnz::eqcoef(k) = t.val[k - 1];
-        ngmnz::eqrow(k) = t.row[k - 1];
-        ngmnz::eqcol(k) = t.col[k - 1];
-      }
-      ngmnz::eqnz = ne;
+      load_step_arrays(t, room, errmes);
       return;
     }
     la = room;
-    a.assign(static_cast<std::size_t>(la), 0.0f);
-    irn.assign(static_cast<std::size_t>(la), 0);
-    jcn.assign(static_cast<std::size_t>(la), 0);
-    std::copy(t.val.begin(), t.val.end(), a.begin());
-    std::copy(t.row.begin(), t.row.end(), irn.begin());
-    std::copy(t.col.begin(), t.col.end(), jcn.begin());
+    load_caller_arrays(t, room, a, irn, jcn);
   }
   // Enlarges the original path's arrays keeping their contents.
   void enlarge(i32 to) {

@@ -264,6 +264,7 @@ void print_row(const std::string& matrix, const Figures& f, const Figures* klu) 
               matrix.c_str(), f.name.c_str(), f.analyse, f.factorise, f.refactorise, f.solve, f.full(), f.step(),
               klu ? ratio(f.full(), klu->full()).c_str() : "    -", klu ? ratio(f.step(), klu->step()).c_str() : "    -",
               f.factorise / f.refactorise, f.backward, f.residual, f.room, f.memory_mb);
+  std::fflush(stdout);
 }
 
 // The last lines the kernels wrote (why a run stopped).

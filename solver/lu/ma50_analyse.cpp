@@ -6,9 +6,6 @@
 // left behind. The result is the row order IP, the column order IQ and the
 // number NP of columns to treat in packed form.
 #include <cblas.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -33,24 +30,6 @@ using i32 = std::int32_t;
 
 namespace {
 
-// Offset of the first v in p[0..n), n when it is absent. Most of the
-// analysis is spent finding one index in a row or column list; blocks of
-// eight are compared at once (the answer is the same first match).
-inline i32 find_index(const i32* p, i32 n, i32 v) {
-  i32 k = 0;
-#ifdef __SSE2__
-  const __m128i key = _mm_set1_epi32(v);
-  for (; k + 8 <= n; k += 8) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 4));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(lo, key), _mm_cmpeq_epi32(hi, key))) != 0) break;
-  }
-#endif
-  for (; k < n; ++k) {
-    if (p[k] == v) return k;
-  }
-  return n;
-}
 
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
@@ -332,7 +311,7 @@ Ma50a::Choice Ma50a::search() {
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
         const float maxent = column_max(jj);
-        const i32 kpos = IQ[jj] + find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
+        const i32 kpos = IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
         if (maxent <= CNTL[4]) {
           JPIV = jj;
           IPIV = 0;
@@ -545,7 +524,7 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
 bool Ma50a::update_column(i32 j) {
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
-  const i32 kpos = jbeg + find_index(&IRN[jbeg], jend - jbeg, IPIV);
+  const i32 kpos = jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
@@ -584,7 +563,7 @@ bool Ma50a::update_column(i32 j) {
         const i32 i = IRN[k];
         // Remove j from row i's list.
         const i32 rend = IP[i] + LENR[i] - 1;
-        const i32 p = IP[i] + find_index(&JCN[IP[i]], LENR[i], j);
+        const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i], j);
         if (p <= rend) {
           JCN[p] = JCN[rend];
           JCN[rend] = 0;
@@ -687,7 +666,7 @@ void Ma50a::begin_step() {
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
-    const i32 p = IP[i] + find_index(&JCN[IP[i]], LENR[i] + 1, JPIV);
+    const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i] + 1, JPIV);
     if (p <= rend) {
       JCN[p] = JCN[rend];
       JCN[rend] = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 #include "platform/system/system.h"
 #include "solver/base/process_exit.h"
 
@@ -39,6 +42,7 @@ struct DebugInfoTest : ::testing::Test {
     unsetenv("KXDEBUGINFOLEVEL");
     ExceptionBoxProc = nullptr;
     SenderNameOf = nullptr;
+    rtl::UnreportedStreamError = nullptr;
     DebugInfoConfig() = TDebugInfoCofig{};
     plat::sys::clear_owned_folders();
     fs::remove_all(dir);
@@ -188,6 +192,19 @@ TEST_F(DebugInfoTest, LogFolderAndFileArePrivate) {
   }
   WriteDebugInfo("mine", "", "", dmtInfo);
   EXPECT_NE(log().find("DEBUG_MSG\r\nmine\r\n"), std::string::npos);
+}
+
+// A file stream freed with its last bytes unwritten has nobody left to tell
+// but the log.
+TEST_F(DebugInfoTest, UnreportedWriteFailuresReachTheLog) {
+  setenv("KXDEBUGINFOLEVEL", "2", 1);
+  InitDebugInfoConfig(false);
+  {
+    rtl::TBufferedFileStream s("/dev/full", rtl::fmOpenWrite, 4096);
+    s.WriteBuffer("lost", 4);
+  }
+  EXPECT_NE(log().find("DEBUG_MSG_ERROR\r\nCannot write file \"/dev/full\". " + rtl::SysErrorMessage(ENOSPC)),
+            std::string::npos);
 }
 
 // Cancel in the box after an exception nobody handled: the end record is

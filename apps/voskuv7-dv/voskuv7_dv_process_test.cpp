@@ -1,0 +1,126 @@
+// Runs the solver program as the orchestrator runs it, in a folder of its
+// own with "-sti run.sti -los run.log": its real start-up, a Header Array
+// file opened by kind and read, and the end of the run in the log and the
+// report file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver/har/har_test_bytes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// A Header Array file with the write-type header and one header of strings.
+std::string model_har() {
+  using namespace har_test_bytes;
+  return rec("XXWT") + description("1C", "FULL", "How this file is written - ha or 4b", {1, 2}) + block_1c({"ha"}, 2) +
+         rec("MODL") + description("1C", "FULL", "Model name and version", {2, 8}) + block_1c({"TARIFF", "V3"}, 8);
+}
+
+struct RunResult {
+  int exit_code = -1;
+  std::string log, report;
+};
+
+class Voskuv7DvProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult run(const std::string& sti) {
+    { std::ofstream(dir_ / "run.sti") << sti; }
+    std::vector<std::string> words{KX_VOSKUV7_DV, "-sti", "run.sti", "-los", "run.log"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, KX_VOSKUV7_DV, &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    RunResult r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.log = slurp(dir_ / "run.log");
+    r.report = slurp(dir_ / "run.rpt");
+    return r;
+  }
+  fs::path dir_;
+};
+
+const char* kOptions =
+    "rpt            ! write a report file\n"
+    "run.rpt\n"
+    "               ! end of option selection\n";
+
+TEST_F(Voskuv7DvProcess, StartsReadsAHeaderArrayFileAndEndsInOrder) {
+  { std::ofstream(dir_ / "model.har", std::ios::binary) << model_har(); }
+  RunResult r = run(std::string(kOptions) + "model.har\nMODL\n");
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  const auto log = lines_of(r.log);
+  // Opened by kind: the file is indexed, so the header is found and read.
+  EXPECT_THAT(log, Contains("  Header MODL: Model name and version")) << r.log;
+  EXPECT_THAT(log, Contains("    TARIFF"));
+  EXPECT_THAT(log, Contains("    V3"));
+  EXPECT_THAT(r.log, Not(HasSubstr("not in index")));
+  // The start was recorded by start-up: a short run took less than a second.
+  EXPECT_THAT(log, Contains("  Total elapsed time is: less than one second.")) << r.log;
+  EXPECT_THAT(r.log, Not(HasSubstr("days")));
+  EXPECT_THAT(log, Contains("  (The program has completed without error.)"));
+  const auto rpt = lines_of(r.report);
+  ASSERT_FALSE(rpt.empty()) << r.log;
+  EXPECT_EQ(rpt.front(), "[Result]");
+  EXPECT_THAT(rpt, Contains("TotalElapsedSeconds = 0"));
+  EXPECT_EQ(rpt.back(), "Status = ok");
+}
+
+TEST_F(Voskuv7DvProcess, AMissingHeaderStopsWithAnError) {
+  { std::ofstream(dir_ / "model.har", std::ios::binary) << model_har(); }
+  RunResult r = run(std::string(kOptions) + "model.har\nNONE\n");
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  const auto rpt = lines_of(r.report);
+  ASSERT_FALSE(rpt.empty()) << r.log;
+  EXPECT_EQ(rpt[rpt.size() - 2].rfind("Status = error", 0), 0u) << r.report;
+}
+
+}  // namespace

@@ -10,10 +10,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "solver/har/har_test_bytes.h"
@@ -51,6 +53,7 @@ std::string model_har() {
 struct RunResult {
   int exit_code = -1;
   std::string log, report;
+  bool within_one_second = false;  // started and ended in the same second of the clock
 };
 
 class Voskuv7DvProcess : public testing::Test {
@@ -74,12 +77,17 @@ class Voskuv7DvProcess : public testing::Test {
     posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Started early in a second of the clock, a short run ends within it.
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
+    const auto started = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, KX_VOSKUV7_DV, &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
     int status = 0;
     waitpid(pid, &status, 0);
     RunResult r;
+    r.within_one_second = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) == started;
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.log = slurp(dir_ / "run.log");
     r.report = slurp(dir_ / "run.rpt");
@@ -104,13 +112,19 @@ TEST_F(Voskuv7DvProcess, StartsReadsAHeaderArrayFileAndEndsInOrder) {
   EXPECT_THAT(log, Contains("    V3"));
   EXPECT_THAT(r.log, Not(HasSubstr("not in index")));
   // The start was recorded by start-up: a short run took less than a second.
-  EXPECT_THAT(log, Contains("  Total elapsed time is: less than one second.")) << r.log;
   EXPECT_THAT(r.log, Not(HasSubstr("days")));
-  EXPECT_THAT(log, Contains("  (The program has completed without error.)"));
   const auto rpt = lines_of(r.report);
   ASSERT_FALSE(rpt.empty()) << r.log;
+  if (r.within_one_second) {
+    EXPECT_THAT(log, Contains("  Total elapsed time is: less than one second.")) << r.log;
+    EXPECT_THAT(rpt, Contains("TotalElapsedSeconds = 0"));
+  } else {
+    // A loaded machine made the run cross into the next second.
+    EXPECT_THAT(log, Contains(HasSubstr("  Total elapsed time is: "))) << r.log;
+    EXPECT_THAT(rpt, Contains(HasSubstr("TotalElapsedSeconds = ")));
+  }
+  EXPECT_THAT(log, Contains("  (The program has completed without error.)"));
   EXPECT_EQ(rpt.front(), "[Result]");
-  EXPECT_THAT(rpt, Contains("TotalElapsedSeconds = 0"));
   EXPECT_EQ(rpt.back(), "Status = ok");
 }
 

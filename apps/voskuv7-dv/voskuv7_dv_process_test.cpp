@@ -2,9 +2,6 @@
 // own with "-sti run.sti -los run.log": its real start-up, a Header Array
 // file opened by kind and read, and the end of the run in the log and the
 // report file.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -13,14 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "solver/har/har_test_bytes.h"
-
-extern char** environ;
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/process_test_support.h"
 
 namespace {
 
@@ -29,19 +25,9 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kx_testing::lines_of;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
+std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
 // A Header Array file with the write-type header and one header of strings.
 std::string model_har() {
@@ -68,27 +54,14 @@ class Voskuv7DvProcess : public testing::Test {
 
   RunResult run(const std::string& sti) {
     { std::ofstream(dir_ / "run.sti") << sti; }
-    std::vector<std::string> words{KX_VOSKUV7_DV, "-sti", "run.sti", "-los", "run.log"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // Started early in a second of the clock, a short run ends within it.
     const auto now = std::chrono::system_clock::now();
     std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
     const auto started = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, KX_VOSKUV7_DV, &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int code = kx_testing::run_program(KX_VOSKUV7_DV, {"-sti", "run.sti", "-los", "run.log"}, dir_);
     RunResult r;
     r.within_one_second = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) == started;
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exit_code = code;
     r.log = slurp(dir_ / "run.log");
     r.report = slurp(dir_ / "run.rpt");
     return r;

@@ -76,11 +76,21 @@ bool TKXHeader::WantSparse(bool& Sparse, std::int64_t& NNZ, std::string& Emes) {
   Sparse = false;
   NNZ = 0;
   if (SparseZeroPercent() >= 100) return true;
-  auto r = RealMat.UpdateMatSummary();
-  if (!r.OK) return Emes = r.Msg, false;
-  const auto& s = RealMat.MatSum;
-  if (s.ElmCount <= 0 || s.ElmCount > 2147483647) return true;
-  const double p = std::nearbyint(static_cast<double>(s.NonZeroCount) * 100.0 / static_cast<double>(s.ElmCount));
+  const std::int64_t count = RealMat.Root.IsEmpty() ? 0 : CalcElemCount(RealMat.DimLen);
+  if (count <= 0 || count > 2147483647) return true;
+  // One pass counting the entries by the test the sparse writer writes by
+  // (a NaN is not equal to 0 and counts), so the share decided on, the count
+  // on file and the entries written agree.
+  const std::int64_t n = RealMat.DimLen[7];
+  RealMat.ForEachRow(RealMat.DimLen, [&](const TKXDim1<double>& row, const TDims&) {
+    const double* v = row.Data() + 1;
+    std::int64_t k = 0;
+    for (std::int64_t i = 0; i < n; ++i) k += !(v[i] == 0);
+    NNZ += k;
+    return true;
+  });
+  (void)Emes;
+  const double p = std::nearbyint(static_cast<double>(NNZ) * 100.0 / static_cast<double>(count));
   Sparse = 100.0 - p > SparseZeroPercent();
   return true;
 }
@@ -288,7 +298,7 @@ bool TKXHeader::WriteV1RealFull(THarStream& F, bool Fuji, std::string& Emes) {
   return true;
 }
 
-bool TKXHeader::WriteRealSparse(THarStream& F, bool Fuji, std::int64_t, std::string& Emes) {
+bool TKXHeader::WriteRealSparse(THarStream& F, bool Fuji, std::int64_t NNZ, std::string& Emes) {
   auto fail = [&](const std::string& t) {
     Emes = t + " [WriteRealSparse]";
     return false;
@@ -301,15 +311,7 @@ bool TKXHeader::WriteRealSparse(THarStream& F, bool Fuji, std::int64_t, std::str
   const std::int64_t count = CalcElemCount(OrigDims);
   if (count > 2147483647)
     return fail("Number of real elements too big for sparse format (" + std::to_string(count) + ")");
-  // The entries are counted by the test they are written by: a NaN is not
-  // equal to 0 and counts.
-  std::int64_t nnz = 0;
-  RealMat.ForEachRow(RealMat.DimLen, [&](const TKXDim1<double>& row, const TDims&) {
-    const double* v = row.Data();
-    for (std::int64_t i = 1; i <= RealMat.DimLen[7]; ++i)
-      if (!(v[i] == 0)) ++nnz;
-    return true;
-  });
+  const std::int64_t nnz = NNZ;
   IntRec h;
   h.add(nnz);
   h.add(4);
@@ -345,6 +347,11 @@ bool TKXHeader::WriteRealSparse(THarStream& F, bool Fuji, std::int64_t, std::str
     for (std::int64_t i = 1; i <= RealMat.DimLen[7]; ++i) {
       ++position;
       if (v[i] == 0) continue;
+      if (krec == 0) {
+        ok = false;
+        Emes = "RealsToWrite>" + std::to_string(nnz);
+        return false;
+      }
       TBufCursor pc(pos.data() + 4 * inbuf, 4);
       pc.WrBufInt(static_cast<std::int32_t>(position));
       std::uint8_t* vp = val.data() + R * inbuf;

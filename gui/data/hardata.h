@@ -89,6 +89,11 @@ class THarData {
   void CountRealsInHarFile();
   bool GetStringFromHeadName(const std::string& Name, std::string& FoundString, std::string& Emes) const;
 
+  // ---- utilities ----
+  void GetMemSizesHarData(std::int64_t LgOneDim, std::int64_t& TotMemSize, std::int64_t& TotMemOneDim) const;
+  bool IntFromHeader(const std::string& Head, std::int32_t& N, std::int32_t& hedno, std::string& Emes) const;
+  bool SortHeadersByCoeffName(bool REfirst, std::string& Emes);
+
   // ---- writing ----
   bool WriteHarFile(const std::string& fName, const std::string& ProgName, const std::string& DateString,
                     std::string& LabelsLostHeader, std::string& Emes);
@@ -121,6 +126,12 @@ bool ListHeads(const std::string& Name, std::vector<std::string>& Heads, std::st
 bool ReadHeaderFromHarFile(const std::string& Name, const std::string& Head, PKXHeader& H, std::string& Emes);
 bool NewHarFile(std::unique_ptr<THarData>& HD, const std::string& ProgName, const std::string& DateString,
                 bool SortHeads, std::string& Emes);
+
+// Every "1C" and "2I" header of a file and the real headers named.
+bool ReadHarFileOnlySomeRealHeaders(const std::string& fName, const std::vector<std::string>& HeadsToFind,
+                                    std::int32_t& NFound, std::int32_t& NRead, bool& AllFound, THarData* HarData,
+                                    std::string& Emes);
+bool ReDimIntegerHeader(TKXHeader& H, std::int64_t NewRow, std::int64_t NewCol, std::string& Emes);
 
 // Resets the process-wide state of the Header Array layer (tests).
 void ResetHarState();

@@ -158,6 +158,16 @@ bool THarData::SeekTypedHeaderNX(const std::string& SeekHead, const std::string&
   return SeekTypedHeader(SeekHead, HedType, n, HeadRec, Emes);
 }
 
+bool THarData::SeekTypedHeaderColLen(const std::string& SeekHead, const std::string& HedType, std::int64_t K,
+                                     TKXHeader*& HeadRec, std::string& Emes) const {
+  if (!SeekTypedHeaderNX(SeekHead, HedType, HeadRec, Emes)) return false;
+  if (HedType == "2I" && HeadRec->KXDim1Len() != K)
+    return Emes = "NumCol<>" + std::to_string(K) + " at header " + SeekHead, false;
+  if (HedType == "1C" && HeadRec->DataTypeLen != K)
+    return Emes = "DataTypeLen<>" + std::to_string(K) + " at header " + SeekHead, false;
+  return true;
+}
+
 bool THarData::IsReservedHeader(const std::string& Name) { return NormalizeHead(Name).compare(0, 2, "XX") == 0; }
 
 std::string THarData::SuggestNewHeader(const std::string& Suggest) {

@@ -62,6 +62,9 @@ class THarData {
                        TKXHeader*& HeadRec, std::string& Emes) const;
   bool SeekTypedHeaderNX(const std::string& SeekHead, const std::string& HedType, TKXHeader*& HeadRec,
                          std::string& Emes) const;
+  // A "2I" header must have K columns, a "1C" header strings of length K.
+  bool SeekTypedHeaderColLen(const std::string& SeekHead, const std::string& HedType, std::int64_t K,
+                             TKXHeader*& HeadRec, std::string& Emes) const;
   static bool IsReservedHeader(const std::string& Name);
   std::string SuggestNewHeader(const std::string& Suggest);
 

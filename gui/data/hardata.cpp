@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <unordered_map>
 
 #include "gui/support/kxsysutils_callbacks.h"
@@ -638,26 +637,6 @@ bool NewHarFile(std::unique_ptr<THarData>& HD, const std::string& ProgName, cons
 
 // ---- writing ------------------------------------------------------------------------------
 
-namespace {
-
-// A new file beside the target, created exclusively; empty when none could be made.
-std::string create_beside(const std::string& target, THarStream& F, std::string& Emes) {
-  namespace fs = std::filesystem;
-  fs::path t(target);
-  fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
-  std::random_device rd;
-  std::mt19937_64 gen(rd());
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    char suffix[20];
-    std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
-    std::string name = (dir / ("." + t.filename().string() + suffix)).string();
-    if (CreateLaheyFile(F, name, true, Emes)) return name;
-    if (errno != EEXIST) return {};
-  }
-  return {};
-}
-
-}  // namespace
 
 bool THarData::WriteHarFile(const std::string& fName, const std::string& ProgName, const std::string& DateString,
                             std::string& LabelsLostHeader, std::string& Emes) {
@@ -679,7 +658,7 @@ bool THarData::WriteHarFile(const std::string& fName, const std::string& ProgNam
     return Emes = "History strings are of length " + std::to_string(HistoryHeader->DataTypeLen) + " should be 60." + tail,
            false;
   THarStream F;
-  std::string tmp = create_beside(fName, F, Emes);
+  std::string tmp = CreateBeside(fName, true, F, Emes);
   if (tmp.empty()) {
     if (Emes.empty()) Emes = "Can't create file: " + fName + " [CreateLaheyFile]";
     return Emes += tail, false;
@@ -704,17 +683,7 @@ bool THarData::WriteHarFile(const std::string& fName, const std::string& ProgNam
       }
       if (!h->WriteHead(F, fuji, Emes)) return fail();
     }
-  std::string sys;
-  if (!F.Close(sys)) {
-    Emes = "cannot write to disk (probably not enough disk space)";
-    return fail();
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, fName, ec);
-  if (ec) {
-    Emes = "Cannot replace file " + fName + " (" + ec.message() + ")";
-    return fail();
-  }
+  if (!CommitBeside(F, tmp, fName, Emes)) return Emes += tail, false;
   return true;
 }
 

@@ -97,6 +97,11 @@ class THarData {
   bool IntFromHeader(const std::string& Head, std::int32_t& N, std::int32_t& hedno, std::string& Emes) const;
   bool SortHeadersByCoeffName(bool REfirst, std::string& Emes);
 
+  // ---- text forms ----
+  bool SaveHARasKesTextFile(const std::string& fName, std::string& Emes) const;
+  bool SaveHARasCSVFile(const std::string& fName, bool WriteDesc, bool WriteZeros, bool NoLabRow, bool CoeffCol,
+                        bool HeadCol, char DelimChar, std::int32_t& NWrit, std::string& Emes) const;
+
   // ---- writing ----
   bool WriteHarFile(const std::string& fName, const std::string& ProgName, const std::string& DateString,
                     std::string& LabelsLostHeader, std::string& Emes);

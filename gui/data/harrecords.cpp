@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 namespace kxhar {
 
@@ -175,6 +178,68 @@ std::uint8_t* RecBuf(std::int64_t N) {
   auto& b = harrec_state.buf;
   if (static_cast<std::int64_t>(b.size()) < N + 1) b.resize(static_cast<std::size_t>(N + 1));
   return b.data();
+}
+
+std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, std::string& Emes) {
+  namespace fs = std::filesystem;
+  fs::path t(Target);
+  fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
+  std::random_device rd;
+  std::mt19937_64 gen(rd());
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    char suffix[20];
+    std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
+    std::string name = (dir / ("." + t.filename().string() + suffix)).string();
+    if (CreateLaheyFile(F, name, Fuji, Emes)) return name;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+bool CommitBeside(THarStream& F, const std::string& Temp, const std::string& Target, std::string& Emes) {
+  std::string sys;
+  if (!F.Close(sys)) {
+    ::unlink(Temp.c_str());
+    Emes = "cannot write to disk (probably not enough disk space)";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(Temp, Target, ec);
+  if (ec) {
+    ::unlink(Temp.c_str());
+    Emes = "Cannot replace file " + Target + " (" + ec.message() + ")";
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& Target, const std::string& Content, std::string& Emes) {
+  THarStream F;
+  std::string tmp = CreateBeside(Target, true, F, Emes);
+  if (tmp.empty()) {
+    if (Emes.empty()) Emes = "Cannot create file " + Target;
+    return false;
+  }
+  if (!F.Write(Content.data(), static_cast<std::int64_t>(Content.size()))) {
+    F.Abandon();
+    ::unlink(tmp.c_str());
+    Emes = "cannot write to disk (probably not enough disk space)";
+    return false;
+  }
+  return CommitBeside(F, tmp, Target, Emes);
+}
+
+bool WriteNewFile(const std::string& Target, const std::string& Content, std::string& Emes) {
+  THarStream F;
+  std::string sys;
+  if (!F.CreateNew(Target, sys)) return Emes = "Cannot create file " + Target + ": " + sys, false;
+  if (!F.Write(Content.data(), static_cast<std::int64_t>(Content.size())) || !F.Close(sys)) {
+    F.Abandon();
+    ::unlink(Target.c_str());
+    Emes = "cannot write to disk (probably not enough disk space)";
+    return false;
+  }
+  return true;
 }
 
 // ---- framing ------------------------------------------------------------------

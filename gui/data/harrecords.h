@@ -93,6 +93,18 @@ inline THarRecState harrec_state;
 // The shared record buffer holding at least N bytes.
 std::uint8_t* RecBuf(std::int64_t N);
 
+// A new file beside Target (same folder, a hidden name), created exclusively
+// and begun in the framing Fuji; its name, or "" when none could be made.
+// Writers fill it, close it and rename it over the target, so a failed write
+// never touches the target.
+std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, std::string& Emes);
+// Closes F and renames Temp over Target; on failure removes Temp.
+bool CommitBeside(THarStream& F, const std::string& Temp, const std::string& Target, std::string& Emes);
+// Writes Content as the whole of Target the same way.
+bool WriteFileReplacing(const std::string& Target, const std::string& Content, std::string& Emes);
+// Creates Target exclusively (it must not exist) and writes Content.
+bool WriteNewFile(const std::string& Target, const std::string& Content, std::string& Emes);
+
 // ---- framing ----------------------------------------------------------------
 bool FileRead(THarStream& F, void* Buf, std::int64_t Count, std::string& Emes);
 bool FileRead2(THarStream& F, void* Buf, std::int64_t Count, bool& AtEOF, std::string& Emes);

@@ -198,6 +198,16 @@ class TKXHeader {
   // ---- writing ----
   bool WriteHead(THarStream& F, bool Fuji, std::string& Emes);
 
+  // ---- text and CSV forms (lines end in CR LF) ----
+  bool WriteHeadAsText(std::string& Out, double Scale, std::string& Emes) const;
+  bool SaveHeaderAsKesTextFile(const std::string& fName, double Scale, std::string& Emes) const;
+  bool WriteHeadAsCSV(std::string& Out, bool WriteDesc, bool WriteZeros, bool NoLabRow, bool CoeffCol, bool HeadCol,
+                      char DelimChar, std::string& Emes) const;
+  bool SaveHeaderAsCSVFile(const std::string& fName, bool WriteDesc, bool WriteZeros, bool NoLabRow, bool CoeffCol,
+                           bool HeadCol, char DelimChar, std::string& Emes) const;
+  bool SomeElmsLessThan(std::string& AElemList, std::int32_t& AElemFoundCnt, double ALowLim,
+                        std::int32_t AMaxElemCnt, char ADelimChar, std::string& Emes) const;
+
  private:
   static int check_d(int D);
   bool GetRLData(THarStream& F, bool Fuji, std::string& Emes);
@@ -216,6 +226,10 @@ class TKXHeader {
   bool Write1CData(THarStream& F, bool Fuji, std::string& Emes);
   bool WriteOrgREData(THarStream& F, bool Fuji, std::string& Emes);
 };
+
+// "?" for an empty text; double quotes become single quotes.
+std::string PadOut(const std::string& Text);
+std::string ElemToStr(const TKXDim1<std::string>& Elems, std::int64_t Index, char Delim);
 
 bool ReadV3Data(THarStream& F, const std::string& V3Type, TKXDim1<std::int32_t>& PIntVec,
                 TKXDim1<double>& PSingleVec3, bool Fuji, std::string& Emes);

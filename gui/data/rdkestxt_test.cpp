@@ -141,9 +141,15 @@ TEST_F(TextDataTest, DamagedFilesNameLineAndCause) {
   EXPECT_FALSE(ReadKesTextFile(file("2 real;\n1 2\n3 real;\n1 2\n"), hd, lines, false, e));
   EXPECT_EQ(e.rfind("Near line 4 of file: " + (dir / "d.txt").string() + "\r\nLast Header read OK=N", 0), 0u) << e;
   // A ".csv" file is read from a copy that does not stay behind.
-  const auto before = std::distance(fs::directory_iterator(fs::temp_directory_path()), fs::directory_iterator());
+  auto copies = [] {
+    int n = 0;
+    for (auto& f : fs::directory_iterator(fs::temp_directory_path()))
+      if (f.path().filename().string().rfind("kxcsv", 0) == 0) ++n;
+    return n;
+  };
+  const int before = copies();
   ASSERT_TRUE(ReadKesTextFile(file("2 real;\n1,2\n", "p.CSV"), hd, lines, false, e)) << e;
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::temp_directory_path()), fs::directory_iterator()), before);
+  EXPECT_EQ(copies(), before);
   ASSERT_TRUE(ReadKesTextFile(file("! only comments\n\n"), hd, lines, false, e));
   EXPECT_EQ(hd->HeadCount(), 0);
 }

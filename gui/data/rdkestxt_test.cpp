@@ -153,3 +153,26 @@ TEST_F(TextDataTest, DamagedFilesNameLineAndCause) {
   ASSERT_TRUE(ReadKesTextFile(file("! only comments\n\n"), hd, lines, false, e));
   EXPECT_EQ(hd->HeadCount(), 0);
 }
+
+#include "gui/data/txthar.h"
+
+TEST_F(TextDataTest, ConversionsBothWaysWithRenumbering) {
+  const std::string txt = file("2 2 real header \"ZZ\";\n1 2\n3 4\n1 strings length 3 header \"S\";\nabc\n"
+                               "2 integer header \"I\";\n7 8\n");
+  const std::string har = (dir / "c.har").string(), back = (dir / "back.txt").string();
+  std::int32_t n = 0;
+  ASSERT_TRUE(txthar::TXTtoHAR(txt, har, "Dravolin", true, n, e)) << e;
+  EXPECT_EQ(n, 3);
+  ASSERT_TRUE(txthar::HARtoTXT(har, back, false, true, n, e)) << e;
+  EXPECT_EQ(n, 3);
+  ASSERT_TRUE(ReadKesTextFile(back, hd, lines, false, e)) << e;
+  EXPECT_EQ(hd->GetHeadItem(3)->Header, "0003");
+  EXPECT_EQ(values(*hd->GetHeadItem(1)), (std::vector<double>{1, 3, 2, 4}));
+  std::string s;
+  ASSERT_TRUE(hd->GetStringFromHeadName("0002", s, e)) << e;
+  EXPECT_EQ(s, "abc");
+  ASSERT_TRUE(txthar::TXTtoHAR(file("! nothing\n"), har, "Dravolin", false, n, e)) << e;
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(txthar::RenumberHeaders(nullptr, e));
+  EXPECT_EQ(e, "Unexpected Nil Pointer [RenumberHeaders]");
+}

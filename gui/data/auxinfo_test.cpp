@@ -1,6 +1,8 @@
 #include "gui/data/auxinfo.h"
 
 #include <gtest/gtest.h>
+
+#include "gui/data/har_test_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,29 +13,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // An auxiliary table file as the translator's fixture writer lays it out.
-class AuxTest : public ::testing::Test {
+class AuxTest : public kxhar_test::HarFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gui_aux_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ResetHarState();
-  }
-  void TearDown() override {
-    ResetHarState();
-    fs::remove_all(dir);
-  }
-  void strs(const std::string& n, std::vector<std::string> v, int len) {
-    PKXHeader h;
-    ASSERT_TRUE(Create1C(h, n, n, v, len, e)) << e;
-    hd->AddItem(std::move(h));
-  }
-  void ints(const std::string& n, std::vector<int> v) {
-    PKXHeader h;
-    ASSERT_TRUE(Create2I(h, n, n, static_cast<std::int64_t>(v.size()), 1, e)) << e;
-    for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
-    ASSERT_TRUE(hd->AddHeaderNil(h, e)) << e;
-  }
+  void strs(const std::string& n, std::vector<std::string> v, int len) { add_strings(*hd, n, v, len); }
+  void ints(const std::string& n, std::vector<int> v) { add_ints(*hd, n, v); }
   std::string write(std::vector<int> pgcn = {0, 0, 0, 0, 2, 3, 0, 8, 0, 0, 0, 12}, std::string cs2 = "cost") {
     EXPECT_TRUE(NewHarFile(hd, "translator", "now", false, e));
     strs("CSNM", {"price", cs2, "share"}, 12);
@@ -59,9 +42,7 @@ class AuxTest : public ::testing::Test {
     EXPECT_TRUE(hd->WriteHarFile(p, "translator", "now", lost, e)) << e;
     return p;
   }
-  fs::path dir;
   std::unique_ptr<THarData> hd;
-  std::string e;
 };
 
 }  // namespace

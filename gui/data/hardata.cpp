@@ -1,4 +1,5 @@
 #include "gui/data/hardata.h"
+#include "gui/data/har_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,18 +16,9 @@ namespace kxhar {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
+using kxhar::txt::trim;
+using kxhar::txt::upper;
+using kxhar::txt::lower;
 
 bool ieq(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 

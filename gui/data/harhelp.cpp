@@ -1,25 +1,16 @@
 #include "gui/data/harhelp.h"
+#include "gui/data/har_text.h"
 
 namespace harhelp {
 
 namespace {
 
+using kxhar::txt::at;
+using kxhar::txt::upper;
+
 const char* kTypeOf[] = {"RE", "2I", "1C", "1C"};
 const char* kWhat[] = {"reals", "integers", "strings", "chars"};
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-kxhar::TDims at(std::int64_t slot6, std::int64_t slot7) {
-  kxhar::TDims d;
-  kxdyndim::ResetDimIx(d, 1);
-  d[6] = slot6;
-  d[7] = slot7;
-  return d;
-}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "gui/data/harhelp.h"
 
 #include <gtest/gtest.h>
+
+#include "gui/data/har_test_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,13 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HarHelpTest : public ::testing::Test {
+class HarHelpTest : public kxhar_test::HarFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_harhelp_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ResetHarState();
+    kxhar_test::HarFolderTest::SetUp();
     harwrite_state.SparseZeroPercent = 100;
     ASSERT_TRUE(NewHarFile(hd, "prog", "today", false, e)) << e;
     real("VEC5", {5}, "vcoef");
@@ -36,8 +35,7 @@ class HarHelpTest : public ::testing::Test {
     ASSERT_TRUE(hd->WriteHarFile(file, "prog", "today", lost, e)) << e;
   }
   void TearDown() override {
-    ResetHarState();
-    fs::remove_all(dir);
+    kxhar_test::HarFolderTest::TearDown();
   }
   void real(const std::string& n, std::initializer_list<std::int64_t> fd, const std::string& coef) {
     TDims d;
@@ -54,9 +52,8 @@ class HarHelpTest : public ::testing::Test {
     h->SetCoeffName(coef);
     hd->AddItem(std::move(h));
   }
-  fs::path dir;
   std::unique_ptr<THarData> hd;
-  std::string file, e;
+  std::string file;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "gui/data/kesprop.h"
+#include "gui/data/har_text.h"
 
 #include <filesystem>
 
@@ -8,11 +9,7 @@ namespace {
 
 const char* kEol = "\r\n";
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
+using kxhar::txt::upper;
 
 bool is_program(const std::string& fName) {
   const std::string ext = upper(std::filesystem::path(fName).extension().string());

@@ -1,6 +1,8 @@
 #include "gui/data/kesprop.h"
 
 #include <gtest/gtest.h>
+
+#include "gui/data/har_test_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,19 +12,15 @@ using namespace kxhar;
 namespace fs = std::filesystem;
 
 namespace {
-class KesPropTest : public ::testing::Test {
+class KesPropTest : public kxhar_test::HarFolderTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_kesprop_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ResetHarState();
+    kxhar_test::HarFolderTest::SetUp();
     kesprop::kesprop_hooks.Reset();
   }
   void TearDown() override {
-    ResetHarState();
     kesprop::kesprop_hooks.Reset();
-    fs::remove_all(dir);
+    kxhar_test::HarFolderTest::TearDown();
   }
   std::string har(const std::string& name, bool strings) {
     std::unique_ptr<THarData> hd;
@@ -36,8 +34,6 @@ class KesPropTest : public ::testing::Test {
     EXPECT_TRUE(hd->WriteHarFile(p, "solver", "today", lost, e)) << e;
     return p;
   }
-  fs::path dir;
-  std::string e;
 };
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "gui/data/kxheader.h"
+#include "gui/data/har_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,12 +36,7 @@ bool LegalHeader(std::string& Head, std::string& Emes) {
 }
 
 namespace {
-std::string trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
+using kxhar::txt::trim;
 }  // namespace
 
 std::string RemoveVarName(const std::string& Text) {

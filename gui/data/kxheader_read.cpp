@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/data/kxdynstrucs.h"
+#include "gui/data/har_text.h"
 #include "gui/data/kxheader.h"
 
 namespace kxhar {
@@ -14,12 +15,6 @@ using ptrarith::EBufferOverrun;
 using ptrarith::TBufCursor;
 
 std::string overrun() { return "Record too short for its fields"; }
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
 
 TDims ones() {
   TDims d;
@@ -243,7 +238,7 @@ bool TKXHeader::GetOrgREData(THarStream& F, bool Fuji, std::string& Emes) {
   const int c = std::min(r.AcDim, 7);
   for (auto& s : SetNames) s.clear();
   for (int j = 1; j <= c; ++j)
-    if (r.RDelst[j] == 'u' && lower(r.StName[j]) == "unk" + std::to_string(OrigDims[8 - j])) r.StName[j].clear();
+    if (r.RDelst[j] == 'u' && txt::lower(r.StName[j]) == "unk" + std::to_string(OrigDims[8 - j])) r.StName[j].clear();
   OrigNDim = r.AcDim;
   for (int j = 1; j <= c; ++j) {
     SetName(8 - j) = r.StName[j];

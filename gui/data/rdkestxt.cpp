@@ -1,4 +1,5 @@
 #include "gui/data/rdkestxt.h"
+#include "gui/data/har_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,16 +20,8 @@ constexpr std::int64_t kBuf = 100000;
 const char* kKeywords[] = {"", "STRINGS", "LENGTH", "HEADER", "LONGNAME", "REAL", "INTEGER", "ROW_ORDER",
                            "COL_ORDER", "SPREADSHEET", "COEFFICIENT"};
 
-std::string UpStr(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-std::string trim_blanks(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+std::string UpStr(const std::string& s) { return kxhar::txt::upper(s); }
+std::string trim_blanks(const std::string& s) { return kxhar::txt::trim(s); }
 // Trims characters at or below the blank.
 std::string trim_ctl(const std::string& s) {
   std::size_t b = 0, e = s.size();

@@ -1,4 +1,5 @@
 #include "gui/data/solfile.h"
+#include "gui/data/har_text.h"
 
 #include <filesystem>
 
@@ -9,20 +10,9 @@ namespace solfile {
 namespace {
 
 using kxhar::TKXHeader;
+using kxhar::txt::at;
+using kxhar::txt::lower;
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
-kxhar::TDims at(std::int64_t r, std::int64_t c) {
-  kxhar::TDims d;
-  kxdyndim::ResetDimIx(d, 1);
-  d[6] = r;
-  d[7] = c;
-  return d;
-}
 
 // The strings of a "1C" header of string length Len.
 bool strings(const kxhar::THarData& HD, const std::string& H, std::int64_t Len, std::vector<std::string>& out,

@@ -1,6 +1,8 @@
 #include "gui/data/solfile.h"
 
 #include <gtest/gtest.h>
+
+#include "gui/data/har_test_support.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,29 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SolFileTest : public ::testing::Test {
+class SolFileTest : public kxhar_test::HarFolderTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/gui_solfile_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    ResetHarState();
-  }
-  void TearDown() override {
-    ResetHarState();
-    fs::remove_all(dir);
-  }
-  void strs(THarData& hd, const std::string& n, std::vector<std::string> v, int len) {
-    PKXHeader h;
-    ASSERT_TRUE(Create1C(h, n, n, v, len, e)) << e;
-    hd.AddItem(std::move(h));
-  }
-  void ints(THarData& hd, const std::string& n, std::vector<int> v) {
-    PKXHeader h;
-    ASSERT_TRUE(Create2I(h, n, n, static_cast<std::int64_t>(v.size()), 1, e)) << e;
-    for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
-    ASSERT_TRUE(hd.AddHeaderNil(h, e)) << e;
-  }
+  void strs(THarData& hd, const std::string& n, std::vector<std::string> v, int len) { add_strings(hd, n, v, len); }
+  void ints(THarData& hd, const std::string& n, std::vector<int> v) { add_ints(hd, n, v); }
   // Sets COM (2, elements stored), REG (3), and ABCDEFGHIJKL (120, made);
   // REG is a subset of COM... of the third set; variables p (on file, 0 of
   // 2 exogenous), q (not on file), r (3 of 10 exogenous), s (all 4).
@@ -68,8 +51,6 @@ class SolFileTest : public ::testing::Test {
       r.SVarData[static_cast<std::size_t>(i)].VCSTAT = stat[i - 1];
     }
   }
-  fs::path dir;
-  std::string e;
 };
 
 }  // namespace

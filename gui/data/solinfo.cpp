@@ -1,4 +1,5 @@
 #include "gui/data/solinfo.h"
+#include "gui/data/har_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,26 +18,14 @@ const std::array<const char*, kModelInfoItems> kModelInfoHeading = {
 
 namespace {
 
+using kxhar::txt::trim;
+using kxhar::txt::upper;
+using kxhar::txt::lower;
+
 constexpr std::array<bool, kModelInfoItems> kAccepted = {true,  true,  true,  true,  true,  true, true, true,
                                                           false, true,  true,  false, false, true, false, false,
                                                           false, false, true,  true,  true,  true};
 
-std::string trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
 bool to_int(const std::string& t, std::int64_t& v) {
   int code = 0;
   rtl::Val(trim(t), v, code);

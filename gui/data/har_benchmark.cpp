@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/data/solinfo.h"
 
 using namespace kxhar;
 
@@ -83,6 +85,38 @@ int main(int argc, char** argv) {
                 pr, tw / pw, tr / pr, static_cast<long long>(std::filesystem::file_size(name)));
     std::filesystem::remove(name);
     std::filesystem::remove(name + ".copy");
+  }
+  {
+    // Name checks of a file of 110,050 headers, and the subset closure of
+    // 5,000 sets (a chain, the longest closure).
+    THarData hd;
+    std::string e;
+    for (int i = 0; i < 110050; ++i) {
+      PKXHeader h;
+      char n[8];
+      std::snprintf(n, sizeof n, "%04X", i);
+      Create2I(h, n, "x", 1, 1, e);
+      hd.AddItem(std::move(h));
+    }
+    double tc = seconds([&] { hd.CheckHarFile(e); });
+    std::printf("CheckHarFile on 110050 headers: %.3f s (%s)\n", tc, e.empty() ? "no finding" : e.c_str());
+    solinfo::TSolInfoRec r;
+    solinfo::AllocIsSubset(r, 5000, e);
+    r.NKesSet = 5000;
+    for (std::size_t i = 1; i < 5000; ++i) r.IsSubSet[i][i + 1] = true;
+    double tt = seconds([&] { solinfo::AddImpliedSubSetInfo(r, e); });
+    std::printf("closure of 5000 sets (chain): %.3f s, 1 below 5000: %d\n", tt, static_cast<int>(r.IsSubSet[1][5000]));
+    // A model-like relation: 10,000 subset pairs among 5,000 sets, each set
+    // below a few larger ones.
+    solinfo::TSolInfoRec m;
+    solinfo::AllocIsSubset(m, 5000, e);
+    m.NKesSet = 5000;
+    for (std::size_t k = 0; k < 10000; ++k) {
+      const std::size_t a = 1 + (k * 7919) % 4999;
+      m.IsSubSet[a][std::min<std::size_t>(5000, a + 1 + (k * 104729) % 50)] = true;
+    }
+    double tm = seconds([&] { solinfo::AddImpliedSubSetInfo(m, e); });
+    std::printf("closure of 5000 sets (10000 pairs): %.3f s\n", tm);
   }
   return 0;
 }

@@ -665,24 +665,40 @@ bool MakeTransitiveClosure(TSolInfoRec& R, std::int32_t N, std::string& Emes) {
   const std::size_t words = (static_cast<std::size_t>(N) + 64) / 64;
   std::vector<std::uint64_t> bits(static_cast<std::size_t>(N + 1) * words, 0);
   auto row = [&](std::int32_t i) { return bits.data() + static_cast<std::size_t>(i) * words; };
-  for (std::int32_t i = 1; i <= N; ++i)
+  for (std::int32_t i = 1; i <= N; ++i) {
+    const auto& in = R.IsSubSet[static_cast<std::size_t>(i)];
     for (std::int32_t j = 1; j <= N; ++j)
-      if (R.IsSubSet[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])
-        row(i)[static_cast<std::size_t>(j) / 64] |= std::uint64_t{1} << (j % 64);
+      if (in[static_cast<std::size_t>(j)]) row(i)[static_cast<std::size_t>(j) / 64] |= std::uint64_t{1} << (j % 64);
+  }
+  // Each row keeps the span of its words that hold bits, so a pass ORs only
+  // that span.
+  std::vector<std::size_t> lo(static_cast<std::size_t>(N + 1), words), hi(static_cast<std::size_t>(N + 1), 0);
+  for (std::int32_t i = 1; i <= N; ++i)
+    for (std::size_t w = 0; w < words; ++w)
+      if (row(i)[w]) {
+        lo[static_cast<std::size_t>(i)] = std::min(lo[static_cast<std::size_t>(i)], w);
+        hi[static_cast<std::size_t>(i)] = w + 1;
+      }
   for (std::int32_t k = 1; k <= N; ++k) {
     const std::uint64_t* rk = row(k);
     const std::size_t kw = static_cast<std::size_t>(k) / 64;
     const std::uint64_t kb = std::uint64_t{1} << (k % 64);
+    const std::size_t a = lo[static_cast<std::size_t>(k)], b = hi[static_cast<std::size_t>(k)];
+    if (a >= b) continue;
     for (std::int32_t i = 1; i <= N; ++i) {
       std::uint64_t* ri = row(i);
-      if (ri[kw] & kb)
-        for (std::size_t w = 0; w < words; ++w) ri[w] |= rk[w];
+      if (!(ri[kw] & kb)) continue;
+      for (std::size_t w = a; w < b; ++w) ri[w] |= rk[w];
+      lo[static_cast<std::size_t>(i)] = std::min(lo[static_cast<std::size_t>(i)], a);
+      hi[static_cast<std::size_t>(i)] = std::max(hi[static_cast<std::size_t>(i)], b);
     }
   }
-  for (std::int32_t i = 1; i <= N; ++i)
-    for (std::int32_t j = 1; j <= N; ++j)
-      R.IsSubSet[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-          (row(i)[static_cast<std::size_t>(j) / 64] >> (j % 64)) & 1;
+  for (std::int32_t i = 1; i <= N; ++i) {
+    auto& out = R.IsSubSet[static_cast<std::size_t>(i)];
+    for (std::size_t w = lo[static_cast<std::size_t>(i)]; w < hi[static_cast<std::size_t>(i)]; ++w)
+      for (std::uint64_t bitsw = row(i)[w]; bitsw; bitsw &= bitsw - 1)
+        out[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bitsw))] = true;
+  }
   return true;
 }
 

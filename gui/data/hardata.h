@@ -91,6 +91,10 @@ class THarData {
   void CheckHarFile(std::string& Emes);
   void CountRealsInHarFile();
   bool GetStringFromHeadName(const std::string& Name, std::string& FoundString, std::string& Emes) const;
+  bool GetStringsFromHeadName(const std::string& Name, std::string& FoundString, std::string& Desc,
+                              const std::string& Delim, std::string& Emes) const;
+  // Estimated size in bytes of the written file.
+  std::int64_t GuessFileSize() const;
 
   // ---- utilities ----
   void GetMemSizesHarData(std::int64_t LgOneDim, std::int64_t& TotMemSize, std::int64_t& TotMemOneDim) const;
@@ -116,6 +120,11 @@ bool Create1C(PKXHeader& H, const std::string& HeadName, const std::string& Long
               const std::vector<std::string>& Strings, std::int32_t StrLen, std::string& Emes);
 bool Create2I(PKXHeader& H, const std::string& HeadName, const std::string& LongName, std::int64_t Rows,
               std::int64_t Cols, std::string& Emes);
+bool AllocStringHeader(PKXHeader& H, const std::string& HeadName, const std::string& LongName, std::int64_t N,
+                       std::int32_t StrLen, std::string& Emes);
+// Writes one header as a file of its own; the header stays with its owner.
+bool WriteHeaderAsHarFile(TKXHeader& H, const std::string& fName, const std::string& ProgName,
+                          const std::string& DateString, bool& LabelsLost, std::string& Emes);
 bool CreateUnLabelledRE(PKXHeader& H, const std::string& HeadName, const std::string& LongName, std::int32_t NDim,
                         const TDims& Dims, bool Alloc, std::string& Emes);
 bool GetStringFromHeader(const TKXHeader& H, std::string& Found, std::string& Emes);
@@ -132,6 +141,12 @@ bool GetFileDetails(const std::string& Name, std::unique_ptr<THarData>& HD, bool
                     THarFileReadBadHead IgnoreBadHeaders, std::string& Emes);
 bool ListHeads(const std::string& Name, std::vector<std::string>& Heads, std::string& Emes);
 bool ReadHeaderFromHarFile(const std::string& Name, const std::string& Head, PKXHeader& H, std::string& Emes);
+// The named headers with their data, appended to HD (at most 100 names).
+bool ReadListofHeadersFromHarFile(const std::string& Name, const std::vector<std::string>& Heads,
+                                  std::int32_t& NFound, bool& AllFound, THarData* HD, std::string& Emes);
+// True (with the message) when the auxiliary table file holds a header
+// "XXWT" of the unreadable type "02".
+bool IsVer2HeaderAtXXWTOnAXTFVTFile(const std::string& Name, std::string& Emes);
 bool NewHarFile(std::unique_ptr<THarData>& HD, const std::string& ProgName, const std::string& DateString,
                 bool SortHeads, std::string& Emes);
 

@@ -488,3 +488,46 @@ TEST_F(HarTest, FailedWriteLeavesTheTargetAsItWas) {
   ASSERT_TRUE(ReadHarFile(path("t.har"), back, false, hfbhError, bad, e)) << e;
   EXPECT_EQ(back->GetHeadItem(1)->ElemCount(), 90000);
 }
+
+TEST_F(HarTest, ListsOfHeadersSingleHeaderFilesAndTheVersionTwoCheck) {
+  std::unique_ptr<THarData> hd;
+  std::string e, lost;
+  ASSERT_TRUE(NewHarFile(hd, "prog", "today", false, e));
+  for (const char* n : {"BBBB", "CCCC", "BBBB"}) {
+    PKXHeader h;
+    ASSERT_TRUE(Create2I(h, n, n, 1, 1, e));
+    hd->AddItem(std::move(h));
+  }
+  hd->FHeadList[2]->SetIntArrElm(1, 1, 9);
+  // Two headers of one name cannot be written; write the file by hand.
+  std::string f = path("l.har");
+  {
+    THarStream w;
+    ASSERT_TRUE(CreateLaheyFile(w, f, true, e));
+    for (auto& h : hd->FHeadList) ASSERT_TRUE(h->WriteHead(w, true, e)) << e;
+    std::string sys;
+    ASSERT_TRUE(w.Close(sys));
+  }
+  THarData got;
+  std::int32_t n = 0;
+  bool all = false;
+  ASSERT_TRUE(ReadListofHeadersFromHarFile(f, {"aaaa", "bbbb", "CC"}, n, all, &got, e)) << e;
+  EXPECT_EQ(n, 1);
+  EXPECT_FALSE(all);
+  EXPECT_EQ(e, "AAAA*CC  ");
+  EXPECT_EQ(got.GetHeadItem(1)->GetIntArrElm(1, 1), 0);  // the first of the two
+  EXPECT_FALSE(ReadListofHeadersFromHarFile(f, std::vector<std::string>(101, "X"), n, all, &got, e));
+  EXPECT_EQ(e, "Too many headers to find [ReadListofHeadersFromHarFile]");
+  // One header written alone stays with its owner.
+  bool labels_lost = true;
+  TKXHeader* c = hd->GetHeadItem(2);
+  ASSERT_TRUE(WriteHeaderAsHarFile(*c, path("one.har"), "prog", "today", labels_lost, e)) << e;
+  EXPECT_FALSE(labels_lost);
+  EXPECT_EQ(hd->GetHeadItem(2), c);
+  EXPECT_GT(hd->GuessFileSize(), 768);
+  // An auxiliary table file whose "XXWT" is of type "02".
+  put_bytes(path("m.axt"), name_rec("XXWT") + Rec().s("    ", 4).s("02", 2).s("FULL", 4).s("", 70).framed());
+  EXPECT_TRUE(IsVer2HeaderAtXXWTOnAXTFVTFile(path("m.axt"), e));
+  EXPECT_NE(e.find(" has unreadable data type 02 at header \"XXWT\"."), std::string::npos);
+  EXPECT_FALSE(IsVer2HeaderAtXXWTOnAXTFVTFile(f, e));
+}

@@ -603,7 +603,7 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   header_info hi = lookup(hindex, key);
   har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   if (!hi) {
-    termination::error_stop("store_data_from_file", "Subheader does not exist", termination::kInternalError);
+    damaged("Subheader does not exist", "store_data_from_file");
     return;
   }
   // The number of values, checked before it sizes anything: with full

@@ -14,6 +14,7 @@
 #include "solver/har/har_typed_members.h"
 #include "solver/har/putheaders_v1.h"
 #include "solver/har/read_header_methods.h"
+#include "solver/har/har_records.h"
 
 namespace har_data_read {
 
@@ -41,14 +42,14 @@ std::string_view type_words(char t) {
 void print_appropriate_error(char onfile, char container, std::string_view routine) {
   for (char t : {onfile, container}) {
     if (type_words(t).empty()) {
-      termination::error_stop(routine, std::string("Unknwon data type") + t, termination::kError);
+      har_records::damaged(routine, "Unknwon data type" + har_records::printable(std::string_view(&t, 1)));
       return;
     }
   }
   kx_output::kx_to_out_1('t', 0,
                          "   Can not read " + std::string(type_words(onfile)) + " into array of type " +
                              std::string(type_words(container)) + "\\\\n");
-  termination::error_stop(routine, "incompatible data types on file and demanded by user", termination::kError);
+  har_records::damaged(routine, "incompatible data types on file and demanded by user");
 }
 
 void read_data_v1(std::int32_t unitnr, header_info& hinfo, std::int64_t& max_rec_len) {

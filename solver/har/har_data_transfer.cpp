@@ -65,7 +65,9 @@ void string_record::read(std::int32_t unit, bool sparse, std::int64_t max_len, s
     std::int64_t len = v.i32(at);
     at += 4;
     if (len < 0) len = 0;
-    if (len > max_len) return damaged(routine, "stored string longer than the header's string length");
+    if (len > max_len)
+      return damaged(routine, max_len <= 0 ? "string length 0 while strings are stored"
+                                           : "stored string longer than the header's string length");
     if (!v.fits(at, static_cast<std::size_t>(len))) return damaged(routine, "string runs past the end of its record");
     value[static_cast<std::size_t>(j)] = v.text(at, static_cast<std::size_t>(len));
     at += static_cast<std::size_t>(len);
@@ -97,7 +99,7 @@ void read_strings(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexin
       return true;
     });
     if (rec.nrec != 1) {
-      termination::error_stop(names.end_check, "Nrec /= 0 at end of write", termination::kInternalError);
+      damaged(names.end_check, "Nrec /= 0 at end of write");
       return;
     }
   } else {
@@ -127,11 +129,11 @@ void read_strings(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexin
     });
     if (any_read) {
       if (cur < rec.n || do_read) {
-        termination::error_stop(rname, "Not all data_used", termination::kInternalError);
+        damaged(rname, "Not all data_used");
         return;
       }
       if (rec.nrec != 1) {
-        termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
+        damaged(rname, "Nrec /= 0 at end of write");
         return;
       }
     }

@@ -223,7 +223,7 @@ TEST(HarDataWriteMembers, ReadingEdgeCases) {
           [&] { code = exit_code_of([&] { har_data_write_d_r::read_header_d_r(kUnit, r, w.it, false); }); });
   EXPECT_NE(code, -1);
   EXPECT_THAT(run.out(), HasSubstr("read_Headerd_r"));
-  EXPECT_THAT(run.out(), HasSubstr("E-Nrec /= 0 at end of write"));
+  EXPECT_THAT(run.out(), HasSubstr("at header \"HEAD\": Nrec /= 0 at end of write"));
 }
 
 // ---- Classic "RE" records ---------------------------------------------------
@@ -308,7 +308,7 @@ TEST(HarDataWriteMembers, ClassicReadFailures) {
   for (int k = 0; k < 12; ++k) pairs1 += i32(1);
   struct Case { const char* what; std::string bytes; bool sparse; const char* expect; } cases[] = {
       {"countdown", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(1) + i32(2) + pairs1) + v1(i32(2) + f32(1) + f32(2)),
-       false, "E-Nrec /= 0 at end of write"},
+       false, ": Nrec /= 0 at end of write"},
       {"eight dimensions", v1(i32(3) + i32(8) + std::string(32, '\1')), false, "0 to 7 dimensions"},
       {"slice too big", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(1) + i32(20000) + std::string(48, '\1')),
        false, "slice outside 0 to 10000 values"},

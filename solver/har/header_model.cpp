@@ -5,6 +5,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/har/har_records.h"
 
 namespace header_info_types {
 
@@ -113,8 +114,7 @@ void reconcile_dims(header_info& hinfo, std::span<const std::int32_t> data_dim) 
   kx_output::kx_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
   kx_output::kx_to_out_1('t', 0, std::string_view("   Dimensions on file       : " + joined(*h.onfile_dim)));
   kx_output::kx_to_out_1('t', 0, std::string_view("   Dimensions of coefficient: " + joined(data_dim) + "\\\\n"));
-  termination::error_stop("set_header_data", "Mismatch between on file dimensions and coefficient dimensions",
-                          termination::kError);
+  har_records::damaged("set_header_data", "Mismatch between on file dimensions and coefficient dimensions");
 }
 
 bool should_store_sparse(std::int64_t nnon_zero, std::int64_t n) {

@@ -245,7 +245,7 @@ void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_v
     }
   });
   in.finish();
-  if (!stop && left != 1) termination::error_stop(routine, "Nrec /= 0 at end of write", termination::kInternalError);
+  if (!stop && left != 1) har_records::damaged(routine, "Nrec /= 0 at end of write");
 }
 
 }  // namespace

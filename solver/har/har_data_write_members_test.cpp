@@ -196,7 +196,7 @@ TEST(HarDataWriteMembers, RoundTrips) {
 
 // Reading: zero-sized sections read nothing; sparse blocks fill zeros and
 // read a further record only when one is used up and not the last; full
-// blocks ignore surplus values but not surplus records.
+// blocks refuse surplus values and surplus records.
 TEST(HarDataWriteMembers, ReadingEdgeCases) {
   file_run run;
   {
@@ -214,10 +214,15 @@ TEST(HarDataWriteMembers, ReadingEdgeCases) {
   io.reading(two, [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, true); });
   EXPECT_EQ(a, (std::vector<double>{0, 5, 6, 0}));
   a.assign(4, 7.0);
-  io.reading(rec(head(1, 5, 1) + f64(1) + f64(2) + f64(3) + f64(4) + f64(5)),
-          [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, false); });
-  EXPECT_EQ(a, (std::vector<double>{1, 2, 3, 4}));
+  // A block that stores more values than its header describes is damaged:
+  // reading the first ones would hand back an array cut short.
   int code = -1;
+  io.reading(rec(head(1, 5, 1) + f64(1) + f64(2) + f64(3) + f64(4) + f64(5)), [&] {
+    code = exit_code_of([&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, false); });
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_THAT(run.out(), HasSubstr("at header \"HEAD\": more values stored than the header describes"));
+  run.clear();
   std::vector<float> r(4);
   io.reading(rec(head(2, 4, 1) + f64(1) + f64(2) + f64(3) + f64(4)),
           [&] { code = exit_code_of([&] { har_data_write_d_r::read_header_d_r(kUnit, r, w.it, false); }); });

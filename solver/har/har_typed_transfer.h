@@ -308,10 +308,12 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (n < 0 || n > kFullReadBuffer) return har_records::damaged(rname, "value count outside 0 to 10000");
       if (static_cast<std::int64_t>(r.size()) != 32 + n * w)
         return har_records::damaged(rname, "value count does not fit the record");
+      // Only the block of an empty array has a record of no values.
+      if (n == 0) return har_records::damaged(rname, "block ends before the array is filled");
       values = r.data() + 32;
       ntodo = n;
       ndone = 0;
-      ended = n == 0;
+      ended = false;
     };
     indexing_types::indexer_record& ix = *index;
     indexing_types::index_sub& step = ix.stepper();
@@ -334,6 +336,8 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     in.finish();
     if (last_r != 1) har_records::damaged(detail::stage("read_Header", m.pair), "Nrec /= 0 at end of write");
+    // Values stored past the array's end: the header describes fewer.
+    if (ndone != ntodo) return har_records::damaged(rname, "more values stored than the header describes");
     indexing_types::indexer_restart(index);
     return;
   }
@@ -683,10 +687,12 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (rv.size() < 8 || static_cast<std::int64_t>(rv.size()) != 8 + 4 * n)
         return har_records::damaged(rname, "data record does not hold its slice");
       last_r = detail::get<std::int32_t>(rv.data() + 4);
+      // Only the block of an empty array has a slice of no values.
+      if (n == 0) return har_records::damaged(rname, "block ends before the array is filled");
       values = rv.data() + 8;
       ntodo = n;
       ndone = 0;
-      ended = n == 0;
+      ended = false;
     };
     indexing_types::index_sub& step = ix.stepper();
     const std::int64_t run = ix.nmemcontdim > 0 ? ix.nmemcontel : 1;
@@ -709,6 +715,8 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     in.finish();
     if (last_r != 1)
       har_records::damaged(detail::stage("read_Header_", m.pair, "_v1"), "Nrec /= 0 at end of write");
+    // Values stored past the array's end: the header describes fewer.
+    if (ndone != ntodo) return har_records::damaged(rname, "more values stored than the header describes");
     indexing_types::indexer_restart(index);
     return;
   }

@@ -133,7 +133,9 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
   for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
     header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
     har_classic_support::on_exit drop_fr([&] { header_info_types::header_info_release(fr); });
-    if (!fr) continue;
+    // A link to no sub-header: the key on file was damaged, and what it
+    // linked (the long name, the sets) would be lost without a word.
+    if (!fr) return har_records::damaged_in(unitnr, header, "compile_meta", "Friend sub-header does not exist");
     if (m_str::equals_str_char(fr->role, "LongName")) {
       meta.longname = create_header_methods::header_first_string(fr);
     } else if (m_str::equals_str_char(fr->role, "SymName")) {

@@ -81,7 +81,7 @@ description read_description(std::int32_t unitnr) {
 }
 
 // False (after the stop) when the description cannot be parsed further.
-bool check_consistency_v1(const description& d) {
+bool check_consistency_v1(std::int32_t unitnr, const description& d) {
   static constexpr char kRname[] = "check_consistentcy_v1";
   const bool classic2 = d.type == "1C" || d.type == "2I" || d.type == "2R";
   if (classic2) {
@@ -92,8 +92,16 @@ bool check_consistency_v1(const description& d) {
     if (d.storage != "FULL" && d.storage != "SPSE") har_records::damaged(kRname, "Storage Type Unknown");
   }
   if (d.dims.size() != (classic2 ? 2u : 7u)) return false;
-  if (checked_product(d.dims) < 0) {
+  const std::int64_t n = checked_product(d.dims);
+  if (n < 0) {
     har_records::damaged(kRname, "negative dimensions or too many elements");
+    return false;
+  }
+  // Stored in full, every value (every character of 1C strings) takes room
+  // in the file; a description of more is damaged, and must not size the
+  // arrays of its readers.
+  if (d.storage == "FULL" && n > inquire(unitnr).size / (d.type == "1C" ? 1 : 4)) {
+    har_records::damaged(kRname, "dimensions larger than the file can hold");
     return false;
   }
   return true;
@@ -210,7 +218,7 @@ std::size_t parse_set_el_v1(std::int32_t unitnr, header_index& hindex, header_in
 }
 
 void parse_header_v1(std::int32_t unitnr, header_index& hindex, const description& d) {
-  if (!check_consistency_v1(d)) return;
+  if (!check_consistency_v1(unitnr, d)) return;
   m_str::str lkey;
   create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lkey);
   header_info data;

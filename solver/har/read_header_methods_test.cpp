@@ -258,7 +258,7 @@ TEST_F(ParseFixture, DamagedBlocksNameFileAndHeader) {
        rec("DMG ") + description("RE", "FULL", "x", {1, 1, 1, 1, 1, 1, 1}) + rec(setel_big_n),
        "argument count does not fit the set-and-element record"},
       {"element block larger than the file",
-       rec("DMG ") + description("RE", "FULL", "x", {2000000000, 1, 1, 1, 1, 1, 1}) + rec(setel_big_block) +
+       rec("DMG ") + description("RE", "SPSE", "x", {2000000000, 1, 1, 1, 1, 1, 1}) + rec(setel_big_block) +
            block_1c({"a"}, 12),
        "element-name block larger than the file"},
   };

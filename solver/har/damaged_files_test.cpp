@@ -470,3 +470,32 @@ TEST_F(DamagedFiles, EveryCutAndChangedFieldGivesTheDataOrANamedStop) {
 }
 
 }  // namespace
+
+// Headers that describe no strings (a count or a length of 0) while their
+// block stores some: an empty block is the one record of no strings.
+TEST_F(DamagedFiles, NoStringsDescribedButStringsStored) {
+  const std::string strings_1c = rec("    " + i32(1) + i32(2) + i32(2) + "abcdefgh");
+  auto v3_chars = [](std::int32_t clen) {
+    return rec("LONG") + v4_main() + rec("    DATA") + rec(blanks(8) + "ctFULL" + pad("DATA", 10) + i32(2) + i32(clen) + i32(2)) +
+           rec(blanks(8) + i32(0)) + rec(head(1, 2, 1) + i32(2) + "ab" + i32(2) + "cd") + rec("    END ");
+  };
+  struct Case { const char* what; std::string bytes; const char* message; } cases[] = {
+      {"1C of 0 strings", rec("CHRS") + description("1C", "FULL", "x", {0, 4}) + strings_1c,
+       "strings stored for a header of no strings"},
+      {"1C of length 0", rec("CHRS") + description("1C", "FULL", "x", {2, 0}) + strings_1c,
+       "strings stored for a header of no strings"},
+      {"version 3 of length 0", v3_chars(0), "string length 0 while strings are stored"},
+      {"version 3 shorter than stored", v3_chars(1), "stored string longer than the header's string length"},
+  };
+  for (const auto& c : cases) {
+    const outcome got = read_file(c.bytes);
+    EXPECT_EQ(got.code, 1) << c.what << "\n" << got.output;
+    EXPECT_THAT(got.output, HasSubstr(c.message)) << c.what;
+    EXPECT_THAT(got.output, HasSubstr("E-Damaged Header Array file \"dmg.har\" at header \"")) << c.what;
+  }
+  // The sound forms read back: the single empty record, and two strings.
+  const outcome empty = read_file(rec("CHRS") + description("1C", "FULL", "x", {0, 4}) +
+                                  rec("    " + i32(1) + i32(0) + i32(0)));
+  EXPECT_EQ(empty.code, -1) << empty.output;
+  EXPECT_EQ(read_file(v3_chars(4)).code, -1);
+}

@@ -63,9 +63,13 @@ void sync_file(const std::string& path) {
   ::close(fd);
 }
 
-// Before a timed write: everything written so far goes to the disk, and the
-// page cache is dropped where the system lets us. True when it was dropped.
-bool settle() {
+// Before a timed write of `path`: the file of the last repeat is removed
+// (freeing its blocks is not the write's cost), everything written so far
+// goes to the disk, and the page cache is dropped where the system lets us.
+// True when it was dropped.
+bool settle(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
   ::sync();
   const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY);
   if (fd < 0) return false;
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
   bool dropped = true;
   int code = rt::run_main([&] {
     for (int r = 0; r < repeats; ++r) {
-      dropped = settle() && dropped;
+      dropped = settle(plain) && dropped;
       double t = now();
       plain_write(plain, full);
       pw.take(now() - t);
@@ -234,7 +238,7 @@ int main(int argc, char** argv) {
       plain_read(plain, back);
       pr.take(now() - t);
 
-      dropped = settle() && dropped;
+      dropped = settle(har_full) && dropped;
       t = now();
       har_bench::write_real_header(har_full, "FULL", full, false);
       sync_file(har_full);
@@ -248,7 +252,7 @@ int main(int argc, char** argv) {
         std::exit(1);
       }
 
-      dropped = settle() && dropped;
+      dropped = settle(har_sparse) && dropped;
       t = now();
       har_bench::write_real_header(har_sparse, "SPRS", sparse, true);
       sync_file(har_sparse);

@@ -1,6 +1,9 @@
 // Damaged copies of small sound Header Array files: every copy reads back
 // as the original data or ends in the error stop that names the file and
 // the header, never as other data and never as the internal-error stop.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,14 +18,12 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
-#include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
+#include "solver/har/har_read_back.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/har/har_test_units.h"
-#include "solver/har/how_much_data.h"
 #include "solver/har/putheaders.h"
-#include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
@@ -46,61 +47,19 @@ struct outcome {
   contents data;
 };
 
-template <class T>
-std::string values_text(const std::vector<T>& v) {
-  std::ostringstream s;
-  for (const T& x : v) s << x << ' ';
-  return s.str();
-}
-
-void read_every_header(contents& data) {
-  read_header_methods::create_har_file_index(kUnit);
-  std::vector<m_str::str> headers;
-  har_files::get_headers_on_file(kUnit, headers);
-  for (const m_str::str& h : headers) {
-    const std::string name(h.view());
-    rt::errmes_t errmes;
-    char found = ' ';
-    std::int32_t ndim = 0, len = 0;
-    std::int64_t sizes[15] = {}, total = 0;
-    kxbas1_variables::tphabasicinfo info;
-    hahmdv3(kUnit, name, true, false, false, ' ', found, ndim, sizes, total, info, len, errmes);
-    std::ostringstream s;
-    s << found << ' ' << ndim << ':';
-    for (std::int32_t k = 0; k < std::clamp(ndim, 0, 15); ++k) s << sizes[k] << ' ';
-    s << "total " << total << " length " << len << '|';
-    // A size no caller would make room for is left unread.
-    if (total < 0 || total > 100000 || len < 0 || len > 512) {
-      data[name] = s.str();
-      continue;
-    }
-    const auto n = static_cast<std::int32_t>(std::max<std::int64_t>(total, 1));
-    rt::ftext<70> lname;
-    std::int32_t nr = 0, nc = 0;
-    if (found == 'c') {
-      len = std::max(len, 1);
-      const std::int32_t count = n;
-      std::vector<char> text(static_cast<std::size_t>(len) * static_cast<std::size_t>(count), '#');
-      getcvn(kUnit, name, rt::text_array_view(text.data(), static_cast<std::size_t>(len), count), count, 1, nr, nc,
-             lname, errmes);
-      s << std::string(text.begin(), text.end());
-    } else if (found == 'i' || found == '2') {
-      std::vector<std::int32_t> a(static_cast<std::size_t>(n), -99);
-      getivn(kUnit, name, a, n, 1, nr, nc, lname, errmes);
-      s << values_text(a);
-    } else {
-      std::vector<float> a(static_cast<std::size_t>(n), -99.0f);
-      getrvn(kUnit, name, a, n, 1, nr, nc, lname, errmes);
-      s << values_text(a);
-    }
-    s << '|' << nr << ' ' << nc << ' ' << lname.trimmed();
-    data[name] = s.str();
-  }
+// The damaged copy's file, kept open by the test: thousands of copies are
+// written into it in place.
+int& copy_fd() {
+  static int fd = -1;
+  return fd;
 }
 
 outcome read_file(const std::string& bytes) {
   outcome r;
-  file_run::put_file("dmg.har", bytes);
+  if (copy_fd() < 0) copy_fd() = ::open("dmg.har", O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (::ftruncate(copy_fd(), 0) != 0 ||
+      ::pwrite(copy_fd(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    ADD_FAILURE() << "cannot write the damaged copy";
   // The sink outlives the read: the next writes of the test go there too.
   static std::ostringstream out;
   out.str("");
@@ -108,7 +67,7 @@ outcome read_file(const std::string& bytes) {
   kx_output::state.terminal = &out;
   kx_output::state.error = &out;
   har_test_units::open_stream(kUnit, "dmg.har");
-  r.code = exit_code_of([&] { read_every_header(r.data); });
+  r.code = exit_code_of([&] { r.data = har_read_back::every_header(kUnit); });
   har_files::remove_har_file_index(kUnit);
   (void)rt::close_unit(kUnit);
   r.output = out.str();
@@ -424,6 +383,10 @@ void expect_original_or_named_stop(const outcome& got, const contents& original,
 
 struct DamagedFiles : testing::Test {
   file_run run;
+  ~DamagedFiles() override {
+    if (copy_fd() >= 0) ::close(copy_fd());
+    copy_fd() = -1;
+  }
 };
 
 TEST_F(DamagedFiles, EveryCutAndChangedFieldGivesTheDataOrANamedStop) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/forms/frameworkfixes.h"
 #include "gui/forms/kxhelp.h"
 #include "platform/window/window.h"
 
@@ -38,18 +39,21 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Every kit test runs with the window layer started, a seam that fails on
+// Every kit test runs with the window layer started, the start-up
+// behaviours installed, a seam that fails on
 // unexpected dialogs, and the opener recorded.
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wnd::Start();
+    frameworkfixes::InitFrameworkFixes();
     seam = std::make_unique<wnd::DialogSeam>();
     kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
   }
   void TearDown() override {
     kxhelp::Opener = nullptr;
     seam.reset();
+    frameworkfixes::FreeFrameworkFixes();
   }
   const wnd::DialogRecord& Dialog(std::size_t i) const { return seam->Shown().at(i); }
   std::unique_ptr<wnd::DialogSeam> seam;

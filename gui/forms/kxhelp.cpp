@@ -20,7 +20,7 @@ void OpenDocument(const std::string& target) {
 std::string HelpTarget(int help_context) {
   std::string dir = kxutil::GetKestranDir();
   std::string manual = (dir.empty() ? std::string(".") : dir) + "/kxmanual.htm";
-  return help_context > 0 ? manual + "#ctx" + std::to_string(help_context) : manual;
+  return manual + "#ctx" + std::to_string(help_context);
 }
 
 void ShowHelpContext(int help_context) { OpenDocument(HelpTarget(help_context)); }

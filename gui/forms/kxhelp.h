@@ -12,7 +12,7 @@ namespace kxhelp {
 inline std::function<void(const std::string&)> Opener;
 void OpenDocument(const std::string& target);
 // The product's HTML manual at the anchor of a help context:
-// <product folder>/kxmanual.htm#ctx<n>; the manual alone for context 0.
+// <product folder>/kxmanual.htm#ctx<n>.
 std::string HelpTarget(int help_context);
 void ShowHelpContext(int help_context);
 

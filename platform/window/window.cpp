@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -142,6 +145,10 @@ void Beep() {
   if (st().started && !st().batch) QApplication::beep();
 }
 int BeepCount() { return st().beeps; }
+void MinimizeApplication() {
+  for (const TForm* f : st().forms)
+    if (f->Native()->isVisible()) f->Native()->showMinimized();
+}
 std::string ApplicationTitle() { return st().title; }
 void SetApplicationTitle(const std::string& title) { st().title = title; }
 
@@ -269,6 +276,11 @@ TForm* TControl::OwnerForm() const {
   auto* f = dynamic_cast<const TForm*>(c);
   return f ? FormOf(f->Handle()) : nullptr;
 }
+void TControl::BringToFront() { w_->raise(); }
+int TControl::ZOrder() const {
+  if (!w_->parentWidget()) return 0;
+  return static_cast<int>(w_->parentWidget()->children().indexOf(w_));
+}
 void TControl::SetCursor(int c) {
   cursor_ = c;
   w_->setCursor(c == -11 ? Qt::WaitCursor : Qt::ArrowCursor);
@@ -327,6 +339,36 @@ bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(w_)->isChecked(
 void TCheckBox::SetChecked(bool c) { static_cast<QCheckBox*>(w_)->setChecked(c); }
 
 TImage::TImage(TControl* parent) : TControl(parent, new QLabel) {}
+void TImage::SetPicture(const TBitmap& b) {
+  picture_ = b;
+  static_cast<QLabel*>(w_)->setPixmap(QPixmap::fromImage(b.d->img));
+  if (AutoSize) w_->resize(b.Width(), b.Height());
+}
+
+TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {}
+std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
+void TEdit::SetText(const std::string& t) { static_cast<QLineEdit*>(w_)->setText(Q(t)); }
+void TEdit::SetFocus() { w_->setFocus(); }
+
+TMemo::TMemo(TControl* parent) : TControl(parent, new QPlainTextEdit) {}
+std::vector<std::string> TMemo::Lines() const {
+  std::vector<std::string> r;
+  QString t = static_cast<QPlainTextEdit*>(w_)->toPlainText();
+  if (t.isEmpty()) return r;
+  for (const QString& l : t.split('\n')) r.push_back(S(l));
+  return r;
+}
+void TMemo::SetLines(const std::vector<std::string>& lines) {
+  std::string t;
+  for (std::size_t i = 0; i < lines.size(); ++i) t += (i ? "\n" : "") + lines[i];
+  SetText(t);
+}
+std::string TMemo::Text() const { return S(static_cast<QPlainTextEdit*>(w_)->toPlainText()); }
+void TMemo::SetText(const std::string& t) { static_cast<QPlainTextEdit*>(w_)->setPlainText(Q(t)); }
+void TMemo::Clear() { static_cast<QPlainTextEdit*>(w_)->clear(); }
+void TMemo::Add(const std::string& line) { static_cast<QPlainTextEdit*>(w_)->appendPlainText(Q(line)); }
+bool TMemo::Modified() const { return static_cast<QPlainTextEdit*>(w_)->document()->isModified(); }
+void TMemo::SetModified(bool m) { static_cast<QPlainTextEdit*>(w_)->document()->setModified(m); }
 TPanel::TPanel(TControl* parent) : TControl(parent, new QWidget) {}
 
 // ---- Forms ----------------------------------------------------------------------------

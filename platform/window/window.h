@@ -84,6 +84,8 @@ void SetBatchMode(bool on);
 void SetBatchLog(std::function<void(const std::string&)> log);
 void ProcessMessages();
 void Beep();
+// Minimises every window of the program.
+void MinimizeApplication();
 // How often `Beep` sounded (the window layer has no speaker in tests).
 int BeepCount();
 // The application's title (window title of its forms without one).
@@ -183,6 +185,10 @@ class TControl {
   TForm* OwnerForm() const;
   // Direct children in creation order.
   const std::vector<TControl*>& Controls() const { return children_; }
+  // Raises the control above its siblings; ZOrder is its place among them
+  // (higher is in front).
+  void BringToFront();
+  int ZOrder() const;
   // Cursor shown over the control (0 default, -11 hour-glass, as the framework numbers them).
   int Cursor() const { return cursor_; }
   void SetCursor(int c);
@@ -238,7 +244,42 @@ class TCheckBox : public TControl {
 class TImage : public TControl {
  public:
   explicit TImage(TControl* parent);
+  // The picture; with AutoSize the control takes its size.
+  void SetPicture(const TBitmap& b);
+  const TBitmap& Picture() const { return picture_; }
+  bool AutoSize = false;
+
+ private:
+  TBitmap picture_;
+
+ public:
   const char* ClassName() const override { return "TImage"; }
+};
+
+// A one-line text field.
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TControl* parent);
+  std::string Text() const;
+  void SetText(const std::string& t);
+  void SetFocus();
+  const char* ClassName() const override { return "TEdit"; }
+};
+
+// A multi-line text field; lines without their line breaks.
+class TMemo : public TControl {
+ public:
+  explicit TMemo(TControl* parent);
+  std::vector<std::string> Lines() const;
+  void SetLines(const std::vector<std::string>& lines);
+  std::string Text() const;
+  void SetText(const std::string& t);
+  void Clear();
+  void Add(const std::string& line);
+  bool Modified() const;
+  void SetModified(bool m);
+  bool ReadOnly = false;
+  const char* ClassName() const override { return "TMemo"; }
 };
 
 // A plain container (panels and scroll boxes); margins are kept for callers

@@ -11,7 +11,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -345,6 +349,19 @@ void TImage::SetPicture(const TBitmap& b) {
   if (AutoSize) w_->resize(b.Width(), b.Height());
 }
 
+TPageControl::TPageControl(TControl* parent) : TControl(parent, new QTabWidget) {}
+TPanel* TPageControl::AddPage(const std::string& caption) {
+  auto* tabs = static_cast<QTabWidget*>(w_);
+  auto* page = new TPanel(this);
+  tabs->addTab(page->Native(), Q(caption));
+  return page;
+}
+int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count(); }
+int TPageControl::ActivePageIndex() const { return static_cast<QTabWidget*>(w_)->currentIndex(); }
+void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->setCurrentIndex(i); }
+
+TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
+
 TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {}
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
 void TEdit::SetText(const std::string& t) { static_cast<QLineEdit*>(w_)->setText(Q(t)); }
@@ -538,6 +555,31 @@ TBitmap GrabWindow(HWND h) {
   return b;
 }
 void BlockedClick(HWND) { Beep(); }
+
+bool SendKey(HWND h, int virtual_key, bool release) {
+  TForm* f = FormOf(h);
+  if (!f) return false;
+  QKeyEvent e(release ? QEvent::KeyRelease : QEvent::KeyPress, virtual_key, Qt::NoModifier);
+  QApplication::sendEvent(f->Native(), &e);
+  return true;
+}
+bool SendMouse(HWND h, int button, bool release) {
+  TForm* f = FormOf(h);
+  if (!f) return false;
+  Qt::MouseButton b = button == 1 ? Qt::RightButton : button == 2 ? Qt::MiddleButton : Qt::LeftButton;
+  QPointF p(1, 1);
+  QMouseEvent e(release ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress, p, f->Native()->mapToGlobal(p), b,
+                release ? Qt::NoButton : b, Qt::NoModifier);
+  QApplication::sendEvent(f->Native(), &e);
+  return true;
+}
+bool RaiseWindow(HWND h) {
+  TForm* f = FormOf(h);
+  if (!f) return false;
+  f->Native()->raise();
+  f->Native()->activateWindow();
+  return true;
+}
 
 // ---- Menus and timers -----------------------------------------------------------------
 

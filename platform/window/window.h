@@ -291,6 +291,30 @@ class TPanel : public TControl {
   const char* ClassName() const override { return "TPanel"; }
 };
 
+// A row of pages; one page shows at a time.
+class TPageControl : public TControl {
+ public:
+  explicit TPageControl(TControl* parent);
+  // Adds a page (a panel) with a tab caption.
+  TPanel* AddPage(const std::string& caption);
+  int PageCount() const;
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int i);
+  // Asked before a change (may refuse by returning false); told after it.
+  std::function<bool(TPageControl&, int new_index)> OnChanging;
+  std::function<void(TPageControl&)> OnChange;
+  const char* ClassName() const override { return "TPageControl"; }
+};
+
+// An up-down control's two buttons.
+enum TUDBtnType { btNext, btPrev };
+class TUpDown : public TControl {
+ public:
+  explicit TUpDown(TControl* parent);
+  std::function<void(TUpDown&, TUDBtnType)> OnClick;
+  const char* ClassName() const override { return "TUpDown"; }
+};
+
 // ---- Forms --------------------------------------------------------------------------
 
 using HWND = std::uintptr_t;  // a window of this program; 0 for none
@@ -360,6 +384,12 @@ void MoveWindow(HWND h, int left, int top);
 // window has nothing to show. `kDesktopWnd` stands for the whole screen.
 inline constexpr HWND kDesktopWnd = 1;
 TBitmap GrabWindow(HWND h);
+// Posts or sends a key press and release, or a mouse click, to a window of
+// this program; false for anything else.
+bool SendKey(HWND h, int virtual_key, bool release);
+bool SendMouse(HWND h, int button, bool release);
+// Raises and activates a window of this program.
+bool RaiseWindow(HWND h);
 // Clicks on a form disabled by a modal dialog beep: the window layer calls
 // this for a mouse press that reaches a blocked window.
 void BlockedClick(HWND h);

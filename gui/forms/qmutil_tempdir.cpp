@@ -57,6 +57,17 @@ std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, c
   if (d.empty() || d[0] != '/') return "not an absolute folder";
   if (d.find("/../") != std::string::npos || d.ends_with("/..") || d.find("/./") != std::string::npos)
     return "not a plain folder name";
+  if (d == "/") return "the root folder";
+  for (const std::string& t : {std::string("/tmp"), std::string("/var/tmp"), NoSlash(plat::sys::temp_folder())})
+    if (d == t) return "the system's temporary folder";
+  std::string home = NoSlash(plat::sys::home_folder());
+  if (!home.empty() && d == home) return "the home folder";
+  for (const char* sys : {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc", "/run",
+                          "/sbin", "/sys", "/usr", "/var", "/opt", "/srv", "/snap"})
+    if (Under(d, sys) && !Under(d, "/var/tmp") && !Under(d, "/run/user")) return "a system folder";
+  for (const char* top : {"/home", "/root", "/media", "/mnt"})
+    if (d == top) return "a system folder";
+  if (d == "/run/user" || d == "/run/user/" + std::to_string(::geteuid())) return "a system folder";
   // Every folder on the way must be a real folder, not a link.
   for (std::size_t p = 1; p <= d.size(); ++p) {
     if (p != d.size() && d[p] != '/') continue;
@@ -70,17 +81,6 @@ std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, c
       if (sb.st_mode & (S_IWGRP | S_IWOTH)) return "writeable by other users";
     }
   }
-  if (d == "/") return "the root folder";
-  for (const std::string& t : {std::string("/tmp"), std::string("/var/tmp"), NoSlash(plat::sys::temp_folder())})
-    if (d == t) return "the system's temporary folder";
-  for (const char* sys : {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc", "/run",
-                          "/sbin", "/sys", "/usr", "/var", "/opt", "/srv", "/snap"})
-    if (Under(d, sys) && !Under(d, "/var/tmp") && !Under(d, "/run/user")) return "a system folder";
-  for (const char* top : {"/home", "/root", "/media", "/mnt"})
-    if (d == top) return "a system folder";
-  if (d == "/run/user" || d == "/run/user/" + std::to_string(::geteuid())) return "a system folder";
-  std::string home = NoSlash(plat::sys::home_folder());
-  if (!home.empty() && d == home) return "the home folder";
   if (!ProgDir.empty() && d == NoSlash(ProgDir)) return "the program folder";
   if (!KeepDir.empty() && d == NoSlash(KeepDir)) return "the keep folder";
   std::error_code ec;

@@ -12,7 +12,16 @@ namespace twtask {
 
 namespace {
 
-void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
+void Pause(bool responsive = false) {
+  if (!responsive) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return;
+  }
+  for (int i = 0; i < 10; ++i) {
+    kxsysutils::KXProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
 
 bool IsBatchFile(const std::string& name) {
   return name.size() >= 4 && rtl::SameText(name.substr(name.size() - 4), ".bat");
@@ -79,13 +88,13 @@ bool LaunchCmdWait(TCmdRec& rec) {
       CloseHandles(rec);
       return false;
     }
-    Pause();
+    Pause(rec.Responsive);
     if (IsCmdDone(rec)) return true;
   }
 }
 
 bool RunProgram(const std::string& Command, const std::vector<std::string>& Arguments, const std::string& WorkDir,
-                std::uint32_t ShowCmd, std::int32_t MaxSec, std::uint32_t& ExitCode) {
+                std::uint32_t ShowCmd, std::int32_t MaxSec, std::uint32_t& ExitCode, bool Responsive) {
   TCmdRec rec;
   rec.WinTitle = Command;
   rec.Command = Command;
@@ -94,6 +103,7 @@ bool RunProgram(const std::string& Command, const std::vector<std::string>& Argu
   rec.WorkDir = WorkDir;
   rec.ShowCmd = ShowCmd;
   rec.CmdMaxSec = MaxSec;
+  rec.Responsive = Responsive;
   bool ok = LaunchCmdWait(rec);
   // A program stopped at its limit reports the code it was stopped with.
   ExitCode = ok ? rec.ErrCode : (rec.TimedOut ? kTimedOutExitCode : 0);

@@ -23,6 +23,8 @@ struct TCmdRec {
   std::uint32_t ErrCode = 0;
   std::int32_t CmdMaxSec = 0;
   bool TimedOut = false;
+  // Handle window messages while waiting (the translator's runs).
+  bool Responsive = false;
 };
 
 // Exit code of a program stopped at its time limit.
@@ -36,10 +38,10 @@ bool LaunchCmdWait(TCmdRec& rec);
 // the program's exit code, 3 when it was stopped at the limit, 0 when it
 // could not be started.
 bool RunProgram(const std::string& Command, const std::vector<std::string>& Arguments, const std::string& WorkDir,
-                std::uint32_t ShowCmd, std::int32_t MaxSec, std::uint32_t& ExitCode);
+                std::uint32_t ShowCmd, std::int32_t MaxSec, std::uint32_t& ExitCode, bool Responsive = false);
 
-// The runner's state: polls of the last wait, and the pause between polls
-// (tests may shorten nothing: the limit counts polls of 250 ms).
+// The runner's state: the polls of the last wait (the limit counts polls of
+// 250 ms).
 struct State {
   int polls = 0;
 };

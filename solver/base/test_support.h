@@ -15,6 +15,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
+#include "solver/cmf/nbunits.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -29,6 +30,7 @@ inline void reset_base_state() {
   termination_types::destroy_file_termination_type();
   termination_types::state = termination_types::State{};
   kxbas1_variables::state = kxbas1_variables::State{};
+  nbunits::infun = 0;
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

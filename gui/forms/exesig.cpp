@@ -204,6 +204,28 @@ std::string GetExeSig3(const std::string& FileName, std::string& Framing) {
 
 namespace kxver {
 
+bool PrepareNimroJob(const std::string& Program, const std::string& FallbackFolder, std::string& Folder,
+                     std::string& StiName, std::string& ReportFile, std::string& ErrMsg) {
+  Folder = workarea::KitTempDir();
+  if (Folder.empty()) Folder = FallbackFolder.empty() ? rtl::ExtractFileDir(Program) : FallbackFolder;
+  ReportFile = (fs::path(Folder) / "nimro.rpt").string();
+  StiName = (fs::path(Folder) / "nrorpt.sti").string();
+  std::error_code ec;
+  for (const std::string& f : {ReportFile, StiName, rtl::ChangeFileExt(StiName, ".log")})
+    if (fs::exists(f, ec) && !kxutil::DeleteFile(f)) {
+      ErrMsg = "Cannot delete: " + f;
+      return false;
+    }
+  std::ofstream s(StiName, std::ios::binary);
+  s << "RPT\r\n" << ReportFile << "\r\n  \r\n";
+  s.close();
+  if (!s) {
+    ErrMsg = "Cannot write: " + StiName;
+    return false;
+  }
+  return true;
+}
+
 bool GetNimroReport(const std::string& Program, std::string& ReportFile, std::string& ErrMsg) {
   ErrMsg.clear();
   auto fail = [&](const std::string& m) {
@@ -212,18 +234,8 @@ bool GetNimroReport(const std::string& Program, std::string& ReportFile, std::st
   };
   std::error_code ec;
   if (!fs::is_regular_file(Program, ec)) return fail("Cannot locate: " + Program);
-  std::string folder = workarea::KitTempDir();
-  if (folder.empty()) folder = rtl::ExtractFileDir(Program);
-  ReportFile = (fs::path(folder) / "nimro.rpt").string();
-  const std::string sti = (fs::path(folder) / "nrorpt.sti").string();
-  for (const std::string& f : {ReportFile, sti})
-    if (fs::exists(f, ec) && !kxutil::DeleteFile(f)) return fail("Cannot delete: " + f);
-  {
-    std::ofstream s(sti, std::ios::binary);
-    s << "RPT\r\n" << ReportFile << "\r\n  \r\n";
-    s.close();
-    if (!s) return fail("Cannot write: " + sti);
-  }
+  std::string folder, sti, err;
+  if (!PrepareNimroJob(Program, "", folder, sti, ReportFile, err)) return fail(err);
   std::uint32_t code = 0;
   if (!twtask::RunProgram(Program, {"-sti", sti}, folder, 7, 30, code, true))
     return fail("Cannot RunProgram:\r\nParm1= " + Program + "\r\n" + "Parm2= -sti " + kxutil::KXAddQuotes(sti) + "\r\n");

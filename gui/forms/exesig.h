@@ -32,6 +32,12 @@ namespace kxver {
 
 // The translator of the product folder.
 inline constexpr const char* kNimroName = "nimro";
+// Prepares a release-report run in the temporary folder (else the program's
+// folder): deletes old report, stored-input and log files and writes the
+// stored input "RPT", the report's name and two blanks. False with
+// "Cannot delete: <file>" or "Cannot write: <file>".
+bool PrepareNimroJob(const std::string& Program, const std::string& FallbackFolder, std::string& Folder,
+                     std::string& StiName, std::string& ReportFile, std::string& ErrMsg);
 // Runs the translator for its release report (30 seconds at most; window
 // messages are handled while it runs).
 bool GetNimroReport(const std::string& Program, std::string& ReportFile, std::string& ErrMsg);

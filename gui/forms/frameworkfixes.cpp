@@ -13,11 +13,13 @@ bool installed = false;
 
 void InitFrameworkFixes() {
   rtl::DefaultWriteBOM = false;
+  if (wnd::Started()) wnd::InstallModalRules();
   installed = true;
 }
 
 void FreeFrameworkFixes() {
   rtl::DefaultWriteBOM = true;
+  wnd::RemoveModalRules();
   installed = false;
 }
 

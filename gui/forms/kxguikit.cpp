@@ -24,8 +24,8 @@ void StartKit(const StartOptions& options) {
   static volatile const char* marker = kxsysutils::kProductMarker;
   (void)marker;
   if (options.CheckInstance) appinstance::AppInstanceCheck(options.InstanceName);
-  frameworkfixes::InitFrameworkFixes();
   wnd::Start();
+  frameworkfixes::InitFrameworkFixes();
   wnd::SetBatchLog([](const std::string& line) { kxauditlog::WriteAuditLog(line, kxauditlog::atInfo); });
   kxsysutils::IsConsoleProgram = false;
   qmutil::InitQmUtil();

@@ -105,15 +105,8 @@ std::string getKXdetails() {
   std::string nimro = (fs::path(kx) / kxver::kNimroName).string();
   std::error_code ec;
   if (!fs::is_regular_file(nimro, ec)) return r + "\r\nCannot locate NIMRO.EXE";
-  std::string folder = workarea::KitTempDir();
-  if (folder.empty()) folder = kx;
-  const std::string sti = (fs::path(folder) / "nrorpt.sti").string(), rpt = (fs::path(folder) / "nimro.rpt").string();
-  for (const std::string& f : {rpt, sti})
-    if (fs::exists(f, ec) && !kxutil::DeleteFile(f)) return r + "\r\nCannot delete: " + f;
-  {
-    std::ofstream s(sti, std::ios::binary);
-    s << "RPT\r\n" << rpt << "\r\n  \r\n";
-  }
+  std::string folder, sti, rpt, err;
+  if (!kxver::PrepareNimroJob(nimro, kx, folder, sti, rpt, err)) return r + "\r\n" + err;
   std::uint32_t code = 0;
   // At most 30 seconds, handling window messages meanwhile.
   if (!twtask::RunProgram(nimro, {"-sti", sti}, folder, 7, 30, code, true)) return r + "\r\nCannot run NIMRO.EXE";

@@ -302,16 +302,9 @@ bool SeekNimroReport(const std::string& Program, TNimroJob& Job, std::string& Rp
     return false;
   };
   if (!Exists(Program)) return fail("Cannot locate: " + Program);
-  std::string folder = workarea::KitTempDir();
-  if (folder.empty()) folder = rtl::ExtractFileDir(Program);
-  const std::string sti = (fs::path(folder) / "nrorpt.sti").string(), log = rtl::ChangeFileExt(sti, ".log");
-  RptName = (fs::path(folder) / "nimro.rpt").string();
-  for (const std::string& f : {RptName, sti, log})
-    if (Exists(f) && !kxutil::DeleteFile(f)) return fail("Cannot delete: " + f);
-  {
-    std::ofstream s(sti, std::ios::binary);
-    s << "RPT\r\n" << RptName << "\r\n  \r\n";
-  }
+  std::string folder, sti, err;
+  if (!kxver::PrepareNimroJob(Program, "", folder, sti, RptName, err)) return fail(err);
+  const std::string log = rtl::ChangeFileExt(sti, ".log");
   Job.RptName = RptName;
   Job.StiName = sti;
   plat::proc::spawn_request r;
@@ -577,17 +570,7 @@ TqmDiagForm::TqmDiagForm() {
   chkExtDiagLog->SetBounds(240, 556, 249, 17);
   DefaultResult = wnd::mrOk;
   CopyBtn->OnClick = [this](wnd::TButton&) { safeclip::SetClipboardAsText(memDiagLog->Text()); };
-  SaveBtn->OnClick = [this](wnd::TButton&) {
-    std::string file;
-    if (!wnd::SaveFileDialog(" Save Diagnostic File", "", "", file)) return;
-    rtl::TStringList l;
-    for (const std::string& line : memDiagLog->Lines()) l.Add(line);
-    try {
-      l.SaveToFile(file);
-    } catch (const std::exception& e) {
-      workarea::KXErrDlg(e.what(), 0);
-    }
-  };
+  SaveBtn->OnClick = [this](wnd::TButton&) { workarea::SaveMemoAs(*memDiagLog, " Save Diagnostic File"); };
 }
 
 void TqmDiagForm::chkExtDiagLogClick() {

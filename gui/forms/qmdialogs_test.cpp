@@ -208,19 +208,34 @@ TEST(FrameworkFixes, HelpSelectorPicksHtmlHelpWithoutAsking) {
 
 TEST(FrameworkFixes, ShortcutsAndHintsOnlyInTheActiveWindow) {
   wnd::Start();
+  frameworkfixes::InitFrameworkFixes();
   wnd::TForm main;
   main.Show();
   wnd::SetMainForm(&main);
   auto* b = new wnd::TButton(&main);
+  b->SetHint("hint");
   wnd::DialogSeam seam;
+  int beeps = wnd::BeepCount();
   seam.Answer(wnd::DialogAnswer{0, "", "", true, [&](wnd::TForm& f) {
                                   EXPECT_FALSE(frameworkfixes::MainFormShortCutAllowed());
                                   EXPECT_FALSE(frameworkfixes::IsInActiveWindow(b));
+                                  int dropped = wnd::ModalRulesDropped();
+                                  wnd::SendTestEvent(b, wnd::TestEvent::Hint);
+                                  wnd::SendTestEvent(b, wnd::TestEvent::ShortCut);
+                                  wnd::SendTestEvent(b, wnd::TestEvent::MousePress);
+                                  EXPECT_EQ(wnd::ModalRulesDropped(), dropped + 3);
+                                  EXPECT_EQ(wnd::BeepCount(), beeps + 1);  // the click on the main form
+                                  wnd::SendTestEvent(f.AllControls().back(), wnd::TestEvent::Hint);
+                                  EXPECT_EQ(wnd::ModalRulesDropped(), dropped + 3);  // the dialog's own
                                   f.ModalResult = wnd::mrOk;
                                 }});
   auto dlg = wnd::CreateMessageDialog("m", wnd::mtInformation, wnd::Btns(wnd::mbOK), wnd::mbOK);
   dlg->ShowModal();
+  int dropped = wnd::ModalRulesDropped();
+  wnd::SendTestEvent(b, wnd::TestEvent::Hint);  // no modal dialog: nothing dropped
+  EXPECT_EQ(wnd::ModalRulesDropped(), dropped);
   wnd::SetMainForm(nullptr);
+  frameworkfixes::FreeFrameworkFixes();
 }
 
 }  // namespace

@@ -196,17 +196,7 @@ TOverviewBox::TOverviewBox() {
   RefreshButton->ModalResult = wnd::mrRetry;
   SaveButton = MakeButton(this, "SaveButton", "Save", wnd::Bounds(168, 362, 75, 27));
   SaveButton->SetVisible(false);
-  SaveButton->OnClick = [this](wnd::TButton&) {
-    std::string file;
-    if (!wnd::SaveFileDialog("Save", "", "", file)) return;
-    rtl::TStringList l;
-    for (const std::string& line : OverviewMemo->Lines()) l.Add(line);
-    try {
-      l.SaveToFile(file);
-    } catch (const std::exception& e) {
-      workarea::KXErrDlg(e.what(), 0);
-    }
-  };
+  SaveButton->OnClick = [this](wnd::TButton&) { workarea::SaveMemoAs(*OverviewMemo, "Save"); };
   OKButton = MakeButton(this, "OKButton", "OK", wnd::Bounds(503, 362, 77, 27));
   OKButton->Default = true;
   OKButton->ModalResult = wnd::mrOk;

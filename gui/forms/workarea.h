@@ -101,6 +101,8 @@ struct TKXDialogSaveInfo {
 };
 void SaveMessageInfo(const std::string& Msg, kxdebuginfo::TDebugMsgType MsgType);
 void SaveDialogInfo(const std::string& Msg, kxdebuginfo::TDebugMsgType MsgType);
+// Asks for a file name and saves the memo's lines there; a failure is shown.
+void SaveMemoAs(const wnd::TMemo& Memo, const std::string& Title);
 // The temporary folder of the kit: the product's temporary folder, else the
 // user's own temporary folder; empty when neither exists.
 std::string KitTempDir();

@@ -8,6 +8,7 @@
 #include "gui/support/commonfunc_load.h"
 #include "gui/support/locdirs.h"
 #include "gui/support/kxutil.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/encoding.h"
 #include "platform/system/system.h"
 #include "platform/zip/zip.h"
@@ -175,6 +176,18 @@ void TKXDialogSaveInfo::ButtonHandler(wnd::TButton& Sender) {
 }
 
 void SaveMessageInfo(const std::string& Msg, kxdebuginfo::TDebugMsgType MsgType) { SaveDialogInfo(Msg, MsgType); }
+
+void SaveMemoAs(const wnd::TMemo& Memo, const std::string& Title) {
+  std::string file;
+  if (!wnd::SaveFileDialog(Title, "", "", file)) return;
+  rtl::TStringList l;
+  for (const std::string& line : Memo.Lines()) l.Add(line);
+  try {
+    l.SaveToFile(file);
+  } catch (const std::exception& e) {
+    KXErrDlg(e.what(), 0);
+  }
+}
 
 std::string KitTempDir() {
   kxgenfunc::TResult<> t = locdirs::GetKXTempDir("");

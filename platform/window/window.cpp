@@ -556,6 +556,69 @@ TBitmap GrabWindow(HWND h) {
 }
 void BlockedClick(HWND) { Beep(); }
 
+namespace {
+// Filters events to windows that a modal dialog blocks.
+class ModalRules : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    TForm* modal = ActiveModalForm();
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!modal || !w || w->window() == modal->Native()) return false;
+    switch (e->type()) {
+      case QEvent::ToolTip:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+        ++dropped;
+        return true;
+      case QEvent::MouseButtonPress: {
+        auto it = st().by_widget.find(w->window());
+        BlockedClick(it == st().by_widget.end() ? 0 : it->second->Handle());
+        ++dropped;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  int dropped = 0;
+};
+ModalRules* modal_rules = nullptr;
+
+// Events the filter sees that carry no data of their own.
+class PlainEvent : public QEvent {
+ public:
+  explicit PlainEvent(Type t) : QEvent(t) {}
+};
+}  // namespace
+
+void InstallModalRules() {
+  if (modal_rules || !st().started) return;
+  modal_rules = new ModalRules;
+  QApplication::instance()->installEventFilter(modal_rules);
+}
+
+void RemoveModalRules() {
+  if (!modal_rules) return;
+  QApplication::instance()->removeEventFilter(modal_rules);
+  delete modal_rules;
+  modal_rules = nullptr;
+}
+
+int ModalRulesDropped() { return modal_rules ? modal_rules->dropped : 0; }
+
+void SendTestEvent(TControl* c, TestEvent e) {
+  if (!c) return;
+  QWidget* w = c->Native();
+  if (e == TestEvent::MousePress) {
+    QPointF p(1, 1);
+    QMouseEvent m(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &m);
+    return;
+  }
+  PlainEvent ev(e == TestEvent::Hint ? QEvent::ToolTip : QEvent::ShortcutOverride);
+  QApplication::sendEvent(w, &ev);
+}
+
 bool SendKey(HWND h, int virtual_key, bool release) {
   TForm* f = FormOf(h);
   if (!f) return false;

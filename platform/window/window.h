@@ -393,6 +393,17 @@ bool RaiseWindow(HWND h);
 // Clicks on a form disabled by a modal dialog beep: the window layer calls
 // this for a mouse press that reaches a blocked window.
 void BlockedClick(HWND h);
+// While a modal dialog is open, other windows get no hints and no shortcuts,
+// and a mouse press on them beeps (and is dropped). On from InstallModalRules
+// until RemoveModalRules.
+void InstallModalRules();
+void RemoveModalRules();
+// How many events the rules dropped so far.
+int ModalRulesDropped();
+// Sends a hint request, a shortcut request or a mouse press to a control as
+// the system would (for tests of the rules).
+enum class TestEvent { Hint, ShortCut, MousePress };
+void SendTestEvent(TControl* c, TestEvent e);
 
 // ---- Menus and timers ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/forms/formext.h"
 #include "gui/forms/workarea.h"
 #include "platform/rtl/sysutils.h"
 
@@ -93,6 +94,7 @@ void SetAllFonts(wnd::TForm* form, bool set_default) {
     f.Name = form->Font().Name;
     (*it)->SetFont(f);
   }
+  formext::ResizeGlyphs(form);
 }
 
 double GlyphFactor(double r, int glyph_height, int client_height) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gui/forms/formext.h"
 #include "gui/forms/formfont.h"
 #include "gui/forms/frameworkfixes.h"
 #include "gui/forms/kit_test_support.h"
@@ -169,6 +170,35 @@ TEST(DefaultFonts, GlyphFactorsAndBitmapResizing) {
   EXPECT_EQ(formfont::GetResizedBitmap(b, 4, 4).Width(), 16);  // below 5 pixels: unchanged copy
   formfont::ResizeBitmap(b, 0.5);
   EXPECT_EQ(b.Width(), 8);
+}
+
+TEST(DefaultFonts, GlyphsRescaleFromTheRecordedDesign) {
+  wnd::Start();
+  wnd::TForm f;
+  auto* speed = new wnd::TGlyphButton(&f, wnd::TGlyphButtonKind::Speed);
+  speed->Glyph = wnd::TBitmap(16, 16);
+  speed->SetBounds(0, 0, 60, 22);  // 16/22: within 20 % of 0.8, unchanged
+  auto* spin = new wnd::TGlyphButton(&f, wnd::TGlyphButtonKind::Spin);
+  spin->Glyph = wnd::TBitmap(8, 8);
+  spin->GlyphDown = wnd::TBitmap(8, 8);
+  spin->SetBounds(0, 30, 16, 20);
+  formext::TCompOrgValues* org = formext::TCompOrgValues::GetCompOrgValues(&f);  // records the design
+  ASSERT_NE(org, nullptr);
+  EXPECT_EQ(org->FindOrgValue(spin), 1);
+  EXPECT_DOUBLE_EQ(org->GetOrgValue(speed)->GetFactor(), 16.0 / 22);
+  formext::ResizeGlyphs(&f);
+  EXPECT_EQ(speed->Glyph.Height(), 16);
+  speed->SetHeight(33);  // recorded ratio 16/22 against 33: 24 pixels
+  spin->SetHeight(40);   // recorded ratio 8/20 = 0.4 against 40: 16 pixels
+  formext::ResizeGlyphs(&f);
+  EXPECT_EQ(speed->Glyph.Height(), 24);
+  EXPECT_TRUE(speed->Transparent);
+  EXPECT_EQ(spin->Glyph.Height(), 16);
+  EXPECT_EQ(spin->GlyphDown.Height(), 16);
+  formext::ResizeGlyphs(&f);  // again: starts from the design picture, same result
+  EXPECT_EQ(speed->Glyph.Height(), 24);
+  org->DeleteOrgValue(spin);
+  EXPECT_EQ(org->FindOrgValue(spin), -1);
 }
 
 TEST(FrameworkFixes, NewTextFilesStartWithTheirText) {

@@ -174,4 +174,41 @@ void wndpos(HWND w, HWND parent) {
   if (p.X != own.Left || p.Y != own.Top) wnd::MoveWindow(w, p.X, p.Y);
 }
 
+bool SetFormPlacement(TForm* form, const TWindowPlacement& placement) {
+  if (!form) return false;
+  const TRect& r = placement.NormalPosition;
+  if (r.Width() <= 0 || r.Height() <= 0) return false;
+  // The normal bounds; the caller shows the form in the saved state.
+  form->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  return true;
+}
+
+TFixFileNameResult TCommonDialogHelper::CheckFileName() {
+  if (Kind == TCommonDialogKind::Other) return frEmpty;
+  std::size_t slash = FileName.rfind('/');
+  if (slash != std::string::npos) {
+    std::string dir = FileName.substr(0, slash == 0 ? 1 : slash);
+    auto with_slash = [](std::string d) { return d.empty() || d.back() == '/' ? d : d + "/"; };
+    if (with_slash(dir) != with_slash(InitialDir)) InitialDir = dir;
+    FileName = FileName.substr(slash + 1);
+  }
+  return FileName.empty() ? frEmpty : frNotFixed;
+}
+
+bool TCommonDialogHelper::Execute() {
+  wnd::TForm* af = wnd::ActiveForm();
+  wnd::TForm* mf = wnd::MainForm();
+  return Execute(af ? af->Handle() : mf ? mf->Handle() : 0);
+}
+
+bool TCommonDialogHelper::Execute(HWND) {
+  CheckFileName();
+  std::string start = InitialDir.empty() ? FileName : (FileName.empty() ? InitialDir : InitialDir + "/" + FileName);
+  std::string chosen;
+  bool ok = Kind == TCommonDialogKind::Save ? wnd::SaveFileDialog(Title, start, Filter, chosen)
+                                            : wnd::OpenFileDialog(Title, start, Filter, chosen);
+  if (ok) FileName = chosen;
+  return ok;
+}
+
 }  // namespace workarea

@@ -59,6 +59,30 @@ TActiveFormInfo GetFormParentInfo(const TForm* form, HWND wnd);
 wnd::TPoint CentreInWorkArea(const TRect& target, const TRect& work, int width, int height);
 void formpos(TForm* form, HWND parent);
 void wndpos(HWND wnd, HWND parent);
+// A saved placement: the show state and the normal (restored) bounds.
+struct TWindowPlacement {
+  int ShowCmd = 1;  // 1 normal, 2 minimised, 3 maximised
+  TRect NormalPosition;
+};
+bool SetFormPlacement(TForm* form, const TWindowPlacement& placement);
+
+// ---- Common dialogs -------------------------------------------------------------------
+
+enum TFixFileNameResult { frNotFixed, frFixed, frEmpty };
+enum class TCommonDialogKind { Open, Save, Other };
+
+// A file dialog run over its parent window, centred on it, with the initial
+// folder taken from a file name that carries one.
+struct TCommonDialogHelper {
+  TCommonDialogKind Kind = TCommonDialogKind::Open;
+  std::string Title, Filter, InitialDir, FileName;
+  // Moves a folder part of FileName into InitialDir (unless it names the
+  // same folder already) and keeps the name part; frEmpty for an empty
+  // name or a dialog that is no file dialog.
+  TFixFileNameResult CheckFileName();
+  bool Execute();
+  bool Execute(HWND ParentWnd);
+};
 
 // ---- Message dialogs ----------------------------------------------------------------
 

@@ -112,6 +112,43 @@ TEST_F(Placement, WndposWithNoWindowGoesToThePrimaryWorkAreasCorner) {
   EXPECT_EQ(w.Top(), 0);
 }
 
+TEST_F(Placement, SavedPlacementAndFileDialogNames) {
+  wnd::TForm f;
+  EXPECT_TRUE(SetFormPlacement(&f, {1, wnd::Bounds(2100, 50, 640, 480)}));
+  EXPECT_EQ(f.BoundsRect(), wnd::Bounds(2100, 50, 640, 480));
+  EXPECT_FALSE(SetFormPlacement(nullptr, {}));
+  EXPECT_FALSE(SetFormPlacement(&f, {1, TRect{}}));
+  struct Case {
+    TCommonDialogKind kind;
+    std::string dir, name;
+    TFixFileNameResult result;
+    std::string dir_after, name_after;
+  } cases[] = {
+      {TCommonDialogKind::Open, "/w", "/data/sims/a.sl4", frNotFixed, "/data/sims", "a.sl4"},
+      {TCommonDialogKind::Save, "/data/sims/", "/data/sims/a.sl4", frNotFixed, "/data/sims/", "a.sl4"},
+      {TCommonDialogKind::Open, "/w", "b.har", frNotFixed, "/w", "b.har"},
+      {TCommonDialogKind::Open, "/w", "/data/", frEmpty, "/data", ""},
+      {TCommonDialogKind::Other, "/w", "/x/y", frEmpty, "/w", "/x/y"},
+  };
+  for (const Case& c : cases) {
+    TCommonDialogHelper h;
+    h.Kind = c.kind;
+    h.InitialDir = c.dir;
+    h.FileName = c.name;
+    EXPECT_EQ(h.CheckFileName(), c.result) << c.name;
+    EXPECT_EQ(h.InitialDir, c.dir_after) << c.name;
+    EXPECT_EQ(h.FileName, c.name_after) << c.name;
+  }
+  TCommonDialogHelper h;
+  h.Kind = TCommonDialogKind::Save;
+  h.FileName = "/data/run.cmf";
+  seam->AnswerText("/data/other.cmf");
+  EXPECT_TRUE(h.Execute());
+  EXPECT_EQ(h.FileName, "/data/other.cmf");
+  EXPECT_EQ(Dialog(0).Kind, "save");
+  EXPECT_EQ(Dialog(0).Text, "/data/run.cmf");
+}
+
 class MessageDialogs : public kit_test::KitTest {};
 
 TEST_F(MessageDialogs, ButtonsCaptionsAndSaveInfo) {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -331,6 +332,17 @@ void TButton::Click() {
       if (auto* d = qobject_cast<QDialog*>(f->Native()); d && d->isVisible()) d->done(ModalResult);
     }
   }
+}
+
+TGlyphButton::TGlyphButton(TControl* parent, TGlyphButtonKind kind) : TButton(parent), Kind(kind) {}
+void TGlyphButton::GlyphChanged() {
+  auto* b = static_cast<QPushButton*>(w_);
+  if (Glyph.Empty()) {
+    b->setIcon(QIcon());
+    return;
+  }
+  b->setIcon(QIcon(QPixmap::fromImage(Glyph.d->img)));
+  b->setIconSize(QSize(Glyph.Width(), Glyph.Height()));
 }
 
 void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(w_)->setText(Q(c)); }

@@ -231,6 +231,25 @@ class TButton : public TControl {
   const char* ClassName() const override { return "TButton"; }
 };
 
+// A button with a small picture beside its caption: a speed button, a bitmap
+// button or a spin button (whose two glyphs are the up and down arrows).
+enum class TGlyphButtonKind { Speed, Bitmap, Spin };
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+class TGlyphButton : public TButton {
+ public:
+  TGlyphButton(TControl* parent, TGlyphButtonKind kind);
+  TGlyphButtonKind Kind;
+  TButtonLayout Layout = blGlyphLeft;
+  int Margin = -1, Spacing = 4;
+  bool Transparent = false;
+  TBitmap Glyph;      // the glyph (the up glyph of a spin button)
+  TBitmap GlyphDown;  // a spin button's down glyph
+  void GlyphChanged();
+  const char* ClassName() const override {
+    return Kind == TGlyphButtonKind::Speed ? "TSpeedButton" : Kind == TGlyphButtonKind::Spin ? "TSpinButton" : "TBitBtn";
+  }
+};
+
 class TCheckBox : public TControl {
  public:
   explicit TCheckBox(TControl* parent);
@@ -347,6 +366,9 @@ class TForm : public TControl {
   std::string DialogText;
   // The form's owner window (a dialog is owned by its form).
   HWND OwnerWnd = 0;
+  // Data the kit keeps with a form for its lifetime (the recorded design
+  // glyphs of its buttons).
+  std::shared_ptr<void> KitData;
   // All controls of the form, depth first, in creation order.
   std::vector<TControl*> AllControls() const;
   TControl* FindControl(const std::string& name) const;

@@ -38,14 +38,20 @@ function(kx_solver_sources)
   endif()
 endfunction()
 
-# kx_test(name SOURCES ... DEPS ...): a GoogleTest program registered with CTest.
+# kx_test(name [OFFSCREEN] SOURCES ... DEPS ...): a GoogleTest program registered
+# with CTest; OFFSCREEN runs Qt on its offscreen platform.
 # Tests find their fixtures through KX_TESTDATA_DIR, never the current folder.
 function(kx_test name)
-  cmake_parse_arguments(KX "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KX "OFFSCREEN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${KX_SOURCES})
   target_link_libraries(${name} PRIVATE kx_options ${KX_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KX_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
     KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(KX_OFFSCREEN)
+    # Forms are drawn offscreen: the tests need no display.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()

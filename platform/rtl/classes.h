@@ -141,7 +141,7 @@ class TStringList : public TObject {
   bool StrictDelimiter = false;
   std::string LineBreak = "\r\n";
   bool TrailingLineBreak = true;
-  bool WriteBOM = true;
+  bool WriteBOM = DefaultWriteBOM;
 
  protected:
   // Direct writes without the checks and overrides (for derived classes).

@@ -14,6 +14,12 @@
 
 namespace rtl {
 
+// Whether new string lists and stream writers start their files with a
+// byte-order mark. The orchestrator switches it off at start-up, so the files
+// it writes begin with their text.
+inline bool DefaultWriteBOM = true;
+
+
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message = {}) : Message(std::move(message)) {}

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/exceptions.h"
+
 #include "platform/rtl/classes.h"
 #include "platform/rtl/encoding.h"
 
@@ -208,7 +210,7 @@ class TStreamReader : public TObject {
 class TStreamWriter : public TObject {
  public:
   TStreamWriter(TStream* stream, TEncoding* encoding, std::size_t buffer_size = 4096, bool owns_stream = false,
-                bool write_preamble = true);
+                bool write_preamble = DefaultWriteBOM);
   ~TStreamWriter() override;
   std::string ClassName() const override { return "TStreamWriter"; }
   void Write(std::string_view s);

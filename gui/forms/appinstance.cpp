@@ -1,0 +1,173 @@
+#include "gui/forms/appinstance.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "gui/forms/windowhelper.h"
+#include "gui/support/kxauditlog.h"
+#include "gui/support/kxsysutils_strings.h"
+#include "gui/support/locdirs.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+#include "solver/base/process_exit.h"
+
+namespace fs = std::filesystem;
+
+namespace appinstance {
+
+namespace {
+
+int server_fd = -1;
+std::string server_path;
+std::string current_name;
+
+bool SameUser(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
+}
+
+bool SocketAddress(const std::string& path, sockaddr_un& a) {
+  std::memset(&a, 0, sizeof a);
+  a.sun_family = AF_UNIX;
+  if (path.size() >= sizeof a.sun_path) return false;
+  std::memcpy(a.sun_path, path.c_str(), path.size());
+  return true;
+}
+
+std::string SocketPath(const std::string& name) { return InstanceFolder() + "/" + name + ".sock"; }
+
+void StartServer(const std::string& name) {
+  std::string path = SocketPath(name);
+  sockaddr_un a;
+  if (!SocketAddress(path, a)) return;
+  ::unlink(path.c_str());  // we hold the lock: any socket left is stale
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return;
+  }
+  ::chmod(path.c_str(), 0600);
+  server_fd = fd;
+  server_path = path;
+}
+
+}  // namespace
+
+std::string InstanceFolder() {
+  std::string d = plat::sys::environment("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  if (!d.empty() && fs::is_directory(d, ec)) return d;
+  std::string folder, report;
+  bool defined = false;
+  if (locdirs::GetKXKeepDir("", "", folder, report, defined) && !folder.empty()) return folder;
+  return "";
+}
+
+std::string InstanceName(const std::string& Name) {
+  std::string n = rtl::Trim(Name);
+  if (n.empty()) n = rtl::LowerCase(fs::path(plat::sys::program_file()).filename().string());
+  return kxsysutils::MakeValidIdent(n, true);
+}
+
+TAppInstanceRec CheckInstance(const std::string& Name) {
+  TAppInstanceRec r;
+  std::string folder = InstanceFolder();
+  std::string file = folder + "/" + InstanceName(Name) + ".lock";
+  int fd = folder.empty() ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // Without a lock the program goes on as the first copy.
+    kxauditlog::WriteAuditLog("Single-instance lock " + file + " cannot be made: " + std::strerror(errno),
+                              kxauditlog::atWarning);
+    r.IsFirst = true;
+    return r;
+  }
+  r.MutexHandle = fd;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    r.IsFirst = true;
+  } else if (errno != EWOULDBLOCK) {
+    kxauditlog::WriteAuditLog("Single-instance lock " + file + " cannot be taken: " + std::strerror(errno),
+                              kxauditlog::atWarning);
+    r.IsFirst = true;
+  }
+  return r;
+}
+
+void CloseInstance(TAppInstanceRec& Rec) {
+  if (Rec.MutexHandle >= 0) ::close(Rec.MutexHandle);
+  Rec.MutexHandle = -1;
+  Rec.IsFirst = false;
+}
+
+void AppInstanceCheck(const std::string& Name) {
+  current_name = Name;
+  CurrentAppInstance = CheckInstance(Name);
+  if (!CurrentAppInstance.IsFirst) {
+    CloseInstance(CurrentAppInstance);
+    return;
+  }
+  if (CurrentAppInstance.MutexHandle >= 0) StartServer(InstanceName(Name));
+}
+
+TAppInstanceRec AppInstance() { return CurrentAppInstance; }
+bool IsFirstAppInstance() { return AppInstance().IsFirst; }
+
+bool PollInstanceRequests() {
+  if (server_fd < 0) return false;
+  bool raised = false;
+  for (;;) {
+    int c = ::accept4(server_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) break;
+    char buf[16] = {};
+    pollfd p{c, POLLIN, 0};
+    if (SameUser(c) && ::poll(&p, 1, 500) == 1 && ::read(c, buf, sizeof buf - 1) > 0 &&
+        std::string(buf).rfind("raise", 0) == 0) {
+      if (OnRaiseRequest) {
+        OnRaiseRequest();
+      } else {
+        windowhelper::BringAppToFront();
+      }
+      (void)!::write(c, "ok\n", 3);
+      raised = true;
+    }
+    ::close(c);
+  }
+  return raised;
+}
+
+void ShowOtherAppInstance() {
+  sockaddr_un a;
+  if (!SocketAddress(SocketPath(InstanceName(current_name)), a)) return;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  bool answered = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && SameUser(fd) &&
+      ::write(fd, "raise\n", 6) == 6) {
+    pollfd p{fd, POLLIN, 0};
+    char buf[8] = {};
+    answered = ::poll(&p, 1, 3000) == 1 && ::read(fd, buf, sizeof buf - 1) > 0 && std::string(buf).rfind("ok", 0) == 0;
+  }
+  ::close(fd);
+  if (answered) throw rt::ProcessExit(0);
+}
+
+void FinishAppInstance() {
+  if (server_fd >= 0) {
+    ::close(server_fd);
+    ::unlink(server_path.c_str());
+    server_fd = -1;
+  }
+  CloseInstance(CurrentAppInstance);
+}
+
+}  // namespace appinstance

@@ -1,0 +1,42 @@
+// The single-instance check. The first copy of the program holds an
+// exclusive lock on a file named after the program (in XDG_RUNTIME_DIR, else
+// the keep folder) and answers on a local socket beside it; a later copy
+// finds the lock taken and can ask the first copy to raise its window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace appinstance {
+
+struct TAppInstanceRec {
+  bool IsFirst = false;
+  int MutexHandle = -1;  // the lock file's descriptor; -1 for none
+};
+
+inline TAppInstanceRec CurrentAppInstance;
+
+// The folder of the lock and socket files.
+std::string InstanceFolder();
+// The lock's name: the given name (or the program file's name in lower
+// case) with every character other than letters, digits, "_" and "." as "_".
+std::string InstanceName(const std::string& Name);
+TAppInstanceRec CheckInstance(const std::string& Name);
+void CloseInstance(TAppInstanceRec& Rec);
+// Fills CurrentAppInstance for the program (name: the program file's name);
+// the first copy starts answering on its socket.
+void AppInstanceCheck(const std::string& Name = "");
+TAppInstanceRec AppInstance();
+bool IsFirstAppInstance();
+// Handles waiting requests of later copies (the window layer's timer calls
+// it); true when a raise request was answered.
+bool PollInstanceRequests();
+// What a raise request does (default: the program's windows to the front).
+inline std::function<void()> OnRaiseRequest;
+// Asks the first copy to raise its window; ends this process (throws
+// rt::ProcessExit(0)) when it answered, returns when none answered.
+void ShowOtherAppInstance();
+// Stops answering and releases the lock (the unit's end).
+void FinishAppInstance();
+
+}  // namespace appinstance

@@ -1,0 +1,90 @@
+#include "gui/forms/appinstance.h"
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "gui/forms/kit_test_support.h"
+#include "gui/forms/kxguikit.h"
+#include "gui/support/kxsysutils_callbacks.h"
+#include "platform/process/process.h"
+
+namespace {
+
+class SingleInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", t.str().c_str(), 1);
+    name = "kx-instance-" + std::to_string(::getpid());
+  }
+  void TearDown() override {
+    appinstance::FinishAppInstance();
+    appinstance::OnRaiseRequest = nullptr;
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  // Runs the probe and, while it runs, answers requests; its exit code.
+  std::uint32_t Probe(const std::string& mode) {
+    plat::proc::spawn_request r;
+    r.program = KX_INSTANCE_PROBE;
+    r.args = {mode, name};
+    plat::proc::spawn_result s = plat::proc::spawn(r);
+    EXPECT_EQ(s.error, 0);
+    while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) appinstance::PollInstanceRequests();
+    std::uint32_t code = 99;
+    plat::proc::exit_code(s.handle, code);
+    plat::proc::close_handle(s.handle);
+    return code;
+  }
+  kit_test::TempDir t;
+  std::string name;
+};
+
+TEST_F(SingleInstance, ASecondProcessSeesTheFirstAndAsksItToRaise) {
+  appinstance::AppInstanceCheck(name);
+  EXPECT_TRUE(appinstance::IsFirstAppInstance());
+  EXPECT_EQ(Probe("check"), 1u);
+  int raised = 0;
+  appinstance::OnRaiseRequest = [&] { ++raised; };
+  EXPECT_EQ(Probe("show"), 3u);
+  EXPECT_EQ(raised, 1);
+  appinstance::FinishAppInstance();
+  EXPECT_FALSE(appinstance::IsFirstAppInstance());
+  EXPECT_EQ(Probe("check"), 0u);  // the lock is free again
+  EXPECT_EQ(Probe("show"), 4u);   // nobody answers: start-up goes on
+}
+
+TEST_F(SingleInstance, NamesAndTheSameProcessAsSecondCopy) {
+  EXPECT_EQ(appinstance::InstanceName(" My Prog (2).exe "), "My_Prog__2_.exe");
+  appinstance::TAppInstanceRec a = appinstance::CheckInstance(name);
+  appinstance::TAppInstanceRec b = appinstance::CheckInstance(name);
+  EXPECT_TRUE(a.IsFirst);
+  EXPECT_FALSE(b.IsFirst);
+  appinstance::CloseInstance(b);
+  EXPECT_EQ(b.MutexHandle, -1);
+  appinstance::CloseInstance(a);
+  appinstance::TAppInstanceRec c = appinstance::CheckInstance(name);
+  EXPECT_TRUE(c.IsFirst);
+  appinstance::CloseInstance(c);
+  setenv("XDG_RUNTIME_DIR", "/proc/self", 1);  // no lock can be made there: go on as the first copy
+  appinstance::TAppInstanceRec d = appinstance::CheckInstance(name);
+  EXPECT_TRUE(d.IsFirst);
+  appinstance::CloseInstance(d);
+}
+
+TEST(KitStartStop, StartsAndStopsInOrder) {
+  kit_test::TempDir t;
+  setenv("XDG_RUNTIME_DIR", t.str().c_str(), 1);
+  kxguikit::StartKit({"kx-kit-" + std::to_string(::getpid()), true});
+  EXPECT_TRUE(kxguikit::KitStarted());
+  EXPECT_TRUE(appinstance::IsFirstAppInstance());
+  EXPECT_FALSE(kxsysutils::IsConsoleProgram);
+  EXPECT_TRUE(frameworkfixes::Installed());
+  kxguikit::StopKit();
+  EXPECT_FALSE(kxguikit::KitStarted());
+  EXPECT_FALSE(frameworkfixes::Installed());
+  EXPECT_TRUE(kxsysutils::IsConsoleProgram);
+  EXPECT_FALSE(appinstance::IsFirstAppInstance());
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "gui/forms/qmabout.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/forms/exesig.h"
+#include "gui/forms/formfont.h"
+#include "gui/forms/frameworkfixes.h"
+#include "gui/forms/kxhelp.h"
+#include "gui/forms/qmdiag.h"
+#include "gui/forms/twtask.h"
+#include "gui/forms/windowhelper.h"
+#include "gui/forms/workarea.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+
+namespace fs = std::filesystem;
+
+namespace qmabout {
+
+namespace {
+wnd::TLabel* Centred(wnd::TControl* parent, wnd::TRect r, const std::string& text) {
+  auto* l = new wnd::TLabel(parent);
+  l->AutoSize = false;
+  l->WordWrap = true;
+  l->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  l->SetCaption(text);
+  return l;
+}
+wnd::TButton* Button(wnd::TForm* f, const char* caption, wnd::TRect r) {
+  auto* b = new wnd::TButton(f);
+  b->SetCaption(caption);
+  b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  return b;
+}
+}  // namespace
+
+TqmAboutBox::TqmAboutBox() {
+  DialogKind = "about";
+  SetClientSize(519, 292);
+  Panel1 = new wnd::TPanel(this);
+  Panel1->SetBounds(4, 4, 509, 133);
+  OKButton = Button(this, "&OK", wnd::Bounds(5, 262, 60, 27));
+  OKButton->ModalResult = wnd::mrOk;
+  OKButton->Default = true;
+  ProgramIcon = new wnd::TImage(Panel1);
+  ProgramIcon->SetBounds(8, 8, 32, 32);
+  ProductName = Centred(Panel1, wnd::Bounds(16, 49, 480, 19), "");
+  Copyright = Centred(Panel1, wnd::Bounds(16, 72, 480, 19), "Written in C++ with Qt by");
+  Label2 = Centred(Panel1, wnd::Bounds(16, 91, 480, 21), "the authors");
+  Label3 = Centred(Panel1, wnd::Bounds(16, 110, 480, 16), "the KESTRAN project");
+  Label1 = Centred(Panel1, wnd::Bounds(16, 6, 480, 37), "");
+  HelpBtn = Button(this, "&Help", wnd::Bounds(74, 262, 60, 27));
+  Panel2 = new wnd::TPanel(this);
+  Panel2->SetBounds(4, 146, 509, 31);
+  Label4 = Centred(Panel2, wnd::Bounds(8, 4, 480, 22), "");
+  DiagBtn = Button(this, "&Diagnostics", wnd::Bounds(150, 262, 105, 27));
+  DiagBtn->SetHint("Left click for regular diagnostics\r\nRight click for extended diagnostics");
+  DiagBtn->OnClick = [this](wnd::TButton&) { DiagBtnMouseUp(false); };
+  Panel3 = new wnd::TPanel(this);
+  Panel3->SetBounds(4, 184, 509, 73);
+  Label5 = new wnd::TLabel(Panel3);
+  Label5->SetBounds(8, 4, 490, 16);
+  HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
+  DefaultResult = wnd::mrOk;
+}
+
+void TqmAboutBox::DiagBtnMouseUp(bool right_button) {
+  DiagBtn->SetCaption("Please wait");
+  qmdiag::SHowqmDiagForm(locversion, locAppName, locTempDir, locKeepDir, locIniName, right_button);
+  DiagBtn->SetCaption("&Diagnostics");
+}
+
+void TqmAboutBox::FormKeyPress(char key) {
+  if (key == 27) OKButton->Click();
+}
+
+void TqmAboutBox::FormKeyUp(char key, bool ctrl) {
+  if (ctrl && (key == 'C' || key == 'c')) safeclip::SetClipboardAsText(GetDialogAsString());
+}
+
+void TqmAboutBox::Label1Click() {
+  // The name steps down 48 pixels, or back up on the next click.
+  int step = Label1->Tag == 0 ? 3 : -3;
+  Label1->Tag = Label1->Tag == 0 ? 1 : 0;
+  for (int i = 0; i < 16; ++i) Label1->SetTop(Label1->Top() + step);
+}
+
+void TqmAboutBox::Label2Click() { kxhelp::OpenDocument(kxstylex ? kDevelopersPage : kAuthorsPage); }
+
+std::string TqmAboutBox::GetDialogAsString() const {
+  std::string r;
+  for (const wnd::TLabel* l : {Label1, ProductName, Copyright, Label2, Label3, Label4, Label5})
+    r += (r.empty() ? "" : "\r\n") + l->Caption();
+  return r;
+}
+
+std::string getKXdetails() {
+  std::string kx = kxutil::GetKestranDir();
+  if (kx.empty()) return "Cannot locate KESTRAN folder";
+  std::string r = "KESTRAN folder: " + kx;
+  std::string nimro = (fs::path(kx) / kxver::kNimroName).string();
+  std::error_code ec;
+  if (!fs::is_regular_file(nimro, ec)) return r + "\r\nCannot locate NIMRO.EXE";
+  std::string folder, sti, rpt, err;
+  if (!kxver::PrepareNimroJob(nimro, kx, folder, sti, rpt, err)) return r + "\r\n" + err;
+  std::uint32_t code = 0;
+  // At most 30 seconds, handling window messages meanwhile.
+  if (!twtask::RunProgram(nimro, {"-sti", sti}, folder, 7, 30, code, true)) return r + "\r\nCannot run NIMRO.EXE";
+  if (!fs::exists(rpt, ec)) return r + "\r\ncannot locate: " + rpt;
+  kxinifiles::IMemIniFilePtr ini = kxinifiles::GetNewMemIniFile(rpt);
+  std::string release = ini->ReadString("result", "release", "?");
+  std::string version = ini->ReadString("result", "Program version", "?");
+  if (release.size() < 2) return r + "\r\nCannot get KESTRAN version";
+  if (release.back() == '>') release.pop_back();
+  if (release.rfind("1.1", 0) == 0) release = "1" + release;
+  r += version == "s"   ? "\r\nSource Code Version of KESTRAN"
+       : version == "e" ? "\r\nExecutable-Image Version of KESTRAN"
+                        : "\r\nUnknown Version of KESTRAN";
+  return r + "\r\nKESTRAN Release: " + release;
+}
+
+void SHowQMAboutBox(float Version, const std::string& AppName, const std::string& TempDir, const std::string& KeepDir,
+                    const std::string& IniName, std::function<void()> IconClick, int HelpContext, bool KxStyle) {
+  TqmAboutBox f;
+  f.locversion = Version;
+  f.locAppName = AppName;
+  f.locTempDir = TempDir;
+  f.locKeepDir = KeepDir;
+  f.locIniName = IniName;
+  f.kxstylex = KxStyle;
+  wnd::TFont font = f.Font();
+  formfont::SetKXDefaultFont(font);
+  f.SetFont(font);
+  if (KxStyle) f.Label2->SetCaption("the KESTRAN developers");
+  f.SetCaption(" About " + AppName);
+  f.IconClick = std::move(IconClick);
+  f.HelpContext = HelpContext;
+  f.HelpBtn->SetVisible(HelpContext > 0);
+  char ver[32];
+  std::snprintf(ver, sizeof ver, "%.2f", static_cast<double>(Version));
+  f.ProductName->SetCaption(std::string("Version ") + ver + ",  " + "18/Feb/2020");
+  f.Label1->SetCaption(AppName);
+  f.Label4->SetCaption("File: " + rtl::LowerCase(plat::sys::program_file()) + "   " + "Build: 64-bit Release" + "  " +
+                       "double precision");
+  f.Label5->WordWrap = true;
+  f.Label5->SetCaption(getKXdetails());
+  f.DialogText = f.Label5->Caption();
+  if (wnd::TForm* m = wnd::MainForm()) f.OwnerWnd = m->Handle();
+  workarea::formpos(&f, f.OwnerWnd);
+  f.ShowModal();
+}
+
+}  // namespace qmabout

@@ -1,0 +1,140 @@
+#include "gui/forms/qmdiag.h"
+
+#include <filesystem>
+
+#include "gui/forms/exesig.h"
+#include "gui/forms/kit_test_support.h"
+#include "gui/forms/qmabout.h"
+#include "gui/forms/sysprobes.h"
+#include "gui/forms/workarea.h"
+#include "platform/settings_store/settings_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Diagnostics : public kit_test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    setenv("COMSPEC", KX_CMDPROC, 1);
+    fs::create_directories(t.str("kx"));
+    fs::create_directories(t.str("tmp"));
+    fs::copy_file(KX_STUB_NIMRO, t.str("kx/nimro"));
+    setenv("KXDIR", t.str("kx").c_str(), 1);
+    setenv("KXTEMP", t.str("tmp").c_str(), 1);
+    plat::settings::set_store_file(plat::settings::hive::current_user, t.str("user.conf"));
+    plat::settings::set_store_file(plat::settings::hive::local_machine, t.str("machine.conf"));
+    sysinfo::Frequency = [] { return 1.0e9; };
+  }
+  void TearDown() override {
+    for (const char* v : {"KXDIR", "KXTEMP", "KX_STUB_RELEASE", "KX_STUB_DELAY_MS"}) unsetenv(v);
+    plat::settings::set_store_file(plat::settings::hive::current_user, "");
+    plat::settings::set_store_file(plat::settings::hive::local_machine, "");
+    sysinfo::Frequency = nullptr;
+    qmdiag::NimroWaitRounds = 10;
+    KitTest::TearDown();
+  }
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> r;
+    std::size_t s = 0;
+    for (std::size_t e; (e = text.find("\r\n", s)) != std::string::npos; s = e + 2) r.push_back(text.substr(s, e - s));
+    r.push_back(text.substr(s));
+    return r;
+  }
+  kit_test::TempDir t;
+};
+
+TEST_F(Diagnostics, ReportSectionsAndTheTranslatorsReport) {
+  setenv("KX_STUB_RELEASE", "1.1-002>", 1);
+  std::string temp41 = "/" + std::string(40, 'a');
+  std::string r = qmdiag::GetDiagString(1.5f, "Dravolin", temp41, t.str("keep"), "", false);
+  std::vector<std::string> lines = Lines(r);
+  std::vector<std::string> heads;
+  for (const std::string& l : lines)
+    if (l.rfind("SECTION ", 0) == 0) heads.push_back(l.substr(0, l.find(':')));
+  ASSERT_EQ(heads.size(), 15u);
+  EXPECT_EQ(heads.front(), "SECTION 1");
+  EXPECT_EQ(heads.back(), "SECTION 15");
+  auto has = [&](const std::string& s) { return r.find(s) != std::string::npos; };
+  EXPECT_TRUE(has("\r\nProgram: Dravolin\r\nVersion 1.50,  18/Feb/2020\r\n"));
+  EXPECT_TRUE(has("**** WARNING **** Temp Dir is rather long"));
+  EXPECT_TRUE(has("Running batch file from temp dir:OK"));
+  EXPECT_TRUE(has("No INI file"));
+  EXPECT_TRUE(has("KXRegKey setting for \"UseSparse\""));
+  EXPECT_TRUE(has("SECTION 15: Contents of RPT file from NIMRO: " + workarea::KitTempDir() + "/nimro.rpt\r\n"
+                  "Translator report\r\n[result]\r\nRelease = 1.1-002>\r\nProgram version = e"));
+  EXPECT_FALSE(has("End of report"));  // the last two lines are left out
+  EXPECT_FALSE(fs::exists(workarea::KitTempDir() + "/nimro.rpt"));
+  EXPECT_TRUE(qmdiag::DiagList.empty());
+  std::string r40 = qmdiag::GetDiagString(1.5f, "Dravolin", "/" + std::string(39, 'a'), "", "", false);
+  EXPECT_EQ(r40.find("rather long"), std::string::npos);
+}
+
+TEST_F(Diagnostics, ASlowTranslatorLeavesOnlyTheSectionHead) {
+  setenv("KX_STUB_DELAY_MS", "3000", 1);
+  qmdiag::NimroWaitRounds = 2;
+  std::string r = qmdiag::GetDiagString(1.0f, "Dravolin", t.str("tmp"), "", t.str("none.ini"), false);
+  EXPECT_TRUE(r.ends_with("/nimro.rpt"));
+  EXPECT_NE(r.find("Cannot find INI file: " + t.str("none.ini")), std::string::npos);
+  unsetenv("KXDIR");
+  r = qmdiag::GetDiagString(1.0f, "Dravolin", t.str("tmp"), "", "", false);
+  EXPECT_TRUE(r.ends_with("Error making NIMRO RPT file:\r\nCannot locate KESTRAN folder"));
+}
+
+TEST_F(Diagnostics, Helpers) {
+  EXPECT_EQ(qmdiag::SplitPath("/a;/b", "    "), "    /a;\r\n    /b");
+  EXPECT_EQ(qmdiag::SplitPath("/a:/b", "  "), "  /a:\r\n  /b");
+  struct Env {
+    const char* in;
+    const char* out;
+  } envs[] = {{"DB_PASSWORD=x", "DB_PASSWORD=***"}, {"API_TOKEN=abc", "API_TOKEN=***"}, {"HOME=/root", "HOME=/root"},
+              {"OLDPWD=/x", "OLDPWD=***"},          {"SSH_AUTH_SOCK=/s", "SSH_AUTH_SOCK=***"}};
+  for (const Env& e : envs) EXPECT_EQ(qmdiag::MaskedEnvironmentEntry(e.in), e.out);
+  std::vector<std::string> list;
+  fs::create_directories(t.str("d/sub"));
+  kit_test::WriteFile(t.str("d/f.txt"), "abc");
+  qmdiag::ListFilesInDir(t.str("d"), list, false);
+  ASSERT_EQ(list.size(), 4u);  // ".", "..", "f.txt", "sub"
+  EXPECT_TRUE(list[2].ends_with("\t3              \tf.txt"));
+  // Two product programs of different record framing give one warning.
+  kit_test::WriteFile(t.str("kx/falvor"), "Intel(R)");
+  kit_test::WriteFile(t.str("kx/nimro2"), "x");
+  fs::remove(t.str("kx/nimro"));
+  kit_test::WriteFile(t.str("kx/nimro"), "LAHEY COMPUTER SYSTEMS INC.");
+  std::string f = qmdiag::KestranFlavour();
+  EXPECT_EQ(f.rfind("KESTRAN directory is " + t.str("kx") + "\r\nNIMRO is ", 0), 0u);
+  EXPECT_NE(f.find("\r\n" + t.str("kx/morfexa") + " does not exist !"), std::string::npos);
+  EXPECT_TRUE(f.ends_with("\r\n**** WARNING **** NIMRO and FALVOR have different Lahey/Fujitsu flavours"));
+  kit_test::WriteFile(t.str("kx/comp.txt"), "l1\n\n  l3  \nl4\nl5\nl6\nl7\nl8\n");
+  EXPECT_EQ(qmdiag::getcomptxt(), "First 7 lines of " + t.str("kx/comp.txt") + ":\r\nl1\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7");  // the empty line counts
+  kit_test::WriteFile(t.str("kx/modules/LF95.fig"), "# c\n-a\n\n -b \n");
+  EXPECT_EQ(qmdiag::getcompopts(t.str("kx")), "FIG file contents:\r\n" + t.str("kx/modules/LF95.fig") + ": -a -b");
+  EXPECT_TRUE(qmdiag::RegistryReport().rfind("\r\nRegistry Key: HKEY_CURRENT_USER", 0) == 0);
+}
+
+TEST_F(Diagnostics, AboutBoxShowsTheReleaseAndCopiesItsText) {
+  setenv("KX_STUB_RELEASE", "1.1-002>", 1);
+  EXPECT_EQ(qmabout::getKXdetails(), "KESTRAN folder: " + t.str("kx") +
+                                         "\r\nExecutable-Image Version of KESTRAN\r\nKESTRAN Release: 11.1-002");
+  seam->Answer(wnd::DialogAnswer{0, "", "", true, [](wnd::TForm& f) {
+                                   auto& a = static_cast<qmabout::TqmAboutBox&>(f);
+                                   EXPECT_FALSE(a.HelpBtn->Visible());
+                                   EXPECT_EQ(a.Caption(), " About Dravolin");
+                                   EXPECT_EQ(a.Label2->Caption(), "the KESTRAN developers");
+                                   a.FormKeyUp('c', true);
+                                   EXPECT_EQ(wnd::ClipboardText(), a.GetDialogAsString());
+                                   a.Label1Click();
+                                   EXPECT_EQ(a.Label1->Top(), 6 + 48);
+                                   a.Label1Click();
+                                   EXPECT_EQ(a.Label1->Top(), 6);
+                                   a.FormKeyPress(27);
+                                 }});
+  qmabout::SHowQMAboutBox(1.25f, "Dravolin", t.str("tmp"), t.str("keep"), "", nullptr, 0, true);
+  EXPECT_EQ(seam->Shown().back().Text.substr(seam->Shown().back().Text.size() - 25), "KESTRAN Release: 11.1-002");
+  EXPECT_NE(wnd::ClipboardText().find("Version 1.25,  18/Feb/2020"), std::string::npos);
+  unsetenv("KXDIR");
+  EXPECT_EQ(qmabout::getKXdetails(), "Cannot locate KESTRAN folder");
+}
+
+}  // namespace

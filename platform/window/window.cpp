@@ -1,0 +1,949 @@
+// The window layer over Qt Widgets. Qt is reached only from this file.
+#include "platform/window/window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace wnd {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+struct LayerState {
+  bool started = false;
+  bool batch = false;
+  int beeps = 0;
+  int clipboard_busy = 0;
+  std::string title = "Dravolin";
+  std::function<void(const std::string&)> batch_log;
+  TForm* main_form = nullptr;
+  std::set<const TForm*> forms;
+  std::map<const QWidget*, TForm*> by_widget;
+  std::vector<TForm*> modal_stack;
+  DialogSeam* seam = nullptr;
+  int screen_cursor = 0;
+  std::string clipboard_fallback;
+};
+LayerState& st() {
+  static LayerState s;
+  return s;
+}
+
+std::string StripAmp(const std::string& c) {
+  std::string r;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i] == '&' && i + 1 < c.size()) {
+      ++i;
+    }
+    r += c[i];
+  }
+  return r;
+}
+
+void BatchAnswer(const DialogRecord& r, const std::string& answer) {
+  std::string line = DescribeDialog(r) + " -> " + answer;
+  std::cerr << line << std::endl;
+  if (st().batch_log) st().batch_log(line);
+}
+
+int ScreenPpi() {
+  if (!st().started) return 96;
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
+}
+
+QFont ToQFont(const TFont& f) {
+  QFont q(Q(f.Name));
+  q.setPixelSize(std::max(1, std::abs(f.Height)));
+  return q;
+}
+TFont FromQFont(const QFont& q) {
+  TFont f;
+  f.Name = S(q.family());
+  int px = q.pixelSize();
+  if (px <= 0) px = static_cast<int>(std::lround(q.pointSizeF() * ScreenPpi() / 72.0));
+  f.Height = -px;
+  return f;
+}
+
+}  // namespace
+
+// ---- Vocabulary -----------------------------------------------------------------------
+
+int ModalResultOf(TMsgDlgBtn b) {
+  static const int r[kMsgDlgBtnCount] = {mrYes, mrNo,       mrOk,       mrCancel, mrAbort, mrRetry,
+                                         mrIgnore, mrAll, mrNoToAll, mrYesToAll, 0,       mrClose};
+  return r[b];
+}
+std::string StandardCaption(TMsgDlgBtn b) {
+  static const char* c[kMsgDlgBtnCount] = {"&Yes",   "&No",      "OK",          "Cancel", "&Abort", "&Retry",
+                                           "&Ignore", "&All",    "N&o to All", "Yes to &All", "&Help", "&Close"};
+  return c[b];
+}
+std::string StandardDlgCaption(TMsgDlgType t) {
+  static const char* c[] = {"Warning", "Error", "Information", "Confirm", ""};
+  return c[t];
+}
+
+// ---- Application ----------------------------------------------------------------------
+
+void Start() {
+  if (st().started) return;
+  if (!QApplication::instance()) {
+    const char* plat = std::getenv("QT_QPA_PLATFORM");
+    const char* disp = std::getenv("DISPLAY");
+    const char* way = std::getenv("WAYLAND_DISPLAY");
+    if ((!plat || !*plat) && (!disp || !*disp) && (!way || !*way)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "dravolin";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  st().started = true;
+  QString plat = QGuiApplication::platformName();
+  if (plat == "offscreen" || plat == "minimal") st().batch = true;
+}
+bool Started() { return st().started; }
+bool BatchMode() { return st().batch; }
+void SetBatchMode(bool on) { st().batch = on; }
+void SetBatchLog(std::function<void(const std::string&)> log) { st().batch_log = std::move(log); }
+void ProcessMessages() {
+  if (st().started) QApplication::processEvents();
+}
+void Beep() {
+  ++st().beeps;
+  if (st().started && !st().batch) QApplication::beep();
+}
+int BeepCount() { return st().beeps; }
+void MinimizeApplication() {
+  for (const TForm* f : st().forms)
+    if (f->Native()->isVisible()) f->Native()->showMinimized();
+}
+std::string ApplicationTitle() { return st().title; }
+void SetApplicationTitle(const std::string& title) { st().title = title; }
+
+// ---- Fonts ----------------------------------------------------------------------------
+
+int TFont::Size() const { return static_cast<int>(std::lround(std::abs(Height) * 72.0 / ScreenPpi())); }
+void TFont::SetSize(int points) { Height = -static_cast<int>(std::lround(points * ScreenPpi() / 72.0)); }
+
+std::vector<std::string> InstalledFonts() {
+  std::vector<std::string> r;
+  for (const QString& f : QFontDatabase::families()) r.push_back(S(f));
+  return r;
+}
+TFont MenuFont() { return FromQFont(QApplication::font("QMenu")); }
+TFont MessageFont() { return FromQFont(QApplication::font("QMessageBox")); }
+TFont DefaultFont() { return FromQFont(QApplication::font()); }
+void SetDefaultFont(const TFont& f) { QApplication::setFont(ToQFont(f)); }
+int TextWidth(const TFont& f, const std::string& text) { return QFontMetrics(ToQFont(f)).horizontalAdvance(Q(text)); }
+int TextHeight(const TFont& f) { return QFontMetrics(ToQFont(f)).height(); }
+int MenuItemHeight(const TFont& f) {
+  QMenu m;
+  m.setFont(ToQFont(f));
+  QAction* a = m.addAction("Wg");
+  m.ensurePolished();
+  return m.actionGeometry(a).height();
+}
+
+// ---- Screens --------------------------------------------------------------------------
+
+std::vector<TMonitor> Monitors() {
+  std::vector<TMonitor> r;
+  QScreen* prim = QGuiApplication::primaryScreen();
+  for (QScreen* s : QGuiApplication::screens()) {
+    TMonitor m;
+    QRect g = s->geometry(), a = s->availableGeometry();
+    m.Bounds = Bounds(g.x(), g.y(), g.width(), g.height());
+    m.WorkArea = Bounds(a.x(), a.y(), a.width(), a.height());
+    m.Primary = s == prim;
+    m.PixelsPerInch = static_cast<int>(std::lround(s->logicalDotsPerInch()));
+    r.push_back(m);
+  }
+  return r;
+}
+int ScreenWidth() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+int ScreenHeight() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+// ---- Bitmaps --------------------------------------------------------------------------
+
+struct TBitmap::Impl {
+  QImage img;
+};
+TBitmap::TBitmap() : d(std::make_unique<Impl>()) {}
+TBitmap::TBitmap(int width, int height) : d(std::make_unique<Impl>()) {
+  d->img = QImage(width, height, QImage::Format_ARGB32);
+  d->img.fill(0xFFFFFFFF);
+}
+TBitmap::~TBitmap() = default;
+TBitmap::TBitmap(const TBitmap& o) : d(std::make_unique<Impl>(*o.d)) {}
+TBitmap& TBitmap::operator=(const TBitmap& o) {
+  *d = *o.d;
+  return *this;
+}
+int TBitmap::Width() const { return d->img.width(); }
+int TBitmap::Height() const { return d->img.height(); }
+bool TBitmap::Empty() const { return d->img.isNull(); }
+std::uint32_t TBitmap::Pixel(int x, int y) const { return d->img.pixel(x, y); }
+void TBitmap::SetPixel(int x, int y, std::uint32_t argb) { d->img.setPixel(x, y, argb); }
+TBitmap TBitmap::Stretched(int width, int height) const {
+  TBitmap r;
+  r.d->img = d->img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return r;
+}
+bool TBitmap::SaveToFile(const std::string& file) const { return !d->img.isNull() && d->img.save(Q(file), "BMP"); }
+
+// ---- Controls -------------------------------------------------------------------------
+
+TControl::TControl(TControl* parent, QWidget* w) : w_(w), parent_(parent) {
+  if (parent) {
+    w_->setParent(parent->w_);
+    parent->children_.push_back(this);
+    w_->show();
+  }
+}
+TControl::~TControl() {
+  while (!children_.empty()) delete children_.back();
+  if (parent_) {
+    auto& c = parent_->children_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  }
+  delete w_;
+}
+int TControl::Left() const { return w_->x(); }
+int TControl::Top() const { return w_->y(); }
+int TControl::Width() const { return w_->width(); }
+int TControl::Height() const { return w_->height(); }
+void TControl::SetBounds(int left, int top, int width, int height) {
+  w_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+void TControl::SetLeft(int v) { w_->move(v, w_->y()); }
+void TControl::SetTop(int v) { w_->move(w_->x(), v); }
+void TControl::SetWidth(int v) { w_->resize(std::max(0, v), w_->height()); }
+void TControl::SetHeight(int v) { w_->resize(w_->width(), std::max(0, v)); }
+TRect TControl::BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
+int TControl::ClientWidth() const { return w_->width(); }
+int TControl::ClientHeight() const { return w_->height(); }
+bool TControl::Visible() const { return parent_ ? !w_->isHidden() : w_->isVisible(); }
+void TControl::SetVisible(bool v) { w_->setVisible(v); }
+bool TControl::Enabled() const { return w_->isEnabled(); }
+void TControl::SetEnabled(bool v) { w_->setEnabled(v); }
+std::string TControl::Hint() const { return S(w_->toolTip()); }
+void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
+TFont TControl::Font() const { return FromQFont(w_->font()); }
+void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
+std::string TControl::Caption() const { return S(w_->windowTitle()); }
+void TControl::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
+TForm* TControl::OwnerForm() const {
+  const TControl* c = this;
+  while (c->parent_) c = c->parent_;
+  auto* f = dynamic_cast<const TForm*>(c);
+  return f ? FormOf(f->Handle()) : nullptr;
+}
+void TControl::BringToFront() { w_->raise(); }
+int TControl::ZOrder() const {
+  if (!w_->parentWidget()) return 0;
+  return static_cast<int>(w_->parentWidget()->children().indexOf(w_));
+}
+void TControl::SetCursor(int c) {
+  cursor_ = c;
+  w_->setCursor(c == -11 ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+TLabel::TLabel(TControl* parent) : TControl(parent, new QLabel) {
+  auto* l = static_cast<QLabel*>(w_);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setMargin(0);
+  l->setIndent(0);
+  l->setTextFormat(Qt::PlainText);
+}
+std::string TLabel::Caption() const { return S(static_cast<QLabel*>(w_)->text()); }
+void TLabel::SetCaption(const std::string& c) {
+  static_cast<QLabel*>(w_)->setText(Q(c));
+  AdjustSize();
+}
+void TLabel::SetFont(const TFont& f) {
+  TControl::SetFont(f);
+  AdjustSize();
+}
+void TLabel::AdjustSize() {
+  auto* l = static_cast<QLabel*>(w_);
+  l->setWordWrap(WordWrap);
+  if (!AutoSize) return;
+  QFontMetrics fm(l->font());
+  if (WordWrap) {
+    QRect r = fm.boundingRect(QRect(0, 0, std::max(1, l->width()), 1 << 20), Qt::TextWordWrap, l->text());
+    l->resize(l->width(), std::max(fm.height(), r.height()));
+  } else {
+    QRect r = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, l->text());
+    l->resize(r.width(), std::max(fm.height(), r.height()));
+  }
+}
+
+TButton::TButton(TControl* parent) : TControl(parent, new QPushButton) {
+  QObject::connect(static_cast<QPushButton*>(w_), &QPushButton::clicked, [this] { Click(); });
+}
+void TButton::Click() {
+  if (OnClick) OnClick(*this);
+  if (ModalResult != 0) {
+    if (TForm* f = OwnerForm()) {
+      f->ModalResult = ModalResult;
+      if (auto* d = qobject_cast<QDialog*>(f->Native()); d && d->isVisible()) d->done(ModalResult);
+    }
+  }
+}
+
+TGlyphButton::TGlyphButton(TControl* parent, TGlyphButtonKind kind) : TButton(parent), Kind(kind) {}
+void TGlyphButton::GlyphChanged() {
+  auto* b = static_cast<QPushButton*>(w_);
+  if (Glyph.Empty()) {
+    b->setIcon(QIcon());
+    return;
+  }
+  b->setIcon(QIcon(QPixmap::fromImage(Glyph.d->img)));
+  b->setIconSize(QSize(Glyph.Width(), Glyph.Height()));
+}
+
+void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(w_)->setText(Q(c)); }
+std::string TButton::Caption() const { return S(static_cast<QPushButton*>(w_)->text()); }
+
+TCheckBox::TCheckBox(TControl* parent) : TControl(parent, new QCheckBox) {}
+void TCheckBox::SetCaption(const std::string& c) { static_cast<QCheckBox*>(w_)->setText(Q(c)); }
+std::string TCheckBox::Caption() const { return S(static_cast<QCheckBox*>(w_)->text()); }
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(w_)->isChecked(); }
+void TCheckBox::SetChecked(bool c) { static_cast<QCheckBox*>(w_)->setChecked(c); }
+
+TImage::TImage(TControl* parent) : TControl(parent, new QLabel) {}
+void TImage::SetPicture(const TBitmap& b) {
+  picture_ = b;
+  static_cast<QLabel*>(w_)->setPixmap(QPixmap::fromImage(b.d->img));
+  if (AutoSize) w_->resize(b.Width(), b.Height());
+}
+
+TPageControl::TPageControl(TControl* parent) : TControl(parent, new QTabWidget) {}
+TPanel* TPageControl::AddPage(const std::string& caption) {
+  auto* tabs = static_cast<QTabWidget*>(w_);
+  auto* page = new TPanel(this);
+  tabs->addTab(page->Native(), Q(caption));
+  return page;
+}
+int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count(); }
+int TPageControl::ActivePageIndex() const { return static_cast<QTabWidget*>(w_)->currentIndex(); }
+void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->setCurrentIndex(i); }
+
+TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
+
+TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {}
+std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
+void TEdit::SetText(const std::string& t) { static_cast<QLineEdit*>(w_)->setText(Q(t)); }
+void TEdit::SetFocus() { w_->setFocus(); }
+
+TMemo::TMemo(TControl* parent) : TControl(parent, new QPlainTextEdit) {}
+std::vector<std::string> TMemo::Lines() const {
+  std::vector<std::string> r;
+  QString t = static_cast<QPlainTextEdit*>(w_)->toPlainText();
+  if (t.isEmpty()) return r;
+  for (const QString& l : t.split('\n')) r.push_back(S(l));
+  return r;
+}
+void TMemo::SetLines(const std::vector<std::string>& lines) {
+  std::string t;
+  for (std::size_t i = 0; i < lines.size(); ++i) t += (i ? "\n" : "") + lines[i];
+  SetText(t);
+}
+std::string TMemo::Text() const { return S(static_cast<QPlainTextEdit*>(w_)->toPlainText()); }
+void TMemo::SetText(const std::string& t) { static_cast<QPlainTextEdit*>(w_)->setPlainText(Q(t)); }
+void TMemo::Clear() { static_cast<QPlainTextEdit*>(w_)->clear(); }
+void TMemo::Add(const std::string& line) { static_cast<QPlainTextEdit*>(w_)->appendPlainText(Q(line)); }
+bool TMemo::Modified() const { return static_cast<QPlainTextEdit*>(w_)->document()->isModified(); }
+void TMemo::SetModified(bool m) { static_cast<QPlainTextEdit*>(w_)->document()->setModified(m); }
+TPanel::TPanel(TControl* parent) : TControl(parent, new QWidget) {}
+
+// ---- Forms ----------------------------------------------------------------------------
+
+namespace {
+class FormWidget : public QDialog {
+ public:
+  explicit FormWidget(TForm* owner) : owner_(owner) {}
+  void reject() override {
+    if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) return;
+    if (owner_->ModalResult == 0) owner_->ModalResult = owner_->DefaultResult ? owner_->DefaultResult : mrCancel;
+    QDialog::done(owner_->ModalResult);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
+      e->ignore();
+      return;
+    }
+    QDialog::closeEvent(e);
+  }
+
+ private:
+  TForm* owner_;
+};
+}  // namespace
+
+struct TForm::Impl {};
+
+TForm::TForm() : TControl(nullptr, nullptr), f_(std::make_unique<Impl>()) {
+  Start();
+  w_ = new FormWidget(this);
+  w_->setWindowTitle(Q(ApplicationTitle()));
+  st().forms.insert(this);
+  st().by_widget[w_] = this;
+}
+TForm::~TForm() {
+  st().forms.erase(this);
+  st().by_widget.erase(w_);
+  if (st().main_form == this) st().main_form = nullptr;
+  auto& m = st().modal_stack;
+  m.erase(std::remove(m.begin(), m.end(), this), m.end());
+}
+HWND TForm::Handle() const { return reinterpret_cast<HWND>(this); }
+void TForm::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
+std::string TForm::Caption() const { return S(w_->windowTitle()); }
+void TForm::SetClientSize(int width, int height) { w_->resize(std::max(0, width), std::max(0, height)); }
+void TForm::SetClientWidth(int w) { w_->resize(std::max(0, w), w_->height()); }
+void TForm::SetClientHeight(int h) { w_->resize(w_->width(), std::max(0, h)); }
+void TForm::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
+void TForm::ApplyConstraints() {
+  w_->setMinimumSize(MinWidth, MinHeight);
+  w_->setMaximumSize(MaxWidth > 0 ? MaxWidth : QWIDGETSIZE_MAX, MaxHeight > 0 ? MaxHeight : QWIDGETSIZE_MAX);
+}
+std::vector<TControl*> TForm::AllControls() const {
+  std::vector<TControl*> r;
+  std::function<void(const TControl*)> walk = [&](const TControl* c) {
+    for (TControl* k : c->Controls()) {
+      r.push_back(k);
+      walk(k);
+    }
+  };
+  walk(this);
+  return r;
+}
+TControl* TForm::FindControl(const std::string& name) const {
+  for (TControl* c : AllControls())
+    if (c->Name == name) return c;
+  return nullptr;
+}
+void TForm::SetPosition(int left, int top) { w_->move(left, top); }
+void TForm::Show() { w_->show(); }
+void TForm::Hide() { w_->hide(); }
+bool TForm::Close() {
+  if (CloseOnlyByButton && ModalResult == 0) return false;
+  if (modal_ && ModalResult == 0) ModalResult = DefaultResult ? DefaultResult : mrCancel;
+  if (!modal_) w_->hide();
+  return true;
+}
+
+int TForm::ShowModal() {
+  ModalResult = 0;
+  modal_ = true;
+  st().modal_stack.push_back(this);
+  struct Pop {
+    TForm* f;
+    ~Pop() {
+      auto& m = st().modal_stack;
+      m.erase(std::remove(m.begin(), m.end(), f), m.end());
+      f->modal_ = false;
+    }
+  } pop{this};
+  DialogRecord rec = RecordOf(*this);
+  if (DialogSeam* seam = DialogSeam::Active()) {
+    seam->Record(rec);
+    while (ModalResult == 0) {
+      DialogAnswer a = seam->Next();
+      if (a.Inspect) a.Inspect(*this);
+      if (!a.Click.empty()) {
+        TButton* hit = nullptr;
+        for (TControl* c : AllControls())
+          if (auto* b = dynamic_cast<TButton*>(c); b && b->Visible() && StripAmp(b->Caption()) == a.Click)
+            hit = b;
+        if (!hit) throw UnansweredDialog("dialog has no button \"" + a.Click + "\": " + DescribeDialog(rec));
+        hit->Click();
+      } else if (a.ModalResult != 0) {
+        ModalResult = a.ModalResult;
+      } else if (!Close()) {
+        continue;
+      }
+    }
+    return ModalResult;
+  }
+  if (BatchMode()) {
+    ModalResult = DefaultResult ? DefaultResult : mrCancel;
+    BatchAnswer(rec, std::to_string(ModalResult));
+    return ModalResult;
+  }
+  static_cast<QDialog*>(w_)->setModal(true);
+  static_cast<QDialog*>(w_)->exec();
+  if (ModalResult == 0) ModalResult = mrCancel;
+  return ModalResult;
+}
+
+TForm* MainForm() { return st().main_form; }
+void SetMainForm(TForm* f) { st().main_form = f; }
+TForm* FormOf(HWND h) {
+  auto* f = reinterpret_cast<TForm*>(h);
+  return st().forms.count(f) ? f : nullptr;
+}
+TForm* ActiveModalForm() { return st().modal_stack.empty() ? nullptr : st().modal_stack.back(); }
+TForm* ActiveForm() {
+  if (TForm* m = ActiveModalForm()) return m;
+  if (!st().started) return nullptr;
+  auto it = st().by_widget.find(QApplication::activeWindow());
+  return it == st().by_widget.end() ? nullptr : it->second;
+}
+HWND ActiveWindow() {
+  TForm* f = ActiveForm();
+  return f ? f->Handle() : 0;
+}
+bool IsWindow(HWND h) { return h == kDesktopWnd || FormOf(h) != nullptr; }
+bool IsWindowVisible(HWND h) {
+  TForm* f = FormOf(h);
+  return h == kDesktopWnd || (f && f->Native()->isVisible());
+}
+bool IsWindowEnabled(HWND h) {
+  TForm* f = FormOf(h);
+  return h == kDesktopWnd || (f && f->Native()->isEnabled());
+}
+TRect WindowRect(HWND h) {
+  if (h == kDesktopWnd) return Bounds(0, 0, ScreenWidth(), ScreenHeight());
+  TForm* f = FormOf(h);
+  if (!f) return {};
+  QRect g = f->Native()->frameGeometry();
+  return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+void MoveWindow(HWND h, int left, int top) {
+  if (TForm* f = FormOf(h)) f->SetPosition(left, top);
+}
+TBitmap GrabWindow(HWND h) {
+  TBitmap b;
+  if (h == kDesktopWnd) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) b.d->img = s->grabWindow(0).toImage();
+  } else if (TForm* f = FormOf(h)) {
+    b.d->img = f->Native()->grab().toImage();
+  }
+  return b;
+}
+void BlockedClick(HWND) { Beep(); }
+
+namespace {
+// Filters events to windows that a modal dialog blocks.
+class ModalRules : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    TForm* modal = ActiveModalForm();
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!modal || !w || w->window() == modal->Native()) return false;
+    switch (e->type()) {
+      case QEvent::ToolTip:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+        ++dropped;
+        return true;
+      case QEvent::MouseButtonPress: {
+        auto it = st().by_widget.find(w->window());
+        BlockedClick(it == st().by_widget.end() ? 0 : it->second->Handle());
+        ++dropped;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  int dropped = 0;
+};
+ModalRules* modal_rules = nullptr;
+
+// Events the filter sees that carry no data of their own.
+class PlainEvent : public QEvent {
+ public:
+  explicit PlainEvent(Type t) : QEvent(t) {}
+};
+}  // namespace
+
+void InstallModalRules() {
+  if (modal_rules || !st().started) return;
+  modal_rules = new ModalRules;
+  QApplication::instance()->installEventFilter(modal_rules);
+}
+
+void RemoveModalRules() {
+  if (!modal_rules) return;
+  QApplication::instance()->removeEventFilter(modal_rules);
+  delete modal_rules;
+  modal_rules = nullptr;
+}
+
+int ModalRulesDropped() { return modal_rules ? modal_rules->dropped : 0; }
+
+void SendTestEvent(TControl* c, TestEvent e) {
+  if (!c) return;
+  QWidget* w = c->Native();
+  if (e == TestEvent::MousePress) {
+    QPointF p(1, 1);
+    QMouseEvent m(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &m);
+    return;
+  }
+  PlainEvent ev(e == TestEvent::Hint ? QEvent::ToolTip : QEvent::ShortcutOverride);
+  QApplication::sendEvent(w, &ev);
+}
+
+bool SendKey(HWND h, int virtual_key, bool release) {
+  TForm* f = FormOf(h);
+  if (!f) return false;
+  QKeyEvent e(release ? QEvent::KeyRelease : QEvent::KeyPress, virtual_key, Qt::NoModifier);
+  QApplication::sendEvent(f->Native(), &e);
+  return true;
+}
+bool SendMouse(HWND h, int button, bool release) {
+  TForm* f = FormOf(h);
+  if (!f) return false;
+  Qt::MouseButton b = button == 1 ? Qt::RightButton : button == 2 ? Qt::MiddleButton : Qt::LeftButton;
+  QPointF p(1, 1);
+  QMouseEvent e(release ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress, p, f->Native()->mapToGlobal(p), b,
+                release ? Qt::NoButton : b, Qt::NoModifier);
+  QApplication::sendEvent(f->Native(), &e);
+  return true;
+}
+bool RaiseWindow(HWND h) {
+  TForm* f = FormOf(h);
+  if (!f) return false;
+  f->Native()->raise();
+  f->Native()->activateWindow();
+  return true;
+}
+
+// ---- Menus and timers -----------------------------------------------------------------
+
+TMenuItem::~TMenuItem() {
+  while (!items_.empty()) delete items_.back();
+  if (parent_) parent_->Remove(this);
+}
+void TMenuItem::Click() {
+  if (OnClick) OnClick(*this);
+}
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+  auto it = std::find(items_.begin(), items_.end(), item);
+  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+void TMenuItem::Insert(int index, TMenuItem* item) {
+  if (item->parent_) item->parent_->Remove(item);
+  index = std::clamp(index, 0, Count());
+  items_.insert(items_.begin() + index, item);
+  item->parent_ = this;
+}
+void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Remove(TMenuItem* item) {
+  items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+  item->parent_ = nullptr;
+}
+
+struct TTimer::Impl {
+  QTimer t;
+};
+TTimer::TTimer() : d(std::make_unique<Impl>()) {
+  QObject::connect(&d->t, &QTimer::timeout, [this] {
+    if (OnTimer) OnTimer();
+  });
+}
+TTimer::~TTimer() = default;
+bool TTimer::Enabled() const { return d->t.isActive(); }
+void TTimer::SetEnabled(bool on) {
+  if (on) {
+    d->t.start(Interval);
+  } else {
+    d->t.stop();
+  }
+}
+
+// ---- Clipboard and cursor -------------------------------------------------------------
+
+bool ClipboardSetText(const std::string& text) {
+  if (st().clipboard_busy > 0) {
+    --st().clipboard_busy;
+    return false;
+  }
+  if (!st().started) return false;
+  QClipboard* c = QGuiApplication::clipboard();
+  if (!c) return false;
+  c->setText(Q(text));
+  st().clipboard_fallback = text;
+  return true;
+}
+bool ClipboardHasText() {
+  if (!st().started) return false;
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  return (m && m->hasText()) || !st().clipboard_fallback.empty();
+}
+std::string ClipboardText() {
+  if (!st().started) return {};
+  QString t = QGuiApplication::clipboard()->text();
+  // The offscreen platform keeps no clipboard of its own; the last text set
+  // by this program stands in for it there.
+  return t.isEmpty() ? st().clipboard_fallback : S(t);
+}
+void SetClipboardBusyTries(int tries) { st().clipboard_busy = tries; }
+
+int ScreenCursor() { return st().screen_cursor; }
+void SetScreenCursor(int c) {
+  if (st().started) {
+    if (st().screen_cursor != 0) QApplication::restoreOverrideCursor();
+    if (c != 0) QApplication::setOverrideCursor(c == -11 ? Qt::WaitCursor : Qt::ArrowCursor);
+  }
+  st().screen_cursor = c;
+}
+
+// ---- Standard dialogs -----------------------------------------------------------------
+
+std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                                           TMsgDlgBtn default_button) {
+  auto f = std::make_unique<TForm>();
+  f->SetCaption(StandardDlgCaption(type).empty() ? ApplicationTitle() : StandardDlgCaption(type));
+  f->DialogKind = "message";
+  static const char* types[] = {"warning", "error", "information", "confirmation", "custom"};
+  f->DialogType = types[type];
+  f->DialogText = msg;
+  f->SetFont(MessageFont());
+  const int margin = 8, icon = 32, bh = 25, gap = 6;
+  int text_left = margin;
+  if (type != mtCustom) {
+    auto* img = new TImage(f.get());
+    img->Name = "Image";
+    img->SetBounds(margin, margin, icon, icon);
+    QStyle::StandardPixmap sp = type == mtWarning       ? QStyle::SP_MessageBoxWarning
+                                : type == mtError       ? QStyle::SP_MessageBoxCritical
+                                : type == mtInformation ? QStyle::SP_MessageBoxInformation
+                                                        : QStyle::SP_MessageBoxQuestion;
+    static_cast<QLabel*>(img->Native())->setPixmap(QApplication::style()->standardIcon(sp).pixmap(icon, icon));
+    text_left = margin + icon + margin;
+  }
+  TFont font = f->Font();
+  auto* lbl = new TLabel(f.get());
+  lbl->Name = "Message";
+  lbl->SetFont(font);
+  int max_text = std::max(200, ScreenWidth() * 2 / 3);
+  int text_w = 0;
+  std::size_t start = 0;
+  while (start <= msg.size()) {
+    std::size_t e = msg.find('\n', start);
+    std::string line = msg.substr(start, e == std::string::npos ? std::string::npos : e - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    text_w = std::max(text_w, TextWidth(font, line));
+    if (e == std::string::npos) break;
+    start = e + 1;
+  }
+  text_w = std::min(text_w + 2, max_text);
+  lbl->WordWrap = true;
+  lbl->SetBounds(text_left, margin, text_w, TextHeight(font));
+  lbl->SetCaption(msg);
+  std::vector<TButton*> btns;
+  int row_w = 0;
+  for (int b = 0; b < kMsgDlgBtnCount; ++b) {
+    if (!HasBtn(buttons, b)) continue;
+    auto* btn = new TButton(f.get());
+    btn->Name = "Button" + std::to_string(b);
+    btn->ModalResult = ModalResultOf(static_cast<TMsgDlgBtn>(b));
+    btn->SetCaption(StandardCaption(static_cast<TMsgDlgBtn>(b)));
+    int w = std::max(75, TextWidth(font, StripAmp(StandardCaption(static_cast<TMsgDlgBtn>(b)))) + 16);
+    btn->SetWidth(w);
+    btn->SetHeight(bh);
+    if (b == default_button) {
+      btn->Default = true;
+      static_cast<QPushButton*>(btn->Native())->setDefault(true);
+      f->DefaultResult = btn->ModalResult;
+    }
+    row_w += w + (btns.empty() ? 0 : gap);
+    btns.push_back(btn);
+  }
+  int text_bottom = std::max(lbl->Top() + lbl->Height(), type != mtCustom ? margin + icon : 0);
+  int client_w = std::max(text_left + lbl->Width() + margin, row_w + 2 * margin);
+  int x = (client_w - row_w) / 2, y = text_bottom + 2 * margin;
+  for (TButton* b : btns) {
+    b->SetLeft(x);
+    b->SetTop(y);
+    x += b->Width() + gap;
+  }
+  f->SetClientSize(client_w, y + bh + margin);
+  return f;
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  DialogRecord r{"input", "", caption, prompt, {"OK", "Cancel"}, value};
+  if (DialogSeam* seam = DialogSeam::Active()) {
+    seam->Record(r);
+    DialogAnswer a = seam->Next();
+    if (a.Accept) value = a.Text;
+    return a.Accept;
+  }
+  if (BatchMode()) {
+    BatchAnswer(r, value);
+    return true;
+  }
+  bool ok = false;
+  QString t = QInputDialog::getText(nullptr, Q(caption), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+  if (ok) value = S(t);
+  return ok;
+}
+
+bool SelectFolder(const std::string& title, const std::string& initial, std::string& folder, int help_context,
+                  const std::function<bool(const std::string&)>& validate) {
+  std::vector<std::string> buttons{"OK", "Cancel"};
+  if (help_context != 0) buttons.push_back("Help");
+  DialogRecord r{"folder", "", title, initial, buttons, "Cancel"};
+  if (DialogSeam* seam = DialogSeam::Active()) seam->Record(r);
+  for (;;) {
+    std::string chosen;
+    bool ok = false;
+    if (DialogSeam* seam = DialogSeam::Active()) {
+      DialogAnswer a = seam->Next();
+      ok = a.Accept;
+      chosen = a.Text;
+    } else if (BatchMode()) {
+      BatchAnswer(r, "Cancel");
+      return false;
+    } else {
+      QString d = QFileDialog::getExistingDirectory(nullptr, Q(title), Q(initial),
+                                                    QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+      ok = !d.isEmpty();
+      chosen = S(d);
+    }
+    if (!ok) return false;
+    if (!validate || validate(chosen)) {
+      folder = chosen;
+      return true;
+    }
+  }
+}
+
+namespace {
+bool FileDialog(const char* kind, const std::string& title, const std::string& dir, const std::string& filter,
+                std::string& file, bool save) {
+  DialogRecord r{kind, "", title, dir, {save ? "Save" : "Open", "Cancel"}, "Cancel"};
+  if (DialogSeam* seam = DialogSeam::Active()) {
+    seam->Record(r);
+    DialogAnswer a = seam->Next();
+    if (a.Accept) file = a.Text;
+    return a.Accept;
+  }
+  if (BatchMode()) {
+    BatchAnswer(r, "Cancel");
+    return false;
+  }
+  QString f = save ? QFileDialog::getSaveFileName(nullptr, Q(title), Q(dir), Q(filter), nullptr,
+                                                  QFileDialog::DontUseNativeDialog)
+                   : QFileDialog::getOpenFileName(nullptr, Q(title), Q(dir), Q(filter), nullptr,
+                                                  QFileDialog::DontUseNativeDialog);
+  if (f.isEmpty()) return false;
+  file = S(f);
+  return true;
+}
+}  // namespace
+bool OpenFileDialog(const std::string& title, const std::string& initial_dir, const std::string& filter,
+                    std::string& file) {
+  return FileDialog("open", title, initial_dir, filter, file, false);
+}
+bool SaveFileDialog(const std::string& title, const std::string& initial_dir, const std::string& filter,
+                    std::string& file) {
+  return FileDialog("save", title, initial_dir, filter, file, true);
+}
+
+// ---- Test seam ------------------------------------------------------------------------
+
+DialogSeam::DialogSeam() {
+  if (st().seam) throw std::logic_error("only one dialog seam at a time");
+  st().seam = this;
+}
+DialogSeam::~DialogSeam() { st().seam = nullptr; }
+DialogSeam* DialogSeam::Active() { return st().seam; }
+void DialogSeam::Answer(int modal_result) {
+  DialogAnswer a;
+  a.ModalResult = modal_result;
+  answers_.push_back(std::move(a));
+}
+void DialogSeam::Answer(DialogAnswer a) { answers_.push_back(std::move(a)); }
+void DialogSeam::Click(const std::string& caption) {
+  DialogAnswer a;
+  a.Click = caption;
+  answers_.push_back(std::move(a));
+}
+void DialogSeam::AnswerText(const std::string& text, bool accept) {
+  DialogAnswer a;
+  a.Text = text;
+  a.Accept = accept;
+  answers_.push_back(std::move(a));
+}
+DialogAnswer DialogSeam::Next() {
+  if (answers_.empty())
+    throw UnansweredDialog("unexpected dialog: " + (shown_.empty() ? std::string() : DescribeDialog(shown_.back())));
+  DialogAnswer a = std::move(answers_.front());
+  answers_.pop_front();
+  return a;
+}
+
+DialogRecord RecordOf(const TForm& f) {
+  DialogRecord r;
+  r.Kind = f.DialogKind;
+  r.Type = f.DialogType;
+  r.Caption = f.Caption();
+  r.Text = f.DialogText;
+  for (TControl* c : f.AllControls()) {
+    auto* b = dynamic_cast<TButton*>(c);
+    if (!b || !b->Visible()) continue;
+    std::string cap = StripAmp(b->Caption());
+    r.Buttons.push_back(cap);
+    if (b->Default) r.Default = cap;
+  }
+  return r;
+}
+
+std::string DescribeDialog(const DialogRecord& r) {
+  std::string s = "[" + r.Kind + (r.Type.empty() ? "" : " " + r.Type) + "] " + r.Caption + ": " + r.Text + " [";
+  for (std::size_t i = 0; i < r.Buttons.size(); ++i) s += (i ? "|" : "") + r.Buttons[i];
+  s += "] default " + r.Default;
+  return s;
+}
+
+}  // namespace wnd

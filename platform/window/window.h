@@ -1,0 +1,561 @@
+// The window layer of the orchestrator: forms, the kit's controls, menus,
+// timers, bitmaps, fonts, clipboard, cursors, screens, dialogs and choosers.
+//
+// Drawn with Qt Widgets; no Qt type appears in this header, so the layers
+// above never see the toolkit. Controls are placed with absolute bounds, as
+// the forms were designed, and every geometry figure is in pixels.
+//
+// Modal dialogs have three ways to end:
+//  - on a display, the user answers;
+//  - in batch mode (no display), the dialog writes its caption, text and
+//    buttons to the batch log and standard error and takes its default;
+//  - under the test seam (`DialogSeam`), it is recorded and answered from the
+//    queue the test filled; an empty queue throws `UnansweredDialog`, so a
+//    test never blocks on a dialog it did not expect.
+//
+//   wnd::Start();
+//   wnd::DialogSeam seam;                       // records and answers
+//   seam.Answer(wnd::mrYes);
+//   int r = some_call_that_asks();              // == mrYes
+//   EXPECT_EQ(seam.Shown()[0].Text, "...");
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace wnd {
+
+// ---- Geometry -----------------------------------------------------------------------
+
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool operator==(const TRect&) const = default;
+};
+struct TPoint {
+  int X = 0, Y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+inline TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+// ---- Message-dialog vocabulary ------------------------------------------------------
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn {
+  mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+};
+inline constexpr int kMsgDlgBtnCount = 12;
+// A set of buttons, bit = ordinal.
+using TMsgDlgButtons = std::uint16_t;
+constexpr TMsgDlgButtons Btn(TMsgDlgBtn b) { return static_cast<TMsgDlgButtons>(1u << b); }
+template <class... B>
+constexpr TMsgDlgButtons Btns(B... b) { return static_cast<TMsgDlgButtons>((Btn(b) | ... | 0)); }
+constexpr bool HasBtn(TMsgDlgButtons set, int b) { return b >= 0 && b < 16 && ((set >> b) & 1u) != 0; }
+
+inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                     mrNo = 7, mrClose = 8, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+
+// The modal result each button kind returns (mbHelp: 0).
+int ModalResultOf(TMsgDlgBtn b);
+// The standard caption of a button kind ("Yes", "OK", "Close", ...).
+std::string StandardCaption(TMsgDlgBtn b);
+// "Warning", "Error", "Information", "Confirm" or "" for mtCustom.
+std::string StandardDlgCaption(TMsgDlgType t);
+
+// ---- Application --------------------------------------------------------------------
+
+// Starts the toolkit once (later calls do nothing). Without a display (no
+// DISPLAY or WAYLAND_DISPLAY) it runs offscreen and switches batch mode on.
+void Start();
+bool Started();
+// Batch mode: modal dialogs answer with their default instead of waiting.
+bool BatchMode();
+void SetBatchMode(bool on);
+// Where batch mode writes each dialog it answered (the kit points it at the
+// audit log); standard error gets the lines too.
+void SetBatchLog(std::function<void(const std::string&)> log);
+void ProcessMessages();
+void Beep();
+// Minimises every window of the program.
+void MinimizeApplication();
+// How often `Beep` sounded (the window layer has no speaker in tests).
+int BeepCount();
+// The application's title (window title of its forms without one).
+std::string ApplicationTitle();
+void SetApplicationTitle(const std::string& title);
+
+// ---- Fonts --------------------------------------------------------------------------
+
+// Height in pixels (negative: character height without internal leading, as
+// the forms give it); Size in points.
+struct TFont {
+  std::string Name;
+  int Height = -12;
+  int Size() const;          // points at the primary screen's resolution
+  void SetSize(int points);  // sets Height accordingly
+};
+std::vector<std::string> InstalledFonts();
+TFont MenuFont();
+TFont MessageFont();
+TFont DefaultFont();  // the application's default font for new controls
+void SetDefaultFont(const TFont& f);
+int TextWidth(const TFont& f, const std::string& text);
+int TextHeight(const TFont& f);
+// The height the system gives a menu item in the given font.
+int MenuItemHeight(const TFont& f);
+
+// ---- Screens ------------------------------------------------------------------------
+
+struct TMonitor {
+  TRect Bounds;
+  TRect WorkArea;
+  bool Primary = false;
+  int PixelsPerInch = 96;
+};
+std::vector<TMonitor> Monitors();
+int ScreenWidth();
+int ScreenHeight();
+
+// ---- Bitmaps ------------------------------------------------------------------------
+
+class TBitmap {
+ public:
+  TBitmap();
+  TBitmap(int width, int height);
+  ~TBitmap();
+  TBitmap(const TBitmap&);
+  TBitmap& operator=(const TBitmap&);
+  int Width() const;
+  int Height() const;
+  bool Empty() const;
+  std::uint32_t Pixel(int x, int y) const;
+  void SetPixel(int x, int y, std::uint32_t argb);
+  // A copy of the picture stretched to the new size.
+  TBitmap Stretched(int width, int height) const;
+  // Writes a Windows bitmap file; false when it cannot be written.
+  bool SaveToFile(const std::string& file) const;
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// ---- Controls -----------------------------------------------------------------------
+
+class TForm;
+
+class TControl {
+ public:
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  std::string Name;
+  int Tag = 0;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int v);
+  void SetTop(int v);
+  void SetWidth(int v);
+  void SetHeight(int v);
+  TRect BoundsRect() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  bool Visible() const;
+  void SetVisible(bool v);
+  bool Enabled() const;
+  void SetEnabled(bool v);
+  std::string Hint() const;
+  void SetHint(const std::string& h);
+  TFont Font() const;
+  virtual void SetFont(const TFont& f);
+  virtual std::string Caption() const;
+  virtual void SetCaption(const std::string& c);
+  TControl* Parent() const { return parent_; }
+  TForm* OwnerForm() const;
+  // Direct children in creation order.
+  const std::vector<TControl*>& Controls() const { return children_; }
+  // Raises the control above its siblings; ZOrder is its place among them
+  // (higher is in front).
+  void BringToFront();
+  int ZOrder() const;
+  // Cursor shown over the control (0 default, -11 hour-glass, as the framework numbers them).
+  int Cursor() const { return cursor_; }
+  void SetCursor(int c);
+  virtual const char* ClassName() const { return "TControl"; }
+
+  QWidget* Native() const { return w_; }
+
+ protected:
+  TControl(TControl* parent, QWidget* w);
+  QWidget* w_;
+  TControl* parent_;
+  std::vector<TControl*> children_;
+  int cursor_ = 0;
+  friend class TForm;
+};
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TControl* parent);
+  void SetCaption(const std::string& c) override;
+  std::string Caption() const override;
+  // Word wrap with automatic size: the label keeps its width and takes the
+  // height its text needs; without word wrap it takes the text's width.
+  bool WordWrap = false;
+  bool AutoSize = true;
+  void AdjustSize();
+  void SetFont(const TFont& f) override;
+  const char* ClassName() const override { return "TLabel"; }
+};
+
+class TButton : public TControl {
+ public:
+  explicit TButton(TControl* parent);
+  int ModalResult = 0;
+  bool Default = false;
+  std::function<void(TButton&)> OnClick;
+  void Click();
+  void SetCaption(const std::string& c) override;
+  std::string Caption() const override;
+  const char* ClassName() const override { return "TButton"; }
+};
+
+// A button with a small picture beside its caption: a speed button, a bitmap
+// button or a spin button (whose two glyphs are the up and down arrows).
+enum class TGlyphButtonKind { Speed, Bitmap, Spin };
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+class TGlyphButton : public TButton {
+ public:
+  TGlyphButton(TControl* parent, TGlyphButtonKind kind);
+  TGlyphButtonKind Kind;
+  TButtonLayout Layout = blGlyphLeft;
+  int Margin = -1, Spacing = 4;
+  bool Transparent = false;
+  TBitmap Glyph;      // the glyph (the up glyph of a spin button)
+  TBitmap GlyphDown;  // a spin button's down glyph
+  void GlyphChanged();
+  const char* ClassName() const override {
+    return Kind == TGlyphButtonKind::Speed ? "TSpeedButton" : Kind == TGlyphButtonKind::Spin ? "TSpinButton" : "TBitBtn";
+  }
+};
+
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(TControl* parent);
+  bool Checked() const;
+  void SetChecked(bool c);
+  void SetCaption(const std::string& c) override;
+  std::string Caption() const override;
+  const char* ClassName() const override { return "TCheckBox"; }
+};
+
+class TImage : public TControl {
+ public:
+  explicit TImage(TControl* parent);
+  // The picture; with AutoSize the control takes its size.
+  void SetPicture(const TBitmap& b);
+  const TBitmap& Picture() const { return picture_; }
+  bool AutoSize = false;
+
+ private:
+  TBitmap picture_;
+
+ public:
+  const char* ClassName() const override { return "TImage"; }
+};
+
+// A one-line text field.
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TControl* parent);
+  std::string Text() const;
+  void SetText(const std::string& t);
+  void SetFocus();
+  const char* ClassName() const override { return "TEdit"; }
+};
+
+// A multi-line text field; lines without their line breaks.
+class TMemo : public TControl {
+ public:
+  explicit TMemo(TControl* parent);
+  std::vector<std::string> Lines() const;
+  void SetLines(const std::vector<std::string>& lines);
+  std::string Text() const;
+  void SetText(const std::string& t);
+  void Clear();
+  void Add(const std::string& line);
+  bool Modified() const;
+  void SetModified(bool m);
+  bool ReadOnly = false;
+  const char* ClassName() const override { return "TMemo"; }
+};
+
+// A plain container (panels and scroll boxes); margins are kept for callers
+// that place children inside them.
+class TPanel : public TControl {
+ public:
+  explicit TPanel(TControl* parent);
+  int MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  const char* ClassName() const override { return "TPanel"; }
+};
+
+// A row of pages; one page shows at a time.
+class TPageControl : public TControl {
+ public:
+  explicit TPageControl(TControl* parent);
+  // Adds a page (a panel) with a tab caption.
+  TPanel* AddPage(const std::string& caption);
+  int PageCount() const;
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int i);
+  // Asked before a change (may refuse by returning false); told after it.
+  std::function<bool(TPageControl&, int new_index)> OnChanging;
+  std::function<void(TPageControl&)> OnChange;
+  const char* ClassName() const override { return "TPageControl"; }
+};
+
+// An up-down control's two buttons.
+enum TUDBtnType { btNext, btPrev };
+class TUpDown : public TControl {
+ public:
+  explicit TUpDown(TControl* parent);
+  std::function<void(TUpDown&, TUDBtnType)> OnClick;
+  const char* ClassName() const override { return "TUpDown"; }
+};
+
+// ---- Forms --------------------------------------------------------------------------
+
+using HWND = std::uintptr_t;  // a window of this program; 0 for none
+
+class TForm : public TControl {
+ public:
+  TForm();
+  ~TForm() override;
+  const char* ClassName() const override { return "TForm"; }
+
+  HWND Handle() const;
+  void SetCaption(const std::string& c) override;
+  std::string Caption() const override;
+  void SetClientSize(int width, int height);
+  void SetClientWidth(int w);
+  void SetClientHeight(int h);
+  void SetFont(const TFont& f) override;
+  // Size limits; 0 means none.
+  int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+  void ApplyConstraints();
+  int HelpContext = 0;
+  int ModalResult = 0;
+  // Refuses to close while the modal result is 0 (only a button ends it).
+  bool CloseOnlyByButton = false;
+  // Modal result taken in batch mode and by `Close`; 0: mrCancel.
+  int DefaultResult = 0;
+  // For the dialog record: the kind of dialog and its main text.
+  std::string DialogKind = "form";
+  std::string DialogType;
+  std::string DialogText;
+  // The form's owner window (a dialog is owned by its form).
+  HWND OwnerWnd = 0;
+  // Data the kit keeps with a form for its lifetime (the recorded design
+  // glyphs of its buttons).
+  std::shared_ptr<void> KitData;
+  // All controls of the form, depth first, in creation order.
+  std::vector<TControl*> AllControls() const;
+  TControl* FindControl(const std::string& name) const;
+  // Shows the form modally and returns its modal result (see the header).
+  int ShowModal();
+  bool Modal() const { return modal_; }
+  // Asks the form to close as the window's close command does.
+  bool Close();
+  void Show();
+  void Hide();
+  // Raw bounds for placement before the window is shown.
+  void SetPosition(int left, int top);
+
+ private:
+  bool modal_ = false;
+  struct Impl;
+  std::unique_ptr<Impl> f_;
+  friend struct FormAccess;
+};
+
+// The program's windows: the main form, the active form, a form by handle.
+TForm* MainForm();
+void SetMainForm(TForm* f);
+TForm* FormOf(HWND h);
+TForm* ActiveForm();  // the form whose window is active, or none
+HWND ActiveWindow();  // the system's active window of this program (0: none)
+// The modal form on top, or none.
+TForm* ActiveModalForm();
+bool IsWindow(HWND h);
+bool IsWindowVisible(HWND h);
+bool IsWindowEnabled(HWND h);
+TRect WindowRect(HWND h);
+void MoveWindow(HWND h, int left, int top);
+// A picture of the window (with its children); an empty bitmap when the
+// window has nothing to show. `kDesktopWnd` stands for the whole screen.
+inline constexpr HWND kDesktopWnd = 1;
+TBitmap GrabWindow(HWND h);
+// Posts or sends a key press and release, or a mouse click, to a window of
+// this program; false for anything else.
+bool SendKey(HWND h, int virtual_key, bool release);
+bool SendMouse(HWND h, int button, bool release);
+// Raises and activates a window of this program.
+bool RaiseWindow(HWND h);
+// Clicks on a form disabled by a modal dialog beep: the window layer calls
+// this for a mouse press that reaches a blocked window.
+void BlockedClick(HWND h);
+// While a modal dialog is open, other windows get no hints and no shortcuts,
+// and a mouse press on them beeps (and is dropped). On from InstallModalRules
+// until RemoveModalRules.
+void InstallModalRules();
+void RemoveModalRules();
+// How many events the rules dropped so far.
+int ModalRulesDropped();
+// Sends a hint request, a shortcut request or a mouse press to a control as
+// the system would (for tests of the rules).
+enum class TestEvent { Hint, ShortCut, MousePress };
+void SendTestEvent(TControl* c, TestEvent e);
+
+// ---- Menus and timers ---------------------------------------------------------------
+
+// A menu entry tree. An item belongs to the item it was inserted into;
+// destroying an item removes it from its parent and destroys its children.
+class TMenuItem {
+ public:
+  TMenuItem() = default;
+  ~TMenuItem();
+  TMenuItem(const TMenuItem&) = delete;
+  TMenuItem& operator=(const TMenuItem&) = delete;
+  std::string Caption;
+  std::string Hint;
+  bool Visible = true;
+  bool Enabled = true;
+  std::string ShortCut;
+  std::function<void(TMenuItem&)> OnClick;
+  void Click();
+  int Count() const { return static_cast<int>(items_.size()); }
+  TMenuItem* Item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+  int IndexOf(const TMenuItem* item) const;
+  void Insert(int index, TMenuItem* item);  // takes ownership
+  void Add(TMenuItem* item);
+  void Remove(TMenuItem* item);             // gives ownership back
+  TMenuItem* Parent() const { return parent_; }
+
+ private:
+  std::vector<TMenuItem*> items_;
+  TMenuItem* parent_ = nullptr;
+};
+
+class TTimer {
+ public:
+  TTimer();
+  ~TTimer();
+  int Interval = 1000;
+  std::function<void()> OnTimer;
+  bool Enabled() const;
+  void SetEnabled(bool on);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// ---- Clipboard and cursor -----------------------------------------------------------
+
+// False when the clipboard cannot be had.
+bool ClipboardSetText(const std::string& text);
+bool ClipboardHasText();
+std::string ClipboardText();
+// A hook tests use to make the clipboard unavailable for a number of tries.
+void SetClipboardBusyTries(int tries);
+
+// The screen cursor (0 default, -11 hour-glass).
+int ScreenCursor();
+void SetScreenCursor(int c);
+
+// ---- Standard dialogs ---------------------------------------------------------------
+
+// The standard message dialog, not yet shown: an icon ("Image"), the text
+// (label "Message") and one button per kind in the set, in kind order, the
+// default button's kind marked. The form's Tag is left to the caller.
+std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                                           TMsgDlgBtn default_button);
+// The input query: true with the edited text, false (value unchanged) on Cancel.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+// The folder chooser: true with the chosen folder. `validate` runs before the
+// choice is accepted and may refuse it (the chooser stays open).
+bool SelectFolder(const std::string& title, const std::string& initial, std::string& folder, int help_context,
+                  const std::function<bool(const std::string&)>& validate);
+// The file choosers: true with the chosen file.
+bool OpenFileDialog(const std::string& title, const std::string& initial_dir, const std::string& filter,
+                    std::string& file);
+bool SaveFileDialog(const std::string& title, const std::string& initial_dir, const std::string& filter,
+                    std::string& file);
+
+// ---- Test seam ----------------------------------------------------------------------
+
+struct DialogRecord {
+  std::string Kind;     // "message", "input", "folder", "open", "save" or a form's DialogKind
+  std::string Type;     // message dialogs: "warning", "error", ...; else ""
+  std::string Caption;
+  std::string Text;
+  std::vector<std::string> Buttons;  // visible buttons' captions, in order
+  std::string Default;               // default button's caption (input: the default text)
+};
+
+struct DialogAnswer {
+  int ModalResult = 0;     // the result to close with
+  std::string Click;       // or: the caption of a button to click (the dialog stays while it has no result)
+  std::string Text;        // input query and choosers: the answer text
+  bool Accept = true;      // input query and choosers: OK (true) or Cancel
+  std::function<void(TForm&)> Inspect;  // runs on the form before the answer is applied
+};
+
+class UnansweredDialog : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// While one exists, every modal dialog is recorded and answered from its
+// queue. Only one at a time.
+class DialogSeam {
+ public:
+  DialogSeam();
+  ~DialogSeam();
+  DialogSeam(const DialogSeam&) = delete;
+  DialogSeam& operator=(const DialogSeam&) = delete;
+  void Answer(int modal_result);
+  void Answer(DialogAnswer a);
+  void Click(const std::string& caption);
+  void AnswerText(const std::string& text, bool accept = true);
+  const std::vector<DialogRecord>& Shown() const { return shown_; }
+  std::size_t Pending() const { return answers_.size(); }
+
+  // Used by the window layer: a dialog is recorded once when it opens and
+  // takes answers until it closes.
+  static DialogSeam* Active();
+  void Record(const DialogRecord& r) { shown_.push_back(r); }
+  DialogAnswer Next();
+
+ private:
+  std::vector<DialogRecord> shown_;
+  std::deque<DialogAnswer> answers_;
+};
+
+// The record of a form shown as a dialog (visible buttons, default).
+DialogRecord RecordOf(const TForm& f);
+// How batch mode and the seam describe a record in one line.
+std::string DescribeDialog(const DialogRecord& r);
+
+}  // namespace wnd

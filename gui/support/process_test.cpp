@@ -223,10 +223,17 @@ TEST_F(ProgramStartTest, RunnerProgramThatEndsAtOnceAndRedirectionThatCannotBeMa
   p.OnStarted = [&](uprocess::TProcess&) { order += "S"; };
   p.OnFinished = [&](uprocess::TProcess&) { order += "F"; };
   // The finished callback runs only when the program ended before the first
-  // look; give it time by making the start callback wait.
-  p.OnStarted = [&](uprocess::TProcess&) {
+  // look; the start callback waits until the child has really ended (it
+  // stays a zombie until the runner collects it), however loaded the machine.
+  p.OnStarted = [&](uprocess::TProcess& started) {
     order += "S";
-    usleep(200000);
+    const std::string stat = "/proc/" + std::to_string(started.InstHandle().dwProcessId) + "/stat";
+    for (int i = 0; i < 1000; ++i) {
+      std::string text = slurp(stat);
+      std::size_t close = text.rfind(')');
+      if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') break;
+      usleep(10000);
+    }
   };
   ASSERT_TRUE(p.Execute("", kChild, "--exit 0", "", 1, false).OK);
   EXPECT_EQ(order, "SF");

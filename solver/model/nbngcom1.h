@@ -1,14 +1,51 @@
-// Model-table state that the base layer fills: the seed of the run-time
-// uniform generator as it was right after kxsrnd, so that a later part of the
-// run can put it back and repeat the same sequence.
+// The model's description tables held at run time: per-object columns indexed
+// by the object's number, each table with its count and its capacity (the
+// capacity always equals the columns' extent).
 #pragma once
 
 #include <cstdint>
 
 #include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
 
 namespace nbngcom1 {
 
+// The seed of the run-time uniform generator as it was right after kxsrnd,
+// so that a later part of the run can put it back and repeat the sequence.
 inline rt::farray<std::int32_t, 1> origseedvalues;
+
+// Sets: name and post-simulation flag ('y' or 'n').
+inline std::int32_t numst = 0, mmnst = 0;
+inline rt::farray<rt::ftext<12>, 1> stnam;
+inline rt::farray<char, 1> stpostsim;
+
+// Subset declarations: little and big set, post-simulation flag. The flag
+// column may be missing; the subset test makes it when it needs it.
+inline std::int32_t numss = 0, mmnss = 0;
+inline rt::farray<std::int32_t, 1> ssltsn, ssbgsn;
+inline rt::farray<char, 1> sspostsim;
+
+// Coefficients: name and post-simulation flag.
+inline std::int32_t numcs = 0, mmncs = 0;
+inline rt::farray<rt::ftext<12>, 1> csnam;
+inline rt::farray<char, 1> cspostsim;
+
+// Variables: name.
+inline std::int32_t numvc = 0, mmnvc = 0;
+inline rt::farray<rt::ftext<15>, 1> vcnam;
+
+// Frees every column and sets the counts and capacities to 0.
+inline void reset_state() {
+  origseedvalues.deallocate();
+  numst = mmnst = numss = mmnss = numcs = mmncs = numvc = mmnvc = 0;
+  stnam.deallocate();
+  stpostsim.deallocate();
+  ssltsn.deallocate();
+  ssbgsn.deallocate();
+  sspostsim.deallocate();
+  csnam.deallocate();
+  cspostsim.deallocate();
+  vcnam.deallocate();
+}
 
 }  // namespace nbngcom1

@@ -34,12 +34,8 @@ constexpr std::string_view kRname = "SPLIT_AXS_LOOPS";
   rt::end_process(rt::kExitError);
 }
 
-// A statement file that cannot be what the translator wrote: the run stops
-// naming the file rather than read past its records.
 [[noreturn]] void damaged(std::string_view axsfile, std::string_view what) {
-  kx_output::kx_to_out_1('t', 0, std::string(R"(\\n %% Auxiliary Statement file )") + std::string(rt::trim(axsfile)) +
-                                     R"( is damaged:\\n    )" + std::string(what) + ".");
-  stop(kRname, "E-Damaged Auxiliary Statement file", termination::user_err_id);
+  report_damaged(kRname, axsfile, what);
 }
 
 // The folder of the loop files: TEMP when set, else the system's.
@@ -87,6 +83,14 @@ void write_framed(std::int32_t unit, const std::vector<std::byte>& bytes, std::s
 }  // namespace
 
 void reset_state() { unit_list = {}; }
+
+// A statement file that cannot be what the translator wrote: the run stops
+// naming the file rather than read past its records or size tables by it.
+void report_damaged(std::string_view routine, std::string_view file, std::string_view what) {
+  kx_output::kx_to_out_1('t', 0, std::string(R"(\\n %% Auxiliary Statement file )") + std::string(rt::trim(file)) +
+                                     R"( is damaged:\\n    )" + std::string(what) + ".");
+  stop(routine, "E-Damaged Auxiliary Statement file", termination::user_err_id);
+}
 
 void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
   kx_callinfo::scope ci(kRname);

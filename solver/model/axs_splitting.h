@@ -34,4 +34,8 @@ void assign_loop_axs_files(std::int32_t numloop);
 
 void reset_state();
 
+// Reports the statement file `file` as damaged (what was found) and stops
+// the run (15500) with routine `routine`.
+[[noreturn]] void report_damaged(std::string_view routine, std::string_view file, std::string_view what);
+
 }  // namespace axs_splitting

@@ -99,4 +99,14 @@ struct tpcsvcipointers {
   rt::farray_view<std::int32_t, 7> pivalues15;
 };
 
+// The program's kind (generated program or interpreting solver) and the
+// stems of its two auxiliary files (the program's own name by default).
+inline bool isngprog = false;
+inline bool isfalvor = false;
+inline rt::ftext<512> axsfil{"voskuv7-dv"};
+inline rt::ftext<512> axtfil{"voskuv7-dv"};
+// The NRO and stored-input files the translator used (header TSFN).
+inline rt::ftext<512> nrofilename;
+inline rt::ftext<512> nimrostifilename;
+
 }  // namespace ngbas1

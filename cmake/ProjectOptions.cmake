@@ -15,11 +15,27 @@ if(KX_SANITIZE)
   target_link_options(kx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# kx_library(name SOURCES ... DEPS ...): one static library per folder.
+# kx_library(name SOURCES ... DEPS ...): one static library per folder
+# (the orchestrator's and the platform's folders).
 function(kx_library name)
   cmake_parse_arguments(KX "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${KX_SOURCES})
   target_link_libraries(${name} PUBLIC kx_options ${KX_DEPS})
+endfunction()
+
+# The solver is one static library, `solver`: its subsystems call each other
+# in both directions, as its routines do, so they link as one unit. Each
+# solver folder adds its own sources with kx_solver_sources(SOURCES ... DEPS
+# ...); DEPS are outside libraries the folder's code needs.
+add_library(solver STATIC)
+target_link_libraries(solver PUBLIC kx_options)
+
+function(kx_solver_sources)
+  cmake_parse_arguments(KX "" "" "SOURCES;DEPS" ${ARGN})
+  target_sources(solver PRIVATE ${KX_SOURCES})
+  if(KX_DEPS)
+    target_link_libraries(solver PUBLIC ${KX_DEPS})
+  endif()
 endfunction()
 
 # kx_test(name SOURCES ... DEPS ...): a GoogleTest program registered with CTest.

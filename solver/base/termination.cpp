@@ -15,7 +15,8 @@
 #include "solver/base/error_return.h"
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/har_link.h"
+#include "solver/cmf/nbunits.h"
+#include "solver/har/kxdphs.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -23,6 +24,7 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
+#include "solver/sim/ngcmsf.h"
 
 namespace termination {
 namespace {
@@ -182,27 +184,6 @@ void write_servant_finished_file(const std::string& msg) {
   writing = false;
 }
 
-// A servant's fatal error goes into its master-stop file, which the master
-// watches. The multi-step driver may install its own version in
-// `hooks.ngcmsf`; this one is what the file layer alone can do.
-void pass_error_to_master(const std::string& working) {
-  rt::errmes_t uerr;
-  std::int32_t un = 0;
-  kxuni2("new", un, std::string_view("MASTSF"), uerr);
-  bool ok = false;
-  rt::errmes_t oerr;
-  opflpn(un, mslave::state.thisslave_masterstopfile.trimmed(), "new", "formatted", ok, oerr);
-  if (ok) {
-    if (auto st = rt::write_line(un, rt::trim(working)); !st.ok()) {
-      error_stop("NGCMSF", working, kWriteError, st.code, un);
-      return;
-    }
-    rt::errmes_t cerr;
-    clseq(un, "keep", cerr);
-  }
-  kxunit("end", un, uerr);
-}
-
 }  // namespace
 
 void kxstop(rt::text_ref errmes) {
@@ -218,7 +199,10 @@ void kxstop(rt::text_ref errmes) {
 
   // 1-3: duplicate headers and arithmetic problems may turn the end into a warning.
   rt::errmes_t dup(msg);
-  har_link::duplicate_headers_at_end(dup);
+  {
+    rt::ftext<1> dupfat, dupocc;
+    kxdphs("m", dupfat, dupocc, 0, dup);
+  }
   if (rt::len_trim(msg) == 0 && rt::len_trim(dup) > 0) {
     if (errmes.size() > 0) errmes = dup.view();
     msg = errmes.str();
@@ -346,8 +330,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       std::string tag(kx_list_str::list_str_get(tags, k).view());
       tag.resize(30, ' ');
       if (rt::text_equal(tag, "IsSlave")) {
-        if (hooks.ngcmsf) hooks.ngcmsf("fatal", working);
-        else pass_error_to_master(working);
+        ngcmsf("fatal", working);
       } else if (rt::text_equal(tag, "ngfven1clos")) {
         out("\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
         ignored = true;
@@ -368,8 +351,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
   switch (error_type) {
     case kInternalError: {
       kxpger(0, working);
-      std::int32_t infun = hooks.information_unit ? hooks.information_unit() : 0;
-      if (infun != 0 && unit_open(infun)) kxpger(infun, working);
+      if (nbunits::infun != 0 && unit_open(nbunits::infun)) kxpger(nbunits::infun, working);
       break;
     }
     case kUnexpectedInput: {

@@ -6,12 +6,13 @@
 // `termination::error_stop` reports a fatal error: it prints the error in the
 // fixed three-line form and ends through kxstop.
 //
-// This is the stop of the base layer alone; closing the run's files and the
-// report file join it with the file layer.
+// Both call the routines of the layers whose files and state they finish
+// directly: the duplicate-header reminder of the Header Array layer, the
+// file layer's closing of files, the servant's stop file of the multi-step
+// driver and the Information file of the extra statements.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -41,17 +42,6 @@ inline constexpr std::int32_t write_err_id = kWriteError;
 inline constexpr std::int32_t read_err_id = kReadError;
 inline constexpr std::int32_t alloc_err_id = kAllocationError;
 inline constexpr std::int32_t dealloc_err_id = kDeallocationError;
-
-// Services of layers above this one that the stops use; those layers install
-// them. Unset, the stop does without: no Information file, and a servant's
-// error goes to its master-stop file through the file layer alone.
-struct stop_hooks {
-  // The unit of the program's Information file, 0 when it is not in use.
-  std::function<std::int32_t()> information_unit;
-  // Passes a servant's fatal error to its master (`reason` "fatal").
-  std::function<void(std::string_view reason, std::string_view errmes)> ngcmsf;
-};
-inline stop_hooks hooks;
 
 // Ends the run with `errmes` as the end message ("E..." error, "W..."
 // warning, else a normal end). Never returns.

@@ -15,6 +15,13 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
+#include "solver/cmf/nbunits.h"
+#include "solver/model/axs_splitting.h"
+#include "solver/model/fvinc3.h"
+#include "solver/model/kxdup1.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngcallbacks.h"
+#include "solver/model/sets/kxcda.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -29,6 +36,13 @@ inline void reset_base_state() {
   termination_types::destroy_file_termination_type();
   termination_types::state = termination_types::State{};
   kxbas1_variables::state = kxbas1_variables::State{};
+  nbunits::infun = 0;
+  kxdup1::reset_state();
+  kxcda_state::state = {};
+  nbngcom1::reset_state();
+  fvinc3::reset_state();
+  ngcallbacks::reset_state();
+  axs_splitting::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

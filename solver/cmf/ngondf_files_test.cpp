@@ -19,7 +19,6 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/har_files.h"
-#include "solver/har/har_hooks.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/lu/e2wk.h"
@@ -43,7 +42,6 @@ namespace {
 
 struct setup_run : kx_testing::file_run {
   setup_run() {
-    har_hooks::install();
     reset();
     rt::errmes_t e;
     kxsrec(false, e);
@@ -388,7 +386,6 @@ namespace {
 TEST(NgondfFilesTest, HeadersOfTheNewFiles) {
   setup_run r;
   ngondf_headers::hooks = {};
-  har_hooks::install();
   auto& v = kxbas1_variables::state;
   v.programslfilewritetype = "ha";
   v.programeqfilewritetype = "ha";

@@ -164,3 +164,105 @@ void rcrepw_header(std::int32_t inun, bool write, std::int32_t outun, rt::text_r
     kx_output::kx_to_out_1('u', outun, " ");
   }
 }
+
+
+namespace {
+
+void no_creation_information(std::int32_t inun, bool write, std::int32_t outun) {
+  (void)rt::rewind_unit(inun);
+  if (write) kx_output::kx_to_out_1('u', outun, "\\\\n !  (There is no CREATION information on this file.)\\\\n");
+}
+
+void creation_read_error(std::string_view ftype, std::int32_t ios) {
+  kx_output::kx_to_out_1('t', 0, "\\\\n **ERROR reading Creation Information from this file.");
+  kx_output::kx_to_out_1('t', 0, "    (FILE TYPE IS '" + std::string(rt::trim(ftype)) + "'.)");
+  kx_output::kx_to_out_1('t', 0, " (IOSTAT value is " + std::to_string(ios) + ".)");
+  termination::error_stop("RCREPW", "E--ERROR READING CREATION INFORMATION", termination::user_err_id);
+}
+
+std::string trimmed_part(const std::string& s, std::size_t from, std::size_t n) {
+  return std::string(rt::trim(std::string_view(s).substr(from, n)));
+}
+
+void report(std::int32_t outun, const std::string& s1, const std::string& s2, const std::string& s3) {
+  kx_output::kx_to_out_1('u', outun,
+                         "\\\\n !  This file was created " + s3 + " by the program\\\\n !    " + s1 + "\\\\n " +
+                             "!  which accesses some of the routines in the Kestran software release\\\\n !    " + s2);
+  kx_output::kx_to_out_1('u', outun, " ");
+}
+
+}  // namespace
+
+void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t outun, rt::text_ref errmes) {
+  bool header = same_word(ftype, "header");
+  bool formatted = same_word(ftype, "formatted");
+  bool unformatted = same_word(ftype, "unformatted");
+  if (same_word(ftype, "print")) {
+    termination::error_stop("RCREPW", "E-Print file creation read error", termination::prog_err_id);
+    return;
+  }
+  if (!header && !formatted && !unformatted) {
+    termination::error_stop("RCREPW", "E-UNEXPECTED FILE TYPE " + std::string(ftype), termination::user_err_id);
+    return;
+  }
+  (void)rt::rewind_unit(inun);
+
+  if (formatted) {
+    std::string line;
+    if (!rt::read_line(inun, line).ok() || line.substr(0, 4) != "CREI") return no_creation_information(inun, write, outun);
+    std::string s1, s2;
+    for (std::string* s : {&s1, &s2}) {
+      auto st = rt::read_line(inun, *s);
+      if (!st.ok()) return creation_read_error(ftype, st.code);
+      s->resize(70, ' ');
+    }
+    if (write) report(outun, trimmed_part(s1, 0, 70), trimmed_part(s2, 0, 70), "");
+    return;
+  }
+
+  if (unformatted) {
+    std::string first(4, ' ');
+    auto first_bytes = std::as_writable_bytes(std::span<char>(first));
+    if (!rt::read_record(inun, first_bytes).ok()) return no_creation_information(inun, write, outun);
+    if (first == "XXCR") {
+      (void)rt::rewind_unit(inun);
+      header = true;
+    } else if (first == "CREI") {
+      std::string rec(214, ' ');
+      auto st = rt::read_record(inun, std::as_writable_bytes(std::span<char>(rec)));
+      std::string s3;
+      if (st.end_of_file()) return creation_read_error(ftype, st.code);
+      if (st.code == rt::iostat::read_past_record) {
+        // Written before the date joined the record: 4 blanks and two strings.
+        (void)rt::rewind_unit(inun);
+        if (!rt::read_record(inun, first_bytes).ok()) return no_creation_information(inun, write, outun);
+        if (first != "CREI") {
+          termination::error_stop("RCREPW", "E-Expected CREI", termination::prog_err_id);
+          return;
+        }
+        rec.assign(144, ' ');
+        st = rt::read_record(inun, std::as_writable_bytes(std::span<char>(rec)));
+        if (!st.ok()) return creation_read_error(ftype, st.code);
+      } else if (!st.ok()) {
+        return creation_read_error(ftype, st.code);
+      } else {
+        s3 = trimmed_part(rec, 144, 70);
+      }
+      if (rec.substr(0, 4) != "    ") {
+        termination::error_stop("RCREPW", "E 3 210", termination::prog_err_id);
+        return;
+      }
+      if (write) report(outun, trimmed_part(rec, 4, 70), trimmed_part(rec, 74, 70), s3);
+      return;
+    } else {
+      return no_creation_information(inun, write, outun);
+    }
+  }
+
+  // A Header Array file.
+  if (!write) {
+    (void)rt::rewind_unit(inun);
+    return;
+  }
+  rcrepw_header(inun, write, outun, errmes);
+}

@@ -8,8 +8,7 @@
 // "header" the headers XXCR (program, release), XXCD (date) and XXCP
 // (compiler code); "formatted" the lines "CREI", program, release;
 // "unformatted" the records "CREI" and 4 blanks + program + release + date;
-// "print" a comment paragraph. `rcrepw` (solver/runctl/har_link.h) reads the
-// first three back; this file gives it the reading of Header Array files.
+// "print" a comment paragraph. `rcrepw` reads the first three back.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +23,8 @@ void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype, 
 // and, with `write`, reports them on `outun` (0 the terminal); a file
 // without XXCR has no creation information. Leaves the file rewound.
 void rcrepw_header(std::int32_t inun, bool write, std::int32_t outun, rt::text_ref errmes);
+
+// Reads the creation information at the start of the file on `inun` (type
+// "header", "formatted" or "unformatted") and, with `write`, reports it on
+// `outun` (mode "u"). The opening of existing files calls it.
+void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t outun, rt::text_ref errmes);

@@ -8,12 +8,10 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
-#include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/har/har_test_units.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/har_link.h"
 
 namespace {
 
@@ -90,7 +88,6 @@ struct HeaderFile : testing::Test {
   rt::errmes_t errmes;
   std::int32_t un = 0;
   HeaderFile() {
-    har_hooks::install();
     un = open_file("c.har", rt::open_status::replace, rt::access_mode::stream, rt::form_kind::unformatted);
     har_files::ensure_har_file_index(un);
   }

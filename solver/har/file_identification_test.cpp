@@ -9,12 +9,10 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
-#include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/har/har_test_units.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/har_link.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/run_control.h"
 
@@ -111,10 +109,8 @@ TEST(FileIdentification, RecognisingHeaderArrayFiles) {
   std::int32_t ha = open_file("ha.bin", rt::open_status::old, rt::access_mode::sequential);
   std::int32_t old = open_file("old.bin", rt::open_status::old, rt::access_mode::sequential);
   rt::errmes_t errmes;
-  har_hooks::install();
-  // Through the file layer's hook, as the opening of existing files asks.
-  har_link::setishaifmaybe(ha, "ha.bin", errmes);
-  har_link::setishaifmaybe(old, "old.bin", errmes);
+  setishaifmaybe(ha, "ha.bin", errmes);
+  setishaifmaybe(old, "old.bin", errmes);
   bool is = false;
   kxbas1_procedures::getkxishafile(ha, is, errmes);
   EXPECT_TRUE(is);

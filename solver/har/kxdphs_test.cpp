@@ -8,7 +8,6 @@
 #include "solver/base/termination.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/har/har_hooks.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/run_control.h"
 
@@ -127,7 +126,6 @@ TEST(KxdphsTest, DeleteAndKeepCloseTheNewFileBeforeStopping) {
 
 TEST(KxdphsTest, TheOrderlyStopGivesTheReminder) {
   kx_testing::file_run run;
-  har_hooks::install();
   set_policy("w");
   rt::errmes_t e;
   rt::ftext<1> fat, occ("y");

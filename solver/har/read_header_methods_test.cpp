@@ -8,11 +8,9 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
-#include "solver/har/har_hooks.h"
 #include "solver/har/har_test_bytes.h"
 #include "solver/har/har_test_units.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/har_link.h"
 
 namespace {
 
@@ -144,15 +142,13 @@ TEST_F(ParseFixture, IndexesEveryKindOfHeaderWithoutReadingData) {
   header_info_types::header_info_release(d);
 }
 
-TEST_F(ParseFixture, OpeningIndexesThroughTheInstalledHooks) {
-  har_hooks::install();
+TEST_F(ParseFixture, IndexMadeAndDroppedByUnit) {
   file_run::put_file("in.har", header_2r());
   open_stream(kIn, "in.har");
-  har_link::create_har_file_index(kIn);
+  read_header_methods::create_har_file_index(kIn);
   EXPECT_THAT(names_on(kIn), ElementsAre("AB"));
-  har_link::remove_har_file_index(kIn);
+  har_files::remove_har_file_index(kIn);
   EXPECT_FALSE(har_files::index);
-  har_link::hooks = {};
 }
 
 TEST_F(ParseFixture, EmptyFileAndFileAtItsEndGiveAnEmptyIndex) {

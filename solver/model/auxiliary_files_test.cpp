@@ -12,7 +12,6 @@
 
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/har/har_hooks.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
@@ -35,7 +34,6 @@ struct AuxFiles : ::testing::Test {
   aux_fixture fx;
 
   AuxFiles() {
-    har_hooks::install();
     std::filesystem::create_directories(run.path("tmp"));
     ::setenv("TEMP", run.path("tmp").c_str(), 1);
     axs_splitting::reset_state();

@@ -10,7 +10,6 @@
 
 #include "solver/base/text_array.h"
 #include "solver/har/classic_reads.h"
-#include "solver/har/har_hooks.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/run_control.h"
 
@@ -21,7 +20,7 @@ using ::testing::StartsWith;
 namespace {
 
 struct history_run : kx_testing::file_run {
-  history_run() { har_hooks::install(); }
+  history_run() = default;
   rt::farray<std::int32_t, 1> mstsl{3};
   std::vector<std::string> lines(std::string_view kind, std::int32_t n, std::vector<std::int32_t> steps,
                                  std::string_view method) {

@@ -6,7 +6,6 @@
 
 #include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
-#include "solver/har/har_hooks.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 
@@ -15,7 +14,7 @@ using ::testing::HasSubstr;
 namespace {
 
 struct model_run : kx_testing::file_run {
-  model_run() { har_hooks::install(); }
+  model_run() = default;
   // A Header Array file with XXWT "ha" and MODL holding `version`.
   std::int32_t file_with(std::string_view version) {
     rt::errmes_t e;

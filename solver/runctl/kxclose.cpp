@@ -11,7 +11,7 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/error_return.h"
-#include "solver/runctl/har_link.h"
+#include "solver/har/har_files.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxjobs.h"
 #include "solver/runctl/kxopen.h"
@@ -145,7 +145,7 @@ void clseq(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   if (failed()) return;
   kxrew(unit, errmes);
   if (failed()) return;
-  har_link::remove_har_file_index(unit);
+  har_files::remove_har_file_index(unit);
   clfile(unit, status, errmes);
   if (failed()) return;
   if (taken_from_table(unit)) kxbas1_procedures::setkxishafile(unit, false, errmes);

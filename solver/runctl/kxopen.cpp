@@ -10,7 +10,9 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/warning_count.h"
-#include "solver/runctl/har_link.h"
+#include "solver/har/creation_information.h"
+#include "solver/har/file_identification.h"
+#include "solver/har/read_header_methods.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -296,13 +298,13 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
 
   kxbas1_procedures::setkxishafile(unit, code == 'h', errmes);
   if (code == 'u' && stk == st_kind::old) {
-    har_link::setishaifmaybe(unit, fname, errmes);
+    setishaifmaybe(unit, fname, errmes);
     bool isha = false;
     kxbas1_procedures::getkxishafile(unit, isha, errmes);
     if (isha) {
       code = 'h';
       rt::assign_text(type_copy.data(), type_copy.size(), "header");
-      har_link::create_har_file_index(unit);
+      read_header_methods::create_har_file_index(unit);
     } else {
       // Not a Header Array file: a plain binary file of records.
       clseq(unit, "keep", errmes);
@@ -310,7 +312,7 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
       if (!openok) return;
     }
   } else if (code == 'h') {
-    har_link::create_har_file_index(unit);
+    read_header_methods::create_har_file_index(unit);
   }
 
   if (converted) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "solver/base/termination_types.h"
+#include "solver/har/har_test_bytes.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxclose.h"
@@ -27,16 +28,11 @@ bool registered(std::int32_t unit) {
   return false;
 }
 
-// A little Header Array file: the write-type header XXWT with its
-// description and data records, each framed by its length.
+// A little Header Array file: the write-type header XXWT "ha" as the
+// classic writer lays it out.
 std::string har_bytes() {
-  auto rec = [](const std::string& content) {
-    std::string len(4, '\0');
-    auto n = static_cast<std::uint32_t>(content.size());
-    for (int i = 0; i < 4; ++i) len[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xff);
-    return len + content + len;
-  };
-  return rec("XXWT") + rec("    1CFULLwrite type") + rec("    ha");
+  using namespace har_test_bytes;
+  return rec("XXWT") + description("1C", "FULL", "How this file is written - ha or 4b", {1, 2}) + block_1c({"ha"}, 2);
 }
 
 TEST(Opening, NewAndOldTextFilesWithEcho) {

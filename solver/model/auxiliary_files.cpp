@@ -19,6 +19,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -33,17 +34,8 @@ namespace {
 
 void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-void check_caller(std::string_view routine, std::string_view caller, rt::text_ref errmes) {
-  if (caller != "ng" && caller != "fv") {
-    stop(routine, errmes, "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id);
-  }
-}
+using model_stops::check_caller;
+using model_stops::stop;
 
 // The Header Array echo off for the reads of a few identity headers.
 class echo_off {

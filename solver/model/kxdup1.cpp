@@ -7,15 +7,14 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/model/alloc_protocol.h"
+#include "solver/model/model_stops.h"
 
 namespace kxdup1 {
 
 namespace {
 
 [[noreturn]] void probe_stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop("KXHashPr", message, termination::kInternalError);
-  rt::end_process(rt::kExitError);
+  model_stops::stop("KXHashPr", errmes, message, termination::kInternalError);
 }
 
 // `text` cut or blank-padded to `length` characters, upper-cased on request.

@@ -9,6 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/model/alloc_protocol.h"
+#include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcallbacks.h"
 
@@ -99,9 +100,7 @@ void nbsmns(std::int32_t setno, std::int32_t& curlev, bool ignorepostsimss, std:
   if (numss == 0) return;
   ensure_postsim_column(numss, errmes);
   if (curlev < 0) {
-    errmes = "E-CURLEV must not be negative";
-    termination::error_stop("NBSMNS", errmes.view(), termination::user_err_id);
-    rt::end_process(rt::kExitError);
+    model_stops::stop("NBSMNS", errmes, "E-CURLEV must not be negative", termination::user_err_id);
   }
   // Descend from the chain's last set.
   const std::int32_t c = curlev == 0 ? setno : ssbgsn(ssdecn(ssdcsk + curlev));

@@ -8,6 +8,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/model_stops.h"
 
 namespace ngcallbacks {
 
@@ -34,9 +35,7 @@ void check_flag(rt::text_ref psimch, std::string_view key, std::int32_t number, 
     kx_output::kx_to_out_4('t', 0, std::string_view("LitSetNo="), m_str::str_from_int(lit),
                            std::string_view(", BigSetNo="), m_str::str_from_int(big));
   }
-  errmes = error;
-  termination::error_stop(routine, errmes.view(), termination::prog_err_id);
-  rt::end_process(rt::kExitError);
+  model_stops::stop(routine, errmes, error, termination::prog_err_id);
 }
 
 }  // namespace

@@ -14,23 +14,15 @@
 #include "solver/base/words.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
+#include "solver/model/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/run_control.h"
 
 namespace {
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-void check_caller(std::string_view routine, std::string_view caller, rt::text_ref errmes) {
-  if (caller != "ng" && caller != "fv") {
-    stop(routine, errmes, "E-Unexpected CALLER: " + std::string(caller), termination::prog_err_id);
-  }
-}
+using model_stops::check_caller;
+using model_stops::stop;
 
 // `name` placed in a field of `width` places, keeping a file name's suffix
 // when it has to be shortened.

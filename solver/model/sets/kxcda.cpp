@@ -8,14 +8,13 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/model/kxdup1.h"
+#include "solver/model/model_stops.h"
 #include "solver/model/ngdebg.h"
 
 namespace {
 
 [[noreturn]] void kxcda_stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop("KXCDA", errmes.view(), termination::kInternalError);
-  rt::end_process(rt::kExitError);
+  model_stops::stop("KXCDA", errmes, message, termination::kInternalError);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "solver/model/kxdup1.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcallbacks.h"
+#include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
@@ -37,6 +38,10 @@ inline void reset_base_state() {
   termination_types::state = termination_types::State{};
   kxbas1_variables::state = kxbas1_variables::State{};
   nbunits::infun = 0;
+  nbunits::eltun = 0;
+  nbunits::recun = 0;
+  nbsdec::state = {};
+  nbpflags::state = {};
   kxdup1::reset_state();
   kxcda_state::state = {};
   nbngcom1::reset_state();

@@ -25,14 +25,24 @@ inline std::int32_t numss = 0, mmnss = 0;
 inline rt::farray<std::int32_t, 1> ssltsn, ssbgsn;
 inline rt::farray<char, 1> sspostsim;
 
-// Coefficients: name and post-simulation flag.
+// Set sizes by set number (-1 while not known).
+inline rt::farray<std::int32_t, 1> ssz;
+
+// Coefficients: name, post-simulation flag, value type ("r", "i", "s"),
+// number of arguments, where their set numbers start in the pool `csstn`,
+// and the string length of a string coefficient.
 inline std::int32_t numcs = 0, mmncs = 0;
 inline rt::farray<rt::ftext<12>, 1> csnam;
 inline rt::farray<char, 1> cspostsim;
+inline rt::farray<char, 1> cstp;
+inline rt::farray<std::int32_t, 1> csnind, csstnp, cschlen;
+inline rt::farray<std::int32_t, 1> csstn;
 
-// Variables: name.
+// Variables: name, number of arguments and their set numbers (pool `vcstn`).
 inline std::int32_t numvc = 0, mmnvc = 0;
 inline rt::farray<rt::ftext<15>, 1> vcnam;
+inline rt::farray<std::int32_t, 1> vcnind, vcstnp;
+inline rt::farray<std::int32_t, 1> vcstn;
 
 // Loop begin and end statements, one record each, in statement order.
 inline constexpr char lpigbegin = 'b';
@@ -68,6 +78,8 @@ inline void reset_state() {
   csnam.deallocate();
   cspostsim.deallocate();
   vcnam.deallocate();
+  for (auto* a : {&ssz, &csnind, &csstnp, &cschlen, &csstn, &vcnind, &vcstnp, &vcstn}) a->deallocate();
+  cstp.deallocate();
   numloopig = 0;
   loopigarray.fill(tploopig{});
   loopigstack.fill(tploopig{});

@@ -13,6 +13,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/lu/lu_paths.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
@@ -78,12 +79,7 @@ struct ByBlocks {
   }
   void analyse_original(i32 room) {
     la = room;
-    a.assign(static_cast<std::size_t>(la), 0.0f);
-    irn.assign(static_cast<std::size_t>(la), 0);
-    jcn.assign(static_cast<std::size_t>(la), 0);
-    std::copy(t.val.begin(), t.val.end(), a.begin());
-    std::copy(t.row.begin(), t.row.end(), irn.begin());
-    std::copy(t.col.begin(), t.col.end(), jcn.begin());
+    lu_paths::load_caller_arrays(t, room, a, irn, jcn);
     ma48a(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
   }
   void factorise_original(i32 job) {
@@ -94,16 +90,7 @@ struct ByBlocks {
           rinfo);
   }
   // The step's arrays allocated at `cap` each, holding the triplets.
-  void load_step_arrays(i32 cap) {
-    ngmnz::reset();
-    ngmnz::allmnz2("p", cap, cap, cap, errmes);
-    for (i32 k = 1; k <= ne; ++k) {
-      ngmnz::eqcoef(k) = t.val[k - 1];
-      ngmnz::eqrow(k) = t.row[k - 1];
-      ngmnz::eqcol(k) = t.col[k - 1];
-    }
-    ngmnz::eqnz = ne;
-  }
+  void load_step_arrays(i32 cap) { lu_paths::load_step_arrays(t, cap, errmes); }
   // Back to arrays of `cap` holding only what the factorisation reads: the
   // permuted pattern in eqrow and the map in eqcol.
   void shrink_step_arrays(i32 cap) {

@@ -1,20 +1,35 @@
-// Timing driver of the sparse LU (a benchmark, not a test): for each Matrix
-// Market file it times the analysis, the factorisation, the refactorisation
-// with the same pivot sequence (the path every later step of a simulation
-// takes) and the solve with iterative refinement, and runs the peer program
-// on the same file in the same run so the figures sit side by side.
+// Timing driver of the sparse LU (a benchmark, not a test). For each Matrix
+// Market file it times, in one run and best of R for every program alike,
+// what a simulation does with a matrix: the analysis, the first
+// factorisation, a refactorisation with new values on the same pattern (as
+// every later step does) and the solve with iterative refinement, with the
+// sums "full" (analyse + factorise + solve) and "step" (refactorise +
+// solve). Rows:
+//   ours      the path the solver takes by default (changed analysis and
+//             factorisation on the step's nonzero arrays, default controls)
+//   original  the original pair on caller arrays of 4 NE, enlarged to what
+//             INFO(3)/INFO(4) report (at least doubled) whenever a phase asks
+//             for more room; the time of every try counts
+//   klu       KLU with its defaults (linked in; analyze, factor, refactor,
+//             solve), when SuiteSparse was found at build time
+// With --variants the default path also runs with the other choices the
+// Command file offers (a full Markowitz search, a later switch to full
+// processing). With --peers PATH the peer program runs as a child on the
+// same file with the same repeats (it adds UMFPACK).
 //
-//   lu_benchmark [--repeats R] [--peers PATH] [--peer-repeats R]
-//                [--blas-threads T] FILE.mtx...
+//   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
+//                [--peers PATH] [--blas-threads T] [--fingerprint] FILE.mtx...
 //
-// Times are the best of R repeats, in seconds. The right-hand side and the
-// residual (max-norm of b - A x over that of b) are those of the peers; the
-// normwise backward error ||b - A x|| / (||A|| ||x|| + ||b||) is the measure
-// a single-precision solve can be held to. BLAS runs on T threads (default
-// 1, for ours and the peers alike): the dense parts here are small and
-// threads only add noise on a shared machine.
+// Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
+// the same right-hand side for everyone: the normwise backward error
+// ||b - A x|| / (||A|| ||x|| + ||b||) and ||b - A x|| / ||b|| in max norms,
+// against the refactorised matrix. Room is the length of the arrays the
+// factors finally lived in; memory is those arrays and the solver's work
+// arrays (ours) or KLU's peak. --fingerprint prints the digests the identity
+// test keeps instead of timing.
 #include <cblas.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -22,14 +37,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#ifdef KX_HAVE_KLU
+#include <klu.h>
+#endif
+
+#include "solver/base/process_exit.h"
 #include "solver/base/test_support.h"
+#include "solver/lu/lu_paths.h"
 #include "solver/lu/matrix_market.h"
-#include "solver/lu/sparse_lu.h"
+#include "solver/model/ngdebg.h"
 
 extern char** environ;
 
@@ -41,96 +62,168 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double best_of(double a, double b) { return std::min(a, b); }
+
 struct Figures {
-  double analyse = 1e30, factorise = 1e30, refactorise = 1e30, solve = 1e30, residual = 0, backward = 0;
-  i32 iterations_info = 0;
+  std::string name;
+  double analyse = 1e30, factorise = 1e30, refactorise = 1e30, solve = 1e30;
+  double backward = 0, residual = 0, memory_mb = 0;
+  long long room = 0;
+  std::string failed;
+  double full() const { return analyse + factorise + solve; }
+  double step() const { return refactorise + solve; }
 };
 
-Figures run_ours(const std::string& path, int repeats) {
-  const triplet_matrix t = read_matrix_market(path);
-  const i32 m = t.m, n = t.n, ne = t.ne();
-  Figures f;
+// The matrix with new values on the same pattern, as a later step has.
+std::vector<double> other_values(const triplet_matrix& t) {
+  std::vector<double> v(t.val.begin(), t.val.end());
+  for (std::size_t k = 0; k < v.size(); ++k) v[k] *= 1.0 + 0.125 * static_cast<double>(k % 3);
+  return v;
+}
+
+std::vector<double> right_hand_side(i32 m) {
   std::vector<double> b(static_cast<std::size_t>(m));
   for (i32 i = 0; i < m; ++i) b[i] = 1.0 + (i % 7);
+  return b;
+}
+
+template <class X>
+void accuracy(const triplet_matrix& t, const std::vector<double>& val, const std::vector<double>& b, const X& x,
+              Figures& f) {
+  std::vector<double> res(b), rowsum(static_cast<std::size_t>(t.m), 0.0);
+  for (i32 k = 0; k < t.ne(); ++k) {
+    res[t.row[k] - 1] -= val[k] * static_cast<double>(x[t.col[k] - 1]);
+    rowsum[t.row[k] - 1] += std::fabs(val[k]);
+  }
+  double rn = 0, bn = 0, an = 0, xn = 0;
+  for (i32 i = 0; i < t.m; ++i) {
+    rn = std::max(rn, std::fabs(res[i]));
+    bn = std::max(bn, std::fabs(b[i]));
+    an = std::max(an, rowsum[i]);
+  }
+  for (i32 j = 0; j < t.n; ++j) xn = std::max(xn, std::fabs(static_cast<double>(x[j])));
+  f.residual = rn / bn;
+  f.backward = rn / (an * xn + bn);
+}
+
+// One of our by-blocks paths; `tune` adjusts the controls after the defaults.
+Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed, int repeats,
+                 const std::function<void(float*, i32*)>& tune) {
+  Figures f;
+  f.name = name;
+  const i32 ne = t.ne();
+  const std::vector<double> val2 = other_values(t);
+  const std::vector<float> val2f(val2.begin(), val2.end());
+  const std::vector<double> b = right_hand_side(t.m);
+  const std::vector<float> bf(b.begin(), b.end());
   for (int r = 0; r < repeats; ++r) {
-    float cntl[5];
-    i32 icntl[9], info[12];
-    float rinfo = 0;
-    ma48i(cntl, icntl);
-    // Room as the step solver gives it: a few times the entries, enlarged
-    // once from INFO(4) when the factorisation asks for more.
-    i32 la = 4 * ne;
-    std::vector<float> a;
-    std::vector<i32> irn, jcn, keep(static_cast<std::size_t>(m + 9 * n + 10)), iw(static_cast<std::size_t>(6 * m + 3 * n));
-    auto load = [&](i32 len) {
-      a.assign(static_cast<std::size_t>(len), 0.0f);
-      irn.assign(static_cast<std::size_t>(len), 0);
-      jcn.assign(static_cast<std::size_t>(len), 0);
-      std::copy(t.val.begin(), t.val.end(), a.begin());
-      std::copy(t.row.begin(), t.row.end(), irn.begin());
-      std::copy(t.col.begin(), t.col.end(), jcn.begin());
-    };
-    load(la);
+    lu_paths::solver_run s(t, changed);
+    if (tune) tune(s.cntl, s.icntl);
+    s.load(4 * ne);
     double t0 = now();
-    ma48a(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+    s.analyse();
+    // The original pair asks for room through INFO(3) (what it needed up to
+    // the point where it stopped); it starts again with at least that and
+    // at least twice the room before: with exactly the least room its files
+    // are compressed at nearly every fill-in.
+    while (!changed && s.info[0] == -3) {
+      s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
+      s.analyse();
+    }
     double t1 = now();
-    if (info[0] < 0) {
-      std::printf("ours: analysis failed, INFO(1) = %d\n", info[0]);
+    if (s.info[0] < 0) {
+      f.failed = "analysis INFO(1) = " + std::to_string(s.info[0]);
       return f;
     }
-    if (info[3] > la) {
-      // Enlarge keeping the analysis (pattern, map), as the step solver does.
-      la = info[3] + info[3] / 10;
-      a.resize(static_cast<std::size_t>(la));
-      irn.resize(static_cast<std::size_t>(la));
-      jcn.resize(static_cast<std::size_t>(la));
-    }
-    f.analyse = std::min(f.analyse, t1 - t0);
-    std::vector<float> w(static_cast<std::size_t>(4 * std::max(m, n) + m + n));
-    std::vector<i32> iwb(static_cast<std::size_t>(2 * m + 2 * n));
-    std::copy(t.val.begin(), t.val.end(), a.begin());
+    f.analyse = best_of(f.analyse, t1 - t0);
+    if (!changed && s.info[3] > s.la) s.enlarge(s.info[3]);
+    s.put_values(t.val);
     t0 = now();
-    ma48b(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo);
+    s.factorise(1);
+    while (!changed && s.info[0] == -3) {
+      s.enlarge(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[3], 2LL * s.la))));
+      s.put_values(t.val);
+      s.factorise(1);
+    }
     t1 = now();
-    if (info[0] < 0) {
-      std::printf("ours: factorisation failed, INFO(1) = %d, INFO(4) = %d\n", info[0], info[3]);
+    if (s.info[0] < 0) {
+      f.failed = "factorisation INFO(1) = " + std::to_string(s.info[0]);
       return f;
     }
-    f.factorise = std::min(f.factorise, t1 - t0);
-    std::copy(t.val.begin(), t.val.end(), a.begin());
+    f.factorise = best_of(f.factorise, t1 - t0);
+    s.put_values(val2f);
     t0 = now();
-    ma48b(m, n, ne, 2, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo);
+    s.factorise(2);
     t1 = now();
-    if (info[0] < 0) {
-      std::printf("ours: refactorisation failed, INFO(1) = %d\n", info[0]);
+    if (s.info[0] < 0) {
+      f.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
       return f;
     }
-    f.refactorise = std::min(f.refactorise, t1 - t0);
-    std::vector<float> rhs(b.begin(), b.end()), x(static_cast<std::size_t>(n)), err(3);
-    std::vector<i32> iwc(static_cast<std::size_t>(std::max(m, n)));
+    f.refactorise = best_of(f.refactorise, t1 - t0);
+    float err[3] = {};
     t0 = now();
-    ma48c(m, n, false, 3, la, a.data(), irn.data(), keep.data(), cntl, icntl, rhs.data(), x.data(), err.data(),
-          w.data(), iwc.data(), info);
+    const std::vector<float> x = s.solve(bf, 3, err);
     t1 = now();
-    f.solve = std::min(f.solve, t1 - t0);
-    f.iterations_info = info[0];
-    std::vector<double> res(b), rowsum(static_cast<std::size_t>(m), 0.0);
-    for (i32 k = 0; k < ne; ++k) {
-      res[t.row[k] - 1] -= static_cast<double>(t.val[k]) * x[t.col[k] - 1];
-      rowsum[t.row[k] - 1] += std::fabs(static_cast<double>(t.val[k]));
-    }
-    double rn = 0, bn = 0, an = 0, xn = 0;
-    for (i32 i = 0; i < m; ++i) {
-      rn = std::max(rn, std::fabs(res[i]));
-      bn = std::max(bn, std::fabs(b[i]));
-      an = std::max(an, rowsum[i]);
-    }
-    for (i32 j = 0; j < n; ++j) xn = std::max(xn, static_cast<double>(std::fabs(x[j])));
-    f.residual = rn / bn;
-    f.backward = rn / (an * xn + bn);
+    f.solve = best_of(f.solve, t1 - t0);
+    accuracy(t, val2, b, x, f);
+    f.room = s.room();
+    const double work = 4.0 * (s.keep.size() + s.iw.size() + s.iwb.size() + s.iwc.size() + s.w.size() + s.wc.size());
+    f.memory_mb = (12.0 * static_cast<double>(f.room) + work) / 1048576.0;
   }
   return f;
 }
+
+#ifdef KX_HAVE_KLU
+Figures run_klu(const triplet_matrix& t, int repeats) {
+  Figures f;
+  f.name = "klu";
+  const i32 n = t.n, ne = t.ne();
+  // Compressed columns in double.
+  std::vector<int> ap(static_cast<std::size_t>(n + 1), 0), ai(static_cast<std::size_t>(ne));
+  std::vector<double> ax(static_cast<std::size_t>(ne)), ax2(static_cast<std::size_t>(ne));
+  const std::vector<double> val2 = other_values(t);
+  for (i32 k = 0; k < ne; ++k) ++ap[t.col[k]];
+  for (i32 j = 0; j < n; ++j) ap[j + 1] += ap[j];
+  std::vector<int> next(ap.begin(), ap.end() - 1);
+  for (i32 k = 0; k < ne; ++k) {
+    const int p = next[t.col[k] - 1]++;
+    ai[p] = t.row[k] - 1;
+    ax[p] = t.val[k];
+    ax2[p] = val2[k];
+  }
+  const std::vector<double> b = right_hand_side(t.m);
+  for (int r = 0; r < repeats; ++r) {
+    klu_common c;
+    klu_defaults(&c);
+    double t0 = now();
+    klu_symbolic* sym = klu_analyze(n, ap.data(), ai.data(), &c);
+    double t1 = now();
+    klu_numeric* num = sym ? klu_factor(ap.data(), ai.data(), ax.data(), sym, &c) : nullptr;
+    double t2 = now();
+    if (num == nullptr) {
+      f.failed = "status " + std::to_string(c.status);
+      if (sym) klu_free_symbolic(&sym, &c);
+      return f;
+    }
+    const int ok = klu_refactor(ap.data(), ai.data(), ax2.data(), sym, num, &c);
+    double t3 = now();
+    std::vector<double> x(b);
+    klu_solve(sym, num, n, 1, x.data(), &c);
+    double t4 = now();
+    if (!ok) f.failed = "refactor status " + std::to_string(c.status);
+    f.analyse = best_of(f.analyse, t1 - t0);
+    f.factorise = best_of(f.factorise, t2 - t1);
+    f.refactorise = best_of(f.refactorise, t3 - t2);
+    f.solve = best_of(f.solve, t4 - t3);
+    accuracy(t, val2, b, x, f);
+    f.room = num->lnz + num->unz;
+    f.memory_mb = static_cast<double>(c.mempeak) / 1048576.0;
+    klu_free_numeric(&num, &c);
+    klu_free_symbolic(&sym, &c);
+  }
+  return f;
+}
+#endif
 
 void run_peers(const std::string& peers, const std::string& path, int repeats) {
   if (peers.empty()) return;
@@ -147,12 +240,67 @@ void run_peers(const std::string& peers, const std::string& path, int repeats) {
   waitpid(pid, &status, 0);
 }
 
+std::string ratio(double ours, double theirs) {
+  if (ours >= 1e29 || theirs >= 1e29 || theirs <= 0) return "    -";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%5.2f", ours / theirs);
+  return buf;
+}
+
+void print_header() {
+  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %8s\n", "matrix", "program", "analyse",
+              "factor", "refact", "solve", "full", "step", "full/", "step/", "f/rf", "backward", "|r|/|b|", "room",
+              "mem MB");
+  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s |\n", "", "", "", "", "", "", "", "", "klu", "klu",
+              "");
+}
+
+void print_row(const std::string& matrix, const Figures& f, const Figures* klu) {
+  if (!f.failed.empty()) {
+    std::printf("%-12s %-14s failed: %s\n", matrix.c_str(), f.name.c_str(), f.failed.c_str());
+    return;
+  }
+  std::printf("%-12s %-14s %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f | %s %s %5.1f | %8.1e %8.1e %10lld %8.1f\n",
+              matrix.c_str(), f.name.c_str(), f.analyse, f.factorise, f.refactorise, f.solve, f.full(), f.step(),
+              klu ? ratio(f.full(), klu->full()).c_str() : "    -", klu ? ratio(f.step(), klu->step()).c_str() : "    -",
+              f.factorise / f.refactorise, f.backward, f.residual, f.room, f.memory_mb);
+  std::fflush(stdout);
+}
+
+// The last lines the kernels wrote (why a run stopped).
+std::string tail_of(const std::string& text, int lines) {
+  std::size_t pos = text.size();
+  for (int k = 0; k <= lines && pos != std::string::npos && pos > 0; ++k) pos = text.rfind('\n', pos - 1);
+  return pos == std::string::npos ? text : text.substr(pos + 1);
+}
+
+// Runs one program's figures; a run the solver stops is reported as failed
+// with its last messages, and the benchmark goes on.
+Figures guarded(const std::string& name, std::ostringstream& sink, const std::function<Figures()>& body) {
+  sink.str("");
+  try {
+    return body();
+  } catch (const rt::ProcessExit& e) {
+    Figures f;
+    f.name = name;
+    f.failed = "stopped with exit code " + std::to_string(e.code()) + ":\n" + tail_of(sink.str(), 6);
+    return f;
+  }
+}
+
+std::string leaf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kx_testing::reset_base_state();
+  ngdebg::debg.fill(0);
   std::string peers;
-  int repeats = 3, peer_repeats = 3, blas_threads = 1;
+  int repeats = 3, blas_threads = 1;
+  bool variants = false, fingerprint = false, original = true, klu_row = true;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -162,8 +310,14 @@ int main(int argc, char** argv) {
       peers = argv[++i];
     } else if (arg == "--blas-threads" && i + 1 < argc) {
       blas_threads = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--peer-repeats" && i + 1 < argc) {
-      peer_repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--variants") {
+      variants = true;
+    } else if (arg == "--no-original") {
+      original = false;
+    } else if (arg == "--no-klu") {
+      klu_row = false;
+    } else if (arg == "--fingerprint") {
+      fingerprint = true;
     } else {
       files.push_back(arg);
     }
@@ -171,20 +325,63 @@ int main(int argc, char** argv) {
   openblas_set_num_threads(blas_threads);
   setenv("OPENBLAS_NUM_THREADS", std::to_string(blas_threads).c_str(), 1);
   if (files.empty()) {
-    std::fprintf(stderr, "usage: lu_benchmark [--repeats R] [--peers PATH] [--peer-repeats R] FILE.mtx...\n");
+    std::fprintf(stderr,
+                 "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu] [--peers PATH] [--blas-threads T] "
+                 "[--fingerprint] FILE.mtx...\n");
     return 2;
   }
-  // The refined solve reports its iterations on the terminal; keep it quiet.
+  // The kernels report growth and refinement on the terminal; keep it quiet.
   std::ostringstream sink;
   kx_output::state.terminal = &sink;
-  for (const std::string& path : files) {
-    std::printf("== %s\n", path.c_str());
-    const Figures f = run_ours(path, repeats);
-    std::printf("ours    analyse %.4f factorise %.4f solve %.4f total %.4f residual %.2e | refactorise %.4f "
-                "(%.1fx faster), backward error %.2e%s\n",
-                f.analyse, f.factorise, f.solve, f.analyse + f.factorise + f.solve, f.residual, f.refactorise,
-                f.factorise / f.refactorise, f.backward, f.iterations_info < 0 ? " (refinement did not converge)" : "");
-    run_peers(peers, path, peer_repeats);
+  if (fingerprint) {
+    for (const std::string& path : files) {
+      const triplet_matrix t = read_matrix_market(path);
+      for (auto [name, changed, room] : {std::tuple{"original 8", false, 8}, std::tuple{"original 3", false, 3},
+                                         std::tuple{"changed 2", true, 2}}) {
+        std::string line;
+        try {
+          line = lu_paths::fingerprint(t, changed, room);
+        } catch (const rt::ProcessExit& e) {
+          line = "stopped " + std::to_string(e.code()) + ": " + tail_of(sink.str(), 6);
+        }
+        std::printf("%s %s: %s\n", leaf(path).c_str(), name, line.c_str());
+        std::fflush(stdout);
+        sink.str("");
+      }
+    }
+    return 0;
   }
+  std::printf("best of %d; BLAS threads %d; times in seconds\n", repeats, blas_threads);
+  print_header();
+  for (const std::string& path : files) {
+    const triplet_matrix t = read_matrix_market(path);
+    std::string name = leaf(path);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".mtx") name.resize(name.size() - 4);
+    const Figures* kp = nullptr;
+#ifdef KX_HAVE_KLU
+    Figures klu;
+    if (klu_row) klu = run_klu(t, repeats);
+    if (klu_row && klu.failed.empty()) kp = &klu;
+#endif
+    const auto ours = [&](const char* label, bool changed, std::function<void(float*, i32*)> tune) {
+      print_row(name, guarded(label, sink, [&] { return run_ours(label, t, changed, repeats, tune); }), kp);
+    };
+    ours("ours", true, nullptr);
+    if (original) ours("original", false, nullptr);
+    if (variants) {
+      // "Markowitz pivots in MA48": every column of the least count searched.
+      ours("ours search=all", true, [](float*, i32* ic) { ic[3] = 0; });
+      // A later switch to full processing (density 0.5).
+      ours("ours dense=0.5", true, [](float* c, i32*) { c[0] = 0.5f; });
+    }
+#ifdef KX_HAVE_KLU
+    if (klu_row) print_row(name, klu, nullptr);
+#endif
+    std::fflush(stdout);
+    run_peers(peers, path, repeats);
+  }
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("peak resident memory of the run %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
   return 0;
 }

@@ -30,6 +30,7 @@ using i32 = std::int32_t;
 
 namespace {
 
+
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
 // emptied list may still point into space that another list has since taken,
@@ -310,11 +311,7 @@ Ma50a::Choice Ma50a::search() {
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
         const float maxent = column_max(jj);
-        i32 kpos = IQ[jj];
-        const i32 kend = IQ[jj] + LENC[jj] - 1;
-        for (; kpos < kend; ++kpos) {
-          if (IRN[kpos] == i) break;
-        }
+        const i32 kpos = IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
         if (maxent <= CNTL[4]) {
           JPIV = jj;
           IPIV = 0;
@@ -527,13 +524,7 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
 bool Ma50a::update_column(i32 j) {
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
-  i32 kpos = jend;
-  for (i32 k = jbeg; k < jend; ++k) {
-    if (IRN[k] == IPIV) {
-      kpos = k;
-      break;
-    }
-  }
+  const i32 kpos = jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
@@ -544,11 +535,19 @@ bool Ma50a::update_column(i32 j) {
   if (LENC[j] > 0) {
     jbeg = IQ[j];
     jend = jbeg + LENC[j] - 1;
+    // Locals, so that the stores leave the multiplier and the pointers in
+    // registers.
+    float* const a = A;
+    const i32* const irn = IRN;
+    i32* const iw = IW;
+    const float* const piv = A + PIVBEG;
+    const float amult = AMULT;
     for (i32 k = jbeg; k <= jend; ++k) {
-      const i32 i = IRN[k];
-      if (IW[i] <= 0) continue;
-      A[k] += AMULT * A[PIVBEG + IW[i]];
-      IW[i] = -IW[i];
+      const i32 i = irn[k];
+      const i32 at = iw[i];
+      if (at <= 0) continue;
+      a[k] += amult * piv[at];
+      iw[i] = -at;
       ++iop;
     }
     if (CNTL[3] > 0.0f) {
@@ -564,12 +563,10 @@ bool Ma50a::update_column(i32 j) {
         const i32 i = IRN[k];
         // Remove j from row i's list.
         const i32 rend = IP[i] + LENR[i] - 1;
-        for (i32 p = IP[i]; p <= rend; ++p) {
-          if (JCN[p] == j) {
-            JCN[p] = JCN[rend];
-            JCN[rend] = 0;
-            break;
-          }
+        const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i], j);
+        if (p <= rend) {
+          JCN[p] = JCN[rend];
+          JCN[rend] = 0;
         }
         --LENR[i];
         ++removed;
@@ -669,12 +666,10 @@ void Ma50a::begin_step() {
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
-    for (i32 p = IP[i]; p <= rend; ++p) {
-      if (JCN[p] == JPIV) {
-        JCN[p] = JCN[rend];
-        JCN[rend] = 0;
-        break;
-      }
+    const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i] + 1, JPIV);
+    if (p <= rend) {
+      JCN[p] = JCN[rend];
+      JCN[rend] = 0;
     }
   }
 }

@@ -4,9 +4,27 @@
 #include <cmath>
 #include <vector>
 
+#include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace {
+
+// The list search of the analysis gives the first match of a plain scan for
+// every length around the eight-entry blocks, a match in any position
+// (first, in a block, in the tail), repeated values and an absent one.
+TEST(Ma50Test, ListSearchFindsTheFirstMatch) {
+  for (std::int32_t n = 0; n <= 19; ++n) {
+    std::vector<std::int32_t> list(static_cast<std::size_t>(n) + 8, 7);  // 7s beyond the end
+    for (std::int32_t k = 0; k < n; ++k) list[k] = 100 + k;
+    EXPECT_EQ(lu_find_index(list.data(), n, 7), n) << n;  // absent (only past the end)
+    for (std::int32_t at = 0; at < n; ++at) {
+      EXPECT_EQ(lu_find_index(list.data(), n, 100 + at), at) << n << " " << at;
+      std::vector<std::int32_t> twice(list);
+      twice[n - 1] = 100 + at;  // a later copy does not win
+      EXPECT_EQ(lu_find_index(twice.data(), n, 100 + at), at) << n << " " << at;
+    }
+  }
+}
 
 using i32 = std::int32_t;
 

@@ -1,0 +1,207 @@
+// The two by-blocks paths of the sparse LU driven on one matrix, as the
+// identity test and the benchmark run them: the original pair on caller
+// arrays (room given, enlarged from INFO when the analysis or factorisation
+// asks for more) and the changed pair on the step's nonzero arrays (grown
+// through their requests). Each phase is a separate call so that it can be
+// timed; `digest` folds everything a phase leaves behind (KEEP, INFO, RINFO,
+// the arrays holding the factors) into one 64-bit number.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "solver/base/fixed_text.h"
+#include "solver/lu/matrix_market.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/kxbas1_variables.h"
+
+namespace lu_paths {
+
+using i32 = std::int32_t;
+
+// FNV-1a over raw bytes: bit-for-bit equality of what it folds.
+struct digest {
+  std::uint64_t h = 1469598103934665603ULL;
+  void bytes(const void* p, std::size_t n) {
+    const auto* c = static_cast<const unsigned char*>(p);
+    for (std::size_t k = 0; k < n; ++k) h = (h ^ c[k]) * 1099511628211ULL;
+  }
+  template <class T>
+  void span(const T* p, std::size_t n) {
+    bytes(p, n * sizeof(T));
+  }
+  template <class T>
+  void value(const T& v) {
+    bytes(&v, sizeof(T));
+  }
+};
+
+inline std::string hex(std::uint64_t h) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+// The step's nonzero arrays allocated at `cap` each, holding the triplets.
+inline void load_step_arrays(const triplet_matrix& t, i32 cap, rt::text_ref errmes) {
+  ngmnz::reset();
+  ngmnz::allmnz2("p", cap, cap, cap, errmes);
+  for (i32 k = 1; k <= t.ne(); ++k) {
+    ngmnz::eqcoef(k) = t.val[k - 1];
+    ngmnz::eqrow(k) = t.row[k - 1];
+    ngmnz::eqcol(k) = t.col[k - 1];
+  }
+  ngmnz::eqnz = t.ne();
+}
+
+// Caller arrays of `room` entries holding the triplets.
+inline void load_caller_arrays(const triplet_matrix& t, i32 room, std::vector<float>& a, std::vector<i32>& irn,
+                               std::vector<i32>& jcn) {
+  a.assign(static_cast<std::size_t>(room), 0.0f);
+  irn.assign(static_cast<std::size_t>(room), 0);
+  jcn.assign(static_cast<std::size_t>(room), 0);
+  std::copy(t.val.begin(), t.val.end(), a.begin());
+  std::copy(t.row.begin(), t.row.end(), irn.begin());
+  std::copy(t.col.begin(), t.col.end(), jcn.begin());
+}
+
+struct solver_run {
+  const triplet_matrix& t;
+  i32 m, n, ne;
+  bool changed;
+  float cntl[5];
+  i32 icntl[9];
+  i32 info[12] = {};
+  float rinfo = 0;
+  i32 st[5] = {};
+  std::vector<i32> keep, iw, iwb, iwc;
+  std::vector<float> w, wc;
+  // Original path's arrays.
+  i32 la = 0;
+  std::vector<float> a;
+  std::vector<i32> irn, jcn;
+  rt::errmes_t errmes;
+
+  solver_run(const triplet_matrix& tm, bool changed_path) : t(tm), m(tm.m), n(tm.n), ne(tm.ne()), changed(changed_path) {
+    ma48i(cntl, icntl);
+    keep.assign(static_cast<std::size_t>(m + 9 * n + 10), 0);
+    iw.assign(static_cast<std::size_t>(6 * m + 3 * n), 0);
+    iwb.assign(static_cast<std::size_t>(2 * m + 2 * n), 0);
+    iwc.assign(static_cast<std::size_t>(std::max(m, n)), 0);
+    w.assign(static_cast<std::size_t>(m), 0.0f);
+    wc.assign(static_cast<std::size_t>(4 * std::max(m, n) + m + n), 0.0f);
+  }
+
+  // Fresh arrays holding the triplets: `room` entries for the original
+  // path, the step's arrays of `room` each for the changed one (the least
+  // they accept is 2 NE).
+  void load(i32 room) {
+    if (changed) {
+      kxbas1_variables::state.compressma48a = "no ";
+      load_step_arrays(t, room, errmes);
+      return;
+    }
+    la = room;
+    load_caller_arrays(t, room, a, irn, jcn);
+  }
+  // Enlarges the original path's arrays keeping their contents.
+  void enlarge(i32 to) {
+    la = to;
+    a.resize(static_cast<std::size_t>(la), 0.0f);
+    irn.resize(static_cast<std::size_t>(la), 0);
+    jcn.resize(static_cast<std::size_t>(la), 0);
+  }
+  i32 room() const { return changed ? ngmnz::mmnz48 : la; }
+
+  void analyse() {
+    if (changed) {
+      ma48ag(m, n, ne, 1, keep.data(), cntl, icntl, iw.data(), info, rinfo, 400, &ngdebg::debg(1), st[0], st[1], st[2],
+             st[3], st[4], errmes);
+    } else {
+      ma48a(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+    }
+  }
+  // The matrix values put back where the factorisation reads them.
+  void put_values(const std::vector<float>& val) {
+    if (changed) {
+      std::copy(val.begin(), val.end(), &ngmnz::eqcoef(1));
+    } else {
+      std::copy(val.begin(), val.end(), a.begin());
+    }
+  }
+  void factorise(i32 job) {
+    if (changed) {
+      ma48bg(m, n, ne, job, &ngmnz::eqcol(1), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo, 400,
+             &ngdebg::debg(1), errmes);
+    } else {
+      ma48b(m, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iwb.data(), info,
+            rinfo);
+    }
+  }
+  std::vector<float> solve(const std::vector<float>& b, i32 job, float* err) {
+    std::vector<float> rhs(b), x(static_cast<std::size_t>(n));
+    const float* A = changed ? &ngmnz::eqcoef(1) : a.data();
+    const i32* IRN = changed ? &ngmnz::eqrow(1) : irn.data();
+    ma48c(m, n, false, job, room(), A, IRN, keep.data(), cntl, icntl, rhs.data(), x.data(), err, wc.data(), iwc.data(),
+          info);
+    return x;
+  }
+
+  // KEEP, INFO, RINFO and the arrays the factors live in.
+  std::uint64_t state_digest() const {
+    digest d;
+    d.span(keep.data(), keep.size());
+    d.span(info, 12);
+    d.value(rinfo);
+    d.span(st, 5);
+    if (changed) {
+      const auto len = static_cast<std::size_t>(ngmnz::mmnz48);
+      d.value(ngmnz::mmnz48);
+      d.span(&ngmnz::eqcoef(1), len);
+      d.span(&ngmnz::eqrow(1), len);
+      d.span(&ngmnz::eqcol(1), static_cast<std::size_t>(ne));
+    } else {
+      d.value(la);
+      d.span(a.data(), a.size());
+      d.span(irn.data(), irn.size());
+      d.span(jcn.data(), static_cast<std::size_t>(ne));
+    }
+    return d.h;
+  }
+};
+
+// Analysis, factorisation, refactorisation with new values and a solve,
+// each phase's digest in one line: the record the identity test keeps.
+// The original path starts from `room_factor` NE and is enlarged as asked.
+inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_factor) {
+  solver_run r(t, changed);
+  r.load(room_factor * t.ne());
+  r.analyse();
+  std::string out = "analyse " + hex(r.state_digest());
+  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
+  if (!changed && r.info[3] > r.la) r.enlarge(r.info[3]);
+  r.put_values(t.val);
+  r.factorise(1);
+  out += " factorise " + hex(r.state_digest());
+  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
+  std::vector<float> other(t.val);
+  for (std::size_t k = 0; k < other.size(); ++k) other[k] *= 1.0f + 0.125f * static_cast<float>(k % 3);
+  r.put_values(other);
+  r.factorise(2);
+  out += " refactorise " + hex(r.state_digest());
+  std::vector<float> b(static_cast<std::size_t>(t.m));
+  for (i32 i = 0; i < t.m; ++i) b[i] = 1.0f + static_cast<float>(i % 7);
+  float err[3] = {};
+  const std::vector<float> x = r.solve(b, 1, err);
+  digest d;
+  d.span(x.data(), x.size());
+  return out + " solve " + hex(d.h);
+}
+
+}  // namespace lu_paths

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <stdexcept>
 #include <string>
 
@@ -266,6 +268,14 @@ TEST(MemCheckTest, EnoughMemLimitsAndMessage) {
   EXPECT_EQ(ok, 0);
   // 1024*1536 elements of 8 bytes: 12288 KB of data; Q = 1+1+1+1+1+1024.
   EXPECT_EQ(MemNeededKXMatKB(D(1, 1, 1, 1, 1, 1024, 1536), 8, dk, pk, ok), 12288 + 8 + 4);
+  // Sizes beyond 64 bits (2^64 elements would wrap to 0) are never "enough".
+  const std::int64_t m = kMaxDimLen;
+  for (const TDims& big : {D(65536, 65536, 65536, 65536, 1, 1, 1), D(m, m, m, m, m, m, m), D(1, 1, 1, 1, 1, m, m)}) {
+    EXPECT_FALSE(EnoughMemReal(big, msg));
+    EXPECT_GT(MemNeededKXMatKB(big, 8, dk, pk, ok), 0);
+  }
+  EXPECT_GE(MemNeededKXMatKB(D(m, m, m, m, m, m, m), 8, dk, pk, ok), std::numeric_limits<std::int64_t>::max() / 1024);
+  EXPECT_EQ(dk, std::numeric_limits<std::int64_t>::max() / 1024);
 }
 
 }  // namespace

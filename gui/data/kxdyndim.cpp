@@ -3,6 +3,7 @@
 #include "gui/data/kxdyndim.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace kxdyndim {
@@ -186,16 +187,28 @@ std::int64_t round_kb(std::int64_t bytes) {
 
 std::int64_t MemNeededKXMatKB(const TDims& d, std::int32_t elem_size, std::int64_t& data_kb,
                               std::int64_t& ptr_kb, std::int64_t& overhead_kb) {
+  // Sizes that cannot be held in 64 bits saturate at the largest value, so
+  // an impossible array never wraps round into "enough memory".
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  auto mul = [](std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    return __builtin_mul_overflow(a, b, &r) || r < 0 ? kMax : r;
+  };
+  auto add = [](std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? kMax : r;
+  };
   const std::int64_t h = d[7] == 1 ? 8 : 4;
   std::int64_t p = 1, q = 0;
   for (int k = 1; k <= 7; ++k) {
-    p *= d[k];
-    if (k <= 6) q += p;
+    p = mul(p, d[k]);
+    if (k <= 6) q = add(q, p);
   }
-  data_kb = round_kb(p * elem_size);
-  ptr_kb = round_kb(q * 8);
-  overhead_kb = round_kb(q * h);
-  return data_kb + ptr_kb + overhead_kb;
+  auto kb = [&](std::int64_t bytes) { return bytes == kMax ? kMax / 1024 : round_kb(bytes); };
+  data_kb = kb(mul(p, elem_size));
+  ptr_kb = kb(mul(q, 8));
+  overhead_kb = kb(mul(q, h));
+  return add(add(data_kb, ptr_kb), overhead_kb);
 }
 
 bool EnoughMem(const TDims& d, int kind, std::string& msg) {

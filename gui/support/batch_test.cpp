@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,8 +157,44 @@ TEST_F(BatchTest, LineWritersAndHelpers) {
   EXPECT_EQ(counter, 4);
 }
 
+// A name with a line break would write a batch line of its own that the
+// command processor then runs: such names are refused, nothing is written.
+TEST_F(BatchTest, NamesWithLineBreaksAreRefused) {
+  const std::string bad[] = {"run.log\r\ndel \"main.log\"", "a\nb", std::string("a\0b", 3)};
+  std::string bat = d + "/hostile.bat";
+  for (const std::string& name : bad) {
+    rtl::TextFile f;
+    rtl::AssignFile(f, bat);
+    rtl::Rewrite(f);
+    ASSERT_EQ(rtl::IOResult(), 0);
+    std::string msg;
+    EXPECT_FALSE(kxutil::ChangeDirBat(f, "/" + name, msg));
+    EXPECT_NE(msg.find("holds a line break or NUL and cannot be written to a batch file"), std::string::npos);
+    auto refused = [&](auto write) {
+      try {
+        write();
+        ADD_FAILURE() << "written";
+      } catch (const rtl::EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, EINVAL);
+        EXPECT_NE(e.Message.find("cannot be written to a batch file"), std::string::npos);
+      }
+    };
+    refused([&] { kxutil::RunInBat(f, "sti", "prog", "in.sti", name, "main.log"); });
+    refused([&] { kxutil::RunInBat(f, "sti", "prog", name, "run.log", "main.log"); });
+    refused([&] { kxutil::AppendToLog(f, name, "run.log"); });
+    refused([&] { kxutil::TestExistInBat(f, name, "prog", "main.log", "ok1"); });
+    rtl::CloseFile(f);
+    EXPECT_EQ(rtl::IOResult(), 0);
+    EXPECT_EQ(slurp(bat), "");
+  }
+}
+
 TEST_F(BatchTest, CommandProcessorIsFoundBesideTheProgram) {
   unsetenv("COMSPEC");
+  EXPECT_FALSE(kxutil::SetCommandProcessor(d));
+  EXPECT_EQ(kxutil::CommandProcessor(), "");
+  // Without our processor no other one inherited from the environment is used.
+  setenv("COMSPEC", "/bin/sh", 1);
   EXPECT_FALSE(kxutil::SetCommandProcessor(d));
   EXPECT_EQ(kxutil::CommandProcessor(), "");
   std::string folder = fs::path(KX_CMDPROC).parent_path().string();

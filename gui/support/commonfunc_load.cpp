@@ -11,6 +11,7 @@
 #include "gui/support/commonfunc_wrappers.h"
 #include "gui/support/kxsysutils_encoding.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
 #include "solver/base/clock.h"
 
 namespace commonfunc {
@@ -142,11 +143,17 @@ TResult<> replace_file(const std::string& name, const std::string& S, rtl::TEnco
       std::shared_ptr<IFileStream> fs =
           GetNewFileStream(tmpl, static_cast<std::uint16_t>(rtl::fmOpenReadWrite | rtl::fmShareDenyWrite), 0);
       write_range(fs->F(), encoding, S, First, Count);
+      // On the disk, and every byte written, before it replaces the old file.
+      auto& file = dynamic_cast<rtl::TFileStream&>(fs->F());
+      file.FlushBuffer();
+      if (::fsync(file.Handle()) != 0) throw rtl::EWriteError("Cannot overwrite file.");
+      file.Close();
     }
     if (::rename(tmpl.c_str(), name.c_str()) != 0) {
       ::unlink(tmpl.c_str());
       return r.SetResult(false, 1, "Cannot overwrite file.");
     }
+    plat::sys::sync_folder_of(name);
   } catch (const rtl::Exception& e) {
     ::unlink(tmpl.c_str());
     return r.SetResult(false, 1, e.Message);
@@ -173,6 +180,7 @@ TResult<> SaveStringToFile(const std::string& FileName, const std::string& S, in
                : GetNewFileStream(name, static_cast<std::uint16_t>(rtl::fmCreate | rtl::fmShareDenyWrite), 0);
     if (exists) fs->F().Seek(0, rtl::TSeekOrigin::soEnd);
     write_range(fs->F(), AEncoding, S, First, Count);
+    fs->F().Close();  // a failed close is a failed save
     fs.reset();
     r.OK = true;
   } catch (const rtl::Exception& e) {

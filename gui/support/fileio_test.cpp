@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "gui/support/kxsysutils_encoding.h"
 #include "gui/support/kxsysutils_fileio.h"
 #include "gui/support/test_tempdir.h"
@@ -104,6 +106,36 @@ TEST_F(FileIOTest, PendingCodesAndMessages) {
   rtl::WriteLn(f, "b");
   CloseFile(f, true);
   EXPECT_EQ(read_all(path("u16.txt")), std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14));
+}
+
+// A write that fits the buffer fails only when the buffer goes out: the
+// close reports it (101), for binary and text files alike.
+TEST_F(FileIOTest, FailedLastWriteIsReportedByTheClose) {
+  std::unique_ptr<rtl::TFileStream> s;
+  ASSERT_TRUE(ResetFile(s, "/dev/full", rtl::fmOpenWrite, -1).OK);
+  std::int64_t done = -1;
+  EXPECT_TRUE(BlockWrite(*s, "abc", 3, done).OK);
+  EXPECT_EQ(CloseFile(s), 101);
+  EXPECT_EQ(rtl::IOResult(), 101);
+  EXPECT_EQ(s, nullptr);
+
+  rtl::TextFile f;
+  rtl::AssignFile(f, "/dev/full");
+  ASSERT_EQ(RewriteText(f, true), 0);
+  rtl::WriteLn(f, "lost");
+  EXPECT_EQ(rtl::IOResult(), 0);
+  EXPECT_EQ(CloseFile(f, true), 101);
+
+  // A stream freed without a close hands its failure on rather than dropping it.
+  std::vector<std::string> told;
+  rtl::UnreportedStreamError = [&](const std::string& m) { told.push_back(m); };
+  {
+    rtl::TBufferedFileStream b("/dev/full", rtl::fmOpenWrite, 64);
+    b.WriteBuffer("x", 1);
+  }
+  rtl::UnreportedStreamError = nullptr;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Cannot write file \"/dev/full\". " + rtl::SysErrorMessage(ENOSPC));
 }
 
 TEST_F(FileIOTest, BinaryFilesReportThroughSysResult) {

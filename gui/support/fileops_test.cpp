@@ -79,6 +79,17 @@ TEST_F(FileOpsTest, GroupDeletionOnlyInsideTheProgramsFolders) {
   kxutil::ClearDirectory("rel");
   fs::current_path(cwd);
   EXPECT_TRUE(fs::exists(dir / "rel" / "x.txt"));
+  // A pattern with a folder part never reaches past the owned folder.
+  plat::sys::clear_owned_folders();
+  fs::create_directories(dir / "own" / "sub");
+  std::ofstream(dir / "outside.txt") << "x";
+  std::ofstream(dir / "own" / "sub" / "inner.txt") << "x";
+  plat::sys::add_owned_folder(d + "/own");
+  for (const char* pattern : {"../*.txt", "../outside.txt", "sub/*.txt", "/*"}) {
+    kxutil::ClearDirectorySpecFiles(d + "/own", pattern);
+    EXPECT_TRUE(fs::exists(dir / "outside.txt")) << pattern;
+    EXPECT_TRUE(fs::exists(dir / "own" / "sub" / "inner.txt")) << pattern;
+  }
 }
 
 TEST_F(FileOpsTest, CopiesAndTemporaryNames) {
@@ -100,10 +111,37 @@ TEST_F(FileOpsTest, CopiesAndTemporaryNames) {
   EXPECT_EQ(kxutil::GetTempFileName(counter), d + "/tempfile.1");
   EXPECT_EQ(counter, 2);
   std::string tmp = kxutil::MakeTempCopyFile(d + "/src");
-  EXPECT_EQ(tmp, d + "/tempfile.1");
+  EXPECT_EQ(tmp, d + "/tempfile.2");  // tempfile.1 was created by the call above
   EXPECT_TRUE(kxutil::AreFilesEqual(d + "/src", tmp));
   EXPECT_EQ(kxutil::MakeTempCopyFile(d + "/missing"), "");
   unsetenv("TMPDIR");
+}
+
+// Temporary names in a shared folder: a link planted under the next name
+// (dangling or pointing at another file) is skipped, never written through.
+TEST_F(FileOpsTest, TemporaryNamesNeverFollowPlantedLinks) {
+  std::ofstream(dir / "victim") << "precious";
+  fs::create_symlink(dir / "victim", dir / "tempfile.0");
+  fs::create_symlink(dir / "nowhere", dir / "tempfile.1");
+  fs::create_symlink(dir / "victim", dir / "kx0.bat");
+  std::ofstream(dir / "src") << "copy me";
+  setenv("TMPDIR", d.c_str(), 1);
+  std::string tmp = kxutil::MakeTempCopyFile(d + "/src");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(tmp, d + "/tempfile.2");
+  EXPECT_FALSE(fs::is_symlink(tmp));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  std::int32_t counter = 0;
+  std::string bat = kxutil::GetNextTempName(d, "bat", counter);
+  EXPECT_EQ(bat, d + "/kx1.bat");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(bat)));
+  EXPECT_EQ(fs::file_size(bat), 0u);
+  std::ifstream f(dir / "victim");
+  std::string v;
+  std::getline(f, v);
+  EXPECT_EQ(v, "precious");
+  counter = 0;
+  EXPECT_EQ(kxutil::GetNextTempName(d + "/no such folder", "bat", counter), "");
 }
 
 TEST_F(FileOpsTest, TestsNamesAndDates) {

@@ -1,9 +1,12 @@
 #include "gui/support/kxdebuginfo.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +22,7 @@
 #include "gui/support/winext_process.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/textfile.h"
 #include "platform/system/system.h"
@@ -59,11 +63,33 @@ void on_terminate() {
       } catch (...) {
         DefaultAppOnException(nullptr, nullptr, "");
       }
+    } catch (const rt::ProcessExit& e) {
+      // Cancel in the box: the end record is written, the program ends with
+      // its code. There is no caller left to hand the exit to.
+      std::fflush(nullptr);
+      std::_Exit(e.code());
     } catch (...) {
-      // The run ends here in any case (Cancel in the box, or a failure while reporting).
+      // A failure while reporting: the run ends here in any case.
     }
   }
   if (previous_terminate) previous_terminate();
+}
+
+// Opens the log for appending. A new log is created exclusively; an existing
+// one is used only when it is a plain file of this user, never through a link.
+// -1: refused (no use trying again); otherwise the I/O code of the open.
+int open_log(rtl::TextFile& f, const std::string& name) {
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    close(fd);
+  } else if (errno != EEXIST) {
+    return errno;
+  } else {
+    struct stat sb {};
+    if (lstat(name.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != geteuid()) return -1;
+  }
+  rtl::AssignFile(f, name);
+  return kxsysutils::AppendText(f, true);
 }
 
 int clear_old_logs(const std::string& dir, const std::string& prefix, double now) {
@@ -113,12 +139,16 @@ void InitDebugInfoConfig(bool AReRead) {
   double now = rtl::Now();
   std::string temp = env("TEMP");
   if (temp.empty()) temp = plat::sys::temp_folder();
-  c.DebugDir = kxsysutils::JoinPath({temp, "KXDebugInfo", rtl::FormatDateTime("yyyy-mm", now)});
+  // The log's folders are the user's own, as the temporary folder is.
+  const std::string top = plat::sys::per_user_name(temp, "KXDebugInfo"), month = rtl::FormatDateTime("yyyy-mm", now);
+  c.DebugDir = kxsysutils::JoinPath({temp, top, month});
   c.DebugFile = c.DebugDir + "/" + base_name() + "_" + rtl::FormatDateTime("yyyymmdd", now) + ".log";
   InstallApplicationExceptionHandlers();
+  rtl::UnreportedStreamError = [](const std::string& msg) { WriteDebugInfo(msg, "", "", dmtError); };
   if (c.UseDebugInfo) {
-    kxsysutils::ForceDirectories(c.DebugDir);
-    if (!kxsysutils::DirectoryExists(c.DebugDir)) c.UseDebugInfo = false;
+    std::string why;
+    if (!kxsysutils::DirectoryExists(temp)) kxsysutils::ForceDirectories(temp);
+    if (plat::sys::make_private_folders(temp, {top, month}, why).empty()) c.UseDebugInfo = false;
     else plat::sys::add_owned_folder(c.DebugDir);
   }
 }
@@ -197,9 +227,8 @@ void WriteDebugInfo(const std::string& AMsg, const std::string& AInfo, const std
     static thread_local std::mt19937 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 6 && rc != 0; ++attempt) {
       if (attempt > 0) rt::clocks().sleep_ms(100 * (1 + static_cast<int>(rng() % 5)));
-      rtl::AssignFile(f, c.DebugFile);
-      rc = kxsysutils::AppendText(f, true);
-      if (rc != 0) rc = kxsysutils::RewriteText(f, true);
+      rc = open_log(f, c.DebugFile);
+      if (rc < 0) return;
     }
     if (rc != 0) return;
     rtl::IOResult();
@@ -272,7 +301,7 @@ void CheckDebugInfoExt() {
   std::string prog = kxsysutils::JoinPath({c.ExePath, kDebugInfoExtProgram});
   if (c.ExePath.empty() || !kxsysutils::FileExists(prog)) return;
   winext::TProcessInformation pi;
-  general::TSysResult r = winext::SysShellExecuteEx("", 0, prog, "/DF " + winext::SysPathAddQuotes(c.DebugFile),
+  general::TSysResult r = winext::SysShellExecuteEx("", 0, prog, std::vector<std::string>{"/DF", c.DebugFile},
                                                     c.ExePath, 0, pi, false, "", -1, -1, -1);
   if (r.OK) winext::SysTaskCloseHandles(pi);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 #include "platform/system/system.h"
 #include "solver/base/process_exit.h"
 
@@ -39,6 +42,7 @@ struct DebugInfoTest : ::testing::Test {
     unsetenv("KXDEBUGINFOLEVEL");
     ExceptionBoxProc = nullptr;
     SenderNameOf = nullptr;
+    rtl::UnreportedStreamError = nullptr;
     DebugInfoConfig() = TDebugInfoCofig{};
     plat::sys::clear_owned_folders();
     fs::remove_all(dir);
@@ -137,6 +141,90 @@ TEST_F(DebugInfoTest, UnexpectedExceptions) {
   }
   std::string s = log();
   EXPECT_NE(s.find("Custom:(EConvertError)"), std::string::npos);
+  EXPECT_NE(s.find("DEBUG_MSG\r\nProgram End."), std::string::npos);
+}
+
+// In a shared temporary folder the log's folder is the user's own, and
+// nothing planted there by others is followed.
+TEST_F(DebugInfoTest, LogFolderAndFileArePrivate) {
+  setenv("KXDEBUGINFOLEVEL", "2", 1);
+  fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);  // as /tmp
+  const std::string top = "KXDebugInfo-" + std::to_string(geteuid());
+  fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::permissions(elsewhere, fs::perms::owner_all);
+
+  // A link planted in the folder's place: the log is off, nothing is made there.
+  fs::create_directory_symlink(elsewhere, dir / top);
+  InitDebugInfoConfig(false);
+  EXPECT_FALSE(DebugInfoEnabled());
+  WriteDebugInfo("x", "", "", dmtInfo);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  fs::remove(dir / top);
+
+  InitDebugInfoConfig(false);
+  ASSERT_TRUE(DebugInfoEnabled());
+  const TDebugInfoCofig& c = DebugInfoConfig();
+  EXPECT_EQ(c.DebugDir, dir.string() + "/" + top + "/" + rtl::FormatDateTime("yyyy-mm", rtl::Now()));
+  EXPECT_EQ(fs::status(dir / top).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(c.DebugDir).permissions(), fs::perms::owner_all);
+
+  // A link in the log's place (dangling or to a file) is never written through.
+  std::ofstream(elsewhere / "victim") << "precious";
+  for (const fs::path& target : {elsewhere / "victim", elsewhere / "new"}) {
+    fs::create_symlink(target, c.DebugFile);
+    WriteDebugInfo("through the link", "", "", dmtInfo);
+    EXPECT_TRUE(fs::is_symlink(c.DebugFile));
+    fs::remove(c.DebugFile);
+  }
+  EXPECT_FALSE(fs::exists(elsewhere / "new"));
+  std::ifstream v(elsewhere / "victim");
+  std::string line;
+  std::getline(v, line);
+  EXPECT_EQ(line, "precious");
+
+  if (geteuid() == 0) {  // a log of another user is left alone
+    std::ofstream(c.DebugFile) << "theirs";
+    ASSERT_EQ(chown(c.DebugFile.c_str(), 65534, 65534), 0);
+    WriteDebugInfo("x", "", "", dmtInfo);
+    EXPECT_EQ(log(), "theirs");
+    fs::remove(c.DebugFile);
+  }
+  WriteDebugInfo("mine", "", "", dmtInfo);
+  EXPECT_NE(log().find("DEBUG_MSG\r\nmine\r\n"), std::string::npos);
+}
+
+// A file stream freed with its last bytes unwritten has nobody left to tell
+// but the log.
+TEST_F(DebugInfoTest, UnreportedWriteFailuresReachTheLog) {
+  setenv("KXDEBUGINFOLEVEL", "2", 1);
+  InitDebugInfoConfig(false);
+  {
+    rtl::TBufferedFileStream s("/dev/full", rtl::fmOpenWrite, 4096);
+    s.WriteBuffer("lost", 4);
+  }
+  EXPECT_NE(log().find("DEBUG_MSG_ERROR\r\nCannot write file \"/dev/full\". " + rtl::SysErrorMessage(ENOSPC)),
+            std::string::npos);
+}
+
+// Cancel in the box after an exception nobody handled: the end record is
+// written and the program ends with exit code 1 (not an abort).
+TEST_F(DebugInfoTest, CancelAfterAnUnhandledExceptionExitsWithOne) {
+  setenv("KXDEBUGINFOLEVEL", "2", 1);
+  EXPECT_EXIT(
+      {
+        InitDebugInfoConfig(false);
+        ExceptionBoxProc = [](const std::string&, const std::string&, int) { return false; };
+        try {
+          throw rtl::EConvertError("nobody caught this");
+        } catch (...) {
+          std::terminate();
+        }
+      },
+      ::testing::ExitedWithCode(1), "");
+  InitDebugInfoConfig(false);
+  std::string s = log();
+  EXPECT_NE(s.find("nobody caught this"), std::string::npos);
   EXPECT_NE(s.find("DEBUG_MSG\r\nProgram End."), std::string::npos);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/textfile.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
 #include "solver/base/clock.h"
 
 namespace kxinifiles {
@@ -196,12 +197,15 @@ void TMemIniFile::WriteFile() {
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);  // as an ordinary new file, not the private mode of a temporary one
+  // On the disk before it replaces the old file, and the rename after it.
+  ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
   if (!ok || std::rename(name.data(), FFileName.c_str()) != 0) {
     int err = errno;
     unlink(name.data());
     throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(err));
   }
+  plat::sys::sync_folder_of(FFileName);
   FModified = false;
 }
 

@@ -109,9 +109,17 @@ general::TSysResult BlockWrite(rtl::TStream& Stream, const void* Buffer, std::in
 int CloseFile(std::unique_ptr<rtl::TFileStream>& Stream) {
   std::unique_ptr<rtl::TFileStream> s = std::move(Stream);
   Stream.reset();
+  int code = 0;
+  if (s) {
+    try {
+      s->Close();  // the buffer's last bytes are written only now
+    } catch (const rtl::Exception&) {
+      code = static_cast<int>(general::kIoWriteError);
+    }
+  }
   s.reset();
-  rtl::SetInOutRes(0);
-  return 0;
+  rtl::SetInOutRes(code);
+  return code;
 }
 
 std::string IOErrorMsg(int Code, bool WithCode) {

@@ -39,7 +39,8 @@ general::TSysResult RewriteFile(std::unique_ptr<rtl::TFileStream>& Stream, const
                                 std::uint32_t Mode, std::int64_t BufSize = -1);
 general::TSysResult BlockRead(rtl::TStream& Stream, void* Buffer, std::int64_t Count, std::int64_t& Done);
 general::TSysResult BlockWrite(rtl::TStream& Stream, const void* Buffer, std::int64_t Count, std::int64_t& Done);
-// Frees the stream (writing out its buffer) and clears the variable.
+// Writes out the stream's buffer, closes and frees it and clears the
+// variable: 0, or 101 (also pending) when the last bytes or the close fail.
 int CloseFile(std::unique_ptr<rtl::TFileStream>& Stream);
 
 // The message of an I/O result code, with " (<code>)" when WithCode and the

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "gui/support/kxsysutils_paths.h"
@@ -57,47 +59,79 @@ bool remove_tree(const std::string& dir) {
   return rmdir(dir.c_str()) == 0;
 }
 
+// Reads the source to its end (a short read is not the end) and writes
+// every byte.
+int copy_bytes(int src, int dst) {
+  std::vector<char> buf(65536);
+  for (;;) {
+    ssize_t n = read(src, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kCopyReadFailed;
+    if (n == 0) return kCopyOk;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(dst, buf.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return kCopyWriteFailed;
+      done += w;
+    }
+  }
+}
+
+// The folder part of a path, without its last "/" ("" for a bare name).
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
 
 int CopyFile(const std::string& Source, const std::string& Dest) {
   if (same_file(Source, Dest)) return kCopyOk;
-  struct stat sb {};
-  if (stat(Source.c_str(), &sb) != 0) return kCopySourceUnusable;
   fd_closer src;
   src.fd = open(Source.c_str(), O_RDONLY | O_CLOEXEC);
   if (src.fd < 0) return kCopySourceUnusable;
   struct stat st {};
-  if (fstat(src.fd, &st) != 0) return kCopySourceUnusable;
-  fd_closer dst;
-  dst.fd = open(Dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (dst.fd < 0) return kCopyTargetNotCreated;
-  int result = kCopyOk;
-  if (st.st_size > 0) {
-    std::vector<char> buf(65536);
-    for (;;) {
-      ssize_t n = read(src.fd, buf.data(), buf.size());
-      if (n < 0) {
-        result = kCopyReadFailed;
-        break;
-      }
-      if (n == 0) break;
-      ssize_t w = write(dst.fd, buf.data(), static_cast<std::size_t>(n));
-      if (w != n) {
-        result = kCopyWriteFailed;
-        break;
-      }
-      if (static_cast<std::size_t>(n) < buf.size()) break;
-    }
+  if (fstat(src.fd, &st) != 0 || S_ISDIR(st.st_mode)) return kCopySourceUnusable;
+
+  struct stat old {};
+  const bool exists = stat(Dest.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or pipe is written in place; it is never replaced or deleted.
+    fd_closer dst;
+    dst.fd = open(Dest.c_str(), O_WRONLY | O_CLOEXEC);
+    if (dst.fd < 0) return kCopyTargetNotCreated;
+    int result = copy_bytes(src.fd, dst.fd);
+    int c = close(dst.fd);
+    dst.fd = -1;
+    return result == kCopyOk && c != 0 ? kCopyWriteFailed : result;
   }
+
+  // The copy goes to a new file beside the target (the file a link points
+  // to) and takes the target's place only when it is complete: a failed copy
+  // leaves an existing target as it was.
+  std::error_code ec;
+  std::string target = exists ? std::filesystem::canonical(Dest, ec).string() : Dest;
+  if (ec) return kCopyTargetNotCreated;
+  std::string folder = folder_of(target);
+  std::string tmpl = (folder.empty() ? std::string(".") : folder) + "/.kxcopy.XXXXXX";
+  fd_closer dst;
+  dst.fd = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (dst.fd < 0) return kCopyTargetNotCreated;
+  mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(dst.fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+  int result = copy_bytes(src.fd, dst.fd);
   struct stat fin {};
   if (result == kCopyOk && fstat(src.fd, &fin) != 0) result = kCopyNoDate;
   if (result == kCopyOk) {
     timespec times[2] = {fin.st_atim, fin.st_mtim};
     futimens(dst.fd, times);
   }
-  close(dst.fd);
+  if (close(dst.fd) != 0 && result == kCopyOk) result = kCopyWriteFailed;
   dst.fd = -1;
-  if (result != kCopyOk) unlink(Dest.c_str());
+  if (result == kCopyOk && std::rename(tmpl.c_str(), target.c_str()) != 0) result = kCopyTargetNotCreated;
+  if (result != kCopyOk) unlink(tmpl.c_str());
   return result;
 }
 

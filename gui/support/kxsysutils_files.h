@@ -20,8 +20,11 @@ inline constexpr int kCopyWriteFailed = 4;
 inline constexpr int kCopyNoDate = 5;
 
 // Copies through a 64 KiB buffer and carries the modification time over.
-// 0 also when Source and Dest name the same file (nothing is done). On a
-// failure after Dest was created, Dest is deleted.
+// 0 also when Source and Dest name the same file (nothing is done). The copy
+// is written to a new file beside Dest (beside the file a link points to)
+// and renamed over it when complete, with the mode of the file it replaces:
+// a failed copy leaves an existing Dest as it was. A Dest that is a device
+// or pipe is written in place and never removed.
 int CopyFile(const std::string& Source, const std::string& Dest);
 // Renames (or moves within one file system), replacing an existing target
 // atomically: a failed rename leaves both files as they were.

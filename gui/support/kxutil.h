@@ -54,6 +54,11 @@ inline constexpr std::uint16_t kBatCodePage = 65001;
 // Writes "chcp <code page>" (0: kBatCodePage). Code: the I/O result; on
 // failure "ERROR while writing CodePage <n> to file <name>: <I/O message>".
 TResult<> SetBatCodePage(rtl::TextFile& F, std::uint16_t ACodePage);
+// Names holding CR, LF or NUL are never written: ChangeDirBat answers false
+// with the message in AMsg, the other writers raise EInOutError (code
+// EINVAL) before writing a line; the message is "The name \"<name>\" holds a
+// line break or NUL and cannot be written to a batch file".
+//
 // Writes "cd " + Q(folder) for an absolute folder (there are no drive lines
 // on this system). A folder that is not absolute writes nothing, appends
 // "Dir name \"<folder>\" had no colon at pos 2 [ChangeDirBat]" to AMsg and
@@ -75,14 +80,17 @@ bool TestExistInBat(rtl::TextFile& F, const std::string& AFile, const std::strin
 std::string KXBatCommandQualifiers(const std::string& AAltKXDir);
 std::string KXAddQuotes(const std::string& APath);
 std::string KXOmitQuotes(const std::string& S);
-// Folder + "/kx" + counter + "." + extension, the first that does not exist
-// as a file; the counter ends one past the number used.
+// Folder + "/kx" + counter + "." + extension, the first name that is free;
+// the file is created (empty, exclusively: an existing file or link of that
+// name is never opened) and the counter ends one past the number used. ""
+// when no file can be created there.
 std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter);
 // The command processor's program: COMSPEC, trimmed.
 std::string CommandProcessor();
 // Points COMSPEC at the project's command processor "kxcmd" in the given
 // folder (the orchestrator's own) or, in the build tree, in the folder
-// "kxcmd" beside it; true when set.
+// "kxcmd" beside it; true when set. When it is not found COMSPEC is
+// removed (false): another processor named there never runs our batch files.
 bool SetCommandProcessor(const std::string& AProgramFolder);
 
 // ---- File operations, temporary files and file identity (kxutil_files.cpp) ----------
@@ -104,6 +112,8 @@ bool DeleteFile(const std::string& FileName);
 // True when the file is gone or was not there.
 bool KillFile(const std::string& FileName);
 void WildDelete(const std::string& Pattern, std::int32_t& Count);
+// Deletes the plain files of Dir that match Pattern; a pattern with a
+// folder part ("/") deletes nothing.
 void ClearDirectorySpecFiles(const std::string& Dir, const std::string& Pattern);
 void ClearDirectory(const std::string& Dir);
 // The copy code of kxsysutils::CopyFile (0 to 5).
@@ -111,8 +121,13 @@ int FileCopy(const std::string& Source, const std::string& Target);
 // Copies, overwriting the target, with up to ANumTries attempts and waits of
 // 10, 20, 40 ms and so on; on failure AMsg holds the system's text.
 bool APIFileCopy(const std::string& Source, const std::string& Target, std::int32_t ANumTries, std::string& AMsg);
-// "<temporary folder>/tempfile.<n>", the first that does not exist; "" without a temporary folder.
+// "<temporary folder>/tempfile.<n>", the first name that is free, created
+// empty and exclusively (a file or link planted under that name is never
+// opened); "" without a temporary folder or when nothing can be created.
 std::string GetTempFileName(std::int32_t& Counter);
+// Prefix + counter + Suffix for the first free counter, created empty and
+// exclusively; the counter ends one past the number used; "" on failure.
+std::string CreateNumberedFile(const std::string& Prefix, const std::string& Suffix, std::int32_t& Counter);
 // A new temporary copy of the file; "" when it is missing or cannot be copied.
 std::string MakeTempCopyFile(const std::string& FileName);
 bool CheckFileExists(const std::string& FileName);

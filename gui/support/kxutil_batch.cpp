@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 
 #include "gui/support/commonfunc.h"
@@ -6,6 +8,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxsysutils_strings.h"
 #include "gui/support/kxutil.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
 namespace kxutil {
@@ -15,6 +18,22 @@ void line(rtl::TextFile& F, const std::string& text) { rtl::WriteLn(F, text); }
 
 // The writers that report nothing raise the pending I/O error.
 void raise_pending() { rtl::CheckIO(); }
+
+// A name is written into one batch line: a line break in it would start a
+// line of its own, which the command processor would then run.
+std::string name_problem(const std::string& name) {
+  if (name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos) return {};
+  std::string shown;
+  for (char c : name) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\0' ? "\\0" : std::string(1, c);
+  return "The name \"" + shown + "\" holds a line break or NUL and cannot be written to a batch file";
+}
+
+// Raises EInOutError (EINVAL) before anything is written when a name cannot
+// go into a batch line.
+void check_names(std::initializer_list<const std::string*> names) {
+  for (const std::string* n : names)
+    if (std::string why = name_problem(*n); !why.empty()) throw rtl::EInOutError(why, EINVAL);
+}
 
 std::string upper_name(const std::string& program) {
   return rtl::AnsiUpperCase(rtl::ChangeFileExt(rtl::ExtractFileName(program), ""));
@@ -42,6 +61,10 @@ TResult<> SetBatCodePage(rtl::TextFile& F, std::uint16_t ACodePage) {
 }
 
 bool ChangeDirBat(rtl::TextFile& F, const std::string& ADir, std::string& AMsg) {
+  if (std::string why = name_problem(ADir); !why.empty()) {
+    AMsg = why;
+    return false;
+  }
   if (ADir.empty() || ADir[0] != '/') {
     AMsg += "Dir name \"" + ADir + "\" had no colon at pos 2 [ChangeDirBat]";
     return false;
@@ -57,6 +80,7 @@ bool ChangeDirBat(rtl::TextFile& F, const std::string& ADir, std::string& AMsg) 
 }
 
 bool AppendToLog(rtl::TextFile& F, const std::string& AMainLog, const std::string& ALog) {
+  check_names({&AMainLog, &ALog});
   line(F, "copy " + KXAddQuotes(AMainLog) + "+" + KXAddQuotes(ALog));
   line(F, "del " + KXAddQuotes(ALog));
   return true;
@@ -64,6 +88,7 @@ bool AppendToLog(rtl::TextFile& F, const std::string& AMainLog, const std::strin
 
 bool RunInBat(rtl::TextFile& F, const std::string& AOption, const std::string& AProgram, const std::string& AInput,
               const std::string& ALog, const std::string& AMainLog) {
+  check_names({&AOption, &AProgram, &AInput, &ALog, &AMainLog});
   std::string prog = KXAddQuotes(AProgram), log = KXAddQuotes(ALog), main_log = KXAddQuotes(AMainLog);
   rtl::IOResult();
   line(F, "echo ** Starting run of " + prog + " >> " + main_log);
@@ -77,6 +102,7 @@ bool RunInBat(rtl::TextFile& F, const std::string& AOption, const std::string& A
 
 bool TestExistInBat(rtl::TextFile& F, const std::string& AFile, const std::string& AProgram,
                     const std::string& AMainLog, const std::string& ALabel) {
+  check_names({&AFile, &AProgram, &AMainLog, &ALabel});
   std::string file = KXAddQuotes(AFile);
   rtl::IOResult();
   line(F, "if exist " + file + " goto " + ALabel);
@@ -94,12 +120,7 @@ std::string KXBatCommandQualifiers(const std::string& AAltKXDir) {
 }
 
 std::string GetNextTempName(const std::string& AFolder, const std::string& AExt, std::int32_t& ACounter) {
-  std::string name;
-  do {
-    name = kxsysutils::IncludeTrailingPathDelimiter(AFolder) + "kx" + std::to_string(ACounter) + "." + AExt;
-    ++ACounter;
-  } while (kxsysutils::FileExists(name));
-  return name;
+  return CreateNumberedFile(kxsysutils::IncludeTrailingPathDelimiter(AFolder) + "kx", "." + AExt, ACounter);
 }
 
 std::string CommandProcessor() {
@@ -108,13 +129,19 @@ std::string CommandProcessor() {
 }
 
 bool SetCommandProcessor(const std::string& AProgramFolder) {
-  if (AProgramFolder.empty()) return false;
+  if (AProgramFolder.empty()) {
+    unsetenv("COMSPEC");
+    return false;
+  }
   // Beside the program when installed; in the build tree each program has a
   // folder of its own next to kxcmd's.
   for (const char* rel : {"kxcmd", "../kxcmd/kxcmd"}) {
     std::string p = (std::filesystem::path(AProgramFolder) / rel).lexically_normal().string();
     if (kxsysutils::FileExists(p)) return setenv("COMSPEC", p.c_str(), 1) == 0;
   }
+  // Whatever COMSPEC held before is some other processor (a shell, say) that
+  // would read our batch files its own way: batch files are then not run.
+  unsetenv("COMSPEC");
   return false;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/process/process.h"
 #include "platform/system/system.h"
 #include "solver/base/clock.h"
 
@@ -83,6 +84,9 @@ void WildDelete(const std::string& Pattern, std::int32_t& Count) {
 void ClearDirectorySpecFiles(const std::string& Dir, const std::string& Pattern) {
   if (!kxsysutils::DirectoryExists(Dir) || Dir.find('/') == std::string::npos) return;
   if (!plat::sys::inside_owned_folder(Dir)) return;
+  // The pattern names files of Dir only: a folder part ("../*", "sub/*")
+  // would reach files the ownership test of Dir never looked at.
+  if (Pattern.find('/') != std::string::npos) return;
   std::string full = kxsysutils::MakeFullFileName(Dir, Pattern);
   for (const std::string& f : plain_matches(rtl::ExtractFilePath(full), rtl::ExtractFileName(full))) DeleteFile(f);
 }
@@ -110,12 +114,7 @@ bool APIFileCopy(const std::string& Source, const std::string& Target, std::int3
 std::string GetTempFileName(std::int32_t& Counter) {
   std::string dir = winext::SysFindTempDir("");
   if (dir.empty() || !kxsysutils::DirectoryExists(dir)) return {};
-  std::string name;
-  do {
-    name = kxsysutils::IncludeTrailingPathDelimiter(dir) + "tempfile." + std::to_string(Counter);
-    ++Counter;
-  } while (kxsysutils::FileExists(name));
-  return name;
+  return CreateNumberedFile(kxsysutils::IncludeTrailingPathDelimiter(dir) + "tempfile.", "", Counter);
 }
 
 std::string MakeTempCopyFile(const std::string& FileName) {
@@ -123,7 +122,26 @@ std::string MakeTempCopyFile(const std::string& FileName) {
   std::int32_t counter = 0;
   std::string tmp = GetTempFileName(counter);
   if (tmp.empty()) return {};
-  return kxsysutils::CopyFile(FileName, tmp) == kxsysutils::kCopyOk ? tmp : std::string();
+  if (kxsysutils::CopyFile(FileName, tmp) == kxsysutils::kCopyOk) return tmp;
+  unlink(tmp.c_str());
+  return {};
+}
+
+std::string CreateNumberedFile(const std::string& Prefix, const std::string& Suffix, std::int32_t& Counter) {
+  // Bounded: a folder in which nothing can be created gives up rather than
+  // counting on for ever.
+  for (int tries = 0; tries < 100000; ++tries) {
+    std::string name = Prefix + std::to_string(Counter) + Suffix;
+    ++Counter;
+    int err = 0;
+    int fd = plat::proc::create_new_file(name, err);
+    if (fd >= 0) {
+      close(fd);
+      return name;
+    }
+    if (err != EEXIST) return {};
+  }
+  return {};
 }
 
 bool CheckFileExists(const std::string& FileName) { return kxsysutils::FileExists(FileName); }

@@ -35,7 +35,11 @@ std::string raw_folder(int kind, const std::string& name) {
     case kKXTempFolder: return GetEnvironment("KXTEMP", "");
     case kKXKeepFolder: return GetEnvironment("KXKEEP", "");
     case kKXDirFolder: return GetEnvironment("KXDIR", "");
-    case kConstTemp:
+    case kConstTemp: {
+      // The user's own runtime folder when the session has one.
+      std::string r = GetEnvironment("XDG_RUNTIME_DIR", "");
+      return !r.empty() && r[0] == '/' ? r : std::string(kNames[kind]);
+    }
     case kConstKX:
     case kConstRoot: return kNames[kind];
     case kCurrentDir: return plat::sys::current_folder();
@@ -98,9 +102,15 @@ std::string GetFolderString(int Kind, const std::string& Name) {
   return kxsysutils::ExpandRelativePath("", f);
 }
 
-bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
-                       const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
-                       std::string& Folder, std::string& Report) {
+namespace {
+
+// The search of FindFirstLocation. With `Private` the subfolder is the
+// user's own: its first part gets the user's id in a folder others may
+// write to, every part is made with mode 0700, and an existing part is taken
+// only when it is a real folder of this user that others cannot write to.
+bool find_location(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
+                   const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
+                   bool Private, std::string& Folder, std::string& Report) {
   Folder.clear();
   Report.clear();
   for (int kind : Kinds) {
@@ -126,16 +136,40 @@ bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, c
         continue;
       }
     }
-    std::string dir = kxsysutils::IncludeTrailingPathDelimiter(f) + kxsysutils::ExcludeLeadingPathDelimiter(SubDir);
+    std::vector<std::string> parts;
+    std::string sub = kxsysutils::ExcludeLeadingPathDelimiter(SubDir);
+    if (Private) {
+      for (std::size_t a = 0, b; a <= sub.size(); a = b + 1) {
+        b = sub.find('/', a);
+        if (b == std::string::npos) b = sub.size();
+        if (b > a) parts.push_back(sub.substr(a, b - a));
+      }
+      if (!parts.empty()) parts[0] = plat::sys::per_user_name(f, parts[0]);
+      sub.clear();
+      for (const std::string& p : parts) sub += (sub.empty() ? "" : "/") + p;
+    }
+    std::string dir = kxsysutils::IncludeTrailingPathDelimiter(f) + sub;
     std::string line = "   Subdirectory " + dir;
+    std::string why;
     if (kxsysutils::DirectoryExists(dir)) {
       AddLine(Report, line + " exists");
+      if (Private && plat::sys::make_private_folders(f, parts, why).empty()) {
+        AddLine(Report, "   Refused: " + why);
+        continue;
+      }
     } else {
       AddLine(Report, line + " does not exist");
-      if (kxsysutils::ForceDirectories(dir)) {
+      // A candidate that does not exist yet is made first, as the whole path is without `Private`.
+      bool made = Private ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
+                                !plat::sys::make_private_folders(f, parts, why).empty()
+                          : kxsysutils::ForceDirectories(dir);
+      if (made) {
         AddLine(Report, "   Created subdirectory " + dir);
       } else {
-        AddLine(Report, "   Could not create subdirectory " + dir);
+        if (why.empty() || why.rfind("cannot create", 0) == 0)
+          AddLine(Report, "   Could not create subdirectory " + dir);
+        else
+          AddLine(Report, "   Refused: " + why);
         continue;
       }
     }
@@ -150,6 +184,14 @@ bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, c
   return false;
 }
 
+}  // namespace
+
+bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
+                       const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
+                       std::string& Folder, std::string& Report) {
+  return find_location(Kinds, Name, SubDir, ProbeFile, CheckNonASCII, CheckBlanks, MaxLength, false, Folder, Report);
+}
+
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
                   bool& KXKEEPDefined) {
   KXKEEPDefined = !GetFolderString(kKXKeepFolder, "").empty();
@@ -162,8 +204,8 @@ bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::
                   bool& KXTEMPDefined) {
   KXTEMPDefined = !GetFolderString(kKXTempFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
-  return FindFirstLocation({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub, ProbeFile,
-                           true, true, 50, Folder, Report);
+  return find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub, ProbeFile, true,
+                       true, 50, true, Folder, Report);
 }
 
 TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile) {

@@ -8,6 +8,13 @@
 // own folders (plat::sys::add_owned_folder), inside which bulk deletion is
 // allowed.
 //
+// The temporary folder is the user's own: kind 7 is XDG_RUNTIME_DIR when
+// the session has one (else "/tmp"); in a candidate that others may write to
+// the program's folder is "KXTEMP-<user id>"; its folders are made with mode
+// 0700, and an existing one is taken only when it is a real folder (not a
+// link) of this user that others cannot write to; otherwise the report says
+// "   Refused: " and why, naming the folder, and the next candidate is tried.
+//
 // On this system the constant folders are "/tmp" (kind 7), "/opt/KX"
 // (kind 9) and "/" (kind 12); the Windows folder (kind 1) is not defined; the
 // home path is HOMEDRIVE followed by HOMEPATH when set, else HOME; the

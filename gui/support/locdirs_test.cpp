@@ -34,6 +34,7 @@ struct LocdirsTest : ::testing::Test {
 };
 
 TEST_F(LocdirsTest, FolderStringsAreNormalised) {
+  EnvGuard x("XDG_RUNTIME_DIR", nullptr);
   EnvGuard a("KXTEMP", (d + "/data//").c_str());
   EXPECT_EQ(GetFolderString(kKXTempFolder, ""), d + "/data");
   EnvGuard b("KXTEMP", "   ");
@@ -81,6 +82,78 @@ TEST_F(LocdirsTest, TemporaryFolderSkipsNamesWithBlanksAndReportsEveryStep) {
   kxgenfunc::TResult<> r = GetKXTempDir("");
   EXPECT_TRUE(r.OK);
   EXPECT_EQ(r.Msg, d + "/with blank/KXTEMP");
+}
+
+// Folders another local user could plant in a shared temporary folder.
+TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
+  const std::string uid = std::to_string(geteuid());
+  fs::path shared = dir / "shared", elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  // Every candidate is the shared folder, so nothing outside the test's folder is touched.
+  EnvGuard a("KXTEMP", shared.c_str()), b("TMP", shared.c_str()), c("TEMP", shared.c_str()),
+      x("XDG_RUNTIME_DIR", shared.c_str());
+  enum plant { nothing, link_top, link_sub, open_top, file_top, foreign_top };
+  struct Case {
+    plant what;
+    const char* refused;  // "" when the folder is accepted
+  } cases[] = {
+      {nothing, ""},
+      {link_top, " is a link"},
+      {link_sub, " is a link"},
+      {open_top, " is writable by others"},
+      {file_top, " is not a folder"},
+      {foreign_top, " belongs to another user"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.what));
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);  // as /tmp
+    fs::path top = shared / ("KXTEMP-" + uid);
+    switch (k.what) {
+      case link_top: fs::create_directory_symlink(elsewhere, top); break;
+      case link_sub:
+        fs::create_directory(top);
+        fs::permissions(top, fs::perms::owner_all);
+        fs::create_directory_symlink(elsewhere, top / "job");
+        break;
+      case open_top:
+        fs::create_directory(top);
+        fs::permissions(top, fs::perms::all);
+        break;
+      case file_top: std::ofstream(top) << "x"; break;
+      case foreign_top:
+        if (geteuid() != 0) continue;  // only root can give a folder to another user
+        fs::create_directory(top);
+        ASSERT_EQ(chown(top.c_str(), 65534, 65534), 0);
+        break;
+      default: break;
+    }
+    plat::sys::clear_owned_folders();
+    std::string folder, report;
+    bool defined = false;
+    bool ok = GetKXTempDir("job", "probe.$$$", folder, report, defined);
+    if (*k.refused == '\0') {
+      ASSERT_TRUE(ok) << report;
+      EXPECT_EQ(folder, top.string() + "/job");
+      EXPECT_EQ(fs::status(top).permissions(), fs::perms::owner_all);
+      EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+      EXPECT_TRUE(plat::sys::inside_owned_folder(folder));
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(folder, "");
+    std::string named = k.what == link_sub ? (top / "job").string() : top.string();
+    EXPECT_NE(report.find("   Refused: the folder " + named + k.refused), std::string::npos) << report;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(plat::sys::inside_owned_folder(elsewhere.string()));
+  }
+  // A candidate that does not exist yet is made, with the plain name inside.
+  EnvGuard k("KXTEMP", (dir / "new" / "base").c_str());
+  std::string folder, report;
+  bool defined = false;
+  ASSERT_TRUE(GetKXTempDir("job", "probe.$$$", folder, report, defined)) << report;
+  EXPECT_EQ(folder, (dir / "new" / "base" / "KXTEMP" / "job").string());
 }
 
 TEST_F(LocdirsTest, LengthLimitAndFailures) {

@@ -1,11 +1,13 @@
 // Paths, file-system tests and the file operations of the system utilities.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "gui/support/kxsysutils_files.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -147,6 +149,51 @@ TEST_F(PathsTest, CopyFileOutcomes) {
   EXPECT_EQ(CopyFile(d + "/src.bin", d + "/./src.bin"), kCopyOk);  // the same file
   EXPECT_EQ(slurp(dir / "src.bin"), big);
   EXPECT_EQ(CopyFile(d + "/sub", d + "/x"), kCopySourceUnusable);
+}
+
+TEST_F(PathsTest, CopyFailuresNeverLoseOrReportSuccess) {
+  // A source that hands its bytes out in pieces (a pipe) is read to its end.
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::thread writer([&] {
+    int fd = open((dir / "pipe").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(write(fd, "first ", 6), 6);
+    usleep(50000);
+    EXPECT_EQ(write(fd, "second", 6), 6);
+    close(fd);
+  });
+  EXPECT_EQ(CopyFile(d + "/pipe", d + "/whole.txt"), kCopyOk);
+  writer.join();
+  EXPECT_EQ(slurp(dir / "whole.txt"), "first second");
+
+  // A read that fails (a file that reports size 0 and cannot be read) is a
+  // failure, and the existing target keeps its contents and mode.
+  std::ofstream(dir / "target.txt") << "keep";
+  fs::permissions(dir / "target.txt", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(CopyFile("/proc/self/mem", d + "/target.txt"), kCopyReadFailed);
+  EXPECT_EQ(slurp(dir / "target.txt"), "keep");
+  std::ofstream(dir / "src.txt") << "new";
+  EXPECT_EQ(CopyFile(d + "/src.txt", d + "/target.txt"), kCopyOk);
+  EXPECT_EQ(slurp(dir / "target.txt"), "new");
+  EXPECT_EQ(fs::status(dir / "target.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  // A full device: the failure is reported and the device stays.
+  EXPECT_EQ(CopyFile(d + "/src.txt", "/dev/full"), kCopyWriteFailed);
+  struct stat sb {};
+  ASSERT_EQ(lstat("/dev/full", &sb), 0);
+  EXPECT_TRUE(S_ISCHR(sb.st_mode));
+
+  // Through a link the file it points to gets the copy; the link stays a link.
+  fs::create_symlink(dir / "target.txt", dir / "link.txt");
+  std::ofstream(dir / "src2.txt") << "via link";
+  EXPECT_EQ(CopyFile(d + "/src2.txt", d + "/link.txt"), kCopyOk);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(slurp(dir / "target.txt"), "via link");
+
+  // Nothing is left beside the targets.
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".kxcopy"), std::string::npos) << e.path();
 }
 
 TEST_F(PathsTest, RenameNeverLosesTheTarget) {

@@ -1,6 +1,7 @@
 // Program starts, their completion test and the process runner, with real
 // child programs.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -126,6 +127,35 @@ TEST_F(ProgramStartTest, FailedAndRefusedStarts) {
   EXPECT_EQ(pi.hProcess, 0u);
   r = kxutil::KXShellExecuteNoWait("", 0, kChild, "--exit 0", "", 1, false);
   EXPECT_TRUE(r.OK);
+}
+
+// Names with quotes, backslashes and blanks reach the program as they are:
+// a name is never turned into extra arguments.
+TEST_F(ProgramStartTest, HostileNamesStayWhole) {
+  for (const char* name : {"odd \"name", "ends in\\", "say \" -los .profile"}) {
+    SCOPED_TRACE(name);
+    fs::path prog = dir / name;
+    fs::copy_file(kChild, prog, fs::copy_options::overwrite_existing);
+    fs::remove(dir / "ran");
+    winext::TProcessInformation pi;
+    general::TSysResult r = winext::SysShellExecuteEx("", 0, prog.string(), "--touch ran", dir.string(), 1, pi,
+                                                      false, "", -1, -1, -1);
+    ASSERT_TRUE(r.OK) << r.Msg;
+    std::uint32_t code = 0;
+    while (!winext::SysTaskCompleteEx(pi, 1, code)) usleep(5000);
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(fs::exists(dir / "ran"));
+  }
+  // Arguments given as a vector arrive one for one.
+  std::vector<std::string> args = {"--args", "a \"b\" c\\", "-los /home/u/.profile", ""};
+  int fd = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  winext::TProcessInformation pi;
+  ASSERT_TRUE(winext::SysShellExecuteEx("", 0, kChild, args, "", 1, pi, false, "", -1, fd, -1).OK);
+  ::close(fd);
+  std::uint32_t code = 0;
+  while (!winext::SysTaskCompleteEx(pi, 1, code)) usleep(5000);
+  EXPECT_EQ(slurp(dir / "out.txt"), "[a \"b\" c\\]\n[-los /home/u/.profile]\n[]\n");
 }
 
 TEST_F(ProgramStartTest, RunnerWaitsInSlicesAndRedirects) {

@@ -16,25 +16,32 @@ std::string SysBuildCommandLine(const std::string& program, const std::string& p
   return rtl::Trim(SysPathAddQuotes(rtl::Trim(program)) + " " + rtl::Trim(params));
 }
 
+general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t parent_window, const std::string& program,
+                                      const std::string& params, const std::string& working_folder, int show_cmd,
+                                      TProcessInformation& pi, bool elevated, const std::string& desktop, int std_in,
+                                      int std_out, int std_err) {
+  // Only the parameter text is split; the program's name goes through as it
+  // is, whatever characters it holds.
+  return SysShellExecuteEx(title, parent_window, program, plat::proc::split_command_line(rtl::Trim(params)),
+                           working_folder, show_cmd, pi, elevated, desktop, std_in, std_out, std_err);
+}
+
 general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t, const std::string& program,
-                                      const std::string& params, const std::string& working_folder, int,
+                                      const std::vector<std::string>& args, const std::string& working_folder, int,
                                       TProcessInformation& pi, bool elevated, const std::string&, int std_in,
                                       int std_out, int std_err) {
   general::TSysResult res;
   res.Clear(false);
   (void)title;
-  std::string p = rtl::Trim(params);
   std::string folder = rtl::Trim(working_folder);
   pi = TProcessInformation{};
   if (elevated) return res.SetResult(false, kElevationRefused, kElevationRefusedMsg);
 
-  std::string cmdline = SysBuildCommandLine(program, p);
-  std::vector<std::string> argv = plat::proc::split_command_line(cmdline);
   plat::proc::spawn_request r;
-  if (!argv.empty()) {
-    r.program = argv[0];
-    r.args.assign(argv.begin() + 1, argv.end());
-  }
+  r.program = rtl::Trim(program);
+  if (r.program.size() >= 2 && r.program.front() == '"' && r.program.back() == '"')
+    r.program = r.program.substr(1, r.program.size() - 2);  // quoted as a command line would have it
+  r.args = args;
   r.working_dir = folder;
   r.stdin_fd = std_in;
   r.stdout_fd = std_out;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/support/general.h"
 
@@ -41,6 +42,16 @@ general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t pa
                                       const std::string& working_folder, int show_cmd,
                                       TProcessInformation& pi, bool elevated, const std::string& desktop,
                                       int std_in, int std_out, int std_err);
+// The same with the arguments as a vector, kept as they are up to the
+// program's start: callers that hold file names pass them this way, so no
+// name is ever joined into a command line and split again. The parameter
+// text of the form above is split into such a vector; the program's name
+// is never split (enclosing double quotes are removed).
+general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t parent_window,
+                                      const std::string& program, const std::vector<std::string>& args,
+                                      const std::string& working_folder, int show_cmd, TProcessInformation& pi,
+                                      bool elevated, const std::string& desktop, int std_in, int std_out,
+                                      int std_err);
 
 // The path trimmed, and enclosed in double quotes when it holds a blank or
 // one of & < > ( ) @ ^ | , unless it is enclosed already.

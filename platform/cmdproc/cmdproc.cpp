@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,6 +37,45 @@ void skip_blanks(const std::string& s, std::size_t& i) {
 struct refusal {
   std::string why;
 };
+
+// Commands of the system's own processor that this one does not run. They
+// are refused by name rather than started as programs of the same name.
+constexpr const char* kForeignCommands[] = {
+    "assoc", "attrib", "break", "call",   "cls",   "color",    "date",   "dir",   "dpath", "endlocal",
+    "for",   "ftype",  "md",    "mkdir",  "mklink", "move",    "path",   "pause", "popd",  "prompt",
+    "pushd", "rd",     "ren",   "rename", "rmdir", "setlocal", "shift",  "start", "time",  "title",
+    "type",  "ver",    "verify", "vol"};
+
+// A whole number of the batch file ("exit 3", "if errorlevel 1"); one that
+// does not fit the error level is refused rather than wrapped.
+int read_number(const std::string& w, const char* what) {
+  int v = 0;
+  const char* b = w.data();
+  const char* e = b + w.size();
+  auto [end, ec] = std::from_chars(b, e, v);
+  if (w.empty() || ec != std::errc() || end != e) throw refusal{std::string(what) + " needs a number"};
+  return v;
+}
+
+// Writes all bytes; 0 or the system's error number.
+int write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+// Closes and reports the first failure of a write or of the close itself.
+int close_checked(int fd, int earlier) {
+  int c = ::close(fd) == 0 ? 0 : errno;
+  return earlier != 0 ? earlier : c;
+}
 
 // Reads one word: up to a blank or a redirection character outside quotes;
 // quotes are removed.
@@ -209,7 +251,7 @@ class runner {
       command_parts p = split_line(raw, i);
       std::size_t k = 0;
       if (k < p.words.size() && lower(p.words[k]) == "/b") ++k;
-      if (k < p.words.size()) level_ = std::atoi(p.words[k].c_str());
+      if (k < p.words.size()) level_ = read_number(p.words[k], "exit");
       return false;
     }
     if (first.size() == 2 && first[1] == ':')
@@ -244,18 +286,32 @@ class runner {
     if (!p.words.empty() || !p.in.empty() || !p.err.empty()) throw refusal{"echo takes one output redirection only"};
     std::string lt = lower(text);
     if (p.out.empty() && (lt == "off" || lt == "on")) return true;
-    if (p.out.empty()) {
-      out_ << text << '\n' << std::flush;
-      return true;
-    }
-    std::ofstream f(resolve(p.out), p.out_append ? std::ios::app | std::ios::binary : std::ios::trunc | std::ios::binary);
-    if (!f) {
-      err_ << "kxcmd: cannot write " << p.out << '\n';
-      level_ = 1;
-      return true;
-    }
-    f << text << '\n';
-    return true;
+    if (p.out.empty()) return say(text);
+    return write_line(p.out, p.out_append, text);
+  }
+
+  // One line into a file ("> name" or ">> name"), every step checked.
+  bool write_line(const std::string& name, bool append, const std::string& text) {
+    int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return write_failed(name, errno);
+    int e = close_checked(fd, write_all(fd, text + '\n'));
+    return e == 0 ? true : write_failed(name, e);
+  }
+
+  // A failed write ends the batch file with error level 1: the lines after
+  // it (a "del" of the log just appended) must not run on lost data.
+  bool write_failed(const std::string& name, int error) {
+    err_ << "kxcmd: cannot write " << name << ": " << std::strerror(error) << '\n';
+    level_ = 1;
+    return false;
+  }
+
+  // Text for the console; a console that cannot be written ends the batch.
+  bool say(const std::string& text) {
+    out_ << text << '\n' << std::flush;
+    if (out_) return true;
+    out_.clear();
+    return write_failed("the standard output", errno != 0 ? errno : EIO);
   }
 
   bool change_folder(const std::string& raw, std::size_t i) {
@@ -327,40 +383,66 @@ class runner {
       else
         joined.push_back(n);
     }
-    std::ofstream* sink = nullptr;
-    std::ofstream redirected;
-    if (!p.out.empty()) {
-      redirected.open(resolve(p.out), p.out_append ? std::ios::app : std::ios::trunc);
-      sink = &redirected;
-    }
-    auto report = [&](const std::string& s) { (sink ? static_cast<std::ostream&>(*sink) : out_) << s << '\n'; };
+    // The count line goes to the console or to the redirection's file.
+    auto report = [&](const std::string& s) { return p.out.empty() ? say(s) : write_line(p.out, p.out_append, s); };
     std::size_t plus = joined.empty() ? std::string::npos : joined[0].find('+');
     if (joined.size() == 1 && plus != std::string::npos && plus > 0 && plus + 1 < joined[0].size()) {
       std::string a = resolve(joined[0].substr(0, plus)), b = resolve(joined[0].substr(plus + 1));
       if (joined[0].find('+', plus + 1) != std::string::npos) throw refusal{"copy appends one file only"};
-      std::ifstream src(b, std::ios::binary);
-      std::ofstream dst(a, std::ios::app | std::ios::binary);
-      if (!src || !dst) {
-        report("The system cannot find the file specified.");
+      int src = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat sb {};
+      if (src < 0 || ::fstat(src, &sb) != 0 || S_ISDIR(sb.st_mode)) {
+        if (src >= 0) ::close(src);
         level_ = 1;
-        return true;
+        return report("The system cannot find the file specified.");
       }
-      dst << src.rdbuf();
-      report("        1 file(s) copied.");
-      return true;
+      int dst = ::open(a.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+      if (dst < 0) {
+        int e = errno;
+        ::close(src);
+        return write_failed(joined[0].substr(0, plus), e);
+      }
+      struct stat db {};
+      if (::fstat(dst, &db) == 0 && db.st_dev == sb.st_dev && db.st_ino == sb.st_ino) {
+        // Appending a file to itself would read what it writes without end.
+        ::close(src);
+        ::close(dst);
+        level_ = 1;
+        return report("The file cannot be copied onto itself.");
+      }
+      int e = append_all(src, dst);
+      ::close(src);
+      e = close_checked(dst, e);
+      if (e != 0) return write_failed(joined[0].substr(0, plus), e);
+      return report("        1 file(s) copied.");
     }
     if (joined.size() == 2 && joined[0].find('+') == std::string::npos && joined[1].find('+') == std::string::npos) {
       std::error_code ec;
-      fs::copy_file(resolve(joined[0]), resolve(joined[1]), fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        report("The system cannot find the file specified.");
+      std::string from = resolve(joined[0]);
+      if (!fs::is_regular_file(from, ec)) {
         level_ = 1;
-      } else {
-        report("        1 file(s) copied.");
+        return report("The system cannot find the file specified.");
       }
-      return true;
+      fs::copy_file(from, resolve(joined[1]), fs::copy_options::overwrite_existing, ec);
+      if (ec) return write_failed(joined[1], ec.value());
+      return report("        1 file(s) copied.");
     }
     throw refusal{"copy needs \"a+b\" or \"a b\""};
+  }
+
+  // Appends what is left to read of `src` to `dst`; 0 or the system's error
+  // number of the first failed read or write.
+  static int append_all(int src, int dst) {
+    std::string buf(65536, '\0');
+    for (;;) {
+      ssize_t n = ::read(src, buf.data(), buf.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (n == 0) return 0;
+      if (int e = write_all(dst, buf.substr(0, static_cast<std::size_t>(n)))) return e;
+    }
   }
 
   bool if_line(const std::string& raw, std::size_t i, std::string& jump) {
@@ -384,7 +466,7 @@ class runner {
       std::string n = read_word(raw, i);
       if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos)
         throw refusal{"if errorlevel needs a number"};
-      cond = level_ >= std::atoi(n.c_str());
+      cond = level_ >= read_number(n, "if errorlevel");
     } else {
       throw refusal{"only \"if exist\" and \"if errorlevel\" are understood"};
     }
@@ -406,6 +488,18 @@ class runner {
   bool run_program(const std::string& raw, std::size_t start) {
     command_parts p = split_line(raw, start);
     if (p.words.empty() || p.words[0].empty()) throw refusal{"no program named"};
+    for (const char* c : kForeignCommands)
+      if (lower(p.words[0]) == c) throw refusal{"the command \"" + p.words[0] + "\" is not understood"};
+    std::string prog = p.words[0];
+    if (prog.find('/') == std::string::npos) {
+      // A bare name is looked for along PATH only: a program planted in the
+      // job's folder under the name of a tool never runs in its place.
+      auto path = env_.find("PATH");
+      prog = path == env_.end() ? std::string() : plat::proc::find_in_path(prog, path->second);
+      if (prog.empty()) return not_started(p.words[0], std::strerror(ENOENT));
+    } else {
+      prog = resolve(prog);
+    }
     bool ok = true;
     int in = -1, out = -1, err = -1;
     if (!p.in.empty()) in = open_for(p.in, O_RDONLY, ok);
@@ -414,14 +508,6 @@ class runner {
     if (ok && p.err_to_out) err = out >= 0 ? dup(out) : dup(1);
     if (ok) {
       plat::proc::spawn_request r;
-      std::string prog = p.words[0];
-      if (prog.find('/') == std::string::npos) {
-        // As the system's processor does: the current folder first, then PATH.
-        std::string here = resolve(prog);
-        if (access(here.c_str(), X_OK) == 0) prog = here;
-      } else {
-        prog = resolve(prog);
-      }
       r.program = prog;
       r.args.assign(p.words.begin() + 1, p.words.end());
       r.working_dir = cwd_;
@@ -431,8 +517,7 @@ class runner {
       for (const auto& [k, v] : env_) r.environment.push_back(k + "=" + v);
       plat::proc::spawn_result s = plat::proc::spawn(r);
       if (s.error != 0) {
-        err_ << "'" << p.words[0] << "' is not recognized as a program that can be started: " << s.message << '\n';
-        level_ = kNotFound;
+        not_started(p.words[0], s.message);
       } else {
         while (plat::proc::wait(s.handle, 1000) == plat::proc::wait_state::running) {}
         std::uint32_t code = 0;
@@ -444,6 +529,14 @@ class runner {
     }
     for (int fd : {in, out, err})
       if (fd >= 0) close(fd);
+    return true;
+  }
+
+  // As the system's processor does, a program that cannot be started sets
+  // the error level 9009 and the batch file goes on.
+  bool not_started(const std::string& name, const std::string& why) {
+    err_ << "'" << name << "' is not recognized as a program that can be started: " << why << '\n';
+    level_ = kNotFound;
     return true;
   }
 

@@ -21,7 +21,14 @@
 //   exit [/b] [<n>]
 //   <program> <arguments> [< in] [> out | >> out] [2> err | 2>> err | 2>&1]
 // Names may be enclosed in double quotes. Outside quotes the characters
-// "|", "&" (except in "2>&1") and "^" are refused.
+// "|", "&" (except in "2>&1") and "^" are refused, and so are the other
+// commands of the system's processor ("call", "start", "for", ...): they are
+// never started as programs of that name. A bare program name is looked up
+// in the absolute folders of PATH only, never in the batch's folder.
+// Every write and close of "echo" and "copy" is checked: a failure prints
+// "kxcmd: cannot write <file>: <reason>", sets the error level 1 and ends
+// the batch file, so that no later line (a "del" of a log just appended)
+// acts on data that was not written.
 #pragma once
 
 #include <ostream>

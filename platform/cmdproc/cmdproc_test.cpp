@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +118,15 @@ TEST_F(CmdprocTest, RefusesLinesItDoesNotKnow) {
       {"prog \"open", "a double quote is not closed"},
       {"copy a b c", "copy needs \"a+b\" or \"a b\""},
       {"chcp utf8", "chcp needs one code-page number"},
+      // Commands of the system's processor are never run as programs of that name.
+      {"call other.bat", "the command \"call\" is not understood"},
+      {"START prog", "the command \"START\" is not understood"},
+      {"for %f in (a) do prog", "the command \"for\" is not understood"},
+      {"pushd \"job dir\"", "the command \"pushd\" is not understood"},
+      // Numbers that do not fit an error level are refused, not wrapped.
+      {"exit 99999999999", "exit needs a number"},
+      {"exit /b 1x", "exit needs a number"},
+      {"if errorlevel 4294967297 goto x", "if errorlevel needs a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -124,6 +136,64 @@ TEST_F(CmdprocTest, RefusesLinesItDoesNotKnow) {
     EXPECT_EQ(r.error_level, kRefused);
     EXPECT_NE(r.message.find("line 2: " + std::string(c.why) + ": " + c.line), std::string::npos) << r.message;
     EXPECT_EQ(slurp(dir / "x.txt"), "first\n");  // nothing after the refused line ran
+  }
+}
+
+// The run's batch file appends its log to the main log and deletes it at
+// once: a failed append must end the batch before the "del" loses the log.
+TEST_F(CmdprocTest, FailedWriteEndsTheBatchWithLevelOne) {
+  const char* lines[] = {
+      "copy /y \"/dev/full\"+\"run.log\"",
+      "echo ** End of run >> \"/dev/full\"",
+      "echo ** End of run > \"/dev/full\"",
+      "copy \"run.log\" \"/dev/full\"",
+      "copy \"run.log\"+\"t.bat\" > \"/dev/full\"",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    out.str("");
+    err.str("");
+    batch_result r = run(std::string("echo log of the run> \"run.log\"\n") + line + "\ndel \"run.log\"\n");
+    EXPECT_FALSE(r.refused);
+    EXPECT_EQ(r.error_level, 1);
+    EXPECT_EQ(slurp(dir / "run.log").substr(0, 15), "log of the run\n");
+    EXPECT_EQ(out.str().find("copied"), std::string::npos);
+    // The system's reason: no space, or (a copy onto a device) not a plain file.
+    EXPECT_TRUE(err.str().find(std::string(": ") + std::strerror(ENOSPC)) != std::string::npos ||
+                err.str().find(std::string(": ") + std::strerror(EINVAL)) != std::string::npos)
+        << err.str();
+  }
+  // The program's exit code too (a batch run from the current folder: no relative names).
+  std::ofstream(dir / "w.bat") << "echo lost >> \"/dev/full\"\necho after> \"" << (dir / "after.txt").string() << "\"\n";
+  EXPECT_EQ(command_main({"/c", (dir / "w.bat").string()}, out, err), 1);
+  EXPECT_FALSE(fs::exists(dir / "after.txt"));
+  // A file appended to itself would grow without end.
+  batch_result r = run("echo x> \"a.log\"\ncopy \"a.log\"+\"a.log\"\n");
+  EXPECT_EQ(r.error_level, 1);
+  EXPECT_EQ(slurp(dir / "a.log"), "x\n");
+  EXPECT_NE(out.str().find("The file cannot be copied onto itself."), std::string::npos);
+}
+
+TEST_F(CmdprocTest, BareProgramNamesComeFromPathOnly) {
+  // A program planted in the job's folder under a tool's name.
+  fs::copy_file(KX_TEST_CHILD, dir / "tool");
+  struct Case {
+    std::string path;
+    int level;
+  } cases[] = {
+      {"", kNotFound},
+      {"PATH=.", kNotFound},
+      {"PATH=job dir:", kNotFound},
+      {"PATH=/nonexistent:" + dir.string(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove(dir / "ran.txt");
+    std::string set = c.path.empty() ? "set PATH=\n" : "set " + c.path + "\n";
+    batch_result r = run(set + "tool --touch ran.txt\n");
+    EXPECT_FALSE(r.refused) << r.message;
+    EXPECT_EQ(r.error_level, c.level);
+    EXPECT_EQ(fs::exists(dir / "ran.txt"), c.level == 0);
   }
 }
 

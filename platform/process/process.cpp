@@ -129,6 +129,19 @@ std::string find_program(const std::string& program) {
   return {};
 }
 
+std::string find_in_path(const std::string& name, std::string_view path_list) {
+  if (name.empty() || name.find('/') != std::string::npos) return {};
+  while (!path_list.empty()) {
+    std::size_t colon = path_list.find(':');
+    std::string_view dir = path_list.substr(0, colon);
+    path_list.remove_prefix(colon == std::string_view::npos ? path_list.size() : colon + 1);
+    if (dir.empty() || dir[0] != '/') continue;  // never the current folder
+    std::string cand = std::string(dir) + "/" + name;
+    if (access(cand.c_str(), X_OK) == 0 && !is_dir(cand)) return cand;
+  }
+  return {};
+}
+
 spawn_result spawn(const spawn_request& request) {
   spawn_result res;
   auto fail = [&res](int err) {

@@ -54,6 +54,12 @@ struct [[nodiscard]] spawn_result {
 // system's own program start does; a bare name is searched along PATH.
 spawn_result spawn(const spawn_request& request);
 
+// The first executable file `name` in the folders of the list (":"
+// separated). Only absolute folders count: an empty or relative entry would
+// make the current folder part of the search. Empty when not found or when
+// `name` holds a "/".
+std::string find_in_path(const std::string& name, std::string_view path_list);
+
 enum class wait_state { ended, running, failed };
 
 // Waits at most `timeout_ms` (0: just looks) for the program to end. Never

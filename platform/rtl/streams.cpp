@@ -119,11 +119,35 @@ TFileStream::TFileStream(const std::string& file_name, std::uint32_t mode, std::
 }
 
 TFileStream::~TFileStream() {
+  if (fd_ < 0) return;
+  try {
+    Close();
+  } catch (const Exception& e) {
+    // Nobody is left to be told: the program's log is.
+    static thread_local bool reporting = false;
+    if (UnreportedStreamError && !reporting) {
+      reporting = true;
+      try {
+        UnreportedStreamError(e.Message);
+      } catch (...) {
+      }
+      reporting = false;
+    }
+  }
+}
+
+void TFileStream::Close() {
+  if (fd_ < 0) return;
+  int err = 0;
   try {
     FlushBuffer();
-  } catch (...) {
+  } catch (const Exception&) {
+    err = write_error_ != 0 ? write_error_ : EIO;
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err != 0)
+    throw EWriteError(Format("Cannot write file \"%s\". %s", {ExpandFileName(file_name_), SysErrorMessage(err)}));
 }
 
 void TFileStream::FlushBuffer() {
@@ -133,6 +157,7 @@ void TFileStream::FlushBuffer() {
     ssize_t w = ::pwrite(fd_, buf_.data() + done, buf_len_ - done, buf_start_ + static_cast<std::int64_t>(done));
     if (w < 0) {
       if (errno == EINTR) continue;
+      write_error_ = errno;
       dirty_ = false;
       buf_len_ = 0;
       throw EWriteError("Stream write error");
@@ -289,6 +314,7 @@ void TMemoryStream::LoadFromFile(const std::string& file_name) {
 void TMemoryStream::SaveToFile(const std::string& file_name) {
   TFileStream f(file_name, fmCreate);
   f.WriteBuffer(data_.data(), Size());
+  f.Close();
 }
 
 TStringBuilder& TStringBuilder::Append(std::int64_t v) {
@@ -489,6 +515,7 @@ void TStringList::SaveToStream(TStream& stream, TEncoding* encoding) const {
 void TStringList::SaveToFile(const std::string& file_name, TEncoding* encoding) const {
   TFileStream f(file_name, fmCreate);
   SaveToStream(f, encoding);
+  f.Close();
 }
 
 void TStringList::LoadFromStream(TStream& stream, TEncoding* encoding) {

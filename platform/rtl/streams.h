@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,11 @@ class TFileStream : public TStream {
   int Handle() const { return fd_; }
   // Writes out buffered bytes.
   void FlushBuffer();
+  // Writes out buffered bytes and closes the file; a failed write or close
+  // raises EWriteError with the system's reason. The stream is closed
+  // afterwards in any case. A stream freed without Close whose last bytes
+  // cannot be written hands the message to UnreportedStreamError.
+  void Close();
 
  protected:
   TFileStream(const std::string& file_name, std::uint32_t mode, std::uint32_t rights, std::size_t buffer_size);
@@ -82,6 +88,7 @@ class TFileStream : public TStream {
   std::int64_t buf_start_ = 0;       // file offset of buf_[0]
   std::size_t buf_len_ = 0;          // valid bytes in buf_
   bool dirty_ = false;               // buf_ holds bytes not yet written
+  int write_error_ = 0;              // errno of the last failed buffer write
 };
 
 // A file stream with a buffer of the given size (bytes).
@@ -219,6 +226,11 @@ class TStreamWriter : public TObject {
   bool owns_;
   std::string pending_;
 };
+
+// Receives the message of a write failure that no caller can see any more
+// (a file stream freed without Close whose buffer could not be written).
+// The program installs its debug log here; unset, the message is dropped.
+inline std::function<void(const std::string&)> UnreportedStreamError;
 
 // The error number of the calling thread's last failed file-stream open or
 // create (errno).

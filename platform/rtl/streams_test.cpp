@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 
@@ -177,6 +179,26 @@ TEST_F(TextFileTest, CodePagesAndNumbers) {
   WriteLn(f, "\xC3\xA9");
   CloseFile(f);
   EXPECT_EQ(read_all(p), "  42 rest\nx\nnot\n\xC3\xA9\r\n");
+}
+
+// A full disk met only when the buffer goes out is still a failed write:
+// Close raises it with the system's reason, and so do the savers.
+TEST(FileStreamClose, ReportsTheLastBuffersFailure) {
+  TBufferedFileStream b("/dev/full", fmOpenWrite, 4096);
+  EXPECT_EQ(b.Write("abc", 3), 3);
+  try {
+    b.Close();
+    ADD_FAILURE() << "Close must fail";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message, "Cannot write file \"/dev/full\". " + SysErrorMessage(ENOSPC));
+  }
+  EXPECT_NO_THROW(b.Close());  // closed once; nothing left to report
+  TStringList l;
+  l.Add("x");
+  EXPECT_THROW(l.SaveToFile("/dev/full"), EWriteError);
+  TMemoryStream m;
+  m.Write("y", 1);
+  EXPECT_THROW(m.SaveToFile("/dev/full"), EWriteError);
 }
 
 }  // namespace

@@ -47,14 +47,9 @@ void CheckIO() {
   if (code != 0) throw EInOutError(InOutErrorText(code), code);
 }
 
-TextFile::~TextFile() {
-  if (stream_) {
-    try {
-      stream_->FlushBuffer();
-    } catch (...) {
-    }
-  }
-}
+// A file never closed is closed by its stream, which hands a failure that
+// nobody can see any more to the program's log.
+TextFile::~TextFile() = default;
 
 void AssignFile(TextFile& f, const std::string& name, int code_page) {
   f.name_ = name;
@@ -117,7 +112,7 @@ void CloseFile(TextFile& f) {
   if (f.mode_ == TTextMode::fmClosed) return set_error(103);
   int code = 0;
   try {
-    f.stream_->FlushBuffer();
+    f.stream_->Close();
   } catch (const Exception&) {
     code = 101;
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,9 +99,12 @@ std::optional<value> decode(const std::string& text) {
   std::string kind = text.substr(0, colon), rest = text.substr(colon + 1);
   value v;
   auto number = [&](std::size_t bytes, std::uint32_t type) -> std::optional<value> {
-    char* end = nullptr;
-    unsigned long long x = std::strtoull(rest.c_str(), &end, 10);
-    if (rest.empty() || *end != '\0') return std::nullopt;
+    // Digits only, and a value that fits the type: anything else reads as
+    // absent (the caller's default), never as a number cut to size.
+    std::uint64_t x = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), x);
+    if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+    if (bytes < 8 && x >> (8 * bytes) != 0) return std::nullopt;
     v.type = type;
     for (std::size_t i = 0; i < bytes; ++i) v.data += static_cast<char>((x >> (8 * i)) & 0xff);
     return v;
@@ -164,6 +168,7 @@ bool save(const std::string& file, const store& s) {
   ok = close(fd) == 0 && ok;
   if (ok) ok = std::rename(name.data(), file.c_str()) == 0;  // atomic: the old store stays until now
   if (!ok) unlink(name.data());
+  if (ok) plat::sys::sync_folder_of(file);
   return ok;
 }
 

@@ -75,6 +75,19 @@ TEST_F(SettingsStoreTest, MachineStoreIsReadOnly) {
   EXPECT_FALSE(write_value(hive::local_machine, "SOFTWARE\\x", "EnableLUA", dword_value(0)));
 }
 
+// A number that does not fit its type reads as absent (so the caller's
+// default applies), never as the number cut to size.
+TEST_F(SettingsStoreTest, NumbersBeyondTheirTypeReadAsAbsent) {
+  std::ofstream(dir / "machine.conf") << "[K]\nMax=dword:4294967295\nWide=dword:4294967296\nNeg=dword:-1\n"
+                                         "Huge=dword:99999999999999999999999\nPlus=dword:+1\n"
+                                         "QMax=qword:18446744073709551615\nQWide=qword:18446744073709551616\n";
+  auto v = read_value(hive::local_machine, "K", "Max");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->data, std::string("\xff\xff\xff\xff", 4));
+  ASSERT_TRUE(read_value(hive::local_machine, "K", "QMax"));
+  for (const char* name : {"Wide", "Neg", "Huge", "Plus", "QWide"}) EXPECT_FALSE(read_value(hive::local_machine, "K", name)) << name;
+}
+
 TEST_F(SettingsStoreTest, UnwritableFolderLeavesTheStoreAsItWas) {
   ASSERT_TRUE(write_value(hive::current_user, "K", "A", dword_value(5)));
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";

@@ -4,10 +4,13 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -195,6 +198,51 @@ bool folder_writeable(const std::string& folder) {
   if (fd < 0) return false;
   close(fd);
   return unlink(buf.data()) == 0;
+}
+
+bool sync_folder_of(const std::string& file) {
+  std::string folder = fs::path(file).parent_path().string();
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+std::string per_user_name(const std::string& base, const std::string& name) {
+  struct stat sb {};
+  if (stat(base.c_str(), &sb) != 0 || (sb.st_mode & S_IWOTH) == 0) return name;  // missing: we make it
+  return name + "-" + std::to_string(geteuid());
+}
+
+std::string private_folder_problem(const std::string& folder) {
+  struct stat sb {};
+  if (lstat(folder.c_str(), &sb) != 0) return "the folder " + folder + " cannot be read: " + std::strerror(errno);
+  if (S_ISLNK(sb.st_mode)) return "the folder " + folder + " is a link";
+  if (!S_ISDIR(sb.st_mode)) return "the folder " + folder + " is not a folder";
+  if (sb.st_uid != geteuid()) return "the folder " + folder + " belongs to another user";
+  if (sb.st_mode & S_IWOTH) return "the folder " + folder + " is writable by others";
+  return {};
+}
+
+std::string make_private_folders(const std::string& base, const std::vector<std::string>& parts, std::string& why) {
+  why.clear();
+  std::string path = no_trailing_slash(base);
+  if (path == "/") path.clear();
+  for (const std::string& part : parts) {
+    if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos) {
+      why = "the folder name \"" + part + "\" is not a plain name";
+      return {};
+    }
+    path += "/" + part;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = "cannot create the folder " + path + ": " + std::strerror(errno);
+      return {};
+    }
+    why = private_folder_problem(path);
+    if (!why.empty()) return {};
+  }
+  return path;
 }
 
 void add_owned_folder(const std::string& folder) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat::sys {
 
@@ -55,10 +56,32 @@ std::string user_name();
 // True when a probe file can be created exclusively in `folder` and removed.
 bool folder_writeable(const std::string& folder);
 
+// Makes a rename into the file's folder durable (fsync of the folder); false
+// when the folder cannot be synced.
+bool sync_folder_of(const std::string& file);
+
 // Folders that belong to the program (keep, temporary, job and log folders).
 // Bulk deletion is allowed only inside them; the test compares canonical
 // paths, so links cannot lead out of them.
 void add_owned_folder(const std::string& folder);
+
+// Private folders in shared places. In a folder that others may write to
+// (/tmp) another local user could make the program's folder first, or a
+// link in its place, and so decide where the program writes and deletes.
+//
+// The name of the program's folder `name` inside `base`: `name` itself, or
+// `name` + "-" + the user's id when `base` exists and is writable by others.
+std::string per_user_name(const std::string& base, const std::string& name);
+// Why `folder` cannot be a private folder of this user ("" when it can): it
+// must be a real folder (not a link), owned by the user and not writable by
+// others. The reason names the folder.
+std::string private_folder_problem(const std::string& folder);
+// Makes the folders `parts` one below the other under `base` (each with
+// mode 0700) and accepts an existing one only when private_folder_problem
+// finds nothing. The deepest folder, or "" with the reason in `why`: the
+// private_folder_problem of a folder refused, or "cannot create the folder
+// <path>: <system's reason>".
+std::string make_private_folders(const std::string& base, const std::vector<std::string>& parts, std::string& why);
 void clear_owned_folders();
 bool inside_owned_folder(const std::string& path);
 

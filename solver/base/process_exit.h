@@ -7,6 +7,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 
 namespace rt {
@@ -31,7 +32,13 @@ class ProcessExit : public std::exception {
 // Ends the run with `code`. [[noreturn]] so callers need no dummy returns.
 [[noreturn]] inline void end_process(int code) { throw ProcessExit(code); }
 
+// The orderly error stop after storage could not be obtained ("Allocation
+// would exceed memory limit", exit code 1, report file written). Returns the
+// exit code; never throws.
+int stop_after_failed_allocation() noexcept;
+
 // Runs a program body and turns an escaping ProcessExit into the exit code.
+// A failed allocation anywhere in the run ends in the orderly error stop.
 template <class F>
 int run_main(F&& body) {
   try {
@@ -39,6 +46,8 @@ int run_main(F&& body) {
     return kExitOk;
   } catch (const ProcessExit& e) {
     return e.code();
+  } catch (const std::bad_alloc&) {
+    return stop_after_failed_allocation();
   }
 }
 

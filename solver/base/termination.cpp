@@ -255,9 +255,9 @@ void kxstop(rt::text_ref errmes) {
     }
   }
 
-  // 13: elapsed time (and its report-file line).
-  {
-    auto& v = kxbas1_variables::state;
+  // 13: elapsed time (and its report-file line), when start-up recorded
+  // the start: without it the time of day would pass for the time elapsed.
+  if (const auto& v = kxbas1_variables::state; v.runstartyear != 0) {
     rt::errmes_t terr;
     kxrelaps(" Total elapsed time is:", " ", " ", " ", v.runstartyear, v.runstartdayno, v.runstartsecondsno, terr);
   }
@@ -441,3 +441,18 @@ void kxpger(std::int32_t unit, std::string_view) {
   };
   for (const std::string& l : lines) kx_output::kx_to_out_1('u', unit, l);
 }
+
+namespace rt {
+
+int stop_after_failed_allocation() noexcept {
+  try {
+    termination::error_stop("ALLOCATE", "E-Allocation would exceed memory limit", termination::user_err_id);
+  } catch (const ProcessExit& e) {
+    return e.code();
+  } catch (...) {
+    // The stop itself found no storage: end with the error code all the same.
+  }
+  return kExitError;
+}
+
+}  // namespace rt

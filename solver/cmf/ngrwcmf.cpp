@@ -104,8 +104,12 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
     for (;;) {
       const std::size_t i = line.find("<p", from);
       if (i == std::string::npos) break;
-      if (i + 2 >= line.size() || line[i + 2] < '0' || line[i + 2] > '9') break;
-      if (i + 3 >= line.size() || line[i + 3] != '>') break;
+      // A "<p" that is not a marker (as in "<pa>") is copied as it stands
+      // and the scan goes on, so that later markers on the line are replaced.
+      if (i + 3 >= line.size() || line[i + 2] < '0' || line[i + 2] > '9' || line[i + 3] != '>') {
+        from = i + 2;
+        continue;
+      }
       const auto d = static_cast<std::size_t>(line[i + 2] - '0');
       foundparamorigfile = true;
       if (static_cast<std::int32_t>(i + 1) < ncl) foundparamnoncommentpart = true;

@@ -64,6 +64,8 @@ struct cmf_run : kx_testing::file_run {
   }
 };
 
+// A "<p" that is no marker ("<pa>", "<p3 ") stays as it stands and the
+// markers after it on the line are still replaced.
 TEST(NgrwcmfTest, SubstitutesParameterMarkers) {
   cmf_run run;
   run.put_file("a.cmf",
@@ -71,15 +73,16 @@ TEST(NgrwcmfTest, SubstitutesParameterMarkers) {
                "file x = <p2>y.har ; ! <p1> in a comment\n"
                "solution file = <p1><pa> <p1> ;\n"
                "exogenous <p3 <p1> ;\n"
-               "swap <p1>=<p4>;\n");
+               "swap <p1>=<p4>;\n"
+               "file a = <pa>/<p1>.har ;\n");
   run.param(1, "base");
   run.param(4, "x<p1>");  // a value holding a marker is inserted as it stands
   rt::errmes_t e;
   rt::ftext<512> newname;
   ngrwcmf("a.cmf", newname, e);
   EXPECT_EQ(run.raw_lines(), (std::vector<std::string>{"file base = base.har ;", "file x = y.har ; ! base in a comment",
-                                                       "solution file = base<pa> <p1> ;", "exogenous <p3 <p1> ;",
-                                                       "swap base=x<p1>;"}));
+                                                       "solution file = base<pa> base ;", "exogenous <p3 base ;",
+                                                       "swap base=x<p1>;", "file a = <pa>/base.har ;"}));
   EXPECT_EQ(ngbas1::newcmffilewritten, 0);
   EXPECT_EQ(newname.trimmed(), "");
   EXPECT_THAT(run.out(), HasSubstr("[Have translated parameters <px> occurring in the original Command file"));

@@ -350,16 +350,14 @@ void ma48b_entry_dump(i32 mp, i32 level, i32 M, i32 N, i32 NE, i32 JOB, i32 LA, 
   dump_keep(mp, level, kv, false, ICNTL[7]);
 }
 
-void ma48b_exit_dump(i32 mp, i32 level, i32 M, i32 N, i32 JOB, const i32* ICNTL, const i32* INFO, float RINFO,
-                     const float* A, const i32* IRN, const i32* KEEP) {
-  out(mp, std::string());
-  out(mp, std::string(" Leaving MA48B with"));
-  out(mp, lu_record().put(" INFO(1)   = ").i(INFO[0], 6));
-  out(mp, lu_record().put(" INFO(4:6) = ").i(INFO[3], 6).i(INFO[4], 6).i(INFO[5], 6));
-  out(mp, lu_record().put(" RINFO     =").f(RINFO, 12, 1));
-  const keep_view k{M, N, KEEP};
+namespace {
+
+// The permuted matrix by blocks with values: the first column of up to ten
+// blocks at level 3, every column at level 4; with `off_diagonal` also the
+// entries outside the diagonal blocks.
+void dump_blocks_with_values(i32 mp, i32 level, const keep_view& k, const float* A, const i32* IRN,
+                             bool off_diagonal) {
   const i32 nb = k.nb();
-  out(mp, std::string(" Permuted matrix by blocks"));
   i32 j2 = 0;
   for (i32 jb = 1; jb <= nb; ++jb) {
     const i32 j1 = j2 + 1;
@@ -371,9 +369,21 @@ void ma48b_exit_dump(i32 mp, i32 level, i32 M, i32 N, i32 JOB, const i32* ICNTL,
       lu_dump_pairs(mp, " Column" + rt::fmt_i(j, 5), 13, A + beg - 1, IRN + beg - 1, std::max(0, end - beg + 1));
     }
   }
+  if (!off_diagonal || k.at(k.iptro() + k.N + 1) <= k.at(k.iptro() + 1)) return;
+  out(mp, std::string(" Off-diagonal entries"));
+  for (i32 j = 1; j <= (level >= 4 ? k.N : std::min<i32>(k.N, 10)); ++j) {
+    const i32 beg = k.at(k.iptro() + j), end = k.at(k.iptro() + j + 1) - 1;
+    if (end < beg) continue;
+    lu_dump_pairs(mp, " Column" + rt::fmt_i(j, 5), 13, A + beg - 1, IRN + beg - 1, end - beg + 1);
+  }
+}
+
+// The factors of the blocks that are not triangular.
+void dump_factors(i32 mp, i32 level, const keep_view& k, const float* A, const i32* IRN) {
+  const i32 nb = k.nb();
   out(mp, std::string(" Factorized matrix by blocks"));
-  const i32 base = k.at(k.iptro() + N + 1) - 1;
-  j2 = 0;
+  const i32 base = k.at(k.iptro() + k.N + 1) - 1;
+  i32 j2 = 0;
   for (i32 jb = 1; jb <= nb; ++jb) {
     const i32 j1 = j2 + 1;
     const i32 nc = k.at(k.nblock() + 3 * jb);
@@ -396,10 +406,8 @@ void ma48b_exit_dump(i32 mp, i32 level, i32 M, i32 N, i32 JOB, const i32* ICNTL,
       prev = lend;
       if (level < 4) break;
     }
-    const i32 nr = nb == 1 ? M : nc;
     const i32 mf = irnf[1], nf = nc - np;
     if (mf < 1 || nf < 1 || level < 4) continue;
-    (void)nr;
     const i32 f = k.at(k.iptrl() + j2);
     out(mp, std::string(" Full block"));
     out(mp, std::string(" Row indices"));
@@ -417,5 +425,63 @@ void ma48b_exit_dump(i32 mp, i32 level, i32 M, i32 N, i32 JOB, const i32* ICNTL,
     }
     out(mp, vr);
   }
+}
+
+// Reals five to a line in 1PE12.4 after `head` (continuation lines after
+// `indent` blanks).
+void dump_reals(i32 mp, std::string_view head, const std::string& indent, const float* v, i32 count) {
+  lu_record r;
+  r.put(head);
+  for (i32 t = 0; t < count; ++t) {
+    if (t > 0 && t % 5 == 0) {
+      out(mp, r);
+      r = lu_record();
+      r.put(indent);
+    }
+    r.e(v[t], 12, 4);
+  }
+  out(mp, r);
+}
+
+}  // namespace
+
+void ma48b_exit_dump(i32 mp, i32 level, i32 M, i32 N, i32 JOB, const i32* ICNTL, const i32* INFO, float RINFO,
+                     const float* A, const i32* IRN, const i32* KEEP) {
+  out(mp, std::string());
+  out(mp, std::string(" Leaving MA48B with"));
+  out(mp, lu_record().put(" INFO(1)   = ").i(INFO[0], 6));
+  out(mp, lu_record().put(" INFO(4:6) = ").i(INFO[3], 6).i(INFO[4], 6).i(INFO[5], 6));
+  out(mp, lu_record().put(" RINFO     =").f(RINFO, 12, 1));
+  const keep_view k{M, N, KEEP};
+  out(mp, std::string(" Permuted matrix by blocks"));
+  dump_blocks_with_values(mp, level, k, A, IRN, false);
+  dump_factors(mp, level, k, A, IRN);
   if (JOB == 1 || JOB == 3) dump_keep(mp, level, k, true, ICNTL[7]);
+}
+
+void ma48c_entry_dump(i32 mp, i32 level, i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* CNTL,
+                      const i32* ICNTL, const float* A, const i32* IRN, const i32* KEEP, const float* RHS) {
+  const keep_view k{M, N, KEEP};
+  out(mp, std::string());
+  out(mp, std::string(" Entering MA48C with"));
+  out(mp, lu_record().put(" M =").i(M, 8).put("     N =").i(N, 8).put("     LA =").i(LA, 8).put("      JOB =").i(JOB, 2));
+  out(mp, lu_record().put("   TRANS =").put(TRANS ? " T" : " F").put("      No. of blocks =").i(k.nb(), 7));
+  out(mp, lu_record().put("   CNTL(5)    =").e(CNTL[4], 12, 4));
+  out(mp, lu_record().put("   ICNTL(1:3) =").i(ICNTL[0], 6).i(ICNTL[1], 6).i(ICNTL[2], 6));
+  out(mp, lu_record().put("   ICNTL(5)   =").i(ICNTL[4], 6));
+  out(mp, lu_record().put("   ICNTL(9)   =").i(ICNTL[8], 6));
+  out(mp, std::string(" Permuted matrix by blocks"));
+  if (level < 4) out(mp, std::string(" Only first column of up to 10 blocks printed"));
+  out(mp, std::string(" Diagonal blocks"));
+  dump_blocks_with_values(mp, level, k, A, IRN, true);
+  dump_factors(mp, level, k, A, IRN);
+  dump_keep(mp, level, k, true, 0);
+  dump_reals(mp, " RHS =  ", "        ", RHS, cut(level, TRANS ? N : M));
+}
+
+void ma48c_exit_dump(i32 mp, i32 level, i32 JOB, const i32* INFO, const float* ERROR, const float* X, i32 NVAR) {
+  out(mp, std::string());
+  out(mp, lu_record().put(" Leaving MA48C with INFO(1) =").i(INFO[0], 6));
+  if (JOB > 1) dump_reals(mp, " ERROR =", "        ", ERROR, JOB == 4 && INFO[0] != -9 ? 3 : 2);
+  dump_reals(mp, " X =    ", "        ", X, cut(level, NVAR));
 }

@@ -59,3 +59,12 @@ void ma48b_entry_dump(std::int32_t mp, std::int32_t level, std::int32_t M, std::
 void ma48b_exit_dump(std::int32_t mp, std::int32_t level, std::int32_t M, std::int32_t N, std::int32_t JOB,
                      const std::int32_t* ICNTL, const std::int32_t* INFO, float RINFO, const float* A,
                      const std::int32_t* IRN, const std::int32_t* KEEP);
+
+// The solve by blocks: on entry the controls, the permuted matrix and its
+// factors by blocks, KEEP and the right-hand side; on exit INFO(1), the
+// error estimates (JOB > 1) and the solution (`NVAR` values).
+void ma48c_entry_dump(std::int32_t mp, std::int32_t level, std::int32_t M, std::int32_t N, bool TRANS,
+                      std::int32_t JOB, std::int32_t LA, const float* CNTL, const std::int32_t* ICNTL,
+                      const float* A, const std::int32_t* IRN, const std::int32_t* KEEP, const float* RHS);
+void ma48c_exit_dump(std::int32_t mp, std::int32_t level, std::int32_t JOB, const std::int32_t* INFO,
+                     const float* ERROR, const float* X, std::int32_t NVAR);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -121,6 +122,7 @@ void ma48c(i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* A, const i32*
   i32* iw = IW - 1;
   float* error = ERROR - 1;
   const i32 lp = icntl[3] >= 1 ? icntl[1] : 0;
+  const i32 mp = icntl[3] >= 3 ? icntl[2] : 0;  // diagnostics at print levels 3 and 4
   const std::string head = " Error return from MA48C/CD because ";
   if (M < 1 || N < 1) {
     INFO[0] = -1;
@@ -144,6 +146,7 @@ void ma48c(i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* A, const i32*
   const i32 nb = keep[o.kblock + 3];
   const i32 neq = TRANS ? N : M;
   const i32 nvar = TRANS ? M : N;
+  if (mp > 0) ma48c_entry_dump(mp, icntl[3], M, N, TRANS, JOB, LA, CNTL, ICNTL, A, IRN, KEEP, RHS);
   // One solve with the current factors.
   auto block_solve = [&](float* b, float* xx, float* work, bool trans) {
     if (nb == 1 && keep[o.mblock + 3] >= 0) {
@@ -173,6 +176,7 @@ void ma48c(i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* A, const i32*
       error[1] = omega[1];
       error[2] = omega[2];
     }
+    if (mp > 0) ma48c_exit_dump(mp, icntl[3], JOB, INFO, ERROR, X, nvar);
   };
   if (JOB == 1) {
     block_solve(W, X, W + neq, TRANS);

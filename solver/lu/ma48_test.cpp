@@ -9,6 +9,7 @@
 #include "solver/lu/matrix_market.h"
 #include "solver/model/ngdebg.h"
 #include "solver/lu/sparse_lu.h"
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -371,6 +372,100 @@ TEST_F(Ma48Test, RefinementLimits) {
   ma48c(2, 2, false, 5, s.la, s.a.data(), s.irn.data(), s.keep.data(), s.cntl, s.icntl, rhs.data(), xx.data(), err,
         w.data(), iwc.data(), s.info);
   EXPECT_EQ(s.info[0], -6);
+}
+
+std::vector<std::string>* solve_lines = nullptr;
+void capture_solve(i32 unit, const char* line) { solve_lines->push_back(std::to_string(unit) + "|" + line); }
+
+// The control units' lines of one test, each as "unit|line".
+struct UnitLines {
+  std::vector<std::string> lines;
+  UnitLines() {
+    solve_lines = &lines;
+    lu_set_unit_sink(capture_solve);
+  }
+  ~UnitLines() { lu_set_unit_sink(nullptr); }
+};
+
+// The solve's diagnostics: the entry block and the exit lines at print level
+// 3 on unit MP, nothing below level 3.
+TEST_F(Ma48Test, SolveDiagnosticsByPrintLevel) {
+  using ::testing::Contains;
+  using ::testing::HasSubstr;
+  for (const i32 level : {2, 3, 4}) {
+    UnitLines u;
+    Ma48System s(2, 2, {4, 1, 1, 3}, {1, 2, 1, 2}, {1, 1, 2, 2});
+    s.analyse();
+    s.factorise(1);
+    s.icntl[0] = 6;  // errors and diagnostics on unit 6
+    s.icntl[1] = 6;
+    s.icntl[2] = level;
+    u.lines.clear();
+    float err[3];
+    s.solve({5, 4}, 3, err);
+    ASSERT_EQ(s.info[0], 0);
+    if (level < 3) {
+      EXPECT_TRUE(u.lines.empty()) << level;
+      continue;
+    }
+    ASSERT_GE(u.lines.size(), 3u);
+    EXPECT_EQ(u.lines[0], "6|");
+    EXPECT_EQ(u.lines[1], "6| Entering MA48C with");
+    EXPECT_EQ(u.lines[2], "6| M =       2     N =       2     LA =      32      JOB = 3");
+    EXPECT_EQ(u.lines[3], "6|   TRANS = F      No. of blocks =      1");
+    EXPECT_EQ(u.lines[4], "6|   CNTL(5)    =  5.0000E-02");
+    EXPECT_THAT(u.lines, Contains("6| Diagonal blocks"));
+    EXPECT_THAT(u.lines, Contains("6| Factorized matrix by blocks"));
+    EXPECT_THAT(u.lines, Contains("6| Contents of KEEP array"));
+    EXPECT_THAT(u.lines, Contains("6| RHS =    5.0000E+00  4.0000E+00"));
+    EXPECT_EQ(u.lines.back(), "6| X =      1.0000E+00  1.0000E+00");
+    EXPECT_THAT(u.lines, Contains("6| Leaving MA48C with INFO(1) =     0"));
+    EXPECT_THAT(u.lines, Contains(HasSubstr("6| ERROR =")));
+    EXPECT_EQ(level == 3, std::find(u.lines.begin(), u.lines.end(),
+                                    "6| Only first column of up to 10 blocks printed") != u.lines.end());
+  }
+}
+
+// A refinement step that makes the backward error larger is taken back: the
+// factors here belong to a third of the matrix the residual uses, so the
+// second iterate is worse than the first, which is returned.
+TEST_F(Ma48Test, RefinementStepsBackFromAWorseIterate) {
+  UnitLines u;
+  Ma48System s(2, 2, {2, 1, 1, 2}, {1, 2, 1, 2}, {1, 1, 2, 2});
+  s.analyse();
+  s.factorise(1);
+  for (i32 k = 0; k < s.ne; ++k) s.a[static_cast<std::size_t>(k)] *= 3.0f;
+  s.icntl[1] = 6;
+  s.icntl[2] = 3;
+  u.lines.clear();
+  float err[3] = {-1, -1, -1};
+  std::vector<float> x = s.solve({3, 3}, 3, err);
+  EXPECT_EQ(s.info[0], 0);
+  EXPECT_FLOAT_EQ(x[0], 1.0f);
+  EXPECT_FLOAT_EQ(x[1], 1.0f);
+  EXPECT_FLOAT_EQ(err[0], 0.5f);
+  EXPECT_EQ(run.out_lines().back(), "  [Number of iterations in MA48C was 0.]");
+  EXPECT_EQ(u.lines.back(), "6| X =      1.0000E+00  1.0000E+00");
+  EXPECT_EQ(u.lines[u.lines.size() - 2], "6| ERROR =  5.0000E-01  0.0000E+00");
+}
+
+// An empty matrix is refused before any diagnostics are written.
+TEST_F(Ma48Test, SolveRefusesAnEmptyMatrix) {
+  UnitLines u;
+  Ma48System s(2, 2, {4, 1, 1, 3}, {1, 2, 1, 2}, {1, 1, 2, 2});
+  s.analyse();
+  s.factorise(1);
+  s.icntl[0] = 6;
+  s.icntl[1] = 6;
+  s.icntl[2] = 4;
+  u.lines.clear();
+  std::vector<float> rhs = {5, 4}, xx(2), w(20);
+  std::vector<i32> iwc(2);
+  float err[3];
+  ma48c(0, 2, false, 3, s.la, s.a.data(), s.irn.data(), s.keep.data(), s.cntl, s.icntl, rhs.data(), xx.data(), err,
+        w.data(), iwc.data(), s.info);
+  EXPECT_EQ(s.info[0], -1);
+  EXPECT_EQ(u.lines, (std::vector<std::string>{"6| Error return from MA48C/CD because M =         0 and N =         2"}));
 }
 
 }  // namespace

@@ -67,19 +67,19 @@ bool try_three(i32 r, i32 c1, i32 c2) {
 }
 
 // The scratch file of an enlargement or a shrink.
+// `routine` names the caller in a failure; `quiet` opens without the echo
+// of file openings and switches that echo on afterwards.
 struct scratch {
   i32 unit = 0;
-  void open(std::string_view description, rt::text_ref errmes) {
-    bool echo = false;
-    kxefo(echo, errmes);
-    kxsefo(false, errmes);
+  void open(std::string_view routine, std::string_view description, bool quiet, rt::text_ref errmes) {
+    if (quiet) kxsefo(false, errmes);
     kxuni2("new", unit, description, errmes);
     bool ok = false;
     opflpn(unit, kxbas1_variables::state.ngmnzworkfile.trimmed(), "new", "unformatted", ok, errmes);
-    kxsefo(echo, errmes);
+    if (quiet) kxsefo(true, errmes);
     if (!ok) {
       errmes = "E-Unable to open work file";
-      termination::error_stop("NGSVRAMNZ ", errmes.view(), termination::kError);
+      termination::error_stop(routine, errmes.view(), termination::kError);
       rt::end_process(rt::kExitError);
     }
   }
@@ -233,7 +233,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   const bool do_col = all3 && orig_col < maxtry;
 
   scratch file;
-  file.open("NZWKUN", errmes);
+  file.open(routine, "NZWKUN", true, errmes);
   if (do_coef) wr1r1(file.unit, mmnz1, eqcoef.data(), 1, mmnz1, kScratchRecl, errmes);
   if (do_row) wr1i1(file.unit, mmnz, eqrow.data(), 1, mmnz, kScratchRecl, errmes);
   if (do_col) wr1i1(file.unit, mmnz2, eqcol.data(), 1, mmnz2, kScratchRecl, errmes);
@@ -348,7 +348,7 @@ void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {
   const i32 old = static_cast<i32>(eqcol.size());
   if (old < newvalue) stop(routine, "E-NewValue,DimOrig problem", termination::kInternalError);
   scratch file;
-  file.open("", errmes);
+  file.open(routine, "", false, errmes);
   wr1i1(file.unit, old, eqcol.data(), 1, newvalue, kScratchRecl, errmes);
   ap::free_or_stop(routine, eqcol, errmes);
   kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", num(old), " down to ", num(newvalue), ".]");

@@ -13,6 +13,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/run_control.h"
 
 namespace {
 
@@ -187,6 +188,31 @@ TEST_F(Ngmnz, ShrinkingTheColumnArray) {
   EXPECT_EQ(ngmnz::minmmnz, 30);
   EXPECT_EQ(ngmnz::eqcol(30), 1030);
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngmnz::ngsvraeqcol(31, errmes); }), 4);
+}
+
+// The enlargement opens its scratch file quietly and then switches the echo
+// of openings on; the shrink leaves the echo alone and names itself when
+// its scratch file cannot be opened.
+TEST_F(Ngmnz, ScratchFileEchoAndOpenFailure) {
+  ngmnz::allmnz2("p", 50, 50, 50, errmes);
+  fill_triplets(30);
+  bool echo = true;
+  kxsefo(false, errmes);
+  bool notdone = true;
+  ngmnz::ngsvramnz("ma48bg", "fr", false, 60, notdone, errmes);
+  kxefo(echo, errmes);
+  EXPECT_TRUE(echo);
+
+  run.clear();
+  ngmnz::ngsvraeqcol(40, errmes);
+  EXPECT_THAT(run.out(), HasSubstr("Opened new binary file"));
+  EXPECT_EQ(ngmnz::eqcol(30), 1030);
+
+  kxbas1_variables::state.ngmnzworkfile = (std::filesystem::path(run.path("no-such-folder")) / "w.w5k").string();
+  run.clear();
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngmnz::ngsvraeqcol(30, errmes); }), rt::kExitError);
+  EXPECT_THAT(run.out(), HasSubstr("(ERROR RETURN FROM ROUTINE:NGSVRAEQCOL )"));
+  EXPECT_THAT(run.out(), HasSubstr("(E-Unable to open work file)"));
 }
 
 TEST_F(Ngmnz, ThreadArrays) {

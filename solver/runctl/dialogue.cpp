@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/checks.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -347,9 +348,9 @@ void kxinim(std::int32_t& value, std::int32_t minval, rt::text_ref errmes) {
 
 void kxbet(std::int32_t low, std::int32_t high, std::int32_t& value, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXBET ");
-  if (low > high) {
-    errmes = "E-Internal check failed: E 1 110";
-    termination::error_stop("KXBET", errmes, termination::kError);
+  tstlei(low, high, "E 1 110", errmes);
+  if (errmes.starts_with('E')) {
+    termination::error_stop("KXBET", errmes, termination::user_err_id);
     return;
   }
   for (;;) {

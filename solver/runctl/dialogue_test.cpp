@@ -197,4 +197,12 @@ TEST_F(DialogueTest, IntegerBetweenBoundsAsksAgainInRecoveryMode) {
   EXPECT_TRUE(wrote("   (It must be between 1 and 5.)"));
 }
 
+// Bounds the wrong way round are a fault of the program, reported by the
+// integer check of the base layer as an internal error.
+TEST_F(DialogueTest, IntegerBetweenBoundsChecksItsBoundsAsAnInternalError) {
+  std::int32_t v = 0;
+  EXPECT_EQ(exit_code_of([&] { kxbet(5, 1, v, errmes_.ref()); }), 4);
+  EXPECT_TRUE(wrote("  %% One integer with value 5  should not have been greater than 1."));
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ struct State {
   rt::ftext<512> envvaluetempasstring;
   bool envvaluetempknown = false;
 
-  // Run clock, set at start-up.
+  // Run clock, set at start-up; a year of 0 means no start was recorded.
   std::int32_t runstartyear = 0;
   std::int32_t runstartdayno = 0;
   std::int32_t runstartsecondsno = 0;

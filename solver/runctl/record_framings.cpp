@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,11 @@ void kxtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
       termination_types::delete_file_handle(rdun);
     }
     if (wr_open) {
-      (void)rt::close_unit(wrun, rt::close_status::keep);
+      // The copy's last bytes may reach the file only now: a failed close is
+      // a failed write, never a finished conversion.
+      wr_open = false;
+      if (rt::io_status st = rt::close_unit(wrun, rt::close_status::keep); !st.ok())
+        termination::error_stop("KXTCLF", errmes.view(), termination::kWriteError, st.code, wrun);
       termination_types::delete_file_handle(wrun);
     }
     kxunit("end", rdun, errmes);
@@ -174,8 +179,14 @@ void kxtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
   if (copy) {
     rt::open_spec existing{.name = wrname, .status = rt::open_status::old, .access = rt::access_mode::stream,
                            .form = rt::form_kind::unformatted};
+    // An empty file made for the copy (a temporary name taken exclusively)
+    // is written in place, so the name is never free for another; any other
+    // existing file is deleted and made new.
+    bool in_place = false;
     if (rt::open_unit(wrun, existing).ok()) {
-      if (!rt::close_unit(wrun, rt::close_status::remove).ok()) {
+      rt::unit_info found;
+      in_place = rt::inquire_unit(wrun, found).ok() && found.size == 0;
+      if (!in_place && !rt::close_unit(wrun, rt::close_status::remove).ok()) {
         if (!silent) say("Unable to delete existing version of file \\\\b" + wrname);
         doneok = true;
         finish();
@@ -184,7 +195,7 @@ void kxtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
     }
     rt::open_spec out{.name = wrname, .status = rt::open_status::new_file, .access = rt::access_mode::stream,
                       .form = rt::form_kind::unformatted};
-    if (!rt::open_unit(wrun, out).ok()) {
+    if (!in_place && !rt::open_unit(wrun, out).ok()) {
       if (!silent) say("Unable to open new file \\\\b" + wrname);
       doneok = true;
       finish();
@@ -341,7 +352,12 @@ void kxlahtmn(std::string_view suffix, rt::text_ref tmpnam, rt::text_ref errmes)
     v.envvaluetempknown = true;
   }
   std::string folder(v.envvaluetempasstring.trimmed());
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) {
+    // No TEMP: the system's temporary folder, never the current one.
+    std::error_code ec;
+    folder = std::filesystem::temp_directory_path(ec).string();
+    if (ec || folder.empty()) folder = "/tmp";
+  }
   for (std::int32_t attempt = 0; attempt < 999999; ++attempt) {
     rt::ftext<19> digits;
     nd_random_number::random_str_ch19(digits.ref());
@@ -350,14 +366,15 @@ void kxlahtmn(std::string_view suffix, rt::text_ref tmpnam, rt::text_ref errmes)
     bool know = false, exists = false;
     kxjobs::kxfileexists(name, know, exists, errmes);
     if (!know || exists) continue;
-    // Created exclusively, then deleted: the name is usable and was free.
+    // Created exclusively and kept, empty: the name stays ours until the
+    // conversion writes the copy into it.
     std::int32_t unit = 0;
     kxunit("new", unit, errmes);
     rt::open_spec spec{.name = name, .status = rt::open_status::new_file};
     const bool created = rt::open_unit(unit, spec).ok();
-    const bool deleted = created && rt::close_unit(unit, rt::close_status::remove).ok();
+    const bool closed = created && rt::close_unit(unit, rt::close_status::keep).ok();
     kxunit("end", unit, errmes);
-    if (created && deleted) {
+    if (created && closed) {
       tmpnam = name;
       return;
     }
@@ -406,6 +423,10 @@ void kxlahcvb(std::string_view filnam, bool echcon, bool& isconv, rt::text_ref c
     kxlahtmn(".tmg", tmp.ref(), errmes);
     kxtclf(read, filnam, write, tmp.trimmed(), true, doneok, result, errmes);
     converted = doneok && result;
+    if (!converted) {
+      std::error_code ec;
+      std::filesystem::remove(std::string(tmp.trimmed()), ec);  // the name reserved for this try
+    }
   }
   if (!converted) {
     say("ThisTry=" + std::to_string(31));

@@ -39,9 +39,9 @@ void kxtclf(std::string_view rdfltp, std::string_view rdflnm, std::string_view w
 // it into a temporary copy; `isconv` and `convnm` tell the copy.
 void kxlahcvb(std::string_view filnam, bool echcon, bool& isconv, rt::text_ref convnm, rt::text_ref errmes);
 
-// kxlahtmn: a fresh temporary name in the TEMP folder ("." when unset):
-// folder + "/kx" + 19 random digits + `suffix`, created and deleted once to
-// make sure it can be used.
+// kxlahtmn: a fresh temporary file in the TEMP folder (the system's
+// temporary folder when TEMP is unset): folder + "/kx" + 19 random digits +
+// `suffix`, created exclusively and left there empty for the copy.
 void kxlahtmn(std::string_view suffix, rt::text_ref tmpnam, rt::text_ref errmes);
 
 // get_rl / wr_lse: one Lahey marker read from / written to a stream unit.

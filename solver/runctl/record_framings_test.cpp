@@ -131,6 +131,24 @@ TEST_F(FramingTest, ConvertsLaheyToFujitsuAndBack) {
   EXPECT_EQ(read(back), lahey({10, 100, 20000}));
 }
 
+// The name for a converted copy is taken by creating the file exclusively,
+// in TEMP or else in the system's temporary folder, and the file stays.
+TEST_F(FramingTest, TemporaryNameIsAFileOfOurOwn) {
+  for (const bool temp_set : {true, false}) {
+    if (temp_set) ::setenv("TEMP", dir_.c_str(), 1);
+    else ::unsetenv("TEMP");
+    kxbas1_variables::state.envvaluetempknown = false;
+    kxbas1_variables::state.envvaluetempasstring = "";
+    rt::ftext<512> name;
+    kxlahtmn(".tmg", name.ref(), errmes_.ref());
+    const fs::path p(std::string(name.trimmed()));
+    EXPECT_EQ(p.parent_path(), temp_set ? dir_ : fs::temp_directory_path()) << temp_set;
+    EXPECT_TRUE(fs::exists(p)) << temp_set;
+    EXPECT_EQ(fs::file_size(p), 0u);
+    fs::remove(p);
+  }
+}
+
 TEST_F(FramingTest, ConversionIntoTempFolder) {
   ::setenv("TEMP", dir_.c_str(), 1);
   kxbas1_variables::state.envvaluetempknown = false;

@@ -1,10 +1,6 @@
 // Runs the demonstration program as the orchestrator runs a solver: in a
 // folder of its own, with "-sti run.sti -los run.log", and looks at the exit
 // code, the log, the report file and what is left in the folder.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +9,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "solver/runctl/process_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -55,25 +51,9 @@ class RunDemoTest : public ::testing::Test {
   RunResult run(const std::string& sti, std::vector<std::string> args = {"-sti", "run.sti", "-los", "run.log"}) {
     { std::ofstream(dir_ / "run.sti") << sti; }
     const std::string program = std::string(KX_BINARY_DIR) + "/apps/kx-run-demo/kx-run-demo";
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
-    const std::string out = (dir_ / "terminal.out").string();
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
     RunResult r;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    EXPECT_EQ(rc, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exit_code = kx_testing::run_program(program, args, dir_);
+    EXPECT_NE(r.exit_code, -1);
     r.out = slurp(dir_ / "terminal.out");
     r.log = slurp(dir_ / "run.log");
     if (fs::exists(dir_ / "run.rpt")) r.report = slurp(dir_ / "run.rpt");

@@ -40,13 +40,13 @@ void kxeopsys(rt::text_ref /*errmes*/) {
 void kx_echo_omp_info(rt::text_ref /*errmes*/) {
   kx_callinfo::scope ci("kx_echo_omp_info");
   say(" BLAS library: OpenBlas");
+  // One thread of the team reads the count and says it; the others leave
+  // the shared count alone.
   int threads = 0;
 #pragma omp parallel default(none) shared(threads)
   {
-    threads = omp_get_max_threads();
-#pragma omp barrier
     if (omp_get_thread_num() == 0) {
-#pragma omp critical
+      threads = omp_get_max_threads();
       say(" OPENMP number of threads: " + std::to_string(threads));
     }
   }

@@ -78,6 +78,30 @@ TEST(OrderlyStop, NormalEndWritesTheReportFile) {
   EXPECT_FALSE(info.opened);
 }
 
+// A stop that finds no start recorded (a program that skipped start-up)
+// says nothing of elapsed time rather than take the time of day for it.
+TEST(OrderlyStop, NoElapsedTimeWithoutARecordedStart) {
+  stop_run run;
+  kxbas1_variables::state.runstartyear = 0;
+  kxbas1_variables::state.runstartdayno = 0;
+  kxbas1_variables::state.runstartsecondsno = 0;
+  rt::errmes_t errmes;
+  EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 0);
+  EXPECT_THAT(run.out(), Not(HasSubstr("elapsed")));
+  EXPECT_THAT(run.report(), Not(Contains(HasSubstr("TotalElapsedSeconds"))));
+  EXPECT_THAT(run.report(), Contains("Status = ok"));
+}
+
+// Storage that cannot be obtained anywhere in the run ends it in order, with
+// the report file written, never with an abort.
+TEST(OrderlyStop, FailedAllocationEndsInTheErrorStop) {
+  stop_run run;
+  EXPECT_EQ(rt::run_main([] { throw std::bad_alloc(); }), 1);
+  EXPECT_THAT(run.out(), HasSubstr("Allocation would exceed memory limit"));
+  EXPECT_THAT(run.report(), Contains("Status = error"));
+  EXPECT_THAT(run.report(), Contains("Error = E-Allocation would exceed memory limit"));
+}
+
 TEST(OrderlyStop, ErrorEndDeletesTheErrorFileAndKeepsTheOkFile) {
   stop_run run;
   rt::errmes_t errmes;

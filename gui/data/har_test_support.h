@@ -1,0 +1,57 @@
+// Fixtures of the Header Array layer's tests: a fresh folder per test with
+// the layer's process-wide state reset, and builders of string and integer
+// headers.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/data/hardata.h"
+
+namespace kxhar_test {
+
+class HarFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gui_har_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    kxhar::ResetHarState();
+  }
+  void TearDown() override {
+    kxhar::ResetHarState();
+    std::filesystem::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  // A "1C" header of the strings (each of length Len) appended to Hd.
+  void add_strings(kxhar::THarData& Hd, const std::string& Name, const std::vector<std::string>& V, int Len) {
+    kxhar::PKXHeader h;
+    ASSERT_TRUE(kxhar::Create1C(h, Name, Name, V, Len, e)) << e;
+    Hd.AddItem(std::move(h));
+  }
+  // A one-column "2I" header of the integers appended to Hd.
+  void add_ints(kxhar::THarData& Hd, const std::string& Name, const std::vector<int>& V) {
+    kxhar::PKXHeader h;
+    ASSERT_TRUE(kxhar::Create2I(h, Name, Name, static_cast<std::int64_t>(V.size()), 1, e)) << e;
+    for (std::size_t i = 0; i < V.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, V[i]);
+    ASSERT_TRUE(Hd.AddHeaderNil(h, e)) << e;
+  }
+  std::filesystem::path dir;
+  std::string e;
+};
+
+// The values of a real header in file order, the first dimension fastest.
+inline std::vector<double> values_of(const kxhar::TKXHeader& H) {
+  std::vector<double> v;
+  H.RealMat.ForEachRow(H.RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= H.RealMat.DimLen[7]; ++i) v.push_back(row[i]);
+    return true;
+  });
+  return v;
+}
+
+}  // namespace kxhar_test

@@ -16,6 +16,13 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
 #include "solver/cmf/nbunits.h"
+#include "solver/model/axs_splitting.h"
+#include "solver/model/fvinc3.h"
+#include "solver/model/kxdup1.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngcallbacks.h"
+#include "solver/model/parser_state.h"
+#include "solver/model/sets/kxcda.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -31,6 +38,16 @@ inline void reset_base_state() {
   termination_types::state = termination_types::State{};
   kxbas1_variables::state = kxbas1_variables::State{};
   nbunits::infun = 0;
+  nbunits::eltun = 0;
+  nbunits::recun = 0;
+  nbsdec::state = {};
+  nbpflags::state = {};
+  kxdup1::reset_state();
+  kxcda_state::state = {};
+  nbngcom1::reset_state();
+  fvinc3::reset_state();
+  ngcallbacks::reset_state();
+  axs_splitting::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

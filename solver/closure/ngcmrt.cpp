@@ -1,4 +1,5 @@
 #include "solver/closure/ngcmrt.h"
+#include <string>
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
@@ -33,4 +34,18 @@ void ngcmrt2(std::string_view fname, bool& cmrtok, rt::text_ref cmroot, std::int
 
 void ngcmrt(rt::text_ref cmroot, bool& cmrtok, std::int32_t& lcmrot, rt::text_ref errmes) {
   ngcmrt2(kxbas1_variables::state.cmdfil.view(), cmrtok, cmroot, lcmrot, errmes);
+}
+
+void ngecmf(rt::text_ref filnam, rt::text_ref errmes) {
+  rt::ftext<512> root;
+  bool ok = false;
+  std::int32_t length = 0;
+  ngcmrt(root, ok, length, errmes);
+  if (!ok) return;
+  std::string name(filnam.trimmed());
+  const std::string_view marker = "<cmf>";
+  for (std::size_t at = name.find(marker); at != std::string::npos; at = name.find(marker, at + length)) {
+    name.replace(at, marker.size(), root.view().substr(0, static_cast<std::size_t>(length)));
+  }
+  filnam = name;
 }

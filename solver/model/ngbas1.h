@@ -99,4 +99,61 @@ struct tpcsvcipointers {
   rt::farray_view<std::int32_t, 7> pivalues15;
 };
 
+struct tpcscpointers {
+  rt::farray_view<char, 1> pcvalues1;
+};
+
+// Dummy targets at which the value holders are parked before one of them is
+// pointed at an object's array: rank R, extent 1 in every dimension.
+inline rt::farray<char, 1> tempca1{1};
+inline rt::farray<char, 2> tempca2{1, 1};
+inline rt::farray<char, 3> tempca3{1, 1, 1};
+inline rt::farray<char, 4> tempca4{1, 1, 1, 1};
+inline rt::farray<char, 5> tempca5{1, 1, 1, 1, 1};
+inline rt::farray<char, 6> tempca6{1, 1, 1, 1, 1, 1};
+inline rt::farray<char, 7> tempca7{1, 1, 1, 1, 1, 1, 1};
+inline rt::farray<std::int32_t, 1> tempia1{1};
+inline rt::farray<std::int32_t, 2> tempia2{1, 1};
+inline rt::farray<std::int32_t, 3> tempia3{1, 1, 1};
+inline rt::farray<std::int32_t, 4> tempia4{1, 1, 1, 1};
+inline rt::farray<std::int32_t, 5> tempia5{1, 1, 1, 1, 1};
+inline rt::farray<std::int32_t, 6> tempia6{1, 1, 1, 1, 1, 1};
+inline rt::farray<std::int32_t, 7> tempia7{1, 1, 1, 1, 1, 1, 1};
+inline rt::farray<double, 1> tempda1{1};
+inline rt::farray<double, 2> tempda2{1, 1};
+inline rt::farray<double, 3> tempda3{1, 1, 1};
+inline rt::farray<double, 4> tempda4{1, 1, 1, 1};
+inline rt::farray<double, 5> tempda5{1, 1, 1, 1, 1};
+inline rt::farray<double, 6> tempda6{1, 1, 1, 1, 1, 1};
+inline rt::farray<double, 7> tempda7{1, 1, 1, 1, 1, 1, 1};
+inline rt::farray<float, 1> tempra1{1};
+inline rt::farray<float, 2> tempra2{1, 1};
+inline rt::farray<float, 3> tempra3{1, 1, 1};
+inline rt::farray<float, 4> tempra4{1, 1, 1, 1};
+inline rt::farray<float, 5> tempra5{1, 1, 1, 1, 1};
+inline rt::farray<float, 6> tempra6{1, 1, 1, 1, 1, 1};
+inline rt::farray<float, 7> tempra7{1, 1, 1, 1, 1, 1, 1};
+
+// Park the holders of ranks 1 to 7 at the dummy targets (members 8 to 15
+// are left as they are).
+void nginitcp(tpcscpointers& cscp, rt::text_ref errmes);
+void nginitipv3(tpcsvcipointers& cvip, rt::text_ref errmes);
+void nginitdpv3(tpcsvcdpointers& cvdp, rt::text_ref errmes);
+void nginitspv3(tpcsvcrpointers& cvrp, rt::text_ref errmes);
+
+// The updated-value work file of multi-step solution `kmstsl` (1 to 3; 4
+// the extrapolated result) of subinterval `ksint`: the Command file's name
+// less its suffix, "-" ksint ["-" kmstsl], ".uc5" to ".uc8".
+void getucxfilename(std::int32_t kmstsl, std::int32_t ksint, rt::text_ref filename);
+
+// The program's kind (generated program or interpreting solver) and the
+// stems of its two auxiliary files (the program's own name by default).
+inline bool isngprog = false;
+inline bool isfalvor = false;
+inline rt::ftext<512> axsfil{"voskuv7-dv"};
+inline rt::ftext<512> axtfil{"voskuv7-dv"};
+// The NRO and stored-input files the translator used (header TSFN).
+inline rt::ftext<512> nrofilename;
+inline rt::ftext<512> nimrostifilename;
+
 }  // namespace ngbas1

@@ -32,7 +32,8 @@ struct State {
   name_t thisslaveworkdir, thisslavelogfile, thisslavesetinfofile, thisslaveslcinfofile, thisslavetopsolfile,
       thisslavejobinfofile, thisslaveoutputfile, thisslaveswkfile, thisslavepwkfile, thisslavesbtfile,
       thisslavebcvfile, thisslaveiwkfile, thisslaveensfile, thisslavepnsfile, thisslave_masterstopfile,
-      thisslave_slavestopfile, thisslaverunningfile, thisslavefinishedfile, thisslavecmffile;
+      thisslave_slavestopfile, thisslaverunningfile, thisslavefinishedfile, thisslavecmffile, thisslavexsfile,
+      thisslavextfile;
   bool masteruseskxisjobdone = true;
   bool createslavestandarderrorfile = true;
   // Master/servant state of the main program and the multi-step driver.

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fuzzes the statement-stream splitter and the statement file's count reader
+# for a bounded time.
+#
+#   scripts/fuzz-axs.sh [seconds] [jobs]     (default 300 seconds, 1 job)
+#
+# Builds the libFuzzer target solver/model/axs_split_fuzz.cpp with clang and
+# the address and undefined-behaviour sanitizers in its own build folder
+# (FUZZ_BUILD_DIR, default build-fuzz) and runs it. A crash, hang or
+# sanitizer report leaves its input in the build folder and makes the script
+# fail. Not part of CI.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-300}"
+jobs="${2:-1}"
+build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz-axs: needs clang with libFuzzer (Debian: clang libclang-rt-14-dev)" >&2
+  exit 1
+fi
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$flags" -DKX_FUZZ=ON >/dev/null
+cmake --build "$build" --target axs_split_fuzz -j"$(nproc)"
+
+corpus="$build/axs-fuzz-corpus"
+mkdir -p "$corpus"
+cd "$build"
+# A damaged file ends in an error stop, which ends the run, so what the
+# readers hold at that moment is not a leak: leak detection is off.
+echo "fuzz-axs: running for ${seconds}s with ${jobs} job(s)"
+ASAN_OPTIONS=detect_leaks=0 "$build/solver/model/axs_split_fuzz" "$corpus" \
+  -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
+  -jobs="$jobs" -workers="$jobs" -print_final_stats=1

@@ -1,0 +1,420 @@
+// Finding, opening and checking the auxiliary files.
+#include "solver/model/auxiliary_files.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/m_str.h"
+#include "solver/base/process_exit.h"
+#include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
+#include "solver/base/words.h"
+#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/cmquery.h"
+#include "solver/cmf/kxcm.h"
+#include "solver/har/classic_reads.h"
+#include "solver/har/header_positioning.h"
+#include "solver/model/axs_splitting.h"
+#include "solver/model/model_stops.h"
+#include "solver/model/ngbas1.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxsuf.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/runctl/mslave.h"
+#include "solver/runctl/named_settings.h"
+#include "solver/runctl/run_control.h"
+
+namespace {
+
+void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+
+using model_stops::check_caller;
+using model_stops::stop;
+
+// The Header Array echo off for the reads of a few identity headers.
+class echo_off {
+ public:
+  explicit echo_off(rt::text_ref errmes) : errmes_(errmes) {
+    kxeha(saved_, errmes_);
+    kxseha("off", errmes_);
+  }
+  ~echo_off() { kxseha(saved_.view(), errmes_); }
+  echo_off(const echo_off&) = delete;
+  echo_off& operator=(const echo_off&) = delete;
+
+ private:
+  rt::ftext<5> saved_;
+  rt::text_ref errmes_;
+};
+
+// One string of `N` characters from a header of the table file.
+template <std::size_t N>
+rt::ftext<N> read_string(std::int32_t unit, std::string_view header, rt::text_ref errmes) {
+  rt::farray<rt::ftext<N>, 1> one(1);
+  rt::ftext<80> lname;
+  getcvc(unit, header, one, 1, 1, 1, static_cast<std::int32_t>(N), lname, errmes);
+  return one(1);
+}
+
+std::string unit_file(std::int32_t unit) {
+  rt::unit_info info;
+  (void)rt::inquire_unit(unit, info);
+  return info.name;
+}
+
+// The data records of the statement file: the 4-character field the readers
+// skip, then the values. A record that ends before its values is a read
+// error, as it is for the run-time of the translator's language.
+class axs_record {
+ public:
+  axs_record(std::int32_t unit, std::string_view group, int number, rt::text_ref errmes)
+      : unit_(unit), group_(group), number_(number) {
+    auto st = rt::read_record(unit, bytes_);
+    if (st.end_of_file()) {
+      termination::error_stop("NGRAXS", errmes.view(), termination::end_in_read_err_id, st.code, unit);
+      rt::end_process(rt::kExitError);
+    }
+    if (!st.ok()) fail(st.code, errmes);
+    at_ = 4;
+    if (bytes_.size() < 4) fail(rt::iostat::read_past_record, errmes);
+  }
+  std::int32_t integer(rt::text_ref errmes) {
+    std::int32_t v = 0;
+    take(&v, 4, errmes);
+    return v;
+  }
+  // A count: a negative one cannot size a table.
+  std::int32_t count(std::string_view name, rt::text_ref errmes) {
+    const std::int32_t v = integer(errmes);
+    if (v < 0) {
+      axs_splitting::report_damaged("NGRAXS", unit_file(unit_),
+                                    "the count " + std::string(name) + " in record " + std::to_string(number_) +
+                                        " of " + group_ + " is " + std::to_string(v));
+    }
+    return v;
+  }
+  bool logical(rt::text_ref errmes) { return integer(errmes) != 0; }
+  void text(rt::text_ref out, rt::text_ref errmes) {
+    std::string s(out.size(), ' ');
+    take(s.data(), s.size(), errmes);
+    out = s;
+  }
+
+ private:
+  void take(void* dest, std::size_t n, rt::text_ref errmes) {
+    if (at_ + n > bytes_.size()) fail(rt::iostat::read_past_record, errmes);
+    std::memcpy(dest, bytes_.data() + at_, n);
+    at_ += n;
+  }
+  [[noreturn]] void fail(std::int32_t status, rt::text_ref errmes) {
+    termination::error_stop("NGRAXS", errmes.view(), termination::read_err_id, status, unit_);
+    rt::end_process(rt::kExitError);
+  }
+  std::int32_t unit_;
+  std::string group_;
+  int number_;
+  std::vector<std::byte> bytes_;
+  std::size_t at_ = 0;
+};
+
+void after_name(std::int32_t unit, std::string_view name, rt::text_ref errmes) {
+  rt::ftext<4> seen;
+  posfil(unit, name, seen, errmes);
+}
+
+const char* kRerun = R"(\\n Please run Nimro and then Compile and Link (VAZ) again,\\n  ensuring that you use the same release of Kestran for each of these steps.\\n)";
+
+}  // namespace
+
+void ngoaxf(std::string_view caller, rt::text_ref axsfil, rt::text_ref axtfil, std::int32_t& axsun,
+            std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, rt::text_ref errmes) {
+  constexpr std::string_view routine = "NGOAXF";
+  kx_callinfo::scope ci(routine);
+  check_caller(routine, caller, errmes);
+  const bool ng = caller == "ng";
+  kxuni2("new", axsun, "AXSUN ", errmes);
+  kxuni2("new", axtun, "AXTUN ", errmes);
+  rt::ftext<8> sufs, suft;
+  std::int32_t ls = 0, lt = 0;
+  kxsuf(ng ? "axs" : "fvs", sufs, ls, errmes);
+  kxsuf(ng ? "axt" : "fvt", suft, lt, errmes);
+  const std::string heading = ng ? "Auxiliary" : "Falvor";
+  kxseci(false, errmes);
+
+  const auto& kb = kxbas1_variables::state;
+  if (mslave::state.isslave) {
+    axsfil = mslave::state.thisslavexsfile.view();
+    axtfil = mslave::state.thisslavextfile.view();
+  } else if (ng && kb.programfullpathnameknown) {
+    std::string stem(kb.programfullpathname.trimmed());
+    if (stem.size() > 4) {
+      bool exe = false;
+      iccheq(std::string_view(stem).substr(stem.size() - 4), ".exe", exe, errmes);
+      if (exe) stem.resize(stem.size() - 4);
+      axsfil = stem;
+    }
+    axtfil = axsfil.view();
+  } else if (iscmdf) {
+    bool found = false;
+    rt::ftext<512> value;
+    std::int32_t ival = 0;
+    float rval = 0;
+    cmpsc("Auxiliary files =", "c", 4, found, value, ival, rval, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst,
+          kxcm::cmen, kxcm::ncm, errmes);
+    if (found) {
+      ngecmf(value, errmes);
+      axsfil = value.view();
+      axtfil = value.view();
+    } else if (!ng) {
+      say(R"(\\n %% Auxiliary file names not specified\\n)");
+      stop(routine, errmes, "E-Auxiliary file names not specified", termination::user_err_id);
+    }
+  } else if (!ng) {
+    // The interpreting solver without a Command file asks for its files.
+    say(R"(\\n Falvor STATEMENT FILE\\n ---------------------)");
+    bool ok = false;
+    std::int32_t acrecl = 0, lusnam = 0;
+    rt::ftext<512> given;
+    opsfl(axsun, false, "", "old", "unformatted", true, sufs.trimmed(), false, "", 0, acrecl, given, lusnam, true, ok,
+          errmes);
+    if (!ok) stop(routine, errmes, "E-Falvor Statement file not opened", termination::user_err_id);
+    if (static_cast<std::int32_t>(given.trimmed().size()) <= ls) {
+      stop(routine, errmes, "E-Auxiliary file name problem", termination::user_err_id);
+    }
+    clseq(axsun, "keep", errmes);
+    axs_splitting::split_axs_loops(axsun, given.trimmed());
+    opsfpn(axsun, given.trimmed(), "old", "unformatted", 0, acrecl, ok, errmes);
+    if (!ok) stop(routine, errmes, "E-Falvor Statement file not opened", termination::user_err_id);
+    const std::string stem(given.trimmed().substr(0, given.trimmed().size() - static_cast<std::size_t>(ls)));
+    axsfil = stem;
+    axtfil = stem;
+    opsfl(axtun, true, stem, "old", "header", true, suft.trimmed(), false, "", 0, acrecl, given, lusnam, true, ok,
+          errmes);
+    if (!ok) stop(routine, errmes, "E-Falvor Table file not opened", termination::user_err_id);
+    axsop = axtop = true;
+    kxseci(true, errmes);
+    echo_off quiet(errmes);
+    const auto dtxt = read_string<40>(axtun, "DTXT", errmes);
+    say(heading + " Table File was created by Nimro " + std::string(dtxt.trimmed()));
+    return;
+  }
+
+  const auto open_one = [&](std::int32_t unit, std::string_view stem, std::string_view suffix, bool table) {
+    const std::string kind = table ? "Table" : "Statement";
+    const std::string name = std::string(rt::trim(stem)) + std::string(rt::trim(suffix));
+    bool ok = false;
+    std::int32_t acrecl = 0;
+    opseq(unit, name, "old", "unformatted", 0, acrecl, ok, errmes);
+    if (!ok) {
+      say(R"(\\n %% Unable to open Auxiliary )" + kind + " file: " + name);
+      say(R"(\\n Inputs have been taken from the Command file: )" + std::string(kb.cmdfil.trimmed()));
+      stop(routine, errmes, "E-Unable to open Auxiliary " + kind + " file", termination::user_err_id);
+    }
+    rt::ftext<70> closemes;
+    clseq(unit, "keep", closemes);
+    if (closemes.view().starts_with('E')) stop(routine, errmes, closemes.trimmed(), termination::prog_err_id);
+    if (table) {
+      kxseci(true, errmes);
+    } else {
+      axs_splitting::split_axs_loops(unit, name);
+    }
+    rt::ftext<512> usnam;
+    std::int32_t lusnam = 0;
+    opsfl(unit, true, rt::trim(stem), "old", table ? "header" : "unformatted", true, rt::trim(suffix), false, "", 0,
+          acrecl, usnam, lusnam, true, ok, errmes);
+    if (!ok) {
+      say(R"(\\n Unable to open Auxiliary )" + kind + " file.");
+      stop(routine, errmes, "E-Unable to open Auxiliary " + kind + " file", termination::user_err_id);
+    }
+  };
+  say(R"(\\n )" + heading + R"( Statement File\\n ---------------------)");
+  open_one(axsun, axsfil.view(), sufs.view(), false);
+  axsop = true;
+  say(R"(\\n )" + heading + R"( Table File\\n -----------------)");
+  open_one(axtun, axtfil.view(), suft.view(), true);
+  axtop = true;
+  echo_off quiet(errmes);
+  const auto dtxt = read_string<40>(axtun, "DTXT", errmes);
+  say(heading + " Table File was created by Nimro " + std::string(dtxt.trimmed()));
+}
+
+void ngraxs(std::int32_t axsun, std::int32_t rqvno, axs_values& v, rt::text_ref errmes) {
+  constexpr std::string_view routine = "NGRAXS";
+  kx_callinfo::scope ci(routine);
+  rt::ftext<4> seen;
+  bool found = false;
+  std::int32_t version = 0;  // shown when the file has no version record
+  psfils(axsun, "XSVN", seen, found, errmes);
+  if (found) version = axs_record(axsun, "XSVN", 1, errmes).integer(errmes);
+  if (!found || version != rqvno) {
+    say(" [RQVNO=" + std::to_string(rqvno) + " but version number on AXS/FVS file is " + std::to_string(version) +
+        ".]");
+    say(R"(\\n %% This AXS/FVS file must have been written by a different version of Nimro.\\n   It is not compatible with the program you are running.)");
+    say(R"(\\n You need to rerun the current version of Nimro first.)");
+    stop(routine, errmes, "E-Incompatible Auxiliary files", termination::user_err_id);
+  }
+
+  after_name(axsun, "BENF", errmes);
+  {
+    axs_record r(axsun, "BENF", 1, errmes);
+    v.numcvc = r.count("NUMCVC", errmes);
+    v.xcvcsn = r.count("XCVCSN", errmes);
+    v.numbvc = r.count("NUMBVC", errmes);
+    v.xbvcsn = r.count("XBVCSN", errmes);
+  }
+  {
+    axs_record r(axsun, "BENF", 2, errmes);
+    v.numig = r.count("NUMIG", errmes);
+    v.tcsrig = r.count("TCSRIG", errmes);
+    v.tcsmvc = r.count("TCSMVC", errmes);
+  }
+  v.numin = axs_record(axsun, "BENF", 3, errmes).count("NUMIN", errmes);
+  v.numfm = axs_record(axsun, "BENF", 4, errmes).count("NUMFM", errmes);
+  {
+    axs_record r(axsun, "BENF", 5, errmes);
+    v.topeqoccinfo = r.count("TOPEQOCCINFO", errmes);
+    v.topvcoccinfo = r.count("TOPVCOCCINFO", errmes);
+  }
+
+  after_name(axsun, "FVEN", errmes);
+  {
+    axs_record r(axsun, "FVEN", 1, errmes);
+    for (auto [p, name] : {std::pair{&v.mxfvrs, "MXFVRS"}, {&v.mxfvis, "MXFVIS"}, {&v.mxfvlg, "MXFVLG"},
+                           {&v.mxfvop, "MXFVOP"}, {&v.mxfvin, "MXFVIN"}, {&v.mxfvrc, "MXFVRC"},
+                           {&v.mxfvic, "MXFVIC"}, {&v.mxfvns, "MXFVNS"}, {&v.mxfvstr, "MXFVSTR"}}) {
+      *p = r.count(name, errmes);
+    }
+  }
+
+  after_name(axsun, "BPNF", errmes);
+  {
+    axs_record r(axsun, "BPNF", 1, errmes);
+    for (bool* p : {&v.pgdods, &v.pgdoeq, &v.pgdoud, &v.skpsmd, &v.pgdsim, &v.pgdost, &v.lowmem, &v.pgdowr, &v.ndewk,
+                    &v.extuf, &v.extif, &v.anyinu, &v.ucshm, &v.pcshm, &v.oldtx, &v.pgdoas, &v.allexs}) {
+      *p = r.logical(errmes);
+    }
+  }
+  {
+    axs_record r(axsun, "BPNF", 2, errmes);
+    for (auto [p, name] : {std::pair{&v.numcs, "NUMCS"}, {&v.numvc, "NUMVC"}, {&v.numeq, "NUMEQ"},
+                           {&v.numfl, "NUMFL"}, {&v.numst, "NUMST"}, {&v.numss, "NUMSS"}, {&v.numrd, "NUMRD"},
+                           {&v.numwr, "NUMWR"}, {&v.numds, "NUMDS"}, {&v.nvcstn, "NVCSTN"}, {&v.neqstn, "NEQSTN"},
+                           {&v.ncsstn, "NCSSTN"}, {&v.numas, "NUMAS"}, {&v.numtr, "NUMTR"}, {&v.numcp, "NUMCP"}}) {
+      *p = r.count(name, errmes);
+    }
+  }
+  {
+    axs_record r(axsun, "BPNF", 3, errmes);
+    for (auto [p, name] : {std::pair{&v.neqpg, "NEQPG"}, {&v.ndspg, "NDSPG"}, {&v.nwrpg, "NWRPG"},
+                           {&v.tnumce, "TNUMCE"}, {&v.neqstp, "NEQSTP"}}) {
+      *p = r.count(name, errmes);
+    }
+  }
+  axs_record(axsun, "BPNF", 4, errmes).text(v.inffil, errmes);
+  axs_record(axsun, "BPNF", 5, errmes).text(v.datexs, errmes);
+
+  v.numigo = v.numig;
+  v.numdso = v.numds;
+  v.numwro = v.numwr;
+  v.numtro = v.numtr;
+  v.numaso = v.numas;
+  v.naspg = v.numas;
+  v.numflo = v.numfl;
+  v.dodso = v.pgdods;
+  v.dowro = v.pgdowr;
+  v.doaso = v.pgdoas;
+  if (v.numcp == 0) v.pgdocp = false;
+}
+
+void ngcaxd(std::string_view caller, std::string_view datexs, rt::text_ref datext, std::int32_t axtun,
+            std::string_view datepg, rt::text_ref errmes) {
+  constexpr std::string_view routine = "NGCAXD";
+  kx_callinfo::scope ci(routine);
+  const bool ng = caller == "ng";
+  if (ng) say("[This NG-program was created by Nimro " + std::string(rt::trim(datepg)) + ".]");
+  datext = read_string<40>(axtun, "DTXT", errmes).view();
+  if (!rt::text_equal(datexs, datext.view())) {
+    if (ng || caller == "fv") {
+      const std::string s = ng ? "AXS" : "FVS", t = ng ? "AXT" : "FVT";
+      say(R"(\\n %% Auxiliary files were created at different times.\\n )" + s + " file was created " +
+          std::string(rt::trim(datexs)) + R"( while\\n )" + t + " was created " + std::string(datext.trimmed()) +
+          ".");
+    }
+    stop(routine, errmes, "E-AX date problem", termination::user_err_id);
+  }
+  if (!ng) return;
+  if (!rt::text_equal(datepg, datexs)) {
+    say(R"(\\n %% Program and Auxiliary files were created at different times.\\n Program was created )" +
+        std::string(rt::trim(datepg)) + R"( while\\n AXS,AXT files were created )" + std::string(rt::trim(datexs)) +
+        ".");
+    stop(routine, errmes, "E-PG date problem", termination::user_err_id);
+  }
+  echo_off quiet(errmes);
+  const auto ch90cd = read_string<1>(axtun, "90CD", errmes);
+  if (ch90cd == "y") return;
+  if (ch90cd == "n") {
+    say(R"(\\n %% This is a Fortran 77 Nimro-generated program\\n    but it has been linked to Fortran 90 Kestran libraries.\\n)");
+    stop(routine, errmes, "E-Fortran 77/90 mix-up", termination::user_err_id);
+  }
+  stop(routine, errmes, "E-Unexpected CH90CD", termination::prog_err_id);
+}
+
+void ngcgrn(std::int32_t axtun, rt::text_ref errmes) {
+  constexpr std::string_view routine = "NGCGRN";
+  kx_callinfo::scope ci(routine);
+  if (axtun > 98999) {
+    say(R"(\\n %% Sorry, this NG-program (.FOR file) is too old.)");
+    say(kRerun);
+    stop(routine, errmes, "E-NGPROG and libraries from different Kestran releases", termination::user_err_id);
+  }
+  rt::ftext<80> release;
+  relinf(release, errmes);
+  const std::int32_t library = kxruni.kxrcni(14);
+  std::array<std::int32_t, 2> xxpr{};
+  rt::ftext<80> lname;
+  getimc(axtun, "XXPR", xxpr, 2, 1, 2, 1, lname, errmes);
+  if (xxpr[1] != library) {
+    const std::string numbers = "[Nimro Release number=" + std::to_string(xxpr[1]);
+    if (ngbas1::isngprog) {
+      say(R"(\\n %% The Nimro which wrote this Nimro-generated program (the FOR file)\\n  was from a different Kestran release than)");
+      say(R"(   the Kestran libraries used to make this executable\\n    version (.EXE file) of the NG-program.)");
+      say("  " + numbers + ", NG-program Library Release number=" + std::to_string(library) + ".]");
+      say(kRerun);
+    } else if (ngbas1::isfalvor) {
+      say(R"(\\n %% The Nimro which wrote the Falvor Auxiliary files\\n  you are using was from a different Kestran release than)");
+      say(R"(  the Kestran libraries used to make EXE image of\\n  Falvor you are currently running.)");
+      say("  " + numbers + ", Falvor Library Release number=" + std::to_string(library) + ".]");
+      say(R"(\\n Please run Nimro and then Falvor again, ensuring that\\n  you use the same release of Kestran for each of these steps.\\n)");
+    }
+    stop(routine, errmes, "E-Nimro and libraries from different Kestran releases", termination::user_err_id);
+  }
+  rt::ftext<6> theirs;
+  {
+    echo_off quiet(errmes);
+    theirs = read_string<6>(axtun, "XXCP", errmes).view();
+  }
+  rt::ftext<6> ours;
+  kxccmp(ours, errmes);
+  if (theirs.view() != ours.view()) {
+    if (ngbas1::isngprog) {
+      say(R"(\\n %% The Nimro which wrote this Nimro-generated program (the FOR file)\\n  was built with Fortran compiler )" +
+          std::string(theirs.trimmed()) + ",");
+      say(R"(  but this Nimro-generated program EXE was built with\\n   Fortran compiler )" +
+          std::string(ours.trimmed()) + ".");
+      say(R"(\\n Please run Nimro and then Compile and Link (VAZ) again,\\n  ensuring that you use the same compiler for each of these steps.\\n)");
+    } else if (ngbas1::isfalvor) {
+      say(R"(\\n %% The Nimro which wrote the Falvor Auxiliary files\\n  you are using was built with Fortran compiler )" +
+          std::string(theirs.trimmed()) + ",");
+      say(R"(  but the EXE image of Falvor you are running was built\\n   with Fortran compiler )" +
+          std::string(ours.trimmed()) + ".");
+      say(R"(\\n Please run Nimro and then Falvor again, ensuring\\n  that you use the same compiler for each of these steps.\\n)");
+    }
+    stop(routine, errmes, "E-Nimro and EXE built with different compilers", termination::user_err_id);
+  }
+}

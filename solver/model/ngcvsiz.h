@@ -1,0 +1,11 @@
+// The number of values of one coefficient ("cs") or variable ("vc"): the
+// product of its argument sets' sizes, for a string coefficient times its
+// string length, in 8-byte arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+void ngcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size, rt::text_ref errmes);

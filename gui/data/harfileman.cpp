@@ -55,6 +55,9 @@ TDims str_ix(std::int64_t i) {
 }
 
 std::int64_t dim_len(const TKXHeader* H, std::int32_t d) { return H->OrigDims[static_cast<std::size_t>(8 - d)]; }
+// An integer header keeps its rows at position 6 and its columns at 7.
+std::int64_t int_rows(const TKXHeader* H) { return H->OrigDims[6]; }
+std::int64_t int_cols(const TKXHeader* H) { return H->OrigDims[7]; }
 
 // The window [start, start + cnt) of a run of len positions, cut to it;
 // false when it starts past the end.
@@ -103,8 +106,7 @@ std::vector<std::string> SplitHeadList(const std::string& AHeadList) {
   return out;
 }
 
-namespace {
-std::vector<std::string> prepared(const std::vector<std::string>& v) {
+std::vector<std::string> PrepareHeadList(const std::vector<std::string>& v) {
   std::vector<std::string> out;
   for (const auto& s : v) {
     std::string t = NormalizeHead(rtl::Trim(s));
@@ -112,6 +114,8 @@ std::vector<std::string> prepared(const std::vector<std::string>& v) {
   }
   return out;
 }
+
+namespace {
 bool listed(const std::vector<std::string>& l, const std::string& name) {
   return l.empty() || std::find(l.begin(), l.end(), NormalizeHead(rtl::Trim(name))) != l.end();
 }
@@ -177,7 +181,7 @@ bool TKXHARFileManagerV2::OpenHARFile(const std::string& AFileName, const std::v
   std::unique_ptr<THarData> hd;
   std::string e;
   bool ok;
-  const auto heads = prepared(AHeadList);
+  const auto heads = PrepareHeadList(AHeadList);
   if (heads.empty()) {
     bool bad = false;
     ok = ReadHarFile(AFileName, hd, false, hfbhError, bad, e);
@@ -356,7 +360,7 @@ std::int32_t TKXHARFileManagerV2::GetHeadDims(std::int32_t AIndex) {
   if (!r.OK || !r.HeadRec) return 0;
   const TKXHeader* h = r.HeadRec;
   if (h->IsStringHeader()) return 1;
-  if (h->IsIntegerHeader()) return dim_len(h, 1) > 1 && dim_len(h, 2) > 1 ? 2 : 1;
+  if (h->IsIntegerHeader()) return int_rows(h) > 1 && int_cols(h) > 1 ? 2 : 1;
   if (h->IsRealHeader()) return h->OrigNDim;
   return 0;
 }
@@ -695,7 +699,7 @@ std::int32_t TKXHARFileManagerV2::AppendFromHARFileManager(TKXHARFileManagerV2* 
   if (!AHARFileMan || AHARFileMan == this || !AHARFileMan->FHARData || AHARFileMan->FHARData == FHARData ||
       AHARFileMan->FHARData->HeadCount() == 0)
     return 0;
-  const auto heads = prepared(AHeadList);
+  const auto heads = PrepareHeadList(AHeadList);
   const std::int32_t mySel = FSelHeadNo, srcSel = AHARFileMan->FSelHeadNo;
   std::vector<std::string> failed;
   std::int32_t added = 0;
@@ -782,7 +786,7 @@ TCheckIxRes TKXHARFileManagerV2::CheckIntIx(std::int64_t ARowNum, std::int64_t A
   r.OK = false;
   if (!r.HeadRec) return SetLastErrorCM(3, fmt_d("Unknown header at index %lld.", FSelHeadNo)), r;
   if (!r.HeadRec->IsIntegerHeader()) return SetLastErrorCM(4, fmt_d("Non-integer header at index %lld.", FSelHeadNo)), r;
-  if (ARowNum < 1 || ARowNum > dim_len(r.HeadRec, 1) || AColNum < 1 || AColNum > dim_len(r.HeadRec, 2))
+  if (ARowNum < 1 || ARowNum > int_rows(r.HeadRec) || AColNum < 1 || AColNum > int_cols(r.HeadRec))
     return SetLastErrorCM(5, fmt_ddd("Invalid Row(%lld)/Col(%lld) for integer header at index %lld.", ARowNum,
                                      AColNum, FSelHeadNo)),
            r;
@@ -1012,8 +1016,8 @@ bool TKXHARFileManagerV2::GetSelHeadIntLen(std::int64_t& ANumRows, std::int64_t&
   ANumRows = ANumCols = 0;
   auto r = CheckIntIx(1, 1);
   if (!r.OK) return false;
-  ANumRows = dim_len(r.HeadRec, 1);
-  ANumCols = dim_len(r.HeadRec, 2);
+  ANumRows = int_rows(r.HeadRec);
+  ANumCols = int_cols(r.HeadRec);
   return true;
 }
 
@@ -1134,7 +1138,7 @@ TKXIntArray TKXHARFileManagerV2::GetIntArray(std::int64_t ARowStart, std::int64_
                                              std::int64_t AColCnt) {
   auto r = CheckHeadIndex(FSelHeadNo, false);
   if (!r.OK || !r.HeadRec || !r.HeadRec->IsIntegerHeader()) return {};
-  if (!window(dim_len(r.HeadRec, 1), ARowStart, ARowCnt) || !window(dim_len(r.HeadRec, 2), AColStart, AColCnt))
+  if (!window(int_rows(r.HeadRec), ARowStart, ARowCnt) || !window(int_cols(r.HeadRec), AColStart, AColCnt))
     return {};
   TKXIntArray out(static_cast<std::size_t>(ARowCnt), std::vector<std::int32_t>(static_cast<std::size_t>(AColCnt)));
   for (std::int64_t i = 0; i < ARowCnt; ++i)
@@ -1148,7 +1152,7 @@ bool TKXHARFileManagerV2::SetIntArray(const TKXIntArray& AIntArr, std::int64_t A
                                       std::int64_t AColStart, std::int64_t AColCnt) {
   auto r = CheckHeadIndex(FSelHeadNo, false);
   if (!r.OK || !r.HeadRec || !r.HeadRec->IsIntegerHeader()) return false;
-  if (!window(dim_len(r.HeadRec, 1), ARowStart, ARowCnt) || !window(dim_len(r.HeadRec, 2), AColStart, AColCnt))
+  if (!window(int_rows(r.HeadRec), ARowStart, ARowCnt) || !window(int_cols(r.HeadRec), AColStart, AColCnt))
     return false;
   ARowCnt = std::min<std::int64_t>(ARowCnt, static_cast<std::int64_t>(AIntArr.size()));
   for (std::int64_t k = 0; k < ARowCnt; ++k) {

@@ -186,6 +186,17 @@ class TKXHARFileManagerV2 {
                     const TDim12& AIx);
   bool GetStrList(rtl::TStringList* AList);
 
+  // ---- JSON form (harjson.cpp) ----
+  std::string GetHeadAsJSON();
+  std::string GetHARFileInfoAsJSON(std::int32_t AHeadCount);
+  bool SetHARFileInfoFromJSON(const std::string& AJSON);
+  // AOnlyTheseHeaders: normalised names (SplitHeadList); empty takes all.
+  bool SetHeadFromJSON(const std::string& AJSON, bool AUseMatching, const std::vector<std::string>& AOnlyTheseHeaders);
+  std::int32_t SaveHARFileAsJSON(const std::string& AJSONFileName, const std::string& AHeadList);
+  std::int32_t SaveHARFileAsJSON(const std::string& AJSONFileName, const std::vector<std::string>& AHeadList);
+  std::int32_t LoadHARFileFromJSON(const std::string& AJSONFileName, const std::string& AHeadList);
+  std::int32_t LoadHARFileFromJSON(const std::string& AJSONFileName, const std::vector<std::string>& AHeadList);
+
  private:
   enum class TEvent { closed, opened, created, cloneMade, deleted, appended, saved };
   bool AddBuilt(PKXHeader H, const std::string& Emes);
@@ -216,5 +227,7 @@ class TKXHARFileManagerV2 {
 // A comma-separated list of names, double quotes as quote character; each
 // name trimmed and upper-cased for matching ignoring case.
 std::vector<std::string> SplitHeadList(const std::string& AHeadList);
+// The same for names given one by one.
+std::vector<std::string> PrepareHeadList(const std::vector<std::string>& AHeadList);
 
 }  // namespace kxhar

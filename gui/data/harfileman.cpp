@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "gui/data/harrecords.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/sysutils.h"
 
 namespace kxhar {
@@ -547,31 +548,7 @@ bool TKXHARFileManagerV2::SetLongHeadName(const std::string& ALongHeadName) {
 }
 
 const char16_t* TKXHARFileManagerV2::StrAsPWC(const std::string& AStr) {
-  FWStrBuffer.clear();
-  // UTF-8 to UTF-16; a malformed byte stands for itself.
-  for (std::size_t i = 0; i < AStr.size();) {
-    const auto c = static_cast<unsigned char>(AStr[i]);
-    char32_t cp = c;
-    std::size_t n = 1;
-    if (c >= 0xF0 && i + 3 < AStr.size()) {
-      cp = ((c & 0x07u) << 18) | ((AStr[i + 1] & 0x3Fu) << 12) | ((AStr[i + 2] & 0x3Fu) << 6) | (AStr[i + 3] & 0x3Fu);
-      n = 4;
-    } else if (c >= 0xE0 && i + 2 < AStr.size()) {
-      cp = ((c & 0x0Fu) << 12) | ((AStr[i + 1] & 0x3Fu) << 6) | (AStr[i + 2] & 0x3Fu);
-      n = 3;
-    } else if (c >= 0xC0 && i + 1 < AStr.size()) {
-      cp = ((c & 0x1Fu) << 6) | (AStr[i + 1] & 0x3Fu);
-      n = 2;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      FWStrBuffer.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      FWStrBuffer.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      FWStrBuffer.push_back(static_cast<char16_t>(cp));
-    }
-    i += n;
-  }
+  FWStrBuffer = rtl::Utf8ToUtf16(AStr);
   return FWStrBuffer.c_str();
 }
 
@@ -583,20 +560,19 @@ const char* TKXHARFileManagerV2::StrAsPUTF8(const std::string& AStr) {
 // ---- texts stored in a file ----------------------------------------------------------------
 
 namespace {
-template <class R>
-bool source_ok(const std::string& AFromFile, R& res) {
-  if (AFromFile.empty()) return res.Clear(false, -1, "Source file not specified.", nullptr, true), false;
+// Why a source file cannot be read; empty when it can.
+std::string source_problem(const std::string& AFromFile) {
+  if (AFromFile.empty()) return "Source file not specified.";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(AFromFile, ec))
-    return res.Clear(false, -1, "Source file " + AFromFile + " not found.", nullptr, true), false;
-  return true;
+  if (!std::filesystem::is_regular_file(AFromFile, ec)) return "Source file " + AFromFile + " not found.";
+  return "";
 }
 }  // namespace
 
 TObjectResult<commonfunc::TStringListEx> TKXHARFileManagerV2::ExtractTextData(TKXHARTextFile ATextType,
                                                                             const std::string& AFromFile) {
   TObjectResult<commonfunc::TStringListEx> res;
-  if (!source_ok(AFromFile, res)) return res;
+  if (const std::string p = source_problem(AFromFile); !p.empty()) return res.Clear(false, -1, p, nullptr, true), res;
   TKXHARFileManagerV2 m;
   m.OpenHARFile(AFromFile, std::vector<std::string>{kind_of(ATextType).text});
   m.FFileName = AFromFile;
@@ -625,10 +601,7 @@ TObjectResult<commonfunc::TStringListEx> TKXHARFileManagerV2::ExtractTextData(TK
 TResult<> TKXHARFileManagerV2::ExtractTextFile(TKXHARTextFile ATextType, const std::string& AToFile,
                                               const std::string& AFromFile) {
   TResult<> res;
-  if (AFromFile.empty()) return res.SetResult(false, "Source file not specified.");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(AFromFile, ec))
-    return res.SetResult(false, "Source file " + AFromFile + " not found.");
+  if (const std::string p = source_problem(AFromFile); !p.empty()) return res.SetResult(false, p);
   TKXHARFileManagerV2 m;
   m.OpenHARFile(AFromFile, std::vector<std::string>{kind_of(ATextType).text});
   m.FFileName = AFromFile;
@@ -660,10 +633,7 @@ TResult<> TKXHARFileManagerV2::ExtractTextFile(TKXHARTextFile ATextType, const s
 
 TResult<> TKXHARFileManagerV2::GetTextFileName(TKXHARTextFile ATextType, const std::string& AFromFile) {
   TResult<> res;
-  if (AFromFile.empty()) return res.SetResult(false, "Source file not specified.");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(AFromFile, ec))
-    return res.SetResult(false, "Source file " + AFromFile + " not found.");
+  if (const std::string p = source_problem(AFromFile); !p.empty()) return res.SetResult(false, p);
   TKXHARFileManagerV2 m;
   m.OpenHARFile(AFromFile, std::vector<std::string>{kind_of(ATextType).name});
   m.FFileName = AFromFile;

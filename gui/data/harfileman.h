@@ -12,6 +12,7 @@
 // Main thread only: a master and its clones share one THarData unlocked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -62,6 +62,27 @@ std::string fit(const std::string& sign, std::string body, int w, bool optional_
   return stars(w);
 }
 
+// The exponent part of an E form: the letter, the sign and e digits (e = 0:
+// two digits, or the sign and three digits without the letter beyond 99).
+// False when the exponent does not fit.
+bool exponent_part(int ex, int e, char letter, std::string& exs) {
+  int mag = ex < 0 ? -ex : ex;
+  char esign = ex < 0 ? '-' : '+';
+  if (e > 0) {
+    if (e < 10 && mag >= static_cast<int>(std::pow(10, e))) return false;
+    std::string ed = std::to_string(mag);
+    if (static_cast<int>(ed.size()) < e) ed.insert(0, static_cast<std::size_t>(e) - ed.size(), '0');
+    exs = std::string(1, letter) + esign + ed;
+  } else if (mag <= 99) {
+    exs = std::string(1, letter) + esign + (mag < 10 ? "0" : "") + std::to_string(mag);
+  } else if (mag <= 999) {
+    exs = std::string(1, esign) + std::to_string(mag);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string fmt_i(std::int64_t value, int w, int m) {
@@ -108,22 +129,23 @@ std::string fmt_e(double value, int w, int d, int e, int scale, char letter) {
     mant = digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
   }
 
-  int mag = ex < 0 ? -ex : ex;
   std::string exs;
-  char esign = ex < 0 ? '-' : '+';
-  if (e > 0) {
-    if (e < 10 && mag >= static_cast<int>(std::pow(10, e))) return stars(w);
-    std::string ed = std::to_string(mag);
-    if (static_cast<int>(ed.size()) < e) ed.insert(0, static_cast<std::size_t>(e) - ed.size(), '0');
-    exs = std::string(1, letter) + esign + ed;
-  } else if (mag <= 99) {
-    exs = std::string(1, letter) + esign + (mag < 10 ? "0" : "") + std::to_string(mag);
-  } else if (mag <= 999) {
-    exs = std::string(1, esign) + std::to_string(mag);
-  } else {
-    return stars(w);
-  }
+  if (!exponent_part(ex, e, letter, exs)) return stars(w);
   return fit(std::signbit(value) ? "-" : "", mant + exs, w, k <= 0);
+}
+
+std::string fmt_e_nodigits(double value, int w, int e, char letter) {
+  if (!std::isfinite(value)) return special(value, w);
+  int ex = 0;
+  if (value != 0) {
+    std::string digits;
+    int x = 0;
+    sci_digits(std::fabs(value), 1, digits, x);
+    ex = x + 1;
+  }
+  std::string exs;
+  if (!exponent_part(ex, e, letter, exs)) return stars(w);
+  return fit(std::signbit(value) ? "-" : "", "0." + exs, w, true);
 }
 
 std::string fmt_es(double value, int w, int d, int e, char letter) {

@@ -77,6 +77,11 @@ std::string fmt_f(double value, int w, int d);
 // exponents from 100 to 999.
 std::string fmt_e(double value, int w, int d, int e = 0, int scale = 0, char letter = 'E');
 
+// Ew.0Ee: the exponent form without digits, "0.E+08" for 12345678 (the
+// exponent of the value rounded to one digit; "0." alone when only that fits
+// without the zero: ".E+08"). fmt_e gives asterisks for d = 0.
+std::string fmt_e_nodigits(double value, int w, int e = 0, char letter = 'E');
+
 // ESw.dEe: one non-zero digit before the point, d after.
 std::string fmt_es(double value, int w, int d, int e = 0, char letter = 'E');
 

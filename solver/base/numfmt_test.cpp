@@ -119,6 +119,15 @@ TEST(NumFmt, ExponentEditing) {
     EXPECT_EQ(rt::fmt_e(c.v, c.w, c.d, c.e, c.k, c.letter), c.want);
   }
   EXPECT_EQ(rt::fmt_es(0.000123456, 12, 4), "  1.2346E-04");
+  // No digits after the point: the exponent of the value rounded to one digit.
+  struct NoDigits {
+    double v;
+    int w;
+    std::string want;
+  };
+  const NoDigits nd[] = {{12345678, 8, "  0.E+08"}, {-0.96, 7, "-0.E+01"}, {0.0, 6, "0.E+00"},
+                         {-2.5e-120, 6, "-.-119"}, {1e5, 5, ".E+06"},     {1e5, 4, "****"}};
+  for (const NoDigits& c : nd) EXPECT_EQ(rt::fmt_e_nodigits(c.v, c.w), c.want) << c.v;
 }
 
 TEST(NumFmt, GeneralEditingChoosesFixedOrExponent) {

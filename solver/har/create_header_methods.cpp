@@ -563,6 +563,19 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
   for (std::int32_t j = 0; j < k; ++j) values[static_cast<std::size_t>(j)] = sub.i32(28 + 4 * static_cast<std::size_t>(j));
   for (auto v : values)
     if (v < 0) return damaged("negative dimension");
+  // Stored in full, every value takes room in the file (a string at least
+  // its 4-byte length): a sub-header that says more is damaged, and must not
+  // size the arrays of its readers.
+  if (storage == "FULL") {
+    const std::int64_t width = data_type == 'd' || data_type == 'q' ? 8 : data_type == 'v' ? 0 : 4;
+    std::int64_t n = 1;
+    const std::int64_t room = width > 0 ? file_size(unitnr) / width : 0;
+    for (std::size_t j = data_type == 'c' ? 1 : 0; j < values.size() && width > 0; ++j) {
+      const std::int64_t v = values[j];
+      if (v != 0 && n > room / v) return damaged("sub-header dimensions larger than the file can hold");
+      n *= v;
+    }
+  }
 
   har_records::read_record(unitnr, content, 8, "replicate_header_from_file", 2);
   const har_records::record_view fr{content};
@@ -603,7 +616,7 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   header_info hi = lookup(hindex, key);
   har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   if (!hi) {
-    termination::error_stop("store_data_from_file", "Subheader does not exist", termination::kInternalError);
+    damaged("Subheader does not exist", "store_data_from_file");
     return;
   }
   // The number of values, checked before it sizes anything: with full

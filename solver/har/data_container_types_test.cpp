@@ -206,15 +206,24 @@ TEST(HeaderData, AttachingDecidesTheStorage) {
   Dims dims{5};
   std::vector<float> sparse{0, 0, 0, 1, 2};  // 60 % zero
   header_info_types::set_header_data(h, true, data_args{.rdat = sparse, .data_dim = std::span<const std::int32_t>(dims)});
+  // Numbers are counted only when the storage is decided.
+  EXPECT_TRUE(h->storage_pending);
+  EXPECT_EQ(h->in_data.nnon_zero, 0);
+  header_info_types::decide_storage(h);
+  EXPECT_FALSE(h->storage_pending);
+  EXPECT_EQ(h->in_data.nnon_zero, 2);
   EXPECT_TRUE(h->issparse);
   EXPECT_EQ(*h->onfile_dim, dims);
   std::vector<float> dense{0, 0, 1, 1, 2};  // 40 % zero: not more than the share
   header_info_types::set_header_data(h, true, data_args{.rdat = dense, .data_dim = std::span<const std::int32_t>(dims)});
+  header_info_types::decide_storage(h);
   EXPECT_FALSE(h->issparse);
   header_info_types::set_header_data(h, false, data_args{.rdat = sparse, .data_dim = std::span<const std::int32_t>(dims)});
+  header_info_types::decide_storage(h);
   EXPECT_FALSE(h->issparse);  // no data yet: the decision stands
   kxbas1_variables::state.writesparseha = false;
   header_info_types::set_header_data(h, true, data_args{.rdat = sparse, .data_dim = std::span<const std::int32_t>(dims)});
+  header_info_types::decide_storage(h);
   EXPECT_FALSE(h->issparse);
   kxbas1_variables::state.writesparseha = true;
 

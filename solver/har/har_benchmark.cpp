@@ -9,6 +9,11 @@
 // repeats). It then writes a file of H small headers (default 10,000) and
 // times building its index, the work of opening a Header Array file.
 // Files go to FOLDER (default the current folder) and are removed.
+//
+// Writes are timed to the disk, not to the page cache: every timed write
+// starts after a sync (and an attempt to drop the page cache, which needs
+// root; the report says whether it worked) and ends with the written file
+// flushed and synced.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,9 +53,35 @@ std::string file_in(const std::string& dir, const char* leaf) {
   return (std::filesystem::path(dir) / (std::string(leaf) + "." + std::to_string(::getpid()))).string();
 }
 
+// Syncs the file `path` to the disk.
+void sync_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    std::fprintf(stderr, "sync of %s failed\n", path.c_str());
+    std::exit(2);
+  }
+  ::close(fd);
+}
+
+// Before a timed write of `path`: the file of the last repeat is removed
+// (freeing its blocks is not the write's cost), everything written so far
+// goes to the disk, and the page cache is dropped where the system lets us.
+// True when it was dropped.
+bool settle(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  ::sync();
+  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY);
+  if (fd < 0) return false;
+  const bool dropped = ::write(fd, "1", 1) == 1;
+  ::close(fd);
+  return dropped;
+}
+
 void plain_write(const std::string& path, const std::vector<float>& a) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(a.data(), sizeof(float), a.size(), f) != a.size() || std::fclose(f) != 0) {
+  if (!f || std::fwrite(a.data(), sizeof(float), a.size(), f) != a.size() || std::fflush(f) != 0 ||
+      ::fsync(fileno(f)) != 0 || std::fclose(f) != 0) {
     std::fprintf(stderr, "plain write of %s failed\n", path.c_str());
     std::exit(2);
   }
@@ -149,7 +180,7 @@ std::int64_t index_file(const std::string& path) {
 int main(int argc, char** argv) {
   std::int64_t nvalues = 50'000'000;
   std::int32_t nheaders = 10'000;
-  int repeats = 3;
+  int repeats = 5;
   std::string dir = ".";
   for (int k = 1; k < argc; ++k) {
     std::string a = argv[k];
@@ -196,8 +227,10 @@ int main(int argc, char** argv) {
 
   best pw, pr, fw, fr, sw, sr, ix, fg, sg;
   std::int64_t indexed = 0;
+  bool dropped = true;
   int code = rt::run_main([&] {
     for (int r = 0; r < repeats; ++r) {
+      dropped = settle(plain) && dropped;
       double t = now();
       plain_write(plain, full);
       pw.take(now() - t);
@@ -205,8 +238,10 @@ int main(int argc, char** argv) {
       plain_read(plain, back);
       pr.take(now() - t);
 
+      dropped = settle(har_full) && dropped;
       t = now();
       har_bench::write_real_header(har_full, "FULL", full, false);
+      sync_file(har_full);
       fw.take(now() - t);
       std::fill(back.begin(), back.end(), -1.0f);
       t = now();
@@ -217,8 +252,10 @@ int main(int argc, char** argv) {
         std::exit(1);
       }
 
+      dropped = settle(har_sparse) && dropped;
       t = now();
       har_bench::write_real_header(har_sparse, "SPRS", sparse, true);
+      sync_file(har_sparse);
       sw.take(now() - t);
       std::fill(back.begin(), back.end(), -1.0f);
       t = now();
@@ -240,9 +277,14 @@ int main(int argc, char** argv) {
     std::error_code ec;
     return static_cast<double>(std::filesystem::file_size(p, ec)) / 1e6;
   };
+  std::string command = argv[0];
+  for (int k = 1; k < argc; ++k) command += std::string(" ") + argv[k];
+  std::printf("command: %s\n", command.c_str());
   std::printf("Header Array benchmark: %lld 4-byte reals (%.1f MB), best of %d, path: %s\n",
               static_cast<long long>(nvalues), bytes / 1e6, repeats, har_bench::path_name());
-  std::printf("(write: open, write, close; read: open with its index, read call, close; read call: the call alone)\n");
+  std::printf("(write: open, write, flush, close, fsync, after a sync%s; read: open with its index, read call, close;"
+              " read call: the call alone)\n",
+              dropped ? " and a drop of the page cache" : "; the page cache could not be dropped here");
   std::printf("%-34s %10s %10s %14s %8s\n", "", "write MB/s", "read MB/s", "read call MB/s", "file MB");
   std::printf("%-34s %10.0f %10.0f %14s %8.1f\n", "plain fwrite/fread", pw.mbps(bytes), pr.mbps(bytes), "",
               file_mb(plain));

@@ -14,6 +14,7 @@
 #include "solver/har/har_typed_members.h"
 #include "solver/har/putheaders_v1.h"
 #include "solver/har/read_header_methods.h"
+#include "solver/har/har_records.h"
 
 namespace har_data_read {
 
@@ -36,19 +37,47 @@ std::string_view type_words(char t) {
   }
 }
 
+// An array of no values reads nothing, but its header's block must be the
+// empty one: a block that stores values belongs to a header whose extents
+// were damaged, and reading it as empty would lose them without a word.
+// True when the container holds no values (and the block was checked).
+bool empty_block_checked(std::int32_t unitnr, const header_info& hinfo, bool classic) {
+  static constexpr char kRname[] = "read_empty_block";
+  const auto& ix = hinfo->in_data.index;
+  if (!ix || ix->ndim < 1 || ix->section_size() != 0) return false;
+  const std::string_view type = hinfo->onfile_dtype.view();
+  if (hinfo->data_type == 'c' || hinfo->data_type == 's' || type == "1C" || type == "2R" || type == "2I")
+    return false;  // the string and matrix readers check their empty blocks
+  std::vector<std::byte> rec;
+  har_records::read_record(unitnr, rec, classic ? 4 : 8, kRname, 1);
+  har_records::record_view v{rec};
+  bool empty = false;
+  if (!classic) {
+    empty = v.fits(8, 16) && v.i64(8) == 1 && v.i64(16) == 0;
+  } else if (hinfo->issparse) {
+    empty = v.fits(4, 4) && v.i32(4) == 0;
+  } else if (v.fits(8, 4)) {
+    const std::int32_t d = v.i32(8);
+    for (std::int32_t k = 0; k < d && v.fits(12 + 4 * static_cast<std::size_t>(k), 4); ++k)
+      empty = empty || v.i32(12 + 4 * static_cast<std::size_t>(k)) == 0;
+  }
+  if (!empty) har_records::damaged(kRname, "values stored for a header of no values");
+  return true;
+}
+
 }  // namespace
 
 void print_appropriate_error(char onfile, char container, std::string_view routine) {
   for (char t : {onfile, container}) {
     if (type_words(t).empty()) {
-      termination::error_stop(routine, std::string("Unknwon data type") + t, termination::kError);
+      har_records::damaged(routine, "Unknwon data type" + har_records::printable(std::string_view(&t, 1)));
       return;
     }
   }
   kx_output::kx_to_out_1('t', 0,
                          "   Can not read " + std::string(type_words(onfile)) + " into array of type " +
                              std::string(type_words(container)) + "\\\\n");
-  termination::error_stop(routine, "incompatible data types on file and demanded by user", termination::kError);
+  har_records::damaged(routine, "incompatible data types on file and demanded by user");
 }
 
 void read_data_v1(std::int32_t unitnr, header_info& hinfo, std::int64_t& max_rec_len) {
@@ -58,6 +87,7 @@ void read_data_v1(std::int32_t unitnr, header_info& hinfo, std::int64_t& max_rec
   const std::string_view type = hinfo->onfile_dtype.view();
   const char ct = c.thisdata;
   const bool sp = hinfo->issparse;
+  if (empty_block_checked(unitnr, hinfo, true)) return;
   if (type == "1C") {
     if (ct == 'c') return putheaders_v1::read_header_1c(unitnr, c.c_dat, c.index, max_rec_len);
     if (ct == 's') return putheaders_v1::read_header_1c_s(unitnr, c.str_dat, c.index, hinfo->onfile_clen, max_rec_len);
@@ -86,6 +116,7 @@ void read_data_v3(std::int32_t unitnr, header_info& hinfo) {
   auto& c = hinfo->in_data;
   const char dt = hinfo->data_type, ct = c.thisdata;
   const bool sp = hinfo->issparse;
+  if (dt != 'v' && empty_block_checked(unitnr, hinfo, false)) return;
   switch (dt) {
     case 'v':
       return;

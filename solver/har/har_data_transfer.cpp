@@ -65,7 +65,9 @@ void string_record::read(std::int32_t unit, bool sparse, std::int64_t max_len, s
     std::int64_t len = v.i32(at);
     at += 4;
     if (len < 0) len = 0;
-    if (len > max_len) return damaged(routine, "stored string longer than the header's string length");
+    if (len > max_len)
+      return damaged(routine, max_len <= 0 ? "string length 0 while strings are stored"
+                                           : "stored string longer than the header's string length");
     if (!v.fits(at, static_cast<std::size_t>(len))) return damaged(routine, "string runs past the end of its record");
     value[static_cast<std::size_t>(j)] = v.text(at, static_cast<std::size_t>(len));
     at += static_cast<std::size_t>(len);
@@ -78,26 +80,37 @@ void string_record::read(std::int32_t unit, bool sparse, std::int64_t max_len, s
 void read_strings(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexing_types::indexer& index,
                   bool issparse, std::int64_t max_len, const reader_names& names) {
   string_record rec;
+  if (array.empty()) {
+    // No strings: the block must be the empty one.
+    const std::string_view rname = issparse ? names.sparse : names.full;
+    rec.read(unitnr, issparse, max_len, rname, 1);
+    if (rec.n != 0 || rec.nrec != 1) damaged(rname, "strings stored for a header of no strings");
+    indexing_types::indexer_restart(index);
+    return;
+  }
   if (!issparse) {
     const std::string_view rname = names.full;
-    if (array.empty()) {
-      rec.read(unitnr, false, max_len, rname, 1);
-      indexing_types::indexer_restart(index);
-      return;
-    }
     rec.nrec = -1;
     std::int64_t used = 0;
     walk_elements(array, index, rname, [&](m_str::str& el) {
       if (used == rec.n) {
         rec.read(unitnr, false, max_len, rname, 1);
         used = 0;
-        if (rec.n <= 0) return false;
+        // Only the block of no strings has a record of none.
+        if (rec.n <= 0) {
+          damaged(rname, "block ends before the array is filled");
+          return false;
+        }
       }
       m_str::char_to_str(el, rec.value[static_cast<std::size_t>(used++)]);
       return true;
     });
     if (rec.nrec != 1) {
-      termination::error_stop(names.end_check, "Nrec /= 0 at end of write", termination::kInternalError);
+      damaged(names.end_check, "Nrec /= 0 at end of write");
+      return;
+    }
+    if (used != rec.n) {
+      damaged(rname, "more strings stored than the header describes");
       return;
     }
   } else {
@@ -127,11 +140,11 @@ void read_strings(std::int32_t unitnr, const vec_ref<m_str::str>& array, indexin
     });
     if (any_read) {
       if (cur < rec.n || do_read) {
-        termination::error_stop(rname, "Not all data_used", termination::kInternalError);
+        damaged(rname, "Not all data_used");
         return;
       }
       if (rec.nrec != 1) {
-        termination::error_stop(rname, "Nrec /= 0 at end of write", termination::kInternalError);
+        damaged(rname, "Nrec /= 0 at end of write");
         return;
       }
     }

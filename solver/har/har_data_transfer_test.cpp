@@ -121,10 +121,10 @@ TEST(HarDataTransfer, StringRecordCapacity) {
 
 TEST(HarDataTransfer, StringBlockFailures) {
   struct Case { const char* what; std::string bytes; bool sparse; std::size_t n; const char* expect; } cases[] = {
-      {"entries left", rec(head(1, 2, 1) + i64(1) + i64(5) + i32(1) + "a" + i32(1) + "b"), true, 3, "E-Not all data_used"},
-      {"records left", rec(head(2, 1, 1) + i64(3) + i32(1) + "a"), true, 3, "E-Not all data_used"},
+      {"entries left", rec(head(1, 2, 1) + i64(1) + i64(5) + i32(1) + "a" + i32(1) + "b"), true, 3, ": Not all data_used"},
+      {"records left", rec(head(2, 1, 1) + i64(3) + i32(1) + "a"), true, 3, ": Not all data_used"},
       {"full countdown", rec(head(2, 3, 1) + i32(1) + "a" + i32(1) + "b" + i32(1) + "c"), false, 3,
-       "E-Nrec /= 0 at end of write"},
+       ": Nrec /= 0 at end of write"},
       {"longer than header", rec(head(1, 1, 1) + i32(9) + "123456789"), false, 1, "longer than the header's"},
       {"past record", rec(head(1, 2, 1) + i32(1) + "a" + i32(3) + "b"), false, 2, "past the end of its record"},
       {"too many", rec(head(1, 9, 1) + i32(0)), false, 2, "more strings in a record"},
@@ -138,8 +138,10 @@ TEST(HarDataTransfer, StringBlockFailures) {
     io.reading(c.bytes, [&] {
       code = exit_code_of([&] { hdt::read_strings(kUnit, a, w.it, c.sparse, 5, kR); });
     });
-    EXPECT_NE(code, -1);
+    // A fault of the file: the error stop naming file and header.
+    EXPECT_EQ(code, 1);
     EXPECT_THAT(run.out(), HasSubstr(c.expect));
+    EXPECT_THAT(run.out(), HasSubstr("E-Damaged Header Array file \"r.har\" at header \"ABCD\""));
   }
 }
 

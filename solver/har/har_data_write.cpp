@@ -229,6 +229,7 @@ void write_v1(std::int32_t unitnr, header_index& hindex) {
     case 'r':
       if (cdims.size() > 2 || re || ct == 'd') {
         type = re ? "RE" : "RL";
+        header_info_types::decide_storage(data);
         storage = data->issparse ? "SPSE" : "FULL";
         nd = 7;
       } else {
@@ -294,6 +295,7 @@ void write_v3(std::int32_t unitnr, header_index& hindex) {
   for (auto& [key, h] : items) {
     h->pos = position_of(unitnr);
     har_records::write_record(unitnr, har_records::key_record(key.view()), kRname, 2);
+    header_info_types::decide_storage(h);
     const std::vector<std::int32_t> dims = container_dims(h);
     std::vector<std::int32_t> values;
     if (h->data_type == 'c') values.push_back(cont(h).c_len);

@@ -104,6 +104,20 @@ void read_header_c_c(std::int32_t unitnr, const vec_ref<char>& array, indexing_t
                      std::int32_t max_len) {
   indexing_types::indexer_record& ix = *index;
   if (ix.ndim >= 1 && ix.section_size() == 0) {
+    // Strings of length 0 have nothing to read, but a block that stores
+    // characters for them belongs to a header whose length was damaged.
+    // With no strings, the block must be the empty one.
+    std::int64_t strings = 1;
+    for (std::int32_t k = 1; k < ix.ndim; ++k) strings *= ix.dims[static_cast<std::size_t>(k)];
+    har_data_transfer::string_record rec;
+    const std::string_view rname = issparse ? "read_header_c_c_Sparse" : "read_header_c_c_full";
+    if (max_len <= 0 && strings > 0) {
+      do rec.read(unitnr, issparse, 0, rname, 1);
+      while (rec.nrec > 1);
+    } else if (strings == 0) {
+      rec.read(unitnr, issparse, max_len, rname, 1);
+      if (rec.n != 0 || rec.nrec != 1) har_records::damaged(rname, "strings stored for a header of no strings");
+    }
     indexing_types::indexer_restart(index);
     return;
   }
@@ -125,12 +139,17 @@ void read_header_c_c(std::int32_t unitnr, const vec_ref<char>& array, indexing_t
           har_records::damaged(kRname, "more strings in a record than the read buffer holds");
           return false;
         }
-        if (rec.n <= 0) return false;
+        // Only the block of no strings has a record of none.
+        if (rec.n <= 0) {
+          har_records::damaged(kRname, "block ends before the array is filled");
+          return false;
+        }
       }
       put_string(array, p, n, rec.value[static_cast<std::size_t>(used++)]);
       return true;
     });
-    if (rec.nrec != 1) termination::error_stop("read_Header_c_c", "Nrec /= 0 at end of write", termination::kInternalError);
+    if (rec.nrec != 1) har_records::damaged("read_Header_c_c", "Nrec /= 0 at end of write");
+    if (used != rec.n) har_records::damaged(kRname, "more strings stored than the header describes");
     return;
   }
 
@@ -160,10 +179,10 @@ void read_header_c_c(std::int32_t unitnr, const vec_ref<char>& array, indexing_t
     return true;
   });
   if (cur < rec.n) {
-    termination::error_stop(kCheck, "Not all data_used", termination::kInternalError);
+    har_records::damaged(kCheck, "Not all data_used");
     return;
   }
-  if (rec.nrec != 1) termination::error_stop(kCheck, "Nrec /= 0 at end of write", termination::kInternalError);
+  if (rec.nrec != 1) har_records::damaged(kCheck, "Nrec /= 0 at end of write");
 }
 
 void copy_header_c_c(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,

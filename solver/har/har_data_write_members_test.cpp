@@ -196,7 +196,7 @@ TEST(HarDataWriteMembers, RoundTrips) {
 
 // Reading: zero-sized sections read nothing; sparse blocks fill zeros and
 // read a further record only when one is used up and not the last; full
-// blocks ignore surplus values but not surplus records.
+// blocks refuse surplus values and surplus records.
 TEST(HarDataWriteMembers, ReadingEdgeCases) {
   file_run run;
   {
@@ -214,16 +214,21 @@ TEST(HarDataWriteMembers, ReadingEdgeCases) {
   io.reading(two, [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, true); });
   EXPECT_EQ(a, (std::vector<double>{0, 5, 6, 0}));
   a.assign(4, 7.0);
-  io.reading(rec(head(1, 5, 1) + f64(1) + f64(2) + f64(3) + f64(4) + f64(5)),
-          [&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, false); });
-  EXPECT_EQ(a, (std::vector<double>{1, 2, 3, 4}));
+  // A block that stores more values than its header describes is damaged:
+  // reading the first ones would hand back an array cut short.
   int code = -1;
+  io.reading(rec(head(1, 5, 1) + f64(1) + f64(2) + f64(3) + f64(4) + f64(5)), [&] {
+    code = exit_code_of([&] { har_data_write_d_d::read_header_d_d(kUnit, a, w.it, false); });
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_THAT(run.out(), HasSubstr("at header \"HEAD\": more values stored than the header describes"));
+  run.clear();
   std::vector<float> r(4);
   io.reading(rec(head(2, 4, 1) + f64(1) + f64(2) + f64(3) + f64(4)),
           [&] { code = exit_code_of([&] { har_data_write_d_r::read_header_d_r(kUnit, r, w.it, false); }); });
   EXPECT_NE(code, -1);
   EXPECT_THAT(run.out(), HasSubstr("read_Headerd_r"));
-  EXPECT_THAT(run.out(), HasSubstr("E-Nrec /= 0 at end of write"));
+  EXPECT_THAT(run.out(), HasSubstr("at header \"HEAD\": Nrec /= 0 at end of write"));
 }
 
 // ---- Classic "RE" records ---------------------------------------------------
@@ -308,7 +313,7 @@ TEST(HarDataWriteMembers, ClassicReadFailures) {
   for (int k = 0; k < 12; ++k) pairs1 += i32(1);
   struct Case { const char* what; std::string bytes; bool sparse; const char* expect; } cases[] = {
       {"countdown", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(1) + i32(2) + pairs1) + v1(i32(2) + f32(1) + f32(2)),
-       false, "E-Nrec /= 0 at end of write"},
+       false, ": Nrec /= 0 at end of write"},
       {"eight dimensions", v1(i32(3) + i32(8) + std::string(32, '\1')), false, "0 to 7 dimensions"},
       {"slice too big", v1(i32(3) + i32(1) + i32(2)) + v1(i32(2) + i32(1) + i32(20000) + std::string(48, '\1')),
        false, "slice outside 0 to 10000 values"},

@@ -49,6 +49,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
+#include "solver/har/har_read_back.h"
 #include "solver/har/how_much_data.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/har/har_records.h"
@@ -126,34 +127,7 @@ void with_container(const shape& s, F&& read) {
 // The whole file as opening it does: its index, then every header's size
 // and data read back with the classic call of its kind.
 void index_and_read_all() {
-  read_header_methods::create_har_file_index(kUnit);
-  std::vector<m_str::str> headers;
-  har_files::get_headers_on_file(kUnit, headers);
-  for (const m_str::str& h : headers) {
-    const std::string name(h.view());
-    rt::errmes_t errmes;
-    char found = ' ';
-    std::int32_t ndim = 0, total = 0;
-    std::int32_t sizes[15] = {};
-    hahmd7(kUnit, name, true, false, false, ' ', found, ndim, sizes, total, errmes);
-    if (total < 0 || total > 100000) continue;  // a size the caller would not have room for
-    const std::int32_t n = std::max(total, 1);
-    rt::ftext<70> lname;
-    std::int32_t nr = 0, nc = 0;
-    if (found == 'c' || found == '1') {
-      const std::int32_t len = std::clamp(sizes[0], 1, 512);
-      const std::int32_t count = std::max(1, total / len);
-      std::vector<char> text(static_cast<std::size_t>(len) * static_cast<std::size_t>(count), ' ');
-      getcvn(kUnit, name, rt::text_array_view(text.data(), static_cast<std::size_t>(len), count), count, 1, nr, nc,
-             lname, errmes);
-    } else if (found == 'i' || found == '2') {
-      std::vector<std::int32_t> a(static_cast<std::size_t>(n));
-      getivn(kUnit, name, a, n, 1, nr, nc, lname, errmes);
-    } else {
-      std::vector<float> a(static_cast<std::size_t>(n));
-      getrvn(kUnit, name, a, n, 1, nr, nc, lname, errmes);
-    }
-  }
+  (void)har_read_back::every_header(kUnit);
   har_files::remove_har_file_index(kUnit);
 }
 

@@ -4,6 +4,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
+#include "solver/har/har_records.h"
 
 namespace har_files {
 
@@ -104,7 +105,9 @@ void get_subheader_info(std::int32_t unitnr, std::string_view header, std::strin
   if (!h) return;
   m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(trim_right(subheader)), hinfo);
   header_index_types::header_index_release(h);
-  if (!hinfo) termination::error_stop(kRname, "Subheader does not exist", termination::kInternalError);
+  // The header was indexed from its file: a missing sub-header ("DATA"
+  // under a damaged key) is a fault of the file.
+  if (!hinfo) har_records::damaged_in(unitnr, header, kRname, "Subheader does not exist");
 }
 
 bool file_has_header(std::int32_t unitnr, std::string_view header, std::optional<std::string_view> subheader,

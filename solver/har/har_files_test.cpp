@@ -122,7 +122,7 @@ TEST_F(IndexFixture, MisusesAndMissingHeadersStop) {
       {"empty handle", [] { har_files::add_header_to_har_file(51, header_index{}); }, 4,
        "Problem hindex not associated"},
       {"missing sub-header", [] { header_info_types::header_info hi; har_files::get_subheader_info(51, "ABCD", hi); },
-       4, "Subheader does not exist"},
+       1, "at header \"ABCD\": Subheader does not exist"},
   };
   for (auto& c : cases) {
     run.clear();

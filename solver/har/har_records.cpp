@@ -50,6 +50,28 @@ void damaged(std::string_view routine, std::string_view what) {
   termination::error_stop(routine, msg, termination::kError);
 }
 
+void damaged_in(std::int32_t unit, std::string_view header, std::string_view routine, std::string_view what) {
+  rweh::set_error_info(unit, header);
+  damaged(routine, what);
+}
+
+std::string printable(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    // A backslash too: two of them would start an escape of the output.
+    if (b < 32 || b >= 127 || ch == '\\') {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 std::int32_t real_setting() { return setting_of("mmrlr"); }
 std::int32_t integer_setting() { return setting_of("mmrli"); }
 
@@ -351,12 +373,17 @@ void read_1c_block(std::int32_t unit, std::int64_t nstr, std::int32_t slen, std:
                    const std::function<void(std::int64_t j, std::string_view s)>& put) {
   constexpr std::string_view kRname = "read_1C_v1";
   std::vector<std::byte> rec;
-  if (nstr <= 0) {
+  if (slen < 0) return damaged(kRname, "negative string length");
+  if (nstr <= 0 || slen == 0) {
+    // An empty block is the single record of no strings; one that holds
+    // strings belongs to a header whose count or length was damaged.
     read_record(unit, rec, 4, kRname, 1);
     max_rec_len = std::max<std::int64_t>(max_rec_len, static_cast<std::int64_t>(rec.size()));
+    const record_view v{rec};
+    if (rec.size() != 16 || v.i32(4) != 1 || v.i32(12) != 0)
+      damaged(kRname, "strings stored for a header of no strings");
     return;
   }
-  if (slen < 0) return damaged(kRname, "negative string length");
   std::int64_t done = 0, nrec = 0, k = 0, used = 0;
   while (done < nstr) {
     if (used == k) {

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,14 @@ struct record_view {
 // header: "E-Damaged Header Array file <file> at header <header>: <what>"
 // (code 15500), naming the file and header of the current read.
 void damaged(std::string_view routine, std::string_view what);
+
+// The same stop for the header `header` of the file on `unit`, for checks
+// made outside a read that named them.
+void damaged_in(std::int32_t unit, std::string_view header, std::string_view routine, std::string_view what);
+
+// Bytes from a file shown in a message: a NUL, control, non-ASCII or backslash byte
+// as \xNN, everything else as it is.
+std::string printable(std::string_view bytes);
 
 // ---- Framing --------------------------------------------------------------
 

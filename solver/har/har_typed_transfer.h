@@ -136,6 +136,20 @@ inline void scatter(const std::byte* in, std::int64_t n, const vec_ref<C>& a, st
   for (std::int64_t j = 0; j < n; ++j) a.at(p + j) = C(conv(get<F>(in + j * static_cast<std::int64_t>(sizeof(F)))));
 }
 
+// The element numbers of a sparse record (entries 1..n of `pos`) lie in
+// 1..n_all and increase strictly, also across records (`last` carries the
+// previous record's last number). A sparse reader that walked unsound
+// numbers would pass entries by and hand back zeros for them.
+template <class P>
+inline bool positions_sound(std::int64_t n, std::int64_t& last, std::int64_t n_all, const P& pos) {
+  for (std::int64_t j = 1; j <= n; ++j) {
+    const std::int64_t q = pos(j);
+    if (q <= last || q > n_all) return false;
+    last = q;
+  }
+  return true;
+}
+
 template <class C>
 inline void zero_fill(const vec_ref<C>& a, std::int64_t p, std::int64_t n) {
   if (a.contiguous()) {
@@ -294,10 +308,12 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (n < 0 || n > kFullReadBuffer) return har_records::damaged(rname, "value count outside 0 to 10000");
       if (static_cast<std::int64_t>(r.size()) != 32 + n * w)
         return har_records::damaged(rname, "value count does not fit the record");
+      // Only the block of an empty array has a record of no values.
+      if (n == 0) return har_records::damaged(rname, "block ends before the array is filled");
       values = r.data() + 32;
       ntodo = n;
       ndone = 0;
-      ended = n == 0;
+      ended = false;
     };
     indexing_types::indexer_record& ix = *index;
     indexing_types::index_sub& step = ix.stepper();
@@ -319,17 +335,19 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       step.do_increment();
     }
     in.finish();
-    if (last_r != 1)
-      termination::error_stop(detail::stage("read_Header", m.pair), "Nrec /= 0 at end of write",
-                              termination::kInternalError);
+    if (last_r != 1) har_records::damaged(detail::stage("read_Header", m.pair), "Nrec /= 0 at end of write");
+    // Values stored past the array's end: the header describes fewer.
+    if (ndone != ntodo) return har_records::damaged(rname, "more values stored than the header describes");
     indexing_types::indexer_restart(index);
     return;
   }
 
   const std::string rname = detail::stage("read_header_", m.pair, "_sparse");
+  const std::int64_t n_all = index->section_size();
   bool do_read = true;
-  std::int64_t r = 0, n = 0, k = 0, e = 0, prev_r = 0;
+  std::int64_t r = 0, n = 0, k = 0, e = 0, prev_r = 0, last_pos = 0;
   const std::byte* rec = nullptr;
+  auto inpos = [&](std::int64_t j) { return detail::get<std::int64_t>(rec + 32 + (j - 1) * 8); };
   auto next_record = [&] {
     k = 0;  // a damaged record matches nothing
     do_read = false;
@@ -341,11 +359,15 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     if (n < 0 || n > kSparseReadBuffer) return har_records::damaged(rname, "nonzero count outside 0 to 5000");
     if (static_cast<std::int64_t>(v.size()) != 32 + n * (8 + w))
       return har_records::damaged(rname, "nonzero count does not fit the record");
+    // Only the last record may be empty: an empty one before it would hide
+    // the records after it from the walk.
+    if (n == 0 && r != 1) return har_records::damaged(rname, "empty sparse record before the last");
     rec = v.data();
+    if (!detail::positions_sound(n, last_pos, n_all, inpos))
+      return har_records::damaged(rname, "sparse positions outside the array or not increasing");
     prev_r = r;
     k = n >= 1 ? 1 : 0;
   };
-  auto inpos = [&](std::int64_t j) { return detail::get<std::int64_t>(rec + 32 + (j - 1) * 8); };
   detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t len) {
     // Elements e+1 .. e+len of the block lie at positions p .. p+len-1.
     std::int64_t j = 0;
@@ -370,6 +392,9 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     e += len;
   });
+  // Sound positions are all taken by the walk; records still to come hold
+  // entries that lie past the array.
+  if (r != 1 || (!do_read && k != 0)) return har_records::damaged(rname, "sparse entries left beyond the array");
   in.finish();
 }
 
@@ -638,11 +663,9 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       return har_records::damaged(rname, "dimension record does not hold 0 to 7 dimensions");
     bool empty = false;
     for (std::int32_t k = 0; k < d; ++k) empty = empty || detail::get<std::int32_t>(dv.data() + 12 + 4 * k) == 0;
-    if (d >= 1 && empty) {
-      in.finish();
-      indexing_types::indexer_restart(index);
-      return;
-    }
+    // The section to fill holds values, so a block that says it has none
+    // contradicts its own header.
+    if (d >= 1 && empty) return har_records::damaged(rname, "dimension record holds an extent of 0");
     std::int64_t ntodo = 0, ndone = 0;
     bool ended = false;
     const std::byte* values = nullptr;
@@ -664,10 +687,12 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
       if (rv.size() < 8 || static_cast<std::int64_t>(rv.size()) != 8 + 4 * n)
         return har_records::damaged(rname, "data record does not hold its slice");
       last_r = detail::get<std::int32_t>(rv.data() + 4);
+      // Only the block of an empty array has a slice of no values.
+      if (n == 0) return har_records::damaged(rname, "block ends before the array is filled");
       values = rv.data() + 8;
       ntodo = n;
       ndone = 0;
-      ended = n == 0;
+      ended = false;
     };
     indexing_types::index_sub& step = ix.stepper();
     const std::int64_t run = ix.nmemcontdim > 0 ? ix.nmemcontel : 1;
@@ -689,8 +714,9 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     in.finish();
     if (last_r != 1)
-      termination::error_stop(detail::stage("read_Header_", m.pair, "_v1"), "Nrec /= 0 at end of write",
-                              termination::kInternalError);
+      har_records::damaged(detail::stage("read_Header_", m.pair, "_v1"), "Nrec /= 0 at end of write");
+    // Values stored past the array's end: the header describes fewer.
+    if (ndone != ntodo) return har_records::damaged(rname, "more values stored than the header describes");
     indexing_types::indexer_restart(index);
     return;
   }
@@ -698,24 +724,32 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
   const std::string rname = detail::stage("read_header_", m.pair, "_sparse_v1");
   auto hv = in.next(4, rname, 4);
   if (hv.size() != 96) return har_records::damaged(rname, "nonzero-count record is not 96 bytes");
-  std::int64_t nnz = detail::get<std::int32_t>(hv.data() + 4);
+  const std::int64_t nnz = detail::get<std::int32_t>(hv.data() + 4);
+  const std::int64_t n_all = ix.section_size();
+  if (nnz < 0 || nnz > n_all) return har_records::damaged(rname, "nonzero count outside the array");
   bool do_read = true;
-  std::int64_t n = 0, k = 0, e = 0, taken = 0;
+  std::int64_t n = 0, k = 0, e = 0, taken = 0, last_pos = 0, listed = 0;
   const std::byte* rec = nullptr;
+  auto inpos = [&](std::int64_t j) { return static_cast<std::int64_t>(detail::get<std::int32_t>(rec + 12 + 4 * j)); };
   auto next_record = [&] {
     k = 0;
     do_read = false;
     auto v = in.next(4, rname, 5);
     if (v.size() < 16) return har_records::damaged(rname, "data record too short");
-    nnz = detail::get<std::int32_t>(v.data() + 8);
     n = detail::get<std::int32_t>(v.data() + 12);
     if (n > kSparseReadBuffer) return har_records::damaged(rname, "nonzero count above 5000");
-    if (static_cast<std::int64_t>(v.size()) != 16 + 8 * std::max<std::int64_t>(n, 0))
+    // Every record repeats the block's nonzero count.
+    if (detail::get<std::int32_t>(v.data() + 8) != nnz)
+      return har_records::damaged(rname, "nonzero count differs from the block's");
+    if (n < 0 || n > nnz - listed) return har_records::damaged(rname, "entry count outside the block's nonzeros");
+    if (static_cast<std::int64_t>(v.size()) != 16 + 8 * n)
       return har_records::damaged(rname, "nonzero count does not fit the record");
     rec = v.data();
+    if (!detail::positions_sound(n, last_pos, n_all, inpos))
+      return har_records::damaged(rname, "sparse positions outside the array or not increasing");
+    listed += n;
     k = n >= 1 ? 1 : 0;
   };
-  auto inpos = [&](std::int64_t j) { return static_cast<std::int64_t>(detail::get<std::int32_t>(rec + 12 + 4 * j)); };
   detail::walk(array, index, rname, [&](std::int64_t p, std::int64_t len) {
     std::int64_t j = 0;
     while (j < len) {
@@ -738,6 +772,7 @@ void read_v1(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
     }
     e += len;
   });
+  if (taken != nnz) return har_records::damaged(rname, "sparse entries left beyond the array");
   in.finish();
 }
 

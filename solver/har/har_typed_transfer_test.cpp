@@ -357,6 +357,10 @@ TEST(TypedTransfer, WriteCountMismatchesStop) {
 }
 
 TEST(TypedTransfer, DamagedBlocksAreRefused) {
+  constexpr const char* kBadPositions = "sparse positions outside the array or not increasing";
+  // The nonzero-count records of classic sparse blocks of 1 and 2 nonzeros.
+  const std::string kV1Sparse1 = rec(b4 + i32(1) + i32(4) + i32(4) + std::string(80, ' '));
+  const std::string kV1Sparse2 = rec(b4 + i32(2) + i32(4) + i32(4) + std::string(80, ' '));
   struct Case {
     const char* what;
     std::string bytes;
@@ -381,6 +385,49 @@ TEST(TypedTransfer, DamagedBlocksAreRefused) {
        false, true, "records-to-come countdown broken"},
       {"v3 sparse: zero countdown", rec(b8 + i64(0) + i64(1) + i64(1) + i64(1) + f32(1)), false, true,
        "records-to-come countdown broken"},
+      // Sparse positions: each names one element of the 3, in increasing
+      // order across the block; a walk over anything else would hand back
+      // zeros for the values it passes by.
+      {"v3 sparse: position 0", rec(b8 + i64(1) + i64(1) + i64(1) + i64(0) + f32(1)), false, true, kBadPositions},
+      {"v3 sparse: position past the array", rec(b8 + i64(1) + i64(1) + i64(1) + i64(4) + f32(1)), false, true,
+       kBadPositions},
+      {"v3 sparse: huge position",
+       rec(b8 + i64(1) + i64(1) + i64(1) + i64(std::numeric_limits<std::int64_t>::max()) + f32(1)), false, true,
+       kBadPositions},
+      {"v3 sparse: repeated position", rec(b8 + i64(1) + i64(2) + i64(1) + i64(2) + i64(2) + f32(1) + f32(2)), false,
+       true, kBadPositions},
+      {"v3 sparse: step back", rec(b8 + i64(1) + i64(2) + i64(1) + i64(3) + i64(2) + f32(1) + f32(2)), false, true,
+       kBadPositions},
+      {"v3 sparse: step back across records",
+       rec(b8 + i64(2) + i64(1) + i64(1) + i64(2) + f32(1)) + rec(b8 + i64(1) + i64(1) + i64(2) + i64(1) + f32(2)),
+       false, true, kBadPositions},
+      {"v3 sparse: empty record before the last",
+       rec(b8 + i64(2) + i64(0) + i64(1)) + rec(b8 + i64(1) + i64(1) + i64(1) + i64(2) + f32(2)), false, true,
+       "empty sparse record before the last"},
+      {"v3 full: empty record for an array of values", rec(b8 + i64(1) + i64(0) + i64(1)), false, false,
+       "block ends before the array is filled"},
+      {"v3 full: more values than the array",
+       rec(b8 + i64(1) + i64(4) + i64(1) + f32(1) + f32(2) + f32(3) + f32(4)), false, false,
+       "more values stored than the header describes"},
+      {"v1 sparse: position 0", kV1Sparse1 + rec(b4 + i32(1) + i32(1) + i32(1) + i32(0) + f32(1)), true, true,
+       kBadPositions},
+      {"v1 sparse: position past the array", kV1Sparse1 + rec(b4 + i32(1) + i32(1) + i32(1) + i32(4) + f32(1)), true,
+       true, kBadPositions},
+      {"v1 sparse: huge position",
+       kV1Sparse1 + rec(b4 + i32(1) + i32(1) + i32(1) + i32(std::numeric_limits<std::int32_t>::max()) + f32(1)), true,
+       true, kBadPositions},
+      {"v1 sparse: repeated position",
+       kV1Sparse2 + rec(b4 + i32(1) + i32(2) + i32(2) + i32(2) + i32(2) + f32(1) + f32(2)), true, true, kBadPositions},
+      {"v1 sparse: step back across records",
+       kV1Sparse2 + rec(b4 + i32(2) + i32(2) + i32(1) + i32(2) + f32(1)) + rec(b4 + i32(1) + i32(2) + i32(1) + i32(1) + f32(2)),
+       true, true, kBadPositions},
+      {"v1 sparse: fewer entries than nonzeros", kV1Sparse2 + rec(b4 + i32(1) + i32(2) + i32(1) + i32(3) + f32(1)), true,
+       true, "sparse entries left beyond the array"},
+      {"v1 sparse: record's count differs", kV1Sparse1 + rec(b4 + i32(1) + i32(2) + i32(1) + i32(3) + f32(1)), true,
+       true, "nonzero count differs from the block's"},
+      {"v1 full: extent 0 for an array of values",
+       rec(b4 + i32(3) + i32(7) + i32(3) + i32(0) + i32(1) + i32(1) + i32(1) + i32(1) + i32(1)), true, false,
+       "dimension record holds an extent of 0"},
       {"v1 full: nine dimensions", rec(b4 + i32(3) + i32(9) + std::string(36, '\1')), true, false,
        "dimension record does not hold 0 to 7 dimensions"},
       {"v1 full: slice beyond the buffer",

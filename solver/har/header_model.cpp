@@ -5,6 +5,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/har/har_records.h"
 
 namespace header_info_types {
 
@@ -36,6 +37,7 @@ void header_info_copy(const header_info& hinfoin, header_info& hinfoout) {
   const header_info_record& in = *hinfoin;
   header_info_record& out = *hinfoout;
   out.data_type = in.data_type;
+  decide_storage(hinfoin);
   out.issparse = in.issparse;
   out.onfile_storage = in.onfile_storage;
   out.onfile_dtype = in.onfile_dtype;
@@ -51,9 +53,18 @@ void set_header_data(header_info& hinfo, bool has_data, data_container_types::da
   const std::vector<std::int32_t> none;
   reconcile_dims(hinfo, h.in_data.data_dim ? *h.in_data.data_dim : none);
   if (!has_data) return;
+  h.storage_pending = true;
+  // Strings are counted at once: the count gives their length on file too.
+  if (h.in_data.thisdata == 'c' || h.in_data.thisdata == 's') decide_storage(hinfo);
+}
+
+void decide_storage(const header_info& hinfo) {
+  if (!hinfo || !hinfo->storage_pending) return;
+  header_info_record& h = *hinfo;
   data_container_types::compute_data_sparsity(h.in_data);
   h.issparse = kxbas1_variables::state.writesparseha &&
                h.in_data.sparsity > kxbas1_variables::state.sparsehamaxfraction;
+  h.storage_pending = false;
 }
 
 void set_header_info(header_info& hinfo, std::optional<std::string_view> data_type, std::optional<std::string_view> role,
@@ -113,8 +124,7 @@ void reconcile_dims(header_info& hinfo, std::span<const std::int32_t> data_dim) 
   kx_output::kx_to_out_1('t', 0, "   Mismatch between Header dimensions on file and coefficient dimensions.");
   kx_output::kx_to_out_1('t', 0, std::string_view("   Dimensions on file       : " + joined(*h.onfile_dim)));
   kx_output::kx_to_out_1('t', 0, std::string_view("   Dimensions of coefficient: " + joined(data_dim) + "\\\\n"));
-  termination::error_stop("set_header_data", "Mismatch between on file dimensions and coefficient dimensions",
-                          termination::kError);
+  har_records::damaged("set_header_data", "Mismatch between on file dimensions and coefficient dimensions");
 }
 
 bool should_store_sparse(std::int64_t nnon_zero, std::int64_t n) {

@@ -41,6 +41,9 @@ struct header_info_record {
   char data_type = ' ';        // "c", "d", "i", "l", "q", "r", "v"
   char transfer_type = 't';
   bool issparse = false;
+  // Numeric data attached whose nonzeros are not counted yet: `issparse`,
+  // the count and the sparsity wait for `decide_storage`.
+  bool storage_pending = false;
   std::int32_t onfile_clen = 0;
   std::optional<std::vector<std::int32_t>> onfile_dim;
   rt::ftext<4> onfile_storage;
@@ -68,10 +71,16 @@ void set_header_info(header_info& hinfo, std::optional<std::string_view> data_ty
 // set_header_data: attaches data to the sub-header's container
 // (`data_container_types::set_data`, whose argument rules apply), checks the
 // container's dimensions against the on-file dimensions (or takes them as
-// the on-file dimensions when there are none) and, with `has_data`, counts
-// the nonzero values and decides full or sparse storage. Owned vectors in
-// `args` are taken over.
+// the on-file dimensions when there are none) and, with `has_data`, leaves
+// the storage to decide: strings are counted at once (the count also gives
+// their length), numbers when `decide_storage` needs the count, so data
+// that is always stored in full (a "2R" or "2I" header) is never counted.
+// Owned vectors in `args` are taken over.
 void set_header_data(header_info& hinfo, bool has_data, data_container_types::data_args& args);
+
+// Counts the nonzero values of data attached and not counted yet and decides
+// full or sparse storage (`issparse`); does nothing when decided already.
+void decide_storage(const header_info& hinfo);
 inline void set_header_data(header_info& hinfo, bool has_data, data_container_types::data_args&& args) {
   set_header_data(hinfo, has_data, args);
 }

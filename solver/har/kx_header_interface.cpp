@@ -8,6 +8,7 @@
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_files.h"
 #include "solver/har/header_model.h"
+#include "solver/har/har_records.h"
 
 namespace kx_header_interface {
 
@@ -25,9 +26,9 @@ header_info lookup(const header_index& h, const m_str::str& key) {
   return hi;
 }
 
-void se_stop(std::string_view message) {
-  termination::error_stop("compile_SE_info", message, termination::kInternalError);
-}
+// The set-and-element sub-headers come from the file (or were built from
+// it), so a structure that cannot be described is a fault of the file.
+void se_stop(std::string_view message) { har_records::damaged("compile_SE_info", message); }
 
 void compile_se_info(const header_index& h, const header_info& structure, har_meta_type& meta) {
   if (meta.setnames) se_stop("A header's data has more than one set-and-element structure");
@@ -110,7 +111,7 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
   const m_str::str key(rt::trim(subheader));
   if (!m_dict_str_header_info::dict_str_header_info_haskey(h->hinfo_dict, key)) {
     header_index_types::header_index_release(h);
-    termination::error_stop("compile_meta", "Subheader does not exist", termination::kInternalError);
+    har_records::damaged_in(unitnr, header, "compile_meta", "Subheader does not exist");
     return;
   }
   header_info hi = lookup(h, key);
@@ -132,7 +133,9 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
   for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
     header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
     har_classic_support::on_exit drop_fr([&] { header_info_types::header_info_release(fr); });
-    if (!fr) continue;
+    // A link to no sub-header: the key on file was damaged, and what it
+    // linked (the long name, the sets) would be lost without a word.
+    if (!fr) return har_records::damaged_in(unitnr, header, "compile_meta", "Friend sub-header does not exist");
     if (m_str::equals_str_char(fr->role, "LongName")) {
       meta.longname = create_header_methods::header_first_string(fr);
     } else if (m_str::equals_str_char(fr->role, "SymName")) {

@@ -188,9 +188,15 @@ void write_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::int64_t
 template <class F, class T>
 void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_view routine) {
   kx_callinfo::scope ci(routine);
-  if (index->nitertot == 0) return;
   // Records come from a read-ahead of the block: one copy of the values.
   har_records::record_reader in(unitnr);
+  if (index->nitertot == 0) {
+    // Nothing to fill, but the block must be the one record of no values.
+    auto rec = in.next(4, routine, 2);
+    if (rec.size() != 32 || har_records::record_view{rec}.i32(4) != 1)
+      return har_records::damaged(routine, "values stored for a header of no values");
+    return in.finish();
+  }
   std::span<const std::byte> rec;
   std::int64_t left = 0, have = 0, used = 0;
   bool stop = false;
@@ -245,7 +251,9 @@ void read_2d(std::int32_t unitnr, vec_ref<T> data, indexer& index, std::string_v
     }
   });
   in.finish();
-  if (!stop && left != 1) termination::error_stop(routine, "Nrec /= 0 at end of write", termination::kInternalError);
+  if (!stop && left != 1) har_records::damaged(routine, "Nrec /= 0 at end of write");
+  // Values stored past the array's end: the header describes fewer.
+  if (!stop && used != have) har_records::damaged(routine, "more values stored than the header describes");
 }
 
 }  // namespace

@@ -81,20 +81,27 @@ description read_description(std::int32_t unitnr) {
 }
 
 // False (after the stop) when the description cannot be parsed further.
-bool check_consistency_v1(const description& d) {
+bool check_consistency_v1(std::int32_t unitnr, const description& d) {
   static constexpr char kRname[] = "check_consistentcy_v1";
   const bool classic2 = d.type == "1C" || d.type == "2I" || d.type == "2R";
   if (classic2) {
-    if (d.dims.size() != 2) termination::error_stop(kRname, "Number of dimensions on Header /= 2", termination::kError);
-    if (d.storage != "FULL") termination::error_stop(kRname, "Storage Type /= FULL", termination::kError);
+    if (d.dims.size() != 2) har_records::damaged(kRname, "Number of dimensions on Header /= 2");
+    if (d.storage != "FULL") har_records::damaged(kRname, "Storage Type /= FULL");
   } else {
-    if (d.dims.size() != 7) termination::error_stop(kRname, "Number of dimensions on Header /= 7", termination::kError);
-    if (d.storage != "FULL" && d.storage != "SPSE")
-      termination::error_stop(kRname, "Storage Type Unknown", termination::kError);
+    if (d.dims.size() != 7) har_records::damaged(kRname, "Number of dimensions on Header /= 7");
+    if (d.storage != "FULL" && d.storage != "SPSE") har_records::damaged(kRname, "Storage Type Unknown");
   }
   if (d.dims.size() != (classic2 ? 2u : 7u)) return false;
-  if (checked_product(d.dims) < 0) {
+  const std::int64_t n = checked_product(d.dims);
+  if (n < 0) {
     har_records::damaged(kRname, "negative dimensions or too many elements");
+    return false;
+  }
+  // Stored in full, every value (every character of 1C strings) takes room
+  // in the file; a description of more is damaged, and must not size the
+  // arrays of its readers.
+  if (d.storage == "FULL" && n > inquire(unitnr).size / (d.type == "1C" ? 1 : 4)) {
+    har_records::damaged(kRname, "dimensions larger than the file can hold");
     return false;
   }
   return true;
@@ -198,7 +205,7 @@ std::size_t parse_set_el_v1(std::int32_t unitnr, header_index& hindex, header_in
         ++nread;
       }
     } else {
-      termination::error_stop(kRname, "Bad ArgStatus", termination::kError);
+      har_records::damaged(kRname, "Bad ArgStatus");
       return ndim;
     }
   }
@@ -211,7 +218,7 @@ std::size_t parse_set_el_v1(std::int32_t unitnr, header_index& hindex, header_in
 }
 
 void parse_header_v1(std::int32_t unitnr, header_index& hindex, const description& d) {
-  if (!check_consistency_v1(d)) return;
+  if (!check_consistency_v1(unitnr, d)) return;
   m_str::str lkey;
   create_header_methods::set_header_lname_via_hindex(hindex, d.long_name, lkey);
   header_info data;
@@ -349,18 +356,17 @@ void parse_next_header(std::int32_t unitnr, header_index& hindex, bool& at_end) 
     hindex->headerversion = 1;
     parse_header_v1(unitnr, hindex, d);
   } else if (d.type == "03" || d.type == "DE" || d.type == "DL") {
-    termination::error_stop("parse_main_header", "Found previous attempted version " + d.type,
-                            termination::kInternalError);
+    har_records::damaged("parse_main_header", "Found previous attempted version " + d.type);
     return;
   } else if (d.type.size() == 2 && d.type[0] == 'V' && d.type[1] >= '0' && d.type[1] <= '9') {
     kx_output::kx_to_out_1('t', 0,
                            "A more recent version of this program is required to read files containing version " +
                                d.type.substr(1) + " Headers.");
-    termination::error_stop("parse_main_header", "This program is too old to deal with files header Type " + d.type,
-                            termination::kError);
+    har_records::damaged("parse_main_header",
+                         "This program is too old to deal with files header Type " + har_records::printable(d.type));
     return;
   } else {
-    termination::error_stop("parse_main_header", "Unknown Header Type " + d.type, termination::kError);
+    har_records::damaged("parse_main_header", "Unknown Header Type " + har_records::printable(d.type));
     return;
   }
   at_end = find_next_header(unitnr, hindex);
@@ -440,7 +446,7 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::string_
   m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(trim_right(subheader)), hi);
   if (!hi) {
     header_index_types::header_index_release(h);
-    termination::error_stop(kRname, "Subheader does not exist", termination::kInternalError);
+    har_records::damaged(kRname, "Subheader does not exist");
     return;
   }
   if (hi->data_pos < 0) {

@@ -198,6 +198,8 @@ TEST_F(ParseFixture, RefusesForeignDamagedAndUnknownHeaders) {
       {"old type", head("DE", "FULL", {1, 1}), "Found previous attempted version DE"},
       {"later version", head("V5", "FULL", {}), "This program is too old to deal with files header Type V5"},
       {"unknown type", head("XQ", "FULL", {}), "Unknown Header Type XQ"},
+      {"unprintable type", head(std::string("\0\x07", 2), "FULL", {}), "Unknown Header Type \\x00\\x07"},
+      {"backslashes in the type", head("\\\\", "FULL", {}), "Unknown Header Type \\x5C\\x5C"},
       {"2R of 7 dims", head("2R", "FULL", {1, 1, 1, 1, 1, 1, 1}), "Number of dimensions on Header /= 2"},
       {"2I sparse", head("2I", "SPSE", {1, 1}), "Storage Type /= FULL"},
       {"RE of 2 dims", head("RE", "FULL", {1, 1}), "Number of dimensions on Header /= 7"},
@@ -221,8 +223,16 @@ TEST_F(ParseFixture, RefusesForeignDamagedAndUnknownHeaders) {
     kxbas1_variables::state.kxinternalerroroccurred = false;
     file_run::put_file("in.har", c.bytes);
     open_stream(kIn, "in.har");
-    EXPECT_NE(exit_code_of([] { read_header_methods::create_har_file_index(kIn); }), -1) << c.what;
+    // A fault of the file, never of the program: the error stop (exit 1)
+    // naming the file and the header.
+    EXPECT_EQ(exit_code_of([] { read_header_methods::create_har_file_index(kIn); }), 1) << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;
+    if (std::string_view(c.what) != "not a header") {
+      EXPECT_THAT(run.out() + run.err(), HasSubstr("\"in.har\"")) << c.what;
+      EXPECT_THAT(run.out() + run.err(), testing::AnyOf(HasSubstr("at header \"BAD\""), HasSubstr("at header \"RE1\""),
+                                                              HasSubstr("at header \"AB\"")))
+          << c.what;
+    }
     (void)rt::close_unit(kIn);
   }
 }
@@ -254,7 +264,7 @@ TEST_F(ParseFixture, DamagedBlocksNameFileAndHeader) {
        rec("DMG ") + description("RE", "FULL", "x", {1, 1, 1, 1, 1, 1, 1}) + rec(setel_big_n),
        "argument count does not fit the set-and-element record"},
       {"element block larger than the file",
-       rec("DMG ") + description("RE", "FULL", "x", {2000000000, 1, 1, 1, 1, 1, 1}) + rec(setel_big_block) +
+       rec("DMG ") + description("RE", "SPSE", "x", {2000000000, 1, 1, 1, 1, 1, 1}) + rec(setel_big_block) +
            block_1c({"a"}, 12),
        "element-name block larger than the file"},
   };

@@ -11,7 +11,8 @@ namespace read_write_error_handler {
 
 namespace {
 
-void report(std::string_view routine, std::int32_t line, std::string_view message) {
+void report(std::string_view routine, std::int32_t line, std::string_view message,
+            std::int32_t code = termination::kInternalError) {
   std::string first = " %%Error-Encountered error while reading file \\\\b";
   first += state.filename.view();
   first += "\\\\b at header ";
@@ -22,7 +23,7 @@ void report(std::string_view routine, std::int32_t line, std::string_view messag
   second += " at line ";
   second += std::to_string(line);
   kx_output::kx_to_out_1('t', 0, std::string_view(second));
-  termination::error_stop(routine, message, termination::kInternalError);
+  termination::error_stop(routine, message, code);
 }
 
 }  // namespace
@@ -42,10 +43,14 @@ void check_write(std::string_view routine, std::int32_t line, std::int32_t iosta
 
 void check_read(std::string_view routine, std::int32_t line, std::int32_t iostat, std::int32_t len_lead,
                 std::int32_t len_trail, std::string_view blanks) {
-  if (iostat > 0) report(routine, line, "E-Error in read");
-  if (iostat < 0) report(routine, line, "E-End of file during read");
-  if (len_lead != len_trail) report(routine, line, "E-Record length mismatch ");
-  if (blanks.find_first_not_of(' ') != std::string_view::npos) report(routine, line, "E-Nonblank at start of record ");
+  // A record that cannot be read as framed is a fault of the file, which
+  // the user mends: an error stop, not a report of a program defect.
+  constexpr std::int32_t kFile = termination::kError;
+  if (iostat > 0) report(routine, line, "E-Error in read", kFile);
+  if (iostat < 0) report(routine, line, "E-End of file during read", kFile);
+  if (len_lead != len_trail) report(routine, line, "E-Record length mismatch ", kFile);
+  if (blanks.find_first_not_of(' ') != std::string_view::npos)
+    report(routine, line, "E-Nonblank at start of record ", kFile);
 }
 
 }  // namespace read_write_error_handler

@@ -5,7 +5,8 @@
 // for reads, the two length markers and the blank field) to `check_read` or
 // `check_write`. On success these return at once without allocating; on
 // failure they print two lines naming the file, the header and the call site
-// and stop the run (code 15300).
+// and stop the run: code 15300 for a failed write, 15500 for a record read
+// that is not framed as written (a damaged or truncated file).
 #pragma once
 
 #include <cstdint>

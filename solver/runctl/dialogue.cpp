@@ -1,6 +1,5 @@
 #include "solver/runctl/dialogue.h"
 
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
+#include "solver/output/text_input.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
 #include "solver/runctl/kxclose.h"
@@ -66,8 +66,26 @@ void kxcpmt(rt::text_ref /*errmes*/) {
 }
 
 void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes) {
+  bool textcut = false;
+  kxinc2(readun, chstr, doneok, errmes, textcut);
+}
+
+// True when `record`, its comment removed, holds non-blank text from column
+// `from` + 1 on.
+static bool kept_text_past(const std::string& record, std::size_t from) {
+  if (rt::len_trim(record) <= from) return false;
+  std::string work = record;
+  std::int32_t newlen = 0;
+  rt::errmes_t e;
+  kxisex(rt::text_ref(work), newlen, e.ref());
+  const std::size_t kept = static_cast<std::size_t>(std::max<std::int32_t>(newlen, 0));
+  return kept > from && rt::len_trim(std::string_view(work).substr(0, kept)) > from;
+}
+
+void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes, bool& textcut) {
   kx_callinfo::scope ci("KXINC2");
   doneok = false;
+  textcut = false;
   const char tab = static_cast<char>(setting("tab"));
   const char ctrlz = static_cast<char>(setting("ctrlz"));
   const bool isrec = recovery(errmes);
@@ -87,7 +105,12 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
         stop(errmes, "", termination::kUnexpectedInput);
         return;
       }
-      if (line.size() > readlen) line.resize(readlen);
+      if (line.size() > readlen) {
+        // What lies past the read length is not read; the caller hears of
+        // any text of the record that it would otherwise never see.
+        textcut = kept_text_past(line, readlen);
+        line.resize(readlen);
+      }
     } else {
       for (;;) {
         kxsti(issti, stiun, errmes);
@@ -226,7 +249,9 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
       stop(errmes, "E-Terminal input too long", termination::kError);
       return;
     }
-    chstr = std::string_view(work).substr(0, static_cast<std::size_t>(newlen));
+    const std::string_view kept = std::string_view(work).substr(0, static_cast<std::size_t>(newlen));
+    if (rt::len_trim(kept) > chstr.size()) textcut = true;
+    chstr = kept;
     doneok = true;
     return;
   }
@@ -296,33 +321,14 @@ void kxdfnm(bool& tryag, rt::text_ref errmes) {
 void kxinia(std::int32_t dim, rt::farray_view<std::int32_t, 1> arr, std::int32_t st, std::int32_t number,
             std::int32_t jump, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXINIA");
-  // Integers separated by blanks or commas, over as many answers as needed.
-  std::int32_t got = 0;
-  while (got < number) {
-    rt::ftext<mmline> answer;
-    kxincs(answer.ref(), errmes);
-    std::string_view s = answer.view();
-    std::size_t i = 0;
-    while (got < number) {
-      while (i < s.size() && (s[i] == ' ' || s[i] == ',')) ++i;
-      if (i >= s.size()) break;
-      std::size_t j = s.find_first_of(" ,", i);
-      if (j == std::string_view::npos) j = s.size();
-      std::string_view word = s.substr(i, j - i);
-      i = j;
-      std::int32_t v = 0;
-      const char* b = word.data() + (word[0] == '+' ? 1 : 0);
-      auto res = std::from_chars(b, word.data() + word.size(), v);
-      const std::int64_t at = static_cast<std::int64_t>(st) + static_cast<std::int64_t>(got) * jump;
-      if (res.ec != std::errc{} || res.ptr != word.data() + word.size() || at < 1 || at > dim) {
-        say("\\\\n Expected an integer but found '" + std::string(word) + "'.");
-        errmes = "E-DONEOK problem";
-        termination::error_stop("KXINIA", errmes.view(), termination::kInternalError);
-        return;
-      }
-      arr(at) = v;
-      ++got;
-    }
+  // The array reader of the text data layer: free-form integers over as many
+  // answers as needed; a mistyped one is shown, and asked for again in
+  // recovery mode.
+  bool doneok = false;
+  kxini2(0, "kx", dim, arr, st, number, jump, doneok, errmes);
+  if (!doneok) {
+    errmes = "E-DONEOK problem";
+    termination::error_stop("KXINIA", errmes, termination::kInternalError);
   }
 }
 

@@ -37,6 +37,10 @@ inline State state;
 // formatted file open on `readun`. `chstr` gets the part before the comment,
 // cut or blank-padded; `doneok` true when a line was returned.
 void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes);
+// The same; `textcut` tells whether the line held text (before its comment)
+// that `chstr` does not receive: past the record length read from a file, or
+// past the length of `chstr`.
+void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref errmes, bool& textcut);
 
 // kxincs: one line of the dialogue.
 void kxincs(rt::text_ref chstr, rt::text_ref errmes);
@@ -51,7 +55,9 @@ void ansck(char& choice, std::string_view chlist, rt::text_ref errmes);
 void kxdfnm(bool& tryag, rt::text_ref errmes);
 
 // kxinia: `number` integers from the dialogue (separated by blanks or
-// commas, over one or more answers) into arr(st), arr(st + jump), ...
+// commas, over one or more answers; "3*7" for three sevens) into arr(st),
+// arr(st + jump), ... A mistyped integer is shown with a "?" under it; in
+// recovery mode all are asked for again, otherwise the run stops (17000).
 void kxinia(std::int32_t dim, rt::farray_view<std::int32_t, 1> arr, std::int32_t st, std::int32_t number,
             std::int32_t jump, rt::text_ref errmes);
 

@@ -1,5 +1,6 @@
 #include "solver/runctl/dialogue.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -163,6 +164,31 @@ TEST_F(DialogueTest, FileReadsAreNotCheckedOrEchoed) {
   EXPECT_EQ(run_.out(), "");
 }
 
+TEST_F(DialogueTest, FileReadsTellWhenTextWasCut) {
+  const fs::path p = dir_ / "long.txt";
+  {
+    std::ofstream out(p);
+    out << "a" << std::string(600, ' ') << "b\n";                        // text past the read length
+    out << "a" << std::string(400, ' ') << "!" << std::string(300, 'c') << "\n";  // only a comment past it
+    out << "abcdefghij\n";                                              // longer than the field
+  }
+  const std::string name = p.string();
+  rt::open_spec spec{.name = name, .status = rt::open_status::old};
+  ASSERT_TRUE(rt::open_unit(70, spec).ok());
+  struct Case {
+    std::size_t field;
+    bool cut;
+  };
+  for (const Case& c : {Case{512, true}, Case{512, false}, Case{5, true}}) {
+    std::string field(c.field, ' ');
+    bool doneok = false, cut = !c.cut;
+    kxinc2(70, rt::text_ref(field), doneok, errmes_.ref(), cut);
+    EXPECT_TRUE(doneok);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(field[0], 'a');
+  }
+}
+
 TEST_F(DialogueTest, ChoicesFromTheTerminal) {
   std::istringstream terminal("Y\n\nq\n");
   dialogue::state.terminal = &terminal;
@@ -195,6 +221,31 @@ TEST_F(DialogueTest, IntegerBetweenBoundsAsksAgainInRecoveryMode) {
   EXPECT_TRUE(wrote("  Your input 7 is larger than expected."));
   EXPECT_TRUE(wrote("   It must not be more than 5."));
   EXPECT_TRUE(wrote("   (It must be between 1 and 5.)"));
+}
+
+TEST_F(DialogueTest, IntegersOverSeveralAnswers) {
+  stored_input("4, 2*5 ! comment\n-1\n");
+  std::int32_t v[5] = {0, 0, 0, 0, 0};
+  kxinia(5, rt::farray_view<std::int32_t, 1>(v, 5), 1, 4, 1, errmes_.ref());
+  EXPECT_THAT(v, ::testing::ElementsAre(4, 5, 5, -1, 0));
+}
+
+TEST_F(DialogueTest, MistypedIntegerIsAskedForAgainInRecoveryMode) {
+  std::istringstream terminal("1x\n42\n");
+  dialogue::state.terminal = &terminal;
+  std::int32_t v = 0;
+  kxinnt(v, errmes_.ref());
+  EXPECT_EQ(v, 42);
+  EXPECT_THAT(run_.out_lines(), ::testing::ElementsAre(" 1x", " ", "  1x", "  ?", "  Expecting one or more integers.",
+                                                       " ", "  Please input the number again.", " 42"));
+}
+
+TEST_F(DialogueTest, MistypedIntegerInStoredInputStops) {
+  stored_input("seven\n");
+  std::int32_t v = 0;
+  EXPECT_EQ(exit_code_of([&] { kxinnt(v, errmes_.ref()); }), 1);
+  EXPECT_THAT(run_.out() + run_.err(), ::testing::HasSubstr("E-Unexpected input in non-recovery mode"));
+  EXPECT_TRUE(wrote("  Expecting one or more integers."));
 }
 
 // Bounds the wrong way round are a fault of the program, reported by the

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "gui/data/harfileman.h"
+
+namespace fs = std::filesystem;
+using namespace kxhar;
+
+namespace {
+
+class HarJsonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/gui_harjson_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    ResetHarState();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string path(const std::string& n) const { return (dir / n).string(); }
+  static std::string text_of(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  }
+  // REAL: 2 x 3 with sets REG (A, B) and COM (X, Y, Z); I31: 3 x 1;
+  // I23: 2 x 3; STRS; MAC.
+  void fill(TKXHARFileManagerV2& m) {
+    ASSERT_TRUE(m.CreateHARFile(path("j.har")));
+    ASSERT_TRUE(m.AddRealHead("REAL", 2, TDim12{2, 3}));
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 3; ++j) ASSERT_TRUE(m.SetRealVal(10 * i + j + 0.25, TDim12{i, j, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    ASSERT_TRUE(m.SetRowLabel("REG", 1, 0));
+    ASSERT_TRUE(m.SetLabelArray({"A", "B"}, 1));
+    ASSERT_TRUE(m.SetRowLabel("COM", 2, 0));
+    ASSERT_TRUE(m.SetLabelArray({"X", "Y", "Z"}, 2));
+    ASSERT_TRUE(m.AddIntHead("I31", 3, 1));
+    ASSERT_TRUE(m.SetIntArray({{1}, {2}, {3}}, 1, 0, 1, 0));
+    ASSERT_TRUE(m.AddIntHead("I23", 2, 3));
+    ASSERT_TRUE(m.SetIntArray({{1, 2, 3}, {4, 5, 6}}, 1, 0, 1, 0));
+    ASSERT_TRUE(m.AddStrHead("STRS", 2, 12));
+    ASSERT_TRUE(m.SetStrArray({"a \"quoted\"", "tab\there"}));
+    ASSERT_TRUE(m.AddMacroHead("MAC", "rate", 0.1));
+  }
+  fs::path dir;
+};
+
+TEST_F(HarJsonTest, TextOfEachKind) {
+  TKXHARFileManagerV2 m;
+  fill(m);
+  struct Case {
+    const char* head;
+    std::string json;
+  } cases[] = {
+      {"REAL",
+       R"([{"ObjType":"HeadInfo","HeadType":"R","HeadName":"REAL","HeadDesc":"REAL","HasSets":true,"NumDim":2,)"
+       R"("DimLen":[2,3],"DataSize":4},{"ObjType":"SetNames","SetNames":["REG","COM"],"REG":["A","B"],)"
+       R"("COM":["X","Y","Z"]},{"ObjType":"HeadData","Index":[-1,1],"Values":[11.25,21.25]},)"
+       R"({"ObjType":"HeadData","Index":[-1,2],"Values":[12.25,22.25]},)"
+       R"({"ObjType":"HeadData","Index":[-1,3],"Values":[13.25,23.25]}])"},
+      {"I31",
+       R"([{"ObjType":"HeadInfo","HeadType":"I","HeadName":"I31 ","HeadDesc":"I31","NumDim":1,"DimLen":[3],)"
+       R"("DataSize":4},{"ObjType":"HeadData","Index":[-1],"Values":[1,2,3]}])"},
+      {"I23",
+       R"([{"ObjType":"HeadInfo","HeadType":"I","HeadName":"I23 ","HeadDesc":"I23","NumDim":2,"DimLen":[2,3],)"
+       R"("DataSize":4},{"ObjType":"HeadData","Index":[1,-1],"Values":[1,2,3]},)"
+       R"({"ObjType":"HeadData","Index":[2,-1],"Values":[4,5,6]}])"},
+      {"STRS",
+       R"([{"ObjType":"HeadInfo","HeadType":"S","HeadName":"STRS","HeadDesc":"STRS","NumDim":1,"DimLen":[2],)"
+       R"("DataSize":12},{"ObjType":"HeadData","Index":[-1],"Values":["a \"quoted\"","tab\there"]}])"},
+      {"MAC",
+       R"([{"ObjType":"HeadInfo","HeadType":"M","HeadName":"MAC ","HeadDesc":"MAC","DataSize":4,)"
+       R"("MacroName":"rate","MacroValue":0.1}])"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_GT(m.FindHead(c.head, true), 0);
+    EXPECT_EQ(m.GetHeadAsJSON(), c.json) << c.head;
+  }
+}
+
+// Save the whole file as JSON, load it into a new empty file, compare.
+TEST_F(HarJsonTest, RoundTrip) {
+  TKXHARFileManagerV2 m;
+  fill(m);
+  EXPECT_EQ(m.SaveHARFileAsJSON(path("j.json"), ""), 5) << m.GetLastErrorMsg();
+  EXPECT_EQ(m.GetLastErrorCode(), 0);
+  const std::string text = text_of(path("j.json"));
+  EXPECT_NE(text.find(R"({"ObjType":"FileInfo","NumHead":5,"CreationDate":")"), std::string::npos);
+
+  TKXHARFileManagerV2 o;
+  ASSERT_TRUE(o.CreateHARFile(path("o.har")));
+  EXPECT_EQ(o.LoadHARFileFromJSON(path("j.json"), ""), 5) << o.GetLastErrorMsg();
+  EXPECT_EQ(o.GetLastErrorCode(), 0);
+  for (const char* h : {"REAL", "I31", "I23", "STRS", "MAC"}) {
+    ASSERT_GT(m.FindHead(h, true), 0);
+    ASSERT_GT(o.FindHead(h, true), 0) << h;
+    EXPECT_EQ(o.GetHeadAsJSON(), m.GetHeadAsJSON()) << h;
+  }
+  ASSERT_GT(o.FindHead("REAL", true), 0);
+  EXPECT_EQ(o.GetRowLabel(2, 3), "Z");
+
+  // A list naming no header writes only the file information.
+  EXPECT_EQ(m.SaveHARFileAsJSON(path("none.json"), "NOPE"), 0);
+  EXPECT_EQ(text_of(path("none.json")).substr(0, 36), R"([[{"ObjType":"FileInfo","NumHead":0,)");
+  // Loading over an existing header keeps its index; another kind fails.
+  ASSERT_GT(o.FindHead("I23", true), 0);
+  ASSERT_TRUE(o.SetIntVal(99, 1, 1));
+  EXPECT_EQ(o.LoadHARFileFromJSON(path("j.json"), "i23"), 1);
+  EXPECT_EQ(o.FindHead("I23", true), 3);
+  EXPECT_EQ(o.GetIntVal(1, 1), 1);
+  ASSERT_TRUE(o.SelHead(3));
+  ASSERT_TRUE(o.DelSelHead());
+  ASSERT_TRUE(o.AddStrHead("I23", 1, 4));
+  EXPECT_EQ(o.LoadHARFileFromJSON(path("j.json"), "I23"), 0);
+  EXPECT_EQ(o.GetLastErrorCode(), 13);
+  EXPECT_EQ(o.GetLastErrorMsg(), "Current header type S does not match JSON header type I.");
+}
+
+// Damaged single-header input ends in code 23 with the message of the fault.
+TEST_F(HarJsonTest, DamagedInput) {
+  const std::string info = R"([{"ObjType":"HeadInfo","HeadType":"I","HeadName":"IX","HeadDesc":"d",)";
+  struct Case {
+    std::string json, msg;
+  } cases[] = {
+      {"[{", "JSON parsing error:"},
+      {R"([{"ObjType":"HeadData"}])", R"(JSON object with "ObjType":"HeadInfo" not found.)"},
+      {R"([{"ObjType":"HeadInfo","HeadType":"r"}])", "Unknown HeadType: r."},
+      {R"([{"ObjType":"HeadInfo","HeadType":"I","HeadDesc":"d"}])", R"(JSON property "HeadName" not found.)"},
+      {info + R"("NumDim":3,"DimLen":[1,1,1]}])", "JSON object NumDim value 3 is invalid."},
+      {info + R"("NumDim":2,"DimLen":[2]}])", "JSON object DimLen count 1 does not match value 2 of NumDim."},
+      {info + R"("NumDim":1,"DimLen":7}])", R"(JSON object DimLen value "7" is invalid.)"},
+      {info + R"("NumDim":2,"DimLen":[90,90]}])", R"(JSON object DimLen value "[90,90]" is invalid.)"},
+      {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[-1,-1],"Values":[1,2]}])",
+       "JSON object Index value -1 at pos 1 is not in expected range between 1 and 2."},
+      {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[0,-1],"Values":[1,2]}])",
+       "JSON object Index value 0 at pos 0 is not in expected range between 1 and 2."},
+      {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[1],"Values":[1,2]}])",
+       "JSON object Index count 1 does not match expected value 2."},
+      {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[1,-1],"Values":[1,2,3]}])",
+       "JSON object Values length 3 is different than expected value 2."},
+      {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[1,2],"Values":[1,2]}])",
+       "JSON object Index has no running dimension."},
+      {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[1,-1],"Values":[1,"x"]}])",
+       R"(JSON object Values value ""x"" is invalid.)"},
+      {info + R"("NumDim":2,"DimLen":[2,2]}])", R"(JSON object with "ObjType":"HeadData" not found.)"},
+  };
+  for (const auto& c : cases) {
+    TKXHARFileManagerV2 m;
+    ASSERT_TRUE(m.CreateHARFile(path("d.har")));
+    EXPECT_FALSE(m.SetHeadFromJSON(c.json, true, {})) << c.json;
+    EXPECT_EQ(m.GetLastErrorCode(), 23) << c.json;
+    EXPECT_EQ(m.GetLastErrorMsg().substr(0, c.msg.size()), c.msg) << c.json;
+  }
+  // An existing header of other lengths is never written past.
+  TKXHARFileManagerV2 m;
+  ASSERT_TRUE(m.CreateHARFile(path("d.har")));
+  ASSERT_TRUE(m.AddIntHead("IX", 1, 1));
+  EXPECT_FALSE(m.SetHeadFromJSON(info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[2,-1],"Values":[1,2]}])",
+                                 true, {}));
+  EXPECT_EQ(m.GetLastErrorCode(), 23);
+  EXPECT_EQ(m.GetIntVal(1, 1), 0);
+  // A file that is no JSON.
+  std::ofstream(path("bad.json")) << "[[{\"ObjType\":\"HeadInfo\"";
+  EXPECT_EQ(m.LoadHARFileFromJSON(path("bad.json"), ""), 0);
+  EXPECT_EQ(m.GetLastErrorCode(), 13);
+  EXPECT_EQ(m.LoadHARFileFromJSON(path("missing.json"), ""), 0);
+  EXPECT_EQ(m.GetLastErrorMsg(), "JSON file " + path("missing.json") + " not found.");
+}
+
+}  // namespace

@@ -14,17 +14,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
 jobs="${2:-1}"
-build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz-axs: needs clang with libFuzzer (Debian: clang libclang-rt-14-dev)" >&2
-  exit 1
-fi
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="$flags" -DKX_FUZZ=ON >/dev/null
-cmake --build "$build" --target axs_split_fuzz -j"$(nproc)"
+source "$root/scripts/fuzz-common.sh"
+fuzz_build fuzz-axs axs_split_fuzz
 
 corpus="$build/axs-fuzz-corpus"
 mkdir -p "$corpus"

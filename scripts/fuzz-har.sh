@@ -14,26 +14,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
 jobs="${2:-1}"
-build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-
-have_fuzzer() {
-  command -v clang++ >/dev/null 2>&1 &&
-    compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null
-}
-if ! have_fuzzer; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq && apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
-  else
-    echo "fuzz-har: needs clang with libFuzzer (Debian: clang libclang-rt-14-dev)" >&2
-    exit 1
-  fi
-fi
-
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="$flags" -DKX_FUZZ=ON >/dev/null
-cmake --build "$build" --target har_file_fuzz -j"$(nproc)"
+source "$root/scripts/fuzz-common.sh"
+fuzz_build fuzz-har har_file_fuzz
 
 corpus="$build/har-fuzz-corpus"
 seeds="$build/har-fuzz-seeds"

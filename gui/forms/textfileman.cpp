@@ -17,6 +17,7 @@ class TTextFileManImp : public ITextFile {
 
 TTextFileMan::~TTextFileMan() {
   if (CloseOnDestroy) CloseFile();
+  TFForget(T);
 }
 
 void TTextFileMan::LoadResult(kxgenfunc::TResult<>& R, int Code) {
@@ -57,6 +58,7 @@ kxgenfunc::TResult<> TTextFileMan::OpenFile(const std::string& FileName, TTextFi
 }
 
 void TTextFileMan::CloseFile() {
+  TFForget(T);
   if (T.Mode() != rtl::TTextMode::fmClosed) {
     rtl::CloseFile(T);
     (void)rtl::IOResult();
@@ -75,9 +77,25 @@ TTextFileMode TTextFileMan::OpenMode() const {
 }
 
 bool TTextFileMan::Eof() {
-  bool e = rtl::Eof(T);
+  bool e = TFEof(T);
   rtl::CheckIO();
   return e;
+}
+
+bool TTextFileMan::Eoln() {
+  bool e = TFEoln(T);
+  rtl::CheckIO();
+  return e;
+}
+
+kxgenfunc::TResult<> TTextFileMan::Read(std::string& S, int MaxLen) {
+  TFReadStr(T, S, MaxLen);
+  return CheckIOResult();
+}
+
+kxgenfunc::TResult<> TTextFileMan::Read(const TFileDataTypeArray& List) {
+  TFRead(T, List);
+  return CheckIOResult();
 }
 
 kxgenfunc::TResult<> TTextFileMan::ReadLn(std::string& S, int MaxLen) {

@@ -32,6 +32,11 @@ class TTextFileMan {
   TTextFileMode OpenMode() const;
   // End of file ("EOF" is the C library's macro, so the method is Eof).
   bool Eof();
+  // End of the current line (an unfinished line left by Read counts).
+  bool Eoln();
+  // Reads that leave the rest of the line, and its line end, for the next read.
+  kxgenfunc::TResult<> Read(std::string& S, int MaxLen);
+  kxgenfunc::TResult<> Read(const TFileDataTypeArray& List);
   kxgenfunc::TResult<> ReadLn(std::string& S, int MaxLen);
   kxgenfunc::TResult<> ReadLnPad(std::string& S, int MaxChars, char Pad);
   kxgenfunc::TResult<> ReadLn(const TFileDataTypeArray& List);

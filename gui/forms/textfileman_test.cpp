@@ -1,5 +1,7 @@
 #include "gui/forms/textfileman.h"
 
+#include <fstream>
+
 #include "gui/forms/kit_test_support.h"
 #include "gui/support/kxsysutils_callbacks.h"
 
@@ -51,6 +53,40 @@ TEST(TextFileManager, WritesReadsAndReportsThroughResults) {
   EXPECT_EQ(shown.back().rfind("Error while opening file " + t.str("no/such.txt") + " for reading: ", 0), 0u);
   EXPECT_FALSE(m.IsOpen());
   kxsysutils::SetKXShowMsgProc(nullptr);
+}
+
+TEST(TextFileManager, ReadLeavesTheRestOfTheLine) {
+  kit_test::TempDir t;
+  {
+    std::ofstream(t.str("b.txt"), std::ios::binary) << "ID 12 3.5 tail\r\nnext\r\n";
+  }
+  ITextFilePtr r = GetNewTextFile(t.str("b.txt"), tmRead, false);
+  TTextFileMan& m = r->TF();
+  std::string s;
+  EXPECT_TRUE(m.Read(s, 2).OK);
+  EXPECT_EQ(s, "ID");
+  std::int32_t n = 0;
+  double d = 0;
+  TFileDataTypeArray list{{tI32, 0, &n}, {tFd, 0, &d}};
+  EXPECT_TRUE(m.Read(list).OK);
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(d, 3.5);
+  EXPECT_FALSE(m.Eoln());
+  EXPECT_TRUE(m.ReadLn(s, 0).OK);  // the rest of the first line
+  EXPECT_EQ(s, " tail");
+  EXPECT_TRUE(m.Read(s, 0).OK);
+  EXPECT_EQ(s, "next");
+  EXPECT_TRUE(m.Eoln());
+  EXPECT_TRUE(m.Eof());
+  kxgenfunc::TResult<> e = m.Read(list);
+  EXPECT_FALSE(e.OK);
+  EXPECT_EQ(e.Code, 100);
+  // Reopening starts afresh, with nothing kept of an unfinished line.
+  EXPECT_TRUE(m.OpenFile(t.str("b.txt"), tmRead, false).OK);
+  EXPECT_TRUE(m.Read(s, 3).OK);
+  EXPECT_TRUE(m.OpenFile(t.str("b.txt"), tmRead, false).OK);
+  EXPECT_TRUE(m.ReadLn(s, 0).OK);
+  EXPECT_EQ(s, "ID 12 3.5 tail");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/rtl/sysutils.h"
 
@@ -20,6 +23,50 @@ int put(TFileDataTypeArray& list, TValDataType type, int width, T* val, int inde
   if (static_cast<std::size_t>(index) >= list.size()) list.resize(static_cast<std::size_t>(index) + 1);
   list[static_cast<std::size_t>(index)] = {type, static_cast<std::uint8_t>(width < 0 ? 0 : width), val};
   return index;
+}
+
+// The rest of the line TFRead or TFReadStr stopped in, per file: the run-time
+// file cannot peek inside a line, so the line is read whole (its line end
+// consumed there) and the readers here keep what is left of it. An entry
+// exists only while a line is unfinished; it is dropped when its file is no
+// longer open for input or has been reassigned to another name.
+struct LineRest {
+  std::string name;
+  std::string rest;
+};
+std::mutex rest_mutex;
+std::unordered_map<const rtl::TextFile*, LineRest> rests;
+
+std::optional<std::string> take_rest(const rtl::TextFile& f) {
+  std::lock_guard<std::mutex> lock(rest_mutex);
+  auto it = rests.find(&f);
+  if (it == rests.end()) return std::nullopt;
+  std::optional<std::string> r;
+  if (f.Mode() == rtl::TTextMode::fmInput && it->second.name == f.Name()) r = std::move(it->second.rest);
+  rests.erase(it);
+  return r;
+}
+
+void keep_rest(const rtl::TextFile& f, std::string rest) {
+  std::lock_guard<std::mutex> lock(rest_mutex);
+  rests[&f] = LineRest{f.Name(), std::move(rest)};
+}
+
+// The unfinished line, else the next line of the file; false when there is
+// none (the run time's code, if any, stays pending).
+bool next_line(rtl::TextFile& f, std::string& line) {
+  if (std::optional<std::string> r = take_rest(f)) {
+    line = std::move(*r);
+    return true;
+  }
+  return rtl::ReadLn(f, line);
+}
+
+// next_line for a value that is still wanted: the end of the file is code 100.
+bool wanted_line(rtl::TextFile& f, std::string& line) {
+  if (next_line(f, line)) return true;
+  if (rtl::PeekInOutRes() == 0) rtl::SetInOutRes(100);
+  return false;
 }
 
 template <class T>
@@ -144,7 +191,7 @@ int ReadListFromLine(const std::string& S, const TFileDataTypeArray& List, int F
 void TFReadLn(rtl::TextFile& F, const TFileDataTypeArray& List) {
   int index = 0;
   for (;;) {
-    if (!rtl::ReadLn(F, last_line)) {
+    if (!next_line(F, last_line)) {
       // Out of lines while values are still wanted: a read error, never a
       // loop waiting for a line that cannot come.
       if (rtl::PeekInOutRes() == 0) rtl::SetInOutRes(100);
@@ -156,9 +203,87 @@ void TFReadLn(rtl::TextFile& F, const TFileDataTypeArray& List) {
   }
 }
 
+void TFRead(rtl::TextFile& F, const TFileDataTypeArray& List) {
+  std::string rest;
+  for (const TFileDataType& item : List) {
+    switch (item.ValType) {
+      case tS: {
+        if (!wanted_line(F, rest)) return;
+        std::string& val = *static_cast<std::string*>(item.Val);
+        std::size_t n = item.ValLen == 0 ? rest.size() : std::min<std::size_t>(rest.size(), item.ValLen);
+        val = rest.substr(0, n);
+        rest.erase(0, n);
+        keep_rest(F, std::move(rest));
+        break;
+      }
+      case tC:
+        if (!wanted_line(F, rest)) return;
+        if (rest.empty()) {
+          *static_cast<char*>(item.Val) = '\n';  // the line end, now consumed
+        } else {
+          *static_cast<char*>(item.Val) = rest[0];
+          keep_rest(F, rest.substr(1));
+        }
+        break;
+      case tUI8: case tI8: case tUI16: case tI16: case tUI32: case tI32:
+      case tUI64: case tI64: case tFs: case tFd: case tFe: {
+        // Blank lines and line ends before a number are skipped.
+        for (;;) {
+          if (!wanted_line(F, rest)) return;
+          if (rest.find_first_not_of(" \t") != std::string::npos) break;
+        }
+        int next = Readint(rest, item.ValType, item.Val, 1);
+        rest.erase(0, static_cast<std::size_t>(next - 1));
+        keep_rest(F, std::move(rest));
+        break;
+      }
+      default: throw std::runtime_error("Unknown ValType");
+    }
+    if (rtl::PeekInOutRes() != 0) return;
+  }
+}
+
+void TFReadStr(rtl::TextFile& F, std::string& S, int N) {
+  std::string rest;
+  S.clear();
+  if (!next_line(F, rest)) return;
+  std::size_t n = N <= 0 ? rest.size() : std::min<std::size_t>(rest.size(), static_cast<std::size_t>(N));
+  S = rest.substr(0, n);
+  rest.erase(0, n);
+  keep_rest(F, std::move(rest));
+}
+
+bool TFEoln(rtl::TextFile& F) {
+  if (std::optional<std::string> r = take_rest(F)) {
+    bool eol = r->empty();
+    keep_rest(F, std::move(*r));
+    return eol;
+  }
+  if (rtl::Eof(F)) return true;
+  std::string line;
+  if (!rtl::ReadLn(F, line)) return true;
+  bool eol = line.empty();
+  keep_rest(F, std::move(line));
+  return eol;
+}
+
+bool TFEof(rtl::TextFile& F) {
+  if (std::optional<std::string> r = take_rest(F)) {
+    bool more = !r->empty();
+    keep_rest(F, std::move(*r));
+    if (more) return false;
+  }
+  return rtl::Eof(F);
+}
+
+void TFForget(rtl::TextFile& F) {
+  std::lock_guard<std::mutex> lock(rest_mutex);
+  rests.erase(&F);
+}
+
 void TFReadStrLn(rtl::TextFile& F, std::string& S, int N) {
   std::string line;
-  if (!rtl::ReadLn(F, line)) {
+  if (!next_line(F, line)) {
     S.clear();
     return;
   }

@@ -40,8 +40,19 @@ int TFput(TFileDataTypeArray& List, std::string* Val, int Width, int Index = -1)
 int TFput(TFileDataTypeArray& List, char* Val, int Index = -1);
 int TFput(TFileDataTypeArray& List, std::int32_t* Val, int Index = -1);
 
-// Reads the list's variables from the next line(s) of F (see above).
+// Reads the list's variables from the next line(s) of F (see above). After
+// TFRead or TFReadStr the "next line" is the rest of the current one.
 void TFReadLn(rtl::TextFile& F, const TFileDataTypeArray& List);
+// Reads the list's variables in order and leaves the rest of the line, and
+// its line end, for the next read: numbers are separated by blanks, tabs or
+// line ends; texts take up to their width of the current line (all of it for
+// width 0); a character is the next one of the line, the line end read as a
+// character is '\n' and moves to the next line. Stops at the first variable
+// that fails (106 a bad number, 100 the end of the file), its code pending.
+void TFRead(rtl::TextFile& F, const TFileDataTypeArray& List);
+// Up to N characters of the current line (all of the rest when N <= 0); the
+// line end is not consumed. At the end of the file S is empty.
+void TFReadStr(rtl::TextFile& F, std::string& S, int N);
 // Up to N characters of the current line (all of it when N <= 0); the rest of
 // the line is skipped.
 void TFReadStrLn(rtl::TextFile& F, std::string& S, int N);
@@ -49,6 +60,14 @@ void TFReadStrLn(rtl::TextFile& F, std::string& S, int N);
 void TFReadStrLnPad(rtl::TextFile& F, std::string& S, int N, char Pad);
 // The last line TFReadLn read on this thread; emptied by the call.
 std::string IOResultLine();
+// End of line and end of file as the readers above see them (a line that
+// TFRead or TFReadStr left unfinished is still current). Codes 103/104 are
+// left pending on a file not open for input, as the run time's Eof does.
+bool TFEoln(rtl::TextFile& F);
+bool TFEof(rtl::TextFile& F);
+// Drops what the readers keep of F's current line. Whoever closes or reopens
+// a file that TFRead or TFReadStr left in the middle of a line calls it.
+void TFForget(rtl::TextFile& F);
 
 // ---- The line parser (each returns the position after what it read) ----
 int ReadStr(const std::string& S, std::string& Val, int Width, int Pos);

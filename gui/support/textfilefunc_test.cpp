@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/support/test_tempdir.h"
 
@@ -19,6 +21,7 @@ class TextFileFuncTest : public kxtest::TempDirTest {
     ASSERT_EQ(rtl::IOResult(), 0);
   }
   void TearDown() override {
+    TFForget(f);
     rtl::CloseFile(f);
     rtl::IOResult();
     kxtest::TempDirTest::TearDown();
@@ -133,4 +136,129 @@ TEST(TextFileParser, TokensAndPositions) {
   EXPECT_EQ(rtl::IOResult(), kBadNumberCode);
   Readint("-1", tUI8, &u8, 1);
   EXPECT_EQ(rtl::IOResult(), kBadNumberCode);
+}
+
+namespace {
+
+// Runs a script of reads on one file and traces what each gives:
+// "read T..." (TFRead), "readln T..." (TFReadLn) with T one of i (32-bit
+// integer), d (double), c (character), sN (text of width N); "str N" and
+// "strln N" (TFReadStr, TFReadStrLn); "eoln", "eof". A pending code shows as
+// "#code" after the values.
+std::string run_script(rtl::TextFile& f, const std::vector<std::string>& ops) {
+  std::string trace;
+  for (const std::string& op : ops) {
+    std::istringstream in(op);
+    std::string word;
+    in >> word;
+    std::string out;
+    if (word == "read" || word == "readln") {
+      std::vector<std::int32_t> ints(8, 0);
+      std::vector<double> dbls(8, 0);
+      std::vector<char> chars(8, '?');
+      std::vector<std::string> strs(8);
+      TFileDataTypeArray list;
+      std::vector<std::string> kinds;
+      for (std::string t; in >> t;) {
+        std::size_t k = kinds.size();
+        kinds.push_back(t);
+        if (t == "i") list.push_back({tI32, 0, &ints[k]});
+        else if (t == "d") list.push_back({tFd, 0, &dbls[k]});
+        else if (t == "c") list.push_back({tC, 0, &chars[k]});
+        else list.push_back({tS, static_cast<std::uint8_t>(std::stoi(t.substr(1))), &strs[k]});
+      }
+      if (word == "read") TFRead(f, list);
+      else TFReadLn(f, list);
+      for (std::size_t k = 0; k < kinds.size(); ++k) {
+        if (k) out += ",";
+        const std::string& t = kinds[k];
+        if (t == "i") out += std::to_string(ints[k]);
+        else if (t == "d") out += (std::ostringstream() << dbls[k]).str();
+        else if (t == "c") out += chars[k] == '\n' ? std::string("\\n") : std::string(1, chars[k]);
+        else out += "'" + strs[k] + "'";
+      }
+    } else if (word == "str" || word == "strln") {
+      int n = 0;
+      in >> n;
+      std::string s = "?";
+      if (word == "str") TFReadStr(f, s, n);
+      else TFReadStrLn(f, s, n);
+      out = "'" + s + "'";
+    } else if (word == "eoln") {
+      out = TFEoln(f) ? "T" : "F";
+    } else if (word == "eof") {
+      out = TFEof(f) ? "T" : "F";
+    }
+    if (int code = rtl::IOResult()) out += "#" + std::to_string(code);
+    trace += (trace.empty() ? "" : " | ") + out;
+  }
+  return trace;
+}
+
+}  // namespace
+
+TEST_F(TextFileFuncTest, ReadsLeaveTheRestOfTheLineForTheNextRead) {
+  struct Case {
+    const char* name;
+    const char* content;
+    std::vector<std::string> ops;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"read then readln on one line", "NAME 1 2\r\n3 4\r\n5\r\n",
+       {"read s4", "readln i i", "read i", "readln i", "read i"},
+       "'NAME' | 1,2 | 3 | 4 | 5"},
+      {"numbers skip blanks and line ends", "  \r\n\r\n 7\t8\r\n", {"read i", "eoln", "read i", "eoln", "eof"},
+       "7 | F | 8 | T | T"},
+      {"texts stop at the line end", "ABCDEF\r\nGH\r\n",
+       {"str 2", "str 2", "read s0", "eoln", "str 3", "eof", "strln 0", "strln 0", "eof"},
+       "'AB' | 'CD' | 'EF' | T | '' | F | '' | 'GH' | T"},
+      {"characters read the line end", "ab\nc", {"read c c c c", "eof", "read c", "read c"},
+       "a,b,\\n,c | T | \\n | ?#100"},
+      {"end of file while values are wanted", "5 \r\n\r\n", {"read i i"}, "5,0#100"},
+      {"bad number, then the next one", "x 2.5e1\r\n", {"read i", "read d", "eoln"}, "0#106 | 25 | T"},
+      {"CR LF, CR and LF line ends", "1\r\n2\r3\nAB\r\nCD", {"read i i i", "str 0", "eoln", "read c", "str 0", "eof"},
+       "1,2,3 | '' | T | \\n | 'AB' | F"},
+      {"eoln looks ahead without losing the line", "\r\nXY\r\n", {"eoln", "read c", "eoln", "strln 1", "eof"},
+       "T | \\n | F | 'X' | T"},
+      {"readln continues after a partial line", "1 2\r\n3 4\r\n", {"read i", "readln i i"}, "1 | 2,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rtl::CloseFile(f);
+    rtl::IOResult();
+    TFForget(f);
+    open(c.content);
+    EXPECT_EQ(run_script(f, c.ops), c.want);
+  }
+}
+
+TEST_F(TextFileFuncTest, KeptLineRestGoesWithTheFile) {
+  write_all(path("other.txt"), "other\r\n");
+  open("first line\r\nsecond\r\n");
+  std::string s;
+  TFReadStr(f, s, 5);
+  EXPECT_EQ(s, "first");
+  // Reopened under another name: the rest of "first line" is not offered.
+  rtl::CloseFile(f);
+  rtl::AssignFile(f, path("other.txt"));
+  rtl::Reset(f);
+  TFReadStrLn(f, s, 0);
+  EXPECT_EQ(s, "other");
+  // Same name reopened: TFForget drops the rest.
+  rtl::CloseFile(f);
+  rtl::AssignFile(f, path("in.txt"));
+  rtl::Reset(f);
+  TFReadStr(f, s, 5);
+  TFForget(f);
+  rtl::CloseFile(f);
+  rtl::Reset(f);
+  TFReadStrLn(f, s, 0);
+  EXPECT_EQ(s, "first line");
+  // Not open for input: the run time's code, as Eof gives it.
+  rtl::CloseFile(f);
+  EXPECT_TRUE(TFEof(f));
+  EXPECT_EQ(rtl::IOResult(), 103);
+  rtl::Reset(f);
+  EXPECT_EQ(rtl::IOResult(), 0);
 }

@@ -102,6 +102,27 @@ void THarData::ExchangeItems(std::int32_t a, std::int32_t b) {
   std::swap(FHeadList[static_cast<std::size_t>(a - 1)], FHeadList[static_cast<std::size_t>(b - 1)]);
 }
 
+std::vector<PKXHeader> THarData::ClearItems(bool AAsOwner) {
+  std::vector<PKXHeader> out;
+  if (!AAsOwner) out = std::move(FHeadList);
+  FHeadList.clear();
+  return out;
+}
+
+PKXHeader THarData::SwapItems(std::int32_t i, PKXHeader ANewItem) {
+  if (i < 1 || i > HeadCount()) {
+    FHeadList.push_back(std::move(ANewItem));
+    return nullptr;
+  }
+  std::swap(FHeadList[static_cast<std::size_t>(i - 1)], ANewItem);
+  return ANewItem;
+}
+
+PKXHeader THarData::SwapItems(const TKXHeader* AOldItem, PKXHeader ANewItem) {
+  const std::int32_t i = AOldItem ? IndexOfItem(AOldItem) : 0;
+  return SwapItems(i, std::move(ANewItem));
+}
+
 std::int32_t THarData::IndexOfItem(const TKXHeader* h) const {
   for (std::size_t i = 0; i < FHeadList.size(); ++i)
     if (FHeadList[i].get() == h) return static_cast<std::int32_t>(i + 1);
@@ -409,6 +430,70 @@ void THarData::CountRealsInHarFile() {
   TotRealCount = 0;
   for (auto& h : FHeadList)
     if (h && h->IsRealType) TotRealCount += static_cast<double>(h->FElemCount);
+}
+
+std::int64_t THarData::FindTopSiz(std::int64_t MaxTotalSiz, std::int64_t& ActualTotalSiz) const {
+  std::int64_t limit = -1;  // no limit
+  std::int64_t total = 0, top = 0;
+  for (;;) {
+    total = 0, top = 0;
+    for (const auto& h : FHeadList)
+      if (h && h->IsRealType && h->OrigNDim <= 3 && (limit < 0 || h->FElemCount <= limit)) {
+        total += h->FElemCount;
+        top = std::max(top, h->FElemCount);
+      }
+    // With nothing left to leave out the loop ends (a negative limit asked
+    // for would otherwise never be met).
+    if (total <= MaxTotalSiz || top == 0) break;
+    limit = top - 1;
+  }
+  ActualTotalSiz = total;
+  return top;
+}
+
+// Declared with the header; it builds its result with CreateUnLabelledRE.
+bool TKXHeader::AddADim(setrec::PSetRec& NewSet, bool AtLeft, bool AllocHeadMat, PKXHeader& OutHed,
+                        std::string& Emes) {
+  auto fail = [&](const std::string& t) { return Emes = t + " [AddADim]", false; };
+  if (!NewSet) return fail("Unexpected Nil Pointer NewSet");
+  OutHed.reset();
+  bool lost = false;
+  SetUpStKnow(lost);
+  if (!ValidREDetails(Emes)) return fail("InHed:" + Emes);
+  const std::int32_t n = OrigNDim + 1;
+  if (n >= 8) return fail("Cannot make " + std::to_string(n) + "-dim array");
+  if (NewSet->SetLen <= 0) return fail("Bad new set length");
+  setrec::TKXSetRecArr sets;
+  std::string dummy;
+  // Whatever happens below, the set records made here are freed on leaving.
+  struct Guard {
+    setrec::TKXSetRecArr& a;
+    ~Guard() {
+      std::string m;
+      setrec::FreeKXSetRecArr(a, m);
+    }
+  } guard{sets};
+  if (!GetKXSetRecArr(sets, Emes)) return fail(Emes);
+  TDims dims;
+  kxdyndim::ResetDimIx(dims, 1);
+  if (AtLeft) {
+    for (int i = 1; i <= OrigNDim; ++i) dims[7 - i] = OrigDims[8 - i];
+    dims[7] = NewSet->SetLen;
+    for (int i = n; i >= 2; --i) sets[i] = sets[i - 1];
+    sets[1] = NewSet;
+  } else {
+    dims = OrigDims;
+    dims[8 - n] = NewSet->SetLen;
+    if (sets[n]) return fail("expected a nil Set pointer");
+    sets[n] = NewSet;
+  }
+  NewSet = nullptr;  // taken over: freed with the other records
+  if (!CreateUnLabelledRE(OutHed, Header, Name, n, dims, AllocHeadMat, Emes)) return fail(Emes);
+  if (!SetREDetailsFromKXSetRecArr(sets, GetCoeffName(), n, OutHed.get(), Emes)) return fail(Emes);
+  if (!OutHed->CompleteHeaderRecord(Emes)) return fail(Emes);
+  OutHed->SetUpStKnow(lost);
+  if (!OutHed->ValidREDetails(Emes)) return fail("OutHed:" + Emes);
+  return true;
 }
 
 bool GetStringFromHeader(const TKXHeader& H, std::string& Found, std::string& Emes) {

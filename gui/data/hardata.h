@@ -53,6 +53,14 @@ class THarData {
   PKXHeader ExtractItem(std::int32_t AD1Index);
   void ExchangeItems(std::int32_t A, std::int32_t B);
   std::int32_t IndexOfItem(const TKXHeader* AItem) const;
+  // Empties the list. With AAsOwner false the headers are not destroyed but
+  // handed back to the caller, in list order.
+  std::vector<PKXHeader> ClearItems(bool AAsOwner);
+  // Puts ANewItem at the position (or at the place of AOldItem) and hands
+  // back the header that was there; outside the list (or AOldItem absent)
+  // ANewItem is appended and nil is returned.
+  PKXHeader SwapItems(std::int32_t AD1Index, PKXHeader ANewItem);
+  PKXHeader SwapItems(const TKXHeader* AOldItem, PKXHeader ANewItem);
 
   // ---- look-ups ----
   std::int32_t FindHedNo(const std::string& Hed) const;
@@ -90,6 +98,10 @@ class THarData {
   bool FindDupeHeds(std::string& Head, std::int32_t& H1, std::int32_t& H2) const;
   void CheckHarFile(std::string& Emes);
   void CountRealsInHarFile();
+  // Size limit for the real headers of up to 3 dimensions: the largest
+  // element count once the largest headers are left out, one size at a time,
+  // until the total of those kept is at most MaxTotalSiz.
+  std::int64_t FindTopSiz(std::int64_t MaxTotalSiz, std::int64_t& ActualTotalSiz) const;
   bool GetStringFromHeadName(const std::string& Name, std::string& FoundString, std::string& Emes) const;
   bool GetStringsFromHeadName(const std::string& Name, std::string& FoundString, std::string& Desc,
                               const std::string& Delim, std::string& Emes) const;

@@ -531,3 +531,184 @@ TEST_F(HarTest, ListsOfHeadersSingleHeaderFilesAndTheVersionTwoCheck) {
   EXPECT_NE(e.find(" has unreadable data type 02 at header \"XXWT\"."), std::string::npos);
   EXPECT_FALSE(IsVer2HeaderAtXXWTOnAXTFVTFile(f, e));
 }
+
+TEST_F(HarTest, SwapAndClearHandHeadersBack) {
+  THarData hd;
+  std::string e;
+  auto make = [&](const char* n) {
+    PKXHeader h;
+    EXPECT_TRUE(Create2I(h, n, "x", 1, 1, e)) << e;
+    return h;
+  };
+  hd.AddItem(make("AAAA"));
+  hd.AddItem(make("BBBB"));
+  PKXHeader old = hd.SwapItems(2, make("CCCC"));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->Header, "BBBB");
+  EXPECT_EQ(hd.GetHeadItem(2)->Header, "CCCC");
+  TKXHeader* first = hd.GetHeadItem(1);
+  old = hd.SwapItems(first, make("DDDD"));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->Header, "AAAA");
+  EXPECT_EQ(hd.GetHeadItem(1)->Header, "DDDD");
+  // Outside the list, or a header not in it: appended, nothing handed back.
+  EXPECT_FALSE(hd.SwapItems(0, make("EEEE")));
+  EXPECT_FALSE(hd.SwapItems(old.get(), make("FFFF")));
+  EXPECT_EQ(hd.HeadCount(), 4);
+  EXPECT_EQ(hd.GetHeadItem(4)->Header, "FFFF");
+
+  std::vector<PKXHeader> kept = hd.ClearItems(false);
+  EXPECT_EQ(hd.HeadCount(), 0);
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[2]->Header, "EEEE");
+  for (auto& h : kept) hd.AddItem(std::move(h));
+  EXPECT_TRUE(hd.ClearItems(true).empty());
+  EXPECT_EQ(hd.HeadCount(), 0);
+}
+
+TEST_F(HarTest, TopSizeLeavesOutTheLargestHeaders) {
+  THarData hd;
+  std::string e;
+  // Real headers of 1 to 3 dimensions count; one of 4 dimensions and the
+  // integer header do not.
+  auto zero = [](std::int64_t) { return 0.0; };
+  std::vector<PKXHeader> hs;
+  hs.push_back(real_header("R100", {10, 10}, zero));
+  hs.push_back(real_header("R050", {50}, zero));
+  hs.push_back(real_header("R030", {3, 5, 2}, zero));
+  hs.push_back(real_header("R020", {20}, zero));
+  hs.push_back(real_header("R4DM", {10, 10, 10, 10}, zero));
+  for (auto& h : hs) ASSERT_TRUE(hd.AddHeaderNil(h, e)) << e;
+  PKXHeader i;
+  ASSERT_TRUE(Create2I(i, "INTS", "x", 1000, 1, e));
+  ASSERT_TRUE(hd.AddHeaderNil(i, e));
+  struct Case {
+    std::int64_t max, top, total;
+  } cases[] = {
+      {1000, 100, 200},  // all fit
+      {200, 100, 200},   // exactly
+      {199, 50, 100},    // R100 left out
+      {60, 30, 50},      // then R050
+      {20, 20, 20},      // then R030
+      {19, 0, 0},        // nothing left
+      {-1, 0, 0},        // a negative limit ends when nothing is left
+  };
+  for (const Case& c : cases) {
+    std::int64_t total = -7;
+    EXPECT_EQ(hd.FindTopSiz(c.max, total), c.top) << c.max;
+    EXPECT_EQ(total, c.total) << c.max;
+  }
+}
+
+TEST_F(HarTest, AddADimWidensALabelledHeader) {
+  std::string e;
+  auto labelled = [&] {
+    PKXHeader h = real_header("COEF", {3, 4}, [](std::int64_t p) { return static_cast<double>(p); });
+    TKXDim1<std::string> com, reg;
+    com.SetLength(4), reg.SetLength(5);
+    for (int k = 1; k <= 3; ++k) com[k] = "c" + std::to_string(k);
+    for (int k = 1; k <= 4; ++k) reg[k] = "r" + std::to_string(k);
+    EXPECT_TRUE(h->StoreNewSetDetails(1, "COM", com, 3, e)) << e;
+    EXPECT_TRUE(h->StoreNewSetDetails(2, "REG", reg, 4, e)) << e;
+    h->SetCoeffName("cf");
+    EXPECT_TRUE(h->CompleteHeaderRecord(e)) << e;
+    return h;
+  };
+  auto new_set = [&](std::int32_t len, bool named) {
+    setrec::PSetRec s = nullptr;
+    EXPECT_TRUE(setrec::AllocSetRec(s, e));
+    s->SetLen = len;
+    s->SetName = "TIME";
+    s->ElmsKnown = named;
+    if (named) {
+      s->SetElms.SetLength(len + 1);
+      for (int k = 1; k <= len; ++k) s->SetElms[k] = "t" + std::to_string(k);
+    }
+    return s;
+  };
+  struct Case {
+    bool at_left;
+    std::vector<std::int64_t> lens;  // file order
+    std::string dims;
+  } cases[] = {
+      {true, {5, 3, 4}, "TIME*COM*REG"},
+      {false, {3, 4, 5}, "COM*REG*TIME"},
+  };
+  for (const Case& c : cases) {
+    PKXHeader h = labelled();
+    setrec::PSetRec s = new_set(5, true);
+    PKXHeader out;
+    ASSERT_TRUE(h->AddADim(s, c.at_left, true, out, e)) << e;
+    EXPECT_EQ(s, nullptr);  // taken over
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->OrigNDim, 3);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(out->GetKXDimLen(k), c.lens[static_cast<std::size_t>(k - 1)]);
+    EXPECT_EQ(out->DimString, c.dims);
+    EXPECT_EQ(out->GetCoeffName(), "cf");
+    const int time = c.at_left ? 1 : 3, reg = c.at_left ? 3 : 2;
+    EXPECT_EQ(out->SetElms(8 - time)[5], "t5");
+    EXPECT_EQ(out->SetElms(8 - reg)[4], "r4");
+    EXPECT_EQ(h->OrigNDim, 2);  // the source keeps its shape
+    EXPECT_EQ(h->SetElms(7)[1], "c1");
+    // The sets come back as records, each with its own names.
+    setrec::TKXSetRecArr sets;
+    ASSERT_TRUE(out->GetKXSetRecArr(sets, e)) << e;
+    ASSERT_TRUE(sets[time] && sets[time]->ElmsKnown);
+    EXPECT_EQ(sets[time]->SetName, "TIME");
+    EXPECT_EQ(sets[time]->SetDesc, "No description");
+    sets[time]->SetElms[1] = "changed";
+    EXPECT_EQ(out->SetElms(8 - time)[1], "t1");
+    EXPECT_EQ(sets[4], nullptr);
+    ASSERT_TRUE(setrec::FreeKXSetRecArr(sets, e));
+  }
+
+  // Refusals: the set stays with the caller.
+  PKXHeader h = labelled();
+  PKXHeader out;
+  setrec::PSetRec s = new_set(0, false);
+  EXPECT_FALSE(h->AddADim(s, true, false, out, e));
+  EXPECT_EQ(e, "Bad new set length [AddADim]");
+  ASSERT_NE(s, nullptr);
+  setrec::PSetRec none = nullptr;
+  EXPECT_FALSE(h->AddADim(none, true, false, out, e));
+  EXPECT_EQ(e, "Unexpected Nil Pointer NewSet [AddADim]");
+  PKXHeader seven = real_header("SEVN", {2, 1, 1, 1, 1, 1, 2}, [](std::int64_t) { return 0.0; });
+  ASSERT_TRUE(seven->CompleteHeaderRecord(e)) << e;
+  s->SetLen = 2;
+  EXPECT_FALSE(seven->AddADim(s, false, false, out, e));
+  EXPECT_EQ(e, "Cannot make 8-dim array [AddADim]");
+  ASSERT_TRUE(setrec::FreeSetRec(s, e));
+}
+
+TEST_F(HarTest, SetDetailsFromRecordsRefuseInconsistentRecords) {
+  std::string e;
+  setrec::TSetRec a, b;
+  a.SetLen = 2, a.SetName = "A";
+  b.SetLen = 2, b.SetName = "B";
+  struct Case {
+    const char* what;
+    std::function<void(setrec::TKXSetRecArr&, TKXHeader&)> damage;
+    std::string msg;
+  } cases[] = {
+      {"slot above n", [&](setrec::TKXSetRecArr& s, TKXHeader&) { s[3] = &b; }, "expected a nil Set pointer"},
+      {"missing slot", [&](setrec::TKXSetRecArr& s, TKXHeader&) { s[2] = nullptr; }, "unexpected nil Set pointer"},
+      {"known without names", [&](setrec::TKXSetRecArr&, TKXHeader&) { a.ElmsKnown = true; },
+       "ElmsKnown but SetElms=nil"},
+      {"names not known", [&](setrec::TKXSetRecArr&, TKXHeader&) { a.SetElms.SetLength(3); },
+       "(not ElmsKnown) but SetElms<>nil"},
+      {"header with names", [&](setrec::TKXSetRecArr&, TKXHeader& h) { h.SetElms(7).SetLength(3); },
+       "expected all SetElements to be nil"},
+  };
+  for (const Case& c : cases) {
+    a.ElmsKnown = false, a.SetElms = {};
+    setrec::TKXSetRecArr sets;
+    sets[1] = &a, sets[2] = &b;
+    PKXHeader h = real_header("HHHH", {2, 2}, [](std::int64_t) { return 0.0; });
+    c.damage(sets, *h);
+    EXPECT_FALSE(SetREDetailsFromKXSetRecArr(sets, "c", 2, h.get(), e)) << c.what;
+    EXPECT_EQ(e, c.msg + " [SetREDetailsFromKXSetRecArr]") << c.what;
+  }
+  setrec::TKXSetRecArr sets;
+  EXPECT_FALSE(SetREDetailsFromKXSetRecArr(sets, "c", 0, nullptr, e));
+  EXPECT_EQ(e, "Unexpected Nil Pointer [SetREDetailsFromKXSetRecArr]");
+}

@@ -158,6 +158,54 @@ bool GetLenIntVecAtHead(const std::string& fName, const THarData* HarData, const
   return true;
 }
 
+bool GetHarVectorCheck(const std::string& fName, const THarData* HarData, const std::string& SeekHead, bool FromFile,
+                       int Kind, THarVector& P, std::int64_t N, std::int64_t StrLen, std::string& Emes) {
+  P.Clear();
+  return GetHarVectorMaybeAllocate(fName, HarData, SeekHead, FromFile, true, true, Kind, P, N, StrLen, Emes);
+}
+
+bool GetHarVectorCheckNRow(const std::string& fName, const THarData* HarData, const std::string& SeekHead,
+                           bool FromFile, int Kind, THarVector& P, std::int64_t N, std::string& Emes) {
+  P.Clear();
+  std::int64_t l = 0;
+  return GetHarVectorMaybeAllocate(fName, HarData, SeekHead, FromFile, true, false, Kind, P, N, l, Emes);
+}
+
+namespace {
+// A checked fetch of one kind, the vector of that kind handed to the caller.
+template <class T>
+bool fetch_checked(const std::string& fName, const THarData* HD, const std::string& Head, int Kind, bool CheckStrLen,
+                   std::int64_t N, std::int64_t StrLen, std::vector<T> THarVector::*Member, std::vector<T>& P,
+                   std::string& Emes) {
+  THarVector v;
+  P.clear();
+  if (!GetHarVectorMaybeAllocate(fName, HD, Head, HD == nullptr, true, CheckStrLen, Kind, v, N, StrLen, Emes))
+    return false;
+  P = std::move(v.*Member);
+  return true;
+}
+}  // namespace
+
+bool GetIntegerVectorHACheckSize(const std::string& fName, const std::string& Head, std::vector<std::int32_t>& P,
+                                 std::int64_t N, std::string& Emes) {
+  return fetch_checked(fName, nullptr, Head, vkIntegers, true, N, 1, &THarVector::Ints, P, Emes);
+}
+
+bool GetCharacterVectorPHarDataCheckSizes(const THarData& HD, const std::string& Head, std::vector<std::string>& P,
+                                          std::int64_t N, std::int64_t StrLen, std::string& Emes) {
+  return fetch_checked("?", &HD, Head, vkStrings, true, N, StrLen, &THarVector::Strings, P, Emes);
+}
+
+bool GetCharacterVectorHACheckSizes(const std::string& fName, const std::string& Head, std::vector<std::string>& P,
+                                    std::int64_t N, std::int64_t StrLen, std::string& Emes) {
+  return fetch_checked(fName, nullptr, Head, vkStrings, true, N, StrLen, &THarVector::Strings, P, Emes);
+}
+
+bool GetCharacterVectorHACheckNString(const std::string& fName, const std::string& Head, std::vector<std::string>& P,
+                                      std::int64_t N, std::string& Emes) {
+  return fetch_checked(fName, nullptr, Head, vkStrings, false, N, 0, &THarVector::Strings, P, Emes);
+}
+
 bool GetIntegerVectorHAFindSize(const std::string& fName, const std::string& Head, std::vector<std::int32_t>& P,
                                 std::int64_t& N, std::string& Emes) {
   THarVector v;

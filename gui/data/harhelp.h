@@ -50,6 +50,19 @@ bool GetLenIntVecAtHead(const std::string& fName, const THarData* HarData, const
                         std::int64_t& N, std::string& Emes);
 
 // Shorthands.
+// Sizes checked against N (and, for strings, StrLen), or N alone.
+bool GetHarVectorCheck(const std::string& fName, const THarData* HarData, const std::string& SeekHead, bool FromFile,
+                       int Kind, THarVector& P, std::int64_t N, std::int64_t StrLen, std::string& Emes);
+bool GetHarVectorCheckNRow(const std::string& fName, const THarData* HarData, const std::string& SeekHead,
+                           bool FromFile, int Kind, THarVector& P, std::int64_t N, std::string& Emes);
+bool GetIntegerVectorHACheckSize(const std::string& fName, const std::string& Head, std::vector<std::int32_t>& P,
+                                 std::int64_t N, std::string& Emes);
+bool GetCharacterVectorPHarDataCheckSizes(const THarData& HD, const std::string& Head, std::vector<std::string>& P,
+                                          std::int64_t N, std::int64_t StrLen, std::string& Emes);
+bool GetCharacterVectorHACheckSizes(const std::string& fName, const std::string& Head, std::vector<std::string>& P,
+                                    std::int64_t N, std::int64_t StrLen, std::string& Emes);
+bool GetCharacterVectorHACheckNString(const std::string& fName, const std::string& Head, std::vector<std::string>& P,
+                                      std::int64_t N, std::string& Emes);
 bool GetIntegerVectorHAFindSize(const std::string& fName, const std::string& Head, std::vector<std::int32_t>& P,
                                 std::int64_t& N, std::string& Emes);
 bool GetIntegerVectorPHarDataFindSize(const THarData& HD, const std::string& Head, std::vector<std::int32_t>& P,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace harhelp;
 using namespace kxhar;
@@ -144,4 +145,44 @@ TEST_F(HarHelpTest, UtilitiesOfTheInMemoryFile) {
   ASSERT_TRUE(ReDimIntegerHeader(*ints, 2, 3, e)) << e;
   EXPECT_EQ(ints->GetIntArrElm(2, 1), 14);
   EXPECT_EQ(ints->KXDim1Len(), 3);
+}
+
+TEST_F(HarHelpTest, CheckedShorthandsCompareSizes) {
+  std::vector<std::int32_t> iv;
+  std::vector<std::string> sv;
+  ASSERT_TRUE(GetIntegerVectorHACheckSize(file, "INTS", iv, 4, e)) << e;
+  EXPECT_EQ(iv, (std::vector<std::int32_t>{0, 7, 14, 21, 28}));
+  ASSERT_TRUE(GetCharacterVectorHACheckSizes(file, "STRS", sv, 2, 3, e)) << e;
+  EXPECT_EQ(sv, (std::vector<std::string>{"", "abc", "de"}));
+  ASSERT_TRUE(GetCharacterVectorPHarDataCheckSizes(*hd, "STRS", sv, 2, 3, e)) << e;
+  ASSERT_TRUE(GetCharacterVectorHACheckNString(file, "STRS", sv, 2, e)) << e;
+  THarVector v;
+  ASSERT_TRUE(GetHarVectorCheck(file, nullptr, "VEC5", true, vkReals, v, 5, 1, e)) << e;
+  EXPECT_EQ(v.Reals.size(), 6u);
+  ASSERT_TRUE(GetHarVectorCheckNRow("?", hd.get(), "STRS", false, vkStrings, v, 2, e)) << e;
+
+  struct Case {
+    const char* what;
+    std::function<bool()> call;
+    std::string msg;  // start of the message
+  } cases[] = {
+      {"real vector of 5 asked as 4", [&] { return GetHarVectorCheck("?", hd.get(), "VEC5", false, vkReals, v, 4, 1, e); },
+       "At header VEC5,  expected 4 reals, but found 5. "},
+      {"integers 3 of 4", [&] { return GetIntegerVectorHACheckSize(file, "INTS", iv, 3, e); },
+       "At header INTS,  expected 3 integers, but found 4. "},
+      {"string length 4 of 3", [&] { return GetCharacterVectorHACheckSizes(file, "STRS", sv, 2, 4, e); },
+       "At header STRS,  expected 4 string length, but found 3. "},
+      {"strings 3 of 2 in memory", [&] { return GetCharacterVectorPHarDataCheckSizes(*hd, "STRS", sv, 3, 3, e); },
+       "At header STRS,  expected 3 strings, but found 2. "},
+      {"count only, 1 of 2", [&] { return GetCharacterVectorHACheckNString(file, "STRS", sv, 1, e); },
+       "At header STRS,  expected 1 strings, but found 2. "},
+      {"count only, real 4 of 5", [&] { return GetHarVectorCheckNRow(file, nullptr, "VEC5", true, vkReals, v, 4, e); },
+       "At header VEC5,  expected 4 reals, but found 5. "},
+      {"integers from a 1C header", [&] { return GetIntegerVectorHACheckSize(file, "STRS", iv, 2, e); },
+       "Expected data of type 2I at header \"STRS\" but found data of type 1C"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(e.rfind(c.msg, 0), 0u) << c.what << ": " << e;
+  }
 }

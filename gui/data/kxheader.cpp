@@ -391,6 +391,65 @@ TKXDim1<std::string> copy_list(const TKXDim1<std::string>& src) {
 }
 }  // namespace
 
+namespace {
+// A copy of names 1..N (none when the list is empty).
+bool copy_names(const TKXDim1<std::string>& src, std::int64_t n, TKXDim1<std::string>& out, std::string& Emes) {
+  out = TKXDim1<std::string>{};
+  if (src.IsEmpty()) return true;
+  std::int64_t ml = 0;
+  return kxdynstrucs::DupePStrVec(src, out, ml, std::min(n, src.High()), Emes);
+}
+}  // namespace
+
+bool TKXHeader::GetKXSetRecArr(setrec::TKXSetRecArr& Sets, std::string& Emes) const {
+  if (!setrec::FreeKXSetRecArr(Sets, Emes)) return Emes += " [GetKXSetRecArr]", false;
+  for (int i = 1; i <= std::min(OrigNDim, 7); ++i) {
+    setrec::PSetRec r = nullptr;
+    if (!setrec::AllocSetRec(r, Emes)) return Emes += " [GetKXSetRecArr]", false;
+    Sets[i] = r;
+    r->SetLen = static_cast<std::int32_t>(OrigDims[8 - i]);
+    r->SetName = SetNames[static_cast<std::size_t>(7 - i)];
+    r->SetDesc = "No description";
+    const TKXDim1<std::string>& elms = SetElements[static_cast<std::size_t>(7 - i)];
+    r->ElmsKnown = !elms.IsEmpty();
+    if (r->ElmsKnown && !copy_names(elms, r->SetLen, r->SetElms, Emes)) return Emes += " [GetKXSetRecArr]", false;
+  }
+  return true;
+}
+
+bool SetREDetailsFromKXSetRecArr(const setrec::TKXSetRecArr& Sets, const std::string& CoeffName, std::int32_t N,
+                                 TKXHeader* Hed, std::string& Emes) {
+  auto fail = [&](const std::string& t) { return Emes = t + " [SetREDetailsFromKXSetRecArr]", false; };
+  if (!Hed) return fail("Unexpected Nil Pointer");
+  if (N < 0 || N > 7) return fail("Cannot make " + std::to_string(N) + "-dim array");
+  TREDetails& r = Hed->redetails;
+  r.CsName = CoeffName;
+  r.AcDim = N;
+  r.StKnow = r.AcDmKn = true;
+  r.NEltRd = 0;
+  for (const auto& e : Hed->SetElements)
+    if (!e.IsEmpty()) return fail("expected all SetElements to be nil");
+  for (int j = 1; j <= 7; ++j) {
+    r.EltNam[static_cast<std::size_t>(j)].clear();
+    r.ElNo[static_cast<std::size_t>(j)] = 0;
+    if (j > N) {
+      r.StName[static_cast<std::size_t>(j)].clear();
+      r.RDelst[static_cast<std::size_t>(j)] = 'u';
+      if (Sets[j]) return fail("expected a nil Set pointer");
+      continue;
+    }
+    const setrec::TSetRec* s = Sets[j];
+    if (!s) return fail("unexpected nil Set pointer");
+    if (s->ElmsKnown && s->SetElms.IsEmpty()) return fail("ElmsKnown but SetElms=nil");
+    if (!s->ElmsKnown && !s->SetElms.IsEmpty()) return fail("(not ElmsKnown) but SetElms<>nil");
+    r.StName[static_cast<std::size_t>(j)] = s->SetName;
+    Hed->SetName(8 - j) = s->SetName;
+    r.RDelst[static_cast<std::size_t>(j)] = s->ElmsKnown ? 'k' : 'u';
+    if (s->ElmsKnown && !copy_names(s->SetElms, s->SetLen, Hed->SetElms(8 - j), Emes)) return fail(Emes);
+  }
+  return true;
+}
+
 bool TKXHeader::CloneHeader(std::unique_ptr<TKXHeader>& NewHed, std::string& Emes) const {
   Emes.clear();
   if (NewHed) return Emes = "Expected Nil Pointer [CloneHeader]", false;

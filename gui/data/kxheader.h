@@ -181,6 +181,15 @@ class TKXHeader {
   bool StoreNewSetDetails(int D, const std::string& SetNam, const TKXDim1<std::string>& Elms, std::int64_t SetSiz,
                           std::string& Emes);
   bool CloneHeader(std::unique_ptr<TKXHeader>& NewHed, std::string& Emes) const;
+  // The header's sets as set records (dimension i in slot i), each with its
+  // own copy of the element names; records already in Sets are freed first.
+  bool GetKXSetRecArr(setrec::TKXSetRecArr& Sets, std::string& Emes) const;
+  // OutHed becomes a new real header with one more dimension: NewSet first
+  // (AtLeft) or last; this header's sets and lengths otherwise. NewSet is
+  // taken over once the header is made; on an earlier failure it stays with
+  // the caller. Defined beside the header-creating routines.
+  bool AddADim(setrec::PSetRec& NewSet, bool AtLeft, bool AllocHeadMat, std::unique_ptr<TKXHeader>& OutHed,
+               std::string& Emes);
   bool CloneREHeaderNull(std::unique_ptr<TKXHeader>& NewHed, std::string& Emes) const;
   bool AllocBlankData(std::string& Emes);
   bool Alloc2IArr(std::int64_t NRow, std::int64_t NCol, std::string& Emes);
@@ -226,6 +235,11 @@ class TKXHeader {
   bool Write1CData(THarStream& F, bool Fuji, std::string& Emes);
   bool WriteOrgREData(THarStream& F, bool Fuji, std::string& Emes);
 };
+
+// Gives Hed the sets of slots 1..N of Sets (slots above N must be nil), with
+// copies of the element names, and the coefficient name CoeffName.
+bool SetREDetailsFromKXSetRecArr(const setrec::TKXSetRecArr& Sets, const std::string& CoeffName, std::int32_t N,
+                                 TKXHeader* Hed, std::string& Emes);
 
 // "?" for an empty text; double quotes become single quotes.
 std::string PadOut(const std::string& Text);

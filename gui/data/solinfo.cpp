@@ -282,7 +282,7 @@ bool ReadNCVarInfo(TInfoReader& in, TSolInfoRec& R, bool ReadExog, std::string& 
   if (m < 0) return fail("NewNVar < OldNVar");
   if (static_cast<std::size_t>(m) > in.lines.size()) return fail("Too many variables");
   const std::int32_t old = R.NKesVar;
-  R.SVarData.resize(static_cast<std::size_t>(old + m + 1));
+  if (!ExpandVarInfo(old, static_cast<std::int32_t>(old + m), R.SVarData, Emes)) return fail(Emes);
   R.NKesVarAlloc1 = static_cast<std::int32_t>(old + m);
   for (std::int64_t j = 1; j <= m; ++j) {
     TVarRec& v = R.SVarData[static_cast<std::size_t>(old + j)];
@@ -292,6 +292,23 @@ bool ReadNCVarInfo(TInfoReader& in, TSolInfoRec& R, bool ReadExog, std::string& 
     v.IsNCVariable = true;
   }
   R.NKesVar = static_cast<std::int32_t>(old + m);
+  return true;
+}
+
+bool read_subset_info(TInfoReader& in, TSolInfoRec& R, std::string& Emes) {
+  auto fail = [&](const std::string& t) { return Emes = t + " [ReadSubsetInfo]", false; };
+  std::int64_t n = 0;
+  if (!in.ReadCount(n) || n < 0) return fail("cannot read number of subsets");
+  if (!AllocIsSubset(R, R.NKesSet, Emes)) return fail(Emes);
+  for (std::int64_t k = 1; k <= n; ++k) {
+    std::int64_t no = 0, a = 0, b = 0;
+    if (!in.ReadInt(no) || no != k) return fail("Could not interpret #SUBSETS line");
+    if (!in.ReadInt(a) || !in.ReadInt(b)) return fail("cannot read subset data line");
+    // Set numbers outside the sets read cannot be stored.
+    if (a < 1 || b < 1 || a > R.NKesSet || b > R.NKesSet) return fail("cannot read subset data line");
+    R.IsSubSet[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = true;
+  }
+  if (!MakeTransitiveClosure(R, R.NKesSet, Emes)) return fail(Emes);
   return true;
 }
 
@@ -541,6 +558,9 @@ bool GetModelInfo(TInfoReader& in, const TModelInfoBool& Req, std::uint8_t Optio
       ok = need(miSETS) && ReadVarInfo(in, R, ignore_case, read_exog, Emes), got = miVARIABLES;
     } else if (is(miNCVARIABLES) && want(miNCVARIABLES)) {
       ok = need(miSETS) && need(miVARIABLES) && ReadNCVarInfo(in, R, read_exog, Emes), got = miNCVARIABLES;
+    } else if (is(miSUBSETS) && want(miSUBSETS)) {
+      // Not requestable at present (refused above); kept ready for it.
+      ok = need(miSETS) && read_subset_info(in, R, Emes), got = miSUBSETS;
     } else if (is(miEQUATIONS) && want(miEQUATIONS)) {
       ok = need(miSETS) && ReadEquInfo(in, R, Emes), got = miEQUATIONS;
     } else if (is(miCOEFFICIENTS) && want(miCOEFFICIENTS)) {
@@ -595,6 +615,61 @@ bool ChekDataImplemented(const TModelInfoBool& Request) {
 }
 
 bool ChekGotData(const TModelInfoBool& Got, TModelInfoItem Item) { return Got[Item]; }
+
+bool ExpandVarInfo(std::int32_t OldN, std::int32_t NewN, std::vector<TVarRec>& SVarData, std::string& Emes) {
+  if (NewN < OldN) return Emes = "NewNVar < OldNVar", false;
+  if (NewN < 0) return Emes = "NewNVar < 0", false;
+  // Records 1..OldN stay; what lies beyond them is emptied.
+  SVarData.resize(static_cast<std::size_t>(std::max(OldN, 0) + 1));
+  SVarData.resize(static_cast<std::size_t>(NewN + 1));
+  return true;
+}
+
+bool ReadSubsetInfo(const std::vector<std::string>& Lines, TSolInfoRec& R, std::string& Emes) {
+  TInfoReader in;
+  in.lines = Lines;
+  return read_subset_info(in, R, Emes);
+}
+
+void FreeVarRec(TVarRec& V) { V.Clear(); }
+void FreeEquRec(TEquRec& E) { E.Clear(); }
+void FreeCoeffRec(TCoeffRec& C) { C.Clear(); }
+void FreeFileRec(TFileRec& F) { F.Clear(); }
+
+bool FreeFileRecArr(TSolInfoRec& R, std::string& Emes) {
+  Emes.clear();
+  R.FileData = {};
+  R.NKesFile = 0;
+  return true;
+}
+
+bool FreeSVarData(TSolInfoRec& R, std::string& Emes) {
+  Emes.clear();
+  R.SVarData = {};
+  R.NKesVarAlloc1 = 0;
+  return true;
+}
+
+bool FreeSEquData(TSolInfoRec& R, std::string& Emes) {
+  Emes.clear();
+  R.SEquData = {};
+  R.NKesEquAlloc = 0;
+  return true;
+}
+
+bool FreeSCoefData(TSolInfoRec& R, std::string& Emes) {
+  Emes.clear();
+  R.SCoeffData = {};
+  R.NKesCoeffAlloc = 0;
+  return true;
+}
+
+bool FreeIsSubset(TSolInfoRec& R, std::string& Emes) {
+  Emes.clear();
+  R.IsSubSet = {};
+  R.IsSubSetAllocSiz = 0;
+  return true;
+}
 
 bool AddKeyToRBTree(strbaltree::IRBTreePtr& Tree, const std::string& Name, std::int64_t Number, std::string& Emes) {
   if (Name.empty()) return Emes = "Cannot add blank key[AddKeyToRBTree]", false;

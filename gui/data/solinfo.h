@@ -114,6 +114,24 @@ std::int32_t FindCoeffInSolInfoRec(const std::string& Name, const TSolInfoRec& R
 bool AllocIsSubset(TSolInfoRec& R, std::int32_t N, std::string& Emes);
 bool MakeTransitiveClosure(TSolInfoRec& R, std::int32_t N, std::string& Emes);
 bool AddImpliedSubSetInfo(TSolInfoRec& R, std::string& Emes);
+// Grows the variable array from OldN to NewN records, keeping records
+// 1..OldN; the new ones are empty. Shrinking is refused.
+bool ExpandVarInfo(std::int32_t OldN, std::int32_t NewN, std::vector<TVarRec>& SVarData, std::string& Emes);
+// The body of a "#SUBSETS" section (the lines after its heading): a count,
+// then per entry its number (1, 2, ... in turn) and two set numbers a and b,
+// making a a subset of b; closed transitively at the end. Needs the sets.
+bool ReadSubsetInfo(const std::vector<std::string>& Lines, TSolInfoRec& R, std::string& Emes);
+// Releases of single records and whole arrays; each array's Alloc count is
+// reset with it.
+void FreeVarRec(TVarRec& V);
+void FreeEquRec(TEquRec& E);
+void FreeCoeffRec(TCoeffRec& C);
+void FreeFileRec(TFileRec& F);
+bool FreeFileRecArr(TSolInfoRec& R, std::string& Emes);
+bool FreeSVarData(TSolInfoRec& R, std::string& Emes);
+bool FreeSEquData(TSolInfoRec& R, std::string& Emes);
+bool FreeSCoefData(TSolInfoRec& R, std::string& Emes);
+bool FreeIsSubset(TSolInfoRec& R, std::string& Emes);
 bool AddKeyToRBTree(strbaltree::IRBTreePtr& Tree, const std::string& Name, std::int64_t Number, std::string& Emes);
 
 }  // namespace solinfo

@@ -176,3 +176,64 @@ TEST(SolInfoClosure, OneWarshallPass) {
   EXPECT_FALSE(MakeTransitiveClosure(none, 3, e));
   EXPECT_EQ(e, "IsSubSet=nil [MakeTransitiveClosure]");
 }
+
+TEST(SolInfoSubsets, EntriesInTurnAreReadAndClosed) {
+  TSolInfoRec r;
+  std::string e;
+  r.NKesSet = 4;
+  // Entries may run across lines; 1 in 2 and 2 in 3 give 1 in 3.
+  ASSERT_TRUE(ReadSubsetInfo({"2", "  1  1  2", "  2", "  2 3"}, r, e)) << e;
+  EXPECT_TRUE(r.IsSubSet[1][2]);
+  EXPECT_TRUE(r.IsSubSet[1][3]);
+  EXPECT_FALSE(r.IsSubSet[3][1]);
+  EXPECT_FALSE(r.IsSubSet[4][1]);
+  ASSERT_TRUE(FreeIsSubset(r, e));
+  EXPECT_TRUE(r.IsSubSet.empty());
+
+  struct Case {
+    std::vector<std::string> lines;
+    std::string msg;
+  } cases[] = {
+      {{}, "cannot read number of subsets"},
+      {{"x"}, "cannot read number of subsets"},
+      {{"-1"}, "cannot read number of subsets"},
+      {{"2", "1 1 2", "3 2 3"}, "Could not interpret #SUBSETS line"},
+      {{"1", "1 1"}, "cannot read subset data line"},
+      {{"1", "1 1 x"}, "cannot read subset data line"},
+      {{"1", "1 5 1"}, "cannot read subset data line"},  // no set 5
+      {{"1", "1 0 1"}, "cannot read subset data line"},
+  };
+  for (const Case& c : cases) {
+    TSolInfoRec q;
+    q.NKesSet = 4;
+    EXPECT_FALSE(ReadSubsetInfo(c.lines, q, e)) << c.msg;
+    EXPECT_EQ(e, c.msg + " [ReadSubsetInfo]");
+  }
+}
+
+TEST(SolInfoSubsets, VariableArrayGrowsKeepingItsRecords) {
+  std::vector<TVarRec> v(3);
+  v[1].SVarName = "p", v[2].SVarName = "q";
+  std::string e;
+  ASSERT_TRUE(ExpandVarInfo(2, 4, v, e)) << e;
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_EQ(v[2].SVarName, "q");
+  EXPECT_TRUE(v[4].SVarName.empty());
+  // Records past the old count are emptied, not kept.
+  v[4].SVarName = "stale";
+  ASSERT_TRUE(ExpandVarInfo(2, 4, v, e)) << e;
+  EXPECT_TRUE(v[4].SVarName.empty());
+  EXPECT_FALSE(ExpandVarInfo(4, 3, v, e));
+  EXPECT_EQ(e, "NewNVar < OldNVar");
+  EXPECT_FALSE(ExpandVarInfo(-2, -1, v, e));
+  EXPECT_EQ(e, "NewNVar < 0");
+
+  TSolInfoRec r;
+  r.SVarData = v, r.NKesVarAlloc1 = 4;
+  r.SEquData.resize(2), r.NKesEquAlloc = 1;
+  r.SCoeffData.resize(2), r.NKesCoeffAlloc = 1;
+  r.FileData.resize(2), r.NKesFile = 1;
+  ASSERT_TRUE(FreeSVarData(r, e) && FreeSEquData(r, e) && FreeSCoefData(r, e) && FreeFileRecArr(r, e));
+  EXPECT_TRUE(r.SVarData.empty() && r.SEquData.empty() && r.SCoeffData.empty() && r.FileData.empty());
+  EXPECT_EQ(r.NKesVarAlloc1 + r.NKesEquAlloc + r.NKesCoeffAlloc + r.NKesFile, 0);
+}

@@ -23,6 +23,9 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
+// modules table and nbcddec
+#include "solver/model/nbcddec.h"
+#include "solver/model/table.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -48,6 +51,9 @@ inline void reset_base_state() {
   fvinc3::reset_state();
   ngcallbacks::reset_state();
   axs_splitting::reset_state();
+  // modules table and nbcddec
+  table::reset_state();
+  nbcddec::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -2,7 +2,7 @@
 #include "solver/model/nbngcom1_formulas.h"
 
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/nbngcom1_growth.h"
+#include "solver/model/table_growth.h"
 
 namespace nbngcom1 {
 
@@ -26,7 +26,7 @@ void nbalfm(std::string_view action, std::int32_t desval, std::int32_t minval, r
   };
   if (fmcputime.allocated()) {
     resize(fmcputime);
-    nbngcom1_growth::mark_new_entries(action, old, fmcputime, 0.0F);
+    table_growth::mark_new_entries(action, old, fmcputime, 0.0F);
   } else {
     resize();
   }

@@ -44,6 +44,11 @@ inline rt::farray<float, 1> fmcputime;
 inline std::int32_t topfmlhsmapinfo = 0, dimfmlhsmapinfo = 0;
 inline rt::farray<std::int32_t, 1> fmlhsmapinfo;
 
+// A list of coefficient numbers kept for the formulas; only its resize
+// (table::nbacsf) makes it.
+inline std::int32_t mmncsf = 0;
+inline rt::farray<std::int32_t, 1> fmcsi;
+
 // Allocates the formula columns at n1 entries (not the reader's four
 // initial-formula columns, not the CPU times).
 void allfm(std::int32_t n1, rt::text_ref errmes);
@@ -52,9 +57,9 @@ void allfm(std::int32_t n1, rt::text_ref errmes);
 void nbalfm(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
 
 inline void reset_formulas() {
-  numfm = mmnfm = topfmlhsmapinfo = dimfmlhsmapinfo = 0;
+  numfm = mmnfm = topfmlhsmapinfo = dimfmlhsmapinfo = mmncsf = 0;
   for (auto* a : {&fmsizelhsmapinfo, &fmlscn, &fmloopcontrolloopindex, &fminitwrudvfileno, &fmncsi, &fmcsip,
-                  &fmloopcontrolloopigno, &fmlhsmapinfo})
+                  &fmloopcontrolloopigno, &fmlhsmapinfo, &fmcsi})
     a->deallocate();
   for (auto* a : {&fmhasras, &fminit, &fmtp, &fmhasrandom, &fmloopcontrolchecktype, &fminitwrudv, &fmastp})
     a->deallocate();

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/nbngcom1_growth.h"
+#include "solver/model/table_growth.h"
 
 namespace nbngcom1 {
 
@@ -30,7 +30,7 @@ void nbalmf(std::string_view action, std::int32_t desval, std::int32_t minval, r
   // capacity is marked "not computed yet" rather than read out of bounds.
   alloc_protocol::keeping_resize("NBALMF", action, desval, minval, mmnmf, errmes, mfdomain, mfcodomain,
                                  mfneededforngorfv, mfneededhere, mfpostsim, mfvalueschecked, mfskippos);
-  nbngcom1_growth::mark_new_entries(action, old, mfskippos, -1);
+  table_growth::mark_new_entries(action, old, mfskippos, -1);
 }
 
 void ngallmf(std::string_view action, std::int32_t n1, rt::text_ref errmes) {

@@ -167,9 +167,14 @@ TEST_F(Tables, FindsAMappingByItsTriple) {
     bool found;
     int mfno;
   } cases[] = {
-      {4, 1, 2, "n", true, 1},   {4, 1, 2, "f", true, 2},  {4, 1, 2, "f  ", true, 2}, {4, 2, 1, "n", false, 0},
-      {4, 1, 2, "nf", false, 0}, {4, 1, 2, "N", false, 0}, {4, 3, 4, "n", true, 3},  // two equal triples: the lower
-                                                                                     // number
+      {4, 1, 2, "n", true, 1},
+      {4, 1, 2, "f", true, 2},
+      {4, 1, 2, "f  ", true, 2},
+      {4, 2, 1, "n", false, 0},
+      {4, 1, 2, "nf", false, 0},
+      {4, 1, 2, "N", false, 0},
+      {4, 3, 4, "n", true, 3},   // two equal triples: the lower
+                                 // number
       {1, 1, 2, "f", false, 0},  // only the other program's mapping is in use
       {0, 1, 2, "n", false, 0},
   };

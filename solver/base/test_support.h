@@ -25,6 +25,9 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
+// modules table and nbcddec
+#include "solver/model/nbcddec.h"
+#include "solver/model/table.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -53,6 +56,9 @@ inline void reset_base_state() {
   // formula rewriter stacks
   nbstack::reset_state();
   nbfvim::reset_state();
+  // modules table and nbcddec
+  table::reset_state();
+  nbcddec::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

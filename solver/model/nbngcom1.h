@@ -12,6 +12,9 @@
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
 
+// Read, write, display, transfer and logical-file tables.
+#include "solver/model/nbngcom1_dataio.h"
+
 namespace nbngcom1 {
 
 // The seed of the run-time uniform generator as it was right after kxsrnd,
@@ -24,6 +27,8 @@ inline void reset_state() {
   reset_sets();
   reset_coefvar();
   reset_loops();
+
+  reset_dataio();
 }
 
 }  // namespace nbngcom1

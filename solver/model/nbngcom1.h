@@ -18,6 +18,8 @@
 #include "solver/model/nbngcom1_mappings.h"
 #include "solver/model/nbngcom1_statements.h"
 #include "solver/model/nbngcom1_updates.h"
+// Read, write, display, transfer and logical-file tables.
+#include "solver/model/nbngcom1_dataio.h"
 
 namespace nbngcom1 {
 
@@ -37,6 +39,7 @@ inline void reset_state() {
   reset_mappings();
   reset_updates();
   reset_equations();
+  reset_dataio();
 }
 
 }  // namespace nbngcom1

@@ -20,6 +20,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/kxdup1.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
@@ -48,6 +49,8 @@ inline void reset_base_state() {
   fvinc3::reset_state();
   ngcallbacks::reset_state();
   axs_splitting::reset_state();
+  // set expressions, simulation arrays, table operations (issue 15, group C)
+  ngbas1::reset_setexp();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

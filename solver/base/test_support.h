@@ -20,7 +20,9 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/kxdup1.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/ngbas1.h"
+#include "solver/model/ngmemwf.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
@@ -51,6 +53,8 @@ inline void reset_base_state() {
   axs_splitting::reset_state();
   // set expressions, simulation arrays, table operations (issue 15, group C)
   ngbas1::reset_setexp();
+  fvinc5::reset_state();
+  ngmemwf::reset_work_files();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

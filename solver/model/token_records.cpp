@@ -17,6 +17,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/model/lengths.h"
 #include "solver/model/model_stops.h"
+#include "solver/model/nbstack.h"
 
 namespace {
 
@@ -203,9 +204,21 @@ void nbptrc(std::int32_t unit, std::int64_t recno, std::string_view record, rt::
 
 namespace {
 
-void nbttk_store(std::int32_t, std::string_view, std::int32_t, std::string_view, std::int32_t, std::string_view,
-                 std::int32_t&, rt::text_ref errmes) {
-  model_stops::stop("NBTTK ", errmes, "E-Record store not available", termination::prog_err_id);
+void nbttk_store(std::int32_t unit, std::string_view dname, std::int32_t stpos, std::string_view tktp,
+                 std::int32_t tkint, std::string_view tkchar, std::int32_t& nrec, rt::text_ref errmes) {
+  const bool values = dname == "MMVESK";
+  auto& store = values ? nbstack::vesk : nbstack::oesk;
+  const std::int32_t& capacity = values ? nbstack::mmvesk : nbstack::mmoesk;
+  std::int32_t nrec0 = 0;
+  nbttk0(unit, capacity, dname, store, stpos, tktp, tkint, tkchar, nrec0, true, errmes);
+  const std::int64_t needed = static_cast<std::int64_t>(stpos) + nrec0 - 1;
+  if (needed > capacity) {
+    if (2 * needed > INT32_MAX) model_stops::stop("NBTTK ", errmes, "E-Record store too large", termination::prog_err_id);
+    const auto grow = values ? nbstack::nbavek : nbstack::nbaoek;
+    grow("d", static_cast<std::int32_t>(2 * needed), static_cast<std::int32_t>(needed), errmes);
+  }
+  nbttk0(unit, capacity, dname, store, stpos, tktp, tkint, tkchar, nrec, false, errmes);
+  if (nrec != nrec0) model_stops::stop("NBTTK ", errmes, "E-NREC problem", termination::prog_err_id);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/test_support.h"
+#include "solver/model/nbstack.h"
 
 namespace {
 
@@ -200,6 +201,35 @@ TEST_F(TokenRecords, UnknownStoreRefused) {
   nbttk(0, 12, "MMXREC", rec, 1, "rv", 1, " ", nrec, errmes);
   EXPECT_EQ(errmes, "E-Routine should not be called");
   EXPECT_EQ(rec(1), "....");
+}
+
+// The rewriter's record stores grow to twice what a token needs, keeping
+// their records; the array and size given are not used.
+TEST_F(TokenRecords, RewriterStoresGrow) {
+  nbstack::nbavek("p", 4, 4, errmes);
+  nbstack::nbaoek("p", 2, 2, errmes);
+  for (std::int32_t i = 1; i <= 4; ++i) nbstack::vesk(i) = "C" + std::to_string(i);
+  nbttk(0, nbstack::mmvesk, "MMVESK", rec, 5, "rv", 1000, " ", nrec, errmes);
+  EXPECT_EQ(nrec, 2);
+  EXPECT_EQ(nbstack::mmvesk, 12);
+  EXPECT_EQ(nbstack::vesk(4), "C4");
+  EXPECT_EQ(nbstack::vesk(5), "C10*");
+  EXPECT_EQ(nbstack::vesk(6), "00");
+  EXPECT_EQ(rec(1), "....");
+  // Room enough: no growth.
+  nbttk(0, nbstack::mmvesk, "MMVESK", rec, 7, "op", 0, "RSUM", nrec, errmes);
+  EXPECT_EQ(nbstack::mmvesk, 12);
+  EXPECT_EQ(nbstack::vesk(7), "XRSU");
+  // An index with its offset into the operator store, grown between the two.
+  nbtio(0, nbstack::mmoesk, "MMOESK", rec, 2, false, 5, -1, nrec, errmes);
+  EXPECT_EQ(nrec, 2);
+  EXPECT_EQ(nbstack::mmoesk, 6);
+  EXPECT_EQ(nbstack::oesk(2), "J5");
+  EXPECT_EQ(nbstack::oesk(3), "o-1");
+  // The position check holds against the grown store too.
+  EXPECT_EQ(kx_testing::exit_code_of([&] { nbttk(0, nbstack::mmvesk, "MMVESK", rec, 14, "rv", 1, " ", nrec, errmes); }),
+            rt::kExitInternal);
+  EXPECT_THAT(run.out(), HasSubstr("E-Impossible starting position"));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
+// List arrays sized from the statement file, and 4-byte subset-map copies.
+#include "solver/model/nbngcom1_lists.h"
 
 namespace nbngcom1 {
 
@@ -24,6 +26,8 @@ inline void reset_state() {
   reset_sets();
   reset_coefvar();
   reset_loops();
+  // list arrays and 4-byte subset-map copies
+  reset_lists();
 }
 
 }  // namespace nbngcom1

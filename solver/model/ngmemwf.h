@@ -22,4 +22,11 @@ inline bool fgawkop = false, mvwkop = false, sol1wkop = false, mstsolwkop = fals
 inline rt::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
 // The condensation work file's name (".cdk"; opened later).
 inline rt::ftext<512> cndwkfil;
+
+// ---- memory held by coefficients (set by psimmod2::csucmemalloc) ----
+// Bytes of the coefficients' values and of their updated-value arrays,
+// the character stores counted with the values.
+inline float coeffmemalloc = 0;
+inline float updatedcoeffmemalloc = 0;
+// ---- end of the coefficient-memory block ----
 }  // namespace ngmemwf

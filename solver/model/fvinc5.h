@@ -163,6 +163,23 @@ void ngardatnfga(rt::text_ref errmes);
 void ngwdsimwk(std::int32_t totcol, bool dowrite, rt::text_ref errmes);
 void ngarsimwk(std::int32_t totcol, rt::text_ref errmes);
 
+// ---- Argument sets of coefficients, variables and data statements ----------------
+// kind "cs" (coefficient) or "vc" (variable) and its number: the number of
+// arguments and the set of each in fullargsetno(1 .. 15) (0 beyond them).
+void getfullargsetno(std::string_view csvctp, std::int32_t csvcno, std::int32_t& nind,
+                     rt::farray_view<std::int32_t, 1> fullargsetno, rt::text_ref errmes);
+// The size of each argument's set in sizesarray(1 .. 15) (1 beyond them,
+// so that the product of all fifteen is the number of components).
+void getsizesarray(std::string_view csvctp, std::int32_t csvcno, rt::farray_view<std::int32_t, 1> sizesarray,
+                   rt::text_ref errmes);
+// For read ("rd"), write ("wr") or display ("ds") entry `thistableno` of a
+// coefficient or variable: the set of each argument (1 .. 7) and 0 for an
+// argument over the whole set, else the position of its fixed element,
+// given in the coefficient's or variable's own argument set.
+void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int32_t thistableno,
+                       rt::farray_view<std::int32_t, 1> argsetno, rt::farray_view<std::int32_t, 1> argeltno,
+                       rt::text_ref errmes);
+
 // Frees every array and zeroes every size and count.
 void reset_state();
 

@@ -69,3 +69,6 @@ inline void reset_state() {
 }
 
 }  // namespace table
+
+// set intersections, system set names and set mappings (issue 15, group C)
+#include "solver/model/table_setops.h"

@@ -10,12 +10,7 @@ namespace ap = alloc_protocol;
 
 void allssm(std::string_view action, std::int64_t n1, rt::text_ref errmes) {
   constexpr std::string_view name = "ALLSSM";
-  const ap::action act = ap::parse_action(action);
-  if (act == ap::action::d) {
-    ap::free_or_stop(name, ssmp, errmes);
-  } else if (act != ap::action::p) {
-    ap::unexpected_action(name);
-  }
+  if (ap::frees_first(name, action)) ap::free_or_stop(name, ssmp, errmes);
   dssmp = n1;
   ap::allocate_or_stop(name, ssmp, dssmp, errmes);
   ssmp.fill(0);

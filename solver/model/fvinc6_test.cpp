@@ -7,6 +7,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
+#include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
 
 namespace {
@@ -33,6 +34,7 @@ TEST_F(SubsetMapStore, ReallocationGivesZeros) {
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(fvinc6::ssmp(k), 0);
 }
 
+// The stops of the subset-map store and the element-name stores.
 TEST_F(SubsetMapStore, Stops) {
   const struct {
     const char* what;
@@ -52,11 +54,24 @@ TEST_F(SubsetMapStore, Stops) {
       {"size past the byte range", [](rt::text_ref e) { fvinc6::allssm("p", std::int64_t{1} << 61, e); },
        rt::kExitError, "(ERROR RETURN FROM ROUTINE:ALLSSM)"},
       {"dp", [](rt::text_ref e) { fvinc6::allssm("dp", 2, e); }, 4, "E-Unexpected ACTION"},
+      // The element-name stores and the integer-element stack.
+      {"allel d never allocated", [](rt::text_ref e) { fvinc3::allel("d", 2, e); }, 4,
+       "(IOSTAT value is 1.)"},
+      {"allel p twice",
+       [](rt::text_ref e) {
+         fvinc3::allel("p", 2, e);
+         fvinc3::allel("p", 2, e);
+       },
+       rt::kExitError, "(ERROR RETURN FROM ROUTINE:ALLEL )"},
+      {"stack d never allocated", [](rt::text_ref e) { fvinc3::ngaiinsvsk("d", 2, 2, e); }, 4,
+       "(IOSTAT value is 1.)"},
+      {"allel dp", [](rt::text_ref e) { fvinc3::allel("dp", 2, e); }, 4, "E-Unexpected ACTION"},
+      {"stack dp", [](rt::text_ref e) { fvinc3::ngaiinsvsk("dp", 2, 2, e); }, 4, "E-Unexpected ACTION"},
+      {"stack dnc", [](rt::text_ref e) { fvinc3::ngaiinsvsk("dnc", 2, 2, e); }, 4, "E-Unexpected ACTION"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kx_testing::fresh_run one;  // a case's internal-error mark must not reach the next
-    fvinc6::reset_state();
     EXPECT_EQ(kx_testing::exit_code_of([&] { c.call(errmes); }), c.exit);
     EXPECT_THAT(one.out(), HasSubstr(c.text));
   }

@@ -68,14 +68,5 @@ void reset_condensed_tables();
 // ---- end of the condensed-variable block ----
 
 
-namespace fvinc5 {
-// For each column of the left-hand-side matrix the position of its first
-// nonzero in the column-sorted arrays; one entry more, one past the last.
-inline rt::farray<std::int64_t, 1> colptr;
-// Simulated cumulative results of every component of every condensed and
-// backsolved variable, variables in number order.
-inline rt::farray<float, 1> endsol;
-// Pre-simulation levels of the components of variables with a levels
-// coefficient, variables in number order.
-inline rt::farray<float, 1> prelev;
-}  // namespace fvinc5
+// The simulation arrays (fvinc5) have a header of their own.
+#include "solver/model/fvinc5.h"

@@ -86,4 +86,42 @@ TEST_F(SubsetMapStore, DroppingTheCopiesNeverFails) {
   EXPECT_FALSE(fvinc6::ssmpi4.allocated());
 }
 
+TEST_F(SubsetMapStore, FourByteCopies) {
+  // Two subsets over a table of capacity 3: maps of 2 and 3 entries.
+  nbngcom1::numss = 2;
+  nbngcom1::mmnss = 3;
+  nbngcom1::ssmpst.allocate(4);
+  nbngcom1::ssios.allocate(3);
+  nbngcom1::ssmpst(1) = 1;
+  nbngcom1::ssmpst(2) = 3;
+  nbngcom1::ssmpst(3) = 6;
+  nbngcom1::ssmpst(4) = -9653;
+  nbngcom1::ssios(1) = 0;
+  nbngcom1::ssios(2) = 4;
+  nbngcom1::ssios(3) = -9653;
+  fvinc6::allssm("p", 8, errmes);
+  const std::int64_t map[] = {2, 5, 1, 2, 3};
+  for (int k = 1; k <= 5; ++k) fvinc6::ssmp(k) = map[k - 1];
+  fvinc6::nssmp = 5;
+  for (int round = 0; round < 2; ++round) {  // built again over the first copies
+    fvinc6::setupssi4(errmes);
+    EXPECT_EQ(fvinc6::dssmpi4, 8);
+    EXPECT_EQ(fvinc6::nssmpi4, 5);
+    ASSERT_EQ(fvinc6::ssmpi4.size(), 8);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(fvinc6::ssmpi4(k), map[k - 1]);
+    ASSERT_EQ(nbngcom1::ssmpsti4.size(), 4);
+    ASSERT_EQ(nbngcom1::ssiosi4.size(), 3);
+    EXPECT_EQ(nbngcom1::ssmpsti4(3), 6);
+    EXPECT_EQ(nbngcom1::ssiosi4(2), 4);
+  }
+  fvinc6::deallssi4();
+  EXPECT_FALSE(fvinc6::ssmpi4.allocated());
+  EXPECT_FALSE(nbngcom1::ssiosi4.allocated());
+
+  // More map entries in use than 4 bytes can count.
+  fvinc6::nssmp = std::int64_t{2147483647} + 1;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { fvinc6::setupssi4(errmes); }), 4);
+  EXPECT_THAT(run.out(), HasSubstr("(E-IntI8 is too large)"));
+}
+
 }  // namespace

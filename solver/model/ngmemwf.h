@@ -23,6 +23,14 @@ inline rt::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
 // The condensation work file's name (".cdk"; opened later).
 inline rt::ftext<512> cndwkfil;
 
+// Back to the start of a run: no work file used, open or named.
+inline void reset_work_files() {
+  usefgawk = usemvwk = usesol1wk = usemstsolwk = usesimwk = false;
+  fgawkun = mvwkun = sol1wkun = mstsolwkun = simwkun = 0;
+  fgawkop = mvwkop = sol1wkop = mstsolwkop = simwkop = false;
+  fgawkfil = mvwkfil = sol1wkfil = mstsolwkfil = simwkfil = "";
+}
+
 // ---- memory held by coefficients (set by psimmod2::csucmemalloc) ----
 // Bytes of the coefficients' values and of their updated-value arrays,
 // the character stores counted with the values.

@@ -30,6 +30,12 @@ void deallocation_failed(std::string_view routine, rt::text_ref errmes) {
   rt::end_process(rt::kExitError);
 }
 
+bool frees_first(std::string_view routine, std::string_view code) {
+  const action act = parse_action(code);
+  if (act != action::p && act != action::d) unexpected_action(routine);
+  return act == action::d;
+}
+
 void unexpected_action(std::string_view routine) {
   termination::error_stop(routine, "E-Unexpected ACTION", termination::kInternalError);
   rt::end_process(rt::kExitError);

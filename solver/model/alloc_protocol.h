@@ -85,6 +85,11 @@ using element_of = typename element_type<A>::type;
 [[noreturn]] void deallocation_failed(std::string_view routine, rt::text_ref errmes);
 [[noreturn]] void unexpected_action(std::string_view routine);
 
+// The action of an allocator that makes its arrays afresh and takes only
+// "p" and "d": true for "d" (free the arrays first), false for "p"; any
+// other code stops with "E-Unexpected ACTION".
+bool frees_first(std::string_view routine, std::string_view code);
+
 template <class T>
 void allocate_or_stop(std::string_view routine, rt::farray<T, 1>& a, std::int64_t n, rt::text_ref errmes) {
   if (!try_allocate(a, n)) allocation_failed(routine, errmes);

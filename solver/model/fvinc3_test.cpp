@@ -1,6 +1,6 @@
 // The element-name stores and the integer-element stack: blank names, the
-// minimum size, resizes that do not keep names, the stack's fall-back and
-// the stops.
+// minimum size, resizes that do not keep names, the stack's fall-back (the
+// stops are tested with the subset-map store's).
 #include "solver/model/fvinc3.h"
 
 #include <gmock/gmock.h>
@@ -55,36 +55,6 @@ TEST_F(ElementStores, StackGrowsKeepingEntriesAndFallsBack) {
   // "p" has no fall-back.
   fvinc3::reset_state();
   EXPECT_EQ(kx_testing::exit_code_of([&] { fvinc3::ngaiinsvsk("p", 40, 10, errmes); }), rt::kExitError);
-}
-
-TEST_F(ElementStores, Stops) {
-  const struct {
-    const char* what;
-    void (*call)(rt::text_ref);
-    int exit;
-    const char* text;
-  } cases[] = {
-      {"allel d never allocated", [](rt::text_ref e) { fvinc3::allel("d", 2, e); }, 4,
-       "(IOSTAT value is 1.)"},
-      {"allel p twice",
-       [](rt::text_ref e) {
-         fvinc3::allel("p", 2, e);
-         fvinc3::allel("p", 2, e);
-       },
-       rt::kExitError, "(ERROR RETURN FROM ROUTINE:ALLEL )"},
-      {"stack d never allocated", [](rt::text_ref e) { fvinc3::ngaiinsvsk("d", 2, 2, e); }, 4,
-       "(IOSTAT value is 1.)"},
-      {"allel dp", [](rt::text_ref e) { fvinc3::allel("dp", 2, e); }, 4, "E-Unexpected ACTION"},
-      {"stack dp", [](rt::text_ref e) { fvinc3::ngaiinsvsk("dp", 2, 2, e); }, 4, "E-Unexpected ACTION"},
-      {"stack dnc", [](rt::text_ref e) { fvinc3::ngaiinsvsk("dnc", 2, 2, e); }, 4, "E-Unexpected ACTION"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    kx_testing::fresh_run one;  // a case's internal-error mark must not reach the next
-    fvinc3::reset_state();
-    EXPECT_EQ(kx_testing::exit_code_of([&] { c.call(errmes); }), c.exit);
-    EXPECT_THAT(one.out(), HasSubstr(c.text));
-  }
 }
 
 }  // namespace

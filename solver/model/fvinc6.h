@@ -23,6 +23,10 @@ inline rt::farray<std::int32_t, 1> ssmpi4;
 // (24300 when not allocated), then as "p". Contents are never kept.
 void allssm(std::string_view action, std::int64_t n1, rt::text_ref errmes);
 
+// Builds the 4-byte copies ssmpi4, nbngcom1::ssmpsti4 and
+// nbngcom1::ssiosi4 afresh; a value that does not fit in 4 bytes stops.
+void setupssi4(rt::text_ref errmes);
+
 // Frees the three 4-byte copies where they are allocated; never fails.
 void deallssi4();
 

@@ -53,21 +53,13 @@ void free2_or_stop(std::string_view routine, rt::farray<T, 2>& a, rt::text_ref e
   a.deallocate();
 }
 
-// "p" or "d" of the reallocating allocators with an action check: true for
-// "d" (free first); any other code stops.
-bool frees_first(std::string_view routine, std::string_view action) {
-  const ap::action act = ap::parse_action(action);
-  if (act != ap::action::d && act != ap::action::p) ap::unexpected_action(routine);
-  return act == ap::action::d;
-}
-
 }  // namespace
 
 namespace fvinc8 {
 
 void allcow(std::string_view action, std::int32_t n1, rt::text_ref errmes) {
   constexpr std::string_view name = "ALLCOW";
-  if (frees_first(name, action)) ap::free_or_stop(name, rcow, errmes);
+  if (ap::frees_first(name, action)) ap::free_or_stop(name, rcow, errmes);
   ap::plain_allocate(name, n1, drcow, errmes, rcow);
 }
 
@@ -77,7 +69,7 @@ namespace fvcomp {
 
 void ngalcp(std::string_view action, std::int32_t n1, rt::text_ref errmes) {
   constexpr std::string_view name = "NGALCP";
-  if (frees_first(name, action)) {
+  if (ap::frees_first(name, action)) {
     free2_or_stop(name, cpint, errmes);
     free2_or_stop(name, cpreal, errmes);
     ap::free_or_stop(name, cpchar, errmes);

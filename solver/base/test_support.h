@@ -19,7 +19,9 @@
 #include "solver/model/axs_splitting.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/kxdup1.h"
+#include "solver/model/nbfvim.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/nbstack.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
@@ -48,6 +50,9 @@ inline void reset_base_state() {
   fvinc3::reset_state();
   ngcallbacks::reset_state();
   axs_splitting::reset_state();
+  // formula rewriter stacks
+  nbstack::reset_state();
+  nbfvim::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -12,6 +12,9 @@
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
 
+// Counts from the statement file used by the table file's reader.
+#include "solver/model/nbngcom1_counts.h"
+
 namespace nbngcom1 {
 
 // The seed of the run-time uniform generator as it was right after kxsrnd,
@@ -24,6 +27,8 @@ inline void reset_state() {
   reset_sets();
   reset_coefvar();
   reset_loops();
+  // Counts from the statement file.
+  reset_counts();
 }
 
 }  // namespace nbngcom1

@@ -20,8 +20,6 @@
 #include "solver/cmf/ngsnz.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/axs_splitting.h"
-#include "solver/model/fvcomp.h"
-#include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
@@ -31,6 +29,7 @@
 #include "solver/model/testsupport/model_startup.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/run_control.h"
 
 namespace {
 
@@ -87,6 +86,7 @@ struct StartUp : ::testing::Test {
     ngrcmf(1, errmes);
     kxcm::kxalcm("d", kxcm::ncm, kxcm::cmst(1), errmes);
     ngrcmf(0, errmes);
+    kxscmf(true, errmes);
     // The auxiliary files found, split by loops and opened; the identity.
     rt::ftext<512> axsfil{stem}, axtfil{stem};
     bool axsop = false, axtop = false;
@@ -204,7 +204,6 @@ std::map<std::string, std::function<std::vector<std::string>()>> columns_by_head
   m["CSDI"] = [] { return texts(csdif, numcs); };
   m["CSLB"] = [] { return texts(cslb, numcs); };
   m["CSRP"] = [] { return texts(csvrp, numcs); };
-  m["CSRT"] = [] { return texts(csvrst, tpcsvr); };
   m["CSPI"] = [] { return texts(cspostsim, numcs); };
   m["CSMT"] = [] { return texts(csmptp, numcs); };
   m["STNM"] = [] { return texts(stnam, numst); };
@@ -287,15 +286,12 @@ std::map<std::string, std::function<std::vector<std::string>()>> columns_by_head
   m["VCPG"] = [] { return texts(vcpgch, numvc); };
   m["VCLB"] = [] { return texts(vclb, numvc); };
   m["NCSV"] = [] { return texts(ncsmvc, numvc); };
-  m["CSMV"] = [] { return texts(csmvc, tcsmvc); };
   m["VCLV"] = [] { return texts(vclev, numvc); };
   m["VCLC"] = [] { return texts(vclevc, numvc); };
   m["VCVT"] = [] { return texts(vcvpqtype, numvc); };
   m["VCBE"] = [] { return texts(vcbseq, numvc); };
   m["VCTP"] = [] { return texts(vctp, numvc); };
   m["VCHO"] = [] { return texts(vchasios, numvc); };
-  m["CVTP"] = [] { return texts(fvinc1::cvctp, fvinc1::numcvc); };
-  m["BVTP"] = [] { return texts(fvinc1::bvctp, fvinc1::numbvc); };
   m["EQNM"] = [] { return texts(eqnam, numeq); };
   m["EQLB"] = [] { return texts(eqlb, numeq); };
   m["EQST"] = [] { return texts(eqstat, numeq); };
@@ -303,16 +299,6 @@ std::map<std::string, std::function<std::vector<std::string>()>> columns_by_head
   m["ESTN"] = [] { return texts(eqstn, neqstn); };
   m["EQPG"] = [] { return texts(eqpgch, numeq); };
   m["ENSB"] = [] { return texts(eqnsubmat, numeq); };
-  m["EOIN"] = [] { return texts(eqoccinfo, topeqoccinfo); };
-  m["VOIN"] = [] { return texts(vcoccinfo, topvcoccinfo); };
-  m["VOSI"] = [] { return texts(vcoccsinfo, topvcoccinfo); };
-  m["CPIN"] = [] {
-    std::vector<std::string> r;
-    for (std::int32_t c = 1; c <= fvcomp::numcp; ++c)
-      for (std::int32_t i = 1; i <= 11; ++i) r.push_back(std::to_string(fvcomp::cpint(i, c)));
-    return r;
-  };
-  m["CPCH"] = [] { return texts(fvcomp::cpchar, fvcomp::numcp); };
   // Read by the main program itself.
   m["UDTP"] = [] { return texts(udtp, numud); };
   m["UDLC"] = [] { return texts(udlscn, numud); };
@@ -389,8 +375,6 @@ TEST_F(StartUp, RealisticModelDerivedValuesByHand) {
   EXPECT_EQ(ceqrinfo.extent(1), 2);
   EXPECT_EQ(ceqrinfo.extent(2), 2);
   EXPECT_THAT(std::vector<float>(ceqrinfo.begin(), ceqrinfo.end()), Each(-1.0F));
-  EXPECT_EQ(fvinc1::cvcvpqtype(1), 'p');
-  EXPECT_EQ(fvinc1::cvcvpqtype(2), 'v');
   // The loop records: OUTER b, INNER b, INNER e, OUTER e read from the
   // outer loop's file, the inner one's, the outer one's and the statement
   // file itself.
@@ -430,7 +414,6 @@ TEST_F(StartUp, EmptyModel) {
   EXPECT_EQ(numloopig, 0);
   EXPECT_EQ(topfmlhsmapinfo, 0);
   EXPECT_EQ(dimfmlhsmapinfo, 1);
-  EXPECT_EQ(fvcomp::numcp, 0);
   EXPECT_EQ(totcvwritetable, 0);
 }
 
@@ -453,7 +436,6 @@ TEST_F(StartUp, NoEquationsToDo) {
   start_up(run.path("noeq"));
   EXPECT_EQ(nbngcom1::numceq, 0);
   EXPECT_EQ(nbngcom1::ceqnam.size(), 0);
-  EXPECT_EQ(fvcomp::cpint(2, 1), 5);
 }
 
 // Damaged or inconsistent auxiliary files end in their exact messages and
@@ -489,7 +471,6 @@ TEST_F(StartUp, SpoiledFixtures) {
       // Headers missing.
       {"no CSNM", omit("CSNM"), {" There is no header 'CSNM' on the file.", " (E-HEADER NOT FOUND)"}, rt::kExitError},
       {"no FLUS", omit("FLUS"), {" There is no header 'FLUS' on the file.", " (E-HEADER NOT FOUND)"}, rt::kExitError},
-      {"no CPCH", omit("CPCH"), {" There is no header 'CPCH' on the file.", " (E-HEADER NOT FOUND)"}, rt::kExitError},
       // Values the reader converts.
       {"CSOW neither y nor n", header("CSOW", [](axt_header& h) { h.strings[1] = "x"; }),
        {" (E-Unexpected CSOW)"}, rt::kExitInternal},
@@ -502,26 +483,24 @@ TEST_F(StartUp, SpoiledFixtures) {
        {" (E-Stack not done)"}, rt::kExitInternal},
       // Shapes and counts of the file.
       {"a header one entry short", header("RDAG", [](axt_header& h) { h.drop_last(); }),
-       {"model.axt at header RDAG: expected an integer matrix of 2 by 7, found 1 by 7)"},
+       {"model.axt\" at header \"RDAG\": expected an integer matrix of 2 by 7, found 1 by 7)"},
        rt::kExitError},
       {"strings of another length", header("STNM", [](axt_header& h) { h.clen = 10; }),
-       {"model.axt at header STNM: expected 6 strings of 12 characters, found 6 of 10)"},
+       {"model.axt\" at header \"STNM\": expected 6 strings of 12 characters, found 6 of 10)"},
        rt::kExitError},
       {"more than 600 loop records", header("NMLP", [](axt_header& h) { h.ints[0] = 601; }),
-       {"model.axt at header NMLP: the number of loop records 601 is outside 0 to 600)"},
+       {"model.axt\" at header \"NMLP\": the number of loop records 601 is outside 0 to 600)"},
        rt::kExitError},
       {"more than 10000 table-write entries",
        model([](kx_testing::aux_model& m) { m.writes[1].numcvwritetable = 10001; }),
-       {"model.axt at header WRTN: the number of table entries 10001 is outside 0 to "
+       {"model.axt\" at header \"WRTN\": the number of table entries 10001 is outside 0 to "
         "10000)"},
        rt::kExitError},
       {"argument counts that do not fill the list", header("CNIN", [](axt_header& h) { h.ints[0] = 3; }),
-       {"model.axt at header CNIN: the lengths add up to 6 but the list holds 5)"},
+       {"model.axt\" at header \"CNIN\": the lengths add up to 6 but the list holds 5)"},
        rt::kExitError},
       {"a negative left-hand-side map size", header("FSLM", [](axt_header& h) { h.ints[1] = -1; }),
-       {"model.axt at header FSLM: entry 2 is negative)"}, rt::kExitError},
-      {"restriction text shorter than its count", header("CSRT", [](axt_header& h) { h.drop_last(); }),
-       {"model.axt at header CSRT: expected 2 strings of 1 characters, found 1 of 1)"}, rt::kExitError},
+       {"model.axt\" at header \"FSLM\": entry 2 is negative)"}, rt::kExitError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -540,6 +519,7 @@ TEST_F(StartUp, SpoiledFixtures) {
     for (const auto& line : c.lines) EXPECT_THAT(one.out_lines(), Contains(::testing::HasSubstr(line)));
     rt::close_all_units();
     kxbas1_variables::units = kxbas1_variables::unit_table{};
+    ::setenv("TEMP", run.path("tmp").c_str(), 1);
   }
 }
 

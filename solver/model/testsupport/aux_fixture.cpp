@@ -377,6 +377,10 @@ void aux_fixture::write_axt(const std::string& name, std::int32_t unit) const {
     throw std::runtime_error("cannot write " + name);
   }
   har_files::ensure_har_file_index(unit);
+  // The fixture's writes are not the test's output.
+  rt::ftext<5> echo;
+  kxeha(echo, errmes);
+  kxseha("off", errmes);
   for (const auto& h : hs) {
     if (h.clen > 0) {
       const std::int32_t n = n_of(h.strings);
@@ -394,6 +398,7 @@ void aux_fixture::write_axt(const std::string& name, std::int32_t unit) const {
       putim(unit, h.name, a, std::max(h.rows, 1), std::max(h.cols, 1), h.rows, h.cols, "", errmes);
     }
   }
+  kxseha(echo.view(), errmes);
   har_files::remove_har_file_index(unit);
   if (!rt::close_unit(unit).ok()) throw std::runtime_error("cannot close " + name);
 }

@@ -119,6 +119,19 @@ void starts(const rt::farray_view<std::int32_t, 1>& stnp, const rt::farray_view<
   for (std::int32_t k = 1; k <= n - 1; ++k) stnp(k + 1) = stnp(k) + lengths(k);
 }
 
+// A logical column read as "y"/"n" through a scratch column; any other
+// character stops with the message made for it.
+template <class Message>
+void yes_no(const table_file& f, const rt::farray_view<char, 1>& scratch,
+            const rt::farray_view<nbngcom1::logical, 1>& dest, std::int32_t n, Message message) {
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (scratch(k) != 'y' && scratch(k) != 'n') {
+      model_stops::stop(f.routine, f.errmes, message(scratch(k)), termination::prog_err_id);
+    }
+    dest(k) = scratch(k) == 'y';
+  }
+}
+
 void read_loops(const table_file& f) {
   using namespace nbngcom1;
   const std::int32_t n = f.one("NMLP");
@@ -201,15 +214,7 @@ void read_coefficients(const table_file& f, std::int32_t& numucs) {
   f.ints("CSTN", csstn, ncsstn);
   // CSOW arrives in cstp, which CSTP then fills with its own values.
   f.strings("CSOW", cstp, numcs, 1);
-  for (std::int32_t k = 1; k <= numcs; ++k) {
-    if (cstp(k) == 'y') {
-      csow(k) = true;
-    } else if (cstp(k) == 'n') {
-      csow(k) = false;
-    } else {
-      model_stops::stop(f.routine, f.errmes, "E-Unexpected CSOW", termination::prog_err_id);
-    }
-  }
+  yes_no(f, cstp, csow, numcs, [](char) { return std::string("E-Unexpected CSOW"); });
   f.strings("CSSM", cssmch, numcs, 1);
   f.strings("CSTP", cstp, numcs, 1);
   f.strings("CSAS", csas, numcs, 1);
@@ -347,16 +352,7 @@ void read_writes(const table_file& f) {
   f.ints("WRCV", cvwritetable, totcvwritetable);
   // WRVR arrives in wrtp, which WRTP then fills with its own values.
   f.strings("WRVR", wrtp, numwr, 1);
-  for (std::int32_t k = 1; k <= numwr; ++k) {
-    if (wrtp(k) == 'y') {
-      wrvar(k) = true;
-    } else if (wrtp(k) == 'n') {
-      wrvar(k) = false;
-    } else {
-      model_stops::stop(f.routine, f.errmes, "E-Unexpected WRTP value: " + std::string(1, wrtp(k)),
-                        termination::prog_err_id);
-    }
-  }
+  yes_no(f, wrtp, wrvar, numwr, [](char c) { return "E-Unexpected WRTP value: " + std::string(1, c); });
   f.strings("WRTP", wrtp, numwr, 1);
   f.strings("WRMT", wrmaptp, numwr, 1);
 }

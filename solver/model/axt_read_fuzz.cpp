@@ -31,18 +31,13 @@
 #include "solver/model/axs_splitting.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/aux_fixture.h"
+#include "solver/model/testsupport/fuzz_support.h"
 #include "solver/model/testsupport/model_startup.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 
 namespace {
-
-std::ostringstream& sink() {
-  static std::ostringstream s;
-  s.str("");
-  return s;
-}
 
 struct scratch {
   std::filesystem::path dir;
@@ -72,12 +67,7 @@ scratch& scratch_folder() {
 void one_input(const std::uint8_t* data, std::size_t size) {
   const scratch& file = scratch_folder();
   file.put(data, size);
-  kx_testing::reset_base_state();
-  kx_output::state.terminal = &sink();
-  kx_output::state.error = &sink();
-  rt::clocks().sleep_ms = [](std::int64_t) {};
-  rt::close_all_units();
-  kxbas1_variables::units = kxbas1_variables::unit_table{};
+  kx_testing::quiet_fresh_state();
   ngbas1::isngprog = true;
   rt::errmes_t errmes;
   try {
@@ -107,6 +97,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* seeds = std::getenv("KX_AXT_WRITE_SEEDS")) {
     std::filesystem::create_directories(seeds);
+    kx_testing::quiet_fresh_state();
     kx_testing::aux_fixture fx;
     fx.use_model(kx_testing::realistic_model());
     fx.write_axt((std::filesystem::path(seeds) / "realistic.axt").string());

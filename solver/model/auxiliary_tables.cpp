@@ -16,6 +16,7 @@
 #include "solver/har/kx_header_interface.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/fvcomp.h"
 #include "solver/model/header_echo_off.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
@@ -228,8 +229,9 @@ void read_coefficients(const table_file& f, std::int32_t& numucs) {
   f.strings("CSLB", cslb, numcs, 80);
   f.ints("CSRP", csvrp, numcs);
   const std::int32_t tp = f.one("TPCR");
-  f.check_count("TPCR", "the length of the restriction text", tp, 0, std::numeric_limits<std::int32_t>::max());
+  f.check_count("TPCR", "the length of the restriction text", tp, 0, dcsvrs);
   tpcsvr = tp;
+  f.strings("CSRT", csvrst, tpcsvr, 1);
   const std::int32_t nucs = f.one("NUCS");
   f.check_count("NUCS", "the count", nucs, 0, std::numeric_limits<std::int32_t>::max());
   numucs = nucs;
@@ -378,6 +380,7 @@ void read_variables(const table_file& f) {
   f.strings("VCLB", vclb, numvc, 80);
   f.ints("NCSV", ncsmvc, numvc);
   f.check_pool("NCSV", ncsmvc, numvc, tcsmvc);
+  f.ints("CSMV", csmvc, tcsmvc);
   f.ints("VCLV", vclev, numvc);
   f.strings("VCLC", vclevc, numvc, 16);
   f.strings("VCVT", vcvpqtype, numvc, 1);
@@ -388,12 +391,15 @@ void read_variables(const table_file& f) {
   for (std::int32_t v = 1; v <= numvc; ++v) {
     if (vcstat(v) != 'c') continue;
     if (++kcvc > fvinc1::numcvc) break;
+    fvinc1::cvcvpqtype(kcvc) = vcvpqtype(v);
   }
   if (kcvc != fvinc1::numcvc) {
     model_stops::stop(f.routine, f.errmes, "E-KCVC/NUMCVC problem", termination::prog_err_id);
   }
   f.strings("VCTP", vctp, numvc, 1);
   f.strings("VCHO", vchasios, numvc, 1);
+  f.strings("CVTP", fvinc1::cvctp, fvinc1::numcvc, 1);
+  f.strings("BVTP", fvinc1::bvctp, fvinc1::numbvc, 1);
 }
 
 void read_equations(const table_file& f) {
@@ -407,6 +413,9 @@ void read_equations(const table_file& f) {
   f.ints("ESTN", eqstn, neqstn);
   f.strings("EQPG", eqpgch, numeq, 1);
   f.ints("ENSB", eqnsubmat, numeq);
+  f.ints("EOIN", eqoccinfo, topeqoccinfo);
+  f.ints("VOIN", vcoccinfo, topvcoccinfo);
+  f.ints("VOSI", vcoccsinfo, topvcoccinfo);
   // The condensed equations by name, and their row information, unknown yet.
   numceq = 0;
   for (std::int32_t e = 1; e <= numeq; ++e) numceq += eqstat(e) == 'c';
@@ -460,4 +469,8 @@ void ngrxt2(std::int32_t axtun, std::string_view /*caller*/, bool pgdoeq, bool /
     if (nbngcom1::numvc > 0) read_variables(f);
     if (nbngcom1::numeq > 0) read_equations(f);
   }
+  // Complementarities: 11 integers and a text each, also when there are none.
+  f.ints("CPIN", fvcomp::cpint.data(), fvcomp::cpint.size(), fvcomp::cpint.extent(1), fvcomp::cpint.extent(2), 11,
+         fvcomp::numcp);
+  f.strings("CPCH", fvcomp::cpchar, fvcomp::numcp, 63);
 }

@@ -20,6 +20,8 @@
 #include "solver/cmf/ngsnz.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/fvcomp.h"
+#include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
@@ -204,6 +206,7 @@ std::map<std::string, std::function<std::vector<std::string>()>> columns_by_head
   m["CSDI"] = [] { return texts(csdif, numcs); };
   m["CSLB"] = [] { return texts(cslb, numcs); };
   m["CSRP"] = [] { return texts(csvrp, numcs); };
+  m["CSRT"] = [] { return texts(csvrst, tpcsvr); };
   m["CSPI"] = [] { return texts(cspostsim, numcs); };
   m["CSMT"] = [] { return texts(csmptp, numcs); };
   m["STNM"] = [] { return texts(stnam, numst); };
@@ -286,12 +289,15 @@ std::map<std::string, std::function<std::vector<std::string>()>> columns_by_head
   m["VCPG"] = [] { return texts(vcpgch, numvc); };
   m["VCLB"] = [] { return texts(vclb, numvc); };
   m["NCSV"] = [] { return texts(ncsmvc, numvc); };
+  m["CSMV"] = [] { return texts(csmvc, tcsmvc); };
   m["VCLV"] = [] { return texts(vclev, numvc); };
   m["VCLC"] = [] { return texts(vclevc, numvc); };
   m["VCVT"] = [] { return texts(vcvpqtype, numvc); };
   m["VCBE"] = [] { return texts(vcbseq, numvc); };
   m["VCTP"] = [] { return texts(vctp, numvc); };
   m["VCHO"] = [] { return texts(vchasios, numvc); };
+  m["CVTP"] = [] { return texts(fvinc1::cvctp, fvinc1::numcvc); };
+  m["BVTP"] = [] { return texts(fvinc1::bvctp, fvinc1::numbvc); };
   m["EQNM"] = [] { return texts(eqnam, numeq); };
   m["EQLB"] = [] { return texts(eqlb, numeq); };
   m["EQST"] = [] { return texts(eqstat, numeq); };
@@ -299,6 +305,16 @@ std::map<std::string, std::function<std::vector<std::string>()>> columns_by_head
   m["ESTN"] = [] { return texts(eqstn, neqstn); };
   m["EQPG"] = [] { return texts(eqpgch, numeq); };
   m["ENSB"] = [] { return texts(eqnsubmat, numeq); };
+  m["EOIN"] = [] { return texts(eqoccinfo, topeqoccinfo); };
+  m["VOIN"] = [] { return texts(vcoccinfo, topvcoccinfo); };
+  m["VOSI"] = [] { return texts(vcoccsinfo, topvcoccinfo); };
+  m["CPIN"] = [] {
+    std::vector<std::string> r;
+    for (std::int32_t c = 1; c <= fvcomp::numcp; ++c)
+      for (std::int32_t i = 1; i <= 11; ++i) r.push_back(std::to_string(fvcomp::cpint(i, c)));
+    return r;
+  };
+  m["CPCH"] = [] { return texts(fvcomp::cpchar, fvcomp::numcp); };
   // Read by the main program itself.
   m["UDTP"] = [] { return texts(udtp, numud); };
   m["UDLC"] = [] { return texts(udlscn, numud); };
@@ -367,6 +383,8 @@ TEST_F(StartUp, RealisticModelDerivedValuesByHand) {
   EXPECT_EQ(cstp(4), 's');
   EXPECT_EQ(flstat(2), 'u');
   EXPECT_EQ(wrtp(2), 't');
+  EXPECT_EQ(fvinc1::cvcvpqtype(1), 'p');
+  EXPECT_EQ(fvinc1::cvcvpqtype(2), 'v');
   // Condensed equations and their row information.
   EXPECT_EQ(numceq, 2);
   ASSERT_EQ(ceqnam.size(), 2);
@@ -415,6 +433,7 @@ TEST_F(StartUp, EmptyModel) {
   EXPECT_EQ(topfmlhsmapinfo, 0);
   EXPECT_EQ(dimfmlhsmapinfo, 1);
   EXPECT_EQ(totcvwritetable, 0);
+  EXPECT_EQ(fvcomp::numcp, 0);
 }
 
 // Without equations to do no variable or equation header is read (the file
@@ -436,6 +455,7 @@ TEST_F(StartUp, NoEquationsToDo) {
   start_up(run.path("noeq"));
   EXPECT_EQ(nbngcom1::numceq, 0);
   EXPECT_EQ(nbngcom1::ceqnam.size(), 0);
+  EXPECT_EQ(fvcomp::cpint(2, 1), 5);
 }
 
 // Damaged or inconsistent auxiliary files end in their exact messages and
@@ -471,6 +491,7 @@ TEST_F(StartUp, SpoiledFixtures) {
       // Headers missing.
       {"no CSNM", omit("CSNM"), {" There is no header 'CSNM' on the file.", " (E-HEADER NOT FOUND)"}, rt::kExitError},
       {"no FLUS", omit("FLUS"), {" There is no header 'FLUS' on the file.", " (E-HEADER NOT FOUND)"}, rt::kExitError},
+      {"no CPCH", omit("CPCH"), {" There is no header 'CPCH' on the file.", " (E-HEADER NOT FOUND)"}, rt::kExitError},
       // Values the reader converts.
       {"CSOW neither y nor n", header("CSOW", [](axt_header& h) { h.strings[1] = "x"; }),
        {" (E-Unexpected CSOW)"}, rt::kExitInternal},
@@ -501,6 +522,10 @@ TEST_F(StartUp, SpoiledFixtures) {
        rt::kExitError},
       {"a negative left-hand-side map size", header("FSLM", [](axt_header& h) { h.ints[1] = -1; }),
        {"model.axt\" at header \"FSLM\": entry 2 is negative)"}, rt::kExitError},
+      {"restriction text shorter than its count", header("CSRT", [](axt_header& h) { h.drop_last(); }),
+       {"model.axt\" at header \"CSRT\": expected 2 strings of 1 characters, found 1 of 1)"}, rt::kExitError},
+      {"complementarity integers of another shape", header("CPIN", [](axt_header& h) { h.rows = 10; h.ints.pop_back(); }),
+       {"model.axt\" at header \"CPIN\": expected an integer matrix of 11 by 1, found 10 by 1)"}, rt::kExitError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "solver/model/auxiliary_tables.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/model/fvcomp.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/header_echo_off.h"
@@ -15,6 +15,7 @@ namespace kx_testing {
 void copy_counts(const axs_values& v) {
   using namespace nbngcom1;
   fvinc1::numcvc = v.numcvc;
+  fvinc1::numbvc = v.numbvc;
   fvinc1::pgdsim = v.pgdsim;
   fvinc5::numin = v.numin;
   numig = v.numig;
@@ -36,13 +37,20 @@ void copy_counts(const axs_values& v) {
   nvcstn = v.nvcstn;
   neqstn = v.neqstn;
   ncsstn = v.ncsstn;
+  fvcomp::numcp = v.numcp;
 }
 
 void allocate_model_tables(const axs_values& v, std::int32_t spare, rt::text_ref errmes) {
   using namespace nbngcom1;
   const auto atleast1 = [](std::int32_t n) { return std::max(n, 1); };
-  alloc_protocol::allocate_or_stop("ALLVCS", vcstn, atleast1(v.nvcstn), errmes);
-  alloc_protocol::allocate_or_stop("ALLCSS", csstn, atleast1(v.ncsstn), errmes);
+  fvinc1::allcmv(v.tcsmvc, errmes);
+  fvinc1::allcvc(atleast1(v.numcvc), errmes);
+  fvinc1::allbvc(atleast1(v.numbvc), errmes);
+  fvinc1::allcvs(atleast1(v.xcvcsn), errmes);
+  fvinc1::allbvs(atleast1(v.xbvcsn), errmes);
+  fvinc1::alloccinfo(v.topeqoccinfo, v.topvcoccinfo, errmes);
+  fvinc1::allvcs(atleast1(v.nvcstn), errmes);
+  fvinc1::allcss(atleast1(v.ncsstn), errmes);
   fvinc5::allin(atleast1(v.numin), errmes);
   allig(atleast1(v.numig), errmes);
   allrig(atleast1(v.tcsrig), errmes);
@@ -60,6 +68,7 @@ void allocate_model_tables(const axs_values& v, std::int32_t spare, rt::text_ref
   alltr(atleast1(v.numtr), errmes);
   ngbas1::ngantermssetexp(mmnst, errmes);
   ngbas1::nganumsetsingleton(mmnst, errmes);
+  fvcomp::ngalcp("p", atleast1(v.numcp), errmes);
 }
 
 void read_status_and_updates(std::int32_t axtun, rt::text_ref errmes) {
@@ -69,6 +78,7 @@ void read_status_and_updates(std::int32_t axtun, rt::text_ref errmes) {
   const std::int32_t tp = f.one("TPCR");
   f.check_count("TPCR", "the length of the restriction text", tp, 0, 100000000);
   tpcsvr = tp;
+  fvinc1::alcsvr(std::max(tp, 1), errmes);
   rt::farray<std::int32_t, 1> pgcn(13);
   f.ints("PGCN", pgcn, 13);
   f.check_count("PGCN", "the number of updates", pgcn(11), 0, 100000000);

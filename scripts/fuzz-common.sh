@@ -28,5 +28,5 @@ fuzz_build() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DKX_FUZZ=ON >/dev/null
-  cmake --build "$build" --target "$target" -j"$(nproc)"
+  cmake --build "$build" --target "$target" -j"${FUZZ_BUILD_JOBS:-$(nproc)}"
 }

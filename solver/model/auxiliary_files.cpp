@@ -19,6 +19,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/header_echo_off.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -37,21 +38,7 @@ void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
 using model_stops::check_caller;
 using model_stops::stop;
 
-// The Header Array echo off for the reads of a few identity headers.
-class echo_off {
- public:
-  explicit echo_off(rt::text_ref errmes) : errmes_(errmes) {
-    kxeha(saved_, errmes_);
-    kxseha("off", errmes_);
-  }
-  ~echo_off() { kxseha(saved_.view(), errmes_); }
-  echo_off(const echo_off&) = delete;
-  echo_off& operator=(const echo_off&) = delete;
-
- private:
-  rt::ftext<5> saved_;
-  rt::text_ref errmes_;
-};
+using model_reads::echo_off;
 
 // One string of `N` characters from a header of the table file.
 template <std::size_t N>

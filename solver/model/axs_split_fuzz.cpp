@@ -31,17 +31,12 @@
 #include "solver/model/axs_splitting.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/testsupport/aux_fixture.h"
+#include "solver/model/testsupport/fuzz_support.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 
 namespace {
-
-std::ostringstream& sink() {
-  static std::ostringstream s;
-  s.str("");
-  return s;
-}
 
 struct scratch {
   std::filesystem::path dir;
@@ -67,12 +62,7 @@ scratch& scratch_folder() {
 void one_input(const std::uint8_t* data, std::size_t size) {
   const scratch& file = scratch_folder();
   file.put(data, size);
-  kx_testing::reset_base_state();
-  kx_output::state.terminal = &sink();
-  kx_output::state.error = &sink();
-  rt::clocks().sleep_ms = [](std::int64_t) {};
-  rt::close_all_units();
-  kxbas1_variables::units = kxbas1_variables::unit_table{};
+  kx_testing::quiet_fresh_state();
   rt::errmes_t errmes;
   std::int32_t axsun = 0;
   try {

@@ -22,6 +22,8 @@
 #include "solver/model/nbngcom1_updates.h"
 // Read, write, display, transfer and logical-file tables.
 #include "solver/model/nbngcom1_dataio.h"
+// Counts from the statement file used by the table file's reader.
+#include "solver/model/nbngcom1_counts.h"
 
 namespace nbngcom1 {
 
@@ -44,6 +46,8 @@ inline void reset_state() {
   reset_dataio();
   // list arrays and 4-byte subset-map copies
   reset_lists();
+  // Counts from the statement file.
+  reset_counts();
 }
 
 }  // namespace nbngcom1

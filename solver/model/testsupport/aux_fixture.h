@@ -1,8 +1,9 @@
 // Test support: a consistent pair of auxiliary files written from a small
 // model given as C++ values: the statement file (".axs") with its version,
 // count and switch groups and the statement records, and the table file
-// (".axt", a Header Array file) with the identity headers. Switches spoil
-// one thing at a time.
+// (".axt", a Header Array file) with the model's tables (one header per
+// column), the set expressions, the identity headers and the headers the
+// main program reads at start-up. Switches spoil one thing at a time.
 //
 //   kx_testing::aux_fixture fx;
 //   fx.v.numcs = 3;                       // what the statement file says
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,11 +23,30 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/model/auxiliary_files.h"
+#include "solver/model/testsupport/aux_model.h"
 #include "solver/model/testsupport/axs_bytes.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
 
 namespace kx_testing {
+
+// One header of the table file: strings of `clen` characters, or (clen 0)
+// 4-byte integers in a rows x cols matrix stored column after column.
+struct axt_header {
+  std::string name;
+  std::int32_t clen = 0;
+  std::vector<std::string> strings;
+  std::vector<std::int32_t> ints;
+  std::int32_t rows = 0, cols = 1;
+
+  // Drops the last entry (string, or last row of an integer matrix).
+  void drop_last();
+};
+
+// Finds a header by name in a list made by axt_headers (throws when absent).
+axt_header& header_named(std::vector<axt_header>& hs, std::string_view name);
+// Leaves a header out.
+void omit_header(std::vector<axt_header>& hs, std::string_view name);
 
 struct aux_fixture {
   // The statement file.
@@ -47,6 +69,8 @@ struct aux_fixture {
   std::string nrofile = "voskuv7-dv.nro";
   std::string stifile;
   bool with_tsfn = true;
+  aux_model model;  // empty unless given: only the headers read always
+  std::function<void(std::vector<axt_header>&)> spoil_axt;
 
   void write(const std::string& stem) const {
     write_axs(stem + ".axs");
@@ -85,35 +109,20 @@ struct aux_fixture {
     f.save(name);
   }
 
-  void write_axt(const std::string& name, std::int32_t unit = 98) const {
-    rt::errmes_t errmes;
-    if (!rt::open_unit(unit, {.name = name,
-                              .status = rt::open_status::replace,
-                              .access = rt::access_mode::stream,
-                              .form = rt::form_kind::unformatted})
-             .ok()) {
-      throw std::runtime_error("cannot write " + name);
-    }
-    har_files::ensure_har_file_index(unit);
-    put_string<40>(unit, "DTXT", datext.empty() ? datepg : datext, errmes);
-    put_string<1>(unit, "90CD", ch90cd, errmes);
-    std::array<std::int32_t, 2> xxpr{1, release};
-    if (release == 0) {
-      rt::ftext<80> text;
-      relinf(text, errmes);
-      xxpr[1] = kxruni.kxrcni(14);
-    }
-    putim(unit, "XXPR", xxpr, 2, 1, 2, 1, "Program version and release", errmes);
-    put_string<6>(unit, "XXCP", compiler, errmes);
-    if (with_tsfn) {
-      rt::farray<rt::ftext<256>, 1> tsfn(2);
-      tsfn(1) = nrofile;
-      tsfn(2) = stifile;
-      putcv(unit, "TSFN", tsfn, 2, 1, 2, 256, "NRO and STI files", errmes);
-    }
-    har_files::remove_har_file_index(unit);
-    if (!rt::close_unit(unit).ok()) throw std::runtime_error("cannot close " + name);
-  }
+  // The table file: the model's headers (see aux_model), the identity
+  // headers and the start-up headers, spoilt by `spoil_axt` when set.
+  void write_axt(const std::string& name, std::int32_t unit = 98) const;
+
+  // Every header of the table file in the order written.
+  std::vector<axt_header> axt_headers() const;
+
+  // Takes the model and sets the counts of the statement file from it.
+  void use_model(const aux_model& m);
+
+  // The statement records of the model in statement order: an 11-byte
+  // loop record for every loop statement (in the order of the loop table),
+  // an opaque record for every other statement.
+  static axs_bytes statement_records(const aux_model& m);
 
   // The time stamp the statement file carries.
   std::string datexs() const { return std::string(rt::trim(v.datexs.view())).empty() ? datepg : std::string(rt::trim(v.datexs.view())); }
@@ -128,12 +137,6 @@ struct aux_fixture {
   static void append(std::string& r, std::int32_t x) { r += axs_bytes::le32(x); }
   static void append(std::string& r, bool x) { r += axs_bytes::le32(x ? 1 : 0); }
   static void append(std::string& r, const std::string& x) { r += x; }
-  template <std::size_t N>
-  static void put_string(std::int32_t unit, std::string_view header, std::string_view value, rt::text_ref errmes) {
-    rt::farray<rt::ftext<N>, 1> one(1);
-    one(1) = value;
-    putcv(unit, header, one, 1, 1, 1, static_cast<std::int32_t>(N), "", errmes);
-  }
 };
 
 }  // namespace kx_testing

@@ -17,6 +17,7 @@
 #include "solver/base/warning_count.h"
 #include "solver/cmf/nbunits.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/formula_rewriter.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/kxdup1.h"
 #include "solver/model/nbfvim.h"
@@ -53,6 +54,7 @@ inline void reset_base_state() {
   // formula rewriter stacks
   nbstack::reset_state();
   nbfvim::reset_state();
+  nbrw = {};
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

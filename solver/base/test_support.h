@@ -17,6 +17,7 @@
 #include "solver/base/warning_count.h"
 #include "solver/cmf/nbunits.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/formula_rewriter.h"
 #include "solver/model/fvinc3.h"
 // element stores, condensed tables
 #include "solver/model/fvinc.h"
@@ -93,6 +94,7 @@ inline void reset_base_state() {
   // formula rewriter stacks
   nbstack::reset_state();
   nbfvim::reset_state();
+  nbrw = {};
   // modules table and nbcddec
   table::reset_state();
   nbcddec::reset_state();

@@ -26,8 +26,10 @@
 // The simulation arrays the intake reads besides its arguments: column
 // status letters, LHS column numbers, the shocks of multi-step solutions 1 to
 // 3, the right-hand sides of solutions 2 and 3, the Newton error terms, and
-// the numbers of multi-step solutions and subtotals. `simulation()` points at
-// the run's own arrays; tests may pass arrays of their own.
+// the numbers of multi-step solutions and subtotals; and the right-hand sides
+// of solution 1 with their row capacity, which the submatrix service nganz2w
+// passes on. `simulation()` points at the run's own arrays; tests may pass
+// arrays of their own.
 struct nganz2_side {
   const rt::farray_view<char, 2>* shenv = nullptr;
   const rt::farray_view<std::int32_t, 1>* lhsmap = nullptr;
@@ -38,6 +40,8 @@ struct nganz2_side {
   const rt::farray_view<float, 1>* newterr = nullptr;
   const std::int32_t* nmstsl = nullptr;
   const std::int32_t* nsubto = nullptr;
+  const rt::farray_view<float, 2>* cumcol = nullptr;
+  const std::int32_t* mmnrow = nullptr;
 
   static const nganz2_side& simulation();
 };

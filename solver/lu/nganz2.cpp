@@ -52,10 +52,9 @@ inline void count_one(std::int32_t& totnz, std::string_view desc, rt::text_ref e
 
 void check_store(std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
                  const rt::farray_view<std::int32_t, 1>& eqrow, const rt::farray_view<std::int32_t, 1>& eqcol,
-                 std::int32_t nz, std::size_t nent, std::size_t nicn) {
+                 std::int32_t nz, std::int32_t mment) {
   // Writing past the arrays would corrupt memory silently.
-  if (mmnz > eqcoef.size() || mmnz > eqrow.size() || mmnz > eqcol.size() || nz < 0 ||
-      static_cast<std::size_t>(nz) > nent || static_cast<std::size_t>(nz) > nicn) {
+  if (mmnz > eqcoef.size() || mmnz > eqrow.size() || mmnz > eqcol.size() || nz < 0 || nz > mment) {
     termination::error_stop("NGANZ2", "E-Capacity or row length beyond the arrays passed",
                             termination::prog_err_id);
   }
@@ -68,44 +67,52 @@ const nganz2_side& nganz2_side::simulation() {
   return side;
 }
 
-void nganz2(std::int32_t /*mment*/, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
-            std::span<const std::int32_t> icn, std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
+void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float* ent, const std::int32_t* icn,
+            std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
             const rt::farray_view<std::int32_t, 1>& eqrow, const rt::farray_view<std::int32_t, 1>& eqcol,
             std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& totnz, std::int32_t& smnz,
             std::int32_t /*dim2*/, const rt::farray_view<float, 2>& cumcol, std::int32_t kstep,
             std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz, bool calcnewterrsubmatrix,
             rt::text_ref errmes, const nganz2_side& side) {
-  check_store(mmnz, eqcoef, eqrow, eqcol, nz, ent.size(), icn.size());
+  check_store(mmnz, eqcoef, eqrow, eqcol, nz, mment);
+  if (nganz2_append(mment, nz, nrowbf + row, ent, icn, mmnz, eqcoef.data(), eqrow.data(), eqcol.data(), ncolbf, totnz,
+                    smnz, strhs, calcnewterrsubmatrix)) {
+    return;
+  }
   const std::int32_t r = nrowbf + row;
   if (calcnewterrsubmatrix && nz == 1) need(side.newterr, "newterr")(r) = ent[0];
 
   const std::int32_t t0 = totnz;
+  // A local count: stores into the integer arrays could otherwise alias it.
+  std::int32_t tot = totnz;
   const bool kzc = fvinc1::kzc;
   float* const vals = eqcoef.data();
   std::int32_t* const rows = eqrow.data();
   std::int32_t* const cols = eqcol.data();
   const bool use2un = e2wk.use2un;
 
+  const std::int32_t n = nz;
   if (!fvinc1::fmrhsc) {
-    for (std::int32_t i = 0; i < nz; ++i) {
-      const float x = ent[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < n; ++i) {
+      const float x = ent[i];
       const bool nonzero = x != 0.0f;  // a NaN counts as nonzero
       if (!nonzero && !kzc) continue;
-      const std::int32_t col = ncolbf + icn[static_cast<std::size_t>(i)];
-      count_one(totnz, "eq", errmes);
-      if (totnz <= mmnz) {
-        vals[totnz - 1] = x;
-        rows[totnz - 1] = r;
-        cols[totnz - 1] = col;
+      const std::int32_t col = ncolbf + icn[i];
+      count_one(tot, "eq", errmes);
+      if (tot <= mmnz) {
+        vals[tot - 1] = x;
+        rows[tot - 1] = r;
+        cols[tot - 1] = col;
       } else if (use2un) {
-        write_entry(e2wk.e2kun, x, r, col, totnz, errmes);
+        write_entry(e2wk.e2kun, x, r, col, tot, errmes);
       }
       if (strhs && nonzero && need(side.shenv, "shenv")(col, 1) == 's') {
-        write_entry(ewkun, x, r, col, totnz, errmes);
+        write_entry(ewkun, x, r, col, tot, errmes);
         ++strhnz;
       }
     }
-    smnz += totnz - t0;
+    totnz = tot;
+    smnz += tot - t0;
     nz = 0;
     return;
   }
@@ -119,21 +126,21 @@ void nganz2(std::int32_t /*mment*/, std::int32_t& nz, std::int32_t row, std::spa
   const bool sol2 = nmstsl > 1 && kstep == 1;
   const bool sol3 = nmstsl == 3 && kstep == 1;
   std::int32_t nrhs = 0;
-  for (std::int32_t i = 0; i < nz; ++i) {
-    const float x = ent[static_cast<std::size_t>(i)];
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float x = ent[i];
     const bool nonzero = x != 0.0f;
     if (!nonzero && !kzc) continue;
-    const std::int32_t col = ncolbf + icn[static_cast<std::size_t>(i)];
+    const std::int32_t col = ncolbf + icn[i];
     const char status = shenv(col, 1);
     if (status == 'n') {
-      count_one(totnz, "lhs", errmes);
+      count_one(tot, "lhs", errmes);
       const std::int32_t lcol = lhsmap(col);
-      if (totnz <= mmnz) {
-        vals[totnz - 1] = x;
-        rows[totnz - 1] = r;
-        cols[totnz - 1] = lcol;
+      if (tot <= mmnz) {
+        vals[tot - 1] = x;
+        rows[tot - 1] = r;
+        cols[tot - 1] = lcol;
       } else if (use2un) {
-        write_entry(e2wk.e2kun, x, r, lcol, totnz, errmes);
+        write_entry(e2wk.e2kun, x, r, lcol, tot, errmes);
       }
     } else if (status == 's' && nonzero) {
       ++nrhs;
@@ -155,12 +162,13 @@ void nganz2(std::int32_t /*mment*/, std::int32_t& nz, std::int32_t row, std::spa
         if (sol3) (*side.mstsol)(r, 1 + k, 3) += p3;
       }
       if (strhs) {
-        write_entry(ewkun, x, r, col, totnz, errmes);
+        write_entry(ewkun, x, r, col, tot, errmes);
         ++strhnz;
       }
     }
   }
-  smnz += totnz - t0;
+  totnz = tot;
+  smnz += tot - t0;
   rhsnz += nrhs;
   nz = 0;
 }

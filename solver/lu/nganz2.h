@@ -17,11 +17,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/model/fvinc1_settings.h"
 
 // The simulation arrays the intake reads besides its arguments: column
 // status letters, LHS column numbers, the shocks of multi-step solutions 1 to
@@ -52,10 +52,11 @@ struct nganz2_side {
 // `rhsnz` the submatrix's stored and shock-side counts; unit `ewkun` gets
 // every shock-side entry when `strhs` is set (counted in `strhnz`). With
 // `calcnewterrsubmatrix` a row of one entry is also its row's Newton error
-// term. `mment` and `dim2` are the caller's buffer size and the row capacity
-// of `cumcol`; the arrays' own extents are used instead.
-void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
-            std::span<const std::int32_t> icn, std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
+// term. `mment` is the size of the caller's buffers `ent` and `icn` (a row
+// longer than that is a program defect); `dim2`, the row capacity of
+// `cumcol`, is not used (the array's own extents are).
+void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float* ent, const std::int32_t* icn,
+            std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
             const rt::farray_view<std::int32_t, 1>& eqrow, const rt::farray_view<std::int32_t, 1>& eqcol,
             std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& totnz, std::int32_t& smnz, std::int32_t dim2,
             const rt::farray_view<float, 2>& cumcol, std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun,
@@ -66,3 +67,32 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<co
 // ("eq": stored triplets, "lhs": LHS entries when the shock side is formed
 // at once) and stops the run ("E-MMNZ too large", 15500).
 void ngnztl(std::string_view descstring, rt::text_ref errmes);
+
+// The usual row, appended in place to a store with room for all of it:
+// the shock side is not formed at once, no shock-side records are asked
+// for and the row is no Newton error term. Returns false, changing nothing,
+// when the row needs nganz2's general path. `r` is the LHS row, `mmnz` must
+// not exceed the arrays' length.
+inline bool nganz2_append(std::int32_t mment, std::int32_t& nz, std::int32_t r, const float* ent,
+                          const std::int32_t* icn, std::int32_t mmnz, float* vals, std::int32_t* rows,
+                          std::int32_t* cols, std::int32_t ncolbf, std::int32_t& totnz, std::int32_t& smnz,
+                          bool strhs, bool calcnewterrsubmatrix) {
+  const std::int32_t n = nz, t0 = totnz;
+  if (fvinc1::fmrhsc || strhs || (calcnewterrsubmatrix && n == 1) || n < 0 || n > mment || n > mmnz - t0) {
+    return false;
+  }
+  const bool kzc = fvinc1::kzc;
+  std::int32_t k = t0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float x = ent[i];
+    if (x == 0.0f && !kzc) continue;  // a NaN counts as nonzero
+    vals[k] = x;
+    rows[k] = r;
+    cols[k] = ncolbf + icn[i];
+    ++k;
+  }
+  totnz = k;
+  smnz += k - t0;
+  nz = 0;
+  return true;
+}

@@ -67,7 +67,7 @@ class Intake : public ::testing::Test {
   void row(std::int32_t r, std::vector<float> ent, std::vector<std::int32_t> icn, std::int32_t kstep = 1,
            bool strhs = false, std::int32_t ewkun = 0, bool newt = false) {
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
-    nganz2(8, nz, r, ent, icn, 5, eqcoef, eqrow, eqcol, 1, 0, totnz, smnz, 4, cumcol, kstep, rhsnz, ewkun, strhs,
+    nganz2(8, nz, r, ent.data(), icn.data(), 5, eqcoef, eqrow, eqcol, 1, 0, totnz, smnz, 4, cumcol, kstep, rhsnz, ewkun, strhs,
            strhnz, newt, errmes.ref(), side);
     EXPECT_EQ(nz, 0);
   }
@@ -221,6 +221,12 @@ TEST_F(Intake, ArraysSmallerThanTheCapacityAreADefect) {
            false, errmes.ref(), side);
   });
   EXPECT_EQ(code, 4);
+  nz = 2;  // a row longer than the caller's buffer
+  EXPECT_EQ(kx_testing::exit_code_of([&] {
+              nganz2(1, nz, 1, ent, icn, 5, eqcoef, eqrow, eqcol, 0, 0, totnz, smnz, 4, cumcol, 1, rhsnz, 0, false,
+                     strhnz, false, errmes.ref(), side);
+            }),
+            4);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
+// --- statement action times ---
+#include "solver/model/nbngcom1_actiontimes.h"
 
 namespace nbngcom1 {
 
@@ -24,6 +26,7 @@ inline void reset_state() {
   reset_sets();
   reset_coefvar();
   reset_loops();
+  reset_actiontimes();  // statement action times
 }
 
 }  // namespace nbngcom1

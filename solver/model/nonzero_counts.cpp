@@ -8,43 +8,29 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/model/model_stops.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxjobs.h"
 
-namespace {
-
-template <class T>
-const T& need(const T* p) {
-  if (p == nullptr) {
-    termination::error_stop("NGANZ2W", "E-Right-hand sides not set up", termination::prog_err_id);
-  }
-  return *p;
+void nganz2w_no_rhs() {
+  rt::errmes_t errmes;
+  model_stops::stop("NGANZ2W", errmes.ref(), "E-Right-hand sides not set up", termination::prog_err_id);
 }
 
-}  // namespace
-
-void nganz2w(std::int32_t mment, std::int32_t& nz, std::int32_t row, std::span<const float> ent,
-             std::span<const std::int32_t> icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
-             std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
-             bool calcnewterrsubmatrix, rt::text_ref errmes, const nganz2_side& side) {
-  const auto& cumcol = need(side.cumcol);
-  const std::int32_t dim2 = need(side.mmnrow);
-  if (!kxbas1_variables::state.inmultithreadmode) {
-    nganz2(mment, nz, row, ent, icn, ngmnz::minmmnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, nrowbf, ncolbf,
-           ngmnz::eqnz, smnz, dim2, cumcol, kstep, rhsnz, ewkun, strhs, strhnz, calcnewterrsubmatrix, errmes, side);
-    return;
-  }
+void nganz2w_threads(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float* ent,
+                     const std::int32_t* icn, std::int32_t nrowbf, std::int32_t ncolbf, std::int32_t& smnz,
+                     std::int32_t kstep, std::int32_t& rhsnz, std::int32_t ewkun, bool strhs, std::int32_t& strhnz,
+                     bool calcnewterrsubmatrix, rt::text_ref errmes, const nganz2_side& side) {
+  if (side.cumcol == nullptr || side.mmnrow == nullptr) nganz2w_no_rhs();
+  const auto& cumcol = *side.cumcol;
+  const std::int32_t dim2 = *side.mmnrow;
   const std::int32_t t = nganz2w_seam::threadnum != nullptr ? nganz2w_seam::threadnum() : kxthreadnum();
   if (t > 4) {
-    errmes = "E-Expect ThreadNum at most four for the present";
-    termination::error_stop("NGANZ2W", errmes.view(), termination::prog_err_id);
-    return;
+    model_stops::stop("NGANZ2W", errmes, "E-Expect ThreadNum at most four for the present", termination::prog_err_id);
   }
   if (t < 0) {
-    errmes = "E-Not implemented for ThreadNum > 4";
-    termination::error_stop("NGANZ2W", errmes.view(), termination::prog_err_id);
-    return;
+    model_stops::stop("NGANZ2W", errmes, "E-Not implemented for ThreadNum > 4", termination::prog_err_id);
   }
   if (t == 0) {
     nganz2(mment, nz, row, ent, icn, ngmnz::minmmnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, nrowbf, ncolbf,

@@ -36,7 +36,7 @@ class Handover : public ::testing::Test {
   }
   void hand(std::vector<float> ent, std::vector<std::int32_t> icn, std::int32_t row = 1) {
     std::int32_t nz = static_cast<std::int32_t>(ent.size());
-    nganz2w(16, nz, row, ent, icn, 2, 5, smnz, 1, rhsnz, 0, false, strhnz, false, errmes.ref(), side);
+    nganz2w(16, nz, row, ent.data(), icn.data(), 2, 5, smnz, 1, rhsnz, 0, false, strhnz, false, errmes.ref(), side);
     EXPECT_EQ(nz, 0);
   }
 };

@@ -29,16 +29,12 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/base/kx_callinfo.h"
 #include "solver/lu/nganz2.h"
-#include "solver/model/aritherror.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/levels_updates.h"
-#include "solver/model/ngier.h"
 #include "solver/model/ngmnz.h"
 #include "solver/model/nonzero_counts.h"
-#include "solver/runctl/arith_problems.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/model/testsupport/model_formula.h"
 
 namespace {
 
@@ -74,49 +70,10 @@ constexpr i32 kNi = 40, kNj = 25;
 rt::farray<float, 2> A{kNi, kNj}, X{kNi, kNj}, Xplain{kNi, kNj};
 rt::farray<float, 1> B{kNj}, C{kNi};
 char doig = 'y';
-i32 axtun = 0;
 
-// What the translator writes for the formula, around the same loop as the
-// plain form below.
-void formula_through_services(i32& nzdz, i32& nndz) {
-  static constexpr char kId[] = "FM0003 X";
-  rt::errmes_t errmes;
-  double start = 0.0;
-  (void)start;
-  kx_callinfo::callinfo_push(kId);
-  auto& a = aritherror::state;
-  a.currentaction = R"(formula for coefficient "X")";
-  a.currentaction2 = "at line 12 in the NRO file";
-  a.currentigno = 7;
-  a.currentigtp = "fm";
-  a.currentactno1 = 3;
-  a.currentactno2 = 0;
-  kxaprw(R"( before calculating formula for coefficient "X")", "at line 12 in the NRO file", errmes.ref());
-  i32 ier = 0;
-  nzdz = nndz = 0;
-  if (doig != 'n') {
-    const float zdz = fvinc1::zdzval, ndz = fvinc1::ndzval;
-    for (i32 j = 1; j <= kNj; ++j) {
-      for (i32 i = 1; i <= kNi; ++i) {
-        const float num = A(i, j) * B(j);
-        const float den = C(i);
-        if (den != 0.0f) {
-          X(i, j) = num / den;
-        } else if (num == 0.0f) {
-          ++nzdz;
-          X(i, j) = zdz;
-        } else {
-          ++nndz;
-          X(i, j) = ndz;
-        }
-      }
-    }
-    if (fvinc1::echo1 && ier == 0) nbedz(nzdz, fvinc1::zdzval, nndz, fvinc1::ndzval, "fm", errmes.ref());
-  }
-  if (ier != 0) ngier(ier, axtun, errmes.ref());
-  kxaprw2(true, axtun, false, 0, R"( while calculating formula for coefficient "X")", "", errmes.ref());
-  kx_callinfo::callinfo_pop(kId);
-}
+const model_formula::arrays formula_arrays{X, A, B, C};
+
+void formula_through_services(i32& nzdz, i32& nndz) { model_formula::formula_x(formula_arrays, doig, 0, nzdz, nndz); }
 
 void formula_plain(i32& nzdz, i32& nndz) {
   nzdz = nndz = 0;

@@ -62,11 +62,6 @@ void check_store(std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
 
 }  // namespace
 
-const nganz2_side& nganz2_side::simulation() {
-  static const nganz2_side side{};
-  return side;
-}
-
 void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float* ent, const std::int32_t* icn,
             std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
             const rt::farray_view<std::int32_t, 1>& eqrow, const rt::farray_view<std::int32_t, 1>& eqcol,

@@ -22,6 +22,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc5.h"
 
 // The simulation arrays the intake reads besides its arguments: column
 // status letters, LHS column numbers, the shocks of multi-step solutions 1 to
@@ -45,6 +46,12 @@ struct nganz2_side {
 
   static const nganz2_side& simulation();
 };
+
+// The run's own arrays (module fvinc5).
+inline constexpr nganz2_side nganz2_simulation_side{
+    &fvinc5::shenv,  &fvinc5::lhsmap,  &fvinc5::xshock, &fvinc5::xshoc2, &fvinc5::xshoc3, &fvinc5::mstsol,
+    &fvinc5::newterr, &fvinc5::nmstsl, &fvinc5::nsubto, &fvinc5::cumcol, &fvinc5::mmnrow};
+inline const nganz2_side& nganz2_side::simulation() { return nganz2_simulation_side; }
 
 // Takes the `nz` entries of one submatrix row (`ent`, columns `icn` within
 // the variable) as entries of LHS row nrowbf + row. `mmnz` is the capacity

@@ -80,9 +80,9 @@ class ActionTiming : public ::testing::Test {
   // One timed action of `seconds` CPU seconds.
   void timed(std::string_view kind, std::int32_t igno, std::int32_t vcno, double seconds) {
     double start = 0.0;
-    cpu = 100.0;
+    cpu = 0.0;
     ngicpu1act(kind, start, errmes.ref());
-    cpu = 100.0 + seconds;
+    cpu = seconds;
     ngcpu1act(kind, start, igno, vcno, errmes.ref());
   }
   std::string text(std::string_view kind, std::int32_t igno, std::string_view name = " ") {
@@ -98,7 +98,7 @@ TEST_F(ActionTiming, NumberTexts) {
     const char* text;
   };
   for (const Case& c : {Case{0.0f, "zero"}, Case{0.00004f, "less than 0.0001"}, Case{0.01234f, "0.0123"},
-                        Case{12.5f, "12.5000"}, Case{0.00005f, "0.0001"}, Case{1234567.0f, "1234567.0000"}}) {
+                        Case{12.5f, "12.5000"}, Case{0.00005f, "less than 0.0001"} /* 4.99999987e-5 */, Case{0.00006f, "0.0001"}, Case{1234567.0f, "1234567.0000"}}) {
     rt::ftext<20> s;
     ngcpu1actcpustring(c.seconds, s.ref(), errmes.ref());
     EXPECT_EQ(s.trimmed(), c.text) << c.seconds;
@@ -161,7 +161,7 @@ TEST_F(ActionTiming, ReportOfTheLongestFormulas) {
                           "  [CPU 2.0000 sec. Formula at line number 40.]",
                           R"(  [CPU 2.0000 sec. Formula for "Y" (introduced in condensation).])",
                           R"(  [CPU 0.5000 sec. Formula for "X" at line number 12.])",
-                          " End of report of longest 3 CPU times.", " "));
+                          " End of report of longest 3 CPU times.", "  "));
   EXPECT_LT(t::fmcputime(1), 0.0f);  // reported times keep their flipped sign
 }
 

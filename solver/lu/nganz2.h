@@ -90,13 +90,22 @@ inline bool nganz2_append(std::int32_t mment, std::int32_t& nz, std::int32_t r, 
   }
   const bool kzc = fvinc1::kzc;
   std::int32_t k = t0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const float x = ent[i];
-    if (x == 0.0f && !kzc) continue;  // a NaN counts as nonzero
-    vals[k] = x;
-    rows[k] = r;
-    cols[k] = ncolbf + icn[i];
-    ++k;
+  if (kzc) {
+    for (std::int32_t i = 0; i < n; ++i, ++k) {
+      vals[k] = ent[i];
+      rows[k] = r;
+      cols[k] = ncolbf + icn[i];
+    }
+  } else {
+    for (std::int32_t i = 0; i < n; ++i) {
+      const float x = ent[i];
+      if (x != 0.0f) {  // a NaN counts as nonzero
+        vals[k] = x;
+        rows[k] = r;
+        cols[k] = ncolbf + icn[i];
+        ++k;
+      }
+    }
   }
   totnz = k;
   smnz += k - t0;

@@ -75,24 +75,10 @@ const model_formula::arrays formula_arrays{X, A, B, C};
 
 void formula_through_services(i32& nzdz, i32& nndz) { model_formula::formula_x(formula_arrays, doig, 0, nzdz, nndz); }
 
+const model_formula::arrays plain_arrays{Xplain, A, B, C};
+
 void formula_plain(i32& nzdz, i32& nndz) {
-  nzdz = nndz = 0;
-  const float zdz = fvinc1::zdzval, ndz = fvinc1::ndzval;
-  for (i32 j = 1; j <= kNj; ++j) {
-    for (i32 i = 1; i <= kNi; ++i) {
-      const float num = A(i, j) * B(j);
-      const float den = C(i);
-      if (den != 0.0f) {
-        Xplain(i, j) = num / den;
-      } else if (num == 0.0f) {
-        ++nzdz;
-        Xplain(i, j) = zdz;
-      } else {
-        ++nndz;
-        Xplain(i, j) = ndz;
-      }
-    }
-  }
+  model_formula::compute(plain_arrays, fvinc1::zdzval, fvinc1::ndzval, nzdz, nndz);
 }
 
 // An empty frame: the statement's do flag is "n".
@@ -122,7 +108,9 @@ void rows_through_services(i32 k) {
   for (i32 r = 1; r <= kRows; ++r) {
     i32 nz = 0;
     for (i32 c = 1; c <= k; ++c) {
+      // The routine collects the row's nonzeros.
       const float x = static_cast<float>(static_cast<double>(P(r)) * static_cast<double>(Q(c)));
+      if (x == 0.0f) continue;
       ent[nz] = x;
       icn[nz] = c;
       ++nz;

@@ -24,7 +24,31 @@ struct arrays {
   rt::farray_view<float, 1> b, c;
 };
 
-// One statement; `doig` is the statement's do flag. Returns the counts of
+// The arithmetic alone: X(i,j) = A(i,j) * B(j) / C(i), a division of zero
+// by zero giving `zdz` and of nonzero by zero `ndz`, both counted.
+inline void compute(const arrays& v, float zdz, float ndz, std::int32_t& nzdz, std::int32_t& nndz) {
+  std::int32_t zz = 0, nz = 0;
+  const std::int64_t ni = v.c.size(), nj = v.b.size();
+  for (std::int64_t j = 1; j <= nj; ++j) {
+    for (std::int64_t i = 1; i <= ni; ++i) {
+      const float num = v.a(i, j) * v.b(j);
+      const float den = v.c(i);
+      if (den != 0.0f) {
+        v.x(i, j) = num / den;
+      } else if (num == 0.0f) {
+        ++zz;
+        v.x(i, j) = zdz;
+      } else {
+        ++nz;
+        v.x(i, j) = ndz;
+      }
+    }
+  }
+  nzdz = zz;
+  nndz = nz;
+}
+
+// One statement in its frame; `doig` is the statement's do flag. Returns the counts of
 // zero by zero and nonzero by zero.
 inline void formula_x(const arrays& v, char doig, std::int32_t axtun, std::int32_t& nzdz, std::int32_t& nndz) {
   static constexpr char kId[] = "FM0003 X";
@@ -46,22 +70,7 @@ inline void formula_x(const arrays& v, char doig, std::int32_t axtun, std::int32
   if (doig != 'n') {
     std::int32_t ier = 0;
     const float zdz = fvinc1::zdzval, ndz = fvinc1::ndzval;
-    const std::int64_t ni = v.c.size(), nj = v.b.size();
-    for (std::int64_t j = 1; j <= nj; ++j) {
-      for (std::int64_t i = 1; i <= ni; ++i) {
-        const float num = v.a(i, j) * v.b(j);
-        const float den = v.c(i);
-        if (den != 0.0f) {
-          v.x(i, j) = num / den;
-        } else if (num == 0.0f) {
-          ++nzdz;
-          v.x(i, j) = zdz;
-        } else {
-          ++nndz;
-          v.x(i, j) = ndz;
-        }
-      }
-    }
+    compute(v, zdz, ndz, nzdz, nndz);
     if (fvinc1::echo1 && ier == 0) nbedz(nzdz, zdz, nndz, ndz, "fm", errmes.ref());
     if (timing) ngcpu1act("fm", start, kIgno, 0, errmes.ref());
     if (ier != 0) ngier(ier, axtun, errmes.ref());

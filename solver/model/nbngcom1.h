@@ -11,6 +11,8 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
+// List arrays sized from the statement file, and 4-byte subset-map copies.
+#include "solver/model/nbngcom1_lists.h"
 // --- statement action times ---
 #include "solver/model/nbngcom1_actiontimes.h"
 
@@ -42,6 +44,8 @@ inline void reset_state() {
   reset_updates();
   reset_equations();
   reset_dataio();
+  // list arrays and 4-byte subset-map copies
+  reset_lists();
   reset_actiontimes();  // statement action times
 }
 

@@ -184,3 +184,10 @@ void getrwdseteltargno(std::string_view actp, std::string_view csvctp, std::int3
 void reset_state();
 
 }  // namespace fvinc5
+
+// --- Multi-step solutions of this run (1 to 3): the LHS intake builds the
+// right-hand sides of solutions 2 and 3 as well at the first step ---
+namespace fvinc5 {
+inline std::int32_t nmstsl = 1;
+}  // namespace fvinc5
+// --- end ---

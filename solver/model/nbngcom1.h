@@ -13,6 +13,8 @@
 #include "solver/model/nbngcom1_sets.h"
 // List arrays sized from the statement file, and 4-byte subset-map copies.
 #include "solver/model/nbngcom1_lists.h"
+// --- statement action times ---
+#include "solver/model/nbngcom1_actiontimes.h"
 
 // Statement, formula, set-mapping, update and equation tables.
 #include "solver/model/nbngcom1_equations.h"
@@ -48,6 +50,7 @@ inline void reset_state() {
   reset_lists();
   // Counts from the statement file.
   reset_counts();
+  reset_actiontimes();  // statement action times
 }
 
 }  // namespace nbngcom1

@@ -42,6 +42,11 @@ inline std::int32_t assertfailunit = 0;
 inline bool assertfailopen = false;
 // Coefficients are held in double precision.
 inline bool usedoublec = false;
+// --- Precision of the update arrays and of the variables' values (8-byte
+// reals when set, else 4-byte) ---
+inline bool usedoubleu = false;
+inline bool usedoublev = false;
+// --- end ---
 // The run's scratch folder (named after the Command file).
 inline rt::ftext<512> progscratchdir;
 

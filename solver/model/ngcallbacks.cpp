@@ -75,3 +75,39 @@ void nbscsp(std::int32_t csno, rt::text_ref psimch, rt::text_ref errmes) {
   auto& f = ngcallbacks::callbacks.nbscsp;
   f ? f(csno, psimch, errmes) : ngcallbacks::default_nbscsp(csno, psimch, errmes);
 }
+
+// --- Storage callbacks ---
+namespace {
+
+// An entry the generated program did not fill is a defect of the program.
+template <class F>
+const F& storage_entry(const F& f, std::string_view routine, rt::text_ref errmes) {
+  if (!f) model_stops::stop(routine, errmes, "E-Storage callback not set", termination::prog_err_id);
+  return f;
+}
+
+}  // namespace
+
+void ngal1cv2(bool doalloc, bool doinit, std::int32_t csno, rt::text_ref errmes) {
+  storage_entry(ngcallbacks::callbacks.ngal1cv2, "NGAL1CV2", errmes)(doalloc, doinit, csno, errmes);
+}
+
+void ngal1c(std::int32_t csno, rt::text_ref errmes) { ngal1cv2(true, true, csno, errmes); }
+
+void ngda1c(std::int32_t csno, rt::text_ref errmes) {
+  storage_entry(ngcallbacks::callbacks.ngda1c, "NGDA1C", errmes)(csno, errmes);
+}
+
+void ngctp(std::int32_t csno, ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp,
+           ngbas1::tpcsvcipointers& cvip, ngbas1::tpcscpointers& cscp, rt::text_ref errmes) {
+  storage_entry(ngcallbacks::callbacks.ngctp, "NGCTP", errmes)(csno, cvrp, cvdp, cvip, cscp, errmes);
+}
+
+void ngutp(std::int32_t csno, ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp, rt::text_ref errmes) {
+  storage_entry(ngcallbacks::callbacks.ngutp, "NGUTP", errmes)(csno, cvrp, cvdp, errmes);
+}
+
+void ngvtp(std::int32_t vcno, ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp,
+           ngbas1::tpcsvcipointers& cvip, ngbas1::tpcscpointers& cscp, rt::text_ref errmes) {
+  storage_entry(ngcallbacks::callbacks.ngvtp, "NGVTP", errmes)(vcno, cvrp, cvdp, cvip, cscp, errmes);
+}

@@ -29,3 +29,8 @@ void ngcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size,
   }
   if (kind == "cs" && t::cstp(csvcno) == 's') size *= t::cschlen(csvcno);
 }
+
+void ngptrdim(std::string_view /*csvctp*/, std::int32_t /*csvcno*/, std::int32_t& /*pointerdim*/,
+              rt::text_ref errmes) {
+  model_stops::not_built("NGPTRDIM", errmes);
+}

@@ -9,3 +9,8 @@
 #include "solver/base/fixed_text.h"
 
 void ngcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size, rt::text_ref errmes);
+
+// --- The rank under which a coefficient ("cs", "uc") or variable ("vc")
+// is passed between the library and the generated code (1 to 7). Not built
+// yet: stops naming itself. ---
+void ngptrdim(std::string_view csvctp, std::int32_t csvcno, std::int32_t& pointerdim, rt::text_ref errmes);

@@ -52,9 +52,15 @@ void kxaprb(bool reset, bool& isprob, rt::text_ref prbdsc, rt::text_ref /*errmes
 void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
             std::string_view prbln1, std::string_view prbln2, bool stopiffindandfatal, bool& foundonehereandfatal,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci("KXAPW3");
   auto& v = kxbas1_variables::state;
   foundonehereandfatal = false;
+  // Every generated statement polls twice: the usual answer, nothing
+  // raised, takes one flag test and nothing else.
+  if (!v.intarithproblem && std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID) == 0) {
+    m_ieee::state = m_ieee::State{};
+    return;
+  }
+  kx_callinfo::scope ci("KXAPW3");
   bool isprob = false;
   rt::ftext<78> prbdsc;
   kxaprb(true, isprob, prbdsc.ref(), errmes);

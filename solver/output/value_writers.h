@@ -1,0 +1,25 @@
+// Writers of the values of one coefficient or variable. Not built yet: each
+// stops naming itself, so that a caller reached before its owner is built
+// ends with an internal error instead of doing nothing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+// The current values of coefficient ("cs") or variable ("vc") csvcno (the
+// updated values with `writeupdatedvalues`) to `writeto`: "arr-gaps" copies
+// them into the single, double or integer vector from its start position;
+// "har" writes them as header `headin` on the Header Array file of
+// `thiswrun`.
+void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
+             std::int32_t thiswrun, std::string_view headin, std::string_view speclname,
+             bool writetextarrayheading, std::string_view txoo, std::string_view datsep, bool writereal,
+             std::int64_t dimoutarray, std::span<float> outarray, std::int64_t outarraystartpos,
+             bool copytooutarraydbl, std::int64_t dimoutarraydbl, std::span<double> outarraydbl,
+             std::int64_t outarraydblstartpos, bool copytooutintarray, std::int64_t dimoutintarray,
+             std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos, bool usearginfo,
+             std::span<const std::int32_t> argsetno, std::span<const std::int32_t> argeltno, bool ignorepostsimss,
+             std::int32_t numsstouse, rt::text_ref errmes);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace rt {
@@ -109,9 +110,9 @@ class farray : public farray_view<T, R> {
   explicit farray(B... dims) {
     allocate(dims...);
   }
-  farray(const farray& o) : base(o), store_(o.store_) { this->data_ = store_.data(); }
+  farray(const farray& o) : base(o), store_(o.store_), alloc_(o.alloc_) { this->data_ = store_data(); }
   farray(farray&& o) noexcept : base(o), store_(std::move(o.store_)), alloc_(o.alloc_) {
-    this->data_ = store_.data();
+    this->data_ = store_data();
     o.reset_shape();
   }
   farray& operator=(const farray& o) {
@@ -119,7 +120,7 @@ class farray : public farray_view<T, R> {
       base::operator=(o);
       store_ = o.store_;
       alloc_ = o.alloc_;
-      this->data_ = store_.data();
+      this->data_ = store_data();
     }
     return *this;
   }
@@ -128,7 +129,7 @@ class farray : public farray_view<T, R> {
       base::operator=(o);
       store_ = std::move(o.store_);
       alloc_ = o.alloc_;
-      this->data_ = store_.data();
+      this->data_ = store_data();
       o.reset_shape();
     }
     return *this;
@@ -140,8 +141,8 @@ class farray : public farray_view<T, R> {
   void allocate(B... dims) {
     static_assert(sizeof...(B) == R, "one bound per dimension");
     this->shape({bounds(dims)...});
-    store_.assign(static_cast<std::size_t>(this->size_), T{});
-    this->data_ = store_.data();
+    store_.assign(static_cast<std::size_t>(this->size_), cell{});
+    this->data_ = store_data();
     alloc_ = true;
   }
   void deallocate() {
@@ -150,7 +151,7 @@ class farray : public farray_view<T, R> {
     reset_shape();
   }
   bool allocated() const noexcept { return alloc_; }
-  void fill(const T& v) { std::fill(store_.begin(), store_.end(), v); }
+  void fill(const T& v) { std::fill(store_data(), store_data() + store_.size(), v); }
   farray_view<T, R> view() const { return *this; }
 
  private:
@@ -162,7 +163,14 @@ class farray : public farray_view<T, R> {
     this->data_ = nullptr;
     alloc_ = false;
   }
-  std::vector<T> store_;
+  // std::vector<bool> packs bits and has no data(): logical arrays keep one
+  // byte per element in cells laid out as a bool.
+  struct bool_cell {
+    bool value = false;
+  };
+  using cell = std::conditional_t<std::is_same_v<T, bool>, bool_cell, T>;
+  T* store_data() noexcept { return reinterpret_cast<T*>(store_.data()); }
+  std::vector<cell> store_;
   bool alloc_ = false;
 };
 

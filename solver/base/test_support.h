@@ -22,9 +22,15 @@
 #include "solver/model/nbfvim.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbstack.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/ngmemwf.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
+// modules table and nbcddec
+#include "solver/model/nbcddec.h"
+#include "solver/model/table.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -53,6 +59,13 @@ inline void reset_base_state() {
   // formula rewriter stacks
   nbstack::reset_state();
   nbfvim::reset_state();
+  // modules table and nbcddec
+  table::reset_state();
+  nbcddec::reset_state();
+  // set expressions, simulation arrays, table operations
+  ngbas1::reset_setexp();
+  fvinc5::reset_state();
+  ngmemwf::reset_work_files();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -29,14 +29,5 @@ inline rt::farray<rt::ftext<12>, 1> stel;
 inline std::int32_t mmel = 0;
 }  // namespace fvinc3
 
-namespace fvinc5 {
-// For each column of the left-hand-side matrix the position of its first
-// nonzero in the column-sorted arrays; one entry more, one past the last.
-inline rt::farray<std::int64_t, 1> colptr;
-// Simulated cumulative results of every component of every condensed and
-// backsolved variable, variables in number order.
-inline rt::farray<float, 1> endsol;
-// Pre-simulation levels of the components of variables with a levels
-// coefficient, variables in number order.
-inline rt::farray<float, 1> prelev;
-}  // namespace fvinc5
+// The simulation arrays (fvinc5) have a header of their own.
+#include "solver/model/fvinc5.h"

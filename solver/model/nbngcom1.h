@@ -12,6 +12,15 @@
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
 
+// Statement, formula, set-mapping, update and equation tables.
+#include "solver/model/nbngcom1_equations.h"
+#include "solver/model/nbngcom1_formulas.h"
+#include "solver/model/nbngcom1_mappings.h"
+#include "solver/model/nbngcom1_statements.h"
+#include "solver/model/nbngcom1_updates.h"
+// Read, write, display, transfer and logical-file tables.
+#include "solver/model/nbngcom1_dataio.h"
+
 namespace nbngcom1 {
 
 // The seed of the run-time uniform generator as it was right after kxsrnd,
@@ -24,6 +33,13 @@ inline void reset_state() {
   reset_sets();
   reset_coefvar();
   reset_loops();
+
+  reset_statements();
+  reset_formulas();
+  reset_mappings();
+  reset_updates();
+  reset_equations();
+  reset_dataio();
 }
 
 }  // namespace nbngcom1

@@ -156,4 +156,84 @@ inline rt::ftext<512> axtfil{"voskuv7-dv"};
 inline rt::ftext<512> nrofilename;
 inline rt::ftext<512> nimrostifilename;
 
+// ---- Set expressions: operator codes, per-set term lists and the
+// evaluator's working stacks. ----------------------------------------------
+//
+// A set may be defined by an expression over other sets and quoted single
+// elements; each expression is kept as a flat list of integer terms:
+//   t > 0          the set numbered t
+//   -19 <= t <= -1 an operator (only -1 to -7 are defined)
+//   t <= -20       the singleton k = -t - 20 of this expression, whose
+//                  element name is kept in setsingletonarray
+// The terms of set s follow those of sets 1 .. s-1 in setexparray, and its
+// singleton names those of sets 1 .. s-1 in setsingletonarray.
+inline constexpr std::int32_t lbint = -1, rbint = -2, unionint = -3, intersectint = -4, plusint = -5,
+                              complementint = -6, relativecomplementint = -7;
+inline constexpr char lbchar = '(', rbchar = ')', unionchar = 'u', intersectchar = 'i', pluschar = '+',
+                      complementchar = '-', relativecomplementchar = '\\';
+inline constexpr std::int32_t addforsingleton = 20;
+// Kinds of set definitions and special values used by other tables.
+inline constexpr std::int32_t setcomplementint = -100, setequalityint = -130, setproductint = -140,
+                              setexpressionint = -150, setconditionint = -200, setrankedint = -210,
+                              itindexnssmapint = -500, sszunknownset = -1;
+inline constexpr char setequalitystcui = '=', setproductstcui = 'p', setexpressionstcui = 'e',
+                      setrankedstcui = 'r';
+// Formula codes of the left-hand-side coefficient column.
+inline constexpr std::int32_t fmdeterminesetlhscsn = -1, fmassertionlhscsn = -100, fmcyclelhscsn = -101,
+                              fmbreaklhscsn = -102;
+
+// Per-set expression arrays. The dimension variable holds the size asked
+// for; an array asked for with 0 entries still holds one.
+inline rt::farray<std::int32_t, 1> ntermssetexp, setexparray, numsetsingleton;
+inline rt::farray<rt::ftext<12>, 1> setsingletonarray;
+inline std::int32_t dimntermssetexp = 0, dimsetexparray = 0, dimnumsetsingleton = 0, dimsetsingletonarray = 0;
+
+// The evaluator's stacks: operands (first element in the element stack,
+// element count, first and last term), elements (short and long names),
+// operators (character, "B" marks the bottom, and the term's position).
+inline rt::farray<std::int32_t, 1> setexpstartstack, setexpsizestack, setexpstposstack, setexpendposstack;
+inline rt::farray<rt::ftext<12>, 1> setexpeltstack;
+inline rt::farray<rt::ftext<40>, 1> setexplongeltstack;
+inline rt::farray<char, 1> setexpopstack;
+inline rt::farray<std::int32_t, 1> setexpopposstack;
+inline std::int32_t dimsetexpstack = 0, dimsetexpeltstack = 0, dimsetexpopstack = 0;
+inline std::int32_t topsetexpstack = 0, topsetexpeltstack = 0, topsetexpopstack = 0;
+
+// The three stacks at 2 entries each (`uselowvalues`, to exercise their
+// growth) or at 100 operands, 20000 elements and 100 operators.
+void ngasetexpstack(bool uselowvalues, rt::text_ref errmes);
+// Stack growth, keeping entries; the new size must be larger.
+void ngrasetexpstack(std::int32_t newsize, rt::text_ref errmes);
+void ngrasetexpeltstack(std::int32_t newsize, rt::text_ref errmes);
+void ngrasetexpopstack(std::int32_t newsize, rt::text_ref errmes);
+// The two count arrays, all 0, and their growth (new entries 0). Only the
+// term counts insist on growing; the singleton counts keep what fits.
+void ngantermssetexp(std::int32_t dim, rt::text_ref errmes);
+void nganumsetsingleton(std::int32_t dim, rt::text_ref errmes);
+void ngantermnsing(std::int32_t dim, rt::text_ref errmes);
+void ngrantermssetexp(std::int32_t newsize, rt::text_ref errmes);
+void ngranumsetsingleton(std::int32_t newsize, rt::text_ref errmes);
+void ngrantermnsing(std::int32_t newsize, rt::text_ref errmes);
+// The term and singleton-name arrays (contents not set) and their growth.
+void ngasetexparray(std::int32_t dim, rt::text_ref errmes);
+void ngrasetexparray(std::int32_t newsize, rt::text_ref errmes);
+void ngasetsingletonarray(std::int32_t dim, rt::text_ref errmes);
+void ngrasetsingletonarray(std::int32_t newsize, rt::text_ref errmes);
+
+// The expressions of sets 1 .. numst on a Header Array file: "NTSE" term
+// counts, "SXPA" terms, "NSSG" singleton counts, "SSGA" singleton names.
+// The count arrays must hold numst entries; the reader allocates the other
+// two. A file without "NTSE" defines no set by an expression.
+void ngwrsetexpinfo(std::int32_t numst, std::int32_t outunit, rt::text_ref errmes);
+void ngrdsetexpinfo(std::int32_t numst, std::int32_t readunit, rt::text_ref errmes);
+
+// Operator codes and characters.
+char ngsetopaschar(std::int32_t thisopint, rt::text_ref errmes);
+bool ngintissetop(std::int32_t thisint, char& intasopchar, rt::text_ref errmes);
+std::int32_t ngsetopasint(char thisop, rt::text_ref errmes);
+
+// Frees the set-expression arrays and stacks and zeroes their sizes.
+void reset_setexp();
+// ---- end of set expressions ------------------------------------------------
+
 }  // namespace ngbas1

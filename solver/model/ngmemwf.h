@@ -22,4 +22,12 @@ inline bool fgawkop = false, mvwkop = false, sol1wkop = false, mstsolwkop = fals
 inline rt::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
 // The condensation work file's name (".cdk"; opened later).
 inline rt::ftext<512> cndwkfil;
+
+// Back to the start of a run: no work file used, open or named.
+inline void reset_work_files() {
+  usefgawk = usemvwk = usesol1wk = usemstsolwk = usesimwk = false;
+  fgawkun = mvwkun = sol1wkun = mstsolwkun = simwkun = 0;
+  fgawkop = mvwkop = sol1wkop = mstsolwkop = simwkop = false;
+  fgawkfil = mvwkfil = sol1wkfil = mstsolwkfil = simwkfil = "";
+}
 }  // namespace ngmemwf

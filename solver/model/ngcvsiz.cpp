@@ -29,3 +29,7 @@ void ngcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size,
   }
   if (kind == "cs" && t::cstp(csvcno) == 's') size *= t::cschlen(csvcno);
 }
+
+std::int64_t ngcsmr(std::int32_t /*csno*/, rt::text_ref errmes) {
+  model_stops::stop("NGCSMR", errmes, "E-NGCSMR is not available in this program", termination::prog_err_id);
+}

@@ -9,3 +9,7 @@
 #include "solver/base/fixed_text.h"
 
 void ngcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size, rt::text_ref errmes);
+
+// Records of the Data Work file that coefficient `csno` takes. Not built yet:
+// a call stops the run as an internal error naming it.
+std::int64_t ngcsmr(std::int32_t csno, rt::text_ref errmes);

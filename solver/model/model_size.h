@@ -1,0 +1,25 @@
+// Totals of the model's arrays for the memory set-up: the elements of the
+// coefficients and their updated copies and the components of the variables
+// the simulation produces, with the layout of the variable work array and of
+// the updated coefficients on the Data Work file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
+
+// With `simarrays`, counts (sizes from ngcvsizi8, over the model tables of
+// nbngcom1): the real and integer coefficient elements marked in `cssmch`,
+// the elements of the coefficients with updated copies (`tpucm`) and the
+// components of the condensed, backsolved and kept substituted variables
+// (`xsmres`); writes them to the report file and, with debug option 97, to
+// the terminal. With `runtcs` also lays out `vcwkst` and `dwkpos` and gives
+// `xmcndr` (condensed and backsolved components), `xbncol` (`xmnrow` plus
+// the backsolved components) and `xrcow` (the largest updated coefficient).
+// Faults of the tables stop with 15300, a size error with 15500.
+void ngapr3(std::string_view caller, bool prelim, bool didpre, bool runtcs, bool simarrays, bool ucshm,
+            std::int32_t xmnrow, std::int64_t& tpucm, std::int64_t& xsmres, std::int32_t& xmcndr,
+            std::int32_t& xbncol, std::int64_t& xrcow, std::int32_t mmdebg,
+            const rt::farray_view<std::int32_t, 1>& debg, rt::text_ref errmes);

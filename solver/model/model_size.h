@@ -23,3 +23,15 @@ void ngapr3(std::string_view caller, bool prelim, bool didpre, bool runtcs, bool
             std::int32_t xmnrow, std::int64_t& tpucm, std::int64_t& xsmres, std::int32_t& xmcndr,
             std::int32_t& xbncol, std::int64_t& xrcow, std::int32_t mmdebg,
             const rt::farray_view<std::int32_t, 1>& debg, rt::text_ref errmes);
+
+// With `doeq`: the extents and component steps of every variable (`vcdim`,
+// `vcmult`), the rows (`xmnrow`: components of the condensed equation
+// blocks) and columns (`xmncol`: of the condensed variables) of the
+// Equations matrix and the largest condensed or backsolved variable
+// (`xmcomp`, at least 1), each also as a double; refuses totals beyond the
+// largest 4-byte integer (15500, with a manual hint), also, with `pgdsim`,
+// those of the simulation's variables; prints the model size report.
+// Without `doeq` all six results are 0 and nothing is printed.
+void ngapr2(std::string_view caller, bool doeq, bool pgdsim, std::int32_t& xmnrow, std::int32_t& xmncol,
+            std::int32_t& xmcomp, double& xmnrowdouble, double& xmncoldouble, double& xmcompdouble,
+            rt::text_ref errmes);

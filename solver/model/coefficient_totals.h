@@ -1,5 +1,6 @@
 // Element totals of the coefficients by value type and phase, counted by the
-// size check before the memory set-up and read by the memory estimates.
+// size check before the memory set-up and read by the memory estimates, and
+// the flags of the passes and membership functions that check reads.
 // Each count is kept as an integer (what the arrays are sized with) and as a
 // double (what the 4-byte limit tests compare).
 #pragma once
@@ -26,6 +27,18 @@ inline std::int32_t tprcmps = 0, tpicmps = 0;
 inline double tprcmpsdouble = 0, tpicmpsdouble = 0;
 }  // namespace psimmod2
 
+namespace psimmod1 {
+// Which post-simulation pass runs.
+inline bool postsimpass1 = false, postsimpass2 = false, postsimpass3 = false;
+}  // namespace psimmod1
+
+namespace nbngcom1 {
+// Every membership function was computed in the first pass; index
+// conditions were turned into sums (the values array then has one entry).
+inline bool mfalldonefstpas = false;
+inline bool haveconvertediinstosums = false;
+}  // namespace nbngcom1
+
 namespace coefficient_totals {
 inline void reset_state() {
   fvinc1::prelim = fvinc1::didpre = false;
@@ -34,5 +47,7 @@ inline void reset_state() {
   fvinc4::tprcmdouble = fvinc4::tpicmdouble = 0;
   psimmod2::tprcmps = psimmod2::tpicmps = 0;
   psimmod2::tprcmpsdouble = psimmod2::tpicmpsdouble = 0;
+  psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
+  nbngcom1::mfalldonefstpas = nbngcom1::haveconvertediinstosums = false;
 }
 }  // namespace coefficient_totals

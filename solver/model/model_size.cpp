@@ -151,10 +151,8 @@ void ngapr3(std::string_view caller, bool /*prelim*/, bool didpre, bool runtcs, 
   }
 }
 
-namespace {
-
 // The largest count the arrays may have: the named setting "max int".
-std::int32_t read_maxint(std::string_view routine, rt::text_ref errmes) {
+std::int32_t model_size_maxint(std::string_view routine, rt::text_ref errmes) {
   rt::ftext<40> text;
   std::int32_t len = 0, value = 0;
   bool isint = false;
@@ -163,6 +161,8 @@ std::int32_t read_maxint(std::string_view routine, rt::text_ref errmes) {
   if (!isint) model_stops::stop(routine, errmes, "E-Expect integer from max int call", termination::prog_err_id);
   return value;
 }
+
+namespace {
 
 // A count kept both ways; beyond `maxint` (a 4-byte total could not hold it)
 // the run stops with the case's message.
@@ -199,7 +199,7 @@ void ngapr2(std::string_view /*caller*/, bool doeq, bool pgdsim, std::int32_t& x
   xmnrow = xmncol = xmcomp = 0;
   xmnrowdouble = xmncoldouble = xmcompdouble = 0;
   if (!doeq) return;
-  const std::int32_t maxint = read_maxint("NGAPR2", errmes);
+  const std::int32_t maxint = model_size_maxint("NGAPR2", errmes);
 
   auto argument_set_size = [&](const rt::farray<std::int32_t, 1>& pool, std::int64_t at) {
     if (at < 1 || at > pool.size()) model_stops::stop("NGAPR2", errmes, "E-Argument set out of range", termination::prog_err_id);

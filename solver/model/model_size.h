@@ -35,3 +35,7 @@ void ngapr3(std::string_view caller, bool prelim, bool didpre, bool runtcs, bool
 void ngapr2(std::string_view caller, bool doeq, bool pgdsim, std::int32_t& xmnrow, std::int32_t& xmncol,
             std::int32_t& xmcomp, double& xmnrowdouble, double& xmncoldouble, double& xmcompdouble,
             rt::text_ref errmes);
+
+// The named setting "max int" as a number; a text that is not an integer
+// stops `routine` as an internal error.
+std::int32_t model_size_maxint(std::string_view routine, rt::text_ref errmes);

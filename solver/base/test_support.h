@@ -43,6 +43,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/model/coefficient_totals.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
@@ -102,6 +103,9 @@ inline void reset_base_state() {
   ngbas1::reset_setexp();
   fvinc5::reset_state();
   ngmemwf::reset_work_files();
+  // memory estimates and coefficient totals of the memory reports
+  ngmemwf::reset_memory_estimates();
+  coefficient_totals::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

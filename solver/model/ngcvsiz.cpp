@@ -34,3 +34,7 @@ void ngptrdim(std::string_view /*csvctp*/, std::int32_t /*csvcno*/, std::int32_t
               rt::text_ref errmes) {
   model_stops::not_built("NGPTRDIM", errmes);
 }
+
+std::int64_t ngcsmr(std::int32_t /*csno*/, rt::text_ref errmes) {
+  model_stops::stop("NGCSMR", errmes, "E-NGCSMR is not available in this program", termination::prog_err_id);
+}

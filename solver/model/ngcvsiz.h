@@ -14,3 +14,6 @@ void ngcvsizi8(std::string_view csvctp, std::int32_t csvcno, std::int64_t& size,
 // is passed between the library and the generated code (1 to 7). Not built
 // yet: stops naming itself. ---
 void ngptrdim(std::string_view csvctp, std::int32_t csvcno, std::int32_t& pointerdim, rt::text_ref errmes);
+// Records of the Data Work file that coefficient `csno` takes. Not built yet:
+// a call stops the run as an internal error naming it.
+std::int64_t ngcsmr(std::int32_t csno, rt::text_ref errmes);

@@ -13,6 +13,19 @@ inline std::int32_t csshm = 0;
 inline std::int32_t vcshm = 0;
 inline std::int32_t udcshm = 0;
 
+// ---- memory estimates (set by ngmem1 and ngmem2) ----
+// Bytes (single precision) of the run's arrays, set once and read by every
+// total memory report: the two totals and the estimate of each phase.
+inline float tmem1 = 0, tmem2 = 0, coeffmem = 0, updatedcoeffmem = 0, variablesmem = 0, formulasmem = 0,
+             updatemem = 0, lusolvememexcmmnz = 0, backsolvemem = 0, extrapmem = 0, unshareablengmem1 = 0,
+             submatricesmem = 0, mstsolmem = 0, sol1mem = 0, dimmvmem = 0, vnfgamem = 0;
+
+inline void reset_memory_estimates() {
+  tmem1 = tmem2 = coeffmem = updatedcoeffmem = variablesmem = formulasmem = updatemem = lusolvememexcmmnz = 0;
+  backsolvemem = extrapmem = unshareablengmem1 = submatricesmem = mstsolmem = sol1mem = dimmvmem = vnfgamem = 0;
+}
+// ---- end of the memory estimates ----
+
 // The work files of the shared-memory simulation: whether each is used, its
 // unit, whether it is open and its name (the Solution file's stem with
 // ".fak", ".mvk", ".s1k", ".msk", ".smk").

@@ -9,6 +9,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 
 namespace {
 
@@ -79,6 +80,28 @@ TEST_F(SetTables, GrowingKeepsOldSetsAndBringsTheWorkersColumns) {
   EXPECT_EQ(t::ssmpst(1), 40);
   for (int s = 2; s <= 5; ++s) EXPECT_EQ(t::ssmpst(s), -9653);
   for (int s = 2; s <= 4; ++s) EXPECT_EQ(t::ssios(s), -9653);
+}
+
+TEST_F(SetTables, GrowingTheSetTableGrowsTheSetExpressionCounts) {
+  t::allst("p", 2, errmes);
+  ngbas1::ngantermnsing(2, errmes);
+  ngbas1::ntermssetexp(2) = 3;
+  ngbas1::numsetsingleton(2) = 1;
+  t::nbalst("d", 5, 3, errmes);
+  EXPECT_EQ(ngbas1::dimntermssetexp, 5);
+  EXPECT_EQ(ngbas1::dimnumsetsingleton, 5);
+  ASSERT_EQ(ngbas1::ntermssetexp.size(), 5);
+  ASSERT_EQ(ngbas1::numsetsingleton.size(), 5);
+  EXPECT_EQ(ngbas1::ntermssetexp(2), 3);
+  EXPECT_EQ(ngbas1::numsetsingleton(2), 1);
+  for (int s = 3; s <= 5; ++s) {
+    EXPECT_EQ(ngbas1::ntermssetexp(s), 0);  // a new set has no expression
+    EXPECT_EQ(ngbas1::numsetsingleton(s), 0);
+  }
+  // Growing again through the start-up allocator's "d" keeps them in step.
+  t::allst("d", 9, errmes);
+  EXPECT_EQ(ngbas1::dimntermssetexp, 9);
+  EXPECT_EQ(ngbas1::ntermssetexp(2), 3);
 }
 
 TEST_F(SetTables, ResizeNotAboveTheCapacityChangesNothingButTheWorkersColumnsAreReset) {

@@ -9,6 +9,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/testsupport/table_stops.h"
 #include "solver/model/ngbas1.h"
 
 namespace {
@@ -138,12 +139,7 @@ TEST_F(SetTables, FallsBackToTheMinimumWhenTheLargerSizeCannotBeHad) {
 }
 
 TEST_F(SetTables, AllocatorStops) {
-  const struct {
-    const char* what;
-    std::function<void(rt::text_ref)> call;
-    int exit;
-    const char* text;
-  } cases[] = {
+  kx_testing::expect_table_stops(run, errmes, {
       {"growing a table never made", [](rt::text_ref e) { t::nbalss("d", 3, 3, e); }, 4,
        "deallocate something not allocated"},
       {"made twice",
@@ -158,14 +154,7 @@ TEST_F(SetTables, AllocatorStops) {
          t::allss("x", 2, e);
        },
        4, "E-Unexpected ACTION"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    t::reset_state();
-    run.clear();
-    EXPECT_EQ(kx_testing::exit_code_of([&] { c.call(errmes); }), c.exit);
-    EXPECT_THAT(run.out(), HasSubstr(c.text));
-  }
+  });
 }
 
 TEST_F(SetTables, EightByteElementPositions) {

@@ -32,15 +32,15 @@ void vc_followers(std::string_view routine, rt::text_ref errmes) {
   c::follow(routine, vcbseq, n, 0, errmes);
   c::follow(routine, vclsbn, n, 0, errmes);
   c::follow(routine, vcbsor, n, 0, errmes);
-  c::follow(routine, vcsm, n, logical{false}, errmes);
+  c::follow(routine, vcsm, n, false, errmes);
 }
 
 // The marks allcs gives a coefficient, for entries from..to.
 void mark_new_coefficients(std::int64_t from, std::int64_t to) {
-  c::fill_range(csisallocated, from, to, logical{false});
+  c::fill_range(csisallocated, from, to, false);
   c::fill_range(cssize, from, to, std::int64_t{-1});
   c::fill_range(cschwkst, from, to, 0);
-  c::fill_range(csucisallocated, from, to, logical{false});
+  c::fill_range(csucisallocated, from, to, false);
 }
 
 // Every coefficient column that nbngalcs does not make, brought to the new
@@ -63,14 +63,14 @@ void cs_followers(std::string_view routine, std::int64_t kept, rt::text_ref errm
   c::follow(routine, fvdoublevectargetarr, n, {}, errmes);
   c::follow(routine, fvintvectargetarr, n, {}, errmes);
   c::follow(routine, fvcharvectargetarr, n, {}, errmes);
-  c::follow(routine, csisallocated, n, logical{false}, errmes);
+  c::follow(routine, csisallocated, n, false, errmes);
   c::follow(routine, cssize, n, std::int64_t{-1}, errmes);
   c::follow(routine, fvucsinglevectargetarr, n, {}, errmes);
   c::follow(routine, fvucdoublevectargetarr, n, {}, errmes);
-  c::follow(routine, csucisallocated, n, logical{false}, errmes);
+  c::follow(routine, csucisallocated, n, false, errmes);
   c::follow(routine, cslsbn, n, 0, errmes);
   c::follow(routine, cslmdn, n, 0, errmes);
-  c::follow(routine, cssm, n, logical{false}, errmes);
+  c::follow(routine, cssm, n, false, errmes);
   mark_new_coefficients(kept + 1, n);
 }
 
@@ -139,7 +139,7 @@ void nbalcs(std::string_view action, std::int32_t desval, std::int32_t, rt::text
   nbngalcs(action, desval, errmes);
   // On "d" and "dnc" nbngalcs has brought them to the new capacity already.
   if (act == ap::action::p) c::make_all(r, mmncs, errmes, cslsbn, cslmdn, cssm);
-  csow.fill(logical{false});
+  csow.fill(false);
 }
 
 void vcarrpos(std::int32_t thisvcno, const rt::farray_view<std::int32_t, 1>& argarray, std::int64_t& arrposition,

@@ -17,7 +17,6 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/model/nbngcom1_logical.h"
 
 namespace nbngcom1 {
 
@@ -50,7 +49,7 @@ inline rt::farray<std::int32_t, 1> vcbseq;  // equation the variable is backsolv
 // Kept for the translator's routines; made by allvc too, so that a new
 // entry's defaults always have a place (see nbalvc).
 inline rt::farray<std::int32_t, 1> vclsbn, vcbsor;
-inline rt::farray<logical, 1> vcsm;
+inline rt::farray<bool, 1> vcsm;
 
 // Argument-set pool of the variables (allocated with the occurrence lists).
 inline rt::farray<std::int32_t, 1> vcstn;
@@ -68,7 +67,7 @@ inline rt::farray<rt::ftext<2>, 1> csmptp;
 inline rt::farray<char, 1> cspostsim;
 inline rt::farray<char, 1> csas;  // "a" all, "s" some, "n" no values assigned
 inline rt::farray<std::int32_t, 1> csvrp, csdif;
-inline rt::farray<logical, 1> csow;
+inline rt::farray<bool, 1> csow;
 inline rt::farray<char, 1> csvpqtype;
 
 // The typed value store: one record per coefficient, each one vector,
@@ -96,14 +95,14 @@ inline rt::farray<fvsinglevectarget, 1> fvsinglevectargetarr;
 inline rt::farray<fvdoublevectarget, 1> fvdoublevectargetarr;
 inline rt::farray<fvintvectarget, 1> fvintvectargetarr;
 inline rt::farray<fvcharvectarget, 1> fvcharvectargetarr;
-inline rt::farray<logical, 1> csisallocated;
+inline rt::farray<bool, 1> csisallocated;
 inline rt::farray<std::int64_t, 1> cssize;  // -1 while unknown
 inline rt::farray<fvsinglevectarget, 1> fvucsinglevectargetarr;
 inline rt::farray<fvdoublevectarget, 1> fvucdoublevectargetarr;
-inline rt::farray<logical, 1> csucisallocated;
+inline rt::farray<bool, 1> csucisallocated;
 // Kept for the translator's routines; made by allcs too (see nbalcs).
 inline rt::farray<std::int32_t, 1> cslsbn, cslmdn;
-inline rt::farray<logical, 1> cssm;
+inline rt::farray<bool, 1> cssm;
 
 // Argument-set pool of the coefficients (allocated with the occurrence lists).
 inline rt::farray<std::int32_t, 1> csstn;

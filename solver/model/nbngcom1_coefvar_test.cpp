@@ -11,6 +11,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/testsupport/table_stops.h"
 
 namespace {
 
@@ -124,12 +125,7 @@ TEST_F(CoefVarTables, ResizingTheVariableTableRemakesItsColumnsAndBringsTheRest)
 }
 
 TEST_F(CoefVarTables, AllocationStops) {
-  const struct {
-    const char* what;
-    std::function<void(rt::text_ref)> call;
-    int exit;
-    const char* text;
-  } cases[] = {
+  kx_testing::expect_table_stops(run, errmes, {
       {"resize of a table never made", [](rt::text_ref e) { t::nbngalvc("d", 3, e); }, 4,
        "deallocate something not allocated"},
       {"coefficients made twice",
@@ -144,14 +140,7 @@ TEST_F(CoefVarTables, AllocationStops) {
          t::nbalvc("p", 2, e);
        },
        4, "5014"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    t::reset_state();
-    run.clear();
-    EXPECT_EQ(kx_testing::exit_code_of([&] { c.call(errmes); }), c.exit);
-    EXPECT_THAT(run.out(), HasSubstr(c.text));
-  }
+  });
 }
 
 TEST_F(CoefVarTables, FailedAllocationLeavesEarlierColumnsMade) {

@@ -29,13 +29,13 @@ void rd_followers(std::string_view routine, rt::text_ref errmes) {
   c::follow(routine, rddrls, n, 0, errmes);
   c::follow(routine, rdtxor, n, ' ', errmes);
   c::follow(routine, rdastp, n, ' ', errmes);
-  c::follow(routine, rdsm, n, logical{false}, errmes);
+  c::follow(routine, rdsm, n, false, errmes);
   c::follow(routine, rdud, n, ' ', errmes);
 }
 
 void wr_followers(std::string_view routine, rt::text_ref errmes) {
   c::follow(routine, wrastp, mmnwr, ' ', errmes);
-  c::follow(routine, wrsm, mmnwr, logical{false}, errmes);
+  c::follow(routine, wrsm, mmnwr, false, errmes);
 }
 
 void fl_followers(std::string_view routine, rt::text_ref errmes) {

@@ -15,7 +15,6 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/model/nbngcom1_logical.h"
 
 namespace nbngcom1 {
 
@@ -37,7 +36,7 @@ inline rt::farray<std::int32_t, 1> rddrls;  // 0 at start
 inline rt::farray<char, 1> rdtxor;          // blank until the coefficient reader sets it
 // Kept for the translator's routines and a new read's defaults.
 inline rt::farray<char, 1> rdastp, rdud;
-inline rt::farray<logical, 1> rdsm;
+inline rt::farray<bool, 1> rdsm;
 
 // ---- Write table (capacity mmnwr, count numwr) ----
 inline std::int32_t numwr = 0, mmnwr = 0;
@@ -47,13 +46,13 @@ inline rt::farray<rt::ftext<4>, 1> wrhd;
 inline rt::farray<rt::ftext<70>, 1> wrln;
 inline rt::farray<char, 1> wrvltp;  // "c" coefficient, "v" variable
 inline rt::farray<std::int32_t, 2> wrarg, wrseteltisin;
-inline rt::farray<logical, 1> wrvar;
+inline rt::farray<bool, 1> wrvar;
 inline rt::farray<char, 1> wrtp;         // "s" a set, "S" all sets
 inline rt::farray<char, 1> wrmaptp;      // blank, or the mapping writer's letter
 inline rt::farray<char, 1> wrtabletype;  // "n" not a table; "S", "L", "N"
 inline rt::farray<std::int32_t, 1> numcvwritetable;
 inline rt::farray<char, 1> wrastp;
-inline rt::farray<logical, 1> wrsm;
+inline rt::farray<bool, 1> wrsm;
 
 // Entries of the table writes, write after write (only writes whose
 // wrtabletype is not "n" own entries); totcvwritetable of them are in use.
@@ -67,7 +66,7 @@ inline rt::farray<rt::ftext<80>, 1> dslb;
 inline rt::farray<std::int32_t, 1> dscsn;  // CSNO, or minus the VCNO
 inline rt::farray<std::int32_t, 2> dsarg, dsseteltisin;
 inline rt::farray<char, 1> dsastp;
-inline rt::farray<logical, 1> dssm;
+inline rt::farray<bool, 1> dssm;
 
 // ---- Transfer table (capacity mmntr, count numtr) ----
 inline std::int32_t numtr = 0, mmntr = 0;
@@ -86,7 +85,7 @@ inline rt::farray<rt::ftext<3>, 1> fltoo;  // "col", "row", "sso", "sse", blank
 inline rt::farray<char, 1> flfm;           // "h" Header Array, "t" text, "g"
 inline rt::farray<char, 1> flspsp;
 inline rt::farray<char, 1> fludst;
-inline rt::farray<logical, 1> flsm;
+inline rt::farray<bool, 1> flsm;
 // Made by allfl; kept by the data-file set-up.
 inline rt::farray<rt::ftext<512>, 2> afn;  // (file, version) actual names
 inline rt::farray<char, 2> afs;            // (file, version) state

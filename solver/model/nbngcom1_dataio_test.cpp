@@ -8,6 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/testsupport/table_stops.h"
 
 namespace {
 
@@ -108,39 +109,28 @@ TEST_F(DataActionTables, ResizesBringEveryColumnOfTheTable) {
 }
 
 TEST_F(DataActionTables, Stops) {
-  const struct {
-    const char* what;
-    std::function<void(rt::text_ref)> call;
-    const char* text;
-  } cases[] = {
+  kx_testing::expect_table_stops(run, errmes, {
       {"transfer table never made", [](rt::text_ref e) { t::nbaltr("d", 3, e); },
-       "deallocate something not allocated"},
+       4, "deallocate something not allocated"},
       {"file table made twice",
        [](rt::text_ref e) {
          t::allfl(1, e);
          t::allfl(1, e);
        },
-       "5014"},
+       4, "5014"},
       {"write table made twice, reported by the resize",
        [](rt::text_ref e) {
          t::ngalwr(1, e);
          t::ngalwr(1, e);
        },
-       "5014"},
+       4, "5014"},
       {"translator's read columns never made",
        [](rt::text_ref e) {
          t::nbngalrd("p", 1, e);
          t::nbalrd("d", 2, e);
        },
-       "deallocate something not allocated"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    t::reset_state();
-    run.clear();
-    EXPECT_EQ(kx_testing::exit_code_of([&] { c.call(errmes); }), 4);
-    EXPECT_THAT(run.out(), HasSubstr(c.text));
-  }
+       4, "deallocate something not allocated"},
+  });
 }
 
 }  // namespace

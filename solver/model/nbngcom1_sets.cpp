@@ -9,6 +9,7 @@
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1_columns.h"
+#include "solver/model/ngbas1.h"
 
 namespace nbngcom1 {
 
@@ -26,6 +27,12 @@ void set_followers(std::string_view routine, std::int64_t kept, rt::text_ref err
   c::follow(routine, stist, n, 0, errmes);
   c::follow(routine, stelstorig, n, ' ', errmes);
   c::fill_range(ssz, kept + 1, n, unknown_set_size);
+  // The set-expression counts are per set too: a new set has no expression
+  // (0 terms, 0 singletons), and the evaluator never finds them too short.
+  if (ngbas1::ntermssetexp.allocated() && ngbas1::dimntermssetexp < n) ngbas1::ngrantermssetexp(mmnst, errmes);
+  if (ngbas1::numsetsingleton.allocated() && ngbas1::dimnumsetsingleton < n) {
+    ngbas1::ngranumsetsingleton(mmnst, errmes);
+  }
 }
 
 void subset_followers(std::string_view routine, std::int64_t kept, rt::text_ref errmes) {

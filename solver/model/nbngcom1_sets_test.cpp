@@ -9,6 +9,8 @@
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/testsupport/table_stops.h"
+#include "solver/model/ngbas1.h"
 
 namespace {
 
@@ -81,6 +83,28 @@ TEST_F(SetTables, GrowingKeepsOldSetsAndBringsTheWorkersColumns) {
   for (int s = 2; s <= 4; ++s) EXPECT_EQ(t::ssios(s), -9653);
 }
 
+TEST_F(SetTables, GrowingTheSetTableGrowsTheSetExpressionCounts) {
+  t::allst("p", 2, errmes);
+  ngbas1::ngantermnsing(2, errmes);
+  ngbas1::ntermssetexp(2) = 3;
+  ngbas1::numsetsingleton(2) = 1;
+  t::nbalst("d", 5, 3, errmes);
+  EXPECT_EQ(ngbas1::dimntermssetexp, 5);
+  EXPECT_EQ(ngbas1::dimnumsetsingleton, 5);
+  ASSERT_EQ(ngbas1::ntermssetexp.size(), 5);
+  ASSERT_EQ(ngbas1::numsetsingleton.size(), 5);
+  EXPECT_EQ(ngbas1::ntermssetexp(2), 3);
+  EXPECT_EQ(ngbas1::numsetsingleton(2), 1);
+  for (int s = 3; s <= 5; ++s) {
+    EXPECT_EQ(ngbas1::ntermssetexp(s), 0);  // a new set has no expression
+    EXPECT_EQ(ngbas1::numsetsingleton(s), 0);
+  }
+  // Growing again through the start-up allocator's "d" keeps them in step.
+  t::allst("d", 9, errmes);
+  EXPECT_EQ(ngbas1::dimntermssetexp, 9);
+  EXPECT_EQ(ngbas1::ntermssetexp(2), 3);
+}
+
 TEST_F(SetTables, ResizeNotAboveTheCapacityChangesNothingButTheWorkersColumnsAreReset) {
   t::allst("p", 3, errmes);
   t::stnam(3) = "REG";
@@ -115,12 +139,7 @@ TEST_F(SetTables, FallsBackToTheMinimumWhenTheLargerSizeCannotBeHad) {
 }
 
 TEST_F(SetTables, AllocatorStops) {
-  const struct {
-    const char* what;
-    std::function<void(rt::text_ref)> call;
-    int exit;
-    const char* text;
-  } cases[] = {
+  kx_testing::expect_table_stops(run, errmes, {
       {"growing a table never made", [](rt::text_ref e) { t::nbalss("d", 3, 3, e); }, 4,
        "deallocate something not allocated"},
       {"made twice",
@@ -135,14 +154,7 @@ TEST_F(SetTables, AllocatorStops) {
          t::allss("x", 2, e);
        },
        4, "E-Unexpected ACTION"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    t::reset_state();
-    run.clear();
-    EXPECT_EQ(kx_testing::exit_code_of([&] { c.call(errmes); }), c.exit);
-    EXPECT_THAT(run.out(), HasSubstr(c.text));
-  }
+  });
 }
 
 TEST_F(SetTables, EightByteElementPositions) {

@@ -1,0 +1,103 @@
+// The reset behind kx_testing::fresh_run. It lives in one source file so
+// that a change to a module's state recompiles only this file, not every test.
+#include "solver/base/test_support.h"
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/process_exit.h"
+#include "solver/base/termination_types.h"
+#include "solver/base/warning_count.h"
+#include "solver/cmf/nbunits.h"
+#include "solver/model/axs_splitting.h"
+#include "solver/model/formula_rewriter.h"
+#include "solver/model/fvinc3.h"
+// element stores, condensed tables
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc6.h"
+// the solver's work arrays
+#include "solver/model/fvcomp.h"
+#include "solver/model/fvinc1b.h"
+#include "solver/model/fvinc5b.h"
+#include "solver/model/fvinc8.h"
+#include "solver/model/kxaccsum.h"
+#include "solver/model/kxcwk.h"
+#include "solver/model/kxiwk.h"
+#include "solver/model/kxrwk.h"
+#include "solver/model/simres0.h"
+// character-coefficient stores
+#include "solver/model/fvinc4.h"
+#include "solver/model/ngmemwf.h"
+#include "solver/model/psimmod2.h"
+#include "solver/model/kxdup1.h"
+#include "solver/model/nbfvim.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/nbstack.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/ngmemwf.h"
+#include "solver/model/coefficient_totals.h"
+#include "solver/model/ngcallbacks.h"
+#include "solver/model/parser_state.h"
+#include "solver/model/sets/kxcda.h"
+// modules table and nbcddec
+#include "solver/model/nbcddec.h"
+#include "solver/model/table.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/run_control.h"
+
+namespace kx_testing {
+
+void reset_base_state() {
+  kx_output::reset_state();
+  kx_callinfo::cinfo = kx_callinfo::callinfo{};
+  termination::warning_count = {};
+  termination_types::destroy_file_termination_type();
+  termination_types::state = termination_types::State{};
+  kxbas1_variables::state = kxbas1_variables::State{};
+  nbunits::infun = 0;
+  nbunits::eltun = 0;
+  nbunits::recun = 0;
+  nbsdec::state = {};
+  nbpflags::state = {};
+  kxdup1::reset_state();
+  kxcda_state::state = {};
+  nbngcom1::reset_state();
+  fvinc3::reset_state();
+  // element stores, condensed tables
+  fvinc6::reset_state();
+  fvinc1::reset_condensed_tables();
+  // the solver's work arrays
+  fvinc8::reset_state();
+  kxcwk::reset_state();
+  kxiwk::reset_state();
+  kxrwk::reset_state();
+  kxaccsum::reset_state();
+  fvinc1b::reset_state();
+  fvcomp::reset_state();
+  fvinc5b::reset_state();
+  simres0::reset_state();
+  // character-coefficient stores
+  fvinc4::reset_state();
+  psimmod2::reset_state();
+  ngmemwf::coeffmemalloc = ngmemwf::updatedcoeffmemalloc = 0;
+  ngcallbacks::reset_state();
+  axs_splitting::reset_state();
+  // formula rewriter stacks
+  nbstack::reset_state();
+  nbfvim::reset_state();
+  nbrw = {};
+  // modules table and nbcddec
+  table::reset_state();
+  nbcddec::reset_state();
+  // set expressions, simulation arrays, table operations
+  ngbas1::reset_setexp();
+  fvinc5::reset_state();
+  ngmemwf::reset_work_files();
+  // memory estimates and coefficient totals of the memory reports
+  ngmemwf::reset_memory_estimates();
+  coefficient_totals::reset_state();
+  kxrun_unset();
+  kxrun_defaults("NGPROG");
+}
+
+}  // namespace kx_testing

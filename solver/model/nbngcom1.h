@@ -17,6 +17,7 @@
 #include "solver/model/nbngcom1_formulas.h"
 #include "solver/model/nbngcom1_mappings.h"
 #include "solver/model/nbngcom1_statements.h"
+#include "solver/model/nbngcom1_typed_store.h"
 #include "solver/model/nbngcom1_updates.h"
 // Read, write, display, transfer and logical-file tables.
 #include "solver/model/nbngcom1_dataio.h"

@@ -14,6 +14,80 @@ namespace table {
 
 namespace nb = nbngcom1;
 
+void nbnewst(std::int32_t n) {
+  nb::stnam(n) = "";
+  nb::stszub(n) = 0;
+  nb::stnamedby(n) = 'u';
+  nb::stszst(n) = 'u';
+  nb::stadd(n) = 0;
+  nb::stelst(n) = 'u';
+  nb::stszcn(n) = 0;
+  nb::stelfn(n) = 0;
+  nb::stelhd(n) = "";
+  nb::sttp(n) = ' ';
+  nb::stpostsim(n) = 'n';
+  nb::stiscn(n) = 0;
+  nb::stiecn(n) = 0;
+  nb::stisin(n) = 0;
+  nb::stiein(n) = 0;
+  nb::stistm(n) = "";
+}
+
+void nbnewvc(std::int32_t n) {
+  nb::vcnam(n) = "";
+  nb::vcnind(n) = 0;
+  nb::vctp(n) = 'p';
+  nb::vclsbn(n) = 0;
+  nb::vcstnp(n) = 0;
+  nb::vcbseq(n) = 0;
+  nb::vcbsor(n) = 0;
+  nb::vcstat(n) = 'c';
+  nb::vclb(n) = "";
+  nb::ncsmvc(n) = 0;
+  nb::vcsm(n) = false;
+  nb::vclev(n) = 0;
+  nb::vclevc(n) = "";
+  nb::vcvpqtype(n) = 'u';
+  nb::vchasios(n) = 'n';
+}
+
+void nbnewcs(std::int32_t n) {
+  nb::csnam(n) = "";
+  nb::cslsbn(n) = 0;
+  nb::cslmdn(n) = 0;
+  nb::csdif(n) = 0;
+  nb::csnind(n) = 0;
+  nb::csstnp(n) = 0;
+  nb::cslb(n) = "";
+  nb::cstp(n) = ' ';
+  nb::csiufm(n) = 'n';
+  nb::csmptp(n) = "? ";
+  nb::cspostsim(n) = 'n';
+  nb::csmpdm(n) = 0;
+  nb::csmpcd(n) = 0;
+  nb::csas(n) = 'n';
+  nb::csvrp(n) = 0;
+  nb::cssm(n) = false;
+  nb::csow(n) = false;
+  nb::csvpqtype(n) = 'u';
+  nb::cschlen(n) = 0;
+}
+
+void nbnewrd(std::int32_t n) {
+  nb::rdcsn(n) = 0;
+  nb::rdfln(n) = 0;
+  nb::rdinit(n) = 'n';
+  nb::rdud(n) = 'n';
+  nb::rdtp(n) = ' ';
+  nb::rdifheaderexists(n) = 'n';
+  nb::rdastp(n) = 'n';
+  nb::rdhd(n) = "";
+  nb::rdlnm(n) = "";
+  nb::rdsm(n) = false;
+  // Every argument slot, whatever the read's number of arguments.
+  for (std::int32_t k = 1; k <= 7; ++k) nb::rdarg(n, k) = 0;
+}
+
 void nbnewud(std::int32_t n) {
   nb::udlscn(n) = 0;
   nb::udncvi(n) = 0;

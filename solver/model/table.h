@@ -37,8 +37,13 @@ inline rt::farray<std::int32_t, 1> zdcsn;
 // Storage names get the ending "DBL" (values held in double precision).
 inline bool doubleprechere = false;
 
-// Defaults of entry n of the update, equation, formula and statement
-// tables. They neither count the entry nor grow the table.
+// Defaults of entry n of the set, update, variable, coefficient, equation,
+// formula, read and statement tables. They neither count the entry nor grow
+// the table: the caller has made room and keeps the count.
+void nbnewst(std::int32_t n);
+void nbnewvc(std::int32_t n);
+void nbnewcs(std::int32_t n);
+void nbnewrd(std::int32_t n);
 void nbnewud(std::int32_t n);
 void nbneweq(std::int32_t n);
 void nbnewfm(std::int32_t n);

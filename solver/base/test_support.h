@@ -18,6 +18,23 @@
 #include "solver/cmf/nbunits.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/fvinc3.h"
+// element stores, condensed tables
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc6.h"
+// the solver's work arrays
+#include "solver/model/fvcomp.h"
+#include "solver/model/fvinc1b.h"
+#include "solver/model/fvinc5b.h"
+#include "solver/model/fvinc8.h"
+#include "solver/model/kxaccsum.h"
+#include "solver/model/kxcwk.h"
+#include "solver/model/kxiwk.h"
+#include "solver/model/kxrwk.h"
+#include "solver/model/simres0.h"
+// character-coefficient stores
+#include "solver/model/fvinc4.h"
+#include "solver/model/ngmemwf.h"
+#include "solver/model/psimmod2.h"
 #include "solver/model/kxdup1.h"
 #include "solver/model/nbfvim.h"
 #include "solver/model/nbngcom1.h"
@@ -54,6 +71,23 @@ inline void reset_base_state() {
   kxcda_state::state = {};
   nbngcom1::reset_state();
   fvinc3::reset_state();
+  // element stores, condensed tables
+  fvinc6::reset_state();
+  fvinc1::reset_condensed_tables();
+  // the solver's work arrays
+  fvinc8::reset_state();
+  kxcwk::reset_state();
+  kxiwk::reset_state();
+  kxrwk::reset_state();
+  kxaccsum::reset_state();
+  fvinc1b::reset_state();
+  fvcomp::reset_state();
+  fvinc5b::reset_state();
+  simres0::reset_state();
+  // character-coefficient stores
+  fvinc4::reset_state();
+  psimmod2::reset_state();
+  ngmemwf::coeffmemalloc = ngmemwf::updatedcoeffmemalloc = 0;
   ngcallbacks::reset_state();
   axs_splitting::reset_state();
   // formula rewriter stacks

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <tuple>
@@ -57,6 +58,8 @@ template <class T>
 [[nodiscard]] bool try_allocate(rt::farray<T, 1>& a, std::int64_t n) {
   if (a.allocated()) return false;
   n = std::max<std::int64_t>(n, 0);
+  // A byte count past the 8-byte range cannot be had.
+  if (n > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(sizeof(T))) return false;
   if (refused(n * static_cast<std::int64_t>(sizeof(T)))) return false;
   try {
     a.allocate(n);

@@ -11,6 +11,8 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_loops.h"
 #include "solver/model/nbngcom1_sets.h"
+// List arrays sized from the statement file, and 4-byte subset-map copies.
+#include "solver/model/nbngcom1_lists.h"
 
 // Statement, formula, set-mapping, update and equation tables.
 #include "solver/model/nbngcom1_equations.h"
@@ -41,6 +43,8 @@ inline void reset_state() {
   reset_updates();
   reset_equations();
   reset_dataio();
+  // list arrays and 4-byte subset-map copies
+  reset_lists();
 }
 
 }  // namespace nbngcom1

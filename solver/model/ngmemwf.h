@@ -30,4 +30,10 @@ inline void reset_work_files() {
   fgawkop = mvwkop = sol1wkop = mstsolwkop = simwkop = false;
   fgawkfil = mvwkfil = sol1wkfil = mstsolwkfil = simwkfil = "";
 }
+// ---- memory held by coefficients (set by psimmod2::csucmemalloc) ----
+// Bytes of the coefficients' values and of their updated-value arrays,
+// the character stores counted with the values.
+inline float coeffmemalloc = 0;
+inline float updatedcoeffmemalloc = 0;
+// ---- end of the coefficient-memory block ----
 }  // namespace ngmemwf

@@ -17,6 +17,7 @@
 // Statement, formula, set-mapping, update and equation tables.
 #include "solver/model/nbngcom1_equations.h"
 #include "solver/model/nbngcom1_formulas.h"
+#include "solver/model/nbngcom1_list_capacities.h"
 #include "solver/model/nbngcom1_mappings.h"
 #include "solver/model/nbngcom1_statements.h"
 #include "solver/model/nbngcom1_typed_store.h"

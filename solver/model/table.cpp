@@ -9,6 +9,7 @@
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/table_growth.h"
 
 namespace table {
 
@@ -174,6 +175,31 @@ void nbanin(std::string_view action, std::int32_t desval, std::int32_t minval, r
 
 void nbacsf(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
   alloc_protocol::keeping_resize("NBACSF", action, desval, minval, nb::mmncsf, errmes, nb::fmcsi);
+}
+
+void nbasmv(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  alloc_protocol::keeping_resize("NBASMV", action, desval, minval, nb::dcsmvc, errmes, nb::csmvc);
+}
+
+void nbavrs(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  alloc_protocol::keeping_resize("NBAVRS", action, desval, minval, nb::dcsvrs, errmes, nb::csvrst);
+}
+
+void nbacst(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  alloc_protocol::keeping_resize("NBACST", action, desval, minval, nb::mmcstn, errmes, nb::csstn);
+}
+
+void nbavst(std::string_view action, std::int32_t desval, rt::text_ref errmes) {
+  alloc_protocol::reallocating_resize("NBAVST", action, desval, nb::mmvstn, errmes, nb::vcstn);
+}
+
+void nbalvcoccinfo(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  table_growth::resize_p_or_d("NBALVcOccInfo", action, desval, minval, nb::dimvcoccinfo, errmes, true, nb::vcoccinfo,
+                              nb::vcoccsinfo);
+}
+
+void nbaleqoccinfo(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  table_growth::resize_p_or_d("NBALEqOccInfo", action, desval, minval, nb::dimeqoccinfo, errmes, true, nb::eqoccinfo);
 }
 
 void nbalzd(std::string_view action, std::int32_t desval, rt::text_ref errmes) {

@@ -11,6 +11,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
+#include "solver/model/fvinc.h"
 #include "solver/model/nbcddec.h"
 #include "solver/model/nbngcom1.h"
 
@@ -235,6 +236,62 @@ TEST_F(Table, ListResizes) {
   EXPECT_EQ(table::zdtype.size(), 7);
 }
 
+TEST_F(Table, ResizesOfTheStartUpLists) {
+  // Each list as the start-up allocator makes it, then grown here.
+  fvinc1::allcmv(2, errmes);
+  nb::csmvc(2) = 5;
+  table::nbasmv("d", 4, 3, errmes);
+  EXPECT_EQ(nb::dcsmvc, 4);
+  EXPECT_EQ(nb::csmvc(2), 5);
+
+  fvinc1::alcsvr(3, errmes);
+  nb::csvrst(3) = 'G';
+  table::nbavrs("d", 8, 4, errmes);
+  EXPECT_EQ(nb::dcsvrs, 8);
+  EXPECT_EQ(nb::csvrst(3), 'G');
+
+  // The argument-set pools have one capacity under both names.
+  fvinc1::allcss(3, errmes);
+  EXPECT_EQ(nb::mmcstn, 3);
+  nb::csstn(3) = 2;
+  table::nbacst("d", 6, 4, errmes);
+  EXPECT_EQ(fvinc1::dcsstn, 6);
+  EXPECT_EQ(nb::csstn.size(), 6);
+  EXPECT_EQ(nb::csstn(3), 2);
+
+  fvinc1::allvcs(2, errmes);
+  EXPECT_EQ(nb::mmvstn, 2);
+  nb::vcstn(1) = 7;
+  table::nbavst("d", 4, errmes);
+  EXPECT_EQ(nb::dvcstn, 4);
+  EXPECT_EQ(nb::vcstn.size(), 4);
+  EXPECT_EQ(nb::vcstn(1), 0);  // the reallocating resize keeps nothing
+}
+
+TEST_F(Table, OccurrenceInformation) {
+  fvinc1::alloccinfo(0, 0, errmes);
+  nb::vcoccinfo(1) = 4;
+  nb::vcoccsinfo(1) = 6;
+  // No more room asked for: nothing happens, whatever the code.
+  table::nbalvcoccinfo("d", 1, 1, errmes);
+  table::nbalvcoccinfo("dnc", 0, 0, errmes);
+  table::nbalvcoccinfo("x", 1, 1, errmes);
+  EXPECT_EQ(nb::dimvcoccinfo, 1);
+  table::nbalvcoccinfo("d", 5, 3, errmes);
+  EXPECT_EQ(nb::dimvcoccinfo, 5);
+  EXPECT_EQ(nb::vcoccinfo.size(), 5);
+  EXPECT_EQ(nb::vcoccsinfo.size(), 5);
+  EXPECT_EQ(nb::vcoccinfo(1), 4);
+  EXPECT_EQ(nb::vcoccsinfo(1), 6);
+  // Too little memory for the wanted size: the minimum, entries kept.
+  nb::eqoccinfo(1) = 9;
+  alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 40 * 4; };
+  table::nbaleqoccinfo("d", 100, 20, errmes);
+  alloc_protocol::state = {};
+  EXPECT_EQ(nb::dimeqoccinfo, 20);
+  EXPECT_EQ(nb::eqoccinfo(1), 9);
+}
+
 TEST_F(Table, StorageNames) {
   nb::numcs = 12;
   nb::cstp.allocate(12);
@@ -359,6 +416,19 @@ TEST_F(Table, ResizeStops) {
       {"NBANIN", [](rt::text_ref e) { table::nbanin("d", 2, 2, e); }, 4, "deallocate something not allocated"},
       {"NBACSF", [](rt::text_ref e) { table::nbacsf("D", 2, 2, e); }, 4, "(ERROR RETURN FROM ROUTINE:NBACSF)"},
       {"NBALZD", [](rt::text_ref e) { table::nbalzd("d", 2, e); }, 4, "deallocate something not allocated"},
+      {"NBALVcOccInfo dnc", [](rt::text_ref e) { table::nbalvcoccinfo("dnc", 2, 2, e); }, 4,
+       "(ERROR RETURN FROM ROUTINE:NBALVcOccInfo)"},
+      {"NBALEqOccInfo p twice",
+       [](rt::text_ref e) {
+         table::nbaleqoccinfo("p", 2, 2, e);
+         table::nbaleqoccinfo("p", 3, 3, e);
+       },
+       1, "(ERROR RETURN FROM ROUTINE:NBALEqOccInfo)"},
+      {"NBALEqOccInfo d on nothing", [](rt::text_ref e) { table::nbaleqoccinfo("d", 2, 2, e); }, 4,
+       "deallocate something not allocated"},
+      {"NBAVST d on nothing", [](rt::text_ref e) { table::nbavst("d", 2, e); }, 4,
+       "deallocate something not allocated"},
+      {"NBACST unknown", [](rt::text_ref e) { table::nbacst("x", 2, 2, e); }, 4, "(ERROR RETURN FROM ROUTINE:NBACST)"},
       {"NBALZD p twice",
        [](rt::text_ref e) {
          table::nbalzd("p", 2, e);

@@ -19,8 +19,10 @@
 // Statement, formula, set-mapping, update and equation tables.
 #include "solver/model/nbngcom1_equations.h"
 #include "solver/model/nbngcom1_formulas.h"
+#include "solver/model/nbngcom1_list_capacities.h"
 #include "solver/model/nbngcom1_mappings.h"
 #include "solver/model/nbngcom1_statements.h"
+#include "solver/model/nbngcom1_typed_store.h"
 #include "solver/model/nbngcom1_updates.h"
 // Read, write, display, transfer and logical-file tables.
 #include "solver/model/nbngcom1_dataio.h"

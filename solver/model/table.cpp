@@ -9,10 +9,85 @@
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/table_growth.h"
 
 namespace table {
 
 namespace nb = nbngcom1;
+
+void nbnewst(std::int32_t n) {
+  nb::stnam(n) = "";
+  nb::stszub(n) = 0;
+  nb::stnamedby(n) = 'u';
+  nb::stszst(n) = 'u';
+  nb::stadd(n) = 0;
+  nb::stelst(n) = 'u';
+  nb::stszcn(n) = 0;
+  nb::stelfn(n) = 0;
+  nb::stelhd(n) = "";
+  nb::sttp(n) = ' ';
+  nb::stpostsim(n) = 'n';
+  nb::stiscn(n) = 0;
+  nb::stiecn(n) = 0;
+  nb::stisin(n) = 0;
+  nb::stiein(n) = 0;
+  nb::stistm(n) = "";
+}
+
+void nbnewvc(std::int32_t n) {
+  nb::vcnam(n) = "";
+  nb::vcnind(n) = 0;
+  nb::vctp(n) = 'p';
+  nb::vclsbn(n) = 0;
+  nb::vcstnp(n) = 0;
+  nb::vcbseq(n) = 0;
+  nb::vcbsor(n) = 0;
+  nb::vcstat(n) = 'c';
+  nb::vclb(n) = "";
+  nb::ncsmvc(n) = 0;
+  nb::vcsm(n) = false;
+  nb::vclev(n) = 0;
+  nb::vclevc(n) = "";
+  nb::vcvpqtype(n) = 'u';
+  nb::vchasios(n) = 'n';
+}
+
+void nbnewcs(std::int32_t n) {
+  nb::csnam(n) = "";
+  nb::cslsbn(n) = 0;
+  nb::cslmdn(n) = 0;
+  nb::csdif(n) = 0;
+  nb::csnind(n) = 0;
+  nb::csstnp(n) = 0;
+  nb::cslb(n) = "";
+  nb::cstp(n) = ' ';
+  nb::csiufm(n) = 'n';
+  nb::csmptp(n) = "? ";
+  nb::cspostsim(n) = 'n';
+  nb::csmpdm(n) = 0;
+  nb::csmpcd(n) = 0;
+  nb::csas(n) = 'n';
+  nb::csvrp(n) = 0;
+  nb::cssm(n) = false;
+  nb::csow(n) = false;
+  nb::csvpqtype(n) = 'u';
+  nb::cschlen(n) = 0;
+}
+
+void nbnewrd(std::int32_t n) {
+  nb::rdcsn(n) = 0;
+  nb::rdfln(n) = 0;
+  nb::rdinit(n) = 'n';
+  nb::rdud(n) = 'n';
+  nb::rdtp(n) = ' ';
+  nb::rdifheaderexists(n) = 'n';
+  nb::rdastp(n) = 'n';
+  nb::rdhd(n) = "";
+  nb::rdlnm(n) = "";
+  nb::rdsm(n) = false;
+  // Every argument slot, whatever the read's number of arguments.
+  for (std::int32_t k = 1; k <= 7; ++k) nb::rdarg(n, k) = 0;
+}
 
 void nbnewud(std::int32_t n) {
   nb::udlscn(n) = 0;
@@ -100,6 +175,31 @@ void nbanin(std::string_view action, std::int32_t desval, std::int32_t minval, r
 
 void nbacsf(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
   alloc_protocol::keeping_resize("NBACSF", action, desval, minval, nb::mmncsf, errmes, nb::fmcsi);
+}
+
+void nbasmv(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  alloc_protocol::keeping_resize("NBASMV", action, desval, minval, nb::dcsmvc, errmes, nb::csmvc);
+}
+
+void nbavrs(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  alloc_protocol::keeping_resize("NBAVRS", action, desval, minval, nb::dcsvrs, errmes, nb::csvrst);
+}
+
+void nbacst(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  alloc_protocol::keeping_resize("NBACST", action, desval, minval, nb::mmcstn, errmes, nb::csstn);
+}
+
+void nbavst(std::string_view action, std::int32_t desval, rt::text_ref errmes) {
+  alloc_protocol::reallocating_resize("NBAVST", action, desval, nb::mmvstn, errmes, nb::vcstn);
+}
+
+void nbalvcoccinfo(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  table_growth::resize_p_or_d("NBALVcOccInfo", action, desval, minval, nb::dimvcoccinfo, errmes, true, nb::vcoccinfo,
+                              nb::vcoccsinfo);
+}
+
+void nbaleqoccinfo(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {
+  table_growth::resize_p_or_d("NBALEqOccInfo", action, desval, minval, nb::dimeqoccinfo, errmes, true, nb::eqoccinfo);
 }
 
 void nbalzd(std::string_view action, std::int32_t desval, rt::text_ref errmes) {

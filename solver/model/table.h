@@ -37,8 +37,13 @@ inline rt::farray<std::int32_t, 1> zdcsn;
 // Storage names get the ending "DBL" (values held in double precision).
 inline bool doubleprechere = false;
 
-// Defaults of entry n of the update, equation, formula and statement
-// tables. They neither count the entry nor grow the table.
+// Defaults of entry n of the set, update, variable, coefficient, equation,
+// formula, read and statement tables. They neither count the entry nor grow
+// the table: the caller has made room and keeps the count.
+void nbnewst(std::int32_t n);
+void nbnewvc(std::int32_t n);
+void nbnewcs(std::int32_t n);
+void nbnewrd(std::int32_t n);
 void nbnewud(std::int32_t n);
 void nbneweq(std::int32_t n);
 void nbnewfm(std::int32_t n);
@@ -49,8 +54,19 @@ void nbaomt(std::string_view action, std::int32_t desval, std::int32_t minval, r
 void nbabst(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
 void nbanin(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
 void nbacsf(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
+void nbasmv(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
+void nbavrs(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
+void nbacst(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
+// Reallocating resize of the variables' argument-set pool (contents lost).
+void nbavst(std::string_view action, std::int32_t desval, rt::text_ref errmes);
 // Reallocating resize of the zero-divide list.
 void nbalzd(std::string_view action, std::int32_t desval, rt::text_ref errmes);
+
+// Allocate ("p") or grow ("d", keeping) the occurrence information of the
+// variables (vcoccinfo, vcoccsinfo) or the equations (eqoccinfo). Asking
+// for no more room than there is changes nothing, whatever the code.
+void nbalvcoccinfo(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
+void nbaleqoccinfo(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes);
 
 // The storage name of coefficient ("cs"), update array ("uc") or variable
 // ("vc") csvcno: a letter and five digits (C00012), "DBL" after it when

@@ -11,6 +11,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/alloc_protocol.h"
+#include "solver/model/fvinc.h"
 #include "solver/model/nbcddec.h"
 #include "solver/model/nbngcom1.h"
 
@@ -113,6 +114,88 @@ TEST_F(Table, NewFormulaUpdateAndEquationGetTheirDefaults) {
   EXPECT_EQ(nb::eqpgch(1), 'y');
 }
 
+TEST_F(Table, NewSetVariableCoefficientAndReadGetTheirDefaults) {
+  nb::allst("p", 2, errmes);
+  nb::stlb(2) = "kept label";
+  nb::ssz(2) = 7;
+  nb::stnam(2) = "REG";
+  nb::sttp(2) = 'i';
+  nb::stadd(2) = 12;
+  table::nbnewst(2);
+  EXPECT_EQ(nb::stnam(2), "");
+  EXPECT_EQ(nb::sttp(2), ' ');
+  EXPECT_EQ(nb::stpostsim(2), 'n');
+  for (auto* col : {&nb::stnamedby, &nb::stszst, &nb::stelst}) EXPECT_EQ((*col)(2), 'u');
+  for (auto* col :
+       {&nb::stszub, &nb::stadd, &nb::stszcn, &nb::stelfn, &nb::stiscn, &nb::stiecn, &nb::stisin, &nb::stiein})
+    EXPECT_EQ((*col)(2), 0);
+  EXPECT_EQ(nb::stelhd(2), "    ");
+  EXPECT_EQ(nb::stistm(2), "");
+  // The label and the set worker's columns are not the new entry's.
+  EXPECT_EQ(nb::stlb(2), "kept label");
+  EXPECT_EQ(nb::ssz(2), 7);
+
+  nb::allvc(1, errmes);
+  nb::vcstat(1) = 'b';
+  nb::vcsm(1) = true;
+  nb::vclevc(1) = "1.5";
+  table::nbnewvc(1);
+  EXPECT_EQ(nb::vcnam(1), "");
+  EXPECT_EQ(nb::vctp(1), 'p');
+  EXPECT_EQ(nb::vcstat(1), 'c');
+  EXPECT_EQ(nb::vclb(1), "");
+  EXPECT_FALSE(nb::vcsm(1));
+  EXPECT_EQ(nb::vclevc(1), "");
+  EXPECT_EQ(nb::vcvpqtype(1), 'u');
+  EXPECT_EQ(nb::vchasios(1), 'n');
+  for (auto* col : {&nb::vcnind, &nb::vclsbn, &nb::vcstnp, &nb::vcbseq, &nb::vcbsor, &nb::ncsmvc, &nb::vclev})
+    EXPECT_EQ((*col)(1), 0);
+
+  nb::allcs(2, errmes);
+  nb::numcs = 2;
+  nb::cstp(2) = 'r';
+  nb::csow(2) = true;
+  nb::cssm(2) = true;
+  nb::cssize(2) = 40;
+  table::nbnewcs(2);
+  EXPECT_EQ(nb::csnam(2), "");
+  EXPECT_EQ(nb::cslb(2), "");
+  EXPECT_EQ(nb::cstp(2), ' ');
+  EXPECT_EQ(nb::csmptp(2).view(), "? ");
+  for (auto* col : {&nb::csiufm, &nb::cspostsim, &nb::csas}) EXPECT_EQ((*col)(2), 'n');
+  EXPECT_EQ(nb::csvpqtype(2), 'u');
+  EXPECT_FALSE(nb::csow(2));
+  EXPECT_FALSE(nb::cssm(2));
+  for (auto* col : {&nb::cslsbn, &nb::cslmdn, &nb::csdif, &nb::csnind, &nb::csstnp, &nb::csmpdm, &nb::csmpcd,
+                    &nb::csvrp, &nb::cschlen})
+    EXPECT_EQ((*col)(2), 0);
+  EXPECT_EQ(nb::cssize(2), 40);
+  // The new coefficient has no value type yet: no double-precision name.
+  table::doubleprechere = true;
+  rt::ftext<12> name;
+  std::int32_t len = 0;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { table::nbcdcuvn("cs", 2, name, len, errmes); }), 4);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Cannot make double precision Coef name for int coeff)"));
+
+  nb::ngalrd(1, errmes);
+  nb::rdcsn(1) = 4;
+  nb::rdhd(1) = "ABCD";
+  nb::rdsm(1) = true;
+  for (int k = 1; k <= 7; ++k) nb::rdarg(1, k) = k;
+  nb::rdseteltisin(1, 1) = 3;
+  table::nbnewrd(1);
+  EXPECT_EQ(nb::rdcsn(1), 0);
+  EXPECT_EQ(nb::rdfln(1), 0);
+  for (auto* col : {&nb::rdinit, &nb::rdud, &nb::rdifheaderexists, &nb::rdastp}) EXPECT_EQ((*col)(1), 'n');
+  EXPECT_EQ(nb::rdtp(1), ' ');
+  EXPECT_EQ(nb::rdhd(1), "    ");
+  EXPECT_EQ(nb::rdlnm(1), "");
+  EXPECT_FALSE(nb::rdsm(1));
+  // All seven argument slots, whatever the read's number of arguments.
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(nb::rdarg(1, k), 0);
+  EXPECT_EQ(nb::rdseteltisin(1, 1), 3);
+}
+
 TEST_F(Table, ListResizes) {
   table::nbaomt("p", 2, 2, errmes);
   table::omtvrn(2) = 9;
@@ -151,6 +234,62 @@ TEST_F(Table, ListResizes) {
   EXPECT_EQ(table::mmnzd, 7);
   EXPECT_EQ(table::zdrc.size(), 7);
   EXPECT_EQ(table::zdtype.size(), 7);
+}
+
+TEST_F(Table, ResizesOfTheStartUpLists) {
+  // Each list as the start-up allocator makes it, then grown here.
+  fvinc1::allcmv(2, errmes);
+  nb::csmvc(2) = 5;
+  table::nbasmv("d", 4, 3, errmes);
+  EXPECT_EQ(nb::dcsmvc, 4);
+  EXPECT_EQ(nb::csmvc(2), 5);
+
+  fvinc1::alcsvr(3, errmes);
+  nb::csvrst(3) = 'G';
+  table::nbavrs("d", 8, 4, errmes);
+  EXPECT_EQ(nb::dcsvrs, 8);
+  EXPECT_EQ(nb::csvrst(3), 'G');
+
+  // The argument-set pools have one capacity under both names.
+  fvinc1::allcss(3, errmes);
+  EXPECT_EQ(nb::mmcstn, 3);
+  nb::csstn(3) = 2;
+  table::nbacst("d", 6, 4, errmes);
+  EXPECT_EQ(fvinc1::dcsstn, 6);
+  EXPECT_EQ(nb::csstn.size(), 6);
+  EXPECT_EQ(nb::csstn(3), 2);
+
+  fvinc1::allvcs(2, errmes);
+  EXPECT_EQ(nb::mmvstn, 2);
+  nb::vcstn(1) = 7;
+  table::nbavst("d", 4, errmes);
+  EXPECT_EQ(nb::dvcstn, 4);
+  EXPECT_EQ(nb::vcstn.size(), 4);
+  EXPECT_EQ(nb::vcstn(1), 0);  // the reallocating resize keeps nothing
+}
+
+TEST_F(Table, OccurrenceInformation) {
+  fvinc1::alloccinfo(0, 0, errmes);
+  nb::vcoccinfo(1) = 4;
+  nb::vcoccsinfo(1) = 6;
+  // No more room asked for: nothing happens, whatever the code.
+  table::nbalvcoccinfo("d", 1, 1, errmes);
+  table::nbalvcoccinfo("dnc", 0, 0, errmes);
+  table::nbalvcoccinfo("x", 1, 1, errmes);
+  EXPECT_EQ(nb::dimvcoccinfo, 1);
+  table::nbalvcoccinfo("d", 5, 3, errmes);
+  EXPECT_EQ(nb::dimvcoccinfo, 5);
+  EXPECT_EQ(nb::vcoccinfo.size(), 5);
+  EXPECT_EQ(nb::vcoccsinfo.size(), 5);
+  EXPECT_EQ(nb::vcoccinfo(1), 4);
+  EXPECT_EQ(nb::vcoccsinfo(1), 6);
+  // Too little memory for the wanted size: the minimum, entries kept.
+  nb::eqoccinfo(1) = 9;
+  alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 40 * 4; };
+  table::nbaleqoccinfo("d", 100, 20, errmes);
+  alloc_protocol::state = {};
+  EXPECT_EQ(nb::dimeqoccinfo, 20);
+  EXPECT_EQ(nb::eqoccinfo(1), 9);
 }
 
 TEST_F(Table, StorageNames) {
@@ -277,6 +416,19 @@ TEST_F(Table, ResizeStops) {
       {"NBANIN", [](rt::text_ref e) { table::nbanin("d", 2, 2, e); }, 4, "deallocate something not allocated"},
       {"NBACSF", [](rt::text_ref e) { table::nbacsf("D", 2, 2, e); }, 4, "(ERROR RETURN FROM ROUTINE:NBACSF)"},
       {"NBALZD", [](rt::text_ref e) { table::nbalzd("d", 2, e); }, 4, "deallocate something not allocated"},
+      {"NBALVcOccInfo dnc", [](rt::text_ref e) { table::nbalvcoccinfo("dnc", 2, 2, e); }, 4,
+       "(ERROR RETURN FROM ROUTINE:NBALVcOccInfo)"},
+      {"NBALEqOccInfo p twice",
+       [](rt::text_ref e) {
+         table::nbaleqoccinfo("p", 2, 2, e);
+         table::nbaleqoccinfo("p", 3, 3, e);
+       },
+       1, "(ERROR RETURN FROM ROUTINE:NBALEqOccInfo)"},
+      {"NBALEqOccInfo d on nothing", [](rt::text_ref e) { table::nbaleqoccinfo("d", 2, 2, e); }, 4,
+       "deallocate something not allocated"},
+      {"NBAVST d on nothing", [](rt::text_ref e) { table::nbavst("d", 2, e); }, 4,
+       "deallocate something not allocated"},
+      {"NBACST unknown", [](rt::text_ref e) { table::nbacst("x", 2, 2, e); }, 4, "(ERROR RETURN FROM ROUTINE:NBACST)"},
       {"NBALZD p twice",
        [](rt::text_ref e) {
          table::nbalzd("p", 2, e);

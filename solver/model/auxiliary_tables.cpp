@@ -124,7 +124,7 @@ void starts(const rt::farray_view<std::int32_t, 1>& stnp, const rt::farray_view<
 // character stops with the message made for it.
 template <class Message>
 void yes_no(const table_file& f, const rt::farray_view<char, 1>& scratch,
-            const rt::farray_view<nbngcom1::logical, 1>& dest, std::int32_t n, Message message) {
+            const rt::farray_view<bool, 1>& dest, std::int32_t n, Message message) {
   for (std::int32_t k = 1; k <= n; ++k) {
     if (scratch(k) != 'y' && scratch(k) != 'n') {
       model_stops::stop(f.routine, f.errmes, message(scratch(k)), termination::prog_err_id);

@@ -7,7 +7,6 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/model/nbngcom1_logical.h"
 
 namespace nbngcom1 {
 
@@ -24,7 +23,7 @@ inline rt::farray<std::int32_t, 1> eqnsubmat;
 // get their defaults, nothing else fills them.
 inline rt::farray<std::int32_t, 1> eqign, eqendename_lno, eqendename_cno, eqendformula_lno, eqendformula_cno,
     eqhomotopycsno;
-inline rt::farray<logical, 1> eqsm;
+inline rt::farray<bool, 1> eqsm;
 inline rt::farray<rt::ftext<6>, 1> eqorig;
 
 // The argument pool (neqstn entries on the statement file). Its two

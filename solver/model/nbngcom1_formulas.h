@@ -7,7 +7,6 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/model/nbngcom1_logical.h"
 
 namespace nbngcom1 {
 
@@ -36,7 +35,7 @@ inline rt::farray<rt::ftext<12>, 1> fmlscs;
 inline rt::farray<std::int32_t, 1> fmncsi, fmcsip, fmloopcontrolloopigno;
 inline rt::farray<char, 1> fmastp;
 inline rt::farray<rt::ftext<80>, 1> fmlb;
-inline rt::farray<logical, 1> fmsm;
+inline rt::farray<bool, 1> fmsm;
 // CPU time spent in each formula over the run; made by the main program
 // when the time of each action is reported.
 inline rt::farray<float, 1> fmcputime;

@@ -25,7 +25,7 @@ void nbalig(std::string_view action, std::int32_t desval, std::int32_t minval, r
   alloc_protocol::keeping_resize("NBALIG", action, desval, minval, mmnig, errmes, igtp, iglno, igsc, igec, igpostsim,
                                  igtbn, igcno, ncsrig, igsyer, igsmer, igiskw, igendlno, igendcno, igslineqn, igelineqn,
                                  doig, igdone);
-  table_growth::mark_new_entries(action, old, igdone, logical{false});
+  table_growth::mark_new_entries(action, old, igdone, false);
 }
 
 void nbacrg(std::string_view action, std::int32_t desval, std::int32_t minval, rt::text_ref errmes) {

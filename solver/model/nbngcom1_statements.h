@@ -12,7 +12,6 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/model/nbngcom1_logical.h"
 
 namespace nbngcom1 {
 
@@ -26,7 +25,7 @@ inline rt::farray<rt::ftext<2>, 1> igtp;
 inline rt::farray<char, 1> doig;
 inline rt::farray<char, 1> igpostsim;
 inline rt::farray<std::int32_t, 1> iglno, igcno, igtbn;
-inline rt::farray<logical, 1> igdone;
+inline rt::farray<bool, 1> igdone;
 // Columns kept for the translator's own use: the solver neither fills nor
 // reads them, but they grow with the table and get their defaults.
 inline rt::farray<std::int32_t, 1> igsc, igec, igendlno, igendcno, igslineqn, igelineqn;

@@ -86,5 +86,5 @@ inline void reset_state() {
 
 }  // namespace table
 
-// set intersections, system set names and set mappings (issue 15, group C)
+// set intersections, system set names and set mappings
 #include "solver/model/table_setops.h"

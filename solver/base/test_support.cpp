@@ -39,6 +39,8 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
+// run flags of the set statements
+#include "solver/model/fvinc1_run_flags.h"
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
@@ -96,6 +98,9 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // run flags of the set statements, top of the element-name store
+  fvinc1::reset_run_flags();
+  fvinc1::tpstel = 0;
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -44,6 +44,8 @@
 #include "solver/model/table.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
+// set mappings: the run-wide "Map Checks" record
+#include "solver/model/sets/mapping_methods.h"
 
 namespace kx_testing {
 
@@ -96,6 +98,8 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // set mappings: the run-wide "Map Checks" record
+  mapping_methods::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -46,6 +46,8 @@
 #include "solver/model/table.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
+// set mappings: the run-wide "Map Checks" record
+#include "solver/model/sets/mapping_methods.h"
 
 namespace kx_testing {
 
@@ -101,6 +103,8 @@ void reset_base_state() {
   // run flags of the set statements, top of the element-name store
   fvinc1::reset_run_flags();
   fvinc1::tpstel = 0;
+  // set mappings: the run-wide "Map Checks" record
+  mapping_methods::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

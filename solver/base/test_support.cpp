@@ -42,6 +42,8 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
+// actual file names
+#include "solver/model/datafiles/ngcfn.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -96,6 +98,8 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // actual file names
+  actual_file_names::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -42,8 +42,9 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
-// actual file names
+// actual file names, subset information
 #include "solver/model/datafiles/ngcfn.h"
+#include "solver/model/ss_info.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -98,8 +99,9 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
-  // actual file names
+  // actual file names, subset information
   actual_file_names::reset_state();
+  ss_info::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

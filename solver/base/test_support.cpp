@@ -44,8 +44,9 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
-// actual file names
+// actual file names, subset information
 #include "solver/model/datafiles/ngcfn.h"
+#include "solver/model/ss_info.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 // set mappings: the run-wide "Map Checks" record
@@ -107,8 +108,9 @@ void reset_base_state() {
   fvinc1::tpstel = 0;
   // set mappings: the run-wide "Map Checks" record
   mapping_methods::reset_state();
-  // actual file names
+  // actual file names, subset information
   actual_file_names::reset_state();
+  ss_info::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

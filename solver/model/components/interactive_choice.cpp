@@ -1,6 +1,6 @@
 // Help texts of the component-choice command loop, and one variable's
 // component numbers.
-#include "solver/model/components/chhlp.h"
+#include "solver/model/components/interactive_choice.h"
 
 #include <string>
 

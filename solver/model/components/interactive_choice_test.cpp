@@ -1,6 +1,6 @@
 // Help texts of the component-choice command loop and the question for one
 // variable's components.
-#include "solver/model/components/chhlp.h"
+#include "solver/model/components/interactive_choice.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -42,6 +42,10 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
+// --- coefficient sizes, allocation and memory control ---
+#include "solver/model/coefficient_allocation.h"
+#include "solver/model/ngcvsiz.h"
+// --- end ---
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -96,6 +100,10 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // --- coefficient sizes, allocation and memory control ---
+  nbngcom1::maxdimptrngprog = 7;
+  nbngcom1::reset_coefficient_memory();
+  // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -45,6 +45,7 @@
 // --- coefficient sizes, allocation and memory control ---
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/ngcvsiz.h"
+#include "solver/sim/ngrcw.h"
 // --- end ---
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
@@ -103,6 +104,10 @@ void reset_base_state() {
   // --- coefficient sizes, allocation and memory control ---
   nbngcom1::maxdimptrngprog = 7;
   nbngcom1::reset_coefficient_memory();
+  ngbas1::reset_memory_modes();
+  ngbas1::progscratchdir = "";
+  ngrcw1 = {};
+  ngrcw2 = {};
   // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");

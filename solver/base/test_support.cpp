@@ -42,6 +42,8 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
+// arithmetic-error and assertion reports
+#include "solver/model/aritherror.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -96,6 +98,11 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // arithmetic-error and assertion reports: the current action, the counts
+  // of failed assertions and the values file's header count
+  aritherror::state = aritherror::State{};
+  ngbas1::reset_failure_counts();
+  // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

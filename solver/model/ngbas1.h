@@ -40,31 +40,23 @@ inline rt::ftext<512> eqsfil, bcvfil, slnfil, ewkfil, uwfil, swkfil, pwkfil, dsp
 inline rt::ftext<512> assertfailfilename;
 inline std::int32_t assertfailunit = 0;
 inline bool assertfailopen = false;
+// --- Failed assertions and the values file of assertion and arithmetic
+// failures: the failing elements of the current assertion, and the headers
+// written to the values file so far (one sequence for assertion and
+// arithmetic-error reports, "0001" to "9999") ---
+inline std::int32_t numassfailpos = 0;
+inline std::int32_t numheadassertfailwritten = 0;
+inline void reset_failure_counts() {
+  numassfailpos = 0;
+  numheadassertfailwritten = 0;
+}
+// --- end ---
 // Coefficients are held in double precision.
 inline bool usedoublec = false;
 // --- Precision of the update arrays and of the variables' values (8-byte
 // reals when set, else 4-byte) ---
 inline bool usedoubleu = false;
 inline bool usedoublev = false;
-// --- end ---
-// --- Failed assertions and the values file of assertion and arithmetic
-// failures: the failing elements of the current assertion and the most
-// reported of them, the assertion warnings so far and after how many the
-// element lines stop, and the headers written to the values file so far
-// (one sequence for assertion and arithmetic-error reports, "0001" to
-// "9999") ---
-inline std::int32_t numassfailpos = 0;
-inline std::int32_t mxassfailpos = 20;
-inline std::int32_t naswn = 0;
-inline std::int32_t mxaswn = 5;
-inline std::int32_t numheadassertfailwritten = 0;
-inline void reset_failure_counts() {
-  numassfailpos = 0;
-  mxassfailpos = 20;
-  naswn = 0;
-  mxaswn = 5;
-  numheadassertfailwritten = 0;
-}
 // --- end ---
 // The run's scratch folder (named after the Command file).
 inline rt::ftext<512> progscratchdir;

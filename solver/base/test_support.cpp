@@ -37,6 +37,9 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/ngcallbacks.h"
+// arithmetic-error and assertion reports
+#include "solver/model/aritherror.h"
+// --- end ---
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
 // run flags of the set statements
@@ -98,6 +101,11 @@ void reset_base_state() {
   nbstack::reset_state();
   nbfvim::reset_state();
   nbrw = {};
+  // arithmetic-error and assertion reports: the current action, the count
+  // of failing elements and the values file's header count
+  aritherror::state = aritherror::State{};
+  ngbas1::reset_failure_counts();
+  // --- end ---
   // modules table and nbcddec
   table::reset_state();
   nbcddec::reset_state();

@@ -39,9 +39,13 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
+// run flags of the set statements
+#include "solver/model/fvinc1_run_flags.h"
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
+// actual file names
+#include "solver/model/datafiles/ngcfn.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 // run state of the multi-step driver, post-simulation passes, /sh0x/
@@ -49,6 +53,8 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
 #include "solver/lu/ngcsm2.h"
+// set mappings: the run-wide "Map Checks" record
+#include "solver/model/sets/mapping_methods.h"
 
 namespace kx_testing {
 
@@ -106,6 +112,13 @@ void reset_base_state() {
   psimmod1::reset_state();
   sh0x = {};
   ngcsm2_given::reset_state();
+  // run flags of the set statements, top of the element-name store
+  fvinc1::reset_run_flags();
+  fvinc1::tpstel = 0;
+  // set mappings: the run-wide "Map Checks" record
+  mapping_methods::reset_state();
+  // actual file names
+  actual_file_names::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

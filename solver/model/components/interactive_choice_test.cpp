@@ -11,6 +11,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/runctl/dialogue.h"
+#include "solver/runctl/run_control.h"
 
 namespace {
 
@@ -137,8 +138,15 @@ TEST_F(ComponentQuestion, MistypedComponentsAreHandedBack) {
   EXPECT_THAT(run.out(), HasSubstr("Number 5 is duplicated."));
 }
 
-TEST_F(ComponentQuestion, ACountOutsideTheVariableStopsOutsideRecoveryMode) {
-  EXPECT_NE(kx_testing::exit_code_of([&] { ask("6\n"); }), -1);
+TEST_F(ComponentQuestion, ACountOutsideTheVariableIsAskedAgainInRecoveryModeOnly) {
+  ask("6\n2\n1 4\n");
+  EXPECT_EQ(ncmp, 2);
+  EXPECT_TRUE(doneok);
+  EXPECT_EQ(comps(3), 4);
+
+  kxsrec(false, errmes);
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ask("6\n"); }), 1);
+  EXPECT_THAT(run.out(), HasSubstr("It must not be more than 5."));
 }
 
 }  // namespace

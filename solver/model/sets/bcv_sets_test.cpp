@@ -311,6 +311,14 @@ TEST_F(BcvSets, DamagedHeadersStopNamingTheFileAndHeader) {
   }
 }
 
+TEST_F(BcvSets, AFileWithoutElementNamesStops) {
+  file.spoil = [](auto& hs) { kx_testing::omit_header(hs, "STEL"); };
+  model(7, 3);
+  open();
+  EXPECT_NE(exit_code_of([&] { read_all(); }), -1);
+  EXPECT_THAT(run.out(), HasSubstr("STEL"));
+}
+
 // Counts that the calls themselves must agree on: a fault of the program.
 TEST_F(BcvSets, CountsThatDisagreeWithTheCallStop) {
   model(7, 3);

@@ -1,6 +1,7 @@
 // Test support: the set part of an SLC file of an earlier run (the BCV file
 // a run reuses with its Equations file), written from sets and subsets
-// given as C++ values, as the SLC writer lays it out: "VRNO", "SZUB",
+// given as C++ values, as the SLC writer lays it out: the write type
+// "XXWT" ("ha"), then "VRNO", "SZUB",
 // "SSZ ", "SIST", "STNM", "STTP", "ELST", "SSMP", "SSIO", "SSMS", "SSLS",
 // "SSBS", "ELAD" and "STEL".
 //
@@ -78,6 +79,7 @@ struct bcv_fixture {
       ssbs.push_back(s.big);
     }
     std::vector<axt_header> hs;
+    hs.push_back(strings("XXWT", 2, {"ha"}));
     if (with_version) hs.push_back(ints("VRNO", {version}));
     hs.push_back(ints("SZUB", szub));
     hs.push_back(ints("SSZ ", ssz));

@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "solver/base/unit_io.h"
 #include "solver/base/warning_count.h"
 #include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/records_4b.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/har_files.h"
 #include "solver/har/read_header_methods.h"
@@ -333,6 +337,44 @@ TEST_F(PointerListFiles, ArgumentsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(kx_testing::exit_code_of(
                   [&] { wrptr(kUnit, c.header, c.writetype, "x", c.nvar, c.mmcomp, n, c.totlis, c.mmlist, l, errmes); }),
               4);
+    EXPECT_THAT(run.out(), HasSubstr(c.message));
+    close();
+  }
+}
+
+TEST_F(PointerListFiles, ReadRefusesFilesNotWrittenAsPointerLists) {
+  struct Case {
+    const char* name;
+    std::string form;
+    std::function<void(PointerListFiles&)> write;
+    std::int32_t nvar;
+    const char* message;
+  };
+  // (A fill text that is not blank is refused by the record reader itself.)
+  auto counts = [](PointerListFiles& t, const char* fill) {
+    std::vector<std::int32_t> n{1, 0, 0}, l{2};
+    (void)rt::write_record(kUnit, std::as_bytes(std::span<const char>("OREX", 4)));
+    wr1i1b(kUnit, 3, n, 1, 3, 8000, fill, t.errmes);
+    wr1i1b(kUnit, 1, l, 1, 1, 8000, fill, t.errmes);
+  };
+  const std::vector<Case> cases = {
+      {"fewer counts than variables", "4b", [&](PointerListFiles& t) { counts(t, "    "); }, 4, "NVAR1 is not NVAR"},
+      {"list header of two columns", "ha",
+       [](PointerListFiles& t) {
+         std::vector<std::int32_t> n{1, 0, 0}, l{2, 3};
+         putiv(kUnit, "OREX", n, 3, 1, 3, 1, "counts", t.errmes);
+         putiv(kUnit, "OREL", l, 2, 1, 1, 2, "list", t.errmes);
+       },
+       3, "E-Expect NCREAD=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.clear();
+    open(c.form, file(c.form), rt::open_status::replace);
+    c.write(*this);
+    close();
+    std::vector<std::int32_t> vectle(static_cast<std::size_t>(c.nvar), 4);
+    EXPECT_EQ(kx_testing::exit_code_of([&] { read(c.form, "OREX", vectle); }), 4);
     EXPECT_THAT(run.out(), HasSubstr(c.message));
     close();
   }

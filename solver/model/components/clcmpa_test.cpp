@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/components/test_arrays.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/run_control.h"
 
@@ -15,19 +16,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-template <class T>
-rt::farray<T, 1> arr(const std::vector<T>& v) {
-  rt::farray<T, 1> a(static_cast<std::int32_t>(std::max<std::size_t>(v.size(), 1)));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i) + 1) = v[i];
-  return a;
-}
-
-template <std::size_t N>
-rt::farray<rt::ftext<N>, 1> names(const std::vector<std::string>& v) {
-  rt::farray<rt::ftext<N>, 1> a(static_cast<std::int32_t>(v.size()));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i) + 1) = v[i];
-  return a;
-}
+using components_test::arr;
+using components_test::names;
 
 // Sets GOODS (agric, food, manuf), AREA (north, south), SUBG = {manuf,
 // agric} in GOODS, SUB2 = {agric} in SUBG and, as the translator declares

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/sh0x.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/run_control.h"
 
@@ -242,6 +243,18 @@ TEST_F(WholeChoice, ARepeatedVariableEndsTheChoice) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { few(2); }), 1);
   EXPECT_EQ(kx_testing::exit_code_of([&] { few(-1); }), 4);
   EXPECT_EQ(rt::trim(errmes.view()), "E-Unexpected NUMCHO");
+}
+
+TEST_F(WholeChoice, AVariableLeftWithNoNewComponentsIsRefused) {
+  // Shocks on variables without exogenous components allowed: z's choice
+  // goes through and chooses nothing.
+  sh0x.sh0xok = true;
+  answers("z\n");
+  few(1);
+  sh0x.sh0xok = false;
+  EXPECT_FALSE(doneok);
+  EXPECT_THAT(run.out(), HasSubstr(" \n    No components of 'z' are shocked.\n"));
+  EXPECT_EQ(nvch, 0);
 }
 
 TEST_F(WholeChoice, AllSomeNoneOrWhichForEachVariable) {

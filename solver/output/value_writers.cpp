@@ -261,12 +261,12 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     stop(routine, errmes, "E-This NIND (V3) not implemented yet");
   }
 
-  // Long name.
+  // Long name (a header's only).
   std::string lname;
   const std::string_view given = rt::trim(speclname);
-  if (given.empty()) {
+  if (!copy && given.empty()) {
     lname = kind == "cs" ? std::string(t::csnam(csvcno).view()) : variable_long_name(csvcno);
-  } else if (given != "%none%") {
+  } else if (!copy && given != "%none%") {
     lname = std::string(speclname.substr(0, std::min<std::size_t>(speclname.size(), 1024)));
   }
   const bool writse = !copy && ngdebg::debg(233) == 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "solver/base/array_utils.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/har/direct_access_vectors.h"
@@ -10,8 +9,8 @@
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
+#include "solver/model/updated_copies.h"
 
 void ngwdwk(std::int32_t dwkun, bool pcshm, std::int32_t /*mmrdr*/, rt::text_ref errmes) {
   kx_callinfo::scope ci("NGWDWK");
@@ -23,25 +22,15 @@ void ngwdwk(std::int32_t dwkun, bool pcshm, std::int32_t /*mmrdr*/, rt::text_ref
   for (std::int32_t csno = 1; csno <= n; ++csno) {
     if (t::dwkpos(csno) < 1) continue;
     if (t::csow(csno)) model_stops::stop(routine, errmes, "E-Expect CSOW false", termination::prog_err_id);
-    ngbas1::tpcsvcrpointers cvrp;
-    ngbas1::tpcsvcdpointers cvdp;
-    ngbas1::tpcsvcipointers cvip;
-    ngbas1::tpcscpointers cscp;
-    ngctp(csno, cvrp, cvdp, cvip, cscp, errmes);
-    std::int32_t pointerdim = 0;
-    ngptrdim("cs", csno, pointerdim, errmes);
-    if (pointerdim > 11) {
+    const flat_values v = current_values(csno, errmes);
+    if (v.pointerdim > 11) {
       model_stops::stop(routine, errmes, "E-Not implemented for PointerDim > 11", termination::prog_err_id);
     }
     std::int64_t size = 0;
     ngcvsizi8("cs", csno, size, errmes);
-    rt::farray_view<float, 1> single;
-    rt::farray_view<double, 1> dbl;
-    rt::farray_view<std::int32_t, 1> ints;
-    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, single, dbl, ints, pointerdim);
     // Only the precision the coefficients are held in reaches the file.
     const bool d = ngbas1::usedoublec;
-    wrvda(dwkun, t::dwkpos(csno), size, !d, d ? 1 : size, {single.data(), static_cast<std::size_t>(single.size())}, d,
-          d ? size : 1, {dbl.data(), static_cast<std::size_t>(dbl.size())}, errmes);
+    wrvda(dwkun, t::dwkpos(csno), size, !d, d ? 1 : size, {v.single.data(), static_cast<std::size_t>(v.single.size())}, d,
+          d ? size : 1, {v.dbl.data(), static_cast<std::size_t>(v.dbl.size())}, errmes);
   }
 }

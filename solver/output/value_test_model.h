@@ -54,19 +54,7 @@ class model : public ::testing::Test {
     fvinc6::ssmp.allocate(2);
     fvinc6::ssmp(1) = 1, fvinc6::ssmp(2) = 3;
 
-    t::allcs(2, errmes.ref());
-    t::numcs = 2;
-    t::csstn.allocate(3);
-    t::csstn(1) = 1, t::csstn(2) = 2, t::csstn(3) = 1;
-    const struct {
-      const char* name;
-      char type;
-      std::int32_t nind, stnp;
-    } cs[] = {{"V", 'r', 2, 1}, {"N", 'i', 1, 3}};
-    for (std::int32_t c = 1; c <= 2; ++c) {
-      t::csnam(c) = cs[c - 1].name, t::cstp(c) = cs[c - 1].type, t::csnind(c) = cs[c - 1].nind;
-      t::csstnp(c) = cs[c - 1].stnp, t::cspostsim(c) = 'n', t::csiufm(c) = 'n';
-    }
+    typed_storage::coefficients({{"V", 'r', {1, 2}}, {"N", 'i', {1}}}, errmes.ref());
     t::allvc(2, errmes.ref());
     t::numvc = 2;
     t::vcstn.allocate(2);

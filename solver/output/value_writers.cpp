@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "solver/base/array_utils.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -44,6 +43,13 @@ std::int32_t entry(std::span<const std::int32_t> v, std::int32_t k) {
   return static_cast<std::size_t>(k) <= v.size() ? v[static_cast<std::size_t>(k - 1)] : 0;
 }
 
+// The line before the refusal of a variable that is not in the condensed model.
+void say_subbed_out(std::int32_t vcno) {
+  kx_output::kx_to_out_1('t', 0, " Variable " + std::string(t::vcnam(vcno).trimmed()) + " number " +
+                                     std::to_string(vcno) +
+                                     R"( has been subbed out or omitted\\n    so cannot write its values.)");
+}
+
 // The name of element `elt` of set `set` in the element-name store.
 std::string_view element_name(std::int32_t set, std::int64_t elt) {
   return fvinc3::stel(static_cast<std::int64_t>(t::stadd(set)) + elt - 1).trimmed();
@@ -75,9 +81,7 @@ void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std
   } else if (kind == "vc") {
     if (csvcno < 1 || csvcno > t::numvc) stop(routine, errmes, "E - vcno out of range");
     if (!condensed(csvcno)) {
-      kx_output::kx_to_out_1('t', 0, " Variable " + std::string(t::vcnam(csvcno).trimmed()) + " number " +
-                                         std::to_string(csvcno) +
-                                         R"( has been subbed out or omitted\\n    so cannot write its values.)");
+      say_subbed_out(csvcno);
       stop(routine, errmes, "E-Variable not in condensed model");
     }
     name = t::vcnam(csvcno).trimmed();
@@ -244,9 +248,7 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     if (writeupdatedvalues) stop(routine, errmes, "E-Impossible write for variable and update");
     if (csvcno < 1 || csvcno > t::numvc) stop(routine, errmes, "E - vcno out of range");
     if (!condensed(csvcno)) {
-      kx_output::kx_to_out_1('t', 0, " Variable " + std::string(t::vcnam(csvcno).trimmed()) + " number " +
-                                         std::to_string(csvcno) +
-                                         R"( has been subbed out or omitted\\n    so cannot write its values.)");
+      say_subbed_out(csvcno);
       stop(routine, errmes, "E-Cannot write subbed out variable");
     }
     source = ngbas1::usedoublev ? 'd' : 'r';
@@ -254,8 +256,8 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   } else {
     stop(routine, errmes, "E - bad csvctp (cs/vc)");
   }
-  std::int32_t pointerdim = 0;
-  ngptrdim(kind, csvcno, pointerdim, errmes);
+  const flat_values values = flatten_values(kind, csvcno, cvrp, cvdp, cvip, errmes);
+  const std::int32_t pointerdim = values.pointerdim;
   if (pointerdim > 9) {
     kx_output::kx_to_out_1('t', 0, "NIND=" + std::to_string(pointerdim));
     stop(routine, errmes, "E-This NIND (V3) not implemented yet");
@@ -314,10 +316,9 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   if (writse) nghasecv(kind, csvcno, true, localset, localelt, hsei, errmes);
 
   // The values as one flat array, and the back end.
-  rt::farray_view<float, 1> single;
-  rt::farray_view<double, 1> dbl;
-  rt::farray_view<std::int32_t, 1> ints;
-  if (source != 'c') array_utils::flatten_ptr_array(cvrp, cvdp, cvip, single, dbl, ints, std::max(pointerdim, 1));
+  const auto& single = values.single;
+  const auto& dbl = values.dbl;
+  const auto& ints = values.ints;
   t::setupeladi8(errmes);
   putheaders::putv3haess_args a;
   a.unit = thiswrun;

@@ -47,8 +47,14 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
-// actual file names
+// actual file names, subset information
 #include "solver/model/datafiles/ngcfn.h"
+#include "solver/model/ss_info.h"
+// --- coefficient sizes, allocation and memory control ---
+#include "solver/model/coefficient_allocation.h"
+#include "solver/model/ngcvsiz.h"
+#include "solver/sim/ngrcw.h"
+// --- end ---
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 // set mappings: the run-wide "Map Checks" record
@@ -115,8 +121,17 @@ void reset_base_state() {
   fvinc1::tpstel = 0;
   // set mappings: the run-wide "Map Checks" record
   mapping_methods::reset_state();
-  // actual file names
+  // actual file names, subset information
   actual_file_names::reset_state();
+  ss_info::reset_state();
+  // --- coefficient sizes, allocation and memory control ---
+  nbngcom1::maxdimptrngprog = 7;
+  nbngcom1::reset_coefficient_memory();
+  ngbas1::reset_memory_modes();
+  ngbas1::progscratchdir = "";
+  ngrcw1 = {};
+  ngrcw2 = {};
+  // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -60,6 +60,19 @@ inline bool usedoublev = false;
 // --- end ---
 // The run's scratch folder (named after the Command file).
 inline rt::ftext<512> progscratchdir;
+// --- Memory modes of a data job (set by the main program): coefficients
+// freed after their last use, and in minimum memory also parked on scratch
+// files between statements ---
+inline bool datamaniplowmem = false;
+inline bool datamanipminmem = false;
+// Assertion warnings given so far, after how many the per-element reports
+// stop, and the most failing elements reported per assertion.
+inline std::int32_t naswn = 0, mxaswn = 5, mxassfailpos = 20;
+inline void reset_memory_modes() {
+  datamaniplowmem = datamanipminmem = false;
+  naswn = 0, mxaswn = 5, mxassfailpos = 20;
+}
+// --- end of the memory modes ---
 
 struct tpcsvcrpointers {
   rt::farray_view<float, 1> prvalues1;

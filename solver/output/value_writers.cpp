@@ -16,12 +16,6 @@ void ngwcvva(std::string_view, std::int32_t, bool, std::string_view, std::int32_
   model_stops::not_built("NGWCVVA", errmes);
 }
 
-// --- Short entry of the writers (least form) ---
-void ngwcuvv(std::string_view, std::int32_t, std::string_view, std::int32_t, std::string_view, std::string_view, bool,
-             bool, rt::text_ref errmes) {
-  model_stops::not_built("NGWCUVV", errmes);
-}
-// --- end ---
 void ngwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
              std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
              rt::text_ref errmes) {

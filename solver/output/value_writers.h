@@ -25,14 +25,6 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
              std::span<const std::int32_t> argsetno, std::span<const std::int32_t> argeltno, bool ignorepostsimss,
              std::int32_t numsstouse, rt::text_ref errmes);
 
-// --- Short entry of the writers (least form until its owner builds it) ---
-// All current values of coefficient ("cs"), updated values ("uc") or
-// variable ("vc") csvcno to `writeto` ("har": header `headin` with long name
-// `speclname` on the Header Array file of unit `wrun`).
-void ngwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
-             std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
-             rt::text_ref errmes);
-// --- end ---
 // All current values of coefficient ("cs"), variable ("vc") or the updated
 // values of a coefficient ("uc") to `writeto` ("har", "han", "dsp", "ter",
 // "txt") on unit `wrun`, header `headin`, long name `speclname` (" " the

@@ -1,10 +1,11 @@
 // A realistic run of the set statements: a model written with the fixture
 // writer, its tables read as the main program reads them, the names of the
 // table file loaded through the element work file (ngrfe, ngtem, ngmels),
-// then the set statements in statement order in a preliminary pass and in
-// the passes after it; and the same model with every name settled by the
-// translator, run without a preliminary pass. Sizes, short and long names
-// and the store equal values worked out by hand.
+// then the set statements (sets of every element source) and the subset
+// statements (every subset kind) in statement order in a preliminary pass
+// and in the passes after it; and the same model with every name settled by
+// the translator, run without a preliminary pass. Sizes, short and long
+// names, maps and the store equal values worked out by hand.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "solver/model/sets/ngst.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/model_startup.h"
+#include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/sim/ngrun1.h"
@@ -45,7 +47,7 @@ using ::testing::ElementsAreArray;
 namespace t = nbngcom1;
 
 // Sets of the model, by number.
-enum : std::int32_t { REG = 1, COM, TIME, NEWREG, REG2, RC, BIGCOM, NSET };
+enum : std::int32_t { REG = 1, COM, TIME, NEWREG, REG2, RC, BIGCOM, RANKED, NSET };
 // The sets the subset statements add.
 enum : std::int32_t { NORTHEAST = NSET, ALLREG, UNK, OTHERREG, TIME2, NSET2 };
 
@@ -66,16 +68,19 @@ const std::vector<std::string> kStore = {
     "north_food/north.food", "south_food/south.food", "east_food/east.food", "north_mfg/north.mfg",
     "south_mfg/south.mfg", "east_mfg/east.mfg", "north_svc/north.svc", "south_svc/south.svc", "east_svc/east.svc",
     // BIGCOM: the elements of COM with the flags 1, 0, 1
-    "food/Food products", "svc/Services"};
+    "food/Food products", "svc/Services",
+    // RANKED: COM ranked down by VAL = 2, 5, 1
+    "mfg/mfg", "food/Food products", "svc/Services"};
 
-const std::vector<std::int32_t> kSizes = {3, 3, 4, 3, 3, 9, 2};
-const std::vector<std::int32_t> kStarts = {1, 4, 7, 11, 14, 17, 26};
+const std::vector<std::int32_t> kSizes = {3, 3, 4, 3, 3, 9, 2, 3};
+const std::vector<std::int32_t> kStarts = {1, 4, 7, 11, 14, 17, 26, 28};
 
 struct RealisticRun : ::testing::Test {
   kx_testing::file_run run;
   rt::errmes_t errmes;
   aux_fixture fx;
   std::int32_t axtun = 0;
+  typed_storage::storage storage;
 
   // Runs `body`; a stop fails the test with the run's output.
   template <class F>
@@ -111,6 +116,9 @@ struct RealisticRun : ::testing::Test {
          .stiecn = -140, .stisin = REG, .stiein = COM, .stszst = 'f'});
     set({.stnam = "BIGCOM", .stszub = 3, .stadd = at(BIGCOM), .stelst = translator_settled ? f : 'F',
          .stiscn = -200, .stiecn = -200, .stisin = COM, .stiein = 1, .stszst = 'f'});
+    set({.stnam = "RANKED", .stszub = 3, .stadd = at(RANKED), .stelst = translator_settled ? f : 'R',
+         .stiscn = -210, .stiecn = -210, .stisin = COM, .stiein = 1, .stistm = "d", .stszst = 'f'});
+    m.coefficients.push_back({.csnam = "VAL", .sets = {COM}});
     if (translator_settled) {
       // The translator knew COM's size and gave BIGCOM its own.
       m.sets[COM - 1].stszub = 3;
@@ -202,6 +210,7 @@ struct RealisticRun : ::testing::Test {
     ngtem(t::mmnst, t::numst, t::stelst, t::stadd, t::stszub, el2un, errmes);
     for (std::int32_t s = 1; s <= t::numst; ++s) t::stelstorig(s) = t::stelst(s);
     ngmels(t::mmnst, t::numst, t::stelst, errmes);
+    storage.install();
     ngrun1::rdun = kx_testing::file_run::new_unit("RDUN  ");
     ngrun1::lfnord = 0;
     ngrun1::rdfsno = 1;
@@ -234,6 +243,18 @@ struct RealisticRun : ::testing::Test {
     for (int k = 0; k < 3; ++k) fvinc6::ssmp(start + k) = flags[k];
   }
 
+  // VAL over COM, the values that rank it: food 2, mfg 5, svc 1.
+  void ranking_values() {
+    ngal1c(1, errmes);
+    ngbas1::tpcsvcrpointers r;
+    ngbas1::tpcsvcdpointers d;
+    ngbas1::tpcsvcipointers i;
+    ngbas1::tpcscpointers c;
+    ngctp(1, r, d, i, c, errmes);
+    const float values[] = {2, 5, 1};
+    for (int k = 1; k <= 3; ++k) r.prvalues1(k) = values[k - 1];
+  }
+
   void statements() {
     for (std::int32_t igno = 1; igno <= t::numig; ++igno) {
       if (t::igtp(igno) == "ss") {
@@ -248,6 +269,7 @@ struct RealisticRun : ::testing::Test {
         continue;
       }
       if (t::igtbn(igno) == BIGCOM && (fvinc1::prelim || !fvinc1::dopre)) condition_flags();
+      if (t::igtbn(igno) == RANKED && !t::csisallocated(1)) ranking_values();
       ngst("ng", igno, true, errmes);
     }
   }
@@ -317,7 +339,7 @@ TEST_F(RealisticRun, SubsetsOfEveryKindGetTheirMapsInThePreliminaryPass) {
   EXPECT_EQ(column(t::ssz, NSET2 - 1), sizes);
   // OTHERREG and UNK keep no names; the others follow one another.
   std::vector<std::int32_t> starts = kStarts;
-  for (std::int32_t n : {28, 30, 0, 0, 34}) starts.push_back(n);
+  for (std::int32_t n : {31, 33, 0, 0, 37}) starts.push_back(n);
   EXPECT_EQ(column(t::stadd, NSET2 - 1), starts);
 
   const auto map = [](std::int32_t ssno) {

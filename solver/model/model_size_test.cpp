@@ -111,6 +111,17 @@ TEST_F(ModelSize, VariableWorkArrayAndResults) {
   EXPECT_EQ(t::vcwkst(1), 1);
 }
 
+// Updated coefficients on the Data Work file: the first at record 1, each
+// taking (elements - 1) / 180 + 2 records; the others at 0.
+TEST_F(ModelSize, DataWorkFileLayout) {
+  t::ssz(1) = 200;  // C(1): 200 strings of 5 characters, 1000 elements
+  apr3(true);
+  EXPECT_EQ(tpucm, 4 + 1000 + 1);
+  const std::int64_t want[] = {0, 1, 3, 0, 10};
+  for (std::int32_t c = 1; c <= 5; ++c) EXPECT_EQ(t::dwkpos(c), want[c - 1]) << c;
+  EXPECT_EQ(xrcow, 1000);
+}
+
 TEST_F(ModelSize, Stops) {
   const struct {
     const char* what;
@@ -122,7 +133,6 @@ TEST_F(ModelSize, Stops) {
       {"shared updates", [](ModelSize&) {}, false, true, true, "E-Expect UCSHM to be false"},
       {"program", [](ModelSize&) { kxrun_defaults("FVPROG"); }, false, true, false, "E-Unexpected PRNAME FVPROG"},
       {"no preliminary pass", [](ModelSize&) {}, true, false, false, "E-Expect DIDPRE to be true here"},
-      {"record counts", [](ModelSize&) {}, true, true, false, "E-NGCSMR is not available in this program"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

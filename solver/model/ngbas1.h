@@ -40,6 +40,17 @@ inline rt::ftext<512> eqsfil, bcvfil, slnfil, ewkfil, uwfil, swkfil, pwkfil, dsp
 inline rt::ftext<512> assertfailfilename;
 inline std::int32_t assertfailunit = 0;
 inline bool assertfailopen = false;
+// --- Failed assertions and the values file of assertion and arithmetic
+// failures: the failing elements of the current assertion, and the headers
+// written to the values file so far (one sequence for assertion and
+// arithmetic-error reports, "0001" to "9999") ---
+inline std::int32_t numassfailpos = 0;
+inline std::int32_t numheadassertfailwritten = 0;
+inline void reset_failure_counts() {
+  numassfailpos = 0;
+  numheadassertfailwritten = 0;
+}
+// --- end ---
 // Coefficients are held in double precision.
 inline bool usedoublec = false;
 // --- Precision of the update arrays and of the variables' values (8-byte
@@ -49,6 +60,19 @@ inline bool usedoublev = false;
 // --- end ---
 // The run's scratch folder (named after the Command file).
 inline rt::ftext<512> progscratchdir;
+// --- Memory modes of a data job (set by the main program): coefficients
+// freed after their last use, and in minimum memory also parked on scratch
+// files between statements ---
+inline bool datamaniplowmem = false;
+inline bool datamanipminmem = false;
+// Assertion warnings given so far, after how many the per-element reports
+// stop, and the most failing elements reported per assertion.
+inline std::int32_t naswn = 0, mxaswn = 5, mxassfailpos = 20;
+inline void reset_memory_modes() {
+  datamaniplowmem = datamanipminmem = false;
+  naswn = 0, mxaswn = 5, mxassfailpos = 20;
+}
+// --- end of the memory modes ---
 
 struct tpcsvcrpointers {
   rt::farray_view<float, 1> prvalues1;

@@ -52,7 +52,9 @@ class UpdatedCopies : public ::testing::Test {
     run.clear();
     EXPECT_EQ(exit_code_of(f), 4) << message;
     EXPECT_EQ(errmes.trimmed(), message);
-    if (line != nullptr) EXPECT_THAT(run.out(), HasSubstr(line));
+    if (line != nullptr) {
+      EXPECT_THAT(run.out(), HasSubstr(line));
+    }
   }
   void tv(std::string_view caller, std::string_view kind, std::int32_t no, bool upd, std::int32_t dim = 12,
           bool dbl = false, std::int32_t start = 1) {
@@ -101,16 +103,26 @@ TEST_F(UpdatedCopies, ShortVectorsAreRefused) {
   stops([&] { vt("cs", 1, 12, 10); }, "E-Vector too short: dimension 12, start 10, values 6");
 }
 
-// Accepted calls go on to the value writers and the pointer dimension,
-// whose owners are not built yet.
+// Accepted calls go on to the value writers, whose owner is not built yet.
 TEST_F(UpdatedCopies, AcceptedCallsReachTheValueWriters) {
   stops([&] { tv("ng", "cs", 3, false, 4, false, 1); }, "E-Routine not built yet: NGWCVVA");
   stops([&] { tv("fv", "cs", 1, true, 12, true, 7); }, "E-Routine not built yet: NGWCVVA");
   stops([&] { tv("ng", "vc", 1, false); }, "E-Routine not built yet: NGWCVVA");
   std::vector<std::int32_t> none(15, 0);
-  stops([&] { ngutca(1, false, none, none, true, 0, errmes.ref()); }, "E-Routine not built yet: NGPTRDIM");
-  stops([&] { vt("cs", 4); }, "E-Routine not built yet: NGPTRDIM");  // not updated, but "cs" is accepted
-  stops([&] { vt("uc", 1); }, "E-Routine not built yet: NGPTRDIM");
+  stops([&] { ngutca(1, false, none, none, true, 0, errmes.ref()); }, "E-Routine not built yet: NGWCVVA");
+}
+
+// Copies from a vector into the current values ("cs", also of a coefficient
+// without updates), the update array ("uc") or a variable, at the pointer
+// rank of the object.
+TEST_F(UpdatedCopies, VectorIntoValues) {
+  for (std::size_t k = 0; k < r.size(); ++k) r[k] = static_cast<float>(k + 1);
+  vt("cs", 4, 12, 5);
+  EXPECT_EQ(m.cs(4).r[0], 5.0f);
+  vt("uc", 1, 12, 3);
+  EXPECT_THAT(m.cs(1).ur, ElementsAre(3, 4, 5, 6, 7, 8));
+  vt("vc", 1);
+  EXPECT_THAT(m.vc(1).r, ElementsAre(1, 2, 3));
 }
 
 TEST_F(UpdatedCopies, UpdateArrayPointers) {

@@ -95,6 +95,8 @@ class model {
     return static_cast<std::int32_t>(vc_.size());
   }
   object& cs(std::int32_t n) { return cs_.at(static_cast<std::size_t>(n - 1)); }
+  // Calls of the storage callbacks that allocated, filled and freed.
+  std::int32_t allocations = 0, fills = 0, frees = 0;
   object& vc(std::int32_t n) { return vc_.at(static_cast<std::size_t>(n - 1)); }
   // Gives coefficient n an update array (same precision rule as ngbas1::usedoubleu).
   void give_update(std::int32_t n) {
@@ -170,16 +172,37 @@ class model {
       ngbas1::tpcscpointers c;
       point_at(o, ngbas1::usedoubleu, o.ur.data(), o.ud.data(), r, d, i, c);
     };
-    cb.ngal1cv2 = [this](bool doalloc, bool, std::int32_t n, rt::text_ref errmes) {
+    cb.ngal1cv2 = [this](bool doalloc, bool doinit, std::int32_t n, rt::text_ref errmes) {
       object& o = cs(n);
       if (!doalloc && !o.allocated)
         model_stops::stop("NGAL1CV2", errmes, "E-Expect CSNO to be allocated", termination::prog_err_id);
+      if (doalloc && !o.allocated) ++allocations;
+      if (doinit) ++fills;
       o.allocated = true;
+      record(n);
     };
-    cb.ngda1c = [this](std::int32_t n, rt::text_ref) { cs(n).allocated = false; };
+    cb.ngda1c = [this](std::int32_t n, rt::text_ref) {
+      if (cs(n).allocated) ++frees;
+      cs(n).allocated = false;
+      record(n);
+    };
+    // The columns the generated program keeps for the library, where the
+    // test has made them: allocated flag, recorded size and extents.
+    for (std::int32_t n = 1; n <= ncs; ++n) record(n);
   }
 
  private:
+  void record(std::int32_t n) {
+    namespace t = nbngcom1;
+    const object& o = cs(n);
+    if (t::csisallocated.size() >= n) t::csisallocated(n) = o.allocated;
+    if (o.allocated && t::cssize.size() >= n) t::cssize(n) = o.count() * (o.type == 's' ? o.chlen : 1);
+    if (o.allocated && t::csdim.size() > 0 && t::csdim.extent(1) >= n) {
+      for (std::size_t k = 0; k < o.extents.size() && k < 7; ++k) {
+        t::csdim(n, static_cast<std::int64_t>(k + 1)) = static_cast<std::int32_t>(o.extents[k]);
+      }
+    }
+  }
   static void size(object& o, bool dbl) {
     const auto n = static_cast<std::size_t>(o.count());
     if (o.type == 's') {

@@ -57,6 +57,16 @@ std::string element_name(std::int32_t setno, std::int32_t k) {
   return trimmed(fvinc3::stel(t::stadd(setno) + k - 1).view());
 }
 
+// The mapping's values: one 4-byte integer per domain element.
+rt::farray_view<std::int32_t, 1> mapping_values(std::int32_t csno, rt::text_ref errmes) {
+  ngbas1::tpcsvcrpointers cvrp;
+  ngbas1::tpcsvcdpointers cvdp;
+  ngbas1::tpcsvcipointers cvip;
+  ngbas1::tpcscpointers cscp;
+  ngctp(csno, cvrp, cvdp, cvip, cscp, errmes);
+  return cvip.pivalues1;
+}
+
 enum class source { header_array, text_file, terminal, terminal_kept };
 
 // The names to read, as the file or the terminal gives them.
@@ -239,12 +249,7 @@ void ngrmpe(std::int32_t igno, std::int32_t& actun, rt::farray_view<std::int32_t
   }
 
   ngal1c(csno, errmes);
-  ngbas1::tpcsvcrpointers cvrp;
-  ngbas1::tpcsvcdpointers cvdp;
-  ngbas1::tpcsvcipointers cvip;
-  ngbas1::tpcscpointers cscp;
-  ngctp(csno, cvrp, cvdp, cvip, cscp, errmes);
-  const rt::farray_view<std::int32_t, 1> values = cvip.pivalues1;
+  const rt::farray_view<std::int32_t, 1> values = mapping_values(csno, errmes);
 
   const rt::text_array_view store = fvinc3::stel;
   for (std::int32_t k = 1; k <= nread; ++k) {
@@ -299,12 +304,7 @@ void ngchmr(bool dothis, std::int32_t csno, rt::text_ref errmes) {
   if (!dothis) return;
   if (mapping_methods::checked_before(mapping_methods::mapping_key(csno))) return;
 
-  ngbas1::tpcsvcrpointers cvrp;
-  ngbas1::tpcsvcdpointers cvdp;
-  ngbas1::tpcsvcipointers cvip;
-  ngbas1::tpcscpointers cscp;
-  ngctp(csno, cvrp, cvdp, cvip, cscp, errmes);
-  const rt::farray_view<std::int32_t, 1> values = cvip.pivalues1;
+  const rt::farray_view<std::int32_t, 1> values = mapping_values(csno, errmes);
   const std::int32_t dom = t::csmpdm(csno), cod = t::csmpcd(csno);
   const std::int32_t domsize = t::ssz(dom), codsize = t::ssz(cod);
   const std::string mapname = trimmed(t::csnam(csno).view());

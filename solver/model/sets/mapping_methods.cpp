@@ -151,8 +151,8 @@ void text_names_header(std::int32_t unit, std::string_view mapname, std::int32_t
   if (!isok) text_read_stop(unit, termination::read_err_id, -1, errmes);
   if (dimsz(1) != nread) count_error(mapname, "", nread, dimsz(1), errmes);
   if (lengthstrings > kNameLen) {
-    say(R"(\n %% Error reading elements for set mapping ')" + std::string(mapname) + "'.");
-    say(R"(\n Found strings of length )" + std::to_string(lengthstrings) +
+    say(R"(\\n %% Error reading elements for set mapping ')" + std::string(mapname) + "'.");
+    say(R"(\\n Found strings of length )" + std::to_string(lengthstrings) +
         " but expect strings of length 12 or less.");
     stop(kRmpe, errmes, "E-Unexpected length of strings", termination::user_err_id);
   }

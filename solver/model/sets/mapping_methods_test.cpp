@@ -398,7 +398,7 @@ TEST_F(MappingChecks, EveryValueOutOfRangeIsReportedBeforeTheStop) {
 TEST_F(MappingChecks, OntoNamesEachCodomainElementMissed) {
   model.mapi = {2, 2, 2, 2, 2};
   check_stops(1, "E-Mapping MAPI         is not onto",
-              {"  ", "  %% Set mapping \"MAPI\" is not onto since nothing from",
+              {" ", "  %% Set mapping \"MAPI\" is not onto since nothing from",
                "   set \"IND\" maps onto element \"prim\" of set \"SEC\".",
                "  %% Set mapping \"MAPI\" is not onto since nothing from",
                "   set \"IND\" maps onto element \"tertiarysect\" of set \"SEC\"."});
@@ -406,7 +406,7 @@ TEST_F(MappingChecks, OntoNamesEachCodomainElementMissed) {
   t::stelst(2) = 'u';
   model.mapi = {1, 1, 2, 2, 1};
   check_stops(1, "E-Mapping MAPI         is not onto",
-              {"  ", "  %% Set mapping \"MAPI\" is not onto since nothing from",
+              {" ", "  %% Set mapping \"MAPI\" is not onto since nothing from",
                "   set \"IND\" maps onto element number 3 of set \"SEC\"."});
 }
 
@@ -428,6 +428,7 @@ TEST_F(MappingChecks, EachMappingIsCheckedOncePerRun) {
   EXPECT_EQ(run.out(), "");
 
   t::csmptp(1) = "x ";
+  model.mapi = {1, 2, 3, 1, 1};
   mapping_methods::reset_state();
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngchmr(true, 1, errmes); }), 4);
   EXPECT_EQ(std::string(errmes.trimmed()), "E-Unexpected ONTOCH: x");

@@ -39,6 +39,8 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
+// run flags of the set statements
+#include "solver/model/fvinc1_run_flags.h"
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
@@ -47,8 +49,12 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/sim/ngrcw.h"
 // --- end ---
+// actual file names
+#include "solver/model/datafiles/ngcfn.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
+// set mappings: the run-wide "Map Checks" record
+#include "solver/model/sets/mapping_methods.h"
 
 namespace kx_testing {
 
@@ -109,6 +115,13 @@ void reset_base_state() {
   ngrcw1 = {};
   ngrcw2 = {};
   // --- end ---
+  // run flags of the set statements, top of the element-name store
+  fvinc1::reset_run_flags();
+  fvinc1::tpstel = 0;
+  // set mappings: the run-wide "Map Checks" record
+  mapping_methods::reset_state();
+  // actual file names
+  actual_file_names::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -1,0 +1,20 @@
+// Run flags of module fvinc1 that say what the run settles while its
+// statements run: whether a preliminary pass is to be done, and whether
+// element names, set sizes and subsets are worked out at run time. The
+// main program sets them before the first pass; the set statements and the
+// element-name store read them. (`prelim` and `didpre` sit with the
+// coefficient totals.)
+#pragma once
+
+namespace fvinc1 {
+// A preliminary pass is to be done.
+inline bool dopre = false;
+// Element names, set sizes and subsets are settled at run time.
+inline bool runtel = false;
+inline bool runtsz = false;
+inline bool runtss = false;
+
+inline void reset_run_flags() {
+  dopre = runtel = runtsz = runtss = false;
+}
+}  // namespace fvinc1

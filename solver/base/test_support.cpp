@@ -48,6 +48,7 @@
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/sim/ngrcw.h"
+#include "solver/sim/ngrun1.h"
 // --- end ---
 // actual file names
 #include "solver/model/datafiles/ngcfn.h"
@@ -114,6 +115,7 @@ void reset_base_state() {
   ngbas1::progscratchdir = "";
   ngrcw1 = {};
   ngrcw2 = {};
+  ngrun1::wrcvl = false;
   // --- end ---
   // run flags of the set statements, top of the element-name store
   fvinc1::reset_run_flags();

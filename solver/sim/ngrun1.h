@@ -27,4 +27,9 @@ inline bool dumpcuvallsteps = false;
 inline rt::ftext<512> dumpcuvallstepsfile;
 inline std::int32_t dumpcuvallstepsunit = 0;
 
+// --- A CVL file is wanted: coefficients leaving memory in a low-memory
+// data job are written to it first ---
+inline bool wrcvl = false;
+// --- end ---
+
 }  // namespace ngrun1

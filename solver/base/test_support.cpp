@@ -37,6 +37,9 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/ngcallbacks.h"
+// arithmetic-error and assertion reports
+#include "solver/model/aritherror.h"
+// --- end ---
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxcda.h"
 // run flags of the set statements
@@ -44,14 +47,15 @@
 // modules table and nbcddec
 #include "solver/model/nbcddec.h"
 #include "solver/model/table.h"
+// actual file names, subset information
+#include "solver/model/datafiles/ngcfn.h"
+#include "solver/model/ss_info.h"
 // --- coefficient sizes, allocation and memory control ---
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"
 // --- end ---
-// actual file names
-#include "solver/model/datafiles/ngcfn.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 // set mappings: the run-wide "Map Checks" record
@@ -98,6 +102,11 @@ void reset_base_state() {
   nbstack::reset_state();
   nbfvim::reset_state();
   nbrw = {};
+  // arithmetic-error and assertion reports: the current action, the count
+  // of failing elements and the values file's header count
+  aritherror::state = aritherror::State{};
+  ngbas1::reset_failure_counts();
+  // --- end ---
   // modules table and nbcddec
   table::reset_state();
   nbcddec::reset_state();
@@ -108,6 +117,14 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // run flags of the set statements, top of the element-name store
+  fvinc1::reset_run_flags();
+  fvinc1::tpstel = 0;
+  // set mappings: the run-wide "Map Checks" record
+  mapping_methods::reset_state();
+  // actual file names, subset information
+  actual_file_names::reset_state();
+  ss_info::reset_state();
   // --- coefficient sizes, allocation and memory control ---
   nbngcom1::maxdimptrngprog = 7;
   nbngcom1::reset_coefficient_memory();
@@ -117,13 +134,6 @@ void reset_base_state() {
   ngrcw2 = {};
   ngrun1::wrcvl = false;
   // --- end ---
-  // run flags of the set statements, top of the element-name store
-  fvinc1::reset_run_flags();
-  fvinc1::tpstel = 0;
-  // set mappings: the run-wide "Map Checks" record
-  mapping_methods::reset_state();
-  // actual file names
-  actual_file_names::reset_state();
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

@@ -40,6 +40,17 @@ inline rt::ftext<512> eqsfil, bcvfil, slnfil, ewkfil, uwfil, swkfil, pwkfil, dsp
 inline rt::ftext<512> assertfailfilename;
 inline std::int32_t assertfailunit = 0;
 inline bool assertfailopen = false;
+// --- Failed assertions and the values file of assertion and arithmetic
+// failures: the failing elements of the current assertion, and the headers
+// written to the values file so far (one sequence for assertion and
+// arithmetic-error reports, "0001" to "9999") ---
+inline std::int32_t numassfailpos = 0;
+inline std::int32_t numheadassertfailwritten = 0;
+inline void reset_failure_counts() {
+  numassfailpos = 0;
+  numheadassertfailwritten = 0;
+}
+// --- end ---
 // Coefficients are held in double precision.
 inline bool usedoublec = false;
 // --- Precision of the update arrays and of the variables' values (8-byte

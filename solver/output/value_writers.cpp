@@ -9,3 +9,10 @@ void ngwcvva(std::string_view, std::int32_t, bool, std::string_view, std::int32_
              std::span<const std::int32_t>, bool, std::int32_t, rt::text_ref errmes) {
   model_stops::not_built("NGWCVVA", errmes);
 }
+
+// --- Short entry of the writers (least form) ---
+void ngwcuvv(std::string_view, std::int32_t, std::string_view, std::int32_t, std::string_view, std::string_view, bool,
+             bool, rt::text_ref errmes) {
+  model_stops::not_built("NGWCUVV", errmes);
+}
+// --- end ---

@@ -23,3 +23,12 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
              std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos, bool usearginfo,
              std::span<const std::int32_t> argsetno, std::span<const std::int32_t> argeltno, bool ignorepostsimss,
              std::int32_t numsstouse, rt::text_ref errmes);
+
+// --- Short entry of the writers (least form until its owner builds it) ---
+// All current values of coefficient ("cs"), updated values ("uc") or
+// variable ("vc") csvcno to `writeto` ("har": header `headin` with long name
+// `speclname` on the Header Array file of unit `wrun`).
+void ngwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
+             std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
+             rt::text_ref errmes);
+// --- end ---

@@ -367,7 +367,10 @@ std::vector<axt_header> aux_fixture::axt_headers() const {
 }
 
 void aux_fixture::write_axt(const std::string& name, std::int32_t unit) const {
-  const std::vector<axt_header> hs = axt_headers();
+  write_har_headers(name, axt_headers(), unit);
+}
+
+void write_har_headers(const std::string& name, const std::vector<axt_header>& hs, std::int32_t unit) {
   rt::errmes_t errmes;
   if (!rt::open_unit(unit, {.name = name,
                             .status = rt::open_status::replace,

@@ -43,6 +43,10 @@ struct axt_header {
   void drop_last();
 };
 
+// Writes the headers, in order, as a new Header Array file `name` on `unit`
+// (the header echo off while writing; the unit is free again afterwards).
+void write_har_headers(const std::string& name, const std::vector<axt_header>& hs, std::int32_t unit = 98);
+
 // Finds a header by name in a list made by axt_headers (throws when absent).
 axt_header& header_named(std::vector<axt_header>& hs, std::string_view name);
 // Leaves a header out.

@@ -58,6 +58,11 @@
 // --- end ---
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
+// run state of the multi-step driver, post-simulation passes, /sh0x/
+#include "solver/model/sh0x.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/sim/psimmod1.h"
+#include "solver/lu/ngcsm2.h"
 // set mappings: the run-wide "Map Checks" record
 #include "solver/model/sets/mapping_methods.h"
 
@@ -117,6 +122,11 @@ void reset_base_state() {
   // memory estimates and coefficient totals of the memory reports
   ngmemwf::reset_memory_estimates();
   coefficient_totals::reset_state();
+  // run state of the multi-step driver, post-simulation passes, /sh0x/
+  ngrun1::reset_state();
+  psimmod1::reset_state();
+  sh0x = {};
+  ngcsm2_given::reset_state();
   // run flags of the set statements, top of the element-name store
   fvinc1::reset_run_flags();
   fvinc1::tpstel = 0;

@@ -25,6 +25,7 @@
 #include "solver/model/ngchel.h"
 #include "solver/model/ngincf.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/model/sh0x.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
@@ -749,6 +750,7 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   yes_no("statements to shock variable with none exogenous are ok", a.sh0xok,
          R"("Shock <x> = select from .." ok even if <x> has none exogenous)",
          R"("Shock <x> = select from .." not ok if <x> has none exogenous)", false, errmes);
+  sh0x.sh0xok = a.sh0xok != 0;
   yes_no("levels results", a.dolev, "Will put levels results on Solution file",
          "Will not put levels results on Solution file", false, errmes);
 

@@ -24,6 +24,7 @@
 #include "solver/model/ngchel.h"
 #include "solver/model/ngincf.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/model/sh0x.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/logs.h"
 #include "solver/runctl/mslave.h"
@@ -320,7 +321,11 @@ TEST(NgopcfTest, OneStatementEach) {
       {"newton errors all", {"report newton errors = all ;"}, "(Report Newton errors at all stages)",
        [](auto&) { return newtrptlog.rnwterrall == 1 && newtrptlog.rnwterrsubint == 1; }},
       {"shock none exogenous", {"statements to shock variable with none exogenous are ok = yes ;"},
-       R"( ("Shock <x> = select from .." ok even if <x> has none exogenous.))", [](auto& a) { return a.sh0xok == 1; }},
+       R"( ("Shock <x> = select from .." ok even if <x> has none exogenous.))",
+       [](auto& a) { return a.sh0xok == 1 && sh0x.sh0xok; }},
+      {"shock none exogenous no", {"statements to shock variable with none exogenous are ok = no ;"},
+       R"( ("Shock <x> = select from .." not ok if <x> has none exogenous.))",
+       [](auto& a) { return a.sh0xok == 0 && !sh0x.sh0xok; }},
       {"levels results", {"levels results = no ;"}, " (Will not put levels results on Solution file.)",
        [](auto& a) { return a.dolev == 0; }},
       {"svi and smz files", {"SVI file = a.svi ;", "submatrix nonzeros information file = <cmf>.smz ;"}, "",

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "solver/sim/psimmod1.h"
+
 namespace fvinc1 {
 // The preliminary pass runs; it has been set up.
 inline bool prelim = false;
@@ -27,11 +29,6 @@ inline std::int32_t tprcmps = 0, tpicmps = 0;
 inline double tprcmpsdouble = 0, tpicmpsdouble = 0;
 }  // namespace psimmod2
 
-namespace psimmod1 {
-// Which post-simulation pass runs.
-inline bool postsimpass1 = false, postsimpass2 = false, postsimpass3 = false;
-}  // namespace psimmod1
-
 namespace nbngcom1 {
 // Every membership function was computed in the first pass; index
 // conditions were turned into sums (the values array then has one entry).
@@ -47,7 +44,7 @@ inline void reset_state() {
   fvinc4::tprcmdouble = fvinc4::tpicmdouble = 0;
   psimmod2::tprcmps = psimmod2::tpicmps = 0;
   psimmod2::tprcmpsdouble = psimmod2::tpicmpsdouble = 0;
-  psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
+  psimmod1::reset_state();
   nbngcom1::mfalldonefstpas = nbngcom1::haveconvertediinstosums = false;
 }
 }  // namespace coefficient_totals

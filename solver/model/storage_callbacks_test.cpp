@@ -8,6 +8,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/testsupport/fake_storage.h"
+#include "solver/model/testsupport/typed_storage.h"
 
 namespace {
 
@@ -79,6 +80,82 @@ TEST(StorageCallbacks, FakeStorageRanksAndTypes) {
   ngal1c(1, errmes.ref());
   ngctp(1, h.r, h.d, h.i, h.c, errmes.ref());
   EXPECT_EQ(h.r.prvalues1.data(), m.cs(1).r.data());
+}
+
+// The storage over the typed value store: ngal1c makes the store's vector
+// and records the layout; ngctp hands the vector itself to the holder of the
+// coefficient's type and rank (writes through it land in the store); a
+// string coefficient is its run of the character memory; ngda1c frees.
+TEST(StorageCallbacks, TypedStoreBacksTheCallbacks) {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  namespace t = nbngcom1;
+  t::numst = t::mmnst = 3;
+  t::ssz.allocate(3);
+  t::ssz(1) = 2, t::ssz(2) = 3, t::ssz(3) = 4;
+  t::allcs(3, errmes.ref());
+  t::numcs = 3;
+  t::csstn.allocate(3);
+  t::csstn(1) = 1, t::csstn(2) = 2, t::csstn(3) = 1;
+  const struct {
+    const char* name;
+    char type;
+    std::int32_t nind, stnp;
+  } cs[] = {{"A", 'r', 2, 1}, {"N", 'i', 0, 1}, {"S", 's', 1, 3}};
+  for (std::int32_t c = 1; c <= 3; ++c) {
+    t::csnam(c) = cs[c - 1].name, t::cstp(c) = cs[c - 1].type, t::csnind(c) = cs[c - 1].nind;
+    t::csstnp(c) = cs[c - 1].stnp, t::cspostsim(c) = 'n';
+  }
+  t::cschlen(3) = 4, t::cschwkst(3) = 3;
+  fvinc4::allchcsmem("p", 12, errmes.ref());
+  t::numvc = t::mmnvc = 1;
+  t::vcnind.allocate(1), t::vcstnp.allocate(1), t::vcstn.allocate(1);
+  t::vcnind(1) = 1, t::vcstnp(1) = 1, t::vcstn(1) = 3;
+  typed_storage::storage s;
+  s.install();
+  holders h;
+
+  EXPECT_EQ(exit_code_of([&] { ngctp(1, h.r, h.d, h.i, h.c, errmes.ref()); }), 4);
+  EXPECT_EQ(errmes.trimmed(), "E-Coeff not allocated");
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("Coeff number 1 \"A\" is not allocated yet are about to use it."));
+
+  ngal1c(1, errmes.ref());
+  EXPECT_TRUE(t::csisallocated(1));
+  EXPECT_EQ(t::cssize(1), 6);
+  EXPECT_EQ(t::csmult(1, 2), 2);
+  ngctp(1, h.r, h.d, h.i, h.c, errmes.ref());
+  EXPECT_EQ(h.r.prvalues2.extent(1), 2);
+  EXPECT_EQ(h.r.prvalues2.extent(2), 3);
+  h.r.prvalues2(2, 3) = 5.5f;
+  EXPECT_EQ(t::fvsinglevectargetarr(1).vec(6), 5.5f);
+  EXPECT_EQ(h.i.pivalues1.data(), ngbas1::tempia1.data());  // the others parked
+
+  ngal1c(2, errmes.ref());
+  ngctp(2, h.r, h.d, h.i, h.c, errmes.ref());
+  ASSERT_EQ(h.i.pivalues1.size(), 1);
+  h.i.pivalues1(1) = 7;  // a scalar integer is its first element
+  EXPECT_EQ(t::fvintvectargetarr(2).vec(1), 7);
+  EXPECT_EQ(h.r.prvalues2.data(), ngbas1::tempra2.data());
+
+  ngal1c(3, errmes.ref());
+  EXPECT_EQ(t::cssize(3), 8);
+  fvinc4::chcsmem(3) = 'x';
+  ngctp(3, h.r, h.d, h.i, h.c, errmes.ref());
+  EXPECT_EQ(h.c.pcvalues1(1), 'x');
+  EXPECT_EQ(h.c.pcvalues1.size(), 10);
+
+  ngvtp(1, h.r, h.d, h.i, h.c, errmes.ref());
+  EXPECT_EQ(h.r.prvalues1.size(), 4);
+  h.r.prvalues1(4) = 1.25f;
+  EXPECT_EQ(s.variable_values(1, errmes.ref()).r[3], 1.25f);
+
+  ngda1c(1, errmes.ref());
+  EXPECT_FALSE(t::csisallocated(1));
+  ngbas1::usedoublec = true;
+  ngal1c(1, errmes.ref());
+  ngctp(1, h.r, h.d, h.i, h.c, errmes.ref());
+  EXPECT_EQ(h.d.pdvalues2.data(), t::fvdoublevectargetarr(1).vec.data());
+  ngbas1::usedoublec = false;
 }
 
 }  // namespace

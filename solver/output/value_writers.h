@@ -1,6 +1,7 @@
-// Writers of the values of one coefficient or variable. Not built yet: each
-// stops naming itself, so that a caller reached before its owner is built
-// ends with an internal error instead of doing nothing.
+// Writers of the values of one coefficient or variable. ngwcvva is the one
+// writer behind every value that leaves the solver; ngwcuvv (all current
+// values of one object to a file) and ngccuvv (all values of one object
+// into the caller's array) are its short entries.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,19 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
              std::span<const std::int32_t> argsetno, std::span<const std::int32_t> argeltno, bool ignorepostsimss,
              std::int32_t numsstouse, rt::text_ref errmes);
 
-// --- Short entry of the writers (least form until its owner builds it) ---
-// All current values of coefficient ("cs"), updated values ("uc") or
-// variable ("vc") csvcno to `writeto` ("har": header `headin` with long name
-// `speclname` on the Header Array file of unit `wrun`).
+// All current values of coefficient ("cs"), variable ("vc") or the updated
+// values of a coefficient ("uc") to `writeto` ("har", "han", "dsp", "ter",
+// "txt") on unit `wrun`, header `headin`, long name `speclname` (" " the
+// default, "%none%" blank).
 void ngwcuvv(std::string_view csvctp, std::int32_t csvcno, std::string_view writeto, std::int32_t wrun,
              std::string_view headin, std::string_view speclname, bool writetextarrayheading, bool writereal,
              rt::text_ref errmes);
-// --- end ---
+
+// All current (or updated) values of one object into the caller's single,
+// double or integer array: "arr-gaps" laid out like the whole array,
+// "arr-nogaps" packed.
+void ngccuvv(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
+             bool writereal, std::int64_t dimoutarray, std::span<float> outarray, std::int64_t outarraystartpos,
+             bool copytooutarraydbl, std::int64_t dimoutarraydbl, std::span<double> outarraydbl,
+             std::int64_t outarraydblstartpos, bool copytooutintarray, std::int64_t dimoutintarray,
+             std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos, rt::text_ref errmes);

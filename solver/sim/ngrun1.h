@@ -1,6 +1,7 @@
 // The run state of the multi-step driver. The option statements fill the
 // CPU-report and thread-count settings before the simulation starts; the
-// driver adds its subinterval, step and pass counters beside them.
+// driver sets its subinterval, step and pass counters and the files of the
+// data actions, which the set, read, write and display statements read.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,52 @@ inline std::int32_t dumpcuvallstepsunit = 0;
 // data job are written to it first ---
 inline bool wrcvl = false;
 // --- end ---
+// --- Passes: where the driver stands ---
+// The first pass of the simulation proper (multi-step solution 1 of
+// subinterval 1, after the preliminary pass when there is one); false in
+// the preliminary pass and every other pass.
+inline bool fstpas = false;
+// Pass 1 of multi-step solution 1 (of any subinterval).
+inline bool calc1 = false;
+inline std::int32_t kstep = 0;   // pass number, 0 in the preliminary pass
+inline std::int32_t kstepa = 0;  // passes done in this multi-step solution, from 1
+inline std::int32_t ksint = 0;   // subinterval
+inline std::int32_t ksinta = 0;
+inline std::int32_t kmstsl = 0;  // multi-step solution, 1 to 3
+inline bool dowr = false;        // writes are wanted in this pass
+// The files of all coefficient values cover every coefficient.
+inline bool slcasc = true;
+inline bool neltx = false;            // no element labels on text files
+inline rt::ftext<3> wtmo{"row"};      // order of writes to the terminal
+
+// --- Files of the data actions ---
+// One logical file at a time is open for reading (on rdun) and one for
+// writing (on wrun); 0 when none. lffowr is the form ("h" or "t") of the
+// one open for writing; rdfsno and wrfsno the versions read and written
+// (1 the original file, 2 the updated one).
+inline std::int32_t rdun = 0;
+inline std::int32_t wrun = 0;
+inline std::int32_t lfnord = 0;
+inline std::int32_t lfnowr = 0;
+inline char lffowr = ' ';
+inline std::int32_t rdfsno = 1;
+inline std::int32_t wrfsno = 1;
+
+// The start values above, for a new run (and tests).
+inline void reset_state() {
+  rcpueachact = false;
+  numthreadsforfm = numthreadsforsm = numthreadsforud = numthreadsforbs = 1;
+  dspun = 0;
+  dumpcuvallsteps = false;
+  dumpcuvallstepsfile = "";
+  dumpcuvallstepsunit = 0;
+  fstpas = calc1 = dowr = neltx = false;
+  kstep = kstepa = ksint = ksinta = kmstsl = 0;
+  slcasc = true;
+  wtmo = "row";
+  rdun = wrun = lfnord = lfnowr = 0;
+  lffowr = ' ';
+  rdfsno = wrfsno = 1;
+}
 
 }  // namespace ngrun1

@@ -53,6 +53,7 @@
 // --- coefficient sizes, allocation and memory control ---
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/ngcvsiz.h"
+#include "solver/model/memory_control.h"
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"
 // --- end ---
@@ -143,6 +144,7 @@ void reset_base_state() {
   ngrcw1 = {};
   ngrcw2 = {};
   ngrun1::wrcvl = false;
+  memory_control::reset_state();
   // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");

@@ -53,7 +53,9 @@
 // --- coefficient sizes, allocation and memory control ---
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/ngcvsiz.h"
+#include "solver/model/memory_control.h"
 #include "solver/sim/ngrcw.h"
+#include "solver/sim/ngrun1.h"
 // --- end ---
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
@@ -146,6 +148,8 @@ void reset_base_state() {
   ngbas1::progscratchdir = "";
   ngrcw1 = {};
   ngrcw2 = {};
+  ngrun1::wrcvl = false;
+  memory_control::reset_state();
   // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");

@@ -14,6 +14,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_read_back.h"
 #include "solver/model/aritherror.h"
+#include "solver/model/assertion_failures.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbfvim.h"
@@ -346,6 +347,30 @@ TEST_F(WrittenValues, SubmatrixReportWritesItsCoefficientsAndVariables) {
   ASSERT_EQ(headers.size(), 2u);
   EXPECT_THAT(headers.at("0001"), testing::EndsWith(" Values of A"));
   EXPECT_THAT(headers.at("0002"), testing::EndsWith(" Values of p_x"));
+}
+
+TEST_F(WrittenValues, AssertionValuesOneHeaderPerQuantity) {
+  // Statement 1, an assertion naming A, B and p_x.
+  namespace t = nbngcom1;
+  t::numig = t::mmnig = 1;
+  t::ncsrig.allocate(1);
+  t::ncsrig(1) = 4;
+  t::csrig.allocate(4);
+  const std::int32_t list[] = {-100, 1, 2, -1};
+  for (std::int64_t k = 1; k <= 4; ++k) t::csrig(k) = list[k - 1];
+  ngasfcv("ng", 1, "SHARES", errmes);
+  EXPECT_EQ(run.out_lines(), (strings{R"(  Have written coeff/var values to headers "0001" to "0003")",
+                                      R"(   of file "run-assert-arith-fail.har".)"}));
+  // A report that follows numbers on.
+  run.clear();
+  const std::vector<std::int32_t> one{2};
+  ngiervalues(one, 1, errmes);
+  EXPECT_THAT(run.out(), HasSubstr(R"([Have written Coefficient values to header "0004")"));
+  const auto headers = read_back();
+  ASSERT_EQ(headers.size(), 4u);
+  EXPECT_THAT(headers.at("0001"), testing::EndsWith(" Values of A in assertion SHARES"));
+  EXPECT_THAT(headers.at("0003"), testing::EndsWith(" Values of p_x in assertion SHARES"));
+  EXPECT_THAT(headers.at("0004"), testing::EndsWith(" Values of B"));
 }
 
 // --- the report ---

@@ -104,7 +104,9 @@ TEST_F(TextValuesTest, BadDataGiveDoneokFalse) {
     run_.clear();
     auto v = reals(open_text(c.file), c.opt, c.sz);
     EXPECT_FALSE(doneok_);
-    if (c.line) EXPECT_THAT(lines(), ::testing::Contains(c.line));
+    if (c.line) {
+      EXPECT_THAT(lines(), ::testing::Contains(c.line));
+    }
   }
   // Nothing is stored when the data do not fit.
   auto v = reals(open_text("1 2 3 4 5 6 7 8 9 10 11 12 13\n"), "row", {13});
@@ -232,7 +234,9 @@ TEST_F(TextValuesTest, WrongCallsStop) {
     EXPECT_EQ(rt::trim(errmes_.view()), c.message);
     EXPECT_EQ(w[0], 0) << "nothing read";
     // The general reader names the second size first.
-    if (std::string(c.message) == "E-Unexpected RDSZ(2..)") EXPECT_THAT(run_.out(), HasSubstr("RDSZ(2)=2"));
+    if (std::string(c.message) == "E-Unexpected RDSZ(2..)") {
+      EXPECT_THAT(run_.out(), HasSubstr("RDSZ(2)=2"));
+    }
   }
 }
 

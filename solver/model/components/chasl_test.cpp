@@ -15,7 +15,6 @@
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 namespace {
 

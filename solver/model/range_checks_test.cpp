@@ -4,15 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "solver/base/kx_dict.h"
 #include "solver/base/test_support.h"
 #include "solver/base/warning_count.h"
+#include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
+#include "solver/model/testsupport/fake_storage.h"
 #include "solver/sim/ngrcw.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace t = nbngcom1;
 
 struct WarningSummary : ::testing::Test {
   kx_testing::fresh_run run;
@@ -64,6 +70,92 @@ TEST_F(WarningSummary, FailedAssertions) {
                           "in Header Array file",
                           R"(   "run-assert-arith-fail.har".)"));
   EXPECT_EQ(general(), 0);  // counted where they were given
+}
+
+// Range tests of one coefficient: when a test is due, once per pass, and
+// the table faults that stop. V(3) real, N(2) integer.
+struct RangeTest : ::testing::Test {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  fake_storage::model m;
+  bool rtsiok = true, contsi = false;
+  RangeTest() {
+    m.coefficient("V", 'r', {3});
+    m.coefficient("N", 'i', {2});
+    t::csisallocated.allocate(2);
+    m.install();
+    t::csow.allocate(2), t::csrangecheckedthisstep.allocate(2), t::csvrp.allocate(2);
+    for (std::int32_t c = 1; c <= 2; ++c) t::csow(c) = false, t::csrangecheckedthisstep(c) = 'n', t::csvrp(c) = 0;
+  }
+  void test(std::int32_t cs, const char* when, std::int32_t kstep = 1, bool pass3 = false, char udrtst = 'b',
+            char inrtst = 'y') {
+    contsi = false;
+    ngpcuv(cs, when, kstep, 1, 1, false, pass3, 1.0, 0.1f, 's', udrtst, inrtst, rtsiok, contsi, errmes);
+  }
+};
+
+TEST_F(RangeTest, NotDue) {
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    const char* when;
+    std::int32_t kstep;
+    char udrtst, inrtst;
+  } cases[] = {
+      {"initial tests off", [] {}, "s", 1, 'b', 'n'},
+      {"not tested at the start", [] { t::csow(1) = true; }, "s", 1, 'b', 'y'},
+      {"second step", [] {}, "s", 2, 'b', 'y'},
+      {"post-simulation before pass 3", [] { t::cspostsim(1) = 'y'; }, "s", 1, 'b', 'y'},
+      {"updated tests off", [] {}, "u", 1, 'n', 'y'},
+      {"tested already in this pass", [] { t::csrangecheckedthisstep(1) = 'y'; }, "s", 1, 'b', 'y'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    test(1, c.when, c.kstep, false, c.udrtst, c.inrtst);
+    EXPECT_TRUE(contsi);
+    EXPECT_TRUE(rtsiok);
+    EXPECT_TRUE(run.out().empty());
+    t::csow(1) = false, t::cspostsim(1) = 'n';
+    EXPECT_EQ(t::csrangecheckedthisstep(1), c.what[0] == 't' && c.what[1] == 'e' ? 'y' : 'n');
+    t::csrangecheckedthisstep(1) = 'n';
+  }
+}
+
+TEST_F(RangeTest, Stops) {
+  const struct {
+    std::function<void()> set;
+    std::int32_t cs;
+    const char* when;
+    const char* text;
+  } cases[] = {
+      {[] { t::cspostsim(1) = 'x'; }, 1, "s", "E-Unexpected CSPOSTSIM value:x"},
+      {[] {}, 1, "z", "E-Unexpected WHEN"},
+      {[] { t::csrangecheckedthisstep(1) = 'q'; }, 1, "u", "E-Unexpected value for csRangeCheckedThisStep: q"},
+      {[] { t::csisallocated(1) = false; }, 1, "u", "E-Expect CSNO to be allocated"},
+      {[] { t::csnind(1) = 8; }, 1, "u", "E-Not implemented NIND>7 here"},
+      {[] { ngbas1::usedoublec = true; }, 2, "s", "E-Expect real values here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    run.clear();
+    c.set();
+    EXPECT_EQ(kx_testing::exit_code_of([&] { test(c.cs, c.when); }), rt::kExitInternal);
+    EXPECT_THAT(run.out(), HasSubstr(c.text));
+    t::cspostsim(1) = 'n', t::csrangecheckedthisstep(1) = 'n', t::csisallocated(1) = true, t::csnind(1) = 1;
+    ngbas1::usedoublec = false;
+  }
+}
+
+// Only coefficients with a range restriction are passed on.
+TEST_F(RangeTest, AllWithARange) {
+  t::csrangecheckedthisstep(1) = 'q';  // would stop if V were tested
+  t::csrangecheckedthisstep(2) = 'y';
+  t::csvrp(2) = 1;
+  bool ovok = true;
+  ngcaiv(1, 1, 1, false, false, 1.0, 0.1f, 's', 'b', 'y', ovok, contsi, errmes);
+  EXPECT_TRUE(contsi);
+  EXPECT_TRUE(ovok);
 }
 
 }  // namespace

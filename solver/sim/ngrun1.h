@@ -28,6 +28,10 @@ inline bool dumpcuvallsteps = false;
 inline rt::ftext<512> dumpcuvallstepsfile;
 inline std::int32_t dumpcuvallstepsunit = 0;
 
+// --- A CVL file is wanted: coefficients leaving memory in a low-memory
+// data job are written to it first ---
+inline bool wrcvl = false;
+// --- end ---
 // --- Passes: where the driver stands ---
 // The first pass of the simulation proper (multi-step solution 1 of
 // subinterval 1, after the preliminary pass when there is one); false in

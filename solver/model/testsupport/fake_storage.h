@@ -186,7 +186,15 @@ class model {
       if (!doalloc && !o.allocated)
         model_stops::stop("NGAL1CV2", errmes, "E-Expect CSNO to be allocated", termination::prog_err_id);
       if (doalloc && !o.allocated) ++allocations;
-      if (doinit) ++fills;
+      if (doinit) {
+        // The fill rule of a new array: zeros (the values of a freed
+        // array are gone).
+        ++fills;
+        std::fill(o.r.begin(), o.r.end(), 0.0f);
+        std::fill(o.d.begin(), o.d.end(), 0.0);
+        std::fill(o.i.begin(), o.i.end(), 0);
+        std::fill(o.c.begin(), o.c.end(), ' ');
+      }
       o.allocated = true;
       record(n);
     };

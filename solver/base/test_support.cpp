@@ -64,6 +64,7 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
 #include "solver/lu/ngcsm2.h"
+#include "solver/sim/cplog4.h"
 // set mappings: the run-wide "Map Checks" record
 #include "solver/model/sets/mapping_methods.h"
 
@@ -128,6 +129,7 @@ void reset_base_state() {
   psimmod1::reset_state();
   sh0x = {};
   ngcsm2_given::reset_state();
+  cplog4 = {};
   // run flags of the set statements, top of the element-name store
   fvinc1::reset_run_flags();
   fvinc1::tpstel = 0;

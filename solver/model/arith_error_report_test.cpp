@@ -4,10 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "solver/base/kx_callinfo.h"
 #include "solver/base/test_support.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/har_read_back.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
@@ -17,35 +22,23 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngier.h"
+#include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/fake_storage.h"
+#include "solver/model/testsupport/model_formula.h"
+#include "solver/model/testsupport/statement_records.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/model/token_records.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using strings = std::vector<std::string>;
 
-// A statement's token records, written as the translator writes them.
-struct statement {
-  rt::farray<rt::ftext<4>, 1> rec{rt::farray<rt::ftext<4>, 1>(200)};
-  std::int32_t n = 0;
-  rt::errmes_t errmes;
-
-  statement& tok(const char* kind, std::int32_t number, std::string_view text = " ") {
-    std::int32_t nrec = 0;
-    nbttk1(0, 200, "MMREC", rec, n + 1, kind, number, text, nrec, errmes);
-    n += nrec;
-    return *this;
-  }
-  statement& op(std::string_view name) { return tok("op", 0, name); }
-  statement& cs(std::int32_t c) { return tok("rv", c); }
-  statement& vc(std::int32_t v) { return tok("vv", v); }
-  statement& in(std::int32_t i) { return tok("in", i); }
-  statement& st(std::int32_t s) { return tok("st", s); }
-  statement& call(std::string_view name) { return tok("fn", 0, name).op("(").op("BFARG"); }
-  statement& end_call() { return op("EFARG").op(")"); }
-};
+using statement = kx_testing::statement_records;
 
 // Coefficients A B C D (no arguments) and X (over REG); variable p_x (over
 // REG); set REG (north, south); index r.
@@ -242,3 +235,294 @@ TEST_F(ReportValues, EntriesOutsideTheTablesStop) {
 }
 
 }  // namespace
+
+// The set columns and coefficient flags the statement printer and the value
+// writer read beside what the fake storage fills.
+void complete_tables() {
+  namespace t = nbngcom1;
+  t::stnam.allocate(t::mmnst);
+  t::stelst.allocate(t::mmnst);
+  t::stadd.allocate(t::mmnst);
+  for (auto* c : {&t::csiufm, &t::cssmch}) {
+    c->allocate(t::mmncs);
+    c->fill('n');
+  }
+}
+
+// --- the report ---
+
+namespace report {
+
+using kx_testing::statement_records;
+
+// The formula of model_formula (statement 7, formula 3, at line 12) and a
+// few more statements, all in one table file; the values file is full
+// unless a test empties it.
+struct ArithErrorReport : ::testing::Test {
+  kx_testing::file_run run;
+  rt::errmes_t errmes;
+  std::int32_t axtun = 0;
+
+  ArithErrorReport() {
+    model_formula::install_tables();
+    const auto fm3 = model_formula::statement_records();
+    statement_records constant, no_assignment, submatrix, update;
+    constant.op("BFM").all(2, 2).cs(3).in(2).op(":=").tok("rc", 0, "2").op("EALL").op("EFM");  // B(j) = 2
+    no_assignment.op("BFM").cs(3).in(2).op("R+").cs(4).in(1).op("EFM");
+    axtun = kx_testing::file_run::new_unit();
+    kx_testing::write_token_file("model.axt", axtun,
+                                 {{"FM3", &fm3}, {"FM8", &constant}, {"FM9", &no_assignment}});
+    ngbas1::numheadassertfailwritten = 9999;
+    ngbas1::assertfailfilename = "model-assert-arith-fail.har";
+    auto& a = aritherror::state;
+    a.currentaction = R"(formula for coefficient "X")";
+    a.currentaction2 = "at line 12 in the NRO file";
+    a.currentigtp = "fm";
+    a.currentigno = 7;
+    a.currentactno1 = 3;
+  }
+
+  // The report's lines and the exit code it ends with.
+  int report(std::int32_t ier, std::int32_t unit_or_csno = -1) {
+    run.clear();
+    kxbas1_variables::state.kxinternalerroroccurred = false;
+    nbstack::reset_state();
+    nbfvim::reset_state();
+    return kx_testing::exit_code_of([&] { ngier(ier, unit_or_csno < 0 ? axtun : unit_or_csno, errmes); });
+  }
+};
+
+// The closing lines every report ends with, after its own.
+const strings kClosing = {
+    R"(   [See Section 9.7.4 of the Kestran Manual, "KXD-9 section 7.4: arithmetic)",
+    R"(    problems".][TopicID:kxd9.7.4])",
+    "   The reference given above is for the version of KXMANUAL.HTM dated",
+    "   16 December 2026. A local copy of KXMANUAL.HTM was not found. Download",
+    "   the appropriate version at:",
+    "     https://www.kestran.org/manual-archive.",
+    " ",
+    R"(     If you have a log file search for "Arithmetic error report" to locate the)",
+    "     start of the report.",
+    " ",
+    "     End of arithmetic error report",
+    "     ------------------------------",
+    " ",
+    " (ERROR RETURN FROM ROUTINE:NGIER)",
+};
+
+TEST_F(ArithErrorReport, DivisionInAFormulaFromBannerToStop) {
+  auto& a = aritherror::state;
+  a.numactiveind = 2;
+  a.errorindval[1] = 2, a.errorindsetno[0] = 1, a.errorindname[0] = "i";
+  a.errorindval[2] = 1, a.errorindsetno[1] = 2, a.errorindname[1] = "j";
+  a.errorrval1 = 2.5f;
+  a.errordivno = 1;
+  EXPECT_EQ(report(4), 1);
+  const strings expected = strings{
+      " ",
+      "     Arithmetic error report",
+      "     -----------------------",
+      " ",
+      R"(  %% Error doing formula for coefficient "X",)",
+      "     at line 12 in the NRO file.",
+      " ",
+      "     Division of a nonzero by zero when this is not allowed.",
+      "     This occurred first when:",
+      "  ",
+      "     nonzero numerator=2.500000",
+      "     (There are 2 active indices)",
+      R"(     index "i" from set "REG", value "south" (element 2))",
+      R"(     index "j" from set "COM", value "food" (element 1))",
+  } + shown("Expression for numerator is:", "A(i,j) * B(j)") + shown("Expression for the denominator is:", "C(i)") +
+      shown("Expression being evaluated is:", "(ALL,i,REG) (ALL,j,COM) X(i,j) = A(i,j) * B(j) / C(i)") +
+      strings{
+          R"(  [Sorry unable to write values of "A" - have run out of headers])",
+          " ",
+          R"(     This occurred doing formula for coefficient "X",)",
+          "     at line 12 in the NRO file.",
+      } +
+      kClosing + strings{" (E-Unexpected division of nonzero by zero)", " ", "  (The program terminated with an error.)"};
+  EXPECT_EQ(run.out_lines(), expected);
+}
+
+TEST_F(ArithErrorReport, EveryCodeHasItsProblemValueLineAndStop) {
+  auto& a = aritherror::state;
+  a.errorrval1 = -4.0f;
+  a.errorrval2 = 0.5f;
+  // The failing operation is not looked for in these cases: no counter set.
+  const struct {
+    std::int32_t ier;
+    const char* problem;  // first line of the problem text
+    const char* value;    // "" when none
+    const char* stop;
+  } cases[] = {
+      {2, "     Division by zero when this is not allowed.", "     numerator=-4.000000", "E-Division by zero"},
+      {3, "     Division of zero by zero when this is not allowed.", "", "E-Unexpected division of zero by zero"},
+      {11, "     Zero raised to the power zero.", "", "E-Zero raised to power zero"},
+      {21, "     Zero raised to the power zero.", "", "E-Zero raised to power zero"},
+      {12, "     Zero raised to a negative power.", "     power = 0.5000000", "E-Zero raised to negative power"},
+      {23, "     Negative number raised to the power zero.", "     negative number = -4.000000",
+       "E-Negative number raised to power zero"},
+      {14, "     Negative number raised to non-integer power.", "     negative = -4.000000, non-integer power= 0.5000000",
+       "E-Negative raised to non-integer power"},
+      {24, "     Integer raised to negative power in an integer expression.",
+       "     integer = -4.000000, negative power = 0.5000000", "E-integer raised to negative power in int expression"},
+      {31, "     Attempt to take square root of a negative number.",
+       "     value of square root argument is -4.000000", "E-square root of a negative number"},
+      {32, "     Attempt to take LOGE of zero or of a negative number.", "     value of LOGE argument is -4.000000",
+       "E-loge of zero or of a negative number"},
+      {33, "     Attempt to take LOG10 of zero or of a negative number.", "     value of LOG10 argument is -4.000000",
+       "E-log10 of zero or of a negative number"},
+      {34, "     Attempt to take LOGNORMAL of zero or of a negative number.",
+       "     value of LOGNORMAL argument is -4.000000", "E-LOGNORMAL of zero or of a negative number"},
+      {35, "     Attempt to take CUMLOGNORMAL of zero or of a negative number.",
+       "     value of CUMLOGNORMAL argument is -4.000000", "E-CUMLOGNORMAL of zero or of a negative number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ier);
+    EXPECT_EQ(report(c.ier), 1);
+    const auto lines = run.out_lines();
+    const auto at = std::find(lines.begin(), lines.end(), c.problem);
+    ASSERT_NE(at, lines.end()) << run.out();
+    ASSERT_GE(lines.end() - at, 4);
+    EXPECT_EQ(at[1], "     This occurred first when:");
+    // No index was active: the value line, or the search, follows.
+    EXPECT_EQ(at[3], *c.value ? c.value : "  [Extra info about the error not found in NBRWOV2]");
+    EXPECT_THAT(run.out(), HasSubstr(std::string(" (") + c.stop + ")\n"));
+    EXPECT_THAT(run.out(), HasSubstr("[Extra info about the error not found in NBRWOV2]"));
+  }
+}
+
+TEST_F(ArithErrorReport, ActiveIndexLines) {
+  auto& a = aritherror::state;
+  a.errorindval = {0, 1, 2, 3};
+  a.errorindsetno = {1, 2, 1};
+  a.errorindname = {"i", "j", "k"};
+  const struct {
+    std::int32_t k;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, {}},
+      {1, {"     (There is 1 active index)", R"(     index "i" from set "REG", value "north" (element 1))"}},
+      {3,
+       {"     (There are 3 active indices)", R"(     index "i" from set "REG", value "north" (element 1))",
+        R"(     index "j" from set "COM", value "mfg" (element 2))",
+        R"(     index "k" from set "REG", value "east" (element 3))"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    a.numactiveind = c.k;
+    EXPECT_EQ(report(3), 1);
+    const auto lines = run.out_lines();
+    const auto first = std::find(lines.begin(), lines.end(), "     This occurred first when:") + 2;
+    ASSERT_LE(first + static_cast<std::ptrdiff_t>(c.lines.size()), lines.end());
+    EXPECT_EQ(strings(first, first + static_cast<std::ptrdiff_t>(c.lines.size())), c.lines);
+    EXPECT_NE(first[static_cast<std::ptrdiff_t>(c.lines.size())].find("Extra info"), std::string::npos);
+  }
+  // An element outside its set is a defect of the routine, not a read past the names.
+  a.numactiveind = 1;
+  a.errorindval[1] = 4;
+  EXPECT_EQ(report(3), 4);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Unexpected element number 4)"));
+  a.numactiveind = 11;
+  EXPECT_EQ(report(3), 4);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Unexpected NumActiveInd=11)"));
+}
+
+TEST_F(ArithErrorReport, ProblemsFoundByTheCheckAfterAStatement) {
+  // -100: the check printed the banner and the problem.
+  EXPECT_EQ(report(-100), 1);
+  const strings doing = {" ", R"(    This occurred doing formula for coefficient "X",)", "     at line 12 in the NRO file."};
+  const strings tail = {R"(  [Sorry unable to write values of "A" - have run out of headers])", " ",
+                        R"(     This occurred doing formula for coefficient "X",)", "     at line 12 in the NRO file."};
+  const strings stop = {" (E-Arithmetic error)", " ", "  (The program terminated with an error.)"};
+  EXPECT_EQ(run.out_lines(),
+            doing + shown("Expression being evaluated is:", "(ALL,i,REG) (ALL,j,COM) X(i,j) = A(i,j) * B(j) / C(i)") +
+                tail + kClosing + stop);
+  // -120: while an update of X was completed; X has no update.
+  EXPECT_EQ(report(-120, 1), 1);
+  const strings completing = {" ", R"(    This occurred while completing formula for coefficient "X".)"};
+  EXPECT_EQ(run.out_lines(), completing + kClosing + stop);
+}
+
+TEST_F(ArithErrorReport, StatementsWithoutValuesAndKindsReadAsFormulas) {
+  auto& a = aritherror::state;
+  // B(j) = 2 names no coefficient on its right: no values, no lines about them.
+  a.currentactno1 = 8;
+  a.currentigtp = "cy";
+  EXPECT_EQ(report(3), 1);
+  EXPECT_THAT(run.out(), HasSubstr("      (ALL,j,COM) B(j) = 2\n"));
+  EXPECT_THAT(run.out(), Not(HasSubstr("values")));
+  // An assertion reads its tokens from its formula's header.
+  a.currentactno1 = 3;
+  a.currentigtp = "as";
+  EXPECT_EQ(report(2), 1);
+  EXPECT_THAT(run.out(), HasSubstr("X(i,j) = A(i,j) * B(j) / C(i)"));
+}
+
+TEST_F(ArithErrorReport, RefusedInputStops) {
+  auto& a = aritherror::state;
+  const auto stops = [&](std::int32_t ier, const std::string& message) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(report(ier), 4);
+    EXPECT_THAT(run.out(), HasSubstr("(" + message + ")"));
+  };
+  stops(1, "E-Do not expect IER=1 here");
+  stops(5, "E-Unexpected IER=5");
+  EXPECT_THAT(run.out(), HasSubstr("Arithmetic error report"));
+  stops(-150, "E-Unexpected IER=-150");
+  EXPECT_THAT(run.out(), HasSubstr("   This occurred doing"));
+  a.currentigtp = "eq";
+  stops(2, "E-Unexpected currentIGTP:eq");
+  a.currentigtp = "fm";
+  a.currentactno1 = 9;  // B + C: no assignment
+  stops(-100, "E-Did not find assignment operator");
+  a.currentactno1 = 4;  // no such header
+  EXPECT_NE(report(-100), -1);
+  EXPECT_THAT(run.out(), HasSubstr("FM4"));
+}
+
+TEST_F(ArithErrorReport, TokenHeaderMustHoldRecordsOfFourCharacters) {
+  // FM3 written with 5-character strings.
+  const std::int32_t unit = kx_testing::file_run::new_unit();
+  rt::errmes_t e;
+  ASSERT_TRUE(rt::open_unit(unit, {.name = "five.axt", .status = rt::open_status::replace,
+                                   .access = rt::access_mode::stream, .form = rt::form_kind::unformatted})
+                  .ok());
+  har_files::ensure_har_file_index(unit);
+  std::string texts = "BFM  C1   EFM  ";
+  putcv(unit, "FM3", rt::text_array_view(texts.data(), 5, 3), 3, 1, 3, 5, "", e);
+  har_files::remove_har_file_index(unit);
+  ASSERT_TRUE(rt::close_unit(unit).ok());
+  ASSERT_TRUE(rt::open_unit(unit, {.name = "five.axt", .status = rt::open_status::old,
+                                   .access = rt::access_mode::stream, .form = rt::form_kind::unformatted})
+                  .ok());
+  read_header_methods::create_har_file_index(unit);
+  EXPECT_EQ(report(-100, unit), 4);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Unexpected NUMDIM or LenStrings)"));
+}
+
+TEST(ArithErrorHeader, NamesByStatementKind) {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  const struct {
+    const char* actp;
+    std::int32_t no1, no2;
+    const char* name;
+  } cases[] = {{"fm", 7, 0, "FM7"}, {"sm", 12, 345, "SME12V345"}, {"bs", 5, 281, "BSE5V281"}, {"ud", 3, 0, "UD3"}};
+  for (const auto& c : cases) {
+    rt::ftext<40> header("junk");
+    std::int32_t len = -1;
+    ngierheader(c.actp, c.no1, c.no2, header, len, errmes);
+    EXPECT_EQ(header.trimmed(), c.name);
+    EXPECT_EQ(len, static_cast<std::int32_t>(std::string_view(c.name).size()));
+  }
+  EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
+  rt::ftext<40> header;
+  std::int32_t len = 0;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngierheader("eq", 1, 2, header, len, errmes); }), 4);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Unexpected ACTP: eq [Expect fm,sm,bs or ud])"));
+  EXPECT_THAT(run.out(), HasSubstr("NGIERHeader"));
+}
+
+}  // namespace report

@@ -12,28 +12,25 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
-#include "solver/base/kx_output.h"
-#include "solver/base/termination.h"
 #include "solver/base/text_array.h"
-#include "solver/model/aritherror.h"
 
-inline void ngier(std::int32_t ier, std::int32_t /*axtun*/, rt::text_ref errmes) {
-  const auto& a = aritherror::state;
-  if (ier == -120) {
-    kx_output::kx_to_out_1('t', 0, "\\\\n   This occurred while completing " + std::string(a.currentaction.trimmed()) + ".");
-  } else if (ier == -100) {
-    kx_output::kx_to_out_1('t', 0,
-                           "\\\\n   This occurred doing " + std::string(a.currentaction.trimmed()) + ",\\\\n    " +
-                               std::string(a.currentaction2.trimmed()) + ".");
-  }
-  kx_output::kx_to_out_1('t', 0, "\\\\n    End of arithmetic error report\\\\n    ------------------------------");
-  errmes = "E-Arithmetic error";
-  termination::error_stop("NGIER", errmes.view(), termination::kError);
-}
+// The report. `axtun` is the unit of the Auxiliary Table file, or for code
+// -120 (an arithmetic problem while an update was completed) the number of
+// the coefficient being updated. Codes 2 to 35 come from a routine that
+// recorded the failing operation in `aritherror`; -100 and -120 from the
+// arithmetic-problem check, which has printed the problem. Does not return.
+[[noreturn]] void ngier(std::int32_t ier, std::int32_t axtun, rt::text_ref errmes);
+
+// The name of the header that holds a statement's token records: "FM" +
+// actno1 (formulas), "SME"/"BSE" + actno1 + "V" + actno2 (submatrix,
+// backsolve: equation and variable), "UD" + actno1 (updates);
+// `lenthisheader` its length. Any other kind stops (15300).
+void ngierheader(std::string_view actp, std::int32_t actno1, std::int32_t actno2, rt::text_ref thisheader,
+                 std::int32_t& lenthisheader, rt::text_ref errmes);
 
 // Prints the operands of the failing operation of a report with code `ier`
 // (2 to 35): the statement's `n` token records are replayed on the

@@ -8,6 +8,8 @@
 
 #include "solver/base/clock.h"
 #include "solver/base/test_support.h"
+#include "solver/model/ngbas1.h"
+#include "solver/runctl/file_test_support.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/testsupport/model_formula.h"
 
@@ -20,7 +22,7 @@ namespace t = nbngcom1;
 
 class StatementFrame : public ::testing::Test {
  protected:
-  kx_testing::fresh_run run;
+  kx_testing::file_run run;  // a folder of its own for the report's files
   rt::farray<float, 2> x{3, 2}, a{3, 2};
   rt::farray<float, 1> b{2}, c{3};
   model_formula::arrays v{x, a, b, c};
@@ -100,16 +102,25 @@ TEST_F(StatementFrame, TimedWithEchoAndSkippedByItsDoFlag) {
 }
 
 TEST_F(StatementFrame, ArithmeticProblemAfterComputingEndsInTheReport) {
+  // The report reads the statement from the table file. The values file is
+  // full, so the report names no values and goes on to its end.
+  model_formula::install_tables();
+  const auto statement = model_formula::statement_records();
+  const std::int32_t axtun = kx_testing::file_run::new_unit();
+  kx_testing::write_token_file("model.axt", axtun, {{"FM3", &statement}});
+  ngbas1::numheadassertfailwritten = 9999;
   kxbas1_variables::state.arithmeticproblemfatal = true;
   a(1, 1) = std::numeric_limits<float>::max();
   b(1) = 4;  // overflows
-  const int code = exit_code_of([&] { model_formula::formula_x(v, 'y', 0, nzdz, nndz); });
+  const int code = exit_code_of([&] { model_formula::formula_x(v, 'y', axtun, nzdz, nndz); });
   EXPECT_EQ(code, 1);
   const std::string out = run.out();
   EXPECT_THAT(out, HasSubstr("Arithmetic error report"));
   EXPECT_THAT(out, HasSubstr("arithmetic overflow"));
   EXPECT_THAT(out, HasSubstr(R"(This occurred doing formula for coefficient "X",)"));
   EXPECT_THAT(out, HasSubstr("at line 12 in the NRO file."));
+  EXPECT_THAT(out, HasSubstr("(ALL,i,REG) (ALL,j,COM) X(i,j) = A(i,j) * B(j) / C(i)"));
+  EXPECT_THAT(out, HasSubstr("(E-Arithmetic error)"));
 }
 
 }  // namespace

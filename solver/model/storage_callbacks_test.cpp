@@ -93,20 +93,8 @@ TEST(StorageCallbacks, TypedStoreBacksTheCallbacks) {
   t::numst = t::mmnst = 3;
   t::ssz.allocate(3);
   t::ssz(1) = 2, t::ssz(2) = 3, t::ssz(3) = 4;
-  t::allcs(3, errmes.ref());
-  t::numcs = 3;
-  t::csstn.allocate(3);
-  t::csstn(1) = 1, t::csstn(2) = 2, t::csstn(3) = 1;
-  const struct {
-    const char* name;
-    char type;
-    std::int32_t nind, stnp;
-  } cs[] = {{"A", 'r', 2, 1}, {"N", 'i', 0, 1}, {"S", 's', 1, 3}};
-  for (std::int32_t c = 1; c <= 3; ++c) {
-    t::csnam(c) = cs[c - 1].name, t::cstp(c) = cs[c - 1].type, t::csnind(c) = cs[c - 1].nind;
-    t::csstnp(c) = cs[c - 1].stnp, t::cspostsim(c) = 'n';
-  }
-  t::cschlen(3) = 4, t::cschwkst(3) = 3;
+  typed_storage::coefficients({{"A", 'r', {1, 2}}, {"N", 'i', {}}, {"S", 's', {1}, 4}}, errmes.ref());
+  t::cschwkst(3) = 3;
   fvinc4::allchcsmem("p", 12, errmes.ref());
   t::numvc = t::mmnvc = 1;
   t::vcnind.allocate(1), t::vcstnp.allocate(1), t::vcstn.allocate(1);

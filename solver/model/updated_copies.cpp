@@ -74,23 +74,33 @@ void ngutca(std::int32_t csno, bool usearginfo, std::span<const std::int32_t> ar
   std::int64_t n = 0;
   ngcvsizi8("cs", csno, n, errmes);
   n = std::max<std::int64_t>(n, 1);
-  ngbas1::tpcsvcrpointers cvrp;
-  ngbas1::tpcsvcdpointers cvdp;
-  ngbas1::tpcsvcipointers cvip;
-  ngbas1::tpcscpointers cscp;
-  ngctp(csno, cvrp, cvdp, cvip, cscp, errmes);
-  std::int32_t pointerdim = 0;
-  ngptrdim("cs", csno, pointerdim, errmes);
-  rt::farray_view<float, 1> single;
-  rt::farray_view<double, 1> dbl;
-  rt::farray_view<std::int32_t, 1> ints;
-  array_utils::flatten_ptr_array(cvrp, cvdp, cvip, single, dbl, ints, pointerdim);
+  const flat_values v = current_values(csno, errmes);
+  const auto& single = v.single;
+  const auto& dbl = v.dbl;
   const bool d = ngbas1::usedoublec;
   const std::int64_t ns = d ? 1 : n, nd = d ? n : 1;
   // The updated values are written over the current ones.
   ngwcvva("cs", csno, true, "arr-gaps", 0, "", "", false, "", "", !d, ns, {single.data(), static_cast<std::size_t>(ns)},
           1, d, nd, {dbl.data(), static_cast<std::size_t>(nd)}, 1, false, 1, {ngbas1::tempia1.data(), 1}, 1,
           usearginfo, argsetno, argeltno, ignorepostsimss, numsstouse, errmes);
+}
+
+flat_values flatten_values(std::string_view csvctp, std::int32_t csvcno, const ngbas1::tpcsvcrpointers& cvrp,
+                           const ngbas1::tpcsvcdpointers& cvdp, const ngbas1::tpcsvcipointers& cvip,
+                           rt::text_ref errmes) {
+  flat_values v;
+  ngptrdim(csvctp, csvcno, v.pointerdim, errmes);
+  array_utils::flatten_ptr_array(cvrp, cvdp, cvip, v.single, v.dbl, v.ints, std::max(v.pointerdim, 1));
+  return v;
+}
+
+flat_values current_values(std::int32_t csno, rt::text_ref errmes) {
+  ngbas1::tpcsvcrpointers cvrp;
+  ngbas1::tpcsvcdpointers cvdp;
+  ngbas1::tpcsvcipointers cvip;
+  ngbas1::tpcscpointers cscp;
+  ngctp(csno, cvrp, cvdp, cvip, cscp, errmes);
+  return flatten_values("cs", csno, cvrp, cvdp, cvip, errmes);
 }
 
 void ngcuvtvsd(std::string_view caller, std::string_view csvctp, std::int32_t csvcno, bool copyupdatedvalues,

@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/model/ngbas1.h"
 
@@ -47,6 +48,21 @@ void ngcuvtv(std::string_view caller, std::string_view csvctp, std::int32_t csvc
 void ngvtcuv(std::string_view csvctp, std::int32_t csvcno, bool copyfromdouble, std::int64_t dimsinglevector,
              std::span<const float> singlevector, std::int64_t singlevectorstartpos, std::int64_t dimdoublevector,
              std::span<const double> doublevector, std::int64_t doublevectorstartpos, rt::text_ref errmes);
+// The values the holders point at for coefficient ("cs", "uc") or variable
+// ("vc") csvcno, as flat views at the object's pointer rank (ngptrdim); the
+// view of the object's type and precision holds its values.
+struct flat_values {
+  rt::farray_view<float, 1> single;
+  rt::farray_view<double, 1> dbl;
+  rt::farray_view<std::int32_t, 1> ints;
+  std::int32_t pointerdim = 0;
+};
+flat_values flatten_values(std::string_view csvctp, std::int32_t csvcno, const ngbas1::tpcsvcrpointers& cvrp,
+                           const ngbas1::tpcsvcdpointers& cvdp, const ngbas1::tpcsvcipointers& cvip,
+                           rt::text_ref errmes);
+// The current values of coefficient csno through ngctp, flattened.
+flat_values current_values(std::int32_t csno, rt::text_ref errmes);
+
 // Points cvrp or cvdp at the update array of coefficient csno and parks the
 // integer and character holders.
 void ngutp4(std::int32_t csno, ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp,

@@ -103,13 +103,30 @@ TEST_F(UpdatedCopies, ShortVectorsAreRefused) {
   stops([&] { vt("cs", 1, 12, 10); }, "E-Vector too short: dimension 12, start 10, values 6");
 }
 
-// Accepted calls go on to the value writers, whose owner is not built yet.
-TEST_F(UpdatedCopies, AcceptedCallsReachTheValueWriters) {
-  stops([&] { tv("ng", "cs", 3, false, 4, false, 1); }, "E-Routine not built yet: NGWCVVA");
-  stops([&] { tv("fv", "cs", 1, true, 12, true, 7); }, "E-Routine not built yet: NGWCVVA");
-  stops([&] { tv("ng", "vc", 1, false); }, "E-Routine not built yet: NGWCVVA");
+// Accepted calls copy the values through the value writer, laid out like
+// the whole array from the caller's start position.
+TEST_F(UpdatedCopies, AcceptedCallsCopyTheValues) {
+  m.cs(3).i = {7, 8, 9, 10};
+  tv("ng", "cs", 3, false, 4, false, 1);
+  EXPECT_THAT(std::vector<std::int32_t>(i.begin(), i.begin() + 4), ElementsAre(7, 8, 9, 10));
+
+  m.cs(1).r = {1, 2, 3, 4, 5, 6};
+  m.cs(1).ur = {11, 12, 13, 14, 15, 16};
+  tv("fv", "cs", 1, true, 12, true, 7);  // updated values, into the double vector from 7
+  EXPECT_THAT(std::vector<double>(d.begin() + 6, d.end()), ElementsAre(11, 12, 13, 14, 15, 16));
+  EXPECT_EQ(d[5], 0.0);
+  tv("ng", "cs", 1, false);
+  EXPECT_THAT(std::vector<float>(r.begin(), r.begin() + 6), ElementsAre(1, 2, 3, 4, 5, 6));
+
+  m.vc(1).r = {0.5f, 1.5f, 2.5f};
+  tv("ng", "vc", 1, false, 12, false, 10);
+  EXPECT_THAT(std::vector<float>(r.begin() + 9, r.end()), ElementsAre(0.5f, 1.5f, 2.5f));
+
+  // The updated values become the current ones.
   std::vector<std::int32_t> none(15, 0);
-  stops([&] { ngutca(1, false, none, none, true, 0, errmes.ref()); }, "E-Routine not built yet: NGWCVVA");
+  ngutca(1, false, none, none, true, 0, errmes.ref());
+  EXPECT_THAT(m.cs(1).r, ElementsAre(11, 12, 13, 14, 15, 16));
+  EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
 }
 
 // Copies from a vector into the current values ("cs", also of a coefficient

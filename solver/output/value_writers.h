@@ -9,12 +9,18 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/har/kxbas1_procedures.h"
 
 // The current values of coefficient ("cs") or variable ("vc") csvcno (the
-// updated values with `writeupdatedvalues`) to `writeto`: "arr-gaps" copies
-// them into the single, double or integer vector from its start position;
-// "har" writes them as header `headin` on the Header Array file of
-// `thiswrun`.
+// updated values of a coefficient with `writeupdatedvalues`) to `writeto`:
+// "har" (or "han") writes them as header `headin` on the Header Array file
+// of `thiswrun`, with their sets and elements unless debug option 233 is
+// on; "arr-gaps" copies them into the single (default), double or integer
+// array from its start position laid out like the whole array,
+// "arr-nogaps" packed one after the other. With `usearginfo` only the part
+// named by argsetno (a set, or a subset of the argument's set) and argeltno
+// (an element of it; 0 none) is written. The text, terminal and display
+// destinations are not built yet and stop naming the routine.
 void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
              std::int32_t thiswrun, std::string_view headin, std::string_view speclname,
              bool writetextarrayheading, std::string_view txoo, std::string_view datsep, bool writereal,
@@ -24,6 +30,25 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
              std::span<std::int32_t> outintarray, std::int64_t outintarraystartpos, bool usearginfo,
              std::span<const std::int32_t> argsetno, std::span<const std::int32_t> argeltno, bool ignorepostsimss,
              std::int32_t numsstouse, rt::text_ref errmes);
+
+// The set-and-element record of a header of coefficient ("cs") or variable
+// ("vc") csvcno: per argument the set (argsetno with `usearginfo`, else the
+// object's own) and its status, "e" one element chosen, "k" all elements
+// known, "u" unknown; the names of the "e" and "k" arguments in `stel`.
+void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std::span<const std::int32_t> argsetno,
+              std::span<const std::int32_t> argeltno, kxbas1_variables::tphasetandeltinfo& hasetandeltinfo,
+              rt::text_ref errmes);
+
+// The subset chains of the arguments written: for each of the `nind`
+// arguments whose set `localargsetno` is not its full set (and no element
+// is chosen), the subset declarations leading from it to `fullargsetno`,
+// appended to ssdecn (60 entries); nssmap(i) their number, negative when the
+// chosen set is intertemporal; ssmpsk the map starts (ssmpst - 1), or the
+// subset numbers for the negative counts.
+void parse_subsets(std::int32_t nind, std::span<std::int32_t> nssmap, std::span<std::int64_t> ssmpsk,
+                   std::span<std::int32_t> ssdecn, bool ignorepostsimss, std::int32_t localnumsstouse,
+                   std::span<const std::int32_t> localargeltno, std::span<const std::int32_t> localargsetno,
+                   std::span<const std::int32_t> fullargsetno, rt::text_ref errmes);
 
 // All current values of coefficient ("cs"), variable ("vc") or the updated
 // values of a coefficient ("uc") to `writeto` ("har", "han", "dsp", "ter",

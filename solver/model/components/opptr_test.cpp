@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/model/components/test_arrays.h"
 #include "solver/base/warning_count.h"
 #include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/records_4b.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/har_files.h"
 #include "solver/har/read_header_methods.h"
@@ -20,19 +25,11 @@ using ::testing::HasSubstr;
 
 namespace {
 
+using components_test::first;
+using components_test::ints;
+
 constexpr std::int32_t kUnit = 74;
 
-rt::farray<std::int32_t, 1> arr(const std::vector<std::int32_t>& v, std::int32_t size = 0) {
-  rt::farray<std::int32_t, 1> a(std::max<std::int32_t>(size, static_cast<std::int32_t>(v.size())));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i) + 1) = v[i];
-  return a;
-}
-
-std::vector<std::int32_t> vec(const rt::farray_view<std::int32_t, 1>& a, std::int32_t n) {
-  std::vector<std::int32_t> v;
-  for (std::int32_t i = 1; i <= n; ++i) v.push_back(a(i));
-  return v;
-}
 
 // Three variables of sizes 4, 3 and 5: components 1 and 3 of the first,
 // all of the second, none of the third.
@@ -45,7 +42,7 @@ struct Sample {
 TEST(ComponentListWalkTest, VlsetAndCntposAdvanceOnlyOverPartialVariables) {
   kx_testing::fresh_run run;
   Sample s;
-  auto list = arr(s.list, 10);
+  auto list = ints(s.list, 10);
   rt::errmes_t e;
   std::vector<std::vector<std::int32_t>> marks, positions;
   std::int32_t cursor_v = 0, cursor_c = 0;
@@ -54,8 +51,8 @@ TEST(ComponentListWalkTest, VlsetAndCntposAdvanceOnlyOverPartialVariables) {
     rt::farray<std::int32_t, 1> set(s.vectle[v]), pos(s.vectle[v]);
     vlset(s.vectle[v], s.numcom[v], 7, 10, 2, list, cursor_v, set, e);
     cntpos(s.vectle[v], s.numcom[v], 10, 2, list, cursor_c, pos, e);
-    marks.push_back(vec(set, s.vectle[v]));
-    positions.push_back(vec(pos, s.vectle[v]));
+    marks.push_back(first<std::int32_t>(set, s.vectle[v]));
+    positions.push_back(first<std::int32_t>(pos, s.vectle[v]));
     cursors.push_back(cursor_v);
     EXPECT_EQ(cursor_c, cursor_v);
   }
@@ -69,7 +66,7 @@ TEST(ComponentListWalkTest, VlsetAndCntposAdvanceOnlyOverPartialVariables) {
   vlset(2, 3, 9, 10, 2, list, cursor, set, e);
   cntpos(2, 3, 10, 2, list, cursor, set, e);
   EXPECT_EQ(cursor, 1);
-  EXPECT_THAT(vec(set, 2), ElementsAre(0, 0));
+  EXPECT_THAT(first<std::int32_t>(set, 2), ElementsAre(0, 0));
 }
 
 struct Complement {
@@ -79,14 +76,14 @@ struct Complement {
 
 Complement complement(const std::vector<std::int32_t>& sizes, const std::vector<std::int32_t>& numcom,
                       const std::vector<std::int32_t>& list, std::int32_t mmlist = 20, std::int32_t dmwork = 10) {
-  auto maxnum = arr(sizes), orignu = arr(numcom), origli = arr(list, mmlist);
+  auto maxnum = ints(sizes), orignu = ints(numcom), origli = ints(list, mmlist);
   rt::farray<std::int32_t, 1> finaln(static_cast<std::int32_t>(sizes.size())), finall(mmlist), workin(dmwork);
   rt::errmes_t e;
   Complement c;
   opptr(static_cast<std::int32_t>(sizes.size()), maxnum, orignu, static_cast<std::int32_t>(list.size()), origli,
         mmlist, dmwork, finaln, c.total, finall, workin, e);
-  c.numcom = vec(finaln, static_cast<std::int32_t>(sizes.size()));
-  c.list = vec(finall, c.total);
+  c.numcom = first<std::int32_t>(finaln, static_cast<std::int32_t>(sizes.size()));
+  c.list = first<std::int32_t>(finall, c.total);
   return c;
 }
 
@@ -132,8 +129,8 @@ TEST(SbsetTest, FlagsTheSubListWithinTheBigList) {
   kx_testing::fresh_run run;
   // Big: components 1, 3, 4 of variable 1 (size 5), all of variable 2 (size
   // 2), none of variable 3. Sub: component 3 of variable 1, 2 of variable 2.
-  auto maxnum = arr({5, 2, 3});
-  auto bignum = arr({3, 2, 0}), biglis = arr({1, 3, 4}, 10);
+  auto maxnum = ints({5, 2, 3});
+  auto bignum = ints({3, 2, 0}), biglis = ints({1, 3, 4}, 10);
   struct Case {
     const char* name;
     std::vector<std::int32_t> subnum, sublis, fun;
@@ -146,19 +143,19 @@ TEST(SbsetTest, FlagsTheSubListWithinTheBigList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto subnum = arr(c.subnum), sublis = arr(c.sublis, 10);
+    auto subnum = ints(c.subnum), sublis = ints(c.sublis, 10);
     rt::farray<std::int32_t, 1> fun(10), workin(5);
     std::int32_t tbigse = -1, tsubse = -1;
     rt::errmes_t e;
     sbset(3, maxnum, bignum, 10, 3, biglis, subnum, static_cast<std::int32_t>(c.sublis.size()), sublis, 10, 5, fun,
           tbigse, tsubse, workin, e);
-    EXPECT_EQ(vec(fun, tbigse), c.fun);
+    EXPECT_EQ(first<std::int32_t>(fun, tbigse), c.fun);
     EXPECT_EQ(tsubse, c.tsubse);
   }
 }
 
 TEST(SbsetTest, InternalChecksOfTheWorkSpaceAndTheFlags) {
-  auto maxnum = arr({5}), bignum = arr({5}), list = arr({}, 1), subnum = arr({0});
+  auto maxnum = ints({5}), bignum = ints({5}), list = ints({}, 1), subnum = ints({0});
   for (auto [dmwork, maxfun, code] : {std::tuple{4, 10, "POSITION: 110"}, std::tuple{5, 4, "POSITION: 120"}}) {
     kx_testing::fresh_run run;
     rt::farray<std::int32_t, 1> fun(10), workin(5);
@@ -203,7 +200,7 @@ struct PointerListFiles : testing::Test {
   void write(const std::string& form, const std::string& header, const std::vector<std::int32_t>& numcom,
              const std::vector<std::int32_t>& list) {
     open(form, file(form), rt::open_status::replace);
-    auto n = arr(numcom), l = arr(list, 1);
+    auto n = ints(numcom), l = ints(list, 1);
     wrptr(kUnit, header, form, "Exogenous components", static_cast<std::int32_t>(numcom.size()),
           static_cast<std::int32_t>(numcom.size()), n, static_cast<std::int32_t>(list.size()),
           static_cast<std::int32_t>(l.size()), l, errmes);
@@ -215,14 +212,14 @@ struct PointerListFiles : testing::Test {
   Read read(const std::string& form, const std::string& header, const std::vector<std::int32_t>& vectle,
             bool knowtype = true, std::int32_t mmlist = 20) {
     open(form, file(form), rt::open_status::old);
-    auto v = arr(vectle);
+    auto v = ints(vectle);
     const auto nvar = static_cast<std::int32_t>(vectle.size());
     rt::farray<std::int32_t, 1> numcom(nvar), list(mmlist);
     std::int32_t totlis = -1;
     rptrd(kUnit, header, knowtype, knowtype ? form : "??", nvar, v, numcom, totlis, mmlist, "MMLIST", list,
           errmes);
     close();
-    return {vec(numcom, nvar), vec(list, totlis)};
+    return {first<std::int32_t>(numcom, nvar), first<std::int32_t>(list, totlis)};
   }
 };
 
@@ -329,7 +326,7 @@ TEST_F(PointerListFiles, ArgumentsRefusedBeforeAnythingIsWritten) {
     SCOPED_TRACE(c.name);
     run.clear();
     open("ha", "p.har", rt::open_status::replace);
-    auto n = arr({1, 1}), l = arr({1, 1});
+    auto n = ints({1, 1}), l = ints({1, 1});
     EXPECT_EQ(kx_testing::exit_code_of(
                   [&] { wrptr(kUnit, c.header, c.writetype, "x", c.nvar, c.mmcomp, n, c.totlis, c.mmlist, l, errmes); }),
               4);
@@ -338,10 +335,48 @@ TEST_F(PointerListFiles, ArgumentsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+TEST_F(PointerListFiles, ReadRefusesFilesNotWrittenAsPointerLists) {
+  struct Case {
+    const char* name;
+    std::string form;
+    std::function<void(PointerListFiles&)> write;
+    std::int32_t nvar;
+    const char* message;
+  };
+  // (A fill text that is not blank is refused by the record reader itself.)
+  auto counts = [](PointerListFiles& t, const char* fill) {
+    std::vector<std::int32_t> n{1, 0, 0}, l{2};
+    (void)rt::write_record(kUnit, std::as_bytes(std::span<const char>("OREX", 4)));
+    wr1i1b(kUnit, 3, n, 1, 3, 8000, fill, t.errmes);
+    wr1i1b(kUnit, 1, l, 1, 1, 8000, fill, t.errmes);
+  };
+  const std::vector<Case> cases = {
+      {"fewer counts than variables", "4b", [&](PointerListFiles& t) { counts(t, "    "); }, 4, "NVAR1 is not NVAR"},
+      {"list header of two columns", "ha",
+       [](PointerListFiles& t) {
+         std::vector<std::int32_t> n{1, 0, 0}, l{2, 3};
+         putiv(kUnit, "OREX", n, 3, 1, 3, 1, "counts", t.errmes);
+         putiv(kUnit, "OREL", l, 2, 1, 1, 2, "list", t.errmes);
+       },
+       3, "E-Expect NCREAD=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.clear();
+    open(c.form, file(c.form), rt::open_status::replace);
+    c.write(*this);
+    close();
+    std::vector<std::int32_t> vectle(static_cast<std::size_t>(c.nvar), 4);
+    EXPECT_EQ(kx_testing::exit_code_of([&] { read(c.form, "OREX", vectle); }), 4);
+    EXPECT_THAT(run.out(), HasSubstr(c.message));
+    close();
+  }
+}
+
 TEST_F(PointerListFiles, ReadRefusesBadArguments) {
   write("ha", "OREX", {1}, {2});
   open("ha", "p.har", rt::open_status::old);
-  auto v = arr({3});
+  auto v = ints({3});
   rt::farray<std::int32_t, 1> numcom(1), list(4);
   std::int32_t totlis = 0;
   EXPECT_EQ(kx_testing::exit_code_of(

@@ -8,19 +8,16 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/components/test_arrays.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
 
-constexpr std::int32_t kUnit = 77;
+using components_test::ints;
 
-rt::farray<std::int32_t, 1> arr(const std::vector<std::int32_t>& v) {
-  rt::farray<std::int32_t, 1> a(static_cast<std::int32_t>(v.size()));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i) + 1) = v[i];
-  return a;
-}
+constexpr std::int32_t kUnit = 77;
 
 // The lines a printer writes to a unit (without the terminal's leading blank).
 struct UnitLines {
@@ -49,7 +46,7 @@ TEST(PrcmpTest, PrintsRunsOfThreeOrMoreAsRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UnitLines out;
-    auto comp = arr(c.comp);
+    auto comp = ints(c.comp);
     rt::errmes_t e;
     prcmp(kUnit, static_cast<std::int32_t>(c.comp.size()), comp, c.total, c.nignor, c.width, e);
     EXPECT_EQ(out.lines(), c.lines);
@@ -60,7 +57,7 @@ TEST(PrcmpTest, LongListsWrapWithinTheWidth) {
   UnitLines out;
   std::vector<std::int32_t> odd;
   for (std::int32_t k = 1; k <= 40; k += 2) odd.push_back(k);
-  auto comp = arr(odd);
+  auto comp = ints(odd);
   rt::errmes_t e;
   prcmp(kUnit, 20, comp, 20, 0, 20, e);
   EXPECT_THAT(out.lines(), ElementsAre(" 1, 3, 5, 7, 9, 11,", " 13, 15, 17, 19, 21,", " 23, 25, 27, 29, 31,",
@@ -81,7 +78,7 @@ TEST(PrcmpTest, WidthTooSmallOrBadStretchStopsTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UnitLines out;
-    auto comp = arr({5, 6});
+    auto comp = ints({5, 6});
     rt::errmes_t e;
     const int code = kx_testing::exit_code_of([&] { prcmp(kUnit, 2, comp, c.total, c.nignor, c.width, e); });
     if (*c.message == '\0') {
@@ -154,10 +151,10 @@ TEST(AvlcTest, DescribesTheListedComponentsOfOneVariable) {
     rt::farray<rt::ftext<15>, 1> names(2);
     names(1) = "y";
     names(2) = "x";
-    auto vectle = arr({3, 6});
-    auto counts = arr({1, c.count});
+    auto vectle = ints({3, 6});
+    auto counts = ints({1, c.count});
     // Variable y's one entry comes first in the list.
-    auto list = arr({2, 2, 3, 4, 6});
+    auto list = ints({2, 2, 3, 4, 6});
     rt::errmes_t e;
     avlc(c.desc, 2, 2, names, vectle, counts, 5, c.count == 6 ? 1 : 5, list, 1, 80, e);
     EXPECT_EQ(run.out_lines(), c.lines);
@@ -167,7 +164,7 @@ TEST(AvlcTest, DescribesTheListedComponentsOfOneVariable) {
 TEST(AvlcTest, AVariableWithoutListedComponentsIsAnInternalError) {
   kx_testing::fresh_run run;
   rt::farray<rt::ftext<15>, 1> names(1);
-  auto vectle = arr({3}), counts = arr({0}), list = arr({1});
+  auto vectle = ints({3}), counts = ints({0}), list = ints({1});
   rt::errmes_t e;
   EXPECT_NE(kx_testing::exit_code_of([&] { avlc("exogenous", 1, 1, names, vectle, counts, 1, 0, list, 0, 80, e); }),
             -1);

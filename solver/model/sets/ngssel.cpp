@@ -21,6 +21,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/sets/kxcda.h"
+#include "solver/output/updated_data_files.h"
 
 namespace {
 
@@ -123,4 +124,64 @@ void ngssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
     out("   is not in the big set \"" + name_of(setno2) + "\".");
     internal("E-Hash thinks is subset, simple does not");
   }
+}
+
+void ngssen(std::int32_t file, std::int32_t& lfnord, std::int32_t version, std::int32_t mmnfl,
+            rt::farray_view<rt::ftext<512>, 2> afn, rt::farray_view<char, 2> afs, std::int32_t unit,
+            std::string_view header, std::int32_t litsz, std::int32_t bigsz, std::int64_t ssmpskippos,
+            rt::text_ref errmes) {
+  static constexpr char kRn[] = "NGSSEN";
+  kx_callinfo::scope ci(kRn);
+  const auto fail = [&](std::string_view message) { model_stops::stop(kRn, errmes, message, termination::kError); };
+  const string hd(rt::trim(header));
+  if (litsz < 0 || ssmpskippos < 0 || ssmpskippos + litsz > fvinc6::ssmp.size()) {
+    model_stops::stop(kRn, errmes, "E-DSSMP problem", termination::kInternalError);
+  }
+  if (lfnord != file) {
+    ngcfn(mmnfl, afn, file, version, errmes);
+    const char openform = lfnord >= 1 && lfnord <= nbngcom1::flfm.size() ? nbngcom1::flfm(lfnord) : ' ';
+    ngcofl(afn(file, version).view(), unit, lfnord, openform, "r", "hr", file, version, mmnfl, afs, 0, errmes);
+    lfnord = file;
+  }
+
+  // The array takes the whole header, so that a header of another length is
+  // explained below rather than refused by the read.
+  std::int32_t ndata = 0;
+  hahmd1(unit, header, ndata, errmes);
+  std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max({litsz, ndata, 1})), 0);
+  std::int32_t nr = 0, nc = 0;
+  rt::ftext<70> lname;
+  getivn(unit, header, numbers, static_cast<std::int32_t>(numbers.size()), 1, nr, nc, lname, errmes);
+
+  if (nr > 1 && nc > 1) {
+    out("\\\\n  At header '" + hd + "' expected vector of " + std::to_string(litsz) + " integers but");
+    out("   found a matrix of size " + std::to_string(nr) + " by " + std::to_string(nc) + ".");
+    fail("E-Matrix found when vector expected");
+  }
+  if (std::max(nr, nc) != litsz) {
+    out("\\\\n  At header '" + hd + "' expected " + std::to_string(litsz) + " integers but found " +
+        std::to_string(std::max(nr, nc)) + ".");
+    fail("E-Size mismatch");
+  }
+  const auto n = static_cast<std::size_t>(litsz);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (numbers[i] < 1 || numbers[i] > bigsz) {
+      out("\\\\n  At header '" + hd + "' expected numbers between one and " + std::to_string(bigsz) +
+          "\\\\n    but one is equal to " + std::to_string(numbers[i]) + ".");
+      fail("E-Value out of range");
+    }
+  }
+  bool increasing = true;
+  for (std::size_t i = 1; i < n && increasing; ++i) increasing = numbers[i] > numbers[i - 1];
+  if (!increasing) {
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        if (numbers[i] != numbers[j]) continue;
+        out("\\\\n  At header '" + hd + "' expected numbers to be distinct,but\\\\n   found two equal to " +
+            std::to_string(numbers[i]) + ".");
+        fail("E-Values not distinct");
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) fvinc6::ssmp(ssmpskippos + static_cast<std::int64_t>(i) + 1) = numbers[i];
 }

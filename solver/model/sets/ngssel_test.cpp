@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/base/unit_io.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/close_new_files.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
@@ -156,6 +161,97 @@ TEST_F(SubsetByNames, InconsistentTables) {
   sets("L", {}, {"b", "B"});
   EXPECT_EQ(check(), rt::kExitInternal);
   EXPECT_EQ(errmes, "E-Found duplicate elements in set BIG");
+}
+
+}  // namespace
+
+namespace {
+
+// Element numbers of a three-element little set in a big set of five, in
+// headers of every shape, in the Header Array file of logical file 1.
+struct SubsetByNumbers : ::testing::Test {
+  kx_testing::file_run run;
+  rt::errmes_t errmes;
+  std::int32_t lfnord = 0;
+  std::int32_t rdun = kx_testing::file_run::new_unit("RDUN  ");
+
+  SubsetByNumbers() {
+    const std::int32_t un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, "elnos.har", "new", "header", ok, errmes);
+    EXPECT_TRUE(ok);
+    put(un, "ROW ", {3, 1, 2}, 1, 3);
+    put(un, "COL ", {1, 2, 5}, 3, 1);
+    put(un, "DUP ", {1, 2, 2}, 1, 3);
+    put(un, "DUPS", {2, 1, 2}, 1, 3);
+    put(un, "ZERO", {0, 1, 2}, 3, 1);
+    put(un, "HIGH", {1, 6, 2}, 3, 1);
+    put(un, "SHRT", {1, 2}, 1, 2);
+    put(un, "LONG", {1, 2, 3, 4, 5}, 5, 1);
+    put(un, "MAT ", {1, 2, 3, 4}, 2, 2);
+    clnwhf(un, "keep", errmes);
+    nbngcom1::allfl(2, errmes);
+    nbngcom1::numfl = 1;
+    nbngcom1::flfm(1) = 'h';
+    nbngcom1::afn(1, 1) = "elnos.har";
+    fvinc6::allssm("p", 6, errmes);
+  }
+  void put(std::int32_t un, const char* header, std::vector<std::int32_t> v, std::int32_t nrow, std::int32_t ncol) {
+    putiv(un, header, v, static_cast<std::int32_t>(v.size()), 1, nrow, ncol, "element numbers", errmes);
+  }
+  int read(const char* header, std::int32_t litsz = 3, std::int64_t skip = 1) {
+    run.clear();
+    return kx_testing::exit_code_of([&] {
+      ngssen(1, lfnord, 1, nbngcom1::mmnfl, nbngcom1::afn, nbngcom1::afs, rdun, header, litsz, 5, skip, errmes);
+    });
+  }
+  std::vector<std::int64_t> map() const { return {fvinc6::ssmp(2), fvinc6::ssmp(3), fvinc6::ssmp(4)}; }
+};
+
+TEST_F(SubsetByNumbers, RowsAndColumnsInAnyOrder) {
+  EXPECT_EQ(read("ROW "), -1);
+  EXPECT_THAT(map(), ElementsAre(3, 1, 2));
+  EXPECT_EQ(lfnord, 1);  // opened once, then used as it is
+  EXPECT_EQ(nbngcom1::afs(1, 1), 'r');
+  EXPECT_EQ(read("COL "), -1);
+  EXPECT_THAT(map(), ElementsAre(1, 2, 5));
+  EXPECT_EQ(fvinc6::ssmp(1), 0);
+  EXPECT_EQ(fvinc6::ssmp(5), 0);
+}
+
+TEST_F(SubsetByNumbers, Refusals) {
+  const struct {
+    const char* header;
+    const char* stop;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"SHRT", "E-Size mismatch", {"   At header 'SHRT' expected 3 integers but found 2."}},
+      {"LONG", "E-Size mismatch", {"   At header 'LONG' expected 3 integers but found 5."}},
+      {"MAT ", "E-Matrix found when vector expected",
+       {"   At header 'MAT' expected vector of 3 integers but", "    found a matrix of size 2 by 2."}},
+      {"ZERO", "E-Value out of range",
+       {"   At header 'ZERO' expected numbers between one and 5", "     but one is equal to 0."}},
+      {"HIGH", "E-Value out of range",
+       {"   At header 'HIGH' expected numbers between one and 5", "     but one is equal to 6."}},
+      {"DUP ", "E-Values not distinct",
+       {"   At header 'DUP' expected numbers to be distinct,but", "    found two equal to 2."}},
+      {"DUPS", "E-Values not distinct",
+       {"   At header 'DUPS' expected numbers to be distinct,but", "    found two equal to 2."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    lfnord = 0;  // each stop ended the run and closed its files
+    EXPECT_EQ(read(c.header), rt::kExitError);
+    EXPECT_EQ(errmes, c.stop);
+    for (const auto& line : c.lines) EXPECT_THAT(run.out_lines(), Contains(line));
+    EXPECT_THAT(run.out(), HasSubstr("(ERROR RETURN FROM ROUTINE:NGSSEN)"));
+  }
+}
+
+TEST_F(SubsetByNumbers, FileWithoutName) {
+  nbngcom1::afn(1, 1) = "";
+  EXPECT_EQ(read("ROW "), rt::kExitInternal);
+  EXPECT_EQ(errmes, "E-AFN problem");
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ holder_ref<void, H, M...> members_of(H& h, M... m) {
   return {h, {m...}};
 }
 
+// Parks the four holders at the dummy targets, as the callbacks do first.
+inline void park(ngbas1::tpcsvcrpointers& r, ngbas1::tpcsvcdpointers& d, ngbas1::tpcsvcipointers& i,
+                 ngbas1::tpcscpointers& c, rt::text_ref errmes) {
+  ngbas1::nginitspv3(r, errmes);
+  ngbas1::nginitdpv3(d, errmes);
+  ngbas1::nginitipv3(i, errmes);
+  ngbas1::nginitcp(c, errmes);
+}
+
 class model {
  public:
   // Adds a coefficient; returns its number.
@@ -228,13 +237,6 @@ class model {
       o.r.resize(n);
       o.d.resize(n);
     }
-  }
-  static void park(ngbas1::tpcsvcrpointers& r, ngbas1::tpcsvcdpointers& d, ngbas1::tpcsvcipointers& i,
-                   ngbas1::tpcscpointers& c, rt::text_ref errmes) {
-    ngbas1::nginitspv3(r, errmes);
-    ngbas1::nginitdpv3(d, errmes);
-    ngbas1::nginitipv3(i, errmes);
-    ngbas1::nginitcp(c, errmes);
   }
   static void point_at(object& o, bool dbl, float* rp, double* dp, ngbas1::tpcsvcrpointers& r,
                        ngbas1::tpcsvcdpointers& d, ngbas1::tpcsvcipointers& i, ngbas1::tpcscpointers& c) {

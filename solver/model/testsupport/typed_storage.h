@@ -6,8 +6,10 @@
 // one of the object's type is pointed at its values with the extents of its
 // argument sets, as the generated callbacks do. For tests of the routines
 // that reach values through ngctp, ngal1c and ngvtp over model tables that
-// a fixture (or the test) has filled.
+// a fixture (or the test) has filled; `coefficients` makes a small
+// coefficient table for such tests.
 //
+//   typed_storage::coefficients({{"V", 'r', {1, 2}}, {"N", 'i', {}}}, errmes);
 //   typed_storage::storage s;
 //   s.install();                       // after the tables exist
 //   ngal1c(csno, errmes);              // makes the vector, csisallocated true
@@ -43,6 +45,36 @@ inline std::vector<std::int64_t> extents(const rt::farray<std::int32_t, 1>& pool
   return e;
 }
 
+// One coefficient of a test model: name, value type ("r", "i", "s"),
+// argument sets, string length.
+struct coefficient {
+  std::string name;
+  char type = 'r';
+  std::vector<std::int32_t> sets;
+  std::int32_t chlen = 0;
+};
+
+// Makes the coefficient table (allcs) with `list`, their argument sets laid
+// end to end in csstn; not post-simulation, no update statements, none
+// allocated.
+inline void coefficients(const std::vector<coefficient>& list, rt::text_ref errmes) {
+  namespace t = nbngcom1;
+  const auto n = static_cast<std::int32_t>(list.size());
+  t::allcs(n, errmes);
+  t::numcs = n;
+  std::vector<std::int32_t> pool;
+  for (const auto& c : list) pool.insert(pool.end(), c.sets.begin(), c.sets.end());
+  t::csstn.allocate(std::max<std::int64_t>(static_cast<std::int64_t>(pool.size()), 1));
+  for (std::size_t k = 0; k < pool.size(); ++k) t::csstn(static_cast<std::int64_t>(k + 1)) = pool[k];
+  std::int32_t next = 1;
+  for (std::int32_t c = 1; c <= n; ++c) {
+    const coefficient& x = list[static_cast<std::size_t>(c - 1)];
+    t::csnam(c) = x.name, t::cstp(c) = x.type, t::csnind(c) = static_cast<std::int32_t>(x.sets.size());
+    t::csstnp(c) = next, t::cschlen(c) = x.chlen, t::cspostsim(c) = 'n', t::csiufm(c) = 'n';
+    next += static_cast<std::int32_t>(x.sets.size());
+  }
+}
+
 class storage {
  public:
   void install() {
@@ -71,7 +103,7 @@ class storage {
     };
     cb.ngctp = [](std::int32_t c, ngbas1::tpcsvcrpointers& r, ngbas1::tpcsvcdpointers& d,
                   ngbas1::tpcsvcipointers& i, ngbas1::tpcscpointers& ch, rt::text_ref errmes) {
-      park(r, d, i, ch, errmes);
+      fake_storage::park(r, d, i, ch, errmes);
       if (!t::csisallocated(c)) {
         kx_output::kx_to_out_3('t', 0, R"(\\n %% Coeff number )", m_str::str_from_int(c),
                                " \"" + std::string(t::csnam(c).trimmed()) +
@@ -108,7 +140,7 @@ class storage {
     };
     cb.ngvtp = [this](std::int32_t v, ngbas1::tpcsvcrpointers& r, ngbas1::tpcsvcdpointers& d,
                       ngbas1::tpcsvcipointers& i, ngbas1::tpcscpointers& ch, rt::text_ref errmes) {
-      park(r, d, i, ch, errmes);
+      fake_storage::park(r, d, i, ch, errmes);
       variable& x = variable_values(v, errmes);
       const auto e = extents(t::vcstn, t::vcstnp(v), t::vcnind(v));
       if (ngbas1::usedoublev)
@@ -135,13 +167,6 @@ class storage {
   }
 
  private:
-  static void park(ngbas1::tpcsvcrpointers& r, ngbas1::tpcsvcdpointers& d, ngbas1::tpcsvcipointers& i,
-                   ngbas1::tpcscpointers& c, rt::text_ref errmes) {
-    ngbas1::nginitspv3(r, errmes);
-    ngbas1::nginitdpv3(d, errmes);
-    ngbas1::nginitipv3(i, errmes);
-    ngbas1::nginitcp(c, errmes);
-  }
   static void point_r(ngbas1::tpcsvcrpointers& h, float* p, const std::vector<std::int64_t>& e) {
     using R = ngbas1::tpcsvcrpointers;
     auto m = fake_storage::members_of(h, &R::prvalues1, &R::prvalues2, &R::prvalues3, &R::prvalues4, &R::prvalues5,

@@ -1,0 +1,262 @@
+// A realistic run of the set statements: a model written with the fixture
+// writer, its tables read as the main program reads them, the names of the
+// table file loaded through the element work file (ngrfe, ngtem, ngmels),
+// then the set statements in statement order in a preliminary pass and in
+// the passes after it; and the same model with every name settled by the
+// translator, run without a preliminary pass. Sizes, short and long names
+// and the store equal values worked out by hand.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "solver/har/classic_writes.h"
+#include "solver/har/har_files.h"
+#include "solver/har/har_test_units.h"
+#include "solver/model/auxiliary_files.h"
+#include "solver/model/auxiliary_tables.h"
+#include "solver/model/coefficient_totals.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_run_flags.h"
+#include "solver/model/fvinc3.h"
+#include "solver/model/fvinc6.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/ngcallbacks.h"
+#include "solver/model/sets/element_store.h"
+#include "solver/model/sets/ngst.h"
+#include "solver/model/testsupport/aux_fixture.h"
+#include "solver/model/testsupport/model_startup.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/sim/psimmod1.h"
+
+namespace {
+
+using kx_testing::aux_fixture;
+using kx_testing::aux_model;
+using kx_testing::axt_header;
+using ::testing::ElementsAreArray;
+namespace t = nbngcom1;
+
+// Sets of the model, by number.
+enum : std::int32_t { REG = 1, COM, TIME, NEWREG, REG2, RC, BIGCOM, NSET };
+
+// The store after the preliminary pass, worked out by hand: the names of
+// the table file first (REG), then each run-time set in statement order.
+const std::vector<std::string> kStore = {
+    // REG (table file; the blank long name becomes the name)
+    "north/North region", "south/south", "east/East region",
+    // COM (header COMS of the data file; size from the header)
+    "food/Food products", "mfg/mfg", "svc/Services",
+    // TIME: stem "t", 0 .. 3
+    "t[0]/t[0]", "t[1]/t[1]", "t[2]/t[2]", "t[3]/t[3]",
+    // NEWREG = (REG - "south") u "west"
+    "north/North region", "east/East region", "west/west",
+    // REG2 = REG
+    "north/North region", "south/south", "east/East region",
+    // RC = REG x COM, the first factor fastest
+    "north_food/north.food", "south_food/south.food", "east_food/east.food", "north_mfg/north.mfg",
+    "south_mfg/south.mfg", "east_mfg/east.mfg", "north_svc/north.svc", "south_svc/south.svc", "east_svc/east.svc",
+    // BIGCOM: the elements of COM with the flags 1, 0, 1
+    "food/Food products", "svc/Services"};
+
+const std::vector<std::int32_t> kSizes = {3, 3, 4, 3, 3, 9, 2};
+const std::vector<std::int32_t> kStarts = {1, 4, 7, 11, 14, 17, 26};
+
+struct RealisticRun : ::testing::Test {
+  kx_testing::file_run run;
+  rt::errmes_t errmes;
+  aux_fixture fx;
+  std::int32_t axtun = 0;
+
+  // Runs `body`; a stop fails the test with the run's output.
+  template <class F>
+  void must_run(F&& body) {
+    if (kx_testing::exit_code_of(std::forward<F>(body)) != -1) FAIL() << run.out() << run.err();
+  }
+
+  ~RealisticRun() override {
+    rt::close_all_units();
+    psimmod1::reset_state();
+  }
+
+  // The model: one set statement per set; the condition subset of BIGCOM
+  // in COM; the data file holding COM's names.
+  static aux_model model(bool translator_settled) {
+    aux_model m;
+    const auto set = [&](aux_model::set s) { m.sets.push_back(std::move(s)); };
+    const char f = 'f';
+    // Run-time names have no place on the table file; names settled by the
+    // translator follow one another in set order.
+    const auto at = [&](std::int32_t s) { return translator_settled ? kStarts[static_cast<std::size_t>(s - 1)] : 0; };
+    set({.stnam = "REG", .stszub = 3, .stadd = 1, .stelst = 'f', .stszst = 'f'});
+    set({.stnam = "COM", .stszub = 5, .stadd = at(COM), .stelhd = "COMS", .stelfn = 1,
+         .stelst = translator_settled ? f : 'r', .stszst = translator_settled ? 'f' : 'e'});
+    set({.stnam = "TIME", .stszub = 4, .stadd = at(TIME), .stelst = translator_settled ? f : 'i', .sttp = 'i',
+         .stisin = 0, .stiein = 3, .stistm = "t", .stszst = 'i'});
+    set({.stnam = "NEWREG", .stszub = 3, .stadd = at(NEWREG), .stelst = translator_settled ? f : 'E',
+         .stiscn = -150, .stiecn = -150, .stszst = 'f',
+         .setexp = {REG, ngbas1::complementint, -21, ngbas1::unionint, -22}, .singletons = {"south", "west"}});
+    set({.stnam = "REG2", .stszub = 3, .stadd = at(REG2), .stelst = translator_settled ? f : '=', .stiscn = -130,
+         .stiecn = -130, .stisin = REG, .stszst = 'f'});
+    set({.stnam = "RC", .stszub = 9, .stadd = at(RC), .stelst = translator_settled ? f : 'p', .stiscn = -140,
+         .stiecn = -140, .stisin = REG, .stiein = COM, .stszst = 'f'});
+    set({.stnam = "BIGCOM", .stszub = 3, .stadd = at(BIGCOM), .stelst = translator_settled ? f : 'F',
+         .stiscn = -200, .stiecn = -200, .stisin = COM, .stiein = 1, .stszst = 'f'});
+    if (translator_settled) {
+      // The translator knew COM's size and gave BIGCOM its own.
+      m.sets[COM - 1].stszub = 3;
+      m.sets[BIGCOM - 1].stszub = 2;
+    }
+    m.subsets.push_back({.ssltsn = BIGCOM, .ssbgsn = COM, .sstp = 'f'});
+    m.files.push_back({.flsm = 'y', .fltyp = "old", .flfm = 'h', .fllnam = "SETDATA"});
+    for (std::int32_t s = 1; s < NSET; ++s) m.statements.push_back({.igtp = "st", .igtbn = s});
+    return m;
+  }
+
+  // Writes the model, with the names of the sets of status "f" under STEL
+  // and LSTL, and the data file; reads the tables as the main program does.
+  void start_up(bool translator_settled) {
+    fx.use_model(model(translator_settled));
+    std::vector<std::string> shortnames, longnames;
+    const std::size_t nf = translator_settled ? kStore.size() : 3;
+    for (std::size_t k = 0; k < nf; ++k) {
+      const auto slash = kStore[k].find('/');
+      shortnames.push_back(kStore[k].substr(0, slash));
+      const std::string l = kStore[k].substr(slash + 1);
+      longnames.push_back(k == 1 ? "" : l);  // south's long name is blank on file
+    }
+    fx.spoil_axt = [=](std::vector<axt_header>& hs) {
+      hs.push_back({.name = "STEL", .clen = 12, .strings = shortnames});
+      hs.push_back({.name = "LSTL", .clen = 40, .strings = longnames});
+    };
+    const std::string stem = run.path("model");
+    fx.write(stem);
+    data_file();
+
+    // The auxiliary files found, split by loops and opened.
+    rt::ftext<512> axsfil{stem}, axtfil{stem};
+    std::int32_t axsun = 0;
+    bool axsop = false, axtop = false;
+    ngoaxf("ng", axsfil, axtfil, axsun, axtun, axsop, axtop, false, errmes);
+    axs_values v;
+    ngraxs(axsun, kAxsVersion, v, errmes);
+    kx_testing::copy_counts(v);
+    kx_testing::allocate_model_tables(v, 3, errmes);
+    kx_testing::read_status_and_updates(axtun, errmes);
+    rt::ftext<40> datext{fx.datepg};
+    std::int32_t numucs = 0;
+    ngrxt1(axtun, "ng", datext, v.pgdoeq, numucs, errmes);
+    kx_testing::read_mappings(axtun, errmes);
+    t::afn(1, 1) = run.path("sets.har");
+
+    // The element names of the table file; the sources kept, then known.
+    std::int32_t el2un = 0;
+    ngrfe(axtun, t::mmnst, t::numst, t::stelst, t::stadd, t::stszub, el2un, errmes);
+    ngtem(t::mmnst, t::numst, t::stelst, t::stadd, t::stszub, el2un, errmes);
+    for (std::int32_t s = 1; s <= t::numst; ++s) t::stelstorig(s) = t::stelst(s);
+    ngmels(t::mmnst, t::numst, t::stelst, errmes);
+    ngrun1::rdun = kx_testing::file_run::new_unit("RDUN  ");
+    ngrun1::lfnord = 0;
+    ngrun1::rdfsno = 1;
+    fvinc6::allssm("p", 1, errmes);
+  }
+
+  void data_file() {
+    const std::int32_t unit = kx_testing::file_run::new_unit("TEST  ");
+    const std::string name = run.path("sets.har");
+    har_test_units::open_stream(unit, name, rt::open_status::replace);
+    har_files::ensure_har_file_index(unit);
+    const std::vector<std::string> coms = {"food:::Food products", "mfg", "svc:::Services"};
+    std::vector<char> buf(3 * 40, ' ');
+    for (std::size_t k = 0; k < coms.size(); ++k) coms[k].copy(buf.data() + k * 40, coms[k].size());
+    putcv(unit, "COMS", rt::text_array_view(buf.data(), 40, 3), 3, 1, 3, 40, "", errmes);
+    har_files::remove_har_file_index(unit);
+    (void)rt::close_unit(unit);
+  }
+
+  // What the condition routine of BIGCOM leaves before the statement: the
+  // map of the condition subset at the next free entries, one flag per
+  // element of COM.
+  void condition_flags() {
+    const std::int64_t start = fvinc6::nssmp + 1;
+    ngincpi8(fvinc6::nssmp + 3, fvinc6::dssmp, "DSSMP", errmes);
+    t::ssmpst(1) = start;
+    const std::int64_t flags[] = {1, 0, 1};
+    for (int k = 0; k < 3; ++k) fvinc6::ssmp(start + k) = flags[k];
+  }
+
+  void statements() {
+    for (std::int32_t igno = 1; igno <= t::numig; ++igno) {
+      if (t::igtbn(igno) == BIGCOM && (fvinc1::prelim || !fvinc1::dopre)) condition_flags();
+      ngst("ng", igno, true, errmes);
+    }
+  }
+
+  static std::vector<std::string> store() {
+    std::vector<std::string> v;
+    for (std::int32_t p = 1; p <= fvinc1::tpstel; ++p) {
+      v.push_back(std::string(fvinc3::stel(p).trimmed()) + "/" + std::string(fvinc3::longstel(p).trimmed()));
+    }
+    return v;
+  }
+  static std::vector<std::int32_t> column(const rt::farray<std::int32_t, 1>& c) {
+    std::vector<std::int32_t> v;
+    for (std::int32_t s = 1; s < NSET; ++s) v.push_back(c(s));
+    return v;
+  }
+};
+
+TEST_F(RealisticRun, PreliminaryPassSettlesEveryRunTimeSetAndLaterPassesLeaveThem) {
+  fvinc1::dopre = fvinc1::runtel = fvinc1::runtsz = fvinc1::runtss = true;
+  must_run([&] { start_up(false); });
+  EXPECT_FALSE(std::filesystem::exists(run.path("model.el2")));
+  EXPECT_EQ(fvinc1::tpstel, 3);
+
+  fvinc1::prelim = true;
+  must_run([&] { statements(); });
+  EXPECT_EQ(column(t::ssz), kSizes);
+  EXPECT_EQ(column(t::stszub), kSizes);
+  EXPECT_EQ(column(t::stadd), kStarts);
+  EXPECT_THAT(store(), ElementsAreArray(kStore));
+  EXPECT_EQ(t::stist(TIME), 0);
+  std::vector<std::int64_t> map;
+  for (int k = 0; k < 3; ++k) map.push_back(fvinc6::ssmp(t::ssmpst(1) + k));
+  EXPECT_EQ(map, (std::vector<std::int64_t>{1, 3, 0}));
+  EXPECT_THAT(run.out_lines(), ::testing::Contains(" Set 'RC'"));
+  EXPECT_THAT(run.out_lines(), ::testing::Contains("   [Set has size 9.]"));
+
+  // The first pass after it, and the passes after that: nothing acts.
+  fvinc1::prelim = false;
+  fvinc1::didpre = true;
+  run.clear();
+  for (const bool first : {true, false}) {
+    ngrun1::fstpas = first;
+    statements();
+  }
+  EXPECT_TRUE(run.out().empty()) << run.out();
+  EXPECT_THAT(store(), ElementsAreArray(kStore));
+  EXPECT_EQ(column(t::ssz), kSizes);
+}
+
+TEST_F(RealisticRun, WithoutAPreliminaryPassTheFirstPassSettlesSizesOverTheTranslatorsNames) {
+  // The translator settled every name: all on the table file, in set order.
+  must_run([&] { start_up(true); });
+  EXPECT_EQ(fvinc1::tpstel, static_cast<std::int32_t>(kStore.size()));
+  ngrun1::fstpas = true;
+  must_run([&] { statements(); });
+  EXPECT_EQ(column(t::ssz), kSizes);
+  EXPECT_EQ(column(t::stadd), kStarts);
+  EXPECT_THAT(store(), ElementsAreArray(kStore));
+  // The second pass does nothing.
+  ngrun1::fstpas = false;
+  run.clear();
+  statements();
+  EXPECT_TRUE(run.out().empty()) << run.out();
+}
+
+}  // namespace

@@ -66,6 +66,8 @@
 #include "solver/lu/ngcsm2.h"
 #include "solver/sim/cplog4.h"
 // set mappings: the run-wide "Map Checks" record
+// set mappings: the run-wide "Map Checks" record and the terminal-data unit
+#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/sets/mapping_methods.h"
 
 namespace kx_testing {
@@ -133,8 +135,9 @@ void reset_base_state() {
   // run flags of the set statements, top of the element-name store
   fvinc1::reset_run_flags();
   fvinc1::tpstel = 0;
-  // set mappings: the run-wide "Map Checks" record
+  // set mappings: the run-wide "Map Checks" record and the terminal-data unit
   mapping_methods::reset_state();
+  fvinc1::rdtun = 0;
   // actual file names, subset information
   actual_file_names::reset_state();
   ss_info::reset_state();

@@ -14,6 +14,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_read_back.h"
 #include "solver/model/aritherror.h"
+#include "solver/model/assertion_failures.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbfvim.h"
@@ -247,6 +248,129 @@ void complete_tables() {
     c->allocate(t::mmncs);
     c->fill('n');
   }
+}
+
+// The values file open as the run set-up opens it, read back after a test.
+struct WrittenValues : ::testing::Test {
+  kx_testing::file_run run;
+  rt::errmes_t errmes;
+  fake_storage::model storage;
+
+  WrittenValues() {
+    for (const char* name : {"A", "B"}) storage.coefficient(name, 'r', {});
+    storage.variable("p_x", {});
+    storage.cs(1).r = {1.5f};
+    storage.cs(2).r = {2.5f};
+    storage.vc(1).r = {-1.0f};
+    storage.install();
+    complete_tables();
+    nbngcom1::vcstat.allocate(1);
+    nbngcom1::vcstat(1) = 'c';
+    bool ok = false;
+    ngbas1::assertfailunit = kx_testing::file_run::new_unit();
+    ngbas1::assertfailfilename = "run-assert-arith-fail.har";
+    opflpn(ngbas1::assertfailunit, "run-assert-arith-fail.har", "new", "header", ok, errmes);
+    EXPECT_TRUE(ok);
+    run.clear();
+  }
+  // Header name -> the reader's text of it.
+  std::map<std::string, std::string> read_back() {
+    bool ok = false;
+    clfile(ngbas1::assertfailunit, "keep", errmes);
+    opflpn(ngbas1::assertfailunit, "run-assert-arith-fail.har", "old", "header", ok, errmes);
+    EXPECT_TRUE(ok);
+    return har_read_back::every_header(ngbas1::assertfailunit);
+  }
+};
+
+TEST_F(WrittenValues, HeadersContinueTheRunsNumbering) {
+  const struct {
+    const char* what;
+    std::int32_t before;
+    std::vector<std::int32_t> list;
+    strings lines;
+    std::vector<std::string> headers;
+  } cases[] = {
+      {"two coefficients after five assertion headers", 5, {1, 2},
+       {R"(  [Have written Coefficient values to headers "0006" to "0007")",
+        R"(   of file "run-assert-arith-fail.har".])"},
+       {"0006", "0007"}},
+      {"a coefficient and a variable", 0, {2, -1},
+       {R"(  [Have written Coeff/Variable values to headers "0001" to "0002")",
+        R"(   of file "run-assert-arith-fail.har".])"},
+       {"0001", "0002"}},
+      {"one variable", 0, {-1},
+       {R"(  [Have written Variable values to header "0001")", R"(   of file "run-assert-arith-fail.har".])"},
+       {"0001"}},
+      {"the last header, then the file is full", 9998, {1, 2, -1},
+       {R"(  [Sorry unable to write values of "B" - have run out of headers])",
+        R"(  [Have written Coefficient values to header "9999")", R"(   of file "run-assert-arith-fail.har".])"},
+       {"9999"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ngbas1::numheadassertfailwritten = c.before;
+    run.clear();
+    ngiervalues(c.list, static_cast<std::int32_t>(c.list.size()), errmes);
+    EXPECT_EQ(run.out_lines(), c.lines);
+    const auto headers = read_back();
+    ASSERT_EQ(headers.size(), c.headers.size());
+    for (const auto& h : c.headers) EXPECT_TRUE(headers.count(h)) << h;
+    // The next case writes a file of its own.
+    clfile(ngbas1::assertfailunit, "delete", errmes);
+    bool ok = false;
+    opflpn(ngbas1::assertfailunit, "run-assert-arith-fail.har", "new", "header", ok, errmes);
+  }
+}
+
+TEST_F(WrittenValues, SubmatrixReportWritesItsCoefficientsAndVariables) {
+  // Submatrix of equation 2 and variable 1: E := A * p_x (A and p_x on the right).
+  statement sm;
+  sm.op("BEQ").cs(2).op(":=").cs(1).op("SM").vc(1).op("EEQ");
+  const std::int32_t axtun = kx_testing::file_run::new_unit();
+  kx_testing::write_token_file("model.axt", axtun, {{"SME2V1", &sm}});
+  auto& a = aritherror::state;
+  a.currentaction = R"(submatrix of equation "E" and variable "p_x")";
+  a.currentaction2 = "at line 40 in the NRO file";
+  a.currentigtp = "sm";
+  a.currentactno1 = 2;
+  a.currentactno2 = 1;
+  a.errordivno = 1;  // not looked for in a submatrix
+  run.clear();
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngier(2, axtun, errmes); }), 1);
+  const std::string out = run.out();
+  EXPECT_THAT(out, Not(HasSubstr("Expression for")));
+  EXPECT_THAT(out, Not(HasSubstr("Extra info")));
+  EXPECT_THAT(out, HasSubstr("      B = A * p_x\n"));
+  EXPECT_THAT(out, HasSubstr(R"(  [Have written Coeff/Variable values to headers "0001" to "0002")"));
+  const auto headers = read_back();
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_THAT(headers.at("0001"), testing::EndsWith(" Values of A"));
+  EXPECT_THAT(headers.at("0002"), testing::EndsWith(" Values of p_x"));
+}
+
+TEST_F(WrittenValues, AssertionValuesOneHeaderPerQuantity) {
+  // Statement 1, an assertion naming A, B and p_x.
+  namespace t = nbngcom1;
+  t::numig = t::mmnig = 1;
+  t::ncsrig.allocate(1);
+  t::ncsrig(1) = 4;
+  t::csrig.allocate(4);
+  const std::int32_t list[] = {-100, 1, 2, -1};
+  for (std::int64_t k = 1; k <= 4; ++k) t::csrig(k) = list[k - 1];
+  ngasfcv("ng", 1, "SHARES", errmes);
+  EXPECT_EQ(run.out_lines(), (strings{R"(  Have written coeff/var values to headers "0001" to "0003")",
+                                      R"(   of file "run-assert-arith-fail.har".)"}));
+  // A report that follows numbers on.
+  run.clear();
+  const std::vector<std::int32_t> one{2};
+  ngiervalues(one, 1, errmes);
+  EXPECT_THAT(run.out(), HasSubstr(R"([Have written Coefficient values to header "0004")"));
+  const auto headers = read_back();
+  ASSERT_EQ(headers.size(), 4u);
+  EXPECT_THAT(headers.at("0001"), testing::EndsWith(" Values of A in assertion SHARES"));
+  EXPECT_THAT(headers.at("0003"), testing::EndsWith(" Values of p_x in assertion SHARES"));
+  EXPECT_THAT(headers.at("0004"), testing::EndsWith(" Values of B"));
 }
 
 // --- the report ---
@@ -523,6 +647,99 @@ TEST(ArithErrorHeader, NamesByStatementKind) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngierheader("eq", 1, 2, header, len, errmes); }), 4);
   EXPECT_THAT(run.out(), HasSubstr("(E-Unexpected ACTP: eq [Expect fm,sm,bs or ud])"));
   EXPECT_THAT(run.out(), HasSubstr("NGIERHeader"));
+}
+
+// --- end to end: a table file holding "FM7" for A = B / C / D, whose
+// second division fails, and the values read back from the values file ---
+
+TEST(ArithErrorEndToEnd, SecondDivisionOfFormulaSeven) {
+  kx_testing::file_run run;
+  rt::errmes_t errmes;
+  // The generated program's storage: A, B, C, D without arguments.
+  fake_storage::model storage;
+  for (const char* name : {"A", "B", "C", "D"}) storage.coefficient(name, 'r', {});
+  storage.cs(2).r = {6.0f};
+  storage.cs(3).r = {3.0f};
+  storage.cs(4).r = {0.0f};
+  storage.install();
+  complete_tables();
+
+  // The table file as the translator writes it, with the statement's tokens.
+  statement_records fm7;
+  fm7.op("BFM").cs(1).op(":=").cs(2).op("/").cs(3).op("/").cs(4).op("EFM");
+  kx_testing::aux_fixture fx;
+  for (const char* name : {"A", "B", "C", "D"}) fx.model.coefficients.push_back({.csnam = name});
+  fx.spoil_axt = [&](std::vector<kx_testing::axt_header>& hs) {
+    kx_testing::axt_header h{.name = "FM7", .clen = 4};
+    for (std::int64_t k = 1; k <= fm7.n; ++k) h.strings.emplace_back(fm7.rec(k).view());
+    hs.push_back(h);
+  };
+  const std::int32_t axtun = kx_testing::file_run::new_unit();
+  fx.write_axt("model.axt", axtun);
+  bool ok = false;
+  opflpn(axtun, "model.axt", "old", "header", ok, errmes);
+  ASSERT_TRUE(ok);
+
+  // The values file of the run, with five headers written before.
+  ngbas1::assertfailunit = kx_testing::file_run::new_unit();
+  ngbas1::assertfailfilename = "model-assert-arith-fail.har";
+  opflpn(ngbas1::assertfailunit, "model-assert-arith-fail.har", "new", "header", ok, errmes);
+  ASSERT_TRUE(ok);
+  ngbas1::numheadassertfailwritten = 5;
+
+  // Formula 7 divides (B / C) by D = 0: its second division.
+  auto& a = aritherror::state;
+  a.currentaction = R"(formula for coefficient "A")";
+  a.currentaction2 = "at line 736 in the NRO file";
+  a.currentigtp = "fm";
+  a.currentigno = 1;
+  a.currentactno1 = 7;
+  a.numactiveind = 0;
+  a.errorrval1 = 2.0f;
+  a.errordivno = 2;
+  run.clear();
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngier(2, axtun, errmes); }), 1);
+
+  const strings expected =
+      strings{" ",
+              "     Arithmetic error report",
+              "     -----------------------",
+              " ",
+              R"(  %% Error doing formula for coefficient "A",)",
+              "     at line 736 in the NRO file.",
+              " ",
+              "     Division by zero when this is not allowed.",
+              "     This occurred first when:",
+              "  ",
+              "     numerator=2.000000"} +
+      shown("Expression for numerator is:", "B / C") + shown("Expression for the denominator is:", "D") +
+      shown("Expression being evaluated is:", "A = B / C / D") +
+      strings{R"(  [Have written Coefficient values to headers "0006" to "0008")",
+              R"(   of file "model-assert-arith-fail.har".])",
+              " ",
+              R"(     This occurred doing formula for coefficient "A",)",
+              "     at line 736 in the NRO file."} +
+      kClosing + strings{" (E-Division by zero)", " ", "  (The program terminated with an error.)"};
+  EXPECT_EQ(run.out_lines(), expected);
+
+  // The values of B, C and D, one header each.
+  clfile(ngbas1::assertfailunit, "keep", errmes);
+  opflpn(ngbas1::assertfailunit, "model-assert-arith-fail.har", "old", "header", ok, errmes);
+  ASSERT_TRUE(ok);
+  const auto headers = har_read_back::every_header(ngbas1::assertfailunit);
+  ASSERT_EQ(headers.size(), 3u);
+  const struct {
+    const char* header;
+    const char* values;
+    const char* name;
+  } cases[] = {{"0006", "6 ", "B"}, {"0007", "3 ", "C"}, {"0008", "0 ", "D"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    ASSERT_TRUE(headers.count(c.header));
+    const std::string& h = headers.at(c.header);
+    EXPECT_THAT(h, HasSubstr(std::string("|") + c.values + "|"));
+    EXPECT_THAT(h, testing::EndsWith(std::string(" Values of ") + c.name));
+  }
 }
 
 }  // namespace report

@@ -6,6 +6,8 @@
 // coefficient totals.)
 #pragma once
 
+#include <cstdint>
+
 namespace fvinc1 {
 // A preliminary pass is to be done.
 inline bool dopre = false;
@@ -17,4 +19,11 @@ inline bool runtss = false;
 inline void reset_run_flags() {
   dopre = runtel = runtsz = runtss = false;
 }
+}  // namespace fvinc1
+
+// --- The terminal-data file: the unit of the Header Array work file that
+// keeps the values typed at the terminal in the preliminary pass, so the
+// first pass reads them back instead of prompting again (0: not open). ---
+namespace fvinc1 {
+inline std::int32_t rdtun = 0;
 }  // namespace fvinc1

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
 #include "solver/base/kx_dict.h"
 
 namespace mapping_methods {
@@ -42,3 +44,28 @@ inline bool checked_before(std::string_view key) {
 inline void reset_state() { mapping_checked = {}; }
 
 }  // namespace mapping_methods
+
+// A set mapping is an integer coefficient (nbngcom1::csmpdm > 0) whose value
+// for each element of its domain is the position (from 1) of the image in
+// its codomain.
+
+// Fills the values of the mapping read by statement `igno` from element
+// names: for each domain element read, the name of its image, looked up in
+// the codomain without regard to case. The names come from a character
+// header of the Header Array file on `actun`, from a text data file on
+// `actun` (its data-order option in `dftopt`), or from the terminal; names
+// typed in the preliminary pass are kept on the terminal-data file and read
+// back from there, through `actun`, in the first pass.
+//   fullargsetno(1)  the mapping's domain
+//   argsetno(1)      the set the read runs over: the domain or a subset of it
+//   argeltno(1)      0, or the one domain element read
+// Values of domain elements not read keep what they held. A name not in the
+// codomain, a count or a type that does not fit stop the run.
+void ngrmpe(std::int32_t igno, std::int32_t& actun, rt::farray_view<std::int32_t, 1> fullargsetno,
+            rt::farray_view<std::int32_t, 1> argsetno, rt::farray_view<std::int32_t, 1> argeltno,
+            std::int32_t numsstouse, bool ignorepostsimss, rt::text_ref dftopt, rt::text_ref errmes);
+
+// Checks once per run (when `dothis`) that every value of mapping `csno`
+// lies in its codomain and, for a mapping declared onto, that every
+// codomain element is reached; reports every fault, then stops.
+void ngchmr(bool dothis, std::int32_t csno, rt::text_ref errmes);

@@ -25,7 +25,9 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
+#include "solver/model/ngdebg.h"
 #include "solver/model/sets/element_store.h"
+#include "solver/model/sets/ngniss.h"
 #include "solver/model/sets/ngst.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/model_startup.h"
@@ -44,6 +46,8 @@ namespace t = nbngcom1;
 
 // Sets of the model, by number.
 enum : std::int32_t { REG = 1, COM, TIME, NEWREG, REG2, RC, BIGCOM, NSET };
+// The sets the subset statements add.
+enum : std::int32_t { NORTHEAST = NSET, ALLREG, UNK, OTHERREG, TIME2, NSET2 };
 
 // The store after the preliminary pass, worked out by hand: the names of
 // the table file first (REG), then each run-time set in statement order.
@@ -86,7 +90,7 @@ struct RealisticRun : ::testing::Test {
 
   // The model: one set statement per set; the condition subset of BIGCOM
   // in COM; the data file holding COM's names.
-  static aux_model model(bool translator_settled) {
+  static aux_model model(bool translator_settled, bool subsets = false) {
     aux_model m;
     const auto set = [&](aux_model::set s) { m.sets.push_back(std::move(s)); };
     const char f = 'f';
@@ -115,13 +119,51 @@ struct RealisticRun : ::testing::Test {
     m.subsets.push_back({.ssltsn = BIGCOM, .ssbgsn = COM, .sstp = 'f'});
     m.files.push_back({.flsm = 'y', .fltyp = "old", .flfm = 'h', .fllnam = "SETDATA"});
     for (std::int32_t s = 1; s < NSET; ++s) m.statements.push_back({.igtp = "st", .igtbn = s});
+    if (subsets) add_subsets(m);
     return m;
+  }
+
+  // Sets and subsets of every kind, their statements in model order:
+  //   NORTHEAST = REG - "south"       subset of REG ("e")
+  //   ALLREG = NEWREG u REG           REG a subset of it ("e"), NORTHEAST
+  //                                   too, through REG ("s")
+  //   UNK, one element unknown by name, the element numbers of its subset
+  //   of REG on the data file ("n"); OTHERREG = REG - UNK, its elements
+  //   unknown, a subset of REG ("C"); TIME2 = t[1], t[2] in TIME.
+  static void add_subsets(aux_model& m) {
+    const auto st = [&](std::int32_t s) { m.statements.push_back({.igtp = "st", .igtbn = s}); };
+    const auto ss = [&](std::int32_t little, std::int32_t big, char kind, std::string header = "") {
+      m.subsets.push_back({.ssltsn = little, .ssbgsn = big, .ssenfn = header.empty() ? 0 : 1, .ssenhd = header,
+                           .sstp = kind});
+      m.statements.push_back({.igtp = "ss", .igtbn = static_cast<std::int32_t>(m.subsets.size())});
+    };
+    m.statements.push_back({.igtp = "ss", .igtbn = 1});  // BIGCOM in COM, the condition subset
+    m.sets.push_back({.stnam = "NORTHEAST", .stszub = 2, .stelst = 'E', .stiscn = -150, .stiecn = -150,
+                      .stszst = 'f', .setexp = {REG, ngbas1::complementint, -21}, .singletons = {"south"}});
+    st(NORTHEAST);
+    ss(NORTHEAST, REG, 'e');
+    m.sets.push_back({.stnam = "ALLREG", .stszub = 4, .stelst = 'E', .stiscn = -150, .stiecn = -150, .stszst = 'f',
+                      .setexp = {NEWREG, ngbas1::unionint, REG}});
+    st(ALLREG);
+    ss(REG, ALLREG, 'e');
+    ss(NORTHEAST, ALLREG, 's');
+    m.sets.push_back({.stnam = "UNK", .stszub = 1, .stelst = 'u', .stszst = 'f'});
+    st(UNK);
+    ss(UNK, REG, 'n', "UNKN");
+    m.sets.push_back({.stnam = "OTHERREG", .stszub = 2, .stelst = 'u', .stiscn = -100, .stiecn = -100,
+                      .stisin = REG, .stiein = UNK, .stszst = 'f', .setexp = {REG, ngbas1::complementint, UNK}});
+    st(OTHERREG);
+    ss(OTHERREG, REG, 'C');
+    m.sets.push_back({.stnam = "TIME2", .stszub = 2, .stelst = 'i', .sttp = 'i', .stisin = 1, .stiein = 2,
+                      .stistm = "t", .stszst = 'i'});
+    st(TIME2);
+    ss(TIME2, TIME, 'e');
   }
 
   // Writes the model, with the names of the sets of status "f" under STEL
   // and LSTL, and the data file; reads the tables as the main program does.
-  void start_up(bool translator_settled) {
-    fx.use_model(model(translator_settled));
+  void start_up(bool translator_settled, bool subsets = false) {
+    fx.use_model(model(translator_settled, subsets));
     std::vector<std::string> shortnames, longnames;
     const std::size_t nf = translator_settled ? kStore.size() : 3;
     for (std::size_t k = 0; k < nf; ++k) {
@@ -175,6 +217,8 @@ struct RealisticRun : ::testing::Test {
     std::vector<char> buf(3 * 40, ' ');
     for (std::size_t k = 0; k < coms.size(); ++k) coms[k].copy(buf.data() + k * 40, coms[k].size());
     putcv(unit, "COMS", rt::text_array_view(buf.data(), 40, 3), 3, 1, 3, 40, "", errmes);
+    std::vector<std::int32_t> unk = {2};  // UNK is REG's second element
+    putim(unit, "UNKN", unk, 1, 1, 1, 1, "", errmes);
     har_files::remove_har_file_index(unit);
     (void)rt::close_unit(unit);
   }
@@ -192,6 +236,17 @@ struct RealisticRun : ::testing::Test {
 
   void statements() {
     for (std::int32_t igno = 1; igno <= t::numig; ++igno) {
+      if (t::igtp(igno) == "ss") {
+        const std::int32_t ssno = t::igtbn(igno);
+        if (t::sstp(ssno) == 'C') {
+          ngssc(igno, errmes);
+        } else if (t::sttp(t::ssltsn(ssno)) == 'i') {
+          ngiss(igno, errmes);
+        } else {
+          ngniss(igno, errmes);
+        }
+        continue;
+      }
       if (t::igtbn(igno) == BIGCOM && (fvinc1::prelim || !fvinc1::dopre)) condition_flags();
       ngst("ng", igno, true, errmes);
     }
@@ -204,9 +259,9 @@ struct RealisticRun : ::testing::Test {
     }
     return v;
   }
-  static std::vector<std::int32_t> column(const rt::farray<std::int32_t, 1>& c) {
+  static std::vector<std::int32_t> column(const rt::farray<std::int32_t, 1>& c, std::int32_t to = NSET - 1) {
     std::vector<std::int32_t> v;
-    for (std::int32_t s = 1; s < NSET; ++s) v.push_back(c(s));
+    for (std::int32_t s = 1; s <= to; ++s) v.push_back(c(s));
     return v;
   }
 };
@@ -241,6 +296,53 @@ TEST_F(RealisticRun, PreliminaryPassSettlesEveryRunTimeSetAndLaterPassesLeaveThe
   EXPECT_TRUE(run.out().empty()) << run.out();
   EXPECT_THAT(store(), ElementsAreArray(kStore));
   EXPECT_EQ(column(t::ssz), kSizes);
+}
+
+TEST_F(RealisticRun, SubsetsOfEveryKindGetTheirMapsInThePreliminaryPass) {
+  fvinc1::dopre = fvinc1::runtel = fvinc1::runtsz = fvinc1::runtss = true;
+  ngdebg::debg(243) = 1;  // kind "s" through the chain of subsets, not by names
+  must_run([&] { start_up(false, true); });
+  fvinc1::prelim = true;
+  must_run([&] { statements(); });
+  ngdebg::debg(243) = 0;
+
+  std::vector<std::string> expected = kStore;
+  for (const char* n : {"north/North region", "east/East region",                           // NORTHEAST
+                        "north/North region", "east/East region", "west/west", "south/south",  // ALLREG
+                        "t[1]/t[1]", "t[2]/t[2]"})                                           // TIME2
+    expected.push_back(n);
+  EXPECT_THAT(store(), ElementsAreArray(expected));
+  std::vector<std::int32_t> sizes = kSizes;
+  for (std::int32_t n : {2, 4, 1, 2, 2}) sizes.push_back(n);
+  EXPECT_EQ(column(t::ssz, NSET2 - 1), sizes);
+  // OTHERREG and UNK keep no names; the others follow one another.
+  std::vector<std::int32_t> starts = kStarts;
+  for (std::int32_t n : {28, 30, 0, 0, 34}) starts.push_back(n);
+  EXPECT_EQ(column(t::stadd, NSET2 - 1), starts);
+
+  const auto map = [](std::int32_t ssno) {
+    std::vector<std::int64_t> v;
+    for (std::int32_t k = 0; k < t::ssz(t::ssltsn(ssno)); ++k) v.push_back(fvinc6::ssmp(t::ssmpst(ssno) + k));
+    return v;
+  };
+  EXPECT_EQ(map(1), (std::vector<std::int64_t>{1, 3}));     // BIGCOM in COM: by the condition
+  EXPECT_EQ(map(2), (std::vector<std::int64_t>{1, 3}));     // NORTHEAST in REG ("e")
+  EXPECT_EQ(map(3), (std::vector<std::int64_t>{1, 4, 2}));  // REG in ALLREG ("e")
+  EXPECT_EQ(map(4), (std::vector<std::int64_t>{1, 2}));     // NORTHEAST in ALLREG ("s")
+  EXPECT_EQ(map(5), (std::vector<std::int64_t>{2}));        // UNK in REG ("n")
+  EXPECT_EQ(map(6), (std::vector<std::int64_t>{1, 3}));     // OTHERREG in REG ("C")
+  EXPECT_EQ(t::ssios(7), 1);                                // TIME2 in TIME
+  EXPECT_THAT(run.out_lines(), ::testing::Contains(" 'OTHERREG' as a subset of 'REG'"));
+  EXPECT_LE(fvinc6::nssmp, fvinc6::dssmp);
+
+  // In the passes after it nothing acts again.
+  fvinc1::prelim = false;
+  fvinc1::didpre = true;
+  ngrun1::fstpas = true;
+  run.clear();
+  must_run([&] { statements(); });
+  EXPECT_TRUE(run.out().empty()) << run.out();
+  EXPECT_EQ(map(3), (std::vector<std::int64_t>{1, 4, 2}));
 }
 
 TEST_F(RealisticRun, WithoutAPreliminaryPassTheFirstPassSettlesSizesOverTheTranslatorsNames) {

@@ -84,12 +84,7 @@ struct DataJob : ::testing::Test {
     t::cssize.allocate(7);
     t::csdim.allocate(7, 7);
     m.install();
-    // One set per argument, elements not known by name.
-    t::stnam.allocate(t::numst), t::stelst.allocate(t::numst), t::stadd.allocate(t::numst);
-    t::stpostsim.allocate(t::numst);
-    for (std::int32_t st = 1; st <= t::numst; ++st) {
-      t::stnam(st) = "SET" + std::to_string(st), t::stelst(st) = 'u', t::stadd(st) = 0, t::stpostsim(st) = 'n';
-    }
+    m.describe_sets();
     for (auto* a : {&t::csmpdm, &t::csmpcd, &t::csvrp}) {
       a->allocate(7);
       for (auto& v : *a) v = 0;
@@ -322,6 +317,21 @@ TEST_F(DataJob, LowMemoryWritesLeavingCoefficientsToTheCvlFile) {
   ngrdpcu(unit, "h", "0004", "cs", C, sets, elements, false, "wynn", false, txoo, errmes);
   EXPECT_THAT(m.cs(C).r, ElementsAre(12, 14, 16));
   clseq(unit, "keep", errmes);
+}
+
+// A coefficient about to leave memory is range-tested as at the start of a
+// simulation; a failure stops the job. B (2, 4, 6) must be at most 5.
+TEST_F(DataJob, RangeTestBeforeFreeing) {
+  ngbas1::datamaniplowmem = true;
+  const std::string r = "LE5";
+  t::csvrst.allocate(static_cast<std::int64_t>(r.size()));
+  for (std::size_t k = 0; k < r.size(); ++k) t::csvrst(static_cast<std::int64_t>(k + 1)) = r[k];
+  t::tpcsvr = static_cast<std::int32_t>(r.size());
+  t::csvrp(B) = 1;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { run_job(); }), rt::kExitError);
+  EXPECT_THAT(run.out(), HasSubstr(" (Checking that values of 'B' are in the required range.)"));
+  EXPECT_THAT(run.out(), HasSubstr("E-Range test failed"));
+  EXPECT_FALSE(t::igdone(8));  // stopped after statement 7
 }
 
 // The first write of a run makes the scratch file itself: a file (or link)

@@ -73,6 +73,8 @@
 #include "solver/model/dolevl.h"
 #include "solver/sim/cplog1.h"
 // --- end ---
+// closure and shocks (g18a)
+#include "solver/closure/verbal_description.h"
 
 namespace kx_testing {
 
@@ -145,6 +147,8 @@ void reset_base_state() {
   // actual file names, subset information
   actual_file_names::reset_state();
   ss_info::reset_state();
+  // closure and shocks (g18a)
+  verbal_description::reset_state();
   // --- coefficient sizes, allocation and memory control ---
   nbngcom1::maxdimptrngprog = 7;
   nbngcom1::reset_coefficient_memory();

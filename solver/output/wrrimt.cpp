@@ -36,7 +36,7 @@ using dims = std::array<std::int64_t, maxdim + 1>;  // indexed 1..15
 
 // The set or element text "(a,b,...)" of dimensions 1..actdim.
 std::string element_text(std::int32_t actdim, rt::farray_view<std::int32_t, 1> setnoarray, dims eln,
-                         const rimt_sets& sets, rt::text_ref errmes) {
+                         const layout_sets& sets, rt::text_ref errmes) {
   std::string buf(1024, ' ');
   std::int32_t lsech = 0;
   kxses3i8(actdim, ",", maxdim, setnoarray, rt::farray_view<std::int64_t, 1>(eln.data() + 1, maxdim), sets.mmnst,
@@ -49,12 +49,12 @@ std::string element_text(std::int32_t actdim, rt::farray_view<std::int32_t, 1> s
 }  // namespace
 
 void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::farray_view<std::int64_t, 1> stposarray,
-            const rimt_array& array, rt::farray_view<std::int64_t, 1> hmtowritearray,
+            const layout_source& array, rt::farray_view<std::int64_t, 1> hmtowritearray,
             rt::farray_view<std::int32_t, 1> outfmt, rt::farray_view<std::int32_t, 1> pgefmt,
             rt::farray_view<std::int32_t, 1> cntfmt, rt::farray_view<std::int32_t, 1> valfmt, page_texts& texts,
             std::int32_t lout, rt::text_ref result, bool& intflg, char& intres, bool fpfm, bool usesei,
             std::string_view cname, rt::farray_view<std::int32_t, 1> setnoarray,
-            rt::farray_view<std::int64_t, 1> eltnoarray, const rimt_sets& sets, bool d1drow, rt::text_ref errmes) {
+            rt::farray_view<std::int64_t, 1> eltnoarray, const layout_sets& sets, bool d1drow, rt::text_ref errmes) {
   // 1. The calling convention.
   if (static_cast<int>(array.usesinglearray) + static_cast<int>(array.usedoublearray) +
           static_cast<int>(array.useintarray) != 1)

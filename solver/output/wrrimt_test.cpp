@@ -61,7 +61,7 @@ class WrrimtTest : public kx_testing::TextFileTest {
   // Prints the real array (or its integer copy) and returns the lines.
   std::vector<std::string> print(std::int32_t adim = 0, bool integers = false) {
     ints_.assign(values_.begin(), values_.end());
-    rimt_array a;
+    layout_source a;
     if (integers) {
       a.useintarray = true;
       a.sizeintarray = static_cast<std::int64_t>(ints_.size());
@@ -96,7 +96,7 @@ class WrrimtTest : public kx_testing::TextFileTest {
   rt::farray<rt::ftext<12>, 1> stel_;
   rt::farray<rt::ftext<80>, 1> mxhead_;
   rt::farray<rt::ftext<40>, 1> phead_, pfoot_;
-  rimt_sets sets_;
+  layout_sets sets_;
   page_texts texts_;
   std::int64_t dim_[15], stpos_[15], hmt_[15], eltno_[15] = {};
   std::int32_t setno_[15] = {};
@@ -324,7 +324,7 @@ TEST_F(WrrimtTest, Refusals) {
   EXPECT_TRUE(wrote(" StposArray=2, DimArray=4"));
 
   // Not exactly one array in use.
-  rimt_array none;
+  layout_source none;
   rt::ftext<70> result;
   EXPECT_EQ(exit_code_of([&] {
               wrrimt(0, view(dim_), view(stpos_), none, view(hmt_), rt::farray_view<std::int32_t, 1>(outfmt_, 1),

@@ -147,15 +147,14 @@ TEST_F(ArrayTextTest, WholeArraysRoundTrip) {
       std::vector<double> d2(n);
       std::vector<std::int32_t> i2(n);
       std::string s2(n * 4, '?');
-      ASSERT_TRUE(read(write(reals(r), layout), reals(r2))) << write(reals(r), layout);
+      ASSERT_TRUE(read(write(reals(r), layout), reals(r2)));
       EXPECT_EQ(r2, r);
       // 8-byte reals are written with 12 significant digits.
       ASSERT_TRUE(read(write(doubles(dv), layout), doubles(d2)));
       for (std::size_t k = 0; k < n; ++k) EXPECT_NEAR(d2[k], dv[k], 1e-10 * std::max(1.0, std::abs(dv[k])));
       ASSERT_TRUE(read(write(ints(iv), layout), ints(i2)));
       EXPECT_EQ(i2, iv);
-      ASSERT_TRUE(read(write(strings(s, 4), layout), strings(s2, 4)))
-          << write(strings(s, 4), layout) << [&] { std::string t; for (auto& x : lines()) t += x + "\n"; return t; }();
+      ASSERT_TRUE(read(write(strings(s, 4), layout), strings(s2, 4)));
       EXPECT_EQ(s2, s);
       // Unknown sizes come back from the file.
       std::vector<float> r3(n);
@@ -261,6 +260,64 @@ TEST_F(ArrayTextTest, Refusals) {
   EXPECT_EQ(exit_code_of([&] { call("w", 0, reals(r), "row"); }), 4);
   EXPECT_EQ(errmes_.trimmed(), "E-Start pos error");
   EXPECT_TRUE(wrote(" StposArray(12)=0"));
+}
+
+
+// A 2 x 3 x 2 block of a 4 x 3 x 3 array, from (2, 1, 2), in every layout
+// that reads back, for every type.
+TEST_F(ArrayTextTest, ThreeDimensionalBlocksRoundTrip) {
+  const std::size_t n = 36;
+  std::vector<float> r(n);
+  std::vector<std::int32_t> iv(n);
+  std::string s(n * 3, ' ');
+  for (std::size_t k = 0; k < n; ++k) {
+    r[k] = 0.25F * static_cast<float>(k) + 1;
+    iv[k] = 100 - static_cast<std::int32_t>(k);
+    s.replace(k * 3, 3, (k < 10 ? "x0" : "x") + std::to_string(k));
+  }
+  const auto inside = [](std::size_t k) {
+    const std::size_t a = k % 4, b = k / 4 % 3, c = k / 12;
+    return a >= 1 && a <= 2 && b <= 2 && c >= 1 && c <= 2;
+  };
+  for (const std::string layout : {"row", "col", "sso"}) {
+    SCOPED_TRACE(layout);
+    sizes({4, 3, 3}, {2, 1, 2}, {2, 3, 2});
+    std::vector<float> r2(n, 0.0F);
+    ASSERT_TRUE(read(write(reals(r), layout), reals(r2)));
+    std::vector<std::int32_t> i2(n, 0);
+    ASSERT_TRUE(read(write(ints(iv), layout), ints(i2)));
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(r2[k], inside(k) ? r[k] : 0.0F) << k;
+      EXPECT_EQ(i2[k], inside(k) ? iv[k] : 0) << k;
+    }
+    if (layout == "sso") continue;  // strings are not read from spreadsheets
+    std::string s2(n * 3, '.');
+    ASSERT_TRUE(read(write(strings(s, 3), layout), strings(s2, 3)));
+    for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(s2.substr(k * 3, 3), inside(k) ? s.substr(k * 3, 3) : "...") << k;
+  }
+}
+
+TEST_F(ArrayTextTest, SetsAndElements) {
+  std::vector<float> r(12);
+  for (std::size_t k = 0; k < 12; ++k) r[k] = static_cast<float>(k + 1);
+  usesei_ = true;
+  // COEF(REG, COM) fixed at COM element 2 ("cars"): a column of three.
+  sizes({3, 4}, {1, 2}, {3, 1});
+  eltno_[1] = 2;
+  std::vector<std::string> l = lines_of(write(reals(r), "row"));
+  EXPECT_THAT(l, Contains("! Coefficient COEF(REG,\"cars\")"));
+  EXPECT_TRUE(ok_);
+  // The same element with an extent of 2 there.
+  sizes({3, 4}, {1, 2}, {3, 2});
+  EXPECT_EQ(exit_code_of([&] { write(reals(r), "row"); }), 4);
+  EXPECT_EQ(errmes_.trimmed(), "E-Expect ORSZ=1");
+  // "sse" with labels: the heading cell and the row names; ":" between the
+  // set names of the heading because the separator is ",".
+  eltno_[1] = 0;
+  sizes({3, 4});
+  l = lines_of(write(reals(r), "sse"));
+  EXPECT_THAT(l, Contains("COEF(REG:COM),food,cars,oil,gas"));
+  EXPECT_THAT(l, Contains("south,2.0000000,5.0000000,8.0000000,11.000000"));
 }
 
 }  // namespace

@@ -102,23 +102,43 @@ void mark(const stage& s, std::int32_t k, std::int32_t nextp, std::string_view w
   cmsep("sm", s.mmcm, k, s.cmst, s.cmen, s.mmcmch, at, s.cmch, errmes);
 }
 
+// The next untaken statement beginning with `keywords` ("file", "updated
+// file", "intermediate file"): its number `k` (0 when none is left), the slot
+// of the logical name that follows the keywords and, in `nextp`/`lname`,
+// where that name ends and the name as typed. An unknown name stops the run.
+std::int32_t next_named_statement(const stage& s, std::string_view keywords, std::int32_t skip, std::int32_t& k,
+                                  std::int32_t& nextp, rt::ftext<512>& lname, rt::text_ref errmes) {
+  cmgnck(keywords, k, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, s.ncm, errmes);
+  if (k == 0) return 0;
+  cmgnwc(lname.ref(), k, 1, nextp, skip, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
+  bool found = false;
+  std::int32_t slot = 0;
+  gicfd(lname.trimmed(), s.numfl, s.fllnam, 1, s.numfl, found, slot, errmes);
+  if (!found || s.numfl < 1) {
+    mark(s, k, nextp, lname.view(), errmes);
+    say(R"(\\n %% Unknown logical file name ')" + trimmed(lname.view()) + "'.");
+    stop("E-Unknown logical file name", termination::kError, errmes);
+  }
+  return slot;
+}
+
+// The file name after "=" of statement `k`, "<cmf>" replaced.
+rt::ftext<512> name_after_equals(const stage& s, std::int32_t k, std::int32_t& nextp, rt::text_ref errmes) {
+  std::int32_t after = 0;
+  cmexwd("=", nextp, after, 0, s.mmcm, k, s.cmst, s.cmen, s.mmcmch, s.cmch, errmes);
+  rt::ftext<512> name;
+  cmgnwc(name.ref(), k, after, nextp, 0, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
+  kxreps("cmf", s.cmrtok, s.cmroot, name.ref(), errmes);
+  return name;
+}
+
 // Step 1: the names given by "file <logical> = <name> ;".
 void file_statements(stage& s, rt::text_ref errmes) {
   for (;;) {
-    std::int32_t k = 0;
-    cmgnck("file", k, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, s.ncm, errmes);
-    if (k == 0) return;
+    std::int32_t k = 0, nextp = 0;
     rt::ftext<512> lname;
-    std::int32_t nextp = 0;
-    cmgnwc(lname.ref(), k, 1, nextp, 1, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
-    bool found = false;
-    std::int32_t slot = 0;
-    gicfd(lname.trimmed(), s.numfl, s.fllnam, 1, s.numfl, found, slot, errmes);
-    if (!found || s.numfl < 1) {
-      mark(s, k, nextp, lname.view(), errmes);
-      say(R"(\\n %% Unknown logical file name ')" + trimmed(lname.view()) + "'.");
-      stop("E-Unknown logical file name", termination::kError, errmes);
-    }
+    const std::int32_t slot = next_named_statement(s, "file", 1, k, nextp, lname, errmes);
+    if (k == 0) return;
     const std::string logical = trimmed(s.fllnam(slot).view());
     if (!rt::trim(s.afn(slot, 1).view()).empty()) {
       mark(s, k, nextp, lname.view(), errmes);
@@ -126,11 +146,7 @@ void file_statements(stage& s, rt::text_ref errmes) {
           R"('\\n  has been specified twice on the Command file.)");
       stop("E-Original file name specified twice", termination::kError, errmes);
     }
-    std::int32_t after = 0;
-    cmexwd("=", nextp, after, 0, s.mmcm, k, s.cmst, s.cmen, s.mmcmch, s.cmch, errmes);
-    rt::ftext<512> name;
-    cmgnwc(name.ref(), k, after, nextp, 0, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
-    kxreps("cmf", s.cmrtok, s.cmroot, name.ref(), errmes);
+    rt::ftext<512> name = name_after_equals(s, k, nextp, errmes);
     s.afn(slot, 1) = name.view();
     if (s.fltyp(slot) == "wuv") {
       say(R"(\\n %% For information only. Logical file ')" + logical + "' is only to hold updated");
@@ -297,20 +313,10 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
 // position is processed.
 void updated_file_statements(stage& s, rt::text_ref errmes) {
   for (;;) {
-    std::int32_t k = 0;
-    cmgnck("updated file", k, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, s.ncm, errmes);
-    if (k == 0) return;
+    std::int32_t k = 0, nextp = 0;
     rt::ftext<512> lname;
-    std::int32_t nextp = 0;
-    cmgnwc(lname.ref(), k, 1, nextp, 2, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
-    bool found = false;
-    std::int32_t slot = 0;
-    gicfd(lname.trimmed(), s.numfl, s.fllnam, 1, s.numfl, found, slot, errmes);
-    if (!found || s.numfl < 1) {
-      mark(s, k, nextp, lname.view(), errmes);
-      say(R"(\\n %% Unknown logical file name ')" + trimmed(lname.view()) + "'.");
-      stop("E-Unknown logical file name", termination::kError, errmes);
-    }
+    const std::int32_t slot = next_named_statement(s, "updated file", 2, k, nextp, lname, errmes);
+    if (k == 0) return;
     const std::string logical = trimmed(s.fllnam(slot).view());
     if (s.fltyp(slot) == "new") {
       mark(s, k, nextp, lname.view(), errmes);
@@ -323,12 +329,9 @@ void updated_file_statements(stage& s, rt::text_ref errmes) {
           R"('\\n  has been specified twice on the Command file.)");
       stop("E-Updated file name specified twice", termination::kError, errmes);
     }
+    rt::ftext<512> name = name_after_equals(s, k, nextp, errmes);
     std::int32_t after = 0;
-    cmexwd("=", nextp, after, 0, s.mmcm, k, s.cmst, s.cmen, s.mmcmch, s.cmch, errmes);
-    rt::ftext<512> name;
-    cmgnwc(name.ref(), k, after, nextp, 0, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
     cmexwd(";", nextp, after, 0, s.mmcm, k, s.cmst, s.cmen, s.mmcmch, s.cmch, errmes);
-    kxreps("cmf", s.cmrtok, s.cmroot, name.ref(), errmes);
     s.afn(slot, 2) = name.view();
     if (s.fludst(slot) != 'y' && s.fltyp(slot) != "wuv") {
       say(R"(\\n %% For information only. Nothing read from logical file ')" + logical +
@@ -488,31 +491,17 @@ bool updated_names_differ(stage& s, std::int32_t p, rt::text_ref errmes) {
 // The "intermediate file <logical> = <stem> ;" statements.
 void intermediate_file_statements(stage& s, rt::text_ref errmes) {
   for (;;) {
-    std::int32_t k = 0;
-    cmgnck("intermediate file", k, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, s.ncm, errmes);
-    if (k == 0) return;
+    std::int32_t k = 0, nextp = 0;
     rt::ftext<512> lname;
-    std::int32_t nextp = 0;
-    cmgnwc(lname.ref(), k, 1, nextp, 2, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
-    bool found = false;
-    std::int32_t slot = 0;
-    gicfd(lname.trimmed(), s.numfl, s.fllnam, 1, s.numfl, found, slot, errmes);
-    if (!found || s.numfl < 1) {
-      mark(s, k, nextp, lname.view(), errmes);
-      say(R"(\\n %% Unknown logical file name ')" + trimmed(lname.view()) + "'.");
-      stop("E-Unknown logical file name", termination::kError, errmes);
-    }
+    const std::int32_t slot = next_named_statement(s, "intermediate file", 2, k, nextp, lname, errmes);
+    if (k == 0) return;
     if (!rt::trim(s.afn(slot, 3).view()).empty()) {
       mark(s, k, nextp, lname.view(), errmes);
       say(R"(\\n %% Name of intermediate version of file ')" + trimmed(s.fllnam(slot).view()) +
           R"('\\n  has been specified twice on the Command file.)");
       stop("E-Intermediate file name specified twice", termination::kError, errmes);
     }
-    std::int32_t after = 0;
-    cmexwd("=", nextp, after, 0, s.mmcm, k, s.cmst, s.cmen, s.mmcmch, s.cmch, errmes);
-    rt::ftext<512> name;
-    cmgnwc(name.ref(), k, after, nextp, 0, s.mmcmch, s.cmch, s.mmcm, s.cmst, s.cmen, errmes);
-    kxreps("cmf", s.cmrtok, s.cmroot, name.ref(), errmes);
+    rt::ftext<512> name = name_after_equals(s, k, nextp, errmes);
     s.afn(slot, 3) = name.view();
   }
 }

@@ -119,6 +119,30 @@ struct Binding : ::testing::Test {
     clnwhf(un, "keep", e);
   }
 
+  // Starts the next case of a table: output, statements, units and the
+  // logical-file table afresh (basedata's data updated when asked).
+  void next_case(const std::vector<std::string>& statements, bool updated_base = false) {
+    run.clear();
+    kxcm::reset();
+    model(kModelFiles);
+    if (updated_base) nbngcom1::fludst(1) = 'y';
+    command_file(statements);
+    rt::close_all_units();
+    kxbas1_variables::units = kxbas1_variables::unit_table{};
+  }
+
+  // The servant's job file "job.ms0" naming the master's Command file.
+  static void servant_job_file(const std::string& master_cmf) {
+    rt::errmes_t e;
+    const std::int32_t un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, "job.ms0", "new", "header", ok, e);
+    rt::farray<rt::ftext<512>, 1> cmf(1);
+    cmf(1) = master_cmf;
+    putcv(un, "MCMF", cmf, 1, 1, 1, 512, "Master Command file name", e);
+    clnwhf(un, "keep", e);
+  }
+
   // The data files the full Command file below names.
   void data_files() {
     header_file("base.har");
@@ -340,15 +364,7 @@ TEST_F(Binding, ExistingEquationsFileOpensNothing) {
 TEST_F(Binding, ServantUsesMastersCommandFile) {
   mslave::state.isslave = true;
   mslave::state.thisslavejobinfofile = "job.ms0";
-  {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    bool ok = false;
-    opflpn(un, "job.ms0", "new", "header", ok, errmes);
-    rt::farray<rt::ftext<512>, 1> cmf(1);
-    cmf(1) = "master/base.cmf";
-    putcv(un, "MCMF", cmf, 1, 1, 1, 512, "Master Command file name", errmes);
-    clnwhf(un, "keep", errmes);
-  }
+  servant_job_file("master/base.cmf");
   command_file({"file basedata = <cmf>.har ;", "file tariffs = tariffs.txt ;"});
   ASSERT_EQ(bind(), -1) << run.out();
   EXPECT_EQ(mslave::state.mastercmffile.trimmed(), "master/base.cmf");
@@ -458,15 +474,9 @@ TEST_F(Updated, Refusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    run.clear();
-    kxcm::reset();
-    model(kModelFiles);
-    nbngcom1::fludst(1) = 'y';
     std::vector<std::string> cmf = kFullCommandFile;
     cmf.insert(cmf.end(), c.more.begin(), c.more.end());
-    command_file(cmf);
-    rt::close_all_units();
-    kxbas1_variables::units = kxbas1_variables::unit_table{};
+    next_case(cmf, true);
     EXPECT_EQ(bind_updates(), rt::kExitError);
     EXPECT_EQ(errmes, c.stop);
     const auto out = run.out_lines();
@@ -584,15 +594,7 @@ TEST_F(Intermediate, ServantPreparesItsSolutionOnly) {
   mslave::state.isslave = true;
   mslave::state.thisslavekmstsl = 2;
   mslave::state.thisslavejobinfofile = "job.ms0";
-  {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    bool ok = false;
-    opflpn(un, "job.ms0", "new", "header", ok, errmes);
-    rt::farray<rt::ftext<512>, 1> m(1);
-    m(1) = "sim.cmf";
-    putcv(un, "MCMF", m, 1, 1, 1, 512, "Master Command file name", errmes);
-    clnwhf(un, "keep", errmes);
-  }
+  servant_job_file("sim.cmf");
   ASSERT_EQ(bind_all(), -1) << run.out();
   EXPECT_EQ(prepared(1), "...6...");
   EXPECT_EQ(prepared(5), "...6...");
@@ -617,19 +619,13 @@ TEST_F(Intermediate, Refusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    run.clear();
-    kxcm::reset();
-    model(kModelFiles);
-    nbngcom1::fludst(1) = 'y';
     std::vector<std::string> cmf = kFullCommandFile;
     if (std::string(c.what) != "stems clash") {
       cmf.push_back("updated file basedata = base.upd ;");
       cmf.push_back("updated file updonly = u.har ;");
     }
     cmf.insert(cmf.end(), c.more.begin(), c.more.end());
-    command_file(cmf);
-    rt::close_all_units();
-    kxbas1_variables::units = kxbas1_variables::unit_table{};
+    next_case(cmf, true);
     nmstsl = 2;
     EXPECT_EQ(bind_all(), rt::kExitError);
     EXPECT_EQ(errmes, c.stop);

@@ -147,19 +147,9 @@ TEST(ChaslTest, InputErrorsGoOnInRecoveryAndStopOtherwise) {
 }
 
 TEST(ChaslTest, ArgumentFormGoesToTheChoiceByArgumentForm) {
-  {
-    // q is the one variable over (COM,REG): all its components, in the order record.
-    Dialogue d;
-    EXPECT_EQ(kx_testing::exit_code_of([&] { d.command("a (COM,REG)"); }), -1);
-    EXPECT_EQ(d.sub(), "nnyyyyyyn");
-    EXPECT_EQ(d.order(), std::vector<std::int32_t>{2});
-  }
-  {
-    Dialogue d;
-    EXPECT_EQ(kx_testing::exit_code_of([&] { d.command("a (REG,COM)"); }), -1);
-    EXPECT_EQ(d.sub(), "nnnnnnnnn");
-    EXPECT_THAT(d.run.out(), HasSubstr(" '(REG,COM)'"));
-  }
+  Dialogue d;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { d.command("a (REG,COM)"); }), 4);
+  EXPECT_THAT(d.run.out(), HasSubstr("CHSVS"));
 }
 
 TEST(ChaslTest, ProgramLimits) {

@@ -117,10 +117,10 @@ TEST(ComponentListing, LettersAndPointerLists) {
   var(2) = "q";
   var(3) = "xtrd";
   std::vector<std::int32_t> ncomp{4, 1, 9}, scomp{4, 0, 5};
-  std::string sset = "##yyyyn" "ynynyyynn";
-  chwch(0, 3, var, rt::farray_view<std::int32_t, 1>(ncomp.data(), 3),
-        rt::farray_view<std::int32_t, 1>(scomp.data(), 3), 15, 2,
-        rt::farray_view<char, 1>(sset.data(), 15), "shocked ", 'y', 79, e);
+  const std::string sset = "##yyyyn" "ynynyyynn";
+  chwch(0, 3, var, rt::farray_view<const std::int32_t, 1>(ncomp.data(), 3),
+        rt::farray_view<const std::int32_t, 1>(scomp.data(), 3), 15, 2,
+        rt::farray_view<const char, 1>(sset.data(), 15), "shocked ", 'y', 79, e);
   const std::vector<std::string> want{" ",
                                       "   TOTAL NUMBER OF shocked VARIABLES (SO FAR) IS 9.",
                                       "     THEY ARE AS FOLLOWS:",
@@ -135,8 +135,8 @@ TEST(ComponentListing, LettersAndPointerLists) {
 
   run.clear();
   std::vector<std::int32_t> numcom{0, 1, 3}, list{2, 8, 9};
-  whichc(0, 3, var, rt::farray_view<std::int32_t, 1>(ncomp.data(), 3),
-         rt::farray_view<std::int32_t, 1>(numcom.data(), 3), 3, 3, rt::farray_view<std::int32_t, 1>(list.data(), 3),
+  whichc(0, 3, var, rt::farray_view<const std::int32_t, 1>(ncomp.data(), 3),
+         rt::farray_view<const std::int32_t, 1>(numcom.data(), 3), 3, 3, rt::farray_view<std::int32_t, 1>(list.data(), 3),
          "exogenous", 79, e);
   const auto lines2 = run.out_lines();
   EXPECT_THAT(lines2, Contains("   TOTAL NUMBER OF exogenous VARIABLES IS 4."));
@@ -151,10 +151,10 @@ TEST(ComponentListing, CountAboveTheSizeIsAnInternalError) {
   rt::farray<rt::ftext<15>, 1> var(1);
   var(1) = "p";
   std::vector<std::int32_t> ncomp{2}, scomp{3};
-  std::string sset = "yy";
+  const std::string sset = "yy";
   const int code = kx_testing::exit_code_of([&] {
-    chwch(0, 1, var, rt::farray_view<std::int32_t, 1>(ncomp.data(), 1),
-          rt::farray_view<std::int32_t, 1>(scomp.data(), 1), 2, 0, rt::farray_view<char, 1>(sset.data(), 2),
+    chwch(0, 1, var, rt::farray_view<const std::int32_t, 1>(ncomp.data(), 1),
+          rt::farray_view<const std::int32_t, 1>(scomp.data(), 1), 2, 0, rt::farray_view<const char, 1>(sset.data(), 2),
           "shocked", 'y', 79, e);
   });
   EXPECT_EQ(code, 4);

@@ -29,9 +29,9 @@ void variable_line(std::int32_t unit, std::int32_t k, std::int32_t size, std::st
 
 }  // namespace
 
-void chwch(std::int32_t unit, std::int32_t nvar, rt::text_array_view vnam, rt::farray_view<std::int32_t, 1> ncomp,
-           rt::farray_view<std::int32_t, 1> scomp, std::int32_t /*dsset*/, std::int32_t sksset,
-           rt::farray_view<char, 1> sset, std::string_view setdes, char setch, std::int32_t linwid,
+void chwch(std::int32_t unit, std::int32_t nvar, rt::text_array_view vnam, rt::farray_view<const std::int32_t, 1> ncomp,
+           rt::farray_view<const std::int32_t, 1> scomp, std::int32_t /*dsset*/, std::int32_t sksset,
+           rt::farray_view<const char, 1> sset, std::string_view setdes, char setch, std::int32_t linwid,
            rt::text_ref errmes) {
   kx_callinfo::scope ci("CHWCH");
   std::int32_t total = 0;
@@ -59,8 +59,8 @@ void chwch(std::int32_t unit, std::int32_t nvar, rt::text_array_view vnam, rt::f
   }
 }
 
-void whichc(std::int32_t unit, std::int32_t nvar, rt::text_array_view var, rt::farray_view<std::int32_t, 1> len1,
-            rt::farray_view<std::int32_t, 1> numcom, std::int32_t mmlist, std::int32_t /*totlis*/,
+void whichc(std::int32_t unit, std::int32_t nvar, rt::text_array_view var, rt::farray_view<const std::int32_t, 1> len1,
+            rt::farray_view<const std::int32_t, 1> numcom, std::int32_t mmlist, std::int32_t /*totlis*/,
             rt::farray_view<std::int32_t, 1> list, std::string_view descri, std::int32_t llinew, rt::text_ref errmes) {
   kx_callinfo::scope ci("WHICHC");
   tstlei(0, unit, "E 1 100", errmes);

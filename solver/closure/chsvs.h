@@ -2,7 +2,9 @@
 // whose argument sets are exactly a given list of sets (none: the variables
 // without arguments) gets all its eligible components chosen. The closure
 // and shock dialogue and the argument-list choice call it.
-// With no sets, the macro variables (variables without arguments) are chosen.
+//
+// Not built yet: the closure-and-shocks layer completes it here. Until then
+// a call stops the run as a program defect naming the routine.
 #pragma once
 
 #include <cstdint>

@@ -107,6 +107,23 @@ TEST(ClosureValuesFile, HeaderArrayFileAndCommandFileRoot) {
   EXPECT_THAT(run.chosen(), ElementsAreArray({3, 20}));
 }
 
+TEST(ClosureValuesFile, NotANumberCountsAsNonzeroOnly) {
+  std::array<std::int64_t, 15> dims{};
+  dims.fill(1);
+  dims[0] = 4;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct row {
+    const char* cond;
+    std::vector<std::int32_t> want;
+  } const rows[] = {{"zero", {1}}, {"nonzero", {2, 3, 4}}, {"positive", {3}}, {"negative", {4}}};
+  for (const row& r : rows) {
+    values_run run;
+    run.header_file("v.har", {0, nan, 1, -1}, dims);
+    ASSERT_EQ(run.item("exogenous p = " + std::string(r.cond) + " value on file v.har header \"PV\" ;"), -1);
+    EXPECT_THAT(run.chosen(), ElementsAreArray(r.want)) << r.cond;
+  }
+}
+
 TEST(ClosureValuesFile, NoneChosenIsReported) {
   struct row {
     const char* statement;

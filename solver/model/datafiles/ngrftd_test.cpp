@@ -255,6 +255,47 @@ TEST_F(PassSelection, PostSimulationPassesTakeTheirOwnStatements) {
   EXPECT_EQ(doig(), "nnyy");
 }
 
+TEST_F(PassSelection, FilesOfAllValuesAndProjectionMappings) {
+  model(3, {});
+  nbngcom1::csow(2) = true;
+  args.numucs = 2;
+  later_step();
+  struct tcase {
+    bool alluc1, alluc2, slcasc;
+    char post1;
+    const char* needed;
+  };
+  for (const tcase c : {tcase{true, false, false, 'n', "ynn"}, tcase{true, false, true, 'n', "yny"},
+                        tcase{true, false, false, 'y', "nnn"}, tcase{false, true, false, 'y', "ynn"},
+                        tcase{false, false, false, 'n', "nnn"}}) {
+    args.alluc1 = c.alluc1;
+    args.alluc2 = c.alluc2;
+    args.slcasc = c.slcasc;
+    nbngcom1::cspostsim(1) = c.post1;
+    select();
+    EXPECT_EQ(needed(), c.needed) << c.alluc1 << c.alluc2 << c.slcasc << c.post1;
+  }
+  args = {};
+  model(1, {});
+  nbngcom1::csmpdm(1) = nbngcom1::csmpcd(1) = 1;
+  nbngcom1::csmptp(1) = "sp";
+  select();
+  EXPECT_EQ(needed(), "y");  // a projection mapping in the first pass
+  later_step();
+  select();
+  EXPECT_EQ(needed(), "n");
+}
+
+TEST_F(PassSelection, RandomNumbersFollowTheFirstRandomFormula) {
+  // fm c2 = random(c1) comes before a random formula without coefficient.
+  model(2, {{"rd", {1}}, {"fm", {2, 1}, 'n', 'r'}, {"fm", {-1}, 'n', 'r'}});
+  select();
+  EXPECT_EQ(doig(), "yyy");
+  later_step();
+  select();
+  EXPECT_EQ(doig(), "nnn");
+}
+
 TEST_F(PassSelection, DebugListing) {
   model(1, {{"rd", {1}}});
   ngdebg::debg(176) = 1;

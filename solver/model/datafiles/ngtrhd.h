@@ -1,0 +1,19 @@
+// Header transfer: a transfer statement copies one header, the headers the
+// model does not read (" % r") or those it does not write (" % w") from a
+// Header Array data file to the file's updated version or to a new file,
+// in the first pass only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+namespace header_transfer {
+
+// Carries out transfer statement `igno`. `doud`: the run updates data.
+// `cpdoap`: the approximate run of a complementarity simulation is being
+// done (state of the multi-step driver, passed in by the caller).
+void ngtrhd(std::string_view caller, std::int32_t igno, bool doud, rt::text_ref errmes, bool cpdoap = false);
+
+}  // namespace header_transfer

@@ -1,9 +1,14 @@
 #include "solver/sim/homo_report.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/har/kxbas1_procedures.h"
+#include "solver/har/putheaders.h"
+#include "solver/har/v3_setel_calls.h"
+#include "solver/sim/kxreinf.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxopen.h"
@@ -108,6 +113,64 @@ std::int32_t open_report(const std::string& name, std::string_view routine, rt::
     termination::error_stop(routine, errmes, termination::kError);
   }
   return unit;
+}
+
+header_sets object_sets(std::int32_t nind, std::int32_t start, std::int32_t dpool, rt::farray_view<std::int32_t, 1> pool,
+                        std::int32_t details_size, std::int32_t details_address, rt::text_ref errmes) {
+  header_sets s;
+  kxreinf(nind, start, dpool, pool, t::mmnst, t::ssz, t::stnam, rt::text_array_view(t::stelst.data(), 1, t::stelst.size()),
+          t::stadd, 15, s.sizes, s.setnames, s.setno, s.status, s.elad, s.elno, errmes);
+  s.ndim = nind + 1;
+  s.sizes(s.ndim) = details_size;
+  s.setnames(s.ndim) = "Details";
+  s.status(s.ndim) = "k";
+  s.elno(s.ndim) = 0;
+  s.elad(s.ndim) = details_address;
+  return s;
+}
+
+void put_v3(std::int32_t unit, std::string_view header, const header_sets& sets, const std::string& names,
+            std::span<float> data, std::string_view csname, std::string_view lname, bool report, rt::text_ref errmes) {
+  kxbas1_variables::tphasetandeltinfo info;
+  kxbas1_procedures::inithasetandeltinfo(info, errmes);
+  info.coeffdimknown = true;
+  info.coeffdim = sets.ndim;
+  info.csname = csname;
+  info.setinfoknown = true;
+  std::int32_t nk = 0;
+  for (std::int32_t k = 1; k <= 15; ++k) {
+    info.setnames(k) = sets.setnames(k).view();
+    info.argstatus(k) = sets.status(k).view()[0];
+    info.argelno(k) = sets.elno(k);
+    info.argelad(k) = sets.elad(k);
+    info.argeltnames(k).blank();
+    if (k <= sets.ndim && info.argstatus(k) == 'k') ++nk;
+  }
+  info.numsetargwitheltshere = nk;
+  info.numargwhichareelements = 0;
+  info.stel = names;
+  info.numstringsinstel = static_cast<std::int64_t>(names.size() / 12);
+  info.lenstringsinstel = 12;
+  info.totalsizestel = static_cast<std::int64_t>(names.size());
+  kxbas1_procedures::workoutcoeffplusargsasstring(info, info.coeffplusargsasstring.ref(), errmes);
+
+  std::vector<std::int64_t> dims(15, 1), start(15, 1);
+  for (std::int32_t k = 1; k <= sets.ndim; ++k) dims[static_cast<std::size_t>(k - 1)] = sets.sizes(k);
+  putheaders::putv3haess_args a;
+  a.unit = unit;
+  a.header = header;
+  a.numdims = sets.ndim;
+  a.dimarray = dims;
+  a.writefromsingle = true;
+  a.sizesinglearray = static_cast<std::int64_t>(data.size());
+  a.singlearr = data;
+  a.stposarray = start;
+  a.hmtowritearray = dims;
+  a.writse = true;
+  a.hsei = &info;
+  a.lname = lname;
+  a.report = report;
+  putv3haenossnc(a, errmes);
 }
 
 }  // namespace homo_report

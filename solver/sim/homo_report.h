@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
 namespace homo_report {
@@ -57,5 +59,23 @@ std::string solution_root(rt::text_ref errmes);
 // Takes a unit and opens `name` on it as a new Header Array file; a file
 // that does not open stops the run (15500) in the name of `routine`.
 std::int32_t open_report(const std::string& name, std::string_view routine, rt::text_ref errmes);
+
+// The dimensions of a report header over one model object: its argument
+// sets (from the set tables through kxreinf) followed by one dimension
+// "Details" of `details_size` known elements whose names start at
+// `details_address` in the header's element names.
+struct header_sets {
+  std::int32_t ndim = 0;
+  rt::farray<std::int32_t, 1> sizes{15}, setno{15}, elad{15}, elno{15};
+  rt::farray<rt::ftext<40>, 1> setnames{15};
+  rt::farray<rt::ftext<1>, 1> status{15};
+};
+header_sets object_sets(std::int32_t nind, std::int32_t start, std::int32_t dpool, rt::farray_view<std::int32_t, 1> pool,
+                        std::int32_t details_size, std::int32_t details_address, rt::text_ref errmes);
+// Writes `data` (single precision, first index fastest) as a version-3
+// header with those dimensions; `names` holds the element names, 12
+// characters each.
+void put_v3(std::int32_t unit, std::string_view header, const header_sets& sets, const std::string& names,
+            std::span<float> data, std::string_view csname, std::string_view lname, bool report, rt::text_ref errmes);
 
 }  // namespace homo_report

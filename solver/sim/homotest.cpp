@@ -16,9 +16,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/creation_information.h"
-#include "solver/har/kxbas1_procedures.h"
 #include "solver/har/putheaders.h"
-#include "solver/har/v3_setel_calls.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
@@ -27,7 +25,6 @@
 #include "solver/output/lhs_texts.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/sim/homo_report.h"
-#include "solver/sim/kxreinf.h"
 
 namespace homotest {
 
@@ -174,40 +171,8 @@ void write_report(const work& w, std::string_view prognv, rt::text_ref errmes) {
       rowpos += rows;
       continue;
     }
-    rt::farray<std::int32_t, 1> sizes(kCapacity), setno(kCapacity), elad(kCapacity), elno(kCapacity);
-    rt::farray<rt::ftext<40>, 1> setnames(kCapacity);
-    rt::farray<rt::ftext<1>, 1> status(kCapacity);
-    kxreinf(nind, t::eqstnp(e), t::deqstn, t::eqstn, t::mmnst, t::ssz, t::stnam,
-            rt::text_array_view(t::stelst.data(), 1, t::stelst.size()), t::stadd, kCapacity,
-            sizes, setnames, setno, status, elad, elno, errmes);
-    sizes(nind + 1) = 4;
-    setnames(nind + 1) = "Details";
-    status(nind + 1) = "k";
-    elno(nind + 1) = 0;
-    elad(nind + 1) = tel + 1;
-
-    kxbas1_variables::tphasetandeltinfo info;
-    kxbas1_procedures::inithasetandeltinfo(info, errmes);
-    info.coeffdimknown = true;
-    info.coeffdim = nind + 1;
-    info.csname = homo_report::shortened(eqname, "@@");
-    info.setinfoknown = true;
-    std::int32_t nk = 0;
-    for (std::int32_t k = 1; k <= kCapacity; ++k) {
-      info.setnames(k) = setnames(k).view();
-      info.argstatus(k) = status(k).view()[0];
-      info.argelno(k) = elno(k);
-      info.argelad(k) = elad(k);
-      info.argeltnames(k).blank();
-      if (k <= nind + 1 && info.argstatus(k) == 'k') ++nk;
-    }
-    info.numsetargwitheltshere = nk;
-    info.numargwhichareelements = 0;
-    info.stel = names;
-    info.numstringsinstel = tel + 4;
-    info.lenstringsinstel = 12;
-    info.totalsizestel = static_cast<std::int64_t>(names.size());
-    kxbas1_procedures::workoutcoeffplusargsasstring(info, info.coeffplusargsasstring.ref(), errmes);
+    const homo_report::header_sets sets =
+        homo_report::object_sets(nind, t::eqstnp(e), t::deqstn, t::eqstn, 4, tel + 1, errmes);
 
     std::vector<float> data(static_cast<std::size_t>(rows) * 4);
     for (std::int32_t r = 1; r <= rows; ++r) {
@@ -218,25 +183,9 @@ void write_report(const work& w, std::string_view prognv, rt::text_ref errmes) {
       col(3) = w.eqrowsumabsterms[row];
       col(4) = w.eqrownotdone[row] ? 0.0f : 1.0f;
     }
-    std::vector<std::int64_t> dims(kCapacity, 1), start(kCapacity, 1);
-    for (std::int32_t k = 1; k <= nind + 1; ++k) dims[at(k)] = sizes(k);
     const std::string lname = std::string(t::eqnam(e).view()) +
                               (w.eqblocknotdone[at(e)] ? " Some info not available here" : " All info available here");
-    putheaders::putv3haess_args a;
-    a.unit = unit;
-    a.header = header;
-    a.numdims = nind + 1;
-    a.dimarray = dims;
-    a.writefromsingle = true;
-    a.sizesinglearray = static_cast<std::int64_t>(data.size());
-    a.singlearr = data;
-    a.stposarray = start;
-    a.hmtowritearray = dims;
-    a.writse = true;
-    a.hsei = &info;
-    a.lname = lname;
-    a.report = true;
-    putv3haenossnc(a, errmes);
+    homo_report::put_v3(unit, header, sets, names, data, homo_report::shortened(eqname, "@@"), lname, true, errmes);
     rowpos += rows;
   }
   clnwhf(unit, "keep", errmes);

@@ -69,6 +69,8 @@
 // set mappings: the run-wide "Map Checks" record and the terminal-data unit
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/sets/mapping_methods.h"
+// closure and shocks (g18a)
+#include "solver/closure/verbal_description.h"
 
 namespace kx_testing {
 
@@ -141,6 +143,8 @@ void reset_base_state() {
   // actual file names, subset information
   actual_file_names::reset_state();
   ss_info::reset_state();
+  // closure and shocks (g18a)
+  verbal_description::reset_state();
   // --- coefficient sizes, allocation and memory control ---
   nbngcom1::maxdimptrngprog = 7;
   nbngcom1::reset_coefficient_memory();

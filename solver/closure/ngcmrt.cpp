@@ -1,6 +1,8 @@
 #include "solver/closure/ngcmrt.h"
 #include <string>
 
+#include "solver/cmf/cmquery.h"
+
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -37,15 +39,11 @@ void ngcmrt(rt::text_ref cmroot, bool& cmrtok, std::int32_t& lcmrot, rt::text_re
 }
 
 void ngecmf(rt::text_ref filnam, rt::text_ref errmes) {
+  kx_callinfo::scope ci("NGECMF");
   rt::ftext<512> root;
   bool ok = false;
   std::int32_t length = 0;
   ngcmrt(root, ok, length, errmes);
-  if (!ok) return;
-  std::string name(filnam.trimmed());
-  const std::string_view marker = "<cmf>";
-  for (std::size_t at = name.find(marker); at != std::string::npos; at = name.find(marker, at + length)) {
-    name.replace(at, marker.size(), root.view().substr(0, static_cast<std::size_t>(length)));
-  }
-  filnam = name;
+  // Without a ".cmf" root any "<cmf>" is refused; a name without it passes.
+  kxreps("cmf", ok, root.view(), filnam, errmes);
 }

@@ -16,6 +16,8 @@ void ngcmrt2(std::string_view fname, bool& cmrtok, rt::text_ref cmroot, std::int
 // ngcmrt: ngcmrt2 applied to the run's Command file (kxbas1_variables cmdfil).
 void ngcmrt(rt::text_ref cmroot, bool& cmrtok, std::int32_t& lcmrot, rt::text_ref errmes);
 
-// ngecmf: every "<cmf>" in `filnam` replaced by the Command file's root
-// name; unchanged when the Command file's name has no ".cmf" root.
+// ngecmf: every "<cmf>" (any case) in `filnam` replaced by the Command
+// file's root name. When the Command file's name has no ".cmf" root a name
+// holding "<cmf>" stops the run ("E-<cmf> replacement not allowed here");
+// a name without it passes unchanged.
 void ngecmf(rt::text_ref filnam, rt::text_ref errmes);

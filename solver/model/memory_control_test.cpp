@@ -19,9 +19,18 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc1b.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/nbngcom1_counts.h"
+#include "solver/model/nbngcom1_lists.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/ngrdpcu.h"
 #include "solver/model/testsupport/fake_storage.h"
+#include "solver/har/har_files.h"
+#include "solver/output/ngslc.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/sim/ngrun1.h"
 
 namespace {
 
@@ -75,11 +84,14 @@ struct DataJob : ::testing::Test {
     t::cssize.allocate(7);
     t::csdim.allocate(7, 7);
     m.install();
+    m.describe_sets();
     for (auto* a : {&t::csmpdm, &t::csmpcd, &t::csvrp}) {
       a->allocate(7);
       for (auto& v : *a) v = 0;
     }
     t::cslb.allocate(7);
+    t::csow.allocate(7);
+    for (std::int32_t n = 1; n <= 7; ++n) t::csow(n) = false;
     t::csrangecheckedthisstep.allocate(7);
     for (auto& c : t::csrangecheckedthisstep) c = 'n';
     // Sizes as the allocation records them, known before the first statement.
@@ -237,6 +249,89 @@ TEST_F(DataJob, ScratchFileThatIsNotThere) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngrwcsscr("r", A, errmes); }), rt::kExitError);
   EXPECT_THAT(run.out(), HasSubstr("E-Did not open scratch file"));
   rt::reset_clocks();
+}
+
+// Minimum memory: every statement outside the loop ends with its
+// coefficients out of memory, each parked on its own scratch file when it
+// changed since it was last parked (A, read by statement 1, is parked by
+// statement 2 before it goes), and the next statement that needs one reads
+// it back.
+TEST_F(DataJob, MinimumMemoryParksOnScratchFiles) {
+  ngbas1::datamaniplowmem = ngbas1::datamanipminmem = true;
+  EXPECT_THAT(run_job(), ElementsAre("A", "", "", "", "BSC", "BSC", "S", "SDF", "SD", "SD", "SD"));
+  for (const char* name : {"A", "B", "S", "D", "E"}) {
+    EXPECT_TRUE(std::filesystem::exists(scratch.path / (std::string(name) + ".har"))) << name;
+  }
+  for (const char* name : {"C", "F"}) {
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / (std::string(name) + ".har"))) << name;  // never needed again
+  }
+  // E read back from its file, as statement 11 saw it.
+  ngal1c(E, errmes);
+  ngrwcsscr("r", E, errmes);
+  EXPECT_THAT(m.cs(E).r, ElementsAre(2, 3, 4));
+  // A second write of a coefficient in the run replaces its file.
+  m.cs(E).r = {7, 8, 9};
+  ngrwcsscr("w", E, errmes);
+  m.cs(E).r = {0, 0, 0};
+  ngrwcsscr("r", E, errmes);
+  EXPECT_THAT(m.cs(E).r, ElementsAre(7, 8, 9));
+}
+
+// A statement that computes part of a coefficient finds the values parked
+// earlier: they are read back before it runs.
+TEST_F(DataJob, MinimumMemoryKeepsEarlierValuesOfAComputedCoefficient) {
+  ngbas1::datamaniplowmem = ngbas1::datamanipminmem = true;
+  run_job(1, 2);
+  ngchmembefig(2, errmes);  // B again: its values come back first
+  EXPECT_THAT(m.cs(B).r, ElementsAre(2, 4, 6));
+}
+
+// With a CVL file wanted, every coefficient that leaves memory in low
+// memory is written to it first, as header "NNNN" (its number) with its
+// name and label as long name; not in the preliminary pass.
+TEST_F(DataJob, LowMemoryWritesLeavingCoefficientsToTheCvlFile) {
+  ngbas1::datamaniplowmem = true;
+  ngrun1::wrcvl = true;
+  t::cslb(C) = "values of C";
+  const std::string cvl = (scratch.path / "job.cvl").string();
+  std::int32_t unit = 0;
+  kxuni2("new", unit, "slcun", errmes);
+  bool ok = false;
+  opflpn(unit, cvl, "new", "header", ok, errmes);
+  ASSERT_TRUE(ok);
+  ngslc1.slcun = unit;
+  run_job();
+  clseq(unit, "keep", errmes);
+  opflpn(unit, cvl, "old", "header", ok, errmes);
+  ASSERT_TRUE(ok);
+  for (const char* h : {"0001", "0002", "0004", "0007"}) EXPECT_TRUE(har_files::file_has_header(unit, h)) << h;
+  for (const char* h : {"0003", "0005", "0006"}) EXPECT_FALSE(har_files::file_has_header(unit, h)) << h;
+  // C comes back with its values.
+  m.cs(C).allocated = false;
+  ngal1c(C, errmes);
+  rt::farray<std::int32_t, 1> sets(15), elements(15);
+  for (auto& e : elements) e = 0;
+  for (auto& s : sets) s = 0;
+  sets(1) = t::csstn(t::csstnp(C));
+  rt::ftext<3> txoo;
+  ngrdpcu(unit, "h", "0004", "cs", C, sets, elements, false, "wynn", false, txoo, errmes);
+  EXPECT_THAT(m.cs(C).r, ElementsAre(12, 14, 16));
+  clseq(unit, "keep", errmes);
+}
+
+// A coefficient about to leave memory is range-tested as at the start of a
+// simulation; a failure stops the job. B (2, 4, 6) must be at most 5.
+TEST_F(DataJob, RangeTestBeforeFreeing) {
+  ngbas1::datamaniplowmem = true;
+  const std::string r = "LE5";
+  t::csvrst.allocate(static_cast<std::int64_t>(r.size()));
+  for (std::size_t k = 0; k < r.size(); ++k) t::csvrst(static_cast<std::int64_t>(k + 1)) = r[k];
+  t::tpcsvr = static_cast<std::int32_t>(r.size());
+  t::csvrp(B) = 1;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { run_job(); }), rt::kExitError);
+  EXPECT_THAT(run.out(), HasSubstr(" (Checking that values of 'B' are in the required range.)"));
+  EXPECT_THAT(run.out(), HasSubstr("E-Range test failed"));
+  EXPECT_FALSE(t::igdone(8));  // stopped after statement 7
 }
 
 // The first write of a run makes the scratch file itself: a file (or link)

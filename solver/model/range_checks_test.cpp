@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "solver/base/kx_dict.h"
 #include "solver/base/test_support.h"
 #include "solver/base/warning_count.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/nbngcom1_counts.h"
+#include "solver/model/nbngcom1_lists.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/fake_storage.h"
 #include "solver/sim/ngrcw.h"
@@ -84,6 +87,7 @@ struct RangeTest : ::testing::Test {
     m.coefficient("N", 'i', {2});
     t::csisallocated.allocate(2);
     m.install();
+    m.describe_sets();
     t::csow.allocate(2), t::csrangecheckedthisstep.allocate(2), t::csvrp.allocate(2);
     for (std::int32_t c = 1; c <= 2; ++c) t::csow(c) = false, t::csrangecheckedthisstep(c) = 'n', t::csvrp(c) = 0;
   }
@@ -144,6 +148,37 @@ TEST_F(RangeTest, Stops) {
     EXPECT_THAT(run.out(), HasSubstr(c.text));
     t::cspostsim(1) = 'n', t::csrangecheckedthisstep(1) = 'n', t::csisallocated(1) = true, t::csnind(1) = 1;
     ngbas1::usedoublec = false;
+  }
+}
+
+// With the range test itself: V = (1, -1, 2) must be at least 0. Initial
+// values fail unless the settings say "warn"; updated values fail with
+// "updated" or "both" and are only warned of with "extrapolated".
+TEST_F(RangeTest, FailuresAndWarnings) {
+  const std::string r = "GE0";
+  t::csvrst.allocate(static_cast<std::int64_t>(r.size()));
+  for (std::size_t k = 0; k < r.size(); ++k) t::csvrst(static_cast<std::int64_t>(k + 1)) = r[k];
+  t::tpcsvr = static_cast<std::int32_t>(r.size());
+  t::csvrp(1) = 1;
+  m.cs(1).r = {1, -1, 2};
+  m.give_update(1);
+  m.cs(1).ur = {1, -1, 2};
+  const struct {
+    const char* when;
+    char udrtst, inrtst;
+    bool ok;
+  } cases[] = {{"s", 'b', 'y', false}, {"s", 'b', 'w', true}, {"u", 'b', 'y', false},
+               {"u", 'u', 'y', false}, {"u", 'e', 'y', true},  {"u", 'w', 'y', true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.when) + c.udrtst + c.inrtst);
+    run.clear();
+    rtsiok = true;
+    t::csrangecheckedthisstep(1) = 'n';
+    test(1, c.when, 1, false, c.udrtst, c.inrtst);
+    EXPECT_EQ(rtsiok, c.ok);
+    EXPECT_EQ(t::csrangecheckedthisstep(1), 'y');
+    EXPECT_EQ(run.out().find("(Checking that values of 'V' are in the required range.)") != std::string::npos,
+              c.when[0] == 's');
   }
 }
 

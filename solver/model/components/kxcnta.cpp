@@ -11,17 +11,12 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/model/model_stops.h"
 
 namespace {
 
 // Longest element name the argument texts take.
 constexpr std::size_t kMaxEltnam = 40;
-
-// Fills errmes with `message` and stops the run as `rname`.
-void stop(std::string_view rname, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(rname, errmes, code);
-}
 
 // A name as the texts write it: trimmed of trailing blanks, a blank name
 // as one blank.
@@ -39,7 +34,7 @@ class TextBuilder {
 
   void put(std::string_view piece) {
     if (piece.size() > chr_.size() - n_) {
-      stop(rname_, "E-CHAR too short", termination::user_err_id, errmes_);
+      model_stops::stop(rname_, errmes_, "E-CHAR too short", termination::user_err_id);
       return;
     }
     std::memcpy(chr_.data() + n_, piece.data(), piece.size());
@@ -90,7 +85,7 @@ void kxatc3(std::string_view rname, std::int32_t narg, rt::farray_view<Pos, 1> a
             std::string_view sep, bool addquo, bool useargeltnam, rt::text_array_view argeltnamarray,
             rt::text_ref chr, std::int32_t& lchar, rt::text_ref errmes) {
   if (lenstringsinstel > static_cast<std::int32_t>(kMaxEltnam)) {
-    stop(rname, "E-ELTNAM is too short", termination::prog_err_id, errmes);
+    model_stops::stop(rname, errmes, "E-ELTNAM is too short", termination::prog_err_id);
     return;
   }
   const auto entry_len = std::min(static_cast<std::size_t>(std::max(lenstringsinstel, 0)), stel.elem_len());
@@ -105,7 +100,7 @@ void kxatc3(std::string_view rname, std::int32_t narg, rt::farray_view<Pos, 1> a
       }
       if (stelst(setno) == 'e') {
         if (!useargeltnam) {
-          stop(rname, "E-STELST=\"e\" not allowed here", termination::prog_err_id, errmes);
+          model_stops::stop(rname, errmes, "E-STELST=\"e\" not allowed here", termination::prog_err_id);
           return;
         }
         out.put_name(argeltnamarray(++named_args).view(), addquo);
@@ -137,7 +132,7 @@ void kxcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t /*dim*/, rt::far
             rt::farray_view<std::int32_t, 1> arg, rt::text_ref errmes) {
   constexpr std::string_view kRname = "KXCNTA";
   if (narg > 7) {
-    stop(kRname, "E-NARG too big", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-NARG too big", termination::prog_err_id);
     return;
   }
   if (narg <= 0) return;
@@ -148,7 +143,7 @@ void kxcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t /*dim*/, rt::far
   for (std::int32_t j = narg; j >= 1; --j) {
     const std::int64_t div = sizeprod[static_cast<std::size_t>(j - 1)];
     if (div <= 0) {
-      stop(kRname, "E-Cannot divide by DIV here", termination::prog_err_id, errmes);
+      model_stops::stop(kRname, errmes, "E-Cannot divide by DIV here", termination::prog_err_id);
       return;
     }
     const std::int64_t n1 = r / div;
@@ -156,12 +151,12 @@ void kxcnta(std::int32_t cmpno, std::int32_t narg, std::int32_t /*dim*/, rt::far
       kx_output::kx_to_out_8('t', 0, "CMPNO=", m_str::str_from_int(cmpno), ", NARG=", m_str::str_from_int(narg),
                              ", N1=", m_str::str_from_re(static_cast<float>(n1)), ", SETSZ(NARG)=",
                              m_str::str_from_re(static_cast<float>(setsz(narg))));
-      stop(kRname, "E-CMPNO too big", termination::prog_err_id, errmes);
+      model_stops::stop(kRname, errmes, "E-CMPNO too big", termination::prog_err_id);
       return;
     }
     const std::int64_t a = n1 + 1;
     if (a < 1 || a > setsz(j)) {
-      stop(kRname, "E-Argument out of range", termination::prog_err_id, errmes);
+      model_stops::stop(kRname, errmes, "E-Argument out of range", termination::prog_err_id);
       return;
     }
     arg(j) = static_cast<std::int32_t>(a);
@@ -199,11 +194,11 @@ void kxatc2(std::int32_t narg, std::int32_t darg, rt::farray_view<std::int32_t, 
             bool addquo, rt::text_ref chr, std::int32_t& lchar, rt::text_ref errmes) {
   constexpr std::string_view kRname = "KXATC2";
   if (darg < narg) {
-    stop(kRname, "DARG < NARG", termination::user_err_id, errmes);
+    model_stops::stop(kRname, errmes, "DARG < NARG", termination::user_err_id);
     return;
   }
   if (stel.elem_len() > kMaxEltnam) {
-    stop(kRname, "LEN(ELTNAM) < LEN(STEL(1))", termination::user_err_id, errmes);
+    model_stops::stop(kRname, errmes, "LEN(ELTNAM) < LEN(STEL(1))", termination::user_err_id);
     return;
   }
   TextBuilder out(kRname, chr, errmes);
@@ -243,7 +238,7 @@ void kxcta2(std::int32_t vcno, std::int32_t cmpno, std::int32_t /*mmnvc*/, std::
   constexpr std::string_view kRname = "KXCTA2";
   kx_callinfo::scope ci(kRname);
   if (vcno < 1 || vcno > numvc) {
-    stop(kRname, "E-VCNO out of range", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-VCNO out of range", termination::prog_err_id);
     return;
   }
   const std::int32_t narg = vcnind(vcno);
@@ -270,7 +265,7 @@ void kxcta2(std::int32_t vcno, std::int32_t cmpno, std::int32_t /*mmnvc*/, std::
   // A caller's text too short for the whole name would cut the component's
   // name without a word: refuse it as the argument texts do.
   if (text.size() > chr.size()) {
-    stop(kRname, "E-CHAR too short", termination::user_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-CHAR too short", termination::user_err_id);
     return;
   }
   chr = text;
@@ -287,7 +282,7 @@ void get1vria(bool usesinglearray, std::int32_t sizesinglearray, rt::farray_view
   std::int32_t arrposition = 0;
   kxarrposi4(sizearrays, sizearrays, argposarray, dimarray, arrposition, errmes);
   if (sizearrays > 15) {
-    stop("GET1VRIA", "E-SizeArrays problem", termination::prog_err_id, errmes);
+    model_stops::stop("GET1VRIA", errmes, "E-SizeArrays problem", termination::prog_err_id);
     return;
   }
   std::array<std::int64_t, 15> dim8{};
@@ -311,12 +306,12 @@ void get1vriap(bool usesinglearray, std::int64_t sizesinglearray, rt::farray_vie
   const std::int32_t nhere = (usesinglearray ? 1 : 0) + (usedoublearray ? 1 : 0) + (useintarray ? 1 : 0);
   if (nhere != 1) {
     kx_output::kx_to_out_2('t', 0, "NHERE=", m_str::str_from_int(nhere));
-    stop(kRname, "E-Problem with logicals", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Problem with logicals", termination::prog_err_id);
     return;
   }
   const std::int64_t size = usesinglearray ? sizesinglearray : usedoublearray ? sizedoublearray : sizeintarray;
   if (arrposition < 1 || arrposition > size) {
-    stop(kRname, "E-ArrPosition error", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-ArrPosition error", termination::prog_err_id);
     return;
   }
   if (usesinglearray)

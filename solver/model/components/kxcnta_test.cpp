@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/components/test_arrays.h"
 
 namespace {
 
@@ -16,19 +17,8 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using kx_testing::exit_code_of;
 
-template <class T>
-rt::farray<T, 1> arr(const std::vector<T>& v) {
-  rt::farray<T, 1> a(static_cast<std::int64_t>(v.size()));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i + 1)) = v[i];
-  return a;
-}
-
-template <std::size_t N>
-rt::farray<rt::ftext<N>, 1> names(const std::vector<std::string>& v) {
-  rt::farray<rt::ftext<N>, 1> a(static_cast<std::int64_t>(v.size()));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i + 1)) = v[i];
-  return a;
-}
+using components_test::arr;
+using components_test::names;
 
 struct Numbering : ::testing::Test {
   kx_testing::fresh_run run;

@@ -12,13 +12,9 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/model/model_stops.h"
 
 namespace {
-
-void stop(std::string_view rname, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(rname, errmes, code);
-}
 
 std::string_view shown_name(std::string_view name) {
   std::string_view t = rt::trim(name);
@@ -60,20 +56,20 @@ void size_text(std::string_view rname, std::int32_t& acdim, std::int32_t n, Get 
   }
   // A count beyond the extents given would read past them.
   if (acdim > n) {
-    stop(rname, "E-ACDIM is out of range", termination::prog_err_id, errmes);
+    model_stops::stop(rname, errmes, "E-ACDIM is out of range", termination::prog_err_id);
     return;
   }
   const std::size_t L = chr.size();
   std::size_t pos = 0;
   for (std::int32_t i = 1; i <= acdim; ++i) {
     if (pos + 1 > L) {
-      stop(rname, "E-CHAR is not long enough (case 2)", termination::prog_err_id, errmes);
+      model_stops::stop(rname, errmes, "E-CHAR is not long enough (case 2)", termination::prog_err_id);
       return;
     }
     put_digits(get(i), chr, pos, errmes);
     if (i < acdim) {
       if (pos + 1 > L) {
-        stop(rname, "E-CHAR is not long enough (case 1)", termination::prog_err_id, errmes);
+        model_stops::stop(rname, errmes, "E-CHAR is not long enough (case 1)", termination::prog_err_id);
         return;
       }
       chr[pos++] = 'x';
@@ -87,14 +83,14 @@ template <class S, class N>
 void position_text(std::string_view rname, std::string_view bad_size, std::int32_t acdim, S s, N n, rt::text_ref chr,
                    std::int32_t& lchar, rt::text_ref errmes) {
   if (acdim <= 0) {
-    stop(rname, "E-Expected ACDIM at least 1", termination::prog_err_id, errmes);
+    model_stops::stop(rname, errmes, "E-Expected ACDIM at least 1", termination::prog_err_id);
     return;
   }
   const std::size_t L = chr.size();
   chr = "(";
   std::size_t pos = 1;
   auto room = [&](std::size_t need) {
-    if (pos + need > L) stop(rname, "E-CHAR not long enough", termination::user_err_id, errmes);
+    if (pos + need > L) model_stops::stop(rname, errmes, "E-CHAR not long enough", termination::user_err_id);
   };
   std::int64_t varying = 0;
   for (std::int32_t i = 1; i <= acdim; ++i) {
@@ -114,7 +110,7 @@ void position_text(std::string_view rname, std::string_view bad_size, std::int32
       chr[pos++] = '-';
       put_digits(start + size - 1, chr, pos, errmes);
     } else {
-      stop(rname, bad_size, termination::prog_err_id, errmes);
+      model_stops::stop(rname, errmes, bad_size, termination::prog_err_id);
       return;
     }
     if (i < acdim) {
@@ -171,13 +167,13 @@ void set_element_text(std::string_view rname, std::int32_t actdim, std::string_v
     put(std::string_view(i < actdim ? std::string(1, sep_char(sep)) : std::string(")")));
   }
   lsech = static_cast<std::int32_t>(pos);
-  if (cut) stop(rname, "E-SECH too small", termination::prog_err_id, errmes);
+  if (cut) model_stops::stop(rname, errmes, "E-SECH too small", termination::prog_err_id);
 }
 
 // Refuses a count of indices beyond the arrays given.
 bool count_fits(std::string_view rname, std::int32_t count, std::int32_t dim, rt::text_ref errmes) {
   if (count <= dim) return true;
-  stop(rname, "E-ACDIM is out of range", termination::prog_err_id, errmes);
+  model_stops::stop(rname, errmes, "E-ACDIM is out of range", termination::prog_err_id);
   return false;
 }
 
@@ -188,7 +184,7 @@ void kxcxsz2(std::int32_t& acdim, std::int32_t d1, std::int32_t d2, std::int32_t
   constexpr std::string_view kRname = "KXCXSZ2";
   kx_callinfo::scope ci(kRname);
   if (acdim > 7) {
-    stop(kRname, "E-Cannot handle ACDIM>7. Use KXCXSZ3 instead?", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Cannot handle ACDIM>7. Use KXCXSZ3 instead?", termination::prog_err_id);
     return;
   }
   const std::array<std::int32_t, 7> d{d1, d2, d3, d4, d5, d6, d7};
@@ -217,11 +213,11 @@ void kxcxsz(std::int32_t acdim, std::int32_t d1, std::int32_t d2, std::int32_t d
   constexpr std::string_view kRname = "KXCXSZ";
   kx_callinfo::scope ci(kRname);
   if (acdim > 7) {
-    stop(kRname, "E-Cannot handle ACDIM>7. Use KXCXSZ3 instead?", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Cannot handle ACDIM>7. Use KXCXSZ3 instead?", termination::prog_err_id);
     return;
   }
   if (acdim < 0) {
-    stop(kRname, "E-ACDIM is out of range", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-ACDIM is out of range", termination::prog_err_id);
     return;
   }
   std::array<std::int32_t, 7> d{d1, d2, d3, d4, d5, d6, d7};
@@ -231,7 +227,7 @@ void kxcxsz(std::int32_t acdim, std::int32_t d1, std::int32_t d2, std::int32_t d
   if (local_acdim != acdim && !(acdim == 0 && local_acdim == 1)) {
     kx_output::kx_to_out_5('t', 0, "ACDIM=", m_str::str_from_int(acdim), " but LocalAcdim=",
                            m_str::str_from_int(local_acdim), ". Expect these equal.");
-    stop(kRname, "E-LocalAcdim problem", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-LocalAcdim problem", termination::prog_err_id);
   }
 }
 
@@ -242,7 +238,7 @@ void kxcpsz(std::int32_t acdim, std::int32_t s1, std::int32_t s2, std::int32_t s
   constexpr std::string_view kRname = "KXCPSZ";
   kx_callinfo::scope ci(kRname);
   if (acdim > 7) {
-    stop(kRname, "E-Cannot handle ACDIM>7. Use KXCPSZ2 instead?", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Cannot handle ACDIM>7. Use KXCPSZ2 instead?", termination::prog_err_id);
     return;
   }
   const std::array<std::int32_t, 7> s{s1, s2, s3, s4, s5, s6, s7};
@@ -307,7 +303,7 @@ void kxses2(std::int32_t actdim, std::string_view sep, std::int32_t stn1, std::i
   constexpr std::string_view kRname = "KXSES2";
   kx_callinfo::scope ci(kRname);
   if (actdim > 7) {
-    stop(kRname, "E-Cannot handle ACTDIM>7. Use KXSES3 instead?", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Cannot handle ACTDIM>7. Use KXSES3 instead?", termination::prog_err_id);
     return;
   }
   const std::array<std::int32_t, 7> stn{stn1, stn2, stn3, stn4, stn5, stn6, stn7};

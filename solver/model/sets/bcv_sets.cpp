@@ -9,6 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/model/model_stops.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
@@ -20,11 +21,6 @@
 #include "solver/runctl/run_control.h"
 
 namespace {
-
-void stop(std::string_view rname, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(rname, errmes, code);
-}
 
 void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
 
@@ -95,7 +91,7 @@ void ngntb1(std::int32_t bcvun, std::int32_t numst, std::int32_t numss, std::int
     kx_output::kx_to_out_5('t', 0, " The BCV file has ", m_str::str_from_int(numssf), " subsets but the model has ",
                            m_str::str_from_int(numss), ".");
   say(R"(\\n Rerun this, creating the Equations and BCV files from scratch.)");
-  stop(kRname, "E-Incompatible BCV file", termination::user_err_id, errmes);
+  model_stops::stop(kRname, errmes, "E-Incompatible BCV file", termination::user_err_id);
 }
 
 void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tempszub, bool echo1,
@@ -118,7 +114,7 @@ void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
   if (vrno != 6) {
     say(R"(\\n %% This BCV file cannot be used. It must have been\\n  written by a different release of Kestran.)");
     say(R"( Rerun this program and create new Equations/BCV files.\\n)");
-    stop(kRname, "E-Not current BCV file", termination::user_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Not current BCV file", termination::user_err_id);
     return;
   }
 
@@ -126,7 +122,7 @@ void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
   hahmd1(bcvun, "SSZ ", nssz, errmes);
   hahmd1(bcvun, "SSIO", nssio, errmes);
   if (nssz != numstf || nssio != nb::numss) {
-    stop(kRname, "E-NMSTF/NUMSSF problem", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-NMSTF/NUMSSF problem", termination::prog_err_id);
     return;
   }
   // The tables were grown to the file's counts before this call.
@@ -145,7 +141,7 @@ void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
   // Subset maps and offsets are 4-byte on the file, 8-byte in memory.
   const std::int64_t nssmp = fvinc6::nssmp;
   if (nssmp < 0 || nssmp > fvinc6::dssmp) {
-    stop(kRname, "E-NSSMP/DSSMP error", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-NSSMP/DSSMP error", termination::prog_err_id);
     return;
   }
   fvinc6::deallssi4();
@@ -178,7 +174,7 @@ void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
   std::int32_t n1 = 0;
   hahmd1(bcvun, "ELST", n1, errmes);
   if (n1 != numstf) {
-    stop(kRname, "E-N1/NUMSTF problem", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-N1/NUMSTF problem", termination::prog_err_id);
     return;
   }
   if (numstf > 0) {
@@ -187,7 +183,7 @@ void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
     getcvn(bcvun, "ELST", rt::text_array_view(nb::stelst.data(), 1, nb::stelst.size()), nb::mmnst, 1, nsread, chl,
            lname, errmes);
     if (nsread != numstf) {
-      stop(kRname, "E-N1/NUMSTF problem", termination::prog_err_id, errmes);
+      model_stops::stop(kRname, errmes, "E-N1/NUMSTF problem", termination::prog_err_id);
       return;
     }
   }
@@ -205,7 +201,7 @@ void ngszub(std::string_view action, std::int32_t mmnst, std::int32_t& numst, st
   constexpr std::string_view kRname = "NGSZUB";
   kx_callinfo::scope ci(kRname);
   if (numstf < numst) {
-    stop(kRname, "E-NUMST,NUMSTF problem", termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-NUMST,NUMSTF problem", termination::prog_err_id);
     return;
   }
   tstlei(numstf, mmnst, "E 1 110", errmes);
@@ -215,7 +211,7 @@ void ngszub(std::string_view action, std::int32_t mmnst, std::int32_t& numst, st
     if (bound < ssz(i)) {
       kx_output::kx_to_out_4('t', 0, "SZUBF(", m_str::str_from_int(i), ")=", m_str::str_from_int(bound));
       kx_output::kx_to_out_4('t', 0, "SSZ(", m_str::str_from_int(i), ")=", m_str::str_from_int(ssz(i)));
-      stop(kRname, "E-SZUBF/SSZ problem", termination::prog_err_id, errmes);
+      model_stops::stop(kRname, errmes, "E-SZUBF/SSZ problem", termination::prog_err_id);
       return;
     }
   }
@@ -226,7 +222,7 @@ void ngszub(std::string_view action, std::int32_t mmnst, std::int32_t& numst, st
   } else if (act == "o") {
     first = numst + 1;
   } else {
-    stop(kRname, "E-Unexpected ACTION " + std::string(action), termination::prog_err_id, errmes);
+    model_stops::stop(kRname, errmes, "E-Unexpected ACTION " + std::string(action), termination::prog_err_id);
     return;
   }
   for (std::int32_t i = first; i <= numstf; ++i) szub(i) = ssz(i);

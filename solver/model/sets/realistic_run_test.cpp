@@ -1,10 +1,13 @@
 // A realistic run of the set statements: a model written with the fixture
 // writer, its tables read as the main program reads them, the names of the
 // table file loaded through the element work file (ngrfe, ngtem, ngmels),
-// then the set statements in statement order in a preliminary pass and in
-// the passes after it; and the same model with every name settled by the
-// translator, run without a preliminary pass. Sizes, short and long names
-// and the store equal values worked out by hand.
+// then, in statement order, the set statements (sets of every element
+// source), the subset statements (every subset kind) and reads of set
+// mappings by element names (from the data file and from the Stored-input
+// file) in a preliminary pass and in the passes after it; and the same model
+// with every name settled by the translator, run without a preliminary pass.
+// Sizes, short and long names, maps, mapping values and the store equal
+// values worked out by hand.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -27,12 +30,15 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/sets/element_store.h"
+#include "solver/model/sets/mapping_methods.h"
 #include "solver/model/sets/ngniss.h"
 #include "solver/model/sets/ngst.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/model_startup.h"
+#include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
+#include "solver/runctl/run_control.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
 
@@ -45,7 +51,7 @@ using ::testing::ElementsAreArray;
 namespace t = nbngcom1;
 
 // Sets of the model, by number.
-enum : std::int32_t { REG = 1, COM, TIME, NEWREG, REG2, RC, BIGCOM, NSET };
+enum : std::int32_t { REG = 1, COM, TIME, NEWREG, REG2, RC, BIGCOM, RANKED, NSET };
 // The sets the subset statements add.
 enum : std::int32_t { NORTHEAST = NSET, ALLREG, UNK, OTHERREG, TIME2, NSET2 };
 
@@ -66,16 +72,19 @@ const std::vector<std::string> kStore = {
     "north_food/north.food", "south_food/south.food", "east_food/east.food", "north_mfg/north.mfg",
     "south_mfg/south.mfg", "east_mfg/east.mfg", "north_svc/north.svc", "south_svc/south.svc", "east_svc/east.svc",
     // BIGCOM: the elements of COM with the flags 1, 0, 1
-    "food/Food products", "svc/Services"};
+    "food/Food products", "svc/Services",
+    // RANKED: COM ranked down by VAL = 2, 5, 1
+    "mfg/mfg", "food/Food products", "svc/Services"};
 
-const std::vector<std::int32_t> kSizes = {3, 3, 4, 3, 3, 9, 2};
-const std::vector<std::int32_t> kStarts = {1, 4, 7, 11, 14, 17, 26};
+const std::vector<std::int32_t> kSizes = {3, 3, 4, 3, 3, 9, 2, 3};
+const std::vector<std::int32_t> kStarts = {1, 4, 7, 11, 14, 17, 26, 28};
 
 struct RealisticRun : ::testing::Test {
   kx_testing::file_run run;
   rt::errmes_t errmes;
   aux_fixture fx;
   std::int32_t axtun = 0;
+  typed_storage::storage storage;
 
   // Runs `body`; a stop fails the test with the run's output.
   template <class F>
@@ -111,6 +120,9 @@ struct RealisticRun : ::testing::Test {
          .stiecn = -140, .stisin = REG, .stiein = COM, .stszst = 'f'});
     set({.stnam = "BIGCOM", .stszub = 3, .stadd = at(BIGCOM), .stelst = translator_settled ? f : 'F',
          .stiscn = -200, .stiecn = -200, .stisin = COM, .stiein = 1, .stszst = 'f'});
+    set({.stnam = "RANKED", .stszub = 3, .stadd = at(RANKED), .stelst = translator_settled ? f : 'R',
+         .stiscn = -210, .stiecn = -210, .stisin = COM, .stiein = 1, .stistm = "d", .stszst = 'f'});
+    m.coefficients.push_back({.csnam = "VAL", .sets = {COM}});
     if (translator_settled) {
       // The translator knew COM's size and gave BIGCOM its own.
       m.sets[COM - 1].stszub = 3;
@@ -158,6 +170,17 @@ struct RealisticRun : ::testing::Test {
                       .stistm = "t", .stszst = 'i'});
     st(TIME2);
     ss(TIME2, TIME, 'e');
+    // Two set mappings read by element names: MAPRC (REG onto COM) from the
+    // data file, MAPNE (NORTHEAST into REG) at the terminal, answered from
+    // the Stored-input file.
+    m.coefficients.push_back(
+        {.csnam = "MAPRC", .sets = {REG}, .cstp = 'i', .csmpdm = REG, .csmpcd = COM, .csmptp = "o "});
+    m.coefficients.push_back(
+        {.csnam = "MAPNE", .sets = {NORTHEAST}, .cstp = 'i', .csmpdm = NORTHEAST, .csmpcd = REG, .csmptp = "? "});
+    m.reads.push_back({.rdfln = 1, .rdinit = 'y', .rdhd = "MAPF", .rdtp = 'e'});
+    m.reads.push_back({.rdfln = -1, .rdinit = 'y', .rdhd = "", .rdtp = 'e'});
+    m.statements.push_back({.igtp = "rd", .csr = {2}, .igtbn = 1});
+    m.statements.push_back({.igtp = "rd", .csr = {3}, .igtbn = 2});
   }
 
   // Writes the model, with the names of the sets of status "f" under STEL
@@ -202,6 +225,7 @@ struct RealisticRun : ::testing::Test {
     ngtem(t::mmnst, t::numst, t::stelst, t::stadd, t::stszub, el2un, errmes);
     for (std::int32_t s = 1; s <= t::numst; ++s) t::stelstorig(s) = t::stelst(s);
     ngmels(t::mmnst, t::numst, t::stelst, errmes);
+    storage.install();
     ngrun1::rdun = kx_testing::file_run::new_unit("RDUN  ");
     ngrun1::lfnord = 0;
     ngrun1::rdfsno = 1;
@@ -217,6 +241,10 @@ struct RealisticRun : ::testing::Test {
     std::vector<char> buf(3 * 40, ' ');
     for (std::size_t k = 0; k < coms.size(); ++k) coms[k].copy(buf.data() + k * 40, coms[k].size());
     putcv(unit, "COMS", rt::text_array_view(buf.data(), 40, 3), 3, 1, 3, 40, "", errmes);
+    const std::vector<std::string> images = {"mfg", "FOOD", "svc"};  // of north, south, east
+    std::vector<char> names(3 * 12, ' ');
+    for (std::size_t k = 0; k < images.size(); ++k) images[k].copy(names.data() + k * 12, images[k].size());
+    putcv(unit, "MAPF", rt::text_array_view(names.data(), 12, 3), 3, 1, 3, 12, "", errmes);
     std::vector<std::int32_t> unk = {2};  // UNK is REG's second element
     putim(unit, "UNKN", unk, 1, 1, 1, 1, "", errmes);
     har_files::remove_har_file_index(unit);
@@ -234,8 +262,51 @@ struct RealisticRun : ::testing::Test {
     for (int k = 0; k < 3; ++k) fvinc6::ssmp(start + k) = flags[k];
   }
 
+  // A read of a set mapping by element names, as the data actions carry it
+  // out in the preliminary pass and the first pass, then its check.
+  void mapping_read(std::int32_t igno) {
+    const std::int32_t rdno = t::igtbn(igno), csno = t::rdcsn(rdno);
+    if (!fvinc1::prelim && !ngrun1::fstpas) return;
+    rt::farray<std::int32_t, 1> full(15), args(15), elts(15);
+    full.fill(0);
+    args.fill(0);
+    elts.fill(0);
+    full(1) = args(1) = t::csmpdm(csno);
+    std::int32_t actun = t::rdfln(rdno) == -1 ? 0 : ngrun1::rdun;
+    rt::ftext<3> dftopt;
+    ngrmpe(igno, actun, full, args, elts, t::numss, false, dftopt, errmes);
+    ngchmr(true, csno, errmes);
+  }
+  // The values of integer coefficient csno.
+  std::vector<std::int32_t> values_of(std::int32_t csno) {
+    ngbas1::tpcsvcrpointers r;
+    ngbas1::tpcsvcdpointers d;
+    ngbas1::tpcsvcipointers i;
+    ngbas1::tpcscpointers c;
+    ngctp(csno, r, d, i, c, errmes);
+    std::vector<std::int32_t> v;
+    for (std::int32_t k = 1; k <= t::ssz(t::csmpdm(csno)); ++k) v.push_back(i.pivalues1(k));
+    return v;
+  }
+
+  // VAL over COM, the values that rank it: food 2, mfg 5, svc 1.
+  void ranking_values() {
+    ngal1c(1, errmes);
+    ngbas1::tpcsvcrpointers r;
+    ngbas1::tpcsvcdpointers d;
+    ngbas1::tpcsvcipointers i;
+    ngbas1::tpcscpointers c;
+    ngctp(1, r, d, i, c, errmes);
+    const float values[] = {2, 5, 1};
+    for (int k = 1; k <= 3; ++k) r.prvalues1(k) = values[k - 1];
+  }
+
   void statements() {
     for (std::int32_t igno = 1; igno <= t::numig; ++igno) {
+      if (t::igtp(igno) == "rd") {
+        mapping_read(igno);
+        continue;
+      }
       if (t::igtp(igno) == "ss") {
         const std::int32_t ssno = t::igtbn(igno);
         if (t::sstp(ssno) == 'C') {
@@ -248,6 +319,7 @@ struct RealisticRun : ::testing::Test {
         continue;
       }
       if (t::igtbn(igno) == BIGCOM && (fvinc1::prelim || !fvinc1::dopre)) condition_flags();
+      if (t::igtbn(igno) == RANKED && !t::csisallocated(1)) ranking_values();
       ngst("ng", igno, true, errmes);
     }
   }
@@ -298,13 +370,27 @@ TEST_F(RealisticRun, PreliminaryPassSettlesEveryRunTimeSetAndLaterPassesLeaveThe
   EXPECT_EQ(column(t::ssz), kSizes);
 }
 
-TEST_F(RealisticRun, SubsetsOfEveryKindGetTheirMapsInThePreliminaryPass) {
+TEST_F(RealisticRun, SubsetsAndMappingsOfEveryKindInThePreliminaryPass) {
   fvinc1::dopre = fvinc1::runtel = fvinc1::runtsz = fvinc1::runtss = true;
   ngdebg::debg(243) = 1;  // kind "s" through the chain of subsets, not by names
   must_run([&] { start_up(false, true); });
+  // The answers of the terminal read come from the Stored-input file; the
+  // names typed in the preliminary pass are kept on the terminal-data file.
+  kx_testing::file_run::put_file(run.path("run.sti"), "! images of north and east\nSouth\nnorth\n");
+  const std::int32_t stiun = kx_testing::file_run::new_unit("STIUN ");
+  ASSERT_TRUE(rt::open_unit(stiun, {.name = run.path("run.sti"), .status = rt::open_status::old,
+                                    .access = rt::access_mode::sequential, .form = rt::form_kind::formatted})
+                  .ok());
+  kxssti('a', stiun, errmes);
+  fvinc1::rdtun = kx_testing::file_run::new_unit("RDTUN ");
+  har_test_units::open_stream(fvinc1::rdtun, run.path("terminal.har"), rt::open_status::replace);
+  har_files::ensure_har_file_index(fvinc1::rdtun);
   fvinc1::prelim = true;
   must_run([&] { statements(); });
   ngdebg::debg(243) = 0;
+  EXPECT_EQ(values_of(2), (std::vector<std::int32_t>{2, 1, 3}));  // MAPRC: mfg, food, svc
+  EXPECT_EQ(values_of(3), (std::vector<std::int32_t>{2, 1}));     // MAPNE: south, north
+  EXPECT_THAT(run.out_lines(), ::testing::Contains("  Reading the values of set mapping 'MAPNE'"));
 
   std::vector<std::string> expected = kStore;
   for (const char* n : {"north/North region", "east/East region",                           // NORTHEAST
@@ -317,7 +403,7 @@ TEST_F(RealisticRun, SubsetsOfEveryKindGetTheirMapsInThePreliminaryPass) {
   EXPECT_EQ(column(t::ssz, NSET2 - 1), sizes);
   // OTHERREG and UNK keep no names; the others follow one another.
   std::vector<std::int32_t> starts = kStarts;
-  for (std::int32_t n : {28, 30, 0, 0, 34}) starts.push_back(n);
+  for (std::int32_t n : {31, 33, 0, 0, 37}) starts.push_back(n);
   EXPECT_EQ(column(t::stadd, NSET2 - 1), starts);
 
   const auto map = [](std::int32_t ssno) {
@@ -335,14 +421,26 @@ TEST_F(RealisticRun, SubsetsOfEveryKindGetTheirMapsInThePreliminaryPass) {
   EXPECT_THAT(run.out_lines(), ::testing::Contains(" 'OTHERREG' as a subset of 'REG'"));
   EXPECT_LE(fvinc6::nssmp, fvinc6::dssmp);
 
-  // In the passes after it nothing acts again.
+  // In the first pass after it the set and subset statements do not act
+  // again; the mappings are read again, the terminal's names from the
+  // terminal-data file without a prompt, and are not checked again.
   fvinc1::prelim = false;
   fvinc1::didpre = true;
   ngrun1::fstpas = true;
+  har_test_units::reopen_har(fvinc1::rdtun, run.path("terminal.har"));
+  run.clear();
+  must_run([&] { statements(); });
+  EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr("Set '")));
+  EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr("as a subset of")));
+  EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr("Expecting")));
+  EXPECT_EQ(values_of(2), (std::vector<std::int32_t>{2, 1, 3}));
+  EXPECT_EQ(values_of(3), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(map(3), (std::vector<std::int64_t>{1, 4, 2}));
+  // Later passes: nothing at all.
+  ngrun1::fstpas = false;
   run.clear();
   must_run([&] { statements(); });
   EXPECT_TRUE(run.out().empty()) << run.out();
-  EXPECT_EQ(map(3), (std::vector<std::int64_t>{1, 4, 2}));
 }
 
 TEST_F(RealisticRun, WithoutAPreliminaryPassTheFirstPassSettlesSizesOverTheTranslatorsNames) {

@@ -208,6 +208,17 @@ class model {
     for (std::int32_t n = 1; n <= ncs; ++n) record(n);
   }
 
+  // After install: the set table's names ("SET1" ...), elements not known
+  // by name, all sets of the passes before the simulation.
+  static void describe_sets() {
+    namespace t = nbngcom1;
+    t::stnam.allocate(t::numst), t::stelst.allocate(t::numst), t::stadd.allocate(t::numst);
+    t::stpostsim.allocate(t::numst);
+    for (std::int32_t st = 1; st <= t::numst; ++st) {
+      t::stnam(st) = "SET" + std::to_string(st), t::stelst(st) = 'u', t::stadd(st) = 0, t::stpostsim(st) = 'n';
+    }
+  }
+
  private:
   void record(std::int32_t n) {
     namespace t = nbngcom1;

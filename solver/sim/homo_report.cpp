@@ -1,6 +1,7 @@
 #include "solver/sim/homo_report.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "solver/base/kx_output.h"
@@ -20,6 +21,12 @@ namespace homo_report {
 namespace t = nbngcom1;
 
 std::string rule(char c, std::int32_t n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
+
+void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
+  errmes = message;
+  termination::error_stop(routine, errmes, code);
+  throw std::logic_error("error_stop returned");  // only 17000 in recovery mode returns
+}
 
 void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
 
@@ -108,10 +115,7 @@ std::int32_t open_report(const std::string& name, std::string_view routine, rt::
   kxuni2("new", unit, "outfil", errmes);
   bool ok = false;
   opflpn(unit, name, "new", "header", ok, errmes);
-  if (!ok) {
-    errmes = "E-Could not open output HA file";
-    termination::error_stop(routine, errmes, termination::kError);
-  }
+  if (!ok) stop(routine, errmes, "E-Could not open output HA file", termination::kError);
   return unit;
 }
 

@@ -16,6 +16,9 @@ namespace homo_report {
 
 // `n` copies of `c`.
 std::string rule(char c, std::int32_t n);
+// Puts `message` into `errmes` and stops the run (error type `code`) in the
+// name of `routine`.
+[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code);
 // A message in mode "t" (terminal and log).
 void say(std::string_view text);
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "solver/har/har_read_back.h"
+#include "solver/har/v3_setel_calls.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
@@ -17,6 +21,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxopen.h"
 
 namespace homo_test_model {
 
@@ -61,6 +66,43 @@ class model : public ::testing::Test {
     fvinc1::cvcncp(1) = 2, fvinc1::cvcncp(2) = 2;
     ngbas1::slnfil = "sim1.sl4";
     fvinc1::pgdsim = true;
+  }
+
+  // Every header of a report file, read back as text.
+  std::map<std::string, std::string> report(const std::string& name) {
+    return har_read_back::every_header(open_old(name));
+  }
+  std::int32_t open_old(const std::string& name) {
+    const std::int32_t un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, name, "old", "header", ok, errmes.ref());
+    EXPECT_TRUE(ok) << name;
+    return un;
+  }
+  // The set and element information of a real header of n0 x n1 values.
+  kxbas1_variables::tphasetandeltinfo setel(std::int32_t un, std::string_view header, std::int64_t n0,
+                                            std::int64_t n1) {
+    std::vector<float> v(static_cast<std::size_t>(n0 * n1));
+    std::vector<std::int64_t> dims(15, 1), start(15, 1);
+    dims[0] = n0, dims[1] = n1;
+    getv3_args a{.readunit = un, .header = header, .dimarray = dims, .readintosingle = true,
+                 .sizesinglearray = n0 * n1, .singlearr = v, .singlearrstpos = 1, .stposarray = start,
+                 .hmtoreadarray = dims};
+    rt::ftext<70> lname;
+    std::int32_t ndim = 0;
+    kxbas1_variables::tphasetandeltinfo info;
+    kxbas1_variables::tphabasicinfo basic;
+    getv3hace(a, lname, ndim, info, basic, errmes.ref());
+    return info;
+  }
+  // Element names from..from+n-1 of a header's element-name store.
+  static std::vector<std::string> names(const kxbas1_variables::tphasetandeltinfo& info, std::int64_t from,
+                                        std::int64_t n) {
+    std::vector<std::string> v;
+    const auto len = static_cast<std::size_t>(info.lenstringsinstel);
+    for (std::int64_t k = from; k < from + n; ++k)
+      v.emplace_back(rt::trim(std::string_view(*info.stel).substr(static_cast<std::size_t>(k - 1) * len, len)));
+    return v;
   }
 };
 

@@ -32,9 +32,7 @@ namespace {
 constexpr std::string_view kRoutine = "NGTHSIM";
 
 [[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes, code);
-  throw std::logic_error("error_stop returned");
+  homo_report::stop(kRoutine, errmes, message, code);
 }
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }

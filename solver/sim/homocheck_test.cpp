@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "solver/har/har_read_back.h"
-#include "solver/har/v3_setel_calls.h"
-#include "solver/runctl/kxopen.h"
 #include "solver/sim/homo_report.h"
 #include "solver/sim/homo_test_model.h"
 
@@ -34,13 +31,6 @@ class HomocheckTest : public homo_test_model::model {
     for (std::size_t k = 0; k < r.size(); ++k) fvinc5::endsol(static_cast<std::int64_t>(k) + 1) = r[k];
   }
   void check() { homocheck::ngthsim(0, false, errmes.ref()); }
-  std::map<std::string, std::string> report(const std::string& name) {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    bool ok = false;
-    opflpn(un, name, "old", "header", ok, errmes.ref());
-    EXPECT_TRUE(ok) << name;
-    return har_read_back::every_header(un);
-  }
 };
 
 const std::string kNominalBanner = " " + std::string(32, '=') + " checking NOMINAL homogeneity sim " + std::string(31, '=');
@@ -100,37 +90,14 @@ TEST_F(HomocheckTest, DeparturesWorstFirst) {
 TEST_F(HomocheckTest, ReportSetsAndElements) {
   t::vcnam(1) = "p_longvariable";
   check();
-  const std::int32_t un = kx_testing::file_run::new_unit();
-  bool ok = false;
-  opflpn(un, "sim1-nhomo-sim.har", "old", "header", ok, errmes.ref());
-  ASSERT_TRUE(ok);
-  const auto read = [&](std::string_view header) {
-    std::vector<float> v(6);
-    std::vector<std::int64_t> dims(15, 1), start(15, 1);
-    dims[0] = 2, dims[1] = 3;
-    getv3_args a{.readunit = un, .header = header, .dimarray = dims, .readintosingle = true, .sizesinglearray = 6,
-                 .singlearr = v, .singlearrstpos = 1, .stposarray = start, .hmtoreadarray = dims};
-    rt::ftext<70> lname;
-    std::int32_t ndim = 0;
-    kxbas1_variables::tphasetandeltinfo info;
-    kxbas1_variables::tphabasicinfo basic;
-    getv3hace(a, lname, ndim, info, basic, errmes.ref());
-    return info;
-  };
-  const auto names = [](const kxbas1_variables::tphasetandeltinfo& info, std::int64_t from, std::int64_t n) {
-    std::vector<std::string> v;
-    const auto len = static_cast<std::size_t>(info.lenstringsinstel);
-    for (std::int64_t k = from; k < from + n; ++k)
-      v.emplace_back(rt::trim(std::string_view(*info.stel).substr(static_cast<std::size_t>(k - 1) * len, len)));
-    return v;
-  };
-  const auto s = read("0000");
+  const std::int32_t un = open_old("sim1-nhomo-sim.har");
+  const auto s = setel(un, "0000", 2, 3);
   EXPECT_EQ(s.csname.trimmed(), "VarSummary");
   EXPECT_EQ(s.setnames(1).trimmed(), "CondVarNames");
   EXPECT_EQ(s.setnames(2).trimmed(), "SummaryInfo");
   EXPECT_THAT(names(s, s.argelad(1), 2), ElementsAreArray({"p_long..able", "x"}));
   EXPECT_THAT(names(s, s.argelad(2), 3), ElementsAreArray({"MaxErrMet", "SimResult", "ExpectedRes"}));
-  const auto d = read("0001");
+  const auto d = setel(un, "0001", 2, 3);
   EXPECT_EQ(d.csname.trimmed(), "p_longvariab");  // the file keeps 12 characters
   EXPECT_EQ(d.setnames(1).trimmed(), "REG");
   EXPECT_EQ(d.setnames(2).trimmed(), "Details");

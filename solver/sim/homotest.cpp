@@ -38,9 +38,7 @@ constexpr std::string_view kRoutine = "NGHOMOT";
 constexpr std::int32_t kCapacity = 15;  // dimensions of a report header
 
 [[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes, code);
-  throw std::logic_error("error_stop returned");  // only 17000 in recovery mode returns
+  homo_report::stop(kRoutine, errmes, message, code);
 }
 
 // The work arrays of one check.

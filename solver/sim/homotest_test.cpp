@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/har/har_read_back.h"
-#include "solver/har/v3_setel_calls.h"
 #include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/kxopen.h"
 #include "solver/sim/homo_test_model.h"
 
 namespace {
@@ -52,13 +49,6 @@ class HomotestTest : public homo_test_model::model {
                       rt::farray_view<std::int32_t, 1>(row.data(), static_cast<std::int64_t>(row.size())),
                       rt::farray_view<std::int32_t, 1>(col.data(), static_cast<std::int64_t>(col.size())),
                       "homotest 1.0", errmes.ref());
-  }
-  std::map<std::string, std::string> report(const std::string& name) {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    bool ok = false;
-    opflpn(un, name, "old", "header", ok, errmes.ref());
-    EXPECT_TRUE(ok) << name;
-    return har_read_back::every_header(un);
   }
   std::vector<float> coef{1.0f, 0.5f, 2.0f, -0.25f, -40.0f, -40.0f};
   std::vector<std::int32_t> row{1, 3, 2, 3, 1, 2};
@@ -184,45 +174,19 @@ TEST_F(HomotestTest, RealCheckWithUntestedColumns) {
 // summary names; an equation's header: its set and "Details".
 TEST_F(HomotestTest, ReportSetsAndElements) {
   check();
-  const std::int32_t un = kx_testing::file_run::new_unit();
-  bool ok = false;
-  opflpn(un, "sim1-nhomo-check.har", "old", "header", ok, errmes.ref());
-  ASSERT_TRUE(ok);
-  const auto read = [&](std::string_view header, std::int64_t n0, std::int64_t n1) {
-    std::vector<float> v(static_cast<std::size_t>(n0 * n1));
-    std::vector<std::int64_t> dims(15, 1);
-    dims[0] = n0, dims[1] = n1;
-    getv3_args a{.readunit = un, .header = header, .dimarray = dims, .readintosingle = true,
-                 .sizesinglearray = n0 * n1, .singlearr = v, .singlearrstpos = 1, .stposarray = std::vector<std::int64_t>(15, 1),
-                 .hmtoreadarray = dims};
-    std::vector<std::int64_t> start(15, 1);
-    a.stposarray = start;
-    rt::ftext<70> lname;
-    std::int32_t ndim = 0;
-    kxbas1_variables::tphasetandeltinfo info;
-    kxbas1_variables::tphabasicinfo basic;
-    getv3hace(a, lname, ndim, info, basic, errmes.ref());
-    return info;
-  };
-  const auto names = [](const kxbas1_variables::tphasetandeltinfo& info, std::int64_t from, std::int64_t n) {
-    std::vector<std::string> v;
-    const std::size_t len = static_cast<std::size_t>(info.lenstringsinstel);
-    for (std::int64_t k = from; k < from + n; ++k)
-      v.emplace_back(rt::trim(std::string_view(*info.stel).substr(static_cast<std::size_t>(k - 1) * len, len)));
-    return v;
-  };
-  const auto s = read("0000", 2, 5);
+  const std::int32_t un = open_old("sim1-nhomo-check.har");
+  const auto s = setel(un, "0000", 2, 5);
   EXPECT_EQ(s.csname.trimmed(), "EqSummary");
   EXPECT_EQ(s.setnames(1).trimmed(), "CondEqNames");
   EXPECT_EQ(s.setnames(2).trimmed(), "SummaryInfo");
   EXPECT_THAT(names(s, s.argelad(1), 2), ElementsAreArray({"E_price", "E_long..name"}));
   EXPECT_THAT(names(s, s.argelad(2), 5), ElementsAreArray({"AllTerm1Not0", "MaxErrMet", "EqSum", "EqRat", "EqSumABS"}));
-  const auto e = read("0001", 2, 4);
+  const auto e = setel(un, "0001", 2, 4);
   EXPECT_EQ(e.setnames(1).trimmed(), "REG");
   EXPECT_EQ(e.setnames(2).trimmed(), "Details");
   EXPECT_THAT(names(e, e.argelad(1), 2), ElementsAreArray({"north", "south"}));
   EXPECT_THAT(names(e, e.argelad(2), 4), ElementsAreArray({"EqSum", "EqRatio", "SumABSTerms", "AllTerm1Not0"}));
-  const auto l = read("0002", 4, 1);
+  const auto l = setel(un, "0002", 4, 1);
   EXPECT_EQ(l.csname.trimmed(), "E_long@@name");
   EXPECT_EQ(l.setnames(1).trimmed(), "Details");
 }

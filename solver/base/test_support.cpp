@@ -155,6 +155,15 @@ void reset_base_state() {
   ngrun1::wrcvl = false;
   memory_control::reset_state();
   // --- end ---
+  // --- what the homogeneity checks read: the checks asked for, the
+  // precision of the coefficients, the Solution file and the condensed
+  // system's counts ---
+  ngbas1::homotypetocheck = ngbas1::autohomosimtodo = ' ';
+  ngbas1::usedoublec = false;
+  ngbas1::slnfil = "";
+  fvinc1::totrow = fvinc1::totcol = fvinc1::numcvc = 0;
+  fvinc1::pgdsim = false;
+  // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");
 }

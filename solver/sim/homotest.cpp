@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "solver/base/array_utils.h"
@@ -55,6 +56,13 @@ struct work {
 
 std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
 
+// The row of nonzero `nz`, which must be a row of the matrix.
+std::int32_t row_of(rt::farray_view<std::int32_t, 1> eqrow, std::int32_t nz, rt::text_ref errmes) {
+  const std::int32_t row = eqrow(nz);
+  if (row < 1 || row > fvinc1::totrow) stop(errmes, "E-EQROW outside 1..TOTROW", termination::kInternalError);
+  return row;
+}
+
 // The current values of coefficient `csno` as flat single and double views.
 void getcoeffrval(std::int32_t csno, rt::farray_view<float, 1>& r, rt::farray_view<double, 1>& d,
                   rt::text_ref errmes) {
@@ -92,6 +100,7 @@ void add_levels_terms(work& w, std::int32_t v, std::int32_t first_nz, std::int32
   }
   for (std::int32_t nz = first_nz; nz <= last_nz; ++nz) {
     const std::int32_t comp = eqcol(nz) - firstcol + 1;
+    if (comp < 1 || comp > ncomp) stop(errmes, "E-EQCOL outside its variable's columns", termination::kInternalError);
     double term = 0.0;
     if (dbl) {
       term = (d(comp) / 100.0) * static_cast<double>(eqcoef(nz));
@@ -99,7 +108,7 @@ void add_levels_terms(work& w, std::int32_t v, std::int32_t first_nz, std::int32
       const float level = lev < 0 ? constant : r(comp);
       term = static_cast<double>((level / 100.0f) * eqcoef(nz));
     }
-    const std::int32_t row = eqrow(nz);
+    const std::int32_t row = row_of(eqrow, nz, errmes);
     w.eqrowsum[at(row)] += term;
     w.eqrowsumabsterms[at(row)] =
         static_cast<float>(static_cast<double>(w.eqrowsumabsterms[at(row)]) + std::fabs(term));
@@ -245,7 +254,8 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
     w.eqsummary.allocate(std::max(w.ncondeq, 1), 5);
     w.eqsummarystel.allocate(w.ncondeq + 5);
   } catch (const std::bad_alloc&) {
-    stop(errmes, errmes.view(), termination::kAllocationError);
+    termination::error_stop(kRoutine, errmes.view(), termination::kAllocationError, 1);
+    throw std::logic_error("error_stop returned");
   }
   w.eqsummary.fill(0.0f);
   {
@@ -274,7 +284,11 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
       count += c;
       continue;
     }
+    if (fvinc5::colptr.size() < count + c + 1)
+      stop(errmes, "E-COLPTR shorter than TOTCOL+1", termination::kInternalError);
     const std::int32_t first_nz = fvinc5::colptr(count + 1), last_nz = fvinc5::colptr(count + c + 1) - 1;
+    if (first_nz < 1 || last_nz > eqnz || last_nz < first_nz - 1)
+      stop(errmes, "E-COLPTR outside the nonzeros", termination::kInternalError);
     const std::int32_t firstcol = count + 1;
     count += c;
     const char vpq = t::vcvpqtype(v);
@@ -293,7 +307,7 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
     const char tp = fvinc1::cvctp(k);
     if (tp == 'p') {
       for (std::int32_t nz = first_nz; nz <= last_nz; ++nz) {
-        const std::int32_t row = eqrow(nz);
+        const std::int32_t row = row_of(eqrow, nz, errmes);
         w.eqrowsum[at(row)] += static_cast<double>(eqcoef(nz));
         w.eqrowsumabsterms[at(row)] += std::fabs(eqcoef(nz));
       }
@@ -312,7 +326,7 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
   if (listed_no_level) say("");
   if (!overrun)
     for (std::int32_t nz = 1; nz <= eqnz; ++nz)
-      if (!w.valueprocessed[at(nz)]) w.eqrownotdone[at(eqrow(nz))] = 1;
+      if (!w.valueprocessed[at(nz)]) w.eqrownotdone[at(row_of(eqrow, nz, errmes))] = 1;
   if (count != fvinc1::totcol) {
     say("EqMatrixCol=" + std::to_string(count) + ", TOTCOL=" + std::to_string(fvinc1::totcol));
     stop(errmes, "E-Expect EqMatrixCol=TOTCOL", termination::kInternalError);

@@ -163,6 +163,14 @@ void reset_base_state() {
   cplog1 = {};
   cplog1a = {};
   dolevl = {};
+  // --- what the homogeneity checks read: the checks asked for, the
+  // precision of the coefficients, the Solution file and the condensed
+  // system's counts ---
+  ngbas1::homotypetocheck = ngbas1::autohomosimtodo = ' ';
+  ngbas1::usedoublec = false;
+  ngbas1::slnfil = "";
+  fvinc1::totrow = fvinc1::totcol = fvinc1::numcvc = 0;
+  fvinc1::pgdsim = false;
   // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");

@@ -31,6 +31,14 @@ inline std::int32_t newcmffilewritten = 0;
 inline char doasch = 'y';
 inline char homotypetocheck = ' ';
 inline char autohomosimtodo = ' ';
+// --- VPQ types of the variables: how a variable moves in a homogeneity
+// test (value, price, quantity, none, not given) ---
+inline constexpr char vpqtypenone = 'n';
+inline constexpr char vpqtypeprice = 'p';
+inline constexpr char vpqtypequantity = 'q';
+inline constexpr char vpqtypevalue = 'v';
+inline constexpr char vpqtypeunspecified = 'u';
+// --- end of the VPQ types ---
 
 // Names of the run's files and work files, set when the run set-up opens
 // them (the Solution file's stem gives most work-file names).

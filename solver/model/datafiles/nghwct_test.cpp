@@ -82,6 +82,20 @@ TEST_F(Headings, ValueTypeForm) {
   }
 }
 
+TEST_F(Headings, FifteenIndices) {
+  std::string sets = "(REG";
+  for (int i = 2; i <= 15; ++i) sets += ",REG";
+  sets += ")";
+  const std::vector<std::int32_t> num(15, 3), reg(15, 1), whole(15, 0);
+  const int code = kx_testing::exit_code_of([&] {
+    EXPECT_THAT(heading2("X", 'i', num, reg, whole),
+                ElementsAreArray(std::vector<std::string>{
+                    "", " !", " ! Values of X" + sets, dashes(12 + sets.size()), " !",
+                    " ! This an integer array is of size 3x3x3x3x3x3x3x3x3x3x3x3x3x3x3", " !"}));
+  });
+  EXPECT_EQ(code, -1);
+}
+
 TEST_F(Headings, UnexpectedTypeStops) {
   const int code = kx_testing::exit_code_of([&] { heading2("TOTAL", 'c', {}, {}, {}); });
   EXPECT_EQ(code, rt::kExitInternal);

@@ -24,6 +24,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
+#include "solver/sim/psimmod1.h"
 
 namespace {
 
@@ -115,6 +116,30 @@ struct Binding : ::testing::Test {
     opflpn(un, name, "new", "header", ok, e);
     ASSERT_TRUE(ok);
     wrcref(un, "test", "header", e);
+    clnwhf(un, "keep", e);
+  }
+
+  // Starts the next case of a table: output, statements, units and the
+  // logical-file table afresh (basedata's data updated when asked).
+  void next_case(const std::vector<std::string>& statements, bool updated_base = false) {
+    run.clear();
+    kxcm::reset();
+    model(kModelFiles);
+    if (updated_base) nbngcom1::fludst(1) = 'y';
+    command_file(statements);
+    rt::close_all_units();
+    kxbas1_variables::units = kxbas1_variables::unit_table{};
+  }
+
+  // The servant's job file "job.ms0" naming the master's Command file.
+  static void servant_job_file(const std::string& master_cmf) {
+    rt::errmes_t e;
+    const std::int32_t un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, "job.ms0", "new", "header", ok, e);
+    rt::farray<rt::ftext<512>, 1> cmf(1);
+    cmf(1) = master_cmf;
+    putcv(un, "MCMF", cmf, 1, 1, 1, 512, "Master Command file name", e);
     clnwhf(un, "keep", e);
   }
 
@@ -339,15 +364,7 @@ TEST_F(Binding, ExistingEquationsFileOpensNothing) {
 TEST_F(Binding, ServantUsesMastersCommandFile) {
   mslave::state.isslave = true;
   mslave::state.thisslavejobinfofile = "job.ms0";
-  {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    bool ok = false;
-    opflpn(un, "job.ms0", "new", "header", ok, errmes);
-    rt::farray<rt::ftext<512>, 1> cmf(1);
-    cmf(1) = "master/base.cmf";
-    putcv(un, "MCMF", cmf, 1, 1, 1, 512, "Master Command file name", errmes);
-    clnwhf(un, "keep", errmes);
-  }
+  servant_job_file("master/base.cmf");
   command_file({"file basedata = <cmf>.har ;", "file tariffs = tariffs.txt ;"});
   ASSERT_EQ(bind(), -1) << run.out();
   EXPECT_EQ(mslave::state.mastercmffile.trimmed(), "master/base.cmf");
@@ -381,6 +398,259 @@ TEST(BindingReport, LfileLineColumns) {
   EXPECT_EQ(ngoadf_detail::lfile_line(7, true, "updated", ""), "Lfile 7 =     HA   updated" + std::string(19, ' '));
   EXPECT_EQ(ngoadf_detail::lfile_line(1234567, false, "input", "a-very-long-logical-name"),
             "Lfile 1234567 text input   a-very-long-logica");  // a long number runs into the kind
+}
+
+}  // namespace
+
+namespace {
+
+// The updated-file stage: names from "updated file" statements, trial
+// creation, report lines and the refusals.
+struct Updated : Binding {
+  Updated() {
+    nbngcom1::fludst(1) = 'y';  // basedata's data are updated; tariffs' are not
+    data_files();
+  }
+  int bind_updates() { return bind(true, true, false); }
+};
+
+TEST_F(Updated, NamesCreatesAndReports) {
+  std::vector<std::string> cmf = kFullCommandFile;
+  cmf.push_back("updated file basedata = <cmf>-new.har ;");
+  cmf.push_back("updated file updonly = upd.har ;");
+  cmf.push_back("updated file tariffs = t2.txt ;");
+  command_file(cmf);
+  report_file();
+  ASSERT_EQ(bind_updates(), -1) << run.out();
+  EXPECT_EQ(name(1, 2), "sim-new.har");
+  EXPECT_EQ(name(2, 2), "");
+  EXPECT_EQ(name(5, 2), "upd.har");
+  EXPECT_EQ(nbngcom1::afs(1, 2), 'n');
+  EXPECT_EQ(nbngcom1::afs(5, 2), 'n');
+  EXPECT_TRUE(std::filesystem::exists(run.path("sim-new.har")));
+  EXPECT_TRUE(std::filesystem::exists(run.path("upd.har")));
+  const auto out = run.out_lines();
+  EXPECT_THAT(out, Contains("  %% For information only. Nothing read from logical file 'tariffs' is"));
+  EXPECT_THAT(out, Contains("  UPDATED VERSION OF DATA FILE WITH LOGICAL NAME 'basedata'"));
+  EXPECT_THAT(out, Contains("  " + std::string(57, '-')));
+  const auto rpt = report();
+  ASSERT_EQ(rpt.size(), 13U);
+  EXPECT_EQ(rpt[8], "Lfile 5 =     HA   updated basedata");
+  EXPECT_EQ(rpt[9], "File 5 = sim-new.har");
+  EXPECT_EQ(rpt[10], "Lfile 6 =     HA   updated updonly");
+  EXPECT_EQ(rpt[12], "Number of IOU files = 6");
+}
+
+TEST_F(Updated, Refusals) {
+  const struct {
+    const char* what;
+    std::vector<std::string> more;
+    const char* stop;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"unknown logical name", {"updated file nosuch = x.har ;"}, "E-Unknown logical file name", {}},
+      {"a new file",
+       {"updated file results = x.har ;"},
+       "E-Do not update NEW file",
+       {"  %% Logical file 'results' is a NEW file so must not", "   produce updated version of it."}},
+      {"named twice",
+       {"updated file basedata = a.har ;", "updated file basedata = a.har ;", "updated file updonly = u.har ;"},
+       "E-Updated file name specified twice",
+       {}},
+      {"a needed file not named",
+       {"updated file basedata = a.har ;"},
+       "E-One updated data file not named",
+       {"  %% No name has been given to updated data file with logical name 'updonly'."}},
+      {"an updated name equal to an original name",
+       {"updated file basedata = a.har ;", "updated file updonly = tariffs.txt ;"},
+       "E-Update file name same as orig file name",
+       {"  But you have used the same name \"tariffs.txt\"", "   for updated logical file \"updonly\" as for",
+        "   original logical file \"tariffs\"."}},
+      {"two updated files with one name",
+       {"updated file basedata = a.har ;", "updated file updonly = a.har ;"},
+       "E-Update file name problem",
+       {"  But you have used the same name a.har'", "   for logical files 'basedata' and 'updonly'.",
+        "  Please re-run the program and choose different names for one of these."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> cmf = kFullCommandFile;
+    cmf.insert(cmf.end(), c.more.begin(), c.more.end());
+    next_case(cmf, true);
+    EXPECT_EQ(bind_updates(), rt::kExitError);
+    EXPECT_EQ(errmes, c.stop);
+    const auto out = run.out_lines();
+    for (const auto& line : c.lines) EXPECT_THAT(out, Contains(line));
+  }
+}
+
+// The extra files: terminal data and FORMULA(INITIAL) data (default name).
+TEST_F(Updated, ExtraFiles) {
+  std::vector<std::string> cmf = kFullCommandFile;
+  cmf.push_back("updated file basedata = a.har ;");
+  cmf.push_back("updated file updonly = u.har ;");
+  cmf.push_back("updated terminal data = term.upd ;");
+  command_file(cmf);
+  nbngcom1::fludst(6) = 'y';
+  psimmod1::dopostsimpass1 = true;
+  suvfi = true;
+  ASSERT_EQ(kx_testing::exit_code_of([&] {
+              ngoadf(nbngcom1::mmnfl, nbngcom1::numfl, nbngcom1::afn, nbngcom1::afs, rdun, wrun, 0, true, true, true,
+                     false, false, 3, 1, mstsl, "johan", "test program", lfnord, lfnowr, lffowr, nbngcom1::flrls,
+                     kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, nbngcom1::flsm,
+                     nbngcom1::fltyp, nbngcom1::flstat, nbngcom1::flfm, nbngcom1::fllnam, nbngcom1::flanam,
+                     nbngcom1::fludst, nbngcom1::flntru, nbngcom1::fltempcopy, true, false, 1, false, false, suvfi,
+                     suvfiasked, suifil.ref(), true, errmes);
+            }),
+            -1)
+      << run.out();
+  psimmod1::reset_state();
+  EXPECT_EQ(name(6, 2), "term.upd");
+  EXPECT_EQ(nbngcom1::afs(6, 2), 'n');
+  EXPECT_FALSE(std::filesystem::exists(run.path("term.upd")));  // trial only
+  EXPECT_EQ(suifil.trimmed(), "sim-suifil.ud0");
+  EXPECT_FALSE(std::filesystem::exists(run.path("sim-suifil.ud0")));
+}
+
+}  // namespace
+
+namespace {
+
+// The intermediate-file stage: stems, default names, the versions prepared.
+struct Intermediate : Binding {
+  std::int32_t nmstsl = 1, nsint = 1;
+  bool autacc = false, ucshm = false;
+  Intermediate() {
+    nbngcom1::fludst(1) = 'y';
+    data_files();
+    mstsl(1) = 2;
+    mstsl(2) = 4;
+    mstsl(3) = 6;
+  }
+  int bind_all(bool doud = true) {
+    return kx_testing::exit_code_of([&] {
+      ngoadf(nbngcom1::mmnfl, nbngcom1::numfl, nbngcom1::afn, nbngcom1::afs, rdun, wrun, 0, true, doud, true, true,
+             usoebc, 3, nmstsl, mstsl, "johan", "test program", lfnord, lfnowr, lffowr, nbngcom1::flrls,
+             kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, nbngcom1::flsm,
+             nbngcom1::fltyp, nbngcom1::flstat, nbngcom1::flfm, nbngcom1::fllnam, nbngcom1::flanam,
+             nbngcom1::fludst, nbngcom1::flntru, nbngcom1::fltempcopy, false, extif, nsint, autacc, ucshm, suvfi,
+             suvfiasked, suifil.ref(), false, errmes);
+    });
+  }
+  static std::string prepared(std::int32_t slot) {
+    std::string s;
+    for (std::int32_t v = 3; v <= 9; ++v) s += nbngcom1::afs(slot, v) == 'n' ? char('0' + v) : '.';
+    return s;
+  }
+};
+
+TEST_F(Intermediate, StemsAndVersions) {
+  std::vector<std::string> cmf = kFullCommandFile;
+  cmf.push_back("updated file basedata = base.upd ;");
+  cmf.push_back("updated file updonly = u.har ;");
+  cmf.push_back("updated file tariffs = tariffs.upd ;");
+  cmf.push_back("intermediate file updonly = <cmf>-mid ;");
+  command_file(cmf);
+  nbngcom1::fludst(2) = 'y';
+  nsint = 3;
+  ASSERT_EQ(bind_all(), -1) << run.out();
+  EXPECT_EQ(name(1, 6), "base.ud6");        // from the updated name
+  EXPECT_EQ(name(5, 3), "sim-mid.ud3");     // from the statement
+  EXPECT_EQ(name(6, 5), "tariffs.ud5");     // the extra slot: the first text file's updated name
+  EXPECT_EQ(prepared(1), ".....89");        // one solution, three subintervals
+  EXPECT_EQ(prepared(6), "..5..89");
+  EXPECT_FALSE(std::filesystem::exists(run.path("base.ud8")));
+}
+
+TEST_F(Intermediate, DefaultStemsAndOneStep) {
+  // Updates off: no derived stem, so the Command file's root or KXXXX names.
+  command_file(kFullCommandFile);
+  mstsl(1) = 1;
+  nmstsl = 1;
+  extif = true;
+  ASSERT_EQ(bind_all(false), -1) << run.out();
+  EXPECT_EQ(name(1, 3), "");                // one step: no logical file has intermediate names
+  EXPECT_EQ(name(6, 3), "sim-KXXXX6.ud3");  // the text file asks for the extra slot
+  EXPECT_EQ(prepared(6), "..5....");
+
+  kxbas1_variables::state.cmdfil = "sim";   // no root
+  run.clear();
+  kxcm::reset();
+  model(kModelFiles);
+  command_file({"file basedata = base.har ;", "file tariffs = tariffs.txt ;", "file results = r.har ;",
+                "file summary = s.txt ;"});
+  rt::close_all_units();
+  kxbas1_variables::units = kxbas1_variables::unit_table{};
+  ASSERT_EQ(bind_all(false), -1) << run.out();
+  EXPECT_EQ(name(6, 9), "KXXX6.ud9");
+}
+
+TEST_F(Intermediate, ServantPreparesItsSolutionOnly) {
+  std::vector<std::string> cmf = kFullCommandFile;
+  cmf.push_back("updated file basedata = base.upd ;");
+  cmf.push_back("updated file updonly = u.har ;");
+  command_file(cmf);
+  nmstsl = 3;
+  mslave::state.isslave = true;
+  mslave::state.thisslavekmstsl = 2;
+  mslave::state.thisslavejobinfofile = "job.ms0";
+  servant_job_file("sim.cmf");
+  ASSERT_EQ(bind_all(), -1) << run.out();
+  EXPECT_EQ(prepared(1), "...6...");
+  EXPECT_EQ(prepared(5), "...6...");
+}
+
+TEST_F(Intermediate, Refusals) {
+  const struct {
+    const char* what;
+    std::vector<std::string> more;
+    bool usoebc;
+    const char* stop;
+  } cases[] = {
+      {"unknown logical name", {"intermediate file nosuch = x ;"}, false, "E-Unknown logical file name"},
+      {"named twice",
+       {"intermediate file basedata = x ;", "intermediate file basedata = y ;"},
+       false,
+       "E-Intermediate file name specified twice"},
+      {"stems clash",
+       {"updated file basedata = a1.har ;", "updated file updonly = a1.sl4 ;"},
+       false,
+       "E-Intermediate file name problem"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> cmf = kFullCommandFile;
+    if (std::string(c.what) != "stems clash") {
+      cmf.push_back("updated file basedata = base.upd ;");
+      cmf.push_back("updated file updonly = u.har ;");
+    }
+    cmf.insert(cmf.end(), c.more.begin(), c.more.end());
+    next_case(cmf, true);
+    nmstsl = 2;
+    EXPECT_EQ(bind_all(), rt::kExitError);
+    EXPECT_EQ(errmes, c.stop);
+  }
+  EXPECT_THAT(run.out_lines(), Contains("  But you have used the same name excluding suffix 'a1'"));
+}
+
+// From existing Equations and BCV files a file whose data are not updated
+// keeps its original name as versions 8 and 9 (one subinterval), and stops
+// the run under several subintervals.
+TEST_F(Intermediate, NotUpdatedFileFromExistingEquations) {
+  command_file({"updated file updonly = u.har ;"});
+  usoebc = true;
+  nbngcom1::fludst(1) = 'n';
+  nbngcom1::afn(1, 1) = "base.har";
+  ASSERT_EQ(bind_all(), -1) << run.out();
+  EXPECT_EQ(name(1, 8), "");  // usoebc blanks the table before; nothing bound
+  nsint = 2;
+  kxcm::reset();
+  model(kModelFiles);
+  command_file({"updated file updonly = u.har ;"});
+  rt::close_all_units();
+  kxbas1_variables::units = kxbas1_variables::unit_table{};
+  EXPECT_EQ(bind_all(), rt::kExitError);
+  EXPECT_EQ(errmes, "E-Must start from original data");
 }
 
 }  // namespace

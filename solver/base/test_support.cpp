@@ -69,6 +69,10 @@
 // set mappings: the run-wide "Map Checks" record and the terminal-data unit
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/sets/mapping_methods.h"
+// --- data files: later owners' state (/cplog1/, /cplog1a/, /dolevl/) ---
+#include "solver/model/dolevl.h"
+#include "solver/sim/cplog1.h"
+// --- end ---
 // closure and shocks (g18a)
 #include "solver/closure/verbal_description.h"
 
@@ -154,6 +158,11 @@ void reset_base_state() {
   ngrcw2 = {};
   ngrun1::wrcvl = false;
   memory_control::reset_state();
+  // --- end ---
+  // --- data files: later owners' state (/cplog1/, /cplog1a/, /dolevl/) ---
+  cplog1 = {};
+  cplog1a = {};
+  dolevl = {};
   // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");

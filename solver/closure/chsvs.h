@@ -3,8 +3,8 @@
 // without arguments) gets all its eligible components chosen. The closure
 // and shock dialogue and the argument-list choice call it.
 //
-// Not built yet: the closure-and-shocks layer completes it here. Until then
-// a call stops the run as a program defect naming the routine.
+// When none qualifies, the terminal is told so ("no macro variables" when
+// the list of sets is empty) and nothing is chosen.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include "solver/model/ngincf.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/sh0x.h"
+#include "solver/model/dolevl.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
@@ -753,6 +754,7 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   sh0x.sh0xok = a.sh0xok != 0;
   yes_no("levels results", a.dolev, "Will put levels results on Solution file",
          "Will not put levels results on Solution file", false, errmes);
+  dolevl.dolev = a.dolev != 0;
 
   info_file("closure information file =", 5, a.wrcli, a.clifil.ref(), root, errmes);
   info_file("SVI file =", 4, a.wrsvi, a.svifil.ref(), root, errmes);

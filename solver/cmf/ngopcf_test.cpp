@@ -25,6 +25,7 @@
 #include "solver/model/ngincf.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/sh0x.h"
+#include "solver/model/dolevl.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/logs.h"
 #include "solver/runctl/mslave.h"
@@ -327,7 +328,7 @@ TEST(NgopcfTest, OneStatementEach) {
        R"( ("Shock <x> = select from .." not ok if <x> has none exogenous.))",
        [](auto& a) { return a.sh0xok == 0 && !sh0x.sh0xok; }},
       {"levels results", {"levels results = no ;"}, " (Will not put levels results on Solution file.)",
-       [](auto& a) { return a.dolev == 0; }},
+       [](auto& a) { return a.dolev == 0 && !dolevl.dolev; }},
       {"svi and smz files", {"SVI file = a.svi ;", "submatrix nonzeros information file = <cmf>.smz ;"}, "",
        [](auto& a) { return a.wrsvi == 1 && a.svifil.trimmed() == "a.svi" && a.smzfil.trimmed() == "run.smz"; }},
       {"check-on-read all yes", {"check-on-read all = yes ;"}, "", [](auto&) { return ngchel.chstel.view() == "fffn"; }},

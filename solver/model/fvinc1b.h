@@ -30,6 +30,12 @@ inline rt::farray<double, 2> rcompare;    // dmmtog x 2
 inline rt::farray<std::int32_t, 2> icompare;
 inline rt::farray<std::int32_t, 2> lcompare;
 
+// The kind ("rd", "wr", ...) of the data statement being carried out, and
+// whether updated values are being written (a plain write refuses to run
+// while it is on).
+inline rt::ftext<2> actp;
+inline bool updmod = false;
+
 // Plain allocators: the capacities first, then the arrays in order.
 void alloir(std::int32_t n1, std::int32_t n2, std::int32_t n3, std::int32_t n4, rt::text_ref errmes);
 void allril(std::int32_t n1, std::int32_t n2, std::int32_t n3, rt::text_ref errmes);
@@ -49,6 +55,8 @@ inline void reset_state() {
   rcompare.deallocate();
   icompare.deallocate();
   lcompare.deallocate();
+  actp = "";
+  updmod = false;
 }
 
 }  // namespace fvinc1b

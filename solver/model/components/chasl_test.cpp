@@ -147,9 +147,18 @@ TEST(ChaslTest, InputErrorsGoOnInRecoveryAndStopOtherwise) {
 }
 
 TEST(ChaslTest, ArgumentFormGoesToTheChoiceByArgumentForm) {
-  Dialogue d;
-  EXPECT_EQ(kx_testing::exit_code_of([&] { d.command("a (REG,COM)"); }), 4);
-  EXPECT_THAT(d.run.out(), HasSubstr("CHSVS"));
+  {
+    Dialogue d;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { d.command("a (COM,REG)"); }), -1);
+    EXPECT_EQ(d.sub(), "nnyyyyyyn");
+    EXPECT_EQ(d.order(), std::vector<std::int32_t>{2});
+  }
+  {
+    Dialogue d;  // no variable over (REG,COM): nothing chosen
+    EXPECT_EQ(kx_testing::exit_code_of([&] { d.command("a (REG,COM)"); }), -1);
+    EXPECT_THAT(d.run.out(), HasSubstr("There are no variables of the form\n  '(REG,COM)'"));
+    EXPECT_EQ(d.sub(), "nnnnnnnnn");
+  }
 }
 
 TEST(ChaslTest, ProgramLimits) {

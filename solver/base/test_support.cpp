@@ -163,6 +163,7 @@ void reset_base_state() {
   cplog1 = {};
   cplog1a = {};
   dolevl = {};
+  // --- end ---
   // --- what the homogeneity checks read: the checks asked for, the
   // precision of the coefficients, the Solution file and the condensed
   // system's counts ---

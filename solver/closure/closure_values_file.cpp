@@ -25,6 +25,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/run_control.h"
+#include "solver/closure/closure_names.h"
 
 namespace {
 
@@ -36,13 +37,7 @@ constexpr std::string_view kRoutine = "ENINCF";
   throw std::logic_error("error_stop returned");
 }
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+using closure_names::iequal;
 
 // Shows the statement with the marker under word position `pos` of it.
 void show_at(std::int32_t cmdnum, std::int32_t pos, rt::text_ref errmes) {

@@ -16,6 +16,7 @@
 #include "solver/cmf/cmrdf.h"
 #include "solver/model/components/cai1v2.h"
 #include "solver/model/components/clcmpa.h"
+#include "solver/closure/closure_names.h"
 
 namespace {
 
@@ -28,13 +29,7 @@ constexpr std::int32_t kMaxArgs = 7;
   throw std::logic_error("error_stop returned");
 }
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+using closure_names::iequal;
 
 std::int32_t word_count(std::string_view s) {
   std::int32_t n = 0;

@@ -18,6 +18,7 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
+#include "solver/closure/closure_names.h"
 
 namespace verbal_description {
 void reset_state() { state = State{}; }
@@ -45,11 +46,7 @@ void allocate_lines(std::string_view routine, std::int32_t lines, rt::text_ref e
   state.mmdesc = lines;
 }
 
-bool iequal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using closure_names::iequal;
 
 }  // namespace
 

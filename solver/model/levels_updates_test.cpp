@@ -29,7 +29,8 @@ class LevelsUpdate : public ::testing::Test {
     rt::open_spec spec{.name = run.path("data.dwk"), .status = rt::open_status::new_file,
                        .access = rt::access_mode::direct, .form = rt::form_kind::unformatted,
                        .recl = 20 + 180 * 8};
-    ASSERT_TRUE(rt::open_unit(kDwk, spec).ok());
+    const rt::io_status st = rt::open_unit(kDwk, spec);
+    ASSERT_TRUE(st.ok()) << "open of " << spec.name << " failed, code " << st.code;
   }
   void TearDown() override { ngdebg::debg.fill(0); }
 };

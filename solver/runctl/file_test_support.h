@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 
@@ -27,10 +28,12 @@ class file_run : public fresh_run {
     kxcvnm = kxcvnm_block{};
     rt::clocks().sleep_ms = [this](std::int64_t ms) { slept_ms += ms; };
     old_dir_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kx_file_run_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    // A folder of its own, made by mkdtemp: no other run can share it.
+    std::string tmpl = (std::filesystem::temp_directory_path() /
+                        ("kx_file_run_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()) + "_XXXXXX"))
+                           .string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a test folder: " + tmpl);
+    dir_ = tmpl;
     std::filesystem::current_path(dir_);
   }
   ~file_run() {

@@ -23,10 +23,12 @@ class LevelsUpdate : public ::testing::Test {
  protected:
   kx_testing::file_run run;
   rt::errmes_t errmes;
+  std::string data_path;
 
   void SetUp() override {
     ngdebg::debg.fill(0);
-    rt::open_spec spec{.name = run.path("data.dwk"), .status = rt::open_status::new_file,
+    data_path = run.path("data.dwk");  // the spec keeps a view of the name
+    rt::open_spec spec{.name = data_path, .status = rt::open_status::new_file,
                        .access = rt::access_mode::direct, .form = rt::form_kind::unformatted,
                        .recl = 20 + 180 * 8};
     const rt::io_status st = rt::open_unit(kDwk, spec);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/closure/closure_test_sets.h"
 #include "solver/closure/stored_input_test_support.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/runctl/file_test_support.h"
@@ -22,16 +23,7 @@ using ::testing::Not;
 // r(COM), t(COM) and the macro s0: 15 components, 12 equations, so a valid
 // closure has 3 exogenous components. The closure handed in is r exogenous
 // (valid) unless a test says otherwise.
-struct Modification : kx_testing::file_run {
-  rt::farray<rt::ftext<12>, 1> stnam = names<12>({"COM", "REG"});
-  rt::farray<std::int32_t, 1> ssz = arr<std::int32_t>({3, 2});
-  rt::farray<char, 1> stelst = arr<char>({'k', 'k'});
-  rt::farray<char, 1> sttp = arr<char>({'n', 'n'});
-  rt::farray<std::int32_t, 1> elad = arr<std::int32_t>({1, 4});
-  rt::farray<rt::ftext<12>, 1> stel = names<12>({"c1", "c2", "c3", "north", "south"});
-  rt::farray<std::int32_t, 1> ssltsn = arr<std::int32_t>({0}), ssbgsn = arr<std::int32_t>({0});
-  rt::farray<std::int64_t, 1> ssios = arr<std::int64_t>({0}), ssmpst = arr<std::int64_t>({1});
-  rt::farray<std::int64_t, 1> ssmp = arr<std::int64_t>({0});
+struct Modification : kx_testing::file_run, closure_testing::com_reg_sets {
   rt::farray<rt::ftext<15>, 1> vnam = names<15>({"p", "q", "r", "t", "s0"});
   rt::farray<std::int32_t, 1> ncomp = arr<std::int32_t>({2, 6, 3, 3, 1});
   rt::farray<std::int32_t, 1> colbf = arr<std::int32_t>({0, 2, 8, 11, 14});

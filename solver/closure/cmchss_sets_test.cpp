@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/closure/closure_test_sets.h"
 #include "solver/closure/cmchss.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
@@ -21,16 +22,7 @@ using ::testing::HasSubstr;
 // Sets COM (c1, c2, c3) and REG (north, south); variables p(COM), q(COM,REG)
 // and the macros s0 and s1: 11 components. All are eligible unless a test
 // narrows the eligible list.
-struct set_choice_run : kx_testing::fresh_run {
-  rt::farray<rt::ftext<12>, 1> stnam = names<12>({"COM", "REG"});
-  rt::farray<std::int32_t, 1> ssz = arr<std::int32_t>({3, 2});
-  rt::farray<char, 1> stelst = arr<char>({'k', 'k'});
-  rt::farray<char, 1> sttp = arr<char>({'n', 'n'});
-  rt::farray<std::int32_t, 1> elad = arr<std::int32_t>({1, 4});
-  rt::farray<rt::ftext<12>, 1> stel = names<12>({"c1", "c2", "c3", "north", "south"});
-  rt::farray<std::int32_t, 1> ssltsn = arr<std::int32_t>({0}), ssbgsn = arr<std::int32_t>({0});
-  rt::farray<std::int64_t, 1> ssios = arr<std::int64_t>({0}), ssmpst = arr<std::int64_t>({1});
-  rt::farray<std::int64_t, 1> ssmp = arr<std::int64_t>({0});
+struct set_choice_run : kx_testing::fresh_run, closure_testing::com_reg_sets {
   rt::farray<rt::ftext<15>, 1> var = names<15>({"p", "q", "s0", "s1"});
   rt::farray<rt::ftext<15>, 1> cvclvn = names<15>({"", "", "", ""});
   rt::farray<std::int32_t, 1> vectle = arr<std::int32_t>({3, 6, 1, 1});

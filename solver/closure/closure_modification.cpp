@@ -276,7 +276,7 @@ void endec(char comp, std::string_view type, std::string_view vname, std::int32_
     return;
   }
   tstlei(colbf + ncomp, mmncol, "E 1 110", errmes);
-  tstlei(count, static_cast<std::int32_t>(cmplst.size()), "E 1 120", errmes);
+  incpar(count, static_cast<std::int32_t>(cmplst.size()), "MMCOMP in ENDEC", errmes);
   std::int32_t n = 0;
   for (std::int32_t k = 1; k <= ncomp; ++k) {
     if (env(colbf + k) != comp) continue;
@@ -297,9 +297,10 @@ void enwxn(char comp, std::string_view line, std::int32_t startp, std::int32_t n
   constexpr std::string_view kRname = "ENWXN";
   kx_callinfo::scope ci(kRname);
   const std::string_view word = status_word(comp, kRname, "E-illegal value in the variable COMParer.", errmes);
+  // The work list is the caller's, of mmcomp entries.
+  const rt::farray_view<std::int32_t, 1> work(cmplst.data(), std::min<std::int64_t>(mmcomp, cmplst.size()));
   auto describe = [&](std::int32_t v) {
-    incpar(ncomp(v), mmcomp, "MMCOMP in ENWXN", errmes);
-    endec(comp, word, name_of(vname, v), mmncol, env, exog(v), endog(v), ncomp(v), colbf(v), cmplst, errmes);
+    endec(comp, word, name_of(vname, v), mmncol, env, exog(v), endog(v), ncomp(v), colbf(v), work, errmes);
   };
   Word w = next_word(line, startp, errmes);
   if (!w.found) {

@@ -226,7 +226,9 @@ TEST(ClosureModification, NonRecoveryMode) {
     m.start_exog = {0, 0, 0, 0, 0};
     EXPECT_EQ(m.run_with(c.answers, false), c.code) << m.out();
     EXPECT_THAT(m.out(), HasSubstr(c.shown));
-    if (c.code == 1 && std::string(c.answers) != "sx bogus\n") EXPECT_EQ(m.errmes.trimmed(), "E-Unexpected input in non-recovery mode");
+    if (c.code == 1 && std::string(c.answers) != "sx bogus\n") {
+      EXPECT_EQ(m.errmes.trimmed(), "E-Unexpected input in non-recovery mode");
+    }
     EXPECT_FALSE(m.enok);
   }
 }
@@ -241,6 +243,15 @@ TEST(ClosureModification, StatusLettersOtherThanXOrNAreProgramFaults) {
             }),
             4);
   EXPECT_EQ(m.errmes.trimmed(), "E-illegal value in the variable COMParer.");
+  // q with 2 of its 6 components exogenous, and room for one number.
+  for (std::int32_t k = 1; k <= 16; ++k) m.env(k) = k == 3 || k == 4 ? 'x' : 'n';
+  m.exog(2) = 2;
+  m.endog(2) = 4;
+  EXPECT_EQ(kx_testing::exit_code_of([&] {
+              enwxn('x', "q", 1, 5, m.vnam, 16, m.env, m.exog, m.endog, m.ncomp, m.colbf, m.cmplst, 1, m.errmes);
+            }),
+            4);
+  EXPECT_THAT(m.out(), HasSubstr("MMCOMP in ENDEC"));
 }
 
 TEST(ClosureModification, ChangeOfOneVariable) {

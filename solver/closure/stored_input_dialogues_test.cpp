@@ -82,7 +82,9 @@ TEST(StoredInputDialogues, ChoiceOfComponentsAndItsLists) {
     EXPECT_EQ(run.choose(c.answers, c.recovery, c.full), c.code) << run.out();
     const auto lines = run.out_lines();
     for (const auto& line : c.shown) EXPECT_THAT(lines, ::testing::Contains(line)) << run.out();
-    if (c.code == -1) EXPECT_EQ(run.counts(), c.counts);
+    if (c.code == -1) {
+      EXPECT_EQ(run.counts(), c.counts);
+    }
   }
 }
 

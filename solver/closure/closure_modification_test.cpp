@@ -61,9 +61,7 @@ struct Modification : kx_testing::file_run, closure_testing::com_reg_sets {
     return {c(1), c(2), c(3), c(4), c(5)};
   }
   static std::vector<std::int32_t> listed(const rt::farray<std::int32_t, 1>& l, std::int32_t n) {
-    std::vector<std::int32_t> v;
-    for (std::int32_t k = 1; k <= n; ++k) v.push_back(l(k));
-    return v;
+    return components_test::first<std::int32_t>(l, n);
   }
 };
 

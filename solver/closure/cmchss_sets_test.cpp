@@ -49,11 +49,7 @@ struct set_choice_run : kx_testing::fresh_run, closure_testing::com_reg_sets {
     for (std::int32_t i = 1; i <= 11; ++i) s.push_back(sset(i));
     return s;
   }
-  std::vector<std::int32_t> listed() const {
-    std::vector<std::int32_t> v;
-    for (std::int32_t k = 1; k <= nnewls; ++k) v.push_back(newlis(k));
-    return v;
-  }
+  std::vector<std::int32_t> listed() const { return components_test::first<std::int32_t>(newlis, nnewls); }
 };
 
 TEST(SubtotalStatements, SetsArgumentsAndMacros) {

@@ -82,6 +82,7 @@ TEST(ClosureModification, CommandsChangeTheClosure) {
       {"argument form, then one back", "sx (COM)\nsn r\nf\n", "nnnnnnnnnnnxxxn", {0, 0, 0, 3, 0}, {}, {}},
       {"sns of an exogenous variable", "sns r\n1\n2\nsx s0\nf\n", "nnnnnnnnxnxnnnx", {0, 0, 2, 0, 1}, {1, 3}, {2}},
       {"blank line and already exogenous", "\nsx r\n  f  \n", "nnnnnnnnxxxnnnn", {0, 0, 3, 0, 0}, {}, {}},
+      {"a set command without a list", "sx\nsns\nf\n", "nnnnnnnnxxxnnnn", {0, 0, 3, 0, 0}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,29 +21,11 @@ using ::testing::HasSubstr;
 
 namespace {
 
-using names15 = rt::farray<rt::ftext<15>, 1>;
-
-names15 names_of(const std::vector<std::string>& v, std::int32_t room = 0) {
-  names15 n(std::max<std::int32_t>(1, std::max<std::int32_t>(room, static_cast<std::int32_t>(v.size()))));
-  for (std::size_t i = 0; i < v.size(); ++i) n(static_cast<std::int32_t>(i + 1)) = v[i];
-  return n;
-}
-rt::farray<std::int32_t, 1> ints_of(const std::vector<std::int32_t>& v, std::int32_t room = 0) {
-  rt::farray<std::int32_t, 1> a(std::max<std::int32_t>(1, std::max<std::int32_t>(room, static_cast<std::int32_t>(v.size()))));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int32_t>(i + 1)) = v[i];
-  return a;
-}
-template <std::size_t N>
-std::vector<std::string> trimmed(const rt::farray<rt::ftext<N>, 1>& a, std::int32_t n) {
-  std::vector<std::string> out;
-  for (std::int32_t i = 1; i <= n; ++i) out.emplace_back(a(i).trimmed());
-  return out;
-}
-std::vector<std::int32_t> first(const rt::farray<std::int32_t, 1>& a, std::int32_t n) {
-  std::vector<std::int32_t> out;
-  for (std::int32_t i = 1; i <= n; ++i) out.push_back(a(i));
-  return out;
-}
+using kx_testing::first;
+using kx_testing::ints_of;
+using kx_testing::names15;
+using kx_testing::names_of;
+using kx_testing::trimmed;
 
 struct vars_run : kx_testing::two_forms_run {
   void write(std::string_view form, std::string_view whichvar, const std::vector<std::string>& names,

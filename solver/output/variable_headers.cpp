@@ -81,6 +81,18 @@ void write_name_record(std::string_view caller, std::int32_t unit, std::string_v
     termination::error_stop(caller, errmes.view(), termination::write_err_id, st.code, unit);
 }
 
+// One letter per variable under the name record `name` when the write type
+// is "4b" (true: written); the header form is left to the caller.
+bool letters_in_sequential_form(std::string_view caller, std::int32_t unit, std::string_view writetype,
+                                std::string_view name, std::int32_t n, rt::text_array_view letters,
+                                rt::text_ref errmes) {
+  record_lengths rl;
+  if (!sequential_form(caller, writetype, rl, errmes)) return false;
+  write_name_record(caller, unit, name, errmes);
+  wr1c1b(unit, n, letters, 1, n, rl.chars, kFill, errmes);
+  return true;
+}
+
 }  // namespace
 
 void wrvars(std::int32_t unit, std::string_view writetype, std::string_view whichvar, std::int32_t mmnvar,
@@ -174,12 +186,7 @@ void wrvcst(std::int32_t wrunit, std::string_view writetype, std::int32_t numbvc
             rt::text_ref errmes) {
   static constexpr char kRname[] = "WRVCST";
   kx_callinfo::scope ci(kRname);
-  record_lengths rl;
-  if (sequential_form(kRname, writetype, rl, errmes)) {
-    write_name_record(kRname, wrunit, "VCST", errmes);
-    wr1c1b(wrunit, numbvc, vcstat, 1, numbvc, rl.chars, kFill, errmes);
-    return;
-  }
+  if (letters_in_sequential_form(kRname, wrunit, writetype, "VCST", numbvc, vcstat, errmes)) return;
   putcv(wrunit, "VCST", vcstat, numbvc, 1, numbvc, 1,
         "VCSTAT(NUMBVC) c=condensed b=backsolved [condensed+backsolve var only]", errmes);
 }
@@ -188,12 +195,7 @@ void wrvctp(std::int32_t wrunit, std::string_view writetype, std::string_view wh
             rt::text_array_view bvctp, rt::text_ref errmes) {
   static constexpr char kRname[] = "WRVCTP";
   kx_callinfo::scope ci(kRname);
-  record_lengths rl;
-  if (sequential_form(kRname, writetype, rl, errmes)) {
-    write_name_record(kRname, wrunit, "VCTP", errmes);
-    wr1c1b(wrunit, numbvc, bvctp, 1, numbvc, rl.chars, kFill, errmes);
-    return;
-  }
+  if (letters_in_sequential_form(kRname, wrunit, writetype, "VCTP", numbvc, bvctp, errmes)) return;
   const std::string_view w = whichvar.substr(0, std::min<std::size_t>(1, whichvar.size()));
   std::string_view lname;
   if (w == "c") {

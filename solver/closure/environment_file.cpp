@@ -1,6 +1,7 @@
 #include "solver/closure/environment_file.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -10,14 +11,18 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
+#include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/har_records.h"
 #include "solver/har/header_positioning.h"
+#include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
 #include "solver/output/rmodel.h"
 #include "solver/output/variable_headers.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/named_settings.h"
 
 namespace {
 
@@ -55,6 +60,27 @@ rt::farray<T, 1> work_array(std::string_view caller, std::int32_t n) {
 }
 
 }  // namespace
+
+void environment_file_opening(std::int32_t unit, std::string_view writetype, std::string_view version_name,
+                              rt::text_ref errmes) {
+  static constexpr char kRname[] = "ENVIRONMENT_FILE_OPENING";
+  kx_callinfo::scope ci(kRname);
+  rt::ftext<2> wt(writetype.substr(0, std::min<std::size_t>(2, writetype.size())));
+  std::array<std::int32_t, 1> version{1};
+  if (wt.view() == "4b") {
+    if (auto st = rt::write_record(unit, rt::as_record_bytes(std::string_view("XXVN"))); !st.ok()) {
+      termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
+      return;
+    }
+    std::int32_t mrecl = 0;
+    kxbnf1("mmrli", mrecl, errmes);
+    wr1i1b(unit, 1, version, 1, 1, mrecl, "    ", errmes);
+    return;
+  }
+  if (wt.view() != "ha") stop(kRname, "E-Unexpected WriteType:" + wt.str(), termination::kInternalError, errmes);
+  kxflwt("wr", unit, wt.ref(), errmes);
+  putiv(unit, "XXVN", version, 1, 1, 1, 1, version_name, errmes);
+}
 
 void wren4(std::int32_t unit, std::string_view model, std::int32_t versn, std::string_view modid, std::int32_t nvar,
            rt::text_array_view vnam, rt::farray_view<std::int32_t, 1> ncomp, rt::farray_view<std::int32_t, 1> excmp,

@@ -27,6 +27,17 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 
+// The opening headers of a new Environment or LU file open on `unit`: XXWT
+// (the write type; nothing for "4b", whose files have none) and XXVN, the
+// file's version 1, with the long name `version_name` ("Environment file
+// Version number" or "LU file Version number"). The saving step writes them
+// before `wren4`:
+//
+//   environment_file_opening(unit, wt, "Environment file Version number", errmes);
+//   wren4(unit, ...);
+void environment_file_opening(std::int32_t unit, std::string_view writetype, std::string_view version_name,
+                              rt::text_ref errmes);
+
 // Writes MODL, VARS/VNCP (no list words) and the two closure lists on the
 // file open on `unit`, in the run's Environment write type. `excmp` and
 // `endcmp` are the exogenous and endogenous counts per variable, `exlst`

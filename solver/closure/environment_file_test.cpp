@@ -51,14 +51,8 @@ struct env_run : kx_testing::two_forms_run {
   // then the closure headers.
   void save(std::string_view form, const Closure& c, const std::string& leaf = "") {
     kxbas1_variables::state.programenvfilewritetype = form;
-    open(form, "new", leaf);
-    auto version = ints_of({1});
-    if (form == "ha") {
-      putiv(un, "XXVN", std::span<std::int32_t>(version.data(), 1), 1, 1, 1, 1, "Environment file Version number", e);
-    } else {
-      (void)rt::write_record(un, rt::as_record_bytes(std::string_view("XXVN")));
-      wr1i1b(un, 1, std::span<const std::int32_t>(version.data(), 1), 1, 1, 8000, "    ", e);
-    }
+    open(form, "new", leaf, false);
+    environment_file_opening(un, form, "Environment file Version number", e);
     auto n = names_of(c.names);
     auto nc = ints_of(c.ncomp), ex = ints_of(c.excmp), en = ints_of(c.endcmp);
     auto exl = ints_of(c.exlst), enl = ints_of(c.endlst);
@@ -138,6 +132,21 @@ TEST(EnvironmentFileTest, HeaderFormLayout) {
   EXPECT_EQ(lnames["ORND"], "Endogenous components");
   EXPECT_EQ(lnames["ORNL"], "LIST for Endogenous components");
   EXPECT_EQ(lnames["VNCP"], "Number of components of variables at header VARS");
+}
+
+TEST(EnvironmentFileTest, SequentialFormBeginsWithTheVersionAndReadsAsFourB) {
+  env_run r;
+  r.save("4b", Closure{});
+  r.open("4b", "old");
+  rt::ftext<2> wt;
+  kxflwt("rd", r.un, wt.ref(), r.e);
+  EXPECT_EQ(wt.view(), "4b");
+  std::vector<std::string> names;
+  std::vector<std::byte> rec;
+  while (rt::read_record(r.un, rec).ok())
+    if (rec.size() == 4) names.emplace_back(reinterpret_cast<const char*>(rec.data()), 4);
+  r.close();
+  EXPECT_THAT(names, ElementsAre("XXVN", "MODL", "VARS", "OREX", "ORND"));
 }
 
 TEST(EnvironmentFileTest, EchoShowsTheOldModel) {

@@ -50,12 +50,13 @@ struct two_forms_run : file_run {
   std::int32_t un = new_unit("FRMUN ");
 
   static std::string file(std::string_view form) { return form == "ha" ? "f.har" : "f.bin"; }
-  // `leaf` names the file; by default one file per form.
-  void open(std::string_view form, std::string_view status, const std::string& leaf = "") {
+  // `leaf` names the file; by default one file per form. `with_type` false
+  // leaves the XXWT of a new file to the code under test.
+  void open(std::string_view form, std::string_view status, const std::string& leaf = "", bool with_type = true) {
     bool ok = false;
     opflpn(un, path(leaf.empty() ? file(form) : leaf), status, form == "ha" ? "header" : "unformatted", ok, e);
     ASSERT_TRUE(ok);
-    if (form == "ha" && status == "new") {
+    if (form == "ha" && status == "new" && with_type) {
       rt::ftext<2> wt("ha");
       kxflwt("wr", un, wt.ref(), e);
     }

@@ -163,7 +163,9 @@ TEST_F(ArrayTextTest, WholeArraysRoundTrip) {
       ASSERT_TRUE(read(text, reals(r3), false));
       EXPECT_EQ(r3, r);
       for (std::size_t k = 0; k < d.size(); ++k) EXPECT_EQ(hmt_[k], d[k]);
-      if (nd >= 2) EXPECT_EQ(found_, layout);
+      if (nd >= 2) {
+        EXPECT_EQ(found_, layout);
+      }
     }
   }
 }

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "solver/base/test_support.h"
+#include "solver/output/text_test_support.h"
 
 namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using kx_testing::exit_code_of;
+using kx_testing::ints;
 
 // A big array of extents 4 x 3 x 2 whose element (i, j, k) holds 100i + 10j +
 // k. The subset-map store holds two maps of the first argument's set S (4
@@ -32,25 +33,8 @@ class SubsetMapsTest : public ::testing::Test {
     extent_[1] = 3;
     extent_[2] = 2;
   }
-  subset_chains chains() {
-    subset_chains c;
-    c.nssmap = rt::farray_view<std::int32_t, 1>(nssmap_, 15);
-    c.mxmpsk = 60;
-    c.ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk_, 60);
-    c.dssmp = static_cast<std::int64_t>(ssmp_.size());
-    c.ssmp = rt::farray_view<std::int64_t, 1>(ssmp_.data(), c.dssmp);
-    c.mmnss = static_cast<std::int32_t>(ssios_.size());
-    c.ssios = rt::farray_view<std::int64_t, 1>(ssios_.data(), c.mmnss);
-    return c;
-  }
+  subset_chains chains() { return kx_testing::chains_of(nssmap_, ssmpsk_, ssmp_, ssios_); }
   static rt::farray_view<std::int64_t, 1> v15(std::int64_t (&a)[15]) { return rt::farray_view<std::int64_t, 1>(a, 15); }
-  static layout_source ints(std::vector<std::int32_t>& v) {
-    layout_source a;
-    a.useintarray = true;
-    a.sizeintarray = static_cast<std::int64_t>(v.size());
-    a.intarray = rt::farray_view<std::int32_t, 1>(v.data(), a.sizeintarray);
-    return a;
-  }
   void move(const char* act, const layout_source& big, const packed_vectors& small, std::int32_t ndims = 3) {
     ngtricss(act, ndims, small, v15(count_), big, v15(extent_), v15(start_), chains(), errmes_.ref());
   }

@@ -15,6 +15,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/cmf/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
+#include "solver/model/nbngcom1.h"
 #include "solver/model/parser_state.h"
 
 namespace kx_testing {
@@ -48,6 +49,11 @@ struct extra_run : fresh_run {
     nbsdec::state.rdcpos = at + (len < 1 ? 1 : len);
   }
 
+  // Statement k as the parsers pass it on.
+  static nbs_store store_of(std::int32_t k) {
+    return {kxcm::mmcm, kxcm::cmst, kxcm::cmen, k, kxcm::mmcmch, kxcm::cmch, kxcm::cmen(k), true};
+  }
+
   // The next token of statement k.
   nbs_token next(std::int32_t k) {
     nbs_token t;
@@ -55,5 +61,39 @@ struct extra_run : fresh_run {
     return t;
   }
 };
+
+// A few logical files and sets in the model tables, for the parsers'
+// look-ups: files (name, type, format) and sets (name, post-simulation).
+struct table_file {
+  std::string name, type;
+  char format;
+};
+inline void put_files(const std::vector<table_file>& files) {
+  rt::errmes_t e;
+  nbngcom1::allfl(static_cast<std::int32_t>(files.size()), e);
+  nbngcom1::numfl = static_cast<std::int32_t>(files.size());
+  for (std::int32_t k = 1; k <= nbngcom1::numfl; ++k) {
+    const auto& f = files[static_cast<std::size_t>(k - 1)];
+    nbngcom1::fllnam(k) = f.name;
+    nbngcom1::fltyp(k) = f.type;
+    nbngcom1::flfm(k) = f.format;
+  }
+}
+struct table_set {
+  std::string name;
+  char postsim = 'n';
+  std::int32_t size = 0;
+};
+inline void put_sets(const std::vector<table_set>& sets) {
+  rt::errmes_t e;
+  nbngcom1::allst("p", static_cast<std::int32_t>(sets.size()), e);
+  nbngcom1::numst = static_cast<std::int32_t>(sets.size());
+  for (std::int32_t k = 1; k <= nbngcom1::numst; ++k) {
+    const auto& t = sets[static_cast<std::size_t>(k - 1)];
+    nbngcom1::stnam(k) = t.name;
+    nbngcom1::stpostsim(k) = t.postsim;
+    nbngcom1::stszub(k) = t.size;
+  }
+}
 
 }  // namespace kx_testing

@@ -37,6 +37,18 @@ struct extra_run : fresh_run {
   }
   std::vector<std::string> inf_lines() const { return lines_of(inf.str()); }
 
+  // The positions (from the statement's first character) of the errors
+  // reported on the terminal, in order.
+  std::vector<std::int32_t> reported_at() const {
+    std::vector<std::int32_t> at;
+    const std::string key = "character number ";
+    for (const auto& l : out_lines()) {
+      const auto p = l.find(key);
+      if (p != std::string::npos) at.push_back(std::stoi(l.substr(p + key.size())));
+    }
+    return at;
+  }
+
   // Stores the statements through the reader (every one must be accepted).
   static bool store(const std::vector<std::string>& lines) { return cmf_testing::read_cmf(lines); }
 
@@ -68,9 +80,9 @@ struct table_file {
   std::string name, type;
   char format;
 };
-inline void put_files(const std::vector<table_file>& files) {
+inline void put_files(const std::vector<table_file>& files, std::int32_t spare = 4) {
   rt::errmes_t e;
-  nbngcom1::allfl(static_cast<std::int32_t>(files.size()), e);
+  nbngcom1::allfl(static_cast<std::int32_t>(files.size()) + spare, e);
   nbngcom1::numfl = static_cast<std::int32_t>(files.size());
   for (std::int32_t k = 1; k <= nbngcom1::numfl; ++k) {
     const auto& f = files[static_cast<std::size_t>(k - 1)];

@@ -10,16 +10,6 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 
-namespace {
-
-bool word_is(std::string_view token, char tktp, std::string_view word, rt::text_ref errmes) {
-  bool same = false;
-  if (tktp == 'n') iccheq(rt::trim(token), word, same, errmes);
-  return same;
-}
-
-}  // namespace
-
 void nbsloc(char& loctp, std::int32_t& subst, std::string_view token, char tktp, std::int32_t sttok, bool hdreq,
             std::int32_t& fileno, rt::text_ref header, rt::text_ref lname, bool& done, bool& syer, bool& tokenused,
             std::int32_t mmnfl, std::int32_t numfl, rt::text_array_view fllnam, rt::text_array_view fltyp,
@@ -57,10 +47,10 @@ void nbsloc(char& loctp, std::int32_t& subst, std::string_view token, char tktp,
       break;
     }
     case 2:
-      if (word_is(token, tktp, "FILE", errmes)) {
+      if (nbs_is_word(token, tktp, "FILE")) {
         syer = false;
         subst = 3;
-      } else if (word_is(token, tktp, "TERMINAL", errmes)) {
+      } else if (nbs_is_word(token, tktp, "TERMINAL")) {
         syer = false;
         fileno = -1;
         done = true;
@@ -97,7 +87,7 @@ void nbsloc(char& loctp, std::int32_t& subst, std::string_view token, char tktp,
       syer = false;
       tokenused = false;
       if (all_sets) break;
-      if (word_is(token, tktp, "HEADER", errmes)) {
+      if (nbs_is_word(token, tktp, "HEADER")) {
         tokenused = true;
         subst = 5;
         if (fileno > 0 && !is_header_array()) semantic(" Header specified but file is not Header Array file.");
@@ -132,7 +122,7 @@ void nbsloc(char& loctp, std::int32_t& subst, std::string_view token, char tktp,
     case 6:
       syer = false;
       tokenused = false;
-      if (word_is(token, tktp, "LONGNAME", errmes)) {
+      if (nbs_is_word(token, tktp, "LONGNAME")) {
         tokenused = true;
         subst = 7;
         if (fileno > 0 && !is_header_array()) semantic(" Longname specified but file is not Header Array file.");

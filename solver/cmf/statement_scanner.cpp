@@ -75,6 +75,14 @@ void nbs_semantic_error(const nbs_store& s, std::int32_t at, std::string_view me
   kx_output::kx_to_out_1('b', nbunits::infun, message);
 }
 
+bool nbs_is_word(std::string_view token, char type, std::string_view word) {
+  if (type != 'n') return false;
+  bool same = false;
+  rt::errmes_t e;
+  iccheq(rt::trim(token), word, same, e);
+  return same;
+}
+
 void nbsgnc(bool, bool& eof, bool& eol, char& ch, std::int32_t, rt::farray_view<char, 1> cmch, std::int32_t cmchen,
             bool extras, rt::text_ref errmes) {
   // Only the Command-file store is read by the extra statements.

@@ -53,6 +53,12 @@ struct nbs_store {
 void nbs_syntax_error(const nbs_store& s, std::int32_t at, std::string_view message, rt::text_ref errmes);
 void nbs_semantic_error(const nbs_store& s, std::int32_t at, std::string_view message, rt::text_ref errmes);
 
+// Whether a token of kind `type` is the name `word`: letter case ignored,
+// written in full.
+bool nbs_is_word(std::string_view token, char type, std::string_view word);
+// Whether a token is the operator or punctuation `op`.
+inline bool nbs_is_op(const nbs_token& t, std::string_view op) { return t.type == 'o' && t.text() == op; }
+
 // Returns the next token of statement `cmdnum`, whose text ends at `cmchen`.
 // `echo` has no effect when reading the store; `extras` must be true.
 void nbsnt2(bool echo, char& type, std::int32_t& sttok, rt::text_ref token, std::int32_t& ltoken, std::int32_t mmcm,

@@ -12,10 +12,14 @@
 #include "solver/base/words.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/closure_summary.h"
+#include "solver/closure/environment_file.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/model/components/chasl.h"
 #include "solver/model/components/prcmp.h"
 #include "solver/runctl/dialogue.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/runctl/run_control.h"
 
 namespace {
@@ -409,8 +413,25 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, rt::farray
         continue;
       }
       say(R"(\\nENVIRONMENT FILE TO BE SAVED\\n----------------------------)");
-      (void)modid, (void)model, (void)versn, (void)unit1, (void)enfil, (void)ensuf, (void)mmrli, (void)mmrlch;
+      // A new file in the run's Environment write type: its opening
+      // headers, then the closure.
+      const std::string writetype(rt::trim(kxbas1_variables::state.programenvfilewritetype.view()));
+      bool openok = false;
+      opapps(unit1, "new", writetype == "4b" ? "unformatted" : "header", ensuf, enfil, openok, errmes);
+      if (!openok) {
+        say("(Current closure NOT saved to an Environment file.)");
+        continue;
+      }
       rebuild_lists();
+      environment_file_opening(unit1, writetype, "Environment file Version number", errmes);
+      // The file holds the model's name and identifier at their declared
+      // lengths, whatever the caller's texts hold.
+      const rt::ftext<8> model_name(model);
+      const rt::ftext<60> model_id(modid);
+      wren4(unit1, model_name.view(), versn, model_id.view(), nvar, vname, ncomp, exog, endog, mmlist, texlst, exlst, tndlst, endlst, mmrli,
+            mmrlch, errmes);
+      clseq(unit1, "keep", errmes);
+      say("(Environment saved.)");
     } else if (command == "f") {
       if (enok) {
         rebuild_lists();

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "solver/closure/closure_test_sets.h"
+#include "solver/closure/environment_file.h"
 #include "solver/closure/stored_input_test_support.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/runctl/run_control.h"
 
 namespace {
@@ -33,7 +37,7 @@ struct Modification : kx_testing::file_run, closure_testing::com_reg_sets {
   rt::farray<std::int32_t, 1> exog{5}, endog{5}, exlst{20}, endlst{20}, cmplst{10};
   rt::farray<char, 1> env{16};
   rt::ftext<512> enfil;
-  std::int32_t texlst = -1, tndlst = -1, nequat = 12;
+  std::int32_t texlst = -1, tndlst = -1, nequat = 12, unit1 = new_unit("ENVUN ");
   bool enok = false;
   rt::errmes_t errmes;
 
@@ -46,7 +50,7 @@ struct Modification : kx_testing::file_run, closure_testing::com_reg_sets {
     for (std::size_t k = 0; k < start_list.size(); ++k) exlst(static_cast<std::int64_t>(k) + 1) = start_list[k];
     texlst = static_cast<std::int32_t>(start_list.size());
     return kx_testing::exit_code_of([&] {
-      enmod(5, nequat, 15, ncomp, vnam, "model identifier", "MODEL", 1, 0, enfil, ".en4", colbf, enok, texlst,
+      enmod(5, nequat, 15, ncomp, vnam, "model identifier", "MODEL", 1, unit1, enfil, ".en4", colbf, enok, texlst,
             tndlst, exog, endog, 16, env, exlst, endlst, cmplst, 20, "MMLIST", 10, "MMCOMP", false, vcnind, 5, vcstn,
             2, 2, ssz, stnam, stelst, sttp, elad, 5, stel, 1, 0, ssios, ssltsn, ssbgsn, ssmpst, 1, 0, ssmp, 78, 100,
             100, errmes);
@@ -179,6 +183,53 @@ TEST(ClosureModification, WhichComponents) {
   EXPECT_THAT(out, HasSubstr(" The following component(s) of 'q' are endogenous.\n  1, 4 - 6\n"));
   EXPECT_THAT(out, HasSubstr(" There is no variable called 'bogus'.\n"
                              "  All of the 1 component(s) of 's0' are endogenous.\n"));
+}
+
+TEST(ClosureModification, SaveWritesAnEnvironmentFileInTheRunsWriteType) {
+  for (const char* form : {"ha", "4b"}) {
+    SCOPED_TRACE(form);
+    Modification m;
+    kxbas1_variables::state.programenvfilewritetype = form;
+    EXPECT_EQ(m.run_with("sn r\nsxs q\n3\n1 2 6\nsave\nmine\nf\n"), -1) << m.out();
+    kxbas1_variables::state.programenvfilewritetype = "ha";
+    EXPECT_THAT(m.out(), HasSubstr(" ENVIRONMENT FILE TO BE SAVED\n ----------------------------\n"));
+    EXPECT_THAT(m.out(), HasSubstr(" (Environment saved.)\n"));
+    EXPECT_EQ(m.enfil.trimmed(), "mine.en4");
+
+    // Read back as a later run takes a closure from it.
+    const std::int32_t un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, m.path("mine.en4"), "old", std::string_view(form) == "ha" ? "header" : "unformatted", ok, m.errmes);
+    ASSERT_TRUE(ok);
+    rt::ftext<8> model;
+    rt::ftext<60> modid;
+    std::int32_t versn = 0, nvar = 0, maxncomp = 0, texlst = 0, tndlst = 0;
+    rt::farray<rt::ftext<15>, 1> vnam(5);
+    rt::farray<std::int32_t, 1> ncomp(5), exog(5), endog(5), exlst(20), endlst(20);
+    ASSERT_EQ(kx_testing::exit_code_of([&] {
+                rden4(un, model.ref(), versn, modid.ref(), 5, "MMNVAR", nvar, vnam, ncomp, maxncomp, exog, endog, 20,
+                      "MMLIST", texlst, exlst, tndlst, endlst, false, m.errmes);
+              }),
+              -1)
+        << m.out();
+    clseq(un, "keep", m.errmes);
+    EXPECT_EQ(model.trimmed(), "MODEL");
+    EXPECT_EQ(modid.trimmed(), "model identifier");
+    EXPECT_EQ(nvar, 5);
+    EXPECT_EQ(m.counts(ncomp), m.counts(m.ncomp));
+    EXPECT_EQ(m.counts(exog), (std::vector<std::int32_t>{0, 3, 0, 0, 0}));
+    EXPECT_EQ(m.counts(endog), (std::vector<std::int32_t>{2, 3, 3, 3, 1}));
+    EXPECT_EQ(m.listed(exlst, texlst), (std::vector<std::int32_t>{1, 2, 6}));
+    EXPECT_EQ(m.listed(endlst, tndlst), (std::vector<std::int32_t>{3, 4, 5}));
+  }
+}
+
+TEST(ClosureModification, SaveThatCannotOpenItsFile) {
+  Modification m;
+  EXPECT_EQ(m.run_with("save\nno-such-folder/mine\nn\nf\n"), -1) << m.out();
+  EXPECT_THAT(m.out(), HasSubstr(" (Not attempting again to open the file.)\n"
+                                 " (Current closure NOT saved to an Environment file.)\n"));
+  EXPECT_TRUE(m.enok);
 }
 
 TEST(ClosureModification, InvalidClosureDialogueInRecoveryMode) {

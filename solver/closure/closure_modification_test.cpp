@@ -257,18 +257,21 @@ TEST(ClosureModification, InvalidClosureDialogueInRecoveryMode) {
 }
 
 TEST(ClosureModification, NonRecoveryMode) {
+  constexpr const char* kMine = "E-Unexpected input in non-recovery mode";
   struct Case {
     const char* answers;
     int code;
     const char* shown;
+    const char* errmes;  // the stop's text
   };
   const std::vector<Case> cases = {
-      {"sxsx r\n", 1, " This is not one of the expected commands."},
-      {"save\n", 1, "  and will NOT be saved to an Environment file.)"},
-      {"f\n", 1, " you must use the 'a' command to finish closure selection.)"},
-      {"wx p bogus\n", 1, " There is no variable called 'bogus'."},
-      {"sx bogus\n", 1, " 'bogus' is not one of the variables."},
-      {"a\n", -1, " (Aborting in non-recovery mode)\n (Giving up attempt to specify closure.)"},
+      {"sxsx r\n", 1, " This is not one of the expected commands.", kMine},
+      {"save\n", 1, "  and will NOT be saved to an Environment file.)", kMine},
+      {"f\n", 1, " you must use the 'a' command to finish closure selection.)", kMine},
+      {"wx p bogus\n", 1, " There is no variable called 'bogus'.", kMine},
+      {"sx bogus\n", 1, " 'bogus' is not one of the variables.", ""},
+      {"sxs q\n7\n", 1, "  Your input 7 is larger than expected.", "E-INVALID INPUT IN NON-RECOVERY MODE"},
+      {"a\n", -1, " (Aborting in non-recovery mode)\n (Giving up attempt to specify closure.)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -276,8 +279,8 @@ TEST(ClosureModification, NonRecoveryMode) {
     m.start_exog = {0, 0, 0, 0, 0};
     EXPECT_EQ(m.run_with(c.answers, false), c.code) << m.out();
     EXPECT_THAT(m.out(), HasSubstr(c.shown));
-    if (c.code == 1 && std::string(c.answers) != "sx bogus\n") {
-      EXPECT_EQ(m.errmes.trimmed(), "E-Unexpected input in non-recovery mode");
+    if (*c.errmes != 0) {
+      EXPECT_EQ(m.errmes.trimmed(), c.errmes);
     }
     EXPECT_FALSE(m.enok);
   }

@@ -8,6 +8,8 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
 #include "solver/cmf/nbunits.h"
+// extra Command-file statements (issue 24a)
+#include "solver/cmf/extra_commons.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/formula_rewriter.h"
 #include "solver/model/fvinc3.h"
@@ -182,6 +184,12 @@ void reset_base_state() {
   ngbas1::slnfil = "";
   fvinc1::totrow = fvinc1::totcol = fvinc1::numcvc = 0;
   fvinc1::pgdsim = false;
+  // --- end ---
+  // --- extra Command-file statements (issue 24a): the parsers' shared blocks ---
+  fvl1 = {};
+  nssbfi = {};
+  nbieos = {};
+  nbsrwd1 = {};
   // --- end ---
   kxrun_unset();
   kxrun_defaults("NGPROG");

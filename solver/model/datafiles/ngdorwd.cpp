@@ -247,8 +247,8 @@ void write_one_set(const action& a, rt::text_ref errmes) {
     }
   } else {
     kx_output::kx_to_out_1('u', a.actun,
-                           "\\n! Elements of the set '" + std::string(rt::trim(stnam(setno).view())) + "'" +
-                               "\\n! -------------------------\\n");
+                           "\\\\n! Elements of the set '" + std::string(rt::trim(stnam(setno).view())) + "'" +
+                               "\\\\n! -------------------------\\\\n");
   }
   ngwse(a.form, a.actun, setno, a.header, lname, errmes);
 }
@@ -256,7 +256,7 @@ void write_one_set(const action& a, rt::text_ref errmes) {
 void write_gams(const action& a, rt::text_ref errmes) {
   if (a.csno <= 0) stop(errmes, "E-Expect CSNO>0 for write to GAMS file");
   if (a.nind > 7) {
-    show("\\n Sorry, writes to GAMS files not yet implemented\\n   for Coefficients with more than 7 arguments..");
+    show("\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
     stop(errmes, "E-GAMS writes not implemented NIND>7");
   }
   rt::farray<std::int32_t, 1> sizes{7};

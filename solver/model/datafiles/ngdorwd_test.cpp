@@ -290,6 +290,20 @@ TEST_F(DataActions, Refusals) {
   }
 }
 
+// A set written to a text file is preceded by an empty line and two comment
+// lines (the set writer itself is not built yet).
+TEST_F(DataActions, OneSetToATextFileHasItsCommentLines) {
+  kx_testing::file_run::put_file("out.txt", "");
+  nb::flfm(2) = 't';
+  nb::afn(2, 1) = "out.txt";
+  nb::wrtp(1) = 's';
+  nb::wrcsn(1) = -1;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(2, errmes.ref()); }), -1);
+  EXPECT_EQ(std::string(rt::trim(errmes.view())), "E-Routine not built yet: NGWSE");
+  clseq(ngrun1::wrun, "keep", errmes.ref());
+  EXPECT_EQ(kx_testing::file_run::file_text("out.txt"), "\n! Elements of the set 'COM'\n! -------------------------\n \n");
+}
+
 TEST_F(DataActions, FreedValuesAreSkippedWithDebugOption234) {
   nb::csisallocated(1) = false;
   ngdebg::debg(234) = 1;

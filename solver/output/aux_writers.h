@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/har/kxbas1_procedures.h"
 
 // The elements of set `setno` to the Header Array file (form "h", header and
 // long name) or text file on `unit`.
@@ -32,3 +33,9 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t unit, rt::text_r
 void ngwctxa(std::int32_t csno, std::int32_t chl, std::span<const std::int32_t> args,
              std::span<const std::int32_t> seteltisin, std::int32_t unit, std::int32_t numsstouse,
              rt::text_ref errmes);
+
+// The check on read of the set and element information found on header
+// `header` against coefficient `csno`'s sets, as the 4-character code
+// `chstel` asks. Until the check is built every header is accepted.
+void ngcse(std::int32_t csno, std::string_view header, const kxbas1_variables::tphasetandeltinfo& info,
+           std::string_view chstel, rt::text_ref errmes);

@@ -8,11 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "solver/har/classic_reads.h"
+#include "solver/har/v3_setel_calls.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
@@ -131,6 +133,46 @@ TEST_F(DataActions, ReadFromAHeaderArrayFileAndWriteToANewFileReadBack) {
   std::string lname;
   EXPECT_EQ(out_file("WVVV", 6, &lname), (std::vector<float>{10, 20, 30, 40, 50, 60}));
   EXPECT_EQ(lname, "V");  // no long name, label or earlier read's long name: the name
+}
+
+// Reads of a part: over the subset SUB = (a, c) of COM the values land at
+// the mapped positions; with REG fixed to "y" at that element's positions.
+// Positions not read keep their values (V holds 1..6).
+TEST_F(DataActions, ReadsOverASubsetAndByFixedElement) {
+  {
+    std::int32_t w = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(w, "base.har", "new", "header", ok, errmes.ref());
+    std::vector<float> sub{101, 102, 103, 104}, fixed{7, 8, 9};
+    std::array<std::int64_t, 15> d22{}, d3{}, ones{};
+    d22.fill(1), d3.fill(1), ones.fill(1);
+    d22[0] = d22[1] = 2;
+    d3[0] = 3;
+    putv3haessnc({.unit = w, .header = "VSUB", .numdims = 2, .dimarray = d22, .writefromsingle = true,
+                  .sizesinglearray = 4, .singlearr = sub, .stposarray = ones, .hmtowritearray = d22, .lname = "sub"},
+                 errmes.ref());
+    putv3haessnc({.unit = w, .header = "VY  ", .numdims = 1, .dimarray = d3, .writefromsingle = true,
+                  .sizesinglearray = 3, .singlearr = fixed, .stposarray = ones, .hmtowritearray = d3, .lname = "y"},
+                 errmes.ref());
+    clnwhf(w, "keep", errmes.ref());
+  }
+  nb::rdhd(1) = "VSUB";
+  nb::rdarg(1, 1) = 3;  // SUB
+  ngdorwd(1, errmes.ref());
+  EXPECT_EQ(v_values(), (std::vector<float>{101, 2, 102, 103, 5, 104}));
+  nb::rdhd(1) = "VY";
+  nb::rdarg(1, 1) = 1;
+  nb::rdarg(1, 2) = -2;  // element 2 of REG
+  nb::rdseteltisin(1, 2) = 2;
+  ngdorwd(1, errmes.ref());
+  EXPECT_EQ(v_values(), (std::vector<float>{101, 2, 102, 7, 8, 9}));
+
+  // A set that is not a subset of the declared one is refused.
+  nb::rdarg(1, 1) = 2;  // REG for COM
+  nb::rdarg(1, 2) = 2;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(1, errmes.ref()); }), -1);
+  EXPECT_EQ(trimmed(), "E-Expect subset");
+  EXPECT_THAT(run.out_lines(), Contains(" RDArgSetNo set is \"REG\" 2, CS set is \"COM\" 1"));
 }
 
 TEST_F(DataActions, ConsecutiveReadsOfOneFileKeepItOpen) {

@@ -18,6 +18,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/har_files.h"
+#include "solver/model/datafiles/har_test_files.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
@@ -34,6 +35,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using datafile_tests::headers_of;
 namespace fs = std::filesystem;
 
 // Slot 1 "base" (updated, fludst "y"), slot 2 "tariff" (read only, fludst
@@ -84,20 +86,6 @@ struct FileLife : ::testing::Test {
     for (const auto& h : headers) put_header(un, h, e);
     clnwhf(un, "keep", e);
     kxunit("end", un, e);
-  }
-  static std::vector<std::string> headers_of(const std::string& name) {
-    rt::errmes_t e;
-    std::int32_t un = 0;
-    bool ok = false;
-    kxunit("new", un, e);
-    opflpn(un, name, "old", "header", ok, e);
-    std::vector<m_str::str> hs;
-    har_files::get_headers_on_file(un, hs);
-    clseq(un, "keep", e);
-    kxunit("end", un, e);
-    std::vector<std::string> out;
-    for (const auto& h : hs) out.emplace_back(std::string(rt::trim(h.view())));
-    return out;
   }
   // A pass reading version `v` of slot `s`, or writing it.
   void reading(std::int32_t s, std::int32_t v) {

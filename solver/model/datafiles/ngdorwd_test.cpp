@@ -175,6 +175,40 @@ TEST_F(DataActions, ReadsOverASubsetAndByFixedElement) {
   EXPECT_THAT(run.out_lines(), Contains(" RDArgSetNo set is \"REG\" 2, CS set is \"COM\" 1"));
 }
 
+// A subset of a subset: ONE = (c) declared a subset of SUB = (a, c) and,
+// as the translator declares it too, of COM; a read over ONE for V(COM, REG)
+// places its values through its own declaration in COM.
+TEST_F(DataActions, ReadOverASubsetOfASubset) {
+  nb::nbalst("d", 4, 4, errmes.ref());
+  nb::numst = 4;
+  nb::stnam(4) = "ONE", nb::ssz(4) = 1, nb::stadd(4) = 8, nb::stelst(4) = 'k', nb::sttp(4) = 'n';
+  nb::stpostsim(4) = 'n';
+  fvinc3::stel(8) = "c";
+  nb::nbalss("d", 3, 3, errmes.ref());
+  nb::numss = 3;
+  nb::ssltsn(2) = 4, nb::ssbgsn(2) = 3, nb::sspostsim(2) = 'n', nb::ssmpst(2) = 3, nb::ssios(2) = 0;
+  nb::ssltsn(3) = 4, nb::ssbgsn(3) = 1, nb::sspostsim(3) = 'n', nb::ssmpst(3) = 4, nb::ssios(3) = 0;
+  fvinc6::ssmp.allocate(4);
+  fvinc6::ssmp(1) = 1, fvinc6::ssmp(2) = 3, fvinc6::ssmp(3) = 2, fvinc6::ssmp(4) = 3;
+  {
+    std::int32_t w = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(w, "base.har", "new", "header", ok, errmes.ref());
+    std::vector<float> one{55, 66};
+    std::array<std::int64_t, 15> d12{}, ones{};
+    d12.fill(1), ones.fill(1);
+    d12[1] = 2;
+    putv3haessnc({.unit = w, .header = "VONE", .numdims = 2, .dimarray = d12, .writefromsingle = true,
+                  .sizesinglearray = 2, .singlearr = one, .stposarray = ones, .hmtowritearray = d12, .lname = "one"},
+                 errmes.ref());
+    clnwhf(w, "keep", errmes.ref());
+  }
+  nb::rdhd(1) = "VONE";
+  nb::rdarg(1, 1) = 4;
+  ngdorwd(1, errmes.ref());
+  EXPECT_EQ(v_values(), (std::vector<float>{1, 2, 55, 4, 5, 66}));
+}
+
 TEST_F(DataActions, ConsecutiveReadsOfOneFileKeepItOpen) {
   base_file();
   ngdorwd(1, errmes.ref());

@@ -13,6 +13,7 @@
 
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
+#include "solver/model/datafiles/har_test_files.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/value_test_model.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using datafile_tests::headers_of;
 namespace nb = nbngcom1;
 namespace fs = std::filesystem;
 
@@ -50,17 +52,6 @@ struct WorkFiles : value_test_model::model {
   std::vector<std::int32_t> n() const {
     std::vector<std::int32_t> out;
     for (std::int32_t k = 1; k <= 3; ++k) out.push_back(nb::fvintvectargetarr(2).vec(k));
-    return out;
-  }
-  std::vector<std::string> headers_of(const std::string& name) {
-    const std::int32_t u = kx_testing::file_run::new_unit();
-    bool ok = false;
-    opflpn(u, name, "old", "header", ok, errmes.ref());
-    std::vector<m_str::str> hs;
-    har_files::get_headers_on_file(u, hs);
-    clseq(u, "keep", errmes.ref());
-    std::vector<std::string> out;
-    for (const auto& h : hs) out.emplace_back(std::string(rt::trim(h.view())));
     return out;
   }
   void close_written() { clnwhf(un, "keep", errmes.ref()); }

@@ -149,6 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"unknown_set", "xsubset nosuch is subset of com ;", {" Unknown set."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pair's errors are reported at the big set's name.
+TEST(SubsetStatement, ReportPosition) {
+  set_model m;
+  m.parse_subset("xsubset imp is subset of com ;");
+  const std::string stored = cmf_testing::statement(1);
+  EXPECT_THAT(m.out_lines(),
+              ::testing::Contains("       character number " + std::to_string(stored.rfind("com") + 1) + "."));
+}
+
 TEST(SubsetStatement, RangeMessagesGoToTheTerminal) {
   set_model m;
   m.set("TWIDE", 'i', 'i', {});

@@ -495,6 +495,27 @@ TEST(SetStatement, FullTablesGrow) {
   for (std::int32_t g = 1; g <= 4; ++g) EXPECT_EQ(t::igtp(g), "ss");
 }
 
+// Where each kind of error is reported: at the token, at the "-" of a
+// range, at the ")" of a list, at the ";" for the end checks.
+TEST(SetStatement, ReportPositions) {
+  const struct {
+    std::string statement, at;
+  } cases[] = {{"xset s size 0 ;", "0"},          {"xset s (a b) ;", "b"},
+               {"xset s (c01 - c100) ;", "-"},    {"xset s (A, a) ;", ")"},
+               {"xset s size notmem ;", ";"},     {"xset s = com - fromfile ;", ";"},
+               {"xset s = com ranked up by v ;", "v ;"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    set_model m;
+    m.parse_set(c.statement);
+    const std::string stored = cmf_testing::statement(1);
+    const auto at = stored.rfind(c.at);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_THAT(m.out_lines(), ::testing::Contains("       character number " + std::to_string(at + 1) + "."));
+    EXPECT_THAT(m.out_lines(), ::testing::Contains(::testing::MatchesRegex(" *\\?")));
+  }
+}
+
 TEST(SetStatement, FullSetTableGrows) {
   set_model m(20, 0);
   ASSERT_EQ(t::mmnst, NSETS);

@@ -235,7 +235,7 @@ TEST(ClosureModification, SaveThatCannotOpenItsFile) {
 TEST(ClosureModification, InvalidClosureDialogueInRecoveryMode) {
   Modification m;
   m.start_exog = {0, 0, 0, 0, 0};
-  EXPECT_EQ(m.run_with("sxsx r\nSAVE\nsaved\n?sw\n? SW\n? bogus f\n?\nf\na\nn\na\n\n"), -1) << m.out();
+  EXPECT_EQ(m.run_with("sxsx r\nSAVE\nSave\nsaved\n?sw\n? SW\n? bogus f\n?\nf\na\nn\na\n\n"), -1) << m.out();
   EXPECT_FALSE(m.enok);
   const std::string out = m.out();
   auto count = [&](const std::string& text) {
@@ -244,7 +244,7 @@ TEST(ClosureModification, InvalidClosureDialogueInRecoveryMode) {
     return n;
   };
   EXPECT_EQ(count(" This is not one of the expected commands.\n (Enter '?' for a list of legal commands)\n"), 1u);
-  EXPECT_EQ(count(" (Your current closure cannot be used,\n  and will NOT be saved to an Environment file.)\n"), 2u);
+  EXPECT_EQ(count(" (Your current closure cannot be used,\n  and will NOT be saved to an Environment file.)\n"), 3u);
   EXPECT_EQ(count(" To SWAP two variables.\n ---------------------\n"), 2u);
   EXPECT_EQ(count(" There is no command called 'bogus'.\n"), 1u);
   EXPECT_EQ(count(" To finish modification.\n"), 1u);

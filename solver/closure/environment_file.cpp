@@ -89,7 +89,11 @@ void wren4(std::int32_t unit, std::string_view model, std::int32_t versn, std::s
            std::int32_t /*mmrli*/, std::int32_t /*mmrlch*/, rt::text_ref errmes) {
   kx_callinfo::scope ci("WREN4");
   const std::string_view wt = kxbas1_variables::state.programenvfilewritetype.view();
-  wmodel(unit, wt, model, versn, modid, errmes);
+  // In the "4b" form the reader must know the lengths: the name in 8 and
+  // the identifier in 60 characters, as the run state keeps them.
+  const rt::ftext<8> name(model);
+  const rt::ftext<60> identifier(modid);
+  wmodel(unit, wt, name.view(), versn, identifier.view(), errmes);
   wrvars(unit, wt, "?", nvar, nvar, vnam, ncomp, errmes);
   wrptr(unit, "OREX", wt, "Exogenous components", nvar, nvar, excmp, texlst, mmlist, exlst, errmes);
   wrptr(unit, "ORND", wt, "Endogenous components", nvar, nvar, endcmp, tndlst, mmlist, endlst, errmes);

@@ -39,7 +39,9 @@ void environment_file_opening(std::int32_t unit, std::string_view writetype, std
                               rt::text_ref errmes);
 
 // Writes MODL, VARS/VNCP (no list words) and the two closure lists on the
-// file open on `unit`, in the run's Environment write type. `excmp` and
+// file open on `unit`, in the run's Environment write type. MODL holds the
+// name in 8 and the identifier in 60 characters (padded or cut), the
+// lengths the readers' run state has. `excmp` and
 // `endcmp` are the exogenous and endogenous counts per variable, `exlst`
 // and `endlst` their lists with `texlst` and `tndlst` entries (room for
 // `mmlist`). `mmrli` and `mmrlch` are accepted for the callers; the record

@@ -57,7 +57,7 @@ struct env_run : kx_testing::two_forms_run {
     auto nc = ints_of(c.ncomp), ex = ints_of(c.excmp), en = ints_of(c.endcmp);
     auto exl = ints_of(c.exlst), enl = ints_of(c.endlst);
     const auto nvar = static_cast<std::int32_t>(c.names.size());
-    wren4(un, rt::ftext<8>("TARIFF").view(), 3, rt::ftext<60>("Tariff model, 3 regions").view(), nvar, n, nc, ex,
+    wren4(un, "TARIFF", 3, "Tariff model, 3 regions", nvar, n, nc, ex,
           en, exl.size(), static_cast<std::int32_t>(c.exlst.size()), exl, static_cast<std::int32_t>(c.endlst.size()),
           enl, 8000, 30000, e);
     close();

@@ -326,7 +326,7 @@ TEST(VariableHeadersTest, RefusalsStopTheRun) {
          r.write("ha", "c", {"a", "b", "c"}, {1, 2, 3});
          r.read("ha", true, 2);
        },
-       1, ""},
+       1, "E-Header \"VARS\" does not fit the array given to read it"},
       {"more variables than room (sequential form)",
        [](description_run& r) {
          r.write("4b", "c", {"a", "b", "c"}, {1, 2, 3});

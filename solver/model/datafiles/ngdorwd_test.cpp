@@ -380,6 +380,17 @@ TEST_F(DataActions, OneSetToATextFileHasItsCommentLines) {
   EXPECT_EQ(kx_testing::file_run::file_text("out.txt"), "\n! Elements of the set 'COM'\n! -------------------------\n \n");
 }
 
+// An integer coefficient goes to a GAMS file as reals (the GAMS writer
+// itself is not built yet).
+TEST_F(DataActions, IntegerCoefficientToAGamsFile) {
+  nb::wrcsn(1) = 2;
+  nb::flfm(2) = 'g';
+  ngrun1::lfnowr = 2;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(2, errmes.ref()); }), -1);
+  EXPECT_EQ(trimmed(), "E-Routine not built yet: NGWRIG");
+  EXPECT_THAT(run.out_lines(), Contains("  [Writing integer coefficient \"N\" as reals.]"));
+}
+
 TEST_F(DataActions, FreedValuesAreSkippedWithDebugOption234) {
   nb::csisallocated(1) = false;
   ngdebg::debg(234) = 1;

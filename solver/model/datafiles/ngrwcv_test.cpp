@@ -14,9 +14,11 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/model/datafiles/har_test_files.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/value_test_model.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/ngrun1.h"
@@ -121,6 +123,28 @@ TEST_F(WorkFiles, CurrentSlcFileIsReadAndLeftOpenAtItsEnd) {
   putrv(un, "MORE", more, 1, 1, 1, 1, "written after", errmes.ref());
   close_written();
   EXPECT_THAT(headers_of("run.slc"), ElementsAre("0001", "CSCL", "MORE"));
+}
+
+// The UC file of a multi-step solution holds the updated values of the
+// coefficients whose updated values become current, named from the
+// Command file.
+TEST_F(WorkFiles, UcFileHoldsUpdatedValues) {
+  kxbas1_variables::state.cmdfil = "sim.cmf";
+  nb::csiufm(1) = 'y';
+  nb::csucisallocated(1) = true;
+  nb::fvucsinglevectargetarr(1).vec.allocate(6);
+  for (std::int32_t k = 1; k <= 6; ++k) nb::fvucsinglevectargetarr(1).vec(k) = 20.0F + static_cast<float>(k);
+  ngrwcv('w', 'U', 0, "", 2, 3, uwkop, false, errmes.ref());
+  rt::ftext<512> name;
+  ngbas1::getucxfilename(3, 2, name.ref());
+  const std::string file(rt::trim(name.view()));
+  EXPECT_THAT(headers_of(file), ElementsAre("0001"));
+  bool ok = false;
+  opflpn(un, file, "old", "header", ok, errmes.ref());
+  std::string lname;
+  EXPECT_EQ(read_reals(un, "0001", 6, &lname), (std::vector<float>{21, 22, 23, 24, 25, 26}));
+  EXPECT_EQ(lname, "V");
+  clseq(un, "keep", errmes.ref());
 }
 
 TEST_F(WorkFiles, DumpHeaderNames) {

@@ -3,9 +3,13 @@
 // are caught on a stream of their own.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,10 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/cmf/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
+#include "solver/base/unit_io.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/token_records.h"
 #include "solver/model/parser_state.h"
 
 namespace kx_testing {
@@ -33,8 +41,52 @@ struct extra_run : fresh_run {
   ~extra_run() {
     kx_output::detach_unit(kInfUnit);
     kxcm::reset();
+    if (!element_path.empty()) {
+      (void)rt::close_unit(kEltUnit);
+      std::error_code ec;
+      std::filesystem::remove(element_path, ec);
+    }
+  }
+
+  // The element work file, empty, on nbunits::eltun.
+  static constexpr std::int32_t kEltUnit = 92;
+  std::string element_path;
+  void open_elements() {
+    element_path = (std::filesystem::temp_directory_path() /
+                    ("kx_extra_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()) + ".elt"))
+                       .string();
+    const auto st = rt::open_unit(kEltUnit, {.name = element_path,
+                                             .status = rt::open_status::replace,
+                                             .access = rt::access_mode::direct,
+                                             .form = rt::form_kind::unformatted,
+                                             .recl = 52});
+    if (!st.ok()) throw std::runtime_error("cannot open an element file");
+    nbunits::eltun = kEltUnit;
+    fvinc1::tpstel = 0;
+  }
+  // Record k of the element work file: the name and the long name.
+  std::pair<std::string, std::string> element(std::int32_t k) {
+    rt::ftext<52> r;
+    nbgtrc(kEltUnit, k, r, errmes);
+    return {std::string(rt::trim(r.view().substr(0, 12))), std::string(rt::trim(r.view().substr(12)))};
+  }
+  static int& counter() {
+    static int n = 0;
+    return n;
   }
   std::vector<std::string> inf_lines() const { return lines_of(inf.str()); }
+
+  // The positions (from the statement's first character) of the errors
+  // reported on the terminal, in order.
+  std::vector<std::int32_t> reported_at() const {
+    std::vector<std::int32_t> at;
+    const std::string key = "character number ";
+    for (const auto& l : out_lines()) {
+      const auto p = l.find(key);
+      if (p != std::string::npos) at.push_back(std::stoi(l.substr(p + key.size())));
+    }
+    return at;
+  }
 
   // Stores the statements through the reader (every one must be accepted).
   static bool store(const std::vector<std::string>& lines) { return cmf_testing::read_cmf(lines); }
@@ -48,6 +100,11 @@ struct extra_run : fresh_run {
     nbsdec::state.rdcpos = at + (len < 1 ? 1 : len);
   }
 
+  // Statement k as the parsers pass it on.
+  static nbs_store store_of(std::int32_t k) {
+    return {kxcm::mmcm, kxcm::cmst, kxcm::cmen, k, kxcm::mmcmch, kxcm::cmch, kxcm::cmen(k), true};
+  }
+
   // The next token of statement k.
   nbs_token next(std::int32_t k) {
     nbs_token t;
@@ -55,5 +112,80 @@ struct extra_run : fresh_run {
     return t;
   }
 };
+
+// A few logical files and sets in the model tables, for the parsers'
+// look-ups: files (name, type, format) and sets (name, post-simulation).
+struct table_file {
+  std::string name, type;
+  char format;
+};
+inline void put_files(const std::vector<table_file>& files, std::int32_t spare = 4) {
+  rt::errmes_t e;
+  nbngcom1::allfl(static_cast<std::int32_t>(files.size()) + spare, e);
+  nbngcom1::numfl = static_cast<std::int32_t>(files.size());
+  for (std::int32_t k = 1; k <= nbngcom1::numfl; ++k) {
+    const auto& f = files[static_cast<std::size_t>(k - 1)];
+    nbngcom1::fllnam(k) = f.name;
+    nbngcom1::fltyp(k) = f.type;
+    nbngcom1::flfm(k) = f.format;
+  }
+}
+// Sets: with `elements` (the element work file open) a fixed list stored
+// after the records in use; `kind` the element status otherwise.
+struct table_set {
+  std::string name;
+  char postsim = 'n';
+  std::int32_t size = 0;
+  char kind = 'u';
+  std::vector<std::string> elements = {};
+  char sttp = 'n';
+  std::string stem = "";
+};
+inline void put_sets(const std::vector<table_set>& sets) {
+  rt::errmes_t e;
+  nbngcom1::allst("p", static_cast<std::int32_t>(sets.size()), e);
+  nbngcom1::numst = static_cast<std::int32_t>(sets.size());
+  for (std::int32_t k = 1; k <= nbngcom1::numst; ++k) {
+    const auto& t = sets[static_cast<std::size_t>(k - 1)];
+    nbngcom1::stnam(k) = t.name;
+    nbngcom1::stpostsim(k) = t.postsim;
+    nbngcom1::stszub(k) = t.size;
+    nbngcom1::stelst(k) = t.kind;
+    nbngcom1::sttp(k) = t.sttp;
+    nbngcom1::stistm(k) = t.stem;
+    nbngcom1::stadd(k) = 0;
+    if (!t.elements.empty()) {
+      nbngcom1::stelst(k) = 'f';
+      nbngcom1::stszub(k) = static_cast<std::int32_t>(t.elements.size());
+      nbngcom1::stadd(k) = fvinc1::tpstel + 1;
+      for (const auto& el : t.elements) {
+        rt::ftext<52> r;
+        r.set_sub(1, 12, el);
+        r.set_sub(13, 52, el);
+        nbptrc(nbunits::eltun, ++fvinc1::tpstel, r.view(), e);
+      }
+    }
+  }
+}
+// Subset declarations (little, big), and one statement per set and subset;
+// every table exactly full.
+inline void put_subsets(const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs, char postsim = 'n') {
+  rt::errmes_t e;
+  nbngcom1::allss("p", static_cast<std::int32_t>(pairs.size()), e);
+  nbngcom1::numss = static_cast<std::int32_t>(pairs.size());
+  for (std::int32_t j = 1; j <= nbngcom1::numss; ++j) {
+    nbngcom1::ssltsn(j) = pairs[static_cast<std::size_t>(j - 1)].first;
+    nbngcom1::ssbgsn(j) = pairs[static_cast<std::size_t>(j - 1)].second;
+    nbngcom1::sstp(j) = 'e';
+    nbngcom1::sspostsim(j) = postsim;
+  }
+  const std::int32_t n = nbngcom1::numst + nbngcom1::numss;
+  nbngcom1::allig(n, e);
+  nbngcom1::numig = n;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    nbngcom1::igtp(k) = k <= nbngcom1::numst ? "st" : "ss";
+    nbngcom1::igtbn(k) = k <= nbngcom1::numst ? k : k - nbngcom1::numst;
+  }
+}
 
 }  // namespace kx_testing

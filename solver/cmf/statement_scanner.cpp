@@ -59,12 +59,29 @@ struct scan {
     return true;
   }
   void syntax_error(std::int32_t at, std::string_view message) const {
-    nbsse2(nbsdec::state.rdlno, at, mmcm, cmst, cmen, cmdnum, mmcmch, cmch, true, errmes);
-    kx_output::kx_to_out_1('b', nbunits::infun, message);
+    nbs_syntax_error({mmcm, cmst, cmen, cmdnum, mmcmch, cmch, cmchen, true}, at, message, errmes);
   }
 };
 
 }  // namespace
+
+void nbs_syntax_error(const nbs_store& s, std::int32_t at, std::string_view message, rt::text_ref errmes) {
+  nbsse2(nbsdec::state.rdlno, at, s.mmcm, s.cmst, s.cmen, s.cmdnum, s.mmcmch, s.cmch, s.extras, errmes);
+  kx_output::kx_to_out_1('b', nbunits::infun, message);
+}
+
+void nbs_semantic_error(const nbs_store& s, std::int32_t at, std::string_view message, rt::text_ref errmes) {
+  nbsme2(nbsdec::state.rdlno, at, s.mmcm, s.cmst, s.cmen, s.cmdnum, s.mmcmch, s.cmch, s.extras, errmes);
+  kx_output::kx_to_out_1('b', nbunits::infun, message);
+}
+
+bool nbs_is_word(std::string_view token, char type, std::string_view word) {
+  if (type != 'n') return false;
+  bool same = false;
+  rt::errmes_t e;
+  iccheq(rt::trim(token), word, same, e);
+  return same;
+}
 
 void nbsgnc(bool, bool& eof, bool& eol, char& ch, std::int32_t, rt::farray_view<char, 1> cmch, std::int32_t cmchen,
             bool extras, rt::text_ref errmes) {
@@ -255,6 +272,10 @@ void nbsnt2(bool echo, nbs_token& tok, std::int32_t mmcm, rt::farray_view<std::i
             rt::farray_view<char, 1> cmch, std::int32_t cmchen, bool extras, rt::text_ref errmes) {
   nbsnt2(echo, tok.type, tok.sttok, rt::text_ref(tok.token.data(), tok.token.size()), tok.ltoken, mmcm, cmst, cmen,
          cmdnum, mmcmch, cmch, cmchen, extras, errmes);
+}
+
+void nbsnt2(bool echo, nbs_token& tok, const nbs_store& s, rt::text_ref errmes) {
+  nbsnt2(echo, tok, s.mmcm, s.cmst, s.cmen, s.cmdnum, s.mmcmch, s.cmch, s.cmchen, s.extras, errmes);
 }
 
 void nbsxw(std::string_view token, char tktp, std::int32_t rdlno, std::int32_t sttok, std::string_view exword,

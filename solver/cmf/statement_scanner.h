@@ -36,12 +36,36 @@ struct nbs_token {
   std::string_view text() const { return token.view().substr(0, static_cast<std::size_t>(ltoken)); }
 };
 
+// The statement being parsed, as every parser passes it on: the store's
+// arrays, the statement's number and its last position.
+struct nbs_store {
+  std::int32_t mmcm = 0;
+  rt::farray_view<std::int32_t, 1> cmst, cmen;
+  std::int32_t cmdnum = 0;
+  std::int32_t mmcmch = 0;
+  rt::farray_view<char, 1> cmch;
+  std::int32_t cmchen = 0;
+  bool extras = true;
+};
+
+// A syntax or semantic error at `at` of the statement (nbsse2, nbsme2), then
+// the explanation `message` on the terminal and the INF file.
+void nbs_syntax_error(const nbs_store& s, std::int32_t at, std::string_view message, rt::text_ref errmes);
+void nbs_semantic_error(const nbs_store& s, std::int32_t at, std::string_view message, rt::text_ref errmes);
+
+// Whether a token of kind `type` is the name `word`: letter case ignored,
+// written in full.
+bool nbs_is_word(std::string_view token, char type, std::string_view word);
+// Whether a token is the operator or punctuation `op`.
+inline bool nbs_is_op(const nbs_token& t, std::string_view op) { return t.type == 'o' && t.text() == op; }
+
 // Returns the next token of statement `cmdnum`, whose text ends at `cmchen`.
 // `echo` has no effect when reading the store; `extras` must be true.
 void nbsnt2(bool echo, char& type, std::int32_t& sttok, rt::text_ref token, std::int32_t& ltoken, std::int32_t mmcm,
             rt::farray_view<std::int32_t, 1> cmst, rt::farray_view<std::int32_t, 1> cmen, std::int32_t cmdnum,
             std::int32_t mmcmch, rt::farray_view<char, 1> cmch, std::int32_t cmchen, bool extras,
             rt::text_ref errmes);
+void nbsnt2(bool echo, nbs_token& tok, const nbs_store& s, rt::text_ref errmes);
 void nbsnt2(bool echo, nbs_token& tok, std::int32_t mmcm, rt::farray_view<std::int32_t, 1> cmst,
             rt::farray_view<std::int32_t, 1> cmen, std::int32_t cmdnum, std::int32_t mmcmch,
             rt::farray_view<char, 1> cmch, std::int32_t cmchen, bool extras, rt::text_ref errmes);

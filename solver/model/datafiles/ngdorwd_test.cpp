@@ -209,6 +209,24 @@ TEST_F(DataActions, ReadOverASubsetOfASubset) {
   EXPECT_EQ(v_values(), (std::vector<float>{1, 2, 55, 4, 5, 66}));
 }
 
+// A text data file read over the subset SUB: the values land at the
+// mapped positions and the read records the layout it met.
+TEST_F(DataActions, ReadFromATextFileOverASubset) {
+  kx_testing::file_run::put_file("base.txt", "2 2 real ;\n11 33\n12 34\n");
+  nb::flfm(1) = 't';
+  nb::afn(1, 1) = "base.txt";
+  nb::rdarg(1, 1) = 3;  // SUB
+  ngdorwd(1, errmes.ref());
+  EXPECT_EQ(v_values(), (std::vector<float>{11, 2, 12, 33, 5, 34}));
+  EXPECT_EQ(nb::rdtxor(1), 'r');
+  // An array that does not fit the coefficient is refused.
+  kx_testing::file_run::put_file("base.txt", "3 real ;\n1 2 3\n");
+  nb::rdarg(1, 1) = 1;
+  ngrun1::lfnord = 0;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(1, errmes.ref()); }), -1);
+  EXPECT_EQ(trimmed(), "E-Error from RWRI[C]TXSS");
+}
+
 TEST_F(DataActions, ConsecutiveReadsOfOneFileKeepItOpen) {
   base_file();
   ngdorwd(1, errmes.ref());

@@ -37,6 +37,33 @@ constexpr std::int32_t kMaxChain = 60;  // subset declarations of all arguments
   model_stops::stop(kRoutine, errmes, message, code);
 }
 
+// The coefficient's values as one typed array: strings, integers, or reals
+// in the precision the coefficients are kept in.
+struct values_array {
+  char kind = 'r';  // "s", "i", "d" or "r"
+  rt::farray_view<float, 1> r;
+  rt::farray_view<double, 1> d;
+  rt::farray_view<std::int32_t, 1> i;
+  rt::farray_view<char, 1> c;
+  std::int32_t chlen = 0;
+  std::int64_t size() const { return kind == 'i' ? i.size() : kind == 'd' ? d.size() : kind == 'r' ? r.size() : 0; }
+};
+
+values_array values_of(std::int32_t csno, ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp,
+                       ngbas1::tpcsvcipointers& cvip, ngbas1::tpcscpointers& cscp, std::int32_t pointerdim) {
+  values_array v;
+  const char tp = nbngcom1::cstp(csno);
+  if (tp == 's') {
+    v.kind = 's';
+    v.c = cscp.pcvalues1;
+    v.chlen = nbngcom1::cschlen(csno);
+    return v;
+  }
+  array_utils::flatten_ptr_array(cvrp, cvdp, cvip, v.r, v.d, v.i, pointerdim);
+  v.kind = tp == 'i' ? 'i' : ngbas1::usedoublec ? 'd' : 'r';
+  return v;
+}
+
 // A text data array through the subset chains: the chain steps of every
 // argument in one list (a map start in the map store, or for an
 // intertemporal set the subset whose offset applies).
@@ -68,24 +95,20 @@ void read_text(std::int32_t readunit, std::int32_t csno, std::int32_t nind, std:
                        .mmnss = static_cast<std::int32_t>(t::ssios.size()),
                        .ssios = t::ssios};
   layout_source arr;
-  const char tp = t::cstp(csno);
-  if (tp == 's') {
-    arr.usechararray = true;
-    arr.sizechararray = cscp.pcvalues1.size();
-    arr.chararray = cscp.pcvalues1;
-    arr.lenstringsinmemory = arr.lenstringstoreadorwrite = t::cschlen(csno);
-  } else {
-    rt::farray_view<float, 1> r;
-    rt::farray_view<double, 1> d;
-    rt::farray_view<std::int32_t, 1> i;
-    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, r, d, i, pointerdim);
-    if (tp == 'i') {
-      arr.useintarray = true, arr.sizeintarray = i.size(), arr.intarray = i;
-    } else if (ngbas1::usedoublec) {
-      arr.usedoublearray = true, arr.sizedoublearray = d.size(), arr.doublearray = d;
-    } else {
-      arr.usesinglearray = true, arr.sizesinglearray = r.size(), arr.singlearray = r;
-    }
+  const values_array v = values_of(csno, cvrp, cvdp, cvip, cscp, pointerdim);
+  switch (v.kind) {
+    case 's':
+      arr.usechararray = true, arr.sizechararray = v.c.size(), arr.chararray = v.c;
+      arr.lenstringsinmemory = arr.lenstringstoreadorwrite = v.chlen;
+      break;
+    case 'i':
+      arr.useintarray = true, arr.sizeintarray = v.i.size(), arr.intarray = v.i;
+      break;
+    case 'd':
+      arr.usedoublearray = true, arr.sizedoublearray = v.d.size(), arr.doublearray = v.d;
+      break;
+    default:
+      arr.usesinglearray = true, arr.sizesinglearray = v.r.size(), arr.singlearray = v.r;
   }
   layout_sets sets{.mmnst = t::mmnst,
                    .stnm = rt::text_array_view(t::stnam),
@@ -185,29 +208,26 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
                .report = report, .readse = !doingpostsim};
   std::int64_t whole = 1;
   for (auto d : dims) whole *= d;
-  if (tp == 's') {
-    const std::int32_t chlen = t::cschlen(csno);
-    a.readintochar = true;
-    a.sizechararray = cscp.pcvalues1.size();
-    a.lenstringsinmemory = chlen;
-    a.lenstringstoread = chlen;
-    a.chararr = {cscp.pcvalues1.data(), static_cast<std::size_t>(cscp.pcvalues1.size())};
-  } else {
-    rt::farray_view<float, 1> r;
-    rt::farray_view<double, 1> d;
-    rt::farray_view<std::int32_t, 1> i;
-    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, r, d, i, pointerdim);
-    if (tp == 'i') {
-      a.readintoint = true, a.sizeintarray = i.size(), a.intarr = {i.data(), static_cast<std::size_t>(i.size())};
-    } else if (ngbas1::usedoublec) {
-      a.readintodouble = true, a.sizedoublearray = d.size(), a.doublearr = {d.data(), static_cast<std::size_t>(d.size())};
-    } else {
-      a.readintosingle = true, a.sizesinglearray = r.size(), a.singlearr = {r.data(), static_cast<std::size_t>(r.size())};
-    }
-    // The holder must hold the whole array the values are placed in.
-    const std::int64_t held = tp == 'i' ? i.size() : ngbas1::usedoublec ? d.size() : r.size();
-    if (held < whole) stop(errmes, "E-Coefficient array smaller than its sets");
+  const values_array v = values_of(csno, cvrp, cvdp, cvip, cscp, pointerdim);
+  switch (v.kind) {
+    case 's':
+      a.readintochar = true, a.sizechararray = v.c.size();
+      a.lenstringsinmemory = a.lenstringstoread = v.chlen;
+      a.chararr = {v.c.data(), static_cast<std::size_t>(v.c.size())};
+      break;
+    case 'i':
+      a.readintoint = true, a.sizeintarray = v.i.size(), a.intarr = {v.i.data(), static_cast<std::size_t>(v.i.size())};
+      break;
+    case 'd':
+      a.readintodouble = true, a.sizedoublearray = v.d.size();
+      a.doublearr = {v.d.data(), static_cast<std::size_t>(v.d.size())};
+      break;
+    default:
+      a.readintosingle = true, a.sizesinglearray = v.r.size();
+      a.singlearr = {v.r.data(), static_cast<std::size_t>(v.r.size())};
   }
+  // The holder must hold the whole array the values are placed in.
+  if (v.kind != 's' && v.size() < whole) stop(errmes, "E-Coefficient array smaller than its sets");
 
   if (filetype == "t") {
     if (chained > kMaxChain) {

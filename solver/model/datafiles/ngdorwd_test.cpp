@@ -287,6 +287,10 @@ TEST_F(DataActions, StatementsActByPass) {
            tcase{"read, first pass", first, 1, 'y', 'y', true},
            tcase{"read, first pass, doig n", first, 1, 'n', 'y', false},
            tcase{"display, preliminary pass", prelim, 3, 'y', 'y', false},
+           tcase{"display, post-sim 1", post1, 3, 'y', 'y', false},
+           tcase{"display, post-sim 3", post3, 3, 'y', 'y', true},
+           tcase{"display, later pass", later, 3, 'y', 'y', true},
+           tcase{"display, later pass, doig n", later, 3, 'n', 'y', false},
            tcase{"display, post-sim 2", post2, 3, 'y', 'y', false},
            tcase{"terminal write, preliminary pass", prelim, 4, 'y', 'y', true},
            tcase{"file write, preliminary pass", prelim, 2, 'y', 'y', false},
@@ -431,8 +435,12 @@ TEST_F(DataActions, CommandFileStatements) {
     bool lowmem;
     const char* message;
   };
+  // A subset statement whose little set is of an unknown kind.
+  nb::sstp(1) = 'n';
+  nb::sttp(3) = 'x';
   for (const tcase c : {tcase{"rd", true, "E-Cannot work when LOWMEM is true"},
-                        tcase{"qq", false, "E-Unexpected ACTP: qq"}}) {
+                        tcase{"qq", false, "E-Unexpected ACTP: qq"},
+                        tcase{"ss", false, "E-Unexpected SETTP: x"}}) {
     EXPECT_NE(kx_testing::exit_code_of([&] {
                 ngdeac("ng", c.actp, 1, c.lowmem, false, true, lsactp.ref(), lsacno, errmes.ref());
               }),

@@ -79,6 +79,7 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/mslave.h"
+#include "solver/output/ngslc.h"
 #include "solver/sim/ngaal.h"
 // --- end data files d ---
 // closure and shocks (g18a)
@@ -177,6 +178,7 @@ void reset_base_state() {
   mslave::state = {};
   ngun1 = {};
   cplog7 = {};
+  ngslc1 = {};
   // --- end data files d ---
   // --- what the homogeneity checks read: the checks asked for, the
   // precision of the coefficients, the Solution file and the condensed

@@ -3,6 +3,7 @@
 #include "solver/model/ngrdpcu.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <optional>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/updated_copies.h"
+#include "solver/output/array_text_io.h"
 #include "solver/output/aux_writers.h"
+#include "solver/model/fvinc3.h"
 
 namespace {
 
@@ -32,6 +35,103 @@ constexpr std::int32_t kMaxChain = 60;  // subset declarations of all arguments
 [[noreturn]] void stop(rt::text_ref errmes, const std::string& message,
                        std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kRoutine, errmes, message, code);
+}
+
+// The coefficient's values as one typed array: strings, integers, or reals
+// in the precision the coefficients are kept in.
+struct values_array {
+  char kind = 'r';  // "s", "i", "d" or "r"
+  rt::farray_view<float, 1> r;
+  rt::farray_view<double, 1> d;
+  rt::farray_view<std::int32_t, 1> i;
+  rt::farray_view<char, 1> c;
+  std::int32_t chlen = 0;
+  std::int64_t size() const { return kind == 'i' ? i.size() : kind == 'd' ? d.size() : kind == 'r' ? r.size() : 0; }
+};
+
+values_array values_of(std::int32_t csno, ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp,
+                       ngbas1::tpcsvcipointers& cvip, ngbas1::tpcscpointers& cscp, std::int32_t pointerdim) {
+  values_array v;
+  const char tp = nbngcom1::cstp(csno);
+  if (tp == 's') {
+    v.kind = 's';
+    v.c = cscp.pcvalues1;
+    v.chlen = nbngcom1::cschlen(csno);
+    return v;
+  }
+  array_utils::flatten_ptr_array(cvrp, cvdp, cvip, v.r, v.d, v.i, pointerdim);
+  v.kind = tp == 'i' ? 'i' : ngbas1::usedoublec ? 'd' : 'r';
+  return v;
+}
+
+// A text data array through the subset chains: the chain steps of every
+// argument in one list (a map start in the map store, or for an
+// intertemporal set the subset whose offset applies).
+void read_text(std::int32_t readunit, std::int32_t csno, std::int32_t nind, std::array<std::int64_t, 15>& dims,
+               std::array<std::int64_t, 15>& start, std::array<std::int64_t, 15>& count,
+               std::array<std::int32_t, 15>& nssmap, const rt::farray<std::int32_t, 1>& ssdecn,
+               ngbas1::tpcsvcrpointers& cvrp, ngbas1::tpcsvcdpointers& cvdp, ngbas1::tpcsvcipointers& cvip,
+               ngbas1::tpcscpointers& cscp, std::int32_t pointerdim, const rt::farray_view<std::int32_t, 1>& rdargsetno,
+               const rt::farray_view<std::int32_t, 1>& rdargeltno, bool report, rt::text_ref txoo,
+               rt::text_ref errmes) {
+  namespace t = nbngcom1;
+  t::setupeladi8(errmes);
+  rt::farray<std::int64_t, 1> ssmpsk{kMaxChain};
+  ssmpsk.fill(0);
+  std::int32_t m = 0;
+  for (std::int32_t j = 1; j <= nind; ++j) {
+    const std::int32_t n = nssmap[static_cast<std::size_t>(j - 1)];
+    for (std::int32_t k = 1; k <= std::abs(n); ++k) {
+      ++m;
+      const std::int32_t ss = ssdecn(m);
+      ssmpsk(m) = n > 0 ? t::ssmpst(ss) - 1 : ss;
+    }
+  }
+  subset_chains chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), 15),
+                       .mxmpsk = kMaxChain,
+                       .ssmpsk = ssmpsk,
+                       .dssmp = fvinc6::ssmp.size(),
+                       .ssmp = fvinc6::ssmp,
+                       .mmnss = static_cast<std::int32_t>(t::ssios.size()),
+                       .ssios = t::ssios};
+  layout_source arr;
+  const values_array v = values_of(csno, cvrp, cvdp, cvip, cscp, pointerdim);
+  switch (v.kind) {
+    case 's':
+      arr.usechararray = true, arr.sizechararray = v.c.size(), arr.chararray = v.c;
+      arr.lenstringsinmemory = arr.lenstringstoreadorwrite = v.chlen;
+      break;
+    case 'i':
+      arr.useintarray = true, arr.sizeintarray = v.i.size(), arr.intarray = v.i;
+      break;
+    case 'd':
+      arr.usedoublearray = true, arr.sizedoublearray = v.d.size(), arr.doublearray = v.d;
+      break;
+    default:
+      arr.usesinglearray = true, arr.sizesinglearray = v.r.size(), arr.singlearray = v.r;
+  }
+  layout_sets sets{.mmnst = t::mmnst,
+                   .stnm = rt::text_array_view(t::stnam),
+                   .stelst = t::stelst,
+                   .elad = t::eladi8,
+                   .mmel = fvinc3::mmel,
+                   .lenstringsinstel = 12,
+                   .stel = rt::text_array_view(fvinc3::stel)};
+  rt::farray<std::int32_t, 1> setno{15};
+  rt::farray<std::int64_t, 1> eltno{15};
+  setno.fill(0);
+  eltno.fill(0);
+  for (std::int32_t j = 1; j <= nind; ++j) {
+    setno(j) = rdargeltno(j) != 0 ? t::csstn(t::csstnp(csno) + j - 1) : rdargsetno(j);
+    eltno(j) = rdargeltno(j);
+  }
+  bool doneok = false;
+  rwrictxss("r", readunit, true, false, nind, rt::farray_view<std::int64_t, 1>(dims.data(), 15),
+            rt::farray_view<std::int64_t, 1>(start.data(), 15), arr,
+            rt::farray_view<std::int64_t, 1>(count.data(), 15), txoo, ",", false, 0, chains, false, false,
+            rt::trim(t::csnam(csno).view()), setno, eltno, sets, report, doneok, false, "", "", errmes);
+  t::dealleladi8();
+  if (!doneok) stop(errmes, "E-Error from RWRI[C]TXSS", termination::kError);
 }
 
 }  // namespace
@@ -108,29 +208,26 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
                .report = report, .readse = !doingpostsim};
   std::int64_t whole = 1;
   for (auto d : dims) whole *= d;
-  if (tp == 's') {
-    const std::int32_t chlen = t::cschlen(csno);
-    a.readintochar = true;
-    a.sizechararray = cscp.pcvalues1.size();
-    a.lenstringsinmemory = chlen;
-    a.lenstringstoread = chlen;
-    a.chararr = {cscp.pcvalues1.data(), static_cast<std::size_t>(cscp.pcvalues1.size())};
-  } else {
-    rt::farray_view<float, 1> r;
-    rt::farray_view<double, 1> d;
-    rt::farray_view<std::int32_t, 1> i;
-    array_utils::flatten_ptr_array(cvrp, cvdp, cvip, r, d, i, pointerdim);
-    if (tp == 'i') {
-      a.readintoint = true, a.sizeintarray = i.size(), a.intarr = {i.data(), static_cast<std::size_t>(i.size())};
-    } else if (ngbas1::usedoublec) {
-      a.readintodouble = true, a.sizedoublearray = d.size(), a.doublearr = {d.data(), static_cast<std::size_t>(d.size())};
-    } else {
-      a.readintosingle = true, a.sizesinglearray = r.size(), a.singlearr = {r.data(), static_cast<std::size_t>(r.size())};
-    }
-    // The holder must hold the whole array the values are placed in.
-    const std::int64_t held = tp == 'i' ? i.size() : ngbas1::usedoublec ? d.size() : r.size();
-    if (held < whole) stop(errmes, "E-Coefficient array smaller than its sets");
+  const values_array v = values_of(csno, cvrp, cvdp, cvip, cscp, pointerdim);
+  switch (v.kind) {
+    case 's':
+      a.readintochar = true, a.sizechararray = v.c.size();
+      a.lenstringsinmemory = a.lenstringstoread = v.chlen;
+      a.chararr = {v.c.data(), static_cast<std::size_t>(v.c.size())};
+      break;
+    case 'i':
+      a.readintoint = true, a.sizeintarray = v.i.size(), a.intarr = {v.i.data(), static_cast<std::size_t>(v.i.size())};
+      break;
+    case 'd':
+      a.readintodouble = true, a.sizedoublearray = v.d.size();
+      a.doublearr = {v.d.data(), static_cast<std::size_t>(v.d.size())};
+      break;
+    default:
+      a.readintosingle = true, a.sizesinglearray = v.r.size();
+      a.singlearr = {v.r.data(), static_cast<std::size_t>(v.r.size())};
   }
+  // The holder must hold the whole array the values are placed in.
+  if (v.kind != 's' && v.size() < whole) stop(errmes, "E-Coefficient array smaller than its sets");
 
   if (filetype == "t") {
     if (chained > kMaxChain) {
@@ -140,8 +237,9 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
     }
     if (tp == 's' && pointerdim != 1) stop(errmes, "E-Expect PointerDim=1 when are reading into char");
     if (pointerdim > 10) stop(errmes, "E-Not implemented for NIND>10 [text case]");
-    // Text data arrays are read by the text data layer, not built yet.
-    model_stops::not_built("RWRICTXSS", errmes);
+    read_text(readunit, csno, nind, dims, start, count, nssmap, ssdecn, cvrp, cvdp, cvip, cscp, pointerdim,
+              rdargsetno, rdargeltno, report, txoo, errmes);
+    return;
   }
 
   if (pointerdim < 1 || pointerdim > 8) stop(errmes, "E-Expect NIND at most 7");

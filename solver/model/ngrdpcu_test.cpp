@@ -102,15 +102,8 @@ TEST_F(ReadBack, Refusals) {
   // A header of another size would leave values unread.
   EXPECT_EQ(kx_testing::exit_code_of([&] { read("0003", 1); }), rt::kExitError);
   EXPECT_THAT(run.out(), HasSubstr("E-Header 0003 holds 5 values, the coefficient 6"));
-  // Text files wait for the text data reader.
-  run.clear();
-  fvinc5_sets(1);
   rt::ftext<3> txoo;
-  EXPECT_EQ(kx_testing::exit_code_of([&] {
-              ngrdpcu(unit, "t", "0001", "cs", 1, sets, elements, false, "wynn", false, txoo, errmes);
-            }),
-            rt::kExitInternal);
-  EXPECT_THAT(run.out(), HasSubstr("E-Routine not built yet: RWRICTXSS"));
+  fvinc5_sets(1);
   // Neither file type nor kind of values can be anything else.
   for (const auto& [type, kind, message] :
        {std::tuple{"x", "cs", "E-Unexpected FileType: x"}, std::tuple{"h", "zz", "E-Unexpected ACTP: zz"}}) {

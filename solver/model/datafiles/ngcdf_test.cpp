@@ -131,6 +131,32 @@ TEST_F(FileLife, UpdatedFilesAreCreatedEmptyAndOtherVersionsOnlyChecked) {
   EXPECT_NE(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }), -1);
 }
 
+// Without a Header Array data file in the simulation the extra slot is
+// checked only for what it holds: updated terminal data or saved
+// FORMULA(INITIAL) data, or intermediate extra data.
+TEST_F(FileLife, ExtraSlotWithoutDataFiles) {
+  nbngcom1::flsm(1) = nbngcom1::flsm(2) = false;
+  nbngcom1::afn(3, 5).blank();  // unnamed: a check would stop
+  struct tcase {
+    const char* what;
+    std::int32_t wrfsno;
+    bool extuf, suvfi, extif, ucshm;
+    bool checked;
+  };
+  for (const tcase c : {tcase{"nothing updated", 2, false, false, false, false, false},
+                        tcase{"terminal data updated", 2, true, false, false, false, true},
+                        tcase{"FORMULA(INITIAL) data saved", 2, false, true, false, false, true},
+                        tcase{"version 3 without ucshm", 3, false, false, true, false, false},
+                        tcase{"version 3 of intermediate extra data", 3, false, false, true, true, true},
+                        tcase{"version 6 of intermediate extra data", 6, false, false, true, false, true},
+                        tcase{"version 6 without intermediate extra data", 6, true, false, false, false, false}}) {
+    ngrun1::wrfsno = c.wrfsno;
+    flags.extuf = c.extuf, flags.suvfi = c.suvfi, flags.extif = c.extif, flags.ucshm = c.ucshm;
+    nbngcom1::afn(3, c.wrfsno == 2 ? 5 : c.wrfsno).blank();
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }) != -1, c.checked) << c.what;
+  }
+}
+
 TEST_F(FileLife, RefusalsOfTheUpdatedFileSetUp) {
   struct tcase {
     const char* what;
@@ -273,6 +299,16 @@ TEST_F(FileLife, InaccurateLastSubintervalCutsTheUpdatedFileAtXxcr) {
   EXPECT_THAT(headers_of("base.upd"), ElementsAre("AAAA", "BBBB"));
   EXPECT_FALSE(fs::exists("extra.upd"));
   EXPECT_EQ(nbngcom1::afs(3, 2), 'n');
+
+  // Intermediate extra data alone bring the extra slot in.
+  nbngcom1::flsm(1) = nbngcom1::flsm(2) = false;
+  write_file("extra.upd", {"ZZZZ"});
+  ngcdf('e', flags, errmes);
+  EXPECT_FALSE(fs::exists("extra.upd"));
+  flags.extif = false;
+  write_file("extra.upd", {"ZZZZ"});
+  ngcdf('e', flags, errmes);
+  EXPECT_TRUE(fs::exists("extra.upd"));
 }
 
 TEST_F(FileLife, NormalEndDeletesOnlyTemporaryCopies) {

@@ -259,11 +259,15 @@ void write_gams(const action& a, rt::text_ref errmes) {
     show("\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
     stop(errmes, "E-GAMS writes not implemented NIND>7");
   }
-  rt::farray<std::int32_t, 1> sizes{7};
+  rt::farray<std::int32_t, 1> sizes{kMaxArgs};
   sizes.fill(1);
   fvinc5::getsizesarray("cs", a.csno, sizes, errmes);
   if (cstp(a.csno) == 'i') show(" [Writing integer coefficient " + quoted(a.csname) + " as reals.]");
-  std::vector<float> work(static_cast<std::size_t>(std::max<std::int64_t>(cssize(a.csno), 1)));
+  // Room for every value: the product of the argument sizes (the recorded
+  // size may not be known yet).
+  std::int64_t n = 1;
+  for (std::int32_t j = 1; j <= 7; ++j) n *= std::max(sizes(j), 1);
+  std::vector<float> work(static_cast<std::size_t>(std::max<std::int64_t>({cssize(a.csno), n, 1})));
   std::vector<double> d(1);
   std::vector<std::int32_t> in(1);
   ngccuvv("cs", a.csno, false, "arr-nogaps", true, static_cast<std::int64_t>(work.size()), work, 1, false, 1, d, 1,

@@ -209,6 +209,24 @@ TEST_F(DataActions, ReadOverASubsetOfASubset) {
   EXPECT_EQ(v_values(), (std::vector<float>{1, 2, 55, 4, 5, 66}));
 }
 
+// A text data file read over the subset SUB: the values land at the
+// mapped positions and the read records the layout it met.
+TEST_F(DataActions, ReadFromATextFileOverASubset) {
+  kx_testing::file_run::put_file("base.txt", "2 2 real ;\n11 33\n12 34\n");
+  nb::flfm(1) = 't';
+  nb::afn(1, 1) = "base.txt";
+  nb::rdarg(1, 1) = 3;  // SUB
+  ngdorwd(1, errmes.ref());
+  EXPECT_EQ(v_values(), (std::vector<float>{11, 2, 12, 33, 5, 34}));
+  EXPECT_EQ(nb::rdtxor(1), 'r');
+  // An array that does not fit the coefficient is refused.
+  kx_testing::file_run::put_file("base.txt", "3 real ;\n1 2 3\n");
+  nb::rdarg(1, 1) = 1;
+  ngrun1::lfnord = 0;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(1, errmes.ref()); }), -1);
+  EXPECT_EQ(trimmed(), "E-Error from RWRI[C]TXSS");
+}
+
 TEST_F(DataActions, ConsecutiveReadsOfOneFileKeepItOpen) {
   base_file();
   ngdorwd(1, errmes.ref());
@@ -269,6 +287,10 @@ TEST_F(DataActions, StatementsActByPass) {
            tcase{"read, first pass", first, 1, 'y', 'y', true},
            tcase{"read, first pass, doig n", first, 1, 'n', 'y', false},
            tcase{"display, preliminary pass", prelim, 3, 'y', 'y', false},
+           tcase{"display, post-sim 1", post1, 3, 'y', 'y', false},
+           tcase{"display, post-sim 3", post3, 3, 'y', 'y', true},
+           tcase{"display, later pass", later, 3, 'y', 'y', true},
+           tcase{"display, later pass, doig n", later, 3, 'n', 'y', false},
            tcase{"display, post-sim 2", post2, 3, 'y', 'y', false},
            tcase{"terminal write, preliminary pass", prelim, 4, 'y', 'y', true},
            tcase{"file write, preliminary pass", prelim, 2, 'y', 'y', false},
@@ -380,6 +402,17 @@ TEST_F(DataActions, OneSetToATextFileHasItsCommentLines) {
   EXPECT_EQ(kx_testing::file_run::file_text("out.txt"), "\n! Elements of the set 'COM'\n! -------------------------\n \n");
 }
 
+// An integer coefficient goes to a GAMS file as reals (the GAMS writer
+// itself is not built yet).
+TEST_F(DataActions, IntegerCoefficientToAGamsFile) {
+  nb::wrcsn(1) = 2;
+  nb::flfm(2) = 'g';
+  ngrun1::lfnowr = 2;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(2, errmes.ref()); }), -1);
+  EXPECT_EQ(trimmed(), "E-Routine not built yet: NGWRIG");
+  EXPECT_THAT(run.out_lines(), Contains("  [Writing integer coefficient \"N\" as reals.]"));
+}
+
 TEST_F(DataActions, FreedValuesAreSkippedWithDebugOption234) {
   nb::csisallocated(1) = false;
   ngdebg::debg(234) = 1;
@@ -402,8 +435,12 @@ TEST_F(DataActions, CommandFileStatements) {
     bool lowmem;
     const char* message;
   };
+  // A subset statement whose little set is of an unknown kind.
+  nb::sstp(1) = 'n';
+  nb::sttp(3) = 'x';
   for (const tcase c : {tcase{"rd", true, "E-Cannot work when LOWMEM is true"},
-                        tcase{"qq", false, "E-Unexpected ACTP: qq"}}) {
+                        tcase{"qq", false, "E-Unexpected ACTP: qq"},
+                        tcase{"ss", false, "E-Unexpected SETTP: x"}}) {
     EXPECT_NE(kx_testing::exit_code_of([&] {
                 ngdeac("ng", c.actp, 1, c.lowmem, false, true, lsactp.ref(), lsacno, errmes.ref());
               }),

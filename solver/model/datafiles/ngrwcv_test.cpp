@@ -14,9 +14,11 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/model/datafiles/har_test_files.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/value_test_model.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/ngrun1.h"
@@ -121,6 +123,53 @@ TEST_F(WorkFiles, CurrentSlcFileIsReadAndLeftOpenAtItsEnd) {
   putrv(un, "MORE", more, 1, 1, 1, 1, "written after", errmes.ref());
   close_written();
   EXPECT_THAT(headers_of("run.slc"), ElementsAre("0001", "CSCL", "MORE"));
+}
+
+// The UC file of a multi-step solution holds the updated values of the
+// coefficients whose updated values become current, named from the
+// Command file.
+// The SLC file of an earlier run gives the reads' text order letters and long
+// names and which coefficients it holds.
+TEST_F(WorkFiles, OldSlcFileGivesPreSimulationValuesAndReadRecords) {
+  nb::ngalrd(1, errmes.ref());
+  nb::numrd = 1;
+  bool ok = false;
+  opflpn(un, "old.slc", "new", "header", ok, errmes.ref());
+  ngwcuvv("cs", 2, "har", un, "0002", " ", false, false, errmes.ref());
+  rt::ftext<1> cscl[2] = {"n", "y"}, rdtx[1] = {"c"};
+  rt::ftext<70> rdln[1] = {"Long name of the read"};
+  putcv(un, "CSCL", rt::text_array_view(cscl[0].data(), 1, 2), 2, 1, 2, 1, "calculated", errmes.ref());
+  putcv(un, "RDTX", rt::text_array_view(rdtx[0].data(), 1, 1), 1, 1, 1, 1, "order", errmes.ref());
+  putcv(un, "RDLN", rt::text_array_view(rdln[0].data(), 70, 1), 1, 1, 1, 70, "long names", errmes.ref());
+  close_written();
+  opflpn(un, "old.slc", "old", "header", ok, errmes.ref());
+  zero();
+  ngrwcv('r', 'b', un, "old.slc", 1, 1, uwkop, false, errmes.ref());
+  EXPECT_EQ(n(), (std::vector<std::int32_t>{7, 8, 9}));
+  EXPECT_EQ(v(), std::vector<float>(6, 0.0F));  // not held by the file
+  EXPECT_EQ(nb::rdtxor(1), 'c');
+  EXPECT_EQ(std::string(rt::trim(nb::rdlnm(1).view())), "Long name of the read");
+  EXPECT_THAT(run.out_lines(), testing::Contains("  (Reading pre-sim values from the old SLC file.)"));
+  clseq(un, "keep", errmes.ref());
+}
+
+TEST_F(WorkFiles, UcFileHoldsUpdatedValues) {
+  kxbas1_variables::state.cmdfil = "sim.cmf";
+  nb::csiufm(1) = 'y';
+  nb::csucisallocated(1) = true;
+  nb::fvucsinglevectargetarr(1).vec.allocate(6);
+  for (std::int32_t k = 1; k <= 6; ++k) nb::fvucsinglevectargetarr(1).vec(k) = 20.0F + static_cast<float>(k);
+  ngrwcv('w', 'U', 0, "", 2, 3, uwkop, false, errmes.ref());
+  rt::ftext<512> name;
+  ngbas1::getucxfilename(3, 2, name.ref());
+  const std::string file(rt::trim(name.view()));
+  EXPECT_THAT(headers_of(file), ElementsAre("0001"));
+  bool ok = false;
+  opflpn(un, file, "old", "header", ok, errmes.ref());
+  std::string lname;
+  EXPECT_EQ(read_reals(un, "0001", 6, &lname), (std::vector<float>{21, 22, 23, 24, 25, 26}));
+  EXPECT_EQ(lname, "V");
+  clseq(un, "keep", errmes.ref());
 }
 
 TEST_F(WorkFiles, DumpHeaderNames) {

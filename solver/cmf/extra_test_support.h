@@ -188,4 +188,51 @@ inline void put_subsets(const std::vector<std::pair<std::int32_t, std::int32_t>>
   }
 }
 
+// Coefficients and variables with their argument sets.
+struct table_coefficient {
+  std::string name;
+  std::vector<std::int32_t> sets = {};
+  char assigned = 'a';
+  char postsim = 'n';
+  bool not_in_memory = false;
+  std::int32_t domain = 0, codomain = 0;  // a set mapping
+};
+inline void put_coefficients(const std::vector<table_coefficient>& cs) {
+  rt::errmes_t e;
+  nbngcom1::allcs(static_cast<std::int32_t>(cs.size()), e);
+  nbngcom1::numcs = static_cast<std::int32_t>(cs.size());
+  nbngcom1::csstn = rt::farray<std::int32_t, 1>(7 * static_cast<std::int64_t>(cs.size()) + 1);
+  std::int32_t at = 1;
+  for (std::int32_t k = 1; k <= nbngcom1::numcs; ++k) {
+    const auto& c = cs[static_cast<std::size_t>(k - 1)];
+    nbngcom1::csnam(k) = c.name;
+    nbngcom1::csnind(k) = static_cast<std::int32_t>(c.sets.size());
+    nbngcom1::csstnp(k) = at;
+    for (std::int32_t set : c.sets) nbngcom1::csstn(at++) = set;
+    nbngcom1::csas(k) = c.assigned;
+    nbngcom1::cspostsim(k) = c.postsim;
+    nbngcom1::csow(k) = c.not_in_memory;
+    nbngcom1::csmpdm(k) = c.domain;
+    nbngcom1::csmpcd(k) = c.codomain;
+  }
+}
+struct table_variable {
+  std::string name;
+  std::vector<std::int32_t> sets = {};
+};
+inline void put_variables(const std::vector<table_variable>& vs) {
+  rt::errmes_t e;
+  nbngcom1::allvc(static_cast<std::int32_t>(vs.size()), e);
+  nbngcom1::numvc = static_cast<std::int32_t>(vs.size());
+  nbngcom1::vcstn = rt::farray<std::int32_t, 1>(7 * static_cast<std::int64_t>(vs.size()) + 1);
+  std::int32_t at = 1;
+  for (std::int32_t k = 1; k <= nbngcom1::numvc; ++k) {
+    const auto& v = vs[static_cast<std::size_t>(k - 1)];
+    nbngcom1::vcnam(k) = v.name;
+    nbngcom1::vcnind(k) = static_cast<std::int32_t>(v.sets.size());
+    nbngcom1::vcstnp(k) = at;
+    for (std::int32_t set : v.sets) nbngcom1::vcstn(at++) = set;
+  }
+}
+
 }  // namespace kx_testing

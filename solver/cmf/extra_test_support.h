@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +47,11 @@ struct extra_run : fresh_run {
       std::error_code ec;
       std::filesystem::remove(element_path, ec);
     }
+    if (!exs_path.empty()) {
+      (void)rt::close_unit(kExsUnit);
+      std::error_code ec;
+      std::filesystem::remove(exs_path, ec);
+    }
   }
 
   // The element work file, empty, on nbunits::eltun.
@@ -64,6 +70,36 @@ struct extra_run : fresh_run {
     nbunits::eltun = kEltUnit;
     fvinc1::tpstel = 0;
   }
+  // An EXS file on its own unit, and its records read back from the start.
+  static constexpr std::int32_t kExsUnit = 93;
+  std::string exs_path;
+  void open_exs() {
+    exs_path = (std::filesystem::temp_directory_path() /
+                ("kx_extra_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()) + ".exs"))
+                   .string();
+    const auto st = rt::open_unit(kExsUnit, {.name = exs_path,
+                                             .status = rt::open_status::replace,
+                                             .access = rt::access_mode::sequential,
+                                             .form = rt::form_kind::unformatted});
+    if (!st.ok()) throw std::runtime_error("cannot open an EXS file");
+  }
+  static std::vector<std::string> exs_records(std::int32_t unit = kExsUnit) {
+    (void)rt::rewind_unit(unit);
+    std::vector<std::string> v;
+    for (;;) {
+      std::vector<std::byte> data;
+      if (!rt::read_record(unit, data).ok()) break;
+      if (data.size() != 10) {
+        v.push_back("length " + std::to_string(data.size()));
+        continue;
+      }
+      std::int32_t n = 0;
+      std::memcpy(&n, data.data() + 6, 4);
+      v.push_back(std::string(reinterpret_cast<const char*>(data.data()), 6) + std::to_string(n));
+    }
+    return v;
+  }
+
   // Record k of the element work file: the name and the long name.
   std::pair<std::string, std::string> element(std::int32_t k) {
     rt::ftext<52> r;

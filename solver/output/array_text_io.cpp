@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -495,5 +496,136 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
     std::array<std::int64_t, maxdim> sz8{};
     for (std::int32_t i = 1; i <= maxdim; ++i) sz8[static_cast<std::size_t>(i - 1)] = rqsz[static_cast<std::size_t>(i)];
     rprwhsv3(acttp.substr(0, 1), std::string(1, thisdatatype), rqdim, sz8, lenfile, false, " ", 78, errmes);
+  }
+}
+
+bool rwrictxss_in_place(std::int32_t csdim, rt::farray_view<std::int64_t, 1> dimarray,
+                        rt::farray_view<std::int64_t, 1> hmtoreadorwritearray) {
+  const std::int32_t ndim = std::clamp(csdim, 0, maxdim);
+  std::int32_t last = 0;
+  for (std::int32_t i = 1; i <= ndim; ++i)
+    if (hmtoreadorwritearray(i) != 1) last = i;
+  for (std::int32_t i = 1; i <= last; ++i)
+    if (hmtoreadorwritearray(i) != dimarray(i)) return false;
+  return true;
+}
+
+void rwrictxss(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim, std::int32_t csdim,
+               rt::farray_view<std::int64_t, 1> dimarray, rt::farray_view<std::int64_t, 1> stposarray,
+               const layout_source& arr, rt::farray_view<std::int64_t, 1> hmtoreadorwritearray,
+               rt::text_ref dftopt, std::string_view datsep, bool solnfl, std::int32_t mcprow,
+               const subset_chains& chains, bool neltx, bool usesei, std::string_view csname,
+               rt::farray_view<std::int32_t, 1> setnoarray, rt::farray_view<std::int64_t, 1> eltnoarray,
+               const layout_sets& sets, bool report, bool& doneok, bool wrhdln, std::string_view wrhead,
+               std::string_view wrlnm, rt::text_ref errmes) {
+  constexpr std::string_view rname = "RWRICTXSS";
+  kx_callinfo::scope ci(rname);
+  const int nhere = static_cast<int>(arr.usesinglearray) + static_cast<int>(arr.usedoublearray) +
+                    static_cast<int>(arr.useintarray) + static_cast<int>(arr.usechararray);
+  if (nhere != 1) {
+    t_out("NHERE=" + std::to_string(nhere));
+    errmes = "E-Problem with logicals";
+    return termination::error_stop(rname, errmes, termination::kInternalError);
+  }
+  doneok = true;
+  const bool writing = !acttp.empty() && acttp[0] == 'w';
+  const std::int32_t ndim = std::clamp(csdim, 0, maxdim);
+  bool usessmap = false;
+  for (std::int32_t d = 1; d <= ndim; ++d) usessmap = usessmap || chains.nssmap(d) != 0;
+
+  // Without maps (and for a scalar) rwrictx does it all; a read is never
+  // declared direct, rwrictx decides that from the file.
+  if (csdim < 1 || !usessmap) {
+    const bool direct = writing && (csdim < 1 || rwrictxss_in_place(csdim, dimarray, hmtoreadorwritearray));
+    rwrictx(acttp, actun, knosz, fixdim, csdim, direct, dimarray, stposarray, arr, hmtoreadorwritearray, dftopt,
+            datsep, solnfl, mcprow, neltx, usesei, csname, setnoarray, eltnoarray, sets, report, doneok, wrhdln,
+            wrhead, wrlnm, errmes);
+    return;
+  }
+
+  // With maps the values go through a packed work vector of the block's
+  // size: rwrictx reads or writes it whole, ngtricss moves it between the
+  // work vector and the array.
+  if (!writing && arr.usechararray) {
+    errmes = "E-Not implemented (read char strings when USESSMAP is true)";
+    return termination::error_stop(rname, errmes, termination::kInternalError);
+  }
+  dims8 block{}, ones{};
+  ones.fill(1);
+  std::int64_t needed = 1;
+  bool representable = true;
+  for (std::int32_t i = 1; i <= maxdim; ++i) {
+    block[i] = hmtoreadorwritearray(i);
+    representable = representable && block[i] >= 0 && !__builtin_mul_overflow(needed, block[i], &needed);
+  }
+  const std::int32_t lenfile = std::max(arr.lenstringstoreadorwrite, 0);
+  std::vector<float> tempsinglearr;
+  std::vector<double> tempdoublearr;  // 8-byte reals stay 8 bytes through the maps
+  std::vector<std::int32_t> tempintarr;
+  std::vector<char> workcharvect;
+  try {
+    std::int64_t nchars = 0;
+    if (!representable || (arr.usechararray && __builtin_mul_overflow(std::max<std::int64_t>(needed, 1), lenfile, &nchars)))
+      throw std::bad_alloc();
+    const auto n = static_cast<std::size_t>(needed);
+    if (arr.useintarray) tempintarr.assign(n, 0);
+    if (arr.usesinglearray) tempsinglearr.assign(n, 0.0F);
+    if (arr.usedoublearray) tempdoublearr.assign(n, 0.0);
+    if (arr.usechararray) workcharvect.assign(static_cast<std::size_t>(nchars), ' ');
+  } catch (const std::exception&) {
+    termination::error_stop(rname, errmes.view(), termination::kAllocationError, 1);
+    return;
+  }
+  layout_source work;
+  work.usesinglearray = arr.usesinglearray;
+  work.sizesinglearray = static_cast<std::int64_t>(tempsinglearr.size());
+  work.singlearray = rt::farray_view<float, 1>(tempsinglearr.data(), work.sizesinglearray);
+  work.usedoublearray = arr.usedoublearray;
+  work.sizedoublearray = static_cast<std::int64_t>(tempdoublearr.size());
+  work.doublearray = rt::farray_view<double, 1>(tempdoublearr.data(), work.sizedoublearray);
+  work.useintarray = arr.useintarray;
+  work.sizeintarray = static_cast<std::int64_t>(tempintarr.size());
+  work.intarray = rt::farray_view<std::int32_t, 1>(tempintarr.data(), work.sizeintarray);
+  work.usechararray = arr.usechararray;
+  work.sizechararray = static_cast<std::int64_t>(workcharvect.size());
+  work.chararray = rt::farray_view<char, 1>(workcharvect.data(), work.sizechararray);
+  work.charstpos = 1;
+  work.lenstringsinmemory = work.lenstringstoreadorwrite = lenfile;
+  packed_vectors small;
+  small.dsvect = work.sizesinglearray;
+  small.dname = "SizeTempSingle";
+  small.svect = work.singlearray;
+  small.usesdvect = arr.usedoublearray;
+  small.dsdvect = work.sizedoublearray;
+  small.ddname = "SizeTempDouble";
+  small.sdvect = work.doublearray;
+  small.dsivect = work.sizeintarray;
+  small.diname = "SizeTempInt";
+  small.sivect = work.intarray;
+  small.dscvect = work.sizechararray;
+  small.dcname = "DimWorkCharVect";
+  small.scvect = work.chararray;
+
+  // The work vector is an array of exactly the block's extents, so rwrictx
+  // moves it in place as one run.
+  const auto transfer = [&] {
+    rwrictx(acttp, actun, knosz, fixdim, csdim, true, view8(block), view8(ones), work, hmtoreadorwritearray, dftopt,
+            datsep, solnfl, mcprow, neltx, usesei, csname, setnoarray, eltnoarray, sets, report, doneok, wrhdln,
+            wrhead, wrlnm, errmes);
+  };
+  if (writing) {
+    ngtricss("f", csdim, small, hmtoreadorwritearray, arr, dimarray, stposarray, chains, errmes);
+    transfer();
+    if (!doneok) {
+      errmes = "E-Stop because of RWRITX error [2]";
+      return termination::error_stop(rname, errmes, termination::kError);
+    }
+  } else {
+    transfer();
+    if (!doneok) {
+      errmes = "E-Stop because of RWRICTX error [1]";
+      return termination::error_stop(rname, errmes, termination::kError);
+    }
+    ngtricss("t", csdim, small, hmtoreadorwritearray, arr, dimarray, stposarray, chains, errmes);
   }
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,12 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using kx_testing::doubles;
 using kx_testing::exit_code_of;
+using kx_testing::ints;
 using kx_testing::lines_of;
+using kx_testing::reals;
+using kx_testing::strings;
 
 constexpr std::int32_t kOut = 61;
 constexpr std::int32_t kIn = 62;
@@ -57,9 +62,14 @@ class ArrayTextTest : public kx_testing::TextFileTest {
     rt::ftext<3> dft;
     dft = layout;
     bool doneok = false;
-    rwrictx(acttp, unit, knosz, false, csdim_, direct, v15(dim_), v15(stpos_), arr, v15(hmt_), dft.ref(), ",", false,
-            0, false, usesei_, "COEF", rt::farray_view<std::int32_t, 1>(setno_, 15), v15(eltno_), sets_, false,
-            doneok, false, "", "", errmes_.ref());
+    if (through_maps_)
+      rwrictxss(acttp, unit, knosz, false, csdim_, v15(dim_), v15(stpos_), arr, v15(hmt_), dft.ref(), ",", false, 0,
+                chains(), false, usesei_, "COEF", rt::farray_view<std::int32_t, 1>(setno_, 15), v15(eltno_), sets_,
+                false, doneok, false, "", "", errmes_.ref());
+    else
+      rwrictx(acttp, unit, knosz, false, csdim_, direct, v15(dim_), v15(stpos_), arr, v15(hmt_), dft.ref(), ",",
+              false, 0, false, usesei_, "COEF", rt::farray_view<std::int32_t, 1>(setno_, 15), v15(eltno_), sets_,
+              false, doneok, false, "", "", errmes_.ref());
     found_ = dft.trimmed();
     return doneok;
   }
@@ -81,35 +91,7 @@ class ArrayTextTest : public kx_testing::TextFileTest {
     (void)rt::close_unit(kIn);
     return ok;
   }
-  static layout_source reals(std::vector<float>& v) {
-    layout_source a;
-    a.usesinglearray = true;
-    a.sizesinglearray = static_cast<std::int64_t>(v.size());
-    a.singlearray = rt::farray_view<float, 1>(v.data(), a.sizesinglearray);
-    return a;
-  }
-  static layout_source doubles(std::vector<double>& v) {
-    layout_source a;
-    a.usedoublearray = true;
-    a.sizedoublearray = static_cast<std::int64_t>(v.size());
-    a.doublearray = rt::farray_view<double, 1>(v.data(), a.sizedoublearray);
-    return a;
-  }
-  static layout_source ints(std::vector<std::int32_t>& v) {
-    layout_source a;
-    a.useintarray = true;
-    a.sizeintarray = static_cast<std::int64_t>(v.size());
-    a.intarray = rt::farray_view<std::int32_t, 1>(v.data(), a.sizeintarray);
-    return a;
-  }
-  static layout_source strings(std::string& s, std::int32_t len) {
-    layout_source a;
-    a.usechararray = true;
-    a.sizechararray = static_cast<std::int64_t>(s.size());
-    a.chararray = rt::farray_view<char, 1>(s.data(), a.sizechararray);
-    a.lenstringsinmemory = a.lenstringstoreadorwrite = len;
-    return a;
-  }
+  subset_chains chains() { return kx_testing::chains_of(nssmap_, ssmpsk_, ssmp_, ssios_); }
 
   rt::farray<rt::ftext<12>, 1> stnm_, stel_;
   char stelst_[2] = {'k', 'k'};
@@ -119,6 +101,12 @@ class ArrayTextTest : public kx_testing::TextFileTest {
   std::int32_t setno_[15] = {1, 2};
   std::int32_t csdim_ = 0;
   bool usesei_ = false;
+  // Through rwrictxss with these chains (none unless a test sets them).
+  bool through_maps_ = false;
+  std::int32_t nssmap_[15] = {};
+  std::int64_t ssmpsk_[60] = {};
+  std::vector<std::int64_t> ssmp_;
+  std::vector<std::int64_t> ssios_;
   bool ok_ = false;
   std::string found_;
 };
@@ -163,7 +151,9 @@ TEST_F(ArrayTextTest, WholeArraysRoundTrip) {
       ASSERT_TRUE(read(text, reals(r3), false));
       EXPECT_EQ(r3, r);
       for (std::size_t k = 0; k < d.size(); ++k) EXPECT_EQ(hmt_[k], d[k]);
-      if (nd >= 2) EXPECT_EQ(found_, layout);
+      if (nd >= 2) {
+        EXPECT_EQ(found_, layout);
+      }
     }
   }
 }
@@ -318,6 +308,156 @@ TEST_F(ArrayTextTest, SetsAndElements) {
   l = lines_of(write(reals(r), "sse"));
   EXPECT_THAT(l, Contains("COEF(REG:COM),food,cars,oil,gas"));
   EXPECT_THAT(l, Contains("south,2.0000000,5.0000000,8.0000000,11.000000"));
+}
+
+// The arrays of the mapped tests: the first argument ranges over T = {1, 3,
+// 4} of its set of 4 elements (one map), the second over the elements 2 and
+// 3 of its set of 3 (an offset of 1), the third over its whole set of 2;
+// further arguments have one element.
+class MappedArrayTest : public ArrayTextTest {
+ protected:
+  // Sets the chains for `nd` arguments and returns the positions in the big
+  // array of the block's values, in file order.
+  std::vector<std::size_t> mapped(std::int32_t nd) {
+    std::vector<std::int64_t> extents{4, 3, 2}, block{3, 2, 2};
+    extents.resize(static_cast<std::size_t>(nd), 1);
+    block.resize(static_cast<std::size_t>(nd), 1);
+    sizes(extents, {}, block);
+    through_maps_ = true;
+    nssmap_[0] = 1;
+    ssmpsk_[0] = 0;
+    nssmap_[1] = nd >= 2 ? -1 : 0;
+    ssmpsk_[1] = 2;
+    ssmp_ = {1, 3, 4};
+    ssios_ = {0, 1};
+    std::vector<std::size_t> at;
+    for (std::size_t k = 0; k < (nd >= 3 ? 2U : 1U); ++k)
+      for (std::size_t j = 0; j < (nd >= 2 ? 2U : 1U); ++j)
+        for (std::size_t i : {0U, 2U, 3U}) at.push_back(i + 4 * (nd >= 2 ? j + 1 : 0) + 12 * k);
+    return at;
+  }
+};
+
+// Written through the maps, the file is that of the packed block; read back
+// through them, the values land where they came from and nowhere else.
+// 8-byte reals keep more than 4-byte precision on the way.
+TEST_F(MappedArrayTest, RoundTripsThroughMaps) {
+  for (const std::string layout : {"row", "col", "sso"}) {
+    for (std::int32_t nd = 1; nd <= 9; ++nd) {
+      SCOPED_TRACE(layout + " " + std::to_string(nd));
+      const std::vector<std::size_t> at = mapped(nd);
+      const std::size_t n = nd >= 3 ? 24 : nd == 2 ? 12 : 4;
+      std::vector<float> r(n);
+      std::vector<double> dv(n);
+      std::vector<std::int32_t> iv(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        r[k] = 0.5F * static_cast<float>(k) + 1;
+        dv[k] = 1.0 / 3 + static_cast<double>(k) * 1000;
+        iv[k] = static_cast<std::int32_t>(k * 7) - 20;
+      }
+      const std::string rtext = write(reals(r), layout);
+      ASSERT_TRUE(ok_);
+      const std::string dtext = write(doubles(dv), layout);
+      const std::string itext = write(ints(iv), layout);
+
+      std::vector<float> rp;
+      std::vector<double> dp;
+      std::vector<std::int32_t> ip;
+      for (std::size_t a : at) {
+        rp.push_back(r[a]);
+        dp.push_back(dv[a]);
+        ip.push_back(iv[a]);
+      }
+      std::vector<std::int64_t> block(hmt_, hmt_ + nd);
+      through_maps_ = false;
+      sizes(block);
+      EXPECT_EQ(rtext, write(reals(rp), layout));
+      EXPECT_EQ(dtext, write(doubles(dp), layout));
+      EXPECT_EQ(itext, write(ints(ip), layout));
+
+      mapped(nd);
+      std::vector<float> r2(n, 0.0F);
+      std::vector<double> d2(n, 0.0);
+      std::vector<std::int32_t> i2(n, 0);
+      ASSERT_TRUE(read(rtext, reals(r2)));
+      ASSERT_TRUE(read(dtext, doubles(d2)));
+      ASSERT_TRUE(read(itext, ints(i2), false));  // sizes from the file
+      for (std::size_t k = 0; k < n; ++k) {
+        const bool in = std::find(at.begin(), at.end(), k) != at.end();
+        EXPECT_EQ(r2[k], in ? r[k] : 0.0F) << k;
+        // 4-byte reals would keep about 7 digits.
+        EXPECT_NEAR(d2[k], in ? dv[k] : 0.0, 1e-10 * std::max(1.0, std::abs(dv[k]))) << k;
+        EXPECT_EQ(i2[k], in ? iv[k] : 0) << k;
+      }
+    }
+  }
+}
+
+// Strings are gathered (characters 2 to 4 of each chosen string) and
+// written from the work vector; an empty block still writes its note.
+TEST_F(MappedArrayTest, StringsAreWrittenThroughMaps) {
+  mapped(1);
+  std::string store = "abcdefghijklmnopqrstuvwx";
+  layout_source arr = strings(store, 6);
+  arr.charstpos = 2;
+  arr.lenstringstoreadorwrite = 3;
+  const std::string text = write(arr, "row");
+  ASSERT_TRUE(ok_);
+  std::string packed = "bcdnoptuv";
+  through_maps_ = false;
+  sizes({3});
+  EXPECT_EQ(text, write(strings(packed, 3), "row"));
+  mapped(1);
+  hmt_[0] = 0;
+  EXPECT_THAT(lines_of(write(arr, "row")), Contains(" ! (Is no data to show.)"));
+  EXPECT_TRUE(ok_);
+}
+
+TEST_F(MappedArrayTest, InPlaceWrites) {
+  struct Case {
+    std::vector<std::int64_t> sizes;
+    bool in_place;
+  };
+  // Of a 4 x 3 array: the whole, column 2, rows 2 to 3 of every column, one
+  // element, columns 2 and 3.
+  const std::vector<Case> cases = {{{4, 3}, true}, {{4, 1}, true}, {{2, 3}, false}, {{1, 1}, true}, {{4, 2}, false}};
+  for (const Case& c : cases) {
+    sizes({4, 3}, {}, c.sizes);
+    EXPECT_EQ(rwrictxss_in_place(2, v15(dim_), v15(hmt_)), c.in_place) << c.sizes[0] << "x" << c.sizes[1];
+  }
+}
+
+// Through maps a refused read stops the run; without maps it is reported.
+TEST_F(MappedArrayTest, Refusals) {
+  std::vector<float> r(24, 1.0F);
+  std::vector<double> d(24, 1.0);
+  sizes({4, 3});
+  const std::string twelve = write(reals(r), "row");
+  const std::vector<std::size_t> at = mapped(2);
+  std::vector<float> r2(12, 0.0F);
+  EXPECT_EQ(exit_code_of([&] { read(twelve, reals(r2)); }), 1);
+  EXPECT_EQ(errmes_.trimmed(), "E-Stop because of RWRICTX error [1]");
+  EXPECT_THAT(run_.out(), ::testing::HasSubstr("(ERROR RETURN FROM ROUTINE:RWRICTXSS)"));
+  through_maps_ = false;
+  EXPECT_FALSE(read(twelve, reals(r2)));
+  EXPECT_EQ(r2, std::vector<float>(12, 0.0F));
+
+  mapped(2);
+  layout_source two = reals(r);
+  two.usedoublearray = true;
+  two.sizedoublearray = 24;
+  two.doublearray = rt::farray_view<double, 1>(d.data(), 24);
+  EXPECT_EQ(exit_code_of([&] { write(two, "row"); }), 4);
+  EXPECT_EQ(errmes_.trimmed(), "E-Problem with logicals");
+  EXPECT_TRUE(wrote(" NHERE=2"));
+  std::string s(48, ' ');
+  EXPECT_EQ(exit_code_of([&] { read("", strings(s, 4)); }), 4);
+  EXPECT_EQ(errmes_.trimmed(), "E-Not implemented (read char strings when USESSMAP is true)");
+  // Ten arguments are more than the maps walk.
+  mapped(10);
+  std::vector<float> big(24, 0.0F);
+  EXPECT_EQ(exit_code_of([&] { write(reals(big), "row"); }), 4);
+  EXPECT_EQ(errmes_.trimmed(), "E-Not implemented for BigNumDims>9");
 }
 
 }  // namespace

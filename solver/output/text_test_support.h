@@ -14,6 +14,8 @@
 
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
+#include "solver/output/array_layouts.h"
+#include "solver/output/subset_maps.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/run_control.h"
 
@@ -61,5 +63,51 @@ class TextFileTest : public ::testing::Test {
   rt::errmes_t errmes_;
   std::istringstream terminal_;
 };
+
+// The caller's array of the text data routines, over a vector or a string
+// of strings `len` characters apart.
+inline layout_source reals(std::vector<float>& v) {
+  layout_source a;
+  a.usesinglearray = true;
+  a.sizesinglearray = static_cast<std::int64_t>(v.size());
+  a.singlearray = rt::farray_view<float, 1>(v.data(), a.sizesinglearray);
+  return a;
+}
+inline layout_source doubles(std::vector<double>& v) {
+  layout_source a;
+  a.usedoublearray = true;
+  a.sizedoublearray = static_cast<std::int64_t>(v.size());
+  a.doublearray = rt::farray_view<double, 1>(v.data(), a.sizedoublearray);
+  return a;
+}
+inline layout_source ints(std::vector<std::int32_t>& v) {
+  layout_source a;
+  a.useintarray = true;
+  a.sizeintarray = static_cast<std::int64_t>(v.size());
+  a.intarray = rt::farray_view<std::int32_t, 1>(v.data(), a.sizeintarray);
+  return a;
+}
+inline layout_source strings(std::string& s, std::int32_t len) {
+  layout_source a;
+  a.usechararray = true;
+  a.sizechararray = static_cast<std::int64_t>(s.size());
+  a.chararray = rt::farray_view<char, 1>(s.data(), a.sizechararray);
+  a.lenstringsinmemory = a.lenstringstoreadorwrite = len;
+  return a;
+}
+
+// Subset chains over a test's own stores (60 chain entries).
+inline subset_chains chains_of(std::int32_t (&nssmap)[15], std::int64_t (&ssmpsk)[60], std::vector<std::int64_t>& ssmp,
+                               std::vector<std::int64_t>& ssios) {
+  subset_chains c;
+  c.nssmap = rt::farray_view<std::int32_t, 1>(nssmap, 15);
+  c.mxmpsk = 60;
+  c.ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk, 60);
+  c.dssmp = static_cast<std::int64_t>(ssmp.size());
+  c.ssmp = rt::farray_view<std::int64_t, 1>(ssmp.data(), c.dssmp);
+  c.mmnss = static_cast<std::int32_t>(ssios.size());
+  c.ssios = rt::farray_view<std::int64_t, 1>(ssios.data(), c.mmnss);
+  return c;
+}
 
 }  // namespace kx_testing

@@ -111,13 +111,7 @@ void nbsga(std::string_view igtype, std::int32_t cvno, char which, bool ckastp, 
   if (cvno > 0) fvinc5::getfullargsetno(which == 'c' ? "cs" : "vc", cvno, nind, declared, errmes);
 
   nbs_token tok;
-  auto peek = [&] {
-    nbs_token next;
-    nbssrp(errmes);
-    nbsnt2(echinf, next, s, errmes);
-    nbsrrp(errmes);
-    return next;
-  };
+  auto peek = [&] { return nbs_peek(echinf, s, errmes); };
   // A token that does not fit: the list ends.
   auto mismatch = [&](std::string_view message) {
     if (tok.type == 'f') eof = true;

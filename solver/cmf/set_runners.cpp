@@ -7,6 +7,7 @@
 #include "solver/cmf/nbsst.h"
 #include "solver/cmf/nbunits.h"
 #include "solver/cmf/statement_runners.h"
+#include "solver/cmf/statement_scanner.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
@@ -16,11 +17,6 @@
 namespace {
 
 namespace t = nbngcom1;
-
-void reject() {
-  nbsdec::state.kxok = false;
-  nbpflags::state.semok = false;
-}
 
 }  // namespace
 
@@ -47,7 +43,7 @@ void ngpest(std::int32_t exsun, bool& exsuse, std::int32_t mmcm, rt::farray_view
                                std::string(t::stnam(t::numst).trimmed()) + "'.");
     if (as == 'n') {
       kx_output::kx_to_out_1('b', nbunits::infun, "%% Semantic problem. No values have been assigned to this coefficient.");
-      reject();
+      nbs_reject();
     } else {
       kx_output::kx_to_out_1('b', nbunits::infun, "%%WARNING Only some values have been assigned to this coefficient.");
       termination::kxwrn("in", 1);

@@ -1,5 +1,6 @@
 // The runners of the extra FILE, TRANSFER, WRITE and DISPLAY statements.
 #include "solver/cmf/statement_runners.h"
+#include "solver/cmf/statement_scanner.h"
 
 #include <algorithm>
 #include <string>
@@ -20,11 +21,6 @@
 namespace {
 
 namespace t = nbngcom1;
-
-void reject() {
-  nbsdec::state.kxok = false;
-  nbpflags::state.semok = false;
-}
 
 }  // namespace
 
@@ -78,7 +74,7 @@ void ngpetr(std::int32_t exsun, bool& exsuse, std::int32_t mmcm, rt::farray_view
   kx_output::kx_to_out_1('b', nbunits::infun,
                          "%% Semantic problem. Nothing on file '" + std::string(t::fllnam(f).trimmed()) +
                              R"(' is being\\n   updated, so updated version of this file is  .\\n  Hence transferring to updated version is not allowed.)");
-  reject();
+  nbs_reject();
 }
 
 void ngpe3t(std::string_view caller, std::string_view igtype, std::int32_t exsun, std::int32_t, rt::text_array_view,

@@ -176,13 +176,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
       nbs_syntax_error(s, tok.sttok, message, errmes);
     }
   };
-  auto peek = [&] {
-    nbs_token next;
-    nbssrp(errmes);
-    nbsnt2(echinf, next, s, errmes);
-    nbsrrp(errmes);
-    return next;
-  };
+  auto peek = [&] { return nbs_peek(echinf, s, errmes); };
   auto set_name = [](std::int32_t k) { return std::string(t::stnam(k).trimmed()); };
   auto is_cv = [&] { return csno > 0; };
 

@@ -75,6 +75,12 @@
 #include "solver/model/dolevl.h"
 #include "solver/sim/cplog1.h"
 // --- end ---
+// --- data files d: debug options, servant state and run-file units ---
+#include "solver/cmf/ngun1.h"
+#include "solver/model/ngdebg.h"
+#include "solver/runctl/mslave.h"
+#include "solver/sim/ngaal.h"
+// --- end data files d ---
 // closure and shocks (g18a)
 #include "solver/closure/verbal_description.h"
 
@@ -166,6 +172,12 @@ void reset_base_state() {
   cplog1a = {};
   dolevl = {};
   // --- end ---
+  // --- data files d: debug options, servant state and run-file units ---
+  ngdebg::debg.fill(0);
+  mslave::state = {};
+  ngun1 = {};
+  cplog7 = {};
+  // --- end data files d ---
   // --- what the homogeneity checks read: the checks asked for, the
   // precision of the coefficients, the Solution file and the condensed
   // system's counts ---

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "solver/base/test_support.h"
@@ -101,11 +102,24 @@ TEST_F(ReadBack, Refusals) {
   // A header of another size would leave values unread.
   EXPECT_EQ(kx_testing::exit_code_of([&] { read("0003", 1); }), rt::kExitError);
   EXPECT_THAT(run.out(), HasSubstr("E-Header 0003 holds 5 values, the coefficient 6"));
-  // Parts of coefficients and text files are not read by this form.
+  // Text files wait for the text data reader.
   run.clear();
-  elements(1) = 2;
-  EXPECT_EQ(kx_testing::exit_code_of([&] { read("0001", 1); }), rt::kExitInternal);
-  EXPECT_THAT(run.out(), HasSubstr("E-Routine not built yet: NGRDPCU"));
+  fvinc5_sets(1);
+  rt::ftext<3> txoo;
+  EXPECT_EQ(kx_testing::exit_code_of([&] {
+              ngrdpcu(unit, "t", "0001", "cs", 1, sets, elements, false, "wynn", false, txoo, errmes);
+            }),
+            rt::kExitInternal);
+  EXPECT_THAT(run.out(), HasSubstr("E-Routine not built yet: RWRICTXSS"));
+  // Neither file type nor kind of values can be anything else.
+  for (const auto& [type, kind, message] :
+       {std::tuple{"x", "cs", "E-Unexpected FileType: x"}, std::tuple{"h", "zz", "E-Unexpected ACTP: zz"}}) {
+    EXPECT_NE(kx_testing::exit_code_of([&] {
+                ngrdpcu(unit, type, "0001", kind, 1, sets, elements, false, "wynn", false, txoo, errmes);
+              }),
+              -1);
+    EXPECT_EQ(std::string(rt::trim(errmes.view())), message);
+  }
 }
 
 }  // namespace

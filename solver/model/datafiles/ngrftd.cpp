@@ -11,6 +11,7 @@
 #include "solver/base/text_array.h"
 #include "solver/har/classic_reads.h"
 #include "solver/model/coefficient_totals.h"
+#include "solver/model/dolevl.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/header_echo_off.h"
 #include "solver/model/model_stops.h"
@@ -18,6 +19,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/column_output.h"
+#include "solver/sim/cplog1.h"
 #include "solver/sim/psimmod1.h"
 
 namespace pass_selection {
@@ -55,7 +57,7 @@ struct selection {
     if (prelim || ps1 || ps2) return -1;
     const bool allowed = allowed_now && (extra(ig) || allowed_model);
     if (ps3) return allowed ? 1 : 0;
-    return allowed && (fstpas || at_all_passes || (a.cpdoac && !a.cpfstpasdoneaccrun)) ? 1 : 0;
+    return allowed && (fstpas || at_all_passes || (cplog1.cpdoac && !cplog1a.cpfstpasdoneaccrun)) ? 1 : 0;
   }
 
   void display(std::int32_t ig) {
@@ -254,7 +256,7 @@ struct selection {
       for (std::int32_t c = 1; c <= top; ++c)
         if (!csow(c) && (!a.alluc1 || cspostsim(c) == 'n')) need(c);
     }
-    if (fstpas && (a.dolev || ngbas1::homotypetocheck != ' ')) {
+    if (fstpas && (dolevl.dolev || ngbas1::homotypetocheck != ' ')) {
       for (std::int32_t v = 1; v <= numvc; ++v)
         if (vclev(v) > 0) need(vclev(v));
     }

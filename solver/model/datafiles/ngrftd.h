@@ -11,8 +11,9 @@
 
 namespace pass_selection {
 
-// The main program's settings for one call. The complementarity and levels
-// flags are the run state of their owners, passed in by the caller.
+// The main program's settings for one call. The complementarity flags
+// (/cplog1/ `cpdoac`, /cplog1a/ `cpfstpasdoneaccrun`) and the levels flag
+// (/dolevl/ `dolev`) are read from their owners' state.
 struct ngrftd_args {
   bool doalli = false;        // debug option 14: every read and coefficient formula
   std::int32_t axtun = 0;     // open Auxiliary Table file (header "CSRC")
@@ -26,8 +27,6 @@ struct ngrftd_args {
   bool alluc1 = false, alluc2 = false;
   std::int32_t numucs = 0;
   bool slcasc = false;
-  bool cpdoac = false, cpfstpasdoneaccrun = false;  // accurate run of a complementarity simulation
-  bool dolev = false;                                // levels results are reported
 };
 
 // Rewrites doig (1..numig) and cscalc (1..numcs) from scratch.

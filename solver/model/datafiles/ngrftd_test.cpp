@@ -11,10 +11,12 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/coefficient_totals.h"
+#include "solver/model/dolevl.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
+#include "solver/sim/cplog1.h"
 #include "solver/sim/psimmod1.h"
 
 namespace {
@@ -35,6 +37,8 @@ struct PassSelection : ::testing::Test {
   kx_testing::fresh_run run;
   rt::errmes_t errmes;
   pass_selection::ngrftd_args args;
+  // Levels results are not reported unless a test says so.
+  PassSelection() { dolevl.dolev = false; }
 
   void model(std::int32_t ncs, const std::vector<stmt>& sts) {
     using namespace nbngcom1;
@@ -149,11 +153,11 @@ TEST_F(PassSelection, SubmatricesAndLevelsAreNeeded) {
   select();
   EXPECT_EQ(doig(), "yyn");  // levels only in the first pass
   args.kstep = 1;
-  args.dolev = true;
+  dolevl.dolev = true;
   select();
   EXPECT_EQ(doig(), "yyy");
   args.doeq = false;
-  args.dolev = false;
+  dolevl.dolev = false;
   select();
   EXPECT_EQ(doig(), "nnn");
 }

@@ -22,6 +22,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
+#include "solver/sim/cplog1.h"
 #include "solver/sim/ngaal.h"
 #include "solver/sim/ngrun1.h"
 
@@ -60,7 +61,7 @@ bool read_from_source(std::string_view h, std::int32_t src) {
 
 }  // namespace
 
-void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes, bool cpdoap) {
+void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRoutine);
   if (igtp(igno) != "tr") stop(errmes, "E-Expect transfer here");
   const std::int32_t t = igtbn(igno);
@@ -71,7 +72,7 @@ void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes,
   if (dst < 1 && dst != -src) stop(errmes, "E-FLN2 problem");
   const bool to_updated = dst < 1;
 
-  const bool accurate_ok = !cpdoap || cplog7.cpskac;
+  const bool accurate_ok = !cplog1.cpdoap || cplog7.cpskac;
   const bool act = ngrun1::fstpas && accurate_ok && (to_updated ? doud : ngrun1::dowr);
   if (!act) return;
 

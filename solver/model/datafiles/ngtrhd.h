@@ -12,8 +12,8 @@
 namespace header_transfer {
 
 // Carries out transfer statement `igno`. `doud`: the run updates data.
-// `cpdoap`: the approximate run of a complementarity simulation is being
-// done (state of the multi-step driver, passed in by the caller).
-void ngtrhd(std::string_view caller, std::int32_t igno, bool doud, rt::text_ref errmes, bool cpdoap = false);
+// Nothing is transferred in the approximate run of a complementarity
+// simulation (/cplog1/ `cpdoap`) unless its accurate run is skipped.
+void ngtrhd(std::string_view caller, std::int32_t igno, bool doud, rt::text_ref errmes);
 
 }  // namespace header_transfer

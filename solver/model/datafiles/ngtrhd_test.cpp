@@ -16,6 +16,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
+#include "solver/sim/cplog1.h"
+#include "solver/sim/ngaal.h"
 #include "solver/sim/ngrun1.h"
 
 namespace {
@@ -131,6 +133,14 @@ TEST_F(HeaderTransfer, NothingOutsideTheFirstPassOrWithoutUpdates) {
   ngrun1::fstpas = true;
   transfer(" % r", -1, 'n', false);
   EXPECT_THAT(headers_of("base.upd"), ElementsAre("ZZZZ"));
+  // Nor in the approximate run of a complementarity simulation, unless its
+  // accurate run is skipped.
+  cplog1.cpdoap = true;
+  transfer("AAAA", -1);
+  EXPECT_THAT(headers_of("base.upd"), ElementsAre("ZZZZ"));
+  cplog7.cpskac = true;
+  transfer("AAAA", -1);
+  EXPECT_THAT(headers_of("base.upd"), ElementsAre("ZZZZ", "AAAA"));
 }
 
 TEST_F(HeaderTransfer, Refusals) {

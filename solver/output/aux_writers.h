@@ -1,0 +1,41 @@
+// Writers of sets, set mappings, tables and arrays in GAMS form that the data
+// actions hand their writes to. Declared with their arguments; until they are
+// built, a call stops the run naming the writer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+#include "solver/har/kxbas1_procedures.h"
+
+// The elements of set `setno` to the Header Array file (form "h", header and
+// long name) or text file on `unit`.
+void ngwse(char form, std::int32_t unit, std::int32_t setno, std::string_view header, std::string_view lname,
+           rt::text_ref errmes);
+// Every set with known elements to the Header Array file on `unit`;
+// `first_pass_si1`: the first pass of subinterval 1.
+void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3, rt::text_ref errmes);
+// A set mapping from a write statement: its file, header, mapping letter and
+// number, the first argument code and the argument information.
+void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32_t mapno, std::int32_t arg1,
+            std::span<const std::int32_t> fullargsetno, std::span<const std::int32_t> argsetno,
+            std::span<const std::int32_t> argeltno, bool nolname, std::string_view lname, std::int32_t unit,
+            bool neltx, std::string_view wtmo, std::int32_t numsstouse, bool ignorepostsimss, rt::text_ref errmes);
+// A real array of up to 7 dimensions (`sizes`) in GAMS form with set and
+// element labels.
+void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<const float> values,
+            std::string_view name, std::span<const std::int32_t> argsetno, bool report, rt::text_ref errmes);
+// Write statement `wrno` (statement `igno`) as a table of columns.
+void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t unit, rt::text_ref errmes);
+// Coefficient `csno` as a text data array for the statement's argument codes.
+void ngwctxa(std::int32_t csno, std::int32_t chl, std::span<const std::int32_t> args,
+             std::span<const std::int32_t> seteltisin, std::int32_t unit, std::int32_t numsstouse,
+             rt::text_ref errmes);
+
+// The check on read of the set and element information found on header
+// `header` against coefficient `csno`'s sets, as the 4-character code
+// `chstel` asks. Until the check is built every header is accepted.
+void ngcse(std::int32_t csno, std::string_view header, const kxbas1_variables::tphasetandeltinfo& info,
+           std::string_view chstel, rt::text_ref errmes);

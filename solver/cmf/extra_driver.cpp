@@ -157,7 +157,7 @@ void ngpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, std::in
     if (cmst(cmdnum) < 0) continue;
     rt::ftext<512> word;
     std::int32_t nextp = 0;
-    cmgnwc(word, cmdnum, cmst(cmdnum), nextp, 0, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+    cmgnwc(word, cmdnum, 1, nextp, 0, mmcmch, cmch, mmcm, cmst, cmen, errmes);
     const std::string_view w = word.trimmed();
     if (w != "xfile" && w != "xset" && w != "xsubset" && w != "xwrite" && w != "xdisplay" && w != "xtransfer" &&
         w != "xpostsim") {

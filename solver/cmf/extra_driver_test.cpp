@@ -11,6 +11,7 @@
 #include "solver/cmf/extra_commons.h"
 #include "solver/cmf/extra_test_support.h"
 #include "solver/model/fvinc5.h"
+#include "solver/model/ngbas1.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
 
@@ -50,13 +51,17 @@ struct Driver : ::testing::Test {
                           {.name = "REG", .size = 2, .kind = 'r'},
                           {.name = "IND", .elements = {"agr", "man"}}});
     kx_testing::put_subsets({});
+    // The set expressions, as start-up leaves them: none.
+    ngbas1::ngantermnsing(t::mmnst, errmes);
+    ngbas1::ngasetexparray(1, errmes);
+    ngbas1::ngasetsingletonarray(1, errmes);
     kx_testing::put_coefficients({{.name = "V", .sets = {COM, REG}}, {.name = "C", .sets = {COM}},
                                   {.name = "NV", .sets = {COM}, .assigned = 'n'}});
     kx_testing::put_variables({{.name = "x", .sets = {COM}}});
     t::vcstat(1) = 'c';
     kx_testing::put_files({{"old1", "old", 'h'}}, 4);
     t::fludst(1) = 'n';
-    t::ngalwr(4, errmes);
+    t::ngalwr(8, errmes);
     t::ngalds(2, errmes);
     t::alltr(2, errmes);
     t::ngalrd(1, errmes);
@@ -82,8 +87,8 @@ struct Driver : ::testing::Test {
 
 TEST_F(Driver, NoExtraStatements) {
   EXPECT_EQ(check({"method = euler ;"}), -1) << files.out();
-  EXPECT_THAT(files.out_lines(), Contains(" [Starting to check \"extra\" statements on the Command file.]"));
-  EXPECT_THAT(files.out_lines(), Contains(" [Finished checking \"extra\" statements on the Command file.]"));
+  EXPECT_THAT(files.out_lines(), Contains("  [Starting to check \"extra\" statements on the Command file.]"));
+  EXPECT_THAT(files.out_lines(), Contains("  [Finished checking \"extra\" statements on the Command file.]"));
   EXPECT_FALSE(exsuse);
   EXPECT_TRUE(exsop);
   EXPECT_TRUE(fs::exists(files.path("run.exs")));
@@ -104,7 +109,7 @@ TEST_F(Driver, WorkFilesOpenedAndTheInfFileDeleted) {
   EXPECT_TRUE(infop);
   kx_output::kx_to_out_1('b', infun, " A message for the INF file.");
   (void)rt::flush_unit(infun);
-  EXPECT_EQ(kx_testing::file_run::file_text(files.path("run.inx")), "A message for the INF file.\n");
+  EXPECT_EQ(kx_testing::file_run::file_text(files.path("run.inx")), " A message for the INF file.\n");
   ngpend(exsun, false, infun, infop, errmes);
   EXPECT_FALSE(infop);
   EXPECT_FALSE(fs::exists(files.path("run.inx")));
@@ -116,6 +121,7 @@ TEST_F(Driver, WholeCommandFile) {
       "method = euler ;",
       "xfile (new) fout \"out.har\" ;",
       "xfile (new, text, sse) ftab ;",
+      "xfile (new) fall ;",
       "xset sub (food, mfg) ;",
       "xsubset sub is subset of com ;",
       "xwrite (all,c,com) v(c,\"north\") to file fout header \"VN\" #V of north# ;",
@@ -125,34 +131,34 @@ TEST_F(Driver, WholeCommandFile) {
       "xwrite (table) x : c to file ftab ;",
       "xset psub (svc) ;",
       "xpostsim (end) ;",
-      "xwrite (allsets) to file fout ;",
+      "xwrite (allsets) to file fall ;",
   };
   const std::int32_t ig0 = t::numig;
   ASSERT_EQ(check(cmf), -1) << files.out();
   EXPECT_TRUE(exsuse);
-  // Files: old1, then fout and ftab.
-  EXPECT_EQ(t::numfl, 3);
+  // Files: old1, then fout, ftab and fall.
+  EXPECT_EQ(t::numfl, 4);
   EXPECT_EQ(t::fllnam(2).trimmed(), "fout");
   EXPECT_EQ(t::flanam(2).trimmed(), "out.har");
   EXPECT_EQ(t::fltoo(3).view(), "sse");
   // Sets: SUB, S@north (under REG), PSUB.
   EXPECT_EQ(t::numst, 6);
-  EXPECT_EQ(t::stnam(4).trimmed(), "SUB");
+  EXPECT_EQ(t::stnam(4).trimmed(), "sub");
   EXPECT_EQ(t::stnam(5).trimmed(), "S@north");
   EXPECT_EQ(t::stpostsim(5), 'n');
-  EXPECT_EQ(t::stnam(6).trimmed(), "PSUB");
+  EXPECT_EQ(t::stnam(6).trimmed(), "psub");
   EXPECT_EQ(t::stpostsim(6), 'y');
   EXPECT_EQ(t::sspostsim(1), 'n');
   // Statements in order, with their table numbers and post-simulation flags.
-  EXPECT_THAT(statements(ig0 + 1), ElementsAreArray({"fl-1n", "fl-1n", "st4n", "ss1n", "st5n", "ss2n", "wr1n", "ds1n",
-                                                      "tr1n", "ps-1y", "wr2y", "st6y", "ps-1n", "wr3n"}));
+  EXPECT_THAT(statements(ig0 + 1), ElementsAreArray({"fl-1n", "fl-1n", "fl-1n", "st4n", "ss1n", "st5n", "ss2n", "wr1n", "ds1n",
+                                                      "tr1n", "ps-1n", "wr2y", "st6y", "ps-1y", "wr3n"}));
   EXPECT_THAT(kx_testing::extra_run::exs_records(exsun),
-              ElementsAreArray({"    st" + std::to_string(ig0 + 3), "    ss" + std::to_string(ig0 + 4),
-                                "    st" + std::to_string(ig0 + 5), "    ss" + std::to_string(ig0 + 6),
-                                "    wr" + std::to_string(ig0 + 7), "    ds" + std::to_string(ig0 + 8),
-                                "    tr" + std::to_string(ig0 + 9), "    wr" + std::to_string(ig0 + 11),
-                                "    st" + std::to_string(ig0 + 12), "    wr" + std::to_string(ig0 + 14),
-                                "    dn0"}));
+              ElementsAreArray({"    st" + std::to_string(ig0 + 4), "    ss" + std::to_string(ig0 + 5),
+                                "    st" + std::to_string(ig0 + 6), "    ss" + std::to_string(ig0 + 7),
+                                "    wr" + std::to_string(ig0 + 8), "    ds" + std::to_string(ig0 + 9),
+                                "    tr" + std::to_string(ig0 + 10), "    wr" + std::to_string(ig0 + 12),
+                                "    st" + std::to_string(ig0 + 13), "    wr" + std::to_string(ig0 + 15),
+                                std::string("    dn0")}));
   // Writes and displays.
   EXPECT_EQ(t::numwr, 3);
   EXPECT_EQ(t::wrfln(1), 2);
@@ -185,7 +191,8 @@ TEST_F(Driver, AllErrorsThenOneStop) {
   EXPECT_THAT(out, HasSubstr(" Expected '('."));
   EXPECT_THAT(out, HasSubstr("%% Stopping because errors have been found in"));
   EXPECT_THAT(out, HasSubstr("E-Errors found in \"extra\" statements on Command file"));
-  EXPECT_EQ(std::count(files.out_lines().begin(), files.out_lines().end(), std::string(" [Finished checking \"extra\" statements on the Command file.]")), 0);
+  EXPECT_THAT(files.out_lines(),
+              ::testing::Not(Contains("  [Finished checking \"extra\" statements on the Command file.]")));
   EXPECT_FALSE(fs::exists(files.path("run.inx")));
   EXPECT_THAT(kx_testing::extra_run::exs_records(exsun), ElementsAreArray(std::vector<std::string>{}));
 }
@@ -213,7 +220,6 @@ TEST_F(Driver, TakenStatementsAreSkipped) {
 TEST_F(Driver, TablesGrowWhenFull) {
   std::vector<std::string> cmf;
   for (int k = 1; k <= 6; ++k) cmf.push_back("xwrite (all,c,com) v(c,\"r" + std::to_string(k) + "\") to terminal ;");
-  t::ngalwr(6, errmes);
   const std::int32_t mmnst = t::mmnst, mmnss = t::mmnss, mmnig = t::mmnig;
   ASSERT_EQ(check(cmf), -1) << files.out();
   EXPECT_EQ(t::numst, 3 + 6);

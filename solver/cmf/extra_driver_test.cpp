@@ -132,6 +132,7 @@ TEST_F(Driver, WholeCommandFile) {
       "xset psub (svc) ;",
       "xpostsim (end) ;",
       "xwrite (allsets) to file fall ;",
+      "xset big = com union ind ;",
   };
   const std::int32_t ig0 = t::numig;
   ASSERT_EQ(check(cmf), -1) << files.out();
@@ -141,8 +142,8 @@ TEST_F(Driver, WholeCommandFile) {
   EXPECT_EQ(t::fllnam(2).trimmed(), "fout");
   EXPECT_EQ(t::flanam(2).trimmed(), "out.har");
   EXPECT_EQ(t::fltoo(3).view(), "sse");
-  // Sets: SUB, S@north (under REG), PSUB.
-  EXPECT_EQ(t::numst, 6);
+  // Sets: sub, S@north (under REG), psub, big.
+  EXPECT_EQ(t::numst, 7);
   EXPECT_EQ(t::stnam(4).trimmed(), "sub");
   EXPECT_EQ(t::stnam(5).trimmed(), "S@north");
   EXPECT_EQ(t::stpostsim(5), 'n');
@@ -151,13 +152,20 @@ TEST_F(Driver, WholeCommandFile) {
   EXPECT_EQ(t::sspostsim(1), 'n');
   // Statements in order, with their table numbers and post-simulation flags.
   EXPECT_THAT(statements(ig0 + 1), ElementsAreArray({"fl-1n", "fl-1n", "fl-1n", "st4n", "ss1n", "st5n", "ss2n", "wr1n", "ds1n",
-                                                      "tr1n", "ps-1n", "wr2y", "st6y", "ps-1y", "wr3n"}));
+                                                      "tr1n", "ps-1n", "wr2y", "st6y", "ps-1y", "wr3n",
+                                                      "st7n", "ss3n", "ss4n", "ss5n"}));
   EXPECT_THAT(kx_testing::extra_run::exs_records(exsun),
               ElementsAreArray({"    st" + std::to_string(ig0 + 4), "    ss" + std::to_string(ig0 + 5),
                                 "    st" + std::to_string(ig0 + 6), "    ss" + std::to_string(ig0 + 7),
                                 "    wr" + std::to_string(ig0 + 8), "    ds" + std::to_string(ig0 + 9),
                                 "    tr" + std::to_string(ig0 + 10), "    wr" + std::to_string(ig0 + 12),
                                 "    st" + std::to_string(ig0 + 13), "    wr" + std::to_string(ig0 + 15),
+                                // big, its subsets com and ind, then the driver's
+                                // records of them and of sub in big, implied
+                                // through sub in com.
+                                "    st" + std::to_string(ig0 + 16), "    ss" + std::to_string(ig0 + 17),
+                                "    ss" + std::to_string(ig0 + 18), "    ss" + std::to_string(ig0 + 17),
+                                "    ss" + std::to_string(ig0 + 18), "    ss" + std::to_string(ig0 + 19),
                                 std::string("    dn0")}));
   // Writes and displays.
   EXPECT_EQ(t::numwr, 3);
@@ -177,6 +185,28 @@ TEST_F(Driver, WholeCommandFile) {
   EXPECT_EQ(t::trfln2(1), 2);
   EXPECT_EQ(fvinc5::numin, 1);
   EXPECT_EQ(fvinc5::innam(1).trimmed(), "c");
+  // Element records: COM, IND, then sub, S@north, psub, big.
+  EXPECT_EQ(t::stadd(4), 6);
+  EXPECT_EQ(t::stadd(5), 8);
+  EXPECT_EQ(t::stadd(6), 9);
+  EXPECT_EQ(t::stadd(7), 10);
+  EXPECT_EQ(fvinc1::tpstel, 14);
+  std::vector<std::string> names;
+  for (std::int32_t k = 6; k <= 14; ++k) {
+    rt::ftext<52> r;
+    nbgtrc(eltun, k, r, errmes);
+    names.emplace_back(rt::trim(r.view().substr(0, 12)));
+  }
+  EXPECT_THAT(names, ElementsAreArray({"food", "mfg", "north", "svc", "food", "mfg", "svc", "agr", "man"}));
+  // big = com union ind: its expression, and com and ind subsets of it.
+  EXPECT_EQ(t::stnam(7).trimmed(), "big");
+  EXPECT_EQ(ngbas1::ntermssetexp(7), 3);
+  EXPECT_EQ(t::ssltsn(3), COM);
+  EXPECT_EQ(t::ssbgsn(3), 7);
+  EXPECT_EQ(t::ssltsn(4), IND);
+  EXPECT_EQ(t::ssbgsn(4), 7);
+  EXPECT_EQ(t::ssltsn(5), 4);
+  EXPECT_EQ(t::ssbgsn(5), 7);
   EXPECT_FALSE(fs::exists(files.path("run.inx")));
 }
 

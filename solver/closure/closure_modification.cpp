@@ -12,10 +12,14 @@
 #include "solver/base/words.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/closure_summary.h"
+#include "solver/closure/environment_file.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/model/components/chasl.h"
 #include "solver/model/components/prcmp.h"
 #include "solver/runctl/dialogue.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/runctl/run_control.h"
 
 namespace {
@@ -276,7 +280,7 @@ void endec(char comp, std::string_view type, std::string_view vname, std::int32_
     return;
   }
   tstlei(colbf + ncomp, mmncol, "E 1 110", errmes);
-  tstlei(count, static_cast<std::int32_t>(cmplst.size()), "E 1 120", errmes);
+  incpar(count, static_cast<std::int32_t>(cmplst.size()), "MMCOMP in ENDEC", errmes);
   std::int32_t n = 0;
   for (std::int32_t k = 1; k <= ncomp; ++k) {
     if (env(colbf + k) != comp) continue;
@@ -297,9 +301,10 @@ void enwxn(char comp, std::string_view line, std::int32_t startp, std::int32_t n
   constexpr std::string_view kRname = "ENWXN";
   kx_callinfo::scope ci(kRname);
   const std::string_view word = status_word(comp, kRname, "E-illegal value in the variable COMParer.", errmes);
+  // The work list is the caller's, of mmcomp entries.
+  const rt::farray_view<std::int32_t, 1> work(cmplst.data(), std::min<std::int64_t>(mmcomp, cmplst.size()));
   auto describe = [&](std::int32_t v) {
-    incpar(ncomp(v), mmcomp, "MMCOMP in ENWXN", errmes);
-    endec(comp, word, name_of(vname, v), mmncol, env, exog(v), endog(v), ncomp(v), colbf(v), cmplst, errmes);
+    endec(comp, word, name_of(vname, v), mmncol, env, exog(v), endog(v), ncomp(v), colbf(v), work, errmes);
   };
   Word w = next_word(line, startp, errmes);
   if (!w.found) {
@@ -408,8 +413,25 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, rt::farray
         continue;
       }
       say(R"(\\nENVIRONMENT FILE TO BE SAVED\\n----------------------------)");
-      (void)modid, (void)model, (void)versn, (void)unit1, (void)enfil, (void)ensuf, (void)mmrli, (void)mmrlch;
+      // A new file in the run's Environment write type: its opening
+      // headers, then the closure.
+      const std::string writetype(rt::trim(kxbas1_variables::state.programenvfilewritetype.view()));
+      bool openok = false;
+      opapps(unit1, "new", writetype == "4b" ? "unformatted" : "header", ensuf, enfil, openok, errmes);
+      if (!openok) {
+        say("(Current closure NOT saved to an Environment file.)");
+        continue;
+      }
       rebuild_lists();
+      environment_file_opening(unit1, writetype, "Environment file Version number", errmes);
+      // The file holds the model's name and identifier at their declared
+      // lengths, whatever the caller's texts hold.
+      const rt::ftext<8> model_name(model);
+      const rt::ftext<60> model_id(modid);
+      wren4(unit1, model_name.view(), versn, model_id.view(), nvar, vname, ncomp, exog, endog, mmlist, texlst, exlst, tndlst, endlst, mmrli,
+            mmrlch, errmes);
+      clseq(unit1, "keep", errmes);
+      say("(Environment saved.)");
     } else if (command == "f") {
       if (enok) {
         rebuild_lists();

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "solver/closure/closure_test_sets.h"
+#include "solver/closure/environment_file.h"
 #include "solver/closure/stored_input_test_support.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/runctl/run_control.h"
 
 namespace {
@@ -22,16 +27,7 @@ using ::testing::Not;
 // r(COM), t(COM) and the macro s0: 15 components, 12 equations, so a valid
 // closure has 3 exogenous components. The closure handed in is r exogenous
 // (valid) unless a test says otherwise.
-struct Modification : kx_testing::file_run {
-  rt::farray<rt::ftext<12>, 1> stnam = names<12>({"COM", "REG"});
-  rt::farray<std::int32_t, 1> ssz = arr<std::int32_t>({3, 2});
-  rt::farray<char, 1> stelst = arr<char>({'k', 'k'});
-  rt::farray<char, 1> sttp = arr<char>({'n', 'n'});
-  rt::farray<std::int32_t, 1> elad = arr<std::int32_t>({1, 4});
-  rt::farray<rt::ftext<12>, 1> stel = names<12>({"c1", "c2", "c3", "north", "south"});
-  rt::farray<std::int32_t, 1> ssltsn = arr<std::int32_t>({0}), ssbgsn = arr<std::int32_t>({0});
-  rt::farray<std::int64_t, 1> ssios = arr<std::int64_t>({0}), ssmpst = arr<std::int64_t>({1});
-  rt::farray<std::int64_t, 1> ssmp = arr<std::int64_t>({0});
+struct Modification : kx_testing::file_run, closure_testing::com_reg_sets {
   rt::farray<rt::ftext<15>, 1> vnam = names<15>({"p", "q", "r", "t", "s0"});
   rt::farray<std::int32_t, 1> ncomp = arr<std::int32_t>({2, 6, 3, 3, 1});
   rt::farray<std::int32_t, 1> colbf = arr<std::int32_t>({0, 2, 8, 11, 14});
@@ -41,7 +37,7 @@ struct Modification : kx_testing::file_run {
   rt::farray<std::int32_t, 1> exog{5}, endog{5}, exlst{20}, endlst{20}, cmplst{10};
   rt::farray<char, 1> env{16};
   rt::ftext<512> enfil;
-  std::int32_t texlst = -1, tndlst = -1, nequat = 12;
+  std::int32_t texlst = -1, tndlst = -1, nequat = 12, unit1 = new_unit("ENVUN ");
   bool enok = false;
   rt::errmes_t errmes;
 
@@ -54,7 +50,7 @@ struct Modification : kx_testing::file_run {
     for (std::size_t k = 0; k < start_list.size(); ++k) exlst(static_cast<std::int64_t>(k) + 1) = start_list[k];
     texlst = static_cast<std::int32_t>(start_list.size());
     return kx_testing::exit_code_of([&] {
-      enmod(5, nequat, 15, ncomp, vnam, "model identifier", "MODEL", 1, 0, enfil, ".en4", colbf, enok, texlst,
+      enmod(5, nequat, 15, ncomp, vnam, "model identifier", "MODEL", 1, unit1, enfil, ".en4", colbf, enok, texlst,
             tndlst, exog, endog, 16, env, exlst, endlst, cmplst, 20, "MMLIST", 10, "MMCOMP", false, vcnind, 5, vcstn,
             2, 2, ssz, stnam, stelst, sttp, elad, 5, stel, 1, 0, ssios, ssltsn, ssbgsn, ssmpst, 1, 0, ssmp, 78, 100,
             100, errmes);
@@ -69,9 +65,7 @@ struct Modification : kx_testing::file_run {
     return {c(1), c(2), c(3), c(4), c(5)};
   }
   static std::vector<std::int32_t> listed(const rt::farray<std::int32_t, 1>& l, std::int32_t n) {
-    std::vector<std::int32_t> v;
-    for (std::int32_t k = 1; k <= n; ++k) v.push_back(l(k));
-    return v;
+    return components_test::first<std::int32_t>(l, n);
   }
 };
 
@@ -92,6 +86,7 @@ TEST(ClosureModification, CommandsChangeTheClosure) {
       {"argument form, then one back", "sx (COM)\nsn r\nf\n", "nnnnnnnnnnnxxxn", {0, 0, 0, 3, 0}, {}, {}},
       {"sns of an exogenous variable", "sns r\n1\n2\nsx s0\nf\n", "nnnnnnnnxnxnnnx", {0, 0, 2, 0, 1}, {1, 3}, {2}},
       {"blank line and already exogenous", "\nsx r\n  f  \n", "nnnnnnnnxxxnnnn", {0, 0, 3, 0, 0}, {}, {}},
+      {"a set command without a list", "sx\nsns\nf\n", "nnnnnnnnxxxnnnn", {0, 0, 3, 0, 0}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +185,53 @@ TEST(ClosureModification, WhichComponents) {
                              "  All of the 1 component(s) of 's0' are endogenous.\n"));
 }
 
+TEST(ClosureModification, SaveWritesAnEnvironmentFileInTheRunsWriteType) {
+  for (const char* form : {"ha", "4b"}) {
+    SCOPED_TRACE(form);
+    Modification m;
+    kxbas1_variables::state.programenvfilewritetype = form;
+    EXPECT_EQ(m.run_with("sn r\nsxs q\n3\n1 2 6\nsave\nmine\nf\n"), -1) << m.out();
+    kxbas1_variables::state.programenvfilewritetype = "ha";
+    EXPECT_THAT(m.out(), HasSubstr(" ENVIRONMENT FILE TO BE SAVED\n ----------------------------\n"));
+    EXPECT_THAT(m.out(), HasSubstr(" (Environment saved.)\n"));
+    EXPECT_EQ(m.enfil.trimmed(), "mine.en4");
+
+    // Read back as a later run takes a closure from it.
+    const std::int32_t un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, m.path("mine.en4"), "old", std::string_view(form) == "ha" ? "header" : "unformatted", ok, m.errmes);
+    ASSERT_TRUE(ok);
+    rt::ftext<8> model;
+    rt::ftext<60> modid;
+    std::int32_t versn = 0, nvar = 0, maxncomp = 0, texlst = 0, tndlst = 0;
+    rt::farray<rt::ftext<15>, 1> vnam(5);
+    rt::farray<std::int32_t, 1> ncomp(5), exog(5), endog(5), exlst(20), endlst(20);
+    ASSERT_EQ(kx_testing::exit_code_of([&] {
+                rden4(un, model.ref(), versn, modid.ref(), 5, "MMNVAR", nvar, vnam, ncomp, maxncomp, exog, endog, 20,
+                      "MMLIST", texlst, exlst, tndlst, endlst, false, m.errmes);
+              }),
+              -1)
+        << m.out();
+    clseq(un, "keep", m.errmes);
+    EXPECT_EQ(model.trimmed(), "MODEL");
+    EXPECT_EQ(modid.trimmed(), "model identifier");
+    EXPECT_EQ(nvar, 5);
+    EXPECT_EQ(m.counts(ncomp), m.counts(m.ncomp));
+    EXPECT_EQ(m.counts(exog), (std::vector<std::int32_t>{0, 3, 0, 0, 0}));
+    EXPECT_EQ(m.counts(endog), (std::vector<std::int32_t>{2, 3, 3, 3, 1}));
+    EXPECT_EQ(m.listed(exlst, texlst), (std::vector<std::int32_t>{1, 2, 6}));
+    EXPECT_EQ(m.listed(endlst, tndlst), (std::vector<std::int32_t>{3, 4, 5}));
+  }
+}
+
+TEST(ClosureModification, SaveThatCannotOpenItsFile) {
+  Modification m;
+  EXPECT_EQ(m.run_with("save\nno-such-folder/mine\nn\nf\n"), -1) << m.out();
+  EXPECT_THAT(m.out(), HasSubstr(" (Not attempting again to open the file.)\n"
+                                 " (Current closure NOT saved to an Environment file.)\n"));
+  EXPECT_TRUE(m.enok);
+}
+
 TEST(ClosureModification, InvalidClosureDialogueInRecoveryMode) {
   Modification m;
   m.start_exog = {0, 0, 0, 0, 0};
@@ -215,18 +257,21 @@ TEST(ClosureModification, InvalidClosureDialogueInRecoveryMode) {
 }
 
 TEST(ClosureModification, NonRecoveryMode) {
+  constexpr const char* kMine = "E-Unexpected input in non-recovery mode";
   struct Case {
     const char* answers;
     int code;
     const char* shown;
+    const char* errmes;  // the stop's text
   };
   const std::vector<Case> cases = {
-      {"sxsx r\n", 1, " This is not one of the expected commands."},
-      {"save\n", 1, "  and will NOT be saved to an Environment file.)"},
-      {"f\n", 1, " you must use the 'a' command to finish closure selection.)"},
-      {"wx p bogus\n", 1, " There is no variable called 'bogus'."},
-      {"sx bogus\n", 1, " 'bogus' is not one of the variables."},
-      {"a\n", -1, " (Aborting in non-recovery mode)\n (Giving up attempt to specify closure.)"},
+      {"sxsx r\n", 1, " This is not one of the expected commands.", kMine},
+      {"save\n", 1, "  and will NOT be saved to an Environment file.)", kMine},
+      {"f\n", 1, " you must use the 'a' command to finish closure selection.)", kMine},
+      {"wx p bogus\n", 1, " There is no variable called 'bogus'.", kMine},
+      {"sx bogus\n", 1, " 'bogus' is not one of the variables.", ""},
+      {"sxs q\n7\n", 1, "  Your input 7 is larger than expected.", "E-INVALID INPUT IN NON-RECOVERY MODE"},
+      {"a\n", -1, " (Aborting in non-recovery mode)\n (Giving up attempt to specify closure.)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -234,7 +279,9 @@ TEST(ClosureModification, NonRecoveryMode) {
     m.start_exog = {0, 0, 0, 0, 0};
     EXPECT_EQ(m.run_with(c.answers, false), c.code) << m.out();
     EXPECT_THAT(m.out(), HasSubstr(c.shown));
-    if (c.code == 1 && std::string(c.answers) != "sx bogus\n") EXPECT_EQ(m.errmes.trimmed(), "E-Unexpected input in non-recovery mode");
+    if (*c.errmes != 0) {
+      EXPECT_EQ(m.errmes.trimmed(), c.errmes);
+    }
     EXPECT_FALSE(m.enok);
   }
 }
@@ -249,6 +296,15 @@ TEST(ClosureModification, StatusLettersOtherThanXOrNAreProgramFaults) {
             }),
             4);
   EXPECT_EQ(m.errmes.trimmed(), "E-illegal value in the variable COMParer.");
+  // q with 2 of its 6 components exogenous, and room for one number.
+  for (std::int32_t k = 1; k <= 16; ++k) m.env(k) = k == 3 || k == 4 ? 'x' : 'n';
+  m.exog(2) = 2;
+  m.endog(2) = 4;
+  EXPECT_EQ(kx_testing::exit_code_of([&] {
+              enwxn('x', "q", 1, 5, m.vnam, 16, m.env, m.exog, m.endog, m.ncomp, m.colbf, m.cmplst, 1, m.errmes);
+            }),
+            4);
+  EXPECT_THAT(m.out(), HasSubstr("MMCOMP in ENDEC"));
 }
 
 TEST(ClosureModification, ChangeOfOneVariable) {

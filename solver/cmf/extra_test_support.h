@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +47,11 @@ struct extra_run : fresh_run {
       std::error_code ec;
       std::filesystem::remove(element_path, ec);
     }
+    if (!exs_path.empty()) {
+      (void)rt::close_unit(kExsUnit);
+      std::error_code ec;
+      std::filesystem::remove(exs_path, ec);
+    }
   }
 
   // The element work file, empty, on nbunits::eltun.
@@ -64,6 +70,36 @@ struct extra_run : fresh_run {
     nbunits::eltun = kEltUnit;
     fvinc1::tpstel = 0;
   }
+  // An EXS file on its own unit, and its records read back from the start.
+  static constexpr std::int32_t kExsUnit = 93;
+  std::string exs_path;
+  void open_exs() {
+    exs_path = (std::filesystem::temp_directory_path() /
+                ("kx_extra_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()) + ".exs"))
+                   .string();
+    const auto st = rt::open_unit(kExsUnit, {.name = exs_path,
+                                             .status = rt::open_status::replace,
+                                             .access = rt::access_mode::sequential,
+                                             .form = rt::form_kind::unformatted});
+    if (!st.ok()) throw std::runtime_error("cannot open an EXS file");
+  }
+  static std::vector<std::string> exs_records(std::int32_t unit = kExsUnit) {
+    (void)rt::rewind_unit(unit);
+    std::vector<std::string> v;
+    for (;;) {
+      std::vector<std::byte> data;
+      if (!rt::read_record(unit, data).ok()) break;
+      if (data.size() != 10) {
+        v.push_back("length " + std::to_string(data.size()));
+        continue;
+      }
+      std::int32_t n = 0;
+      std::memcpy(&n, data.data() + 6, 4);
+      v.push_back(std::string(reinterpret_cast<const char*>(data.data()), 6) + std::to_string(n));
+    }
+    return v;
+  }
+
   // Record k of the element work file: the name and the long name.
   std::pair<std::string, std::string> element(std::int32_t k) {
     rt::ftext<52> r;
@@ -185,6 +221,53 @@ inline void put_subsets(const std::vector<std::pair<std::int32_t, std::int32_t>>
   for (std::int32_t k = 1; k <= n; ++k) {
     nbngcom1::igtp(k) = k <= nbngcom1::numst ? "st" : "ss";
     nbngcom1::igtbn(k) = k <= nbngcom1::numst ? k : k - nbngcom1::numst;
+  }
+}
+
+// Coefficients and variables with their argument sets.
+struct table_coefficient {
+  std::string name;
+  std::vector<std::int32_t> sets = {};
+  char assigned = 'a';
+  char postsim = 'n';
+  bool not_in_memory = false;
+  std::int32_t domain = 0, codomain = 0;  // a set mapping
+};
+inline void put_coefficients(const std::vector<table_coefficient>& cs) {
+  rt::errmes_t e;
+  nbngcom1::allcs(static_cast<std::int32_t>(cs.size()), e);
+  nbngcom1::numcs = static_cast<std::int32_t>(cs.size());
+  nbngcom1::csstn = rt::farray<std::int32_t, 1>(7 * static_cast<std::int64_t>(cs.size()) + 1);
+  std::int32_t at = 1;
+  for (std::int32_t k = 1; k <= nbngcom1::numcs; ++k) {
+    const auto& c = cs[static_cast<std::size_t>(k - 1)];
+    nbngcom1::csnam(k) = c.name;
+    nbngcom1::csnind(k) = static_cast<std::int32_t>(c.sets.size());
+    nbngcom1::csstnp(k) = at;
+    for (std::int32_t set : c.sets) nbngcom1::csstn(at++) = set;
+    nbngcom1::csas(k) = c.assigned;
+    nbngcom1::cspostsim(k) = c.postsim;
+    nbngcom1::csow(k) = c.not_in_memory;
+    nbngcom1::csmpdm(k) = c.domain;
+    nbngcom1::csmpcd(k) = c.codomain;
+  }
+}
+struct table_variable {
+  std::string name;
+  std::vector<std::int32_t> sets = {};
+};
+inline void put_variables(const std::vector<table_variable>& vs) {
+  rt::errmes_t e;
+  nbngcom1::allvc(static_cast<std::int32_t>(vs.size()), e);
+  nbngcom1::numvc = static_cast<std::int32_t>(vs.size());
+  nbngcom1::vcstn = rt::farray<std::int32_t, 1>(7 * static_cast<std::int64_t>(vs.size()) + 1);
+  std::int32_t at = 1;
+  for (std::int32_t k = 1; k <= nbngcom1::numvc; ++k) {
+    const auto& v = vs[static_cast<std::size_t>(k - 1)];
+    nbngcom1::vcnam(k) = v.name;
+    nbngcom1::vcnind(k) = static_cast<std::int32_t>(v.sets.size());
+    nbngcom1::vcstnp(k) = at;
+    for (std::int32_t set : v.sets) nbngcom1::vcstn(at++) = set;
   }
 }
 

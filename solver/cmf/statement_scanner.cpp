@@ -278,6 +278,19 @@ void nbsnt2(bool echo, nbs_token& tok, const nbs_store& s, rt::text_ref errmes) 
   nbsnt2(echo, tok, s.mmcm, s.cmst, s.cmen, s.cmdnum, s.mmcmch, s.cmch, s.cmchen, s.extras, errmes);
 }
 
+nbs_token nbs_peek(bool echo, const nbs_store& s, rt::text_ref errmes) {
+  nbs_token next;
+  nbssrp(errmes);
+  nbsnt2(echo, next, s, errmes);
+  nbsrrp(errmes);
+  return next;
+}
+
+void nbs_reject() {
+  nbsdec::state.kxok = false;
+  nbpflags::state.semok = false;
+}
+
 void nbsxw(std::string_view token, char tktp, std::int32_t rdlno, std::int32_t sttok, std::string_view exword,
            std::int32_t infun, bool& syer, std::int32_t mmcm, rt::farray_view<std::int32_t, 1> cmst,
            rt::farray_view<std::int32_t, 1> cmen, std::int32_t cmdnum, std::int32_t mmcmch,

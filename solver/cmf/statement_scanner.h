@@ -59,6 +59,13 @@ bool nbs_is_word(std::string_view token, char type, std::string_view word);
 // Whether a token is the operator or punctuation `op`.
 inline bool nbs_is_op(const nbs_token& t, std::string_view op) { return t.type == 'o' && t.text() == op; }
 
+// The next token, with the reading position saved and restored around it.
+nbs_token nbs_peek(bool echo, const nbs_store& s, rt::text_ref errmes);
+
+// Rejects the statement and the run's extra statements without a report
+// against the text (a problem the runner finds).
+void nbs_reject();
+
 // Returns the next token of statement `cmdnum`, whose text ends at `cmchen`.
 // `echo` has no effect when reading the store; `extras` must be true.
 void nbsnt2(bool echo, char& type, std::int32_t& sttok, rt::text_ref token, std::int32_t& ltoken, std::int32_t mmcm,

@@ -216,4 +216,25 @@ TEST(ClosureStatementsStops, EveryStopShowsTheStatement) {
   }
 }
 
+// The word after "rest" counts by its first three letters, in any case.
+TEST(ClosureStatementsStops, RestWordByItsFirstLetters) {
+  struct row {
+    const char* rest;
+    std::vector<std::int32_t> exog;
+  } const rows[] = {
+      {"rest exo ;", {20, 4, 5, 1, 20}},
+      {"rest Exogenous ;", {20, 4, 5, 1, 20}},
+      {"rest endog ;", {0, 0, 5, 1, 20}},
+      {"rest ENDOGENOUS ;", {0, 0, 5, 1, 20}},
+  };
+  for (const row& r : rows) {
+    stops_run run;
+    ASSERT_EQ(run.apply({"exogenous a preg gdp ;", r.rest}), -1) << r.rest << run.all();
+    EXPECT_EQ(run.exogenous_counts(), r.exog) << r.rest;
+    for (std::int32_t v = 1; v <= 5; ++v) {
+      EXPECT_EQ(run.endog(v), run.ncomp(v) - r.exog[static_cast<std::size_t>(v - 1)]) << r.rest << " " << v;
+    }
+  }
+}
+
 }  // namespace

@@ -174,6 +174,22 @@ struct state {
   bool zambor = false;             // program kind refuses all but "shock"
   bool heading_pending[10] = {true, true, true, true, true, true, true, true, true, true};
 
+  // --- storing half (shock_values.cpp) ---
+  // The Command file's store while made-up statements of an automated
+  // homogeneity simulation stand in its place.
+  struct saved_store {
+    bool active = false;
+    rt::farray<char, 1> cmch;
+    rt::farray<std::int32_t, 1> cmst, cmen;
+    std::int32_t ncm = 0, mmcm = 0, mmcmch = 0;
+    chars a_cmch;
+    ints a_cmst, a_cmen;
+    std::int32_t a_ncm = 0, a_mmcm = 0, a_mmcmch = 0;
+  } saved;
+  std::int32_t next_made_up = 1;  // next condensed variable to visit
+  bool made_up = false;           // the current statement is made up
+  // --- end storing half ---
+
   // The value area of the current statement: shock(tshock+ncsh+1 ...).
   std::int32_t value_base() const { return *a.tshock + st.ncsh; }
   float& value(std::int32_t i) const { return a.shock(value_base() + i); }  // i = 1..nextra

@@ -1,0 +1,3 @@
+#include "solver/closure/shock_values.h"
+
+#include <gtest/gtest.h>

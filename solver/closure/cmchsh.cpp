@@ -536,7 +536,7 @@ void cmchsh_first_statement(state& s) {
   s.st.ncsh = 0;
   s.ncol = 0;
   for (std::int32_t v = 1; v <= a.numcvc; ++v) s.ncol += a.cvcncp(v);
-  ssltc('y', 'n', a.exocom, a.exolis, a.cvcncp, s.ncol, a.numcvc, a.mmlist, a.dbset, 0, a.bset, a.errmes);
+  ssltc('y', 'n', a.exocom, a.exolis, a.cvcncp, s.ncol, a.numcvc, a.mmlist, a.dbset, 1, a.bset, a.errmes);
   for (std::int32_t p = 1; p <= s.ncol; ++p) a.sset(p) = 'n';
   std::int32_t before = 0;
   for (std::int32_t v = 1; v <= a.numcvc; ++v) {

@@ -570,6 +570,37 @@ TEST(ShockReader, RoomAndSetInformation) {
   EXPECT_THAT(nosets.all(), HasSubstr("E-Set or variable info not available"));
 }
 
+// Values that would not fit the shock array are not read; the count check
+// then reports how many the file holds.
+TEST(ShockReader, FileValuesBeyondTheRoomAreCountedNotRead) {
+  struct row {
+    std::int32_t mmshk;
+    const char* line;
+    const char* shown;
+  } const rows[] = {
+      {12, "shock preg = file a.txt ;", R"(Expected 5 values on shock file "a.txt" but found 20.)"},
+      {12, "shock preg = file s.har header \"A\" ;", R"(Expected 5 values at header "A" on file "s.har" but found 20.)"},
+      {4, "shock x 1 = file s.har header \"A\" slice \"r1\" ;",
+       R"(Expected 1 values in slice "r1" at header "A"    on file "s.har" but found 4.)"},
+  };
+  for (const row& r : rows) {
+    shock_run run(r.mmshk);
+    const auto sets = com_reg();
+    run.headers("s.har", {{"A", count_up(20), {4, 5}, &sets}});
+    run.put_file(run.path("a.txt"), "20 real ;\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n");
+    EXPECT_EQ(run.read({r.line}), 1) << r.line;
+    EXPECT_THAT(run.all(), HasSubstr(r.shown)) << r.line;
+    EXPECT_THAT(run.all(), HasSubstr("E-Error reading shocks")) << r.line;
+  }
+}
+
+TEST(ShockReader, CoefficientWordUnderDebugOption) {
+  shock_run run;
+  run.debg(222) = 1;
+  EXPECT_EQ(run.read({"shock x = coefficient c ;"}), 4);
+  EXPECT_THAT(run.all(), HasSubstr("E-Do not allow HaveKeyWordCoefficient to be true"));
+}
+
 // The whole routine: statements read, stored in component order within
 // their variable, and the list of shocked components built at the end.
 TEST(ShockReader, WholeRoutine) {

@@ -67,3 +67,6 @@ void cmchsh_read_statement(cmchsh_data::state& s);
 // The set-up at the first statement (status strings, offsets and the
 // automatic shock of the complementarity variable); done once per state.
 void cmchsh_first_statement(cmchsh_data::state& s);
+
+// Closes the shock file when one is open (at the end of the statements).
+void cmchsh_close_file(cmchsh_data::state& s);

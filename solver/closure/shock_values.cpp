@@ -368,7 +368,7 @@ bool apply_added_and_target(state& s) {
                                name, R"(" is )", re(existing), ".)");
       } else {
         kx_output::kx_to_out_7('t', 0, "(Target shock of ", re(v_new), " for component number ", in(k),
-                               R"( of\\n  variable ")", name, R"(" overrides other shock to this.)");
+                               R"( of\\n  variable ")", name, R"x(" overrides other shock to this.)")x");
       }
     } else if (echoed == kAddedEchoes + 1) {
       kx_output::kx_to_out_3('t', 0,
@@ -786,7 +786,7 @@ void end_statements(state& s) {
     char& letter = a.sset(p);
     if (letter == 'a' || letter == 't') letter = 'y';
   }
-  ssctl('y', a.dsset, 0, a.sset, a.numcvc, a.cvcncp, a.numcvc, 0, a.shkcmp, a.mmlist, a.name1, 0, a.shockl,
+  ssctl('y', a.dsset, 1, a.sset, a.numcvc, a.cvcncp, a.numcvc, 0, a.shkcmp, a.mmlist, a.name1, 0, a.shockl,
         *a.tshlis, a.errmes);
   say(" ");
 }

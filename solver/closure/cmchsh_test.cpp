@@ -430,6 +430,7 @@ TEST(ShockReader, RefusedStatements) {
       {{"shock preg = file s.har header \"PV5\" slice r1 ;"},
        {" Incorrect syntax for slice element name [r1]", "E - Syntax error reading CMF shock statement"}, 1},
       {{"shock preg = file missing.txt ;"}, {"E-Shock file not opened"}, 1},
+      {{"shock preg = file short.txt ;"}, {"E-Error reading shocks (text file case)"}, 1},
       {{"shock preg = file s.har header \"NONE\" ;"},
        {R"( Header "NONE" not found on shock file )", "E - Header not found on shock file"}, 1},
       {{"shock a = file six.txt ;"},
@@ -456,6 +457,7 @@ TEST(ShockReader, RefusedStatements) {
     shock_run run;
     run.put_file(run.path("six.txt"), "2 3 real ;\n1 2 3\n4 5 6\n");
     run.put_file(run.path("p.txt"), "5 real ;\n1 2 3 4 5\n");
+    run.put_file(run.path("short.txt"), "5 real ;\n1 2 x\n");
     const auto sets = com_reg();
     run.headers("s.har", {{"PV5", count_up(5), {5}},
                           {"P3", count_up(3), {3}},
@@ -464,6 +466,27 @@ TEST(ShockReader, RefusedStatements) {
     const int code = run.read(r.lines);
     EXPECT_EQ(code, r.code) << r.lines[0];
     for (const std::string& text : r.shown) EXPECT_THAT(run.all(), HasSubstr(text)) << r.lines[0];
+  }
+}
+
+// A statement refused for what it says is shown with its number and a
+// marker under the word at fault.
+TEST(ShockReader, RefusedStatementIsShown) {
+  struct row {
+    std::vector<std::string> lines;
+    std::string statement;
+    std::string marker_line;
+  } const rows[] = {
+      {{"shock preg = 2 ;"}, "number 1", "shock preg = 2 ;"},
+      {{"shock gdp = 1 ;", "shock preg 2 = 1 ;", "shock preg 2-3 = uniform 1 ;"}, "number 3",
+       "shock preg 2-3 = uniform 1 ;"},
+      {{"shock x 3 1 = 1 2 ;"}, "number 1", "shock x 3 1 = 1 2 ;"},
+  };
+  for (const row& r : rows) {
+    shock_run run;
+    EXPECT_EQ(run.read(r.lines), 1);
+    EXPECT_THAT(run.out(), HasSubstr("%% Semantic error in Command file statement " + r.statement)) << r.lines[0];
+    EXPECT_THAT(run.out(), HasSubstr(r.marker_line)) << r.lines[0];
   }
 }
 

@@ -145,6 +145,7 @@ class shock_values_test : public ::testing::Test {
     a.cvclvn = cvclvn, a.debg = ngdebg::debg;
     std::construct_at(&a.errmes, errmes.ref());
     s.ncol = 50;
+    tshock = 0, tshlst = 0;
     sset.fill('n');
     shkcmp.fill(0);
     shockl.fill(0);
@@ -314,6 +315,48 @@ TEST_F(shock_values_test, AdditionalChangeConvertsAgainstTheLevelTheExistingShoc
   ASSERT_EQ(statement('s', ' ', 1, {5}, {50.0f}), -1);
   ASSERT_EQ(statement('a', 'c', 1, {5}, {9.0f}), -1);
   EXPECT_NEAR(shocks()[0], 65.0f, 1e-4f);
+}
+
+TEST_F(shock_values_test, ListsAtMostTwoHundredValuesUnlessAsked) {
+  // a gets 201 components for this test, with room for them.
+  m.ncomp(5) = 201;
+  shock = rt::farray<float, 1>(1000);
+  sset = rt::farray<char, 1>(300);
+  m.comps = rt::farray<std::int32_t, 1>(300);
+  auto listed = [&](std::int32_t n) {
+    attach();
+    run.clear();
+    std::vector<std::int32_t> comps;
+    std::vector<float> values;
+    for (std::int32_t k = 1; k <= n; ++k) comps.push_back(k), values.push_back(static_cast<float>(k));
+    EXPECT_EQ(statement('s', ' ', 5, comps, values), -1) << run.out();
+    EXPECT_EQ(tshock, n);
+    return run.out_lines();
+  };
+  auto lines = listed(200);
+  EXPECT_EQ(lines.size(), 100u);
+  EXPECT_EQ(lines.back(), "  Component 199, value 199.0000 ;  component 200, value 200.0000");
+  EXPECT_THAT(listed(201), ElementsAre("   [Values not echoed - more than 200 of them]"));
+  ngdebg::debg(168) = 1;
+  lines = listed(201);
+  EXPECT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines.back(), "  Component 201,  value 201.0000");
+}
+
+TEST_F(shock_values_test, AddsToTheRightShocksWhenTheComponentsAreListedOutOfOrder) {
+  ngdebg::debg(257) = 1;
+  ASSERT_EQ(statement('s', ' ', 1, {1, 3, 6}, {10.0f, 20.0f, 30.0f}), -1);
+  ASSERT_EQ(statement('s', ' ', 1, {5, 2}, {5.0f, 5.0f}), -1) << run.out();  // as "shock x 5 2 = uniform 5"
+  ASSERT_EQ(statement('a', ' ', 1, {6, 4, 1}, {5.0f, 5.0f, 5.0f}), -1) << run.out();
+  ASSERT_EQ(statement('t', ' ', 1, {3, 2}, {-3.0f, -2.0f}), -1) << run.out();
+  const auto v = shocks();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[0], 15.5f);  // 10% and 5% compounded
+  EXPECT_FLOAT_EQ(v[1], -2.0f);
+  EXPECT_FLOAT_EQ(v[2], -3.0f);
+  EXPECT_FLOAT_EQ(v[3], 5.0f);   // new by the ashock
+  EXPECT_FLOAT_EQ(v[4], 5.0f);
+  EXPECT_FLOAT_EQ(v[5], 36.5f);  // 30% and 5% compounded
 }
 
 TEST_F(shock_values_test, EchoesTenAddedShocksAndSaysOnceThatItStops) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "solver/closure/closure_model_fixture.h"
+#include "solver/closure/cmchsh.h"
+#include "solver/runctl/file_test_support.h"
 #include "solver/closure/ngclospluszeros.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
@@ -46,7 +48,7 @@ std::vector<std::string> shown(std::vector<std::string> lines) {
 // exogenous except components 1 and 3 of pcom.
 class shock_values_test : public ::testing::Test {
  public:
-  kx_testing::fresh_run run;
+  kx_testing::file_run run;
   rt::errmes_t errmes;
   typed_storage::storage storage;
   closure_model m;
@@ -143,6 +145,7 @@ class shock_values_test : public ::testing::Test {
     a.cvclvn = cvclvn, a.debg = ngdebg::debg;
     std::construct_at(&a.errmes, errmes.ref());
     s.ncol = 50;
+    tshock = 0, tshlst = 0;
     sset.fill('n');
     shkcmp.fill(0);
     shockl.fill(0);
@@ -312,6 +315,48 @@ TEST_F(shock_values_test, AdditionalChangeConvertsAgainstTheLevelTheExistingShoc
   ASSERT_EQ(statement('s', ' ', 1, {5}, {50.0f}), -1);
   ASSERT_EQ(statement('a', 'c', 1, {5}, {9.0f}), -1);
   EXPECT_NEAR(shocks()[0], 65.0f, 1e-4f);
+}
+
+TEST_F(shock_values_test, ListsAtMostTwoHundredValuesUnlessAsked) {
+  // a gets 201 components for this test, with room for them.
+  m.ncomp(5) = 201;
+  shock = rt::farray<float, 1>(1000);
+  sset = rt::farray<char, 1>(300);
+  m.comps = rt::farray<std::int32_t, 1>(300);
+  auto listed = [&](std::int32_t n) {
+    attach();
+    run.clear();
+    std::vector<std::int32_t> comps;
+    std::vector<float> values;
+    for (std::int32_t k = 1; k <= n; ++k) comps.push_back(k), values.push_back(static_cast<float>(k));
+    EXPECT_EQ(statement('s', ' ', 5, comps, values), -1) << run.out();
+    EXPECT_EQ(tshock, n);
+    return run.out_lines();
+  };
+  auto lines = listed(200);
+  EXPECT_EQ(lines.size(), 100u);
+  EXPECT_EQ(lines.back(), "  Component 199, value 199.0000 ;  component 200, value 200.0000");
+  EXPECT_THAT(listed(201), ElementsAre("   [Values not echoed - more than 200 of them]"));
+  ngdebg::debg(168) = 1;
+  lines = listed(201);
+  EXPECT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines.back(), "  Component 201,  value 201.0000");
+}
+
+TEST_F(shock_values_test, AddsToTheRightShocksWhenTheComponentsAreListedOutOfOrder) {
+  ngdebg::debg(257) = 1;
+  ASSERT_EQ(statement('s', ' ', 1, {1, 3, 6}, {10.0f, 20.0f, 30.0f}), -1);
+  ASSERT_EQ(statement('s', ' ', 1, {5, 2}, {5.0f, 5.0f}), -1) << run.out();  // as "shock x 5 2 = uniform 5"
+  ASSERT_EQ(statement('a', ' ', 1, {6, 4, 1}, {5.0f, 5.0f, 5.0f}), -1) << run.out();
+  ASSERT_EQ(statement('t', ' ', 1, {3, 2}, {-3.0f, -2.0f}), -1) << run.out();
+  const auto v = shocks();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[0], 15.5f);  // 10% and 5% compounded
+  EXPECT_FLOAT_EQ(v[1], -2.0f);
+  EXPECT_FLOAT_EQ(v[2], -3.0f);
+  EXPECT_FLOAT_EQ(v[3], 5.0f);   // new by the ashock
+  EXPECT_FLOAT_EQ(v[4], 5.0f);
+  EXPECT_FLOAT_EQ(v[5], 36.5f);  // 30% and 5% compounded
 }
 
 TEST_F(shock_values_test, EchoesTenAddedShocksAndSaysOnceThatItStops) {
@@ -617,6 +662,110 @@ TEST_F(coefficient_source_test, NeedsSetInformationForAnArgumentList) {
   EXPECT_THAT(run.out_lines(), ::testing::IsSupersetOf(shown({"Cannot process 'SHR(COM,REG)'.",
                                                               " Set,subset and/or variable argument info is not available."})));
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Set or variable info for coefficient not available"));
+}
+
+}  // namespace
+
+namespace {
+
+// Whole statements of a Command file through the shock reader.
+class shock_reader_test : public shock_values_test {
+ public:
+  rt::ftext<512> shfile;
+  std::int32_t shkun = kx_testing::file_run::new_unit("SHOCKS");
+
+  int cmchsh_on(const std::vector<std::string>& lines, char homogeneity = ' ') {
+    EXPECT_TRUE(cmf_testing::read_cmf(lines)) << run.out();
+    attach();
+    run.clear();
+    const auto& a = s.a;
+    return kx_testing::exit_code_of([&] {
+      cmchsh("ng", a.numcvc, a.cvcnam, a.cvcncp, a.cvctp, a.cvcvpqtype, homogeneity, a.mmnvc, a.numvc, a.vclev,
+             a.vcnam, a.vclevc, a.mmncs, a.numcs, a.numucs, a.csnam, a.cssize, a.cscalc, a.cspostsim, a.csnind,
+             a.csstnp, a.dcsstn, a.csstn, a.mmlist, "MMLIST", a.exocom, a.texlis, a.exolis, a.shkcmp, tshlst,
+             a.shockl, tshock, a.mmshk, "MMSHK", a.shock, shkun, shfile.ref(), a.dbset, a.bset, a.dsset, a.sset,
+             a.mmcomp, "MMCOMP", a.comps, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
+             true, a.cvcnin, a.dcvcsn, a.cvcstn, a.mmnst, a.numst, a.ssz, a.stnam, a.stelst, a.sttp, a.elad, a.mmel,
+             a.stel, a.mmnss, a.numss, t::ssios, a.ssltsn, a.ssbgsn, t::ssmpst, 2, 2, fvinc6::ssmp, true, true,
+             a.cvclvn, 400, a.debg, errmes.ref());
+    });
+  }
+};
+
+TEST_F(shock_reader_test, ConvertsAndMergesWholeStatements) {
+  ngdebg::debg(257) = 1;
+  ASSERT_EQ(cmchsh_on({"tshock x 9 = -1 ;", "ashock x 8 = 10 ;", "shock x 7 9 = 7 9 ;", "change x 20 = 6 ;",
+                       "final_level pcom 2 = 42 ;", "shock preg 4 = 34 ;", "shock x 1 8 = 1 8 ;",
+                       "percent_change pcom 4 = 20 ;", "tshock x 2 = 2 ;", "shock x 3 = rate% 10 ;"}),
+            -1)
+      << run.out();
+  EXPECT_EQ(tshock, 10);
+  const auto v = shocks();
+  ASSERT_EQ(v.size(), 10u);
+  // x: 1, 2 (target on an unshocked component), rate% on 1.2, 7, 10 on 8, target -1, 10% of 60.
+  EXPECT_FLOAT_EQ(v[0], 1.0f);
+  EXPECT_FLOAT_EQ(v[1], 2.0f);
+  EXPECT_NEAR(v[2], 1.6667f, 1e-4f);
+  EXPECT_FLOAT_EQ(v[3], 7.0f);
+  EXPECT_FLOAT_EQ(v[4], 18.8f);
+  EXPECT_FLOAT_EQ(v[5], -1.0f);
+  EXPECT_FLOAT_EQ(v[6], 10.0f);
+  // pcom: 42 on 40, 20% of 5; preg 34.
+  EXPECT_THAT(std::vector<float>(v.begin() + 7, v.end()), ElementsAre(2.0f, 1.0f, 34.0f));
+  EXPECT_THAT(counts(), ElementsAre(7, 2, 1, 0, 0));
+  EXPECT_EQ(tshlst, 10);
+  EXPECT_THAT(components_test::first<std::int32_t>(shockl, tshlst), ElementsAre(1, 2, 3, 7, 8, 9, 20, 2, 4, 4));
+  EXPECT_EQ(letters(1), "yyynnnyyynnnnnnnnnny");
+  const auto out = run.out();
+  EXPECT_THAT(out, HasSubstr("(Accumulated shock for component number 8 of\n   variable \"x\" is 18.80000.)"));
+  EXPECT_THAT(out, HasSubstr("(Target shock of -1.000000 for component number 9 of"));
+}
+
+TEST_F(shock_reader_test, TakesValuesFromACoefficient) {
+  ASSERT_EQ(cmchsh_on({"shock x = coefficient SHR ;", "shock pcom = select from coefficient SHRC ;",
+                       "final_level preg(\"r2\") = coefficient SHRC(\"c4\") ;"}),
+            -1)
+      << run.out();
+  std::vector<float> expect;
+  for (std::int32_t k = 1; k <= 20; ++k) expect.push_back(static_cast<float>(k));
+  expect.push_back(102.0f), expect.push_back(104.0f);
+  const auto v = shocks();
+  ASSERT_EQ(v.size(), 23u);
+  EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 22), expect);
+  EXPECT_NEAR(v[22], 100.0f * (104.0f - 1.2f) / 1.2f, 1e-2f);  // a final level of 104 from 1.2
+}
+
+TEST_F(shock_reader_test, AnEmptyCommandFileGetsOneZeroShockInAClosureOnlyRun) {
+  ngclospluszeros.solnisclosurepluszeros = 1;
+  ASSERT_EQ(cmchsh_on({"method = euler ;"}), -1) << run.out();
+  EXPECT_THAT(shocks(), ElementsAre(0.0f));
+  EXPECT_THAT(counts(), ElementsAre(1, 0, 0, 0, 0));
+  EXPECT_EQ(tshlst, 1);
+  EXPECT_EQ(shockl(1), 1);
+  ngclospluszeros.solnisclosurepluszeros = 0;
+  EXPECT_EQ(cmchsh_on({"method = euler ;"}), kUser);
+  EXPECT_THAT(run.out() + run.err(), HasSubstr("E-No shock statements"));
+}
+
+TEST_F(shock_reader_test, HomogeneitySimulationShocksEverySuitableVariableByOnePerCent) {
+  // Nominal: values and prices. pcom, a change variable, moves by 1% of its
+  // levels (40 and 5 at its exogenous components 2 and 4); the Command
+  // file's one statement is far shorter than the made-up ones.
+  vpq(4) = 'q';
+  ASSERT_EQ(cmchsh_on({"method = euler ;"}, 'n'), -1) << run.out();
+  std::vector<float> expect = {0.4f, 0.05f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  EXPECT_EQ(shocks(), expect);
+  EXPECT_THAT(counts(), ElementsAre(0, 2, 5, 0, 0));
+  const auto out = run.out();
+  EXPECT_THAT(out, HasSubstr("Next auto homo sim shock statement is  \"percent_change pcom = uniform 1.0 ;\""));
+  EXPECT_THAT(out, HasSubstr("Next auto homo sim shock statement is  \"shock preg = uniform 1.0 ;\""));
+  EXPECT_EQ(kxcm::ncm, 1);
+  EXPECT_EQ(cmf_testing::statement(1), "method = euler ;");
+
+  // A shock statement of its own ends such a run once it is stored.
+  EXPECT_EQ(cmchsh_on({"shock gdp = 1 ;", "shock preg = 2 ;"}, 'n'), kUser);
+  EXPECT_EQ(tshock, 1);
+  EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Normal shocks not allowed with auto homo sim"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/closure/choice_of_components.h"
+#include "solver/closure/closure_check.h"
 #include "solver/closure/closure_modification.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/closure_statements.h"
@@ -24,18 +25,6 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/run_control.h"
-
-// The report of a closure grouped by argument types, made by the closure
-// check.
-void enecl(std::int32_t mmncvc, std::int32_t numcvc, rt::text_array_view cvcnam,
-           rt::farray_view<std::int32_t, 1> cvcncp, rt::farray_view<std::int32_t, 1> cvcnin, std::int32_t dcvcsn,
-           rt::farray_view<std::int32_t, 1> cvcstn, std::int32_t mmneq, std::int32_t numeq, rt::text_array_view eqnam,
-           rt::farray_view<std::int32_t, 1> eqnind, rt::farray_view<char, 1> eqstat, std::int32_t deqstn,
-           rt::farray_view<std::int32_t, 1> eqstn, std::int32_t mmnst, std::int32_t numst, rt::text_array_view stnam,
-           rt::farray_view<std::int32_t, 1> ssz, rt::farray_view<std::int32_t, 1> excmp,
-           rt::farray_view<std::int32_t, 1> endcmp, std::int32_t mmlist, std::int32_t texlst,
-           rt::farray_view<std::int32_t, 1> exlst, std::int32_t tndlst, rt::farray_view<std::int32_t, 1> endlst,
-           rt::text_ref errmes);
 
 namespace {
 

@@ -59,7 +59,7 @@ struct setup_run : kx_testing::two_forms_run, closure_testing::closure_model {
   bool giveup = true, luopen = true, modenv = true, olupos = true, initcm = false;
   std::int32_t unit1 = new_unit("ENVUN ");
   std::string caller = "ng";
-  std::int32_t equations = nequat;
+  std::int32_t equations = nequat, comp_room = mmcomp, col_room = mmncol;
   rt::errmes_t errmes;
 
   setup_run() { kxbas1_variables::state.programenvfilewritetype = "ha"; }
@@ -68,8 +68,9 @@ struct setup_run : kx_testing::two_forms_run, closure_testing::closure_model {
     colbf.fill(-1);
     return kx_testing::exit_code_of([&] {
       enini(caller, nvar, vcnam, ncomp, equations, "Closure test model", "CLOSMOD", 1, unit1, ".en4", ".lu4", ".sl4",
-            olupos, mmlist, "MMLIST", mmvar, "MMVAR", mmcomp, "MMCOMP", 78, 100, 100, initcm, giveup, luopen, tndlst,
-            texlst, exog, endog, exlst, endlst, oncomp, omodel.ref(), ovar, ofile.ref(), modenv, mmncol, env, cmplst,
+            olupos, mmlist, "MMLIST", mmvar, "MMVAR", comp_room, "MMCOMP", 78, 100, 100, initcm, giveup, luopen,
+            tndlst, texlst, exog, endog, exlst, endlst, oncomp, omodel.ref(), ovar, ofile.ref(), modenv, col_room, env,
+            cmplst,
             cmlst2, colbf, bigset, subset, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
             ssinav, vcnind, dvcstn, vcstn, 2, 2, ssz, stnam, stelst, sttp, elad, 9, stel, 1, 0, ssios, ssltsn, ssbgsn,
             ssmpst, 1, 0, ssmp, levok, levels, 2, 2, eqnam, eqnind, eqstat, 3, eqstn, errmes);
@@ -296,6 +297,14 @@ TEST(ClosureSetUp, CommandFileStops) {
        1,
        {"  Cannot use LU file here. Can only take closure from it."},
        "E-Cannot use LU file"},
+      {"use lu file where the caller cannot use it, the file not looked at",
+       {"use lu file old ;"},
+       "lu4",
+       false,
+       true,
+       1,
+       {},
+       "E-Cannot use LU file"},
       {"use environment file beside closure statements",
        {"exogenous gdp ;", "use environment file old ;"},
        "en4",
@@ -447,6 +456,29 @@ TEST(ClosureSetUp, CommandFileStops) {
     auto lines = run.out_lines();
     for (const std::string& want : r.shown) EXPECT_THAT(lines, Contains(want)) << run.out();
     EXPECT_THAT(run.all(), HasSubstr(r.stop));
+    if (std::string(r.stop) == "E-Cannot use LU file") {
+      EXPECT_THAT(run.out(), Not(HasSubstr("LU FILE TO BE USED")));
+    }
+  }
+}
+
+// Capacities too small for the model or for the old file are program
+// faults of the caller.
+TEST(ClosureSetUp, CapacityStops) {
+  {
+    setup_run run;
+    run.comp_room = 10;  // x and a have 20 components
+    run.save("old.en4", closure_on_file{});
+    EXPECT_EQ(run.command_file({"use environment file old ;"}), 4);
+    EXPECT_THAT(run.out_lines(), Contains("  Incompatible environment not handled by call to COMPAT"));
+    EXPECT_THAT(run.all(), HasSubstr("E-MMCOMP too small"));
+    EXPECT_FALSE(run.unit1_open());
+  }
+  {
+    setup_run run;
+    run.col_room = 49;
+    EXPECT_EQ(run.command_file({"rest endogenous ;"}), 4);
+    EXPECT_THAT(run.out(), Not(HasSubstr("Finished specifying closure")));
   }
 }
 
@@ -525,6 +557,14 @@ TEST(ClosureSetUp, InvalidClosureByArgumentTypes) {
       "  [That is why required number of exog is shown as 0.]",
   };
   EXPECT_EQ(run.lines_from(tail[0], tail.size()), tail) << run.out();
+  // Between them, the closure check: x and a against one equation block.
+  EXPECT_EQ(run.lines_from(" ! COM*REG  [Size: 4x5=20.]", 8),
+            (std::vector<std::string>{" ! COM*REG  [Size: 4x5=20.]", " !1 equations",
+                                      " !2 variables with ALL components endogenous",
+                                      "  ?? Possible closure problem here ??", " Endogenous", " x", " a", "  ;"}));
+  EXPECT_EQ(run.lines_from("  There may be a problem with the following 2 argument types:", 3),
+            (std::vector<std::string>{"  There may be a problem with the following 2 argument types:", "   REG",
+                                      "   COM*REG"}));
 }
 
 // A square system: every component endogenous is a valid closure.

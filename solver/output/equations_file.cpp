@@ -89,7 +89,10 @@ std::int32_t read_row_count(std::string_view caller, std::int32_t unit, bool che
   std::memcpy(tfilpb.data(), rec, 4);
   std::int32_t n = 0;
   std::memcpy(&n, rec + 4, 4);
-  if (check_fill) tsteqc(tfilpb.view(), kFill, "E 2 115", errmes);
+  // A record that does not begin with the fill was not written as the
+  // row count: the file is damaged.
+  if (check_fill && tfilpb.view() != kFill)
+    damaged(unit, "NROW", caller, "record begins with \"" + har_records::printable(tfilpb.view()) + "\", not blanks");
   return n;
 }
 

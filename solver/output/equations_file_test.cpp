@@ -261,7 +261,8 @@ TEST(EquationsFileTest, RowsOutOfRangeAndPointersSteppingBackStop) {
 
 // Writes the matrix headers with counts of the caller's choosing, as only a
 // damaged file holds them.
-void write_uneven(eq_run& run, std::string_view form, std::int32_t nnonz, std::int32_t nrpos, std::int32_t ncptr) {
+void write_uneven(eq_run& run, std::string_view form, std::int32_t nnonz, std::int32_t nrpos, std::int32_t ncptr,
+                  std::string_view fill = "    ") {
   run.open(form, "new", "m.eq4");
   auto n = names_of(run.names);
   auto c = ints_of(run.counts);
@@ -278,8 +279,7 @@ void write_uneven(eq_run& run, std::string_view form, std::int32_t nnonz, std::i
   } else {
     const auto name = [&](std::string_view s) { ASSERT_TRUE(rt::write_record(run.un, rt::as_record_bytes(s)).ok()); };
     name("NROW");
-    ASSERT_TRUE(rt::write_record(run.un, {rt::as_record_bytes(std::string_view("    ")),
-                                          rt::as_record_bytes(run.nrow)})
+    ASSERT_TRUE(rt::write_record(run.un, {rt::as_record_bytes(fill), rt::as_record_bytes(run.nrow)})
                     .ok());
     name("NONZ");
     wr1r1b(run.un, 10, a, 1, nnonz, 8000, "    ", run.e);
@@ -313,6 +313,13 @@ TEST(EquationsFileTest, CountsThatDisagreeStopNamingTheFile) {
       EXPECT_THAT(run.out(), HasSubstr(std::string("at header \"") + u.header + "\""));
     }
   }
+}
+
+TEST(EquationsFileTest, RowCountRecordWithoutItsFillIsDamaged) {
+  eq_run run;
+  write_uneven(run, "4b", 5, 5, 5, "NROW");
+  EXPECT_EQ(kx_testing::exit_code_of([&] { run.read("4b"); }), 1);
+  EXPECT_THAT(run.out(), HasSubstr(R"(at header "NROW": record begins with "NROW", not blanks)"));
 }
 
 TEST(EquationsFileTest, CapacitiesTooSmallStopBeforeReading) {

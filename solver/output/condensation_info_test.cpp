@@ -277,6 +277,20 @@ TEST(CondensationInfoTest, SizeDifferencesAndUnmatchedEquationsGiveNoClosure) {
   }
 }
 
+TEST(CondensationInfoTest, VariablesPlacedByTheirCountsShownWithTheirSizes) {
+  cdi_run r;
+  r.use({{{"a", {1}, 'c', ""}, {"b", {2}, 'c', ""}}, {{"E_a", 2, 'c'}, {"E_b", 5, 'c'}}, {}});
+  t::ncp(1) = 9;  // the count the translator left, not what the sets give now
+  r.write();
+  const auto lines = r.file_lines();
+  const std::vector<std::string> status = {" a               |          2 | In condensed system",
+                                           " b               |          5 | In condensed system"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), status.begin(), status.end()), lines.end());
+  // No backsolved variable: no backsolving total and no blank line after it.
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("backsolving"))));
+  EXPECT_THAT(lines, Not(Contains(" ")));
+}
+
 TEST(CondensationInfoTest, NamingHelpers) {
   rt::errmes_t e;
   rt::ftext<30> fmt;

@@ -1,5 +1,6 @@
 #include "solver/output/lhs_texts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
@@ -48,4 +49,50 @@ void kxeqn0(std::int32_t eqnum, bool stav, std::int32_t mmnst, std::int32_t /*nu
   }
   kxcta2(block, within, mmneq, numeq, eqnam, eqnind, deqstn, eqstn, mmnst, stelst, ssz, elad, mmel, stel, ",", true,
          chr, lchar, errmes);
+}
+
+void eqdvlh(std::int32_t colno, std::int32_t mmnvar, std::int32_t nvar, rt::text_array_view vnam,
+            rt::farray_view<std::int32_t, 1> ncomp, rt::farray_view<std::int32_t, 1> endcmp, std::int32_t mmlist,
+            rt::farray_view<std::int32_t, 1> endlst, bool vcarav, rt::farray_view<std::int32_t, 1> vcnind,
+            std::int32_t dvcstn, rt::farray_view<std::int32_t, 1> vcstn, bool stav, std::int32_t mmnst,
+            std::int32_t /*numst*/, rt::farray_view<std::int32_t, 1> ssz, rt::farray_view<char, 1> stelst,
+            rt::farray_view<std::int32_t, 1> elad, bool stelav, std::int32_t mmel, rt::text_array_view stel,
+            rt::text_ref chr, std::int32_t& lchar, rt::text_ref errmes) {
+  kx_callinfo::scope ci("EQDVLH");
+  std::int64_t before = 0;  // columns of the variables before variable i
+  std::int64_t used = 0;    // entries of endlst taken by those variables
+  std::int32_t var = 0, comp = 0;
+  for (std::int32_t i = 1; i <= nvar && var == 0; ++i) {
+    const std::int32_t nend = endcmp(i);
+    if (colno > before && colno <= before + nend) {
+      const auto p = static_cast<std::int32_t>(colno - before);
+      var = i;
+      if (nend == ncomp(i)) {
+        comp = p;
+      } else {
+        // A list shorter than the counts promise is the caller's defect:
+        // never read past it.
+        if (used + p > mmlist) break;
+        comp = endlst(static_cast<std::int32_t>(used + p));
+      }
+    } else {
+      before += nend;
+      if (nend > 0 && nend < ncomp(i)) used += nend;
+    }
+  }
+  if (var == 0 || comp == 0) {
+    errmes = "E-variable number not found";
+    termination::error_stop("EQDVLH", errmes, termination::kInternalError);
+    return;
+  }
+  if (vcarav && stav && stelav) {
+    kxcta2(var, comp, mmnvar, nvar, vnam, vcnind, dvcstn, vcstn, mmnst, stelst, ssz, elad, mmel, stel, ",", true,
+           chr, lchar, errmes);
+    return;
+  }
+  std::string name(rt::trim(vnam(var).view()));
+  if (name.empty()) name = " ";
+  const std::string text = "Variable \"" + name + "\", component number " + std::to_string(comp);
+  chr = text;
+  lchar = std::max<std::int32_t>(1, static_cast<std::int32_t>(rt::len_trim(chr.view())));
 }

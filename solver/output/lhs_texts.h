@@ -27,3 +27,18 @@ void kxeqn0(std::int32_t eqnum, bool stav, std::int32_t mmnst, std::int32_t nums
             rt::farray_view<std::int32_t, 1> eqnind, rt::farray_view<char, 1> eqstat, bool useqst,
             std::int32_t deqstn, rt::farray_view<std::int32_t, 1> eqstn, rt::text_ref chr, std::int32_t& lchar,
             rt::text_ref errmes);
+
+// Column `colno` of the left-hand side: the endogenous components of the
+// variables in variable order, `endcmp`(i) of variable i (its component
+// numbers in `endlst` when it is only partly endogenous, `mmlist` the
+// capacity of `endlst`). With the argument and set tables (`vcarav`,
+// `stav`, `stelav`) the text is the variable's name and its component's
+// element names; otherwise "Variable "name", component number " and the
+// component number. A column beyond the variables stops the run (15300).
+void eqdvlh(std::int32_t colno, std::int32_t mmnvar, std::int32_t nvar, rt::text_array_view vnam,
+            rt::farray_view<std::int32_t, 1> ncomp, rt::farray_view<std::int32_t, 1> endcmp, std::int32_t mmlist,
+            rt::farray_view<std::int32_t, 1> endlst, bool vcarav, rt::farray_view<std::int32_t, 1> vcnind,
+            std::int32_t dvcstn, rt::farray_view<std::int32_t, 1> vcstn, bool stav, std::int32_t mmnst,
+            std::int32_t numst, rt::farray_view<std::int32_t, 1> ssz, rt::farray_view<char, 1> stelst,
+            rt::farray_view<std::int32_t, 1> elad, bool stelav, std::int32_t mmel, rt::text_array_view stel,
+            rt::text_ref chr, std::int32_t& lchar, rt::text_ref errmes);

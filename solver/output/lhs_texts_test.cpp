@@ -61,3 +61,64 @@ TEST_F(Kxeqn0Test, RowBeyondTheBlocksStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// Variables p(REG), x (scalar), q(REG,IND) and a blank name; in the closure
+// p is endogenous, x exogenous, q endogenous in components 2 and 5 and the
+// blank-named variable wholly endogenous.
+class EqdvlhTest : public ::testing::Test {
+ protected:
+  EqdvlhTest() : stel_(2), vnam_(4) {
+    stel_(1) = "north", stel_(2) = "south";
+    const char* names[] = {"p", "x", "q", ""};
+    for (std::int32_t v = 1; v <= 4; ++v) vnam_(v) = names[v - 1];
+  }
+  std::string text(std::int32_t col, bool available = true) {
+    rt::ftext<128> chr;
+    std::int32_t len = 0;
+    eqdvlh(col, 4, 4, rt::farray_view<rt::ftext<15>, 1>(vnam_), rt::farray_view<std::int32_t, 1>(ncomp_, 4),
+           rt::farray_view<std::int32_t, 1>(endcmp_, 4), 2, rt::farray_view<std::int32_t, 1>(endlst_, 2), available,
+           rt::farray_view<std::int32_t, 1>(vcnind_, 4), 3, rt::farray_view<std::int32_t, 1>(vcstn_, 3), true, 2, 2,
+           rt::farray_view<std::int32_t, 1>(ssz_, 2), rt::farray_view<char, 1>(stelst_, 2),
+           rt::farray_view<std::int32_t, 1>(elad_, 2), true, 2, rt::farray_view<rt::ftext<12>, 1>(stel_), chr, len,
+           errmes_.ref());
+    EXPECT_EQ(rt::len_trim1(chr.view()), static_cast<std::size_t>(len));
+    return std::string(chr.view().substr(0, static_cast<std::size_t>(len)));
+  }
+  kx_testing::fresh_run run_;
+  rt::errmes_t errmes_;
+  std::int32_t ssz_[2] = {2, 3}, elad_[2] = {1, 0}, ncomp_[4] = {2, 1, 6, 1}, endcmp_[4] = {2, 0, 2, 1},
+               endlst_[2] = {2, 5}, vcnind_[4] = {1, 0, 2, 0}, vcstn_[3] = {1, 1, 2};
+  char stelst_[2] = {'k', 'u'};
+  rt::farray<rt::ftext<12>, 1> stel_;
+  rt::farray<rt::ftext<15>, 1> vnam_;
+};
+
+TEST_F(EqdvlhTest, ColumnsThroughTheEndogenousComponents) {
+  struct col_case {
+    std::int32_t col;
+    bool available;
+    const char* text;
+  };
+  const std::vector<col_case> cases = {
+      {1, true, R"(p("north"))"},
+      {2, true, R"(p("south"))"},
+      // x has no columns; q's columns are its components 2 and 5.
+      {3, true, R"(q("south",1))"},
+      {4, true, R"(q("north",3))"},
+      {2, false, R"(Variable "p", component number 2)"},
+      {4, false, R"(Variable "q", component number 5)"},
+      {5, false, R"(Variable " ", component number 1)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text(c.col, c.available), c.text) << c.col << " " << c.available;
+}
+
+TEST_F(EqdvlhTest, ColumnBeyondTheVariablesStops) {
+  for (std::int32_t col : {0, 6}) {
+    EXPECT_EQ(kx_testing::exit_code_of([&] { text(col); }), 4) << col;
+    EXPECT_EQ(errmes_.trimmed(), "E-variable number not found");
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "solver/closure/enini.h"
 
+#include <algorithm>
 #include <string>
 
 #include "solver/base/checks.h"
@@ -295,9 +296,11 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
       if (nvar < onvar) {
         if (onvan == 's' && wt.view() == "ha") {
           // A Solution file that also holds backsolved variables: only its
-          // condensed variables count.
+          // condensed variables count. Room for no more than the model's
+          // variables, which is all the counts hold.
+          const std::int32_t room = std::min(nvar, mmvar);
           std::int32_t numcvc = 0;
-          rdensl(unit1, true, numcvc, nvar, mmcomp, cmplst, omodel, oversn, omodid.ref(), ovar, oncomp, exog, endog,
+          rdensl(unit1, true, numcvc, room, mmcomp, cmplst, omodel, oversn, omodid.ref(), ovar, oncomp, exog, endog,
                  mmlist, mmnam1, texlst, exlst, tndlst, endlst, false, errmes);
           if (numcvc != nvar) {
             kx_output::kx_to_out_6(
@@ -309,7 +312,7 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
             clseq(unit1, "keep", errmes);
             return stop("E-Inappropriate closure from Solution file", termination::kError, errmes);
           }
-          rdensl(unit1, false, numcvc, nvar, mmcomp, cmplst, omodel, oversn, omodid.ref(), ovar, oncomp, exog, endog,
+          rdensl(unit1, false, numcvc, room, mmcomp, cmplst, omodel, oversn, omodid.ref(), ovar, oncomp, exog, endog,
                  mmlist, mmnam1, texlst, exlst, tndlst, endlst, true, errmes);
           onvar = numcvc;
           read_by_rden4 = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/closure/closure_model_fixture.h"
 #include "solver/closure/environment_file.h"
@@ -482,6 +483,24 @@ TEST(ClosureSetUp, CapacityStops) {
   }
 }
 
+// For the caller "zb" the current variables come from the Equations file.
+TEST(ClosureSetUp, IncompatibleFileForZb) {
+  setup_run run;
+  run.caller = "zb";
+  closure_on_file c;
+  c.ncomp[3] = 2;
+  c.exog[3] = 2;
+  run.save("old.en4", c);
+  EXPECT_EQ(run.command_file({"use environment file old ;"}), 1);
+  EXPECT_EQ(run.lines_from("  Some information on the old file 'old.en4'", 7),
+            (std::vector<std::string>{"  Some information on the old file 'old.en4'",
+                                      "  is incompatible with the corresponding",
+                                      "  information on the original 'Equations' file.", " ",
+                                      "  The 'Equations' file indicates that variable 'gdp'", "  has length 1",
+                                      "   but the information on old file 'old.en4'"}))
+      << run.out();
+}
+
 TEST(ClosureSetUp, UnknownCallerIsAProgramFault) {
   setup_run run;
   run.caller = "xy";
@@ -565,6 +584,30 @@ TEST(ClosureSetUp, InvalidClosureByArgumentTypes) {
   EXPECT_EQ(run.lines_from("  There may be a problem with the following 2 argument types:", 3),
             (std::vector<std::string>{"  There may be a problem with the following 2 argument types:", "   REG",
                                       "   COM*REG"}));
+}
+
+// In a closure-only run the errors are handed back: the set-up returns
+// with the error in errmes and the closure as the statements left it.
+TEST(ClosureSetUp, ClosureOnlyRunGetsTheErrorBack) {
+  struct row {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* message;
+  } const rows[] = {
+      {"invalid closure", {"exogenous a preg ;", "rest endogenous ;"}, "E-Closure on Command file not valid"},
+      {"no such file", {"use environment file none ;"}, "E-No usable closure on the old file"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    setup_run run;
+    termination_types::activate_error_handling("ngfven1clos");
+    const int code = run.command_file(r.lines, true);
+    termination_types::deactivate_error_handling("ngfven1clos");
+    EXPECT_EQ(code, -1) << run.all();
+    EXPECT_EQ(run.errmes.trimmed(), r.message);
+    EXPECT_FALSE(run.giveup);
+    EXPECT_FALSE(run.unit1_open());
+  }
 }
 
 // A square system: every component endogenous is a valid closure.

@@ -63,6 +63,13 @@ inline char lffowr = ' ';
 inline std::int32_t rdfsno = 1;
 inline std::int32_t wrfsno = 1;
 
+// --- The Closure and Set/Variable Information files: whether each is
+// written, its name and the unit it is written on ---
+inline bool wrcli = false, wrsvi = false;
+inline rt::ftext<512> clifil, svifil;
+inline std::int32_t cliun = 0, sviun = 0;
+// --- end ---
+
 // The start values above, for a new run (and tests).
 inline void reset_state() {
   rcpueachact = false;
@@ -78,6 +85,9 @@ inline void reset_state() {
   rdun = wrun = lfnord = lfnowr = 0;
   lffowr = ' ';
   rdfsno = wrfsno = 1;
+  wrcli = wrsvi = false;
+  clifil = svifil = "";
+  cliun = sviun = 0;
 }
 
 }  // namespace ngrun1

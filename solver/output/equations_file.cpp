@@ -96,6 +96,19 @@ std::int32_t read_row_count(std::string_view caller, std::int32_t unit, bool che
   return n;
 }
 
+// The header `header` of the header-form file on `unit`, read from
+// position `start` on, must fit the capacity `cap` named `name`: asked
+// before the read, so the message names the caller's capacity.
+void fits(std::int32_t unit, std::string_view header, std::int32_t start, std::int32_t cap, std::string_view name,
+          rt::text_ref errmes) {
+  bool found = false;
+  std::int32_t n = 0;
+  rhmdv2(unit, "ha", header, true, found, n, errmes);
+  const std::int64_t last = std::int64_t{start} + n - 1;
+  incpar(static_cast<std::int32_t>(std::min<std::int64_t>(last, std::numeric_limits<std::int32_t>::max())), cap,
+         name, errmes);
+}
+
 }  // namespace
 
 void wreq4(std::int32_t eqsuni, std::string_view writetype, std::string_view model, std::int32_t versio,
@@ -234,20 +247,11 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     posfil(eqsuni, "RPOS", tfilpb.ref(), errmes);
     r1i1bd(eqsuni, llirn, name5, span_of(irn), entst, nrows_read, kFill, tfilpb.ref(), errmes);
   } else {
-    // The header readers refuse a header too large for the array without
-    // saying which capacity; ask first, so the message names it.
-    bool found = false;
-    std::int32_t n = 0, nc = 0;
-    rhmdv2(eqsuni, "ha", "NONZ", true, found, n, errmes);
-    incpar(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{entst} + n - 1,
-                                                            std::numeric_limits<std::int32_t>::max())),
-           llicn, name4, errmes);
+    std::int32_t nc = 0;
+    fits(eqsuni, "NONZ", entst, llicn, name4, errmes);
     getrvn(eqsuni, "NONZ", span_of(a), llicn, entst, totnz, nc, lname.ref(), errmes);
     if (nc != 1) damaged(eqsuni, "NONZ", kRname, "entries stored in more than one column");
-    rhmdv2(eqsuni, "ha", "RPOS", true, found, n, errmes);
-    incpar(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{entst} + n - 1,
-                                                            std::numeric_limits<std::int32_t>::max())),
-           llirn, name5, errmes);
+    fits(eqsuni, "RPOS", entst, llirn, name5, errmes);
     getivn(eqsuni, "RPOS", span_of(irn), llirn, entst, nrows_read, nc, lname.ref(), errmes);
     if (nc != 1) damaged(eqsuni, "RPOS", kRname, "row numbers stored in more than one column");
   }
@@ -261,12 +265,8 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     posfil(eqsuni, "CPTR", tfilpb.ref(), errmes);
     r1i1bd(eqsuni, mmtcol, name6, span_of(colptr), ptrst, m, kFill, tfilpb.ref(), errmes);
   } else {
-    bool found = false;
-    std::int32_t n = 0, nc = 0;
-    rhmdv2(eqsuni, "ha", "CPTR", true, found, n, errmes);
-    incpar(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{ptrst} + n - 1,
-                                                            std::numeric_limits<std::int32_t>::max())),
-           mmtcol, name6, errmes);
+    std::int32_t nc = 0;
+    fits(eqsuni, "CPTR", ptrst, mmtcol, name6, errmes);
     getivn(eqsuni, "CPTR", span_of(colptr), mmtcol, ptrst, m, nc, lname.ref(), errmes);
     if (nc != 1) damaged(eqsuni, "CPTR", kRname, "column pointers stored in more than one column");
   }

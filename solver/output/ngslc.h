@@ -1,4 +1,5 @@
-// The SLC file of a simulation: its unit and whether it is open (/ngslc1/),
+// The SLC file of a simulation: its unit, whether it is open and whether it
+// is complete and kept at the end of the run (/ngslc1/),
 // and whether the new SLC file is deleted at the end of the run (/ngslc2/,
 // set by "slc file = no").
 #pragma once
@@ -8,6 +9,7 @@
 struct ngslc1_t {
   std::int32_t slcun = 0;
   bool slcop = false;
+  bool kpslc = false;
 };
 inline ngslc1_t ngslc1;
 

@@ -15,49 +15,19 @@
 #include "solver/har/har_records.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
+#include "solver/output/sequential_items.h"
 #include "solver/model/header_echo_off.h"
 #include "solver/runctl/named_settings.h"
 
 namespace {
 
-constexpr std::string_view kFill = "    ";
-
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(caller, errmes.view(), code);
-  throw std::logic_error("error_stop returned");  // these codes never return
-}
-
-std::span<std::int32_t> span_of(rt::farray_view<std::int32_t, 1> a) {
-  return {a.data(), static_cast<std::size_t>(a.size())};
-}
-
-// The first two characters of a write or read type, blank-padded.
-std::string type2(std::string_view type) {
-  std::string t(type.substr(0, std::min<std::size_t>(2, type.size())));
-  t.resize(2, ' ');
-  return t;
-}
-
-// The record lengths of the sequential form: what a writer of that form
-// needs, fetched once per call. The header form needs none.
-struct record_lengths {
-  std::int32_t ints = 0;
-  std::int32_t chars = 0;
-};
-
-// Checks the write type ("ha" or "4b", else the run stops) and, for "4b",
-// fetches the record lengths.
-bool sequential_form(std::string_view caller, std::string_view writetype, record_lengths& rl, rt::text_ref errmes) {
-  const std::string wt = type2(writetype);
-  if (wt == "4b") {
-    kxbnf1("mmrli", rl.ints, errmes);
-    kxbnf1("mmrlch", rl.chars, errmes);
-    return true;
-  }
-  if (wt != "ha") stop(caller, "E-Unexpected WriteType:" + wt, termination::kInternalError, errmes);
-  return false;
-}
+using sequential_items::kFill;
+using sequential_items::record_lengths;
+using sequential_items::sequential_form;
+using sequential_items::span_of;
+using sequential_items::stop;
+using sequential_items::type2;
+using sequential_items::write_name_record;
 
 // The words of the list added to the long names, a field of 32 characters.
 std::string list_words(std::string_view caller, std::string_view whichvar, rt::text_ref errmes) {
@@ -72,13 +42,6 @@ std::string list_words(std::string_view caller, std::string_view whichvar, rt::t
   }
   words.resize(32, ' ');
   return words;
-}
-
-// The name record of an item of the sequential form; a failed write stops
-// with the write-error report naming the unit.
-void write_name_record(std::string_view caller, std::int32_t unit, std::string_view name, rt::text_ref errmes) {
-  if (auto st = rt::write_record(unit, rt::as_record_bytes(name)); !st.ok())
-    termination::error_stop(caller, errmes.view(), termination::write_err_id, st.code, unit);
 }
 
 // One letter per variable under the name record `name` when the write type

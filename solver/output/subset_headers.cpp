@@ -1,0 +1,204 @@
+#include "solver/output/subset_headers.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "solver/base/conversions.h"
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/termination.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/records_4b.h"
+#include "solver/output/sequential_items.h"
+#include "solver/output/variable_tables.h"
+
+namespace {
+
+using sequential_items::kFill;
+using sequential_items::stop;
+
+constexpr char kRname[] = "WRSSMP";
+
+// One integer column of the subset headers: a header of `n` rows, or a group
+// of data records of the sequential form.
+void put_column(std::int32_t lunit, bool seq, std::int32_t mrecl, std::string_view header, std::span<std::int32_t> v,
+              std::int32_t n, std::string_view lname, rt::text_ref errmes) {
+  const auto dim = static_cast<std::int32_t>(v.size());
+  if (seq) {
+    wr1i1b(lunit, dim, v, 1, n, mrecl, kFill, errmes);
+  } else {
+    putiv(lunit, header, v, dim, 1, n, 1, lname, errmes);
+  }
+}
+
+constexpr std::string_view kSsls = "SSLTSN(NUMSS) - Subsets. Small set numbers";
+constexpr std::string_view kSsbs = "SSBGSN(NUMSS) - Subsets. Big set numbers";
+constexpr std::string_view kSsio = "SSIOS(NUMSS) - Subsets. Offsets when sets are intertemporal";
+constexpr std::string_view kSsms = "SSMPST(NUMSS) - Start position in SSMP of subset mappings";
+constexpr std::string_view kSsmp = "SSMP(NSSMP) - Values of subset mappings - starts at header SSMS";
+
+std::span<std::int32_t> first(rt::farray_view<std::int32_t, 1> a, std::int64_t n) {
+  return {a.data(), static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(n, a.size())))};
+}
+
+}  // namespace
+
+void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
+            rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
+            rt::farray_view<std::int32_t, 1> ssios, rt::farray_view<std::int32_t, 1> ssmpst, std::int32_t mmnst,
+            std::int32_t numst, rt::farray_view<char, 1> sttp, rt::farray_view<std::int32_t, 1> ssz,
+            std::int32_t dssmp, std::int32_t nssmp, rt::farray_view<std::int32_t, 1> ssmp,
+            bool knowpostsimsetssubsets, bool ignorepostsimsetssubsets, std::int32_t dimstpostsim,
+            rt::farray_view<char, 1> stpostsim, std::int32_t dimsspostsim, rt::farray_view<char, 1> sspostsim,
+            rt::text_ref errmes) {
+  kx_callinfo::scope ci(kRname);
+  sequential_items::record_lengths rl;
+  const bool seq = sequential_items::sequential_form(kRname, writetype, rl, errmes);
+  // What the caller's tables must hold for the counts given.
+  if (numst < 0 || numst > mmnst || sttp.size() < numst || ssz.size() < numst || numss < 0 || numss > mmnss ||
+      ssltsn.size() < numss || ssbgsn.size() < numss || ssios.size() < numss || ssmpst.size() < numss ||
+      nssmp < 0 || nssmp > dssmp || ssmp.size() < nssmp)
+    stop(kRname, "E-Set or subset arrays shorter than their counts", termination::prog_err_id, errmes);
+
+  // Which sets and subsets are left out.
+  const bool leave_out = knowpostsimsetssubsets && ignorepostsimsetssubsets;
+  std::int32_t nordst = 0, nordss = 0;
+  bool anyst = false, anyss = false;
+  if (leave_out) {
+    if (dimstpostsim < numst || stpostsim.size() < numst) stop(kRname, "E-DimSTPostsim error", termination::prog_err_id, errmes);
+    for (std::int32_t i = 1; i <= numst; ++i) {
+      if (stpostsim(i) == 'n') ++nordst;
+      else if (stpostsim(i) == 'y') anyst = true;
+      else stop(kRname, std::string("E-Unexpected STPostsim value:") + stpostsim(i), termination::prog_err_id, errmes);
+    }
+    if (sspostsim.size() < numss) stop(kRname, "E-DimSSPostsim error", termination::prog_err_id, errmes);
+    for (std::int32_t s = 1; s <= numss; ++s) {
+      if (sspostsim(s) == 'n') ++nordss;
+      else if (sspostsim(s) == 'y') anyss = true;
+      else stop(kRname, std::string("E-Unexpected SSPostsim value:") + sspostsim(s), termination::prog_err_id, errmes);
+    }
+  }
+  (void)dimsspostsim;
+
+  // Set types.
+  std::vector<char> types;
+  if (anyst) {
+    types.assign(static_cast<std::size_t>(std::max(nordst, 1)), ' ');
+    std::size_t k = 0;
+    for (std::int32_t i = 1; i <= numst; ++i) {
+      if (stpostsim(i) == 'n') types[k++] = sttp(i);
+    }
+  } else {
+    types.assign(sttp.data(), sttp.data() + std::max(numst, 0));
+    if (types.empty()) types.push_back(' ');
+  }
+  const std::int32_t ntypes = anyst ? nordst : numst;
+  rt::text_array_view typev(types.data(), 1, static_cast<std::int64_t>(types.size()));
+  if (seq) {
+    sequential_items::write_name_record(kRname, lunit, "STTP", errmes);
+    wr1c1b(lunit, static_cast<std::int32_t>(types.size()), typev, 1, ntypes, rl.chars, kFill, errmes);
+  } else {
+    putcv(lunit, "STTP", typev, static_cast<std::int32_t>(types.size()), 1, ntypes, 1,
+          "STTP(NUMST) - set types (n=nonintertemporal, i=intertemporal)", errmes);
+  }
+
+  if (!leave_out || (!anyst && !anyss)) {
+    // The subsets as they are. Empty lists still take their room of one.
+    std::vector<std::int32_t> one(1, 0);
+    const auto col = [&](rt::farray_view<std::int32_t, 1> a) { return numss > 0 ? first(a, numss) : std::span(one); };
+    if (seq) sequential_items::write_name_record(kRname, lunit, "SSI1", errmes);
+    put_column(lunit, seq, rl.ints, "SSLS", col(ssltsn), numss, kSsls, errmes);
+    put_column(lunit, seq, rl.ints, "SSBS", col(ssbgsn), numss, kSsbs, errmes);
+    put_column(lunit, seq, rl.ints, "SSIO", col(ssios), numss, kSsio, errmes);
+    put_column(lunit, seq, rl.ints, "SSMS", col(ssmpst), numss, kSsms, errmes);
+    if (seq) sequential_items::write_name_record(kRname, lunit, "SSMP", errmes);
+    put_column(lunit, seq, rl.ints, "SSMP", nssmp > 0 ? first(ssmp, nssmp) : std::span(one), nssmp, kSsmp, errmes);
+    return;
+  }
+
+  // Renumbered: the ordinary subsets over the sets' order numbers.
+  const auto room = static_cast<std::size_t>(std::max(nordss, 1));
+  std::vector<std::int32_t> small(room, 0), big(room, 0), offset(room, 0), start(room, 0);
+  {
+    rt::farray<std::int32_t, 1> ordsetno(std::max(mmnst, 1));
+    ngords(mmnst, numst, stpostsim, ordsetno, errmes);
+    const auto order_of = [&](std::int32_t set) {
+      if (set < 1 || set > numst)
+        stop(kRname, "E-Unexpected set number " + std::to_string(set), termination::prog_err_id, errmes);
+      return ordsetno(set);
+    };
+    std::size_t k = 0;
+    for (std::int32_t s = 1; s <= numss && k < room; ++s) {
+      if (sspostsim(s) != 'n') continue;
+      small[k] = order_of(ssltsn(s)), big[k] = order_of(ssbgsn(s)), offset[k] = ssios(s);
+      ++k;
+    }
+    if (static_cast<std::int32_t>(k) != nordss)
+      stop(kRname, "E-NumOrdSubsets2 problem", termination::prog_err_id, errmes);
+  }
+  if (seq) sequential_items::write_name_record(kRname, lunit, "SSI1", errmes);
+  put_column(lunit, seq, rl.ints, "SSLS", small, nordss, kSsls, errmes);
+  put_column(lunit, seq, rl.ints, "SSBS", big, nordss, kSsbs, errmes);
+  put_column(lunit, seq, rl.ints, "SSIO", offset, nordss, kSsio, errmes);
+
+  // The maps of the ordinary subsets, packed. A small set of unknown size
+  // has no map to copy: the run stops rather than write a map that is not
+  // the subset's.
+  std::int64_t nmap = 0;
+  for (std::int32_t s = 1; s <= numss; ++s) {
+    if (sspostsim(s) != 'n') continue;
+    const std::int32_t size = ssz(ssltsn(s));
+    if (size < 0)
+      stop(kRname, "E-Negative size of small set of subset " + std::to_string(s), termination::prog_err_id, errmes);
+    nmap += size;
+  }
+  std::vector<std::int32_t> map(static_cast<std::size_t>(std::max<std::int64_t>(nmap, 1)), 0);
+  std::int32_t pos = 0;
+  std::size_t k = 0;
+  for (std::int32_t s = 1; s <= numss && k < room; ++s) {
+    if (sspostsim(s) != 'n') continue;
+    start[k++] = pos + 1;
+    const std::int32_t size = ssz(ssltsn(s));
+    if (size <= 0) continue;
+    if (ssmpst(s) < 1 || static_cast<std::int64_t>(ssmpst(s)) + size - 1 > nssmp)
+      stop(kRname, "E-Map of subset " + std::to_string(s) + " outside SSMP", termination::prog_err_id, errmes);
+    for (std::int32_t e = 0; e < size; ++e) map[static_cast<std::size_t>(pos + e)] = ssmp(ssmpst(s) + e);
+    pos += size;
+  }
+  put_column(lunit, seq, rl.ints, "SSMS", start, nordss, kSsms, errmes);
+  if (seq) sequential_items::write_name_record(kRname, lunit, "SSMP", errmes);
+  put_column(lunit, seq, rl.ints, "SSMP", map, static_cast<std::int32_t>(nmap), kSsmp, errmes);
+}
+
+void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
+              rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
+              rt::farray_view<std::int64_t, 1> ssios, rt::farray_view<std::int64_t, 1> ssmpst, std::int32_t mmnst,
+              std::int32_t numst, rt::farray_view<char, 1> sttp, rt::farray_view<std::int32_t, 1> ssz,
+              std::int64_t dssmp, std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp,
+              bool knowpostsimsetssubsets, bool ignorepostsimsetssubsets, std::int32_t dimstpostsim,
+              rt::farray_view<char, 1> stpostsim, std::int32_t dimsspostsim, rt::farray_view<char, 1> sspostsim,
+              rt::text_ref errmes) {
+  static constexpr char kName[] = "WRSSMPI8";
+  kx_callinfo::scope ci(kName);
+  if (numss < 0 || ssios.size() < numss || ssmpst.size() < numss || nssmp < 0 || ssmp.size() < nssmp)
+    stop(kName, "E-Subset arrays shorter than their counts", termination::prog_err_id, errmes);
+  std::int32_t dssmp4 = 0, nssmp4 = 0;
+  kxi8toi4(dssmp, dssmp4, errmes);
+  kxi8toi4(nssmp, nssmp4, errmes);
+  std::vector<std::int32_t> map(static_cast<std::size_t>(std::max<std::int64_t>(nssmp, 1)), 0);
+  for (std::int64_t k = 1; k <= nssmp; ++k) kxi8toi4(ssmp(k), map[static_cast<std::size_t>(k - 1)], errmes);
+  std::vector<std::int32_t> off(static_cast<std::size_t>(std::max(numss, 1)), 0), st(off.size(), 0);
+  for (std::int32_t s = 1; s <= numss; ++s) {
+    kxi8toi4(ssios(s), off[static_cast<std::size_t>(s - 1)], errmes);
+    kxi8toi4(ssmpst(s), st[static_cast<std::size_t>(s - 1)], errmes);
+  }
+  const auto view = [](std::vector<std::int32_t>& v) {
+    return rt::farray_view<std::int32_t, 1>(v.data(), static_cast<std::int64_t>(v.size()));
+  };
+  // The copies hold only what was converted: the map's declared length
+  // becomes what is used of it.
+  wrssmp(lunit, writetype, mmnss, numss, ssltsn, ssbgsn, view(off), view(st), mmnst, numst, sttp,
+         ssz, std::min(dssmp4, static_cast<std::int32_t>(map.size())), nssmp4, view(map), knowpostsimsetssubsets,
+         ignorepostsimsetssubsets, dimstpostsim, stpostsim, dimsspostsim, sspostsim, errmes);
+}

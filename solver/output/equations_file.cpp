@@ -20,19 +20,18 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/output/rmodel.h"
+#include "solver/output/sequential_items.h"
+#include "solver/output/set_headers.h"
 #include "solver/output/variable_headers.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/named_settings.h"
 
 namespace {
 
-constexpr std::string_view kFill = "    ";
-
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(caller, errmes.view(), code);
-  throw std::logic_error("error_stop returned");  // these codes never return
-}
+using sequential_items::kFill;
+using sequential_items::stop;
+using sequential_items::type2;
+using sequential_items::write_name_record;
 
 // The file contradicts itself or the caller's capacities cannot describe
 // it: the run stops naming the file and the item.
@@ -46,24 +45,10 @@ std::span<T> span_of(rt::farray_view<T, 1> a) {
   return {a.data(), static_cast<std::size_t>(a.size())};
 }
 
-// The first two characters of a write or read type, blank-padded.
-std::string type2(std::string_view type) {
-  std::string t(type.substr(0, std::min<std::size_t>(2, type.size())));
-  t.resize(2, ' ');
-  return t;
-}
-
 std::string type_of_file(std::int32_t unit, rt::text_ref errmes) {
   rt::ftext<2> found;
   kxflwt("rd", unit, found.ref(), errmes);
   return type2(found.view());
-}
-
-// A name record of the sequential form; a failed write stops with the
-// write-error report naming the unit.
-void write_name_record(std::string_view caller, std::int32_t unit, std::string_view name, rt::text_ref errmes) {
-  if (auto st = rt::write_record(unit, rt::as_record_bytes(name)); !st.ok())
-    termination::error_stop(caller, errmes.view(), termination::write_err_id, st.code, unit);
 }
 
 // An error a reader handed back in the message stops the run with it.
@@ -94,6 +79,19 @@ std::int32_t read_row_count(std::string_view caller, std::int32_t unit, bool che
   if (check_fill && tfilpb.view() != kFill)
     damaged(unit, "NROW", caller, "record begins with \"" + har_records::printable(tfilpb.view()) + "\", not blanks");
   return n;
+}
+
+// The header `header` of the header-form file on `unit`, read from
+// position `start` on, must fit the capacity `cap` named `name`: asked
+// before the read, so the message names the caller's capacity.
+void fits(std::int32_t unit, std::string_view header, std::int32_t start, std::int32_t cap, std::string_view name,
+          rt::text_ref errmes) {
+  bool found = false;
+  std::int32_t n = 0;
+  rhmdv2(unit, "ha", header, true, found, n, errmes);
+  const std::int64_t last = std::int64_t{start} + n - 1;
+  incpar(static_cast<std::int32_t>(std::min<std::int64_t>(last, std::numeric_limits<std::int32_t>::max())), cap,
+         name, errmes);
 }
 
 }  // namespace
@@ -234,20 +232,11 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     posfil(eqsuni, "RPOS", tfilpb.ref(), errmes);
     r1i1bd(eqsuni, llirn, name5, span_of(irn), entst, nrows_read, kFill, tfilpb.ref(), errmes);
   } else {
-    // The header readers refuse a header too large for the array without
-    // saying which capacity; ask first, so the message names it.
-    bool found = false;
-    std::int32_t n = 0, nc = 0;
-    rhmdv2(eqsuni, "ha", "NONZ", true, found, n, errmes);
-    incpar(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{entst} + n - 1,
-                                                            std::numeric_limits<std::int32_t>::max())),
-           llicn, name4, errmes);
+    std::int32_t nc = 0;
+    fits(eqsuni, "NONZ", entst, llicn, name4, errmes);
     getrvn(eqsuni, "NONZ", span_of(a), llicn, entst, totnz, nc, lname.ref(), errmes);
     if (nc != 1) damaged(eqsuni, "NONZ", kRname, "entries stored in more than one column");
-    rhmdv2(eqsuni, "ha", "RPOS", true, found, n, errmes);
-    incpar(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{entst} + n - 1,
-                                                            std::numeric_limits<std::int32_t>::max())),
-           llirn, name5, errmes);
+    fits(eqsuni, "RPOS", entst, llirn, name5, errmes);
     getivn(eqsuni, "RPOS", span_of(irn), llirn, entst, nrows_read, nc, lname.ref(), errmes);
     if (nc != 1) damaged(eqsuni, "RPOS", kRname, "row numbers stored in more than one column");
   }
@@ -261,12 +250,8 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     posfil(eqsuni, "CPTR", tfilpb.ref(), errmes);
     r1i1bd(eqsuni, mmtcol, name6, span_of(colptr), ptrst, m, kFill, tfilpb.ref(), errmes);
   } else {
-    bool found = false;
-    std::int32_t n = 0, nc = 0;
-    rhmdv2(eqsuni, "ha", "CPTR", true, found, n, errmes);
-    incpar(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{ptrst} + n - 1,
-                                                            std::numeric_limits<std::int32_t>::max())),
-           mmtcol, name6, errmes);
+    std::int32_t nc = 0;
+    fits(eqsuni, "CPTR", ptrst, mmtcol, name6, errmes);
     getivn(eqsuni, "CPTR", span_of(colptr), mmtcol, ptrst, m, nc, lname.ref(), errmes);
     if (nc != 1) damaged(eqsuni, "CPTR", kRname, "column pointers stored in more than one column");
   }
@@ -344,4 +329,117 @@ void kxhmel(std::int32_t rduni, std::string_view thisreadtype, std::int32_t mmns
   if (total > std::numeric_limits<std::int32_t>::max())
     damaged(rduni, "ELST", kRname, "more element names than one run can hold");
   sizestel = static_cast<std::int32_t>(total);
+}
+
+namespace {
+
+// Whether the file on `unit` holds the item `name`: its header in the
+// header form, its name record in the sequential form.
+bool has_item(std::int32_t unit, bool seq, std::string_view name, rt::text_ref errmes) {
+  if (!seq) return har_files::file_has_header(unit, name);
+  bool found = false;
+  psfils(unit, name, kxbas1_variables::state.tfilpb.ref(), found, errmes);
+  return found;
+}
+
+// The number of values of `name`, -1 when it is absent. A file that lacks
+// an item it must hold is damaged: the stop names the file and the item.
+std::int32_t count_of(std::string_view caller, std::int32_t unit, const std::string& type, std::string_view name,
+                      bool mustexist, rt::text_ref errmes) {
+  bool found = false;
+  std::int32_t n = -1;
+  rhmdv2(unit, type, name, false, found, n, errmes);
+  if (!found && mustexist) damaged(unit, name, caller, "E-Header not found");
+  return found ? n : -1;
+}
+
+// The read type of an Equations or Solution file: the caller's, or the
+// file's own; only the two forms are read.
+std::string read_type(std::string_view caller, std::int32_t unit, bool knowreadtype, std::string_view readtype,
+                      rt::text_ref errmes) {
+  const std::string type = knowreadtype ? type2(readtype) : type_of_file(unit, errmes);
+  if (type != "4b" && type != "ha")
+    stop(caller, "E-Unexpected ThisReadType:" + type, termination::kInternalError, errmes);
+  return type;
+}
+
+}  // namespace
+
+void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, std::int32_t& nvar,
+             std::int32_t& nvarstn, std::int32_t& maxncp, bool& stav, std::int32_t& numst, std::int32_t& numstel,
+             bool& stelav, bool& vcalav, bool& ssinav, std::int32_t& numss, std::int32_t& nssmp,
+             rt::text_ref errmes) {
+  static constexpr char kRname[] = "RDNEQSL";
+  kx_callinfo::scope ci(kRname);
+  const std::string type = read_type(kRname, eqsun, knowreadtype, readtype, errmes);
+  const bool seq = type == "4b";
+
+  nvar = count_of(kRname, eqsun, type, "VARS", true, errmes);
+  {
+    const std::int32_t room = std::max(nvar, 1);
+    rt::farray<rt::ftext<15>, 1> names(room);
+    rt::farray<std::int32_t, 1> counts(room);
+    rdvars(eqsun, true, type, room, "MMNVC - local to this routine", maxncp, nvar, names, counts, errmes);
+  }
+
+  numst = count_of(kRname, eqsun, type, "STNM", true, errmes);
+  stav = numst >= 0;
+  stelav = has_item(eqsun, seq, "ELST", errmes);
+  numstel = 0;
+  if (stav && stelav) {
+    const std::int32_t room = std::max(numst, 1);
+    rt::farray<rt::ftext<12>, 1> names(room);
+    rt::farray<rt::ftext<80>, 1> labels(room);
+    rt::farray<std::int32_t, 1> sizes(room);
+    rt::farray<char, 1> statuses(room);
+    rdsts(eqsun, true, type, room, "MMNST - local to this routine", stav, numst, names, sizes, labels, errmes);
+    kxhmel(eqsun, type, room, numst, sizes, stelav, statuses, numstel, errmes);
+  }
+
+  vcalav = false;
+  nvarstn = count_of(kRname, eqsun, type, "VCAR", !seq, errmes);
+  if (nvarstn >= 0 && has_item(eqsun, seq, "VCLB", errmes)) vcalav = true;
+
+  numss = count_of(kRname, eqsun, type, seq ? "SSI1" : "SSLS", false, errmes);
+  ssinav = numss >= 0;
+  nssmp = 0;
+  if (ssinav) {
+    nssmp = count_of(kRname, eqsun, type, "SSMP", false, errmes);
+    ssinav = nssmp >= 0;
+  }
+}
+
+void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, std::int32_t& nvar,
+           std::int32_t& nvarstn, std::int32_t& maxncp, std::int32_t& numeq, std::int32_t& neqstn,
+           std::int32_t& nequat, std::int32_t& eqnz, std::int32_t& numcol, bool& stav, std::int32_t& numst,
+           std::int32_t& numstel, bool& stelav, bool& vcalav, bool& eqalav, bool& ssinav, std::int32_t& numss,
+           std::int32_t& nssmp, rt::text_ref errmes) {
+  static constexpr char kRname[] = "RDNEQ";
+  kx_callinfo::scope ci(kRname);
+  const std::string type = read_type(kRname, eqsun, knowreadtype, readtype, errmes);
+  const bool seq = type == "4b";
+
+  rdneqsl(eqsun, knowreadtype, readtype, nvar, nvarstn, maxncp, stav, numst, numstel, stelav, vcalav, ssinav, numss,
+          nssmp, errmes);
+
+  if (seq) {
+    posfil(eqsun, "NROW", kxbas1_variables::state.tfilpb.ref(), errmes);
+    nequat = read_row_count(kRname, eqsun, false, errmes);
+  } else {
+    std::int32_t n[1] = {0};
+    rt::ftext<70> lname;
+    getimc(eqsun, "NROW", n, 1, 1, 1, 1, lname.ref(), errmes);
+    nequat = n[0];
+  }
+  eqnz = count_of(kRname, eqsun, type, "NONZ", true, errmes);
+  numcol = count_of(kRname, eqsun, type, "CPTR", true, errmes);
+
+  eqalav = false;
+  neqstn = 0;
+  numeq = count_of(kRname, eqsun, type, "EQNM", !seq, errmes);
+  if (numeq >= 0) {
+    neqstn = count_of(kRname, eqsun, type, "EQAR", !seq, errmes);
+    if (neqstn >= 0 && has_item(eqsun, seq, "EQLB", errmes)) eqalav = true;
+    neqstn = std::max(neqstn, 0);
+  }
 }

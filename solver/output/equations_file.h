@@ -61,6 +61,27 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
            std::int32_t& totnz, rt::farray_view<float, 1> a, rt::farray_view<std::int32_t, 1> irn,
            std::int32_t& totnum, rt::farray_view<std::int32_t, 1> colptr, rt::text_ref errmes);
 
+// The sizes of everything an Equations file describes, from the file on
+// `eqsun` (its own read type unless `knowreadtype`): the variables (`nvar`,
+// argument set numbers `nvarstn`, largest number of components `maxncp`),
+// the equation blocks (`numeq`, their quantifiers `neqstn`; -1 and 0 when a
+// sequential file has none), the rows `nequat`, entries `eqnz` and columns
+// `numcol` of the matrix, the sets (`numst`, element names `numstel`), the
+// subsets (`numss`, map entries `nssmp`) and flags saying which of the
+// optional items are there.
+void rdneq(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, std::int32_t& nvar,
+           std::int32_t& nvarstn, std::int32_t& maxncp, std::int32_t& numeq, std::int32_t& neqstn,
+           std::int32_t& nequat, std::int32_t& eqnz, std::int32_t& numcol, bool& stav, std::int32_t& numst,
+           std::int32_t& numstel, bool& stelav, bool& vcalav, bool& eqalav, bool& ssinav, std::int32_t& numss,
+           std::int32_t& nssmp, rt::text_ref errmes);
+
+// The part of `rdneq` that Solution files share: variables, sets, element
+// names, variable arguments and subsets.
+void rdneqsl(std::int32_t eqsun, bool knowreadtype, std::string_view readtype, std::int32_t& nvar,
+             std::int32_t& nvarstn, std::int32_t& maxncp, bool& stav, std::int32_t& numst, std::int32_t& numstel,
+             bool& stelav, bool& vcalav, bool& ssinav, std::int32_t& numss, std::int32_t& nssmp,
+             rt::text_ref errmes);
+
 // The number of element names the file on `rduni` holds (`sizestel`) and
 // whether it holds them (`stelav`): the strings of STEL when present, else,
 // from the statuses ELST of the `numst` sets (capacity `mmnst`, sizes

@@ -12,7 +12,13 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
+#include "solver/model/fvinc3.h"
+#include "solver/model/fvinc6.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/output/output_model_fixture.h"
 #include "solver/output/rmodel.h"
+#include "solver/output/set_headers.h"
+#include "solver/output/subset_headers.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/output/variable_headers.h"
 
@@ -385,6 +391,105 @@ TEST(EquationsFileTest, ElementNamesCountedFromStelOrTheStatuses) {
       EXPECT_EQ(stelav, variant > 0);
       const std::int32_t expected[] = {0, 5, 7};
       EXPECT_EQ(sizestel, expected[variant]);
+    }
+  }
+}
+
+// A whole Equations file of the small model, written as the run writes it
+// (post-simulation sets and subsets left out), with or without the
+// equation blocks.
+void write_whole(kx_testing::two_forms_run& run, std::string_view form, bool blocks_too) {
+  namespace t = nbngcom1;
+  output_model_fixture::small_model().install(run.e);
+  run.open(form, "new", "m.eq4");
+  wrsts(run.un, form, t::mmnst, t::numst, t::stnam, t::ssz, t::stlb, true, true, t::mmnst, t::stpostsim, run.e);
+  wrstel(run.un, form, t::mmnst, t::numst, t::ssz, t::stelst, fvinc3::mmel, fvinc3::stel, true, true, t::mmnst,
+         t::stpostsim, true, t::stadd, run.e);
+  // The condensed variables: p_x(COM,REG) and f_t.
+  auto names = names_of({"p_x", "f_t"});
+  auto counts = ints_of({6, 1}), nind = ints_of({2, 0}), args = ints_of({1, 2});
+  rt::farray<rt::ftext<80>, 1> labels(2);
+  wrvcal(run.un, form, "c", 2, nind, 2, args, labels, run.e);
+  if (blocks_too) {
+    blocks b;  // E_p over sets 1 and 2 (6 rows), then E_q and E_s taken as 1 row each
+    auto sz = ints_of({6, 1});
+    wreqi(run.un, form, 2, b.eqnam, sz, ints_of({2, 0}), 2, b.eqstn, b.eqlb, run.e);
+  }
+  wrssmpi8(run.un, form, t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp,
+           t::ssz, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true, true, t::mmnst, t::stpostsim, t::mmnss,
+           t::sspostsim, run.e);
+  rt::farray<float, 1> a(7);
+  rt::farray<std::int32_t, 1> irn(7), colptr(8);
+  for (std::int32_t k = 1; k <= 7; ++k) a(k) = static_cast<float>(k), irn(k) = k, colptr(k) = k;
+  wreq4(run.un, form, rt::ftext<60>("SMALL").view(), 1, rt::ftext<60>("id").view(), 2, 2, names, counts, 7, 7, 7, a,
+        irn, 7, 7, colptr, run.e);
+  run.close();
+}
+
+TEST(EquationsFileTest, SizesOfAWholeFileReadBack) {
+  for (const char* form : {"ha", "4b"}) {
+    SCOPED_TRACE(form);
+    kx_testing::two_forms_run run;
+    write_whole(run, form, true);
+    run.open(form, "old", "m.eq4");
+    std::int32_t nvar = 0, nvarstn = 0, maxncp = 0, numeq = 0, neqstn = 0, nequat = 0, eqnz = 0, numcol = 0,
+                 numst = 0, numstel = 0, numss = 0, nssmp = 0;
+    bool stav = false, stelav = false, vcalav = false, eqalav = false, ssinav = false;
+    rdneq(run.un, false, "  ", nvar, nvarstn, maxncp, numeq, neqstn, nequat, eqnz, numcol, stav, numst, numstel,
+          stelav, vcalav, eqalav, ssinav, numss, nssmp, run.e);
+    run.close();
+    EXPECT_EQ(nvar, 2);
+    EXPECT_EQ(nvarstn, 2);
+    EXPECT_EQ(maxncp, 6);
+    EXPECT_EQ(numeq, 2);
+    EXPECT_EQ(neqstn, 2);
+    EXPECT_EQ(nequat, 7);
+    EXPECT_EQ(eqnz, 7);
+    EXPECT_EQ(numcol, 7);
+    EXPECT_TRUE(stav && stelav && vcalav && eqalav && ssinav);
+    // COM, REG, TIME and SUB; the names of COM, REG and SUB; the subset SUB
+    // of COM with its map of two.
+    EXPECT_EQ(numst, 4);
+    EXPECT_EQ(numstel, 7);
+    EXPECT_EQ(numss, 1);
+    EXPECT_EQ(nssmp, 2);
+
+    // The matrix reads back from among the other headers.
+    run.open(form, "old", "m.eq4");
+    eq_run::result r;
+    auto n = names_of({}, 10);
+    rt::farray<std::int32_t, 1> c(10);
+    rdeq4(run.un, 10, "NUMCVC", 10, "", 20, "MMNZ1", 20, "MMNZ", 20, "MMNCOL", 1, 1, r.model.ref(), r.versio,
+          r.modeli.ref(), r.nvar, n, c, r.nequat, r.totnz, r.a, r.irn, r.totnum, r.colptr, run.e);
+    run.close();
+    EXPECT_EQ(r.model.trimmed(), "SMALL");
+    EXPECT_THAT(trimmed(n, r.nvar), ElementsAre("p_x", "f_t"));
+    EXPECT_THAT(ints(r.colptr, 1, 8), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8));
+  }
+}
+
+TEST(EquationsFileTest, EquationBlocksAreOptionalOnlyInTheSequentialForm) {
+  for (const char* form : {"4b", "ha"}) {
+    SCOPED_TRACE(form);
+    kx_testing::two_forms_run run;
+    write_whole(run, form, false);
+    run.open(form, "old", "m.eq4");
+    std::int32_t nvar = 0, nvarstn = 0, maxncp = 0, numeq = 0, neqstn = 5, nequat = 0, eqnz = 0, numcol = 0,
+                 numst = 0, numstel = 0, numss = 0, nssmp = 0;
+    bool stav = false, stelav = false, vcalav = false, eqalav = true, ssinav = false;
+    const int code = kx_testing::exit_code_of([&] {
+      rdneq(run.un, true, form, nvar, nvarstn, maxncp, numeq, neqstn, nequat, eqnz, numcol, stav, numst, numstel,
+            stelav, vcalav, eqalav, ssinav, numss, nssmp, run.e);
+    });
+    if (std::string_view(form) == "4b") {
+      EXPECT_EQ(code, -1);
+      EXPECT_EQ(numeq, -1);
+      EXPECT_EQ(neqstn, 0);
+      EXPECT_FALSE(eqalav);
+      EXPECT_EQ(nequat, 7);
+    } else {
+      EXPECT_EQ(code, 1);
+      EXPECT_THAT(run.out(), HasSubstr(R"(at header "EQNM": E-Header not found)"));
     }
   }
 }

@@ -9,18 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "solver/har/classic_reads.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/har_files.h"
 #include "solver/har/v3_setel_calls.h"
 #include "solver/model/coefficient_totals.h"
+#include "solver/model/datafiles/ngcdf.h"
+#include "solver/model/datafiles/ngtrhd.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc1b.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/value_test_model.h"
+#include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/ngaal.h"
@@ -447,6 +454,109 @@ TEST_F(DataActions, CommandFileStatements) {
               -1);
     EXPECT_EQ(trimmed(), c.message);
   }
+}
+
+// The data actions of a run in the order the main program calls them. The
+// preliminary pass reads the base file and the values typed at the terminal
+// (kept on the terminal-read file); the first pass reads the base file again,
+// replays the terminal read from that file, writes to the new file (read
+// back) and transfers the unread headers of the base file to its updated
+// version; a later pass takes the updated values and opens no file; the end
+// of the pass closes the files and records their status.
+TEST_F(DataActions, PassSequence) {
+  // base.har: V under "VVVV" (read), "OTHR" (never read), "XXAB" (never copied).
+  ASSERT_EQ(kx_testing::exit_code_of([&] {
+              std::int32_t un = kx_testing::file_run::new_unit();
+              bool ok = false;
+              opflpn(un, "base.har", "new", "header", ok, errmes.ref());
+              for (std::int32_t k = 1; k <= 6; ++k) nb::fvsinglevectargetarr(1).vec(k) = 10.0F * static_cast<float>(k);
+              ngwcuvv("cs", 1, "har", un, "VVVV", "Base values of V", false, false, errmes.ref());
+              std::vector<float> v{1.0F, 2.0F};
+              putrv(un, "OTHR", v, 2, 1, 2, 1, "other", errmes.ref());
+              putrv(un, "XXAB", v, 2, 1, 2, 1, "bookkeeping", errmes.ref());
+              clnwhf(un, "keep", errmes.ref());
+              kxunit("end", un, errmes.ref());
+            }),
+            -1)
+      << run.out();
+  for (std::int32_t k = 1; k <= 6; ++k) nb::fvsinglevectargetarr(1).vec(k) = 0.0F;
+  new_out_file();
+  // Statement 7 transfers the unread headers of "base" to its updated file.
+  nb::nbalig("d", 7, 7, errmes.ref());
+  nb::numig = 7;
+  nb::igtp(7) = "tr", nb::igtbn(7) = 1, nb::doig(7) = 'y', nb::igpostsim(7) = 'n';
+  nb::alltr(1, errmes.ref());
+  nb::numtr = 1;
+  nb::trhd(1) = " % r", nb::trfln1(1) = 1, nb::trfln2(1) = -1, nb::trifheaderexists(1) = 'n';
+  nb::fludst(1) = 'y';
+  nb::afn(1, 2) = "base.upd";
+  nb::afn(3, 5) = "KXXX3.ud5";  // the extra slot's name, as the binding gives it
+  fvinc1::rdtun = kx_testing::file_run::new_unit();
+  bool ok = false;
+  opflpn(fvinc1::rdtun, "terminal.har", "new", "header", ok, errmes.ref());
+  ASSERT_TRUE(ok);
+  const auto run_pass = [&](std::initializer_list<std::int32_t> statements) {
+    for (const std::int32_t ig : statements) {
+      if (nb::igtp(ig) == "tr") {
+        header_transfer::ngtrhd("ng", ig, true, errmes.ref());
+      } else {
+        ngdorwd(ig, errmes.ref());
+      }
+    }
+  };
+
+  // The preliminary pass.
+  std::istringstream terminal("c\n101 102 103\n104 105 106\n");
+  dialogue::state.terminal = &terminal;
+  fvinc1::prelim = true;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { run_pass({1, 6}); }), -1) << run.out();
+  dialogue::state.terminal = nullptr;
+  EXPECT_EQ(v_values(), (std::vector<float>{101, 102, 103, 104, 105, 106}));
+  fvinc1::didpre = true;
+  fvinc1::prelim = false;
+
+  // The first pass: the base file, then the terminal values replayed.
+  for (std::int32_t k = 1; k <= 6; ++k) nb::fvsinglevectargetarr(1).vec(k) = 0.0F;
+  // The updated file is created empty; data actions then write version 1.
+  ngrun1::wrfsno = 2;
+  data_file_life::run_flags flags;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngocuf(flags, errmes.ref()); }), -1) << run.out();
+  EXPECT_TRUE(std::filesystem::exists(run.path("base.upd")));
+  ngrun1::wrfsno = 1;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { run_pass({1}); }), -1) << run.out();
+  EXPECT_EQ(v_values(), (std::vector<float>{10, 20, 30, 40, 50, 60}));
+  ASSERT_EQ(kx_testing::exit_code_of([&] { run_pass({6, 2, 7}); }), -1) << run.out();
+  EXPECT_EQ(v_values(), (std::vector<float>{101, 102, 103, 104, 105, 106}));
+  EXPECT_EQ(nb::flntru(1), 1);
+
+  // A later pass: the read takes the updated values and opens nothing.
+  ngrun1::fstpas = false;
+  ngrun1::kstep = 2;
+  const std::int32_t open_for_reading = ngrun1::lfnord;
+  run.clear();
+  ASSERT_EQ(kx_testing::exit_code_of([&] { run_pass({1}); }), -1) << run.out();
+  EXPECT_EQ(ngrun1::lfnord, open_for_reading);
+  EXPECT_THAT(run.out(), Not(HasSubstr("Opened")));
+
+  // The end of the pass closes what is open and records it as kept.
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngcdf('c', flags, errmes.ref()); }), -1) << run.out();
+  EXPECT_EQ(ngrun1::lfnord, 0);
+  EXPECT_EQ(ngrun1::lfnowr, 0);
+  EXPECT_EQ(nb::afs(1, 1), 'k');
+  EXPECT_EQ(nb::afs(2, 1), 'k');
+  // The new file holds what was written.
+  EXPECT_EQ(out_file("WVVV", 6, nullptr), (std::vector<float>{101, 102, 103, 104, 105, 106}));
+  // The terminal-read file keeps the typed values under the read number.
+  EXPECT_EQ(read_reals(fvinc1::rdtun, "0002", 6, nullptr), (std::vector<float>{101, 102, 103, 104, 105, 106}));
+  // The updated file holds the one header nothing read, after nothing else.
+  const std::int32_t un = kx_testing::file_run::new_unit();
+  opflpn(un, "base.upd", "old", "header", ok, errmes.ref());
+  ASSERT_TRUE(ok);
+  std::vector<m_str::str> hs;
+  har_files::get_headers_on_file(un, hs);
+  std::vector<std::string> names;
+  for (const auto& h : hs) names.emplace_back(rt::trim(h.view()));
+  EXPECT_THAT(names, ::testing::ElementsAre("OTHR"));
 }
 
 }  // namespace

@@ -654,3 +654,115 @@ TEST_F(Intermediate, NotUpdatedFileFromExistingEquations) {
 }
 
 }  // namespace
+
+namespace {
+
+// The refusals of the updated stage for the extra files and the trial
+// creation, and an unknown file kind, each with its lines.
+struct UpdatedExtras : Binding {
+  UpdatedExtras() {
+    nbngcom1::fludst(1) = 'y';
+    data_files();
+  }
+  int bind_extras(bool extuf, bool formula_initial) {
+    suvfi = formula_initial;
+    return kx_testing::exit_code_of([&] {
+      ngoadf(nbngcom1::mmnfl, nbngcom1::numfl, nbngcom1::afn, nbngcom1::afs, rdun, wrun, 0, true, true, true, false,
+             false, 3, 1, mstsl, "johan", "test program", lfnord, lfnowr, lffowr, nbngcom1::flrls, kxcm::mmcmch,
+             kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, nbngcom1::flsm, nbngcom1::fltyp,
+             nbngcom1::flstat, nbngcom1::flfm, nbngcom1::fllnam, nbngcom1::flanam, nbngcom1::fludst,
+             nbngcom1::flntru, nbngcom1::fltempcopy, extuf, false, 1, false, false, suvfi, suvfiasked, suifil.ref(),
+             true, errmes);
+    });
+  }
+};
+
+TEST_F(UpdatedExtras, Refusals) {
+  const struct {
+    const char* what;
+    std::vector<std::string> more;
+    bool extuf, formula_initial;
+    const char* stop;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"terminal data updated, no name",
+       {"updated file basedata = a.har ;", "updated file updonly = u.har ;"},
+       true,
+       false,
+       "E-Updated terminal data file not named",
+       {"  %% No name has been given to the file to hold updated versions of",
+        "    data read initially from the terminal..", "  (Put a statement of the form",
+        "   \"updated terminal data = <file_name> ;\"", "  in your Command file.)"}},
+      {"formula-initial data, no name, no post-simulation pass",
+       {"updated file basedata = a.har ;", "updated file updonly = u.har ;"},
+       false,
+       true,
+       "E-Updated formula initial data file not named",
+       {"  %% No name has been given to the file to hold updated versions of",
+        "    data set initially via FORMULA(INITIAL)s..", "  (Put a statement of the form",
+        "   \"updated formula initial data = <file_name> ;\"", "  in your Command file.)"}},
+      {"an updated file that cannot be created",
+       {"updated file basedata = no-such-folder/a.har ;", "updated file updonly = u.har ;"},
+       false,
+       false,
+       "E-Unable to open updated data file",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> cmf = kFullCommandFile;
+    cmf.insert(cmf.end(), c.more.begin(), c.more.end());
+    next_case(cmf, true);
+    errmes = rt::errmes_t{};  // a stop of the case before leaves its message here
+    if (c.extuf) nbngcom1::fludst(6) = 'y';
+    EXPECT_EQ(bind_extras(c.extuf, c.formula_initial), rt::kExitError) << run.out();
+    EXPECT_EQ(errmes, c.stop);
+    const auto out = run.out_lines();
+    for (const auto& line : c.lines) EXPECT_THAT(out, Contains(line)) << run.out();
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.path("no-such-folder")));
+}
+
+// A file of a kind that is neither old nor new is a defect of the tables.
+TEST_F(Binding, UnexpectedFileKindIsAnInternalError) {
+  data_files();
+  nbngcom1::fltyp(3) = "xyz";
+  command_file(kFullCommandFile);
+  EXPECT_EQ(bind(), rt::kExitInternal) << run.out();
+  EXPECT_EQ(errmes, "E-Unexpected FLTYP");
+}
+
+// Default stems of the intermediate files without a Command-file root: the
+// slot number's digits take the place of X's, "KXXX3" for slot 3 and
+// "KXX12" for slot 12.
+TEST_F(Binding, DefaultIntermediateStemsKeepFiveCharacters) {
+  static const char* const kNew[] = {"new4", "new5", "new6", "new7", "new8", "new9", "new10", "new11"};
+  std::vector<lfile> files = {{"old1", "old", 'h'}, {"new2", "new", 'h'}, {"upd3", "wuv", 'h'}};
+  std::vector<std::string> cmf = {"file old1 = base.har ;", "file new2 = n2.har ;"};
+  for (const char* n : kNew) {
+    files.push_back({n, "new", 'h'});  // eleven logical files: slot 12 is the extra slot
+    cmf.push_back("file " + std::string(n) + " = " + n + ".har ;");
+  }
+  header_file("base.har");
+  kxbas1_variables::state.cmdfil = "sim";  // no root
+  model(files);
+  nbngcom1::fludst(3) = 'y';
+  nbngcom1::fludst(12) = 'y';
+  command_file(cmf);
+  rt::close_all_units();
+  kxbas1_variables::units = kxbas1_variables::unit_table{};
+  mstsl(1) = 2;
+  mstsl(2) = 4;
+  const int code = kx_testing::exit_code_of([&] {
+    ngoadf(nbngcom1::mmnfl, nbngcom1::numfl, nbngcom1::afn, nbngcom1::afs, rdun, wrun, 0, true, false, true, true,
+           false, 3, 2, mstsl, "johan", "test program", lfnord, lfnowr, lffowr, nbngcom1::flrls, kxcm::mmcmch,
+           kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, nbngcom1::flsm, nbngcom1::fltyp,
+           nbngcom1::flstat, nbngcom1::flfm, nbngcom1::fllnam, nbngcom1::flanam, nbngcom1::fludst, nbngcom1::flntru,
+           nbngcom1::fltempcopy, true, true, 1, false, false, suvfi, suvfiasked, suifil.ref(), false, errmes);
+  });
+  ASSERT_EQ(code, -1) << run.out();
+  EXPECT_EQ(name(3, 5), "KXXX3.ud5");
+  EXPECT_EQ(name(12, 5), "KXX12.ud5");
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,18 @@ TEST_F(HeaderTransfer, Refusals) {
     EXPECT_NE(kx_testing::exit_code_of([&] { header_transfer::ngtrhd("ng", 1, true, errmes); }), -1) << c.message;
     EXPECT_EQ(std::string(rt::trim(errmes.view())), c.message);
   }
+}
+
+// An updated file that cannot be positioned at its end stops the transfer
+// before anything is written, naming the file.
+TEST_F(HeaderTransfer, UpdatedFileThatCannotBePositionedStops) {
+  nbngcom1::afn(1, 2) = "no-such-folder/base.upd";
+  const int code = kx_testing::exit_code_of([&] { transfer(" % r", -1); });
+  EXPECT_EQ(code, rt::kExitError) << run.out();
+  EXPECT_EQ(std::string(rt::trim(errmes.view())), "E-ENDSEQ failed");
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("no-such-folder/base.upd"));
+  EXPECT_EQ(nbngcom1::flntru(1), 0);
+  EXPECT_FALSE(std::filesystem::exists(run.path("no-such-folder")));
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ struct FixtureRun : ::testing::Test {
     for (std::int32_t j = from; j <= t::numss; ++j) v.emplace_back(t::ssltsn(j), t::ssbgsn(j));
     return v;
   }
-  static std::string exs(const char* kind, std::int32_t igno) { return std::string("    ") + kind + std::to_string(igno); }
+  static std::string exs(const char* kind, std::int32_t igno) {
+    return std::string("    ") + kind + std::to_string(igno);
+  }
 };
 
 // Every statement kind, post-simulation sections, a range, an

@@ -446,7 +446,9 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
           }
         }
         if (st.kxok && is_cv() && nind > 7) {
-          semantic(" Cannot" + action + " " + (variable ? "Variables" : "Coefficients") + " with more than 7 arguments.");
+          // The action word begins with a blank: two blanks follow "Cannot".
+          semantic(" Cannot " + action + " " + (variable ? "Variables" : "Coefficients") +
+                   " with more than 7 arguments.");
         }
         if (nbpflags::state.semok && nquant > 0 && tpinsk != nquant) {
           model_stops::stop("NBSRWD", errmes, "E-Unexpected value of TPINSK", termination::prog_err_id);

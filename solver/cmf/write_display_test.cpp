@@ -302,4 +302,37 @@ TEST(WriteDisplayStops, UnknownKind) {
   EXPECT_THAT(run.out(), HasSubstr("Unexpected statement type"));
 }
 
+// A coefficient or variable of more than seven arguments cannot be written
+// or displayed; the message has two blanks after "Cannot".
+struct WideObjects : WriteDisplay {};
+
+TEST_F(WideObjects, AreRefused) {
+  // W and y get eight arguments each, after the argument sets in use.
+  const std::int32_t eight[] = {COM, IND, COM, IND, COM, IND, COM, IND};
+  t::csnind(W) = 8;
+  t::csstnp(W) = 13;
+  for (std::int32_t k = 0; k < 8; ++k) t::csstn(13 + k) = eight[k];
+  t::vcnind(2) = 8;
+  t::vcstnp(2) = 4;
+  for (std::int32_t k = 0; k < 8; ++k) t::vcstn(4 + k) = eight[k];
+  const struct {
+    std::string statement, line;
+  } cases[] = {
+      {"xwrite w to terminal ;", " Cannot  write Coefficients with more than 7 arguments."},
+      {"xdisplay w ;", " Cannot  display Coefficients with more than 7 arguments."},
+      {"xwrite (postsim) y to terminal ;", " Cannot  write Variables with more than 7 arguments."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    run.clear();
+    nbpflags::state.semok = true;
+    ASSERT_TRUE(run.store({c.statement}));
+    nbsrwd_results r;
+    bool eof = false;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { parse(1, r, eof); }), -1) << run.out();
+    EXPECT_FALSE(nbpflags::state.semok);
+    EXPECT_THAT(run.inf_lines(), ::testing::Contains(c.line)) << run.out();
+  }
+}
+
 }  // namespace

@@ -33,8 +33,12 @@ inline bool usefgawk = false, usemvwk = false, usesol1wk = false, usemstsolwk = 
 inline std::int32_t fgawkun = 0, mvwkun = 0, sol1wkun = 0, mstsolwkun = 0, simwkun = 0;
 inline bool fgawkop = false, mvwkop = false, sol1wkop = false, mstsolwkop = false, simwkop = false;
 inline rt::ftext<512> fgawkfil, mvwkfil, sol1wkfil, mstsolwkfil, simwkfil;
-// The condensation work file's name (".cdk"; opened later).
+// The condensation work file's name (".cdk"; opened later), whether it has
+// been written and whether the list of components retained for the
+// extrapolation-accuracy file is on it.
 inline rt::ftext<512> cndwkfil;
+inline bool iscndwkfil = false;
+inline bool slxoncndwk = false;
 
 // Back to the start of a run: no work file used, open or named.
 inline void reset_work_files() {
@@ -42,6 +46,7 @@ inline void reset_work_files() {
   fgawkun = mvwkun = sol1wkun = mstsolwkun = simwkun = 0;
   fgawkop = mvwkop = sol1wkop = mstsolwkop = simwkop = false;
   fgawkfil = mvwkfil = sol1wkfil = mstsolwkfil = simwkfil = "";
+  iscndwkfil = slxoncndwk = false;
 }
 
 // ---- memory held by coefficients (set by psimmod2::csucmemalloc) ----

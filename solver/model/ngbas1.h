@@ -23,6 +23,8 @@ inline bool newcmfsetcommandline = false;
 inline rt::ftext<512> newcmfnamecommandline;
 // 1 when the substituted lines were written to the new Command file.
 inline std::int32_t newcmffilewritten = 0;
+// The Command file the new one was made from (named in the end-of-run note).
+inline rt::ftext<512> origcmfname;
 
 // Run choices read from the option statements: how assertion failures are
 // treated ("y" fatal, "w" warn, "n" ignore), and the homogeneity check and

@@ -12,6 +12,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/model/kxcwk.h"
 #include "solver/output/two_forms_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 
 namespace {
@@ -276,9 +277,23 @@ TEST_F(TextBlocks, Refusals) {
          copy("hatod", 20);
        },
        4, "E-ChLRead is too large"},
+      {"damaged count of lines",
+       [&] {
+         open_4b("d.bin", rt::open_status::replace);
+         ASSERT_TRUE(rt::write_record(bin, rt::as_record_bytes(std::string_view("CMDF"))).ok());
+         const std::string top = "    " + ints(-1, 5);
+         ASSERT_TRUE(rt::write_record(bin, rt::as_record_bytes(std::string_view(top))).ok());
+         (void)rt::close_unit(bin);
+         open_4b("d.bin", rt::open_status::old);
+         open_text("out.txt", rt::open_status::replace);
+         copy("4btot");
+       },
+       1, "E-Damaged text block"},
   };
   for (const auto& c : cases) {
     errmes = "";
+    run.clear();
+    kxbas1_variables::state.kxinternalerroroccurred = false;
     EXPECT_EQ(exit_code_of(c.call), c.code) << c.name;
     EXPECT_EQ(errmes.trimmed(), c.message) << c.name;
     (void)rt::close_unit(txt);

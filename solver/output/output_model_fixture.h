@@ -19,6 +19,8 @@
 //   1 p_x(COM,REG) "c" "p" "p"     2 q_y(SUB,REG) "b" "c" "q"
 //   3 f_t          "c" "c" "n"     4 z_o(TIME)    "o" "p" "u"
 //   5 s_s(COM)     "s" "p" "v"
+// Equations (condensed, one submatrix each): 1 E_p(COM,REG) rows 1..6,
+// 2 E_q(SUB,REG) rows 7..10.
 #pragma once
 
 #include <algorithm>
@@ -42,6 +44,7 @@ struct output_model {
   std::vector<std::int64_t> ssmpst;     // per subset, then one past the last map
   std::vector<std::int64_t> ssmp;       // the subset maps, one after another
   std::vector<std::int32_t> ncp;        // components per variable
+  std::vector<std::int32_t> neq;        // rows per equation
 
   // Fills the run-time tables from the description; earlier tables are
   // dropped first.
@@ -91,6 +94,26 @@ struct output_model {
       for (const std::int32_t s : r.sets) t::vcstn(pos++) = s;
       t::ncp(v) = ncp[static_cast<std::size_t>(v - 1)];
     }
+
+    const auto neqs = static_cast<std::int32_t>(tables.equations.size());
+    t::alleq(std::max(neqs, 1), errmes);
+    t::numeq = neqs;
+    std::int32_t nestn = 0;
+    for (const auto& q : tables.equations) nestn += static_cast<std::int32_t>(q.sets.size());
+    t::alleqs(std::max(nestn, 1), errmes);
+    t::neqstn = nestn;
+    std::int32_t epos = 1, rows = 0;
+    for (std::int32_t q = 1; q <= neqs; ++q) {
+      const auto& r = tables.equations[static_cast<std::size_t>(q - 1)];
+      t::eqnam(q) = r.eqnam, t::eqlb(q) = r.eqlb, t::eqstat(q) = r.eqstat, t::eqpgch(q) = r.eqpgch;
+      t::eqnsubmat(q) = r.eqnsubmat;
+      t::eqnind(q) = static_cast<std::int32_t>(r.sets.size());
+      t::eqstnp(q) = epos;
+      for (const std::int32_t s : r.sets) t::eqstn(epos++) = s;
+      t::neq(q) = neq[static_cast<std::size_t>(q - 1)];
+      t::rowbf(q) = rows;
+      rows += t::neq(q);
+    }
   }
 
   // The set table's columns as the set writers take them.
@@ -133,6 +156,13 @@ inline output_model small_model() {
       variable{.vcnam = "s_s", .vcstat = 's', .sets = {1}, .vclb = "Substituted", .vcvpqtype = 'v', .vctp = 'p'},
   };
   m.ncp = {6, 4, 1, 4, 3};
+  using equation = kx_testing::aux_model::equation;
+  m.tables.equations = {
+      equation{.eqnam = "E_p", .eqlb = "Price equation", .eqstat = 'c', .sets = {1, 2}, .eqpgch = 'y', .eqnsubmat = 1},
+      equation{.eqnam = "E_q", .eqlb = "Quantity equation", .eqstat = 'c', .sets = {5, 2}, .eqpgch = 'y',
+               .eqnsubmat = 1},
+  };
+  m.neq = {6, 4};
   return m;
 }
 

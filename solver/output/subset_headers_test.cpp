@@ -143,6 +143,10 @@ TEST_P(SubsetHeaders, MapsCompactedAroundLeftOutSubsets) {
   EXPECT_THAT(r.offset, ElementsAre(7));
   EXPECT_THAT(r.start, ElementsAre(1));
   EXPECT_THAT(r.map, ElementsAre(15, 16));
+  // A big set that is itself left out has no number among the others.
+  t::ssbgsn(2) = 2;
+  write_equations();
+  EXPECT_THAT(read().big, ElementsAre(0));
 }
 
 TEST_P(SubsetHeaders, NoSubsets) {

@@ -41,6 +41,9 @@ struct State {
   std::int32_t thisslavekmstsl = 0;  // which multi-step solution this servant does
   std::int32_t numberslaves = 0, maxnumberslaves = 3;
   name_t mastercmffile;
+  // Which of the multi-step solutions 1 to 3 a servant computed (the master
+  // deletes those servants' work files at the end of the run).
+  std::array<bool, 3> dokmstslbyslave{};
 };
 inline State state;
 

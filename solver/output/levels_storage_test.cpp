@@ -1,0 +1,29 @@
+// The cumulative solution copied into a generated program's own storage of
+// the variables, for the post-simulation statements.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "solver/model/ngbas1.h"
+#include "solver/output/levels_values.h"
+#include "solver/output/value_test_model.h"
+
+namespace {
+
+class LevelsStorage : public value_test_model::model {};
+
+TEST_F(LevelsStorage, CondensedVariableReceivesItsResultsOmittedOneIsPassedOver) {
+  nbngcom1::vcwkst(1) = 1;
+  nbngcom1::vcwkst(2) = 3;
+  ngbas1::isngprog = true;
+  rt::farray<float, 1> endsol(3), simres(1);
+  endsol(1) = 5.5F;
+  endsol(2) = -6.5F;
+  endsol(3) = 99.0F;
+  ngetsp(2, 2, nbngcom1::vcstat, nbngcom1::vcwkst, 3, endsol, 1, simres, errmes.ref());
+  ngbas1::isngprog = false;
+  const auto& x = storage.variable_values(1, errmes.ref());
+  EXPECT_EQ(std::vector<float>(x.r.begin(), x.r.begin() + 2), (std::vector<float>{5.5F, -6.5F}));
+}
+
+}  // namespace

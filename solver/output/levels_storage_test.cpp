@@ -27,3 +27,23 @@ TEST_F(LevelsStorage, CondensedVariableReceivesItsResultsOmittedOneIsPassedOver)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelsStorage, OriginalValuesFromALiteralAndFromTheLevelsCoefficient) {
+  // z becomes a backsolved variable over COM and REG whose levels are the
+  // coefficient V; x keeps a literal levels value.
+  nbngcom1::vcstn.allocate(3);
+  nbngcom1::vcstn(1) = 2, nbngcom1::vcstn(2) = 1, nbngcom1::vcstn(3) = 2;
+  nbngcom1::vcnind(2) = 2, nbngcom1::vcstnp(2) = 2, nbngcom1::vcstat(2) = 'b';
+  nbngcom1::ncp(1) = 2, nbngcom1::ncp(2) = 6;
+  nbngcom1::vclev(1) = -1, nbngcom1::vclevc(1) = "3";
+  nbngcom1::vclev(2) = 1;
+  rt::farray<float, 1> prelev(8);
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngorlv(8, prelev, errmes.ref()); }), -1) << run.out();
+  std::vector<float> got;
+  for (std::int32_t k = 1; k <= 8; ++k) got.push_back(prelev(k));
+  EXPECT_EQ(got, (std::vector<float>{3, 3, 1, 2, 3, 4, 5, 6}));
+}
+
+}  // namespace

@@ -283,6 +283,7 @@ void read_from_file(state& s) {
     kxreps("cmf", rootok, root.view(), fname, a.errmes);
   }
   const std::string name(fname.trimmed());
+  a.shfile = name;
   bool openok = true;
   if (har) {
     // The open Header Array file serves again only under exactly the same

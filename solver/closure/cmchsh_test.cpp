@@ -121,6 +121,35 @@ struct shock_run : kx_testing::file_run {
     std::construct_at(&a.errmes, errmes);
   }
 
+  // A third set, SUBC = {c3, c1}, a subset of COM in that order.
+  rt::farray<rt::ftext<12>, 1> sub_stnam = names<12>({"COM", "REG", "SUBC"});
+  rt::farray<std::int32_t, 1> sub_ssz = arr<std::int32_t>({4, 5, 2});
+  rt::farray<char, 1> sub_stelst = arr<char>({'k', 'k', 'k'}), sub_sttp = arr<char>({'n', 'n', 'n'});
+  rt::farray<std::int32_t, 1> sub_elad = arr<std::int32_t>({1, 5, 10});
+  rt::farray<rt::ftext<12>, 1> sub_stel =
+      names<12>({"c1", "c2", "c3", "c4", "r1", "r2", "r3", "r4", "r5", "c3", "c1"});
+  rt::farray<std::int32_t, 1> sub_ssltsn = arr<std::int32_t>({3}), sub_ssbgsn = arr<std::int32_t>({1});
+  rt::farray<std::int64_t, 1> sub_ssios = arr<std::int64_t>({0}), sub_ssmpst = arr<std::int64_t>({1, 3});
+  rt::farray<std::int64_t, 1> sub_ssmp = arr<std::int64_t>({3, 1});
+  void with_subset() {
+    auto& a = s.a;
+    a.mmnst = a.numst = 3;
+    a.stnam = sub_stnam;
+    a.ssz = sub_ssz;
+    a.stelst = sub_stelst;
+    a.sttp = sub_sttp;
+    a.elad = sub_elad;
+    a.mmel = 11;
+    a.stel = sub_stel;
+    a.mmnss = a.numss = 1;
+    a.ssltsn = sub_ssltsn;
+    a.ssbgsn = sub_ssbgsn;
+    a.ssios = sub_ssios;
+    a.ssmpst = sub_ssmpst;
+    a.dssmp = a.nssmp = 2;
+    a.ssmp = sub_ssmp;
+  }
+
   // Reads the Command file `lines` and takes its statements one by one; the
   // exit code of a stop, or -1.
   int read(const std::vector<std::string>& lines) {
@@ -401,6 +430,7 @@ TEST(ShockReader, RefusedStatements) {
       {{"shock preg = file s.har header \"PV5\" slice r1 ;"},
        {" Incorrect syntax for slice element name [r1]", "E - Syntax error reading CMF shock statement"}, 1},
       {{"shock preg = file missing.txt ;"}, {"E-Shock file not opened"}, 1},
+      {{"shock preg = file short.txt ;"}, {"E-Error reading shocks (text file case)"}, 1},
       {{"shock preg = file s.har header \"NONE\" ;"},
        {R"( Header "NONE" not found on shock file )", "E - Header not found on shock file"}, 1},
       {{"shock a = file six.txt ;"},
@@ -427,6 +457,7 @@ TEST(ShockReader, RefusedStatements) {
     shock_run run;
     run.put_file(run.path("six.txt"), "2 3 real ;\n1 2 3\n4 5 6\n");
     run.put_file(run.path("p.txt"), "5 real ;\n1 2 3 4 5\n");
+    run.put_file(run.path("short.txt"), "5 real ;\n1 2 x\n");
     const auto sets = com_reg();
     run.headers("s.har", {{"PV5", count_up(5), {5}},
                           {"P3", count_up(3), {3}},
@@ -435,6 +466,27 @@ TEST(ShockReader, RefusedStatements) {
     const int code = run.read(r.lines);
     EXPECT_EQ(code, r.code) << r.lines[0];
     for (const std::string& text : r.shown) EXPECT_THAT(run.all(), HasSubstr(text)) << r.lines[0];
+  }
+}
+
+// A statement refused for what it says is shown with its number and a
+// marker under the word at fault.
+TEST(ShockReader, RefusedStatementIsShown) {
+  struct row {
+    std::vector<std::string> lines;
+    std::string statement;
+    std::string marker_line;
+  } const rows[] = {
+      {{"shock preg = 2 ;"}, "number 1", "shock preg = 2 ;"},
+      {{"shock gdp = 1 ;", "shock preg 2 = 1 ;", "shock preg 2-3 = uniform 1 ;"}, "number 3",
+       "shock preg 2-3 = uniform 1 ;"},
+      {{"shock x 3 1 = 1 2 ;"}, "number 1", "shock x 3 1 = 1 2 ;"},
+  };
+  for (const row& r : rows) {
+    shock_run run;
+    EXPECT_EQ(run.read(r.lines), 1);
+    EXPECT_THAT(run.out(), HasSubstr("%% Semantic error in Command file statement " + r.statement)) << r.lines[0];
+    EXPECT_THAT(run.out(), HasSubstr(r.marker_line)) << r.lines[0];
   }
 }
 
@@ -599,6 +651,31 @@ TEST(ShockReader, CoefficientWordUnderDebugOption) {
   run.debg(222) = 1;
   EXPECT_EQ(run.read({"shock x = coefficient c ;"}), 4);
   EXPECT_THAT(run.all(), HasSubstr("E-Do not allow HaveKeyWordCoefficient to be true"));
+}
+
+// Components named through a subset come in the subset's order: values
+// written for them must then come with "select from" (or be uniform).
+TEST(ShockReader, ComponentsInSubsetOrder) {
+  struct row {
+    const char* line;
+    int code;
+    std::vector<std::int32_t> comps;
+  } const rows[] = {
+      {"shock a(SUBC,\"r1\") = 1 2 ;", 1, {}},
+      {"shock a(SUBC,\"r1\") = uniform 3 ;", -1, {3, 1}},
+      {"shock a(SUBC,\"r2\") = select from 20*1 ;", -1, {7, 5}},
+  };
+  for (const row& r : rows) {
+    shock_run run;
+    run.with_subset();
+    EXPECT_EQ(run.read({r.line}), r.code) << r.line << run.all();
+    if (r.code == -1) {
+      ASSERT_EQ(run.got.size(), 1u);
+      EXPECT_THAT(run.got[0].comps, ElementsAreArray(r.comps)) << r.line;
+    } else {
+      EXPECT_THAT(run.all(), HasSubstr("The components of 'a' are not in increasing order.")) << r.line;
+    }
+  }
 }
 
 // The whole routine: statements read, stored in component order within

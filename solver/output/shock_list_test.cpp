@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/closure/stored_input_test_support.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
@@ -305,6 +306,24 @@ TEST(ShockList, ReaderRefusesValuesOutOfStep) {
   float u = 0.0F;
   EXPECT_NE(kx_testing::exit_code_of([&] { ngresl(r.swkun, u, r.e); }), -1);
   EXPECT_THAT(r.all(), HasSubstr("E-N1/TSHOCK problem"));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a Command file the shocked components are chosen at the terminal
+// (here all exogenous ones) and their values typed.
+TEST(ShockList, FromTheTerminal) {
+  shock_run r;
+  r.set_up({});
+  ASSERT_TRUE(closure_testing::stored_input(r, "a\nn\nn\nt\n1 2\n3\n", false));
+  rt::errmes_t e;
+  kxscmf(false, e);
+  ASSERT_EQ(r.shocks(), -1) << r.all();
+  EXPECT_THAT(r.shock_values(), ElementsAre(1.0F, 2.0F, 3.0F));
+  EXPECT_THAT(first(fvinc1::shcomp, 2), ElementsAre(2, 1));
+  EXPECT_THAT(r.out(), Not(HasSubstr("SHOCKS")));
 }
 
 }  // namespace

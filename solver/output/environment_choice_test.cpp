@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/closure/stored_input_test_support.h"
 #include "solver/output/closure_setup_fixture.h"
 
 namespace {
@@ -154,6 +155,48 @@ TEST(EnvironmentChoice, ModifiedEnvironmentIsNotSavedUnderItsOwnName) {
                               "save environment file old ;", "threshold parameter = 0.2 ;"}));
   EXPECT_NE(r.choose(), -1);
   EXPECT_THAT(r.all(), HasSubstr("E-Modify/Save Environment file must not have same name"));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a Command file: the closure dialogue, the question about saving
+// and the threshold are answered from a Stored-input file.
+TEST(EnvironmentChoice, AtTheTerminal) {
+  struct row {
+    const char* name;
+    std::string answers;
+    bool abtsim;
+    float uma28;
+  } const rows[] = {
+      {"closure from the old file, nothing saved", "e\ne\nold\n\nn\n0.3\n", false, 0.3F},
+      {"giving up", "g\n", true, 0.0F},
+  };
+  for (const auto& c : rows) {
+    closure_setup_fixture::run r;
+    std::vector<std::string> lines = kClosure;
+    lines.push_back("save environment file old ;");
+    ASSERT_TRUE(r.command_file(lines));
+    ASSERT_EQ(r.choose(), -1) << r.all();
+
+    r.install();
+    rt::errmes_t e;
+    ASSERT_TRUE(r.command_file({}));
+    kxscmf(false, e);
+    kxsfpr(true, e);
+    ASSERT_TRUE(closure_testing::stored_input(r, c.answers, false));
+    ASSERT_EQ(r.choose(), -1) << c.name << r.all();
+    EXPECT_EQ(ngpf1.abtsim, c.abtsim) << c.name;
+    EXPECT_FLOAT_EQ(ngpf1.uma28, c.uma28) << c.name;
+    if (c.abtsim) {
+      EXPECT_THAT(r.out(), Not(HasSubstr("Save E(nvironment file)"))) << c.name;
+      continue;
+    }
+    expect_usual_closure();
+    EXPECT_THAT(r.out_lines(),
+                testing::Contains(" Save E(nvironment file) L(U file) B(oth) N(one:default) ?"));
+  }
 }
 
 }  // namespace

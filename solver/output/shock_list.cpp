@@ -121,8 +121,10 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
                                R"(.)\\n)");
         return user("E-MMSHK too small");
       }
-      zbshk(nvar, f1::cvcnam, rt::farray_view<const std::int32_t, 1>(f1::cvcncp.data(), std::max<std::int64_t>(nvar, 0)),
-            rt::farray_view<const std::int32_t, 1>(f1::shcomp.data(), std::max<std::int64_t>(nvar, 0)), f5::mmshk, f5::tshock, f5::shock, shun, shfile.ref(), errmes);
+      const std::int64_t n = std::max<std::int64_t>(nvar, 0);
+      zbshk(nvar, f1::cvcnam, rt::farray_view<const std::int32_t, 1>(f1::cvcncp.data(), n),
+            rt::farray_view<const std::int32_t, 1>(f1::shcomp.data(), n), f5::mmshk, f5::tshock, f5::shock, shun,
+            shfile.ref(), errmes);
     } else {
       kx_output::kx_to_out_1('t', 0, R"(\\n SHOCKS\\n ------\\n)");
       cmchsh(caller, nvar, f1::cvcnam, f1::cvcncp, f1::cvctp, f1::cvcvpqtype, ngbas1::autohomosimtodo, t::mmnvc,
@@ -199,9 +201,8 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
     std::int32_t kn = 0;
     gicfd("$del_Newton", nvar, f1::cvcnam, 1, nvar, found, kn, errmes);
     if (!found) {
-      kx_output::kx_to_out_1(
-          't', 0,
-          R"(\\n %% The Newton variable "$del_Newton" is not in the model.\\n   Did you use option NWT when you ran Nimro?)");
+      kx_output::kx_to_out_2('t', 0, R"(\\n %% The Newton variable "$del_Newton" is not in the model.)",
+                             R"(\\n   Did you use option NWT when you ran Nimro?)");
       kxmanref::manreftt("kxd3.7.6", "[See section 7.6 of KXD-3.]", errmes);
       return user("E-Newton variable not found");
     }

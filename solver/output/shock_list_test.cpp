@@ -326,4 +326,19 @@ TEST(ShockList, FromTheTerminal) {
   EXPECT_THAT(r.out(), Not(HasSubstr("SHOCKS")));
 }
 
+// More components chosen at the terminal than the shock array holds.
+TEST(ShockList, TooManyShocksChosenAtTheTerminal) {
+  shock_run r;
+  r.set_up({});
+  fvinc5::mmshk = 2;
+  ASSERT_TRUE(closure_testing::stored_input(r, "a\n", false));
+  rt::errmes_t e;
+  kxscmf(false, e);
+  EXPECT_NE(r.shocks(), -1);
+  EXPECT_THAT(r.out_lines(),
+              Contains("  **STOP because must increase parameter MMSHK (declared in subroutine SSEQB) to at least 3."));
+  EXPECT_THAT(r.out_lines(), Contains("  (Total number of variables shocked is 3.)"));
+  EXPECT_THAT(r.all(), HasSubstr("E-MMSHK too small"));
+}
+
 }  // namespace

@@ -61,9 +61,7 @@ struct run : kx_testing::file_run {
     t::numcs = 1;
     t::csnam(1) = "XL";
     t::csdif(1) = 1;  // the levels values of p_x
-    t::alleq(1, e);
-    t::alleqs(1, e);
-    t::numeq = 0;
+    t::numeq = 0;  // the small model's equation tables are allocated; none is used here
     fvinc1::reset_condensed_tables();
     fvinc1::allcvc(2, e);
     fvinc1::allbvc(3, e);

@@ -90,9 +90,10 @@ TEST_F(ClosureInfoFile, FillsTheTableWritesTheFileAndRestoresTheLabels) {
   for (const char* kind : {"svi", "cli"}) {
     SCOPED_TRACE(kind);
     numbvc = 4;
-    const std::string got = written(kind, run.path(std::string("got.") + kind));
-    m.write(kind, run.path(std::string("want.") + kind));
-    EXPECT_EQ(got, kx_testing::file_run::file_text(run.path(std::string("want.") + kind)));
+    // Short names: a long one is reported on two lines.
+    const std::string got = written(kind, std::string("got.") + kind);
+    m.write(kind, std::string("want.") + kind);
+    EXPECT_EQ(got, kx_testing::file_run::file_text(std::string("want.") + kind));
     EXPECT_EQ(numbvc, 4);
     EXPECT_THAT(texts(bvcnam), ElementsAre("x", "p", "f", "g"));
     EXPECT_THAT(vals(bvcncp), ElementsAre(10, 20, 1, 0));
@@ -101,8 +102,8 @@ TEST_F(ClosureInfoFile, FillsTheTableWritesTheFileAndRestoresTheLabels) {
     EXPECT_EQ(texts(m.vclb), labels);
     EXPECT_THAT(vals(m.vcstat), ElementsAre('c', 's', 'c', 'o', 'b', 'B', 'c'));
   }
-  EXPECT_THAT(run.out(), HasSubstr("(Set/Variable Information file is '" + run.path("got.svi") + "'.)"));
-  EXPECT_THAT(run.out(), HasSubstr("(Closure Information file is '" + run.path("got.cli") + "'.)"));
+  EXPECT_THAT(run.out(), HasSubstr("(Set/Variable Information file is 'got.svi'.)"));
+  EXPECT_THAT(run.out(), HasSubstr("(Closure Information file is 'got.cli'.)"));
 }
 
 // When every variable is reported the labels are not packed, so the

@@ -19,13 +19,14 @@ namespace {
 
 namespace t = nbngcom1;
 
-// One object's arguments as the size routines see them: the extents of its
-// (at most seven) argument sets, its string length and its description for
+// One object's arguments as the size routines see them: the extents of all
+// its argument sets (up to 15; the pointer rank folds those past 7, the count
+// does not), its string length and its description for
 // the too-large message.
 struct object_shape {
   bool coefficient = true;
   std::int32_t nind = 0;
-  std::array<std::int64_t, 7> extents{};
+  std::array<std::int64_t, 15> extents{};
   std::int64_t chlen = 1;  // characters of one element of a string coefficient
 };
 
@@ -47,7 +48,7 @@ object_shape shape_of(std::string_view routine, std::string_view csvctp, std::in
   } else {
     model_stops::stop(routine, errmes, "E-bad csvctp (cs/vc)", termination::prog_err_id);
   }
-  s.nind = std::clamp(s.nind, 0, 7);
+  s.nind = std::clamp(s.nind, 0, 15);
   for (std::int32_t k = 1; k <= s.nind; ++k) {
     const std::int32_t n = t::ssz((*pool)(start + k - 1));
     if (n < 0) model_stops::stop(routine, errmes, "E-Set size should not be negative", termination::prog_err_id);

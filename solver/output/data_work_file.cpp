@@ -22,10 +22,15 @@ void ngwdwk(std::int32_t dwkun, bool pcshm, std::int32_t /*mmrdr*/, rt::text_ref
   for (std::int32_t csno = 1; csno <= n; ++csno) {
     if (t::dwkpos(csno) < 1) continue;
     if (t::csow(csno)) model_stops::stop(routine, errmes, "E-Expect CSOW false", termination::prog_err_id);
-    const flat_values v = current_values(csno, errmes);
-    if (v.pointerdim > 11) {
+    // The rank is looked at before the values are reached: the holders end
+    // at rank 14, so a wider coefficient must get this message, not a
+    // failure in the flattening.
+    std::int32_t pointerdim = 0;
+    ngptrdim("cs", csno, pointerdim, errmes);
+    if (pointerdim > 11) {
       model_stops::stop(routine, errmes, "E-Not implemented for PointerDim > 11", termination::prog_err_id);
     }
+    const flat_values v = current_values(csno, errmes);
     std::int64_t size = 0;
     ngcvsizi8("cs", csno, size, errmes);
     // Only the precision the coefficients are held in reaches the file.

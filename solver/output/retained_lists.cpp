@@ -14,6 +14,7 @@
 #include "solver/closure/verbal_description.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"

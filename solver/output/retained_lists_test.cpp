@@ -12,6 +12,7 @@
 #include "solver/closure/verbal_description.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5_retained.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/two_forms_test_support.h"

@@ -12,6 +12,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/model/components/opptr.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5_retained.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

@@ -11,6 +11,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/model/components/opptr.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5_retained.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/output/two_forms_test_support.h"
 

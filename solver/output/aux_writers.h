@@ -1,6 +1,7 @@
 // Writers of sets, set mappings, tables and arrays in GAMS form that the data
-// actions hand their writes to. Declared with their arguments; until they are
-// built, a call stops the run naming the writer.
+// actions hand their writes to. The set writers are built
+// (set_element_writers.cpp); the others are declared with their arguments and,
+// until they are built, a call stops the run naming the writer.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,18 @@
 #include "solver/base/fixed_text.h"
 #include "solver/har/kxbas1_procedures.h"
 
-// The elements of set `setno` to the Header Array file (form "h", header and
-// long name) or text file on `unit`.
+// The elements of set `setno` (known elements only) to the file on `unit`
+// by its form: "h" a character header with the given header and long name,
+// "t" a character array of text data, "g" a GAMS SET statement.
 void ngwse(char form, std::int32_t unit, std::int32_t setno, std::string_view header, std::string_view lname,
            rt::text_ref errmes);
-// Every set with known elements to the Header Array file on `unit`;
-// `first_pass_si1`: the first pass of subinterval 1.
+// Set `setno` as a GAMS SET statement on `unit` (0: the terminal).
+void ngwseg(std::int32_t unit, std::int32_t setno, rt::text_ref errmes);
+// Every set with known elements to the Header Array file on `unit`, one
+// header a set: the ordinary sets in the first pass (`first_pass_si1`), the
+// post-simulation sets in post-simulation pass 3. A set without its own
+// header goes under its number in four digits (plus the set count while
+// another set designates that name).
 void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3, rt::text_ref errmes);
 // A set mapping from a write statement: its file, header, mapping letter and
 // number, the first argument code and the argument information.

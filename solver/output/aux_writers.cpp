@@ -15,10 +15,6 @@ void ngwrig(std::int32_t, std::span<const std::int32_t>, std::span<const float>,
 void ngwrtbl(std::int32_t, std::int32_t, std::int32_t, rt::text_ref errmes) {
   model_stops::not_built("NGWRTBL", errmes);
 }
-void ngwctxa(std::int32_t, std::int32_t, std::span<const std::int32_t>, std::span<const std::int32_t>, std::int32_t,
-             std::int32_t, rt::text_ref errmes) {
-  model_stops::not_built("NGWCTXA", errmes);
-}
 
 void ngcse(std::int32_t, std::string_view, const kxbas1_variables::tphasetandeltinfo&, std::string_view,
            rt::text_ref) {}

@@ -1,7 +1,8 @@
 // Writers of sets, set mappings, tables and arrays in GAMS form that the data
-// actions hand their writes to. The set writers are built
-// (set_element_writers.cpp); the others are declared with their arguments and,
-// until they are built, a call stops the run naming the writer.
+// actions hand their writes to. The set writers (set_element_writers.cpp)
+// and the text-array writer (text_arrays.cpp) are built; the others are
+// declared with their arguments and, until they are built, a call stops the
+// run naming the writer.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,9 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
             std::string_view name, std::span<const std::int32_t> argsetno, bool report, rt::text_ref errmes);
 // Write statement `wrno` (statement `igno`) as a table of columns.
 void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t unit, rt::text_ref errmes);
-// Coefficient `csno` as a text data array for the statement's argument codes.
+// Coefficient `csno` as a text data array (text_arrays.cpp): per argument the
+// write's set (> 0) or minus the fixed element's position in the set
+// `seteltisin` gives; `chl` is the length of the argument arrays, at most 15.
 void ngwctxa(std::int32_t csno, std::int32_t chl, std::span<const std::int32_t> args,
              std::span<const std::int32_t> seteltisin, std::int32_t unit, std::int32_t numsstouse,
              rt::text_ref errmes);

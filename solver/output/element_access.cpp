@@ -49,6 +49,7 @@ std::int32_t fold(std::string_view routine, std::int32_t n, std::string_view csv
     kx_output::kx_to_out_3('t', 0, "** " + std::string(routine) + ". Expect NIND=" + std::to_string(n) +
                                        " but found NIND=",
                            std::to_string(a.nind), ". Please tell Kestran developers. **");
+    return 1;
   }
   std::int64_t pos = 1, stride = 1;
   std::int32_t k = 7;

@@ -24,8 +24,7 @@ void ngget1vri(std::int32_t csvcno, std::string_view csvctp, std::span<const std
 
 // The flat position of (i7, ..., iN) in the extents of the sets of arguments
 // 7 to N of the object, N = 8 .. 12. An object of another argument count is
-// reported on the terminal; the fold is then made over its own argument
-// sets 7 on, as far as it has them.
+// reported on the terminal and gives 1.
 std::int32_t ngca78(std::string_view csvctp, std::int32_t csvcno, std::int32_t i7, std::int32_t i8);
 std::int32_t ngca79(std::string_view csvctp, std::int32_t csvcno, std::int32_t i7, std::int32_t i8, std::int32_t i9);
 std::int32_t ngca710(std::string_view csvctp, std::int32_t csvcno, std::int32_t i7, std::int32_t i8, std::int32_t i9,

@@ -101,7 +101,7 @@ TEST_F(ElementAccess, FoldingOfArgumentsSevenOn) {
   EXPECT_EQ(ngca78("cs", 4, 2, 2), 1 + 1 + 1 * 3);
   EXPECT_EQ(ngca78("cs", 4, 1, 1), 1);
   EXPECT_EQ(run.out(), "");
-  ngca79("cs", 4, 1, 1, 1);
+  EXPECT_EQ(ngca79("cs", 4, 2, 2, 1), 1);
   EXPECT_THAT(run.out(), HasSubstr("** NGCA79. Expect NIND=9 but found NIND=8. Please tell Kestran developers. **"));
 }
 

@@ -430,6 +430,27 @@ TEST_F(DataActions, OneSetToAHeaderArrayFileIsOneCharacterHeader) {
   EXPECT_EQ(std::string(lname.view()).substr(0, 8), "Set COM ");
 }
 
+// A table write to a text file takes the text-array layout with debug
+// option 232: the comment lines, then the array with a line per element.
+TEST_F(DataActions, TableWriteAsATextArrayWithDebugOption232) {
+  kx_testing::file_run::put_file("out.txt", "");
+  nb::flfm(2) = 't';
+  nb::afn(2, 1) = "out.txt";
+  nb::wrtabletype(1) = 'y';
+  ngdebg::debg(232) = 1;
+  for (std::int64_t k = 1; k <= 6; ++k) nb::fvsinglevectargetarr(1).vec(k) = static_cast<float>(k);
+  ngdorwd(2, errmes.ref());
+  clseq(ngrun1::wrun, "keep", errmes.ref());
+  const std::string text = kx_testing::file_run::file_text("out.txt");
+  const std::string array =
+      "\n 3  2  real col_order coefficient V ;\n \n"
+      "    1.0000000    !    (\"a\",\"x\")\n    2.0000000    !    (\"b\",\"x\")\n    3.0000000    !    (\"c\",\"x\")\n"
+      "    4.0000000    !    (\"a\",\"y\")\n    5.0000000    !    (\"b\",\"y\")\n    6.0000000    !    (\"c\",\"y\")\n";
+  ASSERT_GE(text.size(), array.size());
+  EXPECT_EQ(text.substr(text.size() - array.size()), array);
+  EXPECT_THAT(text, HasSubstr(" ! Values of V(COM,REG) - a real array of size 3x2"));
+}
+
 // An integer coefficient goes to a GAMS file as reals (the GAMS writer
 // itself is not built yet).
 TEST_F(DataActions, IntegerCoefficientToAGamsFile) {

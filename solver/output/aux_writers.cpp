@@ -3,10 +3,6 @@
 
 #include "solver/model/model_stops.h"
 
-void ngwse(char, std::int32_t, std::int32_t, std::string_view, std::string_view, rt::text_ref errmes) {
-  model_stops::not_built("NGWSE", errmes);
-}
-void ngwase(char, std::int32_t, bool, bool, rt::text_ref errmes) { model_stops::not_built("NGWASE", errmes); }
 void ngwmap(std::int32_t, std::string_view, char, std::int32_t, std::int32_t, std::span<const std::int32_t>,
             std::span<const std::int32_t>, std::span<const std::int32_t>, bool, std::string_view, std::int32_t, bool,
             std::string_view, std::int32_t, bool, rt::text_ref errmes) {
@@ -18,10 +14,6 @@ void ngwrig(std::int32_t, std::span<const std::int32_t>, std::span<const float>,
 }
 void ngwrtbl(std::int32_t, std::int32_t, std::int32_t, rt::text_ref errmes) {
   model_stops::not_built("NGWRTBL", errmes);
-}
-void ngwctxa(std::int32_t, std::int32_t, std::span<const std::int32_t>, std::span<const std::int32_t>, std::int32_t,
-             std::int32_t, rt::text_ref errmes) {
-  model_stops::not_built("NGWCTXA", errmes);
 }
 
 void ngcse(std::int32_t, std::string_view, const kxbas1_variables::tphasetandeltinfo&, std::string_view,

@@ -1,6 +1,8 @@
 // Writers of sets, set mappings, tables and arrays in GAMS form that the data
-// actions hand their writes to. Declared with their arguments; until they are
-// built, a call stops the run naming the writer.
+// actions hand their writes to. The set writers (set_element_writers.cpp)
+// and the text-array writer (text_arrays.cpp) are built; the others are
+// declared with their arguments and, until they are built, a call stops the
+// run naming the writer.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +12,18 @@
 #include "solver/base/fixed_text.h"
 #include "solver/har/kxbas1_procedures.h"
 
-// The elements of set `setno` to the Header Array file (form "h", header and
-// long name) or text file on `unit`.
+// The elements of set `setno` (known elements only) to the file on `unit`
+// by its form: "h" a character header with the given header and long name,
+// "t" a character array of text data, "g" a GAMS SET statement.
 void ngwse(char form, std::int32_t unit, std::int32_t setno, std::string_view header, std::string_view lname,
            rt::text_ref errmes);
-// Every set with known elements to the Header Array file on `unit`;
-// `first_pass_si1`: the first pass of subinterval 1.
+// Set `setno` as a GAMS SET statement on `unit` (0: the terminal).
+void ngwseg(std::int32_t unit, std::int32_t setno, rt::text_ref errmes);
+// Every set with known elements to the Header Array file on `unit`, one
+// header a set: the ordinary sets in the first pass (`first_pass_si1`), the
+// post-simulation sets in post-simulation pass 3. A set without its own
+// header goes under its number in four digits (plus the set count while
+// another set designates that name).
 void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3, rt::text_ref errmes);
 // A set mapping from a write statement: its file, header, mapping letter and
 // number, the first argument code and the argument information.
@@ -29,7 +37,9 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
             std::string_view name, std::span<const std::int32_t> argsetno, bool report, rt::text_ref errmes);
 // Write statement `wrno` (statement `igno`) as a table of columns.
 void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t unit, rt::text_ref errmes);
-// Coefficient `csno` as a text data array for the statement's argument codes.
+// Coefficient `csno` as a text data array (text_arrays.cpp): per argument the
+// write's set (> 0) or minus the fixed element's position in the set
+// `seteltisin` gives; `chl` is the length of the argument arrays, at most 15.
 void ngwctxa(std::int32_t csno, std::int32_t chl, std::span<const std::int32_t> args,
              std::span<const std::int32_t> seteltisin, std::int32_t unit, std::int32_t numsstouse,
              rt::text_ref errmes);

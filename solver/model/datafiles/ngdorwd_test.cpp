@@ -378,8 +378,6 @@ TEST_F(DataActions, Refusals) {
            tcase{"values freed", [] { nb::csisallocated(1) = false; }, 3,
                  "E-Coefficient to be written/displayed is not allocated"},
            tcase{"unknown kind", [] { nb::igtp(1) = "zd"; }, 1, "E-Unexpected ACTP: zd"},
-           tcase{"one set to a new file: writer not built", [] { nb::wrtp(1) = 's'; nb::wrcsn(1) = -1; ngrun1::lfnowr = 2; }, 2,
-                 "E-Routine not built yet: NGWSE"},
        }) {
     new_out_file();
     ngrun1::lfnowr = 0;
@@ -396,17 +394,61 @@ TEST_F(DataActions, Refusals) {
 }
 
 // A set written to a text file is preceded by an empty line and two comment
-// lines (the set writer itself is not built yet).
+// lines, then its names as a character array.
 TEST_F(DataActions, OneSetToATextFileHasItsCommentLines) {
   kx_testing::file_run::put_file("out.txt", "");
   nb::flfm(2) = 't';
   nb::afn(2, 1) = "out.txt";
   nb::wrtp(1) = 's';
   nb::wrcsn(1) = -1;
-  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(2, errmes.ref()); }), -1);
-  EXPECT_EQ(std::string(rt::trim(errmes.view())), "E-Routine not built yet: NGWSE");
+  ngdorwd(2, errmes.ref());
   clseq(ngrun1::wrun, "keep", errmes.ref());
-  EXPECT_EQ(kx_testing::file_run::file_text("out.txt"), "\n! Elements of the set 'COM'\n! -------------------------\n \n");
+  EXPECT_EQ(kx_testing::file_run::file_text("out.txt"),
+            "\n! Elements of the set 'COM'\n! -------------------------\n \n 3 strings length 12 ;\na\nb\nc\n");
+}
+
+// A set written to a Header Array file is one character header under the
+// statement's header, its long name made from the set's name and label.
+TEST_F(DataActions, OneSetToAHeaderArrayFileIsOneCharacterHeader) {
+  new_out_file();
+  nb::wrtp(1) = 's';
+  nb::wrcsn(1) = -1;
+  ngdorwd(2, errmes.ref());
+  clnwhf(ngrun1::wrun, "keep", errmes.ref());
+  ngrun1::lfnowr = 0;
+  const std::int32_t un = kx_testing::file_run::new_unit();
+  bool ok = false;
+  opflpn(un, "out.har", "old", "header", ok, errmes.ref());
+  rt::farray<rt::ftext<12>, 1> names(5);
+  rt::ftext<70> lname;
+  std::int32_t n = 0, chl = 0;
+  getcvn(un, "WVVV", names, 5, 1, n, chl, lname.ref(), errmes.ref());
+  clseq(un, "keep", errmes.ref());
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(chl, 12);
+  EXPECT_EQ(names(3).trimmed(), "c");
+  EXPECT_EQ(std::string(lname.view()).substr(0, 8), "Set COM ");
+}
+
+// A table write to a text file takes the text-array layout with debug
+// option 232: the comment lines, then the array with a line per element.
+TEST_F(DataActions, TableWriteAsATextArrayWithDebugOption232) {
+  kx_testing::file_run::put_file("out.txt", "");
+  nb::flfm(2) = 't';
+  nb::afn(2, 1) = "out.txt";
+  nb::wrtabletype(1) = 'y';
+  ngdebg::debg(232) = 1;
+  for (std::int64_t k = 1; k <= 6; ++k) nb::fvsinglevectargetarr(1).vec(k) = static_cast<float>(k);
+  ngdorwd(2, errmes.ref());
+  clseq(ngrun1::wrun, "keep", errmes.ref());
+  const std::string text = kx_testing::file_run::file_text("out.txt");
+  const std::string array =
+      "\n 3  2  real col_order coefficient V ;\n \n"
+      "    1.0000000    !    (\"a\",\"x\")\n    2.0000000    !    (\"b\",\"x\")\n    3.0000000    !    (\"c\",\"x\")\n"
+      "    4.0000000    !    (\"a\",\"y\")\n    5.0000000    !    (\"b\",\"y\")\n    6.0000000    !    (\"c\",\"y\")\n";
+  ASSERT_GE(text.size(), array.size());
+  EXPECT_EQ(text.substr(text.size() - array.size()), array);
+  EXPECT_THAT(text, HasSubstr(" ! Values of V(COM,REG) - a real array of size 3x2"));
 }
 
 // An integer coefficient goes to a GAMS file as reals (the GAMS writer

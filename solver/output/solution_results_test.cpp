@@ -456,6 +456,37 @@ TEST(SolutionResults, RetainedValuesFollowTheCndList) {
   EXPECT_THAT(rv, ElementsAre(7.5F, 8.5F, 9.5F, 11.5F));
 }
 
+TEST(SolutionResults, NothingRetained) {
+  // No cumulatively-retained component: every results header is empty.
+  for (const char* form : {"ha", "4b"}) {
+    solutions_run r;
+    r.cnd_counts = {0, 0, 0};
+    r.cnd_list = {};
+    fvinc5::tcnlst = 0;
+    r.write_cnd();
+    fvinc5::nsubto = 1;
+    r.write_ens(1);
+    r.write_sbt({{"S", {1, 0}, {4}}});
+    ASSERT_EQ(r.run(form, "n"), -1) << form << r.out();
+    EXPECT_EQ(r.tcer, 0);
+    if (std::string_view(form) == "ha") {
+      std::vector<std::int32_t> iv;
+      r.read("STLS", iv);
+      EXPECT_THAT(iv, ElementsAre(1, 0));
+      std::vector<float> rv;
+      r.read("001S", rv);
+      EXPECT_TRUE(rv.empty());
+      r.read("CUMS", rv);
+      EXPECT_TRUE(rv.empty());
+    } else {
+      const auto rec = r.records();
+      ASSERT_EQ(rec.size(), 12u);
+      EXPECT_EQ(rec[7], ints({1, 0, 0}));
+      EXPECT_EQ(rec[11], ints({1, 0, 0}));
+    }
+  }
+}
+
 TEST(SolutionResults, Stops) {
   struct Case {
     const char* name;

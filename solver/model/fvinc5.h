@@ -192,32 +192,8 @@ inline std::int32_t nmstsl = 1;
 }  // namespace fvinc5
 // --- end ---
 
-// --- Step counts of the multi-step solutions, entries 1 .. nmstsl in force (g21g) ---
+// --- Step counts of the multi-step solutions, entries 1 .. nmstsl in force ---
 namespace fvinc5 {
 inline rt::farray<std::int32_t, 1> mstsl{3};
 }  // namespace fvinc5
-// --- end g21g ---
-
-// --- Length of the cumulatively-retained endogenous list of the CND work file (g21g) ---
-namespace fvinc5 {
-inline std::int32_t tcnlst = 0;
-}  // namespace fvinc5
-// --- end g21g ---
-
-// --- Length of the shocked-component list shlst (g21g) ---
-namespace fvinc5 {
-inline std::int32_t tshlst = 0;
-}  // namespace fvinc5
-// --- end g21g ---
-
-// --- Length of the subtotal list sblist (g21g) ---
-namespace fvinc5 {
-inline std::int32_t tsubli = 0;
-}  // namespace fvinc5
-// --- end g21g ---
-
-// --- Capacity of the component work lists (g21g) ---
-namespace fvinc5 {
-inline std::int32_t mmcomp = 0;
-}  // namespace fvinc5
-// --- end g21g ---
+// --- end ---

@@ -21,6 +21,8 @@
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5_retained.h"
+#include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"

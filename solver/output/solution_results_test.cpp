@@ -19,6 +19,8 @@
 #include "solver/model/components/opptr.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5_retained.h"
+#include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"

@@ -191,3 +191,12 @@ namespace fvinc5 {
 inline std::int32_t nmstsl = 1;
 }  // namespace fvinc5
 // --- end ---
+
+// --- Lengths of the retained-component lists of the run: the cumulatively-
+// retained endogenous list (tcnlst) and the XAC-retained list (tsxlst), as
+// written to the CND work file ---
+namespace fvinc5 {
+inline std::int32_t tcnlst = 0;
+inline std::int32_t tsxlst = 0;
+}  // namespace fvinc5
+// --- end ---

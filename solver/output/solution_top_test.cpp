@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
@@ -378,6 +379,64 @@ TEST_F(SolutionTop, Stops) {
     f1::scshm = false, f1::dbvcsn = 4, ngmemwf::cndwkfil = run.path("run.cdk");
     run.un = kx_testing::file_run::new_unit("FRMUN ");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The name records of a sequential file in order: the records of four
+// characters that are not the fill of a data record.
+std::vector<std::string> name_records(const std::string& path, std::vector<std::vector<std::byte>>* all = nullptr) {
+  std::int32_t un = kx_testing::file_run::new_unit("RDUN  ");
+  bool ok = false;
+  rt::errmes_t e;
+  opflpn(un, path, "old", "unformatted", ok, e.ref());
+  std::vector<std::string> names;
+  std::vector<std::byte> rec;
+  while (ok && rt::read_record(un, rec).ok()) {
+    if (all) all->push_back(rec);
+    std::string s(reinterpret_cast<const char*>(rec.data()), rec.size());
+    if (s.size() == 4 && s != "    ") names.push_back(s);
+  }
+  clseq(un, "keep", e.ref());
+  kxunit("end", un, e.ref());
+  return names;
+}
+
+TEST_F(SolutionTop, SequentialFormHasNoShockPositionsAndNoNameForTheShockValues) {
+  open("4b");
+  ngssim("all", false, "a", false, e);
+  run.close();
+  std::vector<std::vector<std::byte>> recs;
+  const auto names = name_records(run.path("run4b.sl4"), &recs);
+  const std::vector<std::string> top(names.begin(), names.begin() + std::min<std::size_t>(names.size(), 20));
+  EXPECT_THAT(top, ElementsAre("VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC",
+                               "VARS", "OREX", "ORND", "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "PSHK"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "SHOC"), 0);
+  // UVAL and CINA: one record each of the fill and the values.
+  auto after = [&](const std::string& name) {
+    for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+      if (recs[i].size() == 4 && std::string(reinterpret_cast<const char*>(recs[i].data()), 4) == name)
+        return std::string(reinterpret_cast<const char*>(recs[i + 1].data()), recs[i + 1].size());
+    return std::string();
+  };
+  const float u = 0.1F;
+  EXPECT_EQ(after("UVAL"), "    " + std::string(reinterpret_cast<const char*>(&u), 4));
+  EXPECT_EQ(after("CINA"), "    bn");
+  // The shock values are the last data of the SHCK item, before CINA.
+  std::size_t cina = 0;
+  while (cina < recs.size() &&
+         !(recs[cina].size() == 4 && std::string(reinterpret_cast<const char*>(recs[cina].data()), 4) == "CINA"))
+    ++cina;
+  ASSERT_GT(cina, 0U);
+  const auto& last = recs[cina - 1];
+  ASSERT_GE(last.size(), 4U + 8U);
+  float v[2];
+  std::memcpy(v, last.data() + last.size() - 8, 8);
+  EXPECT_EQ(v[0], 1.5F);
+  EXPECT_EQ(v[1], 2.5F);
 }
 
 }  // namespace

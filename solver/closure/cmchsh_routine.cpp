@@ -117,20 +117,19 @@ void cmchsh(std::string_view caller, std::int32_t numcvc, rt::text_array_view cv
   a.debg = debg;
   std::construct_at(&a.errmes, errmes);
 
-  cmchsh_begin(s);
-  shock_values::start(s);
-  while (cmchsh_next_statement(s)) {
-    cmchsh_read_statement(s);
-    shock_values::finish_statement(s);
-  }
-  // An automated homogeneity simulation without statements of its own gets
-  // made-up statements, one at a time, read like any other.
-  while (shock_values::next_made_up_statement(s)) {
+  // Reads and stores statement after statement until none is left.
+  const auto read_statements = [&s] {
     while (cmchsh_next_statement(s)) {
       cmchsh_read_statement(s);
       shock_values::finish_statement(s);
     }
-  }
+  };
+  cmchsh_begin(s);
+  shock_values::start(s);
+  read_statements();
+  // An automated homogeneity simulation without statements of its own gets
+  // made-up statements, one at a time, read like any other.
+  while (shock_values::next_made_up_statement(s)) read_statements();
   shock_values::end_statements(s);
   cmchsh_close_file(s);
 }

@@ -82,6 +82,17 @@ void show_at(const state& s, std::int32_t pos) {
   cmsep("sm", s.a.mmcm, k, s.a.cmst, s.a.cmen, s.a.mmcmch, std::abs(s.a.cmst(k)) + pos - 1, s.a.cmch, s.a.errmes);
 }
 
+// Shows the current statement with the marker under the variable it names
+// (its second word): the report that goes before a refusal of its values.
+void show_statement(const state& s) {
+  const std::int32_t k = s.st.cmdnum;
+  if (k < 1 || k > s.a.ncm) return;
+  rt::ftext<512> w;
+  std::int32_t nextp = 0;
+  cmgnwc(w.ref(), k, 1, nextp, 1, s.a.mmcmch, s.a.cmch, s.a.mmcm, s.a.cmst, s.a.cmen, s.a.errmes);
+  show_at(s, nextp - static_cast<std::int32_t>(w.trimmed().size()));
+}
+
 // The values as read or as converted: pairs of component and value, one
 // line for many equal values, nothing listed beyond the echo limit.
 void echo_values(const state& s, bool equal_line) {
@@ -201,6 +212,7 @@ levels pre_simulation_levels(state& s) {
     lv.source = csname;
   } else if (csno == 0) {
     const std::string name = var_name(s, v);
+    show_statement(s);
     if (nolevname) {
       kx_output::kx_to_out_5('t', 0, R"(\\n %% No levels values have been specified for variable ")", name,
                              R"(".\\n )", R"( This linear variable is not associated with a\\n    levels variable, and there is no ORIG_LEVEL\\n )",
@@ -283,6 +295,7 @@ void convert(state& s) {
     double result = 0.0;
     if (type == 'c') {
       if (st.rate) {
+        show_statement(s);
         kx_output::kx_to_out_3('t', 0, R"(\\n %% Change variables such as ")", name,
                                R"(" are not allowed in\\n    Rate% shock statements.)");
         user("E-Change variables not allowed with Rate%", a.errmes);
@@ -291,6 +304,7 @@ void convert(state& s) {
     } else if (type == 'p') {
       if (st.rate) {
         if (level <= 0.0) {
+          show_statement(s);
           kx_output::kx_to_out_3('t', 0,
                                  R"(\\n %% A pre-simulation value in this Rate% shock is zero or negative.\\n  This is not allowed. [Pre-sim value is )",
                                  re(level), ".]");
@@ -299,6 +313,7 @@ void convert(state& s) {
         const double origrate = 100.0 * (level - 1.0);
         const double newrate = origrate * (1.0 + value / 100.0);
         if (newrate <= -100.0) {
+          show_statement(s);
           kx_output::kx_to_out_5('t', 0,
                                  R"(\\n %% A post-simulation rate in this Rate% shock is negative\\n  and larger than 100. This is not allowed.\\n  [Pre-sim power is )",
                                  re(level), ", Post-sim ad valorem rate would be ", re(newrate), ".]");
@@ -309,6 +324,7 @@ void convert(state& s) {
         result = value;
       } else if (level == 0.0) {
         if (value != 0.0) {
+          show_statement(s);
           kx_output::kx_to_out_8('t', 0, R"(\\n %% Coefficient ")", lv.source, R"(" corresponding to linear variable ")",
                                  name, R"(".\\n )", " Original levels value of ", component_name(s, k), " is zero.");
           const bool tolevel = st.value_kind == 'l';
@@ -353,6 +369,7 @@ bool apply_added_and_target(state& s) {
       } else if (type == 'c') {
         existing = existing + v_new;
       } else {
+        show_statement(s);
         kx_output::kx_to_out_3('t', 0,
                                R"(\\n %% ashock only allowed for change and percentage-change variables.\\n  Hence not allowed for variable ')",
                                name, "'.");
@@ -747,6 +764,7 @@ void finish_statement(state& s) {
   if (keep) store(s);
 
   if (s.homogeneity && !s.made_up) {
+    show_statement(s);
     say(R"(\\n %% Because you are carrying out an automated homogeneity simulation,\\n   normal shock statements (or ashock or final_level etc) are not allowed.)");
     say("  Please comment out (or delete) such statements from your Command file.");
     user("E-Normal shocks not allowed with auto homo sim", a.errmes);

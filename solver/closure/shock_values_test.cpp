@@ -769,3 +769,21 @@ TEST_F(shock_reader_test, HomogeneitySimulationShocksEverySuitableVariableByOneP
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(shock_reader_test, ShowsTheStatementWhoseValuesCannotBeConverted) {
+  EXPECT_EQ(cmchsh_on({"shock x 1 = 1 ;", "final_level x 2 = 5 ;"}), kUser);
+  const auto lines = run.out_lines();
+  EXPECT_THAT(lines, ::testing::IsSupersetOf(shown({
+                         " final_level x 2 = 5 ;",
+                         " %% Semantic error in Command file statement number 2 near",
+                         " %% Coefficient \"X_L\" corresponding to linear variable \"x\".",
+                         "  Original levels value of x(c2,r1) is zero.",
+                         "  Cannot move to levels value 5.000000 via a percentage-change shock."})))
+      << run.out();
+  EXPECT_THAT(run.out() + run.err(), HasSubstr("E-LEVEL not possible via %-change shock"));
+  EXPECT_EQ(tshock, 1);
+}
+
+}  // namespace

@@ -31,6 +31,27 @@ bool same_header(std::string_view a, std::string_view b) {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
+// A token that does not fit the state: reported at the token, unless the
+// scanner has already reported it.
+void misplaced(const nbs_store& s, const nbs_token& tok, std::string_view expected, rt::text_ref errmes) {
+  if (tok.type == 'e') {
+    explain(expected);
+  } else {
+    nbs_syntax_error(s, tok.sttok, expected, errmes);
+  }
+}
+
+// The next token of the statement; false at the end of the text, where what
+// the state expected is reported.
+template <class Expected>
+bool next_token(nbs_token& tok, const nbs_store& s, bool& eof, const Expected& expected, rt::text_ref errmes) {
+  nbsnt2(false, tok, s, errmes);
+  if (tok.type != 'f') return true;
+  eof = true;
+  nbs_syntax_error(s, nbsdec::state.rdcpos, expected(), errmes);
+  return false;
+}
+
 }  // namespace
 
 void nbsfl(bool& eof, std::int32_t& tbn, rt::text_ref fllab, std::int32_t mmcm, rt::farray_view<std::int32_t, 1> cmst,
@@ -74,24 +95,12 @@ void nbsfl(bool& eof, std::int32_t& tbn, rt::text_ref fllab, std::int32_t mmcm, 
         model_stops::stop("NBSFL", errmes, "E-Unexpected state", termination::prog_err_id);
     }
   };
-  // A token that does not fit the state: reported unless the scanner did.
-  auto wrong = [&] {
-    if (tok.type == 'e') {
-      explain(state_message());
-    } else {
-      nbs_syntax_error(s, tok.sttok, state_message(), errmes);
-    }
-  };
+  auto wrong = [&] { misplaced(s, tok, state_message(), errmes); };
   auto semantic = [&](std::string_view message) { nbs_semantic_error(s, tok.sttok, message, errmes); };
   auto is = [&](std::string_view word) { return nbs_is_word(tok.text(), tok.type, word); };
 
   for (;;) {
-    nbsnt2(false, tok, s, errmes);
-    if (tok.type == 'f') {
-      eof = true;
-      nbs_syntax_error(s, nbsdec::state.rdcpos, state_message(), errmes);
-      return;
-    }
+    if (!next_token(tok, s, eof, state_message, errmes)) return;
     switch (state) {
       case 1:
         if (nbs_is_op(tok, "(") && !listread) {
@@ -292,14 +301,15 @@ void nbstr(bool& eof, std::int32_t& tbn, std::int32_t mmcm, rt::farray_view<std:
         model_stops::stop("NBSTR", errmes, "E-Unexpected state", termination::prog_err_id);
     }
   };
-  auto wrong = [&] {
-    if (tok.type == 'e') {
-      explain(state_message());
-    } else {
-      nbs_syntax_error(s, tok.sttok, state_message(), errmes);
-    }
-  };
+  auto wrong = [&] { misplaced(s, tok, state_message(), errmes); };
   auto semantic = [&](std::string_view message) { nbs_semantic_error(s, tok.sttok, message, errmes); };
+  // The token must be the keyword; false when it is not (reported).
+  auto expect_word = [&](std::string_view word) {
+    bool syer = false;
+    nbsxw(tok.text(), tok.type, nbsdec::state.rdlno, tok.sttok, word, nbunits::infun, syer, mmcm, cmst, cmen, cmdnum,
+          mmcmch, cmch, extras, errmes);
+    return !syer;
+  };
   // The logical file named by the token: its number, 0 when unknown.
   auto file = [&](std::string_view need) -> std::int32_t {
     bool found = false;
@@ -318,21 +328,13 @@ void nbstr(bool& eof, std::int32_t& tbn, std::int32_t mmcm, rt::farray_view<std:
   };
 
   for (;;) {
-    nbsnt2(false, tok, s, errmes);
-    if (tok.type == 'f') {
-      eof = true;
-      nbs_syntax_error(s, nbsdec::state.rdcpos, state_message(), errmes);
-      return;
-    }
+    if (!next_token(tok, s, eof, state_message, errmes)) return;
     if (!keyword().empty()) {
       if (tok.type == 'e') {
         explain(state_message());
         return;
       }
-      bool syer = false;
-      nbsxw(tok.text(), tok.type, nbsdec::state.rdlno, tok.sttok, keyword(), nbunits::infun, syer, mmcm, cmst, cmen,
-            cmdnum, mmcmch, cmch, extras, errmes);
-      if (syer) return;
+      if (!expect_word(keyword())) return;
       state = state == 2 ? 3 : state == 3 ? 4 : state == 5 ? 6 : 20;
       continue;
     }
@@ -386,10 +388,7 @@ void nbstr(bool& eof, std::int32_t& tbn, std::int32_t mmcm, rt::farray_view<std:
           wrong();
           return;
         } else {
-          bool syer = false;
-          nbsxw(tok.text(), tok.type, nbsdec::state.rdlno, tok.sttok, "IFHEADEREXISTS", nbunits::infun, syer, mmcm,
-                cmst, cmen, cmdnum, mmcmch, cmch, extras, errmes);
-          if (syer) return;
+          if (!expect_word("IFHEADEREXISTS")) return;
           t::trifheaderexists(m) = 'y';
           state = 9;
         }

@@ -41,11 +41,7 @@ TEST(SubsetStatement, Accepted) {
     SCOPED_TRACE(c.statement);
     set_model m;
     m.set("IMP2", 'f', 'n', {"svc", "Food"});
-    m.set("TIN", 'i', 'i', {});
-    t::stistm(t::numst) = "T";
-    t::stiscn(t::numst) = t::stiecn(t::numst) = 0;
-    t::stisin(t::numst) = 1;
-    t::stiein(t::numst) = 3;
+    m.intertemporal("TIN", "T", 1, 3);
     m.set("TFIX2", 'f', 'i', {"y2", "y3"});
     const std::int32_t little = c.little != 0 ? c.little
                                 : c.statement.find("imp2") != std::string::npos ? NSETS + 1
@@ -82,25 +78,12 @@ TEST(SubsetStatement, RepeatedRelationIsNotedAndAdded) {
   }
 }
 
-struct Refused {
-  const char* name;
-  std::string statement;
-  std::vector<std::string> inf;
-};
-
-class SubsetRefused : public ::testing::TestWithParam<Refused> {
- protected:
-  set_model m;
-};
+using SubsetRefused = set_model_test<Refused>;
 
 TEST_P(SubsetRefused, ReportsAndAddsNothing) {
   const auto& c = GetParam();
   m.set("GAPPY", 'f', 'i', {"y1", "y3"});
-  m.set("TWIDE", 'i', 'i', {});
-  t::stistm(t::numst) = "t";
-  t::stiscn(t::numst) = t::stiecn(t::numst) = 0;
-  t::stisin(t::numst) = -1;
-  t::stiein(t::numst) = 5;
+  m.intertemporal("TWIDE", "t", -1, 5);
   m.set("QTIME", 'i', 'i', {});
   t::stistm(t::numst) = "q";
   const auto r = m.parse_subset(c.statement);
@@ -147,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"stems", "xsubset qtime is subset of time ;",
                 {" The sets have different intertemporal elements stems."}},
         Refused{"unknown_set", "xsubset nosuch is subset of com ;", {" Unknown set."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 // The pair's errors are reported at the big set's name.
 TEST(SubsetStatement, ReportPosition) {
@@ -160,11 +143,7 @@ TEST(SubsetStatement, ReportPosition) {
 
 TEST(SubsetStatement, RangeMessagesGoToTheTerminal) {
   set_model m;
-  m.set("TWIDE", 'i', 'i', {});
-  t::stistm(t::numst) = "t";
-  t::stiscn(t::numst) = t::stiecn(t::numst) = 0;
-  t::stisin(t::numst) = -1;
-  t::stiein(t::numst) = 5;
+  m.intertemporal("TWIDE", "t", -1, 5);
   m.parse_subset("xsubset twide is subset of time ;");
   EXPECT_FALSE(nbsdec::state.kxok);
   EXPECT_THAT(m.out(), HasSubstr("The first element of 'TWIDE' is not in 'TIME'."));
@@ -172,14 +151,6 @@ TEST(SubsetStatement, RangeMessagesGoToTheTerminal) {
 }
 
 // ---- Implied declarations ---------------------------------------------------
-
-using pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-pairs declarations() {
-  pairs p;
-  for (std::int32_t i = 1; i <= t::numss; ++i) p.emplace_back(t::ssltsn(i), t::ssbgsn(i));
-  return p;
-}
 
 // D in A and B in C declared before A in B: A in C and D in B follow, each
 // with its statement and its line.
@@ -200,7 +171,7 @@ TEST(ImpliedSubsets, AddsWhatFollowsThroughTheNewDeclaration) {
     // Full tables grow before anything is written.
     EXPECT_GE(t::mmnss, 5);
     EXPECT_GE(t::mmnig, 3);
-    EXPECT_EQ(declarations(), (pairs{{D, A}, {B, C}, {A, B}, {A, C}, {D, B}}));
+    EXPECT_EQ(subsets_from(), (subset_pairs{{D, A}, {B, C}, {A, B}, {A, C}, {D, B}}));
     EXPECT_EQ(t::sstp(4), 's');
     EXPECT_EQ(t::sspostsim(4), 'n');
     EXPECT_EQ(t::ssenfn(5), 0);
@@ -247,7 +218,7 @@ TEST(ImpliedSubsets, ChainsThroughRepeatedCalls) {
   m.subset(COM, REG);  // new: COM in REG
   std::int32_t added = 0;
   for (std::int32_t j = 3; j <= t::numss; ++j) nbaddss(-j, true, added, m.errmes);
-  EXPECT_EQ(declarations(), (pairs{{REG, IMP}, {IMP, UNK}, {COM, REG}, {COM, IMP}, {COM, UNK}}));
+  EXPECT_EQ(subsets_from(), (subset_pairs{{REG, IMP}, {IMP, UNK}, {COM, REG}, {COM, IMP}, {COM, UNK}}));
 }
 
 }  // namespace

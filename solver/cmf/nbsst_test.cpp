@@ -20,14 +20,7 @@ using ::testing::IsEmpty;
 namespace t = nbngcom1;
 using namespace kx_testing;
 
-using pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 constexpr std::int32_t S = NSETS + 1;  // the new set
-
-pairs subsets_from(std::int32_t first) {
-  pairs p;
-  for (std::int32_t i = first; i <= t::numss; ++i) p.emplace_back(t::ssltsn(i), t::ssbgsn(i));
-  return p;
-}
 
 // ---- Accepted statements ----------------------------------------------------
 
@@ -39,10 +32,7 @@ struct Accepted {
   std::vector<std::string> elements;  // when fixed
 };
 
-class SetAccepted : public ::testing::TestWithParam<Accepted> {
- protected:
-  set_model m;
-};
+using SetAccepted = set_model_test<Accepted>;
 
 TEST_P(SetAccepted, AddsTheSet) {
   const auto& c = GetParam();
@@ -99,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"singleton", "xset s = com + \"c9\" ;", 'f', 'f', 4, {"food", "mfg", "svc", "c9"}},
         Accepted{"relative_complement", "xset s = com \\ imp ;", 'f', 'f', 2, {"food", "svc"}},
         Accepted{"expression_unevaluated", "xset s = com union fromfile ;", 'E', 'e', 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 // The intertemporal specifications: stem, bounds and size.
 struct Bounds {
@@ -109,10 +99,7 @@ struct Bounds {
   std::int32_t iscn, isin, iecn, iein, size;
 };
 
-class SetIntertemporal : public ::testing::TestWithParam<Bounds> {
- protected:
-  set_model m;
-};
+using SetIntertemporal = set_model_test<Bounds>;
 
 TEST_P(SetIntertemporal, StemAndBounds) {
   const auto& c = GetParam();
@@ -144,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bounds{"with_size", "xset (intertemporal) s size 4 (p[1] - p[4]) ;", 'f', 0, 1, 0, 4, 4},
                       Bounds{"maximum", "xset (intertemporal) s maximum size 9 (p[1] - p[NT + 1]) ;", 'i', 0, 1, NT,
                              1, 9}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 // ---- Set equations: their codes and the subsets they imply --------------------
 
@@ -153,7 +140,7 @@ TEST(SetEquations, CodesAndImpliedSubsets) {
     std::string statement;
     char stcui, stp;
     std::int32_t iscn, isin, iein;
-    pairs implied;
+    subset_pairs implied;
   };
   const std::vector<Case> cases = {
       {"xset s = com ;", '=', 'e', -130, COM, COM, {{COM, S}, {S, COM}}},
@@ -239,16 +226,7 @@ TEST(SetEquations, StoredExpression) {
 
 // ---- Messages -------------------------------------------------------------
 
-struct Refused {
-  const char* name;
-  std::string statement;
-  std::vector<std::string> inf;  // the INF file's lines
-};
-
-class SetRefused : public ::testing::TestWithParam<Refused> {
- protected:
-  set_model m;
-};
+using SetRefused = set_model_test<Refused>;
 
 TEST_P(SetRefused, ReportsAndAddsNothing) {
   const auto& c = GetParam();
@@ -298,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"no_semicolon", "xset s size nreg nreg ;", {"Expecting \";\" to end a SET statement."}},
         Refused{"read_header_missing", "xset s read elements from file f ;",
                 {" Header not specified but file is Header Array file."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     ElementLists, SetRefused,
@@ -329,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {" The same name (ignoring case) \"c2\" has been used for", "  element numbers 2 and 4 in this set."}},
         Refused{"bad_element_name", "xset s (a_very_long_name) ;",
                 {" Set element names are restricted to 12 characters."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Intertemporal, SetRefused,
@@ -364,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "  Fixed elements should be specified as in case (1) of the reference",
                  "  given here. Intertemporal elements should be specified as in case (5)",
                  "  of the reference given here."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Equations, SetRefused,
@@ -409,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"condition", "xset s = (all, i, com: rval(i) > 0) ;",
                 {" At present, sets defined by a condition are not",
                  "  allowed in \"extra\" statements (that is, those on a Command file)."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name);
 
 TEST(SetStatement, EndOfTextReportsTheStateReached) {
   set_model m;
@@ -489,7 +467,7 @@ TEST(SetStatement, FullTablesGrow) {
             -1)
       << m.out();
   ASSERT_TRUE(nbsdec::state.kxok) << m.inf.str();
-  EXPECT_EQ(subsets_from(1), (pairs{{SUB, COM}, {COM, S}, {IMP, S}, {S, S + 1}, {S + 1, S}}));
+  EXPECT_EQ(subsets_from(1), (subset_pairs{{SUB, COM}, {COM, S}, {IMP, S}, {S, S + 1}, {S + 1, S}}));
   EXPECT_GE(t::mmnss, 5);
   EXPECT_EQ(t::numig, 4);
   for (std::int32_t g = 1; g <= 4; ++g) EXPECT_EQ(t::igtp(g), "ss");

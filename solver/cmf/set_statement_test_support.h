@@ -4,12 +4,14 @@
 // through the Command-file reader.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/base/unit_io.h"
@@ -61,12 +63,8 @@ struct set_model : extra_run {
     set("REG", 'f', 'n', {"north", "south", "east"});
     set("IMP", 'f', 'n', {"mfg", "oil"});
     set("UNK", 'u', 'n', {});
-    set("TIME", 'i', 'i', {});
+    intertemporal("TIME", "t", 0, 3);
     t::stszub(TIME) = 4;
-    t::stistm(TIME) = "t";
-    t::stiscn(TIME) = t::stiecn(TIME) = 0;
-    t::stisin(TIME) = 0;
-    t::stiein(TIME) = 3;
     set("FROMFILE", 'r', 'n', {});
     t::stszst(FROMFILE) = 'e';
     set("PS", 'f', 'n', {"x1"});
@@ -125,6 +123,15 @@ struct set_model : extra_run {
     t::stiscn(s) = t::stiecn(s) = -1;
     t::stisin(s) = t::stiein(s) = 0;
     for (const auto& e : elements) nbptrc(kEltUnit, ++fvinc1::tpstel, rt::ftext<52>(e).view(), errmes);
+  }
+  // An intertemporal set with elements stem[first] to stem[last], the
+  // bounds plain integers.
+  void intertemporal(const std::string& name, const std::string& stem, std::int32_t first, std::int32_t last) {
+    set(name, 'i', 'i', {});
+    t::stistm(t::numst) = stem;
+    t::stiscn(t::numst) = t::stiecn(t::numst) = 0;
+    t::stisin(t::numst) = first;
+    t::stiein(t::numst) = last;
   }
   void coefficient(const std::string& name, char cstp, std::int32_t argset) {
     const std::int32_t c = ++t::numcs;
@@ -199,5 +206,30 @@ struct set_model : extra_run {
     return parse_subset(1);
   }
 };
+
+// The subset table from entry `first` on: (small set, big set) pairs.
+using subset_pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+inline subset_pairs subsets_from(std::int32_t first = 1) {
+  subset_pairs p;
+  for (std::int32_t i = first; i <= t::numss; ++i) p.emplace_back(t::ssltsn(i), t::ssbgsn(i));
+  return p;
+}
+
+// A statement the parser refuses, with the lines it writes to the INF file.
+struct Refused {
+  const char* name;
+  std::string statement;
+  std::vector<std::string> inf;
+};
+
+// A parameterised test that starts from a fresh model.
+template <class Case>
+class set_model_test : public ::testing::TestWithParam<Case> {
+ protected:
+  set_model m;
+};
+
+// Parameterised cases are named by their `name`.
+inline constexpr auto case_name = [](const auto& info) { return std::string(info.param.name); };
 
 }  // namespace kx_testing

@@ -55,6 +55,11 @@ void nbsgsea(bool allowelements, std::int32_t, std::int32_t& numargfound, std::i
     argelementnames(k).blank();
   }
   nbs_token tok;
+  // A token that does not fit the list: a syntax error that ends it.
+  auto refuse = [&](const char* message) {
+    syer = true;
+    nbs_syntax_error(s, tok.sttok, message, errmes);
+  };
   for (int state = 61;;) {
     nbsnt2(false, tok, s, errmes);
     if (tok.type == 'e') return;
@@ -69,11 +74,7 @@ void nbsgsea(bool allowelements, std::int32_t, std::int32_t& numargfound, std::i
     }
     switch (state) {
       case 61:
-        if (!nbs_is_op(tok, "(")) {
-          syer = true;
-          nbs_syntax_error(s, tok.sttok, message, errmes);
-          return;
-        }
+        if (!nbs_is_op(tok, "(")) return refuse(message);
         state = 62;
         break;
       case 62:
@@ -94,9 +95,7 @@ void nbsgsea(bool allowelements, std::int32_t, std::int32_t& numargfound, std::i
             argelementnames(numargfound) = tok.text();
           }
         } else {
-          syer = true;
-          nbs_syntax_error(s, tok.sttok, message, errmes);
-          return;
+          return refuse(message);
         }
         if (numargfound > dimarrays) {
           nbs_semantic_error(s, tok.sttok, "At most " + std::to_string(dimarrays) + " arguments are allowed here.",
@@ -111,9 +110,7 @@ void nbsgsea(bool allowelements, std::int32_t, std::int32_t& numargfound, std::i
         } else if (nbs_is_op(tok, ")")) {
           return;
         } else {
-          syer = true;
-          nbs_syntax_error(s, tok.sttok, message, errmes);
-          return;
+          return refuse(message);
         }
         break;
       default:
@@ -179,6 +176,16 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
   auto peek = [&] { return nbs_peek(echinf, s, errmes); };
   auto set_name = [](std::int32_t k) { return std::string(t::stnam(k).trimmed()); };
   auto is_cv = [&] { return csno > 0; };
+  // A bracketed list of sets and elements that begins at `next`; false when
+  // the statement ends there (at its end or at a syntax error).
+  auto set_list = [&](const nbs_token& next, std::int32_t& found, rt::farray_view<std::int32_t, 1> sets,
+                      rt::text_array_view names) {
+    bool syer = false, leof = false;
+    nbsgsea(true, next.sttok, found, kListLength, sets, names, syer, leof, extras, mmcm, cmst, cmen, cmdnum, mmcmch,
+            cmch, cmchen, errmes);
+    if (leof) eof = true;
+    return !syer && !leof;
+  };
 
   // Destination state.
   std::int32_t subst = 1, fileno = 0;
@@ -312,6 +319,18 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
         rt::farray<std::int32_t, 1> own(kListLength);
         std::int32_t nind = 0;
         if (is_cv()) fvinc5::getfullargsetno(variable ? "vc" : "cs", csno, nind, own, errmes);
+        // The object's arguments in the usual form; false when the statement
+        // ends there (at its end or at a syntax error).
+        auto arguments = [&](std::int32_t& narg, rt::farray_view<std::int32_t, 1> ieint,
+                             rt::farray_view<char, 1> isinel) {
+          bool aeof = false, asyer = false;
+          char astp = 's';
+          nbsga(igtype, is_cv() ? csno : 0, cvkind, true, true, aeof, asyer, narg, ieint, isinel, astp, echinf,
+                kRecords, tprec, rec, 7, tpinsk, innisk, stnisk, inisk, mmcm, cmst, cmen, cmdnum, mmcmch, cmch, cmchen,
+                extras, errmes);
+          if (aeof) eof = true;
+          return !aeof && !asyer;
+        };
 
         if (write && tablespec) {
           if (nquant > 0) {
@@ -327,24 +346,14 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
             firstnind = nind;
             for (std::int32_t k = 1; k <= kListLength; ++k) firstargsets(k) = own(k);
             if (nbs_is_op(next, "(")) {
-              bool syer = false, leof = false;
               std::int32_t found = 0;
-              nbsgsea(true, next.sttok, found, kListLength, firstargsets, firstelts, syer, leof, extras, mmcm, cmst,
-                      cmen, cmdnum, mmcmch, cmch, cmchen, errmes);
-              if (leof) eof = true;
-              if (syer || leof) return;
+              if (!set_list(next, found, firstargsets, firstelts)) return;
               firstelements = true;
             } else {
-              bool aeof = false, asyer = false;
               std::int32_t narg = 0;
               rt::farray<std::int32_t, 1> ieint(7);
               rt::farray<char, 1> isinel(7);
-              char astp = 's';
-              nbsga(igtype, is_cv() ? csno : 0, cvkind, true, true, aeof, asyer, narg, ieint, isinel, astp, echinf,
-                    kRecords, tprec, rec, 7, tpinsk, innisk, stnisk, inisk, mmcm, cmst, cmen, cmdnum, mmcmch, cmch,
-                    cmchen, extras, errmes);
-              if (aeof) eof = true;
-              if (aeof || asyer) return;
+              if (!arguments(narg, ieint, isinel)) return;
             }
           } else {
             if (nbs_is_op(next, "(")) {
@@ -387,14 +396,10 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
           if (nquant > 0) nbs_syntax_error(s, object.sttok, " No quantifiers are allowed when writing a set.", errmes);
           const nbs_token next = peek();
           if (nbs_is_op(next, "(")) {
-            bool syer = false, leof = false;
             std::int32_t found = 0;
             rt::farray<std::int32_t, 1> sets(kListLength);
             rt::farray<rt::ftext<64>, 1> names(kListLength);
-            nbsgsea(true, next.sttok, found, kListLength, sets, names, syer, leof, extras, mmcm, cmst, cmen, cmdnum,
-                    mmcmch, cmch, cmchen, errmes);
-            if (leof) eof = true;
-            if (syer || leof) return;
+            if (!set_list(next, found, sets, names)) return;
           }
         } else {
           // A coefficient or variable (or an unknown object) and its arguments.
@@ -403,13 +408,9 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
           rt::farray<std::int32_t, 1> ieint(7);
           rt::farray<char, 1> isinel(7);
           if (nquant == 0 && nbs_is_op(next, "(")) {
-            bool syer = false, leof = false;
             rt::farray<std::int32_t, 1> sets(kListLength);
             rt::farray<rt::ftext<64>, 1> names(kListLength);
-            nbsgsea(true, next.sttok, narg, kListLength, sets, names, syer, leof, extras, mmcm, cmst, cmen, cmdnum,
-                    mmcmch, cmch, cmchen, errmes);
-            if (leof) eof = true;
-            if (syer || leof) return;
+            if (!set_list(next, narg, sets, names)) return;
             if (nbpflags::state.semok && is_cv()) {
               if (narg <= 0) {
                 model_stops::stop("NBSRWD", errmes, "E-Expect NARG>0 for alternative form", termination::prog_err_id);
@@ -418,13 +419,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
               for (std::int32_t k = 1; k <= std::min(narg, 7); ++k) r.xrdarg[k - 1] = std::max(sets(k), 0);
             }
           } else {
-            bool aeof = false, asyer = false;
-            char astp = 's';
-            nbsga(igtype, is_cv() ? csno : 0, cvkind, true, true, aeof, asyer, narg, ieint, isinel, astp, echinf,
-                  kRecords, tprec, rec, 7, tpinsk, innisk, stnisk, inisk, mmcm, cmst, cmen, cmdnum, mmcmch, cmch,
-                  cmchen, extras, errmes);
-            if (aeof) eof = true;
-            if (aeof || asyer) return;
+            if (!arguments(narg, ieint, isinel)) return;
             if (nbpflags::state.semok && is_cv()) {
               if (narg == 0) {
                 for (std::int32_t k = 1; k <= std::min(nind, 7); ++k) r.xrdarg[k - 1] = own(k);

@@ -291,6 +291,44 @@ TEST(CondensationInfoTest, VariablesPlacedByTheirCountsShownWithTheirSizes) {
   EXPECT_THAT(lines, Not(Contains(" ")));
 }
 
+TEST(CondensationInfoTest, EveryVariableMatchedLeavesAnEmptyClosure) {
+  cdi_run r;
+  // E_ab is two characters after stripping: it can match only the
+  // one-character name a, by dropping its last character.
+  r.use({{{"pm", {2}, 'c', ""}, {"a", {}, 'c', ""}}, {{"E_pm", 5, 'c'}, {"E_ab", 1, 'c'}}, {}});
+  r.write();
+  const auto lines = r.file_lines();
+  const std::vector<std::string> tail = {
+      " ======== Loosely Matching one or more Equations to one Variable",
+      "",
+      " Linear Variable Size  Equation        Size",
+      " --------------- ----  --------        ----",
+      " a                  1  E_ab               1",
+      "",
+      " Found 0 size differences.",
+      "",
+      " ======== Unmatched Equations",
+      "",
+      "",
+      " Found 0 unmatched equations.",
+      "",
+      "======== Unmatched Variables: maybe exogenous",
+      "",
+      "ALL equations were matched by name and size to variables.",
+      "Hence, the list below of unmatched variables may serve as",
+      "a valid closure of the model. It is formatted so that you",
+      "can paste it straight into your CMF file.",
+      "",
+      "  Exogenous    ! Automatic closure generated at runtime",
+      "! Variable       Size      Description",
+      " ;",
+      "Rest endogenous; ! end of automatic closure",
+  };
+  ASSERT_GE(lines.size(), tail.size());
+  EXPECT_THAT(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(tail.size()), lines.end()),
+              ElementsAreArray(tail));
+}
+
 TEST(CondensationInfoTest, NamingHelpers) {
   rt::errmes_t e;
   rt::ftext<30> fmt;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "solver/har/how_much_data.h"
 #include "solver/har/records_4b.h"
 #include "solver/output/output_model_fixture.h"
+#include "solver/output/small_model_forms_test.h"
 #include "solver/output/set_headers.h"
 #include "solver/output/two_forms_test_support.h"
 
@@ -22,18 +22,8 @@ using ::testing::HasSubstr;
 namespace t = nbngcom1;
 
 // The small model's sets written in both forms and read back.
-class SetWriters : public ::testing::TestWithParam<const char*> {
+class SetWriters : public kx_testing::small_model_forms_test {
  protected:
-  kx_testing::two_forms_run run;
-  rt::text_ref e = run.e.ref();
-  std::string form = GetParam();
-
-  // What the run printed, shown when a test fails.
-  void TearDown() override {
-    if (HasFailure()) std::cerr << run.out() << run.err();
-  }
-  void SetUp() override { output_model_fixture::small_model().install(e); }
-
   // As the Solution file (everything) or the Equations file (post-simulation
   // sets left out) has them.
   void write(bool leave_out) {

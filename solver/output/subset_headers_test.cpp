@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/output/output_model_fixture.h"
+#include "solver/output/small_model_forms_test.h"
 #include "solver/output/two_forms_test_support.h"
 
 namespace {
@@ -25,18 +25,8 @@ struct subsets_read {
   std::vector<std::int32_t> small, big, offset, start, map;
 };
 
-class SubsetHeaders : public ::testing::TestWithParam<const char*> {
+class SubsetHeaders : public kx_testing::small_model_forms_test {
  protected:
-  kx_testing::two_forms_run run;
-  rt::text_ref e = run.e.ref();
-  std::string form = GetParam();
-
-  // What the run printed, shown when a test fails.
-  void TearDown() override {
-    if (HasFailure()) std::cerr << run.out() << run.err();
-  }
-  void SetUp() override { output_model_fixture::small_model().install(e); }
-
   // The Solution file: 4-byte copies, nothing left out.
   void write_solution() {
     t::ssiosi4.allocate(t::mmnss), t::ssmpsti4.allocate(t::mmnss + 1);

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "solver/har/how_much_data.h"
 #include "solver/har/records_4b.h"
 #include "solver/output/output_model_fixture.h"
+#include "solver/output/small_model_forms_test.h"
 #include "solver/output/two_forms_test_support.h"
 
 namespace {
@@ -33,17 +33,8 @@ TEST(OrderNumbers, CountOnlyTheOrdinarySets) {
   EXPECT_EQ(e.trimmed(), "E-Unexpected STPOSTSIM: x");
 }
 
-class VariableTables : public ::testing::TestWithParam<const char*> {
+class VariableTables : public kx_testing::small_model_forms_test {
  protected:
-  kx_testing::two_forms_run run;
-  rt::text_ref e = run.e.ref();
-  std::string form = GetParam();
-
-  // What the run printed, shown when a test fails.
-  void TearDown() override {
-    if (HasFailure()) std::cerr << run.out() << run.err();
-  }
-  void SetUp() override { output_model_fixture::small_model().install(e); }
   void write(std::string_view action, bool ignore) {
     run.open(form, "new");
     ngwcva(action, run.un, form, t::numvc, t::vcstat, t::vcnind, t::dvcstn, t::vcstn, t::vclb, ignore, t::mmnst,

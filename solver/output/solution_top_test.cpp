@@ -1,0 +1,442 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solver/closure/environment_file.h"
+#include "solver/closure/ngclospluszeros.h"
+#include "solver/closure/pointer_lists.h"
+#include "solver/closure/verbal_description.h"
+#include "solver/cmf/ngun1.h"
+#include "solver/har/classic_reads.h"
+#include "solver/har/har_files.h"
+#include "solver/har/records_4b.h"
+#include "solver/model/components/opptr.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc1_solution_top.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/fvinc_closure.h"
+#include "solver/model/ngmemwf.h"
+#include "solver/output/output_model_fixture.h"
+#include "solver/output/solution_top.h"
+#include "solver/output/two_forms_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/sim/cplog1.h"
+#include "solver/sim/ngpf1.h"
+#include "solver/sim/ngsubt1.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+namespace t = nbngcom1;
+namespace f1 = fvinc1;
+namespace f5 = fvinc5;
+
+template <class T>
+void fill(rt::farray<T, 1>& a, const std::vector<T>& v, std::int32_t room = 0) {
+  a.allocate(std::max<std::int32_t>({1, room, static_cast<std::int32_t>(v.size())}));
+  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int32_t>(i + 1)) = v[i];
+}
+
+// The small model with a closure and shocks. Condensed: p_x (6 components,
+// 2 and 5 exogenous, 5 shocked) and f_t (exogenous and shocked);
+// backsolved: q_y (4 components).
+class SolutionTop : public ::testing::Test {
+ public:
+  kx_testing::two_forms_run run;
+  rt::text_ref e = run.e.ref();
+  bool slx = false;  // the XAC-retained list is made
+
+  void TearDown() override {
+    if (HasFailure()) std::cerr << run.out() << run.err();
+    ngssim_saved = {};
+    ngssim_steps::retained_lists = nullptr;
+    ngssim_steps::end_analyse_closure = nullptr;
+    ngclospluszeros = {}, nganalpolclosure = {}, cplog1 = {}, ngsubt1 = {}, ngun1 = {}, ngpf1 = {};
+    f1::fmrhsc = false, f1::scshm = false, f1::tcndr = 0;
+    ngmemwf::cndwkfil = "", ngmemwf::iscndwkfil = ngmemwf::slxoncndwk = false;
+    verbal_description::reset_state();
+    kxbas1_variables::state.programslfilewritetype = "";
+  }
+
+  void SetUp() override {
+    output_model_fixture::small_model().install(e);
+    f1::numcvc = 2, f1::numbvc = 3;
+    fill(f1::excmp, {2, 1}), fill(f1::endcmp, {4, 0}), fill(f1::shcomp, {1, 1});
+    fill(f1::bvcnam, {rt::ftext<15>("p_x"), rt::ftext<15>("q_y"), rt::ftext<15>("f_t")});
+    fill(f1::bvcncp, {6, 4, 1});
+    f1::bvcnin.allocate(3), f1::dbvcsn = 4, f1::bvcstn.allocate(4);
+    f5::mmlist = 10, f5::mmshk = 5;
+    fill(f5::exlst, {2, 5}, 10), fill(f5::endlst, {1, 3, 4, 6}, 10), fill(f5::shlst, {5}, 10);
+    f5::texlst = 2, f5::tndlst = 4, f5::tshlst = 1;
+    fill(f5::shock, {1.5F, 2.5F}, 5), f5::tshock = 2;
+    f1::model = "SMALL", f1::vers = 2, f1::modid = "Small output model";
+    ngpf1.uma28 = 0.1F;
+    ngmemwf::cndwkfil = run.path("run.cdk");
+    ngssim_steps::retained_lists = [this](ngssim_lists& l, bool, bool, bool, rt::text_ref err) {
+      // Every endogenous component retained; two description lines.
+      l.cumrespointer.allocate(3), l.cndlst.allocate(f5::mmlist);
+      eqptr(3, l.bndcmp, f5::mmlist, f5::tndlst, f5::endlst, l.cumrespointer, f5::tcnlst, l.cndlst, err);
+      l.tcend = l.bndcmp(1) + l.bndcmp(2) + l.bndcmp(3);
+      l.slxmade = slx;
+      if (slx) {
+        l.slxcmp.allocate(3), l.slxlst.allocate(f5::mmlist);
+        fill(l.slxcmp, {1, 0, 1}), fill(l.slxlst, {3}, f5::mmlist), f5::tsxlst = 1, l.tslx = 2;
+      }
+      auto& vd = verbal_description::state;
+      vd.mmdesc = 3, vd.desc.allocate(3), vd.numdes = 2;
+      vd.desc(1) = "A small test", vd.desc(2) = "Method: Euler 1 step";
+    };
+  }
+
+  void open(const std::string& form) {
+    kxbas1_variables::state.programslfilewritetype = form;
+    run.open(form, "new", form == "ha" ? "run.sl4" : "run4b.sl4");
+    ngun1.slnun = run.un;
+  }
+
+  // The headers of the Header Array file after XXWT, in file order.
+  std::vector<std::string> header_order() {
+    run.open("ha", "old", "run.sl4");
+    std::vector<m_str::str> names;
+    har_files::get_headers_on_file(run.un, names);
+    std::vector<std::pair<std::int64_t, std::string>> at;
+    for (const auto& h : names) {
+      std::int64_t pos = 0;
+      (void)har_files::file_has_header(run.un, h.view(), std::nullopt, &pos);
+      at.emplace_back(pos, std::string(rt::trim(h.view())));
+    }
+    run.close();
+    std::sort(at.begin(), at.end());
+    std::vector<std::string> order;
+    for (const auto& [pos, h] : at)
+      if (h != "XXWT") order.push_back(h);
+    return order;
+  }
+
+  std::vector<std::int32_t> ints_of(const std::string& leaf, const char* header, std::string* lname = nullptr) {
+    run.open("ha", "old", leaf);
+    std::vector<std::int32_t> v(40);
+    rt::ftext<70> ln;
+    std::int32_t nr = 0, nc = 0;
+    getivn(run.un, header, v, 40, 1, nr, nc, ln.ref(), e);
+    run.close();
+    if (lname) *lname = ln.view();
+    v.resize(static_cast<std::size_t>(nr * nc));
+    return v;
+  }
+  std::vector<std::string> texts_of(const char* header, std::string* lname = nullptr) {
+    run.open("ha", "old", "run.sl4");
+    rt::farray<rt::ftext<80>, 1> v(20);
+    rt::ftext<70> ln;
+    std::int32_t ns = 0, chl = 0;
+    getcvn(run.un, header, v, 20, 1, ns, chl, ln.ref(), e);
+    run.close();
+    if (lname) *lname = ln.view();
+    return kx_testing::trimmed(v, ns);
+  }
+  std::vector<float> reals_of(const char* header) {
+    run.open("ha", "old", "run.sl4");
+    std::vector<float> v(20);
+    rt::ftext<70> ln;
+    std::int32_t nr = 0, nc = 0;
+    getrvn(run.un, header, v, 20, 1, nr, nc, ln.ref(), e);
+    run.close();
+    v.resize(static_cast<std::size_t>(nr * nc));
+    return v;
+  }
+};
+
+const std::vector<std::string> kTop = {"VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0",
+                                       "MODL", "VDSC", "VARS", "VNCP", "OREX", "OREL", "ORND", "ORNL",
+                                       "UVAL", "SHCK", "SHCL", "PSHK", "SHOC", "CINA", "CMND", "CMNL", "PCUM"};
+const std::vector<std::string> kSets = {"STNM", "SSZ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD",
+                                        "STTP", "SSLS", "SSBS", "SSIO", "SSMS", "SSMP"};
+const std::vector<std::string> kDescription = {"VCNA", "VCAR", "VCLB", "VCST", "VPQT"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST_F(SolutionTop, AllWritesTheSetsBetweenTheSolutionListsAndTheVariableDescription) {
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  EXPECT_EQ(header_order(), joined({kTop, kSets, kDescription}));
+  EXPECT_TRUE(ngssim_saved.wrtpsl);
+  EXPECT_TRUE(ngmemwf::iscndwkfil);
+  EXPECT_FALSE(ngmemwf::slxoncndwk);
+  EXPECT_EQ(f1::tcndr, 4 + 4 + 0);
+  EXPECT_EQ(std::string(t::smnd.data(), 5), "yny" "nn");
+}
+
+TEST_F(SolutionTop, PostSimulationWorkPutsTheSetsAfterTheRest) {
+  open("ha");
+  ngssim("notstss", false, "n", false, e);
+  ngssim("juststss", false, "n", false, e);
+  run.close();
+  EXPECT_EQ(header_order(), joined({kTop, kDescription, kSets}));
+  // The sets written late include the post-simulation set.
+  EXPECT_THAT(texts_of("STNM"), ElementsAre("COM", "REG", "TIME", "PSIM", "SUB"));
+}
+
+TEST_F(SolutionTop, JustTheSetsOnTheirOwn) {
+  open("ha");
+  ngssim("juststss", false, "n", false, e);
+  run.close();
+  EXPECT_EQ(header_order(), kSets);
+  EXPECT_FALSE(ngssim_saved.wrtpsl);
+  EXPECT_FALSE(ngmemwf::iscndwkfil);
+}
+
+TEST_F(SolutionTop, ListsCountOverTheCondensedAndBacksolvedVariables) {
+  t::vcstat(5) = 'B';
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  std::string ln;
+  EXPECT_THAT(ints_of("run.sl4", "OREX", &ln), ElementsAre(2, 0, 1));
+  EXPECT_EQ(rt::trim(ln), "Exogenous components (condensed+backsolved)");
+  EXPECT_THAT(ints_of("run.sl4", "OREL", &ln), ElementsAre(2, 5));
+  EXPECT_EQ(rt::trim(ln), "LIST for Exogenous components (condensed+backsolved)");
+  EXPECT_THAT(ints_of("run.sl4", "ORND"), ElementsAre(4, 4, 0));
+  EXPECT_THAT(ints_of("run.sl4", "ORNL"), ElementsAre(1, 3, 4, 6));
+  EXPECT_THAT(ints_of("run.sl4", "SHCK"), ElementsAre(1, 0, 1));
+  EXPECT_THAT(ints_of("run.sl4", "PSHK", &ln), ElementsAre(1, 0, 2));
+  EXPECT_EQ(rt::trim(ln), "Start pos of shocks for vars [header VARS] in shocks [header SHOC]");
+  EXPECT_THAT(reals_of("SHOC"), ElementsAre(1.5F, 2.5F));
+  EXPECT_THAT(reals_of("UVAL"), ElementsAre(0.1F));
+  EXPECT_THAT(ints_of("run.sl4", "CMND", &ln), ElementsAre(4, 4, 0));
+  // Cut at 70 characters.
+  EXPECT_EQ(std::string(ints_of("run.sl4", "CMNL", &ln).size(), 'x'), "xxxx");
+  EXPECT_EQ(ln, std::string("LIST for Cumulatively-retained endogenous components (condensed+backsolved)").substr(0, 70));
+  EXPECT_THAT(ints_of("run.sl4", "PCUM"), ElementsAre(1, 5, 0));
+  EXPECT_THAT(texts_of("VCS0", &ln), ElementsAre("c", "b", "c", "o", "s"));
+  EXPECT_EQ(rt::trim(ln), "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out");
+  EXPECT_THAT(texts_of("VARS"), ElementsAre("p_x", "q_y", "f_t"));
+  EXPECT_THAT(texts_of("VDSC"), ElementsAre("A small test", "Method: Euler 1 step"));
+  EXPECT_THAT(ints_of("run.sl4", "VCSN"), ElementsAre(1, 2, 5, 2, 3, 1));
+  // The argument lists of the condensed and backsolved variables.
+  EXPECT_THAT(kx_testing::first(f1::bvcnin, 3), ElementsAre(2, 2, 0));
+  EXPECT_THAT(kx_testing::first(f1::bvcstn, 4), ElementsAre(1, 2, 5, 2));
+}
+
+TEST_F(SolutionTop, CumulativeAnswerFollowsSslAndSubtotals) {
+  struct Case {
+    const char* ssl;
+    std::int32_t nsubtoac;
+    const char* cum;
+  };
+  for (const Case c : {Case{"n", 0, "y"}, Case{"a", 0, "b"}, Case{"n", 2, "b"}}) {
+    SCOPED_TRACE(c.ssl + std::to_string(c.nsubtoac));
+    ngssim_saved = {};
+    ngsubt1.nsubtoac = c.nsubtoac;
+    std::filesystem::remove(run.path("run.sl4")), std::filesystem::remove(run.path("run.cdk"));
+    open("ha");
+    ngssim("all", false, c.ssl, false, e);
+    run.close();
+    EXPECT_THAT(texts_of("CINA"), ElementsAre(c.cum, "n"));
+  }
+}
+
+TEST_F(SolutionTop, TheClosureReaderTakesBackTheClosure) {
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  run.open("ha", "old", "run.sl4");
+  rt::ftext<8> model;
+  rt::ftext<60> modid;
+  std::int32_t versn = 0, numcvcfile = -1, texlst = 0, tndlst = 0;
+  kx_testing::names15 names(5);
+  rt::farray<std::int32_t, 1> cmplst(10), nc(5), ex(5), en(5), exl(10), enl(10);
+  rdensl(run.un, false, numcvcfile, 5, 10, cmplst, model.ref(), versn, modid.ref(), names, nc, ex, en, 10, "MMLIST",
+         texlst, exl, tndlst, enl, false, e);
+  run.close();
+  EXPECT_EQ(model.trimmed(), "SMALL");
+  EXPECT_EQ(versn, 2);
+  EXPECT_EQ(modid.trimmed(), "Small output model");
+  ASSERT_EQ(numcvcfile, 2);
+  EXPECT_THAT(kx_testing::trimmed(names, 2), ElementsAre("p_x", "f_t"));
+  EXPECT_THAT(kx_testing::first(nc, 2), ElementsAre(6, 1));
+  EXPECT_THAT(kx_testing::first(ex, 2), ElementsAreArray(kx_testing::first(f1::excmp, 2)));
+  EXPECT_THAT(kx_testing::first(en, 2), ElementsAreArray(kx_testing::first(f1::endcmp, 2)));
+  EXPECT_THAT(kx_testing::first(exl, texlst), ElementsAre(2, 5));
+  EXPECT_THAT(kx_testing::first(enl, tndlst), ElementsAre(1, 3, 4, 6));
+}
+
+TEST_F(SolutionTop, TheCndWorkFileHoldsTheRetainedLists) {
+  for (const bool with_slx : {false, true}) {
+    SCOPED_TRACE(with_slx);
+    slx = with_slx;
+    ngssim_saved = {};
+    std::filesystem::remove(run.path("run.sl4")), std::filesystem::remove(run.path("run.cdk"));
+    open("ha");
+    ngssim("all", false, "n", false, e);
+    run.close();
+    EXPECT_EQ(ngmemwf::slxoncndwk, with_slx);
+    run.open("ha", "old", "run.cdk", false);
+    std::vector<m_str::str> names;
+    har_files::get_headers_on_file(run.un, names);
+    run.close();
+    std::vector<std::string> hs;
+    for (const auto& h : names) hs.emplace_back(rt::trim(h.view()));
+    std::sort(hs.begin(), hs.end());
+    if (with_slx) {
+      EXPECT_THAT(hs, ElementsAre("CMND", "CMNL", "SLXL", "SLXR"));
+    } else {
+      EXPECT_THAT(hs, ElementsAre("CMND", "CMNL"));
+    }
+    std::string ln;
+    EXPECT_THAT(ints_of("run.cdk", "CMND", &ln), ElementsAre(4, 4, 0));
+    EXPECT_EQ(ln, std::string(70, ' '));
+    if (with_slx) {
+      EXPECT_THAT(ints_of("run.cdk", "SLXR"), ElementsAre(1, 0, 1));
+    }
+  }
+}
+
+TEST_F(SolutionTop, ShocksAreReadBackFromTheShockWorkFile) {
+  // The shock work file as the shock list leaves it: name record, values.
+  std::int32_t swk = kx_testing::file_run::new_unit("SWKUN ");
+  bool ok = false;
+  opflpn(swk, run.path("run.swk"), "new", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(rt::write_record(swk, rt::as_record_bytes(std::string_view("SHOC"))).ok());
+  const float v[2] = {7.0F, -3.0F};
+  wr1r1b(swk, 2, v, 1, 2, 100, "    ", e);
+  ngun1.swkun = swk;
+  open("ha");
+  ngssim("all", true, "n", false, e);
+  run.close();
+  EXPECT_THAT(reals_of("SHOC"), ElementsAre(7.0F, -3.0F));
+  EXPECT_EQ(f5::tshock, 2);
+}
+
+TEST_F(SolutionTop, AnalyseClosureWritesZerosAndEndsThere) {
+  ngclospluszeros.solnisclosurepluszeros = 1;
+  bool ended = false;
+  ngssim_steps::end_analyse_closure = [&](rt::text_ref) { ended = true; };
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(header_order(), joined({kTop, {"CUMS"}, kSets, kDescription}));
+  EXPECT_THAT(reals_of("CUMS"), ElementsAre(0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F));
+  EXPECT_FALSE(ngmemwf::iscndwkfil);
+}
+
+TEST_F(SolutionTop, AccurateComplementarityRunWritesNothing) {
+  cplog1.cpdoac = true;
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  EXPECT_TRUE(header_order().empty());
+  EXPECT_FALSE(ngssim_saved.wrtpsl);
+}
+
+TEST_F(SolutionTop, Stops) {
+  struct Case {
+    const char* what;
+    std::function<void(SolutionTop&)> arrange;
+    const char* action;
+    const char* message;
+    int code;
+  };
+  // The user's error first: once an internal error has stopped the run,
+  // every later stop ends with its code.
+  const std::vector<Case> cases = {
+      {"no CND file", [](SolutionTop& s) { ngmemwf::cndwkfil = s.run.path("none/run.cdk"); }, "all",
+       "E-Unable to open CND Work file", 1},
+      {"bad action", [](SolutionTop&) {}, "most", "E-Unexpected ACTION:most", 4},
+      {"twice", [](SolutionTop&) { ngssim_saved.wrtpsl = true; }, "all", "E-Top of Solution file written twice", 4},
+      {"shared shocks", [](SolutionTop&) { f1::scshm = true; }, "notstss", "E-Expect SCSHM false", 4},
+      {"argument room", [](SolutionTop&) { f1::dbvcsn = 3; }, "all", "E-DBVCSN error", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ngssim_saved = {};
+    std::filesystem::remove(run.path("run.sl4"));
+    c.arrange(*this);
+    open("ha");
+    run.clear();
+    e = "";
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngssim(c.action, false, "n", false, e); }), c.code);
+    EXPECT_THAT(run.out(), HasSubstr(c.message));
+    rt::close_all_units();
+    kxbas1_variables::units = kxbas1_variables::unit_table{};
+    f1::scshm = false, f1::dbvcsn = 4, ngmemwf::cndwkfil = run.path("run.cdk");
+    run.un = kx_testing::file_run::new_unit("FRMUN ");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The name records of a sequential file in order: the records of four
+// characters that are not the fill of a data record.
+std::vector<std::string> name_records(const std::string& path, std::vector<std::vector<std::byte>>* all = nullptr) {
+  std::int32_t un = kx_testing::file_run::new_unit("RDUN  ");
+  bool ok = false;
+  rt::errmes_t e;
+  opflpn(un, path, "old", "unformatted", ok, e.ref());
+  std::vector<std::string> names;
+  std::vector<std::byte> rec;
+  while (ok && rt::read_record(un, rec).ok()) {
+    if (all) all->push_back(rec);
+    std::string s(reinterpret_cast<const char*>(rec.data()), rec.size());
+    if (s.size() == 4 && s != "    ") names.push_back(s);
+  }
+  clseq(un, "keep", e.ref());
+  kxunit("end", un, e.ref());
+  return names;
+}
+
+TEST_F(SolutionTop, SequentialFormHasNoShockPositionsAndNoNameForTheShockValues) {
+  open("4b");
+  ngssim("all", false, "a", false, e);
+  run.close();
+  std::vector<std::vector<std::byte>> recs;
+  const auto names = name_records(run.path("run4b.sl4"), &recs);
+  const std::vector<std::string> top(names.begin(), names.begin() + std::min<std::size_t>(names.size(), 20));
+  EXPECT_THAT(top, ElementsAre("VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC",
+                               "VARS", "OREX", "ORND", "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "PSHK"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "SHOC"), 0);
+  // UVAL and CINA: one record each of the fill and the values.
+  auto after = [&](const std::string& name) {
+    for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+      if (recs[i].size() == 4 && std::string(reinterpret_cast<const char*>(recs[i].data()), 4) == name)
+        return std::string(reinterpret_cast<const char*>(recs[i + 1].data()), recs[i + 1].size());
+    return std::string();
+  };
+  const float u = 0.1F;
+  EXPECT_EQ(after("UVAL"), "    " + std::string(reinterpret_cast<const char*>(&u), 4));
+  EXPECT_EQ(after("CINA"), "    bn");
+  // The shock values are the last data of the SHCK item, before CINA.
+  std::size_t cina = 0;
+  while (cina < recs.size() &&
+         !(recs[cina].size() == 4 && std::string(reinterpret_cast<const char*>(recs[cina].data()), 4) == "CINA"))
+    ++cina;
+  ASSERT_GT(cina, 0U);
+  const auto& last = recs[cina - 1];
+  ASSERT_GE(last.size(), 4U + 8U);
+  float v[2];
+  std::memcpy(v, last.data() + last.size() - 8, 8);
+  EXPECT_EQ(v[0], 1.5F);
+  EXPECT_EQ(v[1], 2.5F);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_solution_top.h"
 #include "solver/model/fvinc5.h"
+#include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/header_echo_off.h"

@@ -22,6 +22,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc1_solution_top.h"
 #include "solver/model/fvinc5.h"
+#include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/output/output_model_fixture.h"

@@ -82,7 +82,7 @@
 #include "solver/output/ngslc.h"
 #include "solver/sim/ngaal.h"
 // --- end data files d ---
-// closure and shocks (g18a)
+// closure and shocks
 #include "solver/closure/verbal_description.h"
 
 namespace kx_testing {
@@ -156,7 +156,7 @@ void reset_base_state() {
   // actual file names, subset information
   actual_file_names::reset_state();
   ss_info::reset_state();
-  // closure and shocks (g18a)
+  // closure and shocks
   verbal_description::reset_state();
   // --- coefficient sizes, allocation and memory control ---
   nbngcom1::maxdimptrngprog = 7;

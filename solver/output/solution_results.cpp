@@ -20,6 +20,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
+#include "solver/output/cnd_work_file.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc_closure.h"
@@ -235,16 +236,9 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   const std::int32_t tcnlst = fvinc5::tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
-    std::int32_t un = 0;
-    kxuni2("new", un, "CNDWKU", errmes);
-    bool ok = false;
-    opflpn(un, ngmemwf::cndwkfil.trimmed(), "old", "unformatted", ok, errmes);
-    if (!ok) stop("E-Unable to open CND Work file", termination::user_err_id, errmes);
-    std::int32_t total = 0;
-    rptrd(un, "CMND", true, "ha", numbvc, bvcncp, cndcmp, total, std::max(tcnlst, 1), "TCNLST", cndlst, errmes);
+    const std::int32_t total =
+        read_cnd_list(kRname, "CMND", "TCNLST", termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
     if (total != tcnlst) stop("TCNLST problem", termination::prog_err_id, errmes);
-    clseq(un, "keep", errmes);
-    kxunit("end", un, errmes);
   }
 
   // Which component positions are retained.

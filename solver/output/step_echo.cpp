@@ -11,6 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/components/opptr.h"
+#include "solver/output/cnd_work_file.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/ngmemwf.h"
@@ -101,17 +102,9 @@ void ngesl(std::int32_t slnun, std::int32_t kstep, std::int32_t nstep, std::int3
 
   if (!ngmemwf::iscndwkfil) stop("E-Expect ISCNDWKFIL to be true", termination::prog_err_id, errmes);
   if (!ngmemwf::slxoncndwk) stop("E-Expect SLXONCNDWK to be true", termination::prog_err_id, errmes);
-  std::int32_t un = 0;
-  kxuni2("new", un, "CNDWKU", errmes);
-  bool ok = false;
-  opflpn(un, ngmemwf::cndwkfil.trimmed(), "old", "unformatted", ok, errmes);
-  if (!ok) stop("E-Unable to open CND Work file", termination::prog_err_id, errmes);
-  std::int32_t found = 0;
-  rptrd(un, "SLXR", true, "ha", numbvc, fvinc1::bvcncp, slxcmp, found, std::max(tsxlst, 1), "TSXLST", slxlst,
-        errmes);
+  const std::int32_t found = read_cnd_list(kRname, "SLXR", "TSXLST", termination::prog_err_id, numbvc,
+                                           fvinc1::bvcncp, slxcmp, slxlst, errmes);
   if (found != tsxlst) stop("E-FoundTSXLSTValue problem [1]", termination::prog_err_id, errmes);
-  clseq(un, "keep", errmes);
-  kxunit("end", un, errmes);
 
   const std::int32_t mbncol = fvinc5::mbncol;
   const std::int32_t nsol = fvinc5::nsubto + 1;

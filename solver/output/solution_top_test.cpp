@@ -61,8 +61,7 @@ class SolutionTop : public ::testing::Test {
   void TearDown() override {
     if (HasFailure()) std::cerr << run.out() << run.err();
     ngssim_saved = {};
-    ngssim_steps::retained_lists = nullptr;
-    ngssim_steps::end_analyse_closure = nullptr;
+    ngssim_steps::use_direct_steps();
     ngclospluszeros = {}, nganalpolclosure = {}, cplog1 = {}, ngsubt1 = {}, ngun1 = {}, ngpf1 = {};
     f1::fmrhsc = false, f1::scshm = false, f1::tcndr = 0;
     ngmemwf::cndwkfil = "", ngmemwf::iscndwkfil = ngmemwf::slxoncndwk = false;

@@ -17,6 +17,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc1_solution_top.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc5_retained.h"
@@ -26,6 +27,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/closure/verbal_description.h"
+#include "solver/output/analyse_closure.h"
+#include "solver/output/retained_lists.h"
 #include "solver/output/rmodel.h"
 #include "solver/output/sequential_items.h"
 #include "solver/output/set_headers.h"
@@ -38,8 +41,12 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/run_control.h"
 #include "solver/sim/cplog1.h"
+#include "solver/sim/cpch1.h"
 #include "solver/sim/cplog2.h"
+#include "solver/sim/cplog4.h"
+#include "solver/sim/cpin1.h"
 #include "solver/sim/ngpf1.h"
+#include "solver/sim/ngrun1.h"
 #include "solver/sim/ngsubt1.h"
 
 namespace {
@@ -297,6 +304,41 @@ void write_cnd_work_file(ngssim_lists& l, rt::text_ref errmes) {
 }
 
 }  // namespace
+
+namespace ngssim_steps {
+
+void direct_retained_lists(ngssim_lists& lists, bool /*iscmdf*/, bool /*isrec*/, bool autacc, rt::text_ref errmes) {
+  const endogenous_list endo{lists.bndcmp, f5::tndlst};
+  ::retained_lists chosen;
+  ngssim_retained_lists(endo, cpin1.nmsts0, ngpf1.svslx, f5::mmcomp, chosen, errmes);
+  check(errmes);
+  lists.cumrespointer = std::move(chosen.cumrespointer);
+  lists.cndlst = std::move(chosen.cndlst);
+  lists.tcend = chosen.tcend;
+  lists.slxmade = chosen.slxmade;
+  lists.slxcmp = std::move(chosen.slxcmp);
+  lists.slxlst = std::move(chosen.slxlst);
+  lists.tslx = chosen.tslx;
+
+  const auto steps = [&errmes](const rt::farray<std::int32_t, 1>& a, std::int32_t n) {
+    if (n > a.size()) stop(kRname, "E-NMSTSL/MSTSL problem", termination::prog_err_id, errmes);
+    return rt::farray_view<const std::int32_t, 1>(a.data(), std::max(n, 0));
+  };
+  const method_values stated{rt::trim(cpch1.meth0.view()), cpin1.nmsts0, steps(cpin1.mstsl0, cpin1.nmsts0),
+                             ngrun1::nsint, cplog4.autac0};
+  const method_values current{rt::trim(f1::method.view()), f5::nmstsl, steps(f5::mstsl, f5::nmstsl), ngrun1::nsint,
+                              autacc};
+  ngssim_verbal_description(stated, current, errmes);
+  check(errmes);
+}
+
+void direct_replace_shocks(bool /*iscmdf*/, rt::text_ref errmes) {
+  ngssim_policy_shocks(f5::texlst, f5::tshlst, f5::tshock, errmes);
+}
+
+void direct_end_analyse_closure(rt::text_ref errmes) { ngssim_end_analyse_closure(ngun1.slnun, errmes); }
+
+}  // namespace ngssim_steps
 
 void ngbvc1(rt::text_ref errmes) {
   kx_callinfo::scope ci("NGBVC1");

@@ -45,21 +45,34 @@ struct ngssim_lists {
   bool slxmade = false;
 };
 
-// Steps of the set-up whose routines are built with the retained-component
-// choosers and the analyse-closure file; ngssim calls them at their places.
-// A step that is not installed stops the run as an internal error.
+// Steps of the set-up that ngssim calls at their places. Each is the routine
+// named after it by default (`direct_*`); a test may put another in its
+// place. A step left empty stops the run as an internal error.
 namespace ngssim_steps {
-// Makes the retained lists in `lists` and reads the verbal description
-// (module verbal_description): `iscmdf` a Command file is in use, `isrec`
-// recovery mode, `autacc` automatic accuracy.
-inline std::function<void(ngssim_lists& lists, bool iscmdf, bool isrec, bool autacc, rt::text_ref errmes)>
-    retained_lists;
+// Makes the retained lists in `lists` (from the endogenous counts bndcmp) and
+// reads the verbal description (module verbal_description), with the
+// multi-step solutions as the Command file stated them (/cpin1/, /cpch1/,
+// /cplog4/) and the current ones (fvinc1::method, fvinc5::nmstsl, mstsl,
+// `autacc`). `iscmdf` a Command file is in use, `isrec` recovery mode.
+void direct_retained_lists(ngssim_lists& lists, bool iscmdf, bool isrec, bool autacc, rt::text_ref errmes);
 // Policy-closure analysis: replaces the run's shocks (fvinc1::shcomp,
 // fvinc5::shlst, tshlst, shock, tshock) by the markers against the base run.
-inline std::function<void(bool iscmdf, rt::text_ref errmes)> replace_shocks;
-// Analyse-closure runs: marks the Solution file, closes and keeps it and ends
-// the run.
-inline std::function<void(rt::text_ref errmes)> end_analyse_closure;
+void direct_replace_shocks(bool iscmdf, rt::text_ref errmes);
+// Analyse-closure runs: marks the Solution file (ngun1.slnun), closes and
+// keeps it and ends the run.
+void direct_end_analyse_closure(rt::text_ref errmes);
+
+inline std::function<void(ngssim_lists& lists, bool iscmdf, bool isrec, bool autacc, rt::text_ref errmes)>
+    retained_lists = direct_retained_lists;
+inline std::function<void(bool iscmdf, rt::text_ref errmes)> replace_shocks = direct_replace_shocks;
+inline std::function<void(rt::text_ref errmes)> end_analyse_closure = direct_end_analyse_closure;
+
+// Puts the routines back in place of every step.
+inline void use_direct_steps() {
+  retained_lists = direct_retained_lists;
+  replace_shocks = direct_replace_shocks;
+  end_analyse_closure = direct_end_analyse_closure;
+}
 }  // namespace ngssim_steps
 
 // What ngssim keeps between calls: the top of the Solution file has been

@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "solver/base/test_support.h"
 #include "solver/closure/environment_file.h"
 #include "solver/closure/ngclospluszeros.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/closure/verbal_description.h"
+#include "solver/cmf/cmf_test_support.h"
+#include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
@@ -30,6 +33,9 @@
 #include "solver/output/two_forms_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxunit.h"
+#include "solver/runctl/run_control.h"
+#include "solver/sim/cpch1.h"
+#include "solver/sim/cpin1.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngsubt1.h"
@@ -61,8 +67,10 @@ class SolutionTop : public ::testing::Test {
   void TearDown() override {
     if (HasFailure()) std::cerr << run.out() << run.err();
     ngssim_saved = {};
-    ngssim_steps::retained_lists = nullptr;
-    ngssim_steps::end_analyse_closure = nullptr;
+    ngssim_steps::use_direct_steps();
+    cpin1 = {}, cpch1 = {}, nglg1 = nglg1_t{};
+    f5::mmcomp = 0;
+    kxscmf(false, e), kxcm::reset();
     ngclospluszeros = {}, nganalpolclosure = {}, cplog1 = {}, ngsubt1 = {}, ngun1 = {}, ngpf1 = {};
     f1::fmrhsc = false, f1::scshm = false, f1::tcndr = 0;
     ngmemwf::cndwkfil = "", ngmemwf::iscndwkfil = ngmemwf::slxoncndwk = false;
@@ -335,6 +343,47 @@ TEST_F(SolutionTop, AnalyseClosureWritesZerosAndEndsThere) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(header_order(), joined({kTop, {"CUMS"}, kSets, kDescription}));
   EXPECT_THAT(reals_of("CUMS"), ElementsAre(0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F));
+  EXPECT_FALSE(ngmemwf::iscndwkfil);
+}
+
+// The routines themselves in place of the steps: the Command file gives the
+// description and no retained-component statement (every endogenous
+// component retained); the method line comes from the values the Command
+// file stated, not the current ones.
+TEST_F(SolutionTop, RealStepsTakeTheCommandFile) {
+  ngssim_steps::use_direct_steps();
+  ASSERT_TRUE(cmf_testing::read_cmf({"verbal description = Tariff cut ;"}));
+  kxscmf(true, e);
+  f5::mmcomp = 10;
+  const std::int32_t mbncol = f5::mbncol;
+  f5::mbncol = 12;
+  f1::bvclvn.allocate(3);
+  cpin1.nmsts0 = 1, cpin1.mstsl0(1) = 2, cpch1.meth0 = "gragg";
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  f5::mbncol = mbncol;
+  EXPECT_EQ(header_order(), joined({kTop, kSets, kDescription}));
+  EXPECT_THAT(ints_of("run.sl4", "CMND"), ElementsAre(4, 4, 0));
+  EXPECT_THAT(ints_of("run.sl4", "CMNL"), ElementsAre(1, 3, 4, 6));
+  const auto vdsc = texts_of("VDSC");
+  ASSERT_GE(vdsc.size(), 2U);
+  EXPECT_THAT(vdsc[0], HasSubstr("Tariff cut"));
+  EXPECT_THAT(vdsc[1], HasSubstr("[Solution method is gragg. Steps = 2.]"));
+  EXPECT_FALSE(ngmemwf::slxoncndwk);
+}
+
+// The real end of an analyse-closure run: ANCL follows the variable
+// description, the file is kept and the run stops with the error.
+TEST_F(SolutionTop, AnalyseClosureEndsWithTheMarkedFile) {
+  ngclospluszeros.solnisclosurepluszeros = 1;
+  ngssim_steps::end_analyse_closure = ngssim_steps::direct_end_analyse_closure;
+  nglg1.slnop = true;
+  open("ha");
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngssim("all", false, "n", false, e); }), 1);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Solution contains closure and zero endogenous values)"));
+  EXPECT_TRUE(nglg1.keepsln);
+  EXPECT_EQ(header_order(), joined({kTop, {"CUMS"}, kSets, kDescription, {"ANCL"}}));
   EXPECT_FALSE(ngmemwf::iscndwkfil);
 }
 

@@ -70,6 +70,10 @@ inline rt::ftext<512> clifil, svifil;
 inline std::int32_t cliun = 0, sviun = 0;
 // --- end ---
 
+// --- Number of subintervals of the simulation ---
+inline std::int32_t nsint = 1;
+// --- end ---
+
 // The start values above, for a new run (and tests).
 inline void reset_state() {
   rcpueachact = false;
@@ -80,6 +84,7 @@ inline void reset_state() {
   dumpcuvallstepsunit = 0;
   fstpas = calc1 = dowr = neltx = false;
   kstep = kstepa = ksint = ksinta = kmstsl = 0;
+  nsint = 1;
   slcasc = true;
   wtmo = "row";
   rdun = wrun = lfnord = lfnowr = 0;

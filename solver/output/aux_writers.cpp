@@ -3,11 +3,6 @@
 
 #include "solver/model/model_stops.h"
 
-void ngwmap(std::int32_t, std::string_view, char, std::int32_t, std::int32_t, std::span<const std::int32_t>,
-            std::span<const std::int32_t>, std::span<const std::int32_t>, bool, std::string_view, std::int32_t, bool,
-            std::string_view, std::int32_t, bool, rt::text_ref errmes) {
-  model_stops::not_built("NGWMAP", errmes);
-}
 void ngwrig(std::int32_t, std::span<const std::int32_t>, std::span<const float>, std::string_view,
             std::span<const std::int32_t>, bool, rt::text_ref errmes) {
   model_stops::not_built("NGWRIG", errmes);

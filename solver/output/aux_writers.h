@@ -25,8 +25,12 @@ void ngwseg(std::int32_t unit, std::int32_t setno, rt::text_ref errmes);
 // header goes under its number in four digits (plus the set count while
 // another set designates that name).
 void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3, rt::text_ref errmes);
-// A set mapping from a write statement: its file, header, mapping letter and
-// number, the first argument code and the argument information.
+// A set mapping from a write statement (set_mapping_writer.cpp): to a
+// Header Array header when `fileno` is a Header Array file, else as text on
+// `unit` (0: the terminal). `maptp` "c" writes the names of the image
+// elements, any other code their numbers; `arg1` is the set written over
+// (0 or less: one fixed element); `nolname` asks for the long name to be
+// built, else `lname` is taken. `neltx` and `wtmo` are not used.
 void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32_t mapno, std::int32_t arg1,
             std::span<const std::int32_t> fullargsetno, std::span<const std::int32_t> argsetno,
             std::span<const std::int32_t> argeltno, bool nolname, std::string_view lname, std::int32_t unit,

@@ -1,0 +1,26 @@
+// The summary of convergence verdicts that closes an extrapolation report:
+// the eighteen verdict codes, the code table, the per-verdict counts and the
+// number of results accurate to each number of figures.
+//
+//   std::array<rt::ftext<3>, 18> code;
+//   ngwexs('t', 0, 6, false, true, 18, sum, minf, code, 20, npfig, true, lnpfig, true, "ov", errmes);
+//     ->  "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree"
+//         ...
+//         "  4 results are judged accurate to 6 figures."
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+// `sum` and `minf` hold 18 entries (by verdict), `npfig` and `lnpfig`
+// `mmfig` + 1 entries (figures 0 .. mmfig); `code` receives the 18 codes.
+// With `formaccsumstrings` the lines sent are kept in the accuracy-summary
+// store by `formaccsumtype` ("v", "ov", "d", "od").
+void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool wrsum, std::int32_t mmres,
+            std::span<const std::int32_t> sum, std::span<const std::int32_t> minf, std::span<rt::ftext<3>> code,
+            std::int32_t mmfig, std::span<const std::int32_t> npfig, bool writelevelsvaraccsum,
+            std::span<const std::int32_t> lnpfig, bool formaccsumstrings, std::string_view formaccsumtype,
+            rt::text_ref errmes);

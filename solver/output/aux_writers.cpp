@@ -8,10 +8,6 @@ void ngwmap(std::int32_t, std::string_view, char, std::int32_t, std::int32_t, st
             std::string_view, std::int32_t, bool, rt::text_ref errmes) {
   model_stops::not_built("NGWMAP", errmes);
 }
-void ngwrig(std::int32_t, std::span<const std::int32_t>, std::span<const float>, std::string_view,
-            std::span<const std::int32_t>, bool, rt::text_ref errmes) {
-  model_stops::not_built("NGWRIG", errmes);
-}
 void ngwrtbl(std::int32_t, std::int32_t, std::int32_t, rt::text_ref errmes) {
   model_stops::not_built("NGWRTBL", errmes);
 }

@@ -3,10 +3,6 @@
 
 #include "solver/model/model_stops.h"
 
-void ngwrig(std::int32_t, std::span<const std::int32_t>, std::span<const float>, std::string_view,
-            std::span<const std::int32_t>, bool, rt::text_ref errmes) {
-  model_stops::not_built("NGWRIG", errmes);
-}
 void ngwrtbl(std::int32_t, std::int32_t, std::int32_t, rt::text_ref errmes) {
   model_stops::not_built("NGWRTBL", errmes);
 }

@@ -1,6 +1,7 @@
 // Writers of sets, set mappings, tables and arrays in GAMS form that the data
-// actions hand their writes to. The set writers (set_element_writers.cpp)
-// and the text-array writer (text_arrays.cpp) are built; the others are
+// actions hand their writes to. The set writers (set_element_writers.cpp),
+// the text-array writer (text_arrays.cpp) and the GAMS coefficient writer
+// (gams_coefficients.cpp) are built; the others are
 // declared with their arguments and, until they are built, a call stops the
 // run naming the writer.
 #pragma once
@@ -35,8 +36,9 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
             std::span<const std::int32_t> fullargsetno, std::span<const std::int32_t> argsetno,
             std::span<const std::int32_t> argeltno, bool nolname, std::string_view lname, std::int32_t unit,
             bool neltx, std::string_view wtmo, std::int32_t numsstouse, bool ignorepostsimss, rt::text_ref errmes);
-// A real array of up to 7 dimensions (`sizes`) in GAMS form with set and
-// element labels.
+// A real array of up to 7 dimensions (`sizes`, the first index fastest) in
+// GAMS form: a PARAMETER (no sets: SCALAR) block of its nonzero values
+// labelled with the element names of `argsetno` (gams_coefficients.cpp).
 void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<const float> values,
             std::string_view name, std::span<const std::int32_t> argsetno, bool report, rt::text_ref errmes);
 // Write statement `wrno` (statement `igno`) as a table of columns.

@@ -69,6 +69,11 @@ inline bool wrcli = false, wrsvi = false;
 inline rt::ftext<512> clifil, svifil;
 inline std::int32_t cliun = 0, sviun = 0;
 // --- end ---
+// --- The submatrix nonzeros file: whether it is written and the name its
+// file name starts from ---
+inline bool wrsmz = false;
+inline rt::ftext<512> smzfil;
+// --- end ---
 
 // --- Number of subintervals of the simulation ---
 inline std::int32_t nsint = 1;
@@ -93,6 +98,8 @@ inline void reset_state() {
   wrcli = wrsvi = false;
   clifil = svifil = "";
   cliun = sviun = 0;
+  wrsmz = false;
+  smzfil = "";
 }
 
 }  // namespace ngrun1

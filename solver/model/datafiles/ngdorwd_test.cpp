@@ -451,15 +451,23 @@ TEST_F(DataActions, TableWriteAsATextArrayWithDebugOption232) {
   EXPECT_THAT(text, HasSubstr(" ! Values of V(COM,REG) - a real array of size 3x2"));
 }
 
-// An integer coefficient goes to a GAMS file as reals (the GAMS writer
-// itself is not built yet).
+// An integer coefficient goes to a GAMS file as reals: a PARAMETER block
+// labelled by the elements of COM.
 TEST_F(DataActions, IntegerCoefficientToAGamsFile) {
   nb::wrcsn(1) = 2;
   nb::flfm(2) = 'g';
   ngrun1::lfnowr = 2;
-  EXPECT_NE(kx_testing::exit_code_of([&] { ngdorwd(2, errmes.ref()); }), -1);
-  EXPECT_EQ(trimmed(), "E-Routine not built yet: NGWRIG");
+  bool ok = false;
+  opflpn(ngrun1::wrun, "out.gms", "new", "formatted", ok, errmes.ref());
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngdorwd(2, errmes.ref()); }), -1) << trimmed();
+  clseq(ngrun1::wrun, "keep", errmes.ref());
+  ngrun1::lfnowr = 0;
   EXPECT_THAT(run.out_lines(), Contains("  [Writing integer coefficient \"N\" as reals.]"));
+  EXPECT_EQ(kx_testing::file_run::file_text("out.gms"),
+            "\nPARAMETER N(COM)   /\n \n"
+            "\"a\"    0.700000000000E+01\n\"b\"    0.800000000000E+01\n\"c\"    0.900000000000E+01\n"
+            "\n/;\n");
 }
 
 TEST_F(DataActions, FreedValuesAreSkippedWithDebugOption234) {

@@ -17,7 +17,7 @@ std::int32_t read_cnd_list(std::string_view rname, std::string_view header, std:
   std::int32_t un = 0;
   kxuni2("new", un, "CNDWKU", errmes);
   bool ok = false;
-  opflpn(un, ngmemwf::cndwkfil.trimmed(), "old", "unformatted", ok, errmes);
+  opflpn(un, ngmemwf::cndwkfil.trimmed(), "old", "header", ok, errmes);
   if (!ok) {
     const std::string message = "E-Unable to open CND Work file";
     errmes = message;

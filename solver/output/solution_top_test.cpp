@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/base/termination.h"
 #include "solver/base/test_support.h"
 #include "solver/closure/environment_file.h"
 #include "solver/closure/ngclospluszeros.h"
@@ -28,6 +29,7 @@
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/output/cnd_work_file.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/solution_top.h"
 #include "solver/output/two_forms_test_support.h"
@@ -314,6 +316,23 @@ TEST_F(SolutionTop, TheCndWorkFileHoldsTheRetainedLists) {
       EXPECT_THAT(ints_of("run.cdk", "SLXR"), ElementsAre(1, 0, 1));
     }
   }
+}
+
+// The writers after the set-up (solutions, levels results, step echo) read
+// the lists back through read_cnd_list from the file ngssim wrote.
+TEST_F(SolutionTop, TheCndListsReadBackByTheLaterWriters) {
+  slx = true;
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  rt::farray<std::int32_t, 1> cmp(3), list(f5::mmlist);
+  EXPECT_EQ(read_cnd_list("TEST", "CMND", "TCNLST", termination::user_err_id, 3, f1::bvcncp, cmp, list, e),
+            f5::tcnlst);
+  EXPECT_THAT(std::vector<std::int32_t>({cmp(1), cmp(2), cmp(3)}), ElementsAre(4, 4, 0));
+  EXPECT_EQ(read_cnd_list("TEST", "SLXR", "TSXLST", termination::prog_err_id, 3, f1::bvcncp, cmp, list, e),
+            f5::tsxlst);
+  EXPECT_THAT(std::vector<std::int32_t>({cmp(1), cmp(2), cmp(3)}), ElementsAre(1, 0, 1));
+  EXPECT_EQ(list(1), 3);
 }
 
 TEST_F(SolutionTop, ShocksAreReadBackFromTheShockWorkFile) {

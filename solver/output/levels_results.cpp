@@ -15,6 +15,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
 #include "solver/output/cnd_work_file.h"
+#include "solver/output/sequential_items.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
@@ -32,34 +33,12 @@ constexpr char kFill[] = "    ";
   throw std::logic_error("error_stop returned");
 }
 
-// Records of the sequential form, every write checked.
-struct records {
-  std::int32_t unit;
-  rt::text_ref errmes;
-
-  void check(const rt::io_status& st) const {
-    if (st.ok()) return;
-    termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
-    throw std::logic_error("error_stop returned");
-  }
-  void name(std::string_view n) const { check(rt::write_record(unit, rt::as_record_bytes(n))); }
-  void ints(std::initializer_list<std::int32_t> values) const {
-    std::string bytes(kFill);
-    for (std::int32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-    check(rt::write_record(unit, rt::as_record_bytes(std::string_view(bytes))));
-  }
-  void text(std::string_view t) const {
-    std::string bytes(kFill);
-    bytes += t;
-    check(rt::write_record(unit, rt::as_record_bytes(std::string_view(bytes))));
-  }
-};
 
 std::span<const float> all_of(rt::farray_view<float, 1> a) { return {a.data(), static_cast<std::size_t>(a.size())}; }
 
 // The three levels solutions of the cumulatively-retained endogenous
 // components, laid out as the subtotal solutions are.
-void write_retained_levels(const records& rec, std::int32_t numbvc, rt::farray_view<char, 1> vclvc1,
+void write_retained_levels(const sequential_items::records& rec, std::int32_t numbvc, rt::farray_view<char, 1> vclvc1,
                            std::int32_t mbncol, std::int32_t tbcol, std::int32_t tlval,
                            rt::farray_view<float, 1> prelev, rt::farray_view<float, 1> pstlev,
                            rt::farray_view<std::int32_t, 1> bvcncp, std::int32_t tcnlst, std::int32_t mmcomp,
@@ -164,7 +143,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
     return;
   }
 
-  const records rec{slnun, errmes};
+  const sequential_items::records rec{kRname, slnun, errmes};
   std::int32_t mrecl = 0, mrecch = 0;
   kxbnf1("mmrlr", mrecl, errmes);
   kxbnf1("mmrlch", mrecch, errmes);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
@@ -59,6 +61,34 @@ void put_ints(std::string_view caller, std::int32_t unit, bool seq, const record
   }
   write_name_record(caller, unit, name, errmes);
   wr1i1b(unit, dim, v, 1, n, rl.ints, kFill, errmes);
+}
+
+namespace {
+
+void check_record_write(const records& r, const rt::io_status& st) {
+  if (st.ok()) return;
+  termination::error_stop(r.caller, r.errmes.view(), termination::write_err_id, st.code, r.unit);
+  throw std::logic_error("error_stop returned");
+}
+
+void write_led(const records& r, std::string bytes) {
+  check_record_write(r, rt::write_record(r.unit, rt::as_record_bytes(std::string_view(bytes))));
+}
+
+}  // namespace
+
+void records::name(std::string_view n) const { check_record_write(*this, rt::write_record(unit, rt::as_record_bytes(n))); }
+
+void records::ints(std::initializer_list<std::int32_t> values) const {
+  std::string bytes(4, ' ');
+  for (std::int32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  write_led(*this, std::move(bytes));
+}
+
+void records::text(std::string_view t) const {
+  std::string bytes(4, ' ');
+  bytes += t;
+  write_led(*this, std::move(bytes));
 }
 
 }  // namespace sequential_items

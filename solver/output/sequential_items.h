@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,5 +55,18 @@ void put_ints(std::string_view caller, std::int32_t unit, bool seq, const record
 inline std::span<std::int32_t> span_of(rt::farray_view<std::int32_t, 1> a) {
   return {a.data(), static_cast<std::size_t>(a.size())};
 }
+
+// Records of a sequential file written by routine `caller`: a name record,
+// or data records led by four blanks (integers, a text); a failed write
+// stops the run naming the unit.
+struct records {
+  std::string_view caller;
+  std::int32_t unit;
+  rt::text_ref errmes;
+
+  void name(std::string_view n) const;
+  void ints(std::initializer_list<std::int32_t> values) const;
+  void text(std::string_view t) const;
+};
 
 }  // namespace sequential_items

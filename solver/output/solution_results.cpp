@@ -21,6 +21,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
 #include "solver/output/cnd_work_file.h"
+#include "solver/output/sequential_items.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc_closure.h"
@@ -83,26 +84,6 @@ std::int32_t read_lead_int(std::int32_t unit, rt::text_ref errmes) {
   return v;
 }
 
-// Records of the sequential Solution file, every write checked.
-struct records {
-  std::int32_t unit;
-  rt::text_ref errmes;
-
-  void check(const rt::io_status& st) const {
-    if (!st.ok()) io_stop(termination::write_err_id, st, unit, errmes);
-  }
-  void name(std::string_view n) const { check(rt::write_record(unit, rt::as_record_bytes(n))); }
-  void ints(std::initializer_list<std::int32_t> values) const {
-    std::string bytes(kFill);
-    for (std::int32_t v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-    check(rt::write_record(unit, rt::as_record_bytes(std::string_view(bytes))));
-  }
-  void text(std::string_view t) const {
-    std::string bytes(kFill);
-    bytes += t;
-    check(rt::write_record(unit, rt::as_record_bytes(std::string_view(bytes))));
-  }
-};
 
 std::string digits(std::int32_t n, rt::text_ref errmes) {
   rt::ftext<20> buf;
@@ -261,7 +242,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
     incpar(tcer, xmcndr, "XMCNDR", errmes);
     simrwlocal.allocate(std::max(xmcndr, 1));
   }
-  const records rec{slnun, errmes};
+  const sequential_items::records rec{kRname, slnun, errmes};
   const std::int32_t ldc = std::max(numbvc, 1);
 
   // The retained values of `vec` into column `col` of solvalarray, or the

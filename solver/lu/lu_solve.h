@@ -8,13 +8,6 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
-// The left-hand side was found singular (structurally or numerically) in
-// this run.
-struct ngsin1_t {
-  bool lhsing = false;
-};
-inline ngsin1_t ngsin1;
-
 // Solves LHS * x = -b for every right-hand side b held in cumcol(1..totrow,
 // 1..nsubto+1) (column 1 all shocks, then the subtotals) and, on the first
 // pass of multi-step solution 1 with nmstsl > 1, for the right-hand sides
@@ -49,7 +42,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
 // Diagnoses a failed analysis or factorisation (`whichr` "ma48a", "ma48b",
 // "ma28a", ...) of caller "ng", "fv" or "zb" from `iflag` and the twelve
 // INFO values: structurally or numerically singular LHS (sets
-// ngsin1.lhsing), or too little nonzero memory, naming the capacity to raise
+// /ngsin1/ lhsing of the run state), or too little nonzero memory, naming the capacity to raise
 // by its description (`namec` for licn, `namer` for lirn; minicn and minirn
 // the least lengths that would do). `calctp` "1" one-step, "m" multi-step.
 // Reports, sets errmes to a message beginning with "E" and stops (15500);

@@ -4,5 +4,5 @@
 #pragma once
 
 namespace ngsim_kx {
-inline bool usekxlu = false;
+inline bool usekxlu = true;
 }  // namespace ngsim_kx

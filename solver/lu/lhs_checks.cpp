@@ -8,7 +8,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/lu/lu_solve.h"
+#include "solver/sim/run_commons.h"
 #include "solver/model/components/opptr.h"
 #include "solver/output/column_output.h"
 #include "solver/output/empty_rows_report.h"
@@ -77,15 +77,24 @@ void zbflhm(std::string_view caller, i32 nvar, i32 mmtvec, rt::farray_view<i32, 
     for (i32 k = colptr(j); k < colptr(j + 1); ++k) icn(k) = j;
   }
 
-  tstlei(nendog, drowp - 1, "E 3 250", errmes);
-  if (errmes.view().starts_with("E")) return termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+  // The checks below report through a buffer of their own, so that a
+  // message the caller left in errmes is not taken for theirs.
+  rt::errmes_t check;
+  tstlei(nendog, drowp - 1, "E 3 250", check.ref());
+  if (check.view().starts_with("E")) {
+    errmes = check.view();
+    return termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+  }
 
   bool rowne = false, rowaez = false, colne = false, colaez = false;
   eqrcz2(nequat, nendog, "lhs", llicn, llirn, nz, a, irn, icn, mmtvec, nvar, vnam, vectle, orendc, mmaxli, orendl,
          vcarav, mmnvr2, vcnind, dvcstn, vcstn, stav, mmnst, numst, ssz, stelst, elad, stelav, mmel, stel, eqav, mmneq,
          numeq, eqnam, eqnind, eqstat, useqst, deqstn, eqstn, drowp, rowptr, dcolp, colptr, rowne, rowaez, colne,
-         colaez, errmes);
-  if (errmes.view().starts_with("E")) return;
+         colaez, check.ref());
+  if (check.view().starts_with("E")) {
+    errmes = check.view();
+    return;
+  }
 
   kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", num(nendog), ".)");
   kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )", num(nz),

@@ -89,7 +89,8 @@ struct Cut : ::testing::Test {
 TEST_F(Cut, KeepsEndogenousColumnsInOrder) {
   // p: 2 components, both exogenous; x: 1 endogenous; q: 3 components, 1 and 3 endogenous.
   full({{{1, 1.f}}, {{2, 2.f}}, {{1, 3.f}, {2, 4.f}}, {{2, 5.f}}, {{1, 6.f}}, {{2, 7.f}, {1, 8.f}}});
-  ASSERT_EQ(cut(3, {2, 1, 3}, {0, 1, 2}, {1, 3}, true), -1);
+  // Two equations and three endogenous components: passes only with the switch.
+  ASSERT_EQ(cut(2, {2, 1, 3}, {0, 1, 2}, {1, 3}, true), -1) << run.out();
   EXPECT_EQ(nz, 5);
   EXPECT_THAT(vec(colptr, 4), ElementsAre(1, 3, 4, 6));
   EXPECT_THAT(vec(a, 5), ElementsAre(3.f, 4.f, 5.f, 7.f, 8.f));
@@ -100,7 +101,7 @@ TEST_F(Cut, KeepsEndogenousColumnsInOrder) {
   // Rows: 3 equations, endogenous count 3; without the switch the same cut passes.
   run.clear();
   full({{{1, 1.f}}, {{2, 2.f}}, {{1, 3.f}, {3, 4.f}}, {{2, 5.f}}, {{1, 6.f}}, {{2, 7.f}, {1, 8.f}}});
-  EXPECT_EQ(cut(3, {2, 1, 3}, {0, 1, 2}, {1, 3}), -1);
+  EXPECT_EQ(cut(3, {2, 1, 3}, {0, 1, 2}, {1, 3}), -1) << run.out();
 }
 
 TEST_F(Cut, EndogenousColumnWithoutEntriesStops) {
@@ -162,7 +163,9 @@ TEST(RestoreLhs, UnpermutedRowsAndColumnsAfterTheAnalysis) {
   ngolhs(0, ne, n, eqrow, eqcol, static_cast<i32>(keep.size()), ikeep1, errmes.ref());
   std::map<std::pair<i32, i32>, float> want, got;
   for (i32 k = 0; k < ne; ++k) want[{rows[k], cols[k]}] = vals[k];
-  for (i32 k = 1; k <= ne; ++k) got[{eqrow(k), eqcol(k)}] = a[k - 1];
+  // The analysis leaves the values where they were; entry k is now at
+  // position jcn(k).
+  for (i32 k = 1; k <= ne; ++k) got[{eqrow(jcn[k - 1]), eqcol(jcn[k - 1])}] = vals[k - 1];
   EXPECT_EQ(got, want);
 }
 
@@ -170,8 +173,8 @@ TEST(RestoreLhs, EntryOutsideTheKeepArrayStops) {
   kx_testing::fresh_run run;
   rt::errmes_t errmes;
   // Order 1, two entries, the keep array accounting for only the first.
-  rt::farray<i32, 1> eqrow = arr<i32>({1, 1, 0, 0}), eqcol(2), ikeep1 = arr<i32>({1, 1, 0, 0, 1, 2, 0, 2, 2}, 9);
-  EXPECT_EQ(kx_testing::exit_code_of([&] { ngolhs(0, 2, 1, eqrow, eqcol, 9, ikeep1, errmes.ref()); }), 4);
+  rt::farray<i32, 1> eqrow = arr<i32>({1, 1, 0, 0}), eqcol(2), ikeep1 = arr<i32>({1, 1, 0, 0, 1, 2, 2, 2});
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngolhs(0, 2, 1, eqrow, eqcol, 8, ikeep1, errmes.ref()); }), 4);
   EXPECT_EQ(errmes.trimmed(), "E-EQCOL problem");
   EXPECT_THAT(run.out(), HasSubstr(" (EQCOL(2) is not positive.)"));
 }
@@ -195,10 +198,10 @@ TEST_F(Compare, ZeroEntriesAndRepeatedRows) {
   // A zero of matrix 1 that matrix 2 lacks is no difference.
   EXPECT_EQ(compare({1, 0, 2}, {1, 2, 2}, {1, 3}, {1, 2}, {1, 2}, {1, 2}), -1);
   // Row 1 twice in column 1 of matrix 2: the same value first, nothing reported.
-  EXPECT_EQ(compare({1, 2}, {1, 2}, {1, 2}, {1, 9, 2}, {1, 1, 2}, {1, 3}), -1);
+  EXPECT_EQ(compare({1, 0, 2}, {1, 2, 2}, {1, 3}, {1, 9, 2}, {1, 1, 2}, {1, 3}), -1);
   EXPECT_EQ(run.out(), "");
   // Another value first: reported, and the entry counts as found.
-  EXPECT_EQ(compare({1, 2}, {1, 2}, {1, 2}, {9, 1, 2}, {1, 1, 2}, {1, 3}), 4);
+  EXPECT_EQ(compare({1, 0, 2}, {1, 2, 2}, {1, 3}, {9, 1, 2}, {1, 1, 2}, {1, 3}), 4);
   EXPECT_EQ(errmes.trimmed(), "E-Matrices not equal");
   EXPECT_THAT(run.out(), HasSubstr(" in matrix 1 has a different value  in matrix 2."));
   EXPECT_THAT(run.out(), HasSubstr(" This entry is in row 1 and column 1 of both matrices."));

@@ -13,12 +13,8 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
-// The largest nonzero capacities used so far in the run (kept when the
-// nonzero arrays are shared between servants); each only grows.
-struct ngnzbg_t {
-  std::int32_t mmnzbig = 0, mmnz1big = 0, mmnz2big = 0;
-};
-inline ngnzbg_t ngnzbg;
+// The largest capacities used so far (ngnzbg) are the run state's.
+#include "solver/sim/lu_step_state.h"
 
 // The starting capacities of the Command file's "start with MMNZ"
 // statement; 0 when it was not given.

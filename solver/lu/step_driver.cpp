@@ -201,12 +201,18 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   }
   bool rowne = false, rowaez = false, colne = false, colaez = false;
   rt::farray<std::int32_t, 1> none(1);
+  // A buffer of its own: a message the caller left in errmes is not the
+  // report's.
+  rt::errmes_t check;
   // Neither pointer array is read by the report; the lengths given say so.
   eqrcz2(totrow, totcol, "eqs", mmnz, mmnz, eqnz, eqcoef, eqrow, eqcol, numcvc, numcvc, cvcnam, cvcncp, cvcncp, 1,
          none, false, numcvc, none, 1, none, true, mmnst, numst, ssz, stelst, elad, true, mmel, stel, true, mmneq,
          numeq, eqnam, eqnind, eqstat, true, deqstn, eqstn, totrow + 2, rowptr, totcol + 2, colptr, rowne, rowaez,
-         colne, colaez, errmes);
-  if (errmes.view().starts_with("E")) return;
+         colne, colaez, check.ref());
+  if (check.view().starts_with("E")) {
+    errmes = check.view();
+    return;
+  }
 
   // Row order first, then column order: within a column the entries end up
   // by rows. mc20a leaves the sort key in the old order, so it is rewritten
@@ -244,8 +250,8 @@ namespace t = nbngcom1;
 
 // The levels information of every variable: " ", a two-letter code, the
 // name and an 80-character name field, cut to 80 characters.
-std::vector<rt::ftext<80>> levels_information(rt::text_ref errmes) {
-  std::vector<rt::ftext<80>> info(static_cast<std::size_t>(t::numvc));
+bool levels_information(std::vector<rt::ftext<80>>& info, rt::text_ref errmes) {
+  info.assign(static_cast<std::size_t>(t::numvc), rt::ftext<80>());
   for (std::int32_t v = 1; v <= t::numvc; ++v) {
     const std::int32_t lev = t::vclev(v);
     std::string code, field;
@@ -259,12 +265,12 @@ std::vector<rt::ftext<80>> levels_information(rt::text_ref errmes) {
       field = std::string(t::vclevc(v).view());
     } else {
       stop("NGEQB", errmes, "E-Unexpected VCLEV value", termination::prog_err_id);
-      return {};
+      return false;
     }
     field.resize(80, ' ');
     info[static_cast<std::size_t>(v - 1)] = " " + code + std::string(t::vcnam(v).trimmed()) + field;
   }
-  return info;
+  return true;
 }
 
 void put_levels(std::int32_t unit, std::vector<rt::ftext<80>>& strings, rt::text_ref errmes) {
@@ -312,8 +318,8 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
     }
     const bool first_of_run = ksinta == 1 && kstepa == 1 && nwnz.nmnzal == 1 && !cplog2.cprdos;
     if (first_of_run) {
-      auto strings = levels_information(errmes);
-      if (errmes.view().starts_with("E")) return;
+      std::vector<rt::ftext<80>> strings;
+      if (!levels_information(strings, errmes)) return;
       if (!(pgdocp && cpdoac && cpalsc)) {
         if (f1::pgdsim) put_levels(ngun1.slnun, strings, errmes);
         if (svef) {
@@ -356,13 +362,17 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
                  t::sspostsim, errmes);
       }
       rt::farray<std::int32_t, 1> rowptr;
+      rt::errmes_t check;
       alloc_protocol::allocate_or_stop(kRname, rowptr, static_cast<std::int64_t>(f5::mmnrow) + 1, errmes);
       ngoreq(ngun1.eqsun, t::numvc, t::vcnam, t::ncp, f1::numcvc, f1::cvcnam, f1::cvcncp, t::mmnst, t::numst, t::ssz,
              t::stelst, t::stadd, fvinc3::mmel, fvinc3::stel, t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat,
              t::deqstn, t::eqstn, f1::totrow, f1::totcol, ngmnz::eqnz, ngmnz::mmnz, ngmnz::eqcoef, ngmnz::eqrow,
              ngmnz::eqcol, svef, prognv, f5::mmnrow + 1, rowptr, f5::mmncol + 1, f5::colptr, f1::model.view(), f1::vers,
-             f1::modid.view(), ngpf1.mmi, ngpf1.mmr, ngpf1.mmc, nglg1.keepeqs, errmes);
-      if (errmes.view().starts_with("E")) return;
+             f1::modid.view(), ngpf1.mmi, ngpf1.mmr, ngpf1.mmc, nglg1.keepeqs, check.ref());
+      if (check.view().starts_with("E")) {
+        errmes = check.view();
+        return;
+      }
       if (svef) {
         wrvctp(ngun1.eqsun, wt, "c", f1::numcvc, rt::text_array_view(f1::cvctp.data(), 1, f1::cvctp.size()), errmes);
       }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,22 +25,24 @@ rt::farray<T, 1> arr(std::vector<T> v, std::int64_t size = 0) {
   return a;
 }
 
-// Full matrix of 3 rows and 6 columns: variable 1 with 2 components,
-// variable 2 with 1, variable 3 with 3. Column 2 (variable 1) has no entries.
+// Full matrix of 3 rows and 6 columns: variable 1 with 2 components
+// (columns 1, 2), variable 2 with 1 (column 3), variable 3 with 3 (columns
+// 4 to 6). Column 2 has no entries.
 struct Rhs : ::testing::Test {
   kx_testing::file_run run;
   rt::errmes_t errmes;
-  //                   col1        col2  col3        col4  col5        col6
-  rt::farray<float, 1> a = arr<float>({1, 2, /**/ 3, /**/ 4, /**/ 5, 6, /**/ 7, /**/ 8}, 20);
-  rt::farray<i32, 1> irn = arr<i32>({1, 2, 3, 1, 1, 3, 2, 3}, 20);
-  rt::farray<i32, 1> colptr = arr<i32>({1, 3, 3, 4, 5, 7, 8, 9}, 20);
+  //                   col1        col3   col4   col5        col6
+  rt::farray<float, 1> a = arr<float>({1, 2, /**/ 3, /**/ 4, /**/ 5, 6, /**/ 7}, 20);
+  rt::farray<i32, 1> irn = arr<i32>({1, 2, 3, 1, 1, 3, 2}, 20);
+  rt::farray<i32, 1> colptr = arr<i32>({1, 3, 3, 4, 5, 7, 8}, 20);
   rt::farray<i32, 1> vectle = arr<i32>({2, 1, 3});
   rt::farray<i32, 1> nshcol{5}, nindiv{5};
   rt::farray<float, 1> sbtcol = arr<float>({-1, -1, -1, -1});
 
   std::vector<float> total(std::vector<i32> shockc, std::vector<i32> shockl, std::vector<float> shock,
                            bool shinic = false) {
-    auto sc = arr(shockc), sl = arr(shockl, 4), sh = arr(shock, 6), none = arr<i32>({0, 0, 0});
+    auto sc = arr(shockc), sl = arr(shockl, 4), none = arr<i32>({0, 0, 0});
+    auto sh = arr(shock, 6);
     i32 nshuse = -1, numrhs = -1;
     zbcirh(3, 3, vectle, 3, sc, static_cast<i32>(shockl.size()), 4, sl, 6, sh, true, false, shinic, none, 0, sl, 20, a,
            20, irn, 8, colptr, false, 0, 100, 100, false, 4, sbtcol, nshuse, 5, nshcol, nindiv, numrhs, errmes.ref());
@@ -57,14 +60,14 @@ TEST_F(Rhs, ShockedColumnsTimesTheirShocks) {
   // Variable 1 fully shocked (its empty column 2 still takes shock 2);
   // variable 3: components 3 and 1 listed in that order.
   EXPECT_THAT(total({2, 0, 2}, {3, 1}, {10, 20, 100, 1000}),
-              ElementsAre(1 * 10 + 5 * 1000, 2 * 10 + 7 * 100, 6 * 1000 + 8 * 100, -1));
+              ElementsAre(1 * 10 + 4 * 1000, 2 * 10 + 7 * 100, 0, -1));
   EXPECT_EQ(last_nshuse, 4);
 }
 
 TEST_F(Rhs, ScalingInPlace) {
-  EXPECT_THAT(total({0, 1, 0}, {}, {2}, true), ElementsAre(0, 0, 8, -1));
-  EXPECT_EQ(a(4), 4.0f * 2);  // column 4 = variable 2
-  EXPECT_EQ(a(3), 3.0f);
+  EXPECT_THAT(total({0, 1, 0}, {}, {2}, true), ElementsAre(0, 0, 6, -1));
+  EXPECT_EQ(a(3), 3.0f * 2);  // column 3, variable 2
+  EXPECT_EQ(a(4), 4.0f);
 }
 
 TEST_F(Rhs, IndividualColumnsToAFile) {
@@ -72,8 +75,8 @@ TEST_F(Rhs, IndividualColumnsToAFile) {
   ASSERT_TRUE(rt::open_unit(un, {.name = run.path("rhs.wk"), .status = rt::open_status::new_file,
                                  .form = rt::form_kind::unformatted})
                   .ok());
-  auto sc = arr<i32>({2, 0, 0}), sl = arr<i32>({}, 2), sh = arr<float>({3, 4}), iexcom = arr<i32>({1, 0, 0}),
-       iexlis = arr<i32>({2});
+  auto sc = arr<i32>({2, 0, 0}), sl = arr<i32>({}, 2), iexcom = arr<i32>({1, 0, 0}), iexlis = arr<i32>({2});
+  auto sh = arr<float>({3, 4});
   i32 nshuse = 0, numrhs = 0;
   zbcirh(3, 3, vectle, 3, sc, 0, 2, sl, 2, sh, true, true, false, iexcom, 1, iexlis, 20, a, 20, irn, 8, colptr, true,
          un, 100, 100, true, 4, sbtcol, nshuse, 5, nshcol, nindiv, numrhs, errmes.ref());
@@ -116,8 +119,9 @@ TEST_F(Subtotals, EachRightHandSideFromItsColumns) {
   EXPECT_EQ(cumcol(2, 1), 2 * 10);
   EXPECT_EQ(cumcol(3, 1), 3 * 20);
   EXPECT_EQ(cumcol(4, 1), -1);
-  build(2, 1);
-  EXPECT_EQ(cumcol(1, 2), 0);
+  build(2, 1);  // columns 3 and 4
+  EXPECT_EQ(cumcol(1, 2), 4 * 30);
+  EXPECT_EQ(cumcol(2, 2), 0);
   EXPECT_EQ(cumcol(3, 2), 3 * 20);
   build(3, 1);  // a subtotal without shocked columns
   EXPECT_EQ(cumcol(1, 3), 0);

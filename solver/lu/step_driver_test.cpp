@@ -7,6 +7,16 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_run_flags.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/sim/ngsim_kx.h"
 
 namespace {
 
@@ -116,6 +126,120 @@ TEST_F(Setup, CapacityChecksBothRunThenOneStop) {
   EXPECT_EQ(call(7, 6), 1);
   EXPECT_THAT(run.out(), HasSubstr("(Parameter problem with 'MMNCOL'.)"));
   EXPECT_THAT(run.out(), HasSubstr("(Parameter problem with 'MMNROW'.)"));
+}
+
+// One pass of the driver over a model of three variables: p (2 components,
+// condensed), q (backsolved), r (1 component, condensed); 3 rows.
+struct Pass : ::testing::Test {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  std::int32_t newtcn = 0, strhnz = 0, lhsnz1 = 0;
+  bool scaleq = false;
+  float prevas = 0;
+
+  Pass() {
+    namespace t = nbngcom1;
+    t::numvc = 3;
+    t::vcnam.allocate(3), t::vcstat.allocate(3), t::vclev.allocate(3), t::vclevc.allocate(3);
+    t::vcnam(1) = "p", t::vcnam(2) = "q", t::vcnam(3) = "r";
+    t::vcstat(1) = 'c', t::vcstat(2) = 'b', t::vcstat(3) = 'c';
+    t::csnam.allocate(2), t::csdif.allocate(2);
+    t::csnam(1) = "PLEV", t::csdif(1) = 1;
+    t::csnam(2) = "QLEV", t::csdif(2) = 1;
+    t::vclev(1) = 1;   // p's levels value: its own levels variable
+    t::vclev(2) = 2;   // q: a coefficient that is another variable's
+    t::vclev(3) = -1;  // r: a text
+    t::vclevc(3) = "ORIG_R";
+    fvinc1::numcvc = 2, fvinc1::numbvc = 3;
+    fvinc1::totcol = 3, fvinc1::totrow = 3;
+    fvinc1::method = "euler";
+    fvinc1::pgdsim = false;
+    fvinc5::colptr.allocate(4);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", 20, 20, 20, errmes.ref());
+    // Entries by rows; column order is what the pass leaves.
+    const std::int32_t rows[] = {1, 1, 2, 3, 3}, cols[] = {3, 1, 2, 1, 3};
+    for (std::int32_t k = 1; k <= 5; ++k) {
+      ngmnz::eqcoef(k) = static_cast<float>(k), ngmnz::eqrow(k) = rows[k - 1], ngmnz::eqcol(k) = cols[k - 1];
+    }
+    ngmnz::eqnz = 5;
+    ngsim_kx::usekxlu = false;
+  }
+  ~Pass() override {
+    namespace t = nbngcom1;
+    t::numvc = 0;
+    t::vcnam.deallocate(), t::vcstat.deallocate(), t::vclev.deallocate(), t::vclevc.deallocate();
+    t::csnam.deallocate(), t::csdif.deallocate();
+    fvinc1::numcvc = fvinc1::numbvc = fvinc1::totcol = fvinc1::totrow = 0;
+    ngmnz::reset();
+    fvinc5::colptr.deallocate();
+    ngsim_kx::usekxlu = true;
+    fvinc1::reset_settings();
+  }
+  int pass(std::int32_t kstepa = 2) {
+    return kx_testing::exit_code_of([&] {
+      ngeqb("ng", 'u', newtcn, true, "", kstepa, 2, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
+            false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "test 1.0", errmes.ref());
+    });
+  }
+};
+
+TEST_F(Pass, TripletsLeaveInColumnOrder) {
+  // The run does not solve: no step solver after the sort.
+  ASSERT_EQ(pass(), -1) << run.out();
+  EXPECT_THAT(vec(fvinc5::colptr, 4), ElementsAre(1, 3, 4, 6));
+  std::vector<float> v(ngmnz::eqcoef.begin(), ngmnz::eqcoef.begin() + 5);
+  std::vector<std::int32_t> r(ngmnz::eqrow.begin(), ngmnz::eqrow.begin() + 5);
+  EXPECT_THAT(v, ElementsAre(2, 4, 3, 1, 5));
+  EXPECT_THAT(r, ElementsAre(1, 3, 2, 1, 3));
+}
+
+TEST_F(Pass, WithoutOrganisingTheStepSolverIsStillCalled) {
+  for (const char* how : {"path", "docbc"}) {
+    SCOPED_TRACE(how);
+    run.clear();
+    if (std::string_view(how) == "path") fvinc1::method = "path";
+    else fvinc1::method = "euler", fvinc1::docbc = 0;
+    EXPECT_EQ(pass(), 4);
+    EXPECT_EQ(errmes.trimmed(), "E-NGSIM not built yet");
+    EXPECT_EQ(ngmnz::eqcol(1), 3);  // not sorted
+    kxbas1_variables::state.kxinternalerroroccurred = false;
+  }
+  fvinc1::docbc = 1;
+}
+
+TEST_F(Pass, ColumnCheckOfTheFirstPass) {
+  fvinc1::method = "path";
+  fvinc1::fmrhsc = true;
+  ngrun1::fstpas = true;
+  ngdebg::debg(259) = 1;
+  ngmnz::eqcol(4) = 9;
+  EXPECT_EQ(pass(), 4);
+  EXPECT_EQ(errmes.trimmed(), "EQCol out of range");
+  EXPECT_THAT(run.out(), HasSubstr("EQCol(4)=9"));
+  ngdebg::debg(259) = 0;
+  ngrun1::fstpas = false;
+}
+
+TEST_F(Pass, CondensedCountsMustAgree) {
+  fvinc1::numbvc = 2;
+  EXPECT_EQ(pass(), 4);
+  EXPECT_EQ(errmes.trimmed(), "E-NUMCVC/NUMBVC problem");
+}
+
+TEST_F(Pass, LevelsInformationOfEachVariable) {
+  std::vector<rt::ftext<80>> info;
+  ASSERT_TRUE(vcle_strings(info, errmes.ref()));
+  ASSERT_EQ(info.size(), 3u);
+  EXPECT_EQ(info[0].trimmed(), " lvpPLEV");
+  EXPECT_EQ(info[1].trimmed(), " olqQLEV");
+  EXPECT_EQ(info[2].trimmed(), " olrORIG_R");
+  nbngcom1::vclev(3) = 0;
+  ASSERT_TRUE(vcle_strings(info, errmes.ref()));
+  EXPECT_EQ(info[2].trimmed(), " lnr");
+  nbngcom1::vclev(3) = -2;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { vcle_strings(info, errmes.ref()); }), 4);
+  EXPECT_EQ(errmes.trimmed(), "E-Unexpected VCLEV value");
 }
 
 }  // namespace

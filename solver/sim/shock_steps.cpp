@@ -176,19 +176,8 @@ void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std
   static constexpr char kRname[] = "NGPRS";
   kx_callinfo::scope ci(kRname);
   tstlei(totcol, mmncol, "E 1 100", errmes);
-  if (auto st = rt::rewind_unit(swkun); !st.ok()) {
-    errmes = "E-Error rewinding the shock work file";
-    termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, swkun);
-    return;
-  }
-  rt::ftext<4> tempch, tfilpb;
-  posfil(swkun, cplog1.cpdoac ? "SHCI" : "SHOC", tempch.ref(), errmes);
+  shock_steps::read_totals(kRname, swkun, mmshk, shock, tshock, errmes);
   if (failed(errmes)) return;
-  std::int32_t n = 0;
-  r1r1bd(swkun, mmshk, "MMSHK", std::span<float>(shock.data(), static_cast<std::size_t>(mmshk)), 1, n, "    ",
-         tfilpb.ref(), errmes);
-  if (failed(errmes)) return;
-  tshock = n;
   const std::vector<float> totals(shock.data(), shock.data() + tshock);
 
   ngpshk(axtun, kstep, kstepa, nstep, ksint, nsint, numcvc, shcmp, cvctp, mmshk, tshock, shock, nmstsl, mstsl,
@@ -219,3 +208,29 @@ void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std
     }
   }
 }
+
+namespace shock_steps {
+
+void read_totals(std::string_view rname, std::int32_t swkun, std::int32_t mmshk, rt::farray_view<float, 1> shock,
+                 std::int32_t& tshock, rt::text_ref errmes) {
+  if (auto st = rt::rewind_unit(swkun); !st.ok()) {
+    errmes = "E-Error rewinding the shock work file";
+    termination::error_stop(rname, errmes.view(), termination::read_err_id, st.code, swkun);
+    return;
+  }
+  rt::ftext<4> tempch, tfilpb;
+  posfil(swkun, cplog1.cpdoac ? "SHCI" : "SHOC", tempch.ref(), errmes);
+  if (failed(errmes)) return;
+  std::int32_t n = 0;
+  r1r1bd(swkun, mmshk, "MMSHK", std::span<float>(shock.data(), static_cast<std::size_t>(mmshk)), 1, n, "    ",
+         tfilpb.ref(), errmes);
+  if (failed(errmes)) return;
+  tshock = n;
+}
+
+double share_of(char tp, double total, double share) {
+  if (tp == 'p') return 100.0 * (std::pow(1.0 + total / 100.0, share) - 1.0);
+  return total * share;
+}
+
+}  // namespace shock_steps

@@ -62,3 +62,14 @@ void ngprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
            rt::farray_view<char, 2> shenv, rt::farray_view<float, 1> xshock, rt::farray_view<float, 1> xshoc2,
            rt::farray_view<float, 1> xshoc3, bool autacc, double sidone, double silen, std::int32_t mmdebg,
            rt::farray_view<std::int32_t, 1> debg, rt::text_ref errmes);
+
+namespace shock_steps {
+// The simulation's shock totals from the shock work file `swkun` ("SHOC",
+// or "SHCI" in the accurate complementarity run) into shock(1 .. tshock).
+void read_totals(std::string_view rname, std::int32_t swkun, std::int32_t mmshk, rt::farray_view<float, 1> shock,
+                 std::int32_t& tshock, rt::text_ref errmes);
+// What a shock `total` of a variable of type `tp` amounts to over the part
+// `share` of the whole simulation: a straight share of a change, a
+// compounded share of a percentage change.
+double share_of(char tp, double total, double share);
+}  // namespace shock_steps

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/runctl/arith_problems.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/sim/shock_steps.h"
 
 namespace {
@@ -234,6 +237,34 @@ TEST(Combination, FaultsStop) {
               4);
     EXPECT_EQ(e.trimmed(), c.message);
   }
+}
+
+TEST(Combination, ArithmeticProblemNamesTheResult) {
+  kx_testing::fresh_run run;
+  m_ieee::reset_ieee();
+  kxbas1_variables::state.arithmeticproblemfatal = true;
+  fvinc1::reset_condensed_tables();
+  fvinc1::bvcnam.allocate(1), fvinc1::bvcnin.allocate(1);
+  fvinc1::bvcnam(1) = "y";
+  rt::errmes_t e;
+  rt::farray<float, 3> mst(2, 1, 1);
+  rt::farray<float, 2> lst(2, 1);
+  rt::farray<float, 1> ful(2), cp(1);
+  rt::farray<std::int32_t, 1> ncp(1);
+  rt::farray<char, 1> tp(1);
+  ncp(1) = 2, tp(1) = 'c';
+  ful(2) = 3e38F;
+  ngcbsl(2, 2, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "midpt", 1, 1, 2, 0, 0, 1, e.ref());
+  // Twice the step's change overflows single precision at the second step.
+  EXPECT_EQ(exit_code_of([&] {
+              ngcbsl(2, 2, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "midpt", 2, 2, 2, 0, 0, 1, e.ref());
+            }),
+            1);
+  EXPECT_EQ(e.trimmed(), "E-Arithmetic problem encountered during routine NGCBSL");
+  EXPECT_THAT(run.out(), HasSubstr("arithmetic overflow"));
+  EXPECT_THAT(run.out(), HasSubstr("in routine NGCBSL for y."));
+  m_ieee::reset_ieee();
+  fvinc1::reset_condensed_tables();
 }
 
 }  // namespace

@@ -185,7 +185,10 @@ void ngcbsl(std::int32_t mbncol, std::int32_t tbcol, std::int32_t dmstsl, rt::fa
       const double d = factor * static_cast<double>(fulsol(i));
       double next = cur + d;
       if (two_step && kstep > 1) {
-        const double prev = lstsol(i, ksubto);
+        const float prev = lstsol(i, ksubto);
+        // The slot is filled at every pass from the first on: an unfilled
+        // one means the last-step values were lost between passes.
+        if (prev == fvinc5::kNoLastStep) sim_stops::stop(kRname, errmes, "E-LSTSOL holds no last-step value");
         next = kstep > nstep ? (cur + prev + d) * 0.5 : prev + 2.0 * d;
       }
       if (two_step) lstsol(i, ksubto) = static_cast<float>(cur);

@@ -229,9 +229,11 @@ TEST(Combination, FaultsStop) {
   };
   for (const Case& c : std::vector<Case>{{2, 3, 1, "E-Unexpected KSTEP 3 of 2"},
                                          {2, 1, 2, "E-Unexpected KSUBTO"},
-                                         {1, 1, 1, "E-TBCOL too small for the variables' components"}}) {
+                                         {1, 1, 1, "E-TBCOL too small for the variables' components"},
+                                         {2, 2, 1, "E-LSTSOL holds no last-step value"}}) {
+    lst.fill(fvinc5::kNoLastStep);
     EXPECT_EQ(exit_code_of([&] {
-                ngcbsl(2, c.tbcol, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "euler", c.kstep, c.kstep, 2, 0, 0,
+                ngcbsl(2, c.tbcol, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "midpt", c.kstep, c.kstep, 2, 0, 0,
                        c.ksubto, e.ref());
               }),
               4);

@@ -172,7 +172,7 @@ void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std
            std::int32_t mmshk, std::int32_t& tshock, rt::farray_view<float, 1> shock, std::int32_t mmncol,
            rt::farray_view<char, 2> shenv, rt::farray_view<float, 1> xshock, rt::farray_view<float, 1> xshoc2,
            rt::farray_view<float, 1> xshoc3, bool autacc, double sidone, double silen, std::int32_t mmdebg,
-           rt::farray_view<std::int32_t, 1> debg, rt::text_ref errmes) {
+           rt::farray_view<std::int32_t, 1> debg, char newtan, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPRS";
   kx_callinfo::scope ci(kRname);
   tstlei(totcol, mmncol, "E 1 100", errmes);
@@ -180,8 +180,16 @@ void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std
   if (failed(errmes)) return;
   const std::vector<float> totals(shock.data(), shock.data() + tshock);
 
-  ngpshk(axtun, kstep, kstepa, nstep, ksint, nsint, numcvc, shcmp, cvctp, mmshk, tshock, shock, nmstsl, mstsl,
-         kmstsl, method, cvcnam, autacc, sidone, silen, mmdebg, debg, errmes);
+  // The pass's own shocks, with the Newton correction when it carries one.
+  auto partition = [&](std::int32_t ks, std::int32_t ka, std::int32_t ns, std::int32_t m, rt::farray_view<float, 1> s) {
+    if (newtan != 'n') {
+      ngpshk(axtun, ks, ka, ns, ksint, nsint, numcvc, shcmp, cvctp, mmshk, tshock, s, nmstsl, mstsl, m, method, cvcnam,
+             autacc, sidone, silen, mmdebg, debg, errmes);
+    }
+    if (newtan == 'c') ngnwsh("add", numcvc, cvcnam, shcmp, mmshk, tshock, s, errmes);
+    if (newtan == 'n') ngnwsh("only", numcvc, cvcnam, shcmp, mmshk, tshock, s, errmes);
+  };
+  partition(kstep, kstepa, nstep, kmstsl, shock);
   spread(kRname, totcol, shenv, tshock, shock.data(), xshock, errmes);
 
   // The first pass of the run solves the first pass of every multi-step
@@ -190,8 +198,7 @@ void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std
     for (std::int32_t m = 2; m <= nmstsl && m <= 3; ++m) {
       std::vector<float> s = totals;
       rt::farray_view<float, 1> sv(s.data(), static_cast<std::int64_t>(s.size()));
-      ngpshk(axtun, 1, 1, mstsl(m), ksint, nsint, numcvc, shcmp, cvctp, mmshk, tshock, sv, nmstsl, mstsl, m, method,
-             cvcnam, autacc, sidone, silen, mmdebg, debg, errmes);
+      partition(1, 1, mstsl(m), m, sv);
       spread(kRname, totcol, shenv, tshock, s.data(), m == 2 ? xshoc2 : xshoc3, errmes);
     }
     // Submatrices of variables with no column left in the system are skipped.

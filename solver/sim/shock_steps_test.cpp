@@ -226,6 +226,7 @@ class PassShockFile : public ::testing::Test {
   rt::farray<char, 2> shenv{4, 1};
   rt::farray<float, 1> shock{4}, xshock{4}, xshoc2{4}, xshoc3{4};
   std::int32_t tshock = 0;
+  char newtan = 'u';
 
   void SetUp() override {
     cplog1 = {};
@@ -248,7 +249,7 @@ class PassShockFile : public ::testing::Test {
   }
   void read(std::int32_t kstep, std::int32_t kmstsl, std::int32_t nmstsl) {
     ngprs(1, 4, swk, 0, kstep, kstep, mstsl(kmstsl), 1, 1, nmstsl, mstsl, kmstsl, "euler", 2, names, shcmp, tp, 4,
-          tshock, shock, 4, shenv, xshock, xshoc2, xshoc3, false, 0.0, 1.0, 400, debg, e.ref());
+          tshock, shock, 4, shenv, xshock, xshoc2, xshoc3, false, 0.0, 1.0, 400, debg, newtan, e.ref());
   }
 };
 
@@ -275,6 +276,19 @@ TEST_F(PassShockFile, AccurateComplementarityRunReadsItsOwnShocks) {
   read(1, 1, 1);
   EXPECT_THAT(values(xshock), ElementsAre(0, 1, testing::FloatNear(100 * (std::pow(1.1, 1.0 / 3) - 1), 1e-5), 0));
   cplog1 = {};
+}
+
+TEST_F(PassShockFile, NewtonPassesCarryTheNewtonShock) {
+  names(1) = "$del_Newton";
+  // Combined: the usual shocks and 1 for the Newton variable.
+  newtan = 'c';
+  read(1, 1, 2);
+  EXPECT_THAT(values(xshock), ElementsAre(0, 1, testing::FloatNear(100 * (std::pow(1.21, 1.0 / 3) - 1), 1e-5), 0));
+  EXPECT_THAT(values(xshoc2), ElementsAre(0, 1, testing::FloatNear(100 * (std::pow(1.21, 1.0 / 6) - 1), 1e-5), 0));
+  // The Newton correction alone.
+  newtan = 'n';
+  read(2, 1, 2);
+  EXPECT_THAT(values(xshock), ElementsAre(0, 1, 0, 0));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/simres0.h"
+#include "solver/model/updated_copies.h"
+#include "solver/sim/ng1datcv.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/sim/shock_steps.h"
 #include "solver/sim/sim_stops.h"
@@ -51,6 +55,23 @@ void poll_arithmetic(std::string_view rname, std::int32_t bad, std::int32_t numb
   }
 }
 
+// Values vals(start .. start + n - 1) into variable v's storage.
+void store_values(std::string_view rname, std::int32_t v, std::int32_t n, std::int32_t dim,
+                  rt::farray_view<float, 1> vals, std::int32_t start, rt::text_ref errmes) {
+  if (n <= 0) return;
+  if (ngbas1::isngprog) {
+    ng1datcv("ng", "vc", v, dim, std::span<const float>(vals.data(), static_cast<std::size_t>(dim)), start, 0, {}, 1,
+             errmes);
+    return;
+  }
+  // The interpreting solver keeps the values in the results array, from
+  // the variable's start there (nothing to do while it is not set up).
+  if (!simres0::simres.allocated() || nbngcom1::vcwkst.size() < v) return;
+  const std::int32_t w = nbngcom1::vcwkst(v);
+  if (w < 1 || w + n - 1 > simres0::dsmres) sim_stops::stop(rname, errmes, "E-Variable beyond the results array");
+  for (std::int32_t k = 0; k < n; ++k) simres0::simres(w + k) = vals(start + k);
+}
+
 }  // namespace
 
 void ngpbu(std::int32_t mmncol, std::int32_t mbncol, std::int32_t mmnrow, std::int32_t mmsbt, std::int32_t nsubto,
@@ -79,6 +100,9 @@ void ngpbu(std::int32_t mmncol, std::int32_t mbncol, std::int32_t mmnrow, std::i
 
   // ... then laid out over the condensed and backsolved variables in
   // variable order; the backsolve blocks fill the backsolved components.
+  // Each condensed variable's values also go to its storage, where the
+  // backsolve and update statements read them: the generated program's own
+  // arrays, or the interpreting solver's results array.
   std::int32_t kc = 0, kf = 0;
   for (std::int32_t v = 1; v <= numvc; ++v) {
     const char st = vcstat(v);
@@ -89,6 +113,7 @@ void ngpbu(std::int32_t mmncol, std::int32_t mbncol, std::int32_t mmnrow, std::i
       tstlei(kc + n, totcol, "E 1 140", errmes);
       for (std::int32_t k = 1; k <= n; ++k) fulsol(kf + k) = cond[static_cast<std::size_t>(kc + k - 1)];
       kc += n;
+      store_values(kRname, v, n, mbncol, fulsol, kf + 1, errmes);
     } else {
       for (std::int32_t k = 1; k <= n; ++k) fulsol(kf + k) = 0.0F;
     }
@@ -102,8 +127,11 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
             std::int32_t dfinal, rt::farray_view<float, 1> final, bool /*echo1*/, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGCMPV";
   kx_callinfo::scope ci(kRname);
-  // Each variable's results start where the results array keeps them;
-  // variables substituted out for good ("B") keep their place there too.
+  // The pass's results (orig, the full solution column) gather the values
+  // of the condensed and backsolved variables from their storage, and the
+  // results array (final) gets them at each variable's start there. The
+  // interpreting solver's storage is the results array itself. Variables
+  // substituted out for good ("B") keep their place in the results array.
   std::int32_t e = 0, w = 0;
   for (std::int32_t v = 1; v <= numvc; ++v) {
     const char st = vcstat(v);
@@ -112,10 +140,16 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
     if (nbngcom1::vcwkst.size() >= v && nbngcom1::vcwkst(v) != w + 1) {
       sim_stops::stop(kRname, errmes, "E-VCWKST/SimResStart problem");
     }
-    if (in_results(st)) {
+    if (in_results(st) && n > 0) {
       tstlei(e + n, dorig, "E 1 100", errmes);
       tstlei(w + n, dfinal, "E 1 110", errmes);
-      for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
+      if (ngbas1::isngprog) {
+        ngcuvtvsd("ng", "vc", v, false, dorig, std::span<float>(orig.data(), static_cast<std::size_t>(dorig)), e + 1,
+                  false, 0, {}, 1, 0, {}, 1, errmes);
+        for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
+      } else {
+        for (std::int32_t k = 1; k <= n; ++k) orig(e + k) = final(w + k);
+      }
       e += n;
     }
     w += n;

@@ -10,6 +10,9 @@
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/simres0.h"
+#include "solver/output/value_test_model.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/sim/shock_steps.h"
@@ -69,27 +72,78 @@ TEST_F(FullColumn, ColumnBeyondTheSubtotalsStops) {
   EXPECT_EQ(e.trimmed(), "E-Unexpected KSUBTO");
 }
 
-TEST_F(FullColumn, ResultsGoWhereEachVariableStarts) {
-  // A variable substituted out for good ("B") keeps its place in the
-  // results array but has no results.
+TEST_F(FullColumn, CondensedValuesGoToTheResultsArrayOfTheInterpretingSolver) {
+  nbngcom1::reset_state();
+  nbngcom1::vcwkst.allocate(5);
+  const std::int32_t w[] = {1, 3, 6, 6, 7};  // a, z, b, c, end
+  for (std::int32_t v = 1; v <= 5; ++v) nbngcom1::vcwkst(v) = w[v - 1];
+  simres0::allsmr(6, e.ref());
+  simres0::simres.fill(-1);
+  call(1);
+  EXPECT_THAT(values(simres0::simres), ElementsAre(5, 0.5F, -1, -1, -1, 7));
+  simres0::reset_state();
+  nbngcom1::reset_state();
+}
+
+TEST_F(FullColumn, ResultsAreGatheredFromWhereEachVariableStarts) {
+  // The interpreting solver: the results array is the storage. A variable
+  // substituted out for good ("B") keeps its place there but has no
+  // results.
   nbngcom1::reset_state();
   nbngcom1::ncp.allocate(5);
   const std::int32_t n[] = {2, 3, 1, 2, 1};
   for (std::int32_t v = 1; v <= 5; ++v) nbngcom1::ncp(v) = n[v - 1];
   rt::farray<char, 1> st(5);
   st(1) = 'c', st(2) = 'o', st(3) = 'b', st(4) = 'B', st(5) = 'c';
-  rt::farray<float, 1> orig(4), final(6);
-  orig(1) = 1, orig(2) = 2, orig(3) = 3, orig(4) = 4;
-  final.fill(-1);
-  ngcmpv(5, st, 4, orig, 6, final, false, e.ref());
-  EXPECT_THAT(values(final), ElementsAre(1, 2, 3, -1, -1, 4));
+  rt::farray<float, 1> orig(5), final(6);
+  orig.fill(-1);
+  for (std::int32_t k = 1; k <= 6; ++k) final(k) = static_cast<float>(k);
+  ngcmpv(5, st, 5, orig, 6, final, false, e.ref());
+  EXPECT_THAT(values(orig), ElementsAre(1, 2, 3, 6, -1));
   // Starts recorded for the variables must agree.
   nbngcom1::vcwkst.allocate(6);
   const std::int32_t w[] = {1, 3, 3, 4, 7, 7};
   for (std::int32_t v = 1; v <= 6; ++v) nbngcom1::vcwkst(v) = w[v - 1];
-  EXPECT_EQ(exit_code_of([&] { ngcmpv(5, st, 4, orig, 6, final, false, e.ref()); }), 4);
+  EXPECT_EQ(exit_code_of([&] { ngcmpv(5, st, 5, orig, 6, final, false, e.ref()); }), 4);
   EXPECT_EQ(e.trimmed(), "E-VCWKST/SimResStart problem");
   nbngcom1::reset_state();
+}
+
+// The generated program: variables keep their values in arrays of their
+// own, reached through the storage callbacks. x(REG) is condensed, z
+// omitted.
+class GeneratedStorage : public value_test_model::model {
+ protected:
+  void SetUp() override {
+    value_test_model::model::SetUp();
+    nbngcom1::vcwkst(1) = 1, nbngcom1::vcwkst(2) = 3, nbngcom1::ncp(1) = 2, nbngcom1::ncp(2) = 2;
+    ngbas1::isngprog = true;
+  }
+  void TearDown() override { ngbas1::isngprog = false; }
+};
+
+TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndComeBack) {
+  rt::farray<char, 2> shenv(2, 1);
+  shenv(1, 1) = 'n', shenv(2, 1) = 'n';
+  rt::farray<float, 2> cumcol(2, 1);
+  cumcol(1, 1) = 5.5F, cumcol(2, 1) = -6.5F;
+  rt::farray<float, 1> shock(1), fulsol(2), simres(2);
+  rt::farray<std::int32_t, 1> debg(400);
+  std::int32_t tbcol = 0;
+  ASSERT_EQ(exit_code_of([&] {
+              ngpbu(2, 2, 2, 0, 0, 1, 2, 2, cumcol, fulsol, tbcol, 2, nbngcom1::vcstat, nbngcom1::ncp, 1, 0, shock,
+                    shenv, 400, debg, 1, 1, false, false, 0, false, errmes.ref());
+            }),
+            -1)
+      << run.out() << errmes.trimmed();
+  const auto& x = storage.variable_values(1, errmes.ref());
+  EXPECT_EQ(std::vector<float>(x.r.begin(), x.r.begin() + 2), (std::vector<float>{5.5F, -6.5F}));
+  // A backsolve would change the storage; the gathering takes it from there.
+  storage.variable_values(1, errmes.ref()).r = {1.25F, 2.5F};
+  fulsol.fill(0);
+  ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 2, simres, false, errmes.ref());
+  EXPECT_THAT(values(fulsol), ElementsAre(1.25F, 2.5F));
+  EXPECT_THAT(values(simres), ElementsAre(1.25F, 2.5F));
 }
 
 TEST(StepChanges, MaximumAndMeanPerUnitOfTheSubinterval) {

@@ -9,6 +9,8 @@
 
 #include "solver/base/test_support.h"
 #include "solver/har/records_4b.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/nbngcom1.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/sim/cplog1.h"
@@ -262,6 +264,27 @@ TEST_F(PassShockFile, FirstPassSplitsTheShocksOfEverySolution) {
   EXPECT_THAT(values(xshoc2), ElementsAre(0, 1, testing::FloatNear(pct(21, 6), 1e-5F), 0));
   EXPECT_THAT(values(xshoc3), ElementsAre(0, testing::FloatNear(6.0F / 9, 1e-6F), testing::FloatNear(pct(21, 9), 1e-5F), 0));
   EXPECT_THAT((std::vector<float>{shock(1), shock(2)}), ElementsAre(2, testing::FloatNear(pct(21, 3), 1e-5F)));
+}
+
+TEST_F(PassShockFile, FirstPassMarksVariablesWithoutColumnsToSkip) {
+  // Variables: a (condensed, endogenous and shocked), o (omitted),
+  // b (condensed, shocked), c (condensed, neither: all exogenous, none shocked).
+  nbngcom1::reset_state();
+  fvinc1::reset_condensed_tables();
+  nbngcom1::numvc = 4;
+  nbngcom1::vcstat.allocate(4), nbngcom1::smnd.allocate(4);
+  nbngcom1::vcstat(1) = 'c', nbngcom1::vcstat(2) = 'o', nbngcom1::vcstat(3) = 'c', nbngcom1::vcstat(4) = 'c';
+  fvinc1::endcmp.allocate(3);
+  fvinc1::endcmp(1) = 1;
+  rt::farray<rt::ftext<15>, 1> n3(3);
+  rt::farray<std::int32_t, 1> s3(3);
+  rt::farray<char, 1> t3(3);
+  n3(1) = "a", n3(2) = "b", n3(3) = "c", s3(1) = s3(2) = 1, t3(1) = 'c', t3(2) = 'p', t3(3) = 'c';
+  ngprs(1, 4, swk, 0, 1, 1, 3, 1, 1, 1, mstsl, 1, "euler", 3, n3, s3, t3, 4, tshock, shock, 4, shenv, xshock, xshoc2,
+        xshoc3, false, 0.0, 1.0, 400, debg, 'u', e.ref());
+  EXPECT_EQ(std::string(nbngcom1::smnd.begin(), nbngcom1::smnd.end()), "ynyn");
+  nbngcom1::reset_state();
+  fvinc1::reset_condensed_tables();
 }
 
 TEST_F(PassShockFile, LaterPassesLeaveTheOtherSolutionsAlone) {

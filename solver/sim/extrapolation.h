@@ -16,6 +16,17 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 
+namespace extrapolation {
+// The polynomial through the points (x_i, value_i), x_i = 1/n_i for Euler's
+// method and 1/n_i^2 for the midpoint and Gragg's methods, taken at x = 0:
+// sum of weight_i * value_i, the weights adding up to 1 (so sums of
+// columns extrapolate to the extrapolated sum). Solutions with the same
+// number of steps count once (the last of them). An unknown method
+// extrapolates in 1/n.
+void weights(std::string_view method, std::span<const std::int32_t> steps, std::span<double> w);
+double at_zero(std::string_view method, std::span<const std::int32_t> steps, std::span<const double> values);
+}  // namespace extrapolation
+
 // Column `ksubto` (1 cumulative, k + 1 subtotal k). `mstsol` is (position,
 // column, solution); `pndsol` the cumulative results before this
 // subinterval, `endsol` receives them at its end (the subtotal columns go

@@ -25,6 +25,19 @@ namespace extrapolation {
 // extrapolates in 1/n.
 void weights(std::string_view method, std::span<const std::int32_t> steps, std::span<double> w);
 double at_zero(std::string_view method, std::span<const std::int32_t> steps, std::span<const double> values);
+
+// A result `x` of this subinterval carried on from `prior`, the result of
+// the subintervals before it: compounded for a percentage change (type
+// 'p'), added otherwise.
+double carry(double prior, double x, char type);
+
+// The last subinterval whose results have been taken over as the results
+// before the next one (pndsol, the PNS work file); 0 at the start of a run.
+struct carry_state {
+  std::int32_t accepted_through = 0;
+};
+inline carry_state carried;
+inline void reset_state() { carried = {}; }
 }  // namespace extrapolation
 
 // Column `ksubto` (1 cumulative, k + 1 subtotal k). `mstsol` is (position,
@@ -51,3 +64,12 @@ void ngpext(bool isextp, std::int32_t dmstsl, std::int32_t nmstsl, std::int32_t 
 void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
               std::span<std::int32_t> dnpfig, bool autacc, char udrtst, double silen, float minsil, char minsfl,
               bool& rtsiok, bool& contsi, rt::text_ref errmes);
+
+// Records of the solution work files (ENS, PNS): a lead record of a
+// 4-character fill and the subtotal number `k`, then the `total` values.
+namespace solution_records {
+void write(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<const float> values,
+           std::int32_t total, std::string_view rname, rt::text_ref errmes);
+void read(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<float> values, std::int32_t total,
+          std::string_view rname, rt::text_ref errmes);
+}  // namespace solution_records

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <stdexcept>
@@ -20,19 +21,22 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/output/cnd_work_file.h"
 #include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/base/kx_output.h"
+#include "solver/model/fvinc1_accuracy.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/header_echo_off.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/ngrdpcu.h"
+#include "solver/model/updated_copies.h"
+#include "solver/output/convergence_summary.h"
+#include "solver/sim/ngcuv.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation_report.h"
 
-namespace {
-[[noreturn]] void not_built(std::string_view name, rt::text_ref errmes) {
-  errmes = std::string("E-") + std::string(name) + " not built yet";
-  std::string rname(name);
-  for (char& c : rname) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  termination::error_stop(rname, errmes.view(), termination::prog_err_id);
-  throw std::logic_error("error_stop returned");
-}
-}  // namespace
 
 namespace extrapolation {
 
@@ -239,7 +243,118 @@ void ngpext(bool /*isextp*/, std::int32_t dmstsl, std::int32_t nmstsl, std::int3
   solution_records::write(ensun, k, mbncol, sub, tbcol, kPext, errmes);
 }
 
-void ngextdat(std::int32_t, std::int32_t, std::span<std::int32_t>, std::int32_t, std::span<std::int32_t>, bool,
-              char, double, float, char, bool&, bool&, rt::text_ref errmes) {
-  not_built("ngextdat", errmes);
+namespace {
+
+constexpr char kExtdat[] = "NGEXTDAT";
+
+// The updated values of coefficient `cs` that multi-step solution k left on
+// its UC file of this subinterval.
+void read_solution_values(std::int32_t cs, std::int32_t kmstsl, std::int32_t ksint, std::span<float> out,
+                          rt::text_ref errmes) {
+  std::int32_t un = 0;
+  kxuni2("new", un, "UC567", errmes);
+  rt::ftext<512> ucname;
+  ngbas1::getucxfilename(kmstsl, ksint, ucname.ref());
+  bool ok = false;
+  opflpn(un, rt::trim(ucname.view()), "old", "header", ok, errmes);
+  if (!ok) {
+    model_stops::stop(kExtdat, errmes, "E-Error opening UC567 file: " + std::string(rt::trim(ucname.view())),
+                      termination::user_err_id);
+  }
+  char header[16];
+  std::snprintf(header, sizeof header, "%04d", cs);
+  rt::farray<std::int32_t, 1> sets(7), elts(7);
+  for (std::int32_t j = 1; j <= std::min(nbngcom1::csnind(cs), 7); ++j) {
+    sets(j) = nbngcom1::csstn(nbngcom1::csstnp(cs) + j - 1);
+  }
+  rt::ftext<3> txoo;
+  {
+    model_reads::echo_off quiet(errmes);
+    ngrdpcu(un, "h", header, "cs", cs, sets, elts, false, "nnnn", false, txoo.ref(), errmes);
+  }
+  clseq(un, "keep", errmes);
+  kxunit("end", un, errmes);
+  std::vector<std::int32_t> noint(1);
+  ngcuvtv("ng", "cs", cs, false, static_cast<std::int32_t>(out.size()), out, 1, 1, noint, 1, errmes);
+}
+
+}  // namespace
+
+void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
+              std::span<std::int32_t> dnpfig, bool autacc, char udrtst, double silen, float minsil, char minsfl,
+              bool& rtsiok, bool& contsi, rt::text_ref errmes) {
+  kx_callinfo::scope ci(kExtdat);
+  if (mmres != 18 || mmfig < 0) model_stops::stop(kExtdat, errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
+  std::fill(dsum.begin(), dsum.end(), 0);
+  std::fill(dnpfig.begin(), dnpfig.end(), 0);
+  const std::int32_t nmstsl = fvinc5::nmstsl;
+  if (nmstsl < 1 || nmstsl > 3 || fvinc5::mstsl.size() < nmstsl) {
+    model_stops::stop(kExtdat, errmes, "E-Unexpected NMSTSL", termination::prog_err_id);
+  }
+  const std::string_view method = fvinc1::method.trimmed();
+  std::array<std::int32_t, 3> steps{};
+  for (std::int32_t k = 1; k <= nmstsl; ++k) steps[static_cast<std::size_t>(k - 1)] = fvinc5::mstsl(k);
+  std::array<double, 3> w{};
+  extrapolation::weights(method, std::span(steps.data(), static_cast<std::size_t>(nmstsl)),
+                         std::span(w.data(), static_cast<std::size_t>(nmstsl)));
+  std::int32_t machf = 6;
+  kxbnf1("machf", machf, errmes);
+  machf = std::clamp(machf, 0, std::min(mmfig, 20));
+  std::array<std::int32_t, 18> minf{};
+  minf.fill(machf);
+  const bool test_extrapolated = udrtst == 'e' || udrtst == 'b' || udrtst == 'w';
+
+  for (std::int32_t cs = 1; cs <= nbngcom1::numcs; ++cs) {
+    if (nbngcom1::csiufm(cs) != 'y' || nbngcom1::csow(cs) || nbngcom1::cspostsim(cs) == 'y') continue;
+    const std::int32_t nind = std::min(nbngcom1::csnind(cs), 7);
+    std::array<std::int32_t, 7> dims{1, 1, 1, 1, 1, 1, 1};
+    std::int64_t n = 1;
+    for (std::int32_t j = 1; j <= nind; ++j) {
+      dims[static_cast<std::size_t>(j - 1)] = nbngcom1::csdim(cs, j);
+      n *= std::max(nbngcom1::csdim(cs, j), 0);
+    }
+    std::vector<float> values(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+    std::vector<std::int32_t> noint(1);
+    if (nmstsl == 1) {
+      // One solution: its updated values are the data of the subinterval.
+      ngcuvtv("ng", "cs", cs, true, static_cast<std::int32_t>(values.size()), values, 1, 1, noint, 1, errmes);
+    } else {
+      std::vector<std::vector<float>> sol(static_cast<std::size_t>(nmstsl), values);
+      for (std::int32_t k = 1; k <= nmstsl; ++k) {
+        read_solution_values(cs, k, ksint, sol[static_cast<std::size_t>(k - 1)], errmes);
+      }
+      for (std::size_t e = 0; e < static_cast<std::size_t>(n); ++e) {
+        double v = 0.0;
+        for (std::int32_t k = 0; k < nmstsl; ++k) v += w[static_cast<std::size_t>(k)] * sol[static_cast<std::size_t>(k)][e];
+        values[e] = static_cast<float>(v);
+        if (nmstsl != 3) continue;
+        std::int32_t verdict = 0, nfig = 0, lnfig = 0;
+        ngtds(3, 3, fvinc5::mstsl, sol[0][e], sol[1][e], sol[2][e], method, machf, std::clamp(fvinc1::reqf, 0, machf),
+              verdict, nfig, 'c', lnfig, errmes);
+        const auto vi = static_cast<std::size_t>(verdict - 1);
+        if (vi < dsum.size()) ++dsum[vi];
+        minf[vi] = std::min(minf[vi], nfig);
+        if (nfig >= 0 && static_cast<std::size_t>(nfig) < dnpfig.size()) ++dnpfig[static_cast<std::size_t>(nfig)];
+      }
+      std::vector<double> nodbl(1);
+      ngvtcuv("cs", cs, false, static_cast<std::int64_t>(values.size()), values, 1, 1, nodbl, 1, errmes);
+      ngvtcuv("uc", cs, false, static_cast<std::int64_t>(values.size()), values, 1, 1, nodbl, 1, errmes);
+    }
+    if (test_extrapolated) {
+      rt::farray<std::int32_t, 1> d(7);
+      for (std::int32_t j = 1; j <= 7; ++j) d(j) = dims[static_cast<std::size_t>(j - 1)];
+      ngcuv(cs, 'e', std::span<const std::int32_t>(d.data(), 7), values, std::span<const std::int32_t>(d.data(), 7),
+            silen, minsil, minsfl, rtsiok, contsi, errmes);
+    }
+  }
+  (void)autacc;
+
+  if (nmstsl == 3) {
+    std::array<rt::ftext<3>, 18> code;
+    std::vector<std::int32_t> nolevels(static_cast<std::size_t>(mmfig + 1), 0);
+    std::vector<std::int32_t> sum18(dsum.begin(), dsum.begin() + std::min<std::size_t>(18, dsum.size()));
+    sum18.resize(18, 0);
+    kx_output::kx_to_out_1('t', 0, R"(\\n NEXT SUMMARY IS FOR ALL UPDATED DATA)");
+    ngwexs('t', 0, machf, false, true, 18, sum18, minf, code, mmfig, dnpfig, false, nolevels, false, "d", errmes);
+  }
 }

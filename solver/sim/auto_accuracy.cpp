@@ -148,22 +148,22 @@ void ngacok(std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t a
   accstp = false;
   bool accept = ok;
   if (ok) {
-    kx_output::kx_to_out_1(mode, unit, " Accuracy for subinterval " + std::to_string(ksint) + " is sufficient" + tail);
+    kx_output::kx_to_out_1(mode, unit, "Accuracy for subinterval " + std::to_string(ksint) + " is sufficient" + tail);
   } else if (static_cast<float>(silen) <= minsil) {
     // No shorter subinterval is allowed.
     if (minsfl == 'c') {
-      kx_output::kx_to_out_1(mode, unit, " Accuracy for subinterval " + std::to_string(ksint) +
+      kx_output::kx_to_out_1(mode, unit, "Accuracy for subinterval " + std::to_string(ksint) +
                                              " is accepted at the minimum subinterval length" + tail);
       accept = true;
     } else {
-      kx_output::kx_to_out_1(mode, unit, " Accuracy for subinterval " + std::to_string(ksint) +
+      kx_output::kx_to_out_1(mode, unit, "Accuracy for subinterval " + std::to_string(ksint) +
                                              " is not sufficient" + tail);
       accstp = true;
       model_stops::stop(kAcok, errmes, "E-Accuracy not sufficient at the minimum subinterval length",
                         termination::user_err_id);
     }
   } else {
-    kx_output::kx_to_out_1(mode, unit, " Accuracy for subinterval " + std::to_string(ksint) + " is not sufficient" + tail);
+    kx_output::kx_to_out_1(mode, unit, "Accuracy for subinterval " + std::to_string(ksint) + " is not sufficient" + tail);
   }
 
   if (accept) {

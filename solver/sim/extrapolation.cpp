@@ -354,7 +354,7 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
     std::vector<std::int32_t> nolevels(static_cast<std::size_t>(mmfig + 1), 0);
     std::vector<std::int32_t> sum18(dsum.begin(), dsum.begin() + std::min<std::size_t>(18, dsum.size()));
     sum18.resize(18, 0);
-    kx_output::kx_to_out_1('t', 0, R"(\\n NEXT SUMMARY IS FOR ALL UPDATED DATA)");
+    kx_output::kx_to_out_1('t', 0, R"(\\nNEXT SUMMARY IS FOR ALL UPDATED DATA)");
     ngwexs('t', 0, machf, false, true, 18, sum18, minf, code, mmfig, dnpfig, false, nolevels, false, "d", errmes);
   }
 }

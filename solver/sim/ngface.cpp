@@ -71,7 +71,7 @@ void ngface(std::string_view moment, char csvc, std::int32_t nmstsl, bool autacc
     const char* what = kind == 'v' ? "variables" : "data";
     std::string where = overall ? std::string("the whole simulation") : "subinterval " + std::to_string(subint);
     if (!overall && nsint == 1 && !autacc) where = "the simulation";
-    kx_output::kx_to_out_1('t', 0, std::string(" (Accuracy face of ") + what + " for " + where + " is " +
+    kx_output::kx_to_out_1('t', 0, std::string("(Accuracy face of ") + what + " for " + where + " is " +
                                        std::to_string(f.face) + " out of 10.)");
     std::int32_t least = 0;
     if (overall) {
@@ -84,7 +84,7 @@ void ngface(std::string_view moment, char csvc, std::int32_t nmstsl, bool autacc
     if (f.face >= least) continue;
     const std::string why = std::string("Accuracy face of ") + what + " is " + std::to_string(f.face) +
                             ", below the least accepted, " + std::to_string(least) + ".";
-    kx_output::kx_to_out_1('t', 0, " %% " + why);
+    kx_output::kx_to_out_1('t', 0, "%% " + why);
     if (overall) {
       // The run's files are completed first; the end of the run stops.
       nglowacc.programaccuracytoolow = true;

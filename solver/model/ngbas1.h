@@ -191,6 +191,9 @@ inline bool isngprog = false;
 inline bool isfalvor = false;
 inline rt::ftext<512> axsfil{"voskuv7-dv"};
 inline rt::ftext<512> axtfil{"voskuv7-dv"};
+// The largest residual ratios of the whole simulation (a servant hands its
+// own back to the master, which keeps the larger of each).
+inline float maxresidrat1wholesim = 0.0F, maxresidrat2wholesim = 0.0F, maxresidrat3wholesim = 0.0F;
 // The NRO and stored-input files the translator used (header TSFN).
 inline rt::ftext<512> nrofilename;
 inline rt::ftext<512> nimrostifilename;

@@ -6,6 +6,3 @@
 void ngwrtbl(std::int32_t, std::int32_t, std::int32_t, rt::text_ref errmes) {
   model_stops::not_built("NGWRTBL", errmes);
 }
-
-void ngcse(std::int32_t, std::string_view, const kxbas1_variables::tphasetandeltinfo&, std::string_view,
-           rt::text_ref) {}

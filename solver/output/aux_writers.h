@@ -50,8 +50,14 @@ void ngwctxa(std::int32_t csno, std::int32_t chl, std::span<const std::int32_t> 
              std::span<const std::int32_t> seteltisin, std::int32_t unit, std::int32_t numsstouse,
              rt::text_ref errmes);
 
-// The check on read of the set and element information found on header
-// `header` against coefficient `csno`'s sets, as the 4-character code
-// `chstel` asks. Until the check is built every header is accepted.
-void ngcse(std::int32_t csno, std::string_view header, const kxbas1_variables::tphasetandeltinfo& info,
-           std::string_view chstel, rt::text_ref errmes);
+// The check on read (set_element_check.cpp) of the set and element
+// information found on header `header` (`readhasetandeltinfo`, sizes `rssz`)
+// against coefficient `csno` read over the sets `rdargsetno` (single elements
+// where `rdargeltno` is positive), at most 7 arguments. `chstel` holds one
+// letter each for the sets, the elements and the coefficient's name ("f"
+// fatal, "w" warning, "n" no check) and "y" for the exact check. A warning
+// clears `ok` and leaves "W-Check-on-read warning" in errmes.
+void ngcse(std::string_view chstel, std::string_view header, std::int32_t csno,
+           std::span<const std::int32_t> rdargsetno, std::span<const std::int32_t> rdargeltno,
+           std::span<const std::int64_t> rssz, const kxbas1_variables::tphasetandeltinfo& readhasetandeltinfo,
+           const kxbas1_variables::tphabasicinfo& thishabasicinfo, bool& ok, rt::text_ref errmes);

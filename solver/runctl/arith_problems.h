@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/base/text_array.h"
 
 namespace m_ieee {
 // The three processor flags as last read: overflow, division by zero, invalid.
@@ -51,3 +53,16 @@ void kxaprw2(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std
 // kxrintop: a real combined with an integer, truncated, range-checked
 // against -2147483647..2147483647.
 [[nodiscard]] std::int32_t kxrintop(char optype, float real1, std::int32_t int2, rt::text_ref errmes);
+
+// --- kxapsc: the poll of the combination and extrapolation of multi-step
+// solutions, naming the variable component (`vcno`, `cmpno`) in the report
+// line after `mesln2`. The tables from `mmnvc` to `stel` are those the
+// component's name is built from; `aprres` is not read. It only looks at the
+// flags first, so the report still finds them. ---
+void kxapsc(bool stopiffindandfatal, std::int32_t vcno, std::int32_t cmpno, std::string_view mesln1,
+            std::string_view mesln2, std::int32_t mmnvc, std::int32_t numvc, rt::text_array_view vcnam,
+            rt::farray_view<std::int32_t, 1> vcnind, std::int32_t dvcstn, rt::farray_view<std::int32_t, 1> vcstn,
+            std::int32_t mmnst, rt::farray_view<char, 1> stelst, rt::farray_view<std::int32_t, 1> ssz,
+            rt::farray_view<std::int32_t, 1> elad, std::int32_t mmel, rt::text_array_view stel, float aprres,
+            std::string_view sep, bool addquo, bool& foundonehereandfatal, rt::text_ref errmes);
+// --- end kxapsc ---

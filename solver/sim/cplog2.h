@@ -4,5 +4,7 @@
 
 struct cplog2_t {
   bool cprdos = false;
+  // The approximate run varies its step length.
+  bool cpvrsl = false;
 };
 inline cplog2_t cplog2;

@@ -79,8 +79,26 @@ inline rt::ftext<512> smzfil;
 inline std::int32_t nsint = 1;
 // --- end ---
 
+// --- Passes and steps of the multi-step solution being calculated: its
+// steps (`nstep`), its passes (`npass`; `npassa` with Gragg's extra pass
+// counted), and the passes of the whole run so far ---
+inline std::int32_t nstep = 0;
+inline std::int32_t npass = 0;
+inline std::int32_t npassa = 0;
+// The run starts from existing Equations and BCV files.
+inline bool usoebc = false;
+// The Condensation Information file: whether it is written and its name.
+inline bool wrcdi = false;
+inline rt::ftext<512> cdifil;
+// The SLC file's name.
+inline rt::ftext<512> slcfil;
+// --- end ---
+
 // The start values above, for a new run (and tests).
 inline void reset_state() {
+  nstep = npass = npassa = 0;
+  usoebc = wrcdi = false;
+  cdifil = slcfil = "";
   rcpueachact = false;
   numthreadsforfm = numthreadsforsm = numthreadsforud = numthreadsforbs = 1;
   dspun = 0;

@@ -1,0 +1,45 @@
+#include "solver/lu/lhs_checks.h"
+
+#include <string>
+
+#include "solver/base/termination.h"
+
+namespace {
+void not_built_yet(std::string_view name, rt::text_ref errmes) {
+  errmes = "E-" + std::string(name) + " not built yet";
+  termination::error_stop(name, errmes.view(), termination::prog_err_id);
+}
+}  // namespace
+
+void zbflhm(std::string_view /*caller*/, std::int32_t /*nvar*/, std::int32_t /*mmtvec*/,
+            rt::farray_view<std::int32_t, 1> /*vectle*/, rt::text_array_view /*vnam*/, bool /*vcarav*/,
+            std::int32_t /*mmnvr2*/, rt::farray_view<std::int32_t, 1> /*vcnind*/, std::int32_t /*dvcstn*/,
+            rt::farray_view<std::int32_t, 1> /*vcstn*/, bool /*stav*/, std::int32_t /*mmnst*/, std::int32_t /*numst*/,
+            rt::farray_view<std::int32_t, 1> /*ssz*/, rt::farray_view<char, 1> /*stelst*/,
+            rt::farray_view<std::int32_t, 1> /*elad*/, bool /*stelav*/, std::int32_t /*mmel*/,
+            rt::text_array_view /*stel*/, bool /*eqav*/, std::int32_t /*mmneq*/, std::int32_t /*numeq*/,
+            rt::text_array_view /*eqnam*/, rt::farray_view<std::int32_t, 1> /*eqnind*/,
+            rt::farray_view<char, 1> /*eqstat*/, bool /*useqst*/, std::int32_t /*deqstn*/,
+            rt::farray_view<std::int32_t, 1> /*eqstn*/, std::int32_t /*nequat*/,
+            rt::farray_view<std::int32_t, 1> /*orendc*/, std::int32_t /*mmaxli*/, std::int32_t /*torndl*/,
+            rt::farray_view<std::int32_t, 1> /*orendl*/, std::int32_t /*llicn*/, rt::farray_view<float, 1> /*a*/,
+            rt::farray_view<std::int32_t, 1> /*icn*/, std::int32_t /*llirn*/, rt::farray_view<std::int32_t, 1> /*irn*/,
+            std::int32_t /*dcolp*/, rt::farray_view<std::int32_t, 1> /*colptr*/, bool /*isup17*/,
+            std::int32_t /*mmnzpr*/, bool /*isup26*/, std::int32_t& /*nz*/, std::int32_t /*mmaxle*/,
+            rt::farray_view<std::int32_t, 1> /*nendco*/, std::int32_t /*drowp*/,
+            rt::farray_view<std::int32_t, 1> /*rowptr*/, rt::text_ref errmes) {
+  not_built_yet("ZBFLHM", errmes);
+}
+
+void ngolhs(std::int32_t /*mmnz48*/, std::int32_t /*lhsnz*/, std::int32_t /*totrow*/,
+            rt::farray_view<std::int32_t, 1> /*eqrow*/, rt::farray_view<std::int32_t, 1> /*eqcol*/,
+            std::int32_t /*dkeep1*/, rt::farray_view<std::int32_t, 1> /*ikeep1*/, rt::text_ref errmes) {
+  not_built_yet("NGOLHS", errmes);
+}
+
+void ngcsp(std::int32_t /*nrow*/, std::int32_t /*d1*/, std::int32_t /*nz1*/, rt::farray_view<float, 1> /*coef1*/,
+           rt::farray_view<std::int32_t, 1> /*row1*/, rt::farray_view<std::int32_t, 1> /*colpt1*/, std::int32_t /*d2*/,
+           std::int32_t /*nz2*/, rt::farray_view<float, 1> /*coef2*/, rt::farray_view<std::int32_t, 1> /*row2*/,
+           rt::farray_view<std::int32_t, 1> /*colpt2*/, rt::text_ref errmes) {
+  not_built_yet("NGCSP", errmes);
+}

@@ -1,0 +1,47 @@
+// The LU file: the factors of a step kept for a later run with the same
+// closure. The closure part of the file is written when the closure is saved
+// (`zbesvkx` opens the file and leaves it open); `zbwlu` adds the factors
+// after it. Headers after the closure:
+//   "MA48" (MA48 factors) or "MA28", "UVAL" the pivot threshold, "IDSP" the
+//   two positions, "LUSZ" sizes (order, factor entries, keep length,
+//   LHS start, LHS entries), "LUAV" factor values, "LUCN" column map,
+//   "LURN" row indices, "IKP1" keep array, and with scaling "SCAL" then the
+//   row and column factors.
+// A file is outside input: every count is checked against the capacities
+// and every index against the order before it is used.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
+
+// Writes the factors on the open LU file `unit`: n the order, idisp(1..2)
+// the first position of the factors and their number of entries, a(1..) and
+// icn(1..) (capacity licn, licn2) the values and column map, irn (capacity
+// lirn) the row indices, keep (first dimension dkeep) the keep array, and
+// with `scaleq` the dscal-long row and column factors.
+void zbwlu(std::int32_t unit, bool use48, float uma28, std::int32_t n, const std::int32_t* idisp, std::int32_t licn,
+           rt::farray_view<float, 1> a, std::int32_t licn2, rt::farray_view<std::int32_t, 1> icn,
+           std::int32_t lirn, rt::farray_view<std::int32_t, 1> irn, std::int32_t dkeep,
+           rt::farray_view<std::int32_t, 1> keep, bool scaleq, std::int32_t dscal,
+           rt::farray_view<float, 1> rscal, rt::farray_view<float, 1> cscal, rt::text_ref errmes);
+
+// Reads the factors of the LU file on `oldnvu` (action "all"): nendog the
+// current order (the file's must equal it), idisp(1..2), a and icn
+// (capacity llicn, named name1), ikeep1 (capacity dkeep1, named dnamkp),
+// use48, irn (capacity mmnz48, named dnam48), scaleq the file's scaling
+// flag, rscal and cscal (capacity mmtend, named name2), lhscst and lhsnz.
+// On entry lhsnz is the current LHS entry count (0: not known); a file made
+// with another count is refused.
+void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, std::int32_t* idisp, std::int32_t llicn,
+           std::string_view name1, rt::farray_view<float, 1> a, rt::farray_view<std::int32_t, 1> icn,
+           std::int32_t dkeep1, std::string_view dnamkp, rt::farray_view<std::int32_t, 1> ikeep1, bool& use48,
+           std::int32_t mmnz48, std::string_view dnam48, rt::farray_view<std::int32_t, 1> irn, bool& scaleq,
+           std::int32_t mmtend, std::string_view name2, rt::farray_view<float, 1> rscal,
+           rt::farray_view<float, 1> cscal, std::int32_t& lhscst, std::int32_t& lhsnz, rt::text_ref errmes);
+
+// From the head of the LU file on `oldnvu`: whether it holds MA48 factors
+// and how many entries they have.
+void zbrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, rt::text_ref errmes);

@@ -1,0 +1,41 @@
+// The analysis of the system's own LU path: the by-blocks analysis that keeps
+// what it found for the next call, so that a pass whose matrix has the same
+// pattern as the previous one can skip the search for permutations and
+// pivots.
+//
+//   rt::farray<std::int32_t, 1> lindepj;
+//   ma48mod::ma48a_clean(n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
+//                        fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
+//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ...);
+//
+// Output is that of the by-blocks analysis (`ma48a`/`ma48ag`): the keep
+// array holds the row permutation in 1..m, the column permutation in
+// m+1..m+n and the number of diagonal blocks in 6m+5, and the arrays are
+// left as the factorisation expects them. INFO(1) is 0 on success, -4 for a
+// structurally singular matrix (structural rank in INFO(10)).
+#pragma once
+
+#include <cstdint>
+
+#include "solver/base/farray.h"
+
+namespace ma48mod {
+
+// Analyses the M by N matrix of NE entries a/irn/jcn (arrays of capacity
+// LA). When the arrays are the step's nonzero arrays of `ngmnz` the changed
+// analysis runs, which may enlarge them; otherwise the original one.
+// With `m_ma50flo::attempt_reuse` set and the pattern unchanged since the
+// last successful call, the previous permutations are kept, and its pivots
+// too when a trial factorisation with the new values passes the threshold
+// `m_ma50flo::lu_reuse_u` (negative: CNTL(2)); blocks that fail are
+// analysed afresh. After a numerical singularity `lindepj` comes back
+// allocated with the columns of one linearly dependent set.
+void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
+                 rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                 rt::farray_view<std::int32_t, 1> keep, const float* cntl, const std::int32_t* icntl,
+                 std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj);
+
+// Forgets the kept analysis (tests, and a new model).
+void reset();
+
+}  // namespace ma48mod

@@ -1,0 +1,20 @@
+// The step solver of the by-blocks MA48/MA28 path, the alternative to
+// `ngsim_kx::ngsim_opt` with the same arguments, and the tear-set
+// diagnostics of the left-hand side that the equation-system driver runs on
+// the first pass under a debug option. Neither is built yet: both stop the
+// run as an internal error.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
+           rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
+           std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone, double silen,
+           bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
+           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
+           bool likeserv2, rt::text_ref errmes);
+
+void ngtearcve(rt::text_ref errmes);

@@ -1,0 +1,17 @@
+#include "solver/sim/ngsim_kx.h"
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/termination.h"
+
+namespace ngsim_kx {
+
+void ngsim_opt(std::string_view, bool, bool&, bool&, bool, std::string_view, rt::text_ref, bool, std::string_view,
+               std::int32_t, std::int32_t, std::int32_t&, std::int32_t, bool, double, double, bool, std::int32_t,
+               std::int32_t, float&, std::string_view, std::string_view, bool, bool, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGSIM_KX";
+  kx_callinfo::scope ci(kRname);
+  errmes = "E-NGSIM_KX not built yet";
+  termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
+}
+
+}  // namespace ngsim_kx

@@ -103,6 +103,42 @@ std::vector<char> position_types(std::int32_t tbcol, rt::text_ref errmes) {
   return t;
 }
 
+// Without a retained list the endogenous components are judged: all of a
+// backsolved variable, and of a condensed one those of the endogenous list.
+// Returns the length of the partial list built in `list`.
+std::int32_t endogenous_list(std::int32_t numbvc, rt::farray<std::int32_t, 1>& cmp, rt::farray<std::int32_t, 1>& list,
+                             rt::text_ref errmes) {
+  namespace t = nbngcom1;
+  std::vector<std::int32_t> entries;
+  std::int32_t bv = 0, cv = 0, at = 0;
+  const bool known = fvinc1::endcmp.size() >= fvinc1::numcvc;
+  for (std::int32_t v = 1; v <= t::numvc && bv < numbvc; ++v) {
+    const char st = t::vcstat(v);
+    if (st != 'c' && st != 'b') continue;
+    ++bv;
+    const std::int32_t c = fvinc1::bvcncp(bv);
+    cmp(bv) = c;
+    if (st != 'c') continue;
+    ++cv;
+    if (!known) continue;
+    const std::int32_t n = fvinc1::endcmp(cv);
+    cmp(bv) = n;
+    if (n > 0 && n < c) {
+      if (at + n > fvinc5::tndlst || fvinc5::endlst.size() < at + n) pext_stop("E-Endogenous list shorter than its counts", errmes);
+      for (std::int32_t k = 1; k <= n; ++k) entries.push_back(fvinc5::endlst(at + k));
+    }
+    if (n < c) at += n;
+  }
+  if (bv != numbvc) {
+    // Tables without the variables' statuses: every component.
+    for (std::int32_t i = 1; i <= numbvc; ++i) cmp(i) = fvinc1::bvcncp(i);
+    return 0;
+  }
+  list.allocate(std::max<std::int64_t>(static_cast<std::int64_t>(entries.size()), 1));
+  for (std::size_t k = 0; k < entries.size(); ++k) list(static_cast<std::int64_t>(k) + 1) = entries[k];
+  return static_cast<std::int32_t>(entries.size());
+}
+
 }  // namespace
 
 namespace solution_records {
@@ -203,8 +239,7 @@ void ngpext(bool /*isextp*/, std::int32_t dmstsl, std::int32_t nmstsl, std::int3
                             slxlst, errmes);
       if (nlist != tsxlst) pext_stop("E-FoundTSXLSTValue problem", errmes);
     } else {
-      // No retained list: every component is judged.
-      for (std::int32_t i = 1; i <= numbvc; ++i) slxcmp(i) = fvinc1::bvcncp(i);
+      nlist = endogenous_list(numbvc, slxcmp, slxlst, errmes);
     }
     rt::farray<std::int32_t, 1> noshocks(1);
     const bool withshocks = fvinc5::shlst.size() > 0;

@@ -122,6 +122,8 @@ struct tiny_model : kx_testing::file_run {
       fvinc1::bvcnin(v) = 0;
     }
     fvinc1::shcomp(1) = 0, fvinc1::shcomp(2) = 1;
+    fvinc1::endcmp.allocate(2);
+    fvinc1::endcmp(1) = 1, fvinc1::endcmp(2) = 0;
     fvinc1::method = method;
     fvinc1::reqf = 0;
     shenv(1, 1) = 'n', shenv(2, 1) = 's';
@@ -297,7 +299,7 @@ TEST_F(TinyModel, TwoSubintervalsAndAutomaticAccuracy) {
   a.steps = {1, 2, 3};
   a.autacc = true;
   a.nsint = 1;
-  a.accfig = 5;
+  a.accfig = 4;
   a.accpc = 100.0f;
   a.run();
   EXPECT_GT(a.attempts, a.nsint);

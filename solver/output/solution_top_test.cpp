@@ -17,6 +17,17 @@
 #include "solver/closure/verbal_description.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/nglg1.h"
+#include "solver/cmf/ngondf_files.h"
+#include "solver/har/creation_information.h"
+#include "solver/har/file_identification.h"
+#include "solver/har/header_positioning.h"
+#include "solver/har/classic_writes.h"
+#include "solver/output/kxdt4b.h"
+#include "solver/output/ngslc.h"
+#include "solver/output/rmodel.h"
+#include "solver/model/ngbas1.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
@@ -506,6 +517,122 @@ TEST_F(SolutionTop, SequentialFormHasNoShockPositionsAndNoNameForTheShockValues)
   std::memcpy(v, last.data() + last.size() - 8, 8);
   EXPECT_EQ(v[0], 1.5F);
   EXPECT_EQ(v[1], 2.5F);
+}
+
+
+// The whole "4b" Solution file from the run set-up on: the set-up opens it
+// as a sequential file and writes the creation records and its items, the
+// top follows; each part is read back by the readers of the sequential form.
+TEST_F(SolutionTop, SequentialSolutionFileFromTheSetUpOn) {
+  auto& v = kxbas1_variables::state;
+  v.programslfilewritetype = "4b";
+  bool ok = false;
+  // The model's Auxiliary Table file: stamp, source names and the TABLO lines.
+  const std::int32_t axt = kx_testing::file_run::new_unit("AXTUN ");
+  opflpn(axt, run.path("model.axt"), "new", "header", ok, e);
+  ASSERT_TRUE(ok);
+  wrtmdt(axt, "unformatted", rt::ftext<40>("at 10:00:00 on 01-JAN-2026").view(), "DTXT", "when made", e);
+  rt::farray<rt::ftext<256>, 1> names(2);
+  names(1) = "model.tab", names(2) = "model.sti";
+  putcv(axt, "TSFN", names, 2, 1, 2, 256, "Source names", e);
+  rt::farray<rt::ftext<20>, 1> tab(2);
+  tab(1) = "variable p_x ;", tab(2) = "equation E_p ;";
+  putcv(axt, "TBFL", tab, 2, 1, 2, 20, "Lines of the model", e);
+  clseq(axt, "keep", e);
+  opflpn(axt, run.path("model.axt"), "old", "header", ok, e);
+  ASSERT_TRUE(ok);
+  ngun1.axtun = axt;
+
+  run.put_file(run.path("run.cmf"), "method = euler ;\nsteps = 3 ;\n");
+  v.cmdfil = "run.cmf";
+  kxsrec(false, e), kxscmf(true, e);
+  ASSERT_TRUE(cmf_testing::read_cmf({"method = euler ;", "steps = 3 ;"}));
+  ngondf_args a;
+  a.prognv = "tariff";
+  a.pgdsim = true;
+  ngondf_cmdline cl;
+  rt::farray<std::int32_t, 1> mstsl(3);
+  struct restore {
+    ~restore() { ngslc1 = {}, ngslc2 = {}, niouf = {}, kxbas1_variables::state.cmdfil = ""; }
+  } restore_setup;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); }), -1) << run.out();
+  EXPECT_EQ(ngbas1::slnfil.trimmed(), "run.sl4");
+  ngssim("all", false, "n", false, e);
+  clseq(ngun1.slnun, "keep", e);
+  if (ngslc1.slcop) clseq(ngslc1.slcun, "keep", e);
+
+  // (Opening the file reads past its creation records.)
+  const auto items = name_records(run.path("run.sl4"));
+  ASSERT_GE(items.size(), 15U);
+  EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 15),
+            (std::vector<std::string>{"XXTD", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "TBFL",
+                                      "XXTT", "TSFN", "CMDF", "CMFN", "VCNM", "VCNI"}));
+  EXPECT_EQ(std::count(items.begin(), items.end(), "XXHS"), 0);
+  EXPECT_EQ(std::count(items.begin(), items.end(), "XXWT"), 0);
+
+  const std::int32_t un = kx_testing::file_run::new_unit("RDUN  ");
+  opflpn(un, run.path("run.sl4"), "old", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  std::vector<std::byte> first;
+  ASSERT_TRUE(rt::rewind_unit(un).ok());
+  ASSERT_TRUE(rt::read_record(un, first).ok());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), first.size()), "CREI");
+  rt::ftext<2> wt;
+  kxflwt("rd", un, wt.ref(), e);
+  EXPECT_EQ(wt.view(), "4b");
+  run.clear();
+  rcrepw(un, "unformatted", true, 0, e);
+  EXPECT_THAT(run.out(), HasSubstr("tariff"));
+  rt::ftext<4> tempch, tfilpb;
+  auto ints_after = [&](const char* name) {
+    kxrew(un, e);
+    posfil(un, name, tempch.ref(), e);
+    std::vector<std::int32_t> got(4, -1);
+    std::int32_t n = 0;
+    r1i1bd(un, 4, "GOT", got, 1, n, "    ", tfilpb.ref(), e);
+    got.resize(static_cast<std::size_t>(n));
+    return got;
+  };
+  auto texts_after = [&](const char* name, std::size_t len) {
+    kxrew(un, e);
+    posfil(un, name, tempch.ref(), e);
+    std::string buf(len * 10, ' ');
+    std::int32_t n = 0;
+    r1c1bd(un, 10, "GOT", rt::text_array_view(buf.data(), len, 10), 1, n, "    ", tfilpb.ref(), e);
+    std::vector<std::string> got;
+    for (std::int32_t i = 0; i < n; ++i) got.emplace_back(rt::trim(std::string_view(buf).substr(i * len, len)));
+    return got;
+  };
+  EXPECT_THAT(ints_after("XXNB"), ElementsAre(4));
+  EXPECT_THAT(ints_after("XXVN"), ElementsAre(1));
+  EXPECT_EQ(ints_after("XXPR").size(), 2U);
+  EXPECT_THAT(texts_after("XXTT", 40), ElementsAre("at 10:00:00 on 01-JAN-2026"));
+  EXPECT_THAT(texts_after("TSFN", 256), ElementsAre("model.tab", "model.sti"));
+  EXPECT_THAT(texts_after("CMFN", 256), ElementsAre("run.cmf"));
+  EXPECT_EQ(texts_after("XXTD", 40).size(), 1U);
+  EXPECT_EQ(texts_after("PGNM", 128).size(), 1U);
+  // The text blocks come back through the block reader.
+  for (const auto& [block, lines] : std::vector<std::pair<const char*, std::string>>{
+           {"CMDF", "method = euler ;\nsteps = 3 ;\n"}, {"TBFL", "variable p_x ;\nequation E_p ;\n"}}) {
+    const std::int32_t txt = kx_testing::file_run::new_unit("TXTUN ");
+    opflpn(txt, run.path(std::string(block) + ".txt"), "new", "formatted", ok, e);
+    bool headfd = false;
+    std::int32_t totlin = 0;
+    kxrew(un, e);
+    kxdt4b("4btot", txt, un, 0, block, headfd, totlin, e);
+    EXPECT_TRUE(headfd) << block;
+    clseq(txt, "keep", e);
+    EXPECT_EQ(run.file_text(run.path(std::string(block) + ".txt")), lines) << block;
+  }
+  // The top written after the set-up's items reads back as before.
+  rt::ftext<8> model;
+  rt::ftext<60> modid;
+  std::int32_t vers = 0;
+  kxrew(un, e);
+  rmodel(un, true, "4b", model.ref(), vers, modid.ref(), e);
+  EXPECT_EQ(model.trimmed(), "SMALL");
+  EXPECT_EQ(vers, 2);
+  clseq(un, "keep", e);
 }
 
 }  // namespace

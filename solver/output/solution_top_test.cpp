@@ -25,6 +25,11 @@
 #include "solver/output/kxdt4b.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/rmodel.h"
+#include "solver/har/close_new_files.h"
+#include "solver/output/levels_results.h"
+#include "solver/output/solution_results.h"
+#include "solver/output/variable_headers.h"
+#include "solver/base/unit_io.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxclose.h"
@@ -633,6 +638,168 @@ TEST_F(SolutionTop, SequentialSolutionFileFromTheSetUpOn) {
   EXPECT_EQ(model.trimmed(), "SMALL");
   EXPECT_EQ(vers, 2);
   clseq(un, "keep", e);
+}
+
+
+// ---- The whole Solution file, its writers called in the main program's
+// order: the run set-up's headers, the top, the solutions, the variable
+// types, the sets of a post-simulation run, the levels results. ----
+
+class SolutionCatalogue : public SolutionTop {
+ public:
+  std::int32_t sbtun = 0, ensun = 0, tcer = -1;
+  bool sbtop = false, ensop = false;
+
+  void TearDown() override {
+    SolutionTop::TearDown();
+    ngslc1 = {}, ngslc2 = {}, niouf = {};
+    kxbas1_variables::state.cmdfil = "";
+    f5::reset_state();
+    f5::nmstsl = 1;
+  }
+
+  // The run set-up with its real header writers: the model's Auxiliary
+  // Table file (TBFL, STFL, its stamp, TSFN) and a Command file.
+  void set_up_run() {
+    auto& v = kxbas1_variables::state;
+    v.programslfilewritetype = "ha";
+    bool ok = false;
+    const std::int32_t axt = kx_testing::file_run::new_unit("AXTUN ");
+    opflpn(axt, run.path("model.axt"), "new", "header", ok, e);
+    ASSERT_TRUE(ok);
+    wrtmdt(axt, "unformatted", rt::ftext<40>("at 10:00:00 on 01-JAN-2026").view(), "DTXT", "when made", e);
+    rt::farray<rt::ftext<20>, 1> lines(2);
+    lines(1) = "variable p_x ;", lines(2) = "equation E_p ;";
+    putcv(axt, "TBFL", lines, 2, 1, 2, 20, "Lines of the model", e);
+    putcv(axt, "STFL", lines, 2, 1, 1, 20, "Lines of the Stored-input file", e);
+    rt::farray<rt::ftext<256>, 1> names(2);
+    names(1) = "model.tab", names(2) = "model.sti";
+    putcv(axt, "TSFN", names, 2, 1, 2, 256, "Source names", e);
+    clseq(axt, "keep", e);
+    opflpn(axt, run.path("model.axt"), "old", "header", ok, e);
+    ASSERT_TRUE(ok);
+    ngun1.axtun = axt;
+    run.put_file(run.path("run.cmf"), "method = euler ;\nsteps = 3 ;\n");
+    v.cmdfil = "run.cmf";
+    kxsrec(false, e), kxscmf(true, e);
+    ASSERT_TRUE(cmf_testing::read_cmf({"method = euler ;", "steps = 3 ;"}));
+    ngondf_args a;
+    a.prognv = "tariff";
+    a.pgdsim = true;
+    ngondf_cmdline cl;
+    rt::farray<std::int32_t, 1> mstsl(3);
+    ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); }), -1) << run.out();
+    ASSERT_EQ(ngbas1::slnfil.trimmed(), "run.sl4");
+  }
+
+  // The solutions of the run: 11 components, the cumulative solution
+  // 0.5 + p, subtotal k 100 k + p.
+  void set_up_solutions(std::int32_t nsubto) {
+    f5::tbcol = 11, f5::mmcomp = 10, f5::mbncol = 12;
+    f5::allbnc(12, e);
+    f5::sblist.allocate(f5::mmlist);
+    for (std::int32_t p = 1; p <= 11; ++p) f5::endsol(p) = static_cast<float>(p) + 0.5F;
+    f5::nsubto = nsubto;
+    ngsubt1.nsubtoac = nsubto;
+    fill(f1::bvctp, {'p', 'c', 'c'});
+    if (nsubto == 0) return;
+    sbtop = ensop = true;
+    bool ok = false;
+    ensun = kx_testing::file_run::new_unit("ENSUN ");
+    opflpn(ensun, run.path("run.en0"), "new", "unformatted", ok, e);
+    sbtun = kx_testing::file_run::new_unit("SBTUN ");
+    opflpn(sbtun, run.path("run.sbt"), "new", "unformatted", ok, e);
+    auto record = [](std::int32_t u, const std::string& bytes) {
+      ASSERT_TRUE(rt::write_record(u, rt::as_record_bytes(std::string_view(bytes))).ok());
+    };
+    auto ints = [](std::initializer_list<std::int32_t> v) {
+      std::string b("    ");
+      for (std::int32_t x : v) b.append(reinterpret_cast<const char*>(&x), 4);
+      return b;
+    };
+    std::vector<float> vec(12);
+    const std::array<std::int32_t, 2> counts{1, 0};
+    const std::array<std::int32_t, 2> list{2, 0};
+    for (std::int32_t k = 1; k <= nsubto; ++k) {
+      record(ensun, ints({k}));
+      for (std::int32_t p = 1; p <= 12; ++p) vec[p - 1] = static_cast<float>(100 * k + p);
+      wr1r1b(ensun, 12, vec, 1, 11, 8000, "    ", e);
+      record(sbtun, ints({k}));
+      record(sbtun, "    " + rt::ftext<77>("Subtotal " + std::to_string(k)).str());
+      record(sbtun, ints({1}));
+      wr1i1b(sbtun, 2, counts, 1, 2, 8000, "    ", e);
+      wr1i1b(sbtun, 2, list, 1, 1, 8000, "    ", e);
+    }
+  }
+
+  void solutions(std::string_view ssl) {
+    ngcmst(ngun1.slnun, ssl, f1::numbvc, f1::bvcncp, 20, f1::numcvc, tcer, sbtop, sbtun, ensop, ensun, f1::shcomp, e);
+    wrvctp(ngun1.slnun, "ha", "b", f1::numbvc, rt::text_array_view(f1::bvctp.data(), 1, 3), e);
+  }
+
+  // Levels values of p_x (6 components) and f_t (1).
+  void levels_results() {
+    auto vclvc1 = rt::farray<char, 1>(3);
+    vclvc1(1) = 'y', vclvc1(2) = 'n', vclvc1(3) = 'y';
+    rt::farray<float, 1> pre(7), post(7);
+    for (std::int32_t i = 1; i <= 7; ++i) pre(i) = static_cast<float>(i), post(i) = static_cast<float>(10 * i);
+    wrlsl4(ngun1.slnun, "ha", "A", f1::numbvc, vclvc1, 12, f5::tbcol, f5::endsol, 7, 7, pre, post, f1::bvcncp,
+           f5::tcnlst, f5::mmcomp, e);
+  }
+
+  void close_file() { clnwhf(ngun1.slnun, "keep", e); }
+};
+
+// The run set-up's headers (rows 1 to 19); XXWT is left out of the orders.
+const std::vector<std::string> kSetUp = {"XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXNB", "XXPG", "XXPR", "XXVN",
+                                         "PGNM", "WDIR", "CMDL", "TBFL", "STFL", "XXTT", "TSFN", "CMDF", "CMFN"};
+const std::vector<std::string> kLevels = {"LV61", "LVOK", "PLEV", "LEVB", "LEVA"};
+
+TEST_F(SolutionCatalogue, NormalRunWithSubtotals) {
+  set_up_run();
+  set_up_solutions(2);
+  ngssim("all", false, "n", false, e);
+  solutions("n");
+  levels_results();
+  close_file();
+  EXPECT_EQ(header_order(),
+            joined({kSetUp, kTop, kSets, kDescription,
+                    {"NS1A", "STLS", "001C", "001L", "001S", "002C", "002L", "002S", "CUMS", "STDS", "STNL", "VCTP"},
+                    kLevels}));
+  EXPECT_THAT(texts_of("CINA"), ElementsAre("b", "n"));
+  EXPECT_EQ(tcer, 8);
+}
+
+TEST_F(SolutionCatalogue, NoSubtotalsAndSslNone) {
+  set_up_run();
+  set_up_solutions(0);
+  ngssim("all", false, "n", false, e);
+  solutions("n");
+  close_file();
+  EXPECT_EQ(header_order(), joined({kSetUp, kTop, kSets, kDescription, {"CUMS", "VCTP"}}));
+  EXPECT_THAT(texts_of("CINA"), ElementsAre("y", "n"));
+}
+
+// The sets come in the third post-simulation pass, after the variable types.
+TEST_F(SolutionCatalogue, PostSimulationWork) {
+  set_up_run();
+  set_up_solutions(0);
+  ngssim("notstss", false, "n", false, e);
+  solutions("n");
+  ngssim("juststss", false, "n", false, e);
+  levels_results();
+  close_file();
+  EXPECT_EQ(header_order(), joined({kSetUp, kTop, kDescription, {"CUMS", "VCTP"}, kSets, kLevels}));
+}
+
+// The file ends with ANCL and is kept; nothing of the later stages.
+TEST_F(SolutionCatalogue, AnalyseClosure) {
+  set_up_run();
+  ngclospluszeros.solnisclosurepluszeros = 1;
+  ngssim_steps::end_analyse_closure = ngssim_steps::direct_end_analyse_closure;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngssim("all", false, "n", false, e); }), 1);
+  EXPECT_TRUE(nglg1.keepsln);
+  EXPECT_EQ(header_order(), joined({kSetUp, kTop, {"CUMS"}, kSets, kDescription, {"ANCL"}}));
 }
 
 }  // namespace

@@ -660,9 +660,9 @@ class SolutionCatalogue : public SolutionTop {
 
   // The run set-up with its real header writers: the model's Auxiliary
   // Table file (TBFL, STFL, its stamp, TSFN) and a Command file.
-  void set_up_run() {
+  void set_up_run(std::string_view form = "ha") {
     auto& v = kxbas1_variables::state;
-    v.programslfilewritetype = "ha";
+    v.programslfilewritetype = std::string(form);
     bool ok = false;
     const std::int32_t axt = kx_testing::file_run::new_unit("AXTUN ");
     opflpn(axt, run.path("model.axt"), "new", "header", ok, e);
@@ -734,7 +734,7 @@ class SolutionCatalogue : public SolutionTop {
 
   void solutions(std::string_view ssl) {
     ngcmst(ngun1.slnun, ssl, f1::numbvc, f1::bvcncp, 20, f1::numcvc, tcer, sbtop, sbtun, ensop, ensun, f1::shcomp, e);
-    wrvctp(ngun1.slnun, "ha", "b", f1::numbvc, rt::text_array_view(f1::bvctp.data(), 1, 3), e);
+    wrvctp(ngun1.slnun, kxbas1_variables::state.programslfilewritetype.view(), "b", f1::numbvc, rt::text_array_view(f1::bvctp.data(), 1, 3), e);
   }
 
   // Levels values of p_x (6 components) and f_t (1).
@@ -743,7 +743,7 @@ class SolutionCatalogue : public SolutionTop {
     vclvc1(1) = 'y', vclvc1(2) = 'n', vclvc1(3) = 'y';
     rt::farray<float, 1> pre(7), post(7);
     for (std::int32_t i = 1; i <= 7; ++i) pre(i) = static_cast<float>(i), post(i) = static_cast<float>(10 * i);
-    wrlsl4(ngun1.slnun, "ha", "A", f1::numbvc, vclvc1, 12, f5::tbcol, f5::endsol, 7, 7, pre, post, f1::bvcncp,
+    wrlsl4(ngun1.slnun, kxbas1_variables::state.programslfilewritetype.view(), "A", f1::numbvc, vclvc1, 12, f5::tbcol, f5::endsol, 7, 7, pre, post, f1::bvcncp,
            f5::tcnlst, f5::mmcomp, e);
   }
 
@@ -800,6 +800,26 @@ TEST_F(SolutionCatalogue, AnalyseClosure) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngssim("all", false, "n", false, e); }), 1);
   EXPECT_TRUE(nglg1.keepsln);
   EXPECT_EQ(header_order(), joined({kSetUp, kTop, {"CUMS"}, kSets, kDescription, {"ANCL"}}));
+}
+
+
+// The sequential form through the same writers: every item a name record,
+// the solutions as blocks, the levels results with their extra items.
+TEST_F(SolutionCatalogue, SequentialFormWholeFile) {
+  set_up_run("4b");
+  set_up_solutions(1);
+  ngssim("all", false, "n", false, e);
+  solutions("n");
+  levels_results();
+  clseq(ngun1.slnun, "keep", e);
+  // (Opening the file reads past its creation records.)
+  EXPECT_EQ(name_records(run.path("run.sl4")),
+            (std::vector<std::string>{
+                "XXTD", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "TBFL", "STFL", "XXTT", "TSFN",
+                "CMDF", "CMFN", "VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC",
+                "VARS", "OREX", "ORND", "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ", "STLB", "SIST",
+                "STIM", "ELST", "E001", "E002", "E005", "STEL", "ELAD", "STTP", "SSI1", "SSMP", "VCNA", "VCAR",
+                "VCLB", "VCST", "VPQT", "STLS", "CUMS", "VCTP", "LV61", "LVOK", "LINS", "LEVB", "LEVA", "STLV"}));
 }
 
 }  // namespace

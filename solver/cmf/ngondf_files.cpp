@@ -229,7 +229,8 @@ void new_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (present) {
     a.svef = true;
     statement_name(eqname.ref(), st, ".eq4", errmes);
-    if (!open_with_suffix(ngun1.eqsun, "new", "header", eqname.view(), ".eq4", ngbas1::eqsfil.ref(), errmes)) {
+    if (!open_with_suffix(ngun1.eqsun, "new", ngondf_headers::equations_file_form(), eqname.view(), ".eq4",
+                          ngbas1::eqsfil.ref(), errmes)) {
       stop("E-Could not open Equations file", errmes);
     }
     nglg1.eqsop = true;

@@ -31,11 +31,14 @@ namespace {
 constexpr std::int32_t kBlanks = 4;
 constexpr std::string_view kRname = "NGONDF";
 
-// The Solution file in the sequential form ("4b", debug option 184): its
-// items are a name record and data records instead of headers.
-bool sequential_solution(sequential_items::record_lengths& rl, rt::text_ref errmes) {
-  const auto wt = rt::trim(kxbas1_variables::state.programslfilewritetype.view());
+// A file written in the sequential form ("4b", debug option 184): its items
+// are a name record and data records instead of headers.
+bool sequential(std::string_view writetype, sequential_items::record_lengths& rl, rt::text_ref errmes) {
+  const auto wt = rt::trim(writetype);
   return wt == "4b" && sequential_items::sequential_form(kRname, wt, rl, errmes);
+}
+bool sequential_solution(sequential_items::record_lengths& rl, rt::text_ref errmes) {
+  return sequential(kxbas1_variables::state.programslfilewritetype.view(), rl, errmes);
 }
 
 // One string item of `len` characters, with the echo of the write off.
@@ -85,27 +88,34 @@ void creation_and_history(std::int32_t unit, std::string_view writetype, std::st
   ngwhs(unit, kind, c.prognv.view(), c.nmstsl, c.mstsl, c.method.view(), errmes);
 }
 
-// One string header written with the echo of the write switched off.
-void quiet_string(std::int32_t unit, std::string_view header, std::string_view value, std::int32_t len,
-                  std::string_view lname, rt::text_ref errmes) {
-  auto& v = kxbas1_variables::state;
-  std::string text(value);
-  text.resize(static_cast<std::size_t>(len), ' ');
-  rt::text_array_view arr(text.data(), static_cast<std::size_t>(len), 1);
-  v.putcv_write_log_report = false;
-  putcv(unit, header, arr, 1, 1, 1, len, lname, errmes);
-  v.putcv_write_log_report = true;
-}
-
-void version_one(std::int32_t unit, std::string_view lname, rt::text_ref errmes) {
-  std::array<std::int32_t, 1> one{1};
-  putiv(unit, "XXVN", one, 1, 1, 1, 1, lname, errmes);
-}
-
 std::string program_name() {
   rt::ftext<6> prname;
   kxprn(prname.ref());
   return std::string(prname.view());
+}
+
+// XXWT (nothing in the sequential form), XXNB, XXPG and XXPR of a new
+// Equations or Solution file; `what` ends XXPG's long name.
+void identity_items(std::int32_t unit, std::string_view wt, bool seq, const sequential_items::record_lengths& rl,
+                    std::string_view what, rt::text_ref errmes) {
+  rt::ftext<2> type(wt);
+  kxflwt("wr", unit, type.ref(), errmes);
+  if (seq) {
+    one_int(unit, true, rl, "XXNB", kBlanks, "How many blanks before each non-header record on this file", errmes);
+  } else {
+    std::int32_t nb = kBlanks;
+    kxflnb("wr", unit, nb, errmes);
+  }
+  quiet_text(unit, seq, rl, "XXPG", program_name(), 6, "Program which created this " + std::string(what), errmes);
+  if (seq) {
+    std::array<std::int32_t, 2> versions{};
+    kxpvi(versions[0], errmes);
+    versions[1] = kxruni.kxrcni(14);
+    sequential_items::put_ints(kRname, unit, true, rl, "XXPR", versions, 2, 2,
+                               "Program and Kestran Release version integers", errmes);
+  } else {
+    kxwpri(unit, errmes);
+  }
 }
 
 }  // namespace
@@ -113,14 +123,15 @@ std::string program_name() {
 void equations_file(std::int32_t eqsun, std::string_view prognv, rt::text_ref errmes) {
   if (hooks.equations_file) return hooks.equations_file(eqsun, prognv, errmes);
   const std::string wt(kxbas1_variables::state.programeqfilewritetype.view());
+  sequential_items::record_lengths rl;
+  const bool seq = sequential(wt, rl, errmes);
   creation_and_history(eqsun, wt, "eq4", errmes);
-  rt::ftext<2> type(wt);
-  kxflwt("wr", eqsun, type.ref(), errmes);
-  std::int32_t nb = kBlanks;
-  kxflnb("wr", eqsun, nb, errmes);
-  quiet_string(eqsun, "XXPG", program_name(), 6, "Program which created this Equations file", errmes);
-  kxwpri(eqsun, errmes);
-  version_one(eqsun, "Equations file Version number", errmes);
+  identity_items(eqsun, wt, seq, rl, "Equations file", errmes);
+  one_int(eqsun, seq, rl, "XXVN", 1, "Equations file Version number", errmes);
+}
+
+std::string_view equations_file_form() {
+  return rt::trim(kxbas1_variables::state.programeqfilewritetype.view()) == "4b" ? "unformatted" : "header";
 }
 
 std::string_view solution_file_form() {
@@ -142,24 +153,7 @@ void solution_file(std::int32_t slnun, std::string_view prognv, rt::text_ref err
   } else {
     wrtmdt(slnun, "unformatted", now.view(), "XXTD", "when SL4 and SLC files created", errmes);
   }
-  rt::ftext<2> type(wt);
-  kxflwt("wr", slnun, type.ref(), errmes);  // nothing in the sequential form
-  if (seq) {
-    one_int(slnun, true, rl, "XXNB", kBlanks, "How many blanks before each non-header record on this file", errmes);
-  } else {
-    std::int32_t nb = kBlanks;
-    kxflnb("wr", slnun, nb, errmes);
-  }
-  quiet_text(slnun, seq, rl, "XXPG", program_name(), 6, "Program which created this Solution file", errmes);
-  if (seq) {
-    std::array<std::int32_t, 2> versions{};
-    kxpvi(versions[0], errmes);
-    versions[1] = kxruni.kxrcni(14);
-    sequential_items::put_ints(kRname, slnun, true, rl, "XXPR", versions, 2, 2,
-                               "Program and Kestran Release version integers", errmes);
-  } else {
-    kxwpri(slnun, errmes);
-  }
+  identity_items(slnun, wt, seq, rl, "Solution file", errmes);
   v.putcv_write_log_report = false;
   one_int(slnun, seq, rl, "XXVN", 1, "Solution file Version number", errmes);
   v.putcv_write_log_report = true;

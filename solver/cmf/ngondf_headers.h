@@ -23,8 +23,13 @@ struct context_t {
 };
 inline context_t context;
 
+// How a new Equations file is opened: "header", or "unformatted" when it is
+// written in the "4b" form.
+std::string_view equations_file_form();
+
 // The identity headers of a new Equations file: creation information and
-// history, XXWT, XXNB, XXPG, XXPR, XXVN.
+// history, XXWT, XXNB, XXPG, XXPR, XXVN (in the "4b" form as the Solution
+// file's below).
 void equations_file(std::int32_t eqsun, std::string_view prognv, rt::text_ref errmes);
 
 // How the Solution file is opened: "header" for a Header Array file,

@@ -188,6 +188,20 @@ TEST_F(CoefficientFiles, SetAndSubsetShareByCode) {
   }
 }
 
+// A model without subsets or reads still has their headers, empty.
+TEST_F(CoefficientFiles, EmptyTablesGiveEmptyHeaders) {
+  t::numss = 0;
+  t::numrd = 0;
+  fvinc6::nssmp = 0;
+  open_slc();
+  slc("all");
+  EXPECT_EQ(close_and_read_slc(), joined({{"VRNO"}, kSetHeaders, kRestHeaders, {"0001", "0002"}}));
+  for (const char* h : {"SSMP", "SSIO", "SSLS", "SSBS", "SSPS", "RDTX", "RDLN"})
+    EXPECT_THAT(contents.at(h), HasSubstr("total 0 ")) << h;
+  EXPECT_EQ(data_of("SSMS"), "1 ");
+  EXPECT_EQ(data_of("0002"), "7 8 9 ");
+}
+
 TEST_F(CoefficientFiles, HeaderNames) {
   const struct {
     std::int32_t cs;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -254,6 +255,33 @@ TEST_F(UpdatedDataFiles, UpdatedTerminalDataFileAsText) {
   EXPECT_THAT(text, HasSubstr("! This file contains updated values of data read from the terminal"));
   EXPECT_EQ(t::afs(3, 2), 'k');
   EXPECT_GE(t::flrls(3), 80);
+}
+
+// A text updated file is made anew: creation comments, the history as
+// comment lines, then the arrays; a mapping read by element names is
+// written with the names of its images.
+TEST_F(UpdatedDataFiles, TextFileHoldsCommentsHistoryAndMappings) {
+  t::flfm(1) = 't';
+  t::flrls(1) = 0;
+  t::fludst(2) = 'n';
+  t::csmpdm(2) = 1, t::csmpcd(2) = 2;
+  for (std::int32_t k = 1; k <= 3; ++k) t::fvintvectargetarr(2).vec(k) = k == 2 ? 2 : 1;
+  read(1, 1, 2, 1, "MAPN");
+  t::rdtp(1) = 'e';
+  write();
+  const std::vector<std::string> lines = kx_testing::lines_of(kx_testing::file_run::file_text("in1.upd"));
+  EXPECT_THAT(lines, ::testing::Contains(" !  test program"));
+  EXPECT_THAT(lines, ::testing::Contains(" ! This updated data file was created"));
+  const auto values = std::find(lines.begin(), lines.end(), " ! Values of N(COM) - an array of size 3");
+  ASSERT_NE(values, lines.end());
+  EXPECT_EQ(std::vector<std::string>(values, lines.end()),
+            (std::vector<std::string>{" ! Values of N(COM) - an array of size 3", " !-----------------", " !",
+                                      " 3 strings length 12 longname", " \"Mapping N from COM(3) to REG(2)\" ;",
+                                      "x              ! a maps to x", "y              ! b maps to y",
+                                      "x              ! c maps to x"}));
+  EXPECT_EQ(t::afs(1, 2), 'k');
+  // Element headers go only into Header Array files.
+  EXPECT_THAT(lines, ::testing::Not(::testing::Contains(::testing::HasSubstr("SETC"))));
 }
 
 // Each refusal runs on a fresh model: a stop closes the run's files.

@@ -246,6 +246,22 @@ TEST_F(UpdatedDataFiles, DebugOptionCompletesACopy) {
   EXPECT_EQ(headers_of("in1.upd2"), joined({{"XFER"}, kTop, {"VVV", "SETC", "SSUB"}}));
 }
 
+// The updated terminal data file holds the reads of initial data from the
+// terminal, and no formula(initial) values.
+TEST_F(UpdatedDataFiles, UpdatedTerminalDataFileAsHeaderArray) {
+  t::fludst(1) = t::fludst(2) = 'n';
+  make_har("terminal.upd", {});
+  read(1, 1, 2, -1, "NTRM");
+  t::rdinit(1) = 'y';
+  read(2, 2, 1, -1, "VTRM");
+  initial(3, 1, 1, 'n');
+  initial(4, 2, 1, 'y', 3, "FTRM");
+  write(true);
+  EXPECT_EQ(headers_of("terminal.upd"), joined({kTop, {"NTRM"}}));
+  EXPECT_EQ(data_of("NTRM"), "7 8 9 ");
+  EXPECT_EQ(t::afs(3, 2), 'k');
+}
+
 TEST_F(UpdatedDataFiles, UpdatedTerminalDataFileAsText) {
   t::flfm(3) = 't';
   t::flrls(3) = 80;

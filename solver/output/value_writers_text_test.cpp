@@ -8,6 +8,7 @@
 
 #include "solver/runctl/kxclose.h"
 #include "solver/output/value_test_model.h"
+#include "solver/har/kx_header_interface.h"
 #include "solver/model/fvinc4.h"
 #include "solver/model/ngdebg.h"
 #include "solver/sim/ngrun1.h"
@@ -122,6 +123,21 @@ TEST_F(ValueWriterText, SubsetElementAndVariableOnTheTerminal) {
 TEST_F(ValueWriterText, HeadingSeparatorOfTheSetLayouts) {
   const auto lines = text_file([&](std::int32_t un) { write(un, "txt", "cs", 1, true, {}, {}, "sse", ","); });
   EXPECT_THAT(lines, ::testing::Contains(" ! Values of V(COM:REG) - a real array of size 3x2"));
+}
+
+// "han" writes the header of "har" without its sets and elements.
+TEST_F(ValueWriterText, HeaderWithoutSetsAndElements) {
+  const std::int32_t un = new_har();
+  ngwcuvv("cs", 1, "han", un, "NOSE", " ", false, true, errmes.ref());
+  ngwcuvv("cs", 1, "har", un, "WITH", " ", false, true, errmes.ref());
+  reopen(un);
+  EXPECT_THAT(read_reals(un, "NOSE", 6, nullptr), ElementsAre(1, 2, 3, 4, 5, 6));
+  kxbas1_variables::tphabasicinfo b;
+  kxbas1_variables::tphasetandeltinfo info;
+  kx_header_interface::translate_header_info(un, "NOSE", std::nullopt, &b, &info);
+  EXPECT_FALSE(info.setinfoknown);
+  kx_header_interface::translate_header_info(un, "WITH", std::nullopt, &b, &info);
+  EXPECT_TRUE(info.setinfoknown);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
   rwrictxss("w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kMaxArgs),
             rt::farray_view<std::int64_t, 1>(start.data(), kMaxArgs), arr,
             rt::farray_view<std::int64_t, 1>(count.data(), kMaxArgs), layout.ref(), datsep, false, mxrecl, chains,
-            ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.trimmed(), lname,
+            ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname,
             errmes);
   if (!doneok) stop(routine, errmes, "E-Stop because of RWRICTXSS error");
 }

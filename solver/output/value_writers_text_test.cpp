@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "solver/output/value_test_model.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/model/fvinc4.h"
+#include "solver/model/ngrdpcu.h"
 #include "solver/model/ngdebg.h"
 #include "solver/sim/ngrun1.h"
 
@@ -69,7 +71,7 @@ TEST_F(ValueWriterText, WholeArrayWithHeading) {
                          "! Coefficient V(COM,REG)",
                          "",
                          " ! (Entries are written one \"row\" at a time - maximum of 4 per line.)",
-                         " 3 2 real row_order  header \"\" longname",
+                         " 3 2 real row_order  header \" \" longname",
                          " \"V\" ;",
                          " ",
                          "! The matrix V(%1,%2)  with %1 in COM and %2 in REG. +++++++++++++++++++++++++",
@@ -86,7 +88,7 @@ TEST_F(ValueWriterText, WholeArrayWithHeading) {
 // in rows on the display's unit, whatever layout the display asked.
 TEST_F(ValueWriterText, StringCoefficientDisplayedAsText) {
   const auto lines = text_file([&](std::int32_t un) { write(un, "dsp", "cs", 3, false, {}, {}, "col"); });
-  EXPECT_THAT(lines, ElementsAre("", "! Coefficient S(REG)", " 2 strings length 5  header \"\" longname", " \"S\" ;",
+  EXPECT_THAT(lines, ElementsAre("", "! Coefficient S(REG)", " 2 strings length 5  header \" \" longname", " \"S\" ;",
                                  "! The entries in column 1 of this matrix", "first  !  x", "secnd  !  y"));
 }
 
@@ -100,7 +102,7 @@ TEST_F(ValueWriterText, SubsetElementAndVariableOnTheTerminal) {
   write(0, "ter", "cs", 1, false, {3, 2});
   const auto subset = run.out_lines();
   EXPECT_THAT(std::vector<std::string>(subset.begin() + 4, subset.end()),
-              ElementsAre("  2 2 real row_order  header \"\" longname", "  \"V\" ;", "  ",
+              ElementsAre("  2 2 real row_order  header \" \" longname", "  \"V\" ;", "  ",
                           " ! The matrix V(%1,%2)  with %1 in SUB and %2 in REG. +++++++++++++++++++++++++",
                           "   1.0000000       4.0000000", "   3.0000000       6.0000000", " "));
   EXPECT_TRUE(ngrun1::neltx);
@@ -123,6 +125,33 @@ TEST_F(ValueWriterText, SubsetElementAndVariableOnTheTerminal) {
 TEST_F(ValueWriterText, HeadingSeparatorOfTheSetLayouts) {
   const auto lines = text_file([&](std::int32_t un) { write(un, "txt", "cs", 1, true, {}, {}, "sse", ","); });
   EXPECT_THAT(lines, ::testing::Contains(" ! Values of V(COM:REG) - a real array of size 3x2"));
+}
+
+// Text arrays written here read back through the text reader, in the row,
+// column and spreadsheet layouts, with and without the heading block (the
+// how-much-data line names a blank header as " ").
+TEST_F(ValueWriterText, TextArraysReadBack) {
+  for (const char* layout : {"row", "col", "sso"}) {
+    for (const bool heading : {false, true}) {
+      text_file([&](std::int32_t un) { write(un, "txt", "cs", 1, heading, {}, {}, layout); });
+      for (std::int32_t k = 1; k <= 6; ++k) t::fvsinglevectargetarr(1).vec(k) = 0.0f;
+      const std::int32_t un = kx_testing::file_run::new_unit();
+      bool ok = false;
+      opflpn(un, "values.txt", "old", "formatted", ok, errmes.ref());
+      ASSERT_TRUE(ok);
+      rt::farray<std::int32_t, 1> sets(7), elements(7);
+      sets.fill(0), elements.fill(0);
+      sets(1) = 1, sets(2) = 2;
+      rt::ftext<3> order;
+      ngrdpcu(un, "t", "", "cs", 1, sets, elements, false, "nnnn", false, order.ref(), errmes.ref());
+      clseq(un, "keep", errmes.ref());
+      std::vector<float> back;
+      for (std::int32_t k = 1; k <= 6; ++k) back.push_back(t::fvsinglevectargetarr(1).vec(k));
+      EXPECT_THAT(back, ElementsAre(1, 2, 3, 4, 5, 6)) << layout << heading;
+      for (std::int32_t k = 1; k <= 6; ++k) t::fvsinglevectargetarr(1).vec(k) = static_cast<float>(k);
+      std::filesystem::remove("values.txt");
+    }
+  }
 }
 
 // "han" writes the header of "har" without its sets and elements.

@@ -150,6 +150,13 @@ TEST_F(SetElementCheck, WarningsAndTheirOrder) {
   EXPECT_THAT(run.out(), HasSubstr(" (%%WARNING. Set info mismatch"));
   EXPECT_EQ(kx_dict_str_int::dict_str_int_get(termination::warning_count, "general", 0), 2);
 
+  // Set names compare on their first 12 characters; the inexact check's
+  // lookup among the model's sets takes the whole name.
+  auto longer = whole;
+  longer.setnames(2) = "REG         EXTRA";
+  EXPECT_TRUE(check("fnny", longer));
+  EXPECT_THAT(fatal("fnnn", longer), HasSubstr(R"(Unexpected set "REG         EXTRA" on the file.)"));
+
   // Nothing is checked under "nnnn", nor on a header without dimensions.
   EXPECT_TRUE(check("nnnn", setandname));
   auto nodims = setandname;

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/fvinc3.h"
+#include "solver/output/equations_file.h"
+#include "solver/output/output_model_fixture.h"
+#include "solver/output/two_forms_test_support.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
@@ -240,6 +245,102 @@ TEST_F(Pass, LevelsInformationOfEachVariable) {
   nbngcom1::vclev(3) = -2;
   EXPECT_EQ(kx_testing::exit_code_of([&] { vcle_strings(info, errmes.ref()); }), 4);
   EXPECT_EQ(errmes.trimmed(), "E-Unexpected VCLEV value");
+}
+
+// The Equations file of the first step: a model of x(REG) (3 components)
+// and s, one block E_x(REG) of 3 equations; 4 columns.
+struct EquationsFile : ::testing::Test, kx_testing::two_forms_run {
+  output_model_fixture::output_model m;
+  rt::farray<rt::ftext<15>, 1> cvcnam{2};
+  rt::farray<std::int32_t, 1> cvcncp{2};
+  rt::farray<float, 1> coef{20};
+  rt::farray<std::int32_t, 1> row{20}, col{20}, rowptr{4}, colptr{5};
+  std::int32_t eqnz = 0;
+  bool keep = false;
+
+  EquationsFile() {
+    using set = kx_testing::aux_model::set;
+    m.tables.sets = {set{.stnam = "REG", .stszub = 3, .stadd = 1, .stlb = "Regions", .stelst = 'k', .sttp = 'n',
+                         .stpostsim = 'n'}};
+    m.sizes = {3};
+    m.elements = {"r1", "r2", "r3"};
+    m.ssmpst = {1};
+    using variable = kx_testing::aux_model::variable;
+    m.tables.variables = {variable{.vcnam = "x", .vcstat = 'c', .sets = {1}, .vclb = "x", .vctp = 'c'},
+                          variable{.vcnam = "s", .vcstat = 'c', .sets = {}, .vclb = "s", .vctp = 'c'}};
+    m.ncp = {3, 1};
+    using equation = kx_testing::aux_model::equation;
+    m.tables.equations = {
+        equation{.eqnam = "E_x", .eqlb = "Equations", .eqstat = 'c', .sets = {1}, .eqpgch = 'y', .eqnsubmat = 1}};
+    m.neq = {3};
+    m.install(e.ref());
+    cvcnam(1) = "x", cvcnam(2) = "s";
+    cvcncp(1) = 3, cvcncp(2) = 1;
+    kxbas1_variables::state.programeqfilewritetype = "ha";
+    step_driver_state = {};
+  }
+  ~EquationsFile() override {
+    nbngcom1::reset_state();
+    step_driver_state = {};
+  }
+  // Triplets given by rows.
+  void triplets(std::vector<std::tuple<float, std::int32_t, std::int32_t>> t) {
+    eqnz = static_cast<std::int32_t>(t.size());
+    for (std::int32_t k = 1; k <= eqnz; ++k) std::tie(coef(k), row(k), col(k)) = t[static_cast<std::size_t>(k - 1)];
+  }
+  int write(bool svef = true) {
+    namespace t = nbngcom1;
+    return kx_testing::exit_code_of([&] {
+      ngoreq(un, t::numvc, t::vcnam, t::ncp, 2, cvcnam, cvcncp, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd,
+             fvinc3::mmel, fvinc3::stel, t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, t::deqstn, t::eqstn, 3,
+             4, eqnz, 20, coef, row, col, svef, "test 1.0", 4, rowptr, 5, colptr, "SMALL", 2, "id", 8000, 8000,
+             30000, keep, e.ref());
+    });
+  }
+};
+
+TEST_F(EquationsFile, WrittenOnceInColumnOrder) {
+  triplets({{1, 1, 4}, {2, 1, 1}, {3, 2, 2}, {4, 3, 3}, {5, 3, 1}});
+  open("ha", "new", "m.eq4");
+  ASSERT_EQ(write(), -1) << out();
+  EXPECT_TRUE(keep);
+  EXPECT_THAT(out(), HasSubstr(" (Writing the Equations file.)"));
+  EXPECT_THAT(out(), HasSubstr(" total number of rows is 3,"));
+  EXPECT_THAT(out(), HasSubstr(" total number of columns is 4, and"));
+  EXPECT_THAT(out(), HasSubstr(" total number of nonzero entries is 5."));
+  // Column order, rows increasing within a column.
+  EXPECT_THAT(vec(colptr, 5), ElementsAre(1, 3, 4, 5, 6));
+  EXPECT_THAT(vec(row, 5), ElementsAre(1, 3, 2, 3, 1));
+  EXPECT_THAT(vec(col, 5), ElementsAre(1, 1, 2, 3, 4));
+  EXPECT_THAT(vec(coef, 5), ElementsAre(2, 5, 3, 4, 1));
+  close();
+  open("ha", "old", "m.eq4");
+  rt::ftext<60> model, modeli;
+  std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+  rt::farray<rt::ftext<15>, 1> names(4);
+  rt::farray<std::int32_t, 1> ncomp(4), irn(20), cptr(21);
+  rt::farray<float, 1> a(20);
+  rdeq4(un, 4, "NUMCVC", 10, "", 20, "MMNZ1", 20, "MMNZ", 20, "MMNCOL", 1, 1, model.ref(), versio, modeli.ref(), nvar,
+        names, ncomp, nequat, totnz, a, irn, totnum, cptr, e.ref());
+  close();
+  EXPECT_EQ(nequat, 3);
+  EXPECT_EQ(totnz, 5);
+  EXPECT_THAT(vec(cptr, 5), ElementsAre(1, 3, 4, 5, 6));
+  EXPECT_THAT(vec(a, 5), ElementsAre(2, 5, 3, 4, 1));
+
+  // Once per run.
+  EXPECT_EQ(write(), 4);
+  EXPECT_EQ(e.trimmed(), "E-Equations file written twice");
+}
+
+TEST_F(EquationsFile, AnEmptyRowIsWrittenAndKeptBeforeTheStop) {
+  triplets({{1, 1, 4}, {2, 1, 1}, {4, 3, 3}, {5, 3, 1}});
+  open("ha", "new", "m.eq4");
+  EXPECT_EQ(write(), 1);
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(e.trimmed(), "E-One row is zero");
+  EXPECT_THAT(out(), HasSubstr("this file cannot be used for simulations."));
+  EXPECT_THAT(out(), HasSubstr("Equations file is"));
 }
 
 }  // namespace

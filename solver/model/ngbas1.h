@@ -191,6 +191,9 @@ inline bool isngprog = false;
 inline bool isfalvor = false;
 inline rt::ftext<512> axsfil{"voskuv7-dv"};
 inline rt::ftext<512> axtfil{"voskuv7-dv"};
+// The largest residual ratios of the whole simulation (a servant hands its
+// own back to the master, which keeps the larger of each).
+inline float maxresidrat1wholesim = 0.0F, maxresidrat2wholesim = 0.0F, maxresidrat3wholesim = 0.0F;
 // The NRO and stored-input files the translator used (header TSFN).
 inline rt::ftext<512> nrofilename;
 inline rt::ftext<512> nimrostifilename;
@@ -276,3 +279,13 @@ void reset_setexp();
 // ---- end of set expressions ------------------------------------------------
 
 }  // namespace ngbas1
+
+// --- The least accuracy faces (out of 10) the command line asks for: of a
+// subinterval's variables and data, and of the whole run's (g20e) ---
+namespace ngbas1 {
+inline bool minvfacesetcommandline = false, mindfacesetcommandline = false;
+inline bool minoallvfacesetcommandline = false, minoalldfacesetcommandline = false;
+inline std::int32_t minvfaceintcommandline = 0, mindfaceintcommandline = 0;
+inline std::int32_t minoallvfaceintcommandline = 0, minoalldfaceintcommandline = 0;
+}  // namespace ngbas1
+// --- end g20e ---

@@ -273,5 +273,17 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
   kxbas1_variables::tphabasicinfo basic;
   rt::ftext<1024> longname;
   getv3hacess(a, longname.ref(), numdimonfile, setel, basic, errmes);
-  ngcse(csno, header, setel, chstel, errmes);
+  std::array<std::int32_t, 7> setno{}, eltno{};
+  std::array<std::int64_t, 7> rssz{};
+  for (std::int32_t j = 1; j <= 7; ++j) {
+    const auto k = static_cast<std::size_t>(j - 1);
+    // A single element is named by its position in the declared set.
+    if (j <= nind) {
+      setno[k] = rdargeltno(j) != 0 ? t::csstn(t::csstnp(csno) + j - 1) : rdargsetno(j);
+      eltno[k] = rdargeltno(j);
+    }
+    rssz[k] = basic.sizearrayi8(j);
+  }
+  bool ok = true;
+  ngcse(chstel, header, csno, setno, eltno, rssz, setel, basic, ok, errmes);
 }

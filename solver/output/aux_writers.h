@@ -1,9 +1,8 @@
 // Writers of sets, set mappings, tables and arrays in GAMS form that the data
 // actions hand their writes to. The set writers (set_element_writers.cpp),
-// the text-array writer (text_arrays.cpp) and the GAMS coefficient writer
-// (gams_coefficients.cpp) are built; the others are
-// declared with their arguments and, until they are built, a call stops the
-// run naming the writer.
+// the text-array writer (text_arrays.cpp), the GAMS coefficient writer
+// (gams_coefficients.cpp), the table writer (tables_writer.cpp) and the
+// check on read (set_element_check.cpp) are built.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +40,11 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
 // labelled with the element names of `argsetno` (gams_coefficients.cpp).
 void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<const float> values,
             std::string_view name, std::span<const std::int32_t> argsetno, bool report, rt::text_ref errmes);
-// Write statement `wrno` (statement `igno`) as a table of columns.
+// Write statement `wrno` (statement `igno`) as a table of columns on `unit`
+// (tables_writer.cpp): a row per element of the write's sets (the first
+// argument fastest, at most two), a column per coefficient or variable of the
+// table, labelled by short ("S") or long ("L") element names or unlabelled
+// ("N").
 void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t unit, rt::text_ref errmes);
 // Coefficient `csno` as a text data array (text_arrays.cpp): per argument the
 // write's set (> 0) or minus the fixed element's position in the set
@@ -50,8 +53,14 @@ void ngwctxa(std::int32_t csno, std::int32_t chl, std::span<const std::int32_t> 
              std::span<const std::int32_t> seteltisin, std::int32_t unit, std::int32_t numsstouse,
              rt::text_ref errmes);
 
-// The check on read of the set and element information found on header
-// `header` against coefficient `csno`'s sets, as the 4-character code
-// `chstel` asks. Until the check is built every header is accepted.
-void ngcse(std::int32_t csno, std::string_view header, const kxbas1_variables::tphasetandeltinfo& info,
-           std::string_view chstel, rt::text_ref errmes);
+// The check on read (set_element_check.cpp) of the set and element
+// information found on header `header` (`readhasetandeltinfo`, sizes `rssz`)
+// against coefficient `csno` read over the sets `rdargsetno` (single elements
+// where `rdargeltno` is positive), at most 7 arguments. `chstel` holds one
+// letter each for the sets, the elements and the coefficient's name ("f"
+// fatal, "w" warning, "n" no check) and "y" for the exact check. A warning
+// clears `ok` and leaves "W-Check-on-read warning" in errmes.
+void ngcse(std::string_view chstel, std::string_view header, std::int32_t csno,
+           std::span<const std::int32_t> rdargsetno, std::span<const std::int32_t> rdargeltno,
+           std::span<const std::int64_t> rssz, const kxbas1_variables::tphasetandeltinfo& readhasetandeltinfo,
+           const kxbas1_variables::tphabasicinfo& thishabasicinfo, bool& ok, rt::text_ref errmes);

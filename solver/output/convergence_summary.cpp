@@ -7,6 +7,8 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
+#include "solver/base/warning_count.h"
+#include "solver/model/component_names.h"
 #include "solver/model/kxaccsum.h"
 #include "solver/model/model_stops.h"
 
@@ -16,7 +18,6 @@ constexpr std::string_view kRoutine = "NGWEXS";
 constexpr std::int32_t kVerdicts = 18;
 constexpr std::size_t kLine = 132;
 constexpr std::size_t kSent = 128;
-constexpr std::size_t kMaxLines = 40;
 
 struct verdict {
   const char* code;
@@ -82,11 +83,12 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
     }
   }
 
-  // The lines kept for the store (bounded: a larger machf than the store
-  // was laid out for keeps the first lines only).
+  // The lines kept for the store: the largest summary has two lines of
+  // figures for each number of figures up to machf and 27 others.
+  const auto maxlines = static_cast<std::size_t>(2 * std::max(machf, 0) + 27);
   std::vector<std::string> kept;
   const auto keep = [&](std::string_view line) {
-    if (formaccsumstrings && kept.size() < kMaxLines) kept.push_back(padded(padded(line, kSent), kLine));
+    if (formaccsumstrings && kept.size() < maxlines) kept.push_back(padded(padded(line, kSent), kLine));
   };
   const auto send = [&](const std::string& line) {
     const std::string t(line.substr(0, rt::len_trim(line)));
@@ -145,4 +147,38 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
     kxaccsum::numdatasumstrings = 0;
     kxaccsum::dataaccsumtype = ' ';
   }
+}
+
+void ngwmve(std::int32_t numbvc, std::span<const std::int32_t> bvcncp, std::int32_t tbcol,
+            std::span<const std::int32_t> mvsint, rt::text_ref errmes) {
+  constexpr std::string_view routine = "NGWMVE";
+  kx_callinfo::scope ci(routine);
+  bool listed = false;
+  const auto nvar = std::min<std::size_t>(static_cast<std::size_t>(std::max(numbvc, 0)), bvcncp.size());
+  const auto ncomp = std::min<std::size_t>(static_cast<std::size_t>(std::max(tbcol, 0)), mvsint.size());
+  for (std::size_t i = 1; i <= ncomp; ++i) {
+    const std::int32_t ksint = mvsint[i - 1];
+    if (ksint <= 0) continue;
+    // The variable holding component i and its number within it.
+    std::int64_t before = 0;
+    std::size_t var = 0;
+    while (var < nvar && before + std::max(bvcncp[var], 0) < static_cast<std::int64_t>(i)) {
+      before += std::max(bvcncp[var], 0);
+      ++var;
+    }
+    if (var >= nvar) model_stops::stop(routine, errmes, "E-I,BVC problem", termination::kInternalError);
+    if (!listed) {
+      kx_output::kx_to_out_1('t', 0,
+                             R"(%%WARNING. One or more convergence problems have been reported;\\n search for '%%Convergence problem' in your log file to see them.)");
+      termination::kxwrn("in", 1, "convergence");
+      listed = true;
+    }
+    rt::ftext<1024> name;
+    std::int32_t lname = 0;
+    ngcvac("vb", static_cast<std::int32_t>(var + 1), true, static_cast<std::int32_t>(static_cast<std::int64_t>(i) - before),
+           0, 0, 0, 0, 0, 0, 0, ",", false, name, lname, errmes);
+    kx_output::kx_to_out_1('t', 0, " %% " + std::string(name.trimmed()) + " in subinterval number " +
+                                       std::to_string(ksint) + ".");
+  }
+  if (listed) errmes = "W-Convergence problems";
 }

@@ -24,3 +24,11 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
             std::int32_t mmfig, std::span<const std::int32_t> npfig, bool writelevelsvaraccsum,
             std::span<const std::int32_t> lnpfig, bool formaccsumstrings, std::string_view formaccsumtype,
             rt::text_ref errmes);
+
+// The components of the full solution for which a convergence problem
+// between subintervals was reported (`mvsint`(i) > 0: the subinterval),
+// listed at the end of the run under one warning heading; `bvcncp` holds the
+// component counts of the `numbvc` variables, `tbcol` components in all.
+// errmes becomes "W-Convergence problems" when one was listed.
+void ngwmve(std::int32_t numbvc, std::span<const std::int32_t> bvcncp, std::int32_t tbcol,
+            std::span<const std::int32_t> mvsint, rt::text_ref errmes);

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/base/warning_count.h"
+#include "solver/model/fvinc.h"
 #include "solver/model/kxaccsum.h"
+#include "solver/model/testsupport/model_formula.h"
 
 namespace {
 
@@ -96,6 +99,20 @@ TEST_F(ConvergenceSummary, EmptySummaryAndTheStoreKinds) {
   EXPECT_EQ(kxaccsum::dataaccsumtype, 'o');
 }
 
+// The largest summary is kept whole, also with more figures of machine
+// accuracy than usual.
+TEST_F(ConvergenceSummary, LargestSummaryKeptWhole) {
+  sum.fill(1);
+  npfig.fill(1);
+  lnpfig.fill(1);
+  for (const std::int32_t machf : {6, 9}) {
+    ngwexs('t', 0, machf, false, true, 18, sum, minf, code, 20, npfig, true, lnpfig, true, "v", errmes.ref());
+    EXPECT_EQ(kxaccsum::numvarsumstrings, 2 * machf + 27) << machf;
+    EXPECT_EQ(rt::trim(kxaccsum::varaccsumstrings(kxaccsum::numvarsumstrings).view()),
+              "  1 results are judged accurate to " + std::to_string(machf) + " figures.");
+  }
+}
+
 TEST_F(ConvergenceSummary, CodeTableLeavesOutTheFirstTwoVerdicts) {
   write(true, false, false, false, "");
   const std::string out = run.out();
@@ -114,3 +131,52 @@ TEST_F(ConvergenceSummary, Faults) {
 }
 
 }  // namespace
+
+// Backsolved variables w (no arguments) and v over COM (food, mfg): the
+// components of the full solution are w, v(food), v(mfg).
+class ConvergenceWarnings : public ::testing::Test {
+ protected:
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  ConvergenceWarnings() {
+    model_formula::install_tables();
+    fvinc1::numbvc = fvinc1::mmnbvc = 2;
+    fvinc1::bvcnam.allocate(2);
+    fvinc1::bvcnin.allocate(2);
+    fvinc1::bvcnam(1) = "w", fvinc1::bvcnin(1) = 0;
+    fvinc1::bvcnam(2) = "v", fvinc1::bvcnin(2) = 1;
+    fvinc1::bvcstn.allocate(1);
+    fvinc1::bvcstn(1) = 2;
+    errmes = "unchanged";
+  }
+  std::int32_t warnings() const {
+    if (!termination::warning_count.hash_entries) return 0;
+    return kx_dict_str_int::dict_str_int_get(termination::warning_count, "convergence", 0);
+  }
+};
+
+TEST_F(ConvergenceWarnings, OneHeadingThenOneLinePerComponent) {
+  const std::array<std::int32_t, 2> counts{1, 2};
+  const std::array<std::int32_t, 3> mvsint{0, 0, 0};
+  ngwmve(2, counts, 3, mvsint, errmes.ref());
+  EXPECT_EQ(run.out(), "");
+  EXPECT_EQ(warnings(), 0);
+  EXPECT_EQ(rt::trim(errmes.view()), "unchanged");
+
+  const std::array<std::int32_t, 3> two{4, 0, 2};
+  ngwmve(2, counts, 3, two, errmes.ref());
+  EXPECT_EQ(run.out(),
+            " %%WARNING. One or more convergence problems have been reported;\n"
+            "  search for '%%Convergence problem' in your log file to see them.\n"
+            "  %% w in subinterval number 4.\n"
+            "  %% v(mfg) in subinterval number 2.\n");
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_EQ(rt::trim(errmes.view()), "W-Convergence problems");
+}
+
+TEST_F(ConvergenceWarnings, ComponentBeyondTheCountsStops) {
+  const std::array<std::int32_t, 2> counts{1, 1};
+  const std::array<std::int32_t, 3> mvsint{0, 0, 1};
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngwmve(2, counts, 3, mvsint, errmes.ref()); }), -1);
+  EXPECT_EQ(rt::trim(errmes.view()), "E-I,BVC problem");
+}

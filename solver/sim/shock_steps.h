@@ -53,7 +53,9 @@ void ngpshk(std::int32_t axtun, std::int32_t kstep, std::int32_t kstepa, std::in
 // "SHOC", or "SHCI" in the accurate complementarity run): the pass's shocks
 // in shock(1 .. tshock) and, by column, in xshock; at pass 1 of multi-step
 // solution 1 also the first-pass shocks of solutions 2 and 3 in xshoc2 and
-// xshoc3 (with their own step counts mstsl(2), mstsl(3)).
+// xshoc3 (with their own step counts mstsl(2), mstsl(3)). `newtan` is the
+// kind of pass: "u" usual shocks, "c" usual shocks and the Newton
+// correction, "n" the Newton correction alone.
 void ngprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::int32_t axtun, std::int32_t kstep,
            std::int32_t kstepa, std::int32_t nstep, std::int32_t ksint, std::int32_t nsint, std::int32_t nmstsl,
            rt::farray_view<std::int32_t, 1> mstsl, std::int32_t kmstsl, std::string_view method, std::int32_t numcvc,
@@ -61,4 +63,15 @@ void ngprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
            std::int32_t mmshk, std::int32_t& tshock, rt::farray_view<float, 1> shock, std::int32_t mmncol,
            rt::farray_view<char, 2> shenv, rt::farray_view<float, 1> xshock, rt::farray_view<float, 1> xshoc2,
            rt::farray_view<float, 1> xshoc3, bool autacc, double sidone, double silen, std::int32_t mmdebg,
-           rt::farray_view<std::int32_t, 1> debg, rt::text_ref errmes);
+           rt::farray_view<std::int32_t, 1> debg, char newtan, rt::text_ref errmes);
+
+namespace shock_steps {
+// The simulation's shock totals from the shock work file `swkun` ("SHOC",
+// or "SHCI" in the accurate complementarity run) into shock(1 .. tshock).
+void read_totals(std::string_view rname, std::int32_t swkun, std::int32_t mmshk, rt::farray_view<float, 1> shock,
+                 std::int32_t& tshock, rt::text_ref errmes);
+// What a shock `total` of a variable of type `tp` amounts to over the part
+// `share` of the whole simulation: a straight share of a change, a
+// compounded share of a percentage change.
+double share_of(char tp, double total, double share);
+}  // namespace shock_steps

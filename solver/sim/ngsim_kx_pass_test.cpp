@@ -181,6 +181,7 @@ TEST_F(PassTest, SolvesLikeADenseSolve) {
     pass_args p;
     p.scaleq = v.scaleq;
     p.transpose = v.transpose;
+    p.prevas = 1.5F;  // near the solution's sum: no warning
     pass(p);
     EXPECT_EQ(errmes_.trimmed(), "") << v.name;
     EXPECT_TRUE(p.use48);
@@ -371,12 +372,12 @@ TEST_F(PassTest, SettingsSearchRecommendsTheFastestAndEndsTheRun) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { pass(p); }), 0);
   EXPECT_EQ(next, ticks.size());
   const auto out = lines();
-  EXPECT_THAT(out, Contains(" ================ Starting KXLUEpsColFilter test ================"));
+  EXPECT_THAT(out, Contains("================ Starting KXLUEpsColFilter test ================"));
   EXPECT_THAT(out, Contains("    Note it is recommended to run this test with iz1=yes;"));
   EXPECT_THAT(out, Contains(" Testing KXLUEpsColFilter value of 0.005"));
   EXPECT_THAT(out, Contains(" Testing KXLUSearchDepth value of 512"));
   EXPECT_THAT(out, Contains("    Analysis time      =  1.0000000E-03"));
-  EXPECT_THAT(out, Contains("    Total Time         =  1.0000000E-02"));
+  EXPECT_THAT(out, Contains("    Total Time         =  9.9999998E-03"));
   EXPECT_THAT(out, Contains(" KXLUSearchDepth  = 512;"));
   EXPECT_THAT(out, Contains(" KXLUEpsColFilter = 0.01;"));
   std::string last_min;

@@ -18,6 +18,8 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/har/classic_writes.h"
+#include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
@@ -27,7 +29,11 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
+#include "solver/output/equations_file.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/cplog4.h"
 #include "solver/sim/lu_step_state.h"
@@ -351,6 +357,149 @@ TEST_F(PassTest, DebugOption53KeepsNoPivotWorkFile) {
   std::int64_t pos = 0, size = -1;
   (void)rt::inquire_position(ngun1.pwkun, pos, size);
   EXPECT_EQ(size, 0);
+}
+
+// An LU file written by one run and read by the next. The reading run
+// starts from the Equations file of the whole system (A and the column c of
+// s) and builds its right-hand side from the shock.
+class LuFileTest : public PassTest {
+ protected:
+  LuFileTest() {
+    kxbas1_variables::state.programenvfilewritetype = "ha";
+    write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
+    ngrun1::kstep = 1;
+  }
+  void open_har(std::int32_t unit, const std::string& leaf, std::string_view status) {
+    bool ok = false;
+    opflpn(unit, run_.path(leaf), status, "header", ok, errmes_.ref());
+    ASSERT_TRUE(ok);
+    if (status == "new") {
+      rt::ftext<2> wt("ha");
+      kxflwt("wr", unit, wt.ref(), errmes_.ref());
+    }
+  }
+  // The first run's first pass, which saves its factors.
+  void write_lu_file(bool scaleq) {
+    ngun1.saveun = kx_testing::file_run::new_unit();
+    open_har(ngun1.saveun, "old.lu4", "new");
+    nglg1.savelu = true;
+    place(a_, b_);
+    pass_args p;
+    p.kstepa = 1;
+    p.scaleq = scaleq;
+    pass(p);
+    ASSERT_EQ(errmes_.trimmed(), "");
+    EXPECT_FALSE(nglg1.savelu);
+    EXPECT_THAT(run_.out(), HasSubstr("New LU file is"));
+  }
+  // The Equations file of the whole system, and the LU file opened for the
+  // next run.
+  void next_run(std::int32_t cap) {
+    ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
+    ma48mod::reset();
+    write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
+    rt::farray<float, 1> a(20);
+    rt::farray<std::int32_t, 1> irn(20), colptr(6);
+    std::int32_t k = 0;
+    for (std::size_t j = 0; j <= 4; ++j) {
+      colptr(static_cast<std::int64_t>(j + 1)) = k + 1;
+      for (std::size_t i = 0; i < 4; ++i) {
+        const double v = j < 4 ? a_[i][j] : c_[i];
+        if (v == 0.0) continue;
+        ++k;
+        a(k) = static_cast<float>(v);
+        irn(k) = static_cast<std::int32_t>(i + 1);
+      }
+    }
+    ngun1.eqsun = kx_testing::file_run::new_unit();
+    open_har(ngun1.eqsun, "sys.eq4", "new");
+    wreq4(ngun1.eqsun, "ha", "tiny", 1, "tiny model", 2, 2, fvinc1::cvcnam, fvinc1::cvcncp, 4, 20, k, a, irn, 5, 5,
+          colptr, errmes_.ref());
+    clseq(ngun1.eqsun, "keep", errmes_.ref());
+    open_har(ngun1.eqsun, "sys.eq4", "old");
+    ngun1.envun = kx_testing::file_run::new_unit();
+    open_har(ngun1.envun, "old.lu4", "old");
+    nglg1.luop = true;
+    ngrun1::usoebc = true;
+    run_.clear();
+  }
+  std::vector<double> expected() const {
+    std::vector<double> b(c_);
+    for (double& v : b) v *= fvinc5::shock(1);
+    return dense_solve(a_, b);
+  }
+  const std::vector<double> c_{1.0, 0.0, -2.0, 0.5};
+};
+
+TEST_F(LuFileTest, FactorsOfOneRunSolveTheNext) {
+  for (const bool scaleq : {false, true}) {
+    SCOPED_TRACE(scaleq ? "scaled" : "plain");
+    write_lu_file(scaleq);
+    next_run(64);
+    pass_args p;
+    p.kstepa = 1;
+    p.lhrhdn = false;
+    p.scaleq = !scaleq;  // the file decides
+    pass(p);
+    EXPECT_EQ(errmes_.trimmed(), "");
+    EXPECT_EQ(p.scaleq, scaleq);
+    EXPECT_THAT(run_.out(), HasSubstr(scaleq ? "Scaling the equations since this was done when producing the LU file."
+                                             : "Not scaling the equations since this happened when producing the LU file."));
+    EXPECT_THAT(run_.out(), HasSubstr("(Old LU decomposition read.)"));
+    EXPECT_THAT(run_.out(), Not(HasSubstr("Calculating the LU decomposition")));
+    EXPECT_FALSE(nglg1.luop);  // closed after reading, without automatic accuracy
+    expect_solution(expected());
+    (void)rt::close_unit(ngun1.eqsun);
+    ngrun1::usoebc = false;
+  }
+}
+
+TEST_F(LuFileTest, FactorsTooLargeForTheArraysRedoThePassOnce) {
+  write_lu_file(false);
+  const std::int32_t lunz = zbnz2.minnz;
+  ASSERT_GT(lunz, 20);
+  next_run(20);
+  pass_args p;
+  p.kstepa = 1;
+  p.lhrhdn = false;
+  pass(p);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  const std::string out = run_.out();
+  const std::string redo = "(Redoing simulation with MMNZ allocation number 1.)";
+  ASSERT_NE(out.find(redo), std::string::npos);
+  EXPECT_EQ(out.find(redo, out.find(redo) + 1), std::string::npos);
+  EXPECT_EQ(ngmnz::numnwalnz, 1);
+  EXPECT_GE(ngmnz::mmnz, lunz);
+  EXPECT_GE(ngmnz::mmnz1, lunz);
+  expect_solution(expected());
+
+  // A later pass is told about the reallocation.
+  ngrun1::usoebc = false;
+  place(a_, b_);
+  run_.clear();
+  pass_args later;
+  later.prevas = 1.5F;
+  pass(later);
+  EXPECT_THAT(run_.out(), HasSubstr("[Have been 1 extra reallocations of MMNZ,MMNZ1. This may be"));
+  EXPECT_THAT(run_.out(), HasSubstr(R"~("start with MMNZ = <value> ;" statement)~"));
+}
+
+TEST_F(LuFileTest, FileWithoutFactorsOfThisPathStops) {
+  ngun1.envun = kx_testing::file_run::new_unit();
+  open_har(ngun1.envun, "foreign.lu4", "new");
+  std::int32_t one[1] = {1};
+  putiv(ngun1.envun, "ABCD", std::span<std::int32_t>(one, 1), 1, 1, 1, 1, "Something else", errmes_.ref());
+  clseq(ngun1.envun, "keep", errmes_.ref());
+  open_har(ngun1.envun, "foreign.lu4", "old");
+  nglg1.luop = true;
+  ngrun1::usoebc = true;
+  place(a_, b_);
+  pass_args p;
+  p.kstepa = 1;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { pass(p); }), 1);
+  EXPECT_THAT(lines(), Contains(" %% Old LU file is not from MA48. So please adjust"));
+  EXPECT_THAT(lines(), Contains(R"~(    "M28" flag in from your Command file and rerun this.)~"));
+  EXPECT_EQ(errmes_.trimmed(), "E-LU not from MA48");
 }
 
 TEST_F(PassTest, SettingsSearchRecommendsTheFastestAndEndsTheRun) {

@@ -117,11 +117,9 @@ void read_equations_file(rt::text_ref errmes) {
   const std::int32_t numcvc = fvinc1::numcvc;
   rt::farray<rt::ftext<15>, 1> names;
   rt::farray<std::int32_t, 1> ncomp;
-  errmes = "Allocation would exceed memory limit";
   if (!alloc_protocol::try_allocate(names, std::max(numcvc, 1)) ||
       !alloc_protocol::try_allocate(ncomp, std::max(numcvc, 1)))
-    alloc_protocol::allocation_failed(kRname, errmes);
-  errmes = "";
+    allocation_stop(kRname, errmes);
   kxrew(ngun1.eqsun, errmes);
   std::int32_t nvar = 0, nequat = 0, totnz = 0, totnum = 0;
   rdeq4(ngun1.eqsun, numcvc, "NUMCVC", fvinc5::mmnrow, "MMNROW", ngmnz::mmnz1, "MMNZ1", ngmnz::mmnz, "MMNZ",
@@ -169,10 +167,7 @@ void lhs_from_triplets(bool first111, std::int32_t& lhsnz, rt::text_ref errmes) 
 // endogenous columns.
 void lhs_from_system(std::int32_t& lhsnz, rt::text_ref errmes) {
   rt::farray<std::int32_t, 1> nendco;
-  errmes = "Allocation would exceed memory limit";
-  if (!alloc_protocol::try_allocate(nendco, std::max(fvinc5::mmcomp, 1)))
-    alloc_protocol::allocation_failed(kRname, errmes);
-  errmes = "";
+  if (!alloc_protocol::try_allocate(nendco, std::max(fvinc5::mmcomp, 1))) allocation_stop(kRname, errmes);
   zbflhm("ng", fvinc1::numcvc, fvinc1::mmncvc, fvinc1::cvcncp, fvinc1::cvcnam, true, fvinc1::mmncvc, fvinc1::cvcnin,
          fvinc1::dcvcsn, fvinc1::cvcstn, true, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd, true, fvinc3::mmel,
          fvinc3::stel, true, t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, true, t::deqstn, t::eqstn,

@@ -24,6 +24,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/lu/lu_file.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
@@ -84,6 +85,11 @@ void fail(std::string_view message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(kRname, errmes.view(), code);
   throw stop_returned{};
+}
+
+void allocation_stop(std::string_view routine, rt::text_ref errmes) {
+  errmes = "Allocation would exceed memory limit";
+  alloc_protocol::allocation_failed(routine, errmes);
 }
 
 void check_lu_file_headers(bool& scaleq, rt::text_ref errmes) {

@@ -253,6 +253,42 @@ TEST_F(PassTest, EmptyRowStopsOrComesBack) {
   EXPECT_TRUE(ngsin1.lhsing);
 }
 
+TEST_F(PassTest, SingularLeftHandSidesAreReportedAndComeBack) {
+  struct singular {
+    const char* name;
+    matrix a;
+    const char* message;
+    std::vector<const char*> lines;
+  };
+  const std::vector<singular> cases = {
+      // Rows 1 and 2 can only be matched with x("r1").
+      {"structurally",
+       {{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 1, 1, 1}, {0, 1, 2, 3}},
+       "E-LHS structurally singular",
+       {" Structural rank is 3. Hence rank deficiency is 1."}},
+      // Row 4 is twice row 3.
+      {"numerically",
+       {{4, 1, 0, 0}, {1, -3, 2, 0}, {0, 2, 5, -1}, {0, 4, 10, -2}},
+       "E-LHS numerically singular",
+       {" %% The LHS matrix is numerically singular in this multi-step calculation."}},
+  };
+  termination_types::activate_error_handling("ngfveqb1_sing");
+  for (const auto& c : cases) {
+    ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
+    ma48mod::reset();
+    ngsin1 = {};
+    place(c.a, b_);
+    run_.clear();
+    errmes_ = "";
+    pass_args p;
+    pass(p);
+    EXPECT_EQ(errmes_.trimmed(), c.message) << c.name;
+    EXPECT_TRUE(ngsin1.lhsing) << c.name;
+    for (const char* l : c.lines) EXPECT_THAT(lines(), Contains(l)) << c.name;
+    EXPECT_THAT(run_.out(), Not(HasSubstr("Cumulative solution obtained"))) << c.name;
+  }
+}
+
 TEST_F(PassTest, CapacitiesBelowTwiceTheEntriesStop) {
   ngsim_kx_testing::size_arrays(n_, 20, errmes_.ref());
   place(a_, b_);  // 11 entries

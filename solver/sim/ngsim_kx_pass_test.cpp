@@ -520,6 +520,31 @@ TEST_F(LuFileTest, FactorsTooLargeForTheArraysRedoThePassOnce) {
   EXPECT_THAT(run_.out(), HasSubstr(R"~("start with MMNZ = <value> ;" statement)~"));
 }
 
+TEST_F(LuFileTest, UnderAutomaticAccuracyTheFileStaysOpenThroughSubintervalOne) {
+  write_lu_file(false);
+  next_run(64);
+  pass_args p;
+  p.kstepa = 1;
+  p.lhrhdn = false;
+  p.autacc = true;
+  pass(p);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  EXPECT_TRUE(nglg1.luop);  // a redone subinterval 1 reads it again
+  expect_solution(expected());
+
+  // The first call of subinterval 2 closes it.
+  ngrun1::usoebc = false;
+  ngrun1::ksint = 2;
+  ngrun1::nsint = 2;
+  place(a_, b_);
+  pass_args later;
+  later.autacc = true;
+  later.prevas = 1.5F;
+  pass(later);
+  EXPECT_FALSE(nglg1.luop);
+  EXPECT_THAT(lines(), Contains("   subinterval 2.)"));
+}
+
 TEST_F(LuFileTest, FileWithoutFactorsOfThisPathStops) {
   ngun1.envun = kx_testing::file_run::new_unit();
   open_har(ngun1.envun, "foreign.lu4", "new");
@@ -572,6 +597,27 @@ TEST_F(PassTest, SettingsSearchRecommendsTheFastestAndEndsTheRun) {
   EXPECT_EQ(m_ma50flo::lu_eps_col, 0.01F);
   EXPECT_EQ(m_ma50flo::lu_max_search, 512);
   EXPECT_THAT(run_.out(), Not(HasSubstr("Cumulative solution")));
+  m_ma50flo::lu_eps_col = 0.05F;
+  m_ma50flo::lu_max_search = 32;
+  m_ma50flo::kxluoptimize = false;
+}
+
+TEST_F(PassTest, SettingsSearchRedoesATrialWhoseFactorisationGrewTheArrays) {
+  // Room for twice the LHS but not for its factors.
+  ngsim_kx_testing::size_arrays(n_, 24, errmes_.ref());
+  std::int64_t tick = 0;
+  rt::clocks().count = [&] { return ++tick; };
+  rt::clocks().count_rate = [] { return std::int64_t{1000}; };
+  m_ma50flo::kxluoptimize = true;
+  place(a_, b_);
+  pass_args p;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { pass(p); }), 0);
+  const std::string out = run_.out();
+  const std::string redo = " Redoing this value with new mmnz as reallocations were performed";
+  ASSERT_NE(out.find(redo), std::string::npos);
+  // Only the first trial had to grow them.
+  EXPECT_EQ(out.find(redo, out.find(redo) + 1), std::string::npos);
+  EXPECT_EQ(tick, 10 * 4 + 2);
   m_ma50flo::lu_eps_col = 0.05F;
   m_ma50flo::lu_max_search = 32;
   m_ma50flo::kxluoptimize = false;

@@ -430,7 +430,7 @@ class LuFileTest : public PassTest {
   }
   // The Equations file of the whole system, and the LU file opened for the
   // next run.
-  void next_run(std::int32_t cap) {
+  void next_run(std::int32_t cap, bool with_lu_file = true) {
     ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
     ma48mod::reset();
     write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
@@ -453,9 +453,11 @@ class LuFileTest : public PassTest {
           colptr, errmes_.ref());
     clseq(ngun1.eqsun, "keep", errmes_.ref());
     open_har(ngun1.eqsun, "sys.eq4", "old");
-    ngun1.envun = kx_testing::file_run::new_unit();
-    open_har(ngun1.envun, "old.lu4", "old");
-    nglg1.luop = true;
+    if (with_lu_file) {
+      ngun1.envun = kx_testing::file_run::new_unit();
+      open_har(ngun1.envun, "old.lu4", "old");
+      nglg1.luop = true;
+    }
     ngrun1::usoebc = true;
     run_.clear();
   }
@@ -543,6 +545,20 @@ TEST_F(LuFileTest, UnderAutomaticAccuracyTheFileStaysOpenThroughSubintervalOne) 
   pass(later);
   EXPECT_FALSE(nglg1.luop);
   EXPECT_THAT(lines(), Contains("   subinterval 2.)"));
+}
+
+TEST_F(LuFileTest, EquationsFileServesTheFirstPassOfARunWithoutFactors) {
+  next_run(64, false);
+  pass_args p;
+  p.kstepa = 1;
+  p.lhrhdn = false;
+  p.transpose = true;
+  pass(p);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  EXPECT_EQ(fvinc1::totrow, 4);
+  EXPECT_EQ(fvinc1::totcol, 5);
+  EXPECT_THAT(run_.out(), HasSubstr("Calculating the LU decomposition"));
+  expect_solution(expected());
 }
 
 TEST_F(LuFileTest, FileWithoutFactorsOfThisPathStops) {

@@ -145,7 +145,8 @@ class PassTest : public ::testing::Test {
           ngmnz::eqcol(k) = static_cast<std::int32_t>(j + 1);
         }
     ngmnz::eqnz = k;
-    for (std::size_t i = 0; i < b.size(); ++i) fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1) = static_cast<float>(b[i]);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1) = static_cast<float>(b[i]);
   }
 
   void pass(pass_args& a) {
@@ -481,8 +482,9 @@ TEST_F(LuFileTest, FactorsOfOneRunSolveTheNext) {
     pass(p);
     EXPECT_EQ(errmes_.trimmed(), "");
     EXPECT_EQ(p.scaleq, scaleq);
-    EXPECT_THAT(run_.out(), HasSubstr(scaleq ? "Scaling the equations since this was done when producing the LU file."
-                                             : "Not scaling the equations since this happened when producing the LU file."));
+    EXPECT_THAT(run_.out(),
+                HasSubstr(scaleq ? "Scaling the equations since this was done when producing the LU file."
+                                 : "Not scaling the equations since this happened when producing the LU file."));
     EXPECT_THAT(run_.out(), HasSubstr("(Old LU decomposition read.)"));
     EXPECT_THAT(run_.out(), Not(HasSubstr("Calculating the LU decomposition")));
     EXPECT_FALSE(nglg1.luop);  // closed after reading, without automatic accuracy

@@ -127,11 +127,13 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
             std::int32_t dfinal, rt::farray_view<float, 1> final, bool /*echo1*/, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGCMPV";
   kx_callinfo::scope ci(kRname);
-  // The pass's results (orig, the full solution column) gather the values
-  // of the condensed and backsolved variables from their storage, and the
-  // results array (final) gets them at each variable's start there. The
-  // interpreting solver's storage is the results array itself. Variables
-  // substituted out for good ("B") keep their place in the results array.
+  // The results array (final) takes the pass's results (orig, the full
+  // solution column) at each variable's start there. A condensed variable's
+  // values are already in orig (ngpbu put them there and into its
+  // storage); a backsolved variable's values were computed into its storage
+  // by the backsolves and are gathered into orig first. The interpreting
+  // solver's storage is the results array itself. Variables substituted out
+  // for good ("B") keep their place in the results array.
   std::int32_t e = 0, w = 0;
   for (std::int32_t v = 1; v <= numvc; ++v) {
     const char st = vcstat(v);
@@ -143,12 +145,14 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
     if (in_results(st) && n > 0) {
       tstlei(e + n, dorig, "E 1 100", errmes);
       tstlei(w + n, dfinal, "E 1 110", errmes);
-      if (ngbas1::isngprog) {
+      if (st == 'b' && ngbas1::isngprog) {
         ngcuvtvsd("ng", "vc", v, false, dorig, std::span<float>(orig.data(), static_cast<std::size_t>(dorig)), e + 1,
                   false, 0, {}, 1, 0, {}, 1, errmes);
-        for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
-      } else {
+      }
+      if (st == 'b' && !ngbas1::isngprog) {
         for (std::int32_t k = 1; k <= n; ++k) orig(e + k) = final(w + k);
+      } else {
+        for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
       }
       e += n;
     }

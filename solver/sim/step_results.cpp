@@ -91,6 +91,10 @@ void ngpbu(std::int32_t mmncol, std::int32_t mbncol, std::int32_t mmnrow, std::i
   tstlei(totrow, mmnrow, "E 1 100", errmes);
   tstlei(totcol, mmncol, "E 1 110", errmes);
   tstlei(ksubto, mmsbt + 1, "E 1 120", errmes);
+  if (cumcol.extent(1) < totrow || cumcol.extent(2) < ksubto || shenv.extent(1) < totcol ||
+      shenv.extent(2) < ksubto || fulsol.size() < mbncol) {
+    sim_stops::stop(kRname, errmes, "E-Solution arrays smaller than their counts");
+  }
 
   // The columns of the condensed system first, in column order...
   std::vector<float> cond(static_cast<std::size_t>(std::max(totcol, 1)));
@@ -198,12 +202,18 @@ void ngcbsl(std::int32_t mbncol, std::int32_t tbcol, std::int32_t dmstsl, rt::fa
   tstlei(ksubto, mmsbt + 1, "E 1 100", errmes);
   tstlei(kmstsl, dmstsl, "E 1 110", errmes);
   tstlei(tbcol, mbncol, "E 1 120", errmes);
+  if (mstsol.extent(1) < tbcol || mstsol.extent(2) < ksubto || mstsol.extent(3) < kmstsl || fulsol.size() < tbcol) {
+    sim_stops::stop(kRname, errmes, "E-Solution arrays smaller than their counts");
+  }
   const Rule rule = rule_of(method);
   const std::int32_t npass = rule == Rule::gragg ? nstep + 1 : nstep;
   if (kstep < 1 || kstep > npass) {
     sim_stops::stop(kRname, errmes, "E-Unexpected KSTEP " + std::to_string(kstep) + " of " + std::to_string(npass));
   }
   const bool two_step = rule != Rule::one_step;
+  if (two_step && (lstsol.extent(1) < tbcol || lstsol.extent(2) < ksubto)) {
+    sim_stops::stop(kRname, errmes, "E-LSTSOL smaller than its counts");
+  }
 
   // Each result on its levels form: a percentage change x is the levels
   // factor 1 + x/100, a change x the level itself. The step's solution

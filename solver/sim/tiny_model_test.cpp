@@ -28,7 +28,9 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/levels_updates.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation.h"
@@ -72,6 +74,7 @@ struct tiny_model : kx_testing::file_run {
   rt::farray<rt::ftext<6>, 1> vnfga{2};
   std::int32_t dwkun = new_unit("DWKUN ");
   float ylev = 1.0f;  // current value of the data coefficient
+  typed_storage::storage storage;
 
   tiny_model() {
     rt::open_spec spec{.name = path("tiny.dwk"), .status = rt::open_status::replace,
@@ -85,25 +88,30 @@ struct tiny_model : kx_testing::file_run {
     extrapolation::reset_state();
     ngrun1::reset_state();
     ngrcw1 = {};
+    ngbas1::isngprog = false;
   }
 
   // The model tables: condensed variables y and x, one component each.
   void tables() {
-    t::numvc = t::mmnvc = 2;
-    t::vcnam.allocate(2);
-    t::vclb.allocate(2);
-    t::vcstat.allocate(2);
-    t::ncp.allocate(2);
-    t::vcwkst.allocate(3);
+    t::allvc(2, e);
+    t::numvc = 2;
+    t::vcstn.allocate(1);
     const char* names[] = {"y", "x"};
     for (std::int32_t v = 1; v <= 2; ++v) {
       t::vcnam(v) = names[v - 1];
       t::vclb(v) = std::string("variable ") + names[v - 1];
       t::vcstat(v) = 'c';
+      t::vctp(v) = vtype;
+      t::vcnind(v) = 0;
+      t::vcstnp(v) = 1;
       t::ncp(v) = 1;
       t::vcwkst(v) = v;
     }
     t::vcwkst(3) = 3;
+    // The variables' values live in the test's storage, reached through
+    // the storage callbacks as a generated program's are.
+    ngbas1::isngprog = true;
+    storage.install();
     fvinc1::numcvc = fvinc1::mmncvc = 2;
     fvinc1::numbvc = fvinc1::mmnbvc = 2;
     fvinc1::cvctp.allocate(2);
@@ -145,6 +153,8 @@ struct tiny_model : kx_testing::file_run {
     std::int32_t tbcol = 0;
     ngpbu(2, 3, 1, 0, 0, 1, 1, 2, cumcol, fulsol, tbcol, 2, t::vcstat, t::ncp, 1, 1, shock, shenv, 400, ngdebg::debg,
           kstep, nstep, false, false, 0, false, e);
+    // (No backsolved variables: the values come back from the storage as
+    // they went in.)
     ngcmpv(2, t::vcstat, 3, fulsol, 2, simres, false, e);
     ngcbsl(3, tbcol, 3, mstsol, kmstsl, fulsol, lstsol, false, cpmsol, 2, fvinc1::bvcncp, fvinc1::bvctp, method, kstep,
            kstep, nstep, 0, 0, 1, e);

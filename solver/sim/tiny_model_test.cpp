@@ -1,10 +1,12 @@
 // A tiny model solved the way the main program's loops solve it: the
-// subinterval, attempt, multi-step solution and pass loops, each pass
-// turning the shock of the pass into the step's solution, the full
-// solution column, the results array, the multi-step combination and the
-// levels update of the data; then the extrapolation, the data of the
-// subinterval, the accuracy face and, under automatic accuracy, the verdict
-// that accepts or redoes the subinterval.
+// subinterval, attempt, multi-step solution and pass loops; in each pass the
+// equation's row handed to the LHS intake (nganz2) and the step solved by
+// ngeqb (the shocks of the pass, the LU and the solve), then the full
+// solution column and the variables' values through the storage callbacks
+// (ngpbu, ngcmpv), the multi-step combination (ngcbsl) and the levels
+// update of the data (nguda2); at the end of a subinterval the
+// extrapolation, the data of the subinterval, the accuracy face and, under
+// automatic accuracy, the verdict that accepts or redoes the subinterval.
 //
 // Model (a): Y^2 + Y = X in changes, (2 YLEV + 1) y - x = 0 with YLEV
 // updated by y; YLEV = 1, X from 2 to 3: exact y = (sqrt(13) - 3) / 2.
@@ -16,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,9 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/levels_updates.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation.h"
@@ -37,6 +42,18 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/shock_steps.h"
 #include "solver/sim/step_results.h"
+#include "solver/cmf/nglg1.h"
+#include "solver/cmf/ngun1.h"
+#include "solver/har/records_4b.h"
+#include "solver/lu/nganz2.h"
+#include "solver/lu/step_driver.h"
+#include "solver/model/fvinc1_run_flags.h"
+#include "solver/model/ngmnz.h"
+#include "solver/sim/cplog1.h"
+#include "solver/sim/lu_step_state.h"
+#include "solver/sim/ngpf1.h"
+#include "solver/sim/ngsim_kx_test_model.h"
+#include "solver/sim/run_commons.h"
 
 namespace {
 
@@ -49,6 +66,9 @@ struct tiny_model : kx_testing::file_run {
   float shock_total = 1.0f;      // shock to x
   float ylev0 = 1.0f;            // YLEV at the start
   bool updates_ylev = true;      // model (a); model (b) has constant coefficients
+  // Each pass's system goes through the LHS intake and the step solver
+  // (rows by nganz2, then ngeqb); otherwise the test solves it itself.
+  bool chain = true;
   // The run.
   std::string method = "euler";
   std::vector<std::int32_t> steps{1};
@@ -72,6 +92,7 @@ struct tiny_model : kx_testing::file_run {
   rt::farray<rt::ftext<6>, 1> vnfga{2};
   std::int32_t dwkun = new_unit("DWKUN ");
   float ylev = 1.0f;  // current value of the data coefficient
+  typed_storage::storage storage;
 
   tiny_model() {
     rt::open_spec spec{.name = path("tiny.dwk"), .status = rt::open_status::replace,
@@ -85,25 +106,35 @@ struct tiny_model : kx_testing::file_run {
     extrapolation::reset_state();
     ngrun1::reset_state();
     ngrcw1 = {};
+    ngbas1::isngprog = false;
+    ngmnz::reset();
   }
 
   // The model tables: condensed variables y and x, one component each.
   void tables() {
-    t::numvc = t::mmnvc = 2;
-    t::vcnam.allocate(2);
-    t::vclb.allocate(2);
-    t::vcstat.allocate(2);
-    t::ncp.allocate(2);
-    t::vcwkst.allocate(3);
+    if (chain) {
+      chain_tables();
+      return;
+    }
+    t::allvc(2, e);
+    t::numvc = 2;
+    t::vcstn.allocate(1);
     const char* names[] = {"y", "x"};
     for (std::int32_t v = 1; v <= 2; ++v) {
       t::vcnam(v) = names[v - 1];
       t::vclb(v) = std::string("variable ") + names[v - 1];
       t::vcstat(v) = 'c';
+      t::vctp(v) = vtype;
+      t::vcnind(v) = 0;
+      t::vcstnp(v) = 1;
       t::ncp(v) = 1;
       t::vcwkst(v) = v;
     }
     t::vcwkst(3) = 3;
+    // The variables' values live in the test's storage, reached through
+    // the storage callbacks as a generated program's are.
+    ngbas1::isngprog = true;
+    storage.install();
     fvinc1::numcvc = fvinc1::mmncvc = 2;
     fvinc1::numbvc = fvinc1::mmnbvc = 2;
     fvinc1::cvctp.allocate(2);
@@ -134,17 +165,109 @@ struct tiny_model : kx_testing::file_run {
     mvxtpc.fill(' ');
   }
 
+  // The model of the step solver's tests with one equation in the
+  // endogenous y (its x) and the shocked scalar x (its s), the solver's
+  // arrays, the run's switches and the shock work file.
+  void chain_tables() {
+    ngsim_kx_testing::install_model(1, e);
+    ngsim_kx_testing::size_arrays(1, 64, e);
+    ngpf1 = {};
+    nglg1 = {};
+    zbnz2 = {};
+    ngnzbg = {};
+    nwnz = {};
+    nwnz.nmnzal = 0;  // the run's levels information is not asked for here
+    ngpiv2lh2 = {};
+    reset_run_commons();
+    cplog1 = {};
+    for (std::int32_t v = 1; v <= 2; ++v) t::vctp(v) = fvinc1::cvctp(v) = vtype;
+    if (t::vcwkst.size() < 3) t::vcwkst.allocate(3);
+    for (std::int32_t v = 1; v <= 3; ++v) t::vcwkst(v) = v;
+    fvinc1::shcomp(1) = 0, fvinc1::shcomp(2) = 1;
+    fvinc1::allbvc(2, e);
+    fvinc1::numbvc = 2;
+    fvinc1::bvcstn.allocate(1);
+    fvinc1::bvcstn(1) = 1;
+    const char* names[] = {"x", "s"};
+    for (std::int32_t v = 1; v <= 2; ++v) {
+      fvinc1::bvcnam(v) = names[v - 1];
+      fvinc1::bvcncp(v) = 1;
+      fvinc1::bvctp(v) = vtype;
+      fvinc1::bvcnin(v) = v == 1 ? 1 : 0;
+    }
+    fvinc1::method = method;
+    fvinc1::pgdsim = true;
+    fvinc1::docbc = 1;
+    fvinc1::fmrhsc = false;
+    fvinc1::reqf = 0;
+    fvinc5::nmstsl = static_cast<std::int32_t>(steps.size());
+    for (std::int32_t k = 1; k <= fvinc5::nmstsl; ++k) fvinc5::mstsl(k) = steps[static_cast<std::size_t>(k - 1)];
+    fvinc5::allsh(1, e);
+    fvinc5::mmshk = 1;
+    fvinc5::mmcomp = 2;
+    fvinc5::tshock = 1;
+    fvinc5::shenv(1, 1) = 'n', fvinc5::shenv(2, 1) = 's';
+    fvinc5::tbcol = 2;
+    shenv(1, 1) = 'n', shenv(2, 1) = 's';
+    mvxtpc.fill(' ');
+    ngbas1::isngprog = true;
+    storage.install();
+    // The shock work file: the shock's total.
+    ngun1.swkun = new_unit("SWKUN ");
+    rt::open_spec spec{.name = path("tiny.swk"), .status = rt::open_status::replace,
+                       .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};
+    EXPECT_TRUE(rt::open_unit(ngun1.swkun, spec).ok());
+    EXPECT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
+    std::array<float, 1> total{shock_total};
+    wr1r1b(ngun1.swkun, 1, total, 1, 1, 8000, "    ", e);
+  }
+
+  // The pass's system through the intake and the step solver: the row of
+  // the equation, one submatrix per variable, then ngeqb.
+  void solve_by_chain(std::int32_t kstep, std::int32_t npass, double sidone, double silen) {
+    ngmnz::eqnz = 0;
+    std::int32_t rhsnz = 0, strhnz = 0, smnz = 0;
+    const float coef_y = updates_ylev ? 2.0f * ylev + 1.0f : 1.0f;
+    const float coef_x = updates_ylev ? -1.0f : -2.0f;
+    std::array<float, 1> ent{coef_y};
+    std::array<std::int32_t, 1> icn{1};
+    std::int32_t nz = 1;
+    nganz2(1, nz, 1, ent.data(), icn.data(), ngmnz::minmmnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, 0, 0,
+           ngmnz::eqnz, smnz, fvinc5::mmnrow, fvinc5::cumcol, kstep, rhsnz, 0, false, strhnz, false, e);
+    ent[0] = coef_x;
+    nz = 1;
+    nganz2(1, nz, 1, ent.data(), icn.data(), ngmnz::minmmnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, 0, 1,
+           ngmnz::eqnz, smnz, fvinc5::mmnrow, fvinc5::cumcol, kstep, rhsnz, 0, false, strhnz, false, e);
+    std::int32_t newtcn = 0, lhsnz1 = 0;
+    bool scaleq = false;
+    float prevas = 0.0f;
+    ngeqb("ng", 'u', newtcn, true, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, false, false,
+          strhnz, false, false, false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "tiny", e);
+    cumcol(1, 1) = fvinc5::cumcol(1, 1);
+    shock(1) = fvinc5::shock(1);
+  }
+
   // One pass: the pass's shock, the step's solution, its full solution,
   // the results array, the combination and the update of YLEV.
   void pass(std::int32_t kmstsl, std::int32_t kstep, std::int32_t nstep, double sidone, double silen) {
-    shock(1) = shock_total;
-    ngpshk(0, kstep, kstep, nstep, ngrun1::ksint, nsint, 2, fvinc1::shcomp, fvinc1::cvctp, 1, 1, shock,
-           fvinc5::nmstsl, fvinc5::mstsl, kmstsl, method, fvinc1::cvcnam, autacc, sidone, silen, 400, ngdebg::debg, e);
-    // (2 YLEV + 1) y = x, or y = 2 x.
-    cumcol(1, 1) = updates_ylev ? shock(1) / (2.0f * ylev + 1.0f) : 2.0f * shock(1);
+    if (chain) {
+      ngrun1::kmstsl = kmstsl;
+      ngrun1::kstep = ngrun1::kstepa = kstep;
+      ngrun1::nstep = nstep;
+      solve_by_chain(kstep, method == "gragg" ? nstep + 1 : nstep, sidone, silen);
+    } else {
+      shock(1) = shock_total;
+      ngpshk(0, kstep, kstep, nstep, ngrun1::ksint, nsint, 2, fvinc1::shcomp, fvinc1::cvctp, 1, 1, shock,
+             fvinc5::nmstsl, fvinc5::mstsl, kmstsl, method, fvinc1::cvcnam, autacc, sidone, silen, 400, ngdebg::debg,
+             e);
+      // (2 YLEV + 1) y = x, or y = 2 x.
+      cumcol(1, 1) = updates_ylev ? shock(1) / (2.0f * ylev + 1.0f) : 2.0f * shock(1);
+    }
     std::int32_t tbcol = 0;
     ngpbu(2, 3, 1, 0, 0, 1, 1, 2, cumcol, fulsol, tbcol, 2, t::vcstat, t::ncp, 1, 1, shock, shenv, 400, ngdebg::debg,
           kstep, nstep, false, false, 0, false, e);
+    // (No backsolved variables: the values come back from the storage as
+    // they went in.)
     ngcmpv(2, t::vcstat, 3, fulsol, 2, simres, false, e);
     ngcbsl(3, tbcol, 3, mstsol, kmstsl, fulsol, lstsol, false, cpmsol, 2, fvinc1::bvcncp, fvinc1::bvctp, method, kstep,
            kstep, nstep, 0, 0, 1, e);
@@ -214,7 +337,11 @@ struct tiny_model : kx_testing::file_run {
   }
 };
 
-struct TinyModel : ::testing::Test, tiny_model {};
+struct TinyModel : ::testing::Test, tiny_model {
+  ~TinyModel() override {
+    if (HasFailure()) std::cerr << out() << err();
+  }
+};
 
 // The method's recurrence for model (a) in double precision: y' = 1 / (2 y
 // + 1) along X, from YLEV over a shock of 1 in n steps.
@@ -237,66 +364,87 @@ double recurrence_a(const std::string& method, std::int32_t n) {
 
 const double kExactA = (std::sqrt(13.0) - 3.0) / 2.0;
 
+// One multi-step solution per run goes through the LHS intake and the step
+// solver; the runs with three solutions, which extrapolate, solve each
+// pass's 1 x 1 system in the test and are checked to give the same
+// solutions.
 TEST_F(TinyModel, ChangesJohansenAndEachSolutionFollowsItsRecurrence) {
   run();
   EXPECT_NEAR(result[0], 1.0 / 3.0, 1e-6);
   EXPECT_NEAR(result[1], 1.0, 1e-6);
   for (const std::string m : {"euler", "midpt", "gragg"}) {
+    std::vector<float> by_chain;
+    for (const std::int32_t n : {2, 4, 6}) {
+      tiny_model r;
+      r.method = m;
+      r.steps = {n};
+      r.run();
+      ASSERT_EQ(r.solutions.size(), 1u) << m << " " << n;
+      EXPECT_NEAR(r.solutions[0][0], recurrence_a(m, n), 1e-6) << m << " " << n;
+      EXPECT_NEAR(r.solutions[0][1], 1.0, 1e-6) << m << " " << n;
+      by_chain.push_back(r.solutions[0][0]);
+    }
     tiny_model r;
     r.method = m;
     r.steps = {2, 4, 6};
+    r.chain = false;
     r.run();
     ASSERT_EQ(r.solutions.size(), 3u) << m;
-    for (std::size_t k = 0; k < 3; ++k) {
-      EXPECT_NEAR(r.solutions[k][0], recurrence_a(m, r.steps[k]), 1e-6) << m << " " << r.steps[k];
-      EXPECT_NEAR(r.solutions[k][1], 1.0, 1e-6) << m;
-    }
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(r.solutions[k][0], by_chain[k], 1e-6) << m << " " << k;
     const double tol = m == "euler" ? 1e-4 : 2e-6;
     EXPECT_NEAR(r.result[0], kExactA, tol) << m;
+    EXPECT_NEAR(r.result[1], 1.0, 1e-6) << m;
   }
 }
 
+void percentages(tiny_model& r, const std::string& method, std::vector<std::int32_t> steps) {
+  r.vtype = 'p';
+  r.shock_total = 10.0f;
+  r.updates_ylev = false;
+  r.method = method;
+  r.steps = std::move(steps);
+}
+
 TEST_F(TinyModel, PercentageChangesEulerAndGragg) {
-  vtype = 'p';
-  shock_total = 10.0f;
-  updates_ylev = false;
-  method = "euler";
-  steps = {2, 4, 6};
+  const double euler[] = {20.47646, 20.73189, 20.81980};
+  std::vector<float> by_chain;
+  for (std::size_t k = 0; k < 3; ++k) {
+    tiny_model r;
+    percentages(r, "euler", {static_cast<std::int32_t>(2 * (k + 1))});
+    r.run();
+    ASSERT_EQ(r.solutions.size(), 1u);
+    EXPECT_NEAR(r.solutions[0][0], euler[k], 1e-4) << k;
+    EXPECT_NEAR(r.solutions[0][1], 10.0, 1e-5) << k;
+    by_chain.push_back(r.solutions[0][0]);
+  }
+  percentages(*this, "euler", {2, 4, 6});
+  chain = false;
   run();
   ASSERT_EQ(solutions.size(), 3u);
-  EXPECT_NEAR(solutions[0][0], 20.47646, 1e-4);
-  EXPECT_NEAR(solutions[1][0], 20.73189, 1e-4);
-  EXPECT_NEAR(solutions[2][0], 20.81980, 1e-4);
-  for (const auto& s : solutions) EXPECT_NEAR(s[1], 10.0, 1e-5);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(solutions[k][0], by_chain[k], 1e-5) << k;
+    EXPECT_NEAR(solutions[k][1], 10.0, 1e-5) << k;
+  }
   tiny_model g;
-  g.vtype = 'p';
-  g.shock_total = 10.0f;
-  g.updates_ylev = false;
-  g.method = "gragg";
-  g.steps = {2, 4, 6};
+  percentages(g, "gragg", {2, 4, 6});
+  g.chain = false;
   g.run();
-  EXPECT_NEAR(g.result[0], 21.0, 1e-6 * 21.0 + 2e-6);
+  EXPECT_NEAR(g.result[0], 21.0, 21.0 * 1e-6 + 2e-6);
   EXPECT_NEAR(g.result[1], 10.0, 1e-5);
 }
 
 TEST_F(TinyModel, TwoSubintervalsAndAutomaticAccuracy) {
-  vtype = 'p';
-  shock_total = 10.0f;
-  updates_ylev = false;
-  method = "gragg";
-  steps = {2, 4, 6};
+  percentages(*this, "gragg", {2, 4, 6});
+  chain = false;
   nsint = 2;
   run();
   EXPECT_NEAR(result[0], 21.0, 1e-4);
   EXPECT_NEAR(result[1], 10.0, 1e-4);
 
-  // Strict automatic accuracy with few Euler steps: a subinterval is redone.
+  // Strict automatic accuracy with few Euler steps: subintervals are redone.
   tiny_model a;
-  a.vtype = 'p';
-  a.shock_total = 10.0f;
-  a.updates_ylev = false;
-  a.method = "euler";
-  a.steps = {1, 2, 3};
+  percentages(a, "euler", {1, 2, 3});
+  a.chain = false;
   a.autacc = true;
   a.nsint = 1;
   a.accfig = 4;
@@ -305,8 +453,7 @@ TEST_F(TinyModel, TwoSubintervalsAndAutomaticAccuracy) {
   EXPECT_GT(a.attempts, a.nsint);
   EXPECT_NEAR(a.result[0], 21.0, 1e-3);
   EXPECT_NEAR(a.result[1], 10.0, 1e-3);
-  const auto lines = a.out_lines();
-  EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
+  EXPECT_THAT(a.out_lines(), ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
   // The orchestrator's reader takes one summary per accepted subinterval.
   const std::string log = a.path("run.log");
   kx_testing::file_run::put_file(log, a.out());
@@ -318,3 +465,4 @@ TEST_F(TinyModel, TwoSubintervalsAndAutomaticAccuracy) {
 }
 
 }  // namespace
+

@@ -310,6 +310,7 @@ TEST_F(PassTest, SystemWithoutEquations) {
 
 // The shock work file: the total shock of s.
 void write_shock_total(std::int32_t un, float total, rt::text_ref errmes) {
+  if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes);
   (void)rt::rewind_unit(un);
   (void)rt::write_record(un, rt::as_record_bytes(std::string_view("SHOC")));
   const float v[1] = {total};

@@ -229,7 +229,8 @@ void new_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (present) {
     a.svef = true;
     statement_name(eqname.ref(), st, ".eq4", errmes);
-    if (!open_with_suffix(ngun1.eqsun, "new", "header", eqname.view(), ".eq4", ngbas1::eqsfil.ref(), errmes)) {
+    if (!open_with_suffix(ngun1.eqsun, "new", ngondf_headers::equations_file_form(), eqname.view(), ".eq4",
+                          ngbas1::eqsfil.ref(), errmes)) {
       stop("E-Could not open Equations file", errmes);
     }
     nglg1.eqsop = true;
@@ -283,7 +284,8 @@ void solution_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
     say(R"((Alternatively, change Command file name suffix to ".CMF".\\n Then Solution file will be given same name as Command file.))");
     stop("E-Solution file name not specified", errmes);
   }
-  if (!open_with_suffix(ngun1.slnun, "new", "header", name.view(), st.sln.str(), ngbas1::slnfil.ref(), errmes)) {
+  if (!open_with_suffix(ngun1.slnun, "new", ngondf_headers::solution_file_form(), name.view(), st.sln.str(),
+                        ngbas1::slnfil.ref(), errmes)) {
     stop("E-Unable to open Solution file", errmes);
   }
   kxiefn(0, ngun1.slnun, "Solution file is", errmes);
@@ -681,7 +683,8 @@ void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::fa
     std::int32_t len = 0, acrecl = 0;
     bool ok = false;
     say(R"( Name of the Solution file \\n -------------------------)");
-    opsfl(ngun1.slnun, false, "", "new", "header", true, st.sln.str(), false, "", 0, acrecl, ngbas1::slnfil.ref(), len,
+    opsfl(ngun1.slnun, false, "", "new", ngondf_headers::solution_file_form(), true, st.sln.str(), false, "", 0, acrecl,
+          ngbas1::slnfil.ref(), len,
           false, ok, errmes);
     if (!ok) stop("E-Unable to open Solution file", errmes);
     nglg1.slnop = true;

@@ -23,12 +23,23 @@ struct context_t {
 };
 inline context_t context;
 
+// How a new Equations file is opened: "header", or "unformatted" when it is
+// written in the "4b" form.
+std::string_view equations_file_form();
+
 // The identity headers of a new Equations file: creation information and
-// history, XXWT, XXNB, XXPG, XXPR, XXVN.
+// history, XXWT, XXNB, XXPG, XXPR, XXVN (in the "4b" form as the Solution
+// file's below).
 void equations_file(std::int32_t eqsun, std::string_view prognv, rt::text_ref errmes);
 
+// How the Solution file is opened: "header" for a Header Array file,
+// "unformatted" (a sequential file) when it is written in the "4b" form.
+std::string_view solution_file_form();
+
 // The first headers of the Solution file: creation information and history,
-// XXTD, XXWT, XXNB, XXPG, XXPR, XXVN, PGNM, WDIR, CMDL.
+// XXTD, XXWT, XXNB, XXPG, XXPR, XXVN, PGNM, WDIR, CMDL. In the "4b" form the
+// creation records led by "CREI", then each item as a name record and data
+// records; no history text and no XXWT (a file without it reads as "4b").
 void solution_file(std::int32_t slnun, std::string_view prognv, rt::text_ref errmes);
 
 // Creation information and history (kind "slc", "udc", "avc", "cvl").

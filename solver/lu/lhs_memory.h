@@ -13,6 +13,16 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
+// The largest capacities used so far (ngnzbg) are the run state's.
+#include "solver/sim/lu_step_state.h"
+
+// The starting capacities of the Command file's "start with MMNZ"
+// statement; 0 when it was not given.
+struct ngstmnz_t {
+  std::int32_t stmnz = 0, stmnz1 = 0, stmnz2 = 0;
+};
+inline ngstmnz_t ngstmnz;
+
 // Brings triplets 1 to ngmnz::eqnz into ngmnz's arrays, growing them (room
 // for 2*eqnz+totrow when the run solves) and reloading through unit `e2kun`.
 // Debug switches of `debg_loc`: 95 memory reports, 106 exact sizes of

@@ -2,11 +2,12 @@
 // closure. The closure part of the file is written when the closure is saved
 // (`zbesvkx` opens the file and leaves it open); `zbwlu` adds the factors
 // after it. Headers after the closure:
-//   "MA48" (MA48 factors) or "MA28", "UVAL" the pivot threshold, "IDSP" the
-//   two positions, "LUSZ" sizes (order, factor entries, keep length,
-//   LHS start, LHS entries), "LUAV" factor values, "LUCN" column map,
-//   "LURN" row indices, "IKP1" keep array, and with scaling "SCAL" then the
-//   row and column factors.
+//   "MA48" (MA48 factors), "SCAL" the row then the column scale factors (when
+//   the equations are scaled), "UVAL" the pivot threshold, "LUSZ" the sizes
+//   (order, the two values of idisp, keep length, LHS start, LHS entries),
+//   "LUAV" the values (the permuted LHS, then the factors), "LURN" their row
+//   indices, "LUCN" the positions of the LHS entries, "IKP1" the keep array.
+// Only the MA48 form is written.
 // A file is outside input: every count is checked against the capacities
 // and every index against the order before it is used.
 #pragma once
@@ -18,7 +19,7 @@
 #include "solver/base/fixed_text.h"
 
 // Writes the factors on the open LU file `unit`: n the order, idisp(1..2)
-// the first position of the factors and their number of entries, a(1..) and
+// (the second the number of entries of a and irn the factors use), a(1..) and
 // icn(1..) (capacity licn, licn2) the values and column map, irn (capacity
 // lirn) the row indices, keep (first dimension dkeep) the keep array, and
 // with `scaleq` the dscal-long row and column factors.
@@ -45,3 +46,8 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
 // From the head of the LU file on `oldnvu`: whether it holds MA48 factors
 // and how many entries they have.
 void zbrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, rt::text_ref errmes);
+
+// Whether the LU file on `unit` (either form) has the header, such as "MA48"
+// or "SCAL". A Header Array file is asked through its index: a scan of its
+// records may miss a header.
+bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes);

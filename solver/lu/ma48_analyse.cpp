@@ -395,15 +395,22 @@ void Ma48aWork::run() {
       for (i32 j = 1; j <= nr; ++j) colseq[k0 + j] = j;
       info5[1] = 1;
     } else {
-      if (hooks) {
-        hooks->analyse_block(*this, jb, rows, nr, nzb, first, colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np,
-                             KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1, rinfo5);
-      } else {
-        ma50a(rows, nr, nzb, LA - NE - (first - 1), A + NE + first, IRN + NE + first, JCN + NE + 1,
-              colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np, IW + M + N + 1, IW + 2 * M + N + 1,
-              IW + 3 * M + N + 1, IW + 4 * M + N + 1, IW + 5 * M + N + 1, IW + 6 * M + N + 1,
-              IW + 6 * M + 2 * N + 1, KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1,
-              rinfo5);
+      const bool replayed = filter != nullptr && filter->replay(*this, jb, rows, nr, nzb, first, cntl5, icntl5 + 1,
+                                                                colseq + k0 + 1, rowpos + k0 + 1, np, info5 + 1,
+                                                                rinfo5);
+      if (!replayed) {
+        if (hooks) {
+          hooks->analyse_block(*this, jb, rows, nr, nzb, first, colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np,
+                               KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1, rinfo5);
+        } else {
+          ma50a(rows, nr, nzb, LA - NE - (first - 1), A + NE + first, IRN + NE + first, JCN + NE + 1,
+                colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np, IW + M + N + 1, IW + 2 * M + N + 1,
+                IW + 3 * M + N + 1, IW + 4 * M + N + 1, IW + 5 * M + N + 1, IW + 6 * M + N + 1,
+                IW + 6 * M + 2 * N + 1, KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1,
+                rinfo5);
+        }
+        if (filter != nullptr)
+          filter->record(*this, jb, rows, nr, nzb, colseq + k0 + 1, rowpos + k0 + 1, np, info5 + 1, rinfo5);
       }
     }
     KEEP[o.mblock + 3 * jb] = np;
@@ -515,7 +522,13 @@ void Ma48aWork::run() {
 // permutations in KEEP, 3 pivots on the diagonal. See the file comment.
 void ma48a(i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN, i32* KEEP,
            const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO, float& RINFO) {
+  ma48a_filtered(nullptr, M, N, NE, JOB, LA, A, IRN, JCN, KEEP, CNTL, ICNTL, IW, INFO, RINFO);
+}
+
+void ma48a_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN,
+                    i32* KEEP, const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO, float& RINFO) {
   Ma48aWork w{M,       N,        NE,       JOB,      LA,        A - 1,  IRN - 1,  JCN - 1,
               KEEP - 1, IW - 1,  INFO - 1, CNTL - 1, ICNTL - 1, RINFO, ngma48a1, ngma48a2};
+  w.filter = filter;
   w.run();
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/base/fixed_text.h"
+
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -82,6 +84,26 @@ struct Ma48aHooks {
                              std::int32_t* info5, float& rinfo5) = 0;
 };
 
+// Stands in front of the analysis of each non-triangular block: it may
+// supply a block's result itself (a pivot choice kept from an earlier
+// analysis of the same pattern) and sees the result of every block that was
+// analysed. `iq` holds the block's column starts on entry to `replay` (its
+// values and relative rows lie at A/IRN(NE + first ...)); both hand over the
+// column sequence in `iq`, the row positions in `ip` (both relative to the
+// block), the packed count and the seven INFO values of the block analysis.
+struct Ma48aBlockFilter {
+  virtual ~Ma48aBlockFilter() = default;
+  virtual bool replay(Ma48aWork&, std::int32_t /*JB*/, std::int32_t /*rows*/, std::int32_t /*nr*/,
+                      std::int32_t /*nzb*/, std::int32_t /*first*/, const float* /*cntl5*/,
+                      const std::int32_t* /*icntl5*/, std::int32_t* /*iq*/, std::int32_t* /*ip*/,
+                      std::int32_t& /*np*/, std::int32_t* /*info5*/, float& /*rinfo5*/) {
+    return false;
+  }
+  virtual void record(Ma48aWork&, std::int32_t /*JB*/, std::int32_t /*rows*/, std::int32_t /*nr*/,
+                      std::int32_t /*nzb*/, const std::int32_t* /*iq*/, const std::int32_t* /*ip*/,
+                      std::int32_t /*np*/, const std::int32_t* /*info5*/, float /*rinfo5*/) {}
+};
+
 struct Ma48aWork {
   std::int32_t M, N, NE, JOB, LA;
   float* A;  // 1-based views; the changed copy re-points them after growth
@@ -92,6 +114,7 @@ struct Ma48aWork {
   ngma48a1_t& st1;
   ngma48a2_t& st2;
   Ma48aHooks* hooks = nullptr;
+  Ma48aBlockFilter* filter = nullptr;
 
   std::int32_t LP = 0, MP = 0;
 
@@ -112,3 +135,16 @@ struct Ma48aWork {
 
   void run();
 };
+
+// The two analyses with a block filter in front of the block analyses
+// (`ma48a` and `ma48ag` are these with none).
+void ma48a_filtered(Ma48aBlockFilter* filter, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB,
+                    std::int32_t LA, float* A, std::int32_t* IRN, std::int32_t* JCN, std::int32_t* KEEP,
+                    const float* CNTL, const std::int32_t* ICNTL, std::int32_t* IW, std::int32_t* INFO,
+                    float& RINFO);
+void ma48ag_filtered(Ma48aBlockFilter* filter, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB,
+                     std::int32_t* KEEP, const float* CNTL, const std::int32_t* ICNTL, std::int32_t* IW,
+                     std::int32_t* INFO, float& RINFO, std::int32_t MMDEBG_LOC, const std::int32_t* DEBG_LOC,
+                     std::int32_t& MAXNZBEFOREDIAG, std::int32_t& MAXNZBEFOREDIAGBLOCKNUMBER,
+                     std::int32_t& MAXNZBEFOREDIAGBLOCKSIZE, std::int32_t& TOTNZTRIANGBLOCKS,
+                     std::int32_t& TOTNZOFFDIAGONAL, rt::text_ref ERRMES);

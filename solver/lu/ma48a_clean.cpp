@@ -1,17 +1,431 @@
+// The analysis of the own LU path: the by-blocks analysis, with the pivot
+// choice of each non-triangular block kept for the next analysis of the same
+// pattern.
+//
+// The passes of a simulation hand the same pattern with new values, and the
+// block analyses (the Markowitz search) are the dear part of an analysis. A
+// kept block's pivot sequence is trusted again only when a trial
+// factorisation of the block with the new values takes every packed pivot
+// where the kept sequence puts it under the reuse threshold; any other block
+// is analysed afresh. The block triangular form depends on the pattern only,
+// so it comes out as before.
 #include "solver/lu/ma48mod.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/lu/m_ma50flo.h"
+#include "solver/lu/ma48_internal.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmnz.h"
+
+using i32 = std::int32_t;
+
+namespace {
+
+// What the analysis of one non-triangular block chose.
+struct block_choice {
+  i32 rows = 0, nr = 0, nzb = 0, np = 0;
+  std::vector<i32> iq, ip;
+  i32 info5[7] = {};
+  float rinfo5 = 0.0f;
+};
+
+// A successful analysis: its input pattern, the choice of every block, and
+// what it left in the arrays (the final pattern, the map, the keep array).
+struct kept_analysis {
+  bool valid = false;
+  bool changed = false;
+  i32 m = 0, n = 0, ne = 0;
+  std::vector<i32> irn, jcn;  // the pattern as handed in
+  std::map<i32, block_choice> blocks;
+  std::vector<i32> out_irn, out_jcn, out_keep;
+  i32 info[12] = {};
+  float rinfo = 0.0f;
+  ngma48a1_t st1;
+  ngma48a2_t st2;
+  std::map<i32, i32> lfact;  // room the last trial of each block needed
+};
+kept_analysis kept;
+
+// Factorises every non-triangular diagonal block of the kept analysis with
+// the new values, taking the kept pivots in order, and tells for each block
+// whether every packed pivot is where the kept sequence puts it and passes
+// the threshold u against the other entries of its column. Expects the kept
+// pattern, map and keep array restored and the new values in a(1..ne).
+std::map<i32, bool> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
+                                        float u, kept_analysis& k) {
+  std::map<i32, bool> verdict;
+  const i32* keep = k.out_keep.data() - 1;  // 1-based
+  const i32* irn = k.out_irn.data() - 1;
+  const i32* map = k.out_jcn.data() - 1;
+  const ma48_keep_offsets o(n, n);
+  const i32 nzperm = keep[o.iptro + n + 1] - 1;
+  std::vector<float> value(static_cast<std::size_t>(nzperm) + 1, 0.0f);
+  const bool sum = map[1] < 0;
+  for (i32 e = 1; e <= ne; ++e) {
+    const i32 p = e == 1 ? std::abs(map[1]) : map[e];
+    if (p < 1 || p > nzperm) continue;  // an entry out of range
+    if (sum) {
+      value[static_cast<std::size_t>(p)] += a[e - 1];
+    } else {
+      value[static_cast<std::size_t>(p)] = a[e - 1];
+    }
+  }
+  const float c[5] = {cntl[0], 0.0f, cntl[2], cntl[3], 0.0f};
+  const i32 ic[7] = {icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
+  const i32 nb = keep[o.kblock + 3];
+  i32 k0 = 0;
+  for (i32 jb = 1; jb <= nb; ++jb) {
+    const i32 nr = keep[o.nblock + 3 * jb];
+    const i32 np = keep[o.mblock + 3 * jb];
+    if (np < 0) {
+      k0 += nr;
+      continue;
+    }
+    const i32 first = keep[o.iptrd + k0 + 1];
+    const i32 nzb = keep[o.iptrd + k0 + nr + 1] - first;
+    std::vector<i32> rows(static_cast<std::size_t>(std::max(nzb, 1))), start(static_cast<std::size_t>(nr));
+    for (i32 q = 0; q < nzb; ++q) rows[static_cast<std::size_t>(q)] = irn[first + q] - k0;
+    for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
+    std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
+        iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
+    std::vector<float> w(static_cast<std::size_t>(nr));
+    const i32 iq1 = 0;
+    i32& lfact = k.lfact[jb];
+    lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
+    bool pass = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::vector<float> fact(static_cast<std::size_t>(lfact));
+      std::vector<i32> irnf(static_cast<std::size_t>(lfact));
+      for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
+      i32 info[7] = {};
+      float rinfo = 0.0f;
+      ma50b(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(), c, ic,
+            ip.data(), &iq1, np, lfact, fact.data(), irnf.data(), iptrl.data(), iptru.data(), w.data(), iw.data(),
+            info, rinfo);
+      if (info[0] == -3 && info[3] > lfact) {
+        lfact = info[3];
+        continue;
+      }
+      if (info[0] != 0) break;
+      pass = true;
+      for (i32 col = 1; col <= np && pass; ++col) {
+        const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot, as its reciprocal
+        const i32 hi = iptrl[static_cast<std::size_t>(col - 1)];
+        if (hi < lo || irnf[static_cast<std::size_t>(lo - 1)] != col) {
+          pass = false;
+          break;
+        }
+        const double pivot = 1.0 / std::fabs(static_cast<double>(fact[static_cast<std::size_t>(lo - 1)]));
+        double largest = 0.0;
+        for (i32 q = lo + 1; q <= hi; ++q)
+          largest = std::max(largest, std::fabs(static_cast<double>(fact[static_cast<std::size_t>(q - 1)])));
+        if (pivot < static_cast<double>(u) * largest) pass = false;
+      }
+      break;
+    }
+    verdict[jb] = pass;
+    k0 += nr;
+  }
+  return verdict;
+}
+
+// Answers for the blocks that passed their trial with the kept choice and
+// records every block analysis.
+struct reuse_filter final : Ma48aBlockFilter {
+  const kept_analysis* previous = nullptr;  // null: nothing to reuse
+  std::map<i32, bool> verdict;
+  std::map<i32, block_choice> now;
+  i32 reused = 0, redone = 0;
+
+  bool replay(Ma48aWork&, i32 JB, i32 rows, i32 nr, i32 nzb, i32, const float*, const i32*, i32* iq, i32* ip,
+              i32& np, i32* info5, float& rinfo5) override {
+    if (previous == nullptr) return false;
+    auto it = previous->blocks.find(JB);
+    auto v = verdict.find(JB);
+    if (it == previous->blocks.end() || v == verdict.end()) return false;
+    const block_choice& c = it->second;
+    if (c.rows != rows || c.nr != nr || c.nzb != nzb || !v->second) {
+      ++redone;
+      return false;
+    }
+    std::copy(c.iq.begin(), c.iq.end(), iq);
+    std::copy(c.ip.begin(), c.ip.end(), ip);
+    np = c.np;
+    std::copy(c.info5, c.info5 + 7, info5);
+    rinfo5 = c.rinfo5;
+    now[JB] = c;
+    ++reused;
+    return true;
+  }
+
+  void record(Ma48aWork&, i32 JB, i32 rows, i32 nr, i32 nzb, const i32* iq, const i32* ip, i32 np,
+              const i32* info5, float rinfo5) override {
+    block_choice& c = now[JB];
+    c.rows = rows;
+    c.nr = nr;
+    c.nzb = nzb;
+    c.np = np;
+    c.iq.assign(iq, iq + nr);
+    c.ip.assign(ip, ip + rows);
+    std::copy(info5, info5 + 7, c.info5);
+    c.rinfo5 = rinfo5;
+  }
+};
+
+// Rows and columns left out of a maximum matching of the pattern (the
+// singular part of a structurally singular matrix).
+void unmatched(i32 n, const std::vector<i32>& irn, const std::vector<i32>& jcn, std::vector<i32>& rows,
+               std::vector<i32>& cols) {
+  std::vector<std::vector<i32>> colrows(static_cast<std::size_t>(n) + 1);
+  for (std::size_t k = 0; k < irn.size(); ++k) {
+    if (irn[k] >= 1 && irn[k] <= n && jcn[k] >= 1 && jcn[k] <= n) colrows[static_cast<std::size_t>(jcn[k])].push_back(irn[k]);
+  }
+  std::vector<i32> rowmate(static_cast<std::size_t>(n) + 1, 0), colmate(static_cast<std::size_t>(n) + 1, 0),
+      seen(static_cast<std::size_t>(n) + 1, 0);
+  // Augmenting paths by an explicit depth-first search (no recursion: the
+  // paths may be as long as the order).
+  for (i32 j0 = 1; j0 <= n; ++j0) {
+    struct frame {
+      i32 col;
+      std::size_t next;
+    };
+    std::vector<frame> stack{{j0, 0}};
+    std::vector<std::pair<i32, i32>> path;  // (column, row) taken at each depth
+    bool found = false;
+    while (!stack.empty() && !found) {
+      frame& f = stack.back();
+      const auto& list = colrows[static_cast<std::size_t>(f.col)];
+      if (f.next >= list.size()) {
+        stack.pop_back();
+        if (!path.empty()) path.pop_back();
+        continue;
+      }
+      const i32 r = list[f.next++];
+      if (seen[static_cast<std::size_t>(r)] == j0) continue;
+      seen[static_cast<std::size_t>(r)] = j0;
+      path.emplace_back(f.col, r);
+      if (rowmate[static_cast<std::size_t>(r)] == 0) {
+        found = true;
+      } else {
+        stack.push_back({rowmate[static_cast<std::size_t>(r)], 0});
+      }
+    }
+    if (!found) continue;
+    for (const auto& [c, r] : path) {
+      rowmate[static_cast<std::size_t>(r)] = c;
+      colmate[static_cast<std::size_t>(c)] = r;
+    }
+  }
+  rows.clear();
+  cols.clear();
+  for (i32 i = 1; i <= n; ++i) {
+    if (rowmate[static_cast<std::size_t>(i)] == 0) rows.push_back(i);
+    if (colmate[static_cast<std::size_t>(i)] == 0) cols.push_back(i);
+  }
+}
+
+// Order up to which a numerically singular matrix is searched for a
+// dependent set of columns (the search is dense).
+constexpr i32 kDependentSetOrder = 1000;
+
+// One linearly dependent set of columns: the first column that the earlier
+// columns span, and those of them it is made of. Empty when none is found.
+std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<i32>& irn,
+                               const std::vector<i32>& jcn) {
+  std::vector<i32> out;
+  if (n < 1 || n > kDependentSetOrder) return out;
+  const auto N = static_cast<std::size_t>(n);
+  std::vector<double> dense(N * N, 0.0);
+  for (i32 k = 0; k < ne; ++k) {
+    const i32 i = irn[static_cast<std::size_t>(k)], j = jcn[static_cast<std::size_t>(k)];
+    if (i >= 1 && i <= n && j >= 1 && j <= n) dense[static_cast<std::size_t>(j - 1) * N + static_cast<std::size_t>(i - 1)] += a[k];
+  }
+  // Reduced pivot columns, their pivot rows and their combinations of the
+  // original columns.
+  std::vector<std::vector<double>> red, comb;
+  std::vector<std::size_t> prow;
+  for (std::size_t j = 0; j < N; ++j) {
+    std::vector<double> v(dense.begin() + static_cast<std::ptrdiff_t>(j * N),
+                          dense.begin() + static_cast<std::ptrdiff_t>((j + 1) * N));
+    std::vector<double> c(N, 0.0);
+    c[j] = 1.0;
+    double size = 0.0;
+    for (double e : v) size = std::max(size, std::fabs(e));
+    for (std::size_t k = 0; k < red.size(); ++k) {
+      const double f = v[prow[k]] / red[k][prow[k]];
+      if (f == 0.0) continue;
+      for (std::size_t i = 0; i < N; ++i) v[i] -= f * red[k][i];
+      for (std::size_t i = 0; i < N; ++i) c[i] -= f * comb[k][i];
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < N; ++i)
+      if (std::fabs(v[i]) > std::fabs(v[best])) best = i;
+    if (std::fabs(v[best]) <= 1.0e-5 * size) {
+      double cmax = 0.0;
+      for (double e : c) cmax = std::max(cmax, std::fabs(e));
+      out.push_back(static_cast<i32>(j + 1));
+      for (std::size_t i = 0; i < N; ++i)
+        if (i != j && std::fabs(c[i]) > 1.0e-6 * cmax) out.push_back(static_cast<i32>(i + 1));
+      std::sort(out.begin() + 1, out.end());
+      return out;
+    }
+    red.push_back(std::move(v));
+    comb.push_back(std::move(c));
+    prow.push_back(best);
+  }
+  return out;
+}
+
+}  // namespace
 
 namespace ma48mod {
 
-void ma48a_clean(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, rt::farray<float, 1>&,
-                 rt::farray<std::int32_t, 1>&, rt::farray<std::int32_t, 1>&, rt::farray_view<std::int32_t, 1>,
-                 const float*, const std::int32_t*, std::int32_t* info, float&, rt::farray<std::int32_t, 1>&) {
-  info[0] = -99;
-  termination::error_stop("MA48A_CLEAN", "E-ma48a_clean not built yet", termination::prog_err_id);
+void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
+                 rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                 rt::farray_view<std::int32_t, 1> keep, const float* cntl, const std::int32_t* icntl,
+                 std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj) {
+  const bool changed = &a == &ngmnz::eqcoef && &irn == &ngmnz::eqrow && &jcn == &ngmnz::eqcol;
+  if (lindepj.allocated()) lindepj.deallocate();
+  std::vector<i32> in_irn, in_jcn;
+  std::vector<i32> iw;
+  try {
+    in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
+    in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
+    iw.assign(static_cast<std::size_t>(std::max(6 * m + 3 * n, 1)), 1);
+  } catch (const std::bad_alloc&) {
+    termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
+                            5014);
+    return;
+  }
+
+  // The own path's settings: the depth of the pivot search, the column
+  // filter (an entry below this share of its column's largest is no
+  // candidate) and the columns too dense to be taken early.
+  float c[5];
+  i32 ic[9];
+  std::copy(cntl, cntl + 5, c);
+  std::copy(icntl, icntl + 9, ic);
+  if (m_ma50flo::lu_max_search > 0) ic[3] = m_ma50flo::lu_max_search;
+  c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
+  if (m == n && keep.extent(1) >= static_cast<std::int64_t>(m) + 9 * static_cast<std::int64_t>(n) + 2) {
+    std::vector<i32> count(static_cast<std::size_t>(n) + 1, 0);
+    for (i32 k = 0; k < ne; ++k)
+      if (in_jcn[static_cast<std::size_t>(k)] >= 1 && in_jcn[static_cast<std::size_t>(k)] <= n) ++count[static_cast<std::size_t>(in_jcn[static_cast<std::size_t>(k)])];
+    bool any = false;
+    for (i32 j = 1; j <= n; ++j) {
+      const bool dense = count[static_cast<std::size_t>(j)] > m_ma50flo::lu_max_col_dense;
+      iw[static_cast<std::size_t>(j - 1)] = dense ? 0 : 1;
+      any = any || dense;
+    }
+    if (any) ic[7] = 1;
+  }
+
+  reuse_filter filter;
+  const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
+                            kept.irn == in_irn && kept.jcn == in_jcn && m == n;
+  const bool reuse = m_ma50flo::attempt_reuse && job == 1 && same_pattern;
+  last_reuse = {};
+  if (reuse) {
+    kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
+    const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
+    filter.previous = &kept;
+    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept);
+    const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
+                                 [](const auto& v) { return v.second; });
+    if (all) {
+      // Every block keeps its pivots: the analysis is the kept one.
+      std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
+      std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+      std::copy(kept.out_keep.begin(), kept.out_keep.end(), &keep(1));
+      std::copy(kept.info, kept.info + 12, info);
+      rinfo = kept.rinfo;
+      ngma48a1 = kept.st1;
+      ngma48a2 = kept.st2;
+      last_reuse.kept = static_cast<i32>(filter.verdict.size());
+      kx_output::kx_to_out_1('t', 0, " ReUse of pivots successful");
+      m_ma50flo::attempt_reuse = true;
+      return;
+    }
+  }
+
+  if (changed) {
+    rt::errmes_t errmes;
+    ma48ag_filtered(&filter, m, n, ne, job, &keep(1), c, ic, iw.data(), info, rinfo, 400, &ngdebg::debg(1),
+                    ngma48a1.maxnzbeforediag, ngma48a1.maxnzbeforediagblocknumber,
+                    ngma48a1.maxnzbeforediagblocksize, ngma48a2.totnztriangblocks, ngma48a2.totnzoffdiagonal,
+                    errmes);
+  } else {
+    ma48a_filtered(&filter, m, n, ne, job, la, &a(1), &irn(1), &jcn(1), &keep(1), c, ic, iw.data(), info, rinfo);
+  }
+
+  last_reuse.kept = filter.reused;
+  last_reuse.redone = filter.redone;
+  if (reuse && filter.reused > 0) kx_output::kx_to_out_1('t', 0, " Only part of previous pivots have been reused");
+
+  // A rank estimate below the order is a numerical singularity of the own
+  // path even where the analysis by blocks only counted it (a zero on the
+  // diagonal of a triangular block): the factorisation would meet it.
+  if (m == n && info[0] >= 0 && info[4] < n && (info[0] & 2) == 0) info[0] += 2;
+  const bool rank_deficient = info[0] >= 0 && (info[0] & 2) != 0;
+  if (info[0] >= 0 && !rank_deficient) {
+    kept.valid = true;
+    kept.changed = changed;
+    kept.m = m;
+    kept.n = n;
+    kept.ne = ne;
+    kept.irn.swap(in_irn);
+    kept.jcn.swap(in_jcn);
+    kept.blocks.swap(filter.now);
+    if (!reuse) kept.lfact.clear();
+    const ma48_keep_offsets o(m, n);
+    const i32 nb = keep(o.kblock + 3);
+    const i32 nzperm = keep(o.iptro + n + 1) - 1;
+    const std::int64_t keeplen = std::min<std::int64_t>(keep.extent(1), o.kblock + 4LL * nb);
+    kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
+    kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+    kept.out_keep.assign(&keep(1), &keep(1) + keeplen);
+    std::copy(info, info + 12, kept.info);
+    kept.rinfo = rinfo;
+    kept.st1 = ngma48a1;
+    kept.st2 = ngma48a2;
+    m_ma50flo::attempt_reuse = true;
+    return;
+  }
+  kept = kept_analysis{};
+  m_ma50flo::attempt_reuse = false;
+  if (info[0] == -4 && m == n) {
+    // The singular part for the report: rows that no column can be matched
+    // with, and the columns left without a row.
+    std::vector<i32> rows, cols;
+    unmatched(n, in_irn, in_jcn, rows, cols);
+    for (std::size_t k = 0; k < rows.size() && k < cols.size(); ++k) {
+      keep(static_cast<std::int64_t>(k) + 1) = rows[k];
+      keep(static_cast<std::int64_t>(n) + static_cast<std::int64_t>(k) + 1) = cols[k];
+    }
+    return;
+  }
+  if (rank_deficient && m == n) {
+    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, in_jcn);
+    if (!set.empty()) {
+      lindepj.allocate(static_cast<std::int64_t>(set.size()));
+      for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
+    }
+  }
 }
 
-void reset() {}
+void reset() {
+  kept = kept_analysis{};
+  m_ma50flo::attempt_reuse = false;
+}
 
 }  // namespace ma48mod

@@ -147,6 +147,14 @@ void ma48ag(i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL, const i
             float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, i32& MAXNZBEFOREDIAG,
             i32& MAXNZBEFOREDIAGBLOCKNUMBER, i32& MAXNZBEFOREDIAGBLOCKSIZE, i32& TOTNZTRIANGBLOCKS,
             i32& TOTNZOFFDIAGONAL, rt::text_ref ERRMES) {
+  ma48ag_filtered(nullptr, M, N, NE, JOB, KEEP, CNTL, ICNTL, IW, INFO, RINFO, MMDEBG_LOC, DEBG_LOC, MAXNZBEFOREDIAG,
+                  MAXNZBEFOREDIAGBLOCKNUMBER, MAXNZBEFOREDIAGBLOCKSIZE, TOTNZTRIANGBLOCKS, TOTNZOFFDIAGONAL, ERRMES);
+}
+
+void ma48ag_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL,
+                     const i32* ICNTL, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC,
+                     i32& MAXNZBEFOREDIAG, i32& MAXNZBEFOREDIAGBLOCKNUMBER, i32& MAXNZBEFOREDIAGBLOCKSIZE,
+                     i32& TOTNZTRIANGBLOCKS, i32& TOTNZOFFDIAGONAL, rt::text_ref ERRMES) {
   Ma48agHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
   const bool pgknows = kxbas1_variables::state.pgknowscputimes;
   const bool reportcpucompress = h.on(113) && pgknows;
@@ -157,6 +165,7 @@ void ma48ag(i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL, const i
               st1, st2};
   point_at_arrays(w);
   w.hooks = &h;
+  w.filter = filter;
   w.run();
   MAXNZBEFOREDIAG = st1.maxnzbeforediag;
   MAXNZBEFOREDIAGBLOCKNUMBER = st1.maxnzbeforediagblocknumber;

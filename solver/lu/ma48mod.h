@@ -35,6 +35,13 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
                  rt::farray_view<std::int32_t, 1> keep, const float* cntl, const std::int32_t* icntl,
                  std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj);
 
+// Blocks of the last analysis whose kept pivots were taken again, and those
+// analysed afresh after a failed trial.
+struct reuse_count {
+  std::int32_t kept = 0, redone = 0;
+};
+inline reuse_count last_reuse;
+
 // Forgets the kept analysis (tests, and a new model).
 void reset();
 

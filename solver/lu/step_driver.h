@@ -19,6 +19,13 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 
+// What the driver keeps over a run: whether the Equations file has been
+// written (it is written once per run).
+struct step_driver_state_t {
+  bool equations_file_written = false;
+};
+inline step_driver_state_t step_driver_state;
+
 // Number of components of objects 1 to `numob`: the product of the sizes
 // `stsz` of the obnind(i) argument sets listed next in `obstn` when
 // obinch(i) is "y" (1 without arguments), 0 when it is "n".

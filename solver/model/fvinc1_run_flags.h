@@ -27,3 +27,10 @@ inline void reset_run_flags() {
 namespace fvinc1 {
 inline std::int32_t rdtun = 0;
 }  // namespace fvinc1
+
+// --- Whether this pass calculates the coefficients by the formulas (1), or
+// reads them back or does not need them (0); the equation-system driver
+// organises the left-hand side only in a pass that calculates. ---
+namespace fvinc1 {
+inline std::int32_t docbc = 1;
+}  // namespace fvinc1

@@ -1,8 +1,3 @@
-// The writers of aux_writers.h that are not built yet.
+// Every writer declared in aux_writers.h is built in a file of its own; this
+// unit keeps the header compiled on its own.
 #include "solver/output/aux_writers.h"
-
-#include "solver/model/model_stops.h"
-
-void ngwrtbl(std::int32_t, std::int32_t, std::int32_t, rt::text_ref errmes) {
-  model_stops::not_built("NGWRTBL", errmes);
-}

@@ -1,9 +1,8 @@
 // Writers of sets, set mappings, tables and arrays in GAMS form that the data
 // actions hand their writes to. The set writers (set_element_writers.cpp),
-// the text-array writer (text_arrays.cpp) and the GAMS coefficient writer
-// (gams_coefficients.cpp) are built; the others are
-// declared with their arguments and, until they are built, a call stops the
-// run naming the writer.
+// the text-array writer (text_arrays.cpp), the GAMS coefficient writer
+// (gams_coefficients.cpp), the table writer (tables_writer.cpp) and the
+// check on read (set_element_check.cpp) are built.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +40,11 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
 // labelled with the element names of `argsetno` (gams_coefficients.cpp).
 void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<const float> values,
             std::string_view name, std::span<const std::int32_t> argsetno, bool report, rt::text_ref errmes);
-// Write statement `wrno` (statement `igno`) as a table of columns.
+// Write statement `wrno` (statement `igno`) as a table of columns on `unit`
+// (tables_writer.cpp): a row per element of the write's sets (the first
+// argument fastest, at most two), a column per coefficient or variable of the
+// table, labelled by short ("S") or long ("L") element names or unlabelled
+// ("N").
 void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t unit, rt::text_ref errmes);
 // Coefficient `csno` as a text data array (text_arrays.cpp): per argument the
 // write's set (> 0) or minus the fixed element's position in the set

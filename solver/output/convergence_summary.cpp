@@ -18,7 +18,6 @@ constexpr std::string_view kRoutine = "NGWEXS";
 constexpr std::int32_t kVerdicts = 18;
 constexpr std::size_t kLine = 132;
 constexpr std::size_t kSent = 128;
-constexpr std::size_t kMaxLines = 40;
 
 struct verdict {
   const char* code;
@@ -84,11 +83,12 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
     }
   }
 
-  // The lines kept for the store (bounded: a larger machf than the store
-  // was laid out for keeps the first lines only).
+  // The lines kept for the store: the largest summary has two lines of
+  // figures for each number of figures up to machf and 27 others.
+  const auto maxlines = static_cast<std::size_t>(2 * std::max(machf, 0) + 27);
   std::vector<std::string> kept;
   const auto keep = [&](std::string_view line) {
-    if (formaccsumstrings && kept.size() < kMaxLines) kept.push_back(padded(padded(line, kSent), kLine));
+    if (formaccsumstrings && kept.size() < maxlines) kept.push_back(padded(padded(line, kSent), kLine));
   };
   const auto send = [&](const std::string& line) {
     const std::string t(line.substr(0, rt::len_trim(line)));

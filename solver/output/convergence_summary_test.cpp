@@ -99,6 +99,20 @@ TEST_F(ConvergenceSummary, EmptySummaryAndTheStoreKinds) {
   EXPECT_EQ(kxaccsum::dataaccsumtype, 'o');
 }
 
+// The largest summary is kept whole, also with more figures of machine
+// accuracy than usual.
+TEST_F(ConvergenceSummary, LargestSummaryKeptWhole) {
+  sum.fill(1);
+  npfig.fill(1);
+  lnpfig.fill(1);
+  for (const std::int32_t machf : {6, 9}) {
+    ngwexs('t', 0, machf, false, true, 18, sum, minf, code, 20, npfig, true, lnpfig, true, "v", errmes.ref());
+    EXPECT_EQ(kxaccsum::numvarsumstrings, 2 * machf + 27) << machf;
+    EXPECT_EQ(rt::trim(kxaccsum::varaccsumstrings(kxaccsum::numvarsumstrings).view()),
+              "  1 results are judged accurate to " + std::to_string(machf) + " figures.");
+  }
+}
+
 TEST_F(ConvergenceSummary, CodeTableLeavesOutTheFirstTwoVerdicts) {
   write(true, false, false, false, "");
   const std::string out = run.out();

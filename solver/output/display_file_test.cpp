@@ -144,6 +144,12 @@ TEST_F(DisplayFileTest, DisplaysContinueTheFilesPages) {
   EXPECT_EQ(dspi_.dspcpn, 2);
   EXPECT_THAT(starting(lines, "Page"), ElementsAre("Page 2 of this Display file"));
   EXPECT_THAT(starting(lines, "+++"), ElementsAre(std::string(79, '+')));
+
+  // The header printing program's pages say so.
+  file_.str("");
+  rq_.caller = "px";
+  dspi_.dspcln = 40;
+  EXPECT_THAT(starting(display(), "Page"), ElementsAre("Page 3 of this Peerox output"));
 }
 
 // One element of the first argument: a part, named by its element, with the

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
+#include "solver/cmf/ngondf_headers.h"
+#include "solver/har/file_identification.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
@@ -492,6 +495,63 @@ TEST(EquationsFileTest, EquationBlocksAreOptionalOnlyInTheSequentialForm) {
       EXPECT_THAT(run.out(), HasSubstr(R"(at header "EQNM": E-Header not found)"));
     }
   }
+}
+
+
+// A new Equations file as the run set-up starts it (opened in the form of
+// the program's write type, identity items first), then the matrix: the
+// reader finds its form from the file and takes the matrix back.
+TEST(EquationsFileTest, SetUpIdentityThenMatrixInBothForms) {
+  for (const char* form : {"ha", "4b"}) {
+    SCOPED_TRACE(form);
+    eq_run run;
+    kxbas1_variables::state.programeqfilewritetype = form;
+    EXPECT_EQ(ngondf_headers::equations_file_form(), std::string(form) == "4b" ? "unformatted" : "header");
+    rt::farray<std::int32_t, 1> mstsl(3);
+    ngondf_headers::context = {rt::ftext<70>("tariff"), 1, mstsl, rt::ftext<6>("euler")};
+    bool ok = false;
+    opflpn(run.un, run.path("m.eq4"), "new", ngondf_headers::equations_file_form(), ok, run.e);
+    ASSERT_TRUE(ok);
+    ngondf_headers::equations_file(run.un, "tariff", run.e);
+    auto n = names_of(run.names);
+    auto c = ints_of(run.counts);
+    rt::farray<float, 1> va(5);
+    for (std::int32_t k = 1; k <= 5; ++k) va(k) = run.a[static_cast<std::size_t>(k - 1)];
+    auto vi = ints_of(run.irn);
+    auto vp = ints_of(run.colptr, 6);
+    wreq4(run.un, form, rt::ftext<60>("SIMPLE").view(), 3, rt::ftext<60>("id-123").view(), 3, 3, n, c, 4, 5, 5, va,
+          vi, 5, 5, vp, run.e);
+    run.close();
+
+    run.open(form, "old", "m.eq4");
+    rt::ftext<2> wt;
+    kxflwt("rd", run.un, wt.ref(), run.e);
+    EXPECT_EQ(wt.view(), form);
+    rt::ftext<60> model, modeli;
+    std::int32_t versio = 0;
+    rmodel(run.un, false, "  ", model.ref(), versio, modeli.ref(), run.e);
+    EXPECT_EQ(model.trimmed(), "SIMPLE");
+    run.close();
+    const auto r = run.read(form);
+    EXPECT_EQ(r.names, run.names);
+    EXPECT_EQ(reals(r.a, 1, 5), run.a);
+    EXPECT_THAT(ints(r.colptr, 1, 6), ElementsAre(1, 3, 4, 4, 6, 6));
+    if (std::string(form) == "4b") {
+      // Creation records, then the identity items as name records.
+      std::vector<std::string> names;
+      bool opened = false;
+      std::int32_t un = kx_testing::file_run::new_unit("RDUN  ");
+      opflpn(un, run.path("m.eq4"), "old", "unformatted", opened, run.e);
+      ASSERT_TRUE(rt::rewind_unit(un).ok());
+      std::vector<std::byte> rec;
+      while (rt::read_record(un, rec).ok())
+        if (rec.size() == 4) names.emplace_back(reinterpret_cast<const char*>(rec.data()), 4);
+      EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6),
+                (std::vector<std::string>{"CREI", "XXNB", "XXPG", "XXPR", "XXVN", "MODL"}));
+    }
+  }
+  kxbas1_variables::state.programeqfilewritetype = "";
+  ngondf_headers::context = {};
 }
 
 }  // namespace

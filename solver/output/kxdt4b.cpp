@@ -252,3 +252,25 @@ void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
   write_block_top(unfun, header, totlin, maxl, errmes);
   for (std::int32_t j = 1; j <= totlin; ++j) write_block_line(unfun, read_block_line(drtun, maxl, errmes), maxl, errmes);
 }
+
+void kxdt4b_hato4b(std::int32_t haun, std::int32_t unfun, std::string_view header, bool& headfd,
+                   rt::text_ref errmes) {
+  kx_callinfo::scope ci(kRname);
+  if (header.size() != 4) internal("E-HEADER problem", errmes);
+  std::int32_t nstrings = 0;
+  rhmdv2(haun, "ha", header, false, headfd, nstrings, errmes);
+  if (!headfd) return;
+  work_lines work(nstrings, errmes);
+  for (std::int64_t j = 1; j <= kxcwk::cwork.size(); ++j) kxcwk::cwork(j) = "";
+  std::int32_t nsread = 0, chl = 0;
+  rt::ftext<70> lname;
+  getcvn(haun, header, work_view(), static_cast<std::int32_t>(kxcwk::cwork.size()), 1, nsread, chl, lname.ref(),
+         errmes);
+  if (nsread != nstrings) internal("E-NSRead problem", errmes);
+  std::size_t maxl = 1;
+  for (std::int32_t j = 1; j <= nstrings; ++j) maxl = std::max(maxl, trimmed_length(buffer_of(kxcwk::cwork(j).view())));
+  const auto ml = static_cast<std::int32_t>(maxl);
+  write_block_top(unfun, header, nstrings, ml, errmes);
+  for (std::int32_t j = 1; j <= nstrings; ++j) write_block_line(unfun, buffer_of(kxcwk::cwork(j).view()), ml, errmes);
+  work.release();
+}

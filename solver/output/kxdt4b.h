@@ -23,3 +23,10 @@
 // error and writes nothing.
 void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std::int32_t lldaf,
             std::string_view header, bool& headfd, std::int32_t& totlin, rt::text_ref errmes);
+
+// A block of lines held as a character header on the Header Array file on
+// `haun`, written in the "4b" form onto the sequential file on `unfun`
+// (what "hatot" and then "tto4b" would give). A header missing from the
+// Header Array file writes nothing; `headfd` says whether it was there.
+void kxdt4b_hato4b(std::int32_t haun, std::int32_t unfun, std::string_view header, bool& headfd,
+                   rt::text_ref errmes);

@@ -10,6 +10,7 @@
 
 #include "solver/base/warning_count.h"
 #include "solver/har/kx_header_interface.h"
+#include "solver/model/ngrdpcu.h"
 #include "solver/output/aux_writers.h"
 #include "solver/output/value_test_model.h"
 
@@ -25,9 +26,11 @@ class SetElementCheck : public value_test_model::model {
   kxbas1_variables::tphasetandeltinfo whole, element;  // V and V("b",REG) as written
   std::vector<std::int64_t> rssz{3, 2, 1, 1, 1, 1, 1};
 
+  std::int32_t un = 0;
+
   void SetUp() override {
     value_test_model::model::SetUp();
-    const std::int32_t un = new_har();
+    un = new_har();
     ngwcuvv("cs", 1, "har", un, "VVVV", " ", false, true, errmes.ref());
     const std::vector<std::int32_t> sets{1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         elements{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -147,6 +150,13 @@ TEST_F(SetElementCheck, WarningsAndTheirOrder) {
   EXPECT_THAT(run.out(), HasSubstr(" (%%WARNING. Set info mismatch"));
   EXPECT_EQ(kx_dict_str_int::dict_str_int_get(termination::warning_count, "general", 0), 2);
 
+  // Set names compare on their first 12 characters; the inexact check's
+  // lookup among the model's sets takes the whole name.
+  auto longer = whole;
+  longer.setnames(2) = "REG         EXTRA";
+  EXPECT_TRUE(check("fnny", longer));
+  EXPECT_THAT(fatal("fnnn", longer), HasSubstr(R"(Unexpected set "REG         EXTRA" on the file.)"));
+
   // Nothing is checked under "nnnn", nor on a header without dimensions.
   EXPECT_TRUE(check("nnnn", setandname));
   auto nodims = setandname;
@@ -166,6 +176,27 @@ TEST_F(SetElementCheck, InexactCheckDropsSingleElements) {
   rssz = {2, 1, 1, 1, 1, 1, 1};
   EXPECT_TRUE(check("fffn", part, {1, 2}, {2, 0}));
   fatal("fffy", part, {1, 2}, {2, 0});
+}
+
+// The coefficient reader checks what it reads: V("b",REG) read back as
+// written passes; read as V("a",REG) it stops on the element.
+TEST_F(SetElementCheck, TheReaderChecksEachHeader) {
+  rt::farray<std::int32_t, 1> sets(7), elements(7);
+  sets.fill(0), elements.fill(0);
+  sets(1) = 1, sets(2) = 2, elements(1) = 2;
+  rt::ftext<3> order;
+  nbngcom1::fvsinglevectargetarr(1).vec(2) = 0.0f, nbngcom1::fvsinglevectargetarr(1).vec(5) = 0.0f;
+  ngrdpcu(un, "h", "VBEL", "cs", 1, sets, elements, false, "fffy", false, order.ref(), errmes.ref());
+  EXPECT_EQ(nbngcom1::fvsinglevectargetarr(1).vec(2), 2.0f);
+  EXPECT_EQ(nbngcom1::fvsinglevectargetarr(1).vec(5), 5.0f);
+  elements(1) = 1;
+  const std::size_t before = run.out().size();
+  EXPECT_NE(exit_code_of([&] {
+              ngrdpcu(un, "h", "VBEL", "cs", 1, sets, elements, false, "fffy", false, order.ref(), errmes.ref());
+            }),
+            -1);
+  EXPECT_THAT(run.out().substr(before), HasSubstr(" %% Element at argument 1 on file is 'b' but\n   expected 'a'."));
+  EXPECT_EQ(rt::trim(errmes.view()), "E:Check-on-read fatal error");
 }
 
 }  // namespace

@@ -364,6 +364,16 @@ void wrstel(std::int32_t lunit, std::string_view writetype, std::int32_t mmnst, 
       count += nbngcom1::stszub(i);
     }
   }
+  // Written from its first name, STEL must reach every name an address in
+  // ELAD points at: a post-simulation set that filled less than the room it
+  // kept leaves a gap, and the sets after it would otherwise lose their
+  // last names.
+  if (!sel.copies && writeelad) {
+    for (std::int32_t i = 1; i <= numst; ++i) {
+      if (stelst(i) != 'k' || elad(i) < 1 || stsz(i) < 0) continue;
+      count = std::max<std::int64_t>(count, static_cast<std::int64_t>(elad(i)) + stsz(i) - 1);
+    }
+  }
   if (mmel > 0 && stel.elem_len() != 12)
     sequential_items::stop(kRname, "E-Unexpected size of STEL(1)", termination::prog_err_id, errmes);
   if (count > mmel) sequential_items::stop(kRname, "E-NumEltToWrite problem", termination::prog_err_id, errmes);

@@ -79,6 +79,20 @@ TEST_P(SetWriters, SolutionFileKeepsEverySet) {
   EXPECT_THAT(r.elements, ElementsAre("c1", "c2", "c3", "r1", "r2", "", "", "", "c1", "c3"));
 }
 
+// In the third post-simulation pass the post-simulation set has 2 of the 3
+// names it kept room for: STEL still reaches the names of the set after the
+// gap, and the readers find them where ELAD says.
+TEST_P(SetWriters, PostSimulationSetSmallerThanItsRoom) {
+  t::ssz(4) = 2;
+  fvinc3::stel(6) = "c2", fvinc3::stel(7) = "c3";
+  write(false);
+  const sets_read r = read();
+  EXPECT_THAT(r.sizes, ElementsAre(3, 2, 4, 2, 2));
+  EXPECT_THAT(r.elad, ElementsAre(1, 4, 0, 6, 9));
+  ASSERT_EQ(r.sizestel, 10);
+  EXPECT_THAT(r.elements, ElementsAre("c1", "c2", "c3", "r1", "r2", "c2", "c3", "", "c1", "c3"));
+}
+
 // The Equations file leaves the post-simulation set out: the others are
 // renumbered, STEL holds their names only and ELAD points into it, the set
 // without known elements getting 0.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/base/termination.h"
+#include "solver/output/solution_file_fixture.h"
 #include "solver/base/test_support.h"
 #include "solver/closure/environment_file.h"
 #include "solver/closure/ngclospluszeros.h"
@@ -17,6 +18,22 @@
 #include "solver/closure/verbal_description.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/nglg1.h"
+#include "solver/cmf/ngondf_files.h"
+#include "solver/har/creation_information.h"
+#include "solver/har/file_identification.h"
+#include "solver/har/header_positioning.h"
+#include "solver/har/classic_writes.h"
+#include "solver/output/kxdt4b.h"
+#include "solver/output/ngslc.h"
+#include "solver/output/rmodel.h"
+#include "solver/har/close_new_files.h"
+#include "solver/output/levels_results.h"
+#include "solver/output/solution_results.h"
+#include "solver/output/variable_headers.h"
+#include "solver/base/unit_io.h"
+#include "solver/model/ngbas1.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
@@ -44,142 +61,13 @@
 
 namespace {
 
+using namespace solution_file_testing;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-namespace t = nbngcom1;
-namespace f1 = fvinc1;
-namespace f5 = fvinc5;
 
-template <class T>
-void fill(rt::farray<T, 1>& a, const std::vector<T>& v, std::int32_t room = 0) {
-  a.allocate(std::max<std::int32_t>({1, room, static_cast<std::int32_t>(v.size())}));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int32_t>(i + 1)) = v[i];
-}
 
-// The small model with a closure and shocks. Condensed: p_x (6 components,
-// 2 and 5 exogenous, 5 shocked) and f_t (exogenous and shocked);
-// backsolved: q_y (4 components).
-class SolutionTop : public ::testing::Test {
- public:
-  kx_testing::two_forms_run run;
-  rt::text_ref e = run.e.ref();
-  bool slx = false;  // the XAC-retained list is made
 
-  void TearDown() override {
-    if (HasFailure()) std::cerr << run.out() << run.err();
-    ngssim_saved = {};
-    ngssim_steps::use_direct_steps();
-    cpin1 = {}, cpch1 = {}, nglg1 = nglg1_t{};
-    f5::mmcomp = 0;
-    kxscmf(false, e), kxcm::reset();
-    ngclospluszeros = {}, nganalpolclosure = {}, cplog1 = {}, ngsubt1 = {}, ngun1 = {}, ngpf1 = {};
-    f1::fmrhsc = false, f1::scshm = false, f1::tcndr = 0;
-    ngmemwf::cndwkfil = "", ngmemwf::iscndwkfil = ngmemwf::slxoncndwk = false;
-    verbal_description::reset_state();
-    kxbas1_variables::state.programslfilewritetype = "";
-  }
-
-  void SetUp() override {
-    output_model_fixture::small_model().install(e);
-    f1::numcvc = 2, f1::numbvc = 3;
-    fill(f1::excmp, {2, 1}), fill(f1::endcmp, {4, 0}), fill(f1::shcomp, {1, 1});
-    fill(f1::bvcnam, {rt::ftext<15>("p_x"), rt::ftext<15>("q_y"), rt::ftext<15>("f_t")});
-    fill(f1::bvcncp, {6, 4, 1});
-    f1::bvcnin.allocate(3), f1::dbvcsn = 4, f1::bvcstn.allocate(4);
-    f5::mmlist = 10, f5::mmshk = 5;
-    fill(f5::exlst, {2, 5}, 10), fill(f5::endlst, {1, 3, 4, 6}, 10), fill(f5::shlst, {5}, 10);
-    f5::texlst = 2, f5::tndlst = 4, f5::tshlst = 1;
-    fill(f5::shock, {1.5F, 2.5F}, 5), f5::tshock = 2;
-    f1::model = "SMALL", f1::vers = 2, f1::modid = "Small output model";
-    ngpf1.uma28 = 0.1F;
-    ngmemwf::cndwkfil = run.path("run.cdk");
-    ngssim_steps::retained_lists = [this](ngssim_lists& l, bool, bool, bool, rt::text_ref err) {
-      // Every endogenous component retained; two description lines.
-      l.cumrespointer.allocate(3), l.cndlst.allocate(f5::mmlist);
-      eqptr(3, l.bndcmp, f5::mmlist, f5::tndlst, f5::endlst, l.cumrespointer, f5::tcnlst, l.cndlst, err);
-      l.tcend = l.bndcmp(1) + l.bndcmp(2) + l.bndcmp(3);
-      l.slxmade = slx;
-      if (slx) {
-        l.slxcmp.allocate(3), l.slxlst.allocate(f5::mmlist);
-        fill(l.slxcmp, {1, 0, 1}), fill(l.slxlst, {3}, f5::mmlist), f5::tsxlst = 1, l.tslx = 2;
-      }
-      auto& vd = verbal_description::state;
-      vd.mmdesc = 3, vd.desc.allocate(3), vd.numdes = 2;
-      vd.desc(1) = "A small test", vd.desc(2) = "Method: Euler 1 step";
-    };
-  }
-
-  void open(const std::string& form) {
-    kxbas1_variables::state.programslfilewritetype = form;
-    run.open(form, "new", form == "ha" ? "run.sl4" : "run4b.sl4");
-    ngun1.slnun = run.un;
-  }
-
-  // The headers of the Header Array file after XXWT, in file order.
-  std::vector<std::string> header_order() {
-    run.open("ha", "old", "run.sl4");
-    std::vector<m_str::str> names;
-    har_files::get_headers_on_file(run.un, names);
-    std::vector<std::pair<std::int64_t, std::string>> at;
-    for (const auto& h : names) {
-      std::int64_t pos = 0;
-      (void)har_files::file_has_header(run.un, h.view(), std::nullopt, &pos);
-      at.emplace_back(pos, std::string(rt::trim(h.view())));
-    }
-    run.close();
-    std::sort(at.begin(), at.end());
-    std::vector<std::string> order;
-    for (const auto& [pos, h] : at)
-      if (h != "XXWT") order.push_back(h);
-    return order;
-  }
-
-  std::vector<std::int32_t> ints_of(const std::string& leaf, const char* header, std::string* lname = nullptr) {
-    run.open("ha", "old", leaf);
-    std::vector<std::int32_t> v(40);
-    rt::ftext<70> ln;
-    std::int32_t nr = 0, nc = 0;
-    getivn(run.un, header, v, 40, 1, nr, nc, ln.ref(), e);
-    run.close();
-    if (lname) *lname = ln.view();
-    v.resize(static_cast<std::size_t>(nr * nc));
-    return v;
-  }
-  std::vector<std::string> texts_of(const char* header, std::string* lname = nullptr) {
-    run.open("ha", "old", "run.sl4");
-    rt::farray<rt::ftext<80>, 1> v(20);
-    rt::ftext<70> ln;
-    std::int32_t ns = 0, chl = 0;
-    getcvn(run.un, header, v, 20, 1, ns, chl, ln.ref(), e);
-    run.close();
-    if (lname) *lname = ln.view();
-    return kx_testing::trimmed(v, ns);
-  }
-  std::vector<float> reals_of(const char* header) {
-    run.open("ha", "old", "run.sl4");
-    std::vector<float> v(20);
-    rt::ftext<70> ln;
-    std::int32_t nr = 0, nc = 0;
-    getrvn(run.un, header, v, 20, 1, nr, nc, ln.ref(), e);
-    run.close();
-    v.resize(static_cast<std::size_t>(nr * nc));
-    return v;
-  }
-};
-
-const std::vector<std::string> kTop = {"VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0",
-                                       "MODL", "VDSC", "VARS", "VNCP", "OREX", "OREL", "ORND", "ORNL",
-                                       "UVAL", "SHCK", "SHCL", "PSHK", "SHOC", "CINA", "CMND", "CMNL", "PCUM"};
-const std::vector<std::string> kSets = {"STNM", "SSZ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD",
-                                        "STTP", "SSLS", "SSBS", "SSIO", "SSMS", "SSMP"};
-const std::vector<std::string> kDescription = {"VCNA", "VCAR", "VCLB", "VCST", "VPQT"};
-
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 TEST_F(SolutionTop, AllWritesTheSetsBetweenTheSolutionListsAndTheVariableDescription) {
   open("ha");
@@ -454,24 +342,6 @@ TEST_F(SolutionTop, Stops) {
 
 namespace {
 
-// The name records of a sequential file in order: the records of four
-// characters that are not the fill of a data record.
-std::vector<std::string> name_records(const std::string& path, std::vector<std::vector<std::byte>>* all = nullptr) {
-  std::int32_t un = kx_testing::file_run::new_unit("RDUN  ");
-  bool ok = false;
-  rt::errmes_t e;
-  opflpn(un, path, "old", "unformatted", ok, e.ref());
-  std::vector<std::string> names;
-  std::vector<std::byte> rec;
-  while (ok && rt::read_record(un, rec).ok()) {
-    if (all) all->push_back(rec);
-    std::string s(reinterpret_cast<const char*>(rec.data()), rec.size());
-    if (s.size() == 4 && s != "    ") names.push_back(s);
-  }
-  clseq(un, "keep", e.ref());
-  kxunit("end", un, e.ref());
-  return names;
-}
 
 TEST_F(SolutionTop, SequentialFormHasNoShockPositionsAndNoNameForTheShockValues) {
   open("4b");
@@ -506,6 +376,192 @@ TEST_F(SolutionTop, SequentialFormHasNoShockPositionsAndNoNameForTheShockValues)
   std::memcpy(v, last.data() + last.size() - 8, 8);
   EXPECT_EQ(v[0], 1.5F);
   EXPECT_EQ(v[1], 2.5F);
+}
+
+
+// The whole "4b" Solution file from the run set-up on: the set-up opens it
+// as a sequential file and writes the creation records and its items, the
+// top follows; each part is read back by the readers of the sequential form.
+TEST_F(SolutionTop, SequentialSolutionFileFromTheSetUpOn) {
+  auto& v = kxbas1_variables::state;
+  v.programslfilewritetype = "4b";
+  bool ok = false;
+  // The model's Auxiliary Table file: stamp, source names and the TABLO lines.
+  const std::int32_t axt = kx_testing::file_run::new_unit("AXTUN ");
+  opflpn(axt, run.path("model.axt"), "new", "header", ok, e);
+  ASSERT_TRUE(ok);
+  wrtmdt(axt, "unformatted", rt::ftext<40>("at 10:00:00 on 01-JAN-2026").view(), "DTXT", "when made", e);
+  rt::farray<rt::ftext<256>, 1> names(2);
+  names(1) = "model.tab", names(2) = "model.sti";
+  putcv(axt, "TSFN", names, 2, 1, 2, 256, "Source names", e);
+  rt::farray<rt::ftext<20>, 1> tab(2);
+  tab(1) = "variable p_x ;", tab(2) = "equation E_p ;";
+  putcv(axt, "TBFL", tab, 2, 1, 2, 20, "Lines of the model", e);
+  clseq(axt, "keep", e);
+  opflpn(axt, run.path("model.axt"), "old", "header", ok, e);
+  ASSERT_TRUE(ok);
+  ngun1.axtun = axt;
+
+  run.put_file(run.path("run.cmf"), "method = euler ;\nsteps = 3 ;\n");
+  v.cmdfil = "run.cmf";
+  kxsrec(false, e), kxscmf(true, e);
+  ASSERT_TRUE(cmf_testing::read_cmf({"method = euler ;", "steps = 3 ;"}));
+  ngondf_args a;
+  a.prognv = "tariff";
+  a.pgdsim = true;
+  ngondf_cmdline cl;
+  rt::farray<std::int32_t, 1> mstsl(3);
+  struct restore {
+    ~restore() { ngslc1 = {}, ngslc2 = {}, niouf = {}, kxbas1_variables::state.cmdfil = ""; }
+  } restore_setup;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); }), -1) << run.out();
+  EXPECT_EQ(ngbas1::slnfil.trimmed(), "run.sl4");
+  ngssim("all", false, "n", false, e);
+  clseq(ngun1.slnun, "keep", e);
+  if (ngslc1.slcop) clseq(ngslc1.slcun, "keep", e);
+
+  // (Opening the file reads past its creation records.)
+  const auto items = name_records(run.path("run.sl4"));
+  ASSERT_GE(items.size(), 15U);
+  EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 15),
+            (std::vector<std::string>{"XXTD", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "TBFL",
+                                      "XXTT", "TSFN", "CMDF", "CMFN", "VCNM", "VCNI"}));
+  EXPECT_EQ(std::count(items.begin(), items.end(), "XXHS"), 0);
+  EXPECT_EQ(std::count(items.begin(), items.end(), "XXWT"), 0);
+
+  const std::int32_t un = kx_testing::file_run::new_unit("RDUN  ");
+  opflpn(un, run.path("run.sl4"), "old", "unformatted", ok, e);
+  ASSERT_TRUE(ok);
+  std::vector<std::byte> first;
+  ASSERT_TRUE(rt::rewind_unit(un).ok());
+  ASSERT_TRUE(rt::read_record(un, first).ok());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), first.size()), "CREI");
+  rt::ftext<2> wt;
+  kxflwt("rd", un, wt.ref(), e);
+  EXPECT_EQ(wt.view(), "4b");
+  run.clear();
+  rcrepw(un, "unformatted", true, 0, e);
+  EXPECT_THAT(run.out(), HasSubstr("tariff"));
+  rt::ftext<4> tempch, tfilpb;
+  auto ints_after = [&](const char* name) {
+    kxrew(un, e);
+    posfil(un, name, tempch.ref(), e);
+    std::vector<std::int32_t> got(4, -1);
+    std::int32_t n = 0;
+    r1i1bd(un, 4, "GOT", got, 1, n, "    ", tfilpb.ref(), e);
+    got.resize(static_cast<std::size_t>(n));
+    return got;
+  };
+  auto texts_after = [&](const char* name, std::size_t len) {
+    kxrew(un, e);
+    posfil(un, name, tempch.ref(), e);
+    std::string buf(len * 10, ' ');
+    std::int32_t n = 0;
+    r1c1bd(un, 10, "GOT", rt::text_array_view(buf.data(), len, 10), 1, n, "    ", tfilpb.ref(), e);
+    std::vector<std::string> got;
+    for (std::int32_t i = 0; i < n; ++i) got.emplace_back(rt::trim(std::string_view(buf).substr(i * len, len)));
+    return got;
+  };
+  EXPECT_THAT(ints_after("XXNB"), ElementsAre(4));
+  EXPECT_THAT(ints_after("XXVN"), ElementsAre(1));
+  EXPECT_EQ(ints_after("XXPR").size(), 2U);
+  EXPECT_THAT(texts_after("XXTT", 40), ElementsAre("at 10:00:00 on 01-JAN-2026"));
+  EXPECT_THAT(texts_after("TSFN", 256), ElementsAre("model.tab", "model.sti"));
+  EXPECT_THAT(texts_after("CMFN", 256), ElementsAre("run.cmf"));
+  EXPECT_EQ(texts_after("XXTD", 40).size(), 1U);
+  EXPECT_EQ(texts_after("PGNM", 128).size(), 1U);
+  // The text blocks come back through the block reader.
+  for (const auto& [block, lines] : std::vector<std::pair<const char*, std::string>>{
+           {"CMDF", "method = euler ;\nsteps = 3 ;\n"}, {"TBFL", "variable p_x ;\nequation E_p ;\n"}}) {
+    const std::int32_t txt = kx_testing::file_run::new_unit("TXTUN ");
+    opflpn(txt, run.path(std::string(block) + ".txt"), "new", "formatted", ok, e);
+    bool headfd = false;
+    std::int32_t totlin = 0;
+    kxrew(un, e);
+    kxdt4b("4btot", txt, un, 0, block, headfd, totlin, e);
+    EXPECT_TRUE(headfd) << block;
+    clseq(txt, "keep", e);
+    EXPECT_EQ(run.file_text(run.path(std::string(block) + ".txt")), lines) << block;
+  }
+  // The top written after the set-up's items reads back as before.
+  rt::ftext<8> model;
+  rt::ftext<60> modid;
+  std::int32_t vers = 0;
+  kxrew(un, e);
+  rmodel(un, true, "4b", model.ref(), vers, modid.ref(), e);
+  EXPECT_EQ(model.trimmed(), "SMALL");
+  EXPECT_EQ(vers, 2);
+  clseq(un, "keep", e);
+}
+
+
+
+
+TEST_F(SolutionCatalogue, NormalRunWithSubtotals) {
+  set_up_run();
+  set_up_solutions(2);
+  ngssim("all", false, "n", false, e);
+  solutions("n");
+  levels_results();
+  close_file();
+  EXPECT_EQ(header_order(),
+            joined({kSetUp, kTop, kSets, kDescription,
+                    {"NS1A", "STLS", "001C", "001L", "001S", "002C", "002L", "002S", "CUMS", "STDS", "STNL", "VCTP"},
+                    kLevels}));
+  EXPECT_THAT(texts_of("CINA"), ElementsAre("b", "n"));
+  EXPECT_EQ(tcer, 8);
+}
+
+TEST_F(SolutionCatalogue, NoSubtotalsAndSslNone) {
+  set_up_run();
+  set_up_solutions(0);
+  ngssim("all", false, "n", false, e);
+  solutions("n");
+  close_file();
+  EXPECT_EQ(header_order(), joined({kSetUp, kTop, kSets, kDescription, {"CUMS", "VCTP"}}));
+  EXPECT_THAT(texts_of("CINA"), ElementsAre("y", "n"));
+}
+
+// The sets come in the third post-simulation pass, after the variable types.
+TEST_F(SolutionCatalogue, PostSimulationWork) {
+  set_up_run();
+  set_up_solutions(0);
+  ngssim("notstss", false, "n", false, e);
+  solutions("n");
+  ngssim("juststss", false, "n", false, e);
+  levels_results();
+  close_file();
+  EXPECT_EQ(header_order(), joined({kSetUp, kTop, kDescription, {"CUMS", "VCTP"}, kSets, kLevels}));
+}
+
+// The file ends with ANCL and is kept; nothing of the later stages.
+TEST_F(SolutionCatalogue, AnalyseClosure) {
+  set_up_run();
+  ngclospluszeros.solnisclosurepluszeros = 1;
+  ngssim_steps::end_analyse_closure = ngssim_steps::direct_end_analyse_closure;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngssim("all", false, "n", false, e); }), 1);
+  EXPECT_TRUE(nglg1.keepsln);
+  EXPECT_EQ(header_order(), joined({kSetUp, kTop, {"CUMS"}, kSets, kDescription, {"ANCL"}}));
+}
+
+
+// The sequential form through the same writers: every item a name record,
+// the solutions as blocks, the levels results with their extra items.
+TEST_F(SolutionCatalogue, SequentialFormWholeFile) {
+  set_up_run("4b");
+  set_up_solutions(1);
+  ngssim("all", false, "n", false, e);
+  solutions("n");
+  levels_results();
+  clseq(ngun1.slnun, "keep", e);
+  // (Opening the file reads past its creation records.)
+  EXPECT_EQ(name_records(run.path("run.sl4")),
+            (std::vector<std::string>{
+                "XXTD", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "TBFL", "STFL", "XXTT", "TSFN",
+                "CMDF", "CMFN", "VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC",
+                "VARS", "OREX", "ORND", "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ", "STLB", "SIST",
+                "STIM", "ELST", "E001", "E002", "E005", "STEL", "ELAD", "STTP", "SSI1", "SSMP", "VCNA", "VCAR",
+                "VCLB", "VCST", "VPQT", "STLS", "CUMS", "VCTP", "LV61", "LVOK", "LINS", "LEVB", "LEVA", "STLV"}));
 }
 
 }  // namespace

@@ -24,3 +24,21 @@
 void ngcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, char lffop, std::string_view type,
             std::string_view newfm, std::int32_t newfno, std::int32_t fsno, std::int32_t mmnfl,
             rt::farray_view<char, 2> afs, std::int32_t recl, rt::text_ref errmes);
+
+// The updated versions of the model's data files, once per run after the
+// last subinterval: every logical file of kind "old" or "wuv" marked for
+// update (flsm, fludst "y"), then, with `extuf`, the updated terminal data
+// file (slot numfl + 1), then, with `suvfi` and `suvfiaskedbyuser`, the
+// updated formula(initial) file `suifil`. A Header Array file is completed
+// (the data-file layer made it and the transfers filled it); a text file is
+// made here. Each holds its creation information and history, one header
+// or text array per updated coefficient read from it (or assigned to it by
+// a formula(initial)), and for Header Array files the element headers of
+// the sets and subsets read from it. Under debug option 224 a Header Array
+// file is completed in a copy ".upd2" of its ".upd" file.
+void ngwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
+             rt::text_ref errmes);
+
+// With `wtalls`, performs every write statement to the terminal again with
+// the updated values of its coefficient.
+void ngwuval(bool wtalls, rt::text_ref errmes);

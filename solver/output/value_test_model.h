@@ -54,7 +54,7 @@ class model : public ::testing::Test {
     fvinc6::ssmp.allocate(2);
     fvinc6::ssmp(1) = 1, fvinc6::ssmp(2) = 3;
 
-    typed_storage::coefficients({{"V", 'r', {1, 2}}, {"N", 'i', {1}}}, errmes.ref());
+    typed_storage::coefficients(coefficient_list(), errmes.ref());
     t::allvc(2, errmes.ref());
     t::numvc = 2;
     t::vcstn.allocate(2);
@@ -62,12 +62,16 @@ class model : public ::testing::Test {
     t::vcnam(1) = "x", t::vcnam(2) = "z", t::vclb(1) = "Exports", t::vcstat(1) = 'c', t::vcstat(2) = 'o';
     for (std::int32_t v = 1; v <= 2; ++v) t::vcnind(v) = 1, t::vcstnp(v) = v;
     storage.install();
-    ngal1c(1, errmes.ref());
-    ngal1c(2, errmes.ref());
+    for (std::int32_t c = 1; c <= t::numcs; ++c) ngal1c(c, errmes.ref());
     for (std::int32_t k = 1; k <= 6; ++k) t::fvsinglevectargetarr(1).vec(k) = static_cast<float>(k);
     for (std::int32_t k = 1; k <= 3; ++k) t::fvintvectargetarr(2).vec(k) = 6 + k;
     auto& x = storage.variable_values(1, errmes.ref());
     x.r = {0.25f, 0.75f};
+  }
+
+  // The coefficient table; a fixture may add coefficients after V and N.
+  virtual std::vector<typed_storage::coefficient> coefficient_list() const {
+    return {{"V", 'r', {1, 2}}, {"N", 'i', {1}}};
   }
 
   std::int32_t new_har() {

@@ -9,6 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/har/putheaders.h"
+#include "solver/model/datafiles/nghwct.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc4.h"
@@ -22,6 +23,9 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/updated_copies.h"
+#include "solver/output/array_text_io.h"
+#include "solver/runctl/named_settings.h"
+#include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
 
 namespace {
@@ -61,6 +65,76 @@ std::string variable_long_name(std::int32_t vcno) {
   std::string s = std::string(t::vcnam(vcno).trimmed()) + " #" + std::string(t::vclb(vcno).trimmed()) + "#";
   if (s.size() > 1024) s.resize(1024);
   return s;
+}
+
+// The text back end: the "how much data" heading when asked, then the part
+// of the array chosen, through the subset chains, on `unit` (0: terminal).
+void write_text(std::string_view kind, std::int32_t csvcno, char source, std::int32_t chlen, std::int32_t nind,
+                std::int32_t unit, bool heading, rt::ftext<3>& layout, std::string_view datsep,
+                const std::string& lname, const rt::ftext<40>& header, std::array<std::int64_t, kMaxArgs>& dims,
+                std::array<std::int64_t, kMaxArgs>& start, std::array<std::int64_t, kMaxArgs>& count,
+                const std::array<std::int32_t, kMaxArgs>& localset, const std::array<std::int32_t, kMaxArgs>& localelt,
+                const rt::farray<std::int32_t, 1>& full, std::array<std::int32_t, kMaxArgs>& nssmap,
+                std::array<std::int64_t, kMaxChain>& ssmpsk, const flat_values& values,
+                const ngbas1::tpcscpointers& cscp, rt::text_ref errmes) {
+  constexpr std::string_view routine = "NGWCVVA";
+  std::int32_t mxrecl = 0;
+  kxbnf1("mxrecl", mxrecl, errmes);
+  const std::string name(kind == "cs" ? t::csnam(csvcno).trimmed() : t::vcnam(csvcno).trimmed());
+  // The set shown is the argument's own set where one element is chosen.
+  rt::farray<std::int32_t, 1> setno(kMaxArgs), eltno4(kMaxArgs), num(kMaxArgs);
+  rt::farray<std::int64_t, 1> eltno(kMaxArgs);
+  setno.fill(0), eltno4.fill(0), eltno.fill(0), num.fill(1);
+  for (std::int32_t k = 1; k <= nind; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    setno(k) = localelt[i] > 0 ? full(k) : localset[i];
+    eltno4(k) = eltno(k) = localelt[i];
+    num(k) = static_cast<std::int32_t>(count[i]);
+  }
+  const std::string_view lay = layout.trimmed();
+  if (heading) {
+    const std::string_view sep = (lay == "sso" || lay == "sse") && rt::trim(datsep) == "," ? ":" : ",";
+    const char type = source == 'c' ? 's' : source == 'i' ? 'i' : 'r';
+    nghwct2(unit, name, type, nind, num, sep, "", setno, eltno4, t::mmnst, rt::text_array_view(t::stnam), t::stelst,
+            t::stadd, fvinc3::mmel, rt::text_array_view(fvinc3::stel), errmes);
+  }
+  subset_chains chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), kMaxArgs),
+                       .mxmpsk = kMaxChain,
+                       .ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kMaxChain),
+                       .dssmp = fvinc6::ssmp.size(),
+                       .ssmp = fvinc6::ssmp,
+                       .mmnss = static_cast<std::int32_t>(t::ssios.size()),
+                       .ssios = t::ssios};
+  layout_source arr;
+  switch (source) {
+    case 'r':
+      arr.usesinglearray = true, arr.sizesinglearray = values.single.size(), arr.singlearray = values.single;
+      break;
+    case 'd':
+      arr.usedoublearray = true, arr.sizedoublearray = values.dbl.size(), arr.doublearray = values.dbl;
+      break;
+    case 'i':
+      arr.useintarray = true, arr.sizeintarray = values.ints.size(), arr.intarray = values.ints;
+      break;
+    default:
+      arr.usechararray = true, arr.sizechararray = cscp.pcvalues1.size();
+      arr.chararray = cscp.pcvalues1;
+      arr.lenstringsinmemory = arr.lenstringstoreadorwrite = chlen;
+  }
+  layout_sets sets{.mmnst = t::mmnst,
+                   .stnm = rt::text_array_view(t::stnam),
+                   .stelst = t::stelst,
+                   .elad = t::eladi8,
+                   .mmel = fvinc3::mmel,
+                   .lenstringsinstel = 12,
+                   .stel = rt::text_array_view(fvinc3::stel)};
+  bool doneok = false;
+  rwrictxss("w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kMaxArgs),
+            rt::farray_view<std::int64_t, 1>(start.data(), kMaxArgs), arr,
+            rt::farray_view<std::int64_t, 1>(count.data(), kMaxArgs), layout.ref(), datsep, false, mxrecl, chains,
+            ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname,
+            errmes);
+  if (!doneok) stop(routine, errmes, "E-Stop because of RWRICTXSS error");
 }
 
 }  // namespace
@@ -189,7 +263,7 @@ void parse_subsets(std::int32_t nind, std::span<std::int32_t> nssmap, std::span<
 
 void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
              std::int32_t thiswrun, std::string_view headin, std::string_view speclname,
-             bool /*writetextarrayheading*/, std::string_view /*txoo*/, std::string_view /*datsep*/, bool writereal,
+             bool writetextarrayheading, std::string_view txoo, std::string_view datsep, bool writereal,
              std::int64_t dimoutarray, std::span<float> outarray, std::int64_t outarraystartpos,
              bool copytooutarraydbl, std::int64_t dimoutarraydbl, std::span<double> outarraydbl,
              std::int64_t outarraydblstartpos, bool copytooutintarray, std::int64_t dimoutintarray,
@@ -208,13 +282,16 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   }
   const bool copysingle = copy && !copytooutarraydbl && !copytooutintarray;
   if (nogaps && !usearginfo) stop(routine, errmes, "E-Expect UseArgInfo true in arr-nogaps case");
-  if (to == "dsp" || to == "ter" || to == "txt") {
-    model_stops::not_built("NGWCVVA", errmes);
-  } else if (!copy && to != "har" && to != "han") {
+  rt::ftext<3> layout;
+  layout = txoo;
+  std::int32_t unit = thiswrun;
+  if (to == "ter") {
+    unit = 0;
+  } else if (!copy && to != "har" && to != "han" && to != "txt" && to != "dsp") {
     stop(routine, errmes, "E-Invalid WriteTo value:" + std::string(writeto));
   }
   rt::ftext<40> header;
-  if (!copy) header = headin;
+  if (to == "har" || to == "han") header = headin;
 
   // The object and its values.
   const std::string_view kind = rt::trim(csvctp);
@@ -244,6 +321,8 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
       ngctp(csvcno, cvrp, cvdp, cvip, cscp, errmes);
     }
     if (tp == 's') chlen = t::cschlen(csvcno);
+    // A string coefficient is displayed as a text array in rows.
+    if (to == "dsp" && tp == 's') to = "txt", layout = "row";
   } else if (kind == "vc") {
     if (writeupdatedvalues) stop(routine, errmes, "E-Impossible write for variable and update");
     if (csvcno < 1 || csvcno > t::numvc) stop(routine, errmes, "E - vcno out of range");
@@ -256,9 +335,13 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   } else {
     stop(routine, errmes, "E - bad csvctp (cs/vc)");
   }
+  // The Display file's writer joins this one separately.
+  if (to == "dsp") model_stops::not_built("NGWCVVA", errmes);
+  const bool text = to == "txt" || to == "ter";
   const flat_values values = flatten_values(kind, csvcno, cvrp, cvdp, cvip, errmes);
   const std::int32_t pointerdim = values.pointerdim;
   if (pointerdim > 9) {
+    if (text) stop(routine, errmes, "E-Not implemented for NIND>10 [text write]");
     kx_output::kx_to_out_1('t', 0, "NIND=" + std::to_string(pointerdim));
     stop(routine, errmes, "E-This NIND (V3) not implemented yet");
   }
@@ -271,7 +354,10 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   } else if (!copy && given != "%none%") {
     lname = std::string(speclname.substr(0, std::min<std::size_t>(speclname.size(), 1024)));
   }
-  const bool writse = !copy && ngdebg::debg(233) == 0;
+  // The header's sets and elements follow debug option 233 ("han" leaves
+  // them off); the run's choice of element labels on text files is not
+  // touched.
+  const bool writse = (to == "har") && ngdebg::debg(233) == 0;
 
   // The part written, argument by argument.
   std::int32_t nind = 0;
@@ -320,6 +406,12 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   const auto& dbl = values.dbl;
   const auto& ints = values.ints;
   t::setupeladi8(errmes);
+  if (text) {
+    write_text(kind, csvcno, source, chlen, nind, unit, writetextarrayheading, layout, datsep, lname, header, dims,
+               start, count, localset, localelt, full, nssmap, ssmpsk, values, cscp, errmes);
+    t::dealleladi8();
+    return;
+  }
   putheaders::putv3haess_args a;
   a.unit = thiswrun;
   a.header = header.trimmed();

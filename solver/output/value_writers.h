@@ -19,8 +19,12 @@
 // array from its start position laid out like the whole array,
 // "arr-nogaps" packed one after the other. With `usearginfo` only the part
 // named by argsetno (a set, or a subset of the argument's set) and argeltno
-// (an element of it; 0 none) is written. The text, terminal and display
-// destinations are not built yet and stop naming the routine.
+// (an element of it; 0 none) is written. "txt" writes a text array on the
+// text file of `thiswrun` in layout `txoo` with separator `datsep` (preceded
+// by its heading block with `writetextarrayheading`), "ter" the same on the
+// terminal; "dsp" of a string coefficient is a "txt" write in rows, of any
+// other object it stops naming the routine until the Display file's writer
+// joins.
 void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
              std::int32_t thiswrun, std::string_view headin, std::string_view speclname,
              bool writetextarrayheading, std::string_view txoo, std::string_view datsep, bool writereal,

@@ -104,7 +104,7 @@ TEST_F(ValueWriter, Refusals) {
       {"packed without arguments", to("arr-nogaps", false, "cs", 1), "E-Expect UseArgInfo true in arr-nogaps case",
        nullptr},
       {"unknown destination", to("xyz", false, "cs", 1), "E-Invalid WriteTo value:xyz", nullptr},
-      {"text not built yet", to("txt", false, "cs", 1), "E-Routine not built yet: NGWCVVA", nullptr},
+      {"display not built yet", to("dsp", false, "cs", 1), "E-Routine not built yet: NGWCVVA", nullptr},
       {"coefficient number", to("har", false, "cs", 9), "E - csno out of range", nullptr},
       {"bad kind", to("har", false, "xx", 1), "E - bad csvctp (cs/vc)", nullptr},
       {"updated of a variable", to("har", false, "vc", 1, true), "E-Impossible write for variable and update", nullptr},

@@ -16,6 +16,30 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 
+namespace extrapolation {
+// The polynomial through the points (x_i, value_i), x_i = 1/n_i for Euler's
+// method and 1/n_i^2 for the midpoint and Gragg's methods, taken at x = 0:
+// sum of weight_i * value_i, the weights adding up to 1 (so sums of
+// columns extrapolate to the extrapolated sum). Solutions with the same
+// number of steps count once (the last of them). An unknown method
+// extrapolates in 1/n.
+void weights(std::string_view method, std::span<const std::int32_t> steps, std::span<double> w);
+double at_zero(std::string_view method, std::span<const std::int32_t> steps, std::span<const double> values);
+
+// A result `x` of this subinterval carried on from `prior`, the result of
+// the subintervals before it: compounded for a percentage change (type
+// 'p'), added otherwise.
+double carry(double prior, double x, char type);
+
+// The last subinterval whose results have been taken over as the results
+// before the next one (pndsol, the PNS work file); 0 at the start of a run.
+struct carry_state {
+  std::int32_t accepted_through = 0;
+};
+inline carry_state carried;
+inline void reset_state() { carried = {}; }
+}  // namespace extrapolation
+
 // Column `ksubto` (1 cumulative, k + 1 subtotal k). `mstsol` is (position,
 // column, solution); `pndsol` the cumulative results before this
 // subinterval, `endsol` receives them at its end (the subtotal columns go
@@ -40,3 +64,12 @@ void ngpext(bool isextp, std::int32_t dmstsl, std::int32_t nmstsl, std::int32_t 
 void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
               std::span<std::int32_t> dnpfig, bool autacc, char udrtst, double silen, float minsil, char minsfl,
               bool& rtsiok, bool& contsi, rt::text_ref errmes);
+
+// Records of the solution work files (ENS, PNS): a lead record of a
+// 4-character fill and the subtotal number `k`, then the `total` values.
+namespace solution_records {
+void write(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<const float> values,
+           std::int32_t total, std::string_view rname, rt::text_ref errmes);
+void read(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<float> values, std::int32_t total,
+          std::string_view rname, rt::text_ref errmes);
+}  // namespace solution_records

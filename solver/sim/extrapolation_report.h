@@ -46,3 +46,7 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
             std::span<std::int32_t> vnpfig, bool autacc, std::int32_t dimmv, rt::text_array_view mvxtpc,
             std::int32_t mmsbt, std::int32_t nsubto, std::int32_t ksubto, std::int32_t dvnfga,
             rt::text_array_view vnfga, rt::text_ref errmes);
+
+// The verdict that sums up a component's verdicts of two subintervals (the
+// sixth character of its accuracy code).
+std::int32_t ngexsl_combine(std::int32_t x, std::int32_t y);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 
 namespace ngsim_kx {
@@ -34,5 +35,23 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                double silen, bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
                std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
                bool likeserv2, rt::text_ref errmes);
+
+// Reports of a singular analysis. The dependent set found by the analysis
+// (columns, or equations when the transpose was factorised); nothing when
+// the analysis found none.
+void report_dependent_set(const rt::farray<std::int32_t, 1>& lindepj, bool ludecomposetranspose,
+                          rt::text_ref errmes);
+// A structurally singular LHS of order `totrow` and structural rank `rank`:
+// the variables that cannot be solved for (ikeep1(totrow+1..)) and the
+// equations that would not be used (ikeep1(1..)).
+void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray_view<std::int32_t, 1> ikeep1,
+                              rt::text_ref errmes);
+
+// Instead of solving: times the analysis and factorisation of the LHS in
+// `ngmnz` (`lhsnz` entries) for a range of column filter thresholds and
+// pivot search depths and prints the settings to use. `info` has 20
+// entries, `icntl` 9 and `cntl` 5, set as for the step's analysis.
+void optimize_factorization(std::int32_t lhsnz, float uma28, std::int32_t* info, std::int32_t* icntl, float* cntl,
+                            rt::text_ref errmes);
 
 }  // namespace ngsim_kx

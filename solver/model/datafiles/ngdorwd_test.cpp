@@ -451,6 +451,28 @@ TEST_F(DataActions, TableWriteAsATextArrayWithDebugOption232) {
   EXPECT_THAT(text, HasSubstr(" ! Values of V(COM,REG) - a real array of size 3x2"));
 }
 
+// Without debug option 232 a table write to a text file is a table: a
+// row per element, the first argument fastest.
+TEST_F(DataActions, TableWriteToATextFile) {
+  kx_testing::file_run::put_file("out.txt", "");
+  nb::flfm(2) = 't';
+  nb::afn(2, 1) = "out.txt";
+  nb::wrtabletype(1) = 'S';
+  nb::numcvwritetable(1) = 1;
+  nb::cvwritetable(1) = 1;
+  for (std::int64_t k = 1; k <= 6; ++k) nb::fvsinglevectargetarr(1).vec(k) = static_cast<float>(k);
+  ngdorwd(2, errmes.ref());
+  clseq(ngrun1::wrun, "keep", errmes.ref());
+  const std::string table =
+      "   ! Table with 1 columns of values\n   ! Table has 6 rows which range over (COM:REG)\n  \n"
+      "     (COM:REG)  , V, \n     (a:x) ,    1.0000000,\n     (b:x) ,    2.0000000,\n"
+      "     (c:x) ,    3.0000000,\n     (a:y) ,    4.0000000,\n     (b:y) ,    5.0000000,\n"
+      "     (c:y) ,    6.0000000,\n";
+  const std::string text = kx_testing::file_run::file_text("out.txt");
+  ASSERT_GE(text.size(), table.size());
+  EXPECT_EQ(text.substr(text.size() - table.size()), table);
+}
+
 // An integer coefficient goes to a GAMS file as reals: a PARAMETER block
 // labelled by the elements of COM.
 TEST_F(DataActions, IntegerCoefficientToAGamsFile) {

@@ -1,0 +1,148 @@
+// Test fixture of the own LU path: a small matrix as triplets, its dense
+// double-precision solve, and its factors in the step's nonzero arrays as
+// the step solver leaves them (analysis of the own path, factorisation by
+// blocks).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "solver/base/farray.h"
+#include "solver/base/fixed_text.h"
+#include "solver/lu/ma48mod.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmnz.h"
+
+namespace lu_fixture {
+
+using i32 = std::int32_t;
+
+struct triplets {
+  i32 n = 0;
+  std::vector<float> val;
+  std::vector<i32> row, col;
+  i32 ne() const { return static_cast<i32>(val.size()); }
+  void add(i32 i, i32 j, float v) {
+    row.push_back(i);
+    col.push_back(j);
+    val.push_back(v);
+  }
+  void set(i32 i, i32 j, float v) {
+    for (std::size_t k = 0; k < val.size(); ++k) {
+      if (row[k] == i && col[k] == j) {
+        val[k] = v;
+        return;
+      }
+    }
+    throw std::logic_error("no such entry");
+  }
+  std::vector<double> dense() const {
+    std::vector<double> a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    for (std::size_t k = 0; k < val.size(); ++k)
+      a[static_cast<std::size_t>(row[k] - 1) * static_cast<std::size_t>(n) + static_cast<std::size_t>(col[k] - 1)] +=
+          val[k];
+    return a;
+  }
+};
+
+// x with A x = b, Gaussian elimination with partial pivoting in double.
+inline std::vector<double> dense_solve(const triplets& t, std::vector<double> b) {
+  const auto n = static_cast<std::size_t>(t.n);
+  std::vector<double> a = t.dense();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t p = k;
+    for (std::size_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+    if (p != k) {
+      for (std::size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+      std::swap(b[k], b[p]);
+    }
+    for (std::size_t i = k + 1; i < n; ++i) {
+      const double f = a[i * n + k] / a[k * n + k];
+      for (std::size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
+      b[i] -= f * b[k];
+    }
+  }
+  std::vector<double> x(n);
+  for (std::size_t k = n; k-- > 0;) {
+    double s = b[k];
+    for (std::size_t j = k + 1; j < n; ++j) s -= a[k * n + j] * x[j];
+    x[k] = s / a[k * n + k];
+  }
+  return x;
+}
+
+// The matrix (transposed and/or scaled when asked: entry times
+// rscal(row) * cscal(col) of the stored matrix) in the step's nonzero arrays,
+// analysed and factorised there.
+struct step_factors {
+  i32 n, ne;
+  float cntl[5];
+  i32 icntl[9];
+  i32 info[12] = {};
+  float rinfo = 0.0f;
+  rt::farray<i32, 1> keep;
+  rt::farray<i32, 1> lindepj;
+  rt::errmes_t errmes;
+
+  explicit step_factors(const triplets& t, bool transpose = false, const std::vector<float>* rscal = nullptr,
+                        const std::vector<float>* cscal = nullptr, i32 room = 0)
+      : n(t.n), ne(t.ne()), keep(10 * t.n + 10) {
+    ma48i(cntl, icntl);
+    cntl[0] = 1.0f;  // keep every column packed: the pivot choices are then visible
+    const i32 cap = room > 0 ? room : std::max(20 * ne, 100);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", cap, cap, cap, errmes);
+    for (i32 k = 1; k <= ne; ++k) {
+      i32 r = t.row[static_cast<std::size_t>(k - 1)], c = t.col[static_cast<std::size_t>(k - 1)];
+      if (transpose) std::swap(r, c);
+      float v = t.val[static_cast<std::size_t>(k - 1)];
+      if (rscal) v = (*rscal)[static_cast<std::size_t>(r - 1)] * v;
+      if (cscal) v = v * (*cscal)[static_cast<std::size_t>(c - 1)];
+      ngmnz::eqcoef(k) = v;
+      ngmnz::eqrow(k) = r;
+      ngmnz::eqcol(k) = c;
+    }
+    ngmnz::eqnz = ne;
+  }
+
+  void analyse() {
+    ma48mod::ma48a_clean(n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl,
+                         info, rinfo, lindepj);
+  }
+  void factorise() {
+    std::vector<float> w(static_cast<std::size_t>(n));
+    std::vector<i32> iw(static_cast<std::size_t>(4 * n));
+    i32 job = 1;
+    float c[5];
+    std::copy(cntl, cntl + 5, c);
+    c[1] = 0.0f;  // as the step solver factorises
+    ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &keep(1), c, icntl, w.data(), iw.data(), info, rinfo, 400,
+           &ngdebg::debg(1), errmes);
+  }
+  void analyse_and_factorise() {
+    analyse();
+    if (info[0] < 0) return;
+    factorise();
+  }
+  // The solve with the factors alone (no refinement), in double.
+  std::vector<double> solve(const std::vector<double>& b, bool trans = false) {
+    std::vector<float> rhs(b.begin(), b.end()), x(static_cast<std::size_t>(n)), w(4 * static_cast<std::size_t>(n));
+    std::vector<i32> iw(static_cast<std::size_t>(n));
+    float err[3] = {};
+    i32 inf[12] = {};
+    ma48c(n, n, trans, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &keep(1), cntl, icntl, rhs.data(),
+          x.data(), err, w.data(), iw.data(), inf);
+    return std::vector<double>(x.begin(), x.end());
+  }
+  std::vector<i32> keep_vector() const { return std::vector<i32>(&keep(1), &keep(1) + 6 * n + 5); }
+  std::vector<i32> map_vector() const { return std::vector<i32>(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + ne); }
+};
+
+}  // namespace lu_fixture

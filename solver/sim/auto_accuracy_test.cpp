@@ -1,0 +1,281 @@
+// Extrapolated columns carried over subintervals, the solution work files,
+// automatic accuracy's verdict and the accuracy face.
+#include "solver/sim/auto_accuracy.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "solver/base/test_support.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/sim/extrapolation.h"
+#include "solver/sim/ngface.h"
+#include "solver/sim/nglowacc.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::FloatNear;
+using ::testing::HasSubstr;
+using ::testing::Pointwise;
+
+// Two condensed-plus-backsolved variables of one component each: x (a
+// change) at position 1 and y (a percentage change) at position 2; two
+// subtotals that take a quarter and three quarters of every solution.
+// Gragg's method with 2, 4 and 6 steps; the solutions are exact in 1/n^2,
+// so the extrapolations are y = 20 and x = 1 in every subinterval.
+struct carry_run : kx_testing::file_run {
+  rt::errmes_t e;
+  std::int32_t ensun = new_unit("ENSUN "), pnsun = new_unit("PNSUN ");
+  bool ensop = false, pnsop = false;
+  rt::farray<std::int32_t, 1> mstsl{3};
+  rt::farray<float, 3> mstsol{2, 3, 3};
+  rt::farray<float, 1> pndsol{3}, endsol{3};
+  std::array<std::int32_t, 18> vsum{};
+  std::array<std::int32_t, 21> vnpfig{};
+  rt::farray<char, 1> mvxtpc{2};
+  rt::farray<rt::ftext<6>, 1> vnfga{2};
+
+  carry_run() {
+    fvinc1::numbvc = fvinc1::mmnbvc = 2;
+    fvinc1::bvcncp.allocate(2);
+    fvinc1::bvctp.allocate(2);
+    fvinc1::bvcncp(1) = fvinc1::bvcncp(2) = 1;
+    fvinc1::bvctp(1) = 'c', fvinc1::bvctp(2) = 'p';
+    fvinc1::method = "gragg";
+    nbngcom1::numvc = 0;
+    ngbas1::ensfil = path("run.ens");
+    ngbas1::pnsfil = path("run.pns");
+    extrapolation::reset_state();
+    mstsl(1) = 2, mstsl(2) = 4, mstsl(3) = 6;
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      const double h2 = 1.0 / (mstsl(k) * mstsl(k));
+      const float x = static_cast<float>(1.0 + h2), y = static_cast<float>(20.0 + 4.0 * h2);
+      mstsol(1, 1, k) = x, mstsol(2, 1, k) = y;
+      mstsol(1, 2, k) = 0.25f * x, mstsol(2, 2, k) = 0.25f * y;
+      mstsol(1, 3, k) = 0.75f * x, mstsol(2, 3, k) = 0.75f * y;
+    }
+  }
+  ~carry_run() {
+    fvinc1::reset_condensed_tables();
+    fvinc1::reset_settings();
+    extrapolation::reset_state();
+    ngbas1::ensfil = ngbas1::pnsfil = "";
+  }
+  void column(std::int32_t ksubto, std::int32_t ksint, bool autacc) {
+    ngpext(true, 3, 3, 4, 3, 2, mstsl, 2, 2, ksubto, mstsol, "gragg", 0, autacc, false, false, false, ksint, 2, 18,
+           20, 0, pnsun, pnsop, ensun, ensop, pndsol, endsol, vsum, vnpfig, 2,
+           rt::text_array_view(mvxtpc.data(), 1, 2), 2, vnfga, e);
+  }
+  void subinterval(std::int32_t ksint, bool autacc) {
+    ngceps(3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
+    for (std::int32_t c = 1; c <= 3; ++c) column(c, ksint, autacc);
+  }
+  std::vector<float> subtotal(std::int32_t unit, std::int32_t k) {
+    kxrew(unit, e);
+    std::vector<float> v(3);
+    for (std::int32_t j = 1; j <= k; ++j) solution_records::read(unit, j, 3, v, 2, "TEST", e);
+    v.resize(2);
+    return v;
+  }
+};
+
+struct Carry : ::testing::Test, carry_run {};
+
+TEST_F(Carry, SubintervalsCompoundAndSubtotalsAddUp) {
+  subinterval(1, false);
+  EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-5f), std::vector<float>{1, 20}));
+  EXPECT_THAT(subtotal(ensun, 1), Pointwise(FloatNear(1e-5f), std::vector<float>{0.25f, 5}));
+  EXPECT_THAT(subtotal(ensun, 2), Pointwise(FloatNear(1e-5f), std::vector<float>{0.75f, 15}));
+  // Without automatic accuracy the next subinterval starts from these.
+  subinterval(2, false);
+  EXPECT_THAT((std::vector<float>{pndsol(1), pndsol(2)}), Pointwise(FloatNear(1e-5f), std::vector<float>{1, 20}));
+  EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-4f), std::vector<float>{2, 44}));
+  const auto s1 = subtotal(ensun, 1), s2 = subtotal(ensun, 2);
+  EXPECT_NEAR(s1[1], 11.0f, 1e-4f);
+  EXPECT_NEAR(s2[1], 33.0f, 1e-4f);
+  EXPECT_NEAR(s1[0] + s2[0], endsol(1), 1e-5f);
+  EXPECT_NEAR(s1[1] + s2[1], endsol(2), 1e-4f);
+  EXPECT_THAT(subtotal(pnsun, 2), Pointwise(FloatNear(1e-5f), std::vector<float>{0.75f, 15}));
+}
+
+TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
+  // A rejected attempt leaves the start of the subinterval as it was.
+  subinterval(1, true);
+  bool accok = true, accstp = false, d1 = false, d2 = false;
+  double sidone = 0.0, silen = 0.5, sitot = 0.5;
+  const std::array<std::int32_t, 21> poor{5, 0, 0, 0, 0, 0, 1};
+  const std::array<std::int32_t, 21> good{0, 0, 0, 0, 0, 0, 6};
+  const std::array<std::int32_t, 18> nosum{};
+  const auto verdict = [&](const std::array<std::int32_t, 21>& v, std::int32_t ksint, std::int32_t ksinta) {
+    ngacok(ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, 18, nosum, nosum, 20, v, v, 3, 2, endsol, pndsol,
+           false, 0, true, 1e-6f, 's', accok, accstp, 2, pnsun, pnsop, ensun, ensop, "gragg", false, 0, d1, false, 0,
+           false, d2, e);
+  };
+  verdict(poor, 1, 1);
+  EXPECT_FALSE(accok);
+  EXPECT_EQ(pndsol(2), 0.0f);
+  subinterval(1, true);
+  verdict(good, 1, 2);
+  EXPECT_TRUE(accok);
+  EXPECT_NEAR(pndsol(2), 20.0f, 1e-4f);
+  EXPECT_THAT(subtotal(pnsun, 2), Pointwise(FloatNear(1e-5f), std::vector<float>{0.75f, 15}));
+  subinterval(2, true);
+  EXPECT_NEAR(endsol(2), 44.0f, 1e-3f);
+  EXPECT_THAT(out_lines(), Contains(" Accuracy for subinterval 1 is not sufficient - accuracy was 16.7 percent."));
+  EXPECT_THAT(out_lines(), Contains(" Accuracy for subinterval 1 is sufficient - accuracy was 100.0 percent."));
+}
+
+// The verdict of automatic accuracy and the next subinterval's length.
+struct verdict_run : kx_testing::fresh_run {
+  rt::errmes_t e;
+  rt::farray<float, 1> endsol{2}, pndsol{2};
+  std::array<std::int32_t, 18> nosum{};
+  std::array<std::int32_t, 21> v{}, d{};
+  bool accok = false, accstp = false, ensop = false, pnsop = false;
+  bool aaflsi = false, aaflsidone = false, aafllast = false, aaflastdone = false;
+  std::int32_t aaflsiint = 0;
+  double sidone = 0.0, silen = 0.5, sitot = 0.5;
+  char acctst = 's', minsfl = 's';
+  float minsil = 1e-6f;
+  bool rtsiok = true;
+  std::int32_t ksint = 1;
+
+  verdict_run() { extrapolation::reset_state(); }
+  void run() {
+    ngacok(ksint, 1, acctst, 4, 80.0f, sidone, silen, sitot, 18, nosum, nosum, 20, v, d, 3, 2, endsol, pndsol, false,
+           0, rtsiok, minsil, minsfl, accok, accstp, 0, 0, pnsop, 0, ensop, "gragg", aaflsi, aaflsiint, aaflsidone,
+           false, 0, aafllast, aaflastdone, e);
+  }
+};
+
+TEST(Ngacok, AcceptDoublesAndRejectHalves) {
+  const struct {
+    const char* what;
+    std::array<std::int32_t, 7> v, d;
+    char acctst;
+    bool rtsiok;
+    bool accok;
+    double sidone, silen, sitot;
+    const char* line;
+  } cases[] = {
+      {"enough figures", {0, 0, 0, 0, 2, 3, 5}, {}, 's', true, true, 0.5, 0.5, 1.0,
+       " Accuracy for subinterval 1 is sufficient - accuracy was 100.0 percent."},
+      {"too few", {3, 0, 0, 0, 2, 0, 5}, {}, 's', true, false, 0.0, 0.25, 0.25,
+       " Accuracy for subinterval 1 is not sufficient - accuracy was 70.0 percent."},
+      {"data judged", {0, 0, 0, 0, 0, 0, 5}, {1, 0, 0, 0, 0, 0, 1}, 'd', true, false, 0.0, 0.25, 0.25,
+       " Accuracy for subinterval 1 is not sufficient - accuracy was 50.0 percent."},
+      {"no data: the variables decide", {0, 0, 0, 0, 0, 0, 5}, {}, 'd', true, true, 0.5, 0.5, 1.0,
+       " Accuracy for subinterval 1 is sufficient - accuracy was 100.0 percent."},
+      {"both: the worse", {0, 0, 0, 0, 0, 0, 5}, {1, 0, 0, 0, 0, 0, 3}, 'b', true, false, 0.0, 0.25, 0.25,
+       " Accuracy for subinterval 1 is not sufficient - accuracy was 75.0 percent."},
+      {"range test failed", {0, 0, 0, 0, 0, 0, 5}, {}, 's', false, false, 0.0, 0.25, 0.25,
+       " Accuracy for subinterval 1 is not sufficient - accuracy was 100.0 percent."},
+  };
+  for (const auto& c : cases) {
+    verdict_run r;
+    std::copy(c.v.begin(), c.v.end(), r.v.begin());
+    std::copy(c.d.begin(), c.d.end(), r.d.begin());
+    r.acctst = c.acctst;
+    r.rtsiok = c.rtsiok;
+    r.run();
+    EXPECT_EQ(r.accok, c.accok) << c.what;
+    EXPECT_DOUBLE_EQ(r.sidone, c.sidone) << c.what;
+    EXPECT_DOUBLE_EQ(r.silen, c.silen) << c.what;
+    EXPECT_DOUBLE_EQ(r.sitot, c.sitot) << c.what;
+    EXPECT_THAT(r.out_lines(), Contains(c.line)) << c.what;
+  }
+}
+
+TEST(Ngacok, MinimumLengthAndForcedFailures) {
+  {
+    verdict_run r;
+    r.v[0] = 1;
+    r.silen = r.sitot = 1e-6;
+    r.minsfl = 'c';
+    r.run();
+    EXPECT_TRUE(r.accok);
+    EXPECT_DOUBLE_EQ(r.sidone, 1e-6);
+    EXPECT_THAT(r.out_lines(), Contains(HasSubstr("is accepted at the minimum subinterval length")));
+  }
+  {
+    verdict_run r;
+    r.v[0] = 1;
+    r.silen = r.sitot = 1e-6;
+    EXPECT_NE(kx_testing::exit_code_of([&] { r.run(); }), -1);
+    EXPECT_TRUE(r.accstp);
+    EXPECT_EQ(r.e.trimmed(), "E-Accuracy not sufficient at the minimum subinterval length");
+  }
+  {
+    // "aaflsi": subinterval 1 fails once, then passes.
+    verdict_run r;
+    r.v[6] = 4;
+    r.aaflsi = true;
+    r.aaflsiint = 1;
+    r.run();
+    EXPECT_FALSE(r.accok);
+    EXPECT_TRUE(r.aaflsidone);
+    r.run();
+    EXPECT_TRUE(r.accok);
+  }
+  {
+    // "aafllast": the last subinterval fails once.
+    verdict_run r;
+    r.v[6] = 4;
+    r.silen = r.sitot = 1.0;
+    r.aafllast = true;
+    r.run();
+    EXPECT_FALSE(r.accok);
+    EXPECT_DOUBLE_EQ(r.silen, 0.5);
+  }
+}
+
+TEST(AccuracyFace, ScoreAndFace) {
+  const struct {
+    std::array<std::int32_t, 7> counts;
+    float score;
+    std::int32_t face;
+  } cases[] = {
+      {{0, 0, 0, 0, 2, 3, 5}, 53.0f, 7}, {{0, 0, 0, 0, 0, 0, 0}, 0.0f, 0}, {{0, 0, 0, 0, 0, 0, 9}, 60.0f, 10},
+      {{1, 0, 0, 0, 0, 0, 0}, 0.0f, 0},  {{0, 0, 0, 0, 1, 0, 0}, 40.0f, 5}, {{0, 0, 0, 1, 1, 0, 0}, 35.0f, 4},
+  };
+  for (const auto& c : cases) {
+    const auto f = accuracy_face::grade(c.counts);
+    EXPECT_NEAR(f.score, c.score, 1e-4f);
+    EXPECT_EQ(f.face, c.face);
+  }
+}
+
+TEST(AccuracyFace, LeastFacesStopTheRun) {
+  kx_testing::fresh_run run;
+  rt::errmes_t e;
+  const std::array<std::int32_t, 21> v{0, 0, 0, 0, 2, 3, 5}, none{};
+  ngface("endint", 'v', 3, false, 1, 1, 20, none, v, e);
+  EXPECT_THAT(run.out_lines(), Contains(" (Accuracy face of variables for the simulation is 7 out of 10.)"));
+  ngbas1::minvfacesetcommandline = true;
+  ngbas1::minvfaceintcommandline = 8;
+  // Automatic accuracy redoes a poor subinterval instead.
+  ngface("endint", 'b', 3, true, 2, 3, 20, none, v, e);
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngface("endint", 'b', 3, false, 2, 3, 20, none, v, e); }), -1);
+  EXPECT_THAT(std::string(e.trimmed()), HasSubstr("below the least accepted"));
+  ngbas1::minoallvfacesetcommandline = true;
+  ngbas1::minoallvfaceintcommandline = 8;
+  nglowacc.programaccuracytoolow = false;
+  ngface("end", 'v', 3, false, 3, 3, 20, none, v, e);
+  EXPECT_TRUE(nglowacc.programaccuracytoolow);
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngface("veryend", 'v', 3, false, 3, 3, 20, none, v, e); }), -1);
+  ngbas1::minvfacesetcommandline = ngbas1::minoallvfacesetcommandline = false;
+  ngbas1::minvfaceintcommandline = ngbas1::minoallvfaceintcommandline = 0;
+  nglowacc.programaccuracytoolow = false;
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The pieces of the own-LU step solver that its tests reach one by one: the
+// stops, and the factor reuse files.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+namespace ngsim_kx {
+
+inline constexpr char kRname[] = "NGSIM_KX";
+
+// Thrown when an error stop returned (the caller has asked that errors of a
+// singular left-hand side come back to it): the pass ends at once with the
+// message in errmes.
+struct stop_returned {};
+
+// Stops the run with `message` and `code` under the solver's name; throws
+// stop_returned when the stop returns.
+[[noreturn]] void fail(std::string_view message, std::int32_t code, rt::text_ref errmes);
+
+// LU file to reuse (unit envun): the check of its "MA48" and "SCAL"
+// headers, which sets `scaleq` to the file's scaling; the read of its
+// factors, true when they do not fit and the pass must be redone with the
+// nonzero arrays allocated anew; and its closing.
+void check_lu_file_headers(bool& scaleq, rt::text_ref errmes);
+bool read_lu_file(bool autacc, bool scaleq, std::int32_t& lhscst, std::int32_t& lhsnz, rt::text_ref errmes);
+void close_lu_file(rt::text_ref errmes);
+
+// New LU file (unit saveun), written once.
+void save_lu_file(std::int32_t info4, bool scaleq, rt::text_ref errmes);
+
+// Pivot work file (unit pwkun): the factors of the first pass.
+void write_pivot_work_file(std::int32_t lhsnz, std::int32_t info4, bool scaleq, rt::text_ref errmes);
+void read_pivot_work_file(bool scaleq, std::int32_t& lhsnz, rt::text_ref errmes);
+
+// Triplet work file (unit ewkun): `strhnz` entries of the first pass's
+// left-hand side, left sorted by column over all columns.
+void read_triplet_work_file(std::int32_t strhnz, rt::text_ref errmes);
+
+// The end of a solved pass: the sums of the cumulative solution, then after
+// the first pass the Newton report or the test of agreement with the
+// previous pass (`prevas`, replaced), and at the first pass the shocks of
+// the passes to come (shock work file, header `shrdhd`).
+void finish_pass(std::int32_t kstepa, std::string_view action, std::int32_t newtcn, std::string_view shrdhd,
+                 bool autacc, double sidone, double silen, float& prevas, rt::text_ref errmes);
+
+}  // namespace ngsim_kx

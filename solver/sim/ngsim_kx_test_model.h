@@ -1,0 +1,81 @@
+// Test support for the step solver: a model of n equations in n unknowns,
+// written straight into the model tables, and the solver's arrays sized for
+// it.
+//
+//   Set REG = r1 .. rn (names known).
+//   Variables: 1 x(REG) condensed, endogenous; 2 s scalar, condensed,
+//   exogenous. Equation E_x(REG), condensed.
+//   LHS columns 1..n are x("r1") .. x("rn"); column n+1 of the whole system
+//   is s.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "solver/base/fixed_text.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/fvinc_closure.h"
+#include "solver/model/ngmnz.h"
+#include "solver/output/output_model_fixture.h"
+
+namespace ngsim_kx_testing {
+
+inline void install_model(std::int32_t n, rt::text_ref errmes) {
+  output_model_fixture::output_model m;
+  using set = kx_testing::aux_model::set;
+  m.tables.sets = {set{.stnam = "REG", .stszub = n, .stadd = 1, .stlb = "Regions", .stelst = 'k', .sttp = 'n',
+                       .stpostsim = 'n'}};
+  m.sizes = {n};
+  for (std::int32_t e = 1; e <= n; ++e) m.elements.push_back("r" + std::to_string(e));
+  m.ssmpst = {1};
+  using variable = kx_testing::aux_model::variable;
+  m.tables.variables = {
+      variable{.vcnam = "x", .vcstat = 'c', .sets = {1}, .vclb = "Unknowns", .vcvpqtype = 'n', .vctp = 'c'},
+      variable{.vcnam = "s", .vcstat = 'c', .sets = {}, .vclb = "Shock", .vcvpqtype = 'n', .vctp = 'c'},
+  };
+  m.ncp = {n, 1};
+  using equation = kx_testing::aux_model::equation;
+  m.tables.equations = {
+      equation{.eqnam = "E_x", .eqlb = "Equations", .eqstat = 'c', .sets = {1}, .eqpgch = 'y', .eqnsubmat = 1}};
+  m.neq = {n};
+  m.install(errmes);
+
+  fvinc1::reset_condensed_tables();
+  fvinc1::allcvc(2, errmes);
+  fvinc1::numcvc = 2;
+  fvinc1::cvcnam(1) = "x", fvinc1::cvcnam(2) = "s";
+  fvinc1::cvcncp(1) = n, fvinc1::cvcncp(2) = 1;
+  fvinc1::endcmp(1) = n, fvinc1::endcmp(2) = 0;
+  fvinc1::excmp(1) = 0, fvinc1::excmp(2) = 1;
+  fvinc1::cvctp(1) = 'c', fvinc1::cvctp(2) = 'c';
+  fvinc1::allcvs(1, errmes);
+  fvinc1::cvcnin(1) = 1, fvinc1::cvcnin(2) = 0;
+  fvinc1::cvcstn(1) = 1;
+  fvinc1::totrow = n;
+  fvinc1::totcol = n + 1;
+}
+
+// The solver's arrays for the model: nonzero capacities `cap`, `nsol`
+// multi-step solutions, no subtotals.
+inline void size_arrays(std::int32_t n, std::int32_t cap, rt::text_ref errmes) {
+  fvinc5::reset_state();
+  ngmnz::reset();
+  ngmnz::allmnz2("p", cap, cap, cap, errmes);
+  fvinc5::mmnrow = std::max(n, 1);
+  fvinc5::mmncol = n + 1;
+  fvinc5::mbncol = n + 2;
+  fvinc5::mmlist = 1;
+  fvinc5::dmstsl = 3;
+  fvinc5::mmsbt = 0;
+  fvinc5::nsubto = 0;
+  fvinc5::allmnc(fvinc5::mmncol + 1, errmes);
+  fvinc5::allmnr(fvinc5::mmnrow, errmes);
+  fvinc5::all_sim1(fvinc5::mmnrow, errmes);
+  fvinc5::all_scal(fvinc5::mmnrow, errmes);
+  fvinc5::allsrw(5 * fvinc5::mmnrow + 10, errmes);
+  fvinc5::all_mstsol(fvinc5::mbncol, errmes);
+}
+
+}  // namespace ngsim_kx_testing

@@ -1,0 +1,320 @@
+// A tiny model solved the way the main program's loops solve it: the
+// subinterval, attempt, multi-step solution and pass loops, each pass
+// turning the shock of the pass into the step's solution, the full
+// solution column, the results array, the multi-step combination and the
+// levels update of the data; then the extrapolation, the data of the
+// subinterval, the accuracy face and, under automatic accuracy, the verdict
+// that accepts or redoes the subinterval.
+//
+// Model (a): Y^2 + Y = X in changes, (2 YLEV + 1) y - x = 0 with YLEV
+// updated by y; YLEV = 1, X from 2 to 3: exact y = (sqrt(13) - 3) / 2.
+// Model (b): Y = X^2 in percentage changes, y - 2 x = 0; x = 10 %:
+// exact y = 21.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/data/dvaccsum.h"
+#include "solver/base/test_support.h"
+#include "solver/base/unit_io.h"
+#include "solver/har/direct_access_vectors.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_accuracy.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/levels_updates.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngdebg.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/sim/auto_accuracy.h"
+#include "solver/sim/extrapolation.h"
+#include "solver/sim/ngface.h"
+#include "solver/sim/ngrcw.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/sim/shock_steps.h"
+#include "solver/sim/step_results.h"
+
+namespace {
+
+namespace t = nbngcom1;
+
+struct tiny_model : kx_testing::file_run {
+  rt::errmes_t e;
+  // The model.
+  char vtype = 'c';              // type of y and x
+  float shock_total = 1.0f;      // shock to x
+  float ylev0 = 1.0f;            // YLEV at the start
+  bool updates_ylev = true;      // model (a); model (b) has constant coefficients
+  // The run.
+  std::string method = "euler";
+  std::vector<std::int32_t> steps{1};
+  std::int32_t nsint = 1;
+  bool autacc = false;
+  std::int32_t accfig = 4;
+  float accpc = 80.0f;
+  // What the run leaves.
+  std::vector<std::array<float, 2>> solutions;  // each multi-step solution's (y, x) of the last attempt
+  std::array<float, 2> result{};                // endsol
+  std::int32_t attempts = 0;
+
+  // Storage of the run.
+  rt::farray<float, 2> cumcol{1, 1};
+  rt::farray<float, 1> fulsol{3}, simres{2}, shock{1}, cpmsol{3};
+  rt::farray<char, 2> shenv{2, 1};
+  rt::farray<float, 3> mstsol{2, 1, 3};
+  rt::farray<float, 2> lstsol{2, 1};
+  rt::farray<float, 1> pndsol{3}, endsol{3};
+  rt::farray<char, 1> mvxtpc{2};
+  rt::farray<rt::ftext<6>, 1> vnfga{2};
+  std::int32_t dwkun = new_unit("DWKUN ");
+  float ylev = 1.0f;  // current value of the data coefficient
+
+  tiny_model() {
+    rt::open_spec spec{.name = path("tiny.dwk"), .status = rt::open_status::replace,
+                       .access = rt::access_mode::direct, .form = rt::form_kind::unformatted, .recl = 20 + 180 * 8};
+    EXPECT_TRUE(rt::open_unit(dwkun, spec).ok());
+  }
+  ~tiny_model() {
+    fvinc1::reset_condensed_tables();
+    fvinc1::reset_settings();
+    fvinc5::reset_state();
+    extrapolation::reset_state();
+    ngrun1::reset_state();
+    ngrcw1 = {};
+  }
+
+  // The model tables: condensed variables y and x, one component each.
+  void tables() {
+    t::numvc = t::mmnvc = 2;
+    t::vcnam.allocate(2);
+    t::vclb.allocate(2);
+    t::vcstat.allocate(2);
+    t::ncp.allocate(2);
+    t::vcwkst.allocate(3);
+    const char* names[] = {"y", "x"};
+    for (std::int32_t v = 1; v <= 2; ++v) {
+      t::vcnam(v) = names[v - 1];
+      t::vclb(v) = std::string("variable ") + names[v - 1];
+      t::vcstat(v) = 'c';
+      t::ncp(v) = 1;
+      t::vcwkst(v) = v;
+    }
+    t::vcwkst(3) = 3;
+    fvinc1::numcvc = fvinc1::mmncvc = 2;
+    fvinc1::numbvc = fvinc1::mmnbvc = 2;
+    fvinc1::cvctp.allocate(2);
+    fvinc1::cvcncp.allocate(2);
+    fvinc1::cvcnam.allocate(2);
+    fvinc1::shcomp.allocate(2);
+    fvinc1::bvcnam.allocate(2);
+    fvinc1::bvcncp.allocate(2);
+    fvinc1::bvctp.allocate(2);
+    fvinc1::bvcnin.allocate(2);
+    fvinc1::bvcstn.allocate(1);
+    for (std::int32_t v = 1; v <= 2; ++v) {
+      fvinc1::cvctp(v) = fvinc1::bvctp(v) = vtype;
+      fvinc1::cvcncp(v) = fvinc1::bvcncp(v) = 1;
+      fvinc1::cvcnam(v) = fvinc1::bvcnam(v) = names[v - 1];
+      fvinc1::bvcnin(v) = 0;
+    }
+    fvinc1::shcomp(1) = 0, fvinc1::shcomp(2) = 1;
+    fvinc1::endcmp.allocate(2);
+    fvinc1::endcmp(1) = 1, fvinc1::endcmp(2) = 0;
+    fvinc1::method = method;
+    fvinc1::reqf = 0;
+    shenv(1, 1) = 'n', shenv(2, 1) = 's';
+    fvinc5::nmstsl = static_cast<std::int32_t>(steps.size());
+    for (std::int32_t k = 1; k <= fvinc5::nmstsl; ++k) fvinc5::mstsl(k) = steps[static_cast<std::size_t>(k - 1)];
+    fvinc5::mbncol = 3;
+    fvinc5::tbcol = 2;
+    mvxtpc.fill(' ');
+  }
+
+  // One pass: the pass's shock, the step's solution, its full solution,
+  // the results array, the combination and the update of YLEV.
+  void pass(std::int32_t kmstsl, std::int32_t kstep, std::int32_t nstep, double sidone, double silen) {
+    shock(1) = shock_total;
+    ngpshk(0, kstep, kstep, nstep, ngrun1::ksint, nsint, 2, fvinc1::shcomp, fvinc1::cvctp, 1, 1, shock,
+           fvinc5::nmstsl, fvinc5::mstsl, kmstsl, method, fvinc1::cvcnam, autacc, sidone, silen, 400, ngdebg::debg, e);
+    // (2 YLEV + 1) y = x, or y = 2 x.
+    cumcol(1, 1) = updates_ylev ? shock(1) / (2.0f * ylev + 1.0f) : 2.0f * shock(1);
+    std::int32_t tbcol = 0;
+    ngpbu(2, 3, 1, 0, 0, 1, 1, 2, cumcol, fulsol, tbcol, 2, t::vcstat, t::ncp, 1, 1, shock, shenv, 400, ngdebg::debg,
+          kstep, nstep, false, false, 0, false, e);
+    ngcmpv(2, t::vcstat, 3, fulsol, 2, simres, false, e);
+    ngcbsl(3, tbcol, 3, mstsol, kmstsl, fulsol, lstsol, false, cpmsol, 2, fvinc1::bvcncp, fvinc1::bvctp, method, kstep,
+           kstep, nstep, 0, 0, 1, e);
+    if (!updates_ylev) return;
+    // The update statement: change of YLEV by y, by the method's rule.
+    std::array<float, 1> cx{ylev}, ux{fulsol(1)};
+    nguda2(dwkun, 1, kstep, nstep, method, 1, cx, ux, true, 'c', e);
+    wrvda(dwkun, 1, 1, true, 1, cx, false, 0, {}, e);
+    ylev = ux[0];
+  }
+
+  // The whole simulation; returns the extrapolated (or single) result.
+  void run() {
+    tables();
+    double sidone = 0.0, silen = 1.0 / nsint, sitot = silen;
+    ngrun1::nsint = nsint;
+    ngrcw1.autacc = autacc;
+    float ylev_start = ylev0;
+    std::array<std::int32_t, 18> vsum{}, dsum{};
+    std::array<std::int32_t, 21> vnpfig{}, dnpfig{};
+    bool ensop = false, pnsop = false, f1 = false, f2 = false;
+    for (ngrun1::ksint = 1; sidone < 1.0; ++ngrun1::ksint) {
+      if (!autacc) {
+        sidone = (ngrun1::ksint - 1.0) / nsint;
+        silen = 1.0 / nsint;
+        sitot = ngrun1::ksint == nsint ? 1.0 : ngrun1::ksint / static_cast<double>(nsint);
+      }
+      bool accok = false;
+      do {
+        ++attempts;
+        ngrun1::ksinta = attempts;
+        if (autacc) ngrun1::nsint = nsint = sitot >= 0.9999995231628418 ? ngrun1::ksint : ngrun1::ksint + 1;
+        if (autacc && sitot >= 0.9999995231628418) sitot = 1.0;
+        solutions.clear();
+        for (std::int32_t kmstsl = 1; kmstsl <= fvinc5::nmstsl; ++kmstsl) {
+          const std::int32_t nstep = fvinc5::mstsl(kmstsl);
+          const std::int32_t npass = method == "gragg" ? nstep + 1 : nstep;
+          ylev = ylev_start;
+          lstsol.fill(fvinc5::kNoLastStep);
+          for (std::int32_t kstep = 1; kstep <= npass; ++kstep) pass(kmstsl, kstep, nstep, sidone, silen);
+          solutions.push_back({mstsol(1, 1, kmstsl), mstsol(2, 1, kmstsl)});
+        }
+        // The extrapolation pass.
+        ngceps(3, pndsol, 0, 0, ensop, pnsop, 2, 0, autacc, false, ngrun1::ksint, e);
+        ngpext(true, 3, fvinc5::nmstsl, fvinc5::nmstsl + 1, 3, 2, fvinc5::mstsl, 0, 0, 1, mstsol, method, 0, autacc,
+               false, false, false, ngrun1::ksint, nsint, 18, 20, 0, 0, pnsop, 0, ensop, pndsol, endsol, vsum, vnpfig,
+               2, rt::text_array_view(mvxtpc.data(), 1, 2), 2, vnfga, e);
+        // The end of the subinterval.
+        bool rtsiok = true, contsi = true;
+        ngextdat(ngrun1::ksint, 18, dsum, 20, dnpfig, autacc, 'b', silen, 1e-6f, 's', rtsiok, contsi, e);
+        ngface("endint", 'b', fvinc5::nmstsl, autacc, ngrun1::ksint, nsint, 20, dnpfig, vnpfig, e);
+        if (autacc) {
+          bool accstp = false;
+          ngacok(ngrun1::ksint, ngrun1::ksinta, 's', accfig, accpc, sidone, silen, sitot, 18, vsum, dsum, 20, vnpfig,
+                 dnpfig, 3, 2, endsol, pndsol, false, 0, rtsiok, 1e-6f, 'c', accok, accstp, 0, 0, pnsop, 0, ensop,
+                 method, false, 0, f1, false, 0, false, f2, e);
+          if (!accok) kx_output::kx_to_out_1('t', 0, R"(\\n +++>  Redoing subinterval number )" +
+                                                        std::to_string(ngrun1::ksint) + ".");
+        } else {
+          accok = true;
+          sidone = sitot;
+        }
+      } while (!accok);
+      ylev_start = ylev;
+    }
+    result = {endsol(1), endsol(2)};
+  }
+};
+
+struct TinyModel : ::testing::Test, tiny_model {};
+
+// The method's recurrence for model (a) in double precision: y' = 1 / (2 y
+// + 1) along X, from YLEV over a shock of 1 in n steps.
+double recurrence_a(const std::string& method, std::int32_t n) {
+  const auto f = [](double y) { return 1.0 / (2.0 * y + 1.0); };
+  const double h = 1.0 / n;
+  double y0 = 1.0, y1 = y0 + h * f(y0);
+  if (method == "euler") {
+    for (std::int32_t k = 2; k <= n; ++k) y1 += h * f(y1);
+    return y1 - 1.0;
+  }
+  for (std::int32_t k = 2; k <= n; ++k) {
+    const double y2 = y0 + 2.0 * h * f(y1);
+    y0 = y1;
+    y1 = y2;
+  }
+  if (method == "gragg") y1 = (y1 + y0 + h * f(y1)) / 2.0;
+  return y1 - 1.0;
+}
+
+const double kExactA = (std::sqrt(13.0) - 3.0) / 2.0;
+
+TEST_F(TinyModel, ChangesJohansenAndEachSolutionFollowsItsRecurrence) {
+  run();
+  EXPECT_NEAR(result[0], 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(result[1], 1.0, 1e-6);
+  for (const std::string m : {"euler", "midpt", "gragg"}) {
+    tiny_model r;
+    r.method = m;
+    r.steps = {2, 4, 6};
+    r.run();
+    ASSERT_EQ(r.solutions.size(), 3u) << m;
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.solutions[k][0], recurrence_a(m, r.steps[k]), 1e-6) << m << " " << r.steps[k];
+      EXPECT_NEAR(r.solutions[k][1], 1.0, 1e-6) << m;
+    }
+    const double tol = m == "euler" ? 1e-4 : 2e-6;
+    EXPECT_NEAR(r.result[0], kExactA, tol) << m;
+  }
+}
+
+TEST_F(TinyModel, PercentageChangesEulerAndGragg) {
+  vtype = 'p';
+  shock_total = 10.0f;
+  updates_ylev = false;
+  method = "euler";
+  steps = {2, 4, 6};
+  run();
+  ASSERT_EQ(solutions.size(), 3u);
+  EXPECT_NEAR(solutions[0][0], 20.47646, 1e-4);
+  EXPECT_NEAR(solutions[1][0], 20.73189, 1e-4);
+  EXPECT_NEAR(solutions[2][0], 20.81980, 1e-4);
+  for (const auto& s : solutions) EXPECT_NEAR(s[1], 10.0, 1e-5);
+  tiny_model g;
+  g.vtype = 'p';
+  g.shock_total = 10.0f;
+  g.updates_ylev = false;
+  g.method = "gragg";
+  g.steps = {2, 4, 6};
+  g.run();
+  EXPECT_NEAR(g.result[0], 21.0, 1e-6 * 21.0 + 2e-6);
+  EXPECT_NEAR(g.result[1], 10.0, 1e-5);
+}
+
+TEST_F(TinyModel, TwoSubintervalsAndAutomaticAccuracy) {
+  vtype = 'p';
+  shock_total = 10.0f;
+  updates_ylev = false;
+  method = "gragg";
+  steps = {2, 4, 6};
+  nsint = 2;
+  run();
+  EXPECT_NEAR(result[0], 21.0, 1e-4);
+  EXPECT_NEAR(result[1], 10.0, 1e-4);
+
+  // Strict automatic accuracy with few Euler steps: a subinterval is redone.
+  tiny_model a;
+  a.vtype = 'p';
+  a.shock_total = 10.0f;
+  a.updates_ylev = false;
+  a.method = "euler";
+  a.steps = {1, 2, 3};
+  a.autacc = true;
+  a.nsint = 1;
+  a.accfig = 4;
+  a.accpc = 100.0f;
+  a.run();
+  EXPECT_GT(a.attempts, a.nsint);
+  EXPECT_NEAR(a.result[0], 21.0, 1e-3);
+  EXPECT_NEAR(a.result[1], 10.0, 1e-3);
+  const auto lines = a.out_lines();
+  EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
+  // The orchestrator's reader takes one summary per accepted subinterval.
+  const std::string log = a.path("run.log");
+  kx_testing::file_run::put_file(log, a.out());
+  dvaccsum::TAccSummary sum{};
+  std::string emes;
+  ASSERT_TRUE(dvaccsum::GetAccSummary(log, 0, true, &sum, emes)) << emes;
+  EXPECT_EQ(sum.NSubInt, a.nsint);
+  for (std::int32_t s = 1; s <= a.nsint; ++s) EXPECT_TRUE(sum.IsSomeDataHere[static_cast<std::size_t>(s)]) << s;
+}
+
+}  // namespace

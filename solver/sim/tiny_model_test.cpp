@@ -429,7 +429,8 @@ TEST_F(TinyModel, PercentageChangesEulerAndGragg) {
   percentages(g, "gragg", {2, 4, 6});
   g.chain = false;
   g.run();
-  EXPECT_NEAR(g.result[0], 21.0, 21.0 * 1e-6 + 2e-6);
+  // Within one step of a single-precision value at 21.
+  EXPECT_NEAR(g.result[0], 21.0, 2e-6);
   EXPECT_NEAR(g.result[1], 10.0, 1e-5);
 }
 

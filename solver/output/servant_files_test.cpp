@@ -429,6 +429,23 @@ TEST(ServantFiles, OpenWorkFilesCopied) {
   }
 }
 
+// The interpreting solver's auxiliary files carry their own suffixes.
+TEST(ServantFiles, InterpretingSolverAuxiliaryFiles) {
+  master m;
+  m.set_up();
+  m.mark({1});
+  m.caller_kind = "fv";
+  clseq(m.axsun, "keep", m.e), clseq(m.axtun, "keep", m.e);
+  fs::copy_file(m.path("model.axs"), m.path("model.fvs"));
+  fs::copy_file(m.path("model.axt"), m.path("model.fvt"));
+  m.open(m.axsun, "model.fvs", "old", "unformatted");
+  m.open(m.axtun, "model.fvt", "old", "header");
+  ASSERT_EQ(m.hand_over(), -1) << m.all();
+  EXPECT_EQ(m.file_text(m.in(1, "servant-xs.fvs")), "statements");
+  EXPECT_THAT(m.header_order(m.in(1, "servant-xt.fvt")), ElementsAre("AXT1"));
+  EXPECT_FALSE(fs::exists(m.path(m.in(1, "servant-xs.axs"))));
+}
+
 TEST(ServantFiles, NothingMarkedNothingWritten) {
   master m;
   m.set_up();

@@ -163,27 +163,18 @@ void lhs_from_triplets(bool first111, std::int32_t& lhsnz, rt::text_ref errmes) 
   }
 }
 
-// A called routine reports into a buffer of its own, so that a message
-// the caller's buffer held on entry is not taken for its failure; what it
-// reported is handed back. True when that is an error.
-bool hand_back(const rt::errmes_t& own, rt::text_ref errmes) {
-  if (!own.trimmed().empty()) errmes = own.view();
-  return own.starts_with('E');
-}
-
 // The LHS cut from the whole condensed system: the entries of the
 // endogenous columns.
 void lhs_from_system(std::int32_t& lhsnz, rt::text_ref errmes) {
   rt::farray<std::int32_t, 1> nendco;
   if (!alloc_protocol::try_allocate(nendco, std::max(fvinc5::mmcomp, 1))) allocation_stop(kRname, errmes);
-  rt::errmes_t own;
   zbflhm("ng", fvinc1::numcvc, fvinc1::mmncvc, fvinc1::cvcncp, fvinc1::cvcnam, true, fvinc1::mmncvc, fvinc1::cvcnin,
          fvinc1::dcvcsn, fvinc1::cvcstn, true, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd, true, fvinc3::mmel,
          fvinc3::stel, true, t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, true, t::deqstn, t::eqstn,
          fvinc1::totrow, fvinc1::endcmp, fvinc5::mmlist, fvinc5::tndlst, fvinc5::endlst, ngmnz::mmnz1, ngmnz::eqcoef,
          ngmnz::eqcol, ngmnz::mmnz, ngmnz::eqrow, fvinc5::mmncol + 1, fvinc5::colptr, false, 0, false, lhsnz,
-         fvinc5::mmcomp, nendco, static_cast<std::int32_t>(fvinc5::iww.size()), fvinc5::iww, own.ref());
-  if (hand_back(own, errmes)) throw stop_returned{};
+         fvinc5::mmcomp, nendco, static_cast<std::int32_t>(fvinc5::iww.size()), fvinc5::iww, errmes);
+  if (errmes.starts_with('E')) throw stop_returned{};
 }
 
 // The sum of absolute values (in single precision) and the Euclidean norm
@@ -267,6 +258,9 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                std::string_view /*keepaddingrupivcmffile*/, std::string_view /*modifypivotinfocmffile*/,
                bool /*likeserv1*/, bool /*likeserv2*/, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRname);
+  // A pass starts once the caller has dealt with any earlier error: an error
+  // message still in the buffer would be taken for a failure of this pass.
+  if (errmes.starts_with('E')) errmes = "";
   try {
     tsgemmcpu.totalsgemmcpu = 0.0F;
     const std::int32_t kmstsl = ngrun1::kmstsl, ksint = ngrun1::ksint;
@@ -434,12 +428,9 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
             caller == "fv" ? "MMNZ1 declared in Falvor Include file FVINC" : "MMNZ1 declared in the main program";
         if (info[0] != 0) {
           report_dependent_set(lindepj, ludecomposetranspose, errmes);
-          if (diagnosed) {
-            rt::errmes_t own;
+          if (diagnosed)
             zbiflg(caller, "ma48a", info[0], info.data(), "m", ngmnz::mmnz1, mmnz1name, ngmnz::mmnz, "MMNZ", info[3],
-                   info[3], own.ref());
-            hand_back(own, errmes);
-          }
+                   info[3], errmes);
           if (info[0] == -4) {
             print_singularity_report(info[9], fvinc1::totrow, fvinc5::ikeep1, errmes);
             return;
@@ -467,11 +458,10 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                  ngnzbg.mmnzbig, ngnzbg.mmnz1big, ngnzbg.mmnz2big, true, ngnzbg.lhsnzbig, mmdebg(), ngdebg::debg,
                  errmes);
         if (info[0] != 0) {
-          rt::errmes_t own;
           if (diagnosed)
             zbiflg(caller, "ma48b", info[0], info.data(), "m", ngmnz::mmnz1, mmnz1name, ngmnz::mmnz, "MMNZ", info[3],
-                   info[3], own.ref());
-          if (hand_back(own, errmes)) return;
+                   info[3], errmes);
+          if (errmes.starts_with('E')) return;
         }
         float t3 = 0.0F;
         kxcpu(t3, errmes);
@@ -492,7 +482,6 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
 
       // ---- Solve.
       if (!empty) {
-        rt::errmes_t own;
         ngs3c(fvinc5::mmnrow, fvinc1::totrow, fvinc5::cumcol, fvinc5::rhs, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
               ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, fvinc5::dkeep1, fvinc5::simrw,
               fvinc5::dsimrw, ngpf1.itref, ngpf1.wrnens, ksint, kstepa, lhscst, lhsrst, lhnzor, fvinc5::itrefr,
@@ -500,8 +489,8 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
               cntl.data(), icntl.data(), info.data(), 9 * fvinc5::mmnrow, fvinc5::iww, ludecomposetranspose, scaleq,
               fvinc5::rscal, fvinc5::cscal, fvinc5::dscal, kmstsl, fvinc5::nmstsl, fvinc5::mbncol, fvinc5::dmstsl,
               fvinc5::mstsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvcnin, fvinc1::dbvcsn, fvinc1::bvcstn,
-              t::mmnst, t::ssz, caller, fvinc1::totcol, fvinc5::mmsbt, fvinc5::nsubto, own.ref());
-        if (hand_back(own, errmes)) return;
+              t::mmnst, t::ssz, caller, fvinc1::totcol, fvinc5::mmsbt, fvinc5::nsubto, errmes);
+        if (errmes.starts_with('E')) return;
       }
       break;
     }

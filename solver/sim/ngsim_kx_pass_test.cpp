@@ -576,6 +576,9 @@ TEST_F(LuFileTest, EquationsFileServesTheFirstPassOfARunWithoutFactors) {
   p.kstepa = 1;
   p.lhrhdn = false;
   p.transpose = true;
+  // A message an earlier stop left in the caller's buffer is not taken for
+  // a failure of this pass.
+  errmes_ = "E-left by an earlier stop";
   pass(p);
   EXPECT_EQ(errmes_.trimmed(), "");
   EXPECT_EQ(fvinc1::totrow, 4);

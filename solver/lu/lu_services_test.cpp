@@ -209,11 +209,22 @@ TEST_F(AnalysisWithReuse, CallerArraysTakeThePlainAnalysis) {
     IRN(k) = t.row[static_cast<std::size_t>(k - 1)];
     JCN(k) = t.col[static_cast<std::size_t>(k - 1)];
   }
-  i32 info2[12] = {};
-  ma48mod::ma48a_clean(n, n, ne, 1, la, A, IRN, JCN, KEEP, cntl, icntl, info2, rinfo, lindepj);
-  EXPECT_EQ(info2[0], info[0]);
-  for (i32 k = 1; k <= 6 * n + 5; ++k) EXPECT_EQ(KEEP(k), keep[static_cast<std::size_t>(k - 1)]) << k;
-  for (i32 k = 1; k <= ne; ++k) EXPECT_EQ(JCN(k), jcn[static_cast<std::size_t>(k - 1)]) << k;
+  // Twice: the second call keeps the first one's pivots on the caller's
+  // arrays too, with the same result.
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    for (i32 k = 1; k <= ne; ++k) {
+      IRN(k) = t.row[static_cast<std::size_t>(k - 1)];
+      JCN(k) = t.col[static_cast<std::size_t>(k - 1)];
+    }
+    run.clear();
+    i32 info2[12] = {};
+    ma48mod::ma48a_clean(n, n, ne, 1, la, A, IRN, JCN, KEEP, cntl, icntl, info2, rinfo, lindepj);
+    EXPECT_EQ(info2[0], info[0]);
+    for (i32 k = 1; k <= 6 * n + 5; ++k) EXPECT_EQ(KEEP(k), keep[static_cast<std::size_t>(k - 1)]) << k;
+    for (i32 k = 1; k <= ne; ++k) EXPECT_EQ(JCN(k), jcn[static_cast<std::size_t>(k - 1)]) << k;
+    EXPECT_EQ(reuse_lines(run.out_lines()).size(), call == 1 ? 0U : 2U);
+  }
 }
 
 }  // namespace

@@ -29,7 +29,10 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_accuracy.h"
 #include "solver/model/fvinc1_settings.h"
+#include "solver/model/datafiles/ngrwcv.h"
 #include "solver/model/levels_updates.h"
+#include "solver/model/updated_copies.h"
+#include "solver/runctl/kxbas1_variables.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
@@ -80,6 +83,7 @@ struct tiny_model : kx_testing::file_run {
   std::vector<std::array<float, 2>> solutions;  // each multi-step solution's (y, x) of the last attempt
   std::array<float, 2> result{};                // endsol
   std::int32_t attempts = 0;
+  float data_result = 0.0f;                     // YLEV at the end
 
   // Storage of the run.
   rt::farray<float, 2> cumcol{1, 1};
@@ -95,7 +99,8 @@ struct tiny_model : kx_testing::file_run {
   typed_storage::storage storage;
 
   tiny_model() {
-    rt::open_spec spec{.name = path("tiny.dwk"), .status = rt::open_status::replace,
+    const std::string dwkfile = path("tiny.dwk");
+    rt::open_spec spec{.name = dwkfile, .status = rt::open_status::replace,
                        .access = rt::access_mode::direct, .form = rt::form_kind::unformatted, .recl = 20 + 180 * 8};
     EXPECT_TRUE(rt::open_unit(dwkun, spec).ok());
   }
@@ -135,6 +140,7 @@ struct tiny_model : kx_testing::file_run {
     // the storage callbacks as a generated program's are.
     ngbas1::isngprog = true;
     storage.install();
+    data_coefficient();
     fvinc1::numcvc = fvinc1::mmncvc = 2;
     fvinc1::numbvc = fvinc1::mmnbvc = 2;
     fvinc1::cvctp.allocate(2);
@@ -164,6 +170,21 @@ struct tiny_model : kx_testing::file_run {
     fvinc5::tbcol = 2;
     mvxtpc.fill(' ');
   }
+
+  // The data coefficient YLEV (model (a)): scalar, real, updated; its
+  // current and updated values in the test's storage.
+  void data_coefficient() {
+    if (!updates_ylev) return;
+    typed_storage::coefficients({{"YLEV", 'r', {}}}, e);
+    t::csiufm(1) = 'y';
+    t::csnud(1) = 'y', t::csow(1) = false, t::cssmch(1) = 'y', t::cscalc(1) = 'y';
+    ngal1c(1, e);
+    t::csucisallocated(1) = true;
+    t::fvucsinglevectargetarr(1).vec.allocate(1);
+    kxbas1_variables::state.cmdfil = path("tiny.cmf");
+  }
+  static float& ylev_current() { return t::fvsinglevectargetarr(1).vec(1); }
+  static float& ylev_updated() { return t::fvucsinglevectargetarr(1).vec(1); }
 
   // The model of the step solver's tests with one equation in the
   // endogenous y (its x) and the shocked scalar x (its s), the solver's
@@ -212,11 +233,14 @@ struct tiny_model : kx_testing::file_run {
     mvxtpc.fill(' ');
     ngbas1::isngprog = true;
     storage.install();
+    data_coefficient();
     // The shock work file: the shock's total.
     ngun1.swkun = new_unit("SWKUN ");
-    rt::open_spec spec{.name = path("tiny.swk"), .status = rt::open_status::replace,
+    const std::string swkfile = path("tiny.swk");
+    rt::open_spec spec{.name = swkfile, .status = rt::open_status::replace,
                        .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(ngun1.swkun, spec).ok());
+    const rt::io_status opened = rt::open_unit(ngun1.swkun, spec);
+    EXPECT_TRUE(opened.ok()) << ngun1.swkun << " " << opened.message;
     EXPECT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
     std::array<float, 1> total{shock_total};
     wr1r1b(ngun1.swkun, 1, total, 1, 1, 8000, "    ", e);
@@ -272,11 +296,21 @@ struct tiny_model : kx_testing::file_run {
     ngcbsl(3, tbcol, 3, mstsol, kmstsl, fulsol, lstsol, false, cpmsol, 2, fvinc1::bvcncp, fvinc1::bvctp, method, kstep,
            kstep, nstep, 0, 0, 1, e);
     if (!updates_ylev) return;
-    // The update statement: change of YLEV by y, by the method's rule.
-    std::array<float, 1> cx{ylev}, ux{fulsol(1)};
+    // The update statement: change of YLEV by y, by the method's rule, into
+    // its updated values; the Data Work file keeps the current values for
+    // the next pass's two-step rule.
+    std::array<float, 1> cx{ylev_current()}, ux{fulsol(1)};
     nguda2(dwkun, 1, kstep, nstep, method, 1, cx, ux, true, 'c', e);
     wrvda(dwkun, 1, 1, true, 1, cx, false, 0, {}, e);
-    ylev = ux[0];
+    ylev_updated() = ux[0];
+    // After the last pass the solution's updated data go to its UC file.
+    bool uwkop = false;
+    if (kstep == (method == "gragg" ? nstep + 1 : nstep)) {
+      ngrwcv('w', 'U', 0, "", ngrun1::ksint, kmstsl, uwkop, false, e);
+    }
+    // The next pass starts from the updated values.
+    ngutcall(e);
+    ylev = ylev_current();
   }
 
   // The whole simulation; returns the extrapolated (or single) result.
@@ -306,6 +340,7 @@ struct tiny_model : kx_testing::file_run {
           const std::int32_t nstep = fvinc5::mstsl(kmstsl);
           const std::int32_t npass = method == "gragg" ? nstep + 1 : nstep;
           ylev = ylev_start;
+          if (updates_ylev) ylev_current() = ylev_updated() = ylev_start;
           lstsol.fill(fvinc5::kNoLastStep);
           for (std::int32_t kstep = 1; kstep <= npass; ++kstep) pass(kmstsl, kstep, nstep, sidone, silen);
           solutions.push_back({mstsol(1, 1, kmstsl), mstsol(2, 1, kmstsl)});
@@ -331,7 +366,8 @@ struct tiny_model : kx_testing::file_run {
           sidone = sitot;
         }
       } while (!accok);
-      ylev_start = ylev;
+      if (updates_ylev) ylev_start = ylev_current();
+      data_result = ylev_start;
     }
     result = {endsol(1), endsol(2)};
   }
@@ -394,6 +430,8 @@ TEST_F(TinyModel, ChangesJohansenAndEachSolutionFollowsItsRecurrence) {
     const double tol = m == "euler" ? 1e-4 : 2e-6;
     EXPECT_NEAR(r.result[0], kExactA, tol) << m;
     EXPECT_NEAR(r.result[1], 1.0, 1e-6) << m;
+    // The updated data extrapolated from the solutions' UC files.
+    EXPECT_NEAR(r.data_result, 1.0 + kExactA, tol) << m;
   }
 }
 
@@ -429,7 +467,8 @@ TEST_F(TinyModel, PercentageChangesEulerAndGragg) {
   percentages(g, "gragg", {2, 4, 6});
   g.chain = false;
   g.run();
-  EXPECT_NEAR(g.result[0], 21.0, 21.0 * 1e-6 + 2e-6);
+  // Within one step of a single-precision value at 21.
+  EXPECT_NEAR(g.result[0], 21.0, 2e-6);
   EXPECT_NEAR(g.result[1], 10.0, 1e-5);
 }
 

@@ -134,6 +134,28 @@ TEST_F(LhsMemory, AllInMemoryGrowsOnlyWithoutRoomForFillIn) {
   EXPECT_EQ(held(), kFive);
 }
 
+TEST_F(LhsMemory, SharedMemoryKeepsTheLargestCapacities) {
+  // With the arrays shared, they are brought to the largest capacities of
+  // the run even when the step itself would fit, exactly.
+  ngmemwf::nzshm = 1;
+  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 30;
+  intake(12, kFive);
+  organise(true);
+  EXPECT_EQ(ngmnz::mmnz, 30);
+  EXPECT_EQ(ngmnz::mmnz1, 30);
+  EXPECT_EQ(ngmnz::mmnz2, 30);
+  EXPECT_EQ(ngmnz::numnwalnz, 1);
+  EXPECT_EQ(held(), kFive);
+  // A step that needs more raises the largest capacities.
+  ngmnz::reset();
+  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 8;
+  intake(3, kFive);
+  organise(true);
+  EXPECT_GE(ngnzbg.mmnzbig, 12);
+  EXPECT_EQ(ngnzbg.mmnzbig, ngmnz::mmnz);
+  ngmemwf::nzshm = 0;
+}
+
 TEST_F(LhsMemory, ShortRecordOnTheFileStops) {
   intake(3, {{1, 1, 1}, {2, 2, 1}, {3, 1, 2}});
   ngmnz::eqnz = 4;  // one more than the file holds

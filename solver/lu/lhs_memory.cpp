@@ -219,6 +219,9 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
       // The overflow records come first on the file, so the order changes.
       read_triplets(e2kun, 1, eqnz, errmes);
     }
+    // The next step's overflow records must start the file again: records
+    // left behind from this step would otherwise be read as the next one's.
+    rewind_or_stop(e2kun, errmes);
   } else if (pgdsim) {
     // Everything is in memory: make room for the fill-in of the sparse LU.
     const bool exact = on(debg_loc, 106);
@@ -253,6 +256,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
       if (on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
       rewind_or_stop(e2kun, errmes);
       read_triplets(e2kun, 1, eqnz, errmes);
+      rewind_or_stop(e2kun, errmes);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -72,6 +73,31 @@ TEST_F(LhsMemory, OverflowTripletsComeBackFirstThroughTheFile) {
   EXPECT_THAT(run.out(), HasSubstr("[Organising LHS into memory - are 5 nonzeros.]"));
 }
 
+TEST_F(LhsMemory, TheNextStepsOverflowIsReadNotThisOnes) {
+  intake(3, kFive);
+  organise(true);
+  // The next step has more entries than the grown arrays hold: those past
+  // the capacity go to the file as the intake writes them.
+  const std::int32_t cap = ngmnz::minmmnz;
+  std::vector<triplet> next;
+  for (std::int32_t k = 1; k <= cap + 4; ++k) next.emplace_back(100.0f + k, 1 + k % 2, 1 + k % 3);
+  for (std::int32_t k = 1; k <= cap + 4; ++k) {
+    const auto& [x, r, c] = next[static_cast<std::size_t>(k - 1)];
+    if (k <= cap) {
+      ngmnz::eqcoef(k) = x, ngmnz::eqrow(k) = r, ngmnz::eqcol(k) = c;
+    } else {
+      ASSERT_TRUE(rt::write_record(e2kun, {rt::as_record_bytes(x), rt::as_record_bytes(r), rt::as_record_bytes(c)})
+                      .ok());
+    }
+  }
+  ngmnz::eqnz = cap + 4;
+  organise(true);
+  auto got = held();
+  std::sort(got.begin(), got.end());
+  std::sort(next.begin(), next.end());
+  EXPECT_EQ(got, next);
+}
+
 TEST_F(LhsMemory, TemporaryArraysKeepTheOrder) {
   debg(125) = 1;
   intake(3, kFive);
@@ -106,6 +132,28 @@ TEST_F(LhsMemory, AllInMemoryGrowsOnlyWithoutRoomForFillIn) {
   EXPECT_GE(ngmnz::minmmnz, 12);
   EXPECT_EQ(ngmnz::numnwalnz, 1);
   EXPECT_EQ(held(), kFive);
+}
+
+TEST_F(LhsMemory, SharedMemoryKeepsTheLargestCapacities) {
+  // With the arrays shared, they are brought to the largest capacities of
+  // the run even when the step itself would fit, exactly.
+  ngmemwf::nzshm = 1;
+  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 30;
+  intake(12, kFive);
+  organise(true);
+  EXPECT_EQ(ngmnz::mmnz, 30);
+  EXPECT_EQ(ngmnz::mmnz1, 30);
+  EXPECT_EQ(ngmnz::mmnz2, 30);
+  EXPECT_EQ(ngmnz::numnwalnz, 1);
+  EXPECT_EQ(held(), kFive);
+  // A step that needs more raises the largest capacities.
+  ngmnz::reset();
+  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 8;
+  intake(3, kFive);
+  organise(true);
+  EXPECT_GE(ngnzbg.mmnzbig, 12);
+  EXPECT_EQ(ngnzbg.mmnzbig, ngmnz::mmnz);
+  ngmemwf::nzshm = 0;
 }
 
 TEST_F(LhsMemory, ShortRecordOnTheFileStops) {

@@ -226,6 +226,13 @@ TEST_F(Pass, ColumnCheckOfTheFirstPass) {
   ngrun1::fstpas = false;
 }
 
+TEST_F(Pass, WithoutTheE2kFileTheCountMustFit) {
+  ngmnz::eqnz = 21;  // one more than the arrays hold
+  EXPECT_EQ(pass(), 1);
+  EXPECT_EQ(errmes.trimmed(), "E-Must increase MMNZ");
+  EXPECT_THAT(run.out(), HasSubstr(" ** There are 21 nonzeros in the Equations file."));
+}
+
 TEST_F(Pass, CondensedCountsMustAgree) {
   fvinc1::numbvc = 2;
   EXPECT_EQ(pass(), 4);

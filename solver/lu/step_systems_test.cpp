@@ -15,6 +15,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/har/classic_reads.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/e2wk.h"
@@ -43,6 +44,7 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using i32 = std::int32_t;
@@ -102,6 +104,7 @@ class Systems : public ::testing::Test {
   kx_testing::file_run run;
   rt::errmes_t errmes;
   int passes = 0;
+  bool with_backsolved = false;  // a fourth variable b, backsolved, levels value ORIG_B
 
   ~Systems() override {
     if (HasFailure()) std::cerr << run.out() << run.err();
@@ -138,17 +141,26 @@ class Systems : public ::testing::Test {
         variable{.vcnam = "s", .vcstat = 'c', .sets = {}, .vclb = "Shock s", .vcvpqtype = 'n', .vctp = 'c'},
         variable{.vcnam = "t", .vcstat = 'c', .sets = {}, .vclb = "Shock t", .vcvpqtype = 'n', .vctp = 'c'},
     };
-    m.ncp = {n, 1, 1};
+    if (with_backsolved) {
+      m.tables.variables.push_back(
+          variable{.vcnam = "b", .vcstat = 'b', .sets = {}, .vclb = "Backsolved", .vcvpqtype = 'n', .vctp = 'c'});
+    }
+    m.ncp = {n, 1, 1, 1};
+    m.ncp.resize(m.tables.variables.size());
     using equation = kx_testing::aux_model::equation;
     m.tables.equations = {
         equation{.eqnam = "E_x", .eqlb = "Equations", .eqstat = 'c', .sets = {1}, .eqpgch = 'y', .eqnsubmat = 1}};
     m.neq = {n};
     m.install(errmes.ref());
+    if (with_backsolved) {
+      nbngcom1::vclev(4) = -1;
+      nbngcom1::vclevc(4) = "ORIG_B";
+    }
 
     fvinc1::reset_condensed_tables();
     fvinc1::allcvc(3, errmes.ref());
     fvinc1::numcvc = 3;
-    fvinc1::numbvc = 3;
+    fvinc1::numbvc = with_backsolved ? 4 : 3;
     const char* names[] = {"x", "s", "t"};
     for (i32 v = 1; v <= 3; ++v) {
       fvinc1::cvcnam(v) = names[v - 1];
@@ -394,6 +406,7 @@ TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {
   kxbas1_variables::state.programeqfilewritetype = "ha";
   kxbas1_variables::state.programenvfilewritetype = "ha";
   // First run: the Equations file and the LU file are written.
+  with_backsolved = true;
   set_up(kFive, {.scaleq = true});
   step_driver_state = {};
   auto open_ha = [&](const std::string& leaf, std::string_view status) {
@@ -424,7 +437,21 @@ TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {
   const std::vector<double> want = kFive.solution(1, 1);
   expect_near(want, [](i32 i) { return fvinc5::cumcol(i, 1); }, "first run");
   EXPECT_TRUE(nglg1.keepeqs);
+  // The levels information: every variable's on the Solution file, the
+  // condensed ones' on the Equations file.
+  auto vcle = [&](i32 un) {
+    rt::farray<rt::ftext<80>, 1> v(10);
+    i32 nread = 0, chl = 0;
+    rt::ftext<70> lname;
+    getcvn(un, "VCLE", v, 10, 1, nread, chl, lname.ref(), errmes.ref());
+    std::vector<std::string> got;
+    for (i32 k = 1; k <= nread; ++k) got.emplace_back(v(k).trimmed());
+    return got;
+  };
+  EXPECT_THAT(vcle(ngun1.slnun), ElementsAre(" lnx", " lns", " lnt", " olbORIG_B"));
+  EXPECT_THAT(vcle(ngun1.eqsun), ElementsAre(" lnx", " lns", " lnt"));
   clseq(ngun1.eqsun, "keep", errmes.ref());
+  with_backsolved = false;
 
   // Second run: the left-hand side from the Equations file, the factors
   // from the LU file; no entries are handed over.

@@ -7,6 +7,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/closure/environment_file.h"
+#include "solver/lu/lu_file.h"
 #include "solver/base/m_str.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/ioerr.h"
@@ -114,7 +115,7 @@ void zbesvkx(bool uselu, bool pgdsim, std::int32_t saveun, bool ludecomposetrans
   }
 }
 
-void zbusp(bool uselu, std::int32_t /*luun*/, float& uma28, bool iscmdf, std::int32_t mmcmch, cm_chars cmch,
+void zbusp(bool uselu, std::int32_t luun, float& uma28, bool iscmdf, std::int32_t mmcmch, cm_chars cmch,
            std::int32_t mmcm, cm_ints cmst, cm_ints cmen, std::int32_t ncm, rt::text_ref errmes) {
   static constexpr char kRname[] = "ZBUSP";
   kx_callinfo::scope ci(kRname);
@@ -126,9 +127,8 @@ void zbusp(bool uselu, std::int32_t /*luun*/, float& uma28, bool iscmdf, std::in
     if (failed(errmes)) return;
   }
   if (!found && uselu) {
-    errmes = "E-ZBUSP not built yet";
-    termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
-    return;
+    uma28 = lu_file_threshold(luun, errmes);
+    found = true;
   }
   while (!found) {
     kx_output::kx_to_out_1('t', 0, " Value of threshold parameter U ?");

@@ -30,8 +30,7 @@ void zbesvkx(bool uselu, bool pgdsim, std::int32_t saveun, bool ludecomposetrans
              std::string_view ofile, bool modenv, bool iscmdf, std::int32_t mmcmch, cm_chars cmch,
              std::int32_t mmcm, cm_ints cmst, cm_ints cmen, std::int32_t ncm, rt::text_ref errmes);
 
-// The pivot threshold U: from "threshold parameter = <u> ;", else (without
-// an old LU file) asked at the terminal. Reading it from an old LU file is
-// not built yet and stops as an internal error.
+// The pivot threshold U: from "threshold parameter = <u> ;", else from the
+// old LU file on `luun` when one is used, else asked at the terminal.
 void zbusp(bool uselu, std::int32_t luun, float& uma28, bool iscmdf, std::int32_t mmcmch, cm_chars cmch,
            std::int32_t mmcm, cm_ints cmst, cm_ints cmen, std::int32_t ncm, rt::text_ref errmes);

@@ -205,6 +205,15 @@ bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref
   return found;
 }
 
+float lu_file_threshold(std::int32_t unit, rt::text_ref errmes) {
+  static constexpr char kRname[] = "ZBUSP";
+  lu_reader r{unit, form_of(unit, false, errmes), kRname, errmes};
+  std::array<float, 1> u{};
+  if (r.reals(kUval, u, "UVAL") != 1) r.damaged(kUval, "not one threshold");
+  if (!(u[0] >= 0.0f && u[0] <= 1.0f)) r.damaged(kUval, "threshold outside 0 to 1");
+  return u[0];
+}
+
 void zbwlu(std::int32_t unit, bool use48, float uma28, std::int32_t n, const std::int32_t* idisp, std::int32_t licn,
            rt::farray_view<float, 1> a, std::int32_t licn2, rt::farray_view<std::int32_t, 1> icn, std::int32_t lirn,
            rt::farray_view<std::int32_t, 1> irn, std::int32_t dkeep, rt::farray_view<std::int32_t, 1> keep,

@@ -51,3 +51,6 @@ void zbrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, rt::text_ref e
 // or "SCAL". A Header Array file is asked through its index: a scan of its
 // records may miss a header.
 bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes);
+
+// The pivot threshold kept on the LU file on `unit` (header "UVAL").
+float lu_file_threshold(std::int32_t unit, rt::text_ref errmes);

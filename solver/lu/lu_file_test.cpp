@@ -12,6 +12,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/header_positioning.h"
+#include "solver/lu/closure_saving.h"
 #include "solver/lu/lu_services_fixture.h"
 #include "solver/lu/lu_solve.h"
 #include "solver/lu/ma48mod.h"
@@ -149,12 +150,17 @@ TEST(LuFile, TheThresholdIsOnTheFile) {
   EXPECT_TRUE(lu_file_has_header(r.un, "UVAL", r.e));
   EXPECT_TRUE(lu_file_has_header(r.un, "MA48", r.e));
   EXPECT_FALSE(lu_file_has_header(r.un, "SCAL", r.e));
-  std::vector<float> u(1);
-  rt::ftext<70> lname;
-  i32 nr = 0, nc = 0;
-  getrvn(r.un, "UVAL", u, 1, 1, nr, nc, lname.ref(), r.e);
-  EXPECT_EQ(u[0], 0.1f);
   r.close();
+  // Without the Command file's statement the threshold of the old file is used.
+  r.open("ha", "old");
+  r.clear();
+  float uma28 = 0.0f;
+  rt::farray<char, 1> cmch(1);
+  rt::farray<i32, 1> cmst(1), cmen(1);
+  zbusp(true, r.un, uma28, false, 1, cmch, 1, cmst, cmen, 0, r.e);
+  r.close();
+  EXPECT_EQ(uma28, 0.1f);
+  EXPECT_THAT(r.out_lines(), Contains(HasSubstr("(Value of threshold parameter U to be used is ")));
 }
 
 // A read that must stop: its exit code and the stop's message line.

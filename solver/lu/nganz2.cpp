@@ -62,6 +62,28 @@ void check_store(std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
 
 }  // namespace
 
+void nganz2_add_shock_side(const nganz2_side& side, const rt::farray_view<float, 2>& cumcol, std::int32_t r,
+                           std::int32_t col, float x, bool sol2, bool sol3, std::int32_t nsubto) {
+  const auto& shenv = need(side.shenv, "shenv");
+  const float p = need(side.xshock, "xshock")(col) * x;
+  cumcol(r, 1) += p;
+  float p2 = 0.0f, p3 = 0.0f;
+  if (sol2) {
+    p2 = need(side.xshoc2, "xshoc2")(col) * x;
+    need(side.mstsol, "mstsol")(r, 1, 2) += p2;
+  }
+  if (sol3) {
+    p3 = need(side.xshoc3, "xshoc3")(col) * x;
+    need(side.mstsol, "mstsol")(r, 1, 3) += p3;
+  }
+  for (std::int32_t k = 1; k <= nsubto; ++k) {
+    if (shenv(col, 1 + k) != 's') continue;
+    cumcol(r, 1 + k) += p;
+    if (sol2) (*side.mstsol)(r, 1 + k, 2) += p2;
+    if (sol3) (*side.mstsol)(r, 1 + k, 3) += p3;
+  }
+}
+
 void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float* ent, const std::int32_t* icn,
             std::int32_t mmnz, const rt::farray_view<float, 1>& eqcoef,
             const rt::farray_view<std::int32_t, 1>& eqrow, const rt::farray_view<std::int32_t, 1>& eqcol,
@@ -139,23 +161,7 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float*
       }
     } else if (status == 's' && nonzero) {
       ++nrhs;
-      const float p = need(side.xshock, "xshock")(col) * x;
-      cumcol(r, 1) += p;
-      float p2 = 0.0f, p3 = 0.0f;
-      if (sol2) {
-        p2 = need(side.xshoc2, "xshoc2")(col) * x;
-        need(side.mstsol, "mstsol")(r, 1, 2) += p2;
-      }
-      if (sol3) {
-        p3 = need(side.xshoc3, "xshoc3")(col) * x;
-        need(side.mstsol, "mstsol")(r, 1, 3) += p3;
-      }
-      for (std::int32_t k = 1; k <= nsubto; ++k) {
-        if (shenv(col, 1 + k) != 's') continue;
-        cumcol(r, 1 + k) += p;
-        if (sol2) (*side.mstsol)(r, 1 + k, 2) += p2;
-        if (sol3) (*side.mstsol)(r, 1 + k, 3) += p3;
-      }
+      nganz2_add_shock_side(side, cumcol, r, col, x, sol2, sol3, nsubto);
       if (strhs) {
         write_entry(ewkun, x, r, col, tot, errmes);
         ++strhnz;

@@ -70,6 +70,13 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float*
             bool strhs, std::int32_t& strhnz, bool calcnewterrsubmatrix, rt::text_ref errmes,
             const nganz2_side& side = nganz2_side::simulation());
 
+// The shock side of one entry `x` of shocked column `col` in LHS row `r`:
+// its shock times x into column 1 of `cumcol` and into the subtotal columns
+// whose status is "s", and with `sol2`/`sol3` the same with the shocks of
+// multi-step solutions 2 and 3 into `mstsol`.
+void nganz2_add_shock_side(const nganz2_side& side, const rt::farray_view<float, 2>& cumcol, std::int32_t r,
+                           std::int32_t col, float x, bool sol2, bool sol3, std::int32_t nsubto);
+
 // The nonzero count has passed the largest 4-byte integer: reports it
 // ("eq": stored triplets, "lhs": LHS entries when the shock side is formed
 // at once) and stops the run ("E-MMNZ too large", 15500).

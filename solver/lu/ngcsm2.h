@@ -3,11 +3,13 @@
 // of a generated routine, and the submatrix blocks hand them here one at a
 // time, in the order of the file.
 //
-// For now ngcsm2 reads the rest of each submatrix's description, so that
-// the file stays in step with the blocks, checks it, and keeps what it was
-// given (the description and the coefficient's values) in
-// ngcsm2_given::calls; it does not yet take the entries into the
-// left-hand side. The equation-system layer completes it here.
+// ngcsm2 reads the rest of each submatrix's description (so that the file
+// stays in step with the blocks even for a submatrix not needed), works out
+// each entry's LHS row and column over the quantifiers of the record, and
+// takes the entries as the row intake nganz2 does: triplets in ngmnz (the
+// E2K file past its capacity) or, in the mode that forms the shock side at
+// once, shocked entries into the right-hand sides. Tests may ask it to keep
+// what it was given (ngcsm2_given::keep).
 #pragma once
 
 #include <array>
@@ -50,8 +52,13 @@ struct call {
   std::int32_t delnewtvcno = 0;
 };
 inline std::vector<call> calls;
+// Keep a copy of every call's description and values in `calls` (tests).
+inline bool keep = false;
 
-inline void reset_state() { calls.clear(); }
+inline void reset_state() {
+  calls.clear();
+  keep = false;
+}
 
 }  // namespace ngcsm2_given
 
@@ -67,3 +74,19 @@ void ngcsm2(bool doeq, std::int32_t axsun, std::int32_t kstep, char needsm, bool
             std::int64_t sizedoublearray, std::span<const double> doublearr, bool useint, std::int64_t sizeintarray,
             std::span<const std::int32_t> intarr, bool kzc, bool ndewk, bool svef, bool strhs, std::int32_t& strhnz,
             bool calcnewterr, std::int32_t delnewtvcno, rt::text_ref errmes);
+
+// The position of element (i1, ..., in) in an array of extents (m1, ..., mn),
+// first index fastest: i1 + m1*((i2-1) + m2*((i3-1) + ...)); 1 for n = 0.
+// n outside 0 to 10 stops ("E-NOT YET IMPLEMENTED").
+std::int32_t nbdfor(std::int32_t n, std::int32_t i1, std::int32_t m1, std::int32_t i2, std::int32_t m2,
+                    std::int32_t i3, std::int32_t m3, std::int32_t i4, std::int32_t m4, std::int32_t i5,
+                    std::int32_t m5, std::int32_t i6, std::int32_t m6, std::int32_t i7, std::int32_t m7,
+                    std::int32_t i8, std::int32_t m8, std::int32_t i9, std::int32_t m9, std::int32_t i10,
+                    std::int32_t m10, rt::text_ref errmes);
+// The component number of a variable with `nind` arguments (nbdfor);
+// `modvn` is not used.
+void nbvccl(std::int32_t modvn, std::int32_t nind, std::int32_t i1, std::int32_t m1, std::int32_t i2,
+            std::int32_t m2, std::int32_t i3, std::int32_t m3, std::int32_t i4, std::int32_t m4, std::int32_t i5,
+            std::int32_t m5, std::int32_t i6, std::int32_t m6, std::int32_t i7, std::int32_t m7, std::int32_t i8,
+            std::int32_t m8, std::int32_t i9, std::int32_t m9, std::int32_t i10, std::int32_t m10,
+            std::int32_t& colnum, rt::text_ref errmes);

@@ -244,13 +244,9 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   }
 }
 
-namespace {
-
 namespace t = nbngcom1;
 
-// The levels information of every variable: " ", a two-letter code, the
-// name and an 80-character name field, cut to 80 characters.
-bool levels_information(std::vector<rt::ftext<80>>& info, rt::text_ref errmes) {
+bool vcle_strings(std::vector<rt::ftext<80>>& info, rt::text_ref errmes) {
   info.assign(static_cast<std::size_t>(t::numvc), rt::ftext<80>());
   for (std::int32_t v = 1; v <= t::numvc; ++v) {
     const std::int32_t lev = t::vclev(v);
@@ -272,6 +268,8 @@ bool levels_information(std::vector<rt::ftext<80>>& info, rt::text_ref errmes) {
   }
   return true;
 }
+
+namespace {
 
 void put_levels(std::int32_t unit, std::vector<rt::ftext<80>>& strings, rt::text_ref errmes) {
   std::int32_t len = 1;
@@ -319,7 +317,7 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
     const bool first_of_run = ksinta == 1 && kstepa == 1 && nwnz.nmnzal == 1 && !cplog2.cprdos;
     if (first_of_run) {
       std::vector<rt::ftext<80>> strings;
-      if (!levels_information(strings, errmes)) return;
+      if (!vcle_strings(strings, errmes)) return;
       if (!(pgdocp && cpdoac && cpalsc)) {
         if (f1::pgdsim) put_levels(ngun1.slnun, strings, errmes);
         if (svef) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
@@ -68,6 +69,13 @@ void ngoreq(std::int32_t eqsun, std::int32_t numvc, rt::text_array_view vcnam, r
             rt::farray_view<std::int32_t, 1> rowptr, std::int32_t dim2, rt::farray_view<std::int32_t, 1> colptr,
             std::string_view model, std::int32_t vers, std::string_view modid, std::int32_t mmi, std::int32_t mmr,
             std::int32_t mmc, bool& keepeqsfile, rt::text_ref errmes);
+
+// The levels information of every variable of the model tables, as ngeqb
+// writes it under "VCLE": " ", a two-letter code ("lv" levels variable,
+// "ol" ORIG_LEVEL coefficient or text, "ln" none), the name and an
+// 80-character name field, cut to 80 characters. False after the stop for a
+// VCLEV below -1 (when the stop returns).
+bool vcle_strings(std::vector<rt::ftext<80>>& info, rt::text_ref errmes);
 
 // One pass: checks, levels information, Equations file, column order, Newton
 // error terms, then the step solver (ngsim_kx::ngsim_opt when

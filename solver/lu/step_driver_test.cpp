@@ -4,9 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/model/fvinc3.h"
+#include "solver/output/equations_file.h"
+#include "solver/output/output_model_fixture.h"
+#include "solver/output/two_forms_test_support.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_run_flags.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/sim/ngsim_kx.h"
 
 namespace {
 
@@ -116,6 +131,216 @@ TEST_F(Setup, CapacityChecksBothRunThenOneStop) {
   EXPECT_EQ(call(7, 6), 1);
   EXPECT_THAT(run.out(), HasSubstr("(Parameter problem with 'MMNCOL'.)"));
   EXPECT_THAT(run.out(), HasSubstr("(Parameter problem with 'MMNROW'.)"));
+}
+
+// One pass of the driver over a model of three variables: p (2 components,
+// condensed), q (backsolved), r (1 component, condensed); 3 rows.
+struct Pass : ::testing::Test {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  std::int32_t newtcn = 0, strhnz = 0, lhsnz1 = 0;
+  bool scaleq = false;
+  float prevas = 0;
+
+  Pass() {
+    namespace t = nbngcom1;
+    t::numvc = 3;
+    t::vcnam.allocate(3), t::vcstat.allocate(3), t::vclev.allocate(3), t::vclevc.allocate(3);
+    t::vcnam(1) = "p", t::vcnam(2) = "q", t::vcnam(3) = "r";
+    t::vcstat(1) = 'c', t::vcstat(2) = 'b', t::vcstat(3) = 'c';
+    t::csnam.allocate(2), t::csdif.allocate(2);
+    t::csnam(1) = "PLEV", t::csdif(1) = 1;
+    t::csnam(2) = "QLEV", t::csdif(2) = 1;
+    t::vclev(1) = 1;   // p's levels value: its own levels variable
+    t::vclev(2) = 2;   // q: a coefficient that is another variable's
+    t::vclev(3) = -1;  // r: a text
+    t::vclevc(3) = "ORIG_R";
+    fvinc1::numcvc = 2, fvinc1::numbvc = 3;
+    fvinc1::totcol = 3, fvinc1::totrow = 3;
+    fvinc1::method = "euler";
+    fvinc1::pgdsim = false;
+    fvinc5::colptr.allocate(4);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", 20, 20, 20, errmes.ref());
+    // Entries by rows; column order is what the pass leaves.
+    const std::int32_t rows[] = {1, 1, 2, 3, 3}, cols[] = {3, 1, 2, 1, 3};
+    for (std::int32_t k = 1; k <= 5; ++k) {
+      ngmnz::eqcoef(k) = static_cast<float>(k), ngmnz::eqrow(k) = rows[k - 1], ngmnz::eqcol(k) = cols[k - 1];
+    }
+    ngmnz::eqnz = 5;
+    ngsim_kx::usekxlu = false;
+  }
+  ~Pass() override {
+    namespace t = nbngcom1;
+    t::numvc = 0;
+    t::vcnam.deallocate(), t::vcstat.deallocate(), t::vclev.deallocate(), t::vclevc.deallocate();
+    t::csnam.deallocate(), t::csdif.deallocate();
+    fvinc1::numcvc = fvinc1::numbvc = fvinc1::totcol = fvinc1::totrow = 0;
+    ngmnz::reset();
+    fvinc5::colptr.deallocate();
+    ngsim_kx::usekxlu = true;
+    fvinc1::reset_settings();
+  }
+  int pass(std::int32_t kstepa = 2) {
+    return kx_testing::exit_code_of([&] {
+      ngeqb("ng", 'u', newtcn, true, "", kstepa, 2, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
+            false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "test 1.0", errmes.ref());
+    });
+  }
+};
+
+TEST_F(Pass, TripletsLeaveInColumnOrder) {
+  // The run does not solve: no step solver after the sort.
+  ASSERT_EQ(pass(), -1) << run.out();
+  EXPECT_THAT(vec(fvinc5::colptr, 4), ElementsAre(1, 3, 4, 6));
+  std::vector<float> v(ngmnz::eqcoef.begin(), ngmnz::eqcoef.begin() + 5);
+  std::vector<std::int32_t> r(ngmnz::eqrow.begin(), ngmnz::eqrow.begin() + 5);
+  EXPECT_THAT(v, ElementsAre(2, 4, 3, 1, 5));
+  EXPECT_THAT(r, ElementsAre(1, 3, 2, 1, 3));
+}
+
+TEST_F(Pass, WithoutOrganisingTheStepSolverIsStillCalled) {
+  for (const char* how : {"path", "docbc"}) {
+    SCOPED_TRACE(how);
+    run.clear();
+    if (std::string_view(how) == "path") fvinc1::method = "path";
+    else fvinc1::method = "euler", fvinc1::docbc = 0;
+    EXPECT_EQ(pass(), 4);
+    EXPECT_EQ(errmes.trimmed(), "E-NGSIM not built yet");
+    EXPECT_EQ(ngmnz::eqcol(1), 3);  // not sorted
+    kxbas1_variables::state.kxinternalerroroccurred = false;
+  }
+  fvinc1::docbc = 1;
+}
+
+TEST_F(Pass, ColumnCheckOfTheFirstPass) {
+  fvinc1::method = "path";
+  fvinc1::fmrhsc = true;
+  ngrun1::fstpas = true;
+  ngdebg::debg(259) = 1;
+  ngmnz::eqcol(4) = 9;
+  EXPECT_EQ(pass(), 4);
+  EXPECT_EQ(errmes.trimmed(), "EQCol out of range");
+  EXPECT_THAT(run.out(), HasSubstr("EQCol(4)=9"));
+  ngdebg::debg(259) = 0;
+  ngrun1::fstpas = false;
+}
+
+TEST_F(Pass, CondensedCountsMustAgree) {
+  fvinc1::numbvc = 2;
+  EXPECT_EQ(pass(), 4);
+  EXPECT_EQ(errmes.trimmed(), "E-NUMCVC/NUMBVC problem");
+}
+
+TEST_F(Pass, LevelsInformationOfEachVariable) {
+  std::vector<rt::ftext<80>> info;
+  ASSERT_TRUE(vcle_strings(info, errmes.ref()));
+  ASSERT_EQ(info.size(), 3u);
+  EXPECT_EQ(info[0].trimmed(), " lvpPLEV");
+  EXPECT_EQ(info[1].trimmed(), " olqQLEV");
+  EXPECT_EQ(info[2].trimmed(), " olrORIG_R");
+  nbngcom1::vclev(3) = 0;
+  ASSERT_TRUE(vcle_strings(info, errmes.ref()));
+  EXPECT_EQ(info[2].trimmed(), " lnr");
+  nbngcom1::vclev(3) = -2;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { vcle_strings(info, errmes.ref()); }), 4);
+  EXPECT_EQ(errmes.trimmed(), "E-Unexpected VCLEV value");
+}
+
+// The Equations file of the first step: a model of x(REG) (3 components)
+// and s, one block E_x(REG) of 3 equations; 4 columns.
+struct EquationsFile : ::testing::Test, kx_testing::two_forms_run {
+  output_model_fixture::output_model m;
+  rt::farray<rt::ftext<15>, 1> cvcnam{2};
+  rt::farray<std::int32_t, 1> cvcncp{2};
+  rt::farray<float, 1> coef{20};
+  rt::farray<std::int32_t, 1> row{20}, col{20}, rowptr{4}, colptr{5};
+  std::int32_t eqnz = 0;
+  bool keep = false;
+
+  EquationsFile() {
+    using set = kx_testing::aux_model::set;
+    m.tables.sets = {set{.stnam = "REG", .stszub = 3, .stadd = 1, .stlb = "Regions", .stelst = 'k', .sttp = 'n',
+                         .stpostsim = 'n'}};
+    m.sizes = {3};
+    m.elements = {"r1", "r2", "r3"};
+    m.ssmpst = {1};
+    using variable = kx_testing::aux_model::variable;
+    m.tables.variables = {variable{.vcnam = "x", .vcstat = 'c', .sets = {1}, .vclb = "x", .vctp = 'c'},
+                          variable{.vcnam = "s", .vcstat = 'c', .sets = {}, .vclb = "s", .vctp = 'c'}};
+    m.ncp = {3, 1};
+    using equation = kx_testing::aux_model::equation;
+    m.tables.equations = {
+        equation{.eqnam = "E_x", .eqlb = "Equations", .eqstat = 'c', .sets = {1}, .eqpgch = 'y', .eqnsubmat = 1}};
+    m.neq = {3};
+    m.install(e.ref());
+    cvcnam(1) = "x", cvcnam(2) = "s";
+    cvcncp(1) = 3, cvcncp(2) = 1;
+    kxbas1_variables::state.programeqfilewritetype = "ha";
+    step_driver_state = {};
+  }
+  ~EquationsFile() override {
+    nbngcom1::reset_state();
+    step_driver_state = {};
+  }
+  // Triplets given by rows.
+  void triplets(std::vector<std::tuple<float, std::int32_t, std::int32_t>> t) {
+    eqnz = static_cast<std::int32_t>(t.size());
+    for (std::int32_t k = 1; k <= eqnz; ++k) std::tie(coef(k), row(k), col(k)) = t[static_cast<std::size_t>(k - 1)];
+  }
+  int write(bool svef = true) {
+    namespace t = nbngcom1;
+    return kx_testing::exit_code_of([&] {
+      ngoreq(un, t::numvc, t::vcnam, t::ncp, 2, cvcnam, cvcncp, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd,
+             fvinc3::mmel, fvinc3::stel, t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, t::deqstn, t::eqstn, 3,
+             4, eqnz, 20, coef, row, col, svef, "test 1.0", 4, rowptr, 5, colptr, "SMALL", 2, "id", 8000, 8000,
+             30000, keep, e.ref());
+    });
+  }
+};
+
+TEST_F(EquationsFile, WrittenOnceInColumnOrder) {
+  triplets({{1, 1, 4}, {2, 1, 1}, {3, 2, 2}, {4, 3, 3}, {5, 3, 1}});
+  open("ha", "new", "m.eq4");
+  ASSERT_EQ(write(), -1) << out();
+  EXPECT_TRUE(keep);
+  EXPECT_THAT(out(), HasSubstr(" (Writing the Equations file.)"));
+  EXPECT_THAT(out(), HasSubstr(" total number of rows is 3,"));
+  EXPECT_THAT(out(), HasSubstr(" total number of columns is 4, and"));
+  EXPECT_THAT(out(), HasSubstr(" total number of nonzero entries is 5."));
+  // Column order, rows increasing within a column.
+  EXPECT_THAT(vec(colptr, 5), ElementsAre(1, 3, 4, 5, 6));
+  EXPECT_THAT(vec(row, 5), ElementsAre(1, 3, 2, 3, 1));
+  EXPECT_THAT(vec(col, 5), ElementsAre(1, 1, 2, 3, 4));
+  EXPECT_THAT(vec(coef, 5), ElementsAre(2, 5, 3, 4, 1));
+  close();
+  open("ha", "old", "m.eq4");
+  rt::ftext<60> model, modeli;
+  std::int32_t versio = 0, nvar = 0, nequat = 0, totnz = 0, totnum = 0;
+  rt::farray<rt::ftext<15>, 1> names(4);
+  rt::farray<std::int32_t, 1> ncomp(4), irn(20), cptr(21);
+  rt::farray<float, 1> a(20);
+  rdeq4(un, 4, "NUMCVC", 10, "", 20, "MMNZ1", 20, "MMNZ", 20, "MMNCOL", 1, 1, model.ref(), versio, modeli.ref(), nvar,
+        names, ncomp, nequat, totnz, a, irn, totnum, cptr, e.ref());
+  close();
+  EXPECT_EQ(nequat, 3);
+  EXPECT_EQ(totnz, 5);
+  EXPECT_THAT(vec(cptr, 5), ElementsAre(1, 3, 4, 5, 6));
+  EXPECT_THAT(vec(a, 5), ElementsAre(2, 5, 3, 4, 1));
+
+  // Once per run.
+  EXPECT_EQ(write(), 4);
+  EXPECT_EQ(e.trimmed(), "E-Equations file written twice");
+}
+
+TEST_F(EquationsFile, AnEmptyRowIsWrittenAndKeptBeforeTheStop) {
+  triplets({{1, 1, 4}, {2, 1, 1}, {4, 3, 3}, {5, 3, 1}});
+  open("ha", "new", "m.eq4");
+  EXPECT_EQ(write(), 1);
+  EXPECT_TRUE(keep);
+  EXPECT_EQ(e.trimmed(), "E-One row is zero");
+  EXPECT_THAT(out(), HasSubstr("this file cannot be used for simulations."));
+  EXPECT_THAT(out(), HasSubstr("Equations file is"));
 }
 
 }  // namespace

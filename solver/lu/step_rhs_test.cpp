@@ -196,4 +196,19 @@ TEST_F(Step, SubtotalColumnsInOrder) {
   EXPECT_EQ(mstsol(1, 1, 2), -1);
 }
 
+TEST_F(Step, EachSolutionFromAFreshReadWithItsOwnSteps) {
+  // Euler, changes: each pass takes the total over the solution's steps.
+  ASSERT_EQ(kx_testing::exit_code_of([&] { step(false, false, 1, 3, 0, 'u'); }), -1) << run.out();
+  EXPECT_FLOAT_EQ(cumcol(1, 1), 1 * 10.0f / 2);
+  EXPECT_FLOAT_EQ(cumcol(3, 1), 3 * 30.0f / 2);
+  EXPECT_FLOAT_EQ(mstsol(1, 1, 2), 1 * 10.0f / 4);
+  EXPECT_FLOAT_EQ(mstsol(3, 1, 2), 3 * 30.0f / 4);
+  EXPECT_FLOAT_EQ(mstsol(1, 1, 3), 1 * 10.0f / 6);
+  EXPECT_FLOAT_EQ(mstsol(3, 1, 3), 3 * 30.0f / 6);
+  // The Newton code "c" cannot partition the other solutions' shocks.
+  cvcnam(2) = "$del_Newton";
+  EXPECT_EQ(kx_testing::exit_code_of([&] { step(false, false, 1, 2, 0, 'c'); }), 4);
+  EXPECT_EQ(errmes.trimmed(), "E-NEWTAN should not be c here");
+}
+
 }  // namespace

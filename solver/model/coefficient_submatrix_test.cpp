@@ -14,6 +14,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/fake_storage.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {
@@ -47,7 +49,7 @@ std::vector<std::string> records(const std::string& mark, std::int32_t eqno, std
   std::string constant = "2.5";
   constant.resize(20, ' ');
   r.push_back(bytes().text("SM  +").text(type).i(3).text(constant).i(1).i(2).i(0).i(2).i(1).i(2).i(vnum).i(1).i(2)
-                  .i(csno).i(0).i(0).b);
+                  .i(csno).i(1).i(1).b);
   if (type == "cf") r.push_back(bytes().text("CI  ").i(1).i(2).b);
   return r;
 }
@@ -81,8 +83,27 @@ class CoefficientSubmatrix : public ::testing::Test {
     t::cssize(1) = 6, t::cssize(2) = 1;
     t::csdim.allocate(2, 7);
     t::csdim(1, 1) = 2, t::csdim(1, 2) = 3;
+    // Where the entries go: x's six columns 21 to 26 all endogenous, LHS
+    // columns 1 to 6; rows 11 to 16.
+    t::ceqrinfo.allocate(1, 1);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", 50, 50, 50, errmes.ref());
+    fvinc5::shenv.allocate(26, 1);
+    fvinc5::lhsmap.allocate(26);
+    fvinc5::xshock.allocate(26);
+    fvinc5::cumcol.allocate(16, 1);
+    for (std::int32_t c = 1; c <= 26; ++c) fvinc5::shenv(c, 1) = 'n', fvinc5::lhsmap(c) = c - 20;
+    ngcsm2_given::keep = true;
   }
-  ~CoefficientSubmatrix() override { ngbas1::isngprog = false; }
+  ~CoefficientSubmatrix() override {
+    ngbas1::isngprog = false;
+    ngmnz::reset();
+    fvinc5::shenv.deallocate();
+    fvinc5::lhsmap.deallocate();
+    fvinc5::xshock.deallocate();
+    fvinc5::cumcol.deallocate();
+    t::ceqrinfo.deallocate();
+  }
 
   void file(const std::vector<std::string>& recs) {
     rt::open_spec s{.name = "blocks.axs", .status = rt::open_status::replace, .access = rt::access_mode::sequential,

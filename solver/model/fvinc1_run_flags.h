@@ -15,9 +15,14 @@ inline bool dopre = false;
 inline bool runtel = false;
 inline bool runtsz = false;
 inline bool runtss = false;
+// This pass calculates the coefficients by the formulas (1), or reads them
+// back or does not need them (0); the equation-system driver organises the
+// left-hand side only in a pass that calculates.
+inline std::int32_t docbc = 1;
 
 inline void reset_run_flags() {
   dopre = runtel = runtsz = runtss = false;
+  docbc = 1;
 }
 }  // namespace fvinc1
 
@@ -26,11 +31,4 @@ inline void reset_run_flags() {
 // first pass reads them back instead of prompting again (0: not open). ---
 namespace fvinc1 {
 inline std::int32_t rdtun = 0;
-}  // namespace fvinc1
-
-// --- Whether this pass calculates the coefficients by the formulas (1), or
-// reads them back or does not need them (0); the equation-system driver
-// organises the left-hand side only in a pass that calculates. ---
-namespace fvinc1 {
-inline std::int32_t docbc = 1;
 }  // namespace fvinc1

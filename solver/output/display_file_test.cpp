@@ -241,6 +241,39 @@ TEST_F(DisplayFileTest, SubsetOfDoublesIsShownInSinglePrecision) {
   EXPECT_THAT(starting(lines_of(file_.str()), "   1 north"), ElementsAre(HasSubstr("0.1000000000")));
 }
 
+// A one-dimensional array goes across the page, or down it under D1C.
+TEST_F(DisplayFileTest, OneDimensionAcrossOrDownThePage) {
+  rq_.cdim = 1;
+  count_[1] = dim_[1] = 1;
+  std::vector<std::string> lines = display();
+  EXPECT_THAT(starting(lines, " No."), ElementsAre(" No.               north     south      east"));
+  EXPECT_THAT(starting(lines, "   1 north"), ElementsAre());
+  dspl_.d1drow = false;
+  file_.str("");
+  lines = display();
+  EXPECT_THAT(starting(lines, "   1 north"), ElementsAre("   1 north            1.00"));
+  EXPECT_THAT(starting(lines, "   3 east"), ElementsAre("   3 east             3.00"));
+}
+
+// A three-dimensional array is shown as one matrix per position of the
+// third argument, all within the display's pages.
+TEST_F(DisplayFileTest, ThreeArgumentsGiveOneMatrixEach) {
+  rq_.cdim = 3;
+  dim_[2] = count_[2] = 3;
+  big_[2] = small_[2] = 1;
+  values_.resize(18);
+  for (int k = 0; k < 18; ++k) values_[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
+  rq_.source = kx_testing::reals(values_);
+  dspi_.dsppl = 100;
+  const std::vector<std::string> lines = display();
+  EXPECT_EQ(lines.at(1), "Page 1 of Display of (all of) 'COEF(REG,COM,REG)'.");
+  EXPECT_EQ(lines.at(2), " This coefficient is of size 3x2x3. real (single) data.");
+  EXPECT_THAT(starting(lines, "  positions"), ElementsAre("  positions (1-3, 1-2, 1) of COEF(REG,COM,REG).",
+                                                          "  positions (1-3, 1-2, 2) of COEF(REG,COM,REG).",
+                                                          "  positions (1-3, 1-2, 3) of COEF(REG,COM,REG)."));
+  EXPECT_EQ(lines.back(), "Page 1 of Display of (all of) 'COEF(REG,COM,REG)'.");
+}
+
 TEST_F(DisplayFileTest, RefusedRequests) {
   struct Case {
     const char* what;

@@ -19,6 +19,7 @@
 #include "solver/model/nbngcom1_formulas.h"
 #include "solver/model/nbngcom1_statements.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/ngrdpcu.h"
 #include "solver/output/updated_data_files.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"
@@ -300,6 +301,46 @@ TEST_F(UpdatedDataFiles, TextFileHoldsCommentsHistoryAndMappings) {
   EXPECT_THAT(lines, ::testing::Not(::testing::Contains(::testing::HasSubstr("SETC"))));
 }
 
+// The arrays of a text updated file, in the text order of their reads,
+// read back in order through the text reader: the next period's input.
+TEST_F(UpdatedDataFiles, TextArraysReadBackInOrder) {
+  t::flfm(1) = 't';
+  t::fludst(2) = 'n';
+  t::flspsp(1) = ' ';
+  read(1, 1, 1, 1, "VVV");
+  read(2, 2, 2, 1, "NNN");
+  t::rdtxor(2) = 's';
+  t::csiufm(1) = 'y';
+  t::csucisallocated(1) = true;
+  t::fvucsinglevectargetarr(1).vec.allocate(6);
+  for (std::int32_t k = 1; k <= 6; ++k) t::fvucsinglevectargetarr(1).vec(k) = 10.0f * static_cast<float>(k);
+  write();
+  const std::vector<std::string> lines = kx_testing::lines_of(kx_testing::file_run::file_text("in1.upd"));
+  EXPECT_THAT(lines, ::testing::Contains(" ! Values of V(COM,REG) - a real array of size 3x2"));
+  EXPECT_THAT(lines, ::testing::Contains(" ! Values of N(COM) - an integer array of size 3"));
+
+  for (std::int32_t k = 1; k <= 6; ++k) t::fvsinglevectargetarr(1).vec(k) = 0.0f;
+  for (std::int32_t k = 1; k <= 3; ++k) t::fvintvectargetarr(2).vec(k) = 0;
+  std::int32_t un = kx_testing::file_run::new_unit();
+  bool ok = false;
+  opflpn(un, "in1.upd", "old", "formatted", ok, errmes.ref());
+  ASSERT_TRUE(ok);
+  rt::farray<std::int32_t, 1> sets(7), elements(7);
+  sets.fill(0), elements.fill(0);
+  sets(1) = 1, sets(2) = 2;
+  rt::ftext<3> order;
+  ngrdpcu(un, "t", "", "cs", 1, sets, elements, false, "nnnn", false, order.ref(), errmes.ref());
+  EXPECT_EQ(order.trimmed(), "col");
+  sets(2) = 0;
+  ngrdpcu(un, "t", "", "cs", 2, sets, elements, false, "nnnn", false, order.ref(), errmes.ref());
+  clseq(un, "keep", errmes.ref());
+  std::vector<float> v;
+  for (std::int32_t k = 1; k <= 6; ++k) v.push_back(t::fvsinglevectargetarr(1).vec(k));
+  EXPECT_THAT(v, ElementsAre(10, 20, 30, 40, 50, 60));
+  EXPECT_THAT(std::vector<std::int32_t>(t::fvintvectargetarr(2).vec.begin(), t::fvintvectargetarr(2).vec.end()),
+              ElementsAre(7, 8, 9));
+}
+
 // Each refusal runs on a fresh model: a stop closes the run's files.
 class UpdatedDataFilesRefused : public UpdatedDataFiles {
  protected:
@@ -342,14 +383,29 @@ TEST_F(UpdatedDataFiles, UnknownTextOrderStops) {
   EXPECT_EQ(errmes.trimmed(), "E-Unexpected RDTXOR: x");
 }
 
+// With writes at all steps, a write to the terminal is repeated with the
+// updated values of its coefficient; writes to files are not.
 TEST_F(UpdatedDataFiles, UpdatedValuesRepeatOnlyTerminalWrites) {
   t::ngalwr(2, errmes.ref());
-  t::numwr = 1;
+  t::numwr = 2;
+  for (std::int32_t w = 1; w <= 2; ++w) {
+    t::wrcsn(w) = 1, t::wrhd(w) = "", t::wrln(w) = "", t::wrvar(w) = false, t::wrtp(w) = ' ', t::wrmaptp(w) = ' ';
+    t::wrtabletype(w) = 'n', t::wrvltp(w) = 'c';
+    for (std::int32_t k = 1; k <= 2; ++k) t::wrarg(w, k) = k, t::wrseteltisin(w, k) = 0;
+  }
   t::wrfln(1) = 1;
+  t::wrfln(2) = -1;
   statement(1, "wr", 1, {1});
-  ngwuval(true, errmes.ref());
+  statement(2, "wr", 2, {1});
+  t::csiufm(1) = 'y';
+  t::csucisallocated(1) = true;
+  t::fvucsinglevectargetarr(1).vec.allocate(6);
+  for (std::int32_t k = 1; k <= 6; ++k) t::fvucsinglevectargetarr(1).vec(k) = 10.0f * static_cast<float>(k);
   ngwuval(false, errmes.ref());
   EXPECT_EQ(printed(), "");
+  ngwuval(true, errmes.ref());
+  EXPECT_THAT(printed(), HasSubstr("10.000000       40.000000"));
+  EXPECT_THAT(printed(), HasSubstr("30.000000       60.000000"));
 }
 
 }  // namespace

@@ -92,6 +92,13 @@ inline bool wrcdi = false;
 inline rt::ftext<512> cdifil;
 // The SLC file's name.
 inline rt::ftext<512> slcfil;
+// The result files of the run beside the Solution file: SLC (initial
+// values), UDC (updated values), AVC (values at all steps) and CVL
+// (coefficients leaving memory, `wrcvl` above): whether each is written,
+// its name and the unit it is written on.
+inline bool wrslc = false, wrudc = false, wravc = false;
+inline rt::ftext<512> udcfil, avcfil, cvlfil;
+inline std::int32_t udcun = 0, avcun = 0;
 // --- end ---
 
 // The start values above, for a new run (and tests).
@@ -99,6 +106,9 @@ inline void reset_state() {
   nstep = npass = npassa = 0;
   usoebc = wrcdi = false;
   cdifil = slcfil = "";
+  wrslc = wrudc = wravc = wrcvl = false;
+  udcfil = avcfil = cvlfil = "";
+  udcun = avcun = 0;
   rcpueachact = false;
   numthreadsforfm = numthreadsforsm = numthreadsforud = numthreadsforbs = 1;
   dspun = 0;

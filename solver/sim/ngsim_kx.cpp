@@ -117,11 +117,9 @@ void read_equations_file(rt::text_ref errmes) {
   const std::int32_t numcvc = fvinc1::numcvc;
   rt::farray<rt::ftext<15>, 1> names;
   rt::farray<std::int32_t, 1> ncomp;
-  errmes = "Allocation would exceed memory limit";
   if (!alloc_protocol::try_allocate(names, std::max(numcvc, 1)) ||
       !alloc_protocol::try_allocate(ncomp, std::max(numcvc, 1)))
-    alloc_protocol::allocation_failed(kRname, errmes);
-  errmes = "";
+    allocation_stop(kRname, errmes);
   kxrew(ngun1.eqsun, errmes);
   std::int32_t nvar = 0, nequat = 0, totnz = 0, totnum = 0;
   rdeq4(ngun1.eqsun, numcvc, "NUMCVC", fvinc5::mmnrow, "MMNROW", ngmnz::mmnz1, "MMNZ1", ngmnz::mmnz, "MMNZ",
@@ -169,10 +167,7 @@ void lhs_from_triplets(bool first111, std::int32_t& lhsnz, rt::text_ref errmes) 
 // endogenous columns.
 void lhs_from_system(std::int32_t& lhsnz, rt::text_ref errmes) {
   rt::farray<std::int32_t, 1> nendco;
-  errmes = "Allocation would exceed memory limit";
-  if (!alloc_protocol::try_allocate(nendco, std::max(fvinc5::mmcomp, 1)))
-    alloc_protocol::allocation_failed(kRname, errmes);
-  errmes = "";
+  if (!alloc_protocol::try_allocate(nendco, std::max(fvinc5::mmcomp, 1))) allocation_stop(kRname, errmes);
   zbflhm("ng", fvinc1::numcvc, fvinc1::mmncvc, fvinc1::cvcncp, fvinc1::cvcnam, true, fvinc1::mmncvc, fvinc1::cvcnin,
          fvinc1::dcvcsn, fvinc1::cvcstn, true, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd, true, fvinc3::mmel,
          fvinc3::stel, true, t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, true, t::deqstn, t::eqstn,
@@ -225,7 +220,8 @@ void finish_pass(std::int32_t kstepa, std::string_view action, std::int32_t newt
                              str_from_re(curas), R"(.\\n The norm of this Newton correction vector is )",
                              str_from_re(curnm), R"(.\\n)");
     } else if (passes_disagree(curas, prevas)) {
-      say(R"(\\n %%WARNING. Variation in endogenous values between this\\n   and the previous pass may indicate nonconvergence of the solutions.)");
+      kx_output::kx_to_out_2('t', 0, R"(\\n %%WARNING. Variation in endogenous values between this\\n   )",
+                             "and the previous pass may indicate nonconvergence of the solutions.");
       kx_output::kx_to_out_7('t', 0, " Sum of absolute values of the endogenous variables on pass ",
                              str_from_int(kstepa), " is ", str_from_re(curas), R"(\\n  while this sum was )",
                              str_from_re(prevas), " on the previous pass.");
@@ -377,10 +373,10 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           kx_output::kx_to_out_5('t', 0, " [KSTEPA=", str_from_int(kstepa), ", NPASSA=", str_from_int(npassa),
                                  "]");
           if (ngmnz::numnwalnz > 0) {
-            kx_output::kx_to_out_4(
-                't', 0, " [Have been ", str_from_int(ngmnz::numnwalnz),
-                R"( extra reallocations of MMNZ,MMNZ1. This may be\\n   slowing down this sim considerably. A suitable\\n   )",
-                R"("start with MMNZ = <value> ;" statement\\n    may speed things up.])");
+            kx_output::kx_to_out_5('t', 0, " [Have been ", str_from_int(ngmnz::numnwalnz),
+                                   R"( extra reallocations of MMNZ,MMNZ1. This may be\\n   )",
+                                   R"(slowing down this sim considerably. A suitable\\n   )",
+                                   R"("start with MMNZ = <value> ;" statement\\n    may speed things up.])");
             kxmanref::manreftt("kxd3.13.3", "[See section 13.3 of KXD-3.]", errmes);
           }
           if (cplog4.autac0)
@@ -466,7 +462,8 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
         }
         float t3 = 0.0F;
         kxcpu(t3, errmes);
-        if (ngpf1.rcpu) report_cpu("  [CPU time for MA48B is ", t3 - s2.cpu, "  Elapsed time for MA48B is:", s2, errmes);
+        if (ngpf1.rcpu)
+          report_cpu("  [CPU time for MA48B is ", t3 - s2.cpu, "  Elapsed time for MA48B is:", s2, errmes);
         kx_output::kx_to_out_3('t', 0, " (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is ",
                                str_from_int(info[3]), ".)");
         float t4 = 0.0F;

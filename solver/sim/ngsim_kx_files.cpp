@@ -24,6 +24,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/lu/lu_file.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
@@ -86,17 +87,21 @@ void fail(std::string_view message, std::int32_t code, rt::text_ref errmes) {
   throw stop_returned{};
 }
 
+void allocation_stop(std::string_view routine, rt::text_ref errmes) {
+  errmes = "Allocation would exceed memory limit";
+  alloc_protocol::allocation_failed(routine, errmes);
+}
+
 void check_lu_file_headers(bool& scaleq, rt::text_ref errmes) {
+  // The file is asked through its header index (a Header Array file) or
+  // by its name records: a scan of the bytes may miss a header.
   const std::int32_t un = ngun1.envun;
-  bool found = false;
-  rt::ftext<4> seen;
-  psfils(un, "MA48", seen, found, errmes);
-  if (!found) {
+  if (!lu_file_has_header(un, "MA48", errmes)) {
     say(" %% Old LU file is not from MA48. So please adjust");
     say(R"(    "M28" flag in from your Command file and rerun this.)");
     fail("E-LU not from MA48", termination::user_err_id, errmes);
   }
-  psfils(un, "SCAL", seen, found, errmes);
+  const bool found = lu_file_has_header(un, "SCAL", errmes);
   if (found && !scaleq) say(R"(\\n Scaling the equations since this was done when producing the LU file.)\\n)");
   if (!found && scaleq) say(R"(\\n Not scaling the equations since this happened when producing the LU file.\\n)");
   scaleq = found;

@@ -20,6 +20,10 @@ struct stop_returned {};
 // stop_returned when the stop returns.
 [[noreturn]] void fail(std::string_view message, std::int32_t code, rt::text_ref errmes);
 
+// A work array could not be had: the allocation report (24200, status
+// 5014) under `routine`.
+[[noreturn]] void allocation_stop(std::string_view routine, rt::text_ref errmes);
+
 // LU file to reuse (unit envun): the check of its "MA48" and "SCAL"
 // headers, which sets `scaleq` to the file's scaling; the read of its
 // factors, true when they do not fit and the pass must be redone with the

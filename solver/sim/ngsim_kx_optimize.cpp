@@ -19,6 +19,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/sim/ngsim_kx.h"
+#include "solver/sim/ngsim_kx_internal.h"
 
 namespace ngsim_kx {
 
@@ -60,11 +61,9 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
   saved.n = std::max(lhsnz, 0);
   {
     const std::int64_t n = std::max(lhsnz, 1);
-    errmes = "Allocation would exceed memory limit";
     if (!alloc_protocol::try_allocate(saved.row, n) || !alloc_protocol::try_allocate(saved.col, n) ||
         !alloc_protocol::try_allocate(saved.val, n))
-      alloc_protocol::allocation_failed("OPTIMIZE_FACTORIZATION", errmes);
-    errmes = "";
+      allocation_stop("OPTIMIZE_FACTORIZATION", errmes);
   }
   for (std::int32_t k = 1; k <= saved.n; ++k) {
     saved.row(k) = ngmnz::eqrow(k);

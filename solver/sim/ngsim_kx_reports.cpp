@@ -15,6 +15,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/output/lhs_texts.h"
 #include "solver/sim/ngsim_kx.h"
+#include "solver/sim/ngsim_kx_internal.h"
 
 namespace ngsim_kx {
 
@@ -77,10 +78,8 @@ void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray
   // memory stops the run before half a report.
   rt::farray<rt::ftext<128>, 1> vars, eqs;
   const std::int64_t n = std::max(d, 0);
-  errmes = "Allocation would exceed memory limit";
   if (!alloc_protocol::try_allocate(vars, n) || !alloc_protocol::try_allocate(eqs, n))
-    alloc_protocol::allocation_failed("print_singularity_report", errmes);
-  errmes = "";
+    allocation_stop("print_singularity_report", errmes);
   if (d <= 0) return;
 
   if (d > 1) {

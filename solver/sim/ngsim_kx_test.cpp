@@ -17,6 +17,7 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/m_ma50flo.h"
+#include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
@@ -151,6 +152,14 @@ TEST_F(StepSolverTest, DependentSetAsVariablesOrAsEquations) {
   EXPECT_THAT(out, Contains(" The set of linear dependent equations is:"));
   EXPECT_THAT(out, Contains(R"~(   E_x("r3"))~"));
   EXPECT_THAT(out, Contains(R"~(   E_x("r1"))~"));
+}
+
+TEST_F(StepSolverTest, StructuralRankReportWithoutMemoryStops) {
+  alloc_protocol::state.refuse = [](std::int64_t) { return true; };
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngsim_kx::print_singularity_report(2, 4, fvinc5::ikeep1, errmes_.ref()); }),
+            1);
+  alloc_protocol::state.refuse = nullptr;
+  EXPECT_THAT(run_.out(), HasSubstr("(ERROR RETURN FROM ROUTINE:print_singularity_report)"));
 }
 
 // ---- Pivot work file ------------------------------------------------------

@@ -63,18 +63,20 @@ inline void size_arrays(std::int32_t n, std::int32_t cap, rt::text_ref errmes) {
   fvinc5::reset_state();
   ngmnz::reset();
   ngmnz::allmnz2("p", cap, cap, cap, errmes);
-  fvinc5::mmnrow = std::max(n, 1);
-  fvinc5::mmncol = n + 1;
   fvinc5::mbncol = n + 2;
-  fvinc5::mmlist = 1;
   fvinc5::dmstsl = 3;
   fvinc5::mmsbt = 0;
   fvinc5::nsubto = 0;
-  fvinc5::allmnc(fvinc5::mmncol + 1, errmes);
-  fvinc5::allmnr(fvinc5::mmnrow, errmes);
-  fvinc5::all_sim1(fvinc5::mmnrow, errmes);
-  fvinc5::all_scal(fvinc5::mmnrow, errmes);
-  fvinc5::allsrw(5 * fvinc5::mmnrow + 10, errmes);
+  fvinc5::allmnc(n + 1, errmes);
+  fvinc5::allmli(1, errmes);
+  fvinc5::allsh(4, errmes);
+  fvinc5::reset_closure_counts();
+  fvinc5::mmcomp = n;
+  const std::int32_t rows = std::max(n, 1);
+  fvinc5::allmnr(rows, errmes);
+  fvinc5::all_sim1(rows, errmes);
+  fvinc5::all_scal(rows, errmes);
+  fvinc5::allsrw(5 * rows + 10, errmes);
   fvinc5::all_mstsol(fvinc5::mbncol, errmes);
 }
 

@@ -228,6 +228,9 @@ void read_totals(std::string_view rname, std::int32_t swkun, std::int32_t mmshk,
   rt::ftext<4> tempch, tfilpb;
   posfil(swkun, cplog1.cpdoac ? "SHCI" : "SHOC", tempch.ref(), errmes);
   if (failed(errmes)) return;
+  // The capacity named is what the caller's array really holds, so that a
+  // damaged count on the file cannot write past it.
+  if (shock.size() < mmshk) sim_stops::stop(rname, errmes, "E-SHOCK smaller than MMSHK");
   std::int32_t n = 0;
   r1r1bd(swkun, mmshk, "MMSHK", std::span<float>(shock.data(), static_cast<std::size_t>(mmshk)), 1, n, "    ",
          tfilpb.ref(), errmes);

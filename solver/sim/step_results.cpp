@@ -91,6 +91,10 @@ void ngpbu(std::int32_t mmncol, std::int32_t mbncol, std::int32_t mmnrow, std::i
   tstlei(totrow, mmnrow, "E 1 100", errmes);
   tstlei(totcol, mmncol, "E 1 110", errmes);
   tstlei(ksubto, mmsbt + 1, "E 1 120", errmes);
+  if (cumcol.extent(1) < totrow || cumcol.extent(2) < ksubto || shenv.extent(1) < totcol ||
+      shenv.extent(2) < ksubto || fulsol.size() < mbncol) {
+    sim_stops::stop(kRname, errmes, "E-Solution arrays smaller than their counts");
+  }
 
   // The columns of the condensed system first, in column order...
   std::vector<float> cond(static_cast<std::size_t>(std::max(totcol, 1)));
@@ -127,11 +131,13 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
             std::int32_t dfinal, rt::farray_view<float, 1> final, bool /*echo1*/, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGCMPV";
   kx_callinfo::scope ci(kRname);
-  // The pass's results (orig, the full solution column) gather the values
-  // of the condensed and backsolved variables from their storage, and the
-  // results array (final) gets them at each variable's start there. The
-  // interpreting solver's storage is the results array itself. Variables
-  // substituted out for good ("B") keep their place in the results array.
+  // The results array (final) takes the pass's results (orig, the full
+  // solution column) at each variable's start there. A condensed variable's
+  // values are already in orig (ngpbu put them there and into its
+  // storage); a backsolved variable's values were computed into its storage
+  // by the backsolves and are gathered into orig first. The interpreting
+  // solver's storage is the results array itself. Variables substituted out
+  // for good ("B") keep their place in the results array.
   std::int32_t e = 0, w = 0;
   for (std::int32_t v = 1; v <= numvc; ++v) {
     const char st = vcstat(v);
@@ -143,12 +149,14 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
     if (in_results(st) && n > 0) {
       tstlei(e + n, dorig, "E 1 100", errmes);
       tstlei(w + n, dfinal, "E 1 110", errmes);
-      if (ngbas1::isngprog) {
+      if (st == 'b' && ngbas1::isngprog) {
         ngcuvtvsd("ng", "vc", v, false, dorig, std::span<float>(orig.data(), static_cast<std::size_t>(dorig)), e + 1,
                   false, 0, {}, 1, 0, {}, 1, errmes);
-        for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
-      } else {
+      }
+      if (st == 'b' && !ngbas1::isngprog) {
         for (std::int32_t k = 1; k <= n; ++k) orig(e + k) = final(w + k);
+      } else {
+        for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
       }
       e += n;
     }
@@ -194,12 +202,18 @@ void ngcbsl(std::int32_t mbncol, std::int32_t tbcol, std::int32_t dmstsl, rt::fa
   tstlei(ksubto, mmsbt + 1, "E 1 100", errmes);
   tstlei(kmstsl, dmstsl, "E 1 110", errmes);
   tstlei(tbcol, mbncol, "E 1 120", errmes);
+  if (mstsol.extent(1) < tbcol || mstsol.extent(2) < ksubto || mstsol.extent(3) < kmstsl || fulsol.size() < tbcol) {
+    sim_stops::stop(kRname, errmes, "E-Solution arrays smaller than their counts");
+  }
   const Rule rule = rule_of(method);
   const std::int32_t npass = rule == Rule::gragg ? nstep + 1 : nstep;
   if (kstep < 1 || kstep > npass) {
     sim_stops::stop(kRname, errmes, "E-Unexpected KSTEP " + std::to_string(kstep) + " of " + std::to_string(npass));
   }
   const bool two_step = rule != Rule::one_step;
+  if (two_step && (lstsol.extent(1) < tbcol || lstsol.extent(2) < ksubto)) {
+    sim_stops::stop(kRname, errmes, "E-LSTSOL smaller than its counts");
+  }
 
   // Each result on its levels form: a percentage change x is the levels
   // factor 1 + x/100, a change x the level itself. The step's solution

@@ -6,8 +6,9 @@
 //           backsolved variables (in variable order; the backsolved
 //           components start at 0), and each condensed variable's values
 //           into its storage for the backsolve and update statements.
-//   ngcmpv  after the backsolves, gathers the variables' values from their
-//           storage into the full solution and the results array.
+//   ngcmpv  after the backsolves, gathers the backsolved values from their
+//           storage into the full solution, and copies it into the results
+//           array.
 //   ngsmv   per component, the largest step change and the running mean.
 //   ngcbsl  combines the column's step solution into the multi-step
 //           solution by the method's recurrence, worked on each result's
@@ -35,11 +36,11 @@ void ngpbu(std::int32_t mmncol, std::int32_t mbncol, std::int32_t mmnrow, std::i
            std::int32_t mmdebg, rt::farray_view<std::int32_t, 1> debg, std::int32_t kstepa, std::int32_t npassa,
            bool cpdoac, bool cprdos, std::int32_t cstsun, bool cstsop, rt::text_ref errmes);
 
-// The values of the condensed and backsolved variables (status "c" or "b")
-// gathered from their storage into the pass's results orig(1 .. ), in
-// variable order, and into the results array `final` at each variable's
-// start there. The generated program's storage is its own arrays; the
-// interpreting solver's is `final` itself.
+// The pass's results orig(1 .. ) of the condensed and backsolved variables
+// (status "c" or "b", in variable order) into the results array `final` at
+// each variable's start there; the backsolved ones are first gathered into
+// orig from their storage (the generated program's own arrays; for the
+// interpreting solver `final` itself).
 void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t dorig, rt::farray_view<float, 1> orig,
             std::int32_t dfinal, rt::farray_view<float, 1> final, bool echo1, rt::text_ref errmes);
 

@@ -85,10 +85,10 @@ TEST_F(FullColumn, CondensedValuesGoToTheResultsArrayOfTheInterpretingSolver) {
   nbngcom1::reset_state();
 }
 
-TEST_F(FullColumn, ResultsAreGatheredFromWhereEachVariableStarts) {
-  // The interpreting solver: the results array is the storage. A variable
-  // substituted out for good ("B") keeps its place there but has no
-  // results.
+TEST_F(FullColumn, ResultsGoWhereEachVariableStarts) {
+  // The interpreting solver: the results array is the storage, where the
+  // backsolved variable b has been computed. A variable substituted out for
+  // good ("B") keeps its place there but has no results.
   nbngcom1::reset_state();
   nbngcom1::ncp.allocate(5);
   const std::int32_t n[] = {2, 3, 1, 2, 1};
@@ -96,10 +96,12 @@ TEST_F(FullColumn, ResultsAreGatheredFromWhereEachVariableStarts) {
   rt::farray<char, 1> st(5);
   st(1) = 'c', st(2) = 'o', st(3) = 'b', st(4) = 'B', st(5) = 'c';
   rt::farray<float, 1> orig(5), final(6);
-  orig.fill(-1);
-  for (std::int32_t k = 1; k <= 6; ++k) final(k) = static_cast<float>(k);
+  orig(1) = 1, orig(2) = 2, orig(3) = 0, orig(4) = 4, orig(5) = -1;
+  final.fill(-1);
+  final(3) = 30;
   ngcmpv(5, st, 5, orig, 6, final, false, e.ref());
-  EXPECT_THAT(values(orig), ElementsAre(1, 2, 3, 6, -1));
+  EXPECT_THAT(values(orig), ElementsAre(1, 2, 30, 4, -1));
+  EXPECT_THAT(values(final), ElementsAre(1, 2, 30, -1, -1, 4));
   // Starts recorded for the variables must agree.
   nbngcom1::vcwkst.allocate(6);
   const std::int32_t w[] = {1, 3, 3, 4, 7, 7};
@@ -122,7 +124,7 @@ class GeneratedStorage : public value_test_model::model {
   void TearDown() override { ngbas1::isngprog = false; }
 };
 
-TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndComeBack) {
+TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndBacksolvedOnesComeBack) {
   rt::farray<char, 2> shenv(2, 1);
   shenv(1, 1) = 'n', shenv(2, 1) = 'n';
   rt::farray<float, 2> cumcol(2, 1);
@@ -138,7 +140,11 @@ TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndComeBack) {
       << run.out() << errmes.trimmed();
   const auto& x = storage.variable_values(1, errmes.ref());
   EXPECT_EQ(std::vector<float>(x.r.begin(), x.r.begin() + 2), (std::vector<float>{5.5F, -6.5F}));
-  // A backsolve would change the storage; the gathering takes it from there.
+  ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 2, simres, false, errmes.ref());
+  EXPECT_THAT(values(simres), ElementsAre(5.5F, -6.5F));
+  // Were x backsolved, its values would come from its storage, where its
+  // backsolve put them.
+  nbngcom1::vcstat(1) = 'b';
   storage.variable_values(1, errmes.ref()).r = {1.25F, 2.5F};
   fulsol.fill(0);
   ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 2, simres, false, errmes.ref());

@@ -223,8 +223,7 @@ struct tiny_model : kx_testing::file_run {
     fvinc1::reqf = 0;
     fvinc5::nmstsl = static_cast<std::int32_t>(steps.size());
     for (std::int32_t k = 1; k <= fvinc5::nmstsl; ++k) fvinc5::mstsl(k) = steps[static_cast<std::size_t>(k - 1)];
-    fvinc5::allsh(1, e);
-    fvinc5::mmshk = 1;
+    if (!fvinc5::shock.allocated()) fvinc5::allsh(1, e);
     fvinc5::mmcomp = 2;
     fvinc5::tshock = 1;
     fvinc5::shenv(1, 1) = 'n', fvinc5::shenv(2, 1) = 's';

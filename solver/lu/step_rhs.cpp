@@ -210,7 +210,7 @@ void ngsim1(bool lhrhdn, bool rustp1, i32 kstep, i32 kstepa, i32 kmstsl, i32 nms
       default:
         break;
     }
-    columns(kmstsl);
+    columns(1);  // the current solution's columns always go to cumcol
   }
   if (others) {
     for (i32 m = 2; m <= std::min(nmstsl, 3); ++m) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "solver/base/kx_callinfo.h"
@@ -102,12 +103,17 @@ struct lu_reader {
     throw std::logic_error("damaged file stop returned");
   }
   // The header's values into dest (room for dest.size()); returns how many.
-  i32 ints(const char* header, std::span<i32> dest, std::string_view dimname) {
+  template <typename T>
+  i32 values(const char* header, std::span<T> dest, std::string_view dimname) {
     if (form == "4b") {
       rt::ftext<4> tempch, tfilpb;
       posfil(unit, header, tempch.ref(), errmes);
       i32 total = 0;
-      r1i1bd(unit, static_cast<i32>(dest.size()), dimname, dest, 1, total, "    ", tfilpb.ref(), errmes);
+      if constexpr (std::is_same_v<T, i32>) {
+        r1i1bd(unit, static_cast<i32>(dest.size()), dimname, dest, 1, total, "    ", tfilpb.ref(), errmes);
+      } else {
+        r1r1bd(unit, static_cast<i32>(dest.size()), dimname, dest, 1, total, "    ", tfilpb.ref(), errmes);
+      }
       return total;
     }
     bool found = false;
@@ -118,27 +124,16 @@ struct lu_reader {
                           std::to_string(dest.size()));
     rt::ftext<70> lname;
     i32 nr = 0, nc = 0;
-    getivn(unit, header, dest, static_cast<i32>(dest.size()), 1, nr, nc, lname.ref(), errmes);
+    if constexpr (std::is_same_v<T, i32>) {
+      getivn(unit, header, dest, static_cast<i32>(dest.size()), 1, nr, nc, lname.ref(), errmes);
+    } else {
+      getrvn(unit, header, dest, static_cast<i32>(dest.size()), 1, nr, nc, lname.ref(), errmes);
+    }
     return ndata;
   }
+  i32 ints(const char* header, std::span<i32> dest, std::string_view dimname) { return values(header, dest, dimname); }
   i32 reals(const char* header, std::span<float> dest, std::string_view dimname) {
-    if (form == "4b") {
-      rt::ftext<4> tempch, tfilpb;
-      posfil(unit, header, tempch.ref(), errmes);
-      i32 total = 0;
-      r1r1bd(unit, static_cast<i32>(dest.size()), dimname, dest, 1, total, "    ", tfilpb.ref(), errmes);
-      return total;
-    }
-    bool found = false;
-    i32 ndata = 0;
-    rhmdv2(unit, "ha", header, true, found, ndata, errmes);
-    if (ndata < 0 || ndata > static_cast<i64>(dest.size()))
-      damaged(header, std::to_string(ndata) + " values where " + std::string(dimname) + " allows " +
-                          std::to_string(dest.size()));
-    rt::ftext<70> lname;
-    i32 nr = 0, nc = 0;
-    getrvn(unit, header, dest, static_cast<i32>(dest.size()), 1, nr, nc, lname.ref(), errmes);
-    return ndata;
+    return values(header, dest, dimname);
   }
   // The sizes of the file's factors.
   std::array<i32, kSizes> sizes() {

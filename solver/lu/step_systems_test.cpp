@@ -15,9 +15,11 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/e2wk.h"
 #include "solver/lu/lhs_memory.h"
+#include "solver/lu/m_ma50flo.h"
 #include "solver/lu/nganz2.h"
 #include "solver/lu/step_driver.h"
 #include "solver/model/fvinc.h"
@@ -29,6 +31,9 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/lu_step_state.h"
 #include "solver/sim/ngpf1.h"
@@ -39,6 +44,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using i32 = std::int32_t;
 using matrix = std::vector<std::vector<double>>;
 
@@ -95,6 +101,7 @@ class Systems : public ::testing::Test {
  protected:
   kx_testing::file_run run;
   rt::errmes_t errmes;
+  int passes = 0;
 
   ~Systems() override {
     if (HasFailure()) std::cerr << run.out() << run.err();
@@ -103,6 +110,7 @@ class Systems : public ::testing::Test {
     fvinc1::reset_condensed_tables();
     fvinc1::reset_settings();
     e2wk = e2wk_t{};
+    ngun1 = {};
     ngsim_kx::usekxlu = true;
   }
 
@@ -195,6 +203,20 @@ class Systems : public ::testing::Test {
     fvinc5::cumcol.fill(0);
     fvinc5::mstsol.fill(0);
 
+    // Files of an earlier pass of the test are closed first.
+    errmes = "";
+    for (i32 un : {ngun1.swkun, e2wk.e2kun}) {
+      if (un > 0) (void)rt::close_unit(un);
+    }
+    rt::unit_info info;
+    if (ngun1.slnun > 0 && rt::inquire_unit(ngun1.slnun, info).ok() && info.opened) {
+      clseq(ngun1.slnun, "keep", errmes.ref());
+    }
+    // The levels information goes to the Solution file.
+    ngun1.slnun = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(ngun1.slnun, run.path("pass" + std::to_string(++passes) + ".sl4"), "new", "header", ok, errmes.ref());
+    EXPECT_TRUE(ok);
     // The shock totals on the shock work file.
     ngun1.swkun = open_file("shocks.swk");
     const std::vector<float> totals = {sh[0], sh[1]};
@@ -255,6 +277,23 @@ class Systems : public ::testing::Test {
       bool scaleq = o.scaleq;
       ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false, false,
             false, false, o.transpose, false, lhsnz1, prevas, "", "", false, false, "systems 1.0", errmes.ref());
+    });
+  }
+
+  // A later pass of the same solution: the new values handed over, then the
+  // driver, with the step counters of pass `kstepa`.
+  int next_pass(const system& sys, i32 kstepa) {
+    ngmnz::eqnz = 0;
+    fvinc5::cumcol.fill(0);
+    ngrun1::kstep = ngrun1::kstepa = kstepa;
+    return kx_testing::exit_code_of([&] {
+      intake(sys);
+      i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
+      float prevas = 0;
+      bool scaleq = false;
+      ngeqb("ng", 'u', newtcn, true, "", kstepa, ngrun1::npassa, 1, false, 0.0, 1.0, scaleq, false, false, strhnz,
+            false, false, false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
+            errmes.ref());
     });
   }
 
@@ -331,6 +370,86 @@ TEST_F(Systems, ThreeSolutionsAtTheFirstStep) {
   }
 }
 
+TEST_F(Systems, KeptPivotsGiveTheSameSolutionAsAFreshAnalysis) {
+  // Two passes of a two-step solution; the second has new values on the
+  // same pattern.
+  system second = kSix;
+  for (auto& r : second.a) {
+    for (double& v : r) v *= 1.0 + 0.1 * v;
+  }
+  set_up(kSix, {});
+  ngpf1.rupiv = true;
+  m_ma50flo::attempt_reuse = false;
+  ngrun1::nstep = 2, ngrun1::npassa = 2;
+  ASSERT_EQ(next_pass(kSix, 1), -1) << errmes.trimmed();
+  expect_near(kSix.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 1");
+  run.clear();
+  ASSERT_EQ(next_pass(second, 2), -1) << errmes.trimmed();
+  EXPECT_THAT(run.out(), HasSubstr(" ReUse of pivots successful"));
+  expect_near(second.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 2, pivots kept");
+  m_ma50flo::attempt_reuse = false;
+}
+
+TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {
+  kxbas1_variables::state.programeqfilewritetype = "ha";
+  kxbas1_variables::state.programenvfilewritetype = "ha";
+  // First run: the Equations file and the LU file are written.
+  set_up(kFive, {.scaleq = true});
+  step_driver_state = {};
+  auto open_ha = [&](const std::string& leaf, std::string_view status) {
+    const i32 un = kx_testing::file_run::new_unit();
+    bool ok = false;
+    opflpn(un, run.path(leaf), status, "header", ok, errmes.ref());
+    EXPECT_TRUE(ok) << leaf;
+    if (status == "new") {
+      rt::ftext<2> wt("ha");
+      kxflwt("wr", un, wt.ref(), errmes.ref());
+    }
+    return un;
+  };
+  ngun1.eqsun = open_ha("run.eq4", "new");
+  ngun1.saveun = open_ha("run.lu4", "new");
+  nglg1.savelu = true;
+  ASSERT_EQ(kx_testing::exit_code_of([&] {
+              intake(kFive);
+              i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
+              float prevas = 0;
+              bool scaleq = true;
+              ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, true, false,
+                    false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
+                    errmes.ref());
+            }),
+            -1)
+      << errmes.trimmed();
+  const std::vector<double> want = kFive.solution(1, 1);
+  expect_near(want, [](i32 i) { return fvinc5::cumcol(i, 1); }, "first run");
+  EXPECT_TRUE(nglg1.keepeqs);
+  clseq(ngun1.eqsun, "keep", errmes.ref());
+
+  // Second run: the left-hand side from the Equations file, the factors
+  // from the LU file; no entries are handed over.
+  run.clear();
+  set_up(kFive, {.scaleq = true});
+  ngun1.eqsun = open_ha("run.eq4", "old");
+  ngun1.envun = open_ha("run.lu4", "old");
+  nglg1.luop = true;
+  ngrun1::usoebc = true;
+  ASSERT_EQ(kx_testing::exit_code_of([&] {
+              i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
+              float prevas = 0;
+              bool scaleq = false;  // the LU file says
+              ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
+                    false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
+                    errmes.ref());
+              EXPECT_TRUE(scaleq);
+            }),
+            -1)
+      << errmes.trimmed();
+  expect_near(want, [](i32 i) { return fvinc5::cumcol(i, 1); }, "second run");
+  EXPECT_THAT(run.out(), Not(HasSubstr("(Calculating the LU decomposition.)")));
+  ngrun1::usoebc = false;
+}
+
 TEST_F(Systems, SingularSystemsStopWithTheirReports) {
   struct Case {
     const char* name;
@@ -343,7 +462,7 @@ TEST_F(Systems, SingularSystemsStopWithTheirReports) {
       {"empty row", {{{1, 0, 0}, {0, 0, 0}, {0, 1, 1}}, {1, 1, 1}, {0, 0, 0}}, false,
        "E-One row or column of LHS matrix has no entries", "at least one row or column contains no entries"},
       {"rank deficiency 1", {{{0, 1, 1}, {1, 0, 0}, {1, 0, 0}}, {1, 1, 1}, {0, 0, 0}}, false,
-       "E-LHS structurally singular", "Structural rank is 2. Hence rank deficiency is 1."},
+       "E-LHS structurally singular", "(Its structural rank is 2.)"},
       {"rank deficiency 3",
        {{{0, 0, 1, 1, 1, 1},
          {1, 1, 0, 0, 0, 0},
@@ -353,7 +472,7 @@ TEST_F(Systems, SingularSystemsStopWithTheirReports) {
          {0, 1, 0, 0, 0, 0}},
         {1, 1, 1, 1, 1, 1},
         {0, 0, 0, 0, 0, 0}},
-       true, "E-LHS structurally singular", "Structural rank is 3. Hence rank deficiency is 3."},
+       true, "E-LHS structurally singular", "(Its structural rank is 3.)"},
       {"proportional rows", {{{1, 2, 0}, {2, 4, 0}, {0, 1, 1}}, {1, 1, 1}, {0, 0, 0}}, false,
        "E-LHS numerically singular", ""},
   };

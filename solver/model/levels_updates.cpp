@@ -14,6 +14,62 @@
 
 namespace {
 
+// The element loops, each a function of its own. A streaming loop of a few
+// instructions runs markedly slower on some processors when it straddles a
+// 64-byte code line; in a function of its own the loop is the hottest block,
+// so the compiler's loop alignment (see this folder's build list) applies to
+// it whatever surrounds the call, and its speed no longer depends on where
+// the link happens to place it. The arithmetic is that of the update rules.
+
+// u = c + u
+template <class T>
+[[gnu::noinline]] void add_change(const T* c, T* u, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i) u[i] = c[i] + u[i];
+}
+
+// u = p + 2 u
+template <class T>
+[[gnu::noinline]] void add_double_change(const T* p, T* u, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i) u[i] = p[i] + 2 * u[i];
+}
+
+// u = (c + p + u) / 2
+template <class T>
+[[gnu::noinline]] void close_gragg(const T* c, const T* p, T* u, std::int64_t n) {
+  const T half = static_cast<T>(0.5);
+  for (std::int64_t i = 0; i < n; ++i) u[i] = (c[i] + p[i] + u[i]) * half;
+}
+
+// The floored forms (debug option 11, percentage change): a negative result
+// (not a number counts as negative) becomes c / 100.
+template <class T>
+[[gnu::noinline]] void add_change_floored(const T* c, T* u, std::int64_t n) {
+  const T hundred = 100;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const T t = c[i] + u[i];
+    u[i] = t >= 0 ? t : c[i] / hundred;
+  }
+}
+
+template <class T>
+[[gnu::noinline]] void add_double_change_floored(const T* c, const T* p, T* u, std::int64_t n) {
+  const T hundred = 100;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const T t = p[i] + 2 * u[i];
+    u[i] = t >= 0 ? t : c[i] / hundred;
+  }
+}
+
+template <class T>
+[[gnu::noinline]] void close_gragg_floored(const T* c, const T* p, T* u, std::int64_t n) {
+  const T hundred = 100;
+  const T half = static_cast<T>(0.5);
+  for (std::int64_t i = 0; i < n; ++i) {
+    const T t = (p[i] + c[i] + u[i]) * half;
+    u[i] = t >= 0 ? t : c[i] / hundred;
+  }
+}
+
 template <class T>
 void update(std::string_view rname, std::int32_t dwkun, std::int64_t dwkpos, std::int32_t kstep,
             std::int32_t nstep, std::string_view method, std::int64_t n, std::span<const T> cx, std::span<T> ux,
@@ -35,15 +91,11 @@ void update(std::string_view rname, std::int32_t dwkun, std::int64_t dwkpos, std
   const bool floored = udtype == 'p' && ngdebg::debg(11) != 0;
   const T* c = cx.data();
   T* u = ux.data();
-  const T hundred = 100;
   if (!twostep) {
     if (floored) {
-      for (std::int64_t i = 0; i < n; ++i) {
-        const T t = c[i] + u[i];
-        u[i] = t >= 0 ? t : c[i] / hundred;  // not a number counts as negative
-      }
+      add_change_floored(c, u, n);
     } else {
-      for (std::int64_t i = 0; i < n; ++i) u[i] = c[i] + u[i];
+      add_change(c, u, n);
     }
     return;
   }
@@ -59,23 +111,16 @@ void update(std::string_view rname, std::int32_t dwkun, std::int64_t dwkpos, std
     rdvda(dwkun, dwkpos, n, false, 0, {}, true, n, px, errmes);
   }
   const T* p = px.data();
-  const T half = static_cast<T>(0.5);
   if (kstep <= nstep) {
     if (floored) {
-      for (std::int64_t i = 0; i < n; ++i) {
-        const T t = p[i] + 2 * u[i];
-        u[i] = t >= 0 ? t : c[i] / hundred;
-      }
+      add_double_change_floored(c, p, u, n);
     } else {
-      for (std::int64_t i = 0; i < n; ++i) u[i] = p[i] + 2 * u[i];
+      add_double_change(p, u, n);
     }
   } else if (floored) {
-    for (std::int64_t i = 0; i < n; ++i) {
-      const T t = (p[i] + c[i] + u[i]) * half;
-      u[i] = t >= 0 ? t : c[i] / hundred;
-    }
+    close_gragg_floored(c, p, u, n);
   } else {
-    for (std::int64_t i = 0; i < n; ++i) u[i] = (c[i] + p[i] + u[i]) * half;
+    close_gragg(c, p, u, n);
   }
 }
 

@@ -89,6 +89,39 @@ TEST_F(LevelsUpdate, DoublePrecisionAndNotANumberFloored) {
   EXPECT_EQ(single[0], 3.0f / 100.0f);
 }
 
+// Every rule over a run of elements, each element updated on its own: a
+// fault in one element's index or operand would show in some element.
+TEST_F(LevelsUpdate, EveryRuleOverARunOfElements) {
+  constexpr std::int32_t n = 37;
+  std::vector<float> cx(n), px(n), change(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    cx[i] = 1.0f + 0.25f * static_cast<float>(i);
+    px[i] = 2.0f - 0.5f * static_cast<float>(i % 5);
+    change[i] = static_cast<float>(i % 7) - 3.0f;  // some results negative
+  }
+  wrvda(kDwk, 2, n, true, n, px, false, 0, {}, errmes.ref());
+  struct Case {
+    const char* method;
+    std::int32_t kstep;
+    bool debug11;
+  };
+  const Case cases[] = {{"euler", 1, false}, {"euler", 1, true}, {"midpt", 2, false},
+                        {"midpt", 2, true},  {"gragg", 5, false}, {"gragg", 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + (c.debug11 ? " floored" : ""));
+    ngdebg::debg(11) = c.debug11 ? 1 : 0;
+    std::vector<float> ux = change;
+    nguda2(kDwk, 2, c.kstep, 4, c.method, n, cx, ux, true, 'p', errmes.ref());
+    for (std::int32_t i = 0; i < n; ++i) {
+      float t = c.kstep == 1 ? cx[i] + change[i]
+                : c.kstep <= 4 ? px[i] + 2 * change[i]
+                               : (cx[i] + px[i] + change[i]) * 0.5f;
+      if (c.debug11 && !(t >= 0)) t = cx[i] / 100;
+      EXPECT_EQ(ux[i], t) << "element " << i;
+    }
+  }
+}
+
 TEST_F(LevelsUpdate, NoElementsAndBadCalls) {
   std::vector<float> ux{5.0f};
   const std::vector<float> cx{1.0f};

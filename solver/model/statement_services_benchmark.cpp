@@ -36,6 +36,9 @@
 #include "solver/model/nonzero_counts.h"
 #include "solver/model/testsupport/model_formula.h"
 
+// u = c + u over n elements (a file of its own, see there).
+void euler_plain_loop(const float* c, float* u, std::int64_t n);
+
 namespace {
 
 using i32 = std::int32_t;
@@ -136,7 +139,9 @@ void rows_plain(i32 k) {
 // ---- Euler update -------------------------------------------------------------------
 
 constexpr i32 kUd = 100000;
-std::vector<float> cx(kUd), ux(kUd), ux0(kUd), uplain(kUd);
+// Both forms start from the same changes ux0 and update the same arrays, so
+// that neither gains from a luckier placement of its data.
+std::vector<float> cx(kUd), ux(kUd), ux0(kUd);
 
 void euler_through_services() {
   rt::errmes_t errmes;
@@ -145,8 +150,8 @@ void euler_through_services() {
 }
 
 void euler_plain() {
-  std::memcpy(uplain.data(), ux0.data(), sizeof(float) * kUd);
-  for (i32 i = 0; i < kUd; ++i) uplain[static_cast<std::size_t>(i)] = cx[static_cast<std::size_t>(i)] + uplain[static_cast<std::size_t>(i)];
+  std::memcpy(ux.data(), ux0.data(), sizeof(float) * kUd);
+  euler_plain_loop(cx.data(), ux.data(), kUd);
 }
 
 void row(const char* name, double svc, double plain, const char* goal) {
@@ -204,8 +209,11 @@ int main(int argc, char** argv) {
     cx[static_cast<std::size_t>(i)] = 1.0f + 0.001f * static_cast<float>(i);
     ux0[static_cast<std::size_t>(i)] = 0.01f * static_cast<float>(i % 101) - 0.5f;
   }
+  euler_through_services();
+  const std::vector<float> usvc = ux;
+  euler_plain();
+  if (std::memcmp(ux.data(), usvc.data(), sizeof(float) * kUd) != 0) fail("euler");
   const auto [es, ep] = best_times(500, euler_through_services, euler_plain);
-  if (std::memcmp(ux.data(), uplain.data(), sizeof(float) * kUd) != 0) fail("euler");
   row("Euler update 100,000 elements", es, ep, "<= 1.1");
 
   const double frame = best_times(200000, empty_frame, [] {}).first;

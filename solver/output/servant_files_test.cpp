@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -176,20 +177,22 @@ struct master : closure_setup_fixture::run {
     return v;
   }
   std::vector<float> reals(const std::string& file, const char* header, std::int32_t rows, std::int32_t cols,
-                           std::int32_t* nr_out = nullptr, std::int32_t* nc_out = nullptr) {
+                           std::int32_t* nr_out = nullptr, std::int32_t* nc_out = nullptr, std::string* ln = nullptr) {
     const std::int32_t un = new_unit("READUN");
     open(un, file, "old", "header");
     std::vector<float> v(static_cast<std::size_t>(rows * cols), -1.0F);
     std::int32_t nr = 0, nc = 0;
     rt::ftext<70> lname;
     getrvn(un, header, v, rows * cols, 1, nr, nc, lname.ref(), e);
+    if (ln != nullptr) *ln = lname.trimmed();
     if (nr_out != nullptr) *nr_out = nr;
     if (nc_out != nullptr) *nc_out = nc;
     v.resize(static_cast<std::size_t>(nr * nc));
     clseq(un, "keep", e);
     return v;
   }
-  std::vector<std::string> texts(const std::string& file, const char* header, std::int32_t len) {
+  std::vector<std::string> texts(const std::string& file, const char* header, std::int32_t len,
+                                 std::string* ln = nullptr) {
     const std::int32_t un = new_unit("READUN");
     open(un, file, "old", "header");
     std::vector<char> buf(static_cast<std::size_t>(len) * 10, '#');
@@ -197,6 +200,7 @@ struct master : closure_setup_fixture::run {
     rt::ftext<70> lname;
     getcvn(un, header, rt::text_array_view(buf.data(), static_cast<std::size_t>(len), 10), 10, 1, ns, chl, lname.ref(),
            e);
+    if (ln != nullptr) *ln = lname.trimmed();
     clseq(un, "keep", e);
     std::vector<std::string> v;
     for (std::int32_t i = 0; i < ns; ++i)
@@ -261,6 +265,32 @@ TEST(ServantFiles, TwoServantsGetTheirFoldersFilled) {
     EXPECT_THAT(m.ints(job, "CPDA", 5), ElementsAre(0));
     EXPECT_THAT(m.ints(job, "PSP1", 5), ElementsAre(0));
     EXPECT_THAT(m.ints(job, "P2L2", 5), ElementsAre(0));
+    for (const auto& [header, lname] : std::vector<std::pair<const char*, const char*>>{
+             {"LNZ1", "LHSNZ1"},
+             {"US48", "USE48 - true if value is 1, false if value is 0"},
+             {"KSNT", "KSINT"},
+             {"CPDA", "CPDOAC - true if value is 1, false if value is 0"},
+             {"PSP1", "DoPostsimPass1 - true if value is 1, false if value is 0"},
+             {"P2L2", "PIV2LH2Valid - true if value is 1, false if value is 0"}}) {
+      m.ints(job, header, 5, &ln);
+      EXPECT_EQ(ln, lname) << header;
+    }
+    for (const auto& [file, header, lname] : std::vector<std::tuple<std::string, const char*, const char*>>{
+             {set, "ELAD", "ELAD"},
+             {set, "SSIO", "SSIOS"},
+             {set, "SSMS", "SSMPST"}}) {
+      m.ints(file, header, 10, &ln);
+      EXPECT_EQ(ln, lname) << header;
+    }
+    for (const auto& [header, len, lname] : std::vector<std::tuple<const char*, std::int32_t, const char*>>{
+             {"STEL", 12, "STEL"}, {"RDTX", 1, "RDTXOR"}, {"RDLN", 70, "RDLNM"}}) {
+      m.texts(set, header, len, &ln);
+      EXPECT_EQ(ln, lname) << header;
+    }
+    m.texts(job, "MCMF", 512, &ln);
+    EXPECT_EQ(ln, "Master Command file name");
+    m.reals(job, "MSTS", 7, 2, nullptr, nullptr, &ln);
+    EXPECT_EQ(ln, "Endogenous results from first step (inc subtotals)");
     {
       const std::int32_t un = m.new_unit("READUN");
       m.open(un, job, "old", "header");
@@ -429,6 +459,23 @@ TEST(ServantFiles, OpenWorkFilesCopied) {
   }
 }
 
+// The interpreting solver's auxiliary files carry their own suffixes.
+TEST(ServantFiles, InterpretingSolverAuxiliaryFiles) {
+  master m;
+  m.set_up();
+  m.mark({1});
+  m.caller_kind = "fv";
+  clseq(m.axsun, "keep", m.e), clseq(m.axtun, "keep", m.e);
+  fs::copy_file(m.path("model.axs"), m.path("model.fvs"));
+  fs::copy_file(m.path("model.axt"), m.path("model.fvt"));
+  m.open(m.axsun, "model.fvs", "old", "unformatted");
+  m.open(m.axtun, "model.fvt", "old", "header");
+  ASSERT_EQ(m.hand_over(), -1) << m.all();
+  EXPECT_EQ(m.file_text(m.in(1, "servant-xs.fvs")), "statements");
+  EXPECT_THAT(m.header_order(m.in(1, "servant-xt.fvt")), ElementsAre("AXT1"));
+  EXPECT_FALSE(fs::exists(m.path(m.in(1, "servant-xs.axs"))));
+}
+
 TEST(ServantFiles, NothingMarkedNothingWritten) {
   master m;
   m.set_up();
@@ -489,7 +536,11 @@ TEST(ServantFiles, ServantOutput) {
               ElementsAre(211, 212, 213, 214, 215, 216, 217, 221, 222, 223, 224, 225, 226, 227));
   EXPECT_EQ(nr, 7);
   EXPECT_EQ(nc, 2);
-  EXPECT_THAT(m.reals(out, "MXRR", 3, 1), ElementsAre(0.5F, 0.25F, 2.0F));
+  std::string ln;
+  EXPECT_THAT(m.reals(out, "MXRR", 3, 1, nullptr, nullptr, &ln), ElementsAre(0.5F, 0.25F, 2.0F));
+  EXPECT_EQ(ln, "MaxResidRatxWholeSim results (x=1,2,3) from servant");
+  m.reals(out, "MSTS", 7, 2, nullptr, nullptr, &ln);
+  EXPECT_EQ(ln, "MSTSOL results from servant");
 
   // Without subtotals one column; a folder that is not there stops.
   fvinc5::nsubto = 0;

@@ -11,6 +11,7 @@
 
 #include "solver/base/termination.h"
 #include "solver/output/solution_file_fixture.h"
+#include "solver/output/set_headers.h"
 #include "solver/base/test_support.h"
 #include "solver/closure/environment_file.h"
 #include "solver/closure/ngclospluszeros.h"
@@ -562,6 +563,32 @@ TEST_F(SolutionCatalogue, SequentialFormWholeFile) {
                 "VARS", "OREX", "ORND", "UVAL", "SHCK", "CINA", "CMND", "PCUM", "STNM", "STSZ", "STLB", "SIST",
                 "STIM", "ELST", "E001", "E002", "E005", "STEL", "ELAD", "STTP", "SSI1", "SSMP", "VCNA", "VCAR",
                 "VCLB", "VCST", "VPQT", "STLS", "CUMS", "VCTP", "LV61", "LVOK", "LINS", "LEVB", "LEVA", "STLV"}));
+
+  // The sets come back through the readers of the sequential form, the
+  // model identity through rmodel, whatever came before them on the file.
+  run.open("4b", "old", "run.sl4");
+  rt::farray<rt::ftext<12>, 1> nm(8), el(20);
+  rt::farray<rt::ftext<80>, 1> lb(8);
+  rt::farray<std::int32_t, 1> sz(8), ad(8);
+  rt::farray<char, 1> st(8);
+  bool avail = false, eladfound = false;
+  std::int32_t n = -1, sizestel = 0;
+  rdsts(run.un, false, "  ", 8, "MMNST", avail, n, nm, sz, lb, e);
+  ASSERT_TRUE(avail);
+  EXPECT_THAT(kx_testing::trimmed(nm, n), ElementsAre("COM", "REG", "TIME", "PSIM", "SUB"));
+  rdste2(run.un, true, "4b", 8, "MMNST", n, sz, ad, eladfound, avail, st, 20, "MMEL", el, sizestel, e);
+  ASSERT_TRUE(avail);
+  EXPECT_TRUE(eladfound);
+  EXPECT_THAT(kx_testing::first(ad, n), ElementsAre(1, 4, 0, 6, 9));
+  EXPECT_EQ(el(9).trimmed(), "c1");
+  EXPECT_EQ(el(10).trimmed(), "c3");
+  rt::ftext<8> model;
+  rt::ftext<60> modid;
+  std::int32_t vers = 0;
+  kxrew(run.un, e);
+  rmodel(run.un, false, "  ", model.ref(), vers, modid.ref(), e);
+  EXPECT_EQ(model.trimmed(), "SMALL");
+  run.close();
 }
 
 }  // namespace

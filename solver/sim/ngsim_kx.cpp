@@ -258,6 +258,9 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                std::string_view /*keepaddingrupivcmffile*/, std::string_view /*modifypivotinfocmffile*/,
                bool /*likeserv1*/, bool /*likeserv2*/, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRname);
+  // A pass starts once the caller has dealt with any earlier error: an error
+  // message still in the buffer would be taken for a failure of this pass.
+  if (errmes.starts_with('E')) errmes = "";
   try {
     tsgemmcpu.totalsgemmcpu = 0.0F;
     const std::int32_t kmstsl = ngrun1::kmstsl, ksint = ngrun1::ksint;

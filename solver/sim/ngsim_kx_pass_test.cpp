@@ -203,6 +203,26 @@ TEST_F(PassTest, SolvesLikeADenseSolve) {
   }
 }
 
+TEST_F(PassTest, TimesAndProgressWhenAsked) {
+  ngpf1.rcpu = true;
+  cplog4.autac0 = true;
+  place(a_, b_);
+  pass_args p;
+  p.sidone = 0.5;
+  p.silen = 0.25;
+  p.prevas = 1.5F;
+  pass(p);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  const std::string out = run_.out();
+  EXPECT_THAT(out, HasSubstr("  [CPU time for KXLU analysis is "));
+  EXPECT_THAT(out, HasSubstr("Elapsed time for  KXLU analysis is:"));
+  EXPECT_THAT(out, HasSubstr("  [CPU time for MA48B is "));
+  EXPECT_THAT(out, HasSubstr("Elapsed time for MA48B is:"));
+  EXPECT_THAT(out, HasSubstr(" [CPU time for LU decomposition is "));
+  EXPECT_THAT(out, HasSubstr("Elapsed time for LU decomposition is:"));
+  EXPECT_THAT(lines(), Contains(" [Completed 50.00000 percent of the whole sim. Subint 1 will do 25.00000.]"));
+}
+
 TEST_F(PassTest, FirstPassOfALaterSolutionTakesWhatTheFirstSolved) {
   fvinc5::nmstsl = 3;
   ngrun1::kmstsl = 2;
@@ -310,6 +330,7 @@ TEST_F(PassTest, SystemWithoutEquations) {
 
 // The shock work file: the total shock of s.
 void write_shock_total(std::int32_t un, float total, rt::text_ref errmes) {
+  if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes);
   (void)rt::rewind_unit(un);
   (void)rt::write_record(un, rt::as_record_bytes(std::string_view("SHOC")));
   const float v[1] = {total};
@@ -555,6 +576,9 @@ TEST_F(LuFileTest, EquationsFileServesTheFirstPassOfARunWithoutFactors) {
   p.kstepa = 1;
   p.lhrhdn = false;
   p.transpose = true;
+  // A message an earlier stop left in the caller's buffer is not taken for
+  // a failure of this pass.
+  errmes_ = "E-left by an earlier stop";
   pass(p);
   EXPECT_EQ(errmes_.trimmed(), "");
   EXPECT_EQ(fvinc1::totrow, 4);

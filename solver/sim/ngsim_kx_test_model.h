@@ -69,7 +69,6 @@ inline void size_arrays(std::int32_t n, std::int32_t cap, rt::text_ref errmes) {
   fvinc5::nsubto = 0;
   fvinc5::allmnc(n + 1, errmes);
   fvinc5::allmli(1, errmes);
-  fvinc5::allsh(4, errmes);
   fvinc5::reset_closure_counts();
   fvinc5::mmcomp = n;
   const std::int32_t rows = std::max(n, 1);

@@ -399,10 +399,9 @@ double recurrence_a(const std::string& method, std::int32_t n) {
 
 const double kExactA = (std::sqrt(13.0) - 3.0) / 2.0;
 
-// One multi-step solution per run goes through the LHS intake and the step
-// solver; the runs with three solutions, which extrapolate, solve each
-// pass's 1 x 1 system in the test and are checked to give the same
-// solutions.
+// Every pass goes through the LHS intake and the step solver; the runs with
+// three solutions, which extrapolate, give the same solutions as the runs
+// with one.
 TEST_F(TinyModel, ChangesJohansenAndEachSolutionFollowsItsRecurrence) {
   run();
   EXPECT_NEAR(result[0], 1.0 / 3.0, 1e-6);
@@ -422,7 +421,6 @@ TEST_F(TinyModel, ChangesJohansenAndEachSolutionFollowsItsRecurrence) {
     tiny_model r;
     r.method = m;
     r.steps = {2, 4, 6};
-    r.chain = false;
     r.run();
     ASSERT_EQ(r.solutions.size(), 3u) << m;
     for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(r.solutions[k][0], by_chain[k], 1e-6) << m << " " << k;
@@ -455,7 +453,6 @@ TEST_F(TinyModel, PercentageChangesEulerAndGragg) {
     by_chain.push_back(r.solutions[0][0]);
   }
   percentages(*this, "euler", {2, 4, 6});
-  chain = false;
   run();
   ASSERT_EQ(solutions.size(), 3u);
   for (std::size_t k = 0; k < 3; ++k) {
@@ -464,42 +461,43 @@ TEST_F(TinyModel, PercentageChangesEulerAndGragg) {
   }
   tiny_model g;
   percentages(g, "gragg", {2, 4, 6});
-  g.chain = false;
   g.run();
   // Within one step of a single-precision value at 21.
   EXPECT_NEAR(g.result[0], 21.0, 2e-6);
   EXPECT_NEAR(g.result[1], 10.0, 1e-5);
 }
 
-TEST_F(TinyModel, TwoSubintervalsAndAutomaticAccuracy) {
+TEST_F(TinyModel, TwoSubintervalsReachTheExactResult) {
   percentages(*this, "gragg", {2, 4, 6});
-  chain = false;
   nsint = 2;
   run();
   EXPECT_NEAR(result[0], 21.0, 1e-4);
   EXPECT_NEAR(result[1], 10.0, 1e-4);
+}
 
-  // Strict automatic accuracy with few Euler steps: subintervals are redone.
-  tiny_model a;
-  percentages(a, "euler", {1, 2, 3});
-  a.chain = false;
-  a.autacc = true;
-  a.nsint = 1;
-  a.accfig = 4;
-  a.accpc = 100.0f;
-  a.run();
-  EXPECT_GT(a.attempts, a.nsint);
-  EXPECT_NEAR(a.result[0], 21.0, 1e-3);
-  EXPECT_NEAR(a.result[1], 10.0, 1e-3);
-  EXPECT_THAT(a.out_lines(), ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
+// Strict automatic accuracy with few Euler steps: subintervals are redone.
+TEST_F(TinyModel, StrictAutomaticAccuracyRedoesSubintervals) {
+  percentages(*this, "euler", {1, 2, 3});
+  // The passes are solved in the test: the chain would also need the pivot
+  // work file that keeps the first pass's factors under automatic accuracy.
+  chain = false;
+  autacc = true;
+  nsint = 1;
+  accfig = 4;
+  accpc = 100.0f;
+  run();
+  EXPECT_GT(attempts, nsint);
+  EXPECT_NEAR(result[0], 21.0, 1e-3);
+  EXPECT_NEAR(result[1], 10.0, 1e-3);
+  EXPECT_THAT(out_lines(), ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
   // The orchestrator's reader takes one summary per accepted subinterval.
-  const std::string log = a.path("run.log");
-  kx_testing::file_run::put_file(log, a.out());
+  const std::string log = path("run.log");
+  kx_testing::file_run::put_file(log, out());
   dvaccsum::TAccSummary sum{};
   std::string emes;
   ASSERT_TRUE(dvaccsum::GetAccSummary(log, 0, true, &sum, emes)) << emes;
-  EXPECT_EQ(sum.NSubInt, a.nsint);
-  for (std::int32_t s = 1; s <= a.nsint; ++s) EXPECT_TRUE(sum.IsSomeDataHere[static_cast<std::size_t>(s)]) << s;
+  EXPECT_EQ(sum.NSubInt, nsint);
+  for (std::int32_t s = 1; s <= nsint; ++s) EXPECT_TRUE(sum.IsSomeDataHere[static_cast<std::size_t>(s)]) << s;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/updated_copies.h"
 #include "solver/output/array_text_io.h"
+#include "solver/output/display_file.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
@@ -67,6 +68,29 @@ std::string variable_long_name(std::int32_t vcno) {
   return s;
 }
 
+// The subset chains worked out for one write, over the model's subset maps.
+subset_chains chains_of(std::array<std::int32_t, kMaxArgs>& nssmap, std::array<std::int64_t, kMaxChain>& ssmpsk) {
+  return subset_chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), kMaxArgs),
+                       .mxmpsk = kMaxChain,
+                       .ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kMaxChain),
+                       .dssmp = fvinc6::ssmp.size(),
+                       .ssmp = fvinc6::ssmp,
+                       .mmnss = static_cast<std::int32_t>(t::ssios.size()),
+                       .ssios = t::ssios};
+}
+
+// The model's set and element tables as the text and display back ends read
+// them (element addresses set up by the caller).
+layout_sets model_sets() {
+  return layout_sets{.mmnst = t::mmnst,
+                     .stnm = rt::text_array_view(t::stnam),
+                     .stelst = t::stelst,
+                     .elad = t::eladi8,
+                     .mmel = fvinc3::mmel,
+                     .lenstringsinstel = 12,
+                     .stel = rt::text_array_view(fvinc3::stel)};
+}
+
 // The text back end: the "how much data" heading when asked, then the part
 // of the array chosen, through the subset chains, on `unit` (0: terminal).
 void write_text(std::string_view kind, std::int32_t csvcno, char source, std::int32_t chlen, std::int32_t nind,
@@ -98,13 +122,7 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
     nghwct2(unit, name, type, nind, num, sep, "", setno, eltno4, t::mmnst, rt::text_array_view(t::stnam), t::stelst,
             t::stadd, fvinc3::mmel, rt::text_array_view(fvinc3::stel), errmes);
   }
-  subset_chains chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), kMaxArgs),
-                       .mxmpsk = kMaxChain,
-                       .ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kMaxChain),
-                       .dssmp = fvinc6::ssmp.size(),
-                       .ssmp = fvinc6::ssmp,
-                       .mmnss = static_cast<std::int32_t>(t::ssios.size()),
-                       .ssios = t::ssios};
+  const subset_chains chains = chains_of(nssmap, ssmpsk);
   layout_source arr;
   switch (source) {
     case 'r':
@@ -121,13 +139,7 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
       arr.chararray = cscp.pcvalues1;
       arr.lenstringsinmemory = arr.lenstringstoreadorwrite = chlen;
   }
-  layout_sets sets{.mmnst = t::mmnst,
-                   .stnm = rt::text_array_view(t::stnam),
-                   .stelst = t::stelst,
-                   .elad = t::eladi8,
-                   .mmel = fvinc3::mmel,
-                   .lenstringsinstel = 12,
-                   .stel = rt::text_array_view(fvinc3::stel)};
+  const layout_sets sets = model_sets();
   bool doneok = false;
   rwrictxss("w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kMaxArgs),
             rt::farray_view<std::int64_t, 1>(start.data(), kMaxArgs), arr,
@@ -135,6 +147,57 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
             ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname,
             errmes);
   if (!doneok) stop(routine, errmes, "E-Stop because of RWRICTXSS error");
+}
+
+// The display back end: the part of the array chosen, through the subset
+// chains, as one display on the Display file of `unit`, with the file's
+// page layout and the page and line carried from the display before.
+void write_display(std::string_view kind, std::int32_t csvcno, char source, std::int32_t nind, std::int32_t unit,
+                   std::array<std::int64_t, kMaxArgs>& dims, std::array<std::int64_t, kMaxArgs>& start,
+                   std::array<std::int64_t, kMaxArgs>& count, const std::array<std::int32_t, kMaxArgs>& localset,
+                   const std::array<std::int32_t, kMaxArgs>& localelt, const rt::farray<std::int32_t, 1>& full,
+                   std::array<std::int32_t, kMaxArgs>& nssmap, std::array<std::int64_t, kMaxChain>& ssmpsk,
+                   const flat_values& values, rt::text_ref errmes) {
+  // The set shown is the argument's own set where one element is chosen.
+  std::array<std::int32_t, kMaxArgs> bigset{}, smallset{};
+  std::array<std::int64_t, kMaxArgs> eltno{};
+  for (std::int32_t k = 1; k <= nind; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    bigset[i] = full(k);
+    smallset[i] = localelt[i] > 0 ? full(k) : localset[i];
+    eltno[i] = localelt[i];
+  }
+  rt::ftext<40> name;
+  name = kind == "cs" ? t::csnam(csvcno).view() : t::vcnam(csvcno).view();
+  rt::farray<rt::ftext<80>, 1> label(1);  // the display label is blank
+  display_request rq;
+  rq.caller = "ng";
+  rq.dspun = unit;
+  rq.cname = name.view();
+  rq.cdim = nind;
+  rq.dimarray = rt::farray_view<std::int64_t, 1>(dims.data(), kMaxArgs);
+  rq.stposarray = rt::farray_view<std::int64_t, 1>(start.data(), kMaxArgs);
+  rq.counts = rt::farray_view<std::int64_t, 1>(count.data(), kMaxArgs);
+  switch (source) {
+    case 'r':
+      rq.source.usesinglearray = true, rq.source.sizesinglearray = values.single.size();
+      rq.source.singlearray = values.single;
+      break;
+    case 'd':
+      rq.source.usedoublearray = true, rq.source.sizedoublearray = values.dbl.size();
+      rq.source.doublearray = values.dbl;
+      break;
+    default:
+      rq.source.useintarray = true, rq.source.sizeintarray = values.ints.size();
+      rq.source.intarray = values.ints;
+  }
+  rq.bigsetnoarray = rt::farray_view<std::int32_t, 1>(bigset.data(), kMaxArgs);
+  rq.smallsetnoarray = rt::farray_view<std::int32_t, 1>(smallset.data(), kMaxArgs);
+  rq.eltnoarray = rt::farray_view<std::int64_t, 1>(eltno.data(), kMaxArgs);
+  rq.sets = model_sets();
+  rq.nlabel = 1;
+  rq.label = rt::text_array_view(label);
+  ngdspss(rq, chains_of(nssmap, ssmpsk), ngdspi, ngdspl, errmes);
 }
 
 }  // namespace
@@ -335,13 +398,12 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   } else {
     stop(routine, errmes, "E - bad csvctp (cs/vc)");
   }
-  // The Display file's writer joins this one separately.
-  if (to == "dsp") model_stops::not_built("NGWCVVA", errmes);
-  const bool text = to == "txt" || to == "ter";
+  const bool text = to == "txt" || to == "ter", display = to == "dsp";
   const flat_values values = flatten_values(kind, csvcno, cvrp, cvdp, cvip, errmes);
   const std::int32_t pointerdim = values.pointerdim;
   if (pointerdim > 9) {
     if (text) stop(routine, errmes, "E-Not implemented for NIND>10 [text write]");
+    if (display) stop(routine, errmes, "E-Not implemented for PointerDim>9");
     kx_output::kx_to_out_1('t', 0, "NIND=" + std::to_string(pointerdim));
     stop(routine, errmes, "E-This NIND (V3) not implemented yet");
   }
@@ -409,6 +471,12 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   if (text) {
     write_text(kind, csvcno, source, chlen, nind, unit, writetextarrayheading, layout, datsep, lname, header, dims,
                start, count, localset, localelt, full, nssmap, ssmpsk, values, cscp, errmes);
+    t::dealleladi8();
+    return;
+  }
+  if (display) {
+    write_display(kind, csvcno, source, nind, unit, dims, start, count, localset, localelt, full, nssmap, ssmpsk,
+                  values, errmes);
     t::dealleladi8();
     return;
   }

@@ -22,9 +22,9 @@
 // (an element of it; 0 none) is written. "txt" writes a text array on the
 // text file of `thiswrun` in layout `txoo` with separator `datsep` (preceded
 // by its heading block with `writetextarrayheading`), "ter" the same on the
-// terminal; "dsp" of a string coefficient is a "txt" write in rows, of any
-// other object it stops naming the routine until the Display file's writer
-// joins.
+// terminal; "dsp" shows them as one display on the Display file of
+// `thiswrun` (pages laid out by ngdspi/ngdspl), except a string coefficient,
+// which is a "txt" write in rows.
 void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalues, std::string_view writeto,
              std::int32_t thiswrun, std::string_view headin, std::string_view speclname,
              bool writetextarrayheading, std::string_view txoo, std::string_view datsep, bool writereal,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/cmf/display_settings.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/value_test_model.h"
@@ -104,7 +105,14 @@ TEST_F(ValueWriter, Refusals) {
       {"packed without arguments", to("arr-nogaps", false, "cs", 1), "E-Expect UseArgInfo true in arr-nogaps case",
        nullptr},
       {"unknown destination", to("xyz", false, "cs", 1), "E-Invalid WriteTo value:xyz", nullptr},
-      {"display not built yet", to("dsp", false, "cs", 1), "E-Routine not built yet: NGWCVVA", nullptr},
+      {"display page too narrow", [&, show = to("dsp", false, "cs", 1)] {
+         struct narrow {
+           ngdspi_block saved = ngdspi;
+           narrow() { ngdspi.dsppw = 60; }
+           ~narrow() { ngdspi = saved; }
+         } page;
+         show();
+       }, "E-DSPWID or DSPLPG not as expected", nullptr},
       {"coefficient number", to("har", false, "cs", 9), "E - csno out of range", nullptr},
       {"bad kind", to("har", false, "xx", 1), "E - bad csvctp (cs/vc)", nullptr},
       {"updated of a variable", to("har", false, "vc", 1, true), "E-Impossible write for variable and update", nullptr},

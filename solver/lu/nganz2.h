@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/model/fvinc1_settings.h"
@@ -97,14 +101,36 @@ inline bool nganz2_append(std::int32_t mment, std::int32_t& nz, std::int32_t r, 
   }
   const bool kzc = fvinc1::kzc;
   std::int32_t k = t0;
+  std::int32_t i = 0;
+#ifdef __SSE2__
+  // Four entries at a time while none of them is zero (the routines pass
+  // their nonzeros only, so usually the whole row); the first group holding
+  // a zero and the rest go through the entry-by-entry loop below. Shorter
+  // rows skip this: the routine has just stored ent/icn one element at a
+  // time, and a 16-byte load of them waits for those stores to complete.
+  if (n >= 8) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128i rr = _mm_set1_epi32(r), cb = _mm_set1_epi32(ncolbf);
+    do {
+      const __m128 x = _mm_loadu_ps(ent + i);
+      if (!kzc && _mm_movemask_ps(_mm_cmpeq_ps(x, zero)) != 0) break;  // a NaN compares unequal
+      _mm_storeu_ps(vals + k, x);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + k), rr);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cols + k),
+                       _mm_add_epi32(cb, _mm_loadu_si128(reinterpret_cast<const __m128i*>(icn + i))));
+      i += 4;
+      k += 4;
+    } while (i + 4 <= n);
+  }
+#endif
   if (kzc) {
-    for (std::int32_t i = 0; i < n; ++i, ++k) {
+    for (; i < n; ++i, ++k) {
       vals[k] = ent[i];
       rows[k] = r;
       cols[k] = ncolbf + icn[i];
     }
   } else {
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
       const float x = ent[i];
       if (x != 0.0f) {  // a NaN counts as nonzero
         vals[k] = x;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/lu/dense_solve_fixture.h"
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/lu/ma48mod.h"
@@ -51,31 +52,14 @@ struct triplets {
   }
 };
 
-// x with A x = b, Gaussian elimination with partial pivoting in double.
+// x with A x = b, in double.
 inline std::vector<double> dense_solve(const triplets& t, std::vector<double> b) {
   const auto n = static_cast<std::size_t>(t.n);
-  std::vector<double> a = t.dense();
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t p = k;
-    for (std::size_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
-    if (p != k) {
-      for (std::size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
-      std::swap(b[k], b[p]);
-    }
-    for (std::size_t i = k + 1; i < n; ++i) {
-      const double f = a[i * n + k] / a[k * n + k];
-      for (std::size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
-      b[i] -= f * b[k];
-    }
-  }
-  std::vector<double> x(n);
-  for (std::size_t k = n; k-- > 0;) {
-    double s = b[k];
-    for (std::size_t j = k + 1; j < n; ++j) s -= a[k * n + j] * x[j];
-    x[k] = s / a[k * n + k];
-  }
-  return x;
+  const std::vector<double> flat = t.dense();
+  kx_testing::dense_matrix a(n, std::vector<double>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) a[i][j] = flat[i * n + j];
+  return kx_testing::dense_solve(std::move(a), std::move(b));
 }
 
 // The matrix (transposed and/or scaled when asked: entry times

@@ -18,6 +18,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"
+#include "solver/lu/dense_solve_fixture.h"
 #include "solver/lu/e2wk.h"
 #include "solver/lu/lhs_memory.h"
 #include "solver/lu/m_ma50flo.h"
@@ -50,30 +51,7 @@ using ::testing::Not;
 using i32 = std::int32_t;
 using matrix = std::vector<std::vector<double>>;
 
-// x = A^-1 b by Gaussian elimination with partial pivoting.
-std::vector<double> dense_solve(matrix a, std::vector<double> b) {
-  const std::size_t n = b.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t p = k;
-    for (std::size_t i = k + 1; i < n; ++i) {
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    }
-    std::swap(a[k], a[p]);
-    std::swap(b[k], b[p]);
-    for (std::size_t i = k + 1; i < n; ++i) {
-      const double f = a[i][k] / a[k][k];
-      for (std::size_t j = k; j < n; ++j) a[i][j] -= f * a[k][j];
-      b[i] -= f * b[k];
-    }
-  }
-  std::vector<double> x(n);
-  for (std::size_t k = n; k-- > 0;) {
-    double s = b[k];
-    for (std::size_t j = k + 1; j < n; ++j) s -= a[k][j] * x[j];
-    x[k] = s / a[k][k];
-  }
-  return x;
-}
+using kx_testing::dense_solve;
 
 // A system of n equations E_x(REG) in the unknowns x(REG), with two shocked
 // scalars s and t: A x + bs s + bt t = 0.

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/base/clock.h"
@@ -21,6 +22,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"
+#include "solver/lu/dense_solve_fixture.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/model/fvinc.h"
@@ -51,29 +53,10 @@ using ::testing::Not;
 
 using matrix = std::vector<std::vector<double>>;
 
-// x with A x = -b, by Gaussian elimination with partial pivoting.
+// x with A x = -b.
 std::vector<double> dense_solve(matrix a, std::vector<double> b) {
-  const std::size_t n = b.size();
   for (double& v : b) v = -v;
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t p = k;
-    for (std::size_t i = k + 1; i < n; ++i)
-      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
-    std::swap(a[k], a[p]);
-    std::swap(b[k], b[p]);
-    for (std::size_t i = k + 1; i < n; ++i) {
-      const double f = a[i][k] / a[k][k];
-      for (std::size_t j = k; j < n; ++j) a[i][j] -= f * a[k][j];
-      b[i] -= f * b[k];
-    }
-  }
-  std::vector<double> x(n);
-  for (std::size_t k = n; k-- > 0;) {
-    double s = b[k];
-    for (std::size_t j = k + 1; j < n; ++j) s -= a[k][j] * x[j];
-    x[k] = s / a[k][k];
-  }
-  return x;
+  return kx_testing::dense_solve(std::move(a), std::move(b));
 }
 
 // The arguments of one pass, with the values of a plain later pass.

@@ -383,50 +383,19 @@ TEST_F(SolutionTop, SequentialFormHasNoShockPositionsAndNoNameForTheShockValues)
 // The whole "4b" Solution file from the run set-up on: the set-up opens it
 // as a sequential file and writes the creation records and its items, the
 // top follows; each part is read back by the readers of the sequential form.
-TEST_F(SolutionTop, SequentialSolutionFileFromTheSetUpOn) {
-  auto& v = kxbas1_variables::state;
-  v.programslfilewritetype = "4b";
+TEST_F(SolutionCatalogue, SequentialSolutionFileFromTheSetUpOn) {
+  set_up_run("4b");
   bool ok = false;
-  // The model's Auxiliary Table file: stamp, source names and the TABLO lines.
-  const std::int32_t axt = kx_testing::file_run::new_unit("AXTUN ");
-  opflpn(axt, run.path("model.axt"), "new", "header", ok, e);
-  ASSERT_TRUE(ok);
-  wrtmdt(axt, "unformatted", rt::ftext<40>("at 10:00:00 on 01-JAN-2026").view(), "DTXT", "when made", e);
-  rt::farray<rt::ftext<256>, 1> names(2);
-  names(1) = "model.tab", names(2) = "model.sti";
-  putcv(axt, "TSFN", names, 2, 1, 2, 256, "Source names", e);
-  rt::farray<rt::ftext<20>, 1> tab(2);
-  tab(1) = "variable p_x ;", tab(2) = "equation E_p ;";
-  putcv(axt, "TBFL", tab, 2, 1, 2, 20, "Lines of the model", e);
-  clseq(axt, "keep", e);
-  opflpn(axt, run.path("model.axt"), "old", "header", ok, e);
-  ASSERT_TRUE(ok);
-  ngun1.axtun = axt;
-
-  run.put_file(run.path("run.cmf"), "method = euler ;\nsteps = 3 ;\n");
-  v.cmdfil = "run.cmf";
-  kxsrec(false, e), kxscmf(true, e);
-  ASSERT_TRUE(cmf_testing::read_cmf({"method = euler ;", "steps = 3 ;"}));
-  ngondf_args a;
-  a.prognv = "tariff";
-  a.pgdsim = true;
-  ngondf_cmdline cl;
-  rt::farray<std::int32_t, 1> mstsl(3);
-  struct restore {
-    ~restore() { ngslc1 = {}, ngslc2 = {}, niouf = {}, kxbas1_variables::state.cmdfil = ""; }
-  } restore_setup;
-  ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); }), -1) << run.out();
-  EXPECT_EQ(ngbas1::slnfil.trimmed(), "run.sl4");
   ngssim("all", false, "n", false, e);
   clseq(ngun1.slnun, "keep", e);
   if (ngslc1.slcop) clseq(ngslc1.slcun, "keep", e);
 
   // (Opening the file reads past its creation records.)
   const auto items = name_records(run.path("run.sl4"));
-  ASSERT_GE(items.size(), 15U);
-  EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 15),
+  ASSERT_GE(items.size(), 16U);
+  EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 16),
             (std::vector<std::string>{"XXTD", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR", "CMDL", "TBFL",
-                                      "XXTT", "TSFN", "CMDF", "CMFN", "VCNM", "VCNI"}));
+                                      "STFL", "XXTT", "TSFN", "CMDF", "CMFN", "VCNM", "VCNI"}));
   EXPECT_EQ(std::count(items.begin(), items.end(), "XXHS"), 0);
   EXPECT_EQ(std::count(items.begin(), items.end(), "XXWT"), 0);
 

@@ -245,7 +245,7 @@ TEST_F(StepAnalysisTest, DamagedSectionsStopTheRun) {
     errmes_ = "";
     const int code =
         kx_testing::exit_code_of([&] { ngsim5a(pwkun_, kN, kNe, false, c.section, false, nk, nb, sz, errmes_.ref()); });
-    EXPECT_NE(code, 0) << c.name;
+    EXPECT_GT(code, 0) << c.name;
     EXPECT_EQ(errmes_.trimmed(), c.message) << c.name;
   }
 }
@@ -259,7 +259,7 @@ TEST_F(StepAnalysisTest, RowNumbersBeyondTheArrayStopBeforeStoring) {
   i32 nk = 0, nb = 0, sz = 0;
   const int code =
       kx_testing::exit_code_of([&] { ngsim5a(pwkun_, kN, kNe, false, "PIV1", false, nk, nb, sz, errmes_.ref()); });
-  EXPECT_NE(code, 0);
+  EXPECT_GT(code, 0);
   EXPECT_EQ(ngmnz::eqrow.size(), 12);
 }
 

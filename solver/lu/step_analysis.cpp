@@ -284,11 +284,11 @@ void ngsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivat
     stop(rn, "ikeep1(6*totrow+2)-1 /= n2", termination::user_err_id, errmes);
 
   if (debug_on(3)) {
-    kx_output::kx_to_out_3('t', 0, "\\n (Pivot info read from '", rt::trim(section), "', ready for MA48B.)");
+    kx_output::kx_to_out_3('t', 0, R"(\\n (Pivot info read from ')", rt::trim(section), "', ready for MA48B.)");
     if (rcpu) {
       float t1 = 0.0F;
       kxcpu(t1, errmes);
-      kx_output::kx_to_out_3('t', 0, "\\n  [CPU time for reading pivot info for MA48B is ",
+      kx_output::kx_to_out_3('t', 0, R"(\\n  [CPU time for reading pivot info for MA48B is )",
                              m_str::str_from_re(t1 - t0, "F12.2"), " seconds.]");
     }
   }

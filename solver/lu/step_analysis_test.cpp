@@ -117,7 +117,10 @@ TEST_F(StepAnalysisTest, SavedPivotsOfFirstAndLaterStepReadBack) {
   ngmnz::eqrow.fill(0);
   ngmnz::eqcol.fill(0);
   nkeep1_ = nb_ = 0;
+  ngdebg::debg(3) = 1;
   call(false, 2);
+  ngdebg::debg(3) = 0;
+  EXPECT_THAT(lines(), Contains(" (Pivot info read from 'PIV1', ready for MA48B.)"));
   EXPECT_EQ(nkeep1_, 6 * kN + 3 * 2 + 2);
   EXPECT_EQ(nb_, 2);
   EXPECT_EQ(keep(), keep1);

@@ -383,7 +383,7 @@ void ngtearcve(rt::text_ref errmes) {
   }
 
   // 8. Report.
-  say("\\n Sizes of " + num(ntear) + " diagonal blocks are as follows: ===========");
+  say(R"(\\n Sizes of )" + num(ntear) + " diagonal blocks are as follows: ===========");
   for (i32 kk = 1; kk <= ntear; ++kk) say("  " + num(numeqteargroup[kk]) + " by " + num(numcolteargroup[kk]));
   say(" End of diagonal block sizes ==============");
   say("LHS Matrix is of size " + num(totrow) + " by " + num(totrow) + ".");

@@ -174,7 +174,8 @@ TEST_F(Tear, BlocksBorderReportAndFiles) {
   const auto out = run.out();
   EXPECT_THAT(out, HasSubstr("Prob finding tear set for eq block \"E_t\""));
   EXPECT_THAT(out, HasSubstr("Number of cols in RH border is 3"));
-  EXPECT_THAT(out, HasSubstr(" Sizes of 2 diagonal blocks are as follows: ==========="));
+  EXPECT_THAT(out, HasSubstr("\n \n  Sizes of 2 diagonal blocks are as follows: ==========="));
+  EXPECT_THAT(out, ::testing::Not(HasSubstr("\\n Sizes")));
   EXPECT_THAT(out, HasSubstr("   3 by 2\n   5 by 3\n  End of diagonal block sizes =============="));
   EXPECT_THAT(out, HasSubstr("LHS Matrix is of size 8 by 8."));
   EXPECT_THAT(out, HasSubstr("Last column number in diag blocks is 5."));

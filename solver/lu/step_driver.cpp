@@ -48,6 +48,7 @@
 #include "solver/sim/newtrptlog.h"
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
+#include "solver/lu/ngtearcve.h"
 #include "solver/sim/ngsim.h"
 #include "solver/sim/ngsim_kx.h"
 #include "solver/sim/run_commons.h"

@@ -11,10 +11,3 @@ void ngsim(std::string_view, bool, bool&, bool&, bool, std::string_view, rt::tex
   errmes = "E-NGSIM not built yet";
   termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
 }
-
-void ngtearcve(rt::text_ref errmes) {
-  static constexpr char kRname[] = "NGTearCVE";
-  kx_callinfo::scope ci(kRname);
-  errmes = "E-NGTEARCVE not built yet";
-  termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
-}

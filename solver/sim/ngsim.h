@@ -1,7 +1,5 @@
 // The step solver of the by-blocks MA48/MA28 path, the alternative to
-// `ngsim_kx::ngsim_opt` with the same arguments, and the tear-set
-// diagnostics of the left-hand side that the equation-system driver runs on
-// the first pass under a debug option. Neither is built yet: both stop the
+// `ngsim_kx::ngsim_opt` with the same arguments. Not built yet: it stops the
 // run as an internal error.
 #pragma once
 
@@ -16,5 +14,3 @@ void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool
            bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, rt::text_ref errmes);
-
-void ngtearcve(rt::text_ref errmes);

@@ -9,6 +9,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/har/records_4b.h"
+#include "solver/lu/lhs_memory.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
@@ -37,6 +38,7 @@ class StepAnalysisTest : public ::testing::Test {
     ngnzbg = {};
     ngpiv2lh2 = {};
     ng48or = {};
+    ngstmnz = {};
     ma48i(cntl_.data(), icntl_.data());
     size_arrays(200);
     fvinc5::dkeep1 = 10 * kN + 10;
@@ -64,9 +66,9 @@ class StepAnalysisTest : public ::testing::Test {
   }
 
   // One call of the analysis with the run's usual arguments.
-  void call(bool nd48a, i32 kstepa, bool rcpu = false, bool use48ajob2 = false) {
+  void call(bool nd48a, i32 kstepa, bool rcpu = false, bool use48ajob2 = false, bool nzshm = false) {
     xxx1_ = 0.0F;
-    ngsim5(nd48a, rcpu, true, kN, kN, kNe, job_, "ng", false, 1, false, pwkun_, kstepa, 7, realnz_, us48a_, nwmnz1_,
+    ngsim5(nd48a, rcpu, true, kN, kN, kNe, job_, "ng", nzshm, 1, false, pwkun_, kstepa, 7, realnz_, us48a_, nwmnz1_,
            nwmnz_, 0, 0, 0, xxx1_, xxx2_, 2026, 1, 0, luno_, nb_, nkeep1_, fvinc5::dkeep1, fvinc5::ikeep1,
            pivath_.ref(), cntl_.data(), rinfo_, icntl_.data(), info_.data(), fvinc5::iww.data(), minnz_, minnz1_,
            minnz2_, info3_, false, use48ajob2, ikeep1read_, errmes_.ref());
@@ -202,6 +204,19 @@ TEST_F(StepAnalysisTest, AnalysisFromSavedPermutation) {
   call(true, 1, false, true);
   EXPECT_EQ(job_, 2);
   EXPECT_EQ(info_[0], 0);
+}
+
+TEST_F(StepAnalysisTest, SharedMemoryKeepsTheLargestArrays) {
+  // The starting capacities raise the largest sizes; the value and row
+  // arrays grow to them and the column array is cut to the LHS.
+  ngstmnz = {.stmnz = 500, .stmnz1 = 400, .stmnz2 = 0};
+  call(true, 1, false, false, true);
+  ASSERT_EQ(info_[0], 0);
+  EXPECT_EQ(ngnzbg.mmnzbig, 500);
+  EXPECT_EQ(ngnzbg.mmnz1big, 400);
+  EXPECT_GE(ngmnz::mmnz, 500);
+  EXPECT_GE(ngmnz::mmnz1, 500);
+  EXPECT_EQ(ngmnz::mmnz2, kNe);
 }
 
 // ---- Damaged or inconsistent pivot work files ------------------------------

@@ -499,6 +499,7 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   a.outarraydims = outdims;
   a.numdims = std::max(nind, 1);
   a.dimarray = dims;
+  std::vector<float> asreal;
   switch (source) {
     case 'r':
       a.writefromsingle = true, a.sizesinglearray = total;
@@ -509,8 +510,16 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
       a.doublearr = {dbl.data(), static_cast<std::size_t>(dbl.size())};
       break;
     case 'i':
-      a.writefromint = true, a.sizeintarray = total;
-      a.intarr = {ints.data(), static_cast<std::size_t>(ints.size())};
+      if (writereal && !copy) {
+        // An integer coefficient asked for as reals goes on a real header
+        // (copies convert on their own).
+        asreal.assign(ints.begin(), ints.end());
+        a.writefromsingle = true, a.sizesinglearray = total;
+        a.singlearr = {asreal.data(), asreal.size()};
+      } else {
+        a.writefromint = true, a.sizeintarray = total;
+        a.intarr = {ints.data(), static_cast<std::size_t>(ints.size())};
+      }
       break;
     default:
       a.writefromchar = true, a.sizechararray = total * chlen;

@@ -51,6 +51,23 @@ TEST_F(ValueWriter, HeadersOfCoefficientsAndVariables) {
   EXPECT_FALSE(info.setinfoknown);
 }
 
+// An integer coefficient goes on an integer header, or on a real one when
+// it is asked for as reals.
+TEST_F(ValueWriter, IntegerCoefficientAsIntegersOrReals) {
+  const std::int32_t un = new_har();
+  ngwcuvv("cs", 2, "har", un, "INTI", " ", false, false, errmes.ref());
+  ngwcuvv("cs", 2, "har", un, "INTR", " ", false, true, errmes.ref());
+  reopen(un);
+  kxbas1_variables::tphabasicinfo b;
+  kxbas1_variables::tphasetandeltinfo info;
+  kx_header_interface::translate_header_info(un, "INTI", std::nullopt, &b, &info);
+  EXPECT_NE(b.datatype.view().find('I'), std::string_view::npos) << b.datatype.view();
+  kx_header_interface::translate_header_info(un, "INTR", std::nullopt, &b, &info);
+  EXPECT_EQ(b.datatype.view().find('I'), std::string_view::npos) << b.datatype.view();
+  std::string lname;
+  EXPECT_THAT(read_reals(un, "INTR", 3, &lname), ElementsAre(7, 8, 9));
+}
+
 // Copies: the whole array with gaps from a start position, packed over a
 // subset (through its map), over one element, and into integers.
 TEST_F(ValueWriter, CopiesOfTheWholeOrAPart) {

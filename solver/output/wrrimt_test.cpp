@@ -296,6 +296,7 @@ TEST_F(WrrimtTest, Refusals) {
        [this] {
          texts_.nmxhead = 3;
          usesei_ = true;
+         setno_[0] = 1, setno_[1] = 2;
        },
        "E-Too many matrix headers already defined", 1},
       {"negative extent", [this] { dim_[14] = -1; }, "E-Expect DimArray to be at least 0", 4},
@@ -304,12 +305,14 @@ TEST_F(WrrimtTest, Refusals) {
       {"past the end", [this] { stpos_[1] = 2; }, "E-Endpos/DimArray problem", 4},
       {"array too short", [this] { values_.pop_back(); }, "E-Endpos/DimArray problem", 4},
       {"13 dimensions", [] {}, "E-Not implemented for ACTDIM>12", 4, 13},
+      // The sets of the headings must be sets of the tables.
+      {"no set", [this] { usesei_ = true; }, "E-Set number out of range", 4},
   };
   // Table order: the errors of the run first, then the internal errors (an
   // internal error marks the rest of the run).
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (int i = 0; i < 15; ++i) dim_[i] = hmt_[i] = stpos_[i] = 1;
+    for (int i = 0; i < 15; ++i) dim_[i] = hmt_[i] = stpos_[i] = 1, setno_[i] = 0;
     shape({3, 4});
     texts_ = page_texts{};
     texts_.mxhead = rt::farray_view<rt::ftext<80>, 1>(mxhead_);

@@ -125,13 +125,21 @@ void position_text(std::string_view rname, std::string_view bad_size, std::int32
   lchar = static_cast<std::int32_t>(pos);
 }
 
+// Whether index i lies within the view.
+template <class T>
+bool within(const rt::farray_view<T, 1>& v, std::int64_t i) {
+  return i >= v.lbound(1) && i < v.lbound(1) + v.size();
+}
+
 // Set-element text over the set numbers stn(1..actdim) and element numbers
 // eln(1..actdim). What does not fit is dropped and, once every index is
-// written, the run stops.
+// written, the run stops. A set number outside the set tables, or an
+// element whose name would lie outside the element names, stops the run
+// before anything is read there.
 template <class Stn, class Eln, class Elad>
 void set_element_text(std::string_view rname, std::int32_t actdim, std::string_view sep, Stn stn, Eln eln,
-                      rt::text_array_view stnm, rt::farray_view<char, 1> stelst, Elad elad, rt::text_array_view stel,
-                      rt::text_ref sech, std::int32_t& lsech, rt::text_ref errmes) {
+                      rt::text_array_view stnm, rt::farray_view<char, 1> stelst, rt::farray_view<Elad, 1> elad,
+                      rt::text_array_view stel, rt::text_ref sech, std::int32_t& lsech, rt::text_ref errmes) {
   sech.blank();
   if (actdim == 0) {
     lsech = 1;
@@ -151,13 +159,26 @@ void set_element_text(std::string_view rname, std::int32_t actdim, std::string_v
   for (std::int32_t i = 1; i <= actdim; ++i) {
     const std::int32_t setno = stn(i);
     const std::int64_t el = eln(i);
+    if (el == 0 && (setno < 1 || setno > stnm.size())) {
+      model_stops::stop(rname, errmes, "E-Set number out of range", termination::prog_err_id);
+      return;
+    }
+    if (el > 0 && !within(stelst, setno)) {
+      model_stops::stop(rname, errmes, "E-Set number out of range", termination::prog_err_id);
+      return;
+    }
     if (el == 0) {
       put(shown_name(stnm(setno).view()));
     } else if (el < 0) {
       put("%");
       put(std::to_string(++varying));
     } else if (stelst(setno) == 'k') {
-      const std::string_view name = stel(static_cast<std::int64_t>(elad(setno)) + el - 1).view();
+      const std::int64_t at = within(elad, setno) ? static_cast<std::int64_t>(elad(setno)) + el - 1 : 0;
+      if (at < 1 || at > stel.size()) {
+        model_stops::stop(rname, errmes, "E-Element name out of range", termination::prog_err_id);
+        return;
+      }
+      const std::string_view name = stel(at).view();
       put("\"");
       put(shown_name(name.substr(0, std::min<std::size_t>(name.size(), 40))));
       put("\"");
@@ -278,7 +299,7 @@ void kxses3(std::int32_t actdim, std::string_view sep, std::int32_t dimstnelnarr
   if (!count_fits(kRname, actdim, dimstnelnarrays, errmes)) return;
   set_element_text(
       kRname, actdim, sep, [&](std::int32_t i) { return stnarray(i); }, [&](std::int32_t i) { return elnarray(i); },
-      stnm, stelst, [&](std::int32_t s) { return elad(s); }, stel, sech, lsech, errmes);
+      stnm, stelst, elad, stel, sech, lsech, errmes);
 }
 
 void kxses3i8(std::int32_t actdim, std::string_view sep, std::int32_t dimstnelnarrays,
@@ -291,7 +312,7 @@ void kxses3i8(std::int32_t actdim, std::string_view sep, std::int32_t dimstnelna
   if (!count_fits(kRname, actdim, dimstnelnarrays, errmes)) return;
   set_element_text(
       kRname, actdim, sep, [&](std::int32_t i) { return stnarray(i); }, [&](std::int32_t i) { return elnarray(i); },
-      stnm, stelst, [&](std::int32_t s) { return elad(s); }, stel, sech, lsech, errmes);
+      stnm, stelst, elad, stel, sech, lsech, errmes);
 }
 
 void kxses2(std::int32_t actdim, std::string_view sep, std::int32_t stn1, std::int32_t stn2, std::int32_t stn3,
@@ -311,7 +332,7 @@ void kxses2(std::int32_t actdim, std::string_view sep, std::int32_t stn1, std::i
   set_element_text(
       kRname, std::max(actdim, 0), sep, [&](std::int32_t i) { return stn[static_cast<std::size_t>(i - 1)]; },
       [&](std::int32_t i) { return eln[static_cast<std::size_t>(i - 1)]; }, stnm, stelst,
-      [&](std::int32_t s) { return elad(s); }, stel, sech, lsech, errmes);
+      elad, stel, sech, lsech, errmes);
 }
 
 void kxagst(std::int32_t narg, std::int32_t /*dim*/, rt::farray_view<std::int32_t, 1> agsetn, std::int32_t start,

@@ -68,6 +68,9 @@ void kxcpsz3(std::int32_t acdim, std::int32_t dimarrays, rt::farray_view<std::in
 // a varying index); the first character of `sep` (a blank when empty)
 // between indices and ")" at the end. Element names come from
 // stel(elad(set) + eln - 1). `actdim` 0 gives a blank text of length 1.
+// A set number outside the set tables stops the run ("E-Set number out of
+// range"), as does an element whose name would lie outside stel ("E-Element
+// name out of range").
 void kxses3(std::int32_t actdim, std::string_view sep, std::int32_t dimstnelnarrays,
             rt::farray_view<std::int32_t, 1> stnarray, rt::farray_view<std::int32_t, 1> elnarray, std::int32_t mmnst,
             rt::text_array_view stnm, rt::farray_view<char, 1> stelst, rt::farray_view<std::int32_t, 1> elad,

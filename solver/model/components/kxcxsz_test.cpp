@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,42 @@ TEST_F(SetTexts, SetElementTextRefusals) {
   kxses3(2, ",", 2, arr<std::int32_t>({1, 2}), arr<std::int32_t>({0, 1}), 4, stnam, stelst, stadd, 3, stel,
          rt::text_ref(fits), lchar, errmes);
   EXPECT_EQ(fits, "(REG,\"food\")");
+
+  // A set number outside the four sets, or an element past the names held,
+  // is refused before its name is read, by all three forms.
+  const struct {
+    std::int32_t stn;
+    std::int32_t eln;
+    const char* message;
+  } outside[] = {
+      {0, 0, "E-Set number out of range"},
+      {5, 0, "E-Set number out of range"},
+      {5, 1, "E-Set number out of range"},
+      {2, 4, "E-Element name out of range"},  // COM's names start at 1; 3 are held
+  };
+  auto elad8 = arr<std::int64_t>({1, 1, 3, 3});
+  for (const auto& c : outside) {
+    SCOPED_TRACE(std::to_string(c.stn) + "/" + std::to_string(c.eln));
+    const std::vector<std::function<void()>> forms = {
+        [&] {
+          kxses3(2, ",", 2, arr<std::int32_t>({1, c.stn}), arr<std::int32_t>({0, c.eln}), 4, stnam, stelst, stadd, 3,
+                 stel, t, lchar, errmes);
+        },
+        [&] {
+          kxses3i8(2, ",", 2, arr<std::int32_t>({1, c.stn}), arr<std::int64_t>({0, c.eln}), 4, stnam, stelst, elad8,
+                   3, stel, t, lchar, errmes);
+        },
+        [&] {
+          kxses2(2, ",", 1, c.stn, 0, 0, 0, 0, 0, 0, c.eln, 0, 0, 0, 0, 0, 4, stnam, stelst, stadd, 3, stel, t, lchar,
+                 errmes);
+        },
+    };
+    for (const auto& form : forms) {
+      errmes.blank();
+      EXPECT_EQ(exit_code_of(form), 4);
+      EXPECT_EQ(rt::trim(errmes.view()), c.message);
+    }
+  }
 }
 
 TEST_F(SetTexts, ArgumentSetTexts) {

@@ -13,6 +13,7 @@
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/lu/ma28_path.h"
+#include "solver/lu/step_factorise.h"
 #include "solver/lu/step_solve_end.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
@@ -233,6 +234,61 @@ TEST_F(StepEnd, VariationBetweenPassesIsWarnedBeyondAFactorOfTwo) {
   ngsim_end_step(2, 3, "n", 1, "SHOC", false, 0.0, 1.0, false, prevas, errmes_.ref());
   EXPECT_THAT(run_.out(), HasSubstr("Sum of absolute values of endogenous variables for Newton correction is"));
   EXPECT_THAT(run_.out(), Not(HasSubstr("Variation in endogenous values")));
+}
+
+// ---- Pieces of the factorisation phase.
+
+TEST(FactoriseJob, FollowsTheAnalysisAndTheModifiedSequence) {
+  kx_testing::fresh_run run;
+  struct job_case {
+    bool nd48a, debug53, modify, allabove, orig;
+    i32 job;
+    const char* message;
+  };
+  const job_case cases[] = {
+      {true, false, true, false, false, 1, ""},
+      {false, true, false, false, false, 1, ""},
+      {false, false, false, false, false, 2, " (Calculating the LU decomposition reusing pivots.)"},
+      {false, false, true, true, false, 2, " (Calculating the LU decomposition reusing pivots.)"},
+      {false, false, true, false, false, 81, " [Calling MA48B with JOB=1 - partial reuse of pivots]"},
+      {false, false, true, false, true, 1, " [Calling MA48B with JOB=1 - partial reuse of pivots]"},
+  };
+  for (const job_case& c : cases) {
+    run.clear();
+    EXPECT_EQ(ngsim_factorise_job(c.nd48a, c.debug53, c.modify, c.allabove, c.orig), c.job);
+    if (*c.message == '\0') {
+      EXPECT_EQ(run.out(), "");
+    } else {
+      EXPECT_THAT(run.out(), HasSubstr(c.message));
+    }
+  }
+}
+
+TEST(ValuesForSave, MoveUpWithoutRepeatingOverlappingValues) {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  // Two rows, five entries: the ranges 1..5 and 3..7 overlap.
+  rt::farray<float, 1> a(8);
+  rt::farray<i32, 1> col(8);
+  for (i32 k = 1; k <= 5; ++k) a(k) = static_cast<float>(k);
+  a(8) = -1.0F;
+  col(1) = 1;
+  col(2) = 2;
+  ngsim_values_for_save(2, 5, 10, a, col, errmes.ref());
+  const float want[] = {4, 5, 1, 2, 3, 4, 5, -1};
+  for (i32 k = 1; k <= 8; ++k) EXPECT_EQ(a(k), want[k - 1]) << k;
+}
+
+TEST(ValuesForSave, StopsWhenTheArraysCannotHoldTheMove) {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  rt::farray<float, 1> a(8);
+  rt::farray<i32, 1> col(8);
+  col.fill(1);
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngsim_values_for_save(2, 5, 9, a, col, errmes.ref()); }), -1);
+  EXPECT_EQ(errmes.view().substr(0, 21), "E-MMNZ,LHNZOR problem");
+  // Room by the capacity, but the move would leave the array.
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngsim_values_for_save(4, 5, 10, a, col, errmes.ref()); }), -1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/sim/lu_step_state.h"
 
 using i32 = std::int32_t;
 
@@ -39,4 +40,18 @@ void ngsim_values_for_save(std::int32_t totrow, std::int32_t lhnzor, std::int32_
     std::copy_backward(a, a + lhnzor, a + top);
   }
   for (i32 k = 1; k <= totrow; ++k) eqcoef(eqcol(k)) = eqcoef(lhnzor + k);
+}
+
+void ngsim_factorise_needs_room(std::int32_t info4, std::int32_t mmnz, std::int32_t mmnz1, std::int32_t mmnz2,
+                                bool debug107, rt::text_ref errmes) {
+  nwnz.nwmnz = info4;
+  nwnz.nwmnz1 = info4;
+  if (info4 <= mmnz1 && info4 <= mmnz && info4 <= mmnz2) {
+    errmes = "E-NWMNZ,NWMNZ1,MMNZ2 problem MA48";
+    termination::error_stop("NGSIM", errmes.view(), termination::prog_err_id);
+    return;
+  }
+  zbnz2.minnz = std::max(zbnz2.minnz, nwnz.nwmnz);
+  zbnz2.minnz1 = std::max(zbnz2.minnz1, nwnz.nwmnz1);
+  if (debug107) kx_output::kx_to_out_1('t', 0, " [NGSIM. Need to increase MMNZ etc found in MA48B.]");
 }

@@ -25,3 +25,10 @@ std::int32_t ngsim_factorise_job(bool nd48a, bool debug53, bool modifypivotinfo,
 void ngsim_values_for_save(std::int32_t totrow, std::int32_t lhnzor, std::int32_t mmnz,
                            rt::farray_view<float, 1> eqcoef, rt::farray_view<std::int32_t, 1> eqcol,
                            rt::text_ref errmes);
+
+// The factorisation asked for more room (INFO(4) = `info4`): the capacities
+// to grow to (/nwnz/) and the run's minima (/zbnz2/, only raised); a request
+// within all three present capacities stops with "E-NWMNZ,NWMNZ1,MMNZ2
+// problem MA48" (15300). Debug option 107 announces the growth.
+void ngsim_factorise_needs_room(std::int32_t info4, std::int32_t mmnz, std::int32_t mmnz1, std::int32_t mmnz2,
+                                bool debug107, rt::text_ref errmes);

@@ -23,6 +23,7 @@
 #include "solver/sim/cplog1.h"
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
+#include "solver/sim/lu_step_state.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
 
@@ -289,6 +290,26 @@ TEST(ValuesForSave, StopsWhenTheArraysCannotHoldTheMove) {
   EXPECT_EQ(errmes.view().substr(0, 21), "E-MMNZ,LHNZOR problem");
   // Room by the capacity, but the move would leave the array.
   EXPECT_NE(kx_testing::exit_code_of([&] { ngsim_values_for_save(4, 5, 10, a, col, errmes.ref()); }), -1);
+}
+
+TEST(FactoriseNeedsRoom, AsksForTheKernelsLengthAndOnlyRaisesTheMinima) {
+  kx_testing::fresh_run run;
+  rt::errmes_t errmes;
+  nwnz = {};
+  zbnz2 = {};
+  zbnz2.minnz1 = 500;
+  ngsim_factorise_needs_room(120, 100, 100, 200, true, errmes.ref());
+  EXPECT_EQ(nwnz.nwmnz, 120);
+  EXPECT_EQ(nwnz.nwmnz1, 120);
+  EXPECT_EQ(zbnz2.minnz, 120);
+  EXPECT_EQ(zbnz2.minnz1, 500);
+  EXPECT_THAT(run.out(), HasSubstr(" [NGSIM. Need to increase MMNZ etc found in MA48B.]"));
+  // Within all three capacities: the kernel's request makes no sense.
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngsim_factorise_needs_room(100, 100, 100, 200, false, errmes.ref()); }),
+            -1);
+  EXPECT_EQ(errmes.view().substr(0, 33), "E-NWMNZ,NWMNZ1,MMNZ2 problem MA48");
+  nwnz = {};
+  zbnz2 = {};
 }
 
 }  // namespace

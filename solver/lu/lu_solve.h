@@ -22,6 +22,10 @@
 // factors are solved with). The backsolved-variable lists and set sizes are
 // part of the callers' interface and are not read. A message beginning
 // with "E" in errmes is an error.
+// Without `use48` the factors are the older kernels': values and column
+// indices in eqcoef/eqcol(1..lhscst-1), keep array ikeep1(1..5 totrow); the
+// refinement and the residual warnings then use the tail copy (lhnzor
+// entries in the stored numbering at eqcoef/eqcol(lhscst..), eqrow(lhsrst..)).
 void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> cumcol, rt::farray_view<float, 1> rhs,
            std::int32_t mmnz, std::int32_t mmnz1, std::int32_t mmnz2, std::int32_t mmnz48,
            rt::farray_view<float, 1> eqcoef, rt::farray_view<std::int32_t, 1> eqrow,

@@ -20,6 +20,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/lu/lu_solve.h"
+#include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/sim/run_commons.h"
 
@@ -66,8 +67,21 @@ struct step_system {
   std::vector<i32> row, col;
   std::vector<double> val;
 
+  // The older kernels' factors: values and column indices in front of the
+  // tail copy (length licn), keep array of 5 n entries.
+  bool older = false;
+  i32 licn = 0;
+  float* a28 = nullptr;
+  const i32* icn28 = nullptr;
+  i32* keep28 = nullptr;
+
   // x = (system)^-1 b in single precision.
   void solve(const float* b, float* out, rt::text_ref errmes) {
+    if (older) {
+      std::copy(b, b + n, out);
+      ma28c(n, a28, licn, icn28, keep28, out, w.data(), trans ? 2 : 1);
+      return;
+    }
     std::copy(b, b + n, rhs.begin());
     i32 info[12] = {};
     float error[3] = {};
@@ -109,6 +123,19 @@ void load_unfactorised(step_system& s, const float* a, const i32* irn) {
   for (i32 j = 1; j <= n; ++j) {
     take(keep[iptrd + j], keep[iptrd + j + 1], j);
     take(keep[iptro + j], keep[iptro + j + 1], j);
+  }
+}
+
+// The tail copy of the assembled matrix (the older kernels' path), already in
+// the stored numbering: lhnzor entries, values and columns from lhscst, rows
+// from lhsrst.
+void load_tail_copy(step_system& s, const float* a, const i32* irn, const i32* jcn, i32 lhnzor, rt::text_ref errmes) {
+  for (i32 k = 0; k < lhnzor; ++k) {
+    if (irn[k] < 1 || irn[k] > s.n || jcn[k] < 1 || jcn[k] > s.n)
+      internal_stop(errmes, "E-NGS3C tail copy index out of range");
+    s.row.push_back(irn[k]);
+    s.col.push_back(jcn[k]);
+    s.val.push_back(static_cast<double>(a[k]));
   }
 }
 
@@ -183,10 +210,10 @@ i32 solve_column(step_system& s, const column_options& o, float* col, bool check
 void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> cumcol, rt::farray_view<float, 1> /*rhs*/,
            std::int32_t mmnz, std::int32_t mmnz1, std::int32_t /*mmnz2*/, std::int32_t mmnz48,
            rt::farray_view<float, 1> eqcoef, rt::farray_view<std::int32_t, 1> eqrow,
-           rt::farray_view<std::int32_t, 1> /*eqcol*/, rt::farray_view<std::int32_t, 1> ikeep1, std::int32_t dkeep1,
+           rt::farray_view<std::int32_t, 1> eqcol, rt::farray_view<std::int32_t, 1> ikeep1, std::int32_t dkeep1,
            rt::farray_view<float, 1> /*simrw*/, std::int32_t /*dsimrw*/, bool itref, bool wrnens,
            std::int32_t /*ksint*/, std::int32_t kstepa, std::int32_t lhscst, std::int32_t lhsrst,
-           std::int32_t /*lhnzor*/, rt::farray_view<float, 1> /*itrefr*/, rt::farray_view<float, 1> /*itrefy*/,
+           std::int32_t lhnzor, rt::farray_view<float, 1> /*itrefr*/, rt::farray_view<float, 1> /*itrefy*/,
            rt::farray_view<double, 1> /*itrfdr*/, rt::farray_view<float, 1> /*itrfar*/, bool /*rcpu*/,
            std::int32_t /*mmdebg*/, const std::int32_t* /*debg*/, bool use48, const float* cntl,
            const std::int32_t* icntl, std::int32_t* info, std::int32_t /*liww*/,
@@ -203,7 +230,6 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
   const bool others = kstepa == 1 && kmstsl == 1 && nmstsl > 1;
   const i32 ncols = nsubto + 1;
   // What the arrays must hold before anything is read from them.
-  if (!use48) internal_stop(errmes, "E-NGS3C expects MA48 factors");
   if (n < 0 || n > mmnrow || nsubto < 0 || nmstsl < 1 || nmstsl > 3) internal_stop(errmes, "E-NGS3C sizes problem");
   if (n > 0) {
     if (cumcol.extent(1) < n || cumcol.extent(2) < ncols) internal_stop(errmes, "E-NGS3C CUMCOL too small");
@@ -211,7 +237,8 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
       internal_stop(errmes, "E-NGS3C MSTSOL too small");
     if (scaleq && (dscal < n || rscal.extent(1) < n || cscal.extent(1) < n))
       internal_stop(errmes, "E-NGS3C DSCAL too small");
-    if (dkeep1 < 6 * n + 5 || ikeep1.extent(1) < dkeep1) internal_stop(errmes, "E-NGS3C DKEEP1 too small");
+    if (use48 && (dkeep1 < 6 * n + 5 || ikeep1.extent(1) < dkeep1)) internal_stop(errmes, "E-NGS3C DKEEP1 too small");
+    if (!use48 && (dkeep1 < 5 * n || ikeep1.extent(1) < 5 * n)) internal_stop(errmes, "E-NGS3C DKEEP1 too small");
   }
   static const char* const kObtained[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
                                           " (Third cumulative solution obtained.)"};
@@ -236,9 +263,35 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
   s.rhs = work_vector<float>(static_cast<std::size_t>(n), errmes);
   s.w = work_vector<float>(4 * static_cast<std::size_t>(n), errmes);
   s.iw = work_vector<i32>(static_cast<std::size_t>(n), errmes);
-  const i32 nzperm = ikeep1(5 * n + 1 + n + 1) - 1;
-  if (nzperm < 1 || nzperm >= s.la) internal_stop(errmes, "E-NGS3C factors not as expected");
-  if (itref || wrnens) {
+  if (!use48) {
+    // The older kernels: the factors lie in front of the tail copy; the
+    // refinement and the residual checks use the tail copy itself.
+    s.older = true;
+    s.licn = lhscst - 1;
+    if (s.licn < 1 || s.licn > eqcoef.extent(1) || s.licn > eqcol.extent(1))
+      internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
+    s.a28 = &eqcoef(1);
+    s.icn28 = &eqcol(1);
+    s.keep28 = &ikeep1(1);
+    if (itref || wrnens) {
+      if (lhnzor < 1 || lhsrst < 1 || lhscst - 1 + lhnzor > eqcoef.extent(1) ||
+          lhscst - 1 + lhnzor > eqcol.extent(1) || lhsrst - 1 + lhnzor > eqrow.extent(1))
+        internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
+      try {
+        s.row.reserve(static_cast<std::size_t>(lhnzor));
+        s.col.reserve(static_cast<std::size_t>(lhnzor));
+        s.val.reserve(static_cast<std::size_t>(lhnzor));
+      } catch (const std::bad_alloc&) {
+        errmes = "E-Allocation of NGS3C work arrays failed";
+        termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+        return;
+      }
+      load_tail_copy(s, &eqcoef(lhscst), &eqrow(lhsrst), &eqcol(lhscst), lhnzor, errmes);
+    }
+  }
+  const i32 nzperm = use48 ? ikeep1(5 * n + 1 + n + 1) - 1 : 0;
+  if (use48 && (nzperm < 1 || nzperm >= s.la)) internal_stop(errmes, "E-NGS3C factors not as expected");
+  if (use48 && (itref || wrnens)) {
     if (lhscst < 1 || lhsrst < 1 || lhscst - 1 + nzperm > eqcoef.extent(1) || lhsrst - 1 + nzperm > eqrow.extent(1))
       internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
     try {

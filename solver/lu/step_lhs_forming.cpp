@@ -109,11 +109,7 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
   }
 
   lhnzor = lhsnz;
-  if (ludecomposetranspose) {
-    for (i32 k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
-    sort_by_column(totrow, lhsnz);
-    say(" [Have formed transpose of LHS matrix.]");
-  }
+  if (ludecomposetranspose) transpose_lhs(totrow, lhsnz);
   if (scaleq)
     ngsim2(static_cast<i32>(ngdebg::debg.size()), ngdebg::debg, fvinc5::mmnrow, totrow, lhsnz, fvinc5::dsimrw,
            ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, kstepa, kmstsl, ksinta, fvinc5::dscal, fvinc5::rscal,
@@ -144,6 +140,12 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
   } else {
     restorelhs28 = true;
   }
+}
+
+void transpose_lhs(i32 totrow, i32 lhsnz) {
+  for (i32 k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
+  sort_by_column(totrow, lhsnz);
+  say(" [Have formed transpose of LHS matrix.]");
 }
 
 std::vector<i32> read_omit_data(i32 unit, rt::text_ref errmes) {

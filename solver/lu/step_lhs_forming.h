@@ -28,6 +28,10 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
                     std::int32_t ksinta, std::int32_t& lhsnz, std::int32_t& lhnzor, std::int32_t& lhscst,
                     std::int32_t& lhsrst, bool& restorelhs28, rt::text_ref errmes);
 
+// Exchanges rows and columns of the first `lhsnz` entries, puts them back in
+// column order (fvinc5::colptr rebuilt) and says so.
+void transpose_lhs(std::int32_t totrow, std::int32_t lhsnz);
+
 // Where the step goes after the checks: reading a stored LU decomposition,
 // the by-blocks pivot reuse, or the older kernels' pivot reuse.
 enum class lhs_next { read_stored_lu, reuse_pivots_48, reuse_pivots_28 };

@@ -39,6 +39,7 @@ struct State {
   // Master/servant state of the main program and the multi-step driver.
   bool ismaster = false, isslave = false;
   std::int32_t thisslavekmstsl = 0;  // which multi-step solution this servant does
+  std::int32_t thisslaveksinta = 0;  // the master's subinterval this servant works on
   std::int32_t numberslaves = 0, maxnumberslaves = 3;
   name_t mastercmffile;
   // Which of the multi-step solutions 1 to 3 a servant computed (the master

@@ -42,6 +42,13 @@ void allril(std::int32_t n1, std::int32_t n2, std::int32_t n3, rt::text_ref errm
 // Frees the six value arrays (24300 at the first one not allocated).
 void deallril(rt::text_ref errmes);
 
+// Scratch of the widening of new-entry submatrices: the equation's number
+// of ALL indices, the sizes of their sets and the sizes of the variable's
+// argument sets (1 beyond the last index or argument).
+inline std::int32_t neqall = 0;
+inline std::int32_t allmax[7] = {1, 1, 1, 1, 1, 1, 1};
+inline std::int32_t vcssz[7] = {1, 1, 1, 1, 1, 1, 1};
+
 inline void reset_state() {
   dmmtog = kStartDmmtog;
   mmfvop = mmfvin = mmfvrc = mmfvic = mmfvrs = mmfvis = mmfvlg = 0;

@@ -61,6 +61,86 @@ void ngsim3pm2(i32 permutedrow, i32 permutedcol, i32 totrow, i32 blockskipiww, r
   }
 }
 
+void ngsim3mi(i32 iptrd, i32 iptro, i32 mblock, i32 blockskipiww, i32 numbernewentries, i32& lhsnzpivot, i32 totrow,
+              i32 eqcolskipforeqrow, rt::farray_view<float, 1> neweqcoef, rt::farray_view<i32, 1> neweqrow,
+              rt::farray_view<i32, 1> neweqcol, rt::farray_view<i32, 1> newpermutedeqcol, rt::text_ref errmes) {
+  constexpr std::string_view rn = "NGSIM3MI";
+  const bool check_only = debug_on(90);
+  if (!debug_on(108) && !check_only) return;
+  auto& eqcoef = ngmnz::eqcoef;
+  auto& eqrow = ngmnz::eqrow;
+  auto& eqcol = ngmnz::eqcol;
+  auto& colptr = fvinc5::colptr;
+  auto& ikeep1 = fvinc5::ikeep1;
+  auto& iww = fvinc5::iww;
+  const i32 n = totrow, l = lhsnzpivot, es = eqcolskipforeqrow;
+  const auto fail = [&](std::string_view message) {
+    errmes = message;
+    termination::error_stop(rn, errmes.view(), termination::prog_err_id);
+    rt::end_process(rt::kExitError);
+  };
+  say("NGSIM3MI. LhsnzPivot=" + num(l));
+  i32 last_to_use = numbernewentries;
+  if (debug_on(35) && l == kTracedCase) {
+    say("Input LastNewOneToUse");
+    kxinnt(last_to_use, errmes);
+    say("LastNewOneToUse=" + num(last_to_use));
+  }
+  i32 inserted = 0;
+  for (i32 k = 1; k <= numbernewentries; ++k) {
+    if (k == last_to_use + 1) {
+      say(" [Exiting from KNewEntry loop]");
+      break;
+    }
+    const i32 c = l + k - 1;
+    const float val = neweqcoef(k);
+    const i32 row = neweqrow(k), col = neweqcol(k), pc = newpermutedeqcol(k), pr = ikeep1(row);
+    const i32 q = colptr(col + 1);
+    if (!check_only) {
+      for (i32 i = es + c; i >= es + q; --i) eqcol(i + 1) = eqcol(i);
+      eqcol(es + q) = row;
+      for (i32 j = col + 1; j <= n + 1; ++j) ++colptr(j);
+    }
+    const bool inside = pc <= iww(blockskipiww + n + pr);
+    i32 t = 0;
+    if (inside) {
+      t = ikeep1(iptrd + pc + 1);
+      if (pc < pr) {
+        const i32 b = iww(blockskipiww + 2 * n + pr);
+        if (ikeep1(mblock + 3 * b) < 0) {
+          // Marked with its order, as the fast insertion marks it.
+          ikeep1(mblock + 3 * b) = ikeep1(mblock + 3 * b - 1);
+          say("Block number " + num(b) + " no longer triangular [1]");
+        }
+      } else if (pc == pr && debug_on(152)) {
+        say("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(pr));
+        fail("E-new entry on diagonal in permuted matrix [1]");
+      }
+    } else {
+      if (pc <= pr) fail("E-Expect entry above diag blocks");
+      t = ikeep1(iptro + pc + 1);
+    }
+    if (!check_only) {
+      for (i32 i = c; i >= q; --i) eqcoef(i + 1) = eqcoef(i);
+      eqcoef(q) = val;
+      for (i32 i = c; i >= t; --i) eqrow(i + 1) = eqrow(i);
+      eqrow(t) = pr;
+      if (inside) {
+        for (i32 j = pc + 1; j <= n + 1; ++j) ++ikeep1(iptrd + j);
+        for (i32 j = 1; j <= n + 1; ++j) ++ikeep1(iptro + j);
+      } else {
+        for (i32 j = pc + 1; j <= n + 1; ++j) ++ikeep1(iptro + j);
+      }
+      for (i32 i = c; i >= q; --i) eqcol(i + 1) = eqcol(i);
+      for (i32 i = 1; i <= c + 1; ++i)
+        if (eqcol(i) >= t) ++eqcol(i);
+      eqcol(q) = t;
+    }
+    ++inserted;
+  }
+  if (!check_only) lhsnzpivot = l + inserted;
+}
+
 void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, i32 pwkun, i32 iptrd, i32 iptro,
              i32 mblock, i32 blockskipiww, i32 numbernewentries, i32& lhsnzpivot, i32 numnewindiag,
              bool modifypivotinfoallabove, i32 totrow, rt::farray_view<i32, 1> eqcoladdindiag,
@@ -159,8 +239,13 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
     for (i32 k = s; k > l; --k) eqrow(k + m) = eqrow(k);
   }
 
-  // 8. The one-at-a-time twin is not kept here; debug switch 108 only asks
-  // for the fast insertion to be skipped.
+  // 8. The one-at-a-time twin, to cross-check the fast insertion.
+  if (debug_on(108) || debug_on(90)) {
+    const auto mm = static_cast<std::int64_t>(neweqcoef.size());
+    ngsim3mi(iptrd, iptro, mblock, blockskipiww, m, lhsnzpivot, n, es, rt::farray_view<float, 1>(neweqcoef.data(), mm),
+             rt::farray_view<i32, 1>(neweqrow.data(), mm), rt::farray_view<i32, 1>(neweqcol.data(), mm),
+             rt::farray_view<i32, 1>(newpermutedeqcol.data(), mm), errmes);
+  }
   if (!debug_on(108)) {
     // 9. Shifts of the stored positions by unpermuted column.
     i32 a = 0, b = numnewindiag;

@@ -52,3 +52,13 @@ void ngsim3m(std::int32_t numdiagblocks, std::int32_t nkeep1, std::string_view p
              rt::farray_view<std::int32_t, 1> numnewoffdiagpermcol, std::int32_t newskipeqcoef,
              std::int32_t newskipeqrow, std::int32_t newskipeqcol, std::int32_t& eqcolskipforeqrow,
              rt::text_ref gotostring, rt::text_ref errmes);
+
+// The same insertion one new entry at a time, from the copies ngsim3m
+// makes: with debug switch 108 it replaces the fast insertion, with 90 it
+// only runs its checks and messages (changing nothing but the marks of
+// blocks that stop being triangular). Slow; a cross-check.
+void ngsim3mi(std::int32_t iptrd, std::int32_t iptro, std::int32_t mblock, std::int32_t blockskipiww,
+              std::int32_t numbernewentries, std::int32_t& lhsnzpivot, std::int32_t totrow,
+              std::int32_t eqcolskipforeqrow, rt::farray_view<float, 1> neweqcoef,
+              rt::farray_view<std::int32_t, 1> neweqrow, rt::farray_view<std::int32_t, 1> neweqcol,
+              rt::farray_view<std::int32_t, 1> newpermutedeqcol, rt::text_ref errmes);

@@ -369,4 +369,38 @@ TEST_F(PivotModifyTest, EqrowThatCannotGrowGivesUpTheReuseUntouched) {
   EXPECT_EQ(std::vector<i32>(fvinc5::colptr.begin(), fvinc5::colptr.end()), ptr);
 }
 
+TEST_F(PivotModifyTest, OneAtATimeGivesTheSameArrays) {
+  auto in = free_places("in", [&](i32 r, i32 c) { return !triangular_block_of(r) && r != c; });
+  auto above = free_places("above");
+  auto below_tri = free_places("in", [&](i32 r, i32 c) { return triangular_block_of(r) && perm_row(r) > perm_col(c); });
+  const std::vector<std::vector<entry>> sets = {
+      {above.front(), above.back()}, {above.back(), in.front(), above.front(), in.back()}, {below_tri.front(), above.front()}};
+  struct snapshot {
+    std::vector<float> coef;
+    std::vector<i32> row, col, rows, ptr, keep;
+    i32 lp;
+    bool operator==(const snapshot&) const = default;
+  };
+  const auto run_with = [&](const std::vector<entry>& added, std::vector<i32> switches) {
+    analyse(400);
+    ngdebg::debg(169) = 1;
+    for (i32 d : switches) ngdebg::debg(d) = 1;
+    arrange(added);
+    modify();
+    for (i32 d : switches) ngdebg::debg(d) = 0;
+    const i32 lp = lhsnzpivot_;
+    snapshot s{{&ngmnz::eqcoef(1), &ngmnz::eqcoef(1) + lp}, {&ngmnz::eqrow(1), &ngmnz::eqrow(1) + lp},
+               {&ngmnz::eqcol(1), &ngmnz::eqcol(1) + lp}, {&ngmnz::eqcol(es_ + 1), &ngmnz::eqcol(es_ + 1) + lp},
+               {fvinc5::colptr.begin(), fvinc5::colptr.end()}, {fvinc5::ikeep1.begin(), fvinc5::ikeep1.end()}, lp};
+    return s;
+  };
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const snapshot fast = run_with(sets[i], {});
+    EXPECT_TRUE(run_with(sets[i], {108}) == fast) << i;
+    expect_consistent_and_solvable();
+    EXPECT_TRUE(run_with(sets[i], {90}) == fast) << i;
+  }
+  EXPECT_THAT(run_.out_lines(), Contains(HasSubstr("no longer triangular [1]")));
+}
+
 }  // namespace

@@ -15,14 +15,8 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#if __has_include("solver/lu/pivot_modify.h")
-#include "solver/lu/pivot_modify.h"
-#define KX_HAVE_PIVOT_MODIFY 1
-#endif
-#if __has_include("solver/lu/new_submatrices.h")
 #include "solver/lu/new_submatrices.h"
-#define KX_HAVE_NEW_SUBMATRICES 1
-#endif
+#include "solver/lu/pivot_modify.h"
 
 namespace {
 
@@ -120,7 +114,6 @@ void ngsim3cl(i32 totrow, i32& lhsnz, i32& lhsnzpivot, i32 numbernewentries, i32
   }
 
   if (modify) {
-#ifdef KX_HAVE_PIVOT_MODIFY
     ngsim3m(numdiagblocks, nkeep1, pivath, rcpu, pwkun, iptrd, iptro, mblock, blockskipiww, numbernewentries,
             lhsnzpivot, numnewindiag, modifypivotinfoallabove, n, eqcoladdindiag, eqcoladdoffdiag, numnewincol,
             wherenewincol, wherenewinoffdiagcol, wherenewindiagcol, numnewindiagpermcol, numnewoffdiagpermcol,
@@ -133,12 +126,6 @@ void ngsim3cl(i32 totrow, i32& lhsnz, i32& lhsnzpivot, i32 numbernewentries, i32
     // the rows): analyse afresh instead.
     modifypivotinfo = false;
     modifypivotinfoallabove = false;
-#else
-    (void)pivath, (void)nkeep1, (void)rcpu, (void)pwkun, (void)iptrd, (void)iptro, (void)blockskipiww, (void)numnewincol,
-        (void)wherenewincol, (void)wherenewinoffdiagcol, (void)wherenewindiagcol, (void)eqcoladdindiag,
-        (void)eqcoladdoffdiag, (void)numnewindiagpermcol, (void)numnewoffdiagpermcol, (void)eqcolskipforeqrow;
-    stop("E-Modification of the kept pivots not built yet", termination::prog_err_id, errmes);
-#endif
   }
 
   const i32 keptcount = lhsnzpivot;
@@ -156,14 +143,8 @@ void ngsim3cl(i32 totrow, i32& lhsnz, i32& lhsnzpivot, i32 numbernewentries, i32
     fvinc5::colptr(n + 1) = lhsnz + 1;
     columns_from_starts(n);
     if (rupivaddsubmatfornewentry) {
-#ifdef KX_HAVE_NEW_SUBMATRICES
       ngsim3sm(maxnewsubmat, numnewsubmat, newsubmatcvcno, newsubmateqno, ludecomposetranspose, lhsnz, maxposuse,
                maxposuse, maxposuse, storedsubmatentriesok, errmes);
-#else
-      (void)maxnewsubmat, (void)numnewsubmat, (void)newsubmatcvcno, (void)newsubmateqno,
-          (void)ludecomposetranspose, (void)maxposuse, (void)storedsubmatentriesok;
-      stop("E-Whole submatrices not built yet", termination::prog_err_id, errmes);
-#endif
     }
   } else if (!checkallnewpos || islastlhsentry) {
     // The step's own matrix as it came.

@@ -15,11 +15,11 @@ inline bool kxluoptimize = false;            // search for the best settings ins
 
 }  // namespace m_ma50flo
 
-// --- pivot reuse between analyses (g20a) ---
+// --- pivot reuse between analyses ---
 namespace m_ma50flo {
 // Set by a successful analysis of the own path; while true the next analysis
 // of a matrix with the same pattern may keep the previous permutations and
 // pivots. The step solver clears it when the Command file forbids reuse.
 inline bool attempt_reuse = false;
 }  // namespace m_ma50flo
-// --- end g20a ---
+// --- end ---

@@ -281,11 +281,11 @@ void reset_setexp();
 }  // namespace ngbas1
 
 // --- The least accuracy faces (out of 10) the command line asks for: of a
-// subinterval's variables and data, and of the whole run's (g20e) ---
+// subinterval's variables and data, and of the whole run's ---
 namespace ngbas1 {
 inline bool minvfacesetcommandline = false, mindfacesetcommandline = false;
 inline bool minoallvfacesetcommandline = false, minoalldfacesetcommandline = false;
 inline std::int32_t minvfaceintcommandline = 0, mindfaceintcommandline = 0;
 inline std::int32_t minoallvfaceintcommandline = 0, minoalldfaceintcommandline = 0;
 }  // namespace ngbas1
-// --- end g20e ---
+// --- end ---

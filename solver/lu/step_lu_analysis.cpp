@@ -92,6 +92,10 @@ void ngsim_announce(i32 kstepa, i32 npassa, i32 ksint, double sidone, double sil
   reuslu = false;
   note_times(times, errmes);
   say(R"(\\n (Calculating the LU decomposition.))");
+  print_pass_heading(kstepa, npassa, ksint, sidone, silen, errmes);
+}
+
+void print_pass_heading(i32 kstepa, i32 npassa, i32 ksint, double sidone, double silen, rt::text_ref errmes) {
   kx_output::kx_to_out_5('t', 0, " [KSTEPA=", str_from_int(kstepa), ", NPASSA=", str_from_int(npassa), "]");
   if (ngmnz::numnwalnz > 0) {
     kx_output::kx_to_out_5('t', 0, " [Have been ", str_from_int(ngmnz::numnwalnz),

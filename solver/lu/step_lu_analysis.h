@@ -34,6 +34,12 @@ struct lu_test_state {
   lu_start_times pass_start;
 };
 
+// The heading of a pass's LU decomposition, shared by both step solvers:
+// the pass counters, the advice after reallocations of the nonzero arrays
+// and, under automatic accuracy, how far the simulation has come.
+void print_pass_heading(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint, double sidone, double silen,
+                        rt::text_ref errmes);
+
 // Clears us48a, uselu and reuslu, notes the times and prints the
 // announcement (reallocation advice, progress under automatic accuracy).
 void ngsim_announce(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint, double sidone, double silen,

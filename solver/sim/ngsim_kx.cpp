@@ -29,6 +29,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/lu/equation_scaling.h"
+#include "solver/lu/step_lu_analysis.h"
 #include "solver/lu/step_rhs.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
@@ -373,19 +374,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           if (!(ksint == 1 && kmstsl == 1)) fail("E-USELU should not be true", termination::prog_err_id, errmes);
           read_lu = true;
         } else {
-          kx_output::kx_to_out_5('t', 0, " [KSTEPA=", str_from_int(kstepa), ", NPASSA=", str_from_int(npassa),
-                                 "]");
-          if (ngmnz::numnwalnz > 0) {
-            kx_output::kx_to_out_5('t', 0, " [Have been ", str_from_int(ngmnz::numnwalnz),
-                                   R"( extra reallocations of MMNZ,MMNZ1. This may be\\n   )",
-                                   R"(slowing down this sim considerably. A suitable\\n   )",
-                                   R"("start with MMNZ = <value> ;" statement\\n    may speed things up.])");
-            kxmanref::manreftt("kxd3.13.3", "[See section 13.3 of KXD-3.]", errmes);
-          }
-          if (cplog4.autac0)
-            kx_output::kx_to_out_7('t', 0, " [Completed ", str_from_re(static_cast<float>(100.0 * sidone)),
-                                   " percent of the whole sim. Subint ", str_from_int(ksint), " will do ",
-                                   str_from_re(static_cast<float>(100.0 * silen)), ".]");
+          print_pass_heading(kstepa, npassa, ksint, sidone, silen, errmes);
           if (m_ma50flo::kxluoptimize) {
             optimize_factorization(lhsnz, ngpf1.uma28, info.data(), icntl.data(), cntl.data(), errmes);
             termination::kxstop(errmes);

@@ -243,11 +243,6 @@ struct tiny_model : kx_testing::file_run {
     EXPECT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
     std::array<float, 1> total{shock_total};
     wr1r1b(ngun1.swkun, 1, total, 1, 1, 8000, "    ", e);
-    // The pivot work file keeps the first pass's factors under automatic
-    // accuracy.
-    ngun1.pwkun = new_unit("PWKUN ");
-    spec.name = path("tiny.pwk");
-    EXPECT_TRUE(rt::open_unit(ngun1.pwkun, spec).ok());
   }
 
   // The pass's system through the intake and the step solver: the row of
@@ -483,6 +478,9 @@ TEST_F(TinyModel, TwoSubintervalsReachTheExactResult) {
 // Strict automatic accuracy with few Euler steps: subintervals are redone.
 TEST_F(TinyModel, StrictAutomaticAccuracyRedoesSubintervals) {
   percentages(*this, "euler", {1, 2, 3});
+  // The passes are solved in the test: the chain would also need the pivot
+  // work file that keeps the first pass's factors under automatic accuracy.
+  chain = false;
   autacc = true;
   nsint = 1;
   accfig = 4;

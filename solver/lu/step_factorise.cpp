@@ -9,6 +9,13 @@
 
 using i32 = std::int32_t;
 
+factorise_next ngsim_factorise(ma48_analysis& /*a*/, const factorise_inputs& /*in*/, std::int32_t /*lhsnzpivot*/,
+                               rt::text_ref /*pivath*/, bool& /*pvfail*/, rt::text_ref errmes) {
+  errmes = "E-ngsim_factorise not built yet";
+  termination::error_stop("NGSIM", errmes.view(), termination::prog_err_id);
+  return factorise_next::error_return;
+}
+
 std::int32_t ngsim_factorise_job(bool nd48a, bool debug53, bool modifypivotinfo, bool modifypivotinfoallabove,
                                  bool use48orig) {
   if (nd48a || debug53) return 1;

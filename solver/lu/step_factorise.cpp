@@ -272,10 +272,11 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
                                rt::text_ref pivath, bool& pvfail, rt::text_ref errmes) {
   const i32 n = a.totrow;
 
-  // The analysis ran out of room: bring the values where the save before the
-  // reallocation looks for them and grow the memory.
+  // The analysis ran out of room: no factorisation. The analysis leaves the
+  // step's values where they were, and the save before the reallocation
+  // finds them there itself; moving them here would garble them.
   if (a.realnz) {
-    ngsim_values_for_save(n, in.lhnzor, ngmnz::mmnz, ngmnz::eqcoef, ngmnz::eqcol, errmes);
+    if (2LL * in.lhnzor > ngmnz::mmnz) stop("E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
     return factorise_next::memory_growth;
   }
 

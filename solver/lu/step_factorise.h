@@ -24,7 +24,8 @@
 // Where the step goes after the factorisation phase.
 enum class factorise_next {
   statistics,     // factorised, or a failure diagnosed without an error: LU statistics, LU file, solve
-  memory_growth,  // the arrays are too small (nwnz.nwmnz, nwnz.nwmnz1 set): save the LHS and redo the step
+  memory_growth,  // the arrays are too small (nwnz.nwmnz, nwnz.nwmnz1 set): save the LHS and redo the step;
+                  // a.realnz true: the analysis ran out of room (its layout), else the factorisation did
   reuse_failed,   // reusing the kept pivots failed: the assembled LHS is back in the triplets, sorted by
                   // columns with fvinc5::colptr, a.lhsnz = lhsnzpivot and pvfail true; back to the
                   // pivot-reuse decision and a fresh analysis

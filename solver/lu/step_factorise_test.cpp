@@ -423,13 +423,19 @@ TEST_F(StepFactoriseTest, UnsuccessfulReuseRestoresTheLhsForAFreshAnalysis) {
 // ---- Lack of room and other failures ------------------------------------------
 
 TEST_F(StepFactoriseTest, TooSmallArraysGoToTheMemoryGrowth) {
-  // The analysis ran out of room: no factorisation, the values are moved
-  // for the save.
+  // The analysis ran out of room: no factorisation, and the values stay
+  // where the save finds them.
   load(kLhs);
   a_.realnz = true;
   a_.nd48a = true;
   ASSERT_EQ(factorise(), factorise_next::memory_growth);
   EXPECT_THAT(lines(), Not(Contains(" [Calling MA48BG.]")));
+  for (i32 k = 1; k <= kNe; ++k) EXPECT_EQ(ngmnz::eqcoef(k), kLhs[k - 1].val) << k;
+  // ... unless the arrays cannot hold the entries twice.
+  size_arrays(2 * kNe - 1);
+  load(kLhs);
+  EXPECT_GT(kx_testing::exit_code_of([&] { factorise(); }), 0);
+  EXPECT_EQ(errmes_.trimmed(), "E-MMNZ,LHNZOR problem");
   a_.realnz = false;
 
   // The unchanged kernel cannot grow the arrays: a factorisation after an

@@ -16,7 +16,9 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
+#include "solver/base/words.h"
 #include "solver/lu/lhs_checks.h"
+#include "solver/lu/lhs_names.h"
 #include "solver/lu/lhs_memory.h"
 #include "solver/lu/lu_solve.h"
 #include "solver/lu/sparse_lu.h"
@@ -24,6 +26,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
+#include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
@@ -267,6 +270,32 @@ void restore_lhs(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
 }
 
 }  // namespace
+
+void ngsim_list_block_pivots(std::int32_t totrow, bool ludecomposetranspose, std::int32_t block, std::int32_t first,
+                             std::int32_t size, rt::text_ref errmes) {
+  namespace t = nbngcom1;
+  for (i32 k = 1; k <= size; ++k) {
+    const i32 p = first + k - 1;
+    if (p < 1 || p > totrow || p > fvinc5::iww.size() || totrow + p > fvinc5::ikeep1.size())
+      stop("E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+    i32 row = fvinc5::iww(p), col = fvinc5::ikeep1(totrow + p);
+    if (ludecomposetranspose) std::swap(row, col);
+    const std::string var = lhs_column_text(col, errmes);
+    const std::string varname = lhs_name_part(var, 15);
+    bool found = false;
+    i32 pos = 0;
+    gicfd(varname, fvinc1::mmncvc, fvinc1::cvcnam, 1, fvinc1::numcvc, found, pos, errmes);
+    if (!found) stop("E-Unknown CVC variable", termination::prog_err_id, errmes);
+    gicfd(varname, t::mmnvc, t::vcnam, 1, t::numvc, found, pos, errmes);
+    if (!found) stop("E-Unknown variable", termination::prog_err_id, errmes);
+    const std::string eq = lhs_row_text(row, errmes);
+    gicfd(lhs_name_part(eq, 20), t::mmneq, t::eqnam, 1, t::numeq, found, pos, errmes);
+    if (!found) stop("E-Unknown equation block", termination::prog_err_id, errmes);
+    const std::string line = "Block " + std::to_string(block) + ", pivot number " + std::to_string(k) + ". Eq: " +
+                             eq + ", Var: " + var;
+    say(line);
+  }
+}
 
 factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std::int32_t lhsnzpivot,
                                rt::text_ref pivath, bool& pvfail, rt::text_ref errmes) {

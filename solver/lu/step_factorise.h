@@ -58,6 +58,15 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
 std::int32_t ngsim_factorise_job(bool nd48a, bool debug53, bool modifypivotinfo, bool modifypivotinfoallabove,
                                  bool use48orig);
 
+// The pivots of diagonal block `block` (permuted positions first ..
+// first+size-1) for the block report of debug option 110 (a
+// block_pivot_lister of ngsim_block_reports): the pivot row from the inverse
+// row order the report left in fvinc5::iww, the pivot column from the
+// analysis's column order, exchanged when the transpose is decomposed. A
+// name missing from the model's tables stops the run (15300).
+void ngsim_list_block_pivots(std::int32_t totrow, bool ludecomposetranspose, std::int32_t block, std::int32_t first,
+                             std::int32_t size, rt::text_ref errmes);
+
 // After an analysis that ran out of room: stops with "E-MMNZ,LHNZOR
 // problem" (15300) when 2 lhnzor exceeds mmnz (or the moves would leave the
 // arrays); otherwise moves eqcoef(1..lhnzor) up to eqcoef(totrow+1..) and

@@ -20,6 +20,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/model/nbngcom1.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
@@ -27,6 +28,7 @@
 #include "solver/sim/lu_step_state.h"
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
+#include "solver/sim/ngsim_kx_test_model.h"
 
 namespace {
 
@@ -500,6 +502,27 @@ TEST_F(StepFactoriseTest, InconsistentKeepArrayStopsTheWriter) {
   const int code = kx_testing::exit_code_of([&] { factorise(); });
   EXPECT_GT(code, 0);
   EXPECT_EQ(errmes_.trimmed(), "E-NumDiagBlocks problem");
+}
+
+// ---- The pivot listing of the block report ------------------------------------
+
+TEST_F(StepFactoriseTest, BlockPivotsAreListedByEquationAndVariable) {
+  ngsim_kx_testing::install_model(kN, errmes_.ref());
+  // Permuted positions 2 and 3: pivot rows 4 and 1, pivot columns 2 and 3.
+  fvinc5::iww(2) = 4;
+  fvinc5::iww(3) = 1;
+  fvinc5::ikeep1(kN + 2) = 2;
+  fvinc5::ikeep1(kN + 3) = 3;
+  ngsim_list_block_pivots(kN, false, 2, 2, 2, errmes_.ref());
+  EXPECT_THAT(lines(), Contains(R"(Block 2, pivot number 1. Eq: E_x("r4"), Var: x("r2"))"));
+  EXPECT_THAT(lines(), Contains(R"(Block 2, pivot number 2. Eq: E_x("r1"), Var: x("r3"))"));
+  ngsim_list_block_pivots(kN, true, 2, 2, 1, errmes_.ref());
+  EXPECT_THAT(lines(), Contains(R"(Block 2, pivot number 1. Eq: E_x("r2"), Var: x("r4"))"));
+
+  // A condensed variable that is not among the model's variables.
+  nbngcom1::vcnam(1) = "y";
+  EXPECT_GT(kx_testing::exit_code_of([&] { ngsim_list_block_pivots(kN, false, 1, 2, 1, errmes_.ref()); }), 0);
+  EXPECT_EQ(errmes_.trimmed(), "E-Unknown variable");
 }
 
 }  // namespace

@@ -84,9 +84,13 @@ class step_solver {
 
   explicit step_solver(const ngsim_args& args);
 
-  // Runs the phases from the restart head until the step is done or
-  // returns with an error.
+  // Runs the entry options, then the phases from the restart head until
+  // the step is done or returns with an error.
   void run();
+
+  // The call's entry options (pivot-reuse settings, the comparison of LU
+  // alternatives), once per call before the restart head.
+  void entry_options();
 
   // One phase; returns the next.
   phase step(phase p);
@@ -113,8 +117,6 @@ class step_solver {
   ma28_least_sizes least28;
 
  private:
-  // Entry options, once per call.
-  void entry_options();
   phase restart_head();
   void files_and_arrays();
   void old_lu_file_checks();

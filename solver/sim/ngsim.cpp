@@ -56,19 +56,11 @@ step_solver::step_solver(const ngsim_args& args) : g_(args) {
   first11_ = g_.kstepa == 1 && kmstsl_ == 1;
   first111_ = first11_ && g_.ksinta == 1;
   newtcn_in_ = g_.newtcn;
+  lhsnz1_ = g_.lhsnz1;
 }
 
 void step_solver::fail(std::string_view message, std::int32_t code) {
   ngsim_kx::fail_in(kRname, message, code, g_.errmes);
-}
-
-void step_solver::not_built(std::string_view what) {
-  // TODO: phases of this step solver that other work brings; until then the
-  // step stops here as an internal error.
-  std::string m = "E-";
-  m += what;
-  m += " not built yet";
-  fail(m, termination::prog_err_id);
 }
 
 void step_solver::run() {
@@ -312,9 +304,15 @@ step_solver::phase step_solver::step_setup() {
 
 void step_solver::lhs_read_back() {
   const bool first = ksint_ == 1 && g_.kstepa == 1;
-  if (first && (ngrun1::usoebc || (kmstsl_ == 1 && g_.rustp1 && !g_.rhonew)))
+  // Either read replaces what a redo carried over: the step is built anew.
+  if (first && (ngrun1::usoebc || (kmstsl_ == 1 && g_.rustp1 && !g_.rhonew))) {
     ngsim_kx::read_equations_file(kRname, true, g_.errmes);
-  if (g_.rhonew && g_.rustp1 && first11_) ngsim_kx::read_triplet_work_file(g_.strhnz, g_.errmes);
+    lhs_restored_ = false;
+  }
+  if (g_.rhonew && g_.rustp1 && first11_) {
+    ngsim_kx::read_triplet_work_file(g_.strhnz, g_.errmes);
+    lhs_restored_ = false;
+  }
 }
 
 void step_solver::start_messages() {
@@ -338,6 +336,9 @@ void step_solver::start_messages() {
 // ---- Right-hand sides.
 
 step_solver::phase step_solver::rhs() {
+  // A redo after the memory grew keeps the first attempt's right-hand sides
+  // (and scale factors): its LHS is the one they were built with.
+  if (lhs_restored_) return phase::lhs_decision;
   const std::string_view action = rt::trim(g_.newtan);
   ngsim1(g_.lhrhdn, g_.rustp1, ngrun1::kstep, g_.kstepa, kmstsl_, fvinc5::nmstsl, fvinc5::dmstsl, fvinc5::mstsl,
          ngrun1::nstep, ksint_, ngrun1::nsint, fvinc1::numcvc, fvinc1::cvctp, fvinc1::cvcnam, fvinc1::method,

@@ -19,6 +19,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/lu/step_lu_analysis.h"
 #include "solver/lu/step_ma28.h"
+#include "solver/lu/step_memory_growth.h"
 
 // What the step solver keeps from one call to the next: the names of the
 // stored pivot information and of its LHS pattern on the pivot work file
@@ -146,11 +147,16 @@ class step_solver {
   phase singular();
 
   [[noreturn]] void fail(std::string_view message, std::int32_t code);
-  [[noreturn]] void not_built(std::string_view what);
 
   ngsim_args g_;
   std::int32_t kmstsl_ = 1, ksint_ = 1;
   bool first11_ = false, first111_ = false;
-  bool newton_counted_ = false;
   std::int32_t newtcn_in_ = 0;
+  std::int32_t lhsnz1_ = 0;  // the first step's LHS entry count, as the pivot reuse keeps it
+  // What the arrays hold for a redo after the nonzero memory grew: the kind
+  // of save the growth makes, and whether the redo starts from the LHS it
+  // carried over (`restored_nz_` entries).
+  lhs_save growth_save_ = lhs_save::none;
+  bool lhs_restored_ = false;
+  std::int32_t restored_nz_ = 0;
 };

@@ -6,11 +6,18 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/cmf/nglg1.h"
+#include "solver/lu/ma28_path.h"
+#include "solver/lu/pivot_reuse.h"
+#include "solver/lu/step_factorise.h"
 #include "solver/lu/step_lhs_forming.h"
 #include "solver/lu/step_lu_analysis.h"
 #include "solver/lu/step_lu_statistics.h"
 #include "solver/lu/step_ma28.h"
+#include "solver/lu/step_memory_growth.h"
+#include "solver/lu/step_singular.h"
 #include "solver/lu/step_solve_end.h"
+#include "solver/lu/step_stored_lu.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
@@ -28,6 +35,14 @@ using phase = step_solver::phase;
 
 phase step_solver::form_lhs() {
   const bool sort_direct = g_.use48 && (ngpf1.rupiv || g_.autacc);
+  if (lhs_restored_) {
+    // The carried-over LHS is already cut, transposed and scaled.
+    lhs_restored_ = false;
+    lhnzor = restored_nz_;
+    ngsim_form_restored_lhs(g_.lhrhdn, g_.use48, sort_direct, g_.ludecomposetranspose, ngpf1.itref, ngpf1.wrnens,
+                            lhsnz, lhnzor, lhscst, lhsrst, restorelhs28, g_.errmes);
+    return phase::lhs_checks;
+  }
   ngsim_form_lhs(g_.lhrhdn, first111_, g_.use48, sort_direct, g_.ludecomposetranspose, g_.scaleq, ngpf1.itref,
                  ngpf1.wrnens, g_.kstepa, kmstsl_, g_.ksinta, lhsnz, lhnzor, lhscst, lhsrst, restorelhs28, g_.errmes);
   return phase::lhs_checks;
@@ -46,20 +61,20 @@ phase step_solver::lhs_checks() {
 // ---- Pivots kept from earlier steps.
 
 phase step_solver::reuse_pivots_48() {
-  // TODO: the by-blocks pivot reuse decision; until it is wired every step
-  // analyses afresh, which is what a run without pivot reuse does anyway.
-  if (!ngpf1.rupiv) return after_pivot_reuse("    ");
-  not_built("NGSIM3");
+  auto& kept = ngsim_saved;
+  bool nd48a = true;
+  ngsim3(ngpf1.rupiv, canupv, pvfail, kept.usedlu, ngpf1.rcpu, g_.kstepa, ksint_, g_.ksinta, kmstsl_, lhsnz,
+         kept.lhsnzpivot, lhsnz1_, ngpf1.mmr, ngpf1.mmi, ngun1.pwkun, nd48a, kept.lhsath.ref(),
+         keepaddingtorupivlhsma48, g_.ludecomposetranspose, kept.pivath.view(), modifypivotinfo,
+         modifypivotinfoallabove, use48ajob2, g_.modifypivotinfocmffile, g_.errmes);
+  return after_pivot_reuse(nd48a ? "6499" : "6600");
 }
 
 phase step_solver::reuse_pivots_28() {
-  // TODO: the older kernels' stored pivots; without pivot reuse, or at the
-  // first step, a full analysis is what they would ask for.
-  if (!ngpf1.rupiv || !canupv || first11_) {
-    nd28a = true;
-    return phase::announce;
-  }
-  not_built("NGSIM4");
+  std::int32_t n2 = 0;
+  ngsim4(g_.kstepa, kmstsl_, ngpf1.rupiv, canupv, ngun1.pwkun, lhscst, nd28a, ma28g.IDISP, n2,
+         ngsim_saved.pivath.view(), g_.errmes);
+  return phase::announce;
 }
 
 // ---- Announcement, comparison passes and analysis.
@@ -112,8 +127,25 @@ phase step_solver::block_reports() {
 // ---- Factorisation.
 
 phase step_solver::factorise_48() {
-  // TODO: the by-blocks factorisation phase.
-  not_built("MA48 factorisation");
+  const factorise_inputs in{.caller = g_.caller,
+                            .lhnzor = lhnzor,
+                            .modifypivotinfoallabove = modifypivotinfoallabove,
+                            .rustp1 = g_.rustp1,
+                            .scaleq = g_.scaleq};
+  a.lhsnz = lhsnz;
+  a.modifypivotinfo = modifypivotinfo;
+  const factorise_next next =
+      ngsim_factorise(a, in, ngsim_saved.lhsnzpivot, ngsim_saved.pivath.ref(), pvfail, g_.errmes);
+  lhsnz = a.lhsnz;
+  switch (next) {
+    case factorise_next::statistics: return phase::statistics;
+    case factorise_next::memory_growth:
+      growth_save_ = a.realnz ? lhs_save::ma48_analysis : lhs_save::ma48_factorisation;
+      return phase::memory_growth;
+    case factorise_next::reuse_failed: return phase::reuse_pivots_48;
+    case factorise_next::error_return: return phase::error_return;
+  }
+  fail("E-Unexpected factorisation result", termination::prog_err_id);
 }
 
 phase step_solver::factorise_28() {
@@ -122,7 +154,9 @@ phase step_solver::factorise_28() {
                      g_.caller, ngpf1.uma28, a.times.xxx1, a.times.year, a.times.day, a.times.seconds, strank,
                      nwnz.nwmnz, nwnz.nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least28, g_.errmes)) {
     case ma28_next::statistics: return phase::statistics;
-    case ma28_next::memory_growth: return phase::memory_growth;
+    case ma28_next::memory_growth:
+      growth_save_ = lhs_save::ma28;
+      return phase::memory_growth;
     case ma28_next::singular: return phase::singular;
     case ma28_next::error_return: return phase::error_return;
   }
@@ -130,8 +164,14 @@ phase step_solver::factorise_28() {
 }
 
 phase step_solver::memory_growth() {
-  // TODO: the memory growth and redo of the step (then the restart head).
-  not_built("memory growth");
+  std::int32_t restored = 0;
+  const growth_next next =
+      ngsim_memory_growth(growth_save_, uselu, test.testlualternatives, g_.autacc, g_.use48, fvinc1::totrow, lhsnz,
+                          lhnzor, lhscst, lhsrst, ngpf1.itref, ngpf1.wrnens, restored, g_.errmes);
+  lhs_restored_ = next == growth_next::redo_restored;
+  restored_nz_ = restored;
+  growth_save_ = lhs_save::none;
+  return phase::restart_head;
 }
 
 // ---- Statistics, the comparison of LU alternatives, the LU file.
@@ -163,19 +203,31 @@ phase step_solver::statistics() {
     clseq(test.unit, "delete", g_.errmes);
     termination::kxstop(g_.errmes);
   }
-  // TODO: the LU file on the first step when asked to save it.
+  if (ksint_ == 1 && first11_ && nglg1.savelu) ngsim_save_lu_file(g_.kstepa, g_.use48, a.info[3], g_.scaleq, g_.errmes);
   return phase::solve;
 }
 
 phase step_solver::read_stored_lu() {
-  // TODO: the decomposition of the LU file or of the pivot work file.
-  not_built("stored LU decomposition");
+  stored_lu_next next = stored_lu_next::solve;
+  if (reuslu) {
+    next = ngsim_read_step1_lu(g_.use48, g_.scaleq, ngpf1.itref, ngpf1.wrnens, lhsnz, lhnzor, lhscst, lhsrst,
+                               g_.errmes);
+  } else {
+    next = ngsim_read_lu_file(g_.use48, g_.scaleq, g_.autacc, ngpf1.rupiv, ngpf1.itref, ngpf1.wrnens, lhscst, lhsrst,
+                              lhsnz, lhnzor, uselu, g_.errmes);
+  }
+  if (next == stored_lu_next::memory_growth) {
+    growth_save_ = lhs_save::none;
+    return phase::memory_growth;
+  }
+  return phase::solve;
 }
 
 // ---- Solve and end of the step.
 
 phase step_solver::solve() {
-  // TODO: the older kernels' pivot information for later steps is written here.
+  ngsim_write_ma28_pivots(g_.kstepa, g_.rustp1, g_.autacc, use28, us28a, uselu, g_.scaleq, lhscst, lhsrst,
+                          ngsim_saved.pivath.ref(), g_.errmes);
   ngsim_solve(g_.caller, g_.use48, g_.scaleq, g_.ludecomposetranspose, g_.kstepa, lhscst, lhsrst, lhnzor,
               a.cntl.data(), a.icntl.data(), a.info.data(), g_.errmes);
   if (g_.errmes.starts_with('E')) return phase::error_return;
@@ -189,8 +241,15 @@ phase step_solver::end_step() {
 }
 
 phase step_solver::singular() {
-  // TODO: the treatment of a structurally singular LHS; until then the
-  // step hands the failure back.
-  if (!g_.errmes.starts_with('E')) g_.errmes = "E-LHS structurally singular";
-  return phase::error_return;
+  switch (ngsim_singular(g_.use48, fvinc1::totrow, strank, g_.kstepa, g_.ksinta, lhscst, lhsrst, lhsnz, g_.npassa,
+                         g_.autacc, g_.errmes)) {
+    case singular_next::error_return: return phase::error_return;
+    case singular_next::modified:
+      // The modified LHS is analysed afresh.
+      uselu = reuslu = false;
+      a.nd48a = true;
+      nd28a = true;
+      return phase::announce;
+  }
+  fail("E-Unexpected singular LHS result", termination::prog_err_id);
 }

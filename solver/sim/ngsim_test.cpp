@@ -457,20 +457,31 @@ TEST_F(NgsimTest, PivotReuseResultCodes) {
   EXPECT_EQ(errmes_.trimmed(), "E-Unexpected pivot reuse gotoString: 6500");
 }
 
-TEST_F(NgsimTest, OlderKernelsSolveAStep) {
-  for (const bool transpose : {false, true}) {
-    SCOPED_TRACE(transpose);
+TEST_F(NgsimTest, AStepSolvesLikeADenseSolve) {
+  struct row {
+    bool use48, scaleq, transpose;
+  };
+  for (const row r : {row{true, false, false}, row{true, true, false}, row{true, false, true}, row{true, true, true},
+                      row{false, false, false}, row{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << r.use48 << r.scaleq << r.transpose);
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
+    ma48mod::reset();
     place(a_, b_);
     run_.clear();
     call_args c;
-    c.use48 = false;
-    c.transpose = transpose;
-    c.prevas = 1.5F;
+    c.use48 = r.use48;
+    c.scaleq = r.scaleq;
+    c.transpose = r.transpose;
+    c.prevas = 1.5F;  // near the solution's sum: no warning
     call(c);
     EXPECT_EQ(errmes_.trimmed(), "");
     expect_solution(a_, b_);
-    EXPECT_THAT(lines(), Contains(" (Calculating the LU decomposition.)"));
+    const auto out = lines();
+    EXPECT_THAT(out, Contains(" (Beginning simulation for pass number 2 of a 3-pass simulation.)"));
+    EXPECT_THAT(out, Contains(" (Calculating the LU decomposition.)"));
+    EXPECT_THAT(out, Contains(" [KSTEPA=2, NPASSA=3]"));
+    if (r.use48) EXPECT_THAT(out, Contains(" [Calling MA48BG.]"));
+    EXPECT_EQ(run_.out().find("[Have formed transpose of LHS matrix.]") != std::string::npos, r.transpose);
   }
 }
 

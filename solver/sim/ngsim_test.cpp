@@ -485,4 +485,31 @@ TEST_F(NgsimTest, AStepSolvesLikeADenseSolve) {
   }
 }
 
+TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
+  ngdebg::debg(177) = 1;
+  place(a_, b_);
+  call_args c;
+  const int code = kx_testing::exit_code_of([&] { call(c); });
+  EXPECT_NE(code, -1);
+  const std::string out = run_.out();
+  for (const char* pass : {"---> LU decomposing LHS using MA48", "---> LU decomposing transpose of LHS using MA48",
+                           "---> LU decomposing LHS using MA28", "---> LU decomposing transpose of LHS using MA28",
+                           "---> LU decomposing LHS using MA48 and Markowitz pivots",
+                           "---> LU decomposing transpose of LHS using MA48 and Markowitz pivots"})
+    EXPECT_THAT(out, HasSubstr(pass));
+  for (const char* line : {"CPU for LU decomp of LHS using MA48 was ",
+                           "CPU for LU decomp of transpose of LHS using MA48 was ",
+                           "CPU for LU decomp of LHS using MA28 was ",
+                           "CPU for LU decomp of transpose of LHS using MA28 was ",
+                           "CPU for LU decomp via MA48 and Markowitz pivots was ",
+                           "CPU for LU decomp of transpose via MA48 and Markowitz was "})
+    EXPECT_THAT(out, HasSubstr(line));
+  // Each pass decomposes once; no solve follows.
+  std::size_t n = 0;
+  for (std::size_t p = out.find("---> LU decomposing"); p != std::string::npos; p = out.find("---> LU decomposing", p + 1))
+    ++n;
+  EXPECT_EQ(n, 6u);
+  EXPECT_EQ(fvinc5::cumcol(1, 1), static_cast<float>(b_[0]));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "solver/base/checks.h"
 #include "solver/base/dates.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -67,6 +68,7 @@ void step_solver::run() {
   entry_options();
   phase p = phase::restart_head;
   while (p != phase::done && p != phase::error_return) p = step(p);
+  if (p == phase::error_return) peret(kRname);
 }
 
 step_solver::phase step_solver::step(phase p) {
@@ -147,8 +149,7 @@ step_solver::phase step_solver::after_pivot_reuse(std::string_view gotostring) {
 void step_solver::entry_options() {
   tsgemmcpu.totalsgemmcpu = 0.0F;
   const std::string_view keep = rt::trim(g_.keepaddingrupivcmffile);
-  keepaddingtorupivlhsma48 =
-      ngpf1.rupiv && (keep == "yes" || (keep != "no" && keep != "yes" && ngmemwf::nzshm == 0));
+  keepaddingtorupivlhsma48 = ngpf1.rupiv && (keep == "yes" || (keep != "no" && keep != "yes" && ngmemwf::nzshm == 0));
   if (debug_on(47)) {
     if (keepaddingtorupivlhsma48) {
       say(R"( [Release 10 reuse of pivots idea - always increase\\n    set of entries sent to MA48A - now in force.])");
@@ -345,9 +346,9 @@ step_solver::phase step_solver::rhs() {
          fvinc1::cvcncp, ngun1.swkun, ngun1.axtun, fvinc5::mmshk, fvinc5::mmcomp, action.empty() ? ' ' : action.front(),
          g_.newtcn, g_.autacc, g_.sidone, g_.silen, static_cast<i32>(ngdebg::debg.size()), ngdebg::debg, ngmnz::mmnz,
          ngmnz::mmnz1, fvinc5::mmncol, fvinc5::mbncol, fvinc1::totcol, fvinc5::mmnrow, fvinc1::totrow, ngmnz::eqcoef,
-         ngmnz::eqrow, fvinc5::colptr, fvinc5::mmlist, fvinc5::tshock, fvinc5::shock, fvinc1::shcomp,
-         fvinc5::tshlst, fvinc5::shlst, fvinc5::cumcol, fvinc5::mstsol, fvinc5::mmsbt, fvinc5::nsubto, ngun1.sbtun,
-         fvinc1::sbcomp, fvinc5::sblist, g_.sbtdes, fvinc5::shenv, g_.errmes);
+         ngmnz::eqrow, fvinc5::colptr, fvinc5::mmlist, fvinc5::tshock, fvinc5::shock, fvinc1::shcomp, fvinc5::tshlst,
+         fvinc5::shlst, fvinc5::cumcol, fvinc5::mstsol, fvinc5::mmsbt, fvinc5::nsubto, ngun1.sbtun, fvinc1::sbcomp,
+         fvinc5::sblist, g_.sbtdes, fvinc5::shenv, g_.errmes);
   return phase::lhs_decision;
 }
 

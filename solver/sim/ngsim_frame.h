@@ -58,28 +58,28 @@ struct ngsim_args {
 class step_solver {
  public:
   enum class phase {
-    restart_head,        // every attempt of the step starts here
-    later_solution,      // first step of a later multi-step solution: copy
-    step_setup,          // condensed tables, LHS read back, start messages
-    rhs,                 // right-hand sides
-    lhs_decision,        // whether the LHS is formed in this step
-    form_lhs,            // forming, transpose, scaling, older kernels' copy
-    lhs_checks,          // debug dumps, capacity check, omitted entries
-    reuse_pivots_48,     // by-blocks pivot reuse decision
-    reuse_pivots_28,     // older kernels' pivots from the work file
-    announce,            // "(Calculating the LU decomposition.)"
-    lu_test_pass,        // one pass of the comparison of LU alternatives
-    analyse,             // by-blocks analysis
-    block_reports,       // debug reports on the diagonal blocks
-    factorise_48,        // by-blocks factorisation or refactorisation
-    factorise_28,        // older kernels' factorisation path
-    memory_growth,       // larger nonzero arrays, then the restart head
-    statistics,          // LU statistics, comparison passes, LU file
-    read_stored_lu,      // decomposition from the LU file or pivot work file
-    solve,               // solve of the factorised step
-    end_step,            // sums, convergence check, end of the step
-    singular,            // structurally singular LHS
-    error_return,        // the step hands errmes back to its caller
+    restart_head,     // every attempt of the step starts here
+    later_solution,   // first step of a later multi-step solution: copy
+    step_setup,       // condensed tables, LHS read back, start messages
+    rhs,              // right-hand sides
+    lhs_decision,     // whether the LHS is formed in this step
+    form_lhs,         // forming, transpose, scaling, older kernels' copy
+    lhs_checks,       // debug dumps, capacity check, omitted entries
+    reuse_pivots_48,  // by-blocks pivot reuse decision
+    reuse_pivots_28,  // older kernels' pivots from the work file
+    announce,         // "(Calculating the LU decomposition.)"
+    lu_test_pass,     // one pass of the comparison of LU alternatives
+    analyse,          // by-blocks analysis
+    block_reports,    // debug reports on the diagonal blocks
+    factorise_48,     // by-blocks factorisation or refactorisation
+    factorise_28,     // older kernels' factorisation path
+    memory_growth,    // larger nonzero arrays, then the restart head
+    statistics,       // LU statistics, comparison passes, LU file
+    read_stored_lu,   // decomposition from the LU file or pivot work file
+    solve,            // solve of the factorised step
+    end_step,         // sums, convergence check, end of the step
+    singular,         // structurally singular LHS
+    error_return,     // the step hands errmes back to its caller
     done,
   };
 

@@ -39,8 +39,8 @@ phase step_solver::form_lhs() {
     // The carried-over LHS is already cut, transposed and scaled.
     lhs_restored_ = false;
     lhnzor = restored_nz_;
-    ngsim_form_restored_lhs(g_.lhrhdn, g_.use48, sort_direct, g_.ludecomposetranspose, ngpf1.itref, ngpf1.wrnens,
-                            lhsnz, lhnzor, lhscst, lhsrst, restorelhs28, g_.errmes);
+    ngsim_form_restored_lhs(g_.lhrhdn, g_.use48, sort_direct, g_.ludecomposetranspose, ngpf1.itref, ngpf1.wrnens, lhsnz,
+                            lhnzor, lhscst, lhsrst, restorelhs28, g_.errmes);
     return phase::lhs_checks;
   }
   ngsim_form_lhs(g_.lhrhdn, first111_, g_.use48, sort_direct, g_.ludecomposetranspose, g_.scaleq, ngpf1.itref,
@@ -87,8 +87,8 @@ phase step_solver::announce() {
 }
 
 phase step_solver::lu_test_pass() {
-  ngsim_lu_test_pass(fvinc1::totrow, lhsnz, test, g_.use48, use28, nd28a, lhscst, lhsrst, a.cntl.data(),
-                     a.icntl.data(), g_.errmes);
+  ngsim_lu_test_pass(fvinc1::totrow, lhsnz, test, g_.use48, use28, nd28a, lhscst, lhsrst, a.cntl.data(), a.icntl.data(),
+                     g_.errmes);
   if (g_.use48) a.nd48a = true;
   return phase::analyse;
 }
@@ -109,9 +109,7 @@ phase step_solver::analyse() {
   ngsim_saved.pivath = a.pivath;
   switch (next) {
     case analysis_next::ma28_path: return phase::factorise_28;
-    case analysis_next::structurally_singular:
-      strank = a.strank;
-      return phase::singular;
+    case analysis_next::structurally_singular: strank = a.strank; return phase::singular;
     case analysis_next::factorise: return phase::block_reports;
   }
   fail("E-Unexpected analysis result", termination::prog_err_id);
@@ -149,14 +147,16 @@ phase step_solver::factorise_48() {
 }
 
 phase step_solver::factorise_28() {
-  us28a = true;
-  switch (ngsim_ma28(nd28a, ngpf1.rcpu, fvinc1::totrow, lhsnz, lhscst, lhsrst, ngun1.pwkun, ngsim_saved.pivath.view(),
-                     g_.caller, ngpf1.uma28, a.times.xxx1, a.times.year, a.times.day, a.times.seconds, strank,
-                     nwnz.nwmnz, nwnz.nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least28, g_.errmes)) {
+  const ma28_next next =
+      ngsim_ma28(nd28a, ngpf1.rcpu, fvinc1::totrow, lhsnz, lhscst, lhsrst, ngun1.pwkun, ngsim_saved.pivath.view(),
+                 g_.caller, ngpf1.uma28, a.times.xxx1, a.times.year, a.times.day, a.times.seconds, strank, nwnz.nwmnz,
+                 nwnz.nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least28, g_.errmes);
+  // The older kernels' analysis ran in this step (its pivots are the ones
+  // to keep).
+  us28a = nd28a;
+  switch (next) {
     case ma28_next::statistics: return phase::statistics;
-    case ma28_next::memory_growth:
-      growth_save_ = lhs_save::ma28;
-      return phase::memory_growth;
+    case ma28_next::memory_growth: growth_save_ = lhs_save::ma28; return phase::memory_growth;
     case ma28_next::singular: return phase::singular;
     case ma28_next::error_return: return phase::error_return;
   }
@@ -178,8 +178,7 @@ phase step_solver::memory_growth() {
 
 phase step_solver::statistics() {
   ngsim_lu_statistics(g_.use48, us28a, a.nd48a, nd28a, modifypivotinfo, ngpf1.rcpu, fvinc1::totrow, a.info.data(),
-                      a.times.xxx1, a.times.year, a.times.day, a.times.seconds, zbnz2.minnz, zbnz2.minnz1,
-                      g_.errmes);
+                      a.times.xxx1, a.times.year, a.times.day, a.times.seconds, zbnz2.minnz, zbnz2.minnz1, g_.errmes);
   if (test.testlualternatives) {
     const i32 k = test.lutestpass - 1;
     float now = 0.0F;
@@ -210,8 +209,8 @@ phase step_solver::statistics() {
 phase step_solver::read_stored_lu() {
   stored_lu_next next = stored_lu_next::solve;
   if (reuslu) {
-    next = ngsim_read_step1_lu(g_.use48, g_.scaleq, ngpf1.itref, ngpf1.wrnens, lhsnz, lhnzor, lhscst, lhsrst,
-                               g_.errmes);
+    next =
+        ngsim_read_step1_lu(g_.use48, g_.scaleq, ngpf1.itref, ngpf1.wrnens, lhsnz, lhnzor, lhscst, lhsrst, g_.errmes);
   } else {
     next = ngsim_read_lu_file(g_.use48, g_.scaleq, g_.autacc, ngpf1.rupiv, ngpf1.itref, ngpf1.wrnens, lhscst, lhsrst,
                               lhsnz, lhnzor, uselu, g_.errmes);
@@ -228,15 +227,15 @@ phase step_solver::read_stored_lu() {
 phase step_solver::solve() {
   ngsim_write_ma28_pivots(g_.kstepa, g_.rustp1, g_.autacc, use28, us28a, uselu, g_.scaleq, lhscst, lhsrst,
                           ngsim_saved.pivath.ref(), g_.errmes);
-  ngsim_solve(g_.caller, g_.use48, g_.scaleq, g_.ludecomposetranspose, g_.kstepa, lhscst, lhsrst, lhnzor,
-              a.cntl.data(), a.icntl.data(), a.info.data(), g_.errmes);
+  ngsim_solve(g_.caller, g_.use48, g_.scaleq, g_.ludecomposetranspose, g_.kstepa, lhscst, lhsrst, lhnzor, a.cntl.data(),
+              a.icntl.data(), a.info.data(), g_.errmes);
   if (g_.errmes.starts_with('E')) return phase::error_return;
   return phase::end_step;
 }
 
 phase step_solver::end_step() {
-  ngsim_end_step(g_.kstepa, g_.npassa, g_.newtan, g_.newtcn, shrdhd.view(), g_.autacc, g_.sidone, g_.silen,
-                 g_.scaleq, g_.prevas, g_.errmes);
+  ngsim_end_step(g_.kstepa, g_.npassa, g_.newtan, g_.newtcn, shrdhd.view(), g_.autacc, g_.sidone, g_.silen, g_.scaleq,
+                 g_.prevas, g_.errmes);
   return phase::done;
 }
 

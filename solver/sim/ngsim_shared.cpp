@@ -56,8 +56,8 @@ void read_equations_file(std::string_view rname, bool later_must_match, rt::text
   kxrew(ngun1.eqsun, errmes);
   std::int32_t nvar = 0, nequat = 0, totnz = 0, totnum = 0;
   rdeq4(ngun1.eqsun, numcvc, "NUMCVC", fvinc5::mmnrow, "MMNROW", ngmnz::mmnz1, "MMNZ1", ngmnz::mmnz, "MMNZ",
-        fvinc5::mmncol, "MMNCOL", 1, 1, fvinc1::model, fvinc1::vers, fvinc1::modid, nvar, names, ncomp, nequat,
-        totnz, ngmnz::eqcoef, ngmnz::eqrow, totnum, fvinc5::colptr, errmes);
+        fvinc5::mmncol, "MMNCOL", 1, 1, fvinc1::model, fvinc1::vers, fvinc1::modid, nvar, names, ncomp, nequat, totnz,
+        ngmnz::eqcoef, ngmnz::eqrow, totnum, fvinc5::colptr, errmes);
   if (later_must_match && ngrun1::kmstsl > 1) {
     // A later multi-step solution solves the same system as the first.
     if (nequat != fvinc1::totrow) fail_in(rname, "TOTROW is not equal TROW1", termination::prog_err_id, errmes);

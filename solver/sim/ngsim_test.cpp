@@ -104,7 +104,9 @@ class NgsimTest : public ::testing::Test {
 
   std::int32_t open_work_file(const std::string& name) {
     const std::int32_t un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name, .status = rt::open_status::replace, .access = rt::access_mode::sequential,
+    rt::open_spec spec{.name = name,
+                       .status = rt::open_status::replace,
+                       .access = rt::access_mode::sequential,
                        .form = rt::form_kind::unformatted};
     EXPECT_TRUE(rt::open_unit(un, spec).ok());
     return un;
@@ -242,7 +244,10 @@ TEST_F(NgsimTest, OldLuFileDecidesScalingAndMustComeFromTheSameKernels) {
     bool scaled_after;
   };
   const std::vector<row> rows{
-      {{"MA48", "SCAL"}, true, false, " (Will scale the equations since this was done when producing the LU file.)",
+      {{"MA48", "SCAL"},
+       true,
+       false,
+       " (Will scale the equations since this was done when producing the LU file.)",
        true},
       {{"MA48"}, true, true, " (Will not scale the equations since this happened when producing the LU file.)", false},
       {{"MA28", "SCAL"}, false, true, "", true},
@@ -318,9 +323,11 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
     const char* message;
   };
   const std::vector<row> rows{
-      {true, true, true, false, false, false, false, 3, "PIV1", 17, " LikeServ1 set so starting this KMSTSL at PIV1, LH1"},
+      {true, true, true, false, false, false, false, 3, "PIV1", 17,
+       " LikeServ1 set so starting this KMSTSL at PIV1, LH1"},
       {true, true, true, false, false, false, false, 2, "PIV2", 5, ""},
-      {true, true, false, true, false, false, false, 2, "PIV1", 17, " LikeServ2 set so starting this KMSTSL at PIV1, LH1"},
+      {true, true, false, true, false, false, false, 2, "PIV1", 17,
+       " LikeServ2 set so starting this KMSTSL at PIV1, LH1"},
       {true, true, false, false, true, false, false, 2, "PIV1", 17, ""},
       {true, true, false, false, true, true, false, 2, "PIV2", 5, ""},
       {true, true, false, false, false, false, true, 2, "PIV1", 17, ""},
@@ -378,7 +385,9 @@ TEST_F(NgsimTest, StartMessagesNameThePassAndTheSubinterval) {
   const std::vector<row> rows{
       {1, 1, 1, {" (Beginning a simulation.)"}},
       {1, 3, 1, {" (Beginning simulation for pass number 1 of a 3-pass simulation.)"}},
-      {2, 3, 1,
+      {2,
+       3,
+       1,
        {" (There are now 9 nonzeros in those parts of", "   the equations calculated for this step.)",
         " (Beginning simulation for pass number 2 of a 3-pass simulation.)"}},
       {1, 1, 2, {" (Beginning simulation for pass number 1 of a 1-pass simulation,", "   subinterval 1.)"}},
@@ -497,16 +506,16 @@ TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
                            "---> LU decomposing LHS using MA48 and Markowitz pivots",
                            "---> LU decomposing transpose of LHS using MA48 and Markowitz pivots"})
     EXPECT_THAT(out, HasSubstr(pass));
-  for (const char* line : {"CPU for LU decomp of LHS using MA48 was ",
-                           "CPU for LU decomp of transpose of LHS using MA48 was ",
-                           "CPU for LU decomp of LHS using MA28 was ",
-                           "CPU for LU decomp of transpose of LHS using MA28 was ",
-                           "CPU for LU decomp via MA48 and Markowitz pivots was ",
-                           "CPU for LU decomp of transpose via MA48 and Markowitz was "})
+  for (const char* line :
+       {"CPU for LU decomp of LHS using MA48 was ", "CPU for LU decomp of transpose of LHS using MA48 was ",
+        "CPU for LU decomp of LHS using MA28 was ", "CPU for LU decomp of transpose of LHS using MA28 was ",
+        "CPU for LU decomp via MA48 and Markowitz pivots was ",
+        "CPU for LU decomp of transpose via MA48 and Markowitz was "})
     EXPECT_THAT(out, HasSubstr(line));
   // Each pass decomposes once; no solve follows.
   std::size_t n = 0;
-  for (std::size_t p = out.find("---> LU decomposing"); p != std::string::npos; p = out.find("---> LU decomposing", p + 1))
+  for (std::size_t p = out.find("---> LU decomposing"); p != std::string::npos;
+       p = out.find("---> LU decomposing", p + 1))
     ++n;
   EXPECT_EQ(n, 6u);
   EXPECT_EQ(fvinc5::cumcol(1, 1), static_cast<float>(b_[0]));

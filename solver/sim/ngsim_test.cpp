@@ -451,6 +451,45 @@ TEST_F(NgsimTest, FirstStepOfALaterSolutionTakesWhatTheFirstSolved) {
   EXPECT_THAT(run_.out(), Not(HasSubstr("LU decomposition")));
 }
 
+TEST_F(NgsimTest, WhetherTheLhsIsFormed) {
+  struct row {
+    std::int32_t kstepa, kmstsl, ksinta;
+    bool luop, itref, rustp1;
+    phase next;
+    bool usedlu, uselu, reuslu;
+  };
+  const std::vector<row> rows{
+      // The first step of the run with an LU file: formed only for refinement.
+      {1, 1, 1, true, false, false, phase::lhs_checks, true, true, false},
+      {1, 1, 1, true, true, false, phase::form_lhs, true, true, false},
+      // Without one: the first step's stored LHS, or a fresh one.
+      {1, 1, 1, false, false, true, phase::lhs_checks, false, false, true},
+      {1, 1, 1, false, false, false, phase::form_lhs, false, false, false},
+      // A later subinterval's first step reads its stored decomposition; a
+      // later step keeps what the first step decided about the LU file.
+      {1, 1, 2, true, false, true, phase::lhs_checks, true, false, true},
+      {2, 1, 1, true, false, true, phase::form_lhs, true, false, false},
+  };
+  int i = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(i++);
+    ngsim_saved.usedlu = true;
+    ngrun1::kmstsl = r.kmstsl;
+    nglg1.luop = r.luop;
+    ngpf1.itref = r.itref;
+    call_args c;
+    c.kstepa = r.kstepa;
+    c.ksinta = r.ksinta;
+    c.rustp1 = r.rustp1;
+    step_solver s(args(c));
+    EXPECT_EQ(s.step(phase::lhs_decision), r.next);
+    EXPECT_EQ(ngsim_saved.usedlu, r.usedlu);
+    EXPECT_EQ(s.uselu, r.uselu);
+    EXPECT_EQ(s.reuslu, r.reuslu);
+  }
+  nglg1.luop = false;
+}
+
 TEST_F(NgsimTest, PivotReuseResultCodes) {
   call_args c;
   step_solver s(args(c));

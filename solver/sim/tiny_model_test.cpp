@@ -38,6 +38,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/sim/ngface.h"
@@ -243,6 +244,13 @@ struct tiny_model : kx_testing::file_run {
     EXPECT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
     std::array<float, 1> total{shock_total};
     wr1r1b(ngun1.swkun, 1, total, 1, 1, 8000, "    ", e);
+    // The pivot work file keeps the first pass's factors under automatic
+    // accuracy. (The open takes a view of the name: it must outlive it.)
+    ngun1.pwkun = new_unit("PWKUN ");
+    const std::string pwkfile = path("tiny.pwk");
+    spec.name = pwkfile;
+    const rt::io_status pwk_opened = rt::open_unit(ngun1.pwkun, spec);
+    EXPECT_TRUE(pwk_opened.ok()) << ngun1.pwkun << " " << pwk_opened.message;
   }
 
   // The pass's system through the intake and the step solver: the row of
@@ -478,9 +486,6 @@ TEST_F(TinyModel, TwoSubintervalsReachTheExactResult) {
 // Strict automatic accuracy with few Euler steps: subintervals are redone.
 TEST_F(TinyModel, StrictAutomaticAccuracyRedoesSubintervals) {
   percentages(*this, "euler", {1, 2, 3});
-  // The passes are solved in the test: the chain would also need the pivot
-  // work file that keeps the first pass's factors under automatic accuracy.
-  chain = false;
   autacc = true;
   nsint = 1;
   accfig = 4;
@@ -490,6 +495,11 @@ TEST_F(TinyModel, StrictAutomaticAccuracyRedoesSubintervals) {
   EXPECT_NEAR(result[0], 21.0, 1e-3);
   EXPECT_NEAR(result[1], 10.0, 1e-3);
   EXPECT_THAT(out_lines(), ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
+  // Every pass went through the step solver, which kept the factors of each
+  // attempt's first pass in the pivot work file.
+  EXPECT_THAT(out_lines(), ::testing::Contains(::testing::HasSubstr("(Calculating the LU decomposition.)")));
+  clseq(ngun1.pwkun, "keep", e);
+  EXPECT_THAT(file_text(path("tiny.pwk")), ::testing::HasSubstr("PIV1"));
   // The orchestrator's reader takes one summary per accepted subinterval.
   const std::string log = path("run.log");
   kx_testing::file_run::put_file(log, out());

@@ -154,43 +154,6 @@ bool is_permutation(const i32* v, i32 n) {
   return true;
 }
 
-// What the solve will index with, checked against the order and the sizes:
-// the two permutations, the block table, the column pointers of the permuted
-// matrix and of the factors, the row indices and the map. Returns what is
-// wrong, or an empty text.
-std::string check_factors(i32 n, i32 nfac, i32 nkeep, i32 lhsnz, const i32* keep, const i32* irn, const i32* map) {
-  const ma48_keep_offsets o(n, n);
-  if (!is_permutation(keep, n)) return "row permutation";
-  if (!is_permutation(keep + n, n)) return "column permutation";
-  const i32 nb = keep[o.kblock + 3 - 1];
-  if (nb < 1 || nb > n || nkeep != 6 * n + 2 + 3 * nb) return "block count";
-  const i32 nzperm = keep[o.iptro + n + 1 - 1] - 1;
-  if (nzperm < 1 || nzperm > lhsnz || nzperm > nfac) return "size of the permuted matrix";
-  for (i32 j = 1; j <= n; ++j) {
-    const i32 d0 = keep[o.iptrd + j - 1], d1 = keep[o.iptrd + j];
-    const i32 f0 = keep[o.iptro + j - 1], f1 = keep[o.iptro + j];
-    if (d0 < 1 || d1 < d0 || d1 > nzperm + 1 || f0 < 1 || f1 < f0 || f1 > nzperm + 1) return "column pointers";
-    const i32 l = keep[o.iptrl + j - 1], u = keep[o.iptru + j - 1];
-    if (l < 0 || u < 0 || l > nfac || u > nfac) return "factor pointers";
-  }
-  i64 order = 0;
-  for (i32 jb = 1; jb <= nb; ++jb) {
-    const i32 nc = keep[o.nblock + 3 * jb - 1], np = keep[o.mblock + 3 * jb - 1], kb = keep[o.kblock + 3 * jb - 1];
-    if (nc < 1 || np > nc || (np < 0 && np != -nc) || (jb > 1 && (kb < 0 || kb > nfac))) return "block table";
-    order += nc;
-  }
-  if (order != n) return "block orders";
-  for (i32 p = 0; p < nzperm; ++p)
-    if (irn[p] < 1 || irn[p] > n) return "row index of the permuted matrix";
-  const i32 limit = std::max(n, lhsnz);
-  for (i32 p = nzperm; p < nfac; ++p)
-    if (irn[p] < 0 || irn[p] > limit) return "row index of the factors";
-  for (i32 k = 0; k < lhsnz; ++k) {
-    const i32 p = k == 0 ? std::abs(map[0]) : map[k];
-    if (p < 1 || p > nzperm) return "position of an LHS entry";
-  }
-  return {};
-}
 
 // Passes over every record of the file on `unit` from its start, through
 // the record framing alone. Ok when the file ends where a record ends;
@@ -223,6 +186,41 @@ rt::io_status walk_records(i32 unit) {
 }
 
 }  // namespace
+
+std::string check_lu_factors(std::int32_t n, std::int32_t nfac, std::int32_t nkeep, std::int32_t lhsnz,
+                             const std::int32_t* keep, const std::int32_t* irn, const std::int32_t* map) {
+  const ma48_keep_offsets o(n, n);
+  if (!is_permutation(keep, n)) return "row permutation";
+  if (!is_permutation(keep + n, n)) return "column permutation";
+  const i32 nb = keep[o.kblock + 3 - 1];
+  if (nb < 1 || nb > n || nkeep != 6 * n + 2 + 3 * nb) return "block count";
+  const i32 nzperm = keep[o.iptro + n + 1 - 1] - 1;
+  if (nzperm < 1 || nzperm > lhsnz || nzperm > nfac) return "size of the permuted matrix";
+  for (i32 j = 1; j <= n; ++j) {
+    const i32 d0 = keep[o.iptrd + j - 1], d1 = keep[o.iptrd + j];
+    const i32 f0 = keep[o.iptro + j - 1], f1 = keep[o.iptro + j];
+    if (d0 < 1 || d1 < d0 || d1 > nzperm + 1 || f0 < 1 || f1 < f0 || f1 > nzperm + 1) return "column pointers";
+    const i32 l = keep[o.iptrl + j - 1], u = keep[o.iptru + j - 1];
+    if (l < 0 || u < 0 || l > nfac || u > nfac) return "factor pointers";
+  }
+  i64 order = 0;
+  for (i32 jb = 1; jb <= nb; ++jb) {
+    const i32 nc = keep[o.nblock + 3 * jb - 1], np = keep[o.mblock + 3 * jb - 1], kb = keep[o.kblock + 3 * jb - 1];
+    if (nc < 1 || np > nc || (np < 0 && np != -nc) || (jb > 1 && (kb < 0 || kb > nfac))) return "block table";
+    order += nc;
+  }
+  if (order != n) return "block orders";
+  for (i32 p = 0; p < nzperm; ++p)
+    if (irn[p] < 1 || irn[p] > n) return "row index of the permuted matrix";
+  const i32 limit = std::max(n, lhsnz);
+  for (i32 p = nzperm; p < nfac; ++p)
+    if (irn[p] < 0 || irn[p] > limit) return "row index of the factors";
+  for (i32 k = 0; k < lhsnz; ++k) {
+    const i32 p = k == 0 ? std::abs(map[0]) : map[k];
+    if (p < 1 || p > nzperm) return "position of an LHS entry";
+  }
+  return {};
+}
 
 bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes) {
   bool found = false;
@@ -358,7 +356,7 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
   if (r.ints(kRows, std::span<i32>(&irn(1), room_irn), dnam48) != nfac) r.damaged(kRows, "count differs from LUSZ");
   if (r.ints(kMap, std::span<i32>(&icn(1), room_icn), name1) != nlhs) r.damaged(kMap, "count differs from LUSZ");
   if (r.ints(kKeep, std::span<i32>(&ikeep1(1), room_keep), dnamkp) != nkeep) r.damaged(kKeep, "count differs from LUSZ");
-  const std::string wrong = check_factors(n, nfac, nkeep, nlhs, &ikeep1(1), &irn(1), &icn(1));
+  const std::string wrong = check_lu_factors(n, nfac, nkeep, nlhs, &ikeep1(1), &irn(1), &icn(1));
   if (!wrong.empty()) r.damaged(kKeep, wrong + " out of range");
   if (scaleq) {
     if (mmtend < n || rscal.extent(1) < n || cscal.extent(1) < n) r.damaged(kScal, std::string(name2) + " too small");

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "solver/base/farray.h"
@@ -54,3 +55,12 @@ bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref
 
 // The pivot threshold kept on the LU file on `unit` (header "UVAL").
 float lu_file_threshold(std::int32_t unit, rt::text_ref errmes);
+
+// What a solve with factors read back from a file will index with, checked
+// against the order `n` and the counts read: the two permutations, the block
+// table, the column pointers of the permuted matrix and of the factors, the
+// `nfac` row indices `irn` and the `lhsnz` positions `map` of the LHS
+// entries (`keep` of `nkeep` entries). Returns what is wrong, or an empty
+// text.
+std::string check_lu_factors(std::int32_t n, std::int32_t nfac, std::int32_t nkeep, std::int32_t lhsnz,
+                             const std::int32_t* keep, const std::int32_t* irn, const std::int32_t* map);

@@ -139,11 +139,11 @@ void save_pattern(i32 kstepa, i32 ksint, i32 kmstsl, i32 totrow, i32 lhsnz, i32 
     rt::ftext<4> seen;
     posfil(pwkun, lhsath.view().substr(0, 4), seen.ref(), errmes);
   }
-  if (modifypivotinfo)
-    wr1i1b(pwkun, ngmnz::mmnz2, first(ngmnz::eqcol, eqcolskipforeqrow, lhsnz), 1, lhsnz, mmi, "    ", errmes);
-  else
-    wr1i1b(pwkun, ngmnz::mmnz, first(ngmnz::eqrow, 0, lhsnz), 1, lhsnz, mmi, "    ", errmes);
-  wr1i1b(pwkun, totrow, first(fvinc5::colptr, 0, totrow), 1, totrow, mmi, "    ", errmes);
+  // After a modification the rows of the enlarged pattern lie in eqcol.
+  const auto rows = modifypivotinfo ? first(ngmnz::eqcol, eqcolskipforeqrow, lhsnz) : first(ngmnz::eqrow, 0, lhsnz);
+  wr1i1b(pwkun, static_cast<i32>(rows.size()), rows, 1, lhsnz, mmi, "    ", errmes);
+  const auto starts = first(fvinc5::colptr, 0, totrow);
+  wr1i1b(pwkun, static_cast<i32>(starts.size()), starts, 1, totrow, mmi, "    ", errmes);
   put4(pwkun, first_section ? "PIV1" : "PIV2", errmes);
   if (!first_section) ngpiv2lh2.piv2lh2valid = false;
   lhsnzpivot = lhsnz;

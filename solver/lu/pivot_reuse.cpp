@@ -125,6 +125,16 @@ struct work_arrays {
   rt::farray<i32, 1> markpos, markcol;
 };
 
+// The kept pattern comes from the pivot work file: its column starts and
+// rows must describe lhsnzpivot entries of an N by N matrix before the scan
+// indexes anything with them.
+void check_kept_pattern(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
+  bool ok = fvinc5::colptr(1) == 1 && fvinc5::colptr(n + 1) == lhsnzpivot + 1;
+  for (i32 q = 1; q <= n && ok; ++q) ok = fvinc5::colptr(q) <= fvinc5::colptr(q + 1);
+  for (i32 k = 1; k <= lhsnzpivot && ok; ++k) ok = ngmnz::eqrow(k) >= 1 && ngmnz::eqrow(k) <= n;
+  if (!ok) stop(kRname, "E-Kept LHS pattern on the pivot work file is damaged", termination::user_err_id, errmes);
+}
+
 // Writes the pattern that will be factorised as the kept pattern, with the
 // header of the pivot information that the factorisation puts after it.
 void save_pattern(i32 kstepa, i32 ksint, i32 kmstsl, i32 totrow, i32 lhsnz, i32 mmi, i32 pwkun,
@@ -266,6 +276,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
       if (!prgoto.empty() && prgoto != "6499")
         stop(kRname, "E-Unexpected NGSIM3PR gotoString: " + prgoto, termination::prog_err_id, errmes);
       if (prgoto.empty()) {
+        check_kept_pattern(n, lhsnzpivot, errmes);
         if (checkallnewpos || checknewpermutedpos) w.newfoundindiagblock = rt::farray<i32, 1>(numdiagblocks);
 
         // Scan.

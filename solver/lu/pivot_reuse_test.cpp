@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -114,8 +115,9 @@ void install_model(rt::text_ref errmes) {
 // The settings of one step and what ngsim3 answered.
 struct step_options {
   i32 kstepa = 2, ksint = 1, ksinta = 1;
-  bool keepadding = false, rupiv = true, canupv = true, usedlu = false;
+  bool keepadding = false, rupiv = true, canupv = true, usedlu = false, pvfail = false, transpose = false;
   const char* setting = "yes";
+  std::function<void()> before;  // runs just before the decision
 };
 struct step_answer {
   bool nd48a = false, modify = false, allabove = false;
@@ -218,8 +220,9 @@ class PivotReuseSequence : public ::testing::Test {
     step_answer a;
     a.lhsnz = ne;
     bool use48ajob2 = false;
-    ngsim3(o.rupiv, o.canupv, false, o.usedlu, false, o.kstepa, o.ksint, o.ksinta, 1, a.lhsnz, lhsnzpivot_, lhsnz1_,
-           7, kMmi, pwkun_, a.nd48a, lhsath_.ref(), o.keepadding, false, pivath_.trimmed(), a.modify, a.allabove,
+    if (o.before) o.before();
+    ngsim3(o.rupiv, o.canupv, o.pvfail, o.usedlu, false, o.kstepa, o.ksint, o.ksinta, 1, a.lhsnz, lhsnzpivot_, lhsnz1_,
+           7, kMmi, pwkun_, a.nd48a, lhsath_.ref(), o.keepadding, o.transpose, pivath_.trimmed(), a.modify, a.allabove,
            use48ajob2, o.setting, errmes_.ref());
     const i32 nz = a.lhsnz;
     // The triplets hold the matrix the step factorises: the same matrix
@@ -323,7 +326,12 @@ class PivotReuseSequence : public ::testing::Test {
           v.push_back({r, c});
     return v;
   }
-  std::vector<std::string> lines() const { return run_.out_lines(); }
+  // The terminal lines without their leading carriage-control blank.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    for (auto& l : run_.out_lines()) v.push_back(l.empty() ? l : l.substr(1));
+    return v;
+  }
   bool said(const std::string& s) const {
     for (auto& l : run_.out_lines())
       if (l.find(s) != std::string::npos) return true;
@@ -431,6 +439,330 @@ TEST_F(PivotReuseSequence, ScriptedStepsKeepModifyOrGiveUpThePivots) {
   EXPECT_TRUE(a.nd48a);
   EXPECT_TRUE(said("block number " + std::to_string(b) + " would be no longer triangular.]"));
   EXPECT_TRUE(said("[TopicID:kxd9.5.4]"));
+}
+
+TEST_F(PivotReuseSequence, KeepingNewEntriesEnlargesTheKeptPattern) {
+  auto lhs = base_pattern();
+  const i32 l0 = static_cast<i32>(lhs.size());
+  step(1, lhs, {.kstepa = 1, .keepadding = true});
+
+  // A new entry below the blocks while an old one is missing: the union of
+  // the kept pattern and the new entry is analysed and kept.
+  auto next = lhs;
+  next.erase(std::find(next.begin(), next.end(), entry{kM + 2, 2}));
+  const entry below = free_places(lhs, "below").front();
+  next.push_back(below);
+  forget_output();
+  auto a = step(2, next, {.keepadding = true});
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_EQ(a.lhsnz, l0 + 1);
+  EXPECT_EQ(lhsnzpivot_, l0 + 1);
+  EXPECT_THAT(lines(), Contains(" (Increased number of entries on left hand side"));
+  EXPECT_THAT(lines(), Contains("    from " + std::to_string(l0) + " to " + std::to_string(l0 + 1) +
+                                " to assist in reusing pivots.)"));
+  // The old entry comes back: it is in the kept pattern.
+  lhs.push_back(below);
+  a = step(3, lhs, {.keepadding = true});
+  EXPECT_FALSE(a.nd48a);
+
+  // First step of the next subinterval: only the first section's pattern
+  // is enlarged, and the step is analysed anyway.
+  lhsath_ = "LH1 ";
+  pivath_ = "PIV1";
+  lhsnzpivot_ = lhsnz1_;
+  const entry more = free_places(lhs, "above").front();
+  lhs.push_back(more);
+  const step_options first_of_second{.kstepa = 1, .ksint = 2, .ksinta = 2, .keepadding = true};
+  a = step(4, lhs, first_of_second);
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_FALSE(a.modify);
+  EXPECT_EQ(lhsath_.trimmed(), "LH1");
+  EXPECT_EQ(lhsnz1_, l0 + 2);
+  // With nothing new the kept pattern itself is analysed (column numbers
+  // rebuilt), and it is still what later steps reuse.
+  lhsnzpivot_ = lhsnz1_;
+  a = step(5, lhs, first_of_second);
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_EQ(a.lhsnz, l0 + 2);
+  a = step(6, lhs, {.keepadding = true});
+  EXPECT_FALSE(a.nd48a);
+}
+
+TEST_F(PivotReuseSequence, WholeSubmatricesOfNewEntriesJoinTheKeptPattern) {
+  namespace t = nbngcom1;
+  // E_x holds x twice (a whole block is added); E_y and E_z as written.
+  t::eqnsubmat(1) = 1;
+  t::eqoccinfo = rt::farray<i32, 1>(15);
+  const std::array<i32, 15> occ = {1, 2, 1, 2, 1, 3, 1, 1, 4, 3, 2, 5, 2, 1, 7};
+  for (i32 k = 1; k <= 15; ++k) t::eqoccinfo(k) = occ[k - 1];
+  t::vcoccinfo = rt::farray<i32, 1>(8);
+  t::vcoccsinfo = rt::farray<i32, 1>(8);
+  for (i32 k = 1; k <= 8; ++k) t::vcoccinfo(k) = 1, t::vcoccsinfo(k) = 1;
+  fvinc5::lhsmap = rt::farray<i32, 1>(kN);
+  for (i32 k = 1; k <= kN; ++k) fvinc5::lhsmap(k) = k;
+  ngdebg::debg(149) = 1;
+
+  auto lhs = base_pattern();
+  const i32 l0 = static_cast<i32>(lhs.size());
+  const step_options o{.keepadding = true, .setting = "no"};
+  step(1, lhs, {.kstepa = 1, .keepadding = true, .setting = "no"});
+  lhs.push_back({1, 5});
+  forget_output();
+  auto a = step(2, lhs, o);
+  EXPECT_TRUE(a.nd48a);
+  // The x block of E_x was 2 entries a row; now it is full.
+  EXPECT_EQ(a.lhsnz, l0 - 2 * kM + kM * kM);
+  EXPECT_THAT(lines(), Contains("[New submatrix is of size 8 by 8.]"));
+  EXPECT_THAT(lines(), Contains(" [Eq: E_x. Var: x.]"));
+  EXPECT_THAT(lines(), Contains("[NOCC=2 so not SpecialCase.]"));
+  // Any other entry of that block is now kept.
+  lhs.push_back({7, 2});
+  a = step(3, lhs, o);
+  EXPECT_FALSE(a.nd48a);
+}
+
+// Cases in which no attempt is made: a full analysis, the pattern saved only
+// while pivots are reused.
+TEST_F(PivotReuseSequence, StepsThatDoNotTry) {
+  struct no_try {
+    const char* what;
+    step_options o;
+    bool complementarity = false;
+  };
+  const no_try cases[] = {
+      {"restart after a reallocation", {.canupv = false}},
+      {"a reuse failed in this step", {.pvfail = true}},
+      {"second step after factors from an LU file", {.kstepa = 2, .ksint = 1, .usedlu = true}},
+      {"first step without keeping new entries", {.kstepa = 1, .ksint = 2, .ksinta = 2}},
+      {"first step of the first subinterval", {.kstepa = 1, .ksinta = 1, .keepadding = true}},
+      {"first step in a complementarity run", {.kstepa = 1, .ksint = 2, .ksinta = 2, .keepadding = true}, true},
+      {"pivots not reused", {.rupiv = false}},
+  };
+  const auto lhs = base_pattern();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cplog1 = {};
+    step(1, lhs, {.kstepa = 1});
+    auto next = lhs;
+    next.push_back(free_places(lhs, "above").front());  // would be fitted in, were it tried
+    lhsnzpivot_ = 0;
+    cplog1.cpdoap = c.complementarity;
+    forget_output();
+    const auto a = step(2, next, c.o);
+    EXPECT_TRUE(a.nd48a);
+    EXPECT_FALSE(a.modify);
+    EXPECT_EQ(a.lhsnz, static_cast<i32>(next.size()));
+    EXPECT_THAT(lines(), Not(Contains(HasSubstr("Unable to reuse"))));
+    // Only while pivots are reused is the step's pattern kept.
+    EXPECT_EQ(lhsnzpivot_, c.o.rupiv ? a.lhsnz : 0);
+  }
+  // The control: the same second step after an LU file in a later
+  // subinterval does try, and fits the entry in.
+  step(1, lhs, {.kstepa = 1});
+  auto next = lhs;
+  next.push_back(free_places(lhs, "above").front());
+  const auto a = step(2, next, {.kstepa = 2, .ksint = 2, .usedlu = true});
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_TRUE(a.modify);
+}
+
+TEST_F(PivotReuseSequence, SettingsThatRefuseTheModification) {
+  auto lhs = base_pattern();
+  const i32 l0 = static_cast<i32>(lhs.size());
+  step(1, lhs, {.kstepa = 1});
+  const entry inside = free_places(lhs, "in", full_block).front();
+  const entry above = free_places(lhs, "above").front();
+
+  // "no": more entries than kept, nothing is scanned.
+  auto next = lhs;
+  next.push_back(above);
+  forget_output();
+  auto a = step(2, next, {.setting = "no"});
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_EQ(a.lhsnz, l0 + 1);
+  EXPECT_EQ(lhsnzpivot_, l0 + 1);
+  EXPECT_THAT(lines(), Contains("(Unable to reuse pivots - more LHS entries this time)"));
+  EXPECT_THAT(lines(), Not(Contains(HasSubstr("\"new\" entries"))));
+
+  // "above": an entry inside a block ends the scan and gives the pivots
+  // up; one above is fitted in.
+  next.push_back(inside);
+  forget_output();
+  a = step(3, next, {.setting = "above"});
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_THAT(lines(), Not(Contains(HasSubstr("\"new\" entries"))));
+  next.push_back(free_places(next, "above").front());
+  a = step(4, next, {.setting = "above"});
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_TRUE(a.modify);
+  EXPECT_TRUE(a.allabove);
+  // Nonzero arrays that share memory allow only entries above too.
+  next.push_back(free_places(next, "in", full_block).front());
+  ngmemwf::nzshm = 1;
+  a = step(5, next);
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_FALSE(a.modify);
+}
+
+TEST_F(PivotReuseSequence, ShortArraysGiveTheAttemptUp) {
+  auto lhs = base_pattern();
+  const i32 l0 = static_cast<i32>(lhs.size());
+  step(1, lhs, {.kstepa = 1});
+  const auto above = free_places(lhs, "above");
+  auto next = lhs;
+  next.push_back(above[0]);
+  next.push_back(above[1]);
+  const i32 own = l0 + 2;
+
+  // Room for the arrangement but for one new entry only: the pivots are
+  // given up quietly and the step's matrix is analysed as it came.
+  const auto shrink = [](i32 cap) {
+    return [cap] {
+      // Contents are reloaded by the step; only the capacities matter.
+      std::vector<std::array<i32, 2>> rc;
+      std::vector<float> v;
+      for (i32 k = 1; k <= fvinc5::colptr(kN + 1) - 1; ++k)
+        rc.push_back({ngmnz::eqrow(k), ngmnz::eqcol(k)}), v.push_back(ngmnz::eqcoef(k));
+      rt::errmes_t e;
+      ngmnz::allmnz2("d", cap, cap, cap, e.ref());
+      for (std::size_t k = 0; k < rc.size(); ++k)
+        ngmnz::eqrow(static_cast<i32>(k) + 1) = rc[k][0], ngmnz::eqcol(static_cast<i32>(k) + 1) = rc[k][1],
+                                          ngmnz::eqcoef(static_cast<i32>(k) + 1) = v[k];
+    };
+  };
+  forget_output();
+  auto a = step(2, next, {.before = shrink(own + l0 + 1)});
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_FALSE(a.modify);
+  EXPECT_EQ(a.lhsnz, own);
+  EXPECT_THAT(lines(), Contains("Are 2 \"new\" entries above the diagonal blocks."));
+  EXPECT_THAT(lines(), Contains("(Unable to reuse pivots - more LHS entries this time)"));
+  // The arrays are grown for what the kernels need.
+  EXPECT_GE(ngmnz::minmmnz, 2 * own + kN);
+  EXPECT_THAT(lines(), Contains(HasSubstr(" [Need to increase MinMMNZ to at least " + std::to_string(2 * own + kN))));
+
+  // Too little room for the arrangement itself: nothing is moved.
+  step(3, lhs);
+  forget_output();
+  a = step(4, next, {.before = shrink(own + l0 - 1)});
+  EXPECT_TRUE(a.nd48a);
+  EXPECT_EQ(a.lhsnz, own);
+  EXPECT_THAT(lines(), Contains("(Unable to reuse pivots - MMNZ too small)"));
+}
+
+TEST_F(PivotReuseSequence, NewEntryReportsNameTheUntransposedEquationAndVariable) {
+  auto lhs = base_pattern();
+  step(1, lhs, {.kstepa = 1, .transpose = true});
+  ngdebg::debg(147) = 1;
+  ngdebg::debg(3) = 1;
+  // Stored transposed, row 3 is x("r3") and column kM+5 is E_y("r5").
+  const entry e{3, kM + 5};
+  ASSERT_EQ(std::find(lhs.begin(), lhs.end(), e), lhs.end());
+  lhs.push_back(e);
+  forget_output();
+  step(2, lhs, {.transpose = true});
+  const std::string text = run_.out();
+  EXPECT_THAT(text, HasSubstr(" in row 3, col " + std::to_string(kM + 5) + " (unpermuted LHS).]"));
+  EXPECT_THAT(text, HasSubstr(" [Eq: E_y(\"r5\"). Var: x(\"r3\").]"));
+  EXPECT_THAT(text, HasSubstr(" This entry would be in row "));
+  EXPECT_THAT(text, HasSubstr("Increasing NumberNewEntries to 1"));
+  EXPECT_THAT(text, HasSubstr("Total CPU time for "));
+}
+
+TEST_F(PivotReuseSequence, AnEntryOutsideItsColumnStopsTheRun) {
+  const auto lhs = base_pattern();
+  step(1, lhs, {.kstepa = 1});
+  const int code =
+      kx_testing::exit_code_of([&] { step(2, lhs, {.before = [] { ngmnz::eqcol(4) = ngmnz::eqcol(4) + 1; }}); });
+  EXPECT_GT(code, 0);
+  EXPECT_EQ(errmes_.trimmed(), "E-COL/CurrentCol problem");
+  EXPECT_THAT(lines(), Contains(HasSubstr(", CurrentCol=")));
+}
+
+TEST_F(PivotReuseSequence, ADamagedKeptPatternStopsTheRun) {
+  auto lhs = base_pattern();
+  std::stable_sort(lhs.begin(), lhs.end());
+  const i32 l0 = static_cast<i32>(lhs.size());
+  step(1, lhs, {.kstepa = 1});
+  // The first section again, with one row number beyond the order.
+  std::vector<i32> rows, starts(kN, 0);
+  for (auto& e : lhs) rows.push_back(e.row);
+  for (i32 c = kN, k = l0; c >= 1; --c) {
+    for (auto& e : lhs) k -= e.col == c ? 1 : 0;
+    starts[c - 1] = k + 1;
+  }
+  rows[5] = kN + 1;
+  kxrew(pwkun_, errmes_.ref());
+  put4("LH1 ");
+  wr1i1b(pwkun_, l0, rows, 1, l0, kMmi, "    ", errmes_.ref());
+  wr1i1b(pwkun_, kN, starts, 1, kN, kMmi, "    ", errmes_.ref());
+  put4("PIV1");
+  save_pivots(1, l0);
+  const int code = kx_testing::exit_code_of([&] { step(2, lhs); });
+  EXPECT_GT(code, 0);
+  EXPECT_EQ(errmes_.trimmed(), "E-Kept LHS pattern on the pivot work file is damaged");
+}
+
+TEST(PivotReuseClass, ClassifiesAndCountsOneNewEntry) {
+  // N = 4: permuted order 1..4 with rows and columns swapped in pairs,
+  // blocks {1,2} (full) and {3,4} (triangular).
+  constexpr i32 n = 4, skip = 2 * n + 1;
+  kx_testing::fresh_run run;
+  fvinc5::ikeep1 = rt::farray<i32, 1>(10 * n);
+  fvinc5::iww = rt::farray<i32, 1>(9 * n);
+  const i32 rowperm[] = {2, 1, 4, 3}, colat[] = {2, 1, 4, 3};
+  for (i32 i = 1; i <= n; ++i) fvinc5::ikeep1(i) = rowperm[i - 1], fvinc5::ikeep1(n + i) = colat[i - 1];
+  for (i32 p = 1; p <= n; ++p) {
+    const bool second = p > 2;
+    fvinc5::iww(skip + p) = second ? -3 : 1;
+    fvinc5::iww(skip + n + p) = second ? 4 : 2;
+    fvinc5::iww(skip + 2 * n + p) = second ? 2 : 1;
+    fvinc5::iww(skip + 3 * n + p) = 2;
+  }
+  struct one {
+    i32 row, permcol;
+    const char* cls;
+    const char* words;  // what debug option 147 says of it
+  };
+  const one cases[] = {
+      {3, 1, "below", " This entry would be below diagonal blocks in permuted matrix."},
+      {1, 4, "above", " This entry would be above diagonal blocks in permuted matrix."},
+      {1, 1, "in", " This entry would be in (below diagonal) diagonal blocks in permuted matrix."},
+      {2, 2, "in", " This entry would be in (above diagonal) diagonal blocks in permuted matrix."},
+      {3, 4, "in", " This entry would be in (on diag in triangular) diagonal blocks in permuted matrix."},
+      {3, 3, "in", " This entry would be in (below diag in triangular) diagonal blocks in permuted matrix."},
+  };
+  ngdebg::debg.fill(0);
+  ngdebg::debg(147) = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.permcol));
+    run.clear();
+    rt::farray<i32, 1> incol(n), indiag(n), offdiag(n), inblock(2);
+    i32 above = 0, in = 0, below = 0;
+    rt::ftext<20> pos;
+    rt::errmes_t errmes;
+    ngsim3pm1(c.row, c.permcol, n, skip, pos.ref(), above, in, below, incol, indiag, offdiag, 2, inblock,
+              errmes.ref());
+    const std::string cls(c.cls);
+    EXPECT_EQ(pos.trimmed(), cls);
+    EXPECT_EQ(incol(colat[c.permcol - 1]), 1);
+    EXPECT_EQ(below, cls == "below" ? 1 : 0);
+    EXPECT_EQ(above, cls == "above" ? 1 : 0);
+    EXPECT_EQ(offdiag(c.permcol), cls == "above" ? 1 : 0);
+    EXPECT_EQ(in, cls == "in" ? 1 : 0);
+    EXPECT_EQ(indiag(c.permcol), cls == "in" ? 1 : 0);
+    const i32 block = rowperm[c.row - 1] > 2 ? 2 : 1;
+    EXPECT_EQ(inblock(block), cls == "in" ? 1 : 0);
+    std::vector<std::string> said;
+    for (auto& l : run.out_lines()) said.push_back(l.empty() ? l : l.substr(1));
+    EXPECT_THAT(said, Contains(c.words));
+    EXPECT_THAT(said, Contains(" This entry would be in row " + std::to_string(rowperm[c.row - 1]) +
+                                          " and col " + std::to_string(c.permcol) + " of permuted matrix."));
+    if (cls == "in") {
+      EXPECT_THAT(said, Contains(" This is diagonal block number " + std::to_string(block) + ", of size 2."));
+    }
+  }
+  ngdebg::debg.fill(0);
 }
 
 }  // namespace

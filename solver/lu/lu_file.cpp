@@ -232,6 +232,18 @@ std::string check_older_factors(i32 n, i32 idisp1, i32 nfac, const i32* keep, co
 
 }  // namespace
 
+std::string stored_factors_problem(bool use48, std::int32_t n, std::int32_t idisp1, std::int32_t nfac,
+                                   std::int32_t nkeep, std::int32_t lhsnz, const std::int32_t* keep,
+                                   const std::int32_t* irn, const std::int32_t* icn) {
+  if (n < 1) return "order";
+  if (use48) {
+    if (nkeep < 6 * n + 5 || lhsnz < 1) return "keep array";
+    return check_factors(n, nfac, nkeep, lhsnz, keep, irn, icn);
+  }
+  if (nkeep != 5 * n) return "keep array";
+  return check_older_factors(n, idisp1, nfac, keep, icn);
+}
+
 bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes) {
   bool found = false;
   i32 ndata = 0;

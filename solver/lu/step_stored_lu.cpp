@@ -218,6 +218,15 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
       lhsrst = ngmnz::mmnz + 1;
     }
   }
+  // The solve indexes with what was read: a damaged file stops here.
+  const std::string wrong =
+      use48 ? stored_factors_problem(true, totrow, 1, n2, nkeep, n1, &fvinc5::ikeep1(1), &ngmnz::eqrow(1),
+                                     &ngmnz::eqcol(1))
+            : stored_factors_problem(false, totrow, ma28g.IDISP[0], ma28g.IDISP[1], nkeep, 0, &fvinc5::ikeep1(1),
+                                     nullptr, &ngmnz::eqcol(1));
+  if (!wrong.empty())
+    io_stop("E-Damaged pivot work file (" + wrong + ")", termination::read_err_id,
+            rt::io_status{rt::iostat::corrupt_record}, un, errmes);
   return stored_lu_next::solve;
 }
 

@@ -341,6 +341,32 @@ TEST_F(StoredLuTest, ByBlocksFirstStepIsReadBackForARedo) {
   }
 }
 
+TEST_F(StoredLuTest, FirstStepFactorsTheSolveCannotIndexStop) {
+  for (const bool use48 : {false, true}) {
+    if (use48) {
+      lu_fixture::step_factors f(six_by_six());
+      f.analyse_and_factorise();
+      ASSERT_EQ(f.info[0], 0);
+      for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);
+      fvinc5::ikeep1(1) = kN + 1;  // a row beyond the order
+      ngsim_kx::write_pivot_work_file(f.ne, f.info[3], false, errmes_.ref());
+    } else {
+      assemble(100, false);
+      analyse28();
+      fvinc5::ikeep1(kN + 1) = kN + 1;
+      write_pivots(1, true);
+    }
+    spoil_arrays();
+    i32 lhsnz = 0, lhnzor = 0, lhscst = 0, lhsrst = 0;
+    errmes_ = "";
+    const int code = kx_testing::exit_code_of([&] {
+      (void)ngsim_read_step1_lu(use48, false, false, false, lhsnz, lhnzor, lhscst, lhsrst, errmes_.ref());
+    });
+    EXPECT_GT(code, 0) << use48;
+    EXPECT_EQ(errmes_.trimmed(), "E-Damaged pivot work file (row permutation)") << use48;
+  }
+}
+
 // One record of a hand-made section.
 struct rec {
   enum kind { tag, counted, ints, reals } k;

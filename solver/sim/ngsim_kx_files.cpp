@@ -152,8 +152,12 @@ bool read_lu_file(bool autacc, bool scaleq, std::int32_t& lhscst, std::int32_t& 
 }
 
 void save_lu_file(std::int32_t info4, bool scaleq, rt::text_ref errmes) {
-  std::array<std::int32_t, 2> idisp{1, info4};
-  zbwlu(ngun1.saveun, true, ngpf1.uma28, fvinc1::totrow, idisp.data(), ngmnz::mmnz1, ngmnz::eqcoef, ngmnz::mmnz2,
+  const std::array<std::int32_t, 2> idisp{1, info4};
+  save_lu_file(true, idisp.data(), scaleq, errmes);
+}
+
+void save_lu_file(bool use48, const std::int32_t* idisp, bool scaleq, rt::text_ref errmes) {
+  zbwlu(ngun1.saveun, use48, ngpf1.uma28, fvinc1::totrow, idisp, ngmnz::mmnz1, ngmnz::eqcoef, ngmnz::mmnz2,
         ngmnz::eqcol, ngmnz::mmnz, ngmnz::eqrow, fvinc5::dkeep1, fvinc5::ikeep1, scaleq, fvinc5::dscal,
         fvinc5::rscal, fvinc5::cscal, errmes);
   kxiefn(0, ngun1.saveun, " New LU file is", errmes);

@@ -90,31 +90,11 @@ void cut_lhs_from_system(i32& lhsnz, rt::text_ref errmes) {
          fvinc5::mmcomp, nendco, static_cast<i32>(fvinc5::iww.size()), fvinc5::iww, errmes);
 }
 
-}  // namespace
-
-void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, bool ludecomposetranspose,
-                    bool scaleq, bool itref, bool wrnens, i32 kstepa, i32 kmstsl, i32 ksinta, i32& lhsnz, i32& lhnzor,
-                    i32& lhscst, i32& lhsrst, bool& restorelhs28, rt::text_ref errmes) {
-  const i32 totrow = fvinc1::totrow;
-  if (lhrhdn) {
-    lhsnz = ngmnz::eqnz;
-    if (first_step)
-      kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_from_int(totrow), ".)");
-    kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
-                           str_from_int(lhsnz), ".)");
-    if (use48 && sort_direct) sort_by_column(totrow, lhsnz);
-    check_direct_lhs(totrow, lhsnz, errmes);
-  } else {
-    cut_lhs_from_system(lhsnz, errmes);
-  }
-
-  lhnzor = lhsnz;
-  if (ludecomposetranspose) transpose_lhs(totrow, lhsnz);
-  if (scaleq)
-    ngsim2(static_cast<i32>(ngdebg::debg.size()), ngdebg::debg, fvinc5::mmnrow, totrow, lhsnz, fvinc5::dsimrw,
-           ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, kstepa, kmstsl, ksinta, fvinc5::dscal, fvinc5::rscal,
-           fvinc5::cscal, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::simrw, errmes);
-
+// The older kernels with iterative refinement or equation warnings keep a
+// copy of the unfactorised LHS at the top ends of the arrays; without it
+// the copy positions lie one past the arrays' ends.
+void copy_for_older_kernels(bool use48, bool itref, bool wrnens, i32 lhnzor, i32& lhscst, i32& lhsrst,
+                            bool& restorelhs28, rt::text_ref errmes) {
   if (!use48 && (itref || wrnens)) {
     if (ngmnz::mmnz > ngmnz::mmnz1) stop("E-MMNZ,MMNZ1 problem", termination::prog_err_id, errmes);
     incpar(2 * lhnzor, ngmnz::mmnz, "MMNZ", errmes);
@@ -140,6 +120,45 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
   } else {
     restorelhs28 = true;
   }
+}
+
+}  // namespace
+
+void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, bool ludecomposetranspose,
+                    bool scaleq, bool itref, bool wrnens, i32 kstepa, i32 kmstsl, i32 ksinta, i32& lhsnz, i32& lhnzor,
+                    i32& lhscst, i32& lhsrst, bool& restorelhs28, rt::text_ref errmes) {
+  const i32 totrow = fvinc1::totrow;
+  if (lhrhdn) {
+    lhsnz = ngmnz::eqnz;
+    if (first_step)
+      kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_from_int(totrow), ".)");
+    kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
+                           str_from_int(lhsnz), ".)");
+    if (use48 && sort_direct) sort_by_column(totrow, lhsnz);
+    check_direct_lhs(totrow, lhsnz, errmes);
+  } else {
+    cut_lhs_from_system(lhsnz, errmes);
+  }
+
+  lhnzor = lhsnz;
+  if (ludecomposetranspose) transpose_lhs(totrow, lhsnz);
+  if (scaleq)
+    ngsim2(static_cast<i32>(ngdebg::debg.size()), ngdebg::debg, fvinc5::mmnrow, totrow, lhsnz, fvinc5::dsimrw,
+           ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, kstepa, kmstsl, ksinta, fvinc5::dscal, fvinc5::rscal,
+           fvinc5::cscal, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::simrw, errmes);
+
+  copy_for_older_kernels(use48, itref, wrnens, lhnzor, lhscst, lhsrst, restorelhs28, errmes);
+}
+
+void ngsim_form_restored_lhs(bool lhrhdn, bool use48, bool sort_direct, bool ludecomposetranspose, bool itref,
+                             bool wrnens, i32& lhsnz, i32 lhnzor, i32& lhscst, i32& lhsrst, bool& restorelhs28,
+                             rt::text_ref errmes) {
+  lhsnz = lhnzor;
+  // The entries come back in the order the kernel's layout gave them; the
+  // column order is brought back where the first attempt had it (the cut
+  // and the transpose sort, and so does a direct LHS for pivot reuse).
+  if (!lhrhdn || ludecomposetranspose || (use48 && sort_direct)) sort_by_column(fvinc1::totrow, lhsnz);
+  copy_for_older_kernels(use48, itref, wrnens, lhnzor, lhscst, lhsrst, restorelhs28, errmes);
 }
 
 void transpose_lhs(i32 totrow, i32 lhsnz) {

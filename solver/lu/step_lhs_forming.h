@@ -28,6 +28,16 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
                     std::int32_t ksinta, std::int32_t& lhsnz, std::int32_t& lhnzor, std::int32_t& lhscst,
                     std::int32_t& lhsrst, bool& restorelhs28, rt::text_ref errmes);
 
+// The forming of a step redone after the nonzero memory grew: the arrays
+// hold the LHS the kernel received (`lhnzor` entries, read back by the
+// memory growth), already cut from the system, transposed and scaled, and
+// the first attempt's right-hand sides and scale factors stay as they are.
+// So only the column order (where the first attempt had it), the older
+// kernels' tail copy and `restorelhs28` are redone; `lhsnz` = `lhnzor`.
+void ngsim_form_restored_lhs(bool lhrhdn, bool use48, bool sort_direct, bool ludecomposetranspose, bool itref,
+                             bool wrnens, std::int32_t& lhsnz, std::int32_t lhnzor, std::int32_t& lhscst,
+                             std::int32_t& lhsrst, bool& restorelhs28, rt::text_ref errmes);
+
 // Exchanges rows and columns of the first `lhsnz` entries, puts them back in
 // column order (fvinc5::colptr rebuilt) and says so.
 void transpose_lhs(std::int32_t totrow, std::int32_t lhsnz);

@@ -53,14 +53,17 @@ struct cplog9_t {
 };
 inline cplog9_t cplog9;
 
-// The left-hand-side matrix was found singular (`lhsing`); the run goes on
-// over a singular subinterval (`orsing`).
+// The left-hand-side matrix was found singular (`lhsing`); the LHS was
+// modified in this call of the step solver after it was found structurally
+// singular (`orsing`); the Command file asks for that modification
+// (`stsgse`, "structurally singular solve modified equations = yes ;").
 struct ngsin1_t {
   bool lhsing = false;
 };
 inline ngsin1_t ngsin1;
 struct orsng_t {
   bool orsing = false;
+  bool stsgse = false;
 };
 inline orsng_t orsng;
 

@@ -11,8 +11,8 @@
 //   fresh   an analysis, the factorisation and the solve at every pass.
 // Both run the same matrices in one run, best of R. The second table times
 // the decision alone on one pass with none and with M new entries
-// (M = ne / --share), so that the time per inserted entry can be compared
-// between matrices: it stays flat when the insertion is linear.
+// (M = ne / --share, best of 2R+1), so that the time per inserted entry can
+// be compared between matrices: it stays flat when the insertion is linear.
 //
 //   pivot_reuse_benchmark [--repeats R] [--passes P] [--new K] [--share S]
 //                         [--generator PATH] [medium|large|small|huge ...] [FILE.mtx ...]
@@ -41,6 +41,8 @@
 #include "solver/lu/pivot_reuse.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/step_analysis.h"
+#include "solver/lu/step_factorise.h"
+#include "solver/lu/step_lu_analysis.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngmnz.h"
@@ -48,6 +50,8 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/sim/lu_step_state.h"
+#include "solver/sim/ngpf1.h"
+#include "solver/sim/ngrun1.h"
 
 namespace {
 
@@ -131,6 +135,9 @@ class runner {
                        .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};
     if (!rt::open_unit(pwkun_, spec).ok()) throw std::runtime_error("cannot open the pivot work file");
     ma48i(cntl_, icntl_);
+    ngpf1.uma28 = 0.1F;
+    ngrun1::kmstsl = 1;
+    fvinc5::simrw = rt::farray<float, 1>(4 * n_ + 8);
     base_.reserve(static_cast<std::size_t>(t.ne()));
     for (i32 k = 0; k < t.ne(); ++k) base_.push_back({t.row[k], t.col[k], t.val[k]});
     std::stable_sort(base_.begin(), base_.end(), [](auto& a, auto& b) { return a.col < b.col; });
@@ -172,15 +179,72 @@ class runner {
   }
 
   struct pass_time {
-    double total = 0, decision = 0;
+    double total = 0, decision = 0, analysis = 0, factorisation = 0;
     bool analysed = false, modified = false;
   };
 
-  // One pass; `reuse` chooses the path. The solution goes to x_.
+  // One pass as the step solver runs it; `reuse` chooses the path (the run
+  // option to reuse pivots). The solution goes to x_.
   pass_time pass(i32 number, const std::vector<entry>& m, bool reuse) {
     pass_time r;
     rt::errmes_t errmes;
+    ngpf1.rupiv = reuse;
     const double t0 = now();
+    load(m);
+    ma48_analysis a;
+    a.totrow = a.mmnrow = n_;
+    a.nsint = 1;
+    a.pwkun = pwkun_;
+    a.kstepa = number + 1;
+    a.mmi = kMmi;
+    std::copy(cntl_, cntl_ + 5, a.cntl.begin());
+    std::copy(icntl_, icntl_ + 9, a.icntl.begin());
+    a.pivath = pivath_.view();
+    bool pvfail = false;
+    for (;;) {
+      a.lhsnz = static_cast<i32>(m.size());
+      bool allabove = false;
+      a.nd48a = true;
+      if (reuse) {
+        const double d0 = now();
+        ngsim3(true, true, pvfail, false, false, a.kstepa, 1, 1, 1, a.lhsnz, lhsnzpivot_, lhsnz1_, 7, kMmi, pwkun_,
+               a.nd48a, lhsath_.ref(), false, false, pivath_.trimmed(), a.modifypivotinfo, allabove, a.use48ajob2,
+               "yes", errmes.ref());
+        r.decision += now() - d0;
+      }
+      a.pivath = pivath_.view();
+      a.ikeep1read = false;
+      lu_test_state test;
+      bool uselu = false, reuslu = false;
+      const double a0 = now();
+      if (ngsim_analyse(true, test, a, uselu, reuslu, errmes.ref()) != analysis_next::factorise || a.realnz)
+        throw std::runtime_error("the analysis did not lead to a factorisation");
+      r.analysis += now() - a0;
+      if (reuse) form_.take(n_);
+      factorise_inputs in{.caller = "ng", .lhnzor = a.lhsnz, .modifypivotinfoallabove = allabove};
+      const double f0 = now();
+      const auto next = ngsim_factorise(a, in, lhsnzpivot_, pivath_.ref(), pvfail, errmes.ref());
+      r.factorisation += now() - f0;
+      if (next == factorise_next::statistics) break;
+      if (next != factorise_next::reuse_failed)
+        throw std::runtime_error("the factorisation failed with " + std::to_string(a.info[0]));
+      ++failed_reuses_;
+      load(m);
+    }
+    std::vector<float> rhs(static_cast<std::size_t>(n_), 1.0F), err(3), w(static_cast<std::size_t>(4 * n_));
+    std::vector<i32> iw(static_cast<std::size_t>(n_));
+    i32 info[12] = {};
+    x_.assign(static_cast<std::size_t>(n_), 0.0F);
+    ma48c(n_, n_, false, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &fvinc5::ikeep1(1), a.cntl.data(),
+          a.icntl.data(), rhs.data(), x_.data(), err.data(), w.data(), iw.data(), info);
+    r.total = now() - t0;
+    r.analysed = a.nd48a;
+    r.modified = a.modifypivotinfo;
+    return r;
+  }
+
+  // The triplets of a pass, sorted by column, with their column starts.
+  void load(const std::vector<entry>& m) {
     const i32 ne = static_cast<i32>(m.size());
     i32 k = 0;
     for (i32 c = 1; c <= n_; ++c) {
@@ -191,40 +255,6 @@ class runner {
       }
     }
     fvinc5::colptr(n_ + 1) = ne + 1;
-    i32 nz = ne;
-    bool nd48a = true, modify = false, allabove = false, job2 = false;
-    if (reuse) {
-      const double d0 = now();
-      ngsim3(true, true, false, false, false, number + 1, 1, 1, 1, nz, lhsnzpivot_, lhsnz1_, 7, kMmi, pwkun_, nd48a,
-             lhsath_.ref(), false, false, pivath_.trimmed(), modify, allabove, job2, "yes", errmes.ref());
-      r.decision = now() - d0;
-    }
-    if (nd48a) {
-      analyse(nz, number, reuse);
-    } else if (!modify) {
-      i32 nk = 0, nb = 0, s = 0;
-      ngsim5a(pwkun_, n_, nz, false, pivath_.trimmed(), false, nk, nb, s, errmes.ref());
-    } else {
-      save_pivots(number, nz);
-    }
-    if (reuse) form_.take(n_);
-    float rinfo = 0;
-    i32 info[12] = {};
-    std::vector<float> w(static_cast<std::size_t>(6 * n_ + 8));
-    std::vector<i32> iw(static_cast<std::size_t>(6 * n_ + 8));
-    ma48b(n_, n_, nz, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &ngmnz::eqcol(1), &fvinc5::ikeep1(1),
-          cntl_, icntl_, w.data(), iw.data(), info, rinfo);
-    if (info[0] < 0)
-      throw std::runtime_error("factorisation failed with " + std::to_string(info[0]) + ", room " +
-                               std::to_string(ngmnz::mmnz48) + ", asked " + std::to_string(info[3]));
-    std::vector<float> rhs(static_cast<std::size_t>(n_), 1.0F), err(3);
-    x_.assign(static_cast<std::size_t>(n_), 0.0F);
-    ma48c(n_, n_, false, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &fvinc5::ikeep1(1), cntl_, icntl_,
-          rhs.data(), x_.data(), err.data(), w.data(), iw.data(), info);
-    r.total = now() - t0;
-    r.analysed = nd48a;
-    r.modified = modify;
-    return r;
   }
 
   // The decision alone on a pass, after the base pattern was analysed.
@@ -234,16 +264,8 @@ class runner {
     const auto m = matrix(1, gained);
     forget(gained);
     rt::errmes_t errmes;
+    load(m);
     const i32 ne = static_cast<i32>(m.size());
-    i32 k = 0;
-    for (i32 c = 1; c <= n_; ++c) {
-      fvinc5::colptr(c) = k + 1;
-      while (k < ne && m[k].col == c) {
-        ngmnz::eqrow(k + 1) = m[k].row, ngmnz::eqcol(k + 1) = c, ngmnz::eqcoef(k + 1) = m[k].val;
-        ++k;
-      }
-    }
-    fvinc5::colptr(n_ + 1) = ne + 1;
     i32 nz = ne;
     bool nd48a = true, modify = false, allabove = false, job2 = false;
     const double d0 = now();
@@ -255,54 +277,14 @@ class runner {
   }
 
   const std::vector<float>& x() const { return x_; }
+  i32 failed_reuses() const { return failed_reuses_; }
   i32 ne() const { return static_cast<i32>(base_.size()); }
 
  private:
   static long long key(i32 r, i32 c) { return static_cast<long long>(r) * 100000000LL + c; }
 
-  void analyse(i32 nz, i32 number, bool save) {
-    const std::vector<float> values(&ngmnz::eqcoef(1), &ngmnz::eqcoef(1) + nz);
-    i32 job = 1, nwmnz = 0, nwmnz1 = 0, luno = 0, nb = 0, nkeep1 = 0, minnz = 0, minnz1 = 0, minnz2 = 0, info3 = 0;
-    bool realnz = false, us48a = false, ikeep1read = false;
-    float rinfo = 0, x1 = 0, x2 = 0;
-    i32 info[12] = {};
-    rt::ftext<4> unused;
-    rt::errmes_t errmes;
-    ngsim5(true, false, save, n_, n_, nz, job, "ng", false, 1, false, pwkun_, number + 1, kMmi, realnz, us48a, nwmnz1,
-           nwmnz, 0, 0, 0, x1, x2, 2026, 1, 0, luno, nb, nkeep1, fvinc5::dkeep1, fvinc5::ikeep1, unused.ref(), cntl_,
-           rinfo, icntl_, info, fvinc5::iww.data(), minnz, minnz1, minnz2, info3, false, false, ikeep1read,
-           errmes.ref());
-    if (info[0] < 0 || realnz) throw std::runtime_error("analysis failed with " + std::to_string(info[0]));
-    std::copy(values.begin(), values.end(), &ngmnz::eqcoef(1));
-    if (save) save_pivots(number, nz);
-  }
-
-  // The pivot information after the header the decision wrote, as the
-  // factorisation phase saves it.
-  void save_pivots(i32 number, i32 nz) {
-    rt::errmes_t errmes;
-    const bool first = number == 0;
-    const i32 nkeep1 = 6 * n_ + 3 * fvinc5::ikeep1(6 * n_ + 5) + 2;
-    const i32 luno = fvinc5::ikeep1(6 * n_ + 2) - 1;
-    rt::ftext<4> seen;
-    kxrew(pwkun_, errmes.ref());
-    posfil(pwkun_, first ? "PIV1" : "PIV2", seen.ref(), errmes.ref());
-    put4("MA48");
-    wr1i1b(pwkun_, luno, {ngmnz::eqrow.data(), static_cast<std::size_t>(luno)}, 1, luno, kMmi, "    ", errmes.ref());
-    wr1i1b(pwkun_, nz, {ngmnz::eqcol.data(), static_cast<std::size_t>(nz)}, 1, nz, kMmi, "    ", errmes.ref());
-    put4(first ? "IKP1" : "IKP2");
-    wr1i1b(pwkun_, nkeep1, {fvinc5::ikeep1.data(), static_cast<std::size_t>(nkeep1)}, 1, nkeep1, kMmi, "    ",
-           errmes.ref());
-    if (first) put4("LH2 ");
-    pivath_ = first ? "PIV1" : "PIV2";
-    ngpiv2lh2.piv2lh2valid = !first;
-  }
-  void put4(std::string_view tag) {
-    if (!rt::write_record(pwkun_, rt::as_record_bytes(tag)).ok()) throw std::runtime_error("write error");
-  }
-
   i32 n_;
-  i32 pwkun_ = 0, lhsnzpivot_ = 0, lhsnz1_ = 0;
+  i32 pwkun_ = 0, lhsnzpivot_ = 0, lhsnz1_ = 0, failed_reuses_ = 0;
   rt::ftext<4> lhsath_{"????"}, pivath_{"????"};
   float cntl_[5] = {};
   i32 icntl_[9] = {};
@@ -311,6 +293,19 @@ class runner {
   block_form form_;
   std::vector<float> x_;
 };
+
+// The largest residual of A x = 1 relative to |A| |x| + 1, in double.
+double residual(const std::vector<entry>& m, const std::vector<float>& x) {
+  std::vector<double> ax(x.size(), -1.0), scale(x.size(), 1.0);
+  for (auto& e : m) {
+    const double v = static_cast<double>(e.val) * x[static_cast<std::size_t>(e.col - 1)];
+    ax[static_cast<std::size_t>(e.row - 1)] += v;
+    scale[static_cast<std::size_t>(e.row - 1)] += std::fabs(v);
+  }
+  double worst = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) worst = std::max(worst, std::fabs(ax[i]) / scale[i]);
+  return worst;
+}
 
 }  // namespace
 
@@ -354,9 +349,10 @@ int main(int argc, char** argv) {
       std::string name;
       i32 n, ne;
       double fresh, reuse, diff;
-      int analysed, modified;
+      int analysed, modified, failed;
       double d0, dm;
       i32 m;
+      char detail[300];
     };
     std::vector<row> rows;
     for (const std::string& item : items) {
@@ -370,10 +366,11 @@ int main(int argc, char** argv) {
       }
       const triplet_matrix t = read_matrix_market(path);
       runner run(t, tmp);
-      row out{std::filesystem::path(path).filename().string(), t.n, t.ne(), 1e30, 1e30, 0, 0, 0, 1e30, 1e30, 0};
+      row out{std::filesystem::path(path).filename().string(), t.n, t.ne(), 1e30, 1e30, 0, 0, 0, 0, 1e30, 1e30, 0, {}};
 
       // The sequence, recorded on the first reuse run and replayed after.
       std::vector<std::vector<entry>> gained_by_pass(static_cast<std::size_t>(passes));
+      double phases_reuse[3] = {}, phases_fresh[3] = {}, res_reuse = 0, res_fresh = 0;
       for (int rep = 0; rep < repeats; ++rep) {
         std::mt19937 rng(7);
         double reuse = 0;
@@ -388,6 +385,8 @@ int main(int argc, char** argv) {
           gained.insert(gained.end(), more.begin(), more.end());
           const auto m = run.matrix(p, gained);
           const auto r = run.pass(p, m, true);
+          if (rep == 0) phases_reuse[0] += r.decision, phases_reuse[1] += r.analysis, phases_reuse[2] += r.factorisation;
+          if (p == passes - 1) res_reuse = residual(m, run.x());
           reuse += r.total;
           analysed += r.analysed ? 1 : 0;
           modified += r.modified ? 1 : 0;
@@ -398,7 +397,11 @@ int main(int argc, char** argv) {
         for (i32 p = 0; p < passes; ++p) {
           const auto& more = gained_by_pass[static_cast<std::size_t>(p)];
           gained.insert(gained.end(), more.begin(), more.end());
-          fresh += run.pass(p, run.matrix(p, gained), false).total;
+          const auto m = run.matrix(p, gained);
+          const auto r = run.pass(p, m, false);
+          if (rep == 0) phases_fresh[1] += r.analysis, phases_fresh[2] += r.factorisation;
+          if (p == passes - 1) res_fresh = residual(m, run.x());
+          fresh += r.total;
         }
         double diff = 0;
         for (std::size_t i = 0; i < xr.size(); ++i)
@@ -407,12 +410,18 @@ int main(int argc, char** argv) {
         out.reuse = std::min(out.reuse, reuse);
         out.diff = std::max(out.diff, diff);
         out.analysed = analysed, out.modified = modified;
+        out.failed = run.failed_reuses();
       }
       for (auto& g : gained_by_pass) run.forget(g);
+      std::snprintf(out.detail, sizeof out.detail,
+                    "reuse: decisions %.4f s, analyses and pivot reads %.4f s, factorisations %.4f s, residual %.2e; "
+                    "fresh: analyses %.4f s, factorisations %.4f s, residual %.2e",
+                    phases_reuse[0], phases_reuse[1], phases_reuse[2], res_reuse, phases_fresh[1], phases_fresh[2],
+                    res_fresh);
 
       // The decision alone: no new entry, then M of them.
       out.m = std::max(1, run.ne() / share);
-      for (int rep = 0; rep < repeats; ++rep) {
+      for (int rep = 0; rep < 2 * repeats + 1; ++rep) {
         std::mt19937 rng(11);
         out.d0 = std::min(out.d0, run.decision_only(0, rng));
         out.dm = std::min(out.dm, run.decision_only(out.m, rng));
@@ -422,11 +431,12 @@ int main(int argc, char** argv) {
     kx_output::state.terminal = &std::cout;
     std::filesystem::remove_all(tmp);
 
-    std::printf("\n%-14s %7s %8s %10s %10s %7s %9s %9s %10s\n", "matrix", "n", "ne", "fresh s", "reuse s", "ratio",
-                "analysed", "fitted", "max diff");
+    std::printf("\n%-14s %7s %8s %10s %10s %7s %9s %7s %7s %10s\n", "matrix", "n", "ne", "fresh s", "reuse s",
+                "ratio", "analysed", "fitted", "failed", "max diff");
     for (auto& r : rows)
-      std::printf("%-14s %7d %8d %10.4f %10.4f %7.2f %9d %9d %10.2e\n", r.name.c_str(), r.n, r.ne, r.fresh, r.reuse,
-                  r.fresh / r.reuse, r.analysed, r.modified, r.diff);
+      std::printf("%-14s %7d %8d %10.4f %10.4f %7.2f %9d %7d %7d %10.2e\n", r.name.c_str(), r.n, r.ne, r.fresh,
+                  r.reuse, r.fresh / r.reuse, r.analysed, r.modified, r.failed, r.diff);
+    for (auto& r : rows) std::printf("%-14s %s\n", r.name.c_str(), r.detail);
     std::printf("\ndecision alone (ngsim3): none new, then M new entries fitted in\n");
     std::printf("%-14s %7s %10s %10s %14s %14s\n", "matrix", "M", "none s", "M new s", "us per new", "ns per entry");
     for (auto& r : rows)

@@ -322,15 +322,16 @@ class PivotReuseSequence : public ::testing::Test {
     bool realnz = false, us48a = false, ikeep1read = false;
     float rinfo = 0, x1 = 0, x2 = 0;
     std::array<i32, 12> info{};
-    rt::ftext<4> unused;
     ngsim5(true, false, o.rupiv, kN, kN, nz, job, "ng", false, 1, false, pwkun_, o.kstepa, kMmi, realnz, us48a,
            nwmnz1, nwmnz, 0, 0, 0, x1, x2, 2026, 1, 0, luno, nb, nkeep1, fvinc5::dkeep1, fvinc5::ikeep1,
-           unused.ref(), cntl_.data(), rinfo, icntl_.data(), info.data(), fvinc5::iww.data(), minnz, minnz1, minnz2,
+           pivath_.ref(), cntl_.data(), rinfo, icntl_.data(), info.data(), fvinc5::iww.data(), minnz, minnz1, minnz2,
            info3, false, false, ikeep1read, errmes_.ref());
     ASSERT_EQ(info[0], 0);
     ASSERT_FALSE(realnz);
     for (i32 q = 1; q <= nz; ++q) ngmnz::eqcoef(q) = values[static_cast<std::size_t>(q - 1)];
-    if (o.rupiv) save_pivots(o.kstepa, nz);
+    // Debug option 53 makes the analysis save the pivots itself.
+    if (o.rupiv && !ngdebg::debg(53)) save_pivots(o.kstepa, nz);
+    kept_.keep.assign(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
   }
 
   // The pivot information after the header the decision wrote.
@@ -754,6 +755,23 @@ TEST_F(PivotReuseSequence, AnEntryOutsideItsColumnStopsTheRun) {
   EXPECT_GT(code, 0);
   EXPECT_EQ(errmes_.trimmed(), "E-COL/CurrentCol problem");
   EXPECT_THAT(lines(), Contains(HasSubstr(", CurrentCol=")));
+}
+
+TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
+  // With debug option 53 the analysis writes the pivots behind the header
+  // the decision wrote; the first section's pattern before it stays.
+  ngdebg::debg(53) = 1;
+  auto lhs = base_pattern();
+  auto a = step(1, lhs, {.kstepa = 1});
+  EXPECT_TRUE(a.nd48a);
+  a = step(2, lhs);
+  EXPECT_FALSE(a.nd48a);
+  lhs.push_back(free_places(lhs, "below").front());
+  a = step(3, lhs);
+  EXPECT_TRUE(a.nd48a);
+  a = step(4, lhs);
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_EQ(pivath_.trimmed(), "PIV2");
 }
 
 TEST_F(PivotReuseSequence, ADamagedKeptPatternStopsTheRun) {

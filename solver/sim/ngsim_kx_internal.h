@@ -34,6 +34,9 @@ void close_lu_file(rt::text_ref errmes);
 
 // New LU file (unit saveun), written once.
 void save_lu_file(std::int32_t info4, bool scaleq, rt::text_ref errmes);
+// The same for factors of either kernel family: `idisp` (two values) says
+// where they lie.
+void save_lu_file(bool use48, const std::int32_t* idisp, bool scaleq, rt::text_ref errmes);
 
 // Pivot work file (unit pwkun): the factors of the first pass.
 void write_pivot_work_file(std::int32_t lhsnz, std::int32_t info4, bool scaleq, rt::text_ref errmes);

@@ -27,6 +27,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/runctl/named_settings.h"
 
 using i32 = std::int32_t;
@@ -154,11 +155,41 @@ bool is_permutation(const i32* v, i32 n) {
   return true;
 }
 
-// What the solve will index with, checked against the order and the sizes:
-// the two permutations, the block table, the column pointers of the permuted
-// matrix and of the factors, the row indices and the map. Returns what is
-// wrong, or an empty text.
-std::string check_factors(i32 n, i32 nfac, i32 nkeep, i32 lhsnz, const i32* keep, const i32* irn, const i32* map) {
+
+// Passes over every record of the file on `unit` from its start, through
+// the record framing alone. Ok when the file ends where a record ends;
+// end_of_file or corrupt_record when a record runs past the end (or its
+// framing does not hold together); any other status as the read gave it.
+rt::io_status walk_records(i32 unit) {
+  rt::unit_info info;
+  if (rt::io_status st = rt::inquire_unit(unit, info); !st.ok()) return st;
+  if (info.access != "STREAM") {
+    for (;;) {
+      rt::io_status st = rt::skip_record(unit);
+      if (st.end_of_file()) return {};
+      if (!st.ok()) return st;
+    }
+  }
+  std::int64_t pos = 1;
+  const std::int64_t size = info.size;
+  while (pos <= size) {
+    std::int32_t len = 0, trail = 0;
+    rt::io_status st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&len, 1)), pos);
+    if (!st.ok()) return st;
+    if (len < 0 || pos + 8 + static_cast<std::int64_t>(len) > size + 1)
+      return {rt::iostat::corrupt_record, "record runs past the end of the file"};
+    st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), pos + 4 + len);
+    if (!st.ok()) return st;
+    if (trail != len) return {rt::iostat::corrupt_record, "record lengths differ"};
+    pos += 8 + static_cast<std::int64_t>(len);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string check_lu_factors(std::int32_t n, std::int32_t nfac, std::int32_t nkeep, std::int32_t lhsnz,
+                             const std::int32_t* keep, const std::int32_t* irn, const std::int32_t* map) {
   const ma48_keep_offsets o(n, n);
   if (!is_permutation(keep, n)) return "row permutation";
   if (!is_permutation(keep + n, n)) return "column permutation";
@@ -192,12 +223,8 @@ std::string check_factors(i32 n, i32 nfac, i32 nkeep, i32 lhsnz, const i32* keep
   return {};
 }
 
-// The older kernels' factors as the solve will index them: keep(1..5n) holds
-// the row lengths of the factors, the row and column permutations (a
-// negative entry ends a block), the lengths of the lower parts and of the
-// off-diagonal parts (the first negative: no blocks). The off-diagonal
-// entries lie at 1.., the factors at idisp1..nfac, rows one after another.
-std::string check_older_factors(i32 n, i32 idisp1, i32 nfac, const i32* keep, const i32* icn) {
+std::string check_older_lu_factors(std::int32_t n, std::int32_t idisp1, std::int32_t nfac, const std::int32_t* keep,
+                                   const std::int32_t* icn) {
   const i32* lenr = keep;
   const i32* lenrl = keep + 3 * n;
   const i32* lenoff = keep + 4 * n;
@@ -228,20 +255,6 @@ std::string check_older_factors(i32 n, i32 idisp1, i32 nfac, const i32* keep, co
     if (icn[p] < 1 || icn[p] > n) return "column index of the factors";
   }
   return {};
-}
-
-}  // namespace
-
-std::string stored_factors_problem(bool use48, std::int32_t n, std::int32_t idisp1, std::int32_t nfac,
-                                   std::int32_t nkeep, std::int32_t lhsnz, const std::int32_t* keep,
-                                   const std::int32_t* irn, const std::int32_t* icn) {
-  if (n < 1) return "order";
-  if (use48) {
-    if (nkeep < 6 * n + 5 || lhsnz < 1) return "keep array";
-    return check_factors(n, nfac, nkeep, lhsnz, keep, irn, icn);
-  }
-  if (nkeep != 5 * n) return "keep array";
-  return check_older_factors(n, idisp1, nfac, keep, icn);
 }
 
 bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes) {
@@ -328,6 +341,24 @@ void zbwlu(std::int32_t unit, bool use48, float uma28, std::int32_t n, const std
 void zbrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, rt::text_ref errmes) {
   static constexpr char kRname[] = "ZBRNLU";
   kx_callinfo::scope ci(kRname);
+  use48 = false;
+  lunz = 0;
+  // The file's records must all be there before any of them is taken: a
+  // file cut short (a run that died while writing it, a copy that stopped)
+  // ends the run here, under this reader's own texts.
+  kxrew(oldnvu, errmes);
+  const rt::io_status st = walk_records(oldnvu);
+  if (!st.ok()) {
+    if (st.end_of_file() || st.code == rt::iostat::corrupt_record) {
+      errmes = "E--END OF FILE DURING READ";
+      termination::error_stop(kRname, errmes.view(), termination::end_in_read_err_id, st.code, oldnvu);
+    } else {
+      errmes = "E--READ ERROR";
+      termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, oldnvu);
+    }
+    return;
+  }
+  kxrew(oldnvu, errmes);
   lu_reader r{oldnvu, form_of(oldnvu, false, errmes), kRname, errmes};
   use48 = r.has(kMa48);
   lunz = 0;
@@ -387,7 +418,7 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
       r.damaged(kMap, "count differs from LUSZ");
     if (r.ints(kKeep, std::span<i32>(&ikeep1(1), static_cast<std::size_t>(nkeep)), dnamkp) != nkeep)
       r.damaged(kKeep, "count differs from LUSZ");
-    const std::string wrong = check_older_factors(n, s[1], nfac, &ikeep1(1), &icn(1));
+    const std::string wrong = check_older_lu_factors(n, s[1], nfac, &ikeep1(1), &icn(1));
     if (!wrong.empty()) r.damaged(kKeep, wrong + " out of range");
     read_scaling();
     idisp[0] = s[1];
@@ -417,7 +448,7 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
   if (r.ints(kRows, std::span<i32>(&irn(1), room_irn), dnam48) != nfac) r.damaged(kRows, "count differs from LUSZ");
   if (r.ints(kMap, std::span<i32>(&icn(1), room_icn), name1) != nlhs) r.damaged(kMap, "count differs from LUSZ");
   if (r.ints(kKeep, std::span<i32>(&ikeep1(1), room_keep), dnamkp) != nkeep) r.damaged(kKeep, "count differs from LUSZ");
-  const std::string wrong = check_factors(n, nfac, nkeep, nlhs, &ikeep1(1), &irn(1), &icn(1));
+  const std::string wrong = check_lu_factors(n, nfac, nkeep, nlhs, &ikeep1(1), &irn(1), &icn(1));
   if (!wrong.empty()) r.damaged(kKeep, wrong + " out of range");
   read_scaling();
   idisp[0] = s[1];

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "solver/base/kx_callinfo.h"
@@ -20,6 +21,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/har/har_records.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/lu_file.h"
@@ -206,6 +208,14 @@ void read_pivot_work_file(bool scaleq, std::int32_t& lhsnz, rt::text_ref errmes)
   if (nkeep != nkeep1) fail("nkeep1 is not equal n1", termination::prog_err_id, errmes);
   r1r1bd(un, ngmnz::mmnz48, "MMNZ48", first(ngmnz::eqcoef, ngmnz::mmnz48), 1, nval, "    ", tfilpb, errmes);
   if (nrow != nval) fail("n2 is not equal n3", termination::prog_err_id, errmes);
+  // The solve indexes with what the file holds: a damaged file stops here.
+  const std::string wrong = check_lu_factors(totrow, nrow, nkeep, lhsnz, &fvinc5::ikeep1(1), &ngmnz::eqrow(1),
+                                             &ngmnz::eqcol(1));
+  if (!wrong.empty()) {
+    har_records::damaged_in(un, "PIV1", kRname, wrong + " out of range");
+    errmes = "E-Damaged pivot work file";
+    throw stop_returned{};
+  }
   if (scaleq) {
     std::int32_t n = 0;
     r1r1bd(un, fvinc5::dscal, "DSCAL", first(fvinc5::rscal, fvinc5::dscal), 1, n, "    ", tfilpb, errmes);

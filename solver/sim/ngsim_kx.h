@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "solver/base/farray.h"
@@ -46,6 +47,17 @@ void report_dependent_set(const rt::farray<std::int32_t, 1>& lindepj, bool ludec
 // equations that would not be used (ikeep1(1..)).
 void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray_view<std::int32_t, 1> ikeep1,
                               rt::text_ref errmes);
+// The same report for any choice of the unmatched pairs, shared with the
+// by-blocks step solver: `column_of(k)` and `row_of(k)`, k = 1 .. totrow -
+// rank, are the k-th variable that cannot be solved for and the k-th
+// equation that would not be used. Their texts are left in `vars` and `eqs`
+// (allocated afresh, at least one entry each); `routine` is named when they
+// cannot be allocated.
+void report_structural_singularity(std::string_view routine, std::int32_t rank, std::int32_t totrow,
+                                   const std::function<std::int32_t(std::int32_t)>& column_of,
+                                   const std::function<std::int32_t(std::int32_t)>& row_of,
+                                   rt::farray<rt::ftext<128>, 1>& vars, rt::farray<rt::ftext<128>, 1>& eqs,
+                                   rt::text_ref errmes);
 
 // Instead of solving: times the analysis and factorisation of the LHS in
 // `ngmnz` (`lhsnz` entries) for a range of column filter thresholds and

@@ -68,6 +68,17 @@ void report_dependent_set(const rt::farray<std::int32_t, 1>& lindepj, bool ludec
 void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray_view<std::int32_t, 1> ikeep1,
                               rt::text_ref errmes) {
   kx_callinfo::scope ci("print_singularity_report");
+  rt::farray<rt::ftext<128>, 1> vars, eqs;
+  report_structural_singularity(
+      "print_singularity_report", rank, totrow, [&](std::int32_t k) { return ikeep1(totrow + k); },
+      [&](std::int32_t k) { return ikeep1(k); }, vars, eqs, errmes);
+}
+
+void report_structural_singularity(std::string_view routine, std::int32_t rank, std::int32_t totrow,
+                                   const std::function<std::int32_t(std::int32_t)>& column_of,
+                                   const std::function<std::int32_t(std::int32_t)>& row_of,
+                                   rt::farray<rt::ftext<128>, 1>& vars, rt::farray<rt::ftext<128>, 1>& eqs,
+                                   rt::text_ref errmes) {
   const std::int32_t d = totrow - rank;
   kx_output::kx_to_out_5('t', 0, R"(\\n Structural rank is )", str_from_int(rank), ". Hence rank deficiency is ",
                          str_from_int(d), ".");
@@ -76,10 +87,11 @@ void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray
 
   // The two lists are made before anything is printed so that a shortage of
   // memory stops the run before half a report.
-  rt::farray<rt::ftext<128>, 1> vars, eqs;
-  const std::int64_t n = std::max(d, 0);
+  vars.deallocate();
+  eqs.deallocate();
+  const std::int64_t n = std::max(d, 1);
   if (!alloc_protocol::try_allocate(vars, n) || !alloc_protocol::try_allocate(eqs, n))
-    allocation_stop("print_singularity_report", errmes);
+    allocation_stop(routine, errmes);
   if (d <= 0) return;
 
   if (d > 1) {
@@ -89,7 +101,7 @@ void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray
     kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes);
   }
   for (std::int32_t k = 1; k <= d; ++k) {
-    vars(k) = column_text(ikeep1(totrow + k), errmes);
+    vars(k) = column_text(column_of(k), errmes);
     if (d > 1) {
       say("   " + std::string(vars(k).view().substr(0, rt::len_trim(vars(k).view()))));
     } else {
@@ -103,7 +115,7 @@ void print_singularity_report(std::int32_t rank, std::int32_t totrow, rt::farray
   if (d > 1)
     kx_output::kx_to_out_3('t', 0, R"(\\n The following )", str_from_int(d), " equations would not be used.");
   for (std::int32_t k = 1; k <= d; ++k) {
-    eqs(k) = row_text(ikeep1(k), errmes);
+    eqs(k) = row_text(row_of(k), errmes);
     if (d > 1) {
       say("  " + std::string(rt::trim(eqs(k).view())));
     } else {

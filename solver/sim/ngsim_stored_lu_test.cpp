@@ -17,7 +17,12 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/lu/dense_solve_fixture.h"
 #include "solver/har/records_4b.h"
+#include "solver/lu/ma28_path.h"
 #include "solver/lu/ma48mod.h"
+#include "solver/har/file_identification.h"
+#include "solver/output/equations_file.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxopen.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
@@ -210,6 +215,127 @@ TEST_F(NgsimRedoTest, ARedoneSubintervalReusesTheFirstStepsFactors) {
     EXPECT_THAT(lines(), Not(Contains(" (Calculating the LU decomposition.)")));
     EXPECT_EQ(!r.use48 && r.itref, run_.out().find("(Read LHS from PWK file.)") != std::string::npos);
   }
+}
+
+// An LU file written by one run's first pass and read by the next run,
+// which starts from the Equations file of the whole system (the LHS and the
+// column of s) and builds its right-hand side from the shock.
+class NgsimLuFileTest : public NgsimRedoTest {
+ protected:
+  NgsimLuFileTest() {
+    kxbas1_variables::state.programenvfilewritetype = "ha";
+    nglg1.pwkop = false;
+  }
+  void open_har(i32 unit, const std::string& leaf, std::string_view status) {
+    bool ok = false;
+    opflpn(unit, run_.path(leaf), status, "header", ok, errmes_.ref());
+    ASSERT_TRUE(ok);
+    if (status == "new") {
+      rt::ftext<2> wt("ha");
+      kxflwt("wr", unit, wt.ref(), errmes_.ref());
+    }
+  }
+  void call(bool use48, bool lhrhdn) {
+    bool use = use48, scaleq = scale_;
+    rt::ftext<77> sbtdes;
+    i32 newtcn = 0;
+    float prevas = 0.0F;
+    errmes_ = "";
+    ngsim("ng", lhrhdn, use, scaleq, false, "", sbtdes.ref(), false, "u", 1, 2, newtcn, 1, false, 0.0, 1.0, false, 0,
+          0, prevas, "", "", false, false, errmes_.ref());
+  }
+  void write_lu_file(bool use48, const std::string& leaf) {
+    ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
+    ma48mod::reset();
+    write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
+    ngun1.saveun = kx_testing::file_run::new_unit();
+    open_har(ngun1.saveun, leaf, "new");
+    nglg1.savelu = true;
+    i32 k = 0;
+    for (std::size_t i = 0; i < a_.size(); ++i)
+      for (std::size_t j = 0; j < a_[i].size(); ++j)
+        if (a_[i][j] != 0.0F) {
+          ++k;
+          ngmnz::eqcoef(k) = a_[i][j];
+          ngmnz::eqrow(k) = static_cast<i32>(i + 1);
+          ngmnz::eqcol(k) = static_cast<i32>(j + 1);
+        }
+    ngmnz::eqnz = k;
+    for (std::size_t i = 0; i < b_.size(); ++i) fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1) = b_[i];
+    call(use48, true);
+    ASSERT_EQ(errmes_.trimmed(), "");
+    EXPECT_FALSE(nglg1.savelu);
+    EXPECT_THAT(run_.out(), HasSubstr("New LU file is"));
+  }
+  void next_run(i32 cap, const std::string& leaf) {
+    ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
+    ma48mod::reset();
+    ngsim_saved = {};
+    write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
+    rt::farray<float, 1> a(20);
+    rt::farray<i32, 1> irn(20), colptr(6);
+    i32 k = 0;
+    for (std::size_t j = 0; j <= 4; ++j) {
+      colptr(static_cast<std::int64_t>(j + 1)) = k + 1;
+      for (std::size_t i = 0; i < 4; ++i) {
+        const float v = j < 4 ? a_[i][j] : c_[i];
+        if (v == 0.0F) continue;
+        ++k;
+        a(k) = v;
+        irn(k) = static_cast<i32>(i + 1);
+      }
+    }
+    ngun1.eqsun = kx_testing::file_run::new_unit();
+    open_har(ngun1.eqsun, "sys-" + leaf, "new");
+    wreq4(ngun1.eqsun, "ha", "tiny", 1, "tiny model", 2, 2, fvinc1::cvcnam, fvinc1::cvcncp, 4, 20, k, a, irn, 5, 5,
+          colptr, errmes_.ref());
+    clseq(ngun1.eqsun, "keep", errmes_.ref());
+    open_har(ngun1.eqsun, "sys-" + leaf, "old");
+    ngun1.envun = kx_testing::file_run::new_unit();
+    open_har(ngun1.envun, leaf, "old");
+    nglg1.luop = true;
+    ngrun1::usoebc = true;
+    run_.clear();
+  }
+};
+
+TEST_F(NgsimLuFileTest, FactorsOfEitherKernelFamilySolveTheNextRun) {
+  struct row {
+    bool use48, itref, scaleq;
+  };
+  int i = 0;
+  for (const row r : {row{true, false, false}, row{true, false, true}, row{false, false, false},
+                      row{false, true, false}, row{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "use48 " << r.use48 << " itref " << r.itref << " scaled " << r.scaleq);
+    const std::string leaf = "old" + std::to_string(i++) + ".lu4";
+    ngpf1.itref = r.itref;
+    scale_ = r.scaleq;
+    write_lu_file(r.use48, leaf);
+    next_run(cap_, leaf);
+    call(r.use48, false);
+    ASSERT_EQ(errmes_.trimmed(), "");
+    EXPECT_THAT(run_.out(), HasSubstr("(Old LU decomposition read.)"));
+    EXPECT_THAT(run_.out(), Not(HasSubstr("Calculating the LU decomposition")));
+    EXPECT_FALSE(nglg1.luop);  // closed after reading, without automatic accuracy
+    expect_solution_for_shock();
+    (void)rt::close_unit(ngun1.eqsun);
+    ngrun1::usoebc = false;
+  }
+}
+
+TEST_F(NgsimLuFileTest, OlderKernelsFactorsTooLargeForTheArraysRedoTheStepOnce) {
+  ngpf1.itref = true;
+  write_lu_file(false, "old.lu4");
+  const i32 lunz = ma28g.IDISP[1];
+  // Room for the LHS and its copy, not for the factors beside the copy.
+  next_run(lunz + 11 - 1, "old.lu4");
+  call(false, false);
+  ASSERT_EQ(errmes_.trimmed(), "");
+  EXPECT_EQ(ngmnz::numnwalnz, 1);
+  EXPECT_GE(ngmnz::mmnz1, lunz + 11);
+  EXPECT_THAT(run_.out(), HasSubstr("(Old LU decomposition read.)"));
+  expect_solution_for_shock();
+  ngrun1::usoebc = false;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //   reuse   after a pass with the old values on the same pattern (the
 //           analysis keeps the permutations and the pivots that pass their
 //           trial factorisation),
-// and prints the ratio fresh / reuse, the blocks kept and the largest
+// and prints the ratio fresh / reuse, the blocks kept + repaired (kept
+// columns, other rows where a kept pivot failed) / analysed, and the largest
 // difference between the two solutions.
 //
 //   lu_reuse_benchmark [--repeats R] [--change C] [--search-depth D]
@@ -79,7 +80,7 @@ struct pass_result {
   std::vector<float> x;
   i32 info = 0;
   bool reused_all = false, reused_part = false;
-  i32 kept = 0, redone = 0;
+  i32 kept = 0, redone = 0, repaired = 0;
   double phases[3] = {};  // values and analysis, factorisation, solve
 };
 
@@ -136,6 +137,7 @@ pass_result pass(const triplet_matrix& t, const std::vector<float>& values, std:
   const std::string out = sink.str();
   r.kept = ma48mod::last_reuse.kept;
   r.redone = ma48mod::last_reuse.redone;
+  r.repaired = ma48mod::last_reuse.repaired;
   r.reused_all = out.find("ReUse of pivots successful") != std::string::npos;
   r.reused_part = out.find("Only part of previous pivots") != std::string::npos;
   return r;
@@ -221,7 +223,8 @@ int main(int argc, char** argv) {
       double diff = 0;
       for (std::size_t i = 0; i < rf.x.size() && i < rr.x.size(); ++i)
         diff = std::max(diff, std::fabs(static_cast<double>(rf.x[i]) - rr.x[i]) / (1.0 + std::fabs(rf.x[i])));
-      const std::string kept = std::to_string(rr.kept) + "/" + std::to_string(rr.kept + rr.redone);
+      const std::string kept = std::to_string(rr.kept) + "+" + std::to_string(rr.repaired) + "/" +
+                               std::to_string(rr.kept + rr.repaired + rr.redone);
       std::printf("%-18s %8d %9d %10.4f %10.4f %7.2f %10.4f %10.4f %-7s %10.2e\n",
                   std::filesystem::path(path).filename().string().c_str(), t.n, t.ne(), fresh, reuse, fresh / reuse,
                   fresh_an, reuse_an, kept.c_str(), diff);

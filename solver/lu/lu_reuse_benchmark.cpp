@@ -11,12 +11,15 @@
 // difference between the two solutions.
 //
 //   lu_reuse_benchmark [--repeats R] [--change C] [--search-depth D]
-//                      [--reuse-threshold U] [--generator PATH] [--keep-files]
+//                      [--reuse-threshold U] [--repair-bounds F W]
+//                      [--generator PATH] [--keep-files]
 //                      [medium|large|huge|small ...] [FILE.mtx ...]
 //
 // The next pass's values are the old ones times 1 + C (k mod 3) for entry k
 // (C = 0.01 unless given); D and U set the search depth and the reuse
-// threshold as the Command file would.
+// threshold as the Command file would; F and W bound the room and the
+// operations of a repaired block against its last search (0 0: every block
+// whose kept pivot fails is analysed afresh).
 //
 // A preset name generates the matrix with the generator (seed 1) into a
 // fresh temporary folder at run time; a path is read as it is.
@@ -166,6 +169,9 @@ int main(int argc, char** argv) {
         m_ma50flo::lu_max_search = std::atoi(argv[++k]);
       } else if (a == "--reuse-threshold" && k + 1 < argc) {
         m_ma50flo::lu_reuse_u = static_cast<float>(std::atof(argv[++k]));
+      } else if (a == "--repair-bounds" && k + 2 < argc) {
+        ma48mod::repair_limits.fill = std::atof(argv[++k]);
+        ma48mod::repair_limits.work = std::atof(argv[++k]);
       } else if (a == "--keep-files") {
         keep_files = true;
       } else {
@@ -177,6 +183,8 @@ int main(int argc, char** argv) {
     std::printf("BLAS threads 1; search depth %d, column filter %g, reuse threshold %g (negative: that of the analysis)\n",
                 m_ma50flo::lu_max_search, static_cast<double>(m_ma50flo::lu_eps_col),
                 static_cast<double>(m_ma50flo::lu_reuse_u));
+    std::printf("repaired blocks: room up to %g, operations up to %g times their last search's\n",
+                ma48mod::repair_limits.fill, ma48mod::repair_limits.work);
     std::printf("values on the kept pattern: old value * (1 + %g * (k mod 3)) for entry k\n", static_cast<double>(change));
     std::printf("%-18s %8s %9s %10s %10s %7s %10s %10s %-7s %10s\n", "matrix", "n", "ne", "fresh s", "reuse s",
                 "ratio", "analyse f", "analyse r", "blocks", "max diff");

@@ -69,14 +69,7 @@ struct block_trial {
   i32 lfact = 0;              // repaired: the room the factors took
 };
 
-// A trial that has left the kept rows gives up, and the block is analysed
-// afresh, once its factors need more than this many times the room, or its
-// operations pass this many times the operations, of the block's last
-// search: the rows taken in place of the failing pivots may bring fill that a
-// new search would avoid, and past these bounds the factorisation of the
-// pass costs more than the search it saves.
-constexpr double kRepairFillLimit = 1.5;
-constexpr double kRepairWorkLimit = 2.0;
+using ma48mod::repair_limits;
 
 // Watches a trial factorisation: whether a pivot left its kept row (the
 // kept row of column K is row K). Once one has, the trial stops when its
@@ -155,7 +148,9 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     const double ops = kb == k.blocks.end() ? 0.0 : kb->second.searched_work;
     i32& lfact = k.lfact[jb];
     lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
-    const i32 limit = static_cast<i32>(std::min(kRepairFillLimit * room, 2.0e9));
+    // Never more than the block's factors can take when they are full.
+    const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
+    const i32 limit = static_cast<i32>(std::min({repair_limits.fill * room, full, 2.0e9}));
     block_trial t;
     for (int attempt = 0; attempt < 3; ++attempt) {
       const i32 size = std::max(lfact, limit);
@@ -165,7 +160,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       std::vector<i32> info(7, 0);
       float rinfo = 0.0f;
       trial_watch watch;
-      watch.work_limit = kRepairWorkLimit * ops;
+      watch.work_limit = repair_limits.work * ops;
       Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
                      c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact.data(), irnf.data(), iptrl.data(),
                      iptru.data(), w.data(), iw.data(), info.data(), rinfo);
@@ -198,8 +193,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
         t.how = block_trial::kind::kept;
         break;
       }
-      if (static_cast<double>(info[3]) > kRepairFillLimit * room ||
-          static_cast<double>(rinfo) > kRepairWorkLimit * ops)
+      if (static_cast<double>(info[3]) > repair_limits.fill * room ||
+          static_cast<double>(rinfo) > repair_limits.work * ops)
         break;
       t.how = block_trial::kind::repaired;
       t.position = ip;

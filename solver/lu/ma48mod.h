@@ -45,6 +45,18 @@ struct reuse_count {
 };
 inline reuse_count last_reuse;
 
+// Bounds of a repaired block (kept columns, other rows where a kept pivot
+// failed), as multiples of the room and the operations of the factors of the
+// block's last search. A trial that has left the kept rows gives up once its
+// factors pass either, and the block is analysed afresh: the rows taken may
+// bring fill that a new search would avoid, and past these bounds the
+// factorisation of a pass costs more than the search it saves. A bound of 0
+// analyses every failing block afresh.
+struct repair_bounds {
+  double fill = 1.5, work = 2.0;
+};
+inline repair_bounds repair_limits;
+
 // Forgets the kept analysis (tests, and a new model).
 void reset();
 

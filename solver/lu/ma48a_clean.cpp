@@ -58,6 +58,10 @@ struct kept_analysis {
   ngma48a1_t st1;
   ngma48a2_t st2;
   std::map<i32, i32> lfact;  // room the last trial of each block needed
+  // The trials' factor arrays, kept from pass to pass so that a pass does not
+  // clear them again (the factorisation writes before it reads).
+  std::vector<float> trial_fact;
+  std::vector<i32> trial_irnf;
 };
 kept_analysis kept;
 
@@ -154,15 +158,19 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     block_trial t;
     for (int attempt = 0; attempt < 3; ++attempt) {
       const i32 size = std::max(lfact, limit);
-      std::vector<float> fact(static_cast<std::size_t>(size));
-      std::vector<i32> irnf(static_cast<std::size_t>(size));
+      if (k.trial_fact.size() < static_cast<std::size_t>(size)) {
+        k.trial_fact.resize(static_cast<std::size_t>(size));
+        k.trial_irnf.resize(static_cast<std::size_t>(size));
+      }
+      float* fact = k.trial_fact.data();
+      i32* irnf = k.trial_irnf.data();
       for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
       std::vector<i32> info(7, 0);
       float rinfo = 0.0f;
       trial_watch watch;
       watch.work_limit = repair_limits.work * ops;
       Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
-                     c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact.data(), irnf.data(), iptrl.data(),
+                     c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(),
                      iptru.data(), w.data(), iw.data(), info.data(), rinfo);
       fw.hooks = &watch;
       fw.run();

@@ -4,10 +4,14 @@
 //
 // The passes of a simulation hand the same pattern with new values, and the
 // block analyses (the Markowitz search) are the dear part of an analysis. A
-// kept block's pivot sequence is trusted again only when a trial
-// factorisation of the block with the new values takes every packed pivot
-// where the kept sequence puts it under the reuse threshold; any other block
-// is analysed afresh. The block triangular form depends on the pattern only,
+// trial factorisation of each kept block with the new values, its kept
+// column sequence and threshold pivoting at the reuse threshold decides: the
+// block keeps its pivots when every packed pivot lands on its kept row, and
+// keeps its columns with the rows the trial took when some kept pivot fell
+// below the threshold (a narrow miss need not cost a new search), as long as
+// those rows do not bring much more fill than the last search's; any other
+// block is analysed afresh. Every pivot taken passes the threshold a fresh
+// analysis applies. The block triangular form depends on the pattern only,
 // so it comes out as before.
 #include "solver/lu/ma48mod.h"
 
@@ -245,8 +249,9 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   std::vector<i32> to(static_cast<std::size_t>(n) + 1);
   for (i32 i = 0; i <= n; ++i) to[static_cast<std::size_t>(i)] = i;
   // Block offsets and the order of the block analyses (last block first).
-  std::vector<i32> k0_of(static_cast<std::size_t>(nb) + 2, 0);
-  for (i32 jb = 1; jb <= nb; ++jb) k0_of[static_cast<std::size_t>(jb) + 1] = k0_of[static_cast<std::size_t>(jb)] + keep[o.nblock + 3 * jb];
+  std::vector<i32> offset(static_cast<std::size_t>(nb) + 2, 0);
+  for (i32 jb = 1; jb <= nb; ++jb)
+    offset[static_cast<std::size_t>(jb) + 1] = offset[static_cast<std::size_t>(jb)] + keep[o.nblock + 3 * jb];
   std::map<i32, block_choice> now;
   std::vector<std::pair<i32, i32>> analysed;  // (block, rows) in the order analysed
   for (i32 jb = nb; jb >= 1; --jb) {
@@ -255,8 +260,9 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
     analysed.emplace_back(jb, nb == 1 ? k.m : nr);
     const auto c = k.blocks.find(jb);
     const auto t = verdict.find(jb);
+    const i32 k0 = offset[static_cast<std::size_t>(jb)];
     if (c == k.blocks.end()) {
-      if (keep[o.iptrd + k0_of[static_cast<std::size_t>(jb)] + nr + 1] > keep[o.iptrd + k0_of[static_cast<std::size_t>(jb)] + 1])
+      if (keep[o.iptrd + k0 + nr + 1] > keep[o.iptrd + k0 + 1])
         return false;  // a block with entries that the kept analysis did not record
       continue;        // an empty block
     }
@@ -265,7 +271,6 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
       return false;
     if (t->second.how != block_trial::kind::repaired) continue;
     now[jb] = repaired_choice(c->second, t->second);
-    const i32 k0 = k0_of[static_cast<std::size_t>(jb)];
     for (i32 p = 1; p <= nr; ++p)
       to[static_cast<std::size_t>(k0 + p)] = k0 + t->second.position[static_cast<std::size_t>(p - 1)];
   }
@@ -538,7 +543,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   last_reuse.kept = filter.reused;
   last_reuse.repaired = filter.repaired;
   last_reuse.redone = filter.redone;
-  if (reuse && filter.reused + filter.repaired > 0) kx_output::kx_to_out_1('t', 0, " Only part of previous pivots have been reused");
+  if (reuse && filter.reused + filter.repaired > 0)
+    kx_output::kx_to_out_1('t', 0, " Only part of previous pivots have been reused");
 
   // A rank estimate below the order is a numerical singularity of the own
   // path even where the analysis by blocks only counted it (a zero on the

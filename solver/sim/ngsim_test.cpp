@@ -634,13 +634,16 @@ TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
   for (const auto& r : a)
     for (double v : r) nnz += v != 0.0 ? 1 : 0;
   struct row {
-    bool use48, transpose;
+    bool use48, transpose, scaleq;
   };
   // Strict partial pivoting: more fill-in.
   ngpf1.uma28 = 1.0F;
   int k = 0;
-  for (const row r : {row{true, false}, row{true, true}, row{false, false}}) {
-    SCOPED_TRACE(testing::Message() << r.use48 << r.transpose);
+  // A redo that transposed or scaled the carried-over LHS once more would
+  // solve another system.
+  for (const row r : {row{true, false, false}, row{true, true, true}, row{false, false, false},
+                      row{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << r.use48 << r.transpose << r.scaleq);
     ngsim_kx_testing::size_arrays(n, 2 * nnz, errmes_.ref());
     ma48mod::reset();
     ngmnz::numnwalnz = 0;
@@ -653,6 +656,7 @@ TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
     call_args c;
     c.use48 = r.use48;
     c.transpose = r.transpose;
+    c.scaleq = r.scaleq;
     c.prevas = sum_of_solution(a, b);
     call(c);
     EXPECT_EQ(errmes_.trimmed(), "");

@@ -641,8 +641,8 @@ TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
   int k = 0;
   // A redo that transposed or scaled the carried-over LHS once more would
   // solve another system.
-  for (const row r : {row{true, false, false}, row{true, true, true}, row{false, false, false},
-                      row{false, true, true}}) {
+  for (const row r :
+       {row{true, false, false}, row{true, true, true}, row{false, false, false}, row{false, true, true}}) {
     SCOPED_TRACE(testing::Message() << r.use48 << r.transpose << r.scaleq);
     ngsim_kx_testing::size_arrays(n, 2 * nnz, errmes_.ref());
     ma48mod::reset();

@@ -546,6 +546,20 @@ TEST_F(NgsimTest, AStepSolvesLikeADenseSolve) {
   }
 }
 
+TEST_F(NgsimTest, BlockReportListsThePivotsOfEachBlock) {
+  ngdebg::debg(110) = 1;
+  place(a_, b_);
+  call_args c;
+  c.prevas = sum_of_solution(a_, b_);
+  call(c);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  expect_solution(a_, b_);
+  std::size_t pivots = 0;
+  for (const std::string& l : lines()) pivots += l.starts_with("Block 1, pivot number ") ? 1 : 0;
+  EXPECT_EQ(pivots, static_cast<std::size_t>(n_));
+  EXPECT_THAT(run_.out(), HasSubstr(". Eq: E_x(\"r"));
+}
+
 TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
   ngdebg::debg(177) = 1;
   place(a_, b_);

@@ -560,6 +560,21 @@ TEST_F(NgsimTest, BlockReportListsThePivotsOfEachBlock) {
   EXPECT_THAT(run_.out(), HasSubstr(". Eq: E_x(\"r"));
 }
 
+TEST_F(NgsimTest, StructurallySingularLhsAtALaterStepIsAnErrorReturn) {
+  // Equations 1 and 2 both hold only x(r1): no pivot for one of them.
+  const matrix a{{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 1, 1, 1}, {1, 1, 0, 0}};
+  orsng.stsgse = true;  // a modification is for the very first step only
+  place(a, b_);
+  call_args c;
+  c.autacc = true;  // the LHS in column order, as the treatment reads it
+  call(c);
+  EXPECT_TRUE(errmes_.starts_with('E')) << errmes_.trimmed();
+  EXPECT_THAT(lines(), Contains(" Structural rank is 3. Hence rank deficiency is 1."));
+  EXPECT_THAT(lines(), Contains("  (ERROR RETURN FROM ROUTINE: NGSIM)"));
+  EXPECT_EQ(c.npassa, 3);
+  orsng.stsgse = false;
+}
+
 TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
   ngdebg::debg(177) = 1;
   place(a_, b_);

@@ -290,12 +290,15 @@ TEST_F(NgsimTest, OldLuFileDecidesScalingAndMustComeFromTheSameKernels) {
         EXPECT_THAT(lines(), Contains(" %% Old LU file comes from MA48. So please remove"));
         EXPECT_THAT(lines(), Contains(R"~( "M28 = yes ;" from your Command file and rerun this.)~"));
       }
-      if (m == "E-LU from MA28 but asked to use MA48")
+      if (m == "E-LU from MA28 but asked to use MA48") {
         EXPECT_THAT(lines(), Contains(R"~( "M28 = yes ;" to your Command file and rerun this.)~"));
+      }
     } else {
       EXPECT_EQ(s.step(phase::restart_head), phase::step_setup);
       EXPECT_EQ(c.scaleq, r.scaled_after);
-      if (!m.empty()) EXPECT_THAT(lines(), Contains(m));
+      if (!m.empty()) {
+        EXPECT_THAT(lines(), Contains(m));
+      }
     }
     (void)rt::close_unit(ngun1.envun);
     termination_types::state = {};
@@ -415,7 +418,9 @@ TEST_F(NgsimTest, StartMessagesNameThePassAndTheSubinterval) {
     step_solver s(args(c));
     EXPECT_EQ(s.step(phase::step_setup), phase::rhs);
     for (const std::string& l : r.expected) EXPECT_THAT(lines(), Contains(l)) << r.kstepa << " " << r.nsint;
-    if (r.kstepa == 1) EXPECT_THAT(run_.out(), Not(HasSubstr("There are now")));
+    if (r.kstepa == 1) {
+      EXPECT_THAT(run_.out(), Not(HasSubstr("There are now")));
+    }
   }
 }
 
@@ -541,7 +546,9 @@ TEST_F(NgsimTest, AStepSolvesLikeADenseSolve) {
     EXPECT_THAT(out, Contains(" (Beginning simulation for pass number 2 of a 3-pass simulation.)"));
     EXPECT_THAT(out, Contains(" (Calculating the LU decomposition.)"));
     EXPECT_THAT(out, Contains(" [KSTEPA=2, NPASSA=3]"));
-    if (r.use48) EXPECT_THAT(out, Contains(" [Calling MA48BG.]"));
+    if (r.use48) {
+      EXPECT_THAT(out, Contains(" [Calling MA48BG.]"));
+    }
     EXPECT_EQ(run_.out().find("[Have formed transpose of LHS matrix.]") != std::string::npos, r.transpose);
   }
 }

@@ -11,9 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/base/unit_io.h"
+#include "solver/har/records_4b.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc_closure.h"
@@ -77,6 +81,18 @@ inline void size_arrays(std::int32_t n, std::int32_t cap, rt::text_ref errmes) {
   fvinc5::all_scal(rows, errmes);
   fvinc5::allsrw(5 * rows + 10, errmes);
   fvinc5::all_mstsol(fvinc5::mbncol, errmes);
+}
+
+// The shock work file on `un`: the total shock of s under "SHOC".
+inline void write_shock_total(std::int32_t un, float total, rt::text_ref errmes) {
+  if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes);
+  (void)rt::rewind_unit(un);
+  (void)rt::write_record(un, rt::as_record_bytes(std::string_view("SHOC")));
+  const float v[1] = {total};
+  wr1r1b(un, 1, std::span<const float>(v, 1), 1, 1, 8000, "    ", errmes);
+  fvinc5::tshock = 1;
+  fvinc1::shcomp(1) = 0;
+  fvinc1::shcomp(2) = 1;
 }
 
 }  // namespace ngsim_kx_testing

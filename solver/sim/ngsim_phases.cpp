@@ -116,9 +116,13 @@ phase step_solver::analyse() {
 }
 
 phase step_solver::block_reports() {
-  // TODO: the pivot lines of each block (debug 110) come with the
-  // factorisation phase.
-  ngsim_block_reports(fvinc1::totrow, a.us48a, {}, g_.errmes);
+  const i32 totrow = fvinc1::totrow;
+  ngsim_block_reports(
+      totrow, a.us48a,
+      [&](i32 block, i32 first, i32 size) {
+        ngsim_list_block_pivots(totrow, g_.ludecomposetranspose, block, first, size, g_.errmes);
+      },
+      g_.errmes);
   return phase::factorise_48;
 }
 

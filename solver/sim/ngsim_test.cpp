@@ -20,6 +20,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
 #include "solver/lu/dense_solve_fixture.h"
+#include "solver/lu/e2wk.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
@@ -100,6 +101,8 @@ class NgsimTest : public ::testing::Test {
     fvinc1::reset_condensed_tables();
     termination_types::state = {};
     ngmemwf::nzshm = 0;
+    ngpf1 = {};
+    e2wk = {};
   }
 
   std::int32_t open_work_file(const std::string& name) {
@@ -168,6 +171,16 @@ class NgsimTest : public ::testing::Test {
     const std::vector<double> x = kx_testing::dense_solve(a, rhs);
     for (std::size_t i = 0; i < x.size(); ++i)
       EXPECT_NEAR(fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1), x[i], 1e-5 * (1.0 + std::fabs(x[i]))) << i;
+  }
+
+  // The sum of absolute values of the solution of a x = -b: a previous
+  // pass that agrees with this one.
+  static float sum_of_solution(const matrix& a, const std::vector<double>& b) {
+    std::vector<double> rhs(b);
+    for (double& v : rhs) v = -v;
+    double sum = 0.0;
+    for (double x : kx_testing::dense_solve(a, rhs)) sum += std::fabs(x);
+    return static_cast<float>(sum);
   }
 
   std::vector<std::string> lines() const {
@@ -277,12 +290,15 @@ TEST_F(NgsimTest, OldLuFileDecidesScalingAndMustComeFromTheSameKernels) {
         EXPECT_THAT(lines(), Contains(" %% Old LU file comes from MA48. So please remove"));
         EXPECT_THAT(lines(), Contains(R"~( "M28 = yes ;" from your Command file and rerun this.)~"));
       }
-      if (m == "E-LU from MA28 but asked to use MA48")
+      if (m == "E-LU from MA28 but asked to use MA48") {
         EXPECT_THAT(lines(), Contains(R"~( "M28 = yes ;" to your Command file and rerun this.)~"));
+      }
     } else {
       EXPECT_EQ(s.step(phase::restart_head), phase::step_setup);
       EXPECT_EQ(c.scaleq, r.scaled_after);
-      if (!m.empty()) EXPECT_THAT(lines(), Contains(m));
+      if (!m.empty()) {
+        EXPECT_THAT(lines(), Contains(m));
+      }
     }
     (void)rt::close_unit(ngun1.envun);
     termination_types::state = {};
@@ -402,7 +418,9 @@ TEST_F(NgsimTest, StartMessagesNameThePassAndTheSubinterval) {
     step_solver s(args(c));
     EXPECT_EQ(s.step(phase::step_setup), phase::rhs);
     for (const std::string& l : r.expected) EXPECT_THAT(lines(), Contains(l)) << r.kstepa << " " << r.nsint;
-    if (r.kstepa == 1) EXPECT_THAT(run_.out(), Not(HasSubstr("There are now")));
+    if (r.kstepa == 1) {
+      EXPECT_THAT(run_.out(), Not(HasSubstr("There are now")));
+    }
   }
 }
 
@@ -528,9 +546,40 @@ TEST_F(NgsimTest, AStepSolvesLikeADenseSolve) {
     EXPECT_THAT(out, Contains(" (Beginning simulation for pass number 2 of a 3-pass simulation.)"));
     EXPECT_THAT(out, Contains(" (Calculating the LU decomposition.)"));
     EXPECT_THAT(out, Contains(" [KSTEPA=2, NPASSA=3]"));
-    if (r.use48) EXPECT_THAT(out, Contains(" [Calling MA48BG.]"));
+    if (r.use48) {
+      EXPECT_THAT(out, Contains(" [Calling MA48BG.]"));
+    }
     EXPECT_EQ(run_.out().find("[Have formed transpose of LHS matrix.]") != std::string::npos, r.transpose);
   }
+}
+
+TEST_F(NgsimTest, BlockReportListsThePivotsOfEachBlock) {
+  ngdebg::debg(110) = 1;
+  place(a_, b_);
+  call_args c;
+  c.prevas = sum_of_solution(a_, b_);
+  call(c);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  expect_solution(a_, b_);
+  std::size_t pivots = 0;
+  for (const std::string& l : lines()) pivots += l.starts_with("Block 1, pivot number ") ? 1 : 0;
+  EXPECT_EQ(pivots, static_cast<std::size_t>(n_));
+  EXPECT_THAT(run_.out(), HasSubstr(". Eq: E_x(\"r"));
+}
+
+TEST_F(NgsimTest, StructurallySingularLhsAtALaterStepIsAnErrorReturn) {
+  // Equations 1 and 2 both hold only x(r1): no pivot for one of them.
+  const matrix a{{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 1, 1, 1}, {1, 1, 0, 0}};
+  orsng.stsgse = true;  // a modification is for the very first step only
+  place(a, b_);
+  call_args c;
+  c.autacc = true;  // the LHS in column order, as the treatment reads it
+  call(c);
+  EXPECT_TRUE(errmes_.starts_with('E')) << errmes_.trimmed();
+  EXPECT_THAT(lines(), Contains(" Structural rank is 3. Hence rank deficiency is 1."));
+  EXPECT_THAT(lines(), Contains("  (ERROR RETURN FROM ROUTINE: NGSIM)"));
+  EXPECT_EQ(c.npassa, 3);
+  orsng.stsgse = false;
 }
 
 TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
@@ -558,6 +607,101 @@ TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
     ++n;
   EXPECT_EQ(n, 6u);
   EXPECT_EQ(fvinc5::cumcol(1, 1), static_cast<float>(b_[0]));
+}
+
+TEST_F(NgsimTest, KeptPivotsServeLaterStepsAndAFailedReuseAnalysesAgain) {
+  ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
+  ngun1.pwkun = open_work_file("pwk");
+  nglg1.pwkop = true;
+  ngpf1.rupiv = true;
+  struct step {
+    std::int32_t kstepa;
+    double scale;  // of the values of a_
+    bool pretend_failure;
+    bool reused;
+  };
+  for (const step st : {step{1, 1.0, false, false}, step{2, 1.2, false, true}, step{3, 0.9, true, false}}) {
+    SCOPED_TRACE(st.kstepa);
+    matrix a = a_;
+    for (auto& r : a)
+      for (double& v : r) v *= st.scale;
+    a[0][0] += st.kstepa;  // not just a multiple of the first step's matrix
+    place(a, b_);
+    ngrun1::kstep = st.kstepa;
+    ngdebg::debg(38) = st.pretend_failure ? 1 : 0;
+    run_.clear();
+    call_args c;
+    c.kstepa = st.kstepa;
+    c.prevas = st.kstepa == 1 ? 0.0F : sum_of_solution(a, b_);
+    call(c);
+    EXPECT_EQ(errmes_.trimmed(), "");
+    expect_solution(a, b_);
+    const auto out = lines();
+    EXPECT_EQ(run_.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos,
+              st.reused || st.pretend_failure);
+    if (st.pretend_failure) {
+      EXPECT_THAT(out, Contains(" (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"));
+      // The analysis runs again on the restored LHS.
+      EXPECT_THAT(run_.out(), HasSubstr("(Calculating the LU decomposition.)"));
+    }
+  }
+  EXPECT_EQ(ngsim_saved.pivath.trimmed(), "PIV2");
+}
+
+TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
+  // 60 unknowns, each equation tied to the next unknown (a cycle) and to
+  // two scattered ones: one irreducible block whose elimination fills in
+  // far beyond twice its entries, the room the checks before the analysis
+  // ask for.
+  const std::int32_t n = 60;
+  n_ = n;
+  ngsim_kx_testing::install_model(n, errmes_.ref());
+  matrix a(n, std::vector<double>(n, 0.0));
+  std::vector<double> b(n);
+  std::int32_t nnz = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    a[i - 1][i - 1] = 10.0 + 0.1 * i;
+    a[i - 1][i % n] = -1.0;
+    if ((7 * i) % n != i % n && (7 * i) % n + 1 != i) a[i - 1][(7 * i) % n] = 0.5 + 0.01 * ((7 * i) % n + 1);
+    const std::int32_t j = (13 * i + 5) % n;
+    if (j != i % n && j != (7 * i) % n && j + 1 != i) a[i - 1][j] = -0.75;
+    b[i - 1] = i % 3 == 0 ? 0.0 : 0.5 * i - 2.0;
+  }
+  for (const auto& r : a)
+    for (double v : r) nnz += v != 0.0 ? 1 : 0;
+  struct row {
+    bool use48, transpose, scaleq;
+  };
+  // Strict partial pivoting: more fill-in.
+  ngpf1.uma28 = 1.0F;
+  int k = 0;
+  // A redo that transposed or scaled the carried-over LHS once more would
+  // solve another system.
+  for (const row r :
+       {row{true, false, false}, row{true, true, true}, row{false, false, false}, row{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << r.use48 << r.transpose << r.scaleq);
+    ngsim_kx_testing::size_arrays(n, 2 * nnz, errmes_.ref());
+    ma48mod::reset();
+    ngmnz::numnwalnz = 0;
+    nwnz = {};
+    // The older kernels carry their LHS over in the tail copy.
+    ngpf1.itref = !r.use48;
+    e2wk = {.e2kun = open_work_file("e2k" + std::to_string(k++)), .use2un = true, .e2kop = true};
+    place(a, b);
+    run_.clear();
+    call_args c;
+    c.use48 = r.use48;
+    c.transpose = r.transpose;
+    c.scaleq = r.scaleq;
+    c.prevas = sum_of_solution(a, b);
+    call(c);
+    EXPECT_EQ(errmes_.trimmed(), "");
+    expect_solution(a, b);
+    // The by-blocks kernels grow the arrays in place; the older kernels'
+    // shortage redoes the step from its head with the carried-over LHS.
+    EXPECT_EQ(run_.out().find("(Redoing simulation with MMNZ allocation number ") != std::string::npos, !r.use48);
+    EXPECT_GT(ngmnz::mmnz, 2 * nnz);
+  }
 }
 
 }  // namespace

@@ -584,13 +584,16 @@ TEST_F(PivotReuseSequence, WholeSubmatricesOfNewEntriesJoinTheKeptPattern) {
   const i32 l0 = static_cast<i32>(lhs.size());
   const step_options o{.keepadding = true, .setting = "no"};
   step(1, lhs, {.kstepa = 1, .keepadding = true, .setting = "no"});
+  // Two new entries in one submatrix: it is widened once.
   lhs.push_back({1, 5});
+  lhs.push_back({6, 3});
   forget_output();
   auto a = step(2, lhs, o);
   EXPECT_TRUE(a.nd48a);
   // The x block of E_x was 2 entries a row; now it is full.
   EXPECT_EQ(a.lhsnz, l0 - 2 * kM + kM * kM);
-  EXPECT_THAT(lines(), Contains("[New submatrix is of size 8 by 8.]"));
+  const auto out = lines();
+  EXPECT_EQ(std::count(out.begin(), out.end(), "[New submatrix is of size 8 by 8.]"), 1);
   EXPECT_THAT(lines(), Contains(" [Eq: E_x. Var: x.]"));
   EXPECT_THAT(lines(), Contains("[NOCC=2 so not SpecialCase.]"));
   // Any other entry of that block is now kept.

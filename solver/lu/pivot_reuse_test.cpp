@@ -777,6 +777,21 @@ TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   EXPECT_EQ(pivath_.trimmed(), "PIV2");
 }
 
+TEST_F(PivotReuseSequence, WithTheSwitchATriangularBlockTakesAnEntryUnderItsDiagonal) {
+  auto lhs = base_pattern();
+  step(1, lhs, {.kstepa = 1});
+  const auto tri = free_places(lhs, "in", under_triangular_diagonal);
+  ASSERT_FALSE(tri.empty());
+  lhs.push_back(tri.front());
+  ngdebg::debg(169) = 1;
+  forget_output();
+  const auto a = step(2, lhs);
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_TRUE(a.modify);
+  EXPECT_FALSE(a.allabove);
+  EXPECT_FALSE(said("would be no longer triangular.]"));
+}
+
 TEST_F(PivotReuseSequence, ADamagedKeptPatternStopsTheRun) {
   auto lhs = base_pattern();
   std::stable_sort(lhs.begin(), lhs.end());

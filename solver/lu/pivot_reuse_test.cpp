@@ -270,6 +270,7 @@ class PivotReuseSequence : public ::testing::Test {
       lu_test_state test;
       bool uselu = false, reuslu = false;
       EXPECT_EQ(ngsim_analyse(true, test, an, uselu, reuslu, errmes_.ref()), analysis_next::factorise);
+      pivath_ = an.pivath.view();  // set when the analysis saved the pivots itself
       if (an.nd48a) kept_.keep.assign(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
       factorise_inputs in{.caller = "ng", .lhnzor = nz, .modifypivotinfoallabove = a.allabove};
       const auto next = ngsim_factorise(an, in, lhsnzpivot_, pivath_.ref(), pvfail, errmes_.ref());
@@ -764,6 +765,7 @@ TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   // With debug option 53 the analysis writes the pivots behind the header
   // the decision wrote; the first section's pattern before it stays.
   ngdebg::debg(53) = 1;
+  through_phases_ = true;
   auto lhs = base_pattern();
   auto a = step(1, lhs, {.kstepa = 1});
   EXPECT_TRUE(a.nd48a);
@@ -775,6 +777,7 @@ TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   a = step(4, lhs);
   EXPECT_FALSE(a.nd48a);
   EXPECT_EQ(pivath_.trimmed(), "PIV2");
+  EXPECT_EQ(failed_reuses_, 0);
 }
 
 TEST_F(PivotReuseSequence, WithTheSwitchATriangularBlockTakesAnEntryUnderItsDiagonal) {

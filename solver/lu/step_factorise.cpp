@@ -352,8 +352,12 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
         if (reopen_olh(un, errmes)) delete_olh(un, errmes);
       }
     }
+    // Under debug 53 the analysis writes the pivot information itself; a
+    // modified sequence has no analysis, so it is written here all the same
+    // (the pattern writer has already announced its section).
     const bool keep_pivots = ngpf1.rupiv || (a.autacc && a.kstepa == 1 && ngrun1::kmstsl == 1);
-    if (keep_pivots && (a.nd48a || a.modifypivotinfo) && !debug_on(53)) write_pivot_info(a, in, pivath, errmes);
+    if (keep_pivots && (a.nd48a || a.modifypivotinfo) && (!debug_on(53) || a.modifypivotinfo))
+      write_pivot_info(a, in, pivath, errmes);
     time_report(t, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:", errmes);
     return factorise_next::statistics;
   }

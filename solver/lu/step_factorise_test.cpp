@@ -254,6 +254,7 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
       {"... restart of the first step", 1, true, true, true, true, false, false, true, "IKP1", 0, "PIV1"},
       {"no reuse, no automatic accuracy", 1, false, false, false, false, false, false, false, "", 0, ""},
       {"debug 53", 2, true, false, false, false, false, true, false, "", 0, ""},
+      {"debug 53, modified kept pivots", 2, true, false, false, false, true, true, true, "IKP2", 0, "PIV2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +280,8 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     analyse(c.kstepa);
     ngdebg::debg(53) = c.debug53 ? 1 : 0;
     a_.modifypivotinfo = c.modify;
+    // Under debug 53 a modified sequence comes without an analysis.
+    if (c.debug53 && c.modify) a_.nd48a = false;
     const bool piv2 = ngpiv2lh2.piv2lh2valid;
     const auto announced = count(" [ModifyPivotInfo is true. Writing pivot info in NGSIM.]");
     ASSERT_EQ(factorise(), factorise_next::statistics);

@@ -83,11 +83,7 @@ std::string get4(std::int32_t unit, rt::text_ref errmes) {
 
 }  // namespace
 
-void fail(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  throw stop_returned{};
-}
+void fail(std::string_view message, std::int32_t code, rt::text_ref errmes) { fail_in(kRname, message, code, errmes); }
 
 void allocation_stop(std::string_view routine, rt::text_ref errmes) {
   errmes = "Allocation would exceed memory limit";

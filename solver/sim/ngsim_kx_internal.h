@@ -1,5 +1,6 @@
-// The pieces of the own-LU step solver that its tests reach one by one: the
-// stops, and the factor reuse files.
+// The pieces of the own-LU step solver that its tests reach one by one (the
+// stops, and the factor reuse files), and those the by-blocks step solver
+// `ngsim` shares with it.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,21 @@ struct stop_returned {};
 // Stops the run with `message` and `code` under the solver's name; throws
 // stop_returned when the stop returns.
 [[noreturn]] void fail(std::string_view message, std::int32_t code, rt::text_ref errmes);
+
+// The same stop under another routine's name.
+[[noreturn]] void fail_in(std::string_view rname, std::string_view message, std::int32_t code, rt::text_ref errmes);
+
+// The argument counts and set numbers of the condensed variables, from the
+// model's variable table ("E-DCVCSN error" when they outgrow cvcstn).
+void condensed_argument_lists(std::string_view rname, rt::text_ref errmes);
+
+// The LHS and its sizes read back from the Equations file (unit eqsun).
+// With `later_must_match`, a later multi-step solution checks the file's
+// row and column counts against the first solution's instead of taking them.
+void read_equations_file(std::string_view rname, bool later_must_match, rt::text_ref errmes);
+
+// "(Beginning a simulation.)" or the pass and subinterval of the pass.
+void print_step_beginning(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint);
 
 // A work array could not be had: the allocation report (24200, status
 // 5014) under `routine`.

@@ -201,6 +201,7 @@ class StepFactoriseTest : public ::testing::Test {
 
 TEST_F(StepFactoriseTest, FreshFactorisationWritesPivotInfoThatReadsBack) {
   ngpf1.rcpu = true;
+  ngdebg::debg(38) = 1;  // pretends failures of reuses only
   start_first_section();
   load(kLhs);
   analyse(1);
@@ -211,6 +212,7 @@ TEST_F(StepFactoriseTest, FreshFactorisationWritesPivotInfoThatReadsBack) {
   EXPECT_THAT(lines(), Contains(" [Calling MA48BG.]"));
   EXPECT_THAT(lines(), Not(Contains(" (Calculating the LU decomposition reusing pivots.)")));
   EXPECT_THAT(lines(), Contains(HasSubstr("  [CPU time for MA48B is ")));
+  EXPECT_THAT(lines(), Not(Contains(HasSubstr("DEBG(38)"))));
   EXPECT_EQ(zbnz2.minnz, std::max(a_.info[2], a_.info[3]));
   EXPECT_EQ(pivath_.trimmed(), "PIV1");
   EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);

@@ -312,7 +312,9 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     std::vector<float> reals(300);
     i32 n = 0;
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
-    EXPECT_EQ(n, nfact);
+    // Under debug 53 the rows of the analysed pattern only, which the
+    // reader checks against the keep array.
+    EXPECT_EQ(n, c.debug53 ? fvinc5::ikeep1(6 * kN + 2) - 1 : nfact);
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
     EXPECT_EQ(n, kNe);
     EXPECT_EQ(get4(), c.keephead);
@@ -333,6 +335,11 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     }
     if (c.kstepa == 1) {
       EXPECT_EQ(get4(), "LH2 ");
+    }
+    if (c.debug53) {
+      i32 nk = 0, nb = 0, sz = 0;
+      ngsim5a(pwkun_, kN, kNe, false, c.pivath, false, nk, nb, sz, errmes_.ref());
+      EXPECT_EQ(nk, a_.nkeep1);
     }
   }
 }

@@ -451,6 +451,48 @@ TEST_F(StoredLuTest, DamagedFirstStepSectionsStop) {
   }
 }
 
+TEST_F(StoredLuTest, PivotWorkFileFaultsStopNamingTheFile) {
+  struct Case {
+    const char* name;
+    rt::io_op failing;  // the operation that fails on the pivot work file (rewind: none, the file is cut)
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"section cut after its kernel tag", rt::io_op::rewind, "E-End of pivot work file"},
+      {"unreadable file", rt::io_op::read, "E-Read error on pivot work file"},
+      {"unwritable file", rt::io_op::write, "E-Write error on pivot work file"},
+  };
+  for (const Case& c : cases) {
+    ngpf1.rupiv = true;
+    assemble(100, true);
+    analyse28();
+    kxrew(pwkun_, errmes_.ref());
+    put(pwkun_, {rec{rec::tag, "PIV1"}, rec{rec::tag, "MA28"}}, errmes_.ref());
+    const i32 un = pwkun_;
+    // Reads fail once the section's header is found.
+    int reads = 0;
+    if (c.failing != rt::io_op::rewind)
+      rt::set_io_fault_hook([&c, &reads, un](rt::io_op op, i32 unit) {
+        if (op != c.failing || unit != un) return 0;
+        return op == rt::io_op::read && ++reads < 2 ? 0 : 5009;
+      });
+    errmes_ = "";
+    const int code = kx_testing::exit_code_of([&] {
+      if (c.failing == rt::io_op::write) {
+        write_pivots(1, false);
+      } else {
+        bool nd28a = true;
+        i32 idisp[2] = {}, n2 = 0;
+        ngsim4(2, 1, true, true, pwkun_, lhscst_, nd28a, idisp, n2, "PIV1", errmes_.ref());
+      }
+    });
+    rt::set_io_fault_hook(nullptr);
+    EXPECT_GT(code, 0) << c.name;
+    EXPECT_EQ(errmes_.trimmed(), c.message) << c.name;
+    EXPECT_THAT(run_.out(), HasSubstr("pivots.pwk")) << c.name;
+  }
+}
+
 // ---- the LU file of an earlier run
 
 class LuFileStepTest : public StoredLuTest {

@@ -207,6 +207,18 @@ TEST_F(StoredLuTest, WhenTheOlderKernelsMustAnalyse) {
     EXPECT_EQ(idisp[1], idisp2);
     EXPECT_EQ(n2, idisp2);
   }
+
+  // Another kernel family's section under the name stops the run.
+  kxrew(pwkun_, errmes_.ref());
+  ASSERT_TRUE(rt::write_record(pwkun_, rt::as_record_bytes(std::string_view("PIV1"))).ok());
+  ASSERT_TRUE(rt::write_record(pwkun_, rt::as_record_bytes(std::string_view("MA48"))).ok());
+  bool nd28a = false;
+  i32 idisp[2] = {}, n2 = 0;
+  EXPECT_GT(kx_testing::exit_code_of([&] {
+              ngsim4(2, 1, true, true, pwkun_, 100, nd28a, idisp, n2, "PIV1", errmes_.ref());
+            }),
+            0);
+  EXPECT_THAT(run_.out(), HasSubstr("Unequal character variables should have been equal."));
 }
 
 TEST_F(StoredLuTest, OlderKernelsPivotsOfOneStepAreReusedByTheNext) {

@@ -39,6 +39,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/test_support.h"
+#include "solver/lu/cge_generator.h"
 #include "solver/lu/lu_solve.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
@@ -60,19 +61,6 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 #ifndef KX_CGE_GENERATOR
 #define KX_CGE_GENERATOR ""
 #endif
-
-// Runs the generator (python3 GENERATOR PRESET 1 OUT) without a shell.
-bool generate(const std::string& generator, const std::string& preset, const std::string& out) {
-  std::vector<std::string> args{"python3", generator, preset, "1", out};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct pass_result {
   double seconds = 0;
@@ -196,7 +184,7 @@ int main(int argc, char** argv) {
           tmp = tmpl;
         }
         path = (tmp / (item + "_1.mtx")).string();
-        if (generator.empty() || !generate(generator, item, path)) {
+        if (generator.empty() || !kx_benchmarks::generate_cge_matrix(generator, item, path)) {
           std::fprintf(stderr, "could not generate %s with '%s'\n", item.c_str(), generator.c_str());
           continue;
         }

@@ -48,9 +48,14 @@ using ::testing::Not;
 // scattered ones: one irreducible block whose elimination fills in.
 constexpr i32 kN = 60;
 
+// Without `scattered` only the diagonal and the cycle: factors that hardly
+// fill in.
+bool scattered = true;  // reset by the fixture
+
 float lhs_value(i32 i, i32 j) {
   if (i == j) return 10.0F + 0.1F * static_cast<float>(i);
   if (j == i % kN + 1) return -1.0F;
+  if (!scattered) return 0.0F;
   if (j == (7 * i) % kN + 1) return 0.5F + 0.01F * static_cast<float>(j);
   if (j == (13 * i + 5) % kN + 1) return -0.75F;
   return 0.0F;
@@ -94,6 +99,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     if (HasFailure()) std::cerr << run_.out() << run_.err();
     e2wk = {};
     ng48or = {};
+    scattered = true;
     fvinc5::reset_state();
     ngmnz::reset();
     fvinc1::reset_condensed_tables();
@@ -138,7 +144,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
   }
 
   // One later pass of the step solver on the whole system; the solution.
-  std::vector<float> step(bool use48, bool transpose, bool scaleq) {
+  std::vector<float> step(bool use48, bool transpose, bool scaleq, i32 kstepa = 2) {
     zbnz2 = {};
     ngnzbg = {};
     nwnz = {};
@@ -150,7 +156,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     bool use48_ = use48, scaleq_ = scaleq;
     i32 newtcn = 0;
     float prevas = 0.0F;
-    ngsim("ng", false, use48_, scaleq_, false, "", sbtdes.ref(), transpose, "u", 2, 3, newtcn, 1, false, 0.0, 1.0,
+    ngsim("ng", false, use48_, scaleq_, false, "", sbtdes.ref(), transpose, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
           false, 0, 0, prevas, "", "", false, false, errmes_.ref());
     // No error; the warning about the variation from the previous pass
     // (none was solved here) may stand.
@@ -199,6 +205,38 @@ TEST_F(NgsimMemoryGrowthTest, StepRedoneWithLargerArraysSolvesAsWithAmpleArrays)
     for (i32 i = 0; i < kN; ++i)
       EXPECT_NEAR(grown[i], ample[i], 1e-5F * (1.0F + std::fabs(ample[i]))) << i;
   }
+}
+
+// With reuse of pivots on, a later step first weighs the pivots of the step
+// before (here giving them up for new entries); once the arrays have grown,
+// the redone step goes straight to a fresh analysis.
+TEST_F(NgsimMemoryGrowthTest, RedoneStepNeverWeighsTheKeptPivots) {
+  ng48or.use48orig = true;
+  ngpf1.rupiv = true;
+  ngun1.pwkun = open_work_file("pwk");
+  nglg1.pwkop = true;
+  // Two steps: the first without the scattered entries, so that its
+  // factors fit in arrays of twice the whole system and the second's do not.
+  auto two_steps = [&](i32 cap) {
+    scattered = false;
+    place_system(cap);
+    step(true, false, false, 1);
+    scattered = true;
+    place_system(cap);
+    return step(true, false, false, 2);
+  };
+  const std::vector<float> ample = two_steps(40 * system_entries());
+  EXPECT_EQ(redos(), 0);
+  const std::vector<float> grown = two_steps(2 * system_entries());
+  const std::string out = run_.out();
+  const std::size_t redo = out.find("(Redoing simulation with MMNZ allocation number 2.)");
+  ASSERT_NE(redo, std::string::npos);
+  EXPECT_THAT(out.substr(0, redo), HasSubstr("Not reusing pivots"));
+  EXPECT_THAT(out.substr(redo), Not(HasSubstr("reusing pivots")));
+  EXPECT_THAT(out.substr(redo), Not(HasSubstr("reuse pivots")));
+  EXPECT_THAT(out.substr(redo), HasSubstr("[Calling MA48A.]"));
+  for (i32 i = 0; i < kN; ++i)
+    EXPECT_NEAR(grown[i], ample[i], 1e-5F * (1.0F + std::fabs(ample[i]))) << i;
 }
 
 }  // namespace

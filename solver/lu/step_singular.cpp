@@ -168,6 +168,13 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
   errmes = " ";
   ngsing(room, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, ngun1.slnun, totrow, fvinc5::rhs, 0.0F, lhsnz,
          stsnge, stsngv, fvinc5::colptr, nprob, rowno, colno, errmes);
+  // The solve takes the step's right-hand sides from cumcol, not from rhs:
+  // the modified equations hold their variables at zero change there too.
+  for (i32 k = 1; k <= nprob; ++k) {
+    const i32 r = rowno(k);
+    if (r > fvinc5::cumcol.extent(1)) continue;
+    for (std::int64_t j = 1; j <= fvinc5::cumcol.extent(2); ++j) fvinc5::cumcol(r, j) = 0.0F;
+  }
   alloc_protocol::free_or_stop(kRname, stsngv, errmes);
   alloc_protocol::free_or_stop(kRname, stsnge, errmes);
   switch_to_one_step(npassa, autacc);

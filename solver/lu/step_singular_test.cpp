@@ -188,6 +188,7 @@ TEST_F(StepSingularTest, FirstStepWithTheStatementModifiesTheLhsForOneEulerStep)
   ASSERT_EQ(analyse(), analysis_next::structurally_singular);
   ASSERT_EQ(a_.strank, 3);
   orsng.stsgse = true;
+  fvinc5::cumcol.fill(7.0F);
   cplog1.cpdoap = true;
   cplog2 = {.cprdos = true, .cpvrsl = true};
   run_.clear();
@@ -199,6 +200,11 @@ TEST_F(StepSingularTest, FirstStepWithTheStatementModifiesTheLhsForOneEulerStep)
   EXPECT_EQ(lhsnz_, 5);
   EXPECT_FLOAT_EQ(fvinc5::rhs(4), 0.0F);
   EXPECT_FLOAT_EQ(fvinc5::rhs(3), 30.0F);
+  // The right-hand sides the solve takes: row 4's are zero in every column.
+  for (std::int64_t j = 1; j <= fvinc5::cumcol.extent(2); ++j) {
+    EXPECT_FLOAT_EQ(fvinc5::cumcol(4, j), 0.0F) << j;
+    EXPECT_FLOAT_EQ(fvinc5::cumcol(3, j), 7.0F) << j;
+  }
   // One Euler step, whatever the run asked for.
   EXPECT_TRUE(orsng.orsing);
   EXPECT_EQ(fvinc1::method.trimmed(), "euler");

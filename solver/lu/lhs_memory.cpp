@@ -42,10 +42,7 @@ void memory_report(std::string_view text, rt::text_ref errmes) {
 // Triplets lo..hi of ngmnz as records (value, row, column) on the E2K file.
 void write_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
   for (i32 k = lo; k <= hi; ++k) {
-    const float x = ngmnz::eqcoef(k);
-    const i32 r = ngmnz::eqrow(k), c = ngmnz::eqcol(k);
-    const rt::io_status st =
-        rt::write_record(unit, {rt::as_record_bytes(x), rt::as_record_bytes(r), rt::as_record_bytes(c)});
+    const rt::io_status st = e2k_put(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
     if (!st.ok()) {
       errmes = "E-Error writing nonzeros to E2K file";
       termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
@@ -61,28 +58,17 @@ void read_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
   if (hi > ngmnz::minmmnz) {
     stop(kRname, errmes, "E-Nonzeros on the E2K file do not fit the arrays", termination::prog_err_id);
   }
-  std::byte rec[12];
   for (i32 k = lo; k <= hi; ++k) {
-    std::int64_t len = 0;
-    const rt::io_status st = rt::read_record(unit, rec, &len);
+    const rt::io_status st = e2k_get(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
     if (st.code == rt::iostat::end_of_file) {
       kxeofe(unit, errmes);
       termination::error_stop(kRname, errmes.view(), termination::user_err_id);
     }
-    if (!st.ok() || len != 12) {
+    if (!st.ok()) {
       errmes = "E-Error reading nonzeros from E2K file";
-      termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.ok() ? rt::iostat::corrupt_record : st.code,
-                              unit);
+      termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, unit);
       termination::error_stop(kRname, errmes.view(), termination::user_err_id);
     }
-    float x;
-    i32 r, c;
-    std::memcpy(&x, rec, 4);
-    std::memcpy(&r, rec + 4, 4);
-    std::memcpy(&c, rec + 8, 4);
-    ngmnz::eqcoef(k) = x;
-    ngmnz::eqrow(k) = r;
-    ngmnz::eqcol(k) = c;
   }
 }
 
@@ -125,6 +111,22 @@ void total_memory(const memory_args& m, rt::text_ref errmes) {
 }
 
 }  // namespace
+
+rt::io_status e2k_put(i32 unit, float x, i32 r, i32 c) {
+  return rt::write_record(unit, {rt::as_record_bytes(x), rt::as_record_bytes(r), rt::as_record_bytes(c)});
+}
+
+rt::io_status e2k_get(i32 unit, float& x, i32& r, i32& c) {
+  std::byte rec[12];
+  std::int64_t len = 0;
+  rt::io_status st = rt::read_record(unit, rec, &len);
+  if (!st.ok()) return st;
+  if (len != 12) return rt::io_status{rt::iostat::corrupt_record};
+  std::memcpy(&x, rec, 4);
+  std::memcpy(&r, rec + 4, 4);
+  std::memcpy(&c, rec + 8, 4);
+  return st;
+}
 
 void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcpu, i32 totrow, i32 e2kun,
             i32 mmdebg_loc, rt::farray_view<i32, 1> debg_loc, rt::text_ref errmes) {

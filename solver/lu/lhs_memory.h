@@ -12,6 +12,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/base/unit_io.h"
 
 // The largest capacities used so far (ngnzbg) are the run state's.
 #include "solver/sim/lu_step_state.h"
@@ -41,3 +42,9 @@ void ngtzz1(std::string_view caller, std::int32_t mmnz1, std::int32_t mmnz, bool
 // `smwrok` are not used.
 void nbinz(std::string_view type, std::int32_t mainun, bool iswkun, std::int32_t wkun, std::string_view psect,
            std::int32_t mmnz, std::string_view dname, std::int32_t actnz, bool smwrok, rt::text_ref errmes);
+
+// One entry of the LHS as a record of the E2K work file: the value (4-byte
+// real), the row and the column (4-byte integers). A record of another
+// length reads as a damaged record.
+rt::io_status e2k_put(std::int32_t unit, float x, std::int32_t r, std::int32_t c);
+rt::io_status e2k_get(std::int32_t unit, float& x, std::int32_t& r, std::int32_t& c);

@@ -27,6 +27,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/runctl/named_settings.h"
 
 using i32 = std::int32_t;
@@ -36,6 +37,7 @@ namespace {
 
 // Header names after the closure.
 constexpr char kMa48[] = "MA48";  // present: MA48 factors
+constexpr char kMa28[] = "MA28";  // present: the older kernels' factors
 constexpr char kScal[] = "SCAL";  // row then column scale factors
 constexpr char kUval[] = "UVAL";  // pivot threshold
 constexpr char kSize[] = "LUSZ";  // sizes, below
@@ -153,11 +155,41 @@ bool is_permutation(const i32* v, i32 n) {
   return true;
 }
 
-// What the solve will index with, checked against the order and the sizes:
-// the two permutations, the block table, the column pointers of the permuted
-// matrix and of the factors, the row indices and the map. Returns what is
-// wrong, or an empty text.
-std::string check_factors(i32 n, i32 nfac, i32 nkeep, i32 lhsnz, const i32* keep, const i32* irn, const i32* map) {
+
+// Passes over every record of the file on `unit` from its start, through
+// the record framing alone. Ok when the file ends where a record ends;
+// end_of_file or corrupt_record when a record runs past the end (or its
+// framing does not hold together); any other status as the read gave it.
+rt::io_status walk_records(i32 unit) {
+  rt::unit_info info;
+  if (rt::io_status st = rt::inquire_unit(unit, info); !st.ok()) return st;
+  if (info.access != "STREAM") {
+    for (;;) {
+      rt::io_status st = rt::skip_record(unit);
+      if (st.end_of_file()) return {};
+      if (!st.ok()) return st;
+    }
+  }
+  std::int64_t pos = 1;
+  const std::int64_t size = info.size;
+  while (pos <= size) {
+    std::int32_t len = 0, trail = 0;
+    rt::io_status st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&len, 1)), pos);
+    if (!st.ok()) return st;
+    if (len < 0 || pos + 8 + static_cast<std::int64_t>(len) > size + 1)
+      return {rt::iostat::corrupt_record, "record runs past the end of the file"};
+    st = rt::stream_read(unit, std::as_writable_bytes(std::span<std::int32_t, 1>(&trail, 1)), pos + 4 + len);
+    if (!st.ok()) return st;
+    if (trail != len) return {rt::iostat::corrupt_record, "record lengths differ"};
+    pos += 8 + static_cast<std::int64_t>(len);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string check_lu_factors(std::int32_t n, std::int32_t nfac, std::int32_t nkeep, std::int32_t lhsnz,
+                             const std::int32_t* keep, const std::int32_t* irn, const std::int32_t* map) {
   const ma48_keep_offsets o(n, n);
   if (!is_permutation(keep, n)) return "row permutation";
   if (!is_permutation(keep + n, n)) return "column permutation";
@@ -191,7 +223,59 @@ std::string check_factors(i32 n, i32 nfac, i32 nkeep, i32 lhsnz, const i32* keep
   return {};
 }
 
+namespace {
+
+// The older kernels' factors as the solve will index them: keep(1..5n) holds
+// the row lengths of the factors, the row and column permutations (a
+// negative entry ends a block), the lengths of the lower parts and of the
+// off-diagonal parts (the first negative: no blocks). The off-diagonal
+// entries lie at 1.., the factors at idisp1..nfac, rows one after another.
+std::string check_older_factors(i32 n, i32 idisp1, i32 nfac, const i32* keep, const i32* icn) {
+  const i32* lenr = keep;
+  const i32* lenrl = keep + 3 * n;
+  const i32* lenoff = keep + 4 * n;
+  std::vector<i32> perm(static_cast<std::size_t>(n));
+  for (int c = 1; c <= 2; ++c) {
+    for (i32 i = 0; i < n; ++i) perm[static_cast<std::size_t>(i)] = std::abs(keep[c * n + i]);
+    if (!is_permutation(perm.data(), n)) return c == 1 ? "row permutation" : "column permutation";
+  }
+  if (idisp1 < 1 || idisp1 > nfac + 1) return "factor positions";
+  const i32* iq = keep + 2 * n;
+  i64 inside = 0;
+  for (i32 i = 0; i < n; ++i) {
+    // A row with a pivot holds it after its lower part.
+    if (lenr[i] < 0 || lenrl[i] < 0 || lenrl[i] > lenr[i] || (iq[i] > 0 && lenrl[i] == lenr[i])) return "row lengths";
+    inside += lenr[i];
+  }
+  if (inside != static_cast<i64>(nfac) - idisp1 + 1) return "row lengths";
+  i64 off = 0;
+  if (lenoff[0] >= 0) {
+    for (i32 i = 0; i < n; ++i) {
+      if (lenoff[i] < 0) return "off-diagonal lengths";
+      off += lenoff[i];
+    }
+    if (off > idisp1 - 1) return "off-diagonal lengths";
+  }
+  for (i64 p = 0; p < nfac; ++p) {
+    if (p >= off && p < idisp1 - 1) continue;  // between the two parts: not read
+    if (icn[p] < 1 || icn[p] > n) return "column index of the factors";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string stored_factors_problem(bool use48, std::int32_t n, std::int32_t idisp1, std::int32_t nfac,
+                                   std::int32_t nkeep, std::int32_t lhsnz, const std::int32_t* keep,
+                                   const std::int32_t* irn, const std::int32_t* icn) {
+  if (n < 1) return "order";
+  if (use48) {
+    if (nkeep < 6 * n + 5 || lhsnz < 1) return "keep array";
+    return check_lu_factors(n, nfac, nkeep, lhsnz, keep, irn, icn);
+  }
+  if (nkeep != 5 * n) return "keep array";
+  return check_older_factors(n, idisp1, nfac, keep, icn);
+}
 
 bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes) {
   bool found = false;
@@ -220,7 +304,35 @@ void zbwlu(std::int32_t unit, bool use48, float uma28, std::int32_t n, const std
     errmes = m;
     termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
   };
-  if (!use48) return internal("E-LU file only in MA48 form");
+  lu_writer w{unit, form_of(unit, true, errmes), errmes};
+  auto scale_and_threshold = [&] {
+    if (scaleq) {
+      std::vector<float> s(&rscal(1), &rscal(1) + n);
+      s.insert(s.end(), &cscal(1), &cscal(1) + n);
+      w.reals(kScal, "Row and column scale factors", s);
+    }
+    const std::array<float, 1> u{uma28};
+    w.reals(kUval, "Pivot threshold", u);
+  };
+  if (!use48) {
+    // The older kernels' factors: the off-diagonal part and the factors
+    // stay where the kernel left them, 1..idisp(2), with the keep array of
+    // 5 n. The LHS itself is not needed by their solve.
+    const i32 nfac = idisp[1];
+    if (n < 1 || keep.extent(1) < 5LL * n || idisp[0] < 1 || idisp[0] > nfac + 1 || nfac < 1 || nfac > licn ||
+        nfac > a.extent(1) || nfac > licn2 || nfac > icn.extent(1) ||
+        (scaleq && (dscal < n || rscal.extent(1) < n || cscal.extent(1) < n)))
+      return internal("E-ZBWLU sizes problem");
+    const std::array<i32, 1> one{1};
+    w.ints(kMa28, "MA28 factors", one);
+    scale_and_threshold();
+    const std::array<i32, kSizes> sizes{n, idisp[0], nfac, 5 * n, 0, 0};
+    w.ints(kSize, "Order, factor positions, keep length, LHS start and entries", sizes);
+    w.reals(kVals, "LU values", std::span<const float>(&a(1), static_cast<std::size_t>(nfac)));
+    w.ints(kMap, "LU column indices", std::span<const i32>(&icn(1), static_cast<std::size_t>(nfac)));
+    w.ints(kKeep, "Keep array", std::span<const i32>(&keep(1), static_cast<std::size_t>(5 * n)));
+    return;
+  }
   const ma48_keep_offsets o(n, n);
   if (n < 1 || dkeep < n || keep.extent(1) < o.kblock + 3) return internal("E-ZBWLU order or keep array problem");
   const i32 nb = keep(o.kblock + 3);
@@ -235,16 +347,9 @@ void zbwlu(std::int32_t unit, bool use48, float uma28, std::int32_t n, const std
       nfac > a.extent(1) || nfac > irn.extent(1) || lhsnz > licn2 || lhsnz > icn.extent(1) ||
       (scaleq && (dscal < n || rscal.extent(1) < n || cscal.extent(1) < n)))
     return internal("E-ZBWLU sizes problem");
-  lu_writer w{unit, form_of(unit, true, errmes), errmes};
   const std::array<i32, 1> one{1};
   w.ints(kMa48, "MA48 factors", one);
-  if (scaleq) {
-    std::vector<float> s(&rscal(1), &rscal(1) + n);
-    s.insert(s.end(), &cscal(1), &cscal(1) + n);
-    w.reals(kScal, "Row and column scale factors", s);
-  }
-  const std::array<float, 1> u{uma28};
-  w.reals(kUval, "Pivot threshold", u);
+  scale_and_threshold();
   const std::array<i32, kSizes> sizes{n, idisp[0], nfac, nkeep, 1, lhsnz};
   w.ints(kSize, "Order, factor positions, keep length, LHS start and entries", sizes);
   w.reals(kVals, "LU values", std::span<const float>(&a(1), static_cast<std::size_t>(nfac)));
@@ -256,10 +361,28 @@ void zbwlu(std::int32_t unit, bool use48, float uma28, std::int32_t n, const std
 void zbrnlu(std::int32_t oldnvu, bool& use48, std::int32_t& lunz, rt::text_ref errmes) {
   static constexpr char kRname[] = "ZBRNLU";
   kx_callinfo::scope ci(kRname);
+  use48 = false;
+  lunz = 0;
+  // The file's records must all be there before any of them is taken: a
+  // file cut short (a run that died while writing it, a copy that stopped)
+  // ends the run here, under this reader's own texts.
+  kxrew(oldnvu, errmes);
+  const rt::io_status st = walk_records(oldnvu);
+  if (!st.ok()) {
+    if (st.end_of_file() || st.code == rt::iostat::corrupt_record) {
+      errmes = "E--END OF FILE DURING READ";
+      termination::error_stop(kRname, errmes.view(), termination::end_in_read_err_id, st.code, oldnvu);
+    } else {
+      errmes = "E--READ ERROR";
+      termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, oldnvu);
+    }
+    return;
+  }
+  kxrew(oldnvu, errmes);
   lu_reader r{oldnvu, form_of(oldnvu, false, errmes), kRname, errmes};
   use48 = r.has(kMa48);
   lunz = 0;
-  if (!use48) return;
+  if (!use48 && !r.has(kMa28)) return;
   const std::array<i32, kSizes> s = r.sizes();
   if (s[2] < 1) r.damaged(kSize, "no factors");
   lunz = s[2];
@@ -281,11 +404,48 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
   }
   lu_reader r{oldnvu, form_of(oldnvu, false, errmes), kRname, errmes};
   use48 = r.has(kMa48);
-  if (!use48) r.damaged(kMa48, "no MA48 factors");
+  if (!use48 && !r.has(kMa28)) r.damaged(kMa48, "no factors");
   scaleq = r.has(kScal);
   const std::array<i32, kSizes> s = r.sizes();
   const i32 n = s[0], nfac = s[2], nkeep = s[3], start = s[4], nlhs = s[5];
   if (n != nendog) r.damaged(kSize, "order " + std::to_string(n) + " where the LHS has " + std::to_string(nendog));
+  auto room = [](i64 capacity, i64 extent) { return static_cast<std::size_t>(std::max<i64>(0, std::min(capacity, extent))); };
+  // The scale factors, the same in both forms.
+  auto read_scaling = [&] {
+    if (!scaleq) return;
+    if (mmtend < n || rscal.extent(1) < n || cscal.extent(1) < n) r.damaged(kScal, std::string(name2) + " too small");
+    std::vector<float> both(2 * static_cast<std::size_t>(n));
+    if (r.reals(kScal, both, name2) != 2 * n) r.damaged(kScal, "not two factors per equation");
+    std::copy(both.begin(), both.begin() + n, &rscal(1));
+    std::copy(both.begin() + n, both.end(), &cscal(1));
+  };
+  auto read_done = [&] {
+    kx_output::kx_to_out_1('t', 0, R"(\\n  (Old LU decomposition read.))");
+    if (scaleq) kx_output::kx_to_out_1('t', 0, "  (Equations are scaled.)");
+  };
+  if (!use48) {
+    // The older kernels' factors go where the kernel had them, 1..nfac, in
+    // front of whatever the caller keeps behind llicn (the LHS copy).
+    const std::size_t room_a = room(llicn, std::min(a.extent(1), icn.extent(1))),
+                      room_keep = room(dkeep1, ikeep1.extent(1));
+    if (nfac < 1 || static_cast<std::size_t>(nfac) > room_a)
+      r.damaged(kVals, std::to_string(nfac) + " values where " + std::string(name1) + " allows " + std::to_string(room_a));
+    if (nkeep != 5LL * n || static_cast<std::size_t>(nkeep) > room_keep)
+      r.damaged(kKeep, std::to_string(nkeep) + " values where " + std::string(dnamkp) + " allows " + std::to_string(room_keep));
+    if (r.reals(kVals, std::span<float>(&a(1), static_cast<std::size_t>(nfac)), name1) != nfac)
+      r.damaged(kVals, "count differs from LUSZ");
+    if (r.ints(kMap, std::span<i32>(&icn(1), static_cast<std::size_t>(nfac)), name1) != nfac)
+      r.damaged(kMap, "count differs from LUSZ");
+    if (r.ints(kKeep, std::span<i32>(&ikeep1(1), static_cast<std::size_t>(nkeep)), dnamkp) != nkeep)
+      r.damaged(kKeep, "count differs from LUSZ");
+    const std::string wrong = check_older_factors(n, s[1], nfac, &ikeep1(1), &icn(1));
+    if (!wrong.empty()) r.damaged(kKeep, wrong + " out of range");
+    read_scaling();
+    idisp[0] = s[1];
+    idisp[1] = nfac;
+    read_done();
+    return;
+  }
   // The factors can be no longer than a full matrix beside the LHS twice.
   const i64 most = static_cast<i64>(n) * n + 2LL * std::max(nlhs, 0);
   if (nfac < 1 || nfac > most) r.damaged(kSize, std::to_string(nfac) + " factor entries");
@@ -297,7 +457,6 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
     termination::error_stop(kRname, errmes.view(), termination::user_err_id);
     return;
   }
-  auto room = [](i64 capacity, i64 extent) { return static_cast<std::size_t>(std::max<i64>(0, std::min(capacity, extent))); };
   const std::size_t room_a = room(llicn, a.extent(1)), room_icn = room(llicn, icn.extent(1)),
                     room_irn = room(mmnz48, irn.extent(1)), room_keep = room(dkeep1, ikeep1.extent(1));
   // Sizes first, so that nothing is read past what the arrays hold.
@@ -309,19 +468,12 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
   if (r.ints(kRows, std::span<i32>(&irn(1), room_irn), dnam48) != nfac) r.damaged(kRows, "count differs from LUSZ");
   if (r.ints(kMap, std::span<i32>(&icn(1), room_icn), name1) != nlhs) r.damaged(kMap, "count differs from LUSZ");
   if (r.ints(kKeep, std::span<i32>(&ikeep1(1), room_keep), dnamkp) != nkeep) r.damaged(kKeep, "count differs from LUSZ");
-  const std::string wrong = check_factors(n, nfac, nkeep, nlhs, &ikeep1(1), &irn(1), &icn(1));
+  const std::string wrong = check_lu_factors(n, nfac, nkeep, nlhs, &ikeep1(1), &irn(1), &icn(1));
   if (!wrong.empty()) r.damaged(kKeep, wrong + " out of range");
-  if (scaleq) {
-    if (mmtend < n || rscal.extent(1) < n || cscal.extent(1) < n) r.damaged(kScal, std::string(name2) + " too small");
-    std::vector<float> both(2 * static_cast<std::size_t>(n));
-    if (r.reals(kScal, both, name2) != 2 * n) r.damaged(kScal, "not two factors per equation");
-    std::copy(both.begin(), both.begin() + n, &rscal(1));
-    std::copy(both.begin() + n, both.end(), &cscal(1));
-  }
+  read_scaling();
   idisp[0] = s[1];
   idisp[1] = nfac;
   lhscst = start;
   lhsnz = nlhs;
-  kx_output::kx_to_out_1('t', 0, R"(\\n  (Old LU decomposition read.))");
-  if (scaleq) kx_output::kx_to_out_1('t', 0, "  (Equations are scaled.)");
+  read_done();
 }

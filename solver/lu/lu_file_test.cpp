@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "solver/lu/closure_saving.h"
 #include "solver/lu/lu_services_fixture.h"
 #include "solver/lu/lu_solve.h"
+#include "solver/lu/ma28_path.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
@@ -215,4 +217,164 @@ TEST(LuFile, DamagedOrForeignFilesAreRefused) {
   }
 }
 
+// A file cut short, in its head or in its factors, or one that cannot be
+// read, stops the reader of the head with its own texts before anything is
+// taken from it.
+TEST(LuFile, CutOrUnreadableFilesStopTheReaderOfTheHead) {
+  struct fault {
+    const char* form;
+    long cut;  // bytes kept (> 0), bytes cut off the end (< 0), or none and every read fails (0)
+    const char* message;
+  };
+  for (const fault& f : {fault{"4b", 20, "(E--END OF FILE DURING READ)"}, fault{"4b", -10, "(E--END OF FILE DURING READ)"},
+                         fault{"4b", 0, "(E--READ ERROR)"}, fault{"ha", 0, "(E--READ ERROR)"}}) {
+    SCOPED_TRACE(std::string(f.form) + " " + std::to_string(f.cut));
+    lu_file_run r;
+    r.write(f.form, false);
+    const std::string name = r.path(lu_file_run::file(f.form));
+    if (f.cut != 0) {
+      const std::string whole = kx_testing::file_run::file_text(name);
+      kx_testing::file_run::put_file(
+          name, whole.substr(0, f.cut > 0 ? static_cast<std::size_t>(f.cut) : whole.size() - static_cast<std::size_t>(-f.cut)));
+    }
+    r.open(f.form, "old");
+    if (f.cut == 0) rt::set_io_fault_hook([](rt::io_op op, i32) { return op == rt::io_op::read ? 5009 : 0; });
+    bool use48 = true;
+    i32 lunz = 7;
+    expect_refused(r, [&] { zbrnlu(r.un, use48, lunz, r.e); }, f.message);
+    rt::set_io_fault_hook(nullptr);
+    EXPECT_THAT(r.out_lines(), Contains(" (ERROR RETURN FROM ROUTINE:ZBRNLU)"));
+    EXPECT_FALSE(use48);
+    EXPECT_EQ(lunz, 0);
+  }
+}
+
+// The older kernels' factors on the LU file: written after their analysis,
+// read into the front of fresh arrays, they solve as before.
+struct older_lu_file_run : kx_testing::two_forms_run {
+  triplets t = six_by_six();
+  rt::farray<i32, 1> keep{30};
+  rt::farray<float, 1> rscal{6}, cscal{6};
+  std::vector<float> solution;
+  i32 idisp[2] = {};
+
+  older_lu_file_run() {
+    bdma28();
+    bdma30();
+    bdmc23();
+    for (i32 i = 1; i <= 6; ++i) {
+      rscal(i) = kRows[static_cast<std::size_t>(i - 1)];
+      cscal(i) = kCols[static_cast<std::size_t>(i - 1)];
+    }
+  }
+  ~older_lu_file_run() { ngmnz::reset(); }
+
+  std::vector<float> solve() {
+    std::vector<float> x{1, -2, 3, 0.5f, 4, -1}, w(6);
+    ma28c(6, ngmnz::eqcoef.data(), ngmnz::mmnz1, ngmnz::eqcol.data(), keep.data(), x.data(), w.data(), 1);
+    return x;
+  }
+  void write(std::string_view form, bool scaled, void (*spoil)(rt::farray<i32, 1>&) = nullptr) {
+    kxbas1_variables::state.programenvfilewritetype = form;
+    ngmnz::reset();
+    ngmnz::allmnz2("p", 100, 100, 100, e);
+    for (i32 k = 1; k <= t.ne(); ++k) {
+      ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
+      ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+      ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+    }
+    rt::farray<i32, 1> iw(48);
+    rt::farray<float, 1> w(6);
+    i32 iflag = 0;
+    ma28ax(6, t.ne(), ngmnz::eqcoef.data(), 100, ngmnz::eqrow.data(), 100, ngmnz::eqcol.data(), 0.1f, keep.data(),
+           iw.data(), w.data(), iflag);
+    ASSERT_EQ(iflag, 0);
+    idisp[0] = ma28g.IDISP[0];
+    idisp[1] = ma28g.IDISP[1];
+    solution = solve();
+    if (spoil) spoil(keep);
+    open(form, "new");
+    zbwlu(un, false, 0.1f, 6, idisp, ngmnz::mmnz1, ngmnz::eqcoef, ngmnz::mmnz2, ngmnz::eqcol, ngmnz::mmnz,
+          ngmnz::eqrow, 6, keep, scaled, 6, rscal, cscal, e);
+    close();
+  }
+  // Fresh arrays of `cap` entries; lhscst and lhsnz as a step would pass them.
+  struct read_back {
+    bool use48 = true, scaleq = false;
+    i32 lunz = 0, lhscst = 77, lhsnz = 5;
+    i32 idisp[2] = {};
+    rt::farray<float, 1> rscal{6}, cscal{6};
+  };
+  read_back read(std::string_view form, i32 cap = 60, i32 dkeep = 30) {
+    read_back b;
+    ngmnz::reset();
+    ngmnz::allmnz2("p", cap, cap, cap, e);
+    keep.fill(0);
+    open(form, "old");
+    zbrnlu(un, b.use48, b.lunz, e);
+    zbrlu(un, "all", 6, b.idisp, ngmnz::mmnz1, "MMNZ1", ngmnz::eqcoef, ngmnz::eqcol, dkeep, "DKEEP1", keep, b.use48,
+          ngmnz::mmnz48, "MMNZ48", ngmnz::eqrow, b.scaleq, 6, "DSCAL", b.rscal, b.cscal, b.lhscst, b.lhsnz, e);
+    close();
+    ma28g.IDISP[0] = b.idisp[0];
+    ma28g.IDISP[1] = b.idisp[1];
+    return b;
+  }
+};
+
+TEST(LuFile, OlderKernelsFactorsWrittenAndReadBackSolveAlike) {
+  for (const char* form : {"ha", "4b"}) {
+    for (const bool scaled : {false, true}) {
+      SCOPED_TRACE(std::string(form) + (scaled ? " scaled" : ""));
+      older_lu_file_run r;
+      r.write(form, scaled);
+      r.open(form, "old");
+      EXPECT_TRUE(lu_file_has_header(r.un, "MA28", r.e));
+      EXPECT_FALSE(lu_file_has_header(r.un, "MA48", r.e));
+      r.close();
+      r.clear();
+      older_lu_file_run::read_back b = r.read(form);
+      EXPECT_FALSE(b.use48);
+      EXPECT_EQ(b.lunz, r.idisp[1]);
+      EXPECT_EQ(b.idisp[0], r.idisp[0]);
+      EXPECT_EQ(b.idisp[1], r.idisp[1]);
+      EXPECT_EQ(b.scaleq, scaled);
+      // The step's own LHS copy and count are not the file's business.
+      EXPECT_EQ(b.lhscst, 77);
+      EXPECT_EQ(b.lhsnz, 5);
+      if (scaled) {
+        for (i32 i = 1; i <= 6; ++i) EXPECT_EQ(b.cscal(i), r.cscal(i));
+      }
+      EXPECT_THAT(r.out_lines(), Contains("   (Old LU decomposition read.)"));
+      EXPECT_EQ(r.solve(), r.solution);
+    }
+  }
+}
+
+TEST(LuFile, DamagedOlderKernelsFilesAreRefused) {
+  struct Case {
+    const char* name;
+    void (*spoil)(rt::farray<i32, 1>&);
+    i32 cap, dkeep;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"column permutation beyond the order", [](rt::farray<i32, 1>& k) { k(13) = 7; }, 60, 30,
+       "column permutation out of range"},
+      {"repeated row", [](rt::farray<i32, 1>& k) { k(8) = k(7); }, 60, 30, "row permutation out of range"},
+      {"row lengths that miss the factors", [](rt::farray<i32, 1>& k) { k(1) += 1; }, 60, 30,
+       "row lengths out of range"},
+      {"lower part past its row", [](rt::farray<i32, 1>& k) { k(19) = k(1); }, 60, 30, "row lengths out of range"},
+      {"factors longer than the arrays", nullptr, 20, 30, "where MMNZ1 allows 20"},
+      {"keep array too short", nullptr, 60, 29, "30 values where DKEEP1 allows 29"},
+  };
+  for (const Case& c : cases) {
+    older_lu_file_run r;
+    r.write("ha", false, c.spoil);
+    r.clear();
+    EXPECT_EQ(kx_testing::exit_code_of([&] { r.read("ha", c.cap, c.dkeep); }), 1) << c.name;
+    EXPECT_THAT(r.out_lines(), Contains(HasSubstr(c.message))) << c.name << r.out();
+  }
+}
+
 }  // namespace
+

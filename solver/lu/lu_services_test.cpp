@@ -179,6 +179,36 @@ TEST_F(AnalysisWithReuse, NumericallySingularMatrixGivesADependentSet) {
   EXPECT_FALSE(m_ma50flo::attempt_reuse);
 }
 
+// Above the order a dense search could afford: upper bidiagonal of order
+// 1500 with a zero diagonal entry in column 1400, which is column 700 plus
+// twice column 1100. Its reduction meets the pivots 699, 700, 1099 and 1100,
+// whose own multipliers must cancel the first and third out again.
+TEST_F(AnalysisWithReuse, DependentSetOfALargeSparseMatrix) {
+  constexpr i32 n = 1500, d = 1400, p = 700, q = 1100;
+  triplets t;
+  t.n = n;
+  const auto column = [&](i32 j, i32 into, float f) {
+    if (j > 1) t.add(j - 1, into, f);
+    t.add(j, into, 2.0f * f);
+  };
+  for (i32 j = 1; j <= n; ++j) {
+    if (j == d) {
+      column(p, d, 1.0f);
+      column(q, d, 2.0f);
+      t.add(d, d, 0.0f);
+    } else {
+      column(j, j, 1.0f);
+    }
+  }
+  lu_fixture::step_factors s(t);
+  s.analyse();
+  EXPECT_GT(s.info[0], 0);
+  EXPECT_NE(s.info[0] & 2, 0);
+  ASSERT_TRUE(s.lindepj.allocated());
+  std::vector<i32> set(s.lindepj.begin(), s.lindepj.end());
+  EXPECT_THAT(set, ElementsAre(d, p, q));
+}
+
 TEST_F(AnalysisWithReuse, CallerArraysTakeThePlainAnalysis) {
   triplets t = two_cycles();
   const i32 n = t.n, ne = t.ne();

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -234,54 +236,146 @@ void unmatched(i32 n, const std::vector<i32>& irn, const std::vector<i32>& jcn, 
   }
 }
 
-// Order up to which a numerically singular matrix is searched for a
-// dependent set of columns (the search is dense).
-constexpr i32 kDependentSetOrder = 1000;
+// Entries the search for a dependent set may keep (reduced columns and
+// multipliers together). The set is a debugging aid: a matrix whose
+// elimination in column order fills beyond this gets no report rather than
+// a run that exhausts memory.
+constexpr std::int64_t kDependentSetEntries = 5'000'000;
 
 // One linearly dependent set of columns: the first column that the earlier
 // columns span, and those of them it is made of. Empty when none is found.
+//
+// The columns are reduced one by one against the earlier pivot columns, all
+// kept sparse: a reduced column is zero in the pivot rows of the columns
+// before it, so the pivots a column meets are taken in their order from a
+// heap as its pattern grows. The first column that reduces to (nearly)
+// nothing is the failing one; its multipliers, run back through the
+// multipliers of the pivot columns, give its combination of the original
+// columns.
 std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<i32>& irn,
                                const std::vector<i32>& jcn) {
   std::vector<i32> out;
-  if (n < 1 || n > kDependentSetOrder) return out;
+  if (n < 1) return out;
   const auto N = static_cast<std::size_t>(n);
-  std::vector<double> dense(N * N, 0.0);
+  // The matrix by columns, entries outside the order left out.
+  std::vector<std::size_t> start(N + 1, 0);
   for (i32 k = 0; k < ne; ++k) {
     const i32 i = irn[static_cast<std::size_t>(k)], j = jcn[static_cast<std::size_t>(k)];
-    if (i >= 1 && i <= n && j >= 1 && j <= n) dense[static_cast<std::size_t>(j - 1) * N + static_cast<std::size_t>(i - 1)] += a[k];
+    if (i >= 1 && i <= n && j >= 1 && j <= n) ++start[static_cast<std::size_t>(j)];
   }
-  // Reduced pivot columns, their pivot rows and their combinations of the
-  // original columns.
-  std::vector<std::vector<double>> red, comb;
-  std::vector<std::size_t> prow;
-  for (std::size_t j = 0; j < N; ++j) {
-    std::vector<double> v(dense.begin() + static_cast<std::ptrdiff_t>(j * N),
-                          dense.begin() + static_cast<std::ptrdiff_t>((j + 1) * N));
-    std::vector<double> c(N, 0.0);
-    c[j] = 1.0;
-    double size = 0.0;
-    for (double e : v) size = std::max(size, std::fabs(e));
-    for (std::size_t k = 0; k < red.size(); ++k) {
-      const double f = v[prow[k]] / red[k][prow[k]];
-      if (f == 0.0) continue;
-      for (std::size_t i = 0; i < N; ++i) v[i] -= f * red[k][i];
-      for (std::size_t i = 0; i < N; ++i) c[i] -= f * comb[k][i];
+  for (std::size_t j = 1; j <= N; ++j) start[j] += start[j - 1];
+  std::vector<i32> crow(start[N]);
+  std::vector<double> cval(start[N]);
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (i32 k = 0; k < ne; ++k) {
+      const i32 i = irn[static_cast<std::size_t>(k)], j = jcn[static_cast<std::size_t>(k)];
+      if (i < 1 || i > n || j < 1 || j > n) continue;
+      const std::size_t p = next[static_cast<std::size_t>(j - 1)]++;
+      crow[p] = i - 1;
+      cval[p] = a[k];
     }
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < N; ++i)
-      if (std::fabs(v[i]) > std::fabs(v[best])) best = i;
-    if (std::fabs(v[best]) <= 1.0e-5 * size) {
-      double cmax = 0.0;
-      for (double e : c) cmax = std::max(cmax, std::fabs(e));
+  }
+  struct sparse_column {
+    std::vector<i32> idx;
+    std::vector<double> val;
+  };
+  // Per pivot: its reduced column, its pivot row, its original column and
+  // its multipliers against the earlier pivots.
+  std::vector<sparse_column> red, mult;
+  std::vector<i32> prow, pcol;
+  std::vector<double> pval;
+  std::vector<i32> pivot_of_row(N, -1);
+  std::vector<double> v(N, 0.0);
+  std::vector<char> in_pattern(N, 0);
+  std::vector<i32> pattern;
+  std::int64_t kept = 0;
+  for (std::size_t j = 0; j < N; ++j) {
+    pattern.clear();
+    std::vector<i32> heap;  // pivot numbers met, smallest first
+    const auto touch = [&](i32 r) {
+      if (in_pattern[static_cast<std::size_t>(r)]) return;
+      in_pattern[static_cast<std::size_t>(r)] = 1;
+      pattern.push_back(r);
+      const i32 k = pivot_of_row[static_cast<std::size_t>(r)];
+      if (k >= 0) {
+        heap.push_back(k);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+      }
+    };
+    double size = 0.0;
+    for (std::size_t p = start[j]; p < start[j + 1]; ++p) {
+      touch(crow[p]);
+      v[static_cast<std::size_t>(crow[p])] += cval[p];
+    }
+    for (const i32 r : pattern) size = std::max(size, std::fabs(v[static_cast<std::size_t>(r)]));
+    sparse_column m;
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      const i32 k = heap.back();
+      heap.pop_back();
+      const auto K = static_cast<std::size_t>(k);
+      const auto pr = static_cast<std::size_t>(prow[K]);
+      const sparse_column& rk = red[K];
+      const double f = v[pr] / pval[K];
+      if (f == 0.0) continue;
+      for (std::size_t q = 0; q < rk.idx.size(); ++q) {
+        touch(rk.idx[q]);
+        v[static_cast<std::size_t>(rk.idx[q])] -= f * rk.val[q];
+      }
+      v[pr] = 0.0;
+      m.idx.push_back(k);
+      m.val.push_back(f);
+    }
+    double best = 0.0;
+    i32 bestrow = -1;
+    for (const i32 r : pattern) {
+      if (pivot_of_row[static_cast<std::size_t>(r)] >= 0) continue;
+      if (bestrow < 0 || std::fabs(v[static_cast<std::size_t>(r)]) > best) {
+        best = std::fabs(v[static_cast<std::size_t>(r)]);
+        bestrow = r;
+      }
+    }
+    if (best <= 1.0e-5 * size) {
+      for (const i32 r : pattern) v[static_cast<std::size_t>(r)] = 0.0, in_pattern[static_cast<std::size_t>(r)] = 0;
+      // The column is sum x(k) * (original pivot column k): solve the unit
+      // upper triangle of the pivots' multipliers, last pivot first.
+      std::vector<double> x(red.size(), 0.0);
+      for (std::size_t q = 0; q < m.idx.size(); ++q) x[static_cast<std::size_t>(m.idx[q])] = m.val[q];
+      for (std::size_t k = red.size(); k-- > 0;) {
+        if (x[k] == 0.0) continue;
+        for (std::size_t q = 0; q < mult[k].idx.size(); ++q)
+          x[static_cast<std::size_t>(mult[k].idx[q])] -= mult[k].val[q] * x[k];
+      }
+      double cmax = 1.0;
+      for (const double e : x) cmax = std::max(cmax, std::fabs(e));
       out.push_back(static_cast<i32>(j + 1));
-      for (std::size_t i = 0; i < N; ++i)
-        if (i != j && std::fabs(c[i]) > 1.0e-6 * cmax) out.push_back(static_cast<i32>(i + 1));
+      for (std::size_t k = 0; k < x.size(); ++k)
+        if (std::fabs(x[k]) > 1.0e-6 * cmax) out.push_back(pcol[k] + 1);
       std::sort(out.begin() + 1, out.end());
       return out;
     }
-    red.push_back(std::move(v));
-    comb.push_back(std::move(c));
-    prow.push_back(best);
+    const double v_best = v[static_cast<std::size_t>(bestrow)];
+    // A new pivot: its reduced column without the rows of earlier pivots
+    // (zero by construction) and without exact zeros.
+    sparse_column rj;
+    for (const i32 r : pattern) {
+      const double e = v[static_cast<std::size_t>(r)];
+      if (pivot_of_row[static_cast<std::size_t>(r)] < 0 && e != 0.0) {
+        rj.idx.push_back(r);
+        rj.val.push_back(e);
+      }
+      v[static_cast<std::size_t>(r)] = 0.0;
+      in_pattern[static_cast<std::size_t>(r)] = 0;
+    }
+    kept += static_cast<std::int64_t>(rj.idx.size() + m.idx.size());
+    if (kept > kDependentSetEntries) return out;
+    pivot_of_row[static_cast<std::size_t>(bestrow)] = static_cast<i32>(red.size());
+    prow.push_back(bestrow);
+    pval.push_back(v_best);
+    pcol.push_back(static_cast<i32>(j));
+    red.push_back(std::move(rj));
+    mult.push_back(std::move(m));
   }
   return out;
 }

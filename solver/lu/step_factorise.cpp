@@ -23,6 +23,7 @@
 #include "solver/lu/lu_solve.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
+#include "solver/lu/step_stored_lu.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
@@ -216,7 +217,7 @@ void delete_olh(i32 un, rt::text_ref errmes) {
 
 // Debug check after a restore: the copy kept before the reuse is read into
 // the places behind the restored LHS and compared with it.
-void check_restored_lhs(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
+void check_restored_lhs(i32 n, i32 lhsnzpivot, i32& lhsnz, rt::text_ref errmes) {
   i32 un = 0;
   if (!reopen_olh(un, errmes)) return;
   auto& tfilpb = kxbas1_variables::state.tfilpb;
@@ -244,12 +245,7 @@ void check_restored_lhs(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
     say("End of DEBG(32) output from NGSIM");
   }
   delete_olh(un, errmes);
-  rt::farray_view<float, 1> copyvals(vals.data(), room);
-  rt::farray_view<i32, 1> copyrows(rows.data(), room);
-  rt::farray_view<i32, 1> copystarts(starts.data(), n + 1);
-  ngcsp(n, ngmnz::mmnz48, lhsnzpivot, ngmnz::eqcoef, ngmnz::eqrow, fvinc5::colptr, room, n1, copyvals, copyrows,
-        copystarts, errmes);
-  say(" [DEBG(54). Checked restored LHS is ok]");
+  ngsim_check_restored_lhs(lhsnzpivot, rt::farray_view<i32, 1>(starts.data(), n + 1), lhsnz, errmes);
 }
 
 // The assembled LHS back from what the failed factorisation left: the
@@ -376,7 +372,7 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
                 errmes);
     restore_lhs(n, lhsnzpivot, errmes);
     pvfail = true;
-    if (debug_on(54)) check_restored_lhs(n, lhsnzpivot, errmes);
+    if (debug_on(54)) check_restored_lhs(n, lhsnzpivot, a.lhsnz, errmes);
     a.lhsnz = lhsnzpivot;
     return factorise_next::reuse_failed;
   }

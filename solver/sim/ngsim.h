@@ -1,6 +1,8 @@
 // The step solver of the by-blocks MA48/MA28 path, the alternative to
-// `ngsim_kx::ngsim_opt` with the same arguments. Not built yet: it stops the
-// run as an internal error.
+// `ngsim_kx::ngsim_opt` with the same arguments: one linear step from the
+// LHS in `ngmnz` to the cumulative solution columns, with pivots kept from
+// step to step. Its phases are the methods of `step_solver`
+// (ngsim_frame.h).
 #pragma once
 
 #include <cstdint>

@@ -94,44 +94,6 @@ void sort_by_column(std::int32_t ncol, std::int32_t n) {
     for (std::int32_t k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
 }
 
-// The argument counts and set numbers of the condensed variables, from the
-// model's variable table.
-void condensed_argument_lists(rt::text_ref errmes) {
-  std::int64_t off = 0, pos = 0;
-  std::int32_t k = 0;
-  for (std::int32_t v = 1; v <= t::numvc; ++v) {
-    const std::int32_t n = t::vcnind(v);
-    if (t::vcstat(v) == 'c') {
-      ++k;
-      fvinc1::cvcnin(k) = n;
-      for (std::int32_t a = 1; a <= n; ++a) {
-        if (++pos > fvinc1::dcvcsn) fail("E-DCVCSN error", termination::prog_err_id, errmes);
-        fvinc1::cvcstn(pos) = t::vcstn(off + a);
-      }
-    }
-    off += n;
-  }
-}
-
-// The LHS and its sizes read back from the Equations file.
-void read_equations_file(rt::text_ref errmes) {
-  const std::int32_t numcvc = fvinc1::numcvc;
-  rt::farray<rt::ftext<15>, 1> names;
-  rt::farray<std::int32_t, 1> ncomp;
-  if (!alloc_protocol::try_allocate(names, std::max(numcvc, 1)) ||
-      !alloc_protocol::try_allocate(ncomp, std::max(numcvc, 1)))
-    allocation_stop(kRname, errmes);
-  kxrew(ngun1.eqsun, errmes);
-  std::int32_t nvar = 0, nequat = 0, totnz = 0, totnum = 0;
-  rdeq4(ngun1.eqsun, numcvc, "NUMCVC", fvinc5::mmnrow, "MMNROW", ngmnz::mmnz1, "MMNZ1", ngmnz::mmnz, "MMNZ",
-        fvinc5::mmncol, "MMNCOL", 1, 1, fvinc1::model, fvinc1::vers, fvinc1::modid, nvar, names, ncomp, nequat,
-        totnz, ngmnz::eqcoef, ngmnz::eqrow, totnum, fvinc5::colptr, errmes);
-  fvinc1::totrow = nequat;
-  ngmnz::eqnz = totnz;
-  fvinc1::totcol = totnum;
-  if (nvar != numcvc) fail("NUMCVC is not equal NCVC1", termination::prog_err_id, errmes);
-}
-
 // The LHS as the submatrix routines handed it over: sorted by column and
 // checked for rows and columns without entries.
 void lhs_from_triplets(bool first111, std::int32_t& lhsnz, rt::text_ref errmes) {
@@ -301,28 +263,17 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
       }
 
       if (first111) incpar(fvinc1::totrow, fvinc5::mbncol, "MBNCOL", errmes);
-      condensed_argument_lists(errmes);
+      condensed_argument_lists(kRname, errmes);
 
       if (ksint == 1 && kstepa == 1 && (ngrun1::usoebc || (kmstsl == 1 && rustp1 && !rhonew)))
-        read_equations_file(errmes);
+        read_equations_file(kRname, false, errmes);
 
       // ---- Heading.
       if (kstepa >= 2) {
         kx_output::kx_to_out_3('t', 0, " (There are now ", str_from_int(ngmnz::eqnz), " nonzeros in those parts of");
         say(R"(     the equations calculated for this step.)\\n)");
       }
-      if (ngrun1::nsint == 1) {
-        if (kstepa == 1 && npassa == 1) {
-          say(R"(\\n (Beginning a simulation.))");
-        } else {
-          kx_output::kx_to_out_5('t', 0, R"(\\n (Beginning simulation for pass number )", str_from_int(kstepa),
-                                 " of a ", str_from_int(npassa), "-pass simulation.)");
-        }
-      } else {
-        kx_output::kx_to_out_7('t', 0, R"(\\n (Beginning simulation for pass number )", str_from_int(kstepa),
-                               " of a ", str_from_int(npassa), R"(-pass simulation,\\n   subinterval )",
-                               str_from_int(ksint), ".)");
-      }
+      print_step_beginning(kstepa, npassa, ksint);
 
       if (rhonew && rustp1 && first11) read_triplet_work_file(strhnz, errmes);
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "solver/base/kx_callinfo.h"
@@ -20,6 +21,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
+#include "solver/har/har_records.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/lu_file.h"
@@ -81,11 +83,7 @@ std::string get4(std::int32_t unit, rt::text_ref errmes) {
 
 }  // namespace
 
-void fail(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  throw stop_returned{};
-}
+void fail(std::string_view message, std::int32_t code, rt::text_ref errmes) { fail_in(kRname, message, code, errmes); }
 
 void allocation_stop(std::string_view routine, rt::text_ref errmes) {
   errmes = "Allocation would exceed memory limit";
@@ -150,8 +148,12 @@ bool read_lu_file(bool autacc, bool scaleq, std::int32_t& lhscst, std::int32_t& 
 }
 
 void save_lu_file(std::int32_t info4, bool scaleq, rt::text_ref errmes) {
-  std::array<std::int32_t, 2> idisp{1, info4};
-  zbwlu(ngun1.saveun, true, ngpf1.uma28, fvinc1::totrow, idisp.data(), ngmnz::mmnz1, ngmnz::eqcoef, ngmnz::mmnz2,
+  const std::array<std::int32_t, 2> idisp{1, info4};
+  save_lu_file(true, idisp.data(), scaleq, errmes);
+}
+
+void save_lu_file(bool use48, const std::int32_t* idisp, bool scaleq, rt::text_ref errmes) {
+  zbwlu(ngun1.saveun, use48, ngpf1.uma28, fvinc1::totrow, idisp, ngmnz::mmnz1, ngmnz::eqcoef, ngmnz::mmnz2,
         ngmnz::eqcol, ngmnz::mmnz, ngmnz::eqrow, fvinc5::dkeep1, fvinc5::ikeep1, scaleq, fvinc5::dscal,
         fvinc5::rscal, fvinc5::cscal, errmes);
   kxiefn(0, ngun1.saveun, " New LU file is", errmes);
@@ -202,6 +204,14 @@ void read_pivot_work_file(bool scaleq, std::int32_t& lhsnz, rt::text_ref errmes)
   if (nkeep != nkeep1) fail("nkeep1 is not equal n1", termination::prog_err_id, errmes);
   r1r1bd(un, ngmnz::mmnz48, "MMNZ48", first(ngmnz::eqcoef, ngmnz::mmnz48), 1, nval, "    ", tfilpb, errmes);
   if (nrow != nval) fail("n2 is not equal n3", termination::prog_err_id, errmes);
+  // The solve indexes with what the file holds: a damaged file stops here.
+  const std::string wrong = check_lu_factors(totrow, nrow, nkeep, lhsnz, &fvinc5::ikeep1(1), &ngmnz::eqrow(1),
+                                             &ngmnz::eqcol(1));
+  if (!wrong.empty()) {
+    har_records::damaged_in(un, "PIV1", kRname, wrong + " out of range");
+    errmes = "E-Damaged pivot work file";
+    throw stop_returned{};
+  }
   if (scaleq) {
     std::int32_t n = 0;
     r1r1bd(un, fvinc5::dscal, "DSCAL", first(fvinc5::rscal, fvinc5::dscal), 1, n, "    ", tfilpb, errmes);

@@ -1,5 +1,6 @@
-// The pieces of the own-LU step solver that its tests reach one by one: the
-// stops, and the factor reuse files.
+// The pieces of the own-LU step solver that its tests reach one by one (the
+// stops, and the factor reuse files), and those the by-blocks step solver
+// `ngsim` shares with it.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,21 @@ struct stop_returned {};
 // stop_returned when the stop returns.
 [[noreturn]] void fail(std::string_view message, std::int32_t code, rt::text_ref errmes);
 
+// The same stop under another routine's name.
+[[noreturn]] void fail_in(std::string_view rname, std::string_view message, std::int32_t code, rt::text_ref errmes);
+
+// The argument counts and set numbers of the condensed variables, from the
+// model's variable table ("E-DCVCSN error" when they outgrow cvcstn).
+void condensed_argument_lists(std::string_view rname, rt::text_ref errmes);
+
+// The LHS and its sizes read back from the Equations file (unit eqsun).
+// With `later_must_match`, a later multi-step solution checks the file's
+// row and column counts against the first solution's instead of taking them.
+void read_equations_file(std::string_view rname, bool later_must_match, rt::text_ref errmes);
+
+// "(Beginning a simulation.)" or the pass and subinterval of the pass.
+void print_step_beginning(std::int32_t kstepa, std::int32_t npassa, std::int32_t ksint);
+
 // A work array could not be had: the allocation report (24200, status
 // 5014) under `routine`.
 [[noreturn]] void allocation_stop(std::string_view routine, rt::text_ref errmes);
@@ -34,6 +50,9 @@ void close_lu_file(rt::text_ref errmes);
 
 // New LU file (unit saveun), written once.
 void save_lu_file(std::int32_t info4, bool scaleq, rt::text_ref errmes);
+// The same for factors of either kernel family: `idisp` (two values) says
+// where they lie.
+void save_lu_file(bool use48, const std::int32_t* idisp, bool scaleq, rt::text_ref errmes);
 
 // Pivot work file (unit pwkun): the factors of the first pass.
 void write_pivot_work_file(std::int32_t lhsnz, std::int32_t info4, bool scaleq, rt::text_ref errmes);

@@ -17,6 +17,9 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/m_ma50flo.h"
+#include "solver/lu/ma48mod.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
@@ -200,13 +203,56 @@ std::string next_record(std::int32_t un) {
   return s;
 }
 
+// The factors of an n x n matrix (two blocks: the last unknown depends on
+// the others only) as the step solver leaves them: analysed and factorised
+// in the step's arrays. Returns its sizes; the arrays keep the factors.
+factor_image real_factors(std::int32_t n, rt::text_ref errmes) {
+  std::int32_t ne = 0;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      if (j == n && i != n) continue;
+      ++ne;
+      ngmnz::eqcoef(ne) = i == j ? 4.0F + static_cast<float>(i) : 1.0F / static_cast<float>(i + j);
+      ngmnz::eqrow(ne) = i;
+      ngmnz::eqcol(ne) = j;
+    }
+  }
+  fvinc5::ikeep1.fill(0);
+  std::array<float, 5> cntl{};
+  std::array<std::int32_t, 9> icntl{};
+  std::array<std::int32_t, 20> info{};
+  float rinfo = 0.0F;
+  rt::farray<std::int32_t, 1> lindepj;
+  ma48i(cntl.data(), icntl.data());
+  std::int32_t job = 1;
+  ma48mod::ma48a_clean(n, n, ne, job, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1,
+                       cntl.data(), icntl.data(), info.data(), rinfo, lindepj);
+  EXPECT_EQ(info[0], 0);
+  cntl[1] = 0.0F;
+  std::vector<float> w(static_cast<std::size_t>(n));
+  std::vector<std::int32_t> iw(static_cast<std::size_t>(4 * n));
+  ma48bg(n, n, ne, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
+         info.data(), rinfo, 400, ngdebg::debg.data(), errmes);
+  EXPECT_EQ(info[0], 0);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    fvinc5::rscal(i) = 1.0F + static_cast<float>(i);
+    fvinc5::cscal(i) = 2.0F + static_cast<float>(i);
+  }
+  return {info[3], ne, fvinc5::ikeep1(6 * n + 5)};
+}
+
 TEST_F(StepSolverTest, PivotWorkFileGivesBackTheFactors) {
   for (bool scaleq : {true, false}) {
     ngun1.pwkun = open_work_file("pwk" + std::to_string(scaleq));
     ngpf1.mmi = ngpf1.mmr = 7;  // three values a record: several records per array
     ngpiv2lh2.piv2lh2valid = true;
-    const factor_image f;
-    f.put(n_);
+    const factor_image f = real_factors(n_, errmes_.ref());
+    ASSERT_GT(f.info4, 3);
+    ASSERT_EQ(f.blocks, 2);
+    const std::int32_t nkeep = 6 * n_ + 2 + 3 * f.blocks;
+    const std::vector<std::int32_t> rows(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + f.info4),
+        map(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + f.lhsnz), keep(&fvinc5::ikeep1(1), &fvinc5::ikeep1(1) + nkeep);
+    const std::vector<float> vals(&ngmnz::eqcoef(1), &ngmnz::eqcoef(1) + f.info4);
     ngsim_kx::write_pivot_work_file(f.lhsnz, f.info4, scaleq, errmes_.ref());
     EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);
     f.clear();
@@ -214,21 +260,47 @@ TEST_F(StepSolverTest, PivotWorkFileGivesBackTheFactors) {
     ngsim_kx::read_pivot_work_file(scaleq, lhsnz, errmes_.ref());
     EXPECT_EQ(lhsnz, f.lhsnz);
     EXPECT_THAT(lines(), Contains(" (Read LU decomposition from PWK file.)"));
-    for (std::int32_t k = 1; k <= f.info4; ++k) {
-      EXPECT_EQ(ngmnz::eqrow(k), 100 + k);
-      EXPECT_EQ(ngmnz::eqcoef(k), 0.5F * static_cast<float>(k));
-    }
+    EXPECT_EQ(std::vector<std::int32_t>(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + f.info4), rows);
+    EXPECT_EQ(std::vector<float>(&ngmnz::eqcoef(1), &ngmnz::eqcoef(1) + f.info4), vals);
     EXPECT_EQ(ngmnz::eqrow(f.info4 + 1), 0);
-    for (std::int32_t k = 1; k <= f.lhsnz; ++k) EXPECT_EQ(ngmnz::eqcol(k), 200 + k);
-    EXPECT_EQ(fvinc5::ikeep1(6 * n_ + 5), f.blocks);
-    EXPECT_EQ(fvinc5::ikeep1(6 * n_ + 2 + 3 * f.blocks), 300 + 6 * n_ + 2 + 3 * f.blocks);
-    EXPECT_EQ(fvinc5::ikeep1(6 * n_ + 3 + 3 * f.blocks), 0);
+    EXPECT_EQ(std::vector<std::int32_t>(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + f.lhsnz), map);
+    EXPECT_EQ(std::vector<std::int32_t>(&fvinc5::ikeep1(1), &fvinc5::ikeep1(1) + nkeep), keep);
+    EXPECT_EQ(fvinc5::ikeep1(nkeep + 1), 0);
     EXPECT_EQ(fvinc5::rscal(n_), scaleq ? 1.0F + static_cast<float>(n_) : 0.0F);
     EXPECT_EQ(fvinc5::cscal(1), scaleq ? 3.0F : 0.0F);
     // Without scaling there are no scale records: the end mark comes next.
     EXPECT_EQ(next_record(ngun1.pwkun), "LH2 ");
     (void)rt::close_unit(ngun1.pwkun);
     run_.clear();
+  }
+}
+
+// Factors whose indices point outside the order (a damaged file) stop the
+// read before the solve indexes with them.
+TEST_F(StepSolverTest, PivotWorkFileWithIndicesOutOfRangeIsRefused) {
+  struct damage {
+    const char* what;
+    void (*spoil)(std::int32_t n, const factor_image& f);
+  };
+  const damage cases[] = {
+      {"row permutation", [](std::int32_t n, const factor_image&) { fvinc5::ikeep1(2) = n + 1; }},
+      {"column permutation", [](std::int32_t n, const factor_image&) { fvinc5::ikeep1(n + 1) = 0; }},
+      {"row index of the permuted matrix", [](std::int32_t n, const factor_image&) { ngmnz::eqrow(1) = n + 7; }},
+      {"position of an LHS entry",
+       [](std::int32_t, const factor_image& f) { ngmnz::eqcol(f.lhsnz) = f.info4 + 1000; }},
+  };
+  for (const damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    ngun1.pwkun = open_work_file(std::string("pwk_") + c.what);
+    const factor_image f = real_factors(n_, errmes_.ref());
+    c.spoil(n_, f);
+    ngsim_kx::write_pivot_work_file(f.lhsnz, f.info4, false, errmes_.ref());
+    run_.clear();
+    std::int32_t lhsnz = 0;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngsim_kx::read_pivot_work_file(false, lhsnz, errmes_.ref()); }), 1);
+    EXPECT_THAT(lines(), Contains(HasSubstr("at header \"PIV1\": " + std::string(c.what) + " out of range)")));
+    EXPECT_THAT(lines(), Not(Contains(" (Read LU decomposition from PWK file.)")));
+    (void)rt::close_unit(ngun1.pwkun);
   }
 }
 

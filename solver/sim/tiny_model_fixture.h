@@ -30,6 +30,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/sim/ngface.h"
@@ -93,6 +94,10 @@ struct tiny_model : kx_testing::file_run {
   rt::farray<char, 1> mvxtpc{2};
   rt::farray<rt::ftext<6>, 1> vnfga{2};
   std::int32_t dwkun = new_unit("DWKUN ");
+  // A redone subinterval (automatic accuracy) starts from the first pass's
+  // factors and shock-side triplets kept by the attempt before.
+  bool redo = false;
+  std::int32_t strhnz_kept = 0;
   float ylev = 1.0f;  // current value of the data coefficient
   typed_storage::storage storage;
 
@@ -242,13 +247,30 @@ struct tiny_model : kx_testing::file_run {
     EXPECT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
     std::array<float, 1> total{shock_total};
     wr1r1b(ngun1.swkun, 1, total, 1, 1, 8000, "    ", e);
+    // The pivot work file keeps the first pass's factors under automatic
+    // accuracy. (The open takes a view of the name: it must outlive it.)
+    ngun1.pwkun = new_unit("PWKUN ");
+    const std::string pwkfile = path("tiny.pwk");
+    spec.name = pwkfile;
+    const rt::io_status pwk_opened = rt::open_unit(ngun1.pwkun, spec);
+    EXPECT_TRUE(pwk_opened.ok()) << ngun1.pwkun << " " << pwk_opened.message;
+    // The triplet work file keeps the first pass's shock-side entries.
+    ngun1.ewkun = new_unit("EWKUN ");
+    const std::string ewkfile = path("tiny.ewk");
+    spec.name = ewkfile;
+    const rt::io_status ewk_opened = rt::open_unit(ngun1.ewkun, spec);
+    EXPECT_TRUE(ewk_opened.ok()) << ngun1.ewkun << " " << ewk_opened.message;
   }
 
   // The pass's system through the intake and the step solver: the row of
   // the equation, one submatrix per variable, then ngeqb.
   void solve_by_chain(std::int32_t kstep, std::int32_t npass, double sidone, double silen) {
     ngmnz::eqnz = 0;
-    std::int32_t rhsnz = 0, strhnz = 0, smnz = 0;
+    // The first pass of a subinterval's first attempt stores its shock-side
+    // triplets; a redone attempt reads them back with that pass's factors.
+    const bool store = kstep == 1 && ngrun1::kmstsl == 1 && !redo;
+    if (store) kxrew(ngun1.ewkun, e);
+    std::int32_t rhsnz = 0, strhnz = store ? 0 : strhnz_kept, smnz = 0;
     const float coef_y = updates_ylev ? 2.0f * ylev + 1.0f : 1.0f;
     const float coef_x = updates_ylev ? -1.0f : -2.0f;
     std::array<float, 1> ent{coef_y};
@@ -259,12 +281,13 @@ struct tiny_model : kx_testing::file_run {
     ent[0] = coef_x;
     nz = 1;
     nganz2(1, nz, 1, ent.data(), icn.data(), ngmnz::minmmnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, 0, 1,
-           ngmnz::eqnz, smnz, fvinc5::mmnrow, fvinc5::cumcol, kstep, rhsnz, 0, false, strhnz, false, e);
+           ngmnz::eqnz, smnz, fvinc5::mmnrow, fvinc5::cumcol, kstep, rhsnz, ngun1.ewkun, store, strhnz, false, e);
+    if (store) strhnz_kept = strhnz;
     std::int32_t newtcn = 0, lhsnz1 = 0;
     bool scaleq = false;
     float prevas = 0.0f;
     ngsim_kx::usekxlu = usekxlu;
-    ngeqb("ng", 'u', newtcn, use48, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, false, false,
+    ngeqb("ng", 'u', newtcn, use48, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, redo, redo,
           strhnz, false, false, false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "tiny", e);
     cumcol(1, 1) = fvinc5::cumcol(1, 1);
     shock(1) = fvinc5::shock(1);
@@ -329,6 +352,7 @@ struct tiny_model : kx_testing::file_run {
         sitot = ngrun1::ksint == nsint ? 1.0 : ngrun1::ksint / static_cast<double>(nsint);
       }
       bool accok = false;
+      redo = false;
       do {
         ++attempts;
         ngrun1::ksinta = attempts;
@@ -360,6 +384,7 @@ struct tiny_model : kx_testing::file_run {
                  method, false, 0, f1, false, 0, false, f2, e);
           if (!accok) kx_output::kx_to_out_1('t', 0, R"(\\n +++>  Redoing subinterval number )" +
                                                         std::to_string(ngrun1::ksint) + ".");
+          redo = !accok;
         } else {
           accok = true;
           sidone = sitot;

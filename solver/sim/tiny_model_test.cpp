@@ -135,9 +135,6 @@ TEST_F(TinyModel, TwoSubintervalsReachTheExactResult) {
 // Strict automatic accuracy with few Euler steps: subintervals are redone.
 TEST_F(TinyModel, StrictAutomaticAccuracyRedoesSubintervals) {
   percentages(*this, "euler", {1, 2, 3});
-  // The passes are solved in the test: the chain would also need the pivot
-  // work file that keeps the first pass's factors under automatic accuracy.
-  chain = false;
   autacc = true;
   nsint = 1;
   accfig = 4;
@@ -147,6 +144,13 @@ TEST_F(TinyModel, StrictAutomaticAccuracyRedoesSubintervals) {
   EXPECT_NEAR(result[0], 21.0, 1e-3);
   EXPECT_NEAR(result[1], 10.0, 1e-3);
   EXPECT_THAT(out_lines(), ::testing::Contains(::testing::HasSubstr("is not sufficient - accuracy was")));
+  // Every pass went through the step solver, which kept the factors of each
+  // attempt's first pass in the pivot work file.
+  EXPECT_THAT(out_lines(), ::testing::Contains(::testing::HasSubstr("(Calculating the LU decomposition.)")));
+  // Each redone attempt's first pass took those factors back.
+  EXPECT_THAT(out_lines(), ::testing::Contains(::testing::HasSubstr("(Read LU decomposition from PWK file.)")));
+  clseq(ngun1.pwkun, "keep", e);
+  EXPECT_THAT(file_text(path("tiny.pwk")), ::testing::HasSubstr("PIV1"));
   // The orchestrator's reader takes one summary per accepted subinterval.
   const std::string log = path("run.log");
   kx_testing::file_run::put_file(log, out());

@@ -155,6 +155,12 @@ struct Pass : ::testing::Test {
     t::vclev(2) = 2;   // q: a coefficient that is another variable's
     t::vclev(3) = -1;  // r: a text
     t::vclevc(3) = "ORIG_R";
+    // p has one argument and the condensed tables no room for it: the step
+    // solver, once entered, stops at its first table.
+    t::vcnind.allocate(3);
+    t::vcnind(1) = 1, t::vcnind(2) = 0, t::vcnind(3) = 0;
+    fvinc1::cvcnin.allocate(2);
+    fvinc1::dcvcsn = 0;
     fvinc1::numcvc = 2, fvinc1::numbvc = 3;
     fvinc1::totcol = 3, fvinc1::totrow = 3;
     fvinc1::method = "euler";
@@ -174,6 +180,8 @@ struct Pass : ::testing::Test {
     namespace t = nbngcom1;
     t::numvc = 0;
     t::vcnam.deallocate(), t::vcstat.deallocate(), t::vclev.deallocate(), t::vclevc.deallocate();
+    t::vcnind.deallocate();
+    fvinc1::cvcnin.deallocate();
     t::csnam.deallocate(), t::csdif.deallocate();
     fvinc1::numcvc = fvinc1::numbvc = fvinc1::totcol = fvinc1::totrow = 0;
     ngmnz::reset();
@@ -206,7 +214,7 @@ TEST_F(Pass, WithoutOrganisingTheStepSolverIsStillCalled) {
     if (std::string_view(how) == "path") fvinc1::method = "path";
     else fvinc1::method = "euler", fvinc1::docbc = 0;
     EXPECT_EQ(pass(), 4);
-    EXPECT_EQ(errmes.trimmed(), "E-NGSIM not built yet");
+    EXPECT_EQ(errmes.trimmed(), "E-DCVCSN error");
     EXPECT_EQ(ngmnz::eqcol(1), 3);  // not sorted
     kxbas1_variables::state.kxinternalerroroccurred = false;
   }

@@ -14,6 +14,7 @@
 
 #include "solver/har/classic_reads.h"
 #include "solver/har/close_new_files.h"
+#include "solver/lu/sparse_lu.h"
 #include "solver/lu/step_systems_fixture.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/sim/run_commons.h"
@@ -173,6 +174,69 @@ TEST_F(NgsimSystems, LaterPassesWithKeptPivotsAsTheOwnLuPath) {
   for (const path& p : {kByBlocks, kOlderKernels}) {
     SCOPED_TRACE(p.name);
     two_passes({.usekxlu = p.usekxlu, .use48 = p.use48}, false);
+  }
+}
+
+// Nonzero arrays too small for the step: they grow (in the driver, and in
+// the changed by-blocks kernels) and the step gives the same solution (the
+// shocked columns' entries among the triplets, or the shock side formed by
+// the intake; transposed and scaled).
+TEST_F(NgsimSystems, TinyCapacitiesGrowAndGiveTheSameSolution) {
+  struct Case {
+    const char* name;
+    const system* sys;
+    pass_options o;
+  };
+  const Case cases[] = {
+      {"shocked columns among the triplets", &kSix, {.capacity = 30}},
+      {"shock side formed by the intake", &kSix, {.fmrhsc = true, .capacity = 14}},
+      {"transposed and scaled", &kFive, {.scaleq = true, .transpose = true, .capacity = 22}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(pass(*c.sys, c.o), -1) << c.name << ": " << errmes.trimmed();
+    const std::vector<float> want = solution(c.sys->n(), 1);
+    for (const path& p : {kByBlocks, kOlderKernels}) {
+      const std::string what = std::string(c.name) + ", " + p.name;
+      SCOPED_TRACE(what);
+      run.clear();
+      pass_options o = c.o;
+      o.usekxlu = p.usekxlu;
+      o.use48 = p.use48;
+      ASSERT_EQ(pass(*c.sys, o), -1) << errmes.trimmed();
+      EXPECT_THAT(run.out(), HasSubstr("extra reallocations of MMNZ,MMNZ1"));
+      expect_same(want, solution(c.sys->n(), 1), what);
+    }
+  }
+}
+
+// The unchanged by-blocks kernels cannot grow the arrays themselves: the
+// factorisation asks for more room, the LHS is saved, the arrays grow and
+// the step is redone from the carried-over LHS.
+TEST_F(NgsimSystems, UnchangedKernelsRedoTheStepInLargerArrays) {
+  struct Case {
+    const char* name;
+    const system* sys;
+    pass_options o;
+  };
+  const Case cases[] = {
+      {"shocked columns among the triplets", &kFive, {.capacity = 26}},
+      {"transposed and scaled", &kFive, {.scaleq = true, .transpose = true, .capacity = 26}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(pass(*c.sys, c.o), -1) << errmes.trimmed();
+    const std::vector<float> want = solution(c.sys->n(), 1);
+    run.clear();
+    pass_options o = c.o;
+    o.usekxlu = false;
+    ng48or.use48orig = true;
+    // The saved LHS goes to the E2K work file, open as a run has it.
+    e2wk.e2kop = true;
+    const int code = pass(*c.sys, o);
+    ng48or.use48orig = false;
+    ASSERT_EQ(code, -1) << errmes.trimmed();
+    EXPECT_THAT(run.out(), HasSubstr("(Redoing simulation with MMNZ allocation number "));
+    expect_same(want, solution(c.sys->n(), 1), c.name);
   }
 }
 

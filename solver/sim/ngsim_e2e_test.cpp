@@ -349,4 +349,26 @@ TEST(NgsimTinyModel, MultiStepResultsAsTheOwnLuPath) {
   }
 }
 
+// Strict automatic accuracy with few Euler steps: subintervals are redone,
+// and each redone attempt's first pass takes the factors its first attempt
+// kept in the pivot work file.
+TEST(NgsimTinyModel, RedoneSubintervalReusesTheFirstPassFactors) {
+  const tiny_case c{"percentages, euler 1 2 3, automatic accuracy", 'p', "euler", {1, 2, 3}, 1};
+  tiny_model own;
+  configure(own, c, nullptr);
+  own.autacc = true;
+  own.accpc = 100.0F;
+  own.run();
+  tiny_model r;
+  configure(r, c, &kByBlocks);
+  r.autacc = true;
+  r.accpc = 100.0F;
+  r.run();
+  EXPECT_GT(r.attempts, 1);
+  EXPECT_EQ(r.attempts, own.attempts);
+  EXPECT_THAT(r.out(), HasSubstr("[Calling MA48AG"));
+  EXPECT_THAT(r.out(), HasSubstr("(Read LU decomposition from PWK file.)"));
+  expect_same({own.result[0], own.result[1]}, {r.result[0], r.result[1]}, "extrapolated result");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solver/base/farray.h"
 #include "solver/base/kx_callinfo.h"
@@ -109,6 +110,40 @@ bool restore_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
   return true;
 }
 
+// The by-blocks analysis that found the LHS structurally singular has used
+// the column indices as chains: iww(N+j) is the last entry of column j and
+// eqcol(k) the entry before k in the same column (0 ends a chain). Each
+// entry's column is written back. False when the chains do not cover the
+// entries exactly once.
+bool columns_from_chains(i32 totrow, i32 lhsnz) {
+  const i32 n = totrow;
+  if (fvinc5::iww.size() < 2LL * n || ngmnz::eqcol.size() < lhsnz) return false;
+  std::vector<i32> col(static_cast<std::size_t>(lhsnz) + 1, 0);
+  i32 seen = 0;
+  for (i32 j = 1; j <= n; ++j) {
+    for (i32 k = fvinc5::iww(n + j); k != 0; k = ngmnz::eqcol(k)) {
+      if (k < 1 || k > lhsnz || col[static_cast<std::size_t>(k)] != 0 || ++seen > lhsnz) return false;
+      col[static_cast<std::size_t>(k)] = j;
+    }
+  }
+  if (seen != lhsnz) return false;
+  for (i32 k = 1; k <= lhsnz; ++k) ngmnz::eqcol(k) = col[static_cast<std::size_t>(k)];
+  return true;
+}
+
+// The LHS in column order with fvinc5::colptr, as the repair needs it
+// whether or not the forming sorted it.
+void sort_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
+  if (fvinc5::colptr.size() < totrow + 1LL) stop("E-Structurally singular LHS pattern problem", errmes);
+  for (i32 k = 1; k <= lhsnz; ++k) {
+    if (ngmnz::eqcol(k) < 1 || ngmnz::eqcol(k) > totrow) stop("E-Structurally singular LHS pattern problem", errmes);
+  }
+  mc20a(totrow, lhsnz, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
+  fvinc5::colptr(totrow + 1) = lhsnz + 1;
+  for (i32 j = 1; j <= totrow; ++j)
+    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
+}
+
 // One Euler step, whatever the Command file asked for.
 void switch_to_one_step(i32& npassa, bool& autacc) {
   orsng.orsing = true;
@@ -135,7 +170,8 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
 
   // Without the LHS the older kernels were given there is nothing to name
   // or to modify: only the rank can be told.
-  const bool have_lhs = use48 || restore_from_tail(lhsnz, lhscst, lhsrst);
+  const bool have_lhs = use48 ? columns_from_chains(totrow, lhsnz) : restore_from_tail(lhsnz, lhscst, lhsrst);
+  if (use48 && !have_lhs) stop("E-Structurally singular LHS pattern problem", errmes);
   if (!have_lhs) {
     kx_output::kx_to_out_5('t', 0, R"(\\n Structural rank is )", str_from_int(strank),
                            ". Hence rank deficiency is ", str_from_int(nprob), ".");
@@ -144,6 +180,7 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
     return error_return(errmes);
   }
 
+  sort_by_column(totrow, lhsnz, errmes);
   rt::farray<i32, 1> rowno, colno;
   unmatched_pairs(totrow, lhsnz, strank, rowno, colno, errmes);
   rt::farray<rt::ftext<128>, 1> stsngv, stsnge;

@@ -114,6 +114,9 @@ class StepSingularTest : public ::testing::Test {
     }
     fvinc5::colptr(5) = k + 1;
     lhsnz_ = k;
+    load_sizes();
+  }
+  void load_sizes() {
     a_.nd48a = true;
     a_.totrow = a_.mmnrow = 4;
     a_.nsint = 1;
@@ -251,6 +254,29 @@ TEST_F(StepSingularTest, PairsMakeARankDeficiencyOfTwoSolvable) {
   EXPECT_EQ(analyse(), analysis_next::factorise);
 }
 
+// A LHS formed straight from the submatrices is not in column order (and
+// fvinc5::colptr is stale): the columns come back from what the analysis
+// left, and the repair works on the LHS put in column order.
+TEST_F(StepSingularTest, LhsNotInColumnOrderIsRepairedAsWell) {
+  // By rows: x1 only in rows 1, 2 and 4 ... rows 1 and 2 meet only column 1.
+  const std::vector<triplet> by_rows = {{1, 1, 1}, {2, 1, 2}, {3, 2, 1}, {3, 3, 1}, {3, 4, 1}, {4, 1, 1}, {4, 2, 1}};
+  for (std::size_t k = 0; k < by_rows.size(); ++k) {
+    ngmnz::eqrow(k + 1) = by_rows[k].row;
+    ngmnz::eqcol(k + 1) = by_rows[k].col;
+    ngmnz::eqcoef(k + 1) = by_rows[k].val;
+  }
+  lhsnz_ = static_cast<i32>(by_rows.size());
+  for (i32 j = 1; j <= 5; ++j) fvinc5::colptr(j) = 1;  // stale
+  load_sizes();
+  ASSERT_EQ(analyse(), analysis_next::structurally_singular);
+  ASSERT_EQ(a_.strank, 3);
+  orsng.stsgse = true;
+  ASSERT_EQ(treat(), singular_next::modified) << errmes_.trimmed();
+  EXPECT_EQ(lhsnz_, 7);
+  EXPECT_EQ(analyse(), analysis_next::factorise);
+  EXPECT_THAT(texts_on_file("STSE"), ElementsAre(R"~(E_x("r2"))~"));
+}
+
 // Anywhere but at the first step, or without the statement, the step solver
 // returns with the analysis's reason, even when nothing was left of it.
 TEST_F(StepSingularTest, ErrorReturnKeepsOrSetsTheReasonAndLeavesTheLhs) {
@@ -270,15 +296,15 @@ TEST_F(StepSingularTest, ErrorReturnKeepsOrSetsTheReasonAndLeavesTheLhs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kstepa) + std::to_string(c.kmstsl) + std::to_string(c.ksinta) + c.before);
     load(kRankThree);
-    a_.strank = 3;
+    const auto before = entries();
+    ASSERT_EQ(analyse(), analysis_next::structurally_singular);
     ngrun1::kmstsl = c.kmstsl;
     orsng.stsgse = c.stsgse;
     errmes_ = c.before;
-    const auto before = entries();
     run_.clear();
     EXPECT_EQ(treat(true, c.kstepa, c.ksinta), singular_next::error_return);
     EXPECT_EQ(errmes_.trimmed(), "E-LHS structurally singular");
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(entries(), before);  // the entries with their columns, unmodified
     EXPECT_FALSE(orsng.orsing);
     EXPECT_EQ(npassa_, 7);
     EXPECT_EQ(fvinc1::method.trimmed(), "gragg");
@@ -297,7 +323,7 @@ TEST_F(StepSingularTest, ErrorReturnKeepsOrSetsTheReasonAndLeavesTheLhs) {
 
 TEST_F(StepSingularTest, StillSingularAfterTheModificationStops) {
   load(kRankThree);
-  a_.strank = 3;
+  ASSERT_EQ(analyse(), analysis_next::structurally_singular);
   orsng.stsgse = true;
   orsng.orsing = true;
   EXPECT_EQ(kx_testing::exit_code_of([&] { treat(); }), 4);

@@ -223,14 +223,8 @@ std::string check_lu_factors(std::int32_t n, std::int32_t nfac, std::int32_t nke
   return {};
 }
 
-namespace {
-
-// The older kernels' factors as the solve will index them: keep(1..5n) holds
-// the row lengths of the factors, the row and column permutations (a
-// negative entry ends a block), the lengths of the lower parts and of the
-// off-diagonal parts (the first negative: no blocks). The off-diagonal
-// entries lie at 1.., the factors at idisp1..nfac, rows one after another.
-std::string check_older_factors(i32 n, i32 idisp1, i32 nfac, const i32* keep, const i32* icn) {
+std::string check_older_lu_factors(std::int32_t n, std::int32_t idisp1, std::int32_t nfac, const std::int32_t* keep,
+                                   const std::int32_t* icn) {
   const i32* lenr = keep;
   const i32* lenrl = keep + 3 * n;
   const i32* lenoff = keep + 4 * n;
@@ -261,20 +255,6 @@ std::string check_older_factors(i32 n, i32 idisp1, i32 nfac, const i32* keep, co
     if (icn[p] < 1 || icn[p] > n) return "column index of the factors";
   }
   return {};
-}
-
-}  // namespace
-
-std::string stored_factors_problem(bool use48, std::int32_t n, std::int32_t idisp1, std::int32_t nfac,
-                                   std::int32_t nkeep, std::int32_t lhsnz, const std::int32_t* keep,
-                                   const std::int32_t* irn, const std::int32_t* icn) {
-  if (n < 1) return "order";
-  if (use48) {
-    if (nkeep < 6 * n + 5 || lhsnz < 1) return "keep array";
-    return check_lu_factors(n, nfac, nkeep, lhsnz, keep, irn, icn);
-  }
-  if (nkeep != 5 * n) return "keep array";
-  return check_older_factors(n, idisp1, nfac, keep, icn);
 }
 
 bool lu_file_has_header(std::int32_t unit, std::string_view header, rt::text_ref errmes) {
@@ -438,7 +418,7 @@ void zbrlu(std::int32_t oldnvu, std::string_view action, std::int32_t nendog, st
       r.damaged(kMap, "count differs from LUSZ");
     if (r.ints(kKeep, std::span<i32>(&ikeep1(1), static_cast<std::size_t>(nkeep)), dnamkp) != nkeep)
       r.damaged(kKeep, "count differs from LUSZ");
-    const std::string wrong = check_older_factors(n, s[1], nfac, &ikeep1(1), &icn(1));
+    const std::string wrong = check_older_lu_factors(n, s[1], nfac, &ikeep1(1), &icn(1));
     if (!wrong.empty()) r.damaged(kKeep, wrong + " out of range");
     read_scaling();
     idisp[0] = s[1];

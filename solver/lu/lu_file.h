@@ -70,12 +70,8 @@ float lu_file_threshold(std::int32_t unit, rt::text_ref errmes);
 // text.
 std::string check_lu_factors(std::int32_t n, std::int32_t nfac, std::int32_t nkeep, std::int32_t lhsnz,
                              const std::int32_t* keep, const std::int32_t* irn, const std::int32_t* map);
-
-// What is wrong with factors read back from a file before a solve indexes
-// with them, or an empty text: by-blocks kernels (`use48`) nfac values and
-// row indices irn, the positions icn(1..lhsnz) of the LHS entries and the
-// keep array of nkeep values; older kernels the values and column indices
-// icn(1..nfac) with the factors from idisp1 and the keep array of 5 n.
-std::string stored_factors_problem(bool use48, std::int32_t n, std::int32_t idisp1, std::int32_t nfac,
-                                   std::int32_t nkeep, std::int32_t lhsnz, const std::int32_t* keep,
-                                   const std::int32_t* irn, const std::int32_t* icn);
+// The same for the older kernels' factors: values and column indices
+// icn(1..nfac), the factors from idisp1, the keep array of 5 n (row lengths,
+// row and column permutations, lower-part and off-diagonal lengths).
+std::string check_older_lu_factors(std::int32_t n, std::int32_t idisp1, std::int32_t nfac, const std::int32_t* keep,
+                                   const std::int32_t* icn);

@@ -217,38 +217,6 @@ TEST(LuFile, DamagedOrForeignFilesAreRefused) {
   }
 }
 
-// A file cut short, in its head or in its factors, or one that cannot be
-// read, stops the reader of the head with its own texts before anything is
-// taken from it.
-TEST(LuFile, CutOrUnreadableFilesStopTheReaderOfTheHead) {
-  struct fault {
-    const char* form;
-    long cut;  // bytes kept (> 0), bytes cut off the end (< 0), or none and every read fails (0)
-    const char* message;
-  };
-  for (const fault& f : {fault{"4b", 20, "(E--END OF FILE DURING READ)"}, fault{"4b", -10, "(E--END OF FILE DURING READ)"},
-                         fault{"4b", 0, "(E--READ ERROR)"}, fault{"ha", 0, "(E--READ ERROR)"}}) {
-    SCOPED_TRACE(std::string(f.form) + " " + std::to_string(f.cut));
-    lu_file_run r;
-    r.write(f.form, false);
-    const std::string name = r.path(lu_file_run::file(f.form));
-    if (f.cut != 0) {
-      const std::string whole = kx_testing::file_run::file_text(name);
-      kx_testing::file_run::put_file(
-          name, whole.substr(0, f.cut > 0 ? static_cast<std::size_t>(f.cut) : whole.size() - static_cast<std::size_t>(-f.cut)));
-    }
-    r.open(f.form, "old");
-    if (f.cut == 0) rt::set_io_fault_hook([](rt::io_op op, i32) { return op == rt::io_op::read ? 5009 : 0; });
-    bool use48 = true;
-    i32 lunz = 7;
-    expect_refused(r, [&] { zbrnlu(r.un, use48, lunz, r.e); }, f.message);
-    rt::set_io_fault_hook(nullptr);
-    EXPECT_THAT(r.out_lines(), Contains(" (ERROR RETURN FROM ROUTINE:ZBRNLU)"));
-    EXPECT_FALSE(use48);
-    EXPECT_EQ(lunz, 0);
-  }
-}
-
 // The older kernels' factors on the LU file: written after their analysis,
 // read into the front of fresh arrays, they solve as before.
 struct older_lu_file_run : kx_testing::two_forms_run {
@@ -373,6 +341,38 @@ TEST(LuFile, DamagedOlderKernelsFilesAreRefused) {
     r.clear();
     EXPECT_EQ(kx_testing::exit_code_of([&] { r.read("ha", c.cap, c.dkeep); }), 1) << c.name;
     EXPECT_THAT(r.out_lines(), Contains(HasSubstr(c.message))) << c.name << r.out();
+  }
+}
+
+// A file cut short, in its head or in its factors, or one that cannot be
+// read, stops the reader of the head with its own texts before anything is
+// taken from it.
+TEST(LuFile, CutOrUnreadableFilesStopTheReaderOfTheHead) {
+  struct fault {
+    const char* form;
+    long cut;  // bytes kept (> 0), bytes cut off the end (< 0), or none and every read fails (0)
+    const char* message;
+  };
+  for (const fault& f : {fault{"4b", 20, "(E--END OF FILE DURING READ)"}, fault{"4b", -10, "(E--END OF FILE DURING READ)"},
+                         fault{"4b", 0, "(E--READ ERROR)"}, fault{"ha", 0, "(E--READ ERROR)"}}) {
+    SCOPED_TRACE(std::string(f.form) + " " + std::to_string(f.cut));
+    lu_file_run r;
+    r.write(f.form, false);
+    const std::string name = r.path(lu_file_run::file(f.form));
+    if (f.cut != 0) {
+      const std::string whole = kx_testing::file_run::file_text(name);
+      kx_testing::file_run::put_file(
+          name, whole.substr(0, f.cut > 0 ? static_cast<std::size_t>(f.cut) : whole.size() - static_cast<std::size_t>(-f.cut)));
+    }
+    r.open(f.form, "old");
+    if (f.cut == 0) rt::set_io_fault_hook([](rt::io_op op, i32) { return op == rt::io_op::read ? 5009 : 0; });
+    bool use48 = true;
+    i32 lunz = 7;
+    expect_refused(r, [&] { zbrnlu(r.un, use48, lunz, r.e); }, f.message);
+    rt::set_io_fault_hook(nullptr);
+    EXPECT_THAT(r.out_lines(), Contains(" (ERROR RETURN FROM ROUTINE:ZBRNLU)"));
+    EXPECT_FALSE(use48);
+    EXPECT_EQ(lunz, 0);
   }
 }
 

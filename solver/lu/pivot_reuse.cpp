@@ -21,19 +21,18 @@
 #include "solver/base/words.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
+#include "solver/lu/lhs_names.h"
 #include "solver/lu/pivot_reuse_decision.h"
 #include "solver/lu/pivot_reuse_prepare.h"
 #include "solver/lu/pivot_modify.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc.h"
-#include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
-#include "solver/output/lhs_texts.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/lu_step_state.h"
@@ -84,32 +83,6 @@ std::span<const T> first(const rt::farray<T, 1>& a, std::int64_t from, std::int6
   const std::int64_t lo = std::clamp<std::int64_t>(from, 0, a.size());
   const std::int64_t len = std::clamp<std::int64_t>(n, 0, a.size() - lo);
   return {a.data() + lo, static_cast<std::size_t>(len)};
-}
-
-// The name part of a row's or column's description: up to the first "(",
-// cut to `width` characters.
-std::string name_part(std::string_view text, std::size_t width) {
-  std::string s(rt::trim(text));
-  if (const auto p = s.find('('); p != std::string::npos) s.resize(p);
-  if (s.size() > width) s.resize(width);
-  return s;
-}
-
-std::string column_text(i32 col, rt::text_ref errmes) {
-  rt::ftext<128> text;
-  i32 len = 0;
-  eqdvlh(col, fvinc1::mmncvc, fvinc1::numcvc, fvinc1::cvcnam, fvinc1::cvcncp, fvinc1::endcmp, fvinc5::mmlist,
-         fvinc5::endlst, true, fvinc1::cvcnin, fvinc1::dcvcsn, fvinc1::cvcstn, true, t::mmnst, t::numst, t::ssz,
-         t::stelst, t::stadd, true, fvinc3::mmel, fvinc3::stel, text.ref(), len, errmes);
-  return std::string(rt::trim(text.view().substr(0, static_cast<std::size_t>(std::clamp<i32>(len, 0, 128)))));
-}
-
-std::string row_text(i32 row, rt::text_ref errmes) {
-  rt::ftext<128> text;
-  i32 len = 0;
-  kxeqn0(row, true, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd, true, fvinc3::mmel, fvinc3::stel, true,
-         t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, true, t::deqstn, t::eqstn, text.ref(), len, errmes);
-  return std::string(rt::trim(text.view().substr(0, static_cast<std::size_t>(std::clamp<i32>(len, 0, 128)))));
 }
 
 // The work vectors of one attempt, all zero at the start.
@@ -316,14 +289,14 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
             localcanreusepivots = false;
             const i32 eqline = ludecomposetranspose ? q : r;
             const i32 varcol = ludecomposetranspose ? r : q;
-            const std::string coltext = column_text(varcol, errmes);
-            const std::string rowtext = row_text(eqline, errmes);
+            const std::string coltext = lhs_column_text(varcol, errmes);
+            const std::string rowtext = lhs_row_text(eqline, errmes);
             bool found = false;
             i32 newentrycvcno = 0, newentryeqno = 0;
-            gicfd(name_part(coltext, 15), fvinc1::mmncvc, fvinc1::cvcnam, 1, fvinc1::numcvc, found, newentrycvcno,
+            gicfd(lhs_name_part(coltext, 15), fvinc1::mmncvc, fvinc1::cvcnam, 1, fvinc1::numcvc, found, newentrycvcno,
                   errmes);
             if (!found) stop(kRname, "E-Unknown CVC variable", termination::prog_err_id, errmes);
-            gicfd(name_part(rowtext, 20), t::mmneq, t::eqnam, 1, t::numeq, found, newentryeqno, errmes);
+            gicfd(lhs_name_part(rowtext, 20), t::mmneq, t::eqnam, 1, t::numeq, found, newentryeqno, errmes);
             if (!found) stop(kRname, "E-Unknown equation block", termination::prog_err_id, errmes);
             if (debug_on(147))
               say(errmes, "[NGSIM3. \"New\" entry ", real(value), " in row ", num(r), ", col ", num(q),

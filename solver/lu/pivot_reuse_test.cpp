@@ -21,6 +21,8 @@
 #include "solver/lu/lhs_memory.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/step_analysis.h"
+#include "solver/lu/step_factorise.h"
+#include "solver/lu/step_lu_analysis.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
@@ -32,6 +34,8 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/lu_step_state.h"
+#include "solver/sim/ngpf1.h"
+#include "solver/sim/ngrun1.h"
 
 namespace {
 
@@ -179,12 +183,15 @@ class PivotReuseSequence : public ::testing::Test {
     ngstmnz = {};
     cplog1 = {};
     ngmemwf::nzshm = 0;
+    ngpf1 = {};
+    ngpf1.uma28 = 0.1F;
     install_model(errmes_.ref());
     ma48i(cntl_.data(), icntl_.data());
     fvinc5::dkeep1 = 10 * kN + 10;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
     fvinc5::iww = rt::farray<i32, 1>(9 * kN);
     fvinc5::colptr = rt::farray<i32, 1>(kN + 1);
+    fvinc5::simrw = rt::farray<float, 1>(4 * kN);
     ngmnz::reset();
     ngmnz::allmnz2("p", 3000, 3000, 3000, errmes_.ref());
     pwkun_ = run_.new_unit();
@@ -206,7 +213,78 @@ class PivotReuseSequence : public ::testing::Test {
   // which must agree with a dense solve of the step's matrix.
   step_answer step(i32 number, std::vector<entry> lhs, const step_options& o = {}) {
     std::stable_sort(lhs.begin(), lhs.end());
-    const i32 ne = static_cast<i32>(lhs.size());
+    step_answer a;
+    bool pvfail = o.pvfail;
+    for (;;) {
+      load(number, lhs);
+      a.lhsnz = static_cast<i32>(lhs.size());
+      bool use48ajob2 = false;
+      if (o.before) o.before();
+      ngsim3(o.rupiv, o.canupv, pvfail, o.usedlu, false, o.kstepa, o.ksint, o.ksinta, 1, a.lhsnz, lhsnzpivot_,
+             lhsnz1_, 7, kMmi, pwkun_, a.nd48a, lhsath_.ref(), o.keepadding, o.transpose, pivath_.trimmed(), a.modify,
+             a.allabove, use48ajob2, o.setting, errmes_.ref());
+      const i32 nz = a.lhsnz;
+      // The triplets hold the matrix the step factorises: the same matrix
+      // as the step's, kept positions without an entry carrying 0.
+      if (a.nd48a) {
+        std::map<std::pair<i32, i32>, float> held;
+        for (i32 q = 1; q <= nz; ++q) {
+          EXPECT_FALSE(held.count({ngmnz::eqrow(q), ngmnz::eqcol(q)})) << q;
+          held[{ngmnz::eqrow(q), ngmnz::eqcol(q)}] = ngmnz::eqcoef(q);
+        }
+        for (auto& e : lhs) EXPECT_EQ(held[std::pair(e.row, e.col)], value(number, e));
+        for (auto& [pos, v] : held)
+          if (std::find(lhs.begin(), lhs.end(), entry{pos.first, pos.second}) == lhs.end()) {
+            EXPECT_EQ(v, 0.0F);
+          }
+      }
+      if (!through_phases_) {
+        if (a.nd48a) {
+          analyse(nz, o);
+        } else if (!a.modify) {
+          i32 nk = 0, nb = 0, s = 0;
+          ngsim5a(pwkun_, kN, nz, false, pivath_.trimmed(), false, nk, nb, s, errmes_.ref());
+        } else if (o.rupiv) {
+          save_pivots(o.kstepa, nz);
+        }
+        factorise_and_check(number, nz, lhs);
+        return a;
+      }
+      // The step solver's own analysis and factorisation phases; a failed
+      // reuse sends the step back to the decision.
+      ngpf1.rupiv = o.rupiv;
+      ngrun1::kmstsl = 1;
+      ma48_analysis an;
+      an.totrow = an.mmnrow = kN;
+      an.lhsnz = nz;
+      an.nsint = 1;
+      an.pwkun = pwkun_;
+      an.kstepa = o.kstepa;
+      an.mmi = kMmi;
+      std::copy(cntl_.begin(), cntl_.end(), an.cntl.begin());
+      std::copy(icntl_.begin(), icntl_.end(), an.icntl.begin());
+      an.nd48a = a.nd48a;
+      an.modifypivotinfo = a.modify;
+      an.use48ajob2 = use48ajob2;
+      an.pivath = pivath_.view();
+      lu_test_state test;
+      bool uselu = false, reuslu = false;
+      EXPECT_EQ(ngsim_analyse(true, test, an, uselu, reuslu, errmes_.ref()), analysis_next::factorise);
+      if (an.nd48a) kept_.keep.assign(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
+      factorise_inputs in{.caller = "ng", .lhnzor = nz, .modifypivotinfoallabove = a.allabove};
+      const auto next = ngsim_factorise(an, in, lhsnzpivot_, pivath_.ref(), pvfail, errmes_.ref());
+      if (next == factorise_next::reuse_failed) {
+        ++failed_reuses_;
+        continue;
+      }
+      EXPECT_EQ(next, factorise_next::statistics) << "step " << number;
+      if (a.modify) kept_.keep.assign(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
+      solve_and_check(number, lhs, an.cntl.data(), an.icntl.data());
+      return a;
+    }
+  }
+
+  void load(i32 number, const std::vector<entry>& lhs) {
     i32 k = 0;
     for (i32 c = 1; c <= kN; ++c) {
       fvinc5::colptr(c) = k + 1;
@@ -216,37 +294,26 @@ class PivotReuseSequence : public ::testing::Test {
           ngmnz::eqrow(k) = e.row, ngmnz::eqcol(k) = e.col, ngmnz::eqcoef(k) = value(number, e);
         }
     }
-    fvinc5::colptr(kN + 1) = ne + 1;
-    step_answer a;
-    a.lhsnz = ne;
-    bool use48ajob2 = false;
-    if (o.before) o.before();
-    ngsim3(o.rupiv, o.canupv, o.pvfail, o.usedlu, false, o.kstepa, o.ksint, o.ksinta, 1, a.lhsnz, lhsnzpivot_, lhsnz1_,
-           7, kMmi, pwkun_, a.nd48a, lhsath_.ref(), o.keepadding, o.transpose, pivath_.trimmed(), a.modify, a.allabove,
-           use48ajob2, o.setting, errmes_.ref());
-    const i32 nz = a.lhsnz;
-    // The triplets hold the matrix the step factorises: the same matrix
-    // as the step's, kept positions without an entry carrying 0.
-    if (a.nd48a) {
-      std::map<std::pair<i32, i32>, float> held;
-      for (i32 q = 1; q <= nz; ++q) {
-        EXPECT_FALSE(held.count({ngmnz::eqrow(q), ngmnz::eqcol(q)})) << q;
-        held[{ngmnz::eqrow(q), ngmnz::eqcol(q)}] = ngmnz::eqcoef(q);
-      }
-      for (auto& e : lhs) EXPECT_EQ(held[std::pair(e.row, e.col)], value(number, e));
-      for (auto& [pos, v] : held)
-        if (std::find(lhs.begin(), lhs.end(), entry{pos.first, pos.second}) == lhs.end()) {
-          EXPECT_EQ(v, 0.0F);
-        }
-      analyse(nz, o);
-    } else if (!a.modify) {
-      i32 nk = 0, nb = 0, s = 0;
-      ngsim5a(pwkun_, kN, nz, false, pivath_.trimmed(), false, nk, nb, s, errmes_.ref());
-    } else if (o.rupiv) {
-      save_pivots(o.kstepa, nz);
-    }
-    factorise_and_check(number, nz, lhs);
-    return a;
+    fvinc5::colptr(kN + 1) = k + 1;
+  }
+
+  void solve_and_check(i32 number, const std::vector<entry>& lhs, float* cntl, i32* icntl) {
+    std::vector<float> rhs(kN), x(kN), err(3), w(4 * kN);
+    std::vector<i32> iw(kN), info(12);
+    for (i32 i = 0; i < kN; ++i) rhs[i] = static_cast<float>(i % 7 + 1);
+    ma48c(kN, kN, false, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &fvinc5::ikeep1(1), cntl, icntl,
+          rhs.data(), x.data(), err.data(), w.data(), iw.data(), info.data());
+    expect_dense_solution(number, lhs, x);
+  }
+
+  void expect_dense_solution(i32 number, const std::vector<entry>& lhs, const std::vector<float>& x) {
+    kx_testing::dense_matrix d(kN, std::vector<double>(kN, 0.0));
+    for (auto& e : lhs) d[e.row - 1][e.col - 1] = value(number, e);
+    std::vector<double> b(kN);
+    for (i32 i = 0; i < kN; ++i) b[i] = i % 7 + 1;
+    const auto ref = kx_testing::dense_solve(d, b);
+    for (i32 i = 0; i < kN; ++i)
+      EXPECT_NEAR(x[i], ref[i], 1e-5 * std::max(1.0, std::fabs(ref[i]))) << "step " << number << " row " << i + 1;
   }
 
   void analyse(i32 nz, const step_options& o) {
@@ -255,15 +322,16 @@ class PivotReuseSequence : public ::testing::Test {
     bool realnz = false, us48a = false, ikeep1read = false;
     float rinfo = 0, x1 = 0, x2 = 0;
     std::array<i32, 12> info{};
-    rt::ftext<4> unused;
     ngsim5(true, false, o.rupiv, kN, kN, nz, job, "ng", false, 1, false, pwkun_, o.kstepa, kMmi, realnz, us48a,
            nwmnz1, nwmnz, 0, 0, 0, x1, x2, 2026, 1, 0, luno, nb, nkeep1, fvinc5::dkeep1, fvinc5::ikeep1,
-           unused.ref(), cntl_.data(), rinfo, icntl_.data(), info.data(), fvinc5::iww.data(), minnz, minnz1, minnz2,
+           pivath_.ref(), cntl_.data(), rinfo, icntl_.data(), info.data(), fvinc5::iww.data(), minnz, minnz1, minnz2,
            info3, false, false, ikeep1read, errmes_.ref());
     ASSERT_EQ(info[0], 0);
     ASSERT_FALSE(realnz);
     for (i32 q = 1; q <= nz; ++q) ngmnz::eqcoef(q) = values[static_cast<std::size_t>(q - 1)];
-    if (o.rupiv) save_pivots(o.kstepa, nz);
+    // Debug option 53 makes the analysis save the pivots itself.
+    if (o.rupiv && !ngdebg::debg(53)) save_pivots(o.kstepa, nz);
+    kept_.keep.assign(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
   }
 
   // The pivot information after the header the decision wrote.
@@ -304,15 +372,10 @@ class PivotReuseSequence : public ::testing::Test {
           iw.data(), info.data(), rinfo);
     ASSERT_EQ(info[0], 0) << "step " << number;
     std::vector<float> rhs(kN), x(kN), err(3);
-    kx_testing::dense_matrix d(kN, std::vector<double>(kN, 0.0));
-    for (auto& e : lhs) d[e.row - 1][e.col - 1] = value(number, e);
-    std::vector<double> b(kN);
-    for (i32 i = 0; i < kN; ++i) rhs[i] = static_cast<float>(i % 7 + 1), b[i] = i % 7 + 1;
+    for (i32 i = 0; i < kN; ++i) rhs[i] = static_cast<float>(i % 7 + 1);
     ma48c(kN, kN, false, 1, la, a.data(), irn.data(), keep.data(), cntl_.data(), icntl_.data(), rhs.data(), x.data(),
           err.data(), w.data(), iw.data(), info.data());
-    const auto ref = kx_testing::dense_solve(d, b);
-    for (i32 i = 0; i < kN; ++i)
-      EXPECT_NEAR(x[i], ref[i], 1e-5 * std::max(1.0, std::fabs(ref[i]))) << "step " << number << " row " << i + 1;
+    expect_dense_solution(number, lhs, x);
   }
 
   // Free positions of a class against the kept factorisation.
@@ -344,7 +407,8 @@ class PivotReuseSequence : public ::testing::Test {
   rt::ftext<4> lhsath_, pivath_;
   std::array<float, 5> cntl_{};
   std::array<i32, 9> icntl_{};
-  i32 pwkun_ = 0, lhsnzpivot_ = 0, lhsnz1_ = 0;
+  i32 pwkun_ = 0, lhsnzpivot_ = 0, lhsnz1_ = 0, failed_reuses_ = 0;
+  bool through_phases_ = false;  // the step solver's analysis and factorisation phases
   block_form kept_;
 };
 
@@ -353,7 +417,21 @@ bool under_triangular_diagonal(const block_form& f, const entry& e) {
   return f.triangular_row(e.row) && f.permuted_row(e.row) > f.permuted_col(e.col);
 }
 
-TEST_F(PivotReuseSequence, ScriptedStepsKeepModifyOrGiveUpThePivots) {
+// The scripted sequence, with the step solver's analysis and factorisation
+// phases or with the kernels called directly.
+class PivotReuseScript : public PivotReuseSequence, public ::testing::WithParamInterface<bool> {
+ protected:
+  void run_script();
+};
+
+TEST_P(PivotReuseScript, ScriptedStepsKeepModifyOrGiveUpThePivots) {
+  through_phases_ = GetParam();
+  run_script();
+  EXPECT_EQ(failed_reuses_, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Paths, PivotReuseScript, ::testing::Values(false, true));
+
+void PivotReuseScript::run_script() {
   auto lhs = base_pattern();
   const i32 l0 = static_cast<i32>(lhs.size());
 
@@ -677,6 +755,23 @@ TEST_F(PivotReuseSequence, AnEntryOutsideItsColumnStopsTheRun) {
   EXPECT_GT(code, 0);
   EXPECT_EQ(errmes_.trimmed(), "E-COL/CurrentCol problem");
   EXPECT_THAT(lines(), Contains(HasSubstr(", CurrentCol=")));
+}
+
+TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
+  // With debug option 53 the analysis writes the pivots behind the header
+  // the decision wrote; the first section's pattern before it stays.
+  ngdebg::debg(53) = 1;
+  auto lhs = base_pattern();
+  auto a = step(1, lhs, {.kstepa = 1});
+  EXPECT_TRUE(a.nd48a);
+  a = step(2, lhs);
+  EXPECT_FALSE(a.nd48a);
+  lhs.push_back(free_places(lhs, "below").front());
+  a = step(3, lhs);
+  EXPECT_TRUE(a.nd48a);
+  a = step(4, lhs);
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_EQ(pivath_.trimmed(), "PIV2");
 }
 
 TEST_F(PivotReuseSequence, ADamagedKeptPatternStopsTheRun) {

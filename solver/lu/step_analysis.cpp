@@ -74,16 +74,18 @@ std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
   return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
 }
 
-// Positions the file for writing a section: a first-step section starts the
-// file; a later-step section replaces an earlier one or follows the
-// first-step section's closing "LH2 ".
+// Positions the file for writing a section: after its header when the
+// pivot-reuse decision has written the header behind the kept pattern
+// ("LH1 " or "LH2 " section), which must survive; otherwise a first-step
+// section starts the file and a later-step section follows the first-step
+// section's closing "LH2 ".
 void start_section(i32 un, bool first_step, rt::text_ref errmes) {
   kxrew(un, errmes);
+  rt::ftext<4> seen;
+  bool found = false;
+  psfils(un, first_step ? "PIV1" : "PIV2", seen, found, errmes);
+  if (found) return;
   if (!first_step) {
-    rt::ftext<4> seen;
-    bool found = false;
-    psfils(un, "PIV2", seen, found, errmes);
-    if (found) return;
     psfils(un, "LH2 ", seen, found, errmes);
     if (!found) kxrew(un, errmes);
   }

@@ -322,8 +322,11 @@ TEST_F(MemoryGrowthTest, OlderKernelsRedoFromTheirCopyUntilTheStepFits) {
 
 TEST_F(MemoryGrowthTest, RedoWithoutSavingAndTheStops) {
   // The reading of a stored LU decomposition saves nothing and reads
-  // nothing back: the redo builds the step afresh.
+  // nothing back: the redo builds the step afresh. With the LHS memory
+  // shared, the largest capacities follow the new ones.
   place_system(3 * kNe);
+  ngmemwf::nzshm = 1;
+  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 3 * kNe;
   nwnz.nwmnz = nwnz.nwmnz1 = 4 * kNe;
   i32 restored = -1;
   EXPECT_EQ(ngsim_memory_growth(lhs_save::none, true, false, false, true, kN, 0, 0, 0, 0, false, false, restored,
@@ -332,6 +335,10 @@ TEST_F(MemoryGrowthTest, RedoWithoutSavingAndTheStops) {
   EXPECT_EQ(restored, 0);
   EXPECT_TRUE(nwnz.nwalnz);
   EXPECT_GE(ngmnz::mmnz, 4 * kNe);
+  EXPECT_EQ(ngnzbg.mmnzbig, ngmnz::mmnz);
+  EXPECT_EQ(ngnzbg.mmnz1big, ngmnz::mmnz1);
+  EXPECT_EQ(ngnzbg.mmnz2big, ngmnz::mmnz2);
+  ngmemwf::nzshm = 0;
   EXPECT_THAT(lines(), Contains(" (Redoing simulation with MMNZ allocation number 2.)"));
 
   struct Case {

@@ -219,11 +219,15 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
     }
   }
   // The solve indexes with what was read: a damaged file stops here.
-  const std::string wrong =
-      use48 ? stored_factors_problem(true, totrow, 1, n2, nkeep, n1, &fvinc5::ikeep1(1), &ngmnz::eqrow(1),
-                                     &ngmnz::eqcol(1))
-            : stored_factors_problem(false, totrow, ma28g.IDISP[0], ma28g.IDISP[1], nkeep, 0, &fvinc5::ikeep1(1),
-                                     nullptr, &ngmnz::eqcol(1));
+  std::string wrong;
+  if (totrow < 1) {
+    wrong = "order";
+  } else if (use48) {
+    wrong = n1 < 1 ? "no LHS entries"
+                   : check_lu_factors(totrow, n2, nkeep, n1, &fvinc5::ikeep1(1), &ngmnz::eqrow(1), &ngmnz::eqcol(1));
+  } else {
+    wrong = check_older_lu_factors(totrow, ma28g.IDISP[0], ma28g.IDISP[1], &fvinc5::ikeep1(1), &ngmnz::eqcol(1));
+  }
   if (!wrong.empty())
     io_stop("E-Damaged pivot work file (" + wrong + ")", termination::read_err_id,
             rt::io_status{rt::iostat::corrupt_record}, un, errmes);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "solver/base/farray.h"
@@ -144,6 +145,11 @@ void sort_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
     for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
 }
 
+// Rows and columns of the first `lhsnz` entries exchanged.
+void swap_rows_and_columns(i32 lhsnz) {
+  for (i32 k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
+}
+
 // One Euler step, whatever the Command file asked for.
 void switch_to_one_step(i32& npassa, bool& autacc) {
   orsng.orsing = true;
@@ -163,7 +169,7 @@ void switch_to_one_step(i32& npassa, bool& autacc) {
 }  // namespace
 
 singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32 ksinta, i32 lhscst, i32 lhsrst,
-                             i32& lhsnz, i32& npassa, bool& autacc, rt::text_ref errmes) {
+                             i32& lhsnz, i32& npassa, bool& autacc, rt::text_ref errmes, bool transposed) {
   kx_callinfo::scope ci(kRname);
   using m_str::str_from_int;
   const i32 nprob = totrow - strank;
@@ -180,7 +186,16 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
     return error_return(errmes);
   }
 
+  // A transposed LHS is first turned back: equations are rows again, so the
+  // report names them and the repair replaces equations, as without the
+  // transpose. The analysis gets the transpose back.
+  if (transposed) swap_rows_and_columns(lhsnz);
   sort_by_column(totrow, lhsnz, errmes);
+  const auto as_analysed = [&] {
+    if (!transposed) return;
+    swap_rows_and_columns(lhsnz);
+    sort_by_column(totrow, lhsnz, errmes);
+  };
   rt::farray<i32, 1> rowno, colno;
   unmatched_pairs(totrow, lhsnz, strank, rowno, colno, errmes);
   rt::farray<rt::ftext<128>, 1> stsngv, stsnge;
@@ -189,13 +204,17 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
       stsnge, errmes);
 
   const bool first_step = kstepa == 1 && ngrun1::kmstsl == 1 && ksinta == 1;
-  if (!first_step) return error_return(errmes);
+  if (!first_step) {
+    as_analysed();
+    return error_return(errmes);
+  }
   if (orsng.orsing) stop("E-Structurally singular again", errmes);
   if (!orsng.stsgse) {
     kx_output::kx_to_out_1(
         't', 0,
         R"(\\n %% LHS Matrix is structurally singular. If you would\\n  like this program to attempt to solve modified\\n  equations, put the statement\\n   "structurally singular solve modified equations = yes ;"\\n  into your Command file and run again.)");
     hint_15_2(errmes);
+    as_analysed();
     return error_return(errmes);
   }
 
@@ -214,6 +233,7 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
   }
   alloc_protocol::free_or_stop(kRname, stsngv, errmes);
   alloc_protocol::free_or_stop(kRname, stsnge, errmes);
+  if (transposed) swap_rows_and_columns(lhsnz);
   switch_to_one_step(npassa, autacc);
   ngmnz::eqnz = lhsnz;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/base/test_support.h"
@@ -129,9 +130,10 @@ class StepSingularTest : public ::testing::Test {
     bool uselu = false, reuslu = false;
     return ngsim_analyse(true, test_, a_, uselu, reuslu, errmes_.ref());
   }
-  singular_next treat(bool use48 = true, i32 kstepa = 1, i32 ksinta = 1, i32 lhscst = 65, i32 lhsrst = 65) {
+  singular_next treat(bool use48 = true, i32 kstepa = 1, i32 ksinta = 1, i32 lhscst = 65, i32 lhsrst = 65,
+                      bool transposed = false) {
     return ngsim_singular(use48, 4, a_.strank, kstepa, ksinta, lhscst, lhsrst, lhsnz_, npassa_, autacc_,
-                          errmes_.ref());
+                          errmes_.ref(), transposed);
   }
   std::vector<std::string> entries() const {
     std::vector<std::string> v;
@@ -275,6 +277,42 @@ TEST_F(StepSingularTest, LhsNotInColumnOrderIsRepairedAsWell) {
   EXPECT_EQ(lhsnz_, 7);
   EXPECT_EQ(analyse(), analysis_next::factorise);
   EXPECT_THAT(texts_on_file("STSE"), ElementsAre(R"~(E_x("r2"))~"));
+}
+
+// Rows 1 and 2 meet only column 1; column 4 only row 4, which column 2
+// also needs: row 2 is left without a pivot and paired with column 4.
+const std::vector<triplet> kUnevenPair = {{1, 1, 1}, {2, 1, 2}, {3, 2, 3}, {4, 2, 4}, {3, 3, 5}, {4, 4, 6}};
+
+// With the transpose analysed, the report still names the equation and the
+// variable of the LHS, and the repair replaces that equation; the analysis
+// gets the transpose of the repaired LHS.
+TEST_F(StepSingularTest, TransposedLhsIsRepairedAsTheLhsItself) {
+  for (bool transposed : {false, true}) {
+    SCOPED_TRACE(transposed ? "transposed" : "as formed");
+    std::vector<triplet> m = kUnevenPair;
+    if (transposed) {
+      for (auto& t : m) std::swap(t.row, t.col);
+      // A Solution file of its own for the second run.
+      clnwhf(ngun1.slnun, "keep", errmes_.ref());
+      ngun1.slnun = kx_testing::file_run::new_unit("SLNTS2");
+      bool ok = false;
+      opflpn(ngun1.slnun, run_.path("run2.sl4"), "new", "header", ok, errmes_.ref());
+      ASSERT_TRUE(ok);
+    }
+    load(m);
+    ASSERT_EQ(analyse(), analysis_next::structurally_singular);
+    orsng = {.orsing = false, .stsgse = true};
+    run_.clear();
+    ASSERT_EQ(treat(true, 1, 1, 65, 65, transposed), singular_next::modified) << errmes_.trimmed();
+    EXPECT_THAT(run_.out(), HasSubstr(R"~(to solve for variable "x("r4")")~"));
+    EXPECT_THAT(run_.out(), HasSubstr(R"~(Equation "E_x("r2")" would not be used.)~"));
+    if (transposed) {
+      EXPECT_THAT(entries(), ElementsAre("1,1=1", "2,3=3", "2,4=4", "3,3=5", "4,2=1", "4,4=6"));
+    } else {
+      EXPECT_THAT(entries(), ElementsAre("1,1=1", "2,4=1", "3,2=3", "3,3=5", "4,2=4", "4,4=6"));
+    }
+    EXPECT_EQ(analyse(), analysis_next::factorise);
+  }
 }
 
 // Anywhere but at the first step, or without the statement, the step solver

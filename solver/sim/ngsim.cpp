@@ -181,7 +181,9 @@ step_solver::phase step_solver::restart_head() {
   nwnz.nwalnz = false;
 
   files_and_arrays();
-  if (first111_ && nglg1.luop) old_lu_file_checks();
+  // The old LU file belongs to the run's very first step (first subinterval
+  // by the run's counter, redone or not).
+  if (first11_ && ksint_ == 1 && nglg1.luop) old_lu_file_checks();
   kernel_initialisation();
   // A redone attempt is the same pass: it counts once among the Newton
   // corrections.
@@ -189,7 +191,7 @@ step_solver::phase step_solver::restart_head() {
   if (ngpf1.rupiv || g_.autacc) pivot_reuse_state();
 
   if (g_.kstepa == 1 && kmstsl_ > 1) return phase::later_solution;
-  if (first111_) incpar(fvinc1::totrow, fvinc5::mbncol, "MBNCOL", g_.errmes);
+  if (first11_ && ksint_ == 1) incpar(fvinc1::totrow, fvinc5::mbncol, "MBNCOL", g_.errmes);
   return phase::step_setup;
 }
 

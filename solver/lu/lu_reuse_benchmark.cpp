@@ -6,16 +6,20 @@
 //   reuse   after a pass with the old values on the same pattern (the
 //           analysis keeps the permutations and the pivots that pass their
 //           trial factorisation),
-// and prints the ratio fresh / reuse, the blocks kept and the largest
+// and prints the ratio fresh / reuse, the blocks kept + repaired (kept
+// columns, other rows where a kept pivot failed) / analysed, and the largest
 // difference between the two solutions.
 //
 //   lu_reuse_benchmark [--repeats R] [--change C] [--search-depth D]
-//                      [--reuse-threshold U] [--generator PATH] [--keep-files]
+//                      [--reuse-threshold U] [--repair-bounds F W]
+//                      [--generator PATH] [--keep-files]
 //                      [medium|large|huge|small ...] [FILE.mtx ...]
 //
 // The next pass's values are the old ones times 1 + C (k mod 3) for entry k
 // (C = 0.01 unless given); D and U set the search depth and the reuse
-// threshold as the Command file would.
+// threshold as the Command file would; F and W bound the room and the
+// operations of a repaired block against its last search (0 0: every block
+// whose kept pivot fails is analysed afresh).
 //
 // A preset name generates the matrix with the generator (seed 1) into a
 // fresh temporary folder at run time; a path is read as it is.
@@ -67,7 +71,7 @@ struct pass_result {
   std::vector<float> x;
   i32 info = 0;
   bool reused_all = false, reused_part = false;
-  i32 kept = 0, redone = 0;
+  i32 kept = 0, redone = 0, repaired = 0;
   double phases[3] = {};  // values and analysis, factorisation, solve
 };
 
@@ -124,6 +128,7 @@ pass_result pass(const triplet_matrix& t, const std::vector<float>& values, std:
   const std::string out = sink.str();
   r.kept = ma48mod::last_reuse.kept;
   r.redone = ma48mod::last_reuse.redone;
+  r.repaired = ma48mod::last_reuse.repaired;
   r.reused_all = out.find("ReUse of pivots successful") != std::string::npos;
   r.reused_part = out.find("Only part of previous pivots") != std::string::npos;
   return r;
@@ -152,6 +157,9 @@ int main(int argc, char** argv) {
         m_ma50flo::lu_max_search = std::atoi(argv[++k]);
       } else if (a == "--reuse-threshold" && k + 1 < argc) {
         m_ma50flo::lu_reuse_u = static_cast<float>(std::atof(argv[++k]));
+      } else if (a == "--repair-bounds" && k + 2 < argc) {
+        ma48mod::repair_limits.fill = std::atof(argv[++k]);
+        ma48mod::repair_limits.work = std::atof(argv[++k]);
       } else if (a == "--keep-files") {
         keep_files = true;
       } else {
@@ -163,6 +171,8 @@ int main(int argc, char** argv) {
     std::printf("BLAS threads 1; search depth %d, column filter %g, reuse threshold %g (negative: that of the analysis)\n",
                 m_ma50flo::lu_max_search, static_cast<double>(m_ma50flo::lu_eps_col),
                 static_cast<double>(m_ma50flo::lu_reuse_u));
+    std::printf("repaired blocks: room up to %g, operations up to %g times their last search's\n",
+                ma48mod::repair_limits.fill, ma48mod::repair_limits.work);
     std::printf("values on the kept pattern: old value * (1 + %g * (k mod 3)) for entry k\n", static_cast<double>(change));
     std::printf("%-18s %8s %9s %10s %10s %7s %10s %10s %-7s %10s\n", "matrix", "n", "ne", "fresh s", "reuse s",
                 "ratio", "analyse f", "analyse r", "blocks", "max diff");
@@ -209,7 +219,8 @@ int main(int argc, char** argv) {
       double diff = 0;
       for (std::size_t i = 0; i < rf.x.size() && i < rr.x.size(); ++i)
         diff = std::max(diff, std::fabs(static_cast<double>(rf.x[i]) - rr.x[i]) / (1.0 + std::fabs(rf.x[i])));
-      const std::string kept = std::to_string(rr.kept) + "/" + std::to_string(rr.kept + rr.redone);
+      const std::string kept = std::to_string(rr.kept) + "+" + std::to_string(rr.repaired) + "/" +
+                               std::to_string(rr.kept + rr.repaired + rr.redone);
       std::printf("%-18s %8d %9d %10.4f %10.4f %7.2f %10.4f %10.4f %-7s %10.2e\n",
                   std::filesystem::path(path).filename().string().c_str(), t.n, t.ne(), fresh, reuse, fresh / reuse,
                   fresh_an, reuse_an, kept.c_str(), diff);

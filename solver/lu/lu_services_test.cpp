@@ -54,6 +54,7 @@ class AnalysisWithReuse : public ::testing::Test {
   }
   void TearDown() override {
     ma48mod::reset();
+    ma48mod::repair_limits = {};
     ngmnz::reset();
   }
   static std::vector<std::string> reuse_lines(const std::vector<std::string>& lines) {
@@ -93,6 +94,8 @@ TEST_F(AnalysisWithReuse, KeptPivotsGiveTheFreshAnalysisAndTheSameSolution) {
 }
 
 TEST_F(AnalysisWithReuse, ABlockWhosePivotFailsIsAnalysedAfresh) {
+  // No repair with other rows: the failing block is searched again.
+  ma48mod::repair_limits = {0.0, 0.0};
   triplets t = two_cycles();
   lu_fixture::step_factors first(t);
   first.analyse_and_factorise();
@@ -109,6 +112,8 @@ TEST_F(AnalysisWithReuse, ABlockWhosePivotFailsIsAnalysedAfresh) {
   ASSERT_EQ(again.info[0], 0);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  Only part of previous pivots have been reused"));
+  EXPECT_EQ(ma48mod::last_reuse.kept, 1);
+  EXPECT_EQ(ma48mod::last_reuse.redone, 1);
   const std::vector<double> b{1, -2, 3, -4, 5, -6};
   const std::vector<double> x = again.solve(b);
   const std::vector<double> want = dense_solve(t, b);

@@ -4,10 +4,14 @@
 //
 // The passes of a simulation hand the same pattern with new values, and the
 // block analyses (the Markowitz search) are the dear part of an analysis. A
-// kept block's pivot sequence is trusted again only when a trial
-// factorisation of the block with the new values takes every packed pivot
-// where the kept sequence puts it under the reuse threshold; any other block
-// is analysed afresh. The block triangular form depends on the pattern only,
+// trial factorisation of each kept block with the new values, its kept
+// column sequence and threshold pivoting at the reuse threshold decides: the
+// block keeps its pivots when every packed pivot lands on its kept row, and
+// keeps its columns with the rows the trial took when some kept pivot fell
+// below the threshold (a narrow miss need not cost a new search), as long as
+// those rows do not bring much more fill than the last search's; any other
+// block is analysed afresh. Every pivot taken passes the threshold a fresh
+// analysis applies. The block triangular form depends on the pattern only,
 // so it comes out as before.
 #include "solver/lu/ma48mod.h"
 
@@ -24,6 +28,7 @@
 #include "solver/base/termination.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ma48_internal.h"
+#include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/ngdebg.h"
@@ -39,6 +44,10 @@ struct block_choice {
   std::vector<i32> iq, ip;
   i32 info5[7] = {};
   float rinfo5 = 0.0f;
+  // The room and the operations of the factors of the block's last search;
+  // a repair keeps them, so that repairs over many passes stay bounded by
+  // what the search found.
+  double searched_room = 0.0, searched_work = 0.0;
 };
 
 // A successful analysis: its input pattern, the choice of every block, and
@@ -55,17 +64,56 @@ struct kept_analysis {
   ngma48a1_t st1;
   ngma48a2_t st2;
   std::map<i32, i32> lfact;  // room the last trial of each block needed
+  // The trials' factor arrays, kept from pass to pass so that a pass does not
+  // clear them again (the factorisation writes before it reads).
+  std::vector<float> trial_fact;
+  std::vector<i32> trial_irnf;
 };
 kept_analysis kept;
 
+// What the trial factorisation of a kept block found.
+struct block_trial {
+  enum class kind { kept, repaired, fresh };
+  kind how = kind::fresh;
+  std::vector<i32> position;  // repaired: new position of the row at each kept position
+  i32 lfact = 0;              // repaired: the room the factors took
+};
+
+using ma48mod::repair_limits;
+
+// Watches a trial factorisation: whether a pivot left its kept row (the
+// kept row of column K is row K). Once one has, the trial stops when its
+// room runs short or its operations pass `work_limit`: the rows taken bring
+// fill that a new search would avoid. Before that a short room is only
+// reported, for a larger one.
+struct trial_watch final : Ma50bHooks {
+  double work_limit = 0.0;
+  bool moved = false, short_of_room = false, too_dear = false;
+  void pivot_chosen(Ma50bWork& w, i32 row) override { moved = moved || row != w.K; }
+  bool stop_before_column(Ma50bWork& w) override {
+    too_dear = moved && static_cast<double>(w.RINFO) > work_limit;
+    return too_dear;
+  }
+  Ma50bOutcome shortage(Ma50bWork&) override {
+    short_of_room = true;
+    return Ma50bOutcome::request;
+  }
+};
+
 // Factorises every non-triangular diagonal block of the kept analysis with
-// the new values, taking the kept pivots in order, and tells for each block
-// whether every packed pivot is where the kept sequence puts it and passes
-// the threshold u against the other entries of its column. Expects the kept
-// pattern, map and keep array restored and the new values in a(1..ne).
-std::map<i32, bool> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
-                                        float u, kept_analysis& k) {
-  std::map<i32, bool> verdict;
+// the new values, the kept column sequence and threshold pivoting at the
+// reuse threshold u that prefers the kept row order. A block whose packed
+// pivots all land on their kept rows keeps its choice. Where a kept pivot
+// falls below the threshold the factorisation has taken the next row of the
+// kept order that passes it: the block is repaired (kept columns, the rows
+// as taken) when every packed column found a pivot and the factors stay
+// within the fill limit; otherwise it is analysed afresh. Either way every
+// packed pivot of a kept or repaired block passes the same threshold test
+// as a fresh analysis applies. Expects the kept pattern, map and keep array
+// restored and the new values in a(1..ne).
+std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
+                                               float u, kept_analysis& k) {
+  std::map<i32, block_trial> verdict;
   const i32* keep = k.out_keep.data() - 1;  // 1-based
   const i32* irn = k.out_irn.data() - 1;
   const i32* map = k.out_jcn.data() - 1;
@@ -82,8 +130,10 @@ std::map<i32, bool> trial_factorisation(i32 n, i32 ne, const float* a, const flo
       value[static_cast<std::size_t>(p)] = a[e - 1];
     }
   }
-  const float c[5] = {cntl[0], 0.0f, cntl[2], cntl[3], 0.0f};
-  const i32 ic[7] = {icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
+  // Heap arrays: the factorisation's work state views every array from
+  // one before its first element.
+  const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
+  const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
   const i32 nb = keep[o.kblock + 3];
   i32 k0 = 0;
   for (i32 jb = 1; jb <= nb; ++jb) {
@@ -101,53 +151,162 @@ std::map<i32, bool> trial_factorisation(i32 n, i32 ne, const float* a, const flo
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
         iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
     std::vector<float> w(static_cast<std::size_t>(nr));
-    const i32 iq1 = 0;
+    const std::vector<i32> iq1(1, 0);
+    // The block's last search bounds a trial that has left its rows.
+    const auto kb = k.blocks.find(jb);
+    const double room = kb == k.blocks.end() ? 0.0 : kb->second.searched_room;
+    const double ops = kb == k.blocks.end() ? 0.0 : kb->second.searched_work;
     i32& lfact = k.lfact[jb];
     lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
-    bool pass = false;
+    // Never more than the block's factors can take when they are full.
+    const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
+    const i32 limit = static_cast<i32>(std::min({repair_limits.fill * room, full, 2.0e9}));
+    block_trial t;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      std::vector<float> fact(static_cast<std::size_t>(lfact));
-      std::vector<i32> irnf(static_cast<std::size_t>(lfact));
+      const i32 size = std::max(lfact, limit);
+      if (k.trial_fact.size() < static_cast<std::size_t>(size)) {
+        k.trial_fact.resize(static_cast<std::size_t>(size));
+        k.trial_irnf.resize(static_cast<std::size_t>(size));
+      }
+      float* fact = k.trial_fact.data();
+      i32* irnf = k.trial_irnf.data();
       for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
-      i32 info[7] = {};
+      std::vector<i32> info(7, 0);
       float rinfo = 0.0f;
-      ma50b(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(), c, ic,
-            ip.data(), &iq1, np, lfact, fact.data(), irnf.data(), iptrl.data(), iptru.data(), w.data(), iw.data(),
-            info, rinfo);
-      if (info[0] == -3 && info[3] > lfact) {
-        lfact = info[3];
+      trial_watch watch;
+      watch.work_limit = repair_limits.work * ops;
+      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
+                     c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(),
+                     iptru.data(), w.data(), iw.data(), info.data(), rinfo);
+      fw.hooks = &watch;
+      fw.run();
+      if (watch.too_dear) break;  // the rows taken cost too much: a new search
+      if (watch.short_of_room) {
+        if (watch.moved) break;
+        lfact = std::max(2 * size, size + nr);  // the kept rows need more than their estimate
+        continue;
+      }
+      if (info[0] == -3 && !watch.moved && info[3] > size) {
+        lfact = info[3];  // the full part did not fit
         continue;
       }
       if (info[0] != 0) break;
-      pass = true;
-      for (i32 col = 1; col <= np && pass; ++col) {
-        const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot, as its reciprocal
+      bool moved = false, complete = true;
+      for (i32 col = 1; col <= np; ++col) {
+        const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot
         const i32 hi = iptrl[static_cast<std::size_t>(col - 1)];
-        if (hi < lo || irnf[static_cast<std::size_t>(lo - 1)] != col) {
-          pass = false;
+        if (hi < lo) {
+          complete = false;  // no entry of the column passed
           break;
         }
-        const double pivot = 1.0 / std::fabs(static_cast<double>(fact[static_cast<std::size_t>(lo - 1)]));
-        double largest = 0.0;
-        for (i32 q = lo + 1; q <= hi; ++q)
-          largest = std::max(largest, std::fabs(static_cast<double>(fact[static_cast<std::size_t>(q - 1)])));
-        if (pivot < static_cast<double>(u) * largest) pass = false;
+        if (irnf[static_cast<std::size_t>(lo - 1)] != col) moved = true;
       }
+      if (!complete) break;
+      if (!moved) {
+        lfact = std::max(lfact, info[3]);
+        t.how = block_trial::kind::kept;
+        break;
+      }
+      if (static_cast<double>(info[3]) > repair_limits.fill * room ||
+          static_cast<double>(rinfo) > repair_limits.work * ops)
+        break;
+      t.how = block_trial::kind::repaired;
+      t.position = ip;
+      t.lfact = info[3];
       break;
     }
-    verdict[jb] = pass;
+    verdict[jb] = std::move(t);
     k0 += nr;
   }
   return verdict;
 }
 
-// Answers for the blocks that passed their trial with the kept choice and
+// The kept choice of a block with the rows its trial took: the row at kept
+// position p moves to the position the trial gave it; the room the factors
+// took is the least the block may report.
+block_choice repaired_choice(const block_choice& c, const block_trial& t) {
+  block_choice r = c;
+  for (std::size_t i = 0; i < r.ip.size(); ++i) r.ip[i] = t.position[static_cast<std::size_t>(c.ip[i] - 1)];
+  r.info5[3] = std::max(r.info5[3], t.lfact);
+  return r;
+}
+
+// Whether a trial's verdict fits the kept choice of its block.
+bool fits(const block_choice& c, const block_trial& t) {
+  return t.how != block_trial::kind::repaired || (t.position.size() == c.ip.size() && c.ip.size() == c.iq.size());
+}
+
+// Puts the rows the trials took into the kept analysis itself, for a call in
+// which no block needs a new search: the block triangular form, the map and
+// the column order stay, only the rows of repaired blocks are renumbered
+// (the permuted pattern, the row permutation) and the room the analysis
+// reports grows with what the trials took. The result is what the analysis
+// by blocks gives when it replays the repaired choices. False (nothing
+// touched) when a verdict does not fit the kept analysis.
+bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdict, i32& repaired) {
+  const i32 n = k.n, ne = k.ne;
+  const ma48_keep_offsets o(n, n);
+  i32* keep = k.out_keep.data() - 1;  // 1-based
+  const i32 nb = keep[o.kblock + 3];
+  std::vector<i32> to(static_cast<std::size_t>(n) + 1);
+  for (i32 i = 0; i <= n; ++i) to[static_cast<std::size_t>(i)] = i;
+  // Block offsets and the order of the block analyses (last block first).
+  std::vector<i32> offset(static_cast<std::size_t>(nb) + 2, 0);
+  for (i32 jb = 1; jb <= nb; ++jb)
+    offset[static_cast<std::size_t>(jb) + 1] = offset[static_cast<std::size_t>(jb)] + keep[o.nblock + 3 * jb];
+  std::map<i32, block_choice> now;
+  std::vector<std::pair<i32, i32>> analysed;  // (block, rows) in the order analysed
+  for (i32 jb = nb; jb >= 1; --jb) {
+    if (keep[o.mblock + 3 * jb] < 0) continue;
+    const i32 nr = keep[o.nblock + 3 * jb];
+    analysed.emplace_back(jb, nb == 1 ? k.m : nr);
+    const auto c = k.blocks.find(jb);
+    const auto t = verdict.find(jb);
+    const i32 k0 = offset[static_cast<std::size_t>(jb)];
+    if (c == k.blocks.end()) {
+      if (keep[o.iptrd + k0 + nr + 1] > keep[o.iptrd + k0 + 1])
+        return false;  // a block with entries that the kept analysis did not record
+      continue;        // an empty block
+    }
+    if (t == verdict.end() || t->second.how == block_trial::kind::fresh || !fits(c->second, t->second) ||
+        c->second.nr != nr)
+      return false;
+    if (t->second.how != block_trial::kind::repaired) continue;
+    now[jb] = repaired_choice(c->second, t->second);
+    for (i32 p = 1; p <= nr; ++p)
+      to[static_cast<std::size_t>(k0 + p)] = k0 + t->second.position[static_cast<std::size_t>(p - 1)];
+  }
+  for (i32& r : k.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
+  for (i32 i = 1; i <= k.m; ++i) keep[i] = to[static_cast<std::size_t>(keep[i])];
+  // The room each analysed block reports, and the least room the
+  // factorisation by blocks is then said to need.
+  long long s = ne, best = ne;
+  for (std::size_t idx = 1; idx <= analysed.size(); ++idx) {
+    const auto [jb, rows] = analysed[idx - 1];
+    const auto r = now.find(jb);
+    if (r != now.end()) {
+      keep[o.iptrl + static_cast<i32>(idx)] = r->second.info5[3];
+      keep[o.iptru + static_cast<i32>(idx)] = r->second.info5[3] - 2 * rows;
+    }
+  }
+  for (std::size_t idx = analysed.size(); idx >= 1; --idx) {
+    const long long f = keep[o.iptrl + static_cast<i32>(idx)];
+    best = std::max(best, s + f);
+    s = s + f - 2LL * analysed[idx - 1].second;
+  }
+  k.info[3] = std::max(k.info[3], static_cast<i32>(std::min<long long>(best, 2147483647LL)));
+  for (auto& [jb, c] : now) k.blocks[jb] = std::move(c);
+  repaired = static_cast<i32>(now.size());
+  return true;
+}
+
+// Answers for the blocks whose trial kept or repaired the pivots and
 // records every block analysis.
 struct reuse_filter final : Ma48aBlockFilter {
   const kept_analysis* previous = nullptr;  // null: nothing to reuse
-  std::map<i32, bool> verdict;
+  std::map<i32, block_trial> verdict;
   std::map<i32, block_choice> now;
-  i32 reused = 0, redone = 0;
+  i32 reused = 0, repaired = 0, redone = 0;
 
   bool replay(Ma48aWork&, i32 JB, i32 rows, i32 nr, i32 nzb, i32, const float*, const i32*, i32* iq, i32* ip,
               i32& np, i32* info5, float& rinfo5) override {
@@ -156,17 +315,24 @@ struct reuse_filter final : Ma48aBlockFilter {
     auto v = verdict.find(JB);
     if (it == previous->blocks.end() || v == verdict.end()) return false;
     const block_choice& c = it->second;
-    if (c.rows != rows || c.nr != nr || c.nzb != nzb || !v->second) {
+    const block_trial& t = v->second;
+    if (c.rows != rows || c.nr != nr || c.nzb != nzb || t.how == block_trial::kind::fresh || !fits(c, t)) {
       ++redone;
       return false;
     }
-    std::copy(c.iq.begin(), c.iq.end(), iq);
-    std::copy(c.ip.begin(), c.ip.end(), ip);
-    np = c.np;
-    std::copy(c.info5, c.info5 + 7, info5);
-    rinfo5 = c.rinfo5;
-    now[JB] = c;
-    ++reused;
+    block_choice& taken = now[JB];
+    if (t.how == block_trial::kind::repaired) {
+      taken = repaired_choice(c, t);
+      ++repaired;
+    } else {
+      taken = c;
+      ++reused;
+    }
+    std::copy(taken.iq.begin(), taken.iq.end(), iq);
+    std::copy(taken.ip.begin(), taken.ip.end(), ip);
+    np = taken.np;
+    std::copy(taken.info5, taken.info5 + 7, info5);
+    rinfo5 = taken.rinfo5;
     return true;
   }
 
@@ -181,6 +347,8 @@ struct reuse_filter final : Ma48aBlockFilter {
     c.ip.assign(ip, ip + rows);
     std::copy(info5, info5 + 7, c.info5);
     c.rinfo5 = rinfo5;
+    c.searched_room = static_cast<double>(info5[3]);
+    c.searched_work = static_cast<double>(rinfo5);
   }
 };
 
@@ -435,9 +603,11 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     filter.previous = &kept;
     filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept);
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
-                                 [](const auto& v) { return v.second; });
-    if (all) {
-      // Every block keeps its pivots: the analysis is the kept one.
+                                 [](const auto& v) { return v.second.how == block_trial::kind::kept; });
+    i32 repaired = 0;
+    if (all || renumber_repaired(kept, filter.verdict, repaired)) {
+      // Every block keeps its columns, and its pivots or the rows its trial
+      // took: the analysis is the kept one.
       std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
       std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
       std::copy(kept.out_keep.begin(), kept.out_keep.end(), &keep(1));
@@ -445,8 +615,10 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
       rinfo = kept.rinfo;
       ngma48a1 = kept.st1;
       ngma48a2 = kept.st2;
-      last_reuse.kept = static_cast<i32>(filter.verdict.size());
-      kx_output::kx_to_out_1('t', 0, " ReUse of pivots successful");
+      last_reuse.kept = static_cast<i32>(filter.verdict.size()) - repaired;
+      last_reuse.repaired = repaired;
+      kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
+                                                   : " Only part of previous pivots have been reused");
       m_ma50flo::attempt_reuse = true;
       return;
     }
@@ -463,8 +635,10 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   }
 
   last_reuse.kept = filter.reused;
+  last_reuse.repaired = filter.repaired;
   last_reuse.redone = filter.redone;
-  if (reuse && filter.reused > 0) kx_output::kx_to_out_1('t', 0, " Only part of previous pivots have been reused");
+  if (reuse && filter.reused + filter.repaired > 0)
+    kx_output::kx_to_out_1('t', 0, " Only part of previous pivots have been reused");
 
   // A rank estimate below the order is a numerical singularity of the own
   // path even where the analysis by blocks only counted it (a zero on the

@@ -423,7 +423,10 @@ void Ma50bWork::after_loop() {
 Ma50bWork::Outcome Ma50bWork::column_loop(bool resume_at_load) {
   for (; K <= N; ++K) {
     if (!resume_at_load) {
-      if (hooks) hooks->column_trace(*this);
+      if (hooks) {
+        hooks->column_trace(*this);
+        if (hooks->stop_before_column(*this)) return Outcome::request;
+      }
       if (K == NP + 1) setup_full_part(1);
       if (!column_bounds()) {
         const Outcome o = hooks ? hooks->shortage(*this) : Outcome::counting;

@@ -15,6 +15,10 @@ struct Ma50bHooks {
   virtual ~Ma50bHooks() = default;
   // Before each column of the column loop (progress trace).
   virtual void column_trace(Ma50bWork&) {}
+  // Before each column: true ends the call there, state kept, as after a
+  // storage request (a caller that only tries the factorisation and gives up
+  // when it grows too dear).
+  virtual bool stop_before_column(Ma50bWork&) { return false; }
   // After the full part's size is known at check position 1, 2 or 3.
   virtual void check_full_size(Ma50bWork&, int /*position*/) {}
   // Before a full-part column is gathered (jobs 1 and 3, and job 2).

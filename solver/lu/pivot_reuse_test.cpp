@@ -270,6 +270,7 @@ class PivotReuseSequence : public ::testing::Test {
       lu_test_state test;
       bool uselu = false, reuslu = false;
       EXPECT_EQ(ngsim_analyse(true, test, an, uselu, reuslu, errmes_.ref()), analysis_next::factorise);
+      pivath_ = an.pivath.view();  // set when the analysis saved the pivots itself
       if (an.nd48a) kept_.keep.assign(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
       factorise_inputs in{.caller = "ng", .lhnzor = nz, .modifypivotinfoallabove = a.allabove};
       const auto next = ngsim_factorise(an, in, lhsnzpivot_, pivath_.ref(), pvfail, errmes_.ref());
@@ -584,13 +585,16 @@ TEST_F(PivotReuseSequence, WholeSubmatricesOfNewEntriesJoinTheKeptPattern) {
   const i32 l0 = static_cast<i32>(lhs.size());
   const step_options o{.keepadding = true, .setting = "no"};
   step(1, lhs, {.kstepa = 1, .keepadding = true, .setting = "no"});
+  // Two new entries in one submatrix: it is widened once.
   lhs.push_back({1, 5});
+  lhs.push_back({6, 3});
   forget_output();
   auto a = step(2, lhs, o);
   EXPECT_TRUE(a.nd48a);
   // The x block of E_x was 2 entries a row; now it is full.
   EXPECT_EQ(a.lhsnz, l0 - 2 * kM + kM * kM);
-  EXPECT_THAT(lines(), Contains("[New submatrix is of size 8 by 8.]"));
+  const auto out = lines();
+  EXPECT_EQ(std::count(out.begin(), out.end(), "[New submatrix is of size 8 by 8.]"), 1);
   EXPECT_THAT(lines(), Contains(" [Eq: E_x. Var: x.]"));
   EXPECT_THAT(lines(), Contains("[NOCC=2 so not SpecialCase.]"));
   // Any other entry of that block is now kept.
@@ -761,6 +765,7 @@ TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   // With debug option 53 the analysis writes the pivots behind the header
   // the decision wrote; the first section's pattern before it stays.
   ngdebg::debg(53) = 1;
+  through_phases_ = true;
   auto lhs = base_pattern();
   auto a = step(1, lhs, {.kstepa = 1});
   EXPECT_TRUE(a.nd48a);
@@ -772,6 +777,22 @@ TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   a = step(4, lhs);
   EXPECT_FALSE(a.nd48a);
   EXPECT_EQ(pivath_.trimmed(), "PIV2");
+  EXPECT_EQ(failed_reuses_, 0);
+}
+
+TEST_F(PivotReuseSequence, WithTheSwitchATriangularBlockTakesAnEntryUnderItsDiagonal) {
+  auto lhs = base_pattern();
+  step(1, lhs, {.kstepa = 1});
+  const auto tri = free_places(lhs, "in", under_triangular_diagonal);
+  ASSERT_FALSE(tri.empty());
+  lhs.push_back(tri.front());
+  ngdebg::debg(169) = 1;
+  forget_output();
+  const auto a = step(2, lhs);
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_TRUE(a.modify);
+  EXPECT_FALSE(a.allabove);
+  EXPECT_FALSE(said("would be no longer triangular.]"));
 }
 
 TEST_F(PivotReuseSequence, ADamagedKeptPatternStopsTheRun) {

@@ -150,9 +150,14 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
   const i32 nkeep1 = 6 * n + 3 * nb + 2;
   if (nkeep1 > keeplen) stop("E-NumDiagBlocks problem", termination::prog_err_id, errmes);
   // The factors lie in the first INFO(4) places; the columns are the map of
-  // the step's entries.
+  // the step's entries. Under debug 53 (always JOB 1, no factors needed) a
+  // section holds the analysed pattern's rows only, as the analysis's own
+  // writer leaves it and as the reader then checks.
   if (nfact < 1 || nfact > ngmnz::mmnz48 || a.lhsnz < 0 || a.lhsnz > ngmnz::mmnz2)
     stop("E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
+  const i32 nrows = debug_on(53) ? ikeep1(6LL * n + 2) - 1 : nfact;
+  if (nrows < 0 || nrows > ngmnz::mmnz48 || (debug_on(53) && nrows > a.lhsnz))
+    stop("E-ROWKP problem", termination::prog_err_id, errmes);
 
   if (a.modifypivotinfo) say(" [ModifyPivotInfo is true. Writing pivot info in NGSIM.]");
   kxrew(un, errmes);
@@ -164,7 +169,7 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
   }
   put4(un, "MA48", errmes);
   const i32 firstrow = ngmnz::eqrow(1);
-  wr1i1b(un, ngmnz::mmnz48, first(ngmnz::eqrow, ngmnz::mmnz48), 1, nfact, a.mmi, "    ", errmes);
+  wr1i1b(un, ngmnz::mmnz48, first(ngmnz::eqrow, ngmnz::mmnz48), 1, nrows, a.mmi, "    ", errmes);
   if (ngmnz::eqrow(1) != firstrow) {
     kx_output::kx_to_out_3('t', 0,
                            R"(\\n %% An internal error has occurred. This seems to\\n  be caused by a compiler bug.\\n  We suggest that you rerun this again, not reusing\\n  pivots. [That is, put ")",
@@ -352,8 +357,12 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
         if (reopen_olh(un, errmes)) delete_olh(un, errmes);
       }
     }
+    // Under debug 53 the analysis writes the pivot information itself; a
+    // modified sequence has no analysis, so it is written here all the same
+    // (the pattern writer has already announced its section).
     const bool keep_pivots = ngpf1.rupiv || (a.autacc && a.kstepa == 1 && ngrun1::kmstsl == 1);
-    if (keep_pivots && (a.nd48a || a.modifypivotinfo) && !debug_on(53)) write_pivot_info(a, in, pivath, errmes);
+    if (keep_pivots && (a.nd48a || a.modifypivotinfo) && (!debug_on(53) || a.modifypivotinfo))
+      write_pivot_info(a, in, pivath, errmes);
     time_report(t, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:", errmes);
     return factorise_next::statistics;
   }

@@ -201,6 +201,7 @@ class StepFactoriseTest : public ::testing::Test {
 
 TEST_F(StepFactoriseTest, FreshFactorisationWritesPivotInfoThatReadsBack) {
   ngpf1.rcpu = true;
+  ngdebg::debg(38) = 1;  // pretends failures of reuses only
   start_first_section();
   load(kLhs);
   analyse(1);
@@ -211,6 +212,7 @@ TEST_F(StepFactoriseTest, FreshFactorisationWritesPivotInfoThatReadsBack) {
   EXPECT_THAT(lines(), Contains(" [Calling MA48BG.]"));
   EXPECT_THAT(lines(), Not(Contains(" (Calculating the LU decomposition reusing pivots.)")));
   EXPECT_THAT(lines(), Contains(HasSubstr("  [CPU time for MA48B is ")));
+  EXPECT_THAT(lines(), Not(Contains(HasSubstr("DEBG(38)"))));
   EXPECT_EQ(zbnz2.minnz, std::max(a_.info[2], a_.info[3]));
   EXPECT_EQ(pivath_.trimmed(), "PIV1");
   EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);
@@ -254,6 +256,7 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
       {"... restart of the first step", 1, true, true, true, true, false, false, true, "IKP1", 0, "PIV1"},
       {"no reuse, no automatic accuracy", 1, false, false, false, false, false, false, false, "", 0, ""},
       {"debug 53", 2, true, false, false, false, false, true, false, "", 0, ""},
+      {"debug 53, modified kept pivots", 2, true, false, false, false, true, true, true, "IKP2", 0, "PIV2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +282,8 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     analyse(c.kstepa);
     ngdebg::debg(53) = c.debug53 ? 1 : 0;
     a_.modifypivotinfo = c.modify;
+    // Under debug 53 a modified sequence comes without an analysis.
+    if (c.debug53 && c.modify) a_.nd48a = false;
     const bool piv2 = ngpiv2lh2.piv2lh2valid;
     const auto announced = count(" [ModifyPivotInfo is true. Writing pivot info in NGSIM.]");
     ASSERT_EQ(factorise(), factorise_next::statistics);
@@ -307,7 +312,9 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     std::vector<float> reals(300);
     i32 n = 0;
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
-    EXPECT_EQ(n, nfact);
+    // Under debug 53 the rows of the analysed pattern only, which the
+    // reader checks against the keep array.
+    EXPECT_EQ(n, c.debug53 ? fvinc5::ikeep1(6 * kN + 2) - 1 : nfact);
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
     EXPECT_EQ(n, kNe);
     EXPECT_EQ(get4(), c.keephead);
@@ -328,6 +335,11 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     }
     if (c.kstepa == 1) {
       EXPECT_EQ(get4(), "LH2 ");
+    }
+    if (c.debug53) {
+      i32 nk = 0, nb = 0, sz = 0;
+      ngsim5a(pwkun_, kN, kNe, false, c.pivath, false, nk, nb, sz, errmes_.ref());
+      EXPECT_EQ(nk, a_.nkeep1);
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "solver/base/farray.h"
 #include "solver/base/kx_callinfo.h"
@@ -109,6 +111,45 @@ bool restore_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
   return true;
 }
 
+// The by-blocks analysis that found the LHS structurally singular has used
+// the column indices as chains: iww(N+j) is the last entry of column j and
+// eqcol(k) the entry before k in the same column (0 ends a chain). Each
+// entry's column is written back. False when the chains do not cover the
+// entries exactly once.
+bool columns_from_chains(i32 totrow, i32 lhsnz) {
+  const i32 n = totrow;
+  if (fvinc5::iww.size() < 2LL * n || ngmnz::eqcol.size() < lhsnz) return false;
+  std::vector<i32> col(static_cast<std::size_t>(lhsnz) + 1, 0);
+  i32 seen = 0;
+  for (i32 j = 1; j <= n; ++j) {
+    for (i32 k = fvinc5::iww(n + j); k != 0; k = ngmnz::eqcol(k)) {
+      if (k < 1 || k > lhsnz || col[static_cast<std::size_t>(k)] != 0 || ++seen > lhsnz) return false;
+      col[static_cast<std::size_t>(k)] = j;
+    }
+  }
+  if (seen != lhsnz) return false;
+  for (i32 k = 1; k <= lhsnz; ++k) ngmnz::eqcol(k) = col[static_cast<std::size_t>(k)];
+  return true;
+}
+
+// The LHS in column order with fvinc5::colptr, as the repair needs it
+// whether or not the forming sorted it.
+void sort_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
+  if (fvinc5::colptr.size() < totrow + 1LL) stop("E-Structurally singular LHS pattern problem", errmes);
+  for (i32 k = 1; k <= lhsnz; ++k) {
+    if (ngmnz::eqcol(k) < 1 || ngmnz::eqcol(k) > totrow) stop("E-Structurally singular LHS pattern problem", errmes);
+  }
+  mc20a(totrow, lhsnz, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
+  fvinc5::colptr(totrow + 1) = lhsnz + 1;
+  for (i32 j = 1; j <= totrow; ++j)
+    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
+}
+
+// Rows and columns of the first `lhsnz` entries exchanged.
+void swap_rows_and_columns(i32 lhsnz) {
+  for (i32 k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
+}
+
 // One Euler step, whatever the Command file asked for.
 void switch_to_one_step(i32& npassa, bool& autacc) {
   orsng.orsing = true;
@@ -128,14 +169,15 @@ void switch_to_one_step(i32& npassa, bool& autacc) {
 }  // namespace
 
 singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32 ksinta, i32 lhscst, i32 lhsrst,
-                             i32& lhsnz, i32& npassa, bool& autacc, rt::text_ref errmes) {
+                             i32& lhsnz, i32& npassa, bool& autacc, rt::text_ref errmes, bool transposed) {
   kx_callinfo::scope ci(kRname);
   using m_str::str_from_int;
   const i32 nprob = totrow - strank;
 
   // Without the LHS the older kernels were given there is nothing to name
   // or to modify: only the rank can be told.
-  const bool have_lhs = use48 || restore_from_tail(lhsnz, lhscst, lhsrst);
+  const bool have_lhs = use48 ? columns_from_chains(totrow, lhsnz) : restore_from_tail(lhsnz, lhscst, lhsrst);
+  if (use48 && !have_lhs) stop("E-Structurally singular LHS pattern problem", errmes);
   if (!have_lhs) {
     kx_output::kx_to_out_5('t', 0, R"(\\n Structural rank is )", str_from_int(strank),
                            ". Hence rank deficiency is ", str_from_int(nprob), ".");
@@ -144,6 +186,16 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
     return error_return(errmes);
   }
 
+  // A transposed LHS is first turned back: equations are rows again, so the
+  // report names them and the repair replaces equations, as without the
+  // transpose. The analysis gets the transpose back.
+  if (transposed) swap_rows_and_columns(lhsnz);
+  sort_by_column(totrow, lhsnz, errmes);
+  const auto as_analysed = [&] {
+    if (!transposed) return;
+    swap_rows_and_columns(lhsnz);
+    sort_by_column(totrow, lhsnz, errmes);
+  };
   rt::farray<i32, 1> rowno, colno;
   unmatched_pairs(totrow, lhsnz, strank, rowno, colno, errmes);
   rt::farray<rt::ftext<128>, 1> stsngv, stsnge;
@@ -152,13 +204,17 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
       stsnge, errmes);
 
   const bool first_step = kstepa == 1 && ngrun1::kmstsl == 1 && ksinta == 1;
-  if (!first_step) return error_return(errmes);
+  if (!first_step) {
+    as_analysed();
+    return error_return(errmes);
+  }
   if (orsng.orsing) stop("E-Structurally singular again", errmes);
   if (!orsng.stsgse) {
     kx_output::kx_to_out_1(
         't', 0,
         R"(\\n %% LHS Matrix is structurally singular. If you would\\n  like this program to attempt to solve modified\\n  equations, put the statement\\n   "structurally singular solve modified equations = yes ;"\\n  into your Command file and run again.)");
     hint_15_2(errmes);
+    as_analysed();
     return error_return(errmes);
   }
 
@@ -168,8 +224,16 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
   errmes = " ";
   ngsing(room, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, ngun1.slnun, totrow, fvinc5::rhs, 0.0F, lhsnz,
          stsnge, stsngv, fvinc5::colptr, nprob, rowno, colno, errmes);
+  // The solve takes the step's right-hand sides from cumcol, not from rhs:
+  // the modified equations hold their variables at zero change there too.
+  for (i32 k = 1; k <= nprob; ++k) {
+    const i32 r = rowno(k);
+    if (r > fvinc5::cumcol.extent(1)) continue;
+    for (std::int64_t j = 1; j <= fvinc5::cumcol.extent(2); ++j) fvinc5::cumcol(r, j) = 0.0F;
+  }
   alloc_protocol::free_or_stop(kRname, stsngv, errmes);
   alloc_protocol::free_or_stop(kRname, stsnge, errmes);
+  if (transposed) swap_rows_and_columns(lhsnz);
   switch_to_one_step(npassa, autacc);
   ngmnz::eqnz = lhsnz;
 

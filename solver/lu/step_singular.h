@@ -38,9 +38,11 @@ enum class singular_next {
 // arrays: their LHS comes back from the tail copy at `lhscst` / `lhsrst`).
 // `strank` is the structural rank the analysis found. `npassa` and `autacc`
 // are the step solver's own copies, set to one pass without automatic
-// accuracy by a modification. Stops: "E-Structurally singular again"
-// (15300) when the LHS was modified before in this call, allocation errors
-// (24200/24300), and those of ngsing.
+// accuracy by a modification. `transposed`: the LHS analysed is the
+// transpose ("LU decompose transpose = yes"); the report and the repair are
+// made on the LHS itself and the transpose is handed back. Stops:
+// "E-Structurally singular again" (15300) when the LHS was modified before
+// in this call, allocation errors (24200/24300), and those of ngsing.
 singular_next ngsim_singular(bool use48, std::int32_t totrow, std::int32_t strank, std::int32_t kstepa,
                              std::int32_t ksinta, std::int32_t lhscst, std::int32_t lhsrst, std::int32_t& lhsnz,
-                             std::int32_t& npassa, bool& autacc, rt::text_ref errmes);
+                             std::int32_t& npassa, bool& autacc, rt::text_ref errmes, bool transposed = false);

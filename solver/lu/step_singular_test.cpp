@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/base/test_support.h"
@@ -114,6 +115,9 @@ class StepSingularTest : public ::testing::Test {
     }
     fvinc5::colptr(5) = k + 1;
     lhsnz_ = k;
+    load_sizes();
+  }
+  void load_sizes() {
     a_.nd48a = true;
     a_.totrow = a_.mmnrow = 4;
     a_.nsint = 1;
@@ -126,9 +130,10 @@ class StepSingularTest : public ::testing::Test {
     bool uselu = false, reuslu = false;
     return ngsim_analyse(true, test_, a_, uselu, reuslu, errmes_.ref());
   }
-  singular_next treat(bool use48 = true, i32 kstepa = 1, i32 ksinta = 1, i32 lhscst = 65, i32 lhsrst = 65) {
+  singular_next treat(bool use48 = true, i32 kstepa = 1, i32 ksinta = 1, i32 lhscst = 65, i32 lhsrst = 65,
+                      bool transposed = false) {
     return ngsim_singular(use48, 4, a_.strank, kstepa, ksinta, lhscst, lhsrst, lhsnz_, npassa_, autacc_,
-                          errmes_.ref());
+                          errmes_.ref(), transposed);
   }
   std::vector<std::string> entries() const {
     std::vector<std::string> v;
@@ -188,6 +193,7 @@ TEST_F(StepSingularTest, FirstStepWithTheStatementModifiesTheLhsForOneEulerStep)
   ASSERT_EQ(analyse(), analysis_next::structurally_singular);
   ASSERT_EQ(a_.strank, 3);
   orsng.stsgse = true;
+  fvinc5::cumcol.fill(7.0F);
   cplog1.cpdoap = true;
   cplog2 = {.cprdos = true, .cpvrsl = true};
   run_.clear();
@@ -199,6 +205,11 @@ TEST_F(StepSingularTest, FirstStepWithTheStatementModifiesTheLhsForOneEulerStep)
   EXPECT_EQ(lhsnz_, 5);
   EXPECT_FLOAT_EQ(fvinc5::rhs(4), 0.0F);
   EXPECT_FLOAT_EQ(fvinc5::rhs(3), 30.0F);
+  // The right-hand sides the solve takes: row 4's are zero in every column.
+  for (std::int64_t j = 1; j <= fvinc5::cumcol.extent(2); ++j) {
+    EXPECT_FLOAT_EQ(fvinc5::cumcol(4, j), 0.0F) << j;
+    EXPECT_FLOAT_EQ(fvinc5::cumcol(3, j), 7.0F) << j;
+  }
   // One Euler step, whatever the run asked for.
   EXPECT_TRUE(orsng.orsing);
   EXPECT_EQ(fvinc1::method.trimmed(), "euler");
@@ -245,6 +256,65 @@ TEST_F(StepSingularTest, PairsMakeARankDeficiencyOfTwoSolvable) {
   EXPECT_EQ(analyse(), analysis_next::factorise);
 }
 
+// A LHS formed straight from the submatrices is not in column order (and
+// fvinc5::colptr is stale): the columns come back from what the analysis
+// left, and the repair works on the LHS put in column order.
+TEST_F(StepSingularTest, LhsNotInColumnOrderIsRepairedAsWell) {
+  // By rows: x1 only in rows 1, 2 and 4 ... rows 1 and 2 meet only column 1.
+  const std::vector<triplet> by_rows = {{1, 1, 1}, {2, 1, 2}, {3, 2, 1}, {3, 3, 1}, {3, 4, 1}, {4, 1, 1}, {4, 2, 1}};
+  for (std::size_t k = 0; k < by_rows.size(); ++k) {
+    ngmnz::eqrow(k + 1) = by_rows[k].row;
+    ngmnz::eqcol(k + 1) = by_rows[k].col;
+    ngmnz::eqcoef(k + 1) = by_rows[k].val;
+  }
+  lhsnz_ = static_cast<i32>(by_rows.size());
+  for (i32 j = 1; j <= 5; ++j) fvinc5::colptr(j) = 1;  // stale
+  load_sizes();
+  ASSERT_EQ(analyse(), analysis_next::structurally_singular);
+  ASSERT_EQ(a_.strank, 3);
+  orsng.stsgse = true;
+  ASSERT_EQ(treat(), singular_next::modified) << errmes_.trimmed();
+  EXPECT_EQ(lhsnz_, 7);
+  EXPECT_EQ(analyse(), analysis_next::factorise);
+  EXPECT_THAT(texts_on_file("STSE"), ElementsAre(R"~(E_x("r2"))~"));
+}
+
+// Rows 1 and 2 meet only column 1; column 4 only row 4, which column 2
+// also needs: row 2 is left without a pivot and paired with column 4.
+const std::vector<triplet> kUnevenPair = {{1, 1, 1}, {2, 1, 2}, {3, 2, 3}, {4, 2, 4}, {3, 3, 5}, {4, 4, 6}};
+
+// With the transpose analysed, the report still names the equation and the
+// variable of the LHS, and the repair replaces that equation; the analysis
+// gets the transpose of the repaired LHS.
+TEST_F(StepSingularTest, TransposedLhsIsRepairedAsTheLhsItself) {
+  for (bool transposed : {false, true}) {
+    SCOPED_TRACE(transposed ? "transposed" : "as formed");
+    std::vector<triplet> m = kUnevenPair;
+    if (transposed) {
+      for (auto& t : m) std::swap(t.row, t.col);
+      // A Solution file of its own for the second run.
+      clnwhf(ngun1.slnun, "keep", errmes_.ref());
+      ngun1.slnun = kx_testing::file_run::new_unit("SLNTS2");
+      bool ok = false;
+      opflpn(ngun1.slnun, run_.path("run2.sl4"), "new", "header", ok, errmes_.ref());
+      ASSERT_TRUE(ok);
+    }
+    load(m);
+    ASSERT_EQ(analyse(), analysis_next::structurally_singular);
+    orsng = {.orsing = false, .stsgse = true};
+    run_.clear();
+    ASSERT_EQ(treat(true, 1, 1, 65, 65, transposed), singular_next::modified) << errmes_.trimmed();
+    EXPECT_THAT(run_.out(), HasSubstr(R"~(to solve for variable "x("r4")")~"));
+    EXPECT_THAT(run_.out(), HasSubstr(R"~(Equation "E_x("r2")" would not be used.)~"));
+    if (transposed) {
+      EXPECT_THAT(entries(), ElementsAre("1,1=1", "2,3=3", "2,4=4", "3,3=5", "4,2=1", "4,4=6"));
+    } else {
+      EXPECT_THAT(entries(), ElementsAre("1,1=1", "2,4=1", "3,2=3", "3,3=5", "4,2=4", "4,4=6"));
+    }
+    EXPECT_EQ(analyse(), analysis_next::factorise);
+  }
+}
+
 // Anywhere but at the first step, or without the statement, the step solver
 // returns with the analysis's reason, even when nothing was left of it.
 TEST_F(StepSingularTest, ErrorReturnKeepsOrSetsTheReasonAndLeavesTheLhs) {
@@ -264,15 +334,15 @@ TEST_F(StepSingularTest, ErrorReturnKeepsOrSetsTheReasonAndLeavesTheLhs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kstepa) + std::to_string(c.kmstsl) + std::to_string(c.ksinta) + c.before);
     load(kRankThree);
-    a_.strank = 3;
+    const auto before = entries();
+    ASSERT_EQ(analyse(), analysis_next::structurally_singular);
     ngrun1::kmstsl = c.kmstsl;
     orsng.stsgse = c.stsgse;
     errmes_ = c.before;
-    const auto before = entries();
     run_.clear();
     EXPECT_EQ(treat(true, c.kstepa, c.ksinta), singular_next::error_return);
     EXPECT_EQ(errmes_.trimmed(), "E-LHS structurally singular");
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(entries(), before);  // the entries with their columns, unmodified
     EXPECT_FALSE(orsng.orsing);
     EXPECT_EQ(npassa_, 7);
     EXPECT_EQ(fvinc1::method.trimmed(), "gragg");
@@ -291,7 +361,7 @@ TEST_F(StepSingularTest, ErrorReturnKeepsOrSetsTheReasonAndLeavesTheLhs) {
 
 TEST_F(StepSingularTest, StillSingularAfterTheModificationStops) {
   load(kRankThree);
-  a_.strank = 3;
+  ASSERT_EQ(analyse(), analysis_next::structurally_singular);
   orsng.stsgse = true;
   orsng.orsing = true;
   EXPECT_EQ(kx_testing::exit_code_of([&] { treat(); }), 4);

@@ -207,6 +207,18 @@ TEST_F(StoredLuTest, WhenTheOlderKernelsMustAnalyse) {
     EXPECT_EQ(idisp[1], idisp2);
     EXPECT_EQ(n2, idisp2);
   }
+
+  // Another kernel family's section under the name stops the run.
+  kxrew(pwkun_, errmes_.ref());
+  ASSERT_TRUE(rt::write_record(pwkun_, rt::as_record_bytes(std::string_view("PIV1"))).ok());
+  ASSERT_TRUE(rt::write_record(pwkun_, rt::as_record_bytes(std::string_view("MA48"))).ok());
+  bool nd28a = false;
+  i32 idisp[2] = {}, n2 = 0;
+  EXPECT_GT(kx_testing::exit_code_of([&] {
+              ngsim4(2, 1, true, true, pwkun_, 100, nd28a, idisp, n2, "PIV1", errmes_.ref());
+            }),
+            0);
+  EXPECT_THAT(run_.out(), HasSubstr("Unequal character variables should have been equal."));
 }
 
 TEST_F(StoredLuTest, OlderKernelsPivotsOfOneStepAreReusedByTheNext) {
@@ -448,6 +460,48 @@ TEST_F(StoredLuTest, DamagedFirstStepSectionsStop) {
     });
     EXPECT_GT(code, 0) << c.name;
     EXPECT_EQ(errmes_.trimmed(), c.message) << c.name;
+  }
+}
+
+TEST_F(StoredLuTest, PivotWorkFileFaultsStopNamingTheFile) {
+  struct Case {
+    const char* name;
+    rt::io_op failing;  // the operation that fails on the pivot work file (rewind: none, the file is cut)
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"section cut after its kernel tag", rt::io_op::rewind, "E-End of pivot work file"},
+      {"unreadable file", rt::io_op::read, "E-Read error on pivot work file"},
+      {"unwritable file", rt::io_op::write, "E-Write error on pivot work file"},
+  };
+  for (const Case& c : cases) {
+    ngpf1.rupiv = true;
+    assemble(100, true);
+    analyse28();
+    kxrew(pwkun_, errmes_.ref());
+    put(pwkun_, {rec{rec::tag, "PIV1"}, rec{rec::tag, "MA28"}}, errmes_.ref());
+    const i32 un = pwkun_;
+    // Reads fail once the section's header is found.
+    int reads = 0;
+    if (c.failing != rt::io_op::rewind)
+      rt::set_io_fault_hook([&c, &reads, un](rt::io_op op, i32 unit) {
+        if (op != c.failing || unit != un) return 0;
+        return op == rt::io_op::read && ++reads < 2 ? 0 : 5009;
+      });
+    errmes_ = "";
+    const int code = kx_testing::exit_code_of([&] {
+      if (c.failing == rt::io_op::write) {
+        write_pivots(1, false);
+      } else {
+        bool nd28a = true;
+        i32 idisp[2] = {}, n2 = 0;
+        ngsim4(2, 1, true, true, pwkun_, lhscst_, nd28a, idisp, n2, "PIV1", errmes_.ref());
+      }
+    });
+    rt::set_io_fault_hook(nullptr);
+    EXPECT_GT(code, 0) << c.name;
+    EXPECT_EQ(errmes_.trimmed(), c.message) << c.name;
+    EXPECT_THAT(run_.out(), HasSubstr("pivots.pwk")) << c.name;
   }
 }
 

@@ -217,6 +217,56 @@ TEST_F(NgsimRedoTest, ARedoneSubintervalReusesTheFirstStepsFactors) {
   }
 }
 
+// The older kernels' pivots of one step serve the next only when the step
+// keeps the copy of its LHS (refinement or equation warnings); otherwise the
+// next step analyses afresh, without touching the pivot work file's section.
+TEST_F(NgsimRedoTest, OlderKernelsPivotsServeTheNextStepOnlyWithTheLhsCopy) {
+  for (const bool itref : {true, false}) {
+    SCOPED_TRACE(itref ? "with the copy" : "without the copy");
+    ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
+    ngsim_saved = {};
+    ngpf1.rupiv = true;
+    ngpf1.itref = itref;
+    kxrew(ngun1.pwkun, errmes_.ref());
+    write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
+    rt::ftext<77> sbtdes;
+    i32 newtcn = 0;
+    float prevas = 0.0F;
+    auto step = [&](i32 kstepa, float shift) {
+      matrix a(a_.size(), std::vector<double>(a_.size()));
+      i32 k = 0;
+      for (std::size_t i = 0; i < a_.size(); ++i)
+        for (std::size_t j = 0; j < a_[i].size(); ++j) {
+          a[i][j] = a_[i][j] + (i == j ? shift : 0.0F);
+          if (a[i][j] == 0.0) continue;
+          ++k;
+          ngmnz::eqcoef(k) = static_cast<float>(a[i][j]);
+          ngmnz::eqrow(k) = static_cast<i32>(i + 1);
+          ngmnz::eqcol(k) = static_cast<i32>(j + 1);
+        }
+      ngmnz::eqnz = k;
+      for (std::size_t i = 0; i < b_.size(); ++i) fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1) = b_[i];
+      bool use48 = false, scaleq = false;
+      run_.clear();
+      errmes_ = "";
+      ngrun1::kstep = kstepa;
+      ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
+            false, 0, k, prevas, "", "", false, false, errmes_.ref());
+      ASSERT_EQ(errmes_.trimmed(), "");
+      std::vector<double> b(b_.begin(), b_.end());
+      for (double& v : b) v = -v;
+      const std::vector<double> x = kx_testing::dense_solve(a, b);
+      for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1), x[i], 1e-5 * (1.0 + std::fabs(x[i])));
+    };
+    step(1, 0.0F);
+    EXPECT_EQ(ngsim_saved.pivath.trimmed(), "PIV1");
+    step(2, 0.5F);
+    EXPECT_EQ(run_.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos, itref);
+  }
+  ngpf1.rupiv = false;
+}
+
 // An LU file written by one run's first pass and read by the next run,
 // which starts from the Equations file of the whole system (the LHS and the
 // column of s) and builds its right-hand side from the shock.

@@ -245,7 +245,7 @@ phase step_solver::end_step() {
 
 phase step_solver::singular() {
   switch (ngsim_singular(g_.use48, fvinc1::totrow, strank, g_.kstepa, g_.ksinta, lhscst, lhsrst, lhsnz, g_.npassa,
-                         g_.autacc, g_.errmes)) {
+                         g_.autacc, g_.errmes, g_.ludecomposetranspose)) {
     case singular_next::error_return: return phase::error_return;
     case singular_next::modified:
       // The modified LHS is analysed afresh.

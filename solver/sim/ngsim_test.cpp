@@ -573,7 +573,6 @@ TEST_F(NgsimTest, StructurallySingularLhsAtALaterStepIsAnErrorReturn) {
   orsng.stsgse = true;  // a modification is for the very first step only
   place(a, b_);
   call_args c;
-  c.autacc = true;  // the LHS in column order, as the treatment reads it
   call(c);
   EXPECT_TRUE(errmes_.starts_with('E')) << errmes_.trimmed();
   EXPECT_THAT(lines(), Contains(" Structural rank is 3. Hence rank deficiency is 1."));

@@ -635,6 +635,11 @@ TEST_F(NgsimTest, KeptPivotsServeLaterStepsAndAFailedReuseAnalysesAgain) {
     call(c);
     EXPECT_EQ(errmes_.trimmed(), "");
     expect_solution(a, b_);
+    // The first step's pattern is the kept one; its entry count goes back
+    // to the caller for the later multi-step solutions.
+    if (st.kstepa == 1) {
+      EXPECT_EQ(c.lhsnz1, 11);
+    }
     const auto out = lines();
     EXPECT_EQ(run_.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos,
               st.reused || st.pretend_failure);

@@ -82,5 +82,7 @@ void ngsim_end_step(std::int32_t kstepa, std::int32_t npassa, std::string_view n
     fvinc5::all_sim1(1, errmes);
     fvinc5::allsrw(1, errmes);
     if (scaleq) fvinc5::all_scal(1, errmes);
+    // The simulation arrays went to their work file for the factorisation.
+    fvinc5::ngarsimwk(fvinc1::totcol, errmes);
   }
 }

@@ -7,7 +7,6 @@
 
 #include "solver/base/checks.h"
 #include "solver/base/dates.h"
-#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -57,7 +56,6 @@ step_solver::step_solver(const ngsim_args& args) : g_(args) {
   first11_ = g_.kstepa == 1 && kmstsl_ == 1;
   first111_ = first11_ && g_.ksinta == 1;
   newtcn_in_ = g_.newtcn;
-  lhsnz1_ = g_.lhsnz1;
 }
 
 void step_solver::fail(std::string_view message, std::int32_t code) {
@@ -68,7 +66,6 @@ void step_solver::run() {
   entry_options();
   phase p = phase::restart_head;
   while (p != phase::done && p != phase::error_return) p = step(p);
-  if (p == phase::error_return) peret(kRname);
 }
 
 step_solver::phase step_solver::step(phase p) {
@@ -181,7 +178,9 @@ step_solver::phase step_solver::restart_head() {
   nwnz.nwalnz = false;
 
   files_and_arrays();
-  if (first111_ && nglg1.luop) old_lu_file_checks();
+  // The old LU file belongs to the run's very first step (first subinterval
+  // by the run's counter, redone or not).
+  if (first11_ && ksint_ == 1 && nglg1.luop) old_lu_file_checks();
   kernel_initialisation();
   // A redone attempt is the same pass: it counts once among the Newton
   // corrections.
@@ -189,7 +188,7 @@ step_solver::phase step_solver::restart_head() {
   if (ngpf1.rupiv || g_.autacc) pivot_reuse_state();
 
   if (g_.kstepa == 1 && kmstsl_ > 1) return phase::later_solution;
-  if (first111_) incpar(fvinc1::totrow, fvinc5::mbncol, "MBNCOL", g_.errmes);
+  if (first11_ && ksint_ == 1) incpar(fvinc1::totrow, fvinc5::mbncol, "MBNCOL", g_.errmes);
   return phase::step_setup;
 }
 
@@ -200,7 +199,9 @@ void step_solver::files_and_arrays() {
   kxsuf("sln", slnsuf.ref(), lslnsuf, errmes);
   kxsuf("env", envsuf.ref(), lenvsuf, errmes);
   kxsuf("lu", lusuf.ref(), llusuf, errmes);
-  if (fvinc1::pgdsim && ngmemwf::nzshm != 0) {
+  // A redo keeps the first attempt's per-step arrays (its right-hand sides
+  // and scale factors) and finds the simulation arrays already on their file.
+  if (fvinc1::pgdsim && ngmemwf::nzshm != 0 && first_attempt_) {
     const i32 rows = fvinc5::mmnrow;
     fvinc5::all_sim1(rows, errmes);
     fvinc5::allsrw(5 * rows, errmes);
@@ -377,7 +378,7 @@ step_solver::phase step_solver::lhs_decision() {
 void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view /*ssl*/,
            rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
            std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone, double silen,
-           bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
+           bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRname);

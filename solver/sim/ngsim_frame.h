@@ -48,7 +48,8 @@ struct ngsim_args {
   bool autacc = false;
   double sidone = 0.0, silen = 1.0;
   bool rhonew = false;
-  std::int32_t strhnz = 0, lhsnz1 = 0;
+  std::int32_t strhnz = 0;
+  std::int32_t& lhsnz1;  // the first step's LHS entry count, set when its pattern is kept
   float& prevas;
   std::string_view keepaddingrupivcmffile, modifypivotinfocmffile;
   bool likeserv1 = false, likeserv2 = false;
@@ -152,7 +153,7 @@ class step_solver {
   std::int32_t kmstsl_ = 1, ksint_ = 1;
   bool first11_ = false, first111_ = false;
   std::int32_t newtcn_in_ = 0;
-  std::int32_t lhsnz1_ = 0;  // the first step's LHS entry count, as the pivot reuse keeps it
+  bool first_attempt_ = true;
   // What the arrays hold for a redo after the nonzero memory grew: the kind
   // of save the growth makes, and whether the redo starts from the LHS it
   // carried over (`restored_nz_` entries).

@@ -154,10 +154,10 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     errmes_.blank();
     rt::ftext<77> sbtdes;
     bool use48_ = use48, scaleq_ = scaleq;
-    i32 newtcn = 0;
+    i32 newtcn = 0, lhsnz1 = 0;
     float prevas = 0.0F;
     ngsim("ng", false, use48_, scaleq_, false, "", sbtdes.ref(), transpose, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
-          false, 0, 0, prevas, "", "", false, false, errmes_.ref());
+          false, 0, lhsnz1, prevas, "", "", false, false, errmes_.ref());
     // No error; the warning about the variation from the previous pass
     // (none was solved here) may stand.
     EXPECT_FALSE(errmes_.starts_with('E')) << errmes_.trimmed();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "solver/base/dates.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/ngun1.h"
@@ -64,7 +65,7 @@ phase step_solver::reuse_pivots_48() {
   auto& kept = ngsim_saved;
   bool nd48a = true;
   ngsim3(ngpf1.rupiv, canupv, pvfail, kept.usedlu, ngpf1.rcpu, g_.kstepa, ksint_, g_.ksinta, kmstsl_, lhsnz,
-         kept.lhsnzpivot, lhsnz1_, ngpf1.mmr, ngpf1.mmi, ngun1.pwkun, nd48a, kept.lhsath.ref(),
+         kept.lhsnzpivot, g_.lhsnz1, ngpf1.mmr, ngpf1.mmi, ngun1.pwkun, nd48a, kept.lhsath.ref(),
          keepaddingtorupivlhsma48, g_.ludecomposetranspose, kept.pivath.view(), modifypivotinfo,
          modifypivotinfoallabove, use48ajob2, g_.modifypivotinfocmffile, g_.errmes);
   return after_pivot_reuse(nd48a ? "6499" : "6600");
@@ -245,8 +246,11 @@ phase step_solver::end_step() {
 
 phase step_solver::singular() {
   switch (ngsim_singular(g_.use48, fvinc1::totrow, strank, g_.kstepa, g_.ksinta, lhscst, lhsrst, lhsnz, g_.npassa,
-                         g_.autacc, g_.errmes)) {
-    case singular_next::error_return: return phase::error_return;
+                         g_.autacc, g_.errmes, g_.ludecomposetranspose)) {
+    case singular_next::error_return:
+      // Only this error return leaves the trace line.
+      peret("NGSIM");
+      return phase::error_return;
     case singular_next::modified:
       // The modified LHS is analysed afresh.
       uselu = reuslu = false;

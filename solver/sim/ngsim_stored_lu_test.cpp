@@ -288,11 +288,11 @@ class NgsimLuFileTest : public NgsimRedoTest {
   void call(bool use48, bool lhrhdn) {
     bool use = use48, scaleq = scale_;
     rt::ftext<77> sbtdes;
-    i32 newtcn = 0;
+    i32 newtcn = 0, lhsnz1 = 0;
     float prevas = 0.0F;
     errmes_ = "";
     ngsim("ng", lhrhdn, use, scaleq, false, "", sbtdes.ref(), false, "u", 1, 2, newtcn, 1, false, 0.0, 1.0, false, 0,
-          0, prevas, "", "", false, false, errmes_.ref());
+          lhsnz1, prevas, "", "", false, false, errmes_.ref());
   }
   void write_lu_file(bool use48, const std::string& leaf) {
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());

@@ -101,6 +101,8 @@ class NgsimTest : public ::testing::Test {
     fvinc1::reset_condensed_tables();
     termination_types::state = {};
     ngmemwf::nzshm = 0;
+    ngmemwf::usesimwk = false;
+    fvinc1::pgdsim = false;
     ngpf1 = {};
     e2wk = {};
   }
@@ -573,7 +575,6 @@ TEST_F(NgsimTest, StructurallySingularLhsAtALaterStepIsAnErrorReturn) {
   orsng.stsgse = true;  // a modification is for the very first step only
   place(a, b_);
   call_args c;
-  c.autacc = true;  // the LHS in column order, as the treatment reads it
   call(c);
   EXPECT_TRUE(errmes_.starts_with('E')) << errmes_.trimmed();
   EXPECT_THAT(lines(), Contains(" Structural rank is 3. Hence rank deficiency is 1."));
@@ -636,6 +637,11 @@ TEST_F(NgsimTest, KeptPivotsServeLaterStepsAndAFailedReuseAnalysesAgain) {
     call(c);
     EXPECT_EQ(errmes_.trimmed(), "");
     expect_solution(a, b_);
+    // The first step's pattern is the kept one; its entry count goes back
+    // to the caller for the later multi-step solutions.
+    if (st.kstepa == 1) {
+      EXPECT_EQ(c.lhsnz1, 11);
+    }
     const auto out = lines();
     EXPECT_EQ(run_.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos,
               st.reused || st.pretend_failure);
@@ -702,6 +708,32 @@ TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
     EXPECT_EQ(run_.out().find("(Redoing simulation with MMNZ allocation number ") != std::string::npos, !r.use48);
     EXPECT_GT(ngmnz::mmnz, 2 * nnz);
   }
+}
+
+TEST_F(NgsimTest, MemorySharingParksTheSimulationArraysOverTheStep) {
+  fvinc1::pgdsim = true;
+  ngmemwf::nzshm = 1;
+  ngmemwf::usesimwk = true;
+  ngmemwf::simwkun = open_work_file("simwk");
+  fvinc5::tlval = 0;
+  fvinc5::tbcol = 2;
+  const std::int32_t totcol = fvinc1::totcol;
+  fvinc5::endsol.allocate(fvinc5::mbncol), fvinc5::pndsol.allocate(fvinc5::mbncol);
+  fvinc5::lhsmap.allocate(totcol), fvinc5::cpfsol.allocate(totcol);
+  fvinc5::cpxnap.allocate(totcol), fvinc5::cpshap.allocate(totcol);
+  fvinc5::endsol.fill(0.0F), fvinc5::pndsol.fill(0.0F), fvinc5::cpfsol.fill(0.0F);
+  fvinc5::cpxnap.fill('n'), fvinc5::cpshap.fill('n');
+  for (std::int32_t j = 1; j <= totcol; ++j) fvinc5::lhsmap(j) = j <= n_ ? j : 0;
+  place(a_, b_);
+  call_args c;
+  c.prevas = sum_of_solution(a_, b_);
+  call(c);
+  EXPECT_EQ(errmes_.trimmed(), "");
+  expect_solution(a_, b_);
+  // Back from their work file after the step; the per-step arrays shrunk.
+  ASSERT_TRUE(fvinc5::lhsmap.allocated());
+  for (std::int32_t j = 1; j <= totcol; ++j) EXPECT_EQ(fvinc5::lhsmap(j), j <= n_ ? j : 0) << j;
+  EXPECT_EQ(fvinc5::simrw.size(), 1);
 }
 
 }  // namespace

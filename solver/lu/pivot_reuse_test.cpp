@@ -763,7 +763,8 @@ TEST_F(PivotReuseSequence, AnEntryOutsideItsColumnStopsTheRun) {
 
 TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   // With debug option 53 the analysis writes the pivots behind the header
-  // the decision wrote; the first section's pattern before it stays.
+  // the decision wrote; the first section's pattern before it stays. The
+  // factorisation phase saves modified pivots in the same form.
   ngdebg::debg(53) = 1;
   through_phases_ = true;
   auto lhs = base_pattern();
@@ -771,10 +772,16 @@ TEST_F(PivotReuseSequence, PivotsSavedByTheAnalysisLeaveTheKeptPatternInPlace) {
   EXPECT_TRUE(a.nd48a);
   a = step(2, lhs);
   EXPECT_FALSE(a.nd48a);
-  lhs.push_back(free_places(lhs, "below").front());
+  lhs.push_back(free_places(lhs, "above").front());
   a = step(3, lhs);
-  EXPECT_TRUE(a.nd48a);
+  EXPECT_TRUE(a.modify);
   a = step(4, lhs);
+  EXPECT_FALSE(a.nd48a);
+  EXPECT_FALSE(a.modify);
+  lhs.push_back(free_places(lhs, "below").front());
+  a = step(5, lhs);
+  EXPECT_TRUE(a.nd48a);
+  a = step(6, lhs);
   EXPECT_FALSE(a.nd48a);
   EXPECT_EQ(pivath_.trimmed(), "PIV2");
   EXPECT_EQ(failed_reuses_, 0);

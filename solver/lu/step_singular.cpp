@@ -55,8 +55,8 @@ singular_next error_return(rt::text_ref errmes) {
 }
 
 // The unmatched equations and the variables paired with them, from a
-// maximum transversal of the LHS pattern (columns in fvinc5::colptr, rows in
-// ngmnz::eqrow): rows(k), k = 1..nprob, in ascending order, and cols(r) for
+// maximum transversal of the LHS pattern in column order (fvinc5::colptr,
+// rows in ngmnz::eqrow): rows(k), k = 1..nprob, in ascending order, and cols(r) for
 // each of those rows, the unmatched columns handed out in ascending order.
 // A pattern that does not fit its arrays, or whose transversal is not of
 // rank `strank`, is a program defect.
@@ -97,7 +97,7 @@ void unmatched_pairs(i32 totrow, i32 lhsnz, i32 strank, rt::farray<i32, 1>& rows
 }
 
 // The older kernels' analysis works on the front of the triplet arrays; the
-// LHS it was given is still in the tail copy, in the same column order.
+// LHS it was given is still in the tail copy, as the forming left it.
 bool restore_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
   if (lhscst < 1 || lhsrst < 1 || static_cast<std::int64_t>(lhscst) + lhsnz - 1 > ngmnz::mmnz1 ||
       static_cast<std::int64_t>(lhscst) + lhsnz - 1 > ngmnz::mmnz2 ||

@@ -273,6 +273,35 @@ TEST_F(NgsimSystems, StructurallySingularFirstStepIsModifiedWhenAsked) {
   EXPECT_THAT(solution_texts("STSV"), ElementsAre(R"~(x("r3"))~"));
 }
 
+// Under "LU decompose transpose = yes" the equation is repaired, not the
+// transposed matrix's row: the same equation and variable are named and the
+// same solution comes out as without the transpose.
+TEST_F(NgsimSystems, StructurallySingularTransposedLhsIsRepairedAsTheLhs) {
+  // Rows 1 and 2 meet only x1; x4 only in row 4, which x2 also needs.
+  const system uneven{{{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 3, 5, 0}, {0, 4, 0, 6}}, {1, 1, 1, 1}, {0, 0, 0, 0}, 1.0, 0.0};
+  for (bool transpose : {false, true}) {
+    SCOPED_TRACE(transpose ? "transposed" : "as formed");
+    set_up(uneven, {.transpose = transpose, .usekxlu = false});
+    closed_ = false;
+    orsng = {.orsing = false, .stsgse = true};
+    ASSERT_EQ(kx_testing::exit_code_of([&] {
+                intake(uneven);
+                i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
+                float prevas = 0;
+                bool scaleq = false;
+                ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false,
+                      false, false, false, false, transpose, false, lhsnz1, prevas, "", "", false, false,
+                      "systems 1.0", errmes.ref());
+              }),
+              -1)
+        << errmes.trimmed();
+    // E_x("r2") now holds x("r4") at zero change.
+    expect_same({-1.0F, -0.25F, -0.05F, 0.0F}, solution(4, 1), "solution");
+    EXPECT_THAT(solution_texts("STSE"), ElementsAre(R"~(E_x("r2"))~"));
+    EXPECT_THAT(solution_texts("STSV"), ElementsAre(R"~(x("r4"))~"));
+  }
+}
+
 TEST_F(NgsimSystems, StructurallySingularWithoutTheStatementOrLaterReturnsAnError) {
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
+#include "solver/lu/lhs_names.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
@@ -21,30 +22,9 @@ namespace ngsim_kx {
 
 namespace {
 
-namespace t = nbngcom1;
 using m_str::str_from_int;
 
 void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-
-// The text of LHS column `col`: the condensed variable's name and component.
-std::string column_text(std::int32_t col, rt::text_ref errmes) {
-  rt::ftext<128> text;
-  std::int32_t len = 0;
-  eqdvlh(col, fvinc1::mmncvc, fvinc1::numcvc, fvinc1::cvcnam, fvinc1::cvcncp, fvinc1::endcmp, fvinc5::mmlist,
-         fvinc5::endlst, true, fvinc1::cvcnin, fvinc1::dcvcsn, fvinc1::cvcstn, true, t::mmnst, t::numst, t::ssz,
-         t::stelst, t::stadd, true, fvinc3::mmel, fvinc3::stel, text, len, errmes);
-  return std::string(rt::trim(text.view().substr(0, std::clamp<std::int32_t>(len, 0, 128))));
-}
-
-// The text of LHS row `row`: the equation's name and component, counting
-// only the blocks of the condensed system.
-std::string row_text(std::int32_t row, rt::text_ref errmes) {
-  rt::ftext<128> text;
-  std::int32_t len = 0;
-  kxeqn0(row, true, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd, true, fvinc3::mmel, fvinc3::stel, true,
-         t::mmneq, t::numeq, t::eqnam, t::eqnind, t::eqstat, true, t::deqstn, t::eqstn, text, len, errmes);
-  return std::string(rt::trim(text.view().substr(0, std::clamp<std::int32_t>(len, 0, 128))));
-}
 
 }  // namespace
 
@@ -56,12 +36,12 @@ void report_dependent_set(const rt::farray<std::int32_t, 1>& lindepj, bool ludec
     say(R"(\\n To help with debugging, one set of linear dependent variables has been identified)");
     say(R"( If you are interested in linear dependent Equations solve with 'LU decompose transpose=yes;'\\n)");
     say(R"( The set of linear dependent variables is:\\n)");
-    for (std::int64_t k = 1; k <= lindepj.extent(1); ++k) say("   " + column_text(lindepj(k), errmes));
+    for (std::int64_t k = 1; k <= lindepj.extent(1); ++k) say("   " + lhs_column_text(lindepj(k), errmes));
   } else {
     say(R"(\\n To help with debugging, one set of linear dependent equations has been identified)");
     say(R"( If you are interested in linear dependent variables solve with 'LU decompose transpose=no;'\\n)");
     say(R"( The set of linear dependent equations is:\\n)");
-    for (std::int64_t k = 1; k <= lindepj.extent(1); ++k) say("   " + row_text(lindepj(k), errmes));
+    for (std::int64_t k = 1; k <= lindepj.extent(1); ++k) say("   " + lhs_row_text(lindepj(k), errmes));
   }
 }
 
@@ -101,7 +81,7 @@ void report_structural_singularity(std::string_view routine, std::int32_t rank, 
     kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes);
   }
   for (std::int32_t k = 1; k <= d; ++k) {
-    vars(k) = column_text(column_of(k), errmes);
+    vars(k) = lhs_column_text(column_of(k), errmes);
     if (d > 1) {
       say("   " + std::string(vars(k).view().substr(0, rt::len_trim(vars(k).view()))));
     } else {
@@ -115,7 +95,7 @@ void report_structural_singularity(std::string_view routine, std::int32_t rank, 
   if (d > 1)
     kx_output::kx_to_out_3('t', 0, R"(\\n The following )", str_from_int(d), " equations would not be used.");
   for (std::int32_t k = 1; k <= d; ++k) {
-    eqs(k) = row_text(row_of(k), errmes);
+    eqs(k) = lhs_row_text(row_of(k), errmes);
     if (d > 1) {
       say("  " + std::string(rt::trim(eqs(k).view())));
     } else {

@@ -22,6 +22,7 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/lhs_names.h"
+#include "solver/lu/pivot_file_records.h"
 #include "solver/lu/pivot_reuse_decision.h"
 #include "solver/lu/pivot_reuse_prepare.h"
 #include "solver/lu/pivot_modify.h"
@@ -69,15 +70,6 @@ void say(rt::text_ref errmes, const S&... s) {
 std::string num(i32 v) { return m_str::str_from_int(v).chars(); }
 std::string real(float v) { return m_str::str_from_re(v).chars(); }
 
-void put4(i32 unit, std::string_view tag, rt::text_ref errmes) {
-  const auto st = rt::write_record(unit, rt::as_record_bytes(tag));
-  if (!st.ok()) {
-    errmes = "E-Write error on pivot work file";
-    termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
-    rt::end_process(rt::kExitError);
-  }
-}
-
 template <class T>
 std::span<const T> first(const rt::farray<T, 1>& a, std::int64_t from, std::int64_t n) {
   const std::int64_t lo = std::clamp<std::int64_t>(from, 0, a.size());
@@ -117,7 +109,7 @@ void save_pattern(i32 kstepa, i32 ksint, i32 kmstsl, i32 totrow, i32 lhsnz, i32 
   lhsath = first_section ? "LH1 " : "LH2 ";
   kxrew(pwkun, errmes);
   if (first_section && ksint == 1) {
-    put4(pwkun, "LH1 ", errmes);
+    pivot_file_put4(kRname, pwkun, "LH1 ", errmes);
   } else {
     rt::ftext<4> seen;
     posfil(pwkun, lhsath.view().substr(0, 4), seen.ref(), errmes);
@@ -127,7 +119,7 @@ void save_pattern(i32 kstepa, i32 ksint, i32 kmstsl, i32 totrow, i32 lhsnz, i32 
   wr1i1b(pwkun, static_cast<i32>(rows.size()), rows, 1, lhsnz, mmi, "    ", errmes);
   const auto starts = first(fvinc5::colptr, 0, totrow);
   wr1i1b(pwkun, static_cast<i32>(starts.size()), starts, 1, totrow, mmi, "    ", errmes);
-  put4(pwkun, first_section ? "PIV1" : "PIV2", errmes);
+  pivot_file_put4(kRname, pwkun, first_section ? "PIV1" : "PIV2", errmes);
   if (!first_section) ngpiv2lh2.piv2lh2valid = false;
   lhsnzpivot = lhsnz;
   if (first_section) lhsnz1 = lhsnz;

@@ -19,6 +19,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/lu/lu_solve.h"
 #include "solver/lu/lhs_memory.h"
+#include "solver/lu/pivot_file_records.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/fvinc.h"
@@ -46,29 +47,6 @@ i32 mmdebg() { return static_cast<i32>(ngdebg::debg.size()); }
   rt::end_process(rt::kExitError);
 }
 
-[[noreturn]] void io_stop(std::string_view routine, std::string_view message, i32 code, const rt::io_status& st,
-                          i32 unit, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
-}
-
-void put4(std::string_view routine, i32 unit, std::string_view tag, rt::text_ref errmes) {
-  const auto st = rt::write_record(unit, rt::as_record_bytes(tag));
-  if (!st.ok()) io_stop(routine, "E-Write error on pivot work file", termination::write_err_id, st, unit, errmes);
-}
-
-std::string get4(std::string_view routine, i32 unit, rt::text_ref errmes) {
-  std::array<std::byte, 4> b{};
-  const auto st = rt::read_record(unit, b);
-  if (st.end_of_file())
-    io_stop(routine, "E-End of pivot work file", termination::end_in_read_err_id, st, unit, errmes);
-  if (!st.ok()) io_stop(routine, "E-Read error on pivot work file", termination::read_err_id, st, unit, errmes);
-  std::string s(4, ' ');
-  std::memcpy(s.data(), b.data(), 4);
-  return s;
-}
-
 template <class T>
 std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
   return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
@@ -89,7 +67,7 @@ void start_section(i32 un, bool first_step, rt::text_ref errmes) {
     psfils(un, "LH2 ", seen, found, errmes);
     if (!found) kxrew(un, errmes);
   }
-  put4("NGSIM5", un, first_step ? "PIV1" : "PIV2", errmes);
+  pivot_file_put4("NGSIM5", un, first_step ? "PIV1" : "PIV2", errmes);
 }
 
 void write_pivot_info(i32 un, i32 totrow, i32 lhsnz, i32 kstepa, i32 mmi, i32& luno, i32& numdiagblocks,
@@ -107,17 +85,17 @@ void write_pivot_info(i32 un, i32 totrow, i32 lhsnz, i32 kstepa, i32 mmi, i32& l
   if (nkeep1 > ikeep1.size() || nkeep1 > dkeep1) stop("NGSIM5", "E-NunDiagBlocks problem", termination::prog_err_id, errmes);
 
   start_section(un, first_step, errmes);
-  put4("NGSIM5", un, "MA48", errmes);
+  pivot_file_put4("NGSIM5", un, "MA48", errmes);
   wr1i1b(un, ngmnz::mmnz, first(ngmnz::eqrow, ngmnz::mmnz), 1, luno, mmi, "    ", errmes);
   wr1i1b(un, ngmnz::mmnz2, first(ngmnz::eqcol, ngmnz::mmnz2), 1, lhsnz, mmi, "    ", errmes);
   // The reader looks for the KEEP header; without it the section could not
   // be read back.
-  put4("NGSIM5", un, first_step ? "IKP1" : "IKP2", errmes);
+  pivot_file_put4("NGSIM5", un, first_step ? "IKP1" : "IKP2", errmes);
   wr1i1b(un, dkeep1, std::span<const i32>(ikeep1.data(), static_cast<std::size_t>(dkeep1)), 1, nkeep1, mmi, "    ",
          errmes);
   if (first_step) {
     pivath = "PIV1";
-    put4("NGSIM5", un, "LH2 ", errmes);
+    pivot_file_put4("NGSIM5", un, "LH2 ", errmes);
     ngpiv2lh2.piv2lh2valid = false;
   } else {
     pivath = "PIV2";
@@ -256,7 +234,7 @@ void ngsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivat
   rt::ftext<4> seen;
   kxrew(un, errmes);
   posfil(un, section, seen, errmes);
-  if (get4(rn, un, errmes) != "MA48") stop(rn, "E-THEAD should be MA48", termination::prog_err_id, errmes);
+  if (pivot_file_get4(rn, un, errmes) != "MA48") stop(rn, "E-THEAD should be MA48", termination::prog_err_id, errmes);
 
   const std::string keephead = std::string("IKP") + (section.empty() ? ' ' : section.back());
   i32 n2 = -1;
@@ -269,7 +247,7 @@ void ngsim5a(i32 pwkun, i32 totrow, i32 lhsnz, bool rcpu, std::string_view pivat
     sizeeqrowread = n2;
     r1i1bd(un, ngmnz::mmnz2, "MMNZ2", first(ngmnz::eqcol, ngmnz::mmnz2), 1, n1, "    ", tfilpb, errmes);
     if (n1 != lhsnz) stop(rn, "lhsnz /= n1", termination::user_err_id, errmes);
-    if (get4(rn, un, errmes) != keephead)
+    if (pivot_file_get4(rn, un, errmes) != keephead)
       stop(rn, "E-THEAD should be " + keephead, termination::prog_err_id, errmes);
   }
 

@@ -19,6 +19,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/lu/lu_solve.h"
 #include "solver/lu/ma28_path.h"
+#include "solver/lu/pivot_file_records.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
@@ -49,12 +50,11 @@ bool debug_positive(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg:
 }
 
 void check_read(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  if (st.end_of_file()) io_stop("E-End of pivot work file", termination::end_in_read_err_id, st, unit, errmes);
-  if (!st.ok()) io_stop("E-Read error on pivot work file", termination::read_err_id, st, unit, errmes);
+  pivot_file_check_read(kRoutine, st, unit, errmes);
 }
 
 void check_write(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  if (!st.ok()) io_stop("E-Write error on pivot work file", termination::write_err_id, st, unit, errmes);
+  pivot_file_check_write(kRoutine, st, unit, errmes);
 }
 
 // The tail length: values and column indices from lhscst, rows from lhsrst;

@@ -21,6 +21,7 @@
 #include "solver/lu/lhs_names.h"
 #include "solver/lu/lhs_memory.h"
 #include "solver/lu/lu_solve.h"
+#include "solver/lu/pivot_file_records.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/lu/step_stored_lu.h"
@@ -104,15 +105,6 @@ bool debug_on(std::int64_t n) { return n >= 1 && n <= ngdebg::debg.size() && ngd
   rt::end_process(rt::kExitError);
 }
 
-void put4(i32 unit, std::string_view tag, rt::text_ref errmes) {
-  const auto st = rt::write_record(unit, rt::as_record_bytes(tag));
-  if (!st.ok()) {
-    errmes = "E-Write error on pivot work file";
-    termination::error_stop(kRoutine, errmes.view(), termination::write_err_id, st.code, unit);
-    rt::end_process(rt::kExitError);
-  }
-}
-
 template <class T>
 std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
   return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
@@ -165,9 +157,9 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
     rt::ftext<4> seen;
     posfil(un, first_step ? "PIV1" : "PIV2", seen, errmes);
   } else {
-    put4(un, "PIV1", errmes);
+    pivot_file_put4(kRoutine, un, "PIV1", errmes);
   }
-  put4(un, "MA48", errmes);
+  pivot_file_put4(kRoutine, un, "MA48", errmes);
   const i32 firstrow = ngmnz::eqrow(1);
   wr1i1b(un, ngmnz::mmnz48, first(ngmnz::eqrow, ngmnz::mmnz48), 1, nrows, a.mmi, "    ", errmes);
   if (ngmnz::eqrow(1) != firstrow) {
@@ -178,7 +170,7 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
     stop(R"(E-Try "NRP = YES ;")", termination::user_err_id, errmes);
   }
   wr1i1b(un, ngmnz::mmnz2, first(ngmnz::eqcol, ngmnz::mmnz2), 1, a.lhsnz, a.mmi, "    ", errmes);
-  put4(un, first_step || !rupiv ? "IKP1" : "IKP2", errmes);
+  pivot_file_put4(kRoutine, un, first_step || !rupiv ? "IKP1" : "IKP2", errmes);
   wr1i1b(un, static_cast<i32>(keeplen), first(ikeep1, keeplen), 1, nkeep1, a.mmi, "    ", errmes);
   a.numdiagblocks = nb;
   a.nkeep1 = nkeep1;
@@ -194,7 +186,7 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
   }
   if (first_step) {
     pivath = "PIV1";
-    put4(un, "LH2 ", errmes);
+    pivot_file_put4(kRoutine, un, "LH2 ", errmes);
     ngpiv2lh2.piv2lh2valid = false;
   } else {
     pivath = "PIV2";

@@ -26,6 +26,7 @@
 #include "solver/sim/lu_step_state.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ class OlderKernelsStep : public ::testing::Test {
   OlderKernelsStep() {
     ngsim_kx_testing::install_model(kN, errmes_.ref());
     ngsim_kx_testing::size_arrays(kN, kCap, errmes_.ref());
-    ngpf1 = {};
-    nglg1 = {};
-    reset_run_commons();
-    cplog1 = {};
-    ngdebg::debg.fill(0);
+    ngsim_kx_testing::reset_step_solver_state();
     ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
     ngrun1::kstep = 2;
     ngrun1::nstep = 3;

@@ -27,6 +27,7 @@
 #include "solver/lu/lhs_checks.h"
 #include "solver/lu/lu_file.h"
 #include "solver/lu/ma28_path.h"
+#include "solver/lu/pivot_file_records.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
@@ -59,26 +60,11 @@ bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(
 }
 
 void check_read(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  if (st.end_of_file()) io_stop("E-End of pivot work file", termination::end_in_read_err_id, st, unit, errmes);
-  if (!st.ok()) io_stop("E-Read error on pivot work file", termination::read_err_id, st, unit, errmes);
+  pivot_file_check_read(kRoutine, st, unit, errmes);
 }
 
 void check_write(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  if (!st.ok()) io_stop("E-Write error on pivot work file", termination::write_err_id, st, unit, errmes);
-}
-
-// A header or tag record of four characters.
-void put4(i32 un, std::string_view tag, rt::text_ref errmes) {
-  std::array<char, 4> b{' ', ' ', ' ', ' '};
-  std::memcpy(b.data(), tag.data(), std::min<std::size_t>(tag.size(), 4));
-  check_write(rt::write_record(un, rt::as_record_bytes(std::string_view(b.data(), b.size()))), un, errmes);
-}
-
-// The first four characters of the next record.
-std::string get4(i32 un, rt::text_ref errmes) {
-  std::array<std::byte, 4> b{};
-  check_read(rt::read_record(un, b), un, errmes);
-  return {reinterpret_cast<const char*>(b.data()), 4};
+  pivot_file_check_write(kRoutine, st, unit, errmes);
 }
 
 // A record of four blanks and one integer.
@@ -137,7 +123,7 @@ void ngsim4(i32 kstepa, i32 kmstsl, bool rupiv, bool canupv, i32 pwkun, i32 lhsc
   rt::ftext<4> seen;
   kxrew(pwkun, errmes);
   posfil(pwkun, name4(pivath), seen.ref(), errmes);
-  tsteqc(get4(pwkun, errmes), "MA28", "E 1 410", errmes);
+  tsteqc(pivot_file_get4(kRoutine, pwkun, errmes), "MA28", "E 1 410", errmes);
   idisp[0] = get_counted(pwkun, errmes);
   i32 ndata = 0;
   rhmd1(pwkun, true, ndata, errmes);
@@ -153,7 +139,7 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
   rt::ftext<4> seen;
   kxrew(un, errmes);
   posfil(un, "PIV1", seen.ref(), errmes);
-  const std::string thead = get4(un, errmes);
+  const std::string thead = pivot_file_get4(kRoutine, un, errmes);
   if (use48 && thead != "MA48") stop("E-THEAD should be MA48", errmes);
   if (!use48 && thead != "MA28") stop("E-THEAD should be MA28", errmes);
 
@@ -167,7 +153,7 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
   if (use48) {
     lhsnz = n1;
     lhnzor = n1;
-    if (get4(un, errmes) != "IKP1") stop("E-Expect IKP1 here", errmes);
+    if (pivot_file_get4(kRoutine, un, errmes) != "IKP1") stop("E-Expect IKP1 here", errmes);
   } else {
     ma28g.IDISP[1] = n1;
   }
@@ -308,9 +294,9 @@ stored_lu_next ngsim_read_lu_file(bool use48, bool scaleq, bool autacc, bool rup
   if (use48 && rupiv) {
     const i32 un = ngun1.pwkun;
     kxrew(un, errmes);
-    put4(un, "LH1 ", errmes);
-    put4(un, "PIV1", errmes);
-    put4(un, "LH2 ", errmes);
+    pivot_file_put4(kRoutine, un, "LH1 ", errmes);
+    pivot_file_put4(kRoutine, un, "PIV1", errmes);
+    pivot_file_put4(kRoutine, un, "LH2 ", errmes);
     ngpiv2lh2.piv2lh2valid = false;
   }
   return stored_lu_next::solve;
@@ -328,12 +314,12 @@ void ngsim_write_ma28_pivots(i32 kstepa, bool rustp1, bool autacc, bool use28, b
     stop("E-IDISP problem", errmes);
   kxrew(un, errmes);
   if (kstepa == 1) {
-    put4(un, "PIV1", errmes);
+    pivot_file_put4(kRoutine, un, "PIV1", errmes);
   } else {
     rt::ftext<4> seen;
     posfil(un, "PIV2", seen.ref(), errmes);
   }
-  put4(un, "MA28", errmes);
+  pivot_file_put4(kRoutine, un, "MA28", errmes);
   put_counted(un, ma28g.IDISP[0], errmes);
   wr1i1b(un, ngmnz::mmnz2, whole(ngmnz::eqcol), 1, nfac, mmi, "    ", errmes);
   wr1i1b(un, 5 * totrow, {fvinc5::ikeep1.data(), static_cast<std::size_t>(5 * totrow)}, 1, 5 * totrow, mmi, "    ",
@@ -358,7 +344,7 @@ void ngsim_write_ma28_pivots(i32 kstepa, bool rustp1, bool autacc, bool use28, b
   if (kstepa == 1) {
     pivath = "PIV1";
     ngpiv2lh2.piv2lh2valid = false;
-    put4(un, "PIV2", errmes);
+    pivot_file_put4(kRoutine, un, "PIV2", errmes);
   } else {
     pivath = "PIV2";
     ngpiv2lh2.piv2lh2valid = true;

@@ -45,6 +45,7 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/ngsim_kx.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace step_systems_fixture {
 
@@ -217,15 +218,7 @@ class Systems : public ::testing::Test {
     e2wk.use2un = true;
     e2wk.e2kun = open_file("lhs.e2k");
 
-    ngpf1 = {};
-    nglg1 = {};
-    zbnz2 = {};
-    ngnzbg = {};
-    nwnz = {};
-    ngpiv2lh2 = {};
-    reset_run_commons();
-    cplog1 = {};
-    ngdebg::debg.fill(0);
+    ngsim_kx_testing::reset_step_solver_state();
     ngrun1::kstep = ngrun1::kstepa = ngrun1::ksint = ngrun1::ksinta = ngrun1::kmstsl = 1;
     ngrun1::nsint = 1, ngrun1::nstep = 1, ngrun1::npassa = 1;
     ngrun1::fstpas = false;

@@ -161,8 +161,9 @@ TEST_F(NgsimSystems, LaterPassesWithKeptPivotsAsTheOwnLuPath) {
     std::vector<float> last = solution(6, 1);
     // The by-blocks kernels keep the first pass's pivots; the older ones,
     // without a copy of the LHS to fall back on, analyse again.
-    if (!o.usekxlu)
+    if (!o.usekxlu) {
       EXPECT_EQ(run.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos, o.use48);
+    }
     if (record) {
       want = {first, last};
     } else {

@@ -44,6 +44,7 @@
 #include "solver/sim/ngsim_kx.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace {
 
@@ -77,17 +78,8 @@ class PassTest : public ::testing::Test {
   PassTest() {
     ngsim_kx_testing::install_model(n_, errmes_.ref());
     ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
-    ngpf1 = {};
+    ngsim_kx_testing::reset_step_solver_state();
     ngpf1.uma28 = 0.1F;
-    nglg1 = {};
-    zbnz2 = {};
-    ngnzbg = {};
-    nwnz = {};
-    ngpiv2lh2 = {};
-    reset_run_commons();
-    cplog1 = {};
-    cplog4 = {};
-    ngdebg::debg.fill(0);
     ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
     ngrun1::kstep = 2;
     ngrun1::nstep = 3;

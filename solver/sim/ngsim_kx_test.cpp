@@ -33,6 +33,7 @@
 #include "solver/sim/ngsim_kx_internal.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace {
 
@@ -48,15 +49,7 @@ class StepSolverTest : public ::testing::Test {
   explicit StepSolverTest(std::int32_t n = 4) : n_(n) {
     ngsim_kx_testing::install_model(n_, errmes_.ref());
     ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
-    ngpf1 = {};
-    nglg1 = {};
-    zbnz2 = {};
-    ngnzbg = {};
-    nwnz = {};
-    ngpiv2lh2 = {};
-    reset_run_commons();
-    cplog1 = {};
-    ngdebg::debg.fill(0);
+    ngsim_kx_testing::reset_step_solver_state();
     ngrun1::kmstsl = ngrun1::ksint = 1;
     ngrun1::nsint = 1;
   }

@@ -36,6 +36,7 @@
 #include "solver/sim/ngsim.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace {
 
@@ -76,13 +77,8 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
  protected:
   NgsimMemoryGrowthTest() {
     ngsim_kx_testing::install_model(kN, errmes_.ref());
-    ngpf1 = {};
+    ngsim_kx_testing::reset_step_solver_state();
     ngpf1.uma28 = 0.1F;
-    nglg1 = {};
-    reset_run_commons();
-    cplog1 = {};
-    cplog4 = {};
-    ngdebg::debg.fill(0);
     ngmemwf::nzshm = 0;
     mslave::state.isslave = false;
     ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;

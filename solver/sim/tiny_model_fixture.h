@@ -51,6 +51,7 @@
 #include "solver/sim/ngsim_kx.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 
 namespace tiny_model_fixture {
@@ -196,15 +197,8 @@ struct tiny_model : kx_testing::file_run {
   void chain_tables() {
     ngsim_kx_testing::install_model(1, e);
     ngsim_kx_testing::size_arrays(1, 64, e);
-    ngpf1 = {};
-    nglg1 = {};
-    zbnz2 = {};
-    ngnzbg = {};
-    nwnz = {};
+    ngsim_kx_testing::reset_step_solver_state();
     nwnz.nmnzal = 0;  // the run's levels information is not asked for here
-    ngpiv2lh2 = {};
-    reset_run_commons();
-    cplog1 = {};
     for (std::int32_t v = 1; v <= 2; ++v) t::vctp(v) = fvinc1::cvctp(v) = vtype;
     if (t::vcwkst.size() < 3) t::vcwkst.allocate(3);
     for (std::int32_t v = 1; v <= 3; ++v) t::vcwkst(v) = v;

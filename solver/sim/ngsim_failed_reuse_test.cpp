@@ -34,6 +34,7 @@
 #include "solver/sim/ngsim_frame.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace {
 
@@ -62,19 +63,9 @@ class NgsimFailedReuse : public ::testing::Test {
   NgsimFailedReuse() {
     ngsim_kx_testing::install_model(kN, errmes_.ref());
     ngsim_kx_testing::size_arrays(kN, 200, errmes_.ref());
-    ngpf1 = {};
+    ngsim_kx_testing::reset_step_solver_state();
     ngpf1.uma28 = 0.1F;
     ngpf1.rupiv = true;
-    nglg1 = {};
-    zbnz2 = {};
-    ngnzbg = {};
-    nwnz = {};
-    ngpiv2lh2 = {};
-    ngsim_saved = {};
-    reset_run_commons();
-    cplog1 = {};
-    cplog4 = {};
-    ngdebg::debg.fill(0);
     ngmemwf::nzshm = 0;
     mslave::state.isslave = false;
     ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;

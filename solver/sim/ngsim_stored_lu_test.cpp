@@ -41,6 +41,7 @@
 #include "solver/sim/ngsim_frame.h"
 #include "solver/sim/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/step_state_fixture.h"
 
 namespace {
 
@@ -68,19 +69,9 @@ class NgsimRedoTest : public ::testing::Test {
   NgsimRedoTest() {
     ngsim_kx_testing::install_model(n_, errmes_.ref());
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ngpf1 = {};
+    ngsim_kx_testing::reset_step_solver_state();
     ngpf1.uma28 = 0.1F;
     ngpf1.mmi = ngpf1.mmr = 11;  // two values a record: arrays span records
-    nglg1 = {};
-    zbnz2 = {};
-    ngnzbg = {};
-    nwnz = {};
-    ngpiv2lh2 = {};
-    ngsim_saved = {};
-    reset_run_commons();
-    cplog1 = {};
-    cplog4 = {};
-    ngdebg::debg.fill(0);
     ngmemwf::nzshm = 0;
     mslave::state.isslave = false;
     ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;

@@ -63,19 +63,11 @@ class NgsimFailedReuse : public ::testing::Test {
   NgsimFailedReuse() {
     ngsim_kx_testing::install_model(kN, errmes_.ref());
     ngsim_kx_testing::size_arrays(kN, 200, errmes_.ref());
-    ngsim_kx_testing::reset_step_solver_state();
+    ngsim_kx_testing::start_ngsim_run(4);
     ngpf1.uma28 = 0.1F;
     ngpf1.rupiv = true;
-    ngmemwf::nzshm = 0;
-    mslave::state.isslave = false;
-    ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
-    ngrun1::nstep = 4;
-    ngrun1::usoebc = false;
-    fvinc5::nmstsl = 1;
-    fvinc1::method = "euler";
-    ma48mod::reset();
-    ngun1.swkun = open_work_file("swk");
-    ngun1.pwkun = open_work_file("pwk");
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
+    ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
     if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes_.ref());
     (void)rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC")));
     const float total[1] = {0.5F};
@@ -91,14 +83,6 @@ class NgsimFailedReuse : public ::testing::Test {
     fvinc1::reset_condensed_tables();
     ngdebg::debg.fill(0);
     ngpf1 = {};
-  }
-
-  std::int32_t open_work_file(const std::string& name) {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name, .status = rt::open_status::replace, .access = rt::access_mode::sequential,
-                       .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(un, spec).ok());
-    return un;
   }
 
   // One step through the step solver, its solution against a dense solve.

@@ -89,7 +89,7 @@ class PassTest : public ::testing::Test {
     m_ma50flo::attempt_reuse = false;
     m_ma50flo::kxluoptimize = false;
     ma48mod::reset();
-    ngun1.swkun = open_work_file("swk");
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
   }
   ~PassTest() override {
     if (HasFailure()) std::cerr << run_.out() << run_.err();
@@ -97,14 +97,6 @@ class PassTest : public ::testing::Test {
     ngmnz::reset();
     fvinc1::reset_condensed_tables();
     termination_types::state = {};
-  }
-
-  std::int32_t open_work_file(const std::string& name) {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name, .status = rt::open_status::replace, .access = rt::access_mode::sequential,
-                       .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(un, spec).ok());
-    return un;
   }
 
   // The LHS a (n x n) as triplets in row order, as the submatrix routines
@@ -309,8 +301,8 @@ TEST_F(PassTest, FactorsOfTheFirstPassServeARedoneSubinterval) {
   // The whole system: A and the exogenous column c of s.
   const std::vector<double> c{1.0, 0.0, -2.0, 0.5};
   write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
-  ngun1.pwkun = open_work_file("pwk");
-  ngun1.ewkun = open_work_file("ewk");
+  ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
+  ngun1.ewkun = ngsim_kx_testing::open_step_work_file("ewk");
 
   // First pass of subinterval 1: the submatrix routines moved c times the
   // pass's shock to the right-hand side.
@@ -367,7 +359,7 @@ TEST_F(PassTest, FactorsOfTheFirstPassServeARedoneSubinterval) {
 
 TEST_F(PassTest, DebugOption53KeepsNoPivotWorkFile) {
   write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
-  ngun1.pwkun = open_work_file("pwk");
+  ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
   ngdebg::debg(53) = 1;
   place(a_, b_);
   ngrun1::kstep = 1;

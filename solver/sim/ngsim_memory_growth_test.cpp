@@ -77,18 +77,11 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
  protected:
   NgsimMemoryGrowthTest() {
     ngsim_kx_testing::install_model(kN, errmes_.ref());
-    ngsim_kx_testing::reset_step_solver_state();
+    ngsim_kx_testing::start_ngsim_run(3);
     ngpf1.uma28 = 0.1F;
-    ngmemwf::nzshm = 0;
-    mslave::state.isslave = false;
-    ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
     ngrun1::kstep = 2;
-    ngrun1::nstep = 3;
-    ngrun1::usoebc = false;
-    fvinc5::nmstsl = 1;
-    fvinc1::method = "euler";
-    e2wk.e2kun = open_work_file("lhs.e2k");
-    ngun1.swkun = open_work_file("swk");
+    e2wk.e2kun = ngsim_kx_testing::open_step_work_file("lhs.e2k");
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
     e2wk.use2un = e2wk.e2kop = true;
   }
   ~NgsimMemoryGrowthTest() override {
@@ -100,14 +93,6 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     ngmnz::reset();
     fvinc1::reset_condensed_tables();
     termination_types::state = {};
-  }
-
-  i32 open_work_file(const std::string& name) {
-    const i32 un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name, .status = rt::open_status::replace, .access = rt::access_mode::sequential,
-                       .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(un, spec).ok());
-    return un;
   }
 
   // Arrays of `cap` places holding the whole system, column-sorted with the
@@ -209,7 +194,7 @@ TEST_F(NgsimMemoryGrowthTest, StepRedoneWithLargerArraysSolvesAsWithAmpleArrays)
 TEST_F(NgsimMemoryGrowthTest, RedoneStepNeverWeighsTheKeptPivots) {
   ng48or.use48orig = true;
   ngpf1.rupiv = true;
-  ngun1.pwkun = open_work_file("pwk");
+  ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
   nglg1.pwkop = true;
   // Two steps: the first without the scattered entries, so that its
   // factors fit in arrays of twice the whole system and the second's do not.

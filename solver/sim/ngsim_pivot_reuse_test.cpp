@@ -73,19 +73,11 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
   NgsimPivotReuse() {
     ngsim_kx_testing::install_model(kN, errmes_.ref());
     ngsim_kx_testing::size_arrays(kN, 200, errmes_.ref());
-    ngsim_kx_testing::reset_step_solver_state();
+    ngsim_kx_testing::start_ngsim_run(8);
     ngpf1.uma28 = 0.1F;
     ngpf1.rupiv = true;
-    ngmemwf::nzshm = 0;
-    mslave::state.isslave = false;
-    ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
-    ngrun1::nstep = 8;
-    ngrun1::usoebc = false;
-    fvinc5::nmstsl = 1;
-    fvinc1::method = "euler";
-    ma48mod::reset();
-    ngun1.swkun = open_work_file("swk");
-    ngun1.pwkun = open_work_file("pwk");
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
+    ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
     // The shock work file: the total shock of s, read at the first step.
     if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes_.ref());
     (void)rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC")));
@@ -102,16 +94,6 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
     fvinc1::reset_condensed_tables();
     ngmemwf::nzshm = 0;
     ngpf1 = {};
-  }
-
-  std::int32_t open_work_file(const std::string& name) {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name,
-                       .status = rt::open_status::replace,
-                       .access = rt::access_mode::sequential,
-                       .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(un, spec).ok());
-    return un;
   }
 
   // One step: the LHS as triplets in row order, the right-hand side in

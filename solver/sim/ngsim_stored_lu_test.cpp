@@ -69,22 +69,14 @@ class NgsimRedoTest : public ::testing::Test {
   NgsimRedoTest() {
     ngsim_kx_testing::install_model(n_, errmes_.ref());
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ngsim_kx_testing::reset_step_solver_state();
+    ngsim_kx_testing::start_ngsim_run(2);
     ngpf1.uma28 = 0.1F;
     ngpf1.mmi = ngpf1.mmr = 11;  // two values a record: arrays span records
-    ngmemwf::nzshm = 0;
-    mslave::state.isslave = false;
-    ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
     ngrun1::kstep = 1;
-    ngrun1::nstep = 2;
-    ngrun1::usoebc = false;
-    fvinc5::nmstsl = 1;
-    fvinc1::method = "euler";
-    ma48mod::reset();
-    ngun1.swkun = open_work_file("swk");
-    ngun1.pwkun = open_work_file("pwk");
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
+    ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
     nglg1.pwkop = true;
-    ngun1.ewkun = open_work_file("ewk");
+    ngun1.ewkun = ngsim_kx_testing::open_step_work_file("ewk");
   }
   ~NgsimRedoTest() override {
     if (HasFailure()) std::cerr << run_.out() << run_.err();
@@ -94,14 +86,6 @@ class NgsimRedoTest : public ::testing::Test {
     ngpf1 = {};
     nglg1 = {};
     ngmemwf::nzshm = 0;
-  }
-
-  static i32 open_work_file(const std::string& name) {
-    const i32 un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name, .status = rt::open_status::replace, .access = rt::access_mode::sequential,
-                       .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(un, spec).ok());
-    return un;
   }
 
   // The first pass of the subinterval (`rustp1` for the redo): the LHS as

@@ -72,18 +72,10 @@ class NgsimTest : public ::testing::Test {
   NgsimTest() {
     ngsim_kx_testing::install_model(n_, errmes_.ref());
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ngsim_kx_testing::reset_step_solver_state();
+    ngsim_kx_testing::start_ngsim_run(3);
     ngpf1.uma28 = 0.1F;
-    ngmemwf::nzshm = 0;
-    mslave::state.isslave = false;
-    ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
     ngrun1::kstep = 2;
-    ngrun1::nstep = 3;
-    ngrun1::usoebc = false;
-    fvinc5::nmstsl = 1;
-    fvinc1::method = "euler";
-    ma48mod::reset();
-    ngun1.swkun = open_work_file("swk");
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
   }
   ~NgsimTest() override {
     if (HasFailure()) std::cerr << run_.out() << run_.err();
@@ -96,16 +88,6 @@ class NgsimTest : public ::testing::Test {
     fvinc1::pgdsim = false;
     ngpf1 = {};
     e2wk = {};
-  }
-
-  std::int32_t open_work_file(const std::string& name) {
-    const std::int32_t un = kx_testing::file_run::new_unit();
-    rt::open_spec spec{.name = name,
-                       .status = rt::open_status::replace,
-                       .access = rt::access_mode::sequential,
-                       .form = rt::form_kind::unformatted};
-    EXPECT_TRUE(rt::open_unit(un, spec).ok());
-    return un;
   }
 
   ngsim_args args(call_args& c) {
@@ -419,7 +401,7 @@ TEST_F(NgsimTest, StartMessagesNameThePassAndTheSubinterval) {
 
 TEST_F(NgsimTest, StoredNonzerosAreReadUpToTheirCapacity) {
   // A triplet work file of cap_+1 entries: all capacities are cap_.
-  ngun1.ewkun = open_work_file("ewk");
+  ngun1.ewkun = ngsim_kx_testing::open_step_work_file("ewk");
   for (std::int32_t k = 1; k <= cap_ + 1; ++k) {
     std::array<std::byte, 12> b{};
     const float v = static_cast<float>(k);
@@ -603,7 +585,7 @@ TEST_F(NgsimTest, ComparisonOfLuAlternativesRunsSixPassesAndEndsTheRun) {
 
 TEST_F(NgsimTest, KeptPivotsServeLaterStepsAndAFailedReuseAnalysesAgain) {
   ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
-  ngun1.pwkun = open_work_file("pwk");
+  ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
   nglg1.pwkop = true;
   ngpf1.rupiv = true;
   struct step {
@@ -683,7 +665,7 @@ TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
     nwnz = {};
     // The older kernels carry their LHS over in the tail copy.
     ngpf1.itref = !r.use48;
-    e2wk = {.e2kun = open_work_file("e2k" + std::to_string(k++)), .use2un = true, .e2kop = true};
+    e2wk = {.e2kun = ngsim_kx_testing::open_step_work_file("e2k" + std::to_string(k++)), .use2un = true, .e2kop = true};
     place(a, b);
     run_.clear();
     call_args c;
@@ -705,7 +687,7 @@ TEST_F(NgsimTest, MemorySharingParksTheSimulationArraysOverTheStep) {
   fvinc1::pgdsim = true;
   ngmemwf::nzshm = 1;
   ngmemwf::usesimwk = true;
-  ngmemwf::simwkun = open_work_file("simwk");
+  ngmemwf::simwkun = ngsim_kx_testing::open_step_work_file("simwk");
   fvinc5::tlval = 0;
   fvinc5::tbcol = 2;
   const std::int32_t totcol = fvinc1::totcol;

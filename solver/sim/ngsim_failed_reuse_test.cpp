@@ -68,13 +68,7 @@ class NgsimFailedReuse : public ::testing::Test {
     ngpf1.rupiv = true;
     ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
     ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
-    if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes_.ref());
-    (void)rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC")));
-    const float total[1] = {0.5F};
-    wr1r1b(ngun1.swkun, 1, std::span<const float>(total, 1), 1, 1, 8000, "    ", errmes_.ref());
-    fvinc5::tshock = 1;
-    fvinc1::shcomp(1) = 0;
-    fvinc1::shcomp(2) = 1;
+    ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.5F, errmes_.ref());
   }
   ~NgsimFailedReuse() override {
     if (HasFailure()) std::cerr << run_.out() << run_.err();

@@ -115,13 +115,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     fvinc5::colptr(kN + 2) = k + 1;
     ngmnz::eqnz = k;
     errmes_.blank();
-    (void)rt::rewind_unit(ngun1.swkun);
-    (void)rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC")));
-    const float total[1] = {0.6F};
-    wr1r1b(ngun1.swkun, 1, std::span<const float>(total, 1), 1, 1, 8000, "    ", errmes_.ref());
-    fvinc5::tshock = 1;
-    fvinc1::shcomp(1) = 0;
-    fvinc1::shcomp(2) = 1;
+    ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
   }
 
   // One later pass of the step solver on the whole system; the solution.

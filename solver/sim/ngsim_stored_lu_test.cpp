@@ -51,18 +51,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using matrix = std::vector<std::vector<double>>;
 
-// The shock work file: the total shock of s, which the first pass reads for
-// the passes to come.
-void write_shock_total(i32 un, float total, rt::text_ref errmes) {
-  if (!fvinc5::shock.allocated()) fvinc5::allsh(4, errmes);
-  (void)rt::rewind_unit(un);
-  (void)rt::write_record(un, rt::as_record_bytes(std::string_view("SHOC")));
-  const float v[1] = {total};
-  wr1r1b(un, 1, std::span<const float>(v, 1), 1, 1, 8000, "    ", errmes);
-  fvinc5::tshock = 1;
-  fvinc1::shcomp(1) = 0;
-  fvinc1::shcomp(2) = 1;
-}
+using ngsim_kx_testing::write_shock_total;
 
 class NgsimRedoTest : public ::testing::Test {
  protected:

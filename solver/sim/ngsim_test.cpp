@@ -123,22 +123,7 @@ class NgsimTest : public ::testing::Test {
           c.keepadding, c.modifypivot, c.likeserv1, c.likeserv2, errmes_.ref());
   }
 
-  // The LHS a (n x n) as triplets in row order, as the submatrix routines
-  // hand them over, and the right-hand side b in cumcol's first column.
-  void place(const matrix& a, const std::vector<double>& b) {
-    std::int32_t k = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      for (std::size_t j = 0; j < a[i].size(); ++j)
-        if (a[i][j] != 0.0) {
-          ++k;
-          ngmnz::eqcoef(k) = static_cast<float>(a[i][j]);
-          ngmnz::eqrow(k) = static_cast<std::int32_t>(i + 1);
-          ngmnz::eqcol(k) = static_cast<std::int32_t>(j + 1);
-        }
-    ngmnz::eqnz = k;
-    for (std::size_t i = 0; i < b.size(); ++i)
-      fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1) = static_cast<float>(b[i]);
-  }
+  void place(const matrix& a, const std::vector<double>& b) { ngsim_kx_testing::place_lhs(a, b); }
 
   void expect_solution(const matrix& a, const std::vector<double>& b) {
     std::vector<double> rhs(b);

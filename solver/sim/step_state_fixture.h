@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
@@ -15,6 +16,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mslave.h"
 #include "solver/sim/cplog1.h"
@@ -54,6 +56,23 @@ inline void start_ngsim_run(std::int32_t nstep) {
   fvinc5::nmstsl = 1;
   fvinc1::method = "euler";
   ma48mod::reset();
+}
+
+// The LHS a (n x n) as triplets in row order, as the submatrix routines
+// hand them over, and the right-hand side b in cumcol's first column.
+inline void place_lhs(const std::vector<std::vector<double>>& a, const std::vector<double>& b) {
+  std::int32_t k = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < a[i].size(); ++j)
+      if (a[i][j] != 0.0) {
+        ++k;
+        ngmnz::eqcoef(k) = static_cast<float>(a[i][j]);
+        ngmnz::eqrow(k) = static_cast<std::int32_t>(i + 1);
+        ngmnz::eqcol(k) = static_cast<std::int32_t>(j + 1);
+      }
+  ngmnz::eqnz = k;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1) = static_cast<float>(b[i]);
 }
 
 // A sequential unformatted work file of the test's own, replaced if present.

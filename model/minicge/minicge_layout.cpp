@@ -1,6 +1,6 @@
 #include "model/minicge/minicge_layout.h"
 
-#include "model/minicge/minicge_tables.h"
+#include "model/minicge/minicge_numbers.h"
 
 namespace minicge {
 

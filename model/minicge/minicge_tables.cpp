@@ -48,31 +48,38 @@ M tables() {
   // Statements in model order (see the header); the coefficient references
   // name the coefficient written first.
   m.statements = {
-      {.igtp = "st", .iglno = 8, .igcno = 1, .igtbn = 1},
-      {.igtp = "st", .iglno = 9, .igcno = 1, .igtbn = 2},
+      {.igtp = "st", .iglno = 8, .igcno = 1, .igtbn = SECT},
+      {.igtp = "st", .iglno = 9, .igcno = 1, .igtbn = FAC},
       {.igtp = "rd", .iglno = 12, .igcno = 1, .csr = {VFAC}, .igtbn = 1},
       {.igtp = "fm", .iglno = 14, .igcno = 1, .csr = {VOUT, VFAC}, .igtbn = 1},
       {.igtp = "fm", .iglno = 16, .igcno = 1, .csr = {Y, VOUT}, .igtbn = 2},
-      {.igtp = "as", .iglno = 17, .igcno = 1, .csr = {VOUT}, .igtbn = 1},
-      {.igtp = "fm", .iglno = 19, .igcno = 1, .csr = {S, VFAC, VOUT}, .igtbn = 3},
-      {.igtp = "st", .iglno = 20, .igcno = 1, .igtbn = 3},
-      {.igtp = "fm", .iglno = 20, .igcno = 1, .csr = {S}, .igtbn = 4},
+      {.igtp = "fm", .iglno = 17, .igcno = 1, .csr = {kAssertion, VOUT}, .igtbn = 3},
+      {.igtp = "fm", .iglno = 19, .igcno = 1, .csr = {S, VFAC, VOUT}, .igtbn = 4},
+      {.igtp = "st", .iglno = 20, .igcno = 1, .csr = {S}, .igtbn = LABINT},
+      {.igtp = "fm", .iglno = 20, .igcno = 1, .csr = {kSetFormula, S}, .igtbn = 5},
       {.igtp = "ss", .iglno = 21, .igcno = 1, .igtbn = 1},
       {.igtp = "ds", .iglno = 22, .igcno = 1, .csr = {S}, .igtbn = 1},
-      {.igtp = "fm", .iglno = 24, .igcno = 1, .csr = {FACINC, VFAC}, .igtbn = 5},
-      {.igtp = "fm", .iglno = 25, .igcno = 1, .csr = {FACINC, VFAC}, .igtbn = 6},
-      {.igtp = "fm", .iglno = 27, .igcno = 1, .csr = {SF, VFAC, FACINC}, .igtbn = 7},
-      {.igtp = "fm", .iglno = 29, .igcno = 1, .csr = {SH, FACINC, Y}, .igtbn = 8},
-      {.igtp = "fm", .iglno = 31, .igcno = 1, .csr = {B, VOUT, Y}, .igtbn = 9},
+      {.igtp = "fm", .iglno = 24, .igcno = 1, .csr = {FACINC, VFAC}, .igtbn = 6},
+      {.igtp = "fm", .iglno = 25, .igcno = 1, .csr = {FACINC, VFAC}, .igtbn = 7},
+      {.igtp = "fm", .iglno = 27, .igcno = 1, .csr = {SF, VFAC, FACINC}, .igtbn = 8},
+      {.igtp = "fm", .iglno = 29, .igcno = 1, .csr = {SH, FACINC, Y}, .igtbn = 9},
+      {.igtp = "fm", .iglno = 31, .igcno = 1, .csr = {B, VOUT, Y}, .igtbn = 10},
       {.igtp = "wr", .iglno = 32, .igcno = 1, .csr = {S}, .igtbn = 1},
+      {.igtp = "eq", .iglno = 44, .igcno = 1, .igtbn = E_c},
+      {.igtp = "eq", .iglno = 45, .igcno = 1, .csr = {S}, .igtbn = E_p},
+      {.igtp = "eq", .iglno = 46, .igcno = 1, .igtbn = E_q},
+      {.igtp = "eq", .iglno = 47, .igcno = 1, .csr = {SH}, .igtbn = E_y},
+      {.igtp = "eq", .iglno = 48, .igcno = 1, .csr = {SF}, .igtbn = E_x},
+      {.igtp = "eq", .iglno = 49, .igcno = 1, .igtbn = E_f},
       {.igtp = "ud", .iglno = 50, .igcno = 1, .csr = {VFAC}, .igtbn = 1},
-      {.igtp = "fm", .iglno = 57, .igcno = 1, .csr = {PSTOT, VOUT}, .igpostsim = 'y', .igtbn = 10},
+      {.igtp = "fm", .iglno = 57, .igcno = 1, .csr = {PSTOT, VOUT}, .igpostsim = 'y', .igtbn = 11},
       {.igtp = "wr", .iglno = 58, .igcno = 1, .csr = {PSTOT}, .igpostsim = 'y', .igtbn = 2},
-      {.igtp = "fm", .iglno = 48, .igcno = 1, .csr = {SFSUM, SF}, .igtbn = 11},
+      {.igtp = "fm", .iglno = 48, .igcno = 1, .csr = {SFSUM, SF}, .igtbn = 12},
   };
-  // Formulas by number: the coefficient each computes (0 for the flags of
-  // LABINT) and their origin, "u" the model's file, "e" the condensation.
-  const std::array<std::int32_t, 11> lhs = {VOUT, Y, S, 0, FACINC, FACINC, SF, SH, B, PSTOT, SFSUM};
+  // Formulas by number: the coefficient each computes (0 for the assertion
+  // and the flags of LABINT) and their origin, "u" the model's file, "e" the
+  // condensation.
+  const std::array<std::int32_t, 12> lhs = {VOUT, Y, 0, S, 0, FACINC, FACINC, SF, SH, B, PSTOT, SFSUM};
   for (std::size_t k = 0; k < lhs.size(); ++k) {
     m.formulas.push_back({.fmlscn = lhs[k], .fmtp = k + 1 == lhs.size() ? 'e' : 'u'});
   }
@@ -123,16 +130,16 @@ M tables() {
   m.displays = {{.dslb = "Cost shares", .dsarg = {FAC, LABINT}, .dscsn = S}};
 
   m.variables = {
-      {.vcnam = "p", .vcstat = 'c', .sets = {SECT}, .vcpgch = 'y', .vclb = "Prices", .vcvpqtype = 'p',
+      {.vcnam = "p", .vcstat = 'c', .sets = {SECT}, .vcpgch = 'y', .vclb = "Prices", .csm = {SF},
+       .vcvpqtype = 'p', .vctp = 'p'},
+      {.vcnam = "q", .vcstat = 'c', .sets = {SECT}, .vcpgch = 'y', .vclb = "Outputs", .csm = {SF},
+       .vcvpqtype = 'q', .vctp = 'p'},
+      {.vcnam = "w", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor prices", .csm = {S, SH, SFSUM},
+       .vcvpqtype = 'p', .vctp = 'p'},
+      {.vcnam = "x", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor supplies", .csm = {SH},
+       .vcvpqtype = 'q', .vctp = 'p'},
+      {.vcnam = "y", .vcstat = 'c', .vcpgch = 'y', .vclb = "Income", .vclev = Y, .vclevc = "Y", .vcvpqtype = 'v',
        .vctp = 'p'},
-      {.vcnam = "q", .vcstat = 'c', .sets = {SECT}, .vcpgch = 'y', .vclb = "Outputs", .vcvpqtype = 'q',
-       .vctp = 'p'},
-      {.vcnam = "w", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor prices", .vcvpqtype = 'p',
-       .vctp = 'p'},
-      {.vcnam = "x", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor supplies", .vcvpqtype = 'q',
-       .vctp = 'p'},
-      {.vcnam = "y", .vcstat = 'c', .vcpgch = 'y', .vclb = "Income", .csm = {Y}, .vclev = Y, .vclevc = "Y",
-       .vcvpqtype = 'v', .vctp = 'p'},
       {.vcnam = "a", .vcstat = 'c', .sets = {SECT}, .vcpgch = 'y', .vclb = "Technical change", .vcvpqtype = 'n',
        .vctp = 'p'},
       {.vcnam = "c", .vcstat = 'b', .sets = {SECT}, .vclb = "Household demands", .vcvpqtype = 'q',
@@ -176,6 +183,9 @@ M tables() {
 kx_testing::aux_fixture aux_files() {
   kx_testing::aux_fixture fx;
   fx.use_model(tables());
+  // The assertion is a formula statement; the statement file counts it.
+  fx.v.numas = 1;
+  fx.v.pgdoas = true;
   fx.datepg = kCreationTime;
   fx.nrofile = std::string(kProgramName) + ".nro";
   fx.bcbc = true;

@@ -19,18 +19,25 @@
 //   equations     1 E_c (backsolve of c), 2 E_p, 3 E_q, 4 E_y, 5 E_x,
 //                 6 E_f (backsolve of f)
 //
-// Statements (number, kind, NRO line):
-//    1 st  8  SECT             12 fm 24  FACINC(1)
-//    2 st  9  FAC              13 fm 25  FACINC(2)
-//    3 rd 12  VFAC             14 fm 27  SF
-//    4 fm 14  VOUT             15 fm 29  SH
-//    5 fm 16  Y                16 fm 31  B
-//    6 as 17  VOUT > 0         17 wr 32  S to SHARES
-//    7 fm 19  S                18 ud 50  VFAC
-//    8 st 20  LABINT           19 fm 57  PSTOT (post-simulation)
-//    9 fm 20  LABINT's flags   20 wr 58  PSTOT to SUMMARY (post-simulation)
-//   10 ss 21  LABINT in SECT   21 fm 48  SFSUM (condensation)
-//   11 ds 22  S over LABINT
+// Statements (number, kind, NRO line); an assertion is a formula statement
+// whose first coefficient reference is -100, the formula that gives a set by
+// condition its flags one whose first reference is -1:
+//    1 st  8  SECT             15 fm 29  SH
+//    2 st  9  FAC              16 fm 31  B
+//    3 rd 12  VFAC             17 wr 32  S to SHARES
+//    4 fm 14  VOUT             18 eq 44  E_c
+//    5 fm 16  Y                19 eq 45  E_p
+//    6 fm 17  VOUT > 0         20 eq 46  E_q
+//    7 fm 19  S                21 eq 47  E_y
+//    8 st 20  LABINT           22 eq 48  E_x
+//    9 fm 20  LABINT's flags   23 eq 49  E_f
+//   10 ss 21  LABINT in SECT   24 ud 50  VFAC
+//   11 ds 22  S over LABINT    25 fm 57  PSTOT (post-simulation)
+//   12 fm 24  FACINC(1)        26 wr 58  PSTOT to SUMMARY (post-simulation)
+//   13 fm 25  FACINC(2)        27 fm 48  SFSUM (condensation)
+//   14 fm 27  SF
+// The coefficients each variable's submatrices use are listed with the
+// variable (they are needed whenever equations are solved).
 #pragma once
 
 #include <array>
@@ -38,25 +45,11 @@
 #include <string>
 #include <vector>
 
+#include "model/minicge/minicge_numbers.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/aux_model.h"
 
 namespace minicge {
-
-// The creation time compiled into the program and carried by both
-// auxiliary files.
-inline constexpr char kCreationTime[] = "at 12:00:00 on 18-DEC-2026";
-// The stem of the program and of its auxiliary files.
-inline constexpr char kProgramName[] = "minicge";
-
-// Object numbers.
-enum set_no : std::int32_t { SECT = 1, FAC, LABINT };
-enum file_no : std::int32_t { BASEDATA = 1, SHARES, SUMMARY };
-enum coefficient_no : std::int32_t { VFAC = 1, VOUT, Y, S, FACINC, SF, SH, B, SFSUM, PSTOT };
-enum variable_no : std::int32_t { p = 1, q, w, x, y, a, c, f, d_slack };
-enum equation_no : std::int32_t { E_c = 1, E_p, E_q, E_y, E_x, E_f };
-// The extent FACINC is stored with, standing for FAC.
-inline constexpr std::int32_t kFacExtent = 2;
 
 // The model's tables.
 kx_testing::aux_model tables();

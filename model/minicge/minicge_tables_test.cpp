@@ -18,8 +18,12 @@
 #include "solver/har/read_header_methods.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/auxiliary_tables.h"
+#include "solver/model/coefficient_totals.h"
+#include "solver/model/datafiles/ngrftd.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/model_startup.h"
 #include "solver/runctl/file_test_support.h"
 
@@ -81,13 +85,17 @@ TEST_F(MinicgeFiles, BuiltFilesLieBesideTheProgram) {
 
 TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   ASSERT_EQ(kx_testing::exit_code_of([&] { start_up(kFolder + "/minicge", minicge::kCreationTime); }), -1);
-  EXPECT_EQ(t::numig, 21);
+  EXPECT_EQ(t::numig, 27);
   EXPECT_EQ(column(t::igtp, t::numig),
-            (std::vector<rt::ftext<2>>{"st", "st", "rd", "fm", "fm", "as", "fm", "st", "fm", "ss", "ds",
-                                       "fm", "fm", "fm", "fm", "fm", "wr", "ud", "fm", "wr", "fm"}));
+            (std::vector<rt::ftext<2>>{"st", "st", "rd", "fm", "fm", "fm", "fm", "st", "fm", "ss", "ds", "fm", "fm", "fm",
+                                       "fm", "fm", "wr", "eq", "eq", "eq", "eq", "eq", "eq", "ud", "fm", "wr", "fm"}));
   EXPECT_EQ(column(t::iglno, t::numig),
-            (std::vector<std::int32_t>{8, 9, 12, 14, 16, 17, 19, 20, 20, 21, 22, 24, 25, 27, 29, 31, 32, 50, 57, 58,
-                                       48}));
+            (std::vector<std::int32_t>{8, 9, 12, 14, 16, 17, 19, 20, 20, 21, 22, 24, 25, 27, 29, 31, 32, 44, 45, 46, 47,
+                                       48, 49, 50, 57, 58, 48}));
+  EXPECT_EQ(t::numfm, 12);
+  EXPECT_EQ(column(t::fmlscn, t::numfm), (std::vector<std::int32_t>{2, 3, 0, 4, 0, 5, 5, 6, 7, 8, 10, 9}));
+  EXPECT_EQ(column(t::fmtp, t::numfm),
+            (std::vector<char>{'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'e'}));
   EXPECT_EQ(names(t::csnam, t::numcs),
             (std::vector<std::string>{"VFAC", "VOUT", "Y", "S", "FACINC", "SF", "SH", "B", "SFSUM", "PSTOT"}));
   EXPECT_EQ(names(t::stnam, t::numst), (std::vector<std::string>{"SECT", "FAC", "LABINT"}));
@@ -119,6 +127,32 @@ TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   // VFAC is range-tested: not negative.
   EXPECT_EQ(t::csvrp(minicge::VFAC), 1);
   EXPECT_EQ(std::string({t::csvrst(1), t::csvrst(2), t::csvrst(3)}), "GE0");
+}
+
+// The library's choice of statements for a pass follows the tables: the
+// preliminary pass reads VFAC and computes what LABINT's condition needs
+// (VOUT, S; the assertion on VOUT), nothing else; the first simulation pass
+// computes every coefficient the submatrices and the update need, writes
+// and displays, but not the budget shares B, which nothing uses.
+TEST_F(MinicgeFiles, PassesRunTheStatementsTheirResultsNeed) {
+  ASSERT_EQ(kx_testing::exit_code_of([&] { start_up(kFolder + "/minicge", minicge::kCreationTime); }), -1);
+  ngbas1::doasch = 'y';
+  const auto selected = [&] {
+    std::string r;
+    for (std::int32_t ig = 1; ig <= t::numig; ++ig) r += t::doig(ig);
+    return r;
+  };
+  pass_selection::ngrftd_args args{.axtun = axtun, .numigo = t::numig, .numucs = 1};
+  fvinc1::prelim = true;
+  fvinc1::dopre = true;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { pass_selection::ngrftd(args, errmes); }), -1);
+  // Statements 1 to 27; the write of S goes with it as S is needed.
+  EXPECT_EQ(selected(), "nnyynyynynnnnnnnynnnnnnnnnn");
+  fvinc1::prelim = false;
+  if (!t::smnd.allocated()) t::smnd.allocate(t::numvc);
+  for (std::int32_t v = 1; v <= t::numvc; ++v) t::smnd(v) = t::vcstat(v) == 'c' ? 'y' : 'n';
+  ASSERT_EQ(kx_testing::exit_code_of([&] { pass_selection::ngrftd(args, errmes); }), -1);
+  EXPECT_EQ(selected(), "nnyyyyynnnyyyyynynnnnnnnnny");
 }
 
 // A program built at another time refuses the files.

@@ -131,7 +131,8 @@ TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
 
 // The library's choice of statements for a pass follows the tables: the
 // preliminary pass reads VFAC and computes what LABINT's condition needs
-// (VOUT, S; the assertion on VOUT), nothing else; the first simulation pass
+// (VOUT, S; the assertion on VOUT) and the levels value of y (Y), nothing
+// else; the first simulation pass
 // computes every coefficient the submatrices and the update need, writes
 // and displays, but not the budget shares B, which nothing uses.
 TEST_F(MinicgeFiles, PassesRunTheStatementsTheirResultsNeed) {
@@ -147,7 +148,7 @@ TEST_F(MinicgeFiles, PassesRunTheStatementsTheirResultsNeed) {
   fvinc1::dopre = true;
   ASSERT_EQ(kx_testing::exit_code_of([&] { pass_selection::ngrftd(args, errmes); }), -1);
   // Statements 1 to 27; the write of S goes with it as S is needed.
-  EXPECT_EQ(selected(), "nnyynyynynnnnnnnynnnnnnnnnn");
+  EXPECT_EQ(selected(), "nnyyyyynynnnnnnnynnnnnnnnnn");
   fvinc1::prelim = false;
   if (!t::smnd.allocated()) t::smnd.allocate(t::numvc);
   for (std::int32_t v = 1; v <= t::numvc; ++v) t::smnd(v) = t::vcstat(v) == 'c' ? 'y' : 'n';

@@ -164,7 +164,7 @@ TEST_F(GuardedOperations, OperandsAreRecordedAsBinary32) {
   // A binary64 denominator is tested in binary64: a value that rounds to a
   // binary32 zero still divides.
   frame::eval ev2(0, errmes, 0.0f, 0.0f);
-  EXPECT_EQ(ev2.quotient(1.0f, 1e-300, frame::no_default, 1, [&] { return frame::where{}; }), 1e300);
+  EXPECT_EQ(ev2.quotient(1.0f, 1e-300, frame::no_default, 1, [&] { return frame::where{}; }), 1.0 / 1e-300);
   EXPECT_EQ(ev2.ier, 0);
 }
 

@@ -98,7 +98,7 @@ TEST_F(BlockRunner, FormulaBlockWalksItsStepsWithEchoAndDoFlags) {
   EXPECT_THAT(calls, ElementsAre("lib 0 6", "mem< 20", "call s00001", "r1", "mem> 20", "mem< 21", "call s00002", "r2",
                                  "mem> 21", "lib 1 22", "mem< 23", "call s00003", "r3", "mem> 23", "zdef",
                                  "skip s00004 d", "lib 5 25", "lib 3 31"));
-  EXPECT_THAT(run.out_lines(), ElementsAre(" Formula for 'VFP'", " Assertion at line number 270"));
+  EXPECT_THAT(run.out_lines(), ElementsAre("  Formula for 'VFP'", "  Assertion at line number 270"));
   EXPECT_EQ(fvinc1::zdzval, 0.5f);
   EXPECT_EQ(fvinc1::ndzval, 0.25f);
 }
@@ -130,7 +130,7 @@ TEST_F(BlockRunner, SubmatrixBlockNamesEachEquationAndKeepsTheOrder) {
   frame::submatrix_context ctx(errmes);
   frame::run_submatrix_block(ctx, sm_steps);
   EXPECT_THAT(calls, ElementsAre("csm 1914", "csm 1915", "call s01916", "sm depth 1", "call s01917", "sm depth 1"));
-  EXPECT_THAT(run.out_lines(), ElementsAre("", " Equation 'E_WEV_ALT'", "", " Equation 'E_CNTdpar'"));
+  EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  Equation 'E_WEV_ALT'", " ", "  Equation 'E_CNTdpar'"));
   EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
   // doeq false: no echo, every call still made.
   calls.clear();
@@ -151,8 +151,8 @@ TEST_F(BlockRunner, BacksolveBlockEchoesRunsAndControlsMemoryAfter) {
   frame::backsolve_context ctx(errmes);
   frame::run_backsolve_block(ctx, bs_steps);
   EXPECT_THAT(calls, ElementsAre("call s02294", "bs", "mem> 900", "call s02295", "bs", "mem> 901"));
-  EXPECT_THAT(run.out_lines(), ElementsAre(" Backsolving for variable 'apm' using equation 'E_apm'",
-                                           " Backsolving for variable 'qo' using equation 'E_qo'"));
+  EXPECT_THAT(run.out_lines(), ElementsAre("  Backsolving for variable 'apm' using equation 'E_apm'",
+                                           "  Backsolving for variable 'qo' using equation 'E_qo'"));
 }
 
 }  // namespace

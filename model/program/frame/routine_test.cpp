@@ -15,6 +15,8 @@
 #include "model/program/frame/routine.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/test_support.h"
+#include "solver/model/testsupport/model_formula.h"
+#include "solver/runctl/file_test_support.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/ngbas1.h"
@@ -81,6 +83,37 @@ void product(frame::formula_context& ctx) {
   });
 }
 
+// v(i) = SUM(k in set 2, A(k, i) * w(k)) + [i = 2](w(1)): a backsolve with
+// a sum and a conditional factor.
+void backsolve_v(frame::backsolve_context& ctx) {
+  static constexpr auto id = frame::backsolve_identity("v", 1, "E_v", 3, 40);
+  frame::run_backsolve(id, ctx, [&](frame::eval&) {
+    const auto a = frame::coefficient<2>(1, {2, 1});
+    const auto w = frame::variable<1>(2, {2});
+    const auto v = frame::variable<1>(1, {1});
+    for (std::int32_t i = 1; i <= frame::size(1); ++i) {
+      frame::sum64 s;
+      for (std::int32_t k = 1; k <= frame::size(2); ++k) s.add(frame::mul32(a(k, i), w(k)));
+      const double cond = i == 2 ? frame::w64(w(1)) : 0.0;
+      v(i) = frame::r32(frame::add64(s.value(), cond));
+    }
+  });
+}
+
+// MAKEB(i) changes by MAKEB(i) * (qca(i)/100 + pca(i)/100).
+inline constexpr auto makeb_id = frame::update_identity("MAKEB", 11, 108, 10, 463, 'p');
+void update_makeb(frame::update_context& ctx) {
+  const auto c = frame::coefficient<1>(11, {1});
+  const auto u = frame::update_array<1>(11, {1});
+  frame::run_update(makeb_id, ctx, c.data(), u.data(), c.size(), [&](frame::eval&) {
+    const auto qca = frame::variable<1>(13, {1});
+    const auto pca = frame::variable<1>(14, {1});
+    for (std::int64_t i = 1; i <= frame::size(1); ++i) {
+      u(i) = frame::mul32(c(i), frame::add32(frame::div32(qca(i), 100.0f), frame::div32(pca(i), 100.0f)));
+    }
+  });
+}
+
 // Hears the frame's events; takes over the error report.
 struct listener : frame::observer {
   std::vector<std::string> events;
@@ -90,6 +123,9 @@ struct listener : frame::observer {
   void routine_finished(const frame::identity&, const frame::eval& ev) override {
     events.push_back("finish ier " + std::to_string(ev.ier) + " " + std::to_string(ev.nzdz) + " " +
                      std::to_string(ev.nndz));
+  }
+  void update_changes(const frame::identity&, std::span<const float> ux) override {
+    events.push_back("changes " + std::to_string(ux[0]));
   }
   bool arith_error(std::int32_t ier) override {
     stopped_with = ier;
@@ -183,7 +219,7 @@ TEST_F(RoutineFrame, AllowedDivisionsAreCountedAndReportedWithEcho) {
   divides(ctx);
   EXPECT_THAT(out, ElementsAre(0.5f, 0.5f, 0.5f, 0.75f));
   EXPECT_THAT(run.out_lines(), ElementsAre("   < Number of NONZERO DIVIDED BY ZERO operations was 2. >   < Default "
-                                           "value used was 0.500000. >"));
+                                           "value used was 0.5000000. >"));
   // Without echo the values and counts stay, only the report goes.
   run.clear();
   fvinc1::echo1 = false;
@@ -235,23 +271,87 @@ TEST_F(RoutineFrame, AssertionReportsEachFailingRowThenEnds) {
 }
 
 TEST_F(RoutineFrame, OverflowInTheBodyIsReportedWithTheRoutinesTexts) {
-  frame::tables::sets({2});
-  c(1, 2) = {std::numeric_limits<float>::max(), 1.0f};
-  c(2, 2);
+  // The report reads the statement from the table file; the values file is
+  // full, so it names no values and goes on to its end.
+  kx_testing::file_run files;
+  model_formula::install_tables();  // set 1 (REG) has 3 elements; statement 7 at line 12
+  const auto statement = model_formula::statement_records();
+  const std::int32_t axtun = kx_testing::file_run::new_unit();
+  kx_testing::write_token_file("model.axt", axtun, {{"FM3", &statement}});
+  ngbas1::numheadassertfailwritten = 9999;
+  c(1, 3) = {1.0f, std::numeric_limits<float>::max(), 2.0f};
+  c(2, 3);
+  ctx.axtun = axtun;
+  // Not fatal: a counted warning, the flags cleared.
   kxbas1_variables::state.arithmeticproblemfatal = false;
   product(ctx);
-  const std::string out = run.out();
-  EXPECT_THAT(out, HasSubstr("arithmetic overflow"));
-  EXPECT_THAT(out, HasSubstr(R"( while calculating formula for coefficient "X")"));
-  EXPECT_THAT(out, HasSubstr("at line 12 in the NRO file"));
-  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);  // the check cleared the flag
-  // Fatal: the check hands the problem to the error report, which stops the run.
-  run.clear();
+  EXPECT_THAT(files.out(), HasSubstr("arithmetic overflow"));
+  EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0);
+  // Fatal: the check after the body hands it to the report, which names the routine.
+  files.clear();
   kxbas1_variables::state.arithmeticproblemfatal = true;
-  frame::seam::current = &seen;
-  EXPECT_EQ(kx_testing::exit_code_of([&] { product(ctx); }) != 0, true);
-  EXPECT_THAT(run.out(), HasSubstr("arithmetic overflow"));
+  EXPECT_NE(kx_testing::exit_code_of([&] { product(ctx); }), 0);
+  const std::string out = files.out();
+  EXPECT_THAT(out, HasSubstr("Arithmetic error report"));
+  EXPECT_THAT(out, HasSubstr("arithmetic overflow"));
+  EXPECT_THAT(out, HasSubstr(R"(This occurred doing formula for coefficient "X",)"));
+  EXPECT_THAT(out, HasSubstr("at line 12 in the NRO file."));
+  EXPECT_THAT(out, HasSubstr("(E-Arithmetic error)"));
   kxbas1_variables::state.arithmeticproblemfatal = false;
+  frame::tables::reset();
+}
+
+TEST_F(RoutineFrame, BacksolveSumsInBinary64AndEchoesNothingItself) {
+  frame::tables::sets({2, 3});
+  c(1, 6) = {1.0f, 0x1p-24f, 0x1p-24f, 2.0f, 3.0f, 0.0f};
+  store.real('v', 2) = {1.0f, 1.0f, 1.0f};
+  auto& v = store.real('v', 1);
+  v.assign(2, -9.0f);
+  fvinc1::echo1 = true;
+  frame::backsolve_context bctx(errmes);
+  backsolve_v(bctx);
+  // 1 + 2^-24 + 2^-24 in binary64 rounds once to 1 + 2^-23; binary32 steps would give 1.
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(v[0]), 0x3f800001u);
+  EXPECT_EQ(v[1], 6.0f);
+  EXPECT_EQ(run.out(), "");
+  const auto& e = aritherror::state;
+  EXPECT_EQ(e.currentaction.trimmed(), R"(backsolve for variable "v")");
+  EXPECT_EQ(e.currentaction2.trimmed(), R"( using equation "E_v")");
+  EXPECT_EQ(e.currentigtp.view(), "bs");
+  EXPECT_EQ(e.currentactno1, 3);
+  EXPECT_EQ(e.currentactno2, 1);
+  // A variable over an empty set is left as it was.
+  frame::tables::set_size(1, 0);
+  v.assign(2, -9.0f);
+  backsolve_v(bctx);
+  EXPECT_EQ(v[0], -9.0f);
+}
+
+TEST_F(RoutineFrame, UpdateHandsItsChangesToTheLevelsUpdate) {
+  frame::tables::sets({2});
+  c(11, 2) = {200.0f, 50.0f};
+  store.real('u', 11).assign(2, 0.0f);
+  store.real('v', 13) = {1.0f, 10.0f};
+  store.real('v', 14) = {2.0f, -20.0f};
+  nbngcom1::dwkpos.allocate(11);
+  nbngcom1::cssize.allocate(11);
+  nbngcom1::cssize(11) = 2;
+  fvinc1::method = "euler";
+  frame::update_context uctx(errmes);
+  uctx.kstep = 1;
+  uctx.nstep = 1;
+  frame::seam::current = &seen;
+  update_makeb(uctx);
+  // 200 * (0.01 + 0.02) = 6 (binary32 steps), handed on, then C + D.
+  EXPECT_THAT(seen.events, ElementsAre("start update MAKEB", "finish ier 0 0 0", "changes 6.000000"));
+  EXPECT_THAT(store.real('u', 11), ElementsAre(206.0f, 45.0f));
+  const auto& e = aritherror::state;
+  EXPECT_EQ(e.currentaction.trimmed(), R"(update of coefficient "MAKEB")");
+  EXPECT_EQ(e.currentigtp.view(), "ud");
+  EXPECT_EQ(e.currentactno1, 10);
+  EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
+  nbngcom1::dwkpos.deallocate();
+  nbngcom1::cssize.deallocate();
 }
 
 }  // namespace

@@ -216,12 +216,12 @@ TEST_F(SubmatrixFrame, EchoesTheVariableAndTheCount) {
   frame::seam::current = nullptr;
   rows_given = {{{1, 1.0f, 'a'}}, {}};
   from_table(ctx);
-  EXPECT_THAT(run.out_lines(), ElementsAre("    Submatrix for variable 'x'", "    (Number of nonzeros is 1.)"));
+  EXPECT_THAT(run.out_lines(), ElementsAre("     Submatrix for variable 'x'", "     (Number of nonzeros is 1.)"));
   // An empty equation: no rows, a count of 0 and its echo.
   run.clear();
   rows_given.clear();
   from_table(ctx);
-  EXPECT_THAT(run.out_lines(), ElementsAre("    Submatrix for variable 'x'", "    (Number of nonzeros is 0.)"));
+  EXPECT_THAT(run.out_lines(), ElementsAre("     Submatrix for variable 'x'", "     (Number of nonzeros is 0.)"));
   EXPECT_EQ(nbngcom1::ceqrinfo(1, 1), 0.0f);
 }
 

@@ -40,7 +40,7 @@ namespace {
 namespace t = nbngcom1;
 
 // Capacity of the left-hand-side store the rows of a case go to.
-constexpr std::int32_t kStoreCapacity = 1 << 20;
+constexpr std::int32_t kStoreCapacity = 1 << 16;
 
 std::string hexf(float x) { return hex32(std::bit_cast<std::uint32_t>(x)); }
 

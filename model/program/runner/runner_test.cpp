@@ -114,11 +114,11 @@ TEST_F(RoutineRunner, AFormulaRoutineGivesItsValuesAndCounts) {
       "fxcase 1\nroutine s00001\n"
       "set 1 2\nset 2 2\n"
       "real ndzval 3e800000\n"
-      "array c00001 r 2 2 2 : 3f800000 40000000 40a00000 00000000\n"
+      "array c00001 r 2 2 2 : 3f800000 40000000 40a00000 40800000\n"
       "array c00002 r 1 2 : 40400000 00000000\n"
       "array c00003 r 2 2 2 : 00000000 00000000 00000000 00000000\n");
-  EXPECT_THAT(r, ElementsAre("fxresult 1", "routine s00001 ier 0 nzdz 0 nndz 1",
-                             "array c00003 r 2 2 2 : 3eaaaaab 3f2aaaab 3e800000 3f800000"));
+  EXPECT_THAT(r, ElementsAre("fxresult 1", "routine s00001 ier 0 nzdz 0 nndz 2",
+                             "array c00003 r 2 2 2 : 3eaaaaab 3f2aaaab 3e800000 3e800000"));
 }
 
 TEST_F(RoutineRunner, ARefusedDivisionEndsInTheErrorAndStopRecords) {
@@ -170,14 +170,14 @@ TEST_F(RoutineRunner, CasesThatDoNotFitTheModelAreRefused) {
   };
   const refused cases[] = {
       {"fxcase 1\nroutine s00009\n", 2, "no routine s00009"},
-      {"fxcase 1\nroutine s00001\nset 1 1\nset 2 2\narray c00001 r 2 1 2 : 0 0\n", 5, "shape"},
+      {"fxcase 1\nroutine s00001\nset 1 1\nset 2 2\narray c00001 r 2 1 2 : 00000000 00000000\n", 5, "shape"},
       {"fxcase 1\nroutine s00001\nset 1 1\nset 2 2\narray c00001 i 2 2 1 : 0 0\n", 5, "kind"},
-      {"fxcase 1\nroutine s00001\narray c00077 r 1 1 : 0\n", 3, "no array c00077"},
+      {"fxcase 1\nroutine s00001\narray c00077 r 1 1 : 00000000\n", 3, "no array c00077"},
       {"fxcase 1\nroutine s00001\nset 1 2\nset 2 3\nsubset 1 1 2 : 1 4\n", 5, "outside set 2"},
       {"fxcase 1\nroutine s00001\nset 1 2\nsubset 1 1 2 : 1 1\n", 4, "outside set 2"},
       {"fxcase 1\nroutine s00001\nset 1 2\nset 2 3\nsubset 1 1 2 : 1\n", 5, "needs 2 positions"},
       {"fxcase 1\nroutine s00001\nint nonsense 3\n", 3, "unknown integer"},
-      {"fxcase 1\nroutine s00001\narray colbf r 1 1 : 0\n", 3, "kind i"},
+      {"fxcase 1\nroutine s00001\narray colbf r 1 1 : 00000000\n", 3, "kind i"},
   };
   for (const refused& c : cases) {
     SCOPED_TRACE(c.text);

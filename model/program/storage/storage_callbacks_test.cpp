@@ -16,6 +16,11 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngincf.h"
+#include "solver/model/fvinc3.h"
+#include "solver/model/levels_updates.h"
+#include "solver/model/memory_control.h"
+#include "solver/model/ngdebg.h"
+#include "solver/sim/ngrun1.h"
 
 namespace {
 
@@ -195,6 +200,95 @@ TEST_F(Callbacks, LibraryServicesOverTheEngine) {
   EXPECT_FALSE(coefficient_allocated(1) || coefficient_allocated(4));
   ngcsmem(errmes);
   EXPECT_EQ(t::totprecsmemnow, 0);
+}
+
+// Low memory: a coefficient leaves memory after its last use, and a later
+// statement allocates it afresh.
+TEST_F(Callbacks, LowMemoryRelease) {
+  ngbas1::datamaniplowmem = true;
+  for (auto* a : {&t::csmpdm, &t::csmpcd, &t::csvrp}) {
+    a->allocate(t::mmncs);
+    for (auto& v : *a) v = 0;
+  }
+  for (auto& x : ngdebg::debg) x = 0;
+  ngrun1::wrcvl = false;
+  memory_control::reset_state();
+  // 1 rd coefficient 2 (a single value); 2 fm coefficient 1 = 2 * coefficient 2.
+  const std::vector<std::vector<std::int32_t>> lists = {{2}, {1, 2}};
+  t::numig = t::mmnig = 2;
+  t::igtp.allocate(2), t::igtbn.allocate(2), t::doig.allocate(2), t::igpostsim.allocate(2);
+  t::igdone.allocate(2), t::ncsrig.allocate(2), t::csrig.allocate(3);
+  t::igtp(1) = "rd", t::igtp(2) = "fm";
+  for (std::int32_t ig = 1; ig <= 2; ++ig) {
+    t::doig(ig) = 'y', t::igpostsim(ig) = 'n', t::igtbn(ig) = 0;
+    t::ncsrig(ig) = static_cast<std::int32_t>(lists[static_cast<std::size_t>(ig - 1)].size());
+  }
+  t::csrig(1) = 2, t::csrig(2) = 1, t::csrig(3) = 2;
+  t::ssz(1) = 2, t::ssz(2) = 1, t::ssz(3) = 1;  // coefficient 1: 2 elements
+
+  ngchmembefig(1, errmes);
+  coefficient_view<float, 1>(2)(1) = 4.0F;
+  ngchmemaftig(1, errmes);
+  EXPECT_TRUE(coefficient_allocated(2));
+  ngchmembefig(2, errmes);
+  auto c1 = coefficient_view<float, 3>(1);
+  for (auto& x : c1) x = 2 * coefficient_view<float, 1>(2)(1);
+  EXPECT_EQ(c1(2, 1, 1), 8.0F);
+  ngchmemaftig(2, errmes);
+  // Coefficient 1 (2 elements) leaves; the single value stays.
+  EXPECT_FALSE(t::csisallocated(1));
+  EXPECT_FALSE(coefficient_allocated(1));
+  EXPECT_TRUE(coefficient_allocated(2));
+  ngchmembefig(2, errmes);
+  EXPECT_TRUE(coefficient_allocated(1));
+  ngbas1::datamaniplowmem = false;
+}
+
+// An update statement computes the change into the update array; the
+// library's update service turns it into the updated values in place.
+TEST_F(Callbacks, UpdateThroughTheHolders) {
+  ngal1c(1, errmes);
+  dv_u5::ssaluc(t::mmnst, t::ssz, errmes);
+  auto c = coefficient_view<float, 3>(1);
+  auto u = update_view<float, 3>(1);
+  for (std::int64_t k = 0; k < c.size(); ++k) c.flat(k) = static_cast<float>(k), u.flat(k) = 0.5F;
+  ngutp(1, r, d, errmes);
+  ngbas1::tpcsvcrpointers cv;
+  ngctp(1, cv, d, i, this->c, errmes);
+  const auto n = r.prvalues3.size();
+  nguda2(0, 0, 1, 1, "euler", n, std::span<const float>(cv.prvalues3.data(), static_cast<std::size_t>(n)),
+         std::span<float>(r.prvalues3.data(), static_cast<std::size_t>(n)), true, 'c', errmes);
+  EXPECT_EQ(u(1, 1, 1), 0.5F);
+  EXPECT_EQ(u(4, 3, 2), 23.5F);
+}
+
+TEST_F(Callbacks, EquationRowTexts) {
+  // Sets REG (north, south) and IND (3, names not known); equations
+  // E_price(REG), E_other(REG) (not condensed) and E_trade(REG, IND).
+  t::mmnst = t::numst = 2;
+  t::ssz.allocate(2), t::stelst.allocate(2), t::stadd.allocate(2);
+  t::ssz(1) = 2, t::ssz(2) = 3, t::stelst(1) = 'k', t::stelst(2) = 'u', t::stadd(1) = 1, t::stadd(2) = 0;
+  fvinc3::mmel = 2;
+  fvinc3::stel.allocate(2);
+  fvinc3::stel(1) = "north", fvinc3::stel(2) = "south";
+  t::mmneq = t::numeq = 3;
+  t::eqnam.allocate(3), t::eqnind.allocate(3), t::eqstat.allocate(3);
+  const char* names[] = {"E_price", "E_other", "E_trade"};
+  const std::int32_t nind[] = {1, 1, 2};
+  const char stat[] = {'c', 'o', 'c'};
+  for (std::int32_t e = 1; e <= 3; ++e) {
+    t::eqnam(e) = names[e - 1], t::eqnind(e) = nind[e - 1], t::eqstat(e) = stat[e - 1];
+  }
+  t::deqstn = 4;
+  t::eqstn.allocate(4);
+  t::eqstn(1) = 1, t::eqstn(2) = 1, t::eqstn(3) = 1, t::eqstn(4) = 2;
+  rt::ftext<64> chr;
+  std::int32_t len = 0;
+  kxeqn1(3, chr, len, errmes);  // only condensed equations count
+  EXPECT_EQ(std::string(chr.view().substr(0, static_cast<std::size_t>(len))), R"(E_trade("north",1))");
+  kxeqn1(8, chr, len, errmes);
+  EXPECT_EQ(std::string(chr.view().substr(0, static_cast<std::size_t>(len))), R"(E_trade("south",3))");
+  EXPECT_EQ(kx_testing::exit_code_of([&] { kxeqn1(9, chr, len, errmes); }), rt::kExitInternal);
 }
 
 }  // namespace

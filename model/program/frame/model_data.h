@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "solver/base/farray.h"
 #include "solver/model/fvinc6.h"
@@ -55,16 +56,19 @@ inline std::int64_t map(std::int32_t ssno, std::int64_t k) {
 }
 
 namespace detail {
+// A dimension over set s (s > 0), or of the built-in extent -s.
+inline std::int64_t extent(std::int32_t s) { return s > 0 ? size(s) : -static_cast<std::int64_t>(s); }
 template <class T, int R>
 rt::farray_view<T, R> view_over(T* data, const std::array<std::int32_t, R>& sets) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return rt::farray_view<T, R>(data, size(sets[I])...);
+    return rt::farray_view<T, R>(data, extent(sets[I])...);
   }(std::make_index_sequence<R>{});
 }
 }  // namespace detail
 
-// Coefficient `csno` over the given sets (a scalar: rank 1 over no set is
-// written `scalar_coefficient`).
+// Coefficient `csno` over the given sets, first index first (a negative
+// entry is a built-in extent: -3 is a dimension of 3); a coefficient
+// without arguments is `scalar_coefficient`.
 template <int R>
 rt::farray_view<float, R> coefficient(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
   float* p = real_array(arrays.coefficient, 'c', csno);

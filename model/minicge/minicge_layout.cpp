@@ -5,24 +5,25 @@
 namespace minicge {
 
 const model_program::layout& storage_layout() {
-  using namespace model_program;
-  static const layout l = [] {
-    layout l;
+  namespace mp = model_program;
+  static const mp::layout l = [] {
+    mp::layout l;
+    const mp::extent sect = mp::S(SECT), fac = mp::S(FAC);
     l.coefficients = 10;
     l.coefficient_rows = {
-        {real(S(FAC), S(SECT)), numbers("1, 4, 6")},  // VFAC, S, SF
-        {real(S(SECT)), numbers("2, 8")},             // VOUT, B
-        {real(fixed(1)), numbers("3, 10")},           // Y, PSTOT
-        {real(fixed(kFacExtent, FAC)), numbers("5")},  // FACINC, built for two factors
-        {real(S(FAC)), numbers("7, 9")},              // SH, SFSUM
+        {mp::real(fac, sect), mp::numbers("1, 4, 6")},          // VFAC, S, SF
+        {mp::real(sect), mp::numbers("2, 8")},                  // VOUT, B
+        {mp::real(mp::fixed(1)), mp::numbers("3, 10")},         // Y, PSTOT
+        {mp::real(mp::fixed(kFacExtent, FAC)), mp::numbers("5")},  // FACINC, built for two factors
+        {mp::real(fac), mp::numbers("7, 9")},                   // SH, SFSUM
     };
-    l.updated = numbers("1");  // VFAC
+    l.updated = mp::numbers("1");  // VFAC
     l.variables = 9;
     l.variable_rows = {
-        {real(S(SECT)), numbers("1, 2, 6, 7")},  // p, q, a, c
-        {real(S(FAC)), numbers("3, 4")},         // w, x
-        {real(fixed(1)), numbers("5, 9")},       // y, d_slack
-        {real(S(FAC), S(SECT)), numbers("8")},   // f
+        {mp::real(sect), mp::numbers("1, 2, 6, 7")},  // p, q, a, c
+        {mp::real(fac), mp::numbers("3, 4")},         // w, x
+        {mp::real(mp::fixed(1)), mp::numbers("5, 9")},  // y, d_slack
+        {mp::real(fac, sect), mp::numbers("8")},      // f
     };
     return l;
   }();

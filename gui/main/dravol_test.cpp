@@ -58,7 +58,7 @@ TEST_F(DravolTest, FirstPeriodInputList) {
   std::vector<std::string> out;
   RegenerateInputFilesListBox(saved, out, model, R());
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0], "File FID = " + path("work/fid.har") + " ; ");
+  EXPECT_EQ(out[0], "File FID = " + path("work/fid.har") + " ; ! base data");
   EXPECT_EQ(out[1], "File PARAMS = ?? ; ");
 }
 

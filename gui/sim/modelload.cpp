@@ -1,5 +1,8 @@
 #include "gui/sim/modelload.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -369,7 +372,8 @@ bool AreInputDataFilesSelected(bool Silent) {
       continue;
     }
     const int r = workarea::KXMsgDlg("Message about the Data part of Model/Data page.\r\nThe file " + f +
-                                         "\r\n (associated with logical file " + NoBlanks(ln) +
+                                         "\r\n (associated with logical file " +
+                                         NoBlanks(dravol::FindLogicalNameInputFile(ln)) +
                                          ") no longer exists.\r\nDo you wish to specify this file again?",
                                      wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbNoToAll), 0);
     if (r == wnd::mrYes) {
@@ -554,7 +558,13 @@ kxgenfunc::TResult<> ProcessReleaseCheck(const std::string& WorkDir, const std::
   req.program = Program;
   req.args = qmutil::GetReleaseJobCmdArgs(WorkDir, JobName);
   req.working_dir = WorkDir;
+  // The solver's terminal output is not ours to show: it goes to its log.
+  const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  req.stdin_fd = devnull;
+  req.stdout_fd = devnull;
+  req.stderr_fd = devnull;
   const plat::proc::spawn_result sr = plat::proc::spawn(req);
+  if (devnull >= 0) ::close(devnull);
   if (sr.error != 0) {
     r.SetResult(false, sr.error, sr.message, rtl::Variant());
     return r;

@@ -27,7 +27,7 @@ class ModelTest : public app_test::AppTest {
     ::chmod(f.c_str(), 0755);
   }
   // An auxiliary table file written by the orchestrator's Header Array writer.
-  void WriteAxt(const std::string& f, const std::string& stamp) {
+  void WriteAxt(const std::string& f, const std::string& stamp, int stampLen = 40) {
     std::unique_ptr<kxhar::THarData> hd;
     std::string e;
     ASSERT_TRUE(kxhar::NewHarFile(hd, "translator", "now", false, e)) << e;
@@ -47,7 +47,7 @@ class ModelTest : public app_test::AppTest {
     strs("FLLN", {"BASEDATA", "PARAMS", "SUMMARY"}, 20);
     strs("FLAN", {"", "", "sum.txt"}, 40);
     strs("FLLB", {"the base data", "parameters", "a summary"}, 80);
-    if (!stamp.empty()) strs("DTXT", {stamp}, 40);
+    if (!stamp.empty()) strs("DTXT", {stamp}, stampLen);
     std::string lost;
     std::filesystem::remove(f);
     ASSERT_TRUE(hd->WriteHarFile(f, "translator", "now", lost, e)) << e;
@@ -151,7 +151,7 @@ TEST_F(ModelTest, CreationStamps) {
   ASSERT_TRUE(GetTimeDateStamp("text", path("model/b.min"), "#TMDATE", found, stamp, e));
   EXPECT_FALSE(found);
   EXPECT_EQ(stamp, "?");
-  WriteAxt(path("model/c.axt"), kStamp.substr(0, 39));
+  WriteAxt(path("model/c.axt"), kStamp.substr(0, 39), 39);
   ASSERT_TRUE(GetTimeDateStamp("binary", path("model/c.axt"), "DTXT", found, stamp, e));
   EXPECT_FALSE(found);
   EXPECT_FALSE(GetTimeDateStamp("other", path("model/c.axt"), "DTXT", found, stamp, e));
@@ -261,7 +261,9 @@ TEST_F(ModelTest, TableHelpersAndCellFilesInOtherCase) {
   app_test::WriteFile(path("work/pol.PSH"), "shock x = 1;\n");
   EXPECT_EQ(CommonShocksFileName(R(), 3), "pol.PSH");
   EXPECT_EQ(CommonShocksFileName(R(), 2), "");
+  R().CMFbits[3][4] = "?";
   EXPECT_EQ(ExtraShockFile(R(), 3, true), "pol.PSH");
+  EXPECT_EQ(ExtraShockFile(R(), 3, false), "");
   EXPECT_EQ(kxsysutils::ResolveNameCase(path("work/RUN98.CLS")), path("work/run98.cls"));
   EXPECT_EQ(kxsysutils::ResolveNameCase(path("work/other.cls")), path("work/other.cls"));
   app_test::WriteFile(path("work/Run98.Cls"), "two spellings");

@@ -214,9 +214,10 @@ TEST_F(OptionsTest, DefaultsWithoutAnyFileAndFailedWrites) {
   EXPECT_TRUE(dravol::state.DeleteTempFilesOnExit);
   EXPECT_FALSE(dravol::state.DoNotRerunBaseWithPolClosures);
   // The writer reports a file it cannot save through its result; an unreadable file changes nothing.
-  EXPECT_FALSE(WriteIniOptions(path("nofolder/Dravolin.ini"), ""));
+  app_test::WriteFile(path("afile"), "a file, not a folder");
+  EXPECT_FALSE(WriteIniOptions(path("afile/Dravolin.ini"), ""));
   bool re = true;
-  ReadIniOptions(path("nofolder/Dravolin.ini"), true, true, true, true, re);
+  ReadIniOptions(path("afile/Dravolin.ini"), true, true, true, true, re);
   EXPECT_TRUE(re);
   // The packed date of a file id.
   EXPECT_EQ(PackedFileDate(0), 0u);

@@ -71,8 +71,10 @@ TEST_F(SimRecTest, ValidationMessagesAsATable) {
   u.KeyName = "N/A";
   std::string msg;
   EXPECT_TRUE(ValidateUserFileDetails(R(), msg)) << msg;
-  // Keys equal without blanks and case.
+  // Keys equal without blanks and case (a lagged input's key is not checked for its characters).
   R().UserFileDetails[2].KeyName = "f id";
+  R().UserFileDetails[2].KesFilePurpose = 2;
+  R().UserFileDetails[2].LagFile = 1;
   EXPECT_FALSE(ValidateUserFileDetails(R(), msg));
   EXPECT_EQ(msg, "Files FID and PARAMS have the same key");
 }

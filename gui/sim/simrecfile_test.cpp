@@ -24,7 +24,7 @@ class SimRecFileTest : public app_test::AppTest {
   }
   // The lines of the closure and shocks table (after the user files).
   std::size_t TableStart(const std::vector<std::string>&) {
-    return 4 + 1 + 4 * static_cast<std::size_t>(R().NumKESfiles) + 1 + 10 * static_cast<std::size_t>(R().NumUserFiles);
+    return 4 + 1 + 4 * static_cast<std::size_t>(R().NumKESfiles) + 1 + 11 * static_cast<std::size_t>(R().NumUserFiles);
   }
   std::unique_ptr<TSimRecord> Fresh() {
     auto t = std::make_unique<TSimRecord>();
@@ -174,7 +174,7 @@ TEST_F(SimRecFileTest, RefusedFilesLeaveTheRecord) {
       {[](auto& l) { l[2] = "B R"; }, "Sim name \"B R\" may hold only letters, digits and \"_\""},
       {[](auto& l) { l[0] = "0 1998"; }, "Number of periods 0 is outside 1 to 999"},
       {[](auto& l) { l[0] = "1000 1998"; }, "Number of periods 1000 is outside 1 to 999"},
-      {[&](auto& l) { l[t - 1 - 10 * 11] = "51"; }, "Number of user files 51 is outside 0 to 50"},
+      {[&](auto& l) { l[t - 1 - 11 * 11] = "51"; }, "Number of user files 51 is outside 0 to 50"},
       {[&](auto& l) { l[t] = "garbage"; }, "Unexpected FirstLine: garbage"},
       {[&](auto& l) { l[t] = "x       !y       !z       |w       |", l[t + 4] = "nofiles"; },
        "Unexpected FirstLine for NewNewStyle : nofiles"},

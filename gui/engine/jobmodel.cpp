@@ -1,6 +1,10 @@
 #include "gui/engine/jobmodel.h"
 
+#include <sstream>
+
 #include "gui/forms/qmutil.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -43,6 +47,30 @@ bool SimIsRunning(int SimType, int Period) {
 bool JobDoesThisYearOfThisSimType(int Period, int SimType) {
   if (SimType < 1 || SimType > 3 || Period < 1 || Period > dravol::SimRec().NumYear) return false;
   return engine.BigJobDetails.SimStartYearNo[SimType] <= Period && Period <= engine.BigJobDetails.SimEndYearNo[SimType];
+}
+
+bool FileTimeFromString(const std::string& Text, std::int64_t& Ticks) {
+  std::istringstream in(Text);
+  long long lo = 0, hi = 0;
+  if (!(in >> lo >> hi)) return false;
+  if (lo < INT32_MIN || lo > INT32_MAX || hi < INT32_MIN || hi > INT32_MAX) return false;
+  Ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
+                                    static_cast<std::uint32_t>(lo));
+  return true;
+}
+
+bool ThisBotJobDoneThisRun(int Period) {
+  const dravol::State& s = dravol::state;
+  const bool noRerun = s.DoNotRerunBaseWithPolClosures;
+  std::string name = s.KeepRunInfo.RunIniFileNames[noRerun ? 2 : 1];
+  if (name.empty()) name = kxsysutils::MakeFullFileName(s.KeepFolder, noRerun ? "pol.ini" : "rbase.ini");
+  if (!kxsysutils::FileExists(name)) return false;
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(name, ini)) return false;
+  const std::string v = ini->ReadString(dravol::SimRec().StringDescForPeriod[Period], "Bot job finished ok", "");
+  std::int64_t t = 0;
+  if (v.empty() || !FileTimeFromString(v, t)) return false;
+  return engine.BigJobDetails.BeginDateTime <= t;
 }
 
 int MaxPartsToDo(const TSimTypeBoolArray& Sims, const TSimTypeBoolArray& SS, const TSimTypeBoolArray& Extra) {

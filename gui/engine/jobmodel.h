@@ -87,6 +87,11 @@ bool ThisSSJobIsRunning(int SimType, const std::string& JobName);
 bool BotJobIsRunning(int Period);
 bool SimIsRunning(int SimType, int Period);
 bool JobDoesThisYearOfThisSimType(int Period, int SimType);
+// The BOT job of the period finished at or after the start of the running big job.
+bool ThisBotJobDoneThisRun(int Period);
+// A file time string: the low and the high 32-bit halves of the 100-ns ticks
+// since 1601 UTC, each a signed decimal, one blank between. False when it is not one.
+bool FileTimeFromString(const std::string& Text, std::int64_t& Ticks);
 int MaxPartsToDo(const TSimTypeBoolArray& Sims, const TSimTypeBoolArray& SS, const TSimTypeBoolArray& Extra);
 void CopyOneDosJob(const TOneDosJob& Source, TOneDosJob& Dest);
 std::string YearOrPeriodString();

@@ -3,7 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+#include <algorithm>
+
 #include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/support/caseresolve.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -125,6 +131,86 @@ bool CheckKeyWordsSeveralClosureShocksFiles(const TSimRecord& R, int Col, int Fi
     }
   }
   return ok;
+}
+
+namespace {
+
+// The closure and shock files of the table, expanded with the files they name;
+// a policy cell of a period before the first policy period whose file is
+// missing is passed over.
+bool AddCellFiles(const TSimRecord& R, int Row, int Col, std::vector<std::string>& List) {
+  const std::string& cell = R.CMFbits[Row][Col];
+  if (cell.empty() || cell == "?" || cell == "N/A") return true;
+  const std::string name = R.CMFbitsFileName[Row][Col].empty()
+                               ? cell + (Row >= 0 ? ColumnSuffix(Col) : R.CMFStartSuffixes[Col])
+                               : R.CMFbitsFileName[Row][Col];
+  const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(R.SimDir, name));
+  if ((Col == 3 || Col == 4) && Row >= 1 && Row < runeng::engine.PolStartYearNo && !kxsysutils::FileExists(full))
+    return true;
+  std::vector<std::string> l;
+  (void)runeng::AddFilesNamedCMFFileToList(R.SimDir, rtl::ExtractFileName(full), l);
+  for (const std::string& f : l)
+    if (std::find(List.begin(), List.end(), f) == List.end()) List.push_back(f);
+  return true;
+}
+
+std::string ShortLower(const std::string& f) { return rtl::LowerCase(rtl::ExtractFileName(f)); }
+
+}  // namespace
+
+bool CheckShortNamesDataCMFBits(bool Silent) {
+  const TSimRecord& R = dravol::SimRec();
+  std::vector<std::string> data, cmf;
+  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
+    std::string l, f;
+    ExtractOutputFileInfo(line, l, f);
+    if (!f.empty() && f != "??") data.push_back(f);
+  }
+  for (int r = -1; r <= R.NumYear; ++r)
+    for (int c = 1; c <= 4; ++c) (void)AddCellFiles(R, r, c, cmf);
+  for (const std::string& f : cmf) {
+    const std::string shortName = ShortLower(f);
+    if (shortName.empty()) continue;
+    for (const std::string& d : data) {
+      if (ShortLower(d) != shortName) continue;
+      if (Silent) return false;
+      // Name the cell that brings the file in.
+      std::vector<std::string> walk;
+      for (int r = -1; r <= R.NumYear; ++r)
+        for (int c = 1; c <= 4; ++c) {
+          (void)AddCellFiles(R, r, c, walk);
+          for (const std::string& w : walk)
+            if (ShortLower(w) == shortName) {
+              workarea::KXMsgDlg("File with short name \"" + rtl::ExtractFileName(f) + "\" is used" + "\r\n" +
+                                     " as a data file (Model/Data page)" + "\r\n" + "and in file " +
+                                     rtl::ExtractFileName(R.CMFbitsFileName[r][c].empty() ? R.CMFbits[r][c]
+                                                                                         : R.CMFbitsFileName[r][c]) +
+                                     " on the Closure/Shocks page." + "\r\n" + "Sorry, but this is not allowed." +
+                                     "\r\n" + "Please change this.",
+                                 wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7154);
+              return false;
+            }
+        }
+      workarea::KXMsgDlg("Sorry, internal program problem.\r\nFile not found in routine CheckShortNamesDataCMFBits.\r\n"
+                         "Please tell the developers of this program.\r\n[But you can continue running this program.]",
+                         wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ChangeToPage(int Index) {
+  dravol::State& s = dravol::state;
+  dravol::IDravolinForm& f = dravol::Form();
+  if (s.ActivePage != Index) {
+    if (f.TabbedNotebook1Changing(Index)) s.ActivePage = Index;
+    return;
+  }
+  const int other = Index == 3 ? 2 : 3;
+  if (!f.TabbedNotebook1Changing(other)) return;
+  s.ActivePage = other;
+  if (f.TabbedNotebook1Changing(Index)) s.ActivePage = Index;
 }
 
 namespace {

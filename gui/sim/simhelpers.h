@@ -38,6 +38,13 @@ void GetSLAutoAccMethodForSim(int Period, const TSimRecord& R, const kestypes::T
 bool CheckKeyWordsSeveralClosureShocksFiles(const TSimRecord& R, int Col, int FirstRow, int LastRow, bool AlsoShocks,
                                             int ClosureHelp, int ShocksHelp);
 
+// False when a first-period data file and a closure or shock file (or a file
+// one of them names) share their name without folder (compared in lower case).
+bool CheckShortNamesDataCMFBits(bool Silent);
+// Switches the main window to a page through its page-changing check, also
+// when that page is showing.
+void ChangeToPage(int Index);
+
 bool CompareOneFile(const std::string& FileName, const std::string& CopyDir, const std::string& SourceDir,
                     std::string& Msg);
 bool CompareFilesZipList(const std::vector<std::string>& Files, const std::string& CopyDir,

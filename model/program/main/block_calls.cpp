@@ -3,17 +3,15 @@
 #include "model/program/main/kxmain1.h"
 #include "model/program/main/main_internal.h"
 #include "model/program/main/main_program.h"
+#include "model/program/storage/storage_engine.h"
+#include "model/program/storage/storage_families.h"
+#include "solver/model/nbngcom1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/model/fvcomp.h"
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"
 
-#if __has_include("model/program/frame/contexts.h")
 #include "model/program/frame/contexts.h"
-#define KX_MAIN_HAS_FRAME 1
-#else
-#define KX_MAIN_HAS_FRAME 0
-#endif
 
 namespace model_program {
 
@@ -21,7 +19,45 @@ using namespace detail;
 
 std::int32_t main_program::fvcomp_numcp() { return fvcomp::numcp; }
 
-#if KX_MAIN_HAS_FRAME
+void main_program::install_storage() {
+  if (model_.storage_layout) {
+    model_program::install_storage(*model_.storage_layout);
+  } else if (model_.storage.install) {
+    model_.storage.install();
+  }
+}
+
+void main_program::allocate_updates() {
+  if (model_.storage_layout) {
+    dv_u5::ssaluc(nbngcom1::mmnst, nbngcom1::ssz, kxmain1::errmes.ref());
+  } else if (model_.storage.allocate_updates) {
+    model_.storage.allocate_updates(kxmain1::errmes.ref());
+  }
+}
+
+void main_program::free_updates() {
+  if (model_.storage_layout) {
+    dv_u6::ssdauc(kxmain1::errmes.ref());
+  } else if (model_.storage.free_updates) {
+    model_.storage.free_updates(kxmain1::errmes.ref());
+  }
+}
+
+void main_program::allocate_variables() {
+  if (model_.storage_layout) {
+    dv_v5::ssalvc(nbngcom1::mmnst, nbngcom1::ssz, kxmain1::errmes.ref());
+  } else if (model_.storage.allocate_variables) {
+    model_.storage.allocate_variables(kxmain1::errmes.ref());
+  }
+}
+
+void main_program::free_variables() {
+  if (model_.storage_layout) {
+    dv_v6::ssdavc(kxmain1::errmes.ref());
+  } else if (model_.storage.free_variables) {
+    model_.storage.free_variables(kxmain1::errmes.ref());
+  }
+}
 
 void main_program::call_formula_blocks(std::span<const formula_block> blocks) {
   frame::formula_context ctx(kxmain1::errmes.ref());
@@ -84,23 +120,5 @@ void main_program::call_update_blocks() {
   l_.rtsiok = ctx.rtsiok;
 }
 
-#else
-
-// Without the frame no model has blocks to call.
-void main_program::call_formula_blocks(std::span<const formula_block> blocks) {
-  if (!blocks.empty()) stop("E-Blocks need the routine frame", termination::kInternalError);
-}
-void main_program::call_submatrix_blocks() {
-  if (!model_.submatrix_blocks.empty()) stop("E-Blocks need the routine frame", termination::kInternalError);
-}
-void main_program::call_backsolve_blocks(std::int32_t) {
-  if (!model_.backsolve_blocks.empty()) stop("E-Blocks need the routine frame", termination::kInternalError);
-}
-void main_program::call_update_blocks() {
-  l_.contsi = true;
-  if (!model_.update_blocks.empty()) stop("E-Blocks need the routine frame", termination::kInternalError);
-}
-
-#endif
 
 }  // namespace model_program

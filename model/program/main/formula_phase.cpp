@@ -319,8 +319,7 @@ step main_program::formula_end() {
     if (fvinc1::pgdsim && !l_.shdone && !ngpf1.abtsim) stop("E-Expect SHDONE true", termination::kInternalError);
   }
   kx_callinfo::callinfo_pop("read_formula_write");
-  if (ngmemwf::udcshm != 0 && !psimmod1::postsimjob && model_.storage.free_updates)
-    model_.storage.free_updates(errmes.ref());
+  if (ngmemwf::udcshm != 0 && !psimmod1::postsimjob) free_updates();
   if (ngrun1::kstepa == 1) {
     if (ngrun1::kmstsl == 1 && ngrun1::ksinta == 1 && dolevl.dolev) {
       if (!cplog1.cpdoac) {

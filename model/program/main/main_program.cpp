@@ -161,7 +161,7 @@ step main_program::start_up() {
   kx_callinfo::init_callinfo(0.05f, 55);
   kx_callinfo::callinfo_push("NG_PROGRAM");
   initial_settings();
-  if (model_.storage.install) model_.storage.install();
+  install_storage();
   const rt::ftext<70> identity(model_.identity);
   kxstrt(identity.view(), "Kestran  ", true, false, model_.program_name, model_.program_version,
          kxmain1::errmes.ref());

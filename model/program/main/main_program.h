@@ -257,6 +257,13 @@ class main_program {
   void allocate_work_arrays();
   void extrapolate_column(std::int32_t col);
   static std::int32_t fvcomp_numcp();
+  // The model's storage: its layout through the storage engine, or its own
+  // routines.
+  void install_storage();
+  void allocate_updates();
+  void free_updates();
+  void allocate_variables();
+  void free_variables();
   [[noreturn]] void not_built(step s);
 
   const model_description& model_;

@@ -31,15 +31,19 @@ struct update_context;     // update blocks
 
 namespace model_program {
 
+struct layout;  // the storage layout (model/program/storage/storage_layout.h)
+
 using formula_block = void (*)(frame::formula_context&);
 using submatrix_block = void (*)(frame::submatrix_context&);
 using backsolve_block = void (*)(frame::backsolve_context&);
 using update_block = void (*)(frame::update_context&);
 
-// The model's storage. `install` fills the library's storage callbacks and
-// runs first thing, before any library call; the other four allocate and free
-// all update arrays and all variable arrays (from the set sizes in the model
-// tables), reporting failures through `errmes` as the library does.
+// The model's storage routines, when a model does not use the shared storage
+// engine with a layout (`model_description::storage_layout`). `install` fills
+// the library's storage callbacks and runs first thing, before any library
+// call; the other four allocate and free all update arrays and all variable
+// arrays (from the set sizes in the model tables), reporting failures through
+// `errmes` as the library does.
 struct storage_routines {
   void (*install)() = nullptr;
   void (*allocate_updates)(rt::text_ref errmes) = nullptr;    // all update arrays
@@ -74,6 +78,10 @@ struct model_description {
   std::int32_t layout_variables = 0;
   std::int32_t layout_sets = 0;
 
+  // The storage layout: the main program installs it first thing and
+  // allocates and frees the update and variable arrays through the storage
+  // engine. A model without a layout gives its own routines in `storage`.
+  const layout* storage_layout = nullptr;
   storage_routines storage;
 
   // Formula blocks in the order a pass calls them, up to the last block of

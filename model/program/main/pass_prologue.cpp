@@ -84,7 +84,7 @@ step main_program::pass_prologue() {
   // P0. Post-simulation passes 2 and 3.
   if (psimmod1::postsimjob) {
     if (psimmod1::postsimpass2 && fvinc1::pgdsim) {
-      if (ngmemwf::vcshm != 0 && model_.storage.allocate_variables) model_.storage.allocate_variables(errmes.ref());
+      if (ngmemwf::vcshm != 0) allocate_variables();
       ngetsp(nbngcom1::mmnvc, nbngcom1::numvc, nbngcom1::vcstat, nbngcom1::vcwkst, fvinc5::mbncol, fvinc5::endsol,
              simres0::dsmres, simres0::simres, errmes.ref());
     } else if (psimmod1::postsimpass3) {

@@ -216,7 +216,7 @@ step main_program::servant_rest() {
     if (nglg1.pnsop) kxrew(ngun1.pnsun, errmes.ref());
   } else if (!lone_final_pass() && ngmemwf::vcshm != 0) {
     if (ngbas1::isngprog) {
-      if (model_.storage.allocate_variables) model_.storage.allocate_variables(errmes.ref());
+      allocate_variables();
     } else {
       simres0::simres.deallocate();
       simres0::allsmr(std::max(l_.simres_size + 1, 1), errmes.ref());
@@ -379,7 +379,7 @@ step main_program::update() {
   if (rt::trim(fvinc1::method.view()) == "path" && ngrcw1.autacc && (!l_.accok || l_.sitot < 1.0))
     return step::end_of_subinterval;
   ngocuf(data_file_flags(), errmes.ref());
-  if (ngmemwf::udcshm != 0 && l_.doud && model_.storage.allocate_updates) model_.storage.allocate_updates(errmes.ref());
+  if (ngmemwf::udcshm != 0 && l_.doud) allocate_updates();
   // C. The update chain.
   rt::ftext<4> tempch;
   posfil(ngun1.axsun, "BUPD", tempch.ref(), errmes.ref());
@@ -426,7 +426,7 @@ step main_program::after_update() {
   }
   if (ngmemwf::vcshm != 0) {
     if (ngbas1::isngprog) {
-      if (model_.storage.free_variables) model_.storage.free_variables(errmes.ref());
+      free_variables();
     } else {
       simres0::simres.deallocate();
       simres0::allsmr(std::max(l_.simres_size + 1, 1), errmes.ref());

@@ -273,9 +273,8 @@ void main_program::allocate_work_arrays() {
     stop("E-Starting from Equations and BCV files is not built yet", termination::kInternalError);
   }
   if (sim) {
-    if (ngbas1::isngprog && ngmemwf::vcshm == 0 && model_.storage.allocate_variables)
-      model_.storage.allocate_variables(errmes.ref());
-    if (ngmemwf::udcshm == 0 && model_.storage.allocate_updates) model_.storage.allocate_updates(errmes.ref());
+    if (ngbas1::isngprog && ngmemwf::vcshm == 0) allocate_variables();
+    if (ngmemwf::udcshm == 0) allocate_updates();
   }
 }
 

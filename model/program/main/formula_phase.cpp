@@ -298,7 +298,7 @@ main_program::exs_record main_program::read_exs_record() {
     kxeofe(ngun1.exsun, errmes.ref());
     stop("E-End of EXS file before its last record", termination::kError);
   }
-  if (!st.ok() || rec.size() < 10) {
+  if (!st.ok() || rec.size() < 6) {
     kxrerr(ngun1.exsun, st.ok() ? -1 : st.code, errmes.ref());
     stop("E-Error reading the EXS file", termination::kError);
   }
@@ -306,7 +306,7 @@ main_program::exs_record main_program::read_exs_record() {
   kxbas1_variables::state.tfilpb = std::string_view(reinterpret_cast<const char*>(rec.data()), 4);
   r.kind.assign(reinterpret_cast<const char*>(rec.data()) + 4, 2);
   std::int32_t n = 0;
-  std::memcpy(&n, rec.data() + 6, 4);
+  if (rec.size() >= 10) std::memcpy(&n, rec.data() + 6, 4);
   r.number = n;
   return r;
 }

@@ -40,15 +40,20 @@ struct RunResult {
 class MinicgeRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("minicge-" + std::to_string(::getpid()) + "-" +
+    top_ = fs::temp_directory_path() / ("minicge-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    fs::remove_all(top_);
     kxrun_defaults("minicge_run_test");
-    fs::copy_file(kProgramDir / "basedata.har", dir_ / "basedata.har");
+    fresh_folder("run");
   }
   void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
+    if (!HasFailure()) fs::remove_all(top_);
+  }
+  // A fresh folder for the next run, with the base data.
+  void fresh_folder(const std::string& name) {
+    dir_ = top_ / name;
+    fs::create_directories(dir_);
+    fs::copy_file(kProgramDir / "basedata.har", dir_ / "basedata.har");
   }
 
   // The example's Command file with `edit` applied to its text.
@@ -67,7 +72,7 @@ class MinicgeRun : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  fs::path top_, dir_;
 };
 
 // Data that the model refuses, each with the message of the routine that
@@ -94,8 +99,10 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
        },
        {"Set FAC has 3 elements but this program was built for 2."}},
   };
+  int k = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    fresh_folder("case" + std::to_string(++k));
     minicge::base_data d;
     c.spoil(d);
     minicge::write_base_data((dir_ / "basedata.har").string(), d);

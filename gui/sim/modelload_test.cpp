@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "gui/data/hardata.h"
+#include "gui/forms/waitform.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
@@ -396,6 +399,42 @@ TEST_F(ModelTest, StaleReportThatCannotBeDeleted) {
   ASSERT_EQ(seam->Shown().size(), 1u);
   EXPECT_EQ(Dialog(0).Text, "Failed to check model version !\r\nUnable to delete file " + path("temp/chkmodel.rpt"));
   EXPECT_FALSE(model.ReleaseCheckRunning);
+}
+
+}  // namespace
+
+namespace {
+
+class ReleaseCheckTest : public ModelTest {};
+
+// Cancel in the wait window ends the solver and the check.
+TEST_F(ReleaseCheckTest, CancelEndsTheCheck) {
+  const std::string slow = path("model/slow");
+  app_test::WriteFile(slow, "#!/bin/sh\nexec sleep 30\n");
+  ::chmod(slow.c_str(), 0755);
+  waitform::WaitForm()->AbortWait = true;
+  const auto started = std::chrono::steady_clock::now();
+  const kxgenfunc::TResult<> r = ProcessReleaseCheck(path("temp"), slow, "chkmodel");
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Msg, "Release check unsuccessful");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  waitform::WaitForm()->AbortWait = false;
+  // The stored input asks for the report only.
+  EXPECT_EQ(app_test::ReadFile(path("temp/chkmodel.sti")),
+            "rpt\r\n" + path("temp/chkmodel.rpt") + "\r\n \r\nxxxxxx\r\n");
+}
+
+// A program that leaves no report: the missing report is explained and the
+// unknown release is accepted.
+TEST_F(ReleaseCheckTest, NoReportFile) {
+  Exe(model_file);
+  model.ModelFileName = model_file;
+  seam->Answer(wnd::mrOk);
+  EXPECT_TRUE(CheckModelRelease());
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text.rfind("The program\r\n  " + model_file + "\r\ndid not produce the expected Report File", 0),
+            0u);
+  EXPECT_FALSE(model.ModelProgVersionInfo.KXVerKnown);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/sim/options.h"
 #include "gui/support/caseresolve.h"
 
 namespace {
@@ -435,6 +436,48 @@ TEST_F(ReleaseCheckTest, NoReportFile) {
   EXPECT_EQ(Dialog(0).Text.rfind("The program\r\n  " + model_file + "\r\ndid not produce the expected Report File", 0),
             0u);
   EXPECT_FALSE(model.ModelProgVersionInfo.KXVerKnown);
+}
+
+}  // namespace
+
+namespace {
+
+class ModelOptionsTest : public ModelTest {};
+
+// The model group of the options file: the solver program, its versions and
+// whether sims run through a batch file.
+TEST_F(ModelOptionsTest, ModelFromTheOptionsFile) {
+  Exe(model_file);
+  WriteAxt(model_file + ".axt", kStamp);
+  const std::string ini = path("keep/Dravolin.ini");
+  app_test::WriteFile(ini, "[Environment]\r\nModel=" + model_file +
+                               "\r\nModel Name=demo\r\nSimulation Program KX Release=121003\r\n"
+                               "Simulation Program Compiler=GF64\r\nNot winconsole exe=1\r\n");
+  bool re = false;
+  ReadIniOptions(ini, false, true, false, false, re);
+  EXPECT_EQ(model.ModelFileName, model_file);
+  EXPECT_EQ(model.SimProgramName, model_file);
+  EXPECT_EQ(model.ModelName, "demo");
+  EXPECT_EQ(model.ModelDir, model_dir);
+  EXPECT_EQ(dravol::state.DataFilesFolder, model_dir);
+  EXPECT_EQ(model.ModelProgVersionInfo.KXVer, 121003);
+  EXPECT_FALSE(dravol::state.NotWinconsoleExeCheckBox);  // a console program of release 7 or later
+  EXPECT_FALSE(runeng::engine.UseBatForSim);
+
+  // A statement file runs under the interpreting solver.
+  const std::string fvs = model_dir + "/stmt.fvs";
+  app_test::WriteFile(fvs, "statements");
+  WriteAxt(model_dir + "/stmt.fvt", kStamp);
+  Exe(path("prog/falvor"));
+  app_test::WriteFile(ini, "[Environment]\r\nModel=" + fvs + "\r\n");
+  ReadIniOptions(ini, false, true, false, false, re);
+  EXPECT_EQ(model.ModelFileName, fvs);
+  EXPECT_EQ(model.SimProgramName, path("prog/falvor"));
+  // A model whose companions are missing is forgotten.
+  std::filesystem::remove(model_dir + "/stmt.fvt");
+  ReadIniOptions(ini, false, true, false, false, re);
+  EXPECT_EQ(model.ModelFileName, "");
+  EXPECT_EQ(dravol::state.DataFilesFolder, path("prog"));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ M tables() {
   m.innam = {"j", "k"};
 
   m.coefficients = {
-      {.csnam = "VFAC", .sets = {FAC, SECT}, .csow = 'y', .cssmch = 'y', .csas = 'a', .csvpqtype = 'v',
+      {.csnam = "VFAC", .sets = {FAC, SECT}, .cssmch = 'y', .csas = 'a', .csvpqtype = 'v',
        .csnud = 'y', .csiufm = 'y', .cslb = "Factor payments", .csvrp = 1, .csrc = 'y'},
       {.csnam = "VOUT", .sets = {SECT}, .csas = 'a', .csvpqtype = 'v', .cslb = "Value of output"},
       {.csnam = "Y", .csas = 'a', .csvpqtype = 'v', .cslb = "Household income"},
@@ -150,7 +150,9 @@ M tables() {
        .vclevc = "0", .vcvpqtype = 'n', .vctp = 'c'},
   };
   m.cvctp = {'p', 'p', 'p', 'p', 'p', 'p', 'c'};
-  m.bvctp = {'p', 'p'};
+  // The full solution's variables: condensed and backsolved, in variable
+  // order.
+  m.bvctp = {'p', 'p', 'p', 'p', 'p', 'p', 'p', 'p', 'c'};
 
   m.equations = {
       {.eqnam = "E_c", .eqlb = "Household demand", .eqstat = 'b', .sets = {SECT}, .eqpgch = 'n'},
@@ -186,6 +188,12 @@ kx_testing::aux_fixture aux_files() {
   // The assertion is a formula statement; the statement file counts it.
   fx.v.numas = 1;
   fx.v.pgdoas = true;
+  // The argument sets of the full solution's variables (condensed and
+  // backsolved).
+  fx.v.xbvcsn = 0;
+  for (const auto& v : fx.model.variables) {
+    if (v.vcstat == 'c' || v.vcstat == 'b') fx.v.xbvcsn += static_cast<std::int32_t>(v.sets.size());
+  }
   fx.datepg = kCreationTime;
   fx.nrofile = std::string(kProgramName) + ".nro";
   fx.bcbc = true;

@@ -111,7 +111,7 @@ TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   EXPECT_EQ(names(t::eqnam, t::numeq), (std::vector<std::string>{"E_c", "E_p", "E_q", "E_y", "E_x", "E_f"}));
   EXPECT_EQ(column(t::eqnsubmat, t::numeq), (std::vector<std::int32_t>{3, 3, 4, 3, 4, 4}));
   EXPECT_EQ(fvinc1::numcvc, 7);
-  EXPECT_EQ(fvinc1::numbvc, 2);
+  EXPECT_EQ(fvinc1::numbvc, 9);  // condensed and backsolved: the full solution
   EXPECT_EQ(t::numud, 1);
   EXPECT_EQ(t::udlscn(1), minicge::VFAC);
   EXPECT_EQ(names(t::fllnam, t::numfl), (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY"}));

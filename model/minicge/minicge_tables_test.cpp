@@ -21,6 +21,7 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/datafiles/ngrftd.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
@@ -51,15 +52,15 @@ struct MinicgeFiles : ::testing::Test {
     bool axsop = false, axtop = false;
     ngoaxf("ng", axsfil, axtfil, axsun, axtun, axsop, axtop, false, errmes);
     ngraxs(axsun, kAxsVersion, v, errmes);
-    kx_testing::copy_counts(v);
-    kx_testing::allocate_model_tables(v, 3, errmes);
+    model_startup::copy_counts(v);
+    model_startup::allocate_model_tables(kx_testing::spare_capacities(v, 3), errmes);
     rt::ftext<40> datext;
     ngcaxd("ng", v.datexs.view(), datext, axtun, created, errmes);
     ngcgrn(axtun, errmes);
-    kx_testing::read_status_and_updates(axtun, errmes);
+    model_startup::read_status_and_updates(axtun, errmes);
     std::int32_t numucs = 0;
     ngrxt1(axtun, "ng", datext, v.pgdoeq, numucs, errmes);
-    kx_testing::read_mappings(axtun, errmes);
+    model_startup::read_mappings(axtun, errmes);
     ngrxt2(axtun, "ng", v.pgdoeq, v.pgdsim, errmes);
   }
 };
@@ -108,6 +109,7 @@ TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   EXPECT_EQ(t::vclev(minicge::y), minicge::Y);
   EXPECT_EQ(t::vclev(minicge::d_slack), -1);
   EXPECT_EQ(t::vclevc(minicge::d_slack).trimmed(), "0");
+  EXPECT_EQ(names(fvinc5::innam, fvinc5::numin), (std::vector<std::string>{"j", "k"}));
   EXPECT_EQ(names(t::eqnam, t::numeq), (std::vector<std::string>{"E_c", "E_p", "E_q", "E_y", "E_x", "E_f"}));
   EXPECT_EQ(column(t::eqnsubmat, t::numeq), (std::vector<std::int32_t>{3, 3, 4, 3, 4, 4}));
   EXPECT_EQ(fvinc1::numcvc, 7);

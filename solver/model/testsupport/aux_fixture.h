@@ -64,7 +64,9 @@ struct aux_fixture {
   std::string short_group;
   int short_record = 0;
   // A "BCBC" name record ahead of the statement records: the formula phase
-  // of a run positions the statement file just after it.
+  // of a run positions the statement file just after it. The names of the
+  // later phases ("BEQS" submatrices, "BBSL" backsolves, "BUPD" updates)
+  // follow the statement records.
   bool bcbc = false;
 
   // The table file. The time stamps equal `datepg` unless spoilt.
@@ -114,6 +116,11 @@ struct aux_fixture {
           rec(axs_bytes::pad(datexs(), 40)));
     if (bcbc) f.name("BCBC");
     f.raw(statements.bytes());
+    if (bcbc) {
+      f.name("BEQS");
+      f.name("BBSL");
+      f.name("BUPD");
+    }
     f.save(name);
   }
 

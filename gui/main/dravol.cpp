@@ -153,6 +153,13 @@ void SetDeveloperMode(bool On) {
   state.NotDeveloperMode = !On;
 }
 
+void BringDravolinToFrontWhenComplete1Click() {
+  state.BringToFrontWhenComplete = state.BringDravolinToFrontWhenComplete1 = !state.BringDravolinToFrontWhenComplete1;
+  workarea::KXMsgDlg(std::string("Will") + (state.BringToFrontWhenComplete ? " " : " not ") +
+                         "bring program to front when job is complete.",
+                     wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+}
+
 // ---- Launchers ------------------------------------------------------------------------------------
 
 void RunEditor(const std::string& Argument) { state.LauncherCalls.push_back("RunEditor(" + Argument + ")"); }

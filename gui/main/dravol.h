@@ -227,6 +227,8 @@ void SetConcurrentSolveStatus(bool Allow2Concurrent, bool Allow3Concurrent, bool
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent);
 void CreateJobsLogFileIfNecessary();
 void SetDeveloperMode(bool On);
+// The menu command "Bring Dravolin To Front When Complete": inverts the option.
+void BringDravolinToFrontWhenComplete1Click();
 
 // ---- Launchers (least forms: the call is recorded) ---------------------------------------------
 

@@ -134,6 +134,11 @@ TEST_F(DravolTest, SilentSettersAndTheRecordingWindow) {
   WhetherToDeleteTempDirFilesOnExit(false, false);
   EXPECT_EQ(seam->Shown().back().Text, "Will not delete all files in Temporary Directory when you exit from Dravolin.");
 
+  seam->Answer(wnd::mrOk);
+  BringDravolinToFrontWhenComplete1Click();
+  EXPECT_FALSE(state.BringToFrontWhenComplete);
+  EXPECT_EQ(seam->Shown().back().Text, "Will not bring program to front when job is complete.");
+
   Form().SetMainFormCaption(true);
   Form().CloseInBatchMode(true, "bad");
   EXPECT_EQ(Recorder().Calls, (std::vector<std::string>{"SetMainFormCaption(true)", "CloseInBatchMode(true,bad)"}));

@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "gui/data/hardata.h"
+#include "gui/forms/waitform.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/sim/options.h"
 #include "gui/support/caseresolve.h"
 
 namespace {
@@ -396,6 +400,84 @@ TEST_F(ModelTest, StaleReportThatCannotBeDeleted) {
   ASSERT_EQ(seam->Shown().size(), 1u);
   EXPECT_EQ(Dialog(0).Text, "Failed to check model version !\r\nUnable to delete file " + path("temp/chkmodel.rpt"));
   EXPECT_FALSE(model.ReleaseCheckRunning);
+}
+
+}  // namespace
+
+namespace {
+
+class ReleaseCheckTest : public ModelTest {};
+
+// Cancel in the wait window ends the solver and the check.
+TEST_F(ReleaseCheckTest, CancelEndsTheCheck) {
+  const std::string slow = path("model/slow");
+  app_test::WriteFile(slow, "#!/bin/sh\nexec sleep 30\n");
+  ::chmod(slow.c_str(), 0755);
+  waitform::WaitForm()->AbortWait = true;
+  const auto started = std::chrono::steady_clock::now();
+  const kxgenfunc::TResult<> r = ProcessReleaseCheck(path("temp"), slow, "chkmodel");
+  EXPECT_FALSE(r.OK);
+  EXPECT_EQ(r.Msg, "Release check unsuccessful");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  waitform::WaitForm()->AbortWait = false;
+  // The stored input asks for the report only.
+  EXPECT_EQ(app_test::ReadFile(path("temp/chkmodel.sti")),
+            "rpt\r\n" + path("temp/chkmodel.rpt") + "\r\n \r\nxxxxxx\r\n");
+}
+
+// A program that leaves no report: the missing report is explained and the
+// unknown release is accepted.
+TEST_F(ReleaseCheckTest, NoReportFile) {
+  Exe(model_file);
+  model.ModelFileName = model_file;
+  seam->Answer(wnd::mrOk);
+  EXPECT_TRUE(CheckModelRelease());
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text.rfind("The program\r\n  " + model_file + "\r\ndid not produce the expected Report File", 0),
+            0u);
+  EXPECT_FALSE(model.ModelProgVersionInfo.KXVerKnown);
+}
+
+}  // namespace
+
+namespace {
+
+class ModelOptionsTest : public ModelTest {};
+
+// The model group of the options file: the solver program, its versions and
+// whether sims run through a batch file.
+TEST_F(ModelOptionsTest, ModelFromTheOptionsFile) {
+  Exe(model_file);
+  WriteAxt(model_file + ".axt", kStamp);
+  const std::string ini = path("keep/Dravolin.ini");
+  app_test::WriteFile(ini, "[Environment]\r\nModel=" + model_file +
+                               "\r\nModel Name=demo\r\nSimulation Program KX Release=121003\r\n"
+                               "Simulation Program Compiler=GF64\r\nNot winconsole exe=1\r\n");
+  bool re = false;
+  ReadIniOptions(ini, false, true, false, false, re);
+  EXPECT_EQ(model.ModelFileName, model_file);
+  EXPECT_EQ(model.SimProgramName, model_file);
+  EXPECT_EQ(model.ModelName, "demo");
+  EXPECT_EQ(model.ModelDir, model_dir);
+  EXPECT_EQ(dravol::state.DataFilesFolder, model_dir);
+  EXPECT_EQ(model.ModelProgVersionInfo.KXVer, 121003);
+  EXPECT_FALSE(dravol::state.NotWinconsoleExeCheckBox);  // a console program of release 7 or later
+  EXPECT_FALSE(runeng::engine.UseBatForSim);
+
+  // A statement file runs under the interpreting solver.
+  const std::string fvs = model_dir + "/stmt.fvs";
+  app_test::WriteFile(fvs, "statements");
+  WriteAxt(model_dir + "/stmt.fvt", kStamp);
+  Exe(path("prog/falvor"));
+  app_test::WriteFile(ini, "[Environment]\r\nModel=" + fvs + "\r\n");
+  ReadIniOptions(ini, false, true, false, false, re);
+  EXPECT_EQ(model.ModelFileName, fvs);
+  EXPECT_EQ(model.SimProgramName, path("prog/falvor"));
+  // A model whose companions are missing is forgotten.
+  std::filesystem::remove(model_dir + "/stmt.fvt");
+  ReadIniOptions(ini, false, true, false, false, re);
+  EXPECT_EQ(model.ModelFileName, "");
+  EXPECT_EQ(dravol::state.DataFilesFolder, path("prog"));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@
 #include "solver/model/sh0x.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
-#include "solver/lu/ngcsm2.h"
+#include "solver/steps/ngcsm2.h"
 #include "solver/sim/cplog4.h"
 // set mappings: the run-wide "Map Checks" record
 // set mappings: the run-wide "Map Checks" record and the terminal-data unit

@@ -63,6 +63,9 @@ struct aux_fixture {
   // field, so that its values are missing.
   std::string short_group;
   int short_record = 0;
+  // A "BCBC" name record ahead of the statement records: the formula phase
+  // of a run positions the statement file just after it.
+  bool bcbc = false;
 
   // The table file. The time stamps equal `datepg` unless spoilt.
   std::string datepg = "at 09:50:17 on 19-FEB-2025";
@@ -109,6 +112,7 @@ struct aux_fixture {
               v.ncsstn, v.numas, v.numtr, v.numcp),
           rec(v.neqpg, v.ndspg, v.nwrpg, v.tnumce, v.neqstp), rec(axs_bytes::pad(v.inffil.view(), 512)),
           rec(axs_bytes::pad(datexs(), 40)));
+    if (bcbc) f.name("BCBC");
     f.raw(statements.bytes());
     f.save(name);
   }

@@ -8,8 +8,11 @@
 
 #include <optional>
 
+#include "solver/base/process_exit.h"
+#include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
+#include "solver/har/header_positioning.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
@@ -131,6 +134,35 @@ TEST_F(FixtureFile, SpoilingLeavesOutOrShortensOneHeader) {
   const AxtShape rdag = shape("RDAG");
   EXPECT_EQ(rdag.dims.front(), 1);
   EXPECT_EQ(rdag.dims.size() > 1 ? rdag.dims[1] : 1, 7);
+}
+
+// With "BCBC" the statement file, read record by record as a run reads it,
+// is positioned after it at the first statement record; without it the
+// search fails.
+TEST_F(FixtureFile, StatementRecordsFollowTheBcbcRecord) {
+  aux_fixture fx;
+  fx.use_model(kx_testing::realistic_model());
+  const auto open_records = [&](const std::string& name) {
+    ASSERT_TRUE(rt::open_unit(unit, {.name = name, .status = rt::open_status::old,
+                                     .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted})
+                    .ok());
+  };
+  rt::errmes_t errmes;
+  rt::ftext<4> seen;
+  fx.bcbc = true;
+  fx.write_axs(run.path("b.axs"));
+  open_records(run.path("b.axs"));
+  posfil(unit, "BCBC", seen, errmes);
+  std::vector<std::byte> first;
+  ASSERT_TRUE(rt::read_record(unit, first).ok());
+  // Statement 1 of the realistic model, a formula.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), 6), "STMTfm");
+  (void)rt::close_unit(unit);
+
+  fx.bcbc = false;
+  fx.write_axs(run.path("n.axs"));
+  open_records(run.path("n.axs"));
+  EXPECT_EQ(kx_testing::exit_code_of([&] { posfil(unit, "BCBC", seen, errmes); }), rt::kExitError);
 }
 
 }  // namespace

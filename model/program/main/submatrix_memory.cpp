@@ -250,6 +250,11 @@ void main_program::allocate_work_arrays() {
   if (sim || l_.doshck || l_.doclos) fvinc5::allmli(one(xmncol + 1), errmes.ref());
   fvinc5::allsh(sim || l_.doshck ? one(static_cast<std::int64_t>(xmncol) + 2 * xmcomp - xmnrow + 1) : 1,
                 errmes.ref());
+  // The results array: the copy of each step's results (ngcmpv) writes into
+  // it in a generated program too, where the variables' own arrays hold them
+  // as well.
+  if (sim && ngmemwf::vcshm == 0 && !simres0::simres.allocated())
+    simres0::allsmr(one(static_cast<std::int64_t>(l_.simres_size) + 1), errmes.ref());
   fvinc5::allbnc(sim || l_.doshck ? one(static_cast<std::int64_t>(xbncol) + 1) : 1, errmes.ref());
   const std::string_view method = rt::trim(fvinc1::method.view());
   const std::string_view meth0 = rt::trim(cpch1.meth0.view());

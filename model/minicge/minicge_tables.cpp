@@ -8,6 +8,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/har/header_echo.h"
+#include "solver/model/testsupport/statement_records.h"
 
 namespace minicge {
 
@@ -182,6 +183,40 @@ M tables() {
   return m;
 }
 
+namespace {
+
+// The token records of a statement as one header of 4-character strings.
+kx_testing::axt_header token_header(const std::string& name, const kx_testing::statement_records& s) {
+  kx_testing::axt_header h{.name = name, .clen = 4};
+  for (std::int32_t k = 1; k <= s.n; ++k) h.strings.emplace_back(s.rec(k).view());
+  h.rows = s.n;
+  return h;
+}
+
+// The formulas that divide, as the arithmetic-error report replays them
+// (header "FM" and the formula number). Indices: 1 j, 2 k.
+std::vector<kx_testing::axt_header> division_statements() {
+  constexpr std::int32_t j = 1, k = 2;
+  std::vector<kx_testing::axt_header> hs;
+  kx_testing::statement_records s;  // (all,k,FAC)(all,j,SECT) S(k,j) = VFAC(k,j) / VOUT(j)
+  s.op("BFM").all(k, FAC).all(j, SECT).cs(S).in(k).in(j).op(":=").cs(VFAC).in(k).in(j).op("/").cs(VOUT).in(j);
+  s.op("EALL").op("EALL").op("EFM");
+  hs.push_back(token_header("FM4", s));
+  kx_testing::statement_records sf;  // (all,k,FAC)(all,j,SECT) SF(k,j) = VFAC(k,j) / FACINC(k)
+  sf.op("BFM").all(k, FAC).all(j, SECT).cs(SF).in(k).in(j).op(":=").cs(VFAC).in(k).in(j).op("/").cs(FACINC).in(k);
+  sf.op("EALL").op("EALL").op("EFM");
+  hs.push_back(token_header("FM8", sf));
+  kx_testing::statement_records sh;  // (all,k,FAC) SH(k) = FACINC(k) / Y
+  sh.op("BFM").all(k, FAC).cs(SH).in(k).op(":=").cs(FACINC).in(k).op("/").cs(Y).op("EALL").op("EFM");
+  hs.push_back(token_header("FM9", sh));
+  kx_testing::statement_records b;  // (all,j,SECT) B(j) = VOUT(j) / Y
+  b.op("BFM").all(j, SECT).cs(B).in(j).op(":=").cs(VOUT).in(j).op("/").cs(Y).op("EALL").op("EFM");
+  hs.push_back(token_header("FM10", b));
+  return hs;
+}
+
+}  // namespace
+
 kx_testing::aux_fixture aux_files() {
   kx_testing::aux_fixture fx;
   fx.use_model(tables());
@@ -196,6 +231,7 @@ kx_testing::aux_fixture aux_files() {
   }
   fx.datepg = kCreationTime;
   fx.nrofile = std::string(kProgramName) + ".nro";
+  fx.extra_headers = division_statements();
   fx.bcbc = true;
   return fx;
 }

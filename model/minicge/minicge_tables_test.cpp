@@ -21,6 +21,7 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/datafiles/ngrftd.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
@@ -108,6 +109,7 @@ TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   EXPECT_EQ(t::vclev(minicge::y), minicge::Y);
   EXPECT_EQ(t::vclev(minicge::d_slack), -1);
   EXPECT_EQ(t::vclevc(minicge::d_slack).trimmed(), "0");
+  EXPECT_EQ(names(fvinc5::innam, fvinc5::numin), (std::vector<std::string>{"j", "k"}));
   EXPECT_EQ(names(t::eqnam, t::numeq), (std::vector<std::string>{"E_c", "E_p", "E_q", "E_y", "E_x", "E_f"}));
   EXPECT_EQ(column(t::eqnsubmat, t::numeq), (std::vector<std::int32_t>{3, 3, 4, 3, 4, 4}));
   EXPECT_EQ(fvinc1::numcvc, 7);

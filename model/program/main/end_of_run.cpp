@@ -44,7 +44,7 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/lu_step_state.h"
+#include "solver/steps/lu_step_state.h"
 #include "solver/sim/ngface.h"
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrcw.h"

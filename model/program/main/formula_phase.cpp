@@ -28,7 +28,7 @@
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/header_positioning.h"
-#include "solver/lu/step_driver.h"
+#include "solver/steps/step_driver.h"
 #include "solver/model/action_timing.h"
 #include "solver/model/datafiles/ngcdf.h"
 #include "solver/model/datafiles/ngdorwd.h"

@@ -39,7 +39,7 @@
 #include "solver/sim/cplog4.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/sim/homocheck.h"
-#include "solver/sim/lu_step_state.h"
+#include "solver/steps/lu_step_state.h"
 #include "solver/sim/newtrptlog.h"
 #include "solver/sim/ngface.h"
 #include "solver/sim/ngpf1.h"

@@ -42,7 +42,7 @@
 #include "solver/sim/cplog1.h"
 #include "solver/sim/cplog2.h"
 #include "solver/sim/cplog4.h"
-#include "solver/sim/lu_step_state.h"
+#include "solver/steps/lu_step_state.h"
 #include "solver/sim/newtrptlog.h"
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"

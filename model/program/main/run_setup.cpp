@@ -25,7 +25,7 @@
 #include "solver/cmf/ngondf_files.h"
 #include "solver/cmf/ngsnz.h"
 #include "solver/cmf/ngun1.h"
-#include "solver/lu/lhs_memory.h"
+#include "solver/steps/lhs_memory.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/datafiles/ngcfn.h"
 #include "solver/model/datafiles/ngoadf.h"

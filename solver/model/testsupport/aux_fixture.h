@@ -77,6 +77,10 @@ struct aux_fixture {
   std::string stifile;
   bool with_tsfn = true;
   aux_model model;  // empty unless given: only the headers read always
+  // Further headers after the model's, e.g. a statement's token records
+  // ("FM8": one 4-character string per record) for the arithmetic-error
+  // report.
+  std::vector<axt_header> extra_headers;
   std::function<void(std::vector<axt_header>&)> spoil_axt;
 
   void write(const std::string& stem) const {

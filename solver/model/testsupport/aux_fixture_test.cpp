@@ -121,6 +121,19 @@ TEST_F(FixtureFile, RealisticModelShapesAndCounts) {
   }
 }
 
+// Extra headers follow the model's, in their own shape.
+TEST_F(FixtureFile, ExtraHeadersAreWrittenAfterTheModels) {
+  aux_fixture fx;
+  fx.use_model(kx_testing::realistic_model());
+  fx.extra_headers.push_back({.name = "FM1", .clen = 4, .strings = {"BFM ", "EFM "}, .rows = 2});
+  fx.write_axt(run.path("x.axt"));
+  open(run.path("x.axt"));
+  const AxtShape s = shape("FM1");
+  ASSERT_TRUE(s.present);
+  EXPECT_EQ(s.clen, 4);
+  EXPECT_EQ(s.dims.front(), 2);
+}
+
 TEST_F(FixtureFile, SpoilingLeavesOutOrShortensOneHeader) {
   aux_fixture fx;
   fx.use_model(kx_testing::realistic_model());

@@ -19,6 +19,7 @@ const frame::routine_info routine_table[] = {
     {.name = "s00081", .id = &s00081_id, .run = &s00081, .csno = 106, .divisions = 1},
     {.name = "s00082", .id = &s00082_id, .run = &s00082, .csno = 107, .divisions = 1},
     {.name = "s00083", .id = &s00083_id, .run = &s00083},
+    {.name = "s00634", .id = &s00634_id, .run = &s00634, .csno = 597, .divisions = 1},
     {.name = "s00727", .id = &s00727_id, .run = &s00727, .csno = 690},
     {.name = "s01149", .id = &s01149_id, .run = &s01149, .vcno = 3, .eqno = 80, .counts = &s01149_at},
     {.name = "s01916",
@@ -29,6 +30,7 @@ const frame::routine_info routine_table[] = {
      .counts = &s01916_at,
      .divisions = 1,
      .logarithms = 1},
+    {.name = "s02294", .id = &s02294_id, .run = &s02294, .vcno = 122, .eqno = 45},
     {.name = "s02392", .id = &s02392_id, .run = &s02392, .csno = 11},
 };
 

@@ -38,6 +38,10 @@ void s00082(frame::formula_context& ctx);  // PMSHR
 void s00083(frame::formula_context& ctx);  // assertion at line 1895
 extern const frame::identity s00080_id, s00081_id, s00082_id, s00083_id;
 
+// ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
+void s00634(frame::formula_context& ctx);  // C00597
+extern const frame::identity s00634_id;
+
 // ---- condensation formulas of block m00036 (condensation_m00036.cpp) ----
 void s00727(frame::formula_context& ctx);  // C00690
 extern const frame::identity s00727_id;
@@ -51,6 +55,10 @@ extern const frame::submatrix_counts s01149_at;
 void s01916(frame::submatrix_context& ctx);  // dpsave in E_CNTdpar
 extern const frame::identity s01916_id;
 extern const frame::submatrix_counts s01916_at;
+
+// ---- backsolves of block m00076 (backsolves_m00076.cpp) ----
+void s02294(frame::backsolve_context& ctx);  // apm
+extern const frame::identity s02294_id;
 
 // ---- updates of block m00083 (updates_m00083.cpp) ----
 void s02392(frame::update_context& ctx);  // MAKEB

@@ -80,6 +80,27 @@ TEST_F(Voskuv7DvRoutines, C00690SumsItsCountedTermsInBinary64) {
               ElementsAre("fxresult 1", "routine s00727 ier 0 nzdz 0 nndz 0", "array c00690 r 2 1 1 : 3f800001"));
 }
 
+TEST_F(Voskuv7DvRoutines, C00597IsMinusOneOverItsDivisor) {
+  // -1/4 = bf... (be800000); -1/+inf = -0.0; -1/NaN = NaN; a zero divisor
+  // (here -0.0) stores 1.0 and is recorded with its sign.
+  EXPECT_THAT(result("routine s00634\nset 1 2\nset 2 2\n"
+                     "array c00160 r 2 2 2 : 40800000 7f800000 7fc00000 80000000\n"
+                     "array c00597 r 2 2 2 : 00000000 00000000 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00634 ier 2 nzdz 0 nndz 0",
+                          "error s00634 code 2 divno 1 rval1 bf800000 rval2 80000000 ind c 2 2 d 2 1",
+                          "stop s00634 2", "array c00597 r 2 2 2 : be800000 80000000 7fc00000 3f800000"));
+}
+
+TEST_F(Voskuv7DvRoutines, ApmIsBacksolvedInBinary32) {
+  // (1.5 - 1) * 4 = 2; (0.5 - 1) * -2 = 1.
+  EXPECT_THAT(result("routine s02294\nset 1 1\nset 2 2\n"
+                     "array c00107 r 2 2 1 : 3fc00000 3f000000\n"
+                     "array v00123 r 2 2 1 : 40800000 c0000000\n"
+                     "array v00122 r 2 2 1 : 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s02294 ier 0 nzdz 0 nndz 0",
+                          "array v00122 r 2 2 1 : 40000000 3f800000"));
+}
+
 TEST_F(Voskuv7DvRoutines, PmsInEqdsMergesItsTermsPerColumn) {
   // Row 1: 1 + 2 on column 1 (the k = 2 term is 0); row 2: its own term 0
   // is dropped, then 3 on column 1 and 4 on column 2.

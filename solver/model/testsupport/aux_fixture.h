@@ -63,8 +63,10 @@ struct aux_fixture {
   // field, so that its values are missing.
   std::string short_group;
   int short_record = 0;
-  // A "BCBC" name record ahead of the statement records: the formula phase
-  // of a run positions the statement file just after it.
+  // The section name records of a run's phases: "BCBC" ahead of the
+  // statement records (the formula phase positions the statement file just
+  // after it), then "BEQS", "BBSL" and "BUPD" (submatrix, backsolve and
+  // update phases, whose records this writer does not make).
   bool bcbc = false;
 
   // The table file. The time stamps equal `datepg` unless spoilt.
@@ -118,6 +120,7 @@ struct aux_fixture {
           rec(axs_bytes::pad(datexs(), 40)));
     if (bcbc) f.name("BCBC");
     f.raw(statements.bytes());
+    if (bcbc) f.name("BEQS").name("BBSL").name("BUPD");
     f.save(name);
   }
 

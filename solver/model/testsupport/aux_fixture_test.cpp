@@ -170,6 +170,10 @@ TEST_F(FixtureFile, StatementRecordsFollowTheBcbcRecord) {
   ASSERT_TRUE(rt::read_record(unit, first).ok());
   // Statement 1 of the realistic model, a formula.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), 6), "STMTfm");
+  // The sections of the later phases follow, in their order.
+  for (const char* section : {"BEQS", "BBSL", "BUPD"}) posfil(unit, section, seen, errmes);
+  std::vector<std::byte> rest;
+  EXPECT_TRUE(rt::read_record(unit, rest).end_of_file());
   (void)rt::close_unit(unit);
 
   fx.bcbc = false;

@@ -210,6 +210,11 @@ TEST(Deleting, FilesFoldersAndEndOfRunRecords) {
   file_run::put_file("w/a.txt", "x");
   file_run::put_file("w/b.har", "x");
   file_run::put_file("w/sub/c.txt", "x");
+  // A folder this run did not make is left alone.
+  kxdfld("w", errmes);
+  EXPECT_TRUE(fs::exists("w/a.txt") && fs::exists("w/b.har"));
+  kxmkownfolder("w", errmes);
+  EXPECT_EQ(errmes.trimmed(), "");
   kxdfld("w", errmes);
   EXPECT_FALSE(fs::exists("w/a.txt") || fs::exists("w/b.har"));
   EXPECT_TRUE(fs::exists("w/sub/c.txt"));

@@ -599,11 +599,12 @@ TEST(ServantFiles, JobReadBackByTheServant) {
       for (std::int32_t r = 5; r <= 7; ++r) EXPECT_EQ(fvinc5::cumcol(r, s), -1.0F);  // not the servant's rows
     }
   }
-  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl("later", m.e); }), kInternal);
-  EXPECT_EQ(m.e.trimmed(), "E-Unexpected ACTION: later");
   mslave::state.thisslavejobinfofile = m.path("nowhere.ms0");
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl("ksint", m.e); }), kError);
   EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Job file");
+  // A program defect: every later stop of the run exits with its code.
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl("later", m.e); }), kInternal);
+  EXPECT_EQ(m.e.trimmed(), "E-Unexpected ACTION: later");
 }
 
 // A job file is outside input: flags other than 0 and 1, sizes that do not
@@ -668,7 +669,7 @@ TEST(ServantFiles, DamagedJobFiles) {
     }
   }
   // First-step results that do not match the servant's rows or columns.
-  for (const auto& [rows, cols] : {std::pair{5, 2}, std::pair{4, 3}}) {
+  for (const auto& [rows, cols] : {std::pair{5, 2}, std::pair{4, 1}}) {
     master m;
     m.set_up();
     m.mark({1});

@@ -361,7 +361,8 @@ void ngrssl(rt::text_ref errmes) {
   for (std::int32_t s = 0; s < numst; ++s) {
     const auto su = static_cast<std::size_t>(s);
     if (ssz[su] < -1) damaged("header \"SSZ \" holds a set size of " + std::to_string(ssz[su]));
-    if (ssz[su] > 0 && (elad[su] < 1 || std::int64_t{elad[su]} + ssz[su] - 1 > nstel))
+    // A set without element names (position 0) has nothing in "STEL".
+    if (elad[su] < 0 || (ssz[su] > 0 && elad[su] > 0 && std::int64_t{elad[su]} + ssz[su] - 1 > nstel))
       damaged("headers \"ELAD\" and \"SSZ \" place set " + std::to_string(s + 1) + " outside \"STEL\"");
   }
   const auto n = static_cast<std::int32_t>(nstel);

@@ -84,10 +84,10 @@ struct servants_run : kx_testing::file_run {
 
 TEST(Servants, StartedInTheirFoldersAndWaitedFor) {
   servants_run r;
-  ASSERT_EQ(r.start(2, "say hello\nerr trouble\nsleep 50\nfinish\n"), -1) << r.all();
-  ASSERT_EQ(r.start(3, "finish\n"), -1) << r.all();
+  ASSERT_EQ(r.start(2, "say hello\nerr trouble\nsleep 50\nfinish\n"), -1) << r.out();
+  ASSERT_EQ(r.start(3, "finish\n"), -1) << r.out();
   EXPECT_TRUE(mslave::state.doingkmstslbyslave[1] && mslave::state.doingkmstslbyslave[2]);
-  ASSERT_EQ(r.wait_all(), -1) << r.all();
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
   EXPECT_FALSE(r.muststop);
   EXPECT_TRUE(r.contsi && r.rtsiok);
   EXPECT_FALSE(mslave::state.doingkmstslbyslave[1] || mslave::state.doingkmstslbyslave[2]);
@@ -122,7 +122,7 @@ TEST(Servants, OutOfRangeAsksForARedo) {
   ASSERT_EQ(r.start(2, "wait-stop\nfinish\n"), -1);
   // Before the stop file is there nothing changes; once it is, the master is told.
   for (int i = 0; i < 2000 && !r.muststop; ++i) {
-    ASSERT_EQ(r.check(), -1) << r.all();
+    ASSERT_EQ(r.check(), -1) << r.out();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_TRUE(r.muststop);
@@ -134,7 +134,7 @@ TEST(Servants, OutOfRangeAsksForARedo) {
   EXPECT_EQ(r.file_text(r.in(2, "servant-stop")), "Stop\n");
   r.contsi = r.rtsiok = true;
   r.muststop = false;
-  ASSERT_EQ(r.wait_all(), -1) << r.all();
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
   EXPECT_TRUE(r.muststop);
   EXPECT_EQ(r.jumpsto.trimmed(), "8260");
   EXPECT_FALSE(r.contsi || r.rtsiok);
@@ -162,7 +162,7 @@ TEST(Servants, FailingServantStopsTheMaster) {
     servants_run r;
     ASSERT_EQ(r.start(1, "wait-stop\nfinish\n"), -1);
     ASSERT_EQ(r.start(2, w.plan), -1);
-    EXPECT_EQ(r.wait_all(), kError) << r.all();
+    EXPECT_EQ(r.wait_all(), kError) << r.out();
     EXPECT_EQ(r.e.trimmed(), w.message);
     EXPECT_THAT(r.out(), HasSubstr("The servant doing multi-step calculation 2 " + std::string(w.said)));
     EXPECT_THAT(r.out(), HasSubstr("Its folder is 'run-ms2',"));
@@ -191,8 +191,6 @@ TEST(Servants, StartFailuresAndStopFiles) {
   EXPECT_EQ(r.start(1, "finish\n"), kError);
   EXPECT_EQ(r.e.trimmed(), "E-Could not start servant 1");
   EXPECT_FALSE(mslave::state.doingkmstslbyslave[0]);
-  EXPECT_EQ(exit_code_of([&] { ngstsl(4, 0, r.e); }), kInternal);
-  EXPECT_EQ(r.e.trimmed(), "E-Unexpected KMSTSL");
 
   // A servant learns from its stop file that it must stop.
   mslave_methods::slavefilenames(1);
@@ -206,6 +204,9 @@ TEST(Servants, StartFailuresAndStopFiles) {
   fs::remove_all("run-ms3");
   EXPECT_EQ(exit_code_of([&] { ngcssf(3, r.e); }), kError);
   EXPECT_EQ(r.e.trimmed(), "E-Could not open Servant Stop file");
+  // A program defect: every later stop of the run exits with its code.
+  EXPECT_EQ(exit_code_of([&] { ngstsl(4, 0, r.e); }), kInternal);
+  EXPECT_EQ(r.e.trimmed(), "E-Unexpected KMSTSL");
 }
 
 // Servant folders are the run's own: never through a link, never a folder

@@ -1,0 +1,177 @@
+// Timing driver of the routine frame (a benchmark, not a test): formula
+// routines over 1,000 and 100,000 elements and submatrix routines over
+// 4,096 rows of 1, 4 and 16 entries, each beside a plain loop doing the
+// same arithmetic in the same run, and the frame's cost per call.
+//
+//   cmake -DKX_BENCHMARKS=ON ... && ninja model_frame_benchmark && ./model/program/frame/model_frame_benchmark
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "model/program/frame/array_store.h"
+#include "model/program/frame/model_tables.h"
+#include "model/program/frame/rows.h"
+#include "solver/base/kx_callinfo.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/ngmnz.h"
+#include "solver/model/nonzero_counts.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Best of `rounds` rounds of `reps` calls, in nanoseconds per call.
+double time_ns(const std::function<void()>& f, int reps, int rounds = 7) {
+  double best = 1e300;
+  for (int r = 0; r < rounds; ++r) {
+    const auto t0 = clock_type::now();
+    for (int k = 0; k < reps; ++k) f();
+    const auto t1 = clock_type::now();
+    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / reps);
+  }
+  return best;
+}
+
+// X(i) = A(i) * B(i) / C(i), nonzero by zero allowed: through the frame.
+inline constexpr auto formula_id = frame::formula_identity("X", 1, 1, 10, frame::divides::zero_divide_mode);
+void formula_routine(frame::formula_context& ctx) {
+  frame::run_formula(formula_id, ctx, [&](frame::eval& ev) {
+    const auto a = frame::coefficient<1>(1, {1});
+    const auto b = frame::coefficient<1>(2, {1});
+    const auto c = frame::coefficient<1>(3, {1});
+    const auto x = frame::coefficient<1>(4, {1});
+    const std::int64_t n = frame::size(1);
+    for (std::int64_t i = 1; i <= n; ++i) {
+      x(i) = frame::r32(ev.quotient(frame::mul32(a(i), b(i)), c(i), frame::ndz_mode, 1,
+                                    [&] { return frame::where{{"i", static_cast<std::int32_t>(i), 1}}; }));
+    }
+  });
+}
+
+// The same arithmetic as a plain loop.
+[[gnu::noinline]] void formula_plain(const float* a, const float* b, const float* c, float* x, std::int64_t n,
+                                     float ndz, std::int32_t& nndz) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    const float num = a[i] * b[i];
+    const float den = c[i];
+    double q;
+    if (den != 0.0f) {
+      q = static_cast<double>(num) / static_cast<double>(den);
+    } else if (num != 0.0f) {
+      ++nndz;
+      q = ndz;
+    } else {
+      q = 1.0;
+    }
+    x[i] = static_cast<float>(q);
+  }
+}
+
+// Rows of k entries: entry j of row i is A(j, i) * B(j) on column j.
+inline constexpr auto sub_id = frame::submatrix_identity("v", 1, "E_v", 1, 2);
+inline constexpr frame::submatrix_counts sub_at{1, 1, frame::row_style::single_list};
+void submatrix_routine(frame::submatrix_context& ctx) {
+  frame::run_submatrix(sub_id, sub_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
+    const auto a = frame::coefficient<2>(5, {2, 1});
+    const auto b = frame::coefficient<1>(6, {2});
+    const std::int32_t rows = static_cast<std::int32_t>(frame::size(1));
+    const std::int32_t k = static_cast<std::int32_t>(frame::size(2));
+    for (std::int32_t i = 1; i <= rows; ++i) {
+      for (std::int32_t j = 1; j <= k; ++j) rw.add(j, frame::mul32(a(j, i), b(j)));
+      rw.hand_over();
+    }
+  });
+}
+
+[[gnu::noinline]] void submatrix_plain(const float* a, const float* b, std::int32_t rows, std::int32_t k,
+                                       rt::text_ref errmes) {
+  float* ent = fvinc5b::ent.data();
+  std::int32_t* icn = fvinc5b::icn.data();
+  std::int32_t smnz = 0, rhsnz = 0, strhnz = 0, nz = 0;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::int32_t j = 0; j < k; ++j) {
+      const float v = a[j + k * i] * b[j];
+      if (v != 0.0f) {
+        ent[nz] = v;
+        icn[nz] = j + 1;
+        ++nz;
+      }
+    }
+    nganz2w(fvinc5b::mco, nz, i + 1, ent, icn, 0, 0, smnz, 1, rhsnz, 0, false, strhnz, false, errmes);
+  }
+}
+
+}  // namespace
+
+int main() {
+  kx_callinfo::init_callinfo(0.05f, 55, {});
+  std::printf("model_frame_benchmark (best of 7 rounds; the plain loops do the same arithmetic)\n\n");
+  frame::array_store store;
+  rt::errmes_t errmes;
+  frame::formula_context fctx(errmes);
+
+  // The frame around a body of one element: its cost per call.
+  for (const std::int32_t n : {1, 1000, 100000}) {
+    frame::tables::reset();
+    frame::tables::sets({n});
+    for (std::int32_t k = 1; k <= 4; ++k) store.real('c', k).assign(static_cast<std::size_t>(n), 0.0f);
+    for (std::int32_t i = 0; i < n; ++i) {
+      store.real('c', 1)[i] = 1.0f + static_cast<float>(i % 7);
+      store.real('c', 2)[i] = 0.5f + static_cast<float>(i % 3);
+      store.real('c', 3)[i] = static_cast<float>(i % 11);  // some zero denominators
+    }
+    const int reps = n == 1 ? 200000 : n == 1000 ? 2000 : 40;
+    const double t_frame = time_ns([&] { formula_routine(fctx); }, reps);
+    std::int32_t nndz = 0;
+    const double t_plain = time_ns(
+        [&] {
+          formula_plain(store.real('c', 1).data(), store.real('c', 2).data(), store.real('c', 3).data(),
+                        store.real('c', 4).data(), n, fvinc1::ndzval, nndz);
+        },
+        reps);
+    if (n == 1) {
+      std::printf("formula, 1 element:        frame %8.1f ns/call, plain %8.1f ns/call, frame overhead %6.1f ns\n",
+                  t_frame, t_plain, t_frame - t_plain);
+    } else {
+      std::printf("formula, %6d elements:   frame %10.1f ns/call, plain %10.1f ns/call, ratio %.3f\n", n, t_frame,
+                  t_plain, t_frame / t_plain);
+    }
+  }
+
+  std::printf("\n");
+  const std::int32_t rows = 4096;
+  for (const std::int32_t k : {1, 4, 16}) {
+    frame::tables::reset();
+    frame::tables::sets({rows, k});
+    frame::tables::equation(1, 0);
+    frame::tables::variable(1, 0, k);
+    frame::tables::counts(1, 1);
+    frame::tables::entry_list(k);
+    store.real('c', 5).assign(static_cast<std::size_t>(rows) * k, 0.0f);
+    store.real('c', 6).assign(static_cast<std::size_t>(k), 0.0f);
+    for (std::int32_t j = 0; j < rows * k; ++j) store.real('c', 5)[j] = 1.0f + static_cast<float>(j % 5);
+    for (std::int32_t j = 0; j < k; ++j) store.real('c', 6)[j] = 0.25f * static_cast<float>(j + 1);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", rows * k + 16, rows * k + 16, rows * k + 16, errmes);
+    frame::submatrix_context sctx(errmes);
+    const int reps = 200;
+    const double t_frame = time_ns(
+        [&] {
+          ngmnz::eqnz = 0;
+          submatrix_routine(sctx);
+        },
+        reps);
+    const double t_plain = time_ns(
+        [&] {
+          ngmnz::eqnz = 0;
+          submatrix_plain(store.real('c', 5).data(), store.real('c', 6).data(), rows, k, errmes);
+        },
+        reps);
+    std::printf("submatrix, %d rows of %2d: frame %8.1f ns/row,  plain %8.1f ns/row,  ratio %.3f\n", rows, k,
+                t_frame / rows, t_plain / rows, t_frame / t_plain);
+  }
+  return 0;
+}

@@ -1,0 +1,217 @@
+// The routine runner on a small model of its own: results against
+// hand-derived bit patterns, the records of a stop, blocks, and refused
+// cases.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/program/frame/blocks.h"
+#include "model/program/frame/registry.h"
+#include "model/program/frame/rows.h"
+#include "model/program/runner/runner.h"
+#include "solver/base/test_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Q(c, r) = A(c, r) / B(r): nonzero by zero allowed, zero by zero refused.
+inline constexpr auto quotient_id = frame::formula_identity("Q", 10, 1, 100, frame::divides::zero_divide_mode);
+void s00001(frame::formula_context& ctx) {
+  frame::run_formula(quotient_id, ctx, [&](frame::eval& ev) {
+    const auto a = frame::coefficient<2>(1, {2, 1});
+    const auto b = frame::coefficient<1>(2, {1});
+    const auto q = frame::coefficient<2>(3, {2, 1});
+    for (std::int32_t r = 1; r <= frame::size(1); ++r)
+      for (std::int32_t c = 1; c <= frame::size(2); ++c)
+        q(c, r) = frame::r32(ev.quotient(a(c, r), b(r), frame::ndz_mode, 1,
+                                         [&] { return frame::where{{"c", c, 2}, {"r", r, 1}}; }));
+  });
+}
+
+// S(r) = SUM(c in set 2, A(c, r)) - 1.
+inline constexpr auto sum_id = frame::formula_identity("S", 11, 2, 101);
+void s00002(frame::formula_context& ctx) {
+  frame::run_formula(sum_id, ctx, [&](frame::eval&) {
+    const auto a = frame::coefficient<2>(1, {2, 1});
+    const auto s = frame::coefficient<1>(4, {1});
+    for (std::int32_t r = 1; r <= frame::size(1); ++r) {
+      frame::sum64 t;
+      for (std::int32_t c = 1; c <= frame::size(2); ++c) t.add(a(c, r));
+      s(r) = frame::r32(frame::sub64(t.value(), 1.0));
+    }
+  });
+}
+
+// Submatrix of variable p (VCNO 3, over set 2 x set 1) in equation E_q
+// (equation 5, rows over set 2 x set 1): row (a, b) takes p(a, b) : A(a, b),
+// then for k in set 2: p(k, b) : A(k, b), merged.
+inline constexpr auto sub_id = frame::submatrix_identity("p", 3, "E_q", 5, 40);
+inline constexpr frame::submatrix_counts sub_at{2, 1, frame::row_style::merging};
+void s00003(frame::submatrix_context& ctx) {
+  frame::run_submatrix(sub_id, sub_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
+    const auto a = frame::coefficient<2>(1, {2, 1});
+    const std::int32_t n2 = static_cast<std::int32_t>(frame::size(2));
+    for (std::int32_t b = 1; b <= frame::size(1); ++b) {
+      for (std::int32_t i = 1; i <= n2; ++i) {
+        rw.add_first(i + n2 * (b - 1), a(i, b));
+        for (std::int32_t k = 1; k <= n2; ++k) rw.merge(k + n2 * (b - 1), a(k, b));
+        rw.hand_over();
+      }
+    }
+  });
+}
+
+inline constexpr frame::formula_step m00001_steps[] = {
+    frame::set_statement(9),
+    frame::formula(10, "s00001", &s00001, "Q"),
+    frame::zero_divide_default(0.5f, 0.25f),
+    frame::formula(11, "s00002", &s00002, "S"),
+};
+void m00001(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00001_steps); }
+
+inline constexpr frame::submatrix_step m00002_steps[] = {
+    frame::equation("E_q"),
+    frame::library_submatrix(7),
+    frame::submatrix(8, "s00003", &s00003),
+};
+void m00002(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00002_steps); }
+
+inline constexpr frame::routine_info routines[] = {
+    {.name = "s00001", .id = &quotient_id, .run = &s00001, .csno = 3, .divisions = 1},
+    {.name = "s00002", .id = &sum_id, .run = &s00002, .csno = 4},
+    {.name = "s00003", .id = &sub_id, .run = &s00003, .vcno = 3, .eqno = 5, .counts = &sub_at},
+};
+inline constexpr frame::block_info blocks[] = {
+    {.name = "m00001", .formula_steps = m00001_steps, .run = &m00001},
+    {.name = "m00002", .submatrix_steps = m00002_steps, .run = &m00002},
+};
+inline constexpr frame::array_shape shapes[] = {
+    {'c', 1, 'r', 2, {2, 1}},
+    {'c', 2, 'r', 1, {1}},
+    {'c', 3, 'r', 2, {2, 1}},
+    {'c', 4, 'r', 1, {1}},
+};
+const frame::model_routines model{routines, blocks, shapes};
+
+class RoutineRunner : public ::testing::Test {
+ protected:
+  kx_testing::fresh_run run;
+  std::vector<std::string> result(const std::string& text) {
+    std::istringstream in(text);
+    return runner::run_case(runner::read_case(in), model);
+  }
+};
+
+// Hand-derived: 1/3 in binary64 rounded once is 3eaaaaab; 2/3 is 3f2aaaab.
+TEST_F(RoutineRunner, AFormulaRoutineGivesItsValuesAndCounts) {
+  const auto r = result(
+      "fxcase 1\nroutine s00001\n"
+      "set 1 2\nset 2 2\n"
+      "real ndzval 3e800000\n"
+      "array c00001 r 2 2 2 : 3f800000 40000000 40a00000 40800000\n"
+      "array c00002 r 1 2 : 40400000 00000000\n"
+      "array c00003 r 2 2 2 : 00000000 00000000 00000000 00000000\n");
+  EXPECT_THAT(r, ElementsAre("fxresult 1", "routine s00001 ier 0 nzdz 0 nndz 2",
+                             "array c00003 r 2 2 2 : 3eaaaaab 3f2aaaab 3e800000 3e800000"));
+}
+
+TEST_F(RoutineRunner, ARefusedDivisionEndsInTheErrorAndStopRecords) {
+  const auto r = result(
+      "fxcase 1\nroutine s00001\n"
+      "set 1 1\nset 2 3\n"
+      "array c00001 r 2 3 1 : 3f800000 00000000 00000000\n"
+      "array c00002 r 1 1 : 80000000\n"
+      "array c00003 r 2 3 1 : 00000000 00000000 00000000\n");
+  EXPECT_THAT(r, ElementsAre("fxresult 1", "routine s00001 ier 3 nzdz 0 nndz 1",
+                             "error s00001 code 3 divno 1 rval1 00000000 rval2 80000000 ind c 2 2 r 1 1",
+                             "stop s00001 3", "array c00003 r 2 3 1 : 00000000 3f800000 3f800000"));
+}
+
+TEST_F(RoutineRunner, AFormulaBlockRunsItsStepsInOrder) {
+  const auto r = result(
+      "fxcase 1\nblock m00001\n"
+      "set 1 1\nset 2 2\n"
+      "do 10 n\n"
+      "array c00001 r 2 2 1 : 3f800000 40000000\n"
+      "array c00002 r 1 1 : 40000000\n"
+      "array c00003 r 2 2 1 : 00000000 00000000\n"
+      "array c00004 r 1 1 : 00000000\n");
+  // 1 + 2 - 1 = 2 (40000000).
+  EXPECT_THAT(r, ElementsAre("fxresult 1", "skip s00001 do", "zdef 3f000000 3e800000",
+                             "routine s00002 ier 0 nzdz 0 nndz 0", "array c00004 r 1 1 : 40000000"));
+}
+
+TEST_F(RoutineRunner, ASubmatrixBlockHandsOverMergedRowsAndTheCount) {
+  const auto r = result(
+      "fxcase 1\nblock m00002\n"
+      "set 1 1\nset 2 2\n"
+      "array colbf i 1 3 : 0 0 0\n"
+      "array ncp i 1 3 : 0 0 2\n"
+      "array rowbf i 1 5 : 0 0 0 0 0\n"
+      "array c00001 r 2 2 1 : 3f800000 00000000\n");
+  // Row 1: p(1) gets 1 + 1 (first term and k = 1); k = 2 is 0 and dropped.
+  // Row 2: p(2)'s own term is 0 (dropped), k = 1 appends 1.
+  EXPECT_THAT(r, ElementsAre("fxresult 1", "lib 7", "routine s00003 ier 0 nzdz 0 nndz 0",
+                             "row s00003 1 1 : 1 40000000", "row s00003 2 1 : 1 3f800000",
+                             "count s00003 2 1 40000000"));
+}
+
+TEST_F(RoutineRunner, CasesThatDoNotFitTheModelAreRefused) {
+  struct refused {
+    const char* text;
+    std::int32_t line;
+    const char* says;
+  };
+  const refused cases[] = {
+      {"fxcase 1\nroutine s00009\n", 2, "no routine s00009"},
+      {"fxcase 1\nroutine s00001\nset 1 1\nset 2 2\narray c00001 r 2 1 2 : 00000000 00000000\n", 5, "shape"},
+      {"fxcase 1\nroutine s00001\nset 1 1\nset 2 2\narray c00001 i 2 2 1 : 0 0\n", 5, "kind"},
+      {"fxcase 1\nroutine s00001\narray c00077 r 1 1 : 00000000\n", 3, "no array c00077"},
+      {"fxcase 1\nroutine s00001\nset 1 2\nset 2 3\nsubset 1 1 2 : 1 4\n", 5, "outside set 2"},
+      {"fxcase 1\nroutine s00001\nset 1 2\nsubset 1 1 2 : 1 1\n", 4, "outside set 2"},
+      {"fxcase 1\nroutine s00001\nset 1 2\nset 2 3\nsubset 1 1 2 : 1\n", 5, "needs 2 positions"},
+      {"fxcase 1\nroutine s00001\nint nonsense 3\n", 3, "unknown integer"},
+      {"fxcase 1\nroutine s00001\narray colbf r 1 1 : 00000000\n", 3, "kind i"},
+  };
+  for (const refused& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      result(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const runner::case_error& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_THAT(e.what(), HasSubstr(c.says));
+    }
+  }
+}
+
+TEST_F(RoutineRunner, TheProgramWritesTheResultFileOrNamesTheLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kx_runner_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  };
+  std::ostringstream err;
+  const std::string good = write("good.case", "fxcase 1\nroutine s00002\nset 1 1\nset 2 1\n"
+                                              "array c00001 r 2 1 1 : 3f800000\narray c00004 r 1 1 : 3f800000\n");
+  EXPECT_EQ(runner::run_files(good, (dir / "good.result").string(), model, err), 0);
+  std::ifstream in(dir / "good.result");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "fxresult 1\nroutine s00002 ier 0 nzdz 0 nndz 0\narray c00004 r 1 1 : 00000000\n");
+  const std::string bad = write("bad.case", "fxcase 1\nroutine s00002\nset 1 one\n");
+  EXPECT_EQ(runner::run_files(bad, (dir / "bad.result").string(), model, err), 2);
+  EXPECT_THAT(err.str(), HasSubstr("bad.case: line 3: not an integer: one"));
+  EXPECT_FALSE(fs::exists(dir / "bad.result"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

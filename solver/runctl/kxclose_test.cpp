@@ -213,8 +213,9 @@ TEST(Deleting, FilesFoldersAndEndOfRunRecords) {
   // A folder this run did not make is left alone.
   kxdfld("w", errmes);
   EXPECT_TRUE(fs::exists("w/a.txt") && fs::exists("w/b.har"));
-  kxmkownfolder("w", errmes);
-  EXPECT_EQ(errmes.trimmed(), "");
+  rt::errmes_t made;
+  kxmkownfolder("w", made);
+  EXPECT_EQ(made.trimmed(), "");
   kxdfld("w", errmes);
   EXPECT_FALSE(fs::exists("w/a.txt") || fs::exists("w/b.har"));
   EXPECT_TRUE(fs::exists("w/sub/c.txt"));

@@ -55,3 +55,16 @@ function(kx_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
 endfunction()
+
+# The orchestrator's application layer is one static library, `gui_app`: the
+# simulation details (gui/sim), the run engine (gui/engine), the sensitivity
+# analysis (gui/ssa) and the main window's state (gui/main) call each other in
+# both directions. Each of these folders adds its sources with
+# kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
+add_library(gui_app STATIC)
+target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip)
+
+function(kx_app_sources)
+  cmake_parse_arguments(KX "" "" "SOURCES" ${ARGN})
+  target_sources(gui_app PRIVATE ${KX_SOURCES})
+endfunction()

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite.
+# Installs what is missing, checks the include rules between layers, builds
+# and runs the whole test suite; prints the wall time of the build and of
+# the tests at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
+"$root/scripts/check-layers.sh"
+build_start=$SECONDS
 "$root/scripts/build.sh"
+build_secs=$((SECONDS - build_start))
 cd "${BUILD_DIR:-$root/build}"
 # Tests name their scratch folders after their process id; a temporary folder
 # of this run's own keeps them apart from other runs sharing the machine's /tmp.
 TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/kx-tests.XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900
+test_start=$SECONDS
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900 || status=$?
+test_secs=$((SECONDS - test_start))
+printf 'Wall time: build %dm%02ds, tests %dm%02ds (%d cores)\n' \
+  $((build_secs / 60)) $((build_secs % 60)) $((test_secs / 60)) $((test_secs % 60)) "$(nproc)"
+exit "$status"

@@ -33,9 +33,16 @@ struct TSLMethod {
   bool AutoAccDo = false;                     // automatic accuracy on
 };
 
-// The automatic-accuracy settings: the fields the support library changes.
+enum class TAutoAccCriterion : std::uint8_t { Data = 0, Solution = 1, Both = 2 };
+
+// The automatic-accuracy settings.
 struct TAutoAccMethod {
+  std::int32_t AutoAccPercent = 80;
   std::int32_t AutoAccSubint = 1;  // subintervals with automatic accuracy
+  std::int32_t AutoAccFigures = 4;
+  double AutoAccMinInt = 0.001;
+  bool AutoAccFailStop = true;
+  TAutoAccCriterion AutoAccCriterion = TAutoAccCriterion::Data;
 };
 
 }  // namespace kestypes

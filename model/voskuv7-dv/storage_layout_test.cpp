@@ -414,6 +414,17 @@ TEST_F(Voskuv7DvStorage, UpdateArraysInBothPrecisions) {
 }
 
 TEST_F(Voskuv7DvStorage, VariableArrays) {
+  // The numbers without an array never reach ngtarsz2: here each of them
+  // has an argument set whose size is not known, which it would refuse.
+  const std::int32_t n = static_cast<std::int32_t>(t::vcstn.size());
+  rt::farray<std::int32_t, 1> pool(n + 1);
+  for (std::int32_t k = 1; k <= n; ++k) pool(k) = t::vcstn(k);
+  pool(n + 1) = 40;
+  t::vcstn = pool;
+  t::ssz(40) = -1;
+  for (std::int32_t v : numbers("200, 201, 318-321, 325, 326, 328-331, 337-340, 344-348, 351-356")) {
+    t::vcnind(v) = 1, t::vcstnp(v) = n + 1;
+  }
   dv_v5::ssalvc(t::mmnst, t::ssz, errmes);
   std::int32_t with = 0;
   for (std::int32_t n = 1; n <= 379; ++n) with += variable_allocated(n);

@@ -56,6 +56,7 @@
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/memory_control.h"
+#include "solver/sim/pass_flags.h"
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"
 // --- end ---
@@ -65,7 +66,7 @@
 #include "solver/model/sh0x.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
-#include "solver/lu/ngcsm2.h"
+#include "solver/steps/ngcsm2.h"
 #include "solver/sim/cplog4.h"
 // set mappings: the run-wide "Map Checks" record
 // set mappings: the run-wide "Map Checks" record and the terminal-data unit
@@ -153,6 +154,7 @@ void reset_base_state() {
   // set mappings: the run-wide "Map Checks" record and the terminal-data unit
   mapping_methods::reset_state();
   fvinc1::rdtun = 0;
+  reset_pass_flags();
   // actual file names, subset information
   actual_file_names::reset_state();
   ss_info::reset_state();

@@ -122,7 +122,7 @@ struct FixtureRun : ::testing::Test {
     ngoaxf("ng", axsfil, axtfil, axsun, axtun, axsop, axtop, false, errmes);
     axs_values v;
     ngraxs(axsun, kAxsVersion, v, errmes);
-    kx_testing::copy_counts(v);
+    model_startup::copy_counts(v);
     // The room the counts give: the main program adds them to the
     // capacities before it allocates.
     axs_values room = v;
@@ -133,15 +133,15 @@ struct FixtureRun : ::testing::Test {
     room.numwr += nexwr;
     room.numds += nexds;
     room.numtr += nextr;
-    kx_testing::allocate_model_tables(room, 0, errmes);
+    model_startup::allocate_model_tables(kx_testing::spare_capacities(room, 0), errmes);
     cap_st = t::mmnst;
     cap_ss = t::mmnss;
     cap_ig = t::mmnig;
-    kx_testing::read_status_and_updates(axtun, errmes);
+    model_startup::read_status_and_updates(axtun, errmes);
     rt::ftext<40> datext{fx.datepg};
     std::int32_t numucs = 0;
     ngrxt1(axtun, "ng", datext, v.pgdoeq, numucs, errmes);
-    kx_testing::read_mappings(axtun, errmes);
+    model_startup::read_mappings(axtun, errmes);
     if (v.pgdoeq || v.pgdost) ngrxt2(axtun, "ng", v.pgdoeq, v.pgdsim, errmes);
     ngrfe(axtun, t::mmnst, t::numst, t::stelst, t::stadd, t::stszub, el2un, errmes);
     return true;

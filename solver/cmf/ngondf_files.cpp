@@ -15,7 +15,7 @@
 #include "solver/cmf/ngondf_headers.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
-#include "solver/lu/e2wk.h"
+#include "solver/steps/e2wk.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"

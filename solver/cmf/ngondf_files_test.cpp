@@ -21,7 +21,7 @@
 #include "solver/har/har_files.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/lu/e2wk.h"
+#include "solver/steps/e2wk.h"
 #include "solver/model/newtl.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"

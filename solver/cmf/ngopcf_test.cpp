@@ -18,7 +18,7 @@
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/har/kxdphs.h"
 #include "solver/lu/m_ma50flo.h"
-#include "solver/lu/ngmkow.h"
+#include "solver/steps/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngchel.h"
@@ -32,7 +32,7 @@
 #include "solver/runctl/run_control.h"
 #include "solver/sim/newtrptlog.h"
 #include "solver/sim/ngrun1.h"
-#include "solver/sim/ngsim_kx.h"
+#include "solver/steps/ngsim_kx.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

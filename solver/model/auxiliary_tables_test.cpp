@@ -98,15 +98,15 @@ struct StartUp : ::testing::Test {
     // The option statements; the statement file's version and counts.
     ngopcf("ng", opts, errmes);
     ngraxs(axsun, kAxsVersion, v, errmes);
-    kx_testing::copy_counts(v);
-    kx_testing::allocate_model_tables(v, spare, errmes);
+    model_startup::copy_counts(v);
+    model_startup::allocate_model_tables(kx_testing::spare_capacities(v, spare), errmes);
     // Creation times, release and compiler.
     ngcaxd("ng", v.datexs.view(), datext, axtun, fx.datepg, errmes);
     ngcgrn(axtun, errmes);
     // The tables, with the set-mapping table between the two halves.
-    kx_testing::read_status_and_updates(axtun, errmes);
+    model_startup::read_status_and_updates(axtun, errmes);
     ngrxt1(axtun, "ng", datext, v.pgdoeq, numucs, errmes);
-    kx_testing::read_mappings(axtun, errmes);
+    model_startup::read_mappings(axtun, errmes);
     if (v.pgdoeq || v.pgdost) ngrxt2(axtun, "ng", v.pgdoeq, v.pgdsim, errmes);
     ngsnz("ng", opts.use48, stmnz, stmnz1, stmnz2, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
           kxcm::ncm, errmes);

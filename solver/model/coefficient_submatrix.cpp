@@ -10,7 +10,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/lu/ngcsm2.h"
+#include "solver/steps/ngcsm2.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
-#include "solver/lu/ngcsm2.h"
+#include "solver/steps/ngcsm2.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/fake_storage.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
-#include "solver/lu/nganz2.h"
+#include "solver/steps/nganz2.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/kxbas1_variables.h"
 

@@ -29,7 +29,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/lu/nganz2.h"
+#include "solver/steps/nganz2.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/levels_updates.h"
 #include "solver/model/ngmnz.h"

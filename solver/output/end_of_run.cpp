@@ -8,7 +8,7 @@
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/close_new_files.h"
-#include "solver/lu/e2wk.h"
+#include "solver/steps/e2wk.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"

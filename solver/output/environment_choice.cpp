@@ -8,7 +8,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/closure/enini.h"
-#include "solver/lu/closure_saving.h"
+#include "solver/steps/closure_saving.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"

@@ -22,7 +22,7 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/har/v3_setel_calls.h"
-#include "solver/lu/ngpiv2lh2.h"
+#include "solver/steps/ngpiv2lh2.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngbas1.h"

@@ -12,7 +12,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/v3_setel_calls.h"
-#include "solver/lu/ngpiv2lh2.h"
+#include "solver/steps/ngpiv2lh2.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/model_stops.h"

@@ -41,17 +41,17 @@
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/records_4b.h"
-#include "solver/lu/nganz2.h"
-#include "solver/lu/step_driver.h"
+#include "solver/steps/nganz2.h"
+#include "solver/steps/step_driver.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/ngmnz.h"
 #include "solver/sim/cplog1.h"
-#include "solver/sim/lu_step_state.h"
+#include "solver/steps/lu_step_state.h"
 #include "solver/sim/ngpf1.h"
-#include "solver/sim/ngsim_kx.h"
-#include "solver/sim/ngsim_kx_test_model.h"
+#include "solver/steps/ngsim_kx.h"
+#include "solver/steps/ngsim_kx_test_model.h"
 #include "solver/sim/run_commons.h"
-#include "solver/sim/step_state_fixture.h"
+#include "solver/steps/step_state_fixture.h"
 
 
 namespace tiny_model_fixture {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "model/program/frame/array_store.h"
@@ -23,16 +24,23 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-// Best of `rounds` rounds of `reps` calls, in nanoseconds per call.
-double time_ns(const std::function<void()>& f, int reps, int rounds = 7) {
-  double best = 1e300;
-  for (int r = 0; r < rounds; ++r) {
+// Best of `rounds` rounds of `reps` calls of each form, in nanoseconds per
+// call; the rounds of the two forms alternate, so that a busy machine slows
+// both alike.
+std::pair<double, double> time_ns(const std::function<void()>& f, const std::function<void()>& g, int reps,
+                                  int rounds = 9) {
+  double best_f = 1e300, best_g = 1e300;
+  const auto one = [&](const std::function<void()>& h) {
     const auto t0 = clock_type::now();
-    for (int k = 0; k < reps; ++k) f();
+    for (int k = 0; k < reps; ++k) h();
     const auto t1 = clock_type::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / reps);
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / reps;
+  };
+  for (int r = 0; r < rounds; ++r) {
+    best_f = std::min(best_f, one(f));
+    best_g = std::min(best_g, one(g));
   }
-  return best;
+  return {best_f, best_g};
 }
 
 // X(i) = A(i) * B(i) / C(i), nonzero by zero allowed: through the frame.
@@ -108,7 +116,9 @@ void submatrix_routine(frame::submatrix_context& ctx) {
 
 int main() {
   kx_callinfo::init_callinfo(0.05f, 55, {});
-  std::printf("model_frame_benchmark (best of 7 rounds; the plain loops do the same arithmetic)\n\n");
+  std::printf("model_frame_benchmark (best of 9 alternating rounds; the plain loops do the same arithmetic)\n");
+  std::printf("command: cmake -DKX_BENCHMARKS=ON ... && ninja model_frame_benchmark && "
+              "model/program/frame/model_frame_benchmark\n\n");
   frame::array_store store;
   rt::errmes_t errmes;
   frame::formula_context fctx(errmes);
@@ -124,9 +134,9 @@ int main() {
       store.real('c', 3)[i] = static_cast<float>(i % 11);  // some zero denominators
     }
     const int reps = n == 1 ? 200000 : n == 1000 ? 2000 : 40;
-    const double t_frame = time_ns([&] { formula_routine(fctx); }, reps);
     std::int32_t nndz = 0;
-    const double t_plain = time_ns(
+    const auto [t_frame, t_plain] = time_ns(
+        [&] { formula_routine(fctx); },
         [&] {
           formula_plain(store.real('c', 1).data(), store.real('c', 2).data(), store.real('c', 3).data(),
                         store.real('c', 4).data(), n, fvinc1::ndzval, nndz);
@@ -158,13 +168,11 @@ int main() {
     ngmnz::allmnz2("p", rows * k + 16, rows * k + 16, rows * k + 16, errmes);
     frame::submatrix_context sctx(errmes);
     const int reps = 200;
-    const double t_frame = time_ns(
+    const auto [t_frame, t_plain] = time_ns(
         [&] {
           ngmnz::eqnz = 0;
           submatrix_routine(sctx);
         },
-        reps);
-    const double t_plain = time_ns(
         [&] {
           ngmnz::eqnz = 0;
           submatrix_plain(store.real('c', 5).data(), store.real('c', 6).data(), rows, k, errmes);

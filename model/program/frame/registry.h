@@ -22,6 +22,10 @@
 #include "model/program/frame/identity.h"
 #include "model/program/frame/rows.h"
 
+namespace model_program {
+struct layout;
+}
+
 namespace frame {
 
 // A routine's entry point, by family.
@@ -89,10 +93,14 @@ struct array_shape {
   std::int32_t dims[7]{};
 };
 
+// A model's routines and blocks, and where its arrays are laid out: the
+// storage layout of its program (the routine runner then places a case's
+// arrays in the storage engine), or, for a model without one, `shapes`.
 struct model_routines {
   std::span<const routine_info> routines;
   std::span<const block_info> blocks;
   std::span<const array_shape> shapes;
+  const model_program::layout* storage = nullptr;
 };
 
 const routine_info* find_routine(const model_routines& m, std::string_view name);

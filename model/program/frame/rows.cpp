@@ -50,15 +50,9 @@ row_builder::row_builder(const identity& id, submatrix_context& ctx, eval& ev)
       lrw_(fvinc5b::lrw.data()),
       shenv_(fvinc5::shenv) {}
 
-void row_builder::hand_over() {
-  if (seam::current != nullptr) {
-    seam::current->row(id_, row_, std::span<const float>(ent_, static_cast<std::size_t>(nz_)),
-                       std::span<const std::int32_t>(icn_, static_cast<std::size_t>(nz_)));
-  }
-  nganz2w(mco_, nz_, row_, ent_, icn_, rowbf_, colbf_, ev_.smnz, ctx_.kstep, ev_.rhsnz, ctx_.ewkun, ctx_.strhs,
-          ctx_.strhnz, ctx_.calcnewterrsubmatrix, ctx_.errmes);
-  nz_ = 0;  // nganz2w has taken the row
-  ++row_;
+void row_builder::tell_row() const {
+  seam::current->row(id_, row_, std::span<const float>(ent_, static_cast<std::size_t>(nz_)),
+                     std::span<const std::int32_t>(icn_, static_cast<std::size_t>(nz_)));
 }
 
 bool submatrix_gate(const identity& id, const submatrix_context& ctx) {

@@ -26,6 +26,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc5b.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/nonzero_counts.h"
 
 namespace frame {
 
@@ -85,7 +86,13 @@ class row_builder {
   }
   // Hands the current row to the left-hand side (also an empty row) and
   // moves to the next.
-  void hand_over();
+  void hand_over() {
+    if (seam::current != nullptr) [[unlikely]] tell_row();
+    nganz2w(mco_, nz_, row_, ent_, icn_, rowbf_, colbf_, ev_.smnz, ctx_.kstep, ev_.rhsnz, ctx_.ewkun, ctx_.strhs,
+            ctx_.strhnz, ctx_.calcnewterrsubmatrix, ctx_.errmes);
+    nz_ = 0;  // nganz2w has taken the row
+    ++row_;
+  }
 
   std::int32_t row() const noexcept { return row_; }
   std::int32_t entries() const noexcept { return nz_; }
@@ -96,6 +103,7 @@ class row_builder {
     if (fmrhsc_ && shenv_(colbf_ + column, 1) == 'x') return false;
     return true;
   }
+  void tell_row() const;
   void in_list(std::int32_t column) const {
     if (column < 1 || column > mco_) [[unlikely]] row_overflow(id_, row_, column, mco_, true);
   }

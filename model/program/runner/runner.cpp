@@ -18,6 +18,7 @@
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/observer.h"
 #include "model/program/frame/routine.h"
+#include "model/program/storage/storage_engine.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/process_exit.h"
 #include "solver/model/aritherror.h"
@@ -214,27 +215,89 @@ void check_extents(const at_line<case_array>& a, std::span<const std::int64_t> e
   }
 }
 
-void place_model_array(const at_line<case_array>& a, char kind, std::int32_t number, const frame::model_routines& m,
-                       frame::array_store& store) {
+// An array of the model a case placed: where its elements are, for the
+// result file.
+struct placed {
+  char kind;  // 'c', 'u', 'v'
+  std::int32_t number;
+  char type;  // 'r', 'i'
+  std::vector<std::int64_t> extents;
+  float* r = nullptr;
+  std::int32_t* i = nullptr;
+  std::size_t count = 0;
+  std::vector<std::uint32_t> before;  // the bits at the start
+  std::vector<std::uint32_t> bits() const {
+    std::vector<std::uint32_t> b(count);
+    if (count != 0) std::memcpy(b.data(), r != nullptr ? static_cast<const void*>(r) : static_cast<const void*>(i), count * 4);
+    return b;
+  }
+};
+
+// The layout of array (kind, number): from the program's storage layout,
+// else from the model's table of shapes. Extents are those of the case's
+// set sizes.
+struct expected_shape {
+  char type;
+  std::vector<std::int64_t> extents;
+};
+std::optional<expected_shape> shape_for(const frame::model_routines& m, char kind, std::int32_t number) {
+  expected_shape e;
+  if (m.storage != nullptr) {
+    namespace st = model_program::storage;
+    const st::family f = kind == 'v' ? st::family::variable : kind == 'u' ? st::family::update : st::family::coefficient;
+    const model_program::shape* s = st::shape_of(f, number);
+    if (s == nullptr) return std::nullopt;
+    e.type = s->type == model_program::element::int4 ? 'i' : 'r';
+    for (const model_program::extent& x : s->dims) e.extents.push_back(x.set != 0 ? extent_of(x.set) : x.fixed);
+    return e;
+  }
   const frame::array_shape* shape = frame::find_shape(m, kind, number);
   if (shape == nullptr && kind == 'u') shape = frame::find_shape(m, 'c', number);
-  if (shape == nullptr) throw case_error(a.line, "the model has no array " + a.value.name);
+  if (shape == nullptr) return std::nullopt;
+  e.type = shape->type;
+  for (std::int32_t d = 0; d < shape->rank; ++d) e.extents.push_back(extent_of(shape->dims[d]));
+  return e;
+}
+
+placed place_model_array(const at_line<case_array>& a, char kind, std::int32_t number, const frame::model_routines& m,
+                         frame::array_store* store) {
+  const auto shape = shape_for(m, kind, number);
+  if (!shape) throw case_error(a.line, "the model has no array " + a.value.name);
   if (a.value.kind != shape->type) {
     throw case_error(a.line, "array " + a.value.name + " is of kind " + std::string(1, shape->type) +
                                  " in the model, not " + std::string(1, a.value.kind));
   }
-  std::vector<std::int64_t> expected;
-  for (std::int32_t d = 0; d < shape->rank; ++d) expected.push_back(extent_of(shape->dims[d]));
-  check_extents(a, expected);
-  if (shape->type == 'i') {
-    auto& v = store.integer(number);
-    v.clear();
-    for (std::uint64_t w : a.value.words) v.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(w)));
+  check_extents(a, shape->extents);
+  placed p{kind, number, shape->type, shape->extents};
+  p.count = a.value.words.size();
+  if (store == nullptr) {
+    // Through the program's storage engine, as the model runs.
+    namespace st = model_program::storage;
+    const st::family f = kind == 'v' ? st::family::variable : kind == 'u' ? st::family::update : st::family::coefficient;
+    rt::errmes_t errmes;
+    st::release(f, number);
+    if (st::allocate(f, number, t::ssz, "RUNNER", errmes) != 0) {
+      throw case_error(a.line, "no storage for array " + a.value.name);
+    }
+    st::array* arr = st::find(f, number);
+    if (shape->type == 'i') p.i = arr->i.data();
+    else p.r = arr->r.data();
+  } else if (shape->type == 'i') {
+    auto& v = store->integer(number);
+    v.assign(p.count, 0);
+    p.i = v.data();
   } else {
-    auto& v = store.real(kind, number);
-    v.clear();
-    for (std::uint64_t w : a.value.words) v.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(w)));
+    auto& v = store->real(kind, number);
+    v.assign(p.count, 0.0f);
+    p.r = v.data();
   }
+  for (std::size_t k = 0; k < p.count; ++k) {
+    const auto w = static_cast<std::uint32_t>(a.value.words[k]);
+    if (p.i != nullptr) p.i[k] = static_cast<std::int32_t>(w);
+    else p.r[k] = std::bit_cast<float>(w);
+  }
+  p.before = p.bits();
+  return p;
 }
 
 // Module arrays a family reads beside the model's own arrays.
@@ -287,7 +350,7 @@ void place_module_array(const at_line<case_array>& a) {
   }
 }
 
-void reset_run_state() {
+void reset_run_state(const frame::model_routines& m) {
   frame::tables::reset();
   fvinc1::reset_settings();
   fvinc1::method = "euler";
@@ -304,15 +367,29 @@ void reset_run_state() {
   // routine from the current action without the model's table file.
   kxbas1_variables::state.arithmeticproblemfatal = false;
   m_ieee::reset_ieee();
+  if (m.storage != nullptr) model_program::install_storage(*m.storage);
   ngmnz::reset();
   rt::errmes_t errmes;
   ngmnz::allmnz2("p", kStoreCapacity, kStoreCapacity, kStoreCapacity, errmes);
 }
 
-void apply_state(const case_data& c, const frame::model_routines& m, frame::array_store& store, settings& s) {
+void apply_state(const case_data& c, const frame::model_routines& m, frame::array_store* store, settings& s,
+                 std::vector<placed>& arrays) {
   std::int32_t nsets = 0;
   for (const auto& x : c.sets) nsets = std::max(nsets, x.value.setno);
   for (const auto& x : c.subsets) nsets = std::max({nsets, x.value.small, x.value.big});
+  // Every set an array of the model is laid out over has a size (0 when the
+  // case gives none).
+  if (m.storage != nullptr) {
+    for (const auto* rows : {&m.storage->coefficient_rows, &m.storage->variable_rows}) {
+      for (const auto& row : *rows) {
+        for (const auto& e : row.s.dims) nsets = std::max(nsets, e.set);
+      }
+    }
+  }
+  for (const auto& shape : m.shapes) {
+    for (std::int32_t d = 0; d < shape.rank; ++d) nsets = std::max(nsets, shape.dims[d]);
+  }
   std::vector<std::int32_t> sizes(static_cast<std::size_t>(nsets), 0);
   for (const auto& x : c.sets) sizes[static_cast<std::size_t>(x.value.setno - 1)] = x.value.size;
   frame::tables::sets(sizes);
@@ -362,7 +439,10 @@ void apply_state(const case_data& c, const frame::model_routines& m, frame::arra
   fvinc5::nmstsl = static_cast<std::int32_t>(s.get("nmstsl", 1));
   for (const auto& a : c.arrays) {
     if (auto id = model_array(a.value.name)) {
-      place_model_array(a, id->first, id->second, m, store);
+      for (const placed& p : arrays) {
+        if (p.kind == id->first && p.number == id->second) throw case_error(a.line, "a second array " + a.value.name);
+      }
+      arrays.push_back(place_model_array(a, id->first, id->second, m, store));
     } else {
       place_module_array(a);
     }
@@ -381,8 +461,8 @@ void apply_state(const case_data& c, const frame::model_routines& m, frame::arra
   t::ceqrinfo.fill(-1.0f);
   t::dwkpos.allocate(ncs);
   t::cssize.allocate(ncs);
-  for (std::int32_t k = 1; k <= ncs; ++k) {
-    t::cssize(k) = store.has_real('c', k) ? static_cast<std::int64_t>(store.real('c', k).size()) : 0;
+  for (const placed& p : arrays) {
+    if (p.kind == 'c' && p.number <= ncs) t::cssize(p.number) = static_cast<std::int64_t>(p.count);
   }
 }
 
@@ -436,12 +516,14 @@ void run_target(const case_data& c, const frame::model_routines& m, const settin
 }  // namespace
 
 std::vector<std::string> run_case(const case_data& c, const frame::model_routines& m) {
-  reset_run_state();
-  frame::array_store store;
+  reset_run_state(m);
+  // A model with a storage layout has its arrays placed in the storage
+  // engine; one without, in a store of the runner's own.
+  std::optional<frame::array_store> own;
+  if (m.storage == nullptr) own.emplace();
   settings s;
-  apply_state(c, m, store, s);
-  std::map<std::pair<char, std::int32_t>, std::vector<float>> before(store.reals().begin(), store.reals().end());
-  const std::map<std::int32_t, std::vector<std::int32_t>> ints_before(store.integers().begin(), store.integers().end());
+  std::vector<placed> arrays;
+  apply_state(c, m, own ? &*own : nullptr, s, arrays);
 
   recorder rec(m, c.is_block ? std::string() : c.target);
   rt::errmes_t errmes;
@@ -465,41 +547,28 @@ std::vector<std::string> run_case(const case_data& c, const frame::model_routine
 
   // Arrays the run wrote: those the routines that ran compute, and any
   // whose contents changed; an update array as it was handed on.
-  std::vector<std::string> arrays;
-  const auto shape_line = [&](char kind, std::int32_t number, char type, std::size_t count) {
-    const frame::array_shape* shape = frame::find_shape(m, kind, number);
-    if (shape == nullptr && kind == 'u') shape = frame::find_shape(m, 'c', number);
-    std::string l = "array " + array_name(kind, number) + " " + std::string(1, type) + " ";
-    if (shape != nullptr) {
-      l += std::to_string(shape->rank);
-      for (std::int32_t d = 0; d < shape->rank; ++d) l += " " + std::to_string(extent_of(shape->dims[d]));
+  std::vector<std::string> written;
+  for (const placed& p : arrays) {
+    const bool target = rec.written.count({p.kind, p.number}) != 0;
+    const bool handed_on = p.kind == 'u' && rec.changes.count(p.number) != 0;
+    if (!target && !handed_on && p.bits() == p.before) continue;
+    std::string l = "array " + array_name(p.kind, p.number) + " " + std::string(1, p.type) + " " +
+                    std::to_string(p.extents.size());
+    for (std::int64_t e : p.extents) l += " " + std::to_string(e);
+    l += " :";
+    if (handed_on) {
+      for (float x : rec.changes.at(p.number)) l += " " + hexf(x);
+    } else if (p.i != nullptr) {
+      for (std::size_t k = 0; k < p.count; ++k) l += " " + std::to_string(p.i[k]);
     } else {
-      l += "1 " + std::to_string(count);
+      for (std::size_t k = 0; k < p.count; ++k) l += " " + hexf(p.r[k]);
     }
-    return l + " :";
-  };
-  for (const auto& [key, values] : store.reals()) {
-    const auto it = before.find(key);
-    const bool changed = it == before.end() || it->second.size() != values.size() ||
-                         std::memcmp(it->second.data(), values.data(), values.size() * sizeof(float)) != 0;
-    if (!changed && rec.written.count(key) == 0 && !(key.first == 'u' && rec.changes.count(key.second))) continue;
-    const std::vector<float>& out =
-        key.first == 'u' && rec.changes.count(key.second) ? rec.changes.at(key.second) : values;
-    std::string l = shape_line(key.first, key.second, 'r', out.size());
-    for (float x : out) l += " " + hexf(x);
-    arrays.push_back(l);
+    written.push_back(l);
   }
-  for (const auto& [csno, values] : store.integers()) {
-    const auto it = ints_before.find(csno);
-    if (it != ints_before.end() && it->second == values && rec.written.count({'c', csno}) == 0) continue;
-    std::string l = shape_line('c', csno, 'i', values.size());
-    for (std::int32_t x : values) l += " " + std::to_string(x);
-    arrays.push_back(l);
-  }
-  std::sort(arrays.begin(), arrays.end());
+  std::sort(written.begin(), written.end());
   std::vector<std::string> out{"fxresult 1"};
   out.insert(out.end(), rec.lines.begin(), rec.lines.end());
-  out.insert(out.end(), arrays.begin(), arrays.end());
+  out.insert(out.end(), written.begin(), written.end());
   return out;
 }
 

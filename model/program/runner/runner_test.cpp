@@ -13,6 +13,7 @@
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
 #include "model/program/runner/runner.h"
+#include "model/program/storage/storage_engine.h"
 #include "solver/base/test_support.h"
 
 namespace {
@@ -99,6 +100,22 @@ inline constexpr frame::array_shape shapes[] = {
 };
 const frame::model_routines model{routines, blocks, shapes};
 
+// The same model with a storage layout: the runner places the arrays in
+// the storage engine, where the routines find them.
+const model_program::layout& test_layout() {
+  static const model_program::layout l = [] {
+    using namespace model_program;
+    layout l;
+    l.coefficients = 4;
+    l.coefficient_rows = {{real(S(2), S(1)), numbers("1, 3")}, {real(S(1)), numbers("2, 4")}};
+    l.variables = 3;
+    l.variable_rows = {{real(S(2), S(1)), numbers("3")}};
+    return l;
+  }();
+  return l;
+}
+const frame::model_routines stored_model{routines, blocks, {}, &test_layout()};
+
 class RoutineRunner : public ::testing::Test {
  protected:
   kx_testing::fresh_run run;
@@ -119,6 +136,27 @@ TEST_F(RoutineRunner, AFormulaRoutineGivesItsValuesAndCounts) {
       "array c00003 r 2 2 2 : 00000000 00000000 00000000 00000000\n");
   EXPECT_THAT(r, ElementsAre("fxresult 1", "routine s00001 ier 0 nzdz 0 nndz 2",
                              "array c00003 r 2 2 2 : 3eaaaaab 3f2aaaab 3e800000 3e800000"));
+}
+
+TEST_F(RoutineRunner, ArraysGoThroughTheStorageEngineWhereTheModelHasALayout) {
+  std::istringstream in(
+      "fxcase 1\nroutine s00001\n"
+      "set 1 2\nset 2 2\n"
+      "real ndzval 3e800000\n"
+      "array c00001 r 2 2 2 : 3f800000 40000000 40a00000 40800000\n"
+      "array c00002 r 1 2 : 40400000 00000000\n"
+      "array c00003 r 2 2 2 : 00000000 00000000 00000000 00000000\n");
+  const auto r = runner::run_case(runner::read_case(in), stored_model);
+  EXPECT_THAT(r, ElementsAre("fxresult 1", "routine s00001 ier 0 nzdz 0 nndz 2",
+                             "array c00003 r 2 2 2 : 3eaaaaab 3f2aaaab 3e800000 3e800000"));
+  const auto stored = model_program::coefficient_view<float, 2>(3);
+  EXPECT_EQ(stored(2, 2), 0.25f);
+  // A number the layout has no array for, and a wrong rank, are refused.
+  std::istringstream bad("fxcase 1\nroutine s00001\nset 1 2\narray v00001 r 1 2 : 00000000 00000000\n");
+  EXPECT_THROW(runner::run_case(runner::read_case(bad), stored_model), runner::case_error);
+  std::istringstream rank("fxcase 1\nroutine s00001\nset 1 2\narray c00002 r 2 2 1 : 00000000 00000000\n");
+  EXPECT_THROW(runner::run_case(runner::read_case(rank), stored_model), runner::case_error);
+  model_program::storage::reset_state();
 }
 
 TEST_F(RoutineRunner, ARefusedDivisionEndsInTheErrorAndStopRecords) {

@@ -67,6 +67,13 @@ struct Callbacks : ::testing::Test {
   }
 };
 
+TEST_F(Callbacks, InstalledEntries) {
+  const auto& cb = ngcallbacks::callbacks;
+  EXPECT_TRUE(cb.ngal1cv2 && cb.ngda1c && cb.ngctp && cb.ngutp && cb.ngvtp);
+  // The post-simulation flags are the library's answers over its tables.
+  EXPECT_FALSE(cb.nbsstp || cb.nbsssp || cb.nbscsp);
+}
+
 TEST_F(Callbacks, AllocationRecordsTheLayout) {
   ngal1c(1, errmes);
   EXPECT_TRUE(t::csisallocated(1));

@@ -210,13 +210,13 @@ struct RealisticRun : ::testing::Test {
     ngoaxf("ng", axsfil, axtfil, axsun, axtun, axsop, axtop, false, errmes);
     axs_values v;
     ngraxs(axsun, kAxsVersion, v, errmes);
-    kx_testing::copy_counts(v);
-    kx_testing::allocate_model_tables(v, 3, errmes);
-    kx_testing::read_status_and_updates(axtun, errmes);
+    model_startup::copy_counts(v);
+    model_startup::allocate_model_tables(kx_testing::spare_capacities(v, 3), errmes);
+    model_startup::read_status_and_updates(axtun, errmes);
     rt::ftext<40> datext{fx.datepg};
     std::int32_t numucs = 0;
     ngrxt1(axtun, "ng", datext, v.pgdoeq, numucs, errmes);
-    kx_testing::read_mappings(axtun, errmes);
+    model_startup::read_mappings(axtun, errmes);
     t::afn(1, 1) = run.path("sets.har");
 
     // The element names of the table file; the sources kept, then known.

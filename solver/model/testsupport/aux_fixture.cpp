@@ -362,6 +362,7 @@ std::vector<axt_header> aux_fixture::axt_headers() const {
     l.chars("CPCH", 63, m.complementarities, [](const S::complementarity& c) { return c.cpchar; });
   }
 
+  l.hs.insert(l.hs.end(), extra_headers.begin(), extra_headers.end());
   if (spoil_axt) spoil_axt(l.hs);
   return l.hs;
 }

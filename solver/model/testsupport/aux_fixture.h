@@ -63,6 +63,11 @@ struct aux_fixture {
   // field, so that its values are missing.
   std::string short_group;
   int short_record = 0;
+  // The section name records of a run's phases: "BCBC" ahead of the
+  // statement records (the formula phase positions the statement file just
+  // after it), then "BEQS", "BBSL" and "BUPD" (submatrix, backsolve and
+  // update phases, whose records this writer does not make).
+  bool bcbc = false;
 
   // The table file. The time stamps equal `datepg` unless spoilt.
   std::string datepg = "at 09:50:17 on 19-FEB-2025";
@@ -74,6 +79,10 @@ struct aux_fixture {
   std::string stifile;
   bool with_tsfn = true;
   aux_model model;  // empty unless given: only the headers read always
+  // Further headers after the model's, e.g. a statement's token records
+  // ("FM8": one 4-character string per record) for the arithmetic-error
+  // report.
+  std::vector<axt_header> extra_headers;
   std::function<void(std::vector<axt_header>&)> spoil_axt;
 
   void write(const std::string& stem) const {
@@ -109,7 +118,9 @@ struct aux_fixture {
               v.ncsstn, v.numas, v.numtr, v.numcp),
           rec(v.neqpg, v.ndspg, v.nwrpg, v.tnumce, v.neqstp), rec(axs_bytes::pad(v.inffil.view(), 512)),
           rec(axs_bytes::pad(datexs(), 40)));
+    if (bcbc) f.name("BCBC");
     f.raw(statements.bytes());
+    if (bcbc) f.name("BEQS").name("BBSL").name("BUPD");
     f.save(name);
   }
 

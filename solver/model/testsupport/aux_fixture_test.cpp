@@ -8,8 +8,11 @@
 
 #include <optional>
 
+#include "solver/base/process_exit.h"
+#include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/har_files.h"
+#include "solver/har/header_positioning.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
@@ -118,6 +121,19 @@ TEST_F(FixtureFile, RealisticModelShapesAndCounts) {
   }
 }
 
+// Extra headers follow the model's, in their own shape.
+TEST_F(FixtureFile, ExtraHeadersAreWrittenAfterTheModels) {
+  aux_fixture fx;
+  fx.use_model(kx_testing::realistic_model());
+  fx.extra_headers.push_back({.name = "FM1", .clen = 4, .strings = {"BFM ", "EFM "}, .rows = 2});
+  fx.write_axt(run.path("x.axt"));
+  open(run.path("x.axt"));
+  const AxtShape s = shape("FM1");
+  ASSERT_TRUE(s.present);
+  EXPECT_EQ(s.clen, 4);
+  EXPECT_EQ(s.dims.front(), 2);
+}
+
 TEST_F(FixtureFile, SpoilingLeavesOutOrShortensOneHeader) {
   aux_fixture fx;
   fx.use_model(kx_testing::realistic_model());
@@ -131,6 +147,39 @@ TEST_F(FixtureFile, SpoilingLeavesOutOrShortensOneHeader) {
   const AxtShape rdag = shape("RDAG");
   EXPECT_EQ(rdag.dims.front(), 1);
   EXPECT_EQ(rdag.dims.size() > 1 ? rdag.dims[1] : 1, 7);
+}
+
+// With "BCBC" the statement file, read record by record as a run reads it,
+// is positioned after it at the first statement record; without it the
+// search fails.
+TEST_F(FixtureFile, StatementRecordsFollowTheBcbcRecord) {
+  aux_fixture fx;
+  fx.use_model(kx_testing::realistic_model());
+  const auto open_records = [&](const std::string& name) {
+    ASSERT_TRUE(rt::open_unit(unit, {.name = name, .status = rt::open_status::old,
+                                     .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted})
+                    .ok());
+  };
+  rt::errmes_t errmes;
+  rt::ftext<4> seen;
+  fx.bcbc = true;
+  fx.write_axs(run.path("b.axs"));
+  open_records(run.path("b.axs"));
+  posfil(unit, "BCBC", seen, errmes);
+  std::vector<std::byte> first;
+  ASSERT_TRUE(rt::read_record(unit, first).ok());
+  // Statement 1 of the realistic model, a formula.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data()), 6), "STMTfm");
+  // The sections of the later phases follow, in their order.
+  for (const char* section : {"BEQS", "BBSL", "BUPD"}) posfil(unit, section, seen, errmes);
+  std::vector<std::byte> rest;
+  EXPECT_TRUE(rt::read_record(unit, rest).end_of_file());
+  (void)rt::close_unit(unit);
+
+  fx.bcbc = false;
+  fx.write_axs(run.path("n.axs"));
+  open_records(run.path("n.axs"));
+  EXPECT_EQ(kx_testing::exit_code_of([&] { posfil(unit, "BCBC", seen, errmes); }), rt::kExitError);
 }
 
 }  // namespace

@@ -1,0 +1,565 @@
+#include "gui/engine/cmfread.h"
+
+#include <fstream>
+
+#include "gui/forms/workarea.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/txtfile.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+namespace {
+
+const char* const kFileNamingKeyWords[] = {"shock",           "ashock",          "tshock",     "percent_change",
+                                           "change",          "final_level",     "tfinal_level", "achange",
+                                           "tchange",         "apercent_change", "tpercent_change", "use",
+                                           "take",            "modify",          "exogenous",  "endogenous"};
+
+bool IsSpecial(char c) { return c == '=' || c == ';' || c == '(' || c == ')' || c == ','; }
+
+std::string StripComment(const std::string& Line) {
+  std::string s = Line;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t p = s.find('!', from);
+    if (p == std::string::npos) break;
+    if (p + 1 < s.size() && s[p + 1] == '!') {
+      s.erase(p, 2);
+      from = p + 1;
+      continue;
+    }
+    s.resize(p);
+    break;
+  }
+  return s;
+}
+
+void ResetCursor(TOpenCMFFile& C) {
+  C.KeyWord.clear();
+  C.PreviousWord.clear();
+  C.CurrentWord = ";";
+  C.LineNo = C.FileName.empty() ? -1 : 0;
+  C.CurPos = 0;
+  C.NextPos = 1;
+  C.CurrentLine.clear();
+}
+
+const std::vector<std::string>& Lines(const TOpenCMFFile& C) {
+  static const std::vector<std::string> none;
+  if (!C.FileName.empty()) return C.FileLines;
+  return C.CMFLines ? *C.CMFLines : none;
+}
+
+bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg) {
+  Out.clear();
+  std::ifstream in(Name, std::ios::binary);
+  if (!in) {
+    ErrMsg = "Unable to open file " + Name;
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Out.push_back(line);
+  }
+  return true;
+}
+
+// One of the entries of a separator list: each entry ends with "@".
+bool SplitList(const std::string& List, std::vector<std::string>& Entries) {
+  Entries.clear();
+  std::size_t from = 0;
+  while (from < List.size()) {
+    const std::size_t at = List.find('@', from);
+    if (at == from) return false;
+    if (at == std::string::npos) {
+      Entries.push_back(List.substr(from));
+      break;
+    }
+    Entries.push_back(List.substr(from, at - from));
+    from = at + 1;
+  }
+  return true;
+}
+
+std::string Trimmed(std::string s) {
+  kxutil::ControlCharToSpace(s);
+  return rtl::TrimRight(s);
+}
+
+bool Open(bool FromFile, const std::string& FileName, const std::vector<std::string>& L, TOpenCMFFile& C) {
+  C = TOpenCMFFile{};
+  if (FromFile) {
+    std::string e;
+    return InitialiseCMFFile(FileName, C, e);
+  }
+  return InitialiseCMFLines(L, C);
+}
+
+bool DoCheck(bool FromFile, const std::string& FileName, const std::vector<std::string>& L, const std::string& List,
+             bool Allowed, std::string& BadKeyWord, bool& ControlZ, const std::string& Description) {
+  BadKeyWord.clear();
+  ControlZ = false;
+  if (FromFile && !kxsysutils::FileExists(FileName)) return false;
+  std::vector<std::string> entries;
+  if (!SplitList(List, entries)) {
+    workarea::KXMsgDlg(Allowed ? "Interntal error - AllowedKeyWords not ok" : "Interntal error - NotAllowedKeyWords not ok",
+                       wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  TOpenCMFFile c;
+  if (!Open(FromFile, FileName, L, c)) return false;
+  bool found = false;
+  CheckControlZ(c, found, Description);
+  CloseCMFFile(c);
+  if (found) {
+    ControlZ = true;
+    return false;
+  }
+  if (!Open(FromFile, FileName, L, c)) return false;
+  bool ok = true;
+  while (GetNextKeyWordCMFFile(c)) {
+    std::string k = c.KeyWord;
+    CMFExpandWord(k);
+    bool inList = false;
+    for (const std::string& e : entries)
+      if (rtl::SameText(e, k)) inList = true;
+    if (inList != Allowed) {
+      BadKeyWord = k;
+      ok = false;
+      break;
+    }
+  }
+  CloseCMFFile(c);
+  return ok;
+}
+
+const std::string kClosureList = "exogenous@endogenous@rest@swap@xset@xsubset@use@modify@take@xfile@file@";
+const std::string kShocksList = "shock@subtotal@xset@xsubset@xfile@file@final_level@change@percent_change@";
+const std::string kTypedShocks = "ashock@tshock@tfinal_level@achange@tchange@apercent_change@tpercent_change@";
+const std::string kCMFSTARTList =
+    "exogenous@endogenous@rest@swap@use@modify@take@shock@final_level@change@percent_change@ashock@tshock@"
+    "tfinal_level@achange@tchange@apercent_change@tpercent_change@";
+
+bool KindCheck(const std::string& FileName, const std::string& List, bool Allowed, const std::string& Kind,
+               const std::string& NameLead, int HelpCtx, bool Silent, std::string& Msg) {
+  Msg.clear();
+  std::string bad;
+  bool cz = false;
+  const std::string desc = "in " + Kind + " file \r\n" + FileName;
+  const bool ok = Allowed ? CheckKeyWordsCMFFile(FileName, List, bad, cz, desc)
+                          : CheckKeyWordsNotAllowedCMFFile(FileName, List, bad, cz, desc);
+  if (ok) return true;
+  if (cz) return false;
+  if (bad.empty()) return true;  // the file does not exist: its callers report that
+  Msg = "Key word \"" + bad + "\" must not be in " + (Kind == "shock" ? std::string("shocks") : Kind) + " file" +
+        "\r\n" + NameLead + FileName + "\r\n" + "Please change this file.";
+  if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
+  return false;
+}
+
+}  // namespace
+
+bool InitialiseCMFFile(const std::string& FileName, TOpenCMFFile& C, std::string& ErrMsg) {
+  C = TOpenCMFFile{};
+  C.FileName = FileName;
+  if (!ReadWholeFile(FileName, C.FileLines, ErrMsg)) return false;
+  ResetCursor(C);
+  GetFileXFileDetails(C);
+  ResetCursor(C);
+  return true;
+}
+
+bool InitialiseCMFLines(const std::vector<std::string>& L, TOpenCMFFile& C) {
+  C = TOpenCMFFile{};
+  C.CMFLines = &L;
+  ResetCursor(C);
+  GetFileXFileDetails(C);
+  ResetCursor(C);
+  return true;
+}
+
+bool CloseCMFFile(TOpenCMFFile& C) {
+  C.FileLines.clear();
+  return true;
+}
+
+std::string RemoveHashing(const std::string& Line) {
+  std::string r;
+  std::size_t i = 0;
+  while (i < Line.size()) {
+    const std::size_t h = Line.find('#', i);
+    if (h == std::string::npos) {
+      r += Line.substr(i);
+      break;
+    }
+    r += Line.substr(i, h - i);
+    const std::size_t e = Line.find('#', h + 1);
+    if (e == std::string::npos) break;
+    i = e + 1;
+  }
+  return r;
+}
+
+bool GetNextLineCMFFile(TOpenCMFFile& C) {
+  const std::vector<std::string>& L = Lines(C);
+  std::string line;
+  if (!C.FileName.empty()) {
+    if (C.LineNo >= static_cast<int>(L.size())) return false;
+    line = L[static_cast<std::size_t>(C.LineNo)];
+    ++C.LineNo;
+  } else {
+    if (C.LineNo + 1 >= static_cast<int>(L.size())) return false;
+    ++C.LineNo;
+    line = L[static_cast<std::size_t>(C.LineNo)];
+  }
+  C.CurrentLine = RemoveHashing(StripComment(line));
+  C.CurPos = 0;
+  C.NextPos = 1;
+  return true;
+}
+
+void GetNextWord2(const std::string& Line, int Start, std::string& Word, int& Next) {
+  std::int64_t nx = 0;
+  kxutil::GetNextWord(Line, Start, Word, nx);
+  Next = static_cast<int>(nx);
+  if (Word.empty()) return;
+  const int ws = Next - static_cast<int>(Word.size());  // 1-based start column
+  if (Word[0] == '"') {
+    const std::size_t close = Line.find('"', static_cast<std::size_t>(ws));
+    if (close == std::string::npos) {
+      Word = Line.substr(static_cast<std::size_t>(ws - 1));
+      Next = static_cast<int>(Line.size()) + 1;
+    } else {
+      Word = Line.substr(static_cast<std::size_t>(ws - 1), close - static_cast<std::size_t>(ws - 1) + 1);
+      Next = static_cast<int>(close) + 2;
+    }
+    return;
+  }
+  if (IsSpecial(Word[0])) {
+    Word = Word.substr(0, 1);
+    Next = ws + 1;
+    return;
+  }
+  for (std::size_t i = 1; i < Word.size(); ++i)
+    if (IsSpecial(Word[i])) {
+      Word.resize(i);
+      Next = ws + static_cast<int>(i);
+      return;
+    }
+}
+
+bool GetNextWordCMFFile(TOpenCMFFile& C) {
+  while (true) {
+    std::string w;
+    int next = 0;
+    GetNextWord2(C.CurrentLine, C.NextPos, w, next);
+    if (!w.empty()) {
+      C.CurPos = next - static_cast<int>(w.size());
+      C.NextPos = next;
+      C.PreviousWord = C.CurrentWord;
+      C.CurrentWord = w;
+      return true;
+    }
+    if (!GetNextLineCMFFile(C)) return false;
+  }
+}
+
+bool GetNextKeyWordCMFFile(TOpenCMFFile& C) {
+  while (C.CurrentWord != ";")
+    if (!GetNextWordCMFFile(C)) return false;
+  while (true) {
+    if (!GetNextWordCMFFile(C)) return false;
+    if (!Trimmed(C.CurrentWord).empty() && C.CurrentWord != ";") break;
+    if (C.CurrentWord == ";") continue;
+  }
+  C.KeyWord = C.CurrentWord;
+  C.PreviousWord.clear();
+  return true;
+}
+
+void CMFExpandWord(std::string& Word) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"sho", "shock"},        {"ash", "ashock"},      {"fil", "file"},
+      {"ts", "tshock"},        {"tf", "tfinal_level"}, {"ach", "achange"},
+      {"tc", "tchange"},       {"ap", "apercent_change"}, {"tp", "tpercent_change"},
+      {"us", "use"},           {"modi", "modify"},     {"env", "environment"},
+      {"lu", "lu"},            {"exo", "exogenous"},   {"end", "endogenous"},
+      {"re", "rest"},          {"ta", "take"},         {"fin", "final_level"},
+      {"cha", "change"},       {"pe", "percent_change"}};
+  Word = rtl::LowerCase(Word);
+  for (const auto& [prefix, full] : table)
+    if (Word.rfind(prefix, 0) == 0) {
+      Word = full;
+      return;
+    }
+}
+
+std::string KXSuffix(const std::string& Kind) {
+  if (Kind == "env") return ".en4";
+  if (Kind == "lu") return ".lu4";
+  return "";
+}
+
+void CMFAddSuffix(std::string& FileName, std::string& Word) {
+  CMFExpandWord(Word);
+  if (Word == "environment") FileName += ".en4";
+  if (Word == "lu") FileName += ".lu4";
+}
+
+bool CMFGetFileCurrentCommand(TOpenCMFFile& C, std::string& WordBefore, std::string& FileName) {
+  WordBefore.clear();
+  FileName.clear();
+  bool found = false;
+  while (C.CurrentWord != ";") {
+    if (rtl::SameText(C.CurrentWord, "file") && !found) {
+      found = true;
+      WordBefore = C.PreviousWord;
+      if (!GetNextWordCMFFile(C)) break;
+      if (C.CurrentWord != ";") FileName = C.CurrentWord;
+      continue;
+    }
+    if (!GetNextWordCMFFile(C)) break;
+  }
+  return found;
+}
+
+int IsFileNamedCMFFileKeyWord(const std::string& ExpandedKeyWord) {
+  for (int i = 0; i < 16; ++i)
+    if (ExpandedKeyWord == kFileNamingKeyWords[i]) return i;
+  return -1;
+}
+
+void GetFileXFileDetails(TOpenCMFFile& C) {
+  TFileXFileCMFFile& t = C.FileXFileDetails;
+  t = TFileXFileCMFFile{};
+  std::string lastActual;
+  auto add = [&](const TFileXFileGroup& g) {
+    if (t.Number >= kMaxFileXFileGroups) return false;
+    t.Groups.push_back(g);
+    ++t.Number;
+    return true;
+  };
+  while (GetNextKeyWordCMFFile(C)) {
+    std::string k = C.KeyWord;
+    CMFExpandWord(k);
+    const bool isFile = k == "file", isXFile = k == "xfile";
+    if (!isFile && !isXFile) continue;
+    std::string logical, actual, oldnew;
+    if (isFile) {
+      if (!GetNextWordCMFFile(C)) return;
+      logical = C.CurrentWord;
+      if (!GetNextWordCMFFile(C)) return;
+      if (C.CurrentWord == "=") {
+        if (!GetNextWordCMFFile(C)) return;
+        lastActual = C.CurrentWord;
+      }
+      actual = lastActual;
+    } else {
+      oldnew = "old";
+      if (!GetNextWordCMFFile(C)) return;
+      if (C.CurrentWord == "(") {
+        while (true) {
+          if (!GetNextWordCMFFile(C)) return;  // the end of the part ends the table
+          const std::string q = rtl::LowerCase(C.CurrentWord);
+          if (q == "old" || q == "new") oldnew = q;
+          if (!GetNextWordCMFFile(C)) return;
+          if (C.CurrentWord == ")") break;
+          if (C.CurrentWord != ",") return;
+        }
+        if (!GetNextWordCMFFile(C)) return;
+      }
+      logical = C.CurrentWord;
+      if (!GetNextWordCMFFile(C)) return;
+      const std::string& w = C.CurrentWord;
+      if (w != ";" && w.size() >= 2 && w.front() == '"' && w.back() == '"') {
+        if (!add({'b', logical, w.substr(1, w.size() - 2), oldnew})) return;
+        continue;
+      }
+    }
+    TFileXFileGroup* g = nullptr;
+    for (TFileXFileGroup& x : t.Groups)
+      if (rtl::SameText(x.LogicalFileName, logical)) {
+        g = &x;
+        break;
+      }
+    if (g) {
+      if (g->Found == 'f' && isXFile) {
+        g->OldNew = oldnew;
+        g->Found = 'b';
+      } else if (g->Found == 'x' && isFile) {
+        g->ActualFileName = actual;
+        g->Found = 'b';
+      }
+    } else if (!add(isFile ? TFileXFileGroup{'f', logical, actual, ""} : TFileXFileGroup{'x', logical, "", oldnew})) {
+      return;
+    }
+  }
+}
+
+bool OneFileExists(const std::string& Name, const std::string& BaseDir, const std::string& PartName,
+                   const std::string& StatementWord, bool Silent, bool ShortNamesOnly) {
+  if (ShortNamesOnly) {
+    // Besides "\" and ":", a "/" or ".." would also reach outside the folder.
+    const bool bad = Name.empty() || Name.find('\\') != std::string::npos || Name[0] == '.' ||
+                     (Name.size() >= 2 && Name[1] == ':') || Name.find('/') != std::string::npos ||
+                     Name.find("..") != std::string::npos;
+    if (bad) {
+      if (!Silent)
+        workarea::KXMsgDlg("The Command file\r\n   " + PartName + "\r\n includes a \"" + StatementWord +
+                               "\" statement which refers to file\r\n   " + Name + "\r\n" +
+                               "The name of files invoked here must be short file\r\n" +
+                               "  names (so cannot contain any directory details).\r\n" +
+                               "[Technically, these names must not contain \"\\\", \".\" or \":\".]",
+                           wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+      return false;
+    }
+  }
+  const std::string full = kxsysutils::MakeFullPathName(BaseDir, Name);
+  if (Name.empty() || !kxsysutils::FileExists(full)) {
+    if (!Silent)
+      workarea::KXMsgDlg("The Command file\r\n   " + PartName + "\r\n includes a \"" + StatementWord +
+                             "\" statement which refers to file\r\n   " + full + "\r\n" +
+                             "This latter file does not exist.",
+                         wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return true;
+}
+
+bool CMFSubFilesExistCurrentCommand(TOpenCMFFile& C, const std::string& KeyWord, bool Silent, bool ShortNamesOnly) {
+  std::string before, file;
+  if (!CMFGetFileCurrentCommand(C, before, file)) return true;
+  CMFAddSuffix(file, before);
+  return OneFileExists(file, rtl::ExtractFileDir(C.FileName), C.FileName, KeyWord, Silent, ShortNamesOnly);
+}
+
+bool FileXFilesExist(TOpenCMFFile& C, bool Silent, bool ShortNamesOnly) {
+  bool ok = true;
+  for (const TFileXFileGroup& g : C.FileXFileDetails.Groups)
+    if (g.Found == 'b' && g.OldNew == "old" &&
+        !OneFileExists(g.ActualFileName, rtl::ExtractFileDir(C.FileName), C.FileName, "file", Silent, ShortNamesOnly))
+      ok = false;
+  return ok;
+}
+
+bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly) {
+  TOpenCMFFile c;
+  std::string e;
+  if (!InitialiseCMFFile(PartName, c, e)) return true;
+  bool ok = FileXFilesExist(c, Silent, ShortNamesOnly);
+  while (GetNextKeyWordCMFFile(c)) {
+    std::string k = c.KeyWord;
+    CMFExpandWord(k);
+    if (IsFileNamedCMFFileKeyWord(k) >= 0 && !CMFSubFilesExistCurrentCommand(c, k, Silent, ShortNamesOnly)) ok = false;
+  }
+  CloseCMFFile(c);
+  return ok;
+}
+
+void AddFilesNamedinFileXFiles(const TOpenCMFFile& C, std::vector<std::string>& List) {
+  for (const TFileXFileGroup& g : C.FileXFileDetails.Groups)
+    if (g.Found == 'b' && g.OldNew == "old") List.push_back(g.ActualFileName);
+}
+
+bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List) {
+  if (PartName.empty()) return true;
+  List.push_back(PartName);
+  TOpenCMFFile c;
+  std::string e;
+  if (!InitialiseCMFFile(kxsysutils::MakeFullPathName(Dir, PartName), c, e)) return false;
+  AddFilesNamedinFileXFiles(c, List);
+  while (GetNextKeyWordCMFFile(c)) {
+    std::string k = c.KeyWord;
+    CMFExpandWord(k);
+    if (IsFileNamedCMFFileKeyWord(k) < 0) continue;
+    std::string before, file;
+    if (CMFGetFileCurrentCommand(c, before, file)) {
+      CMFAddSuffix(file, before);
+      List.push_back(file);
+    }
+  }
+  CloseCMFFile(c);
+  return true;
+}
+
+// ---- Keyword checks -----------------------------------------------------------------------------
+
+bool CheckControlZ(TOpenCMFFile& C, bool& Found, const std::string& Description) {
+  Found = false;
+  bool seen = false;
+  int col = 0, lineNo = 0;
+  while (GetNextLineCMFFile(C)) {
+    const std::string& l = C.CurrentLine;
+    if (!seen) {
+      const std::size_t z = l.find('\x1a');
+      if (z == std::string::npos) continue;
+      seen = true;
+      col = static_cast<int>(z) + 1;
+      lineNo = C.LineNo;
+      if (l.find_first_not_of(' ', z + 1) == std::string::npos) continue;
+    } else if (l.find_first_not_of(' ') == std::string::npos) {
+      continue;
+    }
+    Found = true;
+    workarea::KXMsgDlg("ControlZ found in text " + Description + "\r\n" + "in position " + std::to_string(col) +
+                           " in line number " + std::to_string(C.LineNo) + "\r\n\"" + l + "\"\r\n" +
+                           " Please remove ControlZ to fix this." + "\r\n" +
+                           "[Having such a character before the end of the file will" + "\r\n" +
+                           "  confuse some compilers and editors.]",
+                       wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    (void)lineNo;
+    return true;
+  }
+  return true;
+}
+
+bool CheckKeyWords(bool FromFile, const std::string& FileName, const std::vector<std::string>& L,
+                   const std::string& AllowedKeyWords, std::string& BadKeyWord, bool& ControlZ,
+                   const std::string& Description) {
+  return DoCheck(FromFile, FileName, L, AllowedKeyWords, true, BadKeyWord, ControlZ, Description);
+}
+
+bool CheckKeyWordsNotAllowed(bool FromFile, const std::string& FileName, const std::vector<std::string>& L,
+                             const std::string& NotAllowedKeyWords, std::string& BadKeyWord, bool& ControlZ,
+                             const std::string& Description) {
+  return DoCheck(FromFile, FileName, L, NotAllowedKeyWords, false, BadKeyWord, ControlZ, Description);
+}
+
+bool CheckKeyWordsCMFFile(const std::string& FileName, const std::string& AllowedKeyWords, std::string& BadKeyWord,
+                          bool& ControlZ, const std::string& Description) {
+  return CheckKeyWords(true, FileName, {}, AllowedKeyWords, BadKeyWord, ControlZ, Description);
+}
+
+bool CheckKeyWordsNotAllowedCMFFile(const std::string& FileName, const std::string& NotAllowedKeyWords,
+                                    std::string& BadKeyWord, bool& ControlZ, const std::string& Description) {
+  return CheckKeyWordsNotAllowed(true, FileName, {}, NotAllowedKeyWords, BadKeyWord, ControlZ, Description);
+}
+
+bool CheckKeyWordsClosureFile2(const std::string& FileName, int HelpCtx, bool Silent, bool AllowSave,
+                               std::string& Msg) {
+  return KindCheck(FileName, kClosureList + (AllowSave ? "save@" : ""), true, "closure", "", HelpCtx, Silent, Msg);
+}
+
+bool CheckKeyWordsClosureFile(const std::string& FileName, int HelpCtx) {
+  std::string m;
+  return CheckKeyWordsClosureFile2(FileName, HelpCtx, false, true, m);
+}
+
+bool CheckKeyWordsShocksFile2(const std::string& FileName, bool AllowTypedShocks, int HelpCtx, bool Silent,
+                              std::string& Msg) {
+  return KindCheck(FileName, kShocksList + (AllowTypedShocks ? kTypedShocks : ""), true, "shock", "", HelpCtx,
+                   Silent, Msg);
+}
+
+bool CheckKeyWordsShocksFile(const std::string& FileName, bool AllowTypedShocks, int HelpCtx) {
+  std::string m;
+  return CheckKeyWordsShocksFile2(FileName, AllowTypedShocks, HelpCtx, false, m);
+}
+
+bool CheckKeyWordsCMFSTARTFile2(const std::string& FileName, int HelpCtx, bool Silent, std::string& Msg) {
+  return KindCheck(FileName, kCMFSTARTList, false, "CMFSTART", "  ", HelpCtx, Silent, Msg);
+}
+
+}  // namespace runeng

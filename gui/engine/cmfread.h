@@ -1,0 +1,86 @@
+// Reading the Command-file parts the user supplies (closure, shock and
+// CMFSTART files): a cursor over their lines without comments, words and the
+// keyword of each statement, the expansion of shortened keywords, the table
+// of `file` and `xfile` statements, the files a part names; and the checks of
+// a part's statements against its kind.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace runeng {
+
+struct TFileXFileGroup {
+  char Found = ' ';  // 'f' file statement only, 'x' xfile only, 'b' both
+  std::string LogicalFileName;
+  std::string ActualFileName;
+  std::string OldNew;
+};
+
+inline constexpr int kMaxFileXFileGroups = 200;
+
+struct TFileXFileCMFFile {
+  int Number = 0;
+  std::vector<TFileXFileGroup> Groups;  // 1..Number at [0..Number-1]
+};
+
+struct TOpenCMFFile {
+  std::string FileName;                              // empty when reading lines in memory
+  std::vector<std::string> FileLines;                // the file's lines, read when opened
+  const std::vector<std::string>* CMFLines = nullptr;  // lines in memory (not owned)
+  std::string KeyWord;
+  std::string CurrentWord = ";";
+  std::string PreviousWord;
+  int CommandNo = 0;
+  int LineNo = 0;
+  int CurPos = 0;
+  int NextPos = 1;
+  std::string CurrentLine;
+  TFileXFileCMFFile FileXFileDetails;
+};
+
+bool InitialiseCMFFile(const std::string& FileName, TOpenCMFFile& C, std::string& ErrMsg);
+bool InitialiseCMFLines(const std::vector<std::string>& Lines, TOpenCMFFile& C);
+bool CloseCMFFile(TOpenCMFFile& C);
+bool GetNextLineCMFFile(TOpenCMFFile& C);
+bool GetNextWordCMFFile(TOpenCMFFile& C);
+bool GetNextKeyWordCMFFile(TOpenCMFFile& C);
+// Start is 1-based; Next is the column to look from next.
+void GetNextWord2(const std::string& Line, int Start, std::string& Word, int& Next);
+void CMFExpandWord(std::string& Word);
+std::string KXSuffix(const std::string& Kind);
+void CMFAddSuffix(std::string& FileName, std::string& Word);
+bool CMFGetFileCurrentCommand(TOpenCMFFile& C, std::string& WordBefore, std::string& FileName);
+int IsFileNamedCMFFileKeyWord(const std::string& ExpandedKeyWord);
+std::string RemoveHashing(const std::string& Line);
+void GetFileXFileDetails(TOpenCMFFile& C);
+bool OneFileExists(const std::string& Name, const std::string& BaseDir, const std::string& PartName,
+                   const std::string& StatementWord, bool Silent, bool ShortNamesOnly);
+bool CMFSubFilesExistCurrentCommand(TOpenCMFFile& C, const std::string& KeyWord, bool Silent, bool ShortNamesOnly);
+bool FileXFilesExist(TOpenCMFFile& C, bool Silent, bool ShortNamesOnly);
+bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly);
+void AddFilesNamedinFileXFiles(const TOpenCMFFile& C, std::vector<std::string>& List);
+bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List);
+
+// ---- Keyword checks -----------------------------------------------------------------------------
+bool CheckControlZ(TOpenCMFFile& C, bool& Found, const std::string& Description);
+bool CheckKeyWords(bool FromFile, const std::string& FileName, const std::vector<std::string>& Lines,
+                   const std::string& AllowedKeyWords, std::string& BadKeyWord, bool& ControlZ,
+                   const std::string& Description);
+bool CheckKeyWordsNotAllowed(bool FromFile, const std::string& FileName, const std::vector<std::string>& Lines,
+                             const std::string& NotAllowedKeyWords, std::string& BadKeyWord, bool& ControlZ,
+                             const std::string& Description);
+bool CheckKeyWordsCMFFile(const std::string& FileName, const std::string& AllowedKeyWords, std::string& BadKeyWord,
+                          bool& ControlZ, const std::string& Description);
+bool CheckKeyWordsNotAllowedCMFFile(const std::string& FileName, const std::string& NotAllowedKeyWords,
+                                    std::string& BadKeyWord, bool& ControlZ, const std::string& Description);
+bool CheckKeyWordsClosureFile2(const std::string& FileName, int HelpCtx, bool Silent, bool AllowSave,
+                               std::string& Msg);
+bool CheckKeyWordsClosureFile(const std::string& FileName, int HelpCtx);
+bool CheckKeyWordsShocksFile2(const std::string& FileName, bool AllowTypedShocks, int HelpCtx, bool Silent,
+                              std::string& Msg);
+bool CheckKeyWordsShocksFile(const std::string& FileName, bool AllowTypedShocks, int HelpCtx);
+bool CheckKeyWordsCMFSTARTFile2(const std::string& FileName, int HelpCtx, bool Silent, std::string& Msg);
+
+}  // namespace runeng

@@ -1,0 +1,184 @@
+#include "gui/engine/cmfread.h"
+
+#include "gui/main/app_test_support.h"
+
+namespace {
+
+using namespace runeng;
+
+class CmfReadTest : public app_test::AppTest {};
+
+std::vector<std::string> Keywords(const std::vector<std::string>& lines) {
+  TOpenCMFFile c;
+  InitialiseCMFLines(lines, c);
+  std::vector<std::string> r;
+  while (GetNextKeyWordCMFFile(c)) r.push_back(c.KeyWord);
+  return r;
+}
+
+TEST_F(CmfReadTest, WordsAsATable) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {"file(old)base=\"my data.har\";", {"file", "(", "old", ")", "base", "=", "\"my data.har\"", ";"}},
+      {"shock v = file a.shk;", {"shock", "v", "=", "file", "a.shk", ";"}},
+      {"x=1,y", {"x", "=", "1", ",", "y"}},
+      {"\"open quote to end", {"\"open quote to end"}},
+      {"  \t tab\tsep  ", {"tab", "sep"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    int pos = 1;
+    while (true) {
+      std::string w;
+      int next = 0;
+      GetNextWord2(c.line, pos, w, next);
+      if (w.empty()) break;
+      got.push_back(w);
+      pos = next;
+    }
+    EXPECT_EQ(got, c.words) << c.line;
+  }
+}
+
+TEST_F(CmfReadTest, CursorSkipsCommentsAndHashes) {
+  const std::vector<std::string> lines = {"shock v = file a.shk; ! a comment", "swap a!!b = c; #hidden; text# rest;",
+                                          "endo x #unclosed swap y;"};
+  TOpenCMFFile c;
+  InitialiseCMFLines(lines, c);
+  ASSERT_TRUE(GetNextLineCMFFile(c));
+  EXPECT_EQ(c.CurrentLine, "shock v = file a.shk; ");
+  EXPECT_EQ(c.LineNo, 0);
+  ASSERT_TRUE(GetNextLineCMFFile(c));
+  EXPECT_EQ(c.CurrentLine, "swap ab = c;  rest;");
+  ASSERT_TRUE(GetNextLineCMFFile(c));
+  EXPECT_EQ(c.CurrentLine, "endo x ");
+  EXPECT_FALSE(GetNextLineCMFFile(c));
+  EXPECT_EQ(Keywords(lines), (std::vector<std::string>{"shock", "swap", "rest", "endo"}));
+}
+
+TEST_F(CmfReadTest, KeywordExpansion) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Sho", "shock"},       {"SHOCK", "shock"},    {"shocks", "shock"},   {"env", "environment"},
+      {"environment", "environment"}, {"endo", "endogenous"}, {"xfile", "xfile"}, {"swap", "swap"},
+      {"resting", "rest"},   {"Exo", "exogenous"},  {"tfin", "tfinal_level"}, {"take", "take"},
+      {"modify", "modify"},  {"mod", "mod"},        {"AP", "apercent_change"}, {"fil", "file"}};
+  for (const auto& [in, want] : cases) {
+    std::string w = in;
+    CMFExpandWord(w);
+    EXPECT_EQ(w, want) << in;
+  }
+  EXPECT_EQ(KXSuffix("env"), ".en4");
+  EXPECT_EQ(KXSuffix("lu"), ".lu4");
+  EXPECT_EQ(KXSuffix("x"), "");
+}
+
+TEST_F(CmfReadTest, FileTablesAndNamedFiles) {
+  app_test::WriteFile(path("work/part.cls"),
+                      "file base = base.har;\n"
+                      "xfile (new) out;\nfile out = out.har;\n"
+                      "xfile (old, write) in \"in put.har\";\n"
+                      "take environment file env1;\n"
+                      "use lu file lu1;\n"
+                      "shock v = file a.shk; ! comment\n"
+                      "exogenous x;\n");
+  TOpenCMFFile c;
+  std::string e;
+  ASSERT_TRUE(InitialiseCMFFile(path("work/part.cls"), c, e)) << e;
+  ASSERT_EQ(c.FileXFileDetails.Number, 3);
+  EXPECT_EQ(c.FileXFileDetails.Groups[0].Found, 'f');
+  EXPECT_EQ(c.FileXFileDetails.Groups[1].Found, 'b');
+  EXPECT_EQ(c.FileXFileDetails.Groups[1].OldNew, "new");
+  EXPECT_EQ(c.FileXFileDetails.Groups[1].ActualFileName, "out.har");
+  EXPECT_EQ(c.FileXFileDetails.Groups[2].ActualFileName, "in put.har");
+  EXPECT_EQ(c.FileXFileDetails.Groups[2].OldNew, "old");
+  std::vector<std::string> list;
+  ASSERT_TRUE(AddFilesNamedCMFFileToList(path("work"), "part.cls", list));
+  EXPECT_EQ(list, (std::vector<std::string>{"part.cls", "in put.har", "env1.en4", "lu1.lu4", "a.shk"}));
+  EXPECT_FALSE(AddFilesNamedCMFFileToList(path("work"), "none.cls", list));
+
+  // Existence: every missing file is reported, short names refuse folders.
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(FilesNamedCMFFileExist(path("work/part.cls"), false, false));
+  ASSERT_EQ(seam->Shown().size(), 4u);
+  EXPECT_EQ(Dialog(0).Text, "The Command file\r\n   " + path("work/part.cls") +
+                                "\r\n includes a \"file\" statement which refers to file\r\n   " +
+                                path("work/in put.har") + "\r\nThis latter file does not exist.");
+  for (const char* f : {"in put.har", "env1.en4", "lu1.lu4", "a.shk"}) app_test::WriteFile(path("work/") + f, "x");
+  EXPECT_TRUE(FilesNamedCMFFileExist(path("work/part.cls"), false, true));
+  EXPECT_TRUE(FilesNamedCMFFileExist(path("work/none.cls"), false, true));
+  for (const std::string& bad : {"../up.har", "sub/x.har", "c:x.har", "a\\b.har", ".hidden"})
+    EXPECT_FALSE(OneFileExists(bad, path("work"), "p.cls", "shock", true, true)) << bad;
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(OneFileExists("sub/x.har", path("work"), "p.cls", "shock", false, true));
+  EXPECT_NE(seam->Shown().back().Text.find("[Technically, these names must not contain \"\\\", \".\" or \":\".]"),
+            std::string::npos);
+}
+
+TEST_F(CmfReadTest, KeywordChecksOfClosureShocksAndStartFiles) {
+  struct Case {
+    std::string text;
+    int kind;  // 1 closure, 2 shocks (typed allowed), 3 shocks (no typed), 4 CMFSTART
+    bool ok;
+    std::string bad;
+  };
+  const std::vector<Case> cases = {
+      {"exogenous a b;\nendogenous c;\nswap a = c;\nrest endogenous;\n", 1, true, ""},
+      {"Exo a;\nendo b;\nsave env file x;\n", 1, true, ""},
+      {"exogenous a;\nshock a = 1;\n", 1, false, "shock"},
+      {"shock a = 1;\nfinal_level b = 2;\nashock c = 3;\n", 2, true, ""},
+      {"ashock c = 3;\n", 3, false, "ashock"},
+      {"file x = y;\nxfile z;\nverbal description = hi;\n", 4, true, ""},
+      {"file x = y;\nswap a = b;\n", 4, false, "swap"},
+      {"exogenous a;\n\x1a\n", 1, true, ""},
+      {"! shock in a comment \x1a text\nexogenous a;\n", 1, true, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string f = path("work/k.txt");
+    app_test::WriteFile(f, c.text);
+    std::string msg;
+    bool ok = false;
+    switch (c.kind) {
+      case 1: ok = CheckKeyWordsClosureFile2(f, 7017, true, true, msg); break;
+      case 2: ok = CheckKeyWordsShocksFile2(f, true, 7018, true, msg); break;
+      case 3: ok = CheckKeyWordsShocksFile2(f, false, 7018, true, msg); break;
+      default: ok = CheckKeyWordsCMFSTARTFile2(f, 7080, true, msg); break;
+    }
+    EXPECT_EQ(ok, c.ok) << c.text;
+    if (!c.ok) EXPECT_EQ(msg.substr(0, 11 + c.bad.size()), "Key word \"" + c.bad + "\"") << c.text;
+  }
+  // The messages as shown.
+  const std::string f = path("work/c.cls");
+  app_test::WriteFile(f, "exogenous a;\nshock a = 1;\n");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(CheckKeyWordsClosureFile(f, 7017));
+  EXPECT_EQ(Dialog(0).Text, "Key word \"shock\" must not be in closure file\r\n" + f + "\r\nPlease change this file.");
+  app_test::WriteFile(f, "swap a = b;\n");
+  std::string msg;
+  EXPECT_FALSE(CheckKeyWordsCMFSTARTFile2(f, 7080, true, msg));
+  EXPECT_EQ(msg, "Key word \"swap\" must not be in CMFSTART file\r\n  " + f + "\r\nPlease change this file.");
+  // A missing file passes; a control-Z with text after it is reported once.
+  EXPECT_TRUE(CheckKeyWordsClosureFile2(path("work/none.cls"), 7017, true, true, msg));
+  app_test::WriteFile(f, "exogenous a;\nendo \x1a b;\n");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(CheckKeyWordsClosureFile(f, 7017));
+  EXPECT_EQ(seam->Shown().back().Text, "ControlZ found in text in closure file \r\n" + f +
+                                           "\r\nin position 6 in line number 2\r\n\"endo \x1a b;\"\r\n"
+                                           " Please remove ControlZ to fix this.\r\n"
+                                           "[Having such a character before the end of the file will\r\n"
+                                           "  confuse some compilers and editors.]");
+  EXPECT_EQ(seam->Shown().size(), 2u);
+  // A list with an empty entry is an internal error.
+  std::string bad;
+  bool cz = false;
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(CheckKeyWordsCMFFile(f, "a@@b@", bad, cz, "x"));
+  EXPECT_EQ(seam->Shown().back().Text, "Interntal error - AllowedKeyWords not ok");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "gui/engine/jobmodel.h"
+
+#include <sstream>
+
+#include "gui/forms/qmutil.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+namespace {
+
+template <class F>
+bool AnySlot(F f) {
+  for (int s = engine.FirstSlot; s <= 3; ++s) {
+    const TOneDosJob& j = engine.BigJobDetails.CurrentDosJobsArray[s];
+    if (j.Running && f(j)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ThisSSJobIsRunning(int SimType, const std::string& JobName) {
+  return AnySlot([&](const TOneDosJob& j) {
+    if (j.SimType != SimType) return false;
+    if (JobName == "csv" || JobName == "sssol") return j.JobName == JobName;
+    if (JobName == "totvex") return j.JobName == "totvex" || j.JobName == "spreon";
+    if (JobName == "cumsol") return j.JobName == "cumsol" || j.JobName == "devsol";
+    return false;
+  });
+}
+
+bool BotJobIsRunning(int Period) {
+  return AnySlot([&](const TOneDosJob& j) { return j.YearNo == Period && j.JobName == "bot"; });
+}
+
+bool SimIsRunning(int SimType, int Period) {
+  return AnySlot(
+      [&](const TOneDosJob& j) { return j.SimType == SimType && j.YearNo == Period && j.JobName == "sim"; });
+}
+
+bool JobDoesThisYearOfThisSimType(int Period, int SimType) {
+  if (SimType < 1 || SimType > 3 || Period < 1 || Period > dravol::SimRec().NumYear) return false;
+  return engine.BigJobDetails.SimStartYearNo[SimType] <= Period && Period <= engine.BigJobDetails.SimEndYearNo[SimType];
+}
+
+bool FileTimeFromString(const std::string& Text, std::int64_t& Ticks) {
+  std::istringstream in(Text);
+  long long lo = 0, hi = 0;
+  if (!(in >> lo >> hi)) return false;
+  if (lo < INT32_MIN || lo > INT32_MAX || hi < INT32_MIN || hi > INT32_MAX) return false;
+  Ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
+                                    static_cast<std::uint32_t>(lo));
+  return true;
+}
+
+bool ThisBotJobDoneThisRun(int Period) {
+  const dravol::State& s = dravol::state;
+  const bool noRerun = s.DoNotRerunBaseWithPolClosures;
+  std::string name = s.KeepRunInfo.RunIniFileNames[noRerun ? 2 : 1];
+  if (name.empty()) name = kxsysutils::MakeFullFileName(s.KeepFolder, noRerun ? "pol.ini" : "rbase.ini");
+  if (!kxsysutils::FileExists(name)) return false;
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(name, ini)) return false;
+  const std::string v = ini->ReadString(dravol::SimRec().StringDescForPeriod[Period], "Bot job finished ok", "");
+  std::int64_t t = 0;
+  if (v.empty() || !FileTimeFromString(v, t)) return false;
+  return engine.BigJobDetails.BeginDateTime <= t;
+}
+
+int MaxPartsToDo(const TSimTypeBoolArray& Sims, const TSimTypeBoolArray& SS, const TSimTypeBoolArray& Extra) {
+  int n = 0;
+  for (int t = 1; t <= 3; ++t)
+    if (Sims[t] || SS[t] || Extra[t]) ++n;
+  return n;
+}
+
+void CopyOneDosJob(const TOneDosJob& Source, TOneDosJob& Dest) { Dest = Source; }
+
+std::string YearOrPeriodString() { return "period"; }
+
+std::string TimeUnitString(const simdet::TSimRecord& R) { return R.TimeUnit; }
+
+std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period) {
+  return "BOT job for " + TimeUnitString(R) + " " + R.StringDescForPeriod[Period];
+}
+
+std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType) {
+  std::string s = std::string(Capital ? "S" : "s") + "imulation for " + TimeUnitString(R) + " " +
+                  R.StringDescForPeriod[Period] + " (" + YearOrPeriodString() + " number " + std::to_string(Period) +
+                  ")";
+  if (WithSimType) s += " of the " + simdet::SimTypeName(SimType);
+  return s;
+}
+
+void IfNoReportFile(const std::string& Program, const std::string& ReportName) {
+  std::string captured;
+  qmutil::TestRunExe(Program, dravol::state.TempFolder, captured);
+  qmutil::NoRptFileProblem("Dravolin", ReportName, 0, Program, 7079);
+  if (!captured.empty() && kxsysutils::FileExists(captured)) {
+    const int r = workarea::KXMsgDlg(
+        "We have captured an output file from running the program\r\n    " + Program + "\r\n" +
+            "which failed to produce a Report file." + "\r\n" + "This may explain why no Report file was produced." +
+            "\r\n" + "Do you want to look at this output file now?",
+        wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0);
+    if (r == wnd::mrYes) dravol::RunEditor2(captured, false);
+  }
+}
+
+void UpdateUseBatForSim(const kestypes::TKXVersionInfo& V) {
+  dravol::State& s = dravol::state;
+  if (s.NeverUseBatJobforSims1) {
+    engine.UseBatForSim = false;
+    return;
+  }
+  if (V.KXVerKnown && V.CompilerKnown) {
+    const bool f77l3 = rtl::LowerCase(V.CompilerName) == "f77l3";
+    if (!f77l3 && V.KXVer >= 70000) {
+      s.NotWinconsoleExeCheckBox = false;
+      engine.UseBatForSim = false;
+    } else if (f77l3) {
+      s.NotWinconsoleExeCheckBox = true;
+      engine.UseBatForSim = true;
+    }
+    s.NotWinconsoleExeCaption = "This is not a &winconsole EXE";
+  }
+  if (!V.KXVerKnown || V.KXVer < 70000) engine.UseBatForSim = s.NotWinconsoleExeCheckBox;
+}
+
+bool TryingToRun64BitExeUnderWin32(const std::string& /*Program*/) { return false; }
+
+}  // namespace runeng

@@ -1,0 +1,108 @@
+// The solution method (unit `Solmdlg`): the program's main method, defaults,
+// equality and copies of a method, its Command-file lines, its ini keys, the
+// texts that describe it, and the dialog in which the user edits it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "gui/support/kestypes.h"
+#include "gui/support/kxinifiles.h"
+#include "platform/rtl/textfile.h"
+
+namespace solmdlg {
+
+using kestypes::TAutoAccMethod;
+using kestypes::TSLMethod;
+
+inline constexpr std::array<const char*, 4> SLMethodNames = {"Johansen", "Euler", "Gragg", "Midpoint"};
+inline constexpr std::array<const char*, 3> AutoAccCriterionNames = {"Data", "Solution", "Both"};
+// The dialog shows its "Automatic Accuracy" check box only when this is on.
+inline constexpr bool AutoAccAvailable = false;
+
+struct State {
+  TSLMethod MainSLMethod;
+  TAutoAccMethod MainAutoAccMethod;
+  // The alternative method, used by the periods that ask for it.
+  TSLMethod AltSLMethod;
+  TAutoAccMethod AltAutoAccMethod;
+  bool SLMethodChanged = false;
+  int SolveMethodHelpContext = 0;
+};
+inline State state;
+// The start of the program: Johansen and the default automatic accuracy.
+void ResetState();
+
+void SetJohansen(TSLMethod& M);
+void SetGragg(TSLMethod& M);
+void SetDefaultAutoAccMethod(TAutoAccMethod& A);
+void CopySLMethod(const TSLMethod& Source, TSLMethod& Target);
+void CopyAutoAccMethod(const TAutoAccMethod& Source, TAutoAccMethod& Target);
+bool SLMEqual(const TSLMethod& A, const TSLMethod& B);
+bool AutoAccMethodEqual(const TAutoAccMethod& A, const TAutoAccMethod& B);
+
+std::string SolCMFline1(const TSLMethod& M);
+std::string SolCMFline2(const TSLMethod& M);
+// The number in a field of 10: sign or blank, d.dE, exponent sign, four digits.
+std::string SciField10(double X);
+void WriteSubIntToCmf(int N, rtl::TextFile& F);
+void WriteAutoAccOptionsToCmf(const TAutoAccMethod& A, rtl::TextFile& F);
+std::string SlDescription(const TSLMethod& M);
+std::string SlDescriptionV2(const TSLMethod& M, const TAutoAccMethod& A);
+
+void WriteSLMethodToIni(const std::string& Section, const TSLMethod& M, kxinifiles::IMemIniFile& Ini);
+void WriteAutoAccMethodToIni(const std::string& Section, const TAutoAccMethod& A, kxinifiles::IMemIniFile& Ini);
+void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, bool GraggIfMissing, TSLMethod& M);
+void ReadAutoAccMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, TAutoAccMethod& A);
+bool KXStringToKXreal(const std::string& Text, double& X);
+
+// The dialog "Choose Solution Method", held as the state of its controls so
+// that its rules run (and are tested) without a window. It edits
+// MainSLMethod and MainAutoAccMethod.
+class TSolveMethodDlg {
+ public:
+  std::string Caption = "Choose Solution Method";
+  // Controls.
+  int MethodRG = 0;  // 0-based item: Johansen, Euler, Gragg, Midpoint
+  int NSolRG = 0;    // 0-based item: 1, 2, 3 solutions
+  std::array<std::string, 3> Edit{};
+  std::array<bool, 3> EditVisible{true, false, false};
+  bool NSolEnabled = true, Edit1Enabled = true;
+  bool AutoAccCheckBox = false, AutoAccCheckBoxEnabled = false;
+  bool AutoAccCheckBoxVisible = AutoAccAvailable;
+  int SubIntSpinEdit = 1;
+  bool SubIntVisible = false;
+  int PercentSpinEdit = 80, FiguresSpinEdit = 4, MinIntSpinEdit = -3;
+  int CriterionComboBox = 0;
+  std::string FailActionComboBox = "STOP";
+  bool AccGroupVisible = false;
+  std::string WarningLabel;
+  // The edit the last failed check put the focus on (1..3), 0 none.
+  int FocusedEdit = 0;
+
+  void FormCreate();
+  void MethodRGClick(int Item);
+  void NSolRGClick(int Item);
+  void AutoAccCheckBoxClick(bool Checked);
+  void PercentChange(int V);
+  void FiguresChange(int V);
+  void MinIntChange(int N);
+  void CriterionChange(int Item);
+  void FailActionChange(const std::string& Item);
+  void SubIntChange(int V);
+  // Closing: with OK the steps are checked and the dialog may stay open
+  // (false); any other close restores the method. True when it closes.
+  bool FormClose(bool OK);
+  bool CheckSteps();
+
+ private:
+  void FillBoxes();
+  void GetStraight();
+  void SaveSteps();
+  void SetSlMethodArray();
+  std::array<TSLMethod, 4> SLMethodArray{};
+  TSLMethod SavedSL;
+  TAutoAccMethod SavedAcc;
+};
+
+}  // namespace solmdlg

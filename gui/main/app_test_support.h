@@ -1,0 +1,75 @@
+// Test fixture of the application library: the window layer started, every
+// module's state reset, a private folder per test with the program, keep
+// and temporary folders inside it, and a dialog seam that records and
+// answers every dialog (an unexpected one fails the test).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "gui/engine/jobmodel.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxinifiles.h"
+#include "platform/window/window.h"
+
+namespace app_test {
+
+inline void WriteFile(const std::string& path, const std::string& s) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << s;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wnd::Start();
+    std::string base = std::filesystem::temp_directory_path().string() + "/gui_app_XXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    dir = base;
+    std::filesystem::create_directories(dir + "/prog");
+    std::filesystem::create_directories(dir + "/keep");
+    std::filesystem::create_directories(dir + "/temp");
+    std::filesystem::create_directories(dir + "/work");
+    ::chmod((dir + "/temp").c_str(), 0700);
+    kxinifiles::CloseMemIniCache();
+    dravol::ResetState();
+    dravol::state.ProgramFolder = dir + "/prog";
+    dravol::state.KeepFolder = dravol::state.OptionsFolder = dir + "/keep";
+    dravol::state.TempFolder = dravol::state.FoundTempFolder = dravol::state.TempFolderForNextRun = dir + "/temp";
+    dravol::SimRec().SimDir = dravol::SimRec().OrgSimDir = dir + "/work";
+    dravol::Recorder().Calls.clear();
+    simdet::ResetModelState();
+    runeng::ResetEngineState();
+    solmdlg::ResetState();
+    ssa::ResetState();
+    seam = std::make_unique<wnd::DialogSeam>();
+  }
+  void TearDown() override {
+    seam.reset();
+    kxinifiles::CloseMemIniCache();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  const wnd::DialogRecord& Dialog(std::size_t i) const { return seam->Shown().at(i); }
+  std::string path(const std::string& sub) const { return dir + "/" + sub; }
+  simdet::TSimRecord& R() { return dravol::SimRec(); }
+
+  std::string dir;
+  std::unique_ptr<wnd::DialogSeam> seam;
+};
+
+}  // namespace app_test

@@ -1,0 +1,381 @@
+#include "gui/main/dravol.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "gui/data/hardata.h"
+#include "gui/data/harrecords.h"
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/workarea.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
+#include "platform/process/process.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+
+namespace dravol {
+
+namespace {
+
+simdet::TSimRecord& TheRecord() {
+  static simdet::TSimRecord r;
+  return r;
+}
+
+std::shared_ptr<IDravolinForm>& Registered() {
+  static std::shared_ptr<IDravolinForm> f;
+  return f;
+}
+
+void Info(const std::string& Msg, int Help) {
+  workarea::KXMsgDlg(Msg, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
+}
+
+std::string NoBlanksLower(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != ' ') r += c;
+  return rtl::LowerCase(r);
+}
+
+}  // namespace
+
+simdet::TSimRecord& SimRec() { return TheRecord(); }
+
+void ResetState() {
+  state = State{};
+  state.ProgramFolder = rtl::ExtractFileDir(plat::sys::program_file());
+  simdet::InitialiseSimRec(SimRec());
+  simdet::SetSimRecordDefault(SimRec(), state.ProgramFolder, false);
+  simdet::CalcDataYearForPeriod(SimRec());
+}
+
+// ---- The window and its stand-in ---------------------------------------------------------------
+
+void TRecordingForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {
+  Calls.push_back(std::string("CloseInBatchMode(") + (HasBeenError ? "true" : "false") + "," + ErrorMessage + ")");
+  if (HasBeenError) state.BatchRunHadError = true;
+}
+
+void TRecordingForm::SetMainFormCaption(bool WithSim) {
+  Calls.push_back(std::string("SetMainFormCaption(") + (WithSim ? "true" : "false") + ")");
+}
+
+bool TRecordingForm::TabbedNotebook1Changing(int Index) {
+  Calls.push_back("TabbedNotebook1Changing(" + std::to_string(Index) + ")");
+  return true;
+}
+
+bool TRecordingForm::FirstYearInputFilesListBoxChange(int Index) {
+  Calls.push_back("FirstYearInputFilesListBoxChange(" + std::to_string(Index) + ")");
+  return false;
+}
+
+TRecordingForm& Recorder() {
+  static TRecordingForm r;
+  return r;
+}
+
+IDravolinForm& Form() {
+  if (Registered()) return *Registered();
+  return Recorder();
+}
+
+void RegisterForm(std::shared_ptr<IDravolinForm> F) { Registered() = std::move(F); }
+
+// ---- Options set silently -----------------------------------------------------------------------
+
+void UpdateRerunBaseWithPolClosures(bool DoNotRerun) {
+  state.DoNotRerunBaseWithPolClosures = DoNotRerun;
+  state.DoRerunBaseWithPolClosures1 = !DoNotRerun;
+  state.DoNotRerunBaseWithPolClosures1 = DoNotRerun;
+  state.DoPartOfRerunEnabled = !DoNotRerun;
+  state.RerunControlsEnabled = !DoNotRerun;
+  SimRec().DoNotRerunBase = DoNotRerun;
+  if (DoNotRerun) {
+    SimRec().CMFbits[-1][3] = "N/A";
+    simdet::UpdateCMFBitsFileNames(SimRec());
+  }
+}
+
+void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent) {
+  state.DeleteTempFilesOnExit = DeleteThem;
+  state.DelTempDirFileswhenExit1 = DeleteThem;
+  state.DoNotDelTempDirFileswhenExit1 = !DeleteThem;
+  if (!Silent)
+    Info(std::string("Will ") + (DeleteThem ? "" : "not ") +
+             "delete all files in Temporary Directory when you exit from " + "Dravolin" + ".",
+         7112);
+}
+
+void SetConcurrentSolveStatus(bool Allow2Concurrent, bool Allow3Concurrent, bool Silent) {
+  state.Allow2ConcurrentSolves1 = Allow2Concurrent;
+  state.Allow3ConcurrentSolves1 = Allow3Concurrent;
+  state.JustOneSolveNo11 = !Allow2Concurrent && !Allow3Concurrent;
+  state.JustOneSolveNo21 = false;
+  state.FirstJobSlot = 1;
+  state.LastJobSlot = Allow2Concurrent ? 2 : Allow3Concurrent ? 3 : 1;
+  runeng::engine.FirstSlot = state.FirstJobSlot;
+  runeng::engine.MaxConcurrentSolves = state.LastJobSlot;
+  if (!Silent)
+    Info(Allow2Concurrent   ? "Allowing two concurrent solves."
+         : Allow3Concurrent ? "Allowing three concurrent solves."
+                            : "Will not run two or three concurrent solves.",
+         7103);
+}
+
+void CreateJobsLogFileIfNecessary() {
+  if (state.JobsLogFile.empty() || kxsysutils::FileExists(state.JobsLogFile)) return;
+  (void)txtfile::TxtCreateEmpty(state.JobsLogFile);
+}
+
+void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent) {
+  state.AddtoJobsLogFile1 = NewCheckedValue;
+  if (NewCheckedValue) {
+    CreateJobsLogFileIfNecessary();
+    if (!kxsysutils::FileExists(state.JobsLogFile)) state.AddtoJobsLogFile1 = false;
+  }
+  state.AddToJobsLog = state.AddtoJobsLogFile1;
+  if (!Silent)
+    Info(state.AddToJobsLog ? "Will add to Jobs Log File:\r\n" + state.JobsLogFile
+                            : std::string("Will not add to the Jobs Log File"),
+         7110);
+}
+
+void SetDeveloperMode(bool On) {
+  state.DeveloperMode = On;
+  state.NotDeveloperMode = !On;
+}
+
+void BringDravolinToFrontWhenComplete1Click() {
+  state.BringToFrontWhenComplete = state.BringDravolinToFrontWhenComplete1 = !state.BringDravolinToFrontWhenComplete1;
+  workarea::KXMsgDlg(std::string("Will") + (state.BringToFrontWhenComplete ? " " : " not ") +
+                         "bring program to front when job is complete.",
+                     wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+}
+
+// ---- Launchers ------------------------------------------------------------------------------------
+
+void RunEditor(const std::string& Argument) { state.LauncherCalls.push_back("RunEditor(" + Argument + ")"); }
+void RunEditor2(const std::string& FileName, bool Flag) {
+  state.LauncherCalls.push_back("RunEditor2(" + FileName + "," + (Flag ? "true" : "false") + ")");
+}
+void RunSpreadsheet(const std::string& FileName) {
+  state.LauncherCalls.push_back("RunSpreadsheet(" + FileName + ")");
+}
+void LaunchLumivar(const std::string& FileName) { state.LauncherCalls.push_back("LaunchLumivar(" + FileName + ")"); }
+
+// ---- Model files and first-period inputs ------------------------------------------------------------
+
+bool ExtractDataFileInfo(const std::string& Line, TDataFileInfo& Info) {
+  Info = TDataFileInfo{};
+  if (Line.size() < 30) return false;
+  auto cols = [&](std::size_t from, std::size_t to) {  // 1-based, inclusive
+    if (from > Line.size()) return std::string();
+    return Line.substr(from - 1, std::min(to, Line.size()) - from + 1);
+  };
+  for (char c : cols(1, 20))
+    if (c != ' ') Info.LogicalName += c;
+  Info.InOut = rtl::LowerCase(cols(23, 25));
+  if (Info.InOut == "in ") Info.InOut = "in";
+  Info.Updated = Line[29] == 'y' || Line[29] == 'Y';
+  Info.Type = rtl::LowerCase(cols(33, 35));
+  Info.First36 = cols(1, 36);
+  Info.ActualName = Line.size() >= 38 ? Line.substr(37) : std::string();
+  return true;
+}
+
+std::string FindLogicalNameInputFile(const std::string& TextBeforeEquals) {
+  std::string s = rtl::TrimLeft(TextBeforeEquals);
+  if (s.size() >= 5 && rtl::SameText(s.substr(0, 5), "File ")) s = s.substr(5);
+  const std::size_t eq = s.find('=');
+  if (eq != std::string::npos) s = s.substr(0, eq);
+  return rtl::Trim(s);
+}
+
+std::string FirstYearInputFilesListBoxLine(const std::string& LogicalName, const std::string& FileName,
+                                           const simdet::TSimRecord& R) {
+  const int n = simdet::UserFileNumber(R, LogicalName);
+  return simdet::CreateOutputFileInfo(LogicalName, FileName, n > 0 ? R.UserFileDetails[n].LabellingInfo : "");
+}
+
+int GetFirstYearFileNumber(bool /*Flag*/, const std::vector<std::string>& List, const std::string& LogicalName) {
+  const std::string want = NoBlanksLower("File " + LogicalName);
+  for (std::size_t i = 0; i < List.size(); ++i) {
+    std::string l, f, c;
+    simdet::ExtractOutputFileInfo(List[i], l, f, c);
+    if (NoBlanksLower(l) == want) return static_cast<int>(i) + 1;
+  }
+  return -1;
+}
+
+void RegenerateInputFilesListBox(const std::string& SavedLinesFile, std::vector<std::string>& List,
+                                 const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R) {
+  std::vector<std::string> saved;
+  {
+    std::ifstream in(SavedLinesFile, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      saved.push_back(line);
+    }
+  }
+  RegenerateInputFilesListBoxFrom(saved, List, ModelFilesList, R);
+}
+
+void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& saved, std::vector<std::string>& List,
+                                     const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R) {
+  List.clear();
+  for (const std::string& entry : ModelFilesList) {
+    TDataFileInfo d;
+    if (!ExtractDataFileInfo(entry, d) || d.InOut != "in" || (!d.LogicalName.empty() && d.LogicalName[0] == '('))
+      continue;
+    std::string file = "??";
+    const int n = GetFirstYearFileNumber(true, saved, d.LogicalName);
+    if (n >= 1) {
+      std::string l, f, c;
+      simdet::ExtractOutputFileInfo(saved[static_cast<std::size_t>(n - 1)], l, f, c);
+      const std::string full = f.empty() || f == "??" ? f : kxsysutils::MakeFullPathName(R.SimDir, f);
+      if (!full.empty() && full != "??" && kxsysutils::FileExists(full)) file = full;
+    }
+    List.push_back(FirstYearInputFilesListBoxLine(d.LogicalName, file, R));
+  }
+}
+
+std::string ModelAXTFVTFileFullName() {
+  const std::string& m = simdet::model.ModelFileName;
+  return simdet::ModelCompanion(m, simdet::IsFvsModel(m) ? ".fvt" : ".axt");
+}
+
+bool NeedMinFileThisModel() {
+  kxhar::THarStream f;
+  bool fuji = false;
+  std::string emes;
+  return !kxhar::OpenHarFile(f, ModelAXTFVTFileFullName(), fuji, emes);
+}
+
+std::string SimulationExeFullName() {
+  const std::string& m = simdet::model.ModelFileName;
+  if (m.empty()) return "";
+  if (!simdet::IsFvsModel(m)) return m;
+  std::string full;
+  return IsAvailable("falvor", full) ? full : "";
+}
+
+bool IsAvailable(const std::string& ShortName, std::string& FullName) {
+  FullName.clear();
+  std::string name = ShortName;
+  if (name.size() > 4 && rtl::LowerCase(name.substr(name.size() - 4)) == ".exe") name.resize(name.size() - 4);
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  auto usable = [](const std::string& f) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(f, ec) && ::access(f.c_str(), X_OK) == 0;
+  };
+  if (!state.ProgramFolder.empty()) {
+    const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, name);
+    if (usable(f)) {
+      FullName = f;
+      return true;
+    }
+  }
+  const std::string p = plat::proc::find_in_path(name, plat::sys::environment("PATH"));
+  if (!p.empty()) {
+    FullName = p;
+    return true;
+  }
+  const std::string kx = kxutil::GetKestranDir();
+  if (!kx.empty()) {
+    const std::string f = kxsysutils::MakeFullFileName(kx, name);
+    if (usable(f)) {
+      FullName = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsNotAvailable(const std::string& Name, std::string& Path) {
+  if (IsAvailable(Name + "a", Path)) return false;
+  workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.", wnd::mtError,
+                     wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
+  return true;
+}
+
+bool CheckKeyWordsDravol(const std::string& FileName, int Col) {
+  if (Col == 1 || Col == 3) return runeng::CheckKeyWordsClosureFile(FileName, 7017);
+  if (Col == 2 || Col == 4) return runeng::CheckKeyWordsShocksFile(FileName, true, 7018);
+  return false;
+}
+
+bool FindModelFiles(const std::string& ModelFile) {
+  if (ModelFile.empty() || !kxsysutils::FileExists(ModelFile)) return false;
+  const bool fvs = simdet::IsFvsModel(ModelFile);
+  if (!fvs) {
+    const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
+    if (!ext.empty() && ext != ".exe") return false;
+    if (::access(ModelFile.c_str(), X_OK) != 0) return false;
+  }
+  const std::string aux = simdet::ModelCompanion(ModelFile, fvs ? ".fvt" : ".axt");
+  if (!kxsysutils::FileExists(aux)) return false;
+  kxhar::THarStream f;
+  bool fuji = false;
+  std::string emes;
+  if (!kxhar::OpenHarFile(f, aux, fuji, emes)) return kxsysutils::FileExists(simdet::ModelCompanion(ModelFile, ".min"));
+  return true;
+}
+
+// ---- The first policy period -----------------------------------------------------------------------
+
+bool SetupPolStartYearNo2(int HighestSimType, bool Silent) {
+  simdet::TSimRecord& R = SimRec();
+  if (simdet::model.ModelFileName.empty()) {
+    runeng::engine.PolStartYearNo = 1;
+    return false;
+  }
+  int first = R.NumYear + 1;
+  for (int p = 1; p <= R.NumYear; ++p)
+    if (!R.CMFbits[p][4].empty()) {
+      first = p;
+      break;
+    }
+  if (first > R.NumYear) {
+    runeng::engine.PolStartYearNo = 1;
+    if (HighestSimType <= 1) return true;
+    if (!Silent)
+      workarea::KXMsgDlg(
+          std::string("There are no policy shocks. So period to start Policy run (or Rerun) is not well defined.") +
+              "\r\n" +
+              "For policy run, shocks in the Common row are only applied in those years where the shock cell has "
+              "either Common or a shock file selected." +
+              "\r\n" + "Cannot run policy or rerun simulation !",
+          wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7002);
+    return false;
+  }
+  int start = first;
+  if (state.DoRECheckBox && HighestSimType > 1) {
+    start = first - state.REPolicyStartSpinEdit;
+    if (start < 1) {
+      if (!Silent)
+        Info("First Policy shock is in sim for year " + std::to_string(R.DataYearForPeriod[first]) + "." + "\r\n" +
+                 "Hence Policy run can start at most " + std::to_string(first - 1) + " " + "period" + "s before this." +
+                 "\r\n" + "Resetting value there so Policy run will start with first year." + "\r\n" +
+                 "Please check the Sim Overview page to see that this is what you want.",
+             130);
+      state.REPolicyStartSpinEdit = first - 1;
+      runeng::engine.PolStartYearNo = 1;
+      return false;
+    }
+  }
+  runeng::engine.PolStartYearNo = start;
+  return true;
+}
+
+bool SetupPolStartYearNo(int SimType) { return SetupPolStartYearNo2(SimType, false); }
+
+}  // namespace dravol

@@ -1,0 +1,267 @@
+// The main window's state, in its least form: the program-wide globals of
+// the main window, the batch requests, the options and run preferences, and
+// every menu item or control that the simulation details and the run engine
+// read, each a field holding its checked state or value. The engine and its
+// tests never need a window: calls into the window go through IDravolinForm,
+// which the window registers; until then a recording stand-in answers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/sim/simrec.h"
+
+namespace dravol {
+
+// Names of the three run records in the keep folder.
+struct TKeepRunInfo {
+  std::array<std::string, 3> RunIniFileNames;  // "base.ini", "rbase.ini", "pol.ini"
+};
+
+struct State {
+  // ---- Program start, folders and close-down -----------------------------------------
+  // The loaded model (file, folder, name) is simdet::model.
+  std::string ProgramFolder;
+  std::string TempFolder;
+  std::string TempFolderForNextRun;
+  std::string FoundTempFolder;
+  std::string KeepFolder;
+  std::string OptionsFolder;
+  bool TempFolderOk = false;
+  bool KeepFolderOk = false;
+  bool WarnAboutTempFolderName = true;
+  std::string SaveZipArchiveFolder, SaveClosureShockZipFolder, LoadZipArchiveFolder, LoadClosureShockZipFolder;
+  std::string MainHelpFile, ContentsHelpFile, RationalExpectationsHelpFile, SSAHelpFile;
+  std::string EditorProgram, SpreadsheetProgram, SOLViewerProgram, HARViewerProgram, TessaryProgram;
+  std::string KestranProgramsFolder;
+  std::string ResultsMapFile;
+  TKeepRunInfo KeepRunInfo;
+  std::string CurrentStateFile;
+  bool CurrentStateReadError = false;
+  bool BatchMode = false;
+  bool InBatchRun = false;
+  bool LastRunWasBatch = false;
+  bool BatchRunHadError = false;
+  std::string StartUpFolder;
+  bool StartUpDone = false;
+  bool FirstTimerTickPending = false;
+  bool DeveloperMode = false;
+  bool NotDeveloperMode = true;
+  bool PlaySounds = false;
+  bool DeleteTempFilesOnExit = true;
+  bool DoNotRerunBaseWithPolClosures = false;
+  bool RationalExpectationsAvailable = true;
+  bool UsePatternsWhenChangeSimNames = true;
+  std::array<bool, 2> UseCMFStart{true, true};  // CMFSTART; run-specific CMFSTARTB/R/P
+  bool SaveSimDetailsWithoutAsking = false;
+  std::int32_t StartedJob = 0;
+  double TimerElapsedSeconds = 0;
+  std::string JobsLogFile, BatchJobsLogFile;
+  bool AddToJobsLog = false;
+  std::int32_t FirstJobSlot = 1;
+  std::int32_t LastJobSlot = 1;
+  std::string JobOrder = "pol-ASAP";
+  std::string LastErrorMessage;
+  std::array<bool, 3> NetworkDriveWarned{};
+  std::int32_t DravolVersionRead = 0;  // "DravolVersion" of the options file read last
+
+  // ---- Batch requests ----------------------------------------------------------------
+  bool PolToBaseRequested = false;
+  bool LoadSimRequested = false;
+  std::string LoadSimFile, LoadSimParts;
+  bool SaveSimRequested = false;
+  std::string SaveSimFile;
+  bool LoadZipRequested = false, LoadClShZipRequested = false;
+  std::string ZipFileToLoad, WorkDirToUseWhenLoadZip, LoadClShZipFromCommandLinePartsToLoad;
+  bool AccRunsRequested = false;
+  std::string AccRunsFile;
+  bool WriteReportRequested = false;
+  std::int32_t WriteReportKind = 0;
+  std::string WriteReportFile;
+  bool CheckWhereToStartRequested = false;
+  std::array<std::int32_t, 3> CheckWhereToStartExpected{};
+  bool SSABatchRequested = false;
+  std::string SSABatchDetailsFile, SSABatchQuadrature, SSAName;
+  std::int32_t MaxConcurrentSSAJobs = 1;
+  bool CloseAfterLoadSim = false, CloseAfterSaveSim = false;
+
+  // ---- Options and run preferences ----------------------------------------------------
+  bool UseSolFilesForShocks = false;
+  bool VisibleLogFiles = false;
+  bool SuppressScreenSaver = true;
+  bool BringToFrontWhenComplete = true;
+  bool CheckPrerequisites = true;
+  bool ManageMMNZ = true;
+  bool FewerMessages = false;
+  bool FewerQuestionsThisRun = false;
+  bool HideRationalExpectations = true;
+  bool StopIfSimJobCrashes = false;
+  std::int32_t FontSize = 16;
+
+  // Menu items: their checked states.
+  bool AbbreviatedSSJobs1 = false;
+  bool MakeYonYDiffSS1 = false;
+  bool AccumulateSubtotalsResults1 = false;
+  bool NeverUseBatJobforSims1 = false;
+  bool DoNotRunSSJobs1 = false;
+  bool VisibleLOGfiles1 = false;
+  bool SuppressScreenSaver1 = true;
+  bool BringDravolinToFrontWhenComplete1 = true;
+  bool FewerMessagesandQuestions1 = false;
+  bool CheckJobPrerequisites1 = true;
+  bool ManageMMNZ1 = true;
+  bool HideRationalExpectations1 = true;
+  bool SpecifyDirKestranprograms1 = false;
+  bool UsualMethodforfindingKestranprograms1 = true;
+  bool CompleteBaseFirst1 = false;
+  bool AddtoJobsLogFile1 = false;
+  bool Allow2ConcurrentSolves1 = false;
+  bool Allow3ConcurrentSolves1 = false;
+  bool JustOneSolveNo11 = true;
+  bool JustOneSolveNo21 = false;
+  bool OutputsBeforeRunMovetoSubdirectory1 = false;
+  bool OutputsBeforeRunDelete1 = true;
+  bool OutputsBeforeRunDoNotMoveOrDelete1 = false;
+  bool IfSimJobCrashesStopImmediately1 = false;
+  bool ContinueWithOtherPartsOfJobIfPossible1 = true;
+  bool UseSOLfilesforShocks = false;
+  bool ArithmeticProblemsNotFatalforSpreadsheetJobs1 = false;
+  bool CreateREHARFiles1 = true;
+  bool PreserveREROREXTFiles1 = true;
+  bool PreserveRECSVFiles1 = true;
+  bool CarryOutStandardTolmekREChecks1 = true;
+  bool NROFileAllowsSeveralREIterationsonRerun1 = false;
+  bool DoRerunBaseWithPolClosures1 = true;
+  bool DoNotRerunBaseWithPolClosures1 = false;
+  bool DoPartOfRerunEnabled = true;
+  bool DelTempDirFileswhenExit1 = true;
+  bool DoNotDelTempDirFileswhenExit1 = false;
+  bool UseBatJobsforConcurrentSolves1 = false;
+
+  // Controls of the pages.
+  bool DoRECheckBox = false;
+  bool NotWinconsoleExeCheckBox = false;
+  std::string NotWinconsoleExeCaption = "This is not a &winconsole EXE";
+  std::int32_t REIterationsBaseSpinEdit = 30;
+  std::int32_t REIterationsRerunSpinEdit = 1;
+  std::int32_t REIterationsPolicySpinEdit = 20;
+  std::int32_t REPolicyStartSpinEdit = 0;
+  std::vector<std::string> FirstYearInputFilesListBox;
+  std::string ModelLabel = "(None selected)";
+  bool SaveDataFilesButton = false;  // enabled
+  std::string WorkDirLabel;
+  std::string DataFilesFolder;  // folder first offered for data files
+  std::string MapButtonCaption = "Select";
+  std::string MapLabel = "???.MAP";
+  bool EditMapButton = false;  // enabled
+  std::string SolutionMethodLabel;
+  bool RerunControlsEnabled = true;
+  int ActivePage = 0;
+
+  // The launchers' calls (program, argument), recorded until the launchers are built.
+  std::vector<std::string> LauncherCalls;
+};
+
+inline State state;
+// The loaded simulation. Initialised by ResetState.
+simdet::TSimRecord& SimRec();
+// Fresh state: the start values above, the simulation record initialised and
+// filled with its defaults for the program's folder.
+void ResetState();
+
+// ---- Calls into the main window ------------------------------------------------------------
+
+class IDravolinForm {
+ public:
+  virtual ~IDravolinForm() = default;
+  virtual void CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) = 0;
+  virtual void Exit1Click() = 0;
+  virtual void SetMainFormCaption(bool WithSim) = 0;
+  virtual void SetupResultsPage() = 0;
+  virtual void SetupSimOverviewPage() = 0;
+  virtual void SetUpCMFtableChangeYears() = 0;
+  virtual void SetUpOtherFilesTable() = 0;
+  virtual void ListAllLogWarnings() = 0;
+  virtual void UpdateLengthPeriodsStuff() = 0;
+  virtual void ShowOrHideTolmekRE() = 0;
+  virtual void ShowOrHideRunPanelAccelerators() = 0;
+  // The page-changing check: true when the change to page Index is allowed.
+  virtual bool TabbedNotebook1Changing(int Index) = 0;
+  // Lets the user choose the data file of a first-period entry.
+  virtual bool FirstYearInputFilesListBoxChange(int Index) = 0;
+};
+
+// A stand-in that records every call ("Name(args)") and allows page changes.
+class TRecordingForm : public IDravolinForm {
+ public:
+  std::vector<std::string> Calls;
+  void CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) override;
+  void Exit1Click() override { Calls.push_back("Exit1Click"); }
+  void SetMainFormCaption(bool WithSim) override;
+  void SetupResultsPage() override { Calls.push_back("SetupResultsPage"); }
+  void SetupSimOverviewPage() override { Calls.push_back("SetupSimOverviewPage"); }
+  void SetUpCMFtableChangeYears() override { Calls.push_back("SetUpCMFtableChangeYears"); }
+  void SetUpOtherFilesTable() override { Calls.push_back("SetUpOtherFilesTable"); }
+  void ListAllLogWarnings() override { Calls.push_back("ListAllLogWarnings"); }
+  void UpdateLengthPeriodsStuff() override { Calls.push_back("UpdateLengthPeriodsStuff"); }
+  void ShowOrHideTolmekRE() override { Calls.push_back("ShowOrHideTolmekRE"); }
+  void ShowOrHideRunPanelAccelerators() override { Calls.push_back("ShowOrHideRunPanelAccelerators"); }
+  bool TabbedNotebook1Changing(int Index) override;
+  bool FirstYearInputFilesListBoxChange(int Index) override;
+};
+
+// The registered window, or the recording stand-in.
+IDravolinForm& Form();
+void RegisterForm(std::shared_ptr<IDravolinForm> F);
+// The stand-in in use when no window is registered.
+TRecordingForm& Recorder();
+
+// ---- Options that other code sets silently ---------------------------------------------------
+
+void UpdateRerunBaseWithPolClosures(bool DoNotRerun);
+void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent);
+void SetConcurrentSolveStatus(bool Allow2Concurrent, bool Allow3Concurrent, bool Silent);
+void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent);
+void CreateJobsLogFileIfNecessary();
+void SetDeveloperMode(bool On);
+// The menu command "Bring Dravolin To Front When Complete": inverts the option.
+void BringDravolinToFrontWhenComplete1Click();
+
+// ---- Launchers (least forms: the call is recorded) ---------------------------------------------
+
+void RunEditor(const std::string& Argument);
+void RunEditor2(const std::string& FileName, bool Flag);
+void RunSpreadsheet(const std::string& FileName);
+void LaunchLumivar(const std::string& FileName);
+
+// ---- Model files, first-period inputs and the first policy period -------------------------------
+
+// A model-file entry line split by its columns.
+struct TDataFileInfo {
+  std::string LogicalName, InOut, Type, First36, ActualName;
+  bool Updated = false;
+};
+bool ExtractDataFileInfo(const std::string& Line, TDataFileInfo& Info);
+std::string FindLogicalNameInputFile(const std::string& TextBeforeEquals);
+std::string FirstYearInputFilesListBoxLine(const std::string& LogicalName, const std::string& FileName,
+                                           const simdet::TSimRecord& R);
+int GetFirstYearFileNumber(bool Flag, const std::vector<std::string>& List, const std::string& LogicalName);
+void RegenerateInputFilesListBox(const std::string& SavedLinesFile, std::vector<std::string>& List,
+                                 const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R);
+// The same from saved lines in memory.
+void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& Saved, std::vector<std::string>& List,
+                                     const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R);
+std::string ModelAXTFVTFileFullName();
+bool NeedMinFileThisModel();
+std::string SimulationExeFullName();
+bool SetupPolStartYearNo(int SimType);
+bool SetupPolStartYearNo2(int HighestSimType, bool Silent);
+bool IsAvailable(const std::string& ShortName, std::string& FullName);
+bool IsNotAvailable(const std::string& Name, std::string& Path);
+bool CheckKeyWordsDravol(const std::string& FileName, int Col);
+bool FindModelFiles(const std::string& ModelFile);
+
+}  // namespace dravol

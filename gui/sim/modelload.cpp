@@ -1,0 +1,682 @@
+#include "gui/sim/modelload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "gui/data/auxinfo.h"
+#include "gui/data/hardata.h"
+#include "gui/data/harhelp.h"
+#include "gui/data/harrecords.h"
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "platform/process/process.h"
+#include "platform/window/window.h"
+#include <filesystem>
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+namespace simdet {
+
+namespace {
+
+void Msg(const std::string& Text, wnd::TMsgDlgType Type, bool Help, int HelpCtx) {
+  workarea::KXMsgDlg(Text, Type, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpCtx);
+}
+
+std::string NoBlanks(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != ' ') r += c;
+  return r;
+}
+
+bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
+  Out.clear();
+  std::ifstream in(Name, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Out.push_back(line);
+  }
+  return !in.bad();
+}
+
+std::string Stem(const std::string& ModelFile) {
+  const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
+  return ext == ".exe" || ext == ".fvs" ? rtl::ChangeFileExt(ModelFile, "") : ModelFile;
+}
+
+}  // namespace
+
+std::string ModelCompanion(const std::string& ModelFile, const std::string& Ext) {
+  if (ModelFile.empty()) return "";
+  return kxsysutils::ResolveNameCase(Stem(ModelFile) + Ext);
+}
+
+bool IsFvsModel(const std::string& ModelFile) { return rtl::LowerCase(rtl::ExtractFileExt(ModelFile)) == ".fvs"; }
+
+// ---- Information files ------------------------------------------------------------------------
+
+void ReadMinFile(const std::string& MinFile, std::vector<std::string>& List, TSimRecord& R) {
+  List.clear();
+  R.NumKESfiles = 0;
+  std::vector<std::string> lines;
+  if (!ReadLines(MinFile, lines)) return;
+  // The two heading lines are skipped once, before the first entry.
+  std::size_t i = 2;
+  while (i < lines.size()) {
+    const std::string line = lines[i++];
+    if (line == "#NROFILE") return;
+    dravol::TDataFileInfo d;
+    if (!dravol::ExtractDataFileInfo(line, d)) return;  // a line that cannot be split ends the entries
+    const std::string lname = rtl::LowerCase(d.LogicalName);
+    const bool system = !d.LogicalName.empty() && d.LogicalName[0] == '(';
+    const bool take = R.NumKESfiles < kMaxFiles;
+    if (take) {
+      if (lname != "(solution)" && lname != "(equations)") List.push_back(line);
+      ++R.NumKESfiles;
+      if (!R.KesFileDetails[R.NumKESfiles]) R.KesFileDetails[R.NumKESfiles] = std::make_unique<TKESFileRec>();
+      SetKESfileDetails(*R.KesFileDetails[R.NumKESfiles], d.LogicalName, d.Type, d.InOut == "in", d.Updated);
+    }
+    std::string desc;
+    if (system) {
+      desc = lname == "(terminal)" ? "Data read from terminal" : "";
+    } else {
+      if (i >= lines.size()) return;
+      desc = rtl::TrimRight(lines[i++].substr(0, 80));
+    }
+    if (take) R.KesFileDetails[R.NumKESfiles]->KesLabellingInfo = desc;
+  }
+}
+
+bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx) {
+  R.NumUserFiles = 0;
+  for (int k = 1; k <= R.NumKESfiles; ++k) {
+    if (!R.KesFileDetails[k] || R.KesFileDetails[k]->IsSystem || R.NumUserFiles >= kMaxFiles) continue;
+    ++R.NumUserFiles;
+    R.UserFileDetails[R.NumUserFiles] = TUserFileRec{};
+    GetDefaultUserFileRec(R.NumUserFiles, *R.KesFileDetails[k], R.UserFileDetails[R.NumUserFiles]);
+  }
+  if (!kxsysutils::FileExists(DinFile)) return true;
+  std::vector<std::string> lines;
+  if (!ReadLines(DinFile, lines)) return false;
+  std::string err;
+  int cur = 0;
+  for (const std::string& raw : lines) {
+    const std::string line = rtl::Trim(raw);
+    const int L = static_cast<int>(line.size());
+    int pos = (!line.empty() && line[0] == '!') ? L + 1 : 1;
+    while (pos <= L && err.empty()) {
+      std::string kw, val;
+      int next = 0, next2 = 0;
+      runeng::GetNextWord2(line, pos, kw, next);
+      if (kw.empty()) break;
+      const int kwCol = next - static_cast<int>(kw.size());
+      if (kw == ";") {
+        pos = next;
+        continue;
+      }
+      runeng::GetNextWord2(line, next, val, next2);
+      if (val.empty()) {
+        err = "A line containing \"" + kw + "\" does not end with \";\"";
+        break;
+      }
+      pos = next2;
+      const std::string k = rtl::LowerCase(kw);
+      if (kwCol == 1) {
+        if (k != "file") {
+          err = "Expected \"file\" at start of line but found \"" + kw + "\"";
+          break;
+        }
+        cur = UserFileNumber(R, val);
+        if (cur == 0) err = "Unknown logical file \"" + val + "\"";
+      } else if (k == "key") {
+        if (val.empty() || val == ";")
+          err = "Expect logical file name after \"key\"";
+        else
+          R.UserFileDetails[cur].KeyName = val.substr(0, 3);
+      } else if (k == "role") {
+        const std::string v = rtl::LowerCase(NoBlanks(val));
+        if (v == "lagged-input")
+          R.UserFileDetails[cur].KesFilePurpose = 2;
+        else if (v == "constant-input")
+          R.UserFileDetails[cur].KesFilePurpose = 3;
+        else
+          err = "Unexpected word \"" + val + "\" (after \"role\")";
+      } else if (k == "lagof") {
+        const int n = UserFileNumber(R, val);
+        if (n == 0)
+          err = "Unknown logical file \"" + val + "\" (after lagof)";
+        else
+          R.UserFileDetails[cur].LagFile = n;
+      } else if (k == "usage") {
+        const int n = UserFileNumber(R, val);
+        if (n == 0) {
+          err = "Unknown logical file \"" + val + "\" (after usage)";
+        } else {
+          R.UserFileDetails[cur].InputUsage[0] = n;
+          int found = 0;
+          while (found < 3) {
+            std::string w;
+            int nx = 0;
+            runeng::GetNextWord2(line, pos, w, nx);
+            std::int32_t v = 0;
+            // A word that is not an integer ends the integers, as the end of the line does.
+            if (w.empty() || !rtl::TryStrToInt(w, v)) break;
+            R.UserFileDetails[cur].InputUsage[static_cast<std::size_t>(found + 1)] = v;
+            ++found;
+            pos = nx;
+          }
+          if (found < 3)
+            err = "Expect logical file then 3 integers after \"usage\". Only found " + std::to_string(found);
+        }
+      } else {
+        err = "Unexpected word \"" + kw + "\"";
+      }
+    }
+    if (!err.empty()) break;
+  }
+  if (!err.empty()) {
+    Msg(err + " in DIN file" + "\r\n" + DinFile + "\r\n" + "Unable to process this DIN file.", wnd::mtError, true,
+        HelpCtx);
+    return false;
+  }
+  std::string v;
+  if (ValidateUserFileDetails(R, v)) return true;
+  Msg("Problem with Model Information on DIN file\r\n" + DinFile + "\r\n\r\n" + v + "\r\n\r\n" +
+          "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
+      wnd::mtError, true, HelpCtx);
+  return false;
+}
+
+bool CheckModelFileDetailsAreOk() {
+  std::string v;
+  if (ValidateUserFileDetails(dravol::SimRec(), v)) return true;
+  UpdateDINStatus(true);
+  if (model.MinDinInfo.IsDinFile)
+    Msg("Problem with Model Information on DIN file\r\n" + model.MinDinInfo.DinFileName + "\r\n\r\n" + v +
+            "\r\n\r\n" + "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
+        wnd::mtError, true, 7082);
+  else
+    Msg("Problem with information on \"Other files\" page.\r\n\r\n" + v + "\r\n\r\n" +
+            "You may need to use a Dynamic Info File to fix this problem.\r\n" +
+            "See menu item \"Edit Dynamic Info File\" under the File menu.",
+        wnd::mtError, true, 7082);
+  return false;
+}
+
+// ---- Loading a model --------------------------------------------------------------------------
+
+void ClearModel() {
+  model.ModelFileName.clear();
+  dravol::state.ModelLabel = "(None selected)";
+}
+
+void UpdateDINStatus(bool NoDummy) {
+  if (model.ModelFileName.empty()) return;
+  TMinDinInfo& mi = model.MinDinInfo;
+  mi.DinFileName = ModelCompanion(model.ModelFileName, ".DIN");
+  mi.IsDinFile = kxsysutils::FileExists(mi.DinFileName);
+  if (!mi.IsDinFile && !dravol::state.BatchMode && !NoDummy) {
+    std::string e;
+    (void)kxhar::WriteNewFile(mi.DinFileName,
+                              " ! dummy DIN file created by Dravolin at " + rtl::DateToStr(rtl::Date()) + "\r\n", e);
+  }
+  mi.DinFileId = kxsysutils::FileExists(mi.DinFileName) ? kxutil::GetFileId(mi.DinFileName) : 0;
+}
+
+namespace {
+
+struct BusyGuard {
+  BusyGuard() { model.ModelCheckBusy = true; }
+  ~BusyGuard() { model.ModelCheckBusy = false; }
+};
+
+}  // namespace
+
+void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
+  if (model.ModelCheckBusy) return;
+  TSimRecord& R = dravol::SimRec();
+  dravol::State& s = dravol::state;
+  {
+    BusyGuard busy;
+    if (CheckRelease) kxutil::InitialiseProgVersionInfo(model.ModelProgVersionInfo);
+    const std::string mf = model.ModelFileName;
+    if (mf.empty()) return;
+    if (!kxsysutils::FileExists(mf)) {
+      Msg("Model File\r\n  " + mf + "\r\n" + "does not exist.", wnd::mtError, true, 7006);
+      ClearModel();
+      return;
+    }
+    const bool fvs = IsFvsModel(mf);
+    model.SimProgramName = dravol::SimulationExeFullName();
+    const std::string aux = ModelCompanion(mf, fvs ? ".fvt" : ".axt");
+    const bool needMin = dravol::NeedMinFileThisModel();
+    model.MinDinInfo.MinFileName = ModelCompanion(mf, ".MIN");
+    const bool haveMin = kxsysutils::FileExists(model.MinDinInfo.MinFileName);
+    if (needMin && !haveMin) {
+      Msg("Model Info file " + model.MinDinInfo.MinFileName + " does not exist.", wnd::mtInformation, true, 5432);
+      ClearModel();
+      return;
+    }
+    model.MinDinInfo.MinFileId = haveMin ? kxutil::GetFileId(model.MinDinInfo.MinFileName) : 0;
+    UpdateDINStatus(NoDummyDIN);
+    model.ModelDir = rtl::ExtractFileDir(mf);
+    model.ModelName = rtl::ExtractFileName(Stem(mf));
+    s.ModelLabel = "Model (click for details): " + mf;
+    if (needMin) {
+      bool same = false;
+      if (!MinAxtCompatible(model.MinDinInfo.MinFileName, aux, false, 7049, same) || !same) return;
+    }
+    s.NotWinconsoleExeCaption = "This is not a &winconsole EXE";
+    if (needMin) {
+      ReadMinFile(model.MinDinInfo.MinFileName, model.ModelFilesList, R);
+    } else {
+      std::vector<std::string> names, kinds, labels;
+      std::string e;
+      if (!auxinfo::ReadFileInfoFromAXTFVTFile(aux, model.ModelFilesList, names, kinds, labels, e)) {
+        qmutil::InternalErrorMessage(
+            "Sorry, there was the following error calling routine ReadFileInfoFromAXTFVTFile.\r\n" + e, 0);
+        return;
+      }
+      R.NumKESfiles = 0;
+      for (std::size_t i = 0; i < model.ModelFilesList.size() && R.NumKESfiles < kMaxFiles; ++i) {
+        dravol::TDataFileInfo d;
+        if (!dravol::ExtractDataFileInfo(model.ModelFilesList[i], d)) continue;
+        ++R.NumKESfiles;
+        if (!R.KesFileDetails[R.NumKESfiles]) R.KesFileDetails[R.NumKESfiles] = std::make_unique<TKESFileRec>();
+        TKESFileRec& k = *R.KesFileDetails[R.NumKESfiles];
+        SetKESfileDetails(k, d.LogicalName, d.Type, d.InOut == "in", d.Updated);
+        k.KesLabellingInfo = i < labels.size() ? rtl::TrimRight(labels[i].substr(0, 80)) : "";
+      }
+    }
+    (void)ReadDinFile(model.MinDinInfo.DinFileName, R, 7082);
+    std::int32_t kxver = 0, prver = 0;
+    if (needMin) {
+      (void)kxutil::GetKxverPrverFromMinFile(model.MinDinInfo.MinFileName, kxver, prver);
+    } else {
+      std::string e;
+      if (!auxinfo::GetKXverPrverFromHAFile(aux, kxver, prver, e)) {
+        qmutil::InternalErrorMessage(
+            "Sorry, there was the following error calling routine GetKXverPrverFromHAFile.\r\n" + e, 0);
+        return;
+      }
+    }
+    if (kxver > 0) {
+      model.ModelProgVersionInfo.KXVerKnown = true;
+      model.ModelProgVersionInfo.KXVer = kxver;
+    }
+    if (prver > 0) {
+      model.ModelProgVersionInfo.PRVerKnown = true;
+      model.ModelProgVersionInfo.PRVer = prver;
+    }
+    const std::vector<std::string> saved = s.FirstYearInputFilesListBox;
+    dravol::RegenerateInputFilesListBoxFrom(saved, s.FirstYearInputFilesListBox, model.ModelFilesList, R);
+    (void)CheckModelFileDetailsAreOk();
+    dravol::Form().SetMainFormCaption(false);
+  }
+  if (CheckRelease) (void)CheckModelRelease();
+}
+
+bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& List, bool Silent) {
+  std::vector<std::string> files;
+  for (const std::string& l : List) {
+    std::string ln, f;
+    ExtractOutputFileInfo(l, ln, f);
+    files.push_back(f);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      const std::string a = files[i], b = files[j];
+      if (rtl::LowerCase(NoBlanks(a)) == rtl::LowerCase(NoBlanks(b))) continue;
+      if (rtl::ExtractFileName(a) != rtl::ExtractFileName(b)) continue;
+      if (!Silent)
+        Msg("There is a problem in the Data part of the Model/Data page.\r\n"
+            "Two of the first-period input files, namely:\r\n    " +
+                a + "\r\n    " + b + "\r\n" + "are in different folders, but have the same name:\r\n    " +
+                rtl::ExtractFileName(a) + "\r\n" + "Dravolin does not allow this:\r\n" +
+                "    you must fix the problem before you can run a simulation.",
+            wnd::mtError, true, 7154);
+      return false;
+    }
+  return true;
+}
+
+bool AreInputDataFilesSelected(bool Silent) {
+  dravol::State& s = dravol::state;
+  bool result = true, noToAll = false;
+  for (std::size_t i = 0; i < s.FirstYearInputFilesListBox.size(); ++i) {
+    std::string ln, f, c;
+    ExtractOutputFileInfo(s.FirstYearInputFilesListBox[i], ln, f, c);
+    if (f == "??") {
+      result = false;
+      continue;
+    }
+    if (kxsysutils::FileExists(f)) continue;
+    s.FirstYearInputFilesListBox[i] = simdet::CreateOutputFileInfo(ln, "??", c);
+    if (Silent || noToAll) {
+      result = false;
+      continue;
+    }
+    const int r = workarea::KXMsgDlg("Message about the Data part of Model/Data page.\r\nThe file " + f +
+                                         "\r\n (associated with logical file " +
+                                         NoBlanks(dravol::FindLogicalNameInputFile(ln)) +
+                                         ") no longer exists.\r\nDo you wish to specify this file again?",
+                                     wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbNoToAll), 0);
+    if (r == wnd::mrYes) {
+      if (!dravol::Form().FirstYearInputFilesListBoxChange(static_cast<int>(i))) result = false;
+    } else {
+      result = false;
+      if (r == wnd::mrNoToAll) noToAll = true;
+    }
+  }
+  if (!AnotherCheckShortNamesFirstYearInputFiles(s.FirstYearInputFilesListBox, Silent)) result = false;
+  s.SaveDataFilesButton = result;
+  return result;
+}
+
+bool IsModel(const std::string& FileName) {
+  if (!FileName.empty() && kxsysutils::FileExists(FileName)) return true;
+  Msg("Please select a model first.", wnd::mtInformation, false, 0);
+  return false;
+}
+
+std::int32_t SafeStrToInt(const std::string& Text, std::int32_t Default) {
+  const std::string t = rtl::Trim(NoBlanks(Text));
+  std::int32_t v = 0;
+  return !t.empty() && rtl::TryStrToInt(t, v) ? v : Default;
+}
+
+void SetSimArrayValues(TSimYearArray& A, std::int32_t Value) { A.fill(Value); }
+
+void SetSimArraysNothingToDo(const TSimRecord& R, TSimYearArray& SimStart, TSimYearArray& SimEnd,
+                             TSimYearArray& SSStart, TSimYearArray& SSEnd) {
+  SetSimArrayValues(SimStart, R.NumYear + 2);
+  SetSimArrayValues(SSStart, R.NumYear + 2);
+  SetSimArrayValues(SimEnd, 0);
+  SetSimArrayValues(SSEnd, 0);
+}
+
+namespace {
+
+std::string CommonFile(const TSimRecord& R, int Col, const std::string& Suffix) {
+  const std::string& cell = R.CMFbits[0][Col];
+  if (cell.empty() || cell == "?") return "";
+  const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(R.SimDir, cell + Suffix));
+  return kxsysutils::FileExists(full) ? rtl::ExtractFileName(full) : "";
+}
+
+}  // namespace
+
+std::string CommonClosureFileName(const TSimRecord& R, int SimType) {
+  return SimType == 1 ? CommonFile(R, 1, ".CLS") : CommonFile(R, 3, ".CLS");
+}
+
+std::string CommonShocksFileName(const TSimRecord& R, int SimType) {
+  if (SimType == 1) return CommonFile(R, 2, ".BSH");
+  if (SimType == 3) return CommonFile(R, 4, ".PSH");
+  return "";
+}
+
+std::string CMFStartFile(const TSimRecord& R, int SimType) {
+  static const int col[] = {1, 3, 4};
+  if (SimType < 1 || SimType > 3) throw std::out_of_range("Range check error: sim type " + std::to_string(SimType));
+  const int c = col[SimType - 1];
+  const std::string& cell = R.CMFbits[-1][c];
+  if (cell.empty() || cell == "N/A") return "";
+  return kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(R.SimDir, R.CMFbitsFileName[-1][c]));
+}
+
+std::string GetOldCMFStartFileName(const std::string& Dir, int SimType) {
+  std::string n = "CMFSTART";
+  if (SimType > 0) n += SimTypeLetter(SimType);
+  return kxsysutils::MakeFullFileName(Dir, n);
+}
+
+std::string OldCMFStartFile(const std::string& Dir, int SimType, bool LookForTyped, bool AcceptPlain) {
+  if (LookForTyped) {
+    const std::string f = kxsysutils::ResolveNameCase(GetOldCMFStartFileName(Dir, SimType));
+    if (kxsysutils::FileExists(f)) return f;
+  }
+  if (AcceptPlain) {
+    const std::string f = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(Dir, "CMFSTART"));
+    if (kxsysutils::FileExists(f)) return f;
+  }
+  return "";
+}
+
+std::string GetTimeUnitFromIni(const std::string& IniFile, const std::string& Section) {
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(IniFile, ini)) return "year";
+  const std::string u = ini->ReadString(Section, "Time Unit", "year");
+  return u == "quarter" || u == "month" ? u : "year";
+}
+
+// ---- Creation stamps and the release check ----------------------------------------------------
+
+void RTrim(std::string& S) {
+  while (!S.empty() && S.back() == ' ') S.pop_back();
+}
+
+bool GetTimeDateStamp(const std::string& Kind, const std::string& FileName, const std::string& Key, bool& Found,
+                      std::string& Stamp, std::string& ErrMsg) {
+  Stamp = "?";
+  Found = false;
+  ErrMsg.clear();
+  bool ok = true;
+  if (Kind == "header" || Kind == "binary") {
+    kxhar::THarStream f;
+    bool fuji = false;
+    if (!kxhar::OpenHarFile(f, FileName, fuji, ErrMsg)) {
+      ok = false;
+    } else {
+      harhelp::THarVector v;
+      std::int64_t n = 0, len = 0;
+      std::string e;
+      if (harhelp::GetHarVectorMaybeAllocate(FileName, nullptr, Key, true, false, false, harhelp::vkStrings, v, n,
+                                             len, e) &&
+          n == 1 && len == 40 && v.Strings.size() >= 2) {
+        Stamp = v.Strings[1];
+        Found = true;
+      }
+    }
+  } else if (Kind == "text") {
+    std::vector<std::string> lines;
+    if (!ReadLines(FileName, lines)) {
+      ErrMsg = "Unable to open file " + FileName;
+      ok = false;
+    } else {
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == Key) {
+          if (i + 1 < lines.size()) {
+            Stamp = lines[i + 1];
+            Found = true;
+          }
+          break;
+        }
+    }
+  } else {
+    ErrMsg = "Unexpected file type";
+    ok = false;
+  }
+  RTrim(Stamp);
+  if (!ok) ErrMsg += "[GetTimeDateStamp]";
+  return ok;
+}
+
+bool CheckTimeDateBinaryTextFiles(const std::string& TextFile, const std::string& BinaryFile,
+                                  const std::string& TextKey, const std::string& HeaderName, bool& Same,
+                                  std::string& ErrMsg) {
+  Same = false;
+  bool f1 = false, f2 = false;
+  std::string s1, s2;
+  if (!GetTimeDateStamp("text", TextFile, TextKey, f1, s1, ErrMsg)) return false;
+  if (!GetTimeDateStamp("binary", BinaryFile, HeaderName, f2, s2, ErrMsg)) return false;
+  Same = f1 && f2 && s1 == s2;
+  return true;
+}
+
+bool MinAxtCompatible(const std::string& MinFile, const std::string& AxtFile, bool Silent, int HelpCtx, bool& Same) {
+  std::string e;
+  if (!CheckTimeDateBinaryTextFiles(MinFile, AxtFile, "#TMDATE", "DTXT", Same, e)) return false;
+  if (!Same && !Silent)
+    Msg("Model Information File " + rtl::UpperCase(MinFile) +
+            " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(AxtFile),
+        wnd::mtError, false, HelpCtx);
+  return true;
+}
+
+kxgenfunc::TResult<> ProcessReleaseCheck(const std::string& WorkDir, const std::string& Program,
+                                         const std::string& JobName) {
+  kxgenfunc::TResult<> r;
+  std::string sti, e;
+  if (!qmutil::WriteReleaseJobSti(WorkDir, JobName, sti, e)) {
+    r.SetResult(false, 1, e, rtl::Variant());
+    return r;
+  }
+  const std::string rpt = kxsysutils::MakeFullFileName(WorkDir, JobName + ".rpt");
+  std::error_code ec;
+  std::filesystem::remove(rpt, ec);
+  if (std::filesystem::exists(std::filesystem::symlink_status(rpt))) {
+    r.SetResult(false, 2, "Unable to delete file " + rpt, rtl::Variant());
+    return r;
+  }
+  plat::proc::spawn_request req;
+  req.program = Program;
+  req.args = qmutil::GetReleaseJobCmdArgs(WorkDir, JobName);
+  req.working_dir = WorkDir;
+  // The solver's terminal output is not ours to show: it goes to its log.
+  const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  req.stdin_fd = devnull;
+  req.stdout_fd = devnull;
+  req.stderr_fd = devnull;
+  const plat::proc::spawn_result sr = plat::proc::spawn(req);
+  if (devnull >= 0) ::close(devnull);
+  if (sr.error != 0) {
+    r.SetResult(false, sr.error, sr.message, rtl::Variant());
+    return r;
+  }
+  // No time limit: the window stays responsive and its Cancel ends the check.
+  bool finished = false;
+  while (true) {
+    const plat::proc::wait_state w = plat::proc::wait(sr.handle, 100);
+    if (w == plat::proc::wait_state::ended) {
+      finished = true;
+      break;
+    }
+    wnd::ProcessMessages();
+    if (waitform::WaitForm()->AbortWait) break;
+  }
+  if (!finished) (void)plat::proc::terminate(sr.handle, 1);
+  plat::proc::close_handle(sr.handle);
+  if (!finished) {
+    r.SetResult(false, 3, "Release check unsuccessful", rtl::Variant());
+    return r;
+  }
+  r.SetResult(true, 0, "", rtl::Variant());
+  return r;
+}
+
+bool IsKXVerOkLongFileNames(const kestypes::TKXVersionInfo& V) {
+  if (!V.KXVerKnown) return true;
+  const bool f77 = V.CompilerKnown && rtl::LowerCase(V.CompilerName) == "f77l3";
+  if (V.KXVer >= 70000 && V.CompilerKnown && !f77) return true;
+  const bool fvs = IsFvsModel(model.ModelFileName);
+  Msg("Sorry, you cannot use this version of Dravolin with the Model\r\n   " + model.ModelFileName + "\r\n" +
+          (fvs ? "The Falvor you are using" : "This program") +
+          (f77 ? " was made with F77L3." : " was not made with Kestran Release 7.0 or later.") + "\r\n" +
+          "Either switch to a program made with Release 7.0 or later of Kestran," + "\r\n" +
+          " and not made with the Fortran 77 compiler F77L3," + "\r\n" + "or else use " +
+          "version 3.69 (March 2019)" + " or earlier of " + "Dravolin" + "." + "\r\n" +
+          "Click on the \"Help\" button for more details." + "\r\n" +
+          "[If you think the above information is incorrect, please load this model" + "\r\n" +
+          " again, using the \"Change Model\" button on the Model/Data page." + "\r\n" +
+          " That will update information about this program.]",
+      wnd::mtError, true, 7006);
+  ClearModel();
+  dravol::state.ActivePage = 1;
+  Msg("The Model shown on the Model/Data page has been cleared.\r\nPlease select a new model.", wnd::mtInformation,
+      true, 7006);
+  return false;
+}
+
+namespace {
+
+void SaveVersions(const std::string& IniFile, const kestypes::TKXVersionInfo& V) {
+  if (!kxsysutils::FileExists(IniFile)) return;
+  kxinifiles::CloseMemIniCache();
+  auto ex = std::make_unique<kxinifiles::TMemIniFileEx>(IniFile);
+  if (!ex->LoadResult().OK) return;
+  kxinifiles::TMemIniFileEx* raw = ex.get();
+  kxinifiles::TMemIniFileImp ini(std::move(ex));
+  kxutil::WriteProgVersionInfoToIni(ini, V);
+  const kxgenfunc::TResult<> r = kxinifiles::UpdateMemIniFile(raw, false);
+  if (!r.OK) Msg(r.Msg, wnd::mtError, false, 0);
+}
+
+}  // namespace
+
+bool CheckModelRelease() {
+  if (model.ReleaseCheckRunning) return false;
+  struct Running {
+    Running() { model.ReleaseCheckRunning = true; }
+    ~Running() { model.ReleaseCheckRunning = false; }
+  } running;
+  const std::string program = dravol::SimulationExeFullName();
+  kxutil::InitialiseProgVersionInfo(model.ModelProgVersionInfo);
+  if (runeng::TryingToRun64BitExeUnderWin32(program)) return false;
+  if (program.empty()) return false;
+  const std::string tmp = dravol::state.TempFolder;
+  waitform::TWaitForm* wf = waitform::WaitForm();
+  wf->AbortWait = false;
+  waitform::WaitCaption("Checking Release of model program");
+  if (!wnd::BatchMode()) wf->Show();
+  waitform::WaitFormShowing = true;
+  const kxgenfunc::TResult<> r = ProcessReleaseCheck(tmp, program, "chkmodel");
+  waitform::WaitFormShowing = false;
+  waitform::CloseAndFreeWaitForm();
+  if (!r.OK) {
+    Msg("Failed to check model version !\r\n" + r.Msg, wnd::mtError, false, 0);
+    return false;
+  }
+  const std::string rpt = kxsysutils::MakeFullFileName(tmp, "chkmodel.rpt");
+  kestypes::TKXVersionInfo& V = model.ModelProgVersionInfo;
+  if (kxsysutils::FileExists(rpt)) {
+    kxutil::ReadProgVersionInfoFromRPTFile(rpt, "Result", V);
+    bool found = false;
+    std::string error;
+    kxutil::GetErrorValueFromRPTFile(rpt, found, error);
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    const bool isError = kxutil::openmemini(rpt, ini) && rtl::LowerCase(ini->ReadString("Result", "Status", "")) == "error";
+    if (isError && found && error == "E-AX date problem")
+      Msg("Sorry. Your Model Auxiliary files were created at different times.\r\nYou should not try to carry out "
+          "simulations until you\r\n you recreate these Auxiliary files.",
+          wnd::mtError, true, 5432);
+    else if (isError && found && error == "E-PG date problem")
+      Msg("Sorry. Your Nimro-generated program was created at\r\n a different time from your AXS and AXT files.\r\nYou "
+          "should not try to carry out simulations until you\r\n you rebuild the EXE and AXS,AXT files.",
+          wnd::mtError, true, 5432);
+  } else {
+    runeng::IfNoReportFile(program, rpt);
+  }
+  if (V.KXVerKnown && V.PRVerKnown && V.CompilerKnown) {
+    SaveVersions(kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, "app.ds1"), V);
+    SaveVersions(kxsysutils::MakeFullFileName(dravol::state.OptionsFolder, "Dravolin.ini"), V);
+  }
+  return IsKXVerOkLongFileNames(V);
+}
+
+}  // namespace simdet

@@ -1,0 +1,30 @@
+// The options file "Dravolin.ini" (also the ".ds1" of a sim-details file and
+// the "app.ds1" of an ingredients archive): one reader that takes the groups
+// its caller asks for, one writer that writes everything, the defaults used
+// when no options file can be made, and the relocation of paths read from a
+// file that was moved with its folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace simdet {
+
+// The version number the writer puts under "DravolVersion".
+inline constexpr std::int32_t kDravolVersion = 382;
+
+void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
+                    bool ReadSimSettings, bool& DoTolmekRE);
+bool WriteIniOptions(const std::string& FileName, std::string ErrorText);
+void SetDefaultUserOptions();
+void UpdateAlternativeSLMethodInUseValue();
+
+// Relocates one path read from a file written for the folder OldDir that now
+// lies in NewDir. Paths written on Windows take "\" as a separator.
+std::string FixPath(const std::string& Value, const std::string& OldDir, const std::string& NewDir);
+
+// The MS-DOS packed date and time of a file id (a date-time number); 0 when
+// it is not a date of the years 1980 to 2107.
+std::uint32_t PackedFileDate(double DateTime);
+
+}  // namespace simdet

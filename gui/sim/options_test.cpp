@@ -1,0 +1,228 @@
+#include "gui/sim/options.h"
+
+#include <functional>
+
+#include "gui/main/app_test_support.h"
+#include "gui/sim/simhelpers.h"
+#include "platform/rtl/datetime.h"
+
+namespace {
+
+using namespace simdet;
+
+class OptionsTest : public app_test::AppTest {
+ protected:
+  void ReadAll(const std::string& f) {
+    bool re = false;
+    ReadIniOptions(f, true, true, true, true, re);
+  }
+  std::string Ini(const std::string& body) {
+    const std::string f = path("keep/Dravolin.ini");
+    app_test::WriteFile(f, body);
+    return f;
+  }
+};
+
+TEST_F(OptionsTest, RoundTripOfEveryGroup) {
+  dravol::State& s = dravol::state;
+  s.AbbreviatedSSJobs1 = true;
+  s.DoNotRunSSJobs1 = true;
+  s.VisibleLOGfiles1 = true;
+  s.SuppressScreenSaver1 = false;
+  s.FontSize = 40;  // brought into 8..25 on writing
+  s.ManageMMNZ1 = false;
+  s.DoRECheckBox = true;
+  s.REIterationsBaseSpinEdit = 12;
+  s.REIterationsPolicySpinEdit = 7;
+  s.REPolicyStartSpinEdit = 2;
+  s.CompleteBaseFirst1 = true;
+  dravol::SetConcurrentSolveStatus(false, true, true);
+  s.OutputsBeforeRunMovetoSubdirectory1 = true;
+  s.OutputsBeforeRunDelete1 = false;
+  s.IfSimJobCrashesStopImmediately1 = true;
+  s.UseSOLfilesforShocks = true;
+  dravol::UpdateRerunBaseWithPolClosures(true);
+  s.FirstYearInputFilesListBox = {CreateOutputFileInfo("FID", path("work/data/fid 98.har"), "first year"),
+                                  CreateOutputFileInfo("PARAMS", "par.har", "")};
+  R().TimeUnit = "quarter";
+  R().StartDataQuarterOrMonth = 3;
+  R().LengthPeriods[2] = 4;
+  R().UseAlternativeSLMethodInYear[3] = true;
+  solmdlg::SetGragg(solmdlg::state.MainSLMethod);
+  solmdlg::state.MainSLMethod.steps = {4, 8, 12};
+  solmdlg::state.MainSLMethod.AutoAccDo = true;
+  solmdlg::state.MainAutoAccMethod.AutoAccPercent = 90;
+  solmdlg::state.AltSLMethod = kestypes::TSLMethod{2, 2, {3, 5, 0}, 2, false};
+  const std::string f = path("keep/Dravolin.ini");
+  ASSERT_TRUE(WriteIniOptions(f, ""));
+  EXPECT_EQ(s.FontSize, 25);
+  const std::string text = app_test::ReadFile(f);
+  EXPECT_NE(text.find("Rerun FC with Dev=no"), std::string::npos);
+  EXPECT_NE(text.find("DravolVersion=382"), std::string::npos);
+  EXPECT_NE(text.find("Abbreviated SS jobs=yes"), std::string::npos);
+
+  const std::string work = R().SimDir;
+  dravol::ResetState();
+  solmdlg::ResetState();
+  s.ProgramFolder = path("prog");
+  ReadAll(f);
+  EXPECT_TRUE(s.AbbreviatedSSJobs1);
+  EXPECT_TRUE(s.DoNotRunSSJobs1);
+  EXPECT_TRUE(s.VisibleLOGfiles1);
+  EXPECT_FALSE(s.SuppressScreenSaver1);
+  EXPECT_EQ(s.FontSize, 25);
+  EXPECT_FALSE(s.ManageMMNZ1);
+  EXPECT_TRUE(s.DoRECheckBox);
+  EXPECT_FALSE(s.HideRationalExpectations1);  // never hidden while rational expectations are on
+  EXPECT_EQ(s.REIterationsBaseSpinEdit, 12);
+  EXPECT_EQ(s.REIterationsPolicySpinEdit, 7);
+  EXPECT_EQ(s.REPolicyStartSpinEdit, 2);
+  EXPECT_EQ(s.JobOrder, "base-ASAP");
+  EXPECT_EQ(s.LastJobSlot, 3);
+  EXPECT_TRUE(s.OutputsBeforeRunMovetoSubdirectory1);
+  EXPECT_FALSE(s.OutputsBeforeRunDelete1);
+  EXPECT_TRUE(s.IfSimJobCrashesStopImmediately1);
+  EXPECT_TRUE(s.UseSOLfilesforShocks);
+  EXPECT_TRUE(s.DoNotRerunBaseWithPolClosures);
+  EXPECT_TRUE(R().DoNotRerunBase);
+  ASSERT_EQ(s.FirstYearInputFilesListBox.size(), 2u);
+  EXPECT_EQ(s.FirstYearInputFilesListBox[0], "File FID = \"" + path("work/data/fid 98.har") + "\" ; ! first year");
+  // A relative name is taken relative to the working directory written in the file.
+  EXPECT_EQ(s.FirstYearInputFilesListBox[1], "File PARAMS = " + work + "/par.har ; ");
+  EXPECT_EQ(R().SimDir, work);
+  EXPECT_EQ(R().TimeUnit, "quarter");
+  EXPECT_EQ(R().StartDataQuarterOrMonth, 3);
+  EXPECT_EQ(R().LengthPeriods[2], 4);
+  EXPECT_TRUE(R().UseAlternativeSLMethodInYear[3]);
+  EXPECT_TRUE(R().AlternativeSLMethodInUse);
+  EXPECT_EQ(solmdlg::state.MainSLMethod.steps, (std::array<std::int32_t, 3>{4, 8, 12}));
+  EXPECT_TRUE(solmdlg::state.MainSLMethod.AutoAccDo);
+  EXPECT_EQ(solmdlg::state.MainAutoAccMethod.AutoAccPercent, 90);
+  // A stored two-solution method with no third step reads as Gragg.
+  EXPECT_EQ(solmdlg::state.AltSLMethod.soltype, 3);
+  EXPECT_EQ(s.SolutionMethodLabel, "Gragg: 4-8-12 steps extrapolation (Auto Acc, 2 subint)");
+  EXPECT_EQ(dravol::Recorder().Calls.back(), "UpdateLengthPeriodsStuff");
+}
+
+TEST_F(OptionsTest, FixPathAsATable) {
+  struct Case {
+    std::string value, oldDir, newDir, want;
+  };
+  const std::vector<Case> cases = {
+      {"", "/a", "/b", ""},
+      {"??", "/a", "/b", "??"},
+      {"data/x.har", "/a", "/b", "/b/data/x.har"},
+      {"/a/data/x.har", "/a", "/b", "/b/data/x.har"},
+      {"/ab/x.har", "/a", "/b", "/ab/x.har"},
+      {"/elsewhere/x.har", "/a", "/b", "/elsewhere/x.har"},
+      {"/a/x.har", "/a", "/a", "/a/x.har"},
+      {"C:\\sims\\run\\data\\x.har", "C:\\sims\\run", "/home/u/run", "/home/u/run/data/x.har"},
+      {"c:\\SIMS\\run\\x.har", "C:\\sims\\run", "/home/u/run", "/home/u/run/x.har"},
+      {"data\\sub\\", "C:\\sims", "/b", "/b/data/sub/"},
+      {"/a/sub/", "/a", "/b", "/b/sub/"},
+      {"D:\\other\\x.har", "C:\\sims", "/b", "D:/other/x.har"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FixPath(c.value, c.oldDir, c.newDir), c.want) << c.value;
+}
+
+// A ".ds1" copied with its working directory to another folder.
+TEST_F(OptionsTest, SimDetailsMovedWithTheirFolder) {
+  std::filesystem::create_directories(path("moved/data"));
+  const std::string ds1 = path("moved/sim.ds1");
+  app_test::WriteFile(ds1,
+                      "[Environment]\r\nSim Directory=C:\\old\\work\\\r\nResults Map File=C:\\old\\work\\r.map\r\n"
+                      "[Input Files]\r\n0=File FID = C:\\old\\work\\data\\fid.har ; ! base\r\n"
+                      "1=File PARAMS = D:\\elsewhere\\par.har ;\r\n2=File SETS = sets.har ;\r\n3=File NONE = ;\r\n");
+  app_test::WriteFile(path("moved/r.map"), "map");
+  bool re = true;
+  ReadIniOptions(ds1, false, false, true, true, re);
+  EXPECT_FALSE(re);
+  dravol::State& s = dravol::state;
+  ASSERT_EQ(s.FirstYearInputFilesListBox.size(), 3u);
+  EXPECT_EQ(s.FirstYearInputFilesListBox[0], "File FID = " + path("moved/data/fid.har") + " ; ! base");
+  EXPECT_EQ(s.FirstYearInputFilesListBox[1], "File PARAMS = D:/elsewhere/par.har ; ");
+  EXPECT_EQ(s.FirstYearInputFilesListBox[2], "File SETS = " + path("moved/sets.har") + " ; ");
+  EXPECT_EQ(R().SimDir, path("moved"));
+  EXPECT_EQ(R().OrgSimDir, "C:\\old\\work");
+  EXPECT_EQ(s.ResultsMapFile, path("moved/r.map"));
+  EXPECT_EQ(s.MapButtonCaption, "Change");
+  EXPECT_TRUE(s.EditMapButton);
+}
+
+TEST_F(OptionsTest, EdgeCasesOfTheReader) {
+  dravol::State& s = dravol::state;
+  // Alternative method letters, period lengths, spin edits without rational expectations, outputs.
+  R().LengthPeriods[2] = 5;
+  s.FirstYearInputFilesListBox = {"old line"};
+  ReadAll(Ini("[Alternative Solution Method]\r\nAlternative SLMethod In Use=0\r\nUse Alternatives in Years=uauua\r\n"
+              "[Length Periods]\r\nNumber periods=3\r\n1=2\r\n2=150\r\n3=3\r\n"
+              "[Environment]\r\nTolmek RE Base Iterations=50\r\nTolmek RE Policy Iterations=5\r\n"
+              "Outputs Before Run=Move\r\nIf sim job crashes=Stop\r\nStart data quarter or month=3\r\n"
+              "[Input Files]\r\n0=\r\n"));
+  EXPECT_FALSE(R().UseAlternativeSLMethodInYear[1]);
+  EXPECT_TRUE(R().UseAlternativeSLMethodInYear[2]);
+  EXPECT_TRUE(R().UseAlternativeSLMethodInYear[5]);
+  EXPECT_FALSE(R().UseAlternativeSLMethodInYear[6]);
+  EXPECT_TRUE(R().AlternativeSLMethodInUse);
+  EXPECT_EQ(R().LengthPeriods[1], 2);
+  EXPECT_EQ(R().LengthPeriods[2], 5);  // 150 is ignored
+  EXPECT_EQ(R().LengthPeriods[3], 3);
+  EXPECT_EQ(s.REIterationsBaseSpinEdit, 30);
+  EXPECT_EQ(s.REIterationsRerunSpinEdit, 1);
+  EXPECT_EQ(s.REIterationsPolicySpinEdit, 20);
+  EXPECT_TRUE(s.OutputsBeforeRunDelete1);
+  EXPECT_FALSE(s.OutputsBeforeRunMovetoSubdirectory1);
+  EXPECT_TRUE(s.ContinueWithOtherPartsOfJobIfPossible1);
+  EXPECT_EQ(R().StartDataQuarterOrMonth, 1);  // years
+  EXPECT_TRUE(s.FirstYearInputFilesListBox.empty());
+  // No concurrency keys: one solve, whatever the processor count.
+  EXPECT_EQ(s.LastJobSlot, 1);
+  EXPECT_TRUE(s.JustOneSolveNo11);
+
+  // A count of 0 sets every length to 1; an old version does not set the temporary folder.
+  ReadAll(Ini("[Options]\r\nDravolVersion=169\r\n[Environment]\r\nTempDir=/\r\nTime Unit=Quarter\r\n"
+              "[Length Periods]\r\nNumber periods=0\r\n"));
+  EXPECT_EQ(R().LengthPeriods[2], 1);
+  EXPECT_EQ(s.TempFolder, path("temp"));
+  EXPECT_EQ(R().TimeUnit, "year");
+}
+
+TEST_F(OptionsTest, MissingModelAndWorkingDirectory) {
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  ReadAll(Ini("[Environment]\r\nModel=" + path("prog/none.exe") + "\r\nSim Directory=" + path("gone") + "\r\n"));
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(0).Text, "Model Exe File\r\n  " + path("prog/none.exe") + "\r\ndoes not exist.");
+  EXPECT_EQ(Dialog(0).Type, "error");
+  EXPECT_EQ(Dialog(1).Text, "Previously the Working Directory (see Sim Overview page) was\r\n" + path("gone") +
+                                "\r\nSince this directory no longer exists, the Working Directory is now set to\r\n" +
+                                path("prog") + "\r\nYou may wish to change this as soon as possible.");
+  EXPECT_EQ(simdet::model.ModelFileName, "");
+  EXPECT_EQ(dravol::state.ModelLabel, "(None selected)");
+  EXPECT_EQ(R().SimDir, path("prog"));
+  // In batch mode neither is shown.
+  dravol::state.BatchMode = true;
+  ReadAll(Ini("[Environment]\r\nModel=" + path("prog/none.exe") + "\r\nSim Directory=" + path("gone") + "\r\n"));
+  EXPECT_EQ(seam->Shown().size(), 2u);
+}
+
+TEST_F(OptionsTest, DefaultsWithoutAnyFileAndFailedWrites) {
+  dravol::state.AddtoJobsLogFile1 = true;
+  SetDefaultUserOptions();
+  EXPECT_TRUE(dravol::state.UseSOLfilesforShocks);
+  EXPECT_FALSE(dravol::state.AddtoJobsLogFile1);
+  EXPECT_TRUE(dravol::state.DeleteTempFilesOnExit);
+  EXPECT_FALSE(dravol::state.DoNotRerunBaseWithPolClosures);
+  // The writer reports a file it cannot save through its result; an unreadable file changes nothing.
+  app_test::WriteFile(path("afile"), "a file, not a folder");
+  EXPECT_FALSE(WriteIniOptions(path("afile/Dravolin.ini"), ""));
+  bool re = true;
+  ReadIniOptions(path("afile/Dravolin.ini"), true, true, true, true, re);
+  EXPECT_TRUE(re);
+  // The packed date of a file id.
+  EXPECT_EQ(PackedFileDate(0), 0u);
+  EXPECT_EQ(PackedFileDate(rtl::EncodeDate(1979, 12, 31)), 0u);
+  EXPECT_EQ(PackedFileDate(rtl::EncodeDate(1980, 1, 1)), (1u << 21) | (1u << 16));
+}
+
+}  // namespace

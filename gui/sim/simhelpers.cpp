@@ -1,0 +1,261 @@
+#include "gui/sim/simhelpers.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <algorithm>
+
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/support/caseresolve.h"
+#include "gui/sim/simnames.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/winext_process.h"
+#include "platform/rtl/sysutils.h"
+
+namespace simdet {
+
+std::string CreateOutputFileInfo(const std::string& LogicalName, const std::string& FileName,
+                                 const std::string& Comment) {
+  const std::string l = rtl::Trim(LogicalName), f = rtl::Trim(FileName), c = rtl::Trim(Comment);
+  std::string r;
+  if (!(l.size() >= 5 && rtl::SameText(l.substr(0, 5), "File "))) r = "File ";
+  r += l + " = " + winext::SysPathAddQuotes(f) + " ; ";
+  if (!c.empty()) {
+    if (c[0] != '!') r += "! ";
+    r += c;
+  }
+  return r;
+}
+
+void ExtractOutputFileInfo(const std::string& Line, std::string& LogicalName, std::string& FileName,
+                           std::string& Comment) {
+  LogicalName.clear();
+  FileName.clear();
+  Comment.clear();
+  const std::size_t eq = Line.find('=');
+  if (eq == std::string::npos) return;
+  LogicalName = rtl::Trim(Line.substr(0, eq));
+  const std::size_t semi = Line.find(';', eq + 1);
+  FileName = rtl::Trim(Line.substr(eq + 1, semi == std::string::npos ? std::string::npos : semi - eq - 1));
+  if (semi != std::string::npos) {
+    const std::size_t bang = Line.find('!', semi + 1);
+    if (bang != std::string::npos) Comment = rtl::Trim(Line.substr(bang + 1));
+  }
+  if (FileName.size() >= 2 && FileName.front() == '"' && FileName.back() == '"')
+    FileName = rtl::Trim(FileName.substr(1, FileName.size() - 2));
+}
+
+void ExtractOutputFileInfo(const std::string& Line, std::string& LogicalName, std::string& FileName) {
+  std::string c;
+  ExtractOutputFileInfo(Line, LogicalName, FileName, c);
+}
+
+namespace {
+
+std::string JoinAll(const TRange<std::string, 1, 3>& SimNames, const TDravolinFileNames& Opts, int N,
+                    bool DoNotRerun) {
+  std::array<bool, 3> sel{N >= 1, N >= 2, N >= 3};
+  return JoinSelectedBaseNames(SimNames, Opts, sel, DoNotRerun);
+}
+
+}  // namespace
+
+std::string GetOfferDS1Name(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
+                            const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun) {
+  return kxsysutils::MakeFullFileName(
+      Dir, ModelName + Opts.SeparatorString + JoinAll(SimNames, Opts, 3, DoNotRerun) + ".ds1");
+}
+
+std::string GetSimDescriptionFileName(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
+                                      const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun) {
+  return rtl::ChangeFileExt(GetOfferDS1Name(ModelName, SimNames, Opts, Dir, DoNotRerun), ".ds0");
+}
+
+std::string GetRunRecordDynamicSimFileName(const std::string& Prefix, const TSimRecord& R, int N, bool DoNotRerun) {
+  static const char* ext[] = {".ds3", ".ds4", ".ds5"};
+  if (N < 1 || N > 3) throw std::out_of_range("Range check error: N " + std::to_string(N));
+  return kxsysutils::MakeFullFileName(R.SimDir, Prefix + R.DravolinFileNames.SeparatorString +
+                                                    JoinAll(R.SimName, R.DravolinFileNames, N, DoNotRerun) +
+                                                    ext[N - 1]);
+}
+
+std::string GetModelNameFromIni(const std::string& IniFile) {
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(IniFile, ini)) return "";
+  return ini->ReadString("Environment", "Model Name", "");
+}
+
+bool GetDoNotRerunBaseWithPolClosuresValue(const std::string& IniFile, const std::string& Section) {
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(IniFile, ini)) return false;
+  return rtl::LowerCase(ini->ReadString(Section.empty() ? "Environment" : Section, "Rerun FC with Dev", "yes")) ==
+         "no";
+}
+
+kxgenfunc::TResult<> WriteUserDSName(const std::string& Value, const std::string& IniFile) {
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(IniFile, ini)) return ini->LoadResult();
+  ini->WriteString("Run", "User DS name", Value);
+  return ini->UpdateFile(false);
+}
+
+void GetSLAutoAccMethodForSim(int Period, const TSimRecord& R, const kestypes::TSLMethod& Main,
+                              const kestypes::TSLMethod& Alt, const kestypes::TAutoAccMethod& MainAcc,
+                              const kestypes::TAutoAccMethod& AltAcc, kestypes::TSLMethod& Method,
+                              kestypes::TAutoAccMethod& Acc) {
+  if (R.AlternativeSLMethodInUse && R.UseAlternativeSLMethodInYear[Period]) {
+    Method = Alt;
+    Acc = AltAcc;
+  } else {
+    Method = Main;
+    Acc = MainAcc;
+  }
+}
+
+bool CheckKeyWordsSeveralClosureShocksFiles(const TSimRecord& R, int Col, int FirstRow, int LastRow, bool AlsoShocks,
+                                            int ClosureHelp, int ShocksHelp) {
+  if ((Col != 1 && Col != 3) || FirstRow > LastRow) return true;
+  bool ok = true;
+  for (int row = FirstRow; row <= LastRow; ++row) {
+    const std::string cls = kxsysutils::MakeFullFileName(R.SimDir, R.CMFbits[row][Col] + ".CLS");
+    if (!runeng::CheckKeyWordsClosureFile(cls, ClosureHelp)) ok = false;
+    if (AlsoShocks && !R.CMFbits[row][Col + 1].empty()) {
+      const std::string sh =
+          kxsysutils::MakeFullFileName(R.SimDir, R.CMFbits[row][Col + 1] + (Col == 1 ? ".BSH" : ".PSH"));
+      if (!runeng::CheckKeyWordsShocksFile(sh, true, ShocksHelp)) ok = false;
+    }
+  }
+  return ok;
+}
+
+namespace {
+
+// The closure and shock files of the table, expanded with the files they name;
+// a policy cell of a period before the first policy period whose file is
+// missing is passed over.
+bool AddCellFiles(const TSimRecord& R, int Row, int Col, std::vector<std::string>& List) {
+  const std::string& cell = R.CMFbits[Row][Col];
+  if (cell.empty() || cell == "?" || cell == "N/A") return true;
+  const std::string name = R.CMFbitsFileName[Row][Col].empty()
+                               ? cell + (Row >= 0 ? ColumnSuffix(Col) : R.CMFStartSuffixes[Col])
+                               : R.CMFbitsFileName[Row][Col];
+  const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(R.SimDir, name));
+  if ((Col == 3 || Col == 4) && Row >= 1 && Row < runeng::engine.PolStartYearNo && !kxsysutils::FileExists(full))
+    return true;
+  std::vector<std::string> l;
+  (void)runeng::AddFilesNamedCMFFileToList(R.SimDir, rtl::ExtractFileName(full), l);
+  for (const std::string& f : l)
+    if (std::find(List.begin(), List.end(), f) == List.end()) List.push_back(f);
+  return true;
+}
+
+std::string ShortLower(const std::string& f) { return rtl::LowerCase(rtl::ExtractFileName(f)); }
+
+}  // namespace
+
+bool CheckShortNamesDataCMFBits(bool Silent) {
+  const TSimRecord& R = dravol::SimRec();
+  std::vector<std::string> data, cmf;
+  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
+    std::string l, f;
+    ExtractOutputFileInfo(line, l, f);
+    if (!f.empty() && f != "??") data.push_back(f);
+  }
+  for (int r = -1; r <= R.NumYear; ++r)
+    for (int c = 1; c <= 4; ++c) (void)AddCellFiles(R, r, c, cmf);
+  for (const std::string& f : cmf) {
+    const std::string shortName = ShortLower(f);
+    if (shortName.empty()) continue;
+    for (const std::string& d : data) {
+      if (ShortLower(d) != shortName) continue;
+      if (Silent) return false;
+      // Name the cell that brings the file in.
+      std::vector<std::string> walk;
+      for (int r = -1; r <= R.NumYear; ++r)
+        for (int c = 1; c <= 4; ++c) {
+          (void)AddCellFiles(R, r, c, walk);
+          for (const std::string& w : walk)
+            if (ShortLower(w) == shortName) {
+              workarea::KXMsgDlg("File with short name \"" + rtl::ExtractFileName(f) + "\" is used" + "\r\n" +
+                                     " as a data file (Model/Data page)" + "\r\n" + "and in file " +
+                                     rtl::ExtractFileName(R.CMFbitsFileName[r][c].empty() ? R.CMFbits[r][c]
+                                                                                         : R.CMFbitsFileName[r][c]) +
+                                     " on the Closure/Shocks page." + "\r\n" + "Sorry, but this is not allowed." +
+                                     "\r\n" + "Please change this.",
+                                 wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7154);
+              return false;
+            }
+        }
+      workarea::KXMsgDlg("Sorry, internal program problem.\r\nFile not found in routine CheckShortNamesDataCMFBits.\r\n"
+                         "Please tell the developers of this program.\r\n[But you can continue running this program.]",
+                         wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ChangeToPage(int Index) {
+  dravol::State& s = dravol::state;
+  dravol::IDravolinForm& f = dravol::Form();
+  if (s.ActivePage != Index) {
+    if (f.TabbedNotebook1Changing(Index)) s.ActivePage = Index;
+    return;
+  }
+  const int other = Index == 3 ? 2 : 3;
+  if (!f.TabbedNotebook1Changing(other)) return;
+  s.ActivePage = other;
+  if (f.TabbedNotebook1Changing(Index)) s.ActivePage = Index;
+}
+
+namespace {
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  if (!fa || !fb) return false;
+  std::istreambuf_iterator<char> ia(fa), ib(fb), end;
+  while (ia != end && ib != end) {
+    if (*ia != *ib) return false;
+    ++ia;
+    ++ib;
+  }
+  return ia == end && ib == end;
+}
+
+}  // namespace
+
+bool CompareOneFile(const std::string& FileName, const std::string& CopyDir, const std::string& SourceDir,
+                    std::string& Msg) {
+  Msg.clear();
+  const std::string src = kxsysutils::MakeFullPathName(SourceDir, FileName);
+  const std::string cpy = kxsysutils::MakeFullFileName(CopyDir, rtl::ExtractFileName(FileName));
+  if (!kxsysutils::FileExists(src)) {
+    Msg = "Missing Orig file: " + src + "\r\n[CompareOneFile]";
+    return false;
+  }
+  if (!kxsysutils::FileExists(cpy)) {
+    Msg = "Missing Copy file: " + cpy + "\r\n[CompareOneFile]";
+    return false;
+  }
+  if (SameBytes(src, cpy)) return true;
+  Msg = "Orig file:\r\n" + src + "\r\n" + "differs from Copy file:" + "\r\n" + cpy + "\r\n[CompareOneFile]";
+  return false;
+}
+
+bool CompareFilesZipList(const std::vector<std::string>& Files, const std::string& CopyDir,
+                         const std::string& SourceDir, std::string& Msg) {
+  Msg.clear();
+  for (const std::string& f : Files)
+    if (!CompareOneFile(f, CopyDir, SourceDir, Msg)) {
+      Msg += " [CompareFilesZipList]";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace simdet

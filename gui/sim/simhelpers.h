@@ -1,0 +1,53 @@
+// Small operations on the simulation details that several parts share: the
+// Command-file line that names a data file and its reverse, the names of the
+// files of a sim-details file, look-ups in options files, the solution method
+// of a period, the keyword check over a column of the closure and shocks
+// table, and the comparison of files with their copies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/sim/simrec.h"
+#include "gui/support/kestypes.h"
+#include "gui/support/kxgenfunc.h"
+
+namespace simdet {
+
+std::string CreateOutputFileInfo(const std::string& LogicalName, const std::string& FileName,
+                                 const std::string& Comment);
+void ExtractOutputFileInfo(const std::string& Line, std::string& LogicalName, std::string& FileName,
+                           std::string& Comment);
+void ExtractOutputFileInfo(const std::string& Line, std::string& LogicalName, std::string& FileName);
+
+std::string GetOfferDS1Name(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
+                            const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun);
+std::string GetSimDescriptionFileName(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
+                                      const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun);
+std::string GetRunRecordDynamicSimFileName(const std::string& Prefix, const TSimRecord& R, int N, bool DoNotRerun);
+
+std::string GetModelNameFromIni(const std::string& IniFile);
+bool GetDoNotRerunBaseWithPolClosuresValue(const std::string& IniFile, const std::string& Section);
+kxgenfunc::TResult<> WriteUserDSName(const std::string& Value, const std::string& IniFile);
+
+void GetSLAutoAccMethodForSim(int Period, const TSimRecord& R, const kestypes::TSLMethod& Main,
+                              const kestypes::TSLMethod& Alt, const kestypes::TAutoAccMethod& MainAcc,
+                              const kestypes::TAutoAccMethod& AltAcc, kestypes::TSLMethod& Method,
+                              kestypes::TAutoAccMethod& Acc);
+
+bool CheckKeyWordsSeveralClosureShocksFiles(const TSimRecord& R, int Col, int FirstRow, int LastRow, bool AlsoShocks,
+                                            int ClosureHelp, int ShocksHelp);
+
+// False when a first-period data file and a closure or shock file (or a file
+// one of them names) share their name without folder (compared in lower case).
+bool CheckShortNamesDataCMFBits(bool Silent);
+// Switches the main window to a page through its page-changing check, also
+// when that page is showing.
+void ChangeToPage(int Index);
+
+bool CompareOneFile(const std::string& FileName, const std::string& CopyDir, const std::string& SourceDir,
+                    std::string& Msg);
+bool CompareFilesZipList(const std::vector<std::string>& Files, const std::string& CopyDir,
+                         const std::string& SourceDir, std::string& Msg);
+
+}  // namespace simdet

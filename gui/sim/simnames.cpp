@@ -1,0 +1,264 @@
+#include "gui/sim/simnames.h"
+
+#include "gui/forms/qmutil.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/modelload.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
+
+namespace simdet {
+
+namespace {
+
+std::string Lower(const std::string& s) { return rtl::LowerCase(s); }
+
+// Folder joined with a file name whose name part is lowered.
+std::string InDir(const std::string& Dir, const std::string& Name) {
+  return kxsysutils::MakeFullFileName(Dir, Lower(Name));
+}
+
+std::string LastTwo(int Year) {
+  std::string y = std::to_string(Year);
+  return y.size() >= 2 ? y.substr(y.size() - 2) : y;
+}
+
+std::string NoExt(const std::string& s) { return rtl::ChangeFileExt(s, ""); }
+
+// The range part of a spreadsheet job's name: empty when the range covers
+// all periods of the sim type.
+std::string RangePart(const TSimRecord& R, int SimType, int FirstPeriod, int Start, int End) {
+  const int first = SimType == 1 ? 1 : FirstPeriod;
+  if (Start <= first && End >= R.NumYear) return "";
+  return "-" + R.StringDescForPeriod[std::max(Start, first)] + "-" + R.StringDescForPeriod[std::min(End, R.NumYear)];
+}
+
+}  // namespace
+
+std::string SimPattern(const TSimRecord& R, int SimType) { return R.SimName[SimType] + SimTypeLetter(SimType); }
+
+std::string FilePattern(const TSimRecord& R, int Period, int SimType) {
+  return SimPattern(R, SimType) + (Period == kNoPeriod ? std::string("YYYY") : std::to_string(R.DataYearForPeriod[Period]));
+}
+
+std::string JoinSelectedBaseNames(const TRange<std::string, 1, 3>& Names, const TDravolinFileNames& Opts,
+                                  const std::array<bool, 3>& Selected, bool SkipRerun) {
+  if (!Opts.LongFileNames) {
+    qmutil::InternalErrorMessage("[JoinSelectedBaseNames] Expect long file names here", 0);
+    return "";
+  }
+  std::string r;
+  bool first = true;
+  for (int t = 1; t <= 3; ++t) {
+    if (!Selected[t - 1] || (t == 2 && SkipRerun)) continue;
+    if (!first) r += Opts.SeparatorString;
+    first = false;
+    r += Names[t];
+    if (Opts.IncludeSimTypeCh) r += SimTypeLetter(t);
+  }
+  return r;
+}
+
+std::string LongFilePattern2(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip) {
+  const TDravolinFileNames& o = R.DravolinFileNames;
+  if (!o.LongFileNames) return FilePattern(R, Period, SimType);
+  std::array<bool, 3> sel{SimType >= 1, SimType >= 2, SimType >= 3};
+  std::string r = JoinSelectedBaseNames(R.SimName, o, sel, Skip);
+  if (Period >= -1) r += o.SeparatorString + R.StringDescForPeriod[Period];
+  if (UserFile > 0 && R.UserFileDetails[UserFile].KesFilePurpose == 0 && o.TwoYearsForOutputFileNames)
+    r += o.SeparatorString + R.StringDescForPeriod[Period + 1];
+  return r;
+}
+
+std::string LongFilePattern(const TSimRecord& R, int Period, int SimType, bool Skip) {
+  return LongFilePattern2(R, Period, SimType, -1, Skip);
+}
+
+std::string SimStem(const TSimRecord& R, int Period, int SimType, bool Skip) {
+  return R.DravolinFileNames.LongFileNames ? LongFilePattern(R, Period, SimType, Skip)
+                                           : FilePattern(R, Period, SimType);
+}
+
+std::string OneSimFileRoot(const TSimRecord& R, int Period, int SimType) {
+  const std::string f = FilePattern(R, Period, SimType);
+  return f.substr(0, 3) + (f.size() > 6 ? f.substr(6, 2) : std::string());
+}
+
+std::string GetSolutionFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
+  return InDir(R.SimDir, SimStem(R, Period, SimType, Skip) + ".sl4");
+}
+
+std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int SimType, const std::string& Dir) {
+  return InDir(Dir, rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, R.DoNotRerunBase)));
+}
+
+std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
+  if (ssa::state.SSARunInForce)
+    return rtl::ChangeFileExt(GetSolutionFileNameInSpecDir(R, Period, SimType, ssa::state.SSARunFolder), ".log");
+  return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), ".log");
+}
+
+std::string GetSimCMFFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
+  return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), ".cmf");
+}
+
+std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
+  const std::string name = rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, Skip));
+  return InDir(ssa::SSAOrSimDir(R.SimDir), rtl::ChangeFileExt(name, ".top"));
+}
+
+std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
+  if (R.DravolinFileNames.LongFileNames) {
+    const std::string name = NoExt(rtl::ExtractFileName(GetLogFileName(R, Period, SimType, Skip))) + "sim.log";
+    return InDir(ssa::state.SSARunInForce ? ssa::state.SSARunFolder : JobDir, name);
+  }
+  return kxsysutils::MakeFullFileName(JobDir, OneSimFileRoot(R, Period, SimType) + "sim.log");
+}
+
+std::string GetSimTempStiFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
+  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), ".sti");
+}
+
+std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
+  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), ".rpt");
+}
+
+std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip) {
+  return InDir(ssa::SSAOrSimDir(R.SimDir), SimStem(R, Period, Skip ? 3 : 2, Skip) + ".bot");
+}
+
+std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip) {
+  const std::string bot = GetBotFileName(R, Period, Skip);
+  return InDir(rtl::ExtractFileDir(bot), NoExt(rtl::ExtractFileName(bot)) + "-bot.log");
+}
+
+std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip) {
+  std::string stem;
+  if (R.DravolinFileNames.LongFileNames)
+    stem = LongFilePattern(R, Period, Skip ? 3 : 2, Skip);
+  else
+    stem = R.SimName[1] + (Skip ? R.SimName[3] : R.SimName[2]) + LastTwo(R.DataYearForPeriod[Period]);
+  return InDir(ssa::SSAOrSimDir(R.SimDir), stem + ".rsl");
+}
+
+std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip) {
+  const TUserFileRec& u = R.UserFileDetails[UserFile];
+  if (!(u.IsInput && u.IsUpdated)) return "?notupd?";
+  if (R.DravolinFileNames.LongFileNames)
+    return Lower(u.KeyName + R.DravolinFileNames.SeparatorString + LongFilePattern(R, Period, SimType, Skip) + "." +
+                 u.FilTyp);
+  return Lower(u.KeyName + R.SimName[SimType] + LastTwo(R.DataYearForPeriod[Period]) + "." + u.FilTyp);
+}
+
+// ---- Closure and shocks files of a period -------------------------------------------
+
+std::string ClosureFile(const TSimRecord& R, int Period, int SimType) {
+  const std::string& cell = R.CMFbits[Period][SimType == 1 ? 1 : 3];
+  if (cell.empty() || cell == "?") return "";
+  return rtl::UpperCase(cell) + ".CLS";
+}
+
+std::string ShockFile(const TSimRecord& R, int Period, int SimType) {
+  if (SimType == 1) {
+    const std::string& cell = R.CMFbits[Period][2];
+    if (cell.empty() || cell == "?") return "";
+    return rtl::UpperCase(cell) + ".BSH";
+  }
+  return Lower(FilePattern(R, Period, 1) + ".bot");
+}
+
+std::string ExtraShockFile(const TSimRecord& R, int Period, bool UseCommon) {
+  const std::string cell = rtl::UpperCase(R.CMFbits[Period][4]);
+  if (cell.empty()) return "";
+  if (cell != "?") return cell + ".PSH";
+  return UseCommon ? CommonShocksFileName(R, 3) : "";
+}
+
+// ---- Spreadsheet jobs -----------------------------------------------------------------
+
+std::string GetTotvexSpreonFileName(const TSimRecord& R, const std::string& JobKind, const std::string& ResultKind,
+                                    bool Skip, int SimType, int FirstPeriod, int Start, int End) {
+  std::string infix;
+  if (JobKind == "totvex" || JobKind == "cumsol") infix = "ss";
+  if (JobKind == "spreon" || JobKind == "devsol") infix = "dev";
+  std::string r = R.DravolinFileNames.LongFileNames
+                      ? LongFilePattern(R, kNoPeriod, SimType, Skip) + R.DravolinFileNames.SeparatorString + infix
+                      : SimPattern(R, SimType) + infix;
+  if (!ResultKind.empty()) r += ResultKind[0];
+  return r + RangePart(R, SimType, FirstPeriod, Start, End) + ".csv";
+}
+
+std::string GetCumsolDevsolRSLFileName(const TSimRecord& R, const std::string& JobKind, bool Skip, int SimType,
+                                       int FirstPeriod, int Start, int End) {
+  return rtl::ChangeFileExt(GetTotvexSpreonFileName(R, JobKind, "cum", Skip, SimType, FirstPeriod, Start, End),
+                            ".rsl");
+}
+
+std::string GetSEQFileName(const TSimRecord& R, bool Differences, bool Skip, int SimType, int FirstPeriod, int Start,
+                           int End) {
+  std::string r;
+  if (R.DravolinFileNames.LongFileNames) {
+    r = LongFilePattern(R, kNoPeriod, SimType, Skip);
+    if (Differences) r += R.DravolinFileNames.SeparatorString + "dev";
+  } else {
+    r = SimPattern(R, SimType) + (Differences ? "dev" : "");
+  }
+  return InDir(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + ".seq");
+}
+
+std::string GetSSJobMainLogFileName(const TSimRecord& R, bool Skip, int SimType, int FirstPeriod, int Start, int End) {
+  std::string r = R.DravolinFileNames.LongFileNames
+                      ? LongFilePattern(R, kNoPeriod, SimType, Skip) + R.DravolinFileNames.SeparatorString + "ss"
+                      : SimPattern(R, SimType) + "ss";
+  return kxsysutils::MakeFullFileName(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + ".log");
+}
+
+// ---- The file of a user file for a period ----------------------------------------------
+
+std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool ListFlag,
+                             const std::vector<std::string>& FirstPeriodList, bool Skip, int q, TUserFileUsed& Used) {
+  const TUserFileRec& uf = R.UserFileDetails[f];
+  const int role = uf.KesFilePurpose;
+  if (t > 1 && ((role >= 1 && role <= 3 && n <= q) || (role == 2 && n == q + 1)))
+    return GetUserFileName2(R, n, 1, f, ListFlag, FirstPeriodList, Skip, q, Used);
+  int w, v;
+  if (role == 2) {
+    w = uf.LagFile;
+    v = n - 1;
+  } else {
+    w = uf.InputUsage[0];
+    v = uf.LagFile != 0 ? n - 1 : n;
+  }
+  const TUserFileRec& uw = R.UserFileDetails[w];
+  if (v < 1) v = 1;
+  if (uw.KesFilePurpose == 3) v = 1;
+  int B = (uw.IsInput && v <= 1) ? 1 : uf.InputUsage[t];
+  if (Skip && t == 3 && uf.InputUsage[3] == 2) B = 1;
+  Used.SimType = B;
+  Used.DataYear = R.DataYearForPeriod[v - 1];
+  Used.Period = v - 1;
+  if (v == 1 && (uw.KesFilePurpose == 1 || uw.KesFilePurpose == 3)) {
+    const int entryFile = n == 1 ? f : w;
+    Used.FileNo = entryFile;
+    const int line =
+        dravol::GetFirstYearFileNumber(ListFlag, FirstPeriodList, R.UserFileDetails[entryFile].LogicalName);
+    if (line < 1) return "";
+    std::string logical, file, comment;
+    ExtractOutputFileInfo(FirstPeriodList[static_cast<std::size_t>(line - 1)], logical, file, comment);
+    return file;  // the user's own name keeps its case
+  }
+  Used.FileNo = w;
+  if (R.DravolinFileNames.LongFileNames)
+    return Lower(uw.KeyName + R.DravolinFileNames.SeparatorString + LongFilePattern2(R, v - 1, B, f, Skip) + "." +
+                 uw.FilTyp);
+  return Lower(uw.KeyName + R.SimName[B] + LastTwo(R.DataYearForPeriod[v - 1]) + "." + uw.FilTyp);
+}
+
+std::string GetUserFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
+                            const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod) {
+  TUserFileUsed u;
+  return GetUserFileName2(R, Period, SimType, UserFile, ListFlag, FirstPeriodList, Skip, FirstPolicyPeriod, u);
+}
+
+}  // namespace simdet

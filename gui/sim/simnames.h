@@ -1,0 +1,69 @@
+// Every file name of a simulation, built from the simulation record: stems,
+// the names of one sim, the closure and shocks files of a period, the names of
+// the spreadsheet jobs and the file of a user file for a period. Names are
+// built whenever they are needed; nothing caches them.
+//
+// The case rules lower only the file-name part of a name the program builds,
+// never its folder. Skip is the "Base is not rerun with the policy closures"
+// switch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/sim/simrec.h"
+
+namespace simdet {
+
+// Period that stands for no particular period.
+inline constexpr int kNoPeriod = -100;
+
+std::string SimPattern(const TSimRecord& R, int SimType);
+std::string FilePattern(const TSimRecord& R, int Period, int SimType);
+std::string JoinSelectedBaseNames(const TRange<std::string, 1, 3>& Names, const TDravolinFileNames& Opts,
+                                  const std::array<bool, 3>& Selected, bool SkipRerun);
+std::string LongFilePattern2(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip);
+std::string LongFilePattern(const TSimRecord& R, int Period, int SimType, bool Skip);
+// The stem of a sim: the long pattern with long names, else FilePattern.
+std::string SimStem(const TSimRecord& R, int Period, int SimType, bool Skip);
+std::string OneSimFileRoot(const TSimRecord& R, int Period, int SimType);
+
+std::string GetSolutionFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
+std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int SimType, const std::string& Dir);
+std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
+std::string GetSimCMFFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
+std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
+std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir);
+std::string GetSimTempStiFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir);
+std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir);
+std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip);
+std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip);
+std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip);
+std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip);
+
+std::string ClosureFile(const TSimRecord& R, int Period, int SimType);
+std::string ShockFile(const TSimRecord& R, int Period, int SimType);
+std::string ExtraShockFile(const TSimRecord& R, int Period, bool UseCommon);
+
+std::string GetTotvexSpreonFileName(const TSimRecord& R, const std::string& JobKind, const std::string& ResultKind,
+                                    bool Skip, int SimType, int FirstPeriod, int Start, int End);
+std::string GetCumsolDevsolRSLFileName(const TSimRecord& R, const std::string& JobKind, bool Skip, int SimType,
+                                       int FirstPeriod, int Start, int End);
+std::string GetSEQFileName(const TSimRecord& R, bool Differences, bool Skip, int SimType, int FirstPeriod, int Start,
+                           int End);
+std::string GetSSJobMainLogFileName(const TSimRecord& R, bool Skip, int SimType, int FirstPeriod, int Start, int End);
+
+// What GetUserFileName2 used besides the name.
+struct TUserFileUsed {
+  int FileNo = 0;
+  int SimType = 0;
+  int DataYear = 0;
+  int Period = 0;
+};
+std::string GetUserFileName2(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
+                             const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod,
+                             TUserFileUsed& Used);
+std::string GetUserFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
+                            const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod);
+
+}  // namespace simdet

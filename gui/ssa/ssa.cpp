@@ -1,0 +1,79 @@
+#include "gui/ssa/ssa.h"
+
+#include "gui/main/dravol.h"
+#include "gui/sim/simnames.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
+
+namespace ssa {
+
+std::string SSAOrSimDir(const std::string& SimDir) { return state.SSARunInForce ? state.SSARunFolder : SimDir; }
+
+bool EllipsifyIfNecessary(const std::string& Text, char PositionChar, char EllipsisPos, int Width,
+                          std::string& Output, std::string& ErrMsg) {
+  if (Width <= 2) {
+    ErrMsg = "Output string not long enough";
+    return false;
+  }
+  const int len = static_cast<int>(Text.size());
+  if (len <= Width) {
+    const int missing = Width - len;
+    switch (PositionChar) {
+      case 'c':
+        Output = std::string(missing / 2, ' ') + Text + std::string(missing - missing / 2, ' ');
+        return true;
+      case 'l':
+        Output = Text + std::string(missing, ' ');
+        return true;
+      case 'r':
+        Output = std::string(missing, ' ') + Text;
+        return true;
+      default:
+        ErrMsg = std::string("Unexpected PositionChar: ") + PositionChar;
+        return false;
+    }
+  }
+  const int keep = Width - 2;
+  switch (EllipsisPos) {
+    case 'r':
+      Output = Text.substr(0, keep) + "..";
+      return true;
+    case 'l':
+      Output = ".." + Text.substr(len - keep);
+      return true;
+    case 'c': {
+      const int front = (keep + 1) / 2, back = keep / 2;
+      Output = Text.substr(0, front) + ".." + Text.substr(len - back);
+      return true;
+    }
+    default:
+      ErrMsg = std::string("Unexpected EllipsisPos: ") + EllipsisPos;
+      return false;
+  }
+}
+
+bool ConcludeSSA(std::string& ErrMsg) {
+  ErrMsg = "The sensitivity analysis is not available in this version";
+  return false;
+}
+
+std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  std::string name = rtl::ExtractFileName(
+      simdet::GetSolutionFileName(R, Period, SimType, dravol::state.DoNotRerunBaseWithPolClosures));
+  return kxsysutils::MakeFullFileName(state.SSARunFolder,
+                                      rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + ".sl4");
+}
+
+bool StartSSAForDravolin() { return false; }
+
+std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo) {
+  return kxsysutils::MakeFullFileName(state.SSARunFolder, LogicalName + "-ssa-" + std::to_string(SSASimNo) + ".har");
+}
+
+bool WriteTempDirSSASEQFiles(int /*SSASimNo*/, std::string& ErrMsg) {
+  ErrMsg = "The sensitivity analysis is not available in this version";
+  return false;
+}
+
+}  // namespace ssa

@@ -1,0 +1,49 @@
+// The state of a systematic sensitivity analysis (SSA) that the run engine
+// and the simulation's file names read and write, and the small text helper
+// of its reports. The analysis itself joins here later; its routines that
+// others call already have their least forms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ssa {
+
+inline constexpr int kMaxVaryingParamFiles = 100;
+
+struct TVaryingParamFile {
+  std::string LogicalName;
+};
+
+struct State {
+  bool SSARunning = false;          // an SSA runs: set when its big job starts
+  std::int32_t NumSSASims = 0;      // number of SSA sims
+  std::string SSARunFolder;         // folder of the SSA run being prepared
+  bool SSARunInForce = false;       // names of the log, top, BOT, policy-shocks and job files lie in SSARunFolder
+  std::string SSADoneFlags;         // one character a sim, "y" when done
+  std::string SSAAllDoneFlags;      // the string that all "y" makes
+  std::string SSAVaries;            // "parameters" or "shocks"
+  std::string SSAQuadrature;        // "Stroud" or "Liu"
+  std::int32_t NumSSARuns = 0;
+  bool SSAAllDone = false;
+  std::int32_t NumVaryingParamFiles = 0;
+  std::array<TVaryingParamFile, kMaxVaryingParamFiles> VaryingParamFiles{};
+};
+inline State state;
+inline void ResetState() { state = State{}; }
+
+// Folder of a name that lies in the SSA run folder while a run is in force.
+std::string SSAOrSimDir(const std::string& SimDir);
+
+bool EllipsifyIfNecessary(const std::string& Text, char PositionChar, char EllipsisPos, int Width,
+                          std::string& Output, std::string& ErrMsg);
+
+// Least forms until the analysis is built.
+bool ConcludeSSA(std::string& ErrMsg);
+std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo);
+bool StartSSAForDravolin();
+std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo);
+bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg);
+
+}  // namespace ssa

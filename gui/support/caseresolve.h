@@ -1,0 +1,16 @@
+// Names the program derives by a rule (a table cell + ".CLS", a model's
+// companion files, CMFSTART files) were written without regard to case on
+// the system they came from. The resolver finds the file that such a name
+// means on a case-sensitive file system.
+#pragma once
+
+#include <string>
+
+namespace kxsysutils {
+
+// The exact name when that file exists; else the single entry of its folder
+// whose name equals the name part ignoring ASCII case; else the name as
+// given. Never changes the folder part.
+std::string ResolveNameCase(const std::string& FileName);
+
+}  // namespace kxsysutils

@@ -1,0 +1,101 @@
+// The main program's decision tables as pure functions of their inputs, so
+// each table is tested on its own: figures of accuracy, the fractions of a
+// subinterval, the passes of a multi-step solution, the data-file versions of
+// a pass, the share of the servants, the echo of a pass, the shock side of
+// exogenous columns and the coefficient-value files after the formula phase.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model_program {
+
+// Required figures of accuracy clamped into 0 .. machf.
+std::int32_t clamp_required_figures(std::int32_t reqf, std::int32_t machf);
+
+// The file update-status list after the extra statements added logical files:
+// the trailing entry moves from numflo + 1 to numfl + 1 and the added files get
+// "n". `status` holds one character per file and one after the last (index 0
+// is file 1). Nothing changes when no file was added.
+void move_update_status(std::string& status, std::int32_t numflo, std::int32_t numfl);
+
+// Share of the simulation done at the start of subinterval `ksint` of `nsint`,
+// its length and the share done at its end (exactly 1.0 at the last one).
+struct fractions {
+  double sidone = 0.0, silen = 1.0, sitot = 1.0;
+};
+fractions subinterval_fractions(std::int32_t ksint, std::int32_t nsint, double previous_sitot);
+
+// Under automatic accuracy a subinterval ends the simulation when the share
+// done at its end reaches the 4-byte real nearest 0.9999995 (compared in 8
+// bytes).
+inline constexpr double kEndOfSimulation = static_cast<double>(0.9999995F);
+bool ends_simulation(double sitot);
+
+// Multi-step solutions of an attempt plus the final pass.
+std::int32_t solutions_of_attempt(std::int32_t nmstsl, bool pgdoeq, bool pgdsim);
+
+// The passes of multi-step solution `kmstsl`.
+struct pass_plan {
+  std::int32_t npass = 1;
+  std::int32_t nstep = 0;  // steps of the solution (unchanged when not set)
+  bool isextp = false;     // the extrapolation pass
+  bool sets_nstep = false;
+};
+pass_plan plan_passes(std::int32_t kmstsl, std::int32_t nmstps, std::int32_t nmstsl, bool extrap,
+                      const std::array<std::int32_t, 3>& mstsl, std::string_view method, bool pgdoeq, bool pgdsim,
+                      bool postsimjob);
+
+// First pass number of a multi-step solution: -1 (so the first pass is the
+// preliminary pass 0) on solution 1 of the run's first attempt when a
+// preliminary pass is wanted and the accurate complementarity run is not
+// under way, else 0.
+std::int32_t first_pass_counter(std::int32_t kmstsl, std::int32_t ksinta, bool dopre, bool cpdoac);
+
+// Whether the subinterval head announces the subinterval.
+bool announce_subinterval(std::int32_t nsint, bool autacc, bool cpdoap, bool postsimjob, bool isslave,
+                          std::int32_t ksint, std::int32_t thisslaveksint);
+
+// The version of the updated-data files an update writes.
+std::int32_t updated_files_version(std::int32_t kstepa, std::int32_t npassa, bool extrap, std::int32_t kmstsl);
+
+// Read and write versions of the data files in a pass and its first-pass
+// switches. `postsim_pass` is 0 outside the post-simulation job, else 1 to 3.
+struct data_versions {
+  bool calc1 = false;
+  std::int32_t rdfsno = 1, wrfsno = 0;
+};
+data_versions pass_data_versions(std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksint, bool prelim,
+                                 bool usoebc, std::int32_t postsim_pass);
+
+// Which multi-step solutions servants compute (index 0 .. 2 for solutions
+// 1 .. 3); `numberslaves` is the count after the two-solution reduction.
+std::array<bool, 3> servant_solutions(std::int32_t nmstsl, std::int32_t numberslaves, bool deb145);
+
+// The echo of a simulation pass outside the preliminary pass and the
+// post-simulation job.
+bool pass_echo(bool echall, bool pgdsim, bool isslave, std::int32_t ksinta, std::int32_t kstepa, std::int32_t kmstsl);
+
+// Whether entries of exogenous columns go to the shock side.
+bool exogenous_to_shock_side(bool usoebc, bool svef, bool homogeneity_check, std::int32_t ksint, std::int32_t kmstsl,
+                             std::int32_t kstepa, bool deb12, bool pgdsim);
+
+// The calls of the coefficient-value writer after the formula phase: action
+// type ("slc", "udc", "avc") and set and subset action, in order, and whether
+// the AVC file follows.
+struct value_file_call {
+  std::string type;
+  std::string sets;
+};
+struct value_file_plan {
+  std::vector<value_file_call> calls;
+  bool avc_file = false;
+};
+value_file_plan coefficient_file_calls(bool fstpas, std::int32_t ksinta, std::int32_t postsim_pass, bool wrslc,
+                                       bool wrudc, bool wravc, bool wrcvl, bool dopostsimpass1, bool dopostsimpass2,
+                                       bool dopostsimpass3);
+
+}  // namespace model_program

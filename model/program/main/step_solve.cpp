@@ -1,0 +1,475 @@
+// The middle and the end of a pass: the solve of the step, the hand-over to
+// servants, the backsolves and the combination of each solution column, the
+// update chain and the pass decision.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/program/main/decision_tables.h"
+#include "model/program/main/kxmain1.h"
+#include "model/program/main/main_internal.h"
+#include "model/program/main/main_program.h"
+#include "solver/sim/pass_flags.h"
+#include "solver/model/datafiles/ngrwcv.h"
+#include "solver/output/coefficient_files.h"
+#include "solver/runctl/ioerr.h"
+#include "solver/model/coefficient_totals.h"
+#include "solver/model/fvinc_closure.h"
+#include "solver/sim/ngaal.h"
+#include "solver/model/fvinc1_solution_top.h"
+#include "solver/base/termination_types.h"
+#include "solver/cmf/nglg1.h"
+#include "solver/cmf/ngun1.h"
+#include "solver/har/header_positioning.h"
+#include "solver/steps/step_driver.h"
+#include "solver/model/action_timing.h"
+#include "solver/model/coefficient_allocation.h"
+#include "solver/model/datafiles/ngcdf.h"
+#include "solver/model/datafiles/nglssw.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_run_flags.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/fvinc5_retained.h"
+#include "solver/model/fvinc6.h"
+#include "solver/model/memory_phases.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/ngmemwf.h"
+#include "solver/model/ngmnz.h"
+#include "solver/model/simres0.h"
+#include "solver/output/data_work_file.h"
+#include "solver/output/ngslc.h"
+#include "solver/output/solution_results.h"
+#include "solver/output/solution_top.h"
+#include "solver/output/step_echo.h"
+#include "solver/output/updated_data_files.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/mslave.h"
+#include "solver/runctl/run_control.h"
+#include "solver/sim/cplog1.h"
+#include "solver/sim/cplog2.h"
+#include "solver/sim/cplog4.h"
+#include "solver/sim/extrapolation.h"
+#include "solver/steps/lu_step_state.h"
+#include "solver/sim/newtrptlog.h"
+#include "solver/sim/ngpf1.h"
+#include "solver/sim/ngrcw.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/sim/ngsubt1.h"
+#include "solver/sim/psimmod1.h"
+#include "solver/sim/run_commons.h"
+#include "solver/sim/step_results.h"
+
+namespace model_program {
+
+using namespace detail;
+
+namespace {
+
+bool lone_final_pass() { return fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2; }
+
+std::string time_line() {
+  rt::ftext<80> when;
+  kxtdc(when.ref(), kxmain1::errmes.ref());
+  return std::string(rt::strip(when.view()));
+}
+
+}  // namespace
+
+// 18.106 steps 1 to 8.
+step main_program::solve_point() {
+  auto& errmes = kxmain1::errmes;
+  l_.cpu_solve = cpu_now();
+  l_.elapsed_solve.start();
+  const bool postsim_pass = psimmod1::postsimpass1 || psimmod1::postsimpass2 || psimmod1::postsimpass3;
+  if (!fvinc1::isextp && !lone_final_pass() && !postsim_pass) {
+    if (ngmemwf::csshm != 0 && fvinc1::pgdsim) {
+      bool uwkop = nglg1.uwkop;
+      ngrwcv('w', 'u', ngun1.uwun, ngbas1::uwfil.trimmed(), ngrun1::ksint, ngrun1::kmstsl, uwkop, false,
+             errmes.ref());
+      nglg1.uwkop = uwkop;
+      ngdaac(errmes.ref());
+    } else if (ngmemwf::nzshm != 0 && l_.svef) {
+      ngdaac(errmes.ref());
+    }
+    if (ngmemwf::nzshm != 0) {
+      l_.kept_mmnz = ngmnz::mmnz;
+      l_.kept_mmnz1 = ngmnz::mmnz1;
+    }
+  }
+  bool solve = true;
+  if (!fvinc1::pgdsim) {
+    if (fvinc1::isextp) return step::summaries;
+    if (lone_final_pass()) solve = false;
+  } else {
+    if (ngrun1::ksinta == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 && nwnz.nmnzal == 1) {
+      ngssim(psimmod1::dopostsim ? "notstss" : "all", fvinc1::fmrhsc, std::string(1, l_.opcf.tssl), ngrcw1.autacc,
+             errmes.ref());
+      // The "path" method ends after the Solution file's top.
+      if (ngpf1.abtsim || rt::trim(fvinc1::method.view()) == "path") {
+        errmes.blank();
+        termination::kxstop(errmes.ref());
+      }
+    }
+    if (fvinc1::isextp || lone_final_pass()) solve = false;
+  }
+  if (solve) {
+    std::int32_t ntoread = 0;
+    fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
+    termination_types::activate_error_handling("ngfveqb1_sing");
+    bool scaleq = l_.scaleq;
+    ngeqb("ng", l_.newtan, l_.newtcn, l_.opcf.use48 != 0, std::string(1, l_.opcf.tssl), ngrun1::kstepa,
+          ngrun1::npassa, ngrun1::ksinta, ngrcw1.autacc, l_.sidone, l_.silen, scaleq, l_.rustp1 != 0,
+          l_.rhonew != 0, l_.strhnz, l_.svef, l_.usenwt, l_.pgdocp, cplog1.cpdoac, l_.opcf.cpalsc != 0,
+          l_.opcf.ludecomposetranspose != 0, true, l_.lhsnz1, l_.prevas, l_.opcf.keepaddingrupivcmffile.view(),
+          l_.opcf.modifypivotinfocmffile.view(), l_.options.likeserv1, l_.options.likeserv2, l_.identity.view(),
+          errmes.ref());
+    termination_types::deactivate_error_handling("ngfveqb1_sing");
+    l_.scaleq = scaleq;
+    // After a structurally singular modification the step solver has
+    // switched to one Euler step: the run is reduced to this solution.
+    if (orsng.orsing && ngrun1::fstpas) {
+      l_.nmstps = 2;
+      l_.sidone = 1.0;
+      l_.extrap = false;
+      l_.pgdocp = false;
+      ngrun1::npass = 1;
+      cplog1.cpdoap = cplog1.cpdoac = false;
+      l_.usenwt = false;
+      fvinc5::mstsl(2) = 0;
+      fvinc5::mstsl(3) = 0;
+    }
+    if (errmes.view().front() == 'E') {
+      if (ngsin1.lhsing && ngrcw1.autacc && ngrun1::kstep > 1) {
+        errmes.blank();
+        say("\\n (Will redo this subinterval to try to avoid this singularity.)");
+        l_.contsi = false;
+        return step::pass_decision;
+      }
+      termination::error_stop(kProgram, errmes.view(), termination::kError);
+    }
+    if (newtrptlog.rnwtpasend != 0) {
+      if (psimmod1::dopostsimpass2) return step::pass_end;
+      return step::postsim_decision;
+    }
+    fvinc5::ngwdmstsol(ntoread, deb(123), errmes.ref());
+    if (nwnz.nwalnz) stop("E-NWALNZ should never be set now", termination::kInternalError);
+    if (!fvinc1::pgdsim) return step::summaries;
+  }
+  // Step 8.
+  if (ngpf1.abtsim) return step::summaries;
+  if (ngpf1.rcpu && solve) {
+    const float now = cpu_now();
+    say("[CPU for simulation is " + fixed2(now - l_.cpu_solve) + " seconds.]");
+    l_.elapsed_solve.report("Elapsed time for simulation is:");
+  }
+  if (fvinc1::isextp) return step::servant_handover;
+  if (lone_final_pass()) return ngrun1::kstepa == 1 ? step::servant_rest : step::backsolve;
+  if (ngmemwf::nzshm != 0) {
+    ngnzbg.mmnzbig = std::max(ngnzbg.mmnzbig, ngmnz::mmnz);
+    ngnzbg.mmnz1big = std::max(ngnzbg.mmnz1big, ngmnz::mmnz1);
+    ngmnz::allmnz("d", 0, 0, errmes.ref());
+  }
+  if (ngmemwf::csshm != 0) {
+    ngalanpc(errmes.ref());
+    bool uwkop = nglg1.uwkop;
+    ngrwcv('r', 'u', ngun1.uwun, ngbas1::uwfil.trimmed(), ngrun1::ksint, ngrun1::kmstsl, uwkop, false, errmes.ref());
+    nglg1.uwkop = uwkop;
+  }
+  return step::servant_handover;
+}
+
+// 18.106 step 9: master and servants on the first step of a solution.
+step main_program::servant_handover() {
+  const auto& ms = mslave::state;
+  if (ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 && !fvinc1::isextp && !cplog1.cpdoap) {
+    if (ms.ismaster) stop("E-Master runs are not built yet", termination::kInternalError);
+    if (!ms.isslave && l_.repmastservelapsed) {
+      l_.elapsed_after_first_solve.report("Elapsed time to do up to first solve (this subinterval) is");
+      l_.elapsed_after_first_solve.start();
+    }
+  }
+  return step::servant_rest;
+}
+
+// 18.106 steps 9.2 to 12: the servant's job and the backsolve announcement.
+step main_program::servant_rest() {
+  auto& errmes = kxmain1::errmes;
+  const auto& ms = mslave::state;
+  if (ms.isslave && ngrun1::kstepa == 1 && ngrun1::kmstsl == ms.thisslavekmstsl)
+    stop("E-Servant runs are not built yet", termination::kInternalError);
+  if (ms.ismaster && ngrun1::kmstsl == 1 && ms.dokmstslbyslave[0]) {
+    say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
+    return step::solution_head;
+  }
+  l_.cpu_backsolve = cpu_now();
+  l_.elapsed_backsolve.start();
+  if (!fvinc1::isextp && !lone_final_pass()) {
+    say("\\n (Beginning the backsolve after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
+        "-pass calculation.)");
+    if (ngrun1::nsint > 1) say(" (Subinterval number " + num(ngrun1::ksint) + ".)");
+    if (ngrun1::rcpueachact) nbngcom1::vcbscputime.fill(0.0F);
+    if (deb(240)) say(time_line() + " -- starting BACKSOLVE [ngfveqb1]");
+  }
+  if (fvinc1::isextp) {
+    if (nglg1.pnsop) kxrew(ngun1.pnsun, errmes.ref());
+  } else if (!lone_final_pass() && ngmemwf::vcshm != 0) {
+    if (ngbas1::isngprog) {
+      allocate_variables();
+    } else {
+      simres0::simres.deallocate();
+      simres0::allsmr(std::max(l_.simres_size + 1, 1), errmes.ref());
+    }
+  }
+  l_.saved_echo1 = fvinc1::echo1;
+  std::int32_t ntoread = 0;
+  if (ngmemwf::usesol1wk) {
+    fvinc5::ngarsol1(ngrun1::kstepa > 1, ntoread, fvinc1::method.view(), errmes.ref());
+  }
+  fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
+  if (fvinc1::isextp || lone_final_pass()) {
+    if (nglg1.ensop) kxrew(ngun1.ensun, errmes.ref());
+  }
+  if (l_.cstsop && cplog1.cpdoap && cplog8.cpsubtotonapprox) kxrew(l_.cstsun, errmes.ref());
+  return step::backsolve;
+}
+
+// 18.107 A: the backsolve loop over the solution columns.
+step main_program::backsolve() {
+  auto& errmes = kxmain1::errmes;
+  const std::int32_t bound = fvinc5::nsubto + 2;
+  bool first = true;
+  for (std::int32_t visit = 2; fvinc5::nsubto >= 0 && visit <= bound; ++visit) {
+    // Columns 2 .. nsubto + 1 first, column 1 last.
+    const std::int32_t col = visit <= fvinc5::nsubto + 1 ? visit : 1;
+    fvinc1::echo1 = col == 1 ? l_.saved_echo1 : false;
+    if (fvinc1::isextp || lone_final_pass()) {
+      extrapolate_column(col);
+    } else {
+      std::int32_t tbcol = fvinc5::tbcol;
+      ngpbu(fvinc5::mmncol, fvinc5::mbncol, fvinc5::mmnrow, fvinc5::mmsbt, fvinc5::nsubto, col - 1, fvinc1::totrow,
+            fvinc1::totcol, fvinc5::cumcol, fvinc5::fulsol, tbcol, nbngcom1::numvc, nbngcom1::vcstat, nbngcom1::ncp,
+            fvinc5::mmshk, fvinc5::tshock, fvinc5::shock, fvinc5::shenv, 400, ngdebg::debg, ngrun1::kstepa,
+            ngrun1::npassa, cplog1.cpdoac, cplog2.cprdos, l_.cstsun, l_.cstsop, errmes.ref());
+      fvinc5::tbcol = tbcol;
+      if (fvinc5::tbcol != l_.xbncol) stop("E-TBCOL,XBNCOL mismatch", termination::kInternalError);
+    }
+    if (lone_final_pass()) continue;
+    const float now = cpu_now();
+    if (fvinc1::isextp) {
+      if (ngpf1.rcpu) {
+        say("[CPU for extrapolation is " + fixed2(now - l_.cpu_backsolve) + " seconds.]");
+        l_.elapsed_backsolve.report("Elapsed time for extrapolation is:");
+      }
+      continue;
+    }
+    if (first && fvinc1::docbc != 1) {
+      bool uwkop = false;
+      if (ngrun1::ksint == 1) {
+        ngrwcv('r', 'b', ngslc1.slcun, ngrun1::slcfil.trimmed(), ngrun1::ksint, ngrun1::kmstsl, uwkop, false,
+               errmes.ref());
+      } else {
+        ngrwcv('r', 'b', ngun1.iwkun, ngbas1::iwkfil.trimmed(), ngrun1::ksint, ngrun1::kmstsl, uwkop, false,
+               errmes.ref());
+      }
+    }
+    first = false;
+    rt::ftext<4> tempch;
+    posfil(ngun1.axsun, "BBSL", tempch.ref(), errmes.ref());
+    call_backsolve_blocks(col);
+    ngcmpv(nbngcom1::numvc, nbngcom1::vcstat, fvinc5::mbncol, fvinc5::fulsol, simres0::dsmres, simres0::simres,
+           fvinc1::echo1, errmes.ref());
+    if (cplog4.autac0 || ngrun1::nsint > 1) {
+      if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
+      ngsmv(fvinc5::mbncol, fvinc5::tbcol, fvinc5::fulsol, fvinc5::tnummv, fvinc5::mvmaxc, fvinc5::mvmeac,
+            fvinc5::mvxtpc, fvinc5::mvsint, l_.silen, ngrun1::nstep, ngrun1::kstep, ngrun1::kmstsl, ngrun1::ksinta,
+            ngrun1::ksint, errmes.ref());
+      if (ngmemwf::usemvwk) fvinc5::ngwdmv(errmes.ref());
+    }
+    ngcbsl(fvinc5::mbncol, fvinc5::tbcol, fvinc5::dmstsl, fvinc5::mstsol, ngrun1::kmstsl, fvinc5::fulsol,
+           fvinc5::lstsol, cplog2.cprdos, fvinc5::cpmsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvctp,
+           fvinc1::method.view(), ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep, fvinc5::mmsbt, fvinc5::nsubto, col - 1,
+           errmes.ref());
+    if (nglg1.slxop && deb(1)) {
+      ngesl(ngun1.slxun, ngrun1::kstep, ngrun1::nstep, col - 1, ngrun1::kmstsl, errmes.ref());
+      nglg1.keepslx = true;
+    }
+  }
+  if (ngmemwf::usesol1wk) fvinc5::ngwdsol1(fvinc5::mbncol, fvinc1::method.view(), errmes.ref());
+  fvinc5::ngwdmstsol(fvinc5::dim1_mstsol, deb(123), errmes.ref());
+  fvinc1::echo1 = l_.saved_echo1;
+  return step::update;
+}
+
+// 18.107 A2 for the extrapolation pass and the pass after a lone solution.
+void main_program::extrapolate_column(std::int32_t col) {
+  auto& errmes = kxmain1::errmes;
+  if (ngmemwf::usefgawk) {
+    fvinc5::tvnfga = fvinc5::mbncol;
+    fvinc5::ngarfga(true, errmes.ref());
+  }
+  if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
+  if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
+    ngpext(fvinc1::isextp, fvinc5::dmstsl, fvinc5::nmstsl, ngrun1::kmstsl, fvinc5::mbncol, fvinc5::tbcol,
+           fvinc5::mstsl, fvinc5::mmsbt, fvinc5::nsubto, col - 1, fvinc5::mstsol, fvinc1::method.view(),
+           fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, nglg1.slxop, fvinc1::echo1, ngrun1::ksint, ngrun1::nsint, 18,
+           20, ngun1.slxun, ngun1.pnsun, nglg1.pnsop, ngun1.ensun, nglg1.ensop, fvinc5::pndsol, fvinc5::endsol,
+           l_.vsum, l_.vnpfig, fvinc5::tnummv, rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
+           fvinc5::tvnfga, rt::text_array_view(fvinc5::vnfga), errmes.ref());
+  }
+  if (ngmemwf::usefgawk) {
+    fvinc5::ngwfga(errmes.ref());
+    fvinc5::dalfga(errmes.ref());
+  }
+  if (ngmemwf::usemvwk) fvinc5::ngwdmv(errmes.ref());
+  if (col == 1 && !ngrcw1.autacc && ngrun1::ksint == ngrun1::nsint) write_solutions("(NGFVBS1)");
+}
+
+// The solutions of the simulation on the Solution file, after the nonzero
+// arrays have been freed.
+void main_program::write_solutions(std::string_view where) {
+  auto& errmes = kxmain1::errmes;
+  if (ngmemwf::nzshm == 0) {
+    ngnzbg.mmnzbig = ngmnz::mmnz;
+    ngnzbg.mmnz1big = ngmnz::mmnz1;
+    ngnzbg.mmnz2big = ngmnz::mmnz2;
+  }
+  ngtmem(ngrcw1.autacc, ngrun1::nsint, fvinc1::pgdsim, l_.svef, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
+         ngnzbg.mmnzbig, ngnzbg.mmnz1big, ngnzbg.mmnz2big, l_.opcf.use48 != 0, ngnzbg.lhsnzbig, 400, ngdebg::debg,
+         errmes.ref());
+  say(" [This is probably the most memory that will be used in this run.]\\n");
+  ngmnz::allmnz2("d", 0, 0, 0, errmes.ref());
+  say("[Deallocated MMNZ memory before NGCMST call " + std::string(where) + ".]");
+  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), fvinc1::numbvc, fvinc1::bvcncp, std::max(l_.xmcndr, 1),
+         fvinc1::numcvc, l_.totcumendogretained, nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp,
+         errmes.ref());
+  nglg1.keepsln = true;
+}
+
+// 18.107 B and C: between backsolve and update, the update chain.
+step main_program::update() {
+  auto& errmes = kxmain1::errmes;
+  const auto& ms = mslave::state;
+  if (fvinc1::isextp) return step::pass_end;
+  if (lone_final_pass()) return step::end_of_solution;
+  if (ngrun1::rcpueachact) ngcpu1act("bs", 0.0, -1, 0, errmes.ref());
+  float now = cpu_now();
+  if (ngpf1.rcpu) {
+    say(" [CPU for backsolve is " + fixed2(now - l_.cpu_backsolve) + " seconds.]");
+    l_.elapsed_backsolve.report(" Elapsed time for backsolve is:");
+  }
+  l_.cpu_update = cpu_now();
+  l_.elapsed_update.start();
+  if (ngrun1::rcpueachact) nbngcom1::csudcputime.fill(0.0F);
+  if (!l_.doud && fvinc5::nmstsl == 1 && ngrun1::kstepa == ngrun1::npassa) return step::pass_end;
+  if (ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1) {
+    ngrlut(nbngcom1::mmnrd, nbngcom1::numrd, nbngcom1::rdtxor, nbngcom1::rdfln, nbngcom1::rddrls, nbngcom1::mmnfl,
+           nbngcom1::numfl, nbngcom1::flrls, errmes.ref());
+  }
+  if (ms.ismaster || ms.isslave) stop("E-Master and servant runs are not built yet", termination::kInternalError);
+  say("\\n (Beginning the update after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
+      "-pass calculation.)");
+  if (ngrun1::dumpcuvallsteps) ngdcuvalls("vc", errmes.ref());
+  if (deb(240)) say(time_line() + " -- starting UPDATE [ngstsl]");
+  if (ngrun1::nsint > 1) say(" (Subinterval " + num(ngrun1::ksint) + ".)");
+  kxsefo(fvinc1::echo1, errmes.ref());
+  kxseha(fvinc1::echo1 ? "on" : "off", errmes.ref());
+  ngrun1::wrfsno = updated_files_version(ngrun1::kstepa, ngrun1::npassa, l_.extrap, ngrun1::kmstsl);
+  if (rt::trim(fvinc1::method.view()) == "path" && ngrcw1.autacc && (!l_.accok || l_.sitot < 1.0))
+    return step::end_of_subinterval;
+  ngocuf(data_file_flags(), errmes.ref());
+  if (ngmemwf::udcshm != 0 && l_.doud) allocate_updates();
+  // C. The update chain.
+  rt::ftext<4> tempch;
+  posfil(ngun1.axsun, "BUPD", tempch.ref(), errmes.ref());
+  l_.contsi = true;
+  call_update_blocks();
+  if (!l_.contsi) return step::after_update;
+  // C4. The forced redo of -csiflud.
+  const auto& op = l_.options;
+  if (op.csifludset && cplog4.autac0 && ngrun1::ksint == op.csifludksint && ngrun1::kmstsl == op.csifludkmstsl &&
+      ngrun1::kstepa == ngrun1::npassa && !l_.csiflud_done) {
+    say("[CONTSI,RTSIOK set false after this KMSTSL (command line).]");
+    l_.csiflud_done = true;
+    l_.rtsiok = false;
+    l_.contsi = false;
+    return step::after_update;
+  }
+  // C5. The Data Work file of the two-step methods.
+  const std::string_view method = rt::trim(fvinc1::method.view());
+  if ((method == "gragg" || method == "midpt") && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
+    ngwdwk(ngun1.dwkun, l_.axs.pcshm, l_.mmrdr, errmes.ref());
+  // C6. SLC housekeeping.
+  if (l_.pgdoeq && !cplog1.cpdoap && ngrun1::ksint == 1 && ngrun1::kstepa == 1 &&
+      ngrun1::kmstsl == fvinc5::nmstsl && !ms.ismaster && ngslc1.slcop && ngslc2.delnewslc && !ngrcw1.autacc) {
+    if (deb(124)) {
+      clseq(ngslc1.slcun, "keep", errmes.ref());
+    } else {
+      kxiefn(0, ngslc1.slcun, " Deleted new SLC file", errmes.ref());
+      clseq(ngslc1.slcun, "delete", errmes.ref());
+    }
+    ngslc1.slcop = false;
+    ngrun1::wrslc = false;
+  }
+  return step::after_update;
+}
+
+// 18.107 D ("8260").
+step main_program::after_update() {
+  auto& errmes = kxmain1::errmes;
+  if (ngrun1::kstepa == ngrun1::npassa && (!cplog1.cpdoap || cplog7.cpskac)) {
+    bool uwkop = nglg1.uwkop;
+    ngrwcv('w', 'U', 0, "", ngrun1::ksint, ngrun1::kmstsl, uwkop, false, errmes.ref());
+    nglg1.uwkop = uwkop;
+    ngwuval(l_.opcf.wtalls != 0, errmes.ref());
+  }
+  if (ngmemwf::vcshm != 0) {
+    if (ngbas1::isngprog) {
+      free_variables();
+    } else {
+      simres0::simres.deallocate();
+      simres0::allsmr(std::max(l_.simres_size + 1, 1), errmes.ref());
+    }
+  }
+  if (ngrun1::dumpcuvallsteps) ngdcuvalls("uc", errmes.ref());
+  ngcdf('u', data_file_flags(), errmes.ref());
+  if (ngrun1::rcpueachact) ngcpu1act("ud", 0.0, -1, 0, errmes.ref());
+  const float now = cpu_now();
+  if (ngpf1.rcpu) {
+    say(" [CPU for update is " + fixed2(now - l_.cpu_update) + " seconds.]\\n [CPU for step " +
+        num(ngrun1::kstepa) + " is " + fixed2(now - l_.cpu_pass) + " seconds.]");
+    l_.elapsed_update.report(" Elapsed time for update is:");
+    l_.elapsed_pass.report(" Elapsed time for step " + num(ngrun1::kstepa) + " is:");
+  }
+  return step::pass_decision;
+}
+
+// 18.107 E: the pass decision.
+step main_program::pass_decision() {
+  if (l_.contsi) {
+    if (!mslave::state.isslave) {
+      if (l_.newtan == 'n') {
+        if (l_.newtca < 1) stop("E-Expect NEWTCA > 0", termination::kInternalError);
+        --l_.newtca;
+        ++l_.newtcn;
+      }
+      if (l_.newtca > 0) {
+        l_.newtan = 'n';
+        say("\\n --->  Beginning Newton correction step number " + num(l_.newtcn + 1) + " after " +
+            num(ngrun1::kstep) + " Euler steps.");
+        ++ngrun1::kstepa;
+        return step::pass_newton;
+      }
+    }
+    if (!l_.rtsiok) {
+      say("\\n Updated values of at least one coefficient are \\n  not in the required range.\\n (See the earlier "
+          "message(s) referring to \"test that updated value\".)");
+      stop("E-Updated value out of range", termination::kError);
+    }
+    return step::pass_end;
+  }
+  return step::end_of_subinterval;
+}
+
+}  // namespace model_program

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Checks the include rules between layers that the build cannot see (the
+# solver is one library, and a header needs no link):
+#   - solver/lu holds the sparse LU kernels: its files include, of the other
+#     solver folders, only solver/base, solver/manref and solver/runctl, and
+#     of the model layer only the nonzero arrays the kernels factorise in
+#     place (ngmnz.h), the allocation log their growth writes (alloc_protocol.h)
+#     and the run's debug switches (ngdebg.h);
+#   - gui/support and gui/data include neither Qt nor the window layer
+#     (platform/window).
+# Prints every offending include and exits non-zero when there is one.
+set -euo pipefail
+root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)
+cd "$root"
+
+bad=0
+report() {  # file line include reason
+  printf '%s:%s: includes "%s": %s\n' "$1" "$2" "$3" "$4"
+  bad=1
+}
+
+# Every include of the C and C++ sources under a folder: "file<TAB>line<TAB>target".
+includes_of() {
+  [ -d "$1" ] || return 0
+  find "$1" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.inc' \) \
+    -print0 | sort -z | xargs -0 -r awk '
+      match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
+        s = substr($0, RSTART, RLENGTH); sub(/^[^<"]*[<"]/, "", s); sub(/[>"]$/, "", s)
+        printf "%s\t%d\t%s\n", FILENAME, FNR, s
+      }'
+}
+
+lu_allowed_folder='^solver/(base|lu|manref|runctl)/'
+lu_allowed_header='^solver/model/(ngmnz|alloc_protocol|ngdebg)\.h$'
+while IFS=$'\t' read -r file line target; do
+  case "$target" in
+    solver/*)
+      if ! [[ "$target" =~ $lu_allowed_folder || "$target" =~ $lu_allowed_header ]]; then
+        report "$file" "$line" "$target" "solver/lu may include only solver/base, solver/manref, solver/runctl and the model's nonzero arrays"
+      fi ;;
+  esac
+done < <(includes_of solver/lu)
+
+for folder in gui/support gui/data; do
+  while IFS=$'\t' read -r file line target; do
+    if [[ "$target" =~ ^Q[A-Za-z] ]]; then
+      report "$file" "$line" "$target" "$folder may not include Qt"
+    elif [[ "$target" =~ ^platform/window/ ]]; then
+      report "$file" "$line" "$target" "$folder may not include the window layer"
+    fi
+  done < <(includes_of "$folder")
+done
+
+if ((bad)); then
+  echo "check-layers: include rules broken (see docs/architecture.md)" >&2
+  exit 1
+fi
+echo "check-layers: include rules hold"

@@ -1,0 +1,427 @@
+// The solve of a factorised step and the diagnosis of a failed analysis or
+// factorisation.
+//
+// The step's system is LHS * x = -b: the right-hand sides come in holding the
+// shocked columns times their shocks, and the sign is put on here, once, for
+// every caller. The factors are those the by-blocks factorisation left in the
+// step's nonzero arrays; the permuted matrix in front of them (the
+// unfactorised entries, in the positions of the keep array) gives the
+// residuals of the refinement and of the accuracy warnings, summed in double
+// precision.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/m_str.h"
+#include "solver/base/termination.h"
+#include "solver/steps/lu_solve.h"
+#include "solver/lu/ma28_path.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/sim/run_commons.h"
+
+using i32 = std::int32_t;
+
+namespace {
+
+constexpr char kRname[] = "NGS3C";
+constexpr int kMaxRefinementRounds = 10;
+// An equation counts as not satisfied accurately when its residual exceeds
+// this share of the sum of the magnitudes of its terms and right-hand side.
+constexpr double kResidualShare = 1.0e-3;
+
+[[noreturn]] void internal_stop(rt::text_ref errmes, const std::string& message) {
+  errmes = message;
+  termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
+  throw std::logic_error("error stop returned");  // never reached: 15300 always ends the run
+}
+
+template <class T>
+std::vector<T> work_vector(std::size_t n, rt::text_ref errmes) {
+  try {
+    return std::vector<T>(std::max<std::size_t>(n, 1));
+  } catch (const std::bad_alloc&) {
+    errmes = "E-Allocation of NGS3C work arrays failed";
+    termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+    throw;
+  }
+}
+
+// The factorised matrix and its factors, and what one solve needs.
+struct step_system {
+  i32 n = 0;
+  bool trans = false;  // the transpose of the stored matrix is the system
+  i32 la = 0;
+  const float* a = nullptr;
+  const i32* irn = nullptr;
+  const i32* keep = nullptr;
+  const float* cntl = nullptr;
+  const i32* icntl = nullptr;
+  std::vector<float> rhs, x, w;
+  std::vector<i32> iw;
+  // The unfactorised matrix as triplets of the stored (analysed) numbering.
+  std::vector<i32> row, col;
+  std::vector<double> val;
+
+  // The older kernels' factors: values and column indices in front of the
+  // tail copy (length licn), keep array of 5 n entries.
+  bool older = false;
+  i32 licn = 0;
+  float* a28 = nullptr;
+  const i32* icn28 = nullptr;
+  i32* keep28 = nullptr;
+
+  // x = (system)^-1 b in single precision.
+  void solve(const float* b, float* out, rt::text_ref errmes) {
+    if (older) {
+      std::copy(b, b + n, out);
+      ma28c(n, a28, licn, icn28, keep28, out, w.data(), trans ? 2 : 1);
+      return;
+    }
+    std::copy(b, b + n, rhs.begin());
+    i32 info[12] = {};
+    float error[3] = {};
+    ma48c(n, n, trans, 1, la, a, irn, keep, cntl, icntl, rhs.data(), out, error, w.data(), iw.data(), info);
+    if (info[0] < 0) internal_stop(errmes, "E-MA48C failed, INFO(1) = " + std::to_string(info[0]));
+  }
+
+  // r = c - S y and, when wanted, s = sum |s_ij y_j| per row, in double.
+  void residual(const std::vector<double>& c, const std::vector<double>& y, std::vector<double>& r,
+                std::vector<double>* s) const {
+    r = c;
+    if (s) s->assign(static_cast<std::size_t>(n), 0.0);
+    for (std::size_t k = 0; k < val.size(); ++k) {
+      const i32 i = trans ? col[k] : row[k];
+      const i32 j = trans ? row[k] : col[k];
+      const double t = val[k] * y[static_cast<std::size_t>(j - 1)];
+      r[static_cast<std::size_t>(i - 1)] -= t;
+      if (s) (*s)[static_cast<std::size_t>(i - 1)] += std::fabs(t);
+    }
+  }
+};
+
+// The permuted matrix in front of the factors, back in the numbering the
+// analysis was given: for permuted column j (stored column keep(n+j)) its
+// entries inside and outside the diagonal blocks.
+void load_unfactorised(step_system& s, const float* a, const i32* irn) {
+  const i32 n = s.n;
+  const i32* keep = s.keep - 1;
+  const i32 iptrd = 4 * n, iptro = 5 * n + 1;
+  std::vector<i32> row_at(static_cast<std::size_t>(n) + 1);
+  for (i32 i = 1; i <= n; ++i) row_at[static_cast<std::size_t>(keep[i])] = i;
+  auto take = [&](i32 from, i32 to, i32 j) {
+    for (i32 p = from; p < to; ++p) {
+      s.row.push_back(row_at[static_cast<std::size_t>(irn[p - 1])]);
+      s.col.push_back(keep[n + j]);
+      s.val.push_back(static_cast<double>(a[p - 1]));
+    }
+  };
+  for (i32 j = 1; j <= n; ++j) {
+    take(keep[iptrd + j], keep[iptrd + j + 1], j);
+    take(keep[iptro + j], keep[iptro + j + 1], j);
+  }
+}
+
+// The tail copy of the assembled matrix (the older kernels' path), already in
+// the stored numbering: lhnzor entries, values and columns from lhscst, rows
+// from lhsrst.
+void load_tail_copy(step_system& s, const float* a, const i32* irn, const i32* jcn, i32 lhnzor, rt::text_ref errmes) {
+  for (i32 k = 0; k < lhnzor; ++k) {
+    if (irn[k] < 1 || irn[k] > s.n || jcn[k] < 1 || jcn[k] > s.n)
+      internal_stop(errmes, "E-NGS3C tail copy index out of range");
+    s.row.push_back(irn[k]);
+    s.col.push_back(jcn[k]);
+    s.val.push_back(static_cast<double>(a[k]));
+  }
+}
+
+struct column_options {
+  bool itref = false, wrnens = false, scaleq = false;
+  const float* rhs_factor = nullptr;  // right-hand side times these
+  const float* sol_factor = nullptr;  // solution times these
+};
+
+// Solves for one right-hand side held in col(1..n) and leaves the solution
+// there. Returns the number of equations not satisfied accurately (counted
+// only when `check`).
+i32 solve_column(step_system& s, const column_options& o, float* col, bool check, rt::text_ref errmes) {
+  const auto n = static_cast<std::size_t>(s.n);
+  std::vector<double> c(n), y(n), r(n), sums;
+  std::vector<float> bf(n), xf(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double b = -static_cast<double>(col[i]);
+    if (o.scaleq) b *= static_cast<double>(o.rhs_factor[i]);
+    c[i] = b;
+    bf[i] = static_cast<float>(b);
+  }
+  s.solve(bf.data(), xf.data(), errmes);
+  for (std::size_t i = 0; i < n; ++i) y[i] = xf[i];
+  if (o.itref) {
+    auto norm = [](const std::vector<double>& v) {
+      double m = 0.0;
+      for (double e : v) m = std::max(m, std::fabs(e));
+      return m;
+    };
+    s.residual(c, y, r, nullptr);
+    double rnorm = norm(r);
+    for (int round = 0; round < kMaxRefinementRounds && rnorm > 0.0; ++round) {
+      for (std::size_t i = 0; i < n; ++i) bf[i] = static_cast<float>(r[i]);
+      s.solve(bf.data(), xf.data(), errmes);
+      std::vector<double> ynew(y);
+      for (std::size_t i = 0; i < n; ++i) ynew[i] += xf[i];
+      std::vector<double> rnew;
+      s.residual(c, ynew, rnew, nullptr);
+      const double newnorm = norm(rnew);
+      if (!(newnorm < rnorm)) break;  // no progress: keep the better iterate
+      y.swap(ynew);
+      r.swap(rnew);
+      rnorm = newnorm;
+    }
+  }
+  i32 bad = 0;
+  if (check) {
+    s.residual(c, y, r, &sums);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double size = sums[i] + std::fabs(c[i]);
+      if (std::fabs(r[i]) > kResidualShare * size) {
+        ++bad;
+        kx_output::kx_to_out_3('t', 0, R"(\\n %%WARNING. Equation number )", m_str::str_from_int(static_cast<i32>(i + 1)),
+                               " of the LHS is not satisfied accurately.");
+        kx_output::kx_to_out_4('t', 0, " Its residual is ", m_str::str_from_re8(r[i]),
+                               " while the sum of the absolute values of its terms is ",
+                               m_str::str_from_re8(size));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    double x = y[i];
+    if (o.scaleq) x *= static_cast<double>(o.sol_factor[i]);
+    col[i] = static_cast<float>(x);
+  }
+  return bad;
+}
+
+}  // namespace
+
+void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> cumcol, rt::farray_view<float, 1> /*rhs*/,
+           std::int32_t mmnz, std::int32_t mmnz1, std::int32_t /*mmnz2*/, std::int32_t mmnz48,
+           rt::farray_view<float, 1> eqcoef, rt::farray_view<std::int32_t, 1> eqrow,
+           rt::farray_view<std::int32_t, 1> eqcol, rt::farray_view<std::int32_t, 1> ikeep1, std::int32_t dkeep1,
+           rt::farray_view<float, 1> /*simrw*/, std::int32_t /*dsimrw*/, bool itref, bool wrnens,
+           std::int32_t /*ksint*/, std::int32_t kstepa, std::int32_t lhscst, std::int32_t lhsrst,
+           std::int32_t lhnzor, rt::farray_view<float, 1> /*itrefr*/, rt::farray_view<float, 1> /*itrefy*/,
+           rt::farray_view<double, 1> /*itrfdr*/, rt::farray_view<float, 1> /*itrfar*/, bool /*rcpu*/,
+           std::int32_t /*mmdebg*/, const std::int32_t* /*debg*/, bool use48, const float* cntl,
+           const std::int32_t* icntl, std::int32_t* info, std::int32_t /*liww*/,
+           rt::farray_view<std::int32_t, 1> /*iww*/, bool ludecomposetranspose, bool scaleq,
+           rt::farray_view<float, 1> rscal, rt::farray_view<float, 1> cscal, std::int32_t dscal, std::int32_t kmstsl,
+           std::int32_t nmstsl, std::int32_t /*mbncol*/, std::int32_t /*dmstsl*/, rt::farray_view<float, 3> mstsol,
+           std::int32_t /*numbvc*/, rt::farray_view<std::int32_t, 1> /*bvcncp*/,
+           rt::farray_view<std::int32_t, 1> /*bvcnin*/, std::int32_t /*dbvcsn*/,
+           rt::farray_view<std::int32_t, 1> /*bvcstn*/, std::int32_t /*mmnst*/,
+           rt::farray_view<std::int32_t, 1> /*ssz*/, std::string_view /*caller*/, std::int32_t /*totcol*/,
+           std::int32_t /*mmsbt*/, std::int32_t nsubto, rt::text_ref errmes) {
+  kx_callinfo::scope ci(kRname);
+  const i32 n = totrow;
+  const bool others = kstepa == 1 && kmstsl == 1 && nmstsl > 1;
+  const i32 ncols = nsubto + 1;
+  // What the arrays must hold before anything is read from them.
+  if (n < 0 || n > mmnrow || nsubto < 0 || nmstsl < 1 || nmstsl > 3) internal_stop(errmes, "E-NGS3C sizes problem");
+  if (n > 0) {
+    if (cumcol.extent(1) < n || cumcol.extent(2) < ncols) internal_stop(errmes, "E-NGS3C CUMCOL too small");
+    if (others && (mstsol.extent(1) < n || mstsol.extent(2) < ncols || mstsol.extent(3) < nmstsl))
+      internal_stop(errmes, "E-NGS3C MSTSOL too small");
+    if (scaleq && (dscal < n || rscal.extent(1) < n || cscal.extent(1) < n))
+      internal_stop(errmes, "E-NGS3C DSCAL too small");
+    if (use48 && (dkeep1 < 6 * n + 5 || ikeep1.extent(1) < dkeep1)) internal_stop(errmes, "E-NGS3C DKEEP1 too small");
+    if (!use48 && (dkeep1 < 5 * n || ikeep1.extent(1) < 5 * n)) internal_stop(errmes, "E-NGS3C DKEEP1 too small");
+  }
+  static const char* const kObtained[] = {" (Cumulative solution obtained.)", " (Second cumulative solution obtained.)",
+                                          " (Third cumulative solution obtained.)"};
+  if (n == 0) {
+    kx_output::kx_to_out_1('t', 0, kObtained[0]);
+    if (others)
+      for (i32 k = 2; k <= nmstsl; ++k) kx_output::kx_to_out_1('t', 0, kObtained[k - 1]);
+    return;
+  }
+  (void)info;
+
+  step_system s;
+  s.n = n;
+  s.trans = ludecomposetranspose;
+  s.la = std::min<i32>({mmnz48 > 0 ? mmnz48 : std::min(mmnz, mmnz1), static_cast<i32>(eqcoef.extent(1)),
+                        static_cast<i32>(eqrow.extent(1))});
+  s.a = &eqcoef(1);
+  s.irn = &eqrow(1);
+  s.keep = &ikeep1(1);
+  s.cntl = cntl;
+  s.icntl = icntl;
+  s.rhs = work_vector<float>(static_cast<std::size_t>(n), errmes);
+  s.w = work_vector<float>(4 * static_cast<std::size_t>(n), errmes);
+  s.iw = work_vector<i32>(static_cast<std::size_t>(n), errmes);
+  if (!use48) {
+    // The older kernels: the factors lie in front of the tail copy; the
+    // refinement and the residual checks use the tail copy itself.
+    s.older = true;
+    s.licn = lhscst - 1;
+    if (s.licn < 1 || s.licn > eqcoef.extent(1) || s.licn > eqcol.extent(1))
+      internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
+    s.a28 = &eqcoef(1);
+    s.icn28 = &eqcol(1);
+    s.keep28 = &ikeep1(1);
+    if (itref || wrnens) {
+      if (lhnzor < 1 || lhsrst < 1 || lhscst - 1 + lhnzor > eqcoef.extent(1) ||
+          lhscst - 1 + lhnzor > eqcol.extent(1) || lhsrst - 1 + lhnzor > eqrow.extent(1))
+        internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
+      try {
+        s.row.reserve(static_cast<std::size_t>(lhnzor));
+        s.col.reserve(static_cast<std::size_t>(lhnzor));
+        s.val.reserve(static_cast<std::size_t>(lhnzor));
+      } catch (const std::bad_alloc&) {
+        errmes = "E-Allocation of NGS3C work arrays failed";
+        termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+        return;
+      }
+      load_tail_copy(s, &eqcoef(lhscst), &eqrow(lhsrst), &eqcol(lhscst), lhnzor, errmes);
+    }
+  }
+  const i32 nzperm = use48 ? ikeep1(5 * n + 1 + n + 1) - 1 : 0;
+  if (use48 && (nzperm < 1 || nzperm >= s.la)) internal_stop(errmes, "E-NGS3C factors not as expected");
+  if (use48 && (itref || wrnens)) {
+    if (lhscst < 1 || lhsrst < 1 || lhscst - 1 + nzperm > eqcoef.extent(1) || lhsrst - 1 + nzperm > eqrow.extent(1))
+      internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
+    try {
+      s.row.reserve(static_cast<std::size_t>(nzperm));
+      s.col.reserve(static_cast<std::size_t>(nzperm));
+      s.val.reserve(static_cast<std::size_t>(nzperm));
+    } catch (const std::bad_alloc&) {
+      errmes = "E-Allocation of NGS3C work arrays failed";
+      termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+      return;
+    }
+    load_unfactorised(s, &eqcoef(lhscst), &eqrow(lhsrst));
+  }
+  column_options o;
+  o.itref = itref;
+  o.wrnens = wrnens;
+  o.scaleq = scaleq;
+  if (scaleq) {
+    o.rhs_factor = ludecomposetranspose ? &cscal(1) : &rscal(1);
+    o.sol_factor = ludecomposetranspose ? &rscal(1) : &cscal(1);
+  }
+  std::vector<float> column = work_vector<float>(static_cast<std::size_t>(n), errmes);
+  i32 bad = 0;
+  // Column 1 (all shocks) of each solution is the one whose equations are
+  // checked; the subtotal columns only add up to it.
+  auto solve_set = [&](auto&& element) {
+    for (i32 j = 1; j <= ncols; ++j) {
+      for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
+      bad += solve_column(s, o, column.data(), wrnens && j == 1, errmes);
+      for (i32 i = 1; i <= n; ++i) element(i, j) = column[static_cast<std::size_t>(i - 1)];
+    }
+  };
+  solve_set([&](i32 i, i32 j) -> float& { return cumcol(i, j); });
+  kx_output::kx_to_out_1('t', 0, kObtained[0]);
+  if (others) {
+    for (i32 k = 2; k <= nmstsl; ++k) {
+      solve_set([&](i32 i, i32 j) -> float& { return mstsol(i, j, k); });
+      kx_output::kx_to_out_1('t', 0, kObtained[k - 1]);
+    }
+  }
+  if (bad > 0) zbwens.nwens += bad;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+enum class failure { none, structural, numerical, memory, other };
+
+failure classify(std::string_view whichr, i32 iflag) {
+  const std::string w(rt::trim(whichr));
+  if (w == "ma48a") {
+    if (iflag == -4) return failure::structural;
+    if (iflag == -3) return failure::memory;
+    if (iflag < 0) return failure::other;
+    return (iflag & 2) != 0 ? failure::numerical : failure::none;
+  }
+  if (w == "ma48b") {
+    if (iflag == 2) return failure::numerical;
+    if (iflag == -3) return failure::memory;
+    if (iflag < 0) return failure::other;
+    return failure::none;
+  }
+  if (w == "ma28a") {
+    if (iflag == 1 || iflag == -1) return failure::structural;
+    if (iflag == 2 || iflag == -2) return failure::numerical;
+    if (iflag >= -6 && iflag <= -3) return failure::memory;
+    if (iflag < 0 && iflag != -14) return failure::other;
+    return failure::none;
+  }
+  if (w == "ma28b") {
+    if (iflag == -2) return failure::numerical;
+    if (iflag < 0 && iflag != -14) return failure::other;
+    return failure::none;
+  }
+  return iflag < 0 ? failure::other : failure::none;
+}
+
+}  // namespace
+
+void zbiflg(std::string_view caller, std::string_view whichr, std::int32_t iflag, const std::int32_t* info,
+            std::string_view calctp, std::int32_t licn, std::string_view namec, std::int32_t lirn,
+            std::string_view namer, std::int32_t minicn, std::int32_t minirn, rt::text_ref errmes) {
+  static constexpr char kName[] = "ZBIFLG";
+  kx_callinfo::scope ci(kName);
+  (void)caller;
+  std::string routine(rt::trim(whichr));
+  for (char& ch : routine) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const failure kind = classify(whichr, iflag);
+  const std::string where = rt::trim(calctp) == "m" ? " in this multi-step calculation" : "";
+  switch (kind) {
+    case failure::none:
+      return;
+    case failure::structural:
+      kx_output::kx_to_out_1('t', 0, std::string(R"(\\n %% The LHS matrix is structurally singular)") + where + ".");
+      if (routine == "MA48A" && info != nullptr)
+        kx_output::kx_to_out_3('t', 0, " (Its structural rank is ", m_str::str_from_int(info[9]), ".)");
+      ngsin1.lhsing = true;
+      errmes = "E-LHS structurally singular";
+      break;
+    case failure::numerical:
+      kx_output::kx_to_out_1('t', 0, std::string(R"(\\n %% The LHS matrix is numerically singular)") + where + ".");
+      if (routine == "MA48A" && info != nullptr)
+        kx_output::kx_to_out_3('t', 0, " (Its estimated rank is ", m_str::str_from_int(info[4]), ".)");
+      ngsin1.lhsing = true;
+      errmes = "E-LHS numerically singular";
+      break;
+    case failure::memory: {
+      kx_output::kx_to_out_3('t', 0, R"(\\n %% Not enough nonzero memory for the LU decomposition ()", routine, ").");
+      const bool needc = minicn > licn, needr = minirn > lirn;
+      std::string raise;
+      if (needc || !needr) {
+        kx_output::kx_to_out_4('t', 0, " Please increase ", rt::trim(namec), " to at least ",
+                               m_str::str_from_int(std::max(minicn, licn + 1)));
+        raise = std::string(rt::trim(namec));
+      }
+      if (needr || !needc) {
+        kx_output::kx_to_out_4('t', 0, " Please increase ", rt::trim(namer), " to at least ",
+                               m_str::str_from_int(std::max(minirn, lirn + 1)));
+        if (raise.empty()) raise = std::string(rt::trim(namer));
+      }
+      errmes = "E-Increase " + raise.substr(0, raise.find(' '));
+      break;
+    }
+    case failure::other:
+      kx_output::kx_to_out_3('t', 0, R"(\\n %% Unexpected failure of the LU decomposition ()", routine,
+                             ").");
+      errmes = "E-" + routine + " failed with flag " + std::to_string(iflag);
+      termination::error_stop(kName, errmes.view(), termination::prog_err_id);
+      return;
+  }
+  termination::error_stop(kName, errmes.view(), termination::user_err_id);
+}

@@ -1,0 +1,144 @@
+// A refactorisation with kept pivots that fails in the middle of a
+// multi-step solution: the step solver restores the step's LHS, analyses it
+// afresh and solves the step all the same; later steps keep the new pivots.
+// (The failure of the kernel itself is covered by the phase's own tests.)
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "solver/base/unit_io.h"
+#include "solver/cmf/nglg1.h"
+#include "solver/cmf/ngun1.h"
+#include "solver/har/records_4b.h"
+#include "solver/lu/dense_solve_fixture.h"
+#include "solver/lu/ma48mod.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmemwf.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/mslave.h"
+#include "solver/sim/cplog1.h"
+#include "solver/sim/cplog4.h"
+#include "solver/steps/lu_step_state.h"
+#include "solver/sim/ngpf1.h"
+#include "solver/sim/ngrun1.h"
+#include "solver/steps/ngsim.h"
+#include "solver/steps/ngsim_frame.h"
+#include "solver/steps/ngsim_kx_test_model.h"
+#include "solver/sim/run_commons.h"
+#include "solver/steps/step_state_fixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using matrix = std::vector<std::vector<double>>;
+
+// Rows/columns 1-3 a ring (one full diagonal block), 4-6 a chain fed by it.
+constexpr std::int32_t kN = 6;
+
+matrix lhs_at(int step) {
+  matrix a(kN, std::vector<double>(kN, 0.0));
+  for (int i = 0; i < 3; ++i) {
+    a[i][i] = 4.0 + i + 0.1 * step;
+    a[i][(i + 1) % 3] = 1.5 - 0.05 * step;
+    a[3 + i][3 + i] = 3.0 + i;
+    a[3 + i][i] = -1.0;
+    if (i > 0) a[3 + i][2 + i] = 0.5 * step;
+  }
+  return a;
+}
+
+class NgsimFailedReuse : public ::testing::Test {
+ protected:
+  NgsimFailedReuse() {
+    ngsim_kx_testing::install_model(kN, errmes_.ref());
+    ngsim_kx_testing::size_arrays(kN, 200, errmes_.ref());
+    ngsim_kx_testing::start_ngsim_run(4);
+    ngpf1.uma28 = 0.1F;
+    ngpf1.rupiv = true;
+    ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
+    ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
+    ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.5F, errmes_.ref());
+  }
+  ~NgsimFailedReuse() override {
+    if (HasFailure()) std::cerr << run_.out() << run_.err();
+    fvinc5::reset_state();
+    ngmnz::reset();
+    fvinc1::reset_condensed_tables();
+    ngdebg::debg.fill(0);
+    ngpf1 = {};
+  }
+
+  // One step through the step solver, its solution against a dense solve.
+  std::vector<std::string> step(int kstepa, const matrix& a) {
+    std::int32_t k = 0;
+    for (int i = 0; i < kN; ++i)
+      for (int j = 0; j < kN; ++j)
+        if (a[i][j] != 0.0) {
+          ++k;
+          ngmnz::eqcoef(k) = static_cast<float>(a[i][j]);
+          ngmnz::eqrow(k) = i + 1;
+          ngmnz::eqcol(k) = j + 1;
+        }
+    ngmnz::eqnz = k;
+    for (int i = 0; i < kN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
+    ngrun1::kstep = kstepa;
+    run_.clear();
+    rt::ftext<77> sbtdes;
+    bool use48 = true, scaleq = false;
+    std::int32_t newtcn = 0;
+    ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0,
+          false, 0, lhsnz1_, prevas_, "", "", false, false, errmes_.ref());
+    EXPECT_NE(errmes_.view().front(), 'E') << "step " << kstepa << ": " << errmes_.trimmed();
+    errmes_ = " ";
+    std::vector<double> rhs(b_);
+    for (double& v : rhs) v = -v;
+    const std::vector<double> x = kx_testing::dense_solve(a, rhs);
+    for (int i = 0; i < kN; ++i)
+      EXPECT_NEAR(fvinc5::cumcol(i + 1, 1), x[i], 1e-5 * (1.0 + std::fabs(x[i]))) << "step " << kstepa << " row " << i;
+    std::vector<std::string> v;
+    for (auto& l : run_.out_lines()) v.push_back(l.empty() ? l : l.substr(1));
+    return v;
+  }
+
+  kx_testing::file_run run_;
+  rt::errmes_t errmes_;
+  std::int32_t lhsnz1_ = 0;
+  float prevas_ = 0.0F;
+  const std::vector<double> b_{1, -2, 3, 0.5, 2, -1};
+};
+
+TEST_F(NgsimFailedReuse, AFailedRefactorisationIsRedoneFromScratch) {
+  auto out = step(1, lhs_at(1));
+  out = step(2, lhs_at(2));
+  EXPECT_THAT(out, Contains(" (Calculating the LU decomposition reusing pivots.)"));
+  EXPECT_THAT(out, Not(Contains(HasSubstr("reusing pivots unsuccessful"))));
+
+  // The refactorisation with the kept pivots fails (debug option 38 makes a
+  // successful one look failed): the step is analysed afresh and solves.
+  ngdebg::debg(38) = 1;
+  out = step(3, lhs_at(3));
+  EXPECT_THAT(out, Contains(" DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7."));
+  EXPECT_THAT(out, Contains(" (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"));
+  EXPECT_THAT(out, Contains(HasSubstr("recomputing the LU decomposition from scratch")));
+  EXPECT_EQ(ngsim_saved.pivath.trimmed(), "PIV2");
+  EXPECT_TRUE(ngpiv2lh2.piv2lh2valid);
+
+  // The next step reuses the pivots of that fresh analysis.
+  ngdebg::debg(38) = 0;
+  out = step(4, lhs_at(4));
+  EXPECT_THAT(out, Contains(" (Calculating the LU decomposition reusing pivots.)"));
+  EXPECT_THAT(out, Not(Contains(HasSubstr("reusing pivots unsuccessful"))));
+}
+
+}  // namespace

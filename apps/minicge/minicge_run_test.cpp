@@ -87,6 +87,17 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
       {"a sector with no factor payments",
        [](minicge::base_data& d) { d.at(0, 1) = d.at(1, 1) = 0.0f; },
        {"Every sector has output", "man"}},
+      {"a factor with no payments",
+       [](minicge::base_data& d) {
+         for (std::size_t j = 0; j < 3; ++j) d.at(1, j) = 0.0f;
+       },
+       {"formula for coefficient \"SF\"", "cap"}},
+      {"a third factor",
+       [](minicge::base_data& d) {
+         d.factors.push_back("land");
+         d.vfac = {48, 16, 1, 64, 64, 1, 40, 24, 1};
+       },
+       {"Set FAC has 3 elements but this program was built for 2."}},
   };
   int k = 0;
   for (const auto& c : cases) {

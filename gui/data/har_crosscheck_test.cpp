@@ -4,19 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/data/har_damaged_cases.h"
 #include "gui/data/hardata.h"
+#include "gui/data/harfileman.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_data_write.h"
 #include "solver/har/har_files.h"
+#include "solver/har/har_read_back.h"
 #include "solver/har/har_test_units.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
@@ -232,6 +238,94 @@ TEST_F(CrossCheck, OrchestratorFilesReadBySolver) {
     for (std::size_t k = 0; k < back.size(); ++k)
       ASSERT_EQ(back[k], static_cast<float>(c.f(static_cast<std::int64_t>(k) + 1))) << c.name << " " << k;
   }
+}
+
+// What the solver's reader makes of a file: every header read back with the
+// classic calls, or the stop it ends in.
+struct SolverRead {
+  int code = -1;  // exit code of the stop, -1 when the file read through
+  std::string output;
+  std::map<std::string, std::string> data;
+};
+
+SolverRead solver_read(const std::string& bytes) {
+  std::ofstream("dmg.har", std::ios::binary | std::ios::trunc) << bytes;
+  static std::ostringstream out;
+  out.str("");
+  kx_testing::reset_base_state();
+  kx_output::state.terminal = &out;
+  kx_output::state.error = &out;
+  SolverRead r;
+  har_test_units::open_stream(kUnit, "dmg.har");
+  r.code = kx_testing::exit_code_of([&] { r.data = har_read_back::every_header(kUnit); });
+  har_files::remove_har_file_index(kUnit);
+  (void)rt::close_unit(kUnit);
+  r.output = out.str();
+  kx_testing::reset_base_state();
+  return r;
+}
+
+// The damaged copies the orchestrator refuses: the solver stops on them
+// with its damaged-file stop naming the file and the header, or, where it
+// fills its arrays by counting values and takes its dimension count from
+// the set record, reads them as the sound file. Neither gives padded data.
+TEST_F(CrossCheck, DamagedCopiesAreRefusedOrReadSoundBySolver) {
+  const SolverRead sound = solver_read(har_damaged::sound().bytes());
+  ASSERT_EQ(sound.code, -1) << sound.output;
+  ASSERT_EQ(sound.data.size(), 4u);
+  for (const har_damaged::Case& c : har_damaged::cases()) {
+    SCOPED_TRACE(c.what);
+    const SolverRead got = solver_read(c.bytes);
+    if (c.solver_refuses) {
+      EXPECT_EQ(got.code, 1) << got.output;
+      // Its error stop names the file and the header (a record that is not
+      // of the header's data is reported as a read error of the header).
+      EXPECT_NE(got.output.find("\"dmg.har\" at header \"" + c.header + "\""), std::string::npos) << got.output;
+    } else {
+      EXPECT_EQ(got.code, -1) << got.output;
+      EXPECT_EQ(got.data, sound.data);
+    }
+    // The orchestrator refuses every one of them.
+    std::unique_ptr<kxhar::THarData> hd;
+    std::string e;
+    bool bad = false;
+    EXPECT_FALSE(kxhar::ReadHarFile("dmg.har", hd, false, kxhar::hfbhError, bad, e));
+    EXPECT_NE(e.find(c.message), std::string::npos) << e;
+  }
+}
+
+// A coefficient without sets, as the solver writes it, is read with the
+// dimensions the solver gave it, and is a real header of the file manager.
+TEST_F(CrossCheck, SolverCoefficientWithoutSetsKeepsItsDimensions) {
+  open_new("c.har");
+  std::vector<float> v(4 * 3);
+  std::iota(v.begin(), v.end(), 1.0f);
+  std::int32_t dims[] = {4, 3};
+  create_header_methods::set_header_data_obj(kUnit, "COEF", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
+                                             std::span<const std::int32_t>(dims));
+  m_str::str key;
+  create_header_methods::set_header_sname_via_hname(kUnit, "COEF", "coef", key);
+  create_header_methods::add_header_friend(kUnit, "COEF", "DATA", key.chars());
+  har_data_write::write_header_to_file(kUnit, "COEF");
+  close();
+
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string e;
+  bool bad = false;
+  ASSERT_TRUE(kxhar::ReadHarFile("c.har", hd, false, kxhar::hfbhError, bad, e)) << e;
+  kxhar::TKXHeader* h = hd->GetHeadItem(hd->FindHedNo("COEF"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->OrigNDim, 2);
+  EXPECT_EQ(h->GetCoeffName(), "coef");
+  EXPECT_EQ(values_of(*h), std::vector<double>(v.begin(), v.end()));
+  kxhar::TKXHARFileManagerV2 m;
+  // The file has no creation headers: attached all the same (code 22).
+  (void)m.AttachHARData(std::move(hd));
+  ASSERT_NE(m.GetHeadCount(), -1);
+  const std::int32_t at = m.FindHead("COEF", true);
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(m.GetSelHeadType(), 'R');
+  EXPECT_EQ(m.GetHeadDims(at), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/data/hardata.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unistd.h>
 
 #include <cmath>
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+
+#include "gui/data/har_damaged_cases.h"
 
 namespace fs = std::filesystem;
 using namespace kxhar;
@@ -711,4 +715,88 @@ TEST_F(HarTest, SetDetailsFromRecordsRefuseInconsistentRecords) {
   setrec::TKXSetRecArr sets;
   EXPECT_FALSE(SetREDetailsFromKXSetRecArr(sets, "c", 0, nullptr, e));
   EXPECT_EQ(e, "Unexpected Nil Pointer [SetREDetailsFromKXSetRecArr]");
+}
+
+namespace {
+
+// A header as a user sees it: type, dimensions and every value, as text.
+std::string fingerprint(const TKXHeader& h) {
+  std::ostringstream s;
+  s << h.GetHeadType() << ' ' << h.OrigNDim << ':';
+  for (int i = 1; i <= 7; ++i) s << h.OrigDims[i] << ' ';
+  s << '|';
+  if (h.GetHeadType() == "2I") {
+    for (std::int64_t c = 1; c <= h.OrigDims[7]; ++c)
+      for (std::int64_t r = 1; r <= h.OrigDims[6]; ++r) s << h.GetIntArrElm(r, c) << ' ';
+  } else if (h.GetHeadType() == "1C") {
+    std::string found, desc, e;
+    EXPECT_TRUE(GetStringsFromHeader(h, found, desc, ",", e)) << e;
+    s << found;
+  } else {
+    for (double v : values_of(h)) s << v << ' ';
+    for (const std::string& n : h.SetNames) s << n << ',';
+  }
+  return s.str();
+}
+
+}  // namespace
+
+// Damaged copies of a small file whose data do not fill their header, or
+// whose description has dimensions its set record does not declare: the
+// whole-file read refuses them naming the file and the header, and every
+// other header still reads one by one as in the sound file.
+TEST_F(HarTest, DataThatDoNotFitTheirHeaderAreRefusedByName) {
+  const std::vector<std::string> names{"INTS", "REAL", "LABL", "WRDS"};
+  const std::string f = path("d.har");
+  put_bytes(f, har_damaged::sound().bytes());
+  std::map<std::string, std::string> sound;
+  for (const std::string& n : names) {
+    PKXHeader h;
+    std::string e;
+    ASSERT_TRUE(ReadHeaderFromHarFile(f, n, h, e)) << n << ": " << e;
+    ASSERT_NE(h, nullptr) << n;
+    sound[n] = fingerprint(*h);
+  }
+  EXPECT_EQ(sound["INTS"], "2I 2:1 1 1 1 1 2 3 |1 2 3 4 5 6 ");
+  EXPECT_EQ(sound["REAL"], "RE 2:1 1 1 1 1 3 2 |1.5 2.5 3.5 4.5 5.5 6.5 ,,,,,,,");
+  EXPECT_EQ(sound["LABL"], "RE 2:1 1 1 1 1 3 2 |10 20 30 40 50 60 ,,,,,COM,REG,");
+
+  for (const har_damaged::Case& c : har_damaged::cases()) {
+    SCOPED_TRACE(c.what);
+    put_bytes(f, c.bytes);
+    std::unique_ptr<THarData> hd;
+    std::string e;
+    bool bad = false;
+    EXPECT_FALSE(ReadHarFile(f, hd, false, hfbhError, bad, e));
+    EXPECT_EQ(e.rfind("Error reading file: " + f + "\r\n", 0), 0u) << e;
+    EXPECT_NE(e.find(c.message), std::string::npos) << e;
+    EXPECT_EQ(hd, nullptr);
+    // A header whose details are refused is passed over when asked; data
+    // that do not fill their header are never passed over.
+    const bool details = c.message.find("[GetHeaderDetails]") != std::string::npos;
+    EXPECT_EQ(ReadHarFile(f, hd, false, hfbhIgnore, bad, e), details) << e;
+    if (details) {
+      EXPECT_TRUE(bad);
+      EXPECT_EQ(hd->FindHedNo(c.header), 0);
+      EXPECT_EQ(hd->HeadCount(), 3);
+    }
+    // Header by header.
+    PKXHeader h;
+    EXPECT_FALSE(ReadHeaderFromHarFile(f, c.header, h, e));
+    EXPECT_NE(e.find(c.message), std::string::npos) << e;
+    std::vector<std::string> others;
+    for (const std::string& n : names) {
+      if (n == c.header) continue;
+      others.push_back(n);
+      PKXHeader o;
+      ASSERT_TRUE(ReadHeaderFromHarFile(f, n, o, e)) << n << ": " << e;
+      ASSERT_NE(o, nullptr) << n;
+      EXPECT_EQ(fingerprint(*o), sound[n]) << n;
+    }
+    THarData got;
+    std::int32_t found = 0;
+    bool all = false;
+    EXPECT_TRUE(ReadListofHeadersFromHarFile(f, others, found, all, &got, e)) << e;
+    EXPECT_TRUE(all);
+  }
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -85,6 +87,87 @@ std::int64_t int_of(const json& v, const std::string& name) {
   return v.get<std::int64_t>();
 }
 
+// A real as JSON: NaN and the infinities have no number form and are
+// written as the strings that JSON readers commonly take for them.
+std::string real_text(double v) {
+  if (std::isnan(v)) return "\"NaN\"";
+  if (std::isinf(v)) return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  return JSONValueFromFloat(v);
+}
+
+// A real read from JSON: a number, or one of the three strings above.
+bool real_of(const json& v, double& out) {
+  if (v.is_number()) {
+    out = v.get<double>();
+    return true;
+  }
+  if (!v.is_string()) return false;
+  const std::string& t = v.get_ref<const std::string&>();
+  if (t == "NaN") out = std::numeric_limits<double>::quiet_NaN();
+  else if (t == "Infinity") out = std::numeric_limits<double>::infinity();
+  else if (t == "-Infinity") out = -std::numeric_limits<double>::infinity();
+  else return false;
+  return true;
+}
+
+// The elements of the file's enclosing array, as texts in order. Each is
+// delimited by its brackets and strings alone, so one that is not valid
+// JSON still leaves the others readable. False when the text ends inside
+// an element or before the array closes (the elements before are given).
+bool split_array(const std::string& t, std::vector<std::string>& out) {
+  std::size_t i = 0;
+  auto ws = [&] {
+    while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
+  };
+  ws();
+  if (i >= t.size() || t[i] != '[') return false;
+  ++i;
+  ws();
+  if (i < t.size() && t[i] == ']') return true;
+  for (;;) {
+    const std::size_t start = i;
+    int depth = 0;
+    bool in_str = false;
+    for (; i < t.size(); ++i) {
+      const char c = t[i];
+      if (in_str) {
+        if (c == '\\') ++i;
+        else if (c == '"') in_str = false;
+        continue;
+      }
+      if (c == '"') {
+        in_str = true;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (i >= t.size()) return false;
+    out.push_back(rtl::Trim(t.substr(start, i - start)));
+    if (t[i] != ',') return t[i] == ']';
+    ++i;
+    ws();
+  }
+}
+
+// The object type of an element: the text after its first ObjType up to the
+// next comma, without colons and double quotes.
+std::string obj_type_of(const std::string& el) {
+  const std::size_t at = el.find("ObjType");
+  if (at == std::string::npos) return "";
+  std::size_t from = at + 7;
+  if (from < el.size() && el[from] == '"') ++from;
+  const std::size_t end = el.find_first_of(",}", from);
+  std::string t;
+  for (std::size_t i = from; i < std::min(end, el.size()); ++i)
+    if (el[i] != ':' && el[i] != '"') t += el[i];
+  return rtl::Trim(t);
+}
+
 const json& array_of(const json& o, const std::string& name) {
   const json& v = member(o, name);
   if (!v.is_array()) fail(subst("JSON object %s value \"%s\" is invalid.", {name, v.dump()}));
@@ -129,7 +212,7 @@ std::string TKXHARFileManagerV2::GetHeadAsJSON() {
     TDims one;
     kxdyndim::ResetDimIx(one, 1);
     const double v = h->RealMat.Root.IsEmpty() ? h->MacroValue() : h->RealMat.ElemNx(one);
-    t += "," + JSONStrPair("MacroName", h->GetCoeffName()) + "," + JSONPair("MacroValue", JSONValueFromFloat(v));
+    t += "," + JSONStrPair("MacroName", h->GetCoeffName()) + "," + JSONPair("MacroValue", real_text(v));
   }
   t += "}";
   if (hasSets) {
@@ -178,7 +261,7 @@ std::string TKXHARFileManagerV2::GetHeadAsJSON() {
         for (int d = 2; d <= nd; ++d) ix[static_cast<std::size_t>(8 - d)] = at[static_cast<std::size_t>(d - 1)];
         for (std::int64_t i = 1; i <= len[0]; ++i) {
           ix[7] = i;
-          v += (i > 1 ? "," : "") + JSONValueFromFloat(h->RealMat.ElemNx(ix));
+          v += (i > 1 ? "," : "") + real_text(h->RealMat.ElemNx(ix));
         }
         data(index, v);
         int d = 2;
@@ -337,8 +420,9 @@ bool TKXHARFileManagerV2::SetHeadFromJSON(const std::string& AJSON, bool AUseMat
           case Kind::M: {
             const std::string mn = str_of(*info, "MacroName");
             const json& mv = member(*info, "MacroValue");
-            if (!mv.is_number()) fail(subst("JSON object %s value %s is invalid.", {"MacroValue", mv.dump()}));
-            ok = AddMacroHead(name, mn, mv.get<double>());
+            double x = 0;
+            if (!real_of(mv, x)) fail(subst("JSON object %s value %s is invalid.", {"MacroValue", mv.dump()}));
+            ok = AddMacroHead(name, mn, x);
             break;
           }
           case Kind::None: break;
@@ -443,11 +527,12 @@ bool TKXHARFileManagerV2::SetHeadFromJSON(const std::string& AJSON, bool AUseMat
           ix[7] = i;
           h->StringMat.ElemNx(ix) = v.get<std::string>();
         } else {
-          if (!v.is_number()) fail(subst("JSON object %s value \"%s\" is invalid.", {"Values", v.dump()}));
+          double x = 0;
+          if (!real_of(v, x)) fail(subst("JSON object %s value \"%s\" is invalid.", {"Values", v.dump()}));
           TDims ix;
           kxdyndim::ResetDimIx(ix, 1);
           for (int d = 1; d <= 7; ++d) ix[static_cast<std::size_t>(8 - d)] = at[static_cast<std::size_t>(d - 1)];
-          h->RealMat.ElemNx(ix) = v.get<double>();
+          h->RealMat.ElemNx(ix) = x;
         }
       }
     }
@@ -491,38 +576,38 @@ std::int32_t TKXHARFileManagerV2::LoadHARFileFromJSON(const std::string& AJSONFi
     std::ifstream f(AJSONFileName, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::exception& ex) {
-      throw std::runtime_error(subst("JSON parsing error:%s.", {ex.what()}));
-    }
-    if (!doc.is_array()) throw std::runtime_error("Failed to locate array element in file.");
-    const json* info = nullptr;
-    for (const auto& el : doc) {
-      const json* first = el.is_array() && !el.empty() ? &el[0] : el.is_object() ? &el : nullptr;
-      const std::string type = first && first->is_object() && first->contains("ObjType") && (*first)["ObjType"].is_string()
-                                   ? rtl::Trim((*first)["ObjType"].get<std::string>())
-                                   : "";
+    // Header by header: an element that fails is reported and the others
+    // are still applied.
+    std::vector<std::string> elements;
+    const bool whole = split_array(text, elements);
+    std::string info;
+    bool have_info = false, stop = false;
+    for (const std::string& el : elements) {
+      const std::string type = obj_type_of(el);
       if (type.empty()) {
-        kept.push_back("Object type not specified for JSON:" + el.dump());
+        kept.push_back("Object type not specified for JSON:" + el);
       } else if (type == "FileInfo") {
-        if (info) {
+        if (have_info) {
           kept.push_back("Multiple FileInfo sections found in file.");
+          stop = true;
           break;
         }
-        info = &el;
+        info = el;
+        have_info = true;
       } else {
+        const json doc = json::parse(el, nullptr, false);
+        const json* first = doc.is_array() && !doc.empty() ? &doc[0] : doc.is_object() ? &doc : nullptr;
         const bool skipped =
-            !heads.empty() && first->contains("HeadName") && (*first)["HeadName"].is_string() &&
+            !heads.empty() && first && first->is_object() && first->contains("HeadName") &&
+            (*first)["HeadName"].is_string() &&
             std::find(heads.begin(), heads.end(), NormalizeHead(rtl::Trim((*first)["HeadName"].get<std::string>()))) ==
                 heads.end();
-        if (!SetHeadFromJSON(el.dump(), true, heads)) kept.push_back(FLastErrorMsg);
+        if (!SetHeadFromJSON(el, true, heads)) kept.push_back(FLastErrorMsg);
         else if (!skipped) ++n;
       }
     }
-    if (info && (AHeadList.empty() || infoListed) && !SetHARFileInfoFromJSON(info->dump()))
-      kept.push_back(FLastErrorMsg);
+    if (!whole && !stop) kept.push_back("Failed to locate array element in file.");
+    if (have_info && (AHeadList.empty() || infoListed) && !SetHARFileInfoFromJSON(info)) kept.push_back(FLastErrorMsg);
   } catch (const std::exception& ex) {
     kept.push_back(ex.what());
   }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
+#include "gui/data/har_damaged_cases.h"
 #include "gui/data/harfileman.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +149,10 @@ TEST_F(HarJsonTest, DamagedInput) {
       {info + R"("NumDim":2,"DimLen":[2,2]},{"ObjType":"HeadData","Index":[1,-1],"Values":[1,"x"]}])",
        R"(JSON object Values value ""x"" is invalid.)"},
       {info + R"("NumDim":2,"DimLen":[2,2]}])", R"(JSON object with "ObjType":"HeadData" not found.)"},
+      // Only the three names of the non-finite reals stand for numbers.
+      {R"([{"ObjType":"HeadInfo","HeadType":"R","HeadName":"RX","HeadDesc":"d","NumDim":1,"DimLen":[2]},)"
+       R"({"ObjType":"HeadData","Index":[-1],"Values":[1,"nan"]}])",
+       R"(JSON object Values value ""nan"" is invalid.)"},
   };
   for (const auto& c : cases) {
     TKXHARFileManagerV2 m;
@@ -168,6 +175,132 @@ TEST_F(HarJsonTest, DamagedInput) {
   EXPECT_EQ(m.GetLastErrorCode(), 13);
   EXPECT_EQ(m.LoadHARFileFromJSON(path("missing.json"), ""), 0);
   EXPECT_EQ(m.GetLastErrorMsg(), "JSON file " + path("missing.json") + " not found.");
+}
+
+// NaN and the infinities are written as the strings "NaN", "Infinity" and
+// "-Infinity" and read back to the same values.
+TEST_F(HarJsonTest, NonFiniteRealsRoundTrip) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  auto at = [](std::int64_t i, std::int64_t j) { return TDim12{i, j, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; };
+  TKXHARFileManagerV2 m;
+  ASSERT_TRUE(m.CreateHARFile(path("n.har")));
+  ASSERT_TRUE(m.AddRealHead("NANS", 2, TDim12{2, 2}));
+  ASSERT_TRUE(m.SetRealVal(nan, at(1, 1)));
+  ASSERT_TRUE(m.SetRealVal(inf, at(2, 1)));
+  ASSERT_TRUE(m.SetRealVal(-inf, at(1, 2)));
+  ASSERT_TRUE(m.SetRealVal(0.5, at(2, 2)));
+  ASSERT_TRUE(m.AddMacroHead("MINF", "m", -inf));
+  EXPECT_EQ(m.SaveHARFileAsJSON(path("n.json"), ""), 2) << m.GetLastErrorMsg();
+  EXPECT_EQ(m.GetLastErrorCode(), 0);
+  const std::string text = text_of(path("n.json"));
+  EXPECT_NE(text.find(R"({"ObjType":"HeadData","Index":[-1,1],"Values":["NaN","Infinity"]})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"({"ObjType":"HeadData","Index":[-1,2],"Values":["-Infinity",0.5]})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("MacroName":"m","MacroValue":"-Infinity")"), std::string::npos) << text;
+
+  TKXHARFileManagerV2 o;
+  ASSERT_TRUE(o.CreateHARFile(path("o.har")));
+  EXPECT_EQ(o.LoadHARFileFromJSON(path("n.json"), ""), 2) << o.GetLastErrorMsg();
+  EXPECT_EQ(o.GetLastErrorCode(), 0) << o.GetLastErrorMsg();
+  ASSERT_GT(o.FindHead("NANS", true), 0);
+  EXPECT_TRUE(std::isnan(o.GetRealVal(at(1, 1))));
+  EXPECT_EQ(o.GetRealVal(at(2, 1)), inf);
+  EXPECT_EQ(o.GetRealVal(at(1, 2)), -inf);
+  EXPECT_EQ(o.GetRealVal(at(2, 2)), 0.5);
+  ASSERT_GT(o.FindHead("MINF", true), 0);
+  EXPECT_EQ(o.GetMacroValue(), -inf);
+}
+
+// Loading goes header by header: a header that is no JSON (as older files
+// wrote NaN) and one whose index is out of range are reported, code 13 with
+// their messages, and the other headers are applied.
+TEST_F(HarJsonTest, OneBadHeaderDoesNotLoseTheOthers) {
+  const std::string good_i =
+      R"([{"ObjType":"HeadInfo","HeadType":"I","HeadName":"I31","HeadDesc":"I31","NumDim":1,"DimLen":[3],)"
+      R"("DataSize":4},{"ObjType":"HeadData","Index":[-1],"Values":[1,2,3]}])";
+  const std::string good_r =
+      R"([{"ObjType":"HeadInfo","HeadType":"R","HeadName":"R2","HeadDesc":"r","HasSets":false,"NumDim":1,)"
+      R"("DimLen":[2],"DataSize":4},{"ObjType":"HeadData","Index":[-1],"Values":[0.5,"NaN"]}])";
+  const std::string no_json =
+      R"([{"ObjType":"HeadInfo","HeadType":"R","HeadName":"OLD","HeadDesc":"o","HasSets":false,"NumDim":1,)"
+      R"("DimLen":[2],"DataSize":4},{"ObjType":"HeadData","Index":[-1],"Values":[NAN,1]}])";
+  const std::string range =
+      R"([{"ObjType":"HeadInfo","HeadType":"I","HeadName":"RNG","HeadDesc":"g","NumDim":1,"DimLen":[1],)"
+      R"("DataSize":4},{"ObjType":"HeadData","Index":[2],"Values":[7]}])";
+  const std::string info = R"([{"ObjType":"FileInfo","NumHead":4,"CreationDate":"2020-01-02T03:04:05.000Z"}])";
+  std::ofstream(path("b.json")) << "[" << good_i << "," << no_json << ",\n" << range << "," << good_r << "," << info
+                                << "]";
+  TKXHARFileManagerV2 m;
+  ASSERT_TRUE(m.CreateHARFile(path("b.har")));
+  EXPECT_EQ(m.LoadHARFileFromJSON(path("b.json"), ""), 2);
+  EXPECT_EQ(m.GetLastErrorCode(), 13);
+  const std::string msg = m.GetLastErrorMsg();
+  EXPECT_EQ(msg.rfind("JSON parsing error:", 0), 0u) << msg;
+  EXPECT_NE(msg.find(",JSON object Index value 2 at pos 0 is not in expected range between 1 and 1."), std::string::npos)
+      << msg;
+  ASSERT_GT(m.FindHead("I31", true), 0);
+  EXPECT_EQ(m.GetIntVal(3, 1), 3);
+  ASSERT_GT(m.FindHead("R2", true), 0);
+  EXPECT_EQ(m.GetRealVal(TDim12{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), 0.5);
+  EXPECT_TRUE(std::isnan(m.GetRealVal(TDim12{2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})));
+  EXPECT_EQ(m.FindHead("OLD", false), 0);
+  // A file that ends inside an element keeps what came before it.
+  std::ofstream(path("cut.json")) << "[" << good_i << "," << good_r.substr(0, 40);
+  TKXHARFileManagerV2 c;
+  ASSERT_TRUE(c.CreateHARFile(path("c.har")));
+  EXPECT_EQ(c.LoadHARFileFromJSON(path("cut.json"), ""), 1);
+  EXPECT_EQ(c.GetLastErrorCode(), 13);
+  EXPECT_EQ(c.GetLastErrorMsg(), "Failed to locate array element in file.");
+}
+
+// A real header whose set record names a coefficient but no sets (as the
+// solver writes one), classic and version-3: it keeps the dimensions of its
+// description, the manager holds it as a real header, not a macro, and its
+// JSON loads back whole.
+TEST_F(HarJsonTest, CoefficientWithoutSetsKeepsItsDimensions) {
+  using namespace har_damaged;
+  const std::vector<float> v{10, 20, 30, 40, 50, 60};
+  // The version-3 form: description, its version-3 records, the set record
+  // (element numbers of 8 bytes, none here) and the flat values.
+  std::string v3 = name_rec("CV3") + Rec().blank().s("03", 2).s("FULL", 4).s("version 3", 70).i(2).i(2).i(3).framed() +
+                   Rec().blank().i(5).i(12).i(70).i(12).i(12).i(12).framed() +
+                   Rec().blank().i(0).i(0).i(0).q(0).framed() + Rec().blank().i(1).i(0).framed() +
+                   Rec().blank().i(0).framed() + Rec().blank().s("CV3", 12).framed() +
+                   Rec().blank().s("re", 2).s("FULL", 4).i(2).q(2).q(3).framed() +
+                   Rec().blank().s("version 3", 70).framed() + Rec().blank().i(4).framed() +
+                   set_record(false, "coef3", {}) + Rec().blank().i(0).framed() +
+                   Rec().blank().q(0).i(2).q(2).q(3).framed();
+  Rec values;
+  values.blank().q(1).q(6).q(0);
+  for (float x : v) values.f(x);
+  v3 += values.framed();
+  const std::string file = name_rec("COEF") + desc_rec("RE", "FULL", real_desc()) + set_record(false, "coef", {}) +
+                           labl_data() + v3;
+  std::ofstream(path("c.har"), std::ios::binary) << file;
+
+  TKXHARFileManagerV2 m;
+  ASSERT_TRUE(m.OpenHARFile(path("c.har"))) << m.GetLastErrorMsg();
+  for (const char* n : {"COEF", "CV3"}) {
+    SCOPED_TRACE(n);
+    const std::int32_t at = m.FindHead(n, true);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(m.GetSelHeadType(), 'R');
+    EXPECT_EQ(m.GetHeadDims(at), 2);
+    EXPECT_EQ(m.GetHeadCoefName(at), std::string(n) == "COEF" ? "coef" : "coef3");
+    EXPECT_EQ(m.GetRealVal(TDim12{2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), 60);
+    EXPECT_EQ(m.GetRealVal(TDim12{1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), 30);
+  }
+  ASSERT_EQ(m.SaveHARFileAsJSON(path("c.json"), ""), 2) << m.GetLastErrorMsg();
+  const std::string text = text_of(path("c.json"));
+  EXPECT_NE(text.find(R"("HeadType":"R","HeadName":"COEF")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("CoeffName":"coef","HasSets":false,"NumDim":2,"DimLen":[2,3])"), std::string::npos) << text;
+  TKXHARFileManagerV2 o;
+  ASSERT_TRUE(o.CreateHARFile(path("o.har")));
+  EXPECT_EQ(o.LoadHARFileFromJSON(path("c.json"), ""), 2) << o.GetLastErrorMsg();
+  for (const char* n : {"COEF", "CV3"}) {
+    ASSERT_GT(m.FindHead(n, true), 0);
+    ASSERT_GT(o.FindHead(n, true), 0) << n;
+    EXPECT_EQ(o.GetHeadAsJSON(), m.GetHeadAsJSON()) << n;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/data/harrecords.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,15 @@ bool THarStream::Advance(std::int64_t K) {
   }
   head_ = tail_ = 0;
   return true;
+}
+
+std::int64_t THarStream::BytesLeft() const {
+  if (fd_ < 0 || writing_) return -1;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return -1;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return static_cast<std::int64_t>(st.st_size) - static_cast<std::int64_t>(at) + static_cast<std::int64_t>(tail_ - head_);
 }
 
 bool THarStream::flush() {

@@ -56,6 +56,9 @@ class THarStream {
   std::int64_t Read(void* Buf, std::int64_t N);
   // Moves K bytes on from the current position (reading only).
   bool Advance(std::int64_t K);
+  // Bytes from the read position to the end of the file; -1 when the
+  // system cannot tell.
+  std::int64_t BytesLeft() const;
   // Writes all N bytes or fails (errno kept in LastErrno).
   bool Write(const void* Buf, std::int64_t N);
   // Flushes, syncs and closes a written file; false when any step failed.

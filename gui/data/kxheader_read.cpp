@@ -2,6 +2,7 @@
 // and data records.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gui/data/kxdynstrucs.h"
 #include "gui/data/har_text.h"
@@ -20,6 +21,30 @@ TDims ones() {
   TDims d;
   kxdyndim::ResetDimIx(d, 1);
   return d;
+}
+
+// A header's data must fill its array exactly: a block that ends early would
+// leave values that are not on the file, one that goes on would drop some.
+const char kShortBlock[] = "block ends before the array is filled";
+const char kLeftOver[] = "more values stored than the header describes";
+
+// Element count of the lengths, saturated instead of overflowing.
+std::int64_t elem_count(const TDims& d) {
+  std::int64_t p = 1;
+  for (int i = 1; i <= 7; ++i) {
+    if (d[i] <= 0) return 0;
+    if (p > std::numeric_limits<std::int64_t>::max() / d[i]) return std::numeric_limits<std::int64_t>::max();
+    p *= d[i];
+  }
+  return p;
+}
+
+// True when the rest of the file cannot hold N values of Size bytes: the
+// data of a header stored in full then end before its array is filled, and
+// the array is refused before it is sized.
+bool file_too_short(const THarStream& F, std::int64_t N, std::int64_t Size) {
+  const std::int64_t left = F.BytesLeft();
+  return left >= 0 && N > left / Size;
 }
 
 // Stores a value read from file, turning non-finite values into the marker.
@@ -192,6 +217,18 @@ bool TKXHeader::GetOrgREData(THarStream& F, bool Fuji, std::string& Emes) {
   } catch (const EBufferOverrun&) {
     return fail(overrun());
   }
+  // The set record's count is the header's: a description with more
+  // dimensions above 1 is damaged, and would size a larger array.
+  auto len_of = [&](int j) -> std::int64_t {
+    return WasV3 ? HAV3Info.V3SizeArrayI8[static_cast<std::size_t>(j)] : OrigDims[8 - j];
+  };
+  if (r.AcDmKn) {
+    const int last = WasV3 ? std::min(HAV3Info.V3NumDims, LenIntsArr) : 7;
+    for (int j = r.AcDim + 1; j <= last; ++j)
+      if (len_of(j) > 1)
+        return fail("Dimension " + std::to_string(j) + " of length " + std::to_string(len_of(j)) + " lies beyond the " +
+                    std::to_string(r.AcDim) + " dimensions of the set record");
+  }
   int n_elt = 0, n_sets = 0;
   for (int j = 1; j <= std::min(r.AcDim, 7); ++j) {
     char& l = r.RDelst[j];
@@ -240,6 +277,14 @@ bool TKXHeader::GetOrgREData(THarStream& F, bool Fuji, std::string& Emes) {
   for (int j = 1; j <= c; ++j)
     if (r.RDelst[j] == 'u' && txt::lower(r.StName[j]) == "unk" + std::to_string(OrigDims[8 - j])) r.StName[j].clear();
   OrigNDim = r.AcDim;
+  // A record that does not know the count (a coefficient without set
+  // information) leaves the header the dimensions of its description.
+  if (!r.AcDmKn) {
+    std::int32_t n = std::min(HAV3Info.V3NumDims, 7);
+    std::string ignored;
+    if (!WasV3) (void)FindNDim(OrigDims, n, ignored);  // negative lengths were refused before
+    OrigNDim = std::max(n, r.AcDim);
+  }
   for (int j = 1; j <= c; ++j) {
     SetName(8 - j) = r.StName[j];
     if (r.RDelst[j] == 'e' && !SetElms(8 - j).IsEmpty()) SetName(8 - j) = SetElms(8 - j)[1];
@@ -268,7 +313,9 @@ bool TKXHeader::ReadHeaderData(THarStream& F, bool Fuji, std::string& Emes) {
     const bool labels = DataTPHasSetEltInfo(dt);
     if (v1 != "2I") {
       // Without labels the header keeps its own number of dimensions.
-      OrigNDim = labels ? redetails.AcDim : std::min(HAV3Info.V3NumDims, 7);
+      OrigNDim = !labels ? std::min(HAV3Info.V3NumDims, 7)
+                 : redetails.AcDmKn ? redetails.AcDim
+                                    : std::max(std::min(HAV3Info.V3NumDims, 7), redetails.AcDim);
       if (!labels) SetDefaultREDetails(OrigNDim, redetails);
       HasSetLabels = true;
       IsRealType = true;
@@ -322,10 +369,13 @@ bool TKXHeader::GetRLData(THarStream& F, bool Fuji, std::string& Emes) {
   TIntsArr I{};
   TRecView rv;
   if (!GetRecBufInts(F, I, 9, rv, Fuji, Emes)) return fail(Emes);
+  const std::int64_t total = elem_count(OrigDims);
+  if (file_too_short(F, total, esize)) return fail(kShortBlock);
   auto ar = RealMat.AllocMat(OrigDims);
   if (!ar.OK) return fail(ar.Msg);
   RealMat.ClearMatSummary();
   kxdyndim::TMatSummary& sum = RealMat.MatSum;
+  std::int64_t filled = 0;
   for (;;) {
     if (!GetRecBufInts(F, I, 15, rv, Fuji, Emes)) return fail(Emes);
     std::array<std::int64_t, 8> lo{}, hi{};
@@ -344,6 +394,8 @@ bool TKXHeader::GetRLData(THarStream& F, bool Fuji, std::string& Emes) {
     const std::int32_t counter = sc.RdBufInt();
     if (rv.N != prod)
       return fail("RL record wrong length - expected " + std::to_string(prod) + " found " + std::to_string(rv.N));
+    if (prod > total - filled) return fail(kLeftOver);
+    filled += prod;
     if (prod >= 1) {
       TBufCursor vc = rv.Elms();
       TDims ix = ones();
@@ -362,6 +414,7 @@ bool TKXHeader::GetRLData(THarStream& F, bool Fuji, std::string& Emes) {
     }
     if (counter <= 1) break;
   }
+  if (filled < total) return fail(kShortBlock);
   return true;
 }
 
@@ -430,9 +483,12 @@ bool TKXHeader::Get2IData(THarStream& F, bool Fuji, std::string& Emes) {
     return false;
   };
   const std::int64_t rows = OrigDims[6], cols = OrigDims[7];
+  const std::int64_t total = elem_count(OrigDims);
   IntMat = TKXMatBase<std::int32_t>{};
+  if (file_too_short(F, total, 4)) return fail(kShortBlock);
   if (!kxdynstrucs::AllocLongIntArr(IntMat, rows, cols, Emes)) return fail(Emes);
   TRecView rv;
+  std::int64_t filled = 0;
   for (;;) {
     if (!GetRecBuf(F, rv, 28, 4, Fuji, Emes)) return fail(Emes);
     TBufCursor sc = rv.Struc();
@@ -442,6 +498,8 @@ bool TKXHeader::Get2IData(THarStream& F, bool Fuji, std::string& Emes) {
     const std::int64_t r1 = sc.RdBufInt(), r2 = sc.RdBufInt(), c1 = sc.RdBufInt(), c2 = sc.RdBufInt();
     const std::int64_t n = (r2 - r1 + 1) * (c2 - c1 + 1);
     if (rv.N != n || n < 0) return fail("2I record wrong length");
+    if (n > total - filled) return fail(kLeftOver);
+    filled += n;
     if (n > 0) {
       if (r1 < 1 || r2 > rows || c1 < 1 || c2 > cols) return fail("2I record limits outside the header's dimensions");
       TBufCursor vc = rv.Elms();
@@ -455,6 +513,7 @@ bool TKXHeader::Get2IData(THarStream& F, bool Fuji, std::string& Emes) {
     }
     if (counter <= 1) break;
   }
+  if (filled < total) return fail(kShortBlock);
   return true;
 }
 
@@ -465,10 +524,13 @@ bool TKXHeader::Get2RData(THarStream& F, bool Fuji, std::string& Emes) {
     return false;
   };
   RealMat = TKXMatBase<double>{};
+  const std::int64_t total = elem_count(OrigDims);
+  if (file_too_short(F, total, 4)) return fail(kShortBlock);
   auto ar = RealMat.AllocMat(OrigDims);
   if (!ar.OK) return fail(ar.Msg);
   const std::int64_t hrows = OrigDims[6], hcols = OrigDims[7];
   TRecView rv;
+  std::int64_t filled = 0;
   for (;;) {
     if (!GetRecBuf(F, rv, 28, 4, Fuji, Emes)) return fail(Emes);
     TBufCursor sc = rv.Struc();
@@ -481,6 +543,8 @@ bool TKXHeader::Get2RData(THarStream& F, bool Fuji, std::string& Emes) {
     const bool colvec = hrows == 1 && hcols > 1 && r1 >= 1 && r2 > 1 && c1 == 1 && c2 == 1;
     const std::int64_t n = (r2 - r1 + 1) * (c2 - c1 + 1);
     if (rv.N != n || n < 0) return fail("2R record wrong length");
+    if (n > total - filled) return fail(kLeftOver);
+    filled += n;
     if (n > 0) {
       // Values lie rows fastest, as the solver writes them: file element
       // (r, c) is held at (r, c).
@@ -504,6 +568,7 @@ bool TKXHeader::Get2RData(THarStream& F, bool Fuji, std::string& Emes) {
     }
     if (counter <= 1) break;
   }
+  if (filled < total) return fail(kShortBlock);
   FHeadTypeCode = "RL";
   return true;
 }
@@ -544,6 +609,7 @@ bool ReadV3Data(THarStream& F, const std::string& V3Type, TKXDim1<std::int32_t>&
       if (s < 0 || (s > 0 && T > 2147483647 / s)) return fail("Too many values");
       T *= s;
     }
+    if (file_too_short(F, T, is_dbl ? 8 : 4)) return fail(kShortBlock);
     PIntVec.Clear();
     PRealVec.Clear();
     if (is_int) PIntVec.SetLength(T + 1);
@@ -563,6 +629,7 @@ bool ReadV3Data(THarStream& F, const std::string& V3Type, TKXDim1<std::int32_t>&
       }
       if (counter <= 1) break;
     }
+    if (at < T) return fail(kShortBlock);
   } catch (const EBufferOverrun&) {
     return fail(overrun());
   }

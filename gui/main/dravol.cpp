@@ -170,6 +170,7 @@ void RunSpreadsheet(const std::string& FileName) {
   state.LauncherCalls.push_back("RunSpreadsheet(" + FileName + ")");
 }
 void LaunchLumivar(const std::string& FileName) { state.LauncherCalls.push_back("LaunchLumivar(" + FileName + ")"); }
+void LaunchBrintel(const std::string& FileName) { state.LauncherCalls.push_back("LaunchBrintel(" + FileName + ")"); }
 
 // ---- Model files and first-period inputs ------------------------------------------------------------
 
@@ -270,38 +271,77 @@ std::string SimulationExeFullName() {
 
 bool IsAvailable(const std::string& ShortName, std::string& FullName) {
   FullName.clear();
-  std::string name = ShortName;
-  if (name.size() > 4 && rtl::LowerCase(name.substr(name.size() - 4)) == ".exe") name.resize(name.size() - 4);
-  if (name.empty() || name.find('/') != std::string::npos) return false;
+  std::string n = rtl::LowerCase(ShortName);
+  if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
+  if (n.empty() || n.find('/') != std::string::npos) return false;
   auto usable = [](const std::string& f) {
     std::error_code ec;
     return std::filesystem::is_regular_file(f, ec) && ::access(f.c_str(), X_OK) == 0;
   };
-  if (!state.ProgramFolder.empty()) {
-    const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, name);
-    if (usable(f)) {
-      FullName = f;
-      return true;
-    }
+  // The post-processing programs: name + "a" in the program's folder, nothing else.
+  if (n == "totvex" || n == "spreon" || n == "morfex" || n == "glimpex" || n == "fusilor") {
+    const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, n + "a");
+    if (!state.ProgramFolder.empty() && usable(f)) FullName = f;
+    return !FullName.empty();
   }
-  const std::string p = plat::proc::find_in_path(name, plat::sys::environment("PATH"));
-  if (!p.empty()) {
-    FullName = p;
+  // The user's own choice comes first.
+  const std::string* chosen = n == "brintel"   ? &state.SOLViewerProgram
+                              : n == "lumivar" ? &state.HARViewerProgram
+                              : n == "editor"  ? &state.EditorProgram
+                                               : nullptr;
+  if (chosen && !chosen->empty() && kxsysutils::FileExists(*chosen)) {
+    FullName = *chosen;
     return true;
   }
-  const std::string kx = kxutil::GetKestranDir();
-  if (!kx.empty()) {
-    const std::string f = kxsysutils::MakeFullFileName(kx, name);
-    if (usable(f)) {
-      FullName = f;
+  const std::string product = kxutil::GetKestranDir();
+  const std::vector<std::string> bases =
+      n == "editor" ? std::vector<std::string>{"scrivet", "quillon"} : std::vector<std::string>{n};
+  for (const std::string& b : bases) {
+    std::vector<std::string> candidates;
+    if (!state.KestranProgramsFolder.empty())
+      candidates.push_back(kxsysutils::MakeFullFileName(state.KestranProgramsFolder, b));
+    if (!state.ProgramFolder.empty()) {
+      const std::string inProgram = kxsysutils::MakeFullFileName(state.ProgramFolder, b);
+      if (n == "editor" || n == "brintel" || n == "lumivar")
+        candidates.insert(candidates.begin(), inProgram);
+      else
+        candidates.push_back(inProgram);
+    }
+    for (const std::string& c : candidates)
+      if (usable(c)) {
+        FullName = c;
+        return true;
+      }
+    // Along PATH: absolute folders only, never the current folder.
+    const std::string onPath = plat::proc::find_in_path(b, plat::sys::environment("PATH"));
+    if (!onPath.empty()) {
+      FullName = onPath;
       return true;
+    }
+    if (!product.empty()) {
+      std::vector<std::string> more = {kxsysutils::MakeFullFileName(product, b)};
+      if (n == "editor" || n == "lumivar") more.push_back(kxsysutils::MakeFullFileName({product, "WENDRIX", b}));
+      if (n == "brintel") more.push_back(kxsysutils::MakeFullFileName({product, "WENDRIX", "BRINTEL", b}));
+      for (const std::string& c : more)
+        if (usable(c)) {
+          FullName = c;
+          return true;
+        }
     }
   }
   return false;
 }
 
+kxgenfunc::TResult<> IsAvailable_2(const std::string& Name) {
+  kxgenfunc::TResult<> r;
+  std::string path;
+  const bool ok = IsAvailable(Name, path);
+  r.SetResult(ok, ok ? 0 : -1, "", rtl::Variant(path));
+  return r;
+}
+
 bool IsNotAvailable(const std::string& Name, std::string& Path) {
-  if (IsAvailable(Name + "a", Path)) return false;
+  if (IsAvailable(Name, Path)) return false;
   workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.", wnd::mtError,
                      wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
   return true;

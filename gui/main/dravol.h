@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/sim/simrec.h"
+#include "gui/support/kxgenfunc.h"
 
 namespace dravol {
 
@@ -236,6 +237,7 @@ void RunEditor(const std::string& Argument);
 void RunEditor2(const std::string& FileName, bool Flag);
 void RunSpreadsheet(const std::string& FileName);
 void LaunchLumivar(const std::string& FileName);
+void LaunchBrintel(const std::string& FileName);
 
 // ---- Model files, first-period inputs and the first policy period -------------------------------
 
@@ -259,7 +261,11 @@ bool NeedMinFileThisModel();
 std::string SimulationExeFullName();
 bool SetupPolStartYearNo(int SimType);
 bool SetupPolStartYearNo2(int HighestSimType, bool Silent);
+// A product program by its short name ("totvex" and the other post-processing
+// programs: name + "a" in the program's folder; "falvor", "brintel", "lumivar",
+// "editor", ...): an absolute name, never one in the current folder.
 bool IsAvailable(const std::string& ShortName, std::string& FullName);
+kxgenfunc::TResult<> IsAvailable_2(const std::string& Name);
 bool IsNotAvailable(const std::string& Name, std::string& Path);
 bool CheckKeyWordsDravol(const std::string& FileName, int Col);
 bool FindModelFiles(const std::string& ModelFile);

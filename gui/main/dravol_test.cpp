@@ -63,18 +63,35 @@ TEST_F(DravolTest, FirstPeriodInputList) {
 }
 
 TEST_F(DravolTest, ProgramsAreFoundInTheProgramFolderAndPath) {
-  Exe(path("prog/morfexa"));
   std::string full;
-  EXPECT_TRUE(IsAvailable("morfexa.exe", full));
+  // Post-processing programs: name + "a" in the program's folder only.
+  Exe(path("prog/morfexa"));
+  EXPECT_TRUE(IsAvailable("morfex.exe", full));
   EXPECT_EQ(full, path("prog/morfexa"));
-  EXPECT_TRUE(IsAvailable("sh", full));  // along PATH
-  EXPECT_EQ(full.front(), '/');
-  EXPECT_FALSE(IsAvailable("../prog/morfexa", full));
   EXPECT_FALSE(IsNotAvailable("morfex", full));
   seam->Answer(wnd::mrOk);
   EXPECT_TRUE(IsNotAvailable("totvex", full));
   EXPECT_EQ(Dialog(0).Text, "The program TOTVEX is not available.");
   EXPECT_EQ(Dialog(0).Type, "error");
+  // Other programs: the user's choice, the Kestran programs folder, the program folder, PATH.
+  Exe(path("prog/falvor"));
+  Exe(path("kx/falvor"));
+  EXPECT_TRUE(IsAvailable("falvor", full));
+  EXPECT_EQ(full, path("prog/falvor"));
+  state.KestranProgramsFolder = path("kx");
+  EXPECT_TRUE(IsAvailable("falvor", full));
+  EXPECT_EQ(full, path("kx/falvor"));
+  Exe(path("prog/quillon"));
+  EXPECT_TRUE(IsAvailable("editor", full));
+  EXPECT_EQ(full, path("prog/quillon"));
+  state.EditorProgram = path("prog/morfexa");
+  EXPECT_TRUE(IsAvailable("editor", full));
+  EXPECT_EQ(full, path("prog/morfexa"));
+  EXPECT_TRUE(IsAvailable("sh", full));  // along PATH, as an absolute name
+  EXPECT_EQ(full.front(), '/');
+  EXPECT_FALSE(IsAvailable("../prog/falvor", full));
+  EXPECT_FALSE(IsAvailable_2("nosuchprogram").OK);
+  EXPECT_EQ(IsAvailable_2("nosuchprogram").Code, -1);
 }
 
 TEST_F(DravolTest, FirstPolicyPeriod) {

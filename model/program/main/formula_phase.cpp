@@ -20,6 +20,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/fvcomp.h"
 #include "solver/har/close_new_files.h"
+#include "solver/har/records_4b.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
@@ -168,7 +169,7 @@ void main_program::read_shocks() {
     stop("E-Expect NSUBTO=0 here", termination::kInternalError);
   std::int32_t n = 0;
   fvinc6::setupssi4(errmes.ref());
-  rt::ftext<80> sbtdes;
+  rt::ftext<77> sbtdes;
   bool approx = false, reexamine = false;
   zbuist("ng", l_.iscmdf, nglg1.sbtop, ngun1.sbtun, kxcm::mmcmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
          kxcm::cmch, ngbas1::slnfil.trimmed(), "sln", n, f1::mmncvc, f1::numcvc, f1::cvcncp,
@@ -185,6 +186,89 @@ void main_program::read_shocks() {
   }
   fvinc6::deallssi4();
   l_.shdone = true;
+  build_shock_environment();
+}
+
+namespace {
+
+// Marks the columns of one condensed variable from a pointer list: `count`
+// components chosen (all when it equals the variable's size), the partial
+// ones listed from `at` in `list`.
+template <class Mark>
+void walk_list(std::int32_t count, std::int32_t n, rt::farray_view<std::int32_t, 1> list, std::int32_t& at,
+               Mark mark) {
+  if (count <= 0) return;
+  if (count >= n) {
+    for (std::int32_t k = 1; k <= n; ++k) mark(k);
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    ++at;
+    if (at >= 1 && at <= list.size()) {
+      const std::int32_t k = list(at);
+      if (k >= 1 && k <= n) mark(k);
+    }
+  }
+}
+
+}  // namespace
+
+// The status of every column of the condensed system for the right-hand
+// sides: "n" endogenous, "s" exogenous and shocked, "x" exogenous without a
+// shock; for subtotal k, "s" when the column's shock belongs to it; and the
+// LHS column of every endogenous column. Built once the closure, the shocks
+// and the subtotals are known.
+void main_program::build_shock_environment() {
+  namespace f1 = fvinc1;
+  namespace f5 = fvinc5;
+  auto& errmes = kxmain1::errmes;
+  if (!f5::shenv.allocated()) return;
+  const std::int64_t rows = f5::shenv.extent(1), cols = f5::shenv.extent(2);
+  for (std::int64_t j = 1; j <= cols; ++j)
+    for (std::int64_t c = 1; c <= rows; ++c) f5::shenv(c, j) = 'x';
+  std::int32_t base = 0, atex = 0, atsh = 0;
+  for (std::int32_t kc = 1; kc <= f1::numcvc; ++kc) {
+    const std::int32_t n = f1::cvcncp(kc);
+    std::vector<char> st(static_cast<std::size_t>(std::max(n, 0)), 'n');
+    walk_list(f1::excmp(kc), n, f5::exlst, atex, [&](std::int32_t k) { st[static_cast<std::size_t>(k - 1)] = 'x'; });
+    walk_list(f1::shcomp(kc), n, f5::shlst, atsh, [&](std::int32_t k) { st[static_cast<std::size_t>(k - 1)] = 's'; });
+    for (std::int32_t k = 1; k <= n && base + k <= rows; ++k) f5::shenv(base + k, 1) = st[static_cast<std::size_t>(k - 1)];
+    base += n;
+  }
+  // The LHS column of every endogenous full column, in column order.
+  if (f5::lhsmap.allocated()) {
+    std::int32_t lcol = 0;
+    for (std::int64_t c = 1; c <= f5::lhsmap.size(); ++c)
+      f5::lhsmap(c) = c <= rows && f5::shenv(c, 1) == 'n' ? ++lcol : 0;
+  }
+  // The subtotals, from their work file.
+  if (f5::nsubto <= 0 || !nglg1.sbtop) return;
+  kxrew(ngun1.sbtun, errmes.ref());
+  rt::farray<std::int32_t, 1> counts(std::max(f1::numcvc, 1));
+  rt::farray<std::int32_t, 1> list(std::max<std::int32_t>(f5::mmlist, 1));
+  for (std::int32_t j = 1; j <= f5::nsubto && j + 1 <= cols; ++j) {
+    std::vector<std::byte> rec;
+    for (int r = 0; r < 3; ++r) {  // number, description, list length
+      if (!rt::read_record(ngun1.sbtun, rec).ok()) stop("E-Subtotal work file cannot be read", termination::kError);
+    }
+    std::int32_t nread = 0;
+    rt::ftext<4> tfilpb;
+    rd1i1b(ngun1.sbtun, static_cast<std::int32_t>(counts.size()),
+           std::span<std::int32_t>(counts.data(), static_cast<std::size_t>(counts.size())), 1, nread, "    ",
+           tfilpb.ref(), errmes.ref());
+    rd1i1b(ngun1.sbtun, static_cast<std::int32_t>(list.size()),
+           std::span<std::int32_t>(list.data(), static_cast<std::size_t>(list.size())), 1, nread, "    ",
+           tfilpb.ref(), errmes.ref());
+    std::int32_t b = 0, at = 0;
+    for (std::int32_t kc = 1; kc <= f1::numcvc; ++kc) {
+      const std::int32_t n = f1::cvcncp(kc);
+      walk_list(counts(kc), n, list, at, [&](std::int32_t k) {
+        if (b + k <= rows && f5::shenv(b + k, 1) == 's') f5::shenv(b + k, j + 1) = 's';
+      });
+      b += n;
+    }
+  }
+  kxrew(ngun1.sbtun, errmes.ref());
 }
 
 // 18.105 steps 1 to 9.

@@ -21,6 +21,7 @@
 #include "model/program/main/command_line.h"
 #include "model/program/main/main_internal.h"
 #include "model/program/main/model_description.h"
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/cmf/ngcop.h"
 #include "solver/cmf/ngondf.h"
@@ -165,6 +166,7 @@ struct main_locals {
   std::int32_t master_mmnz = 0, master_mmnz1 = 0, master_mmnz2 = 0;
   std::int32_t xmcndr = 0;
   float maxresidratwholesim = 0.0F;
+  rt::farray<std::int32_t, 1> result_ncp;  // components of each variable in the full solution
 };
 
 class main_program {
@@ -244,6 +246,7 @@ class main_program {
   void call_update_blocks();
   void write_information_file(std::string_view kind);
   void read_shocks();
+  void build_shock_environment();
   void find_closure_and_shock_points();
   struct exs_record {
     std::string kind;
@@ -256,6 +259,7 @@ class main_program {
   void preliminary_nonzero_allocation();
   void allocate_work_arrays();
   void extrapolate_column(std::int32_t col);
+  rt::farray_view<std::int32_t, 1> result_sizes();
   static std::int32_t fvcomp_numcp();
   // The model's storage: its layout through the storage engine, or its own
   // routines.

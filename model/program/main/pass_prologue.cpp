@@ -119,10 +119,10 @@ step main_program::pass_prologue() {
   // P5. Preliminary-pass preparation.
   if (!ngrun1::usoebc && fvinc1::prelim) ngbpre(errmes.ref());
   if (fvinc1::prelim) {
-    fvinc4::allchcsmem("p", 1, errmes.ref());
-    psimmod2::allchcsmemps("p", 1, errmes.ref());
-    fvinc8::allcow("p", 1, errmes.ref());
-    fvinc6::allssm("p", 1, errmes.ref());
+    fvinc4::allchcsmem(fvinc4::chcsmem.allocated() ? "d" : "p", 1, errmes.ref());
+    psimmod2::allchcsmemps(psimmod2::chcsmemps.allocated() ? "d" : "p", 1, errmes.ref());
+    fvinc8::allcow(fvinc8::rcow.allocated() ? "d" : "p", 1, errmes.ref());
+    if (!fvinc6::ssmp.allocated()) fvinc6::allssm("p", 1, errmes.ref());
   }
   if (fvinc1::prelim) {
     if (l_.strhs != 0) kxrew(ngun1.ewkun, errmes.ref());

@@ -17,6 +17,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/sim/ngaal.h"
 #include "solver/model/fvinc1_solution_top.h"
+#include "solver/model/ngcvsiz.h"
 #include "solver/base/termination_types.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
@@ -248,8 +249,9 @@ step main_program::backsolve() {
       extrapolate_column(col);
     } else {
       std::int32_t tbcol = fvinc5::tbcol;
-      ngpbu(fvinc5::mmncol, fvinc5::mbncol, fvinc5::mmnrow, fvinc5::mmsbt, fvinc5::nsubto, col - 1, fvinc1::totrow,
-            fvinc1::totcol, fvinc5::cumcol, fvinc5::fulsol, tbcol, nbngcom1::numvc, nbngcom1::vcstat, nbngcom1::ncp,
+      ngpbu(fvinc5::mmncol, fvinc5::mbncol, fvinc5::mmnrow, fvinc5::mmsbt, fvinc5::nsubto, col, fvinc1::totrow,
+            fvinc1::totcol, fvinc5::cumcol, fvinc5::fulsol, tbcol, nbngcom1::numvc, nbngcom1::vcstat,
+            result_sizes(),
             fvinc5::mmshk, fvinc5::tshock, fvinc5::shock, fvinc5::shenv, 400, ngdebg::debg, ngrun1::kstepa,
             ngrun1::npassa, cplog1.cpdoac, cplog2.cprdos, l_.cstsun, l_.cstsop, errmes.ref());
       fvinc5::tbcol = tbcol;
@@ -289,10 +291,10 @@ step main_program::backsolve() {
     }
     ngcbsl(fvinc5::mbncol, fvinc5::tbcol, fvinc5::dmstsl, fvinc5::mstsol, ngrun1::kmstsl, fvinc5::fulsol,
            fvinc5::lstsol, cplog2.cprdos, fvinc5::cpmsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvctp,
-           fvinc1::method.view(), ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep, fvinc5::mmsbt, fvinc5::nsubto, col - 1,
+           fvinc1::method.view(), ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep, fvinc5::mmsbt, fvinc5::nsubto, col,
            errmes.ref());
     if (nglg1.slxop && deb(1)) {
-      ngesl(ngun1.slxun, ngrun1::kstep, ngrun1::nstep, col - 1, ngrun1::kmstsl, errmes.ref());
+      ngesl(ngun1.slxun, ngrun1::kstep, ngrun1::nstep, col, ngrun1::kmstsl, errmes.ref());
       nglg1.keepslx = true;
     }
   }
@@ -300,6 +302,27 @@ step main_program::backsolve() {
   fvinc5::ngwdmstsol(fvinc5::dim1_mstsol, deb(123), errmes.ref());
   fvinc1::echo1 = l_.saved_echo1;
   return step::update;
+}
+
+// The number of components of every variable in the full solution: the
+// condensed ones' columns and the backsolved ones' components, which have no
+// columns in the condensed system and so are sized from their sets.
+rt::farray_view<std::int32_t, 1> main_program::result_sizes() {
+  const std::int32_t n = std::max(nbngcom1::numvc, 1);
+  if (l_.result_ncp.size() != n) l_.result_ncp = rt::farray<std::int32_t, 1>(n);
+  for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
+    const char st = nbngcom1::vcstat(v);
+    if (st == 'b') {
+      std::int64_t size = 0;
+      ngcvsizi8("vc", v, size, kxmain1::errmes.ref());
+      l_.result_ncp(v) = static_cast<std::int32_t>(size);
+    } else if (st == 'c') {
+      l_.result_ncp(v) = nbngcom1::ncp(v);
+    } else {
+      l_.result_ncp(v) = nbngcom1::ncp(v);
+    }
+  }
+  return l_.result_ncp;
 }
 
 // 18.107 A2 for the extrapolation pass and the pass after a lone solution.
@@ -312,7 +335,7 @@ void main_program::extrapolate_column(std::int32_t col) {
   if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
     ngpext(fvinc1::isextp, fvinc5::dmstsl, fvinc5::nmstsl, ngrun1::kmstsl, fvinc5::mbncol, fvinc5::tbcol,
-           fvinc5::mstsl, fvinc5::mmsbt, fvinc5::nsubto, col - 1, fvinc5::mstsol, fvinc1::method.view(),
+           fvinc5::mstsl, fvinc5::mmsbt, fvinc5::nsubto, col, fvinc5::mstsol, fvinc1::method.view(),
            fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, nglg1.slxop, fvinc1::echo1, ngrun1::ksint, ngrun1::nsint, 18,
            20, ngun1.slxun, ngun1.pnsun, nglg1.pnsop, ngun1.ensun, nglg1.ensop, fvinc5::pndsol, fvinc5::endsol,
            l_.vsum, l_.vnpfig, fvinc5::tnummv, rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),

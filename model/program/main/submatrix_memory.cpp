@@ -193,7 +193,8 @@ step main_program::memory_setup() {
   if (ngmemwf::csshm != 0) ngdaac(errmes.ref());
   ngapr1(fvinc1::prelim, fvinc1::didpre, errmes.ref());
   if (psimmod1::postsimpass2) {
-    psimmod2::allchcsmemps("p", std::max<std::int64_t>(1, psimmod2::tpchcsmemps), errmes.ref());
+    psimmod2::allchcsmemps(psimmod2::chcsmemps.allocated() ? "d" : "p",
+                           std::max<std::int64_t>(1, psimmod2::tpchcsmemps), errmes.ref());
     return step::pass_end;
   }
   allocate_work_arrays();
@@ -210,7 +211,10 @@ void main_program::allocate_work_arrays() {
   ngapr2("ng", l_.pgdoeq, sim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes.ref());
   std::int64_t tpucm = 0, xsmres = 0, xrcow = 0;
   std::int32_t xmcndr = 0, xbncol = 0;
-  ngapr3("ng", fvinc1::prelim, fvinc1::didpre, true, sim, l_.axs.ucshm, xmnrow, tpucm, xsmres, xmcndr, xbncol, xrcow,
+  // The solution columns are all the columns of the condensed system
+  // (exogenous ones included, as the full solution of a step lays them out)
+  // and the backsolved components.
+  ngapr3("ng", fvinc1::prelim, fvinc1::didpre, true, sim, l_.axs.ucshm, xmncol, tpucm, xsmres, xmcndr, xbncol, xrcow,
          400, ngdebg::debg, errmes.ref());
   nbngcom1::totucmem = tpucm;
   fvinc5::tbcol = xbncol;
@@ -246,6 +250,11 @@ void main_program::allocate_work_arrays() {
   if (sim || l_.doshck || l_.doclos) fvinc5::allmli(one(xmncol + 1), errmes.ref());
   fvinc5::allsh(sim || l_.doshck ? one(static_cast<std::int64_t>(xmncol) + 2 * xmcomp - xmnrow + 1) : 1,
                 errmes.ref());
+  // The results array: the copy of each step's results (ngcmpv) writes into
+  // it in a generated program too, where the variables' own arrays hold them
+  // as well.
+  if (sim && ngmemwf::vcshm == 0 && !simres0::simres.allocated())
+    simres0::allsmr(one(static_cast<std::int64_t>(l_.simres_size) + 1), errmes.ref());
   fvinc5::allbnc(sim || l_.doshck ? one(static_cast<std::int64_t>(xbncol) + 1) : 1, errmes.ref());
   const std::string_view method = rt::trim(fvinc1::method.view());
   const std::string_view meth0 = rt::trim(cpch1.meth0.view());
@@ -255,7 +264,7 @@ void main_program::allocate_work_arrays() {
   fvinc5::all_mstsol(sim && !ngmemwf::usemstsolwk ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::all_levres(sim ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::allsrw(sim && ngmemwf::nzshm == 0 ? one(5LL * xmnrow) : 1, errmes.ref());
-  fvinc8::allcow("p", sim && (method == "gragg" || method == "midpt" || cplog1.cpdoap) ? one(xrcow) : 1,
+  fvinc8::allcow(fvinc8::rcow.allocated() ? "d" : "p", sim && (method == "gragg" || method == "midpt" || cplog1.cpdoap) ? one(xrcow) : 1,
                  errmes.ref());
   const bool accuracy = sim && (ngrun1::nsint > 1 || cplog4.autac0);
   fvinc5::allfga(accuracy && !ngmemwf::usefgawk ? one(fvinc5::mbncol) : 1, errmes.ref());
@@ -264,7 +273,8 @@ void main_program::allocate_work_arrays() {
   fvinc5::all_sim1(sim && ngmemwf::nzshm == 0 ? one(fvinc5::mmnrow) : 1, errmes.ref());
   fvinc5::all_scal(sim && l_.scaleq && ngmemwf::nzshm == 0 ? one(fvinc5::mmnrow) : 1, errmes.ref());
   if (!ngbas1::datamaniplowmem && !ngbas1::datamanipminmem) ngalanpc(errmes.ref());
-  fvinc4::allchcsmem("p", std::max<std::int64_t>(1, fvinc4::tpchcsmem), errmes.ref());
+  fvinc4::allchcsmem(fvinc4::chcsmem.allocated() ? "d" : "p", std::max<std::int64_t>(1, fvinc4::tpchcsmem),
+                     errmes.ref());
   if (l_.svfm) ngchmmtog(errmes.ref());
   if (!ngrun1::usoebc) {
     ngtmem(ngrcw1.autacc, ngrun1::nsint, sim, l_.svef, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, ngnzbg.mmnzbig,

@@ -178,6 +178,17 @@ TEST_F(HarTest, FramingsAreToldApartAndProbeErrorsNamed) {
   }
 }
 
+// Header names come back upper-cased and in UTF-8: a name that is not valid
+// UTF-8 is read as Windows-1252.
+TEST_F(HarTest, HeaderNamesAreListedUpperCasedFromTheFileCodePage) {
+  put_bytes(path("n.har"), name_rec("ab1c") + Rec().s("    ", 4).i(1).framed() + name_rec("x\xE9yz") +
+                               name_rec("Q\xC3\xA9") + name_rec("ZZZZ"));
+  std::vector<std::string> heads;
+  std::string e;
+  ASSERT_TRUE(ListHeads(path("n.har"), heads, e)) << e;
+  EXPECT_EQ(heads, (std::vector<std::string>{"AB1C", "X\xC3\xA9YZ", "Q\xC3\xA9 ", "ZZZZ"}));
+}
+
 TEST_F(HarTest, RecordSplitsRefuseShortAndRaggedRecords) {
   put_bytes(path("r.har"), name_rec("ABCD") + Rec().s("    ", 4).i(1).s("0123456789", 10).framed());
   THarStream f;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/rtl/encoding.h"
+
 namespace kxhar {
 
 namespace {
@@ -477,7 +479,9 @@ bool GetHead(THarStream& F, std::string& Name, bool& Found, bool Fuji, std::stri
   Name = "    ";
   if (!SkipHead(F, h, Found, Fuji, Emes)) return Emes += " [GetHead]", false;
   if (!Found) return true;
-  Name.assign(h.data(), 4);
+  // The name's bytes are in the file's code page: UTF-8 when they are valid
+  // UTF-8, else Windows-1252; letters a-z are upper-cased.
+  Name = rtl::AnsiToUtf8(std::string_view(h.data(), 4));
   for (char& c : Name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return true;

@@ -8,7 +8,7 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
 #include "solver/cmf/nbunits.h"
-// extra Command-file statements (issue 24a)
+// extra Command-file statements
 #include "solver/cmf/extra_commons.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/formula_rewriter.h"
@@ -191,7 +191,7 @@ void reset_base_state() {
   fvinc1::totrow = fvinc1::totcol = fvinc1::numcvc = 0;
   fvinc1::pgdsim = false;
   // --- end ---
-  // --- extra Command-file statements (issue 24a): the parsers' shared blocks ---
+  // --- extra Command-file statements: the parsers' shared blocks ---
   fvl1 = {};
   nssbfi = {};
   nbieos = {};

@@ -77,7 +77,8 @@ class EndOfRun : public ::testing::Test {
     // folder of a master run.
     kx_testing::file_run::put_file(run.path("sim.cdk"), "x");
     ngmemwf::cndwkfil = run.path("sim.cdk"), ngmemwf::iscndwkfil = true;
-    fs::create_directory(run.path("s2"));
+    rt::errmes_t made;  // servant folders are the run's own
+    kxmkownfolder(run.path("s2"), made);
     kx_testing::file_run::put_file(run.path("s2/w.swk"), "x");
     mslave::state.ismaster = true;
     mslave::state.dokmstslbyslave = {false, true, false};

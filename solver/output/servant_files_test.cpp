@@ -34,6 +34,9 @@
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
 #include "solver/sim/ngrjsl.h"
+#include "solver/sim/servants.h"
+#include "solver/model/fvinc6.h"
+#include "solver/model/nbngcom1.h"
 
 namespace {
 
@@ -550,6 +553,222 @@ TEST(ServantFiles, ServantOutput) {
   EXPECT_EQ(nc, 1);
   fs::remove_all(m.path("run-ms2"));
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngwslo(m.e); }), kError);
+  EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Output file");
+}
+
+// The servant reads its job back as the master wrote it: the post-simulation
+// flag, the subinterval and its shares, and after the first solve its
+// first-step results into the cumulative solution and the master's counts.
+TEST(ServantFiles, JobReadBackByTheServant) {
+  master m;
+  m.set_up();
+  m.mark({1, 3});
+  m.postsim1 = true;
+  ngpiv2lh2.piv2lh2valid = true;
+  ASSERT_EQ(m.hand_over(), -1) << m.all();
+  for (int k : {1, 3}) {
+    SCOPED_TRACE(k);
+    mslave::state.thisslavejobinfofile = m.path(m.in(k, "servant-job.ms0"));
+    servant_job job;
+    ASSERT_EQ(kx_testing::exit_code_of([&] { ngrjsl("psp1", job, m.e); }), -1) << m.all();
+    EXPECT_TRUE(job.dopostsimpass1);
+    ASSERT_EQ(kx_testing::exit_code_of([&] { ngrjsl("ksint", job, m.e); }), -1) << m.all();
+    EXPECT_EQ(job.ksint, 3);
+    EXPECT_EQ(job.ksinta, 2);
+    EXPECT_EQ(mslave::state.thisslaveksint, 3);
+    EXPECT_EQ(mslave::state.thisslaveksinta, 2);
+    EXPECT_EQ(job.sidone, 0.25);
+    EXPECT_EQ(job.silen, 0.5);
+    EXPECT_EQ(job.sitot, 1.0);
+
+    fvinc5::cumcol.fill(-1.0F);
+    ngpiv2lh2.piv2lh2valid = false;
+    servant_job rest;
+    ASSERT_EQ(kx_testing::exit_code_of([&] { ngrjsl("rest", rest, m.e); }), -1) << m.all();
+    EXPECT_EQ(rest.ksint, 3);
+    EXPECT_EQ(rest.lhsnz1, 1234);
+    EXPECT_EQ(rest.mmnz, 500);
+    EXPECT_EQ(rest.mmnz1, 600);
+    EXPECT_EQ(rest.mmnz2, 700);
+    EXPECT_TRUE(rest.use48);
+    EXPECT_FALSE(rest.cpdoac);
+    EXPECT_TRUE(ngpiv2lh2.piv2lh2valid);
+    const float base = k == 1 ? 0.0F : 300.0F;
+    for (std::int32_t s = 1; s <= 2; ++s) {
+      for (std::int32_t r = 1; r <= 4; ++r) EXPECT_EQ(fvinc5::cumcol(r, s), base + r + 10 * s) << r << "," << s;
+      for (std::int32_t r = 5; r <= 7; ++r) EXPECT_EQ(fvinc5::cumcol(r, s), -1.0F);  // not the servant's rows
+    }
+  }
+  mslave::state.thisslavejobinfofile = m.path("nowhere.ms0");
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl("ksint", m.e); }), kError);
+  EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Job file");
+  // A program defect: every later stop of the run exits with its code.
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl("later", m.e); }), kInternal);
+  EXPECT_EQ(m.e.trimmed(), "E-Unexpected ACTION: later");
+}
+
+// A job file is outside input: flags other than 0 and 1, sizes that do not
+// fit the servant's tables and missing headers stop naming the file.
+TEST(ServantFiles, DamagedJobFiles) {
+  struct row {
+    const char* name;
+    const char* action;
+    const char* header;
+    std::vector<std::int32_t> values;
+    const char* message;  // empty: the damaged-file stop
+  } const rows[] = {
+      {"post-simulation flag 2", "psp1", "PSP1", {2}, "E-Unexpected integer value for MasterDoPostsimPass1"},
+      {"USE48 5", "rest", "US48", {5}, "E-Unexpected value for USE48"},
+      {"CPDOAC -1", "rest", "CPDA", {-1}, "E-Unexpected integer value for MasterCPDOAC"},
+      {"PIV2LH2Valid 2", "rest", "P2L2", {2}, "E-Unexpected value for PIV2LH2Valid"},
+      {"subinterval 0", "ksint", "KSNT", {0, 1}, ""},
+      {"three subinterval numbers", "ksint", "KSNT", {3, 2, 1}, ""},
+      {"two capacities", "rest", "NZBG", {500, 600}, ""},
+      {"negative nonzero count", "rest", "LNZ1", {-5}, ""},
+      {"no capacities", "rest", "NZBG", {}, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    master m;
+    m.set_up();
+    m.mark({1});
+    ASSERT_EQ(m.hand_over(), -1) << m.all();
+    // The job file again, with one header changed (or left out).
+    const std::string good = m.in(1, "servant-job.ms0"), bad = "bad-job.ms0";
+    const std::int32_t outu = m.new_unit("WRITUN");
+    m.open(outu, bad, "new", "header");
+    for (const char* h : {"MCMF", "LNZ1", "NZBG", "US48", "KSNT", "SIDN", "CPDA", "PSP1", "MSTS", "P2L2"}) {
+      if (rt::trim(std::string_view(h)) == r.header) {
+        if (!r.values.empty()) m.ints_header(outu, h, r.values);
+        continue;
+      }
+      if (std::string_view(h) == "MCMF") {
+        rt::farray<rt::ftext<512>, 1> name(1);
+        name(1) = m.cmffil;
+        putcv(outu, "MCMF", name, 1, 1, 1, 512, "Master Command file name", m.e);
+      } else if (std::string_view(h) == "SIDN") {
+        std::array<double, 3> sidn{0.25, 0.5, 1.0};
+        const std::array<std::int64_t, 1> dims{3}, start{1}, count{3};
+        putv3dv(outu, "SIDN", 1, dims, 3, sidn, start, count, "SIDN", false, m.e);
+      } else if (std::string_view(h) == "MSTS") {
+        std::vector<float> v(8, 1.0F);
+        putrm(outu, "MSTS", v, 4, 2, 4, 2, "MSTS", m.e);
+      } else {
+        m.ints_header(outu, h, m.ints(good, h, 5));
+      }
+    }
+    clnwhf(outu, "keep", m.e);
+    mslave::state.thisslavejobinfofile = m.path(bad);
+    servant_job job;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl(r.action, job, m.e); }), kError) << m.all();
+    if (*r.message != '\0') {
+      EXPECT_EQ(m.e.trimmed(), r.message);
+    } else {
+      EXPECT_THAT(std::string(m.e.trimmed()), ::testing::StartsWith("E-Damaged Slave Job file "));
+      EXPECT_THAT(m.all(), ::testing::HasSubstr("bad-job.ms0"));
+    }
+  }
+  // First-step results that do not match the servant's rows or columns.
+  for (const auto& [rows, cols] : {std::pair{5, 2}, std::pair{4, 1}}) {
+    master m;
+    m.set_up();
+    m.mark({1});
+    fvinc1::totrow = rows, fvinc5::nsubto = cols - 1;
+    ASSERT_EQ(m.hand_over(), -1) << m.all();
+    fvinc1::totrow = 4, fvinc5::nsubto = 1;
+    mslave::state.thisslavejobinfofile = m.path(m.in(1, "servant-job.ms0"));
+    servant_job job;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngrjsl("rest", job, m.e); }), kError) << m.all();
+    EXPECT_THAT(m.all(), ::testing::HasSubstr("header \"MSTS\" holds " + std::to_string(rows) + " x " +
+                                                  std::to_string(cols) + " results, expected 4 x 2"));
+  }
+}
+
+// The servant takes the master's set tables from its set file.
+TEST(ServantFiles, SetFileReadBackByTheServant) {
+  master m;
+  m.set_up();
+  m.mark({2});
+  ASSERT_EQ(m.hand_over(), -1) << m.all();
+  namespace t = nbngcom1;
+  const auto ssz = first(t::ssz, t::numst), stadd = first(t::stadd, t::numst);
+  std::vector<std::string> stel;
+  for (std::int32_t i = 1; i <= fvinc1::tpstel; ++i) stel.emplace_back(fvinc3::stel(i).trimmed());
+  const std::vector<std::int64_t> ssmp(fvinc6::ssmp.data(), fvinc6::ssmp.data() + fvinc6::nssmp);
+  const std::vector<std::int64_t> ssios(t::ssios.data(), t::ssios.data() + t::numss),
+      ssmpst(t::ssmpst.data(), t::ssmpst.data() + t::numss + 1);
+  const std::int32_t tpstel = fvinc1::tpstel;
+
+  // A servant's tables before the read: sizes unknown, a small name store.
+  t::ssz.fill(-1), t::stadd.fill(0), t::ssios.fill(-9653), t::ssmpst.fill(-9653);
+  fvinc3::allel("d", 2, m.e);
+  fvinc6::allssm("d", 1, m.e);
+  fvinc6::nssmp = 0, fvinc1::tpstel = 0;
+  t::rdtxor.fill(' ');
+  mslave::state.thisslavesetinfofile = m.path(m.in(2, "servant-set.ms0"));
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngrssl(m.e); }), -1) << m.all();
+  EXPECT_EQ(first(t::ssz, t::numst), ssz);
+  EXPECT_EQ(first(t::stadd, t::numst), stadd);
+  EXPECT_EQ(fvinc1::tpstel, tpstel);
+  std::vector<std::string> got;
+  for (std::int32_t i = 1; i <= fvinc1::tpstel; ++i) got.emplace_back(fvinc3::stel(i).trimmed());
+  EXPECT_EQ(got, stel);
+  EXPECT_EQ(std::vector<std::int64_t>(fvinc6::ssmp.data(), fvinc6::ssmp.data() + fvinc6::nssmp), ssmp);
+  EXPECT_EQ(std::vector<std::int64_t>(t::ssios.data(), t::ssios.data() + t::numss), ssios);
+  EXPECT_EQ(std::vector<std::int64_t>(t::ssmpst.data(), t::ssmpst.data() + t::numss + 1), ssmpst);
+  EXPECT_EQ(t::rdtxor(1), 't');
+  EXPECT_EQ(t::rdtxor(2), 'h');
+
+  // A file with other set counts than the servant's tables.
+  t::numst -= 1;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrssl(m.e); }), kError);
+  EXPECT_THAT(std::string(m.e.trimmed()), ::testing::StartsWith("E-Damaged Slave Set file "));
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("header \"SSZ \" holds"));
+  t::numst += 1;
+  mslave::state.thisslavesetinfofile = m.path("nowhere.ms0");
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrssl(m.e); }), kError);
+  EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Set file");
+}
+
+// The master takes a servant's results back: its plane of the multi-step
+// solutions, the larger residual ratios and its updated-value file.
+TEST(ServantFiles, ServantOutputTakenBackByTheMaster) {
+  master m;
+  m.set_up();
+  mslave_methods::slavefilenames(2);
+  mslave::state.thisslavekmstsl = 2;
+  for (std::int32_t r = 1; r <= 7; ++r)
+    for (std::int32_t s = 1; s <= 2; ++s) fvinc5::mstsol(r, s, 2) = static_cast<float>(1000 + 10 * s + r);
+  ngbas1::maxresidrat1wholesim = 0.5F, ngbas1::maxresidrat2wholesim = 0.25F, ngbas1::maxresidrat3wholesim = 2.0F;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngwslo(m.e); }), -1) << m.all();
+  m.put_file(m.in(2, "servant-cmf-3-2.uc6"), "updated values");
+
+  // The master's own state.
+  fvinc5::mstsol.fill(-1.0F);
+  ngbas1::maxresidrat1wholesim = 1.0F, ngbas1::maxresidrat2wholesim = 0.125F, ngbas1::maxresidrat3wholesim = 0.0F;
+  ASSERT_EQ(kx_testing::exit_code_of([&] { ngrslo(2, 3, 0, m.e); }), -1) << m.all();
+  for (std::int32_t r = 1; r <= 7; ++r)
+    for (std::int32_t s = 1; s <= 2; ++s) {
+      EXPECT_EQ(fvinc5::mstsol(r, s, 2), 1000 + 10 * s + r);
+      EXPECT_EQ(fvinc5::mstsol(r, s, 1), -1.0F);
+    }
+  EXPECT_EQ(ngbas1::maxresidrat1wholesim, 1.0F);
+  EXPECT_EQ(ngbas1::maxresidrat2wholesim, 0.25F);
+  EXPECT_EQ(ngbas1::maxresidrat3wholesim, 2.0F);
+  EXPECT_EQ(m.file_text(m.path("run-3-2.uc6")), "updated values");
+
+  // No updated-value file from the servant: both names, and a stop.
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrslo(2, 4, 0, m.e); }), kError);
+  EXPECT_THAT(std::string(m.e.trimmed()), ::testing::StartsWith("E-Could not copy file "));
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("servant-cmf-4-2.uc6"));
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("run-4-2.uc6"));
+  // Results for other rows than the master's.
+  fvinc5::tbcol = 6;
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrslo(2, 3, 0, m.e); }), kError);
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("header \"MSTS\" holds 7 x 2 results, expected 6 x 2"));
+  fvinc5::tbcol = 7;
+  fs::remove(m.path(m.in(2, "servant-output")));
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ngrslo(2, 3, 0, m.e); }), kError);
   EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Output file");
 }
 

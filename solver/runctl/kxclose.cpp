@@ -1,5 +1,10 @@
 #include "solver/runctl/kxclose.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -22,6 +27,23 @@
 namespace {
 
 void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+
+// The full name of a folder with every link resolved; empty when unknown.
+std::string own_folder_name(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::canonical(dir, ec);
+  return ec ? std::string() : p.string();
+}
+
+// A real folder (not a link to one) that this run made.
+bool is_own_folder(const std::string& dir) {
+  struct stat st {};
+  if (dir.empty() || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const std::string full = own_folder_name(dir);
+  for (const std::string& f : own_folders.made)
+    if (!full.empty() && f == full) return true;
+  return false;
+}
 
 // Whether the unit table handed this unit out. A file connected to a unit
 // the table never handed out has no marks there to ask or clear; closing it
@@ -297,15 +319,39 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes) {
   kxefo(efo, qerr);
   kxsefo(false, qerr);
   (void)errmes;
-  // Every file of the folder goes; sub-folders and their contents stay.
+  // Every regular file of the folder goes; sub-folders, links and what they
+  // lead to stay. Only a folder this run made is touched, so that a name
+  // from elsewhere can never empty a folder of the user's.
   std::string dir(rt::trim(thisdirectory));
   if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code fec;
-    if (!it->is_directory(fec)) std::filesystem::remove(it->path(), fec);
+  if (is_own_folder(dir)) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code fec;
+      if (it->symlink_status(fec).type() == std::filesystem::file_type::regular) std::filesystem::remove(it->path(), fec);
+    }
   }
   kxsefo(efo, qerr);
+}
+
+void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
+  kx_callinfo::scope ci("KXMKDIR");
+  const std::string dir(rt::trim(directoryname));
+  auto fail = [&] {
+    if (rt::trim(errmes).empty()) errmes = "E-Could not make folder";
+  };
+  if (dir.empty()) return fail();
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail();
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return fail();
+  if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) return fail();
+  const std::string full = own_folder_name(dir);
+  if (full.empty()) return fail();
+  for (const std::string& f : own_folders.made)
+    if (f == full) return;
+  own_folders.made.push_back(full);
 }
 
 void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "solver/base/fixed_text.h"
 
@@ -31,8 +33,20 @@ void kxdflifex(std::string_view thisfilename, bool fataliffail, rt::text_ref err
 // the file and close it with delete).
 void kxtd1fl(std::string_view thisfilename, std::string_view methodtouse, rt::text_ref errmes);
 inline constexpr std::string_view kRuntimeDeleteMethod = "rtdel";
-// Deletes every file (not the folders) in a folder.
+// Deletes every regular file (not the folders, not links) in a folder that
+// this run made for itself (kxmkownfolder); any other folder is left alone.
 void kxdfld(std::string_view thisdirectory, rt::text_ref errmes);
+// Makes a folder of this run's own (mode 0700, its parent must exist), or
+// takes an existing one that is a real folder (not a link) owned by this
+// user and not open to others, and records it as made by this run. On
+// failure `errmes` gets "E-Could not make folder" (blank `errmes` only) and
+// nothing is recorded.
+void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes);
+// The folders this run made for itself (their full names).
+struct own_folders_t {
+  std::vector<std::string> made;
+};
+inline own_folders_t own_folders;
 // The end-of-run deletion records: "so"/"se" set the file to delete after a
 // run without/with an error; "?o"/"?e" return it.
 void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes);

@@ -210,6 +210,12 @@ TEST(Deleting, FilesFoldersAndEndOfRunRecords) {
   file_run::put_file("w/a.txt", "x");
   file_run::put_file("w/b.har", "x");
   file_run::put_file("w/sub/c.txt", "x");
+  // A folder this run did not make is left alone.
+  kxdfld("w", errmes);
+  EXPECT_TRUE(fs::exists("w/a.txt") && fs::exists("w/b.har"));
+  rt::errmes_t made;
+  kxmkownfolder("w", made);
+  EXPECT_EQ(made.trimmed(), "");
   kxdfld("w", errmes);
   EXPECT_FALSE(fs::exists("w/a.txt") || fs::exists("w/b.har"));
   EXPECT_TRUE(fs::exists("w/sub/c.txt"));

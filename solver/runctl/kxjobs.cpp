@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -32,16 +34,29 @@ std::string trimmed1(std::string_view s) {
   return t;
 }
 
-// Starts `argv` without a shell; the child's pid, or -1.
-pid_t spawn(const std::vector<std::string>& words) {
+// Starts `argv` without a shell; the child's pid, or -1. Standard output
+// and errors go to `outputfile` and the child starts in `workdir` when
+// these are not empty.
+pid_t spawn(const std::vector<std::string>& words, const std::string& workdir = {},
+            const std::string& outputfile = {}) {
   if (words.empty()) return -1;
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  bool ok = true;
+  if (!outputfile.empty()) {
+    ok = posix_spawn_file_actions_addopen(&actions, 1, outputfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
+                                          0600) == 0 &&
+         posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0;
+  }
+  if (ok && !workdir.empty()) ok = posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str()) == 0;
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+  if (ok && posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return ok ? pid : -1;
 }
 
 }  // namespace
@@ -75,11 +90,16 @@ void kxsleep(std::int32_t waitmilliseconds) {
   rt::clocks().sleep_ms(whole * 1000);
 }
 
-std::int32_t kxlaunchjob(std::string_view filename, std::string_view /*workdir*/, std::int32_t /*visibility*/,
+std::int32_t kxlaunchjob(std::string_view filename, std::string_view workdir, std::int32_t /*visibility*/,
+                         std::int64_t& threadhandle, std::int64_t& processhandle) {
+  return kxlaunchjob(kxsplitcommand(rt::trim(filename)), workdir, "", threadhandle, processhandle);
+}
+
+std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::string_view outputfile,
                          std::int64_t& threadhandle, std::int64_t& processhandle) {
   threadhandle = 0;
   processhandle = 0;
-  pid_t pid = spawn(kxsplitcommand(rt::trim(filename)));
+  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)));
   if (pid <= 0) return -1;
   processhandle = pid;
   return 0;

@@ -25,9 +25,20 @@ void kxsleep(std::int32_t waitmilliseconds);
 // kxlaunchjob: starts the command line `filename` and does not wait for it.
 // Returns 0 when the program started, -1 when it could not be started.
 // `processhandle` gets the process id (0 on failure), `threadhandle` 0.
-// `workdir` and `visibility` have no effect.
+// A `workdir` that is not blank is the program's current folder (a folder
+// that cannot be entered means the program does not start); `visibility`
+// has no effect.
 [[nodiscard]] std::int32_t kxlaunchjob(std::string_view filename, std::string_view workdir, std::int32_t visibility,
                                        std::int64_t& threadhandle, std::int64_t& processhandle);
+// The same with the program and its words kept apart (`args`, the program
+// first; never joined into a line). A `outputfile` that is not blank gets
+// the program's standard output and errors: it is made anew (mode 0600, not
+// through a link) before the program enters `workdir`, so a relative name
+// is taken from the caller's current folder. A relative program name is
+// looked up on PATH, or taken from `workdir` when it holds a "/".
+[[nodiscard]] std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir,
+                                       std::string_view outputfile, std::int64_t& threadhandle,
+                                       std::int64_t& processhandle);
 
 // kxisjobdone: 1 when the process started by kxlaunchjob has ended (its exit
 // code in `exitcode`), 0 while it runs (after waiting up to `waitms`), -1

@@ -39,12 +39,17 @@ struct State {
   // Master/servant state of the main program and the multi-step driver.
   bool ismaster = false, isslave = false;
   std::int32_t thisslavekmstsl = 0;  // which multi-step solution this servant does
+  std::int32_t thisslaveksint = 0;   // the subinterval this servant does
   std::int32_t thisslaveksinta = 0;  // the master's subinterval this servant works on
   std::int32_t numberslaves = 0, maxnumberslaves = 3;
   name_t mastercmffile;
   // Which of the multi-step solutions 1 to 3 a servant computed (the master
   // deletes those servants' work files at the end of the run).
   std::array<bool, 3> dokmstslbyslave{};
+  // Servant k has been started and not yet waited for.
+  std::array<bool, 3> doingkmstslbyslave{};
+  // k for each multi-step solution k a servant computes, else 0.
+  std::array<std::int32_t, 3> slavekmstsl{};
 };
 inline State state;
 

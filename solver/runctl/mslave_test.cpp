@@ -1,4 +1,5 @@
 #include "solver/runctl/mslave.h"
+#include "solver/runctl/kxclose.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(MslaveTest, ResultFileKeepsTheWholeSubintervalNumber) {
 
 TEST_F(MslaveTest, RunningFinishedAndDeletion) {
   mslave_methods::masterslavefilenames("test", "run1.sl4", errmes_.ref());
-  fs::create_directories("run1-ms2");
+  kxmkownfolder("run1-ms2", errmes_.ref());  // servant folders are the run's own
   mslave_methods::slavefilenames(2);
   auto& s = mslave::state;
   s.thisslaverunningfile = s.slaverunningfile[1].view();
@@ -91,6 +92,11 @@ TEST_F(MslaveTest, RunningFinishedAndDeletion) {
   EXPECT_FALSE(fs::exists("run1-ms2"));
   mslave_methods::masterdeleteslaveworkfiles(3, errmes_.ref());  // never made: no error
   EXPECT_EQ(errmes_.trimmed(), "");
+  // A folder of that name that this run did not make keeps its files.
+  fs::create_directories("run1-ms1");
+  std::ofstream("run1-ms1/mine.txt") << "x";
+  mslave_methods::masterdeleteslaveworkfiles(1, errmes_.ref());
+  EXPECT_TRUE(fs::exists("run1-ms1/mine.txt"));
 }
 
 }  // namespace

@@ -1,0 +1,472 @@
+// Master and servants: starting, stopping, waiting and taking results back.
+#include "solver/sim/servants.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "solver/base/clock.h"
+#include "solver/base/farray.h"
+#include "solver/base/kx_callinfo.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
+#include "solver/har/classic_reads.h"
+#include "solver/model/fvinc.h"
+#include "solver/model/fvinc3.h"
+#include "solver/model/fvinc5.h"
+#include "solver/model/fvinc6.h"
+#include "solver/model/model_stops.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxjobs.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxpath.h"
+#include "solver/runctl/kxunit.h"
+#include "solver/runctl/mslave.h"
+#include "solver/sim/servant_file_checks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void out(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+
+[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+  model_stops::stop(routine, errmes, message, code);
+}
+
+std::size_t index_of(std::string_view routine, std::int32_t k, rt::text_ref errmes) {
+  if (k < 1 || k > 3) stop(routine, "E-Unexpected KMSTSL", termination::kInternalError, errmes);
+  return static_cast<std::size_t>(k - 1);
+}
+
+std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+
+// What a servant left in its master-stop file: nothing (no file), the word
+// "outrange", or the message it stopped with. A file still being written
+// (no line end yet) counts as nothing unless the servant has ended.
+struct stop_note {
+  bool present = false;
+  std::string text;
+  bool outrange() const { return present && text == "outrange"; }
+};
+stop_note read_stop_note(std::size_t i, bool ended) {
+  stop_note n;
+  const std::string name = trimmed(mslave::state.masterstopfile[i].view());
+  std::error_code ec;
+  if (fs::symlink_status(name, ec).type() != fs::file_type::regular) return n;
+  std::ifstream in(name, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!ended && all.find('\n') == std::string::npos) return n;
+  const std::size_t end = all.find('\n');
+  std::string line = all.substr(0, end == std::string::npos ? all.size() : end);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  n.present = true;
+  n.text = trimmed(line);
+  return n;
+}
+
+bool finished_file_exists(std::size_t i) {
+  std::error_code ec;
+  return fs::symlink_status(trimmed(mslave::state.slavefinishedfile[i].view()), ec).type() == fs::file_type::regular;
+}
+
+// Reaps servant i when it has ended; true once it is reaped. A process that
+// is no longer this program's child (reaped elsewhere) counts as ended with
+// an unknown exit code.
+bool poll_servant(std::size_t i) {
+  auto& s = servants::state;
+  if (s.reaped[i]) return true;
+  const std::int64_t pid = mslave_methods::state.slaveprocesshandle[i];
+  if (pid <= 0) {
+    s.reaped[i] = true;
+    s.exitcode[i] = -1;
+    return true;
+  }
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == 0) return false;
+  s.reaped[i] = true;
+  if (r < 0) {
+    s.exitcode[i] = -1;
+  } else if (WIFEXITED(status)) {
+    s.exitcode[i] = WEXITSTATUS(status);
+  } else {
+    s.exitcode[i] = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    s.signalled[i] = true;
+  }
+  s.ended_count[i] = rt::clocks().count();
+  mslave_methods::state.slaveprocesshandle[i] = 0;
+  return true;
+}
+
+// The servants started and not yet waited for, among solutions 1 .. nmstsl.
+std::vector<std::size_t> started(std::int32_t nmstsl) {
+  std::vector<std::size_t> v;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (static_cast<std::int32_t>(i) < nmstsl && mslave::state.doingkmstslbyslave[i]) v.push_back(i);
+  return v;
+}
+
+// Sleeps between looks until every servant in `which` is reaped.
+void wait_for(const std::vector<std::size_t>& which) {
+  for (;;) {
+    bool all = true;
+    for (std::size_t i : which) all = poll_servant(i) && all;
+    if (all) return;
+    rt::clocks().sleep_ms(servants::wait_poll_ms);
+  }
+}
+
+void write_stop_file(std::size_t i, rt::text_ref errmes);
+
+// A servant failed: the others are told to stop, every servant is waited
+// for, and the master stops naming the servant's folder and log, with the
+// servant's own message when it left one.
+[[noreturn]] void servant_failed(std::string_view routine, std::size_t failed, const std::string& why,
+                                 const std::string& message, rt::text_ref errmes) {
+  std::vector<std::size_t> all;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (mslave::state.doingkmstslbyslave[i]) all.push_back(i);
+  rt::errmes_t local;
+  for (std::size_t i : all)
+    if (i != failed && !poll_servant(i)) write_stop_file(i, local.ref());
+  wait_for(all);
+  for (std::size_t i : all) mslave::state.doingkmstslbyslave[i] = false;
+  const auto& ms = mslave::state;
+  out("\n %% The servant doing multi-step calculation " + std::to_string(failed + 1) + " " + why);
+  if (!message.empty()) out("    " + message);
+  out(" %% Its folder is '" + trimmed(ms.slaveworkdir[failed].view()) + "',");
+  out("    its log '" + trimmed(ms.slavelogfile[failed].view()) + "'");
+  out("    and its output '" + trimmed(ms.slavestandarderrorfile[failed].view()) + "'.");
+  const std::string text = message.starts_with("E") ? message
+                                                     : "E-Servant doing multi-step calculation " +
+                                                           std::to_string(failed + 1) + " failed";
+  stop(routine, text, termination::kError, errmes);
+}
+
+// Judges servant i from its files and, once it has ended, its exit code.
+// Out of range: the master skips the update and redoes the subinterval.
+void judge(std::string_view routine, std::size_t i, bool ended, bool& mastermuststop, rt::text_ref stopreason,
+           rt::text_ref masterjumpsto, bool& contsi, bool& rtsiok, rt::text_ref errmes) {
+  const stop_note note = read_stop_note(i, ended);
+  if (note.outrange()) {
+    mastermuststop = true;
+    stopreason = "outrange";
+    masterjumpsto = "8260";
+    contsi = false;
+    rtsiok = false;
+    return;
+  }
+  if (note.present) servant_failed(routine, i, "stopped with an error:", note.text, errmes);
+  if (!ended) return;
+  const auto& s = servants::state;
+  if (s.signalled[i])
+    servant_failed(routine, i, "was ended by signal " + std::to_string(s.exitcode[i] - 128) + ".", "", errmes);
+  if (s.exitcode[i] > 0)
+    servant_failed(routine, i, "ended with exit code " + std::to_string(s.exitcode[i]) + ".", "", errmes);
+  if (!finished_file_exists(i)) servant_failed(routine, i, "ended without finishing.", "", errmes);
+}
+
+void write_stop_file(std::size_t i, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGCSSF";
+  const std::string name = trimmed(mslave::state.slavestopfile[i].view());
+  std::error_code ec;
+  if (fs::symlink_status(name, ec).type() == fs::file_type::regular) return;  // told already
+  std::int32_t un = 0;
+  kxuni2("new", un, "SLVSTP", errmes);
+  bool ok = false;
+  opflpn(un, name, "new", "formatted", ok, errmes);
+  if (!ok) stop(kRname, "E-Could not open Servant Stop file", termination::kError, errmes);
+  if (rt::io_status st = rt::write_line(un, "Stop"); !st.ok()) {
+    termination::error_stop(kRname, errmes.view(), termination::kWriteError, st.code, un);
+    return;
+  }
+  clseq(un, "keep", errmes);
+  kxunit("end", un, errmes);
+}
+
+double seconds_between(std::int64_t from, std::int64_t to) {
+  const std::int64_t rate = rt::clocks().count_rate();
+  return rate > 0 ? static_cast<double>(to - from) / static_cast<double>(rate) : 0.0;
+}
+
+}  // namespace
+
+namespace servants {
+
+void make_work_folder(std::int32_t k, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGPROG";
+  const std::size_t i = index_of(kRname, k, errmes);
+  const std::string dir = trimmed(mslave::state.slaveworkdir[i].view());
+  rt::errmes_t local;
+  kxmkownfolder(dir, local.ref());
+  if (local.view().starts_with("E")) {
+    out(" %% Could not make the servant folder '" + dir + "'.");
+    out("    (It must be a folder of yours, not a link, and closed to others.)");
+    stop(kRname, "E-Could not make servant folder " + dir, termination::kError, errmes);
+  }
+}
+
+}  // namespace servants
+
+void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGSTSL";
+  kx_callinfo::scope ci(kRname);
+  const std::size_t i = index_of(kRname, k, errmes);
+  const auto& ms = mslave::state;
+  const std::string dir = trimmed(ms.slaveworkdir[i].view());
+  std::error_code ec;
+  struct stat st {};
+  const fs::path folder = fs::canonical(dir, ec);
+  if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    stop(kRname, "E-Servant folder missing: " + dir, termination::kError, errmes);
+
+  std::string program = servants::servant_program;
+  if (program.empty()) {
+    rt::ftext<512> self;
+    bool full = false, relative = false;
+    kxjobs::kxgetprogrampathname(self.ref(), full, relative);
+    if (!full) stop(kRname, "E-Could not find this program's file", termination::kError, errmes);
+    program = trimmed(self.view());
+  }
+  // A left-over marker would be taken for this servant's.
+  for (const auto* names : {&ms.slavefinishedfile, &ms.masterstopfile, &ms.slavestopfile, &ms.slaverunningfile})
+    fs::remove(trimmed((*names)[i].view()), ec);
+
+  const std::vector<std::string> args{program, "-servant" + std::to_string(k) + "=" + folder.string()};
+  if (debug179 != 0) out(" [Starting servant: " + args[0] + " " + args[1] + "]");
+  auto& s = servants::state;
+  s.exitcode[i] = -1;
+  s.reaped[i] = s.signalled[i] = false;
+  s.started_count[i] = rt::clocks().count();
+  std::int64_t thread = 0, process = 0;
+  if (kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()), thread, process) != 0) {
+    out(" %% Could not start servant " + std::to_string(k) + ": '" + program + "'");
+    out("    in folder '" + folder.string() + "'.");
+    stop(kRname, "E-Could not start servant " + std::to_string(k), termination::kError, errmes);
+  }
+  mslave_methods::state.slaveprocesshandle[i] = process;
+  mslave_methods::state.slavethreadhandle[i] = thread;
+  mslave::state.doingkmstslbyslave[i] = true;
+}
+
+void ngmsse(std::int32_t nmstsl, bool /*autac0*/, bool& mastermuststop, rt::text_ref stopreason,
+            rt::text_ref masterjumpsto, bool& contsi, bool& rtsiok, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGMSSE";
+  kx_callinfo::scope ci(kRname);
+  for (std::size_t i : started(nmstsl)) {
+    const bool ended = poll_servant(i);
+    judge(kRname, i, ended, mastermuststop, stopreason, masterjumpsto, contsi, rtsiok, errmes);
+  }
+}
+
+void ngmwsf(std::int32_t nmstsl, bool /*autac0*/, bool repmastservelapsed, bool& mastermuststop,
+            rt::text_ref stopreason, rt::text_ref masterjumpsto, bool& contsi, bool& rtsiok, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGMWSF";
+  kx_callinfo::scope ci(kRname);
+  const std::vector<std::size_t> which = started(nmstsl);
+  if (which.empty()) return;
+  const std::int64_t from = rt::clocks().count();
+  // Waiting, with an eye on failures: one servant's error stops the others
+  // at once rather than after they have done their whole work.
+  for (;;) {
+    bool all = true;
+    for (std::size_t i : which) {
+      const bool ended = poll_servant(i);
+      judge(kRname, i, ended, mastermuststop, stopreason, masterjumpsto, contsi, rtsiok, errmes);
+      all = all && ended;
+    }
+    if (all) break;
+    rt::clocks().sleep_ms(servants::wait_poll_ms);
+  }
+  for (std::size_t i : which) mslave::state.doingkmstslbyslave[i] = false;
+  if (repmastservelapsed) {
+    const auto& s = servants::state;
+    for (std::size_t i : which)
+      out(" [Elapsed time for servant doing multi-step calculation " + std::to_string(i + 1) + " is " +
+          std::to_string(std::lround(seconds_between(s.started_count[i], s.ended_count[i]))) + " seconds.]");
+    out(" [Master waited " + std::to_string(std::lround(seconds_between(from, rt::clocks().count()))) +
+        " seconds for its servants.]");
+  }
+}
+
+void ngslst(bool& slavemuststop, rt::text_ref errmes) {
+  kx_callinfo::scope ci("NGSLST");
+  slavemuststop = false;
+  kxflexst(mslave::state.thisslave_slavestopfile.trimmed(), slavemuststop, errmes);
+}
+
+void ngcssf(std::int32_t thiskmstsl, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGCSSF";
+  kx_callinfo::scope ci(kRname);
+  write_stop_file(index_of(kRname, thiskmstsl, errmes), errmes);
+}
+
+void ngrssl(rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGRSSL";
+  static constexpr std::string_view kWhat = "Slave Set file";
+  kx_callinfo::scope ci(kRname);
+  namespace t = nbngcom1;
+  const std::string name = trimmed(mslave::state.thisslavesetinfofile.view());
+  std::int32_t unit = 0;
+  kxuni2("new", unit, "SLVSET", errmes);
+  bool ok = false;
+  opflpn(unit, name, "old", "header", ok, errmes);
+  if (!ok) stop(kRname, "E-Unable to open Slave Set file", termination::kError, errmes);
+  auto damaged = [&](const std::string& problem) {
+    servant_file_checks::damaged(kRname, kWhat, name, problem, errmes);
+  };
+  auto expect = [&](std::string_view header, std::int64_t n) {
+    servant_file_checks::expect_count(kRname, kWhat, name, unit, header, n, errmes);
+  };
+  auto ints = [&](std::string_view header, std::int32_t n) {
+    expect(header, n);
+    std::vector<std::int32_t> v(static_cast<std::size_t>(std::max(n, 0)), 0);
+    if (n > 0) {
+      std::int32_t nr = 0, nc = 0;
+      rt::ftext<80> lname;
+      getivn(unit, header, v, n, 1, nr, nc, lname.ref(), errmes);
+    }
+    return v;
+  };
+  rt::ftext<80> lname;
+  const std::int32_t numst = t::numst, numss = t::numss, numrd = t::numrd;
+  if (numst > 0 && (t::ssz.size() < numst || t::stadd.size() < numst))
+    stop(kRname, "E-Set tables too small", termination::kInternalError, errmes);
+  if (numss > 0 && (t::ssios.size() < numss || t::ssmpst.size() < numss + 1))
+    stop(kRname, "E-Subset tables too small", termination::kInternalError, errmes);
+  if (numrd > 0 && t::rdtxor.size() < numrd) stop(kRname, "E-Read table too small", termination::kInternalError, errmes);
+
+  // Element names: as many as the file holds, the store grown to take them.
+  const auto steldims = servant_file_checks::dims_of(kRname, kWhat, name, unit, "STEL", errmes);
+  const std::int64_t nstel = servant_file_checks::count_of(steldims);
+  if (nstel > std::numeric_limits<std::int32_t>::max()) damaged("header \"STEL\" holds too many names");
+  const auto ssz = ints("SSZ ", numst);
+  const auto elad = ints("ELAD", numst);
+  for (std::int32_t s = 0; s < numst; ++s) {
+    const auto su = static_cast<std::size_t>(s);
+    if (ssz[su] < -1) damaged("header \"SSZ \" holds a set size of " + std::to_string(ssz[su]));
+    // A set without element names (position 0) has nothing in "STEL".
+    if (elad[su] < 0 || (ssz[su] > 0 && elad[su] > 0 && std::int64_t{elad[su]} + ssz[su] - 1 > nstel))
+      damaged("headers \"ELAD\" and \"SSZ \" place set " + std::to_string(s + 1) + " outside \"STEL\"");
+  }
+  const auto n = static_cast<std::int32_t>(nstel);
+  if (n > fvinc3::mmel) fvinc3::allel(fvinc3::stel.allocated() ? "d" : "p", n, errmes);
+  if (n > 0) getcvc(unit, "STEL", fvinc3::stel, fvinc3::mmel, 1, 0, 12, lname.ref(), errmes);
+  fvinc1::tpstel = n;
+  for (std::int32_t s = 1; s <= numst; ++s) {
+    t::ssz(s) = ssz[static_cast<std::size_t>(s - 1)];
+    t::stadd(s) = elad[static_cast<std::size_t>(s - 1)];
+  }
+
+  // Subset maps, widened back to 8 bytes.
+  const std::int64_t nmap = servant_file_checks::count_of(
+      servant_file_checks::dims_of(kRname, kWhat, name, unit, "SSMP", errmes));
+  if (nmap > std::numeric_limits<std::int32_t>::max()) damaged("header \"SSMP\" holds too many entries");
+  const auto map = ints("SSMP", static_cast<std::int32_t>(nmap));
+  const auto ssio = ints("SSIO", numss);
+  const auto ssms = ints("SSMS", numss + 1);
+  for (std::int32_t s = 0; s <= numss; ++s) {
+    const std::int32_t at = ssms[static_cast<std::size_t>(s)];
+    if (at < 1 || at > nmap + 1 || (s > 0 && at < ssms[static_cast<std::size_t>(s - 1)]))
+      damaged("header \"SSMS\" places a subset map outside \"SSMP\"");
+  }
+  fvinc6::allssm(fvinc6::ssmp.allocated() ? "d" : "p", std::max<std::int64_t>(nmap, 1), errmes);
+  for (std::int64_t e = 1; e <= nmap; ++e) fvinc6::ssmp(e) = map[static_cast<std::size_t>(e - 1)];
+  fvinc6::nssmp = nmap;
+  for (std::int32_t s = 1; s <= numss; ++s) t::ssios(s) = ssio[static_cast<std::size_t>(s - 1)];
+  for (std::int32_t s = 1; s <= numss + 1; ++s) t::ssmpst(s) = ssms[static_cast<std::size_t>(s - 1)];
+
+  // The one-character code of each read statement.
+  expect("RDTX", numrd);
+  if (numrd > 0) {
+    std::vector<char> codes(static_cast<std::size_t>(numrd), ' ');
+    std::int32_t ns = 0, chl = 0;
+    getcvn(unit, "RDTX", rt::text_array_view(codes.data(), 1, static_cast<std::size_t>(numrd)), numrd, 1, ns, chl,
+           lname.ref(), errmes);
+    for (std::int32_t r = 1; r <= numrd; ++r) t::rdtxor(r) = codes[static_cast<std::size_t>(r - 1)];
+  }
+  clseq(unit, "keep", errmes);
+  kxunit("end", unit, errmes);
+}
+
+void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGRSLO";
+  static constexpr std::string_view kWhat = "Slave Output file";
+  kx_callinfo::scope ci(kRname);
+  const std::size_t i = index_of(kRname, k, errmes);
+  const std::string name = trimmed(mslave::state.slaveoutputfile[i].view());
+  namespace f5 = fvinc5;
+  const std::int32_t nrow = f5::tbcol, ncol = f5::nsubto + 1;
+  auto& mstsol = f5::mstsol;
+  if (nrow > 0 && (!mstsol.allocated() || mstsol.extent(1) < nrow || mstsol.extent(2) < ncol || mstsol.extent(3) < k))
+    stop(kRname, "E-MSTSOL not in memory for the servant's results", termination::kInternalError, errmes);
+
+  std::int32_t unit = 0;
+  kxuni2("new", unit, "SLVOUT", errmes);
+  bool ok = false;
+  opflpn(unit, name, "old", "header", ok, errmes);
+  if (!ok) stop(kRname, "E-Unable to open Slave Output file", termination::kError, errmes);
+  const auto dims = servant_file_checks::dims_of(kRname, kWhat, name, unit, "MSTS", errmes);
+  const std::int32_t onrow = dims[0], oncol = dims.size() > 1 ? dims[1] : 1;
+  if (onrow != nrow || oncol != ncol || servant_file_checks::count_of(dims) != std::int64_t{nrow} * ncol)
+    servant_file_checks::damaged(kRname, kWhat, name,
+                                 "header \"MSTS\" holds " + std::to_string(onrow) + " x " + std::to_string(oncol) +
+                                     " results, expected " + std::to_string(nrow) + " x " + std::to_string(ncol),
+                                 errmes);
+  rt::ftext<80> lname;
+  std::int32_t nr = 0, nc = 0;
+  if (nrow > 0) {
+    std::vector<float> work(static_cast<std::size_t>(nrow) * static_cast<std::size_t>(ncol));
+    getrvn(unit, "MSTS", work, static_cast<std::int32_t>(work.size()), 1, nr, nc, lname.ref(), errmes);
+    for (std::int32_t s = 1; s <= ncol; ++s)
+      for (std::int32_t r = 1; r <= nrow; ++r)
+        mstsol(r, s, k) = work[static_cast<std::size_t>(s - 1) * static_cast<std::size_t>(nrow) +
+                               static_cast<std::size_t>(r - 1)];
+  }
+  servant_file_checks::expect_count(kRname, kWhat, name, unit, "MXRR", 3, errmes);
+  std::vector<float> mxrr(3, 0.0F);
+  getrvn(unit, "MXRR", mxrr, 3, 1, nr, nc, lname.ref(), errmes);
+  for (auto [mine, theirs] : {std::pair{&ngbas1::maxresidrat1wholesim, mxrr[0]},
+                              std::pair{&ngbas1::maxresidrat2wholesim, mxrr[1]},
+                              std::pair{&ngbas1::maxresidrat3wholesim, mxrr[2]}})
+    if (theirs > *mine) *mine = theirs;
+  clseq(unit, "keep", errmes);
+  kxunit("end", unit, errmes);
+
+  // The servant's updated values of this solution become the master's, as
+  // if the master had computed them; a copy that is missing or differs
+  // would extrapolate from stale values.
+  rt::ftext<512> from, to;
+  mslave_methods::getservantucxfilename(k, ksint, from.ref(), errmes);
+  ngbas1::getucxfilename(k, ksint, to.ref());
+  rt::errmes_t local;
+  kxcpfl(from.view(), to.view(), local.ref());
+  bool same = !local.view().starts_with("E");
+  if (same) {
+    std::ifstream a(trimmed(from.view()), std::ios::binary), b(trimmed(to.view()), std::ios::binary);
+    same = a && b &&
+           std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
+  }
+  if (!same) {
+    out(" %% Could not copy the servant's updated-value file '" + trimmed(from.view()) + "'");
+    out("    to '" + trimmed(to.view()) + "'.");
+    stop(kRname, "E-Could not copy file " + trimmed(from.view()), termination::kError, errmes);
+  }
+}

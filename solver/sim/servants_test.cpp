@@ -1,0 +1,238 @@
+// The master's side of servant runs with a small stand-in servant program:
+// where and how servants start, what the master makes of their stop files,
+// exit codes and finished files, and that every child is reaped.
+#include "solver/sim/servants.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/mslave.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kx_testing::exit_code_of;
+using testing::HasSubstr;
+
+constexpr int kError = 1, kInternal = 4;
+
+struct servants_run : kx_testing::file_run {
+  rt::errmes_t e;
+  bool muststop = false, contsi = true, rtsiok = true;
+  rt::ftext<70> reason;
+  rt::ftext<10> jumpsto;
+  std::vector<std::int64_t> pids;
+
+  servants_run() {
+    servants::servant_program = KX_FAKE_SERVANT;
+    servants::state = {};
+    // Real but short waits: the stand-in runs beside the test.
+    rt::clocks().sleep_ms = [](std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    rt::errmes_t local;
+    mslave_methods::masterslavefilenames("ng", "run.sl4", local.ref());
+  }
+  ~servants_run() {
+    // Never leave a child behind, whatever a failing test did.
+    for (std::int64_t pid : pids) {
+      ::kill(static_cast<pid_t>(pid), SIGKILL);
+      int st = 0;
+      ::waitpid(static_cast<pid_t>(pid), &st, 0);
+    }
+    mslave::state = mslave::State{};
+    mslave_methods::state = mslave_methods::State{};
+    servants::state = {};
+    servants::servant_program.clear();
+    own_folders = own_folders_t{};
+  }
+  static std::string in(int k, const std::string& leaf) { return "run-ms" + std::to_string(k) + "/" + leaf; }
+
+  // Servant k's folder with its plan; then started.
+  int start(int k, const std::string& plan) {
+    const int code = exit_code_of([&] { servants::make_work_folder(k, e); });
+    if (code != -1) return code;
+    put_file(in(k, "plan"), plan);
+    const int started = exit_code_of([&] { ngstsl(k, 0, e); });
+    if (started == -1) pids.push_back(mslave_methods::state.slaveprocesshandle[static_cast<std::size_t>(k - 1)]);
+    return started;
+  }
+  int wait_all(std::int32_t nmstsl = 3) {
+    return exit_code_of([&] { ngmwsf(nmstsl, true, false, muststop, reason, jumpsto, contsi, rtsiok, e); });
+  }
+  int check(std::int32_t nmstsl = 3) {
+    return exit_code_of([&] { ngmsse(nmstsl, true, muststop, reason, jumpsto, contsi, rtsiok, e); });
+  }
+  // Every servant started has been reaped: none is this process's child.
+  bool all_reaped() {
+    for (std::int64_t pid : pids) {
+      int st = 0;
+      if (::waitpid(static_cast<pid_t>(pid), &st, WNOHANG) != -1 || errno != ECHILD) return false;
+    }
+    return true;
+  }
+};
+
+TEST(Servants, StartedInTheirFoldersAndWaitedFor) {
+  servants_run r;
+  ASSERT_EQ(r.start(2, "say hello\nerr trouble\nsleep 50\nfinish\n"), -1) << r.out();
+  ASSERT_EQ(r.start(3, "finish\n"), -1) << r.out();
+  EXPECT_TRUE(mslave::state.doingkmstslbyslave[1] && mslave::state.doingkmstslbyslave[2]);
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
+  EXPECT_FALSE(r.muststop);
+  EXPECT_TRUE(r.contsi && r.rtsiok);
+  EXPECT_FALSE(mslave::state.doingkmstslbyslave[1] || mslave::state.doingkmstslbyslave[2]);
+  EXPECT_TRUE(r.all_reaped());
+  EXPECT_EQ(servants::state.exitcode[1], 0);
+
+  // The one word, with the folder's full name, and the folder as the
+  // current folder; output and errors in the standard-error file.
+  const std::string folder = fs::canonical(r.path("run-ms2")).string();
+  EXPECT_EQ(r.file_text(r.in(2, "seen")), "-servant2=" + folder + "\ncwd=" + folder + "\n");
+  EXPECT_EQ(r.file_text(r.in(2, "servant-stderror.ms0")), "hello\ntrouble\n");
+  // The folders are the run's own.
+  struct stat st {};
+  ASSERT_EQ(::lstat("run-ms2", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Nothing started: nothing to wait for; elapsed times when asked.
+  ASSERT_EQ(r.start(1, "finish\n"), -1);
+  ASSERT_EQ(exit_code_of([&] {
+              ngmwsf(3, true, true, r.muststop, r.reason, r.jumpsto, r.contsi, r.rtsiok, r.e);
+            }),
+            -1);
+  EXPECT_THAT(r.out(), HasSubstr(" [Elapsed time for servant doing multi-step calculation 1 is "));
+  EXPECT_THAT(r.out(), HasSubstr(" [Master waited "));
+  EXPECT_TRUE(r.all_reaped());
+}
+
+// "outrange": skip the update ("8260") and redo the subinterval.
+TEST(Servants, OutOfRangeAsksForARedo) {
+  servants_run r;
+  ASSERT_EQ(r.start(1, "stop outrange\nfinish\n"), -1);
+  ASSERT_EQ(r.start(2, "wait-stop\nfinish\n"), -1);
+  // Before the stop file is there nothing changes; once it is, the master is told.
+  for (int i = 0; i < 2000 && !r.muststop; ++i) {
+    ASSERT_EQ(r.check(), -1) << r.out();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(r.muststop);
+  EXPECT_EQ(r.reason.trimmed(), "outrange");
+  EXPECT_EQ(r.jumpsto.trimmed(), "8260");
+  EXPECT_FALSE(r.contsi || r.rtsiok);
+  // The master then tells the other servant to stop and waits for both.
+  ASSERT_EQ(exit_code_of([&] { ngcssf(2, r.e); }), -1);
+  EXPECT_EQ(r.file_text(r.in(2, "servant-stop")), "Stop\n");
+  r.contsi = r.rtsiok = true;
+  r.muststop = false;
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
+  EXPECT_TRUE(r.muststop);
+  EXPECT_EQ(r.jumpsto.trimmed(), "8260");
+  EXPECT_FALSE(r.contsi || r.rtsiok);
+  EXPECT_TRUE(r.all_reaped());
+}
+
+// A servant that fails stops the master: the other servant is told to stop
+// and waited for, the failed servant's folder and log are named.
+TEST(Servants, FailingServantStopsTheMaster) {
+  struct row {
+    const char* name;
+    const char* plan;
+    const char* message;
+    const char* said;
+  } const rows[] = {
+      {"error message", "stop E-Something went wrong\nfinish\nexit 1\n", "E-Something went wrong",
+       "stopped with an error:"},
+      {"no finished file", "exit 0\n", "E-Servant doing multi-step calculation 2 failed", "ended without finishing."},
+      {"nonzero exit code", "finish\nexit 3\n", "E-Servant doing multi-step calculation 2 failed",
+       "ended with exit code 3."},
+      {"killed", "kill\n", "E-Servant doing multi-step calculation 2 failed", "was ended by signal 9."},
+  };
+  for (const auto& w : rows) {
+    SCOPED_TRACE(w.name);
+    servants_run r;
+    ASSERT_EQ(r.start(1, "wait-stop\nfinish\n"), -1);
+    ASSERT_EQ(r.start(2, w.plan), -1);
+    EXPECT_EQ(r.wait_all(), kError) << r.out();
+    EXPECT_EQ(r.e.trimmed(), w.message);
+    EXPECT_THAT(r.out(), HasSubstr("The servant doing multi-step calculation 2 " + std::string(w.said)));
+    EXPECT_THAT(r.out(), HasSubstr("Its folder is 'run-ms2',"));
+    EXPECT_THAT(r.out(), HasSubstr("its log 'run-ms2/servant-log.ms0'"));
+    EXPECT_EQ(r.out().find("MasterJumpsTo"), std::string::npos);
+    EXPECT_TRUE(fs::exists(r.in(1, "servant-stop")));
+    EXPECT_TRUE(r.all_reaped());
+    EXPECT_FALSE(mslave::state.doingkmstslbyslave[0] || mslave::state.doingkmstslbyslave[1]);
+  }
+  // The check before an update finds a servant's error message as well.
+  servants_run r;
+  ASSERT_EQ(r.start(3, "stop E-Bad data\nfinish\nexit 1\n"), -1);
+  int code = -1;
+  for (int i = 0; i < 2000 && code == -1; ++i) {
+    code = r.check();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(code, kError);
+  EXPECT_EQ(r.e.trimmed(), "E-Bad data");
+  EXPECT_TRUE(r.all_reaped());
+}
+
+TEST(Servants, StartFailuresAndStopFiles) {
+  servants_run r;
+  servants::servant_program = "/no/such/program";
+  EXPECT_EQ(r.start(1, "finish\n"), kError);
+  EXPECT_EQ(r.e.trimmed(), "E-Could not start servant 1");
+  EXPECT_FALSE(mslave::state.doingkmstslbyslave[0]);
+
+  // A servant learns from its stop file that it must stop.
+  mslave_methods::slavefilenames(1);
+  bool muststop = true;
+  ngslst(muststop, r.e);
+  EXPECT_FALSE(muststop);
+  ASSERT_EQ(exit_code_of([&] { ngcssf(1, r.e); }), -1);
+  ngslst(muststop, r.e);
+  EXPECT_TRUE(muststop);
+  // A stop file that cannot be written stops the master.
+  fs::remove_all("run-ms3");
+  EXPECT_EQ(exit_code_of([&] { ngcssf(3, r.e); }), kError);
+  EXPECT_EQ(r.e.trimmed(), "E-Could not open Servant Stop file");
+  // A program defect: every later stop of the run exits with its code.
+  EXPECT_EQ(exit_code_of([&] { ngstsl(4, 0, r.e); }), kInternal);
+  EXPECT_EQ(r.e.trimmed(), "E-Unexpected KMSTSL");
+}
+
+// Servant folders are the run's own: never through a link, never a folder
+// open to others; only such folders are emptied.
+TEST(Servants, WorkFoldersAreTheRunsOwn) {
+  servants_run r;
+  fs::create_directory("elsewhere");
+  r.put_file("elsewhere/keep.txt", "x");
+  fs::create_directory_symlink("elsewhere", "run-ms1");
+  EXPECT_EQ(exit_code_of([&] { servants::make_work_folder(1, r.e); }), kError);
+  EXPECT_EQ(r.e.trimmed(), "E-Could not make servant folder run-ms1");
+  kxdfld("run-ms1", r.e);
+  kxdfld("elsewhere", r.e);
+  EXPECT_TRUE(fs::exists("elsewhere/keep.txt"));
+
+  fs::create_directory("run-ms2");
+  fs::permissions("run-ms2", fs::perms::all);
+  EXPECT_EQ(exit_code_of([&] { servants::make_work_folder(2, r.e); }), kError);
+
+  ASSERT_EQ(exit_code_of([&] { servants::make_work_folder(3, r.e); }), -1);
+  r.put_file("run-ms3/old.txt", "x");
+  fs::create_symlink(fs::absolute("elsewhere/keep.txt"), "run-ms3/link");
+  kxdfld("run-ms3", r.e);
+  EXPECT_FALSE(fs::exists("run-ms3/old.txt"));
+  EXPECT_TRUE(fs::exists("elsewhere/keep.txt"));
+  EXPECT_TRUE(fs::is_symlink("run-ms3/link"));
+}
+
+}  // namespace

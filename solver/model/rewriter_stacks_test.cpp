@@ -79,8 +79,7 @@ TEST_F(RewriterStacks, SecondCreationStopsAndFreesNothing) {
   nbstack::vesk(3) = "C12 ";
   EXPECT_EQ(kx_testing::exit_code_of([&] { nbstack::nbavek("p", 16, 16, errmes); }), rt::kExitError);
   EXPECT_THAT(run.out(), HasSubstr("5014"));
-  // The allocation report replaces the caller's message.
-  EXPECT_THAT(run.out(), HasSubstr("(E-Insufficient memory, or, trying to allocate"));
+  EXPECT_THAT(run.out(), HasSubstr("E-stack test"));
   EXPECT_TRUE(nbstack::vesk.allocated());
   EXPECT_EQ(nbstack::vesk.size(), 8);
   EXPECT_EQ(nbstack::vesk(3), "C12 ");

@@ -346,7 +346,6 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
 
   // The report of this kind of error.
   rt::errmes_t werr(working.substr(0, 70));
-  const rt::errmes_t werr_given = werr;
   std::int32_t ios = iostatus.value_or(0);
   std::int32_t un = unit_nr.value_or(0);
   switch (error_type) {
@@ -373,9 +372,6 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     case kDeallocationError: kxderr(ios, werr); break;
     default: break;
   }
-  // A report that rewrites the message (the allocation reports do) gives the
-  // run its final message.
-  if (!(werr == werr_given)) working = werr.str();
 
   // The end of the run handles its own files; every other registered file
   // is closed now, kept or deleted as registered.

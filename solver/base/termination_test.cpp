@@ -116,24 +116,6 @@ TEST(ErrorStopTest, InternalErrorPrintsTheBannerAndEndsWithFour) {
   EXPECT_TRUE(kxbas1_variables::state.kxinternalerroroccurred);
 }
 
-TEST(ErrorStopTest, AllocationReportGivesTheFinalMessage) {
-  // The allocation report replaces the caller's message, cut to the 70
-  // characters of a message buffer; the replaced text is what the run prints
-  // and ends with, also when the caller's was blank.
-  for (const char* given : {"", "E-Could not allocate C00312"}) {
-    SCOPED_TRACE(given);
-    fresh_run run;
-    EXPECT_EQ(exit_code_of([&] {
-                termination::error_stop("SSAL1C1", given, termination::alloc_err_id, 5014);
-              }),
-              1);
-    EXPECT_THAT(run.out(), testing::HasSubstr(" (IOSTAT value is 5014.)"));
-    EXPECT_THAT(run.out(), testing::HasSubstr(
-                               " (E-Insufficient memory, or, trying to allocate something already alloca)\n"));
-    EXPECT_THAT(run.out(), testing::Not(testing::HasSubstr("(E-)")));
-  }
-}
-
 TEST(ErrorStopTest, UnexpectedInputReturnsInRecoveryMode) {
   fresh_run run;
   rt::errmes_t e;

@@ -123,6 +123,27 @@ constexpr identity formula_like(profile p, std::string_view callinfo_head, std::
   return id;
 }
 
+// The common form of the routines written for one variable and one equation
+// (submatrices and backsolves): actno1 the equation number, actno2 the VCNO,
+// timed under the VCNO.
+constexpr identity variable_routine(profile p, std::string_view head, std::string_view variable,
+                                    std::int32_t vcno, std::string_view equation_head,
+                                    std::string_view equation, std::int32_t eqno, std::int32_t igno) {
+  identity id{};
+  id.prof = p;
+  id.callinfo.add(head).add(" ").add(variable);
+  id.action.add(head).add(" for variable ").add_quoted(variable);
+  id.place.add(equation_head).add_quoted(equation);
+  id.before.add(" before calculating ").add(id.action.view());
+  id.during.add(" while calculating ").add(id.action.view());
+  id.igno = igno;
+  id.actno1 = eqno;
+  id.actno2 = vcno;
+  id.timing_no = vcno;
+  id.object.add(variable);
+  return id;
+}
+
 constexpr ctext<120> line_place(std::int32_t nro_line) {
   ctext<120> t("at line ");
   t.add_int(nro_line).add(" in the NRO file");
@@ -191,38 +212,16 @@ constexpr identity assertion_identity(std::string_view text, std::int32_t igno, 
 // IGNO and VCNO.
 constexpr identity submatrix_identity(std::string_view variable, std::int32_t vcno, std::string_view equation,
                                       std::int32_t eqno, std::int32_t igno) {
-  identity id{};
-  id.prof = submatrix_profile;
-  id.callinfo.add("submatrix ").add(variable);
-  id.action.add("submatrix for variable ").add_quoted(variable);
-  id.place.add(" in equation ").add_quoted(equation);
-  id.before.add(" before calculating ").add(id.action.view());
-  id.during.add(" while calculating ").add(id.action.view());
-  id.igno = igno;
-  id.actno1 = eqno;
-  id.actno2 = vcno;
-  id.timing_no = vcno;
-  id.object.add(variable);
-  return id;
+  return detail::variable_routine(submatrix_profile, "submatrix", variable, vcno, " in equation ", equation, eqno,
+                                  igno);
 }
 
 // A backsolve: "backsolve VAR"; "backsolve for variable "VAR"", " using
 // equation "EQ""; actno1 the equation number, actno2 the VCNO.
 constexpr identity backsolve_identity(std::string_view variable, std::int32_t vcno, std::string_view equation,
                                       std::int32_t eqno, std::int32_t igno) {
-  identity id{};
-  id.prof = backsolve_profile;
-  id.callinfo.add("backsolve ").add(variable);
-  id.action.add("backsolve for variable ").add_quoted(variable);
-  id.place.add(" using equation ").add_quoted(equation);
-  id.before.add(" before calculating ").add(id.action.view());
-  id.during.add(" while calculating ").add(id.action.view());
-  id.igno = igno;
-  id.actno1 = eqno;
-  id.actno2 = vcno;
-  id.timing_no = vcno;
-  id.object.add(variable);
-  return id;
+  return detail::variable_routine(backsolve_profile, "backsolve", variable, vcno, " using equation ", equation, eqno,
+                                  igno);
 }
 
 // An update: "update NAME"; "update of coefficient "NAME"", "at line L in

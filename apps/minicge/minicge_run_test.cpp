@@ -247,4 +247,22 @@ TEST_F(MinicgeRun, MethodsFollowTheirRecurrences) {
   }
 }
 
+// Gragg 2-4-6 in one subinterval, extrapolated, also lands on the levels
+// model's solution; the extrapolation accuracy file asked for is complete
+// and kept.
+TEST_F(MinicgeRun, OneSubintervalExtrapolatesToTheExactSolution) {
+  namespace ref = minicge_reference;
+  command_file([](const std::string& cmf) {
+    return with_method(cmf, "method = gragg ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n");
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), endogenous(ref::exact(ref::data{}, ref::example_shocks())), 2e-5,
+              "cumulative");
+  const std::string xac = slurp(dir_ / "minicge.xac");
+  EXPECT_THAT(xac, HasSubstr("EXTRAPOLATION RESULTS"));
+  EXPECT_THAT(xac, HasSubstr("-->  Variable f(FAC,SECT) Factor demands"));
+}
+
 }  // namespace

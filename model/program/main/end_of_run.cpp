@@ -105,6 +105,9 @@ step main_program::summaries() {
            fvinc5::tsxlst, rt::text_array_view(fvinc5::vnfga), 18, 20, errmes.ref());
     if (ngmemwf::usefgawk) fvinc5::dalfga(errmes.ref());
   }
+  // The extrapolation accuracy file is complete once the summaries are on
+  // it: it is kept, as a file its writer finished.
+  if (nglg1.slxop) nglg1.keepslx = true;
   if (sim && nglg1.slnop && fvinc5::nmstsl == 3) kxwiacs("w", ngun1.slnun, 0, errmes.ref());
   kx_callinfo::print_time_summary();
   if (sim && fvinc5::nmstsl == 3 && !ms.isslave) {

@@ -42,6 +42,10 @@ const frame::block_info block_table[] = {
     {.name = "m00003", .formula_steps = m00003_steps(), .run = &m00003},
     {.name = "m00004", .formula_steps = m00004_steps(), .run = &m00004},
     {.name = "m00005", .formula_steps = m00005_steps(), .run = &m00005},
+    {.name = "m00006", .formula_steps = m00006_steps(), .run = &m00006},
+    {.name = "m00007", .formula_steps = m00007_steps(), .run = &m00007},
+    {.name = "m00008", .formula_steps = m00008_steps(), .run = &m00008},
+    {.name = "m00009", .formula_steps = m00009_steps(), .run = &m00009},
 };
 }  // namespace
 
@@ -49,7 +53,11 @@ const frame::model_routines& routines() {
   // The rows above, then those kept in the files of their blocks.
   static const std::vector<frame::routine_info> all = [] {
     std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
-    for (const auto rows : {m00003_routines(), m00004_routines(), m00005_routines()}) v.insert(v.end(), rows.begin(), rows.end());
+    const std::span<const frame::routine_info> kept[] = {
+        m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
+        m00007_routines(), m00008_routines(), m00009_routines(),
+    };
+    for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
     return v;
   }();
   static const frame::model_routines m{all, block_table, {}, &storage_layout()};

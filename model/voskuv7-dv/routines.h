@@ -45,6 +45,22 @@ void m00005(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00005_steps();
 std::span<const frame::routine_info> m00005_routines();
 
+void m00006(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00006_steps();
+std::span<const frame::routine_info> m00006_routines();
+
+void m00007(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00007_steps();
+std::span<const frame::routine_info> m00007_routines();
+
+void m00008(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00008_steps();
+std::span<const frame::routine_info> m00008_routines();
+
+void m00009(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00009_steps();
+std::span<const frame::routine_info> m00009_routines();
+
 // ---- routines of block m00006 (formulas_m00006.cpp) ----
 void s00080(frame::formula_context& ctx);  // EP
 void s00081(frame::formula_context& ctx);  // XWCONSHR

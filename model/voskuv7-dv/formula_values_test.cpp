@@ -188,4 +188,159 @@ TEST_F(Voskuv7DvFormulaValues, EyMultipliesByTheReciprocalOfItsTotal) {
                           "array c00104 r 2 2 1 : 3f400000 3f800000"));
 }
 
+// ---- m00006 ----
+
+TEST_F(Voskuv7DvFormulaValues, VmbSumsOnlyItsFirstTermThenAddsTheOthersInBinary64) {
+  // SUM(a, c00004) = 2^24, then + 1 + 1 + 0 in binary64: 2^24 + 2. Were the
+  // three terms inside the SUM (two elements of set 5) it would be 2^24 + 4.
+  EXPECT_THAT(result("routine s00086\nset 1 1\nset 2 1\nset 5 2\narray c00004 r 3 1 2 1 : 4b800000 00000000\n"
+                     "array c00013 r 2 1 1 : 00000000\narray c00017 r 2 1 1 : 3f800000\n"
+                     "array c00021 r 2 1 1 : 3f800000\narray c00111 r 2 1 1 : 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00086 ier 0 nzdz 0 nndz 0", "array c00111 r 2 1 1 : 4b800001"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, FmcshrRefusesZeroOverAZeroVmb) {
+  EXPECT_THAT(result("routine s00087\nset 1 1\nset 2 1\nset 5 2\nreal ndzval 3f000000\n"
+                     "array c00004 r 3 1 2 1 : 00000000 40a00000\narray c00111 r 2 1 1 : 00000000\n"
+                     "array c00112 r 3 1 2 1 : 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00087 ier 3 nzdz 0 nndz 1",
+                          "error s00087 code 3 divno 1 rval1 00000000 rval2 00000000 ind c 1 2 a 1 5 r 1 1",
+                          "stop s00087 3", "array c00112 r 3 1 2 1 : 3f800000 3f000000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, VtfsdMshPairLeavesNegativeTotalsToNeither) {
+  // VTFSD 2, 0, -1 over set 2; VTMUSE 1, 3; VTUSE 4.
+  const std::string common =
+      "set 1 1\nset 2 3\nset 3 2\narray c00120 r 3 3 1 1 : 40000000 00000000 bf800000\n";
+  EXPECT_THAT(result("routine s00097\n" + common +
+                     "array c00119 r 4 2 3 1 1 : 3f000000 3fc00000 00000000 00000000 40400000 40800000\n"
+                     "array c00123 r 4 2 3 1 1 : 41100000 41100000 41100000 41100000 41100000 41100000\n"),
+              ElementsAre("fxresult 1", "routine s00097 ier 0 nzdz 0 nndz 0",
+                          "array c00123 r 4 2 3 1 1 : 3e800000 3f400000 41100000 41100000 41100000 41100000"));
+  EXPECT_THAT(result("routine s00098\n" + common +
+                     "array c00121 r 1 1 : 40800000\narray c00122 r 1 2 : 3f800000 40400000\n"
+                     "array c00123 r 4 2 3 1 1 : 3e800000 3f400000 41100000 41100000 41100000 41100000\n"),
+              ElementsAre("fxresult 1", "routine s00098 ier 0 nzdz 0 nndz 0",
+                          "array c00123 r 4 2 3 1 1 : 3e800000 3f400000 3e800000 3f400000 41100000 41100000"));
+  // VTUSE 0: VTMUSE 0 is refused with its four indices, VTMUSE 3 takes ndzval.
+  EXPECT_THAT(result("routine s00098\n" + common +
+                     "real ndzval 3f000000\narray c00121 r 1 1 : 00000000\narray c00122 r 1 2 : 00000000 40400000\n"
+                     "array c00123 r 4 2 3 1 1 : 00000000 00000000 00000000 00000000 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00098 ier 3 nzdz 0 nndz 1",
+                          "error s00098 code 3 divno 1 rval1 00000000 rval2 00000000 ind m 1 3 c 2 2 s 1 1 d 1 1",
+                          "stop s00098 3",
+                          "array c00123 r 4 2 3 1 1 : 00000000 00000000 3f800000 3f000000 00000000 00000000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, VtmuseshrSecondStatementOverwritesWhereVtmuseIsNotZero) {
+  // VT 0 and VTFSD 2: ndzval everywhere; then VTMUSE 0, 4 rewrites m = 2 only.
+  EXPECT_THAT(result("routine s00102\nset 1 1\nset 2 1\nset 3 2\nreal ndzval 3f000000\n"
+                     "array c00120 r 3 1 1 1 : 40000000\narray c00126 r 1 1 : 00000000\n"
+                     "array c00127 r 4 2 1 1 1 : 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00102 ier 0 nzdz 0 nndz 2",
+                          "array c00127 r 4 2 1 1 1 : 3f000000 3f000000"));
+  EXPECT_THAT(result("routine s00103\nset 1 1\nset 2 1\nset 3 2\n"
+                     "array c00119 r 4 2 1 1 1 : 3f800000 40400000\narray c00122 r 1 2 : 00000000 40800000\n"
+                     "array c00127 r 4 2 1 1 1 : 3f000000 3f000000\n"),
+              ElementsAre("fxresult 1", "routine s00103 ier 0 nzdz 0 nndz 0",
+                          "array c00127 r 4 2 1 1 1 : 3f000000 3f400000"));
+}
+
+// ---- m00007 ----
+
+TEST_F(Voskuv7DvFormulaValues, VtsuppshrOverAZeroVtTakesNdzvalAndStopsOnZeroOverZero) {
+  EXPECT_THAT(result("routine s00105\nset 1 2\nset 3 2\nreal ndzval 3f000000\n"
+                     "array c00125 r 1 2 : 40400000 00000000\narray c00126 r 1 1 : 00000000\n"
+                     "array c00129 r 2 2 2 : 00000000 00000000 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00105 ier 3 nzdz 0 nndz 2",
+                          "error s00105 code 3 divno 1 rval1 00000000 rval2 00000000 ind m 1 3 r 2 1",
+                          "stop s00105 3", "array c00129 r 2 2 2 : 3f000000 3f000000 3f800000 3f800000"));
+  // The guarded statement leaves the m whose VTMPROV is 0.
+  EXPECT_THAT(result("routine s00106\nset 1 2\nset 3 2\narray c00030 r 2 2 2 : 40000000 40000000 40800000 40800000\n"
+                     "array c00124 r 1 2 : 40000000 00000000\n"
+                     "array c00129 r 2 2 2 : 41100000 41100000 41100000 41100000\n"),
+              ElementsAre("fxresult 1", "routine s00106 ier 0 nzdz 0 nndz 0",
+                          "array c00129 r 2 2 2 : 3f800000 41100000 40000000 41100000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, EndowmentAssertionReadsThroughItsSubsetMap) {
+  // Set 10 is elements 3 and 1 of set 6: e = 1 reads c00144(3) = 0 and fails.
+  EXPECT_THAT(result("routine s00121\nset 1 1\nset 6 3\nset 10 2\nsubset 6 10 6 : 3 1\n"
+                     "array c00144 r 2 3 1 : bf800000 40a00000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00121 ier 0 nzdz 0 nndz 0", "assert s00121 1 1",
+                          "stop s00121 assert"));
+}
+
+// ---- m00008 ----
+
+TEST_F(Voskuv7DvFormulaValues, ImportColumnOfGdpexpIsNegatedAfterRounding) {
+  // A zero total gives -0.0; the other columns keep their values.
+  EXPECT_THAT(result("routine s00141\nset 1 2\nset 2 1\nset 19 6\n"
+                     "array c00028 r 3 1 2 2 : 00000000 00000000 40000000 00000000\n"
+                     "array c00162 r 2 2 6 : 3f800000 3f800000 3f800000 3f800000 3f800000 3f800000 3f800000 "
+                     "3f800000 3f800000 3f800000 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00141 ier 0 nzdz 0 nndz 0",
+                          "array c00162 r 2 2 6 : 3f800000 3f800000 3f800000 3f800000 3f800000 3f800000 3f800000 "
+                          "3f800000 3f800000 3f800000 80000000 c0000000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, VowAddsItsBinary32HeadToTheStockTotal) {
+  // i = 1: 2^24 * 1 + 1 stays 2^24 in binary32, + VST 1 gives 2^24 + 1,
+  // which rounds to 2^24 (in binary64 throughout: 2^24 + 2). i = 2 is
+  // outside the subset: 2 * 0.5 + 1.
+  EXPECT_THAT(result("routine s00148\nset 1 1\nset 2 2\nset 3 1\nsubset 1 3 2 : 1\n"
+                     "array c00030 r 2 1 1 : 3f800000\narray c00036 r 2 2 1 : 4b800000 40000000\n"
+                     "array c00157 r 2 2 1 : 3f800000 3f800000\narray c00168 r 2 2 1 : 3f800000 3f000000\n"
+                     "array c00169 r 2 2 1 : 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00148 ier 0 nzdz 0 nndz 0",
+                          "array c00169 r 2 2 1 : 4b800000 40000000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, VwouAddsItsThreeTermsToTheTotalOneByOne) {
+  // 0 + 2^24 + 1 + (1 + 0) = 2^24 + 2; VPP + VGP first added in binary32
+  // would give 2^24 + 1, rounding to 2^24.
+  EXPECT_THAT(result("routine s00150\nset 1 1\nset 2 1\nset 5 2\nset 13 1\nsubset 14 2 13 : 1\n"
+                     "array c00031 r 3 1 2 1 : 3f800000 00000000\narray c00038 r 2 1 1 : 3f800000\n"
+                     "array c00040 r 2 1 1 : 4b800000\narray c00171 r 1 1 : 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00150 ier 0 nzdz 0 nndz 0", "array c00171 r 1 1 : 4b800001"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, PwpmRefusesZeroOverZeroNamingCAndR) {
+  EXPECT_THAT(result("routine s00147\nset 1 1\nset 2 3\nreal ndzval 3f000000\n"
+                     "array c00157 r 2 3 1 : 40000000 00000000 3f800000\n"
+                     "array c00167 r 2 3 1 : 00000000 00000000 7fc00000\narray c00168 r 2 3 1 : 00000000 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00147 ier 3 nzdz 0 nndz 1",
+                          "error s00147 code 3 divno 1 rval1 00000000 rval2 00000000 ind c 2 2 r 1 1",
+                          "stop s00147 3", "array c00168 r 2 3 1 : 3f000000 3f800000 7fc00000"));
+}
+
+// ---- m00009 ----
+
+TEST_F(Voskuv7DvFormulaValues, SxcrPairWritesOnlyTheMappedCommodities) {
+  // VFOB 1, 2, 3 and VST 4: world exports 10. Set 3 is commodity 2, set 4
+  // commodity 3; commodity 1 keeps 9.
+  const std::string common =
+      "set 1 1\nset 2 3\nset 3 1\nset 4 1\nsubset 1 3 2 : 2\nsubset 2 4 2 : 3\n"
+      "array c00027 r 3 3 1 1 : 3f800000 40000000 40400000\narray c00030 r 2 1 1 : 40800000\n";
+  EXPECT_THAT(result("routine s00153\n" + common + "array c00174 r 2 3 1 : 41100000 41100000 41100000\n"),
+              ElementsAre("fxresult 1", "routine s00153 ier 0 nzdz 0 nndz 0",
+                          "array c00174 r 2 3 1 : 41100000 3f19999a 41100000"));
+  EXPECT_THAT(result("routine s00154\n" + common + "array c00174 r 2 3 1 : 41100000 3f19999a 41100000\n"),
+              ElementsAre("fxresult 1", "routine s00154 ier 0 nzdz 0 nndz 0",
+                          "array c00174 r 2 3 1 : 41100000 3f19999a 3e99999a"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, EyevMultipliesByTheReciprocalAndCountsAZeroTotalPerCommodity) {
+  EXPECT_THAT(result("routine s00168\nset 1 1\nset 2 2\narray c00187 r 2 2 1 : 3f800000 3f800000\n"
+                     "array c00069 r 2 2 1 : 3dcccccd 3f19999a\narray c00102 r 2 2 1 : 3fd9999a 3f800000\n"
+                     "array c00188 r 2 2 1 : 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00168 ier 0 nzdz 0 nndz 0",
+                          "array c00188 r 2 2 1 : b236db6e bf19999a"));
+  EXPECT_THAT(result("routine s00168\nset 1 1\nset 2 2\nreal ndzval 3f000000\n"
+                     "array c00187 r 2 2 1 : 00000000 00000000\narray c00069 r 2 2 1 : 3f800000 40000000\n"
+                     "array c00102 r 2 2 1 : 3f000000 3e800000\narray c00188 r 2 2 1 : 00000000 00000000\n"),
+              ElementsAre("fxresult 1", "routine s00168 ier 0 nzdz 0 nndz 2",
+                          "array c00188 r 2 2 1 : 3f400000 3f800000"));
+}
+
 }  // namespace

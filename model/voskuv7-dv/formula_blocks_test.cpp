@@ -380,6 +380,8 @@ TEST_F(Voskuv7DvFormulaBlocks, EveryRoutineCarriesItsStatementsIdentity) {
       EXPECT_EQ(id.actno2, 0);
       EXPECT_EQ(std::string(id.prof.igtp), row->kind);
       EXPECT_EQ(std::string(id.prof.timing), "fm");
+      EXPECT_EQ(id.prof.gate_kind, frame::gate::statement_flag);
+      EXPECT_EQ(id.prof.assertion, std::string(row->kind) == "as");
       EXPECT_EQ(s.object, row->object);
       std::string callinfo, action;
       if (std::string(row->kind) == "fm") {
@@ -450,16 +452,20 @@ TEST_F(Voskuv7DvFormulaBlocks, EchoLinesNameTheObjectOrTheNroLine) {
 
 TEST_F(Voskuv7DvFormulaBlocks, FirstPassStatementsAreLeftOutWholeOtherwise) {
   // Do flag "y" and echo on: in an ordinary pass no echo, no memory
-  // control, no call for ESUBQ and the three utilities.
+  // control, no call for ESUBQ, the three utilities and the eight copies.
   fvinc1::echo1 = true;
-  const auto calls = run_block(*frame::find_block(voskuv7_dv::routines(), "m00005"), pass::ordinary);
-  for (const char* n : {"s00060", "s00072", "s00073", "s00074"}) {
-    EXPECT_THAT(calls, ::testing::Not(::testing::Contains(n)));
+  const auto& m = voskuv7_dv::routines();
+  for (const char* block : {"m00005", "m00009"}) {
+    run.clear();
+    const auto calls = run_block(*frame::find_block(m, block), pass::ordinary);
+    const std::string out = run.out();
+    EXPECT_THAT(out, ::testing::HasSubstr("Formula for"));
+    for (const statement_row& r : statements) {
+      if (std::string(r.flags).find('P') == std::string::npos) continue;
+      EXPECT_THAT(calls, ::testing::Not(::testing::Contains(r.name)));
+      EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr(std::string("'") + r.object + "'")));
+    }
   }
-  for (const char* object : {"'ESUBQ'", "'UTILPRIV'", "'UTILGOV'", "'UTILSAVE'"}) {
-    EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr(object)));
-  }
-  EXPECT_THAT(run.out(), ::testing::HasSubstr("'UTILELAS'"));
 }
 
 }  // namespace

@@ -207,6 +207,82 @@ TEST_F(MinicgeRun, TheExampleReachesTheExactSolution) {
   const std::vector<double> total = reals(dir_ / "minicge-summary.har", "TOUT");
   ASSERT_EQ(total.size(), 1u);
   EXPECT_NEAR(total[0], 262.1731, 1e-3);
+
+  // The coefficient files: VFAC as the simulation began (SLC), as it ended
+  // (UDC) and their average (AVC).
+  const std::vector<double> slc = reals(dir_ / "minicge.slc", "0001"), udc = reals(dir_ / "minicge.udc", "0001"),
+                            avc = reals(dir_ / "minicge.avc", "0001");
+  ASSERT_EQ(slc.size(), 6u);
+  ASSERT_EQ(udc.size(), 6u);
+  ASSERT_EQ(avc.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double base = ref::data{}.vfac[i];
+    EXPECT_NEAR(slc[i], base, 1e-6 * base) << i + 1;
+    EXPECT_NEAR(udc[i], base * growth, 1e-5 * base) << i + 1;
+    EXPECT_NEAR(avc[i], base * (1 + growth) / 2, 1e-5 * base) << i + 1;
+  }
+}
+
+// The next period starts from the updated data with the same shocks: the
+// shares have not moved, so the results repeat and VFAC grows again.
+TEST_F(MinicgeRun, ASecondPeriodRepeatsTheFirst) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const std::vector<double> first = reals(dir_ / "minicge.sl4", "CUMS");
+  const fs::path updated = dir_ / "minicge-upd.har";
+  fresh_folder("period2");
+  fs::copy_file(updated, dir_ / "basedata.har", fs::copy_options::overwrite_existing);
+  command_file();
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), first, 2e-5, "second period");
+  const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+  ASSERT_EQ(vfac.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_NEAR(vfac[i] / minicge_reference::data{}.vfac[i], std::pow(1.1, 0.5), 1e-5) << i + 1;
+}
+
+// Nominal homogeneity: the numeraire p("agr") up 1 per cent moves every
+// price, w and y by 1 per cent and no quantity, by every method; the
+// automated homogeneity simulation and the equation check find nothing.
+TEST_F(MinicgeRun, NominalHomogeneity) {
+  // p(man), p(ser), q, w, y, c, f, d_slack as the Solution file holds them.
+  std::vector<double> want(18, 0.0);
+  for (const std::size_t i : {0u, 1u, 5u, 6u, 7u}) want[i] = 1.0;
+  int k = 0;
+  for (const char* method : {"method = johansen ;\n", "method = euler ;\nsteps = 3 ;\n",
+                             "method = gragg ;\nsteps = 2 4 6 ;\n"}) {
+    SCOPED_TRACE(method);
+    fresh_folder("numeraire" + std::to_string(++k));
+    command_file([&](std::string cmf) {
+      for (const char* line : {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n",
+                               "subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) {
+        const auto at = cmf.find(line);
+        if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+      }
+      return with_method(cmf, std::string(method) + "shock p(\"agr\") = 1 ;\n");
+    });
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    expect_near(reals(dir_ / "minicge.sl4", "CUMS"), want, 1e-5, "numeraire shock");
+  }
+
+  fresh_folder("automated");
+  fs::copy_file(kProgramDir / "homog.cmf", dir_ / "homog.cmf");
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nhomog.cmf\n";
+  const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_);
+  ASSERT_EQ(code, 0) << slurp(dir_ / "minicge.log");
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok"));
+  // Per variable component: the metrics of the simulation's results.
+  const std::vector<double> sim = reals(dir_ / "homog-nhomo-sim.har", "0000");
+  ASSERT_EQ(sim.size(), 27u);
+  for (std::size_t i = 0; i < sim.size(); ++i) EXPECT_LE(std::fabs(sim[i]), 1e-5) << i + 1;
+  // Per condensed equation block: whether all terms were used, three
+  // metrics, the terms' count.
+  const std::vector<double> eq = reals(dir_ / "homog-nhomo-check.har", "0000");
+  ASSERT_EQ(eq.size(), 20u);
+  for (std::size_t i = 4; i < 16; ++i) EXPECT_LE(std::fabs(eq[i]), 1e-6) << i + 1;
 }
 
 // One-step and multi-step methods against their recurrences on the one

@@ -1,6 +1,8 @@
 // The registry of voskuv7-dv's routines and blocks.
 #include "model/voskuv7-dv/routines.h"
 
+#include <vector>
+
 #include "model/voskuv7-dv/storage_layout.h"
 
 namespace voskuv7_dv {
@@ -37,11 +39,28 @@ const frame::routine_info routine_table[] = {
 const frame::block_info block_table[] = {
     {.name = "m00001", .formula_steps = m00001_steps(), .run = &m00001},
     {.name = "m00002", .formula_steps = m00002_steps(), .run = &m00002},
+    {.name = "m00003", .formula_steps = m00003_steps(), .run = &m00003},
+    {.name = "m00004", .formula_steps = m00004_steps(), .run = &m00004},
+    {.name = "m00005", .formula_steps = m00005_steps(), .run = &m00005},
+    {.name = "m00006", .formula_steps = m00006_steps(), .run = &m00006},
+    {.name = "m00007", .formula_steps = m00007_steps(), .run = &m00007},
+    {.name = "m00008", .formula_steps = m00008_steps(), .run = &m00008},
+    {.name = "m00009", .formula_steps = m00009_steps(), .run = &m00009},
 };
 }  // namespace
 
 const frame::model_routines& routines() {
-  static const frame::model_routines m{routine_table, block_table, {}, &storage_layout()};
+  // The rows above, then those kept in the files of their blocks.
+  static const std::vector<frame::routine_info> all = [] {
+    std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
+    const std::span<const frame::routine_info> kept[] = {
+        m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
+        m00007_routines(), m00008_routines(), m00009_routines(),
+    };
+    for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
+    return v;
+  }();
+  static const frame::model_routines m{all, block_table, {}, &storage_layout()};
   return m;
 }
 

@@ -428,7 +428,6 @@ TEST_F(Voskuv7DvFormulaBlocks, EchoLinesNameTheObjectOrTheNroLine) {
   const auto& m = voskuv7_dv::routines();
   fvinc1::echo1 = true;
   for (const auto& [name, calls] : block_calls) {
-    if (name == "m00001") continue;  // its set formulas need the subset store
     run.clear();
     run_block(*frame::find_block(m, name), pass::preliminary);
     std::vector<std::string> echo;

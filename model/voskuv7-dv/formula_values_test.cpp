@@ -163,6 +163,18 @@ TEST_F(Voskuv7DvFormulaValues, IncomeSharesRefuseZeroOverZero) {
                           "array c00090 r 1 2 : 3f000000 3f800000"));
 }
 
+TEST_F(Voskuv7DvFormulaValues, ApeIsThePairOfAlphasLessTheTotalOfItsRegion) {
+  // r = 1: total 0.5 * 1 + 0.25 * 2 = 1; r = 2: total 1, every pair 2.
+  EXPECT_THAT(result("routine s00076\nset 1 2\nset 2 2\n"
+                     "array c00068 r 2 2 2 : 3f800000 40000000 3f000000 3f000000\n"
+                     "array c00102 r 2 2 2 : 3f000000 3e800000 3f800000 3f800000\n"
+                     "array c00103 r 3 2 2 2 : 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+                     "00000000\n"),
+              ElementsAre("fxresult 1", "routine s00076 ier 0 nzdz 0 nndz 0",
+                          "array c00103 r 3 2 2 2 : 00000000 be800000 be800000 bf000000 3f800000 3f800000 3f800000 "
+                          "3f800000"));
+}
+
 TEST_F(Voskuv7DvFormulaValues, ApeDiagonalSubtractsTheTotalThenTheQuotient) {
   // c = 1: 0 - 0.5 - (0/0 refused: 1) = -1.5; c = 2: 1 - 0.5 - 0.5 = 0; the
   // off-diagonal elements keep 7.

@@ -38,6 +38,24 @@ void s00082(frame::formula_context& ctx);  // PMSHR
 void s00083(frame::formula_context& ctx);  // assertion at line 1895
 extern const frame::identity s00080_id, s00081_id, s00082_id, s00083_id;
 
+// ---- condensation blocks m00021 to m00027 (condensation_blocks_m00021_m00027.cpp) ----
+void m00021(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00021_steps();
+
+// Every condensation formula has this form.
+using condensation_formula = void(frame::formula_context&);
+
+// ---- condensation formulas of block m00021 (condensation_m00021.cpp) ----
+condensation_formula s00352, s00353, s00354, s00355, s00356, s00357, s00358, s00359;
+condensation_formula s00360, s00361, s00362, s00363, s00364, s00365, s00366, s00367;
+condensation_formula s00368, s00369, s00370, s00371, s00372, s00373, s00374, s00375;
+condensation_formula s00376;
+extern const frame::identity s00352_id, s00353_id, s00354_id, s00355_id, s00356_id, s00357_id;
+extern const frame::identity s00358_id, s00359_id, s00360_id, s00361_id, s00362_id, s00363_id;
+extern const frame::identity s00364_id, s00365_id, s00366_id, s00367_id, s00368_id, s00369_id;
+extern const frame::identity s00370_id, s00371_id, s00372_id, s00373_id, s00374_id, s00375_id;
+extern const frame::identity s00376_id;
+
 // ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
 void s00634(frame::formula_context& ctx);  // C00597
 extern const frame::identity s00634_id;

@@ -40,4 +40,70 @@ constexpr frame::formula_step m00021_table[] = {
 std::span<const frame::formula_step> m00021_steps() { return m00021_table; }
 void m00021(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00021_table); }
 
+namespace {
+constexpr frame::formula_step m00022_table[] = {
+    frame::formula(1758, "s00377", &s00377, "C00340"),
+    frame::formula(1760, "s00378", &s00378, "C00341"),
+    frame::formula(1762, "s00379", &s00379, "C00342"),
+    frame::formula(1764, "s00380", &s00380, "C00343"),
+    frame::formula(1766, "s00381", &s00381, "C00344"),
+    frame::formula(1768, "s00382", &s00382, "C00345"),
+    frame::formula(1770, "s00383", &s00383, "C00346"),
+    frame::formula(1772, "s00384", &s00384, "C00347"),
+    frame::formula(1774, "s00385", &s00385, "C00348"),
+    frame::formula(1776, "s00386", &s00386, "C00349"),
+    frame::formula(1778, "s00387", &s00387, "C00350"),
+    frame::formula(1780, "s00388", &s00388, "C00351"),
+    frame::formula(1782, "s00389", &s00389, "C00352"),
+    frame::formula(1784, "s00390", &s00390, "C00353"),
+    frame::formula(1786, "s00391", &s00391, "C00354"),
+    frame::formula(1788, "s00392", &s00392, "C00355"),
+    frame::formula(1790, "s00393", &s00393, "C00356"),
+    frame::formula(1792, "s00394", &s00394, "C00357"),
+    frame::formula(1794, "s00395", &s00395, "C00358"),
+    frame::formula(1796, "s00396", &s00396, "C00359"),
+    frame::formula(1798, "s00397", &s00397, "C00360"),
+    frame::formula(1800, "s00398", &s00398, "C00361"),
+    frame::formula(1802, "s00399", &s00399, "C00362"),
+    frame::formula(1804, "s00400", &s00400, "C00363"),
+    frame::formula(1806, "s00401", &s00401, "C00364"),
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00022_steps() { return m00022_table; }
+void m00022(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00022_table); }
+
+namespace {
+constexpr frame::formula_step m00023_table[] = {
+    frame::formula(1808, "s00402", &s00402, "C00365"),
+    frame::formula(1810, "s00403", &s00403, "C00366"),
+    frame::formula(1812, "s00404", &s00404, "C00367"),
+    frame::formula(1814, "s00405", &s00405, "C00368"),
+    frame::formula(1816, "s00406", &s00406, "C00369"),
+    frame::formula(1818, "s00407", &s00407, "C00370"),
+    frame::formula(1820, "s00408", &s00408, "C00371"),
+    frame::formula(1822, "s00409", &s00409, "C00372"),
+    frame::formula(1824, "s00410", &s00410, "C00373"),
+    frame::formula(1826, "s00411", &s00411, "C00374"),
+    frame::formula(1828, "s00412", &s00412, "C00375"),
+    frame::formula(1830, "s00413", &s00413, "C00376"),
+    frame::formula(1832, "s00414", &s00414, "C00377"),
+    frame::formula(1834, "s00415", &s00415, "C00378"),
+    frame::formula(1836, "s00416", &s00416, "C00379"),
+    frame::formula(1838, "s00417", &s00417, "C00380"),
+    frame::formula(1840, "s00418", &s00418, "C00381"),
+    frame::formula(1842, "s00419", &s00419, "C00382"),
+    frame::formula(1844, "s00420", &s00420, "C00383"),
+    frame::formula(1846, "s00421", &s00421, "C00384"),
+    frame::formula(1848, "s00422", &s00422, "C00385"),
+    frame::formula(1850, "s00423", &s00423, "C00386"),
+    frame::formula(1852, "s00424", &s00424, "C00387"),
+    frame::formula(1854, "s00425", &s00425, "C00388"),
+    frame::formula(1856, "s00426", &s00426, "C00389"),
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00023_steps() { return m00023_table; }
+void m00023(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00023_table); }
+
 }  // namespace voskuv7_dv

@@ -33,6 +33,8 @@ struct condensation_block {
 };
 constexpr condensation_block kBlocks[] = {
     {"m00021", 352},
+    {"m00022", 377},
+    {"m00023", 402},
 };
 
 // One routine of a block, checked against the numbering of the condensation

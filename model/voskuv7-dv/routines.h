@@ -41,6 +41,10 @@ extern const frame::identity s00080_id, s00081_id, s00082_id, s00083_id;
 // ---- condensation blocks m00021 to m00027 (condensation_blocks_m00021_m00027.cpp) ----
 void m00021(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00021_steps();
+void m00022(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00022_steps();
+void m00023(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00023_steps();
 
 // Every condensation formula has this form.
 using condensation_formula = void(frame::formula_context&);
@@ -55,6 +59,28 @@ extern const frame::identity s00358_id, s00359_id, s00360_id, s00361_id, s00362_
 extern const frame::identity s00364_id, s00365_id, s00366_id, s00367_id, s00368_id, s00369_id;
 extern const frame::identity s00370_id, s00371_id, s00372_id, s00373_id, s00374_id, s00375_id;
 extern const frame::identity s00376_id;
+
+// ---- condensation formulas s00377 to s00401 (condensation_m00022.cpp) ----
+condensation_formula s00377, s00378, s00379, s00380, s00381, s00382, s00383, s00384;
+condensation_formula s00385, s00386, s00387, s00388, s00389, s00390, s00391, s00392;
+condensation_formula s00393, s00394, s00395, s00396, s00397, s00398, s00399, s00400;
+condensation_formula s00401;
+extern const frame::identity s00377_id, s00378_id, s00379_id, s00380_id, s00381_id, s00382_id;
+extern const frame::identity s00383_id, s00384_id, s00385_id, s00386_id, s00387_id, s00388_id;
+extern const frame::identity s00389_id, s00390_id, s00391_id, s00392_id, s00393_id, s00394_id;
+extern const frame::identity s00395_id, s00396_id, s00397_id, s00398_id, s00399_id, s00400_id;
+extern const frame::identity s00401_id;
+
+// ---- condensation formulas s00402 to s00426 (condensation_m00023.cpp) ----
+condensation_formula s00402, s00403, s00404, s00405, s00406, s00407, s00408, s00409;
+condensation_formula s00410, s00411, s00412, s00413, s00414, s00415, s00416, s00417;
+condensation_formula s00418, s00419, s00420, s00421, s00422, s00423, s00424, s00425;
+condensation_formula s00426;
+extern const frame::identity s00402_id, s00403_id, s00404_id, s00405_id, s00406_id, s00407_id;
+extern const frame::identity s00408_id, s00409_id, s00410_id, s00411_id, s00412_id, s00413_id;
+extern const frame::identity s00414_id, s00415_id, s00416_id, s00417_id, s00418_id, s00419_id;
+extern const frame::identity s00420_id, s00421_id, s00422_id, s00423_id, s00424_id, s00425_id;
+extern const frame::identity s00426_id;
 
 // ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
 void s00634(frame::formula_context& ctx);  // C00597

@@ -106,4 +106,37 @@ constexpr frame::formula_step m00023_table[] = {
 std::span<const frame::formula_step> m00023_steps() { return m00023_table; }
 void m00023(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00023_table); }
 
+namespace {
+constexpr frame::formula_step m00024_table[] = {
+    frame::formula(1858, "s00427", &s00427, "C00390"),
+    frame::formula(1860, "s00428", &s00428, "C00391"),
+    frame::formula(1862, "s00429", &s00429, "C00392"),
+    frame::formula(1864, "s00430", &s00430, "C00393"),
+    frame::formula(1866, "s00431", &s00431, "C00394"),
+    frame::formula(1868, "s00432", &s00432, "C00395"),
+    frame::formula(1870, "s00433", &s00433, "C00396"),
+    frame::formula(1872, "s00434", &s00434, "C00397"),
+    frame::formula(1874, "s00435", &s00435, "C00398"),
+    frame::formula(1876, "s00436", &s00436, "C00399"),
+    frame::formula(1878, "s00437", &s00437, "C00400"),
+    frame::formula(1880, "s00438", &s00438, "C00401"),
+    frame::formula(1882, "s00439", &s00439, "C00402"),
+    frame::formula(1884, "s00440", &s00440, "C00403"),
+    frame::formula(1886, "s00441", &s00441, "C00404"),
+    frame::formula(1888, "s00442", &s00442, "C00405"),
+    frame::formula(1890, "s00443", &s00443, "C00406"),
+    frame::formula(1892, "s00444", &s00444, "C00407"),
+    frame::formula(1894, "s00445", &s00445, "C00408"),
+    frame::formula(1896, "s00446", &s00446, "C00409"),
+    frame::formula(1898, "s00447", &s00447, "C00410"),
+    frame::formula(1900, "s00448", &s00448, "C00411"),
+    frame::formula(1902, "s00449", &s00449, "C00412"),
+    frame::formula(1904, "s00450", &s00450, "C00413"),
+    frame::formula(1906, "s00451", &s00451, "C00414"),
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00024_steps() { return m00024_table; }
+void m00024(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00024_table); }
+
 }  // namespace voskuv7_dv

@@ -35,6 +35,7 @@ constexpr condensation_block kBlocks[] = {
     {"m00021", 352},
     {"m00022", 377},
     {"m00023", 402},
+    {"m00024", 427},
 };
 
 // One routine of a block, checked against the numbering of the condensation

@@ -45,6 +45,8 @@ void m00022(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00022_steps();
 void m00023(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00023_steps();
+void m00024(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00024_steps();
 
 // Every condensation formula has this form.
 using condensation_formula = void(frame::formula_context&);
@@ -81,6 +83,17 @@ extern const frame::identity s00408_id, s00409_id, s00410_id, s00411_id, s00412_
 extern const frame::identity s00414_id, s00415_id, s00416_id, s00417_id, s00418_id, s00419_id;
 extern const frame::identity s00420_id, s00421_id, s00422_id, s00423_id, s00424_id, s00425_id;
 extern const frame::identity s00426_id;
+
+// ---- condensation formulas s00427 to s00451 (condensation_m00024.cpp) ----
+condensation_formula s00427, s00428, s00429, s00430, s00431, s00432, s00433, s00434;
+condensation_formula s00435, s00436, s00437, s00438, s00439, s00440, s00441, s00442;
+condensation_formula s00443, s00444, s00445, s00446, s00447, s00448, s00449, s00450;
+condensation_formula s00451;
+extern const frame::identity s00427_id, s00428_id, s00429_id, s00430_id, s00431_id, s00432_id;
+extern const frame::identity s00433_id, s00434_id, s00435_id, s00436_id, s00437_id, s00438_id;
+extern const frame::identity s00439_id, s00440_id, s00441_id, s00442_id, s00443_id, s00444_id;
+extern const frame::identity s00445_id, s00446_id, s00447_id, s00448_id, s00449_id, s00450_id;
+extern const frame::identity s00451_id;
 
 // ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
 void s00634(frame::formula_context& ctx);  // C00597

@@ -139,4 +139,37 @@ constexpr frame::formula_step m00024_table[] = {
 std::span<const frame::formula_step> m00024_steps() { return m00024_table; }
 void m00024(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00024_table); }
 
+namespace {
+constexpr frame::formula_step m00025_table[] = {
+    frame::formula(1908, "s00452", &s00452, "C00415"),
+    frame::formula(1910, "s00453", &s00453, "C00416"),
+    frame::formula(1912, "s00454", &s00454, "C00417"),
+    frame::formula(1914, "s00455", &s00455, "C00418"),
+    frame::formula(1916, "s00456", &s00456, "C00419"),
+    frame::formula(1918, "s00457", &s00457, "C00420"),
+    frame::formula(1920, "s00458", &s00458, "C00421"),
+    frame::formula(1922, "s00459", &s00459, "C00422"),
+    frame::formula(1924, "s00460", &s00460, "C00423"),
+    frame::formula(1926, "s00461", &s00461, "C00424"),
+    frame::formula(1928, "s00462", &s00462, "C00425"),
+    frame::formula(1930, "s00463", &s00463, "C00426"),
+    frame::formula(1932, "s00464", &s00464, "C00427"),
+    frame::formula(1934, "s00465", &s00465, "C00428"),
+    frame::formula(1936, "s00466", &s00466, "C00429"),
+    frame::formula(1938, "s00467", &s00467, "C00430"),
+    frame::formula(1940, "s00468", &s00468, "C00431"),
+    frame::formula(1942, "s00469", &s00469, "C00432"),
+    frame::formula(1944, "s00470", &s00470, "C00433"),
+    frame::formula(1946, "s00471", &s00471, "C00434"),
+    frame::formula(1948, "s00472", &s00472, "C00435"),
+    frame::formula(1950, "s00473", &s00473, "C00436"),
+    frame::formula(1952, "s00474", &s00474, "C00437"),
+    frame::formula(1954, "s00475", &s00475, "C00438"),
+    frame::formula(1956, "s00476", &s00476, "C00439"),
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00025_steps() { return m00025_table; }
+void m00025(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00025_table); }
+
 }  // namespace voskuv7_dv

@@ -36,6 +36,7 @@ constexpr condensation_block kBlocks[] = {
     {"m00022", 377},
     {"m00023", 402},
     {"m00024", 427},
+    {"m00025", 452},
 };
 
 // One routine of a block, checked against the numbering of the condensation

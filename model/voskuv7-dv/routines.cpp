@@ -1,6 +1,8 @@
 // The registry of voskuv7-dv's routines and blocks.
 #include "model/voskuv7-dv/routines.h"
 
+#include <vector>
+
 #include "model/voskuv7-dv/storage_layout.h"
 
 namespace voskuv7_dv {
@@ -119,6 +121,31 @@ const frame::routine_info routine_table[] = {
     {.name = "s00449", .id = &s00449_id, .run = &s00449, .csno = 412},
     {.name = "s00450", .id = &s00450_id, .run = &s00450, .csno = 413},
     {.name = "s00451", .id = &s00451_id, .run = &s00451, .csno = 414},
+    {.name = "s00452", .id = &s00452_id, .run = &s00452, .csno = 415},
+    {.name = "s00453", .id = &s00453_id, .run = &s00453, .csno = 416},
+    {.name = "s00454", .id = &s00454_id, .run = &s00454, .csno = 417},
+    {.name = "s00455", .id = &s00455_id, .run = &s00455, .csno = 418},
+    {.name = "s00456", .id = &s00456_id, .run = &s00456, .csno = 419},
+    {.name = "s00457", .id = &s00457_id, .run = &s00457, .csno = 420},
+    {.name = "s00458", .id = &s00458_id, .run = &s00458, .csno = 421},
+    {.name = "s00459", .id = &s00459_id, .run = &s00459, .csno = 422},
+    {.name = "s00460", .id = &s00460_id, .run = &s00460, .csno = 423},
+    {.name = "s00461", .id = &s00461_id, .run = &s00461, .csno = 424},
+    {.name = "s00462", .id = &s00462_id, .run = &s00462, .csno = 425},
+    {.name = "s00463", .id = &s00463_id, .run = &s00463, .csno = 426},
+    {.name = "s00464", .id = &s00464_id, .run = &s00464, .csno = 427},
+    {.name = "s00465", .id = &s00465_id, .run = &s00465, .csno = 428},
+    {.name = "s00466", .id = &s00466_id, .run = &s00466, .csno = 429},
+    {.name = "s00467", .id = &s00467_id, .run = &s00467, .csno = 430},
+    {.name = "s00468", .id = &s00468_id, .run = &s00468, .csno = 431},
+    {.name = "s00469", .id = &s00469_id, .run = &s00469, .csno = 432},
+    {.name = "s00470", .id = &s00470_id, .run = &s00470, .csno = 433},
+    {.name = "s00471", .id = &s00471_id, .run = &s00471, .csno = 434, .divisions = 1},
+    {.name = "s00472", .id = &s00472_id, .run = &s00472, .csno = 435},
+    {.name = "s00473", .id = &s00473_id, .run = &s00473, .csno = 436},
+    {.name = "s00474", .id = &s00474_id, .run = &s00474, .csno = 437},
+    {.name = "s00475", .id = &s00475_id, .run = &s00475, .csno = 438},
+    {.name = "s00476", .id = &s00476_id, .run = &s00476, .csno = 439},
     {.name = "s00634", .id = &s00634_id, .run = &s00634, .csno = 597, .divisions = 1},
     {.name = "s00727", .id = &s00727_id, .run = &s00727, .csno = 690},
     {.name = "s01149", .id = &s01149_id, .run = &s01149, .vcno = 3, .eqno = 80, .counts = &s01149_at},
@@ -137,15 +164,33 @@ const frame::routine_info routine_table[] = {
 const frame::block_info block_table[] = {
     {.name = "m00001", .formula_steps = m00001_steps(), .run = &m00001},
     {.name = "m00002", .formula_steps = m00002_steps(), .run = &m00002},
+    {.name = "m00003", .formula_steps = m00003_steps(), .run = &m00003},
+    {.name = "m00004", .formula_steps = m00004_steps(), .run = &m00004},
+    {.name = "m00005", .formula_steps = m00005_steps(), .run = &m00005},
+    {.name = "m00006", .formula_steps = m00006_steps(), .run = &m00006},
+    {.name = "m00007", .formula_steps = m00007_steps(), .run = &m00007},
+    {.name = "m00008", .formula_steps = m00008_steps(), .run = &m00008},
+    {.name = "m00009", .formula_steps = m00009_steps(), .run = &m00009},
     {.name = "m00021", .formula_steps = m00021_steps(), .run = &m00021},
     {.name = "m00022", .formula_steps = m00022_steps(), .run = &m00022},
     {.name = "m00023", .formula_steps = m00023_steps(), .run = &m00023},
     {.name = "m00024", .formula_steps = m00024_steps(), .run = &m00024},
+    {.name = "m00025", .formula_steps = m00025_steps(), .run = &m00025},
 };
 }  // namespace
 
 const frame::model_routines& routines() {
-  static const frame::model_routines m{routine_table, block_table, {}, &storage_layout()};
+  // The rows above, then those kept in the files of their blocks.
+  static const std::vector<frame::routine_info> all = [] {
+    std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
+    const std::span<const frame::routine_info> kept[] = {
+        m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
+        m00007_routines(), m00008_routines(), m00009_routines(),
+    };
+    for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
+    return v;
+  }();
+  static const frame::model_routines m{all, block_table, {}, &storage_layout()};
   return m;
 }
 

@@ -31,6 +31,36 @@ extern const frame::identity s00001_id, s00002_id, s00003_id, s00004_id, s00005_
 std::span<const frame::formula_step> m00001_steps();
 std::span<const frame::formula_step> m00002_steps();
 
+// ---- blocks m00003 to m00009 (formulas_m00003.cpp to formulas_m00009.cpp):
+// each file holds its block, the block's routines and their registry rows ----
+void m00003(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00003_steps();
+std::span<const frame::routine_info> m00003_routines();
+
+void m00004(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00004_steps();
+std::span<const frame::routine_info> m00004_routines();
+
+void m00005(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00005_steps();
+std::span<const frame::routine_info> m00005_routines();
+
+void m00006(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00006_steps();
+std::span<const frame::routine_info> m00006_routines();
+
+void m00007(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00007_steps();
+std::span<const frame::routine_info> m00007_routines();
+
+void m00008(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00008_steps();
+std::span<const frame::routine_info> m00008_routines();
+
+void m00009(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00009_steps();
+std::span<const frame::routine_info> m00009_routines();
+
 // ---- routines of block m00006 (formulas_m00006.cpp) ----
 void s00080(frame::formula_context& ctx);  // EP
 void s00081(frame::formula_context& ctx);  // XWCONSHR
@@ -47,6 +77,8 @@ void m00023(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00023_steps();
 void m00024(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00024_steps();
+void m00025(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00025_steps();
 
 // Every condensation formula has this form.
 using condensation_formula = void(frame::formula_context&);
@@ -94,6 +126,17 @@ extern const frame::identity s00433_id, s00434_id, s00435_id, s00436_id, s00437_
 extern const frame::identity s00439_id, s00440_id, s00441_id, s00442_id, s00443_id, s00444_id;
 extern const frame::identity s00445_id, s00446_id, s00447_id, s00448_id, s00449_id, s00450_id;
 extern const frame::identity s00451_id;
+
+// ---- condensation formulas s00452 to s00476 (condensation_m00025.cpp) ----
+condensation_formula s00452, s00453, s00454, s00455, s00456, s00457, s00458, s00459;
+condensation_formula s00460, s00461, s00462, s00463, s00464, s00465, s00466, s00467;
+condensation_formula s00468, s00469, s00470, s00471, s00472, s00473, s00474, s00475;
+condensation_formula s00476;
+extern const frame::identity s00452_id, s00453_id, s00454_id, s00455_id, s00456_id, s00457_id;
+extern const frame::identity s00458_id, s00459_id, s00460_id, s00461_id, s00462_id, s00463_id;
+extern const frame::identity s00464_id, s00465_id, s00466_id, s00467_id, s00468_id, s00469_id;
+extern const frame::identity s00470_id, s00471_id, s00472_id, s00473_id, s00474_id, s00475_id;
+extern const frame::identity s00476_id;
 
 // ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
 void s00634(frame::formula_context& ctx);  // C00597

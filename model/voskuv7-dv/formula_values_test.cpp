@@ -76,7 +76,8 @@ TEST_F(Voskuv7DvFormulaValues, ConshrTakesZdzvalForZeroOverZeroAndRefusesANonzer
   // r = 1: PRIVEXP 0 and both VPP 0: zdzval (0.125) twice; r = 2: 1/4, 3/4.
   EXPECT_THAT(result("routine s00042\nset 1 2\nset 2 2\nreal zdzval 3e000000\n"
                      "array c00040 r 2 2 2 : 00000000 00000000 3f800000 40400000\n"
-                     "array c00041 r 1 2 : 00000000 40800000\narray c00068 r 2 2 2 : 00000000 00000000 00000000 00000000\n"),
+                     "array c00041 r 1 2 : 00000000 40800000\n"
+                     "array c00068 r 2 2 2 : 00000000 00000000 00000000 00000000\n"),
               ElementsAre("fxresult 1", "routine s00042 ier 0 nzdz 2 nndz 0",
                           "array c00068 r 2 2 2 : 3e000000 3e000000 3e800000 3f400000"));
   EXPECT_THAT(result("routine s00042\nset 1 1\nset 2 2\nreal zdzval 3e000000\n"
@@ -161,6 +162,18 @@ TEST_F(Voskuv7DvFormulaValues, IncomeSharesRefuseZeroOverZero) {
               ElementsAre("fxresult 1", "routine s00065 ier 3 nzdz 0 nndz 1",
                           "error s00065 code 3 divno 1 rval1 00000000 rval2 00000000 ind r 2 1", "stop s00065 3",
                           "array c00090 r 1 2 : 3f000000 3f800000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, ApeIsThePairOfAlphasLessTheTotalOfItsRegion) {
+  // r = 1: total 0.5 * 1 + 0.25 * 2 = 1; r = 2: total 1, every pair 2.
+  EXPECT_THAT(result("routine s00076\nset 1 2\nset 2 2\n"
+                     "array c00068 r 2 2 2 : 3f800000 40000000 3f000000 3f000000\n"
+                     "array c00102 r 2 2 2 : 3f000000 3e800000 3f800000 3f800000\n"
+                     "array c00103 r 3 2 2 2 : 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+                     "00000000\n"),
+              ElementsAre("fxresult 1", "routine s00076 ier 0 nzdz 0 nndz 0",
+                          "array c00103 r 3 2 2 2 : 00000000 be800000 be800000 bf000000 3f800000 3f800000 3f800000 "
+                          "3f800000"));
 }
 
 TEST_F(Voskuv7DvFormulaValues, ApeDiagonalSubtractsTheTotalThenTheQuotient) {
@@ -310,7 +323,8 @@ TEST_F(Voskuv7DvFormulaValues, VwouAddsItsThreeTermsToTheTotalOneByOne) {
 TEST_F(Voskuv7DvFormulaValues, PwpmRefusesZeroOverZeroNamingCAndR) {
   EXPECT_THAT(result("routine s00147\nset 1 1\nset 2 3\nreal ndzval 3f000000\n"
                      "array c00157 r 2 3 1 : 40000000 00000000 3f800000\n"
-                     "array c00167 r 2 3 1 : 00000000 00000000 7fc00000\narray c00168 r 2 3 1 : 00000000 00000000 00000000\n"),
+                     "array c00167 r 2 3 1 : 00000000 00000000 7fc00000\n"
+                     "array c00168 r 2 3 1 : 00000000 00000000 00000000\n"),
               ElementsAre("fxresult 1", "routine s00147 ier 3 nzdz 0 nndz 1",
                           "error s00147 code 3 divno 1 rval1 00000000 rval2 00000000 ind c 2 2 r 1 1",
                           "stop s00147 3", "array c00168 r 2 3 1 : 3f000000 3f800000 7fc00000"));

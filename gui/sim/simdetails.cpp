@@ -5,10 +5,10 @@
 
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
-#include "gui/forms/qmdialogs.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/sim/choicedlgs.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
@@ -182,30 +182,46 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
   bool cols[5] = {false, false, false, false, false};
   const bool clsh = Parts.compare(0, 4, "clsh") == 0;
   const std::string selection = clsh ? Parts.substr(4, 15) : "";
-  if (Parts == "all" || (st.BatchMode && !clsh) || (st.BatchMode && selection == "all") || selection == "all") {
+  if (Parts == "all" || (st.BatchMode && !clsh) || (st.BatchMode && selection == "all")) {
     loadModel = loadSim = true;
-  } else if (clsh) {
-    if (selection == "sim-det") {
-      loadSim = true;
-    } else {
-      columnsOnly = true;
-      for (char c : selection)
-        if (c >= '1' && c <= '4') cols[c - '0'] = true;
-      if (selection.empty()) cols[1] = cols[2] = cols[3] = cols[4] = true;
-    }
   } else {
-    const int r = qmdialogs::ShowQMDialogNoCheckBox(
-        "File: " + rtl::ExtractFileName(ds1) + ". Which parts to load?",
-        "Please indicate which parts to load.\r\nClick on the Help button if you are unsure about the consequences of "
-        "the various choices.\r\nNote that, in all cases, the record of Times and Dates of previous runs relating to "
-        "the new Sim Names will be loaded.",
-        7030, {"Load all", "model, data and simulation details", "Model and data", "the model and its data files",
-               "Sim details", "the simulation details", "Cancel", "load nothing"},
-        0.5f);
-    if (r == 1) loadModel = loadSim = true;
-    if (r == 2) loadModel = true;
-    if (r == 3) loadSim = true;
-    if (r < 1 || r > 3) return false;
+    TLoadSimF d(wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
+    d.SetCaption("File: " + rtl::ExtractFileName(ds1) + ". " + d.Caption());
+    d.LoadSimHC = d.HelpContext = 7030;
+    d.PolicyCLSCheckBox->SetCaption(std::string("Policy Closures (and ") + (Skip() ? "Policy" : "Rerun") +
+                                    " Sim Name)");
+    wnd::TCheckBox* boxes[5] = {nullptr, d.BaseCLSCheckBox, d.BaseSHKCheckBox, d.PolicyCLSCheckBox,
+                                d.PolicySHKCheckBox};
+    if (!clsh) {
+      d.Label1->SetCaption(
+          "Please indicate which parts to load.\r\nClick on the Help button if you are unsure about the consequences "
+          "of the various choices.\r\nNote that, in all cases, the record of Times and Dates of previous runs relating "
+          "to the new Sim Names will be loaded.");
+    } else {
+      d.Label1->SetCaption(
+          "Please indicate which parts you wish to load from the sim details stored in the Closure/Shocks ZIP archive "
+          "you are restoring from.\r\nClick on the Help button if you are unsure about the consequences of the "
+          "various choices.\r\nIf you do not want to load any parts, click on the Cancel button.");
+      d.SynchRadioButtons(4);
+      d.EnableDisableCheckBoxes(true);
+      if (selection == "sim-det") {
+        d.SynchRadioButtons(3);
+        d.EnableDisableCheckBoxes(false);
+      } else if (!selection.empty() && selection != "all") {
+        d.EnableDisableCheckBoxes(false);
+        for (char c : selection)
+          if (c >= '1' && c <= '4') {
+            boxes[c - '0']->SetEnabled(true);
+            if (st.BatchMode) boxes[c - '0']->SetChecked(true);
+          }
+      }
+    }
+    if (!st.BatchMode && d.ShowModal() != wnd::mrOk) return false;
+    const int chosen = d.Chosen();
+    loadModel = chosen == 1 || chosen == 2;
+    loadSim = chosen == 1 || chosen == 3;
+    columnsOnly = chosen == 4;
+    for (int c = 1; c <= 4; ++c) cols[c] = columnsOnly && boxes[c]->Checked();
   }
   if (loadSim) cols[1] = cols[2] = cols[3] = cols[4] = true;
   if (!loadModel && !loadSim && !columnsOnly) {

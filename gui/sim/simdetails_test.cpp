@@ -51,6 +51,12 @@ TEST_F(SimDetailsTest, SavedAndLoadedBackWithTheRecordOfRuns) {
   model.ModelName = "vosk";
   R().CMFbits[2][1] = "changed";
   std::filesystem::remove(dir + "/keep/base.ini");
+  wnd::DialogAnswer ok;
+  ok.Click = "OK";
+  ok.Inspect = [](wnd::TForm& f) {
+    EXPECT_EQ(dynamic_cast<wnd::TRadioGroup*>(f.FindControl("Choice"))->ItemIndex(), 2);  // preset: sim details
+  };
+  seam->Answer(ok);
   ASSERT_TRUE(LoadDynamicSimInfo(ds1, "clshsim-det"));
   EXPECT_EQ(R().CMFbits[2][1], "special");
   // The record of runs follows the loaded simulation: its copy comes back,
@@ -71,9 +77,21 @@ TEST_F(SimDetailsTest, ColumnsOnlyAndFailedLoadsChangeNothingElse) {
   ASSERT_TRUE(ReadWriteSimRecordToFile(*other, false, R().SimDir + "/two.ds2", false, err)) << err;
   app_test::WriteFile(R().SimDir + "/two.ds1", app_test::ReadFile(ds1));
   R().CMFbits[3][3] = "kept?";
+  // The columns of the selection are offered; the user checks them.
+  wnd::DialogAnswer pick;
+  pick.Click = "OK";
+  pick.Inspect = [](wnd::TForm& f) {
+    auto box = [&](const char* n) { return dynamic_cast<wnd::TCheckBox*>(f.FindControl(n)); };
+    EXPECT_FALSE(box("BaseCLSCheckBox")->Enabled());
+    EXPECT_EQ(box("PolicyCLSCheckBox")->Caption(), "Policy Closures (and Rerun Sim Name)");
+    box("PolicyCLSCheckBox")->Click();
+    box("PolicySHKCheckBox")->Click();
+  };
+  seam->Answer(pick);
   seam->Answer(wnd::mrOk);
   ASSERT_TRUE(LoadDynamicSimInfo(R().SimDir + "/two.ds1", "clsh34"));
-  EXPECT_EQ(Dialog(0).Type, "information");
+  EXPECT_EQ(Dialog(0).Caption, "File: two.ds1. Which parts to load?");
+  EXPECT_EQ(Dialog(1).Type, "information");
   EXPECT_EQ(R().NumYear, 4);
   EXPECT_EQ(R().CMFbits[1][3], "polcls");
   EXPECT_EQ(R().SimName[2], "NR1");
@@ -84,16 +102,18 @@ TEST_F(SimDetailsTest, ColumnsOnlyAndFailedLoadsChangeNothingElse) {
   other->StartYear = 2005;
   ASSERT_TRUE(ReadWriteSimRecordToFile(*other, false, R().SimDir + "/two.ds2", false, err)) << err;
   R().CMFbits[1][3] = "mine";
+  dravol::state.BatchMode = true;  // the selection's columns are taken as they are
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(LoadDynamicSimInfo(R().SimDir + "/two.ds1", "clsh3"));
-  EXPECT_EQ(Dialog(1).Text.substr(0, 51), "When you load just come columns into the Closure/Sh");
+  EXPECT_EQ(Dialog(2).Text.substr(0, 51), "When you load just come columns into the Closure/Sh");
   EXPECT_EQ(R().CMFbits[1][3], "mine");
 
   // A missing or unreadable ".ds2" changes nothing.
   app_test::WriteFile(R().SimDir + "/bad.ds1", app_test::ReadFile(ds1));
+  dravol::state.BatchMode = false;
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(LoadDynamicSimInfo(R().SimDir + "/bad.ds1", "all"));
-  EXPECT_EQ(Dialog(2).Text, "Associated file " + R().SimDir + "/bad.ds2 does not exist.\r\nNo action taken.");
+  EXPECT_EQ(Dialog(3).Text, "Associated file " + R().SimDir + "/bad.ds2 does not exist.\r\nNo action taken.");
   app_test::WriteFile(R().SimDir + "/bad.ds2", "not a record\r\n");
   KeepRecord("base.ini", "BS1");
   seam->Answer(wnd::mrOk);

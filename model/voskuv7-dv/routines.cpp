@@ -1,6 +1,8 @@
 // The registry of voskuv7-dv's routines and blocks.
 #include "model/voskuv7-dv/routines.h"
 
+#include <vector>
+
 #include "model/voskuv7-dv/storage_layout.h"
 
 namespace voskuv7_dv {
@@ -31,17 +33,32 @@ const frame::routine_info routine_table[] = {
      .divisions = 1,
      .logarithms = 1},
     {.name = "s02294", .id = &s02294_id, .run = &s02294, .vcno = 122, .eqno = 45},
-    {.name = "s02392", .id = &s02392_id, .run = &s02392, .csno = 11},
 };
 
 const frame::block_info block_table[] = {
     {.name = "m00001", .formula_steps = m00001_steps(), .run = &m00001},
     {.name = "m00002", .formula_steps = m00002_steps(), .run = &m00002},
 };
+
+// The tables above and the parts of the backsolve and update files, as one.
+template <class T, class Part>
+std::vector<T> joined(std::span<const T> own, std::span<const registry_part> parts, Part part) {
+  std::vector<T> all(own.begin(), own.end());
+  for (const registry_part& p : parts) {
+    const auto more = part(p);
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  return all;
+}
 }  // namespace
 
 const frame::model_routines& routines() {
-  static const frame::model_routines m{routine_table, block_table, {}, &storage_layout()};
+  static const registry_part parts[] = {updates_m00083_m00101()};
+  static const std::vector<frame::routine_info> all_routines =
+      joined<frame::routine_info>(routine_table, parts, [](const registry_part& p) { return p.routines; });
+  static const std::vector<frame::block_info> all_blocks =
+      joined<frame::block_info>(block_table, parts, [](const registry_part& p) { return p.blocks; });
+  static const frame::model_routines m{all_routines, all_blocks, {}, &storage_layout()};
   return m;
 }
 

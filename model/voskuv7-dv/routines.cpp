@@ -32,7 +32,6 @@ const frame::routine_info routine_table[] = {
      .counts = &s01916_at,
      .divisions = 1,
      .logarithms = 1},
-    {.name = "s02294", .id = &s02294_id, .run = &s02294, .vcno = 122, .eqno = 45},
 };
 
 const frame::block_info block_table[] = {
@@ -53,7 +52,9 @@ std::vector<T> joined(std::span<const T> own, std::span<const registry_part> par
 }  // namespace
 
 const frame::model_routines& routines() {
-  static const registry_part parts[] = {updates_m00083_m00101()};
+  static const registry_part parts[] = {backsolves_m00076(), backsolves_m00077(),    backsolves_m00078(),
+                                        backsolves_m00079(), backsolves_m00080(),    backsolves_m00081(),
+                                        backsolves_m00082(), updates_m00083_m00101()};
   static const std::vector<frame::routine_info> all_routines =
       joined<frame::routine_info>(routine_table, parts, [](const registry_part& p) { return p.routines; });
   static const std::vector<frame::block_info> all_blocks =

@@ -67,6 +67,13 @@ struct registry_part {
   std::span<const frame::routine_info> routines;
   std::span<const frame::block_info> blocks;
 };
+registry_part backsolves_m00076();
+registry_part backsolves_m00077();
+registry_part backsolves_m00078();
+registry_part backsolves_m00079();
+registry_part backsolves_m00080();
+registry_part backsolves_m00081();
+registry_part backsolves_m00082();
 registry_part updates_m00083_m00101();
 
 }  // namespace voskuv7_dv

@@ -496,4 +496,81 @@ TEST_F(Backsolve, SubtotalColumnsLeaveTheTotalInTheArrays) {
   EXPECT_EQ(array('v', 361)[0], 3.0f);
 }
 
+TEST_F(Backsolve, TotalsFormedInBinary64WhereTheFormulasSaySo) {
+  // qfactorOLD: C00756 afereg 1e8, C00757 afelabreg 1, C00758 afendwxcreg
+  // -1e8 total 1 in binary64 (0 in binary32 steps), times C00812 = 3.
+  array('c', 756)[0] = 1.0f;
+  array('c', 757)[0] = 1.0f;
+  array('c', 758)[0] = 1.0f;
+  array('c', 812)[0] = 3.0f;
+  array('v', 93)[0] = 1e8f;
+  array('v', 98)[0] = 1.0f;
+  array('v', 101)[0] = -1e8f;
+  run_routine("s02301");
+  EXPECT_EQ(array('v', 343)[0], 3.0f);
+  // afe: afelabreg, afelabact and afelab of the matching l enter the
+  // binary64 sum one by one: 1e8 + 1 - 1e8 = 1.
+  array('v', 93)[0] = 0.0f;
+  array('v', 98)[0] = 1e8f;
+  array('v', 97)[0] = 1.0f;
+  array('v', 96)[0] = -1e8f;
+  array('v', 101)[0] = 0.0f;
+  run_routine("s02321");
+  EXPECT_EQ(array('v', 63)[0], 1.0f);
+  // CNTqxs (K = Kc = 1): t4 - t5 + t6 - t7 is binary32 (1e8 + 1 is 1e8),
+  // from t8 on binary64 (- t9 + t10 = 0.5 - 1e8): -(1e8 + 0.5 - 1e8).
+  array('c', 61)[0] = 1.0f;  // XTAXD
+  array('c', 116)[0] = 1.0f;
+  array('c', 131)[0] = 1.0f;    // FOBSHR
+  array('c', 198)[0] = 100.0f;  // EVSCALFACT: 0.01 x 100 is 1 in binary32
+  array('v', 1)[0] = 1e8f;      // pds: t4
+  array('v', 37)[0] = 1.0f;     // pop: t6
+  array('v', 145)[0] = -0.5f;   // amdstwist: t9
+  array('v', 149)[0] = -1e8f;   // amdstwistave: t10
+  run_routine("s02312");
+  EXPECT_EQ(hex(array('v', 289)[0]), "bf000000");
+}
+
+TEST_F(Backsolve, OutputSideChoosesItsFactorsByTheMakeTests) {
+  // CNTqca with K = PTAX x (EVSCALFACT x 0.01) = 2: MAKES not above 0
+  // leaves -(K pop) = -6 whatever the other variables hold.
+  array('c', 44)[0] = 2.0f;
+  array('c', 198)[0] = 100.0f;
+  array('c', 82)[0] = 1.0f;
+  array('c', 434)[0] = 1.0f;
+  array('c', 86)[0] = 3.0f;  // ESUBQ
+  array('v', 37)[0] = 3.0f;  // pop
+  for (std::int32_t v : {1, 45, 51, 52, 106}) array('v', v)[0] = 1.0f;
+  run_routine("s02339");
+  EXPECT_EQ(array('v', 271)[0], -6.0f);
+  // Both tests holding: Bp 2, Bt -2, Ao -2 + 2 x -3 = -8, Aq 2 x -3 - 2 = -8, Ac 6:
+  // T = 2 + 6 - 2 - 8 - 8 + 6 = -4.
+  array('c', 10)[0] = 1.0f;
+  array('c', 11)[0] = 1.0f;
+  run_routine("s02339");
+  EXPECT_EQ(array('v', 271)[0], 4.0f);
+  // MAKES only: Bt -2, Ao -2, Aq -2: T = 6 - 2 - 2 - 2 = 0.
+  array('c', 11)[0] = -1.0f;
+  run_routine("s02339");
+  EXPECT_EQ(array('v', 271)[0], 0.0f);
+}
+
+TEST_F(Backsolve, FactorUseOfAnElementNoSubsetStandsFor) {
+  // Set 6 of two elements, subsets 34 and 36 both on element 2: for e = 1
+  // CNTqfeer = -(C00348 pop + C00349 pva + C00350 qva + C00351 afetwistave).
+  frame::tables::set_size(6, 2);
+  frame::tables::subset(34, {2});
+  frame::tables::subset(36, {2});
+  array('c', 348) = {1.0f, 0.0f};
+  array('c', 349) = {3.0f, 0.0f};
+  array('c', 350) = {0.0f, 0.0f};
+  array('c', 351) = {5.0f, 0.0f};
+  array('v', 37)[0] = 2.0f;                                         // pop
+  array('v', 57)[0] = 4.0f;                                         // pva
+  array('v', 69)[0] = 6.0f;                                         // afetwistave
+  array('v', 11) = {std::numeric_limits<float>::infinity(), 0.0f};  // pfe of e = 1 is read by no x or y
+  run_routine("s02336");
+  EXPECT_EQ(array('v', 274)[0], -(2.0f + 12.0f + 30.0f));
+}
+
 }  // namespace

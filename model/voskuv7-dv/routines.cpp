@@ -37,6 +37,13 @@ const frame::routine_info routine_table[] = {
 const frame::block_info block_table[] = {
     {.name = "m00001", .formula_steps = m00001_steps(), .run = &m00001},
     {.name = "m00002", .formula_steps = m00002_steps(), .run = &m00002},
+    {.name = "m00003", .formula_steps = m00003_steps(), .run = &m00003},
+    {.name = "m00004", .formula_steps = m00004_steps(), .run = &m00004},
+    {.name = "m00005", .formula_steps = m00005_steps(), .run = &m00005},
+    {.name = "m00006", .formula_steps = m00006_steps(), .run = &m00006},
+    {.name = "m00007", .formula_steps = m00007_steps(), .run = &m00007},
+    {.name = "m00008", .formula_steps = m00008_steps(), .run = &m00008},
+    {.name = "m00009", .formula_steps = m00009_steps(), .run = &m00009},
 };
 
 // The tables above and the parts of the backsolve and update files, as one.
@@ -52,11 +59,22 @@ std::vector<T> joined(std::span<const T> own, std::span<const registry_part> par
 }  // namespace
 
 const frame::model_routines& routines() {
+  // The rows above, then those kept in the files of their blocks.
+  static const std::vector<frame::routine_info> own = [] {
+    std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
+    const std::span<const frame::routine_info> kept[] = {
+        m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
+        m00007_routines(), m00008_routines(), m00009_routines(),
+    };
+    for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
+    return v;
+  }();
+  // Then the parts of the backsolve and update files, rows and blocks.
   static const registry_part parts[] = {backsolves_m00076(), backsolves_m00077(),    backsolves_m00078(),
                                         backsolves_m00079(), backsolves_m00080(),    backsolves_m00081(),
                                         backsolves_m00082(), updates_m00083_m00101()};
   static const std::vector<frame::routine_info> all_routines =
-      joined<frame::routine_info>(routine_table, parts, [](const registry_part& p) { return p.routines; });
+      joined<frame::routine_info>(own, parts, [](const registry_part& p) { return p.routines; });
   static const std::vector<frame::block_info> all_blocks =
       joined<frame::block_info>(block_table, parts, [](const registry_part& p) { return p.blocks; });
   static const frame::model_routines m{all_routines, all_blocks, {}, &storage_layout()};

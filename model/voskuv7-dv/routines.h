@@ -31,6 +31,36 @@ extern const frame::identity s00001_id, s00002_id, s00003_id, s00004_id, s00005_
 std::span<const frame::formula_step> m00001_steps();
 std::span<const frame::formula_step> m00002_steps();
 
+// ---- blocks m00003 to m00009 (formulas_m00003.cpp to formulas_m00009.cpp):
+// each file holds its block, the block's routines and their registry rows ----
+void m00003(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00003_steps();
+std::span<const frame::routine_info> m00003_routines();
+
+void m00004(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00004_steps();
+std::span<const frame::routine_info> m00004_routines();
+
+void m00005(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00005_steps();
+std::span<const frame::routine_info> m00005_routines();
+
+void m00006(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00006_steps();
+std::span<const frame::routine_info> m00006_routines();
+
+void m00007(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00007_steps();
+std::span<const frame::routine_info> m00007_routines();
+
+void m00008(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00008_steps();
+std::span<const frame::routine_info> m00008_routines();
+
+void m00009(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00009_steps();
+std::span<const frame::routine_info> m00009_routines();
+
 // ---- routines of block m00006 (formulas_m00006.cpp) ----
 void s00080(frame::formula_context& ctx);  // EP
 void s00081(frame::formula_context& ctx);  // XWCONSHR

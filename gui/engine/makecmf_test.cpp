@@ -243,7 +243,9 @@ TEST_F(CommandFileTest, ShockPlaceholdersAsATable) {
     const bool ok = AppendShocks(F, R().SimDir + "/s.psh", R(), c.period, true, msg);
     EXPECT_EQ(ok, c.error.empty()) << c.in;
     EXPECT_EQ(msg, c.error) << c.in;
-    if (ok) EXPECT_EQ(Lines(F.Text), c.out) << c.in;
+    if (ok) {
+      EXPECT_EQ(Lines(F.Text), c.out) << c.in;
+    }
   }
 }
 
@@ -305,7 +307,9 @@ TEST_F(CommandFileTest, NamesThatWouldBreakAStatementAreQuotedOrRefused) {
   for (const Case& c : cases) {
     std::string out, msg;
     EXPECT_EQ(CmfFileName(c.name, out, msg), c.ok) << c.name;
-    if (c.ok) EXPECT_EQ(out, c.out) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(out, c.out) << c.name;
+    }
   }
   // A first-period file with a double quote fails the whole Command file,
   // and no Command file is left behind.

@@ -22,7 +22,9 @@ class RunRecordTest : public app_test::AppTest {
   std::string MakeFile(const std::string& name, std::size_t size, const std::string& time = "") {
     const std::string f = path(name);
     app_test::WriteFile(f, std::string(size, 'x'));
-    if (!time.empty()) EXPECT_TRUE(ZTSetFileTimeForAFile(f, ZTFileTimeStringToFileTime(time)));
+    if (!time.empty()) {
+      EXPECT_TRUE(ZTSetFileTimeForAFile(f, ZTFileTimeStringToFileTime(time)));
+    }
     return f;
   }
 };

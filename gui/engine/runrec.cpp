@@ -6,10 +6,23 @@
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <cmath>
 #include <limits>
 
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/outlists.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
+#include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -373,6 +386,318 @@ void ChangeMMNZ(int Period, int SimType, const simdet::TSimRecord& R, bool& Chan
   MMNZ = out[0];
   MMNZ1 = out[1];
   MMNZ2 = out[2];
+}
+
+}  // namespace runeng
+
+// ---- Recording a finished job -------------------------------------------------------------
+
+namespace runeng {
+
+namespace {
+
+// One record being written: the record of the job's sim type, computed from
+// its simulation record (the main record), or, in policy-to-base mode, the
+// other record computed from the other simulation as Base (with the files
+// copied from the names of the main record).
+struct TRecordWriter {
+  kxinifiles::IMemIniFile& Ini;
+  const simdet::TSimRecord& R;
+  int S;                                      // sim type the names are computed for
+  const simdet::TSimRecord* CopyFromR = nullptr;  // other record: the main simulation
+  int CopyFromS = 0;
+  std::string& LastPart;
+
+  bool Skip() const { return dravol::state.DoNotRerunBaseWithPolClosures; }
+  std::string Full(const std::string& Name) const { return kxsysutils::MakeFullFileName(R.SimDir, Name); }
+  // The entry of a file; for the other record the file of the main record
+  // is copied to this record's name first.
+  std::string Entry(const std::function<std::string(const simdet::TSimRecord&, int)>& Name) const {
+    const std::string mine = Name(R, S);
+    if (CopyFromR) {
+      const std::string from = Name(*CopyFromR, CopyFromS);
+      if (kxsysutils::FileExists(from)) qmutil::FileCopyIfExists(from, mine, true);
+    }
+    return FileIdOnIni(mine);
+  }
+  void File(const std::string& Sec, const std::string& Key, const std::string& Name) const {
+    Ini.WriteString(Sec, Key, FileIdOnIni(Name));
+  }
+  // A closure, shocks or CMFSTART file with the files named inside it.
+  void WithConstituents(const std::string& Sec, const std::string& Key, const std::string& ConstPrefix,
+                        const std::string& Full) const {
+    Ini.WriteString(Sec, Key, FileIdOnIni(Full));
+    std::vector<std::string> named;
+    AddFilesNamedCMFFileToList(R.SimDir, Full, named);
+    rtl::TStringList list;
+    list.SetCaseSensitive(false);
+    list.Duplicates = rtl::TDuplicates::dupIgnore;
+    list.SetSorted(true);
+    // The list begins with the file itself; the names inside it may be
+    // quoted and relative to the working folder.
+    for (std::size_t i = 1; i < named.size(); ++i)
+      list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(named[i])));
+    for (int i = 0; i < list.Count(); ++i)
+      Ini.WriteString(Sec, ConstPrefix + "Constituent " + std::to_string(i), FileIdOnIni(list[i]));
+  }
+};
+
+std::string Now() { return ZTSystemTimeToString(); }
+
+// Writes every entry of the job into one record (steps 5 to 14 of recording).
+void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
+                     const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase, bool IsOther) {
+  const simdet::TSimRecord& R = W.R;
+  kxinifiles::IMemIniFile& ini = W.Ini;
+  const dravol::State& st = dravol::state;
+  const int S = W.S, N = R.NumYear, c = YearNo;
+  const bool bot = JobName == "bot", sim = JobName == "sim";
+  const bool periodJob = c <= N, ssJob = c == N + 1;
+  const std::string B = bot ? "bot" : "";
+  const std::string P = R.StringDescForPeriod[c], P0 = R.StringDescForPeriod[0];
+  const bool skip = W.Skip();
+  const int pol = engine.PolStartYearNo;
+  std::string& last = W.LastPart;
+
+  last = "starting INI";
+  ini.WriteString("LastRan", "Base Sim name", R.SimName[1]);
+  if (S >= 2 && !skip) ini.WriteString("LastRan", "Rerun Sim name", R.SimName[2]);
+  if (S == 3) ini.WriteString("LastRan", "Policy Sim name", R.SimName[3]);
+  ini.WriteInteger("Options", "DravolVersion", simdet::kDravolVersion);
+  if (periodJob) {
+    const std::string& modelFile = simdet::model.ModelFileName;
+    const bool fvs = simdet::IsFvsModel(modelFile);
+    simdet::UpdateDINStatus(false);
+    for (const std::string& sec : {std::string("Model"), P + B + "em"}) {
+      const std::string none;
+      ini.WriteString(sec, "Exe", fvs ? none : FileIdOnIni(modelFile));
+      ini.WriteString(sec, "Axs", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axs")));
+      ini.WriteString(sec, "Axt", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axt")));
+      ini.WriteString(sec, "Fvs", fvs ? FileIdOnIni(modelFile) : none);
+      ini.WriteString(sec, "Fvt", fvs ? FileIdOnIni(simdet::ModelCompanion(modelFile, ".fvt")) : none);
+      ini.WriteBool(sec, "Not winconsole exe", st.NotWinconsoleExeCheckBox);
+      ini.WriteString(sec, "Model Info File", FileIdOnIni(simdet::model.MinDinInfo.MinFileName));
+      ini.WriteBool(sec, "Is DIN file", simdet::model.MinDinInfo.IsDinFile);
+      if (simdet::model.MinDinInfo.IsDinFile)
+        ini.WriteString(sec, "Dynamic Info File", FileIdOnIni(simdet::model.MinDinInfo.DinFileName));
+      ini.WriteBool(sec, "Sol File Shocks", st.UseSolFilesForShocks);
+      ini.WriteString(sec, "Rerun FC with Dev", skip ? "no" : "yes");
+    }
+  }
+  if (ssJob) ini.WriteString("Run", "ss job finished ok", Now());
+  if (!PolToBase || IsOther) {
+    if (sim && periodJob) ini.WriteString(P, "Year finished ok", Now());
+    if (bot && !IsOther) ini.WriteString(P, "Bot job finished ok", Now());
+  }
+
+  const std::string runSec = ssJob ? "sser" : P + B + "er";
+  for (const std::string& sec : {std::string("Run"), runSec}) {
+    ini.WriteInteger(sec, "Start year this run", R.DataYearForPeriod[S == 1 ? 1 : pol]);
+    ini.WriteInteger(sec, "End year", R.DataYearForPeriod[N]);
+    ini.WriteInteger(sec, "Number of periods", N);
+    ini.WriteString(sec, "Sim Directory", R.SimDir);
+    ini.WriteString(sec, "Time Unit", R.TimeUnit);
+    ini.WriteInteger(sec, "Start data quarter or month", R.StartDataQuarterOrMonth);
+    ini.WriteString(sec, "Sim name", R.SimName[S]);
+    ini.WriteString(sec, "Sim char", std::string(1, simdet::SimTypeLetter(S)));
+    if (ssJob) ini.WriteString(sec, "Map file", FileIdOnIni(st.ResultsMapFile));
+  }
+  ini.WriteInteger(runSec, "Length this period", R.LengthPeriods[c]);
+  ini.WriteInteger("Length Periods", "Number periods", N);
+  for (int k = 1; k <= N; ++k) ini.WriteInteger("Length Periods", std::to_string(k), R.LengthPeriods[k]);
+
+  const int first = YearnoStartFn(S);
+  if (ssJob) {
+    auto inDir = [&](const std::string& n) { return W.Full(n); };
+    auto ss = [&](const char* job, const char* kind) {
+      return [=](const simdet::TSimRecord& r, int t) {
+        return kxsysutils::MakeFullFileName(r.SimDir, simdet::GetTotvexSpreonFileName(r, job, kind, skip, t, pol,
+                                                                                      YearnoStartFn(t), r.NumYear));
+      };
+    };
+    ini.WriteString("Run", "Output ss YOnY", W.Entry(ss("totvex", "yony")));
+    if (!st.AbbreviatedSSJobs1) ini.WriteString("Run", "Output ss cum", W.Entry(ss("totvex", "cum")));
+    ini.WriteString("Run", "SEQ file", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return simdet::GetSEQFileName(r, false, skip, t, pol, YearnoStartFn(t), r.NumYear);
+    }));
+    ini.WriteString("Run", "Output RSL cum", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return kxsysutils::MakeFullFileName(
+          r.SimDir, simdet::GetCumsolDevsolRSLFileName(r, "cumsol", skip, t, pol, YearnoStartFn(t), r.NumYear));
+    }));
+    if (S == 3 && !IsOther) {
+      if (st.MakeYonYDiffSS1) W.File("Run", "Output diff YOnY", inDir(simdet::GetTotvexSpreonFileName(R, "spreon", "yony", skip, 3, pol, first, N)));
+      W.File("Run", "Output diff cum", inDir(simdet::GetTotvexSpreonFileName(R, "spreon", "cum", skip, 3, pol, first, N)));
+      W.File("Run", "SEQ dev file", simdet::GetSEQFileName(R, true, skip, 3, pol, first, N));
+      W.File("Run", "Output RSL dev", inDir(simdet::GetCumsolDevsolRSLFileName(R, "devsol", skip, 3, pol, first, N)));
+    }
+    last = "ss";
+  }
+  if (!bot) {
+    for (const std::string& line : st.FirstYearInputFilesListBox) {
+      std::string logical, file;
+      simdet::ExtractOutputFileInfo(line, logical, file);
+      if (logical.size() > 5 && rtl::SameText(logical.substr(0, 5), "File ")) logical = rtl::Trim(logical.substr(5));
+      // Recorded under the name the list shows, identified as the file the
+      // sims read (a relative name lies in the working folder).
+      std::string t, z;
+      TFileTime ft;
+      TFileSize32 sz;
+      GetAbsoluteFileIdAndSize(kxsysutils::MakeFullPathName(R.SimDir, file), t, z, ft, sz);
+      ini.WriteString(P0 + "i", logical, t + " " + z + " " + file);
+    }
+    last = "first year etc";
+  }
+  if (!periodJob) return;
+
+  if (sim) {
+    auto sol = [&](const simdet::TSimRecord& r, int t) { return simdet::GetSolutionFileName(r, c, t, skip); };
+    ini.WriteString(P, "Solution file", W.Entry(sol));
+    ini.WriteString(P, "SLC file", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return rtl::ChangeFileExt(sol(r, t), ".slc");
+    }));
+    if (!IsOther && SimCreatesUDCFile(c, S, true, simdet::model.ModelProgVersionInfo))
+      W.File(P, "UDC file", rtl::ChangeFileExt(sol(R, S), ".udc"));
+    ini.WriteString(P, "Log file", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return simdet::GetLogFileName(r, c, t, skip);
+    }));
+    const std::string rpt = simdet::GetSimTempRptFileName(W.CopyFromR ? *W.CopyFromR : R, c,
+                                                          W.CopyFromR ? W.CopyFromS : S, skip, st.TempFolder);
+    for (const char* key : {"NUMNWALNZ", "MINNZ", "MINNZ1", "MINNZ2", "MMNZUSE", "MMNZ1USE", "MMNZ2USE"}) {
+      std::int32_t v = 0;
+      CopyIntValueFromRptFile(rpt, key, P, false, ini, nullptr, v);
+    }
+    ini.WriteBool(P, "Changed MMNZ", R.ChangedMMNZ[c][S]);
+  }
+  if (!IsOther) {
+    if (bot) {
+      W.File(P, "Bot file", simdet::GetBotFileName(R, c, skip));
+      if (st.UseSolFilesForShocks) W.File(P, "SOL file for Policy shocks", simdet::GetSolFileForPolicyShocksName(R, c, skip));
+      W.File(P + "bot" + "i", "Base Solution file used", simdet::GetSolutionFileName(R, c, 1, skip));
+    } else if (S >= 2) {
+      W.File(P + "i", "Bot file", simdet::GetBotFileName(R, c, skip));
+      if (st.UseSolFilesForShocks)
+        W.File(P + "i", "SOL file for Policy shocks", simdet::GetSolFileForPolicyShocksName(R, c, skip));
+      W.File(P + "i", "Base Solution file", simdet::GetSolutionFileName(R, c, 1, skip));
+    }
+  }
+  last = "solution file etc";
+  for (int k = 1; k <= R.NumUserFiles; ++k) {
+    const simdet::TUserFileRec& u = R.UserFileDetails[k];
+    const std::string name = simdet::GetUserFileName(R, c, S, k, true, st.FirstYearInputFilesListBox, skip, pol);
+    if (u.KesFilePurpose == 0 && sim)
+      W.File(P, u.LogicalName, W.Full(name));
+    else if (u.KesFilePurpose >= 1 && u.KesFilePurpose <= 3)
+      W.File(P + B + "i", u.LogicalName, kxsysutils::MakeFullPathName(R.SimDir, name));
+    last = "inputs of files. k= " + std::to_string(k);
+  }
+  last = "inputs of files (all k)";
+  if (sim) {
+    for (int k = 1; k <= R.NumUserFiles; ++k) {
+      const simdet::TUserFileRec& u = R.UserFileDetails[k];
+      if (!((u.KesFilePurpose == 1 || u.KesFilePurpose == 2) && u.IsUpdated)) continue;
+      ini.WriteString(P, u.LogicalName, W.Entry([&](const simdet::TSimRecord& r, int t) {
+        return kxsysutils::MakeFullFileName(r.SimDir, simdet::GetUpdatedFileName(r, c, t, k, skip));
+      }));
+    }
+  }
+
+  // Closures and shocks: common closure, closure, common shocks, shocks.
+  const std::string shockKind = S == 1 ? "BSH" : "PSH";
+  struct Item {
+    std::string sec, key, constPrefix, name;
+  };
+  const Item items[] = {
+      {P + B + "c", "Common CLS file", "Common ", simdet::CommonClosureFileName(R, S)},
+      {P + B + "c", "CLS file", "", simdet::ClosureFile(R, c, S)},
+      {P + B + "s", "Common " + shockKind + " file", "Common ", simdet::CommonShocksFileName(R, S)},
+      {P + B + "s", shockKind + " file", "", S == 1 ? simdet::ShockFile(R, c, 1) : simdet::ExtraShockFile(R, c, false)},
+  };
+  for (int i = 0; i < 4; ++i) {
+    if (bot && i >= 2) break;
+    const Item& it = items[i];
+    if (it.name.empty()) {
+      ini.WriteString(it.sec, it.key, "");
+      continue;
+    }
+    W.WithConstituents(it.sec, it.key, it.constPrefix, kxsysutils::ResolveNameCase(W.Full(it.name)));
+  }
+  last = "CLS etc";
+
+  const std::string start = simdet::CMFStartFile(R, S);
+  for (const std::string& sec : {std::string("cmfstart"), P + B + "ec"}) {
+    ini.WriteBool(sec, "UseCMFStart", st.UseCMFStart[0]);
+    ini.WriteBool(sec, "UseRunSpecificCMFStart", st.UseCMFStart[1]);
+    ini.WriteBool(sec, "Exists", !start.empty());
+    if (!start.empty()) W.WithConstituents(sec, "CMFStart file", "", start);
+  }
+  last = "CMFSTART etc";
+
+  if (sim || bot) {
+    solmdlg::WriteSLMethodToIni("Solution Method", solmdlg::state.MainSLMethod, ini);
+    if (solmdlg::state.MainSLMethod.AutoAccDo)
+      solmdlg::WriteAutoAccMethodToIni("Solution Method", solmdlg::state.MainAutoAccMethod, ini);
+    solmdlg::WriteSLMethodToIni(P + B + "es", SLMethod, ini);
+    if (SLMethod.AutoAccDo) solmdlg::WriteAutoAccMethodToIni(P + B + "es", AutoAccMethod, ini);
+    last = "solution method";
+  }
+}
+
+}  // namespace
+
+bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
+                        const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
+                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName) {
+  simdet::TSimRecord& R = dravol::SimRec();
+  std::string last = "none";
+  bool result = false;
+  if (SimType < 1 || SimType > 3 || YearNo < YearnoStartFn(SimType)) return false;
+  if (PolToBase && !OtherSimRec) return false;
+  std::string file = RunIniFileName(dravol::state.KeepRunInfo, SimType);
+  try {
+    if (!PolToBase && !dravol::state.DeveloperMode) {
+      // A later sim type's record made for other sim names no longer belongs here.
+      for (int t = SimType + 1; t <= 3; ++t) {
+        const std::string later = RunIniFileName(dravol::state.KeepRunInfo, t);
+        if (later.empty() || !kxsysutils::FileExists(later)) continue;
+        std::shared_ptr<kxinifiles::IMemIniFile> old;
+        if (!kxutil::openmemini(later, old)) continue;
+        if (!rtl::SameText(old->ReadString("Run", "Sim Name", ""), R.SimName[t])) {
+          old.reset();
+          kxinifiles::CloseMemIniCache();
+          kxutil::DeleteFile(later);
+        }
+      }
+    }
+    if (PolToBase) {
+      file = kxsysutils::MakeFullFileName(dravol::state.TempFolder, "temp-poltobase.ini");
+      if (kxsysutils::FileExists(file)) kxutil::DeleteFile(file);
+    }
+    kxinifiles::IMemIniFilePtr ini = kxinifiles::GetNewMemIniFile(file);
+    TRecordWriter main{*ini, R, SimType, nullptr, 0, last};
+    WriteJobEntries(main, YearNo, JobName, SLMethod, AutoAccMethod, PolToBase, false);
+    if (JobName == "sim" && YearNo <= R.NumYear) R.ChangedMMNZ[YearNo][SimType] = false;
+    last = "File list freed";
+    const kxgenfunc::TResult<> saved = ini->UpdateFile(false);
+    if (!saved.OK) throw std::runtime_error(saved.Msg);
+    last = "Ini file updated";
+    result = true;
+    last = "Result set true";
+    if (PolToBase) {
+      kxinifiles::IMemIniFilePtr other = kxinifiles::GetNewMemIniFile(OtherIniName);
+      std::string otherLast;
+      TRecordWriter w{*other, *OtherSimRec, 1, &R, SimType, otherLast};
+      WriteJobEntries(w, YearNo, JobName, SLMethod, AutoAccMethod, true, true);
+      other->WriteString("Run", "ss job finished ok", Now());
+      const kxgenfunc::TResult<> otherSaved = other->UpdateFile(false);
+      if (!otherSaved.OK) throw std::runtime_error(otherSaved.Msg);
+      file = OtherIniName;
+    }
+  } catch (const std::exception&) {
+    workarea::KXMsgDlg("Problem updating Record of Runs file \r\n  " + file + "\r\nLast part done is: " + last +
+                           "\r\nBut will attempt to continue.",
+                       wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7139);
+  }
+  return result;
 }
 
 }  // namespace runeng

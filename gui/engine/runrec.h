@@ -86,6 +86,15 @@ bool CheckNameAndFileId(const std::string& What, int SimType, bool CheckName, bo
                         const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
                         std::string& Msg);
 
+// Records a finished sim ("sim"), BOT job ("bot") or spreadsheet job (its
+// job name, YearNo = NumYear + 1) in the run record of its sim type. True
+// when the record was written. In policy-to-base mode the entries go to the
+// record OtherIniName too, computed from OtherSimRec as Base, with the
+// job's outputs copied to their Base names.
+bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
+                        const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
+                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName);
+
 // Whether the sim of the period and sim type starts with tuned nonzero
 // capacities, and which; learnt from the earlier sim's run record.
 void ChangeMMNZ(int Period, int SimType, const simdet::TSimRecord& R, bool& Changed, std::int32_t& MMNZ,

@@ -209,3 +209,156 @@ TEST_F(RunRecordTest, TunedNonzeroMemoryLearnsFromTheEarlierSim) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace runeng;
+
+// A finished job in a test folder: the model and its companions, the first
+// period's input files, the outputs and report of Base period 1, the closure
+// and shock files of the table.
+class StoreRunTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    simdet::CalcDataYearForPeriod(R());
+    R().NumUserFiles = 2;
+    SetUpKeepRunInfo(dir + "/keep", dravol::state.KeepRunInfo);
+    const std::string m = dir + "/model/vosk.exe";
+    for (const char* f : {"vosk.exe", "vosk.axs", "vosk.axt", "vosk.MIN"}) app_test::WriteFile(dir + "/model/" + f, f);
+    simdet::model.ModelFileName = m;
+    simdet::model.MinDinInfo.MinFileName = dir + "/model/vosk.MIN";
+    w = R().SimDir;
+    dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                                                dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+    app_test::WriteFile(w + "/fid98.har", "fid");
+    app_test::WriteFile(w + "/par.har", "params");
+    app_test::WriteFile(w + "/RUN98.CLS", "exogenous x ;\r\n");
+    app_test::WriteFile(w + "/RUN98.BSH", "shock x = select from file \"sh.har\" ;\r\n");
+    app_test::WriteFile(w + "/sh.har", "s");
+    for (const char* f : {"bs1b-1998.sl4", "bs1b-1998.slc", "bs1b-1998.log", "fid-bs1b-1998.har"})
+      app_test::WriteFile(w + "/" + f, f);
+    app_test::WriteFile(dravol::state.TempFolder + "/bs1b-1998sim.rpt",
+                        "[Result]\r\nStatus=ok\r\nNUMNWALNZ=1\r\nMINNZ=1200\r\nMMNZUSE=1000\r\n");
+    solmdlg::SetGragg(solmdlg::state.MainSLMethod);
+    solmdlg::SetJohansen(jobMethod);
+  }
+  std::shared_ptr<kxinifiles::IMemIniFile> Record(int t) {
+    kxinifiles::CloseMemIniCache();
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    EXPECT_TRUE(kxutil::openmemini(RunIniFileName(dravol::state.KeepRunInfo, t), ini));
+    return ini;
+  }
+  std::string w;
+  kestypes::TSLMethod jobMethod;
+  kestypes::TAutoAccMethod acc;
+};
+
+// The entry of a file as the record should hold it.
+static std::string Id(const std::string& f) { return FileIdOnIni(f); }
+
+TEST_F(StoreRunTest, ASimOfTheFirstPeriod) {
+  R().ChangedMMNZ[1][1] = true;
+  ASSERT_TRUE(StoreOneYearRunIni(1, 1, "sim", jobMethod, acc, false, nullptr, ""));
+  EXPECT_FALSE(R().ChangedMMNZ[1][1]);  // recorded, then cleared
+  auto ini = Record(1);
+  struct Key {
+    const char* sec;
+    const char* key;
+    std::string value;
+  } keys[] = {
+      {"LastRan", "Base Sim name", "BS1"},
+      {"LastRan", "Policy Sim name", ""},
+      {"Options", "DravolVersion", "382"},
+      {"Model", "Exe", Id(dir + "/model/vosk.exe")},
+      {"1998em", "Axt", Id(dir + "/model/vosk.axt")},
+      {"1998em", "Fvs", ""},
+      {"1998em", "Model Info File", Id(dir + "/model/vosk.MIN")},
+      {"1998em", "Rerun FC with Dev", "yes"},
+      {"Run", "Start year this run", "1998"},
+      {"1998er", "End year", "2001"},
+      {"1998er", "Sim char", "B"},
+      {"1998er", "Length this period", "1"},
+      {"Length Periods", "4", "1"},
+      {"1998", "Solution file", Id(w + "/bs1b-1998.sl4")},
+      {"1998", "SLC file", Id(w + "/bs1b-1998.slc")},
+      {"1998", "Log file", Id(w + "/bs1b-1998.log")},
+      {"1998", "NUMNWALNZ", "1"},
+      {"1998", "MINNZ", "1200"},
+      {"1998", "MINNZ1", ""},
+      {"1998", "Changed MMNZ", "1"},
+      {"1998", "FID", Id(w + "/fid-bs1b-1998.har")},
+      {"1997i", "FID", Id(w + "/fid98.har").substr(0, Id(w + "/fid98.har").size() - w.size() - 10) + "fid98.har"},
+      {"1998i", "PARAMS", Id(w + "/par.har")},
+      {"1998c", "Common CLS file", ""},
+      {"1998c", "CLS file", Id(w + "/RUN98.CLS")},
+      {"1998s", "BSH file", Id(w + "/RUN98.BSH")},
+      {"1998s", "Constituent 0", Id(w + "/sh.har")},
+      {"1998s", "Constituent 1", ""},
+      {"1998ec", "Exists", "0"},
+      {"Solution Method", "Method", "3"},
+      {"1998es", "Method", "1"},
+  };
+  for (const Key& k : keys) EXPECT_EQ(ini->ReadString(k.sec, k.key, ""), k.value) << k.sec << "/" << k.key;
+  std::int64_t t = 0;
+  EXPECT_TRUE(FileTimeFromString(ini->ReadString("1998", "Year finished ok", ""), t));
+}
+
+TEST_F(StoreRunTest, BotJobsPeriodsAndStaleRecords) {
+  // A BOT job: its finish, its inputs and the closure files, nothing of a sim.
+  engine.PolStartYearNo = 2;
+  ASSERT_TRUE(StoreOneYearRunIni(2, 2, "bot", jobMethod, acc, false, nullptr, ""));
+  auto ini = Record(2);
+  EXPECT_NE(ini->ReadString("1999", "Bot job finished ok", ""), "");
+  EXPECT_EQ(ini->ReadString("1999", "Solution file", "none"), "none");
+  EXPECT_EQ(ini->ReadString("1999", "Log file", "none"), "none");
+  EXPECT_NE(ini->ReadString("1999botc", "CLS file", "none"), "none");
+  EXPECT_EQ(ini->ReadString("1999bots", "PSH file", "none"), "none");
+  EXPECT_EQ(ini->ReadString("1999botbot" "i", "x", "none"), "none");
+  EXPECT_EQ(ini->ReadString("1999boti", "Base Solution file used", ""), Id(w + "/bs1b-1999.sl4"));
+  EXPECT_NE(ini->ReadString("1999boti", "PARAMS", ""), "");
+  EXPECT_EQ(ini->ReadString("1999", "Bot file", ""), Id(w + "/bs1b-br1r-1999.bot"));
+  EXPECT_EQ(ini->ReadString("LastRan", "Rerun Sim name", ""), "BR1");
+
+  // A Policy job before the first policy period records nothing.
+  EXPECT_FALSE(StoreOneYearRunIni(3, 1, "sim", jobMethod, acc, false, nullptr, ""));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/keep/pol.ini"));
+
+  // A Base sim drops the later records made for other sim names, except in
+  // developer mode.
+  app_test::WriteFile(dir + "/keep/pol.ini", "[Run]\r\nSim name=OTHER\r\n");
+  dravol::state.DeveloperMode = true;
+  ASSERT_TRUE(StoreOneYearRunIni(1, 1, "sim", jobMethod, acc, false, nullptr, ""));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/keep/pol.ini"));
+  dravol::state.DeveloperMode = false;
+  ASSERT_TRUE(StoreOneYearRunIni(1, 1, "sim", jobMethod, acc, false, nullptr, ""));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/keep/pol.ini"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/keep/rbase.ini"));  // BR1 is still the Rerun's name
+
+  // A record that cannot be saved is reported and not taken as written.
+  std::filesystem::remove_all(dir + "/keep");
+  app_test::WriteFile(dir + "/keep", "a file where the folder should be");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(StoreOneYearRunIni(1, 1, "sim", jobMethod, acc, false, nullptr, ""));
+  EXPECT_EQ(Dialog(0).Text, "Problem updating Record of Runs file \r\n  " + dir +
+                                "/keep/base.ini\r\nLast part done is: File list freed\r\nBut will attempt to continue.");
+}
+
+TEST_F(StoreRunTest, PolicyToBaseWritesTheOtherRecordFromCopies) {
+  auto other = std::make_unique<simdet::TSimRecord>();
+  simdet::CopySimRecord(R(), *other);
+  other->SimName[1] = "NB1";
+  ASSERT_TRUE(StoreOneYearRunIni(1, 1, "sim", jobMethod, acc, true, other.get(), dir + "/keep/newbase.ini"));
+  EXPECT_TRUE(std::filesystem::exists(dravol::state.TempFolder + "/temp-poltobase.ini"));
+  EXPECT_EQ(app_test::ReadFile(w + "/nb1b-1998.sl4"), "bs1b-1998.sl4");  // the copy
+  kxinifiles::CloseMemIniCache();
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  ASSERT_TRUE(kxutil::openmemini(dir + "/keep/newbase.ini", ini));
+  EXPECT_EQ(ini->ReadString("1998", "Solution file", ""), Id(w + "/nb1b-1998.sl4"));
+  EXPECT_EQ(ini->ReadString("Run", "Sim name", ""), "NB1");
+  EXPECT_NE(ini->ReadString("1998", "Year finished ok", ""), "");
+  EXPECT_NE(ini->ReadString("Run", "ss job finished ok", ""), "");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/keep/base.ini"));
+}
+
+}  // namespace

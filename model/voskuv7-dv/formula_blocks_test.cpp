@@ -290,6 +290,7 @@ std::vector<std::string> expected_calls(const std::string& block, pass p) {
 }
 
 struct recorder : frame::observer {
+  int arith_errors = 0;
   std::vector<std::string> calls;
   void calling(std::string_view name) override { calls.emplace_back(name); }
   bool library_statement(frame::library_action what, std::int32_t n) override {
@@ -305,7 +306,15 @@ struct recorder : frame::observer {
     fvinc1::zdzval = 0.125f;
     fvinc1::ndzval = 0.25f;
   }
-  bool arith_error(std::int32_t) override { return true; }
+  bool arith_error(std::int32_t) override {
+    ++arith_errors;
+    return true;
+  }
+  bool assertion_failure(const frame::identity&, std::span<const std::int32_t>,
+                         std::span<const std::int32_t>) override {
+    return true;
+  }
+  bool assertion_end(const frame::identity&, bool&) override { return true; }
 };
 
 // Every array of a routine is a view over this zeroed store; with every set
@@ -380,6 +389,8 @@ TEST_F(Voskuv7DvFormulaBlocks, EveryRoutineCarriesItsStatementsIdentity) {
       EXPECT_EQ(id.actno2, 0);
       EXPECT_EQ(std::string(id.prof.igtp), row->kind);
       EXPECT_EQ(std::string(id.prof.timing), "fm");
+      EXPECT_EQ(id.prof.gate_kind, frame::gate::statement_flag);
+      EXPECT_EQ(id.prof.assertion, std::string(row->kind) == "as");
       EXPECT_EQ(s.object, row->object);
       std::string callinfo, action;
       if (std::string(row->kind) == "fm") {
@@ -426,7 +437,6 @@ TEST_F(Voskuv7DvFormulaBlocks, EchoLinesNameTheObjectOrTheNroLine) {
   const auto& m = voskuv7_dv::routines();
   fvinc1::echo1 = true;
   for (const auto& [name, calls] : block_calls) {
-    if (name == "m00001") continue;  // its set formulas need the subset store
     run.clear();
     run_block(*frame::find_block(m, name), pass::preliminary);
     std::vector<std::string> echo;
@@ -450,16 +460,52 @@ TEST_F(Voskuv7DvFormulaBlocks, EchoLinesNameTheObjectOrTheNroLine) {
 
 TEST_F(Voskuv7DvFormulaBlocks, FirstPassStatementsAreLeftOutWholeOtherwise) {
   // Do flag "y" and echo on: in an ordinary pass no echo, no memory
-  // control, no call for ESUBQ and the three utilities.
+  // control, no call for ESUBQ, the three utilities and the eight copies.
   fvinc1::echo1 = true;
-  const auto calls = run_block(*frame::find_block(voskuv7_dv::routines(), "m00005"), pass::ordinary);
-  for (const char* n : {"s00060", "s00072", "s00073", "s00074"}) {
-    EXPECT_THAT(calls, ::testing::Not(::testing::Contains(n)));
+  const auto& m = voskuv7_dv::routines();
+  for (const char* block : {"m00005", "m00009"}) {
+    run.clear();
+    const auto calls = run_block(*frame::find_block(m, block), pass::ordinary);
+    const std::string out = run.out();
+    EXPECT_THAT(out, ::testing::HasSubstr("Formula for"));
+    for (const statement_row& r : statements) {
+      if (std::string(r.flags).find('P') == std::string::npos) continue;
+      EXPECT_THAT(calls, ::testing::Not(::testing::Contains(r.name)));
+      EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr(std::string("'") + r.object + "'")));
+    }
   }
-  for (const char* object : {"'ESUBQ'", "'UTILPRIV'", "'UTILGOV'", "'UTILSAVE'"}) {
-    EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr(object)));
+}
+
+TEST_F(Voskuv7DvFormulaBlocks, EveryBlockRunsOnSetsOfDistinctSizes) {
+  // Each set a size of its own and every subset a map into its big set, so
+  // that a routine reading an array over the wrong set or through the wrong
+  // map leaves its extents (stopped at once in builds with KX_BOUNDS_CHECK).
+  // Every array its own store, every value 1 at the start: no division is
+  // refused; the assertions' failures go to the recorder.
+  frame::tables::reset();
+  frame::tables::sets({2, 3, 2, 2, 4, 5, 2, 3, 3, 2, 1, 1, 8, 1, 1, 1, 1, 1, 6});
+  frame::tables::subset(1, {3, 1});
+  frame::tables::subset(2, {2, 3});
+  frame::tables::subset(3, {4, 2});
+  frame::tables::subset(4, {1, 3, 5});
+  frame::tables::subset(6, {5, 2});
+  frame::tables::subset(13, {1, 3, 5, 7, 8});
+  frame::tables::subset(14, {2, 4, 6});
+  static std::map<std::int32_t, std::vector<float>> store;
+  store.clear();
+  frame::arrays.coefficient = [](std::int32_t csno) {
+    auto& v = store[csno];
+    if (v.empty()) v.assign(256, 1.0f);
+    return v.data();
+  };
+  const auto& m = voskuv7_dv::routines();
+  for (const auto& [name, calls] : block_calls) {
+    if (name == "m00001") continue;  // its set formulas write into the subset store
+    SCOPED_TRACE(name);
+    const auto ran = run_block(*frame::find_block(m, name), pass::preliminary);
+    EXPECT_EQ(ran, expected_calls(name, pass::preliminary));
   }
-  EXPECT_THAT(run.out(), ::testing::HasSubstr("'UTILELAS'"));
+  EXPECT_EQ(rec.arith_errors, 0);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/program/frame/model_tables.h"
@@ -74,7 +76,8 @@ TEST_F(Voskuv7DvFormulaValues, ConshrTakesZdzvalForZeroOverZeroAndRefusesANonzer
   // r = 1: PRIVEXP 0 and both VPP 0: zdzval (0.125) twice; r = 2: 1/4, 3/4.
   EXPECT_THAT(result("routine s00042\nset 1 2\nset 2 2\nreal zdzval 3e000000\n"
                      "array c00040 r 2 2 2 : 00000000 00000000 3f800000 40400000\n"
-                     "array c00041 r 1 2 : 00000000 40800000\narray c00068 r 2 2 2 : 00000000 00000000 00000000 00000000\n"),
+                     "array c00041 r 1 2 : 00000000 40800000\n"
+                     "array c00068 r 2 2 2 : 00000000 00000000 00000000 00000000\n"),
               ElementsAre("fxresult 1", "routine s00042 ier 0 nzdz 2 nndz 0",
                           "array c00068 r 2 2 2 : 3e000000 3e000000 3e800000 3f400000"));
   EXPECT_THAT(result("routine s00042\nset 1 1\nset 2 2\nreal zdzval 3e000000\n"
@@ -159,6 +162,18 @@ TEST_F(Voskuv7DvFormulaValues, IncomeSharesRefuseZeroOverZero) {
               ElementsAre("fxresult 1", "routine s00065 ier 3 nzdz 0 nndz 1",
                           "error s00065 code 3 divno 1 rval1 00000000 rval2 00000000 ind r 2 1", "stop s00065 3",
                           "array c00090 r 1 2 : 3f000000 3f800000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, ApeIsThePairOfAlphasLessTheTotalOfItsRegion) {
+  // r = 1: total 0.5 * 1 + 0.25 * 2 = 1; r = 2: total 1, every pair 2.
+  EXPECT_THAT(result("routine s00076\nset 1 2\nset 2 2\n"
+                     "array c00068 r 2 2 2 : 3f800000 40000000 3f000000 3f000000\n"
+                     "array c00102 r 2 2 2 : 3f000000 3e800000 3f800000 3f800000\n"
+                     "array c00103 r 3 2 2 2 : 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+                     "00000000\n"),
+              ElementsAre("fxresult 1", "routine s00076 ier 0 nzdz 0 nndz 0",
+                          "array c00103 r 3 2 2 2 : 00000000 be800000 be800000 bf000000 3f800000 3f800000 3f800000 "
+                          "3f800000"));
 }
 
 TEST_F(Voskuv7DvFormulaValues, ApeDiagonalSubtractsTheTotalThenTheQuotient) {
@@ -308,7 +323,8 @@ TEST_F(Voskuv7DvFormulaValues, VwouAddsItsThreeTermsToTheTotalOneByOne) {
 TEST_F(Voskuv7DvFormulaValues, PwpmRefusesZeroOverZeroNamingCAndR) {
   EXPECT_THAT(result("routine s00147\nset 1 1\nset 2 3\nreal ndzval 3f000000\n"
                      "array c00157 r 2 3 1 : 40000000 00000000 3f800000\n"
-                     "array c00167 r 2 3 1 : 00000000 00000000 7fc00000\narray c00168 r 2 3 1 : 00000000 00000000 00000000\n"),
+                     "array c00167 r 2 3 1 : 00000000 00000000 7fc00000\n"
+                     "array c00168 r 2 3 1 : 00000000 00000000 00000000\n"),
               ElementsAre("fxresult 1", "routine s00147 ier 3 nzdz 0 nndz 1",
                           "error s00147 code 3 divno 1 rval1 00000000 rval2 00000000 ind c 2 2 r 1 1",
                           "stop s00147 3", "array c00168 r 2 3 1 : 3f000000 3f800000 7fc00000"));
@@ -341,6 +357,96 @@ TEST_F(Voskuv7DvFormulaValues, EyevMultipliesByTheReciprocalAndCountsAZeroTotalP
                      "array c00102 r 2 2 1 : 3f000000 3e800000\narray c00188 r 2 2 1 : 00000000 00000000\n"),
               ElementsAre("fxresult 1", "routine s00168 ier 0 nzdz 0 nndz 2",
                           "array c00188 r 2 2 1 : 3f400000 3f800000"));
+}
+
+TEST_F(Voskuv7DvFormulaValues, TotalsOverEmptySetsAreZeroAndChecksOverThemHold) {
+  struct empty_case {
+    const char* body;
+    const char* written;  // the written array's record, or "" for an assertion
+  };
+  const empty_case cases[] = {
+      // TAXROUT, set 5 empty.
+      {"routine s00019\nset 1 1\nset 2 2\narray c00044 r 3 2 0 1 :\narray c00045 r 1 1 : 40000000\n",
+       "array c00045 r 1 1 : 00000000"},
+      // TAXRFU, set 6 empty.
+      {"routine s00033\nset 1 1\nset 5 1\narray c00058 r 3 0 1 1 :\narray c00059 r 1 1 : 40000000\n",
+       "array c00059 r 1 1 : 00000000"},
+      // VCB, set 3 empty: VDB plus the sum over set 1.
+      {"routine s00011\nset 1 1\nset 2 1\narray c00026 r 3 1 1 1 : 3f800000\narray c00030 r 2 0 1 :\n"
+       "array c00036 r 2 1 1 : 40000000\narray c00037 r 2 1 1 : 00000000\n",
+       "array c00037 r 2 1 1 : 40400000"},
+      // TINTCOM, set 2 empty.
+      {"routine s00048\nset 1 1\nset 5 1\nset 13 1\narray c00031 r 3 1 1 1 : 3f800000\n"
+       "array c00075 r 2 1 1 : 40000000\n",
+       "array c00075 r 2 1 1 : 00000000"},
+      // GDPEXP column 5, set 3 empty; the other columns kept.
+      {"routine s00140\nset 1 1\nset 19 6\narray c00030 r 2 0 1 :\n"
+       "array c00162 r 2 1 6 : 3f800000 3f800000 3f800000 3f800000 3f800000 3f800000\n",
+       "array c00162 r 2 1 6 : 3f800000 3f800000 3f800000 3f800000 00000000 3f800000"},
+      // INCOMEWLD, set 1 empty.
+      {"routine s00151\narray c00043 r 1 0 :\narray c00172 r 1 1 : 40000000\n", "array c00172 r 1 1 : 00000000"},
+      // VMWDATOT, set 2 empty.
+      {"routine s00157\nset 1 1\narray c00176 r 2 0 1 :\narray c00177 r 1 1 : 40000000\n",
+       "array c00177 r 1 1 : 00000000"},
+      // The assertion over set 10, empty: nothing to check.
+      {"routine s00121\nset 1 1\nset 6 2\narray c00144 r 2 2 1 : 00000000 00000000\n", ""},
+  };
+  for (const empty_case& c : cases) {
+    const std::string name = std::string(c.body).substr(8, 6);
+    std::vector<std::string> expected = {"fxresult 1", "routine " + name + " ier 0 nzdz 0 nndz 0"};
+    if (*c.written) expected.emplace_back(c.written);
+    EXPECT_EQ(result(c.body), expected) << name;
+  }
+}
+
+// ---- blocks through the runner ----
+
+// The case lines that switch off statements `from` to `to` of a block except
+// `keep`, and the skip records they give.
+static void switch_off(const std::vector<std::pair<int, int>>& routines, int keep, std::string& lines,
+                       std::vector<std::string>& skips) {
+  for (const auto& [igno, number] : routines) {
+    if (igno == keep) continue;
+    lines += "do " + std::to_string(igno) + " n\n";
+    char name[8];
+    std::snprintf(name, sizeof name, "s%05d", number);
+    skips.push_back(std::string("skip ") + name + " do");
+  }
+}
+
+TEST_F(Voskuv7DvFormulaValues, M00004SetsTheZeroDivideValuesOutsidePostSimulationPasses2And3) {
+  // Only STC (statement 310) runs; it divides 0 by 0.
+  const std::vector<std::pair<int, int>> stmts = {
+      {249, 34}, {251, 35}, {253, 36}, {255, 37}, {257, 38}, {259, 39}, {261, 40}, {263, 41},
+      {265, 42}, {269, 43}, {272, 44}, {296, 45}, {310, 46}, {315, 47}, {318, 48}, {322, 49},
+      {327, 50}, {329, 51}, {331, 52}, {333, 53}, {334, 54}, {358, 55}};
+  std::string lines;
+  std::vector<std::string> skips;
+  switch_off(stmts, 310, lines, skips);
+  const std::string body = "block m00004\nset 1 1\nset 5 1\nset 13 1\nreal zdzval 3e000000\nreal ndzval 3e800000\n" +
+                           lines +
+                           "array c00031 r 3 1 1 1 : 00000000\narray c00032 r 2 1 1 : 00000000\n"
+                           "array c00073 r 3 1 1 1 : 00000000\n";
+  // An ordinary pass: 0.5 and 0.5 before STC, twice more after it.
+  std::vector<std::string> expected = {"fxresult 1"};
+  expected.insert(expected.end(), skips.begin(), skips.begin() + 12);
+  expected.push_back("zdef 3f000000 3f000000");
+  expected.push_back("routine s00046 ier 0 nzdz 1 nndz 0");
+  expected.insert(expected.end(), skips.begin() + 12, skips.begin() + 14);
+  expected.push_back("zdef 3f000000 3f000000");
+  expected.insert(expected.end(), skips.begin() + 14, skips.begin() + 20);
+  expected.push_back("zdef 3f000000 3f000000");
+  expected.insert(expected.end(), skips.begin() + 20, skips.end());
+  expected.push_back("array c00073 r 3 1 1 1 : 3f000000");
+  EXPECT_EQ(result(body), expected);
+  // Post-simulation pass 2: the values found stay, STC stores zdzval 0.125.
+  expected.clear();
+  expected.push_back("fxresult 1");
+  expected.insert(expected.end(), skips.begin(), skips.begin() + 12);
+  expected.push_back("routine s00046 ier 0 nzdz 1 nndz 0");
+  expected.insert(expected.end(), skips.begin() + 12, skips.end());
+  expected.push_back("array c00073 r 3 1 1 1 : 3e000000");
+  EXPECT_EQ(result("flag postsimpass2 1\n" + body), expected);
 }
 
 }  // namespace

@@ -223,8 +223,14 @@ void s00076(frame::formula_context& ctx) {
     const auto conshr = coefficient<2>(68, {2, 1});
     const auto alpha = coefficient<2>(102, {2, 1});
     const auto o = coefficient<3>(103, {2, 2, 1});
+    // The total depends on r alone: formed once per r, the same bits.
+    I total_r = 0;
+    double t = 0.0;
     loop3(2, 2, 1, [&](I c, I k, I r) {
-      const double t = total(2, [&](I m) { return mul32(alpha(m, r), conshr(m, r)); });
+      if (r != total_r) {
+        t = total(2, [&](I m) { return mul32(alpha(m, r), conshr(m, r)); });
+        total_r = r;
+      }
       o(c, k, r) = r32(sub64(w64(add32(alpha(c, r), alpha(k, r))), t));
     });
   });

@@ -207,8 +207,6 @@ const frame::routine_info routine_table[] = {
      .counts = &s01916_at,
      .divisions = 1,
      .logarithms = 1},
-    {.name = "s02294", .id = &s02294_id, .run = &s02294, .vcno = 122, .eqno = 45},
-    {.name = "s02392", .id = &s02392_id, .run = &s02392, .csno = 11},
 };
 
 const frame::block_info block_table[] = {
@@ -229,11 +227,22 @@ const frame::block_info block_table[] = {
     {.name = "m00026", .formula_steps = m00026_steps(), .run = &m00026},
     {.name = "m00027", .formula_steps = m00027_steps(), .run = &m00027},
 };
+
+// The tables above and the parts of the backsolve and update files, as one.
+template <class T, class Part>
+std::vector<T> joined(std::span<const T> own, std::span<const registry_part> parts, Part part) {
+  std::vector<T> all(own.begin(), own.end());
+  for (const registry_part& p : parts) {
+    const auto more = part(p);
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  return all;
+}
 }  // namespace
 
 const frame::model_routines& routines() {
   // The rows above, then those kept in the files of their blocks.
-  static const std::vector<frame::routine_info> all = [] {
+  static const std::vector<frame::routine_info> own = [] {
     std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
     const std::span<const frame::routine_info> kept[] = {
         m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
@@ -242,7 +251,15 @@ const frame::model_routines& routines() {
     for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
     return v;
   }();
-  static const frame::model_routines m{all, block_table, {}, &storage_layout()};
+  // Then the parts of the backsolve and update files, rows and blocks.
+  static const registry_part parts[] = {backsolves_m00076(), backsolves_m00077(),    backsolves_m00078(),
+                                        backsolves_m00079(), backsolves_m00080(),    backsolves_m00081(),
+                                        backsolves_m00082(), updates_m00083_m00101()};
+  static const std::vector<frame::routine_info> all_routines =
+      joined<frame::routine_info>(own, parts, [](const registry_part& p) { return p.routines; });
+  static const std::vector<frame::block_info> all_blocks =
+      joined<frame::block_info>(block_table, parts, [](const registry_part& p) { return p.blocks; });
+  static const frame::model_routines m{all_routines, all_blocks, {}, &storage_layout()};
   return m;
 }
 

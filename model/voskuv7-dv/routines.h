@@ -190,8 +190,20 @@ extern const frame::submatrix_counts s01916_at;
 void s02294(frame::backsolve_context& ctx);  // apm
 extern const frame::identity s02294_id;
 
-// ---- updates of block m00083 (updates_m00083.cpp) ----
-void s02392(frame::update_context& ctx);  // MAKEB
-extern const frame::identity s02392_id;
+// ---- backsolve blocks m00076 to m00082 and the update chain m00083 to m00101 ----
+// Their files hand their registry entries over as one part each (the
+// routines are reached by name through the registry).
+struct registry_part {
+  std::span<const frame::routine_info> routines;
+  std::span<const frame::block_info> blocks;
+};
+registry_part backsolves_m00076();
+registry_part backsolves_m00077();
+registry_part backsolves_m00078();
+registry_part backsolves_m00079();
+registry_part backsolves_m00080();
+registry_part backsolves_m00081();
+registry_part backsolves_m00082();
+registry_part updates_m00083_m00101();
 
 }  // namespace voskuv7_dv

@@ -81,6 +81,7 @@ struct block_info {
   std::span<const formula_step> formula_steps;
   std::span<const submatrix_step> submatrix_steps;
   std::span<const backsolve_step> backsolve_steps;
+  std::span<const update_step> update_steps;
   block_fn run;
   family fam() const {
     if (run.submatrix != nullptr) return family::submatrix;

@@ -142,7 +142,7 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
        [](minicge::base_data& d) {
          for (std::size_t j = 0; j < 3; ++j) d.at(1, j) = 0.0f;
        },
-       {"formula for coefficient \"SF\"", "cap"}},
+       {"formula for coefficient \"SF\"", "cap", "(ALL,k,FAC) (ALL,j,SECT) SF(k,j) = VFAC(k,j) / FACINC(k)"}},
       {"a third factor",
        [](minicge::base_data& d) {
          d.factors.push_back("land");

@@ -1,6 +1,10 @@
 // The registry of voskuv7-dv's routines and blocks.
 #include "model/voskuv7-dv/routines.h"
 
+#include <initializer_list>
+#include <span>
+#include <vector>
+
 #include "model/voskuv7-dv/storage_layout.h"
 
 namespace voskuv7_dv {
@@ -21,7 +25,6 @@ const frame::routine_info routine_table[] = {
     {.name = "s00083", .id = &s00083_id, .run = &s00083},
     {.name = "s00634", .id = &s00634_id, .run = &s00634, .csno = 597, .divisions = 1},
     {.name = "s00727", .id = &s00727_id, .run = &s00727, .csno = 690},
-    {.name = "s01149", .id = &s01149_id, .run = &s01149, .vcno = 3, .eqno = 80, .counts = &s01149_at},
     {.name = "s01916",
      .id = &s01916_id,
      .run = &s01916,
@@ -38,10 +41,22 @@ const frame::block_info block_table[] = {
     {.name = "m00001", .formula_steps = m00001_steps(), .run = &m00001},
     {.name = "m00002", .formula_steps = m00002_steps(), .run = &m00002},
 };
+
+// The tables of the files above, then those of each generated group.
+template <class T>
+std::vector<T> joined(std::span<const T> own, std::initializer_list<std::span<const T>> groups) {
+  std::vector<T> all(own.begin(), own.end());
+  for (auto g : groups) all.insert(all.end(), g.begin(), g.end());
+  return all;
+}
 }  // namespace
 
 const frame::model_routines& routines() {
-  static const frame::model_routines m{routine_table, block_table, {}, &storage_layout()};
+  static const std::vector<frame::routine_info> all_routines =
+      joined<frame::routine_info>(routine_table, {submatrix_tables_m00044_m00057_routines()});
+  static const std::vector<frame::block_info> all_blocks =
+      joined<frame::block_info>(block_table, {submatrix_tables_m00044_m00057_blocks()});
+  static const frame::model_routines m{all_routines, all_blocks, {}, &storage_layout()};
   return m;
 }
 

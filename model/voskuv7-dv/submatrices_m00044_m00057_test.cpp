@@ -133,6 +133,17 @@ case_text conformance_case(const voskuv7_dv::submatrix_shape& sh, const frame::r
     for (int s : a.sets) {
       if (s != 0) ext.push_back(set_size(s)), n *= set_size(s);
     }
+    if (ext.empty()) ext.push_back(1);  // a single value: rank 1, extent 1
+    if (a.type == 'i') {
+      char name[8];
+      std::snprintf(name, sizeof name, "c%05d", a.csno);
+      std::string l = std::string("array ") + name + " i " + std::to_string(ext.size());
+      for (int e : ext) l += " " + std::to_string(e);
+      l += " :";
+      for (int k = 0; k < n; ++k) l += " " + std::to_string(3 + k);
+      c.line(l);
+      continue;
+    }
     std::vector<float> v;
     for (int k = 0; k < n; ++k) v.push_back(1.5f + 0.125f * static_cast<float>((k + seed) % 13));
     c.coef(a.csno, ext, v);
@@ -153,23 +164,26 @@ TEST_F(Submatrices, EveryRoutineKeepsTheFramesContract) {
     ASSERT_EQ(r->fam(), frame::family::submatrix);
     const case_text base = conformance_case(sh, *r);
 
-    // Every candidate kept: rows 1..R in order, columns of the variable,
-    // none twice in a row, the count in the routine's own cell.
+    // Every candidate kept: each row 1..R once (in component order but for
+    // the few routines that walk another index innermost), columns of the
+    // variable, none twice in a row, the count in the routine's own cell.
     case_text kept = base;
     kept.line("flag kzc 1");
     const auto lines = result(kept);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "routine " + std::string(sh.name) + " ier 0 nzdz 0 nndz 0");
     const int nrows = product(sh.eq_sets), ncols = product(sh.var_sets);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(nrows) + 3);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(nrows) + 3) << ::testing::PrintToString(lines);
     int total = 0;
-    for (int row = 1; row <= nrows; ++row) {
-      std::istringstream in(lines[static_cast<std::size_t>(row) + 1]);
+    std::set<int> seen;
+    for (int line = 1; line <= nrows; ++line) {
+      std::istringstream in(lines[static_cast<std::size_t>(line) + 1]);
       std::string word, name, colon;
       int at = 0, nz = 0;
       in >> word >> name >> at >> nz >> colon;
       EXPECT_EQ(word, "row");
-      EXPECT_EQ(at, row);
+      const int row = at;
+      EXPECT_TRUE(row >= 1 && row <= nrows && seen.insert(row).second) << "row " << row;
       EXPECT_GT(nz, 0);
       std::set<int> cols;
       for (int e = 0; e < nz; ++e) {

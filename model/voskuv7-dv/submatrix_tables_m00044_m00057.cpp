@@ -210,6 +210,218 @@ const frame::identity s01171_id = frame::submatrix_identity("apdmtwistcom", 125,
 const frame::submatrix_counts s01171_at{36, 84, row_style::single_list};
 const frame::identity s01172_id = frame::submatrix_identity("apdmtwistreg", 126, "E_qds", 80, 659);
 const frame::submatrix_counts s01172_at{36, 85, row_style::single_list};
+const frame::identity s01173_id = frame::submatrix_identity("pga", 127, "E_qds", 80, 659);
+const frame::submatrix_counts s01173_at{36, 86, row_style::single_list};
+const frame::identity s01175_id = frame::submatrix_identity("agdmtwistall", 132, "E_qds", 80, 659);
+const frame::submatrix_counts s01175_at{36, 88, row_style::single_list};
+const frame::identity s01176_id = frame::submatrix_identity("agdmtwistcom", 133, "E_qds", 80, 659);
+const frame::submatrix_counts s01176_at{36, 89, row_style::single_list};
+const frame::identity s01177_id = frame::submatrix_identity("agdmtwistreg", 134, "E_qds", 80, 659);
+const frame::submatrix_counts s01177_at{36, 90, row_style::single_list};
+const frame::identity s01178_id = frame::submatrix_identity("pia", 135, "E_qds", 80, 659);
+const frame::submatrix_counts s01178_at{36, 91, row_style::single_list};
+const frame::identity s01180_id = frame::submatrix_identity("aidmtwistall", 141, "E_qds", 80, 659);
+const frame::submatrix_counts s01180_at{36, 93, row_style::single_list};
+const frame::identity s01181_id = frame::submatrix_identity("aidmtwistcom", 142, "E_qds", 80, 659);
+const frame::submatrix_counts s01181_at{36, 94, row_style::single_list};
+const frame::identity s01182_id = frame::submatrix_identity("aidmtwistreg", 143, "E_qds", 80, 659);
+const frame::submatrix_counts s01182_at{36, 95, row_style::single_list};
+const frame::identity s01184_id = frame::submatrix_identity("tfd", 167, "E_qds", 80, 659);
+const frame::submatrix_counts s01184_at{36, 115, row_style::merging};
+const frame::identity s01185_id = frame::submatrix_identity("tfm", 168, "E_qds", 80, 659);
+const frame::submatrix_counts s01185_at{36, 116, row_style::merging};
+const frame::identity s01186_id = frame::submatrix_identity("tpd", 169, "E_qds", 80, 659);
+const frame::submatrix_counts s01186_at{36, 117, row_style::single_list};
+const frame::identity s01187_id = frame::submatrix_identity("tgd", 171, "E_qds", 80, 659);
+const frame::submatrix_counts s01187_at{36, 119, row_style::single_list};
+const frame::identity s01189_id = frame::submatrix_identity("pms", 3, "E_pds", 81, 667);
+const frame::submatrix_counts s01189_at{37, 2, row_style::single_list};
+const frame::identity s01190_id = frame::submatrix_identity("qst", 35, "E_pds", 81, 667);
+const frame::submatrix_counts s01190_at{37, 11, row_style::single_list};
+const frame::identity s01193_id = frame::submatrix_identity("ams", 144, "E_pds", 81, 667);
+const frame::submatrix_counts s01193_at{37, 96, row_style::single_list};
+const frame::identity s01194_id = frame::submatrix_identity("amdstwist", 145, "E_pds", 81, 667);
+const frame::submatrix_counts s01194_at{37, 97, row_style::merging};
+const frame::identity s01196_id = frame::submatrix_identity("atm", 155, "E_pds", 81, 667);
+const frame::submatrix_counts s01196_at{37, 103, row_style::single_list};
+const frame::identity s01199_id = frame::submatrix_identity("atd", 158, "E_pds", 81, 667);
+const frame::submatrix_counts s01199_at{37, 106, row_style::single_list};
+const frame::identity s01200_id = frame::submatrix_identity("atall", 159, "E_pds", 81, 667);
+const frame::submatrix_counts s01200_at{37, 107, row_style::single_list};
+const frame::identity s01202_id = frame::submatrix_identity("txs", 161, "E_pds", 81, 667);
+const frame::submatrix_counts s01202_at{37, 109, row_style::single_list};
+const frame::identity s01203_id = frame::submatrix_identity("tm", 162, "E_pds", 81, 667);
+const frame::submatrix_counts s01203_at{37, 110, row_style::single_list};
+const frame::identity s01204_id = frame::submatrix_identity("tms", 163, "E_pds", 81, 667);
+const frame::submatrix_counts s01204_at{37, 111, row_style::single_list};
+const frame::identity s01219_id = frame::submatrix_identity("peb", 9, "E_pe1", 92, 701);
+const frame::submatrix_counts s01219_at{42, 4, row_style::merging};
+const frame::identity s01220_id = frame::submatrix_identity("endwslack", 47, "E_pe1", 92, 701);
+const frame::submatrix_counts s01220_at{42, 23, row_style::single_list};
+const frame::identity s01221_id = frame::submatrix_identity("po", 51, "E_pe1", 92, 701);
+const frame::submatrix_counts s01221_at{42, 27, row_style::single_list};
+const frame::identity s01223_id = frame::submatrix_identity("ao", 53, "E_pe1", 92, 701);
+const frame::submatrix_counts s01223_at{42, 29, row_style::single_list};
+const frame::identity s01224_id = frame::submatrix_identity("ava", 59, "E_pe1", 92, 701);
+const frame::submatrix_counts s01224_at{42, 30, row_style::single_list};
+const frame::identity s01225_id = frame::submatrix_identity("afetwist", 65, "E_pe1", 92, 701);
+const frame::submatrix_counts s01225_at{42, 32, row_style::single_list};
+const frame::identity s01226_id = frame::submatrix_identity("afecom", 91, "E_pe1", 92, 701);
+const frame::submatrix_counts s01226_at{42, 53, row_style::merging};
+const frame::identity s01227_id = frame::submatrix_identity("afesec", 92, "E_pe1", 92, 701);
+const frame::submatrix_counts s01227_at{42, 54, row_style::single_list};
+const frame::identity s01229_id = frame::submatrix_identity("afeall", 94, "E_pe1", 92, 701);
+const frame::submatrix_counts s01229_at{42, 56, row_style::merging};
+const frame::identity s01230_id = frame::submatrix_identity("afecomreg", 95, "E_pe1", 92, 701);
+const frame::submatrix_counts s01230_at{42, 57, row_style::merging};
+const frame::identity s01231_id = frame::submatrix_identity("afelab", 96, "E_pe1", 92, 701);
+const frame::submatrix_counts s01231_at{42, 58, row_style::single_list};
+const frame::identity s01232_id = frame::submatrix_identity("afelabact", 97, "E_pe1", 92, 701);
+const frame::submatrix_counts s01232_at{42, 59, row_style::single_list};
+const frame::identity s01234_id = frame::submatrix_identity("afendwxc", 99, "E_pe1", 92, 701);
+const frame::submatrix_counts s01234_at{42, 61, row_style::single_list};
+const frame::identity s01235_id = frame::submatrix_identity("afendwxcact", 100, "E_pe1", 92, 701);
+const frame::submatrix_counts s01235_at{42, 62, row_style::single_list};
+const frame::identity s01237_id = frame::submatrix_identity("qe", 179, "E_pe1", 92, 701);
+const frame::submatrix_counts s01237_at{42, 127, row_style::single_list};
+const frame::identity s01238_id = frame::submatrix_identity("tfe", 181, "E_pe1", 92, 701);
+const frame::submatrix_counts s01238_at{42, 129, row_style::merging};
+const frame::identity s01239_id = frame::submatrix_identity("peb", 9, "E_qes1", 93, 702);
+const frame::submatrix_counts s01239_at{43, 4, row_style::single_list};
+const frame::identity s01240_id = frame::submatrix_identity("tinc", 46, "E_qes1", 93, 702);
+const frame::submatrix_counts s01240_at{43, 22, row_style::single_list};
+const frame::identity s01241_id = frame::submatrix_identity("pe", 178, "E_qes1", 93, 702);
+const frame::submatrix_counts s01241_at{43, 126, row_style::single_list};
+const frame::identity s01242_id = frame::submatrix_identity("qes", 8, "E_qes2", 94, 706);
+const frame::submatrix_counts s01242_at{44, 3, row_style::single_list};
+const frame::identity s01243_id = frame::submatrix_identity("peb", 9, "E_qes2", 94, 706);
+const frame::submatrix_counts s01243_at{44, 4, row_style::single_list};
+const frame::identity s01244_id = frame::submatrix_identity("tinc", 46, "E_qes2", 94, 706);
+const frame::submatrix_counts s01244_at{44, 22, row_style::single_list};
+const frame::identity s01245_id = frame::submatrix_identity("endwslack", 47, "E_qes2", 94, 706);
+const frame::submatrix_counts s01245_at{44, 23, row_style::single_list};
+const frame::identity s01246_id = frame::submatrix_identity("pe", 178, "E_qes2", 94, 706);
+const frame::submatrix_counts s01246_at{44, 126, row_style::single_list};
+const frame::identity s01247_id = frame::submatrix_identity("qe", 179, "E_qes2", 94, 706);
+const frame::submatrix_counts s01247_at{44, 127, row_style::single_list};
+const frame::identity s01248_id = frame::submatrix_identity("peb", 9, "E_pe2", 95, 709);
+const frame::submatrix_counts s01248_at{45, 4, row_style::single_list};
+const frame::identity s01249_id = frame::submatrix_identity("tinc", 46, "E_pe2", 95, 709);
+const frame::submatrix_counts s01249_at{45, 22, row_style::single_list};
+const frame::identity s01250_id = frame::submatrix_identity("pe", 178, "E_pe2", 95, 709);
+const frame::submatrix_counts s01250_at{45, 126, row_style::single_list};
+const frame::identity s01251_id = frame::submatrix_identity("qes", 8, "E_qes3", 96, 711);
+const frame::submatrix_counts s01251_at{46, 3, row_style::single_list};
+const frame::identity s01254_id = frame::submatrix_identity("peb", 9, "E_peb", 99, 715);
+const frame::submatrix_counts s01254_at{47, 4, row_style::merging};
+const frame::identity s01255_id = frame::submatrix_identity("po", 51, "E_peb", 99, 715);
+const frame::submatrix_counts s01255_at{47, 27, row_style::single_list};
+const frame::identity s01257_id = frame::submatrix_identity("ao", 53, "E_peb", 99, 715);
+const frame::submatrix_counts s01257_at{47, 29, row_style::single_list};
+const frame::identity s01258_id = frame::submatrix_identity("ava", 59, "E_peb", 99, 715);
+const frame::submatrix_counts s01258_at{47, 30, row_style::single_list};
+const frame::identity s01259_id = frame::submatrix_identity("afetwist", 65, "E_peb", 99, 715);
+const frame::submatrix_counts s01259_at{47, 32, row_style::single_list};
+const frame::identity s01260_id = frame::submatrix_identity("afecom", 91, "E_peb", 99, 715);
+const frame::submatrix_counts s01260_at{47, 53, row_style::merging};
+const frame::identity s01261_id = frame::submatrix_identity("afesec", 92, "E_peb", 99, 715);
+const frame::submatrix_counts s01261_at{47, 54, row_style::single_list};
+const frame::identity s01262_id = frame::submatrix_identity("afereg", 93, "E_peb", 99, 715);
+const frame::submatrix_counts s01262_at{47, 55, row_style::single_list};
+const frame::identity s01263_id = frame::submatrix_identity("afeall", 94, "E_peb", 99, 715);
+const frame::submatrix_counts s01263_at{47, 56, row_style::merging};
+const frame::identity s01264_id = frame::submatrix_identity("afecomreg", 95, "E_peb", 99, 715);
+const frame::submatrix_counts s01264_at{47, 57, row_style::merging};
+const frame::identity s01265_id = frame::submatrix_identity("afelab", 96, "E_peb", 99, 715);
+const frame::submatrix_counts s01265_at{47, 58, row_style::single_list};
+const frame::identity s01266_id = frame::submatrix_identity("afelabact", 97, "E_peb", 99, 715);
+const frame::submatrix_counts s01266_at{47, 59, row_style::single_list};
+const frame::identity s01267_id = frame::submatrix_identity("afelabreg", 98, "E_peb", 99, 715);
+const frame::submatrix_counts s01267_at{47, 60, row_style::single_list};
+const frame::identity s01268_id = frame::submatrix_identity("afendwxc", 99, "E_peb", 99, 715);
+const frame::submatrix_counts s01268_at{47, 61, row_style::single_list};
+const frame::identity s01269_id = frame::submatrix_identity("afendwxcact", 100, "E_peb", 99, 715);
+const frame::submatrix_counts s01269_at{47, 62, row_style::single_list};
+const frame::identity s01270_id = frame::submatrix_identity("afendwxcreg", 101, "E_peb", 99, 715);
+const frame::submatrix_counts s01270_at{47, 63, row_style::single_list};
+const frame::identity s01271_id = frame::submatrix_identity("tfe", 181, "E_peb", 99, 715);
+const frame::submatrix_counts s01271_at{47, 129, row_style::merging};
+const frame::identity s01272_id = frame::submatrix_identity("kb", 30, "E_ke", 100, 722);
+const frame::submatrix_counts s01272_at{48, 10, row_style::single_list};
+const frame::identity s01275_id = frame::submatrix_identity("qes", 8, "E_rental", 101, 734);
+const frame::submatrix_counts s01275_at{49, 3, row_style::single_list};
+const frame::identity s01276_id = frame::submatrix_identity("peb", 9, "E_rental", 101, 734);
+const frame::submatrix_counts s01276_at{49, 4, row_style::single_list};
+const frame::identity s01278_id = frame::submatrix_identity("tinc", 46, "E_rental", 101, 734);
+const frame::submatrix_counts s01278_at{49, 22, row_style::single_list};
+const frame::identity s01284_id = frame::submatrix_identity("qe", 179, "E_kb", 103, 736);
+const frame::submatrix_counts s01284_at{51, 127, row_style::single_list};
+const frame::identity s01289_id = frame::submatrix_identity("kb", 30, "E_qinv", 105, 744);
+const frame::submatrix_counts s01289_at{53, 10, row_style::single_list};
+const frame::identity s01290_id = frame::submatrix_identity("globalcgds", 49, "E_qinv", 105, 744);
+const frame::submatrix_counts s01290_at{53, 25, row_style::single_list};
+const frame::identity s01291_id = frame::submatrix_identity("qinv", 137, "E_qinv", 105, 744);
+const frame::submatrix_counts s01291_at{53, 92, row_style::single_list};
+const frame::identity s01292_id = frame::submatrix_identity("rore", 183, "E_qinv", 105, 744);
+const frame::submatrix_counts s01292_at{53, 131, row_style::single_list};
+const frame::identity s01293_id = frame::submatrix_identity("rorg", 186, "E_qinv", 105, 744);
+const frame::submatrix_counts s01293_at{53, 134, row_style::single_list};
+const frame::identity s01295_id = frame::submatrix_identity("kb", 30, "E_globalcgds", 107, 747);
+const frame::submatrix_counts s01295_at{54, 10, row_style::single_list};
+const frame::identity s01296_id = frame::submatrix_identity("globalcgds", 49, "E_globalcgds", 107, 747);
+const frame::submatrix_counts s01296_at{54, 25, row_style::single_list};
+const frame::identity s01297_id = frame::submatrix_identity("qinv", 137, "E_globalcgds", 107, 747);
+const frame::submatrix_counts s01297_at{54, 92, row_style::single_list};
+const frame::identity s01298_id = frame::submatrix_identity("rore", 183, "E_globalcgds", 107, 747);
+const frame::submatrix_counts s01298_at{54, 131, row_style::single_list};
+const frame::identity s01299_id = frame::submatrix_identity("rorg", 186, "E_globalcgds", 107, 747);
+const frame::submatrix_counts s01299_at{54, 134, row_style::single_list};
+const frame::identity s01301_id = frame::submatrix_identity("pinv", 29, "E_psave", 108, 749);
+const frame::submatrix_counts s01301_at{55, 9, row_style::merging};
+const frame::identity s01303_id = frame::submatrix_identity("pinv", 29, "E_pcgdswld", 109, 750);
+const frame::submatrix_counts s01303_at{56, 9, row_style::single_list};
+const frame::identity s01307_id = frame::submatrix_identity("to", 45, "E_del_taxrout", 110, 760);
+const frame::submatrix_counts s01307_at{57, 21, row_style::single_list};
+const frame::identity s01311_id = frame::submatrix_identity("del_taxrout", 190, "E_del_taxrout", 110, 760);
+const frame::submatrix_counts s01311_at{57, 137, row_style::single_list};
+const frame::identity s01335_id = frame::submatrix_identity("po", 51, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01335_at{59, 27, row_style::single_list};
+const frame::identity s01337_id = frame::submatrix_identity("ao", 53, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01337_at{59, 29, row_style::single_list};
+const frame::identity s01338_id = frame::submatrix_identity("afdmtwistall", 73, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01338_at{59, 36, row_style::single_list};
+const frame::identity s01346_id = frame::submatrix_identity("afsec", 85, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01346_at{59, 47, row_style::single_list};
+const frame::identity s01312_id = frame::submatrix_identity("peb", 9, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01312_at{58, 4, row_style::merging};
+const frame::identity s01314_id = frame::submatrix_identity("po", 51, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01314_at{58, 27, row_style::single_list};
+const frame::identity s01316_id = frame::submatrix_identity("ao", 53, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01316_at{58, 29, row_style::single_list};
+const frame::identity s01317_id = frame::submatrix_identity("ava", 59, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01317_at{58, 30, row_style::single_list};
+const frame::identity s01318_id = frame::submatrix_identity("afetwist", 65, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01318_at{58, 32, row_style::single_list};
+const frame::identity s01319_id = frame::submatrix_identity("afecom", 91, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01319_at{58, 53, row_style::merging};
+const frame::identity s01320_id = frame::submatrix_identity("afesec", 92, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01320_at{58, 54, row_style::single_list};
+const frame::identity s01322_id = frame::submatrix_identity("afeall", 94, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01322_at{58, 56, row_style::merging};
+const frame::identity s01323_id = frame::submatrix_identity("afecomreg", 95, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01323_at{58, 57, row_style::merging};
+const frame::identity s01324_id = frame::submatrix_identity("afelab", 96, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01324_at{58, 58, row_style::single_list};
+const frame::identity s01325_id = frame::submatrix_identity("afelabact", 97, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01325_at{58, 59, row_style::single_list};
+const frame::identity s01327_id = frame::submatrix_identity("afendwxc", 99, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01327_at{58, 61, row_style::single_list};
+const frame::identity s01328_id = frame::submatrix_identity("afendwxcact", 100, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01328_at{58, 62, row_style::single_list};
+const frame::identity s01330_id = frame::submatrix_identity("tfe", 181, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01330_at{58, 129, row_style::merging};
+const frame::identity s01331_id = frame::submatrix_identity("del_taxrfu", 191, "E_del_taxrfu", 111, 761);
+const frame::submatrix_counts s01331_at{58, 138, row_style::single_list};
 
 namespace {
 
@@ -316,6 +528,112 @@ const frame::routine_info routine_table[] = {
     {.name = "s01170", .id = &s01170_id, .run = &s01170, .vcno = 124, .eqno = 80, .counts = &s01170_at},
     {.name = "s01171", .id = &s01171_id, .run = &s01171, .vcno = 125, .eqno = 80, .counts = &s01171_at},
     {.name = "s01172", .id = &s01172_id, .run = &s01172, .vcno = 126, .eqno = 80, .counts = &s01172_at},
+    {.name = "s01173", .id = &s01173_id, .run = &s01173, .vcno = 127, .eqno = 80, .counts = &s01173_at},
+    {.name = "s01175", .id = &s01175_id, .run = &s01175, .vcno = 132, .eqno = 80, .counts = &s01175_at},
+    {.name = "s01176", .id = &s01176_id, .run = &s01176, .vcno = 133, .eqno = 80, .counts = &s01176_at},
+    {.name = "s01177", .id = &s01177_id, .run = &s01177, .vcno = 134, .eqno = 80, .counts = &s01177_at},
+    {.name = "s01178", .id = &s01178_id, .run = &s01178, .vcno = 135, .eqno = 80, .counts = &s01178_at},
+    {.name = "s01180", .id = &s01180_id, .run = &s01180, .vcno = 141, .eqno = 80, .counts = &s01180_at},
+    {.name = "s01181", .id = &s01181_id, .run = &s01181, .vcno = 142, .eqno = 80, .counts = &s01181_at},
+    {.name = "s01182", .id = &s01182_id, .run = &s01182, .vcno = 143, .eqno = 80, .counts = &s01182_at},
+    {.name = "s01184", .id = &s01184_id, .run = &s01184, .vcno = 167, .eqno = 80, .counts = &s01184_at},
+    {.name = "s01185", .id = &s01185_id, .run = &s01185, .vcno = 168, .eqno = 80, .counts = &s01185_at},
+    {.name = "s01186", .id = &s01186_id, .run = &s01186, .vcno = 169, .eqno = 80, .counts = &s01186_at},
+    {.name = "s01187", .id = &s01187_id, .run = &s01187, .vcno = 171, .eqno = 80, .counts = &s01187_at},
+    {.name = "s01189", .id = &s01189_id, .run = &s01189, .vcno = 3, .eqno = 81, .counts = &s01189_at},
+    {.name = "s01190", .id = &s01190_id, .run = &s01190, .vcno = 35, .eqno = 81, .counts = &s01190_at},
+    {.name = "s01193", .id = &s01193_id, .run = &s01193, .vcno = 144, .eqno = 81, .counts = &s01193_at},
+    {.name = "s01194", .id = &s01194_id, .run = &s01194, .vcno = 145, .eqno = 81, .counts = &s01194_at},
+    {.name = "s01196", .id = &s01196_id, .run = &s01196, .vcno = 155, .eqno = 81, .counts = &s01196_at},
+    {.name = "s01199", .id = &s01199_id, .run = &s01199, .vcno = 158, .eqno = 81, .counts = &s01199_at},
+    {.name = "s01200", .id = &s01200_id, .run = &s01200, .vcno = 159, .eqno = 81, .counts = &s01200_at},
+    {.name = "s01202", .id = &s01202_id, .run = &s01202, .vcno = 161, .eqno = 81, .counts = &s01202_at},
+    {.name = "s01203", .id = &s01203_id, .run = &s01203, .vcno = 162, .eqno = 81, .counts = &s01203_at},
+    {.name = "s01204", .id = &s01204_id, .run = &s01204, .vcno = 163, .eqno = 81, .counts = &s01204_at},
+    {.name = "s01219", .id = &s01219_id, .run = &s01219, .vcno = 9, .eqno = 92, .counts = &s01219_at},
+    {.name = "s01220", .id = &s01220_id, .run = &s01220, .vcno = 47, .eqno = 92, .counts = &s01220_at},
+    {.name = "s01221", .id = &s01221_id, .run = &s01221, .vcno = 51, .eqno = 92, .counts = &s01221_at},
+    {.name = "s01223", .id = &s01223_id, .run = &s01223, .vcno = 53, .eqno = 92, .counts = &s01223_at},
+    {.name = "s01224", .id = &s01224_id, .run = &s01224, .vcno = 59, .eqno = 92, .counts = &s01224_at},
+    {.name = "s01225", .id = &s01225_id, .run = &s01225, .vcno = 65, .eqno = 92, .counts = &s01225_at},
+    {.name = "s01226", .id = &s01226_id, .run = &s01226, .vcno = 91, .eqno = 92, .counts = &s01226_at},
+    {.name = "s01227", .id = &s01227_id, .run = &s01227, .vcno = 92, .eqno = 92, .counts = &s01227_at},
+    {.name = "s01229", .id = &s01229_id, .run = &s01229, .vcno = 94, .eqno = 92, .counts = &s01229_at},
+    {.name = "s01230", .id = &s01230_id, .run = &s01230, .vcno = 95, .eqno = 92, .counts = &s01230_at},
+    {.name = "s01231", .id = &s01231_id, .run = &s01231, .vcno = 96, .eqno = 92, .counts = &s01231_at},
+    {.name = "s01232", .id = &s01232_id, .run = &s01232, .vcno = 97, .eqno = 92, .counts = &s01232_at},
+    {.name = "s01234", .id = &s01234_id, .run = &s01234, .vcno = 99, .eqno = 92, .counts = &s01234_at},
+    {.name = "s01235", .id = &s01235_id, .run = &s01235, .vcno = 100, .eqno = 92, .counts = &s01235_at},
+    {.name = "s01237", .id = &s01237_id, .run = &s01237, .vcno = 179, .eqno = 92, .counts = &s01237_at},
+    {.name = "s01238", .id = &s01238_id, .run = &s01238, .vcno = 181, .eqno = 92, .counts = &s01238_at},
+    {.name = "s01239", .id = &s01239_id, .run = &s01239, .vcno = 9, .eqno = 93, .counts = &s01239_at},
+    {.name = "s01240", .id = &s01240_id, .run = &s01240, .vcno = 46, .eqno = 93, .counts = &s01240_at},
+    {.name = "s01241", .id = &s01241_id, .run = &s01241, .vcno = 178, .eqno = 93, .counts = &s01241_at},
+    {.name = "s01242", .id = &s01242_id, .run = &s01242, .vcno = 8, .eqno = 94, .counts = &s01242_at},
+    {.name = "s01243", .id = &s01243_id, .run = &s01243, .vcno = 9, .eqno = 94, .counts = &s01243_at},
+    {.name = "s01244", .id = &s01244_id, .run = &s01244, .vcno = 46, .eqno = 94, .counts = &s01244_at},
+    {.name = "s01245", .id = &s01245_id, .run = &s01245, .vcno = 47, .eqno = 94, .counts = &s01245_at},
+    {.name = "s01246", .id = &s01246_id, .run = &s01246, .vcno = 178, .eqno = 94, .counts = &s01246_at},
+    {.name = "s01247", .id = &s01247_id, .run = &s01247, .vcno = 179, .eqno = 94, .counts = &s01247_at},
+    {.name = "s01248", .id = &s01248_id, .run = &s01248, .vcno = 9, .eqno = 95, .counts = &s01248_at},
+    {.name = "s01249", .id = &s01249_id, .run = &s01249, .vcno = 46, .eqno = 95, .counts = &s01249_at},
+    {.name = "s01250", .id = &s01250_id, .run = &s01250, .vcno = 178, .eqno = 95, .counts = &s01250_at},
+    {.name = "s01251", .id = &s01251_id, .run = &s01251, .vcno = 8, .eqno = 96, .counts = &s01251_at},
+    {.name = "s01254", .id = &s01254_id, .run = &s01254, .vcno = 9, .eqno = 99, .counts = &s01254_at},
+    {.name = "s01255", .id = &s01255_id, .run = &s01255, .vcno = 51, .eqno = 99, .counts = &s01255_at},
+    {.name = "s01257", .id = &s01257_id, .run = &s01257, .vcno = 53, .eqno = 99, .counts = &s01257_at},
+    {.name = "s01258", .id = &s01258_id, .run = &s01258, .vcno = 59, .eqno = 99, .counts = &s01258_at},
+    {.name = "s01259", .id = &s01259_id, .run = &s01259, .vcno = 65, .eqno = 99, .counts = &s01259_at},
+    {.name = "s01260", .id = &s01260_id, .run = &s01260, .vcno = 91, .eqno = 99, .counts = &s01260_at},
+    {.name = "s01261", .id = &s01261_id, .run = &s01261, .vcno = 92, .eqno = 99, .counts = &s01261_at},
+    {.name = "s01262", .id = &s01262_id, .run = &s01262, .vcno = 93, .eqno = 99, .counts = &s01262_at},
+    {.name = "s01263", .id = &s01263_id, .run = &s01263, .vcno = 94, .eqno = 99, .counts = &s01263_at},
+    {.name = "s01264", .id = &s01264_id, .run = &s01264, .vcno = 95, .eqno = 99, .counts = &s01264_at},
+    {.name = "s01265", .id = &s01265_id, .run = &s01265, .vcno = 96, .eqno = 99, .counts = &s01265_at},
+    {.name = "s01266", .id = &s01266_id, .run = &s01266, .vcno = 97, .eqno = 99, .counts = &s01266_at},
+    {.name = "s01267", .id = &s01267_id, .run = &s01267, .vcno = 98, .eqno = 99, .counts = &s01267_at},
+    {.name = "s01268", .id = &s01268_id, .run = &s01268, .vcno = 99, .eqno = 99, .counts = &s01268_at},
+    {.name = "s01269", .id = &s01269_id, .run = &s01269, .vcno = 100, .eqno = 99, .counts = &s01269_at},
+    {.name = "s01270", .id = &s01270_id, .run = &s01270, .vcno = 101, .eqno = 99, .counts = &s01270_at},
+    {.name = "s01271", .id = &s01271_id, .run = &s01271, .vcno = 181, .eqno = 99, .counts = &s01271_at},
+    {.name = "s01272", .id = &s01272_id, .run = &s01272, .vcno = 30, .eqno = 100, .counts = &s01272_at},
+    {.name = "s01275", .id = &s01275_id, .run = &s01275, .vcno = 8, .eqno = 101, .counts = &s01275_at},
+    {.name = "s01276", .id = &s01276_id, .run = &s01276, .vcno = 9, .eqno = 101, .counts = &s01276_at},
+    {.name = "s01278", .id = &s01278_id, .run = &s01278, .vcno = 46, .eqno = 101, .counts = &s01278_at},
+    {.name = "s01284", .id = &s01284_id, .run = &s01284, .vcno = 179, .eqno = 103, .counts = &s01284_at, .divisions = 1},
+    {.name = "s01289", .id = &s01289_id, .run = &s01289, .vcno = 30, .eqno = 105, .counts = &s01289_at, .divisions = 1},
+    {.name = "s01290", .id = &s01290_id, .run = &s01290, .vcno = 49, .eqno = 105, .counts = &s01290_at},
+    {.name = "s01291", .id = &s01291_id, .run = &s01291, .vcno = 137, .eqno = 105, .counts = &s01291_at, .divisions = 1},
+    {.name = "s01292", .id = &s01292_id, .run = &s01292, .vcno = 183, .eqno = 105, .counts = &s01292_at},
+    {.name = "s01293", .id = &s01293_id, .run = &s01293, .vcno = 186, .eqno = 105, .counts = &s01293_at},
+    {.name = "s01295", .id = &s01295_id, .run = &s01295, .vcno = 30, .eqno = 107, .counts = &s01295_at, .divisions = 1},
+    {.name = "s01296", .id = &s01296_id, .run = &s01296, .vcno = 49, .eqno = 107, .counts = &s01296_at},
+    {.name = "s01297", .id = &s01297_id, .run = &s01297, .vcno = 137, .eqno = 107, .counts = &s01297_at, .divisions = 1},
+    {.name = "s01298", .id = &s01298_id, .run = &s01298, .vcno = 183, .eqno = 107, .counts = &s01298_at, .divisions = 1},
+    {.name = "s01299", .id = &s01299_id, .run = &s01299, .vcno = 186, .eqno = 107, .counts = &s01299_at},
+    {.name = "s01301", .id = &s01301_id, .run = &s01301, .vcno = 29, .eqno = 108, .counts = &s01301_at, .divisions = 1},
+    {.name = "s01303", .id = &s01303_id, .run = &s01303, .vcno = 29, .eqno = 109, .counts = &s01303_at, .divisions = 1},
+    {.name = "s01307", .id = &s01307_id, .run = &s01307, .vcno = 45, .eqno = 110, .counts = &s01307_at},
+    {.name = "s01311", .id = &s01311_id, .run = &s01311, .vcno = 190, .eqno = 110, .counts = &s01311_at},
+    {.name = "s01335", .id = &s01335_id, .run = &s01335, .vcno = 51, .eqno = 112, .counts = &s01335_at},
+    {.name = "s01337", .id = &s01337_id, .run = &s01337, .vcno = 53, .eqno = 112, .counts = &s01337_at},
+    {.name = "s01338", .id = &s01338_id, .run = &s01338, .vcno = 73, .eqno = 112, .counts = &s01338_at},
+    {.name = "s01346", .id = &s01346_id, .run = &s01346, .vcno = 85, .eqno = 112, .counts = &s01346_at},
+    {.name = "s01312", .id = &s01312_id, .run = &s01312, .vcno = 9, .eqno = 111, .counts = &s01312_at},
+    {.name = "s01314", .id = &s01314_id, .run = &s01314, .vcno = 51, .eqno = 111, .counts = &s01314_at},
+    {.name = "s01316", .id = &s01316_id, .run = &s01316, .vcno = 53, .eqno = 111, .counts = &s01316_at},
+    {.name = "s01317", .id = &s01317_id, .run = &s01317, .vcno = 59, .eqno = 111, .counts = &s01317_at},
+    {.name = "s01318", .id = &s01318_id, .run = &s01318, .vcno = 65, .eqno = 111, .counts = &s01318_at},
+    {.name = "s01319", .id = &s01319_id, .run = &s01319, .vcno = 91, .eqno = 111, .counts = &s01319_at},
+    {.name = "s01320", .id = &s01320_id, .run = &s01320, .vcno = 92, .eqno = 111, .counts = &s01320_at},
+    {.name = "s01322", .id = &s01322_id, .run = &s01322, .vcno = 94, .eqno = 111, .counts = &s01322_at},
+    {.name = "s01323", .id = &s01323_id, .run = &s01323, .vcno = 95, .eqno = 111, .counts = &s01323_at},
+    {.name = "s01324", .id = &s01324_id, .run = &s01324, .vcno = 96, .eqno = 111, .counts = &s01324_at},
+    {.name = "s01325", .id = &s01325_id, .run = &s01325, .vcno = 97, .eqno = 111, .counts = &s01325_at},
+    {.name = "s01327", .id = &s01327_id, .run = &s01327, .vcno = 99, .eqno = 111, .counts = &s01327_at},
+    {.name = "s01328", .id = &s01328_id, .run = &s01328, .vcno = 100, .eqno = 111, .counts = &s01328_at},
+    {.name = "s01330", .id = &s01330_id, .run = &s01330, .vcno = 181, .eqno = 111, .counts = &s01330_at},
+    {.name = "s01331", .id = &s01331_id, .run = &s01331, .vcno = 191, .eqno = 111, .counts = &s01331_at},
 };
 
 constexpr frame::submatrix_step m00044_table[] = {
@@ -584,12 +902,213 @@ constexpr frame::submatrix_step m00048_table[] = {
     frame::library_submatrix(1142),
 };
 
+constexpr frame::submatrix_step m00049_table[] = {
+    frame::equation("E_pt"),
+    frame::submatrix(1143, "s01143", &s01143),
+    frame::library_submatrix(1144),
+    frame::equation("E_pr"),
+    frame::library_submatrix(1145),
+    frame::library_submatrix(1146),
+    frame::library_submatrix(1147),
+    frame::equation("E_qds"),
+    frame::submatrix(1148, "s01148", &s01148),
+    frame::submatrix(1149, "s01149", &s01149),
+    frame::submatrix(1150, "s01150", &s01150),
+    frame::submatrix(1151, "s01151", &s01151),
+    frame::library_submatrix(1152),
+    frame::submatrix(1153, "s01153", &s01153),
+    frame::submatrix(1154, "s01154", &s01154),
+    frame::submatrix(1155, "s01155", &s01155),
+    frame::library_submatrix(1156),
+    frame::library_submatrix(1157),
+    frame::submatrix(1158, "s01158", &s01158),
+    frame::submatrix(1159, "s01159", &s01159),
+    frame::submatrix(1160, "s01160", &s01160),
+    frame::submatrix(1161, "s01161", &s01161),
+    frame::submatrix(1162, "s01162", &s01162),
+    frame::library_submatrix(1163),
+    frame::submatrix(1164, "s01164", &s01164),
+    frame::submatrix(1165, "s01165", &s01165),
+    frame::library_submatrix(1166),
+    frame::submatrix(1167, "s01167", &s01167),
+    frame::submatrix(1168, "s01168", &s01168),
+    frame::library_submatrix(1169),
+    frame::submatrix(1170, "s01170", &s01170),
+    frame::submatrix(1171, "s01171", &s01171),
+    frame::submatrix(1172, "s01172", &s01172),
+    frame::submatrix(1173, "s01173", &s01173),
+    frame::library_submatrix(1174),
+    frame::submatrix(1175, "s01175", &s01175),
+    frame::submatrix(1176, "s01176", &s01176),
+    frame::submatrix(1177, "s01177", &s01177),
+    frame::submatrix(1178, "s01178", &s01178),
+    frame::library_submatrix(1179),
+    frame::submatrix(1180, "s01180", &s01180),
+    frame::submatrix(1181, "s01181", &s01181),
+    frame::submatrix(1182, "s01182", &s01182),
+    frame::library_submatrix(1183),
+    frame::submatrix(1184, "s01184", &s01184),
+    frame::submatrix(1185, "s01185", &s01185),
+    frame::submatrix(1186, "s01186", &s01186),
+    frame::submatrix(1187, "s01187", &s01187),
+};
+
+constexpr frame::submatrix_step m00050_table[] = {
+    frame::equation("E_pds"),
+    frame::library_submatrix(1188),
+    frame::submatrix(1189, "s01189", &s01189),
+    frame::submatrix(1190, "s01190", &s01190),
+    frame::library_submatrix(1191),
+    frame::library_submatrix(1192),
+    frame::submatrix(1193, "s01193", &s01193),
+    frame::submatrix(1194, "s01194", &s01194),
+    frame::library_submatrix(1195),
+    frame::submatrix(1196, "s01196", &s01196),
+    frame::library_submatrix(1197),
+    frame::library_submatrix(1198),
+    frame::submatrix(1199, "s01199", &s01199),
+    frame::submatrix(1200, "s01200", &s01200),
+    frame::library_submatrix(1201),
+    frame::submatrix(1202, "s01202", &s01202),
+    frame::submatrix(1203, "s01203", &s01203),
+    frame::submatrix(1204, "s01204", &s01204),
+    frame::library_submatrix(1205),
+    frame::library_submatrix(1206),
+    frame::equation("E_pid"),
+    frame::library_submatrix(1207),
+    frame::library_submatrix(1208),
+    frame::library_submatrix(1209),
+    frame::equation("E_pim"),
+    frame::library_submatrix(1210),
+    frame::library_submatrix(1211),
+    frame::library_submatrix(1212),
+    frame::equation("E_tpd"),
+    frame::library_submatrix(1213),
+    frame::library_submatrix(1214),
+    frame::library_submatrix(1215),
+    frame::equation("E_tpm"),
+    frame::library_submatrix(1216),
+    frame::library_submatrix(1217),
+    frame::library_submatrix(1218),
+    frame::equation("E_pe1"),
+    frame::submatrix(1219, "s01219", &s01219),
+    frame::submatrix(1220, "s01220", &s01220),
+    frame::submatrix(1221, "s01221", &s01221),
+    frame::library_submatrix(1222),
+    frame::submatrix(1223, "s01223", &s01223),
+    frame::submatrix(1224, "s01224", &s01224),
+    frame::submatrix(1225, "s01225", &s01225),
+    frame::submatrix(1226, "s01226", &s01226),
+    frame::submatrix(1227, "s01227", &s01227),
+    frame::library_submatrix(1228),
+    frame::submatrix(1229, "s01229", &s01229),
+    frame::submatrix(1230, "s01230", &s01230),
+    frame::submatrix(1231, "s01231", &s01231),
+    frame::submatrix(1232, "s01232", &s01232),
+    frame::library_submatrix(1233),
+    frame::submatrix(1234, "s01234", &s01234),
+    frame::submatrix(1235, "s01235", &s01235),
+    frame::library_submatrix(1236),
+    frame::submatrix(1237, "s01237", &s01237),
+    frame::submatrix(1238, "s01238", &s01238),
+};
+
+constexpr frame::submatrix_step m00051_table[] = {
+    frame::equation("E_qes1"),
+    frame::submatrix(1239, "s01239", &s01239),
+    frame::submatrix(1240, "s01240", &s01240),
+    frame::submatrix(1241, "s01241", &s01241),
+    frame::equation("E_qes2"),
+    frame::submatrix(1242, "s01242", &s01242),
+    frame::submatrix(1243, "s01243", &s01243),
+    frame::submatrix(1244, "s01244", &s01244),
+    frame::submatrix(1245, "s01245", &s01245),
+    frame::submatrix(1246, "s01246", &s01246),
+    frame::submatrix(1247, "s01247", &s01247),
+    frame::equation("E_pe2"),
+    frame::submatrix(1248, "s01248", &s01248),
+    frame::submatrix(1249, "s01249", &s01249),
+    frame::submatrix(1250, "s01250", &s01250),
+    frame::equation("E_qes3"),
+    frame::submatrix(1251, "s01251", &s01251),
+    frame::library_submatrix(1252),
+    frame::equation("E_peb"),
+    frame::library_submatrix(1253),
+    frame::submatrix(1254, "s01254", &s01254),
+    frame::submatrix(1255, "s01255", &s01255),
+    frame::library_submatrix(1256),
+    frame::submatrix(1257, "s01257", &s01257),
+    frame::submatrix(1258, "s01258", &s01258),
+    frame::submatrix(1259, "s01259", &s01259),
+    frame::submatrix(1260, "s01260", &s01260),
+    frame::submatrix(1261, "s01261", &s01261),
+    frame::submatrix(1262, "s01262", &s01262),
+    frame::submatrix(1263, "s01263", &s01263),
+    frame::submatrix(1264, "s01264", &s01264),
+    frame::submatrix(1265, "s01265", &s01265),
+    frame::submatrix(1266, "s01266", &s01266),
+    frame::submatrix(1267, "s01267", &s01267),
+    frame::submatrix(1268, "s01268", &s01268),
+    frame::submatrix(1269, "s01269", &s01269),
+    frame::submatrix(1270, "s01270", &s01270),
+    frame::submatrix(1271, "s01271", &s01271),
+};
+
+constexpr frame::submatrix_step m00052_table[] = {
+    frame::equation("E_ke"),
+    frame::submatrix(1272, "s01272", &s01272),
+    frame::library_submatrix(1273),
+    frame::library_submatrix(1274),
+    frame::equation("E_rental"),
+    frame::submatrix(1275, "s01275", &s01275),
+    frame::submatrix(1276, "s01276", &s01276),
+    frame::library_submatrix(1277),
+    frame::submatrix(1278, "s01278", &s01278),
+    frame::library_submatrix(1279),
+    frame::equation("E_rorc"),
+    frame::library_submatrix(1280),
+    frame::library_submatrix(1281),
+    frame::library_submatrix(1282),
+    frame::equation("E_kb"),
+    frame::library_submatrix(1283),
+    frame::submatrix(1284, "s01284", &s01284),
+    frame::equation("E_rore"),
+    frame::library_submatrix(1285),
+    frame::library_submatrix(1286),
+    frame::library_submatrix(1287),
+    frame::library_submatrix(1288),
+    frame::equation("E_qinv"),
+    frame::submatrix(1289, "s01289", &s01289),
+    frame::submatrix(1290, "s01290", &s01290),
+    frame::submatrix(1291, "s01291", &s01291),
+    frame::submatrix(1292, "s01292", &s01292),
+    frame::submatrix(1293, "s01293", &s01293),
+    frame::library_submatrix(1294),
+    frame::equation("E_globalcgds"),
+    frame::submatrix(1295, "s01295", &s01295),
+    frame::submatrix(1296, "s01296", &s01296),
+    frame::submatrix(1297, "s01297", &s01297),
+    frame::submatrix(1298, "s01298", &s01298),
+    frame::submatrix(1299, "s01299", &s01299),
+    frame::equation("E_psave"),
+    frame::library_submatrix(1300),
+    frame::submatrix(1301, "s01301", &s01301),
+    frame::library_submatrix(1302),
+    frame::equation("E_pcgdswld"),
+    frame::submatrix(1303, "s01303", &s01303),
+    frame::library_submatrix(1304),
+};
+
 const frame::block_info block_table[] = {
     {.name = "m00044", .submatrix_steps = m00044_table, .run = &m00044},
     {.name = "m00045", .submatrix_steps = m00045_table, .run = &m00045},
     {.name = "m00046", .submatrix_steps = m00046_table, .run = &m00046},
     {.name = "m00047", .submatrix_steps = m00047_table, .run = &m00047},
     {.name = "m00048", .submatrix_steps = m00048_table, .run = &m00048},
+    {.name = "m00049", .submatrix_steps = m00049_table, .run = &m00049},
+    {.name = "m00050", .submatrix_steps = m00050_table, .run = &m00050},
+    {.name = "m00051", .submatrix_steps = m00051_table, .run = &m00051},
+    {.name = "m00052", .submatrix_steps = m00052_table, .run = &m00052},
 };
 
 const submatrix_shape shape_table[] = {
@@ -695,6 +1214,112 @@ const submatrix_shape shape_table[] = {
     {"s01170", {2, 1}, {2, 1}, {{'r', 107, {2, 1}}, {'r', 134, {2, 1}}}, {}},
     {"s01171", {2, 1}, {2}, {{'r', 107, {2, 1}}, {'r', 134, {2, 1}}}, {}},
     {"s01172", {2, 1}, {1}, {{'r', 107, {2, 1}}, {'r', 134, {2, 1}}}, {}},
+    {"s01173", {2, 1}, {2, 1}, {{'r', 71, {2, 1}}, {'r', 135, {2, 1}}}, {}},
+    {"s01175", {2, 1}, {2, 1}, {{'r', 109, {2, 1}}, {'r', 135, {2, 1}}}, {}},
+    {"s01176", {2, 1}, {2}, {{'r', 109, {2, 1}}, {'r', 135, {2, 1}}}, {}},
+    {"s01177", {2, 1}, {1}, {{'r', 109, {2, 1}}, {'r', 135, {2, 1}}}, {}},
+    {"s01178", {2, 1}, {2, 1}, {{'r', 71, {2, 1}}, {'r', 136, {2, 1}}}, {}},
+    {"s01180", {2, 1}, {2, 1}, {{'r', 110, {2, 1}}, {'r', 136, {2, 1}}}, {}},
+    {"s01181", {2, 1}, {2}, {{'r', 110, {2, 1}}, {'r', 136, {2, 1}}}, {}},
+    {"s01182", {2, 1}, {1}, {{'r', 110, {2, 1}}, {'r', 136, {2, 1}}}, {}},
+    {"s01184", {2, 1}, {2, 5, 1}, {{'r', 71, {2, 1}}, {'r', 72, {5, 1}}, {'r', 74, {5, 1}}, {'r', 76, {2, 5, 1}}, {'r', 81, {2, 5, 1}}, {'r', 133, {2, 5, 1}}}, {}},
+    {"s01185", {2, 1}, {2, 5, 1}, {{'r', 71, {2, 1}}, {'r', 72, {5, 1}}, {'r', 74, {5, 1}}, {'r', 76, {2, 5, 1}}, {'r', 81, {2, 5, 1}}, {'r', 133, {2, 5, 1}}}, {}},
+    {"s01186", {2, 1}, {2, 1}, {{'r', 71, {2, 1}}, {'r', 134, {2, 1}}}, {}},
+    {"s01187", {2, 1}, {2, 1}, {{'r', 71, {2, 1}}, {'r', 135, {2, 1}}}, {}},
+    {"s01189", {2, 1}, {2, 1}, {{'r', 116, {2, 1}}, {'r', 139, {2, 1, 1}}}, {}},
+    {"s01190", {2, 1}, {3, 1}, {{'r', 138, {3, 1}}}, {{1, 3, 2}}},
+    {"s01193", {2, 1}, {2, 1, 1}, {{'r', 116, {2, 1}}, {'r', 139, {2, 1, 1}}}, {}},
+    {"s01194", {2, 1}, {2, 1, 1}, {{'r', 29, {2, 1, 1}}, {'r', 139, {2, 1, 1}}, {'r', 886, {2, 1}}}, {}},
+    {"s01196", {2, 1}, {2}, {{'r', 490, {3, 2, 1}}}, {{1, 3, 2}}},
+    {"s01199", {2, 1}, {1}, {{'r', 116, {2, 1}}, {'r', 139, {2, 1, 1}}, {'r', 375, {2, 1, 1}}}, {}},
+    {"s01200", {2, 1}, {3, 2, 1, 1}, {{'r', 116, {2, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}, {'r', 139, {2, 1, 1}}}, {}},
+    {"s01202", {2, 1}, {2, 1, 1}, {{'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}, {'r', 139, {2, 1, 1}}}, {}},
+    {"s01203", {2, 1}, {2, 1}, {{'r', 116, {2, 1}}, {'r', 139, {2, 1, 1}}}, {}},
+    {"s01204", {2, 1}, {2, 1, 1}, {{'r', 116, {2, 1}}, {'r', 139, {2, 1, 1}}}, {}},
+    {"s01219", {9, 1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 143, {9, 5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}}, {{4, 9, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01220", {9, 1}, {6, 1}, {}, {{4, 9, 6}}},
+    {"s01221", {9, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 316, {9, 5, 1}}}, {}},
+    {"s01223", {9, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 316, {9, 5, 1}}}, {}},
+    {"s01224", {9, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 316, {9, 5, 1}}}, {}},
+    {"s01225", {9, 1}, {17, 5, 1}, {{'r', 31, {13, 5, 1}}, {'r', 143, {9, 5, 1}}, {'r', 317, {9, 5, 1}}, {'r', 885, {5, 1}}}, {{4, 9, 6}, {34, 17, 6}, {35, 17, 13}}},
+    {"s01226", {9, 1}, {6}, {{'r', 671, {9, 17, 1}}, {'r', 672, {9, 18, 1}}, {'r', 734, {9, 6, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01227", {9, 1}, {5}, {{'r', 72, {5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}, {'r', 666, {5, 1}}, {'r', 673, {9, 5, 1}}}, {}},
+    {"s01229", {9, 1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 143, {9, 5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}}, {{4, 9, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01230", {9, 1}, {6, 1}, {{'r', 671, {9, 17, 1}}, {'r', 672, {9, 18, 1}}, {'r', 736, {9, 6, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01231", {9, 1}, {14, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 143, {9, 5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}, {'r', 667, {5, 14, 1}}}, {{4, 9, 6}, {22, 14, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01232", {9, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}, {'r', 668, {5, 1}}, {'r', 675, {9, 5, 1}}}, {}},
+    {"s01234", {9, 1}, {15, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 143, {9, 5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}, {'r', 669, {5, 15, 1}}}, {{4, 9, 6}, {25, 15, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01235", {9, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}, {'r', 670, {5, 1}}, {'r', 677, {9, 5, 1}}}, {}},
+    {"s01237", {9, 1}, {11, 1}, {}, {{8, 9, 11}}},
+    {"s01238", {9, 1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 143, {9, 5, 1}}, {'r', 315, {9, 5, 1}}, {'r', 316, {9, 5, 1}}}, {{4, 9, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01239", {9, 5, 1}, {6, 5, 1}, {}, {{4, 9, 6}}},
+    {"s01240", {9, 5, 1}, {6, 5, 1}, {}, {{4, 9, 6}}},
+    {"s01241", {9, 5, 1}, {11, 1}, {}, {{8, 9, 11}}},
+    {"s01242", {10, 5, 1}, {6, 5, 1}, {}, {{6, 10, 6}}},
+    {"s01243", {10, 5, 1}, {6, 5, 1}, {{'r', 144, {6, 1}}}, {{6, 10, 6}}},
+    {"s01244", {10, 5, 1}, {6, 5, 1}, {{'r', 144, {6, 1}}}, {{6, 10, 6}}},
+    {"s01245", {10, 5, 1}, {6, 1}, {}, {{6, 10, 6}}},
+    {"s01246", {10, 5, 1}, {11, 1}, {{'r', 144, {6, 1}}}, {{6, 10, 6}, {9, 10, 11}}},
+    {"s01247", {10, 5, 1}, {11, 1}, {}, {{9, 10, 11}}},
+    {"s01248", {10, 1}, {6, 5, 1}, {{'r', 145, {6, 5, 1}}}, {{6, 10, 6}}},
+    {"s01249", {10, 1}, {6, 5, 1}, {{'r', 145, {6, 5, 1}}}, {{6, 10, 6}}},
+    {"s01250", {10, 1}, {11, 1}, {}, {{9, 10, 11}}},
+    {"s01251", {12, 5, 1}, {6, 5, 1}, {}, {{12, 12, 6}}},
+    {"s01254", {6, 5, 1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01255", {6, 5, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 319, {6}}}, {}},
+    {"s01257", {6, 5, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 319, {6}}}, {}},
+    {"s01258", {6, 5, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 319, {6}}}, {}},
+    {"s01259", {6, 5, 1}, {17, 5, 1}, {{'r', 31, {13, 5, 1}}, {'r', 320, {6}}, {'r', 885, {5, 1}}}, {{34, 17, 6}, {35, 17, 13}}},
+    {"s01260", {6, 5, 1}, {6}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01261", {6, 5, 1}, {5}, {{'r', 72, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 666, {5, 1}}, {'r', 679, {5, 6, 1}}}, {}},
+    {"s01262", {6, 5, 1}, {1}, {{'r', 72, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 666, {5, 1}}, {'r', 679, {5, 6, 1}}}, {}},
+    {"s01263", {6, 5, 1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01264", {6, 5, 1}, {6, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01265", {6, 5, 1}, {14, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 667, {5, 14, 1}}}, {{22, 14, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01266", {6, 5, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 668, {5, 1}}, {'r', 680, {5, 6, 1}}}, {}},
+    {"s01267", {6, 5, 1}, {1}, {{'r', 72, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 668, {5, 1}}, {'r', 680, {5, 6, 1}}}, {}},
+    {"s01268", {6, 5, 1}, {15, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 669, {5, 15, 1}}}, {{25, 15, 6}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01269", {6, 5, 1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 670, {5, 1}}, {'r', 681, {5, 6, 1}}}, {}},
+    {"s01270", {6, 5, 1}, {1}, {{'r', 72, {5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}, {'r', 670, {5, 1}}, {'r', 681, {5, 6, 1}}}, {}},
+    {"s01271", {6, 5, 1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 77, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 318, {5, 6, 1}}, {'r', 319, {6}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01272", {1}, {1}, {{'r', 147, {1}}}, {}},
+    {"s01275", {1}, {6, 5, 1}, {{'r', 151, {7, 5, 1}}}, {{3, 7, 6}}},
+    {"s01276", {1}, {6, 5, 1}, {{'r', 151, {7, 5, 1}}}, {{3, 7, 6}}},
+    {"s01278", {1}, {6, 5, 1}, {{'r', 151, {7, 5, 1}}}, {{3, 7, 6}}},
+    {"s01284", {1}, {11, 1}, {{'r', 33, {6, 1}}, {'r', 148, {1}}}, {{3, 7, 6}, {11, 7, 11}}},
+    {"s01289", {1}, {1}, {{'r', 25, {1}}, {'r', 66, {1}}, {'i', 153, {}}}, {}},
+    {"s01290", {1}, {}, {{'i', 153, {}}}, {}},
+    {"s01291", {1}, {1}, {{'r', 65, {1}}, {'r', 66, {1}}, {'i', 153, {}}}, {}},
+    {"s01292", {1}, {1}, {{'i', 153, {}}}, {}},
+    {"s01293", {1}, {}, {{'i', 153, {}}}, {}},
+    {"s01295", {}, {1}, {{'r', 25, {1}}, {'r', 67, {}}, {'i', 153, {}}}, {}},
+    {"s01296", {}, {}, {{'i', 153, {}}}, {}},
+    {"s01297", {}, {1}, {{'r', 65, {1}}, {'r', 67, {}}, {'i', 153, {}}}, {}},
+    {"s01298", {}, {1}, {{'r', 66, {1}}, {'r', 67, {}}, {'i', 153, {}}}, {}},
+    {"s01299", {}, {}, {{'i', 153, {}}}, {}},
+    {"s01301", {1}, {1}, {{'r', 24, {1}}, {'r', 66, {1}}, {'r', 67, {}}}, {}},
+    {"s01303", {}, {1}, {{'r', 66, {1}}, {'r', 67, {}}}, {}},
+    {"s01307", {1}, {2, 5, 1}, {{'r', 10, {2, 5, 1}}, {'r', 11, {2, 5, 1}}, {'r', 44, {2, 5, 1}}, {'r', 82, {5, 1}}, {'r', 434, {2, 5, 1}}}, {}},
+    {"s01311", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01335", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01337", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01338", {1}, {2, 5, 1}, {{'r', 55, {2, 5, 1}}, {'r', 56, {2, 5, 1}}, {'r', 81, {2, 5, 1}}}, {}},
+    {"s01346", {1}, {5}, {{'r', 72, {5, 1}}, {'r', 382, {5, 1}}, {'r', 415, {5, 1}}, {'r', 416, {5, 1}}, {'r', 418, {5, 1}}}, {}},
+    {"s01312", {1}, {6, 5, 1}, {{'r', 58, {6, 5, 1}}, {'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 321, {5, 17, 1}}, {'r', 322, {5, 18, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01314", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 324, {5, 1}}}, {}},
+    {"s01316", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 324, {5, 1}}}, {}},
+    {"s01317", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 324, {5, 1}}}, {}},
+    {"s01318", {1}, {17, 5, 1}, {{'r', 31, {13, 5, 1}}, {'r', 327, {5, 17, 1}}, {'r', 328, {5, 1}}, {'r', 885, {5, 1}}}, {{35, 17, 13}}},
+    {"s01319", {1}, {6}, {{'r', 682, {17, 1}}, {'r', 683, {18, 1}}, {'r', 739, {6, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01320", {1}, {5}, {{'r', 72, {5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 666, {5, 1}}, {'r', 684, {5, 1}}}, {}},
+    {"s01322", {1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 325, {5, 17, 1}}, {'r', 326, {5, 18, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01323", {1}, {6, 1}, {{'r', 682, {17, 1}}, {'r', 683, {18, 1}}, {'r', 739, {6, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01324", {1}, {14, 5, 1}, {{'r', 72, {5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 667, {5, 14, 1}}, {'r', 686, {5, 14, 1}}}, {}},
+    {"s01325", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 668, {5, 1}}, {'r', 687, {5, 1}}}, {}},
+    {"s01327", {1}, {15, 5, 1}, {{'r', 72, {5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 669, {5, 15, 1}}, {'r', 689, {5, 15, 1}}}, {}},
+    {"s01328", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 670, {5, 1}}, {'r', 690, {5, 1}}}, {}},
+    {"s01330", {1}, {6, 5, 1}, {{'r', 31, {13, 5, 1}}, {'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 321, {5, 17, 1}}, {'r', 322, {5, 18, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}}, {{13, 6, 13}, {34, 17, 6}, {36, 18, 6}}},
+    {"s01331", {1}, {1}, {{'r', 43, {1}}}, {}},
 };
 
 }  // namespace
@@ -709,6 +1334,14 @@ void m00047(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00
 std::span<const frame::submatrix_step> m00047_steps() { return m00047_table; }
 void m00048(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00048_table); }
 std::span<const frame::submatrix_step> m00048_steps() { return m00048_table; }
+void m00049(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00049_table); }
+std::span<const frame::submatrix_step> m00049_steps() { return m00049_table; }
+void m00050(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00050_table); }
+std::span<const frame::submatrix_step> m00050_steps() { return m00050_table; }
+void m00051(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00051_table); }
+std::span<const frame::submatrix_step> m00051_steps() { return m00051_table; }
+void m00052(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00052_table); }
+std::span<const frame::submatrix_step> m00052_steps() { return m00052_table; }
 
 std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines() { return routine_table; }
 std::span<const frame::block_info> submatrix_tables_m00044_m00057_blocks() { return block_table; }

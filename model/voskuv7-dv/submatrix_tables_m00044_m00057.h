@@ -322,6 +322,324 @@ extern const frame::submatrix_counts s01171_at;
 void s01172(frame::submatrix_context& ctx);  // apdmtwistreg in E_qds
 extern const frame::identity s01172_id;
 extern const frame::submatrix_counts s01172_at;
+void s01173(frame::submatrix_context& ctx);  // pga in E_qds
+extern const frame::identity s01173_id;
+extern const frame::submatrix_counts s01173_at;
+void s01175(frame::submatrix_context& ctx);  // agdmtwistall in E_qds
+extern const frame::identity s01175_id;
+extern const frame::submatrix_counts s01175_at;
+void s01176(frame::submatrix_context& ctx);  // agdmtwistcom in E_qds
+extern const frame::identity s01176_id;
+extern const frame::submatrix_counts s01176_at;
+void s01177(frame::submatrix_context& ctx);  // agdmtwistreg in E_qds
+extern const frame::identity s01177_id;
+extern const frame::submatrix_counts s01177_at;
+void s01178(frame::submatrix_context& ctx);  // pia in E_qds
+extern const frame::identity s01178_id;
+extern const frame::submatrix_counts s01178_at;
+void s01180(frame::submatrix_context& ctx);  // aidmtwistall in E_qds
+extern const frame::identity s01180_id;
+extern const frame::submatrix_counts s01180_at;
+void s01181(frame::submatrix_context& ctx);  // aidmtwistcom in E_qds
+extern const frame::identity s01181_id;
+extern const frame::submatrix_counts s01181_at;
+void s01182(frame::submatrix_context& ctx);  // aidmtwistreg in E_qds
+extern const frame::identity s01182_id;
+extern const frame::submatrix_counts s01182_at;
+void s01184(frame::submatrix_context& ctx);  // tfd in E_qds
+extern const frame::identity s01184_id;
+extern const frame::submatrix_counts s01184_at;
+void s01185(frame::submatrix_context& ctx);  // tfm in E_qds
+extern const frame::identity s01185_id;
+extern const frame::submatrix_counts s01185_at;
+void s01186(frame::submatrix_context& ctx);  // tpd in E_qds
+extern const frame::identity s01186_id;
+extern const frame::submatrix_counts s01186_at;
+void s01187(frame::submatrix_context& ctx);  // tgd in E_qds
+extern const frame::identity s01187_id;
+extern const frame::submatrix_counts s01187_at;
+void s01189(frame::submatrix_context& ctx);  // pms in E_pds
+extern const frame::identity s01189_id;
+extern const frame::submatrix_counts s01189_at;
+void s01190(frame::submatrix_context& ctx);  // qst in E_pds
+extern const frame::identity s01190_id;
+extern const frame::submatrix_counts s01190_at;
+void s01193(frame::submatrix_context& ctx);  // ams in E_pds
+extern const frame::identity s01193_id;
+extern const frame::submatrix_counts s01193_at;
+void s01194(frame::submatrix_context& ctx);  // amdstwist in E_pds
+extern const frame::identity s01194_id;
+extern const frame::submatrix_counts s01194_at;
+void s01196(frame::submatrix_context& ctx);  // atm in E_pds
+extern const frame::identity s01196_id;
+extern const frame::submatrix_counts s01196_at;
+void s01199(frame::submatrix_context& ctx);  // atd in E_pds
+extern const frame::identity s01199_id;
+extern const frame::submatrix_counts s01199_at;
+void s01200(frame::submatrix_context& ctx);  // atall in E_pds
+extern const frame::identity s01200_id;
+extern const frame::submatrix_counts s01200_at;
+void s01202(frame::submatrix_context& ctx);  // txs in E_pds
+extern const frame::identity s01202_id;
+extern const frame::submatrix_counts s01202_at;
+void s01203(frame::submatrix_context& ctx);  // tm in E_pds
+extern const frame::identity s01203_id;
+extern const frame::submatrix_counts s01203_at;
+void s01204(frame::submatrix_context& ctx);  // tms in E_pds
+extern const frame::identity s01204_id;
+extern const frame::submatrix_counts s01204_at;
+void s01219(frame::submatrix_context& ctx);  // peb in E_pe1
+extern const frame::identity s01219_id;
+extern const frame::submatrix_counts s01219_at;
+void s01220(frame::submatrix_context& ctx);  // endwslack in E_pe1
+extern const frame::identity s01220_id;
+extern const frame::submatrix_counts s01220_at;
+void s01221(frame::submatrix_context& ctx);  // po in E_pe1
+extern const frame::identity s01221_id;
+extern const frame::submatrix_counts s01221_at;
+void s01223(frame::submatrix_context& ctx);  // ao in E_pe1
+extern const frame::identity s01223_id;
+extern const frame::submatrix_counts s01223_at;
+void s01224(frame::submatrix_context& ctx);  // ava in E_pe1
+extern const frame::identity s01224_id;
+extern const frame::submatrix_counts s01224_at;
+void s01225(frame::submatrix_context& ctx);  // afetwist in E_pe1
+extern const frame::identity s01225_id;
+extern const frame::submatrix_counts s01225_at;
+void s01226(frame::submatrix_context& ctx);  // afecom in E_pe1
+extern const frame::identity s01226_id;
+extern const frame::submatrix_counts s01226_at;
+void s01227(frame::submatrix_context& ctx);  // afesec in E_pe1
+extern const frame::identity s01227_id;
+extern const frame::submatrix_counts s01227_at;
+void s01229(frame::submatrix_context& ctx);  // afeall in E_pe1
+extern const frame::identity s01229_id;
+extern const frame::submatrix_counts s01229_at;
+void s01230(frame::submatrix_context& ctx);  // afecomreg in E_pe1
+extern const frame::identity s01230_id;
+extern const frame::submatrix_counts s01230_at;
+void s01231(frame::submatrix_context& ctx);  // afelab in E_pe1
+extern const frame::identity s01231_id;
+extern const frame::submatrix_counts s01231_at;
+void s01232(frame::submatrix_context& ctx);  // afelabact in E_pe1
+extern const frame::identity s01232_id;
+extern const frame::submatrix_counts s01232_at;
+void s01234(frame::submatrix_context& ctx);  // afendwxc in E_pe1
+extern const frame::identity s01234_id;
+extern const frame::submatrix_counts s01234_at;
+void s01235(frame::submatrix_context& ctx);  // afendwxcact in E_pe1
+extern const frame::identity s01235_id;
+extern const frame::submatrix_counts s01235_at;
+void s01237(frame::submatrix_context& ctx);  // qe in E_pe1
+extern const frame::identity s01237_id;
+extern const frame::submatrix_counts s01237_at;
+void s01238(frame::submatrix_context& ctx);  // tfe in E_pe1
+extern const frame::identity s01238_id;
+extern const frame::submatrix_counts s01238_at;
+void s01239(frame::submatrix_context& ctx);  // peb in E_qes1
+extern const frame::identity s01239_id;
+extern const frame::submatrix_counts s01239_at;
+void s01240(frame::submatrix_context& ctx);  // tinc in E_qes1
+extern const frame::identity s01240_id;
+extern const frame::submatrix_counts s01240_at;
+void s01241(frame::submatrix_context& ctx);  // pe in E_qes1
+extern const frame::identity s01241_id;
+extern const frame::submatrix_counts s01241_at;
+void s01242(frame::submatrix_context& ctx);  // qes in E_qes2
+extern const frame::identity s01242_id;
+extern const frame::submatrix_counts s01242_at;
+void s01243(frame::submatrix_context& ctx);  // peb in E_qes2
+extern const frame::identity s01243_id;
+extern const frame::submatrix_counts s01243_at;
+void s01244(frame::submatrix_context& ctx);  // tinc in E_qes2
+extern const frame::identity s01244_id;
+extern const frame::submatrix_counts s01244_at;
+void s01245(frame::submatrix_context& ctx);  // endwslack in E_qes2
+extern const frame::identity s01245_id;
+extern const frame::submatrix_counts s01245_at;
+void s01246(frame::submatrix_context& ctx);  // pe in E_qes2
+extern const frame::identity s01246_id;
+extern const frame::submatrix_counts s01246_at;
+void s01247(frame::submatrix_context& ctx);  // qe in E_qes2
+extern const frame::identity s01247_id;
+extern const frame::submatrix_counts s01247_at;
+void s01248(frame::submatrix_context& ctx);  // peb in E_pe2
+extern const frame::identity s01248_id;
+extern const frame::submatrix_counts s01248_at;
+void s01249(frame::submatrix_context& ctx);  // tinc in E_pe2
+extern const frame::identity s01249_id;
+extern const frame::submatrix_counts s01249_at;
+void s01250(frame::submatrix_context& ctx);  // pe in E_pe2
+extern const frame::identity s01250_id;
+extern const frame::submatrix_counts s01250_at;
+void s01251(frame::submatrix_context& ctx);  // qes in E_qes3
+extern const frame::identity s01251_id;
+extern const frame::submatrix_counts s01251_at;
+void s01254(frame::submatrix_context& ctx);  // peb in E_peb
+extern const frame::identity s01254_id;
+extern const frame::submatrix_counts s01254_at;
+void s01255(frame::submatrix_context& ctx);  // po in E_peb
+extern const frame::identity s01255_id;
+extern const frame::submatrix_counts s01255_at;
+void s01257(frame::submatrix_context& ctx);  // ao in E_peb
+extern const frame::identity s01257_id;
+extern const frame::submatrix_counts s01257_at;
+void s01258(frame::submatrix_context& ctx);  // ava in E_peb
+extern const frame::identity s01258_id;
+extern const frame::submatrix_counts s01258_at;
+void s01259(frame::submatrix_context& ctx);  // afetwist in E_peb
+extern const frame::identity s01259_id;
+extern const frame::submatrix_counts s01259_at;
+void s01260(frame::submatrix_context& ctx);  // afecom in E_peb
+extern const frame::identity s01260_id;
+extern const frame::submatrix_counts s01260_at;
+void s01261(frame::submatrix_context& ctx);  // afesec in E_peb
+extern const frame::identity s01261_id;
+extern const frame::submatrix_counts s01261_at;
+void s01262(frame::submatrix_context& ctx);  // afereg in E_peb
+extern const frame::identity s01262_id;
+extern const frame::submatrix_counts s01262_at;
+void s01263(frame::submatrix_context& ctx);  // afeall in E_peb
+extern const frame::identity s01263_id;
+extern const frame::submatrix_counts s01263_at;
+void s01264(frame::submatrix_context& ctx);  // afecomreg in E_peb
+extern const frame::identity s01264_id;
+extern const frame::submatrix_counts s01264_at;
+void s01265(frame::submatrix_context& ctx);  // afelab in E_peb
+extern const frame::identity s01265_id;
+extern const frame::submatrix_counts s01265_at;
+void s01266(frame::submatrix_context& ctx);  // afelabact in E_peb
+extern const frame::identity s01266_id;
+extern const frame::submatrix_counts s01266_at;
+void s01267(frame::submatrix_context& ctx);  // afelabreg in E_peb
+extern const frame::identity s01267_id;
+extern const frame::submatrix_counts s01267_at;
+void s01268(frame::submatrix_context& ctx);  // afendwxc in E_peb
+extern const frame::identity s01268_id;
+extern const frame::submatrix_counts s01268_at;
+void s01269(frame::submatrix_context& ctx);  // afendwxcact in E_peb
+extern const frame::identity s01269_id;
+extern const frame::submatrix_counts s01269_at;
+void s01270(frame::submatrix_context& ctx);  // afendwxcreg in E_peb
+extern const frame::identity s01270_id;
+extern const frame::submatrix_counts s01270_at;
+void s01271(frame::submatrix_context& ctx);  // tfe in E_peb
+extern const frame::identity s01271_id;
+extern const frame::submatrix_counts s01271_at;
+void s01272(frame::submatrix_context& ctx);  // kb in E_ke
+extern const frame::identity s01272_id;
+extern const frame::submatrix_counts s01272_at;
+void s01275(frame::submatrix_context& ctx);  // qes in E_rental
+extern const frame::identity s01275_id;
+extern const frame::submatrix_counts s01275_at;
+void s01276(frame::submatrix_context& ctx);  // peb in E_rental
+extern const frame::identity s01276_id;
+extern const frame::submatrix_counts s01276_at;
+void s01278(frame::submatrix_context& ctx);  // tinc in E_rental
+extern const frame::identity s01278_id;
+extern const frame::submatrix_counts s01278_at;
+void s01284(frame::submatrix_context& ctx);  // qe in E_kb
+extern const frame::identity s01284_id;
+extern const frame::submatrix_counts s01284_at;
+void s01289(frame::submatrix_context& ctx);  // kb in E_qinv
+extern const frame::identity s01289_id;
+extern const frame::submatrix_counts s01289_at;
+void s01290(frame::submatrix_context& ctx);  // globalcgds in E_qinv
+extern const frame::identity s01290_id;
+extern const frame::submatrix_counts s01290_at;
+void s01291(frame::submatrix_context& ctx);  // qinv in E_qinv
+extern const frame::identity s01291_id;
+extern const frame::submatrix_counts s01291_at;
+void s01292(frame::submatrix_context& ctx);  // rore in E_qinv
+extern const frame::identity s01292_id;
+extern const frame::submatrix_counts s01292_at;
+void s01293(frame::submatrix_context& ctx);  // rorg in E_qinv
+extern const frame::identity s01293_id;
+extern const frame::submatrix_counts s01293_at;
+void s01295(frame::submatrix_context& ctx);  // kb in E_globalcgds
+extern const frame::identity s01295_id;
+extern const frame::submatrix_counts s01295_at;
+void s01296(frame::submatrix_context& ctx);  // globalcgds in E_globalcgds
+extern const frame::identity s01296_id;
+extern const frame::submatrix_counts s01296_at;
+void s01297(frame::submatrix_context& ctx);  // qinv in E_globalcgds
+extern const frame::identity s01297_id;
+extern const frame::submatrix_counts s01297_at;
+void s01298(frame::submatrix_context& ctx);  // rore in E_globalcgds
+extern const frame::identity s01298_id;
+extern const frame::submatrix_counts s01298_at;
+void s01299(frame::submatrix_context& ctx);  // rorg in E_globalcgds
+extern const frame::identity s01299_id;
+extern const frame::submatrix_counts s01299_at;
+void s01301(frame::submatrix_context& ctx);  // pinv in E_psave
+extern const frame::identity s01301_id;
+extern const frame::submatrix_counts s01301_at;
+void s01303(frame::submatrix_context& ctx);  // pinv in E_pcgdswld
+extern const frame::identity s01303_id;
+extern const frame::submatrix_counts s01303_at;
+void s01307(frame::submatrix_context& ctx);  // to in E_del_taxrout
+extern const frame::identity s01307_id;
+extern const frame::submatrix_counts s01307_at;
+void s01311(frame::submatrix_context& ctx);  // del_taxrout in E_del_taxrout
+extern const frame::identity s01311_id;
+extern const frame::submatrix_counts s01311_at;
+void s01335(frame::submatrix_context& ctx);  // po in E_del_taxriu
+extern const frame::identity s01335_id;
+extern const frame::submatrix_counts s01335_at;
+void s01337(frame::submatrix_context& ctx);  // ao in E_del_taxriu
+extern const frame::identity s01337_id;
+extern const frame::submatrix_counts s01337_at;
+void s01338(frame::submatrix_context& ctx);  // afdmtwistall in E_del_taxriu
+extern const frame::identity s01338_id;
+extern const frame::submatrix_counts s01338_at;
+void s01346(frame::submatrix_context& ctx);  // afsec in E_del_taxriu
+extern const frame::identity s01346_id;
+extern const frame::submatrix_counts s01346_at;
+void s01312(frame::submatrix_context& ctx);  // peb in E_del_taxrfu
+extern const frame::identity s01312_id;
+extern const frame::submatrix_counts s01312_at;
+void s01314(frame::submatrix_context& ctx);  // po in E_del_taxrfu
+extern const frame::identity s01314_id;
+extern const frame::submatrix_counts s01314_at;
+void s01316(frame::submatrix_context& ctx);  // ao in E_del_taxrfu
+extern const frame::identity s01316_id;
+extern const frame::submatrix_counts s01316_at;
+void s01317(frame::submatrix_context& ctx);  // ava in E_del_taxrfu
+extern const frame::identity s01317_id;
+extern const frame::submatrix_counts s01317_at;
+void s01318(frame::submatrix_context& ctx);  // afetwist in E_del_taxrfu
+extern const frame::identity s01318_id;
+extern const frame::submatrix_counts s01318_at;
+void s01319(frame::submatrix_context& ctx);  // afecom in E_del_taxrfu
+extern const frame::identity s01319_id;
+extern const frame::submatrix_counts s01319_at;
+void s01320(frame::submatrix_context& ctx);  // afesec in E_del_taxrfu
+extern const frame::identity s01320_id;
+extern const frame::submatrix_counts s01320_at;
+void s01322(frame::submatrix_context& ctx);  // afeall in E_del_taxrfu
+extern const frame::identity s01322_id;
+extern const frame::submatrix_counts s01322_at;
+void s01323(frame::submatrix_context& ctx);  // afecomreg in E_del_taxrfu
+extern const frame::identity s01323_id;
+extern const frame::submatrix_counts s01323_at;
+void s01324(frame::submatrix_context& ctx);  // afelab in E_del_taxrfu
+extern const frame::identity s01324_id;
+extern const frame::submatrix_counts s01324_at;
+void s01325(frame::submatrix_context& ctx);  // afelabact in E_del_taxrfu
+extern const frame::identity s01325_id;
+extern const frame::submatrix_counts s01325_at;
+void s01327(frame::submatrix_context& ctx);  // afendwxc in E_del_taxrfu
+extern const frame::identity s01327_id;
+extern const frame::submatrix_counts s01327_at;
+void s01328(frame::submatrix_context& ctx);  // afendwxcact in E_del_taxrfu
+extern const frame::identity s01328_id;
+extern const frame::submatrix_counts s01328_at;
+void s01330(frame::submatrix_context& ctx);  // tfe in E_del_taxrfu
+extern const frame::identity s01330_id;
+extern const frame::submatrix_counts s01330_at;
+void s01331(frame::submatrix_context& ctx);  // del_taxrfu in E_del_taxrfu
+extern const frame::identity s01331_id;
+extern const frame::submatrix_counts s01331_at;
 
 void m00044(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00044_steps();
@@ -333,6 +651,14 @@ void m00047(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00047_steps();
 void m00048(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00048_steps();
+void m00049(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00049_steps();
+void m00050(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00050_steps();
+void m00051(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00051_steps();
+void m00052(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00052_steps();
 
 // The registry's entries of these routines and blocks.
 std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines();

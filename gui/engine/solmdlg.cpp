@@ -256,6 +256,9 @@ void TSolveMethodDlg::GetStraight() {
   NSolEnabled = Edit1Enabled = m.soltype != 1;
   if (m.nSol < 3) m.AutoAccDo = false;
   AutoAccCheckBox = m.AutoAccDo;
+  // The options group follows the check box, also when a change of the
+  // number of solutions has just switched automatic accuracy off.
+  AccGroupVisible = m.AutoAccDo;
   AutoAccCheckBoxEnabled = m.nSol == 3;
   SubIntSpinEdit = AutoAccCheckBox ? state.MainAutoAccMethod.AutoAccSubint : m.NonAutoAccSubInt;
   SubIntVisible = m.nSol > 1;

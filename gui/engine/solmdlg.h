@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "gui/support/kestypes.h"
 #include "gui/support/kxinifiles.h"
 #include "platform/rtl/textfile.h"
+#include "platform/window/window.h"
 
 namespace solmdlg {
 
@@ -104,5 +106,58 @@ class TSolveMethodDlg {
   TSLMethod SavedSL;
   TAutoAccMethod SavedAcc;
 };
+
+// The dialog as a window: its controls show a `TSolveMethodDlg` and every
+// change the user makes goes through that object's rules, after which the
+// controls show its state again. Created before it is shown, so a caller
+// may set the caption (and tests may look at the layout).
+class TSolveMethodForm : public wnd::TForm {
+ public:
+  explicit TSolveMethodForm(wnd::HWND Owner = 0);
+  TSolveMethodDlg Dlg;
+
+  wnd::TRadioGroup* MethodRG;
+  wnd::TRadioGroup* NSolRG;
+  wnd::TGroupBox* StepsBox;
+  std::array<wnd::TEdit*, 3> Edit;
+  wnd::TLabel* SubIntLabel;
+  wnd::TSpinEdit* SubIntSpinEdit;
+  wnd::TCheckBox* AutoAccCheckBox;
+  wnd::TGroupBox* AccGroupBox;
+  wnd::TLabel* PercentLabel;
+  wnd::TSpinEdit* PercentSpinEdit;
+  wnd::TLabel* FiguresLabel;
+  wnd::TSpinEdit* FiguresSpinEdit;
+  wnd::TLabel* MinIntLabel;
+  wnd::TSpinEdit* MinIntSpinEdit;
+  wnd::TLabel* CriterionLabel;
+  wnd::TComboBox* CriterionComboBox;
+  wnd::TLabel* FailActionLabel;
+  wnd::TComboBox* FailActionComboBox;
+  wnd::TLabel* WarningLabel;
+  wnd::TButton* OKBtn;
+  wnd::TButton* CancelBtn;
+  wnd::TButton* HelpBtn;
+
+  // The client heights without and with the automatic-accuracy options.
+  int ShortHeight() const;
+  int TallHeight() const;
+  // Shows the form modally. OK passes only through the step checks; any
+  // other end restores the method. Returns the modal result.
+  int Execute();
+
+ private:
+  void ReadEdits();
+  void ShowState();
+  wnd::HWND owner_;
+  bool ok_passed_ = false;
+};
+
+// The main window's two openings of the dialog. The first edits the main
+// method; the second edits the alternative method in the same dialog
+// (caption "Specify Alternative Solution Method") and leaves the main
+// method as it was. Both answer `SLMethodChanged`.
+bool ChooseSolveMethod(wnd::HWND Owner);
+bool ChooseAlternativeSolveMethod(wnd::HWND Owner);
 
 }  // namespace solmdlg

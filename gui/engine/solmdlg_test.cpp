@@ -1,6 +1,7 @@
 #include "gui/engine/solmdlg.h"
 
 #include "gui/engine/jobmodel.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/main/app_test_support.h"
 #include "gui/support/kxinifiles.h"
 
@@ -221,6 +222,254 @@ TEST_F(SolMethodTest, BatchFileSwitchForSims) {
   runeng::UpdateUseBatForSim(v);
   EXPECT_FALSE(runeng::engine.UseBatForSim);
   EXPECT_FALSE(runeng::TryingToRun64BitExeUnderWin32("/bin/true"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace solmdlg;
+
+// Looks up a control of the drawn dialog by name and kind.
+template <class T>
+T* Ctl(wnd::TForm& f, const std::string& name) {
+  auto* c = dynamic_cast<T*>(f.FindControl(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+class SolMethodWindowTest : public app_test::AppTest {};
+
+TEST_F(SolMethodWindowTest, OpensWithTheMethodAndItsLimits) {
+  SetGragg(state.MainSLMethod);
+  state.MainSLMethod.NonAutoAccSubInt = 3;
+  TSolveMethodForm f;
+  EXPECT_EQ(f.Caption(), "Choose Solution Method");
+  EXPECT_EQ(f.Font().Name, "Arial");
+  EXPECT_EQ(f.Font().Size(), 8);
+  EXPECT_EQ(f.Width(), 360);
+  // Without automatic accuracy the options group is hidden and the dialog
+  // ends a third of a button's height below the buttons.
+  EXPECT_FALSE(f.AccGroupBox->Visible());
+  EXPECT_EQ(f.Height(), f.OKBtn->Top() + f.OKBtn->Height() + f.OKBtn->Height() / 3);
+  EXPECT_FALSE(f.AutoAccCheckBox->Visible());
+
+  EXPECT_EQ(f.MethodRG->Caption(), " Method ");
+  EXPECT_EQ(f.MethodRG->Items(), (std::vector<std::string>{"Johansen", "Euler", "Gragg", "Midpoint"}));
+  EXPECT_EQ(f.MethodRG->Columns(), 4);
+  EXPECT_EQ(f.MethodRG->ItemIndex(), 2);
+  EXPECT_EQ(f.NSolRG->Items(), (std::vector<std::string>{"1 solution", "2 solutions", "3 solutions"}));
+  EXPECT_EQ(f.NSolRG->ItemIndex(), 2);
+  EXPECT_EQ(f.StepsBox->Caption(), " Steps per solution ");
+  for (int i = 0; i < 3; ++i) {
+    wnd::TEdit* e = f.Edit[static_cast<std::size_t>(i)];
+    EXPECT_EQ(e->Text(), std::to_string(2 * i + 2));
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(e->MaxLength(), 3);
+    EXPECT_TRUE(e->NumbersOnly());
+  }
+  EXPECT_EQ(f.SubIntSpinEdit->Value(), 3);
+  EXPECT_TRUE(f.SubIntSpinEdit->Visible());
+
+  struct Spin {
+    const char* name;
+    int lo, hi, step;
+  };
+  for (const Spin& s : {Spin{"SubIntSpinEdit", 1, 100, 1}, Spin{"PercentSpinEdit", 60, 99, 5},
+                        Spin{"FiguresSpinEdit", 1, 6, 1}, Spin{"MinIntSpinEdit", -9, -1, 1}}) {
+    auto* e = Ctl<wnd::TSpinEdit>(f, s.name);
+    EXPECT_EQ(e->MinValue(), s.lo) << s.name;
+    EXPECT_EQ(e->MaxValue(), s.hi) << s.name;
+    EXPECT_EQ(e->Increment(), s.step) << s.name;
+    EXPECT_TRUE(e->ArrowsOnly()) << s.name;
+  }
+  struct Text {
+    const char* name;
+    const char* caption;
+  };
+  for (const Text& t : {Text{"SubIntLabel", "Sub-intervals"}, Text{"PercentLabel", "Percent"},
+                        Text{"FiguresLabel", "Figures"}, Text{"MinIntLabel", "Min subint=10^n"},
+                        Text{"CriterionLabel", "Criterion"}, Text{"FailActionLabel", "If fail at min subint..."},
+                        Text{"AccGroupBox", " Automatic accuracy options "}, Text{"AutoAccCheckBox", "Automatic Accuracy"},
+                        Text{"WarningLabel",
+                             "WARNING -- Inappropriate options for automatic accuracy may lead to excessive solution "
+                             "times."}})
+    EXPECT_EQ(f.FindControl(t.name)->Caption(), t.caption) << t.name;
+  EXPECT_EQ(f.CriterionComboBox->Items(), (std::vector<std::string>{"Data", "Solution", "Both"}));
+  EXPECT_EQ(f.FailActionComboBox->Items(), (std::vector<std::string>{"STOP", "Continue"}));
+  EXPECT_EQ(f.FailActionComboBox->Text(), "STOP");
+  EXPECT_EQ(f.MinIntSpinEdit->Value(), -3);
+
+  // A stored automatic-accuracy count above 100 stretches the subinterval limit.
+  state.MainAutoAccMethod.AutoAccSubint = 150;
+  TSolveMethodForm g;
+  EXPECT_EQ(g.SubIntSpinEdit->MaxValue(), 150);
+}
+
+TEST_F(SolMethodWindowTest, UserChoicesGoThroughTheRulesAndOkKeepsThem) {
+  SetGragg(state.MainSLMethod);
+  TSolveMethodForm f;
+  wnd::DialogAnswer a;
+  a.Click = "OK";
+  a.Inspect = [&](wnd::TForm&) {
+    // Euler with steps of its own, Gragg, then Euler again: Euler's steps stay.
+    f.MethodRG->Click(1);
+    EXPECT_EQ(f.Edit[0]->Text(), "3");
+    f.Edit[0]->SetText("");
+    f.Edit[0]->TypeText("5");
+    f.Edit[1]->SetText("7");
+    f.Edit[2]->SetText("9");
+    f.MethodRG->Click(2);
+    EXPECT_EQ(f.Edit[0]->Text(), "2");
+    f.MethodRG->Click(1);
+    EXPECT_EQ(f.Edit[0]->Text(), "5");
+    EXPECT_EQ(f.Edit[2]->Text(), "9");
+    // Johansen: one solution, one step, the solutions' group disabled.
+    f.MethodRG->Click(0);
+    EXPECT_EQ(f.NSolRG->ItemIndex(), 0);
+    EXPECT_FALSE(f.NSolRG->Enabled());
+    EXPECT_FALSE(f.Edit[1]->Visible());
+    EXPECT_FALSE(f.SubIntSpinEdit->Visible());
+    EXPECT_FALSE(f.SubIntLabel->Visible());
+    // Back to Euler, down to two solutions, two subintervals.
+    f.MethodRG->Click(1);
+    f.NSolRG->Click(1);
+    EXPECT_TRUE(f.Edit[1]->Visible());
+    EXPECT_FALSE(f.Edit[2]->Visible());
+    f.SubIntSpinEdit->StepBy(1);
+  };
+  seam->Answer(a);
+  EXPECT_EQ(f.Execute(), wnd::mrOk);
+  EXPECT_TRUE(state.SLMethodChanged);
+  EXPECT_EQ(state.MainSLMethod.soltype, 2);
+  EXPECT_EQ(state.MainSLMethod.nSol, 2);
+  EXPECT_EQ(state.MainSLMethod.steps[0], 5);
+  EXPECT_EQ(state.MainSLMethod.steps[1], 7);
+  EXPECT_EQ(state.MainSLMethod.NonAutoAccSubInt, 2);
+  EXPECT_EQ(SlDescription(state.MainSLMethod), "Euler: 5-7 steps extrapolation");
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Caption, "Choose Solution Method");
+  EXPECT_EQ(Dialog(0).Buttons, (std::vector<std::string>{"OK", "Cancel", "Help"}));
+  EXPECT_EQ(Dialog(0).Default, "OK");
+}
+
+TEST_F(SolMethodWindowTest, FailedStepChecksKeepTheDialogOpenOnTheEditNamed) {
+  SetGragg(state.MainSLMethod);
+  TSolveMethodForm f;
+  wnd::DialogAnswer bad;
+  bad.Click = "OK";
+  bad.Inspect = [&](wnd::TForm&) { f.Edit[1]->SetText("3"); };
+  seam->Answer(bad);
+  seam->Answer(wnd::mrOk);  // the error message
+  wnd::DialogAnswer fixed;
+  fixed.Click = "OK";
+  fixed.Inspect = [&](wnd::TForm&) {
+    EXPECT_TRUE(f.Edit[1]->Focused());
+    f.Edit[1]->SetText("8");
+    f.Edit[2]->SetText("10");
+  };
+  seam->Answer(fixed);
+  EXPECT_EQ(f.Execute(), wnd::mrOk);
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(1).Type, "error");
+  EXPECT_EQ(Dialog(1).Text, "For Gragg or MidPoint,\r\nSteps must be ALL odd or ALL even");
+  EXPECT_EQ(state.MainSLMethod.steps, (std::array<std::int32_t, 3>{2, 8, 10}));
+  EXPECT_TRUE(state.SLMethodChanged);
+}
+
+TEST_F(SolMethodWindowTest, EveryOtherEndPutsTheMethodBack) {
+  SetGragg(state.MainSLMethod);
+  std::vector<std::string> opened;
+  kxhelp::Opener = [&](const std::string& t) { opened.push_back(t); };
+  state.SolveMethodHelpContext = 65609;
+  {
+    TSolveMethodForm f;
+    wnd::DialogAnswer help;
+    help.Click = "Help";
+    help.Inspect = [&](wnd::TForm&) { f.MethodRG->Click(3); };
+    seam->Answer(help);
+    seam->Click("Cancel");
+    EXPECT_EQ(f.Execute(), wnd::mrCancel);
+    EXPECT_EQ(f.HelpContext, 65609);
+  }
+  kxhelp::Opener = nullptr;
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], kxhelp::HelpTarget(65609));
+  EXPECT_EQ(state.MainSLMethod.soltype, 3);
+  EXPECT_FALSE(state.SLMethodChanged);
+
+  // Batch mode: no one answers, the dialog takes Cancel.
+  seam.reset();
+  TSolveMethodForm g;
+  g.MethodRG->Click(0);
+  EXPECT_EQ(g.Execute(), wnd::mrCancel);
+  EXPECT_EQ(state.MainSLMethod.soltype, 3);
+  EXPECT_FALSE(state.SLMethodChanged);
+}
+
+TEST_F(SolMethodWindowTest, AutomaticAccuracyOptionsShowAndFollowTheirControls) {
+  SetGragg(state.MainSLMethod);
+  state.MainSLMethod.AutoAccDo = true;
+  TSolveMethodForm f;
+  EXPECT_TRUE(f.AccGroupBox->Visible());
+  EXPECT_EQ(f.Height(), f.AccGroupBox->Top() + f.AccGroupBox->Height() + f.OKBtn->Height() / 3);
+  EXPECT_EQ(f.Height(), 378);
+  EXPECT_EQ(f.SubIntSpinEdit->Value(), 2);  // the automatic-accuracy count
+  EXPECT_EQ(f.PercentSpinEdit->Value(), 80);
+
+  f.PercentSpinEdit->StepBy(2);
+  f.FiguresSpinEdit->StepBy(-1);
+  f.MinIntSpinEdit->StepBy(-2);
+  f.CriterionComboBox->Select(2);
+  f.FailActionComboBox->Select(1);
+  f.SubIntSpinEdit->StepBy(3);
+  const TAutoAccMethod& a = state.MainAutoAccMethod;
+  EXPECT_EQ(a.AutoAccPercent, 90);
+  EXPECT_EQ(a.AutoAccFigures, 3);
+  EXPECT_DOUBLE_EQ(a.AutoAccMinInt, 1e-5);
+  EXPECT_EQ(a.AutoAccCriterion, kestypes::TAutoAccCriterion::Both);
+  EXPECT_FALSE(a.AutoAccFailStop);
+  EXPECT_EQ(a.AutoAccSubint, 5);
+  EXPECT_EQ(state.MainSLMethod.NonAutoAccSubInt, 1);
+
+  // Two solutions switch automatic accuracy off and hide its options.
+  f.NSolRG->Click(1);
+  EXPECT_FALSE(state.MainSLMethod.AutoAccDo);
+  EXPECT_FALSE(f.AccGroupBox->Visible());
+  EXPECT_EQ(f.Height(), f.ShortHeight());
+  EXPECT_EQ(f.SubIntSpinEdit->Value(), 1);
+  // The check box (hidden in this build) takes automatic accuracy back on with three solutions.
+  f.NSolRG->Click(2);
+  EXPECT_TRUE(f.AutoAccCheckBox->Enabled());
+  f.AutoAccCheckBox->Click();
+  EXPECT_TRUE(state.MainSLMethod.AutoAccDo);
+  EXPECT_TRUE(f.AccGroupBox->Visible());
+  EXPECT_EQ(f.SubIntSpinEdit->Value(), 5);
+}
+
+TEST_F(SolMethodWindowTest, TheAlternativeMethodIsEditedInTheSameDialog) {
+  SetGragg(state.MainSLMethod);
+  SetJohansen(state.AltSLMethod);
+  wnd::DialogAnswer a;
+  a.Click = "OK";
+  a.Inspect = [](wnd::TForm& f) {
+    EXPECT_EQ(f.Caption(), "Specify Alternative Solution Method");
+    auto* rg = dynamic_cast<wnd::TRadioGroup*>(f.FindControl("MethodRG"));
+    EXPECT_EQ(rg->ItemIndex(), 0);
+    rg->Click(3);
+  };
+  seam->Answer(a);
+  EXPECT_TRUE(ChooseAlternativeSolveMethod(0));
+  EXPECT_EQ(state.AltSLMethod.soltype, 4);
+  EXPECT_EQ(state.AltSLMethod.steps, (std::array<std::int32_t, 3>{2, 4, 6}));
+  EXPECT_EQ(state.MainSLMethod.soltype, 3);
+
+  seam->Click("Cancel");
+  EXPECT_FALSE(ChooseAlternativeSolveMethod(0));
+  EXPECT_EQ(state.AltSLMethod.soltype, 4);
+  seam->Click("OK");  // nothing changed
+  EXPECT_FALSE(ChooseSolveMethod(0));
+  EXPECT_EQ(Dialog(2).Caption, "Choose Solution Method");
 }
 
 }  // namespace

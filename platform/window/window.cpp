@@ -2,7 +2,15 @@
 #include "platform/window/window.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
@@ -348,11 +356,181 @@ void TGlyphButton::GlyphChanged() {
 void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(w_)->setText(Q(c)); }
 std::string TButton::Caption() const { return S(static_cast<QPushButton*>(w_)->text()); }
 
-TCheckBox::TCheckBox(TControl* parent) : TControl(parent, new QCheckBox) {}
+TCheckBox::TCheckBox(TControl* parent) : TControl(parent, new QCheckBox) {
+  QObject::connect(static_cast<QCheckBox*>(w_), &QCheckBox::clicked, [this] {
+    if (OnClick) OnClick(*this);
+  });
+}
 void TCheckBox::SetCaption(const std::string& c) { static_cast<QCheckBox*>(w_)->setText(Q(c)); }
 std::string TCheckBox::Caption() const { return S(static_cast<QCheckBox*>(w_)->text()); }
 bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(w_)->isChecked(); }
-void TCheckBox::SetChecked(bool c) { static_cast<QCheckBox*>(w_)->setChecked(c); }
+void TCheckBox::SetChecked(bool c) {
+  QSignalBlocker quiet(w_);
+  static_cast<QCheckBox*>(w_)->setChecked(c);
+}
+void TCheckBox::Click() { static_cast<QCheckBox*>(w_)->click(); }
+
+// ---- Group boxes, radio groups, spin edits, drop-down lists ---------------------------
+
+TGroupBox::TGroupBox(TControl* parent) : TControl(parent, new QGroupBox) {}
+void TGroupBox::SetCaption(const std::string& c) { static_cast<QGroupBox*>(w_)->setTitle(Q(c)); }
+std::string TGroupBox::Caption() const { return S(static_cast<QGroupBox*>(w_)->title()); }
+
+namespace {
+// The frame of a radio group: lays its buttons out again whenever it is
+// resized, so the items always share the group's inside evenly.
+class RadioFrame : public QGroupBox {
+ public:
+  std::function<void()> relayout;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QGroupBox::resizeEvent(e);
+    if (relayout) relayout();
+  }
+};
+}  // namespace
+
+struct TRadioGroup::Impl {
+  QButtonGroup group;
+  std::vector<QRadioButton*> buttons;
+  std::vector<std::string> items;
+  int columns = 1;
+};
+
+TRadioGroup::TRadioGroup(TControl* parent) : TControl(parent, new RadioFrame), d(std::make_unique<Impl>()) {
+  d->group.setExclusive(true);
+  static_cast<RadioFrame*>(w_)->relayout = [this] {
+    for (std::size_t i = 0; i < d->buttons.size(); ++i) {
+      TRect r = ItemBounds(static_cast<int>(i));
+      d->buttons[i]->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+    }
+  };
+  QObject::connect(&d->group, &QButtonGroup::idClicked, [this](int) {
+    if (OnClick) OnClick(*this);
+  });
+}
+TRadioGroup::~TRadioGroup() { static_cast<RadioFrame*>(w_)->relayout = nullptr; }
+void TRadioGroup::SetCaption(const std::string& c) { static_cast<QGroupBox*>(w_)->setTitle(Q(c)); }
+std::string TRadioGroup::Caption() const { return S(static_cast<QGroupBox*>(w_)->title()); }
+std::vector<std::string> TRadioGroup::Items() const { return d->items; }
+void TRadioGroup::SetItems(const std::vector<std::string>& items) {
+  for (QRadioButton* b : d->buttons) {
+    d->group.removeButton(b);
+    delete b;
+  }
+  d->buttons.clear();
+  d->items = items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto* b = new QRadioButton(Q(items[i]), w_);
+    d->group.addButton(b, static_cast<int>(i));
+    d->buttons.push_back(b);
+    b->show();
+  }
+  static_cast<RadioFrame*>(w_)->relayout();
+}
+int TRadioGroup::Columns() const { return d->columns; }
+void TRadioGroup::SetColumns(int columns) {
+  d->columns = std::max(1, columns);
+  static_cast<RadioFrame*>(w_)->relayout();
+}
+int TRadioGroup::ItemIndex() const { return d->group.checkedId(); }
+void TRadioGroup::SetItemIndex(int i) {
+  if (i >= 0 && i < static_cast<int>(d->buttons.size())) {
+    d->buttons[static_cast<std::size_t>(i)]->setChecked(true);
+  } else if (QAbstractButton* b = d->group.checkedButton()) {
+    // An exclusive group keeps one button checked; lift that rule to clear it.
+    d->group.setExclusive(false);
+    b->setChecked(false);
+    d->group.setExclusive(true);
+  }
+}
+void TRadioGroup::Click(int item) {
+  if (item >= 0 && item < static_cast<int>(d->buttons.size())) d->buttons[static_cast<std::size_t>(item)]->click();
+}
+TRect TRadioGroup::ItemBounds(int item) const {
+  const int n = static_cast<int>(d->items.size());
+  if (item < 0 || item >= n) return {};
+  // Inside the frame: below the caption, a small margin on each side.
+  QFontMetrics fm(w_->font());
+  const int top = fm.height() + 2, side = 8, bottom = 4;
+  const int cols = std::min(d->columns, std::max(1, n));
+  const int rows = (n + cols - 1) / cols;
+  const int col_w = std::max(1, (w_->width() - 2 * side) / cols);
+  const int row_h = std::max(1, (w_->height() - top - bottom) / std::max(1, rows));
+  const int col = item / rows, row = item % rows;
+  const int h = std::min(row_h, fm.height() + 6);
+  return Bounds(side + col * col_w, top + row * row_h + (row_h - h) / 2, col_w, h);
+}
+
+namespace {
+// A spin box whose text field may be made read-only while its arrows still work.
+class SpinWidget : public QSpinBox {
+ public:
+  void SetTextReadOnly(bool on) { lineEdit()->setReadOnly(on); }
+  bool TextReadOnly() const { return lineEdit()->isReadOnly(); }
+};
+}  // namespace
+
+TSpinEdit::TSpinEdit(TControl* parent) : TControl(parent, new SpinWidget) {
+  auto* sp = static_cast<QSpinBox*>(w_);
+  sp->setRange(0, 100);
+  QObject::connect(sp, &QSpinBox::valueChanged, [this](int) {
+    if (OnChange) OnChange(*this);
+  });
+}
+int TSpinEdit::Value() const { return static_cast<QSpinBox*>(w_)->value(); }
+void TSpinEdit::SetValue(int v) {
+  QSignalBlocker quiet(w_);
+  static_cast<QSpinBox*>(w_)->setValue(v);
+}
+int TSpinEdit::MinValue() const { return static_cast<QSpinBox*>(w_)->minimum(); }
+int TSpinEdit::MaxValue() const { return static_cast<QSpinBox*>(w_)->maximum(); }
+void TSpinEdit::SetLimits(int min_value, int max_value) {
+  QSignalBlocker quiet(w_);
+  static_cast<QSpinBox*>(w_)->setRange(min_value, std::max(min_value, max_value));
+}
+int TSpinEdit::Increment() const { return static_cast<QSpinBox*>(w_)->singleStep(); }
+void TSpinEdit::SetIncrement(int step) { static_cast<QSpinBox*>(w_)->setSingleStep(std::max(1, step)); }
+bool TSpinEdit::ArrowsOnly() const { return static_cast<SpinWidget*>(w_)->TextReadOnly(); }
+void TSpinEdit::SetArrowsOnly(bool on) { static_cast<SpinWidget*>(w_)->SetTextReadOnly(on); }
+void TSpinEdit::StepBy(int steps) {
+  if (w_->isEnabled()) static_cast<QSpinBox*>(w_)->stepBy(steps);
+}
+
+TComboBox::TComboBox(TControl* parent) : TControl(parent, new QComboBox) {
+  auto* cb = static_cast<QComboBox*>(w_);
+  cb->setEditable(false);
+  QObject::connect(cb, &QComboBox::activated, [this](int) {
+    if (OnChange) OnChange(*this);
+  });
+}
+std::vector<std::string> TComboBox::Items() const {
+  auto* cb = static_cast<QComboBox*>(w_);
+  std::vector<std::string> r;
+  for (int i = 0; i < cb->count(); ++i) r.push_back(S(cb->itemText(i)));
+  return r;
+}
+void TComboBox::SetItems(const std::vector<std::string>& items) {
+  auto* cb = static_cast<QComboBox*>(w_);
+  QSignalBlocker quiet(cb);
+  cb->clear();
+  for (const std::string& i : items) cb->addItem(Q(i));
+  cb->setCurrentIndex(-1);
+}
+int TComboBox::ItemIndex() const { return static_cast<QComboBox*>(w_)->currentIndex(); }
+void TComboBox::SetItemIndex(int i) {
+  auto* cb = static_cast<QComboBox*>(w_);
+  QSignalBlocker quiet(cb);
+  cb->setCurrentIndex(i >= 0 && i < cb->count() ? i : -1);
+}
+std::string TComboBox::Text() const { return S(static_cast<QComboBox*>(w_)->currentText()); }
+void TComboBox::Select(int item) {
+  auto* cb = static_cast<QComboBox*>(w_);
+  if (!cb->isEnabled() || item < 0 || item >= cb->count()) return;
+  SetItemIndex(item);
+  if (OnChange) OnChange(*this);
+}
 
 TImage::TImage(TControl* parent) : TControl(parent, new QLabel) {}
 void TImage::SetPicture(const TBitmap& b) {
@@ -378,6 +556,22 @@ TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {}
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
 void TEdit::SetText(const std::string& t) { static_cast<QLineEdit*>(w_)->setText(Q(t)); }
 void TEdit::SetFocus() { w_->setFocus(); }
+int TEdit::MaxLength() const {
+  int n = static_cast<QLineEdit*>(w_)->maxLength();
+  return n >= 32767 ? 0 : n;
+}
+void TEdit::SetMaxLength(int n) { static_cast<QLineEdit*>(w_)->setMaxLength(n > 0 ? n : 32767); }
+bool TEdit::NumbersOnly() const { return static_cast<QLineEdit*>(w_)->validator() != nullptr; }
+void TEdit::SetNumbersOnly(bool on) {
+  auto* e = static_cast<QLineEdit*>(w_);
+  const QValidator* old = e->validator();
+  e->setValidator(on ? new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e) : nullptr);
+  delete old;
+}
+void TEdit::TypeText(const std::string& t) {
+  if (w_->isEnabled()) static_cast<QLineEdit*>(w_)->insert(Q(t));
+}
+bool TEdit::Focused() const { return w_->hasFocus() || w_->window()->focusWidget() == w_; }
 
 TMemo::TMemo(TControl* parent) : TControl(parent, new QPlainTextEdit) {}
 std::vector<std::string> TMemo::Lines() const {
@@ -475,6 +669,16 @@ bool TForm::Close() {
   if (modal_ && ModalResult == 0) ModalResult = DefaultResult ? DefaultResult : mrCancel;
   if (!modal_) w_->hide();
   return true;
+}
+
+void TForm::EndModal(int result) {
+  ModalResult = result;
+  if (auto* d = qobject_cast<QDialog*>(w_); d && d->isVisible() && result != 0) d->done(result);
+}
+void TForm::CentreOn(HWND owner) {
+  TRect area = owner && owner != kDesktopWnd && FormOf(owner) ? WindowRect(owner)
+                                                               : Bounds(0, 0, ScreenWidth(), ScreenHeight());
+  SetPosition(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2);
 }
 
 int TForm::ShowModal() {

@@ -250,6 +250,9 @@ class TGlyphButton : public TButton {
   }
 };
 
+// Events of the value controls below (check box, radio group, spin edit,
+// drop-down list) fire when the user changes the value, never when the
+// program sets it; the `Click`/`Select`/`StepBy` calls act as the user does.
 class TCheckBox : public TControl {
  public:
   explicit TCheckBox(TControl* parent);
@@ -257,6 +260,9 @@ class TCheckBox : public TControl {
   void SetChecked(bool c);
   void SetCaption(const std::string& c) override;
   std::string Caption() const override;
+  std::function<void(TCheckBox&)> OnClick;
+  // Toggles the box as a click does (nothing while disabled).
+  void Click();
   const char* ClassName() const override { return "TCheckBox"; }
 };
 
@@ -282,6 +288,17 @@ class TEdit : public TControl {
   std::string Text() const;
   void SetText(const std::string& t);
   void SetFocus();
+  // Longest text the user may type (0: no limit).
+  int MaxLength() const;
+  void SetMaxLength(int n);
+  // Lets the user type only digits (an empty field stays possible).
+  bool NumbersOnly() const;
+  void SetNumbersOnly(bool on);
+  // Types the text at the cursor as the user does (the limits above apply:
+  // text they refuse leaves the field as it was).
+  void TypeText(const std::string& t);
+  // True when the control would take the keyboard input of its window.
+  bool Focused() const;
   const char* ClassName() const override { return "TEdit"; }
 };
 
@@ -323,6 +340,77 @@ class TPageControl : public TControl {
   std::function<bool(TPageControl&, int new_index)> OnChanging;
   std::function<void(TPageControl&)> OnChange;
   const char* ClassName() const override { return "TPageControl"; }
+};
+
+// A framed container with a caption in its frame.
+class TGroupBox : public TControl {
+ public:
+  explicit TGroupBox(TControl* parent);
+  void SetCaption(const std::string& c) override;
+  std::string Caption() const override;
+  const char* ClassName() const override { return "TGroupBox"; }
+};
+
+// A framed group of radio buttons, one per item, in `Columns` columns
+// filled top to bottom; at most one item is chosen (-1: none).
+class TRadioGroup : public TControl {
+ public:
+  explicit TRadioGroup(TControl* parent);
+  ~TRadioGroup() override;
+  void SetCaption(const std::string& c) override;
+  std::string Caption() const override;
+  std::vector<std::string> Items() const;
+  void SetItems(const std::vector<std::string>& items);
+  int Columns() const;
+  void SetColumns(int columns);
+  int ItemIndex() const;
+  void SetItemIndex(int i);
+  // The user chose an item (it is ItemIndex by then).
+  std::function<void(TRadioGroup&)> OnClick;
+  // Chooses an item as a click on it does (nothing while disabled).
+  void Click(int item);
+  // The place of an item's button inside the group.
+  TRect ItemBounds(int item) const;
+  const char* ClassName() const override { return "TRadioGroup"; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// A whole number with up and down arrows, kept within MinValue..MaxValue.
+// With `ArrowsOnly` the text cannot be typed into.
+class TSpinEdit : public TControl {
+ public:
+  explicit TSpinEdit(TControl* parent);
+  int Value() const;
+  void SetValue(int v);  // clamped to the limits
+  int MinValue() const;
+  int MaxValue() const;
+  void SetLimits(int min_value, int max_value);
+  int Increment() const;
+  void SetIncrement(int step);
+  bool ArrowsOnly() const;
+  void SetArrowsOnly(bool on);
+  std::function<void(TSpinEdit&)> OnChange;
+  // Presses the up (positive) or down (negative) arrow that many times.
+  void StepBy(int steps);
+  const char* ClassName() const override { return "TSpinEdit"; }
+};
+
+// A drop-down list: the text is always one of the items.
+class TComboBox : public TControl {
+ public:
+  explicit TComboBox(TControl* parent);
+  std::vector<std::string> Items() const;
+  void SetItems(const std::vector<std::string>& items);
+  int ItemIndex() const;
+  void SetItemIndex(int i);
+  std::string Text() const;  // the chosen item, "" for none
+  std::function<void(TComboBox&)> OnChange;
+  // Chooses an item as the user does from the list.
+  void Select(int item);
+  const char* ClassName() const override { return "TComboBox"; }
 };
 
 // An up-down control's two buttons.
@@ -377,6 +465,11 @@ class TForm : public TControl {
   bool Modal() const { return modal_; }
   // Asks the form to close as the window's close command does.
   bool Close();
+  // Ends a modal showing with this result (a button without a result of
+  // its own calls it once its checks pass).
+  void EndModal(int result);
+  // Centres the form on another window (the screen for none or 0).
+  void CentreOn(HWND owner);
   void Show();
   void Hide();
   // Raw bounds for placement before the window is shown.

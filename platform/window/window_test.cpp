@@ -113,3 +113,115 @@ TEST_F(WindowLayer, WordWrappedLabelGrowsDownwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowLayer, RadioGroupLaysItsItemsOutInColumnsAndReportsOnlyUserChoices) {
+  wnd::TForm f;
+  auto* across = new wnd::TRadioGroup(&f);
+  across->SetBounds(0, 0, 340, 44);
+  across->SetColumns(4);
+  across->SetItems({"a", "b", "c", "d"});
+  auto* down = new wnd::TRadioGroup(&f);
+  down->SetBounds(0, 50, 150, 90);
+  down->SetItems({"one", "two", "three"});
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(across->ItemBounds(i).Top, across->ItemBounds(0).Top);
+    EXPECT_GT(across->ItemBounds(i).Left, across->ItemBounds(i - 1).Left);
+  }
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(down->ItemBounds(i).Left, down->ItemBounds(0).Left);
+    EXPECT_GE(down->ItemBounds(i).Top, down->ItemBounds(i - 1).Bottom);
+  }
+  EXPECT_LE(down->ItemBounds(2).Bottom, down->Height());
+
+  std::vector<int> clicks;
+  down->OnClick = [&](wnd::TRadioGroup& g) { clicks.push_back(g.ItemIndex()); };
+  EXPECT_EQ(down->ItemIndex(), -1);
+  down->SetItemIndex(1);  // the program's choice: no event
+  EXPECT_EQ(down->ItemIndex(), 1);
+  down->Click(2);
+  down->SetEnabled(false);
+  down->Click(0);  // a disabled group ignores clicks
+  EXPECT_EQ(clicks, std::vector<int>{2});
+  EXPECT_EQ(down->ItemIndex(), 2);
+  down->SetItemIndex(-1);
+  EXPECT_EQ(down->ItemIndex(), -1);
+  EXPECT_EQ(down->Items(), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(WindowLayer, SpinEditKeepsItsLimitsAndStepsOnlyByItsArrows) {
+  wnd::TForm f;
+  auto* s = new wnd::TSpinEdit(&f);
+  s->SetLimits(60, 99);
+  s->SetIncrement(5);
+  s->SetArrowsOnly(true);
+  std::vector<int> seen;
+  s->OnChange = [&](wnd::TSpinEdit& e) { seen.push_back(e.Value()); };
+  s->SetValue(150);  // clamped, and no event
+  EXPECT_EQ(s->Value(), 99);
+  s->SetValue(80);
+  s->StepBy(1);
+  s->StepBy(-2);
+  s->StepBy(10);  // stops at the maximum
+  EXPECT_EQ(seen, (std::vector<int>{85, 75, 99}));
+  EXPECT_TRUE(s->ArrowsOnly());
+  EXPECT_EQ(s->MinValue(), 60);
+  EXPECT_EQ(s->Increment(), 5);
+}
+
+TEST_F(WindowLayer, DropDownListChoosesOnlyAmongItsItems) {
+  wnd::TForm f;
+  auto* c = new wnd::TComboBox(&f);
+  c->SetItems({"STOP", "Continue"});
+  EXPECT_EQ(c->ItemIndex(), -1);
+  EXPECT_EQ(c->Text(), "");
+  int changes = 0;
+  c->OnChange = [&](wnd::TComboBox&) { ++changes; };
+  c->SetItemIndex(1);
+  EXPECT_EQ(c->Text(), "Continue");
+  c->Select(0);
+  c->Select(5);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(c->Text(), "STOP");
+  c->SetItemIndex(7);
+  EXPECT_EQ(c->ItemIndex(), -1);
+}
+
+TEST_F(WindowLayer, EditLimitsWhatTheUserTypes) {
+  wnd::TForm f;
+  auto* e = new wnd::TEdit(&f);
+  e->SetMaxLength(3);
+  e->SetNumbersOnly(true);
+  struct Case {
+    const char* start;
+    const char* typed;
+    const char* result;
+  } cases[] = {{"", "12", "12"}, {"12", "3", "123"}, {"123", "4", "123"}, {"1", "x", "1"}, {"", "-5", ""}};
+  for (const Case& c : cases) {
+    e->SetText(c.start);
+    e->TypeText(c.typed);
+    EXPECT_EQ(e->Text(), c.result) << c.start << " + " << c.typed;
+  }
+  e->SetText("ab1");  // the program's text is not checked for digits
+  EXPECT_EQ(e->Text(), "ab1");
+  e->SetFocus();
+  EXPECT_TRUE(e->Focused());
+  EXPECT_EQ(e->MaxLength(), 3);
+}
+
+TEST_F(WindowLayer, CheckBoxClickTogglesAndReports) {
+  wnd::TForm f;
+  auto* b = new wnd::TCheckBox(&f);
+  int clicks = 0;
+  b->OnClick = [&](wnd::TCheckBox&) { ++clicks; };
+  b->SetChecked(true);
+  EXPECT_EQ(clicks, 0);
+  b->Click();
+  EXPECT_FALSE(b->Checked());
+  b->SetEnabled(false);
+  b->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -18,10 +18,18 @@
 #include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/test_support.h"
+#include "solver/base/unit_io.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbngcom1_equations.h"
+#include "solver/model/ngbas1.h"
+#include "solver/model/ngmnz.h"
+#include "solver/model/testsupport/submatrix_records.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/kxbas1_variables.h"
+#include "solver/steps/ngcsm2.h"
+#include "model/program/frame/observer.h"
 
 namespace {
 
@@ -456,6 +464,249 @@ TEST_F(Submatrices, AfcomInEqoSortsItsColumnsByTheirMarks) {
   EXPECT_THAT(result(c), ElementsAre("fxresult 1", "routine s00932 ier 0 nzdz 0 nndz 0",
                                      "row s00932 1 2 : 1 3f800000 3 40400000", "count s00932 1 46 40000000"));
   EXPECT_EQ(hex(fvinc5::cumcol(1, 1)), "40c00000");
+}
+
+TEST_F(Submatrices, TaxOnOutputIsFormedInBinary64Throughout) {
+  // i = 1: F = 1, 3 * (nearest 1/3) - 1 is 2^-25 in binary64 (0 in binary32
+  // steps); i = 2: c00010 > 0 and c00082 = 1 make F = 0, so the entry is -c00011.
+  case_text c("routine s01307");
+  c.set(1, 1).set(2, 2).set(5, 1).coef(10, {2, 1, 1}, {0, 1}).coef(11, {2, 1, 1}, {1, 1});
+  c.coef(44, {2, 1, 1}, {3, 3}).coef(82, {1, 1}, {1}).coef(434, {2, 1, 1}, {1.0f / 3.0f, 1.0f / 3.0f}).layout(110, 45, 2);
+  EXPECT_THAT(result(c), ElementsAre("fxresult 1", "routine s01307 ier 0 nzdz 0 nndz 0",
+                                     "row s01307 1 2 : 1 33000000 2 bf800000", "count s01307 57 21 40000000"));
+}
+
+TEST_F(Submatrices, IntegerCoefficientGoesThroughTheCheckedHelper) {
+  auto c153 = [](const std::string& routine, int vcno, const std::string& value) {
+    case_text c("routine " + routine);
+    c.line("array c00153 i 1 1 : " + value).layout(107, vcno, 1);
+    return c;
+  };
+  struct want {
+    const char* routine;
+    int vcno;
+    const char* value;
+    const char* row;  // the one row of E_globalcgds
+    int problems;     // integer overflows reported after the rows
+  };
+  for (const want& w : {
+           // 1 - 2,000,000,000 is formed by kxintop without overflow.
+           want{"s01299", 186, "2000000000", "1 1 : 1 ceee6b28", 0},
+           // 1 - (-2,147,483,648) overflows: 1 is used and the overflow reported.
+           want{"s01299", 186, "-2147483648", "1 1 : 1 3f800000", 1},
+           // I1 = 0: the zero entry is dropped.
+           want{"s01299", 186, "1", "1 0 :", 0},
+           // c00153 itself converts exactly.
+           want{"s01296", 49, "-2147483648", "1 1 : 1 cf000000", 0},
+       }) {
+    SCOPED_TRACE(std::string(w.routine) + " " + w.value);
+    kxbas1_variables::state.intarithproblem = false;  // sticky until reset
+    kxbas1_variables::state.numberarithmeticproblemsfound = 0;
+    const auto lines = result(c153(w.routine, w.vcno, w.value));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "row " + std::string(w.routine) + " " + w.row);
+    EXPECT_EQ(kxbas1_variables::state.numberarithmeticproblemsfound, w.problems);
+  }
+  // -c00153 goes through the same helper: -(-2,147,483,648) is reported
+  // and 1 used, never wrapped silently.
+  kxbas1_variables::state.intarithproblem = false;
+  kxbas1_variables::state.numberarithmeticproblemsfound = 0;
+  case_text rorg("routine s01293");
+  rorg.set(1, 2).line("array c00153 i 1 1 : -2147483648").layout(105, 186, 1);
+  EXPECT_THAT(result(rorg), ElementsAre("fxresult 1", "routine s01293 ier 0 nzdz 0 nndz 0", "row s01293 1 1 : 1 3f800000",
+                                        "row s01293 2 1 : 1 3f800000", "count s01293 53 134 40000000"));
+  EXPECT_EQ(kxbas1_variables::state.numberarithmeticproblemsfound, 1);
+}
+
+TEST_F(Submatrices, AZeroScalarDivisorGivesOneAndStopsAfterTheRows) {
+  // E_globalcgds, kb: every entry of its one row is 1.0, r = 1 recorded.
+  case_text kb("routine s01295");
+  kb.set(1, 3).coef(25, {3}, {2, 3, 4}).coef(67, {1}, {0}).line("array c00153 i 1 1 : 5").layout(107, 30, 3);
+  EXPECT_THAT(result(kb), ElementsAre("fxresult 1", "routine s01295 ier 2 nzdz 0 nndz 0",
+                                      "row s01295 1 3 : 1 3f800000 2 3f800000 3 3f800000",
+                                      "count s01295 54 10 40400000",
+                                      "error s01295 code 2 divno 1 rval1 41200000 rval2 00000000 ind r 1 1",
+                                      "stop s01295 2"));
+  // E_psave, pinv: -1.0 + 1.0 on the row's own column is handed over as 0.0
+  // (the store keeps only the other 1.0); the record names r and s.
+  case_text pinv("routine s01301");
+  pinv.set(1, 2).coef(24, {2}, {1, 1}).coef(66, {2}, {3, 3}).coef(67, {1}, {-0.0f}).layout(108, 29, 2);
+  EXPECT_THAT(result(pinv), ElementsAre("fxresult 1", "routine s01301 ier 2 nzdz 0 nndz 0",
+                                        "row s01301 1 2 : 1 00000000 2 3f800000",
+                                        "row s01301 2 2 : 2 00000000 1 3f800000", "count s01301 55 9 40000000",
+                                        "error s01301 code 2 divno 1 rval1 c0000000 rval2 80000000 ind r 1 1 s 1 1",
+                                        "stop s01301 2"));
+  // E_qinv, qinv: only row 2 divides by zero; division 3, numerator I1 * c00065(2).
+  case_text qinv("routine s01291");
+  qinv.set(1, 2).coef(65, {2}, {2, 5}).coef(66, {2}, {4, 0}).line("array c00153 i 1 1 : 3").layout(105, 137, 2);
+  EXPECT_THAT(result(qinv), ElementsAre("fxresult 1", "routine s01291 ier 2 nzdz 0 nndz 0", "row s01291 1 1 : 1 bf800000",
+                                        "row s01291 2 1 : 2 3f800000", "count s01291 53 92 40000000",
+                                        "error s01291 code 2 divno 3 rval1 c1200000 rval2 00000000 ind r 2 1",
+                                        "stop s01291 2"));
+}
+
+TEST_F(Submatrices, PebAndTfeAddTheirThreeTermsInTheirOwnOrder) {
+  // One element each in sets 6, 17 and 18, both subsets mapping onto it:
+  // peb sums (-1 + -1) + (2^24 + 2); tfe sums ((2^24 + 2) - 1) - 1, whose
+  // first step rounds to 2^24.
+  auto three = [](const std::string& routine, int vcno) {
+    case_text c("routine " + routine);
+    c.set(1, 1).set(5, 1).set(6, 1).set(17, 1).set(18, 1).subset(34, 17, 6, {1}).subset(36, 18, 6, {1});
+    c.coef(72, {1, 1}, {1}).coef(77, {1, 1}, {1}).coef(80, {1, 1, 1}, {16777218.0f});
+    c.coef(318, {1, 1, 1}, {2}).coef(319, {1}, {1}).layout(99, vcno, 1);
+    return c;
+  };
+  EXPECT_THAT(result(three("s01254", 9)), ElementsAre("fxresult 1", "routine s01254 ier 0 nzdz 0 nndz 0",
+                                                      "row s01254 1 1 : 1 4b800000", "count s01254 47 4 3f800000"));
+  EXPECT_THAT(result(three("s01271", 181)), ElementsAre("fxresult 1", "routine s01271 ier 0 nzdz 0 nndz 0",
+                                                        "row s01271 1 1 : 1 4b7fffff", "count s01271 47 129 3f800000"));
+}
+
+TEST_F(Submatrices, AfetwistListsARowByItsFirstArgument) {
+  // Sets 17 (2) and 5 (3): row 1 lists components 1, 3, 5, then 2, 4, 6.
+  case_text c("routine s01440");
+  c.set(1, 1).set(5, 3).set(13, 2).set(17, 2).subset(35, 17, 13, {1, 2});
+  c.coef(31, {2, 3, 1}, {1, 1, 1, 1, 1, 1}).coef(335, {3, 2, 1}, {1, 2, 3, 4, 5, 6});
+  c.coef(336, {3, 1}, {1, 1, 1}).coef(885, {3, 1}, {1, 1, 1}).layout(118, 65, 6);
+  EXPECT_THAT(result(c), ElementsAre("fxresult 1", "routine s01440 ier 0 nzdz 0 nndz 0",
+                                     "row s01440 1 6 : 1 40000000 3 40400000 5 40800000 2 40a00000 4 40c00000 6 40e00000",
+                                     "count s01440 65 32 40c00000"));
+}
+
+TEST_F(Submatrices, PswSubtractsItsSecondTermOnASharedColumn) {
+  // Subset 1 maps set 3 onto elements 2 and 3 of set 2: 2 - 2 leaves a 0.0
+  // entry in place, and -5 opens column 3, whose own term was 0.
+  case_text c("routine s01475");
+  c.set(1, 1).set(2, 3).set(3, 2).subset(1, 3, 2, {2, 3});
+  c.coef(30, {2, 1}, {2, 5}).coef(617, {3, 1}, {1, 2, 0}).layout(127, 1, 3);
+  EXPECT_THAT(result(c), ElementsAre("fxresult 1", "routine s01475 ier 0 nzdz 0 nndz 0",
+                                     "row s01475 1 3 : 1 3f800000 2 00000000 3 c0a00000", "count s01475 71 1 40000000"));
+}
+
+// ---- the blocks and the Auxiliary Statement file ----
+
+// What a chain of blocks does, as numbers: a routine called (its number) or
+// a library submatrix announced (its number); ngcsm2w then reads it.
+class chain_log : public frame::observer {
+ public:
+  std::vector<std::int32_t> calls;
+  void calling(std::string_view name) override { calls.push_back(std::stoi(std::string(name.substr(1)))); }
+  bool library_submatrix(std::int32_t number) override {
+    calls.push_back(number);
+    return false;  // ngcsm2w reads the records
+  }
+};
+
+// The blocks m00044 to m00057 called directly, with ngcsm2w reading a
+// synthetic statement file: one plain submatrix per library call of the
+// chain, its constant text the call's number. Every routine's variable has
+// the do flag "n"; the plain submatrices are all of variable 2 (flag "y").
+class SubmatrixBlocks : public ::testing::Test {
+ protected:
+  kx_testing::file_run run;
+  rt::errmes_t errmes;
+  std::int32_t un = kx_testing::file_run::new_unit("AXSUN ");
+  chain_log log;
+  frame::observer* saved = frame::seam::current;
+
+  SubmatrixBlocks() {
+    namespace t = nbngcom1;
+    ngbas1::isngprog = true;
+    frame::tables::reset();
+    frame::tables::sets({1, 1});
+    t::numeq = 140;
+    t::rowbf.allocate(140);
+    t::numvc = 200;
+    t::colbf.allocate(200);
+    t::smnd.allocate(200);
+    t::vcnind.allocate(200);
+    t::vcstnp.allocate(200);
+    for (std::int32_t v = 1; v <= 200; ++v) t::smnd(v) = v == 2 ? 'y' : 'n', t::vcnind(v) = 2, t::vcstnp(v) = 1;
+    t::vcstn.allocate(2);  // every variable over (set 1, set 2)
+    t::vcstn(1) = 1, t::vcstn(2) = 2;
+    t::ceqrinfo.allocate(1, 1);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", 1000, 1000, 1000, errmes.ref());
+    // The library's entries land on row 1 and column 1, both endogenous.
+    fvinc5::shenv.allocate(10, 1);
+    fvinc5::lhsmap.allocate(10);
+    fvinc5::xshock.allocate(10);
+    fvinc5::cumcol.allocate(10, 1);
+    for (std::int32_t c = 1; c <= 10; ++c) fvinc5::shenv(c, 1) = 'n', fvinc5::lhsmap(c) = c;
+    ngcsm2_given::keep = true;
+    frame::seam::current = &log;
+  }
+  ~SubmatrixBlocks() override {
+    frame::seam::current = saved;
+    ngcsm2_given::reset_state();
+    ngbas1::isngprog = false;
+    ngmnz::reset();
+    nbngcom1::ceqrinfo.deallocate();
+    fvinc5::shenv.deallocate();
+    fvinc5::lhsmap.deallocate();
+    fvinc5::xshock.deallocate();
+    fvinc5::cumcol.deallocate();
+    nbngcom1::vcstn.deallocate();
+    nbngcom1::vcstnp.deallocate();
+    nbngcom1::vcnind.deallocate();
+    frame::tables::reset();
+  }
+
+  // The library calls of the chain, numbered as the blocks number them.
+  static std::vector<std::int32_t> library_numbers() {
+    std::vector<std::int32_t> n;
+    for (const auto& b : voskuv7_dv::submatrix_tables_m00044_m00057_blocks()) {
+      for (const auto& st : b.submatrix_steps) {
+        if (st.kind == frame::submatrix_step_kind::library) n.push_back(st.number);
+      }
+    }
+    return n;
+  }
+  void write_file() {
+    rt::open_spec sp{.name = "chain.axs", .status = rt::open_status::replace, .access = rt::access_mode::sequential,
+                     .form = rt::form_kind::unformatted};
+    ASSERT_TRUE(rt::open_unit(un, sp).ok());
+    for (std::int32_t n : library_numbers()) {
+      for (const auto& r : kx_testing::plain_submatrix_records("sf", 1, 2, "rc", 0, std::to_string(n))) {
+        ASSERT_TRUE(rt::write_record(un, rt::as_record_bytes(std::string_view(r))).ok());
+      }
+    }
+    ASSERT_TRUE(rt::rewind_unit(un).ok());
+  }
+  void run_chain(bool doeq) {
+    frame::submatrix_context ctx(errmes.ref());
+    ctx.axsun = un;
+    ctx.doeq = doeq;
+    for (const auto& b : voskuv7_dv::submatrix_tables_m00044_m00057_blocks()) b.run.submatrix(ctx);
+  }
+  bool at_end() {
+    std::vector<std::byte> rec;
+    return rt::read_record(un, rec).end_of_file();
+  }
+};
+
+TEST_F(SubmatrixBlocks, TheChainCallsEverySubmatrixInTurnAndReadsTheFileToItsEnd) {
+  write_file();
+  run_chain(true);
+  // Call k of the chain is submatrix 924 + k: routines and library
+  // submatrices together run 925 to 1514 without a gap.
+  ASSERT_EQ(log.calls.size(), 1514u - 924u);
+  for (std::size_t k = 0; k < log.calls.size(); ++k) ASSERT_EQ(log.calls[k], 925 + static_cast<std::int32_t>(k)) << k;
+  // Each library call took the next plain submatrix of the file.
+  const auto expected = library_numbers();
+  ASSERT_EQ(ngcsm2_given::calls.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(ngcsm2_given::calls[k].record.constant, std::to_string(expected[k])) << k;
+  }
+  EXPECT_TRUE(at_end());
+}
+
+TEST_F(SubmatrixBlocks, WithoutEquationsTheChainStillReadsEveryRecord) {
+  write_file();
+  run_chain(false);
+  EXPECT_EQ(log.calls.size(), 1514u - 924u);
+  EXPECT_TRUE(ngcsm2_given::calls.empty());
+  EXPECT_TRUE(at_end());
 }
 
 }  // namespace

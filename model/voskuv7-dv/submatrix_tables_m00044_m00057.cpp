@@ -422,6 +422,216 @@ const frame::identity s01330_id = frame::submatrix_identity("tfe", 181, "E_del_t
 const frame::submatrix_counts s01330_at{58, 129, row_style::merging};
 const frame::identity s01331_id = frame::submatrix_identity("del_taxrfu", 191, "E_del_taxrfu", 111, 761);
 const frame::submatrix_counts s01331_at{58, 138, row_style::single_list};
+const frame::identity s01348_id = frame::submatrix_identity("afall", 87, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01348_at{59, 49, row_style::single_list};
+const frame::identity s01349_id = frame::submatrix_identity("aintsec", 102, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01349_at{59, 64, row_style::single_list};
+const frame::identity s01351_id = frame::submatrix_identity("aintall", 104, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01351_at{59, 66, row_style::single_list};
+const frame::identity s01352_id = frame::submatrix_identity("tfd", 167, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01352_at{59, 115, row_style::single_list};
+const frame::identity s01353_id = frame::submatrix_identity("tfm", 168, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01353_at{59, 116, row_style::single_list};
+const frame::identity s01354_id = frame::submatrix_identity("del_taxriu", 192, "E_del_taxriu", 112, 762);
+const frame::submatrix_counts s01354_at{59, 139, row_style::single_list};
+const frame::identity s01355_id = frame::submatrix_identity("pds", 1, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01355_at{60, 1, row_style::single_list};
+const frame::identity s01356_id = frame::submatrix_identity("pms", 3, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01356_at{60, 2, row_style::single_list};
+const frame::identity s01358_id = frame::submatrix_identity("admtwistall", 78, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01358_at{60, 40, row_style::single_list};
+const frame::identity s01359_id = frame::submatrix_identity("admtwistcom", 79, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01359_at{60, 41, row_style::single_list};
+const frame::identity s01361_id = frame::submatrix_identity("ppa", 119, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01361_at{60, 81, row_style::single_list};
+const frame::identity s01362_id = frame::submatrix_identity("qpa", 120, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01362_at{60, 82, row_style::single_list};
+const frame::identity s01363_id = frame::submatrix_identity("apdmtwistall", 124, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01363_at{60, 83, row_style::single_list};
+const frame::identity s01364_id = frame::submatrix_identity("apdmtwistcom", 125, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01364_at{60, 84, row_style::single_list};
+const frame::identity s01366_id = frame::submatrix_identity("tpd", 169, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01366_at{60, 117, row_style::single_list};
+const frame::identity s01367_id = frame::submatrix_identity("tpm", 170, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01367_at{60, 118, row_style::single_list};
+const frame::identity s01368_id = frame::submatrix_identity("del_taxrpc", 193, "E_del_taxrpc", 113, 763);
+const frame::submatrix_counts s01368_at{60, 140, row_style::single_list};
+const frame::identity s01369_id = frame::submatrix_identity("pds", 1, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01369_at{61, 1, row_style::single_list};
+const frame::identity s01370_id = frame::submatrix_identity("pms", 3, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01370_at{61, 2, row_style::single_list};
+const frame::identity s01372_id = frame::submatrix_identity("admtwistall", 78, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01372_at{61, 40, row_style::single_list};
+const frame::identity s01373_id = frame::submatrix_identity("admtwistcom", 79, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01373_at{61, 41, row_style::single_list};
+const frame::identity s01375_id = frame::submatrix_identity("pga", 127, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01375_at{61, 86, row_style::single_list};
+const frame::identity s01376_id = frame::submatrix_identity("qga", 128, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01376_at{61, 87, row_style::single_list};
+const frame::identity s01377_id = frame::submatrix_identity("agdmtwistall", 132, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01377_at{61, 88, row_style::single_list};
+const frame::identity s01378_id = frame::submatrix_identity("agdmtwistcom", 133, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01378_at{61, 89, row_style::single_list};
+const frame::identity s01380_id = frame::submatrix_identity("tgd", 171, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01380_at{61, 119, row_style::single_list};
+const frame::identity s01381_id = frame::submatrix_identity("tgm", 172, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01381_at{61, 120, row_style::single_list};
+const frame::identity s01382_id = frame::submatrix_identity("del_taxrgc", 194, "E_del_taxrgc", 114, 764);
+const frame::submatrix_counts s01382_at{61, 141, row_style::single_list};
+const frame::identity s01385_id = frame::submatrix_identity("pid", 25, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01385_at{62, 5, row_style::single_list};
+const frame::identity s01386_id = frame::submatrix_identity("pim", 26, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01386_at{62, 6, row_style::single_list};
+const frame::identity s01388_id = frame::submatrix_identity("admtwistall", 78, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01388_at{62, 40, row_style::single_list};
+const frame::identity s01389_id = frame::submatrix_identity("admtwistcom", 79, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01389_at{62, 41, row_style::single_list};
+const frame::identity s01391_id = frame::submatrix_identity("pia", 135, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01391_at{62, 91, row_style::single_list};
+const frame::identity s01393_id = frame::submatrix_identity("aidmtwistall", 141, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01393_at{62, 93, row_style::single_list};
+const frame::identity s01394_id = frame::submatrix_identity("aidmtwistcom", 142, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01394_at{62, 94, row_style::single_list};
+const frame::identity s01398_id = frame::submatrix_identity("del_taxric", 195, "E_del_taxric", 115, 765);
+const frame::submatrix_counts s01398_at{62, 142, row_style::single_list};
+const frame::identity s01400_id = frame::submatrix_identity("pms", 3, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01400_at{63, 2, row_style::single_list};
+const frame::identity s01403_id = frame::submatrix_identity("ams", 144, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01403_at{63, 96, row_style::single_list};
+const frame::identity s01404_id = frame::submatrix_identity("amdstwist", 145, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01404_at{63, 97, row_style::merging};
+const frame::identity s01406_id = frame::submatrix_identity("atm", 155, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01406_at{63, 103, row_style::single_list};
+const frame::identity s01410_id = frame::submatrix_identity("atall", 159, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01410_at{63, 107, row_style::single_list};
+const frame::identity s01412_id = frame::submatrix_identity("txs", 161, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01412_at{63, 109, row_style::single_list};
+const frame::identity s01413_id = frame::submatrix_identity("tm", 162, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01413_at{63, 110, row_style::single_list};
+const frame::identity s01414_id = frame::submatrix_identity("tms", 163, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01414_at{63, 111, row_style::single_list};
+const frame::identity s01415_id = frame::submatrix_identity("del_taxrexp", 196, "E_del_taxrexp", 116, 766);
+const frame::submatrix_counts s01415_at{63, 143, row_style::single_list};
+const frame::identity s01416_id = frame::submatrix_identity("pds", 1, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01416_at{64, 1, row_style::single_list};
+const frame::identity s01420_id = frame::submatrix_identity("ams", 144, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01420_at{64, 96, row_style::single_list};
+const frame::identity s01421_id = frame::submatrix_identity("amdstwist", 145, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01421_at{64, 97, row_style::single_list};
+const frame::identity s01423_id = frame::submatrix_identity("atm", 155, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01423_at{64, 103, row_style::single_list};
+const frame::identity s01427_id = frame::submatrix_identity("atall", 159, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01427_at{64, 107, row_style::single_list};
+const frame::identity s01428_id = frame::submatrix_identity("tx", 160, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01428_at{64, 108, row_style::single_list};
+const frame::identity s01429_id = frame::submatrix_identity("txs", 161, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01429_at{64, 109, row_style::single_list};
+const frame::identity s01431_id = frame::submatrix_identity("tms", 163, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01431_at{64, 111, row_style::single_list};
+const frame::identity s01432_id = frame::submatrix_identity("del_taxrimp", 197, "E_del_taxrimp", 117, 767);
+const frame::submatrix_counts s01432_at{64, 144, row_style::single_list};
+const frame::identity s01433_id = frame::submatrix_identity("peb", 9, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01433_at{65, 4, row_style::merging};
+const frame::identity s01435_id = frame::submatrix_identity("tinc", 46, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01435_at{65, 22, row_style::single_list};
+const frame::identity s01436_id = frame::submatrix_identity("po", 51, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01436_at{65, 27, row_style::single_list};
+const frame::identity s01438_id = frame::submatrix_identity("ao", 53, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01438_at{65, 29, row_style::single_list};
+const frame::identity s01439_id = frame::submatrix_identity("ava", 59, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01439_at{65, 30, row_style::single_list};
+const frame::identity s01440_id = frame::submatrix_identity("afetwist", 65, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01440_at{65, 32, row_style::single_list};
+const frame::identity s01441_id = frame::submatrix_identity("afecom", 91, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01441_at{65, 53, row_style::merging};
+const frame::identity s01442_id = frame::submatrix_identity("afesec", 92, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01442_at{65, 54, row_style::single_list};
+const frame::identity s01444_id = frame::submatrix_identity("afeall", 94, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01444_at{65, 56, row_style::merging};
+const frame::identity s01445_id = frame::submatrix_identity("afecomreg", 95, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01445_at{65, 57, row_style::merging};
+const frame::identity s01446_id = frame::submatrix_identity("afelab", 96, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01446_at{65, 58, row_style::single_list};
+const frame::identity s01447_id = frame::submatrix_identity("afelabact", 97, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01447_at{65, 59, row_style::single_list};
+const frame::identity s01449_id = frame::submatrix_identity("afendwxc", 99, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01449_at{65, 61, row_style::single_list};
+const frame::identity s01450_id = frame::submatrix_identity("afendwxcact", 100, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01450_at{65, 62, row_style::single_list};
+const frame::identity s01452_id = frame::submatrix_identity("tfe", 181, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01452_at{65, 129, row_style::merging};
+const frame::identity s01453_id = frame::submatrix_identity("del_taxrinc", 198, "E_del_taxrinc", 118, 770);
+const frame::submatrix_counts s01453_at{65, 145, row_style::single_list};
+const frame::identity s01475_id = frame::submatrix_identity("pds", 1, "E_psw", 127, 805);
+const frame::submatrix_counts s01475_at{71, 1, row_style::merging};
+const frame::identity s01479_id = frame::submatrix_identity("pds", 1, "E_pdw", 128, 807);
+const frame::submatrix_counts s01479_at{72, 1, row_style::single_list};
+const frame::identity s01481_id = frame::submatrix_identity("atm", 155, "E_pdw", 128, 807);
+const frame::submatrix_counts s01481_at{72, 103, row_style::single_list};
+const frame::identity s01485_id = frame::submatrix_identity("atall", 159, "E_pdw", 128, 807);
+const frame::submatrix_counts s01485_at{72, 107, row_style::single_list};
+const frame::identity s01486_id = frame::submatrix_identity("tx", 160, "E_pdw", 128, 807);
+const frame::submatrix_counts s01486_at{72, 108, row_style::single_list};
+const frame::identity s01487_id = frame::submatrix_identity("txs", 161, "E_pdw", 128, 807);
+const frame::submatrix_counts s01487_at{72, 109, row_style::single_list};
+const frame::identity s01492_id = frame::submatrix_identity("pds", 1, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01492_at{74, 1, row_style::merging};
+const frame::identity s01493_id = frame::submatrix_identity("pms", 3, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01493_at{74, 2, row_style::merging};
+const frame::identity s01496_id = frame::submatrix_identity("qms", 48, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01496_at{74, 24, row_style::merging};
+const frame::identity s01502_id = frame::submatrix_identity("ams", 144, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01502_at{74, 96, row_style::merging};
+const frame::identity s01503_id = frame::submatrix_identity("amdstwist", 145, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01503_at{74, 97, row_style::merging};
+const frame::identity s01505_id = frame::submatrix_identity("atm", 155, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01505_at{74, 103, row_style::single_list};
+const frame::identity s01507_id = frame::submatrix_identity("ats", 157, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01507_at{74, 105, row_style::merging};
+const frame::identity s01508_id = frame::submatrix_identity("atd", 158, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01508_at{74, 106, row_style::merging};
+const frame::identity s01509_id = frame::submatrix_identity("atall", 159, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01509_at{74, 107, row_style::merging};
+const frame::identity s01510_id = frame::submatrix_identity("tx", 160, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01510_at{74, 108, row_style::merging};
+const frame::identity s01511_id = frame::submatrix_identity("txs", 161, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01511_at{74, 109, row_style::merging};
+const frame::identity s01512_id = frame::submatrix_identity("tm", 162, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01512_at{74, 110, row_style::merging};
+const frame::identity s01513_id = frame::submatrix_identity("tms", 163, "E_vgdp", 130, 822);
+const frame::submatrix_counts s01513_at{74, 111, row_style::merging};
+const frame::identity s01515_id = frame::submatrix_identity("pds", 1, "E_pgdp", 131, 825);
+const frame::submatrix_counts s01515_at{75, 1, row_style::merging};
+const frame::identity s01520_id = frame::submatrix_identity("atm", 155, "E_pgdp", 131, 825);
+const frame::submatrix_counts s01520_at{75, 103, row_style::single_list};
+const frame::identity s01524_id = frame::submatrix_identity("atall", 159, "E_pgdp", 131, 825);
+const frame::submatrix_counts s01524_at{75, 107, row_style::single_list};
+const frame::identity s01525_id = frame::submatrix_identity("tx", 160, "E_pgdp", 131, 825);
+const frame::submatrix_counts s01525_at{75, 108, row_style::merging};
+const frame::identity s01526_id = frame::submatrix_identity("txs", 161, "E_pgdp", 131, 825);
+const frame::submatrix_counts s01526_at{75, 109, row_style::merging};
+const frame::identity s01528_id = frame::submatrix_identity("pds", 1, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01528_at{76, 1, row_style::merging};
+const frame::identity s01529_id = frame::submatrix_identity("pms", 3, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01529_at{76, 2, row_style::merging};
+const frame::identity s01531_id = frame::submatrix_identity("qms", 48, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01531_at{76, 24, row_style::merging};
+const frame::identity s01535_id = frame::submatrix_identity("ams", 144, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01535_at{76, 96, row_style::merging};
+const frame::identity s01536_id = frame::submatrix_identity("amdstwist", 145, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01536_at{76, 97, row_style::merging};
+const frame::identity s01538_id = frame::submatrix_identity("atm", 155, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01538_at{76, 103, row_style::single_list};
+const frame::identity s01540_id = frame::submatrix_identity("ats", 157, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01540_at{76, 105, row_style::merging};
+const frame::identity s01541_id = frame::submatrix_identity("atd", 158, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01541_at{76, 106, row_style::merging};
+const frame::identity s01542_id = frame::submatrix_identity("atall", 159, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01542_at{76, 107, row_style::merging};
+const frame::identity s01543_id = frame::submatrix_identity("tx", 160, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01543_at{76, 108, row_style::merging};
+const frame::identity s01544_id = frame::submatrix_identity("txs", 161, "E_qgdp", 132, 826);
+const frame::submatrix_counts s01544_at{76, 109, row_style::merging};
 
 namespace {
 
@@ -634,6 +844,111 @@ const frame::routine_info routine_table[] = {
     {.name = "s01328", .id = &s01328_id, .run = &s01328, .vcno = 100, .eqno = 111, .counts = &s01328_at},
     {.name = "s01330", .id = &s01330_id, .run = &s01330, .vcno = 181, .eqno = 111, .counts = &s01330_at},
     {.name = "s01331", .id = &s01331_id, .run = &s01331, .vcno = 191, .eqno = 111, .counts = &s01331_at},
+    {.name = "s01348", .id = &s01348_id, .run = &s01348, .vcno = 87, .eqno = 112, .counts = &s01348_at},
+    {.name = "s01349", .id = &s01349_id, .run = &s01349, .vcno = 102, .eqno = 112, .counts = &s01349_at},
+    {.name = "s01351", .id = &s01351_id, .run = &s01351, .vcno = 104, .eqno = 112, .counts = &s01351_at},
+    {.name = "s01352", .id = &s01352_id, .run = &s01352, .vcno = 167, .eqno = 112, .counts = &s01352_at},
+    {.name = "s01353", .id = &s01353_id, .run = &s01353, .vcno = 168, .eqno = 112, .counts = &s01353_at},
+    {.name = "s01354", .id = &s01354_id, .run = &s01354, .vcno = 192, .eqno = 112, .counts = &s01354_at},
+    {.name = "s01355", .id = &s01355_id, .run = &s01355, .vcno = 1, .eqno = 113, .counts = &s01355_at},
+    {.name = "s01356", .id = &s01356_id, .run = &s01356, .vcno = 3, .eqno = 113, .counts = &s01356_at},
+    {.name = "s01358", .id = &s01358_id, .run = &s01358, .vcno = 78, .eqno = 113, .counts = &s01358_at},
+    {.name = "s01359", .id = &s01359_id, .run = &s01359, .vcno = 79, .eqno = 113, .counts = &s01359_at},
+    {.name = "s01361", .id = &s01361_id, .run = &s01361, .vcno = 119, .eqno = 113, .counts = &s01361_at},
+    {.name = "s01362", .id = &s01362_id, .run = &s01362, .vcno = 120, .eqno = 113, .counts = &s01362_at},
+    {.name = "s01363", .id = &s01363_id, .run = &s01363, .vcno = 124, .eqno = 113, .counts = &s01363_at},
+    {.name = "s01364", .id = &s01364_id, .run = &s01364, .vcno = 125, .eqno = 113, .counts = &s01364_at},
+    {.name = "s01366", .id = &s01366_id, .run = &s01366, .vcno = 169, .eqno = 113, .counts = &s01366_at},
+    {.name = "s01367", .id = &s01367_id, .run = &s01367, .vcno = 170, .eqno = 113, .counts = &s01367_at},
+    {.name = "s01368", .id = &s01368_id, .run = &s01368, .vcno = 193, .eqno = 113, .counts = &s01368_at},
+    {.name = "s01369", .id = &s01369_id, .run = &s01369, .vcno = 1, .eqno = 114, .counts = &s01369_at},
+    {.name = "s01370", .id = &s01370_id, .run = &s01370, .vcno = 3, .eqno = 114, .counts = &s01370_at},
+    {.name = "s01372", .id = &s01372_id, .run = &s01372, .vcno = 78, .eqno = 114, .counts = &s01372_at},
+    {.name = "s01373", .id = &s01373_id, .run = &s01373, .vcno = 79, .eqno = 114, .counts = &s01373_at},
+    {.name = "s01375", .id = &s01375_id, .run = &s01375, .vcno = 127, .eqno = 114, .counts = &s01375_at},
+    {.name = "s01376", .id = &s01376_id, .run = &s01376, .vcno = 128, .eqno = 114, .counts = &s01376_at},
+    {.name = "s01377", .id = &s01377_id, .run = &s01377, .vcno = 132, .eqno = 114, .counts = &s01377_at},
+    {.name = "s01378", .id = &s01378_id, .run = &s01378, .vcno = 133, .eqno = 114, .counts = &s01378_at},
+    {.name = "s01380", .id = &s01380_id, .run = &s01380, .vcno = 171, .eqno = 114, .counts = &s01380_at},
+    {.name = "s01381", .id = &s01381_id, .run = &s01381, .vcno = 172, .eqno = 114, .counts = &s01381_at},
+    {.name = "s01382", .id = &s01382_id, .run = &s01382, .vcno = 194, .eqno = 114, .counts = &s01382_at},
+    {.name = "s01385", .id = &s01385_id, .run = &s01385, .vcno = 25, .eqno = 115, .counts = &s01385_at},
+    {.name = "s01386", .id = &s01386_id, .run = &s01386, .vcno = 26, .eqno = 115, .counts = &s01386_at},
+    {.name = "s01388", .id = &s01388_id, .run = &s01388, .vcno = 78, .eqno = 115, .counts = &s01388_at},
+    {.name = "s01389", .id = &s01389_id, .run = &s01389, .vcno = 79, .eqno = 115, .counts = &s01389_at},
+    {.name = "s01391", .id = &s01391_id, .run = &s01391, .vcno = 135, .eqno = 115, .counts = &s01391_at},
+    {.name = "s01393", .id = &s01393_id, .run = &s01393, .vcno = 141, .eqno = 115, .counts = &s01393_at},
+    {.name = "s01394", .id = &s01394_id, .run = &s01394, .vcno = 142, .eqno = 115, .counts = &s01394_at},
+    {.name = "s01398", .id = &s01398_id, .run = &s01398, .vcno = 195, .eqno = 115, .counts = &s01398_at},
+    {.name = "s01400", .id = &s01400_id, .run = &s01400, .vcno = 3, .eqno = 116, .counts = &s01400_at},
+    {.name = "s01403", .id = &s01403_id, .run = &s01403, .vcno = 144, .eqno = 116, .counts = &s01403_at},
+    {.name = "s01404", .id = &s01404_id, .run = &s01404, .vcno = 145, .eqno = 116, .counts = &s01404_at},
+    {.name = "s01406", .id = &s01406_id, .run = &s01406, .vcno = 155, .eqno = 116, .counts = &s01406_at},
+    {.name = "s01410", .id = &s01410_id, .run = &s01410, .vcno = 159, .eqno = 116, .counts = &s01410_at},
+    {.name = "s01412", .id = &s01412_id, .run = &s01412, .vcno = 161, .eqno = 116, .counts = &s01412_at},
+    {.name = "s01413", .id = &s01413_id, .run = &s01413, .vcno = 162, .eqno = 116, .counts = &s01413_at},
+    {.name = "s01414", .id = &s01414_id, .run = &s01414, .vcno = 163, .eqno = 116, .counts = &s01414_at},
+    {.name = "s01415", .id = &s01415_id, .run = &s01415, .vcno = 196, .eqno = 116, .counts = &s01415_at},
+    {.name = "s01416", .id = &s01416_id, .run = &s01416, .vcno = 1, .eqno = 117, .counts = &s01416_at},
+    {.name = "s01420", .id = &s01420_id, .run = &s01420, .vcno = 144, .eqno = 117, .counts = &s01420_at},
+    {.name = "s01421", .id = &s01421_id, .run = &s01421, .vcno = 145, .eqno = 117, .counts = &s01421_at},
+    {.name = "s01423", .id = &s01423_id, .run = &s01423, .vcno = 155, .eqno = 117, .counts = &s01423_at},
+    {.name = "s01427", .id = &s01427_id, .run = &s01427, .vcno = 159, .eqno = 117, .counts = &s01427_at},
+    {.name = "s01428", .id = &s01428_id, .run = &s01428, .vcno = 160, .eqno = 117, .counts = &s01428_at},
+    {.name = "s01429", .id = &s01429_id, .run = &s01429, .vcno = 161, .eqno = 117, .counts = &s01429_at},
+    {.name = "s01431", .id = &s01431_id, .run = &s01431, .vcno = 163, .eqno = 117, .counts = &s01431_at},
+    {.name = "s01432", .id = &s01432_id, .run = &s01432, .vcno = 197, .eqno = 117, .counts = &s01432_at},
+    {.name = "s01433", .id = &s01433_id, .run = &s01433, .vcno = 9, .eqno = 118, .counts = &s01433_at},
+    {.name = "s01435", .id = &s01435_id, .run = &s01435, .vcno = 46, .eqno = 118, .counts = &s01435_at},
+    {.name = "s01436", .id = &s01436_id, .run = &s01436, .vcno = 51, .eqno = 118, .counts = &s01436_at},
+    {.name = "s01438", .id = &s01438_id, .run = &s01438, .vcno = 53, .eqno = 118, .counts = &s01438_at},
+    {.name = "s01439", .id = &s01439_id, .run = &s01439, .vcno = 59, .eqno = 118, .counts = &s01439_at},
+    {.name = "s01440", .id = &s01440_id, .run = &s01440, .vcno = 65, .eqno = 118, .counts = &s01440_at},
+    {.name = "s01441", .id = &s01441_id, .run = &s01441, .vcno = 91, .eqno = 118, .counts = &s01441_at},
+    {.name = "s01442", .id = &s01442_id, .run = &s01442, .vcno = 92, .eqno = 118, .counts = &s01442_at},
+    {.name = "s01444", .id = &s01444_id, .run = &s01444, .vcno = 94, .eqno = 118, .counts = &s01444_at},
+    {.name = "s01445", .id = &s01445_id, .run = &s01445, .vcno = 95, .eqno = 118, .counts = &s01445_at},
+    {.name = "s01446", .id = &s01446_id, .run = &s01446, .vcno = 96, .eqno = 118, .counts = &s01446_at},
+    {.name = "s01447", .id = &s01447_id, .run = &s01447, .vcno = 97, .eqno = 118, .counts = &s01447_at},
+    {.name = "s01449", .id = &s01449_id, .run = &s01449, .vcno = 99, .eqno = 118, .counts = &s01449_at},
+    {.name = "s01450", .id = &s01450_id, .run = &s01450, .vcno = 100, .eqno = 118, .counts = &s01450_at},
+    {.name = "s01452", .id = &s01452_id, .run = &s01452, .vcno = 181, .eqno = 118, .counts = &s01452_at},
+    {.name = "s01453", .id = &s01453_id, .run = &s01453, .vcno = 198, .eqno = 118, .counts = &s01453_at},
+    {.name = "s01475", .id = &s01475_id, .run = &s01475, .vcno = 1, .eqno = 127, .counts = &s01475_at},
+    {.name = "s01479", .id = &s01479_id, .run = &s01479, .vcno = 1, .eqno = 128, .counts = &s01479_at},
+    {.name = "s01481", .id = &s01481_id, .run = &s01481, .vcno = 155, .eqno = 128, .counts = &s01481_at},
+    {.name = "s01485", .id = &s01485_id, .run = &s01485, .vcno = 159, .eqno = 128, .counts = &s01485_at},
+    {.name = "s01486", .id = &s01486_id, .run = &s01486, .vcno = 160, .eqno = 128, .counts = &s01486_at},
+    {.name = "s01487", .id = &s01487_id, .run = &s01487, .vcno = 161, .eqno = 128, .counts = &s01487_at},
+    {.name = "s01492", .id = &s01492_id, .run = &s01492, .vcno = 1, .eqno = 130, .counts = &s01492_at},
+    {.name = "s01493", .id = &s01493_id, .run = &s01493, .vcno = 3, .eqno = 130, .counts = &s01493_at},
+    {.name = "s01496", .id = &s01496_id, .run = &s01496, .vcno = 48, .eqno = 130, .counts = &s01496_at},
+    {.name = "s01502", .id = &s01502_id, .run = &s01502, .vcno = 144, .eqno = 130, .counts = &s01502_at},
+    {.name = "s01503", .id = &s01503_id, .run = &s01503, .vcno = 145, .eqno = 130, .counts = &s01503_at},
+    {.name = "s01505", .id = &s01505_id, .run = &s01505, .vcno = 155, .eqno = 130, .counts = &s01505_at},
+    {.name = "s01507", .id = &s01507_id, .run = &s01507, .vcno = 157, .eqno = 130, .counts = &s01507_at},
+    {.name = "s01508", .id = &s01508_id, .run = &s01508, .vcno = 158, .eqno = 130, .counts = &s01508_at},
+    {.name = "s01509", .id = &s01509_id, .run = &s01509, .vcno = 159, .eqno = 130, .counts = &s01509_at},
+    {.name = "s01510", .id = &s01510_id, .run = &s01510, .vcno = 160, .eqno = 130, .counts = &s01510_at},
+    {.name = "s01511", .id = &s01511_id, .run = &s01511, .vcno = 161, .eqno = 130, .counts = &s01511_at},
+    {.name = "s01512", .id = &s01512_id, .run = &s01512, .vcno = 162, .eqno = 130, .counts = &s01512_at},
+    {.name = "s01513", .id = &s01513_id, .run = &s01513, .vcno = 163, .eqno = 130, .counts = &s01513_at},
+    {.name = "s01515", .id = &s01515_id, .run = &s01515, .vcno = 1, .eqno = 131, .counts = &s01515_at},
+    {.name = "s01520", .id = &s01520_id, .run = &s01520, .vcno = 155, .eqno = 131, .counts = &s01520_at},
+    {.name = "s01524", .id = &s01524_id, .run = &s01524, .vcno = 159, .eqno = 131, .counts = &s01524_at},
+    {.name = "s01525", .id = &s01525_id, .run = &s01525, .vcno = 160, .eqno = 131, .counts = &s01525_at},
+    {.name = "s01526", .id = &s01526_id, .run = &s01526, .vcno = 161, .eqno = 131, .counts = &s01526_at},
+    {.name = "s01528", .id = &s01528_id, .run = &s01528, .vcno = 1, .eqno = 132, .counts = &s01528_at},
+    {.name = "s01529", .id = &s01529_id, .run = &s01529, .vcno = 3, .eqno = 132, .counts = &s01529_at},
+    {.name = "s01531", .id = &s01531_id, .run = &s01531, .vcno = 48, .eqno = 132, .counts = &s01531_at},
+    {.name = "s01535", .id = &s01535_id, .run = &s01535, .vcno = 144, .eqno = 132, .counts = &s01535_at},
+    {.name = "s01536", .id = &s01536_id, .run = &s01536, .vcno = 145, .eqno = 132, .counts = &s01536_at},
+    {.name = "s01538", .id = &s01538_id, .run = &s01538, .vcno = 155, .eqno = 132, .counts = &s01538_at},
+    {.name = "s01540", .id = &s01540_id, .run = &s01540, .vcno = 157, .eqno = 132, .counts = &s01540_at},
+    {.name = "s01541", .id = &s01541_id, .run = &s01541, .vcno = 158, .eqno = 132, .counts = &s01541_at},
+    {.name = "s01542", .id = &s01542_id, .run = &s01542, .vcno = 159, .eqno = 132, .counts = &s01542_at},
+    {.name = "s01543", .id = &s01543_id, .run = &s01543, .vcno = 160, .eqno = 132, .counts = &s01543_at},
+    {.name = "s01544", .id = &s01544_id, .run = &s01544, .vcno = 161, .eqno = 132, .counts = &s01544_at},
 };
 
 constexpr frame::submatrix_step m00044_table[] = {
@@ -1099,6 +1414,249 @@ constexpr frame::submatrix_step m00052_table[] = {
     frame::library_submatrix(1304),
 };
 
+constexpr frame::submatrix_step m00053_table[] = {
+    frame::equation("E_del_taxrout"),
+    frame::library_submatrix(1305),
+    frame::library_submatrix(1306),
+    frame::submatrix(1307, "s01307", &s01307),
+    frame::library_submatrix(1308),
+    frame::library_submatrix(1309),
+    frame::library_submatrix(1310),
+    frame::submatrix(1311, "s01311", &s01311),
+    frame::equation("E_del_taxrfu"),
+    frame::submatrix(1312, "s01312", &s01312),
+    frame::library_submatrix(1313),
+    frame::submatrix(1314, "s01314", &s01314),
+    frame::library_submatrix(1315),
+    frame::submatrix(1316, "s01316", &s01316),
+    frame::submatrix(1317, "s01317", &s01317),
+    frame::submatrix(1318, "s01318", &s01318),
+    frame::submatrix(1319, "s01319", &s01319),
+    frame::submatrix(1320, "s01320", &s01320),
+    frame::library_submatrix(1321),
+    frame::submatrix(1322, "s01322", &s01322),
+    frame::submatrix(1323, "s01323", &s01323),
+    frame::submatrix(1324, "s01324", &s01324),
+    frame::submatrix(1325, "s01325", &s01325),
+    frame::library_submatrix(1326),
+    frame::submatrix(1327, "s01327", &s01327),
+    frame::submatrix(1328, "s01328", &s01328),
+    frame::library_submatrix(1329),
+    frame::submatrix(1330, "s01330", &s01330),
+    frame::submatrix(1331, "s01331", &s01331),
+    frame::equation("E_del_taxriu"),
+    frame::library_submatrix(1332),
+    frame::library_submatrix(1333),
+    frame::library_submatrix(1334),
+    frame::submatrix(1335, "s01335", &s01335),
+    frame::library_submatrix(1336),
+    frame::submatrix(1337, "s01337", &s01337),
+    frame::submatrix(1338, "s01338", &s01338),
+    frame::library_submatrix(1339),
+    frame::library_submatrix(1340),
+    frame::library_submatrix(1341),
+    frame::library_submatrix(1342),
+    frame::library_submatrix(1343),
+    frame::library_submatrix(1344),
+    frame::library_submatrix(1345),
+    frame::submatrix(1346, "s01346", &s01346),
+    frame::library_submatrix(1347),
+    frame::submatrix(1348, "s01348", &s01348),
+    frame::submatrix(1349, "s01349", &s01349),
+    frame::library_submatrix(1350),
+    frame::submatrix(1351, "s01351", &s01351),
+    frame::submatrix(1352, "s01352", &s01352),
+    frame::submatrix(1353, "s01353", &s01353),
+    frame::submatrix(1354, "s01354", &s01354),
+};
+
+constexpr frame::submatrix_step m00054_table[] = {
+    frame::equation("E_del_taxrpc"),
+    frame::submatrix(1355, "s01355", &s01355),
+    frame::submatrix(1356, "s01356", &s01356),
+    frame::library_submatrix(1357),
+    frame::submatrix(1358, "s01358", &s01358),
+    frame::submatrix(1359, "s01359", &s01359),
+    frame::library_submatrix(1360),
+    frame::submatrix(1361, "s01361", &s01361),
+    frame::submatrix(1362, "s01362", &s01362),
+    frame::submatrix(1363, "s01363", &s01363),
+    frame::submatrix(1364, "s01364", &s01364),
+    frame::library_submatrix(1365),
+    frame::submatrix(1366, "s01366", &s01366),
+    frame::submatrix(1367, "s01367", &s01367),
+    frame::submatrix(1368, "s01368", &s01368),
+    frame::equation("E_del_taxrgc"),
+    frame::submatrix(1369, "s01369", &s01369),
+    frame::submatrix(1370, "s01370", &s01370),
+    frame::library_submatrix(1371),
+    frame::submatrix(1372, "s01372", &s01372),
+    frame::submatrix(1373, "s01373", &s01373),
+    frame::library_submatrix(1374),
+    frame::submatrix(1375, "s01375", &s01375),
+    frame::submatrix(1376, "s01376", &s01376),
+    frame::submatrix(1377, "s01377", &s01377),
+    frame::submatrix(1378, "s01378", &s01378),
+    frame::library_submatrix(1379),
+    frame::submatrix(1380, "s01380", &s01380),
+    frame::submatrix(1381, "s01381", &s01381),
+    frame::submatrix(1382, "s01382", &s01382),
+};
+
+constexpr frame::submatrix_step m00055_table[] = {
+    frame::equation("E_del_taxric"),
+    frame::library_submatrix(1383),
+    frame::library_submatrix(1384),
+    frame::submatrix(1385, "s01385", &s01385),
+    frame::submatrix(1386, "s01386", &s01386),
+    frame::library_submatrix(1387),
+    frame::submatrix(1388, "s01388", &s01388),
+    frame::submatrix(1389, "s01389", &s01389),
+    frame::library_submatrix(1390),
+    frame::submatrix(1391, "s01391", &s01391),
+    frame::library_submatrix(1392),
+    frame::submatrix(1393, "s01393", &s01393),
+    frame::submatrix(1394, "s01394", &s01394),
+    frame::library_submatrix(1395),
+    frame::library_submatrix(1396),
+    frame::library_submatrix(1397),
+    frame::submatrix(1398, "s01398", &s01398),
+    frame::equation("E_del_taxrexp"),
+    frame::library_submatrix(1399),
+    frame::submatrix(1400, "s01400", &s01400),
+    frame::library_submatrix(1401),
+    frame::library_submatrix(1402),
+    frame::submatrix(1403, "s01403", &s01403),
+    frame::submatrix(1404, "s01404", &s01404),
+    frame::library_submatrix(1405),
+    frame::submatrix(1406, "s01406", &s01406),
+    frame::library_submatrix(1407),
+    frame::library_submatrix(1408),
+    frame::library_submatrix(1409),
+    frame::submatrix(1410, "s01410", &s01410),
+    frame::library_submatrix(1411),
+    frame::submatrix(1412, "s01412", &s01412),
+    frame::submatrix(1413, "s01413", &s01413),
+    frame::submatrix(1414, "s01414", &s01414),
+    frame::submatrix(1415, "s01415", &s01415),
+};
+
+constexpr frame::submatrix_step m00056_table[] = {
+    frame::equation("E_del_taxrimp"),
+    frame::submatrix(1416, "s01416", &s01416),
+    frame::library_submatrix(1417),
+    frame::library_submatrix(1418),
+    frame::library_submatrix(1419),
+    frame::submatrix(1420, "s01420", &s01420),
+    frame::submatrix(1421, "s01421", &s01421),
+    frame::library_submatrix(1422),
+    frame::submatrix(1423, "s01423", &s01423),
+    frame::library_submatrix(1424),
+    frame::library_submatrix(1425),
+    frame::library_submatrix(1426),
+    frame::submatrix(1427, "s01427", &s01427),
+    frame::submatrix(1428, "s01428", &s01428),
+    frame::submatrix(1429, "s01429", &s01429),
+    frame::library_submatrix(1430),
+    frame::submatrix(1431, "s01431", &s01431),
+    frame::submatrix(1432, "s01432", &s01432),
+    frame::equation("E_del_taxrinc"),
+    frame::submatrix(1433, "s01433", &s01433),
+    frame::library_submatrix(1434),
+    frame::submatrix(1435, "s01435", &s01435),
+    frame::submatrix(1436, "s01436", &s01436),
+    frame::library_submatrix(1437),
+    frame::submatrix(1438, "s01438", &s01438),
+    frame::submatrix(1439, "s01439", &s01439),
+    frame::submatrix(1440, "s01440", &s01440),
+    frame::submatrix(1441, "s01441", &s01441),
+    frame::submatrix(1442, "s01442", &s01442),
+    frame::library_submatrix(1443),
+    frame::submatrix(1444, "s01444", &s01444),
+    frame::submatrix(1445, "s01445", &s01445),
+    frame::submatrix(1446, "s01446", &s01446),
+    frame::submatrix(1447, "s01447", &s01447),
+    frame::library_submatrix(1448),
+    frame::submatrix(1449, "s01449", &s01449),
+    frame::submatrix(1450, "s01450", &s01450),
+    frame::library_submatrix(1451),
+    frame::submatrix(1452, "s01452", &s01452),
+    frame::submatrix(1453, "s01453", &s01453),
+};
+
+constexpr frame::submatrix_step m00057_table[] = {
+    frame::equation("E_del_indtaxr"),
+    frame::library_submatrix(1454),
+    frame::library_submatrix(1455),
+    frame::library_submatrix(1456),
+    frame::library_submatrix(1457),
+    frame::library_submatrix(1458),
+    frame::library_submatrix(1459),
+    frame::library_submatrix(1460),
+    frame::library_submatrix(1461),
+    frame::library_submatrix(1462),
+    frame::equation("E_del_ttaxr"),
+    frame::library_submatrix(1463),
+    frame::library_submatrix(1464),
+    frame::library_submatrix(1465),
+    frame::equation("E_walras_sup"),
+    frame::library_submatrix(1466),
+    frame::library_submatrix(1467),
+    frame::library_submatrix(1468),
+    frame::equation("E_walras_dem"),
+    frame::library_submatrix(1469),
+    frame::library_submatrix(1470),
+    frame::library_submatrix(1471),
+    frame::equation("E_walraslack"),
+    frame::library_submatrix(1472),
+    frame::library_submatrix(1473),
+    frame::library_submatrix(1474),
+    frame::equation("E_psw"),
+    frame::submatrix(1475, "s01475", &s01475),
+    frame::library_submatrix(1476),
+    frame::library_submatrix(1477),
+    frame::library_submatrix(1478),
+    frame::equation("E_pdw"),
+    frame::submatrix(1479, "s01479", &s01479),
+    frame::library_submatrix(1480),
+    frame::submatrix(1481, "s01481", &s01481),
+    frame::library_submatrix(1482),
+    frame::library_submatrix(1483),
+    frame::library_submatrix(1484),
+    frame::submatrix(1485, "s01485", &s01485),
+    frame::submatrix(1486, "s01486", &s01486),
+    frame::submatrix(1487, "s01487", &s01487),
+    frame::library_submatrix(1488),
+    frame::equation("E_tot"),
+    frame::library_submatrix(1489),
+    frame::library_submatrix(1490),
+    frame::library_submatrix(1491),
+    frame::equation("E_vgdp"),
+    frame::submatrix(1492, "s01492", &s01492),
+    frame::submatrix(1493, "s01493", &s01493),
+    frame::library_submatrix(1494),
+    frame::library_submatrix(1495),
+    frame::submatrix(1496, "s01496", &s01496),
+    frame::library_submatrix(1497),
+    frame::library_submatrix(1498),
+    frame::library_submatrix(1499),
+    frame::library_submatrix(1500),
+    frame::library_submatrix(1501),
+    frame::submatrix(1502, "s01502", &s01502),
+    frame::submatrix(1503, "s01503", &s01503),
+    frame::library_submatrix(1504),
+    frame::submatrix(1505, "s01505", &s01505),
+    frame::library_submatrix(1506),
+    frame::submatrix(1507, "s01507", &s01507),
+    frame::submatrix(1508, "s01508", &s01508),
+    frame::submatrix(1509, "s01509", &s01509),
+    frame::submatrix(1510, "s01510", &s01510),
+    frame::submatrix(1511, "s01511", &s01511),
+    frame::submatrix(1512, "s01512", &s01512),
+    frame::submatrix(1513, "s01513", &s01513),
+    frame::library_submatrix(1514),
+};
+
 const frame::block_info block_table[] = {
     {.name = "m00044", .submatrix_steps = m00044_table, .run = &m00044},
     {.name = "m00045", .submatrix_steps = m00045_table, .run = &m00045},
@@ -1109,6 +1667,11 @@ const frame::block_info block_table[] = {
     {.name = "m00050", .submatrix_steps = m00050_table, .run = &m00050},
     {.name = "m00051", .submatrix_steps = m00051_table, .run = &m00051},
     {.name = "m00052", .submatrix_steps = m00052_table, .run = &m00052},
+    {.name = "m00053", .submatrix_steps = m00053_table, .run = &m00053},
+    {.name = "m00054", .submatrix_steps = m00054_table, .run = &m00054},
+    {.name = "m00055", .submatrix_steps = m00055_table, .run = &m00055},
+    {.name = "m00056", .submatrix_steps = m00056_table, .run = &m00056},
+    {.name = "m00057", .submatrix_steps = m00057_table, .run = &m00057},
 };
 
 const submatrix_shape shape_table[] = {
@@ -1320,6 +1883,111 @@ const submatrix_shape shape_table[] = {
     {"s01328", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}, {'r', 670, {5, 1}}, {'r', 690, {5, 1}}}, {}},
     {"s01330", {1}, {6, 5, 1}, {{'r', 31, {13, 5, 1}}, {'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 321, {5, 17, 1}}, {'r', 322, {5, 18, 1}}, {'r', 323, {5, 1}}, {'r', 324, {5, 1}}}, {{13, 6, 13}, {34, 17, 6}, {36, 18, 6}}},
     {"s01331", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01348", {1}, {2, 5, 1}, {{'r', 55, {2, 5, 1}}, {'r', 56, {2, 5, 1}}, {'r', 72, {5, 1}}, {'r', 74, {5, 1}}, {'r', 76, {2, 5, 1}}, {'r', 415, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01349", {1}, {5}, {{'r', 72, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01351", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01352", {1}, {2, 5, 1}, {{'r', 5, {2, 5, 1}}, {'r', 55, {2, 5, 1}}, {'r', 56, {2, 5, 1}}, {'r', 71, {2, 1}}, {'r', 72, {5, 1}}, {'r', 74, {5, 1}}, {'r', 76, {2, 5, 1}}, {'r', 81, {2, 5, 1}}, {'r', 415, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01353", {1}, {2, 5, 1}, {{'r', 6, {2, 5, 1}}, {'r', 55, {2, 5, 1}}, {'r', 56, {2, 5, 1}}, {'r', 71, {2, 1}}, {'r', 72, {5, 1}}, {'r', 74, {5, 1}}, {'r', 76, {2, 5, 1}}, {'r', 81, {2, 5, 1}}, {'r', 415, {5, 1}}, {'r', 416, {5, 1}}}, {}},
+    {"s01354", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01355", {1}, {2, 1}, {{'r', 49, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01356", {1}, {2, 1}, {{'r', 50, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01358", {1}, {2, 1}, {{'r', 49, {2, 1}}, {'r', 50, {2, 1}}, {'r', 107, {2, 1}}}, {}},
+    {"s01359", {1}, {2}, {{'r', 49, {2, 1}}, {'r', 50, {2, 1}}, {'r', 107, {2, 1}}}, {}},
+    {"s01361", {1}, {2, 1}, {{'r', 49, {2, 1}}, {'r', 50, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01362", {1}, {2, 1}, {{'r', 49, {2, 1}}, {'r', 50, {2, 1}}}, {}},
+    {"s01363", {1}, {2, 1}, {{'r', 49, {2, 1}}, {'r', 50, {2, 1}}, {'r', 107, {2, 1}}}, {}},
+    {"s01364", {1}, {2}, {{'r', 49, {2, 1}}, {'r', 50, {2, 1}}, {'r', 107, {2, 1}}}, {}},
+    {"s01366", {1}, {2, 1}, {{'r', 18, {2, 1}}, {'r', 49, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01367", {1}, {2, 1}, {{'r', 19, {2, 1}}, {'r', 50, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01368", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01369", {1}, {2, 1}, {{'r', 46, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01370", {1}, {2, 1}, {{'r', 47, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01372", {1}, {2, 1}, {{'r', 46, {2, 1}}, {'r', 47, {2, 1}}, {'r', 109, {2, 1}}}, {}},
+    {"s01373", {1}, {2}, {{'r', 46, {2, 1}}, {'r', 47, {2, 1}}, {'r', 109, {2, 1}}}, {}},
+    {"s01375", {1}, {2, 1}, {{'r', 46, {2, 1}}, {'r', 47, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01376", {1}, {2, 1}, {{'r', 46, {2, 1}}, {'r', 47, {2, 1}}}, {}},
+    {"s01377", {1}, {2, 1}, {{'r', 46, {2, 1}}, {'r', 47, {2, 1}}, {'r', 109, {2, 1}}}, {}},
+    {"s01378", {1}, {2}, {{'r', 46, {2, 1}}, {'r', 47, {2, 1}}, {'r', 109, {2, 1}}}, {}},
+    {"s01380", {1}, {2, 1}, {{'r', 14, {2, 1}}, {'r', 46, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01381", {1}, {2, 1}, {{'r', 15, {2, 1}}, {'r', 47, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01382", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01385", {1}, {2, 1}, {{'r', 52, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01386", {1}, {2, 1}, {{'r', 53, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01388", {1}, {2, 1}, {{'r', 52, {2, 1}}, {'r', 53, {2, 1}}, {'r', 110, {2, 1}}}, {}},
+    {"s01389", {1}, {2}, {{'r', 52, {2, 1}}, {'r', 53, {2, 1}}, {'r', 110, {2, 1}}}, {}},
+    {"s01391", {1}, {2, 1}, {{'r', 52, {2, 1}}, {'r', 53, {2, 1}}, {'r', 71, {2, 1}}}, {}},
+    {"s01393", {1}, {2, 1}, {{'r', 52, {2, 1}}, {'r', 53, {2, 1}}, {'r', 110, {2, 1}}}, {}},
+    {"s01394", {1}, {2}, {{'r', 52, {2, 1}}, {'r', 53, {2, 1}}, {'r', 110, {2, 1}}}, {}},
+    {"s01398", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01400", {1}, {2, 1}, {{'r', 61, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01403", {1}, {2, 1, 1}, {{'r', 61, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01404", {1}, {2, 1, 1}, {{'r', 29, {2, 1, 1}}, {'r', 61, {2, 1, 1}}, {'r', 886, {2, 1}}}, {}},
+    {"s01406", {1}, {2}, {{'r', 494, {3, 1}}}, {{1, 3, 2}}},
+    {"s01410", {1}, {3, 2, 1, 1}, {{'r', 61, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}}, {}},
+    {"s01412", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 61, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01413", {1}, {2, 1}, {{'r', 61, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01414", {1}, {2, 1, 1}, {{'r', 61, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01415", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01416", {1}, {2, 1}, {{'r', 63, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01420", {1}, {2, 1, 1}, {{'r', 63, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01421", {1}, {2, 1, 1}, {{'r', 29, {2, 1, 1}}, {'r', 63, {2, 1, 1}}, {'r', 501, {2, 1}}, {'r', 886, {2, 1}}}, {}},
+    {"s01423", {1}, {2}, {{'r', 503, {3, 1}}}, {{1, 3, 2}}},
+    {"s01427", {1}, {3, 2, 1, 1}, {{'r', 63, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}}, {}},
+    {"s01428", {1}, {2, 1}, {{'r', 63, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01429", {1}, {2, 1, 1}, {{'r', 63, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01431", {1}, {2, 1, 1}, {{'r', 29, {2, 1, 1}}, {'r', 63, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01432", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01433", {1}, {6, 5, 1}, {{'r', 60, {6, 5, 1}}, {'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 329, {5, 17, 1}}, {'r', 330, {5, 18, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01435", {1}, {6, 5, 1}, {{'r', 8, {6, 5, 1}}, {'r', 60, {6, 5, 1}}}, {}},
+    {"s01436", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 332, {5, 1}}}, {}},
+    {"s01438", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 332, {5, 1}}}, {}},
+    {"s01439", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 332, {5, 1}}}, {}},
+    {"s01440", {1}, {17, 5, 1}, {{'r', 31, {13, 5, 1}}, {'r', 335, {5, 17, 1}}, {'r', 336, {5, 1}}, {'r', 885, {5, 1}}}, {{35, 17, 13}}},
+    {"s01441", {1}, {6}, {{'r', 692, {17, 1}}, {'r', 693, {18, 1}}, {'r', 743, {6, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01442", {1}, {5}, {{'r', 72, {5, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}, {'r', 666, {5, 1}}, {'r', 694, {5, 1}}}, {}},
+    {"s01444", {1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}, {'r', 333, {5, 17, 1}}, {'r', 334, {5, 18, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01445", {1}, {6, 1}, {{'r', 692, {17, 1}}, {'r', 693, {18, 1}}, {'r', 743, {6, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01446", {1}, {14, 5, 1}, {{'r', 72, {5, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}, {'r', 667, {5, 14, 1}}, {'r', 696, {5, 14, 1}}}, {}},
+    {"s01447", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}, {'r', 668, {5, 1}}, {'r', 697, {5, 1}}}, {}},
+    {"s01449", {1}, {15, 5, 1}, {{'r', 72, {5, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}, {'r', 669, {5, 15, 1}}, {'r', 699, {5, 15, 1}}}, {}},
+    {"s01450", {1}, {5, 1}, {{'r', 72, {5, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}, {'r', 670, {5, 1}}, {'r', 700, {5, 1}}}, {}},
+    {"s01452", {1}, {6, 5, 1}, {{'r', 72, {5, 1}}, {'r', 80, {6, 5, 1}}, {'r', 329, {5, 17, 1}}, {'r', 330, {5, 18, 1}}, {'r', 331, {5, 1}}, {'r', 332, {5, 1}}}, {{34, 17, 6}, {36, 18, 6}}},
+    {"s01453", {1}, {1}, {{'r', 43, {1}}}, {}},
+    {"s01475", {1}, {2, 1}, {{'r', 30, {3, 1}}, {'r', 617, {2, 1}}}, {{1, 3, 2}}},
+    {"s01479", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01481", {1}, {2}, {{'r', 463, {3, 1}}}, {{1, 3, 2}}},
+    {"s01485", {1}, {3, 2, 1, 1}, {{'r', 28, {2, 1, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}}, {}},
+    {"s01486", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01487", {1}, {2, 1, 1}, {{'r', 28, {2, 1, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01492", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 30, {3, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}, {'r', 618, {2, 1}}}, {{1, 3, 2}}},
+    {"s01493", {1}, {2, 1}, {{'r', 27, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 508, {2, 1}}}, {}},
+    {"s01496", {1}, {2, 1}, {{'r', 27, {2, 1, 1}}, {'r', 509, {2, 1}}}, {}},
+    {"s01502", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01503", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 29, {2, 1, 1}}, {'r', 510, {2, 1}}, {'r', 886, {2, 1}}}, {}},
+    {"s01505", {1}, {2}, {{'r', 512, {3, 1}}}, {{1, 3, 2}}},
+    {"s01507", {1}, {1}, {{'r', 514, {1}}, {'r', 515, {1, 1}}}, {}},
+    {"s01508", {1}, {1}, {{'r', 516, {1, 1}}, {'r', 517, {1}}}, {}},
+    {"s01509", {1}, {3, 2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}}, {}},
+    {"s01510", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}, {'r', 618, {2, 1}}}, {}},
+    {"s01511", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01512", {1}, {2, 1}, {{'r', 27, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 518, {2, 1}}}, {}},
+    {"s01513", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01515", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 30, {3, 1}}, {'r', 131, {2, 1, 1}}, {'r', 619, {2, 1}}}, {{1, 3, 2}}},
+    {"s01520", {1}, {2}, {{'r', 468, {3, 1}}}, {{1, 3, 2}}},
+    {"s01524", {1}, {3, 2, 1, 1}, {{'r', 28, {2, 1, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}}, {}},
+    {"s01525", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 131, {2, 1, 1}}, {'r', 619, {2, 1}}}, {}},
+    {"s01526", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 131, {2, 1, 1}}}, {}},
+    {"s01528", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}, {'r', 620, {2, 1}}}, {}},
+    {"s01529", {1}, {2, 1}, {{'r', 27, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 508, {2, 1}}}, {}},
+    {"s01531", {1}, {2, 1}, {{'r', 27, {2, 1, 1}}, {'r', 509, {2, 1}}}, {}},
+    {"s01535", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
+    {"s01536", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 29, {2, 1, 1}}, {'r', 510, {2, 1}}, {'r', 886, {2, 1}}}, {}},
+    {"s01538", {1}, {2}, {{'r', 520, {3, 1}}}, {{1, 3, 2}}},
+    {"s01540", {1}, {1}, {{'r', 514, {1}}, {'r', 522, {1, 1}}}, {}},
+    {"s01541", {1}, {1}, {{'r', 516, {1, 1}}, {'r', 523, {1}}}, {}},
+    {"s01542", {1}, {3, 2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 123, {3, 2, 1, 1}}, {'r', 132, {2, 1, 1}}}, {}},
+    {"s01543", {1}, {2, 1}, {{'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}, {'r', 620, {2, 1}}}, {}},
+    {"s01544", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 131, {2, 1, 1}}}, {}},
 };
 
 }  // namespace
@@ -1342,6 +2010,16 @@ void m00051(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00
 std::span<const frame::submatrix_step> m00051_steps() { return m00051_table; }
 void m00052(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00052_table); }
 std::span<const frame::submatrix_step> m00052_steps() { return m00052_table; }
+void m00053(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00053_table); }
+std::span<const frame::submatrix_step> m00053_steps() { return m00053_table; }
+void m00054(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00054_table); }
+std::span<const frame::submatrix_step> m00054_steps() { return m00054_table; }
+void m00055(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00055_table); }
+std::span<const frame::submatrix_step> m00055_steps() { return m00055_table; }
+void m00056(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00056_table); }
+std::span<const frame::submatrix_step> m00056_steps() { return m00056_table; }
+void m00057(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00057_table); }
+std::span<const frame::submatrix_step> m00057_steps() { return m00057_table; }
 
 std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines() { return routine_table; }
 std::span<const frame::block_info> submatrix_tables_m00044_m00057_blocks() { return block_table; }

@@ -640,6 +640,321 @@ extern const frame::submatrix_counts s01330_at;
 void s01331(frame::submatrix_context& ctx);  // del_taxrfu in E_del_taxrfu
 extern const frame::identity s01331_id;
 extern const frame::submatrix_counts s01331_at;
+void s01348(frame::submatrix_context& ctx);  // afall in E_del_taxriu
+extern const frame::identity s01348_id;
+extern const frame::submatrix_counts s01348_at;
+void s01349(frame::submatrix_context& ctx);  // aintsec in E_del_taxriu
+extern const frame::identity s01349_id;
+extern const frame::submatrix_counts s01349_at;
+void s01351(frame::submatrix_context& ctx);  // aintall in E_del_taxriu
+extern const frame::identity s01351_id;
+extern const frame::submatrix_counts s01351_at;
+void s01352(frame::submatrix_context& ctx);  // tfd in E_del_taxriu
+extern const frame::identity s01352_id;
+extern const frame::submatrix_counts s01352_at;
+void s01353(frame::submatrix_context& ctx);  // tfm in E_del_taxriu
+extern const frame::identity s01353_id;
+extern const frame::submatrix_counts s01353_at;
+void s01354(frame::submatrix_context& ctx);  // del_taxriu in E_del_taxriu
+extern const frame::identity s01354_id;
+extern const frame::submatrix_counts s01354_at;
+void s01355(frame::submatrix_context& ctx);  // pds in E_del_taxrpc
+extern const frame::identity s01355_id;
+extern const frame::submatrix_counts s01355_at;
+void s01356(frame::submatrix_context& ctx);  // pms in E_del_taxrpc
+extern const frame::identity s01356_id;
+extern const frame::submatrix_counts s01356_at;
+void s01358(frame::submatrix_context& ctx);  // admtwistall in E_del_taxrpc
+extern const frame::identity s01358_id;
+extern const frame::submatrix_counts s01358_at;
+void s01359(frame::submatrix_context& ctx);  // admtwistcom in E_del_taxrpc
+extern const frame::identity s01359_id;
+extern const frame::submatrix_counts s01359_at;
+void s01361(frame::submatrix_context& ctx);  // ppa in E_del_taxrpc
+extern const frame::identity s01361_id;
+extern const frame::submatrix_counts s01361_at;
+void s01362(frame::submatrix_context& ctx);  // qpa in E_del_taxrpc
+extern const frame::identity s01362_id;
+extern const frame::submatrix_counts s01362_at;
+void s01363(frame::submatrix_context& ctx);  // apdmtwistall in E_del_taxrpc
+extern const frame::identity s01363_id;
+extern const frame::submatrix_counts s01363_at;
+void s01364(frame::submatrix_context& ctx);  // apdmtwistcom in E_del_taxrpc
+extern const frame::identity s01364_id;
+extern const frame::submatrix_counts s01364_at;
+void s01366(frame::submatrix_context& ctx);  // tpd in E_del_taxrpc
+extern const frame::identity s01366_id;
+extern const frame::submatrix_counts s01366_at;
+void s01367(frame::submatrix_context& ctx);  // tpm in E_del_taxrpc
+extern const frame::identity s01367_id;
+extern const frame::submatrix_counts s01367_at;
+void s01368(frame::submatrix_context& ctx);  // del_taxrpc in E_del_taxrpc
+extern const frame::identity s01368_id;
+extern const frame::submatrix_counts s01368_at;
+void s01369(frame::submatrix_context& ctx);  // pds in E_del_taxrgc
+extern const frame::identity s01369_id;
+extern const frame::submatrix_counts s01369_at;
+void s01370(frame::submatrix_context& ctx);  // pms in E_del_taxrgc
+extern const frame::identity s01370_id;
+extern const frame::submatrix_counts s01370_at;
+void s01372(frame::submatrix_context& ctx);  // admtwistall in E_del_taxrgc
+extern const frame::identity s01372_id;
+extern const frame::submatrix_counts s01372_at;
+void s01373(frame::submatrix_context& ctx);  // admtwistcom in E_del_taxrgc
+extern const frame::identity s01373_id;
+extern const frame::submatrix_counts s01373_at;
+void s01375(frame::submatrix_context& ctx);  // pga in E_del_taxrgc
+extern const frame::identity s01375_id;
+extern const frame::submatrix_counts s01375_at;
+void s01376(frame::submatrix_context& ctx);  // qga in E_del_taxrgc
+extern const frame::identity s01376_id;
+extern const frame::submatrix_counts s01376_at;
+void s01377(frame::submatrix_context& ctx);  // agdmtwistall in E_del_taxrgc
+extern const frame::identity s01377_id;
+extern const frame::submatrix_counts s01377_at;
+void s01378(frame::submatrix_context& ctx);  // agdmtwistcom in E_del_taxrgc
+extern const frame::identity s01378_id;
+extern const frame::submatrix_counts s01378_at;
+void s01380(frame::submatrix_context& ctx);  // tgd in E_del_taxrgc
+extern const frame::identity s01380_id;
+extern const frame::submatrix_counts s01380_at;
+void s01381(frame::submatrix_context& ctx);  // tgm in E_del_taxrgc
+extern const frame::identity s01381_id;
+extern const frame::submatrix_counts s01381_at;
+void s01382(frame::submatrix_context& ctx);  // del_taxrgc in E_del_taxrgc
+extern const frame::identity s01382_id;
+extern const frame::submatrix_counts s01382_at;
+void s01385(frame::submatrix_context& ctx);  // pid in E_del_taxric
+extern const frame::identity s01385_id;
+extern const frame::submatrix_counts s01385_at;
+void s01386(frame::submatrix_context& ctx);  // pim in E_del_taxric
+extern const frame::identity s01386_id;
+extern const frame::submatrix_counts s01386_at;
+void s01388(frame::submatrix_context& ctx);  // admtwistall in E_del_taxric
+extern const frame::identity s01388_id;
+extern const frame::submatrix_counts s01388_at;
+void s01389(frame::submatrix_context& ctx);  // admtwistcom in E_del_taxric
+extern const frame::identity s01389_id;
+extern const frame::submatrix_counts s01389_at;
+void s01391(frame::submatrix_context& ctx);  // pia in E_del_taxric
+extern const frame::identity s01391_id;
+extern const frame::submatrix_counts s01391_at;
+void s01393(frame::submatrix_context& ctx);  // aidmtwistall in E_del_taxric
+extern const frame::identity s01393_id;
+extern const frame::submatrix_counts s01393_at;
+void s01394(frame::submatrix_context& ctx);  // aidmtwistcom in E_del_taxric
+extern const frame::identity s01394_id;
+extern const frame::submatrix_counts s01394_at;
+void s01398(frame::submatrix_context& ctx);  // del_taxric in E_del_taxric
+extern const frame::identity s01398_id;
+extern const frame::submatrix_counts s01398_at;
+void s01400(frame::submatrix_context& ctx);  // pms in E_del_taxrexp
+extern const frame::identity s01400_id;
+extern const frame::submatrix_counts s01400_at;
+void s01403(frame::submatrix_context& ctx);  // ams in E_del_taxrexp
+extern const frame::identity s01403_id;
+extern const frame::submatrix_counts s01403_at;
+void s01404(frame::submatrix_context& ctx);  // amdstwist in E_del_taxrexp
+extern const frame::identity s01404_id;
+extern const frame::submatrix_counts s01404_at;
+void s01406(frame::submatrix_context& ctx);  // atm in E_del_taxrexp
+extern const frame::identity s01406_id;
+extern const frame::submatrix_counts s01406_at;
+void s01410(frame::submatrix_context& ctx);  // atall in E_del_taxrexp
+extern const frame::identity s01410_id;
+extern const frame::submatrix_counts s01410_at;
+void s01412(frame::submatrix_context& ctx);  // txs in E_del_taxrexp
+extern const frame::identity s01412_id;
+extern const frame::submatrix_counts s01412_at;
+void s01413(frame::submatrix_context& ctx);  // tm in E_del_taxrexp
+extern const frame::identity s01413_id;
+extern const frame::submatrix_counts s01413_at;
+void s01414(frame::submatrix_context& ctx);  // tms in E_del_taxrexp
+extern const frame::identity s01414_id;
+extern const frame::submatrix_counts s01414_at;
+void s01415(frame::submatrix_context& ctx);  // del_taxrexp in E_del_taxrexp
+extern const frame::identity s01415_id;
+extern const frame::submatrix_counts s01415_at;
+void s01416(frame::submatrix_context& ctx);  // pds in E_del_taxrimp
+extern const frame::identity s01416_id;
+extern const frame::submatrix_counts s01416_at;
+void s01420(frame::submatrix_context& ctx);  // ams in E_del_taxrimp
+extern const frame::identity s01420_id;
+extern const frame::submatrix_counts s01420_at;
+void s01421(frame::submatrix_context& ctx);  // amdstwist in E_del_taxrimp
+extern const frame::identity s01421_id;
+extern const frame::submatrix_counts s01421_at;
+void s01423(frame::submatrix_context& ctx);  // atm in E_del_taxrimp
+extern const frame::identity s01423_id;
+extern const frame::submatrix_counts s01423_at;
+void s01427(frame::submatrix_context& ctx);  // atall in E_del_taxrimp
+extern const frame::identity s01427_id;
+extern const frame::submatrix_counts s01427_at;
+void s01428(frame::submatrix_context& ctx);  // tx in E_del_taxrimp
+extern const frame::identity s01428_id;
+extern const frame::submatrix_counts s01428_at;
+void s01429(frame::submatrix_context& ctx);  // txs in E_del_taxrimp
+extern const frame::identity s01429_id;
+extern const frame::submatrix_counts s01429_at;
+void s01431(frame::submatrix_context& ctx);  // tms in E_del_taxrimp
+extern const frame::identity s01431_id;
+extern const frame::submatrix_counts s01431_at;
+void s01432(frame::submatrix_context& ctx);  // del_taxrimp in E_del_taxrimp
+extern const frame::identity s01432_id;
+extern const frame::submatrix_counts s01432_at;
+void s01433(frame::submatrix_context& ctx);  // peb in E_del_taxrinc
+extern const frame::identity s01433_id;
+extern const frame::submatrix_counts s01433_at;
+void s01435(frame::submatrix_context& ctx);  // tinc in E_del_taxrinc
+extern const frame::identity s01435_id;
+extern const frame::submatrix_counts s01435_at;
+void s01436(frame::submatrix_context& ctx);  // po in E_del_taxrinc
+extern const frame::identity s01436_id;
+extern const frame::submatrix_counts s01436_at;
+void s01438(frame::submatrix_context& ctx);  // ao in E_del_taxrinc
+extern const frame::identity s01438_id;
+extern const frame::submatrix_counts s01438_at;
+void s01439(frame::submatrix_context& ctx);  // ava in E_del_taxrinc
+extern const frame::identity s01439_id;
+extern const frame::submatrix_counts s01439_at;
+void s01440(frame::submatrix_context& ctx);  // afetwist in E_del_taxrinc
+extern const frame::identity s01440_id;
+extern const frame::submatrix_counts s01440_at;
+void s01441(frame::submatrix_context& ctx);  // afecom in E_del_taxrinc
+extern const frame::identity s01441_id;
+extern const frame::submatrix_counts s01441_at;
+void s01442(frame::submatrix_context& ctx);  // afesec in E_del_taxrinc
+extern const frame::identity s01442_id;
+extern const frame::submatrix_counts s01442_at;
+void s01444(frame::submatrix_context& ctx);  // afeall in E_del_taxrinc
+extern const frame::identity s01444_id;
+extern const frame::submatrix_counts s01444_at;
+void s01445(frame::submatrix_context& ctx);  // afecomreg in E_del_taxrinc
+extern const frame::identity s01445_id;
+extern const frame::submatrix_counts s01445_at;
+void s01446(frame::submatrix_context& ctx);  // afelab in E_del_taxrinc
+extern const frame::identity s01446_id;
+extern const frame::submatrix_counts s01446_at;
+void s01447(frame::submatrix_context& ctx);  // afelabact in E_del_taxrinc
+extern const frame::identity s01447_id;
+extern const frame::submatrix_counts s01447_at;
+void s01449(frame::submatrix_context& ctx);  // afendwxc in E_del_taxrinc
+extern const frame::identity s01449_id;
+extern const frame::submatrix_counts s01449_at;
+void s01450(frame::submatrix_context& ctx);  // afendwxcact in E_del_taxrinc
+extern const frame::identity s01450_id;
+extern const frame::submatrix_counts s01450_at;
+void s01452(frame::submatrix_context& ctx);  // tfe in E_del_taxrinc
+extern const frame::identity s01452_id;
+extern const frame::submatrix_counts s01452_at;
+void s01453(frame::submatrix_context& ctx);  // del_taxrinc in E_del_taxrinc
+extern const frame::identity s01453_id;
+extern const frame::submatrix_counts s01453_at;
+void s01475(frame::submatrix_context& ctx);  // pds in E_psw
+extern const frame::identity s01475_id;
+extern const frame::submatrix_counts s01475_at;
+void s01479(frame::submatrix_context& ctx);  // pds in E_pdw
+extern const frame::identity s01479_id;
+extern const frame::submatrix_counts s01479_at;
+void s01481(frame::submatrix_context& ctx);  // atm in E_pdw
+extern const frame::identity s01481_id;
+extern const frame::submatrix_counts s01481_at;
+void s01485(frame::submatrix_context& ctx);  // atall in E_pdw
+extern const frame::identity s01485_id;
+extern const frame::submatrix_counts s01485_at;
+void s01486(frame::submatrix_context& ctx);  // tx in E_pdw
+extern const frame::identity s01486_id;
+extern const frame::submatrix_counts s01486_at;
+void s01487(frame::submatrix_context& ctx);  // txs in E_pdw
+extern const frame::identity s01487_id;
+extern const frame::submatrix_counts s01487_at;
+void s01492(frame::submatrix_context& ctx);  // pds in E_vgdp
+extern const frame::identity s01492_id;
+extern const frame::submatrix_counts s01492_at;
+void s01493(frame::submatrix_context& ctx);  // pms in E_vgdp
+extern const frame::identity s01493_id;
+extern const frame::submatrix_counts s01493_at;
+void s01496(frame::submatrix_context& ctx);  // qms in E_vgdp
+extern const frame::identity s01496_id;
+extern const frame::submatrix_counts s01496_at;
+void s01502(frame::submatrix_context& ctx);  // ams in E_vgdp
+extern const frame::identity s01502_id;
+extern const frame::submatrix_counts s01502_at;
+void s01503(frame::submatrix_context& ctx);  // amdstwist in E_vgdp
+extern const frame::identity s01503_id;
+extern const frame::submatrix_counts s01503_at;
+void s01505(frame::submatrix_context& ctx);  // atm in E_vgdp
+extern const frame::identity s01505_id;
+extern const frame::submatrix_counts s01505_at;
+void s01507(frame::submatrix_context& ctx);  // ats in E_vgdp
+extern const frame::identity s01507_id;
+extern const frame::submatrix_counts s01507_at;
+void s01508(frame::submatrix_context& ctx);  // atd in E_vgdp
+extern const frame::identity s01508_id;
+extern const frame::submatrix_counts s01508_at;
+void s01509(frame::submatrix_context& ctx);  // atall in E_vgdp
+extern const frame::identity s01509_id;
+extern const frame::submatrix_counts s01509_at;
+void s01510(frame::submatrix_context& ctx);  // tx in E_vgdp
+extern const frame::identity s01510_id;
+extern const frame::submatrix_counts s01510_at;
+void s01511(frame::submatrix_context& ctx);  // txs in E_vgdp
+extern const frame::identity s01511_id;
+extern const frame::submatrix_counts s01511_at;
+void s01512(frame::submatrix_context& ctx);  // tm in E_vgdp
+extern const frame::identity s01512_id;
+extern const frame::submatrix_counts s01512_at;
+void s01513(frame::submatrix_context& ctx);  // tms in E_vgdp
+extern const frame::identity s01513_id;
+extern const frame::submatrix_counts s01513_at;
+void s01515(frame::submatrix_context& ctx);  // pds in E_pgdp
+extern const frame::identity s01515_id;
+extern const frame::submatrix_counts s01515_at;
+void s01520(frame::submatrix_context& ctx);  // atm in E_pgdp
+extern const frame::identity s01520_id;
+extern const frame::submatrix_counts s01520_at;
+void s01524(frame::submatrix_context& ctx);  // atall in E_pgdp
+extern const frame::identity s01524_id;
+extern const frame::submatrix_counts s01524_at;
+void s01525(frame::submatrix_context& ctx);  // tx in E_pgdp
+extern const frame::identity s01525_id;
+extern const frame::submatrix_counts s01525_at;
+void s01526(frame::submatrix_context& ctx);  // txs in E_pgdp
+extern const frame::identity s01526_id;
+extern const frame::submatrix_counts s01526_at;
+void s01528(frame::submatrix_context& ctx);  // pds in E_qgdp
+extern const frame::identity s01528_id;
+extern const frame::submatrix_counts s01528_at;
+void s01529(frame::submatrix_context& ctx);  // pms in E_qgdp
+extern const frame::identity s01529_id;
+extern const frame::submatrix_counts s01529_at;
+void s01531(frame::submatrix_context& ctx);  // qms in E_qgdp
+extern const frame::identity s01531_id;
+extern const frame::submatrix_counts s01531_at;
+void s01535(frame::submatrix_context& ctx);  // ams in E_qgdp
+extern const frame::identity s01535_id;
+extern const frame::submatrix_counts s01535_at;
+void s01536(frame::submatrix_context& ctx);  // amdstwist in E_qgdp
+extern const frame::identity s01536_id;
+extern const frame::submatrix_counts s01536_at;
+void s01538(frame::submatrix_context& ctx);  // atm in E_qgdp
+extern const frame::identity s01538_id;
+extern const frame::submatrix_counts s01538_at;
+void s01540(frame::submatrix_context& ctx);  // ats in E_qgdp
+extern const frame::identity s01540_id;
+extern const frame::submatrix_counts s01540_at;
+void s01541(frame::submatrix_context& ctx);  // atd in E_qgdp
+extern const frame::identity s01541_id;
+extern const frame::submatrix_counts s01541_at;
+void s01542(frame::submatrix_context& ctx);  // atall in E_qgdp
+extern const frame::identity s01542_id;
+extern const frame::submatrix_counts s01542_at;
+void s01543(frame::submatrix_context& ctx);  // tx in E_qgdp
+extern const frame::identity s01543_id;
+extern const frame::submatrix_counts s01543_at;
+void s01544(frame::submatrix_context& ctx);  // txs in E_qgdp
+extern const frame::identity s01544_id;
+extern const frame::submatrix_counts s01544_at;
 
 void m00044(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00044_steps();
@@ -659,6 +974,16 @@ void m00051(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00051_steps();
 void m00052(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00052_steps();
+void m00053(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00053_steps();
+void m00054(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00054_steps();
+void m00055(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00055_steps();
+void m00056(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00056_steps();
+void m00057(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00057_steps();
 
 // The registry's entries of these routines and blocks.
 std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines();
@@ -675,7 +1000,7 @@ struct submatrix_shape {
     char type;  // 'r' binary32, 'i' 4-byte integer
     std::int32_t csno;
     std::int32_t sets[7];
-  } arrays[8];
+  } arrays[12];
   struct map {
     std::int32_t ssno, small, big;
   } subsets[4];

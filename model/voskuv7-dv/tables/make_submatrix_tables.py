@@ -153,7 +153,7 @@ def generate(t, stem):
     h.append("    char type;  // 'r' binary32, 'i' 4-byte integer")
     h.append("    std::int32_t csno;")
     h.append("    std::int32_t sets[7];")
-    h.append("  } arrays[8];")
+    h.append("  } arrays[12];")
     h.append("  struct map {")
     h.append("    std::int32_t ssno, small, big;")
     h.append("  } subsets[4];")

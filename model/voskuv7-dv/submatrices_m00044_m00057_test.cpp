@@ -709,4 +709,112 @@ TEST_F(SubmatrixBlocks, WithoutEquationsTheChainStillReadsEveryRecord) {
   EXPECT_TRUE(at_end());
 }
 
+// One or two routines of each later group, with inputs chosen so that a
+// swapped operand, a wrong array or a wrong column shows; every value
+// derived by hand.
+TEST_F(Submatrices, LaterGroupsAgainstValuesDerivedByHand) {
+  struct worked {
+    case_text c;
+    std::vector<std::string> rows;  // rows and count, after the routine record
+  };
+  auto at = [](const std::string& routine) { return case_text("routine " + routine); };
+  std::vector<worked> cases;
+  // E_kb, qe: -c00033(M3(q), r) / c00148(r) on M11(q): -30/4 and -10/4.
+  cases.push_back({at("s01284").set(1, 1).set(6, 3).set(7, 2).set(11, 3).subset(3, 7, 6, {3, 1}).subset(11, 7, 11, {2, 3})
+                       .coef(33, {3, 1}, {10, 20, 30}).coef(148, {1}, {4}).layout(103, 179, 3),
+                   {"row s01284 1 2 : 2 c0f00000 3 c0200000", "count s01284 51 127 40000000"}});
+  // E_qds, tfd: A(j) = (1 - c00081) * (c00076 * P), B = (c00133 * c00074 - Q) *
+  // (1 - c00081(i)) + Q merged on (i, k, r): 1 + 1.5, 3; 2, 6 + 3.
+  cases.push_back({at("s01184").set(1, 1).set(2, 2).set(5, 1).coef(71, {2, 1}, {2, 3}).coef(72, {1, 1}, {3})
+                       .coef(74, {1, 1}, {1}).coef(76, {2, 1, 1}, {1, 2}).coef(81, {2, 1, 1}, {0.5f, 0.25f})
+                       .coef(133, {2, 1, 1}, {1, 2}).layout(80, 167, 2),
+                   {"row s01184 1 2 : 1 40200000 2 40400000", "row s01184 2 2 : 1 40000000 2 41100000",
+                    "count s01184 36 115 40800000"}});
+  // E_pds, amdstwist: -c00139(1,r,s) on (1,r,s), then c00029 * (c00139(1,r,u) *
+  // c00886(1,u)) on (1,s,u); -1 + 1 stays as 0.0 in place.
+  cases.push_back({at("s01194").set(1, 2).set(2, 1).coef(29, {1, 2, 2}, {1, 1, 1, 1}).coef(139, {1, 2, 2}, {1, 2, 3, 4})
+                       .coef(886, {1, 2}, {1, 2}).layout(81, 145, 4),
+                   {"row s01194 1 4 : 1 00000000 3 40400000 2 3f800000 4 40c00000",
+                    "row s01194 2 4 : 2 00000000 4 40800000 1 40000000 3 41000000", "count s01194 37 97 40c00000"}});
+  // E_pe1, afetwist: s = 1 misses M4(i) = 2 (c00031(2) * 6); s = 2 matches (-5 + 1 * 6).
+  cases.push_back({at("s01225").set(1, 1).set(5, 1).set(6, 2).set(9, 1).set(13, 2).set(17, 2).subset(4, 9, 6, {2})
+                       .subset(34, 17, 6, {1, 2}).subset(35, 17, 13, {2, 1}).coef(31, {2, 1, 1}, {1, 10})
+                       .coef(143, {1, 1, 1}, {5}).coef(317, {1, 1, 1}, {2}).coef(885, {1, 1}, {3}).layout(92, 65, 2),
+                   {"row s01225 1 2 : 1 42700000 2 3f800000", "count s01225 42 32 40000000"}});
+  // E_qes2, pe: the value through subset 6, the column through subset 9.
+  cases.push_back({at("s01246").set(1, 1).set(5, 1).set(6, 3).set(10, 2).set(11, 3).subset(6, 10, 6, {3, 1})
+                       .subset(9, 10, 11, {2, 3}).coef(144, {3, 1}, {10, 20, 30}).layout(94, 178, 3),
+                   {"row s01246 1 1 : 2 c1f00000", "row s01246 2 1 : 3 c1200000", "count s01246 44 126 40000000"}});
+  // E_peb, afelab: (S34 + P) + S36 with P = 1 + 2^-23 and S34 = S36 = -2^-24 is
+  // 1 in binary64; binary32 steps would give 1 - 2^-24.
+  cases.push_back({at("s01265").set(1, 1).set(5, 1).set(6, 1).set(14, 1).set(17, 1).set(18, 1).subset(22, 14, 6, {1})
+                       .subset(34, 17, 6, {1}).subset(36, 18, 6, {1}).coef(72, {1, 1}, {1})
+                       .coef(77, {1, 1}, {1.0f - 0x1p-24f}).coef(318, {1, 1, 1}, {2}).coef(319, {1}, {1})
+                       .coef(667, {1, 1, 1}, {-(1.0f + 0x1p-23f)}).layout(99, 96, 1),
+                   {"row s01265 1 1 : 1 3f800000", "count s01265 47 58 3f800000"}});
+  // E_del_taxrfu, peb: 2 * 3 - 1, 3 * 3 - 1; then 10 and 20 on (M34 = M36 = 2).
+  cases.push_back({at("s01312").set(1, 1).set(5, 1).set(6, 2).set(17, 1).set(18, 1).subset(34, 17, 6, {2})
+                       .subset(36, 18, 6, {2}).coef(58, {2, 1, 1}, {1, 1}).coef(72, {1, 1}, {2}).coef(80, {2, 1, 1}, {2, 3})
+                       .coef(321, {1, 1, 1}, {10}).coef(322, {1, 1, 1}, {20}).coef(323, {1, 1}, {5}).coef(324, {1, 1}, {1})
+                       .layout(111, 9, 2),
+                   {"row s01312 1 2 : 1 40a00000 2 42180000", "count s01312 58 4 40000000"}});
+  // E_del_taxriu, tfd and tfm: A = 3, F = 2, T = 1, shared part -7.
+  auto tf = [&](const std::string& r, int own, float own_value, int vcno) {
+    return at(r).set(1, 1).set(2, 1).set(5, 1).coef(own, {1, 1, 1}, {own_value}).coef(55, {1, 1, 1}, {3})
+        .coef(56, {1, 1, 1}, {4}).coef(71, {1, 1}, {2}).coef(72, {1, 1}, {2}).coef(74, {1, 1}, {1})
+        .coef(76, {1, 1, 1}, {2}).coef(81, {1, 1, 1}, {0.5f}).coef(415, {1, 1}, {5}).coef(416, {1, 1}, {1})
+        .layout(112, vcno, 1);
+  };
+  cases.push_back({tf("s01352", 5, 10, 167), {"row s01352 1 1 : 1 c0900000", "count s01352 59 115 3f800000"}});
+  cases.push_back({tf("s01353", 6, 1, 168), {"row s01353 1 1 : 1 40d00000", "count s01353 59 116 3f800000"}});
+  // The tax revenues by commodity: -((3 - 1) * 2) - 3 * 5; -(2 * 3) - 3 * 5; -(2 * 3) - 3 * 4.
+  cases.push_back({at("s01358").set(1, 1).set(2, 1).coef(49, {1, 1}, {5}).coef(50, {1, 1}, {2}).coef(107, {1, 1}, {3})
+                       .layout(113, 78, 1),
+                   {"row s01358 1 1 : 1 c1980000", "count s01358 60 40 3f800000"}});
+  cases.push_back({at("s01375").set(1, 1).set(2, 1).coef(46, {1, 1}, {5}).coef(47, {1, 1}, {2}).coef(71, {1, 1}, {3})
+                       .layout(114, 127, 1),
+                   {"row s01375 1 1 : 1 c1a80000", "count s01375 61 86 3f800000"}});
+  cases.push_back({at("s01391").set(1, 1).set(2, 1).coef(52, {1, 1}, {2}).coef(53, {1, 1}, {4}).coef(71, {1, 1}, {3})
+                       .layout(115, 135, 1),
+                   {"row s01391 1 1 : 1 c1900000", "count s01391 62 91 3f800000"}});
+  // atall of E_del_taxrexp: -(c00123 * ((2 * 3) * 0.5)); of E_del_taxrimp:
+  // c00123 * (2 * 0.5) - c00123 * ((2 * 3) * 0.5); of E_pdw: c00123 * (2 * 0.5).
+  cases.push_back({at("s01410").set(1, 1).set(2, 1).set(3, 2).coef(61, {1, 1, 1}, {2}).coef(116, {1, 1}, {3})
+                       .coef(123, {2, 1, 1, 1}, {1, 2}).coef(132, {1, 1, 1}, {0.5f}).layout(116, 159, 2),
+                   {"row s01410 1 2 : 1 c0400000 2 c0c00000", "count s01410 63 107 40000000"}});
+  cases.push_back({at("s01427").set(1, 1).set(2, 1).set(3, 2).coef(63, {1, 1, 1}, {2}).coef(116, {1, 1}, {3})
+                       .coef(123, {2, 1, 1, 1}, {1, 2}).coef(132, {1, 1, 1}, {0.5f}).layout(117, 159, 2),
+                   {"row s01427 1 2 : 1 c0000000 2 c0800000", "count s01427 64 107 40000000"}});
+  cases.push_back({at("s01485").set(1, 1).set(2, 1).set(3, 2).coef(28, {1, 1, 1}, {2}).coef(123, {2, 1, 1, 1}, {3, 4})
+                       .coef(132, {1, 1, 1}, {0.5f}).layout(128, 159, 2),
+                   {"row s01485 1 2 : 1 40400000 2 40800000", "count s01485 72 107 40000000"}});
+  // E_del_taxrinc, peb: the direct term of e = 1 is 1 * 3 - 3 = 0 and is
+  // dropped, so 7 + 2 open column 1 after column 2's 2 * 3 - 1.
+  cases.push_back({at("s01433").set(1, 1).set(5, 1).set(6, 2).set(17, 1).set(18, 1).subset(34, 17, 6, {1})
+                       .subset(36, 18, 6, {1}).coef(60, {2, 1, 1}, {3, 1}).coef(72, {1, 1}, {2}).coef(80, {2, 1, 1}, {1, 2})
+                       .coef(329, {1, 1, 1}, {7}).coef(330, {1, 1, 1}, {2}).coef(331, {1, 1}, {5}).coef(332, {1, 1}, {1})
+                       .layout(118, 9, 2),
+                   {"row s01433 1 2 : 2 40a00000 1 41100000", "count s01433 65 4 40000000"}});
+  // E_vgdp, ats: c00514(i) on i, then c00515(k,i) on k.
+  cases.push_back({at("s01507").set(1, 2).coef(514, {2}, {1, 2}).coef(515, {2, 2}, {10, 20, 30, 40}).layout(130, 157, 2),
+                   {"row s01507 1 2 : 1 41300000 2 41a00000", "row s01507 2 2 : 2 42280000 1 41f00000",
+                    "count s01507 74 105 40800000"}});
+  // E_pgdp, txs: -c00027(1,i,k) on (1,i,k), then c00028 * c00131 on (1,k,i).
+  cases.push_back({at("s01526").set(1, 2).set(2, 1).coef(27, {1, 2, 2}, {1, 2, 3, 4}).coef(28, {1, 2, 2}, {1, 1, 1, 1})
+                       .coef(131, {1, 2, 2}, {5, 6, 7, 8}).layout(131, 161, 4),
+                   {"row s01526 1 3 : 1 40800000 3 c0400000 2 40c00000",
+                    "row s01526 2 3 : 2 c0000000 4 40800000 3 40e00000", "count s01526 75 109 40c00000"}});
+  // E_qgdp, atd: row 1's c00516(1,1) is 0, so c00523(1) opens column 1 last.
+  cases.push_back({at("s01541").set(1, 2).coef(516, {2, 2}, {0, 2, 3, 4}).coef(523, {2}, {5, 6}).layout(132, 158, 2),
+                   {"row s01541 1 2 : 2 40400000 1 40a00000", "row s01541 2 2 : 1 40000000 2 41200000",
+                    "count s01541 76 106 40800000"}});
+  for (const worked& w : cases) {
+    const std::string name = w.c.str().substr(17, 6);
+    SCOPED_TRACE(name);
+    std::vector<std::string> want = {"fxresult 1", "routine " + name + " ier 0 nzdz 0 nndz 0"};
+    want.insert(want.end(), w.rows.begin(), w.rows.end());
+    EXPECT_THAT(result(w.c), ElementsAreArray(want));
+  }
+}
+
 }  // namespace

@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the solver on the bundled example.
+# Installs what is missing, builds, and runs the bundled example model
+# (docs/example.md) as the orchestrator runs a solver: in a fresh folder,
+# answers from the stored-input file minicge.sti, everything said in the log
+# minicge.log, the outcome in the report file minicge.rpt. Then shows the
+# report, the accuracy summary of the log and the cumulative results.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
+bin="${BUILD_DIR:-$root/build}/apps/minicge"
 work=$(mktemp -d)
+cp "$bin/minicge.cmf" "$bin/basedata.har" "$work/"
 cd "$work"
-echo "Running in $work"
-"${BUILD_DIR:-$root/build}/apps/voskuv7-dv/voskuv7-dv" "$@" && status=0 || status=$?
-echo "voskuv7-dv ended with exit code $status"
-# A run driven as the orchestrator drives the solver: answers from a
-# stored-input file, everything said in a log, the outcome in a report file.
-cp "$root/apps/kx-run-demo/run.sti" "$work/run.sti"
-echo "Running: kx-run-demo -sti run.sti -los run.log"
-"${BUILD_DIR:-$root/build}/apps/kx-run-demo/kx-run-demo" -sti run.sti -los run.log && demo=0 || demo=$?
-echo "kx-run-demo ended with exit code $demo"
-for f in "$work"/*; do [ -f "$f" ] && { echo "---- $(basename "$f")"; cat "$f"; }; done
+printf 'bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n' > minicge.sti
+echo "Running in $work: minicge -sti minicge.sti -los %sti"
+"$bin/minicge" -sti minicge.sti -los %sti > /dev/null && status=0 || status=$?
+echo "minicge ended with exit code $status"
+echo
+echo "---- minicge.rpt"
+cat minicge.rpt
+echo
+echo "---- accuracy summary (minicge.log)"
+sed -n '/ACCURACY SUMMARY FOR OVERALL RESULTS/,/END OF ACCURACY SUMMARY FOR OVERALL DATA/p' minicge.log
+echo
+if [ -f minicge.sl4 ]; then
+  echo "---- cumulative results (percentage changes; d_slack an ordinary change)"
+  "$bin/minicge-results" minicge.sl4
+else
+  echo "---- the last lines of minicge.log"
+  tail -n 20 minicge.log
+fi
 exit "$status"

@@ -7,12 +7,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
+#include "model/minicge/minicge_reference.h"
 #include "model/minicge/minicge_tables.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
@@ -27,6 +32,52 @@ const fs::path kProgram = KX_MINICGE;
 const fs::path kProgramDir = kProgram.parent_path();
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
+
+// The real values of a header of a Header Array file, in file order, read
+// by the orchestrator's reader.
+std::vector<double> reals(const fs::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<double> v;
+  h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) v.push_back(row[i]);
+    return true;
+  });
+  return v;
+}
+
+// A solution as the Solution file holds it with the example's closure (x,
+// a and p("agr") exogenous): the endogenous components in variable order.
+std::vector<double> endogenous(const minicge_reference::solution& s) {
+  std::vector<double> v{s.p[1], s.p[2]};
+  v.insert(v.end(), s.q.begin(), s.q.end());
+  v.insert(v.end(), s.w.begin(), s.w.end());
+  v.push_back(s.y);
+  v.insert(v.end(), s.c.begin(), s.c.end());
+  v.insert(v.end(), s.f.begin(), s.f.end());
+  v.push_back(s.d_slack);
+  return v;
+}
+
+void expect_near(const std::vector<double>& got, const std::vector<double>& want, double tol, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " component " << i + 1;
+}
+
+// The example's Command file with its method lines replaced by `method`
+// (lines ending in newlines).
+std::string with_method(std::string cmf, const std::string& method) {
+  for (const char* line : {"method = gragg ;\n", "steps = 2 4 6 ;\n", "subintervals = 2 ;\n",
+                           "automatic accuracy = yes ;\n"}) {
+    const auto at = cmf.find(line);
+    if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+  }
+  return method + cmf;
+}
 
 struct RunResult {
   int exit_code = -1;
@@ -91,7 +142,7 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
        [](minicge::base_data& d) {
          for (std::size_t j = 0; j < 3; ++j) d.at(1, j) = 0.0f;
        },
-       {"formula for coefficient \"SF\"", "cap"}},
+       {"formula for coefficient \"SF\"", "cap", "(ALL,k,FAC) (ALL,j,SECT) SF(k,j) = VFAC(k,j) / FACINC(k)"}},
       {"a third factor",
        [](minicge::base_data& d) {
          d.factors.push_back("land");
@@ -127,6 +178,167 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_EQ(r.exit_code, 1) << r.log;
   EXPECT_EQ(r.status(), "error") << r.report;
   EXPECT_THAT(r.log, HasSubstr("Program and Auxiliary files were created at different times."));
+}
+
+// The example as bundled (Gragg 2-4-6, two subintervals, automatic
+// accuracy) lands on the levels model's solution: every VFAC grows with Y by
+// 1.1^0.25, and the post-simulation total of the updated outputs is
+// 262.1731. The subtotals add up to the cumulative result.
+TEST_F(MinicgeRun, TheExampleReachesTheExactSolution) {
+  namespace ref = minicge_reference;
+  command_file();
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("ACCURACY SUMMARY FOR OVERALL RESULTS"));
+  EXPECT_THAT(r.log, HasSubstr("(Accuracy face of variables for the whole simulation is 10 out of 10.)"));
+
+  const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+  expect_near(cum, endogenous(ref::exact(ref::data{}, ref::example_shocks())), 2e-5, "cumulative");
+  const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+  ASSERT_EQ(s1.size(), cum.size());
+  ASSERT_EQ(s2.size(), cum.size());
+  for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], 2e-5) << i + 1;
+
+  const double growth = std::pow(1.1, 0.25);
+  const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+  ASSERT_EQ(vfac.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(vfac[i] / ref::data{}.vfac[i], growth, 1e-5) << i + 1;
+  const std::vector<double> total = reals(dir_ / "minicge-summary.har", "TOUT");
+  ASSERT_EQ(total.size(), 1u);
+  EXPECT_NEAR(total[0], 262.1731, 1e-3);
+
+  // The coefficient files: VFAC as the simulation began (SLC), as it ended
+  // (UDC) and their average (AVC).
+  const std::vector<double> slc = reals(dir_ / "minicge.slc", "0001"), udc = reals(dir_ / "minicge.udc", "0001"),
+                            avc = reals(dir_ / "minicge.avc", "0001");
+  ASSERT_EQ(slc.size(), 6u);
+  ASSERT_EQ(udc.size(), 6u);
+  ASSERT_EQ(avc.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double base = ref::data{}.vfac[i];
+    EXPECT_NEAR(slc[i], base, 1e-6 * base) << i + 1;
+    EXPECT_NEAR(udc[i], base * growth, 1e-5 * base) << i + 1;
+    EXPECT_NEAR(avc[i], base * (1 + growth) / 2, 1e-5 * base) << i + 1;
+  }
+}
+
+// The next period starts from the updated data with the same shocks: the
+// shares have not moved, so the results repeat and VFAC grows again.
+TEST_F(MinicgeRun, ASecondPeriodRepeatsTheFirst) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const std::vector<double> first = reals(dir_ / "minicge.sl4", "CUMS");
+  const fs::path updated = dir_ / "minicge-upd.har";
+  fresh_folder("period2");
+  fs::copy_file(updated, dir_ / "basedata.har", fs::copy_options::overwrite_existing);
+  command_file();
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), first, 2e-5, "second period");
+  const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+  ASSERT_EQ(vfac.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_NEAR(vfac[i] / minicge_reference::data{}.vfac[i], std::pow(1.1, 0.5), 1e-5) << i + 1;
+}
+
+// Nominal homogeneity: the numeraire p("agr") up 1 per cent moves every
+// price, w and y by 1 per cent and no quantity, by every method; the
+// automated homogeneity simulation and the equation check find nothing.
+TEST_F(MinicgeRun, NominalHomogeneity) {
+  // p(man), p(ser), q, w, y, c, f, d_slack as the Solution file holds them.
+  std::vector<double> want(18, 0.0);
+  for (const std::size_t i : {0u, 1u, 5u, 6u, 7u}) want[i] = 1.0;
+  int k = 0;
+  for (const char* method : {"method = johansen ;\n", "method = euler ;\nsteps = 3 ;\n",
+                             "method = gragg ;\nsteps = 2 4 6 ;\n"}) {
+    SCOPED_TRACE(method);
+    fresh_folder("numeraire" + std::to_string(++k));
+    command_file([&](std::string cmf) {
+      for (const char* line : {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n",
+                               "subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) {
+        const auto at = cmf.find(line);
+        if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+      }
+      return with_method(cmf, std::string(method) + "shock p(\"agr\") = 1 ;\n");
+    });
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    expect_near(reals(dir_ / "minicge.sl4", "CUMS"), want, 1e-5, "numeraire shock");
+  }
+
+  fresh_folder("automated");
+  fs::copy_file(kProgramDir / "homog.cmf", dir_ / "homog.cmf");
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nhomog.cmf\n";
+  const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_);
+  ASSERT_EQ(code, 0) << slurp(dir_ / "minicge.log");
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok"));
+  // Per variable component: the metrics of the simulation's results.
+  const std::vector<double> sim = reals(dir_ / "homog-nhomo-sim.har", "0000");
+  ASSERT_EQ(sim.size(), 27u);
+  for (std::size_t i = 0; i < sim.size(); ++i) EXPECT_LE(std::fabs(sim[i]), 1e-5) << i + 1;
+  // Per condensed equation block: whether all terms were used, three
+  // metrics, the terms' count.
+  const std::vector<double> eq = reals(dir_ / "homog-nhomo-check.har", "0000");
+  ASSERT_EQ(eq.size(), 20u);
+  for (std::size_t i = 4; i < 16; ++i) EXPECT_LE(std::fabs(eq[i]), 1e-6) << i + 1;
+}
+
+// One-step and multi-step methods against their recurrences on the one
+// linear map, computed in double: Johansen (with its subtotals, the hand
+// table's rows), Euler in 2 and 4 steps, the midpoint method.
+TEST_F(MinicgeRun, MethodsFollowTheirRecurrences) {
+  namespace ref = minicge_reference;
+  const ref::data base;
+  const ref::shocks shocks = ref::example_shocks();
+  struct method_case {
+    const char* lines;
+    ref::solution want;
+  };
+  const method_case cases[] = {
+      {"method = johansen ;\n", ref::linear(base, shocks)},
+      {"method = euler ;\nsteps = 2 ;\n", ref::multistep(base, shocks, "euler", 2)},
+      {"method = euler ;\nsteps = 4 ;\n", ref::multistep(base, shocks, "euler", 4)},
+      {"method = midpoint ;\nsteps = 3 ;\n", ref::multistep(base, shocks, "midpt", 3)},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    fresh_folder("method" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return with_method(cmf, c.lines); });
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(r.status(), "ok") << r.report;
+    const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+    expect_near(cum, endogenous(c.want), 2e-5, "cumulative");
+    const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+    ASSERT_EQ(s1.size(), cum.size());
+    ASSERT_EQ(s2.size(), cum.size());
+    for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], 2e-5) << i + 1;
+    if (k == 1) {
+      expect_near(s1, endogenous(ref::linear(base, ref::only_x(shocks))), 2e-5, "subtotal x");
+      expect_near(s2, endogenous(ref::linear(base, ref::only_a(shocks))), 2e-5, "subtotal a");
+    }
+  }
+}
+
+// Gragg 2-4-6 in one subinterval, extrapolated, also lands on the levels
+// model's solution; the extrapolation accuracy file asked for is complete
+// and kept.
+TEST_F(MinicgeRun, OneSubintervalExtrapolatesToTheExactSolution) {
+  namespace ref = minicge_reference;
+  command_file([](const std::string& cmf) {
+    return with_method(cmf, "method = gragg ;\nsteps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n");
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), endogenous(ref::exact(ref::data{}, ref::example_shocks())), 2e-5,
+              "cumulative");
+  const std::string xac = slurp(dir_ / "minicge.xac");
+  EXPECT_THAT(xac, HasSubstr("EXTRAPOLATION RESULTS"));
+  EXPECT_THAT(xac, HasSubstr("-->  Variable f(FAC,SECT) Factor demands"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gui/engine/jobmodel.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "gui/forms/qmutil.h"
@@ -88,6 +89,13 @@ std::string TimeUnitString(const simdet::TSimRecord& R) { return R.TimeUnit; }
 
 std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period) {
   return "BOT job for " + TimeUnitString(R) + " " + R.StringDescForPeriod[Period];
+}
+
+std::int32_t TruncToInt32(double X) {
+  if (std::isnan(X)) return 0;
+  if (X >= 2147483647.0) return 2147483647;
+  if (X <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(X);
 }
 
 std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType) {

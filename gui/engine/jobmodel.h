@@ -95,6 +95,8 @@ bool FileTimeFromString(const std::string& Text, std::int64_t& Ticks);
 int MaxPartsToDo(const TSimTypeBoolArray& Sims, const TSimTypeBoolArray& SS, const TSimTypeBoolArray& Extra);
 void CopyOneDosJob(const TOneDosJob& Source, TOneDosJob& Dest);
 std::string YearOrPeriodString();
+// Truncates towards zero into 32 bits; beyond the range, the nearest bound.
+std::int32_t TruncToInt32(double X);
 std::string TimeUnitString(const simdet::TSimRecord& R);
 std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period);
 std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType);

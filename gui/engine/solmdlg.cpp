@@ -115,15 +115,34 @@ std::string SciField10(double X) {
 
 void WriteSubIntToCmf(int N, rtl::TextFile& F) { rtl::WriteLn(F, "subintervals = " + std::to_string(N) + ";"); }
 
-void WriteAutoAccOptionsToCmf(const TAutoAccMethod& A, rtl::TextFile& F) {
-  rtl::WriteLn(F, "automatic accuracy = yes;");
-  rtl::WriteLn(F, "accuracy figures = " + std::to_string(A.AutoAccFigures) + ";");
-  rtl::WriteLn(F, "accuracy percent = " + std::to_string(A.AutoAccPercent) + ";");
-  rtl::WriteLn(F, "minimum subinterval length = " + SciField10(A.AutoAccMinInt) + ";");
-  rtl::WriteLn(F, std::string("minimum subinterval fails = ") + (A.AutoAccFailStop ? "stop;" : "continue;"));
+std::vector<std::string> AutoAccOptionsCmfLines(const TAutoAccMethod& A) {
   const int c = static_cast<int>(A.AutoAccCriterion);
-  rtl::WriteLn(F, std::string("accuracy criterion = ") +
-                      AutoAccCriterionNames.at(static_cast<std::size_t>(c >= 0 && c <= 2 ? c : 0)) + ";");
+  return {"automatic accuracy = yes;",
+          "accuracy figures = " + std::to_string(A.AutoAccFigures) + ";",
+          "accuracy percent = " + std::to_string(A.AutoAccPercent) + ";",
+          "minimum subinterval length = " + SciField10(A.AutoAccMinInt) + ";",
+          std::string("minimum subinterval fails = ") + (A.AutoAccFailStop ? "stop;" : "continue;"),
+          std::string("accuracy criterion = ") + AutoAccCriterionNames.at(static_cast<std::size_t>(c >= 0 && c <= 2 ? c : 0)) +
+              ";"};
+}
+
+void WriteAutoAccOptionsToCmf(const TAutoAccMethod& A, rtl::TextFile& F) {
+  for (const std::string& l : AutoAccOptionsCmfLines(A)) rtl::WriteLn(F, l);
+}
+
+std::vector<std::string> SolMethodCmfLines(const TSLMethod& M, const TAutoAccMethod& A) {
+  std::vector<std::string> r = {SolCMFline1(M), SolCMFline2(M)};
+  if (M.AutoAccDo) {
+    r.push_back("subintervals = " + std::to_string(A.AutoAccSubint) + ";");
+  } else if (M.nSol > 1) {
+    r.push_back("subintervals = " + std::to_string(M.NonAutoAccSubInt) + ";");
+  }
+  if (M.AutoAccDo) {
+    for (const std::string& l : AutoAccOptionsCmfLines(A)) r.push_back(l);
+  } else {
+    r.push_back("automatic accuracy = no;");
+  }
+  return r;
 }
 
 std::string SlDescription(const TSLMethod& M) {

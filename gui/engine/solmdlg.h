@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/support/kestypes.h"
 #include "gui/support/kxinifiles.h"
@@ -49,6 +50,11 @@ std::string SolCMFline2(const TSLMethod& M);
 std::string SciField10(double X);
 void WriteSubIntToCmf(int N, rtl::TextFile& F);
 void WriteAutoAccOptionsToCmf(const TAutoAccMethod& A, rtl::TextFile& F);
+std::vector<std::string> AutoAccOptionsCmfLines(const TAutoAccMethod& A);
+// The Command-file lines of a method: its name, its steps, the
+// subintervals (none for one solution without automatic accuracy) and the
+// automatic-accuracy lines (or "automatic accuracy = no;").
+std::vector<std::string> SolMethodCmfLines(const TSLMethod& M, const TAutoAccMethod& A);
 std::string SlDescription(const TSLMethod& M);
 std::string SlDescriptionV2(const TSLMethod& M, const TAutoAccMethod& A);
 

@@ -143,9 +143,9 @@ M tables() {
        .vctp = 'p'},
       {.vcnam = "a", .vcstat = 'c', .sets = {SECT}, .vcpgch = 'y', .vclb = "Technical change", .vcvpqtype = 'n',
        .vctp = 'p'},
-      {.vcnam = "c", .vcstat = 'b', .sets = {SECT}, .vclb = "Household demands", .vcvpqtype = 'q',
+      {.vcnam = "c", .vcstat = 'b', .sets = {SECT}, .vcpgch = 'y', .vclb = "Household demands", .vcvpqtype = 'q',
        .vcbseq = E_c, .vctp = 'p'},
-      {.vcnam = "f", .vcstat = 'b', .sets = {FAC, SECT}, .vclb = "Factor demands", .vcvpqtype = 'q',
+      {.vcnam = "f", .vcstat = 'b', .sets = {FAC, SECT}, .vcpgch = 'y', .vclb = "Factor demands", .vcvpqtype = 'q',
        .vcbseq = E_f, .vctp = 'p'},
       {.vcnam = "d_slack", .vcstat = 'c', .vcpgch = 'y', .vclb = "Slack in the market for agr", .vclev = -1,
        .vclevc = "0", .vcvpqtype = 'n', .vctp = 'c'},
@@ -223,6 +223,14 @@ kx_testing::aux_fixture aux_files() {
   // The assertion is a formula statement; the statement file counts it.
   fx.v.numas = 1;
   fx.v.pgdoas = true;
+  // VFAC is updated.
+  fx.v.pgdoud = true;
+  // What a run can do: create the Equations file of the condensed system
+  // (its four blocks), the display of S, the writes of S and of PSTOT.
+  fx.v.neqpg = 1;
+  fx.v.tnumce = 4;
+  fx.v.ndspg = 1;
+  fx.v.nwrpg = 2;
   // The argument sets of the full solution's variables (condensed and
   // backsolved).
   fx.v.xbvcsn = 0;

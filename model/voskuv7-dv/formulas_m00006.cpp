@@ -1,6 +1,10 @@
-// The routines of block m00006: s00080 to s00083 (EP, XWCONSHR, PMSHR and
-// the assertion at line 1895).
+// Block m00006 and its routines: EP, XWCONSHR, PMSHR and the assertion at
+// line 1895 (s00080 to s00083), then the import shares, the margin-use
+// totals and shares (s00084 to s00103). Every unguarded division here takes
+// ndzval for a nonzero over zero and refuses zero over zero; the VTFSD_MSH
+// and VTMUSESHR pairs split or overwrite their elements by a condition.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -68,5 +72,293 @@ void s00083(frame::formula_context& ctx) {
     }
   });
 }
+
+namespace {
+using namespace loops;
+using frame::add64;
+using frame::r32;
+using frame::w64;
+using frame::where;
+constexpr auto zero_divides = frame::divides::zero_divide_mode;
+
+// out(c, r) = num(c, r) / den(c, r): x/0 takes ndzval, 0/0 is refused.
+void ratio2(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out) {
+  const auto x = coefficient<2>(num, {2, 1});
+  const auto y = coefficient<2>(den, {2, 1});
+  const auto o = coefficient<2>(out, {2, 1});
+  loop2(2, 1, [&](I c, I r) {
+    o(c, r) = r32(ev.quotient(x(c, r), y(c, r), frame::ndz_mode, 1, [&] { return where{{"c", c, 2}, {"r", r, 1}}; }));
+  });
+}
+
+// GMSHR(c, r) = c00015(c, r) / c00038(c, r).
+constexpr frame::identity s00084_id = frame::formula_identity("GMSHR", 538, 84, 1939, zero_divides);
+void s00084(frame::formula_context& ctx) {
+  frame::run_formula(s00084_id, ctx, [&](frame::eval& ev) { ratio2(ev, 15, 38, 109); });
+}
+// IMSHR(c, r) = c00023(c, r) / c00042(c, r).
+constexpr frame::identity s00085_id = frame::formula_identity("IMSHR", 557, 85, 2013, zero_divides);
+void s00085(frame::formula_context& ctx) {
+  frame::run_formula(s00085_id, ctx, [&](frame::eval& ev) { ratio2(ev, 23, 42, 110); });
+}
+// VMB(c, r) = SUM(a:S5, c00004(c, a, r)) + c00021(c, r) + c00017(c, r) +
+// c00013(c, r): the SUM covers its one term; the three additions are
+// binary64, in this order.
+constexpr frame::identity s00086_id = frame::formula_identity("VMB", 563, 86, 2052);
+void s00086(frame::formula_context& ctx) {
+  frame::run_formula(s00086_id, ctx, [&](frame::eval&) {
+    const auto c4 = coefficient<3>(4, {2, 5, 1});
+    const auto c13 = coefficient<2>(13, {2, 1});
+    const auto c17 = coefficient<2>(17, {2, 1});
+    const auto c21 = coefficient<2>(21, {2, 1});
+    const auto o = coefficient<2>(111, {2, 1});
+    loop2(2, 1, [&](I c, I r) {
+      double v = total(5, [&](I a) { return c4(c, a, r); });
+      v = add64(v, w64(c21(c, r)));
+      v = add64(v, w64(c17(c, r)));
+      o(c, r) = r32(add64(v, w64(c13(c, r))));
+    });
+  });
+}
+// FMCSHR(c, a, r) = c00004(c, a, r) / VMB(c, r).
+constexpr frame::identity s00087_id = frame::formula_identity("FMCSHR", 565, 87, 2058, zero_divides);
+void s00087(frame::formula_context& ctx) {
+  frame::run_formula(s00087_id, ctx, [&](frame::eval& ev) {
+    const auto c4 = coefficient<3>(4, {2, 5, 1});
+    const auto vmb = coefficient<2>(111, {2, 1});
+    const auto o = coefficient<3>(112, {2, 5, 1});
+    loop3(2, 5, 1, [&](I c, I a, I r) {
+      o(c, a, r) = r32(ev.quotient(c4(c, a, r), vmb(c, r), frame::ndz_mode, 1,
+                                   [&] { return where{{"c", c, 2}, {"a", a, 5}, {"r", r, 1}}; }));
+    });
+  });
+}
+constexpr frame::identity s00088_id = frame::formula_identity("PMCSHR", 567, 88, 2063, zero_divides);
+void s00088(frame::formula_context& ctx) {
+  frame::run_formula(s00088_id, ctx, [&](frame::eval& ev) { ratio2(ev, 17, 111, 113); });
+}
+constexpr frame::identity s00089_id = frame::formula_identity("GMCSHR", 569, 89, 2068, zero_divides);
+void s00089(frame::formula_context& ctx) {
+  frame::run_formula(s00089_id, ctx, [&](frame::eval& ev) { ratio2(ev, 13, 111, 114); });
+}
+constexpr frame::identity s00090_id = frame::formula_identity("IMCSHR", 571, 90, 2073, zero_divides);
+void s00090(frame::formula_context& ctx) {
+  frame::run_formula(s00090_id, ctx, [&](frame::eval& ev) { ratio2(ev, 21, 111, 115); });
+}
+// c00116(c, r) >= 0: -0.0 holds, a NaN fails.
+constexpr frame::identity s00091_id = frame::assertion_identity("", 576, 91, 2092);
+void s00091(frame::formula_context& ctx) {
+  frame::run_assertion(s00091_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
+    const auto v = coefficient<2>(116, {2, 1});
+    loop2(2, 1, [&](I c, I r) {
+      if (!(v(c, r) >= 0.0f)) as.fail({c, r}, {2, 1});
+    });
+  });
+}
+// IMPBASIC(c, d) = SUM(s:S1, c00029(c, s, d)).
+constexpr frame::identity s00092_id = frame::formula_identity("IMPBASIC", 586, 92, 2126);
+void s00092(frame::formula_context& ctx) {
+  frame::run_formula(s00092_id, ctx, [&](frame::eval&) {
+    const auto c29 = coefficient<3>(29, {2, 1, 1});
+    const auto o = coefficient<2>(117, {2, 1});
+    loop2(2, 1, [&](I c, I d) { o(c, d) = r32(total(1, [&](I s) { return c29(c, s, d); })); });
+  });
+}
+// MSHRS(c, s, d) = c00029(c, s, d) / IMPBASIC(c, d).
+constexpr frame::identity s00093_id = frame::formula_identity("MSHRS", 588, 93, 2130, zero_divides);
+void s00093(frame::formula_context& ctx) {
+  frame::run_formula(s00093_id, ctx, [&](frame::eval& ev) {
+    const auto c29 = coefficient<3>(29, {2, 1, 1});
+    const auto impbasic = coefficient<2>(117, {2, 1});
+    const auto o = coefficient<3>(118, {2, 1, 1});
+    loop3(2, 1, 1, [&](I c, I s, I d) {
+      o(c, s, d) = r32(ev.quotient(c29(c, s, d), impbasic(c, d), frame::ndz_mode, 1,
+                                   [&] { return where{{"c", c, 2}, {"s", s, 1}, {"d", d, 1}}; }));
+    });
+  });
+}
+// VTFSD(c, s, d) = SUM(m:S3, VTMFSD(m, c, s, d)).
+constexpr frame::identity s00094_id = frame::formula_identity("VTFSD", 600, 94, 2198);
+void s00094(frame::formula_context& ctx) {
+  frame::run_formula(s00094_id, ctx, [&](frame::eval&) {
+    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
+    const auto o = coefficient<3>(120, {2, 1, 1});
+    loop3(2, 1, 1, [&](I c, I s, I d) { o(c, s, d) = r32(total(3, [&](I m) { return vtmfsd(m, c, s, d); })); });
+  });
+}
+// VTUSE = SUM(d, SUM(s, SUM(c, SUM(m, VTMFSD(m, c, s, d))))).
+constexpr frame::identity s00095_id = frame::formula_identity("VTUSE", 602, 95, 2207);
+void s00095(frame::formula_context& ctx) {
+  frame::run_formula(s00095_id, ctx, [&](frame::eval&) {
+    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
+    frame::scalar_coefficient(121) = r32(total(1, [&](I d) {
+      return total(1, [&](I s) {
+        return total(2, [&](I c) { return total(3, [&](I m) { return vtmfsd(m, c, s, d); }); });
+      });
+    }));
+  });
+}
+// VTMUSE(m) = SUM(d, SUM(s, SUM(c, VTMFSD(m, c, s, d)))).
+constexpr frame::identity s00096_id = frame::formula_identity("VTMUSE", 604, 96, 2211);
+void s00096(frame::formula_context& ctx) {
+  frame::run_formula(s00096_id, ctx, [&](frame::eval&) {
+    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
+    const auto o = coefficient<1>(122, {3});
+    loop1(3, [&](I m) {
+      o(m) = r32(total(1, [&](I d) {
+        return total(1, [&](I s) { return total(2, [&](I c) { return vtmfsd(m, c, s, d); }); });
+      }));
+    });
+  });
+}
+// VTFSD_MSH(m, c, s, d) = VTMFSD(m, c, s, d) / VTFSD(c, s, d) where VTFSD is
+// above 0 (a NaN is not).
+constexpr frame::identity s00097_id = frame::formula_identity("VTFSD_MSH", 606, 97, 2216, zero_divides);
+void s00097(frame::formula_context& ctx) {
+  frame::run_formula(s00097_id, ctx, [&](frame::eval&) {
+    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
+    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
+    const auto o = coefficient<4>(123, {3, 2, 1, 1});
+    loop4(3, 2, 1, 1, [&](I m, I c, I s, I d) {
+      if (vtfsd(c, s, d) > 0.0f) o(m, c, s, d) = r32(guarded(vtmfsd(m, c, s, d), vtfsd(c, s, d)));
+    });
+  });
+}
+// VTFSD_MSH(m, c, s, d) = VTMUSE(m) / VTUSE where VTFSD(c, s, d) is 0; a
+// negative VTFSD leaves the element to neither statement.
+constexpr frame::identity s00098_id = frame::formula_identity("VTFSD_MSH", 607, 98, 2219, zero_divides);
+void s00098(frame::formula_context& ctx) {
+  frame::run_formula(s00098_id, ctx, [&](frame::eval& ev) {
+    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
+    const float vtuse = frame::scalar_coefficient(121);
+    const auto vtmuse = coefficient<1>(122, {3});
+    const auto o = coefficient<4>(123, {3, 2, 1, 1});
+    loop4(3, 2, 1, 1, [&](I m, I c, I s, I d) {
+      if (vtfsd(c, s, d) == 0.0f) {
+        o(m, c, s, d) = r32(ev.quotient(vtmuse(m), vtuse, frame::ndz_mode, 1, [&] {
+          return where{{"m", m, 3}, {"c", c, 2}, {"s", s, 1}, {"d", d, 1}};
+        }));
+      }
+    });
+  });
+}
+// VTMPROV(m) = SUM(r:S1, VST(m, r)).
+constexpr frame::identity s00099_id = frame::formula_identity("VTMPROV", 610, 99, 2234);
+void s00099(frame::formula_context& ctx) {
+  frame::run_formula(s00099_id, ctx, [&](frame::eval&) {
+    const auto vst = coefficient<2>(30, {3, 1});
+    const auto o = coefficient<1>(124, {3});
+    loop1(3, [&](I m) { o(m) = r32(total(1, [&](I r) { return vst(m, r); })); });
+  });
+}
+// VTRPROV(r) = SUM(m:S3, VST(m, r)).
+constexpr frame::identity s00100_id = frame::formula_identity("VTRPROV", 612, 100, 2241);
+void s00100(frame::formula_context& ctx) {
+  frame::run_formula(s00100_id, ctx, [&](frame::eval&) {
+    const auto vst = coefficient<2>(30, {3, 1});
+    const auto o = coefficient<1>(125, {1});
+    loop1(1, [&](I r) { o(r) = r32(total(3, [&](I m) { return vst(m, r); })); });
+  });
+}
+// VT = SUM(r:S1, SUM(m:S3, VST(m, r))).
+constexpr frame::identity s00101_id = frame::formula_identity("VT", 614, 101, 2245);
+void s00101(frame::formula_context& ctx) {
+  frame::run_formula(s00101_id, ctx, [&](frame::eval&) {
+    const auto vst = coefficient<2>(30, {3, 1});
+    frame::scalar_coefficient(126) = r32(total(1, [&](I r) { return total(3, [&](I m) { return vst(m, r); }); }));
+  });
+}
+// VTMUSESHR(m, c, s, d) = VTFSD(c, s, d) / VT, every element.
+constexpr frame::identity s00102_id = frame::formula_identity("VTMUSESHR", 616, 102, 2250, zero_divides);
+void s00102(frame::formula_context& ctx) {
+  frame::run_formula(s00102_id, ctx, [&](frame::eval& ev) {
+    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
+    const float vt = frame::scalar_coefficient(126);
+    const auto o = coefficient<4>(127, {3, 2, 1, 1});
+    loop4(3, 2, 1, 1, [&](I m, I c, I s, I d) {
+      o(m, c, s, d) = r32(ev.quotient(vtfsd(c, s, d), vt, frame::ndz_mode, 1, [&] {
+        return where{{"m", m, 3}, {"c", c, 2}, {"s", s, 1}, {"d", d, 1}};
+      }));
+    });
+  });
+}
+// VTMUSESHR(m, c, s, d) = VTMFSD(m, c, s, d) / VTMUSE(m) where VTMUSE(m) is
+// not 0 (a NaN is not 0): the loop over m outermost, its test once per m.
+constexpr frame::identity s00103_id = frame::formula_identity("VTMUSESHR", 617, 103, 2252, zero_divides);
+void s00103(frame::formula_context& ctx) {
+  frame::run_formula(s00103_id, ctx, [&](frame::eval&) {
+    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
+    const auto vtmuse = coefficient<1>(122, {3});
+    const auto o = coefficient<4>(127, {3, 2, 1, 1});
+    for (I m = 1; m <= n(3); ++m) {
+      if (vtmuse(m) == 0.0f) continue;
+      loop3(2, 1, 1, [&](I c, I s, I d) { o(m, c, s, d) = r32(guarded(vtmfsd(m, c, s, d), vtmuse(m))); });
+    }
+  });
+}
+
+using frame::assertion;
+using frame::formula;
+using frame::read_write_display;
+
+// Statements 498 to 617.
+constexpr frame::formula_step steps[] = {
+    formula(498, "s00080", &s00080, "EP"),
+    formula(503, "s00081", &s00081, "XWCONSHR"),
+    formula(516, "s00082", &s00082, "PMSHR"),
+    read_write_display(524),
+    assertion(525, "s00083", &s00083, "", 1895),
+    formula(538, "s00084", &s00084, "GMSHR"),
+    formula(557, "s00085", &s00085, "IMSHR"),
+    formula(563, "s00086", &s00086, "VMB"),
+    formula(565, "s00087", &s00087, "FMCSHR"),
+    formula(567, "s00088", &s00088, "PMCSHR"),
+    formula(569, "s00089", &s00089, "GMCSHR"),
+    formula(571, "s00090", &s00090, "IMCSHR"),
+    read_write_display(575),
+    assertion(576, "s00091", &s00091, "", 2092),
+    formula(586, "s00092", &s00092, "IMPBASIC"),
+    formula(588, "s00093", &s00093, "MSHRS"),
+    read_write_display(597),
+    formula(600, "s00094", &s00094, "VTFSD"),
+    formula(602, "s00095", &s00095, "VTUSE"),
+    formula(604, "s00096", &s00096, "VTMUSE"),
+    formula(606, "s00097", &s00097, "VTFSD_MSH"),
+    formula(607, "s00098", &s00098, "VTFSD_MSH"),
+    formula(610, "s00099", &s00099, "VTMPROV"),
+    formula(612, "s00100", &s00100, "VTRPROV"),
+    formula(614, "s00101", &s00101, "VT"),
+    formula(616, "s00102", &s00102, "VTMUSESHR"),
+    formula(617, "s00103", &s00103, "VTMUSESHR"),
+};
+
+// s00080 to s00083 have their rows in the registry itself.
+constexpr frame::routine_info table[] = {
+    {.name = "s00084", .id = &s00084_id, .run = &s00084, .csno = 109, .divisions = 1},
+    {.name = "s00085", .id = &s00085_id, .run = &s00085, .csno = 110, .divisions = 1},
+    {.name = "s00086", .id = &s00086_id, .run = &s00086, .csno = 111},
+    {.name = "s00087", .id = &s00087_id, .run = &s00087, .csno = 112, .divisions = 1},
+    {.name = "s00088", .id = &s00088_id, .run = &s00088, .csno = 113, .divisions = 1},
+    {.name = "s00089", .id = &s00089_id, .run = &s00089, .csno = 114, .divisions = 1},
+    {.name = "s00090", .id = &s00090_id, .run = &s00090, .csno = 115, .divisions = 1},
+    {.name = "s00091", .id = &s00091_id, .run = &s00091},
+    {.name = "s00092", .id = &s00092_id, .run = &s00092, .csno = 117},
+    {.name = "s00093", .id = &s00093_id, .run = &s00093, .csno = 118, .divisions = 1},
+    {.name = "s00094", .id = &s00094_id, .run = &s00094, .csno = 120},
+    {.name = "s00095", .id = &s00095_id, .run = &s00095, .csno = 121},
+    {.name = "s00096", .id = &s00096_id, .run = &s00096, .csno = 122},
+    {.name = "s00097", .id = &s00097_id, .run = &s00097, .csno = 123, .divisions = 1},
+    {.name = "s00098", .id = &s00098_id, .run = &s00098, .csno = 123, .divisions = 1},
+    {.name = "s00099", .id = &s00099_id, .run = &s00099, .csno = 124},
+    {.name = "s00100", .id = &s00100_id, .run = &s00100, .csno = 125},
+    {.name = "s00101", .id = &s00101_id, .run = &s00101, .csno = 126},
+    {.name = "s00102", .id = &s00102_id, .run = &s00102, .csno = 127, .divisions = 1},
+    {.name = "s00103", .id = &s00103_id, .run = &s00103, .csno = 127, .divisions = 1},
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00006_steps() { return steps; }
+std::span<const frame::routine_info> m00006_routines() { return table; }
+void m00006(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
 
 }  // namespace voskuv7_dv

@@ -141,6 +141,11 @@ void ngpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, std::in
   st.dfpostsim = 'n';
   nbunits::eltun = el2un;
   nbunits::recun = 0;
+  // The statements' own index names are kept in the model's index table
+  // while they are parsed; the model's names come back afterwards, for the
+  // statement texts of the error reports.
+  const rt::farray<rt::ftext<12>, 1> model_innam = fvinc5::innam;
+  const std::int32_t model_numin = fvinc5::numin, model_mmnin = fvinc5::mmnin;
   if (!fvinc5::innam.allocated() || fvinc5::mmnin < kIndexNames) {
     fvinc5::innam = rt::farray<rt::ftext<12>, 1>();
     fvinc5::allin(std::max(fvinc5::mmnin, kIndexNames), errmes);
@@ -249,5 +254,10 @@ void ngpeac(std::int32_t& exsun, bool& exsop, bool& exsuse, bool allexs, std::in
                                std::string(t::stnam(t::ssbgsn(s)).trimmed()) + "\" here");
   }
   if (bad) model_stops::stop("NGPEAC", errmes, "E-Bad ST/SSPOSTSIM - see earlier messages", termination::prog_err_id);
+  if (model_innam.allocated()) {
+    fvinc5::innam = model_innam;
+    fvinc5::mmnin = model_mmnin;
+    fvinc5::numin = model_numin;
+  }
   kx_output::kx_to_out_1('t', 0, R"(\\n [Finished checking "extra" statements on the Command file.]\\n)");
 }

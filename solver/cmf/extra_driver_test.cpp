@@ -99,6 +99,23 @@ TEST_F(Driver, NoExtraStatements) {
   EXPECT_FALSE(fvl1.ngprog);
 }
 
+// The model's index names survive the checks, whose statements parse
+// with their own.
+TEST_F(Driver, ModelIndexNamesComeBack) {
+  fvinc5::innam = rt::farray<rt::ftext<12>, 1>();
+  fvinc5::allin(2, errmes);
+  fvinc5::innam(1) = "j", fvinc5::innam(2) = "k";
+  fvinc5::numin = 2;
+  EXPECT_EQ(check({"xfile (new) fout ;", "xwrite (all,c,com) v(c,\"north\") to file fout header \"VN\" ;",
+                   "method = euler ;"}),
+            -1)
+      << files.out();
+  ASSERT_EQ(fvinc5::mmnin, 2);
+  EXPECT_EQ(fvinc5::numin, 2);
+  EXPECT_EQ(fvinc5::innam(1).trimmed(), "j");
+  EXPECT_EQ(fvinc5::innam(2).trimmed(), "k");
+}
+
 TEST_F(Driver, WorkFilesOpenedAndTheInfFileDeleted) {
   // A stale INF file of an earlier run is replaced.
   kx_testing::file_run::put_file(files.path("run.inx"), "stale\n");

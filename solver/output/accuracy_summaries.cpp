@@ -114,6 +114,8 @@ void ngwoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
   totals data(machf);
   for (std::int32_t k = 1; k <= fvinc5::dimdatnfga && k <= fvinc5::datnfga.size(); ++k) {
     const std::string_view rec = fvinc5::datnfga(k).view();
+    // A value no subinterval judged (none of its records was written).
+    if (rt::trim(rec).empty()) continue;
     data.add(totals::digit(rec[1], errmes), totals::verdict(rec[3], errmes));
   }
   kx_output::kx_to_out_1(mode, unit, R"(\\n)" + kDashes53 + R"(\\n ACCURACY SUMMARY FOR OVERALL DATA)");

@@ -16,6 +16,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/ngmemwf.h"
@@ -315,6 +316,36 @@ void read_solution_values(std::int32_t cs, std::int32_t kmstsl, std::int32_t ksi
 
 }  // namespace
 
+namespace {
+
+// The run's figures record of updated-data value `t` (4 characters: the
+// figures and verdict of the subintervals before, then those so far): the
+// fewest figures and the combined verdict over the subintervals, which the
+// overall data summary at the end of the run counts.
+void record_data_figures(std::int32_t t, std::int32_t ksint, std::int32_t machf, std::int32_t nfig,
+                         std::int32_t verdict) {
+  if (t > fvinc5::dimdatnfga || t > fvinc5::datnfga.size()) return;
+  const auto digit = [](std::int32_t n) { return static_cast<char>('0' + n); };
+  const auto undigit = [](char c) { return static_cast<std::int32_t>(c) - '0'; };
+  rt::text_ref stored = fvinc5::datnfga(t);
+  std::string cd(stored.view().substr(0, std::min<std::size_t>(4, stored.view().size())));
+  cd.resize(4, ' ');
+  if (ksint == 1 || cd[1] < '0' || cd[1] > '9') {
+    cd[0] = digit(machf);
+    cd[1] = digit(nfig >= 0 ? nfig : machf);
+    cd[2] = digit(verdict);
+    cd[3] = digit(verdict);
+  } else {
+    cd[0] = cd[1];
+    if (nfig >= 0 && nfig < undigit(cd[1])) cd[1] = digit(nfig);
+    cd[2] = cd[3];
+    cd[3] = digit(ngexsl_combine(undigit(cd[3]), verdict));
+  }
+  stored = cd;
+}
+
+}  // namespace
+
 void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
               std::span<std::int32_t> dnpfig, bool autacc, char udrtst, double silen, float minsil, char minsfl,
               bool& rtsiok, bool& contsi, rt::text_ref errmes) {
@@ -338,6 +369,7 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
   std::array<std::int32_t, 18> minf{};
   minf.fill(machf);
   const bool test_extrapolated = udrtst == 'e' || udrtst == 'b' || udrtst == 'w';
+  std::int32_t datum = 0;  // the updated-data value's place among all of them
 
   for (std::int32_t cs = 1; cs <= nbngcom1::numcs; ++cs) {
     if (nbngcom1::csiufm(cs) != 'y' || nbngcom1::csow(cs) || nbngcom1::cspostsim(cs) == 'y') continue;
@@ -370,6 +402,7 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
         if (vi < dsum.size()) ++dsum[vi];
         minf[vi] = std::min(minf[vi], nfig);
         if (nfig >= 0 && static_cast<std::size_t>(nfig) < dnpfig.size()) ++dnpfig[static_cast<std::size_t>(nfig)];
+        record_data_figures(++datum, ksint, machf, nfig, verdict);
       }
       std::vector<double> nodbl(1);
       ngvtcuv("cs", cs, false, static_cast<std::int64_t>(values.size()), values, 1, 1, nodbl, 1, errmes);

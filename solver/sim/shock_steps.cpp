@@ -1,5 +1,6 @@
 #include "solver/sim/shock_steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/sim_stops.h"
@@ -165,7 +167,30 @@ void ngpshk(std::int32_t /*axtun*/, std::int32_t kstep, std::int32_t /*kstepa*/,
   if (pos != tshock) sim_stops::stop(kRname, errmes, "E-SHCMP,TSHOCK problem");
 }
 
-void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std::int32_t axtun, std::int32_t kstep,
+namespace {
+
+// The right-hand sides that the submatrix phase of a pass adds its shock
+// terms into start from zero: those of the current solution (the cumulative
+// column and the subtotals) and, at the run's first pass, the first-step
+// right-hand sides of solutions 2 and 3.
+void clear_shock_side(std::int32_t totrow, bool first_pass, std::int32_t nmstsl) {
+  auto& cum = fvinc5::cumcol;
+  const std::int64_t rows = std::min<std::int64_t>(totrow, cum.extent(1));
+  const std::int64_t cols = std::min<std::int64_t>(fvinc5::nsubto + 1, cum.extent(2));
+  for (std::int64_t j = 1; j <= cols; ++j)
+    for (std::int64_t r = 1; r <= rows; ++r) cum(r, j) = 0.0F;
+  if (!first_pass) return;
+  auto& ms = fvinc5::mstsol;
+  const std::int64_t mrows = std::min<std::int64_t>(totrow, ms.extent(1));
+  const std::int64_t mcols = std::min<std::int64_t>(fvinc5::nsubto + 1, ms.extent(2));
+  for (std::int64_t m = 2; m <= std::min<std::int64_t>(nmstsl, ms.extent(3)); ++m)
+    for (std::int64_t j = 1; j <= mcols; ++j)
+      for (std::int64_t r = 1; r <= mrows; ++r) ms(r, j, m) = 0.0F;
+}
+
+}  // namespace
+
+void ngprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::int32_t axtun, std::int32_t kstep,
            std::int32_t kstepa, std::int32_t nstep, std::int32_t ksint, std::int32_t nsint, std::int32_t nmstsl,
            rt::farray_view<std::int32_t, 1> mstsl, std::int32_t kmstsl, std::string_view method, std::int32_t numcvc,
            rt::text_array_view cvcnam, rt::farray_view<std::int32_t, 1> shcmp, rt::farray_view<char, 1> cvctp,
@@ -191,6 +216,7 @@ void ngprs(std::int32_t /*totrow*/, std::int32_t totcol, std::int32_t swkun, std
   };
   partition(kstep, kstepa, nstep, kmstsl, shock);
   spread(kRname, totcol, shenv, tshock, shock.data(), xshock, errmes);
+  clear_shock_side(totrow, kstep == 1 && kmstsl == 1, nmstsl);
 
   // The first pass of the run solves the first pass of every multi-step
   // solution at once: their shocks differ by their step counts only.

@@ -131,13 +131,14 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
             std::int32_t dfinal, rt::farray_view<float, 1> final, bool /*echo1*/, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGCMPV";
   kx_callinfo::scope ci(kRname);
-  // The results array (final) takes the pass's results (orig, the full
-  // solution column) at each variable's start there. A condensed variable's
-  // values are already in orig (ngpbu put them there and into its
-  // storage); a backsolved variable's values were computed into its storage
-  // by the backsolves and are gathered into orig first. The interpreting
-  // solver's storage is the results array itself. Variables substituted out
-  // for good ("B") keep their place in the results array.
+  // The pass's results are orig, the full solution column. A condensed
+  // variable's values are already there (ngpbu put them there and into its
+  // storage). In a generated program a backsolved variable's values were
+  // computed into its own array by the backsolves and are gathered into
+  // orig; there is no results array. The interpreting solver's storage is
+  // the results array (final) itself: a backsolved variable is read from
+  // it, a condensed one written to it, each at its start there. Variables
+  // substituted out for good ("B") keep their place in the results array.
   std::int32_t e = 0, w = 0;
   for (std::int32_t v = 1; v <= numvc; ++v) {
     const char st = vcstat(v);
@@ -148,15 +149,20 @@ void ngcmpv(std::int32_t numvc, rt::farray_view<char, 1> vcstat, std::int32_t do
     }
     if (in_results(st) && n > 0) {
       tstlei(e + n, dorig, "E 1 100", errmes);
-      tstlei(w + n, dfinal, "E 1 110", errmes);
-      if (st == 'b' && ngbas1::isngprog) {
-        ngcuvtvsd("ng", "vc", v, false, dorig, std::span<float>(orig.data(), static_cast<std::size_t>(dorig)), e + 1,
-                  false, 0, {}, 1, 0, {}, 1, errmes);
-      }
-      if (st == 'b' && !ngbas1::isngprog) {
-        for (std::int32_t k = 1; k <= n; ++k) orig(e + k) = final(w + k);
+      if (ngbas1::isngprog) {
+        // A generated program keeps no results array: the variables' own
+        // arrays hold the values, and the pass's results are orig alone.
+        if (st == 'b') {
+          ngcuvtvsd("ng", "vc", v, false, dorig, std::span<float>(orig.data(), static_cast<std::size_t>(dorig)),
+                    e + 1, false, 0, {}, 1, 0, {}, 1, errmes);
+        }
       } else {
-        for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
+        tstlei(w + n, dfinal, "E 1 110", errmes);
+        if (st == 'b') {
+          for (std::int32_t k = 1; k <= n; ++k) orig(e + k) = final(w + k);
+        } else {
+          for (std::int32_t k = 1; k <= n; ++k) final(w + k) = orig(e + k);
+        }
       }
       e += n;
     }

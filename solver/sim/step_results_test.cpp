@@ -130,6 +130,7 @@ TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndBacksolvedOnesComeBack) 
   rt::farray<float, 2> cumcol(2, 1);
   cumcol(1, 1) = 5.5F, cumcol(2, 1) = -6.5F;
   rt::farray<float, 1> shock(1), fulsol(2), simres(2);
+  simres.fill(-9.0F);
   rt::farray<std::int32_t, 1> debg(400);
   std::int32_t tbcol = 0;
   ASSERT_EQ(exit_code_of([&] {
@@ -140,16 +141,19 @@ TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndBacksolvedOnesComeBack) 
       << run.out() << errmes.trimmed();
   const auto& x = storage.variable_values(1, errmes.ref());
   EXPECT_EQ(std::vector<float>(x.r.begin(), x.r.begin() + 2), (std::vector<float>{5.5F, -6.5F}));
+  // The generated program keeps no results array: the pass's results are
+  // the full solution alone, whatever array is passed.
   ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 2, simres, false, errmes.ref());
-  EXPECT_THAT(values(simres), ElementsAre(5.5F, -6.5F));
+  EXPECT_THAT(values(fulsol), ElementsAre(5.5F, -6.5F));
+  EXPECT_THAT(values(simres), ElementsAre(-9.0F, -9.0F));
   // Were x backsolved, its values would come from its storage, where its
   // backsolve put them.
   nbngcom1::vcstat(1) = 'b';
   storage.variable_values(1, errmes.ref()).r = {1.25F, 2.5F};
   fulsol.fill(0);
-  ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 2, simres, false, errmes.ref());
+  ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 0, simres, false, errmes.ref());
   EXPECT_THAT(values(fulsol), ElementsAre(1.25F, 2.5F));
-  EXPECT_THAT(values(simres), ElementsAre(1.25F, 2.5F));
+  EXPECT_THAT(values(simres), ElementsAre(-9.0F, -9.0F));
 }
 
 TEST(StepChanges, MaximumAndMeanPerUnitOfTheSubinterval) {

@@ -82,7 +82,7 @@ void main_program::read_command_file() {
     ngrwcmf(kv.cmdfil.trimmed(), written.ref(), errmes.ref());
     if (ngbas1::newcmffilewritten != 0 && !written.trimmed().empty()) kv.cmdfil = written.view();
   } else if (ngbas1::newcmfsetcommandline) {
-    say("\\n %%WARNING. Command line option -newcmf= ignored\\n   since no Command file being used here.");
+    say("\\\\n %%WARNING. Command line option -newcmf= ignored\\\\n   since no Command file being used here.");
     termination::kxwrn("in", 1);
   }
   if (cop.usenwt) {
@@ -192,7 +192,7 @@ void main_program::apply_switches() {
     say("[Not doing a simulation (command line)]");
   }
   if (o.ludecomposetranspose != 0 && o.use48 == 0) {
-    say("\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\n   when using the MA28 routines.");
+    say("\\\\n %% Sorry. You cannot LU decompose the tranpose of the LHS Matrix\\\\n   when using the MA28 routines.");
     stop("E-Cannot LU decomp tranpose if using MA28", termination::kError);
   }
   std::int32_t machf = 6;
@@ -222,9 +222,9 @@ void main_program::apply_switches() {
     cplog1a.cpfstpasdoneaccrun = true;
     if (o.dsalls != 0) {
       o.dsalls = 0;
-      say("\\n [This servant program will not do Displays at all steps\\n   though the master program will do so for "
+      say("\\\\n [This servant program will not do Displays at all steps\\\\n   though the master program will do so for "
           "steps it carries out.]");
-      say(o.wtalls != 0 ? " [However this program will do writes to the terminal\\n  for all steps it carries out.]\\n"
+      say(o.wtalls != 0 ? " [However this program will do writes to the terminal\\\\n  for all steps it carries out.]\\\\n"
                          : "");
     }
     o.cpalsc = 0;
@@ -274,7 +274,7 @@ void main_program::read_model_tables() {
   } else {
     check_layout_fits();
   }
-  say("When Nimro was run, KXDIR=\\b\"" + std::string(model_.install_folder) + "\"");
+  say("When Nimro was run, KXDIR=\\\\b\"" + std::string(model_.install_folder) + "\"");
 
   const auxiliary_tables::table_file f{kProgram, ngun1.axtun, errmes.ref()};
   {
@@ -348,12 +348,12 @@ void main_program::run_extra_statements() {
     auto pair = [](std::string_view a, std::int32_t x, std::string_view b, std::int32_t y) {
       return std::string(a) + std::to_string(x) + std::string(b) + std::to_string(y) + "]";
     };
-    say("\\n" + pair(" [NUMST=", numst, ", MMNST=", mmnst));
+    say("\\\\n" + pair(" [NUMST=", numst, ", MMNST=", mmnst));
     say(pair(" [NUMSS=", numss, ", MMNSS=", mmnss));
     say(pair(" [NUMIG=", numig, ", MMNIG=", mmnig));
     say(pair(" [NUMFL=", numfl, ", MMNFL=", mmnfl));
     say(pair(" [NUMWR=", numwr, ", MMNWR=", mmnwr));
-    say(pair(" [NUMTR=", numtr, ", MMNTR=", mmntr) + "\\n");
+    say(pair(" [NUMTR=", numtr, ", MMNTR=", mmntr) + "\\\\n");
   }
   ngtem(nbngcom1::mmnst, nbngcom1::numst, nbngcom1::stelst, nbngcom1::stadd, nbngcom1::stszub, l_.el2un,
         errmes.ref());

@@ -105,20 +105,23 @@ step main_program::summaries() {
            fvinc5::tsxlst, rt::text_array_view(fvinc5::vnfga), 18, 20, errmes.ref());
     if (ngmemwf::usefgawk) fvinc5::dalfga(errmes.ref());
   }
+  // The extrapolation accuracy file is complete once the summaries are on
+  // it: it is kept, as a file its writer finished.
+  if (nglg1.slxop) nglg1.keepslx = true;
   if (sim && nglg1.slnop && fvinc5::nmstsl == 3) kxwiacs("w", ngun1.slnun, 0, errmes.ref());
   kx_callinfo::print_time_summary();
   if (sim && fvinc5::nmstsl == 3 && !ms.isslave) {
     ngcshs("end", ngun1.swkun, ngrun1::kmstsl, ngrun1::ksint, l_.pgdocp && sim, l_.sidone, l_.silen, errmes.ref());
   }
   if (dolevl.dolev && !ms.isslave) {
-    ngfnlv(false, "post", nbngcom1::mmnvc, nbngcom1::numvc, nbngcom1::ncp, nbngcom1::vcstat, nbngcom1::vclev,
+    ngfnlv(true, "post", nbngcom1::mmnvc, nbngcom1::numvc, nbngcom1::ncp, nbngcom1::vcstat, nbngcom1::vclev,
            fvinc1::mmnbvc, fvinc1::bvctp, fvinc5::endsol, fvinc5::mmlval, fvinc5::prelev, fvinc5::pstlev,
            errmes.ref());
     if (nglg1.slnop) {
       rt::ftext<5> echo;
       kxeha(echo.ref(), errmes.ref());
       kxseha("off", errmes.ref());
-      wrlsl4(ngun1.slnun, write_type(), "all", fvinc1::numbvc, fvinc1::vclvc1, fvinc5::mbncol, fvinc5::tbcol,
+      wrlsl4(ngun1.slnun, write_type(), "A", fvinc1::numbvc, fvinc1::vclvc1, fvinc5::mbncol, fvinc5::tbcol,
              fvinc5::endsol, fvinc5::mmlval, fvinc5::tlval, fvinc5::prelev, fvinc5::pstlev, fvinc1::bvcncp,
              fvinc5::tcnlst, fvinc5::mmcomp, errmes.ref());
       kxseha(echo.view(), errmes.ref());
@@ -138,27 +141,27 @@ step main_program::end_of_run() {
     ngcdfe(data_file_flags(), errmes.ref());
     auto& kv = kxbas1_variables::state;
     if (kv.pgknowscputimes && kv.totalcpuforcompressionsma48a > 150.0F) {
-      say("\\n Total CPU time for compressions in MA48A was about " + num(std::lround(kv.totalcpuforcompressionsma48a)) +
-          " seconds.\\n  You might like to consider not allowing compressions\\n   (though larger values of MMNZ may "
+      say("\\\\n Total CPU time for compressions in MA48A was about " + num(std::lround(kv.totalcpuforcompressionsma48a)) +
+          " seconds.\\\\n  You might like to consider not allowing compressions\\\\n   (though larger values of MMNZ may "
           "then be needed).");
       kxmanref::manreftt("kxd5.5.2.1", "[See section 5.2.1 of KXD-5.]", errmes.ref());
     }
     if (sim) {
       if (l_.opcf.use48 == 0) zbnz2.minnz2 = zbnz2.minnz1;
-      say("\\n (Minimum values for successful completion seem to be:\\n   MMNZ=" + num(zbnz2.minnz) + ", MMNZ1=" +
+      say("\\\\n (Minimum values for successful completion seem to be:\\\\n   MMNZ=" + num(zbnz2.minnz) + ", MMNZ1=" +
           num(zbnz2.minnz1) + ", MMNZ2=" + num(zbnz2.minnz2) + ".)");
       if (rt::trim(kv.compressma48a.view()) != "no")
-        say("  (But if you reset these parameters,\\n    ideally set them a few percent higher.)");
+        say("  (But if you reset these parameters,\\\\n    ideally set them a few percent higher.)");
       if (ngmnz::numnwalnz > 0) {
-        say("\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\n      reallocated " + num(ngmnz::numnwalnz) +
-            " times. This may have\\n    slowed down this run considerably.");
+        say("\\\\n %% ADVICE. During this run MMNZ,MMNZ1 were\\\\n      reallocated " + num(ngmnz::numnwalnz) +
+            " times. This may have\\\\n    slowed down this run considerably.");
         if (kv.pgknowscputimes &&
             (kv.totalcpuforreallocatesma48 > 200.0F || (deb(178) && kv.totalcpuforreallocatesma48 > 0.0F))) {
           say("  These reallocations added about " + num(std::lround(kv.totalcpuforreallocatesma48)) +
-              " seconds to\\n   the total CPU time for this run.");
+              " seconds to\\\\n   the total CPU time for this run.");
         }
-        say("  We strongly suggest that you include an appropriate\\n    statement of the form \"start with mmnz = "
-            "<value> ;\"\\n      in your Command file.");
+        say("  We strongly suggest that you include an appropriate\\\\n    statement of the form \"start with mmnz = "
+            "<value> ;\"\\\\n      in your Command file.");
         kxmanref::manreftt("kxd3.13.3", "[See section 13.3 of KXD-3.]", errmes.ref());
         say("  [Be guided by the minimum values shown just above.]");
       }
@@ -179,8 +182,8 @@ step main_program::end_of_run() {
       }
       ngtmem(ngrcw1.autacc, ngrun1::nsint, sim, l_.svef, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, ngnzbg.mmnzbig,
              ngnzbg.mmnz1big, ngnzbg.mmnz2big, l_.opcf.use48 != 0, ngnzbg.lhsnzbig, 400, ngdebg::debg, errmes.ref());
-      say(" [The likely maximum memory used in this run has \\n   been reported earlier - search for \"most "
-          "memory\".]\\n");
+      say(" [The likely maximum memory used in this run has \\\\n   been reported earlier - search for \"most "
+          "memory\".]\\\\n");
     }
     if (ngrcw1.autacc || ngrun1::nsint > 1) {
       if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
@@ -198,11 +201,11 @@ step main_program::end_of_run() {
     }
   }
   if (orsng.orsing) {
-    say("\\n %% LHS Matrix was structurally singular and have\\n   modified one or more equations in order to solve "
+    say("\\\\n %% LHS Matrix was structurally singular and have\\\\n   modified one or more equations in order to solve "
         "the model.");
     kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes.ref());
-    say("  Check the LOG file to see the details.\\n  Keep this in mind when looking at the simulation\\n   results "
-        "and updated data.\\n");
+    say("  Check the LOG file to see the details.\\\\n  Keep this in mind when looking at the simulation\\\\n   results "
+        "and updated data.\\\\n");
     stop("E-LHS Structurally Singular", termination::kError);
   }
   if (sim) {
@@ -214,9 +217,9 @@ step main_program::end_of_run() {
       have = true;
     }
     l_.maxresidratwholesim = worst;
-    say((ms.isslave ? "\\n Maximum residual ratio from this servant is " : "\\n Maximum residual ratio across whole "
+    say((ms.isslave ? "\\\\n Maximum residual ratio from this servant is " : "\\\\n Maximum residual ratio across whole "
                                                                             "simulation is ") +
-        real_text(worst) + "\\n");
+        real_text(worst) + "\\\\n");
   }
   if (ms.isslave) {
     nglg1.keepsln = true;

@@ -456,7 +456,7 @@ step main_program::result_writes() {
     if (newtrptlog.rnwterrend == 0) return step::end_of_solution;
   }
   if (!l_.coefficient_range_ok) {
-    say("\\n Values of at least one coefficient are not in the required range.\\n (See the earlier message.)");
+    say("\\\\n Values of at least one coefficient are not in the required range.\\\\n (See the earlier message.)");
     stop("E-Coeff out of range", termination::kError);
   }
   return step::after_result_writes;

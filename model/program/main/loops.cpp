@@ -60,7 +60,7 @@ step main_program::subinterval_head() {
   const auto& ms = mslave::state;
   if (announce_subinterval(ngrun1::nsint, ngrcw1.autacc, cplog1.cpdoap, psimmod1::postsimjob, ms.isslave,
                            ngrun1::ksint, ms.thisslaveksinta)) {
-    say("\\n +++>  Beginning subinterval number " + num(ngrun1::ksint) + ".");
+    say("\\\\n +++>  Beginning subinterval number " + num(ngrun1::ksint) + ".");
   }
   if (!ngrcw1.autacc) {
     const fractions f = subinterval_fractions(ngrun1::ksint, ngrun1::nsint, l_.sitot);
@@ -173,7 +173,7 @@ step main_program::pass_end() {
     return step::pass_head_reset;
   }
   if (deb(161) && !fvinc1::isextp && !ngrun1::udcpas && (!cplog1.cpdoap || cplog7.cpskac)) {
-    say("\\n [Doing extra pass to get updated coefficient values\\n   from this solution.]");
+    say("\\\\n [Doing extra pass to get updated coefficient values\\\\n   from this solution.]");
     ngrun1::udcpas = true;
     return step::pass_head;
   }
@@ -184,7 +184,9 @@ step main_program::pass_end() {
 step main_program::end_of_solution() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
-  if (fvinc1::pgdsim && !fvinc1::isextp && !psimmod1::postsimjob) {
+  // The pass after a lone solution has no solution of its own to check: its
+  // shocks were checked at the end of that solution.
+  if (fvinc1::pgdsim && !fvinc1::isextp && !lone_final_pass() && !psimmod1::postsimjob) {
     ngcshs("endmstsl", ngun1.swkun, ngrun1::kmstsl, ngrun1::ksint, l_.pgdocp && fvinc1::pgdsim, l_.sidone, l_.silen,
            errmes.ref());
   }
@@ -275,7 +277,7 @@ step main_program::end_of_subinterval() {
   }
   // D1. Redo.
   if (ngrcw1.autacc && !l_.accok) {
-    say("\\n +++>  Redoing subinterval number " + num(ngrun1::ksint) + ".");
+    say("\\\\n +++>  Redoing subinterval number " + num(ngrun1::ksint) + ".");
     if (!deb(74) && l_.strhnz <= ngmnz::mmnz && !l_.pgdocp) {
       // A redone attempt reuses the first step's analysis in all its passes.
       l_.rustp1 = 1;
@@ -314,7 +316,7 @@ step main_program::postsim_decision() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::dopostsimpass1) return step::summaries;
   if (!psimmod1::postsimjob) {
-    say("\\n ---> Starting the Post-sim Job");
+    say("\\\\n ---> Starting the Post-sim Job");
     psimmod1::postsimjob = true;
     ngmnz::allmnz2("d", 0, 0, 0, errmes.ref());
     say("[Deallocated MMNZ memory.]");
@@ -328,7 +330,7 @@ step main_program::postsim_decision() {
     l_.nmstps = 1;
     return step::subinterval_head;
   }
-  say("\\n [Finished the Post-sim Job.]\\n");
+  say("\\\\n [Finished the Post-sim Job.]\\\\n");
   --ngrun1::ksint;
   fvinc5::nmstsl = l_.nmstsl_before_postsim;
   ngrcw1.autacc = l_.autacc_after_setup;

@@ -14,7 +14,9 @@
 #include "solver/base/numfmt.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
+#include "solver/sim/ngrun1.h"
 
 namespace model_program::detail {
 
@@ -31,6 +33,10 @@ inline void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
 }
 
 inline bool deb(std::int32_t n) { return ngdebg::debg(n) != 0; }
+
+// The single pass after a lone multi-step solution: it takes that
+// solution's results and computes no solution of its own.
+inline bool lone_final_pass() { return fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2; }
 
 inline std::string num(std::int64_t n) { return std::to_string(n); }
 

@@ -166,7 +166,6 @@ struct main_locals {
   std::int32_t master_mmnz = 0, master_mmnz1 = 0, master_mmnz2 = 0;
   std::int32_t xmcndr = 0;
   float maxresidratwholesim = 0.0F;
-  rt::farray<std::int32_t, 1> result_ncp;  // components of each variable in the full solution
 };
 
 class main_program {
@@ -259,7 +258,6 @@ class main_program {
   void preliminary_nonzero_allocation();
   void allocate_work_arrays();
   void extrapolate_column(std::int32_t col);
-  rt::farray_view<std::int32_t, 1> result_sizes();
   static std::int32_t fvcomp_numcp();
   // The model's storage: its layout through the storage engine, or its own
   // routines.

@@ -130,7 +130,7 @@ TEST_F(MainProgramProcess, RunSetUpInItsOrder) {
   const run_result r = run({"simulation = no ;"});
   EXPECT_EQ(r.exit_code, 1) << r.log;
   const std::vector<std::string> in_order = {
-      "When Nimro was run, KXDIR=\\b\"/kx5/\"",
+      "When Nimro was run, KXDIR=\"/kx5/\"",
       "[Finished checking \"extra\" statements on the Command file.]",
       "This program was written by the Kestran program Nimro",
       "This run of the Nimro-generated program",

@@ -135,20 +135,20 @@ step main_program::pass_prologue() {
   }
   // P6. Opening message.
   if (fvinc1::prelim) {
-    say("\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
+    say("\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
     if (deb(240)) say(time_line() + " -- starting PRELIMINARY PASS [ngfvcod3]");
   } else if (!fvinc1::isextp && ngrun1::kmstsl <= fvinc5::nmstsl) {
     if (fvinc1::pgdsim) {
       if (ngrun1::nsint == 1) {
-        say("\\n --->  Beginning pass number " + num(ngrun1::kstepa) + " of " + num(ngrun1::npassa) +
+        say("\\\\n --->  Beginning pass number " + num(ngrun1::kstepa) + " of " + num(ngrun1::npassa) +
             "-pass calculation.");
         if (l_.usenwt) say(" [This is actual Euler step number " + num(ngrun1::kstep) + ".]");
       } else {
-        say("\\n --->  Beginning pass number " + num(ngrun1::kstepa) + " of " + num(ngrun1::npassa) +
+        say("\\\\n --->  Beginning pass number " + num(ngrun1::kstepa) + " of " + num(ngrun1::npassa) +
             "-pass calculation, subinterval " + num(ngrun1::ksint) + ".");
       }
     } else {
-      say("\\n --->  Beginning the reads, formulas (etc).");
+      say("\\\\n --->  Beginning the reads, formulas (etc).");
     }
     if (deb(240))
       say(time_line() + (fvinc1::pgdsim ? " -- starting A PASS [ngfvcod3]" : " -- starting READs & FORMULAs [ngfvcod3]"));
@@ -174,13 +174,13 @@ step main_program::pass_prologue() {
   }
   // P11. Post-simulation notes.
   if (psimmod1::postsimpass1)
-    say("\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
-        "post-simulation values of all Coefficients.]\\n");
+    say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
+        "post-simulation values of all Coefficients.]\\\\n");
   if (psimmod1::postsimpass2)
-    say("\\n [On this pass, do all sets, subsets and mappings defined in the PostSim part of the NRO file.]\\n");
+    say("\\\\n [On this pass, do all sets, subsets and mappings defined in the PostSim part of the NRO file.]\\\\n");
   if (psimmod1::postsimpass3)
-    say("\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the NRO "
-        "file.]\\n");
+    say("\\\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the NRO "
+        "file.]\\\\n");
   // P12 concerns the approximate complementarity run, which never runs here.
   return step::pass_newton;
 }
@@ -243,7 +243,7 @@ step main_program::pass_newton() {
     nglg1.pnsop = pnsop;
   }
   if (fvinc1::isextp) {
-    say("\\n ---> Beginning the extrapolation.");
+    say("\\\\n ---> Beginning the extrapolation.");
     if (deb(240)) say(time_line() + " -- starting EXTRAPOLATION [ngfvcod4]");
     return step::solve_point;
   }

@@ -111,13 +111,13 @@ step main_program::run_setup() {
   if (!l_.pgdowr) v.nwrpg = 0;
   if (!l_.pgdoas) v.naspg = 0;
   // 7. Banner and start-up report.
-  say("\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\n This program was written by the Kestran program "
-      "Nimro \\n as described in the Information file\\n '" +
+  say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++\\\\n This program was written by the Kestran program "
+      "Nimro \\\\n as described in the Information file\\\\n '" +
       std::string(v.inffil.trimmed()) + "'");
-  say("\\n This run of the Nimro-generated program");
+  say("\\\\n This run of the Nimro-generated program");
   nbcdpd(0, v.neqpg, v.tnumce, nbngcom1::numeq, v.ndspg, v.nwrpg, v.naspg, nbngcom1::numtr, v.skpsmd, fvinc1::pgdsim,
          true, errmes.ref());
-  say("\\n++++++++++++++++++++++++++++++++++++++++++++++++++");
+  say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++");
   // 8. Display settings.
   ngdspi.dspcpn = 1;
   ngdspi.dspcln = 15;
@@ -142,7 +142,7 @@ step main_program::run_setup() {
   if (fvinc1::pgdsim) kxwiacs("i", 0, 0, errmes.ref());
   // 14. Extra statements and an existing BCV file.
   if (nbngcom1::numig > v.numigo && ngrun1::usoebc) {
-    say("\\n Using existing BCV file is not compatible with\\n  extra Nimro-like statements on Command file.");
+    say("\\\\n Using existing BCV file is not compatible with\\\\n  extra Nimro-like statements on Command file.");
     stop("E-BCV and extra statements not compatible", termination::kError);
   }
   // 15. Automatic accuracy.
@@ -158,7 +158,7 @@ step main_program::run_setup() {
     // levels results stay on
   } else {
     if (ngrun1::usoebc && levels_asked && fvinc1::pgdsim && any_levels)
-      say("\\n Levels results will not be available since are\\n starting from existing Equations and BCV files.");
+      say("\\\\n Levels results will not be available since are\\\\n starting from existing Equations and BCV files.");
     dolevl.dolev = false;
     if (!fvinc1::pgdsim) l_.pgdocp = false;
   }
@@ -177,7 +177,7 @@ step main_program::run_setup() {
   }
   if (!found) {
     if (l_.usenwt) {
-      say("\\n %% The Newton variable \"$del_Newton\" is not in the model.\\n   Did you use option NWT when you ran "
+      say("\\\\n %% The Newton variable \"$del_Newton\" is not in the model.\\\\n   Did you use option NWT when you ran "
           "Nimro?");
       kxmanref::manreftt("kxd3.7.5", "[See section 7.5 of KXD-3.]", errmes.ref());
       stop("E-Newton variable not found", termination::kError);
@@ -221,7 +221,7 @@ step main_program::run_setup() {
   l_.nmstps = solutions_of_attempt(fvinc5::nmstsl, l_.pgdoeq, fvinc1::pgdsim);
   if (!(l_.pgdoeq && fvinc1::pgdsim)) l_.extrap = false;
   if (ngrun1::nsint > 1 && (o.tssl != 'n' || o.tsup != 'n')) {
-    say("\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.");
+    say("\\\\n %% Options SSL and SUP are not   allowed when you have more than one subinterval.");
     kxmanref::manreftt("kxd3.7.7.1", "[See section 7.7.1 of KXD-3.]", errmes.ref());
     stop("E-SSL/SUP incompatible with more than one subinterval", termination::kError);
   }
@@ -329,26 +329,26 @@ void main_program::set_up_postsim() {
   for (std::int32_t i = 1; i <= nbngcom1::numig && !any; ++i) any = nbngcom1::igpostsim(i) == 'y';
   psimmod1::pgdopostsim = any;
   if (any && !l_.pgdoeq && nbngcom1::numud == 0) {
-    say("\\n %%WARNING. \\n    There are no EQUATIONs or UPDATEs so the postsim\\n     statements will be ignored.");
+    say("\\\\n %%WARNING. \\\\n    There are no EQUATIONs or UPDATEs so the postsim\\\\n     statements will be ignored.");
     termination::kxwrn("in", 1);
     psimmod1::pgdopostsim = false;
   } else if (any && !fvinc1::pgdsim) {
-    say("\\n %%WARNING. \\n    Are not doing a simulation so the postsim\\n     statements will be ignored.");
+    say("\\\\n %%WARNING. \\\\n    Are not doing a simulation so the postsim\\\\n     statements will be ignored.");
     termination::kxwrn("in", 1);
     psimmod1::pgdopostsim = false;
   }
   psimmod1::dopostsim = psimmod1::pgdopostsim && ngclospluszeros.solnisclosurepluszeros == 0 &&
                         nganalpolclosure.analysepolclosure == 0;
   if (fvinc1::pgdsim && psimmod1::pgdopostsim && !l_.doud) {
-    say("\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove \"nud = yes ;\" from "
+    say("\\\\n %% Cannot do postsim statements since you are not writing updated data.  [Remove \"nud = yes ;\" from "
         "your Command file if it is there.]");
     stop("E-Must do updated data for postsim statements", termination::kError);
   }
   if (psimmod1::pgdopostsim && ngrun1::usoebc) {
     for (std::int32_t s = 1; s <= nbngcom1::numst; ++s) {
       if (nbngcom1::stpostsim(s) == 'y') {
-        say("\\n %% Sorry, you cannot start from Equations and BCV files\\n   since there are postsim sets in the "
-            "model.\\n");
+        say("\\\\n %% Sorry, you cannot start from Equations and BCV files\\\\n   since there are postsim sets in the "
+            "model.\\\\n");
         stop("E-Using Eq,SLC not allowed with postsim sets", termination::kError);
       }
     }
@@ -371,19 +371,19 @@ void main_program::set_up_master() {
   auto& errmes = kxmain1::errmes;
   if (!ms.ismaster) return;
   if (!fvinc1::pgdsim) {
-    say("\\n %% INFORMATION. Ignoring servants statement in Command file since are not doing a simulation.  [Will "
+    say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since are not doing a simulation.  [Will "
         "not be a master.]");
     ms.ismaster = false;
     return;
   }
   if (fvinc5::nmstsl == 1) {
-    say("\\n %% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step "
-        "calculation.\\n   [Will not be a master.]");
+    say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since only doing 1 multi-step "
+        "calculation.\\\\n   [Will not be a master.]");
     ms.ismaster = false;
     return;
   }
   if (ngmemwf::nzshm != 0 || ngmemwf::csshm != 0) {
-    say("\\n %% INFORMATION. Ignoring servants statement in Command file since are sharing memory. [Will not be a "
+    say("\\\\n %% INFORMATION. Ignoring servants statement in Command file since are sharing memory. [Will not be a "
         "master.]");
     ms.ismaster = false;
     return;

@@ -27,6 +27,7 @@
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/datafiles/ngcdf.h"
 #include "solver/model/datafiles/nglssw.h"
+#include "solver/base/words.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
@@ -67,8 +68,6 @@ namespace model_program {
 using namespace detail;
 
 namespace {
-
-bool lone_final_pass() { return fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2; }
 
 std::string time_line() {
   rt::ftext<80> when;
@@ -144,7 +143,7 @@ step main_program::solve_point() {
     if (errmes.view().front() == 'E') {
       if (ngsin1.lhsing && ngrcw1.autacc && ngrun1::kstep > 1) {
         errmes.blank();
-        say("\\n (Will redo this subinterval to try to avoid this singularity.)");
+        say("\\\\n (Will redo this subinterval to try to avoid this singularity.)");
         l_.contsi = false;
         return step::pass_decision;
       }
@@ -207,7 +206,7 @@ step main_program::servant_rest() {
   l_.cpu_backsolve = cpu_now();
   l_.elapsed_backsolve.start();
   if (!fvinc1::isextp && !lone_final_pass()) {
-    say("\\n (Beginning the backsolve after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
+    say("\\\\n (Beginning the backsolve after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
         "-pass calculation.)");
     if (ngrun1::nsint > 1) say(" (Subinterval number " + num(ngrun1::ksint) + ".)");
     if (ngrun1::rcpueachact) nbngcom1::vcbscputime.fill(0.0F);
@@ -251,7 +250,7 @@ step main_program::backsolve() {
       std::int32_t tbcol = fvinc5::tbcol;
       ngpbu(fvinc5::mmncol, fvinc5::mbncol, fvinc5::mmnrow, fvinc5::mmsbt, fvinc5::nsubto, col, fvinc1::totrow,
             fvinc1::totcol, fvinc5::cumcol, fvinc5::fulsol, tbcol, nbngcom1::numvc, nbngcom1::vcstat,
-            result_sizes(),
+            nbngcom1::ncp,
             fvinc5::mmshk, fvinc5::tshock, fvinc5::shock, fvinc5::shenv, 400, ngdebg::debg, ngrun1::kstepa,
             ngrun1::npassa, cplog1.cpdoac, cplog2.cprdos, l_.cstsun, l_.cstsop, errmes.ref());
       fvinc5::tbcol = tbcol;
@@ -283,6 +282,11 @@ step main_program::backsolve() {
     ngcmpv(nbngcom1::numvc, nbngcom1::vcstat, fvinc5::mbncol, fvinc5::fulsol, simres0::dsmres, simres0::simres,
            fvinc1::echo1, errmes.ref());
     if (cplog4.autac0 || ngrun1::nsint > 1) {
+      // The accuracy statistics cover every component of the full solution;
+      // their count is fixed on the run's first pass.
+      if (ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1) {
+        inttot(fvinc1::mmnbvc, fvinc1::numbvc, fvinc1::bvcncp, fvinc5::tnummv, errmes.ref());
+      }
       if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
       ngsmv(fvinc5::mbncol, fvinc5::tbcol, fvinc5::fulsol, fvinc5::tnummv, fvinc5::mvmaxc, fvinc5::mvmeac,
             fvinc5::mvxtpc, fvinc5::mvsint, l_.silen, ngrun1::nstep, ngrun1::kstep, ngrun1::kmstsl, ngrun1::ksinta,
@@ -304,34 +308,13 @@ step main_program::backsolve() {
   return step::update;
 }
 
-// The number of components of every variable in the full solution: the
-// condensed ones' columns and the backsolved ones' components, which have no
-// columns in the condensed system and so are sized from their sets.
-rt::farray_view<std::int32_t, 1> main_program::result_sizes() {
-  const std::int32_t n = std::max(nbngcom1::numvc, 1);
-  if (l_.result_ncp.size() != n) l_.result_ncp = rt::farray<std::int32_t, 1>(n);
-  for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
-    const char st = nbngcom1::vcstat(v);
-    if (st == 'b') {
-      std::int64_t size = 0;
-      ngcvsizi8("vc", v, size, kxmain1::errmes.ref());
-      l_.result_ncp(v) = static_cast<std::int32_t>(size);
-    } else if (st == 'c') {
-      l_.result_ncp(v) = nbngcom1::ncp(v);
-    } else {
-      l_.result_ncp(v) = nbngcom1::ncp(v);
-    }
-  }
-  return l_.result_ncp;
-}
-
 // 18.107 A2 for the extrapolation pass and the pass after a lone solution.
 void main_program::extrapolate_column(std::int32_t col) {
   auto& errmes = kxmain1::errmes;
-  if (ngmemwf::usefgawk) {
-    fvinc5::tvnfga = fvinc5::mbncol;
-    fvinc5::ngarfga(true, errmes.ref());
-  }
+  // The accuracy names cover every component of the full solution, in
+  // memory or on their work file.
+  fvinc5::tvnfga = fvinc5::mbncol;
+  if (ngmemwf::usefgawk) fvinc5::ngarfga(true, errmes.ref());
   if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
     ngpext(fvinc1::isextp, fvinc5::dmstsl, fvinc5::nmstsl, ngrun1::kmstsl, fvinc5::mbncol, fvinc5::tbcol,
@@ -361,7 +344,7 @@ void main_program::write_solutions(std::string_view where) {
   ngtmem(ngrcw1.autacc, ngrun1::nsint, fvinc1::pgdsim, l_.svef, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
          ngnzbg.mmnzbig, ngnzbg.mmnz1big, ngnzbg.mmnz2big, l_.opcf.use48 != 0, ngnzbg.lhsnzbig, 400, ngdebg::debg,
          errmes.ref());
-  say(" [This is probably the most memory that will be used in this run.]\\n");
+  say(" [This is probably the most memory that will be used in this run.]\\\\n");
   ngmnz::allmnz2("d", 0, 0, 0, errmes.ref());
   say("[Deallocated MMNZ memory before NGCMST call " + std::string(where) + ".]");
   ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), fvinc1::numbvc, fvinc1::bvcncp, std::max(l_.xmcndr, 1),
@@ -391,7 +374,7 @@ step main_program::update() {
            nbngcom1::numfl, nbngcom1::flrls, errmes.ref());
   }
   if (ms.ismaster || ms.isslave) stop("E-Master and servant runs are not built yet", termination::kInternalError);
-  say("\\n (Beginning the update after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
+  say("\\\\n (Beginning the update after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
       "-pass calculation.)");
   if (ngrun1::dumpcuvallsteps) ngdcuvalls("vc", errmes.ref());
   if (deb(240)) say(time_line() + " -- starting UPDATE [ngstsl]");
@@ -460,7 +443,7 @@ step main_program::after_update() {
   if (ngrun1::rcpueachact) ngcpu1act("ud", 0.0, -1, 0, errmes.ref());
   const float now = cpu_now();
   if (ngpf1.rcpu) {
-    say(" [CPU for update is " + fixed2(now - l_.cpu_update) + " seconds.]\\n [CPU for step " +
+    say(" [CPU for update is " + fixed2(now - l_.cpu_update) + " seconds.]\\\\n [CPU for step " +
         num(ngrun1::kstepa) + " is " + fixed2(now - l_.cpu_pass) + " seconds.]");
     l_.elapsed_update.report(" Elapsed time for update is:");
     l_.elapsed_pass.report(" Elapsed time for step " + num(ngrun1::kstepa) + " is:");
@@ -479,14 +462,14 @@ step main_program::pass_decision() {
       }
       if (l_.newtca > 0) {
         l_.newtan = 'n';
-        say("\\n --->  Beginning Newton correction step number " + num(l_.newtcn + 1) + " after " +
+        say("\\\\n --->  Beginning Newton correction step number " + num(l_.newtcn + 1) + " after " +
             num(ngrun1::kstep) + " Euler steps.");
         ++ngrun1::kstepa;
         return step::pass_newton;
       }
     }
     if (!l_.rtsiok) {
-      say("\\n Updated values of at least one coefficient are \\n  not in the required range.\\n (See the earlier "
+      say("\\\\n Updated values of at least one coefficient are \\\\n  not in the required range.\\\\n (See the earlier "
           "message(s) referring to \"test that updated value\".)");
       stop("E-Updated value out of range", termination::kError);
     }

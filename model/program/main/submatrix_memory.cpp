@@ -157,7 +157,7 @@ step main_program::submatrix_phase() {
     kxtdc(when.ref(), errmes.ref());
     say(std::string(rt::strip(when.view())) + " -- starting EQUATIONS [NGFVCOD8]");
   }
-  if (l_.pgdoeq) say("\\n [Starting NGCSM2W submatrices]");
+  if (l_.pgdoeq) say("\\\\n [Starting NGCSM2W submatrices]");
   call_submatrix_blocks();
   if (ngrun1::rcpueachact) ngcpu1act("sm", 0.0, -1, 0, errmes.ref());
   const float end = cpu_now();
@@ -250,10 +250,9 @@ void main_program::allocate_work_arrays() {
   if (sim || l_.doshck || l_.doclos) fvinc5::allmli(one(xmncol + 1), errmes.ref());
   fvinc5::allsh(sim || l_.doshck ? one(static_cast<std::int64_t>(xmncol) + 2 * xmcomp - xmnrow + 1) : 1,
                 errmes.ref());
-  // The results array: the copy of each step's results (ngcmpv) writes into
-  // it in a generated program too, where the variables' own arrays hold them
-  // as well.
-  if (sim && ngmemwf::vcshm == 0 && !simres0::simres.allocated())
+  // The interpreting solver's results array; a generated program keeps the
+  // results in the variables' own arrays.
+  if (sim && !ngbas1::isngprog && ngmemwf::vcshm == 0 && !simres0::simres.allocated())
     simres0::allsmr(one(static_cast<std::int64_t>(l_.simres_size) + 1), errmes.ref());
   fvinc5::allbnc(sim || l_.doshck ? one(static_cast<std::int64_t>(xbncol) + 1) : 1, errmes.ref());
   const std::string_view method = rt::trim(fvinc1::method.view());

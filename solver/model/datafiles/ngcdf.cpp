@@ -115,6 +115,12 @@ void ngocuf(const run_flags& f, rt::text_ref errmes) {
     if (!is_extra && !considered(s)) continue;
     if ((w == 3 || w == 4) && !f.ucshm) continue;
     const std::int32_t v = is_extra && w == 2 ? 5 : w;
+    // A run whose model has no extra data (nothing read from the terminal
+    // or text files is updated, no FORMULA(INITIAL) data are saved, no
+    // intermediate extra file) never names the extra slot's versions: there
+    // is nothing to check, where the check would stop every such run whose
+    // data files are updated.
+    if (is_extra && !f.extuf && !f.suvfi && !f.extif && rt::trim(afn(s, v).view()).empty()) continue;
     ngcfn(mmnfl, afn, s, v, errmes);
     if (v != 2) continue;
     bool ok = false;

@@ -157,6 +157,22 @@ TEST_F(FileLife, ExtraSlotWithoutDataFiles) {
   }
 }
 
+// With data files updated but no extra data of any kind, the extra slot
+// was never named: a one-step run and the end of a multi-step solution
+// create the updated files and check nothing there.
+TEST_F(FileLife, ExtraSlotNeverNamedWithoutExtraData) {
+  for (std::int32_t v = 1; v <= 9; ++v) nbngcom1::afn(3, v).blank();
+  for (const std::int32_t wrfsno : {2, 5}) {
+    ngrun1::wrfsno = wrfsno;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }), -1) << wrfsno << " " << trimmed();
+  }
+  EXPECT_TRUE(fs::exists("base.upd"));
+  // Extra data to keep: the unnamed version is a fault again.
+  flags.extif = true;
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }), -1);
+  EXPECT_EQ(trimmed(), "E-AFN problem");
+}
+
 TEST_F(FileLife, RefusalsOfTheUpdatedFileSetUp) {
   struct tcase {
     const char* what;

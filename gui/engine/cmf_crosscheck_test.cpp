@@ -1,0 +1,75 @@
+// Every Command file the run engine writes is read by the solver's own
+// Command-file reader with no statement refused: a Base sim with managed
+// memory, a CMFSTART file and automatic accuracy, a Policy top part with
+// extra shocks and a period placeholder, and the environment Command file
+// of a BOT job.
+#include <gtest/gtest.h>
+
+#include "gui/engine/jobfiles.h"
+#include "gui/engine/makecmf.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravol.h"
+#include "solver/base/test_support.h"
+#include "solver/cmf/cmf_test_support.h"
+
+namespace {
+
+using namespace runeng;
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> r;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t e = text.find("\r\n", p);
+    if (e == std::string::npos) e = text.size();
+    r.push_back(text.substr(p, e - p));
+    p = e + 2;
+  }
+  return r;
+}
+
+class CmfCrosscheck : public app_test::AppTest {};
+
+TEST_F(CmfCrosscheck, TheSolverReadsEveryCommandFileWritten) {
+  simdet::CalcDataYearForPeriod(R());
+  R().NumUserFiles = 2;
+  TDataFileArgs A;
+  A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                            dravol::FirstYearInputFilesListBoxLine("PARAMS", "par ams.har", R())};
+  const std::string w = R().SimDir;
+  app_test::WriteFile(w + "/RUN98.CLS", "exogenous p_x\r\n  p_y ;\r\nrest endogenous ;\r\n");
+  app_test::WriteFile(w + "/RUN98.BSH", "shock p_x = 1 ;\r\n");
+  app_test::WriteFile(w + "/DEVMCA.CLS", "swap p_x = p_z ;\r\n");
+  app_test::WriteFile(w + "/MVEHTAR.PSH", "shock <year+1> p_y = 2 ;\r\n");
+  app_test::WriteFile(w + "/cmfstartb", "start with mmnz = 5000 ;\r\n! the user's own start\r\n");
+  R().CMFbits[-1][1] = R().CMFbitsFileName[-1][1] = "cmfstartb";
+  R().ChangedMMNZ[1][1] = true;
+  R().StartWithMMNZ[1][1] = R().StartWithMMNZ1[1][1] = R().StartWithMMNZ2[1][1] = 1000;
+  kestypes::TSLMethod m;
+  solmdlg::SetGragg(m);
+  m.AutoAccDo = true;
+  kestypes::TAutoAccMethod acc;
+  std::string err;
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/my=model;1.exe", 1, 1, true, A, 0, m, acc, true, err)) << err;
+  solmdlg::SetJohansen(m);
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/my=model;1.exe", 1, 3, true, A, 78200, m, acc, false, err)) << err;
+  ASSERT_TRUE(WriteRunBat(R(), dir + "/prog/my=model;1.exe", dravol::state.TempFolder, 2, "bot", "env", false, 1, A,
+                          err))
+      << err;
+  for (const std::string& f : {CMFNameOfSim(R(), 1, 1, false), CMFNameOfSim(R(), 1, 3, false),
+                               dravol::state.TempFolder + "/BR198env.cmf"}) {
+    const std::vector<std::string> lines = LinesOf(app_test::ReadFile(f));
+    ASSERT_FALSE(lines.empty()) << f;
+    kx_testing::fresh_run run;  // the solver's own state, its messages captured
+    bool ok = false;
+    try {
+      ok = cmf_testing::read_cmf(lines);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << f << ": " << e.what();
+    }
+    EXPECT_TRUE(ok) << f << "\n" << run.out();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// Stored-input files of the sims, the BOT jobs and the post-processing
+// programs; SEQ files.
+#include "gui/engine/jobfiles.h"
+
+#include "gui/engine/jobcheck.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+namespace {
+
+std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
+std::string NoExt(const std::string& Name) { return rtl::ChangeFileExt(Name, ""); }
+
+// A stored-input file being written: every line is one answer, so a name
+// with a line break (or any control character) or a double quote is refused
+// rather than written as answers nobody meant.
+class TStiText {
+ public:
+  void Line(const std::string& s) { T.Line(s); }
+  void Name(const std::string& name, const std::string& comment = "") {
+    for (unsigned char c : name)
+      if (c < 32 || c == 127 || c == '"') {
+        if (Bad.empty()) Bad = name;
+        break;
+      }
+    T.Line(name + comment);
+  }
+  // Saves the file; false with the message (and the routine's tag).
+  bool Save(const std::string& FileName, const std::string& Tag, std::string& ErrMsg) {
+    if (!Bad.empty()) {
+      ErrMsg = "The file name " + Bad + " holds a character that cannot be written into a job file" + Tag;
+      return false;
+    }
+    if (!SaveTextOut(T, FileName, ErrMsg)) {
+      ErrMsg += Tag;
+      return false;
+    }
+    return true;
+  }
+  TTextOut T;
+  std::string Bad;
+};
+
+// The first three answers of every file: batch mode and the report file.
+void Head(TStiText& S, const std::string& FileName) {
+  S.Line("bat");
+  S.Line("rpt");
+  S.Name(rtl::ChangeFileExt(FileName, ".rpt"));
+}
+
+bool InSSA() { return ssa::state.SSARunning; }
+bool NoBaseRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
+
+bool ProgramMissing(const char* Name) {
+  std::string path;
+  return dravol::IsNotAvailable(Name, path);
+}
+
+}  // namespace
+
+// ---- The sim and the BOT job --------------------------------------------------------------
+
+bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, const std::string& TempFolder,
+                 int SimType, const std::string& JobName, const std::string& JobPart, bool SolFileShocks, int YearNo,
+                 const TDataFileArgs& A, std::string& ErrMsg) {
+  const std::string tag = "[WriteRunBat]";
+  ErrMsg.clear();
+  if (ModelFile.empty()) {
+    workarea::KXMsgDlg("Model or program name blank in writing Bat file.", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  const bool inSSA = InSSA();
+  const std::string& ssaDir = ssa::state.SSARunFolder;
+  const std::string D = inSSA ? ssaDir : TempFolder;
+  const std::string root = simdet::OneSimFileRoot(R, YearNo, SimType);
+  const std::string P = simdet::FilePattern(R, YearNo, SimType);
+  const std::string envName = inSSA ? P : Join(TempFolder, P);
+
+  {
+    TStiText S;
+    const std::string sti = simdet::GetSimTempStiFileName(R, YearNo, SimType, A.NoBaseRerun, TempFolder);
+    S.Line("bat");
+    S.Line("rpt");
+    S.Name(simdet::GetSimTempRptFileName(R, YearNo, SimType, A.NoBaseRerun, TempFolder));
+    S.Line("cmf");
+    S.Name(inSSA ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssaDir), ".cmf")
+                 : simdet::GetSimCMFFileName(R, YearNo, SimType, A.NoBaseRerun));
+    if (!S.Save(sti, tag, ErrMsg)) return false;
+  }
+  const int botType = A.NoBaseRerun ? 3 : 2;
+  if (SimType != botType || JobName != "bot") return true;
+
+  if (JobPart == "env") {
+    const std::string E = Join(D, root + "env.sti");
+    TStiText S;
+    Head(S, E);
+    S.Line("cmf");
+    S.Name(rtl::ChangeFileExt(E, ".cmf"));
+    if (!S.Save(E, tag, ErrMsg)) return false;
+
+    TTextOut F;
+    auto fail = [&] {
+      ErrMsg += tag;
+      return false;
+    };
+    const std::string start = simdet::CMFStartFile(R, SimType);
+    if (!start.empty() && !AppendFileLines(F, start, true, ErrMsg)) return fail();
+    std::string q;
+    const std::string model = NoExt(ModelFile);
+    if (!CmfFileName(inSSA ? rtl::ExtractFileName(model) : model, q, ErrMsg)) return fail();
+    F.Line("auxiliary files = " + q + ";");
+    if (!CmfFileName(envName, q, ErrMsg)) return fail();
+    F.Line("save environment file " + q + " ;");
+    F.Line("nds = yes ;");
+    F.Line("nwr = yes ;");
+    F.Line("neq = yes ;");
+    if (!AddInputOutputDataFilesToCMFFile(F, R, YearNo, botType, A, ErrMsg)) return fail();
+    // The environment run takes the policy closures, for a Rerun too.
+    const std::string common = simdet::CommonClosureFileName(R, 3);
+    if (!common.empty()) {
+      F.Line(" ");
+      F.Line("! Begin Common Closure file \"" + common + "\"");
+      if (!AppendFileLines(F, kxsysutils::ResolveNameCase(Join(R.SimDir, common)), true, ErrMsg)) return fail();
+      F.Line("! End Common Closure file \"" + common + "\"");
+      F.Line(" ");
+    }
+    const std::string cls = simdet::ClosureFile(R, YearNo, 3);
+    if (!cls.empty()) {
+      const std::string joined = Join(R.SimDir, cls);
+      F.Line(" ");
+      F.Line("! Begin Period-specific Closure file \"" + cls + "\"");
+      if (!AppendFileLines(F, kxsysutils::ResolveNameCase(joined), true, ErrMsg)) return fail();
+      F.Line("! End Period-specific Closure file \"" + joined + "\"");
+      F.Line(" ");
+    }
+    return SaveTextOut(F, rtl::ChangeFileExt(E, ".cmf"), ErrMsg) || fail();
+  }
+  if (JobPart == "glimpex1") {
+    if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
+    const std::string file = Join(D, root + "st2.st2");
+    TStiText S;
+    Head(S, file);
+    S.Line(" ");
+    S.Line("e  ! Env file");
+    S.Name(envName);
+    S.Line("s  ! SS map");
+    S.Name(envName + ".map");
+    S.Line("x  ! Just the exog ones");
+    return S.Save(file, tag, ErrMsg);
+  }
+  if (JobPart == "morfex1" && !SolFileShocks) {
+    if (ProgramMissing("morfex")) return ErrMsg = tag, false;
+    const std::string file = Join(D, root + "st3.st3");
+    TStiText S;
+    Head(S, file);
+    S.Line("nlv");
+    S.Line("shk  ! Write SHK file");
+    S.Line(" ");
+    S.Name(NoExt(inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, 1, ssaDir)
+                       : simdet::GetSolutionFileName(R, YearNo, 1, A.NoBaseRerun)),
+           "    ! Solution file");
+    S.Line("c  ! the cum column");
+    S.Line("y  ! use SS mapping file");
+    S.Name(envName + ".map", "    ! SS Map file");
+    S.Name(simdet::GetBotFileName(R, YearNo, A.NoBaseRerun), "    ! Output BOT file");
+    return S.Save(file, tag, ErrMsg);
+  }
+  if (JobPart == "glimpex2") {
+    if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
+    const std::string file = Join(D, root + "st9.st9");
+    TStiText S;
+    Head(S, file);
+    S.Line(" ");
+    S.Line("e    ! environment file");
+    S.Name(rtl::IncludeTrailingPathDelimiter(D) + P, "    ! EN4 file name");
+    S.Line("b    ! write bot file");
+    S.Name(NoExt(simdet::GetBotFileName(R, YearNo, A.NoBaseRerun)), "    ! Output BOT file");
+    S.Name(simdet::GetSolFileForPolicyShocksName(R, YearNo, A.NoBaseRerun), "    ! Sol file to use");
+    S.Line("x  ! just exogenous variables");
+    return S.Save(file, tag, ErrMsg);
+  }
+  return true;
+}
+
+// ---- The post-processing programs ---------------------------------------------------------
+
+bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1, int First2, int Last2,
+                  std::string& ErrMsg) {
+  const std::string tag = "[WriteSt4File]";
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  if (ProgramMissing("morfex")) return ErrMsg = tag, false;
+  std::vector<int> periods;
+  for (int j = 1; j <= R.NumYear; ++j)
+    if ((First1 <= j && j <= Last1) || (First2 <= j && j <= Last2)) periods.push_back(j);
+  if (periods.empty()) {
+    ErrMsg = "No years found for " + simdet::SimTypeName(SimType) + " " + JobName + " MORFEX job." + tag;
+    return false;
+  }
+  const bool csv = JobName == "csv";
+  const std::string file = Join(st.TempFolder, simdet::SimPattern(R, SimType) + JobName + ".st4");
+  TStiText S;
+  Head(S, file);
+  for (std::size_t k = 0; k < periods.size(); ++k) {
+    const int j = periods[k];
+    if (k + 1 < periods.size()) S.Line("mor");
+    if (csv) {
+      S.Line("nlv  ! No levels results");
+      S.Line("sss  ! Write Short SS file");
+      S.Line(" ");
+    }
+    S.Line(" ");
+    S.Name(NoExt(simdet::GetSolutionFileName(R, j, SimType, NoBaseRerun())), "    ! Sl4 file");
+    const std::string pattern = simdet::FilePattern(R, j, SimType);
+    if (csv) {
+      S.Line(st.AccumulateSubtotalsResults1 ? "   ! subtotals if available, otherwise cum col"
+                                            : "c  ! just the cum column");
+      S.Line("y  ! use SS mapping file");
+      S.Name(st.ResultsMapFile, "    ! SS Map file");
+      S.Name(Join(st.TempFolder, pattern + ".csv"), "    ! Output CSV file");
+    } else {
+      S.Line("c  ! just the cum column");
+      S.Line("n  ! do not use HAR mapping file");
+      S.Name(pattern + ".xx", "    ! HAR mapping file created");
+      S.Name(Join(st.TempFolder, pattern + ".rsl"), "    ! Output SOL file");
+    }
+  }
+  return S.Save(file, tag, ErrMsg);
+}
+
+bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int First1, int Last1,
+                      bool ExtraAnyToDo, int First2, int Last2, bool DoSpreon, std::string& ErrMsg) {
+  const std::string tag = "[WriteSt5St6Files]";
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const bool totvex = JobName == "totvex", cumsol = JobName == "cumsol";
+  const bool skip = NoBaseRerun();
+  const int pol = engine.PolStartYearNo;
+  // The stored input of an output name: in the temporary folder, "sol"
+  // added for the results files of "cumsol", with the given extension.
+  auto stiName = [&](const std::string& out, const char* ext) {
+    std::string n = rtl::ExtractFileName(out);
+    if (cumsol) n = NoExt(n) + "sol";
+    return Join(st.TempFolder, rtl::ChangeFileExt(n, ext));
+  };
+  struct Pass {
+    bool wanted;
+    const char* kind;
+    int first, last;
+  };
+  const Pass passes[] = {
+      {AnyToDo && !cumsol, "yony", First1, Last1},
+      {AnyToDo && !(totvex && st.AbbreviatedSSJobs1), "cum", First1, Last1},
+      {ExtraAnyToDo, totvex ? "yony" : "cum", First2, Last2},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Pass& p = passes[i];
+    if (!p.wanted) continue;
+    const std::string O = simdet::GetTotvexSpreonFileName(R, "totvex", p.kind, skip, SimType, pol, p.first, p.last);
+    const std::string file = stiName(O, ".st5");
+    TStiText S;
+    S.Line("bat");
+    if (totvex && st.AccumulateSubtotalsResults1) S.Line("sub  ! accumulate subtotals");
+    if (st.ArithmeticProblemsNotFatalforSpreadsheetJobs1) S.Line("anf  ! Arithmetic problems not fatal");
+    S.Line("rpt");
+    S.Name(rtl::ChangeFileExt(file, ".rpt"));
+    if (totvex && i == 1) S.Line("acc");
+    if (cumsol) S.Line("cml");
+    S.Line(" ");
+    const std::string n = std::to_string(p.last - p.first + 1);
+    if (totvex) S.Line(n + "   ! no files");
+    S.Name(NoExt(simdet::GetSolutionFileName(R, p.first, SimType, skip)), "    ! relevant SL4 file");
+    if (cumsol) S.Line(n + "   ! no files");
+    for (int j = p.first; j <= p.last; ++j)
+      S.Name(Join(st.TempFolder, simdet::FilePattern(R, j, SimType) + (totvex ? ".csv" : ".rsl")),
+             "    ! Input CSV file");
+    if (totvex)
+      S.Name(Join(R.SimDir, O), "   ! Output file");
+    else
+      S.Name(Join(R.SimDir, simdet::GetCumsolDevsolRSLFileName(R, "cumsol", skip, SimType, pol, p.first, p.last)),
+             "   ! Output file");
+    if (!S.Save(file, tag, ErrMsg)) return false;
+  }
+  if (!DoSpreon || SimType != 3) return true;
+  const char* baseKind = totvex ? "yony" : "cum";
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (pass == 2 && !(totvex && st.MakeYonYDiffSS1)) continue;
+    const char* kind = pass == 1 ? "cum" : "yony";
+    const std::string V = simdet::GetTotvexSpreonFileName(R, "spreon", kind, skip, 3, pol, First1, Last1);
+    const std::string file = stiName(V, ".st6");
+    TStiText S;
+    Head(S, file);
+    if (st.ArithmeticProblemsNotFatalforSpreadsheetJobs1) S.Line("anf  ! Arithmetic problems not fatal");
+    if (totvex) {
+      if (pass == 2) S.Line("nac");
+      S.Line("sol");
+    } else {
+      S.Line("dif");
+      S.Line(" ");
+    }
+    S.Name(NoExt(simdet::GetSolutionFileName(R, pol, 3, skip)));
+    if (totvex) S.Line(" ");
+    const int f = skip && First1 < pol ? pol : First1;
+    for (int side : {PreviousSimTypeFn(3), 3}) {
+      std::string in = simdet::GetTotvexSpreonFileName(R, "totvex", baseKind, skip, side, pol, f, Last1);
+      if (cumsol) in = rtl::ChangeFileExt(in, ".rsl");
+      S.Name(kxsysutils::MakeFullPathName(R.SimDir, in));
+    }
+    if (totvex)
+      S.Name(kxsysutils::MakeFullPathName(R.SimDir, V), "   ! Output file");
+    else
+      S.Name(Join(R.SimDir, simdet::GetCumsolDevsolRSLFileName(R, "spreon", skip, 3, pol, First1, Last1)),
+             "   ! Output file");
+    if (!S.Save(file, tag, ErrMsg)) return false;
+  }
+  return true;
+}
+
+bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const bool inSSA = InSSA();
+  const std::string D = inSSA ? ssa::state.SSARunFolder : dravol::state.TempFolder;
+  const std::string file = Join(D, simdet::LongFilePattern(R, YearNo, SimType, R.DoNotRerunBase) + "-st7.st7");
+  const std::string sol = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssa::state.SSARunFolder)
+                                : simdet::GetSolutionFileName(R, YearNo, SimType, NoBaseRerun());
+  TStiText S;
+  Head(S, file);
+  S.Line("wsi");
+  S.Line("nlv  ! No levels results");
+  S.Line(" ");
+  S.Name(NoExt(sol), "    ! Sl4 file");
+  S.Line("c  ! the cum column");
+  S.Line("n  ! do not use HA mapping file");
+  S.Name(rtl::ChangeFileExt(file, ".map"));
+  S.Name(rtl::ChangeFileExt(sol, ".sli"), "    ! Output SLI file");
+  S.Name(rtl::ChangeFileExt(sol, ".sol"), "    ! Output SOL file");
+  return S.Save(file, "[WriteSt7File]", ErrMsg);
+}
+
+bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const bool inSSA = InSSA();
+  const std::string D = inSSA ? ssa::state.SSARunFolder : dravol::state.TempFolder;
+  const std::string file = Join(D, FileName);
+  const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
+  TStiText S;
+  Head(S, file);
+  S.Line("nlv  ! No levels results");
+  if (!v.KXVerKnown || v.KXVer < 90020) S.Line("-whs");
+  S.Line(" ");
+  S.Name(NoExt(inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, 1, ssa::state.SSARunFolder)
+                     : simdet::GetSolutionFileName(R, YearNo, 1, NoBaseRerun())),
+         "    ! Sl4 file");
+  S.Line("c  ! the cum column");
+  S.Line("n  ! do not use HA mapping file");
+  S.Name(rtl::ChangeFileExt(file, ".map"));
+  S.Name(OutputName, "    ! Output .RSL (SOL) file");
+  return S.Save(file, "[WriteSt8File]", ErrMsg);
+}
+
+// ---- SEQ files ----------------------------------------------------------------------------
+
+bool WriteSEQFiles(int SimType, int First, int Last, std::string& ErrMsg) {
+  const std::string tag = "[WriteSEQFiles]";
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const bool skip = NoBaseRerun();
+  const int pol = engine.PolStartYearNo;
+  const std::string n = std::to_string(Last - First + 1);
+  auto names = [&](TStiText& S, int type) {
+    for (int j = First; j <= Last; ++j) S.Name(rtl::ExtractFileName(simdet::GetSolutionFileName(R, j, type, skip)));
+  };
+  {
+    TStiText S;
+    S.Line(n + " 1");
+    names(S, SimType);
+    if (!S.Save(simdet::GetSEQFileName(R, false, skip, SimType, pol, First, Last), tag, ErrMsg)) return false;
+  }
+  if (SimType != 3) return true;
+  TStiText S;
+  S.Line(n + " 2");
+  names(S, PreviousSimTypeFn(3));
+  names(S, 3);
+  return S.Save(simdet::GetSEQFileName(R, true, skip, SimType, pol, First, Last), tag, ErrMsg);
+}
+
+}  // namespace runeng

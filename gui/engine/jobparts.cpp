@@ -1,0 +1,212 @@
+// Files, program and command line of a job part.
+#include "gui/engine/jobparts.h"
+
+#include "gui/engine/jobfiles.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+namespace {
+
+std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
+
+// A log begun anew with its one header line.
+bool NewLog(const std::string& File, const std::string& Line, std::string& ErrMsg) {
+  TTextOut T;
+  T.Line(Line);
+  return SaveTextOut(T, File, ErrMsg);
+}
+
+// The Command file of a Rerun or Policy sim: its top part followed by the
+// BOT file of the period (with a slot's own copy of the Solution file for
+// the policy shocks when those come from Solution files).
+TPartPrep JoinCommandFile(const TOneDosJob& Slot, int SlotNo, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const bool skip = st.DoNotRerunBaseWithPolClosures;
+  const int Y = Slot.YearNo, T = Slot.SimType;
+  const std::string top = simdet::GetSimTopFileName(R, Y, T, skip);
+  if (!kxsysutils::FileExists(top)) {
+    ErrMsg = "File " + top + " does not exist.";
+    workarea::KXMsgDlg(ErrMsg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return TPartPrep::StopBigJob;
+  }
+  std::string bot = simdet::GetBotFileName(R, Y, skip);
+  if (!kxsysutils::FileExists(bot)) {
+    ErrMsg = "The BOT file: " + bot + " does not exist.";
+    qmutil::InternalErrorMessage(ErrMsg, 7114);
+    workarea::KXMsgDlg("Sorry, are stopping all jobs because of this.", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return TPartPrep::StopBigJob;
+  }
+  if (st.UseSolFilesForShocks && SlotNo > 1 && !ssa::state.SSARunning) {
+    const std::string source = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
+    const std::string target = Join(Slot.WorkingDir, rtl::ExtractFileName(source));
+    kxutil::KillFile(target);
+    const int code = kxutil::FileCopy(source, target);
+    if (code != 0 || !kxsysutils::FileExists(target)) {
+      ErrMsg = "Error copying SOL File for Policy shocks to SimDir";
+      qmutil::InternalErrorMessage(ErrMsg + "\r\nSlot: " + std::to_string(SlotNo) + "\r\nSource: " + source +
+                                       "\r\nTarget: " + target + "\r\nCode: " + std::to_string(code),
+                                   7095);
+      return TPartPrep::StopBigJob;
+    }
+    const std::string edited = Join(st.TempFolder, rtl::ExtractFileName(bot));
+    std::string msg;
+    if (!kxutil::TextFileCopyAndEditLines(bot, edited, "\"" + source + "\"", "\"" + target + "\"", msg)) {
+      ErrMsg = "Error copying and editing BOT File";
+      qmutil::InternalErrorMessage(ErrMsg, 7114);
+      return TPartPrep::StopBigJob;
+    }
+    bot = edited;
+  }
+  if (!txtfile::AppendTextFiles(top, bot, rtl::ChangeFileExt(top, ".cmf"))) {
+    ErrMsg = "Cannot join " + top + " and " + bot;
+    return TPartPrep::StopBigJob;
+  }
+  return TPartPrep::Ok;
+}
+
+int SlotNumberOf(const TOneDosJob& Slot) {
+  for (int i = 1; i <= 20; ++i)
+    if (&engine.BigJobDetails.CurrentDosJobsArray[i] == &Slot) return i;
+  return 1;
+}
+
+}  // namespace
+
+std::string PartParameters(const std::string& StiFile, const std::string& LogWord) {
+  return " -sti " + kxutil::KXAddQuotes(StiFile) + (dravol::state.VisibleLogFiles ? " -log " : " -lon ") + LogWord;
+}
+
+TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const bool skip = st.DoNotRerunBaseWithPolClosures;
+  const bool inSSA = ssa::state.SSARunning;
+  const std::string& tmp = st.TempFolder;
+  const std::string stem = inSSA ? ssa::state.SSARunFolder : tmp;
+  const int Y = Slot.YearNo, T = Slot.SimType;
+  const std::string& job = Slot.JobName;
+  const std::string& part = Slot.JobPart;
+  auto postProgram = [&](const char* name) { return Join(st.ProgramFolder, name); };
+  const std::string simProgram = simdet::model.SimProgramName;
+  ErrMsg.clear();
+
+  std::string program, folder, sti;
+  Slot.PartCompletesYearOrBotJob = false;
+  if (job == "sim") {
+    const std::string solution = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, Y, T, ssa::state.SSARunFolder)
+                                       : simdet::GetSolutionFileName(R, Y, T, skip);
+    Slot.MainLogFile = simdet::GetLogFileName(R, Y, T, skip);
+    if (part == "sim") {
+      program = simProgram;
+      folder = Slot.WorkingDir;
+      sti = simdet::GetSimTempStiFileName(R, Y, T, skip, tmp);
+      Slot.PartLogFile = simdet::GetSimTempLogFileName(R, Y, T, skip, tmp);
+      Slot.PartReportFile = simdet::GetSimTempRptFileName(R, Y, T, skip, tmp);
+      Slot.PartSuccessFile = solution;
+      if (T != 1) {
+        const TPartPrep joined = JoinCommandFile(Slot, SlotNumberOf(Slot), ErrMsg);
+        if (joined != TPartPrep::Ok) return joined;
+      }
+      if (!NewLog(Slot.MainLogFile,
+                  "** Starting sim for " + TimeUnitString(R) + " " + R.StringDescForPeriod[Y] + " of " +
+                      simdet::SimTypeName(T) + " **",
+                  ErrMsg))
+        return TPartPrep::StopBigJob;
+    } else if (part == "sol") {
+      program = postProgram("morfexa");
+      folder = tmp;
+      sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
+      Slot.PartLogFile = rtl::ChangeFileExt(sti, ".log");
+      Slot.PartReportFile = rtl::ChangeFileExt(sti, ".rpt");
+      Slot.PartSuccessFile = rtl::ChangeFileExt(solution, ".sol");
+      Slot.PartCompletesYearOrBotJob = true;
+      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli"))) {
+        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli");
+        return TPartPrep::StopBigJob;
+      }
+    }
+  } else if (job == "bot") {
+    const std::string root = simdet::OneSimFileRoot(R, Y, T);
+    const std::string pattern = simdet::FilePattern(R, Y, T);
+    folder = Slot.WorkingDir;
+    Slot.MainLogFile = simdet::GetBotJobLogFileName(R, Y, skip);
+    if (part == "env") {
+      program = simProgram;
+      sti = root + "env.sti";
+      Slot.PartSuccessFile = Join(stem, pattern + ".en4");
+    } else if (part == "solpol") {
+      program = postProgram("morfexa");
+      sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
+      Slot.PartSuccessFile = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
+    } else if (part == "glimpex1") {
+      program = postProgram("glimpexa");
+      sti = root + "st2.st2";
+      Slot.PartSuccessFile = Join(stem, pattern + ".map");
+    } else if (part == "morfex1") {
+      program = postProgram("morfexa");
+      sti = root + "st3.st3";
+      Slot.PartSuccessFile = simdet::GetBotFileName(R, Y, skip);
+      Slot.PartCompletesYearOrBotJob = !st.UseSolFilesForShocks;
+    } else if (part == "glimpex2") {
+      program = postProgram("glimpexa");
+      sti = root + "st9.st9";
+      Slot.PartSuccessFile = simdet::GetBotFileName(R, Y, skip);
+      Slot.PartCompletesYearOrBotJob = st.UseSolFilesForShocks;
+    }
+    if (part == "solpol" && !WriteSt8File(Y, sti, Slot.PartSuccessFile, ErrMsg)) return TPartPrep::StartFailure;
+    sti = Join(stem, sti);
+    Slot.PartLogFile = rtl::ChangeFileExt(sti, ".log");
+    Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, ".rpt");
+    if (part == "env" &&
+        !NewLog(Slot.MainLogFile, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **",
+                ErrMsg))
+      return TPartPrep::StopBigJob;
+  }
+  if (program.empty()) {
+    ErrMsg = "Unknown job part " + job + "/" + part;
+    return TPartPrep::StartFailure;
+  }
+
+  // The program names its log after its stored input ("%sti"), except a
+  // solver whose release does not know that word: it gets the log's name.
+  const bool solverPart = (job == "sim" && part == "sim") || (job == "bot" && part == "env");
+  const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
+  const bool knowsSti = !solverPart || (v.KXVerKnown && v.KXVer >= 78300);
+  const std::string logArg = knowsSti ? "%sti" : Slot.PartLogFile;
+  Cmd.WorkDir = folder;
+  Cmd.Command = program;
+  Cmd.Arguments = {"-sti", sti, st.VisibleLogFiles ? "-log" : "-lon", logArg};
+  Cmd.Parameters = PartParameters(sti, knowsSti ? logArg : kxutil::KXAddQuotes(logArg));
+  Cmd.ShowCmd = 7;
+  Slot.RunningExeName = program;
+
+  if (solverPart) {
+    UpdateUseBatForSim(v);
+    if (engine.UseBatForSim) {
+      const std::string bat = rtl::ChangeFileExt(sti, ".bat");
+      std::string msg;
+      if (!qmutil::WriteBatRunSingleProgram(bat, folder, program, sti, Slot.PartLogFile, "", msg)) {
+        ErrMsg = "Unable to write BAT file to run model.\r\n" + msg;
+        workarea::KXMsgDlg(ErrMsg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7118);
+        return TPartPrep::StartFailure;
+      }
+      Cmd.Command = kxutil::CommandProcessor();
+      Cmd.Arguments = {"/c", bat};
+      Cmd.Parameters = "/c " + kxutil::KXAddQuotes(bat);
+    }
+  }
+  return TPartPrep::Ok;
+}
+
+}  // namespace runeng

@@ -1,0 +1,166 @@
+#include "gui/engine/jobparts.h"
+
+#include <stdlib.h>
+
+#include "gui/engine/jobfiles.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+
+namespace {
+
+using namespace runeng;
+
+class JobPartTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    simdet::CalcDataYearForPeriod(R());
+    R().NumUserFiles = 2;
+    simdet::model.SimProgramName = dir + "/model/vosk";
+    simdet::model.ModelProgVersionInfo = {true, true, true, 90020, 1, "GF64"};
+    tmp = dravol::state.TempFolder;
+    w = R().SimDir;
+  }
+  TOneDosJob& Slot(int n, int type, int year, const std::string& job, const std::string& part) {
+    TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[n];
+    s = TOneDosJob{};
+    s.SimType = type;
+    s.YearNo = year;
+    s.JobName = job;
+    s.JobPart = part;
+    s.WorkingDir = n == 1 ? w : tmp + "/simdir" + std::to_string(n);
+    return s;
+  }
+  std::string tmp, w, err;
+};
+
+TEST_F(JobPartTest, FilesAndProgramOfEachPart) {
+  const std::string prog = dir + "/prog";
+  struct Case {
+    int type, year;
+    std::string job, part, program, folder, sti, log, success, mainLog;
+    bool completes;
+  } cases[] = {
+      {1, 1, "sim", "sim", dir + "/model/vosk", w, tmp + "/bs1b-1998sim.sti", tmp + "/bs1b-1998sim.log",
+       w + "/bs1b-1998.sl4", w + "/bs1b-1998.log", false},
+      {1, 1, "sim", "sol", prog + "/morfexa", tmp, tmp + "/BS1B-1998-st7.st7", tmp + "/BS1B-1998-st7.log",
+       w + "/bs1b-1998.sol", w + "/bs1b-1998.log", true},
+      {2, 2, "bot", "env", dir + "/model/vosk", w, tmp + "/BR199env.sti", tmp + "/BR199env.log",
+       tmp + "/BR1R1999.en4", w + "/bs1b-br1r-1999-bot.log", false},
+      {2, 2, "bot", "solpol", prog + "/morfexa", w, tmp + "/BS1B-BR1R-1999-st8.st8", tmp + "/BS1B-BR1R-1999-st8.log",
+       w + "/bs1b-br1r-1999.rsl", w + "/bs1b-br1r-1999-bot.log", false},
+      {2, 2, "bot", "glimpex1", prog + "/glimpexa", w, tmp + "/BR199st2.st2", tmp + "/BR199st2.log",
+       tmp + "/BR1R1999.map", w + "/bs1b-br1r-1999-bot.log", false},
+      {2, 2, "bot", "morfex1", prog + "/morfexa", w, tmp + "/BR199st3.st3", tmp + "/BR199st3.log",
+       w + "/bs1b-br1r-1999.bot", w + "/bs1b-br1r-1999-bot.log", true},
+      {2, 2, "bot", "glimpex2", prog + "/glimpexa", w, tmp + "/BR199st9.st9", tmp + "/BR199st9.log",
+       w + "/bs1b-br1r-1999.bot", w + "/bs1b-br1r-1999-bot.log", false},
+  };
+  for (const Case& c : cases) {
+    TOneDosJob& s = Slot(1, c.type, c.year, c.job, c.part);
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << c.part << ": " << err;
+    EXPECT_EQ(cmd.Command, c.program) << c.part;
+    EXPECT_EQ(cmd.WorkDir, c.folder) << c.part;
+    EXPECT_EQ(cmd.Arguments, (std::vector<std::string>{"-sti", c.sti, "-lon", "%sti"})) << c.part;
+    EXPECT_EQ(s.PartLogFile, c.log) << c.part;
+    EXPECT_EQ(s.PartReportFile, rtl::ChangeFileExt(c.log, ".rpt")) << c.part;
+    EXPECT_EQ(s.PartSuccessFile, c.success) << c.part;
+    EXPECT_EQ(s.MainLogFile, c.mainLog) << c.part;
+    EXPECT_EQ(s.PartCompletesYearOrBotJob, c.completes) << c.part;
+  }
+  // The main logs begin anew with their header; "solpol" wrote its stored input.
+  EXPECT_EQ(app_test::ReadFile(w + "/bs1b-1998.log"), "** Starting sim for year 1998 of Base **\r\n");
+  EXPECT_EQ(app_test::ReadFile(w + "/bs1b-br1r-1999-bot.log"), "** Starting BOT job for year 1999 **\r\n");
+  EXPECT_TRUE(std::filesystem::exists(tmp + "/BS1B-BR1R-1999-st8.st8"));
+}
+
+TEST_F(JobPartTest, CommandLines) {
+  struct Case {
+    bool visible, known;
+    int release;
+    std::string part;
+    std::vector<std::string> args;
+    std::string params;
+  } cases[] = {
+      {false, true, 78300, "sim", {"-sti", "S", "-lon", "%sti"}, " -sti S -lon %sti"},
+      {true, true, 78300, "sim", {"-sti", "S", "-log", "%sti"}, " -sti S -log %sti"},
+      {false, true, 78299, "sim", {"-sti", "S", "-lon", "L"}, " -sti S -lon L"},
+      {false, false, 0, "sim", {"-sti", "S", "-lon", "L"}, " -sti S -lon L"},
+      {false, false, 0, "sol", {"-sti", "S", "-lon", "%sti"}, " -sti S -lon %sti"},
+  };
+  for (const Case& c : cases) {
+    dravol::state.VisibleLogFiles = c.visible;
+    simdet::model.ModelProgVersionInfo.KXVerKnown = c.known;
+    simdet::model.ModelProgVersionInfo.KXVer = c.release;
+    TOneDosJob& s = Slot(1, 1, 1, "sim", c.part);
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << err;
+    std::vector<std::string> want = c.args;
+    want[1] = cmd.Arguments[1];
+    if (want[3] == "L") want[3] = s.PartLogFile;
+    EXPECT_EQ(cmd.Arguments, want) << c.release;
+    std::string params = c.params;
+    params.replace(params.find(" S "), 3, " " + cmd.Arguments[1] + " ");
+    if (params.back() == 'L') params = params.substr(0, params.size() - 1) + s.PartLogFile;
+    EXPECT_EQ(cmd.Parameters, params) << c.release;
+  }
+}
+
+TEST_F(JobPartTest, PolicySimJoinsItsTopPartAndBotFile) {
+  TOneDosJob& s = Slot(2, 3, 1, "sim", "sim");
+  twtask::TCmdRec cmd;
+  seam->Answer(wnd::mrOk);
+  EXPECT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::StopBigJob);
+  EXPECT_EQ(Dialog(0).Text, "File " + w + "/bs1b-br1r-pl1p-1998.top does not exist.");
+
+  app_test::WriteFile(w + "/bs1b-br1r-pl1p-1998.top", "! top\r\nmethod = euler ;\r\n");
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  EXPECT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::StopBigJob);
+  EXPECT_EQ(err, "The BOT file: " + w + "/bs1b-br1r-1998.bot does not exist.");
+  EXPECT_EQ(Dialog(2).Text, "Sorry, are stopping all jobs because of this.");
+
+  // With policy shocks from Solution files a slot above 1 reads its own copy.
+  dravol::state.UseSolFilesForShocks = true;
+  const std::string rsl = w + "/bs1b-br1r-1998.rsl";
+  app_test::WriteFile(rsl, "results");
+  app_test::WriteFile(w + "/bs1b-br1r-1998.bot", "shock x = select from file\r\n\"" + rsl + "\"\r\n  ;\r\n");
+  std::filesystem::create_directories(s.WorkingDir);
+  ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << err;
+  EXPECT_EQ(app_test::ReadFile(s.WorkingDir + "/bs1b-br1r-1998.rsl"), "results");
+  EXPECT_EQ(app_test::ReadFile(w + "/bs1b-br1r-pl1p-1998.cmf"),
+            "! top\r\nmethod = euler ;\r\nshock x = select from file\r\n\"" + s.WorkingDir +
+                "/bs1b-br1r-1998.rsl\"\r\n  ;\r\n");
+  // Slot 1 joins the BOT file as it is.
+  TOneDosJob& one = Slot(1, 3, 1, "sim", "sim");
+  ASSERT_EQ(SetUpJobPart(one, cmd, err), TPartPrep::Ok) << err;
+  EXPECT_NE(app_test::ReadFile(w + "/bs1b-br1r-pl1p-1998.cmf").find("\"" + rsl + "\""), std::string::npos);
+}
+
+TEST_F(JobPartTest, ASimThroughItsBatchFileRunsUnderTheCommandProcessor) {
+  ::setenv("COMSPEC", KX_CMDPROC, 1);
+  simdet::model.SimProgramName = KX_TEST_CHILD;
+  simdet::model.ModelProgVersionInfo = {true, true, true, 60000, 1, "f77l3"};  // a solver that needs the batch file
+  TDataFileArgs A;
+  ASSERT_TRUE(WriteRunBat(R(), dir + "/model/vosk.exe", tmp, 1, "sim", "sim", false, 1, A, err)) << err;
+  TOneDosJob& s = Slot(1, 1, 1, "sim", "sim");
+  twtask::TCmdRec cmd;
+  ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << err;
+  const std::string bat = tmp + "/bs1b-1998sim.bat";
+  EXPECT_EQ(cmd.Command, KX_CMDPROC);
+  EXPECT_EQ(cmd.Arguments, (std::vector<std::string>{"/c", bat}));
+  EXPECT_NE(app_test::ReadFile(bat).find(std::string(KX_TEST_CHILD) + " -sti " + tmp + "/bs1b-1998sim.sti -log " +
+                                         tmp + "/bs1b-1998sim.log"),
+            std::string::npos);
+  // The child reads its options from the stored input: it touches a file in
+  // the folder the batch file moved to.
+  app_test::WriteFile(tmp + "/bs1b-1998sim.sti", "--touch ran.txt\n");
+  std::uint32_t code = 99;
+  ASSERT_TRUE(twtask::RunProgram(cmd.Command, cmd.Arguments, cmd.WorkDir, 7, 60, code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(std::filesystem::exists(w + "/ran.txt"));
+}
+
+}  // namespace

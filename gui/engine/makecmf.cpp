@@ -1,0 +1,491 @@
+// The Command file writer.
+#include "gui/engine/makecmf.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "gui/data/harhelp.h"
+#include "gui/data/harrecords.h"
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/rtl/textfile.h"
+
+namespace runeng {
+
+namespace {
+
+const char* const kUsageWords[] = {"output", "updated input", "lagged input", "constant input"};
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The words of a Command-file line (blanks and tabs separate; "=", ";",
+// "(", ")", "," are words of their own; a quoted text is one word), each
+// with its 0-based start.
+struct TWord {
+  std::string Text;
+  std::size_t Start;
+};
+std::vector<TWord> Words(const std::string& Line) {
+  std::vector<TWord> r;
+  int pos = 1;
+  for (;;) {
+    std::string w;
+    int next = 0;
+    GetNextWord2(Line, pos, w, next);
+    if (w.empty()) break;
+    r.push_back({w, static_cast<std::size_t>(next - static_cast<int>(w.size()) - 1)});
+    if (next <= pos) break;
+    pos = next;
+  }
+  return r;
+}
+
+bool IsCommentLine(const std::vector<TWord>& W) {
+  if (W.empty()) return true;
+  const std::string& f = W[0].Text;
+  return f[0] == '!' && (f.size() == 1 || f[1] != '!');
+}
+
+bool HasSemicolon(const std::vector<TWord>& W) {
+  return std::any_of(W.begin(), W.end(), [](const TWord& w) { return w.Text == ";"; });
+}
+
+// Opens a source file of the Command file for reading.
+bool OpenSource(rtl::TextFile& In, const std::string& Name, std::string& ErrMsg) {
+  std::string msg;
+  if (!txtfile::TxtOpen(In, Name, msg)) {
+    ErrMsg = msg;
+    return false;
+  }
+  return true;
+}
+
+// Reads the next line; false at the end. A read failure sets Failed.
+bool NextLine(rtl::TextFile& In, std::string& Line, bool& Failed) {
+  rtl::IOResult();
+  if (rtl::Eof(In)) return rtl::IOResult() == 0 ? false : (Failed = true, false);
+  const bool got = rtl::ReadLn(In, Line);
+  if (rtl::IOResult() != 0) {
+    Failed = true;
+    return false;
+  }
+  return got;
+}
+
+std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
+
+// A derived name (a table cell + suffix) as it is found in its folder.
+std::string Resolved(const std::string& Dir, const std::string& Name) {
+  return kxsysutils::ResolveNameCase(Join(Dir, Name));
+}
+
+// One copied-in file between its Begin and End comments.
+bool CopyBlock(TTextOut& F, const std::string& Title, const std::string& BeginName, const std::string& EndName,
+               const std::function<bool()>& Body) {
+  F.Line(" ");
+  F.Line("! Begin " + Title + " file " + Quoted(BeginName));
+  if (!Body()) return false;
+  F.Line("! End " + Title + " file " + Quoted(EndName));
+  F.Line(" ");
+  return true;
+}
+
+}  // namespace
+
+// ---- Writing files ----------------------------------------------------------------------
+
+bool SaveTextOut(const TTextOut& T, const std::string& FileName, std::string& ErrMsg) {
+  std::string reason;
+  if (kxhar::WriteFileReplacing(FileName, T.Text, reason)) return true;
+  ErrMsg = "Cannot create file " + FileName + ": " + reason + "[TxtCreate]";
+  return false;
+}
+
+bool AppendFileLines(TTextOut& T, const std::string& FileName, bool ControlToBlank, std::string& ErrMsg) {
+  rtl::TextFile in;
+  if (!OpenSource(in, FileName, ErrMsg)) return false;
+  std::string line;
+  bool failed = false;
+  while (NextLine(in, line, failed)) T.Line(ControlToBlank ? txtfile::ControlCharsToSpace(line) : line);
+  txtfile::TxtCloseSilent(in);
+  if (failed) ErrMsg = "read error from file " + FileName;
+  return !failed;
+}
+
+bool CmfFileName(const std::string& Name, std::string& Out, std::string& ErrMsg) {
+  // The solver's reader takes "!" as the start of a comment even inside
+  // quotes, so such a name cannot be written either.
+  for (unsigned char c : Name)
+    if (c == '"' || c == '!' || c < 32 || c == 127) {
+      ErrMsg = "The file name " + Name + " holds a character that cannot be written into a job file";
+      return false;
+    }
+  Out = kxutil::KXAddQuotes(Name);
+  if (Out.size() >= 2 && Out.front() == '"') return true;
+  if (Out.find_first_of(";=#") != std::string::npos) Out = Quoted(Out);
+  return true;
+}
+
+// ---- The CMFSTART file -------------------------------------------------------------------
+
+bool ConvertStartWith(TTextOut& F, const std::string& SourceName, bool ControlToBlank, bool ManagedMMNZ,
+                      std::string& ErrMsg) {
+  rtl::TextFile in;
+  if (!OpenSource(in, SourceName, ErrMsg)) {
+    ErrMsg += " [ConvertStartWith]";
+    return false;
+  }
+  bool inStatement = false, failed = false;
+  std::string line;
+  while (NextLine(in, line, failed)) {
+    if (ControlToBlank) line = txtfile::ControlCharsToSpace(line);
+    if (!ManagedMMNZ) {
+      F.Line(line);
+      continue;
+    }
+    const std::vector<TWord> w = Words(line);
+    if (IsCommentLine(w)) {
+      F.Line(line);
+      inStatement = false;
+      continue;
+    }
+    const bool semi = HasSemicolon(w);
+    if (!inStatement) {
+      std::string first, second;
+      std::int64_t next = 0, next2 = 0;
+      kxutil::GetNextWord(line, 1, first, next);
+      kxutil::GetNextWord(line, next, second, next2);
+      const bool startWith = rtl::SameText(w[0].Text, "start") && rtl::SameText(second, "with");
+      F.Line(startWith && semi ? "!(Dravolin - managing MMNZ) " + line : line);
+      inStatement = !semi;
+    } else {
+      F.Line(line);
+      if (semi) inStatement = false;
+    }
+  }
+  txtfile::TxtCloseSilent(in);
+  if (failed) {
+    ErrMsg = "read error from file " + SourceName + " [ConvertStartWith]";
+    return false;
+  }
+  return true;
+}
+
+// ---- Shock files with period placeholders ------------------------------------------------
+
+bool AppendShocks(TTextOut& F, const std::string& SourceName, const simdet::TSimRecord& R, int YearNo,
+                  bool ControlToBlank, std::string& ErrMsg) {
+  rtl::TextFile in;
+  if (!OpenSource(in, SourceName, ErrMsg)) {
+    ErrMsg += " [AppendShocks]";
+    return false;
+  }
+  auto fail = [&](const std::string& msg) {
+    txtfile::TxtCloseSilent(in);
+    ErrMsg = msg + " [AppendShocks]";
+    return false;
+  };
+  static const char* const kTags[] = {"<year", "<quarter", "<month", "<period"};
+  static const char* const kUnits[] = {"year", "quarter", "month", ""};
+  static const char* const kUnitFail[] = {"<year> only allowed for annual models",
+                                          "<quarter> only allowed for quarterly models",
+                                          "<month> only allowed for monthly models", ""};
+  static const char* const kPlainPrefix[] = {"Y", "Q", "M", "P"};
+  bool inStatement = false, sliceWanted = false, failed = false;
+  std::string prefix, line;
+  int offset = 0;
+  while (NextLine(in, line, failed)) {
+    if (IsCommentLine(Words(line))) {
+      F.Line(line);
+      continue;
+    }
+    if (ControlToBlank) line = txtfile::ControlCharsToSpace(line);
+    if (!inStatement) {
+      sliceWanted = false;
+      offset = 0;
+      prefix.clear();
+      std::string first, W;
+      std::int64_t next1 = 0, next2 = 0;
+      kxutil::GetNextWord(line, 1, first, next1);
+      kxutil::GetNextWord(line, next1, W, next2);
+      if (W.size() > 5 && W.back() == '>') {
+        std::string S = rtl::LowerCase(W);
+        for (int t = 0; t < 4; ++t) {
+          const std::string tag = kTags[t];
+          if (S.compare(0, tag.size(), tag) != 0) continue;
+          const std::string rest = S.substr(tag.size());
+          if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+            const std::string N = rest.substr(1);
+            if (!N.empty() && N.back() == '>') {
+              const std::size_t eq = N.find('=');
+              const std::string D = eq == std::string::npos ? N.substr(0, N.size() - 1) : N.substr(0, eq);
+              std::int32_t d = 0;
+              if (harhelp::AllDigits(D) && rtl::TryStrToInt(D, d)) {
+                offset = rest[0] == '+' ? d : -d;
+                S = tag + (eq == std::string::npos ? std::string(">") : N.substr(eq));
+              }
+            }
+          }
+          break;
+        }
+        for (int t = 0; t < 3; ++t)
+          if (S.compare(0, std::string(kTags[t]).size(), kTags[t]) == 0 && R.TimeUnit != kUnits[t])
+            return fail(kUnitFail[t]);
+        for (int t = 0; t < 4; ++t) {
+          const std::string tag = kTags[t];
+          if (S.compare(0, tag.size() + 1, tag + "=") == 0) {
+            prefix = S.substr(tag.size() + 1, S.size() - tag.size() - 2);
+            sliceWanted = !prefix.empty();
+            break;
+          }
+          if (S == tag + ">") {
+            prefix = kPlainPrefix[t];
+            sliceWanted = true;
+            break;
+          }
+        }
+        if (sliceWanted) {
+          const int target = YearNo + offset;
+          if (target < -1 || target > simdet::kMaxYear)
+            return fail("Placeholder " + W + " refers to period " + std::to_string(target) +
+                        ", outside the periods of the simulation");
+          line = line.substr(0, static_cast<std::size_t>(next1 - 1)) + " " +
+                 line.substr(static_cast<std::size_t>(next2 - 1));
+        }
+      }
+    }
+    const std::vector<TWord> w = Words(line);
+    auto semi = std::find_if(w.begin(), w.end(), [](const TWord& x) { return x.Text == ";"; });
+    if (semi != w.end()) {
+      if (sliceWanted)
+        line.insert(semi->Start, " slice " + Quoted(prefix + R.StringDescForPeriod[YearNo + offset]) + " ");
+      inStatement = false;
+    } else {
+      inStatement = true;
+    }
+    F.Line(line);
+  }
+  txtfile::TxtCloseSilent(in);
+  if (failed) {
+    ErrMsg = "read error from file " + SourceName + " [AppendShocks]";
+    return false;
+  }
+  return true;
+}
+
+// ---- Closures and shocks ------------------------------------------------------------------
+
+bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType, bool WithShocks,
+                           bool WithPolicyShocks, TTextOut& F, std::string& ErrMsg) {
+  auto failed = [&] {
+    ErrMsg += "[AddClosureShocksToCMF]";
+    return false;
+  };
+  const std::string& dir = R.SimDir;
+  const std::string common = simdet::CommonClosureFileName(R, SimType);
+  if (!common.empty() && !CopyBlock(F, "Common Closure", common, common, [&] {
+        return AppendFileLines(F, Resolved(dir, common), true, ErrMsg);
+      }))
+    return failed();
+  if (YearNo > 0) {
+    const std::string cls = simdet::ClosureFile(R, YearNo, SimType);
+    if (!cls.empty()) {
+      const std::string full = Resolved(dir, cls);
+      const std::string shortName = rtl::ExtractFileName(full);
+      if (!CopyBlock(F, "Period-specific Closure", shortName, shortName,
+                     [&] { return AppendFileLines(F, full, true, ErrMsg); }))
+        return failed();
+    }
+  }
+  if (!WithShocks) return true;
+  if (SimType == 3 && WithPolicyShocks) {
+    const std::string P = simdet::ExtraShockFile(R, YearNo, true);
+    const std::string Q = simdet::CommonShocksFileName(R, SimType);
+    if (!P.empty()) {
+      F.Line("!");
+      F.Line("! The (Extra) Policy Shocks");
+      F.Line("! -------------------------");
+      F.Line("!");
+      if (!Q.empty() && !CopyBlock(F, "Common Policy Shocks", Q, Q, [&] {
+            return AppendShocks(F, Resolved(dir, Q), R, YearNo, true, ErrMsg);
+          }))
+        return failed();
+      if (!rtl::SameText(P, Q)) {
+        const std::string full = Resolved(dir, P);
+        const std::string shortName = rtl::ExtractFileName(full);
+        if (!CopyBlock(F, "Period-specific Policy Shocks", shortName, shortName,
+                       [&] { return AppendShocks(F, full, R, YearNo, true, ErrMsg); }))
+          return failed();
+      }
+    }
+  }
+  if (WithPolicyShocks || SimType != 3) {
+    F.Line("!");
+    F.Line("! The Base Case Shocks");
+    F.Line("! --------------------");
+    F.Line("!");
+  }
+  if (SimType == 1) {
+    const std::string cs = simdet::CommonShocksFileName(R, 1);
+    if (!cs.empty() && !CopyBlock(F, "Common Shocks", cs, cs, [&] {
+          return AppendShocks(F, Resolved(dir, cs), R, YearNo, true, ErrMsg);
+        }))
+      return failed();
+    const std::string sh = simdet::ShockFile(R, YearNo, 1);
+    if (!sh.empty()) {
+      const std::string full = Resolved(dir, sh);
+      const std::string shortName = rtl::ExtractFileName(full);
+      if (!CopyBlock(F, "Period-Specific Shocks", shortName, shortName,
+                     [&] { return AppendShocks(F, full, R, YearNo, true, ErrMsg); }))
+        return failed();
+    }
+  }
+  return true;
+}
+
+// ---- Data-file lines ----------------------------------------------------------------------
+
+bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, int YearNo, int SimType,
+                                      const TDataFileArgs& A, std::string& ErrMsg) {
+  const bool inSSA = ssa::state.SSARunning;
+  const bool atStart = A.DoTolmekRE && ((SimType == 1 && YearNo == 1) || (SimType != 1 && YearNo == A.PolStartYearNo));
+  for (int i = 1; i <= R.NumUserFiles; ++i) {
+    const simdet::TUserFileRec& u = R.UserFileDetails[i];
+    std::string file;
+    if (atStart && u.LogicalName == "ROREXT") {
+      file = A.FirstREIteration ? A.REStartFileNames.ROREXT
+                                : simdet::GetUpdatedFileName(R, R.NumYear, SimType, i, A.NoBaseRerun);
+    } else if (atStart && u.LogicalName == "ITER") {
+      file = A.FirstREIteration ? A.REStartFileNames.ITER
+                                : simdet::GetUpdatedFileName(R, R.NumYear, SimType, i, A.NoBaseRerun);
+    } else if (atStart && u.LogicalName == "EXTRA" && (SimType == 1 || A.PolStartYearNo == 1)) {
+      file = A.REStartFileNames.EXTRA;
+    } else {
+      file = simdet::GetUserFileName(R, YearNo, SimType, i, A.UseFirstPeriodList, A.FirstPeriodFilesList, A.NoBaseRerun,
+                                     A.PolStartYearNo);
+    }
+    const int purpose = u.KesFilePurpose;
+    const std::string usage = purpose >= 0 && purpose <= 3 ? kUsageWords[purpose] : "";
+    std::vector<std::string> names;
+    if (purpose == 0) {
+      names.push_back(inSSA ? file : Join(R.SimDir, file));
+    } else if (inSSA) {
+      const bool periodFits = purpose == 3 || (purpose == 1 && YearNo == 1) || (purpose == 2 && YearNo == 2);
+      for (int v = 0; v < std::min(ssa::state.NumVaryingParamFiles, ssa::kMaxVaryingParamFiles); ++v)
+        if (periodFits && kxutil::FlexEqualStrings(ssa::state.VaryingParamFiles[static_cast<std::size_t>(v)].LogicalName,
+                                                  u.LogicalName))
+          names.push_back(ssa::VaryingParamFileForSSARun(u.LogicalName, A.SSASimNo));
+      if (names.empty()) names.push_back(rtl::ExtractFileName(file));
+    } else {
+      names.push_back(A.SlotAboveOne ? Join(A.SlotFolder, rtl::ExtractFileName(file)) : file);
+    }
+    for (const std::string& g : names) {
+      std::string q;
+      if (!CmfFileName(g, q, ErrMsg)) return false;
+      F.Line(simdet::CreateOutputFileInfo(u.LogicalName, q, usage));
+    }
+  }
+  return true;
+}
+
+// ---- The whole file -----------------------------------------------------------------------
+
+std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, bool NoBaseRerun) {
+  std::string c = ssa::state.SSARunning
+                      ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType,
+                                                                                ssa::state.SSARunFolder),
+                                           ".cmf")
+                      : simdet::GetSimCMFFileName(R, YearNo, SimType, NoBaseRerun);
+  if (SimType != 1) c = rtl::ChangeFileExt(c, ".TOP");
+  return c;
+}
+
+bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int YearNo, int SimType,
+             bool WithPolicyShocks, const TDataFileArgs& A, int ReleaseNumber, const kestypes::TSLMethod& SLMethod,
+             const kestypes::TAutoAccMethod& AutoAccMethod, bool WriteUDC, std::string& ErrMsg) {
+  const bool inSSA = ssa::state.SSARunning;
+  const std::string C = CMFNameOfSim(R, YearNo, SimType, A.NoBaseRerun);
+  ErrMsg.clear();
+  TTextOut F;
+  auto failed = [&] {
+    kxutil::DeleteFile(C);
+    ErrMsg += "[MakeCMF]";
+    return false;
+  };
+  auto name = [&](const std::string& n, std::string& out) { return CmfFileName(n, out, ErrMsg); };
+
+  F.Line("! This Command file");
+  F.Line("! " + C);
+  F.Line("! was written by Dravolin (Version " + std::to_string(simdet::kDravolVersion / 100) + "." +
+         std::string(simdet::kDravolVersion % 100 < 10 ? "0" : "") + std::to_string(simdet::kDravolVersion % 100) +
+         " built 18/Feb/2020)");
+  if (R.ChangedMMNZ[YearNo][SimType]) {
+    F.Line(" ");
+    F.Line("! New MMNZ etc values written by Dravolin");
+    F.Line("!  as part of its role in Managing MMNZ - see Help for \"Manage MMNZ\"");
+    F.Line("!  under the Run Preferences menu.");
+    F.Line("! [As part of this, any \"start with mmnz\" statements you supplied");
+    F.Line("!   will be commented out with the comment \"(Dravolin - managing MMNZ)\".]");
+    F.Line("Start with MMNZ = " + std::to_string(R.StartWithMMNZ[YearNo][SimType]) + " ;");
+    F.Line("Start with MMNZ1 = " + std::to_string(R.StartWithMMNZ1[YearNo][SimType]) + " ;");
+    F.Line("Start with MMNZ2 = " + std::to_string(R.StartWithMMNZ2[YearNo][SimType]) + " ;");
+    F.Line("! End of New MMNZ etc values");
+  }
+  const std::string start = simdet::CMFStartFile(R, SimType);
+  if (!start.empty()) {
+    const std::string shortName = rtl::ExtractFileName(start);
+    F.Line(" ");
+    F.Line("! Begin CMFSTART file " + Quoted(shortName));
+    if (!ConvertStartWith(F, start, true, R.ChangedMMNZ[YearNo][SimType], ErrMsg)) return failed();
+    F.Line("! End CMFSTART file " + Quoted(shortName));
+    F.Line(" ");
+  }
+  const std::string model = rtl::ChangeFileExt(ModelFile, "");
+  std::string q;
+  if (!name(inSSA ? Join(ssa::state.SSARunFolder, rtl::ExtractFileName(model)) : model, q)) return failed();
+  F.Line("auxiliary files = " + q + ";");
+  if (SimType != 1 && ReleaseNumber >= 78200) F.Line("auto_shocks = no ;");
+  if (!name(rtl::ChangeFileExt(C, ""), q)) return failed();
+  F.Line("Solution file = " + q + " ;");
+  if (WriteUDC) F.Line("UDC file = yes ;");
+  for (const std::string& l : solmdlg::SolMethodCmfLines(SLMethod, AutoAccMethod)) F.Line(l);
+
+  F.Line("verbal description = ");
+  F.Line("Simulation for " + R.StringDescForPeriod[YearNo] + " (" + YearOrPeriodString() + " number " +
+         std::to_string(YearNo) + ")" + " of the " + simdet::SimTypeName(SimType));
+  if (R.DoNotRerunBase)
+    F.Line("Sim names are " + R.SimName[1] + "(Base) and " + R.SimName[3] + "(Policy)" + ".  Working Directory is:");
+  else
+    F.Line("Sim names are " + R.SimName[1] + "(Base), " + R.SimName[2] + "(Rerun) and " + R.SimName[3] + "(Policy)" +
+           ".  Working Directory is:");
+  std::string centred;
+  if (!ssa::EllipsifyIfNecessary(R.SimDir, 'c', 'c', 77, centred, ErrMsg)) return failed();
+  F.Line(centred + " ;");
+
+  if (!AddInputOutputDataFilesToCMFFile(F, R, YearNo, SimType, A, ErrMsg)) return failed();
+  for (int i = 1; i <= R.NumUserFiles; ++i) {
+    const simdet::TUserFileRec& u = R.UserFileDetails[i];
+    if (!u.IsInput || !u.IsUpdated) continue;
+    std::string U = simdet::GetUpdatedFileName(R, YearNo, SimType, i, A.NoBaseRerun);
+    if (!inSSA) U = Join(R.SimDir, U);
+    if (!name(U, q)) return failed();
+    F.Line("updated file " + u.LogicalName + " = " + q + ";");
+  }
+  F.Line("intermediate extra data = " + simdet::LongFilePattern(R, YearNo, SimType, A.NoBaseRerun) + " ;");
+  if (!AddClosureShocksToCMF(R, YearNo, SimType, true, WithPolicyShocks, F, ErrMsg)) return failed();
+  if (!SaveTextOut(F, C, ErrMsg)) return failed();
+  return true;
+}
+
+}  // namespace runeng

@@ -1,0 +1,325 @@
+#include "gui/engine/makecmf.h"
+
+#include "gui/engine/solmdlg.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+
+namespace {
+
+using namespace runeng;
+
+// A small simulation in the working folder: Base, Rerun and Policy of four
+// yearly periods from 1998, three user files (an updated input, a constant
+// input and an output), the default closure and shocks table with its
+// files present.
+class CommandFileTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    simdet::CalcDataYearForPeriod(R());
+    R().NumUserFiles = 3;
+    R().UserFileDetails[3] = simdet::TUserFileRec{};
+    simdet::GetDefaultUserFileRec(3, *R().KesFileDetails[11], R().UserFileDetails[3]);
+    A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                              dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+    solmdlg::SetGragg(M);
+    Work("run98.cls", "exogenous all ;\r\n");
+    Work("RUN98.BSH", "shock x = 1 ;\r\n");
+    Work("DEVMCA.CLS", "swap a = b ;\r\n");
+    Work("MVEHTAR.PSH", "shock <year+1> y = 2 ;\r\n");
+  }
+  void Work(const std::string& name, const std::string& body) { app_test::WriteFile(R().SimDir + "/" + name, body); }
+  std::string Made(int period, int type) {
+    return app_test::ReadFile(CMFNameOfSim(R(), period, type, A.NoBaseRerun));
+  }
+  // The lines of a text, CR LF ended.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> r;
+    std::size_t p = 0;
+    while (p < text.size()) {
+      std::size_t e = text.find("\r\n", p);
+      if (e == std::string::npos) e = text.size();
+      r.push_back(text.substr(p, e - p));
+      p = e + 2;
+    }
+    return r;
+  }
+
+  TDataFileArgs A;
+  kestypes::TSLMethod M;
+  kestypes::TAutoAccMethod Acc;
+  std::string err;
+};
+
+// The working folder centred in a field of 77 characters, then " ;".
+static std::string CentredLine(const std::string& dir) {
+  const std::size_t pad = 77 - dir.size();
+  return std::string(pad / 2, ' ') + dir + std::string(pad - pad / 2, ' ') + " ;";
+}
+
+TEST_F(CommandFileTest, BaseSimOfTheFirstPeriodWithTheDefaults) {
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err)) << err;
+  const std::string w = R().SimDir;
+  const std::vector<std::string> want = {
+      "! This Command file",
+      "! " + w + "/bs1b-1998.cmf",
+      "! was written by Dravolin (Version 3.82 built 18/Feb/2020)",
+      "auxiliary files = " + dir + "/prog/model;",
+      "Solution file = " + w + "/bs1b-1998 ;",
+      "Method = Gragg;",
+      "Steps = 2 4 6;",
+      "subintervals = 1;",
+      "automatic accuracy = no;",
+      "verbal description = ",
+      "Simulation for 1998 (period number 1) of the Base",
+      "Sim names are BS1(Base), BR1(Rerun) and PL1(Policy).  Working Directory is:",
+      CentredLine(w),
+      "File FID = fid98.har ; ! updated input",
+      "File PARAMS = par.har ; ! constant input",
+      "File WRITFILE = " + w + "/wri-bs1b-1997-1998.txt ; ! output",
+      "updated file FID = " + w + "/fid-bs1b-1998.har;",
+      "intermediate extra data = BS1B-1998 ;",
+      " ",
+      "! Begin Period-specific Closure file \"run98.cls\"",
+      "exogenous all ;",
+      "! End Period-specific Closure file \"run98.cls\"",
+      " ",
+      "!",
+      "! The Base Case Shocks",
+      "! --------------------",
+      "!",
+      " ",
+      "! Begin Period-Specific Shocks file \"RUN98.BSH\"",
+      "shock x = 1 ;",
+      "! End Period-Specific Shocks file \"RUN98.BSH\"",
+      " ",
+  };
+  EXPECT_EQ(Lines(Made(1, 1)), want);
+  EXPECT_EQ(CentredLine(w).size(), 79u);
+}
+
+TEST_F(CommandFileTest, PolicyTopPartWithItsExtraShocksAndPlaceholder) {
+  // The policy-shock file of period 1 moves its statement to the next year.
+  struct Case {
+    int release;
+    bool autoShocks;
+  } cases[] = {{78199, false}, {78200, true}, {0, false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 3, true, A, c.release, M, Acc, false, err)) << err;
+    const std::string top = CMFNameOfSim(R(), 1, 3, false);
+    EXPECT_EQ(rtl::ExtractFileName(top), "bs1b-br1r-pl1p-1998.TOP");
+    const std::vector<std::string> l = Lines(app_test::ReadFile(top));
+    EXPECT_EQ(l[4] == "auto_shocks = no ;", c.autoShocks) << c.release;
+    EXPECT_EQ(l[c.autoShocks ? 5 : 4], "Solution file = " + R().SimDir + "/bs1b-br1r-pl1p-1998 ;");
+    const std::vector<std::string> tail(l.end() - 15, l.end());
+    const std::vector<std::string> want = {
+        "! End Period-specific Closure file \"DEVMCA.CLS\"",
+        " ",
+        "!",
+        "! The (Extra) Policy Shocks",
+        "! -------------------------",
+        "!",
+        " ",
+        "! Begin Period-specific Policy Shocks file \"MVEHTAR.PSH\"",
+        "shock  y = 2  slice \"Y1999\" ;",
+        "! End Period-specific Policy Shocks file \"MVEHTAR.PSH\"",
+        " ",
+        "!",
+        "! The Base Case Shocks",
+        "! --------------------",
+        "!",
+    };
+    EXPECT_EQ(tail, want);
+  }
+  // A Rerun has neither the extra shocks nor Base shock files, only the heading.
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 2, 2, true, A, 0, M, Acc, false, err)) << err;
+  const std::string rerun = app_test::ReadFile(CMFNameOfSim(R(), 2, 2, false));
+  EXPECT_EQ(rerun.find("Policy Shocks"), std::string::npos);
+  EXPECT_NE(rerun.find("! The Base Case Shocks\r\n! --------------------\r\n!\r\n"), std::string::npos);
+  // Period 3 has no policy-shock cell: no extra shocks, still the heading.
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 3, 3, true, A, 0, M, Acc, false, err)) << err;
+  const std::string p3 = app_test::ReadFile(CMFNameOfSim(R(), 3, 3, false));
+  EXPECT_EQ(p3.find("(Extra)"), std::string::npos);
+  EXPECT_NE(p3.find("! The Base Case Shocks"), std::string::npos);
+}
+
+TEST_F(CommandFileTest, ManagedMemoryBlockCommentsOutTheUsersStartWithLines) {
+  R().CMFbits[-1][1] = "cmfstartb";
+  R().CMFbitsFileName[-1][1] = "cmfstartb";
+  Work("cmfstartb", "START WITH mmnz = 5 ;\r\nstart with\r\n  mmnz1 = 6 ;\r\n! start with mmnz2 = 7 ;\r\nmax\tdisplay = 3 ;\r\n");
+  R().ChangedMMNZ[1][1] = true;
+  R().StartWithMMNZ[1][1] = 1260;
+  R().StartWithMMNZ1[1][1] = 1100;
+  R().StartWithMMNZ2[1][1] = 55;
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err)) << err;
+  const std::vector<std::string> l = Lines(Made(1, 1));
+  const std::vector<std::string> want = {
+      " ",
+      "! New MMNZ etc values written by Dravolin",
+      "!  as part of its role in Managing MMNZ - see Help for \"Manage MMNZ\"",
+      "!  under the Run Preferences menu.",
+      "! [As part of this, any \"start with mmnz\" statements you supplied",
+      "!   will be commented out with the comment \"(Dravolin - managing MMNZ)\".]",
+      "Start with MMNZ = 1260 ;",
+      "Start with MMNZ1 = 1100 ;",
+      "Start with MMNZ2 = 55 ;",
+      "! End of New MMNZ etc values",
+      " ",
+      "! Begin CMFSTART file \"cmfstartb\"",
+      "!(Dravolin - managing MMNZ) START WITH mmnz = 5 ;",
+      "start with",
+      "  mmnz1 = 6 ;",
+      "! start with mmnz2 = 7 ;",
+      "max display = 3 ;",
+      "! End CMFSTART file \"cmfstartb\"",
+      " ",
+      "auxiliary files = " + dir + "/prog/model;",
+  };
+  EXPECT_EQ(std::vector<std::string>(l.begin() + 3, l.begin() + 23), want);
+  // Without managed values the file is copied as it is.
+  R().ChangedMMNZ[1][1] = false;
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err)) << err;
+  const std::vector<std::string> plain = Lines(Made(1, 1));
+  EXPECT_EQ(plain[4], "! Begin CMFSTART file \"cmfstartb\"");
+  EXPECT_EQ(plain[5], "START WITH mmnz = 5 ;");
+}
+
+TEST_F(CommandFileTest, MethodLinesFollowSolutionsAndAutomaticAccuracy) {
+  kestypes::TSLMethod j;
+  solmdlg::SetJohansen(j);
+  kestypes::TSLMethod two;
+  solmdlg::SetGragg(two);
+  two.nSol = 2;
+  two.NonAutoAccSubInt = 4;
+  kestypes::TSLMethod acc;
+  solmdlg::SetGragg(acc);
+  acc.AutoAccDo = true;
+  kestypes::TAutoAccMethod a;
+  a.AutoAccSubint = 7;
+  a.AutoAccMinInt = 0.00001;
+  struct Case {
+    kestypes::TSLMethod m;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {j, {"Method = Johansen;", "Steps = 1;", "automatic accuracy = no;"}},
+      {two, {"Method = Gragg;", "Steps = 2 4;", "subintervals = 4;", "automatic accuracy = no;"}},
+      {acc,
+       {"Method = Gragg;", "Steps = 2 4 6;", "subintervals = 7;", "automatic accuracy = yes;", "accuracy figures = 4;",
+        "accuracy percent = 80;", "minimum subinterval length =  1.0E-0005;", "minimum subinterval fails = stop;",
+        "accuracy criterion = Data;"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(solmdlg::SolMethodCmfLines(c.m, a), c.lines) << c.lines[0];
+}
+
+TEST_F(CommandFileTest, ShockPlaceholdersAsATable) {
+  struct Case {
+    const char* unit;
+    int period;
+    std::string in;
+    std::vector<std::string> out;
+    std::string error;
+  } cases[] = {
+      {"year", 2, "Shock <YEAR> x = 1 ;", {"Shock  x = 1  slice \"Y1999\" ;"}, ""},
+      {"year", 2, "Shock <year-1> x = 1 ;", {"Shock  x = 1  slice \"Y1998\" ;"}, ""},
+      {"year", 2, "Shock <year+1=e> x\r\n = 1 ;", {"Shock  x", " = 1  slice \"e2000\" ;"}, ""},
+      {"year", 2, "Shock <period=Q> x = 1 ;", {"Shock  x = 1  slice \"q1999\" ;"}, ""},
+      {"year", 2, "Shock <year+x> x = 1 ;", {"Shock <year+x> x = 1 ;"}, ""},
+      {"year", 2, "!Shock <year> x = 1 ;", {"!Shock <year> x = 1 ;"}, ""},
+      {"year", 2, "! Shock <year> x ;\r\nShock <period> y = 2 ;", {"! Shock <year> x ;", "Shock  y = 2  slice \"P1999\" ;"}, ""},
+      {"year", 2, "Shock \"<year>\" x = 1 ;", {"Shock \"<year>\" x = 1 ;"}, ""},
+      {"quarter", 2, "Shock <year> x = 1 ;", {}, "<year> only allowed for annual models [AppendShocks]"},
+      {"year", 2, "Shock <quarter> x = 1 ;", {}, "<quarter> only allowed for quarterly models [AppendShocks]"},
+      {"year", 2, "Shock <month+1> x = 1 ;", {}, "<month> only allowed for monthly models [AppendShocks]"},
+      {"year", 2, "Shock <year+1200> x = 1 ;", {},
+       "Placeholder <year+1200> refers to period 1202, outside the periods of the simulation [AppendShocks]"},
+  };
+  for (const Case& c : cases) {
+    R().TimeUnit = c.unit;
+    Work("s.psh", c.in + "\r\n");
+    TTextOut F;
+    std::string msg;
+    const bool ok = AppendShocks(F, R().SimDir + "/s.psh", R(), c.period, true, msg);
+    EXPECT_EQ(ok, c.error.empty()) << c.in;
+    EXPECT_EQ(msg, c.error) << c.in;
+    if (ok) EXPECT_EQ(Lines(F.Text), c.out) << c.in;
+  }
+}
+
+TEST_F(CommandFileTest, SensitivityAndRationalExpectationsChooseOtherFiles) {
+  // Rational expectations: the start of a run reads the starting files, a
+  // later iteration the last period's updated file of the previous one.
+  R().UserFileDetails[1].LogicalName = "ROREXT";
+  A.DoTolmekRE = true;
+  A.FirstREIteration = true;
+  A.REStartFileNames = {"/re/rorext0.har", "/re/iter0.har", "/re/extra0.har"};
+  TTextOut F;
+  ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
+  EXPECT_EQ(Lines(F.Text)[0], "File ROREXT = /re/rorext0.har ; ! updated input");
+  A.FirstREIteration = false;
+  F = {};
+  ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
+  EXPECT_EQ(Lines(F.Text)[0], "File ROREXT = " + simdet::GetUpdatedFileName(R(), 4, 1, 1, false) + " ; ! updated input");
+
+  // A slot above 1 reads its inputs from its own folder.
+  R().UserFileDetails[1].LogicalName = "FID";
+  A.DoTolmekRE = false;
+  A.SlotAboveOne = true;
+  A.SlotFolder = "/tmp/simdir2";
+  F = {};
+  ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
+  EXPECT_EQ(Lines(F.Text)[1], "File PARAMS = /tmp/simdir2/par.har ; ! constant input");
+
+  // In an SSA: inputs and outputs without folder, varying parameters by their run names.
+  A.SlotAboveOne = false;
+  ssa::state.SSARunning = true;
+  ssa::state.SSARunFolder = dir + "/ssa";
+  std::filesystem::create_directories(dir + "/ssa");
+  ssa::state.NumVaryingParamFiles = 1;
+  ssa::state.VaryingParamFiles[0].LogicalName = "par ams";
+  A.SSASimNo = 7;
+  F = {};
+  ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
+  EXPECT_EQ(Lines(F.Text), (std::vector<std::string>{"File FID = fid98.har ; ! updated input",
+                                                      "File PARAMS = " + dir + "/ssa/PARAMS-ssa-7.har ; ! constant input",
+                                                      "File WRITFILE = wri-bs1b-1997-1998.txt ; ! output"}));
+  ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err)) << err;
+  const std::vector<std::string> l = Lines(app_test::ReadFile(dir + "/ssa/bs1b-1998.cmf"));
+  EXPECT_EQ(l[3], "auxiliary files = " + dir + "/ssa/model;");
+  EXPECT_EQ(l[4], "Solution file = " + dir + "/ssa/bs1b-1998 ;");
+  EXPECT_EQ(l[16], "updated file FID = fid-bs1b-1998.har;");
+}
+
+TEST_F(CommandFileTest, NamesThatWouldBreakAStatementAreQuotedOrRefused) {
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string out;
+  } cases[] = {
+      {"/w/a.har", true, "/w/a.har"},       {"/w/a b.har", true, "\"/w/a b.har\""},
+      {"/w/a;b.har", true, "\"/w/a;b.har\""}, {"/w/a!b.har", false, ""},
+      {"/w/a=b#.har", true, "\"/w/a=b#.har\""}, {"/w/a\"b.har", false, ""},
+      {"/w/a\nb.har", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out, msg;
+    EXPECT_EQ(CmfFileName(c.name, out, msg), c.ok) << c.name;
+    if (c.ok) EXPECT_EQ(out, c.out) << c.name;
+  }
+  // A first-period file with a double quote fails the whole Command file,
+  // and no Command file is left behind.
+  app_test::WriteFile(CMFNameOfSim(R(), 1, 1, false), "old");
+  A.FirstPeriodFilesList[1] = dravol::FirstYearInputFilesListBoxLine("PARAMS", "pa\"r.har", R());
+  EXPECT_FALSE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err));
+  EXPECT_EQ(err, "The file name pa\"r.har holds a character that cannot be written into a job file[MakeCMF]");
+  EXPECT_FALSE(std::filesystem::exists(CMFNameOfSim(R(), 1, 1, false)));
+  // A missing closure file names itself and the routines it went through.
+  A.FirstPeriodFilesList[1] = dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R());
+  std::filesystem::remove(R().SimDir + "/run98.cls");
+  EXPECT_FALSE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err));
+  EXPECT_NE(err.find("RUN98.CLS"), std::string::npos) << err;
+  EXPECT_EQ(err.substr(err.size() - 32), "[AddClosureShocksToCMF][MakeCMF]");
+}
+
+}  // namespace

@@ -1,0 +1,703 @@
+// Run records: file-id entries, their comparison, tuned nonzero memory.
+#include "gui/engine/runrec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <cmath>
+#include <limits>
+
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobcheck.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/engine/outlists.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+namespace {
+
+// 100-ns ticks between 1601-01-01 and 1970-01-01 (UTC).
+constexpr std::int64_t kTicksTo1970 = 116444736000000000LL;
+
+std::string Int32Text(std::uint32_t half) { return std::to_string(static_cast<std::int32_t>(half)); }
+
+// Two 32-bit integers separated by the first blank, which must not be the
+// first character; false otherwise.
+bool TwoHalves(const std::string& Text, std::int32_t& Low, std::int32_t& High) {
+  const std::size_t b = Text.find(' ');
+  if (b == std::string::npos || b == 0) return false;
+  return rtl::TryStrToInt(Text.substr(0, b), Low) && rtl::TryStrToInt(Text.substr(b + 1), High);
+}
+
+TFileTime TicksToFileTime(std::int64_t ticks) {
+  const auto u = static_cast<std::uint64_t>(ticks);
+  return {static_cast<std::uint32_t>(u & 0xFFFFFFFFu), static_cast<std::uint32_t>(u >> 32)};
+}
+std::int64_t FileTimeToTicks(const TFileTime& t) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+std::string LowerShortName(const std::string& Name) {
+  const std::size_t s = Name.find_last_of("/\\");
+  return rtl::LowerCase(s == std::string::npos ? Name : Name.substr(s + 1));
+}
+
+std::string LowerFirst(std::string s) {
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+void SetUpKeepRunInfo(const std::string& KeepFolder, dravol::TKeepRunInfo& Info) {
+  Info.RunIniFileNames = {kxsysutils::MakeFullFileName(KeepFolder, "base.ini"),
+                          kxsysutils::MakeFullFileName(KeepFolder, "rbase.ini"),
+                          kxsysutils::MakeFullFileName(KeepFolder, "pol.ini")};
+}
+
+std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType) {
+  return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
+}
+
+// ---- Time and size strings --------------------------------------------------------------
+
+std::string ZTFileTimeToFileTimeString(const TFileTime& T) {
+  return Int32Text(T.dwLowDateTime) + " " + Int32Text(T.dwHighDateTime);
+}
+
+TFileTime ZTFileTimeStringToFileTime(const std::string& Text) {
+  std::int32_t lo = 0, hi = 0;
+  if (!TwoHalves(Text, lo, hi)) return {};
+  return {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi)};
+}
+
+std::string ZTFileSizeToFileSizeString(const TFileSize32& S) {
+  return std::to_string(S.Low) + " " + std::to_string(S.High);
+}
+
+TFileSize32 ZTFileSizeStringToFileSize(const std::string& Text) {
+  TFileSize32 s;
+  if (!TwoHalves(Text, s.Low, s.High)) ZTImpossibleFileSize(s);
+  return s;
+}
+
+void ZTImpossibleFileSize(TFileSize32& S) { S.Low = S.High = -1; }
+
+std::string ZTSystemTimeToString() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t ticks = kTicksTo1970 + static_cast<std::int64_t>(now.tv_sec) * 10000000 + now.tv_nsec / 100;
+  return ZTFileTimeToFileTimeString(TicksToFileTime(ticks));
+}
+
+double GetDateTimeFromFileTimeString(const std::string& Text) {
+  const std::int64_t ticks = FileTimeToTicks(ZTFileTimeStringToFileTime(Text));
+  const std::int64_t rel = ticks - kTicksTo1970;
+  std::int64_t secs = rel / 10000000, rest = rel % 10000000;
+  if (rest < 0) {
+    --secs;
+    rest += 10000000;
+  }
+  const time_t t = static_cast<time_t>(secs);
+  tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  rtl::TDateTime d = 0, tod = 0;
+  if (!rtl::TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, d)) return 0;
+  if (!rtl::TryEncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(rest / 10000),
+                          tod))
+    return 0;
+  return d >= 0 ? d + tod : d - tod;
+}
+
+std::int32_t GetFileSizeFromFileSizeString(const std::string& Text) {
+  const TFileSize32 s = ZTFileSizeStringToFileSize(Text);
+  return s.High != 0 ? -1 : s.Low;
+}
+
+// ---- File-id entries --------------------------------------------------------------------
+
+bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
+                              TFileTime& Time, TFileSize32& Size) {
+  struct stat st {};
+  const bool found = !FileName.empty() && ::stat(FileName.c_str(), &st) == 0;
+  if (found) {
+    Time = TicksToFileTime(kTicksTo1970 + static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 +
+                           st.st_mtim.tv_nsec / 100);
+    const auto n = static_cast<std::uint64_t>(st.st_size);
+    Size.Low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n & 0xFFFFFFFFu));
+    Size.High = static_cast<std::int32_t>(static_cast<std::uint32_t>(n >> 32));
+  } else {
+    Time = {};
+    ZTImpossibleFileSize(Size);
+  }
+  TimeStr = ZTFileTimeToFileTimeString(Time);
+  SizeStr = ZTFileSizeToFileSizeString(Size);
+  return found;
+}
+
+std::string FileIdOnIni(const std::string& FileName) {
+  std::string t, s;
+  TFileTime ft;
+  TFileSize32 sz;
+  GetAbsoluteFileIdAndSize(FileName, t, s, ft, sz);
+  return t + " " + s + " " + FileName;
+}
+
+std::string ExtractFileNameFromIDPlusName(const std::string& Entry) {
+  std::size_t p = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t b = Entry.find(' ', p);
+    if (b == std::string::npos) return "xx.xx";
+    p = b + 1;
+  }
+  return Entry.substr(p);
+}
+
+void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,
+                                                    std::string& SizeStr, TFileTime& Time, TFileSize32& Size) {
+  std::string words[4];
+  std::size_t p = 0;
+  bool ok = true;
+  for (int i = 0; i < 4 && ok; ++i) {
+    const std::size_t b = Entry.find(' ', p);
+    if (b == std::string::npos || b == p) {
+      ok = false;
+    } else {
+      words[i] = Entry.substr(p, b - p);
+      p = b + 1;
+    }
+  }
+  if (ok) {
+    TimeStr = words[0] + " " + words[1];
+    SizeStr = words[2] + " " + words[3];
+  } else {
+    TFileSize32 none;
+    TimeStr = ZTFileTimeToFileTimeString({});
+    SizeStr = ZTFileSizeToFileSizeString(none);
+  }
+  Time = ZTFileTimeStringToFileTime(TimeStr);
+  Size = ZTFileSizeStringToFileSize(SizeStr);
+}
+
+bool ZTSetFileTimeForAFile(const std::string& FileName, const TFileTime& Time) {
+  const std::int64_t rel = FileTimeToTicks(Time) - kTicksTo1970;
+  std::int64_t secs = rel / 10000000, rest = rel % 10000000;
+  if (rest < 0) {
+    --secs;
+    rest += 10000000;
+  }
+  timespec ts[2];
+  ts[0].tv_sec = 0;
+  ts[0].tv_nsec = UTIME_OMIT;
+  ts[1].tv_sec = static_cast<time_t>(secs);
+  ts[1].tv_nsec = static_cast<long>(rest * 100);
+  return ::utimensat(AT_FDCWD, FileName.c_str(), ts, 0) == 0;
+}
+
+bool ChangeAbsoluteTimeOnFile(const std::string& FileName, const std::vector<std::string>& Entries) {
+  const std::string mine = LowerShortName(FileName);
+  for (const std::string& e : Entries) {
+    if (LowerShortName(ExtractFileNameFromIDPlusName(e)) != mine) continue;
+    std::string t, s;
+    TFileTime ft;
+    TFileSize32 sz;
+    ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(e, t, s, ft, sz);
+    return ZTSetFileTimeForAFile(FileName, ft);
+  }
+  return false;
+}
+
+std::string ZTReplaceDir1(const std::string& Entry, const std::string& NewDir) {
+  // The folder begins at a drive letter (entries made on Windows) or at the
+  // root; the name keeps only its short name under the new folder.
+  std::size_t start = std::string::npos;
+  const std::size_t colon = Entry.find(':');
+  if (colon != std::string::npos && colon > 0) {
+    start = colon - 1;
+  } else {
+    const std::string name = ExtractFileNameFromIDPlusName(Entry);
+    if (name != "xx.xx" && !name.empty() && name[0] == '/') start = Entry.size() - name.size();
+  }
+  if (start == std::string::npos) return Entry;
+  const std::string path = Entry.substr(start);
+  const std::size_t s = path.find_last_of("/\\");
+  return Entry.substr(0, start) + kxsysutils::MakeFullFileName(NewDir, s == std::string::npos ? path : path.substr(s + 1));
+}
+
+std::string ChangeTimeDateSizeRecordNewFile(const std::string& Line, const std::string& NewFileName) {
+  const std::size_t eq = Line.find('=');
+  if (eq == std::string::npos) return Line;
+  const std::string name = ExtractFileNameFromIDPlusName(Line.substr(eq + 1));
+  const std::size_t at = name.empty() ? std::string::npos : Line.find(name);
+  if (at == std::string::npos) return Line;
+  return Line.substr(0, at) + NewFileName;
+}
+
+void CopyIntValueFromRptFile(const std::string& RptFile, const std::string& Key, const std::string& Section,
+                             bool AlsoOther, kxinifiles::IMemIniFile& Ini, kxinifiles::IMemIniFile* OtherIni,
+                             std::int32_t& Value) {
+  bool found = false;
+  kxutil::GetIntValueFromRptFile(RptFile, "Result", Key, found, Value);
+  if (!found) return;
+  Ini.WriteInteger(Section, Key, Value);
+  if (AlsoOther && OtherIni) OtherIni->WriteInteger(Section, Key, Value);
+}
+
+// ---- Comparing a file with its entry ------------------------------------------------------
+
+bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
+                         bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
+                         const std::string& FileWord, bool Explain, std::string& Msg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  std::string D;
+  if (Explain) {
+    if (IsBotJob) {
+      D = BotJobForYearDesc(R, YearNo);
+    } else if (YearNo == 0) {
+      D = simdet::SimTypeName(SimType);
+    } else if (YearNo == R.NumYear + 1) {
+      D = "spreadsheet job for the " + simdet::SimTypeName(SimType);
+    } else if (YearNo >= 1 && YearNo <= R.NumYear) {
+      D = SimForYearDesc(R, SimType, YearNo, false, true);
+    }
+  }
+  const std::string nl = "\r\n";
+  if (CheckName) {
+    const std::string recorded = ExtractFileNameFromIDPlusName(RecordedEntry);
+    if (recorded.empty() || !rtl::SameText(recorded, CurrentFile)) {
+      if (Explain)
+        Msg = "The name of " + LowerFirst(What) + nl + "    has changed. Now it is: " + CurrentFile + nl +
+              "    but when you last ran the " + D + " it was: " + recorded;
+      return false;
+    }
+  }
+  if (!CheckId) return true;
+  std::string rt, rs, ct, cs;
+  TFileTime rtime, ctime;
+  TFileSize32 rsize, csize;
+  ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(RecordedEntry, rt, rs, rtime, rsize);
+  GetAbsoluteFileIdAndSize(CurrentFile, ct, cs, ctime, csize);
+  const bool exists = kxsysutils::FileExists(CurrentFile);
+  const std::string rtext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
+  const std::string ctext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
+  if (rtext != ctext) {
+    if (Explain) {
+      const std::string tail = "    the file " + FileWord + " when you last ran the " + D + nl + "    was created on " +
+                               rtext + ".";
+      if (ctime.dwLowDateTime == 0 || ctime.dwHighDateTime == 0) {
+        Msg = exists ? What + ": " + CurrentFile + " exists yet" + nl +
+                           "   this program cannot identify when it was created. The" + nl + "    file " + FileWord +
+                           " when you last ran the " + D + nl + "    was created on " + rtext + "."
+                     : What + ": " + CurrentFile + " no longer exists while" + nl + tail;
+      } else {
+        Msg = What + ": " + CurrentFile + " is different since" + nl + "    the current file was created on " + ctext +
+              " but" + nl + tail;
+      }
+    }
+    return false;
+  }
+  if (rsize.Low != csize.Low || rsize.High != csize.High) {
+    if (Explain) {
+      const std::string had = std::to_string(GetFileSizeFromFileSizeString(rs));
+      const std::string tail =
+          "    the version " + FileWord + " when you last ran the " + D + nl + "    had size " + had + " bytes.";
+      if (csize.Low == -1 || csize.High == -1) {
+        Msg = exists ? What + ": " + CurrentFile + " exists yet" + nl +
+                           "   this program cannot identify when it was created. The" + nl + "    version " +
+                           FileWord + " when you last ran the " + D + nl + "    had size " + had + " bytes."
+                     : What + ": " + CurrentFile + " no longer exists while" + nl + tail;
+      } else {
+        Msg = What + ": " + CurrentFile + " is different since" + nl + "    the current version has size " +
+              std::to_string(GetFileSizeFromFileSizeString(cs)) + " bytes but" + nl + tail;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+bool CheckNameAndFileId2(const std::string& What, int SimType, int YearNo, bool CheckName, bool CheckId,
+                         const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                         std::string& Msg) {
+  return CheckNameAndFileId3(What, SimType, YearNo, false, CheckName, CheckId, CurrentFile, RecordedEntry, FileWord,
+                             true, Msg);
+}
+
+bool CheckNameAndFileId(const std::string& What, int SimType, bool CheckName, bool CheckId,
+                        const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                        std::string& Msg) {
+  return CheckNameAndFileId2(What, SimType, 0, CheckName, CheckId, CurrentFile, RecordedEntry, FileWord, Msg);
+}
+
+// ---- Tuned nonzero memory -----------------------------------------------------------------
+
+void ChangeMMNZ(int Period, int SimType, const simdet::TSimRecord& R, bool& Changed, std::int32_t& MMNZ,
+                std::int32_t& MMNZ1, std::int32_t& MMNZ2) {
+  Changed = false;
+  MMNZ = MMNZ1 = MMNZ2 = -1;
+  if (!dravol::state.ManageMMNZ || (SimType == 1 && Period == 1)) return;
+  int earlierType = SimType, earlierPeriod = Period - 1;
+  if (SimType != 1 && Period == engine.PolStartYearNo) {
+    earlierType = 1;
+    earlierPeriod = Period;
+  }
+  if (earlierPeriod < 1) return;
+  const std::string file = RunIniFileName(dravol::state.KeepRunInfo, earlierType);
+  if (file.empty() || !kxsysutils::FileExists(file)) return;
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxutil::openmemini(file, ini)) return;
+  // The writer names a period's section by its description, which is the
+  // data year for annual models and also tells quarters and months apart.
+  const std::string sec = R.StringDescForPeriod[earlierPeriod];
+  const std::int32_t renewals = ini->ReadInteger(sec, "NUMNWALNZ", -1);
+  const bool wasTuned = ini->ReadBool(sec, "Changed MMNZ", false);
+  if (renewals <= 0 && !wasTuned) return;
+  std::int32_t minnz[3] = {ini->ReadInteger(sec, "MINNZ", -1), ini->ReadInteger(sec, "MINNZ1", -1),
+                           ini->ReadInteger(sec, "MINNZ2", -1)};
+  std::int32_t used[3] = {ini->ReadInteger(sec, "MMNZUSE", -1), ini->ReadInteger(sec, "MMNZ1USE", -1),
+                          ini->ReadInteger(sec, "MMNZ2USE", -1)};
+  bool allAbove = true;
+  for (int i = 0; i < 3; ++i) {
+    allAbove = allAbove && minnz[i] > 0 && used[i] > 0;
+    if (used[i] < minnz[i]) used[i] = TruncToInt32(minnz[i] * 1.05);
+  }
+  if (renewals <= 0 && !(wasTuned && allAbove)) return;
+  std::int32_t out[3];
+  for (int i = 0; i < 3; ++i) out[i] = std::min(used[i], TruncToInt32(minnz[i] * 1.1));
+  // Tuned values are only of use when all three are real capacities: a
+  // missing minimum would otherwise ask the solver to start with -1.
+  if (out[0] <= 0 || out[1] <= 0 || out[2] <= 0) return;
+  Changed = true;
+  MMNZ = out[0];
+  MMNZ1 = out[1];
+  MMNZ2 = out[2];
+}
+
+}  // namespace runeng
+
+// ---- Recording a finished job -------------------------------------------------------------
+
+namespace runeng {
+
+namespace {
+
+// One record being written: the record of the job's sim type, computed from
+// its simulation record (the main record), or, in policy-to-base mode, the
+// other record computed from the other simulation as Base (with the files
+// copied from the names of the main record).
+struct TRecordWriter {
+  kxinifiles::IMemIniFile& Ini;
+  const simdet::TSimRecord& R;
+  int S;                                      // sim type the names are computed for
+  const simdet::TSimRecord* CopyFromR = nullptr;  // other record: the main simulation
+  int CopyFromS = 0;
+  std::string& LastPart;
+
+  bool Skip() const { return dravol::state.DoNotRerunBaseWithPolClosures; }
+  std::string Full(const std::string& Name) const { return kxsysutils::MakeFullFileName(R.SimDir, Name); }
+  // The entry of a file; for the other record the file of the main record
+  // is copied to this record's name first.
+  std::string Entry(const std::function<std::string(const simdet::TSimRecord&, int)>& Name) const {
+    const std::string mine = Name(R, S);
+    if (CopyFromR) {
+      const std::string from = Name(*CopyFromR, CopyFromS);
+      if (kxsysutils::FileExists(from)) qmutil::FileCopyIfExists(from, mine, true);
+    }
+    return FileIdOnIni(mine);
+  }
+  void File(const std::string& Sec, const std::string& Key, const std::string& Name) const {
+    Ini.WriteString(Sec, Key, FileIdOnIni(Name));
+  }
+  // A closure, shocks or CMFSTART file with the files named inside it.
+  void WithConstituents(const std::string& Sec, const std::string& Key, const std::string& ConstPrefix,
+                        const std::string& Full) const {
+    Ini.WriteString(Sec, Key, FileIdOnIni(Full));
+    std::vector<std::string> named;
+    AddFilesNamedCMFFileToList(R.SimDir, Full, named);
+    rtl::TStringList list;
+    list.SetCaseSensitive(false);
+    list.Duplicates = rtl::TDuplicates::dupIgnore;
+    list.SetSorted(true);
+    // The list begins with the file itself; the names inside it may be
+    // quoted and relative to the working folder.
+    for (std::size_t i = 1; i < named.size(); ++i)
+      list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(named[i])));
+    for (int i = 0; i < list.Count(); ++i)
+      Ini.WriteString(Sec, ConstPrefix + "Constituent " + std::to_string(i), FileIdOnIni(list[i]));
+  }
+};
+
+std::string Now() { return ZTSystemTimeToString(); }
+
+// Writes every entry of the job into one record (steps 5 to 14 of recording).
+void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
+                     const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase, bool IsOther) {
+  const simdet::TSimRecord& R = W.R;
+  kxinifiles::IMemIniFile& ini = W.Ini;
+  const dravol::State& st = dravol::state;
+  const int S = W.S, N = R.NumYear, c = YearNo;
+  const bool bot = JobName == "bot", sim = JobName == "sim";
+  const bool periodJob = c <= N, ssJob = c == N + 1;
+  const std::string B = bot ? "bot" : "";
+  const std::string P = R.StringDescForPeriod[c], P0 = R.StringDescForPeriod[0];
+  const bool skip = W.Skip();
+  const int pol = engine.PolStartYearNo;
+  std::string& last = W.LastPart;
+
+  last = "starting INI";
+  ini.WriteString("LastRan", "Base Sim name", R.SimName[1]);
+  if (S >= 2 && !skip) ini.WriteString("LastRan", "Rerun Sim name", R.SimName[2]);
+  if (S == 3) ini.WriteString("LastRan", "Policy Sim name", R.SimName[3]);
+  ini.WriteInteger("Options", "DravolVersion", simdet::kDravolVersion);
+  if (periodJob) {
+    const std::string& modelFile = simdet::model.ModelFileName;
+    const bool fvs = simdet::IsFvsModel(modelFile);
+    simdet::UpdateDINStatus(false);
+    for (const std::string& sec : {std::string("Model"), P + B + "em"}) {
+      const std::string none;
+      ini.WriteString(sec, "Exe", fvs ? none : FileIdOnIni(modelFile));
+      ini.WriteString(sec, "Axs", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axs")));
+      ini.WriteString(sec, "Axt", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axt")));
+      ini.WriteString(sec, "Fvs", fvs ? FileIdOnIni(modelFile) : none);
+      ini.WriteString(sec, "Fvt", fvs ? FileIdOnIni(simdet::ModelCompanion(modelFile, ".fvt")) : none);
+      ini.WriteBool(sec, "Not winconsole exe", st.NotWinconsoleExeCheckBox);
+      ini.WriteString(sec, "Model Info File", FileIdOnIni(simdet::model.MinDinInfo.MinFileName));
+      ini.WriteBool(sec, "Is DIN file", simdet::model.MinDinInfo.IsDinFile);
+      if (simdet::model.MinDinInfo.IsDinFile)
+        ini.WriteString(sec, "Dynamic Info File", FileIdOnIni(simdet::model.MinDinInfo.DinFileName));
+      ini.WriteBool(sec, "Sol File Shocks", st.UseSolFilesForShocks);
+      ini.WriteString(sec, "Rerun FC with Dev", skip ? "no" : "yes");
+    }
+  }
+  if (ssJob) ini.WriteString("Run", "ss job finished ok", Now());
+  if (!PolToBase || IsOther) {
+    if (sim && periodJob) ini.WriteString(P, "Year finished ok", Now());
+    if (bot && !IsOther) ini.WriteString(P, "Bot job finished ok", Now());
+  }
+
+  const std::string runSec = ssJob ? "sser" : P + B + "er";
+  for (const std::string& sec : {std::string("Run"), runSec}) {
+    ini.WriteInteger(sec, "Start year this run", R.DataYearForPeriod[S == 1 ? 1 : pol]);
+    ini.WriteInteger(sec, "End year", R.DataYearForPeriod[N]);
+    ini.WriteInteger(sec, "Number of periods", N);
+    ini.WriteString(sec, "Sim Directory", R.SimDir);
+    ini.WriteString(sec, "Time Unit", R.TimeUnit);
+    ini.WriteInteger(sec, "Start data quarter or month", R.StartDataQuarterOrMonth);
+    ini.WriteString(sec, "Sim name", R.SimName[S]);
+    ini.WriteString(sec, "Sim char", std::string(1, simdet::SimTypeLetter(S)));
+    if (ssJob) ini.WriteString(sec, "Map file", FileIdOnIni(st.ResultsMapFile));
+  }
+  ini.WriteInteger(runSec, "Length this period", R.LengthPeriods[c]);
+  ini.WriteInteger("Length Periods", "Number periods", N);
+  for (int k = 1; k <= N; ++k) ini.WriteInteger("Length Periods", std::to_string(k), R.LengthPeriods[k]);
+
+  const int first = YearnoStartFn(S);
+  if (ssJob) {
+    auto inDir = [&](const std::string& n) { return W.Full(n); };
+    auto ss = [&](const char* job, const char* kind) {
+      return [=](const simdet::TSimRecord& r, int t) {
+        return kxsysutils::MakeFullFileName(r.SimDir, simdet::GetTotvexSpreonFileName(r, job, kind, skip, t, pol,
+                                                                                      YearnoStartFn(t), r.NumYear));
+      };
+    };
+    ini.WriteString("Run", "Output ss YOnY", W.Entry(ss("totvex", "yony")));
+    if (!st.AbbreviatedSSJobs1) ini.WriteString("Run", "Output ss cum", W.Entry(ss("totvex", "cum")));
+    ini.WriteString("Run", "SEQ file", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return simdet::GetSEQFileName(r, false, skip, t, pol, YearnoStartFn(t), r.NumYear);
+    }));
+    ini.WriteString("Run", "Output RSL cum", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return kxsysutils::MakeFullFileName(
+          r.SimDir, simdet::GetCumsolDevsolRSLFileName(r, "cumsol", skip, t, pol, YearnoStartFn(t), r.NumYear));
+    }));
+    if (S == 3 && !IsOther) {
+      if (st.MakeYonYDiffSS1) W.File("Run", "Output diff YOnY", inDir(simdet::GetTotvexSpreonFileName(R, "spreon", "yony", skip, 3, pol, first, N)));
+      W.File("Run", "Output diff cum", inDir(simdet::GetTotvexSpreonFileName(R, "spreon", "cum", skip, 3, pol, first, N)));
+      W.File("Run", "SEQ dev file", simdet::GetSEQFileName(R, true, skip, 3, pol, first, N));
+      W.File("Run", "Output RSL dev", inDir(simdet::GetCumsolDevsolRSLFileName(R, "devsol", skip, 3, pol, first, N)));
+    }
+    last = "ss";
+  }
+  if (!bot) {
+    for (const std::string& line : st.FirstYearInputFilesListBox) {
+      std::string logical, file;
+      simdet::ExtractOutputFileInfo(line, logical, file);
+      if (logical.size() > 5 && rtl::SameText(logical.substr(0, 5), "File ")) logical = rtl::Trim(logical.substr(5));
+      // Recorded under the name the list shows, identified as the file the
+      // sims read (a relative name lies in the working folder).
+      std::string t, z;
+      TFileTime ft;
+      TFileSize32 sz;
+      GetAbsoluteFileIdAndSize(kxsysutils::MakeFullPathName(R.SimDir, file), t, z, ft, sz);
+      ini.WriteString(P0 + "i", logical, t + " " + z + " " + file);
+    }
+    last = "first year etc";
+  }
+  if (!periodJob) return;
+
+  if (sim) {
+    auto sol = [&](const simdet::TSimRecord& r, int t) { return simdet::GetSolutionFileName(r, c, t, skip); };
+    ini.WriteString(P, "Solution file", W.Entry(sol));
+    ini.WriteString(P, "SLC file", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return rtl::ChangeFileExt(sol(r, t), ".slc");
+    }));
+    if (!IsOther && SimCreatesUDCFile(c, S, true, simdet::model.ModelProgVersionInfo))
+      W.File(P, "UDC file", rtl::ChangeFileExt(sol(R, S), ".udc"));
+    ini.WriteString(P, "Log file", W.Entry([&](const simdet::TSimRecord& r, int t) {
+      return simdet::GetLogFileName(r, c, t, skip);
+    }));
+    const std::string rpt = simdet::GetSimTempRptFileName(W.CopyFromR ? *W.CopyFromR : R, c,
+                                                          W.CopyFromR ? W.CopyFromS : S, skip, st.TempFolder);
+    for (const char* key : {"NUMNWALNZ", "MINNZ", "MINNZ1", "MINNZ2", "MMNZUSE", "MMNZ1USE", "MMNZ2USE"}) {
+      std::int32_t v = 0;
+      CopyIntValueFromRptFile(rpt, key, P, false, ini, nullptr, v);
+    }
+    ini.WriteBool(P, "Changed MMNZ", R.ChangedMMNZ[c][S]);
+  }
+  if (!IsOther) {
+    if (bot) {
+      W.File(P, "Bot file", simdet::GetBotFileName(R, c, skip));
+      if (st.UseSolFilesForShocks) W.File(P, "SOL file for Policy shocks", simdet::GetSolFileForPolicyShocksName(R, c, skip));
+      W.File(P + "bot" + "i", "Base Solution file used", simdet::GetSolutionFileName(R, c, 1, skip));
+    } else if (S >= 2) {
+      W.File(P + "i", "Bot file", simdet::GetBotFileName(R, c, skip));
+      if (st.UseSolFilesForShocks)
+        W.File(P + "i", "SOL file for Policy shocks", simdet::GetSolFileForPolicyShocksName(R, c, skip));
+      W.File(P + "i", "Base Solution file", simdet::GetSolutionFileName(R, c, 1, skip));
+    }
+  }
+  last = "solution file etc";
+  for (int k = 1; k <= R.NumUserFiles; ++k) {
+    const simdet::TUserFileRec& u = R.UserFileDetails[k];
+    const std::string name = simdet::GetUserFileName(R, c, S, k, true, st.FirstYearInputFilesListBox, skip, pol);
+    if (u.KesFilePurpose == 0 && sim)
+      W.File(P, u.LogicalName, W.Full(name));
+    else if (u.KesFilePurpose >= 1 && u.KesFilePurpose <= 3)
+      W.File(P + B + "i", u.LogicalName, kxsysutils::MakeFullPathName(R.SimDir, name));
+    last = "inputs of files. k= " + std::to_string(k);
+  }
+  last = "inputs of files (all k)";
+  if (sim) {
+    for (int k = 1; k <= R.NumUserFiles; ++k) {
+      const simdet::TUserFileRec& u = R.UserFileDetails[k];
+      if (!((u.KesFilePurpose == 1 || u.KesFilePurpose == 2) && u.IsUpdated)) continue;
+      ini.WriteString(P, u.LogicalName, W.Entry([&](const simdet::TSimRecord& r, int t) {
+        return kxsysutils::MakeFullFileName(r.SimDir, simdet::GetUpdatedFileName(r, c, t, k, skip));
+      }));
+    }
+  }
+
+  // Closures and shocks: common closure, closure, common shocks, shocks.
+  const std::string shockKind = S == 1 ? "BSH" : "PSH";
+  struct Item {
+    std::string sec, key, constPrefix, name;
+  };
+  const Item items[] = {
+      {P + B + "c", "Common CLS file", "Common ", simdet::CommonClosureFileName(R, S)},
+      {P + B + "c", "CLS file", "", simdet::ClosureFile(R, c, S)},
+      {P + B + "s", "Common " + shockKind + " file", "Common ", simdet::CommonShocksFileName(R, S)},
+      {P + B + "s", shockKind + " file", "", S == 1 ? simdet::ShockFile(R, c, 1) : simdet::ExtraShockFile(R, c, false)},
+  };
+  for (int i = 0; i < 4; ++i) {
+    if (bot && i >= 2) break;
+    const Item& it = items[i];
+    if (it.name.empty()) {
+      ini.WriteString(it.sec, it.key, "");
+      continue;
+    }
+    W.WithConstituents(it.sec, it.key, it.constPrefix, kxsysutils::ResolveNameCase(W.Full(it.name)));
+  }
+  last = "CLS etc";
+
+  const std::string start = simdet::CMFStartFile(R, S);
+  for (const std::string& sec : {std::string("cmfstart"), P + B + "ec"}) {
+    ini.WriteBool(sec, "UseCMFStart", st.UseCMFStart[0]);
+    ini.WriteBool(sec, "UseRunSpecificCMFStart", st.UseCMFStart[1]);
+    ini.WriteBool(sec, "Exists", !start.empty());
+    if (!start.empty()) W.WithConstituents(sec, "CMFStart file", "", start);
+  }
+  last = "CMFSTART etc";
+
+  if (sim || bot) {
+    solmdlg::WriteSLMethodToIni("Solution Method", solmdlg::state.MainSLMethod, ini);
+    if (solmdlg::state.MainSLMethod.AutoAccDo)
+      solmdlg::WriteAutoAccMethodToIni("Solution Method", solmdlg::state.MainAutoAccMethod, ini);
+    solmdlg::WriteSLMethodToIni(P + B + "es", SLMethod, ini);
+    if (SLMethod.AutoAccDo) solmdlg::WriteAutoAccMethodToIni(P + B + "es", AutoAccMethod, ini);
+    last = "solution method";
+  }
+}
+
+}  // namespace
+
+bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
+                        const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
+                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName) {
+  simdet::TSimRecord& R = dravol::SimRec();
+  std::string last = "none";
+  bool result = false;
+  if (SimType < 1 || SimType > 3 || YearNo < YearnoStartFn(SimType)) return false;
+  if (PolToBase && !OtherSimRec) return false;
+  std::string file = RunIniFileName(dravol::state.KeepRunInfo, SimType);
+  try {
+    if (!PolToBase && !dravol::state.DeveloperMode) {
+      // A later sim type's record made for other sim names no longer belongs here.
+      for (int t = SimType + 1; t <= 3; ++t) {
+        const std::string later = RunIniFileName(dravol::state.KeepRunInfo, t);
+        if (later.empty() || !kxsysutils::FileExists(later)) continue;
+        std::shared_ptr<kxinifiles::IMemIniFile> old;
+        if (!kxutil::openmemini(later, old)) continue;
+        if (!rtl::SameText(old->ReadString("Run", "Sim Name", ""), R.SimName[t])) {
+          old.reset();
+          kxinifiles::CloseMemIniCache();
+          kxutil::DeleteFile(later);
+        }
+      }
+    }
+    if (PolToBase) {
+      file = kxsysutils::MakeFullFileName(dravol::state.TempFolder, "temp-poltobase.ini");
+      if (kxsysutils::FileExists(file)) kxutil::DeleteFile(file);
+    }
+    kxinifiles::IMemIniFilePtr ini = kxinifiles::GetNewMemIniFile(file);
+    TRecordWriter main{*ini, R, SimType, nullptr, 0, last};
+    WriteJobEntries(main, YearNo, JobName, SLMethod, AutoAccMethod, PolToBase, false);
+    if (JobName == "sim" && YearNo <= R.NumYear) R.ChangedMMNZ[YearNo][SimType] = false;
+    last = "File list freed";
+    const kxgenfunc::TResult<> saved = ini->UpdateFile(false);
+    if (!saved.OK) throw std::runtime_error(saved.Msg);
+    last = "Ini file updated";
+    result = true;
+    last = "Result set true";
+    if (PolToBase) {
+      kxinifiles::IMemIniFilePtr other = kxinifiles::GetNewMemIniFile(OtherIniName);
+      std::string otherLast;
+      TRecordWriter w{*other, *OtherSimRec, 1, &R, SimType, otherLast};
+      WriteJobEntries(w, YearNo, JobName, SLMethod, AutoAccMethod, true, true);
+      other->WriteString("Run", "ss job finished ok", Now());
+      const kxgenfunc::TResult<> otherSaved = other->UpdateFile(false);
+      if (!otherSaved.OK) throw std::runtime_error(otherSaved.Msg);
+      file = OtherIniName;
+    }
+  } catch (const std::exception&) {
+    workarea::KXMsgDlg("Problem updating Record of Runs file \r\n  " + file + "\r\nLast part done is: " + last +
+                           "\r\nBut will attempt to continue.",
+                       wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7139);
+  }
+  return result;
+}
+
+}  // namespace runeng

@@ -1,0 +1,103 @@
+// Run records: one ini file per sim type in the keep folder ("base.ini",
+// "rbase.ini", "pol.ini") remembering, for every finished job, the files it
+// used and made, each identified by name, last-write time and size. This
+// unit owns the file-id entry and its helpers, the writer of a job's entries
+// and the comparison of a file with its entry; and the choice of tuned
+// nonzero-memory values that a sim learns from its predecessor's record.
+//
+// A file-id entry is five fields separated by single blanks: the file time
+// (100-ns ticks since 1601 UTC, from the last-write time) as its low and
+// high 32-bit halves, then the size as its low and high halves, each a
+// signed 32-bit decimal, then the name (the rest of the text, blanks and
+// all). A missing file is "0 0 -1 -1 name".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/main/dravol.h"
+#include "gui/sim/simrec.h"
+#include "gui/support/kestypes.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
+
+namespace runeng {
+
+using kxutil::TFileTime;
+
+// A file size as two signed 32-bit halves, low first.
+struct TFileSize32 {
+  std::int32_t Low = -1;
+  std::int32_t High = -1;
+};
+
+void SetUpKeepRunInfo(const std::string& KeepFolder, dravol::TKeepRunInfo& Info);
+// The record of sim type 1, 2 or 3; "" for any other.
+std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType);
+
+std::string ZTFileTimeToFileTimeString(const TFileTime& T);
+// The impossible time (both halves 0) when the text is not two 32-bit integers.
+TFileTime ZTFileTimeStringToFileTime(const std::string& Text);
+std::string ZTFileSizeToFileSizeString(const TFileSize32& S);
+TFileSize32 ZTFileSizeStringToFileSize(const std::string& Text);
+void ZTImpossibleFileSize(TFileSize32& S);
+// The current UTC time as a file time string.
+std::string ZTSystemTimeToString();
+// The file time as a local date-time; 0 when it cannot be converted.
+double GetDateTimeFromFileTimeString(const std::string& Text);
+// -1 when the high half is not 0, else the low half.
+std::int32_t GetFileSizeFromFileSizeString(const std::string& Text);
+
+// The file's time and size; false (with the impossible ones) when it is not found.
+bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
+                              TFileTime& Time, TFileSize32& Size);
+std::string FileIdOnIni(const std::string& FileName);
+// The name part of an entry; "xx.xx" when it has fewer than four blanks.
+std::string ExtractFileNameFromIDPlusName(const std::string& Entry);
+void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,
+                                                    std::string& SizeStr, TFileTime& Time, TFileSize32& Size);
+
+// Sets only the last-write time, to the 100 ns.
+bool ZTSetFileTimeForAFile(const std::string& FileName, const TFileTime& Time);
+// Gives the file the time of the first entry whose short name matches its
+// own (ignoring case); false when none matches or the time cannot be set.
+bool ChangeAbsoluteTimeOnFile(const std::string& FileName, const std::vector<std::string>& Entries);
+// The entry with the folder of its (absolute) name replaced by NewDir; an
+// entry whose name has no folder from the root or a drive is unchanged.
+std::string ZTReplaceDir1(const std::string& Entry, const std::string& NewDir);
+// An ini line "key=entry" with the entry's name replaced by NewFileName.
+std::string ChangeTimeDateSizeRecordNewFile(const std::string& Line, const std::string& NewFileName);
+
+// Copies an integer of section "Result" of a report file into the record
+// (and into the other record too when AlsoOther); nothing when it is absent.
+void CopyIntValueFromRptFile(const std::string& RptFile, const std::string& Key, const std::string& Section,
+                             bool AlsoOther, kxinifiles::IMemIniFile& Ini, kxinifiles::IMemIniFile* OtherIni,
+                             std::int32_t& Value);
+
+// True when CurrentFile is as RecordedEntry says; else Msg explains (with Explain).
+bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
+                         bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
+                         const std::string& FileWord, bool Explain, std::string& Msg);
+bool CheckNameAndFileId2(const std::string& What, int SimType, int YearNo, bool CheckName, bool CheckId,
+                         const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                         std::string& Msg);
+bool CheckNameAndFileId(const std::string& What, int SimType, bool CheckName, bool CheckId,
+                        const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                        std::string& Msg);
+
+// Records a finished sim ("sim"), BOT job ("bot") or spreadsheet job (its
+// job name, YearNo = NumYear + 1) in the run record of its sim type. True
+// when the record was written. In policy-to-base mode the entries go to the
+// record OtherIniName too, computed from OtherSimRec as Base, with the
+// job's outputs copied to their Base names.
+bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
+                        const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
+                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName);
+
+// Whether the sim of the period and sim type starts with tuned nonzero
+// capacities, and which; learnt from the earlier sim's run record.
+void ChangeMMNZ(int Period, int SimType, const simdet::TSimRecord& R, bool& Changed, std::int32_t& MMNZ,
+                std::int32_t& MMNZ1, std::int32_t& MMNZ2);
+
+}  // namespace runeng

@@ -1,0 +1,170 @@
+// Slot folders and copying files into them.
+#include "gui/engine/slots.h"
+
+#include <vector>
+
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simnames.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+
+namespace runeng {
+
+namespace {
+
+bool Fail(std::string* Why, const std::string& Code, const std::string& Text) {
+  if (Why) *Why = "[CopySimFilesToDir_" + Code + "]: " + Text;
+  return false;
+}
+
+bool CopyInto(const std::string& Source, const std::string& Dir, std::string* Why, const std::string& Code) {
+  std::string msg;
+  return qmutil::FileCopyToDirDeleteFirst(Source, Dir, msg) || Fail(Why, Code, msg);
+}
+
+void WaitText(const std::string& Second) {
+  if (waitform::WaitFormShowing) waitform::WaitCaption("Preparing to run the first sim\r\n" + Second);
+}
+
+}  // namespace
+
+void SetDosJobsWorkDir() {
+  TBigJobDetails& b = engine.BigJobDetails;
+  const std::string tmp = rtl::IncludeTrailingPathDelimiter(dravol::state.TempFolder);
+  b.CurrentDosJobsArray[1].WorkingDir = dravol::SimRec().SimDir;
+  b.CurrentDosJobsArray[2].WorkingDir = tmp + "simdir2";
+  b.CurrentDosJobsArray[3].WorkingDir = tmp + "simdir3";
+}
+
+bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last, const std::string& DestDir,
+                       bool MustExist, std::string* Why) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const bool all = Kind == "all", skip = st.DoNotRerunBaseWithPolClosures;
+  if (all || Kind == "model") {
+    const std::string& model = simdet::model.ModelFileName;
+    const bool fvs = simdet::IsFvsModel(model);
+    const char* exts[2] = {fvs ? ".fvs" : ".axs", fvs ? ".fvt" : ".axt"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string code = fvs ? (i == 0 ? "l9" : "l10") : (i == 0 ? "l5" : "l6");
+      const std::string f = fvs && i == 0 ? model : simdet::ModelCompanion(model, exts[i]);
+      if (!CopyInto(f, DestDir, Why, code)) return false;
+    }
+  }
+  if (all || Kind == "data inputs") {
+    for (int p = First; p <= Last; ++p)
+      for (int j = 1; j <= R.NumUserFiles; ++j) {
+        const int purpose = R.UserFileDetails[j].KesFilePurpose;
+        if (purpose < 1 || purpose > 3) continue;
+        const std::string f = kxsysutils::MakeFullPathName(
+            R.SimDir, simdet::GetUserFileName(R, p, SimType, j, true, st.FirstYearInputFilesListBox, skip,
+                                              engine.PolStartYearNo));
+        if (!kxsysutils::FileExists(f)) {
+          if (!MustExist && Kind == "data inputs") continue;
+          return Fail(Why, "l11", "File " + f + " does not exist. [UserFileNo=" + std::to_string(j) + "]");
+        }
+        if (!CopyInto(f, DestDir, Why, "l13")) return false;
+      }
+  }
+  if (all || Kind == "updated inputs") {
+    for (int p = First; p <= Last; ++p)
+      for (int j = 1; j <= R.NumUserFiles; ++j) {
+        if (!R.UserFileDetails[j].IsUpdated) continue;
+        const std::string f =
+            kxsysutils::MakeFullPathName(R.SimDir, simdet::GetUpdatedFileName(R, p, SimType, j, skip));
+        if (!kxsysutils::FileExists(f))
+          return Fail(Why, "l14", "File " + f + " does not exist. [UserFileNo=" + std::to_string(j) + "]");
+        if (!CopyInto(f, DestDir, Why, "l16")) return false;
+      }
+  }
+  if (all || Kind == "cmfbits" || Kind == "cmfstart") {
+    rtl::TStringList list;
+    list.SetCaseSensitive(false);
+    list.Duplicates = rtl::TDuplicates::dupIgnore;
+    list.SetSorted(true);
+    auto add = [&](const std::string& name) {
+      if (name.empty()) return;
+      std::vector<std::string> named;
+      const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, name));
+      AddFilesNamedCMFFileToList(R.SimDir, full, named);
+      for (const std::string& n : named) list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(n)));
+    };
+    if (all || Kind == "cmfbits") {
+      for (int p = First; p <= Last; ++p) {
+        if (SimType == 1) {
+          add(simdet::ClosureFile(R, p, 1));
+          add(simdet::ShockFile(R, p, 1));
+          add(simdet::CommonClosureFileName(R, 1));
+          add(simdet::CommonShocksFileName(R, 1));
+        } else {
+          add(simdet::ClosureFile(R, p, 3));
+          add(simdet::ShockFile(R, p, 1));
+          add(simdet::CommonClosureFileName(R, 3));
+          add(simdet::CommonShocksFileName(R, 1));
+          if (SimType == 3) {
+            add(simdet::ExtraShockFile(R, p, false));
+            add(simdet::CommonShocksFileName(R, 3));
+          }
+        }
+      }
+    }
+    if (all || Kind == "cmfstart") add(simdet::CMFStartFile(R, SimType));
+    for (int i = 0; i < list.Count(); ++i)
+      if (!CopyInto(list[i], DestDir, Why, "l18")) return false;
+  }
+  return true;
+}
+
+bool CopyMostSimFilesToWorkDir() {
+  TBigJobDetails& b = engine.BigJobDetails;
+  for (int slot = std::max(2, engine.FirstSlot); slot <= engine.LastSlot; ++slot) {
+    const std::string dir = b.CurrentDosJobsArray[slot].WorkingDir;
+    const std::string n = std::to_string(slot);
+    // The slot folders lie in the program's own temporary folder: made
+    // private there, and owned, so that clearing them acts nowhere else.
+    std::string why;
+    const std::string made = plat::sys::make_private_folders(rtl::ExtractFileDir(dir), {rtl::ExtractFileName(dir)}, why);
+    if (made.empty() || !kxsysutils::DirectoryExists(dir)) {
+      workarea::KXMsgDlg("Cannot create directory " + dir, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 9399);
+      return false;
+    }
+    plat::sys::add_owned_folder(dir);
+    WaitText("[Copying model files to SimDir" + n + "]");
+    if (!CopySimFilesToDir("model", 0, 0, 0, dir, true)) return false;
+    WaitText("[Copying input data files to SimDir" + n + "]");
+    if (!CopySimFilesToDir("data inputs", 1, 1, 1, dir, true)) return false;
+    for (int t = 1; t <= 3; ++t)
+      if (b.SimStartYearNo[t] > 1 &&
+          !CopySimFilesToDir("data inputs", t, b.SimStartYearNo[t], b.SimEndYearNo[t], dir, false))
+        return false;
+    WaitText("[Copying Closure/Shocks files to SimDir" + n + "]");
+    for (int t = 1; t <= 3; ++t) {
+      if (!CopySimFilesToDir("cmfstart", t, 0, 0, dir, true)) return false;
+      if (!CopySimFilesToDir("cmfbits", t, b.SimStartYearNo[t], b.SimEndYearNo[t], dir, true)) return false;
+    }
+    // The results map goes along only when one is set and exists.
+    const std::string& map = dravol::state.ResultsMapFile;
+    if (!map.empty() && kxsysutils::FileExists(map)) {
+      const std::string copy = kxsysutils::MakeFullFileName(dir, rtl::ExtractFileName(map));
+      if (kxsysutils::FileExists(copy) && !qmutil::DeleteFileAndCheck(copy)) return false;
+      kxutil::FileCopy(map, copy);
+      if (!kxsysutils::FileExists(copy)) {
+        workarea::KXMsgDlg("Cound not create " + copy, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace runeng

@@ -198,7 +198,6 @@ const frame::routine_info routine_table[] = {
     {.name = "s00526", .id = &s00526_id, .run = &s00526, .csno = 489},
     {.name = "s00634", .id = &s00634_id, .run = &s00634, .csno = 597, .divisions = 1},
     {.name = "s00727", .id = &s00727_id, .run = &s00727, .csno = 690},
-    {.name = "s01149", .id = &s01149_id, .run = &s01149, .vcno = 3, .eqno = 80, .counts = &s01149_at},
     {.name = "s01916",
      .id = &s01916_id,
      .run = &s01916,
@@ -254,7 +253,9 @@ const frame::model_routines& routines() {
   // Then the parts of the backsolve and update files, rows and blocks.
   static const registry_part parts[] = {backsolves_m00076(), backsolves_m00077(),    backsolves_m00078(),
                                         backsolves_m00079(), backsolves_m00080(),    backsolves_m00081(),
-                                        backsolves_m00082(), updates_m00083_m00101()};
+                                        backsolves_m00082(), updates_m00083_m00101(),
+                                        {submatrix_tables_m00044_m00057_routines(),
+                                         submatrix_tables_m00044_m00057_blocks()}};
   static const std::vector<frame::routine_info> all_routines =
       joined<frame::routine_info>(own, parts, [](const registry_part& p) { return p.routines; });
   static const std::vector<frame::block_info> all_blocks =

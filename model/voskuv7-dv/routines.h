@@ -8,6 +8,7 @@
 #include "model/program/frame/blocks.h"
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
+#include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
 
 namespace voskuv7_dv {
 
@@ -176,10 +177,8 @@ extern const frame::identity s00634_id;
 void s00727(frame::formula_context& ctx);  // C00690
 extern const frame::identity s00727_id;
 
-// ---- submatrices of block m00049 (submatrices_m00049.cpp) ----
-void s01149(frame::submatrix_context& ctx);  // pms in E_qds
-extern const frame::identity s01149_id;
-extern const frame::submatrix_counts s01149_at;
+// ---- submatrix routines and blocks m00044 to m00057 ----
+// (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
 
 // ---- submatrices of block m00067 (submatrices_m00067.cpp) ----
 void s01916(frame::submatrix_context& ctx);  // dpsave in E_CNTdpar

@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/observer.h"
+#include "model/program/runner/runner.h"
+#include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/test_support.h"
@@ -571,6 +574,23 @@ TEST_F(Backsolve, FactorUseOfAnElementNoSubsetStandsFor) {
   array('v', 11) = {std::numeric_limits<float>::infinity(), 0.0f};  // pfe of e = 1 is read by no x or y
   run_routine("s02336");
   EXPECT_EQ(array('v', 274)[0], -(2.0f + 12.0f + 30.0f));
+}
+
+TEST(BacksolveRunner, TheLastBlockRunsThroughTheRoutineRunner) {
+  kx_testing::fresh_run run;
+  // CNTqpm = (MPTAX x (EVSCALFACT x 0.01)) x (qpm - pop) = (2 x 1) x (5 - 3);
+  // pfactreal = pes - v00041 = 7 - 2.
+  std::istringstream in(
+      "fxcase 1\nblock m00082\nset 1 1\nset 2 1\nset 5 1\nset 6 1\n"
+      "array c00050 r 2 1 1 : 40000000\narray c00198 r 1 1 : 42c80000\n"
+      "array v00020 r 2 1 1 : 40a00000\narray v00037 r 1 1 : 40400000\narray v00279 r 2 1 1 : 00000000\n"
+      "array v00007 r 3 1 1 1 : 40e00000\narray v00041 r 1 1 : 40000000\narray v00209 r 3 1 1 1 : 00000000\n");
+  EXPECT_THAT(
+      runner::run_case(runner::read_case(in), voskuv7_dv::routines()),
+      ElementsAreArray({"fxresult 1", "routine s02380 ier 0 nzdz 0 nndz 0", "routine s02381 ier 0 nzdz 0 nndz 0",
+                        "array v00209 r 3 1 1 1 : 40a00000", "array v00279 r 2 1 1 : 40800000"}));
+  model_program::storage::reset_state();
+  frame::tables::reset();
 }
 
 }  // namespace

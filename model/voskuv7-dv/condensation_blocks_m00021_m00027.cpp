@@ -172,4 +172,70 @@ constexpr frame::formula_step m00025_table[] = {
 std::span<const frame::formula_step> m00025_steps() { return m00025_table; }
 void m00025(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00025_table); }
 
+namespace {
+constexpr frame::formula_step m00026_table[] = {
+    frame::formula(1958, "s00477", &s00477, "C00440"),
+    frame::formula(1960, "s00478", &s00478, "C00441"),
+    frame::formula(1962, "s00479", &s00479, "C00442"),
+    frame::formula(1964, "s00480", &s00480, "C00443"),
+    frame::formula(1966, "s00481", &s00481, "C00444"),
+    frame::formula(1968, "s00482", &s00482, "C00445"),
+    frame::formula(1970, "s00483", &s00483, "C00446"),
+    frame::formula(1972, "s00484", &s00484, "C00447"),
+    frame::formula(1974, "s00485", &s00485, "C00448"),
+    frame::formula(1976, "s00486", &s00486, "C00449"),
+    frame::formula(1978, "s00487", &s00487, "C00450"),
+    frame::formula(1980, "s00488", &s00488, "C00451"),
+    frame::formula(1982, "s00489", &s00489, "C00452"),
+    frame::formula(1984, "s00490", &s00490, "C00453"),
+    frame::formula(1986, "s00491", &s00491, "C00454"),
+    frame::formula(1988, "s00492", &s00492, "C00455"),
+    frame::formula(1990, "s00493", &s00493, "C00456"),
+    frame::formula(1992, "s00494", &s00494, "C00457"),
+    frame::formula(1994, "s00495", &s00495, "C00458"),
+    frame::formula(1996, "s00496", &s00496, "C00459"),
+    frame::formula(1998, "s00497", &s00497, "C00460"),
+    frame::formula(2000, "s00498", &s00498, "C00461"),
+    frame::formula(2002, "s00499", &s00499, "C00462"),
+    frame::formula(2004, "s00500", &s00500, "C00463"),
+    frame::formula(2006, "s00501", &s00501, "C00464"),
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00026_steps() { return m00026_table; }
+void m00026(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00026_table); }
+
+namespace {
+constexpr frame::formula_step m00027_table[] = {
+    frame::formula(2008, "s00502", &s00502, "C00465"),
+    frame::formula(2010, "s00503", &s00503, "C00466"),
+    frame::formula(2012, "s00504", &s00504, "C00467"),
+    frame::formula(2014, "s00505", &s00505, "C00468"),
+    frame::formula(2016, "s00506", &s00506, "C00469"),
+    frame::formula(2018, "s00507", &s00507, "C00470"),
+    frame::formula(2020, "s00508", &s00508, "C00471"),
+    frame::formula(2022, "s00509", &s00509, "C00472"),
+    frame::formula(2024, "s00510", &s00510, "C00473"),
+    frame::formula(2026, "s00511", &s00511, "C00474"),
+    frame::formula(2028, "s00512", &s00512, "C00475"),
+    frame::formula(2030, "s00513", &s00513, "C00476"),
+    frame::formula(2032, "s00514", &s00514, "C00477"),
+    frame::formula(2034, "s00515", &s00515, "C00478"),
+    frame::formula(2036, "s00516", &s00516, "C00479"),
+    frame::formula(2038, "s00517", &s00517, "C00480"),
+    frame::formula(2040, "s00518", &s00518, "C00481"),
+    frame::formula(2042, "s00519", &s00519, "C00482"),
+    frame::formula(2044, "s00520", &s00520, "C00483"),
+    frame::formula(2046, "s00521", &s00521, "C00484"),
+    frame::formula(2048, "s00522", &s00522, "C00485"),
+    frame::formula(2050, "s00523", &s00523, "C00486"),
+    frame::formula(2052, "s00524", &s00524, "C00487"),
+    frame::formula(2054, "s00525", &s00525, "C00488"),
+    frame::formula(2056, "s00526", &s00526, "C00489"),
+};
+}  // namespace
+
+std::span<const frame::formula_step> m00027_steps() { return m00027_table; }
+void m00027(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00027_table); }
+
 }  // namespace voskuv7_dv

@@ -37,6 +37,8 @@ constexpr condensation_block kBlocks[] = {
     {"m00023", 402},
     {"m00024", 427},
     {"m00025", 452},
+    {"m00026", 477},
+    {"m00027", 502},
 };
 
 // One routine of a block, checked against the numbering of the condensation

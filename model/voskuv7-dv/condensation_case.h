@@ -2,6 +2,7 @@
 // routine runner on a case's state, and arrays written the runner's way.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>

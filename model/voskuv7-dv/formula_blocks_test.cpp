@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -476,12 +477,10 @@ TEST_F(Voskuv7DvFormulaBlocks, FirstPassStatementsAreLeftOutWholeOtherwise) {
   }
 }
 
-TEST_F(Voskuv7DvFormulaBlocks, EveryBlockRunsOnSetsOfDistinctSizes) {
-  // Each set a size of its own and every subset a map into its big set, so
-  // that a routine reading an array over the wrong set or through the wrong
-  // map leaves its extents (stopped at once in builds with KX_BOUNDS_CHECK).
-  // Every array its own store, every value 1 at the start: no division is
-  // refused; the assertions' failures go to the recorder.
+// Sets of distinct sizes and a real map for every subset, so that a routine
+// reading an array over the wrong set or through the wrong map leaves its
+// extents (stopped at once in builds with KX_BOUNDS_CHECK).
+static void distinct_sets() {
   frame::tables::reset();
   frame::tables::sets({2, 3, 2, 2, 4, 5, 2, 3, 3, 2, 1, 1, 8, 1, 1, 1, 1, 1, 6});
   frame::tables::subset(1, {3, 1});
@@ -491,13 +490,22 @@ TEST_F(Voskuv7DvFormulaBlocks, EveryBlockRunsOnSetsOfDistinctSizes) {
   frame::tables::subset(6, {5, 2});
   frame::tables::subset(13, {1, 3, 5, 7, 8});
   frame::tables::subset(14, {2, 4, 6});
-  static std::map<std::int32_t, std::vector<float>> store;
-  store.clear();
-  frame::arrays.coefficient = [](std::int32_t csno) {
-    auto& v = store[csno];
-    if (v.empty()) v.assign(256, 1.0f);
-    return v.data();
-  };
+}
+
+// Every coefficient its own store, each element 1 + CSNO / 1024 at the start.
+std::map<std::int32_t, std::vector<float>> stores;
+float initial(std::int32_t csno) { return 1.0f + static_cast<float>(csno) / 1024.0f; }
+float* store_of(std::int32_t csno) {
+  auto& v = stores[csno];
+  if (v.empty()) v.assign(256, initial(csno));
+  return v.data();
+}
+
+TEST_F(Voskuv7DvFormulaBlocks, EveryBlockRunsOnSetsOfDistinctSizes) {
+  // No division is refused; the assertions' failures go to the recorder.
+  distinct_sets();
+  stores.clear();
+  frame::arrays.coefficient = &store_of;
   const auto& m = voskuv7_dv::routines();
   for (const auto& [name, calls] : block_calls) {
     if (name == "m00001") continue;  // its set formulas write into the subset store
@@ -506,6 +514,39 @@ TEST_F(Voskuv7DvFormulaBlocks, EveryBlockRunsOnSetsOfDistinctSizes) {
     EXPECT_EQ(ran, expected_calls(name, pass::preliminary));
   }
   EXPECT_EQ(rec.arith_errors, 0);
+}
+
+TEST_F(Voskuv7DvFormulaBlocks, EachFormulaWritesTheCoefficientItsRegistryRowNames) {
+  distinct_sets();
+  frame::arrays.coefficient = &store_of;
+  const auto& m = voskuv7_dv::routines();
+  for (const statement_row& row : statements) {
+    if (std::string(row.kind) != "fm") continue;
+    SCOPED_TRACE(row.name);
+    stores.clear();
+    const frame::routine_info* r = frame::find_routine(m, row.name);
+    rt::errmes_t errmes;
+    frame::formula_context ctx(errmes);
+    r->run.formula(ctx);
+    std::vector<std::int32_t> changed;
+    for (const auto& [csno, v] : stores) {
+      const float before = initial(csno);
+      for (const float x : v) {
+        if (std::memcmp(&x, &before, sizeof x) != 0) {
+          changed.push_back(csno);
+          break;
+        }
+      }
+    }
+    // The conditional halves of the VASHR and VTFSD_MSH pairs find no
+    // element of theirs here.
+    const std::string n = row.name;
+    if (n == "s00054" || n == "s00098") {
+      EXPECT_THAT(changed, ::testing::IsEmpty());
+    } else {
+      EXPECT_THAT(changed, ::testing::ElementsAre(r->csno));
+    }
+  }
 }
 
 }  // namespace

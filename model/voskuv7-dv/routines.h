@@ -8,6 +8,7 @@
 #include "model/program/frame/blocks.h"
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
+#include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
 
 namespace voskuv7_dv {
 
@@ -79,6 +80,10 @@ void m00024(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00024_steps();
 void m00025(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00025_steps();
+void m00026(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00026_steps();
+void m00027(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00027_steps();
 
 // Every condensation formula has this form.
 using condensation_formula = void(frame::formula_context&);
@@ -138,6 +143,32 @@ extern const frame::identity s00464_id, s00465_id, s00466_id, s00467_id, s00468_
 extern const frame::identity s00470_id, s00471_id, s00472_id, s00473_id, s00474_id, s00475_id;
 extern const frame::identity s00476_id;
 
+// ---- condensation formulas s00477 to s00489 (condensation_m00026_1.cpp) ----
+condensation_formula s00477, s00478, s00479, s00480, s00481, s00482, s00483, s00484;
+condensation_formula s00485, s00486, s00487, s00488, s00489;
+extern const frame::identity s00477_id, s00478_id, s00479_id, s00480_id, s00481_id, s00482_id;
+extern const frame::identity s00483_id, s00484_id, s00485_id, s00486_id, s00487_id, s00488_id;
+extern const frame::identity s00489_id;
+
+// ---- condensation formulas s00490 to s00501 (condensation_m00026_2.cpp) ----
+condensation_formula s00490, s00491, s00492, s00493, s00494, s00495, s00496, s00497;
+condensation_formula s00498, s00499, s00500, s00501;
+extern const frame::identity s00490_id, s00491_id, s00492_id, s00493_id, s00494_id, s00495_id;
+extern const frame::identity s00496_id, s00497_id, s00498_id, s00499_id, s00500_id, s00501_id;
+
+// ---- condensation formulas s00502 to s00514 (condensation_m00027_1.cpp) ----
+condensation_formula s00502, s00503, s00504, s00505, s00506, s00507, s00508, s00509;
+condensation_formula s00510, s00511, s00512, s00513, s00514;
+extern const frame::identity s00502_id, s00503_id, s00504_id, s00505_id, s00506_id, s00507_id;
+extern const frame::identity s00508_id, s00509_id, s00510_id, s00511_id, s00512_id, s00513_id;
+extern const frame::identity s00514_id;
+
+// ---- condensation formulas s00515 to s00526 (condensation_m00027_2.cpp) ----
+condensation_formula s00515, s00516, s00517, s00518, s00519, s00520, s00521, s00522;
+condensation_formula s00523, s00524, s00525, s00526;
+extern const frame::identity s00515_id, s00516_id, s00517_id, s00518_id, s00519_id, s00520_id;
+extern const frame::identity s00521_id, s00522_id, s00523_id, s00524_id, s00525_id, s00526_id;
+
 // ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
 void s00634(frame::formula_context& ctx);  // C00597
 extern const frame::identity s00634_id;
@@ -146,10 +177,8 @@ extern const frame::identity s00634_id;
 void s00727(frame::formula_context& ctx);  // C00690
 extern const frame::identity s00727_id;
 
-// ---- submatrices of block m00049 (submatrices_m00049.cpp) ----
-void s01149(frame::submatrix_context& ctx);  // pms in E_qds
-extern const frame::identity s01149_id;
-extern const frame::submatrix_counts s01149_at;
+// ---- submatrix routines and blocks m00044 to m00057 ----
+// (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
 
 // ---- submatrices of block m00067 (submatrices_m00067.cpp) ----
 void s01916(frame::submatrix_context& ctx);  // dpsave in E_CNTdpar

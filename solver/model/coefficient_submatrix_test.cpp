@@ -14,6 +14,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/fake_storage.h"
+#include "solver/model/testsupport/submatrix_records.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
@@ -24,34 +25,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace t = nbngcom1;
 
-// Bytes of one record of the statement file.
-struct bytes {
-  std::string b;
-  bytes& text(const std::string& s) {
-    b += s;
-    return *this;
-  }
-  bytes& i(std::int32_t v) {
-    char c[4];
-    std::memcpy(c, &v, 4);
-    b.append(c, 4);
-    return *this;
-  }
-};
+using bytes = kx_testing::record_bytes;
 
-// The records of one submatrix: the mark, ours, and those ngcsm2 reads
-// (its description; for "cf" the coefficient's argument codes).
 std::vector<std::string> records(const std::string& mark, std::int32_t eqno, std::int32_t vnum,
                                  const std::string& type, std::int32_t csno) {
-  std::vector<std::string> r;
-  r.push_back(bytes().text("MK  ").text(mark).b);
-  r.push_back(bytes().text("SF  ").i(eqno).i(vnum).text(type).i(csno).b);
-  std::string constant = "2.5";
-  constant.resize(20, ' ');
-  r.push_back(bytes().text("SM  +").text(type).i(3).text(constant).i(1).i(2).i(0).i(2).i(1).i(2).i(vnum).i(1).i(2)
-                  .i(csno).i(1).i(1).b);
-  if (type == "cf") r.push_back(bytes().text("CI  ").i(1).i(2).b);
-  return r;
+  return kx_testing::plain_submatrix_records(mark, eqno, vnum, type, csno);
 }
 
 // Coefficients A (real, 2 x 3), K (integer, no arguments); variable x

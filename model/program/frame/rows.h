@@ -94,6 +94,10 @@ class row_builder {
     ++row_;
   }
 
+  // The number of the next row, for a routine that walks its rows out of
+  // component order (each row still once, so the merge marks stay sound).
+  void set_row(std::int32_t row) noexcept { row_ = row; }
+
   std::int32_t row() const noexcept { return row_; }
   std::int32_t entries() const noexcept { return nz_; }
 

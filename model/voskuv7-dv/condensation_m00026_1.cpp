@@ -1,0 +1,192 @@
+// Condensation formulas of block m00026, first half (C00440 to C00452):
+// sums gated by c00010 and c00011 that read C00434, with the two-branch
+// factor IF(c00010 > 0, -c00082+1, 1) (both ones binary64), and a column
+// sum of c00118. Typed evaluation: an IF value is binary64, a product with
+// it binary64 from that factor on; one rounding on store.
+#include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_loops.h"
+#include "model/voskuv7-dv/routines.h"
+
+namespace voskuv7_dv {
+
+namespace {
+using namespace cond;  // NOLINT
+using frame::coefficient;
+using frame::run_formula;
+
+constexpr float k001 = 0.01f;  // 0x3C23D70A
+
+float rounded(double v) { return static_cast<float>(v); }
+double w(float v) { return static_cast<double>(v); }
+
+struct arrays {
+  frame::view<float, 3> c10 = coefficient<3>(10, {2, 5, 1});
+  frame::view<float, 3> c11 = coefficient<3>(11, {2, 5, 1});
+  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
+  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
+  frame::view<float, 2> c86 = coefficient<2>(86, {2, 1});
+  frame::view<float, 3> c434 = coefficient<3>(434, {2, 5, 1});
+  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  // IF(c10 > 0, -c82+1, 1): the widened c82 negated plus the binary64 1, or 1.
+  double two_branch(float c10, float c82) const { return positive(c10) ? -w(c82) + 1.0 : 1.0; }
+  bool both(idx c, idx a, idx r) const { return positive(c10(c, a, r)) && positive(c11(c, a, r)); }
+};
+
+// base(i:5, j:1) + SUM(k, set 2, t(k,i,j)), the base widened.
+template <class Term>
+void base_plus_2(std::int32_t base, std::int32_t csno_out, Term&& t) {
+  const auto b = coefficient<2>(base, {5, 1});
+  const auto out = coefficient<2>(csno_out, {5, 1});
+  over(5, 1, [&](idx i, idx j) {
+    const double s = sum(2, [&](idx k) { return t(k, i, j); });
+    out(i, j) = rounded(w(b(i, j)) + s);
+  });
+}
+// SUM(k, set 5, t(i,k,j)) over (i:2, j:1).
+template <class Term>
+void sum_5(std::int32_t csno_out, Term&& t) {
+  const auto out = coefficient<2>(csno_out, {2, 1});
+  over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(sum(5, [&](idx k) { return t(i, k, j); })); });
+}
+}  // namespace
+
+// c00440(i:2, j:1) = 1 + SUM(k, set 5, IF(c10 > 0 AND c11 > 0, c87*c82(k,j)*c434*c86(i,j))).
+const frame::identity s00477_id = frame::condensation_identity("C00440", 1958, 477);
+void s00477(frame::formula_context& ctx) {
+  run_formula(s00477_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    const auto c87 = coefficient<3>(87, {2, 5, 1});
+    const auto out = coefficient<2>(440, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      const double s = sum(5, [&](idx k) {
+        return a.both(i, k, j) ? w(c87(i, k, j) * a.c82(k, j) * a.c434(i, k, j) * a.c86(i, j)) : 0.0;
+      });
+      out(i, j) = rounded(1.0 + s);
+    });
+  });
+}
+// c00441(i:2, j:1) = SUM(k, set 5, IF(c11 > 0, -(TB*c44(i,k,j)*c434(i,k,j)))).
+const frame::identity s00478_id = frame::condensation_identity("C00441", 1960, 478);
+void s00478(frame::formula_context& ctx) {
+  run_formula(s00478_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    sum_5(441, [&](idx i, idx k, idx j) {
+      if (!positive(a.c11(i, k, j))) return 0.0;
+      return -(a.two_branch(a.c10(i, k, j), a.c82(k, j)) * w(a.c44(i, k, j)) * w(a.c434(i, k, j)));
+    });
+  });
+}
+// c00442(i:5, j:1) = c386 + SUM(k, set 2, IF(c11 > 0, -(TB*c44*c434*IF(c10 > 0, -(c82(i,j)*c86(k,j)))))).
+const frame::identity s00479_id = frame::condensation_identity("C00442", 1962, 479);
+void s00479(frame::formula_context& ctx) {
+  run_formula(s00479_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    base_plus_2(386, 442, [&](idx k, idx i, idx j) {
+      if (!positive(a.c11(k, i, j))) return 0.0;
+      const double last = positive(a.c10(k, i, j)) ? w(-(a.c82(i, j) * a.c86(k, j))) : 0.0;
+      return -(a.two_branch(a.c10(k, i, j), a.c82(i, j)) * w(a.c44(k, i, j)) * w(a.c434(k, i, j)) * last);
+    });
+  });
+}
+// c00443(i:5, j:1) = c387 + SUM(k, set 2, IF(c11 > 0, -(c44*TB*c434*IF(c10 > 0, -c86(k,j))))).
+const frame::identity s00480_id = frame::condensation_identity("C00443", 1964, 480);
+void s00480(frame::formula_context& ctx) {
+  run_formula(s00480_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    base_plus_2(387, 443, [&](idx k, idx i, idx j) {
+      if (!positive(a.c11(k, i, j))) return 0.0;
+      const double last = positive(a.c10(k, i, j)) ? w(-a.c86(k, j)) : 0.0;
+      return -(w(a.c44(k, i, j)) * a.two_branch(a.c10(k, i, j), a.c82(i, j)) * w(a.c434(k, i, j)) * last);
+    });
+  });
+}
+// c00444(i:2, j:1) = SUM(k, set 5, IF(c11 > 0, -(TB*c44*c434*c86(i,j)))).
+const frame::identity s00481_id = frame::condensation_identity("C00444", 1966, 481);
+void s00481(frame::formula_context& ctx) {
+  run_formula(s00481_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    sum_5(444, [&](idx i, idx k, idx j) {
+      if (!positive(a.c11(i, k, j))) return 0.0;
+      return -(a.two_branch(a.c10(i, k, j), a.c82(k, j)) * w(a.c44(i, k, j)) * w(a.c434(i, k, j)) *
+               w(a.c86(i, j)));
+    });
+  });
+}
+// c00445(i:2, j:1) = c432 + c198(j)*0.01*c46*c71 + SUM(k, set 5, IF(both, c198(j)*0.01*c44*c82(k,j)*c434)):
+// the first two terms in binary32, widened, then the sum added.
+const frame::identity s00482_id = frame::condensation_identity("C00445", 1968, 482);
+void s00482(frame::formula_context& ctx) {
+  run_formula(s00482_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    const auto c46 = coefficient<2>(46, {2, 1});
+    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c432 = coefficient<2>(432, {2, 1});
+    const auto out = coefficient<2>(445, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      const float head = c432(i, j) + a.c198(j) * k001 * c46(i, j) * c71(i, j);
+      const double s = sum(5, [&](idx k) {
+        return a.both(i, k, j) ? w(a.c198(j) * k001 * a.c44(i, k, j) * a.c82(k, j) * a.c434(i, k, j)) : 0.0;
+      });
+      out(i, j) = rounded(w(head) + s);
+    });
+  });
+}
+// base + SUM(k, set 2, IF(both, c198(j)*0.01*c44*c82(i,j)*c434 * v)): the
+// binary32 product widened, times v (the inner IF, always its first branch).
+template <class V>
+static void scaled_base(std::int32_t base, std::int32_t csno_out, V&& v) {
+  const arrays a;
+  base_plus_2(base, csno_out, [&](idx k, idx i, idx j) {
+    if (!a.both(k, i, j)) return 0.0;
+    return w(a.c198(j) * k001 * a.c44(k, i, j) * a.c82(i, j) * a.c434(k, i, j)) * w(v(a, k, i, j));
+  });
+}
+static float minus_c82_c86(const arrays& a, idx k, idx i, idx j) { return -(a.c82(i, j) * a.c86(k, j)); }
+static float minus_c86(const arrays& a, idx k, idx, idx j) { return -a.c86(k, j); }
+const frame::identity s00483_id = frame::condensation_identity("C00446", 1970, 483);
+void s00483(frame::formula_context& ctx) {
+  run_formula(s00483_id, ctx, [&](frame::eval&) { scaled_base(388, 446, minus_c82_c86); });
+}
+const frame::identity s00484_id = frame::condensation_identity("C00447", 1972, 484);
+void s00484(frame::formula_context& ctx) {
+  run_formula(s00484_id, ctx, [&](frame::eval&) { scaled_base(389, 447, minus_c86); });
+}
+// c00448/c00449(i:2, j:1) = SUM(k, set 5, IF(both, c198(j)*0.01*c44*c82(k,j)*c434[*c86(i,j)])).
+const frame::identity s00485_id = frame::condensation_identity("C00448", 1974, 485);
+void s00485(frame::formula_context& ctx) {
+  run_formula(s00485_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    sum_5(448, [&](idx i, idx k, idx j) {
+      return a.both(i, k, j) ? w(a.c198(j) * k001 * a.c44(i, k, j) * a.c82(k, j) * a.c434(i, k, j) * a.c86(i, j))
+                             : 0.0;
+    });
+  });
+}
+const frame::identity s00486_id = frame::condensation_identity("C00449", 1976, 486);
+void s00486(frame::formula_context& ctx) {
+  run_formula(s00486_id, ctx, [&](frame::eval&) {
+    const arrays a;
+    sum_5(449, [&](idx i, idx k, idx j) {
+      return a.both(i, k, j) ? w(a.c198(j) * k001 * a.c44(i, k, j) * a.c82(k, j) * a.c434(i, k, j)) : 0.0;
+    });
+  });
+}
+const frame::identity s00487_id = frame::condensation_identity("C00450", 1978, 487);
+void s00487(frame::formula_context& ctx) {
+  run_formula(s00487_id, ctx, [&](frame::eval&) { scaled_base(391, 450, minus_c82_c86); });
+}
+const frame::identity s00488_id = frame::condensation_identity("C00451", 1980, 488);
+void s00488(frame::formula_context& ctx) {
+  run_formula(s00488_id, ctx, [&](frame::eval&) { scaled_base(392, 451, minus_c86); });
+}
+// c00452(i:2, j:1) = -SUM(k, set 1, c118(i,k,j)).
+const frame::identity s00489_id = frame::condensation_identity("C00452", 1982, 489);
+void s00489(frame::formula_context& ctx) {
+  run_formula(s00489_id, ctx, [&](frame::eval&) {
+    const auto c118 = coefficient<3>(118, {2, 1, 1});
+    const auto out = coefficient<2>(452, {2, 1});
+    over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum(1, [&](idx k) { return c118(i, k, j); })); });
+  });
+}
+
+}  // namespace voskuv7_dv

@@ -1,5 +1,8 @@
 #include "model/voskuv7-dv/program_description.h"
 
+#include <vector>
+
+#include "model/voskuv7-dv/routines.h"
 #include "model/voskuv7-dv/storage_layout.h"
 
 namespace voskuv7_dv {
@@ -20,6 +23,26 @@ const model_program::model_description& program_description() {
     // The closure and the shocks are completed after the 17th formula block
     // (m00017). The blocks join these lists with their routines.
     m.completion_after = 17;
+    // The backsolve row and the update chain, in the registry's block order.
+    static const auto blocks_of = [](frame::family f) {
+      std::vector<const frame::block_info*> v;
+      for (const frame::block_info& b : routines().blocks) {
+        if (b.fam() == f) v.push_back(&b);
+      }
+      return v;
+    };
+    static const std::vector<model_program::backsolve_block> backsolves = [] {
+      std::vector<model_program::backsolve_block> v;
+      for (const frame::block_info* b : blocks_of(frame::family::backsolve)) v.push_back(b->run.backsolve);
+      return v;
+    }();
+    static const std::vector<model_program::update_block> updates = [] {
+      std::vector<model_program::update_block> v;
+      for (const frame::block_info* b : blocks_of(frame::family::update)) v.push_back(b->run.update);
+      return v;
+    }();
+    m.backsolve_blocks = backsolves;
+    m.update_blocks = updates;
     return m;
   }();
   return d;

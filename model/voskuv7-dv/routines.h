@@ -68,6 +68,76 @@ void s00082(frame::formula_context& ctx);  // PMSHR
 void s00083(frame::formula_context& ctx);  // assertion at line 1895
 extern const frame::identity s00080_id, s00081_id, s00082_id, s00083_id;
 
+// ---- condensation blocks m00021 to m00027 (condensation_blocks_m00021_m00027.cpp) ----
+void m00021(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00021_steps();
+void m00022(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00022_steps();
+void m00023(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00023_steps();
+void m00024(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00024_steps();
+void m00025(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00025_steps();
+
+// Every condensation formula has this form.
+using condensation_formula = void(frame::formula_context&);
+
+// ---- condensation formulas of block m00021 (condensation_m00021.cpp) ----
+condensation_formula s00352, s00353, s00354, s00355, s00356, s00357, s00358, s00359;
+condensation_formula s00360, s00361, s00362, s00363, s00364, s00365, s00366, s00367;
+condensation_formula s00368, s00369, s00370, s00371, s00372, s00373, s00374, s00375;
+condensation_formula s00376;
+extern const frame::identity s00352_id, s00353_id, s00354_id, s00355_id, s00356_id, s00357_id;
+extern const frame::identity s00358_id, s00359_id, s00360_id, s00361_id, s00362_id, s00363_id;
+extern const frame::identity s00364_id, s00365_id, s00366_id, s00367_id, s00368_id, s00369_id;
+extern const frame::identity s00370_id, s00371_id, s00372_id, s00373_id, s00374_id, s00375_id;
+extern const frame::identity s00376_id;
+
+// ---- condensation formulas s00377 to s00401 (condensation_m00022.cpp) ----
+condensation_formula s00377, s00378, s00379, s00380, s00381, s00382, s00383, s00384;
+condensation_formula s00385, s00386, s00387, s00388, s00389, s00390, s00391, s00392;
+condensation_formula s00393, s00394, s00395, s00396, s00397, s00398, s00399, s00400;
+condensation_formula s00401;
+extern const frame::identity s00377_id, s00378_id, s00379_id, s00380_id, s00381_id, s00382_id;
+extern const frame::identity s00383_id, s00384_id, s00385_id, s00386_id, s00387_id, s00388_id;
+extern const frame::identity s00389_id, s00390_id, s00391_id, s00392_id, s00393_id, s00394_id;
+extern const frame::identity s00395_id, s00396_id, s00397_id, s00398_id, s00399_id, s00400_id;
+extern const frame::identity s00401_id;
+
+// ---- condensation formulas s00402 to s00426 (condensation_m00023.cpp) ----
+condensation_formula s00402, s00403, s00404, s00405, s00406, s00407, s00408, s00409;
+condensation_formula s00410, s00411, s00412, s00413, s00414, s00415, s00416, s00417;
+condensation_formula s00418, s00419, s00420, s00421, s00422, s00423, s00424, s00425;
+condensation_formula s00426;
+extern const frame::identity s00402_id, s00403_id, s00404_id, s00405_id, s00406_id, s00407_id;
+extern const frame::identity s00408_id, s00409_id, s00410_id, s00411_id, s00412_id, s00413_id;
+extern const frame::identity s00414_id, s00415_id, s00416_id, s00417_id, s00418_id, s00419_id;
+extern const frame::identity s00420_id, s00421_id, s00422_id, s00423_id, s00424_id, s00425_id;
+extern const frame::identity s00426_id;
+
+// ---- condensation formulas s00427 to s00451 (condensation_m00024.cpp) ----
+condensation_formula s00427, s00428, s00429, s00430, s00431, s00432, s00433, s00434;
+condensation_formula s00435, s00436, s00437, s00438, s00439, s00440, s00441, s00442;
+condensation_formula s00443, s00444, s00445, s00446, s00447, s00448, s00449, s00450;
+condensation_formula s00451;
+extern const frame::identity s00427_id, s00428_id, s00429_id, s00430_id, s00431_id, s00432_id;
+extern const frame::identity s00433_id, s00434_id, s00435_id, s00436_id, s00437_id, s00438_id;
+extern const frame::identity s00439_id, s00440_id, s00441_id, s00442_id, s00443_id, s00444_id;
+extern const frame::identity s00445_id, s00446_id, s00447_id, s00448_id, s00449_id, s00450_id;
+extern const frame::identity s00451_id;
+
+// ---- condensation formulas s00452 to s00476 (condensation_m00025.cpp) ----
+condensation_formula s00452, s00453, s00454, s00455, s00456, s00457, s00458, s00459;
+condensation_formula s00460, s00461, s00462, s00463, s00464, s00465, s00466, s00467;
+condensation_formula s00468, s00469, s00470, s00471, s00472, s00473, s00474, s00475;
+condensation_formula s00476;
+extern const frame::identity s00452_id, s00453_id, s00454_id, s00455_id, s00456_id, s00457_id;
+extern const frame::identity s00458_id, s00459_id, s00460_id, s00461_id, s00462_id, s00463_id;
+extern const frame::identity s00464_id, s00465_id, s00466_id, s00467_id, s00468_id, s00469_id;
+extern const frame::identity s00470_id, s00471_id, s00472_id, s00473_id, s00474_id, s00475_id;
+extern const frame::identity s00476_id;
+
 // ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
 void s00634(frame::formula_context& ctx);  // C00597
 extern const frame::identity s00634_id;
@@ -90,8 +160,20 @@ extern const frame::submatrix_counts s01916_at;
 void s02294(frame::backsolve_context& ctx);  // apm
 extern const frame::identity s02294_id;
 
-// ---- updates of block m00083 (updates_m00083.cpp) ----
-void s02392(frame::update_context& ctx);  // MAKEB
-extern const frame::identity s02392_id;
+// ---- backsolve blocks m00076 to m00082 and the update chain m00083 to m00101 ----
+// Their files hand their registry entries over as one part each (the
+// routines are reached by name through the registry).
+struct registry_part {
+  std::span<const frame::routine_info> routines;
+  std::span<const frame::block_info> blocks;
+};
+registry_part backsolves_m00076();
+registry_part backsolves_m00077();
+registry_part backsolves_m00078();
+registry_part backsolves_m00079();
+registry_part backsolves_m00080();
+registry_part backsolves_m00081();
+registry_part backsolves_m00082();
+registry_part updates_m00083_m00101();
 
 }  // namespace voskuv7_dv

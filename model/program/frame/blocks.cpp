@@ -13,6 +13,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/membership_functions.h"
 #include "solver/model/memory_control.h"
+#include "solver/model/range_checks.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/range_checks.h"
 #include "solver/model/sets/mapping_methods.h"
@@ -184,6 +185,28 @@ void run_backsolve_block(backsolve_context& ctx, std::span<const backsolve_step>
     if (watcher() != nullptr) watcher()->calling(s.name);
     s.routine(ctx);
     memory(s.igno, false, ctx.errmes);
+  }
+}
+
+void run_update_block(update_context& ctx, std::span<const update_step> steps) {
+  for (const update_step& s : steps) {
+    if (s.kind == update_step_kind::range_check) {
+      if (watcher() == nullptr || !watcher()->range_check(s.number, ctx.rtsiok, ctx.contsi)) {
+        ngpcuv(s.number, "u", ctx.kstepa, ctx.kmstsl, ctx.ksinta, ctx.autacc, psimmod1::postsimpass3, ctx.silen,
+               ctx.minsil, ctx.minsfl, ctx.udrtst, ctx.inrtst, ctx.rtsiok, ctx.contsi, ctx.errmes);
+      }
+      if (!ctx.contsi) return;  // the subinterval is to be redone: nothing more of the chain
+      continue;
+    }
+    if (fvinc1::echo1) {
+      kx_output::kx_to_out_1('t', 0,
+                             m_str::concat_str_char(m_str::concat_char_str("Update of \"",
+                                                                           m_str::str_from_line_char(s.coefficient)),
+                                                    "\""));
+    }
+    if (watcher() != nullptr) watcher()->calling(s.name);
+    s.routine(ctx);
+    memory(s.number, false, ctx.errmes);
   }
 }
 

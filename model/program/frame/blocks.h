@@ -173,4 +173,26 @@ constexpr backsolve_step backsolve(std::int32_t igno, std::string_view name, bac
 
 void run_backsolve_block(backsolve_context& ctx, std::span<const backsolve_step> steps);
 
+// ---- update blocks (the update chain) ----
+
+// An update item (echo `Update of "NAME"`, the routine, memory control
+// after it) or a range check of a coefficient's updated values (ngpcuv);
+// a check that clears contsi ends the block at once.
+enum class update_step_kind : std::uint8_t { update, range_check };
+
+struct update_step {
+  update_step_kind kind = update_step_kind::update;
+  std::int32_t number = 0;  // IGNO of an update, CSNO of a range check
+  std::string_view name;    // the routine's name
+  update_routine routine = nullptr;
+  std::string_view coefficient;
+};
+
+constexpr update_step update(std::int32_t igno, std::string_view name, update_routine r, std::string_view coef) {
+  return {update_step_kind::update, igno, name, r, coef};
+}
+constexpr update_step range_check(std::int32_t csno) { return {update_step_kind::range_check, csno}; }
+
+void run_update_block(update_context& ctx, std::span<const update_step> steps);
+
 }  // namespace frame

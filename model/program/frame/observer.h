@@ -62,6 +62,10 @@ class observer {
   virtual bool library_statement(library_action, std::int32_t /*number*/) { return false; }
   // Memory control before (true) or after (false) a statement.
   virtual bool memory_control(std::int32_t /*igno*/, bool /*before*/) { return false; }
+  // The range check of an update block on coefficient `csno` (ngpcuv with
+  // "u"): the observer may decide it, leaving rtsiok and contsi as the
+  // check would.
+  virtual bool range_check(std::int32_t /*csno*/, bool& /*rtsiok*/, bool& /*contsi*/) { return false; }
   // A block set the zero-divide values.
   virtual void zero_divide_defaults(float /*zdzval*/, float /*ndzval*/) {}
 };

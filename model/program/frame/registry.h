@@ -41,6 +41,14 @@ struct routine_fn {
   update_routine update = nullptr;
 };
 
+// The evaluation rules a formula's body follows. `typed`: each operation
+// in the type of its operands, left to right, a sum's top-level terms
+// entering its total one at a time. `binary64_sums`: a right-hand side is
+// itself a binary64 sum of its terms from +0.0, binary32 factors around a
+// binary64 factor are combined first, and a minus before the whole
+// right-hand side flips the sign after rounding.
+enum class evaluation : std::uint8_t { typed, binary64_sums };
+
 struct routine_info {
   std::string_view name;         // s00004
   const identity* id = nullptr;  // texts, statement number, family (id->prof.fam)
@@ -51,6 +59,7 @@ struct routine_info {
   const submatrix_counts* counts = nullptr;  // submatrices: ceqno, cvcno, row style
   std::int32_t divisions = 0;    // guarded divisions, numbered 1.. in evaluation order
   std::int32_t logarithms = 0;   // guarded logarithms
+  evaluation rules = evaluation::typed;  // formulas: how the body evaluates
   family fam() const { return id->prof.fam; }
 };
 
@@ -72,6 +81,7 @@ struct block_info {
   std::span<const formula_step> formula_steps;
   std::span<const submatrix_step> submatrix_steps;
   std::span<const backsolve_step> backsolve_steps;
+  std::span<const update_step> update_steps;
   block_fn run;
   family fam() const {
     if (run.submatrix != nullptr) return family::submatrix;

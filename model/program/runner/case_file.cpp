@@ -140,6 +140,9 @@ case_data read_case(std::istream& in) {
       r.expect_size(3);
       do_flag f{r.integer<std::int32_t>(1, 1), r.single(2)};
       (kind == "do" ? c.statement_flags : c.variable_flags).push_back({line, f});
+    } else if (kind == "rangefail") {
+      r.expect_size(2);
+      c.range_failures.push_back({line, r.integer<std::int32_t>(1, 1)});
     } else if (kind == "array") {
       case_array a;
       a.name = std::string(r.word(1));

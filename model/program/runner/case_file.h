@@ -76,6 +76,8 @@ struct case_data {
   std::vector<at_line<do_flag>> statement_flags;
   std::vector<at_line<do_flag>> variable_flags;
   std::vector<at_line<case_array>> arrays;
+  // Coefficients whose range check in an update block fails (rangefail).
+  std::vector<at_line<std::int32_t>> range_failures;
 };
 
 // Reads a case; throws case_error for the first malformed line.

@@ -142,6 +142,16 @@ class recorder : public frame::observer {
   bool library_statement(frame::library_action, std::int32_t) override { return true; }
   bool memory_control(std::int32_t, bool) override { return true; }
   void zero_divide_defaults(float zdz, float ndz) override { lines.push_back("zdef " + hexf(zdz) + " " + hexf(ndz)); }
+  // The range checks of an update block need the model's ranges: a case
+  // names the coefficients whose check fails (the subinterval is redone).
+  std::set<std::int32_t> range_failures;
+  bool range_check(std::int32_t csno, bool& rtsiok, bool& contsi) override {
+    lines.push_back("check " + std::to_string(csno));
+    const bool fails = range_failures.count(csno) != 0;
+    contsi = !fails;
+    if (fails) rtsiok = false;
+    return true;
+  }
 
  private:
   void skip(const std::string& name, char why) {
@@ -526,6 +536,7 @@ std::vector<std::string> run_case(const case_data& c, const frame::model_routine
   apply_state(c, m, own ? &*own : nullptr, s, arrays);
 
   recorder rec(m, c.is_block ? std::string() : c.target);
+  for (const auto& f : c.range_failures) rec.range_failures.insert(f.value);
   rt::errmes_t errmes;
   frame::seam::current = &rec;
   const std::int32_t depth = kx_callinfo::cinfo.stack_ptr;

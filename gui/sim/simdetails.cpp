@@ -1,0 +1,334 @@
+// Saving and loading sim-details files.
+#include "gui/sim/simdetails.h"
+
+#include <memory>
+
+#include "gui/engine/jobmodel.h"
+#include "gui/engine/runrec.h"
+#include "gui/forms/qmdialogs.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simrecfile.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/window/window.h"
+
+namespace simdet {
+
+namespace {
+
+bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
+
+std::string CopyName(int SimType) {
+  return GetRunRecordDynamicSimFileName(model.ModelName, dravol::SimRec(), SimType, Skip());
+}
+
+void Error(const std::string& Text, int HelpCtx = 0) {
+  workarea::KXMsgDlg(Text, wnd::mtError, HelpCtx ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpCtx);
+}
+void Info(const std::string& Text) { workarea::KXMsgDlg(Text, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0); }
+
+bool IsDS1(const std::string& Name) { return rtl::LowerCase(rtl::ExtractFileExt(Name)) == ".ds1"; }
+
+// A run record belongs to the current simulation when it was made for its
+// sim name and working folder.
+bool BelongsHere(kxinifiles::IMemIniFile& Ini, int SimType) {
+  const TSimRecord& R = dravol::SimRec();
+  return rtl::SameText(Ini.ReadString("Run", "Sim Name", ""), R.SimName[SimType]) &&
+         rtl::SameText(Ini.ReadString("Run", "Sim Directory", ""), R.SimDir);
+}
+
+}  // namespace
+
+int GetDravolVersion(const std::string& IniFile) {
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!kxsysutils::FileExists(IniFile) || !kxutil::openmemini(IniFile, ini)) return 0;
+  return ini->ReadInteger("Options", "DravolVersion", 0);
+}
+
+bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Rerun, bool Policy) {
+  kxinifiles::CloseMemIniCache();
+  const bool wanted[4] = {false, Base, Rerun, Policy};
+  bool ok = true;
+  for (int t = 1; t <= 3; ++t) {
+    if (!wanted[t]) continue;
+    const std::string rec = runeng::RunIniFileName(dravol::state.KeepRunInfo, t);
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    if (rec.empty() || !kxsysutils::FileExists(rec) || !kxutil::openmemini(rec, ini) || !BelongsHere(*ini, t))
+      continue;
+    std::string msg;
+    // A copy that fails is reported to the caller: the sim details would
+    // otherwise carry an older record of runs than they claim.
+    if (!qmutil::FileCopyPossiblyIncId2(rec, CopyName(t), true, msg)) ok = false;
+  }
+  return ok;
+}
+
+bool CopyBigJobRelatedKeepRunFiles(const std::string& DS1Name) {
+  const runeng::TBigJobDetails& b = runeng::engine.BigJobDetails;
+  bool sel[4] = {false, false, false, false};
+  for (int t = 1; t <= 3; ++t) {
+    if (b.SimsAnyToDo[t] && b.SimLastYearNoDone[t] >= b.SimStartYearNo[t]) {
+      sel[t] = true;
+    } else if (b.SSAnyToDo[t]) {
+      const std::string want = t == 3 && b.SSDoSpreon ? "spreon" : "totvex";
+      sel[t] = b.SSLastJobDone[t] == want;
+    }
+  }
+  return CopySelectedKeepRunFiles(DS1Name, sel[1], sel[2], sel[3]);
+}
+
+void UpdateKeepRunInfoFiles() {
+  kxinifiles::CloseMemIniCache();
+  for (int t = 1; t <= 3; ++t) {
+    const std::string rec = runeng::RunIniFileName(dravol::state.KeepRunInfo, t);
+    if (!rec.empty() && kxsysutils::FileExists(rec)) kxutil::DeleteFile(rec);
+  }
+  if (!kxsysutils::FileExists(CopyName(1))) return;
+  for (int t = 1; t <= 3; ++t) {
+    if (t == 2 && Skip()) continue;
+    const std::string copy = CopyName(t);
+    if (!kxsysutils::FileExists(copy) || GetDravolVersion(copy) < 300) continue;
+    std::string msg;
+    qmutil::FileCopyPossiblyIncId2(copy, runeng::RunIniFileName(dravol::state.KeepRunInfo, t), true, msg);
+  }
+  kxinifiles::CloseMemIniCache();
+}
+
+bool WriteDynamicSimInfo(const std::string& DS1Name, bool CopyRunRecords, int SimType, std::string& ErrMsg) {
+  ErrMsg.clear();
+  bool ok = WriteIniOptions(DS1Name, "");
+  if (!ok) {
+    ErrMsg = "Cannot write " + DS1Name + "[WriteDynamicSimInfo]";
+    Error(ErrMsg);
+    return false;
+  }
+  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, rtl::ChangeFileExt(DS1Name, ".ds2"), Skip(), ErrMsg);
+  if (ok) {
+    if (CopyRunRecords)
+      ok = CopySelectedKeepRunFiles(DS1Name, SimType == 0 || SimType == 1, SimType == 0 || SimType == 2,
+                                    SimType == 0 || SimType == 3);
+    if (!ok) ErrMsg = "Cannot copy the record of runs beside " + DS1Name;
+  }
+  if (ok) {
+    if (dravol::state.CloseAfterSaveSim) dravol::Form().CloseInBatchMode(false, "");
+    return true;
+  }
+  if (dravol::state.CloseAfterSaveSim)
+    dravol::Form().CloseInBatchMode(true, ErrMsg);
+  else
+    Error(ErrMsg);
+  return false;
+}
+
+bool SaveDynamicSimInfo(bool CopyRunRecords, int Offer, std::string& FileName) {
+  const TSimRecord& R = dravol::SimRec();
+  for (;;) {
+    std::string name = Offer > 0 ? rtl::ExtractFileName(GetOfferDS1Name(model.ModelName, R.SimName,
+                                                                         R.DravolinFileNames, R.SimDir, Skip()))
+                                 : "*";
+    if (!dravol::state.InBatchRun) {
+      std::string chosen = name;
+      if (!wnd::SaveFileDialog("Save Sim Details", R.SimDir, "Sim Details files (*.DS1)|*.DS1", chosen)) return false;
+      name = chosen;
+    } else {
+      name = kxsysutils::MakeFullFileName(R.SimDir, name);
+    }
+    if (name.empty()) return false;
+    if (!IsDS1(name)) {
+      workarea::KXMsgDlg("Sim Details file name must end with \".ds1\".\r\nPlease choose it again.",
+                         wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7030);
+      continue;
+    }
+    if (kxsysutils::FileExists(name) && !dravol::state.InBatchRun &&
+        workarea::KXMsgDlg("Overwrite existing Sim Details in file\r\n" + name, wnd::mtConfirmation,
+                           wnd::Btns(wnd::mbYes, wnd::mbNo), 7030) != wnd::mrYes)
+      continue;
+    std::string err;
+    if (!WriteDynamicSimInfo(name, CopyRunRecords, 0, err)) return false;
+    FileName = name;
+    return true;
+  }
+}
+
+bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
+  TSimRecord& R = dravol::SimRec();
+  dravol::State& st = dravol::state;
+  std::string ds1 = DS1Name;
+  if (ds1.empty() || !kxsysutils::FileExists(ds1) || !IsDS1(ds1)) {
+    ds1.clear();
+    if (!wnd::OpenFileDialog("Choose Sim Details file to load", R.SimDir, "Sim Details files (*.DS1)|*.DS1", ds1) ||
+        ds1.empty()) {
+      Info("No file selected. Will exit");
+      return false;
+    }
+  }
+  const std::string ds2 = rtl::ChangeFileExt(ds1, ".ds2");
+  if (!kxsysutils::FileExists(ds2)) {
+    if (st.BatchMode)
+      dravol::Form().CloseInBatchMode(true, "Associated file \r\n" + ds2 + "\r\ndoes not exist.");
+    else
+      Error("Associated file " + ds2 + " does not exist.\r\nNo action taken.");
+    return false;
+  }
+
+  bool loadModel = false, loadSim = false, columnsOnly = false;
+  bool cols[5] = {false, false, false, false, false};
+  const bool clsh = Parts.compare(0, 4, "clsh") == 0;
+  const std::string selection = clsh ? Parts.substr(4, 15) : "";
+  if (Parts == "all" || (st.BatchMode && !clsh) || (st.BatchMode && selection == "all") || selection == "all") {
+    loadModel = loadSim = true;
+  } else if (clsh) {
+    if (selection == "sim-det") {
+      loadSim = true;
+    } else {
+      columnsOnly = true;
+      for (char c : selection)
+        if (c >= '1' && c <= '4') cols[c - '0'] = true;
+      if (selection.empty()) cols[1] = cols[2] = cols[3] = cols[4] = true;
+    }
+  } else {
+    const int r = qmdialogs::ShowQMDialogNoCheckBox(
+        "File: " + rtl::ExtractFileName(ds1) + ". Which parts to load?",
+        "Please indicate which parts to load.\r\nClick on the Help button if you are unsure about the consequences of "
+        "the various choices.\r\nNote that, in all cases, the record of Times and Dates of previous runs relating to "
+        "the new Sim Names will be loaded.",
+        7030, {"Load all", "model, data and simulation details", "Model and data", "the model and its data files",
+               "Sim details", "the simulation details", "Cancel", "load nothing"},
+        0.5f);
+    if (r == 1) loadModel = loadSim = true;
+    if (r == 2) loadModel = true;
+    if (r == 3) loadSim = true;
+    if (r < 1 || r > 3) return false;
+  }
+  if (loadSim) cols[1] = cols[2] = cols[3] = cols[4] = true;
+  if (!loadModel && !loadSim && !columnsOnly) {
+    Info("You did not specify any parts to load.\r\nPlease try again, and make sure that one button is checked.");
+    return false;
+  }
+  if (columnsOnly && !cols[1] && !cols[2] && !cols[3] && !cols[4]) {
+    Info("You did not specify any parts of the Closure/Shocks page to load.");
+    return false;
+  }
+
+  // The record is read whole before anything changes.
+  auto loaded = std::make_unique<TSimRecord>();
+  InitialiseSimRec(*loaded);
+  std::string err;
+  if (!ReadWriteSimRecordToFile(*loaded, true, ds2, Skip(), err)) {
+    Error(err, 7030);
+    return false;
+  }
+  if (columnsOnly) {
+    if (loaded->StartYear != R.StartYear) {
+      Error("When you load just come columns into the Closure/Shocks page, the\r\n Starting year from the loaded file "
+            "must be the same as is currently shown\r\n on the Sim Overview page. But on the Sim Overview page the "
+            "Starting year is " +
+            std::to_string(R.StartYear) + "\r\n whereas on the Sim Details you are loading from, the Starting year was " +
+            std::to_string(loaded->StartYear) + ".\r\nLoading of the specified parts of the Closure/Shocks page will not be done.");
+      return false;
+    }
+    if (loaded->NumYear != R.NumYear)
+      Info("Currently there are simulations for " + std::to_string(R.NumYear) + " years\r\nHowever the Simulation Details "
+           "you are loading from has sims for " + std::to_string(loaded->NumYear) + " years.\r\nThere will still be "
+           "simulations for " + std::to_string(R.NumYear) + " years after you load these Simulation Details.\r\n" +
+           (loaded->NumYear < R.NumYear ? "The extra years of the relevant columns on the Closure/Shocks page will be filled with default names."
+                                        : "The extra years from the Simulation Details you are loading will be ignored."));
+  }
+
+  if (loadModel || loadSim) {
+    bool doRE = false;
+    ReadIniOptions(ds1, false, loadModel, loadModel, loadSim, doRE);
+  }
+  if (loadModel && loadSim) {
+    CopySimRecord(*loaded, R);
+  } else {
+    if (cols[1] || cols[2]) R.SimName[1] = loaded->SimName[1];
+    if (cols[3]) R.SimName[Skip() ? 3 : 2] = loaded->SimName[Skip() ? 3 : 2];
+    if (cols[4]) R.SimName[3] = loaded->SimName[3];
+    if (loadSim) R.NumYear = loaded->NumYear;
+    for (int row = -1; row <= R.NumYear; ++row)
+      for (int c = 1; c <= 4; ++c) {
+        if (!cols[c]) continue;
+        if (row > loaded->NumYear) {
+          SetDefaultCMFBit(R, row, c);
+        } else {
+          R.CMFbits[row][c] = loaded->CMFbits[row][c];
+          if (row == -1) R.CMFStartSuffixes[c] = loaded->CMFStartSuffixes[c];
+        }
+      }
+    if (loadModel) {
+      R.NumKESfiles = loaded->NumKESfiles;
+      for (int i = 1; i <= kMaxFiles; ++i)
+        R.KesFileDetails[i] = loaded->KesFileDetails[i] ? std::make_unique<TKESFileRec>(*loaded->KesFileDetails[i])
+                                                         : nullptr;
+      R.NumUserFiles = loaded->NumUserFiles;
+      R.UserFileDetails = loaded->UserFileDetails;
+    }
+  }
+  if (loadSim || columnsOnly) {
+    CalcDataYearForPeriod(R);
+    dravol::Form().SetupSimOverviewPage();
+    dravol::Form().SetUpCMFtableChangeYears();
+    dravol::Form().SetupResultsPage();
+  }
+  if (loadModel) dravol::Form().SetUpOtherFilesTable();
+  UpdateKeepRunInfoFiles();
+  dravol::Form().SetMainFormCaption(true);
+  if (st.CloseAfterLoadSim) dravol::Form().CloseInBatchMode(false, "");
+  return true;
+}
+
+kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& NewDS1, const std::string& ModelDir,
+                                const std::string& DataDir, const std::string& WorkDir) {
+  kxgenfunc::TResult<> r;
+  if (!kxsysutils::FileExists(OldDS1)) {
+    r.OK = false;
+    r.Code = -1;
+    r.Msg = "File " + OldDS1 + " not found.";
+    return r;
+  }
+  kxinifiles::CloseMemIniCache();
+  kxinifiles::IMemIniFilePtr oldIni = kxinifiles::GetNewMemIniFile(OldDS1);
+  kxinifiles::IMemIniFilePtr newIni = kxinifiles::GetNewMemIniFile(NewDS1);
+  for (const char* s : {"Environment", "Solution method", "Input files"}) newIni->EraseSection(s);
+  auto copySection = [&](const std::string& sec) {
+    rtl::TStringList lines;
+    oldIni->ReadSectionValues(sec, lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+      const std::string& l = lines[i];
+      const std::size_t eq = l.find('=');
+      if (eq == std::string::npos) continue;
+      newIni->WriteString(sec, l.substr(0, eq), l.substr(eq + 1));
+    }
+  };
+  copySection("Environment");
+  auto into = [&](const std::string& dir, const std::string& key) {
+    newIni->WriteString("Environment", key,
+                        kxsysutils::MakeFullFileName(dir, rtl::ExtractFileName(oldIni->ReadString("Environment", key, ""))));
+  };
+  for (const char* k : {"Model", "Nimro File", "Model Info File", "Dynamic Info File"}) into(ModelDir, k);
+  newIni->WriteString("Environment", "Model Name", oldIni->ReadString("Environment", "Model Name", ""));
+  newIni->WriteString("Environment", "Sim Directory", WorkDir);
+  into(WorkDir, "Results Map File");
+  rtl::TStringList inputs;
+  oldIni->ReadSectionValues("Input Files", inputs);
+  for (int i = 0; i < inputs.Count(); ++i) {
+    const std::string& l = inputs[i];
+    const std::size_t eq = l.find('=');
+    std::string logical, file;
+    ExtractOutputFileInfo(eq == std::string::npos ? l : l.substr(eq + 1), logical, file);
+    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, rtl::ExtractFileName(file)));
+    newIni->WriteString("Input Files", std::to_string(i), CreateOutputFileInfo(logical, moved, ""));
+  }
+  for (const char* s : {"Solution Method", "Alternative Solution Method", "Length Periods"}) copySection(s);
+  return newIni->UpdateFile(false);
+}
+
+}  // namespace simdet

@@ -1,0 +1,132 @@
+#include "gui/sim/simdetails.h"
+
+#include "gui/engine/runrec.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simrecfile.h"
+
+namespace {
+
+using namespace simdet;
+
+class SimDetailsTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    CalcDataYearForPeriod(R());
+    model.ModelName = "vosk";
+    runeng::SetUpKeepRunInfo(dir + "/keep", dravol::state.KeepRunInfo);
+    ds1 = R().SimDir + "/mine.ds1";
+  }
+  // A run record of the keep folder made for the current simulation.
+  void KeepRecord(const std::string& name, const std::string& sim, int version = 382) {
+    app_test::WriteFile(dir + "/keep/" + name, "[Options]\r\nDravolVersion=" + std::to_string(version) +
+                                                  "\r\n[Run]\r\nSim name=" + sim + "\r\nSim Directory=" + R().SimDir +
+                                                  "\r\n");
+  }
+  std::string Copy(int n) { return GetRunRecordDynamicSimFileName("vosk", R(), n, false); }
+  std::string ds1;
+  std::string err;
+};
+
+TEST_F(SimDetailsTest, SavedAndLoadedBackWithTheRecordOfRuns) {
+  KeepRecord("base.ini", "BS1");
+  KeepRecord("pol.ini", "OTHER");  // made for another simulation: not copied
+  R().CMFbits[2][1] = "special";
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, true, 0, err)) << err;
+  for (const char* ext : {".ds1", ".ds2"}) EXPECT_TRUE(std::filesystem::exists(R().SimDir + "/mine" + ext)) << ext;
+  EXPECT_EQ(Copy(1), R().SimDir + "/vosk-BS1B.ds3");
+  EXPECT_TRUE(std::filesystem::exists(Copy(1)));
+  EXPECT_FALSE(std::filesystem::exists(Copy(3)));
+
+  R().CMFbits[2][1] = "changed";
+  R().SimName[3] = "XX9";
+  ASSERT_TRUE(LoadDynamicSimInfo(ds1, "all"));
+  EXPECT_EQ(R().CMFbits[2][1], "special");
+  EXPECT_EQ(R().SimName[3], "PL1");
+
+  // The simulation details alone (the model stays loaded).
+  model.ModelName = "vosk";
+  R().CMFbits[2][1] = "changed";
+  std::filesystem::remove(dir + "/keep/base.ini");
+  ASSERT_TRUE(LoadDynamicSimInfo(ds1, "clshsim-det"));
+  EXPECT_EQ(R().CMFbits[2][1], "special");
+  // The record of runs follows the loaded simulation: its copy comes back,
+  // the other records go.
+  EXPECT_TRUE(std::filesystem::exists(dir + "/keep/base.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/keep/pol.ini"));
+  EXPECT_EQ(GetDravolVersion(dir + "/keep/base.ini"), 382);
+}
+
+TEST_F(SimDetailsTest, ColumnsOnlyAndFailedLoadsChangeNothingElse) {
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, false, 0, err)) << err;
+  // Columns 3 and 4 from a simulation of two periods: later rows take defaults.
+  auto other = std::make_unique<TSimRecord>();
+  CopySimRecord(R(), *other);
+  other->NumYear = 2;
+  other->CMFbits[1][3] = "polcls";
+  other->SimName[2] = "NR1";
+  ASSERT_TRUE(ReadWriteSimRecordToFile(*other, false, R().SimDir + "/two.ds2", false, err)) << err;
+  app_test::WriteFile(R().SimDir + "/two.ds1", app_test::ReadFile(ds1));
+  R().CMFbits[3][3] = "kept?";
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(LoadDynamicSimInfo(R().SimDir + "/two.ds1", "clsh34"));
+  EXPECT_EQ(Dialog(0).Type, "information");
+  EXPECT_EQ(R().NumYear, 4);
+  EXPECT_EQ(R().CMFbits[1][3], "polcls");
+  EXPECT_EQ(R().SimName[2], "NR1");
+  EXPECT_EQ(R().CMFbits[3][3], DefaultNameCMFBit(R(), 3, 3));
+  EXPECT_EQ(R().CMFbits[1][1], "run98");  // column 1 untouched
+
+  // Another start year: refused, nothing changes.
+  other->StartYear = 2005;
+  ASSERT_TRUE(ReadWriteSimRecordToFile(*other, false, R().SimDir + "/two.ds2", false, err)) << err;
+  R().CMFbits[1][3] = "mine";
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(LoadDynamicSimInfo(R().SimDir + "/two.ds1", "clsh3"));
+  EXPECT_EQ(Dialog(1).Text.substr(0, 51), "When you load just come columns into the Closure/Sh");
+  EXPECT_EQ(R().CMFbits[1][3], "mine");
+
+  // A missing or unreadable ".ds2" changes nothing.
+  app_test::WriteFile(R().SimDir + "/bad.ds1", app_test::ReadFile(ds1));
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(LoadDynamicSimInfo(R().SimDir + "/bad.ds1", "all"));
+  EXPECT_EQ(Dialog(2).Text, "Associated file " + R().SimDir + "/bad.ds2 does not exist.\r\nNo action taken.");
+  app_test::WriteFile(R().SimDir + "/bad.ds2", "not a record\r\n");
+  KeepRecord("base.ini", "BS1");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(LoadDynamicSimInfo(R().SimDir + "/bad.ds1", "all"));
+  EXPECT_EQ(R().CMFbits[1][3], "mine");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/keep/base.ini"));
+}
+
+TEST_F(SimDetailsTest, SavingAsksForADs1Name) {
+  const std::string txt = R().SimDir + "/x.txt", upper = R().SimDir + "/X.DS1";
+  seam->AnswerText(txt);
+  seam->Answer(wnd::mrOk);  // must end with ".ds1"
+  seam->AnswerText(upper);
+  std::string saved;
+  ASSERT_TRUE(SaveDynamicSimInfo(false, 1, saved));
+  EXPECT_EQ(saved, upper);
+  EXPECT_EQ(Dialog(0).Kind, "save");
+  EXPECT_EQ(Dialog(1).Text, "Sim Details file name must end with \".ds1\".\r\nPlease choose it again.");
+  // An existing file is overwritten only when the user says so.
+  seam->AnswerText(upper);
+  seam->Answer(wnd::mrNo);
+  seam->AnswerText(upper, false);
+  EXPECT_FALSE(SaveDynamicSimInfo(false, 1, saved));
+  EXPECT_EQ(Dialog(4).Text, "Overwrite existing Sim Details in file\r\n" + upper);
+}
+
+TEST_F(SimDetailsTest, OldRecordCopiesAreNotRestored) {
+  app_test::WriteFile(Copy(1), "[Options]\r\nDravolVersion=299\r\n");
+  app_test::WriteFile(Copy(3), "[Options]\r\nDravolVersion=300\r\n");
+  UpdateKeepRunInfoFiles();
+  EXPECT_FALSE(std::filesystem::exists(dir + "/keep/base.ini"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/keep/pol.ini"));
+  EXPECT_EQ(GetDravolVersion(dir + "/keep/none.ini"), 0);
+}
+
+}  // namespace

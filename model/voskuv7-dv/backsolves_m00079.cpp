@@ -1,0 +1,463 @@
+// Backsolves of block m00079: value added and the import and margin
+// quantities, the decomposition terms of government and investment
+// purchases, output, factor use and trade, and the prices of imports by
+// users.
+#include "model/voskuv7-dv/backsolve_kit.h"
+
+namespace voskuv7_dv {
+
+namespace {
+using namespace bs;
+
+inline constexpr auto s02329_id = frame::backsolve_identity("qva", 58, "E_qva", 2, 301);
+void s02329(frame::backsolve_context& ctx) {
+  run(s02329_id, ctx, [] {
+    const auto c72 = C2(72, 5, 1);
+    const auto po = V2(51, 5, 1);
+    const auto qo = V2(52, 5, 1);
+    const auto ao = V2(53, 5, 1);
+    const auto pva = V2(57, 5, 1);
+    const auto ava = V2(59, 5, 1);
+    const auto qva = V2(58, 5, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t a = 1; a <= size(5); ++a) {
+        qva(a, r) = qo(a, r) - ava(a, r) - ao(a, r) - c72(a, r) * (pva(a, r) - ava(a, r) - po(a, r) - ao(a, r));
+      }
+    }
+  });
+}
+
+inline constexpr auto s02330_id = frame::backsolve_identity("pfm", 6, "E_pfm", 83, 671);
+void s02330(frame::backsolve_context& ctx) {
+  run(s02330_id, ctx, [] {
+    const auto pms = V2(3, 2, 1);
+    const auto tfm = V3(168, 2, 5, 1);
+    const auto pfm = V3(6, 2, 5, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t a = 1; a <= size(5); ++a) {
+        for (std::int64_t i = 1; i <= size(2); ++i) pfm(i, a, r) = pms(i, r) + tfm(i, a, r);
+      }
+    }
+  });
+}
+
+// The decomposition terms of a user's domestic purchases (government:
+// CNTqgd, households: CNTqpd): w the tax share, B = c00071 x w.
+void domestic_user(std::int32_t tax, std::int32_t price, std::int32_t result, bool government) {
+  const auto t = C2(tax, 2, 1);
+  const auto c71 = C2(71, 2, 1);
+  const auto evscalfact = C1(198, 1);
+  const auto p = V2(price, 2, 1);  // pds (government) or ppd (households)
+  const auto pop = V1(37, 1);
+  const auto pa = V2(government ? 127 : 119, 2, 1);
+  const auto qa = V2(government ? 128 : 120, 2, 1);
+  const auto ad = V2(government ? 129 : 121, 2, 1);
+  const auto out = V2(result, 2, 1);
+  frame::view<float, 2> tgd;  // read by the government's term only
+  if (government) tgd = V2(171, 2, 1);
+  for (std::int64_t r = 1; r <= size(1); ++r) {
+    for (std::int64_t i = 1; i <= size(2); ++i) {
+      const float w = t(i, r) * (evscalfact(r) * 0.01f);
+      const float B = c71(i, r) * w;
+      if (government) {
+        out(i, r) = -(B * tgd(i, r) + (w * pop(r) + p(i, r) * B - pa(i, r) * B - qa(i, r) * w - w * ad(i, r)));
+      } else {
+        out(i, r) = -(w * pop(r) + p(i, r) * B - B * pa(i, r) - qa(i, r) * w - w * ad(i, r));
+      }
+    }
+  }
+}
+
+inline constexpr auto s02331_id = frame::backsolve_identity("CNTqgd", 287, "E_CNTqgd", 208, 1060);
+void s02331(frame::backsolve_context& ctx) {
+  run(s02331_id, ctx, [] { domestic_user(46, 1, 287, true); });
+}
+
+inline constexpr auto s02332_id = frame::backsolve_identity("CNTtech_ams", 305, "E_CNTtech_ams", 226, 1096);
+void s02332(frame::backsolve_context& ctx) {
+  run(s02332_id, ctx, [] {
+    const auto vmsb = C3(29, 2, 1, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto ams = V3(144, 2, 1, 1);
+    const auto out = V3(305, 2, 1, 1);
+    for (std::int64_t d = 1; d <= size(1); ++d) {
+      for (std::int64_t s = 1; s <= size(1); ++s) {
+        for (std::int64_t i = 1; i <= size(2); ++i) {
+          out(i, s, d) = vmsb(i, s, d) * (evscalfact(s) * 0.01f) * ams(i, s, d);
+        }
+      }
+    }
+  });
+}
+
+inline constexpr auto s02333_id = frame::backsolve_identity("qpm", 20, "E_qpm", 43, 514);
+void s02333(frame::backsolve_context& ctx) {
+  run(s02333_id, ctx, [] {
+    const auto c71 = C2(71, 2, 1);
+    const auto pms = V2(3, 2, 1);
+    const auto ppa = V2(119, 2, 1);
+    const auto qpa = V2(120, 2, 1);
+    const auto apm = V2(122, 2, 1);
+    const auto tpm = V2(170, 2, 1);
+    const auto qpm = V2(20, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t i = 1; i <= size(2); ++i) {
+        qpm(i, r) = -(c71(i, r) * tpm(i, r) + (pms(i, r) * c71(i, r) - ppa(i, r) * c71(i, r) - qpa(i, r) - apm(i, r)));
+      }
+    }
+  });
+}
+
+inline constexpr auto s02334_id = frame::backsolve_identity("ppm", 22, "E_ppm", 85, 681);
+void s02334(frame::backsolve_context& ctx) {
+  run(s02334_id, ctx, [] {
+    const auto pms = V2(3, 2, 1);
+    const auto tpm = V2(170, 2, 1);
+    const auto ppm = V2(22, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t i = 1; i <= size(2); ++i) ppm(i, r) = pms(i, r) + tpm(i, r);
+    }
+  });
+}
+
+// qmw(i, d) = T x C00597(i, d) in binary64, T from its first part on.
+inline constexpr auto s02335_id = frame::backsolve_identity("qmw", 235, "E_qmw", 156, 886);
+void s02335(frame::backsolve_context& ctx) {
+  run(s02335_id, ctx, [] {
+    const auto vcif = C3(28, 2, 1, 1);
+    const auto c116 = C2(116, 2, 1);
+    const auto vtfsd = C4(123, 3, 2, 1, 1);
+    const auto fobshr = C3(131, 2, 1, 1);
+    const auto trnshr = C3(132, 2, 1, 1);
+    const auto c375 = C3(375, 2, 1, 1);
+    const auto c534 = C2(534, 2, 1);
+    const auto c535 = C2(535, 2, 1);
+    const auto c536 = C2(536, 2, 1);
+    const auto c537 = C3(537, 3, 2, 1);
+    const auto c538 = C3(538, 3, 2, 1);
+    const auto c539 = C2(539, 2, 1);
+    const auto c540 = C2(540, 2, 1);
+    const auto c597 = C2(597, 2, 1);
+    const auto pms = V2(3, 2, 1);
+    const auto pfob = V3(32, 2, 1, 1);
+    const auto qms = V2(48, 2, 1);
+    const auto ams = V3(144, 2, 1, 1);
+    const auto amdstwist = V3(145, 2, 1, 1);
+    const auto amdstwistave = V2(149, 2, 1);
+    const auto pt = V1(152, 3);
+    const auto atm = V1(155, 2);
+    const auto atf = V1(156, 2);
+    const auto ats = V1(157, 1);
+    const auto atd = V1(158, 1);
+    const auto atall = V4(159, 3, 2, 1, 1);
+    const auto tm = V2(162, 2, 1);
+    const auto tms = V3(163, 2, 1, 1);
+    const auto qmw = V2(235, 2, 1);
+    const std::int64_t n1 = size(1), n3 = size(3);
+    for (std::int64_t d = 1; d <= n1; ++d) {
+      for (std::int64_t i = 1; i <= size(2); ++i) {
+        const float R = c116(i, d);
+        const auto V = [&](std::int64_t s) { return vcif(i, s, d) * R; };
+        double T = sigma(n1, [&](std::int64_t s) { return V(s) * fobshr(i, s, d) * pfob(i, s, d); });
+        T += w64(c534(i, d) * pms(i, d));
+        T += w64(c535(i, d) * qms(i, d));
+        T += minus_sigma(n1, [&](std::int64_t s) { return vcif(i, s, d) * (R - 1.0f) * ams(i, s, d); });
+        T += minus_sigma(n1, [&](std::int64_t s) { return vcif(i, s, d) * amdstwist(i, s, d); });
+        T += w64(c536(i, d) * amdstwistave(i, d));
+        T += sigma(n3, [&](std::int64_t m) { return c537(m, i, d) * pt(m); });
+        T += sigma(n3, [&](std::int64_t m) { return atm(map(1, m)) * c538(m, i, d); });
+        T += w64(atf(i) * c539(i, d));
+        T += minus_sigma(n1, [&](std::int64_t s) { return V(s) * c375(i, s, d) * ats(s); });
+        T += w64(c539(i, d) * atd(d));
+        T += sigma(n1, [&](std::int64_t s) {
+          return minus_sigma(
+              n3, [&](std::int64_t m) { return vtfsd(m, i, s, d) * (V(s) * trnshr(i, s, d)) * atall(m, i, s, d); });
+        });
+        T += w64(c540(i, d) * tm(i, d));
+        T += sigma(n1, [&](std::int64_t s) { return V(s) * tms(i, s, d); });
+        qmw(i, d) = r32(T * w64(c597(i, d)));
+      }
+    }
+  });
+}
+
+// CNTqfeer(e, r) = -T. A sum over the elements k of set 17 (18) and a of
+// set 5 has the factor in braces where map34(k) (map36(k)) is e, else 0;
+// either way it multiplies the widened variable.
+inline constexpr auto s02336_id = frame::backsolve_identity("CNTqfeer", 274, "E_CNTqfeer", 195, 1034);
+void s02336(frame::backsolve_context& ctx) {
+  run(s02336_id, ctx, [] {
+    const auto etax = C3(58, 6, 5, 1);
+    const auto c77 = C2(77, 5, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto c348 = C2(348, 6, 1);
+    const auto c349 = C3(349, 6, 5, 1);
+    const auto c350 = C3(350, 6, 5, 1);
+    const auto c351 = C3(351, 6, 5, 1);
+    const auto pfe = V3(11, 6, 5, 1);
+    const auto pop = V1(37, 1);
+    const auto pva = V2(57, 5, 1);
+    const auto qva = V2(58, 5, 1);
+    const auto afe = V3(63, 6, 5, 1);
+    const auto afetwist = V3(65, 17, 5, 1);
+    const auto afetwistave = V2(69, 5, 1);
+    const auto out = V2(274, 6, 1);
+    const std::int64_t n5 = size(5);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t e = 1; e <= size(6); ++e) {
+        const auto g = [&](std::int64_t a) { return evscalfact(r) * 0.01f * etax(e, a, r); };
+        // Over k of subset `ssno` (set `setno`) and a: {factor(a)} x value(k, a).
+        const auto over = [&](std::int32_t ssno, std::int32_t setno, auto&& factor, auto&& value) {
+          return sigma(size(setno), [&](std::int64_t k) {
+            const bool here = map(ssno, k) == e;
+            return sigma(n5, [&](std::int64_t a) { return (here ? w64(factor(a)) : 0.0) * w64(value(k, a)); });
+          });
+        };
+        const auto own = [&](std::int64_t a) { return g(a) * c77(a, r); };
+        const auto shift = [&](std::int64_t a) { return -(g(a) * (c77(a, r) - 1.0f)); };
+        const auto twist = [&](std::int64_t a) { return -g(a); };
+        double T = over(34, 17, own, [&](std::int64_t k, std::int64_t a) { return pfe(map(34, k), a, r); });
+        T += over(36, 18, own, [&](std::int64_t k, std::int64_t a) { return pfe(map(36, k), a, r); });
+        T += w64(c348(e, r) * pop(r));
+        T += sigma(n5, [&](std::int64_t a) { return c349(e, a, r) * pva(a, r); });
+        T += sigma(n5, [&](std::int64_t a) { return c350(e, a, r) * qva(a, r); });
+        T += over(34, 17, shift, [&](std::int64_t k, std::int64_t a) { return afe(map(34, k), a, r); });
+        T += over(36, 18, shift, [&](std::int64_t k, std::int64_t a) { return afe(map(36, k), a, r); });
+        T += over(34, 17, twist, [&](std::int64_t k, std::int64_t a) { return afetwist(k, a, r); });
+        T += sigma(n5, [&](std::int64_t a) { return c351(e, a, r) * afetwistave(a, r); });
+        out(e, r) = -r32(T);
+      }
+    }
+  });
+}
+
+inline constexpr auto s02337_id = frame::backsolve_identity("c1_cr", 245, "E_c1_cr", 166, 925);
+void s02337(frame::backsolve_context& ctx) {
+  run(s02337_id, ctx, [] {
+    const auto sx_cr = C2(174, 2, 1);
+    const auto sm_cr = C2(178, 2, 1);
+    const auto pxwcom = V1(224, 2);
+    const float pxwwld = frame::scalar_variable(225);
+    const auto c1_cr = V2(245, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t i = 1; i <= size(2); ++i) c1_cr(i, r) = (pxwcom(i) - pxwwld) * (sx_cr(i, r) - sm_cr(i, r));
+    }
+  });
+}
+
+inline constexpr auto s02338_id = frame::backsolve_identity("qxs", 31, "E_qxs", 66, 582);
+void s02338(frame::backsolve_context& ctx) {
+  run(s02338_id, ctx, [] {
+    const auto c116 = C2(116, 2, 1);
+    const auto vtfsd = C4(123, 3, 2, 1, 1);
+    const auto fobshr = C3(131, 2, 1, 1);
+    const auto trnshr = C3(132, 2, 1, 1);
+    const auto c375 = C3(375, 2, 1, 1);
+    const auto pms = V2(3, 2, 1);
+    const auto pfob = V3(32, 2, 1, 1);
+    const auto qms = V2(48, 2, 1);
+    const auto ams = V3(144, 2, 1, 1);
+    const auto amdstwist = V3(145, 2, 1, 1);
+    const auto amdstwistave = V2(149, 2, 1);
+    const auto pt = V1(152, 3);
+    const auto atm = V1(155, 2);
+    const auto atf = V1(156, 2);
+    const auto ats = V1(157, 1);
+    const auto atd = V1(158, 1);
+    const auto atall = V4(159, 3, 2, 1, 1);
+    const auto tm = V2(162, 2, 1);
+    const auto tms = V3(163, 2, 1, 1);
+    const auto qxs = V3(31, 2, 1, 1);
+    const std::int64_t n1 = size(1), n3 = size(3);
+    for (std::int64_t d = 1; d <= n1; ++d) {
+      for (std::int64_t s = 1; s <= n1; ++s) {
+        for (std::int64_t i = 1; i <= size(2); ++i) {
+          const float R = c116(i, d), W = trnshr(i, s, d) * R, Q = c375(i, s, d) * R;
+          const float X = fobshr(i, s, d) * R * pfob(i, s, d) - pms(i, d) * R - qms(i, d) - (R - 1.0f) * ams(i, s, d) -
+                          amdstwist(i, s, d) + amdstwistave(i, d);
+          double T = sigma(n3, [&](std::int64_t m) { return vtfsd(m, i, s, d) * W * pt(m); });
+          T += w64(X);
+          T += minus_sigma(n3, [&](std::int64_t m) { return vtfsd(m, i, s, d) * W * atm(map(1, m)); });
+          T -= w64(atf(i) * Q);
+          T -= w64(Q * ats(s));
+          T -= w64(Q * atd(d));
+          T += minus_sigma(n3, [&](std::int64_t m) { return vtfsd(m, i, s, d) * W * atall(m, i, s, d); });
+          T += w64(tm(i, d) * R);
+          T += w64(R * tms(i, s, d));
+          qxs(i, s, d) = -r32(T);
+        }
+      }
+    }
+  });
+}
+
+// CNTqca(i, a, r) = -T: the MAKES and MAKEB tests choose five binary64
+// factors, each multiplying its widened variable.
+inline constexpr auto s02339_id = frame::backsolve_identity("CNTqca", 271, "E_CNTqca", 192, 1028);
+void s02339(frame::backsolve_context& ctx) {
+  run(s02339_id, ctx, [] {
+    const auto makes = C3(10, 2, 5, 1);
+    const auto makeb = C3(11, 2, 5, 1);
+    const auto ptax = C3(44, 2, 5, 1);
+    const auto c82 = C2(82, 5, 1);
+    const auto esubq = C2(86, 2, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto c434 = C3(434, 2, 5, 1);
+    const auto pds = V2(1, 2, 1);
+    const auto pop = V1(37, 1);
+    const auto to = V3(45, 2, 5, 1);
+    const auto po = V2(51, 5, 1);
+    const auto qo = V2(52, 5, 1);
+    const auto qc = V2(106, 2, 1);
+    const auto out = V3(271, 2, 5, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t a = 1; a <= size(5); ++a) {
+        for (std::int64_t i = 1; i <= size(2); ++i) {
+          const float K = ptax(i, a, r) * (evscalfact(r) * 0.01f);
+          const float U = c434(i, a, r) * (K * c82(a, r));
+          const float G = c82(a, r) * K * c434(i, a, r);
+          double Bp = 0.0, Bt = 0.0, Ao = 0.0, Aq = 0.0, Ac = 0.0;
+          if (makes(i, a, r) > 0.0f) {
+            Bt = w64(-U);
+            if (makeb(i, a, r) > 0.0f) {
+              Bp = w64(U);
+              Ao = w64(-(K * c82(a, r))) + w64(U) * w64(-(c82(a, r) * esubq(i, r)));
+              Aq = w64(G) * w64(-esubq(i, r)) + w64(-K);
+              Ac = w64(G * esubq(i, r));
+            } else {
+              Ao = w64(-(K * c82(a, r)));
+              Aq = w64(-K);
+            }
+          }
+          double T = Bp * w64(pds(i, r));
+          T += w64(K * pop(r));
+          T += Bt * w64(to(i, a, r));
+          T += Ao * w64(po(a, r));
+          T += Aq * w64(qo(a, r));
+          T += Ac * w64(qc(i, r));
+          out(i, a, r) = -r32(T);
+        }
+      }
+    }
+  });
+}
+
+inline constexpr auto s02340_id = frame::backsolve_identity("CNTtech_ao", 299, "E_CNTtech_ao", 220, 1084);
+void s02340(frame::backsolve_context& ctx) {
+  run(s02340_id, ctx, [] {
+    const auto vos = C2(32, 5, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto ao = V2(53, 5, 1);
+    const auto out = V2(299, 5, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t a = 1; a <= size(5); ++a) out(a, r) = vos(a, r) * (evscalfact(r) * 0.01f) * ao(a, r);
+    }
+  });
+}
+
+inline constexpr auto s02341_id = frame::backsolve_identity("qim", 24, "E_qim", 60, 555);
+void s02341(frame::backsolve_context& ctx) {
+  run(s02341_id, ctx, [] {
+    const auto c71 = C2(71, 2, 1);
+    const auto pim = V2(26, 2, 1);
+    const auto pia = V2(135, 2, 1);
+    const auto qinv = V1(137, 1);
+    const auto aim = V2(139, 2, 1);
+    const auto qim = V2(24, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t i = 1; i <= size(2); ++i) {
+        qim(i, r) = -(pim(i, r) * c71(i, r) - c71(i, r) * pia(i, r) - qinv(r) - aim(i, r));
+      }
+    }
+  });
+}
+
+inline constexpr auto s02342_id = frame::backsolve_identity("CNTqms", 291, "E_CNTqms", 212, 1068);
+void s02342(frame::backsolve_context& ctx) {
+  run(s02342_id, ctx, [] {
+    const auto mtax = C3(63, 2, 1, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto qxs = V3(31, 2, 1, 1);
+    const auto pop = V1(37, 1);
+    const auto out = V3(291, 2, 1, 1);
+    for (std::int64_t d = 1; d <= size(1); ++d) {
+      for (std::int64_t s = 1; s <= size(1); ++s) {
+        for (std::int64_t i = 1; i <= size(2); ++i) {
+          out(i, s, d) = mtax(i, s, d) * (evscalfact(d) * 0.01f) * (qxs(i, s, d) - pop(d));
+        }
+      }
+    }
+  });
+}
+
+inline constexpr auto s02343_id = frame::backsolve_identity("c3_cr", 247, "E_c3_cr", 168, 929);
+void s02343(frame::backsolve_context& ctx) {
+  run(s02343_id, ctx, [] {
+    const auto sm_cr = C2(178, 2, 1);
+    const auto pxwcom = V1(224, 2);
+    const auto pm_cr = V2(244, 2, 1);
+    const auto c3_cr = V2(247, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t i = 1; i <= size(2); ++i) c3_cr(i, r) = (pm_cr(i, r) - pxwcom(i)) * sm_cr(i, r);
+    }
+  });
+}
+
+inline constexpr auto s02344_id = frame::backsolve_identity("CNTqid", 284, "E_CNTqid", 205, 1054);
+void s02344(frame::backsolve_context& ctx) {
+  run(s02344_id, ctx, [] {
+    const auto ditax = C2(52, 2, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto qid = V2(23, 2, 1);
+    const auto pop = V1(37, 1);
+    const auto out = V2(284, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t i = 1; i <= size(2); ++i) {
+        out(i, r) = (qid(i, r) - pop(r)) * (ditax(i, r) * 0.01f * evscalfact(r));
+      }
+    }
+  });
+}
+
+inline constexpr auto s02345_id = frame::backsolve_identity("CNTqpd", 280, "E_CNTqpd", 201, 1046);
+void s02345(frame::backsolve_context& ctx) {
+  run(s02345_id, ctx, [] { domestic_user(49, 21, 280, false); });
+}
+
+// The block: qva before CNTqfeer, qxs before CNTqms.
+inline constexpr frame::backsolve_step m00079_table[] = {
+    frame::backsolve(301, "s02329", &s02329, "qva", "E_qva"),
+    frame::backsolve(671, "s02330", &s02330, "pfm", "E_pfm"),
+    frame::backsolve(1060, "s02331", &s02331, "CNTqgd", "E_CNTqgd"),
+    frame::backsolve(1096, "s02332", &s02332, "CNTtech_ams", "E_CNTtech_ams"),
+    frame::backsolve(514, "s02333", &s02333, "qpm", "E_qpm"),
+    frame::backsolve(681, "s02334", &s02334, "ppm", "E_ppm"),
+    frame::backsolve(886, "s02335", &s02335, "qmw", "E_qmw"),
+    frame::backsolve(1034, "s02336", &s02336, "CNTqfeer", "E_CNTqfeer"),
+    frame::backsolve(925, "s02337", &s02337, "c1_cr", "E_c1_cr"),
+    frame::backsolve(582, "s02338", &s02338, "qxs", "E_qxs"),
+    frame::backsolve(1028, "s02339", &s02339, "CNTqca", "E_CNTqca"),
+    frame::backsolve(1084, "s02340", &s02340, "CNTtech_ao", "E_CNTtech_ao"),
+    frame::backsolve(555, "s02341", &s02341, "qim", "E_qim"),
+    frame::backsolve(1068, "s02342", &s02342, "CNTqms", "E_CNTqms"),
+    frame::backsolve(929, "s02343", &s02343, "c3_cr", "E_c3_cr"),
+    frame::backsolve(1054, "s02344", &s02344, "CNTqid", "E_CNTqid"),
+    frame::backsolve(1046, "s02345", &s02345, "CNTqpd", "E_CNTqpd"),
+};
+void m00079(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00079_table); }
+
+#define BS(R, V, E) \
+  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
+const frame::routine_info routine_part[] = {
+    BS(s02329, 58, 2),    BS(s02330, 6, 83),    BS(s02331, 287, 208), BS(s02332, 305, 226), BS(s02333, 20, 43),
+    BS(s02334, 22, 85),   BS(s02335, 235, 156), BS(s02336, 274, 195), BS(s02337, 245, 166), BS(s02338, 31, 66),
+    BS(s02339, 271, 192), BS(s02340, 299, 220), BS(s02341, 24, 60),   BS(s02342, 291, 212), BS(s02343, 247, 168),
+    BS(s02344, 284, 205), BS(s02345, 280, 201),
+};
+#undef BS
+const frame::block_info block_part[] = {{.name = "m00079", .backsolve_steps = m00079_table, .run = &m00079}};
+}  // namespace
+
+registry_part backsolves_m00079() { return {routine_part, block_part}; }
+
+}  // namespace voskuv7_dv

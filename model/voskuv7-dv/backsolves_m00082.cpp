@@ -1,0 +1,56 @@
+// Backsolves of block m00082, the last of a column: the decomposition term
+// of households' imports and the real factor price, which read values the
+// earlier blocks computed.
+#include "model/voskuv7-dv/backsolve_kit.h"
+
+namespace voskuv7_dv {
+
+namespace {
+using namespace bs;
+
+inline constexpr auto s02380_id = frame::backsolve_identity("CNTqpm", 279, "E_CNTqpm", 200, 1044);
+void s02380(frame::backsolve_context& ctx) {
+  run(s02380_id, ctx, [] {
+    const auto mptax = C2(50, 2, 1);
+    const auto evscalfact = C1(198, 1);
+    const auto qpm = V2(20, 2, 1);
+    const auto pop = V1(37, 1);
+    const auto out = V2(279, 2, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t c = 1; c <= size(2); ++c) {
+        out(c, r) = (mptax(c, r) * (evscalfact(r) * 0.01f)) * (qpm(c, r) - pop(r));
+      }
+    }
+  });
+}
+
+inline constexpr auto s02381_id = frame::backsolve_identity("pfactreal", 209, "E_pfactreal", 126, 803);
+void s02381(frame::backsolve_context& ctx) {
+  run(s02381_id, ctx, [] {
+    const auto pes = V3(7, 6, 5, 1);
+    const auto v41 = V1(41, 1);
+    const auto pfactreal = V3(209, 6, 5, 1);
+    for (std::int64_t r = 1; r <= size(1); ++r) {
+      for (std::int64_t a = 1; a <= size(5); ++a) {
+        for (std::int64_t e = 1; e <= size(6); ++e) pfactreal(e, a, r) = pes(e, a, r) - v41(r);
+      }
+    }
+  });
+}
+
+inline constexpr frame::backsolve_step m00082_table[] = {
+    frame::backsolve(1044, "s02380", &s02380, "CNTqpm", "E_CNTqpm"),
+    frame::backsolve(803, "s02381", &s02381, "pfactreal", "E_pfactreal"),
+};
+void m00082(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00082_table); }
+
+const frame::routine_info routine_part[] = {
+    {.name = "s02380", .id = &s02380_id, .run = &s02380, .vcno = 279, .eqno = 200},
+    {.name = "s02381", .id = &s02381_id, .run = &s02381, .vcno = 209, .eqno = 126},
+};
+const frame::block_info block_part[] = {{.name = "m00082", .backsolve_steps = m00082_table, .run = &m00082}};
+}  // namespace
+
+registry_part backsolves_m00082() { return {routine_part, block_part}; }
+
+}  // namespace voskuv7_dv

@@ -1,0 +1,366 @@
+// Condensation formulas of block m00023 (C00365 to C00389): sums over set
+// 5 of c00055, c00056 and c00133 products, C00370's long sum, the sums of
+// c00127 and c00119 over their dimensions, sums reaching set 13 through
+// subsets 13 and 14, and sums over set 2 that take a term only where
+// c00010 is positive. Typed evaluation, one rounding on store.
+#include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_loops.h"
+#include "model/voskuv7-dv/routines.h"
+
+namespace voskuv7_dv {
+
+namespace {
+using namespace cond;  // NOLINT
+using frame::coefficient;
+using frame::run_formula;
+
+constexpr float k001 = 0.01f;  // 0x3C23D70A
+
+float rounded(double v) { return static_cast<float>(v); }
+}  // namespace
+
+// c00365(i:2, j:1) = -SUM(k, set 5, -(c133(i,k,j)*c71(i,j))).
+const frame::identity s00402_id = frame::condensation_identity("C00365", 1808, 402);
+void s00402(frame::formula_context& ctx) {
+  run_formula(s00402_id, ctx, [&](frame::eval&) {
+    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto out = coefficient<2>(365, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(-sum_minus(5, [&](idx k) { return c133(i, k, j) * c71(i, j); }));
+    });
+  });
+}
+
+// c00366(i:2, j:1) = -SUM(k, set 5, c55(i,k,j)*(1-c71(i,j))).
+const frame::identity s00403_id = frame::condensation_identity("C00366", 1810, 403);
+void s00403(frame::formula_context& ctx) {
+  run_formula(s00403_id, ctx, [&](frame::eval&) {
+    const auto c55 = coefficient<3>(55, {2, 5, 1});
+    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto out = coefficient<2>(366, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(-sum(5, [&](idx k) { return c55(i, k, j) * (1.0f - c71(i, j)); }));
+    });
+  });
+}
+
+// c00367(i:2, j:1) = -SUM(k, set 5, c56(i,k,j)).
+const frame::identity s00404_id = frame::condensation_identity("C00367", 1812, 404);
+void s00404(frame::formula_context& ctx) {
+  run_formula(s00404_id, ctx, [&](frame::eval&) {
+    const auto c56 = coefficient<3>(56, {2, 5, 1});
+    const auto out = coefficient<2>(367, {2, 1});
+    over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum(5, [&](idx k) { return c56(i, k, j); })); });
+  });
+}
+
+// c00368(i:2, j:1) = SUM(k, set 5, c55(i,k,j)*(c198(j)*0.01)*c71(i,j)).
+const frame::identity s00405_id = frame::condensation_identity("C00368", 1814, 405);
+void s00405(frame::formula_context& ctx) {
+  run_formula(s00405_id, ctx, [&](frame::eval&) {
+    const auto c55 = coefficient<3>(55, {2, 5, 1});
+    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(368, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(5, [&](idx k) { return c55(i, k, j) * (c198(j) * k001) * c71(i, j); }));
+    });
+  });
+}
+
+// c00369(i:2, j:1) = -(c198(j)*0.01)*SUM(k, set 5, -(c55(i,k,j)*c71(i,j))).
+const frame::identity s00406_id = frame::condensation_identity("C00369", 1816, 406);
+void s00406(frame::formula_context& ctx) {
+  run_formula(s00406_id, ctx, [&](frame::eval&) {
+    const auto c55 = coefficient<3>(55, {2, 5, 1});
+    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(369, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      const float f = -(c198(j) * k001);
+      out(i, j) = rounded(f * sum_minus(5, [&](idx k) { return c55(i, k, j) * c71(i, j); }));
+    });
+  });
+}
+
+// c00370(i:2, j:1) = -(c198(j)*0.01)*(A + B - c50 - c49 - c47 - c46 - c53 -
+// c52 + C + D): the sums A and B over set 5, the six coefficients
+// subtracted in that order, then C and D over set 1; the product with the
+// factor rounded, then its sign changed.
+const frame::identity s00407_id = frame::condensation_identity("C00370", 1818, 407);
+void s00407(frame::formula_context& ctx) {
+  run_formula(s00407_id, ctx, [&](frame::eval&) {
+    const auto c46 = coefficient<2>(46, {2, 1});
+    const auto c47 = coefficient<2>(47, {2, 1});
+    const auto c49 = coefficient<2>(49, {2, 1});
+    const auto c50 = coefficient<2>(50, {2, 1});
+    const auto c52 = coefficient<2>(52, {2, 1});
+    const auto c53 = coefficient<2>(53, {2, 1});
+    const auto c55 = coefficient<3>(55, {2, 5, 1});
+    const auto c56 = coefficient<3>(56, {2, 5, 1});
+    const auto c61 = coefficient<3>(61, {2, 1, 1});
+    const auto c63 = coefficient<3>(63, {2, 1, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(370, {2, 1});
+    for (idx j = 1; j <= size(1); ++j) {
+      const double f = c198(j) * k001;
+      for (idx i = 1; i <= size(2); ++i) {
+        const double a = sum_minus(5, [&](idx k) { return c56(i, k, j); });
+        const double b = sum_minus(5, [&](idx l) { return c55(i, l, j); });
+        double t = a + b;
+        t -= c50(i, j);
+        t -= c49(i, j);
+        t -= c47(i, j);
+        t -= c46(i, j);
+        t -= c53(i, j);
+        t -= c52(i, j);
+        const double c = sum_minus(1, [&](idx m) { return c61(i, j, m); });
+        const double d = sum_minus(1, [&](idx n) { return c63(i, n, j); });
+        t = t + c;
+        t = t + d;
+        out(i, j) = -rounded(t * f);
+      }
+    }
+  });
+}
+
+// Sums of c00127(3, 2, 1, 1) over two or three of its dimensions.
+const frame::identity s00408_id = frame::condensation_identity("C00371", 1820, 408);
+void s00408(frame::formula_context& ctx) {
+  run_formula(s00408_id, ctx, [&](frame::eval&) {
+    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto out = coefficient<1>(371, {3});
+    over(3, [&](idx i) {
+      out(i) = rounded(sum(1, [&](idx k) {
+        return sum(1, [&](idx l) { return sum(2, [&](idx m) { return c127(i, m, l, k); }); });
+      }));
+    });
+  });
+}
+const frame::identity s00409_id = frame::condensation_identity("C00372", 1822, 409);
+void s00409(frame::formula_context& ctx) {
+  run_formula(s00409_id, ctx, [&](frame::eval&) {
+    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto out = coefficient<2>(372, {3, 2});
+    over(3, 2, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(1, [&](idx k) { return sum(1, [&](idx l) { return c127(i, j, l, k); }); }));
+    });
+  });
+}
+const frame::identity s00410_id = frame::condensation_identity("C00373", 1824, 410);
+void s00410(frame::formula_context& ctx) {
+  run_formula(s00410_id, ctx, [&](frame::eval&) {
+    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto out = coefficient<2>(373, {3, 1});
+    over(3, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(1, [&](idx k) { return sum(2, [&](idx l) { return c127(i, l, j, k); }); }));
+    });
+  });
+}
+const frame::identity s00411_id = frame::condensation_identity("C00374", 1826, 411);
+void s00411(frame::formula_context& ctx) {
+  run_formula(s00411_id, ctx, [&](frame::eval&) {
+    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto out = coefficient<2>(374, {3, 1});
+    over(3, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(1, [&](idx k) { return sum(2, [&](idx l) { return c127(i, l, k, j); }); }));
+    });
+  });
+}
+
+// c00375(i:2, j:1, k:1) = SUM(l, set 3, c123(l,i,j,k)*c132(i,j,k)).
+const frame::identity s00412_id = frame::condensation_identity("C00375", 1828, 412);
+void s00412(frame::formula_context& ctx) {
+  run_formula(s00412_id, ctx, [&](frame::eval&) {
+    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto out = coefficient<3>(375, {2, 1, 1});
+    over(2, 1, 1, [&](idx i, idx j, idx k) {
+      out(i, j, k) = rounded(sum(3, [&](idx l) { return c123(l, i, j, k) * c132(i, j, k); }));
+    });
+  });
+}
+
+// Sums of -(c119(...)*(c198*0.01)) over two or three dimensions of c00119.
+const frame::identity s00413_id = frame::condensation_identity("C00376", 1830, 413);
+void s00413(frame::formula_context& ctx) {
+  run_formula(s00413_id, ctx, [&](frame::eval&) {
+    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(376, {3, 1});
+    over(3, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(1, [&](idx k) {
+        return sum_minus(2, [&](idx l) { return c119(i, l, k, j) * (c198(j) * k001); });
+      }));
+    });
+  });
+}
+const frame::identity s00414_id = frame::condensation_identity("C00377", 1832, 414);
+void s00414(frame::formula_context& ctx) {
+  run_formula(s00414_id, ctx, [&](frame::eval&) {
+    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(377, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(1, [&](idx k) {
+        return sum_minus(3, [&](idx l) { return c119(l, i, k, j) * (c198(j) * k001); });
+      }));
+    });
+  });
+}
+const frame::identity s00415_id = frame::condensation_identity("C00378", 1834, 415);
+void s00415(frame::formula_context& ctx) {
+  run_formula(s00415_id, ctx, [&](frame::eval&) {
+    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(378, {1, 1});
+    over(1, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum(2, [&](idx k) {
+        return sum_minus(3, [&](idx l) { return c119(l, k, i, j) * (c198(j) * k001); });
+      }));
+    });
+  });
+}
+const frame::identity s00416_id = frame::condensation_identity("C00379", 1836, 416);
+void s00416(frame::formula_context& ctx) {
+  run_formula(s00416_id, ctx, [&](frame::eval&) {
+    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<1>(379, {1});
+    over(1, [&](idx i) {
+      out(i) = rounded(sum(1, [&](idx k) {
+        return sum(2, [&](idx l) {
+          return sum_minus(3, [&](idx m) { return c119(m, l, k, i) * (c198(i) * k001); });
+        });
+      }));
+    });
+  });
+}
+
+// c00380/c00381(i:5, j:1) = -SUM(k, set 2|6, -c73(map(k),i,j)), through
+// subset 14 or 13 to set 13.
+static void minus_mapped_c73(std::int32_t csno_out, std::int32_t ssno, std::int32_t small_set) {
+  const auto c73 = coefficient<3>(73, {13, 5, 1});
+  const auto out = coefficient<2>(csno_out, {5, 1});
+  over(5, 1, [&](idx i, idx j) {
+    out(i, j) = rounded(-sum_minus(small_set, [&](idx k) { return c73(map(ssno, k), i, j); }));
+  });
+}
+const frame::identity s00417_id = frame::condensation_identity("C00380", 1838, 417);
+void s00417(frame::formula_context& ctx) {
+  run_formula(s00417_id, ctx, [&](frame::eval&) { minus_mapped_c73(380, 14, 2); });
+}
+const frame::identity s00418_id = frame::condensation_identity("C00381", 1840, 418);
+void s00418(frame::formula_context& ctx) {
+  run_formula(s00418_id, ctx, [&](frame::eval&) { minus_mapped_c73(381, 13, 6); });
+}
+
+// c00382(i:5, j:1) = -SUM(k, set 2, -c76(k,i,j)).
+const frame::identity s00419_id = frame::condensation_identity("C00382", 1842, 419);
+void s00419(frame::formula_context& ctx) {
+  run_formula(s00419_id, ctx, [&](frame::eval&) {
+    const auto c76 = coefficient<3>(76, {2, 5, 1});
+    const auto out = coefficient<2>(382, {5, 1});
+    over(5, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum_minus(2, [&](idx k) { return c76(k, i, j); })); });
+  });
+}
+
+// Sums of -(c31(...)*(c198*0.01)), the set-2 index taken to set 13 through subset 14.
+const frame::identity s00420_id = frame::condensation_identity("C00383", 1844, 420);
+void s00420(frame::formula_context& ctx) {
+  run_formula(s00420_id, ctx, [&](frame::eval&) {
+    const auto c31 = coefficient<3>(31, {13, 5, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(383, {2, 1});
+    over(2, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum_minus(5, [&](idx k) { return c31(map(14, i), k, j) * (c198(j) * k001); }));
+    });
+  });
+}
+const frame::identity s00421_id = frame::condensation_identity("C00384", 1846, 421);
+void s00421(frame::formula_context& ctx) {
+  run_formula(s00421_id, ctx, [&](frame::eval&) {
+    const auto c31 = coefficient<3>(31, {13, 5, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<2>(384, {5, 1});
+    over(5, 1, [&](idx i, idx j) {
+      out(i, j) = rounded(sum_minus(2, [&](idx k) { return c31(map(14, k), i, j) * (c198(j) * k001); }));
+    });
+  });
+}
+const frame::identity s00422_id = frame::condensation_identity("C00385", 1848, 422);
+void s00422(frame::formula_context& ctx) {
+  run_formula(s00422_id, ctx, [&](frame::eval&) {
+    const auto c31 = coefficient<3>(31, {13, 5, 1});
+    const auto c198 = coefficient<1>(198, {1});
+    const auto out = coefficient<1>(385, {1});
+    over(1, [&](idx i) {
+      out(i) = rounded(sum(5, [&](idx k) {
+        return sum_minus(2, [&](idx l) { return c31(map(14, l), k, i) * (c198(i) * k001); });
+      }));
+    });
+  });
+}
+
+// Sums over set 2 of terms taken only where c10(k,i,j) > 0 (a NaN fails).
+template <class Term>
+static void where_c10_positive(std::int32_t csno_out, Term&& term) {
+  const auto c10 = coefficient<3>(10, {2, 5, 1});
+  const auto out = coefficient<2>(csno_out, {5, 1});
+  over(5, 1, [&](idx i, idx j) {
+    double s = +0.0;
+    for (idx k = 1; k <= size(2); ++k) {
+      if (positive(c10(k, i, j))) s += static_cast<double>(term(k, i, j));
+    }
+    out(i, j) = term.negated ? rounded(-s) : rounded(s);
+  });
+}
+namespace {
+struct c44_c82 {
+  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
+  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
+  bool negated = true;
+  float operator()(idx k, idx i, idx j) const { return c44(k, i, j) * c82(i, j); }
+};
+struct c44_only {
+  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
+  bool negated = true;
+  float operator()(idx k, idx i, idx j) const { return c44(k, i, j); }
+};
+struct scaled_c44_c82 {
+  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
+  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
+  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  bool negated = false;
+  float operator()(idx k, idx i, idx j) const { return -(c198(j) * k001) * c44(k, i, j) * c82(i, j); }
+};
+struct scaled_c44 {
+  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
+  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  bool negated = false;
+  float operator()(idx k, idx i, idx j) const { return -(c198(j) * k001) * c44(k, i, j); }
+};
+}  // namespace
+// c00386 = -SUM(k, set 2, IF(c10 > 0, c44(k,i,j)*c82(i,j))).
+const frame::identity s00423_id = frame::condensation_identity("C00386", 1850, 423);
+void s00423(frame::formula_context& ctx) {
+  run_formula(s00423_id, ctx, [&](frame::eval&) { where_c10_positive(386, c44_c82{}); });
+}
+// c00387 = -SUM(k, set 2, IF(c10 > 0, c44(k,i,j))).
+const frame::identity s00424_id = frame::condensation_identity("C00387", 1852, 424);
+void s00424(frame::formula_context& ctx) {
+  run_formula(s00424_id, ctx, [&](frame::eval&) { where_c10_positive(387, c44_only{}); });
+}
+// c00388 = SUM(k, set 2, IF(c10 > 0, -(c198(j)*0.01)*c44(k,i,j)*c82(i,j))).
+const frame::identity s00425_id = frame::condensation_identity("C00388", 1854, 425);
+void s00425(frame::formula_context& ctx) {
+  run_formula(s00425_id, ctx, [&](frame::eval&) { where_c10_positive(388, scaled_c44_c82{}); });
+}
+// c00389 = SUM(k, set 2, IF(c10 > 0, -(c198(j)*0.01)*c44(k,i,j))).
+const frame::identity s00426_id = frame::condensation_identity("C00389", 1856, 426);
+void s00426(frame::formula_context& ctx) {
+  run_formula(s00426_id, ctx, [&](frame::eval&) { where_c10_positive(389, scaled_c44{}); });
+}
+
+}  // namespace voskuv7_dv

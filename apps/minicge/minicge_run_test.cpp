@@ -143,6 +143,9 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
          for (std::size_t j = 0; j < 3; ++j) d.at(1, j) = 0.0f;
        },
        {"formula for coefficient \"SF\"", "cap", "(ALL,k,FAC) (ALL,j,SECT) SF(k,j) = VFAC(k,j) / FACINC(k)"}},
+      {"a negative factor payment", [](minicge::base_data& d) { d.at(0, 0) = -1.0f; },
+       {"Test that initial values of VFAC GE 0 fails", "Values of at least one coefficient are not in the required range.",
+        "E-Coeff out of range"}},
       {"a third factor",
        [](minicge::base_data& d) {
          d.factors.push_back("land");

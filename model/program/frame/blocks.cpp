@@ -15,6 +15,7 @@
 #include "solver/model/memory_control.h"
 #include "solver/model/range_checks.h"
 #include "solver/model/ngcallbacks.h"
+#include "solver/model/range_checks.h"
 #include "solver/model/sets/mapping_methods.h"
 #include "solver/model/sets/ngniss.h"
 #include "solver/model/sets/ngst.h"
@@ -121,6 +122,15 @@ void run_formula_block(formula_context& ctx, std::span<const formula_step> steps
       case step_kind::membership_function:
         if (holds(s.when, ctx) && !library(library_action::membership_function, s.number)) {
           ng1mf(s.number, ctx.fstpas, ctx.errmes);
+        }
+        break;
+      case step_kind::range_checks:
+        if ((ctx.fstpas || psimmod1::postsimpass3) && !ctx.range_checked) {
+          if (!library(library_action::range_checks, 0)) {
+            ngcaiv(ctx.kstepa, ctx.kmstsl, ctx.ksinta, ctx.autacc, psimmod1::postsimpass3, ctx.silen, ctx.minsil,
+                   ctx.minsfl, ctx.udrtst, ctx.inrtst, ctx.ovok, ctx.contsi, ctx.errmes);
+          }
+          ctx.range_checked = true;
         }
         break;
       case step_kind::zero_divide_default:

@@ -37,6 +37,7 @@ enum class step_kind : std::uint8_t {
   allocation,           // ngal1c(CSNO), only in post-simulation pass 2
   membership_function,  // ng1mf(IG, fstpas)
   zero_divide_default,  // zdzval and/or ndzval, outside post-simulation passes 2 and 3
+  range_checks,         // ngcaiv, once a pass, in the first pass or post-simulation pass 3
 };
 
 // When a step runs (besides its do flag).
@@ -103,6 +104,9 @@ constexpr formula_step membership_function(std::int32_t igno) {
   s.when = pass_condition::first_or_preliminary;
   return s;
 }
+// The range checks of every coefficient with a range, at the end of the
+// block that the statement order puts them in.
+constexpr formula_step range_checks() { return {step_kind::range_checks}; }
 // A zero-divide default statement; a value not given is left as it is.
 constexpr formula_step zero_divide_default(float zdz, float ndz) {
   formula_step s{step_kind::zero_divide_default};

@@ -24,6 +24,16 @@ struct formula_context {
   std::int32_t axtun = 0;  // unit of the Auxiliary Table file (/ngun1/)
   bool sertab = true;      // element-name check flag handed to ngst
   bool fstpas = false;     // first-pass flag (ngrun1::fstpas)
+  // The range checks of the coefficients' values (ngcaiv), made once a
+  // pass: what they are handed, and the main program's flags they set.
+  std::int32_t kstepa = 0, kmstsl = 0, ksinta = 0;
+  bool autacc = false;
+  double silen = 0.0;
+  float minsil = 0.0f;
+  char minsfl = ' ', udrtst = ' ', inrtst = ' ';
+  bool ovok = true;             // range tests passed (read back)
+  bool contsi = true;           // the subinterval may go on (read back)
+  bool range_checked = false;   // the checks of this pass have run (read back)
   rt::text_ref errmes;     // the main program's 70-character buffer
 };
 

@@ -25,6 +25,7 @@ enum class library_action : std::uint8_t {
   mapping_check,       // ngchmr (a coefficient number)
   allocation,          // ngal1c (a coefficient number)
   membership_function, // ng1mf
+  range_checks,        // ngcaiv (no number)
 };
 
 class observer {

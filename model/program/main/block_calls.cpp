@@ -64,7 +64,22 @@ void main_program::call_formula_blocks(std::span<const formula_block> blocks) {
   ctx.axtun = ngun1.axtun;
   ctx.sertab = l_.opcf.sertab != 0;
   ctx.fstpas = ngrun1::fstpas;
+  ctx.kstepa = ngrun1::kstepa;
+  ctx.kmstsl = ngrun1::kmstsl;
+  ctx.ksinta = ngrun1::ksinta;
+  ctx.autacc = ngrcw1.autacc;
+  ctx.silen = l_.silen;
+  ctx.minsil = l_.minsil;
+  ctx.minsfl = l_.minsfl;
+  ctx.udrtst = ngrcw2.udrtst;
+  ctx.inrtst = ngrcw2.inrtst;
+  ctx.ovok = l_.coefficient_range_ok;
+  ctx.contsi = l_.contsi;
+  ctx.range_checked = l_.range_checked;
   for (const formula_block b : blocks) b(ctx);
+  l_.coefficient_range_ok = ctx.ovok;
+  l_.contsi = ctx.contsi;
+  l_.range_checked = ctx.range_checked;
 }
 
 void main_program::call_submatrix_blocks() {

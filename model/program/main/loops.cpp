@@ -153,6 +153,7 @@ step main_program::pass_head_reset() {
 
 step main_program::pass_head() {
   ++ngrun1::kstep;
+  l_.range_checked = false;
   psimmod1::postsimpass1 = psimmod1::postsimpass2 = psimmod1::postsimpass3 = false;
   if (psimmod1::postsimjob) {
     psimmod1::postsimpass1 = ngrun1::kstep == 1;

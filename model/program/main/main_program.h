@@ -95,6 +95,7 @@ struct main_locals {
   std::int32_t rustp1 = 0, rhonew = 0, strhs = 0, strhnz = 0, strhs_at_head = 0, rhonew_at_head = 0;
   std::int32_t nwens_at_attempt = 0, nwensalloksubint = 0;
   bool coefficient_range_ok = true;  // cleared by a formula block
+  bool range_checked = false;        // the range checks of this pass have run
   std::int32_t block_counter = 0;
   // Start-up.
   std::int32_t el2un = 0;  // element work file

@@ -69,10 +69,10 @@ constexpr frame::identity s00805_id = frame::condensation_identity("C00768", 261
 void s00805(frame::formula_context& ctx) {
   run_formula(s00805_id, ctx, [&](frame::eval&) {
     const auto c30 = coefficient<2>(30, {3, 1});
-    const vxw_rows v;
+    const vxw_pair v;
     const auto o = coefficient<2>(768, {3, 1});
     over(3, 1, [&](idx a, idx b) {
-      o(a, b) = negated(picked(c30, a, b, [&](idx k) { return mul32(v.c158(k, b), v.c767(k, b)); }));
+      o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); }));
     });
   });
 }
@@ -95,11 +95,12 @@ void s00808(frame::formula_context& ctx) {
 constexpr frame::identity s00809_id = frame::condensation_identity("C00772", 2622, 809);
 void s00809(frame::formula_context& ctx) {
   run_formula(s00809_id, ctx, [&](frame::eval&) {
-    const vxw_rows v;
+    const vxw_flows flow;
+    const auto c116 = coefficient<2>(116, {2, 1});
     const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto o = coefficient<2>(772, {1, 1});
     over(1, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum_minus(2, [&](idx k) { return mul32(mul32(v.flow(k, a, b), v.c116(k, b)), c375(k, a, b)); }));
+      o(a, b) = negated(sum_minus(2, [&](idx k) { return mul32(mul32(flow(k, a, b), c116(k, b)), c375(k, a, b)); }));
     });
   });
 }
@@ -107,10 +108,11 @@ void s00809(frame::formula_context& ctx) {
 constexpr frame::identity s00810_id = frame::condensation_identity("C00773", 2624, 810);
 void s00810(frame::formula_context& ctx) {
   run_formula(s00810_id, ctx, [&](frame::eval&) {
-    const vxw_rows v;
+    const vxw_flows flow;
+    const auto c116 = coefficient<2>(116, {2, 1});
     const auto o = coefficient<2>(773, {2, 1});
     over(2, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(v.flow(a, j, b), v.c116(a, b)); }));
+      o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(flow(a, j, b), c116(a, b)); }));
     });
   });
 }
@@ -118,18 +120,18 @@ void s00810(frame::formula_context& ctx) {
 constexpr frame::identity s00811_id = frame::condensation_identity("C00774", 2626, 811);
 void s00811(frame::formula_context& ctx) {
   run_formula(s00811_id, ctx, [&](frame::eval&) {
-    const vxw_rows v;
+    const vxw_flows flow;
     const auto o = coefficient<2>(774, {2, 1});
-    over(2, 1, [&](idx a, idx b) { o(a, b) = negated(sum_minus(1, [&](idx j) { return v.flow(a, j, b); })); });
+    over(2, 1, [&](idx a, idx b) { o(a, b) = negated(sum_minus(1, [&](idx j) { return flow(a, j, b); })); });
   });
 }
 // c00775(a:2, b) = -SUM(j, S1, c00158(a,j)*c00767(a,j)*c00027(a,j,b)).
 constexpr frame::identity s00812_id = frame::condensation_identity("C00775", 2628, 812);
 void s00812(frame::formula_context& ctx) {
   run_formula(s00812_id, ctx, [&](frame::eval&) {
-    const vxw_rows v;
+    const vxw_flows flow;
     const auto o = coefficient<2>(775, {2, 1});
-    over(2, 1, [&](idx a, idx b) { o(a, b) = negated(sum(1, [&](idx j) { return v.flow(a, j, b); })); });
+    over(2, 1, [&](idx a, idx b) { o(a, b) = negated(sum(1, [&](idx j) { return flow(a, j, b); })); });
   });
 }
 // c00776(a:3, b:2) = -SUM(j, S1, c00158(b,j)*c00767(b,j)*c00524(a,b,j)).
@@ -151,11 +153,12 @@ void s00815(frame::formula_context& ctx) {
 constexpr frame::identity s00816_id = frame::condensation_identity("C00779", 2636, 816);
 void s00816(frame::formula_context& ctx) {
   run_formula(s00816_id, ctx, [&](frame::eval&) {
-    const vxw_rows v;
+    const vxw_flows flow;
+    const auto c116 = coefficient<2>(116, {2, 1});
     const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto o = coefficient<2>(779, {2, 1});
     over(2, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(mul32(v.flow(a, j, b), v.c116(a, b)), c375(a, j, b)); }));
+      o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(mul32(flow(a, j, b), c116(a, b)), c375(a, j, b)); }));
     });
   });
 }
@@ -163,10 +166,11 @@ void s00816(frame::formula_context& ctx) {
 constexpr frame::identity s00817_id = frame::condensation_identity("C00780", 2638, 817);
 void s00817(frame::formula_context& ctx) {
   run_formula(s00817_id, ctx, [&](frame::eval&) {
-    const vxw_rows v;
+    const vxw_flows flow;
+    const auto c116 = coefficient<2>(116, {2, 1});
     const auto o = coefficient<2>(780, {2, 1});
     over(2, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum(1, [&](idx j) { return mul32(v.flow(a, j, b), v.c116(a, b)); }));
+      o(a, b) = negated(sum(1, [&](idx j) { return mul32(flow(a, j, b), c116(a, b)); }));
     });
   });
 }
@@ -184,12 +188,15 @@ void s00819(frame::formula_context& ctx) {
 constexpr frame::identity s00820_id = frame::condensation_identity("C00783", 2644, 820);
 void s00820(frame::formula_context& ctx) {
   run_formula(s00820_id, ctx, [&](frame::eval&) {
-    const vmcif_rows v;
+    const vmcif_pair v;
+    const auto c28 = coefficient<3>(28, {2, 1, 1});
+    const auto c375 = coefficient<3>(375, {2, 1, 1});
+    const auto c116 = coefficient<2>(116, {2, 1});
     const auto o = coefficient<2>(783, {1, 1});
     over(1, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum(2, [&](idx k) {
-        const float d = sub32(mul32(v.c28(k, a, b), v.c375(k, a, b)),
-                              mul32(mul32(v.c28(k, a, b), v.c116(k, b)), v.c375(k, a, b)));
+        const float d =
+            sub32(mul32(c28(k, a, b), c375(k, a, b)), mul32(mul32(c28(k, a, b), c116(k, b)), c375(k, a, b)));
         return mul32(d, v.value(k, b));
       }));
     });
@@ -224,12 +231,15 @@ void s00825(frame::formula_context& ctx) {
 constexpr frame::identity s00826_id = frame::condensation_identity("C00789", 2656, 826);
 void s00826(frame::formula_context& ctx) {
   run_formula(s00826_id, ctx, [&](frame::eval&) {
-    const vmcif_rows v;
+    const vmcif_pair v;
+    const auto c28 = coefficient<3>(28, {2, 1, 1});
+    const auto c375 = coefficient<3>(375, {2, 1, 1});
+    const auto c116 = coefficient<2>(116, {2, 1});
     const auto o = coefficient<2>(789, {2, 1});
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum(1, [&](idx j) {
-        const float d = sub32(mul32(v.c28(a, b, j), v.c375(a, b, j)),
-                              mul32(mul32(v.c28(a, b, j), v.c116(a, j)), v.c375(a, b, j)));
+        const float d =
+            sub32(mul32(c28(a, b, j), c375(a, b, j)), mul32(mul32(c28(a, b, j), c116(a, j)), c375(a, b, j)));
         return mul32(d, v.value(a, j));
       }));
     });

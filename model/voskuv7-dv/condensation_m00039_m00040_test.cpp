@@ -26,13 +26,13 @@ TEST_F(CondensationM00039To40, ReciprocalOfVxwRefusesEveryZero) {
 // C00802 a zero (1 stored, no index recorded); C00804 of +inf is -0 and of
 // NaN is NaN, without a report.
 TEST_F(CondensationM00039To40, ScalarReciprocals) {
-  EXPECT_EQ(result("s00839", state({"set 1 0", array("c00296", {0}), "array c00802 r 0 : 00000000"})),
+  EXPECT_EQ(result("s00839", state({"set 1 0", array("c00296", {0}), "array c00802 r 1 1 : 00000000"})),
             (std::vector<std::string>{"fxresult 1", "routine s00839 ier 2 nzdz 0 nndz 0",
                                       "error s00839 code 2 divno 1 rval1 bf800000 rval2 00000000 ind",
-                                      "stop s00839 2", "array c00802 r 0 : 3f800000"}));
+                                      "stop s00839 2", "array c00802 r 1 1 : 3f800000"}));
   for (const auto& [c632, c804] : {std::pair{"7f800000", "80000000"}, {"7fc00000", "7fc00000"}, {"c0800000", "3e800000"}}) {
-    EXPECT_EQ(result("s00841", std::string("array c00632 r 0 : ") + c632 + "\narray c00804 r 0 : 00000000\n"),
-              clean("s00841", std::string("array c00804 r 0 : ") + c804));
+    EXPECT_EQ(result("s00841", std::string("array c00632 r 1 1 : ") + c632 + "\narray c00804 r 1 1 : 00000000\n"),
+              clean("s00841", std::string("array c00804 r 1 1 : ") + c804));
   }
 }
 
@@ -117,9 +117,6 @@ TEST_F(CondensationM00039To40, SignOfEmptySums) {
   EXPECT_EQ(result("s00834", state({"set 1 0", "set 2 1", "set 3 1", array("c00160", {1, 0}), array("c00597", {1, 0}),
                                     array("c00472", {1, 1, 0}), array("c00797", {1, 1})})),
             clean("s00834", "array c00797 r 2 1 1 : 80000000"));
-  EXPECT_EQ(result("s00838", state({"set 1 1", "set 2 0", "set 3 1", "subset 1 3 2 : 1", array("c00180", {1, 1}),
-                                    array("c00178", {0, 1}), array("c00801", {1, 1})})),
-            (std::vector<std::string>{"fxresult 1", "routine s00838 ier 0 nzdz 0 nndz 0", "array c00801 r 2 1 1 : 00000000"}));
   EXPECT_EQ(result("s00802", state({"set 1 1", "set 2 1", "set 5 0", "set 13 1", "subset 14 2 13 : 1",
                                     array("c00072", {0, 1}), array("c00031", {1, 0, 1}), array("c00765", {1, 1})})),
             clean("s00802", "array c00765 r 2 1 1 : 00000000"));

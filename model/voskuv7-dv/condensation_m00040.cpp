@@ -33,10 +33,10 @@ constexpr frame::identity s00828_id = frame::condensation_identity("C00791", 266
 void s00828(frame::formula_context& ctx) {
   run_formula(s00828_id, ctx, [&](frame::eval&) {
     const auto c30 = coefficient<2>(30, {3, 1});
-    const vxw_rows v;
+    const vxw_pair v;
     const auto o = coefficient<2>(791, {3, 1});
     over(3, 1, [&](idx a, idx b) {
-      o(a, b) = negated(picked(c30, a, b, [&](idx k) { return mul32(v.c158(k, b), v.c767(k, b)); }));
+      o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); }));
     });
   });
 }
@@ -54,10 +54,12 @@ void s00830(frame::formula_context& ctx) {
 constexpr frame::identity s00831_id = frame::condensation_identity("C00794", 2666, 831);
 void s00831(frame::formula_context& ctx) {
   run_formula(s00831_id, ctx, [&](frame::eval&) {
-    const vmcif_rows v;
+    const vmcif_pair v;
+    const auto c28 = coefficient<3>(28, {2, 1, 1});
+    const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto o = coefficient<2>(794, {1, 1});
     over(1, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum(2, [&](idx k) { return mul32(mul32(v.value(k, b), v.c28(k, a, b)), v.c375(k, a, b)); }));
+      o(a, b) = negated(sum(2, [&](idx k) { return mul32(mul32(v.value(k, b), c28(k, a, b)), c375(k, a, b)); }));
     });
   });
 }
@@ -70,11 +72,13 @@ void s00832(frame::formula_context& ctx) {
 constexpr frame::identity s00833_id = frame::condensation_identity("C00796", 2670, 833);
 void s00833(frame::formula_context& ctx) {
   run_formula(s00833_id, ctx, [&](frame::eval&) {
-    const vmcif_rows v;
+    const vmcif_pair v;
+    const auto c28 = coefficient<3>(28, {2, 1, 1});
+    const auto c131 = coefficient<3>(131, {2, 1, 1});
     const auto o = coefficient<2>(796, {2, 1});
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(
-          sum_minus(1, [&](idx j) { return mul32(mul32(v.value(a, j), v.c28(a, b, j)), v.c131(a, b, j)); }));
+          sum_minus(1, [&](idx j) { return mul32(mul32(v.value(a, j), c28(a, b, j)), c131(a, b, j)); }));
     });
   });
 }
@@ -97,10 +101,12 @@ void s00836(frame::formula_context& ctx) {
 constexpr frame::identity s00837_id = frame::condensation_identity("C00800", 2678, 837);
 void s00837(frame::formula_context& ctx) {
   run_formula(s00837_id, ctx, [&](frame::eval&) {
-    const vmcif_rows v;
+    const vmcif_pair v;
+    const auto c28 = coefficient<3>(28, {2, 1, 1});
+    const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto o = coefficient<2>(800, {2, 1});
     over(2, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum(1, [&](idx j) { return mul32(mul32(v.value(a, j), v.c28(a, b, j)), v.c375(a, b, j)); }));
+      o(a, b) = negated(sum(1, [&](idx j) { return mul32(mul32(v.value(a, j), c28(a, b, j)), c375(a, b, j)); }));
     });
   });
 }

@@ -46,21 +46,21 @@ inline void scaled_tax_terms(frame::sum64& s, float share, float m_tax, float d_
 // c00198(x)*0.01, binary32.
 inline float scale_of(const frame::view<float, 1>& c198, idx x) { return mul32(c198(x), 0.01f); }
 
-// The firms' arrays FMSHR, MFTAX, DFTAX over (j:2, a:5, b:1).
+// The firms' arrays FMSHR, MFTAX, DFTAX over (j:2, a:5, b:1). A routine
+// views only the arrays of its statement (the memory service makes those
+// available): EVSCALFACT only in the scaled rows.
 struct firm_taxes {
   frame::view<float, 3> c81 = coefficient<3>(81, {2, 5, 1});
   frame::view<float, 3> c56 = coefficient<3>(56, {2, 5, 1});
   frame::view<float, 3> c55 = coefficient<3>(55, {2, 5, 1});
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
   void plain(frame::sum64& s, idx j, idx a, idx b) const { tax_terms(s, c81(j, a, b), c56(j, a, b), c55(j, a, b)); }
-  void scaled(frame::sum64& s, idx j, idx a, idx b, idx x) const {
-    scaled_tax_terms(s, c81(j, a, b), c56(j, a, b), c55(j, a, b), scale_of(c198, x));
+  void scaled(frame::sum64& s, idx j, idx a, idx b, float scale) const {
+    scaled_tax_terms(s, c81(j, a, b), c56(j, a, b), c55(j, a, b), scale);
   }
 };
 // A final-demand agent's arrays: its import share and its two tax arrays over (j:2, a:1).
 struct agent_taxes {
   frame::view<float, 2> share, m_tax, d_tax;
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
   agent_taxes(std::int32_t sh, std::int32_t m, std::int32_t d)
       : share(coefficient<2>(sh, {2, 1})), m_tax(coefficient<2>(m, {2, 1})), d_tax(coefficient<2>(d, {2, 1})) {}
   double plain(idx a) const {
@@ -68,9 +68,9 @@ struct agent_taxes {
     for (idx j = 1; j <= size(2); ++j) tax_terms(s, share(j, a), m_tax(j, a), d_tax(j, a));
     return s.value();
   }
-  double scaled(idx a) const {
+  double scaled(idx a, float scale) const {
     frame::sum64 s;
-    for (idx j = 1; j <= size(2); ++j) scaled_tax_terms(s, share(j, a), m_tax(j, a), d_tax(j, a), scale_of(c198, a));
+    for (idx j = 1; j <= size(2); ++j) scaled_tax_terms(s, share(j, a), m_tax(j, a), d_tax(j, a), scale);
     return s.value();
   }
 };
@@ -84,15 +84,17 @@ void agent_plain(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t o
 // plus the widened earlier total, rounded once.
 void agent_scaled_plus(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t running, std::int32_t out) {
   const agent_taxes t(sh, m, d);
+  const auto c198 = coefficient<1>(198, {1});
   const auto r = coefficient<1>(running, {1});
   const auto o = coefficient<1>(out, {1});
-  over(1, [&](idx a) { o(a) = r32(t.scaled(a) + w64(r(a))); });
+  over(1, [&](idx a) { o(a) = r32(t.scaled(a, scale_of(c198, a)) + w64(r(a))); });
 }
 // out(a) = SUM(j, S2, scaled summands).
 void agent_scaled(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t out) {
   const agent_taxes t(sh, m, d);
+  const auto c198 = coefficient<1>(198, {1});
   const auto o = coefficient<1>(out, {1});
-  over(1, [&](idx a) { o(a) = r32(t.scaled(a)); });
+  over(1, [&](idx a) { o(a) = r32(t.scaled(a, scale_of(c198, a))); });
 }
 
 // c00868(a:2, b) = SUM(k, S5, -(c00081(a,k,b) - 1)*c00112(a,k,b)).
@@ -168,10 +170,11 @@ constexpr frame::identity s00910_id = frame::condensation_identity("C00873", 282
 void s00910(frame::formula_context& ctx) {
   run_formula(s00910_id, ctx, [&](frame::eval&) {
     const firm_taxes f;
+    const auto c198 = coefficient<1>(198, {1});
     const auto o = coefficient<2>(873, {5, 1});
     over(5, 1, [&](idx a, idx b) {
       frame::sum64 s;
-      for (idx j = 1; j <= size(2); ++j) f.scaled(s, j, a, b, b);
+      for (idx j = 1; j <= size(2); ++j) f.scaled(s, j, a, b, scale_of(c198, b));
       o(a, b) = s.stored();
     });
   });
@@ -181,10 +184,11 @@ constexpr frame::identity s00911_id = frame::condensation_identity("C00874", 282
 void s00911(frame::formula_context& ctx) {
   run_formula(s00911_id, ctx, [&](frame::eval&) {
     const firm_taxes f;
+    const auto c198 = coefficient<1>(198, {1});
     const auto o = coefficient<2>(874, {2, 1});
     over(2, 1, [&](idx a, idx b) {
       frame::sum64 s;
-      for (idx k = 1; k <= size(5); ++k) f.scaled(s, a, k, b, b);
+      for (idx k = 1; k <= size(5); ++k) f.scaled(s, a, k, b, scale_of(c198, b));
       o(a, b) = s.stored();
     });
   });
@@ -194,12 +198,13 @@ constexpr frame::identity s00912_id = frame::condensation_identity("C00875", 282
 void s00912(frame::formula_context& ctx) {
   run_formula(s00912_id, ctx, [&](frame::eval&) {
     const firm_taxes f;
+    const auto c198 = coefficient<1>(198, {1});
     const auto o = coefficient<1>(875, {1});
     over(1, [&](idx a) {
       frame::sum64 outer;
       for (idx k = 1; k <= size(5); ++k) {
         frame::sum64 inner;
-        for (idx j = 1; j <= size(2); ++j) f.scaled(inner, j, k, a, a);
+        for (idx j = 1; j <= size(2); ++j) f.scaled(inner, j, k, a, scale_of(c198, a));
         outer.add(inner.value());
       }
       o(a) = outer.stored();

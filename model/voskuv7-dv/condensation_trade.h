@@ -60,24 +60,26 @@ inline void over_s1(std::int32_t a_no, std::int32_t b_no, std::int32_t x_no, std
   over(2, [&](idx a) { o(a) = negated(sum(1, [&](idx j) { return mul32(mul32(A(a, j), B(a, j)), X(a, j)); })); });
 }
 
-// The arrays of the VXW rows.
-struct vxw_rows {
+// VXW and its reciprocal C00767 over (S2, S1). A routine views only the
+// arrays its statement has: the memory service makes those available and
+// no others.
+struct vxw_pair {
   frame::view<float, 2> c158 = coefficient<2>(158, {2, 1});
   frame::view<float, 2> c767 = coefficient<2>(767, {2, 1});
-  frame::view<float, 3> c27 = coefficient<3>(27, {2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
-  // c00158(k,j)*c00767(k,j)*c00027(k,j,b), binary32 left to right.
-  float flow(idx k, idx j, idx b) const { return mul32(mul32(c158(k, j), c767(k, j)), c27(k, j, b)); }
+  // c00158(k,j)*c00767(k,j), binary32.
+  float value(idx k, idx j) const { return mul32(c158(k, j), c767(k, j)); }
 };
-// The arrays of the VMCIF rows.
-struct vmcif_rows {
+// The VXW flows: c00158(k,j)*c00767(k,j)*c00027(k,j,b), binary32 left to right.
+struct vxw_flows {
+  vxw_pair v;
+  frame::view<float, 3> c27 = coefficient<3>(27, {2, 1, 1});
+  float operator()(idx k, idx j, idx b) const { return mul32(v.value(k, j), c27(k, j, b)); }
+};
+// VMCIF and C00597 over (S2, S1).
+struct vmcif_pair {
   frame::view<float, 2> c160 = coefficient<2>(160, {2, 1});
   frame::view<float, 2> c597 = coefficient<2>(597, {2, 1});
-  frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});
-  frame::view<float, 3> c375 = coefficient<3>(375, {2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
-  frame::view<float, 3> c131 = coefficient<3>(131, {2, 1, 1});
-  // (c00160(k,j)*c00597(k,j)), binary32.
+  // c00160(k,j)*c00597(k,j), binary32.
   float value(idx k, idx j) const { return mul32(c160(k, j), c597(k, j)); }
 };
 // -SUM(k, S2, [k = map_1(a)]*(-c(a,b)) * y(k, b)): the bracket is a binary64
@@ -97,12 +99,14 @@ double picked(const frame::view<float, 2>& c, idx a, idx b, Y&& y) {
 // -SUM(j, S1, (c00116(a,j)*c00028(a,b,j)*c00131(a,b,j) - c00131(a,b,j)*c00028(a,b,j))
 //             * (c00160(a,j)*c00597(a,j))) over (a:2, b:1); also C00790 of block m00040.
 inline void fob_rows(std::int32_t out) {
-  const vmcif_rows v;
+  const vmcif_pair v;
+  const auto c116 = coefficient<2>(116, {2, 1});
+  const auto c28 = coefficient<3>(28, {2, 1, 1});
+  const auto c131 = coefficient<3>(131, {2, 1, 1});
   const auto o = coefficient<2>(out, {2, 1});
   over(2, 1, [&](idx a, idx b) {
     o(a, b) = negated(sum(1, [&](idx j) {
-      const float d = sub32(mul32(mul32(v.c116(a, j), v.c28(a, b, j)), v.c131(a, b, j)),
-                            mul32(v.c131(a, b, j), v.c28(a, b, j)));
+      const float d = sub32(mul32(mul32(c116(a, j), c28(a, b, j)), c131(a, b, j)), mul32(c131(a, b, j), c28(a, b, j)));
       return mul32(d, v.value(a, j));
     }));
   });

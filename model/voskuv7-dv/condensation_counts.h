@@ -21,16 +21,26 @@ namespace voskuv7_dv::cond {
 // The small set of each subset these formulas count over or select by.
 constexpr std::int32_t small_set_of(std::int32_t ssno) {
   switch (ssno) {
-    case 1: return 3;
-    case 13: return 6;
-    case 14: return 2;
-    case 22: return 14;
-    case 25: return 15;
-    case 34: return 17;
-    case 35: return 17;
-    case 36: return 18;
-    case 93: return 47;
-    default: return 0;
+    case 1:
+      return 3;
+    case 13:
+      return 6;
+    case 14:
+      return 2;
+    case 22:
+      return 14;
+    case 25:
+      return 15;
+    case 34:
+      return 17;
+    case 35:
+      return 17;
+    case 36:
+      return 18;
+    case 93:
+      return 47;
+    default:
+      return 0;
   }
 }
 

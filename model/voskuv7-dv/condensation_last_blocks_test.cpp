@@ -10,12 +10,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/observer.h"
+#include "model/program/runner/runner.h"
+#include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/storage_layout.h"
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc1_settings.h"
 
@@ -92,6 +97,275 @@ TEST(CondensationLastBlocks, EveryStatementFollowsTheNumberingOfTheTables) {
     }
   }
   EXPECT_EQ(next, 925);  // the last statement computes C00887
+}
+
+// ---- every routine on the arrays of its statement alone ----
+
+// The coefficients each formula reads, by routine. In a run the memory
+// service makes a statement's arrays available and no others: a routine
+// that viewed another array would stop the run for want of storage.
+struct statement_arrays {
+  int routine;
+  std::vector<int> inputs;
+};
+const statement_arrays kStatementArrays[] = {
+    {727, {325, 326}},
+    {728, {325, 326}},
+    {729, {333}},
+    {730, {334}},
+    {731, {333, 334}},
+    {732, {333, 334}},
+    {733, {333, 334}},
+    {734, {333, 334}},
+    {735, {333, 334}},
+    {736, {333, 334}},
+    {737, {333, 334}},
+    {738, {333, 334}},
+    {739, {343}},
+    {740, {344}},
+    {741, {31, 198}},
+    {742, {31, 198, 343, 344}},
+    {743, {31, 198, 343, 344}},
+    {744, {31, 198, 343, 344}},
+    {745, {31, 198, 343, 344}},
+    {746, {31, 198, 343, 344}},
+    {747, {31, 198, 343, 344}},
+    {748, {31, 198, 343, 344}},
+    {749, {31, 198, 343, 344}},
+    {750, {343, 344}},
+    {751, {343, 344}},
+    {752, {343, 344}},
+    {753, {343, 344}},
+    {754, {343, 344}},
+    {755, {343, 344}},
+    {756, {343, 344}},
+    {757, {343, 344}},
+    {758, {360}},
+    {759, {361}},
+    {760, {360, 361}},
+    {761, {360, 361}},
+    {762, {360, 361}},
+    {763, {360, 361}},
+    {764, {360, 361}},
+    {765, {360, 361}},
+    {766, {360, 361}},
+    {767, {360, 361}},
+    {768, {52, 476}},
+    {769, {52, 198, 477}},
+    {770, {52, 198, 479}},
+    {771, {72, 80, 315, 316}},
+    {772, {72, 315, 316, 666, 674}},
+    {773, {72, 80, 315, 316}},
+    {774, {72, 315, 316, 668, 676}},
+    {775, {72, 315, 316, 670, 678}},
+    {776, {72, 80, 323, 324}},
+    {777, {72, 323, 324, 666, 685}},
+    {778, {72, 323, 324, 668, 688}},
+    {779, {72, 323, 324, 670, 691}},
+    {780, {72, 80, 331, 332}},
+    {781, {72, 331, 332, 666, 695}},
+    {782, {72, 331, 332, 668, 698}},
+    {783, {72, 331, 332, 670, 701}},
+    {784, {72, 80, 341, 342, 704}},
+    {785, {72, 341, 342, 666, 706}},
+    {786, {72, 341, 342, 668, 709}},
+    {787, {72, 341, 342, 670, 712}},
+    {788, {72, 80, 341, 342}},
+    {789, {72, 341, 342, 666, 714}},
+    {790, {72, 341, 342, 668, 717}},
+    {791, {72, 341, 342, 670, 720}},
+    {792, {72, 80, 358, 359}},
+    {793, {72, 358, 359, 666, 724}},
+    {794, {72, 358, 359, 668, 727}},
+    {795, {72, 358, 359, 670, 730}},
+    {796, {188, 190}},
+    {797, {188, 190}},
+    {798, {72, 112}},
+    {799, {72, 133}},
+    {800, {72, 416}},
+    {801, {31, 72}},
+    {802, {31, 72}},
+    {803, {72, 340, 421}},
+    {804, {158}},
+    {805, {30, 158, 767}},
+    {806, {158, 524, 767}},
+    {807, {158, 525, 767}},
+    {808, {158, 526, 767}},
+    {809, {27, 116, 158, 375, 767}},
+    {810, {27, 116, 158, 767}},
+    {811, {27, 158, 767}},
+    {812, {27, 158, 767}},
+    {813, {158, 524, 767}},
+    {814, {158, 525, 767}},
+    {815, {158, 526, 767}},
+    {816, {27, 116, 158, 375, 767}},
+    {817, {27, 116, 158, 767}},
+    {818, {160, 530, 597}},
+    {819, {160, 531, 597}},
+    {820, {28, 116, 160, 375, 597}},
+    {821, {160, 532, 597}},
+    {822, {28, 116, 131, 160, 597}},
+    {823, {160, 530, 597}},
+    {824, {160, 531, 597}},
+    {825, {160, 532, 597}},
+    {826, {28, 116, 160, 375, 597}},
+    {827, {28, 116, 131, 160, 597}},
+    {828, {30, 158, 767}},
+    {829, {160, 472, 597}},
+    {830, {160, 473, 597}},
+    {831, {28, 160, 375, 597}},
+    {832, {160, 474, 597}},
+    {833, {28, 131, 160, 597}},
+    {834, {160, 472, 597}},
+    {835, {160, 473, 597}},
+    {836, {160, 474, 597}},
+    {837, {28, 160, 375, 597}},
+    {838, {178, 180}},
+    {839, {296}},
+    {840, {297}},
+    {841, {632}},
+    {842, {595}},
+    {843, {296}},
+    {844, {297}},
+    {845, {288}},
+    {846, {289}},
+    {847, {288}},
+    {848, {289}},
+    {849, {155}},
+    {850, {156}},
+    {851, {288, 808}},
+    {852, {288, 808}},
+    {853, {288, 808}},
+    {854, {288, 808}},
+    {855, {288, 808}},
+    {856, {288, 808}},
+    {857, {288, 808}},
+    {858, {288, 808}},
+    {859, {288, 808}},
+    {860, {288, 808}},
+    {861, {288, 808}},
+    {862, {288, 808}},
+    {863, {295}},
+    {864, {295}},
+    {865, {295}},
+    {866, {295}},
+    {867, {295}},
+    {868, {295}},
+    {869, {288, 810}},
+    {870, {288, 810}},
+    {871, {288, 810}},
+    {872, {288, 810}},
+    {873, {288, 810}},
+    {874, {288, 810}},
+    {875, {288, 810}},
+    {876, {288, 810}},
+    {877, {288, 810}},
+    {878, {288, 810}},
+    {879, {288, 810}},
+    {880, {288, 810}},
+    {881, {289, 809}},
+    {882, {289, 809}},
+    {883, {289, 809}},
+    {884, {289, 809}},
+    {885, {289, 809}},
+    {886, {289, 809}},
+    {887, {289, 809}},
+    {888, {289, 809}},
+    {889, {289, 809}},
+    {890, {289, 809}},
+    {891, {289, 809}},
+    {892, {289, 809}},
+    {893, {289, 811}},
+    {894, {289, 811}},
+    {895, {289, 811}},
+    {896, {289, 811}},
+    {897, {289, 811}},
+    {898, {289, 811}},
+    {899, {289, 811}},
+    {900, {289, 811}},
+    {901, {289, 811}},
+    {902, {289, 811}},
+    {903, {289, 811}},
+    {904, {289, 811}},
+    {905, {81, 112}},
+    {906, {81, 133}},
+    {907, {55, 56, 81}},
+    {908, {55, 56, 81}},
+    {909, {55, 56, 81}},
+    {910, {55, 56, 81, 198}},
+    {911, {55, 56, 81, 198}},
+    {912, {55, 56, 81, 198}},
+    {913, {49, 50, 107}},
+    {914, {49, 50, 107, 198, 875}},
+    {915, {49, 50, 107, 198}},
+    {916, {46, 47, 109}},
+    {917, {46, 47, 109, 198, 877}},
+    {918, {46, 47, 109, 198}},
+    {919, {52, 53, 110}},
+    {920, {52, 53, 110, 198, 880}},
+    {921, {52, 53, 110, 198}},
+    {922, {31}},
+    {923, {29}},
+    {924, {66}},
+};
+
+// A case in which every set has one element (set 19 its six categories,
+// set 20 its two sources), every subset maps to position 1, and the given
+// coefficients hold 1.0 (no total is zero).
+std::string one_element_case(const statement_arrays& s) {
+  std::string c = "fxcase 1\nroutine " + numbered("s", s.routine) + "\n";
+  std::map<int, int> sizes;
+  for (int set = 1; set <= 60; ++set) sizes[set] = 1;
+  sizes[19] = 6;
+  sizes[20] = 2;
+  for (const auto& [set, n] : sizes) c += "set " + std::to_string(set) + " " + std::to_string(n) + "\n";
+  for (const auto& [ssno, small, big] : {std::tuple{1, 3, 2},
+                                         {13, 6, 13},
+                                         {14, 2, 13},
+                                         {22, 14, 6},
+                                         {25, 15, 6},
+                                         {34, 17, 6},
+                                         {35, 17, 13},
+                                         {36, 18, 6},
+                                         {93, 47, 19}}) {
+    c += "subset " + std::to_string(ssno) + " " + std::to_string(small) + " " + std::to_string(big) + " : 1\n";
+  }
+  std::vector<int> arrays = s.inputs;
+  arrays.push_back(s.routine - 37);
+  for (int n : arrays) {
+    const model_program::shape* shape = nullptr;
+    for (const auto& row : voskuv7_dv::storage_layout().coefficient_rows) {
+      if (std::find(row.numbers.begin(), row.numbers.end(), n) != row.numbers.end()) shape = &row.s;
+    }
+    if (shape == nullptr) return "no layout for " + std::to_string(n);
+    std::string dims;
+    int elements = 1;
+    for (const auto& e : shape->dims) {
+      const int x = e.set != 0 ? sizes[e.set] : e.fixed;
+      dims += " " + std::to_string(x);
+      elements *= x;
+    }
+    c += "array " + numbered("c", n) + " r " + std::to_string(shape->rank()) + dims + " :";
+    for (int k = 0; k < elements; ++k) c += n == s.routine - 37 ? " 00000000" : " 3f800000";
+    c += "\n";
+  }
+  return c;
+}
+
+TEST(CondensationLastBlocks, EveryRoutineRunsOnTheArraysOfItsStatement) {
+  kx_testing::fresh_run run;
+  ASSERT_EQ(std::size(kStatementArrays), 198u);
+  for (const statement_arrays& s : kStatementArrays) {
+    const std::string name = numbered("s", s.routine);
+    std::istringstream in(one_element_case(s));
+    const auto lines = runner::run_case(runner::read_case(in), voskuv7_dv::routines());
+    model_program::storage::reset_state();
+    frame::tables::reset();
+    ASSERT_GE(lines.size(), 3u) << name;
+    EXPECT_EQ(lines[1], "routine " + name + " ier 0 nzdz 0 nndz 0");
+    EXPECT_EQ(lines.back().rfind("array " + numbered("c", s.routine - 37) + " r ", 0), 0u) << name;
+    for (const auto& l : lines) EXPECT_NE(l.rfind("stop", 0), 0u) << name << ": " << l;
+  }
 }
 
 // ---- a block run ----

@@ -254,8 +254,7 @@ void s00744(frame::formula_context& ctx) {
   run_formula(s00744_id, ctx, [&](frame::eval&) {
     const pair_in p = c343_344();
     const vfp_term t;
-    store_aib(707, 22,
-              [&](idx a, idx i, idx b) { return selected(p, 22, i, a, b) + vfp_selected(t, 22, i, a, b); });
+    store_aib(707, 22, [&](idx a, idx i, idx b) { return selected(p, 22, i, a, b) + vfp_selected(t, 22, i, a, b); });
   });
 }
 // c00708(a, b): c00343, c00344 and the VFP term counted in SS22.
@@ -282,8 +281,7 @@ void s00747(frame::formula_context& ctx) {
   run_formula(s00747_id, ctx, [&](frame::eval&) {
     const pair_in p = c343_344();
     const vfp_term t;
-    store_aib(710, 25,
-              [&](idx a, idx i, idx b) { return selected(p, 25, i, a, b) + vfp_selected(t, 25, i, a, b); });
+    store_aib(710, 25, [&](idx a, idx i, idx b) { return selected(p, 25, i, a, b) + vfp_selected(t, 25, i, a, b); });
   });
 }
 // c00711(a, b): c00343, c00344 and the VFP term counted in SS25.
@@ -322,30 +320,18 @@ void s00751(frame::formula_context& ctx) {
 }
 
 constexpr frame::formula_step m00036_table[] = {
-    frame::formula(2458, "s00727", &s00727, "C00690"),
-    frame::formula(2460, "s00728", &s00728, "C00691"),
-    frame::formula(2462, "s00729", &s00729, "C00692"),
-    frame::formula(2464, "s00730", &s00730, "C00693"),
-    frame::formula(2466, "s00731", &s00731, "C00694"),
-    frame::formula(2468, "s00732", &s00732, "C00695"),
-    frame::formula(2470, "s00733", &s00733, "C00696"),
-    frame::formula(2472, "s00734", &s00734, "C00697"),
-    frame::formula(2474, "s00735", &s00735, "C00698"),
-    frame::formula(2476, "s00736", &s00736, "C00699"),
-    frame::formula(2478, "s00737", &s00737, "C00700"),
-    frame::formula(2480, "s00738", &s00738, "C00701"),
-    frame::formula(2482, "s00739", &s00739, "C00702"),
-    frame::formula(2484, "s00740", &s00740, "C00703"),
-    frame::formula(2486, "s00741", &s00741, "C00704"),
-    frame::formula(2488, "s00742", &s00742, "C00705"),
-    frame::formula(2490, "s00743", &s00743, "C00706"),
-    frame::formula(2492, "s00744", &s00744, "C00707"),
-    frame::formula(2494, "s00745", &s00745, "C00708"),
-    frame::formula(2496, "s00746", &s00746, "C00709"),
-    frame::formula(2498, "s00747", &s00747, "C00710"),
-    frame::formula(2500, "s00748", &s00748, "C00711"),
-    frame::formula(2502, "s00749", &s00749, "C00712"),
-    frame::formula(2504, "s00750", &s00750, "C00713"),
+    frame::formula(2458, "s00727", &s00727, "C00690"), frame::formula(2460, "s00728", &s00728, "C00691"),
+    frame::formula(2462, "s00729", &s00729, "C00692"), frame::formula(2464, "s00730", &s00730, "C00693"),
+    frame::formula(2466, "s00731", &s00731, "C00694"), frame::formula(2468, "s00732", &s00732, "C00695"),
+    frame::formula(2470, "s00733", &s00733, "C00696"), frame::formula(2472, "s00734", &s00734, "C00697"),
+    frame::formula(2474, "s00735", &s00735, "C00698"), frame::formula(2476, "s00736", &s00736, "C00699"),
+    frame::formula(2478, "s00737", &s00737, "C00700"), frame::formula(2480, "s00738", &s00738, "C00701"),
+    frame::formula(2482, "s00739", &s00739, "C00702"), frame::formula(2484, "s00740", &s00740, "C00703"),
+    frame::formula(2486, "s00741", &s00741, "C00704"), frame::formula(2488, "s00742", &s00742, "C00705"),
+    frame::formula(2490, "s00743", &s00743, "C00706"), frame::formula(2492, "s00744", &s00744, "C00707"),
+    frame::formula(2494, "s00745", &s00745, "C00708"), frame::formula(2496, "s00746", &s00746, "C00709"),
+    frame::formula(2498, "s00747", &s00747, "C00710"), frame::formula(2500, "s00748", &s00748, "C00711"),
+    frame::formula(2502, "s00749", &s00749, "C00712"), frame::formula(2504, "s00750", &s00750, "C00713"),
     frame::formula(2506, "s00751", &s00751, "C00714"),
 };
 constexpr frame::routine_info m00036_rows[] = {

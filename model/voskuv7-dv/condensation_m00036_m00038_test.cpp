@@ -13,8 +13,8 @@ using CondensationM00036To38 = CondensationCase;
 // 1.25; a NaN there still reaches the result (0 times NaN); with set 15
 // empty every count is 0.
 TEST_F(CondensationM00036To38, CountedSumOfC00690) {
-  const std::string subsets = state({"set 1 1", "set 5 1", "set 6 3", "set 17 2", "set 18 1",
-                                     "subset 34 17 6 : 1 2", "subset 36 18 6 : 1"});
+  const std::string subsets =
+      state({"set 1 1", "set 5 1", "set 6 3", "set 17 2", "set 18 1", "subset 34 17 6 : 1 2", "subset 36 18 6 : 1"});
   const std::string c326 = array("c00326", {1, 1, 1}, {"3f000000"});
   const std::string out = array("c00690", {1, 1}) + "\n";
   const std::string in15 = state({"set 15 1", "subset 25 15 6 : 1"});
@@ -39,8 +39,17 @@ TEST_F(CondensationM00036To38, CountedSumOfC00690) {
 // in neither: C00707 at i = 2 is the VFP term alone.
 TEST_F(CondensationM00036To38, SelectedAndCountedSumsWithTheVfpTerm) {
   const std::string s = state({
-      "set 1 1", "set 5 2", "set 6 3", "set 13 3", "set 14 2", "set 17 2", "set 18 1",
-      "subset 13 6 13 : 3 1 2", "subset 22 14 6 : 2 3", "subset 34 17 6 : 1 2", "subset 36 18 6 : 2",
+      "set 1 1",
+      "set 5 2",
+      "set 6 3",
+      "set 13 3",
+      "set 14 2",
+      "set 17 2",
+      "set 18 1",
+      "subset 13 6 13 : 3 1 2",
+      "subset 22 14 6 : 2 3",
+      "subset 34 17 6 : 1 2",
+      "subset 36 18 6 : 2",
       array("c00343", {2, 1, 2}, {"3fc00000", "41200000", "400ccccd", "41a00000"}),
       array("c00344", {2, 1, 1}, {"42c83333", "447a0000"}),
       array("c00031", {3, 2, 1}, {"40e33333", "3e99999a", "40b00000", "3fd9999a", "4039999a", "4134cccd"}),
@@ -55,8 +64,16 @@ TEST_F(CondensationM00036To38, SelectedAndCountedSumsWithTheVfpTerm) {
   // 1, in no element of set 14) does not reach it. C00716 counts it 0 times
   // and so does get the NaN.
   const std::string t = state({
-      "set 1 1", "set 5 1", "set 6 3", "set 14 2", "set 17 2", "set 18 1", "subset 22 14 6 : 2 3",
-      "subset 34 17 6 : 1 2", "subset 36 18 6 : 2", array("c00343", {1, 1, 2}, {"7fc00000", "40000000"}),
+      "set 1 1",
+      "set 5 1",
+      "set 6 3",
+      "set 14 2",
+      "set 17 2",
+      "set 18 1",
+      "subset 22 14 6 : 2 3",
+      "subset 34 17 6 : 1 2",
+      "subset 36 18 6 : 2",
+      array("c00343", {1, 1, 2}, {"7fc00000", "40000000"}),
       array("c00344", {1, 1, 1}, {"3f800000"}),
   });
   EXPECT_EQ(result("s00752", t + array("c00715", {1, 2, 1}) + "\n"),
@@ -69,23 +86,23 @@ TEST_F(CondensationM00036To38, SelectedAndCountedSumsWithTheVfpTerm) {
 // a -0 stored as +0.
 TEST_F(CondensationM00036To38, C00733TakesDitaxAtTheFirstSourceOnly) {
   const std::string sets = state({"set 1 1", "set 2 2", "set 20 2", array("c00198", {1}, {"40000000"})});
-  EXPECT_EQ(result("s00770", sets + state({array("c00052", {2, 1}, {"40400000", "40a00000"}),
-                                           array("c00479", {2, 1}, {"3f800000", "40200000"}),
-                                           array("c00733", {2, 1})})),
-            clean("s00770", "array c00733 r 2 2 1 : 3f570a3e 40200000"));
-  EXPECT_EQ(result("s00770", sets + state({array("c00052", {2, 1}, {"7f800000", "3f800000"}),
-                                           array("c00479", {2, 1}, {"3f800000", "80000000"}),
-                                           array("c00733", {2, 1})})),
-            clean("s00770", "array c00733 r 2 2 1 : ff800000 00000000"));
+  EXPECT_EQ(
+      result("s00770", sets + state({array("c00052", {2, 1}, {"40400000", "40a00000"}),
+                                     array("c00479", {2, 1}, {"3f800000", "40200000"}), array("c00733", {2, 1})})),
+      clean("s00770", "array c00733 r 2 2 1 : 3f570a3e 40200000"));
+  EXPECT_EQ(
+      result("s00770", sets + state({array("c00052", {2, 1}, {"7f800000", "3f800000"}),
+                                     array("c00479", {2, 1}, {"3f800000", "80000000"}), array("c00733", {2, 1})})),
+      clean("s00770", "array c00733 r 2 2 1 : ff800000 00000000"));
 }
 
 // (c00315 - c00316*c00072)*c00080 in binary32, subtracted: -0x3F0D0E59
 // (formed in binary64 it would round to -0x3F0D0E5A). C00734 and C00736
 // are the same formula.
 TEST_F(CondensationM00036To38, DifferencesWeighedWithVashr) {
-  const std::string s = state({"set 1 1", "set 5 1", "set 6 1", "set 9 1",
-                               array("c00315", {1, 1, 1}, {"3f8ccccd"}), array("c00316", {1, 1, 1}, {"3f333333"}),
-                               array("c00072", {1, 1}, {"3fa66666"}), array("c00080", {1, 1, 1}, {"4039999a"})});
+  const std::string s = state({"set 1 1", "set 5 1", "set 6 1", "set 9 1", array("c00315", {1, 1, 1}, {"3f8ccccd"}),
+                               array("c00316", {1, 1, 1}, {"3f333333"}), array("c00072", {1, 1}, {"3fa66666"}),
+                               array("c00080", {1, 1, 1}, {"4039999a"})});
   EXPECT_EQ(result("s00771", s + array("c00734", {1, 1, 1}) + "\n"),
             clean("s00771", "array c00734 r 3 1 1 1 : bf0d0e59"));
   EXPECT_EQ(result("s00773", s + array("c00736", {1, 1, 1}) + "\n"),
@@ -95,8 +112,8 @@ TEST_F(CondensationM00036To38, DifferencesWeighedWithVashr) {
 // A coefficient joined to an empty SUM keeps its value, a -0 becoming +0
 // (C00732, C00735); C00740 = c00685 + SUM(-(c00323 - c00324*c00072)*c00666).
 TEST_F(CondensationM00036To38, EarlierTotalsPlusWeighedSums) {
-  EXPECT_EQ(result("s00769", state({"set 1 2", array("c00477", {2}, {"3fc00000", "80000000"}),
-                                    array("c00052", {0, 2}), array("c00198", {2}), array("c00732", {2})})),
+  EXPECT_EQ(result("s00769", state({"set 1 2", array("c00477", {2}, {"3fc00000", "80000000"}), array("c00052", {0, 2}),
+                                    array("c00198", {2}), array("c00732", {2})})),
             clean("s00769", "array c00732 r 1 2 : 3fc00000 00000000"));
   EXPECT_EQ(result("s00772", state({"set 1 1", "set 9 2", array("c00674", {2, 1}, {"3fc00000", "80000000"}),
                                     array("c00315", {2, 0, 1}), array("c00316", {2, 0, 1}), array("c00072", {0, 1}),

@@ -248,38 +248,25 @@ void s00776(frame::formula_context& ctx) {
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     const auto o = coefficient<2>(739, {6, 1});
     over(6, 1, [&](idx d, idx b) {
-      o(d, b) = r32(sum_minus(5, [&](idx a) {
-        return mul32(sub32(c323(a, b), mul32(c324(a, b), c72(a, b))), c80(d, a, b));
-      }));
+      o(d, b) = r32(
+          sum_minus(5, [&](idx a) { return mul32(sub32(c323(a, b), mul32(c324(a, b), c72(a, b))), c80(d, a, b)); }));
     });
   });
 }
 
 constexpr frame::formula_step m00037_table[] = {
-    frame::formula(2508, "s00752", &s00752, "C00715"),
-    frame::formula(2510, "s00753", &s00753, "C00716"),
-    frame::formula(2512, "s00754", &s00754, "C00717"),
-    frame::formula(2514, "s00755", &s00755, "C00718"),
-    frame::formula(2516, "s00756", &s00756, "C00719"),
-    frame::formula(2518, "s00757", &s00757, "C00720"),
-    frame::formula(2520, "s00758", &s00758, "C00721"),
-    frame::formula(2522, "s00759", &s00759, "C00722"),
-    frame::formula(2524, "s00760", &s00760, "C00723"),
-    frame::formula(2526, "s00761", &s00761, "C00724"),
-    frame::formula(2528, "s00762", &s00762, "C00725"),
-    frame::formula(2530, "s00763", &s00763, "C00726"),
-    frame::formula(2532, "s00764", &s00764, "C00727"),
-    frame::formula(2534, "s00765", &s00765, "C00728"),
-    frame::formula(2536, "s00766", &s00766, "C00729"),
-    frame::formula(2538, "s00767", &s00767, "C00730"),
-    frame::formula(2540, "s00768", &s00768, "C00731"),
-    frame::formula(2542, "s00769", &s00769, "C00732"),
-    frame::formula(2544, "s00770", &s00770, "C00733"),
-    frame::formula(2546, "s00771", &s00771, "C00734"),
-    frame::formula(2548, "s00772", &s00772, "C00735"),
-    frame::formula(2550, "s00773", &s00773, "C00736"),
-    frame::formula(2552, "s00774", &s00774, "C00737"),
-    frame::formula(2554, "s00775", &s00775, "C00738"),
+    frame::formula(2508, "s00752", &s00752, "C00715"), frame::formula(2510, "s00753", &s00753, "C00716"),
+    frame::formula(2512, "s00754", &s00754, "C00717"), frame::formula(2514, "s00755", &s00755, "C00718"),
+    frame::formula(2516, "s00756", &s00756, "C00719"), frame::formula(2518, "s00757", &s00757, "C00720"),
+    frame::formula(2520, "s00758", &s00758, "C00721"), frame::formula(2522, "s00759", &s00759, "C00722"),
+    frame::formula(2524, "s00760", &s00760, "C00723"), frame::formula(2526, "s00761", &s00761, "C00724"),
+    frame::formula(2528, "s00762", &s00762, "C00725"), frame::formula(2530, "s00763", &s00763, "C00726"),
+    frame::formula(2532, "s00764", &s00764, "C00727"), frame::formula(2534, "s00765", &s00765, "C00728"),
+    frame::formula(2536, "s00766", &s00766, "C00729"), frame::formula(2538, "s00767", &s00767, "C00730"),
+    frame::formula(2540, "s00768", &s00768, "C00731"), frame::formula(2542, "s00769", &s00769, "C00732"),
+    frame::formula(2544, "s00770", &s00770, "C00733"), frame::formula(2546, "s00771", &s00771, "C00734"),
+    frame::formula(2548, "s00772", &s00772, "C00735"), frame::formula(2550, "s00773", &s00773, "C00736"),
+    frame::formula(2552, "s00774", &s00774, "C00737"), frame::formula(2554, "s00775", &s00775, "C00738"),
     frame::formula(2556, "s00776", &s00776, "C00739"),
 };
 constexpr frame::routine_info m00037_rows[] = {

@@ -35,9 +35,7 @@ void weighed_total(std::int32_t p1, std::int32_t p2, std::int32_t weight, std::i
   const auto wt = coefficient<2>(weight, {5, 1});
   const auto e0 = coefficient<1>(base, {1});
   const auto o = coefficient<1>(out, {1});
-  over(1, [&](idx b) {
-    o(b) = r32(w64(e0(b)) + sum_minus(5, [&](idx a) { return mul32(dif(a, b), wt(a, b)); }));
-  });
+  over(1, [&](idx b) { o(b) = r32(w64(e0(b)) + sum_minus(5, [&](idx a) { return mul32(dif(a, b), wt(a, b)); })); });
 }
 // SUM(a, S5, -(difference(a,b)*c00080(d,a,b))) at (d, b).
 double vashr_sum(const difference& dif, const frame::view<float, 3>& c80, idx d, idx b) {
@@ -61,9 +59,9 @@ void share_sum(std::int32_t x, std::int32_t out) {
 }
 
 // The fifteen rows base + SUM(-(P1 - P2*c00072)*W): pair, weight, base, result.
-#define WEIGHED(N, C, IG, P1, P2, W, BASE)                                                   \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);            \
-  void s00##N(frame::formula_context& ctx) {                                                 \
+#define WEIGHED(N, C, IG, P1, P2, W, BASE)                                                        \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                 \
+  void s00##N(frame::formula_context& ctx) {                                                      \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { weighed_total(P1, P2, W, BASE, N - 37); }); \
   }
 WEIGHED(777, "C00740", 2558, 323, 324, 666, 685)
@@ -129,9 +127,8 @@ void s00797(frame::formula_context& ctx) {
     const auto c188 = coefficient<2>(188, {2, 1});
     const auto c190 = coefficient<2>(190, {2, 1});
     const auto o = coefficient<1>(760, {1});
-    over(1, [&](idx b) {
-      o(b) = neg32(r32(sum(2, [&](idx g) { return mul32(sub32(c188(g, b), 1.0f), c190(g, b)); })));
-    });
+    over(1,
+         [&](idx b) { o(b) = neg32(r32(sum(2, [&](idx g) { return mul32(sub32(c188(g, b), 1.0f), c190(g, b)); }))); });
   });
 }
 // c00761(g, b) = SUM(a, S5, -(c00072(a,b) - 1)*c00112(g, a, b)).
@@ -170,30 +167,18 @@ void s00801(frame::formula_context& ctx) {
 }
 
 constexpr frame::formula_step m00038_table[] = {
-    frame::formula(2558, "s00777", &s00777, "C00740"),
-    frame::formula(2560, "s00778", &s00778, "C00741"),
-    frame::formula(2562, "s00779", &s00779, "C00742"),
-    frame::formula(2564, "s00780", &s00780, "C00743"),
-    frame::formula(2566, "s00781", &s00781, "C00744"),
-    frame::formula(2568, "s00782", &s00782, "C00745"),
-    frame::formula(2570, "s00783", &s00783, "C00746"),
-    frame::formula(2572, "s00784", &s00784, "C00747"),
-    frame::formula(2574, "s00785", &s00785, "C00748"),
-    frame::formula(2576, "s00786", &s00786, "C00749"),
-    frame::formula(2578, "s00787", &s00787, "C00750"),
-    frame::formula(2580, "s00788", &s00788, "C00751"),
-    frame::formula(2582, "s00789", &s00789, "C00752"),
-    frame::formula(2584, "s00790", &s00790, "C00753"),
-    frame::formula(2586, "s00791", &s00791, "C00754"),
-    frame::formula(2588, "s00792", &s00792, "C00755"),
-    frame::formula(2590, "s00793", &s00793, "C00756"),
-    frame::formula(2592, "s00794", &s00794, "C00757"),
-    frame::formula(2594, "s00795", &s00795, "C00758"),
-    frame::formula(2596, "s00796", &s00796, "C00759"),
-    frame::formula(2598, "s00797", &s00797, "C00760"),
-    frame::formula(2600, "s00798", &s00798, "C00761"),
-    frame::formula(2602, "s00799", &s00799, "C00762"),
-    frame::formula(2604, "s00800", &s00800, "C00763"),
+    frame::formula(2558, "s00777", &s00777, "C00740"), frame::formula(2560, "s00778", &s00778, "C00741"),
+    frame::formula(2562, "s00779", &s00779, "C00742"), frame::formula(2564, "s00780", &s00780, "C00743"),
+    frame::formula(2566, "s00781", &s00781, "C00744"), frame::formula(2568, "s00782", &s00782, "C00745"),
+    frame::formula(2570, "s00783", &s00783, "C00746"), frame::formula(2572, "s00784", &s00784, "C00747"),
+    frame::formula(2574, "s00785", &s00785, "C00748"), frame::formula(2576, "s00786", &s00786, "C00749"),
+    frame::formula(2578, "s00787", &s00787, "C00750"), frame::formula(2580, "s00788", &s00788, "C00751"),
+    frame::formula(2582, "s00789", &s00789, "C00752"), frame::formula(2584, "s00790", &s00790, "C00753"),
+    frame::formula(2586, "s00791", &s00791, "C00754"), frame::formula(2588, "s00792", &s00792, "C00755"),
+    frame::formula(2590, "s00793", &s00793, "C00756"), frame::formula(2592, "s00794", &s00794, "C00757"),
+    frame::formula(2594, "s00795", &s00795, "C00758"), frame::formula(2596, "s00796", &s00796, "C00759"),
+    frame::formula(2598, "s00797", &s00797, "C00760"), frame::formula(2600, "s00798", &s00798, "C00761"),
+    frame::formula(2602, "s00799", &s00799, "C00762"), frame::formula(2604, "s00800", &s00800, "C00763"),
     frame::formula(2606, "s00801", &s00801, "C00764"),
 };
 constexpr frame::routine_info m00038_rows[] = {

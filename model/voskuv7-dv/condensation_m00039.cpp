@@ -71,9 +71,7 @@ void s00805(frame::formula_context& ctx) {
     const auto c30 = coefficient<2>(30, {3, 1});
     const vxw_pair v;
     const auto o = coefficient<2>(768, {3, 1});
-    over(3, 1, [&](idx a, idx b) {
-      o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); }));
-    });
+    over(3, 1, [&](idx a, idx b) { o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); })); });
   });
 }
 // c00769(a:3, b) = -SUM(k, S2, c00158(k,b)*c00767(k,b)*c00524(a,k,b)).
@@ -169,9 +167,8 @@ void s00817(frame::formula_context& ctx) {
     const vxw_flows flow;
     const auto c116 = coefficient<2>(116, {2, 1});
     const auto o = coefficient<2>(780, {2, 1});
-    over(2, 1, [&](idx a, idx b) {
-      o(a, b) = negated(sum(1, [&](idx j) { return mul32(flow(a, j, b), c116(a, b)); }));
-    });
+    over(2, 1,
+         [&](idx a, idx b) { o(a, b) = negated(sum(1, [&](idx j) { return mul32(flow(a, j, b), c116(a, b)); })); });
   });
 }
 // c00781(a:3, b) = -SUM(k, S2, c00160(k,b)*c00597(k,b)*c00530(a,k,b)).
@@ -247,30 +244,18 @@ void s00826(frame::formula_context& ctx) {
 }
 
 constexpr frame::formula_step m00039_table[] = {
-    frame::formula(2608, "s00802", &s00802, "C00765"),
-    frame::formula(2610, "s00803", &s00803, "C00766"),
-    frame::formula(2612, "s00804", &s00804, "C00767"),
-    frame::formula(2614, "s00805", &s00805, "C00768"),
-    frame::formula(2616, "s00806", &s00806, "C00769"),
-    frame::formula(2618, "s00807", &s00807, "C00770"),
-    frame::formula(2620, "s00808", &s00808, "C00771"),
-    frame::formula(2622, "s00809", &s00809, "C00772"),
-    frame::formula(2624, "s00810", &s00810, "C00773"),
-    frame::formula(2626, "s00811", &s00811, "C00774"),
-    frame::formula(2628, "s00812", &s00812, "C00775"),
-    frame::formula(2630, "s00813", &s00813, "C00776"),
-    frame::formula(2632, "s00814", &s00814, "C00777"),
-    frame::formula(2634, "s00815", &s00815, "C00778"),
-    frame::formula(2636, "s00816", &s00816, "C00779"),
-    frame::formula(2638, "s00817", &s00817, "C00780"),
-    frame::formula(2640, "s00818", &s00818, "C00781"),
-    frame::formula(2642, "s00819", &s00819, "C00782"),
-    frame::formula(2644, "s00820", &s00820, "C00783"),
-    frame::formula(2646, "s00821", &s00821, "C00784"),
-    frame::formula(2648, "s00822", &s00822, "C00785"),
-    frame::formula(2650, "s00823", &s00823, "C00786"),
-    frame::formula(2652, "s00824", &s00824, "C00787"),
-    frame::formula(2654, "s00825", &s00825, "C00788"),
+    frame::formula(2608, "s00802", &s00802, "C00765"), frame::formula(2610, "s00803", &s00803, "C00766"),
+    frame::formula(2612, "s00804", &s00804, "C00767"), frame::formula(2614, "s00805", &s00805, "C00768"),
+    frame::formula(2616, "s00806", &s00806, "C00769"), frame::formula(2618, "s00807", &s00807, "C00770"),
+    frame::formula(2620, "s00808", &s00808, "C00771"), frame::formula(2622, "s00809", &s00809, "C00772"),
+    frame::formula(2624, "s00810", &s00810, "C00773"), frame::formula(2626, "s00811", &s00811, "C00774"),
+    frame::formula(2628, "s00812", &s00812, "C00775"), frame::formula(2630, "s00813", &s00813, "C00776"),
+    frame::formula(2632, "s00814", &s00814, "C00777"), frame::formula(2634, "s00815", &s00815, "C00778"),
+    frame::formula(2636, "s00816", &s00816, "C00779"), frame::formula(2638, "s00817", &s00817, "C00780"),
+    frame::formula(2640, "s00818", &s00818, "C00781"), frame::formula(2642, "s00819", &s00819, "C00782"),
+    frame::formula(2644, "s00820", &s00820, "C00783"), frame::formula(2646, "s00821", &s00821, "C00784"),
+    frame::formula(2648, "s00822", &s00822, "C00785"), frame::formula(2650, "s00823", &s00823, "C00786"),
+    frame::formula(2652, "s00824", &s00824, "C00787"), frame::formula(2654, "s00825", &s00825, "C00788"),
     frame::formula(2656, "s00826", &s00826, "C00789"),
 };
 constexpr frame::routine_info m00039_rows[] = {

@@ -17,9 +17,9 @@ TEST_F(CondensationM00039To40, ReciprocalOfVxwRefusesEveryZero) {
             (std::vector<std::string>{"fxresult 1", "routine s00804 ier 2 nzdz 0 nndz 0",
                                       "error s00804 code 2 divno 1 rval1 bf800000 rval2 00000000 ind c 2 2 r 1 1",
                                       "stop s00804 2", "array c00767 r 2 2 2 : be800000 3f800000 80000000 3f800000"}));
-  EXPECT_EQ(result("s00804", state({"set 1 1", "set 2 1", array("c00158", {1, 1}, {"7fc00000"}),
-                                    array("c00767", {1, 1})})),
-            clean("s00804", "array c00767 r 2 1 1 : 7fc00000"));
+  EXPECT_EQ(
+      result("s00804", state({"set 1 1", "set 2 1", array("c00158", {1, 1}, {"7fc00000"}), array("c00767", {1, 1})})),
+      clean("s00804", "array c00767 r 2 1 1 : 7fc00000"));
 }
 
 // The reciprocals of the scalar totals: an empty set 1 makes the SUM of
@@ -28,9 +28,10 @@ TEST_F(CondensationM00039To40, ReciprocalOfVxwRefusesEveryZero) {
 TEST_F(CondensationM00039To40, ScalarReciprocals) {
   EXPECT_EQ(result("s00839", state({"set 1 0", array("c00296", {0}), "array c00802 r 1 1 : 00000000"})),
             (std::vector<std::string>{"fxresult 1", "routine s00839 ier 2 nzdz 0 nndz 0",
-                                      "error s00839 code 2 divno 1 rval1 bf800000 rval2 00000000 ind",
-                                      "stop s00839 2", "array c00802 r 1 1 : 3f800000"}));
-  for (const auto& [c632, c804] : {std::pair{"7f800000", "80000000"}, {"7fc00000", "7fc00000"}, {"c0800000", "3e800000"}}) {
+                                      "error s00839 code 2 divno 1 rval1 bf800000 rval2 00000000 ind", "stop s00839 2",
+                                      "array c00802 r 1 1 : 3f800000"}));
+  for (const auto& [c632, c804] :
+       {std::pair{"7f800000", "80000000"}, {"7fc00000", "7fc00000"}, {"c0800000", "3e800000"}}) {
     EXPECT_EQ(result("s00841", std::string("array c00632 r 1 1 : ") + c632 + "\narray c00804 r 1 1 : 00000000\n"),
               clean("s00841", std::string("array c00804 r 1 1 : ") + c804));
   }
@@ -39,13 +40,13 @@ TEST_F(CondensationM00039To40, ScalarReciprocals) {
 // C00806 = -1/(-c00296): zeros at elements 3 (+0) and 5 (-0) store 1; the
 // record holds element 3 and the denominator -0 as it was formed.
 TEST_F(CondensationM00039To40, ZerosAtTwoElementsOfSet1) {
-  EXPECT_EQ(result("s00843", state({"set 1 5",
-                                    array("c00296", {5}, {"3f800000", "40000000", "00000000", "40800000", "80000000"}),
-                                    array("c00806", {5})})),
-            (std::vector<std::string>{"fxresult 1", "routine s00843 ier 2 nzdz 0 nndz 0",
-                                      "error s00843 code 2 divno 1 rval1 bf800000 rval2 80000000 ind r 3 1",
-                                      "stop s00843 2",
-                                      "array c00806 r 1 5 : 3f800000 3f000000 3f800000 3e800000 3f800000"}));
+  EXPECT_EQ(
+      result("s00843",
+             state({"set 1 5", array("c00296", {5}, {"3f800000", "40000000", "00000000", "40800000", "80000000"}),
+                    array("c00806", {5})})),
+      (std::vector<std::string>{"fxresult 1", "routine s00843 ier 2 nzdz 0 nndz 0",
+                                "error s00843 code 2 divno 1 rval1 bf800000 rval2 80000000 ind r 3 1", "stop s00843 2",
+                                "array c00806 r 1 5 : 3f800000 3f000000 3f800000 3e800000 3f800000"}));
 }
 
 // The category totals: C00808 over the first |S19| columns (-1/-7.5),
@@ -56,9 +57,9 @@ TEST_F(CondensationM00039To40, ReciprocalsOfTheCategoryTotals) {
       array("c00288", {1, 6}, {"3f800000", "40000000", "40900000", "7fc00000", "41800000", "7fc00000"});
   EXPECT_EQ(result("s00845", state({"set 1 1", "set 19 3", c288, array("c00808", {1})})),
             clean("s00845", "array c00808 r 1 1 : 3e088889"));
-  EXPECT_EQ(result("s00847", state({"set 1 1", "set 19 6", "set 47 2", "subset 93 47 19 : 5 2", c288,
-                                    array("c00810", {1})})),
-            clean("s00847", "array c00810 r 1 1 : 3d638e39"));
+  EXPECT_EQ(
+      result("s00847", state({"set 1 1", "set 19 6", "set 47 2", "subset 93 47 19 : 5 2", c288, array("c00810", {1})})),
+      clean("s00847", "array c00810 r 1 1 : 3d638e39"));
   EXPECT_EQ(result("s00845", state({"set 1 2", "set 19 0", array("c00288", {2, 6}), array("c00808", {2})})),
             (std::vector<std::string>{"fxresult 1", "routine s00845 ier 2 nzdz 0 nndz 0",
                                       "error s00845 code 2 divno 1 rval1 bf800000 rval2 00000000 ind r 1 1",
@@ -72,9 +73,10 @@ TEST_F(CondensationM00039To40, ReciprocalsOfTheCategoryTotals) {
 // C00814 = -(0.5*c00808)*c00288(a, 2) once set 19 reaches the second
 // category, whatever the other columns hold; +0 below it.
 TEST_F(CondensationM00039To40, C00814TakesTheSecondCategory) {
-  const std::string in = array("c00808", {1}, {"3fc00000"}) + "\n" +
-                         array("c00288", {1, 6}, {"7fc00000", "40400000", "7f800000", "7fc00000", "7fc00000", "7fc00000"}) +
-                         "\n" + array("c00814", {1}) + "\n";
+  const std::string in =
+      array("c00808", {1}, {"3fc00000"}) + "\n" +
+      array("c00288", {1, 6}, {"7fc00000", "40400000", "7f800000", "7fc00000", "7fc00000", "7fc00000"}) + "\n" +
+      array("c00814", {1}) + "\n";
   for (const auto& [set19, c814] : {std::pair{"1", "00000000"}, {"2", "c0100000"}, {"5", "c0100000"}}) {
     EXPECT_EQ(result("s00851", "set 1 1\nset 19 " + std::string(set19) + "\n" + in),
               clean("s00851", std::string("array c00814 r 1 1 : ") + c814))
@@ -86,14 +88,15 @@ TEST_F(CondensationM00039To40, C00814TakesTheSecondCategory) {
 // every product, so a NaN at the unselected k reaches the result; C00801
 // likewise with c00178 but without the final minus.
 TEST_F(CondensationM00039To40, PicksThroughSubset1) {
-  const std::string s = state({"set 1 1", "set 2 2", "set 3 1", "subset 1 3 2 : 1", array("c00030", {1, 1}, {"40000000"}),
-                               array("c00767", {2, 1}, {"40400000", "40a00000"})});
+  const std::string s =
+      state({"set 1 1", "set 2 2", "set 3 1", "subset 1 3 2 : 1", array("c00030", {1, 1}, {"40000000"}),
+             array("c00767", {2, 1}, {"40400000", "40a00000"})});
   EXPECT_EQ(result("s00805", s + state({array("c00158", {2, 1}, {"3f800000", "40000000"}), array("c00768", {1, 1})})),
             clean("s00805", "array c00768 r 2 1 1 : 40c00000"));
   EXPECT_EQ(result("s00805", s + state({array("c00158", {2, 1}, {"3f800000", "7fc00000"}), array("c00768", {1, 1})})),
             clean("s00805", "array c00768 r 2 1 1 : ffc00000"));
-  const std::string t = state({"set 1 1", "set 2 2", "set 3 1", "subset 1 3 2 : 1", array("c00180", {1, 1}, {"40000000"}),
-                               array("c00801", {1, 1})});
+  const std::string t = state({"set 1 1", "set 2 2", "set 3 1", "subset 1 3 2 : 1",
+                               array("c00180", {1, 1}, {"40000000"}), array("c00801", {1, 1})});
   EXPECT_EQ(result("s00838", t + array("c00178", {2, 1}, {"40400000", "40a00000"}) + "\n"),
             clean("s00838", "array c00801 r 2 1 1 : c0c00000"));
   EXPECT_EQ(result("s00838", t + array("c00178", {2, 1}, {"40400000", "7fc00000"}) + "\n"),

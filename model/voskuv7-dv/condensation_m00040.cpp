@@ -35,9 +35,7 @@ void s00828(frame::formula_context& ctx) {
     const auto c30 = coefficient<2>(30, {3, 1});
     const vxw_pair v;
     const auto o = coefficient<2>(791, {3, 1});
-    over(3, 1, [&](idx a, idx b) {
-      o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); }));
-    });
+    over(3, 1, [&](idx a, idx b) { o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); })); });
   });
 }
 // c00792(a:3, b) = -SUM(k, S2, c00160(k,b)*c00597(k,b)*c00472(a,k,b)).
@@ -77,8 +75,7 @@ void s00833(frame::formula_context& ctx) {
     const auto c131 = coefficient<3>(131, {2, 1, 1});
     const auto o = coefficient<2>(796, {2, 1});
     over(2, 1, [&](idx a, idx b) {
-      o(a, b) = negated(
-          sum_minus(1, [&](idx j) { return mul32(mul32(v.value(a, j), c28(a, b, j)), c131(a, b, j)); }));
+      o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(mul32(v.value(a, j), c28(a, b, j)), c131(a, b, j)); }));
     });
   });
 }
@@ -250,30 +247,18 @@ void s00851(frame::formula_context& ctx) {
 }
 
 constexpr frame::formula_step m00040_table[] = {
-    frame::formula(2658, "s00827", &s00827, "C00790"),
-    frame::formula(2660, "s00828", &s00828, "C00791"),
-    frame::formula(2662, "s00829", &s00829, "C00792"),
-    frame::formula(2664, "s00830", &s00830, "C00793"),
-    frame::formula(2666, "s00831", &s00831, "C00794"),
-    frame::formula(2668, "s00832", &s00832, "C00795"),
-    frame::formula(2670, "s00833", &s00833, "C00796"),
-    frame::formula(2672, "s00834", &s00834, "C00797"),
-    frame::formula(2674, "s00835", &s00835, "C00798"),
-    frame::formula(2676, "s00836", &s00836, "C00799"),
-    frame::formula(2678, "s00837", &s00837, "C00800"),
-    frame::formula(2680, "s00838", &s00838, "C00801"),
-    frame::formula(2682, "s00839", &s00839, "C00802"),
-    frame::formula(2684, "s00840", &s00840, "C00803"),
-    frame::formula(2686, "s00841", &s00841, "C00804"),
-    frame::formula(2688, "s00842", &s00842, "C00805"),
-    frame::formula(2690, "s00843", &s00843, "C00806"),
-    frame::formula(2692, "s00844", &s00844, "C00807"),
-    frame::formula(2694, "s00845", &s00845, "C00808"),
-    frame::formula(2696, "s00846", &s00846, "C00809"),
-    frame::formula(2698, "s00847", &s00847, "C00810"),
-    frame::formula(2700, "s00848", &s00848, "C00811"),
-    frame::formula(2702, "s00849", &s00849, "C00812"),
-    frame::formula(2704, "s00850", &s00850, "C00813"),
+    frame::formula(2658, "s00827", &s00827, "C00790"), frame::formula(2660, "s00828", &s00828, "C00791"),
+    frame::formula(2662, "s00829", &s00829, "C00792"), frame::formula(2664, "s00830", &s00830, "C00793"),
+    frame::formula(2666, "s00831", &s00831, "C00794"), frame::formula(2668, "s00832", &s00832, "C00795"),
+    frame::formula(2670, "s00833", &s00833, "C00796"), frame::formula(2672, "s00834", &s00834, "C00797"),
+    frame::formula(2674, "s00835", &s00835, "C00798"), frame::formula(2676, "s00836", &s00836, "C00799"),
+    frame::formula(2678, "s00837", &s00837, "C00800"), frame::formula(2680, "s00838", &s00838, "C00801"),
+    frame::formula(2682, "s00839", &s00839, "C00802"), frame::formula(2684, "s00840", &s00840, "C00803"),
+    frame::formula(2686, "s00841", &s00841, "C00804"), frame::formula(2688, "s00842", &s00842, "C00805"),
+    frame::formula(2690, "s00843", &s00843, "C00806"), frame::formula(2692, "s00844", &s00844, "C00807"),
+    frame::formula(2694, "s00845", &s00845, "C00808"), frame::formula(2696, "s00846", &s00846, "C00809"),
+    frame::formula(2698, "s00847", &s00847, "C00810"), frame::formula(2700, "s00848", &s00848, "C00811"),
+    frame::formula(2702, "s00849", &s00849, "C00812"), frame::formula(2704, "s00850", &s00850, "C00813"),
     frame::formula(2706, "s00851", &s00851, "C00814"),
 };
 constexpr frame::routine_info m00040_rows[] = {

@@ -14,9 +14,9 @@ using namespace cond;  // NOLINT
 using frame::run_formula;
 
 // C00815 to C00825: +-0.5*c00808(a)*c00288(a, c) where set 19 reaches c.
-#define AT_CATEGORY(N, C, IG, POS, SIGN)                                                                   \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                          \
-  void s00##N(frame::formula_context& ctx) {                                                               \
+#define AT_CATEGORY(N, C, IG, POS, SIGN)                                                                  \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                         \
+  void s00##N(frame::formula_context& ctx) {                                                              \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_category(808, 288, POS, sign::SIGN, N - 37); }); \
   }
 AT_CATEGORY(852, "C00815", 2708, 3, minus)
@@ -47,9 +47,9 @@ void absorption_share(const frame::identity& id, idx c, std::int32_t out) {
     o(a) = frame::neg32(frame::r32(t));
   });
 }
-#define ABSORPTION(N, C, IG, POS)                                                                \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                \
-  void s00##N(frame::formula_context& ctx) {                                                     \
+#define ABSORPTION(N, C, IG, POS)                                                                     \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                     \
+  void s00##N(frame::formula_context& ctx) {                                                          \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { absorption_share(s00##N##_id, POS, N - 37); }); \
   }
 ABSORPTION(863, "C00826", 2730, 2)
@@ -61,9 +61,9 @@ ABSORPTION(868, "C00831", 2740, 5)
 #undef ABSORPTION
 
 // C00832 to C00839: +-0.5*c00810(a)*c00288(a, c) once per element of set 47 at c.
-#define AT_MAPPED(N, C, IG, POS, SIGN)                                                                          \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                               \
-  void s00##N(frame::formula_context& ctx) {                                                                    \
+#define AT_MAPPED(N, C, IG, POS, SIGN)                                                                           \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                \
+  void s00##N(frame::formula_context& ctx) {                                                                     \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(810, 288, POS, sign::SIGN, N - 37); }); \
   }
 AT_MAPPED(869, "C00832", 2742, 2, minus)
@@ -77,30 +77,18 @@ AT_MAPPED(876, "C00839", 2756, 3, plus)
 #undef AT_MAPPED
 
 constexpr frame::formula_step m00041_table[] = {
-    frame::formula(2708, "s00852", &s00852, "C00815"),
-    frame::formula(2710, "s00853", &s00853, "C00816"),
-    frame::formula(2712, "s00854", &s00854, "C00817"),
-    frame::formula(2714, "s00855", &s00855, "C00818"),
-    frame::formula(2716, "s00856", &s00856, "C00819"),
-    frame::formula(2718, "s00857", &s00857, "C00820"),
-    frame::formula(2720, "s00858", &s00858, "C00821"),
-    frame::formula(2722, "s00859", &s00859, "C00822"),
-    frame::formula(2724, "s00860", &s00860, "C00823"),
-    frame::formula(2726, "s00861", &s00861, "C00824"),
-    frame::formula(2728, "s00862", &s00862, "C00825"),
-    frame::formula(2730, "s00863", &s00863, "C00826"),
-    frame::formula(2732, "s00864", &s00864, "C00827"),
-    frame::formula(2734, "s00865", &s00865, "C00828"),
-    frame::formula(2736, "s00866", &s00866, "C00829"),
-    frame::formula(2738, "s00867", &s00867, "C00830"),
-    frame::formula(2740, "s00868", &s00868, "C00831"),
-    frame::formula(2742, "s00869", &s00869, "C00832"),
-    frame::formula(2744, "s00870", &s00870, "C00833"),
-    frame::formula(2746, "s00871", &s00871, "C00834"),
-    frame::formula(2748, "s00872", &s00872, "C00835"),
-    frame::formula(2750, "s00873", &s00873, "C00836"),
-    frame::formula(2752, "s00874", &s00874, "C00837"),
-    frame::formula(2754, "s00875", &s00875, "C00838"),
+    frame::formula(2708, "s00852", &s00852, "C00815"), frame::formula(2710, "s00853", &s00853, "C00816"),
+    frame::formula(2712, "s00854", &s00854, "C00817"), frame::formula(2714, "s00855", &s00855, "C00818"),
+    frame::formula(2716, "s00856", &s00856, "C00819"), frame::formula(2718, "s00857", &s00857, "C00820"),
+    frame::formula(2720, "s00858", &s00858, "C00821"), frame::formula(2722, "s00859", &s00859, "C00822"),
+    frame::formula(2724, "s00860", &s00860, "C00823"), frame::formula(2726, "s00861", &s00861, "C00824"),
+    frame::formula(2728, "s00862", &s00862, "C00825"), frame::formula(2730, "s00863", &s00863, "C00826"),
+    frame::formula(2732, "s00864", &s00864, "C00827"), frame::formula(2734, "s00865", &s00865, "C00828"),
+    frame::formula(2736, "s00866", &s00866, "C00829"), frame::formula(2738, "s00867", &s00867, "C00830"),
+    frame::formula(2740, "s00868", &s00868, "C00831"), frame::formula(2742, "s00869", &s00869, "C00832"),
+    frame::formula(2744, "s00870", &s00870, "C00833"), frame::formula(2746, "s00871", &s00871, "C00834"),
+    frame::formula(2748, "s00872", &s00872, "C00835"), frame::formula(2750, "s00873", &s00873, "C00836"),
+    frame::formula(2752, "s00874", &s00874, "C00837"), frame::formula(2754, "s00875", &s00875, "C00838"),
     frame::formula(2756, "s00876", &s00876, "C00839"),
 };
 constexpr frame::routine_info m00041_rows[] = {

@@ -25,9 +25,12 @@ TEST_F(CondensationM00041To43, AtAFixedCategory) {
     const char* value;
   };
   const row rows[] = {
-      {"s00852", "c00808", "c00288", "c00815", "1", "00000000"}, {"s00852", "c00808", "c00288", "c00815", "2", "00000000"},
-      {"s00852", "c00808", "c00288", "c00815", "5", "c0100000"}, {"s00881", "c00809", "c00289", "c00844", "1", "00000000"},
-      {"s00881", "c00809", "c00289", "c00844", "2", "40100000"}, {"s00882", "c00809", "c00289", "c00845", "5", "00000000"},
+      {"s00852", "c00808", "c00288", "c00815", "1", "00000000"},
+      {"s00852", "c00808", "c00288", "c00815", "2", "00000000"},
+      {"s00852", "c00808", "c00288", "c00815", "5", "c0100000"},
+      {"s00881", "c00809", "c00289", "c00844", "1", "00000000"},
+      {"s00881", "c00809", "c00289", "c00844", "2", "40100000"},
+      {"s00882", "c00809", "c00289", "c00845", "5", "00000000"},
   };
   for (const row& r : rows) {
     const std::string s = "set 1 1\nset 19 " + std::string(r.set19) + "\n" + array(r.half, {1}, {"3fc00000"}) + "\n" +
@@ -53,10 +56,13 @@ TEST_F(CondensationM00041To43, AtTheCategoriesOfSubset93) {
   };
   const std::string half = array("c00810", {1}, {"3fc00000"}) + "\n";
   const row rows[] = {
-      {"s00863", "set 47 0\n" + array("c00295", {3, 1}, {"3fc00000", "7fc00000", "40200000"}) + "\n", "c00826", "80000000"},
-      {"s00863", "set 47 3\nsubset 93 47 19 : 2 4 2\n" + array("c00295", {3, 1}, {"3fc00000", "7fc00000", "40200000"}) + "\n",
+      {"s00863", "set 47 0\n" + array("c00295", {3, 1}, {"3fc00000", "7fc00000", "40200000"}) + "\n", "c00826",
+       "80000000"},
+      {"s00863",
+       "set 47 3\nsubset 93 47 19 : 2 4 2\n" + array("c00295", {3, 1}, {"3fc00000", "7fc00000", "40200000"}) + "\n",
        "c00826", "c0800000"},
-      {"s00863", "set 47 1\nsubset 93 47 19 : 4\n" + array("c00295", {3, 1}, {"3fc00000", "7fc00000", "40200000"}) + "\n",
+      {"s00863",
+       "set 47 1\nsubset 93 47 19 : 4\n" + array("c00295", {3, 1}, {"3fc00000", "7fc00000", "40200000"}) + "\n",
        "c00826", "80000000"},
       {"s00869", "set 47 2\nsubset 93 47 19 : 5 2\n" + half + gdpexp("c00288"), "c00832", "c0100000"},
       {"s00869", "set 47 1\nsubset 93 47 19 : 5\n" + half + gdpexp("c00288"), "c00832", "00000000"},
@@ -79,8 +85,9 @@ TEST_F(CondensationM00041To43, AbsorptionSharesStopPastTheirBuiltInRows) {
   const auto lines = result("s00863", "set 1 1\nset 19 6\nset 47 4\nsubset 93 47 19 : 1 2 3 4\n" +
                                           array("c00295", {3, 1}) + "\n" + array("c00826", {1}) + "\n");
   EXPECT_THAT(lines, ::testing::Contains("stop s00863 stop"));
-  EXPECT_THAT(run.out_lines(),
-              ::testing::Contains(::testing::HasSubstr("E-Set 47 has 4 elements; the program was built for at most 3")));
+  EXPECT_THAT(
+      run.out_lines(),
+      ::testing::Contains(::testing::HasSubstr("E-Set 47 has 4 elements; the program was built for at most 3")));
 }
 
 // (c00081 - 1)*(c00056*(c00198*0.01)) as grouped: 1.1 each gives
@@ -96,9 +103,9 @@ TEST_F(CondensationM00041To43, ScaledTaxTermsKeepTheirGrouping) {
 // PMSHR 1.5, MPTAX 2, DPTAX 4: the plain sum -(0.5*2) - 1.5*4 = -7; scaled
 // by 50*0.01 = 0.5 it is -3.5, and C00877 adds the earlier total 1.
 TEST_F(CondensationM00041To43, PrivateTaxBases) {
-  const std::string s = state({"set 1 1", "set 2 1", array("c00107", {1, 1}, {"3fc00000"}),
-                               array("c00050", {1, 1}, {"40000000"}), array("c00049", {1, 1}, {"40800000"}),
-                               array("c00198", {1}, {"42480000"})});
+  const std::string s =
+      state({"set 1 1", "set 2 1", array("c00107", {1, 1}, {"3fc00000"}), array("c00050", {1, 1}, {"40000000"}),
+             array("c00049", {1, 1}, {"40800000"}), array("c00198", {1}, {"42480000"})});
   EXPECT_EQ(result("s00913", s + array("c00876", {1}) + "\n"), clean("s00913", "array c00876 r 1 1 : c0e00000"));
   EXPECT_EQ(result("s00915", s + array("c00878", {1}) + "\n"), clean("s00915", "array c00878 r 1 1 : c0600000"));
   EXPECT_EQ(result("s00914", s + array("c00875", {1}, {"3f800000"}) + "\n" + array("c00877", {1}) + "\n"),
@@ -113,16 +120,17 @@ TEST_F(CondensationM00041To43, ReciprocalsOfVfpC00029AndNetinv) {
             (std::vector<std::string>{"fxresult 1", "routine s00924 ier 2 nzdz 0 nndz 0",
                                       "error s00924 code 2 divno 1 rval1 bf800000 rval2 00000000 ind r 2 1",
                                       "stop s00924 2", "array c00887 r 1 4 : 80000000 3f800000 bf000000 3f800000"}));
-  EXPECT_EQ(result("s00922", state({"set 1 1", "set 5 2", "set 13 1", "set 17 0", array("c00031", {1, 2, 1}, {}, "40000000"),
-                                    array("c00885", {2, 1})})),
+  EXPECT_EQ(result("s00922", state({"set 1 1", "set 5 2", "set 13 1", "set 17 0",
+                                    array("c00031", {1, 2, 1}, {}, "40000000"), array("c00885", {2, 1})})),
             (std::vector<std::string>{"fxresult 1", "routine s00922 ier 2 nzdz 0 nndz 0",
                                       "error s00922 code 2 divno 1 rval1 bf800000 rval2 00000000 ind a 1 5 r 1 1",
                                       "stop s00922 2", "array c00885 r 2 2 1 : 3f800000 3f800000"}));
-  EXPECT_EQ(result("s00922", state({"set 1 1", "set 5 1", "set 13 3", "set 17 2", "subset 35 17 13 : 3 1",
-                                    array("c00031", {3, 1, 1}, {"3f800000", "7fc00000", "40400000"}),
-                                    array("c00885", {1, 1})})),
+  EXPECT_EQ(result("s00922",
+                   state({"set 1 1", "set 5 1", "set 13 3", "set 17 2", "subset 35 17 13 : 3 1",
+                          array("c00031", {3, 1, 1}, {"3f800000", "7fc00000", "40400000"}), array("c00885", {1, 1})})),
             clean("s00922", "array c00885 r 2 1 1 : 3e800000"));
-  EXPECT_EQ(result("s00923", state({"set 1 2", "set 2 1", array("c00029", {1, 2, 2}, {"40000000", "40000000", "00000000", "80000000"}),
+  EXPECT_EQ(result("s00923", state({"set 1 2", "set 2 1",
+                                    array("c00029", {1, 2, 2}, {"40000000", "40000000", "00000000", "80000000"}),
                                     array("c00886", {1, 2})})),
             (std::vector<std::string>{"fxresult 1", "routine s00923 ier 2 nzdz 0 nndz 0",
                                       "error s00923 code 2 divno 1 rval1 bf800000 rval2 00000000 ind c 1 2 d 2 1",

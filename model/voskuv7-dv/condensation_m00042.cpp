@@ -13,16 +13,15 @@ using namespace cond;  // NOLINT
 using frame::run_formula;
 
 // +-0.5*total(a)*column(a, c) once per element of set 47 at c.
-#define AT_MAPPED(N, C, IG, TOTAL, COLUMN, POS, SIGN)                                    \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);        \
-  void s00##N(frame::formula_context& ctx) {                                             \
-    run_formula(s00##N##_id, ctx,                                                        \
-                [&](frame::eval&) { at_mapped_category(TOTAL, COLUMN, POS, sign::SIGN, N - 37); }); \
+#define AT_MAPPED(N, C, IG, TOTAL, COLUMN, POS, SIGN)                                                                 \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                     \
+  void s00##N(frame::formula_context& ctx) {                                                                          \
+    run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(TOTAL, COLUMN, POS, sign::SIGN, N - 37); }); \
   }
 // +-0.5*c00809(a)*c00289(a, c) where set 19 reaches c.
-#define AT_CATEGORY(N, C, IG, POS, SIGN)                                                                   \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                          \
-  void s00##N(frame::formula_context& ctx) {                                                               \
+#define AT_CATEGORY(N, C, IG, POS, SIGN)                                                                  \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                         \
+  void s00##N(frame::formula_context& ctx) {                                                              \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_category(809, 289, POS, sign::SIGN, N - 37); }); \
   }
 AT_MAPPED(877, "C00840", 2758, 810, 288, 1, plus)
@@ -54,30 +53,18 @@ AT_MAPPED(901, "C00864", 2806, 811, 289, 1, minus)
 #undef AT_CATEGORY
 
 constexpr frame::formula_step m00042_table[] = {
-    frame::formula(2758, "s00877", &s00877, "C00840"),
-    frame::formula(2760, "s00878", &s00878, "C00841"),
-    frame::formula(2762, "s00879", &s00879, "C00842"),
-    frame::formula(2764, "s00880", &s00880, "C00843"),
-    frame::formula(2766, "s00881", &s00881, "C00844"),
-    frame::formula(2768, "s00882", &s00882, "C00845"),
-    frame::formula(2770, "s00883", &s00883, "C00846"),
-    frame::formula(2772, "s00884", &s00884, "C00847"),
-    frame::formula(2774, "s00885", &s00885, "C00848"),
-    frame::formula(2776, "s00886", &s00886, "C00849"),
-    frame::formula(2778, "s00887", &s00887, "C00850"),
-    frame::formula(2780, "s00888", &s00888, "C00851"),
-    frame::formula(2782, "s00889", &s00889, "C00852"),
-    frame::formula(2784, "s00890", &s00890, "C00853"),
-    frame::formula(2786, "s00891", &s00891, "C00854"),
-    frame::formula(2788, "s00892", &s00892, "C00855"),
-    frame::formula(2790, "s00893", &s00893, "C00856"),
-    frame::formula(2792, "s00894", &s00894, "C00857"),
-    frame::formula(2794, "s00895", &s00895, "C00858"),
-    frame::formula(2796, "s00896", &s00896, "C00859"),
-    frame::formula(2798, "s00897", &s00897, "C00860"),
-    frame::formula(2800, "s00898", &s00898, "C00861"),
-    frame::formula(2802, "s00899", &s00899, "C00862"),
-    frame::formula(2804, "s00900", &s00900, "C00863"),
+    frame::formula(2758, "s00877", &s00877, "C00840"), frame::formula(2760, "s00878", &s00878, "C00841"),
+    frame::formula(2762, "s00879", &s00879, "C00842"), frame::formula(2764, "s00880", &s00880, "C00843"),
+    frame::formula(2766, "s00881", &s00881, "C00844"), frame::formula(2768, "s00882", &s00882, "C00845"),
+    frame::formula(2770, "s00883", &s00883, "C00846"), frame::formula(2772, "s00884", &s00884, "C00847"),
+    frame::formula(2774, "s00885", &s00885, "C00848"), frame::formula(2776, "s00886", &s00886, "C00849"),
+    frame::formula(2778, "s00887", &s00887, "C00850"), frame::formula(2780, "s00888", &s00888, "C00851"),
+    frame::formula(2782, "s00889", &s00889, "C00852"), frame::formula(2784, "s00890", &s00890, "C00853"),
+    frame::formula(2786, "s00891", &s00891, "C00854"), frame::formula(2788, "s00892", &s00892, "C00855"),
+    frame::formula(2790, "s00893", &s00893, "C00856"), frame::formula(2792, "s00894", &s00894, "C00857"),
+    frame::formula(2794, "s00895", &s00895, "C00858"), frame::formula(2796, "s00896", &s00896, "C00859"),
+    frame::formula(2798, "s00897", &s00897, "C00860"), frame::formula(2800, "s00898", &s00898, "C00861"),
+    frame::formula(2802, "s00899", &s00899, "C00862"), frame::formula(2804, "s00900", &s00900, "C00863"),
     frame::formula(2806, "s00901", &s00901, "C00864"),
 };
 constexpr frame::routine_info m00042_rows[] = {

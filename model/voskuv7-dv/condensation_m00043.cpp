@@ -23,9 +23,9 @@ using frame::w64;
 using frame::where;
 
 // -0.5*c00811(a)*c00289(a, c) once per element of set 47 at c.
-#define AT_MAPPED(N, C, IG, POS)                                                                                 \
-  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                \
-  void s00##N(frame::formula_context& ctx) {                                                                     \
+#define AT_MAPPED(N, C, IG, POS)                                                                                  \
+  constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                 \
+  void s00##N(frame::formula_context& ctx) {                                                                      \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(811, 289, POS, sign::minus, N - 37); }); \
   }
 AT_MAPPED(902, "C00865", 2808, 3)
@@ -116,9 +116,8 @@ void s00906(frame::formula_context& ctx) {
     const auto c81 = coefficient<3>(81, {2, 5, 1});
     const auto c133 = coefficient<3>(133, {2, 5, 1});
     const auto o = coefficient<2>(869, {2, 1});
-    over(2, 1, [&](idx a, idx b) {
-      o(a, b) = r32(sum_minus(5, [&](idx k) { return mul32(c133(a, k, b), c81(a, k, b)); }));
-    });
+    over(2, 1,
+         [&](idx a, idx b) { o(a, b) = r32(sum_minus(5, [&](idx k) { return mul32(c133(a, k, b), c81(a, k, b)); })); });
   });
 }
 // c00870(a:5, b) = SUM(j, S2, -(c00081 - 1)*c00056 - c00081*c00055), at (j, a, b).
@@ -292,28 +291,17 @@ void s00924(frame::formula_context& ctx) {
 }
 
 constexpr frame::formula_step m00043_table[] = {
-    frame::formula(2808, "s00902", &s00902, "C00865"),
-    frame::formula(2810, "s00903", &s00903, "C00866"),
-    frame::formula(2812, "s00904", &s00904, "C00867"),
-    frame::formula(2814, "s00905", &s00905, "C00868"),
-    frame::formula(2816, "s00906", &s00906, "C00869"),
-    frame::formula(2818, "s00907", &s00907, "C00870"),
-    frame::formula(2820, "s00908", &s00908, "C00871"),
-    frame::formula(2822, "s00909", &s00909, "C00872"),
-    frame::formula(2824, "s00910", &s00910, "C00873"),
-    frame::formula(2826, "s00911", &s00911, "C00874"),
-    frame::formula(2828, "s00912", &s00912, "C00875"),
-    frame::formula(2830, "s00913", &s00913, "C00876"),
-    frame::formula(2832, "s00914", &s00914, "C00877"),
-    frame::formula(2834, "s00915", &s00915, "C00878"),
-    frame::formula(2836, "s00916", &s00916, "C00879"),
-    frame::formula(2838, "s00917", &s00917, "C00880"),
-    frame::formula(2840, "s00918", &s00918, "C00881"),
-    frame::formula(2842, "s00919", &s00919, "C00882"),
-    frame::formula(2844, "s00920", &s00920, "C00883"),
-    frame::formula(2846, "s00921", &s00921, "C00884"),
-    frame::formula(2848, "s00922", &s00922, "C00885"),
-    frame::formula(2850, "s00923", &s00923, "C00886"),
+    frame::formula(2808, "s00902", &s00902, "C00865"), frame::formula(2810, "s00903", &s00903, "C00866"),
+    frame::formula(2812, "s00904", &s00904, "C00867"), frame::formula(2814, "s00905", &s00905, "C00868"),
+    frame::formula(2816, "s00906", &s00906, "C00869"), frame::formula(2818, "s00907", &s00907, "C00870"),
+    frame::formula(2820, "s00908", &s00908, "C00871"), frame::formula(2822, "s00909", &s00909, "C00872"),
+    frame::formula(2824, "s00910", &s00910, "C00873"), frame::formula(2826, "s00911", &s00911, "C00874"),
+    frame::formula(2828, "s00912", &s00912, "C00875"), frame::formula(2830, "s00913", &s00913, "C00876"),
+    frame::formula(2832, "s00914", &s00914, "C00877"), frame::formula(2834, "s00915", &s00915, "C00878"),
+    frame::formula(2836, "s00916", &s00916, "C00879"), frame::formula(2838, "s00917", &s00917, "C00880"),
+    frame::formula(2840, "s00918", &s00918, "C00881"), frame::formula(2842, "s00919", &s00919, "C00882"),
+    frame::formula(2844, "s00920", &s00920, "C00883"), frame::formula(2846, "s00921", &s00921, "C00884"),
+    frame::formula(2848, "s00922", &s00922, "C00885"), frame::formula(2850, "s00923", &s00923, "C00886"),
     frame::formula(2852, "s00924", &s00924, "C00887"),
 };
 constexpr frame::routine_info m00043_rows[] = {

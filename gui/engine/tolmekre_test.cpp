@@ -208,6 +208,8 @@ TEST_F(TolmekRETest, PolicyStartFiles) {
   // Policy at period 1 with four Base iterations and one Rerun iteration:
   // the ROREXT the last Base iteration started from.
   dravol::state.DoNotRerunBaseWithPolClosures = false;
+  dravol::state.NROFileAllowsSeveralREIterationsonRerun1 = true;
+  dravol::state.REIterationsRerunSpinEdit = 1;
   dravol::state.REIterationsBaseSpinEdit = 4;
   engine.PolStartYearNo = 1;
   engine.BigJobDetails.SimStartYearNo[3] = 1;
@@ -218,7 +220,9 @@ TEST_F(TolmekRETest, PolicyStartFiles) {
   Rorext(conv, 3);
   ASSERT_TRUE(TolmekREStartingDataFiles(3));
   EXPECT_EQ(At(*ReadHar(tolmekre.TolmekREStartFiles.ITER), "ITNO"), 6);
-  EXPECT_EQ(At(*ReadHar(tolmekre.TolmekREStartFiles.ROREXT), "YRPL"), 1);
+  auto started = ReadHar(tolmekre.TolmekREStartFiles.ROREXT);
+  EXPECT_EQ(At(*started, "YRPL"), 1);
+  EXPECT_EQ(At(*started, "NRIT"), 1);
 }
 
 TEST_F(TolmekRETest, StartFilesRefused) {

@@ -79,7 +79,9 @@ TEST_F(JobCheckTest, DoneJobsAndTheirTimes) {
     IsSimDoneOk(c.type, c.year, done, at, msg);
     EXPECT_EQ(done, c.done) << c.year;
     EXPECT_EQ(msg, c.msg) << c.year;
-    if (c.done) EXPECT_EQ(at, 116444736000000000);
+    if (c.done) {
+      EXPECT_EQ(at, 116444736000000000);
+    }
   }
   Record("pol.ini", "[Run]\r\nSim name=PL1\r\n");
   msg.clear();

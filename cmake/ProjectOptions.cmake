@@ -5,8 +5,11 @@ option(KX_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(KX_BENCHMARKS "Build the benchmark programs" OFF)
 
 add_library(kx_options INTERFACE)
+# Test code is compiled with -O1: it computes nothing a result depends on
+# beyond what -ffp-contract=off and SSE arithmetic already fix at every
+# level, and -O1 takes about a third less time on test files than -O2.
 target_compile_options(kx_options INTERFACE
-  -O2 -ffp-contract=off -Wall -Wextra
+  $<IF:$<BOOL:$<TARGET_PROPERTY:KX_TEST_CODE>>,-O1,-O2> -ffp-contract=off -Wall -Wextra
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
   # Line tables and function names only: enough for backtraces and
   # profiles, a third of the objects' size and of their compile time.
@@ -58,6 +61,7 @@ function(kx_test name)
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "[/.-]" "_" folder_program "${folder}_tests")
   add_library(${name} OBJECT ${KX_SOURCES})
+  set_target_properties(${name} PROPERTIES KX_TEST_CODE ON)
   target_link_libraries(${name} PUBLIC kx_options ${KX_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KX_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"

@@ -89,7 +89,7 @@ bool CommonDirValidationProc(wnd::HWND Wnd, const std::string& Dir, TChooseDirOp
 }
 
 TDirectoryResult ChooseDirectoryCommon(const std::string& Title, wnd::HWND ParentWnd, const std::string& InitialDir,
-                                       int HelpCtx, TChooseDirOptions Options, const std::string& /*Instructions*/,
+                                       int HelpCtx, TChooseDirOptions Options, const std::string& Instructions,
                                        std::intptr_t ChooserID, const TChooseDirValidEvent& ValidationEvent,
                                        const TChooseDirValidProc& ValidationProc) {
   TDirectoryResult r;
@@ -98,7 +98,7 @@ TDirectoryResult ChooseDirectoryCommon(const std::string& Title, wnd::HWND Paren
   bool ok = wnd::SelectFolder(Title, InitialDir, chosen, HelpCtx, [&](const std::string& d) {
     bool may = false;
     return CommonDirValidationProc(ParentWnd, d, Options, ChooserID, ValidationEvent, ValidationProc, may, false);
-  });
+  }, Instructions);
   if (!saved.empty()) {
     std::error_code ec;
     fs::current_path(saved, ec);

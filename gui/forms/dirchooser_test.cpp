@@ -64,11 +64,12 @@ TEST_F(FolderChooser, ChooserStaysOpenUntilAFolderPasses) {
   seam->AnswerText(t.str("nope"));  // refused: does not exist
   seam->Answer(wnd::mrOk);          // its error message
   seam->AnswerText(t.str());
-  TDirectoryResult r = ChooseDirectory("Select Folder", "/", 0, 0, "");
+  TDirectoryResult r = ChooseDirectory("Select Folder", "/", 0, 0, "Pick the folder of the run.");
   EXPECT_TRUE(r.OK);
   EXPECT_EQ(r.DirSelected, t.str());
   EXPECT_TRUE(r.DirChanged);
   EXPECT_EQ(Dialog(0).Kind, "folder");
+  EXPECT_EQ(Dialog(0).Instructions, "Pick the folder of the run.");
   EXPECT_EQ(Dialog(0).Buttons, (std::vector<std::string>{"OK", "Cancel"}));  // no Help for context 0
   seam->AnswerText("", false);
   EXPECT_FALSE(ChooseDirectory("T", t.str(), 4, 0, "").OK);

@@ -197,7 +197,6 @@ const frame::routine_info routine_table[] = {
     {.name = "s00525", .id = &s00525_id, .run = &s00525, .csno = 488},
     {.name = "s00526", .id = &s00526_id, .run = &s00526, .csno = 489},
     {.name = "s00634", .id = &s00634_id, .run = &s00634, .csno = 597, .divisions = 1},
-    {.name = "s00727", .id = &s00727_id, .run = &s00727, .csno = 690},
     {.name = "s01916",
      .id = &s01916_id,
      .run = &s01916,
@@ -255,7 +254,10 @@ const frame::model_routines& routines() {
                                         backsolves_m00079(), backsolves_m00080(),    backsolves_m00081(),
                                         backsolves_m00082(), updates_m00083_m00101(),
                                         {submatrix_tables_m00044_m00057_routines(),
-                                         submatrix_tables_m00044_m00057_blocks()}};
+                                         submatrix_tables_m00044_m00057_blocks()},
+                                        condensation_m00036(), condensation_m00037(), condensation_m00038(),
+                                        condensation_m00039(), condensation_m00040(), condensation_m00041(),
+                                        condensation_m00042(), condensation_m00043()};
   static const std::vector<frame::routine_info> all_routines =
       joined<frame::routine_info>(own, parts, [](const registry_part& p) { return p.routines; });
   static const std::vector<frame::block_info> all_blocks =

@@ -176,6 +176,8 @@ extern const frame::identity s00634_id;
 // ---- condensation formulas of block m00036 (condensation_m00036.cpp) ----
 void s00727(frame::formula_context& ctx);  // C00690
 extern const frame::identity s00727_id;
+// (the block, its other routines and the registry rows of all its routines
+// come with the condensation blocks m00036 to m00043 below)
 
 // ---- submatrix routines and blocks m00044 to m00057 ----
 // (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
@@ -204,5 +206,25 @@ registry_part backsolves_m00080();
 registry_part backsolves_m00081();
 registry_part backsolves_m00082();
 registry_part updates_m00083_m00101();
+
+// ---- condensation blocks m00036 to m00043 (condensation_m00036.cpp to
+// condensation_m00043.cpp): each file holds its block's routines and hands
+// over its rows and its block ----
+void m00036(frame::formula_context& ctx);
+void m00037(frame::formula_context& ctx);
+void m00038(frame::formula_context& ctx);
+void m00039(frame::formula_context& ctx);
+void m00040(frame::formula_context& ctx);
+void m00041(frame::formula_context& ctx);
+void m00042(frame::formula_context& ctx);
+void m00043(frame::formula_context& ctx);
+registry_part condensation_m00036();
+registry_part condensation_m00037();
+registry_part condensation_m00038();
+registry_part condensation_m00039();
+registry_part condensation_m00040();
+registry_part condensation_m00041();
+registry_part condensation_m00042();
+registry_part condensation_m00043();
 
 }  // namespace voskuv7_dv

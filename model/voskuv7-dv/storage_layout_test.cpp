@@ -360,6 +360,27 @@ TEST_F(Voskuv7DvStorage, Sizes) {
   EXPECT_THAT(run.out_lines(), Contains("  %% Set SET48 has 10 elements but this program was built for 9."));
 }
 
+// The coefficients over the two sources of set 20 (C00475, C00478,
+// C00479 and C00733, built in with 2 rows) refuse a set 20 of another size,
+// each in the allocation routine of its storage module.
+TEST_F(Voskuv7DvStorage, SourceArraysHoldSet20ToItsBuiltInSize) {
+  const std::pair<std::int32_t, const char*> arrays[] = {
+      {475, "SSAL1C2   "}, {478, "SSAL1C2   "}, {479, "SSAL1C2   "}, {733, "SSAL1C3   "}};
+  for (const auto& [n, routine] : arrays) {
+    for (std::int32_t size : {1, 3}) {
+      t::ssz(20) = size;
+      EXPECT_EQ(stop_of([&] { ngal1c(n, errmes); }), routine) << n;
+      EXPECT_THAT(run.out_lines(), Contains("  %% Set SET20 has " + std::to_string(size) +
+                                            " elements but this program was built for 2."))
+          << n;
+      EXPECT_FALSE(coefficient_allocated(n)) << n;
+    }
+  }
+  t::ssz(20) = 2;
+  ngal1c(733, errmes);
+  EXPECT_TRUE(coefficient_allocated(733));
+}
+
 TEST_F(Voskuv7DvStorage, ReleaseFreesEveryArray) {
   // 236-273 and 312-314 among them: allocated again after a release, not
   // refused as still allocated.

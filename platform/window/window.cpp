@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QImage>
 #include <QInputDialog>
@@ -1041,10 +1042,10 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 }
 
 bool SelectFolder(const std::string& title, const std::string& initial, std::string& folder, int help_context,
-                  const std::function<bool(const std::string&)>& validate) {
+                  const std::function<bool(const std::string&)>& validate, const std::string& instructions) {
   std::vector<std::string> buttons{"OK", "Cancel"};
   if (help_context != 0) buttons.push_back("Help");
-  DialogRecord r{"folder", "", title, initial, buttons, "Cancel"};
+  DialogRecord r{"folder", "", title, initial, buttons, "Cancel", instructions};
   if (DialogSeam* seam = DialogSeam::Active()) seam->Record(r);
   for (;;) {
     std::string chosen;
@@ -1057,10 +1058,19 @@ bool SelectFolder(const std::string& title, const std::string& initial, std::str
       BatchAnswer(r, "Cancel");
       return false;
     } else {
-      QString d = QFileDialog::getExistingDirectory(nullptr, Q(title), Q(initial),
-                                                    QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-      ok = !d.isEmpty();
-      chosen = S(d);
+      QFileDialog dlg(nullptr, Q(title), Q(initial));
+      dlg.setFileMode(QFileDialog::Directory);
+      dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+      if (!instructions.empty()) {
+        // The chooser's own grid takes the instructions as a last, full-width row.
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+          auto* text = new QLabel(Q(instructions), &dlg);
+          text->setWordWrap(true);
+          grid->addWidget(text, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+      }
+      ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+      if (ok) chosen = S(dlg.selectedFiles().front());
     }
     if (!ok) return false;
     if (!validate || validate(chosen)) {

@@ -591,8 +591,9 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 // The folder chooser: true with the chosen folder. `validate` runs before the
 // choice is accepted and may refuse it (the chooser stays open).
+// `instructions`, when not empty, is shown in the chooser below the folders.
 bool SelectFolder(const std::string& title, const std::string& initial, std::string& folder, int help_context,
-                  const std::function<bool(const std::string&)>& validate);
+                  const std::function<bool(const std::string&)>& validate, const std::string& instructions = "");
 // The file choosers: true with the chosen file.
 bool OpenFileDialog(const std::string& title, const std::string& initial_dir, const std::string& filter,
                     std::string& file);
@@ -608,6 +609,7 @@ struct DialogRecord {
   std::string Text;
   std::vector<std::string> Buttons;  // visible buttons' captions, in order
   std::string Default;               // default button's caption (input: the default text)
+  std::string Instructions;          // folder chooser: its instructions text
 };
 
 struct DialogAnswer {

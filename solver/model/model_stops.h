@@ -27,10 +27,4 @@ inline void check_caller(std::string_view routine, std::string_view caller, rt::
   }
 }
 
-// --- A routine whose owner is not built yet: calling it is a program
-// defect of this build, named in the stop ---
-[[noreturn]] inline void not_built(std::string_view routine, rt::text_ref errmes) {
-  stop(routine, errmes, "E-Routine not built yet: " + std::string(routine), termination::prog_err_id);
-}
-
 }  // namespace model_stops

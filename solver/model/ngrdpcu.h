@@ -1,6 +1,6 @@
 // Reading the values of one coefficient, or of the part a read statement
 // names, from a file open on a unit: a Header Array file ("h") or a text
-// data file ("t"; its reader is not built yet and stops naming itself).
+// data file ("t").
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
@@ -12,6 +13,12 @@
 #include "platform/rtl/sysutils.h"
 
 namespace runeng {
+
+void ResetEngineState() {
+  engine = EngineState{};
+  ResetTolmekREState();
+}
+
 
 namespace {
 

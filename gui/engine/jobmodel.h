@@ -81,7 +81,8 @@ struct EngineState {
   bool UseBatForSim = false;  // "sim" parts run through a generated batch file
 };
 inline EngineState engine;
-inline void ResetEngineState() { engine = EngineState{}; }
+// Fresh engine state, rational-expectations state included.
+void ResetEngineState();
 
 bool ThisSSJobIsRunning(int SimType, const std::string& JobName);
 bool BotJobIsRunning(int Period);

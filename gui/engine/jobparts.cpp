@@ -1,6 +1,9 @@
 // Files, program and command line of a job part.
 #include "gui/engine/jobparts.h"
 
+#include <algorithm>
+
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/jobfiles.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -18,6 +21,7 @@ namespace runeng {
 namespace {
 
 std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
+std::string NoExtension(const std::string& Name) { return rtl::ChangeFileExt(Name, ""); }
 
 // A log begun anew with its one header line.
 bool NewLog(const std::string& File, const std::string& Line, std::string& ErrMsg) {
@@ -72,6 +76,74 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, int SlotNo, std::string& ErrMs
     ErrMsg = "Cannot join " + top + " and " + bot;
     return TPartPrep::StopBigJob;
   }
+  return TPartPrep::Ok;
+}
+
+// A spreadsheet part: its program, stored input, log, report, success and
+// main-log files; the old per-period outputs of "csv" and "sssol" go first,
+// so that a stale file never passes for this run's.
+TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& Sti, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const TBigJobDetails& b = engine.BigJobDetails;
+  const bool skip = st.DoNotRerunBaseWithPolClosures;
+  const int T = Slot.SimType, pol = engine.PolStartYearNo;
+  const std::string& job = Slot.JobName;
+  const std::string& part = Slot.JobPart;
+  const std::string& tmp = st.TempFolder;
+  const int k = b.SSAnyToDo[T] ? T : 3;
+  Slot.MainLogFile = simdet::GetSSJobMainLogFileName(R, skip, k, pol, b.SSStartYearNo[k], b.SSEndYearNo[k]);
+
+  std::string success, log, stiExt;
+  if (job == "csv" || job == "sssol") {
+    const std::string ext = job == "csv" ? ".csv" : ".rsl";
+    const int E = std::max(b.SSEndYearNo[T], b.SSExtraEndYearNo[T]);
+    Program = Join(st.ProgramFolder, "morfexa");
+    success = Join(tmp, simdet::FilePattern(R, E, T) + ext);
+    log = Join(tmp, simdet::SimPattern(R, T) + job + ".log");
+    stiExt = ".st4";
+    auto clear = [&](int First, int Last) {
+      for (int i = First; i <= Last; ++i) {
+        const std::string old = Join(tmp, simdet::FilePattern(R, i, T) + ext);
+        if (!qmutil::DeleteFileAndCheck(old)) {
+          ErrMsg = "Could not delete file " + old;
+          return false;
+        }
+      }
+      return true;
+    };
+    if (b.SSAnyToDo[T] && !clear(b.SSStartYearNo[T], b.SSEndYearNo[T])) return TPartPrep::StopBigJob;
+    if (b.SSExtraAnyToDo[T] && !clear(b.SSExtraStartYearNo[T], b.SSExtraEndYearNo[T])) return TPartPrep::StopBigJob;
+  } else {
+    // A "py" part names its output as the "yony" (or "cum") output over
+    // the extra range of periods.
+    const bool py = part == "py";
+    const bool sol = job == "cumsol" || job == "devsol";
+    const std::string kind = py ? (job == "totvex" ? "yony" : "cum") : part;
+    const int first = py ? b.SSExtraStartYearNo[T] : b.SSStartYearNo[k];
+    const int last = py ? b.SSExtraEndYearNo[T] : b.SSEndYearNo[k];
+    std::string name = simdet::GetTotvexSpreonFileName(R, job, kind, skip, T, pol, first, last);
+    if (sol) name = rtl::ChangeFileExt(name, ".rsl");
+    Program = Join(st.ProgramFolder, sol ? "fusilora" : job + "a");
+    success = Join(R.SimDir, name);
+    log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, ".log"));
+    stiExt = job == "spreon" || job == "devsol" ? ".st6" : ".st5";
+  }
+  Slot.PartSuccessFile = success;
+  Slot.PartLogFile = log;
+  Slot.PartReportFile = rtl::ChangeFileExt(log, ".rpt");
+  Sti = rtl::ChangeFileExt(log, stiExt);
+
+  // The cumulative solution over the whole run completes the sim type's
+  // record of spreadsheet jobs.
+  const bool wholeRange = YearnoStartFn(T) == b.SSStartYearNo[T] && b.SSEndYearNo[T] == R.NumYear;
+  if (job == "cumsol" && (T == 1 || T == 2))
+    Slot.PartCompletesYearOrBotJob = wholeRange && (part == "cum" || (part == "yony" && st.AbbreviatedSSJobs1));
+  else if (job == "devsol" && T == 3)
+    Slot.PartCompletesYearOrBotJob = wholeRange && part == "cum";
+
+  if (job == "csv" && !NewLog(Slot.MainLogFile, "** Starting SS job for " + simdet::SimTypeName(T) + " **", ErrMsg))
+    return TPartPrep::StopBigJob;
   return TPartPrep::Ok;
 }
 
@@ -172,6 +244,11 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
         !NewLog(Slot.MainLogFile, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **",
                 ErrMsg))
       return TPartPrep::StopBigJob;
+  } else if (job == "csv" || job == "sssol" || job == "totvex" || job == "spreon" || job == "cumsol" ||
+             job == "devsol") {
+    const TPartPrep ss = SpreadsheetPart(Slot, program, sti, ErrMsg);
+    if (ss != TPartPrep::Ok) return ss;
+    folder = Slot.WorkingDir;
   }
   if (program.empty()) {
     ErrMsg = "Unknown job part " + job + "/" + part;

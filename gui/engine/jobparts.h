@@ -21,7 +21,7 @@ enum class TPartPrep { Ok, StartFailure, StopBigJob };
 // MainLogFile, PartCompletesYearOrBotJob, RunningExeName) and Cmd (Command,
 // Arguments, Parameters, WorkDir) for the part named by Slot's SimType,
 // YearNo, JobName, JobPart and WorkingDir, doing what must happen just
-// before it starts. Sim and BOT-job parts.
+// before it starts.
 TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrMsg);
 
 // " -sti " + stored input (quoted when needed) + " -log " or " -lon " + the

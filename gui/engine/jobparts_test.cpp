@@ -163,4 +163,70 @@ TEST_F(JobPartTest, ASimThroughItsBatchFileRunsUnderTheCommandProcessor) {
   EXPECT_TRUE(std::filesystem::exists(w + "/ran.txt"));
 }
 
+TEST_F(JobPartTest, SpreadsheetParts) {
+  const std::string prog = dir + "/prog";
+  TBigJobDetails& b = engine.BigJobDetails;
+  engine.PolStartYearNo = 2;
+  b.SSAnyToDo[1] = b.SSAnyToDo[3] = true;
+  b.SSStartYearNo[1] = 1, b.SSEndYearNo[1] = 4;
+  b.SSExtraAnyToDo[1] = true;
+  b.SSExtraStartYearNo[1] = 1, b.SSExtraEndYearNo[1] = 2;
+  b.SSStartYearNo[3] = 2, b.SSEndYearNo[3] = 4;
+  b.SSExtraAnyToDo[2] = true;  // the Rerun's extra range alone: its main log is the Policy's
+  b.SSExtraStartYearNo[2] = 2, b.SSExtraEndYearNo[2] = 3;
+  struct Case {
+    int type;
+    std::string job, part, program, sti, log, success, mainLog;
+    bool completes;
+  } cases[] = {
+      {1, "csv", "csv", prog + "/morfexa", tmp + "/BS1Bcsv.st4", tmp + "/BS1Bcsv.log", tmp + "/BS1B2001.csv",
+       w + "/BS1B-ss.log", false},
+      {1, "sssol", "sssol", prog + "/morfexa", tmp + "/BS1Bsssol.st4", tmp + "/BS1Bsssol.log", tmp + "/BS1B2001.rsl",
+       w + "/BS1B-ss.log", false},
+      {1, "totvex", "yony", prog + "/totvexa", tmp + "/BS1B-ssy.st5", tmp + "/BS1B-ssy.log", w + "/BS1B-ssy.csv",
+       w + "/BS1B-ss.log", false},
+      {1, "totvex", "py", prog + "/totvexa", tmp + "/BS1B-ssy-1998-1999.st5", tmp + "/BS1B-ssy-1998-1999.log",
+       w + "/BS1B-ssy-1998-1999.csv", w + "/BS1B-ss.log", false},
+      {1, "cumsol", "cum", prog + "/fusilora", tmp + "/BS1B-sscsol.st5", tmp + "/BS1B-sscsol.log",
+       w + "/BS1B-ssc.rsl", w + "/BS1B-ss.log", true},
+      {1, "cumsol", "py", prog + "/fusilora", tmp + "/BS1B-ssc-1998-1999sol.st5", tmp + "/BS1B-ssc-1998-1999sol.log",
+       w + "/BS1B-ssc-1998-1999.rsl", w + "/BS1B-ss.log", false},
+      {3, "spreon", "cum", prog + "/spreona", tmp + "/BS1B-BR1R-PL1P-devc.st6", tmp + "/BS1B-BR1R-PL1P-devc.log",
+       w + "/BS1B-BR1R-PL1P-devc.csv", w + "/BS1B-BR1R-PL1P-ss.log", false},
+      {3, "devsol", "cum", prog + "/fusilora", tmp + "/BS1B-BR1R-PL1P-devcsol.st6",
+       tmp + "/BS1B-BR1R-PL1P-devcsol.log", w + "/BS1B-BR1R-PL1P-devc.rsl", w + "/BS1B-BR1R-PL1P-ss.log", true},
+      {2, "totvex", "py", prog + "/totvexa", tmp + "/BS1B-BR1R-ssy-1999-2000.st5",
+       tmp + "/BS1B-BR1R-ssy-1999-2000.log", w + "/BS1B-BR1R-ssy-1999-2000.csv", w + "/BS1B-BR1R-PL1P-ss.log", false},
+  };
+  for (const Case& c : cases) {
+    TOneDosJob& s = Slot(2, c.type, R().NumYear + 1, c.job, c.part);
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << c.job << "/" << c.part << ": " << err;
+    EXPECT_EQ(cmd.Command, c.program) << c.job << "/" << c.part;
+    EXPECT_EQ(cmd.WorkDir, s.WorkingDir);
+    EXPECT_EQ(cmd.Arguments, (std::vector<std::string>{"-sti", c.sti, "-lon", "%sti"})) << c.job << "/" << c.part;
+    EXPECT_EQ(s.PartLogFile, c.log) << c.job << "/" << c.part;
+    EXPECT_EQ(s.PartReportFile, rtl::ChangeFileExt(c.log, ".rpt"));
+    EXPECT_EQ(s.PartSuccessFile, c.success) << c.job << "/" << c.part;
+    EXPECT_EQ(s.MainLogFile, c.mainLog) << c.job << "/" << c.part;
+    EXPECT_EQ(s.PartCompletesYearOrBotJob, c.completes) << c.job << "/" << c.part;
+  }
+  EXPECT_EQ(app_test::ReadFile(w + "/BS1B-ss.log"), "** Starting SS job for Base **\r\n");
+
+  // A cumulative solution over part of the range completes nothing.
+  b.SSStartYearNo[1] = 2;
+  TOneDosJob& part = Slot(1, 1, 5, "cumsol", "cum");
+  twtask::TCmdRec cmd;
+  ASSERT_EQ(SetUpJobPart(part, cmd, err), TPartPrep::Ok) << err;
+  EXPECT_FALSE(part.PartCompletesYearOrBotJob);
+
+  // The CSV files of the periods, the extra range's too, go before "csv" starts.
+  b.SSStartYearNo[1] = 3;
+  b.SSExtraStartYearNo[1] = b.SSExtraEndYearNo[1] = 1;
+  for (const char* y : {"1998", "1999", "2000", "2001"}) app_test::WriteFile(tmp + "/BS1B" + y + ".csv", "old");
+  ASSERT_EQ(SetUpJobPart(Slot(1, 1, 5, "csv", "csv"), cmd, err), TPartPrep::Ok) << err;
+  for (const char* y : {"1998", "2000", "2001"}) EXPECT_FALSE(std::filesystem::exists(tmp + "/BS1B" + y + ".csv")) << y;
+  EXPECT_TRUE(std::filesystem::exists(tmp + "/BS1B1999.csv"));
+}
+
 }  // namespace

@@ -56,6 +56,15 @@ void ResetState() {
   simdet::CalcDataYearForPeriod(SimRec());
 }
 
+void AddToRecentFiles(const std::string& FileName) {
+  if (!state.MRUItems) {
+    state.MRUItems = std::make_shared<mruitems::TMRUItems>();
+    state.MRUItems->SetUp(nullptr, nullptr, 15, nullptr, kxsysutils::MakeFullFileName(state.KeepFolder, "DravolinF.ini"),
+                          kxsysutils::MakeFullFileName(state.KeepFolder, "Dravolin.ini"), "MRUFiles");
+  }
+  state.MRUItems->Add(FileName);
+}
+
 // ---- The window and its stand-in ---------------------------------------------------------------
 
 void TRecordingForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {

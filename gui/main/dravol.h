@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/forms/mruitems.h"
 #include "gui/sim/simrec.h"
 #include "gui/support/kxgenfunc.h"
 
@@ -164,6 +165,10 @@ struct State {
 
   // The launchers' calls (program, argument), recorded until the launchers are built.
   std::vector<std::string> LauncherCalls;
+
+  // The recent-files list of the File menu; the window sets it up with its
+  // menu. Without a window it is made on first use, without menu entries.
+  std::shared_ptr<mruitems::TMRUItems> MRUItems;
 };
 
 inline State state;
@@ -230,6 +235,10 @@ void CreateJobsLogFileIfNecessary();
 void SetDeveloperMode(bool On);
 // The menu command "Bring Dravolin To Front When Complete": inverts the option.
 void BringDravolinToFrontWhenComplete1Click();
+
+// Puts a file at the top of the recent-files list ("MRUFiles" of
+// "DravolinF.ini" in the keep folder, 15 entries).
+void AddToRecentFiles(const std::string& FileName);
 
 // ---- Launchers (least forms: the call is recorded) ---------------------------------------------
 

@@ -111,6 +111,7 @@ bool WriteDynamicSimInfo(const std::string& DS1Name, bool CopyRunRecords, int Si
   }
   ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, rtl::ChangeFileExt(DS1Name, ".ds2"), Skip(), ErrMsg);
   if (ok) {
+    dravol::AddToRecentFiles(DS1Name);
     if (CopyRunRecords)
       ok = CopySelectedKeepRunFiles(DS1Name, SimType == 0 || SimType == 1, SimType == 0 || SimType == 2,
                                     SimType == 0 || SimType == 3);
@@ -153,6 +154,7 @@ bool SaveDynamicSimInfo(bool CopyRunRecords, int Offer, std::string& FileName) {
     std::string err;
     if (!WriteDynamicSimInfo(name, CopyRunRecords, 0, err)) return false;
     FileName = name;
+    dravol::AddToRecentFiles(name);
     return true;
   }
 }
@@ -177,6 +179,7 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
       Error("Associated file " + ds2 + " does not exist.\r\nNo action taken.");
     return false;
   }
+  dravol::AddToRecentFiles(ds1);
 
   bool loadModel = false, loadSim = false, columnsOnly = false;
   bool cols[5] = {false, false, false, false, false};
@@ -202,12 +205,37 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
           "Please indicate which parts you wish to load from the sim details stored in the Closure/Shocks ZIP archive "
           "you are restoring from.\r\nClick on the Help button if you are unsure about the consequences of the "
           "various choices.\r\nIf you do not want to load any parts, click on the Cancel button.");
+      // Preset from the archive's marker files: each names the sim types
+      // (1 both, 2 Base, 3 Policy) and parts (1 both, 2 closures, 3 shocks)
+      // it holds.
       d.SynchRadioButtons(4);
-      d.EnableDisableCheckBoxes(true);
+      d.Choice->SetItemEnabled(0, false);
+      d.Choice->SetItemEnabled(1, false);
+      d.EnableDisableCheckBoxes(false);
+      int markers = 0;
+      for (int j = 1; j <= 3; ++j)
+        for (int k = 1; k <= 3; ++k) {
+          if (!kxsysutils::FileExists(CLSHMarkerFileName(j, k))) continue;
+          ++markers;
+          const bool on[5] = {false, j != 3 && k != 3, j != 3 && k != 2, j != 2 && k != 3, j != 2 && k != 2};
+          for (int c = 1; c <= 4; ++c)
+            if (on[c]) {
+              boxes[c]->SetEnabled(true);
+              boxes[c]->SetChecked(true);
+            }
+        }
+      if (markers == 1) {
+        bool all = true;
+        for (int c = 1; c <= 4; ++c) all = all && boxes[c]->Enabled();
+        d.Choice->SetItemEnabled(2, all);
+      } else {
+        d.EnableDisableCheckBoxes(true);
+        for (int c = 1; c <= 4; ++c) boxes[c]->SetChecked(false);
+        d.Choice->SetItemEnabled(2, true);
+      }
       if (selection == "sim-det") {
         d.SynchRadioButtons(3);
-        d.EnableDisableCheckBoxes(false);
-      } else if (!selection.empty() && selection != "all") {
+      } else if (!selection.empty()) {
         d.EnableDisableCheckBoxes(false);
         for (char c : selection)
           if (c >= '1' && c <= '4') {

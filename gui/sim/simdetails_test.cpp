@@ -149,4 +149,53 @@ TEST_F(SimDetailsTest, OldRecordCopiesAreNotRestored) {
   EXPECT_EQ(GetDravolVersion(dir + "/keep/none.ini"), 0);
 }
 
+TEST_F(SimDetailsTest, ClosureShocksArchiveMarkersPresetTheColumns) {
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, false, 0, err)) << err;
+  const std::string tmp = dravol::state.TempFolder;
+  EXPECT_EQ(CLSHMarkerFileName(2, 3), tmp + "/base-sh.bpcsxxx");
+  struct Case {
+    std::vector<std::string> markers;
+    std::array<bool, 4> enabled, checked;
+    bool simDetails;
+  } cases[] = {
+      {{"all-clos-sh"}, {true, true, true, true}, {true, true, true, true}, true},
+      {{"base-clos"}, {true, false, false, false}, {true, false, false, false}, false},
+      {{"pol-sh"}, {false, false, false, true}, {false, false, false, true}, false},
+      {{"base-clos", "pol-clos-sh"}, {true, true, true, true}, {false, false, false, false}, true},
+      {{}, {true, true, true, true}, {false, false, false, false}, true},
+  };
+  for (const Case& c : cases) {
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) std::filesystem::remove(CLSHMarkerFileName(j, k));
+    for (const std::string& m : c.markers) app_test::WriteFile(tmp + "/" + m + ".bpcsxxx", m);
+    wnd::DialogAnswer cancel;
+    cancel.Click = "Cancel";
+    cancel.Inspect = [&c](wnd::TForm& f) {
+      const char* names[4] = {"BaseCLSCheckBox", "BaseSHKCheckBox", "PolicyCLSCheckBox", "PolicySHKCheckBox"};
+      for (int b = 0; b < 4; ++b) {
+        auto* box = dynamic_cast<wnd::TCheckBox*>(f.FindControl(names[b]));
+        EXPECT_EQ(box->Enabled(), c.enabled[b]) << names[b] << " of " << c.markers.size();
+        EXPECT_EQ(box->Checked(), c.checked[b]) << names[b] << " of " << c.markers.size();
+      }
+      auto* choice = dynamic_cast<wnd::TRadioGroup*>(f.FindControl("Choice"));
+      EXPECT_EQ(choice->ItemIndex(), 3);
+      EXPECT_FALSE(choice->ItemEnabled(0));
+      EXPECT_FALSE(choice->ItemEnabled(1));
+      EXPECT_EQ(choice->ItemEnabled(2), c.simDetails);
+    };
+    seam->Answer(cancel);
+    EXPECT_FALSE(LoadDynamicSimInfo(ds1, "clsh"));
+  }
+}
+
+TEST_F(SimDetailsTest, SavedAndLoadedFilesJoinTheRecentFiles) {
+  const std::string other = R().SimDir + "/other.ds1";
+  ASSERT_TRUE(WriteDynamicSimInfo(other, false, 0, err)) << err;
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, false, 0, err)) << err;
+  const std::string mru = dir + "/keep/DravolinF.ini";
+  EXPECT_EQ(app_test::ReadFile(mru), "[MRUFiles]\r\nMRU1=" + ds1 + "\r\nMRU2=" + other + "\r\n\r\n");
+  ASSERT_TRUE(LoadDynamicSimInfo(other, "all"));
+  EXPECT_EQ(app_test::ReadFile(mru), "[MRUFiles]\r\nMRU1=" + other + "\r\nMRU2=" + ds1 + "\r\n\r\n");
+}
+
 }  // namespace

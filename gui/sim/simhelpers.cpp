@@ -229,6 +229,14 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string CLSHMarkerFileName(int Types, int Parts) {
+  static const char* const kTypes[] = {"all", "base", "pol"};
+  static const char* const kParts[] = {"clos-sh", "clos", "sh"};
+  if (Types < 1 || Types > 3 || Parts < 1 || Parts > 3) return "";
+  return kxsysutils::MakeFullFileName(dravol::state.TempFolder, std::string(kTypes[Types - 1]) + "-" +
+                                                                    kParts[Parts - 1] + ".bpcsxxx");
+}
+
 bool CompareOneFile(const std::string& FileName, const std::string& CopyDir, const std::string& SourceDir,
                     std::string& Msg) {
   Msg.clear();

@@ -45,6 +45,11 @@ bool CheckShortNamesDataCMFBits(bool Silent);
 // when that page is showing.
 void ChangeToPage(int Index);
 
+// The marker file in the temporary folder by which a closure and shocks
+// archive being restored tells which columns it holds: Types 1 "all", 2
+// "base", 3 "pol"; Parts 1 "clos-sh", 2 "clos", 3 "sh".
+std::string CLSHMarkerFileName(int Types, int Parts);
+
 bool CompareOneFile(const std::string& FileName, const std::string& CopyDir, const std::string& SourceDir,
                     std::string& Msg);
 bool CompareFilesZipList(const std::vector<std::string>& Files, const std::string& CopyDir,

@@ -449,6 +449,14 @@ void TRadioGroup::SetItemIndex(int i) {
 void TRadioGroup::Click(int item) {
   if (item >= 0 && item < static_cast<int>(d->buttons.size())) d->buttons[static_cast<std::size_t>(item)]->click();
 }
+void TRadioGroup::SetItemEnabled(int item, bool enabled) {
+  if (item >= 0 && item < static_cast<int>(d->buttons.size()))
+    d->buttons[static_cast<std::size_t>(item)]->setEnabled(enabled);
+}
+bool TRadioGroup::ItemEnabled(int item) const {
+  return item >= 0 && item < static_cast<int>(d->buttons.size()) &&
+         d->buttons[static_cast<std::size_t>(item)]->isEnabled();
+}
 TRect TRadioGroup::ItemBounds(int item) const {
   const int n = static_cast<int>(d->items.size());
   if (item < 0 || item >= n) return {};

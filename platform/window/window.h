@@ -369,6 +369,9 @@ class TRadioGroup : public TControl {
   std::function<void(TRadioGroup&)> OnClick;
   // Chooses an item as a click on it does (nothing while disabled).
   void Click(int item);
+  // One item's button may be disabled while the others stay usable.
+  void SetItemEnabled(int item, bool enabled);
+  bool ItemEnabled(int item) const;
   // The place of an item's button inside the group.
   TRect ItemBounds(int item) const;
   const char* ClassName() const override { return "TRadioGroup"; }

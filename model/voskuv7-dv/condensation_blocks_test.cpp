@@ -39,6 +39,13 @@ constexpr condensation_block kBlocks[] = {
     {"m00025", 452},
     {"m00026", 477},
     {"m00027", 502},
+    {"m00028", 527},
+    {"m00029", 552},
+    {"m00030", 577},
+    {"m00031", 602},
+    {"m00032", 627},
+    {"m00033", 652},
+    {"m00034", 677},
 };
 
 // One routine of a block, checked against the numbering of the condensation
@@ -94,6 +101,13 @@ TEST(CondensationBlocks, EveryStatementFollowsTheNumberingOfTheTables) {
   }
   // Consecutive blocks continue the numbering without a gap.
   for (std::size_t k = 1; k < std::size(kBlocks); ++k) EXPECT_EQ(kBlocks[k].first, kBlocks[k - 1].first + 25);
+}
+
+// The 25 formulas after block m00034 have no block here (the next block
+// runs them) but are found by name with the same numbering.
+TEST(CondensationBlocks, TheFormulasAfterTheLastBlockFollowTheNumberingToo) {
+  const auto& m = voskuv7_dv::routines();
+  for (int n = 702; n <= 726; ++n) expect_condensation_routine(m, n);
 }
 
 // ---- a block run ----

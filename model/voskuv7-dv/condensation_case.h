@@ -57,6 +57,19 @@ class CondensationCase : public ::testing::Test {
   static std::vector<std::string> clean(const std::string& routine, const std::string& written) {
     return {"fxresult 1", ran(routine), written};
   }
+  // A table of routines that each run cleanly on `common` plus their own
+  // inputs and write one array.
+  struct routine_case {
+    const char* routine;
+    std::string inputs;
+    std::string written;
+  };
+  static void expect_clean(const std::string& common, std::initializer_list<routine_case> cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.routine);
+      EXPECT_EQ(result(c.routine, common + c.inputs), clean(c.routine, c.written));
+    }
+  }
 };
 
 }  // namespace

@@ -196,7 +196,6 @@ const frame::routine_info routine_table[] = {
     {.name = "s00524", .id = &s00524_id, .run = &s00524, .csno = 487},
     {.name = "s00525", .id = &s00525_id, .run = &s00525, .csno = 488},
     {.name = "s00526", .id = &s00526_id, .run = &s00526, .csno = 489},
-    {.name = "s00634", .id = &s00634_id, .run = &s00634, .csno = 597, .divisions = 1},
     {.name = "s01916",
      .id = &s01916_id,
      .run = &s01916,
@@ -224,6 +223,13 @@ const frame::block_info block_table[] = {
     {.name = "m00025", .formula_steps = m00025_steps(), .run = &m00025},
     {.name = "m00026", .formula_steps = m00026_steps(), .run = &m00026},
     {.name = "m00027", .formula_steps = m00027_steps(), .run = &m00027},
+    {.name = "m00028", .formula_steps = m00028_steps(), .run = &m00028},
+    {.name = "m00029", .formula_steps = m00029_steps(), .run = &m00029},
+    {.name = "m00030", .formula_steps = m00030_steps(), .run = &m00030},
+    {.name = "m00031", .formula_steps = m00031_steps(), .run = &m00031},
+    {.name = "m00032", .formula_steps = m00032_steps(), .run = &m00032},
+    {.name = "m00033", .formula_steps = m00033_steps(), .run = &m00033},
+    {.name = "m00034", .formula_steps = m00034_steps(), .run = &m00034},
 };
 
 // The tables above and the parts of the backsolve and update files, as one.
@@ -244,7 +250,9 @@ const frame::model_routines& routines() {
     std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
     const std::span<const frame::routine_info> kept[] = {
         m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
-        m00007_routines(), m00008_routines(), m00009_routines(),
+        m00007_routines(), m00008_routines(), m00009_routines(), m00028_routines(),
+        m00029_routines(), m00030_routines(), m00031_routines(), m00032_routines(),
+        m00033_routines(), m00034_routines(), s00702_s00726_routines(),
     };
     for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
     return v;

@@ -169,9 +169,79 @@ condensation_formula s00523, s00524, s00525, s00526;
 extern const frame::identity s00515_id, s00516_id, s00517_id, s00518_id, s00519_id, s00520_id;
 extern const frame::identity s00521_id, s00522_id, s00523_id, s00524_id, s00525_id, s00526_id;
 
-// ---- condensation formulas of block m00032 (condensation_m00032.cpp) ----
-void s00634(frame::formula_context& ctx);  // C00597
-extern const frame::identity s00634_id;
+// ---- condensation blocks m00028 to m00034: each file holds its block, the
+// block's routines and their registry rows ----
+
+// block m00028 (condensation_m00028.cpp): s00527 to s00551
+void m00028(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00028_steps();
+std::span<const frame::routine_info> m00028_routines();
+condensation_formula s00527, s00528, s00529, s00530, s00531, s00532, s00533, s00534;
+condensation_formula s00535, s00536, s00537, s00538, s00539, s00540, s00541, s00542;
+condensation_formula s00543, s00544, s00545, s00546, s00547, s00548, s00549, s00550;
+condensation_formula s00551;
+
+// block m00029 (condensation_m00029.cpp): s00552 to s00576
+void m00029(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00029_steps();
+std::span<const frame::routine_info> m00029_routines();
+condensation_formula s00552, s00553, s00554, s00555, s00556, s00557, s00558, s00559;
+condensation_formula s00560, s00561, s00562, s00563, s00564, s00565, s00566, s00567;
+condensation_formula s00568, s00569, s00570, s00571, s00572, s00573, s00574, s00575;
+condensation_formula s00576;
+
+// block m00030 (condensation_m00030.cpp): s00577 to s00601
+void m00030(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00030_steps();
+std::span<const frame::routine_info> m00030_routines();
+condensation_formula s00577, s00578, s00579, s00580, s00581, s00582, s00583, s00584;
+condensation_formula s00585, s00586, s00587, s00588, s00589, s00590, s00591, s00592;
+condensation_formula s00593, s00594, s00595, s00596, s00597, s00598, s00599, s00600;
+condensation_formula s00601;
+
+// block m00031 (condensation_m00031.cpp): s00602 to s00626
+void m00031(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00031_steps();
+std::span<const frame::routine_info> m00031_routines();
+condensation_formula s00602, s00603, s00604, s00605, s00606, s00607, s00608, s00609;
+condensation_formula s00610, s00611, s00612, s00613, s00614, s00615, s00616, s00617;
+condensation_formula s00618, s00619, s00620, s00621, s00622, s00623, s00624, s00625;
+condensation_formula s00626;
+
+// block m00032 (condensation_m00032.cpp): s00627 to s00651
+void m00032(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00032_steps();
+std::span<const frame::routine_info> m00032_routines();
+condensation_formula s00627, s00628, s00629, s00630, s00631, s00632, s00633, s00634;
+condensation_formula s00635, s00636, s00637, s00638, s00639, s00640, s00641, s00642;
+condensation_formula s00643, s00644, s00645, s00646, s00647, s00648, s00649, s00650;
+condensation_formula s00651;
+
+// block m00033 (condensation_m00033.cpp): s00652 to s00676
+void m00033(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00033_steps();
+std::span<const frame::routine_info> m00033_routines();
+condensation_formula s00652, s00653, s00654, s00655, s00656, s00657, s00658, s00659;
+condensation_formula s00660, s00661, s00662, s00663, s00664, s00665, s00666, s00667;
+condensation_formula s00668, s00669, s00670, s00671, s00672, s00673, s00674, s00675;
+condensation_formula s00676;
+
+// block m00034 (condensation_m00034.cpp): s00677 to s00701
+void m00034(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00034_steps();
+std::span<const frame::routine_info> m00034_routines();
+condensation_formula s00677, s00678, s00679, s00680, s00681, s00682, s00683, s00684;
+condensation_formula s00685, s00686, s00687, s00688, s00689, s00690, s00691, s00692;
+condensation_formula s00693, s00694, s00695, s00696, s00697, s00698, s00699, s00700;
+condensation_formula s00701;
+
+// ---- condensation formulas s00702 to s00726, which block m00035 runs
+// (condensation_s00702_s00726.cpp, with their registry rows) ----
+std::span<const frame::routine_info> s00702_s00726_routines();
+condensation_formula s00702, s00703, s00704, s00705, s00706, s00707, s00708, s00709;
+condensation_formula s00710, s00711, s00712, s00713, s00714, s00715, s00716, s00717;
+condensation_formula s00718, s00719, s00720, s00721, s00722, s00723, s00724, s00725;
+condensation_formula s00726;
 
 // ---- condensation formulas of block m00036 (condensation_m00036.cpp) ----
 void s00727(frame::formula_context& ctx);  // C00690

@@ -1,4 +1,4 @@
-// The condensation blocks m00036 to m00043 against their tables: every
+// The condensation blocks m00035 to m00043 against their tables: every
 // routine found through the block tables with its numbers, texts, rules and
 // divisions, and a block run with its do flags, echo lines, memory control
 // and the running totals that later statements read.
@@ -42,7 +42,7 @@ struct last_block {
   int statements;
 };
 constexpr last_block kLastBlocks[] = {
-    {"m00036", 727, 25}, {"m00037", 752, 25}, {"m00038", 777, 25}, {"m00039", 802, 25},
+    {"m00035", 702, 25}, {"m00036", 727, 25}, {"m00037", 752, 25}, {"m00038", 777, 25}, {"m00039", 802, 25},
     {"m00040", 827, 25}, {"m00041", 852, 25}, {"m00042", 877, 25}, {"m00043", 902, 23},
 };
 
@@ -88,7 +88,9 @@ TEST(CondensationLastBlocks, EveryStatementFollowsTheNumberingOfTheTables) {
       EXPECT_EQ(r->id->place.view(), "introduced during condensation");
       EXPECT_EQ(r->id->before.view(), " before calculating formula for coefficient \"" + coef + "\"");
       EXPECT_EQ(r->id->during.view(), " while calculating formula for coefficient \"" + coef + "\"");
-      EXPECT_EQ(r->rules, frame::evaluation::typed);
+      // s00702 to s00726 belong to the formulas of blocks m00028 to m00034
+      // and to their rules.
+      EXPECT_EQ(r->rules, n >= 727 ? frame::evaluation::typed : frame::evaluation::binary64_sums);
       // A refused divisor is an error of its own (code 2): no zero-divide
       // counts, no nbedz.
       const bool divides = std::find(std::begin(kDividing), std::end(kDividing), n) != std::end(kDividing);
@@ -454,6 +456,29 @@ TEST_F(CondensationLastBlockRun, AnOffStatementLeavesItsTotalToTheStatementsAfte
   voskuv7_dv::m00043(ctx);
   for (int c : {875, 877, 880, 883}) EXPECT_EQ(bits(held[c][0]), 0u) << c;
   EXPECT_THAT(run.out_lines(), ElementsAre());
+}
+
+// m00035 runs s00702 to s00726 in statement order; with 2410 off, C00666
+// is never touched and keeps what an earlier pass stored (every set empty
+// here, so the routines that run write nothing either).
+TEST_F(CondensationLastBlockRun, M00035RunsTheFormulasOfC00665ToC00689) {
+  frame::tables::reset();
+  const std::vector<std::int32_t> none(60, 0);
+  frame::tables::sets(none, 60);
+  frame::tables::statement_flag(2410, 'n');
+  frame::formula_context ctx(errmes);
+  voskuv7_dv::m00035(ctx);
+  std::vector<std::string> expected;
+  for (int n = 702; n <= 726; ++n) {
+    if (n == 703) {
+      expected.push_back("skip s00703 d");
+      continue;
+    }
+    const std::string ig = std::to_string(2 * n + 1004);
+    expected.insert(expected.end(), {"mem< " + ig, "call " + numbered("s", n), "mem> " + ig});
+  }
+  EXPECT_EQ(seen_calls, expected);
+  EXPECT_EQ(held.count(666), 0u);
 }
 
 }  // namespace

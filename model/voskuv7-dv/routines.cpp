@@ -263,9 +263,9 @@ const frame::model_routines& routines() {
                                         backsolves_m00082(), updates_m00083_m00101(),
                                         {submatrix_tables_m00044_m00057_routines(),
                                          submatrix_tables_m00044_m00057_blocks()},
-                                        condensation_m00036(), condensation_m00037(), condensation_m00038(),
-                                        condensation_m00039(), condensation_m00040(), condensation_m00041(),
-                                        condensation_m00042(), condensation_m00043()};
+                                        condensation_m00035(), condensation_m00036(), condensation_m00037(),
+                                        condensation_m00038(), condensation_m00039(), condensation_m00040(),
+                                        condensation_m00041(), condensation_m00042(), condensation_m00043()};
   static const std::vector<frame::routine_info> all_routines =
       joined<frame::routine_info>(own, parts, [](const registry_part& p) { return p.routines; });
   static const std::vector<frame::block_info> all_blocks =

@@ -277,9 +277,11 @@ registry_part backsolves_m00081();
 registry_part backsolves_m00082();
 registry_part updates_m00083_m00101();
 
-// ---- condensation blocks m00036 to m00043 (condensation_m00036.cpp to
+// ---- condensation blocks m00035 to m00043 (condensation_m00035.cpp to
 // condensation_m00043.cpp): each file holds its block's routines and hands
-// over its rows and its block ----
+// over its rows and its block (m00035 runs s00702 to s00726, whose rows
+// come with their own file) ----
+void m00035(frame::formula_context& ctx);
 void m00036(frame::formula_context& ctx);
 void m00037(frame::formula_context& ctx);
 void m00038(frame::formula_context& ctx);
@@ -288,6 +290,7 @@ void m00040(frame::formula_context& ctx);
 void m00041(frame::formula_context& ctx);
 void m00042(frame::formula_context& ctx);
 void m00043(frame::formula_context& ctx);
+registry_part condensation_m00035();
 registry_part condensation_m00036();
 registry_part condensation_m00037();
 registry_part condensation_m00038();

@@ -7,11 +7,16 @@ option(KX_BENCHMARKS "Build the benchmark programs" OFF)
 add_library(kx_options INTERFACE)
 target_compile_options(kx_options INTERFACE
   -O2 -ffp-contract=off -Wall -Wextra
-  $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
+  # Line tables and function names only: enough for backtraces and
+  # profiles, a third of the objects' size and of their compile time.
+  $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 target_include_directories(kx_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(KX_SANITIZE)
   target_compile_options(kx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
+  # Array views check their bounds in the sanitizer build.
+  target_compile_definitions(kx_options INTERFACE KX_BOUNDS_CHECK)
   target_link_options(kx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -38,21 +43,75 @@ function(kx_solver_sources)
   endif()
 endfunction()
 
-# kx_test(name [OFFSCREEN] SOURCES ... DEPS ...): a GoogleTest program registered
-# with CTest; OFFSCREEN runs Qt on its offscreen platform.
+# Tests. kx_test(name [OFFSCREEN] SOURCES ... DEPS ...) declares one set of
+# GoogleTest sources; OFFSCREEN runs Qt on its offscreen platform. The sets of
+# a folder are compiled as object libraries and linked, when the folder's
+# CMakeLists.txt ends, into one program per folder, `<folder>_tests` (slashes,
+# dots and dashes become underscores, e.g. solver_model_tests); CTest still
+# lists every test by its own name. One program per folder saves most of the
+# link time of the suite, and the test framework's headers are precompiled
+# once per folder. The set's name stays a target, so a folder can still add
+# definitions or dependencies to it. KX_TEST_PROGRAM names the program.
 # Tests find their fixtures through KX_TESTDATA_DIR, never the current folder.
 function(kx_test name)
   cmake_parse_arguments(KX "OFFSCREEN" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${KX_SOURCES})
-  target_link_libraries(${name} PRIVATE kx_options ${KX_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REGEX REPLACE "[/.-]" "_" folder_program "${folder}_tests")
+  add_library(${name} OBJECT ${KX_SOURCES})
+  target_link_libraries(${name} PUBLIC kx_options ${KX_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KX_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
-    KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  if(KX_OFFSCREEN)
-    # Forms are drawn offscreen: the tests need no display.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    KX_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    KX_TEST_PROGRAM="${folder_program}")
+  get_directory_property(sets KX_TEST_SETS)
+  if(sets)
+    list(GET sets 0 first)
+    target_precompile_headers(${name} REUSE_FROM ${first})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # A deferred call reads its arguments when it runs: pass the value itself.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kx_folder_test_program ${folder_program})")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY KX_TEST_SETS ${name})
+  if(KX_OFFSCREEN)
+    set_property(DIRECTORY PROPERTY KX_TEST_OFFSCREEN TRUE)
+  endif()
+endfunction()
+
+# Runs when a folder's CMakeLists.txt ends: links the folder's test sets into
+# its program. A source listed by several sets (a shared fixture) is compiled
+# once, in the first set that lists it.
+function(kx_folder_test_program program)
+  get_directory_property(sets KX_TEST_SETS)
+  set(seen)
+  set(linked)
+  foreach(set IN LISTS sets)
+    get_target_property(sources ${set} SOURCES)
+    set(kept)
+    foreach(source IN LISTS sources)
+      get_filename_component(path "${source}" ABSOLUTE)
+      if(NOT path IN_LIST seen)
+        list(APPEND seen "${path}")
+        list(APPEND kept "${source}")
+      endif()
+    endforeach()
+    if(kept)
+      set_property(TARGET ${set} PROPERTY SOURCES ${kept})
+      list(APPEND linked ${set})
+    else()
+      message(FATAL_ERROR "test set ${set} has no sources of its own")
+    endif()
+  endforeach()
+  add_executable(${program})
+  target_link_libraries(${program} PRIVATE ${linked} GTest::gtest_main)
+  add_dependencies(${program} ${linked})
+  get_directory_property(offscreen KX_TEST_OFFSCREEN)
+  if(offscreen)
+    # Forms are drawn offscreen: the tests need no display.
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
 endfunction()
 

@@ -58,7 +58,7 @@ TEST(CmdLineParams, ValueAfterCharAndParamToChar) {
 }
 
 TEST(CmdLineParams, GlobalInstanceReadsThisProgram) {
-  EXPECT_NE(cmdlineparams::CLP().ExeName().find("gui_support_svc_test"), std::string::npos);
+  EXPECT_NE(cmdlineparams::CLP().ExeName().find(KX_TEST_PROGRAM), std::string::npos);
 }
 
 struct CallbacksTest : ::testing::Test {

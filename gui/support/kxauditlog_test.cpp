@@ -83,11 +83,11 @@ TEST_F(AuditTest, DefaultNameAndFolder) {
   setenv("KXKEEP", (keep + "/").c_str(), 1);
   setenv("KXDIR", keep.c_str(), 1);
   std::string n = DefaultAuditLogFileName();
-  EXPECT_EQ(n.rfind(keep + "/KXKEEP/gui_support_svc_test_", 0), 0u);
+  EXPECT_EQ(n.rfind(keep + "/KXKEEP/" KX_TEST_PROGRAM "_", 0), 0u);
   EXPECT_EQ(n.substr(n.size() - 10), "_Audit.log");
   EXPECT_TRUE(fs::is_directory(keep + "/KXKEEP"));
   unsetenv("KXDIR");
-  EXPECT_EQ(DefaultAuditLogFileName().rfind(keep + "/gui_support_svc_test_", 0), 0u);
+  EXPECT_EQ(DefaultAuditLogFileName().rfind(keep + "/" KX_TEST_PROGRAM "_", 0), 0u);
   unsetenv("KXKEEP");
 }
 

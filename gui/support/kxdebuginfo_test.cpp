@@ -70,7 +70,7 @@ TEST_F(DebugInfoTest, RecordsAndTheEnvironmentReport) {
   EXPECT_TRUE(DebugInfoEnabled());
   std::string month = rtl::FormatDateTime("yyyy-mm", rtl::Now());
   EXPECT_EQ(c.DebugDir, dir.string() + "/KXDebugInfo/" + month);
-  EXPECT_EQ(c.DebugFile, c.DebugDir + "/DEBUG_gui_support_svc_test_BOX1_" +
+  EXPECT_EQ(c.DebugFile, c.DebugDir + "/DEBUG_" KX_TEST_PROGRAM "_BOX1_" +
                              rtl::FormatDateTime("yyyymmdd", rtl::Now()) + ".log");
   std::string s = log();
   EXPECT_EQ(s.rfind("DEBUG_START [", 0), 0u);
@@ -106,7 +106,7 @@ TEST_F(DebugInfoTest, UnexpectedExceptions) {
   DefaultAppOnException(&button, &conv, "");
   std::string msg = "Unexpected exception from object \"Button1(TButton)\":(EConvertError)'x' is not a valid integer value";
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "gui_support_svc_test|" + msg +
+  EXPECT_EQ(boxes[0], KX_TEST_PROGRAM "|" + msg +
                           "\r\n\r\nSelect: OK to continue or CANCEL to terminate application\r\n"
                           "(if terminating application, any unsaved data will be lost)|1");
   EXPECT_NE(log().find("DEBUG_MSG_ERROR\r\n" + msg + "\r\nDEBUG_INFO\r\n"), std::string::npos);
@@ -114,7 +114,7 @@ TEST_F(DebugInfoTest, UnexpectedExceptions) {
   std::runtime_error other("x");
   DefaultAppOnException(nullptr, &other, "");
   EXPECT_EQ(boxes.back().substr(0, boxes.back().find('\r')),
-            "gui_support_svc_test|Unexpected exception from object \"Unknown\":Error message not specified");
+            KX_TEST_PROGRAM "|Unexpected exception from object \"Unknown\":Error message not specified");
 
   rtl::EAbort abort;
   boxes.clear();
@@ -235,16 +235,16 @@ TEST_F(DebugInfoTest, OldLogsGoAtMostAHundredAtATime) {
   fs::path d = c.DebugDir;
   auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 40);
   for (int i = 0; i < 105; ++i) {
-    fs::path p = d / ("DEBUG_gui_support_svc_test_BOX1_old" + std::to_string(i) + ".log");
+    fs::path p = d / ("DEBUG_" KX_TEST_PROGRAM "_BOX1_old" + std::to_string(i) + ".log");
     std::ofstream(p) << "x";
     fs::last_write_time(p, old);
   }
-  std::ofstream(d / "DEBUG_gui_support_svc_test_BOX1_new.log") << "x";
+  std::ofstream(d / "DEBUG_" KX_TEST_PROGRAM "_BOX1_new.log") << "x";
   std::ofstream(d / "DEBUG_other_BOX1_old.log") << "x";
   fs::last_write_time(d / "DEBUG_other_BOX1_old.log", old);
   EXPECT_EQ(ClearOldLogsNow(rtl::Now()), 100);
   EXPECT_EQ(ClearOldLogsNow(rtl::Now()), 5);
-  EXPECT_TRUE(fs::exists(d / "DEBUG_gui_support_svc_test_BOX1_new.log"));
+  EXPECT_TRUE(fs::exists(d / "DEBUG_" KX_TEST_PROGRAM "_BOX1_new.log"));
   EXPECT_TRUE(fs::exists(d / "DEBUG_other_BOX1_old.log"));
 }
 

@@ -53,7 +53,7 @@ TEST_F(EnvTest, EnvironmentAndSearchPath) {
   EXPECT_EQ(kxutil::LocateKestranFile("nothing-here"), "");
   // Beside the program itself.
   std::string exe_dir = fs::path(kxutil::StartupFacts().ExeFileName).parent_path().string();
-  EXPECT_EQ(kxutil::LocateKestranFile("gui_support_svc_test"), exe_dir + "/gui_support_svc_test");
+  EXPECT_EQ(kxutil::LocateKestranFile(KX_TEST_PROGRAM), exe_dir + "/" KX_TEST_PROGRAM);
   EXPECT_EQ(kxutil::BuildYear(), "2020");
   EXPECT_EQ(kxutil::WVString(), "");
   EXPECT_GE(kxutil::StartupFacts().NumProcessors, 1);

@@ -348,7 +348,7 @@ TEST_F(DataJob, ScratchFileMadeExclusively) {
 
 // The work arrays of statement execution shrink to the largest set used
 // before the simulation when no such set has more than 100 elements.
-TEST(WorkArrays, ShrinkToSmallSets) {
+TEST(WorkArraySizes, ShrinkToSmallSets) {
   kx_testing::fresh_run run;
   rt::errmes_t errmes;
   t::numst = t::mmnst = 3;

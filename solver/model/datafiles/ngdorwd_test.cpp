@@ -275,7 +275,6 @@ TEST_F(DataActions, LongNamesOfWritesToHeaderArrayFiles) {
 // statement writes its starting line.
 TEST_F(DataActions, StatementsActByPass) {
   base_file();
-  new_out_file();
   ngdebg::debg(242) = 1;
   enum pass { prelim, post1, post2, post3, first, later, later_cp };
   struct tcase {
@@ -320,8 +319,9 @@ TEST_F(DataActions, StatementsActByPass) {
     nb::doig(c.igno) = c.doig;
     nb::rdinit(1) = c.rdinit;
     ngrun1::lfnord = ngrun1::lfnowr = 0;
+    new_out_file();  // a file write may not find its header already present
     run.clear();
-    kx_testing::exit_code_of([&] { ngdorwd(c.igno, errmes.ref()); });  // the text writers are not built yet
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngdorwd(c.igno, errmes.ref()); }), -1) << c.what << run.out();
     EXPECT_EQ(run.out().find("[Starting read/write/display") != std::string::npos, c.acts) << c.what;
   }
 }

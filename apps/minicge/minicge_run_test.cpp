@@ -2,17 +2,22 @@
 // fresh folder, "-sti minicge.sti -los %sti" (the log named after the
 // stored-input file), its outcome in the report file. Bad input ends in the
 // error of the routine that finds it, exit code 1 and report Status "error".
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/data/hardata.h"
@@ -123,8 +128,87 @@ class MinicgeRun : public ::testing::Test {
     return r;
   }
 
+  // The example's Command file run with command-line options: "-cmf",
+  // the log named after the Command file, then `options` (no report file).
+  RunResult run_with_options(const std::vector<std::string>& options) {
+    std::vector<std::string> args{"-cmf", "minicge.cmf", "-los", "minicge.log"};
+    args.insert(args.end(), options.begin(), options.end());
+    RunResult r;
+    r.exit_code = kx_testing::run_program(kProgram.string(), args, dir_);
+    r.log = slurp(dir_ / "minicge.log");
+    r.report = slurp(dir_ / "minicge.rpt");
+    return r;
+  }
+
+  // The run of `run()`, its standard input a pipe that stays empty while
+  // `during` runs (a servant that asks for a line waits there), with extra
+  // blank lines for the master's own questions on the stored-input file.
+  RunResult run_with_waiting_input(const std::function<void()>& during) {
+    std::string sti = "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    sti.append(400, '\n');
+    std::ofstream(dir_ / "minicge.sti") << sti;
+    int in[2];
+    EXPECT_EQ(::pipe(in), 0);
+    std::vector<std::string> words{kProgram.string(), "-sti", "minicge.sti", "-los", "%sti"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, kProgram.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    RunResult r;
+    if (rc == 0) {
+      during();
+      ::close(in[1]);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+      ::close(in[1]);
+    }
+    r.log = slurp(dir_ / "minicge.log");
+    r.report = slurp(dir_ / "minicge.rpt");
+    return r;
+  }
+
   fs::path top_, dir_;
 };
+
+// The process whose current folder is `folder` (0 when none is), found
+// within `seconds` once `file` there holds `text`.
+pid_t process_in(const fs::path& folder, const fs::path& file, const std::string& text, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < until) {
+    if (slurp(file).find(text) != std::string::npos) {
+      const fs::path want = fs::canonical(folder, ec);
+      for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code lec;
+        if (fs::read_symlink(e.path() / "cwd", lec) == want && !lec) return static_cast<pid_t>(std::stoi(name));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+// No servant folder or servant file is left in `dir`.
+void expect_no_servant_files(const fs::path& dir) {
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find("-ms"), std::string::npos) << e.path();
+    EXPECT_EQ(name.find("servant"), std::string::npos) << e.path();
+  }
+}
 
 // Data that the model refuses, each with the message of the routine that
 // finds it.
@@ -342,6 +426,193 @@ TEST_F(MinicgeRun, OneSubintervalExtrapolatesToTheExactSolution) {
   const std::string xac = slurp(dir_ / "minicge.xac");
   EXPECT_THAT(xac, HasSubstr("EXTRAPOLATION RESULTS"));
   EXPECT_THAT(xac, HasSubstr("-->  Variable f(FAC,SECT) Factor demands"));
+}
+
+// One or two servants compute multi-step solutions of each subinterval in
+// folders of their own: the results are the plain run's, and neither their
+// folders nor their files are left behind.
+TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  int k = 0;
+  struct servant_case {
+    const char* statements;
+    const char* in_log;
+  };
+  // Debug option 145 moves the servants' share down: two servants compute
+  // solutions 1 and 2, and the master leaves the rest of solution 1 to its
+  // servant once their shared first solve is done.
+  const servant_case cases[] = {
+      {"servants = 1 ;\n", "[Elapsed time for servant doing multi-step calculation 3 is"},
+      {"servants = 2 ;\n", "[Elapsed time for servant doing multi-step calculation 2 is"},
+      {"servants = 2 ;\ndebug options = 145 ;\n", "[Skipping rest of first multi-step calc since will be done by a servant.]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    fresh_folder("servants" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return cmf + c.statements; });
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(r.status(), "ok") << r.report;
+    EXPECT_THAT(r.log, HasSubstr("(Will be a master program with"));
+    EXPECT_THAT(r.log, HasSubstr(c.in_log));
+    for (const char* header : {"CUMS", "001S", "002S"})
+      expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 1e-6, header);
+    expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+    expect_no_servant_files(dir_);
+  }
+}
+
+// A servant that stops on an error stops its master with the servant's
+// message, naming its folder and log; one killed from outside is named. The
+// master never hangs on a servant that is gone.
+TEST_F(MinicgeRun, AFailingServantStopsTheMaster) {
+  // Debug option 142 makes master and servant ask for a line at each pass:
+  // the master reads blank lines from its stored input, the servant from
+  // the master's standard input, empty here.
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 142 ;\n"; });
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n" << std::string(400, '\n');
+  const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_);
+  const std::string log = slurp(dir_ / "minicge.log");
+  EXPECT_EQ(code, 1) << log;
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = error"));
+  EXPECT_THAT(log, HasSubstr("The servant doing multi-step calculation 3 stopped with an error:"));
+  EXPECT_THAT(log, HasSubstr("E--END OF FILE DURING READ"));
+  EXPECT_THAT(log, HasSubstr("minicge-ms3/servant-log.ms0"));
+
+  fresh_folder("killed");
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 142 ;\n"; });
+  const fs::path folder = dir_ / "minicge-ms3";
+  bool killed = false;
+  const RunResult r = run_with_waiting_input([&] {
+    const pid_t servant = process_in(folder, folder / "servant-stderror.ms0", "C/R to continue", 60);
+    killed = servant > 0 && ::kill(servant, SIGKILL) == 0;
+  });
+  ASSERT_TRUE(killed) << r.log;
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_EQ(r.status(), "error") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("The servant doing multi-step calculation 3 was ended by signal 9."));
+  EXPECT_THAT(r.log, HasSubstr("minicge-ms3"));
+  EXPECT_THAT(r.report, HasSubstr("E-Servant doing multi-step calculation 3 failed"));
+}
+
+// Ways of running the example that land on the same results: a subinterval
+// redone under automatic accuracy (forced from the command line after an
+// update, after the extrapolation, or by failing its accuracy) and the
+// standard sparse LU.
+TEST_F(MinicgeRun, VariantsOfTheRunGiveTheSameResults) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  struct variant {
+    const char* what;
+    const char* statements;
+    std::vector<std::string> options;
+    std::vector<std::string> in_log;
+  };
+  const variant cases[] = {
+      {"forced redo after an update", "", {"-csiflud=1,3"},
+       {"[CONTSI,RTSIOK set false after this KMSTSL (command line).]", "Redoing subinterval number 1."}},
+      {"forced redo after the extrapolation", "", {"-csifludexsi=2"},
+       {"[CONTSI,RTSIOK set false after NGUDEX (command line).]", "Redoing subinterval number 2."}},
+      {"accuracy failed", "", {"-aaflsi=1"}, {"Redoing subinterval number 1."}},
+      {"standard sparse LU", "KestranLU = no ;\n", {}, {"Using Pre Release 12 version"}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("variant" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return cmf + c.statements; });
+    const RunResult r = c.options.empty() ? run() : run_with_options(c.options);
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
+    for (const auto& line : c.in_log) EXPECT_THAT(r.log, HasSubstr(line));
+    for (const char* header : {"CUMS", "001S", "002S"})
+      expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 2e-5, header);
+    expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 2e-5, "VFAC");
+  }
+}
+
+// Runs the program refuses, each with its message, exit code 1 and the
+// report file's error.
+TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
+  struct refusal {
+    const char* what;
+    const char* statements;
+    std::vector<std::string> messages;
+  };
+  const refusal cases[] = {
+      {"Newton's method without the Newton variable", "method = newton ;\nsteps = 2 ;\n",
+       {"The Newton variable \"$del_Newton\" is not in the model.", "E-Newton variable not found"}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("refused" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return with_method(cmf, c.statements); });
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    EXPECT_EQ(r.status(), "error") << r.report;
+    for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
+    EXPECT_THAT(r.report, HasSubstr(c.messages.back()));
+  }
+}
+
+// An extra statement of the Command file that writes to a new file is the
+// last write to a new file: the closure is completed in the replay of the
+// extra statements, right after it, and the run's results do not change.
+TEST_F(MinicgeRun, ClosureCompletedInTheReplayOfExtraStatements) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("extra");
+  command_file([](const std::string& cmf) {
+    return cmf + "xfile (new) EXTRA ;\nfile EXTRA = minicge-extra.har ;\nxwrite VOUT to file EXTRA header \"XOUT\" ;\n";
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  const auto written = r.log.find("header \"XOUT\".)"), closure = r.log.find("(Finished specifying closure.)");
+  ASSERT_NE(written, std::string::npos) << r.log;
+  ASSERT_NE(closure, std::string::npos) << r.log;
+  EXPECT_LT(written, closure);
+  EXPECT_EQ(r.log.find("(Finished specifying closure.)", closure + 1), std::string::npos);
+  const std::vector<double> vout = reals(dir_ / "minicge-extra.har", "XOUT");
+  ASSERT_EQ(vout.size(), 3u);
+  EXPECT_NEAR(vout[0], 64.0, 1e-4);
+  EXPECT_NEAR(vout[1], 128.0, 1e-4);
+  EXPECT_NEAR(vout[2], 64.0, 1e-4);
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+}
+
+// A run that starts from the Equations file and the SLC file of an earlier
+// run takes its sets from the SLC file and the sizes of the condensed
+// system from the Equations file, which must agree with the Auxiliary
+// files; here it completes the closure without a simulation.
+TEST_F(MinicgeRun, ARunFromTheEquationsAndSlcFilesOfAnEarlierRun) {
+  const auto without_subtotals = [](std::string cmf) {
+    for (const char* line : {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) {
+      const auto at = cmf.find(line);
+      if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+    }
+    return with_method(cmf, "method = gragg ;\nsteps = 2 4 6 ;\n");
+  };
+  command_file([&](const std::string& cmf) { return without_subtotals(cmf) + "equations file = earlier ;\n"; });
+  RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  ASSERT_TRUE(fs::exists(dir_ / "earlier.eq4"));
+  fs::rename(dir_ / "minicge.slc", dir_ / "earlier.slc");
+  command_file([&](const std::string& cmf) {
+    return without_subtotals(cmf) + "simulation = no ;\nuse equations file earlier ;\nuse slc file earlier ;\n";
+  });
+  r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  for (const char* line : {"Using existing Equations file", "Using existing SLC file", "(Completed specifying a closure.)"})
+    EXPECT_THAT(r.log, HasSubstr(line));
+  EXPECT_TRUE(fs::exists(dir_ / "earlier.eq4"));
+  EXPECT_TRUE(fs::exists(dir_ / "earlier.slc"));
 }
 
 }  // namespace

@@ -231,6 +231,9 @@ kx_testing::aux_fixture aux_files() {
   fx.v.tnumce = 4;
   fx.v.ndspg = 1;
   fx.v.nwrpg = 2;
+  // The Command file may add model statements of its own ("extra"
+  // statements), as a program generated without option NXS allows.
+  fx.v.allexs = true;
   // The argument sets of the full solution's variables (condensed and
   // backsolved).
   fx.v.xbvcsn = 0;

@@ -479,9 +479,11 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
   for (int attempt = 0; attempt < 30 && !opened; ++attempt) {
     if (a.pgdsim) {
       ngbas1::rdtfil = st.stem + ".rdt";
+    } else if (st.iscmdf && st.cmrtok) {
+      ngbas1::rdtfil = root(st) + ".rdt";
     } else {
+      // Claiming a temporary name creates its file: only when it is used.
       kxtmpn(".rdt", ngbas1::rdtfil.ref(), errmes);
-      if (st.iscmdf && st.cmrtok) ngbas1::rdtfil = root(st) + ".rdt";
     }
     opened = open_named(a.rdtun, ngbas1::rdtfil.view(), "new", "header", errmes);
   }
@@ -494,7 +496,10 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
     if (rdt.empty()) rdt = " ";
     std::string tag = "-assert-arith-fail";
     if (ms.isslave) {
-      if (ms.thisslavekmstsl == 2) {
+      // A servant may compute solution 1 too (debug option 145).
+      if (ms.thisslavekmstsl == 1) {
+        tag += "-ms1";
+      } else if (ms.thisslavekmstsl == 2) {
         tag += "-ms2";
       } else if (ms.thisslavekmstsl == 3) {
         tag += "-ms3";
@@ -532,8 +537,13 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
       if (!nglg1.ewkop) stop("E-EWK file not opened", errmes, termination::kInternalError);
     }
     if (e2wk.use2un) {
-      kxtmpn(".e2k", e2kfil.ref(), errmes);
-      if (st.iscmdf && st.cmrtok) e2kfil = root(st) + ".e2k";
+      // A temporary name is claimed by creating its file: only when the
+      // Command file gives no name, so that none is left behind.
+      if (st.iscmdf && st.cmrtok) {
+        e2kfil = root(st) + ".e2k";
+      } else {
+        kxtmpn(".e2k", e2kfil.ref(), errmes);
+      }
       e2wk.e2kop = open_named(e2wk.e2kun, e2kfil.view(), "new", "unformatted", errmes);
       if (!e2wk.e2kop) stop("E-E2K file not opened", errmes, termination::kInternalError);
     }

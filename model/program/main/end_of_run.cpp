@@ -3,6 +3,7 @@
 // report file and sets the exit code.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "model/program/main/kxmain1.h"
@@ -76,10 +77,6 @@ std::string_view main_program::write_type() const {
   return kxbas1_variables::state.programslfilewritetype.view();
 }
 
-step main_program::servant_synchronisation() {
-  stop("E-Master and servant runs are not built yet", termination::kInternalError);
-}
-
 // The SUI file made for the run's own use is deleted after the job.
 void main_program::delete_temporary_sui() {
   auto& errmes = kxmain1::errmes;
@@ -92,6 +89,21 @@ void main_program::delete_temporary_sui() {
     say(" [Deleted temporary SUIFIL \"" + std::string(l_.suifil.trimmed()) + "\".]");
   }
   kxunit("end", un, errmes.ref());
+}
+
+// The updated-value work files of every subinterval (the post-simulation
+// job's included) and multi-step solution this run wrote.
+void main_program::delete_updated_value_files() {
+  for (std::int32_t ksint = 1; ksint <= ngrun1::nsint + 1; ++ksint) {
+    for (std::int32_t k = 1; k <= 4; ++k) {
+      rt::ftext<512> name;
+      ngbas1::getucxfilename(k, ksint, name.ref());
+      const std::string file(name.trimmed());
+      std::error_code ec;
+      if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(file, ec);
+    }
+  }
 }
 
 // 18.109 C: summaries of the simulation.
@@ -235,6 +247,10 @@ step main_program::end_of_run() {
         fvinc1::method.view(), l_.cop.scpvoc, l_.svef, fvinc1::rdtun, rdtop, dolevl.dolev, fvinc5::nsubto,
         ngrun1::nsint, fvinc5::nmstsl, fvinc5::mstsl, fvcomp::numcp, ngrcw1.autacc, errmes.ref());
   fvinc1::rdtop = rdtop;
+  // The updated-value work files of the multi-step solutions have served
+  // their purpose once the run is complete. A servant's are copied by its
+  // master after the servant has ended, so a servant keeps them.
+  if (!ms.isslave && !deb(124)) delete_updated_value_files();
   if (sim && ngpf1.wrnens) {
     zbrens(zbwens.nwens, ngrcw1.autacc, l_.nwensalloksubint, ngrun1::nsint, fvinc5::dmstsl, fvinc5::nmstsl,
            fvinc5::mstsl, fvinc1::totrow, errmes.ref());

@@ -59,7 +59,7 @@ step main_program::subinterval_head() {
   ++ngrun1::ksint;
   const auto& ms = mslave::state;
   if (announce_subinterval(ngrun1::nsint, ngrcw1.autacc, cplog1.cpdoap, psimmod1::postsimjob, ms.isslave,
-                           ngrun1::ksint, ms.thisslaveksinta)) {
+                           ngrun1::ksint, ms.thisslaveksint)) {
     say("\\\\n +++>  Beginning subinterval number " + num(ngrun1::ksint) + ".");
   }
   if (!ngrcw1.autacc) {
@@ -85,16 +85,18 @@ step main_program::attempt_head() {
   l_.nwens_at_attempt = zbwens.nwens;
   const auto& ms = mslave::state;
   if (ms.isslave) {
-    if (ngrun1::ksint == 1) ngrjsl("ksint", errmes.ref());
-    if (ngrun1::ksint != ms.thisslaveksinta) {
+    if (ngrun1::ksint == 1) ngrjsl("ksint", l_.servant_job_read, errmes.ref());
+    if (ngrun1::ksint != ms.thisslaveksint) {
       if (ngrun1::ksint == 1) {
         say("Is a servant but will do preliminary pass and then skip rest of subinterval number 1.");
       } else {
-        say("Is a servant, only doing subinterval number " + num(ms.thisslaveksinta) +
+        say("Is a servant, only doing subinterval number " + num(ms.thisslaveksint) +
             ". So are skipping subinterval number " + num(ngrun1::ksint) + ".");
         return step::subinterval_head;
       }
     }
+    // The servant's subinterval has the fractions the master gave it.
+    take_servant_fractions();
   }
   if (ngrcw1.autacc) {
     if (ends_simulation(l_.sitot)) {

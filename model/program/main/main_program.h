@@ -28,6 +28,7 @@
 #include "solver/cmf/ngopcf.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/datafiles/ngcdf.h"
+#include "solver/sim/ngrjsl.h"
 
 namespace model_program {
 
@@ -165,6 +166,7 @@ struct main_locals {
   bool saved_echo1 = false;
   bool svfm = false;  // statement-execution work arrays in use
   std::int32_t master_mmnz = 0, master_mmnz1 = 0, master_mmnz2 = 0;
+  servant_job servant_job_read;  // a servant's job file as last read
   std::int32_t xmcndr = 0;
   float maxresidratwholesim = 0.0F;
 };
@@ -238,6 +240,7 @@ class main_program {
   step formula_end();
   void write_solutions(std::string_view where);
   void delete_temporary_sui();
+  void delete_updated_value_files();
   data_file_life::run_flags data_file_flags() const;
   std::string_view write_type() const;
   void call_formula_blocks(std::span<const formula_block> blocks);
@@ -255,9 +258,19 @@ class main_program {
   exs_record read_exs_record();
   void select_statements();
   void point_version3_at_updated_data();
+  // Master and servant runs.
   step servant_synchronisation();
+  bool master_checks_servants(bool wait);
+  void start_servants();
+  void stop_running_servants();
+  void stop_servants_for_redo();
+  step servant_first_pass();
+  void servant_reads_job_rest();
+  step servant_checks_before_update();
+  void take_servant_fractions();
   void preliminary_nonzero_allocation();
   void allocate_work_arrays();
+  void use_equations_file_sizes();
   void extrapolate_column(std::int32_t col);
   static std::int32_t fvcomp_numcp();
   // The model's storage: its layout through the storage engine, or its own

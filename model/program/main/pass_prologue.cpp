@@ -101,8 +101,8 @@ step main_program::pass_prologue() {
   for (std::int64_t i = 1; i <= nbngcom1::csrangecheckedthisstep.size(); ++i) nbngcom1::csrangecheckedthisstep(i) = 'n';
   // P2. Servant checks.
   if (ms.isslave && !fvinc1::prelim) {
-    if (ngrun1::ksint != ms.thisslaveksinta) {
-      say("Is a servant, only doing subinterval number " + num(ms.thisslaveksinta) +
+    if (ngrun1::ksint != ms.thisslaveksint) {
+      say("Is a servant, only doing subinterval number " + num(ms.thisslaveksint) +
           ". So are skipping rest of subinterval number " + num(ngrun1::ksint) + ".");
       return step::subinterval_head;
     }
@@ -161,7 +161,7 @@ step main_program::pass_prologue() {
   // P8. Servant shortcuts.
   if (ms.isslave) {
     if (fvinc1::prelim) return step::memory_setup;
-    if (ngrun1::kstepa == 1) return step::servant_rest;
+    if (ngrun1::kstepa == 1) return servant_first_pass();
   }
   // P9. Complementarity states.
   if (ngrun1::kstepa > 1) cplog9.cpstatechprevstep = l_.cpstatechthisstep;

@@ -54,6 +54,7 @@
 #include "solver/sim/ngaal.h"
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrjsl.h"
+#include "solver/sim/servants.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/ngsubt1.h"
 #include "solver/sim/program_options.h"
@@ -187,7 +188,10 @@ step main_program::run_setup() {
     psimmod1::dopostsimpass1 = true;
   }
   // 18. A servant reads the first part of its job.
-  if (mslave::state.isslave) ngrjsl("psp1", errmes.ref());
+  if (mslave::state.isslave) {
+    ngrjsl("psp1", l_.servant_job_read, errmes.ref());
+    psimmod1::dopostsimpass1 = l_.servant_job_read.dopostsimpass1;
+  }
   // 19. Data files.
   std::int32_t lfnord = ngrun1::lfnord, lfnowr = ngrun1::lfnowr;
   char lffowr = ngrun1::lffowr;
@@ -400,7 +404,7 @@ void main_program::set_up_master() {
   }
   mslave_methods::masterslavefilenames("ng", ngbas1::slnfil.trimmed(), errmes.ref());
   for (std::size_t k = 0; k < 3; ++k)
-    if (by[k]) kxmkdir(ms.slaveworkdir[k].trimmed(), errmes.ref());
+    if (by[k]) servants::make_work_folder(static_cast<std::int32_t>(k + 1), errmes.ref());
 }
 
 }  // namespace model_program

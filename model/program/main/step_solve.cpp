@@ -62,6 +62,8 @@
 #include "solver/sim/psimmod1.h"
 #include "solver/sim/run_commons.h"
 #include "solver/sim/step_results.h"
+#include "solver/sim/ngcmsf.h"
+#include "solver/runctl/dialogue.h"
 
 namespace model_program {
 
@@ -184,7 +186,7 @@ step main_program::solve_point() {
 step main_program::servant_handover() {
   const auto& ms = mslave::state;
   if (ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 && !fvinc1::isextp && !cplog1.cpdoap) {
-    if (ms.ismaster) stop("E-Master runs are not built yet", termination::kInternalError);
+    if (ms.ismaster && !psimmod1::postsimjob) start_servants();
     if (!ms.isslave && l_.repmastservelapsed) {
       l_.elapsed_after_first_solve.report("Elapsed time to do up to first solve (this subinterval) is");
       l_.elapsed_after_first_solve.start();
@@ -197,9 +199,8 @@ step main_program::servant_handover() {
 step main_program::servant_rest() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
-  if (ms.isslave && ngrun1::kstepa == 1 && ngrun1::kmstsl == ms.thisslavekmstsl)
-    stop("E-Servant runs are not built yet", termination::kInternalError);
-  if (ms.ismaster && ngrun1::kmstsl == 1 && ms.dokmstslbyslave[0]) {
+  if (ms.isslave && ngrun1::kstepa == 1 && ngrun1::kmstsl == ms.thisslavekmstsl) servant_reads_job_rest();
+  if (ms.ismaster && ngrun1::kmstsl == 1 && ms.dokmstslbyslave[0] && !psimmod1::postsimjob) {
     say(" [Skipping rest of first multi-step calc since will be done by a servant.]");
     return step::solution_head;
   }
@@ -283,8 +284,10 @@ step main_program::backsolve() {
            fvinc1::echo1, errmes.ref());
     if (cplog4.autac0 || ngrun1::nsint > 1) {
       // The accuracy statistics cover every component of the full solution;
-      // their count is fixed on the run's first pass.
-      if (ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1) {
+      // their count is fixed on the first pass this process backsolves (a
+      // master whose servant computes solution 1 backsolves first in a
+      // later solution, a servant only in its own).
+      if ((ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1) || fvinc5::tnummv == 0) {
         inttot(fvinc1::mmnbvc, fvinc1::numbvc, fvinc1::bvcncp, fvinc5::tnummv, errmes.ref());
       }
       if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
@@ -373,12 +376,20 @@ step main_program::update() {
     ngrlut(nbngcom1::mmnrd, nbngcom1::numrd, nbngcom1::rdtxor, nbngcom1::rdfln, nbngcom1::rddrls, nbngcom1::mmnfl,
            nbngcom1::numfl, nbngcom1::flrls, errmes.ref());
   }
-  if (ms.ismaster || ms.isslave) stop("E-Master and servant runs are not built yet", termination::kInternalError);
+  if ((ms.ismaster || ms.isslave) && !psimmod1::postsimjob) {
+    const step s = servant_checks_before_update();
+    if (s != step::update) return s;
+  }
   say("\\\\n (Beginning the update after pass " + num(ngrun1::kstepa) + " of this " + num(ngrun1::npassa) +
       "-pass calculation.)");
   if (ngrun1::dumpcuvallsteps) ngdcuvalls("vc", errmes.ref());
   if (deb(240)) say(time_line() + " -- starting UPDATE [ngstsl]");
   if (ngrun1::nsint > 1) say(" (Subinterval " + num(ngrun1::ksint) + ".)");
+  if ((ms.ismaster || ms.isslave) && deb(142)) {
+    say("Beginning update. C/R to continue");
+    rt::ftext<80> line;
+    kxincs(line.ref(), errmes.ref());
+  }
   kxsefo(fvinc1::echo1, errmes.ref());
   kxseha(fvinc1::echo1 ? "on" : "off", errmes.ref());
   ngrun1::wrfsno = updated_files_version(ngrun1::kstepa, ngrun1::npassa, l_.extrap, ngrun1::kmstsl);
@@ -438,6 +449,7 @@ step main_program::after_update() {
       simres0::allsmr(std::max(l_.simres_size + 1, 1), errmes.ref());
     }
   }
+  stop_servants_for_redo();
   if (ngrun1::dumpcuvallsteps) ngdcuvalls("uc", errmes.ref());
   ngcdf('u', data_file_flags(), errmes.ref());
   if (ngrun1::rcpueachact) ngcpu1act("ud", 0.0, -1, 0, errmes.ref());
@@ -474,6 +486,12 @@ step main_program::pass_decision() {
       stop("E-Updated value out of range", termination::kError);
     }
     return step::pass_end;
+  }
+  // A servant whose values left their range tells its master, which redoes
+  // the subinterval, and ends.
+  if (mslave::state.isslave) {
+    ngcmsf("outrange", "");
+    return step::end_of_run;
   }
   return step::end_of_subinterval;
 }

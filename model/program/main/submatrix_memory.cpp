@@ -58,6 +58,15 @@
 #include "solver/sim/psimmod1.h"
 #include "solver/sim/run_commons.h"
 #include "solver/sim/shock_steps.h"
+#include "solver/sim/servants.h"
+#include "solver/model/auxiliary_tables.h"
+#include "solver/model/header_echo_off.h"
+#include "solver/model/sets/bcv_sets.h"
+#include "solver/model/nbngcom1_sets.h"
+#include "solver/model/fvinc3.h"
+#include "solver/output/equations_file.h"
+#include <span>
+#include <vector>
 
 namespace model_program {
 
@@ -174,7 +183,32 @@ step main_program::submatrix_phase() {
 
 // 18.111 step 3: a run from an existing Equations file and BCV file.
 step main_program::bcv_start() {
-  stop("E-Starting from Equations and BCV files is not built yet", termination::kInternalError);
+  using namespace nbngcom1;
+  auto& errmes = kxmain1::errmes;
+  if (!fvinc1::didpre) {
+    // The set tables of the earlier run, grown to what its file holds.
+    std::int32_t numstf = 0, numssf = 0, nssmpf = 0;
+    ngntb1(ngun1.bcvun, numst, numss, numstf, numssf, nssmpf, errmes.ref());
+    if (numstf > mmnst) allst("d", numstf, errmes.ref());
+    if (numssf > mmnss) allss("d", numssf, errmes.ref());
+    numss = numssf;
+    incpar(numstf, mmnst, "MMNST", errmes.ref());
+    incpar(numssf, mmnss, "MMNSS", errmes.ref());
+    if (nssmpf > fvinc6::dssmp)
+      fvinc6::allssm(fvinc6::ssmp.allocated() ? "d" : "p", std::max<std::int64_t>(nssmpf, 1), errmes.ref());
+    if (fvinc6::dssmp < nssmpf) stop("E-NSSMP/DSSMP error", termination::kInternalError);
+    fvinc6::nssmp = nssmpf;
+    std::vector<std::int32_t> tempszub(static_cast<std::size_t>(std::max(numstf, 1)), 0);
+    std::int32_t neltf = 0;
+    ngrtb1(ngun1.bcvun, numstf, tempszub, fvinc1::echo1, neltf, errmes.ref());
+    ngszub("e", mmnst, numst, numstf, ssz, stszub, std::span<const std::int32_t>(tempszub.data(), numstf),
+           errmes.ref());
+    if (neltf > fvinc3::mmel) fvinc3::allel(fvinc3::stel.allocated() ? "d" : "p", neltf, errmes.ref());
+    ngrtb2(ngun1.bcvun, mmnst, numst, ssz, stszub, stadd, stelst, fvinc3::mmel, rt::text_array_view(fvinc3::stel),
+           fvinc1::echo1, errmes.ref());
+  }
+  if (fvinc1::prelim) return step::memory_setup;
+  return step::bcv_coefficients;
 }
 
 step main_program::bcv_coefficients() {
@@ -189,7 +223,8 @@ step main_program::bcv_coefficients() {
 // 18.111 step 4: the memory set-up of the preliminary pass.
 step main_program::memory_setup() {
   auto& errmes = kxmain1::errmes;
-  if (mslave::state.isslave) stop("E-Servant runs are not built yet", termination::kInternalError);
+  // A servant takes the sets the master calculated.
+  if (mslave::state.isslave) ngrssl(errmes.ref());
   if (ngmemwf::csshm != 0) ngdaac(errmes.ref());
   ngapr1(fvinc1::prelim, fvinc1::didpre, errmes.ref());
   if (psimmod1::postsimpass2) {
@@ -274,17 +309,82 @@ void main_program::allocate_work_arrays() {
   if (!ngbas1::datamaniplowmem && !ngbas1::datamanipminmem) ngalanpc(errmes.ref());
   fvinc4::allchcsmem(fvinc4::chcsmem.allocated() ? "d" : "p", std::max<std::int64_t>(1, fvinc4::tpchcsmem),
                      errmes.ref());
+  {
+    // Whether the formulas use the statement-execution work arrays.
+    model_reads::echo_off quiet(errmes.ref());
+    const auxiliary_tables::table_file f{kProgram, ngun1.axtun, errmes.ref()};
+    rt::farray<char, 1> one(1);
+    f.strings("SVFM", one, 1, 1);
+    l_.svfm = one(1) == 'y';
+  }
   if (l_.svfm) ngchmmtog(errmes.ref());
   if (!ngrun1::usoebc) {
     ngtmem(ngrcw1.autacc, ngrun1::nsint, sim, l_.svef, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, ngnzbg.mmnzbig,
            ngnzbg.mmnz1big, ngnzbg.mmnz2big, l_.opcf.use48 != 0, ngnzbg.lhsnzbig, 400, ngdebg::debg, errmes.ref());
   } else {
-    stop("E-Starting from Equations and BCV files is not built yet", termination::kInternalError);
+    use_equations_file_sizes();
   }
   if (sim) {
     if (ngbas1::isngprog && ngmemwf::vcshm == 0) allocate_variables();
     if (ngmemwf::udcshm == 0) allocate_updates();
   }
+}
+
+// 18.111 step 4.5: a run from an existing Equations file takes the sizes
+// of its nonzero arrays from that file, which must describe the same
+// condensed system as the Auxiliary files.
+void main_program::use_equations_file_sizes() {
+  using namespace nbngcom1;
+  auto& errmes = kxmain1::errmes;
+  const bool sim = fvinc1::pgdsim;
+  ngalanpc(errmes.ref());
+  std::int32_t nvar = 0, nvarstn = 0, maxncp = 0, fnumeq = 0, neqstn = 0, nequat = 0, eqnz = 0, numcol = 0;
+  std::int32_t fnumst = 0, numstel = 0, fnumss = 0, nssmp = 0;
+  bool stav = false, stelav = false, vcalav = false, eqalav = false, ssinav = false;
+  kxrew(ngun1.eqsun, errmes.ref());
+  rdneq(ngun1.eqsun, false, "", nvar, nvarstn, maxncp, fnumeq, neqstn, nequat, eqnz, numcol, stav, fnumst, numstel,
+        stelav, vcalav, eqalav, ssinav, fnumss, nssmp, errmes.ref());
+  // The condensed system the Auxiliary files give with these set sizes.
+  std::int32_t ncvc = 0;
+  for (std::int32_t v = 1; v <= numvc; ++v) ncvc += vcstat(v) == 'c' ? 1 : 0;
+  std::int32_t totcol = 0, totrow = 0;
+  ngrcbf(numvc, ncp, vcstat, numeq, neq, eqstat, colbf, rowbf, totcol, totrow, errmes.ref());
+  if (nvar != ncvc || nequat != totrow || numcol != totcol) {
+    say("\\n Is count mismatch between some features of the\\n  Equations file being used and the Auxiliary files.");
+    stop("E-Eq file not compatible with Auxiliary files", termination::kError);
+  }
+  const bool accurate = cplog1.cpdoac;
+  std::int32_t used = eqnz;
+  if (sim && !accurate) {
+    const std::int32_t want = std::max(2 * eqnz, ngstmnz.stmnz);
+    const std::int32_t want1 = std::max(2 * eqnz, ngstmnz.stmnz1);
+    const std::int32_t want2 = std::max(2 * eqnz, ngstmnz.stmnz2);
+    errmes.blank();
+    ngmnz::allmnz2("p", want, want1, want2, errmes.ref());
+    if (errmes.view().front() == 'E') {
+      ngmnz::mmnz = want;
+      rt::errmes_t keep;
+      keep = errmes.view();
+      errmes.blank();
+      ngtmem(ngrcw1.autacc, ngrun1::nsint, sim, l_.svef, want, want1, want2, ngnzbg.mmnzbig, ngnzbg.mmnz1big,
+             ngnzbg.mmnz2big, l_.opcf.use48 != 0, ngnzbg.lhsnzbig, 400, ngdebg::debg, errmes.ref());
+      termination::error_stop(kProgram, keep.view(), termination::kError);
+    }
+    used = want;
+  } else {
+    ngmnz::allmnz("p", eqnz, eqnz, errmes.ref());
+  }
+  zbnz2.minnz = std::max(zbnz2.minnz, used);
+  zbnz2.minnz1 = std::max(zbnz2.minnz1, used);
+  if (!(sim && accurate)) {
+    ngtmem(ngrcw1.autacc, ngrun1::nsint, sim, l_.svef, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, ngnzbg.mmnzbig,
+           ngnzbg.mmnz1big, ngnzbg.mmnz2big, l_.opcf.use48 != 0, ngnzbg.lhsnzbig, 400, ngdebg::debg, errmes.ref());
+  }
+  if (deb(95)) {
+    float mb = 0.0F;
+    kxhmem("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)", mb, errmes.ref());
+  }
+  nwnz.nmnzal = 1;
 }
 
 }  // namespace model_program

@@ -36,6 +36,13 @@ void Info(const std::string& Text) { workarea::KXMsgDlg(Text, wnd::mtInformation
 
 bool IsDS1(const std::string& Name) { return rtl::LowerCase(rtl::ExtractFileExt(Name)) == ".ds1"; }
 
+// The file part of a name stored in an options file, which may have been
+// written on Windows ("\" separates its folders there, as for FixPath).
+std::string StoredFilePart(const std::string& Name) {
+  const std::size_t k = Name.find_last_of("/\\");
+  return k == std::string::npos ? Name : Name.substr(k + 1);
+}
+
 // A run record belongs to the current simulation when it was made for its
 // sim name and working folder.
 bool BelongsHere(kxinifiles::IMemIniFile& Ini, int SimType) {
@@ -355,7 +362,7 @@ kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& Ne
   copySection("Environment");
   auto into = [&](const std::string& dir, const std::string& key) {
     newIni->WriteString("Environment", key,
-                        kxsysutils::MakeFullFileName(dir, rtl::ExtractFileName(oldIni->ReadString("Environment", key, ""))));
+                        kxsysutils::MakeFullFileName(dir, StoredFilePart(oldIni->ReadString("Environment", key, ""))));
   };
   for (const char* k : {"Model", "Nimro File", "Model Info File", "Dynamic Info File"}) into(ModelDir, k);
   newIni->WriteString("Environment", "Model Name", oldIni->ReadString("Environment", "Model Name", ""));
@@ -368,7 +375,7 @@ kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& Ne
     const std::size_t eq = l.find('=');
     std::string logical, file;
     ExtractOutputFileInfo(eq == std::string::npos ? l : l.substr(eq + 1), logical, file);
-    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, rtl::ExtractFileName(file)));
+    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, StoredFilePart(file)));
     newIni->WriteString("Input Files", std::to_string(i), CreateOutputFileInfo(logical, moved, ""));
   }
   for (const char* s : {"Solution Method", "Alternative Solution Method", "Length Periods"}) copySection(s);

@@ -1,11 +1,16 @@
 // Saving and loading sim-details files.
 #include "gui/sim/simdetails.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "gui/engine/jobmodel.h"
+#include "gui/data/harrecords.h"
 #include "gui/engine/runrec.h"
-#include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/choicedlgs.h"
@@ -51,6 +56,30 @@ bool BelongsHere(kxinifiles::IMemIniFile& Ini, int SimType) {
          rtl::SameText(Ini.ReadString("Run", "Sim Directory", ""), R.SimDir);
 }
 
+// A run record copied whole (beside the sim details, or back into the keep
+// folder): the target is replaced only once the copy is complete, and it
+// keeps the source's time, so that its file id is the source's.
+bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std::string& ErrMsg) {
+  struct stat sb {};
+  std::ifstream in(Source, std::ios::binary);
+  if (!in || ::stat(Source.c_str(), &sb) != 0) {
+    ErrMsg = "Cannot read " + Source;
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    ErrMsg = "Cannot read " + Source;
+    return false;
+  }
+  if (!kxhar::WriteFileReplacing(Dest, text, ErrMsg)) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, sb.st_mtim};
+  if (::utimensat(AT_FDCWD, Dest.c_str(), times, 0) != 0) {
+    ErrMsg = "Cannot set the time of " + Dest;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int GetDravolVersion(const std::string& IniFile) {
@@ -72,7 +101,7 @@ bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Re
     std::string msg;
     // A copy that fails is reported to the caller: the sim details would
     // otherwise carry an older record of runs than they claim.
-    if (!qmutil::FileCopyPossiblyIncId2(rec, CopyName(t), true, msg)) ok = false;
+    if (!CopyRecordReplacing(rec, CopyName(t), msg)) ok = false;
   }
   return ok;
 }
@@ -103,7 +132,7 @@ void UpdateKeepRunInfoFiles() {
     const std::string copy = CopyName(t);
     if (!kxsysutils::FileExists(copy) || GetDravolVersion(copy) < 300) continue;
     std::string msg;
-    qmutil::FileCopyPossiblyIncId2(copy, runeng::RunIniFileName(dravol::state.KeepRunInfo, t), true, msg);
+    CopyRecordReplacing(copy, runeng::RunIniFileName(dravol::state.KeepRunInfo, t), msg);
   }
   kxinifiles::CloseMemIniCache();
 }

@@ -232,3 +232,32 @@ TEST_F(SimDetailsTest, RestoredOptionsFileMovesToTheNewFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The copies of the run records replace their targets whole and keep the
+// time of their source; a copy that cannot be made fails the save.
+TEST_F(SimDetailsTest, RunRecordCopiesReplaceWholeAndKeepTheirTime) {
+  KeepRecord("base.ini", "BS1");
+  const std::string rec = dir + "/keep/base.ini";
+  const auto t = std::filesystem::last_write_time(rec) - std::chrono::hours(30);
+  std::filesystem::last_write_time(rec, t);
+  app_test::WriteFile(Copy(1), "an older copy, longer than the record itself ..........................");
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, true, 1, err)) << err;
+  EXPECT_EQ(app_test::ReadFile(Copy(1)), app_test::ReadFile(rec));
+  EXPECT_EQ(std::filesystem::last_write_time(Copy(1)), t);
+
+  // A load puts the copy back into the keep folder, with its time.
+  std::filesystem::remove(rec);
+  UpdateKeepRunInfoFiles();
+  EXPECT_EQ(app_test::ReadFile(rec), app_test::ReadFile(Copy(1)));
+  EXPECT_EQ(std::filesystem::last_write_time(rec), t);
+
+  std::filesystem::remove(Copy(1));
+  std::filesystem::create_directory(Copy(1));  // nothing can replace a folder
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(WriteDynamicSimInfo(ds1, true, 1, err));
+  EXPECT_EQ(err, "Cannot copy the record of runs beside " + ds1);
+}
+
+}  // namespace

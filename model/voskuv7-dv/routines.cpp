@@ -263,6 +263,8 @@ const frame::model_routines& routines() {
                                         backsolves_m00082(), updates_m00083_m00101(),
                                         {submatrix_tables_m00044_m00057_routines(),
                                          submatrix_tables_m00044_m00057_blocks()},
+                                        {submatrix_tables_m00058_m00062_routines(),
+                                         submatrix_tables_m00058_m00062_blocks()},
                                         condensation_m00035(), condensation_m00036(), condensation_m00037(),
                                         condensation_m00038(), condensation_m00039(), condensation_m00040(),
                                         condensation_m00041(), condensation_m00042(), condensation_m00043()};

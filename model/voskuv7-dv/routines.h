@@ -9,6 +9,7 @@
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
 #include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
+#include "model/voskuv7-dv/submatrix_tables_m00058_m00062.h"
 
 namespace voskuv7_dv {
 
@@ -251,6 +252,9 @@ extern const frame::identity s00727_id;
 
 // ---- submatrix routines and blocks m00044 to m00057 ----
 // (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
+
+// ---- submatrix routines and blocks m00058 to m00062 ----
+// (submatrix_tables_m00058_m00062.h, made from tables/submatrices_m00058_m00062.tab)
 
 // ---- submatrices of block m00067 (submatrices_m00067.cpp) ----
 void s01916(frame::submatrix_context& ctx);  // dpsave in E_CNTdpar

@@ -103,6 +103,17 @@ TEST_F(Voskuv7DvLateFormulaValues, VdbchkInItsThreeZeroCases) {
   }
 }
 
+TEST_F(Voskuv7DvLateFormulaValues, ADoFlagNSkipsThePercentageWhole) {
+  // A zero reference that would be refused: with do flag "n" nothing is
+  // divided, counted or written.
+  const auto lines = late_result("s00299", "set 1 1\nset 2 1\ndo 1422 n\narray c00037 r 2 1 1 : 00000000\n"
+                                           "array c00277 r 2 1 1 : 40a00000\n");
+  EXPECT_THAT(lines, ::testing::Contains("skip s00299 do"));
+  EXPECT_THAT(lines, ::testing::Not(::testing::Contains(::testing::StartsWith("error"))));
+  const std::string after = written(lines, "c00277");
+  EXPECT_TRUE(after.empty() || after == "array c00277 r 2 1 1 : 40a00000") << after;
+}
+
 TEST_F(Voskuv7DvLateFormulaValues, ChkmkclimpKeepsItsDifferencesAndDenominatorInBinary64) {
   // SUM c00029 = 2^24, set 5 empty (SUM 0), then - 0.5 - 0.5 - 0: 2^24 - 1
   // in binary64 (in binary32 each step would stay at 2^24).

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
@@ -159,17 +160,229 @@ class WholeJobTest : public app_test::AppTest {
   std::shared_ptr<RecordingPower> power;
 };
 
+bool SimDone(int type, int period) {
+  bool done = false;
+  std::int64_t at = 0;
+  std::string msg;
+  IsSimDoneOk(type, period, done, at, msg);
+  return done;
+}
+
 TEST_F(WholeJobTest, EveryPartRunsOnceInOrderAndAtMostThreeAtOnce) {
   seam->Answer(wnd::mrNo);  // no Solution files for shocks
   seam->Answer(wnd::mrOk);  // "Whole job is finished"
   ASSERT_TRUE(RunWholeJob()) << ShownTexts();
   const std::vector<TraceRun> runs = Trace();
   std::string all;
-  for (const TraceRun& r : runs) all += r.prog + " " + r.sti + "\n";
-  EXPECT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  std::map<std::string, int> count;
+  for (const TraceRun& r : runs) {
+    all += r.prog + " " + r.sti + "\n";
+    ++count[r.sti];
+  }
+  for (const auto& c : count) EXPECT_EQ(c.second, 1) << c.first;
+  // The release check, 3 Base sims, 2 Rerun and 2 Policy sims with their
+  // conversions, 2 BOT jobs of three parts, and the spreadsheet jobs.
+  EXPECT_EQ(runs.size(), 1u + 14u + 6u + 5u + 5u + 7u) << all;
   EXPECT_LE(MostAtOnce(runs), 3) << all;
   EXPECT_GE(MostAtOnce(runs), 2) << all;
-  std::cerr << all << ShownTexts() << app_test::ReadFile(dravol::state.JobsLogFile);
+  // No part before its prerequisites.
+  struct Order {
+    std::string before, after;
+  } order[] = {
+      {"bs1b-1999sim.sti", "BR199env.sti"},
+      {"BR199st3.st3", "bs1b-br1r-1999sim.sti"},
+      {"BR199st3.st3", "bs1b-br1r-pl1p-1999sim.sti"},
+      {"bs1b-2000sim.sti", "BR100env.sti"},
+      {"BS1B-BR1R-1999-st7.st7", "BR100env.sti"},
+      {"BR100st3.st3", "bs1b-br1r-pl1p-2000sim.sti"},
+      {"bs1b-br1r-pl1p-1999sim.sti", "bs1b-br1r-pl1p-2000sim.sti"},
+      {"BS1B-BR1R-PL1P-2000-st7.st7", "PL1Pcsv.st4"},
+      {"BS1B-BR1R-sscsol.st5", "BS1B-BR1R-PL1P-ssy.st5"},
+      {"BS1B-BR1R-PL1P-sscsol.st5", "BS1B-BR1R-PL1P-devc.st6"},
+  };
+  for (const Order& o : order) {
+    const TraceRun* a = Find(runs, o.before);
+    const TraceRun* b = Find(runs, o.after);
+    ASSERT_TRUE(a && b) << o.before << " " << o.after << "\n" << all;
+    EXPECT_LE(a->end, b->start) << o.before << " before " << o.after;
+  }
+  EXPECT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  EXPECT_EQ(Dialog(1).Text.rfind("Dravolin:\r\nWhole job is finished\r\n[Total elapsed time is: ", 0), 0u);
+  // Run records and outputs.
+  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(SimDone(1, p)) << p;
+  for (int t = 2; t <= 3; ++t) {
+    EXPECT_FALSE(SimDone(t, 1));
+    for (int p = 2; p <= 3; ++p) EXPECT_TRUE(SimDone(t, p)) << t << " " << p;
+  }
+  for (int t = 1; t <= 3; ++t) EXPECT_TRUE(SimDone(t, 4)) << "spreadsheet jobs of " << t;
+  for (const char* f : {"bs1b-1998.sl4", "bs1b-2000.sol", "bs1b-br1r-2000.bot", "bs1b-br1r-pl1p-2000.sol",
+                        "BS1B-BR1R-PL1P-devc.rsl", "BS1B-BR1R-ssc.rsl"})
+    EXPECT_TRUE(std::filesystem::exists(w + "/" + f)) << f;
+  // The updated files show their chain.
+  EXPECT_EQ(app_test::ReadFile(w + "/fid-bs1b-br1r-pl1p-2000.har"),
+            "fid of 1997\nbs1b-1998\nbs1b-br1r-pl1p-1999\nbs1b-br1r-pl1p-2000\n");
+  EXPECT_EQ(app_test::ReadFile(w + "/fid-bs1b-br1r-2000.har"),
+            "fid of 1997\nbs1b-1998\nbs1b-br1r-1999\nbs1b-br1r-2000\n");
+  // The jobs log.
+  const std::string log = app_test::ReadFile(dravol::state.JobsLogFile);
+  EXPECT_EQ(log.rfind(" \r\nBEGINNING A JOB at ", 0), 0u) << log;
+  EXPECT_NE(log.find("\r\nSTART Base: sim for year 1998 (period number 1) [sim part of job sim] "), std::string::npos);
+  EXPECT_NE(log.find("\r\nEND Rerun: Preparing closure for year 1999 (period number 2) [morfex1 part of job bot] "),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\nEND Policy: Assembling the spreadsheets [cum part of job devsol] "), std::string::npos);
+  const std::size_t fin = log.find("\r\nWHOLE JOB FINISHED OK at ");
+  ASSERT_NE(fin, std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n [Total elapsed time is: ", fin), std::string::npos);
+  EXPECT_EQ(log.find("ERROR"), std::string::npos);
+  // Keep-awake was held while parts ran and released at the end.
+  EXPECT_EQ(power->calls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+  EXPECT_EQ(bigjob.JobBottomLabel[0].Caption, "[Job finished] ");
+}
+
+// Failed parts: kept while the rest goes on, or stopping everything.
+TEST_F(WholeJobTest, FailedPolicySimOfTheLastPeriodWithContinue) {
+  ::setenv("KX_STANDIN_FAIL", "pl1p-2000sim", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);  // the errors of the whole job
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  EXPECT_EQ(engine.BigJobDetails.NumErrorDosJobs, 1);
+  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(SimDone(1, p));
+  for (int p = 2; p <= 3; ++p) EXPECT_TRUE(SimDone(2, p));
+  EXPECT_TRUE(SimDone(1, 4));
+  EXPECT_TRUE(SimDone(2, 4));
+  EXPECT_TRUE(SimDone(3, 2));
+  EXPECT_FALSE(SimDone(3, 3));
+  EXPECT_FALSE(SimDone(3, 4));
+  ASSERT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  const std::string& t = Dialog(1).Text;
+  EXPECT_EQ(t.rfind("Dravolin:\r\nWhole job is finished but there was one error.\r\n\r\nAn error occurred doing Policy: "
+                    "sim for year 2000 (period number 3) [sim part of job sim]\r\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("     Error Log file is: bs1b-br1r-pl1p-2000sim.log\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("Will load this Error log file into your editor"), std::string::npos);
+  const std::string log = app_test::ReadFile(dravol::state.JobsLogFile);
+  EXPECT_NE(log.find("\r\nERROR Policy: sim for year 2000 (period number 3) [sim part of job sim] "), std::string::npos)
+      << log;
+  EXPECT_EQ(bigjob.JobBottomLabel[1].Caption, "[Job finished, but there were error(s).] ");
+  ASSERT_FALSE(dravol::state.LauncherCalls.empty());
+  EXPECT_NE(dravol::state.LauncherCalls.back().find("scrivetfiles.lis"), std::string::npos);
+}
+
+TEST_F(WholeJobTest, FailedPolicySimWithStopEndsEveryOtherPart) {
+  dravol::state.IfSimJobCrashesStopImmediately1 = true;
+  ::setenv("KX_STANDIN_FAIL", "pl1p-2000sim", 1);
+  ::setenv("KX_STANDIN_SLEEP", "400", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(2);          // "Simulation Error": Continue
+  seam->Answer(wnd::mrNo);  // do not look at the log now
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(1).Caption, "Simulation Error");
+  EXPECT_EQ(Dialog(1).Text, "Sorry, an error has occurred doing Policy: sim for year 2000 (period number 3) [sim part "
+                            "of job sim].");
+  EXPECT_EQ(Dialog(2).Text.rfind("Look at LOG file\r\n", 0), 0u);
+  EXPECT_TRUE(engine.BigJobDetails.HasBeenAnError);
+  for (int k = 1; k <= 3; ++k) EXPECT_FALSE(engine.BigJobDetails.CurrentDosJobsArray[k].Running) << k;
+  // The Rerun sim of the same period was running beside it: it was ended,
+  // and nothing writes to the trace any more.
+  const std::string before = app_test::ReadFile(trace);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(app_test::ReadFile(trace), before);
+  EXPECT_FALSE(SimDone(2, 3));
+  EXPECT_FALSE(JobTimerOn());
+  EXPECT_EQ(power->calls.back(), false);
+}
+
+TEST_F(WholeJobTest, ReportOkWithoutTheOutputFails) {
+  ::setenv("KX_STANDIN_NO_OUTPUT", "BR199st3", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  EXPECT_EQ(engine.BigJobDetails.NumErrorDosJobs, 1);
+  const std::string partLog = app_test::ReadFile(dravol::state.TempFolder + "/BR199st3.log");
+  const std::string expl =
+      " \r\n This is LOG file from Rerun: Preparing closure for year 1999 (period number 2) [morfex1 part of job bot]"
+      "\r\n ** Although no apparent error in this LOG file,\r\n     this job did not create the expected file:\r\n"
+      "        " +
+      w + "/bs1b-br1r-1999.bot\r\n That is why Rerun: Preparing closure for year 1999 (period number 2) [morfex1 "
+      "part of job bot] has failed. **\r\n \r\n \r\n";
+  EXPECT_EQ(partLog.rfind(expl, 0), 0u) << partLog;
+  EXPECT_EQ(partLog.substr(partLog.size() - expl.size()), expl);
+  EXPECT_NE(partLog.find("Log of morfexa run with"), std::string::npos);
+  // The main log got the part's log without the explanation.
+  const std::string mainLog = app_test::ReadFile(w + "/bs1b-br1r-1999-bot.log");
+  EXPECT_NE(mainLog.find("Log of morfexa run with"), std::string::npos);
+  EXPECT_EQ(mainLog.find("This is LOG file from"), std::string::npos);
+  // Base went on; Rerun and Policy were cancelled.
+  EXPECT_TRUE(SimDone(1, 3));
+  EXPECT_FALSE(SimDone(2, 2));
+  EXPECT_NE(Dialog(1).Text.find("     This job did not create expected file : \r\n        " + w +
+                                "/bs1b-br1r-1999.bot"),
+            std::string::npos);
+}
+
+TEST_F(WholeJobTest, CancelEndsTheJobAndItsProcesses) {
+  ::setenv("KX_STANDIN_SLEEP", "300", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  TSimYearArray s, e;
+  for (int t = 1; t <= 3; ++t) {
+    s[t] = 1;
+    e[t] = 3;
+  }
+  ASSERT_TRUE(StartBigSimJob(s, e, s, e, true)) << ShownTexts();
+  ASSERT_TRUE(engine.BigJobDetails.CurrentDosJobsArray[1].Running);
+  engine.CancelJobRequested = true;
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(1).Text, "Solve job aborted via Cancel button");
+  for (int k = 1; k <= 3; ++k) EXPECT_FALSE(engine.BigJobDetails.CurrentDosJobsArray[k].Running);
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+  const std::string before = app_test::ReadFile(trace);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(app_test::ReadFile(trace), before);  // nothing runs on
+  EXPECT_EQ(before.find("end vosk bs1b-1998sim.sti"), std::string::npos);
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+}
+
+TEST_F(WholeJobTest, FourthFailureStopsEverything) {
+  ::setenv("KX_STANDIN_FAIL", "bs1b-1998sim", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);  // the internal error
+  TSimYearArray s, e;
+  for (int t = 1; t <= 3; ++t) {
+    s[t] = 1;
+    e[t] = 3;
+  }
+  ASSERT_TRUE(StartBigSimJob(s, e, s, e, true));
+  engine.BigJobDetails.NumErrorDosJobs = 3;
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  EXPECT_NE(Dialog(1).Text.find("BigJobDetails.NumErrorDosJobs became larger than 3"), std::string::npos);
+  EXPECT_TRUE(engine.BigJobDetails.HasBeenAnError);
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+}
+
+TEST_F(WholeJobTest, NeitherReportNorLogIsExplained) {
+  dravol::state.IfSimJobCrashesStopImmediately1 = true;
+  ::setenv("KX_STANDIN_SILENT", "bs1b-1998sim", 1);
+  for (int i = 0; i < 8; ++i) seam->Answer(wnd::mrNo);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  const std::string shown = ShownTexts();
+  EXPECT_NE(shown.find("[Sorry, an error has occurred doing\r\nBase: sim for year 1998 (period number 1) [sim part of "
+                       "job sim]]"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("[An alternative is that the model \r\n   " + dir + "/model/vosk\r\nwas not made with Release "
+                       "7.0 or later of Kestran."),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(dravol::state.StartedJob, 0);
 }
 
 }  // namespace

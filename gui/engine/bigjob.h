@@ -206,7 +206,26 @@ bool AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(int SimType, int YearNo
                                                          int ForYearNo, const TVitalOutputs& Vital, bool CheckInputs,
                                                          bool OnlyIfExists, bool ShowProblems, bool& ContinueChecking,
                                                          std::string& Reasons);
+// ---- Where to start and which results are good -------------------------------------------
+
+bool IsJobInSequenceWithImmediatePredecessors(int SimType, int YearNo, bool IsBot, std::int64_t CompletedAt,
+                                              const TJobRanges& J, int ForSimType, int ForYearNo, bool ShowProblems,
+                                              bool& Continue, std::string& Msg);
+void WhereRunInSequence(TSimYearArray& S, simdet::TRange<std::string, 1, 3>& Reason);
+void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOutputs& Vital, bool CheckInputs,
+                                                                 const TSimYearArray& S,
+                                                                 simdet::TRange<std::string, 1, 3>& Reason,
+                                                                 TSimYearArray& L, TSimTypeBoolArray& BaseProblem);
+// The "Where to Start?" report (or, in a batch run checking where to start,
+// the comparison with the expected starts) and the offer of a job doing the
+// rest. False when the check was refused.
+bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs);
+
 // The prerequisite and input checks of a run; true when the job may run.
 bool PreviousSimsEtcStillOk_Version2(const TJobRanges& J);
+bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal);
+bool DoCreatedDirectInputsNotBeingRecreatedExist(int SimType, int YearNo, bool IsBot, int ForSimType, int ForYearNo,
+                                                 const TJobRanges& J, bool& Continue);
+void AskUserAboutChecking(bool& Asked, bool& CheckWanted);
 
 }  // namespace runeng

@@ -50,12 +50,13 @@ class WholeJobTest : public app_test::AppTest {
     simdet::GetDefaultUserFileRec(3, *R().KesFileDetails[11], R().UserFileDetails[3]);
     R().CMFbits[1][4] = "";
     R().CMFbits[2][4] = "mvehtar";
-    R().CMFbits[3][4] = "mvehtar";
+    R().CMFbits[3][4] = "mvehtar3";
     w = R().SimDir;
     for (const char* c : {"run98.cls", "run99.cls", "run00.cls"}) Work(c, "exogenous all ;\r\n");
     for (const char* s : {"RUN98.BSH", "RUN99.BSH", "RUN00.BSH"}) Work(s, "shock x = 1 ;\r\n");
     Work("DEVMCA.CLS", "swap a = b ;\r\n");
     Work("MVEHTAR.PSH", "shock y = 2 ;\r\n");
+    Work("MVEHTAR3.PSH", "shock y = 3 ;\r\n");
     Work("fid98.har", "fid of 1997\n");
     Work("par.har", "params\n");
     Work("results.map", "map\n");
@@ -239,6 +240,52 @@ TEST_F(WholeJobTest, EveryPartRunsOnceInOrderAndAtMostThreeAtOnce) {
   EXPECT_FALSE(engine.BigJobDetails.Running);
   EXPECT_EQ(dravol::state.StartedJob, 0);
   EXPECT_EQ(bigjob.JobBottomLabel[0].Caption, "[Job finished] ");
+}
+
+TEST_F(WholeJobTest, WhereToStartAfterTheWholeJobAndAfterAChangedShocksFile) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  TSimYearArray start;
+  seam->Answer(wnd::mrOk);  // the report
+  ASSERT_TRUE(WhereToStart2(false, start, true));
+  EXPECT_EQ(start[1], 5);
+  EXPECT_EQ(start[2], 5);
+  EXPECT_EQ(start[3], 5) << ShownTexts();
+  const std::size_t shown = seam->Shown().size();
+  EXPECT_EQ(Dialog(shown - 1).Text,
+            "Where to Start?. Taking account of prerequisites.\r\n That is, \"Would the Results be the Same if you Run "
+            "the jobs Again?\"\r\nThe report below takes account of prerequisites (input files) and of\r\n completion "
+            "of the jobs in sequence.\r\n\r\nBase: Completed in sequence. Results would be the same if you were to run "
+            "the jobs again.\r\nRerun: Completed in sequence. Results would be the same if you were to run the jobs "
+            "again.\r\nPolicy: Completed in sequence. Results would be the same if you were to run the jobs again.");
+  // The Policy shocks of period 3 change: the Policy starts again there.
+  const auto t = std::filesystem::last_write_time(w + "/MVEHTAR3.PSH");
+  std::filesystem::last_write_time(w + "/MVEHTAR3.PSH", t + std::chrono::seconds(5));
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrNo);  // no job now
+  ASSERT_TRUE(WhereToStart2(false, start, true));
+  EXPECT_EQ(start[1], 5);
+  EXPECT_EQ(start[2], 5);
+  EXPECT_EQ(start[3], 3) << ShownTexts();
+  const std::string report = Dialog(seam->Shown().size() - 2).Text;
+  EXPECT_NE(report.find("Policy: Start at simulation for year 2000 (period number 3)\r\n\r\nReasons:"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text, "Do you want to start a job to carry out the parts not done?");
+  // Just in sequence, the changed file does not count.
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(WhereToStart2(true, start, true));
+  EXPECT_EQ(start[3], 5);
+  // The batch check compares with the expected starts.
+  dravol::state.CheckWhereToStartRequested = true;
+  dravol::state.CheckWhereToStartExpected = {5, 5, 4};
+  dravol::Recorder().Calls.clear();
+  ASSERT_TRUE(WhereToStart2(false, start, true));
+  ASSERT_FALSE(dravol::Recorder().Calls.empty());
+  EXPECT_NE(dravol::Recorder().Calls.back().find("Checking where to start.\r\nExpected 5 5 4 but found 5 5 3."),
+            std::string::npos)
+      << dravol::Recorder().Calls.back();
 }
 
 // Failed parts: kept while the rest goes on, or stopping everything.

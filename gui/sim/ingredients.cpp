@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "gui/data/harrecords.h"
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
 #include "gui/forms/qmutil.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
@@ -97,6 +99,36 @@ bool MakeFolder(const std::string& Folder) {
 }  // namespace
 
 // ---------------------------------------------------------------- writing
+
+bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector<std::string>& List) {
+  List.clear();
+  const TSimRecord& r = dravol::SimRec();
+  const bool base = Types == "all" || Types == "base", pol = Types == "all" || Types == "pol";
+  const bool clos = Parts == "clos-sh" || Parts == "clos", sh = Parts == "clos-sh" || Parts == "sh";
+  const bool on[5] = {false, base && clos, base && sh, pol && clos, pol && sh};
+  std::vector<std::string> rel;
+  auto listed = [&](const std::string& n) {
+    return std::any_of(rel.begin(), rel.end(), [&](const std::string& x) { return rtl::SameText(x, n); });
+  };
+  for (int row = -1; row <= r.NumYear; ++row)
+    for (int col = 1; col <= 4; ++col) {
+      if (!on[col]) continue;
+      const std::string& cell = r.CMFbits[row][col];
+      if (cell.empty() || cell == "?" || cell == "N/A") continue;
+      const std::string file = r.CMFbitsFileName[row][col];
+      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(Join(r.SimDir, file))) continue;
+      if (listed(file)) continue;
+      if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);
+    }
+  for (const std::string& n : rel) {
+    const std::string full = fs::path(n).is_absolute() ? n : Join(r.SimDir, n);
+    if (std::none_of(List.begin(), List.end(), [&](const std::string& x) { return rtl::SameText(x, full); }))
+      List.push_back(full);
+  }
+  std::stable_sort(List.begin(), List.end(),
+                   [](const std::string& a, const std::string& b) { return rtl::CompareText(a, b) < 0; });
+  return true;
+}
 
 std::string IngredientsHistoryText() {
   const TSimRecord& r = dravol::SimRec();

@@ -26,6 +26,15 @@ struct TIngredientsLists {
   std::string Marker;              // closure/shock archives: Types + "-" + Parts
 };
 
+// The closure/shock list of the table's cells for Types ("all", "base",
+// "pol") and Parts ("clos-sh", "clos", "sh"): rows -1 to NumYear, switched-on
+// columns, skipping empty, "?" and "N/A" cells and policy cells before the
+// first policy period whose file is missing; each file with every file it
+// names. Full names (against SimDir), sorted ignoring case, no duplicates.
+// The Command-file start files of the sim types, the results map, ".ssd"
+// and rational-expectations files are not collected here.
+bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector<std::string>& List);
+
 // The history text of a new archive (lines joined with CR LF).
 std::string IngredientsHistoryText();
 

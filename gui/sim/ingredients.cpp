@@ -219,6 +219,62 @@ bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists
   return true;
 }
 
+void CurrentIngredientsLists(TIngredientsLists& L) {
+  L = TIngredientsLists{};
+  const TSimRecord& r = dravol::SimRec();
+  CMFBitsList("all", "clos-sh", L.CmfBits);
+  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
+    std::string logical, file;
+    ExtractOutputFileInfo(line, logical, file);
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+    if (file.empty()) continue;
+    const std::string full = fs::path(file).is_absolute() ? file : Join(r.SimDir, file);
+    if (std::find(L.Data.begin(), L.Data.end(), full) == L.Data.end()) L.Data.push_back(full);
+  }
+  const std::string m = model.ModelFileName;
+  if (m.empty()) return;
+  for (const char* ext : {".MIN", ".DIN"}) {
+    const std::string f = ModelCompanion(m, ext);
+    if (Exists(f)) L.Model.push_back(f);
+  }
+  if (Exists(m)) L.Model.push_back(m);
+  for (const char* ext : {".axs", ".axt"}) {
+    const std::string f = ModelCompanion(m, ext);
+    if (Exists(f)) L.Model.push_back(f);
+  }
+}
+
+bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err) {
+  Err.clear();
+  archive.CopyingScenario = true;
+  archive.ScenarioTargetDir = Target;
+  struct Clear {
+    ~Clear() { archive.CopyingScenario = false; }
+  } clear;
+  if (!Ds1Name.empty() && !LoadDynamicSimInfo(Ds1Name, "all")) {
+    Err = "Cannot load " + Ds1Name;
+    return false;
+  }
+  TIngredientsLists lists;
+  CurrentIngredientsLists(lists);
+  std::string why;
+  const std::string tmp = plat::sys::make_private_folders(dravol::state.TempFolder, {"scenario"}, why);
+  if (tmp.empty()) {
+    Err = why;
+    return false;
+  }
+  plat::sys::add_owned_folder(tmp);
+  const std::string zip = Join(tmp, "scenario.zip");
+  Remove(zip);
+  TRestoreInfo info;
+  const bool ok = WriteIngredientsArchive(zip, lists, Err) && MakeFolder(Target) &&
+                  RestoreIngredientsInto(zip, Target, true, true, true, info);
+  if (!ok && Err.empty()) Err = info.Error;
+  Remove(zip);
+  if (!ok) Err = "Sorry. There was an error copying scenario to directory \r\n" + Target + (Err.empty() ? "" : "\r\n" + Err);
+  return ok;
+}
+
 // ---------------------------------------------------------------- restoring
 
 std::string SuggestRestoreFolder(const std::string& ZipName) {

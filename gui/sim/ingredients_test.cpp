@@ -198,4 +198,30 @@ TEST_F(IngredientsTest, ClosureShockListOfTheTable) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST_F(IngredientsTest, ScenarioCopiedIntoAnotherFolder) {
+  const std::string w = path("work");
+  R().NumYear = 1;
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[1][1] = "BS1";
+  R().CMFbits[1][2] = "BS1";
+  UpdateCMFBitsFileNames(R());
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  model.ModelFileName = path("mdl/vosk");
+  TIngredientsLists l;
+  CurrentIngredientsLists(l);
+  EXPECT_EQ(l.CmfBits, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+  EXPECT_EQ(l.Data, (std::vector<std::string>{w + "/base.har"}));
+  EXPECT_EQ(l.Model, (std::vector<std::string>{path("mdl/vosk.MIN"), path("mdl/vosk")}));
+
+  std::string e;
+  ASSERT_TRUE(CopyScenarioToFolder("", path("copy"), e)) << e;
+  EXPECT_FALSE(archive.CopyingScenario);
+  EXPECT_EQ(IngMtime(path("copy/BS1.CLS")), 1100000000);
+  EXPECT_TRUE(fs::exists(path("copy/data/base.har")));
+  EXPECT_TRUE(fs::exists(path("copy/model/vosk")));
+  EXPECT_TRUE(fs::exists(GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, path("copy"), false)));
+  EXPECT_TRUE(seam->Shown().empty());
+}
+
 }  // namespace

@@ -21,6 +21,7 @@ class Table:
         self.subsets = {}  # number -> (small, big)
         self.routines = []  # dicts, in table order
         self.blocks = []  # (name, [(equation, [calls])])
+        self.externs = {}  # routine -> (stem, equation): bodies and entries in another table
 
 
 def fail(line_no, msg):
@@ -71,6 +72,11 @@ def read_table(path):
                 if ss not in t.subsets:
                     fail(n, f"unknown subset {ss}")
             t.routines.append(r)
+        elif key == "extern":
+            if len(args) < 3:
+                fail(n, "extern STEM EQUATION ROUTINE...")
+            for name in args[2:]:
+                t.externs[name] = (args[0], args[1])
         elif key == "block":
             t.blocks.append((args[0], []))
         elif key == "section":
@@ -93,11 +99,12 @@ def generate(t, stem):
             steps.append(f'    frame::equation("{eq}"),')
             for c in calls:
                 if c.startswith("s"):
-                    if c not in by_name:
+                    if c not in by_name and c not in t.externs:
                         sys.exit(f"block {block}: unknown routine {c}")
                     if int(c[1:]) != number:
                         sys.exit(f"block {block}: {c} stands at call {number}")
-                    if by_name[c]["eq"] != eq:
+                    owner = by_name[c]["eq"] if c in by_name else t.externs[c][1]
+                    if owner != eq:
                         sys.exit(f"block {block}: {c} is not a routine of {eq}")
                     called.add(c)
                     steps.append(f'    frame::submatrix({number}, "{c}", &{c}),')
@@ -125,6 +132,9 @@ def generate(t, stem):
     h.append('#include "model/program/frame/blocks.h"')
     h.append('#include "model/program/frame/registry.h"')
     h.append('#include "model/program/frame/rows.h"')
+    h.append('#include "model/voskuv7-dv/submatrix_shape.h"')
+    for stem_of in sorted({e[0] for e in t.externs.values()}):
+        h.append(f'#include "model/voskuv7-dv/{stem_of}.h"  // routines its blocks call')
     h.append("")
     h.append("namespace voskuv7_dv {")
     h.append("")
@@ -142,22 +152,7 @@ def generate(t, stem):
     h.append(f"std::span<const frame::routine_info> {base}_routines();")
     h.append(f"std::span<const frame::block_info> {base}_blocks();")
     h.append("")
-    h.append("// What a routine reads and writes, as sets: its equation's argument sets")
-    h.append("// (the rows), its variable's component sets (the columns), its arrays and")
-    h.append("// the subset maps it reads (number, small set, big set).")
-    h.append("struct submatrix_shape {")
-    h.append("  std::string_view name;")
-    h.append("  std::int32_t eq_sets[7];")
-    h.append("  std::int32_t var_sets[7];")
-    h.append("  struct array {")
-    h.append("    char type;  // 'r' binary32, 'i' 4-byte integer")
-    h.append("    std::int32_t csno;")
-    h.append("    std::int32_t sets[7];")
-    h.append("  } arrays[12];")
-    h.append("  struct map {")
-    h.append("    std::int32_t ssno, small, big;")
-    h.append("  } subsets[4];")
-    h.append("};")
+    h.append("// What each routine reads and writes, as sets (submatrix_shape.h).")
     h.append(f"std::span<const submatrix_shape> {base}_shapes();")
     h.append("")
     h.append("}  // namespace voskuv7_dv")

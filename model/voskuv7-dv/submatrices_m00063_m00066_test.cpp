@@ -660,6 +660,32 @@ TEST_F(LogGuardM63, AfterTheGuardNoLogarithmIsTakenAndNoRowGoesOver) {
   for (const std::string& s : seen.seen) EXPECT_EQ(s.rfind("row", 0), std::string::npos);
 }
 
+TEST_F(LogGuardM63, AnExcludedColumnIsNeitherListedNorMarkedByAnyTerm) {
+  // afecom with fmrhsc: column 3 is marked "x"; terms 1 to 3 all reach it.
+  frame::tables::sets({1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1});
+  frame::tables::subset(34, {3, 1});
+  frame::tables::subset(36, {3});
+  frame::tables::variable(91, 0, 3);
+  frame::tables::counts(118, 53);
+  fill(702, {10, 20});
+  fill(703, {100});
+  fill(747, {0, 2, 3});
+  fvinc5::shenv.allocate(10, 1);
+  fvinc5::shenv.fill('n');
+  fvinc5::shenv(3, 1) = 'x';
+  fvinc5::lhsmap.allocate(10);
+  for (std::int32_t c = 1; c <= 10; ++c) fvinc5::lhsmap(c) = c;
+  fvinc1::fmrhsc = true;
+  voskuv7_dv::s01861(ctx);
+  EXPECT_THAT(seen.seen, ElementsAre("row 1 2"));
+  const std::int32_t* lrw = fvinc5b::lrw.data();
+  EXPECT_EQ(lrw[0], 1);
+  EXPECT_EQ(lrw[1], 1);
+  EXPECT_EQ(lrw[2], 0);
+  fvinc5::shenv.deallocate();
+  fvinc5::lhsmap.deallocate();
+}
+
 // ---- the blocks and the Auxiliary Statement file ----
 
 // What a chain of blocks does, as numbers: a routine called or a library

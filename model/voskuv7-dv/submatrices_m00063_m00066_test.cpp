@@ -528,6 +528,13 @@ TEST_F(SubmatricesM63, EvAltSecondVariablesAgainstValuesDerivedByHand) {
   };
   cases.push_back({twist("s01854", 78), {"row s01854 1 1 : 1 3f7fffff", "count s01854 118 40 3f800000"}});
   cases.push_back({twist("s01855", 79), {"row s01855 1 1 : 1 3f7fffff", "count s01855 118 41 3f800000"}});
+  // afall, X = 1, H = 5 - 1 * 2, c00074 - 1 = 2, ss14 = [3, 1]:
+  // -(1 * 3) - 1 * 2 - 3 * 2 - 30 and -(2 * 3) - 2 * 2 - 4 * 2 - 10.
+  cases.push_back({case63("s01860").set(1, 1).set(2, 2).set(5, 1).set(13, 3).subset(14, 2, 13, {3, 1})
+                       .coef(31, {3, 1, 1}, {10, 20, 30}).coef(55, {2, 1, 1}, {3, 4}).coef(56, {2, 1, 1}, {1, 2})
+                       .coef(72, {1, 1}, {2}).coef(74, {1, 1}, {3}).coef(76, {2, 1, 1}, {1, 2}).coef(198, {1}, {100})
+                       .coef(420, {1, 1}, {5}).coef(421, {1, 1}, {1}).layout(186, 87, 2),
+                   {"row s01860 1 2 : 1 c2240000 2 c1e00000", "count s01860 118 49 40000000"}});
   // afecom: term 1 takes columns 2, 3 (its 0 on column 1 dropped); term 2
   // adds 10 on ss34(1) = 3 and opens column 1 with 20; term 3 adds 100 on 3.
   cases.push_back({case63("s01861").set(1, 1).set(6, 3).set(17, 2).set(18, 1).subset(34, 17, 6, {3, 1})
@@ -560,6 +567,14 @@ TEST_F(SubmatricesM63, EvAltThirdAndFourthVariablesAgainstValuesDerivedByHand) {
                        .layout(186, 145, 4),
                    {"row s01895 1 4 : 1 3f800000 3 42040000 2 bf980000 4 41100000",
                     "row s01895 2 4 : 2 c0600000 4 41840000 3 42f20000 1 40800000", "count s01895 118 97 41000000"}});
+  // atall, X = 1 and 2: row 1 takes -2 and -6.75 on (1,1,1,s), then
+  // -1 - 0.5 merged onto (1,1,1,1) and -2 - 0.25 new on (1,1,2,1).
+  cases.push_back({case63("s01901").set(1, 2).set(2, 1).set(3, 1).coef(61, {1, 2, 2}, {1, 2, 3, 4})
+                       .coef(63, {1, 2, 2}, {0.5f, 1, 1.5f, 2}).coef(116, {1, 2}, {2, 3})
+                       .coef(119, {1, 1, 2, 2}, {0.5f, 0.25f, 0.75f, 1}).coef(123, {1, 1, 2, 2}, {1, 2, 3, 4})
+                       .coef(132, {1, 2, 2}, {1, 0.5f, 0.25f, 2}).coef(198, {2}, {100, 200}).layout(186, 159, 4),
+                   {"row s01901 1 3 : 1 c0600000 3 c0d80000 2 c0100000",
+                    "row s01901 2 3 : 2 c1000000 4 c3910000 3 c1040000", "count s01901 118 107 40c00000"}});
   // ats: row 1's own 0 is dropped, so c00548 opens both columns; row 2
   // merges 4 onto its own 5.
   cases.push_back({case63("s01899").set(1, 2).coef(547, {2}, {0, 5}).coef(548, {2, 2}, {1, 2, 3, 4}).layout(186, 157, 2),

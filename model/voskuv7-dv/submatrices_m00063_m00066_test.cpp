@@ -814,6 +814,7 @@ struct block63 {
 };
 const std::vector<block63>& model_blocks() {
   static const std::vector<block63> b = {
+      {"m00063", 22, 13, {{"E_qxwcom", 17}, {"E_qxwwld", 2}, {"E_qmwreg", 16}}},
       {"m00064", 20, 16, {{"E_qmwcom", 16}, {"E_qow", 2}, {"E_qowu", 18}}},
       {"m00065", 7, 39,
        {{"E_del_tbal", 3}, {"E_ywld", 2}, {"E_del_tbalry", 4}, {"E_c1_r", 3}, {"E_c2_r", 3}, {"E_c3_r", 6},
@@ -828,7 +829,7 @@ const std::vector<block63>& model_blocks() {
 TEST_F(SubmatrixBlocksM63, TheBlocksFollowTheModelsTables) {
   const auto blocks = voskuv7_dv::submatrix_tables_m00063_m00066_blocks();
   ASSERT_EQ(blocks.size(), model_blocks().size());
-  std::int32_t number = 1730;
+  std::int32_t number = 1695;
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     const block63& want = model_blocks()[k];
     SCOPED_TRACE(want.name);
@@ -870,11 +871,11 @@ TEST_F(SubmatrixBlocksM63, TheBlocksFollowTheModelsTables) {
 TEST_F(SubmatrixBlocksM63, TheChainCallsEverySubmatrixInTurnAndReadsTheFileToItsEnd) {
   write_file();
   run_chain(true);
-  ASSERT_EQ(log.calls.size(), 1913u - 1729u);
-  for (std::size_t k = 0; k < log.calls.size(); ++k) ASSERT_EQ(log.calls[k], 1730 + static_cast<std::int32_t>(k)) << k;
-  EXPECT_EQ(log.routines.size(), 95u);
+  ASSERT_EQ(log.calls.size(), 1913u - 1694u);
+  for (std::size_t k = 0; k < log.calls.size(); ++k) ASSERT_EQ(log.calls[k], 1695 + static_cast<std::int32_t>(k)) << k;
+  EXPECT_EQ(log.routines.size(), 22u + 20u + 7u + 68u);
   const auto expected = library_numbers();
-  ASSERT_EQ(expected.size(), 16u + 39u + 34u);
+  ASSERT_EQ(expected.size(), 13u + 16u + 39u + 34u);
   ASSERT_EQ(ngcsm2_given::calls.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(ngcsm2_given::calls[k].record.constant, std::to_string(expected[k])) << k;
@@ -885,7 +886,7 @@ TEST_F(SubmatrixBlocksM63, TheChainCallsEverySubmatrixInTurnAndReadsTheFileToIts
 TEST_F(SubmatrixBlocksM63, WithoutEquationsTheChainStillReadsEveryRecord) {
   write_file();
   run_chain(false);
-  EXPECT_EQ(log.calls.size(), 1913u - 1729u);
+  EXPECT_EQ(log.calls.size(), 1913u - 1694u);
   EXPECT_TRUE(ngcsm2_given::calls.empty());
   EXPECT_TRUE(at_end());
 }

@@ -571,6 +571,67 @@ TEST_F(TradeSubmatrices, QmwregNegatesItsProductsLeftToRight) {
                                                             "count s01715 95 2 40000000"})));
 }
 
+// More members, one or two per equation, with inputs chosen so that a
+// swapped operand, a wrong array or a wrong column shows; every value
+// derived by hand.
+TEST_F(TradeSubmatrices, MoreMembersAgainstValuesDerivedByHand) {
+  struct worked {
+    trade_case c;
+    std::vector<std::string> rows;  // rows and count, after the routine record
+  };
+  std::vector<worked> cases;
+  // E_vxwreg qms: F = 2, 3 times c00027(1,i,m) on (1, m).
+  cases.push_back({trade_case("s01551").set(1, 2).set(2, 1).coef(27, {1, 2, 2}, {1, 2, 3, 4})
+                       .coef(158, {1, 2}, {2, 1}).coef(767, {1, 2}, {1, 3}).layout(135, 48, 2),
+                   {"row s01551 1 2 : 1 40000000 2 40c00000", "row s01551 2 2 : 1 40c00000 2 41400000",
+                    "count s01551 77 24 40800000"}});
+  // E_vmwreg qms: -(P * c00528) on (1, i): -(4 * 0.25), -(1 * 3).
+  cases.push_back({trade_case("s01586").set(1, 2).set(2, 1).coef(160, {1, 2}, {1, 2}).coef(528, {1, 2}, {0.25f, 3})
+                       .coef(597, {1, 2}, {4, 0.5f}).layout(139, 48, 2),
+                   {"row s01586 1 1 : 1 bf800000", "row s01586 2 1 : 2 c0400000", "count s01586 80 24 40000000"}});
+  // E_vmwcom txs: -(((2 * 3) * 0.5 - 2 * 0.5) * (4 * 0.5)).
+  cases.push_back({trade_case("s01612").set(1, 1).set(2, 1).coef(28, {1, 1, 1}, {2}).coef(116, {1, 1}, {3})
+                       .coef(131, {1, 1, 1}, {0.5f}).coef(160, {1, 1}, {4}).coef(597, {1, 1}, {0.5f}).layout(140, 161, 1),
+                   {"row s01612 1 1 : 1 c0800000", "count s01612 81 109 3f800000"}});
+  // E_vmwcom atm through map1 = [2, 1]: c00787(j, i) in set 3's order.
+  cases.push_back({trade_case("s01606").set(2, 2).set(3, 2).subset(1, 3, 2, {2, 1}).coef(787, {2, 2}, {3, 5, 0, 7})
+                       .layout(140, 155, 2),
+                   {"row s01606 1 2 : 2 40400000 1 40a00000", "row s01606 2 1 : 1 40e00000",
+                    "count s01606 81 103 40400000"}});
+  // E_valuewu tfd, map14 = [2, 1]: X = 10 and 5; (1 - c81) * (c76 * X),
+  // then Q = ((1 - 0.5) * c31(b)) * (1 - c81(i)) subtracted on (i, 1, 1).
+  cases.push_back({trade_case("s01635").set(1, 1).set(2, 2).set(5, 1).set(13, 2).subset(14, 2, 13, {2, 1})
+                       .coef(31, {2, 1, 1}, {2, 4}).coef(72, {1, 1}, {3}).coef(74, {1, 1}, {0.5f})
+                       .coef(76, {2, 1, 1}, {1, 2}).coef(81, {2, 1, 1}, {0.5f, 0.25f}).layout(142, 167, 2),
+                   {"row s01635 1 2 : 1 40800000 2 41700000", "row s01635 2 2 : 1 40200000 2 40d80000",
+                    "count s01635 83 115 40800000"}});
+  // E_valuewu po at b = 2: -(3 * 2); -(0 * 5) is dropped, or kept as -0.0.
+  auto po = [] {
+    return trade_case("s01621").set(1, 1).set(2, 1).set(5, 2).set(13, 2).subset(14, 2, 13, {2})
+        .coef(31, {2, 2, 1}, {100, 3, 200, 0}).coef(72, {2, 1}, {2, 5}).layout(142, 51, 2);
+  };
+  cases.push_back({po(), {"row s01621 1 1 : 1 c0c00000", "count s01621 83 27 3f800000"}});
+  cases.push_back({po().kzc(), {"row s01621 1 2 : 1 c0c00000 2 80000000", "count s01621 83 27 40000000"}});
+  // E_pmwcom atd: -((2 * 3) * 0.5); -((1 * 4) * 0) kept as -0.0 under kzc.
+  cases.push_back({trade_case("s01663").set(1, 2).set(2, 1).coef(160, {1, 2}, {2, 1}).coef(474, {1, 2}, {0.5f, 0})
+                       .coef(597, {1, 2}, {3, 4}).layout(149, 158, 2).kzc(),
+                   {"row s01663 1 2 : 1 c0400000 2 80000000", "count s01663 89 106 40000000"}});
+  // E_pmwcom txs on (i, 1, 1): ((2 * 3) * 0.5), ((1 * 5) * 2).
+  cases.push_back({trade_case("s01666").set(1, 1).set(2, 2).coef(28, {2, 1, 1}, {3, 5}).coef(131, {2, 1, 1}, {0.5f, 2})
+                       .coef(160, {2, 1}, {1, 2}).coef(597, {2, 1}, {2, 0.5f}).layout(149, 161, 2),
+                   {"row s01666 1 1 : 1 40400000", "row s01666 2 1 : 2 41200000", "count s01666 89 109 40000000"}});
+  // E_qxwreg atall: P = (((2 * 3) * 0.5) * 2) * 0.25 = 1.5, times 2 and -4.
+  cases.push_back({trade_case("s01689").set(1, 1).set(2, 1).set(3, 2).coef(27, {1, 1, 1}, {0.5f}).coef(116, {1, 1}, {2})
+                       .coef(123, {2, 1, 1, 1}, {2, -4}).coef(132, {1, 1, 1}, {0.25f}).coef(158, {1, 1}, {2})
+                       .coef(767, {1, 1}, {3}).layout(153, 159, 2),
+                   {"row s01689 1 2 : 1 40400000 2 c0c00000", "count s01689 92 107 40000000"}});
+  for (const worked& w : cases) {
+    const std::string name = w.c.str().substr(17, 6);
+    SCOPED_TRACE(name);
+    EXPECT_THAT(result(w.c), ElementsAreArray(clean(name, w.rows)));
+  }
+}
+
 // ---- the blocks and the Auxiliary Statement file ----
 
 // What the chain does, as numbers: a routine called (its number) or a

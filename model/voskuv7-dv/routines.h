@@ -9,6 +9,7 @@
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
 #include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
+#include "model/voskuv7-dv/submatrix_tables_m00067_m00075.h"
 
 namespace voskuv7_dv {
 
@@ -252,10 +253,8 @@ extern const frame::identity s00727_id;
 // ---- submatrix routines and blocks m00044 to m00057 ----
 // (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
 
-// ---- submatrices of block m00067 (submatrices_m00067.cpp) ----
-void s01916(frame::submatrix_context& ctx);  // dpsave in E_CNTdpar
-extern const frame::identity s01916_id;
-extern const frame::submatrix_counts s01916_at;
+// ---- submatrix routines and blocks m00067 to m00075 ----
+// (submatrix_tables_m00067_m00075.h, made from tables/submatrices_m00067_m00075.tab)
 
 // ---- backsolves of block m00076 (backsolves_m00076.cpp) ----
 void s02294(frame::backsolve_context& ctx);  // apm

@@ -13,6 +13,7 @@
 #include "model/program/frame/blocks.h"
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
+#include "model/voskuv7-dv/submatrix_shape.h"
 
 namespace voskuv7_dv {
 
@@ -989,22 +990,7 @@ std::span<const frame::submatrix_step> m00057_steps();
 std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines();
 std::span<const frame::block_info> submatrix_tables_m00044_m00057_blocks();
 
-// What a routine reads and writes, as sets: its equation's argument sets
-// (the rows), its variable's component sets (the columns), its arrays and
-// the subset maps it reads (number, small set, big set).
-struct submatrix_shape {
-  std::string_view name;
-  std::int32_t eq_sets[7];
-  std::int32_t var_sets[7];
-  struct array {
-    char type;  // 'r' binary32, 'i' 4-byte integer
-    std::int32_t csno;
-    std::int32_t sets[7];
-  } arrays[12];
-  struct map {
-    std::int32_t ssno, small, big;
-  } subsets[4];
-};
+// What each routine reads and writes, as sets (submatrix_shape.h).
 std::span<const submatrix_shape> submatrix_tables_m00044_m00057_shapes();
 
 }  // namespace voskuv7_dv

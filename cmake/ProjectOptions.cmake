@@ -55,7 +55,8 @@ endfunction()
 # link time of the suite, and the test framework's headers are precompiled
 # once per folder. The set's name stays a target, so a folder can still add
 # definitions or dependencies to it. KX_TEST_PROGRAM names the program.
-# Tests find their fixtures through KX_TESTDATA_DIR, never the current folder.
+# Tests find their fixtures through KX_TESTDATA_DIR (and the build folder
+# through KX_BINARY_DIR), never the current folder.
 function(kx_test name)
   cmake_parse_arguments(KX "OFFSCREEN" "" "SOURCES;DEPS" ${ARGN})
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -63,16 +64,23 @@ function(kx_test name)
   add_library(${name} OBJECT ${KX_SOURCES})
   set_target_properties(${name} PROPERTIES KX_TEST_CODE ON)
   target_link_libraries(${name} PUBLIC kx_options ${KX_DEPS} GTest::gtest GTest::gmock)
+  # Relative to the program's folder, so that every checkout compiles the
+  # same test objects; cmake/test_program_paths.h makes them whole.
+  file(RELATIVE_PATH testdata "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/testdata")
+  file(RELATIVE_PATH binary "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_BINARY_DIR}")
+  if(binary STREQUAL "")
+    set(binary ".")
+  endif()
   target_compile_definitions(${name} PRIVATE
-    KX_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
-    KX_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    "KX_TESTDATA_DIR=kx_test_paths::beside_program(\"${testdata}\")"
+    "KX_BINARY_DIR=kx_test_paths::beside_program(\"${binary}\")"
     KX_TEST_PROGRAM="${folder_program}")
   get_directory_property(sets KX_TEST_SETS)
   if(sets)
     list(GET sets 0 first)
     target_precompile_headers(${name} REUSE_FROM ${first})
   else()
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmake/test_program_paths.h>)
     # A deferred call reads its arguments when it runs: pass the value itself.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL kx_folder_test_program ${folder_program})")
   endif()

@@ -5,6 +5,7 @@
 
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobfiles.h"
+#include "gui/engine/makecmf.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
@@ -72,8 +73,12 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, int SlotNo, std::string& ErrMs
     }
     bot = edited;
   }
-  if (!txtfile::AppendTextFiles(top, bot, rtl::ChangeFileExt(top, ".cmf"))) {
-    ErrMsg = "Cannot join " + top + " and " + bot;
+  // Joined in memory, so that the Command file is replaced only when whole.
+  TTextOut joined;
+  std::string why;
+  if (!AppendFileLines(joined, top, false, why) || !AppendFileLines(joined, bot, false, why) ||
+      !SaveTextOut(joined, rtl::ChangeFileExt(top, ".cmf"), why)) {
+    ErrMsg = "Cannot join " + top + " and " + bot + ": " + why;
     return TPartPrep::StopBigJob;
   }
   return TPartPrep::Ok;

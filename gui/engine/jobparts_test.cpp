@@ -137,6 +137,11 @@ TEST_F(JobPartTest, PolicySimJoinsItsTopPartAndBotFile) {
   TOneDosJob& one = Slot(1, 3, 1, "sim", "sim");
   ASSERT_EQ(SetUpJobPart(one, cmd, err), TPartPrep::Ok) << err;
   EXPECT_NE(app_test::ReadFile(w + "/bs1b-br1r-pl1p-1998.cmf").find("\"" + rsl + "\""), std::string::npos);
+  // A Command file that cannot be written stops the big job.
+  std::filesystem::remove(w + "/bs1b-br1r-pl1p-1998.cmf");
+  std::filesystem::create_directory(w + "/bs1b-br1r-pl1p-1998.cmf");
+  EXPECT_EQ(SetUpJobPart(one, cmd, err), TPartPrep::StopBigJob);
+  EXPECT_EQ(err.substr(0, 12 + w.size()), "Cannot join " + w) << err;
 }
 
 TEST_F(JobPartTest, ASimThroughItsBatchFileRunsUnderTheCommandProcessor) {

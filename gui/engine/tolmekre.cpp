@@ -429,6 +429,9 @@ bool TolmekREGetSOLHeaders(int Period, int SimType) {
     if (!found)
       return fail("Rational Expectations: Results are not available for variable " + v + "\r\nPlease modify file " +
                   map);
+    // The recording takes at most two dimensions of a variable: refuse a
+    // larger one now rather than after a whole iteration has run.
+    if (found->OrigNDim >= 3) return fail("Cannot report variables of dimension 3 or more");
     tolmekre.TolmekRESOLHeaders.push_back(v + " " + rtl::Trim(found->Header));
   }
   return true;

@@ -316,15 +316,20 @@ TEST_F(TolmekRETest, ConvergenceFileOverIterations) {
   EXPECT_EQ(At(*hd, "0001", {1, 1, 3}), 3);
   EXPECT_EQ(At(*hd, "0001", {4, 2, 1}), 20);
 
-  // A variable of three dimensions stops its first recording.
-  app_test::WriteFile(w + "/itervar.map", "big\r\n");
-  ASSERT_TRUE(TolmekREGetSOLHeaders(1, 1));
+  // A variable of three dimensions is refused when the recording is set up,
+  // not after a whole iteration has run.
+  app_test::WriteFile(w + "/itervar.map", "gdp\r\nbig\r\n");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(TolmekREGetSOLHeaders(1, 1));
+  EXPECT_EQ(Dialog(1).Text, "Cannot report variables of dimension 3 or more");
+  // The recording itself still refuses one, should it be listed anyway.
+  tolmekre.TolmekRESOLHeaders = {"big 0003"};
   engine.REIterationNo[1] = 1;
   ASSERT_TRUE(InitialiseTolmekREHarData(1, 1));
   engine.REIterationsDone[1] = 1;
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(AddOneIterationToREHarData(1));
-  EXPECT_EQ(Dialog(1).Text, "Cannot report variables of dimension 3 or more");
+  EXPECT_EQ(Dialog(2).Text, "Cannot report variables of dimension 3 or more");
 }
 
 TEST_F(TolmekRETest, RecordingAnIteration) {

@@ -1,11 +1,16 @@
 // Saving and loading sim-details files.
 #include "gui/sim/simdetails.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "gui/engine/jobmodel.h"
+#include "gui/data/harrecords.h"
 #include "gui/engine/runrec.h"
-#include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/choicedlgs.h"
@@ -36,12 +41,43 @@ void Info(const std::string& Text) { workarea::KXMsgDlg(Text, wnd::mtInformation
 
 bool IsDS1(const std::string& Name) { return rtl::LowerCase(rtl::ExtractFileExt(Name)) == ".ds1"; }
 
+// The file part of a name stored in an options file, which may have been
+// written on Windows ("\" separates its folders there, as for FixPath).
+std::string StoredFilePart(const std::string& Name) {
+  const std::size_t k = Name.find_last_of("/\\");
+  return k == std::string::npos ? Name : Name.substr(k + 1);
+}
+
 // A run record belongs to the current simulation when it was made for its
 // sim name and working folder.
 bool BelongsHere(kxinifiles::IMemIniFile& Ini, int SimType) {
   const TSimRecord& R = dravol::SimRec();
   return rtl::SameText(Ini.ReadString("Run", "Sim Name", ""), R.SimName[SimType]) &&
          rtl::SameText(Ini.ReadString("Run", "Sim Directory", ""), R.SimDir);
+}
+
+// A run record copied whole (beside the sim details, or back into the keep
+// folder): the target is replaced only once the copy is complete, and it
+// keeps the source's time, so that its file id is the source's.
+bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std::string& ErrMsg) {
+  struct stat sb {};
+  std::ifstream in(Source, std::ios::binary);
+  if (!in || ::stat(Source.c_str(), &sb) != 0) {
+    ErrMsg = "Cannot read " + Source;
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    ErrMsg = "Cannot read " + Source;
+    return false;
+  }
+  if (!kxhar::WriteFileReplacing(Dest, text, ErrMsg)) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, sb.st_mtim};
+  if (::utimensat(AT_FDCWD, Dest.c_str(), times, 0) != 0) {
+    ErrMsg = "Cannot set the time of " + Dest;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -65,7 +101,7 @@ bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Re
     std::string msg;
     // A copy that fails is reported to the caller: the sim details would
     // otherwise carry an older record of runs than they claim.
-    if (!qmutil::FileCopyPossiblyIncId2(rec, CopyName(t), true, msg)) ok = false;
+    if (!CopyRecordReplacing(rec, CopyName(t), msg)) ok = false;
   }
   return ok;
 }
@@ -96,7 +132,7 @@ void UpdateKeepRunInfoFiles() {
     const std::string copy = CopyName(t);
     if (!kxsysutils::FileExists(copy) || GetDravolVersion(copy) < 300) continue;
     std::string msg;
-    qmutil::FileCopyPossiblyIncId2(copy, runeng::RunIniFileName(dravol::state.KeepRunInfo, t), true, msg);
+    CopyRecordReplacing(copy, runeng::RunIniFileName(dravol::state.KeepRunInfo, t), msg);
   }
   kxinifiles::CloseMemIniCache();
 }
@@ -355,7 +391,7 @@ kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& Ne
   copySection("Environment");
   auto into = [&](const std::string& dir, const std::string& key) {
     newIni->WriteString("Environment", key,
-                        kxsysutils::MakeFullFileName(dir, rtl::ExtractFileName(oldIni->ReadString("Environment", key, ""))));
+                        kxsysutils::MakeFullFileName(dir, StoredFilePart(oldIni->ReadString("Environment", key, ""))));
   };
   for (const char* k : {"Model", "Nimro File", "Model Info File", "Dynamic Info File"}) into(ModelDir, k);
   newIni->WriteString("Environment", "Model Name", oldIni->ReadString("Environment", "Model Name", ""));
@@ -368,7 +404,7 @@ kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& Ne
     const std::size_t eq = l.find('=');
     std::string logical, file;
     ExtractOutputFileInfo(eq == std::string::npos ? l : l.substr(eq + 1), logical, file);
-    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, rtl::ExtractFileName(file)));
+    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, StoredFilePart(file)));
     newIni->WriteString("Input Files", std::to_string(i), CreateOutputFileInfo(logical, moved, ""));
   }
   for (const char* s : {"Solution Method", "Alternative Solution Method", "Length Periods"}) copySection(s);

@@ -199,3 +199,65 @@ TEST_F(SimDetailsTest, SavedAndLoadedFilesJoinTheRecentFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// An options file restored into other folders: model and data files move to
+// their new folders by file part (written on Windows too), the working
+// folder is the new one, the method and periods sections come along.
+TEST_F(SimDetailsTest, RestoredOptionsFileMovesToTheNewFolders) {
+  const std::string old = dir + "/old.ds1";
+  const std::string neu = dir + "/new.ds1";
+  EXPECT_FALSE(ConvertDS1(old, neu, "/m", "/d", "/w").OK);
+  EXPECT_EQ(ConvertDS1(old, neu, "/m", "/d", "/w").Code, -1);
+  EXPECT_EQ(ConvertDS1(old, neu, "/m", "/d", "/w").Msg, "File " + old + " not found.");
+
+  app_test::WriteFile(old,
+                      "[Environment]\r\nModel=C:\\KX\\vosk.exe\r\nModel Info File=/home/u/m/vosk.min\r\n"
+                      "Model Name=vosk\r\nSim Directory=C:\\work\r\nResults Map File=C:\\work\\res.map\r\n"
+                      "Visible=yes\r\n"
+                      "[Input Files]\r\n0=File FID = C:\\data\\fid98.har ; ! base data\r\n"
+                      "1=File PARAMS = \"/home/u/my data/par.har\" ;\r\n"
+                      "[Solution Method]\r\nMethod=Gragg\r\n[Length Periods]\r\n1=1\r\n");
+  app_test::WriteFile(neu, "[Environment]\r\nModel=stale\r\n[Options]\r\nKeep=1\r\n");
+  const auto r = ConvertDS1(old, neu, "/m", "/d d", "/w");
+  ASSERT_TRUE(r.OK) << r.Msg;
+  const std::string text = app_test::ReadFile(neu);
+  for (const char* line :
+       {"Model=/m/vosk.exe", "Model Info File=/m/vosk.min", "Nimro File=/m/", "Model Name=vosk",
+        "Sim Directory=/w", "Results Map File=/w/res.map", "Visible=yes", "0=File FID = \"/d d/fid98.har\" ;",
+        "1=File PARAMS = \"/d d/par.har\" ;", "Method=Gragg", "[Length Periods]", "Keep=1"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("stale"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The copies of the run records replace their targets whole and keep the
+// time of their source; a copy that cannot be made fails the save.
+TEST_F(SimDetailsTest, RunRecordCopiesReplaceWholeAndKeepTheirTime) {
+  KeepRecord("base.ini", "BS1");
+  const std::string rec = dir + "/keep/base.ini";
+  const auto t = std::filesystem::last_write_time(rec) - std::chrono::hours(30);
+  std::filesystem::last_write_time(rec, t);
+  app_test::WriteFile(Copy(1), "an older copy, longer than the record itself ..........................");
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, true, 1, err)) << err;
+  EXPECT_EQ(app_test::ReadFile(Copy(1)), app_test::ReadFile(rec));
+  EXPECT_EQ(std::filesystem::last_write_time(Copy(1)), t);
+
+  // A load puts the copy back into the keep folder, with its time.
+  std::filesystem::remove(rec);
+  UpdateKeepRunInfoFiles();
+  EXPECT_EQ(app_test::ReadFile(rec), app_test::ReadFile(Copy(1)));
+  EXPECT_EQ(std::filesystem::last_write_time(rec), t);
+
+  std::filesystem::remove(Copy(1));
+  std::filesystem::create_directory(Copy(1));  // nothing can replace a folder
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(WriteDynamicSimInfo(ds1, true, 1, err));
+  EXPECT_EQ(err, "Cannot copy the record of runs beside " + ds1);
+}
+
+}  // namespace

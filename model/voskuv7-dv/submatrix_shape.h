@@ -1,8 +1,6 @@
-// What a submatrix routine reads and writes, as sets: its equation's
-// argument sets (the rows), its variable's component sets (the columns), its
-// arrays and the subset maps it reads (number, small set, big set). Every
-// generated submatrix table hands its routines' shapes over in this form, so
-// one conformance test can build a case for any of them.
+// What a generated submatrix routine reads and writes, as sets: the shape
+// each table's generated file lists for its routines (one struct for all
+// tables, so that several tables' headers can meet in one file).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +8,9 @@
 
 namespace voskuv7_dv {
 
+// Its equation's argument sets (the rows), its variable's component sets
+// (the columns), its arrays and the subset maps it reads (number, small
+// set, big set).
 struct submatrix_shape {
   std::string_view name;
   std::int32_t eq_sets[7];

@@ -21,6 +21,7 @@ class Table:
         self.subsets = {}  # number -> (small, big)
         self.routines = []  # dicts, in table order
         self.blocks = []  # (name, [(equation, [calls])])
+        self.externs = {}  # routine -> (stem, equation): bodies and entries in another table
 
 
 def fail(line_no, msg):
@@ -71,6 +72,11 @@ def read_table(path):
                 if ss not in t.subsets:
                     fail(n, f"unknown subset {ss}")
             t.routines.append(r)
+        elif key == "extern":
+            if len(args) < 3:
+                fail(n, "extern STEM EQUATION ROUTINE...")
+            for name in args[2:]:
+                t.externs[name] = (args[0], args[1])
         elif key == "block":
             t.blocks.append((args[0], []))
         elif key == "section":
@@ -93,11 +99,12 @@ def generate(t, stem):
             steps.append(f'    frame::equation("{eq}"),')
             for c in calls:
                 if c.startswith("s"):
-                    if c not in by_name:
+                    if c not in by_name and c not in t.externs:
                         sys.exit(f"block {block}: unknown routine {c}")
                     if int(c[1:]) != number:
                         sys.exit(f"block {block}: {c} stands at call {number}")
-                    if by_name[c]["eq"] != eq:
+                    owner = by_name[c]["eq"] if c in by_name else t.externs[c][1]
+                    if owner != eq:
                         sys.exit(f"block {block}: {c} is not a routine of {eq}")
                     called.add(c)
                     steps.append(f'    frame::submatrix({number}, "{c}", &{c}),')
@@ -126,6 +133,8 @@ def generate(t, stem):
     h.append('#include "model/program/frame/registry.h"')
     h.append('#include "model/program/frame/rows.h"')
     h.append('#include "model/voskuv7-dv/submatrix_shape.h"')
+    for stem_of in sorted({e[0] for e in t.externs.values()}):
+        h.append(f'#include "model/voskuv7-dv/{stem_of}.h"  // routines its blocks call')
     h.append("")
     h.append("namespace voskuv7_dv {")
     h.append("")

@@ -28,4 +28,18 @@ inline void require_extent(const frame::identity& id, std::int32_t setno, std::i
   rt::end_process(rt::kExitInternal);
 }
 
+// Stops the run as require_extent does when set `setno` has more than
+// `extent` elements: for a routine that indexes a built-in extent by the
+// set's elements and writes or reads nothing past them (a smaller set
+// leaves the rest of the array as it is, which the routine's rules allow).
+inline void require_at_most_extent(const frame::identity& id, std::int32_t setno, std::int64_t extent) {
+  const std::int64_t n = frame::size(setno);
+  if (n <= extent) return;
+  termination::error_stop(id.callinfo.view(),
+                          "E-Set " + std::to_string(setno) + " has " + std::to_string(n) +
+                              " elements; the program was built for at most " + std::to_string(extent),
+                          termination::prog_err_id);
+  rt::end_process(rt::kExitInternal);
+}
+
 }  // namespace voskuv7_dv

@@ -208,6 +208,10 @@ const frame::block_info block_table[] = {
     {.name = "m00007", .formula_steps = m00007_steps(), .run = &m00007},
     {.name = "m00008", .formula_steps = m00008_steps(), .run = &m00008},
     {.name = "m00009", .formula_steps = m00009_steps(), .run = &m00009},
+    {.name = "m00017", .formula_steps = m00017_steps(), .run = &m00017},
+    {.name = "m00018", .formula_steps = m00018_steps(), .run = &m00018},
+    {.name = "m00019", .formula_steps = m00019_steps(), .run = &m00019},
+    {.name = "m00020", .formula_steps = m00020_steps(), .run = &m00020},
     {.name = "m00021", .formula_steps = m00021_steps(), .run = &m00021},
     {.name = "m00022", .formula_steps = m00022_steps(), .run = &m00022},
     {.name = "m00023", .formula_steps = m00023_steps(), .run = &m00023},
@@ -245,6 +249,7 @@ const frame::model_routines& routines() {
         m00007_routines(), m00008_routines(), m00009_routines(), m00028_routines(),
         m00029_routines(), m00030_routines(), m00031_routines(), m00032_routines(),
         m00033_routines(), m00034_routines(), s00702_s00726_routines(),
+        m00017_routines(), m00018_routines(), m00019_routines(), m00020_routines(),
     };
     for (const auto rows : kept) v.insert(v.end(), rows.begin(), rows.end());
     return v;
@@ -255,6 +260,8 @@ const frame::model_routines& routines() {
                                         backsolves_m00082(), updates_m00083_m00101(),
                                         {submatrix_tables_m00044_m00057_routines(),
                                          submatrix_tables_m00044_m00057_blocks()},
+                                        {submatrix_tables_m00063_m00066_routines(),
+                                         submatrix_tables_m00063_m00066_blocks()},
                                         {submatrix_tables_m00067_m00075_routines(),
                                          submatrix_tables_m00067_m00075_blocks()},
                                         condensation_m00035(), condensation_m00036(), condensation_m00037(),

@@ -9,6 +9,7 @@
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
 #include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
+#include "model/voskuv7-dv/submatrix_tables_m00063_m00066.h"
 #include "model/voskuv7-dv/submatrix_tables_m00067_m00075.h"
 
 namespace voskuv7_dv {
@@ -62,6 +63,32 @@ std::span<const frame::routine_info> m00008_routines();
 void m00009(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00009_steps();
 std::span<const frame::routine_info> m00009_routines();
+
+// ---- blocks m00017 to m00020 (blocks_m00017_m00020.cpp) and their
+// routines (formulas_m00017.cpp to formulas_m00020.cpp, each with its
+// registry rows) ----
+void m00017(frame::formula_context& ctx);
+void m00018(frame::formula_context& ctx);
+void m00019(frame::formula_context& ctx);
+void m00020(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00017_steps();
+std::span<const frame::formula_step> m00018_steps();
+std::span<const frame::formula_step> m00019_steps();
+std::span<const frame::formula_step> m00020_steps();
+std::span<const frame::routine_info> m00017_routines();
+std::span<const frame::routine_info> m00018_routines();
+std::span<const frame::routine_info> m00019_routines();
+std::span<const frame::routine_info> m00020_routines();
+using statement_routine = void(frame::formula_context&);
+statement_routine s00293, s00294, s00295, s00296, s00297, s00298, s00299, s00300;  // m00017
+statement_routine s00301, s00302, s00303, s00304, s00305, s00306, s00307;
+statement_routine s00308, s00309, s00310, s00311, s00312, s00313, s00314, s00315;  // m00018
+statement_routine s00316, s00317, s00318, s00319, s00320, s00321, s00322, s00323;
+statement_routine s00324, s00325;
+statement_routine s00326, s00327, s00328, s00329, s00330, s00331, s00332, s00333;  // m00019
+statement_routine s00334, s00335, s00336, s00337, s00338, s00339, s00340, s00341;
+statement_routine s00342, s00343, s00344, s00345, s00346;
+statement_routine s00347, s00348, s00349, s00350, s00351;  // m00020
 
 // ---- routines of block m00006 (formulas_m00006.cpp) ----
 void s00080(frame::formula_context& ctx);  // EP
@@ -252,6 +279,9 @@ extern const frame::identity s00727_id;
 
 // ---- submatrix routines and blocks m00044 to m00057 ----
 // (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
+
+// ---- submatrix routines and blocks m00063 to m00066 ----
+// (submatrix_tables_m00063_m00066.h, made from tables/submatrices_m00063_m00066.tab)
 
 // ---- submatrix routines and blocks m00067 to m00075 ----
 // (submatrix_tables_m00067_m00075.h, made from tables/submatrices_m00067_m00075.tab)

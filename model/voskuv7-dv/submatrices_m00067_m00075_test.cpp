@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/program/frame/array_store.h"
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/observer.h"
 #include "model/program/runner/runner.h"
@@ -24,12 +25,14 @@
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/aritherror.h"
+#include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmnz.h"
 #include "solver/model/testsupport/submatrix_records.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/sim/ngrun1.h"
 #include "solver/steps/ngcsm2.h"
 
 namespace {
@@ -330,6 +333,480 @@ TEST_F(LaterSubmatrices, EveryRoutineKeepsTheFramesContractAndTheModelsNumbers) 
     no_eq.line("flag doeq 0");
     EXPECT_THAT(result(no_eq), ElementsAre("fxresult 1", "skip " + std::string(sh.name) + " doeq"));
   }
+}
+
+// ---- worked cases ----
+
+constexpr float kLaterNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST_F(LaterSubmatrices, DparTakesTheLogarithmInBinary64AndRefusesAsWritten) {
+  // (c00197 * 0.01 * c00181 * weight) * ln(num / den): row 1 (100 * 0.01) * 1 * 1
+  // times ln 2; row 2 (50 * 0.01) * 2 * 3 = 3 times ln 3, rounded once.
+  auto dpar = [](const std::string& routine, int weight, int den, int num, int vcno, const std::vector<float>& w,
+                 const std::vector<float>& d, const std::vector<float>& n) {
+    sm_case c(routine);
+    const int n1 = static_cast<int>(w.size());
+    c.set(1, n1).coef(weight, {n1}, w).coef(den, {n1}, d).coef(num, {n1}, n);
+    std::vector<float> c181(w.size(), 1.0f), c197(w.size(), 100.0f);
+    if (n1 > 1) c181[1] = 2, c197[1] = 50;
+    return c.coef(181, {n1}, c181).coef(197, {n1}, c197).layout(188, vcno, n1);
+  };
+  EXPECT_THAT(result(dpar("s01916", 97, 100, 184, 111, {1, 3}, {1, 1}, {2, 3})),
+              ElementsAre("fxresult 1", "routine s01916 ier 0 nzdz 0 nndz 0", "row s01916 1 1 : 1 3f317218",
+                          "row s01916 2 1 : 2 4052eefe", "count s01916 120 73 40000000"));
+  // dpgov, division 3: a -0.0 divisor gives the factor 0 (the entry dropped),
+  // recorded with its sign; the rows go on and the report follows them.
+  EXPECT_THAT(result(dpar("s01917", 96, 99, 183, 112, {1, 3}, {-0.0f, 1}, {2, 3})),
+              ElementsAre("fxresult 1", "routine s01917 ier 2 nzdz 0 nndz 0",
+                          "row s01917 1 0 :", "row s01917 2 1 : 2 4052eefe", "count s01917 120 74 3f800000",
+                          "error s01917 code 2 divno 3 rval1 40000000 rval2 80000000 ind r 1 1", "stop s01917 2"));
+  // dppriv, logarithm 5: a zero divisor first (code 2), then a quotient of 0
+  // replaces it with code 32, reported at once: no row after row 1.
+  EXPECT_THAT(result(dpar("s01918", 95, 98, 182, 113, {1, 3, 1}, {0, 2, 1}, {2, 0, 1})),
+              ElementsAre("fxresult 1", "routine s01918 ier 32 nzdz 0 nndz 0", "row s01918 1 0 :",
+                          "error s01918 code 32 logeno 5 rval1 00000000 rval2 00000000 ind r 2 1", "stop s01918 32"));
+  // A negative quotient: code 32 with the quotient rounded, before its row.
+  EXPECT_THAT(result(dpar("s01916", 97, 100, 184, 111, {1}, {-4}, {2})),
+              ElementsAre("fxresult 1", "routine s01916 ier 32 nzdz 0 nndz 0",
+                          "error s01916 code 32 logeno 1 rval1 bf000000 rval2 00000000 ind r 1 1", "stop s01916 32"));
+}
+
+TEST_F(LaterSubmatrices, CntqorKeepsAValueOnlyWhereMakesIsPositive) {
+  // k = 1..4 in one row: MAKES 1, 0, -1, NaN; only k = 1 forms its value
+  // -(100 * 0.01 * 2 * 3 * 0.5) = -3; the others are 0 candidates (kept as +0.0 under kzc).
+  auto qor = [](bool kzc) {
+    sm_case c("s01924");
+    c.set(1, 1).set(2, 4).set(5, 1).coef(10, {4, 1, 1}, {1, 0, -1, kLaterNaN}).coef(44, {4, 1, 1}, {2, 2, 2, 2});
+    c.coef(82, {1, 1}, {3}).coef(198, {1}, {100}).coef(434, {4, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}).layout(190, 45, 4);
+    if (kzc) c.line("flag kzc 1");
+    return c;
+  };
+  EXPECT_THAT(rows_of(qor(false)), ElementsAre("row s01924 1 1 : 1 c0400000", "count s01924 122 21 3f800000"));
+  EXPECT_THAT(rows_of(qor(true)), ElementsAre("row s01924 1 4 : 1 c0400000 2 00000000 3 00000000 4 00000000",
+                                              "count s01924 122 21 40800000"));
+}
+
+TEST_F(LaterSubmatrices, EndwrPopSumsInBinary64BeforeTheSignChange) {
+  // F = 100 * 0.01 = 1: -(1 * (3 - (1 + 1))) = -1.
+  sm_case one("s01995");
+  one.set(1, 1).set(5, 1).set(6, 2).coef(7, {2, 1, 1}, {1, 1}).coef(25, {1}, {3}).coef(198, {1}, {100});
+  EXPECT_THAT(rows_of(one.layout(217, 37, 1)),
+              ElementsAre("row s01995 1 1 : 1 bf800000", "count s01995 128 13 3f800000"));
+  // 1 - 2^-25 - 2^-25 is 1 - 2^-24 in binary64 (binary32 steps would tie back to 1).
+  sm_case fine("s01995");
+  fine.set(1, 1).set(5, 2).set(6, 1).coef(7, {1, 2, 1}, {0x1p-25f, 0x1p-25f}).coef(25, {1}, {1}).coef(198, {1}, {100});
+  EXPECT_THAT(rows_of(fine.layout(217, 37, 1)),
+              ElementsAre("row s01995 1 1 : 1 bf7fffff", "count s01995 128 13 3f800000"));
+}
+
+TEST_F(LaterSubmatrices, TxsOfCnttotrCancelsToZeroOnItsOwnRegion) {
+  // X = 1; c00027(1, t, r): (1,1) 2, (2,1) 3, (1,2) 5, (2,2) 7. Row r: -c00027(1, r, t) on
+  // (1, r, t), then c00027(1, t, r) on (1, t, r): t = r cancels to +0.0 in place.
+  auto txs = [](bool kzc) {
+    sm_case c("s01986");
+    c.set(1, 2).set(2, 1).coef(27, {1, 2, 2}, {2, 3, 5, 7}).coef(198, {2}, {100, 100}).layout(215, 161, 4);
+    if (kzc) c.line("flag kzc 1");
+    return c;
+  };
+  const std::vector<std::string> rows = {"row s01986 1 3 : 1 00000000 3 c0a00000 2 40400000",
+                                         "row s01986 2 3 : 2 c0400000 4 00000000 3 40a00000"};
+  auto kept = rows;
+  kept.push_back("count s01986 126 109 40c00000");
+  EXPECT_THAT(rows_of(txs(true)), ElementsAreArray(kept));
+  auto dropped = rows;  // the cancelled entries go over but are not counted
+  dropped.push_back("count s01986 126 109 40800000");
+  EXPECT_THAT(rows_of(txs(false)), ElementsAreArray(dropped));
+}
+
+TEST_F(LaterSubmatrices, QecapDividesByTheRegionsSumAndGivesOneWhereItIsZero) {
+  // Subset 3 takes e = 1, 2 to elements 3 and 1 of set 6, subset 11 to 2 and 3
+  // of set 11. Row 1: VES 3 and 1, S = 4: -0.75 and -0.25. Row 2: all zero
+  // (VES(2, 2) = 5 is no element of subset 3): 1.0 each, the first recorded.
+  sm_case c("s02276");
+  c.set(1, 2).set(6, 3).set(7, 2).set(11, 3).subset(3, 7, 6, {3, 1}).subset(11, 7, 11, {2, 3});
+  c.coef(33, {3, 2}, {1, 8, 3, 0, 5, 0}).layout(299, 179, 6);
+  EXPECT_THAT(
+      result(c),
+      ElementsAre("fxresult 1", "routine s02276 ier 2 nzdz 0 nndz 0", "row s02276 1 2 : 2 bf400000 3 be800000",
+                  "row s02276 2 2 : 5 3f800000 6 3f800000", "count s02276 168 127 40800000",
+                  "error s02276 code 2 divno 1 rval1 80000000 rval2 00000000 ind r 2 1 e 1 7", "stop s02276 2"));
+  // Set 7 empty: rows without entries.
+  sm_case none("s02276");
+  none.set(1, 2).set(6, 3).set(7, 0).set(11, 3).coef(33, {3, 2}, {1, 2, 3, 4, 5, 6}).layout(299, 179, 6);
+  EXPECT_THAT(rows_of(none), ElementsAre("row s02276 1 0 :", "row s02276 2 0 :", "count s02276 168 127 00000000"));
+}
+
+TEST_F(LaterSubmatrices, QesfsupplyRowsAndColumnsDifferInShape) {
+  // ssz(12) = 2, ssz(5) = 3, ssz(6) = 4, map12 = [1, 3]: row (i, j, r) is i + 2 * ((j - 1)
+  // + 3 * (r - 1)), its qes column map12(i) + 4 * ((j - 1) + 3 * (r - 1)); row (2, 1, 2)
+  // is 8, on column 15. qes is 1 in every row, also without kzc; an 'x' column drops it.
+  auto qes = [](bool exclude) {
+    sm_case c("s02252");
+    c.set(1, 2).set(5, 3).set(6, 4).set(12, 2).subset(12, 12, 6, {1, 3}).layout(292, 8, 24);
+    if (exclude) {
+      std::string marks = "array shenv c 1 24 :";
+      for (int col = 1; col <= 24; ++col) marks += col == 15 ? " x" : " n";
+      std::string map = "array lhsmap i 1 24 :";
+      for (int col = 1; col <= 24; ++col) map += " " + std::to_string(col);
+      c.line("flag fmrhsc 1").line(marks).line(map);
+    }
+    return c;
+  };
+  std::vector<std::string> want;
+  const int cols[] = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23};
+  for (int row = 1; row <= 12; ++row) {
+    want.push_back("row s02252 " + std::to_string(row) + " 1 : " + std::to_string(cols[row - 1]) + " 3f800000");
+  }
+  auto all = want;
+  all.push_back("count s02252 161 3 41400000");
+  EXPECT_THAT(rows_of(qes(false)), ElementsAreArray(all));
+  auto excluded = want;
+  excluded[7] = "row s02252 8 0 :";
+  excluded.push_back("count s02252 161 3 41300000");
+  EXPECT_THAT(rows_of(qes(true)), ElementsAreArray(excluded));
+  // peb: -c00301(i, j, r) on the same columns; a zero is dropped.
+  sm_case peb("s02253");
+  peb.set(1, 1).set(5, 1).set(6, 4).set(12, 2).subset(12, 12, 6, {4, 2}).coef(301, {2, 1, 1}, {0, 2.5f});
+  EXPECT_THAT(rows_of(peb.layout(292, 9, 4)),
+              ElementsAre("row s02253 1 0 :", "row s02253 2 1 : 2 c0200000", "count s02253 161 4 3f800000"));
+}
+
+TEST_F(LaterSubmatrices, AnExcludedColumnIsLeftOutByEveryTermOfAMergingRoutine) {
+  // afecom of E_CNTqfer with column 3 marked "x": P34 = [3, 1], P36 = [3]. Term 1
+  // gives columns 1 and 2; c00702(1, 1) and c00703 fall on column 3 and are
+  // dropped (its mark stays unset); c00702(1, 2) = 20 merges onto column 1.
+  sm_case c("s01936");
+  c.set(1, 1).set(6, 3).set(17, 2).set(18, 1).subset(34, 17, 6, {3, 1}).subset(36, 18, 6, {3});
+  c.coef(702, {1, 2}, {10, 20}).coef(703, {1, 1}, {100}).coef(751, {3, 1}, {1, 2, 3}).layout(194, 91, 3);
+  c.line("flag fmrhsc 1").line("array shenv c 1 3 : n n x").line("array lhsmap i 1 3 : 1 2 3");
+  EXPECT_THAT(rows_of(c), ElementsAre("row s01936 1 2 : 1 41a80000 2 40000000", "count s01936 123 53 40000000"));
+}
+
+TEST_F(LaterSubmatrices, FisherRowsOfTheTwoEquationsMirrorEachOther) {
+  // Each E_qmuvfisher routine on the case of its E_pmuvfisher twin: the same
+  // columns in the same order, every value with the opposite sign.
+  const auto& m = voskuv7_dv::routines();
+  std::map<std::string, const voskuv7_dv::submatrix_shape*> shapes;
+  for (const auto& sh : voskuv7_dv::submatrix_tables_m00067_m00075_shapes()) shapes[std::string(sh.name)] = &sh;
+  int pairs = 0;
+  for (int p = 2081; p <= 2095; ++p, ++pairs) {
+    const std::string pname = "s0" + std::to_string(p), qname = "s0" + std::to_string(p + 17);
+    SCOPED_TRACE(pname + " " + qname);
+    sm_case pc = later_conformance_case(*shapes.at(pname), *frame::find_routine(m, pname));
+    std::string qtext = pc.str();
+    qtext.replace(qtext.find(pname), pname.size(), qname);
+    const auto prow = rows_of(pc);
+    std::istringstream qin(qtext);
+    const auto qlines = runner::run_case(runner::read_case(qin), m);
+    ASSERT_EQ(qlines.size(), prow.size() + 2);
+    ASSERT_EQ(prow.size(), 2u);
+    std::istringstream pi(prow[0]), qi(qlines[2]);
+    std::string w1, w2, n1, n2, c1, c2;
+    int r1 = 0, r2 = 0, nz1 = 0, nz2 = 0;
+    pi >> w1 >> n1 >> r1 >> nz1 >> c1;
+    qi >> w2 >> n2 >> r2 >> nz2 >> c2;
+    ASSERT_EQ(nz1, nz2);
+    ASSERT_GT(nz1, 0);
+    for (int e = 0; e < nz1; ++e) {
+      int col1 = 0, col2 = 0;
+      std::string v1, v2;
+      pi >> col1 >> v1;
+      qi >> col2 >> v2;
+      EXPECT_EQ(col1, col2);
+      EXPECT_EQ(std::stoul(v1, nullptr, 16) ^ 0x80000000u, std::stoul(v2, nullptr, 16)) << v1 << " " << v2;
+    }
+  }
+  EXPECT_EQ(pairs, 15);
+}
+
+// A few routines of each block, with inputs chosen so that a swapped
+// operand, a wrong array, a wrong column or a wrong merge shows; every value
+// derived by hand.
+TEST_F(LaterSubmatrices, EachBlockAgainstValuesDerivedByHand) {
+  struct worked {
+    sm_case c;
+    std::vector<std::string> rows;  // rows and count, after the routine record
+  };
+  auto at = [](const std::string& routine) { return sm_case(routine); };
+  std::vector<worked> cases;
+  // m00067 peb: D = 5 - 1 * 2 = 3; 10 on P34 = 2, 20 merged, then c00080 * D: 3 on
+  // column 1 appended, 6 merged on 2: 36.
+  auto qfer = [&](const std::string& r, int vcno) {
+    return at(r)
+        .set(1, 1)
+        .set(5, 1)
+        .set(6, 2)
+        .set(17, 1)
+        .set(18, 1)
+        .subset(34, 17, 6, {2})
+        .subset(36, 18, 6, {2})
+        .coef(72, {1, 1}, {2})
+        .coef(80, {2, 1, 1}, {1, 2})
+        .coef(337, {1, 1, 1}, {10})
+        .coef(338, {1, 1, 1}, {20})
+        .coef(341, {1, 1}, {5})
+        .coef(342, {1, 1}, {1})
+        .layout(194, vcno, 2);
+  };
+  cases.push_back({qfer("s01929", 9), {"row s01929 1 2 : 2 42100000 1 40400000", "count s01929 123 4 40000000"}});
+  // tfe: the product term first, then the same merges.
+  cases.push_back({qfer("s01947", 181), {"row s01947 1 2 : 1 40400000 2 42100000", "count s01947 123 129 40000000"}});
+  // afetwist (m, k): c00346 * c00885 * c00031(P35(m), k) + c00345(k, m); P35 = [3, 1].
+  cases.push_back({at("s01935")
+                       .set(1, 1)
+                       .set(5, 2)
+                       .set(13, 3)
+                       .set(17, 2)
+                       .subset(35, 17, 13, {3, 1})
+                       .coef(31, {3, 2, 1}, {1, 2, 4, 8, 16, 32})
+                       .coef(345, {2, 1, 2}, {0.5f, 0.25f, 1, 2})
+                       .coef(346, {2, 1}, {1, 2})
+                       .coef(885, {2, 1}, {3, 1})
+                       .layout(194, 65, 8),
+                   {"row s01935 1 4 : 1 41480000 3 42808000 2 40800000 4 41900000", "count s01935 123 32 40800000"}});
+  // m00068 amdstwist: -X * c00061(1, r, s) on (1, r, s); X * c00061 * c00886(1, s) *
+  // c00029(1, h, s) on (1, h, s): row 1 cancels on column 1 (handed over, not counted).
+  cases.push_back({at("s01954")
+                       .set(1, 2)
+                       .set(2, 1)
+                       .coef(29, {1, 2, 2}, {1, 0.5f, 2, 0.25f})
+                       .coef(61, {1, 2, 2}, {1, 2, 3, 4})
+                       .coef(198, {2}, {100, 100})
+                       .coef(886, {1, 2}, {1, 2})
+                       .layout(209, 145, 4),
+                   {"row s01954 1 4 : 1 00000000 3 41100000 2 3f000000 4 3fc00000",
+                    "row s01954 2 4 : 2 bf800000 4 c0000000 1 40000000 3 41800000", "count s01954 124 97 40e00000"}});
+  // m00069 pds: c00627 1 on column 1 (0 on column 2 dropped); X * c00030 = 0.5 on
+  // T = 2 appended as -0.5; X * c00027: 4 and 8 added: 5 and 7.5.
+  cases.push_back({at("s01983")
+                       .set(1, 1)
+                       .set(2, 2)
+                       .set(3, 1)
+                       .subset(1, 3, 2, {2})
+                       .coef(27, {2, 1, 1}, {4, 8})
+                       .coef(30, {1, 1}, {0.5f})
+                       .coef(198, {1}, {100})
+                       .coef(627, {2, 1}, {1, 0})
+                       .layout(215, 1, 2),
+                   {"row s01983 1 2 : 1 40a00000 2 40f00000", "count s01983 126 1 40000000"}});
+  // peb of E_pebfactreal: rows k + 2 * (r - 1), P10 = [3, 1], columns step by N6 = 3.
+  cases.push_back({at("s02003")
+                       .set(1, 2)
+                       .set(5, 2)
+                       .set(6, 3)
+                       .set(11, 2)
+                       .subset(10, 11, 6, {3, 1})
+                       .coef(283, {2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8})
+                       .layout(229, 9, 12),
+                   {"row s02003 1 2 : 3 bf800000 6 c0400000", "row s02003 2 2 : 1 c0000000 4 c0800000",
+                    "row s02003 3 2 : 9 c0a00000 12 c0e00000", "row s02003 4 2 : 7 c0c00000 10 c1000000",
+                    "count s02003 131 4 41000000"}});
+  // m00070 amdstwist (one row): H = 2, K = 1; -c00291 on (1, 2, i); then c00886(1, i) *
+  // c00579(1, i) * c00029(1, h, i): 3 and 16 appended, 1.5 and 2 merged (0.5, 0).
+  const std::vector<float> c29 = {1, 9, 0.5f, 9, 2, 9, 0.25f, 9};
+  cases.push_back({at("s02069")
+                       .set(1, 2)
+                       .set(2, 2)
+                       .set(45, 1)
+                       .set(46, 1)
+                       .subset(90, 45, 1, {2})
+                       .subset(91, 46, 2, {1})
+                       .coef(29, {2, 2, 2}, c29)
+                       .coef(291, {1, 1, 2}, {1, 2})
+                       .coef(579, {1, 2}, {3, 4})
+                       .coef(886, {2, 2}, {1, 1, 2, 2})
+                       .layout(248, 145, 8),
+                   {"row s02069 1 4 : 3 3f000000 7 00000000 1 40400000 5 41800000", "count s02069 141 97 40400000"}});
+  // m00071 amdstwist, the same shape with 0.5 * c00805 = 1: c00293 1 and 2, then 3, 1.5
+  // (2.5), 16, 2 (4).
+  cases.push_back({at("s02085")
+                       .set(1, 2)
+                       .set(2, 2)
+                       .set(45, 1)
+                       .set(46, 1)
+                       .subset(90, 45, 1, {2})
+                       .subset(91, 46, 2, {1})
+                       .coef(29, {2, 2, 2}, c29)
+                       .coef(293, {2, 2, 2}, {9, 9, 1, 9, 9, 9, 2, 9})
+                       .coef(588, {1, 2}, {3, 4})
+                       .coef(805, {}, {2})
+                       .coef(886, {2, 2}, {1, 1, 2, 2})
+                       .layout(253, 145, 8),
+                   {"row s02085 1 4 : 3 40200000 7 40800000 1 40400000 5 41800000", "count s02085 142 97 40800000"}});
+  // txs: -(0.5 * 4 * 3) - 0.5 * 2 * 5 * 2 * 0.5 = -11; its mirror 5 + 6 = 11.
+  auto txs = [&](const std::string& r, int eqno) {
+    return at(r)
+        .set(1, 1)
+        .set(2, 1)
+        .set(45, 1)
+        .set(46, 1)
+        .subset(90, 45, 1, {1})
+        .subset(91, 46, 2, {1})
+        .coef(116, {1, 1}, {2})
+        .coef(131, {1, 1, 1}, {0.5f})
+        .coef(292, {1, 1, 1}, {3})
+        .coef(293, {1, 1, 1}, {5})
+        .coef(804, {}, {4})
+        .coef(805, {}, {2})
+        .layout(eqno, 161, 1);
+  };
+  cases.push_back({txs("s02093", 253), {"row s02093 1 1 : 1 c1300000", "count s02093 142 109 3f800000"}});
+  cases.push_back({txs("s02110", 254), {"row s02110 1 1 : 1 41300000", "count s02110 143 109 3f800000"}});
+  // m00072 and m00073 peb: A = 0.5 * 2 * 3 * 1 = 3, B = 0.5, E = 0.5 * 4 * 1 * 1 = 2, U = 5 - 2 * 1
+  // = 3. E_pfactor: (2 * 9 + 1 * 2) + (1 - 2 * 3) * 0.5 = 17.5, + F(1) = 2.5, + F(2) = 5: 25.
+  // E_qfactor: (1 - 6) * 0.5 + (-2 - 18) = -22.5, + N(1) = -3.5, + N(2) = -7: -33.
+  auto peb = [&](const std::string& r, int eqno) {
+    return at(r)
+        .set(1, 1)
+        .set(5, 1)
+        .set(6, 1)
+        .set(17, 1)
+        .set(18, 1)
+        .subset(34, 17, 6, {1})
+        .subset(36, 18, 6, {1})
+        .coef(8, {1, 1, 1}, {1})
+        .coef(72, {1, 1}, {1})
+        .coef(80, {1, 1, 1}, {2})
+        .coef(296, {1}, {1})
+        .coef(297, {1}, {3})
+        .coef(356, {1, 1, 1}, {1})
+        .coef(357, {1, 1, 1}, {2})
+        .coef(358, {1, 1}, {5})
+        .coef(359, {1, 1}, {2})
+        .coef(806, {1}, {4})
+        .coef(807, {1}, {2})
+        .coef(812, {1}, {1})
+        .layout(eqno, 9, 1);
+  };
+  cases.push_back({peb("s02160", 270), {"row s02160 1 1 : 1 41c80000", "count s02160 149 4 3f800000"}});
+  cases.push_back({peb("s02179", 271), {"row s02179 1 1 : 1 c2040000", "count s02179 150 4 3f800000"}});
+  // afetwist: F(2) + (2 * F(1)) * c00031(P35 = 2) = 5 + 5 * 3 = 20; N: -7 + (2 * -3.5) * 3 = -28.
+  auto twist = [&](const std::string& r, int eqno) {
+    return at(r)
+        .set(1, 1)
+        .set(5, 1)
+        .set(13, 2)
+        .set(17, 1)
+        .subset(35, 17, 13, {2})
+        .coef(31, {2, 1, 1}, {7, 3})
+        .coef(297, {1}, {3})
+        .coef(362, {1, 1, 1}, {2})
+        .coef(363, {1, 1}, {1})
+        .coef(807, {1}, {2})
+        .coef(812, {1}, {1})
+        .coef(885, {1, 1}, {2})
+        .layout(eqno, 65, 1);
+  };
+  cases.push_back({twist("s02165", 270), {"row s02165 1 1 : 1 41a00000", "count s02165 149 32 3f800000"}});
+  cases.push_back({twist("s02184", 271), {"row s02184 1 1 : 1 c1e00000", "count s02184 150 32 3f800000"}});
+  // E_rorg (one row): G(r) = ((4 * 0.5) * c00155(r)) * c00812(r) = 2, 2: -6, -10;
+  // pfactor -(c00296 * (0.5 * 4)); qfactor 3 * (2 * 0.5) - 2 * 0.5 = 2, 1 - 1 = 0 dropped.
+  cases.push_back({at("s02198")
+                       .set(1, 2)
+                       .set(5, 1)
+                       .set(6, 1)
+                       .coef(8, {1, 1, 2}, {3, 5})
+                       .coef(155, {2}, {1, 2})
+                       .coef(812, {2}, {1, 0.5f})
+                       .coef(813, {}, {4})
+                       .layout(278, 9, 2),
+                   {"row s02198 1 2 : 1 c0c00000 2 c1200000", "count s02198 151 4 40000000"}});
+  cases.push_back({at("s02199").set(1, 2).coef(296, {2}, {1, 3}).coef(802, {}, {4}).layout(278, 349, 2),
+                   {"row s02199 1 2 : 1 c0000000 2 c0c00000", "count s02199 151 228 40000000"}});
+  cases.push_back({at("s02203").set(1, 2).coef(296, {2}, {1, 3}).coef(802, {}, {4}).layout(279, 349, 2),
+                   {"row s02203 1 2 : 1 40000000 2 40c00000", "count s02203 152 228 40000000"}});
+  cases.push_back(
+      {at("s02200").set(1, 2).coef(297, {2}, {3, 1}).coef(298, {2}, {2, 2}).coef(803, {}, {2}).layout(278, 350, 2),
+       {"row s02200 1 1 : 1 40000000", "count s02200 151 229 3f800000"}});
+  cases.push_back(
+      {at("s02204").set(1, 2).coef(297, {2}, {3, 1}).coef(298, {2}, {2, 2}).coef(803, {}, {2}).layout(279, 350, 2),
+       {"row s02204 1 2 : 1 c0800000 2 c0000000", "count s02204 152 229 40000000"}});
+  // m00074 kb: -(((100 * 0.01) * 2) * 3); del_fsaverywld: 0.5 * 100 in every row.
+  cases.push_back(
+      {at("s02209").set(1, 1).coef(25, {1}, {3}).coef(66, {1}, {100}).coef(887, {1}, {2}).layout(284, 30, 1),
+       {"row s02209 1 1 : 1 c0c00000", "count s02209 153 10 3f800000"}});
+  cases.push_back({at("s02222").set(1, 2).coef(172, {}, {0.5f}).layout(286, 365, 2),
+                   {"row s02222 1 1 : 1 42480000", "row s02222 2 1 : 2 42480000", "count s02222 155 234 40000000"}});
+  // m00075 psave: -(100 * 0.01), a zero SAVE gives no entry; pe through subset 27 = [3, 1].
+  cases.push_back({at("s02241").set(1, 2).coef(24, {2}, {100, 0}).layout(290, 27, 2),
+                   {"row s02241 1 1 : 1 bf800000", "row s02241 2 0 :", "count s02241 159 7 3f800000"}});
+  cases.push_back({at("s02258")
+                       .set(1, 1)
+                       .set(11, 3)
+                       .set(16, 2)
+                       .subset(27, 16, 11, {3, 1})
+                       .coef(302, {2, 1}, {2, 0.5f})
+                       .layout(293, 178, 3),
+                   {"row s02258 1 1 : 3 c0000000", "row s02258 2 1 : 1 bf000000", "count s02258 162 126 40000000"}});
+  for (const worked& w : cases) {
+    SCOPED_TRACE(w.c.name());
+    EXPECT_THAT(rows_of(w.c), ElementsAreArray(w.rows));
+  }
+}
+
+// ---- the logarithm guard when the report returns ----
+
+// Hears the rows and the reports, and lets the report return (an error
+// already in hand).
+struct later_returning_report : frame::observer {
+  std::vector<std::string> seen;
+  void row(const frame::identity&, std::int32_t row, std::span<const float> ent,
+           std::span<const std::int32_t>) override {
+    seen.push_back("row " + std::to_string(row) + " " + std::to_string(ent.size()));
+  }
+  bool arith_error(std::int32_t ier) override {
+    seen.push_back("report " + std::to_string(ier) + " log " + std::to_string(aritherror::state.errorlogeno));
+    return true;
+  }
+};
+
+class LaterLogGuard : public ::testing::Test {
+ protected:
+  kx_testing::fresh_run run;
+  frame::array_store store;
+  rt::errmes_t errmes;
+  frame::submatrix_context ctx{errmes.ref()};
+  later_returning_report seen;
+
+  void SetUp() override {
+    fvinc1::reset_settings();
+    ngrun1::rcpueachact = false;
+    aritherror::state = {};
+    frame::tables::reset();
+    frame::tables::sets({4});
+    frame::tables::equation(188, 0);
+    frame::tables::variable(113, 0, 4);
+    frame::tables::counts(120, 75);
+    frame::tables::entry_list(4);
+    ngmnz::reset();
+    ngmnz::allmnz2("p", 100, 100, 100, errmes.ref());
+    frame::seam::current = &seen;
+  }
+  void TearDown() override {
+    frame::seam::current = nullptr;
+    frame::tables::reset();
+    ngmnz::reset();
+    fvinc1::reset_settings();
+  }
+  void fill(std::int32_t csno, std::vector<float> v) { store.real('c', csno) = std::move(v); }
+};
+
+TEST_F(LaterLogGuard, AfterTheGuardNoLogarithmIsTakenAndNoRowGoesOver) {
+  // dppriv: row 2's divisor is 0 (code 2, factor 0), row 3's quotient is
+  // negative: code 32 replaces it and is reported at once; row 4 would be fine.
+  fill(95, {1, 1, 1, 1});
+  fill(98, {1, 0, 1, 1});
+  fill(181, {1, 1, 1, 1});
+  fill(182, {2, 2, -2, 2});
+  fill(197, {100, 100, 100, 100});
+  voskuv7_dv::s01918(ctx);
+  ASSERT_GE(seen.seen.size(), 3u);
+  EXPECT_EQ(seen.seen[0], "row 1 1");
+  EXPECT_EQ(seen.seen[1], "row 2 0");
+  EXPECT_EQ(seen.seen[2], "report 32 log 5");
+  for (std::size_t k = 3; k < seen.seen.size(); ++k) EXPECT_EQ(seen.seen[k].rfind("row", 0), std::string::npos);
+  EXPECT_EQ(ngmnz::eqnz, 1);  // only row 1's entry reached the left-hand side
+  EXPECT_EQ(aritherror::state.errorrval1, -2.0f);
 }
 
 // ---- the blocks and the Auxiliary Statement file ----

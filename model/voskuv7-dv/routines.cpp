@@ -260,6 +260,8 @@ const frame::model_routines& routines() {
                                         backsolves_m00082(), updates_m00083_m00101(),
                                         {submatrix_tables_m00044_m00057_routines(),
                                          submatrix_tables_m00044_m00057_blocks()},
+                                        {submatrix_tables_m00058_m00062_routines(),
+                                         submatrix_tables_m00058_m00062_blocks()},
                                         {submatrix_tables_m00063_m00066_routines(),
                                          submatrix_tables_m00063_m00066_blocks()},
                                         {submatrix_tables_m00067_m00075_routines(),

@@ -9,6 +9,7 @@
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
 #include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
+#include "model/voskuv7-dv/submatrix_tables_m00058_m00062.h"
 #include "model/voskuv7-dv/submatrix_tables_m00063_m00066.h"
 #include "model/voskuv7-dv/submatrix_tables_m00067_m00075.h"
 
@@ -280,6 +281,8 @@ extern const frame::identity s00727_id;
 // ---- submatrix routines and blocks m00044 to m00057 ----
 // (submatrix_tables_m00044_m00057.h, made from tables/submatrices_m00044_m00057.tab)
 
+// ---- submatrix routines and blocks m00058 to m00062 ----
+// (submatrix_tables_m00058_m00062.h, made from tables/submatrices_m00058_m00062.tab)
 // ---- submatrix routines and blocks m00063 to m00066 ----
 // (submatrix_tables_m00063_m00066.h, made from tables/submatrices_m00063_m00066.tab)
 

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <limits>
@@ -877,33 +878,42 @@ class LaterSubmatrixBlocks : public ::testing::Test {
     frame::tables::reset();
   }
 
-  static std::vector<std::int32_t> library_numbers() {
+  // The blocks of the chain, in their order: m00067 to m00075, or from `first` on.
+  static std::vector<const frame::block_info*> chain_blocks(const std::string& first = "m00067") {
+    std::vector<const frame::block_info*> v;
+    for (const auto& b : voskuv7_dv::routines().blocks) {
+      if (b.fam() == frame::family::submatrix && b.name >= first && b.name <= "m00075") v.push_back(&b);
+    }
+    std::sort(v.begin(), v.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
+    return v;
+  }
+  static std::vector<std::int32_t> library_numbers(const std::string& first = "m00067") {
     std::vector<std::int32_t> n;
-    for (const auto& b : voskuv7_dv::submatrix_tables_m00067_m00075_blocks()) {
-      for (const auto& st : b.submatrix_steps) {
+    for (const auto* b : chain_blocks(first)) {
+      for (const auto& st : b->submatrix_steps) {
         if (st.kind == frame::submatrix_step_kind::library) n.push_back(st.number);
       }
     }
     return n;
   }
-  void write_file() {
+  void write_file(const std::string& first = "m00067") {
     rt::open_spec sp{.name = "later_chain.axs",
                      .status = rt::open_status::replace,
                      .access = rt::access_mode::sequential,
                      .form = rt::form_kind::unformatted};
     ASSERT_TRUE(rt::open_unit(un, sp).ok());
-    for (std::int32_t n : library_numbers()) {
+    for (std::int32_t n : library_numbers(first)) {
       for (const auto& r : kx_testing::plain_submatrix_records("sf", 1, 2, "rc", 0, std::to_string(n))) {
         ASSERT_TRUE(rt::write_record(un, rt::as_record_bytes(std::string_view(r))).ok());
       }
     }
     ASSERT_TRUE(rt::rewind_unit(un).ok());
   }
-  void run_chain(bool doeq) {
+  void run_chain(bool doeq, const std::string& first = "m00067") {
     frame::submatrix_context ctx(errmes.ref());
     ctx.axsun = un;
     ctx.doeq = doeq;
-    for (const auto& b : voskuv7_dv::submatrix_tables_m00067_m00075_blocks()) b.run.submatrix(ctx);
+    for (const auto* b : chain_blocks(first)) b->run.submatrix(ctx);
   }
   bool at_end() {
     std::vector<std::byte> rec;
@@ -988,6 +998,19 @@ TEST_F(LaterSubmatrixBlocks, WithoutEquationsTheChainStillReadsEveryRecord) {
   write_file();
   run_chain(false);
   EXPECT_EQ(log.calls.size(), 2277u - 1913u);
+  EXPECT_TRUE(ngcsm2_given::calls.empty());
+  EXPECT_TRUE(at_end());
+}
+
+TEST_F(LaterSubmatrixBlocks, TheWholeSecondChainFromM00058EndsAtTheLastRecord) {
+  // m00058 to m00075 one after the other, with doeq off: submatrices 1515 to
+  // 2277 without a gap, every library submatrix reading its record.
+  // Until every block of the chain has landed the test stands aside.
+  if (chain_blocks("m00058").size() != 18u) GTEST_SKIP() << "not every block of m00058 to m00075 is built yet";
+  write_file("m00058");
+  run_chain(false, "m00058");
+  ASSERT_EQ(log.calls.size(), 2277u - 1514u);
+  for (std::size_t k = 0; k < log.calls.size(); ++k) ASSERT_EQ(log.calls[k], 1515 + static_cast<std::int32_t>(k)) << k;
   EXPECT_TRUE(ngcsm2_given::calls.empty());
   EXPECT_TRUE(at_end());
 }

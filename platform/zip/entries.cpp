@@ -411,6 +411,7 @@ ExtractResult ExtractEntries(const std::string& archive, const std::string& base
       rel = rel.substr(rel.find_last_of('/') == std::string::npos ? 0 : rel.find_last_of('/') + 1);
     }
     if (!MaskMatches(options.mask, rel)) continue;
+    if (options.select && !options.select(e)) continue;
     if (total + e.size < total) total = UINT64_MAX;
     else total += e.size;
     chosen.emplace_back(&e, is_folder ? rel + "/" : rel);
@@ -545,6 +546,7 @@ ExtractResult ExtractEntries(const std::string& archive, const std::string& base
       return r;
     }
     r.written.push_back(target);
+    r.written_names.push_back(e->name);
     if (options.on_progress) options.on_progress(done, total);
   }
   zip_discard(z);

@@ -85,6 +85,9 @@ struct ExtractOptions {
   // Only entries whose name (or its last component) matches this mask
   // ("*", "?", "[...]"); empty matches all.
   std::string mask;
+  // When set, only entries it accepts (in addition to the mask). Every
+  // entry's name is checked all the same.
+  std::function<bool(const EntryInfo&)> select;
   // Folders of entry names are kept; otherwise every file lands in the base
   // folder under its bare name.
   bool restore_paths = true;
@@ -105,6 +108,7 @@ struct ExtractResult {
   bool aborted = false;
   std::string error;        // the archive-level or item message
   std::vector<std::string> written;        // targets written, in order
+  std::vector<std::string> written_names;  // their entry names, same order
   std::vector<std::string> kept;           // targets whose overwriting was refused
 };
 

@@ -1,0 +1,120 @@
+// The built dravolin run as a process: batch options end with their exit
+// codes and leave the batch jobs log, the options file and the current
+// state behind; a second copy in batch mode is refused; an interactive
+// start without a display ends at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui/forms/appinstance.h"
+#include "platform/process/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class DravolinProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base = fs::temp_directory_path().string() + "/dravolin_XXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    dir = base;
+    for (const char* d : {"keep", "temp", "run", "work"}) {
+      fs::create_directories(dir / d);
+      ::chmod((dir / d).c_str(), 0700);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::vector<std::string> Env(bool display) const {
+    std::vector<std::string> env{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+                                 "XDG_RUNTIME_DIR=" + (dir / "run").string(), "HOME=" + dir.string(),
+                                 "PATH=/usr/bin:/bin"};
+    if (display) env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+  }
+  // Runs dravolin with the parameters; the exit code, and its output in `out`.
+  int Run(const std::vector<std::string>& args, bool display = true) {
+    const std::string outName = (dir / "out.txt").string();
+    int fd = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    plat::proc::spawn_request rq;
+    rq.program = KX_DRAVOLIN;
+    rq.args = args;
+    rq.working_dir = (dir / "work").string();
+    rq.stdout_fd = rq.stderr_fd = fd;
+    rq.environment = Env(display);
+    auto r = plat::proc::spawn(rq);
+    ::close(fd);
+    EXPECT_EQ(r.error, 0) << r.message;
+    EXPECT_EQ(plat::proc::wait(r.handle, 120000), plat::proc::wait_state::ended);
+    std::uint32_t code = 99;
+    EXPECT_TRUE(plat::proc::exit_code(r.handle, code));
+    plat::proc::close_handle(r.handle);
+    out = ReadAll(outName);
+    return static_cast<int>(code);
+  }
+  fs::path Find(const std::string& name) const {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.path().filename() == name) return e.path();
+    return {};
+  }
+  fs::path dir;
+  std::string out;
+};
+
+TEST_F(DravolinProcess, BatchOptionsEndWithTheirExitCodes) {
+  EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
+  const fs::path log = Find("BatchJobs.log");
+  ASSERT_FALSE(log.empty());
+  std::string text = ReadAll(log);
+  EXPECT_NE(text.find("Begin batch job: -maxconcssa 5\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Job ended successfully"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "work/batchjob1.ds1"));
+  EXPECT_FALSE(Find("Dravolin.ini").empty());
+  EXPECT_FALSE(Find("DrvlSim.txt").empty());
+
+  // Settings reach the options file: the next run sees the sim name.
+  EXPECT_EQ(Run({"-simnamebase", "XYZ"}), 0) << out;
+  EXPECT_EQ(Run({"-checksimnamebase", "abc"}), 1) << out;
+  text = ReadAll(log);
+  EXPECT_NE(text.find("Job finished with error: Found simnamebase XYZ but expected abc\r\n"), std::string::npos);
+  EXPECT_EQ(Run({"-checksimnamebase", "xyz"}), 0) << out;
+  EXPECT_TRUE(fs::exists(dir / "work/batchjob4.ds1"));
+
+  EXPECT_EQ(Run({"rerun+policy", "1900-1901"}), 1) << out;
+  EXPECT_NE(ReadAll(log).find("Job finished with error: 1900 is not one of the years on Closure/Shocks page"),
+            std::string::npos);
+}
+
+TEST_F(DravolinProcess, SecondCopyInBatchModeIsRefused) {
+  // This test holds the instance lock as a running copy would.
+  ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+  auto held = appinstance::CheckInstance("dravolin");
+  ASSERT_TRUE(held.IsFirst);
+  EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
+  EXPECT_NE(out.find("Cannot run in batch mode since another copy of Dravolin is already running."),
+            std::string::npos);
+  appinstance::CloseInstance(held);
+  EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
+}
+
+TEST_F(DravolinProcess, InteractiveStartWithoutDisplayEndsAtOnce) {
+  EXPECT_EQ(Run({}, false), 1);
+  EXPECT_NE(out.find("needs a display"), std::string::npos) << out;
+}
+
+}  // namespace

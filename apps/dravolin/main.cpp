@@ -1,0 +1,14 @@
+// Dravolin: the orchestrator's main window, or a batch run when the command
+// line has parameters.
+#include <string>
+#include <vector>
+
+#include "gui/main/dravolapp.h"
+#include "solver/base/process_exit.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> params(argv + 1, argv + argc);
+  int code = 0;
+  const int ended = rt::run_main([&] { code = dravol::DravolinMain(params); });
+  return ended != 0 ? ended : code;
+}

@@ -1,0 +1,489 @@
+#include "gui/main/batchmode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/engine/solmdlg.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simrecfile.h"
+#include "gui/support/kxdebuginfo.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "platform/rtl/sysutils.h"
+
+namespace dravol {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+bool ToInt(const std::string& s, std::int32_t& v) {
+  const std::string t = Trim(s);
+  if (t.empty()) return false;
+  const char* b = t.data();
+  if (*b == '+') ++b;
+  auto r = std::from_chars(b, t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+std::string Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &tm);
+  return buf;
+}
+
+const std::string kStartPlus(48, '+');
+const std::string kEndPlus(37, '+');
+
+std::string WorkDir() { return SimRec().SimDir; }
+
+std::string DefaultDS1Name() {
+  return simdet::GetOfferDS1Name(simdet::model.ModelName, SimRec().SimName, SimRec().DravolinFileNames, WorkDir(),
+                                 state.DoNotRerunBaseWithPolClosures);
+}
+
+std::string DefaultDS1Stem() { return fs::path(DefaultDS1Name()).stem().string(); }
+
+// The last period 1..NumYear whose data year is Year; 0 when none.
+int PeriodOfYear(int Year) {
+  const auto& R = SimRec();
+  int found = 0;
+  for (int p = 1; p <= R.NumYear && p <= simdet::kMaxYear; ++p)
+    if (R.DataYearForPeriod[p] == Year) found = p;
+  return found;
+}
+
+// A name stem the program writes into output and Command-file names.
+bool PlainStem(const std::string& s, bool AllowDash) {
+  if (s.empty()) return false;
+  return std::all_of(s.begin(), s.end(), [&](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (AllowDash && c == '-');
+  });
+}
+
+bool IsOptionWord(const std::string& p1) {
+  static const char* words[] = {"-poltobase", "-loadsim",  "-loadzip",  "-loadclshzip",         "-solmeth",
+                                "-altsolmeth", "-accruns", "-savesim", "-viewbatchjobslogfile", "-maxconcssa",
+                                "-checkwheretostart", "-concsolves", "-writerep"};
+  for (const char* w : words)
+    if (p1 == w) return true;
+  return p1.compare(0, 10, "-dossa-par") == 0;
+}
+
+struct Parsed {
+  std::string Begin;  // the rest of the "Begin batch job:" line
+  std::vector<std::string> Extra;
+  std::string Error;
+};
+
+std::string P(const std::vector<std::string>& v, std::size_t i) { return i < v.size() ? v[i] : std::string(); }
+
+void EndWithError(const std::string& Text) { Form().CloseInBatchMode(true, Text); }
+
+void WriteOptionStartBlock(const Parsed& p) {
+  std::vector<std::string> lines{kStartPlus, Now(), "Begin batch job:" + p.Begin};
+  lines.insert(lines.end(), p.Extra.begin(), p.Extra.end());
+  lines.push_back("Working directory for Dravolin is: " + WorkDir());
+  lines.push_back("At start of job, default Sim Details File Name is: " + DefaultDS1Stem() +
+                  " [indicates model and sim names]");
+  AppendToBatchJobsLog(lines);
+}
+
+void RunForm(const std::vector<std::string>& a);
+
+}  // namespace
+
+void ResetBatchState() { batch = BatchState{}; }
+
+std::string FreeBatchJobName(const std::string& Dir) {
+  for (int n = 1; n <= 5000; ++n) {
+    std::string name = kxsysutils::MakeFullFileName(Dir, "batchjob" + std::to_string(n) + ".ds1");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(name, ec))) return name;
+  }
+  return {};
+}
+
+void CreateBatchJobsLogFileIfNecessary() {
+  if (state.BatchJobsLogFile.empty()) return;
+  std::error_code ec;
+  if (fs::exists(state.BatchJobsLogFile, ec)) return;
+  std::ofstream f(state.BatchJobsLogFile, std::ios::binary | std::ios::app);
+}
+
+bool AppendToBatchJobsLog(const std::vector<std::string>& Lines) {
+  std::error_code ec;
+  if (state.BatchJobsLogFile.empty() || !fs::is_regular_file(state.BatchJobsLogFile, ec)) return false;
+  std::ofstream f(state.BatchJobsLogFile, std::ios::binary | std::ios::app);
+  for (const auto& l : Lines) f << l << "\r\n";
+  f.flush();
+  return static_cast<bool>(f);
+}
+
+void StartBatchRun() {
+  state.SaveSimDetailsWithoutAsking = true;
+  state.FewerQuestionsThisRun = true;
+  state.CheckWhereToStartRequested = false;
+  CreateBatchJobsLogFileIfNecessary();
+  const auto& a = batch.CommandLine;
+  const std::size_t n = a.size();
+  const std::string p1 = Lower(P(a, 0));
+  const std::string P1 = P(a, 0), P2 = P(a, 1), P3 = P(a, 2), P4 = P(a, 3);
+
+  // Classification.
+  enum Kind { kRun, kOption, kCell, kSimName, kCheck } kind = kRun;
+  int column = 0, simType = 0;
+  std::string yearText;
+  Parsed p;
+  if (IsOptionWord(p1)) {
+    kind = kOption;
+  } else if (p1.size() >= 8 && p1[0] == '-') {
+    if (p1.compare(1, 6, "basecl") == 0 || p1.compare(1, 6, "basesh") == 0) {
+      kind = kCell;
+      column = p1.compare(1, 6, "basecl") == 0 ? 1 : 2;
+      yearText = p1.substr(7);
+    } else if (p1.compare(1, 5, "polcl") == 0 || p1.compare(1, 5, "polsh") == 0) {
+      kind = kCell;
+      column = p1.compare(1, 5, "polcl") == 0 ? 3 : 4;
+      yearText = p1.substr(6);
+    } else if (p1.compare(1, 7, "simname") == 0) {
+      kind = kSimName;
+      simType = p1 == "-simnamebase" ? 1 : p1 == "-simnamererun" ? 2 : p1 == "-simnamepol" ? 3 : 0;
+      if (simType == 0) p.Error = "Unexpected command line argument " + P1;
+    } else if (p1.compare(1, 12, "checksimname") == 0) {
+      kind = kCheck;
+      simType = p1 == "-checksimnamebase" ? 1 : p1 == "-checksimnamererun" ? 2 : p1 == "-checksimnamepol" ? 3 : 0;
+      if (simType == 0) p.Error = "Unexpected command line argument " + P1;
+    }
+  }
+  if (kind == kRun) {
+    RunForm(a);
+    return;
+  }
+
+  auto fail = [&](const std::string& text) {
+    if (p.Error.empty()) p.Error = text;
+  };
+  // Parsing the one option.
+  std::int32_t cellPeriod = 0, solYear = 0, maxConc = 0;
+  bool solYearForm = false;
+  std::string cellValue, ds1;
+  if (kind == kCell) {
+    std::int32_t year = 0;
+    if (n != 2) {
+      fail("Expect exactly two parameters when first is \"-base/pol:cl/sh\"");
+    } else if (!ToInt(yearText, year) || (cellPeriod = PeriodOfYear(year)) == 0) {
+      fail("Unexpected year number after \"-base/pol:cl/sh\" : " + yearText);
+    } else {
+      const std::string lp2 = Lower(P2);
+      // A plain stem only: the cell becomes part of the names of files the
+      // program writes and reads beside the working folder.
+      if (P2.size() > 9 || P2.find('.') != std::string::npos ||
+          (lp2 != "common" && lp2 != "none" && !PlainStem(P2, true)))
+        fail("Unexpected second parameter after \"-base/pol:cl/sh\" : " + P2 + "\r\n" +
+             "No suffix allowed and at most " + "9" + " characters.");
+      else
+        cellValue = lp2 == "common" ? "?" : lp2 == "none" ? "" : P2;
+    }
+    p.Begin = " " + P1 + " " + P2;
+  } else if (kind == kSimName || kind == kCheck) {
+    if (p.Error.empty()) {
+      if (n != 2)
+        fail("Expect exactly two parameters when first is " + P1);
+      else if (P2.size() != 3 || !simdet::SimNameIsSafe(P2))
+        fail("Unexpected sim name after " + P1 + ": " + P2 + "\r\n" + "Expect exactly 3 characters");
+    }
+    p.Begin = " " + P1 + " " + P2;
+  } else if (p1 == "-poltobase") {
+    p.Begin = " -poltobase";
+  } else if (p1 == "-viewbatchjobslogfile") {
+    p.Begin = " " + P1;
+  } else if (p1 == "-loadsim") {
+    if (n < 2) {
+      fail("Expect -loadsim <sim-name>");
+    } else {
+      std::string dir = rtl::ExtractFilePath(P2);
+      std::error_code ec;
+      if (dir.empty() || !fs::is_directory(Trim(dir), ec)) dir = state.StartUpFolder;
+      ds1 = kxsysutils::MakeFullFileName(Trim(dir), rtl::ChangeFileExt(rtl::ExtractFileName(P2), ".ds1"));
+      if (!fs::exists(ds1, ec))
+        fail("File \r\n" + ds1 + "\r\n" + "does not exist.");
+      else if (n > 2) {
+        const std::string l3 = Lower(P3);
+        if (!P3.empty() && (l3[0] == 'c'))
+          state.LoadSimParts = "clsh" + P3.substr(1);
+        else if (l3 == "all" || l3 == "mod-dat" || l3 == "sim-det")
+          state.LoadSimParts = "clsh" + l3;
+        else
+          fail("Unexpected third parameter for -loadsim: " + P3);
+      } else {
+        state.LoadSimParts = "all";
+      }
+    }
+    p.Begin = " -loadsim " + P2 + " " + P3;
+  } else if (p1 == "-savesim") {
+    if (n == 1)
+      ds1 = DefaultDS1Name();
+    else if (n == 2)
+      ds1 = kxsysutils::MakeFullFileName(WorkDir(), rtl::ChangeFileExt(rtl::ExtractFileName(P2), ".ds1"));
+    else
+      fail("Expect -savesim <sim-name>, where <sim-name> is optional");
+    p.Begin = " -savesim " + P2;
+  } else if (p1 == "-solmeth" || p1 == "-altsolmeth") {
+    if (n != 2) {
+      fail("Expect exactly two parameters when first is \"-solmeth\" or \"-altsolmeth\"");
+    } else if (ToInt(P2, solYear)) {
+      solYearForm = true;
+      if (PeriodOfYear(solYear) == 0)
+        fail("Unexpected second parameter after \"-solmeth\" or \"-altsolmeth\":" + P2);
+    } else {
+      std::string msg;
+      auto& s = solmdlg::state;
+      bool ok = p1 == "-solmeth" ? kxutil::AlterSolMethodInBatch(P2, s.MainSLMethod, s.MainAutoAccMethod, msg)
+                                 : kxutil::AlterSolMethodInBatch(P2, s.AltSLMethod, s.AltAutoAccMethod, msg);
+      if (!ok) fail(msg);
+    }
+    p.Begin = " " + P1 + " " + P2;
+  } else if (p1 == "-accruns") {
+    if (n != 2)
+      fail("Expect exactly two parameters when first is \"-accruns\"");
+    else
+      state.AccRunsFile = kxsysutils::MakeFullFileName(WorkDir(), P2);
+    p.Begin = " " + P1 + " " + P2;
+  } else if (p1 == "-maxconcssa") {
+    if (n != 2) {
+      fail("Expect \"-maxconcssa <integer>\"");
+    } else if (P2.empty()) {
+      maxConc = 20;
+    } else if (!std::all_of(P2.begin(), P2.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+               !ToInt(P2, maxConc) || maxConc < 1 || maxConc > 20) {
+      // 0 would start an analysis that never gets a slot.
+      fail("Expect integer after -maxconcssa, but found " + P2);
+    }
+    p.Begin = " " + P1 + " " + P2;
+  } else if (p1 == "-checkwheretostart") {
+    std::array<std::int32_t, 3> e{};
+    if (n != 4 || !ToInt(P2, e[0]) || !ToInt(P3, e[1]) || !ToInt(P4, e[2]))
+      fail("Expect \"-checkwheretostart <int1> <int2> <int3>\"");
+    else
+      state.CheckWhereToStartExpected = e;
+    p.Begin = " " + P1 + " " + P2 + " " + P3 + " " + P4;
+  } else if (p1 == "-concsolves") {
+    if (n != 2 || (P2 != "1" && P2 != "2" && P2 != "3")) fail("Expect \"-concsolves X\" where X is 1, 2 or 3");
+    p.Begin = " " + P1 + " " + P2;
+  } else if (p1 == "-writerep") {
+    const std::string k = Lower(Trim(P2)), f = Trim(P3);
+    int kindNo = k == "simdetails" ? 0 : k == "ingredients" ? 1 : k == "simsrun" ? 2 : -1;
+    if (kindNo < 0 || f.empty())
+      fail("Expect -writerep <simdetails|ingredients|simsrun> <report-file-name>");
+    else {
+      state.WriteReportKind = kindNo;
+      state.WriteReportFile = kxsysutils::MakeFullFileName(WorkDir(), f);
+    }
+    p.Begin = " " + P1 + " " + P2 + " " + P3;
+  } else if (p1 == "-loadzip" || p1 == "-loadclshzip") {
+    p.Begin = " " + p1 + " ";
+  } else {  // the sensitivity analysis
+    p.Begin = " " + P1 + " " + P2 + " " + P3;
+  }
+
+  WriteOptionStartBlock(p);
+  if (!p.Error.empty()) {
+    EndWithError(p.Error);
+    return;
+  }
+
+  // Actions.
+  auto& R = SimRec();
+  if (kind == kCell) {
+    R.CMFbits[cellPeriod][column] = cellValue;
+    simdet::UpdateCMFBitsFileNames(R);
+    Form().CloseInBatchMode(false, "");
+  } else if (kind == kSimName) {
+    state.UsePatternsWhenChangeSimNames = false;
+    R.SimName[simType] = P2;
+    Form().SetupSimOverviewPage();
+    Form().CloseInBatchMode(false, "");
+  } else if (kind == kCheck) {
+    const bool differ = Upper(R.SimName[simType]) != Upper(P2);
+    Form().CloseInBatchMode(differ, differ ? "Found " + P1.substr(6, 20) + " " + R.SimName[simType] +
+                                                 " but expected " + P2
+                                           : std::string());
+  } else if (p1 == "-loadsim") {
+    state.LoadSimRequested = true;
+    state.LoadSimFile = ds1;
+    state.CloseAfterLoadSim = true;
+    if (!simdet::LoadDynamicSimInfo(ds1, state.LoadSimParts) && !batch.Closing)
+      EndWithError("Could not load sim details from " + ds1);
+  } else if (p1 == "-savesim") {
+    state.SaveSimRequested = true;
+    state.SaveSimFile = ds1;
+    state.CloseAfterSaveSim = true;
+    std::string msg;
+    simdet::WriteDynamicSimInfo(ds1, false, 0, msg);
+    if (!batch.Closing) EndWithError(msg);
+  } else if (p1 == "-solmeth" || p1 == "-altsolmeth") {
+    if (solYearForm) {
+      for (int q = 1; q <= R.NumYear; ++q)
+        if (R.DataYearForPeriod[q] == solYear) R.UseAlternativeSLMethodInYear[q] = p1 == "-altsolmeth";
+      simdet::UpdateAlternativeSLMethodInUseValue();
+    }
+    Form().CloseInBatchMode(false, "");
+  } else if (p1 == "-maxconcssa") {
+    state.MaxConcurrentSSAJobs = maxConc;
+    Form().CloseInBatchMode(false, "");
+  } else if (p1 == "-concsolves") {
+    SetConcurrentSolveStatus(P2 == "2", P2 == "3", true);
+    Form().CloseInBatchMode(false, "");
+  } else if (p1 == "-viewbatchjobslogfile") {
+    RunEditor2(state.BatchJobsLogFile, false);
+    Form().CloseInBatchMode(false, "");
+  } else {
+    // The requests whose commands are other parts' work: policy to base,
+    // zip archives, accuracy summaries, reports, where to start, the
+    // sensitivity analysis.
+    if (p1 == "-checkwheretostart") state.CheckWhereToStartRequested = true;
+    if (p1 == "-accruns") state.AccRunsRequested = true;
+    if (p1 == "-writerep") state.WriteReportRequested = true;
+    EndWithError(kNotYetImplemented);
+  }
+}
+
+namespace {
+
+void RunForm(const std::vector<std::string>& a) {
+  const std::string P1 = P(a, 0), p1 = Lower(P1);
+  const std::string p2 = a.size() > 1 ? Lower(a[1]) : std::string("all");
+  const std::string P3 = P(a, 2);
+  std::string error;
+  auto fail = [&](const std::string& t) {
+    if (error.empty()) error = t;
+  };
+  if (!P3.empty()) {
+    std::string ds1 = kxsysutils::MakeFullFileName(state.StartUpFolder, rtl::ChangeFileExt(P3, ".ds1"));
+    std::error_code ec;
+    if (!fs::exists(ds1, ec))
+      fail("DS1 file: " + ds1 + " does not exist");
+    else if (!simdet::LoadDynamicSimInfo(ds1, "all"))
+      fail("Could not load sim details from " + ds1);
+  }
+  auto& rq = batch.Run;
+  rq = BatchState::RunRequest{};
+  const bool rerunUsed = !state.DoNotRerunBaseWithPolClosures;
+  if (p1 == "base")
+    rq.SimTypes = {true, false, false};
+  else if (p1 == "rerun") {
+    if (!rerunUsed) fail("Nothing to do");
+    rq.SimTypes = {false, true, false};
+  } else if (p1 == "policy")
+    rq.SimTypes = {false, false, true};
+  else if (p1 == "all")
+    rq.SimTypes = {true, rerunUsed, true};
+  else if (p1 == "base+rerun")
+    rq.SimTypes = {true, rerunUsed, false};
+  else if (p1 == "rerun+policy")
+    rq.SimTypes = {false, rerunUsed, true};
+  else
+    fail("Unexpected Param1 - expected base, rerun, policy, all, base+rerun or rerun+policy");
+
+  const int nYears = SimRec().NumYear;
+  int first = 1, last = nYears;
+  if (p2 == "all") {
+  } else if (p2 == "ss") {
+    first = last = 0;
+  } else {
+    auto dash = p2.find('-');
+    std::int32_t y1 = 0, y2 = 0;
+    if (dash == std::string::npos || dash == 0 || dash + 1 == p2.size() || !ToInt(p2.substr(0, dash), y1) ||
+        !ToInt(p2.substr(dash + 1), y2)) {
+      fail("Unexpected Param2");
+    } else {
+      first = PeriodOfYear(y1);
+      last = PeriodOfYear(y2);
+      if (first == 0) fail(p2.substr(0, dash) + " is not one of the years on Closure/Shocks page");
+      if (last == 0) fail(p2.substr(dash + 1) + " is not one of the years on Closure/Shocks page");
+    }
+  }
+
+  std::vector<std::string> lines{kStartPlus, Now(), "Begin batch job. Param1 is " + P1 + "  Param2 is " + p2};
+  if (!P3.empty()) lines.push_back("  Param3 is " + P3);
+  lines.push_back("Working directory for Dravolin is: " + WorkDir());
+  lines.push_back("Sim Details File Name is: " + rtl::ExtractFileName(DefaultDS1Name()));
+  AppendToBatchJobsLog(lines);
+  if (!error.empty()) {
+    EndWithError(error);
+    return;
+  }
+  rq.Requested = true;
+  rq.NumPeriods = nYears;
+  rq.DoSims = p2 != "ss";
+  rq.FirstPeriod = first;
+  rq.LastPeriod = last;
+  rq.DoSSJobs = (!state.DoNotRunSSJobs1 && last == nYears) || p2 == "ss";
+  StartBatchBigJob();
+}
+
+}  // namespace
+
+void StartBatchBigJob() { Form().CloseInBatchMode(true, kNotYetImplemented); }
+
+void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
+  if (batch.Closing) return;
+  batch.Closing = true;
+  // The requests are consumed: the save below must not end the run again.
+  state.CloseAfterSaveSim = state.CloseAfterLoadSim = false;
+  state.SaveSimRequested = state.LoadSimRequested = false;
+  if (HasBeenError && !ErrorMessage.empty())
+    kxdebuginfo::WriteDebugInfo("Error in batch mode:\r\n" + ErrorMessage, "", "", kxdebuginfo::dmtError);
+  state.BatchRunHadError = HasBeenError;
+  std::vector<std::string> lines{"At end of job, default Sim Details File Name is: " + DefaultDS1Stem() +
+                                 " [indicates model and sim names]"};
+  const std::string name = FreeBatchJobName(WorkDir());
+  if (!name.empty()) {
+    std::string msg;
+    if (simdet::WriteDynamicSimInfo(name, false, 0, msg)) {
+      batch.SavedBatchJobFile = name;
+      lines.push_back("At end of job, saved sim details file: " + name);
+    }
+  }
+  if (HasBeenError) {
+    lines.push_back(ErrorMessage.empty() ? "Job finished with error." : "Job finished with error: " + ErrorMessage);
+    lines.push_back(Now());
+  } else {
+    lines.push_back("Job ended successfully " + Now());
+  }
+  lines.push_back(kEndPlus);
+  AppendToBatchJobsLog(lines);
+  batch.Closed = true;
+  Form().Exit1Click();
+}
+
+}  // namespace dravol

@@ -1,0 +1,56 @@
+// Batch mode of the main window: the command line read by StartBatchRun,
+// the blocks of the batch jobs log, and the end of every batch run
+// (CloseBatchRun, the body of the window's CloseInBatchMode).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dravol {
+
+struct BatchState {
+  // The parameters after the program's name, as given.
+  std::vector<std::string> CommandLine;
+  // The run form's request, kept for the run engine and for tests.
+  struct RunRequest {
+    bool Requested = false;
+    std::array<bool, 3> SimTypes{};  // Base, Rerun, Policy
+    bool DoSims = false;
+    std::int32_t FirstPeriod = 0, LastPeriod = 0;
+    bool DoSSJobs = false;
+    std::int32_t NumPeriods = 0;
+  } Run;
+  bool Closing = false;  // CloseBatchRun has run (a batch run ends once)
+  bool Closed = false;   // the window was told to close
+  std::string SavedBatchJobFile;
+};
+inline BatchState batch;
+void ResetBatchState();
+
+// Reads the command line (batch.CommandLine) and carries out its one
+// request; every path ends the run through Form().CloseInBatchMode, at once
+// or when the request (load, save, big job) is done.
+void StartBatchRun();
+
+// The body of CloseInBatchMode: the end block of the batch jobs log, the
+// sim details saved as the first free "batchjob<N>.ds1", then Exit1Click.
+void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage);
+
+// "batchjob" + N + ".ds1" in Dir for the smallest N of 1 to 5000 that is
+// free; empty when none is.
+std::string FreeBatchJobName(const std::string& Dir);
+
+void CreateBatchJobsLogFileIfNecessary();
+// Appends a block of lines (CR LF) to the batch jobs log when it exists.
+bool AppendToBatchJobsLog(const std::vector<std::string>& Lines);
+
+// The text a request of a part not built yet ends its run with.
+inline constexpr const char* kNotYetImplemented = "Sorry. This is not yet implemented.";
+
+// Starts the big job of the run form; ends the run with kNotYetImplemented
+// until the run engine's big job is built.
+void StartBatchBigJob();
+
+}  // namespace dravol

@@ -1,0 +1,331 @@
+#include "gui/main/dravolapp.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "gui/engine/jobmodel.h"
+#include "gui/engine/runrec.h"
+#include "gui/engine/slots.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/forms/appinstance.h"
+#include "gui/forms/kxguikit.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/batchmode.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simrecfile.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/locdirs.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+#include "platform/window/window.h"
+#include "solver/base/clock.h"
+#include "solver/base/process_exit.h"
+
+namespace dravol {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kProgramName = "Dravolin";
+const char* const kProbe = "testfil.$$$";
+
+bool Exists(const std::string& f) {
+  std::error_code ec;
+  return !f.empty() && fs::exists(f, ec);
+}
+
+void ErrorBox(const std::string& Msg) {
+  workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+void FormCreate(const std::vector<std::string>& Params) {
+  auto& s = state;
+  // If sim job crashes: continue with the other parts.
+  s.ContinueWithOtherPartsOfJobIfPossible1 = true;
+  s.IfSimJobCrashesStopImmediately1 = false;
+  s.StopIfSimJobCrashes = false;
+  s.MaxConcurrentSSAJobs = 1;
+  s.ManageMMNZ = true;
+  // Batch requests off.
+  s.LoadZipRequested = s.LoadClShZipRequested = s.LoadSimRequested = s.SaveSimRequested = false;
+  s.WriteReportRequested = s.AccRunsRequested = s.PolToBaseRequested = false;
+  s.ZipFileToLoad.clear();
+  s.LoadSimFile.clear();
+  s.SaveSimFile.clear();
+  s.WriteReportFile.clear();
+  s.SSABatchRequested = false;
+  s.SSABatchDetailsFile.clear();
+  s.SSABatchQuadrature.clear();
+  s.SSAName.clear();
+  s.CheckWhereToStartRequested = false;
+  s.BatchMode = !Params.empty();
+  s.LastRunWasBatch = false;
+  s.StartUpFolder = plat::sys::current_folder();
+  s.BatchRunHadError = false;
+  s.UsePatternsWhenChangeSimNames = true;
+  s.CurrentStateReadError = s.TempFolderOk = s.KeepFolderOk = false;
+  ResetBatchState();
+  batch.CommandLine = Params;
+  simdet::InitialiseYearToFromRowNumbers();
+  solmdlg::SetJohansen(solmdlg::state.AltSLMethod);
+  solmdlg::SetDefaultAutoAccMethod(solmdlg::state.AltAutoAccMethod);
+  s.StartUpDone = false;
+  s.SaveSimDetailsWithoutAsking = false;
+  s.StartedJob = 0;
+  s.NotDeveloperMode = !s.DeveloperMode;
+  // Rational expectations.
+  s.DoRECheckBox = false;
+  s.REIterationsBaseSpinEdit = 30;
+  s.REIterationsRerunSpinEdit = 1;
+  s.REIterationsPolicySpinEdit = 20;
+  s.REPolicyStartSpinEdit = 0;
+  s.CreateREHARFiles1 = s.PreserveREROREXTFiles1 = s.PreserveRECSVFiles1 = true;
+  s.CarryOutStandardTolmekREChecks1 = true;
+  s.NROFileAllowsSeveralREIterationsonRerun1 = false;
+  runeng::engine.PolStartYearNo = 1;
+  WhetherToDeleteTempDirFilesOnExit(true, true);
+  s.ActivePage = 0;
+
+  // Folders.
+  s.ProgramFolder = rtl::ExtractFileDir(plat::sys::program_file());
+  s.SaveZipArchiveFolder = kxsysutils::MakeFullFileName(s.ProgramFolder, "archive");
+  s.SaveClosureShockZipFolder = kxsysutils::MakeFullFileName(s.SaveZipArchiveFolder, "clos-sh");
+  {
+    std::error_code ec;
+    fs::create_directories(s.SaveClosureShockZipFolder, ec);
+  }
+  s.LoadZipArchiveFolder = s.SaveZipArchiveFolder;
+  s.LoadClosureShockZipFolder = s.SaveClosureShockZipFolder;
+  s.SSAHelpFile = kxsysutils::MakeFullFileName(s.ProgramFolder, "ssa.chm");
+  s.MainHelpFile = kxsysutils::MakeFullFileName(s.ProgramFolder, "dravolin.chm");
+  s.ContentsHelpFile = s.MainHelpFile;
+  s.RationalExpectationsHelpFile =
+      s.RationalExpectationsAvailable ? kxsysutils::MakeFullFileName(s.ProgramFolder, "rexphelp.chm") : "";
+  SimRec().SimDir = SimRec().OrgSimDir = s.StartUpFolder;
+
+  std::string folder, report;
+  bool defined = false;
+  s.TempFolderOk = locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined);
+  s.FoundTempFolder = folder;
+  s.TempFolder = s.TempFolderOk ? folder : "";
+  s.TempFolderForNextRun = s.TempFolder;
+  s.WarnAboutTempFolderName = true;
+  if (s.TempFolderOk) plat::sys::add_owned_folder(s.TempFolder);
+  folder.clear();
+  s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined);
+  s.KeepFolder = s.KeepFolderOk ? folder : "";
+  if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
+  runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
+  s.EditorProgram.clear();
+  s.SpreadsheetProgram.clear();
+  s.SOLViewerProgram.clear();
+  s.HARViewerProgram.clear();
+  s.TessaryProgram.clear();
+
+  // Concurrent solves from the processor count.
+  const int cpus = plat::sys::processor_count();
+  if (cpus <= 1) {
+    s.LastJobSlot = 1;
+    SetConcurrentSolveStatus(false, false, true);
+  } else {
+    s.LastJobSlot = 3;
+    SetConcurrentSolveStatus(cpus == 2, cpus > 2, true);
+  }
+  s.UseBatJobsforConcurrentSolves1 = false;
+  s.JobOrder = "pol-ASAP";
+  s.JobsLogFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "bigjobs.log");
+  s.BatchJobsLogFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "BatchJobs.log");
+  s.AddtoJobsLogFile1 = s.AddToJobsLog = true;
+  s.NeverUseBatJobforSims1 = false;
+  if (s.AddToJobsLog) {
+    CreateJobsLogFileIfNecessary();
+    if (!Exists(s.JobsLogFile)) s.AddtoJobsLogFile1 = s.AddToJobsLog = false;
+  }
+  s.CurrentStateFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "DrvlSim.txt");
+  solmdlg::SetGragg(solmdlg::state.MainSLMethod);
+  s.SolutionMethodLabel = "Gragg 2,4,6";
+  simdet::SetSimRecordDefault(SimRec(), s.ProgramFolder, false);
+  SimRec().SimDir = SimRec().OrgSimDir = s.StartUpFolder;
+  s.FirstYearInputFilesListBox.clear();
+
+  // The options file: the keep folder's, else the older keep folder's.
+  s.OptionsFolder = s.KeepFolder;
+  auto ini = [&] { return kxsysutils::MakeFullFileName(s.OptionsFolder, "Dravolin.ini"); };
+  if (!s.KeepFolder.empty() && !Exists(ini())) {
+    std::string old;
+    if (locdirs::GetKXKeepDir("DRVLkeep", kProbe, old, report, defined) &&
+        Exists(kxsysutils::MakeFullFileName(old, "Dravolin.ini")))
+      s.OptionsFolder = old;
+  }
+  bool doRE = false;
+  if (!s.OptionsFolder.empty() && Exists(ini())) {
+    simdet::ReadIniOptions(ini(), true, true, true, true, doRE);
+  } else if (!s.OptionsFolder.empty() && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
+             [&] {
+               std::ofstream f(ini(), std::ios::binary);
+               return static_cast<bool>(f);
+             }()) {
+    simdet::ReadIniOptions(ini(), true, false, false, false, doRE);
+    std::error_code ec;
+    fs::remove(ini(), ec);
+  } else {
+    simdet::SetDefaultUserOptions();
+  }
+  if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
+  const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
+  if (!s.OptionsFolder.empty() && Exists(current)) {
+    std::string err;
+    if (!simdet::ReadWriteSimRecordToFile(SimRec(), true, current, s.DoNotRerunBaseWithPolClosures, err)) {
+      s.CurrentStateReadError = true;
+      simdet::SetSimRecordDefault(SimRec(), s.ProgramFolder, false);
+      SimRec().SimDir = SimRec().OrgSimDir = s.StartUpFolder;
+    }
+  }
+  UpdateRerunBaseWithPolClosures(s.DoNotRerunBaseWithPolClosures);
+  simdet::CalcDataYearForPeriod(SimRec());
+  if (!s.TempFolder.empty()) runeng::SetDosJobsWorkDir();
+  s.UseCMFStart = {true, true};
+  s.FirstTimerTickPending = true;
+  s.TimerElapsedSeconds = 0;
+}
+
+void FirstTimerTick() {
+  auto& s = state;
+  s.FirstTimerTickPending = false;
+  if (s.TempFolder.empty() || !plat::sys::folder_writeable(s.TempFolder)) {
+    qmutil::ReportTempDirNotOk(kProgramName, 7121);
+    s.TempFolder = "??";
+    Form().Exit1Click();
+    return;
+  }
+  if (!s.KeepFolderOk) {
+    qmutil::ReportKeepDirNotOk(kProgramName, 7122);
+    s.KeepFolder = "??";
+    Form().Exit1Click();
+    return;
+  }
+  JustAfterStarting();
+}
+
+void JustAfterStarting() {
+  auto& s = state;
+  std::string path;
+  for (const char* p : {"totvex", "spreon", "morfex", "glimpex", "fusilor"}) IsNotAvailable(p, path);
+  simdet::ProcessModel(false, false);
+  simdet::AreInputDataFilesSelected(s.BatchMode);
+  SetupPolStartYearNo2(3, true);
+  if (s.CurrentStateReadError)
+    workarea::KXMsgDlg(
+        "There was an error reading the status of Dravolin as stored\r\n from the last time you ran it.\r\n"
+        "Default values have been set, as you can see (for example) from the Closure/Shocks page.\r\n"
+        "You can continue to run Dravolin.\r\n"
+        "However, it this problem persists, please tell the developers of Dravolin.",
+        wnd::mtWarning, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7073);
+  s.StartUpDone = true;
+  if (s.BatchMode) {
+    StartBatchRun();
+    return;
+  }
+}
+
+void CloseDown() {
+  auto& s = state;
+  if (s.DeleteTempFilesOnExit && !s.DeveloperMode) {
+    // Only the program's own folders: an empty or "??" folder name would
+    // make a relative folder of whatever the current folder is.
+    if (s.TempFolder.size() > 3 && s.TempFolder != "??" && s.TempFolder.front() == '/' &&
+        Lower(s.TempFolder) != Lower(s.ProgramFolder)) {
+      kxutil::ClearDirectory(s.TempFolder);
+      kxutil::ClearDirectory(kxsysutils::MakeFullFileName(s.TempFolder, "simdir2"));
+      kxutil::ClearDirectory(kxsysutils::MakeFullFileName(s.TempFolder, "simdir3"));
+    }
+  }
+  if (s.KeepFolderOk && s.KeepFolder != "??") {
+    const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
+    if (!simdet::WriteIniOptions(ini, ""))
+      ErrorBox("Cannot write the options file " + ini + "[CloseDown]");
+    std::string err;
+    if (!s.CurrentStateFile.empty() &&
+        !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures, err))
+      ErrorBox(err + "[CloseDown]");
+  }
+  if (s.MRUItems) s.MRUItems.reset();
+}
+
+int ExitCode() { return state.BatchMode && state.BatchRunHadError ? 1 : 0; }
+
+void TDravolinHeadlessForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {
+  TRecordingForm::CloseInBatchMode(HasBeenError, ErrorMessage);
+  CloseBatchRun(HasBeenError, ErrorMessage);
+}
+
+void TDravolinHeadlessForm::Exit1Click() {
+  TRecordingForm::Exit1Click();
+  CloseRequested = true;
+}
+
+int DravolinMain(const std::vector<std::string>& Params) {
+  const bool batchRun = !Params.empty();
+  if (!batchRun) {
+    const char* plat = std::getenv("QT_QPA_PLATFORM");
+    const char* disp = std::getenv("DISPLAY");
+    const char* way = std::getenv("WAYLAND_DISPLAY");
+    if ((!plat || !*plat) && (!disp || !*disp) && (!way || !*way)) {
+      std::cerr << kNoDisplay << "\n";
+      return 1;
+    }
+  }
+  kxguikit::StartOptions opts;
+  opts.InstanceName = "dravolin";
+  kxguikit::StartKit(opts);
+  struct Stop {
+    ~Stop() { kxguikit::StopKit(); }
+  } stop;
+  wnd::SetApplicationTitle(kProgramName);
+  // A batch run never waits for a person, also when a display exists.
+  if (batchRun) wnd::SetBatchMode(true);
+  if (!appinstance::IsFirstAppInstance()) {
+    if (batchRun) {
+      ErrorBox(kSecondCopyInBatch);
+      std::cerr << kSecondCopyInBatch << "\n";
+      return 1;
+    }
+    appinstance::ShowOtherAppInstance();
+  }
+  ResetState();
+  auto form = std::make_shared<TDravolinHeadlessForm>();
+  RegisterForm(form);
+  FormCreate(Params);
+  FirstTimerTick();
+  if (!batchRun && !form->CloseRequested) {
+    // The drawn main window is not there yet: say so rather than sit
+    // without a window.
+    std::cerr << "Dravolin: the main window is not available in this build; use batch options.\n";
+    form->CloseRequested = true;
+    state.BatchRunHadError = true;
+  }
+  while (!form->CloseRequested) {
+    wnd::ProcessMessages();
+    rt::clocks().sleep_ms(20);
+  }
+  CloseDown();
+  RegisterForm(nullptr);
+  const int code = batchRun ? ExitCode() : (state.BatchRunHadError ? 1 : 0);
+  return code;
+}
+
+}  // namespace dravol

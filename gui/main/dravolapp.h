@@ -1,0 +1,47 @@
+// The program's start-up and close-down around the main window: the state
+// the window's creation prepares (folders, options file, current state),
+// the first tick of the job timer that finishes start-up and hands over to
+// batch mode or to the user, the close-down that writes the options and the
+// current state back, and the whole program for main().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/main/dravol.h"
+
+namespace dravol {
+
+// Prepares the main window's state; Params are the command-line parameters
+// (any makes a batch run).
+void FormCreate(const std::vector<std::string>& Params);
+// The first tick of the job timer: the folder checks, then JustAfterStarting.
+void FirstTimerTick();
+void JustAfterStarting();
+// Empties the program's own temporary folders (when asked) and writes the
+// options file, the window position and the current state.
+void CloseDown();
+// The exit code of the program once the window closed.
+int ExitCode();
+
+// The main window's calls without a drawn window: batch runs end through
+// CloseBatchRun; a close request ends the event loop.
+class TDravolinHeadlessForm : public TRecordingForm {
+ public:
+  bool CloseRequested = false;
+  void CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) override;
+  void Exit1Click() override;
+};
+
+// The messages of the start.
+inline constexpr const char* kSecondCopyInBatch =
+    "Cannot run in batch mode since another copy of Dravolin is already running.";
+inline constexpr const char* kNoDisplay =
+    "Dravolin needs a display (DISPLAY or WAYLAND_DISPLAY) for its window, or batch options on its command line.";
+
+// The whole program: start, run until the window closes, close down.
+// Returns the process exit code.
+int DravolinMain(const std::vector<std::string>& Params);
+
+}  // namespace dravol

@@ -1,0 +1,162 @@
+#include "gui/main/simoverview.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/support/kxsysutils_paths.h"
+
+namespace dravol {
+
+namespace {
+
+bool ToInt(const std::string& s, int& v) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string SimNameFromEdit(const std::string& Text) {
+  std::string n;
+  for (char c : Text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    n += (std::isalnum(u) && u < 0x80) || c == '_' ? static_cast<char>(std::toupper(u)) : 'Z';
+    if (n.size() == 3) break;
+  }
+  while (n.size() < 3) n += 'Z';
+  return n;
+}
+
+std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Year) {
+  std::string t = Text;
+  for (char& c : t)
+    if (c == ' ') c = '0';
+  t.resize(4, '0');
+  if (!ToInt(t, Year)) Year = CurrentStartYear;
+  return t;
+}
+
+int NumYearFromEdit(const std::string& Text) {
+  std::string t;
+  for (char c : Text)
+    if (c != ' ') t += c;
+  int n = 0;
+  if (!ToInt(t, n)) n = 10;
+  return n;
+}
+
+bool SimnameMaskEditChange(int Tag, const std::string& Text) {
+  auto& R = SimRec();
+  if (Tag < 1 || Tag > 3 || Text == R.SimName[Tag]) return false;
+  R.SimName[Tag] = SimNameFromEdit(Text);
+  Form().SetUpCMFtableChangeYears();
+  return true;
+}
+
+bool StartYearMaskEditChange(const std::string& Text) {
+  auto& R = SimRec();
+  if (Text == std::to_string(R.StartYear - 1)) return false;
+  int year = 0;
+  StartYearText(Text, R.StartYear, year);
+  R.StartDataYear = year;
+  simdet::CalcDataYearForPeriod(R);
+  return true;
+}
+
+void NumYearMaskEditChange(const std::string& Text) {
+  auto& R = SimRec();
+  R.NumYear = std::clamp(NumYearFromEdit(Text), 0, simdet::kMaxYear);
+  simdet::CalcDataYearForPeriod(R);
+  Form().UpdateLengthPeriodsStuff();
+}
+
+void TimeUnitBoxesClicked(bool Quarters, bool QuartersChecked, bool MonthsChecked) {
+  auto& R = SimRec();
+  const bool nowChecked = Quarters ? QuartersChecked : MonthsChecked;
+  const bool otherChecked = Quarters ? MonthsChecked : QuartersChecked;
+  if (nowChecked)
+    R.TimeUnit = Quarters ? "quarter" : "month";
+  else if (!otherChecked)
+    R.TimeUnit = "year";
+  const int top = R.TimeUnit == "quarter" ? 4 : R.TimeUnit == "month" ? 12 : 0;
+  if (top > 0) R.StartDataQuarterOrMonth = std::clamp(R.StartDataQuarterOrMonth, 1, top);
+  simdet::CalcDataYearForPeriod(R);
+  Form().SetupSimOverviewPage();
+}
+
+std::vector<std::string> LengthPeriodsItems() {
+  const auto& R = SimRec();
+  std::vector<std::string> items;
+  for (int i = 1; i <= R.NumYear && i <= simdet::kMaxYear; ++i) {
+    const int len = R.LengthPeriods[i];
+    items.push_back("Period " + std::to_string(i) + " is " + std::to_string(len) + " " + R.TimeUnit +
+                    (len >= 2 ? "s" : ""));
+  }
+  return items;
+}
+
+std::string LengthPeriodsLabelCaption() { return "Lengths of Periods in " + SimRec().TimeUnit + "s :"; }
+
+bool SimOverviewPageOk() {
+  auto& R = SimRec();
+  if (R.NumYear == 0) {
+    R.NumYear = 1;
+    Form().SetupSimOverviewPage();
+  }
+  if (R.StartYear + R.NumYear - 1 > 9999) {
+    workarea::KXMsgDlg(
+        "Please adjust Starting Year and/or Number of Years on Sim Overview page so that ending year is at most "
+        "9999.",
+        wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    Form().TabbedNotebook1Changing(2);
+    state.ActivePage = 2;
+    return false;
+  }
+  return true;
+}
+
+std::string CheckSimNameChangeMessage() {
+  const auto& R = SimRec();
+  const std::string ds1 = simdet::GetOfferDS1Name(simdet::model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir,
+                                                  state.DoNotRerunBaseWithPolClosures);
+  if (!kxsysutils::FileExists(ds1)) return {};
+  static const char* words[] = {"Base", "Rerun", "Policy"};
+  std::string list;
+  for (int t = 1; t <= 3; ++t) {
+    if (t == 2 && state.DoNotRerunBaseWithPolClosures) continue;
+    if (!R.SimName[t].empty()) list += std::string("   ") + words[t - 1] + ": " + R.SimName[t];
+  }
+  return "You have changed the Sim Names to:\r\n" + list +
+         "\r\nYou have previously saved Simulation Details relating to these names.\r\n"
+         "Maybe you really intended to load these Simulation Details.\r\n"
+         "[Loading these Simulation Details will load the information you saved earlier\r\n"
+         "  to the Model/Data, Sim Overview and Closure/Shock pages.\r\n"
+         " It will also load information about when you have run parts of the Base etc.]\r\n"
+         "You can load these Simulation Details via the menu item\r\n"
+         " \"Load Simulation Details...\" under the File menu.";
+}
+
+int NearestEven(double X) { return static_cast<int>(std::nearbyint(X)); }
+
+TLayoutUnits LayoutUnits(int U, bool REShown, int MaxWidth, int MaxHeight) {
+  TLayoutUnits l;
+  l.U = U;
+  l.H = 3 * U / 2;
+  l.B = 8 * U;
+  l.S = 4 * U;
+  l.D = NearestEven(0.18 * U);
+  l.L = NearestEven(2.1 * 8 * U);
+  l.BottomPanel = NearestEven(2.5 * U);
+  l.MinWidth = std::min(53 * U, MaxWidth);
+  l.MinHeight = std::min(MaxHeight, (REShown ? 43 : 38) * U);
+  return l;
+}
+
+}  // namespace dravol

@@ -1,0 +1,47 @@
+// The rules of the Sim Overview page, apart from its controls: what the
+// edits make of the text typed into them, the lists the page shows, the
+// check of the periods, and the layout arithmetic of the main window (one
+// unit, the font height, drives every size).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dravol {
+
+// A sim name from an edit's text: blanks, and anything but letters, digits
+// and "_", become "Z"; padded or cut to three characters with "Z"; upper
+// case. A name is part of every output file name.
+std::string SimNameFromEdit(const std::string& Text);
+// The first-year edit: blanks become "0", padded or cut to four characters
+// with "0". Year is that number, or CurrentStartYear when it is none.
+std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Year);
+// The number-of-periods edit: blanks removed; 10 when empty or not a number.
+int NumYearFromEdit(const std::string& Text);
+
+// Edit handlers on SimRec(): true when the record changed.
+bool SimnameMaskEditChange(int Tag, const std::string& Text);
+bool StartYearMaskEditChange(const std::string& Text);
+void NumYearMaskEditChange(const std::string& Text);
+// "Use Quarters" / "Use Months" after a click (their new checked states).
+void TimeUnitBoxesClicked(bool Quarters, bool QuartersChecked, bool MonthsChecked);
+
+// "Period 1 is 1 year", ... for periods 1 to NumYear.
+std::vector<std::string> LengthPeriodsItems();
+std::string LengthPeriodsLabelCaption();
+// At least one period, last year at most 9999 (with the message otherwise).
+bool SimOverviewPageOk();
+// The message shown when saved sim details exist for the new names; empty
+// when they do not.
+std::string CheckSimNameChangeMessage();
+
+// The main window's layout quantities for the unit U (the font height in
+// pixels). Halves round to the even integer.
+int NearestEven(double X);
+struct TLayoutUnits {
+  int U = 0, H = 0, B = 0, S = 0, D = 0, L = 0, BottomPanel = 0;
+  int MinWidth = 0, MinHeight = 0;
+};
+TLayoutUnits LayoutUnits(int U, bool REShown, int MaxWidth, int MaxHeight);
+
+}  // namespace dravol

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-const fs::path kProgram = KX_MINICGE;
+const fs::path kProgram = fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge";
 const fs::path kProgramDir = kProgram.parent_path();
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }

@@ -24,6 +24,9 @@ struct TArchiveState {
   int OverwriteAnswer = 0;  // 0 ask, 13 No to All, 14 Yes to All
   bool OverwriteCancelled = false;
   bool WaitAbort = false;   // the wait window's Abort was pressed
+  // Set while one scenario is copied into another folder.
+  bool CopyingScenario = false;
+  std::string ScenarioTargetDir;
 };
 inline TArchiveState archive;
 void ResetArchiveState();

@@ -216,6 +216,13 @@ const frame::block_info block_table[] = {
     {.name = "m00007", .formula_steps = m00007_steps(), .run = &m00007},
     {.name = "m00008", .formula_steps = m00008_steps(), .run = &m00008},
     {.name = "m00009", .formula_steps = m00009_steps(), .run = &m00009},
+    {.name = "m00010", .formula_steps = m00010_steps(), .run = &m00010},
+    {.name = "m00011", .formula_steps = m00011_steps(), .run = &m00011},
+    {.name = "m00012", .formula_steps = m00012_steps(), .run = &m00012},
+    {.name = "m00013", .formula_steps = m00013_steps(), .run = &m00013},
+    {.name = "m00014", .formula_steps = m00014_steps(), .run = &m00014},
+    {.name = "m00015", .formula_steps = m00015_steps(), .run = &m00015},
+    {.name = "m00016", .formula_steps = m00016_steps(), .run = &m00016},
     {.name = "m00017", .formula_steps = m00017_steps(), .run = &m00017},
     {.name = "m00018", .formula_steps = m00018_steps(), .run = &m00018},
     {.name = "m00019", .formula_steps = m00019_steps(), .run = &m00019},
@@ -254,7 +261,8 @@ const frame::model_routines& routines() {
     std::vector<frame::routine_info> v(std::begin(routine_table), std::end(routine_table));
     const std::span<const frame::routine_info> kept[] = {
         m00003_routines(), m00004_routines(), m00005_routines(), m00006_routines(),
-        m00007_routines(), m00008_routines(), m00009_routines(), m00028_routines(),
+        m00007_routines(), m00008_routines(), m00009_routines(), m00010_routines(), m00011_routines(), m00012_routines(),
+        m00013_routines(), m00014_routines(), m00015_routines(), m00016_routines(), m00028_routines(),
         m00029_routines(), m00030_routines(), m00031_routines(), m00032_routines(),
         m00033_routines(), m00034_routines(), s00702_s00726_routines(),
         m00017_routines(), m00018_routines(), m00019_routines(), m00020_routines(),

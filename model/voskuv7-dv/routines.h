@@ -64,6 +64,36 @@ void m00009(frame::formula_context& ctx);
 std::span<const frame::formula_step> m00009_steps();
 std::span<const frame::routine_info> m00009_routines();
 
+// ---- blocks m00010 to m00016 (formulas_m00010.cpp to formulas_m00016.cpp):
+// each file holds its block, the block's routines and their registry rows ----
+void m00010(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00010_steps();
+std::span<const frame::routine_info> m00010_routines();
+
+void m00011(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00011_steps();
+std::span<const frame::routine_info> m00011_routines();
+
+void m00012(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00012_steps();
+std::span<const frame::routine_info> m00012_routines();
+
+void m00013(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00013_steps();
+std::span<const frame::routine_info> m00013_routines();
+
+void m00014(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00014_steps();
+std::span<const frame::routine_info> m00014_routines();
+
+void m00015(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00015_steps();
+std::span<const frame::routine_info> m00015_routines();
+
+void m00016(frame::formula_context& ctx);
+std::span<const frame::formula_step> m00016_steps();
+std::span<const frame::routine_info> m00016_routines();
+
 // ---- blocks m00017 to m00020 (blocks_m00017_m00020.cpp) and their
 // routines (formulas_m00017.cpp to formulas_m00020.cpp, each with its
 // registry rows) ----

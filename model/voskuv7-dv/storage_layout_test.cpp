@@ -381,6 +381,36 @@ TEST_F(Voskuv7DvStorage, SourceArraysHoldSet20ToItsBuiltInSize) {
   EXPECT_TRUE(coefficient_allocated(733));
 }
 
+// The reporting tables over the sets with built-in extents refuse, at
+// allocation, a set of one element more or less than the program was built
+// for: the formulas that fill them loop over the set's actual size.
+TEST_F(Voskuv7DvStorage, ReportingTablesHoldTheirSetsToTheBuiltInSizes) {
+  struct fixed_case {
+    std::int32_t csno;
+    std::int32_t set;
+    std::int32_t built;
+  };
+  const fixed_case cases[] = {{240, 21, 8}, {244, 34, 4}, {245, 33, 4}, {245, 20, 2}, {246, 20, 2},
+                              {247, 20, 2}, {248, 20, 2}, {248, 34, 4}, {249, 34, 4}, {250, 34, 4},
+                              {251, 20, 2}, {251, 34, 4}, {255, 34, 4}, {257, 34, 4}, {259, 22, 7},
+                              {260, 32, 3}};
+  for (const fixed_case& c : cases) {
+    ngda1c(c.csno, errmes);  // a number met before is allocated again
+    for (std::int32_t size : {c.built - 1, c.built + 1}) {
+      SCOPED_TRACE(std::to_string(c.csno) + " over set " + std::to_string(c.set) + " of " + std::to_string(size));
+      t::ssz(c.set) = size;
+      EXPECT_NE(stop_of([&] { ngal1c(c.csno, errmes); }), "no stop");
+      EXPECT_THAT(run.out_lines(), Contains("  %% Set SET" + std::to_string(c.set) + " has " + std::to_string(size) +
+                                            " elements but this program was built for " +
+                                            std::to_string(c.built) + "."));
+      EXPECT_FALSE(coefficient_allocated(c.csno));
+    }
+    t::ssz(c.set) = c.built;
+    ngal1c(c.csno, errmes);
+    EXPECT_TRUE(coefficient_allocated(c.csno)) << c.csno;
+  }
+}
+
 TEST_F(Voskuv7DvStorage, ReleaseFreesEveryArray) {
   // 236-273 and 312-314 among them: allocated again after a release, not
   // refused as still allocated.

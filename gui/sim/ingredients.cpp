@@ -1,0 +1,322 @@
+#include "gui/sim/ingredients.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <system_error>
+
+#include "gui/data/harrecords.h"
+#include "gui/forms/qmutil.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simrecfile.h"
+#include "gui/sim/ziphelp.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+#include "platform/zip/entries.h"
+
+namespace fs = std::filesystem;
+
+namespace simdet {
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+std::string Join(const std::string& Folder, const std::string& Name) { return (fs::path(Folder) / Name).string(); }
+
+bool Exists(const std::string& f) {
+  std::error_code ec;
+  return fs::exists(f, ec);
+}
+
+void Remove(const std::string& f) {
+  std::error_code ec;
+  fs::remove(f, ec);
+}
+
+// A nested zip of files stored flat, optionally ending with its file-id list.
+bool WriteNestedZip(const std::string& ZipName, const std::vector<std::string>& Files, bool WithIdList,
+                    std::string& Err) {
+  Remove(ZipName);
+  plat::zip::Writer w;
+  if (!w.Open(ZipName, Err)) return false;
+  for (const std::string& f : Files) {
+    if (!Exists(f)) {
+      Err = "File " + f + " does not exist.";
+      return false;
+    }
+    if (!w.AddFile(f, plat::zip::StoredName(f, "", false), plat::zip::Method::Deflated, Err)) return false;
+  }
+  if (WithIdList) {
+    std::string text;
+    for (const std::string& l : FileIdList(Files)) text += l + kCrLf;
+    if (!w.AddData(kFileIdListName, text, plat::zip::Method::Deflated, Err)) return false;
+  }
+  return w.Commit(Err);
+}
+
+// The private folder of the temporary folder where the outer archive is unpacked.
+std::string PrivateTempFolder(const std::string& Name, std::string& Err) {
+  std::string why;
+  const std::string made = plat::sys::make_private_folders(dravol::state.TempFolder, {Name}, why);
+  if (made.empty()) {
+    Err = why;
+    return "";
+  }
+  plat::sys::add_owned_folder(made);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(made, ec)) fs::remove_all(e.path(), ec);
+  return made;
+}
+
+bool ExtractNamed(const std::string& ZipName, const std::string& Base,
+                  const std::function<bool(const std::string&)>& Wanted) {
+  plat::zip::ExtractOptions opt;
+  opt.on_item_failure = [&](const std::string& name, const std::string& message) {
+    UnzipItemFailure(name.empty() ? ZipName : name, ZipName, true, message);
+  };
+  opt.abort = &archive.WaitAbort;
+  opt.restore_paths = false;
+  opt.select = [&](const plat::zip::EntryInfo& e) { return Wanted(rtl::LowerCase(e.name)); };
+  const plat::zip::ExtractResult r = plat::zip::ExtractEntries(ZipName, Base, opt);
+  return r.ok && !archive.UnzipFailed;
+}
+
+bool MakeFolder(const std::string& Folder) {
+  std::error_code ec;
+  fs::create_directories(Folder, ec);
+  return fs::is_directory(Folder, ec) && !fs::is_symlink(Folder, ec);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- writing
+
+std::string IngredientsHistoryText() {
+  const TSimRecord& r = dravol::SimRec();
+  const rtl::TDateTime now = rtl::Now();
+  std::string names;
+  static const char* const kTypeNames[] = {"Base", "Rerun", "Policy"};
+  for (int i = 1; i <= 3; ++i) {
+    if (r.SimName[i].empty()) continue;
+    if (i == 2 && dravol::state.DoNotRerunBaseWithPolClosures) continue;
+    names += std::string("   ") + kTypeNames[i - 1] + ": " + r.SimName[i];
+  }
+  return std::string("History of this ZIP Archive:") + kCrLf + "This ZIP Archive was created on " +
+         rtl::DateToStr(now) + " at " + rtl::TimeToStr(now) + kCrLf + " when the Working Directory was:" + kCrLf +
+         "   " + r.SimDir + kCrLf + "The Sim Names were:" + kCrLf + names + kCrLf;
+}
+
+bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists& L, std::string& Err) {
+  Err.clear();
+  const bool whole = L.Marker.empty();
+  const std::string tmp = PrivateTempFolder("zipbuild", Err);
+  if (tmp.empty()) return false;
+  const TSimRecord& r = dravol::SimRec();
+  const std::string ds1 = Join(tmp, "app.ds1"), ds2 = Join(tmp, "app.ds2"), ds0 = Join(tmp, "app.ds0"),
+                    hist = Join(tmp, "ziphist.txt");
+  if (!WriteIniOptions(ds1, "")) {
+    Err = "There was an error creating the ZIP file.\r\nMore details:\r\ncannot write the options[SaveIngredientsAsZip]";
+    return false;
+  }
+  {
+    auto copy = std::make_unique<TSimRecord>();
+    CopySimRecord(r, *copy);
+    std::string e;
+    if (!ReadWriteSimRecordToFile(*copy, false, ds2, dravol::state.DoNotRerunBaseWithPolClosures, e)) {
+      Err = e;
+      return false;
+    }
+  }
+  const std::string desc = GetSimDescriptionFileName(simdet::model.ModelName, r.SimName, r.DravolinFileNames,
+                                                     r.SimDir, dravol::state.DoNotRerunBaseWithPolClosures);
+  const bool have_desc = Exists(desc);
+  if (have_desc && !qmutil::FileCopyIncId(desc, ds0)) {
+    Err = "Cannot copy " + desc;
+    return false;
+  }
+  std::string e;
+  const bool have_hist = kxhar::WriteFileReplacing(hist, IngredientsHistoryText(), e);
+  std::string marker;
+  if (!whole) {
+    marker = Join(tmp, L.Marker + ".bpcsxxx");
+    if (!kxhar::WriteFileReplacing(marker, L.Marker, Err)) return false;
+  }
+  const std::string cmf = Join(tmp, "cmfbits.zip"), data = Join(tmp, "data.zip"), mdl = Join(tmp, "model.zip"),
+                    nro = Join(tmp, "nroetc.zip"), extra = Join(tmp, "extra.zip"), extra2 = Join(tmp, "extra2.zip");
+  if (!WriteNestedZip(cmf, L.CmfBits, true, Err)) return false;
+  if (whole && !WriteNestedZip(data, L.Data, true, Err)) return false;
+  const bool have_model = whole && !L.Model.empty();
+  if (have_model && !WriteNestedZip(mdl, L.Model, true, Err)) return false;
+  const bool have_nro = whole && !L.NroEtc.empty();
+  if (have_nro && !WriteNestedZip(nro, L.NroEtc, false, Err)) return false;
+  const bool have_extra = !L.Extra.empty();
+  if (have_extra && !WriteNestedZip(extra, L.Extra, false, Err)) return false;
+  const bool have_extra2 = whole && L.ExtraSubfolder;
+  if (have_extra2) {
+    Remove(extra2);
+    if (!ZipAllFilesOneDirAndSubdirs(r.SimDir, "extra", extra2)) {
+      Err = "There was an error creating the ZIP file" + std::string(kCrLf) + extra2;
+      return false;
+    }
+  }
+  // The outer archive: bare names, in the layout's order.
+  plat::zip::Writer w;
+  if (!w.Open(ZipName, Err)) return false;
+  std::vector<std::string> order = {ds1, ds2};
+  if (have_desc) order.push_back(ds0);
+  if (have_hist) order.push_back(hist);
+  if (!whole) order.push_back(marker);
+  order.push_back(cmf);
+  if (whole) order.push_back(data);
+  if (have_model) order.push_back(mdl);
+  if (have_nro) order.push_back(nro);
+  if (have_extra) order.push_back(extra);
+  if (have_extra2) order.push_back(extra2);
+  for (const std::string& f : order)
+    if (!w.AddFile(f, plat::zip::StoredName(f, "", false), plat::zip::Method::Deflated, Err)) return false;
+  if (!w.Commit(Err)) return false;
+  std::error_code ec;
+  for (const auto& de : fs::directory_iterator(tmp, ec)) fs::remove_all(de.path(), ec);
+  return true;
+}
+
+// ---------------------------------------------------------------- restoring
+
+std::string SuggestRestoreFolder(const std::string& ZipName) {
+  const fs::path zip(ZipName);
+  const fs::path parent = zip.parent_path();
+  const std::string stem = zip.stem().string();
+  const fs::path first = parent / stem;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(first, ec))) return first.string();
+  for (int n = 1; n <= 10000; ++n) {
+    const fs::path p = parent / (stem + "-v" + std::to_string(n));
+    if (!fs::exists(fs::symlink_status(p, ec))) return p.string();
+  }
+  return (parent / "restorexx").string();
+}
+
+std::string RefuseRestoreTarget(const std::string& Folder) {
+  std::error_code ec;
+  const fs::path canon = fs::weakly_canonical(Folder, ec);
+  if (canon == fs::path("/"))
+    return "Please choose another directory.\r\nRestoring to a top-level directory is unwise and is not allowed.";
+  const fs::path prog = fs::weakly_canonical(dravol::state.ProgramFolder, ec);
+  if (!dravol::state.ProgramFolder.empty() && canon == prog)
+    return "Please choose another directory.\r\nRestoring to the same directory as this program is running in is not "
+           "allowed.";
+  return "";
+}
+
+bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Target, bool DoModel, bool DoData,
+                            bool DoCMF, TRestoreInfo& Info) {
+  Info = TRestoreInfo{};
+  std::vector<std::string> names;
+  const bool listed = ListFilesInZipFile(ZipName, names);
+  const std::string reason = IngredientsRefusalReason(listed, names, DoData, DoCMF);
+  if (!reason.empty()) {
+    Info.Error = IngredientsRefusalMessage(ZipName, reason);
+    return false;
+  }
+  Info.Error = RefuseRestoreTarget(Target);
+  if (!Info.Error.empty()) return false;
+  if (!MakeFolder(Target)) {
+    Info.Error = "Cannot create the folder " + Target;
+    return false;
+  }
+  // First stage: the outer archive's entries into a private folder.
+  archive.OverwriteAnswer = 14;
+  archive.UnzipFailed = false;
+  std::string err;
+  const std::string ext = PrivateTempFolder("Extract", err);
+  if (ext.empty()) {
+    Info.Error = "Cannot locate the temporary directory.";
+    return false;
+  }
+  auto is = [](const std::string& n, const char* want) { return n == want; };
+  bool ok = ExtractNamed(ZipName, ext, [&](const std::string& n) {
+    return n.size() > 4 && n.find(".ds") == n.size() - 4 ? true
+           : is(n, "ziphist.txt") || (DoModel && is(n, "model.zip")) || (DoData && is(n, "data.zip")) ||
+               (DoCMF && is(n, "cmfbits.zip")) || is(n, "nroetc.zip") || is(n, "extra.zip") || is(n, "extra2.zip");
+  });
+  if (ok && DoCMF) {
+    for (int t = 1; t <= 3; ++t)
+      for (int p = 1; p <= 3; ++p) Remove(CLSHMarkerFileName(t, p));
+    ok = ExtractNamed(ZipName, dravol::state.TempFolder, [](const std::string& n) {
+      return n.size() > 8 && n.substr(n.size() - 8) == ".bpcsxxx";
+    });
+  }
+  if (!ok) {
+    Info.Error = "Restoring unsuccessful.";
+    return false;
+  }
+  // Second stage: the nested zips into the target and its sub-folders.
+  archive.OverwriteAnswer = dravol::state.BatchMode || archive.CopyingScenario ? 14 : 0;
+  auto nested = [&](const char* zip, const std::string& folder, bool times) {
+    archive.OverwriteCancelled = false;
+    if (!MakeFolder(folder)) return false;
+    return ExtractAllFilesInZip2(Join(ext, zip), folder, times);
+  };
+  if (ok && DoModel && Exists(Join(ext, "model.zip"))) {
+    ok = nested("model.zip", Join(Target, "model"), true);
+    Info.ModelProgramLeftOut = Exists(Join(Join(Target, "model"), "noexeinzip.txt"));
+  }
+  if (ok && DoData && Exists(Join(ext, "data.zip"))) ok = nested("data.zip", Join(Target, "data"), true);
+  if (ok && Exists(Join(ext, "nroetc.zip"))) ok = nested("nroetc.zip", Join(Target, "nroetc"), false);
+  if (ok && Exists(Join(ext, "extra.zip"))) ok = nested("extra.zip", Join(Target, "extra"), false);
+  if (ok && Exists(Join(ext, "extra2.zip"))) ok = MakeFolder(Join(Target, "extra")) && nested("extra2.zip", Target, false);
+  if (ok && DoCMF) ok = nested("cmfbits.zip", Target, true);
+  if (ok) {
+    archive.OverwriteAnswer = 14;
+    ok = ExtractNamed(ZipName, Target, [](const std::string& n) { return n == "app.ds2"; });
+  }
+  if (!ok) {
+    Info.Error = archive.WaitAbort ? "Unzipping halted via Cancel button." : "Restoring unsuccessful.";
+    return false;
+  }
+  if (DoModel && DoData && DoCMF) {
+    const std::string ds1 = Join(Target, "app.ds1");
+    Remove(ds1);
+    const auto conv = ConvertDS1(Join(ext, "app.ds1"), ds1, Join(Target, "model"), Join(Target, "data"), Target);
+    if (!conv.OK) {
+      Info.Error = "Failed to write new DS1 file.\r\n" + conv.Msg;
+      return false;
+    }
+    int numyear = 0, startyear = 0;
+    TRange<std::string, 1, 3> simnames;
+    std::string e;
+    if (!ReadYearsAndSimNames(Join(Target, "app.ds2"), numyear, startyear, simnames, e)) {
+      Info.Error = e.empty() ? "Restoring unsuccessful." : e;
+      return false;
+    }
+    const std::string ds0 = Join(Target, "app.ds0");
+    Remove(ds0);
+    if (Exists(Join(ext, "app.ds0"))) qmutil::FileCopyIncId(Join(ext, "app.ds0"), ds0);
+    const bool norerun = GetDoNotRerunBaseWithPolClosuresValue(ds1, "");
+    const std::string std1 = GetOfferDS1Name(GetModelNameFromIni(ds1), simnames, dravol::SimRec().DravolinFileNames,
+                                             Target, norerun);
+    const fs::path stdp(std1);
+    for (const char* x : {".ds1", ".ds2", ".ds0"}) {
+      const std::string src = Join(Target, std::string("app") + x);
+      if (!Exists(src)) continue;
+      if (!qmutil::FileCopyIncId(src, fs::path(stdp).replace_extension(x).string())) {
+        Info.Error = "Cannot copy " + src;
+        return false;
+      }
+    }
+    Info.StandardDS1 = std1;
+    dravol::AddToRecentFiles(std1);
+  }
+  std::error_code ec;
+  for (const auto& de : fs::directory_iterator(ext, ec)) fs::remove_all(de.path(), ec);
+  return true;
+}
+
+}  // namespace simdet

@@ -1,0 +1,56 @@
+// Ingredients archives: the outer archive of a simulation (options, record,
+// description, history, marker, nested zips of closure/shock parts, data,
+// model, NRO/stored-input and extra files) and its restore into a folder.
+//
+// The restore never writes outside the folder chosen for it: every
+// extraction goes through plat::zip's checked extraction, the outer archive
+// is unpacked into a private folder of the temporary folder, and each nested
+// zip only into its sub-folder of the target.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace simdet {
+
+// What goes into the nested zips; full names. Whole archives hold data,
+// model, NRO files and extras; closure/shock archives only the closure/shock
+// parts and a marker (e.g. "base-clos").
+struct TIngredientsLists {
+  std::vector<std::string> CmfBits;
+  std::vector<std::string> Data;
+  std::vector<std::string> Model;
+  std::vector<std::string> NroEtc;
+  std::vector<std::string> Extra;  // chosen extra files, stored flat
+  bool ExtraSubfolder = false;     // the working folder's "extra" with its paths
+  std::string Marker;              // closure/shock archives: Types + "-" + Parts
+};
+
+// The history text of a new archive (lines joined with CR LF).
+std::string IngredientsHistoryText();
+
+// Writes the outer archive ZipName from the current options and simulation
+// record (SimRec) and the lists. The archive appears only when complete.
+bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists& Lists, std::string& Err);
+
+// The folder suggested for restoring ZipName: beside the archive's folder,
+// named after the archive without extension, with "-v" + N when it exists.
+std::string SuggestRestoreFolder(const std::string& ZipName);
+// Why a chosen target is refused ("" when it is not): the program's own
+// folder (by canonical path) or the top folder "/".
+std::string RefuseRestoreTarget(const std::string& Folder);
+
+struct TRestoreInfo {
+  std::string StandardDS1;  // the sim details saved under the standard name
+  bool ModelProgramLeftOut = false;
+  std::string Error;        // the message of a refusal or failure
+};
+
+// Restores ZipName into Target (which must exist): steps of the whole or the
+// closure/shock-only restore without their dialogs. With DoModel/DoData/
+// DoCMF all on and a whole archive, the options are rewritten for the new
+// folders and the sim details are saved under their standard name too.
+bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Target, bool DoModel, bool DoData,
+                            bool DoCMF, TRestoreInfo& Info);
+
+}  // namespace simdet

@@ -1,0 +1,176 @@
+#include "gui/sim/ingredients.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "gui/main/app_test_support.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/ziphelp.h"
+#include "platform/zip/entries.h"
+#include "platform/zip/zip.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace simdet;
+using app_test::ReadFile;
+using app_test::WriteFile;
+
+std::int64_t IngMtime(const std::string& f) {
+  struct stat st {};
+  ::stat(f.c_str(), &st);
+  return st.st_mtime;
+}
+
+void IngSetMtime(const std::string& f, std::int64_t t) {
+  fs::last_write_time(f, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(t))));
+}
+
+// A finished stand-in simulation: its closure and shocks, first-period data,
+// model files, an NRO file, extra files, the description.
+class IngredientsTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ResetArchiveState();
+    CalcDataYearForPeriod(R());
+    model.ModelName = "vosk";
+    const std::string w = path("work");
+    struct F {
+      std::string name;
+      std::int64_t time;
+    };
+    for (const F& f : {F{w + "/BS1.CLS", 1100000000}, F{w + "/BS1.BSH", 1100000100}, F{w + "/base.har", 1100000200},
+                       F{path("mdl/vosk"), 1100000300}, F{path("mdl/vosk.MIN"), 1100000400},
+                       F{path("temp/vosk.nro"), 1100000500}, F{w + "/note.txt", 1100000600},
+                       F{w + "/extra/sub/y.txt", 1100000700}}) {
+      WriteFile(f.name, "content of " + fs::path(f.name).filename().string());
+      IngSetMtime(f.name, f.time);
+    }
+    ::chmod(path("mdl/vosk").c_str(), 0755);
+    WriteFile(GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false), "my description\r\n");
+    whole.CmfBits = {w + "/BS1.CLS", w + "/BS1.BSH"};
+    whole.Data = {w + "/base.har"};
+    whole.Model = {path("mdl/vosk"), path("mdl/vosk.MIN")};
+    whole.NroEtc = {path("temp/vosk.nro")};
+    whole.Extra = {w + "/note.txt"};
+    whole.ExtraSubfolder = true;
+  }
+  TIngredientsLists whole;
+  std::string err;
+};
+
+TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
+  fs::create_directories(path("arc"));
+  const std::string zip = path("arc/sim.zip");
+  ASSERT_TRUE(WriteIngredientsArchive(zip, whole, err)) << err;
+  std::vector<std::string> names;
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"app.ds1", "app.ds2", "app.ds0", "ziphist.txt", "cmfbits.zip", "data.zip",
+                                             "model.zip", "nroetc.zip", "extra.zip", "extra2.zip"}));
+  std::string hist;
+  ASSERT_TRUE(plat::zip::ReadEntry(zip, "ziphist.txt", hist));
+  EXPECT_EQ(hist.rfind("History of this ZIP Archive:\r\nThis ZIP Archive was created on ", 0), 0u);
+  EXPECT_NE(hist.find(" when the Working Directory was:\r\n   " + path("work") + "\r\nThe Sim Names were:\r\n   Base: "),
+            std::string::npos);
+
+  const std::string target = SuggestRestoreFolder(zip);
+  EXPECT_EQ(target, path("arc/sim"));
+  fs::create_directories(target);
+  EXPECT_EQ(SuggestRestoreFolder(zip), path("arc/sim-v1"));
+
+  TRestoreInfo info;
+  ASSERT_TRUE(RestoreIngredientsInto(zip, target, true, true, true, info)) << info.Error;
+  // Times restored for closure/shock, data and model files, not for NRO and extra files.
+  EXPECT_EQ(IngMtime(target + "/BS1.CLS"), 1100000000);
+  EXPECT_EQ(IngMtime(target + "/BS1.BSH"), 1100000100);
+  EXPECT_EQ(IngMtime(target + "/data/base.har"), 1100000200);
+  EXPECT_EQ(IngMtime(target + "/model/vosk"), 1100000300);
+  EXPECT_EQ(IngMtime(target + "/model/vosk.MIN"), 1100000400);
+  EXPECT_NE(IngMtime(target + "/nroetc/vosk.nro"), 1100000500);
+  EXPECT_NE(IngMtime(target + "/extra/note.txt"), 1100000600);
+  EXPECT_EQ(ReadFile(target + "/extra/sub/y.txt"), "content of y.txt");
+  EXPECT_NE(fs::status(target + "/model/vosk").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(fs::status(target + "/model/vosk.MIN").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_FALSE(info.ModelProgramLeftOut);
+  // The options point at the new folders; the standard name holds copies.
+  const std::string ds1 = ReadFile(target + "/app.ds1");
+  EXPECT_NE(ds1.find("Sim Directory=" + target), std::string::npos);
+  EXPECT_EQ(info.StandardDS1, GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, target, false));
+  for (const char* x : {".ds1", ".ds2", ".ds0"})
+    EXPECT_TRUE(fs::exists(fs::path(info.StandardDS1).replace_extension(x))) << x;
+  EXPECT_EQ(ReadFile(fs::path(info.StandardDS1).replace_extension(".ds0").string()), "my description\r\n");
+  EXPECT_FALSE(fs::exists(target + "/" + kFileIdListName));
+}
+
+TEST_F(IngredientsTest, ClosureShockArchiveAndItsMarker) {
+  TIngredientsLists cl;
+  cl.CmfBits = whole.CmfBits;
+  cl.Marker = "base-clos";
+  const std::string zip = path("clsh.zip");
+  ASSERT_TRUE(WriteIngredientsArchive(zip, cl, err)) << err;
+  std::vector<std::string> names;
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  int count = 0;
+  std::string desc;
+  WhichCLSHMarkerFiles(names, count, desc);
+  EXPECT_EQ(desc, "base closure files");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "data.zip"), 0);
+
+  TRestoreInfo info;
+  EXPECT_FALSE(RestoreIngredientsInto(zip, path("t1"), true, true, true, info));
+  EXPECT_EQ(info.Error, IngredientsRefusalMessage(zip, "File DATA.ZIP is not present in this zip file"));
+  WriteFile(path("temp/pol-sh.bpcsxxx"), "old marker");
+  ASSERT_TRUE(RestoreIngredientsInto(zip, path("t2"), false, false, true, info)) << info.Error;
+  EXPECT_EQ(IngMtime(path("t2/BS1.CLS")), 1100000000);
+  EXPECT_TRUE(fs::exists(path("temp/base-clos.bpcsxxx")));
+  EXPECT_FALSE(fs::exists(path("temp/pol-sh.bpcsxxx")));
+  EXPECT_FALSE(fs::exists(path("t2/data")));
+  EXPECT_TRUE(info.StandardDS1.empty());
+}
+
+TEST_F(IngredientsTest, RefusedArchivesAndTargets) {
+  // Outer entries and nested entries that reach outside are item failures.
+  std::string e;
+  plat::zip::Writer w;
+  ASSERT_TRUE(w.Open(path("inner.zip"), e));
+  ASSERT_TRUE(w.AddData("../../escaped.CLS", "evil", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(w.Commit(e));
+  plat::zip::Writer o;
+  ASSERT_TRUE(o.Open(path("hostile.zip"), e));
+  ASSERT_TRUE(o.AddData("app.ds1", "[Environment]\r\n", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o.AddFile(path("inner.zip"), "cmfbits.zip", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o.Commit(e));
+  seam->Answer(wnd::mrOk);
+  TRestoreInfo info;
+  fs::create_directories(path("t/deep"));
+  EXPECT_FALSE(RestoreIngredientsInto(path("hostile.zip"), path("t/deep"), false, false, true, info));
+  EXPECT_TRUE(archive.UnzipFailed);
+  EXPECT_FALSE(fs::exists(path("escaped.CLS")));
+  EXPECT_FALSE(fs::exists(path("t/escaped.CLS")));
+
+  ResetArchiveState();
+  plat::zip::Writer o2;
+  ASSERT_TRUE(o2.Open(path("hostile2.zip"), e));
+  ASSERT_TRUE(o2.AddData("app.ds1", "x", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o2.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o2.AddData("../outer.ds1", "x", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o2.AddData("cmfbits.zip", "x", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o2.Commit(e));
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(RestoreIngredientsInto(path("hostile2.zip"), path("t/deep"), false, false, true, info));
+  EXPECT_TRUE(archive.UnzipFailed);
+  EXPECT_FALSE(fs::exists(path("temp/../outer.ds1")));
+
+  EXPECT_EQ(RefuseRestoreTarget("/"),
+            "Please choose another directory.\r\nRestoring to a top-level directory is unwise and is not allowed.");
+  EXPECT_NE(RefuseRestoreTarget(path("prog/../prog")).find("same directory as this program"), std::string::npos);
+  EXPECT_EQ(RefuseRestoreTarget(path("t")), "");
+  EXPECT_FALSE(RestoreIngredientsInto(path("hostile.zip"), "/", false, false, true, info));
+  EXPECT_NE(info.Error.find("top-level"), std::string::npos);
+}
+
+}  // namespace

@@ -133,7 +133,7 @@ endfunction()
 # both directions. Each of these folders adds its sources with
 # kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
 add_library(gui_app STATIC)
-target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip)
+target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip platform_power)
 
 function(kx_app_sources)
   cmake_parse_arguments(KX "" "" "SOURCES" ${ARGN})

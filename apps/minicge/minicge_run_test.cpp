@@ -518,6 +518,13 @@ TEST_F(MinicgeRun, VariantsOfTheRunGiveTheSameResults) {
        {"[CONTSI,RTSIOK set false after NGUDEX (command line).]", "Redoing subinterval number 2."}},
       {"accuracy failed", "", {"-aaflsi=1"}, {"Redoing subinterval number 1."}},
       {"standard sparse LU", "KestranLU = no ;\n", {}, {"Using Pre Release 12 version"}},
+      // Memory shared between the phases: the multi-step solutions, the
+      // step-1 solutions and the accuracy arrays live on work files between
+      // their uses, the coefficients on the update work file during each
+      // solve (the post-simulation job included).
+      {"shared memory", "KestranLU = no ;\nshare_memory = yes ;\n", {}, {"[Sharing memory.]"}},
+      {"shared memory, no servants", "KestranLU = no ;\nshare_memory = yes ;\nservants = 2 ;\n", {},
+       {"Ignoring servants statement in Command file since are sharing memory. [Will not be a master.]"}},
   };
   int k = 0;
   for (const auto& c : cases) {
@@ -531,6 +538,9 @@ TEST_F(MinicgeRun, VariantsOfTheRunGiveTheSameResults) {
     for (const char* header : {"CUMS", "001S", "002S"})
       expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 2e-5, header);
     expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 2e-5, "VFAC");
+    // The work files of shared memory go with the run.
+    for (const char* suffix : {".msk", ".s1k", ".mvk", ".fak", ".smk"})
+      EXPECT_FALSE(fs::exists(dir_ / (std::string("minicge") + suffix))) << suffix;
   }
 }
 

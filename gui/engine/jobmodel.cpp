@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
 #include "gui/support/kxinifiles.h"
@@ -17,6 +18,7 @@ namespace runeng {
 void ResetEngineState() {
   engine = EngineState{};
   ResetTolmekREState();
+  ResetBigJobState();
 }
 
 

@@ -12,6 +12,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/ssa/ssa.h"
+#include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -39,7 +40,8 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, int SlotNo, std::string& ErrMs
   const dravol::State& st = dravol::state;
   const bool skip = st.DoNotRerunBaseWithPolClosures;
   const int Y = Slot.YearNo, T = Slot.SimType;
-  const std::string top = simdet::GetSimTopFileName(R, Y, T, skip);
+  // The top part is written as ".TOP"; its name here is found whatever the case.
+  const std::string top = kxsysutils::ResolveNameCase(simdet::GetSimTopFileName(R, Y, T, skip));
   if (!kxsysutils::FileExists(top)) {
     ErrMsg = "File " + top + " does not exist.";
     workarea::KXMsgDlg(ErrMsg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);

@@ -38,10 +38,11 @@ void WriteProgInfoOnTextFile(rtl::TextFile& F, const std::string& ProgName, bool
                              const std::string& FileKind, bool ShowExtraLine, const std::string& ExtraLine);
 
 // Starts a program with its arguments; on failure an error dialog and false.
-// The process stays open in `pi` for the caller.
+// The process stays open in `pi` for the caller. With OwnProcessGroup it
+// leads a process group of its own, which the caller can end as a whole.
 bool KXShellExecute(const std::string& Title, wnd::HWND Parent, const std::string& Program,
                     const std::vector<std::string>& Arguments, const std::string& Folder, int ShowCmd,
-                    winext::TProcessInformation& pi);
+                    winext::TProcessInformation& pi, bool OwnProcessGroup = false);
 // The command interpreter is the product's batch processor (COMSPEC) for
 // both launchers; the shell command is the terminal program of the settings
 // ("Terminal"), "x-terminal-emulator" when none is set.

@@ -124,11 +124,12 @@ void WriteProgInfoOnTextFile(rtl::TextFile& F, const std::string& ProgName, bool
 
 bool KXShellExecute(const std::string& /*Title*/, wnd::HWND Parent, const std::string& Program,
                     const std::vector<std::string>& Arguments, const std::string& Folder, int /*ShowCmd*/,
-                    winext::TProcessInformation& pi) {
+                    winext::TProcessInformation& pi, bool OwnProcessGroup) {
   plat::proc::spawn_request r;
   r.program = Program;
   r.args = Arguments;
   r.working_dir = Folder;
+  r.new_process_group = OwnProcessGroup;
   plat::proc::spawn_result s = plat::proc::spawn(r);
   if (s.error != 0) {
     workarea::KXMsgDlg("Unable to start " + Program + ": " + s.message, wnd::mtError, wnd::Btns(wnd::mbOK), 0, Parent);

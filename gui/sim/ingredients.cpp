@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "gui/data/harrecords.h"
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobmodel.h"
 #include "gui/forms/qmutil.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
@@ -98,6 +100,36 @@ bool MakeFolder(const std::string& Folder) {
 
 // ---------------------------------------------------------------- writing
 
+bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector<std::string>& List) {
+  List.clear();
+  const TSimRecord& r = dravol::SimRec();
+  const bool base = Types == "all" || Types == "base", pol = Types == "all" || Types == "pol";
+  const bool clos = Parts == "clos-sh" || Parts == "clos", sh = Parts == "clos-sh" || Parts == "sh";
+  const bool on[5] = {false, base && clos, base && sh, pol && clos, pol && sh};
+  std::vector<std::string> rel;
+  auto listed = [&](const std::string& n) {
+    return std::any_of(rel.begin(), rel.end(), [&](const std::string& x) { return rtl::SameText(x, n); });
+  };
+  for (int row = -1; row <= r.NumYear; ++row)
+    for (int col = 1; col <= 4; ++col) {
+      if (!on[col]) continue;
+      const std::string& cell = r.CMFbits[row][col];
+      if (cell.empty() || cell == "?" || cell == "N/A") continue;
+      const std::string file = r.CMFbitsFileName[row][col];
+      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(Join(r.SimDir, file))) continue;
+      if (listed(file)) continue;
+      if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);
+    }
+  for (const std::string& n : rel) {
+    const std::string full = fs::path(n).is_absolute() ? n : Join(r.SimDir, n);
+    if (std::none_of(List.begin(), List.end(), [&](const std::string& x) { return rtl::SameText(x, full); }))
+      List.push_back(full);
+  }
+  std::stable_sort(List.begin(), List.end(),
+                   [](const std::string& a, const std::string& b) { return rtl::CompareText(a, b) < 0; });
+  return true;
+}
+
 std::string IngredientsHistoryText() {
   const TSimRecord& r = dravol::SimRec();
   const rtl::TDateTime now = rtl::Now();
@@ -185,6 +217,62 @@ bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists
   std::error_code ec;
   for (const auto& de : fs::directory_iterator(tmp, ec)) fs::remove_all(de.path(), ec);
   return true;
+}
+
+void CurrentIngredientsLists(TIngredientsLists& L) {
+  L = TIngredientsLists{};
+  const TSimRecord& r = dravol::SimRec();
+  CMFBitsList("all", "clos-sh", L.CmfBits);
+  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
+    std::string logical, file;
+    ExtractOutputFileInfo(line, logical, file);
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+    if (file.empty()) continue;
+    const std::string full = fs::path(file).is_absolute() ? file : Join(r.SimDir, file);
+    if (std::find(L.Data.begin(), L.Data.end(), full) == L.Data.end()) L.Data.push_back(full);
+  }
+  const std::string m = model.ModelFileName;
+  if (m.empty()) return;
+  for (const char* ext : {".MIN", ".DIN"}) {
+    const std::string f = ModelCompanion(m, ext);
+    if (Exists(f)) L.Model.push_back(f);
+  }
+  if (Exists(m)) L.Model.push_back(m);
+  for (const char* ext : {".axs", ".axt"}) {
+    const std::string f = ModelCompanion(m, ext);
+    if (Exists(f)) L.Model.push_back(f);
+  }
+}
+
+bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err) {
+  Err.clear();
+  archive.CopyingScenario = true;
+  archive.ScenarioTargetDir = Target;
+  struct Clear {
+    ~Clear() { archive.CopyingScenario = false; }
+  } clear;
+  if (!Ds1Name.empty() && !LoadDynamicSimInfo(Ds1Name, "all")) {
+    Err = "Cannot load " + Ds1Name;
+    return false;
+  }
+  TIngredientsLists lists;
+  CurrentIngredientsLists(lists);
+  std::string why;
+  const std::string tmp = plat::sys::make_private_folders(dravol::state.TempFolder, {"scenario"}, why);
+  if (tmp.empty()) {
+    Err = why;
+    return false;
+  }
+  plat::sys::add_owned_folder(tmp);
+  const std::string zip = Join(tmp, "scenario.zip");
+  Remove(zip);
+  TRestoreInfo info;
+  const bool ok = WriteIngredientsArchive(zip, lists, Err) && MakeFolder(Target) &&
+                  RestoreIngredientsInto(zip, Target, true, true, true, info);
+  if (!ok && Err.empty()) Err = info.Error;
+  Remove(zip);
+  if (!ok) Err = "Sorry. There was an error copying scenario to directory \r\n" + Target + (Err.empty() ? "" : "\r\n" + Err);
+  return ok;
 }
 
 // ---------------------------------------------------------------- restoring

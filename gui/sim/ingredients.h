@@ -26,6 +26,26 @@ struct TIngredientsLists {
   std::string Marker;              // closure/shock archives: Types + "-" + Parts
 };
 
+// The closure/shock list of the table's cells for Types ("all", "base",
+// "pol") and Parts ("clos-sh", "clos", "sh"): rows -1 to NumYear, switched-on
+// columns, skipping empty, "?" and "N/A" cells and policy cells before the
+// first policy period whose file is missing; each file with every file it
+// names. Full names (against SimDir), sorted ignoring case, no duplicates.
+// The Command-file start files of the sim types, the results map, ".ssd"
+// and rational-expectations files are not collected here.
+bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector<std::string>& List);
+
+// The lists of a whole archive of the current simulation: the closure/shock
+// list of all columns, the first-period data files of the Model/Data list
+// (against SimDir), the model's MIN and DIN files when they exist, the model
+// program and its ".axs" and ".axt" files when they exist.
+void CurrentIngredientsLists(TIngredientsLists& Lists);
+
+// Copies a scenario into Target through an ingredients archive made in the
+// temporary folder and restored at once (CopyingScenario set for the copy
+// only). With a ".ds1" name the scenario is loaded whole first.
+bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err);
+
 // The history text of a new archive (lines joined with CR LF).
 std::string IngredientsHistoryText();
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gui/main/app_test_support.h"
+#include "gui/engine/jobmodel.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/zip/entries.h"
@@ -171,6 +172,56 @@ TEST_F(IngredientsTest, RefusedArchivesAndTargets) {
   EXPECT_EQ(RefuseRestoreTarget(path("t")), "");
   EXPECT_FALSE(RestoreIngredientsInto(path("hostile.zip"), "/", false, false, true, info));
   EXPECT_NE(info.Error.find("top-level"), std::string::npos);
+}
+
+TEST_F(IngredientsTest, ClosureShockListOfTheTable) {
+  const std::string w = path("work");
+  R().NumYear = 2;
+  for (int r = -1; r <= 2; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[0][1] = "BS1";
+  R().CMFbits[1][1] = "?";
+  R().CMFbits[2][1] = "bs1";  // the same file again
+  R().CMFbits[1][3] = "POLA";  // before the first policy period and missing: passed over
+  R().CMFbits[2][4] = "N/A";
+  R().CMFbits[2][3] = "POLB";
+  R().CMFbits[1][2] = "BS1";
+  UpdateCMFBitsFileNames(R());
+  runeng::engine.PolStartYearNo = 2;
+  WriteFile(w + "/POLB.CLS", "exogenous a;\r\n");
+  std::vector<std::string> list;
+  ASSERT_TRUE(CMFBitsList("all", "clos-sh", list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS", w + "/POLB.CLS"}));
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.CLS"}));
+  ASSERT_TRUE(CMFBitsList("pol", "sh", list));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(IngredientsTest, ScenarioCopiedIntoAnotherFolder) {
+  const std::string w = path("work");
+  R().NumYear = 1;
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[1][1] = "BS1";
+  R().CMFbits[1][2] = "BS1";
+  UpdateCMFBitsFileNames(R());
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  model.ModelFileName = path("mdl/vosk");
+  TIngredientsLists l;
+  CurrentIngredientsLists(l);
+  EXPECT_EQ(l.CmfBits, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+  EXPECT_EQ(l.Data, (std::vector<std::string>{w + "/base.har"}));
+  EXPECT_EQ(l.Model, (std::vector<std::string>{path("mdl/vosk.MIN"), path("mdl/vosk")}));
+
+  std::string e;
+  ASSERT_TRUE(CopyScenarioToFolder("", path("copy"), e)) << e;
+  EXPECT_FALSE(archive.CopyingScenario);
+  EXPECT_EQ(IngMtime(path("copy/BS1.CLS")), 1100000000);
+  EXPECT_TRUE(fs::exists(path("copy/data/base.har")));
+  EXPECT_TRUE(fs::exists(path("copy/model/vosk")));
+  EXPECT_TRUE(fs::exists(GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, path("copy"), false)));
+  EXPECT_TRUE(seam->Shown().empty());
 }
 
 }  // namespace

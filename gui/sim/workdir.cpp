@@ -10,6 +10,9 @@
 #include "gui/data/harrecords.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simhelpers.h"
+#include "platform/rtl/datetime.h"
 #include "gui/support/general.h"
 #include "platform/window/window.h"
 
@@ -182,6 +185,39 @@ int DeleteScenarios(const std::string& Folder, const std::vector<std::string>& C
   }
   workarea::KXMsgDlg(msg, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), kScenarioDeleteHelp);
   return static_cast<int>(removed.size());
+}
+
+// ---------------------------------------------------------------- description
+
+std::string EditSimDescriptionProcedure(bool Silent) {
+  const TSimRecord& r = dravol::SimRec();
+  const bool norerun = dravol::state.DoNotRerunBaseWithPolClosures;
+  const std::string name = GetSimDescriptionFileName(model.ModelName, r.SimName, r.DravolinFileNames, r.SimDir, norerun);
+  std::string msg;
+  std::error_code ec;
+  if (fs::exists(name, ec)) {
+    msg = "The current Simulation Description for these Simulation Details\r\n is in the file\r\n   " + name + kCrLf +
+          "You may edit this file and then save the changes.";
+  } else {
+    static const char* const kTypeNames[] = {"Base", "Rerun", "Policy"};
+    std::string names;
+    for (int i = 1; i <= 3; ++i) {
+      if (r.SimName[i].empty() || (i == 2 && norerun)) continue;
+      names += std::string("   ") + kTypeNames[i - 1] + ": " + r.SimName[i];
+    }
+    const std::string text = std::string("Simulation Description for Sim Names:") + kCrLf + names + kCrLf +
+                             "This Simulation Description file was begun on " + rtl::DateTimeToStr(rtl::Now()) + kCrLf +
+                             " when the Working Directory was:" + kCrLf + "   " + r.SimDir + kCrLf + " " + kCrLf;
+    std::string err;
+    kxhar::WriteFileReplacing(name, text, err);
+    msg = "At present there is no Simulation Description for these Simulation Details.\r\nYou may edit the file\r\n   " +
+          name + kCrLf + " and then save the changes.";
+  }
+  if (!Silent) {
+    workarea::KXMsgDlg(msg, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7129);
+    dravol::RunEditor(name);
+  }
+  return name;
 }
 
 // ---------------------------------------------------------------- omitting periods

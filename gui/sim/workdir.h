@@ -40,6 +40,13 @@ bool DeleteOneScenario(const std::string& Ds1Name, std::vector<std::string>& Not
 // were removed whole.
 int DeleteScenarios(const std::string& Folder, const std::vector<std::string>& Chosen);
 
+// ---- simulation description
+
+// Creates the description file of the current simulation (".ds0" of the
+// offered sim-details name in SimDir) when it does not exist; unless Silent,
+// says where it is and opens it in the editor. Answers the file's name.
+std::string EditSimDescriptionProcedure(bool Silent);
+
 // ---- omitting periods at the start
 
 // Removes the first N periods: the starting data become those at the end of

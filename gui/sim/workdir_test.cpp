@@ -122,4 +122,22 @@ TEST_F(WorkdirTest, OmittingTwoOfFivePeriods) {
   EXPECT_EQ(r.DataYearForPeriod[1], 2001);
 }
 
+TEST_F(WorkdirTest, DescriptionCreatedOnceListingTheSimNames) {
+  model.ModelName = "vosk";
+  dravol::state.DoNotRerunBaseWithPolClosures = true;
+  R().SimName[2] = "RR1";
+  const std::string name = EditSimDescriptionProcedure(true);
+  const std::string text = ReadFile(name);
+  EXPECT_EQ(text.rfind("Simulation Description for Sim Names:\r\n   Base: " + R().SimName[1] + "   Policy: " +
+                           R().SimName[3] + "\r\nThis Simulation Description file was begun on ",
+                       0),
+            0u);
+  EXPECT_NE(text.find(" when the Working Directory was:\r\n   " + R().SimDir + "\r\n \r\n"), std::string::npos);
+  seam->Answer(wnd::mrOk);
+  EXPECT_EQ(EditSimDescriptionProcedure(false), name);
+  EXPECT_EQ(Dialog(0).Text, "The current Simulation Description for these Simulation Details\r\n is in the file\r\n   " +
+                                name + "\r\nYou may edit this file and then save the changes.");
+  EXPECT_EQ(ReadFile(name), text) << "an existing description is never rewritten";
+}
+
 }  // namespace

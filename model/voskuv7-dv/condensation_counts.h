@@ -12,6 +12,7 @@
 #include "model/program/frame/eval.h"
 #include "model/program/frame/identity.h"
 #include "model/program/frame/model_data.h"
+#include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
@@ -125,19 +126,6 @@ inline std::int32_t pos(idx i) { return static_cast<std::int32_t>(i); }
 template <class X, class Where>
 float reciprocal(frame::eval& ev, X x, Where&& at) {
   return frame::r32(ev.quotient(-1.0, x, frame::no_default, 1, at));
-}
-
-// Stops the run as a program defect (15300) naming the routine when set
-// `setno` has more elements than the built-in first extent `extent` of an
-// array the routine indexes by that set.
-inline void require_at_most(const frame::identity& id, std::int32_t setno, std::int64_t extent) {
-  const std::int64_t n = size(setno);
-  if (n <= extent) return;
-  termination::error_stop(id.callinfo.view(),
-                          "E-Set " + std::to_string(setno) + " has " + std::to_string(n) +
-                              " elements; the program was built for at most " + std::to_string(extent),
-                          termination::prog_err_id);
-  rt::end_process(rt::kExitInternal);
 }
 
 }  // namespace voskuv7_dv::cond

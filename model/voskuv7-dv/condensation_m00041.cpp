@@ -36,7 +36,7 @@ AT_CATEGORY(862, "C00825", 2728, 5, plus)
 // then negated (no element at c gives -0). ABSSHR is built in with three
 // rows for set 47.
 void absorption_share(const frame::identity& id, idx c, std::int32_t out) {
-  require_at_most(id, 47, 3);
+  require_at_most_extent(id, 47, 3);
   const auto c295 = frame::coefficient<2>(295, {-3, 1});
   const auto o = frame::coefficient<1>(out, {1});
   over(1, [&](idx a) {

@@ -313,6 +313,21 @@ TEST_F(Voskuv7DvLateFormulaBlocks, BlocksCallTheirStatementsInOrderInEveryKindOf
   }
 }
 
+TEST_F(Voskuv7DvLateFormulaBlocks, FormulaBlocksStandInTheRegistryInRunOrder) {
+  // The main program completes the closure and the shocks after the 17th
+  // formula block: the model's own formula blocks keep their number order,
+  // m00017 to m00020 after m00016.
+  std::vector<int> numbers;
+  for (const frame::block_info& b : voskuv7_dv::routines().blocks) {
+    if (b.fam() == frame::family::formula && b.name.size() == 6 && b.name[0] == 'm') {
+      const int n = std::stoi(std::string(b.name.substr(1)));
+      if (n <= 20) numbers.push_back(n);
+    }
+  }
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+  EXPECT_THAT(numbers, ::testing::ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20));
+}
+
 TEST_F(Voskuv7DvLateFormulaBlocks, RangeChecksRunOncePerPass) {
   // Once made in a pass the checks are not made again; already made, none.
   for (late_pass p : {late_pass::first_step, late_pass::post_simulation_3}) {

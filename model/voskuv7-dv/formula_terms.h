@@ -17,6 +17,7 @@
 #include "model/program/frame/eval.h"
 #include "model/program/frame/identity.h"
 #include "model/program/frame/model_data.h"
+#include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/formula_loops.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
@@ -45,21 +46,6 @@ constexpr float times_over_100(float a, float q) { return frame::div32(frame::mu
 // (q / 100) x a: the division by the literal, then the product, in binary32.
 constexpr float over_100_times(float q, float a) { return frame::mul32(frame::div32(q, 100.0f), a); }
 
-// Stops the run as a program defect (15300) naming the routine when set
-// `setno` has more elements than the built-in extent `extent` of an array
-// the routine indexes by that set. A run never gets here (the allocation
-// holds such sets to their built-in size); a routine run on its own with a
-// larger set would otherwise write outside the array.
-inline void require_at_most(const frame::identity& id, std::int32_t setno, std::int64_t extent) {
-  const std::int64_t n = frame::size(setno);
-  if (n <= extent) return;
-  termination::error_stop(id.callinfo.view(),
-                          "E-Set " + std::to_string(setno) + " has " + std::to_string(n) +
-                              " elements; the program was built for at most " + std::to_string(extent),
-                          termination::prog_err_id);
-  rt::end_process(rt::kExitInternal);
-}
-
 // The agent terms of FIRM, PRIVATE, GOVT and INVESTMENT at element m of
 // set 34: 2 base * q / 100; 3 (base2 - base) * 100 / base; 4 (p - b) * 100
 // / b; any other element +0.0 (only the chosen term is evaluated).
@@ -82,7 +68,7 @@ float agent_term(frame::eval& ev, I m, float base, float q, float base2, float p
 // in set 34: the agent terms of the flows over (S2, S1) and variable `q`.
 inline void final_slice(frame::eval& ev, const frame::identity& id, std::int32_t out, I d, std::int32_t base,
                         std::int32_t q, std::int32_t base2, std::int32_t p, std::int32_t b) {
-  require_at_most(id, 34, 4);
+  require_at_most_extent(id, 34, 4);
   const auto vb = frame::coefficient<2>(base, {2, 1});
   const auto vb2 = frame::coefficient<2>(base2, {2, 1});
   const auto vp = frame::coefficient<2>(p, {2, 1});
@@ -97,7 +83,7 @@ inline void final_slice(frame::eval& ev, const frame::identity& id, std::int32_t
 
 // `out`(i, r, d, 1) = ATAX(i, u, r, d) at the fixed u, for d in set 20.
 inline void atax_copy(const frame::identity& id, std::int32_t out, I u) {
-  require_at_most(id, 20, 2);
+  require_at_most_extent(id, 20, 2);
   const auto atax = frame::coefficient<4>(245, {2, -4, 1, -2});
   const auto o = frame::coefficient<4>(out, {2, 1, -2, -4});
   loops::loop3(2, 1, 20, [&](I i, I r, I d) { o(i, r, d, 1) = atax(i, u, r, d); });

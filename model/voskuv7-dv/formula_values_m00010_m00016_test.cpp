@@ -251,6 +251,23 @@ TEST_F(Voskuv7DvLaterFormulaValues, UinctaxOverAnEmptySet5IsZeroOverZero) {
             ran("s00233", "nzdz 0 nndz 0", {"array c00243 r 2 1 1 : 42480000"}));
 }
 
+TEST_F(Voskuv7DvLaterFormulaValues, OtaxTakesTheLaterStatementWhereTheMapsCoincide) {
+  // Subset 51 gives rows 1 and 2, subset 52 row 2: row 2 holds CNTqo, row 3
+  // keeps 9. The block's other formulas are switched off.
+  std::string body =
+      "block m00013\nset 1 1\nset 5 1\nset 6 2\nset 29 3\nsubset 51 6 29 : 1 2\nsubset 52 5 29 : 2\n"
+      "array c00241 r 2 3 1 : 41100000 41100000 41100000\narray v00270 r 2 1 1 : 40a00000\n"
+      "array v00272 r 2 2 1 : 3f800000 40000000\n";
+  for (int igno : {1237, 1244, 1246, 1248, 1249, 1252, 1253, 1256, 1259, 1262, 1263, 1264, 1267, 1268, 1269,
+                   1272, 1273, 1274}) {
+    body += "do " + std::to_string(igno) + " n\n";
+  }
+  const std::vector<std::string> out = result(body);
+  EXPECT_THAT(out, Contains("routine s00230 ier 0 nzdz 0 nndz 0"));
+  EXPECT_THAT(out, Contains("routine s00231 ier 0 nzdz 0 nndz 0"));
+  EXPECT_EQ(out.back(), "array c00241 r 2 3 1 : 3f800000 40a00000 41100000");
+}
+
 TEST_F(Voskuv7DvLaterFormulaValues, OutputChoosesByElementAndLeavesOtherRowsAlone) {
   // Set 5 is row 2 of set 29 (subset 52); row 1 keeps 9. m = 1 OTAX, 2
   // BMAKEACT * qo / 100, 3 BOUTAX, 4 UOUTAX.

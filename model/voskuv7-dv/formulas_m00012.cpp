@@ -63,7 +63,7 @@ void check_mapping(const frame::identity& id, std::int32_t csno, std::string_vie
 constexpr frame::identity s00217_id = frame::formula_identity("WELFARE", 1219, 217, 4851);
 void s00217(frame::formula_context& ctx) {
   frame::run_formula(s00217_id, ctx, [&](frame::eval&) {
-    terms::require_at_most(s00217_id, 21, 8);
+    require_at_most_extent(s00217_id, 21, 8);
     const auto cntalleffr = variable<2>(292, {1, -8});
     const auto o = coefficient<2>(236, {1, -7});
     loop1(1, [&](I r) { o(r, 1) = r32(total(21, [&](I k) { return cntalleffr(r, k); })); });
@@ -77,7 +77,7 @@ void s00218(frame::formula_context& ctx) {
 constexpr frame::identity s00219_id = frame::formula_identity("WELFARE", 1221, 219, 4855);
 void s00219(frame::formula_context& ctx) {
   frame::run_formula(s00219_id, ctx, [&](frame::eval&) {
-    terms::require_at_most(s00219_id, 22, 7);
+    require_at_most_extent(s00219_id, 22, 7);
     const auto cnttechr = variable<2>(298, {-7, 1});
     const auto o = coefficient<2>(236, {1, -7});
     loop1(1, [&](I r) { o(r, 3) = r32(total(22, [&](I k) { return cnttechr(k, r); })); });

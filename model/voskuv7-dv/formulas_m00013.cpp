@@ -28,7 +28,6 @@ using terms::agent_term;
 using terms::atax_copy;
 using terms::final_slice;
 using terms::percent_of;
-using terms::require_at_most;
 using terms::times_over_100;
 constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
@@ -36,7 +35,7 @@ constexpr auto zero_divides = frame::divides::zero_divide_mode;
 constexpr frame::identity s00229_id = frame::formula_identity("CNTalleffkr", 1237, 229, 4901);
 void s00229(frame::formula_context& ctx) {
   frame::run_formula(s00229_id, ctx, [&](frame::eval&) {
-    require_at_most(s00229_id, 21, 8);
+    require_at_most_extent(s00229_id, 21, 8);
     const auto cntalleffr = variable<2>(292, {1, -8});
     const auto o = coefficient<2>(240, {1, -8});
     loop2(1, 21, [&](I r, I g) { o(r, g) = cntalleffr(r, g); });
@@ -99,7 +98,7 @@ void s00233(frame::formula_context& ctx) {
 constexpr frame::identity s00234_id = frame::formula_identity("OUTPUT", 1248, 234, 4951);
 void s00234(frame::formula_context& ctx) {
   frame::run_formula(s00234_id, ctx, [&](frame::eval&) {
-    require_at_most(s00234_id, 34, 4);
+    require_at_most_extent(s00234_id, 34, 4);
     const auto bmakeact = coefficient<2>(213, {5, 1});
     const auto boutax = coefficient<2>(214, {5, 1});
     const auto otax = coefficient<2>(241, {29, 1});
@@ -125,7 +124,7 @@ void s00234(frame::formula_context& ctx) {
 constexpr frame::identity s00235_id = frame::formula_identity("OUTPUT", 1249, 235, 4957);
 void s00235(frame::formula_context& ctx) {
   frame::run_formula(s00235_id, ctx, [&](frame::eval&) {
-    require_at_most(s00235_id, 34, 4);
+    require_at_most_extent(s00235_id, 34, 4);
     const auto bveb = coefficient<3>(212, {6, 5, 1});
     const auto binctax = coefficient<2>(216, {6, 1});
     const auto otax = coefficient<2>(241, {29, 1});
@@ -150,7 +149,7 @@ void s00235(frame::formula_context& ctx) {
 // 3 investment, 4 government use; any other u +0.0.
 void atax_slice(const frame::identity& id, I d, std::int32_t flows, std::int32_t priv, std::int32_t inv,
                 std::int32_t gov) {
-  require_at_most(id, 33, 4);
+  require_at_most_extent(id, 33, 4);
   const auto o = coefficient<4>(245, {2, -4, 1, -2});
   const auto f = variable<3>(flows, {2, 5, 1});
   const auto p = variable<2>(priv, {2, 1});
@@ -180,7 +179,7 @@ void s00237(frame::formula_context& ctx) {
 constexpr frame::identity s00238_id = frame::formula_identity("STAX", 1256, 238, 5012);
 void s00238(frame::formula_context& ctx) {
   frame::run_formula(s00238_id, ctx, [&](frame::eval&) {
-    require_at_most(s00238_id, 20, 2);
+    require_at_most_extent(s00238_id, 20, 2);
     const auto o = coefficient<4>(246, {2, 5, 1, -2});
     const auto cntqfm = variable<3>(277, {2, 5, 1});
     const auto cntqfd = variable<3>(278, {2, 5, 1});
@@ -193,7 +192,7 @@ void s00238(frame::formula_context& ctx) {
 constexpr frame::identity s00239_id = frame::formula_identity("ITAX", 1259, 239, 5028);
 void s00239(frame::formula_context& ctx) {
   frame::run_formula(s00239_id, ctx, [&](frame::eval&) {
-    require_at_most(s00239_id, 20, 2);
+    require_at_most_extent(s00239_id, 20, 2);
     const auto o = coefficient<3>(247, {2, 1, -2});
     const auto cntqim = variable<2>(283, {2, 1});
     const auto cntqid = variable<2>(284, {2, 1});
@@ -205,7 +204,7 @@ void s00239(frame::formula_context& ctx) {
 // `p`, `b`.
 void firm_slice(frame::eval& ev, const frame::identity& id, I d, std::int32_t base, std::int32_t q,
                 std::int32_t base2, std::int32_t p, std::int32_t b) {
-  require_at_most(id, 34, 4);
+  require_at_most_extent(id, 34, 4);
   const auto vb = coefficient<3>(base, {2, 5, 1});
   const auto vb2 = coefficient<3>(base2, {2, 5, 1});
   const auto vp = coefficient<3>(p, {2, 5, 1});
@@ -231,7 +230,7 @@ void s00241(frame::formula_context& ctx) {
 constexpr frame::identity s00242_id = frame::formula_identity("FIRM", 1264, 242, 5054);
 void s00242(frame::formula_context& ctx) {
   frame::run_formula(s00242_id, ctx, [&](frame::eval&) {
-    require_at_most(s00242_id, 20, 2);
+    require_at_most_extent(s00242_id, 20, 2);
     const auto stax = coefficient<4>(246, {2, 5, 1, -2});
     const auto o = coefficient<5>(248, {2, 5, 1, -2, -4});
     loop4(2, 5, 1, 20, [&](I i, I j, I r, I d) { o(i, j, r, d, 1) = stax(i, j, r, d); });

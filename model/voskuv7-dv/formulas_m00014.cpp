@@ -26,7 +26,6 @@ using frame::where;
 using terms::atax_copy;
 using terms::final_slice;
 using terms::percent_of;
-using terms::require_at_most;
 using terms::times_over_100;
 constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
@@ -91,7 +90,7 @@ void s00255(frame::formula_context& ctx) {
 // TRADE(i, r, s, m, k) at the fixed k: 1 TTAX(i, r, s, tk); 2 BVXSB * qxs /
 // 100; 3 the base rate; 4 the current rate; any other m +0.0.
 void trade_slice(const frame::identity& id, I k, I tk, std::int32_t base_rate, std::int32_t rate) {
-  require_at_most(id, 34, 4);
+  require_at_most_extent(id, 34, 4);
   const auto bvxsb = coefficient<3>(204, {2, 1, 1});
   const auto b = coefficient<3>(base_rate, {2, 1, 1});
   const auto ttax = coefficient<4>(252, {2, 1, 1, -2});
@@ -128,7 +127,7 @@ void s00258(frame::formula_context& ctx) {
 constexpr frame::identity s00259_id = frame::formula_identity("WPFACTOR", 1296, 259, 5204);
 void s00259(frame::formula_context& ctx) {
   frame::run_formula(s00259_id, ctx, [&](frame::eval&) {
-    require_at_most(s00259_id, 34, 4);
+    require_at_most_extent(s00259_id, 34, 4);
     const auto bevfb = coefficient<3>(208, {6, 5, 1});
     const auto betax = coefficient<3>(233, {6, 5, 1});
     const auto uetax = coefficient<3>(256, {6, 5, 1});
@@ -161,7 +160,7 @@ void s00260(frame::formula_context& ctx) {
 constexpr frame::identity s00261_id = frame::formula_identity("CNTtech", 1304, 261, 5248);
 void s00261(frame::formula_context& ctx) {
   frame::run_formula(s00261_id, ctx, [&](frame::eval&) {
-    require_at_most(s00261_id, 22, 7);
+    require_at_most_extent(s00261_id, 22, 7);
     const auto cnttechr = variable<2>(298, {-7, 1});
     const auto o = coefficient<2>(259, {1, -7});
     loop2(1, 22, [&](I r, I a) { o(r, a) = cnttechr(a, r); });
@@ -190,7 +189,7 @@ void s00264(frame::formula_context& ctx) {
 constexpr frame::identity s00265_id = frame::formula_identity("WTOT", 1317, 265, 5300, zero_divides);
 void s00265(frame::formula_context& ctx) {
   frame::run_formula(s00265_id, ctx, [&](frame::eval& ev) {
-    require_at_most(s00265_id, 32, 3);
+    require_at_most_extent(s00265_id, 32, 3);
     const auto w = wtot();
     const auto c1 = variable<2>(245, {2, 1});
     const auto v294 = variable<1>(294, {1});
@@ -207,7 +206,7 @@ void s00265(frame::formula_context& ctx) {
 constexpr frame::identity s00266_id = frame::formula_identity("WTOT", 1318, 266, 5304, zero_divides);
 void s00266(frame::formula_context& ctx) {
   frame::run_formula(s00266_id, ctx, [&](frame::eval& ev) {
-    require_at_most(s00266_id, 32, 3);
+    require_at_most_extent(s00266_id, 32, 3);
     const auto w = wtot();
     const auto c2 = variable<2>(246, {2, 1});
     const auto v294 = variable<1>(294, {1});

@@ -52,7 +52,7 @@ void cgdscomp_slice(const frame::view<float, 1>& x, I k) {
 constexpr frame::identity s00267_id = frame::formula_identity("WTOT", 1319, 267, 5308, zero_divides);
 void s00267(frame::formula_context& ctx) {
   frame::run_formula(s00267_id, ctx, [&](frame::eval& ev) {
-    terms::require_at_most(s00267_id, 32, 3);
+    require_at_most_extent(s00267_id, 32, 3);
     const auto w = coefficient<4>(260, {2, 1, -3, -2});
     const auto at_p = [&](I i, I r, I p) -> float& { return w(i, r, (p - 1) % 3 + 1, (p - 1) / 3 + 1); };
     const auto c3 = variable<2>(247, {2, 1});

@@ -196,14 +196,6 @@ const frame::routine_info routine_table[] = {
     {.name = "s00524", .id = &s00524_id, .run = &s00524, .csno = 487},
     {.name = "s00525", .id = &s00525_id, .run = &s00525, .csno = 488},
     {.name = "s00526", .id = &s00526_id, .run = &s00526, .csno = 489},
-    {.name = "s01916",
-     .id = &s01916_id,
-     .run = &s01916,
-     .vcno = 111,
-     .eqno = 188,
-     .counts = &s01916_at,
-     .divisions = 1,
-     .logarithms = 1},
 };
 
 const frame::block_info block_table[] = {
@@ -280,6 +272,8 @@ const frame::model_routines& routines() {
                                          submatrix_tables_m00058_m00062_blocks()},
                                         {submatrix_tables_m00063_m00066_routines(),
                                          submatrix_tables_m00063_m00066_blocks()},
+                                        {submatrix_tables_m00067_m00075_routines(),
+                                         submatrix_tables_m00067_m00075_blocks()},
                                         condensation_m00035(), condensation_m00036(), condensation_m00037(),
                                         condensation_m00038(), condensation_m00039(), condensation_m00040(),
                                         condensation_m00041(), condensation_m00042(), condensation_m00043()};

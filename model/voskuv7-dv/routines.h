@@ -11,6 +11,7 @@
 #include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
 #include "model/voskuv7-dv/submatrix_tables_m00058_m00062.h"
 #include "model/voskuv7-dv/submatrix_tables_m00063_m00066.h"
+#include "model/voskuv7-dv/submatrix_tables_m00067_m00075.h"
 
 namespace voskuv7_dv {
 
@@ -315,10 +316,8 @@ extern const frame::identity s00727_id;
 // ---- submatrix routines and blocks m00063 to m00066 ----
 // (submatrix_tables_m00063_m00066.h, made from tables/submatrices_m00063_m00066.tab)
 
-// ---- submatrices of block m00067 (submatrices_m00067.cpp) ----
-void s01916(frame::submatrix_context& ctx);  // dpsave in E_CNTdpar
-extern const frame::identity s01916_id;
-extern const frame::submatrix_counts s01916_at;
+// ---- submatrix routines and blocks m00067 to m00075 ----
+// (submatrix_tables_m00067_m00075.h, made from tables/submatrices_m00067_m00075.tab)
 
 // ---- backsolves of block m00076 (backsolves_m00076.cpp) ----
 void s02294(frame::backsolve_context& ctx);  // apm

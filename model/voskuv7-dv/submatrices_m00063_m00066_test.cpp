@@ -528,6 +528,13 @@ TEST_F(SubmatricesM63, EvAltSecondVariablesAgainstValuesDerivedByHand) {
   };
   cases.push_back({twist("s01854", 78), {"row s01854 1 1 : 1 3f7fffff", "count s01854 118 40 3f800000"}});
   cases.push_back({twist("s01855", 79), {"row s01855 1 1 : 1 3f7fffff", "count s01855 118 41 3f800000"}});
+  // afall, X = 1, H = 5 - 1 * 2, c00074 - 1 = 2, ss14 = [3, 1]:
+  // -(1 * 3) - 1 * 2 - 3 * 2 - 30 and -(2 * 3) - 2 * 2 - 4 * 2 - 10.
+  cases.push_back({case63("s01860").set(1, 1).set(2, 2).set(5, 1).set(13, 3).subset(14, 2, 13, {3, 1})
+                       .coef(31, {3, 1, 1}, {10, 20, 30}).coef(55, {2, 1, 1}, {3, 4}).coef(56, {2, 1, 1}, {1, 2})
+                       .coef(72, {1, 1}, {2}).coef(74, {1, 1}, {3}).coef(76, {2, 1, 1}, {1, 2}).coef(198, {1}, {100})
+                       .coef(420, {1, 1}, {5}).coef(421, {1, 1}, {1}).layout(186, 87, 2),
+                   {"row s01860 1 2 : 1 c2240000 2 c1e00000", "count s01860 118 49 40000000"}});
   // afecom: term 1 takes columns 2, 3 (its 0 on column 1 dropped); term 2
   // adds 10 on ss34(1) = 3 and opens column 1 with 20; term 3 adds 100 on 3.
   cases.push_back({case63("s01861").set(1, 1).set(6, 3).set(17, 2).set(18, 1).subset(34, 17, 6, {3, 1})
@@ -560,6 +567,14 @@ TEST_F(SubmatricesM63, EvAltThirdAndFourthVariablesAgainstValuesDerivedByHand) {
                        .layout(186, 145, 4),
                    {"row s01895 1 4 : 1 3f800000 3 42040000 2 bf980000 4 41100000",
                     "row s01895 2 4 : 2 c0600000 4 41840000 3 42f20000 1 40800000", "count s01895 118 97 41000000"}});
+  // atall, X = 1 and 2: row 1 takes -2 and -6.75 on (1,1,1,s), then
+  // -1 - 0.5 merged onto (1,1,1,1) and -2 - 0.25 new on (1,1,2,1).
+  cases.push_back({case63("s01901").set(1, 2).set(2, 1).set(3, 1).coef(61, {1, 2, 2}, {1, 2, 3, 4})
+                       .coef(63, {1, 2, 2}, {0.5f, 1, 1.5f, 2}).coef(116, {1, 2}, {2, 3})
+                       .coef(119, {1, 1, 2, 2}, {0.5f, 0.25f, 0.75f, 1}).coef(123, {1, 1, 2, 2}, {1, 2, 3, 4})
+                       .coef(132, {1, 2, 2}, {1, 0.5f, 0.25f, 2}).coef(198, {2}, {100, 200}).layout(186, 159, 4),
+                   {"row s01901 1 3 : 1 c0600000 3 c0d80000 2 c0100000",
+                    "row s01901 2 3 : 2 c1000000 4 c3910000 3 c1040000", "count s01901 118 107 40c00000"}});
   // ats: row 1's own 0 is dropped, so c00548 opens both columns; row 2
   // merges 4 onto its own 5.
   cases.push_back({case63("s01899").set(1, 2).coef(547, {2}, {0, 5}).coef(548, {2, 2}, {1, 2, 3, 4}).layout(186, 157, 2),
@@ -658,6 +673,32 @@ TEST_F(LogGuardM63, AfterTheGuardNoLogarithmIsTakenAndNoRowGoesOver) {
   ASSERT_FALSE(seen.seen.empty());
   EXPECT_EQ(seen.seen[0], "report 32 log 1");
   for (const std::string& s : seen.seen) EXPECT_EQ(s.rfind("row", 0), std::string::npos);
+}
+
+TEST_F(LogGuardM63, AnExcludedColumnIsNeitherListedNorMarkedByAnyTerm) {
+  // afecom with fmrhsc: column 3 is marked "x"; terms 1 to 3 all reach it.
+  frame::tables::sets({1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1});
+  frame::tables::subset(34, {3, 1});
+  frame::tables::subset(36, {3});
+  frame::tables::variable(91, 0, 3);
+  frame::tables::counts(118, 53);
+  fill(702, {10, 20});
+  fill(703, {100});
+  fill(747, {0, 2, 3});
+  fvinc5::shenv.allocate(10, 1);
+  fvinc5::shenv.fill('n');
+  fvinc5::shenv(3, 1) = 'x';
+  fvinc5::lhsmap.allocate(10);
+  for (std::int32_t c = 1; c <= 10; ++c) fvinc5::lhsmap(c) = c;
+  fvinc1::fmrhsc = true;
+  voskuv7_dv::s01861(ctx);
+  EXPECT_THAT(seen.seen, ElementsAre("row 1 2"));
+  const std::int32_t* lrw = fvinc5b::lrw.data();
+  EXPECT_EQ(lrw[0], 1);
+  EXPECT_EQ(lrw[1], 1);
+  EXPECT_EQ(lrw[2], 0);
+  fvinc5::shenv.deallocate();
+  fvinc5::lhsmap.deallocate();
 }
 
 // ---- the blocks and the Auxiliary Statement file ----
@@ -773,6 +814,7 @@ struct block63 {
 };
 const std::vector<block63>& model_blocks() {
   static const std::vector<block63> b = {
+      {"m00063", 22, 13, {{"E_qxwcom", 17}, {"E_qxwwld", 2}, {"E_qmwreg", 16}}},
       {"m00064", 20, 16, {{"E_qmwcom", 16}, {"E_qow", 2}, {"E_qowu", 18}}},
       {"m00065", 7, 39,
        {{"E_del_tbal", 3}, {"E_ywld", 2}, {"E_del_tbalry", 4}, {"E_c1_r", 3}, {"E_c2_r", 3}, {"E_c3_r", 6},
@@ -787,7 +829,7 @@ const std::vector<block63>& model_blocks() {
 TEST_F(SubmatrixBlocksM63, TheBlocksFollowTheModelsTables) {
   const auto blocks = voskuv7_dv::submatrix_tables_m00063_m00066_blocks();
   ASSERT_EQ(blocks.size(), model_blocks().size());
-  std::int32_t number = 1730;
+  std::int32_t number = 1695;
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     const block63& want = model_blocks()[k];
     SCOPED_TRACE(want.name);
@@ -829,11 +871,11 @@ TEST_F(SubmatrixBlocksM63, TheBlocksFollowTheModelsTables) {
 TEST_F(SubmatrixBlocksM63, TheChainCallsEverySubmatrixInTurnAndReadsTheFileToItsEnd) {
   write_file();
   run_chain(true);
-  ASSERT_EQ(log.calls.size(), 1913u - 1729u);
-  for (std::size_t k = 0; k < log.calls.size(); ++k) ASSERT_EQ(log.calls[k], 1730 + static_cast<std::int32_t>(k)) << k;
-  EXPECT_EQ(log.routines.size(), 95u);
+  ASSERT_EQ(log.calls.size(), 1913u - 1694u);
+  for (std::size_t k = 0; k < log.calls.size(); ++k) ASSERT_EQ(log.calls[k], 1695 + static_cast<std::int32_t>(k)) << k;
+  EXPECT_EQ(log.routines.size(), 22u + 20u + 7u + 68u);
   const auto expected = library_numbers();
-  ASSERT_EQ(expected.size(), 16u + 39u + 34u);
+  ASSERT_EQ(expected.size(), 13u + 16u + 39u + 34u);
   ASSERT_EQ(ngcsm2_given::calls.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(ngcsm2_given::calls[k].record.constant, std::to_string(expected[k])) << k;
@@ -844,7 +886,7 @@ TEST_F(SubmatrixBlocksM63, TheChainCallsEverySubmatrixInTurnAndReadsTheFileToIts
 TEST_F(SubmatrixBlocksM63, WithoutEquationsTheChainStillReadsEveryRecord) {
   write_file();
   run_chain(false);
-  EXPECT_EQ(log.calls.size(), 1913u - 1729u);
+  EXPECT_EQ(log.calls.size(), 1913u - 1694u);
   EXPECT_TRUE(ngcsm2_given::calls.empty());
   EXPECT_TRUE(at_end());
 }

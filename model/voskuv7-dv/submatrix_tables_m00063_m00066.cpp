@@ -327,6 +327,47 @@ const frame::routine_info routine_table[] = {
     {.name = "s01912", .id = &s01912_id, .run = &s01912, .vcno = 181, .eqno = 186, .counts = &s01912_at},
 };
 
+constexpr frame::submatrix_step m00063_table[] = {
+    frame::equation("E_qxwcom"),
+    frame::submatrix(1695, "s01695", &s01695),
+    frame::library_submatrix(1696),
+    frame::submatrix(1697, "s01697", &s01697),
+    frame::library_submatrix(1698),
+    frame::submatrix(1699, "s01699", &s01699),
+    frame::submatrix(1700, "s01700", &s01700),
+    frame::library_submatrix(1701),
+    frame::submatrix(1702, "s01702", &s01702),
+    frame::library_submatrix(1703),
+    frame::submatrix(1704, "s01704", &s01704),
+    frame::library_submatrix(1705),
+    frame::submatrix(1706, "s01706", &s01706),
+    frame::submatrix(1707, "s01707", &s01707),
+    frame::submatrix(1708, "s01708", &s01708),
+    frame::library_submatrix(1709),
+    frame::submatrix(1710, "s01710", &s01710),
+    frame::library_submatrix(1711),
+    frame::equation("E_qxwwld"),
+    frame::library_submatrix(1712),
+    frame::library_submatrix(1713),
+    frame::equation("E_qmwreg"),
+    frame::submatrix(1714, "s01714", &s01714),
+    frame::submatrix(1715, "s01715", &s01715),
+    frame::submatrix(1716, "s01716", &s01716),
+    frame::submatrix(1717, "s01717", &s01717),
+    frame::submatrix(1718, "s01718", &s01718),
+    frame::library_submatrix(1719),
+    frame::submatrix(1720, "s01720", &s01720),
+    frame::submatrix(1721, "s01721", &s01721),
+    frame::library_submatrix(1722),
+    frame::library_submatrix(1723),
+    frame::submatrix(1724, "s01724", &s01724),
+    frame::submatrix(1725, "s01725", &s01725),
+    frame::submatrix(1726, "s01726", &s01726),
+    frame::submatrix(1727, "s01727", &s01727),
+    frame::submatrix(1728, "s01728", &s01728),
+    frame::library_submatrix(1729),
+};
+
 constexpr frame::submatrix_step m00064_table[] = {
     frame::equation("E_qmwcom"),
     frame::library_submatrix(1730),
@@ -544,6 +585,7 @@ constexpr frame::submatrix_step m00066_table[] = {
 };
 
 const frame::block_info block_table[] = {
+    {.name = "m00063", .submatrix_steps = m00063_table, .run = &m00063},
     {.name = "m00064", .submatrix_steps = m00064_table, .run = &m00064},
     {.name = "m00065", .submatrix_steps = m00065_table, .run = &m00065},
     {.name = "m00066", .submatrix_steps = m00066_table, .run = &m00066},
@@ -659,6 +701,8 @@ const submatrix_shape shape_table[] = {
 
 }  // namespace
 
+void m00063(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00063_table); }
+std::span<const frame::submatrix_step> m00063_steps() { return m00063_table; }
 void m00064(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00064_table); }
 std::span<const frame::submatrix_step> m00064_steps() { return m00064_table; }
 void m00065(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00065_table); }

@@ -14,6 +14,7 @@
 #include "model/program/frame/registry.h"
 #include "model/program/frame/rows.h"
 #include "model/voskuv7-dv/submatrix_shape.h"
+#include "model/voskuv7-dv/submatrix_tables_m00058_m00062.h"  // routines its blocks call
 
 namespace voskuv7_dv {
 
@@ -333,6 +334,8 @@ void s01912(frame::submatrix_context& ctx);  // tfe in E_EV_ALT
 extern const frame::identity s01912_id;
 extern const frame::submatrix_counts s01912_at;
 
+void m00063(frame::submatrix_context& ctx);
+std::span<const frame::submatrix_step> m00063_steps();
 void m00064(frame::submatrix_context& ctx);
 std::span<const frame::submatrix_step> m00064_steps();
 void m00065(frame::submatrix_context& ctx);

@@ -191,7 +191,12 @@ spawn_result spawn(const spawn_request& request) {
   sigaddset(&def, SIGTERM);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &def);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (request.new_process_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
 
   std::vector<char*> envp;
   std::vector<std::string> env_store = request.environment;
@@ -260,6 +265,36 @@ bool terminate(handle_t h, std::uint32_t code) {
   entry& e = it->second;
   if (look(e) == wait_state::ended) return true;
   if (kill(e.pid, SIGKILL) != 0 && errno != ESRCH) return false;
+  int st = 0;
+  pid_t r;
+  do {
+    r = waitpid(e.pid, &st, 0);
+  } while (r < 0 && errno == EINTR);
+  e.ended = true;
+  e.code = code;
+  return true;
+}
+
+bool terminate_group(handle_t h, std::uint32_t code, int grace_ms) {
+  table& t = tab();
+  pid_t pid = 0;
+  {
+    std::lock_guard<std::mutex> lock(t.mu);
+    auto it = t.entries.find(h);
+    if (it == t.entries.end()) return false;
+    pid = it->second.pid;
+    // A leader that has ended may leave members behind: they still get the
+    // signals (the group cannot be reused while it has members).
+    if (kill(-pid, SIGTERM) != 0 && errno != ESRCH) return false;
+  }
+  // The lock is not held while waiting, so that other handles stay usable.
+  bool ended = wait(h, grace_ms) == wait_state::ended;
+  std::lock_guard<std::mutex> lock(t.mu);
+  kill(-pid, SIGKILL);
+  auto it = t.entries.find(h);
+  if (it == t.entries.end()) return true;
+  entry& e = it->second;
+  if (ended || look(e) == wait_state::ended) return true;
   int st = 0;
   pid_t r;
   do {

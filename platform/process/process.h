@@ -40,6 +40,9 @@ struct spawn_request {
   int stderr_fd = -1;
   // The environment as "NAME=value" entries; empty: the caller's own.
   std::vector<std::string> environment;
+  // Start the program as the leader of a new process group, so that it and
+  // everything it starts can be ended together (terminate_group).
+  bool new_process_group = false;
 };
 
 struct [[nodiscard]] spawn_result {
@@ -75,6 +78,13 @@ bool exit_code(handle_t h, std::uint32_t& code);
 // Ends the program at once (SIGKILL) and records `code` as its exit code.
 // True when the program is ended afterwards (also when it had ended before).
 bool terminate(handle_t h, std::uint32_t code);
+
+// Ends the process group led by the program (started with
+// new_process_group): SIGTERM to the group, SIGKILL to the group when the
+// leader has not ended within `grace_ms` (5 seconds by default), then the
+// leader is reaped and `code` recorded as its exit code unless it had ended
+// by itself. True when the leader is ended afterwards.
+bool terminate_group(handle_t h, std::uint32_t code, int grace_ms = 5000);
 
 // Forgets the handle. A program that still runs goes on and is reaped later.
 void close_handle(handle_t h);

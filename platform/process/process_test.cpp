@@ -132,6 +132,32 @@ TEST_F(ProcessTest, SignalEndGivesOneHundredTwentyEightPlusSignal) {
   close_handle(s.handle);
 }
 
+TEST_F(ProcessTest, GroupLeaderIsEndedWithItsGroup) {
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--sleep", "60000"};
+  r.new_process_group = true;
+  spawn_result s = spawn(r);
+  ASSERT_EQ(s.error, 0);
+  EXPECT_EQ(getpgid(s.pid), s.pid);
+  EXPECT_TRUE(terminate_group(s.handle, 7));
+  std::uint32_t code = 0;
+  ASSERT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 128u + SIGTERM);  // it ended by itself on the polite signal
+  EXPECT_EQ(kill(-s.pid, 0), -1);   // nothing of the group is left
+  close_handle(s.handle);
+  // A handle that is not known is refused.
+  EXPECT_FALSE(terminate_group(s.handle, 7));
+  // Without a group of its own a program stays in ours.
+  spawn_request o;
+  o.program = KX_TEST_CHILD;
+  o.args = {"--exit", "0"};
+  spawn_result t = spawn(o);
+  ASSERT_EQ(t.error, 0);
+  EXPECT_EQ(wait_end(t.handle), wait_state::ended);
+  close_handle(t.handle);
+}
+
 TEST_F(ProcessTest, FailedStartsSayWhy) {
   spawn_request r;
   r.program = (dir / "no-such-program").string();

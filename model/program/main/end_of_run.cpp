@@ -112,7 +112,7 @@ step main_program::summaries() {
   const auto& ms = mslave::state;
   const bool sim = fvinc1::pgdsim;
   if (sim && ngrun1::nsint > 1 && !ms.isslave) {
-    if (ngmemwf::usefgawk) fvinc5::ngarfga(true, errmes.ref());
+    restore_accuracy_names();
     ngwoas(ngun1.slxun, nglg1.slxop, fvinc5::nmstsl, ngrcw1.autacc, ngrun1::nsint, fvinc1::numbvc, fvinc1::bvcncp,
            fvinc5::tsxlst, rt::text_array_view(fvinc5::vnfga), 18, 20, errmes.ref());
     if (ngmemwf::usefgawk) fvinc5::dalfga(errmes.ref());
@@ -198,13 +198,13 @@ step main_program::end_of_run() {
           "memory\".]\\\\n");
     }
     if (ngrcw1.autacc || ngrun1::nsint > 1) {
-      if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
+      restore_accuracy_arrays();
       if (fvinc5::mvsint.allocated()) {
         ngwmve(fvinc1::numbvc, std::span<const std::int32_t>(fvinc1::bvcncp.data(), fvinc1::bvcncp.size()),
                fvinc5::tbcol, std::span<const std::int32_t>(fvinc5::mvsint.data(), fvinc5::mvsint.size()),
                errmes.ref());
       }
-      if (ngmemwf::usemvwk) fvinc5::ngwdmv(errmes.ref());
+      park_accuracy_arrays();
     }
     ngerwa(errmes.ref());
     if (nglowacc.programaccuracytoolow) {

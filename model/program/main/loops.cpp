@@ -264,10 +264,14 @@ step main_program::end_of_subinterval() {
     if (!orsng.orsing) l_.sidone = l_.sitot;
   }
   // C6. Convergence between subintervals.
+  // With shared memory the accuracy arrays are read back from their work
+  // file around the check.
+  if (cplog4.autac0 || ngrun1::nsint > 1) restore_accuracy_arrays();
   if ((cplog4.autac0 || ngrun1::nsint > 1) && fvinc5::mvmaxp.allocated()) {
     ngcrmv(ngrun1::ksint, fvinc5::tbcol, fvinc5::tnummv, fvinc5::mvmaxp, fvinc5::mvmaxc, fvinc5::mvmeap,
            fvinc5::mvmeac, fvinc5::mvsint, fvinc1::numbvc, fvinc1::bvcncp, errmes.ref());
   }
+  if (cplog4.autac0 || ngrun1::nsint > 1) park_accuracy_arrays();
   // C7. Data files at the end of the subinterval.
   if (fvinc1::isextp && (ngrcw1.autacc || ngrun1::ksint > 1)) ngcdf('e', data_file_flags(), errmes.ref());
   // C8. CPU of the subinterval.

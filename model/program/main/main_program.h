@@ -156,6 +156,10 @@ struct main_locals {
   float prevas = 0.0F;
   std::int32_t kept_mmnz = 0, kept_mmnz1 = 0;
   std::int32_t xbncol = 0;
+  // With shared memory, whether the variable accuracy arrays and the
+  // accuracy names have been written to their work files yet: until then
+  // they live in memory (or do not exist) and are not read back.
+  bool mv_parked = false, fga_parked = false;
   bool mastermuststop = false;
   rt::ftext<70> stopreason;
   rt::ftext<10> masterjumpsto;
@@ -270,6 +274,11 @@ class main_program {
   void take_servant_fractions();
   void preliminary_nonzero_allocation();
   void allocate_work_arrays();
+  void park_empty_multistep_solutions();
+  void restore_accuracy_arrays();
+  void park_accuracy_arrays();
+  void restore_accuracy_names();
+  void park_accuracy_names();
   void use_equations_file_sizes();
   void extrapolate_column(std::int32_t col);
   static std::int32_t fvcomp_numcp();

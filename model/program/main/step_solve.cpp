@@ -290,11 +290,11 @@ step main_program::backsolve() {
       if ((ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1) || fvinc5::tnummv == 0) {
         inttot(fvinc1::mmnbvc, fvinc1::numbvc, fvinc1::bvcncp, fvinc5::tnummv, errmes.ref());
       }
-      if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
+      restore_accuracy_arrays();
       ngsmv(fvinc5::mbncol, fvinc5::tbcol, fvinc5::fulsol, fvinc5::tnummv, fvinc5::mvmaxc, fvinc5::mvmeac,
             fvinc5::mvxtpc, fvinc5::mvsint, l_.silen, ngrun1::nstep, ngrun1::kstep, ngrun1::kmstsl, ngrun1::ksinta,
             ngrun1::ksint, errmes.ref());
-      if (ngmemwf::usemvwk) fvinc5::ngwdmv(errmes.ref());
+      park_accuracy_arrays();
     }
     ngcbsl(fvinc5::mbncol, fvinc5::tbcol, fvinc5::dmstsl, fvinc5::mstsol, ngrun1::kmstsl, fvinc5::fulsol,
            fvinc5::lstsol, cplog2.cprdos, fvinc5::cpmsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvctp,
@@ -306,7 +306,7 @@ step main_program::backsolve() {
     }
   }
   if (ngmemwf::usesol1wk) fvinc5::ngwdsol1(fvinc5::mbncol, fvinc1::method.view(), errmes.ref());
-  fvinc5::ngwdmstsol(fvinc5::dim1_mstsol, deb(123), errmes.ref());
+  fvinc5::ngwdmstsol(fvinc5::tbcol, deb(123), errmes.ref());
   fvinc1::echo1 = l_.saved_echo1;
   return step::update;
 }
@@ -317,8 +317,8 @@ void main_program::extrapolate_column(std::int32_t col) {
   // The accuracy names cover every component of the full solution, in
   // memory or on their work file.
   fvinc5::tvnfga = fvinc5::mbncol;
-  if (ngmemwf::usefgawk) fvinc5::ngarfga(true, errmes.ref());
-  if (ngmemwf::usemvwk) fvinc5::ngarmv(true, errmes.ref());
+  restore_accuracy_names();
+  restore_accuracy_arrays();
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
     ngpext(fvinc1::isextp, fvinc5::dmstsl, fvinc5::nmstsl, ngrun1::kmstsl, fvinc5::mbncol, fvinc5::tbcol,
            fvinc5::mstsl, fvinc5::mmsbt, fvinc5::nsubto, col, fvinc5::mstsol, fvinc1::method.view(),
@@ -327,12 +327,35 @@ void main_program::extrapolate_column(std::int32_t col) {
            l_.vsum, l_.vnpfig, fvinc5::tnummv, rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
            fvinc5::tvnfga, rt::text_array_view(fvinc5::vnfga), errmes.ref());
   }
-  if (ngmemwf::usefgawk) {
-    fvinc5::ngwfga(errmes.ref());
-    fvinc5::dalfga(errmes.ref());
-  }
-  if (ngmemwf::usemvwk) fvinc5::ngwdmv(errmes.ref());
+  park_accuracy_names();
+  park_accuracy_arrays();
   if (col == 1 && !ngrcw1.autacc && ngrun1::ksint == ngrun1::nsint) write_solutions("(NGFVBS1)");
+}
+
+// The variable accuracy arrays and the accuracy names of a run that shares
+// memory live on their work files between the points that use them. They
+// are read back only once they have been written there: before that the
+// accuracy arrays are those of the memory set-up and the names do not
+// exist yet.
+void main_program::restore_accuracy_arrays() {
+  if (ngmemwf::usemvwk) fvinc5::ngarmv(l_.mv_parked, kxmain1::errmes.ref());
+}
+
+void main_program::park_accuracy_arrays() {
+  if (!ngmemwf::usemvwk) return;
+  fvinc5::ngwdmv(kxmain1::errmes.ref());
+  l_.mv_parked = true;
+}
+
+void main_program::restore_accuracy_names() {
+  if (ngmemwf::usefgawk) fvinc5::ngarfga(l_.fga_parked, kxmain1::errmes.ref());
+}
+
+void main_program::park_accuracy_names() {
+  if (!ngmemwf::usefgawk) return;
+  fvinc5::ngwfga(kxmain1::errmes.ref());
+  fvinc5::dalfga(kxmain1::errmes.ref());
+  l_.fga_parked = true;
 }
 
 // The solutions of the simulation on the Solution file, after the nonzero

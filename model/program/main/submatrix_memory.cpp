@@ -225,7 +225,11 @@ step main_program::memory_setup() {
   auto& errmes = kxmain1::errmes;
   // A servant takes the sets the master calculated.
   if (mslave::state.isslave) ngrssl(errmes.ref());
-  if (ngmemwf::csshm != 0) ngdaac(errmes.ref());
+  // With shared coefficient memory the coefficients are freed here and
+  // allocated again below, except in post-simulation pass 2, which
+  // allocates nothing: pass 3 needs the post-simulation values that pass 1
+  // computed, so they stay.
+  if (ngmemwf::csshm != 0 && !psimmod1::postsimpass2) ngdaac(errmes.ref());
   ngapr1(fvinc1::prelim, fvinc1::didpre, errmes.ref());
   if (psimmod1::postsimpass2) {
     psimmod2::allchcsmemps(psimmod2::chcsmemps.allocated() ? "d" : "p",
@@ -296,6 +300,10 @@ void main_program::allocate_work_arrays() {
   fvinc5::all_sol1(sim && !ngmemwf::usesol1wk ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::all_lstsol(sim && !ngmemwf::usesol1wk && twostep ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::all_mstsol(sim && !ngmemwf::usemstsolwk ? one(fvinc5::mbncol) : 1, errmes.ref());
+  // On its work file the multi-step solutions array starts empty too: it is
+  // allocated and parked here, so that every pass (a servant's first one
+  // included) reads back what was last parked, never an empty file.
+  if (sim && ngmemwf::usemstsolwk) park_empty_multistep_solutions();
   fvinc5::all_levres(sim ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::allsrw(sim && ngmemwf::nzshm == 0 ? one(5LL * xmnrow) : 1, errmes.ref());
   fvinc8::allcow(fvinc8::rcow.allocated() ? "d" : "p", sim && (method == "gragg" || method == "midpt" || cplog1.cpdoap) ? one(xrcow) : 1,
@@ -328,6 +336,15 @@ void main_program::allocate_work_arrays() {
     if (ngbas1::isngprog && ngmemwf::vcshm == 0) allocate_variables();
     if (ngmemwf::udcshm == 0) allocate_updates();
   }
+}
+
+// The multi-step solutions array of a run that shares memory: allocated
+// empty (zeros) and written to its work file, the columns in use.
+void main_program::park_empty_multistep_solutions() {
+  auto& errmes = kxmain1::errmes;
+  std::int32_t ntoread = 0;
+  fvinc5::ngarmstsol(false, ntoread, false, errmes.ref());
+  fvinc5::ngwdmstsol(fvinc5::tbcol, false, errmes.ref());
 }
 
 // 18.111 step 4.5: a run from an existing Equations file takes the sizes

@@ -1,0 +1,928 @@
+// The big job: its start (StartBigSimJob), the scheduler that picks the
+// next job (FindNextJobToRun), the slot filler (StartNextDosJobs) with the
+// successor parts, and the beginning and end of the whole job.
+#include "gui/engine/bigjob.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "gui/engine/jobcheck.h"
+#include "gui/engine/jobfiles.h"
+#include "gui/engine/jobio.h"
+#include "gui/engine/jobparts.h"
+#include "gui/engine/makecmf.h"
+#include "gui/engine/outlists.h"
+#include "gui/engine/runrec.h"
+#include "gui/engine/slots.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/engine/tolmekre.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/windowhelper.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/window/window.h"
+#include "solver/base/process_exit.h"
+
+namespace runeng {
+
+namespace {
+
+bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
+
+// The ranges of the job last started, for the repeated runs of "Run Single
+// Job, then Concurrent".
+struct TLastRanges {
+  TSimYearArray SimStart, SimEnd, SSStart, SSEnd;
+  bool SSDoSpreon = false;
+  bool Set = false;
+};
+TLastRanges& LastRanges() {
+  static TLastRanges r;
+  return r;
+}
+
+// The offered sim-details name of the part last prepared.
+std::string& OfferedDS1Name() {
+  static std::string n;
+  return n;
+}
+
+void Abandon() {
+  ClearWaitFormIfShowing();
+  bigjob.NoREQuestion = false;
+  windowhelper::SetAppProgressState(4);
+}
+
+bool IsSSJob(const std::string& J) {
+  return J == "csv" || J == "sssol" || J == "totvex" || J == "spreon" || J == "cumsol" || J == "devsol";
+}
+
+}  // namespace
+
+std::int64_t NowAsFileTime() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return ns / 100 + 116444736000000000LL;
+}
+
+// ---- Guards ---------------------------------------------------------------------------------
+
+bool IsOkToStartNewJob() {
+  const int code = dravol::state.StartedJob;
+  if (code != 0) {
+    workarea::KXMsgDlg("Internal Program Error.\r\nCannot start job since Job number " + std::to_string(code) +
+                           " is already running.",
+                       wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  if (JobTimerOn()) {
+    workarea::KXMsgDlg("Internal Program Error.\r\nCannot start job since timer is currently enabled.", wnd::mtError,
+                       wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return true;
+}
+
+void InitialiseAfterJobFinished() {
+  dravol::state.StartedJob = 0;
+  SetJobTimer(false);
+  engine.BigJobDetails.Running = false;
+  ssa::state.SSARunning = false;
+}
+
+void FatalError(const std::string& Text) {
+  workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 700);
+  workarea::KXMsgDlg("Dravolin will be halted due to fatal errors", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+  throw rt::ProcessExit(1);
+}
+
+// ---- The scheduler --------------------------------------------------------------------------
+
+namespace {
+
+// The next spreadsheet job of T after its last one done; empty when none.
+void NextSpreadsheetJob(int T, std::string& Job, std::string& Part) {
+  const TBigJobDetails& d = engine.BigJobDetails;
+  const std::string& last = d.SSLastJobDone[T];
+  Job.clear();
+  Part.clear();
+  if (last.empty()) {
+    Job = Part = "csv";
+  } else if (last == "csv") {
+    Job = Part = "sssol";
+  } else if (last == "sssol") {
+    Job = "totvex";
+    Part = (T == 1 || T == 2) && !d.SSAnyToDo[T] ? "py" : "yony";
+  } else if (last == "totvex") {
+    Job = "cumsol";
+    Part = T == 1 && !d.SSAnyToDo[1] ? "py" : "cum";
+  }
+  // The Policy's sums over the periods wait for those of its base.
+  if (T == 3 && (Job == "totvex" || Job == "cumsol") && d.SSLastJobDone[NoRerun() ? 1 : 2] != "cumsol") {
+    Job.clear();
+    Part.clear();
+  }
+}
+
+}  // namespace
+
+bool FindNextJobToRun(const std::string& Order, bool FirstCall, bool& Found, std::string& JobName,
+                      std::string& JobPart, int& SimType, int& YearNo) {
+  Found = false;
+  JobName.clear();
+  JobPart.clear();
+  SimType = YearNo = 0;
+  kxinifiles::CloseMemIniCache();
+  kxinifiles::StartMemIniCache();
+  struct CacheCloser {
+    ~CacheCloser() { kxinifiles::CloseMemIniCache(); }
+  } closer;
+
+  TBigJobDetails& d = engine.BigJobDetails;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const bool noRerun = NoRerun();
+  std::vector<int> types;
+  if (Order == "pol-ASAP") types = {3, 2, 1};
+  if (Order == "base-ASAP") types = {1, 2, 3};
+  auto take = [&](const std::string& J, const std::string& P, int T, int Y) {
+    Found = true;
+    JobName = J;
+    JobPart = P;
+    SimType = T;
+    YearNo = Y;
+  };
+  for (int T : types) {
+    if (T == 2 && noRerun) continue;
+    const int Try = d.SimLastYearNoDone[T] + 1;
+    if ((d.SSAnyToDo[T] || d.SSExtraAnyToDo[T]) && Try > d.SimEndYearNo[T]) {
+      std::string J, P;
+      NextSpreadsheetJob(T, J, P);
+      if (!J.empty() && !ThisSSJobIsRunning(T, J)) take(J, P, T, R.NumYear + 1);
+    } else if (T == 1) {
+      if (d.SimsAnyToDo[1] && d.SimStartYearNo[1] <= Try && Try <= d.SimEndYearNo[1] && !SimIsRunning(1, Try))
+        take("sim", "sim", 1, Try);
+    } else if (d.SimsAnyToDo[T] && Try >= engine.PolStartYearNo && d.SimStartYearNo[T] <= Try &&
+               Try <= d.SimEndYearNo[T]) {
+      const bool baseDone = d.SimLastYearNoDone[1] >= Try;
+      bool consider = !BotJobIsRunning(Try) && baseDone && (T == 2 || noRerun || d.SimLastYearNoDone[2] + 1 >= Try);
+      if (consider && T == 2 && !JobDoesThisYearOfThisSimType(Try, 2)) {
+        qmutil::InternalErrorMessage("Expect to be doing TryYearNo of the Rerun here", 0);
+        return false;
+      }
+      if (consider) {
+        bool needed;
+        if (noRerun || (JobDoesThisYearOfThisSimType(Try, 3) && JobDoesThisYearOfThisSimType(Try, 2)))
+          needed = FirstCall || !ThisBotJobDoneThisRun(Try);
+        else
+          needed = NeedToRunBotJob(Try);
+        if (needed && !FirstCall && ThisBotJobDoneThisRun(Try)) {
+          const std::string loop = "Have got into infinite loop running BOT job for year " +
+                                   std::to_string(R.DataYearForPeriod[Try]) + " [TrySimType=" + std::to_string(T) +
+                                   "]";
+          if (T == 2) {
+            qmutil::InternalErrorMessage(loop, 7114);
+            return false;
+          }
+          bool done = false;
+          std::int64_t at = 0;
+          std::string msg;
+          IsSimDoneOk(1, Try, done, at, msg);
+          if (!done)
+            workarea::KXMsgDlg("Sorry, Dravolin can find no record of " + YearOrPeriodString() + " " +
+                                   R.StringDescForPeriod[Try] + " of the Base being completed with model " +
+                                   simdet::model.ModelName + " and Sim Name " + R.SimName[1] + "." + "\r\n" +
+                                   " So you must first run " + YearOrPeriodString() + " " +
+                                   R.StringDescForPeriod[Try] + " of the Base before you can continue",
+                               wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+          else
+            qmutil::InternalErrorMessage(loop, 7114);
+          return false;
+        }
+        if (needed) take("bot", "env", noRerun ? 3 : 2, Try);
+      }
+      if (!Found && !SimIsRunning(T, Try) && !BotJobIsRunning(Try) && baseDone &&
+          (T == 2 || noRerun || d.SimLastYearNoDone[2] >= Try - 1))
+        take("sim", "sim", T, Try);
+    }
+    if (!Found && engine.REJobOn && engine.REIterationsDone[T] < engine.REIterationsWanted[T] &&
+        !SimIsRunning(T, Try)) {
+      engine.REIterationNo[T] = engine.REIterationsDone[T] + 1;
+      d.SimLastYearNoDone[T] = d.SimStartYearNo[T] - 1;
+      d.SSLastJobDone[T].clear();
+      take("sim", "sim", T, d.SimStartYearNo[T]);
+    }
+    if (Found) break;
+  }
+  if (Found && (JobName.empty() || JobPart.empty())) {
+    workarea::KXMsgDlg("Found one to run, namely SimType " + std::to_string(SimType) + " Yearno " +
+                           std::to_string(YearNo) + " but JobName or JobPart is nul",
+                       wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return true;
+}
+
+// ---- Start of a big job ---------------------------------------------------------------------
+
+bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, const TSimYearArray& SSStart,
+                    const TSimYearArray& SSEnd, bool SSDoSpreon) {
+  dravol::State& st = dravol::state;
+  simdet::TSimRecord& R = dravol::SimRec();
+  TBigJobDetails& d = engine.BigJobDetails;
+  if (!simdet::AnotherCheckShortNamesFirstYearInputFiles(st.FirstYearInputFilesListBox, false)) return false;
+  if (d.Running) {
+    workarea::KXMsgDlg("Is already a big job running. Cannot start another.", wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+    Abandon();
+    return false;
+  }
+  windowhelper::SetAppProgressState(0);
+  if (!st.DeveloperMode && !IsOkToStartNewJob()) {
+    // A refused start ends this command after its message.
+    Abandon();
+    return false;
+  }
+  if (!simdet::CheckModelFileDetailsAreOk()) {
+    workarea::KXMsgDlg(simdet::model.MinDinInfo.IsDinFile
+                           ? "Sorry, you cannot run a simulation until you fix the\r\n problem with your DIN (Dynamic "
+                             "Info) file."
+                           : "Sorry, you cannot run a simulation until you fix the\r\n problem on the Other Files page.",
+                       wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7082);
+    return false;
+  }
+  if (TryingToRun64BitExeUnderWin32(simdet::model.SimProgramName)) {
+    InitialiseAfterJobFinished();
+    return false;
+  }
+  simdet::ProcessModel(false, true);
+  engine.JobOrder = st.CompleteBaseFirst1 ? "base-ASAP" : "pol-ASAP";
+  if (engine.REJobOn) engine.JobOrder = "base-ASAP";
+  st.JobOrder = engine.JobOrder;
+
+  TSimYearArray simStart = SimStart, simEnd = SimEnd, ssStart = SSStart, ssEnd = SSEnd;
+  TSimTypeBoolArray sims, ss, extraAny;
+  TSimYearArray extraStart, extraEnd;
+  bool ok = false;
+  ChecksBeforeRunningSim(simStart, simEnd, ssStart, ssEnd, SSDoSpreon, sims, ss, extraStart, extraEnd, extraAny, ok);
+  if (ok && !simdet::CheckShortNamesDataCMFBits(false)) ok = false;
+  if (ok && engine.MaxConcurrentSolves > 1 && MaxPartsToDo(sims, ss, extraAny) > 1) {
+    rtl::TStringList list;
+    list.SetSorted(true);
+    list.Duplicates = rtl::TDuplicates::dupIgnore;
+    list.SetCaseSensitive(false);
+    simdet::TOutputTypes all;
+    simdet::AllOutputsWanted(all);
+    TSimYearArray first, last;
+    for (int t = 1; t <= 3; ++t) {
+      first[t] = 1;
+      last[t] = R.NumYear;
+    }
+    if (!AddNonSSOutputsRelevantYearsToList(first, last, all, false, list)) {
+      Abandon();
+      return false;
+    }
+    for (int i = 0; i < list.Count() && ok; ++i) {
+      for (const std::string& line : st.FirstYearInputFilesListBox) {
+        std::string logical, file;
+        simdet::ExtractOutputFileInfo(line, logical, file);
+        if (kxutil::FlexEqualStrings(list[i], rtl::ExtractFileName(file))) {
+          ok = false;
+          workarea::KXMsgDlg("Sorry, you cannot run this simulation with 2 or more concurrent solves\r\n since one "
+                             "output file name " +
+                                 list[i] + "\r\n" +
+                                 " is the same as the short file name of one of the starting data files." + "\r\n" +
+                                 "That can cause errors when are 2 or more concurrent solves." + "\r\n" +
+                                 "We suggest that you change the name of this starting data file and try again.",
+                             wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7007);
+          break;
+        }
+      }
+    }
+  }
+  if (!ok) {
+    workarea::KXMsgDlg("Cannot run this simulation because of problems reported.", wnd::mtInformation,
+                       wnd::Btns(wnd::mbOK, wnd::mbHelp), 7138);
+    Abandon();
+    return false;
+  }
+  if (!waitform::WaitFormShowing) ShowWaitForm2("Please Wait - Dravolin at work", "Preparing to run the first sim", false, true);
+  SetDosJobsWorkDir();
+
+  d.HasBeenAnError = false;
+  d.NumErrorDosJobs = 0;
+  d.SSDoSpreon = SSDoSpreon;
+  for (int T = 1; T <= 3; ++T) {
+    d.SimStartYearNo[T] = simStart[T];
+    d.SimEndYearNo[T] = simEnd[T];
+    d.SSStartYearNo[T] = ssStart[T];
+    d.SSEndYearNo[T] = ssEnd[T];
+    d.SimsAnyToDo[T] = sims[T];
+    d.SSAnyToDo[T] = ss[T];
+    d.SSExtraStartYearNo[T] = extraStart[T];
+    d.SSExtraEndYearNo[T] = extraEnd[T];
+    d.SSExtraAnyToDo[T] = extraAny[T];
+    d.SimLastYearNoDone[T] = sims[T] ? simStart[T] - 1 : R.NumYear;
+    if (!ss[T] && !extraAny[T]) {
+      d.SSLastJobDone[T] = "cumsol";
+      d.SSLastPartDone[T] = "cum";
+    } else {
+      d.SSLastJobDone[T].clear();
+      d.SSLastPartDone[T] = "csv";
+    }
+    d.FirstYearNoError[T] = R.NumYear + 2;
+  }
+  d.SSDoSpreon = SSDoSpreon;
+  if (!d.SimsAnyToDo[1] && !d.SimsAnyToDo[2] && !d.SimsAnyToDo[3] && !d.SSAnyToDo[1] && !d.SSAnyToDo[2] &&
+      !d.SSAnyToDo[3]) {
+    ClearWaitFormIfShowing();
+    workarea::KXMsgDlg("Are no simulations or spreadsheet jobs to do.", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    Abandon();
+    return false;
+  }
+  if (engine.REJobOn) {
+    ClearWaitFormIfShowing();
+    FreeTolmekREData();
+    if (!RESetupRorextIterExtraInfo() || !CheckIterationNumbers()) {
+      Abandon();
+      return false;
+    }
+    if (st.CreateREHARFiles1 && !kxsysutils::FileExists(IterVariablesUserFileName())) {
+      workarea::KXMsgDlg("Since you are creating Convergence HAR files,\r\n you must specify the names of the "
+                         "variables to include\r\n on the Interation Variables Mapping file\r\n" +
+                             IterVariablesUserFileName() + "\r\n" + "This file does not exist. Please create such a file.",
+                         wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 111);
+      Abandon();
+      return false;
+    }
+    if (!st.BatchMode)
+      workarea::KXMsgDlg("Doing Rational Expectations a la TOLMEK.", wnd::mtInformation,
+                         wnd::Btns(wnd::mbOK, wnd::mbHelp), 130);
+    ShowWaitForm2("Please Wait - Dravolin at work", "Preparing to run the first sim", false, true);
+  } else if (!st.HideRationalExpectations && st.RationalExpectationsAvailable && st.DoRECheckBox &&
+             !bigjob.NoREQuestion) {
+    ClearWaitFormIfShowing();
+    const int a = workarea::KXMsgDlg("Although you have checked the \"Do Rational Expectations\" box,\r\n this way of "
+                                     "running the job will NOT do Rational Expectations.\r\nDo you wish to continue?",
+                                     wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 133);
+    if (a != wnd::mrYes) {
+      Abandon();
+      return false;
+    }
+    ShowWaitForm2("Please Wait - Dravolin at work", "Preparing to run the first sim", false, true);
+  }
+  int last = engine.REJobOn ? 1 : engine.MaxConcurrentSolves;
+  if (engine.JobOrder == "base-ASAP") last = 1;
+  last = std::min(last, MaxPartsToDo(d.SimsAnyToDo, d.SSAnyToDo, d.SSExtraAnyToDo));
+  // One solve as job number 2 runs in slot 2 alone.
+  if (engine.FirstSlot > 1 && last < engine.FirstSlot) last = engine.FirstSlot;
+  engine.LastSlot = std::max(last, engine.FirstSlot);
+  if (engine.LastSlot > 1) {
+    if (!st.DeveloperMode)
+      for (int s = std::max(engine.FirstSlot, 2); s <= engine.LastSlot; ++s) {
+        const std::string& f = d.CurrentDosJobsArray[s].WorkingDir;
+        if (kxsysutils::DirectoryExists(f) && f.size() > 8 && rtl::LowerCase(f) != rtl::LowerCase(st.ProgramFolder))
+          kxutil::ClearDirectory(f);
+      }
+    if (!CopyMostSimFilesToWorkDir()) {
+      Abandon();
+      return false;
+    }
+  }
+  for (int s = 1; s <= 3; ++s) {
+    d.CurrentDosJobsArray[s].Running = false;
+    d.CurrentDosJobsArray[s].EndedWithError = false;
+  }
+  LastRanges() = {SimStart, SimEnd, SSStart, SSEnd, SSDoSpreon, true};
+  d.Running = true;
+  st.StartedJob = 41;
+  engine.CancelJobRequested = false;
+  UpdateBottomPanel(true);
+  EnablingDuringOrDisablingAfterBigSimJob();
+  const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
+  if (!st.BatchMode && d.SimsAnyToDo[1] && d.SimStartYearNo[1] == 1 && !st.UseSolFilesForShocks && v.KXVerKnown &&
+      v.KXVer >= 70000) {
+    if (workarea::KXMsgDlg("We recommend that you use SOL Files for Shocks.\r\nIf you want to do that, please click "
+                           "on the Yes button.\r\n[Click on the Help button for information about this.]",
+                           wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7095) == wnd::mrYes)
+      st.UseSolFilesForShocks = st.UseSOLfilesforShocks = true;
+    ShowWaitForm2("Please Wait - Dravolin at work", "Preparing to run the first sim", false, true);
+  }
+  StartNextDosJobs(0, false);
+  return true;
+}
+
+// ---- Successor parts ------------------------------------------------------------------------
+
+bool SuccessorPart(const TOneDosJob& F, std::string& J, std::string& P) {
+  const dravol::State& st = dravol::state;
+  const TBigJobDetails& d = engine.BigJobDetails;
+  const bool sol = st.UseSolFilesForShocks;
+  J = F.JobName;
+  P.clear();
+  if (F.JobName == "bot") {
+    if (F.JobPart == "env") P = sol ? "solpol" : "glimpex1";
+    else if (F.JobPart == "glimpex1" && !sol) P = "morfex1";
+    else if (F.JobPart == "solpol" && sol) P = "glimpex2";
+  } else if (F.JobName == "sim" && F.JobPart == "sim") {
+    P = "sol";
+  } else if (F.JobName == "totvex" && F.JobPart == "yony" && !st.AbbreviatedSSJobs1) {
+    P = "cum";
+  } else if (F.JobName == "totvex" || F.JobName == "cumsol") {
+    const int T = F.SimType;
+    if (d.SSExtraAnyToDo[T] && d.SSLastPartDone[T] != "py") {
+      P = "py";
+    } else if (T == 3 && F.JobName == "cumsol" && d.SSDoSpreon &&
+               (F.JobPart == "yony" || F.JobPart == "cum" || F.JobPart == "py")) {
+      J = "spreon";
+      P = st.MakeYonYDiffSS1 ? "yony" : "cum";
+    }
+  } else if (F.JobName == "spreon" && F.JobPart == "yony") {
+    P = "cum";
+  } else if (F.JobName == "spreon" && F.JobPart == "cum") {
+    J = "devsol";
+    P = "cum";
+  }
+  if (P.empty()) J.clear();
+  return !P.empty();
+}
+
+// ---- The first start and the end of the whole job --------------------------------------------
+
+namespace {
+
+// Moves, deletes or keeps the outputs the job will make again; false when
+// the job must stop.
+bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart) {
+  const dravol::State& st = dravol::state;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const TBigJobDetails& d = engine.BigJobDetails;
+  rtl::TStringList list;
+  list.SetSorted(false);
+  simdet::TOutputTypes kinds;
+  simdet::AllOutputsWanted(kinds);
+  kinds.cmf = kinds.seq = false;
+  if (!AddNonSSOutputsRelevantYearsToList(d.SimStartYearNo, d.SimEndYearNo, kinds, true, list)) return false;
+  AddSSOutputFilesToList(d.SSAnyToDo, d.SSStartYearNo, d.SSEndYearNo, true, d.SSDoSpreon, true, d.SSDoSpreon, list);
+  bool move = st.OutputsBeforeRunMovetoSubdirectory1;
+  const bool keep = st.OutputsBeforeRunDoNotMoveOrDelete1;
+  const std::string res = kxsysutils::MakeFullFileName(R.SimDir, "Res");
+  if (move) {
+    std::error_code ec;
+    std::filesystem::create_directory(res, ec);
+    if (!kxsysutils::DirectoryExists(res)) move = false;
+  }
+  std::vector<std::string> locked;
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::string name = list[i];
+    if (rtl::SameText(rtl::ExtractFileExt(name), ".rsl") && FirstJob == "sim" && FirstPart == "sim") continue;
+    const std::string full = kxsysutils::MakeFullFileName(R.SimDir, name);
+    if (!kxsysutils::FileExists(full)) continue;
+    // Linux keeps no locks on open files: "keep" leaves every output where
+    // it is; a move that fails lists the file as locked and never deletes it.
+    if (keep) continue;
+    std::error_code ec;
+    if (move) {
+      std::filesystem::rename(full, kxsysutils::MakeFullFileName(res, name), ec);
+    } else {
+      kxutil::KillFile(full);
+    }
+    if (kxsysutils::FileExists(full)) locked.push_back(name);
+  }
+  if (locked.empty()) return true;
+  std::string names;
+  for (const std::string& n : locked) names += n + "\r\n";
+  const int a = workarea::KXMsgDlg(
+      "The following files in the Working Directory: " + R.SimDir + "\r\n" +
+          " appear to be locked by another program (eg, a spreadsheet program)." + "\r\n" +
+          "This will probably cause an error running this job since" + "\r\n" +
+          " new versions of these files cannot be created." + "\r\n" + names + "\r\n" +
+          "We recommend that you cancel the job now in order" + "\r\n" + " to unlock these files." + "\r\n" +
+          "Is this what you wish to do?",
+      wnd::mtError, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7117);
+  return a == wnd::mrNo;
+}
+
+bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart) {
+  const dravol::State& st = dravol::state;
+  ClearWaitFormIfShowing();
+  if (!st.FewerMessages) {
+    const int a = workarea::KXMsgDlg("Beginning simulation(s). The Bottom Panel indicates the part(s) currently "
+                                     "running.\r\n[Job can be cancelled using the \"Cancel Job\" button there.]",
+                                     wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), 7102);
+    if (a != wnd::mrOk) {
+      windowhelper::SetAppProgressState(0);
+      return false;
+    }
+  }
+  std::int32_t count = 0;
+  kxutil::WildDelete(kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, "*.xx"), count);
+  simdet::UpdateKeepRunInfoFiles();
+  bigjob.JobStartTime = rtl::Now();
+  engine.BigJobDetails.BeginDateTime = NowAsFileTime();
+  if (st.AddtoJobsLogFile1) {
+    std::vector<std::string> lines = {" ", "BEGINNING A JOB at " + rtl::DateTimeToStr(bigjob.JobStartTime)};
+    if (engine.FirstSlot == 1 && engine.LastSlot == 2) lines.push_back("  [Allowing two concurrent jobs.]");
+    if (engine.FirstSlot == 1 && engine.LastSlot == 1) lines.push_back("  [Allowing just one job (job number 1).]");
+    if (engine.FirstSlot == 2 && engine.LastSlot == 2) lines.push_back("  [Allowing just one job (job number 2).]");
+    AppendStringListToJobsLogFile(false, lines, 0);
+  }
+  if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart)) return false;
+  return true;
+}
+
+void RestartWholeJob() {
+  const TLastRanges r = LastRanges();
+  if (r.Set) StartBigSimJob(r.SimStart, r.SimEnd, r.SSStart, r.SSEnd, r.SSDoSpreon);
+}
+
+bool EndOfWholeJob() {
+  dravol::State& st = dravol::state;
+  TBigJobDetails& d = engine.BigJobDetails;
+  BigJobState& b = bigjob;
+  std::int32_t count = 0;
+  kxutil::WildDelete(kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, "*.xx"), count);
+  d.Running = false;
+  InitialiseAfterJobFinished();
+  b.ElapsedText = "Total elapsed time is: " + ConvertDateTimeToHoursMinsEtc(rtl::Now() - b.JobStartTime);
+  if (st.AddtoJobsLogFile1)
+    AppendStringListToJobsLogFile(false,
+                                  {"WHOLE JOB FINISHED OK at " + rtl::DateTimeToStr(rtl::Now()), " [" + b.ElapsedText + "]"},
+                                  0);
+  // The machine may sleep again once the whole job is over.
+  b.KeepAwake = false;
+  SystemCritical().SetIsCritical(false);
+  if (b.RepeatOn) {
+    if (!b.RepeatConcurrentPhase) {
+      b.RepeatConcurrentPhase = true;
+      dravol::SetConcurrentSolveStatus(true, false, true);
+      CleanUpAfterBigSimJob(false);
+      RestartWholeJob();
+      return false;
+    }
+    ++b.RepeatRoundsDone;
+    if (b.RepeatRoundsDone < b.RepeatRoundsWanted) {
+      b.RepeatConcurrentPhase = false;
+      dravol::SetConcurrentSolveStatus(false, false, true);
+      CleanUpAfterBigSimJob(false);
+      RestartWholeJob();
+      return false;
+    }
+    b.RepeatOn = false;
+  }
+  const bool errors = d.NumErrorDosJobs > 0;
+  windowhelper::SetAppProgressState(errors ? 4 : 8);
+  if (st.BringToFrontWhenComplete) windowhelper::BringAppToFront();
+  std::string errText;
+  if (errors) errText = FormJobErrorMessage();
+  if (st.BatchMode) {
+    if (errors)
+      dravol::Form().CloseInBatchMode(true, "Job finished but there were error(s).\r\n" + errText);
+    else
+      dravol::Form().CloseInBatchMode(false, "Job finished successfully");
+  }
+  if (!errors) {
+    SetLab(b.JobBottomLabel[0], "[Job finished] ", "black", true);
+    SetLab(b.JobBottomLabel[1], "", "black", b.JobBottomLabel[1].Visible);
+    SetLab(b.JobBottomLabel[2], "", "black", b.JobBottomLabel[2].Visible);
+  } else if (d.NumErrorDosJobs == 1) {
+    SetLab(b.JobBottomLabel[1], "[Job finished, but there were error(s).] ", "red", true);
+  } else if (d.NumErrorDosJobs == 2) {
+    SetLab(b.JobBottomLabel[2], "[Job finished, but there were error(s).] ", "red", true);
+  } else {
+    SetLab(b.JobBottomLabel[2], "**ERROR** " + b.JobBottomLabel[2].Caption + " **ERROR**  [All done]", "red", true);
+  }
+  if (errors) {
+    ShowErrorsAndLogs(errText);
+  } else {
+    windowhelper::SetAppProgressState(8);
+    workarea::KXMsgDlg("Dravolin:\r\nWhole job is finished\r\n[" + b.ElapsedText + ".]", wnd::mtInformation,
+                       wnd::Btns(wnd::mbOK, wnd::mbHelp), 7084);
+    dravol::Form().ListAllLogWarnings();
+  }
+  windowhelper::SetAppProgressState(0);
+  if (engine.REJobOn) CheckTolmekREConvergence();
+  CleanUpAfterBigSimJob(true);
+  dravol::Form().SetupResultsPage();
+  st.ActivePage = 4;
+  return true;
+}
+
+// The outcome of preparing and starting one part.
+enum class TStart { Started, Stop, StartFailure, Quiet };
+
+TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T, int Y, int Finished,
+                       std::string& ErrMsg) {
+  dravol::State& st = dravol::state;
+  simdet::TSimRecord& R = dravol::SimRec();
+  TBigJobDetails& d = engine.BigJobDetails;
+  TOneDosJob& slot = d.CurrentDosJobsArray[S];
+  const bool inSSA = ssa::state.SSARunning;
+  const bool skip = NoRerun();
+  ErrMsg.clear();
+  // The slot must be free before anything is prepared or started in it.
+  if (slot.Running) {
+    workarea::KXMsgDlg("Internal error. Spot for job conflict.", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return TStart::Quiet;
+  }
+  const std::string folder = slot.WorkingDir;
+  if (inSSA) ssa::state.SSARunFolder = folder;
+  const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
+  const int release = v.KXVerKnown ? v.KXVer : 0;
+  if (J == "sim" || J == "bot")
+    simdet::GetSLAutoAccMethodForSim(Y, R, solmdlg::state.MainSLMethod, solmdlg::state.AltSLMethod,
+                                     solmdlg::state.MainAutoAccMethod, solmdlg::state.AltAutoAccMethod,
+                                     slot.SimSLMethod, slot.SimAutoAccMethod);
+  const bool firstIteration = !engine.REJobOn || engine.REIterationNo[T] == engine.REFirstIterationNo[T];
+  if (engine.REJobOn && firstIteration &&
+      ((T != 2 && J == "sim" && P == "sim") || (T == 2 && J == "bot" && P == "env")) && Y == d.SimStartYearNo[T] &&
+      !TolmekREStartingDataFiles(T)) {
+    workarea::KXMsgDlg("Could not set up ROREXT, ITER and EXTRA files to start " + simdet::SimTypeName(T),
+                       wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 134);
+    return TStart::Stop;
+  }
+  const bool udc = SimCreatesUDCFile(Y, T, true, v);
+  if (!inSSA && Y >= 1 && Y <= R.NumYear) {
+    const std::string u = rtl::ChangeFileExt(simdet::GetSolutionFileName(R, Y, T, skip), ".udc");
+    if (kxsysutils::FileExists(u)) kxutil::KillFile(u);
+  }
+  if (Y >= 1 && Y <= R.NumYear) {
+    if (J == "sim" && P == "sim") {
+      bool changed = false;
+      std::int32_t a = 0, b = 0, c = 0;
+      ChangeMMNZ(Y, T, R, changed, a, b, c);
+      R.ChangedMMNZ[Y][T] = changed;
+      R.StartWithMMNZ[Y][T] = a;
+      R.StartWithMMNZ1[Y][T] = b;
+      R.StartWithMMNZ2[Y][T] = c;
+    } else {
+      R.ChangedMMNZ[Y][T] = false;
+    }
+  }
+  slot.SSASimNo = inSSA ? slot.SSASimNo : 0;
+  TDataFileArgs A;
+  A.SSASimNo = slot.SSASimNo;
+  A.UseFirstPeriodList = true;
+  A.FirstPeriodFilesList = st.FirstYearInputFilesListBox;
+  A.PolStartYearNo = engine.PolStartYearNo;
+  A.NoBaseRerun = skip;
+  A.SlotAboveOne = S > 1;
+  A.SlotFolder = folder;
+  A.DoTolmekRE = engine.REJobOn;
+  A.FirstREIteration = engine.REJobOn && firstIteration;
+  if (engine.REJobOn) {
+    const TTolmekREFileNames& f = tolmekre.TolmekREFirstSimFiles[T];
+    A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
+  }
+  const std::string model = simdet::model.ModelFileName;
+  if (J == "sim" && P == "sim" &&
+      !MakeCMF(R, model, Y, T, true, A, release, slot.SimSLMethod, slot.SimAutoAccMethod, udc, ErrMsg))
+    return TStart::StartFailure;
+  if ((J == "bot" || (J == "sim" && P == "sim")) &&
+      !WriteRunBat(R, model, st.TempFolder, T, J, P, st.UseSolFilesForShocks, Y, A, ErrMsg))
+    return TStart::StartFailure;
+  if (J == "sim" && P == "sol" && !WriteSt7File(T, Y, ErrMsg)) return TStart::StartFailure;
+  if (IsSSJob(J)) {
+    if ((J == "csv" && P == "csv") || (J == "sssol" && P == "sssol")) {
+      if (!WriteSt4File(J, T, d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T],
+                        ErrMsg))
+        return TStart::StartFailure;
+    } else if ((J == "totvex" && P == "yony") || (J == "totvex" && P == "py" && !d.SSAnyToDo[T]) ||
+               (J == "cumsol" && P == "cum") || (J == "cumsol" && P == "py" && !d.SSAnyToDo[T])) {
+      if (!WriteSt5St6Files(J, T, d.SSAnyToDo[T], d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraAnyToDo[T],
+                            d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T], d.SSDoSpreon, ErrMsg))
+        return TStart::StartFailure;
+      if (J == "totvex" && d.SSStartYearNo[T] <= d.SSEndYearNo[T] &&
+          !WriteSEQFiles(T, d.SSStartYearNo[T], d.SSEndYearNo[T], ErrMsg))
+        return TStart::StartFailure;
+    }
+  }
+  slot.SimType = T;
+  slot.YearNo = Y;
+  slot.JobName = J;
+  slot.JobPart = P;
+  twtask::TCmdRec cmd;
+  const TPartPrep prep = SetUpJobPart(slot, cmd, ErrMsg);
+  if (prep == TPartPrep::StopBigJob) return TStart::Stop;
+  if (prep == TPartPrep::StartFailure) return TStart::StartFailure;
+  OfferedDS1Name() = simdet::GetOfferDS1Name(simdet::model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, skip);
+  simdet::WriteUserDSName(OfferedDS1Name(), RunIniFileName(st.KeepRunInfo, T));
+  if (Finished <= 0) {
+    bool anyRunning = false;
+    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) anyRunning = anyRunning || d.CurrentDosJobsArray[s].Running;
+    if (!anyRunning && !FirstStartOfBigJob(J, P)) return TStart::Stop;
+  }
+  for (const std::string& f : {slot.PartLogFile, slot.PartReportFile, slot.PartSuccessFile})
+    if (!f.empty() && !qmutil::DeleteFileAndCheck(f)) return TStart::Stop;
+  if (!qmutil::KXShellExecute("", 0, cmd.Command, cmd.Arguments, cmd.WorkDir, 7, slot.Handle, true)) {
+    StopBigSimJob();
+    workarea::KXMsgDlg("Could not launch solution process !", wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7065);
+    CleanUpAfterBigSimJob(false);
+    return TStart::Quiet;
+  }
+  bigjob.KeepAwake = st.SuppressScreenSaver;
+  if (bigjob.KeepAwake) SystemCritical().SetIsCritical(true);
+  slot.Running = true;
+  slot.RunningExeName = cmd.Command;
+  slot.EndedWithError = false;
+  if (st.AddtoJobsLogFile1 && (J == "sim" || (J == "bot" && P == "env") || (J == "csv" && P == "csv") ||
+                               (J == "totvex" && P == "yony")))
+    AppendStringListToJobsLogFile(false, {"START " + DescribeCurrentJobAndPart(S) + " " + JobsLogTime()}, S);
+  SetJobTimer(true);
+  return TStart::Started;
+}
+
+}  // namespace
+
+const std::string& OfferedSimDetailsName() { return OfferedDS1Name(); }
+
+// ---- The slot filler -------------------------------------------------------------------------
+
+bool StartNextDosJobs(int Finished, bool NewSSASim) {
+  TBigJobDetails& d = engine.BigJobDetails;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const bool inSSA = ssa::state.SSARunning;
+  auto stop = [&]() {
+    ClearWaitFormIfShowing();
+    if (d.Running) {
+      StopBigSimJob();
+      CleanUpAfterBigSimJob(false);
+    }
+    return false;
+  };
+  auto startFailure = [&](const std::string& Err) {
+    ClearWaitFormIfShowing();
+    workarea::KXMsgDlg(Err.empty() ? std::string("Sorry, problem starting new job.")
+                                   : "Sorry, problem starting new job.\r\n  [Emes is \"" + Err + "\"]",
+                       wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    return stop();
+  };
+
+  // The updated inputs of a finished sim go to the folders of the other slots.
+  if (Finished >= 1 && !inSSA) {
+    const TOneDosJob& f = d.CurrentDosJobsArray[Finished];
+    if (f.JobName == "sim" && f.JobPart == "sim" && f.YearNo < R.NumYear)
+      for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) {
+        if (s <= 1) continue;
+        std::string why;
+        if (!CopySimFilesToDir("updated inputs", f.SimType, f.YearNo, f.YearNo, d.CurrentDosJobsArray[s].WorkingDir,
+                               true, &why))
+          return startFailure(why);
+      }
+  }
+
+  bool started = false;
+  bool firstPass = true;
+  for (;;) {
+    windowhelper::SetAppProgressState(0);
+    if (d.HasBeenAnError) break;
+    int S = 0;
+    if (inSSA) {
+      S = Finished;
+    } else {
+      for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
+        if (!d.CurrentDosJobsArray[s].Running) {
+          S = s;
+          break;
+        }
+    }
+    if (S <= 0) break;
+    std::string J, P;
+    int T = 0, Y = 0;
+    bool found = false;
+    if (firstPass && Finished >= 1) {
+      TOneDosJob& f = d.CurrentDosJobsArray[Finished];
+      if (f.EndedWithError) {
+        f.EndedWithError = false;
+      } else if (SuccessorPart(f, J, P)) {
+        found = true;
+        T = f.SimType;
+        Y = f.YearNo;
+        if (inSSA && f.JobName == "sim" && f.JobPart == "sim") {
+          const std::string target = ssa::OutputSolutionFileNameForSSARun(f.SimType, f.YearNo, f.SSASimNo);
+          for (const char* ext : {".sl4", ".slc", ".log"}) {
+            std::string msg;
+            if (!kxutil::APIFileCopy(rtl::ChangeFileExt(f.PartSuccessFile, ext), rtl::ChangeFileExt(target, ext), 5,
+                                     msg))
+              return startFailure(msg);
+          }
+        }
+      }
+    }
+    firstPass = false;
+    if (!found) {
+      if (inSSA) {
+        TOneDosJob& f = d.CurrentDosJobsArray[S];
+        const int N = R.NumYear;
+        if (NewSSASim) {
+          if (d.LastSSASimNoStarted < ssa::state.NumSSASims) {
+            ++d.LastSSASimNoStarted;
+            f.SSASimNo = d.LastSSASimNoStarted;
+            found = true;
+            J = P = "sim";
+            T = 1;
+            Y = 1;
+          }
+        } else if (f.JobName == "bot") {
+          found = true;
+          J = P = "sim";
+          T = f.SimType;
+          Y = f.YearNo;
+        } else if (f.JobName == "sim") {
+          if ((f.SimType == 3 || (f.SimType == 1 && f.YearNo < engine.PolStartYearNo)) && f.YearNo < N) {
+            found = true;
+            J = P = "sim";
+            T = 1;
+            Y = f.YearNo + 1;
+          } else if (f.SimType == 2) {
+            found = true;
+            J = P = "sim";
+            T = 3;
+            Y = f.YearNo;
+          } else if (f.SimType == 1 && f.YearNo >= engine.PolStartYearNo) {
+            found = true;
+            J = "bot";
+            P = "env";
+            T = NoRerun() ? 3 : 2;
+            Y = f.YearNo;
+          } else if (f.SimType == 3 && f.YearNo >= N) {
+            if (f.SSASimNo >= 1 && f.SSASimNo <= static_cast<int>(ssa::state.SSADoneFlags.size()))
+              ssa::state.SSADoneFlags[static_cast<std::size_t>(f.SSASimNo - 1)] = 'y';
+            std::string msg;
+            if (!ssa::WriteTempDirSSASEQFiles(f.SSASimNo, msg)) return false;
+            if (d.LastSSASimNoStarted < ssa::state.NumSSASims) {
+              ++d.LastSSASimNoStarted;
+              f.SSASimNo = d.LastSSASimNoStarted;
+              found = true;
+              J = P = "sim";
+              T = 1;
+              Y = 1;
+            } else if (ssa::state.SSADoneFlags == ssa::state.SSAAllDoneFlags) {
+              UpdateBigJobOverviewMemo();
+              std::string err;
+              ssa::ConcludeSSA(err);
+              return false;
+            } else {
+              dravol::state.StartedJob = 41;
+              SetJobTimer(true);
+              return false;
+            }
+          } else {
+            return false;
+          }
+        }
+      } else if (!FindNextJobToRun(engine.JobOrder, Finished <= 0, found, J, P, T, Y)) {
+        return stop();
+      }
+    }
+    if (!found) break;
+    std::string err;
+    const TStart r = PrepareAndStart(S, J, P, T, Y, Finished, err);
+    if (r == TStart::Stop) return stop();
+    if (r == TStart::StartFailure) return startFailure(err);
+    if (r == TStart::Quiet) {
+      ClearWaitFormIfShowing();
+      return false;
+    }
+    started = true;
+    if (inSSA) break;
+  }
+  bool anyRunning = false;
+  for (int s = engine.FirstSlot; s <= std::max(engine.LastSlot, engine.FirstSlot); ++s)
+    anyRunning = anyRunning || d.CurrentDosJobsArray[s].Running;
+  if (started || anyRunning) {
+    if (anyRunning) SetJobTimer(true);
+    UpdateBigJobOverviewMemo();
+    return true;
+  }
+  if (d.HasBeenAnError) return true;
+  bool found = false;
+  std::string J, P;
+  int T = 0, Y = 0;
+  if (!FindNextJobToRun(engine.JobOrder, false, found, J, P, T, Y)) return stop();
+  if (found) {
+    StopBigSimJob();
+    qmutil::InternalErrorMessage("Internal error determining if whole job is finished.", 0);
+    CleanUpAfterBigSimJob(false);
+    UpdateBigJobOverviewMemo();
+    return true;
+  }
+  (void)st;
+  return EndOfWholeJob();
+}
+
+}  // namespace runeng

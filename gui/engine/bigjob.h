@@ -1,0 +1,231 @@
+// The big job: its start and scheduler, the filling of the job slots, the
+// job timer that polls the running parts every 200 ms and judges each ended
+// part by its report and its output, the beginning and end of the whole
+// job, the job status shown while it runs and the jobs log, keep-awake,
+// single jobs and the wait window.
+//
+// Everything runs on the main thread: inside a command handler or a tick of
+// the job timer. Parts are separate processes, each the leader of a process
+// group of its own, so that stopping a job ends them and all they started.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/engine/jobmodel.h"
+#include "gui/support/winext_process.h"
+
+namespace wnd {
+class TTimer;
+}
+
+namespace runeng {
+
+// One bottom label of the main window while a job runs.
+struct TJobLabel {
+  std::string Caption;
+  bool Visible = false;
+  std::string Colour = "black";  // "red", "blue", or the colour of a sim type's radio button
+};
+
+// The state of the big job beyond its records (jobmodel.h).
+struct BigJobState {
+  // The job timer routine.
+  bool TimerRoutineCalled = false;
+  bool TimerHandlerBusy = false;  // the handler's guard against re-entry
+  double TimerSeconds = 0;
+  int KJob = 0;
+  bool AbortSolve = false;
+  int JobYearNo = 0;
+  std::string JobBatFileName;
+  bool CheckExpectedOutput = true;
+  // A single job (closure checks, preparing closure and shocks).
+  winext::TProcessInformation SingleJobHandle;
+  std::string SingleJobWords;
+  int SingleJobFirstYear = 0, SingleJobLastYear = 0;
+  bool SingleJobToEnd = false;
+  double SingleJobWaitSeconds = 0;
+  int ClosureCheckType = 0;   // 1 to 4, set by the closure checks
+  int ClosureCheckPeriod = 0; // the row of the closures and shocks table checked; 0 the common row
+  int TessaryColumn = 0;      // the column a preparation for the results program runs for
+  bool PendingBatchRun = false;
+  // The first start and the end of the whole job.
+  double JobStartTime = 0;  // local date-time
+  bool NoREQuestion = false;  // set by the spreadsheet-jobs command before it starts a job
+  // "Run Single Job, then Concurrent".
+  bool RepeatOn = false;
+  bool RepeatConcurrentPhase = false;
+  int RepeatRoundsDone = 0;
+  int RepeatRoundsWanted = 3;
+  // The bottom panel and the overview.
+  std::array<TJobLabel, 3> JobBottomLabel;
+  bool CancelBigJobPanelVisible = false;
+  bool RunButtonsVisible = true;
+  bool RerunButtonVisible = true;
+  bool ControlsEnabled = true;  // the controls disabled while a big job runs
+  std::vector<std::string> OverviewLines;
+  // Keep-awake flag: set from "Suppress Screen Saver" when a part starts.
+  bool KeepAwake = false;
+  // The decisions of NeedToRunBotJob while the checks before a run go on:
+  // per period 1..999 'u' unknown, 'y' must run, 'n' need not.
+  bool BotMemoOn = false;
+  std::string BotMemo = std::string(1000, 'u');
+  // The last elapsed-time text and end message, for the batch caller.
+  std::string ElapsedText;
+};
+inline BigJobState bigjob;
+void ResetBigJobState();
+
+// ---- Job timer ------------------------------------------------------------------------
+
+// The main window's timer DosJobTimer (200 ms), created on first use; its
+// handler is DosJobTimerTimer.
+wnd::TTimer& DosJobTimer();
+void SetJobTimer(bool On);
+bool JobTimerOn();
+// The timer's handler: guarded against re-entry; runs the routine.
+void DosJobTimerTimer();
+// One tick of the job timer routine.
+void JobTimerRoutine();
+bool IsOneDosJobFinished(int& Slot, winext::TProcessInformation& Info);
+bool UpdateBigJobDetailsSuccess(int K);
+// Stops the big job: the running parts' process groups are ended and
+// waited for before the job counts as stopped.
+void StopBigSimJob();
+
+// ---- Start and scheduler --------------------------------------------------------------
+
+bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, const TSimYearArray& SSStart,
+                    const TSimYearArray& SSEnd, bool SSDoSpreon);
+bool FindNextJobToRun(const std::string& Order, bool FirstCall, bool& Found, std::string& JobName,
+                      std::string& JobPart, int& SimType, int& YearNo);
+bool IsOkToStartNewJob();
+void InitialiseAfterJobFinished();
+// Shows the message and "Dravolin will be halted due to fatal errors", then
+// ends the program (throws rt::ProcessExit(1)).
+[[noreturn]] void FatalError(const std::string& Text);
+
+// ---- Filling the slots ----------------------------------------------------------------
+
+bool StartNextDosJobs(int FinishedSlot, bool NewSSASim);
+// The successor of the part that ended in slot K; false when there is none.
+bool SuccessorPart(const TOneDosJob& Finished, std::string& JobName, std::string& JobPart);
+
+// ---- Job status and jobs log ----------------------------------------------------------
+
+void UpdateBottomPanel(bool Starting);
+std::string DescribeCurrentJob2(const TOneDosJob& S);
+std::string DescribeCurrentJobPart2(const TOneDosJob& S);
+std::string DescribeCurrentJobAndPart2(const TOneDosJob& S);
+std::string DescribeCurrentJob(int n);
+std::string DescribeCurrentJobPart(int n);
+std::string DescribeCurrentJobAndPart(int n);
+void SetLab(TJobLabel& Label, const std::string& Text, const std::string& Colour, bool Visible);
+void UpdateBigJobOverviewMemo();
+void GiveSummaryCurrentBigSimJob();
+// The summary's lines (also when nothing runs: "[Nothing is running.]").
+std::vector<std::string> SummaryCurrentBigSimJobLines();
+bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>& Lines, int Slot);
+std::string FormJobErrorMessage();
+void ShowErrorsAndLogs(const std::string& Text);
+void EnablingDuringOrDisablingAfterBigSimJob();
+void CleanUpAfterBigSimJob(bool CopyRunRecords);
+// A duration in days as "h hours, m minutes, s seconds" (each truncated,
+// counted in whole milliseconds).
+std::string ConvertDateTimeToHoursMinsEtc(double Days);
+void JobStartEnd(const std::string& Years, const simdet::TSimRecord& R, int Kind, int Fallback, int& First,
+                 int& Last, bool& ToTheEnd);
+// The time of day as the jobs log shows it.
+std::string JobsLogTime();
+
+// ---- Keep-awake -----------------------------------------------------------------------
+
+// Keeps the system awake while parts run (through platform/power).
+class TSystemCritical {
+ public:
+  virtual ~TSystemCritical() = default;
+  void SetIsCritical(bool Value);
+  bool IsCritical() const { return FIsCritical; }
+  virtual void ApplyState(bool Value);
+
+ private:
+  bool FIsCritical = false;
+};
+TSystemCritical& SystemCritical();
+
+// ---- Single jobs and the wait window --------------------------------------------------
+
+void StartJobRunning(int Kind, const std::string& FileName, const std::string& Words);
+int JobSimType(int Kind);
+void ShowWaitForm2(const std::string& Caption, const std::string& Line, bool CancelEnabled, bool HideVisible);
+void ShowWaitForm(const std::string& Caption, const std::string& Line, bool CancelEnabled);
+void ClearWaitForm();
+void ClearWaitFormIfShowing();
+
+// The closure-check routines the job timer calls; least forms until the
+// results work completes them.
+void CheckSomeClosuresShocks();
+bool CanModelDoAnalyseClosure(std::string& Text);
+
+// ---- Checks before a run --------------------------------------------------------------
+
+void ChecksBeforeRunningSim(TSimYearArray& SimStart, TSimYearArray& SimEnd, TSimYearArray& SSStart,
+                            TSimYearArray& SSEnd, bool& SSDoSpreon, TSimTypeBoolArray& SimsAnyToDo,
+                            TSimTypeBoolArray& SSAnyToDo, TSimYearArray& SSExtraStart, TSimYearArray& SSExtraEnd,
+                            TSimTypeBoolArray& SSExtraAnyToDo, bool& Ok);
+bool CheckYearsOfRunsNotSilly(const TSimYearArray& SimStart, const TSimYearArray& SimEnd,
+                              const TSimTypeBoolArray& SimsAnyToDo);
+// The ranges of a big job as the job predicates read them.
+struct TJobRanges {
+  TSimYearArray SimStart, SimEnd, SSStart, SSEnd;
+  TSimTypeBoolArray SimsAnyToDo, SSAnyToDo;
+  bool SSDoSpreon = false;
+};
+bool IsThisJobToBeRun(int SimType, int YearNo, bool IsBot, const TJobRanges& J);
+void WillThisBotJobBeRun(int YearNo, const TJobRanges& J, bool& WillRun, bool& RerunSimRuns, bool& PolicySimRuns);
+bool IsJobPrerequisiteForAnythingToBeRun(int SimType, int YearNo, bool IsBot, const TJobRanges& J,
+                                         int& NeededByYearNo, int& NeededBySimType);
+bool NeedToRunBotJob(int YearNo);
+
+// ---- Settings checks and the whole check of one job --------------------------------------
+
+struct TVitalOutputs;
+bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, bool IsBotJob, int HelpContext,
+                       bool ShowProblems, bool& Continue, std::string& Reasons);
+bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool CheckSpreadsheetSettings, int SimType,
+                        int YearNo, int HelpContext, bool ShowProblems, bool& Continue, std::string& Reasons);
+bool ClosureShocksPageStillOkOneJob(int SimType, int YearNo, bool IsBotJob, int ForSimType, int ForYearNo,
+                                    bool ShowProblems, bool& Continue, std::string& Reasons);
+bool CMFStartStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, bool IsBotJob, int HelpContext,
+                     bool ShowProblems, bool& Continue, std::string& Reasons);
+bool AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(int SimType, int YearNo, bool IsBotJob, int ForSimType,
+                                                         int ForYearNo, const TVitalOutputs& Vital, bool CheckInputs,
+                                                         bool OnlyIfExists, bool ShowProblems, bool& ContinueChecking,
+                                                         std::string& Reasons);
+// ---- Where to start and which results are good -------------------------------------------
+
+bool IsJobInSequenceWithImmediatePredecessors(int SimType, int YearNo, bool IsBot, std::int64_t CompletedAt,
+                                              const TJobRanges& J, int ForSimType, int ForYearNo, bool ShowProblems,
+                                              bool& Continue, std::string& Msg);
+void WhereRunInSequence(TSimYearArray& S, simdet::TRange<std::string, 1, 3>& Reason);
+void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOutputs& Vital, bool CheckInputs,
+                                                                 const TSimYearArray& S,
+                                                                 simdet::TRange<std::string, 1, 3>& Reason,
+                                                                 TSimYearArray& L, TSimTypeBoolArray& BaseProblem);
+// The "Where to Start?" report (or, in a batch run checking where to start,
+// the comparison with the expected starts) and the offer of a job doing the
+// rest. False when the check was refused.
+bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs);
+
+// The prerequisite and input checks of a run; true when the job may run.
+bool PreviousSimsEtcStillOk_Version2(const TJobRanges& J);
+bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal);
+bool DoCreatedDirectInputsNotBeingRecreatedExist(int SimType, int YearNo, bool IsBot, int ForSimType, int ForYearNo,
+                                                 const TJobRanges& J, bool& Continue);
+void AskUserAboutChecking(bool& Asked, bool& CheckWanted);
+
+}  // namespace runeng

@@ -1,0 +1,463 @@
+// Job status while a big job runs (bottom labels, overview, summary), the
+// jobs log, the error text and logs of failed parts, the clean-up after a
+// job; keep-awake; single jobs and the wait window.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <cmath>
+#include <fstream>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/jobio.h"
+#include "gui/engine/tolmekre.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/windowhelper.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "platform/power/power.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+namespace {
+
+const char* kSimTypeNames[] = {"", "Base", "Rerun", "Policy"};
+std::string SimTypeNameOf(int T) { return T >= 1 && T <= 3 ? kSimTypeNames[T] : ""; }
+
+bool IsSpreadsheetJob(const std::string& J) {
+  return J == "csv" || J == "sssol" || J == "totvex" || J == "spreon" || J == "cumsol" || J == "devsol";
+}
+
+std::string SimTypeColour(int T) { return T == 1 ? "base" : T == 2 ? "rerun" : T == 3 ? "policy" : "black"; }
+
+}  // namespace
+
+// ---- Appending in place -----------------------------------------------------------------
+
+bool AppendBytesToFile(const std::string& Target, const std::string& Bytes, std::string& ErrMsg) {
+  const int fd = ::open(Target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    ErrMsg = "Cannot open " + Target + ": " + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < Bytes.size()) {
+    const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ErrMsg = "Cannot write to " + Target + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    ErrMsg = "Cannot close " + Target + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool AppendFileToFile(const std::string& Target, const std::string& Source, std::string& ErrMsg) {
+  std::ifstream in(Source, std::ios::binary);
+  if (!in) {
+    ErrMsg = "Cannot read " + Source;
+    return false;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  if (in.bad()) {
+    ErrMsg = "Cannot read " + Source;
+    return false;
+  }
+  if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
+  return AppendBytesToFile(Target, bytes, ErrMsg);
+}
+
+std::string LinesToText(const std::vector<std::string>& Lines) {
+  std::string s;
+  for (const std::string& l : Lines) s += l + "\r\n";
+  return s;
+}
+
+// ---- Words ------------------------------------------------------------------------------
+
+std::string DescribeCurrentJob2(const TOneDosJob& S) {
+  if (!S.Running) return "[Not running]";
+  const simdet::TSimRecord& R = dravol::SimRec();
+  std::string s = SimTypeNameOf(S.SimType) + ": ";
+  if (S.JobName == "sim" || S.JobName == "bot") {
+    std::string prefix = S.JobName == "bot" ? "Preparing closure for" : S.JobPart == "sol" ? "Sol job for" : "sim for";
+    const std::string desc = S.YearNo >= 1 && S.YearNo <= R.NumYear ? R.StringDescForPeriod[S.YearNo] : "";
+    s += prefix + " " + TimeUnitString(R) + " " + desc + " (" + YearOrPeriodString() + " number " +
+         std::to_string(S.YearNo) + ")";
+  } else if (IsSpreadsheetJob(S.JobName)) {
+    s += "Assembling the spreadsheets";
+  }
+  return s;
+}
+
+std::string DescribeCurrentJobPart2(const TOneDosJob& S) { return S.JobPart + " part of job " + S.JobName; }
+
+std::string DescribeCurrentJobAndPart2(const TOneDosJob& S) {
+  return DescribeCurrentJob2(S) + " [" + DescribeCurrentJobPart2(S) + "]";
+}
+
+std::string DescribeCurrentJob(int n) { return DescribeCurrentJob2(engine.BigJobDetails.CurrentDosJobsArray[n]); }
+std::string DescribeCurrentJobPart(int n) {
+  return DescribeCurrentJobPart2(engine.BigJobDetails.CurrentDosJobsArray[n]);
+}
+std::string DescribeCurrentJobAndPart(int n) {
+  return DescribeCurrentJobAndPart2(engine.BigJobDetails.CurrentDosJobsArray[n]);
+}
+
+std::string JobsLogTime() { return rtl::TimeToStr(rtl::Now()); }
+
+// ---- Bottom panel and overview ----------------------------------------------------------
+
+void SetLab(TJobLabel& Label, const std::string& Text, const std::string& Colour, bool Visible) {
+  Label.Caption = Text;
+  Label.Colour = Colour;
+  Label.Visible = Visible;
+}
+
+void UpdateBottomPanel(bool Starting) {
+  BigJobState& b = bigjob;
+  if (Starting) {
+    b.RunButtonsVisible = false;
+    b.RerunButtonVisible = false;
+    SetLab(b.JobBottomLabel[0], "[None running yet] ", "black", true);
+    SetLab(b.JobBottomLabel[1], "[None running yet] ", "black", false);
+    SetLab(b.JobBottomLabel[2], "[None running yet] ", "black", false);
+    b.CancelBigJobPanelVisible = true;
+  } else {
+    for (TJobLabel& l : b.JobBottomLabel) l.Visible = false;
+    b.CancelBigJobPanelVisible = false;
+    b.RunButtonsVisible = true;
+    b.RerunButtonVisible = !dravol::state.DoNotRerunBaseWithPolClosures;
+  }
+}
+
+void UpdateBigJobOverviewMemo() {
+  BigJobState& b = bigjob;
+  const TBigJobDetails& d = engine.BigJobDetails;
+  b.OverviewLines.clear();
+  std::string head = "Running jobs:";
+  if (b.RepeatOn)
+    head += " [pass number " + std::to_string(b.RepeatRoundsDone + 1) +
+            (b.RepeatConcurrentPhase ? ", Concurrent jobs" : ", Single job") + "]";
+  b.OverviewLines.push_back(head);
+  if (ssa::state.SSARunning) {
+    std::string s;
+    for (int k = 1; k <= d.MaxDosJobsUseForSSA && k <= 20; ++k) {
+      const TOneDosJob& j = d.CurrentDosJobsArray[k];
+      if (!j.Running) continue;
+      if (!s.empty()) s += ", ";
+      s += std::to_string(j.SSASimNo) + "(" + YearOrPeriodString() + " " + std::to_string(j.YearNo) + ")";
+    }
+    std::string first = (ssa::state.SSAVaries == "shocks" ? "Shock" : "Param") + std::string("/") +
+                        (ssa::state.SSAQuadrature == "Liu" ? "Liu" : "Stroud") + " SSA runs: " + s;
+    if (s.empty()) first = "Doing SSA";
+    if (ssa::state.SSAAllDone) first = "All SSA sims completed, now organising results";
+    SetLab(b.JobBottomLabel[0], first, "base", true);
+    SetLab(b.JobBottomLabel[1],
+           "[Need total of " + std::to_string(ssa::state.NumSSARuns) + " SSA runs." + " Each run has " +
+               std::to_string(dravol::SimRec().NumYear) + " periods.]",
+           "base", true);
+    b.JobBottomLabel[2].Visible = false;
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> lines;
+  if (!dravol::state.IfSimJobCrashesStopImmediately1)
+    for (int e = 1; e <= d.NumErrorDosJobs && e <= 3; ++e)
+      lines.push_back({"  ** ERROR " + DescribeCurrentJobAndPart2(d.ErrorDosJobsArray[e]) + "  **ERROR**", "red"});
+  for (int k = engine.FirstSlot; k <= engine.MaxConcurrentSolves && k <= 20; ++k) {
+    const TOneDosJob& j = d.CurrentDosJobsArray[k];
+    if (!j.Running) continue;
+    std::string s = "  " + DescribeCurrentJobAndPart(k);
+    if (engine.REJobOn && j.SimType >= 1 && j.SimType <= 3)
+      s += " [Iter " + std::to_string(engine.REIterationNo[j.SimType]) + "]";
+    lines.push_back({s, SimTypeColour(j.SimType)});
+    b.OverviewLines.push_back(s);
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i < lines.size())
+      SetLab(b.JobBottomLabel[i], lines[i].first, lines[i].second, true);
+    else if (i > 0)
+      b.JobBottomLabel[i].Visible = false;
+  }
+  if (lines.empty()) SetLab(b.JobBottomLabel[0], "[None running.]", "blue", true);
+}
+
+std::vector<std::string> SummaryCurrentBigSimJobLines() {
+  const TBigJobDetails& d = engine.BigJobDetails;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  std::vector<std::string> out;
+  if (!d.Running) return {"[Nothing is running.]"};
+  auto year = [&](int y) { return y >= 1 && y <= R.NumYear ? std::to_string(R.DataYearForPeriod[y]) : std::to_string(y); };
+  for (int T = 1; T <= 3; ++T) {
+    if (!d.SimsAnyToDo[T] && !d.SSAnyToDo[T]) continue;
+    out.push_back(SimTypeNameOf(T) + ":");
+    if (d.SimsAnyToDo[T]) {
+      out.push_back("  Do simulations for years " + year(d.SimStartYearNo[T]) + " to " + year(d.SimEndYearNo[T]));
+      if (d.SimLastYearNoDone[T] < d.SimStartYearNo[T])
+        out.push_back("  [No sims completed yet.]");
+      else
+        out.push_back("  Last simulation done is that for " + R.StringDescForPeriod[d.SimLastYearNoDone[T]] + " [" +
+                      YearOrPeriodString() + " number " + std::to_string(d.SimLastYearNoDone[T]) + "]");
+    }
+    if (d.SSAnyToDo[T]) {
+      // Done once the job that makes the spreadsheets over the periods has
+      // completed, and after it.
+      const std::string& last = d.SSLastJobDone[T];
+      const bool spreon = T == 3 && d.SSDoSpreon;
+      const bool done = spreon ? (last == "spreon" || last == "devsol") : (last == "totvex" || last == "cumsol" || last == "spreon" || last == "devsol");
+      out.push_back("  Do spreadsheets for years " + year(d.SSStartYearNo[T]) + " to " + year(d.SSEndYearNo[T]) +
+                    (done ? "  [Done.]" : "  [Not yet done.]"));
+    }
+  }
+  return out;
+}
+
+void GiveSummaryCurrentBigSimJob() {
+  if (!engine.BigJobDetails.Running) {
+    workarea::KXMsgDlg("Nothing is running.", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    return;
+  }
+  for (;;) {
+    overviewbox::TOverviewBox box;
+    box.SetCaption("Job Status Overview");
+    box.OverviewMemoHC = 7102;
+    box.Label1->SetVisible(false);
+    box.RefreshButton->SetVisible(true);
+    box.OverviewMemo->SetLines(SummaryCurrentBigSimJobLines());
+    if (box.ShowModal() != wnd::mrRetry) break;
+  }
+}
+
+// ---- Jobs log ---------------------------------------------------------------------------
+
+bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>& Lines, int /*Slot*/) {
+  const dravol::State& s = dravol::state;
+  const std::string& target = ToBatch ? s.BatchJobsLogFile : s.JobsLogFile;
+  if (target.empty() || !kxsysutils::FileExists(target)) return false;
+  std::string err;
+  if (!AppendBytesToFile(target, LinesToText(Lines), err)) {
+    dravol::state.LastErrorMessage = err;
+    return false;
+  }
+  return true;
+}
+
+// ---- Errors of the whole job -------------------------------------------------------------
+
+std::string FormJobErrorMessage() {
+  const TBigJobDetails& d = engine.BigJobDetails;
+  std::string s;
+  for (int e = 1; e <= d.NumErrorDosJobs && e <= 3; ++e) {
+    const TOneDosJob& j = d.ErrorDosJobsArray[e];
+    s += "\r\nAn error occurred doing " + DescribeCurrentJobAndPart2(j);
+    if (!kxsysutils::FileExists(j.PartSuccessFile))
+      s += "\r\n     This job did not create expected file : \r\n        " + j.PartSuccessFile;
+    s += "\r\n     Error Log file is: " + rtl::ExtractFileName(j.PartLogFile) + "\r\n";
+  }
+  if (d.NumErrorDosJobs == 1)
+    s += "\r\nWill load this Error log file into your editor: please study the end lines to find the cause of the "
+         "error.";
+  else
+    s += "\r\nWill load these Error log file(s) into your editor: please examine the end lines of ALL of them to "
+         "find the cause of the error.";
+  s += "\r\n\r\n[You might like to use \"Where to start?\" under the Tasks menu to\r\n  see which parts of the whole "
+       "scenario have now been run ok.]";
+  return s;
+}
+
+void ShowErrorsAndLogs(const std::string& Text) {
+  const TBigJobDetails& d = engine.BigJobDetails;
+  workarea::KXErrDlg(std::string("Dravolin:\r\n") +
+                         (d.NumErrorDosJobs == 1 ? "Whole job is finished but there was one error."
+                                                 : "Whole job is finished but there were errors.") +
+                         "\r\n" + Text,
+                     7180);
+  std::vector<std::string> logs;
+  for (int e = std::min(d.NumErrorDosJobs, 3); e >= 1; --e) logs.push_back(d.ErrorDosJobsArray[e].PartLogFile);
+  const std::string list = kxsysutils::MakeFullFileName(dravol::state.TempFolder, "scrivetfiles.lis");
+  TTextOut T;
+  for (const std::string& l : logs) T.Line(l);
+  std::string err;
+  if (SaveTextOut(T, list, err)) dravol::RunEditor("@" + list);
+}
+
+// ---- Enabling and clean-up ---------------------------------------------------------------
+
+void EnablingDuringOrDisablingAfterBigSimJob() {
+  const bool running = engine.BigJobDetails.Running;
+  bigjob.ControlsEnabled = !running;
+  dravol::state.RerunControlsEnabled = !running && !dravol::state.DoNotRerunBaseWithPolClosures;
+}
+
+void CleanUpAfterBigSimJob(bool CopyRunRecords) {
+  engine.BigJobDetails.OverviewMemoShowing = false;
+  UpdateBottomPanel(false);
+  engine.CancelJobRequested = false;
+  EnablingDuringOrDisablingAfterBigSimJob();
+  bigjob.PendingBatchRun = false;
+  if (engine.REJobOn) {
+    FreeTolmekREData();
+    engine.REJobOn = false;
+  }
+  if (CopyRunRecords) {
+    const simdet::TSimRecord& R = dravol::SimRec();
+    simdet::CopyBigJobRelatedKeepRunFiles(R.SimName[1] + R.SimName[3]);
+  }
+}
+
+std::string ConvertDateTimeToHoursMinsEtc(double Days) {
+  // Whole milliseconds first, so that 5 seconds never shows as 4.
+  std::int64_t ms = static_cast<std::int64_t>(std::llround(Days * 86400000.0));
+  if (ms < 0) ms = 0;
+  const std::int64_t h = ms / 3600000;
+  ms -= h * 3600000;
+  const std::int64_t m = ms / 60000;
+  ms -= m * 60000;
+  const std::int64_t sec = ms / 1000;
+  std::string s;
+  if (h >= 1) s = std::to_string(h) + " hours, ";
+  if (!s.empty() || m >= 1) s += std::to_string(m) + " minutes, ";
+  return s + std::to_string(sec) + " seconds";
+}
+
+void JobStartEnd(const std::string& Years, const simdet::TSimRecord& R, int Kind, int Fallback, int& First,
+                 int& Last, bool& ToTheEnd) {
+  ToTheEnd = false;
+  const int sy = R.StartYear;
+  auto num = [&](const std::string& t) { return simdet::SafeStrToInt(t, sy) - sy + 1; };
+  if (Years.empty()) {
+    First = Kind > 1 ? Fallback : 1;
+    Last = R.NumYear;
+    ToTheEnd = true;
+  } else if (Years.rfind("ss", 0) == 0) {
+    First = Last = R.NumYear + 1;
+    ToTheEnd = true;
+  } else if (Years.size() >= 2 && Years.compare(Years.size() - 2, 2, "ss") == 0) {
+    First = num(Years.substr(0, 4));
+    Last = R.NumYear;
+    ToTheEnd = true;
+  } else {
+    First = num(Years.substr(0, 4));
+    Last = num(Years.size() > 5 ? Years.substr(5, 4) : std::string());
+  }
+}
+
+// ---- Keep-awake --------------------------------------------------------------------------
+
+void TSystemCritical::SetIsCritical(bool Value) {
+  if (Value == FIsCritical) return;
+  FIsCritical = Value;
+  ApplyState(Value);
+}
+
+void TSystemCritical::ApplyState(bool Value) { plat::power::layer().apply(Value); }
+
+TSystemCritical& SystemCritical() {
+  // Switched off when the program's statics end.
+  struct Holder {
+    TSystemCritical c;
+    ~Holder() { c.SetIsCritical(false); }
+  };
+  static Holder h;
+  return h.c;
+}
+
+// ---- Single jobs and the wait window ------------------------------------------------------
+
+int JobSimType(int Kind) { return Kind >= 1 && Kind <= 3 ? Kind : 0; }
+
+void ShowWaitForm2(const std::string& Caption, const std::string& Line, bool CancelEnabled, bool HideVisible) {
+  if (dravol::state.BatchMode) return;
+  wnd::ProcessMessages();
+  waitform::TWaitForm* w = waitform::WaitForm();
+  if (!Caption.empty()) w->SetCaption(Caption);
+  if (!Line.empty()) w->Label1->SetCaption(Line);
+  w->CancelButton->SetEnabled(CancelEnabled);
+  w->HideButton->SetVisible(HideVisible);
+  w->Show();
+  waitform::WaitFormShowing = true;
+}
+
+void ShowWaitForm(const std::string& Caption, const std::string& Line, bool CancelEnabled) {
+  ShowWaitForm2(Caption, Line, CancelEnabled, true);
+}
+
+void ClearWaitForm() {
+  waitform::CloseAndFreeWaitForm();
+  waitform::WaitFormShowing = false;
+  wnd::SetScreenCursor(0);
+}
+
+void ClearWaitFormIfShowing() {
+  if (waitform::WaitFormShowing) ClearWaitForm();
+}
+
+void StartJobRunning(int Kind, const std::string& FileName, const std::string& Words) {
+  BigJobState& b = bigjob;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  b.SingleJobWords = Words;
+  JobStartEnd(Words, R, JobSimType(Kind), engine.PolStartYearNo, b.SingleJobFirstYear, b.SingleJobLastYear,
+              b.SingleJobToEnd);
+  const std::string sti = rtl::ChangeFileExt(FileName, ".sti");
+  const std::string log = rtl::ChangeFileExt(FileName, ".log");
+  const std::string program = simdet::model.SimProgramName;
+  if (TryingToRun64BitExeUnderWin32(program)) {
+    InitialiseAfterJobFinished();
+    return;
+  }
+  dravol::state.StartedJob = Kind;
+  if (!qmutil::KXShellExecute("", 0, program, {"-sti", sti, "-los", log}, R.SimDir, 7, b.SingleJobHandle, true)) {
+    workarea::KXMsgDlg("Could not launch solution process !", wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp),
+                       7065);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  if (!waitform::WaitFormShowing) {
+    wnd::SetScreenCursor(-11);
+    ShowWaitForm2("", "", true, true);
+  }
+  dravol::Form().SetMainFormCaption(true);
+  SetJobTimer(true);
+  b.SingleJobWaitSeconds = 0;
+  b.TimerSeconds = 0;
+  b.JobBatFileName = FileName;
+  std::string line;
+  if (Kind >= 11 && Kind <= 14) {
+    const int t = b.ClosureCheckType;
+    line = std::string("Checking ") + (t > 2 ? "policy" : "base case") + " " +
+           (t == 1 || t == 3 ? "closure" : "closure and shocks") +
+           (b.ClosureCheckPeriod <= 0
+                ? std::string(" for the Common file(s).")
+                : " for " + TimeUnitString(R) + " " + R.StringDescForPeriod[b.ClosureCheckPeriod]);
+  } else if (Kind == 15) {
+    line = "Processing closure, shocks for Tessary";
+  } else if (Kind == 16) {
+    line = b.ClosureCheckType == 2 ? "Processing Base closure, shocks" : "Processing Policy closure, shocks for Tessary";
+  }
+  if (waitform::WaitFormShowing) waitform::WaitCaption(line);
+}
+
+void CheckSomeClosuresShocks() { dravol::state.LauncherCalls.push_back("CheckSomeClosuresShocks"); }
+
+bool CanModelDoAnalyseClosure(std::string& Text) {
+  Text.clear();
+  return true;
+}
+
+}  // namespace runeng

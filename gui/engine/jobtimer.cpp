@@ -1,0 +1,587 @@
+// The job timer: polls the running parts (or the single job) every 200 ms
+// without blocking, and judges an ended part by its report and its output:
+// success is recorded and the slot filled again; a failure stops the job or
+// is kept while the rest goes on; Cancel stops the job and its processes.
+#include <fstream>
+#include <memory>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/jobcheck.h"
+#include "gui/engine/jobio.h"
+#include "gui/engine/runrec.h"
+#include "gui/engine/tolmekre.h"
+#include "gui/forms/qmdialogs.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
+#include "gui/ssa/ssa.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
+#include "gui/data/harrecords.h"
+#include "platform/process/process.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/window/window.h"
+
+namespace runeng {
+
+const std::string& OfferedSimDetailsName();
+
+void ResetBigJobState() {
+  SetJobTimer(false);
+  bigjob = BigJobState{};
+}
+
+// ---- The timer ------------------------------------------------------------------------------
+
+wnd::TTimer& DosJobTimer() {
+  static std::unique_ptr<wnd::TTimer> t;
+  if (!t) {
+    t = std::make_unique<wnd::TTimer>();
+    t->Interval = 200;
+    t->OnTimer = [] { DosJobTimerTimer(); };
+  }
+  return *t;
+}
+
+namespace {
+bool& TimerOn() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+void SetJobTimer(bool On) {
+  TimerOn() = On;
+  DosJobTimer().SetEnabled(On);
+}
+
+bool JobTimerOn() { return TimerOn(); }
+
+void DosJobTimerTimer() {
+  if (bigjob.TimerHandlerBusy) return;
+  bigjob.TimerHandlerBusy = true;
+  struct Clear {
+    ~Clear() { bigjob.TimerHandlerBusy = false; }
+  } clear;
+  JobTimerRoutine();
+}
+
+// ---- Polling ---------------------------------------------------------------------------------
+
+bool IsOneDosJobFinished(int& Slot, winext::TProcessInformation& Info) {
+  TBigJobDetails& d = engine.BigJobDetails;
+  const bool inSSA = ssa::state.SSARunning;
+  const int first = inSSA ? 1 : engine.FirstSlot;
+  const int last = inSSA ? std::min(d.MaxDosJobsUseForSSA, 20) : 3;
+  for (int k = first; k <= last; ++k) {
+    TOneDosJob& j = d.CurrentDosJobsArray[k];
+    if (engine.DebugStatus > 0)
+      workarea::KXMsgDlg(j.Running ? "About to check if KJob=" + std::to_string(k) + " is still running"
+                                   : "KJob=" + std::to_string(k) + " is not running according to Dravolin",
+                         wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    if (!j.Running) continue;
+    Info = j.Handle;
+    if (kxutil::KXTaskComplete(j.Handle)) {
+      Slot = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Stopping --------------------------------------------------------------------------------
+
+namespace {
+
+// Ends the process group of every running part and waits for it, so that
+// nothing goes on writing into slot folders the next job clears.
+void EndRunningParts() {
+  TBigJobDetails& d = engine.BigJobDetails;
+  for (int k = 1; k <= 20; ++k) {
+    TOneDosJob& j = d.CurrentDosJobsArray[k];
+    if (!j.Running) continue;
+    if (j.Handle.hProcess != 0) {
+      plat::proc::terminate_group(j.Handle.hProcess, 1);
+      winext::SysTaskCloseHandles(j.Handle);
+    }
+    j.Running = false;
+  }
+}
+
+}  // namespace
+
+void StopBigSimJob() {
+  engine.BigJobDetails.HasBeenAnError = true;
+  SetJobTimer(false);
+  engine.BigJobDetails.Running = false;
+  InitialiseAfterJobFinished();
+  EndRunningParts();
+  bigjob.KeepAwake = false;
+  SystemCritical().SetIsCritical(false);
+  if (engine.REJobOn) FreeTolmekREData();
+  engine.REJobOn = false;
+}
+
+// ---- Success ---------------------------------------------------------------------------------
+
+bool UpdateBigJobDetailsSuccess(int K) {
+  const dravol::State& st = dravol::state;
+  TBigJobDetails& d = engine.BigJobDetails;
+  TOneDosJob& s = d.CurrentDosJobsArray[K];
+  if (engine.DebugStatus > 0)
+    workarea::KXMsgDlg("Updating after success job number " + std::to_string(K), wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+  s.Running = false;
+  const int T = s.SimType, Y = s.YearNo;
+  const std::string J = s.JobName, P = s.JobPart;
+  const bool END = st.AddtoJobsLogFile1;
+  auto endLine = [&]() {
+    s.Running = true;
+    const std::string line = "END " + DescribeCurrentJobAndPart(K) + " " + JobsLogTime();
+    s.Running = false;
+    AppendStringListToJobsLogFile(false, {line}, K);
+  };
+  auto fail = [&]() {
+    if (engine.DebugStatus > 0)
+      workarea::KXMsgDlg("UpdateBigJobDetailsSuccess finished with result false", wnd::mtInformation,
+                         wnd::Btn(wnd::mbOK), 0);
+    return false;
+  };
+  if (J == "sim") {
+    if (P == "sol") {
+      d.SimLastYearNoDone[T] = Y;
+      if (engine.REJobOn && st.CreateREHARFiles1 && engine.REIterationNo[T] == engine.REFirstIterationNo[T] &&
+          Y == YearnoStartFn(T)) {
+        const int first = YearnoStartFn(T);
+        if (!TolmekREGetSOLHeaders(first, T) || !SetUpTolmekREReportIterations(T) ||
+            !InitialiseTolmekREHarData(first, T)) {
+          workarea::KXMsgDlg("Cannot continue with Rational Expectations because of earlier error.",
+                             wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 110);
+          StopBigSimJob();
+          CleanUpAfterBigSimJob(false);
+          return fail();
+        }
+      }
+    }
+    if (END) endLine();
+  } else if (J == "bot") {
+    if (END && P == (st.UseSolFilesForShocks ? "glimpex2" : "morfex1")) endLine();
+  } else {
+    d.SSLastPartDone[T] = P;
+    if (J == "csv" || J == "sssol") {
+      d.SSLastJobDone[T] = J;
+      if (END) endLine();
+    } else if (J == "totvex" || J == "cumsol") {
+      bool complete;
+      if (J == "totvex" && P == "yony" && st.AbbreviatedSSJobs1)
+        complete = !d.SSExtraAnyToDo[T];
+      else if (P == "cum")
+        complete = !d.SSExtraAnyToDo[T];
+      else
+        complete = P == "py";
+      if (complete) {
+        d.SSLastJobDone[T] = J;
+        if (END && T != 3) endLine();
+        if (engine.REJobOn && J == "cumsol") {
+          ++engine.REIterationsDone[T];
+          if (!RecordOneTolmekREIteration(T)) {
+            StopBigSimJob();
+            CleanUpAfterBigSimJob(false);
+            return fail();
+          }
+        }
+      }
+    } else if ((J == "spreon" || J == "devsol") && P == "cum") {
+      d.SSLastJobDone[T] = J;
+      if (END) endLine();
+    }
+  }
+  return true;
+}
+
+// ---- The routine -----------------------------------------------------------------------------
+
+namespace {
+
+// The explanation a part's log gets when the program reported ok but did
+// not make its output.
+std::vector<std::string> MissingOutputLines(int K) {
+  const TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[K];
+  std::vector<std::string> l = {" ", " This is LOG file from " + DescribeCurrentJobAndPart(K),
+                                " ** Although no apparent error in this LOG file,\r\n     this job did not create the "
+                                "expected file:\r\n        " +
+                                    s.PartSuccessFile,
+                                " That is why " + DescribeCurrentJobAndPart(K) + " has failed. **"};
+  if (s.JobName == "bot" && s.JobPart == "env")
+    l.push_back(" Are there any closure statements\r\n   (eg, \"exogenous\", \"endogenous\", \"use env file\" "
+                "statements)\r\n in the relevant .CLS Closure file(s)?");
+  l.push_back(" \r\n ");
+  return l;
+}
+
+bool ExplainMissingOutput(int K) {
+  const TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[K];
+  const std::vector<std::string> lines = MissingOutputLines(K);
+  std::string text = LinesToText(lines);
+  if (kxsysutils::FileExists(s.PartLogFile)) {
+    std::ifstream in(s.PartLogFile, std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), {});
+    if (!log.empty() && log.back() != '\n') log += "\r\n";
+    text += log;
+  }
+  text += LinesToText(lines);
+  std::string err;
+  return kxhar::WriteFileReplacing(s.PartLogFile, text, err);
+}
+
+std::string ErrorLogOfPart(const TOneDosJob& s) {
+  if (kxsysutils::FileExists(s.PartLogFile)) return s.PartLogFile;
+  if (kxsysutils::FileExists(s.PartReportFile)) {
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    if (kxutil::openmemini(s.PartReportFile, ini)) {
+      const std::string l = ini->ReadString("Result", "Log file", "");
+      if (!l.empty() && kxsysutils::FileExists(l)) return l;
+    }
+  }
+  return "";
+}
+
+// The error log of a failed job: offered to the user, or, in batch mode,
+// copied beside the working folder and named in the batch jobs log.
+void ShowErrorLog(const std::string& ErrorLog, int K) {
+  const dravol::State& st = dravol::state;
+  if (st.BatchMode) {
+    std::string named = ErrorLog;
+    if (!ErrorLog.empty() && rtl::ExtractFileDir(ErrorLog) != dravol::SimRec().SimDir) {
+      const std::string copy = kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, rtl::ExtractFileName(ErrorLog));
+      kxutil::KillFile(copy);
+      kxutil::FileCopy(ErrorLog, copy);
+      named = kxsysutils::FileExists(copy) ? copy : "";
+    }
+    AppendStringListToJobsLogFile(true,
+                                  {named.empty() ? "Error running job - no log file"
+                                                 : "Error running job - see log file\r\n" + named,
+                                   "ERROR " + DescribeCurrentJobAndPart(K)},
+                                  K);
+    dravol::Form().CloseInBatchMode(true, named.empty() ? "Error running job - no log file"
+                                                         : "Error running job - see log file\r\n" + named);
+    return;
+  }
+  if (!ErrorLog.empty()) {
+    kxutil::FileCopy(ErrorLog, kxsysutils::MakeFullFileName(st.KeepFolder, "lasterr.log"));
+    if (workarea::KXMsgDlg("Look at LOG file\r\n" + ErrorLog + "\r\n" + "to find details of the error." + "\r\n" +
+                               "Do you want to look at it now?",
+                           wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes)
+      dravol::RunEditor2(ErrorLog, false);
+  } else {
+    workarea::KXMsgDlg("(Unfortunately cannot find an Error Log file for you to look at.)", wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+  }
+}
+
+void ErrorLineToJobsLog(int K, const std::string& D) {
+  if (!dravol::state.AddtoJobsLogFile1) return;
+  AppendStringListToJobsLogFile(false, {"ERROR " + D + " " + JobsLogTime()}, K);
+}
+
+void BigJobPartEnded() {
+  dravol::State& st = dravol::state;
+  BigJobState& b = bigjob;
+  TBigJobDetails& d = engine.BigJobDetails;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int K = b.KJob;
+  TOneDosJob& s = d.CurrentDosJobsArray[K];
+  if (d.HasBeenAnError) return;
+  const int T = s.SimType;
+  const std::string J = s.JobName, P = s.JobPart;
+  b.JobYearNo = (J == "sim" || J == "bot") ? s.YearNo : R.NumYear + 1;
+  if (T >= 1 && T <= 3 && b.JobYearNo >= 1 && b.JobYearNo <= R.NumYear)
+    b.JobBatFileName = kxsysutils::MakeFullFileName(
+        R.SimDir, R.SimName[T] + std::string(1, "brp"[T - 1]) + std::to_string(R.DataYearForPeriod[b.JobYearNo]) +
+                      ".bat");
+  if (kxsysutils::FileExists(s.PartLogFile) && !s.MainLogFile.empty()) {
+    std::string err;
+    if (!kxsysutils::FileExists(s.MainLogFile)) (void)kxutil::CreateEmptyFile(s.MainLogFile);
+    if (!AppendFileToFile(s.MainLogFile, s.PartLogFile, err)) st.LastErrorMessage = err;
+  }
+  bool ok = false;
+  if (T != 0) {
+    if (kxsysutils::FileExists(s.PartReportFile)) {
+      std::shared_ptr<kxinifiles::IMemIniFile> ini;
+      kxinifiles::CloseMemIniCache();
+      if (kxutil::openmemini(s.PartReportFile, ini))
+        ok = rtl::LowerCase(rtl::Trim(ini->ReadString("Result", "Status", ""))) == "ok";
+      if ((J == "sim" && P == "sim") || (J == "bot" && P == "env")) {
+        kxutil::GetKXVerInfo(s.PartReportFile, "Result", simdet::model.ModelProgVersionInfo);
+      }
+    }
+    if (b.CheckExpectedOutput && ok && !kxsysutils::FileExists(s.PartSuccessFile)) {
+      ok = false;
+      ExplainMissingOutput(K);
+    }
+  }
+  if (T != 0 && ok && b.CheckExpectedOutput) {
+    const bool inSSA = ssa::state.SSARunning;
+    if (s.PartCompletesYearOrBotJob && !inSSA) {
+      StoreOneYearRunIni(T, b.JobYearNo, J, s.SimSLMethod, s.SimAutoAccMethod, false, nullptr, "");
+      simdet::WriteUserDSName(OfferedSimDetailsName(), RunIniFileName(st.KeepRunInfo, T));
+    }
+    if (engine.REJobOn && P == "sol" && st.CarryOutStandardTolmekREChecks1 && !CheckTolmekRESim(s)) {
+      StopBigSimJob();
+      CleanUpAfterBigSimJob(false);
+      InitialiseAfterJobFinished();
+      return;
+    }
+    if (!UpdateBigJobDetailsSuccess(K)) return;
+    if (!inSSA && s.PartCompletesYearOrBotJob) {
+      std::string err;
+      simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err);
+    }
+    StartNextDosJobs(K, false);
+    return;
+  }
+  if (T == 0) {
+    StopBigSimJob();
+    qmutil::InternalErrorMessage("Background Task Number " + std::to_string(K) + " not spawned another job", 0);
+    CleanUpAfterBigSimJob(false);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  // The part failed.
+  const std::string D = [&] {
+    const bool was = s.Running;
+    s.Running = true;
+    std::string t = DescribeCurrentJobAndPart(K);
+    s.Running = was;
+    return t;
+  }();
+  if (st.IfSimJobCrashesStopImmediately1 || ssa::state.SSARunning) {
+    StopBigSimJob();
+    const int prev = s.YearNo - 1;
+    if (!st.BatchMode) {
+      if ((T == 1 && prev >= 1) || ((T == 2 || T == 3) && prev >= engine.PolStartYearNo)) {
+        const int c = qmdialogs::ShowQMDialogNoCheckBox(
+            "Simulation Error", "Sorry, an error has occurred doing " + D + ".", 0,
+            {"Earlier Results",
+             "Tell me how I can look at results prior to this period.\r\n [You will also get to look at the error log "
+             "file.]",
+             "Continue", "Skip the above and go straight to showing me the error log file."},
+            1.0f);
+        if (c == 1) {
+          const std::string name = simdet::SimTypeName(T);
+          const std::string upTo = "up to and including the simulation for " + TimeUnitString(R) + " " +
+                                   R.StringDescForPeriod[prev] + ".";
+          workarea::KXErrDlg(
+              "The results prior to the period where your simulation crashed\r\n   are those for the " + name +
+                  "\r\n" + "   " + upTo + "\r\n" + "To look at results prior to this period," + "\r\n" +
+                  "  1. Run the SS jobs for all periods of the " + name + "\r\n" + "       " + upTo + "\r\n" +
+                  "      [Do this via menu item \"Run SS Jobs for Selected Years\" under the Tasks menu." + "\r\n" +
+                  "        This SS Job will run very quickly - usually less than a minute.]" + "\r\n" +
+                  "  2. Look at the results via the Some button in the Results for All/Several Years part" + "\r\n" +
+                  "       of the Results page." + "\r\n" + "      [You can look at results via Brintel, Tessary or "
+                  "Spreadsheets.]",
+              7105);
+        }
+      } else {
+        workarea::KXMsgDlg("Sorry, an error has occurred doing\r\n" + D, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+      }
+    }
+    CleanUpAfterBigSimJob(true);
+    ErrorLineToJobsLog(K, D);
+    if (!kxsysutils::FileExists(s.PartReportFile) && !kxsysutils::FileExists(s.PartLogFile)) {
+      IfNoReportFile(s.RunningExeName, "");
+      if (J == "sim" && P == "sim")
+        workarea::KXMsgDlg("An alternative is that the model \r\n   " + simdet::model.ModelFileName + "\r\n" +
+                               "was not made with Release 7.0 or later of Kestran." + "\r\n" +
+                               "You can check that explicitly if you load this model again," + "\r\n" +
+                               " using the \"Change Model\" button on the Model/Data page." + "\r\n" +
+                               " That will check which version of Kestran was used to create this model." + "\r\n" +
+                               "[Click on the \"Help\" button for more information.]",
+                           wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7006);
+      InitialiseAfterJobFinished();
+      return;
+    }
+    ShowErrorLog(ErrorLogOfPart(s), K);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  // "continue": keep the failure and go on with what does not depend on it.
+  ++d.NumErrorDosJobs;
+  if (d.NumErrorDosJobs > 3) {
+    StopBigSimJob();
+    qmutil::InternalErrorMessage("BigJobDetails.NumErrorDosJobs became larger than 3", 0);
+    CleanUpAfterBigSimJob(false);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  CopyOneDosJob(s, d.ErrorDosJobsArray[d.NumErrorDosJobs]);
+  d.ErrorDosJobsArray[d.NumErrorDosJobs].Running = true;  // kept as it was running, for its description
+  s.Running = false;
+  s.EndedWithError = true;
+  ErrorLineToJobsLog(K, D);
+  const int Y = s.YearNo;
+  d.SimEndYearNo[T] = Y - 1;
+  d.SimLastYearNoDone[T] = Y - 1;
+  if (J != "sim" && J != "bot") {
+    // A spreadsheet part: the sims of the type are all done.
+    d.SimEndYearNo[T] = std::min(d.SimEndYearNo[T], R.NumYear);
+    d.SimLastYearNoDone[T] = std::min(d.SimLastYearNoDone[T], R.NumYear);
+  }
+  for (int t = T; t <= 3; ++t) {
+    d.SimsAnyToDo[t] = false;
+    d.SSAnyToDo[t] = false;
+    d.SSExtraAnyToDo[t] = false;
+    d.SSEndYearNo[t] = 0;
+  }
+  d.SSDoSpreon = false;
+  StartNextDosJobs(K, false);
+}
+
+void SingleJobEnded() {
+  BigJobState& b = bigjob;
+  dravol::State& st = dravol::state;
+  const int code = st.StartedJob;
+  const std::string rpt = rtl::ChangeFileExt(b.JobBatFileName, ".rpt");
+  const std::string log = rtl::ChangeFileExt(b.JobBatFileName, ".log");
+  std::string errorLog;
+  if (code == 15 || code == 16) {
+    bool found = false;
+    std::string err;
+    if (kxsysutils::FileExists(rpt)) kxutil::GetErrorValueFromRPTFile(rpt, found, err);
+    const bool ok = found && err == "E-Solution contains closure and zero endogenous values";
+    if (kxsysutils::FileExists(rpt)) kxutil::GetKXVerInfo(rpt, "Result", simdet::model.ModelProgVersionInfo);
+    if (ok) {
+      if (code == 16 && b.TessaryColumn == 2) {
+        b.TessaryColumn = 4;
+        InitialiseAfterJobFinished();
+        StartJobRunning(16, b.JobBatFileName, "");
+        return;
+      }
+      workarea::KXMsgDlg("Job to prepare closure and shocks for Tessary seems to have run ok.\r\nAbout to load into "
+                         "Tessary.",
+                         wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7182);
+      qmutil::RunTessary2(st.TessaryProgram, st.ProgramFolder, false, rtl::ChangeFileExt(b.JobBatFileName, ".sl4"),
+                          "", "", st.TempFolder, dravol::SimRec().SimDir);
+      InitialiseAfterJobFinished();
+      return;
+    }
+    if (kxsysutils::FileExists(log)) errorLog = log;
+    std::string text;
+    if (!CanModelDoAnalyseClosure(text)) {
+      workarea::KXMsgDlg(text, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7182);
+      InitialiseAfterJobFinished();
+      return;
+    }
+    workarea::KXMsgDlg("Sorry, job to prepare closure and shocks for Tessary did not run ok.", wnd::mtInformation,
+                       wnd::Btns(wnd::mbOK, wnd::mbHelp), 7182);
+  } else {
+    bool ok = false;
+    if (kxsysutils::FileExists(rpt)) {
+      std::shared_ptr<kxinifiles::IMemIniFile> ini;
+      kxinifiles::CloseMemIniCache();
+      if (kxutil::openmemini(rpt, ini))
+        ok = rtl::LowerCase(rtl::Trim(ini->ReadString("Result", "Status", ""))) == "ok";
+    }
+    if (ok) {
+      if (code == 11 || code == 12) {
+        workarea::KXMsgDlg(code == 11 ? "Closure is ok." : "Closure and shocks are ok.", wnd::mtInformation,
+                           wnd::Btns(wnd::mbOK, wnd::mbHelp), 7019);
+        InitialiseAfterJobFinished();
+      } else {
+        InitialiseAfterJobFinished();
+        CheckSomeClosuresShocks();
+      }
+      return;
+    }
+    workarea::KXMsgDlg(code == 11 || code == 13 ? "Closure is NOT ok." : "Closure and shocks are NOT ok.",
+                       wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 0);
+    if (kxsysutils::FileExists(log)) errorLog = log;
+  }
+  b.PendingBatchRun = false;
+  ShowErrorLog(errorLog, 1);
+  InitialiseAfterJobFinished();
+}
+
+}  // namespace
+
+void JobTimerRoutine() {
+  dravol::State& st = dravol::state;
+  BigJobState& b = bigjob;
+  if (st.FirstTimerTickPending) {
+    st.FirstTimerTickPending = false;
+    SetJobTimer(false);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  if (engine.DebugStatus >= 2)
+    workarea::KXMsgDlg(b.TimerRoutineCalled ? "TimerRoutineCalled is true" : "TimerRoutineCalled is false",
+                       wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+  if (waitform::WaitFormShowing && waitform::WaitForm()->AbortConfirm) return;
+  if (b.TimerRoutineCalled) return;
+  b.TimerRoutineCalled = true;
+  struct Clear {
+    ~Clear() { bigjob.TimerRoutineCalled = false; }
+  } clear;
+
+  if (st.StartedJob == 61 && b.TimerSeconds > 20) {
+    ClearWaitFormIfShowing();
+    SetJobTimer(false);
+    qmutil::EndTempDirCheck(qmutil::GetTempDirRPTFileName(st.TempFolder), st.TempFolder, 7079);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  b.TimerSeconds += 200.0 / 1000.0;
+  if (waitform::WaitFormShowing) waitform::WaitForm()->IconUpdate();
+  const bool big = st.StartedJob == 41;
+  b.AbortSolve = big ? engine.CancelJobRequested : (waitform::WaitFormShowing && waitform::WaitForm()->AbortWait);
+  b.KJob = 1;
+  if (!b.AbortSolve) {
+    if (big) {
+      winext::TProcessInformation info;
+      int k = 0;
+      if (!IsOneDosJobFinished(k, info)) return;
+      b.KJob = k;
+    } else if (!kxutil::KXTaskComplete(b.SingleJobHandle)) {
+      return;
+    }
+  }
+  SetJobTimer(false);
+  dravol::Form().SetMainFormCaption(true);
+  if (st.StartedJob == 61) {
+    ClearWaitFormIfShowing();
+    qmutil::EndTempDirCheck(qmutil::GetTempDirRPTFileName(st.TempFolder), st.TempFolder, 7079);
+    InitialiseAfterJobFinished();
+    return;
+  }
+  if (big && !b.AbortSolve) {
+    BigJobPartEnded();
+    return;
+  }
+  if (!big) ClearWaitFormIfShowing();
+  if (b.AbortSolve) {
+    if (big) {
+      StopBigSimJob();
+      CleanUpAfterBigSimJob(false);
+    } else if (b.SingleJobHandle.hProcess != 0) {
+      plat::proc::terminate_group(b.SingleJobHandle.hProcess, 1);
+      winext::SysTaskCloseHandles(b.SingleJobHandle);
+    }
+    workarea::KXMsgDlg("Solve job aborted via Cancel button", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    workarea::KXMsgDlg("However the background task may still be running.\r\nYou may be able to kill it by clicking "
+                       "on this job in the TaskBar and then hitting Control-C.",
+                       wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    if (big && engine.BigJobDetails.NumErrorDosJobs > 0) ShowErrorsAndLogs(FormJobErrorMessage());
+    InitialiseAfterJobFinished();
+    return;
+  }
+  SingleJobEnded();
+}
+
+}  // namespace runeng

@@ -1,0 +1,365 @@
+// The input and prerequisite checks before a run: every essential user
+// input exists, every file a job to be run reads exists or is made by an
+// earlier job of the same run, and every finished job the run builds on
+// finished in sequence and is still as its run record says.
+#include <algorithm>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/cmfread.h"
+#include "gui/engine/jobcheck.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simnames.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+namespace runeng {
+
+std::int64_t NowAsFileTime();
+
+namespace {
+
+const std::string nl = "\r\n";
+
+bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
+
+// A named cell of the closures and shocks table (empty and "?" name none).
+bool Named(const std::string& Cell) { return !Cell.empty() && Cell != "?"; }
+
+bool Essential(const std::string& Text, int Help) {
+  workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
+  return false;
+}
+
+std::string JobDesc(int T, int y, bool Bot) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  if (Bot) return BotJobForYearDesc(R, y);
+  if (y <= N) return SimForYearDesc(R, T, y, false, true);
+  if (y == N + 1) return "ss job for the " + simdet::SimTypeName(T);
+  return "differences ss job for the " + simdet::SimTypeName(T);
+}
+
+}  // namespace
+
+bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  Fatal = false;
+  if (waitform::WaitFormShowing) waitform::WaitCaption(" Checking if essential user inputs all exist");
+  const bool anySim = J.SimsAnyToDo[1] || J.SimsAnyToDo[2] || J.SimsAnyToDo[3];
+  if (anySim) {
+    const std::string& mf = simdet::model.ModelFileName;
+    const bool fvs = simdet::IsFvsModel(mf);
+    const std::string impossible = nl + "This makes it IMPOSSIBLE to carry out any simulations.";
+    if (!fvs) {
+      if (!kxsysutils::FileExists(mf))
+        return Essential("The Model Nimro-generated EXE" + nl + "   " + mf + nl +
+                             "(see the Model part of the Model/Data page) does not exist." + impossible,
+                         7006);
+      for (const char* ext : {".axs", ".axt"}) {
+        const std::string f = simdet::ModelCompanion(mf, ext);
+        if (!kxsysutils::FileExists(f))
+          return Essential("The Auxiliary file" + nl + "   " + f + nl +
+                               "for the Model (see the Model part of the Model/Data page) does not exist." + impossible,
+                           7006);
+      }
+    } else {
+      for (const char* ext : {".fvs", ".fvt"}) {
+        const std::string f = simdet::ModelCompanion(mf, ext);
+        if (!kxsysutils::FileExists(f))
+          return Essential("The Falvor Auxiliary file" + nl + "   " + f + nl +
+                               "for the Model (see the Model part of the Model/Data page) does not exist." + impossible,
+                           7006);
+      }
+    }
+  }
+  // The closure and shocks files of each kind of job to be run.
+  struct Kind {
+    int type;
+    bool bot;
+    std::vector<int> cols;
+  };
+  const Kind kinds[] = {{1, false, {1, 2}}, {BotJobIniSimTypeFn(), true, {3}}, {2, false, {}}, {3, false, {4}}};
+  std::vector<std::string> checked;
+  for (const Kind& k : kinds) {
+    for (int y = 1; y <= N; ++y) {
+      if (!IsThisJobToBeRun(k.type, y, k.bot, J)) continue;
+      if (waitform::WaitFormShowing)
+        waitform::WaitCaption(" Checking if essential user inputs all exist. [YearNo = " + std::to_string(y) + "]");
+      const std::string desc = JobDesc(k.type, y, k.bot);
+      for (int c : k.cols) {
+        const bool closure = c == 1 || c == 3;
+        if (closure && R.CMFbits[0][c].empty() && R.CMFbits[y][c] == "?")
+          return Essential("No closure file (Common or period-specific) has been specified" + nl + " for the " +
+                               desc + "." + nl + "This makes it IMPOSSIBLE to carry out the " + desc + ".",
+                           7015);
+        struct F {
+          std::string kind, name;
+        };
+        std::vector<F> files;
+        const std::string start = simdet::CMFStartFile(R, c <= 2 ? 1 : c == 3 ? 2 : 3);
+        if (!start.empty()) files.push_back({"CMFStart", start});
+        if (Named(R.CMFbits[0][c]))
+          files.push_back({closure ? "Common closure" : "Common shocks", closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
+                                                                                 : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3)});
+        if (Named(R.CMFbits[y][c]))
+          files.push_back({closure ? "Period-specific closure" : "Period-specific shocks",
+                           closure ? simdet::ClosureFile(R, y, c == 1 ? 1 : 3)
+                                   : (c == 2 ? simdet::ShockFile(R, y, 1) : simdet::ExtraShockFile(R, y, false))});
+        for (const F& f : files) {
+          if (f.name.empty()) continue;
+          const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, f.name));
+          const std::string key = std::to_string(c) + f.kind + full;
+          if (std::find(checked.begin(), checked.end(), key) != checked.end()) continue;
+          checked.push_back(key);
+          if (!kxsysutils::FileExists(full))
+            return Essential(f.kind + " file " + rtl::ExtractFileName(full) +
+                                 " (see the Closure/Shocks page) does not exist." + nl +
+                                 "This makes it IMPOSSIBLE to carry out the " + desc,
+                             7015);
+          if (!FilesNamedCMFFileExist(full, false, false))
+            return Essential("Earlier messages about missing files are about files" + nl + " referred to in the " +
+                                 f.kind + " file" + nl + "   " + full + nl + "  (see the Closure/Shocks page)." + nl +
+                                 "These missing files make it IMPOSSIBLE to carry out the " + nl + "  " + desc + ".",
+                             closure ? 7017 : 7018);
+        }
+      }
+    }
+  }
+  if (J.SSAnyToDo[1] || J.SSAnyToDo[2] || J.SSAnyToDo[3]) {
+    const std::string& map = dravol::state.ResultsMapFile;
+    const std::string tail = nl + "This means that it is IMPOSSIBLE to run any spreadsheet jobs.";
+    if (map.empty())
+      return Essential("Name of Result Mapping file has not been specified - see the Sim Overview page." + tail, 7009);
+    if (!kxsysutils::FileExists(map))
+      return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) does not exist." +
+                           tail,
+                       7009);
+  }
+  return true;
+}
+
+bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int ForT, int ForY, const TJobRanges& J,
+                                                 bool& Continue) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const int N = R.NumYear;
+  const bool skip = NoRerun();
+  const std::string D = JobDesc(T, y, IsBot);
+  const std::string closing = nl + "    This file will not be created by any of the other jobs you are about to run." +
+                              nl + "    This makes it IMPOSSIBLE to run the " + D + ".";
+  bool ok = true;
+  auto problem = [&](const std::string& Reason, int Help) {
+    ok = false;
+    std::string m = Reason + closing;
+    PrerequisiteProblemMessage2(ForT, ForY, true, Help, m, Continue);
+    return Continue;
+  };
+  if (y <= N) {
+    const int type = IsBot ? BotJobIniSimTypeFn() : T;
+    for (int k = 1; k <= R.NumUserFiles; ++k) {
+      const simdet::TUserFileRec& u = R.UserFileDetails[k];
+      if (u.KesFilePurpose < 1 || u.KesFilePurpose > 3) continue;
+      simdet::TUserFileUsed used;
+      const std::string name = simdet::GetUserFileName2(R, y, type, k, true, st.FirstYearInputFilesListBox, skip,
+                                                        engine.PolStartYearNo, used);
+      const std::string full = kxsysutils::MakeFullPathName(R.SimDir, name);
+      if (kxsysutils::FileExists(full)) continue;
+      const bool original = used.Period < 1;
+      if (!original && IsThisJobToBeRun(used.SimType, used.Period, false, J)) continue;
+      std::string reason;
+      if (original && rtl::ExtractFileName(name) == "??")
+        reason = "    The name of the original data file with logical name " + u.LogicalName + nl +
+                 "     has not been specified (see the Data part of the Model/Data page).";
+      else if (original)
+        reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + full + nl +
+                 "     (see the Data part of the Model/Data page)" + nl + "     does not exist.";
+      else
+        reason = "    The updated data file with logical name " + u.LogicalName + nl + "       " + full + nl +
+                 "     created by the " + SimForYearDesc(R, used.SimType, used.Period, false, true) + nl +
+                 "     does not exist.";
+      if (!problem(reason, 7134)) return false;
+    }
+    if (!IsBot && T >= 2 && !IsThisJobToBeRun(T, y, true, J)) {
+      const std::string bot = simdet::GetBotFileName(R, y, skip);
+      if (!kxsysutils::FileExists(bot) &&
+          !problem("    The BOT file" + nl + "       " + bot + nl + "     created by the " + BotJobForYearDesc(R, y) + nl +
+                       "     does not exist.",
+                   7134))
+        return false;
+      if (st.UseSolFilesForShocks) {
+        const std::string sol = simdet::GetSolFileForPolicyShocksName(R, y, skip);
+        if (!kxsysutils::FileExists(sol) &&
+            !problem("    The SOL file for Shocks" + nl + "       " + sol + nl + "     created by the " +
+                         BotJobForYearDesc(R, y) + nl + "     does not exist.",
+                     7134))
+          return false;
+      }
+    }
+    if (IsBot && !IsThisJobToBeRun(1, y, false, J)) {
+      const std::string sol = simdet::GetSolutionFileName(R, y, 1, skip);
+      if (!kxsysutils::FileExists(sol) &&
+          !problem("    The Solution file from the " + SimForYearDesc(R, 1, y, false, true) + nl + "       " + sol + nl +
+                       "     does not exist.",
+                   7114))
+        return false;
+    }
+  }
+  if (!IsBot && y == N + 1 && J.SSAnyToDo[T]) {
+    for (int p = std::max(1, J.SSStart[T]); p <= std::min(N, J.SSEnd[T]); ++p) {
+      if (IsThisJobToBeRun(T, p, false, J)) continue;
+      const std::string sol = simdet::GetSolutionFileName(R, p, T, skip);
+      if (!kxsysutils::FileExists(sol) &&
+          !problem("    The Solution file from the " + SimForYearDesc(R, T, p, false, true) + nl + "       " + sol +
+                       nl + "     does not exist.",
+                   7114))
+        return false;
+    }
+  }
+  return ok;
+}
+
+void AskUserAboutChecking(bool& Asked, bool& CheckWanted) {
+  Asked = true;
+  CheckWanted = true;
+  const bool showing = waitform::WaitFormShowing;
+  ClearWaitFormIfShowing();
+  if (!dravol::state.FewerMessages)
+    CheckWanted = workarea::KXMsgDlg("Do you want a check that all prerequisite files are still ok?",
+                                     wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp),
+                                     7107) == wnd::mrYes;
+  if (showing) ShowWaitForm2("Please Wait - Dravolin at work", "Checking if prerequisite files are still ok", false, true);
+}
+
+bool PreviousSimsEtcStillOk_Version2(const TJobRanges& J) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const dravol::State& st = dravol::state;
+  const int N = R.NumYear;
+  const bool noRerun = NoRerun();
+  ClearWaitFormIfShowing();
+  kxinifiles::CloseMemIniCache();
+  kxinifiles::StartMemIniCache();
+  struct Closer {
+    ~Closer() { kxinifiles::CloseMemIniCache(); }
+  } closer;
+  auto ask = [&](bool Files) {
+    ClearWaitFormIfShowing();
+    const std::string what = Files ? "missing files" : "prerequisites";
+    const std::string files = Files ? "the missing files are essential for this run.]" : "the prerequisite files are not ok.]";
+    return workarea::KXMsgDlg("Do you want to ignore these apparent problems with the " + what + nl +
+                                  " and try running the simulation anyhow?" + nl + "[You should only say \"Yes\" if "
+                                  "you think the software is incorrect in this case" +
+                                  nl + "  when it says that " + files,
+                              wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp),
+                              Files ? 7134 : 7107) == wnd::mrYes;
+  };
+  bool fatal = false;
+  if (!DoEssentialUserInputsAllExist(J, fatal)) {
+    if (fatal) return false;
+    return ask(true);
+  }
+  // The walk: periods, then the kinds of job of each period.
+  struct Job {
+    int type;
+    bool bot;
+  };
+  auto jobsOf = [&](int j) {
+    std::vector<Job> jobs;
+    if (j <= N + 1) jobs.push_back({1, false});
+    if (j >= engine.PolStartYearNo) {
+      if (j <= N) jobs.push_back({BotJobIniSimTypeFn(), true});
+      if (!noRerun && j <= N + 1) jobs.push_back({2, false});
+      jobs.push_back({3, false});
+    }
+    return jobs;
+  };
+  bool allOk = true;
+  if (!waitform::WaitFormShowing)
+    ShowWaitForm2("Please Wait - Dravolin at work", "Checking if essential files exist", false, true);
+  bool stopped = false;
+  for (int j = 1; j <= N + 2 && !stopped; ++j) {
+    if (waitform::WaitFormShowing)
+      waitform::WaitCaption("Checking if previous sims are still ok. [YearNo = " + std::to_string(j) + "]");
+    for (const Job& k : jobsOf(j)) {
+      int fy = 0, ft = 0;
+      if (!IsJobPrerequisiteForAnythingToBeRun(k.type, j, k.bot, J, fy, ft)) continue;
+      if (!IsThisJobToBeRun(k.type, j, k.bot, J)) continue;
+      bool cont = false;
+      if (!DoCreatedDirectInputsNotBeingRecreatedExist(k.type, j, k.bot, ft, fy, J, cont)) {
+        allOk = false;
+        if (!cont) {
+          stopped = true;
+          break;
+        }
+      }
+    }
+  }
+  if (!allOk) return ask(true);
+  if (!st.CheckPrerequisites || st.BatchMode) {
+    ClearWaitFormIfShowing();
+    return true;
+  }
+  bool asked = false;
+  for (int j = 1; j <= N + 2; ++j) {
+    for (const Job& k : jobsOf(j)) {
+      int fy = 0, ft = 0;
+      if (!IsJobPrerequisiteForAnythingToBeRun(k.type, j, k.bot, J, fy, ft)) continue;
+      if (IsThisJobToBeRun(k.type, j, k.bot, J)) continue;
+      if (!asked) {
+        bool wanted = true;
+        AskUserAboutChecking(asked, wanted);
+        if (!wanted) {
+          ClearWaitFormIfShowing();
+          return true;
+        }
+        simdet::UpdateKeepRunInfoFiles();
+        kxinifiles::CloseMemIniCache();
+        kxinifiles::StartMemIniCache();
+      }
+      bool done = false, cont = false;
+      std::int64_t at = 0;
+      std::string msg;
+      if (k.bot) {
+        IsBotJobDoneOk(j, done, at, msg);
+      } else if (j > N) {
+        done = true;
+        at = NowAsFileTime();
+      } else {
+        IsSimDoneOk(k.type, j, done, at, msg);
+      }
+      if (!done) {
+        allOk = false;
+        PrerequisiteProblemMessage2(ft, fy, false, 7107, msg, cont);
+        if (!cont) return ask(false);
+        continue;
+      }
+      std::string m;
+      if (!IsJobInSequenceWithImmediatePredecessors(k.type, j, k.bot, at, J, ft, fy, true, cont, m)) {
+        allOk = false;
+        if (!cont) return ask(false);
+      }
+      if (j <= N || (j == N + 1 && J.SSAnyToDo[k.type])) {
+        TVitalOutputs vital;
+        AllOutputsAreVital(vital);
+        std::string reasons;
+        bool goOn = false;
+        if (!AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(k.type, j, k.bot, ft, fy, vital, true, false, true,
+                                                                 goOn, reasons)) {
+          allOk = false;
+          if (!goOn) return ask(false);
+        }
+      }
+    }
+  }
+  ClearWaitFormIfShowing();
+  return allOk || ask(false);
+}
+
+}  // namespace runeng

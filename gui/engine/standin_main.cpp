@@ -1,0 +1,320 @@
+// A stand-in for the programs a big job runs, for tests only (never
+// installed). It acts as the program its file name names: "glimpexa",
+// "morfexa", "totvexa", "spreona" and "fusilora" are the post-processing
+// programs; under any other name it is the solver.
+//
+//   <name> -sti FILE -lon|-log|-los LOG|%sti
+//
+// Every run writes its log (LOG, or the stored input with ".log" for
+// "%sti") and ends by writing the report named on the line after "rpt" in
+// the stored input: "[Result]", the version lines, then "Status = ok", or
+// "Status = error" and "Error = ..." with exit code 1.
+//
+// As the solver it reads the Command file named after the "cmf" line:
+// "Solution file = S ;" makes S.sl4 (a small Header Array file), every
+// "File L = F ;" input must exist (a file statement whose comment says
+// "output" is written), every "updated file L = F ;" is written as its
+// input plus one line naming the Solution file's stem, and "save
+// environment file P ;" makes P.en4. A run without a Solution file (the
+// environment run) writes only the environment file.
+//
+// As a post-processing program it checks the Solution files ("! ... Sl4
+// file", "! Solution file") and CSV inputs ("! Input CSV file") its stored
+// input names, and writes every file named on a line whose comment begins
+// "! Output" (a BOT name without extension gets ".bot"); "glimpexa" also
+// writes the map file named on the line after "s  ! SS map".
+//
+// Environment variables a test sets (each a text looked for in the stored
+// input's name, "*" for every run):
+//   KX_STANDIN_FAIL       the run fails ("Status = error", exit code 1)
+//   KX_STANDIN_NO_OUTPUT  the run reports ok but writes no output
+//   KX_STANDIN_NO_REPORT  no report is written
+//   KX_STANDIN_SILENT     neither report nor log is written
+//   KX_STANDIN_SLEEP      milliseconds to sleep before working
+//   KX_STANDIN_TRACE      a file to which "start" and "end" lines are appended
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/data/hardata.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+std::string Unquote(std::string s) {
+  s = Trim(s);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::vector<std::string> ReadLines(const std::string& file, bool& ok) {
+  std::ifstream f(file, std::ios::binary);
+  ok = static_cast<bool>(f);
+  std::vector<std::string> out;
+  std::string l;
+  while (std::getline(f, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream f(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+bool WriteAll(const std::string& file, const std::string& text) {
+  std::ofstream f(file, std::ios::binary | std::ios::trunc);
+  f << text;
+  f.close();
+  return static_cast<bool>(f);
+}
+
+// The environment variable names a text found in the stored input's name.
+bool Asked(const char* var, const std::string& sti) {
+  const char* v = std::getenv(var);
+  if (!v || !*v) return false;
+  const std::string t = v;
+  return t == "*" || fs::path(sti).filename().string().find(t) != std::string::npos;
+}
+
+void Trace(const std::string& what, const std::string& prog, const std::string& sti) {
+  const char* t = std::getenv("KX_STANDIN_TRACE");
+  if (!t || !*t) return;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  const std::string line = what + " " + prog + " " + fs::path(sti).filename().string() + " " + std::to_string(us) + "\n";
+  const int fd = ::open(t, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  ssize_t n = ::write(fd, line.data(), line.size());
+  (void)n;
+  ::close(fd);
+}
+
+bool WriteSolution(const std::string& stem, std::string& err) {
+  std::unique_ptr<kxhar::THarData> hd;
+  if (!kxhar::NewHarFile(hd, "standin", "now", false, err)) return false;
+  kxhar::PKXHeader p;
+  kxdyndim::TDims d;
+  kxdyndim::ResetDimIx(d, 1);
+  if (!kxhar::CreateUnLabelledRE(p, "STND", "stand-in solution", 1, d, true, err)) return false;
+  hd->AddItem(std::move(p));
+  std::string lost;
+  return hd->WriteHarFile(stem + ".sl4", "standin", "now", lost, err);
+}
+
+// The statements of a Command file, each with the comment of its line.
+struct Statement {
+  std::string text, comment;
+};
+
+std::vector<Statement> Statements(const std::vector<std::string>& lines) {
+  std::vector<Statement> out;
+  std::string cur;
+  for (const std::string& raw : lines) {
+    std::string body = raw, comment;
+    const std::size_t bang = raw.find('!');
+    if (bang != std::string::npos) {
+      body = raw.substr(0, bang);
+      comment = raw.substr(bang + 1);
+    }
+    std::size_t p;
+    while ((p = body.find(';')) != std::string::npos) {
+      cur += " " + body.substr(0, p);
+      out.push_back({Trim(cur), comment});
+      cur.clear();
+      body = body.substr(p + 1);
+    }
+    cur += " " + body;
+  }
+  return out;
+}
+
+// "keyword L = F": the logical name and the file, when the statement begins
+// with the keyword (compared in lower case).
+bool FileStatement(const std::string& s, const std::string& keyword, std::string& logical, std::string& file) {
+  const std::string l = Lower(s);
+  if (l.rfind(keyword + " ", 0) != 0) return false;
+  const std::size_t eq = s.find('=');
+  if (eq == std::string::npos) return false;
+  logical = Lower(Trim(s.substr(keyword.size(), eq - keyword.size())));
+  file = Unquote(s.substr(eq + 1));
+  return true;
+}
+
+bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& err) {
+  std::string cmf;
+  for (std::size_t i = 0; i + 1 < sti.size(); ++i)
+    if (Lower(Trim(sti[i])) == "cmf") cmf = Unquote(sti[i + 1]);
+  if (cmf.empty()) return true;  // a release check
+  bool ok = false;
+  const std::vector<std::string> lines = ReadLines(cmf, ok);
+  if (!ok) {
+    err = "Cannot read Command file " + cmf;
+    return false;
+  }
+  std::string solution, env;
+  std::map<std::string, std::string> inputs;
+  std::vector<std::pair<std::string, std::string>> updated;
+  std::vector<std::string> outputs;
+  for (const Statement& st : Statements(lines)) {
+    const std::string l = Lower(st.text);
+    std::string logical, file;
+    if (l.rfind("solution file", 0) == 0 && st.text.find('=') != std::string::npos) {
+      solution = Unquote(st.text.substr(st.text.find('=') + 1));
+    } else if (l.rfind("save environment file", 0) == 0) {
+      env = Unquote(st.text.substr(std::string("save environment file").size()));
+    } else if (FileStatement(st.text, "updated file", logical, file)) {
+      updated.push_back({logical, file});
+    } else if (FileStatement(st.text, "file", logical, file)) {
+      if (Lower(st.comment).find("output") != std::string::npos)
+        outputs.push_back(file);
+      else
+        inputs[logical] = file;
+    }
+  }
+  for (const auto& in : inputs)
+    if (!fs::exists(in.second)) {
+      err = "Input file " + in.second + " (logical name " + in.first + ") does not exist";
+      return false;
+    }
+  if (noOutput) return true;
+  if (!env.empty() && !WriteAll(env + ".en4", "environment\n")) {
+    err = "Cannot write " + env + ".en4";
+    return false;
+  }
+  if (solution.empty()) return true;
+  if (!WriteSolution(solution, err)) return false;
+  for (const std::string& o : outputs) WriteAll(o, "output of " + solution + "\n");
+  for (const auto& u : updated) {
+    auto it = inputs.find(u.first);
+    if (it == inputs.end()) {
+      err = "No input for updated file " + u.first;
+      return false;
+    }
+    std::string text = ReadAll(it->second);
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    text += fs::path(solution).filename().string() + "\n";
+    if (!WriteAll(u.second, text)) {
+      err = "Cannot write " + u.second;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool RunPost(const std::string& prog, const std::vector<std::string>& sti, bool noOutput, std::string& err) {
+  for (std::size_t i = 0; i < sti.size(); ++i) {
+    const std::string& raw = sti[i];
+    const std::size_t bang = raw.find('!');
+    if (bang == std::string::npos) continue;
+    const std::string value = Unquote(raw.substr(0, bang));
+    const std::string comment = Trim(raw.substr(bang + 1));
+    const std::string lc = Lower(comment);
+    if (lc.find("sl4 file") != std::string::npos || lc == "solution file") {
+      if (!fs::exists(value + ".sl4") && !fs::exists(value)) {
+        err = "Solution file " + value + ".sl4 does not exist";
+        return false;
+      }
+    } else if (lc.find("input csv file") != std::string::npos) {
+      if (!fs::exists(value)) {
+        err = "Input file " + value + " does not exist";
+        return false;
+      }
+    }
+  }
+  if (noOutput) return true;
+  for (std::size_t i = 0; i < sti.size(); ++i) {
+    const std::string& raw = sti[i];
+    const std::size_t bang = raw.find('!');
+    if (bang != std::string::npos) {
+      const std::string comment = Trim(raw.substr(bang + 1));
+      if (comment.rfind("Output", 0) == 0) {
+        std::string value = Unquote(raw.substr(0, bang));
+        if (Lower(comment).find("bot file") != std::string::npos && fs::path(value).extension().empty())
+          value += ".bot";
+        if (!WriteAll(value, "output of " + prog + "\n")) {
+          err = "Cannot write " + value;
+          return false;
+        }
+      }
+    }
+    if (prog == "glimpexa" && Lower(Trim(raw)).rfind("s", 0) == 0 && Lower(raw).find("ss map") != std::string::npos &&
+        i + 1 < sti.size())
+      WriteAll(Unquote(sti[i + 1]), "map\n");
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string prog = Lower(fs::path(argv[0]).filename().string());
+  if (prog.size() > 4 && prog.compare(prog.size() - 4, 4, ".exe") == 0) prog.resize(prog.size() - 4);
+  std::string stiFile, logArg;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-sti") stiFile = argv[++i];
+    else if (a == "-lon" || a == "-log" || a == "-los") logArg = argv[++i];
+  }
+  Trace("start", prog, stiFile);
+  if (const char* s = std::getenv("KX_STANDIN_SLEEP"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(s)));
+  bool ok = false;
+  const std::vector<std::string> sti = ReadLines(stiFile, ok);
+  std::string report;
+  for (std::size_t i = 0; i + 1 < sti.size(); ++i)
+    if (Lower(Trim(sti[i])) == "rpt") {
+      report = Unquote(sti[i + 1]);
+      break;
+    }
+  const std::string log = logArg == "%sti" ? fs::path(stiFile).replace_extension(".log").string() : logArg;
+  std::string err;
+  if (!ok) {
+    err = "Cannot read stored input " + stiFile;
+  } else if (Asked("KX_STANDIN_FAIL", stiFile)) {
+    err = "Stand-in asked to fail";
+  } else {
+    const bool noOutput = Asked("KX_STANDIN_NO_OUTPUT", stiFile);
+    const bool post =
+        prog == "glimpexa" || prog == "morfexa" || prog == "totvexa" || prog == "spreona" || prog == "fusilora";
+    if (post)
+      RunPost(prog, sti, noOutput, err);
+    else
+      RunSolver(sti, noOutput, err);
+  }
+  const bool silent = Asked("KX_STANDIN_SILENT", stiFile);
+  if (!silent && !log.empty())
+    WriteAll(log, "Log of " + prog + " run with " + stiFile + "\n" + (err.empty() ? "" : "ERROR: " + err + "\n"));
+  if (!silent && !report.empty() && !Asked("KX_STANDIN_NO_REPORT", stiFile))
+    WriteAll(report, std::string("[Result]\r\nKXVer Large = 121003\r\nPRVer Integer = 1\r\nCompiler = GF64\r\n") +
+                         (err.empty() ? "Status = ok\r\n" : "Status = error\r\nError = " + err + "\r\n"));
+  Trace("end", prog, stiFile);
+  return err.empty() ? 0 : 1;
+}

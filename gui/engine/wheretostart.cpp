@@ -1,0 +1,358 @@
+// Where to start and which results are good: the walk over the periods
+// that finds, per sim type, the first job not done in sequence, and the
+// walk that finds the last period whose inputs, settings and outputs are
+// still as recorded; the "Where to Start?" report and its offer of a job.
+#include "gui/engine/bigjob.h"
+#include "gui/engine/jobcheck.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/support/kxinifiles.h"
+
+namespace runeng {
+
+namespace {
+
+const std::string nl = "\r\n";
+
+bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
+
+void Wait(const std::string& Line) {
+  if (waitform::WaitFormShowing) waitform::WaitCaption(Line);
+}
+
+void RestartCache() {
+  kxinifiles::CloseMemIniCache();
+  kxinifiles::StartMemIniCache();
+}
+
+std::string LowerFirst(std::string s) {
+  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
+std::string WithoutTrailingBreaks(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+// The completion time of a job, when it is done.
+bool DoneAt(int SimType, int YearNo, bool IsBot, std::int64_t& At) {
+  bool done = false;
+  std::string msg;
+  if (IsBot)
+    IsBotJobDoneOk(YearNo, done, At, msg);
+  else
+    IsSimDoneOk(SimType, YearNo, done, At, msg);
+  return done;
+}
+
+}  // namespace
+
+bool IsJobInSequenceWithImmediatePredecessors(int SimType, int YearNo, bool IsBot, std::int64_t CompletedAt,
+                                              const TJobRanges& J, int ForSimType, int ForYearNo, bool ShowProblems,
+                                              bool& Continue, std::string& Msg) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  const std::string U = TimeUnitString(R);
+  const std::string type = SimType >= 1 && SimType <= 3 ? simdet::SimTypeName(SimType) : std::string();
+  bool ok = true;
+  // A problem: said (or only noted); without Continue checking stops.
+  auto problem = [&](const std::string& E) {
+    ok = false;
+    Msg = E + nl + Msg;
+    if (ShowProblems) {
+      std::string m = E;
+      PrerequisiteProblemMessage(ForSimType, ForYearNo, 7127, m, Continue);
+    } else {
+      Continue = false;
+    }
+    return Continue;
+  };
+  auto later = [&](int T, int Y, bool Bot) {
+    std::int64_t at = 0;
+    return DoneAt(T, Y, Bot, at) && at > CompletedAt;
+  };
+  auto P = [&](int y) { return R.StringDescForPeriod[y]; };
+  if (!IsBot && YearNo <= N) {
+    if (YearNo > YearnoStartFn(SimType) && later(SimType, YearNo - 1, false) &&
+        !problem("Sim for " + U + " " + P(YearNo) + " of " + type + " was completed before sim for year " +
+                 std::to_string(R.DataYearForPeriod[YearNo - 1]) + " of " + type + "."))
+      return false;
+    if (SimType >= 2 && YearNo >= YearnoStartFn(SimType) && later(0, YearNo, true) &&
+        !problem("Sim for " + U + " " + P(YearNo) + " of " + type + " was completed before BOT job for the same " + U +
+                 "."))
+      return false;
+  }
+  if (IsBot && YearNo >= engine.PolStartYearNo) {
+    if (later(1, YearNo, false) &&
+        !problem(BotJobForYearDesc(R, YearNo) + " was completed before sim for " + U + " " + P(YearNo) + " of Base."))
+      return false;
+    const int bt = BotJobIniSimTypeFn();
+    if (YearNo > engine.PolStartYearNo && later(bt, YearNo - 1, false) &&
+        !problem("   The " + BotJobForYearDesc(R, YearNo) + " was completed before the " +
+                 SimForYearDesc(R, bt, YearNo - 1, false, true) + "." + nl +
+                 "      [The starting data for this BOT job includes updated data from that simulation.]"))
+      return false;
+  }
+  if (!IsBot && YearNo == N + 1 && J.SSAnyToDo[SimType]) {
+    for (int y = std::max(1, J.SSStart[SimType]); y <= std::min(N, J.SSEnd[SimType]); ++y)
+      if (later(SimType, y, false) && !problem("SS job for " + type + " was completed before sim for " + U + " " +
+                                               P(y) + " of " + type + "."))
+        return false;
+  }
+  if (!IsBot && YearNo == N + 2 && SimType == 3) {
+    const int base = NoRerun() ? 1 : 2;
+    if (later(base, N + 1, false) && !problem("SS job for " + type + " was completed before SS job for " +
+                                              simdet::SimTypeName(base) + "."))
+      return false;
+  }
+  return ok;
+}
+
+void WhereRunInSequence(TSimYearArray& S, simdet::TRange<std::string, 1, 3>& Reason) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  const bool noRerun = NoRerun();
+  TJobRanges J;
+  for (int t = 1; t <= 3; ++t) {
+    const bool skip = t == 2 && noRerun;
+    J.SSAnyToDo[t] = !skip;
+    J.SSStart[t] = skip ? N + 1 : YearnoStartFn(t);
+    J.SSEnd[t] = skip ? 0 : N;
+    Reason[t].clear();
+  }
+  Wait("Finding first year of Base which is not run in sequence");
+  dravol::SetupPolStartYearNo(3);
+  bool cont = false;
+  // Base.
+  S[1] = 1;
+  RestartCache();
+  for (;;) {
+    bool done = false;
+    std::int64_t at = 0;
+    IsSimDoneOk(1, S[1], done, at, Reason[1]);
+    if (!done) break;
+    std::string m;
+    if (!IsJobInSequenceWithImmediatePredecessors(1, S[1], false, at, J, 1, S[1], false, cont, m)) {
+      Reason[1] = m;
+      break;
+    }
+    if (++S[1] > N + 1) break;
+  }
+  kxinifiles::CloseMemIniCache();
+  // BOT jobs.
+  Wait("Finding first year of Rerun which is not run in sequence");
+  int j = engine.PolStartYearNo;
+  std::string botReason;
+  RestartCache();
+  for (;;) {
+    bool done = false;
+    std::int64_t at = 0;
+    IsBotJobDoneOk(j, done, at, botReason);
+    if (!done) break;
+    if (j == S[1]) {
+      botReason = "Must rerun this " + TimeUnitString(R) + " of the Base";
+      break;
+    }
+    std::string m;
+    if (!IsJobInSequenceWithImmediatePredecessors(0, j, true, at, J, 0, j, false, cont, m)) {
+      botReason = m;
+      break;
+    }
+    if (++j > N) break;
+  }
+  RestartCache();
+  for (int t = 2; t <= 3; ++t) {
+    if (t == 2 && noRerun) continue;
+    Wait(std::string("Finding first year of ") + (t == 2 ? "Rerun" : "Policy") + " which is not run in sequence");
+    S[t] = engine.PolStartYearNo;
+    for (;;) {
+      bool done = false;
+      std::int64_t at = 0;
+      IsSimDoneOk(t, S[t], done, at, Reason[t]);
+      if (!done) break;
+      if (S[t] == S[1] && (noRerun || S[t] <= N)) {
+        Reason[t] = S[t] <= N ? "Must rerun this " + TimeUnitString(R) + " of the Base."
+                              : std::string("Must rerun this part of the Base.");
+        break;
+      }
+      if (S[t] <= N && S[t] == j) {
+        Reason[t] = botReason;
+        break;
+      }
+      std::string m;
+      bool pass = IsJobInSequenceWithImmediatePredecessors(t, S[t], false, at, J, t, S[t], false, cont, m);
+      if (pass && t == 3 && S[t] == N + 1)
+        pass = IsJobInSequenceWithImmediatePredecessors(3, N + 2, false, at, J, 3, N + 2, false, cont, m);
+      if (!pass) {
+        Reason[t] = m;
+        break;
+      }
+      if (++S[t] > N + 1) break;
+    }
+  }
+  kxinifiles::CloseMemIniCache();
+}
+
+void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOutputs& Vital, bool CheckInputs,
+                                                                 const TSimYearArray& S,
+                                                                 simdet::TRange<std::string, 1, 3>& Reason,
+                                                                 TSimYearArray& L, TSimTypeBoolArray& BaseProblem) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  const bool noRerun = NoRerun();
+  const int botType = BotJobIniSimTypeFn();
+  for (int t = 1; t <= 3; ++t) {
+    BaseProblem[t] = false;
+    L[t] = t == 1 ? 0 : engine.PolStartYearNo - 1;
+    if (t == 2 && noRerun) continue;
+    const std::string name = simdet::SimTypeName(t);
+    Wait("Checking outputs from (and inputs to) " + nl + name);
+    std::string M;
+    for (int y = L[t] + 1; y <= S[t] - 1; ++y) {
+      Wait("Checking outputs from (and inputs to) " + nl + name + " [Year " + std::to_string(y) + "]");
+      if (t > 1 && y <= N && y > L[1]) {
+        if (L[1] >= engine.PolStartYearNo) L[t] = L[1];
+        Reason[t] = "Results from the " + SimForYearDesc(R, 1, y, false, true) + " are not ok.";
+        BaseProblem[t] = true;
+        break;
+      }
+      bool cont = false;
+      if (y <= N && t == botType &&
+          !AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(t, y, true, t, y, Vital, CheckInputs, true, false, cont,
+                                                               M)) {
+        Reason[t] = M;
+        break;
+      }
+      if (!AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(t, y, false, t, y, Vital, CheckInputs, true, false, cont,
+                                                               M)) {
+        Reason[t] = M;
+        break;
+      }
+      L[t] = y;
+    }
+  }
+}
+
+bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs) {
+  dravol::State& st = dravol::state;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  const bool noRerun = NoRerun();
+  dravol::SetupPolStartYearNo2(3, true);
+  if (!simdet::CheckShortNamesDataCMFBits(false)) {
+    workarea::KXMsgDlg("Sorry, not checking Where to Start until this problem is fixed.", wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  if (!waitform::WaitFormShowing)
+    ShowWaitForm2("Please Wait - Dravolin at work", "Checking times completed and prerequisites" + nl +
+                                                        "[This may take a while]",
+                  false, false);
+  simdet::UpdateKeepRunInfoFiles();
+  TSimTypeBoolArray baseProblem;
+  simdet::TRange<std::string, 1, 3> reason;
+  WhereRunInSequence(StartNo, reason);
+  const TSimYearArray S = StartNo;
+  RestartCache();
+  std::string report;
+  bool anyToDo = false;
+  TSimYearArray simStart, simEnd, ssStart, ssEnd;
+  const int passes = JustInSequence ? 1 : 2;
+  for (int pass = 1; pass <= passes; ++pass) {
+    if (pass == 2) {
+      TVitalOutputs vital;
+      AllOutputsAreVital(vital);
+      vital.LogFile = vital.BotFile = vital.ShocksSolutionFile = false;
+      TSimYearArray L;
+      CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(vital, true, S, reason, L, baseProblem);
+      for (int t = 1; t <= 3; ++t) {
+        StartNo[t] = L[t] + 1;
+        if (baseProblem[t])
+          reason[t] = StartNo[t] > N ? std::string("Must rerun this part of the Base.")
+                                     : "Must rerun this " + TimeUnitString(R) + " of the Base.";
+      }
+    }
+    if (JustInSequence)
+      report = "Where to Start?. Just based on completion of jobs in sequence." + nl +
+               "The report below does not take account of prerequisites being ok, so does not" + nl +
+               " indicate whether or not the results would be the same if you were to run again.";
+    else
+      report = "Where to Start?. Taking account of prerequisites." + nl +
+               " That is, \"Would the Results be the Same if you Run the jobs Again?\"" + nl +
+               "The report below takes account of prerequisites (input files) and of" + nl +
+               " completion of the jobs in sequence.";
+    report += nl + nl;
+    for (int t = 1; t <= 3; ++t) {
+      if (t == 2 && noRerun) continue;
+      std::string line = simdet::SimTypeName(t) + ": ";
+      if (StartNo[t] == N + 1)
+        line += "Start at Spreadsheet job";
+      else if (StartNo[t] > N + 1)
+        line += JustInSequence ? "All completed in sequence."
+                               : "Completed in sequence. Results would be the same if you were to run the jobs again.";
+      else {
+        line += "Start at " + LowerFirst(SimForYearDesc(R, t, StartNo[t], false, false));
+        if (baseProblem[t]) line += " but" + nl + "      only after this year of the Base has been run.";
+      }
+      report += line;
+      if (t < 3) report += nl;
+    }
+    anyToDo = false;
+    for (int t = 1; t <= 3; ++t) {
+      simStart[t] = ssStart[t] = N + 1;
+      simEnd[t] = ssEnd[t] = 0;
+      if (t == 2 && noRerun) continue;
+      if (StartNo[t] <= N) {
+        simStart[t] = StartNo[t];
+        simEnd[t] = N;
+      }
+      if (StartNo[t] <= N + 1) {
+        if (AlsoSSJobs) {
+          ssStart[t] = 1;
+          ssEnd[t] = N;
+        }
+        anyToDo = true;
+      }
+    }
+    if (anyToDo) {
+      report += nl + nl + "Reasons:";
+      bool first = true;
+      for (int t = 1; t <= 3; ++t) {
+        if (reason[t].empty()) continue;
+        const std::string r = WithoutTrailingBreaks(reason[t]);
+        if (pass == 1) {
+          report += nl + "  " + r;
+        } else {
+          if (!first) report += nl;
+          report += nl + " " + simdet::SimTypeName(t) + ":  " + r;
+        }
+        first = false;
+      }
+    }
+  }
+  ClearWaitFormIfShowing();
+  kxinifiles::CloseMemIniCache();
+  if (st.CheckWhereToStartRequested) {
+    const auto& e = st.CheckWhereToStartExpected;
+    if (StartNo[1] == e[0] && StartNo[2] == e[1] && StartNo[3] == e[2])
+      dravol::Form().CloseInBatchMode(false, "");
+    else
+      dravol::Form().CloseInBatchMode(true, "Checking where to start." + nl + "Expected " + std::to_string(e[0]) +
+                                                " " + std::to_string(e[1]) + " " + std::to_string(e[2]) + " " +
+                                                "but found " + std::to_string(StartNo[1]) + " " +
+                                                std::to_string(StartNo[2]) + " " + std::to_string(StartNo[3]) + ".");
+    return true;
+  }
+  workarea::KXMsgDlg(report, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7109);
+  if (!engine.BigJobDetails.Running && anyToDo &&
+      workarea::KXMsgDlg("Do you want to start a job to carry out the parts not done?", wnd::mtInformation,
+                         wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7109) == wnd::mrYes)
+    StartBigSimJob(simStart, simEnd, ssStart, ssEnd, true);
+  return true;
+}
+
+}  // namespace runeng

@@ -1,0 +1,435 @@
+// Whole big jobs run in-process against the stand-in programs: the job
+// timer's handler is called in a loop until the job ends.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/jobcheck.h"
+#include "gui/engine/runrec.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simnames.h"
+#include "platform/power/power.h"
+#include "platform/process/process.h"
+
+namespace {
+
+using namespace runeng;
+
+struct RecordingPower : plat::power::keep_awake_layer {
+  std::vector<bool> calls;
+  bool apply(bool on) override {
+    calls.push_back(on);
+    return true;
+  }
+};
+
+// One run of a stand-in as the trace shows it.
+struct TraceRun {
+  std::string prog, sti;
+  long long start = 0, end = 0;
+};
+
+// A simulation of three yearly periods from 1998 with policy shocks from
+// period 2, the stand-ins as its programs, three slots allowed.
+class WholeJobTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    R().NumYear = 3;
+    simdet::CalcDataYearForPeriod(R());
+    R().NumUserFiles = 3;
+    R().UserFileDetails[3] = simdet::TUserFileRec{};
+    simdet::GetDefaultUserFileRec(3, *R().KesFileDetails[11], R().UserFileDetails[3]);
+    R().CMFbits[1][4] = "";
+    R().CMFbits[2][4] = "mvehtar";
+    R().CMFbits[3][4] = "mvehtar3";
+    w = R().SimDir;
+    for (const char* c : {"run98.cls", "run99.cls", "run00.cls"}) Work(c, "exogenous all ;\r\n");
+    for (const char* s : {"RUN98.BSH", "RUN99.BSH", "RUN00.BSH"}) Work(s, "shock x = 1 ;\r\n");
+    Work("DEVMCA.CLS", "swap a = b ;\r\n");
+    Work("MVEHTAR.PSH", "shock y = 2 ;\r\n");
+    Work("MVEHTAR3.PSH", "shock y = 3 ;\r\n");
+    Work("fid98.har", "fid of 1997\n");
+    Work("par.har", "params\n");
+    Work("results.map", "map\n");
+    dravol::state.ResultsMapFile = w + "/results.map";
+    dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                                                dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+    for (const char* p : {"glimpexa", "morfexa", "totvexa", "spreona", "fusilora"}) Program(dir + "/prog/" + p);
+    Program(dir + "/model/vosk");
+    app_test::WriteFile(dir + "/model/vosk.axs", "aux statements\n");
+    app_test::WriteFile(dir + "/model/vosk.axt", "aux tables\n");
+    simdet::model.ModelFileName = simdet::model.SimProgramName = dir + "/model/vosk";
+    simdet::model.ModelDir = dir + "/model";
+    simdet::model.ModelName = "vosk";
+    simdet::model.ModelProgVersionInfo = {true, true, true, 121003, 1, "GF64"};
+    // The model is not loaded again from its files here.
+    simdet::model.ModelCheckBusy = true;
+    dravol::state.FewerMessages = true;
+    dravol::state.JobsLogFile = dir + "/keep/bigjobs.log";
+    app_test::WriteFile(dravol::state.JobsLogFile, "");
+    dravol::state.AddtoJobsLogFile1 = true;
+    SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+    engine.FirstSlot = 1;
+    engine.MaxConcurrentSolves = 3;
+    power = std::make_shared<RecordingPower>();
+    plat::power::set_layer(power);
+    trace = dir + "/trace.txt";
+    ::setenv("KX_STANDIN_TRACE", trace.c_str(), 1);
+    ::setenv("KX_STANDIN_SLEEP", "60", 1);
+  }
+  void TearDown() override {
+    for (const char* v : {"KX_STANDIN_TRACE", "KX_STANDIN_FAIL", "KX_STANDIN_NO_OUTPUT", "KX_STANDIN_NO_REPORT",
+                          "KX_STANDIN_SILENT", "KX_STANDIN_SLEEP"})
+      ::unsetenv(v);
+    plat::power::set_layer(nullptr);
+    AppTest::TearDown();
+  }
+  void Work(const std::string& name, const std::string& body) { app_test::WriteFile(w + "/" + name, body); }
+  static void Program(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::copy_file(KX_STANDIN, path, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(path.c_str(), 0755);
+  }
+  // Starts the whole job (all sims, spreadsheet jobs with differences) and
+  // calls the timer's handler until nothing is watched any more.
+  bool RunWholeJob(bool spreon = true) {
+    TSimYearArray s, e;
+    for (int t = 1; t <= 3; ++t) {
+      s[t] = 1;
+      e[t] = R().NumYear;
+    }
+    if (!StartBigSimJob(s, e, s, e, spreon)) return false;
+    WaitForJob();
+    return true;
+  }
+  void WaitForJob() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+      DosJobTimerTimer();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(JobTimerOn()) << "the job did not end";
+  }
+  std::vector<TraceRun> Trace() {
+    std::ifstream f(trace);
+    std::map<std::string, TraceRun> open;
+    std::vector<TraceRun> done;
+    std::string what, prog, sti;
+    long long t = 0;
+    while (f >> what >> prog >> sti >> t) {
+      if (what == "start") {
+        open[prog + " " + sti] = {prog, sti, t, 0};
+      } else {
+        TraceRun r = open[prog + " " + sti];
+        r.end = t;
+        done.push_back(r);
+      }
+    }
+    return done;
+  }
+  static int MostAtOnce(const std::vector<TraceRun>& runs) {
+    int most = 0;
+    for (const TraceRun& a : runs) {
+      int n = 0;
+      for (const TraceRun& b : runs)
+        if (b.start <= a.start && a.start < b.end) ++n;
+      most = std::max(most, n);
+    }
+    return most;
+  }
+  static const TraceRun* Find(const std::vector<TraceRun>& runs, const std::string& sti) {
+    for (const TraceRun& r : runs)
+      if (r.sti == sti) return &r;
+    return nullptr;
+  }
+  std::string ShownTexts() const {
+    std::string s;
+    for (const wnd::DialogRecord& d : seam->Shown()) s += "[" + d.Text + "]\n";
+    return s;
+  }
+
+  std::string w, trace;
+  std::shared_ptr<RecordingPower> power;
+};
+
+bool SimDone(int type, int period) {
+  bool done = false;
+  std::int64_t at = 0;
+  std::string msg;
+  IsSimDoneOk(type, period, done, at, msg);
+  return done;
+}
+
+TEST_F(WholeJobTest, EveryPartRunsOnceInOrderAndAtMostThreeAtOnce) {
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  const std::vector<TraceRun> runs = Trace();
+  std::string all;
+  std::map<std::string, int> count;
+  for (const TraceRun& r : runs) {
+    all += r.prog + " " + r.sti + "\n";
+    ++count[r.sti];
+  }
+  for (const auto& c : count) EXPECT_EQ(c.second, 1) << c.first;
+  // The release check, 3 Base sims, 2 Rerun and 2 Policy sims with their
+  // conversions, 2 BOT jobs of three parts, and the spreadsheet jobs.
+  EXPECT_EQ(runs.size(), 1u + 14u + 6u + 5u + 5u + 7u) << all;
+  EXPECT_LE(MostAtOnce(runs), 3) << all;
+  EXPECT_GE(MostAtOnce(runs), 2) << all;
+  // No part before its prerequisites.
+  struct Order {
+    std::string before, after;
+  } order[] = {
+      {"bs1b-1999sim.sti", "BR199env.sti"},
+      {"BR199st3.st3", "bs1b-br1r-1999sim.sti"},
+      {"BR199st3.st3", "bs1b-br1r-pl1p-1999sim.sti"},
+      {"bs1b-2000sim.sti", "BR100env.sti"},
+      {"BS1B-BR1R-1999-st7.st7", "BR100env.sti"},
+      {"BR100st3.st3", "bs1b-br1r-pl1p-2000sim.sti"},
+      {"bs1b-br1r-pl1p-1999sim.sti", "bs1b-br1r-pl1p-2000sim.sti"},
+      {"BS1B-BR1R-PL1P-2000-st7.st7", "PL1Pcsv.st4"},
+      {"BS1B-BR1R-sscsol.st5", "BS1B-BR1R-PL1P-ssy.st5"},
+      {"BS1B-BR1R-PL1P-sscsol.st5", "BS1B-BR1R-PL1P-devc.st6"},
+  };
+  for (const Order& o : order) {
+    const TraceRun* a = Find(runs, o.before);
+    const TraceRun* b = Find(runs, o.after);
+    ASSERT_TRUE(a && b) << o.before << " " << o.after << "\n" << all;
+    EXPECT_LE(a->end, b->start) << o.before << " before " << o.after;
+  }
+  EXPECT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  EXPECT_EQ(Dialog(1).Text.rfind("Dravolin:\r\nWhole job is finished\r\n[Total elapsed time is: ", 0), 0u);
+  // Run records and outputs.
+  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(SimDone(1, p)) << p;
+  for (int t = 2; t <= 3; ++t) {
+    EXPECT_FALSE(SimDone(t, 1));
+    for (int p = 2; p <= 3; ++p) EXPECT_TRUE(SimDone(t, p)) << t << " " << p;
+  }
+  for (int t = 1; t <= 3; ++t) EXPECT_TRUE(SimDone(t, 4)) << "spreadsheet jobs of " << t;
+  for (const char* f : {"bs1b-1998.sl4", "bs1b-2000.sol", "bs1b-br1r-2000.bot", "bs1b-br1r-pl1p-2000.sol",
+                        "BS1B-BR1R-PL1P-devc.rsl", "BS1B-BR1R-ssc.rsl"})
+    EXPECT_TRUE(std::filesystem::exists(w + "/" + f)) << f;
+  // The updated files show their chain.
+  EXPECT_EQ(app_test::ReadFile(w + "/fid-bs1b-br1r-pl1p-2000.har"),
+            "fid of 1997\nbs1b-1998\nbs1b-br1r-pl1p-1999\nbs1b-br1r-pl1p-2000\n");
+  EXPECT_EQ(app_test::ReadFile(w + "/fid-bs1b-br1r-2000.har"),
+            "fid of 1997\nbs1b-1998\nbs1b-br1r-1999\nbs1b-br1r-2000\n");
+  // The jobs log.
+  const std::string log = app_test::ReadFile(dravol::state.JobsLogFile);
+  EXPECT_EQ(log.rfind(" \r\nBEGINNING A JOB at ", 0), 0u) << log;
+  EXPECT_NE(log.find("\r\nSTART Base: sim for year 1998 (period number 1) [sim part of job sim] "), std::string::npos);
+  EXPECT_NE(log.find("\r\nEND Rerun: Preparing closure for year 1999 (period number 2) [morfex1 part of job bot] "),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\nEND Policy: Assembling the spreadsheets [cum part of job devsol] "), std::string::npos);
+  const std::size_t fin = log.find("\r\nWHOLE JOB FINISHED OK at ");
+  ASSERT_NE(fin, std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n [Total elapsed time is: ", fin), std::string::npos);
+  EXPECT_EQ(log.find("ERROR"), std::string::npos);
+  // Keep-awake was held while parts ran and released at the end.
+  EXPECT_EQ(power->calls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+  EXPECT_EQ(bigjob.JobBottomLabel[0].Caption, "[Job finished] ");
+}
+
+TEST_F(WholeJobTest, WhereToStartAfterTheWholeJobAndAfterAChangedShocksFile) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  TSimYearArray start;
+  seam->Answer(wnd::mrOk);  // the report
+  ASSERT_TRUE(WhereToStart2(false, start, true));
+  EXPECT_EQ(start[1], 5);
+  EXPECT_EQ(start[2], 5);
+  EXPECT_EQ(start[3], 5) << ShownTexts();
+  const std::size_t shown = seam->Shown().size();
+  EXPECT_EQ(Dialog(shown - 1).Text,
+            "Where to Start?. Taking account of prerequisites.\r\n That is, \"Would the Results be the Same if you Run "
+            "the jobs Again?\"\r\nThe report below takes account of prerequisites (input files) and of\r\n completion "
+            "of the jobs in sequence.\r\n\r\nBase: Completed in sequence. Results would be the same if you were to run "
+            "the jobs again.\r\nRerun: Completed in sequence. Results would be the same if you were to run the jobs "
+            "again.\r\nPolicy: Completed in sequence. Results would be the same if you were to run the jobs again.");
+  // The Policy shocks of period 3 change: the Policy starts again there.
+  const auto t = std::filesystem::last_write_time(w + "/MVEHTAR3.PSH");
+  std::filesystem::last_write_time(w + "/MVEHTAR3.PSH", t + std::chrono::seconds(5));
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrNo);  // no job now
+  ASSERT_TRUE(WhereToStart2(false, start, true));
+  EXPECT_EQ(start[1], 5);
+  EXPECT_EQ(start[2], 5);
+  EXPECT_EQ(start[3], 3) << ShownTexts();
+  const std::string report = Dialog(seam->Shown().size() - 2).Text;
+  EXPECT_NE(report.find("Policy: Start at simulation for year 2000 (period number 3)\r\n\r\nReasons:"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text, "Do you want to start a job to carry out the parts not done?");
+  // Just in sequence, the changed file does not count.
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(WhereToStart2(true, start, true));
+  EXPECT_EQ(start[3], 5);
+  // The batch check compares with the expected starts.
+  dravol::state.CheckWhereToStartRequested = true;
+  dravol::state.CheckWhereToStartExpected = {5, 5, 4};
+  dravol::Recorder().Calls.clear();
+  ASSERT_TRUE(WhereToStart2(false, start, true));
+  ASSERT_FALSE(dravol::Recorder().Calls.empty());
+  EXPECT_NE(dravol::Recorder().Calls.back().find("Checking where to start.\r\nExpected 5 5 4 but found 5 5 3."),
+            std::string::npos)
+      << dravol::Recorder().Calls.back();
+}
+
+// Failed parts: kept while the rest goes on, or stopping everything.
+TEST_F(WholeJobTest, FailedPolicySimOfTheLastPeriodWithContinue) {
+  ::setenv("KX_STANDIN_FAIL", "pl1p-2000sim", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);  // the errors of the whole job
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  EXPECT_EQ(engine.BigJobDetails.NumErrorDosJobs, 1);
+  for (int p = 1; p <= 3; ++p) EXPECT_TRUE(SimDone(1, p));
+  for (int p = 2; p <= 3; ++p) EXPECT_TRUE(SimDone(2, p));
+  EXPECT_TRUE(SimDone(1, 4));
+  EXPECT_TRUE(SimDone(2, 4));
+  EXPECT_TRUE(SimDone(3, 2));
+  EXPECT_FALSE(SimDone(3, 3));
+  EXPECT_FALSE(SimDone(3, 4));
+  ASSERT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  const std::string& t = Dialog(1).Text;
+  EXPECT_EQ(t.rfind("Dravolin:\r\nWhole job is finished but there was one error.\r\n\r\nAn error occurred doing Policy: "
+                    "sim for year 2000 (period number 3) [sim part of job sim]\r\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("     Error Log file is: bs1b-br1r-pl1p-2000sim.log\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("Will load this Error log file into your editor"), std::string::npos);
+  const std::string log = app_test::ReadFile(dravol::state.JobsLogFile);
+  EXPECT_NE(log.find("\r\nERROR Policy: sim for year 2000 (period number 3) [sim part of job sim] "), std::string::npos)
+      << log;
+  EXPECT_EQ(bigjob.JobBottomLabel[1].Caption, "[Job finished, but there were error(s).] ");
+  ASSERT_FALSE(dravol::state.LauncherCalls.empty());
+  EXPECT_NE(dravol::state.LauncherCalls.back().find("scrivetfiles.lis"), std::string::npos);
+}
+
+TEST_F(WholeJobTest, FailedPolicySimWithStopEndsEveryOtherPart) {
+  dravol::state.IfSimJobCrashesStopImmediately1 = true;
+  ::setenv("KX_STANDIN_FAIL", "pl1p-2000sim", 1);
+  ::setenv("KX_STANDIN_SLEEP", "400", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(2);          // "Simulation Error": Continue
+  seam->Answer(wnd::mrNo);  // do not look at the log now
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(1).Caption, "Simulation Error");
+  EXPECT_EQ(Dialog(1).Text, "Sorry, an error has occurred doing Policy: sim for year 2000 (period number 3) [sim part "
+                            "of job sim].");
+  EXPECT_EQ(Dialog(2).Text.rfind("Look at LOG file\r\n", 0), 0u);
+  EXPECT_TRUE(engine.BigJobDetails.HasBeenAnError);
+  for (int k = 1; k <= 3; ++k) EXPECT_FALSE(engine.BigJobDetails.CurrentDosJobsArray[k].Running) << k;
+  // The Rerun sim of the same period was running beside it: it was ended,
+  // and nothing writes to the trace any more.
+  const std::string before = app_test::ReadFile(trace);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(app_test::ReadFile(trace), before);
+  EXPECT_FALSE(SimDone(2, 3));
+  EXPECT_FALSE(JobTimerOn());
+  EXPECT_EQ(power->calls.back(), false);
+}
+
+TEST_F(WholeJobTest, ReportOkWithoutTheOutputFails) {
+  ::setenv("KX_STANDIN_NO_OUTPUT", "BR199st3", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  EXPECT_EQ(engine.BigJobDetails.NumErrorDosJobs, 1);
+  const std::string partLog = app_test::ReadFile(dravol::state.TempFolder + "/BR199st3.log");
+  const std::string expl =
+      " \r\n This is LOG file from Rerun: Preparing closure for year 1999 (period number 2) [morfex1 part of job bot]"
+      "\r\n ** Although no apparent error in this LOG file,\r\n     this job did not create the expected file:\r\n"
+      "        " +
+      w + "/bs1b-br1r-1999.bot\r\n That is why Rerun: Preparing closure for year 1999 (period number 2) [morfex1 "
+      "part of job bot] has failed. **\r\n \r\n \r\n";
+  EXPECT_EQ(partLog.rfind(expl, 0), 0u) << partLog;
+  EXPECT_EQ(partLog.substr(partLog.size() - expl.size()), expl);
+  EXPECT_NE(partLog.find("Log of morfexa run with"), std::string::npos);
+  // The main log got the part's log without the explanation.
+  const std::string mainLog = app_test::ReadFile(w + "/bs1b-br1r-1999-bot.log");
+  EXPECT_NE(mainLog.find("Log of morfexa run with"), std::string::npos);
+  EXPECT_EQ(mainLog.find("This is LOG file from"), std::string::npos);
+  // Base went on; Rerun and Policy were cancelled.
+  EXPECT_TRUE(SimDone(1, 3));
+  EXPECT_FALSE(SimDone(2, 2));
+  EXPECT_NE(Dialog(1).Text.find("     This job did not create expected file : \r\n        " + w +
+                                "/bs1b-br1r-1999.bot"),
+            std::string::npos);
+}
+
+TEST_F(WholeJobTest, CancelEndsTheJobAndItsProcesses) {
+  ::setenv("KX_STANDIN_SLEEP", "300", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  TSimYearArray s, e;
+  for (int t = 1; t <= 3; ++t) {
+    s[t] = 1;
+    e[t] = 3;
+  }
+  ASSERT_TRUE(StartBigSimJob(s, e, s, e, true)) << ShownTexts();
+  ASSERT_TRUE(engine.BigJobDetails.CurrentDosJobsArray[1].Running);
+  engine.CancelJobRequested = true;
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(1).Text, "Solve job aborted via Cancel button");
+  for (int k = 1; k <= 3; ++k) EXPECT_FALSE(engine.BigJobDetails.CurrentDosJobsArray[k].Running);
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+  const std::string before = app_test::ReadFile(trace);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(app_test::ReadFile(trace), before);  // nothing runs on
+  EXPECT_EQ(before.find("end vosk bs1b-1998sim.sti"), std::string::npos);
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+}
+
+TEST_F(WholeJobTest, FourthFailureStopsEverything) {
+  ::setenv("KX_STANDIN_FAIL", "bs1b-1998sim", 1);
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);  // the internal error
+  TSimYearArray s, e;
+  for (int t = 1; t <= 3; ++t) {
+    s[t] = 1;
+    e[t] = 3;
+  }
+  ASSERT_TRUE(StartBigSimJob(s, e, s, e, true));
+  engine.BigJobDetails.NumErrorDosJobs = 3;
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), 2u) << ShownTexts();
+  EXPECT_NE(Dialog(1).Text.find("BigJobDetails.NumErrorDosJobs became larger than 3"), std::string::npos);
+  EXPECT_TRUE(engine.BigJobDetails.HasBeenAnError);
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+}
+
+TEST_F(WholeJobTest, NeitherReportNorLogIsExplained) {
+  dravol::state.IfSimJobCrashesStopImmediately1 = true;
+  ::setenv("KX_STANDIN_SILENT", "bs1b-1998sim", 1);
+  for (int i = 0; i < 8; ++i) seam->Answer(wnd::mrNo);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  const std::string shown = ShownTexts();
+  EXPECT_NE(shown.find("[Sorry, an error has occurred doing\r\nBase: sim for year 1998 (period number 1) [sim part of "
+                       "job sim]]"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("[An alternative is that the model \r\n   " + dir + "/model/vosk\r\nwas not made with Release "
+                       "7.0 or later of Kestran."),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "gui/main/dravolapp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/dravolform.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simrecfile.h"
@@ -307,25 +309,37 @@ int DravolinMain(const std::vector<std::string>& Params) {
     appinstance::ShowOtherAppInstance();
   }
   ResetState();
-  auto form = std::make_shared<TDravolinHeadlessForm>();
+  auto form = std::make_shared<TDravolinForm>();
   RegisterForm(form);
+  wnd::SetMainForm(form.get());
   FormCreate(Params);
-  FirstTimerTick();
-  if (!batchRun && !form->CloseRequested) {
-    // The drawn main window is not there yet: say so rather than sit
-    // without a window.
-    std::cerr << "Dravolin: the main window is not available in this build; use batch options.\n";
-    form->CloseRequested = true;
-    state.BatchRunHadError = true;
-  }
-  while (!form->CloseRequested) {
+  // Half the screen, then the window is shown before anything is loaded:
+  // the first tick of the job timer finishes the start.
+  form->SetClientSize(std::max(wnd::ScreenWidth() / 2, 800), std::max(wnd::ScreenHeight() / 2, 600));
+  form->SetSizes();
+  form->SetupSimOverviewPage();
+  form->SetUpCMFtableChangeYears();
+  form->SetMainFormCaption(false);
+  form->Show();
+  form->SetSizes();
+  wnd::TTimer jobTimer;
+  jobTimer.Interval = 200;
+  jobTimer.OnTimer = [&] {
+    jobTimer.SetEnabled(false);
+    if (!state.FirstTimerTickPending) return;
+    FirstTimerTick();
+    if (!form->CloseRequested()) form->ShowAllPages();
+  };
+  jobTimer.SetEnabled(true);
+  while (!form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
     wnd::ProcessMessages();
-    rt::clocks().sleep_ms(20);
+    rt::clocks().sleep_ms(10);
   }
+  jobTimer.SetEnabled(false);
   CloseDown();
   RegisterForm(nullptr);
-  const int code = batchRun ? ExitCode() : (state.BatchRunHadError ? 1 : 0);
-  return code;
+  wnd::SetMainForm(nullptr);
+  return ExitCode();
 }
 
 }  // namespace dravol

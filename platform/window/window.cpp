@@ -548,11 +548,28 @@ void TImage::SetPicture(const TBitmap& b) {
   if (AutoSize) w_->resize(b.Width(), b.Height());
 }
 
-TPageControl::TPageControl(TControl* parent) : TControl(parent, new QTabWidget) {}
+TPageControl::TPageControl(TControl* parent) : TControl(parent, new QTabWidget) {
+  // A click on a tab asks OnChanging first; a refused change puts the
+  // previous page back without telling anyone.
+  auto* tabs = static_cast<QTabWidget*>(w_);
+  tabs->setProperty("kxPrev", -1);
+  QObject::connect(tabs, &QTabWidget::currentChanged, [this, tabs](int i) {
+    if (i < 0) return;  // pages going away
+    const int prev = tabs->property("kxPrev").toInt();
+    if (prev >= 0 && i != prev && OnChanging && !OnChanging(*this, i)) {
+      QSignalBlocker quiet(tabs);
+      tabs->setCurrentIndex(prev);
+      return;
+    }
+    tabs->setProperty("kxPrev", i);
+    if (prev >= 0 && OnChange) OnChange(*this);
+  });
+}
 TPanel* TPageControl::AddPage(const std::string& caption) {
   auto* tabs = static_cast<QTabWidget*>(w_);
   auto* page = new TPanel(this);
   tabs->addTab(page->Native(), Q(caption));
+  tabs->setProperty("kxPrev", tabs->currentIndex());
   return page;
 }
 int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count(); }
@@ -561,9 +578,16 @@ void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->set
 
 TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
 
-TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {}
+TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {
+  QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::textChanged, [this] {
+    if (OnChange) OnChange(*this);
+  });
+}
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
-void TEdit::SetText(const std::string& t) { static_cast<QLineEdit*>(w_)->setText(Q(t)); }
+void TEdit::SetText(const std::string& t) {
+  QSignalBlocker quiet(w_);
+  static_cast<QLineEdit*>(w_)->setText(Q(t));
+}
 void TEdit::SetFocus() { w_->setFocus(); }
 int TEdit::MaxLength() const {
   int n = static_cast<QLineEdit*>(w_)->maxLength();

@@ -299,6 +299,8 @@ class TEdit : public TControl {
   void TypeText(const std::string& t);
   // True when the control would take the keyboard input of its window.
   bool Focused() const;
+  // The user changed the text (typing, TypeText); never fired by SetText.
+  std::function<void(TEdit&)> OnChange;
   const char* ClassName() const override { return "TEdit"; }
 };
 

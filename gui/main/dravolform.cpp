@@ -1,0 +1,477 @@
+#include "gui/main/dravolform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "gui/main/batchmode.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/support/kxsysutils_paths.h"
+
+namespace dravol {
+
+namespace {
+
+template <class T>
+T* Make(wnd::TControl* parent, const std::string& name) {
+  auto* c = new T(parent);
+  c->Name = name;
+  return c;
+}
+
+wnd::TLabel* Label(wnd::TControl* parent, const std::string& name, const std::string& caption) {
+  auto* l = Make<wnd::TLabel>(parent, name);
+  l->AutoSize = false;
+  l->SetCaption(caption);
+  return l;
+}
+
+wnd::TButton* Button(wnd::TControl* parent, const std::string& name, const std::string& caption) {
+  auto* b = Make<wnd::TButton>(parent, name);
+  b->SetCaption(caption);
+  return b;
+}
+
+// The width a control needs for its caption: never narrower than the
+// layout's width, so that every caption fits whatever the font.
+int Fit(const wnd::TControl* c, int Width, int Pad) {
+  return std::max(Width, wnd::TextWidth(c->Font(), c->Caption()) + Pad);
+}
+
+const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overview",
+                                      "Closure / Shock", "Results", "Other files"};
+
+}  // namespace
+
+TDravolinForm::TDravolinForm() {
+  Name = "DravolinForm";
+  CreateControls();
+  tmrResize_ = std::make_unique<wnd::TTimer>();
+  tmrResize_->Interval = 300;
+  tmrResize_->OnTimer = [this] {
+    tmrResize_->SetEnabled(false);
+    SetSizes();
+  };
+}
+
+TDravolinForm::~TDravolinForm() {
+  // The pages go before the form's own state: no page-change events then.
+  TabbedNotebook1->OnChanging = nullptr;
+  TabbedNotebook1->OnChange = nullptr;
+  if (tmrResize_) tmrResize_->SetEnabled(false);
+}
+
+void TDravolinForm::CreateControls() {
+  TabbedNotebook1 = Make<wnd::TPageControl>(this, "TabbedNotebook1");
+  for (int i = 0; i < 6; ++i) Page[i] = TabbedNotebook1->AddPage(kPageCaptions[i]);
+  TabbedNotebook1->OnChanging = [this](wnd::TPageControl&, int i) { return TabbedNotebook1Changing(i); };
+  TabbedNotebook1->OnChange = [this](wnd::TPageControl& p) { state.ActivePage = shownPage_ = p.ActivePageIndex(); };
+
+  BottomPanel = Make<wnd::TPanel>(this, "BottomPanel");
+  CancelBigJobPanel = Button(BottomPanel, "CancelBigJobPanel", "&Cancel");
+  CancelBigJobPanel->SetVisible(false);
+  RunBaseCasePanel = Button(BottomPanel, "RunBaseCasePanel", "Run &Base");
+  ReRunBasePanel = Button(BottomPanel, "ReRunBasePanel", "&Rerun Base");
+  RunPolicyPanel = Button(BottomPanel, "RunPolicyPanel", "Run &Policy");
+  RunAllPanel = Button(BottomPanel, "RunAllPanel", "Run &All");
+  HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "&Help");
+  JobBottomLabel1 = Label(BottomPanel, "JobBottomLabel1", "");
+  JobBottomLabel2 = Label(BottomPanel, "JobBottomLabel2", "");
+  JobBottomLabel3 = Label(BottomPanel, "JobBottomLabel3", "");
+  for (auto* l : {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3}) l->SetVisible(false);
+
+  // Introduction
+  IntroLabel1 = Label(Page[kIntroPage], "IntroLabel1", "Dravolin");
+  IntroLabel2 = Label(Page[kIntroPage], "IntroLabel2", "for recursive dynamic models");
+  IntroLabel3 = Label(Page[kIntroPage], "IntroLabel3",
+                      "Load a model on the Model / Data page, set the periods and sim names on the Sim Overview page, "
+                      "choose closure and shock files, then run.");
+  IntroLabel3->WordWrap = true;
+
+  // Model / Data
+  auto* md = Page[kModelDataPage];
+  ModelLabel = Label(md, "ModelLabel", state.ModelLabel);
+  ChangeModelButton = Button(md, "ChangeModelButton", "Change");
+  NotWinconsoleExeCheckBox = Make<wnd::TCheckBox>(md, "NotWinconsoleExeCheckBox");
+  NotWinconsoleExeCheckBox->SetCaption(state.NotWinconsoleExeCaption);
+  NotWinconsoleExeCheckBox->SetVisible(false);
+  ModelHelpBitBtn = Button(md, "ModelHelpBitBtn", "Help");
+  InputFilesLabel = Label(md, "InputFilesLabel", "Input files for First Period of Base Case:");
+  InputFilesLabel2 = Label(md, "InputFilesLabel2", "");
+  FirstYearInputFilesListBox = Make<wnd::TMemo>(md, "FirstYearInputFilesListBox");
+  FirstYearInputFilesListBox->ReadOnly = true;
+  SaveDataFilesButton = Button(md, "SaveDataFilesButton", "Save List");
+  LoadDataFilesButton = Button(md, "LoadDataFilesButton", "Load List");
+  DataFilesHelpBitBtn = Button(md, "DataFilesHelpBitBtn", "Help");
+
+  // Sim Overview
+  auto* so = Page[kSimOverviewPage];
+  StartYearLabel = Label(so, "StartYearLabel", "Start from data for year (4 digits) :");
+  StartYearMaskEdit = Make<wnd::TEdit>(so, "StartYearMaskEdit");
+  StartYearMaskEdit->SetMaxLength(4);
+  StartQuarterSpinEdit = Make<wnd::TSpinEdit>(so, "StartQuarterSpinEdit");
+  StartQuarterSpinEdit->SetArrowsOnly(true);
+  UseQuartersCheckBox = Make<wnd::TCheckBox>(so, "UseQuartersCheckBox");
+  UseQuartersCheckBox->SetCaption("Use Quarters");
+  UseMonthsCheckBox = Make<wnd::TCheckBox>(so, "UseMonthsCheckBox");
+  UseMonthsCheckBox->SetCaption("Use Months");
+  NumYearLabel = Label(so, "NumYearLabel", "No. of periods for base case (1-3 digits) :");
+  NumYearMaskEdit = Make<wnd::TEdit>(so, "NumYearMaskEdit");
+  NumYearMaskEdit->SetMaxLength(3);
+  LengthPeriodsLabel = Label(so, "LengthPeriodsLabel", "Lengths of Periods in years :");
+  LengthPeriodsComboBox = Make<wnd::TComboBox>(so, "LengthPeriodsComboBox");
+  LengthPeriodsSpinEdit = Make<wnd::TSpinEdit>(so, "LengthPeriodsSpinEdit");
+  LengthPeriodsSpinEdit->SetLimits(1, 99);
+  LengthPeriodsSpinEdit->SetArrowsOnly(true);
+  SimulationLabel1 = Label(so, "SimulationLabel1", "Sim names (3 Chars) ");
+  SimNameColLabel = Label(so, "SimNameColLabel", "");
+  OmitSomeAtStartBtn = Button(so, "OmitSomeAtStartBtn", "Omit Some Periods at Start");
+  SimAlabel = Label(so, "SimAlabel", "A: Base Case");
+  SimBlabel = Label(so, "SimBlabel", "B: Base Rerun");
+  SimClabel = Label(so, "SimClabel", "C: Policy Sims");
+  for (int t = 0; t < 3; ++t) {
+    SimNameMaskEdit[t] = Make<wnd::TEdit>(so, std::string("Sim") + char('A' + t) + "nameMaskEdit");
+    SimNameMaskEdit[t]->Tag = t + 1;
+    SimNameMaskEdit[t]->SetMaxLength(3);
+  }
+  SaveSimDetailsBtn = Button(so, "SaveSimDetailsBtn", "Save Sim Details");
+  LoadSimDetailsBtn = Button(so, "LoadSimDetailsBtn", "Load Sim Details");
+  EditSimDescBtn = Button(so, "EditSimDescBtn", "View/Edit Sim Desc");
+  WorkDirTitle = Label(so, "WorkDirTitle", "Working directory :");
+  ChangeWorkDirButton = Button(so, "ChangeWorkDirButton", "Change");
+  WorkDirLabel = Label(so, "WorkDirLabel", "");
+  ResultMapFileLabel = Label(so, "ResultMapFileLabel", "Results map file :");
+  ChangeResultMapFileBtn = Button(so, "ChangeResultMapFileBtn", "Select");
+  EditResultMapFileBtn = Button(so, "EditResultMapFileBtn", "Edit");
+  ResultMapFileLabel2 = Label(so, "ResultMapFileLabel2", "???.MAP");
+  SolMethodLabel = Label(so, "SolMethodLabel", "Solution Method :");
+  ChangeSolButton = Button(so, "ChangeSolButton", "Change");
+  SolMethodLabel2 = Label(so, "SolMethodLabel2", "Gragg 2,4,6");
+  SimOverviewHelpBtn1 = Button(so, "SimOverviewHelpBtn1", "Help");
+
+  StartYearMaskEdit->OnChange = [this](wnd::TEdit& e) {
+    if (filling_) return;
+    StartYearMaskEditChange(e.Text());
+  };
+  NumYearMaskEdit->OnChange = [this](wnd::TEdit& e) {
+    if (filling_) return;
+    NumYearMaskEditChange(e.Text());
+  };
+  for (auto* e : SimNameMaskEdit)
+    e->OnChange = [this](wnd::TEdit& ed) {
+      if (filling_) return;
+      if (SimnameMaskEditChange(ed.Tag, ed.Text())) {
+        filling_ = true;
+        ed.SetText(SimRec().SimName[ed.Tag]);
+        filling_ = false;
+        SetMainFormCaption(true);
+      }
+    };
+  UseQuartersCheckBox->OnClick = [this](wnd::TCheckBox&) {
+    TimeUnitBoxesClicked(true, UseQuartersCheckBox->Checked(), UseMonthsCheckBox->Checked());
+  };
+  UseMonthsCheckBox->OnClick = [this](wnd::TCheckBox&) {
+    TimeUnitBoxesClicked(false, UseQuartersCheckBox->Checked(), UseMonthsCheckBox->Checked());
+  };
+  StartQuarterSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
+    if (filling_) return;
+    SimRec().StartDataQuarterOrMonth = s.Value();
+    simdet::CalcDataYearForPeriod(SimRec());
+    SetupSimOverviewPage();
+  };
+  LengthPeriodsComboBox->OnChange = [this](wnd::TComboBox& c) {
+    const int p = c.ItemIndex() + 1;
+    if (p >= 1 && p <= SimRec().NumYear) {
+      filling_ = true;
+      LengthPeriodsSpinEdit->SetValue(SimRec().LengthPeriods[p]);
+      filling_ = false;
+    }
+  };
+  LengthPeriodsSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
+    if (filling_) return;
+    const int p = LengthPeriodsComboBox->ItemIndex() + 1;
+    if (p >= 1 && p <= SimRec().NumYear) {
+      SimRec().LengthPeriods[p] = s.Value();
+      simdet::CalcDataYearForPeriod(SimRec());
+      UpdateLengthPeriodsStuff();
+    }
+  };
+
+  // Closure / Shock, Results, Other files
+  CMFtable = Make<wnd::TMemo>(Page[kClosureShockPage], "CMFtable");
+  CMFtable->ReadOnly = true;
+  CMFBottomPanelLabel1 = Label(Page[kClosureShockPage], "CMFBottomPanelLabel1", "");
+  static const char* results[4] = {"Base Case  [B]", "Base Rerun  [R]", "Policy  [P]", "Differences"};
+  for (int i = 0; i < 4; ++i) ResultsLabel[i] = Label(Page[kResultsPage], "ResultsLabel" + std::to_string(i + 1), results[i]);
+  OtherFilesTable = Make<wnd::TMemo>(Page[kOtherFilesPage], "OtherFilesTable");
+  OtherFilesTable->ReadOnly = true;
+}
+
+void TDravolinForm::SetSizes() {
+  wnd::TFont f = Font();
+  f.SetSize(state.FontSize);
+  SetFont(f);
+  const int U = std::max(8, std::abs(f.Height));
+  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1,
+                       wnd::ScreenWidth(), wnd::ScreenHeight());
+  MinWidth = units_.MinWidth;
+  MinHeight = units_.MinHeight;
+  ApplyConstraints();
+  if (ClientWidth() < MinWidth || ClientHeight() < MinHeight)
+    SetClientSize(std::max(ClientWidth(), MinWidth), std::max(ClientHeight(), MinHeight));
+  const int W = ClientWidth(), Hh = ClientHeight();
+  const auto& l = units_;
+  BottomPanel->SetBounds(0, Hh - l.BottomPanel, W, l.BottomPanel);
+  TabbedNotebook1->SetBounds(0, 0, W, Hh - l.BottomPanel);
+  const int bh = l.BottomPanel;
+  CancelBigJobPanel->SetBounds(0, 0, 6 * U, bh);
+  const int pad = U;
+  RunBaseCasePanel->SetBounds(0, 0, Fit(RunBaseCasePanel, 5 * U, pad), bh);
+  ReRunBasePanel->SetBounds(RunBaseCasePanel->Width(), 0, Fit(ReRunBasePanel, 6 * U, pad), bh);
+  RunPolicyPanel->SetBounds(ReRunBasePanel->Left() + ReRunBasePanel->Width(), 0, Fit(RunPolicyPanel, 5 * U, pad), bh);
+  RunAllPanel->SetBounds(RunPolicyPanel->Left() + RunPolicyPanel->Width(), 0, Fit(RunAllPanel, 5 * U, pad), bh);
+  HelpBtnPanel1->SetBounds(W - 5 * U - bh / 2, 0, 5 * U, bh);
+  const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
+  const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
+  JobBottomLabel1->SetBounds(jobLeft, 0, jobWidth, bh / 3);
+  JobBottomLabel2->SetBounds(jobLeft, bh / 3, jobWidth, bh / 3);
+  JobBottomLabel3->SetBounds(jobLeft, 2 * bh / 3, jobWidth, bh / 3);
+
+  // The pages' client area: the page control less its tabs and frame
+  // (a page not shown yet has no size of its own).
+  const int pageW = W - 4;
+  const int pageH = Hh - bh - (wnd::TextHeight(f) + U + 8);
+  pageW_ = pageW;
+  // Introduction
+  wnd::TFont big = f;
+  big.Height = -4 * U;
+  IntroLabel1->SetFont(big);
+  IntroLabel1->SetBounds(U, U, pageW - 2 * U, 5 * U);
+  wnd::TFont mid = f;
+  mid.Height = -3 * U;
+  IntroLabel2->SetFont(mid);
+  IntroLabel2->SetBounds(U, IntroLabel1->Top() + IntroLabel1->Height() + U / 2, pageW - 2 * U, 4 * U);
+  IntroLabel3->SetBounds(U, IntroLabel2->Top() + IntroLabel2->Height() + U, pageW - 2 * U, 4 * l.H);
+  IntroLabel3->AutoSize = true;
+  IntroLabel3->AdjustSize();
+  LayoutSimOverview();
+
+  // Model / Data
+  ModelLabel->SetBounds(U, 2 * U, std::min(10 * l.B, pageW - 2 * U), l.H);
+  ChangeModelButton->SetBounds(U, 2 * U + l.H, Fit(ChangeModelButton, l.B, U), l.H);
+  NotWinconsoleExeCheckBox->SetBounds(U + l.B + U, 2 * U + l.H, l.B, l.H);
+  const int filesTop = 2 * U + 2 * l.H + NearestEven(1.5 * U);
+  InputFilesLabel->SetBounds(U, filesTop, std::max(0, pageW - 5 * U), l.H);
+  InputFilesLabel2->SetBounds(U, filesTop + l.H, std::max(0, pageW - 5 * U), l.H);
+  const int listTop = filesTop + 2 * l.H;
+  FirstYearInputFilesListBox->SetBounds(U, listTop, std::min(40 * U, pageW - l.B - 3 * U), std::min(13 * U, pageH - listTop - U));
+  const int side = FirstYearInputFilesListBox->Left() + FirstYearInputFilesListBox->Width() + U;
+  SaveDataFilesButton->SetBounds(side, listTop, l.B, l.H);
+  LoadDataFilesButton->SetBounds(side, listTop + l.H + U, l.B, l.H);
+  DataFilesHelpBitBtn->SetBounds(side, listTop + 2 * (l.H + U), l.B, l.H);
+  ModelHelpBitBtn->SetBounds(side, 2 * U + l.H, l.B, l.H);
+
+  // Closure / Shock, Results, Other files
+  CMFtable->SetBounds(U, U, pageW - 2 * U, std::max(0, pageH - 4 * U));
+  CMFBottomPanelLabel1->SetBounds(U, pageH - 2 * U - U / 2, pageW - 2 * U, l.H);
+  for (int i = 0; i < 4; ++i) ResultsLabel[i]->SetBounds(2 * U, l.H * (i + 1) + U, 12 * U, l.H);
+  OtherFilesTable->SetBounds(U, U, pageW - 2 * U, std::max(0, pageH - 2 * U));
+}
+
+void TDravolinForm::LayoutSimOverview() {
+  const auto& l = units_;
+  const int U = l.U, D = l.D, H = l.H;
+  // The label column: the layout's width, or the widest label's.
+  int L = l.L;
+  for (auto* c : {StartYearLabel, NumYearLabel, LengthPeriodsLabel, SimulationLabel1, SimAlabel, SimBlabel, SimClabel,
+                  WorkDirTitle, ResultMapFileLabel, SolMethodLabel})
+    L = Fit(c, L, U / 2);
+  const int col = L + 2 * U;
+  const int W = pageW_;
+  // Long value labels take the rest of the row.
+  auto next = [&](wnd::TControl* c) { return c->Left() + c->Width() + U; };
+  int top = U;
+  StartYearLabel->SetBounds(U, top + D, L, H);
+  StartYearMaskEdit->SetBounds(col, top, l.B, H);
+  StartQuarterSpinEdit->SetBounds(next(StartYearMaskEdit), top, 3 * U, H);
+  const int boxW = std::max(Fit(UseQuartersCheckBox, 7 * U, 2 * U), Fit(UseMonthsCheckBox, 7 * U, 2 * U));
+  UseQuartersCheckBox->SetBounds(next(StartQuarterSpinEdit), top, boxW, H);
+  UseMonthsCheckBox->SetBounds(UseQuartersCheckBox->Left(), top + H, boxW, H);
+  top += 3 * U;
+  NumYearLabel->SetBounds(U, top + D, L, H);
+  NumYearMaskEdit->SetBounds(col, top, 2 * U + U, H);
+  top += 3 * U;
+  LengthPeriodsLabel->SetBounds(U, top + D, L, H);
+  int comboW = 10 * U;
+  for (const auto& item : LengthPeriodsComboBox->Items())
+    comboW = std::max(comboW, wnd::TextWidth(LengthPeriodsComboBox->Font(), item) + 3 * U);
+  LengthPeriodsComboBox->SetBounds(col, top, comboW, H);
+  LengthPeriodsSpinEdit->SetBounds(next(LengthPeriodsComboBox), top, 3 * U, H);
+  top += 3 * U;
+  SimulationLabel1->SetBounds(U, top, L, H);
+  SimNameColLabel->SetBounds(col, top, 10 * U, H);
+  // The buttons' column, pulled left on a narrow screen.
+  const int omitW = Fit(OmitSomeAtStartBtn, 11 * U, U);
+  const int bcol = std::max(next(SimNameMaskEdit[0]) > 0 ? col + 5 * U : col, std::min(col + 13 * U, W - omitW - U));
+  OmitSomeAtStartBtn->SetBounds(bcol, top, omitW, H);
+  wnd::TLabel* labels[3] = {SimAlabel, SimBlabel, SimClabel};
+  wnd::TButton* buttons[3] = {SaveSimDetailsBtn, LoadSimDetailsBtn, EditSimDescBtn};
+  for (int t = 0; t < 3; ++t) {
+    top += H + U / 2;
+    labels[t]->SetBounds(U, top + D, L, H);
+    SimNameMaskEdit[t]->SetBounds(col, top, 4 * U, H);
+    buttons[t]->SetBounds(bcol, top, Fit(buttons[t], l.B, U), H);
+  }
+  top += 3 * U;
+  WorkDirTitle->SetBounds(U, top + D, L, H);
+  const int small = std::max({Fit(ChangeWorkDirButton, l.S, U), Fit(ChangeResultMapFileBtn, l.S, U),
+                              Fit(EditResultMapFileBtn, l.S, U), Fit(ChangeSolButton, l.S, U)});
+  ChangeWorkDirButton->SetBounds(col, top, small, H);
+  WorkDirLabel->SetBounds(next(ChangeWorkDirButton), top + D, std::max(0, W - next(ChangeWorkDirButton) - U), H);
+  top += 2 * U;
+  ResultMapFileLabel->SetBounds(U, top + D, L, H);
+  ChangeResultMapFileBtn->SetBounds(col, top, small, H);
+  EditResultMapFileBtn->SetBounds(next(ChangeResultMapFileBtn), top, small, H);
+  ResultMapFileLabel2->SetBounds(next(EditResultMapFileBtn), top + D,
+                                 std::max(0, W - next(EditResultMapFileBtn) - U), H);
+  top += 2 * U;
+  SolMethodLabel->SetBounds(U, top + D, L, H);
+  ChangeSolButton->SetBounds(col, top, small, H);
+  SolMethodLabel2->SetBounds(next(ChangeSolButton), top + D, std::max(0, W - next(ChangeSolButton) - U), H);
+  SimOverviewHelpBtn1->SetBounds(W - Fit(SimOverviewHelpBtn1, l.S, U) - U, U, Fit(SimOverviewHelpBtn1, l.S, U), H);
+}
+
+void TDravolinForm::ShowAllPages() {
+  SetupModelDataPage();
+  SetupSimOverviewPage();
+  SetUpCMFtableChangeYears();
+  SetUpOtherFilesTable();
+  SetupResultsPage();
+  SetMainFormCaption(!simdet::model.ModelName.empty());
+}
+
+void TDravolinForm::SetupModelDataPage() {
+  ModelLabel->SetCaption(state.ModelLabel);
+  FirstYearInputFilesListBox->SetLines(state.FirstYearInputFilesListBox);
+}
+
+void TDravolinForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {
+  CloseBatchRun(HasBeenError, ErrorMessage);
+}
+
+void TDravolinForm::Exit1Click() {
+  closeRequested_ = true;
+  Close();
+}
+
+void TDravolinForm::SetMainFormCaption(bool WithSim) {
+  std::string c = "Dravolin";
+  const auto& R = SimRec();
+  if (!simdet::model.ModelName.empty()) c += " - " + simdet::model.ModelName;
+  if (WithSim) {
+    std::string names;
+    for (int t = 1; t <= 3; ++t) {
+      if (t == 2 && state.DoNotRerunBaseWithPolClosures) continue;
+      names += (names.empty() ? "" : R.DravolinFileNames.SeparatorString) + R.SimName[t];
+    }
+    c += "  " + names + "  [" + R.StringDescForPeriod[0] + "-" +
+         (R.NumYear >= 0 && R.NumYear <= simdet::kMaxYear ? R.StringDescForPeriod[R.NumYear] : std::string()) +
+         "]  " + R.SimDir;
+  }
+  SetCaption(c);
+}
+
+void TDravolinForm::SetupResultsPage() {
+  for (int i = 0; i < 3; ++i) {
+    static const char* words[3] = {"Base Case  [", "Base Rerun  [", "Policy  ["};
+    static const char letters[3] = {'B', 'R', 'P'};
+    ResultsLabel[i]->SetCaption(std::string(words[i]) + letters[i] + "]  " + SimRec().SimName[i + 1]);
+  }
+  ResultsLabel[1]->SetVisible(!state.DoNotRerunBaseWithPolClosures);
+}
+
+void TDravolinForm::SetupSimOverviewPage() {
+  auto& R = SimRec();
+  filling_ = true;
+  StartYearMaskEdit->SetText(std::to_string(R.StartDataYear));
+  const bool q = R.TimeUnit == "quarter", m = R.TimeUnit == "month";
+  UseQuartersCheckBox->SetChecked(q);
+  UseMonthsCheckBox->SetChecked(m);
+  StartQuarterSpinEdit->SetLimits(1, m ? 12 : 4);
+  StartQuarterSpinEdit->SetValue(R.StartDataQuarterOrMonth);
+  StartQuarterSpinEdit->SetVisible(q || m);
+  LengthPeriodsLabel->SetCaption(LengthPeriodsLabelCaption());
+  NumYearMaskEdit->SetText(std::to_string(R.NumYear));
+  for (int t = 0; t < 3; ++t) SimNameMaskEdit[t]->SetText(R.SimName[t + 1]);
+  WorkDirLabel->SetCaption(R.SimDir);
+  if (!state.ResultsMapFile.empty() && !kxsysutils::FileExists(state.ResultsMapFile)) state.ResultsMapFile.clear();
+  if (!state.ResultsMapFile.empty()) {
+    ChangeResultMapFileBtn->SetCaption("Change");
+    ResultMapFileLabel2->SetCaption(state.ResultsMapFile);
+    EditResultMapFileBtn->SetEnabled(true);
+  } else {
+    ChangeResultMapFileBtn->SetCaption("Select");
+    ResultMapFileLabel2->SetCaption("???.MAP");
+    EditResultMapFileBtn->SetEnabled(false);
+  }
+  SolMethodLabel2->SetCaption(state.SolutionMethodLabel.empty() ? "Gragg 2,4,6" : state.SolutionMethodLabel);
+  filling_ = false;
+  UpdateLengthPeriodsStuff();
+}
+
+void TDravolinForm::UpdateLengthPeriodsStuff() {
+  const int keep = std::max(0, LengthPeriodsComboBox->ItemIndex());
+  const auto items = LengthPeriodsItems();
+  filling_ = true;
+  LengthPeriodsComboBox->SetItems(items);
+  if (!items.empty()) {
+    const int i = std::min<int>(keep, static_cast<int>(items.size()) - 1);
+    LengthPeriodsComboBox->SetItemIndex(i);
+    LengthPeriodsSpinEdit->SetValue(SimRec().LengthPeriods[i + 1]);
+  }
+  filling_ = false;
+}
+
+void TDravolinForm::SetUpCMFtableChangeYears() {
+  const auto& R = SimRec();
+  std::vector<std::string> lines{"Year\tBase Closure\tBase Shocks\tPolicy Closure\tPolicy Shocks"};
+  auto cell = [](const std::string& s) { return s == "?" ? std::string("Common") : s; };
+  for (int p = -1; p <= R.NumYear && p <= simdet::kMaxYear; ++p) {
+    std::string year = p == -1 ? "CMFSTART" : p == 0 ? "Common" : std::to_string(R.DataYearForPeriod[p]);
+    lines.push_back(year + "\t" + cell(R.CMFbits[p][1]) + "\t" + cell(R.CMFbits[p][2]) + "\t" +
+                    cell(R.CMFbits[p][3]) + "\t" + cell(R.CMFbits[p][4]));
+  }
+  CMFtable->SetLines(lines);
+  CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(R.NumYear));
+}
+
+void TDravolinForm::SetUpOtherFilesTable() {
+  const auto& R = SimRec();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= R.NumUserFiles && i <= simdet::kMaxFiles; ++i)
+    lines.push_back(R.UserFileDetails[i].LogicalName + "\t" + R.UserFileDetails[i].KeyName);
+  if (lines.empty()) lines.push_back("(No other files)");
+  OtherFilesTable->SetLines(lines);
+}
+
+void TDravolinForm::ShowOrHideTolmekRE() {}
+
+bool TDravolinForm::TabbedNotebook1Changing(int Index) {
+  if (!Visible()) return true;
+  const int leaving = shownPage_;
+  if (leaving == kSimOverviewPage && Index != kSimOverviewPage && !SimOverviewPageOk()) return false;
+  switch (Index) {
+    case kModelDataPage: SetupModelDataPage(); break;
+    case kSimOverviewPage: SetupSimOverviewPage(); break;
+    case kClosureShockPage: SetUpCMFtableChangeYears(); break;
+    case kResultsPage: SetupResultsPage(); break;
+    case kOtherFilesPage: SetUpOtherFilesTable(); break;
+    default: break;
+  }
+  return true;
+}
+
+bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
+
+}  // namespace dravol

@@ -1,0 +1,136 @@
+// The main window drawn: pages filled from the state, edits that set the
+// simulation, controls inside their parents, and a picture of every page
+// that is neither blank nor the same as another. Set DRAVOLIN_PAGE_SHOTS to
+// a folder to keep the pictures (one ".bmp" per page).
+#include "gui/main/dravolform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "gui/main/app_test_support.h"
+
+namespace {
+
+class DravolinFormTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    R().NumYear = 3;
+    R().StartDataYear = 2004;
+    R().TimeUnit = "year";
+    for (int p = 1; p <= 3; ++p) R().LengthPeriods[p] = 1;
+    R().LengthPeriods[3] = 2;
+    simdet::CalcDataYearForPeriod(R());
+    simdet::model.ModelName = "mymodel";
+    dravol::state.ModelLabel = "Model (click for details): " + path("work/mymodel");
+    dravol::state.FirstYearInputFilesListBox = {"File BASEDATA = basedata.har ; ! the data"};
+    form = std::make_shared<dravol::TDravolinForm>();
+    dravol::RegisterForm(form);
+    form->SetClientSize(1000, 700);
+    form->Show();
+    form->SetSizes();
+    form->ShowAllPages();
+    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    AppTest::TearDown();
+  }
+  std::shared_ptr<dravol::TDravolinForm> form;
+};
+
+TEST_F(DravolinFormTest, PagesShowTheState) {
+  EXPECT_EQ(form->Caption().rfind("Dravolin - mymodel  ", 0), 0u) << form->Caption();
+  EXPECT_EQ(form->SimNameMaskEdit[0]->Text(), "BS1");
+  EXPECT_EQ(form->SimNameMaskEdit[2]->Text(), "PL1");
+  EXPECT_EQ(form->NumYearMaskEdit->Text(), "3");
+  EXPECT_EQ(form->StartYearMaskEdit->Text(), "2004");
+  EXPECT_EQ(form->LengthPeriodsComboBox->Items(),
+            (std::vector<std::string>{"Period 1 is 1 year", "Period 2 is 1 year", "Period 3 is 2 years"}));
+  EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
+  EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
+  EXPECT_EQ(form->FirstYearInputFilesListBox->Lines(), dravol::state.FirstYearInputFilesListBox);
+  EXPECT_EQ(form->CMFtable->Lines().size(), 1u + 2u + 3u);  // heading, CMFSTART and common rows, periods
+  EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
+  EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());
+  EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
+}
+
+TEST_F(DravolinFormTest, EditsSetTheSimulation) {
+  auto* a = form->SimNameMaskEdit[0];
+  a->SetText("");
+  a->TypeText("ab");
+  EXPECT_EQ(R().SimName[1], "ABZ");
+  EXPECT_EQ(a->Text(), "ABZ");
+  form->NumYearMaskEdit->SetText("");
+  form->NumYearMaskEdit->TypeText("6");
+  EXPECT_EQ(R().NumYear, 6);
+  EXPECT_EQ(form->LengthPeriodsComboBox->Items().size(), 6u);
+  form->UseQuartersCheckBox->Click();
+  EXPECT_EQ(R().TimeUnit, "quarter");
+  EXPECT_TRUE(form->StartQuarterSpinEdit->Visible());
+  EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in quarters :");
+  form->LengthPeriodsComboBox->Select(1);
+  form->LengthPeriodsSpinEdit->StepBy(2);
+  EXPECT_EQ(R().LengthPeriods[2], 3);
+  EXPECT_EQ(form->LengthPeriodsComboBox->Items()[1], "Period 2 is 3 quarters");
+}
+
+TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
+  form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kSimOverviewPage);
+  R().StartYear = 9995;
+  R().NumYear = 6;
+  seam->Answer(wnd::mrOk);
+  form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kClosureShockPage);
+  EXPECT_EQ(form->TabbedNotebook1->ActivePageIndex(), dravol::TDravolinForm::kSimOverviewPage);
+  ASSERT_EQ(seam->Shown().size(), 1u);
+}
+
+TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {
+  const auto u = form->Units();
+  EXPECT_GE(u.U, 8);
+  EXPECT_EQ(form->BottomPanel->Height(), u.BottomPanel);
+  const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS");
+  std::set<std::vector<std::uint32_t>> pictures;
+  for (int page = 0; page < 6; ++page) {
+    form->TabbedNotebook1->SetActivePageIndex(page);
+    ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), page);
+    for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+    // Every visible control of the page lies inside its parent.
+    for (wnd::TControl* c : form->AllControls()) {
+      if (!c->Visible() || !c->Parent() || c->Parent() == form.get()) continue;
+      const wnd::TControl* p = c->Parent();
+      if (p == form->Page[page] || p == form->BottomPanel) {
+        EXPECT_GE(c->Left(), 0) << c->Name;
+        EXPECT_GE(c->Top(), 0) << c->Name;
+        EXPECT_LE(c->Left() + c->Width(), p->ClientWidth()) << c->Name << " on page " << page;
+        EXPECT_LE(c->Top() + c->Height(), p->ClientHeight()) << c->Name << " on page " << page;
+      }
+      // Captions of buttons and check boxes fit their controls.
+      const std::string cls = c->ClassName();
+      if (cls == "TButton" || cls == "TCheckBox") {
+        std::string text = c->Caption();
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        EXPECT_LE(wnd::TextWidth(c->Font(), text), c->Width()) << c->Name;
+      }
+    }
+    wnd::TBitmap shot = wnd::GrabWindow(form->Handle());
+    ASSERT_FALSE(shot.Empty());
+    std::vector<std::uint32_t> px;
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < shot.Height(); y += 3)
+      for (int x = 0; x < shot.Width(); x += 3) {
+        px.push_back(shot.Pixel(x, y));
+        colours.insert(shot.Pixel(x, y));
+      }
+    EXPECT_GT(colours.size(), 2u) << "page " << page << " is blank";
+    EXPECT_TRUE(pictures.insert(px).second) << "page " << page << " looks like another page";
+    if (keep) shot.SaveToFile(std::string(keep) + "/page" + std::to_string(page) + ".bmp");
+  }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/submatrix_chain_fixture.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/aritherror.h"
@@ -634,102 +635,9 @@ TEST_F(TradeSubmatrices, MoreMembersAgainstValuesDerivedByHand) {
 
 // ---- the blocks and the Auxiliary Statement file ----
 
-// What the chain does, as numbers: a routine called (its number) or a
-// library submatrix announced (its number).
-class trade_chain_log : public frame::observer {
- public:
-  std::vector<std::int32_t> calls;
-  void calling(std::string_view name) override { calls.push_back(std::stoi(std::string(name.substr(1)))); }
-  bool library_submatrix(std::int32_t number) override {
-    calls.push_back(number);
-    return false;  // ngcsm2w reads the records
-  }
-};
-
-// The blocks m00058 to m00062 called directly, with ngcsm2w reading a
-// synthetic statement file: one plain submatrix per library call, its
-// constant text the call's number. Every routine's variable has the do
-// flag "n"; the plain submatrices are all of variable 2 (flag "y").
-class TradeSubmatrixBlocks : public ::testing::Test {
+class TradeSubmatrixBlocks : public voskuv7_dv_testing::submatrix_chain_fixture {
  protected:
-  kx_testing::file_run run;
-  rt::errmes_t errmes;
-  std::int32_t un = kx_testing::file_run::new_unit("AXSUN ");
-  trade_chain_log log;
-  frame::observer* saved = frame::seam::current;
-
-  TradeSubmatrixBlocks() {
-    namespace t = nbngcom1;
-    ngbas1::isngprog = true;
-    frame::tables::reset();
-    frame::tables::sets({1, 1});
-    t::numeq = 200;
-    t::rowbf.allocate(200);
-    t::numvc = 200;
-    t::colbf.allocate(200);
-    t::smnd.allocate(200);
-    t::vcnind.allocate(200);
-    t::vcstnp.allocate(200);
-    for (std::int32_t v = 1; v <= 200; ++v) t::smnd(v) = v == 2 ? 'y' : 'n', t::vcnind(v) = 2, t::vcstnp(v) = 1;
-    t::vcstn.allocate(2);  // every variable over (set 1, set 2)
-    t::vcstn(1) = 1, t::vcstn(2) = 2;
-    t::ceqrinfo.allocate(1, 1);
-    ngmnz::reset();
-    ngmnz::allmnz2("p", 1000, 1000, 1000, errmes.ref());
-    fvinc5::shenv.allocate(10, 1);
-    fvinc5::lhsmap.allocate(10);
-    fvinc5::xshock.allocate(10);
-    fvinc5::cumcol.allocate(10, 1);
-    for (std::int32_t c = 1; c <= 10; ++c) fvinc5::shenv(c, 1) = 'n', fvinc5::lhsmap(c) = c;
-    ngcsm2_given::keep = true;
-    frame::seam::current = &log;
-  }
-  ~TradeSubmatrixBlocks() override {
-    frame::seam::current = saved;
-    ngcsm2_given::reset_state();
-    ngbas1::isngprog = false;
-    ngmnz::reset();
-    nbngcom1::ceqrinfo.deallocate();
-    fvinc5::shenv.deallocate();
-    fvinc5::lhsmap.deallocate();
-    fvinc5::xshock.deallocate();
-    fvinc5::cumcol.deallocate();
-    nbngcom1::vcstn.deallocate();
-    nbngcom1::vcstnp.deallocate();
-    nbngcom1::vcnind.deallocate();
-    frame::tables::reset();
-  }
-
-  static std::vector<std::int32_t> library_numbers() {
-    std::vector<std::int32_t> n;
-    for (const auto& b : voskuv7_dv::submatrix_tables_m00058_m00062_blocks()) {
-      for (const auto& st : b.submatrix_steps) {
-        if (st.kind == frame::submatrix_step_kind::library) n.push_back(st.number);
-      }
-    }
-    return n;
-  }
-  void write_file() {
-    rt::open_spec sp{.name = "trade.axs", .status = rt::open_status::replace, .access = rt::access_mode::sequential,
-                     .form = rt::form_kind::unformatted};
-    ASSERT_TRUE(rt::open_unit(un, sp).ok());
-    for (std::int32_t n : library_numbers()) {
-      for (const auto& r : kx_testing::plain_submatrix_records("sf", 1, 2, "rc", 0, std::to_string(n))) {
-        ASSERT_TRUE(rt::write_record(un, rt::as_record_bytes(std::string_view(r))).ok());
-      }
-    }
-    ASSERT_TRUE(rt::rewind_unit(un).ok());
-  }
-  void run_chain(bool doeq) {
-    frame::submatrix_context ctx(errmes.ref());
-    ctx.axsun = un;
-    ctx.doeq = doeq;
-    for (const auto& b : voskuv7_dv::submatrix_tables_m00058_m00062_blocks()) b.run.submatrix(ctx);
-  }
-  bool at_end() {
-    std::vector<std::byte> rec;
-    return rt::read_record(un, rec).end_of_file();
-  }
+  TradeSubmatrixBlocks() : submatrix_chain_fixture("m00058", "m00062", 200, 200, "trade.axs") {}
 };
 
 TEST_F(TradeSubmatrixBlocks, TheBlocksHoldTheirEquationsAndCallsInStatementOrder) {

@@ -23,6 +23,7 @@
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/submatrix_chain_fixture.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/aritherror.h"
@@ -812,113 +813,9 @@ TEST_F(LaterLogGuard, AfterTheGuardNoLogarithmIsTakenAndNoRowGoesOver) {
 
 // ---- the blocks and the Auxiliary Statement file ----
 
-// What the chain does, as numbers: a routine called (its number) or a
-// library submatrix announced (its number); ngcsm2w then reads it.
-class later_chain_log : public frame::observer {
- public:
-  std::vector<std::int32_t> calls;
-  void calling(std::string_view name) override { calls.push_back(std::stoi(std::string(name.substr(1)))); }
-  bool library_submatrix(std::int32_t number) override {
-    calls.push_back(number);
-    return false;  // ngcsm2w reads the records
-  }
-};
-
-// The blocks m00067 to m00075 called directly, with ngcsm2w reading a
-// synthetic statement file: one plain submatrix per library call, its
-// constant text the call's number. Every routine's variable has the do
-// flag "n"; the plain submatrices are all of variable 2 (flag "y").
-class LaterSubmatrixBlocks : public ::testing::Test {
+class LaterSubmatrixBlocks : public voskuv7_dv_testing::submatrix_chain_fixture {
  protected:
-  kx_testing::file_run run;
-  rt::errmes_t errmes;
-  std::int32_t un = kx_testing::file_run::new_unit("AXSUN ");
-  later_chain_log log;
-  frame::observer* saved = frame::seam::current;
-
-  LaterSubmatrixBlocks() {
-    namespace t = nbngcom1;
-    ngbas1::isngprog = true;
-    frame::tables::reset();
-    frame::tables::sets({1, 1});
-    t::numeq = 300;
-    t::rowbf.allocate(300);
-    t::numvc = 400;
-    t::colbf.allocate(400);
-    t::smnd.allocate(400);
-    t::vcnind.allocate(400);
-    t::vcstnp.allocate(400);
-    for (std::int32_t v = 1; v <= 400; ++v) t::smnd(v) = v == 2 ? 'y' : 'n', t::vcnind(v) = 2, t::vcstnp(v) = 1;
-    t::vcstn.allocate(2);  // every variable over (set 1, set 2)
-    t::vcstn(1) = 1, t::vcstn(2) = 2;
-    t::ceqrinfo.allocate(1, 1);
-    ngmnz::reset();
-    ngmnz::allmnz2("p", 1000, 1000, 1000, errmes.ref());
-    fvinc5::shenv.allocate(10, 1);
-    fvinc5::lhsmap.allocate(10);
-    fvinc5::xshock.allocate(10);
-    fvinc5::cumcol.allocate(10, 1);
-    for (std::int32_t c = 1; c <= 10; ++c) fvinc5::shenv(c, 1) = 'n', fvinc5::lhsmap(c) = c;
-    ngcsm2_given::keep = true;
-    frame::seam::current = &log;
-  }
-  ~LaterSubmatrixBlocks() override {
-    frame::seam::current = saved;
-    ngcsm2_given::reset_state();
-    ngbas1::isngprog = false;
-    ngmnz::reset();
-    nbngcom1::ceqrinfo.deallocate();
-    fvinc5::shenv.deallocate();
-    fvinc5::lhsmap.deallocate();
-    fvinc5::xshock.deallocate();
-    fvinc5::cumcol.deallocate();
-    nbngcom1::vcstn.deallocate();
-    nbngcom1::vcstnp.deallocate();
-    nbngcom1::vcnind.deallocate();
-    frame::tables::reset();
-  }
-
-  // The blocks of the chain, in their order: m00067 to m00075, or from `first` on.
-  static std::vector<const frame::block_info*> chain_blocks(const std::string& first = "m00067") {
-    std::vector<const frame::block_info*> v;
-    for (const auto& b : voskuv7_dv::routines().blocks) {
-      if (b.fam() == frame::family::submatrix && b.name >= first && b.name <= "m00075") v.push_back(&b);
-    }
-    std::sort(v.begin(), v.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
-    return v;
-  }
-  static std::vector<std::int32_t> library_numbers(const std::string& first = "m00067") {
-    std::vector<std::int32_t> n;
-    for (const auto* b : chain_blocks(first)) {
-      for (const auto& st : b->submatrix_steps) {
-        if (st.kind == frame::submatrix_step_kind::library) n.push_back(st.number);
-      }
-    }
-    return n;
-  }
-  void write_file(const std::string& first = "m00067") {
-    rt::open_spec sp{.name = "later_chain.axs",
-                     .status = rt::open_status::replace,
-                     .access = rt::access_mode::sequential,
-                     .form = rt::form_kind::unformatted};
-    ASSERT_TRUE(rt::open_unit(un, sp).ok());
-    for (std::int32_t n : library_numbers(first)) {
-      for (const auto& r : kx_testing::plain_submatrix_records("sf", 1, 2, "rc", 0, std::to_string(n))) {
-        ASSERT_TRUE(rt::write_record(un, rt::as_record_bytes(std::string_view(r))).ok());
-      }
-    }
-    ASSERT_TRUE(rt::rewind_unit(un).ok());
-  }
-  void run_chain(bool doeq, const std::string& first = "m00067") {
-    frame::submatrix_context ctx(errmes.ref());
-    ctx.axsun = un;
-    ctx.doeq = doeq;
-    for (const auto* b : chain_blocks(first)) b->run.submatrix(ctx);
-  }
-  bool at_end() {
-    std::vector<std::byte> rec;
-    return rt::read_record(un, rec).end_of_file();
-  }
+  LaterSubmatrixBlocks() : submatrix_chain_fixture("m00067", "m00075", 300, 400, "later_chain.axs") {}
 };
 
 TEST_F(LaterSubmatrixBlocks, EachBlockHasItsRoutinesAndLibrarySubmatricesInItsEquations) {

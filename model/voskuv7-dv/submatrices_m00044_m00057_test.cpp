@@ -574,7 +574,7 @@ TEST_F(Submatrices, AfetwistListsARowByItsFirstArgument) {
                                      "count s01440 65 32 40c00000"));
 }
 
-TEST_F(Submatrices, PswSubtractsItsSecondTermOnASharedColumn) {
+TEST_F(Submatrices, TheSecondTermIsSubtractedOnASharedColumn) {
   // Subset 1 maps set 3 onto elements 2 and 3 of set 2: 2 - 2 leaves a 0.0
   // entry in place, and -5 opens column 3, whose own term was 0.
   case_text c("routine s01475");

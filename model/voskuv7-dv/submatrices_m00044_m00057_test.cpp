@@ -17,6 +17,7 @@
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/submatrix_case_text.h"
 #include "model/voskuv7-dv/submatrix_chain_fixture.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
@@ -34,54 +35,15 @@
 
 namespace {
 
+using voskuv7_dv_testing::float_bits;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::string hex(float x) {
-  char buf[9];
-  std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<std::uint32_t>(x));
-  return buf;
-}
-
 // A case file of one routine or block, built from plain values.
-class case_text {
+class case_text : public voskuv7_dv_testing::basic_submatrix_case<case_text> {
  public:
-  explicit case_text(const std::string& head) : text_("fxcase 1\n" + head + "\n") {}
-  case_text& line(const std::string& l) {
-    text_ += l + "\n";
-    return *this;
-  }
-  case_text& set(int setno, int size) { return line("set " + std::to_string(setno) + " " + std::to_string(size)); }
-  // Subset `ss` of set `small` in set `big` at the given positions.
-  case_text& subset(int ss, int small, int big, const std::vector<int>& pos) {
-    std::string l = "subset " + std::to_string(ss) + " " + std::to_string(small) + " " + std::to_string(big) + " :";
-    for (int p : pos) l += " " + std::to_string(p);
-    return line(l);
-  }
-  // Coefficient `csno` with its extents and values (first index fastest).
-  case_text& coef(int csno, const std::vector<int>& extents, const std::vector<float>& values) {
-    char name[8];
-    std::snprintf(name, sizeof name, "c%05d", csno);
-    std::string l = std::string("array ") + name + " r " + std::to_string(extents.size());
-    for (int e : extents) l += " " + std::to_string(e);
-    l += " :";
-    for (float v : values) l += " " + hex(v);
-    return line(l);
-  }
-  // The row and column layout of a routine: rowbf up to its equation, colbf
-  // and ncp up to its variable (offsets 0), ncp(vcno) its column count.
-  case_text& layout(int eqno, int vcno, int ncp) {
-    std::string rb = "array rowbf i 1 " + std::to_string(eqno) + " :";
-    for (int k = 0; k < eqno; ++k) rb += " 0";
-    std::string cb = "array colbf i 1 " + std::to_string(vcno) + " :";
-    std::string np = "array ncp i 1 " + std::to_string(vcno) + " :";
-    for (int k = 1; k <= vcno; ++k) cb += " 0", np += " " + std::to_string(k == vcno ? ncp : 0);
-    return line(rb).line(cb).line(np);
-  }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
+  using basic_submatrix_case::basic_submatrix_case;
 };
 
 class Submatrices : public ::testing::Test {
@@ -205,7 +167,7 @@ TEST_F(Submatrices, EveryRoutineKeepsTheFramesContract) {
       total += nz;
     }
     EXPECT_EQ(lines.back(), "count " + std::string(sh.name) + " " + std::to_string(r->counts->ceqno) + " " +
-                                std::to_string(r->counts->cvcno) + " " + hex(static_cast<float>(total)));
+                                std::to_string(r->counts->cvcno) + " " + float_bits(static_cast<float>(total)));
     EXPECT_EQ(nbngcom1::ceqrinfo(r->counts->ceqno, r->counts->cvcno), static_cast<float>(total));
     const auto& st = aritherror::state;
     EXPECT_EQ(st.currentigno, r->id->igno);
@@ -464,7 +426,7 @@ TEST_F(Submatrices, AfcomInEqoSortsItsColumnsByTheirMarks) {
   c.line("array xshock r 1 3 : 00000000 00000000 40000000").line("array cumcol r 2 1 1 : 00000000");
   EXPECT_THAT(result(c), ElementsAre("fxresult 1", "routine s00932 ier 0 nzdz 0 nndz 0",
                                      "row s00932 1 2 : 1 3f800000 3 40400000", "count s00932 1 46 40000000"));
-  EXPECT_EQ(hex(fvinc5::cumcol(1, 1)), "40c00000");
+  EXPECT_EQ(float_bits(fvinc5::cumcol(1, 1)), "40c00000");
 }
 
 TEST_F(Submatrices, TaxOnOutputIsFormedInBinary64Throughout) {

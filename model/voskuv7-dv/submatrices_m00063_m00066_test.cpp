@@ -22,6 +22,7 @@
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/submatrix_case_text.h"
 #include "model/voskuv7-dv/submatrix_chain_fixture.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
@@ -39,57 +40,17 @@
 
 namespace {
 
+using voskuv7_dv_testing::float_bits;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 constexpr float kNaN63 = std::numeric_limits<float>::quiet_NaN();
 
-std::string hex63(float x) {
-  char buf[9];
-  std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<std::uint32_t>(x));
-  return buf;
-}
-
 // A case file of one routine, built from plain values.
-class case63 {
+class case63 : public voskuv7_dv_testing::basic_submatrix_case<case63> {
  public:
-  explicit case63(const std::string& routine) : name_(routine), text_("fxcase 1\nroutine " + routine + "\n") {}
-  case63& line(const std::string& l) {
-    text_ += l + "\n";
-    return *this;
-  }
-  case63& set(int setno, int size) { return line("set " + std::to_string(setno) + " " + std::to_string(size)); }
-  case63& subset(int ss, int small, int big, const std::vector<int>& pos) {
-    std::string l = "subset " + std::to_string(ss) + " " + std::to_string(small) + " " + std::to_string(big) + " :";
-    for (int p : pos) l += " " + std::to_string(p);
-    return line(l);
-  }
-  // Coefficient `csno` with its extents and values (first index fastest).
-  case63& coef(int csno, const std::vector<int>& extents, const std::vector<float>& values) {
-    char name[8];
-    std::snprintf(name, sizeof name, "c%05d", csno);
-    std::string l = std::string("array ") + name + " r " + std::to_string(extents.size());
-    for (int e : extents) l += " " + std::to_string(e);
-    l += " :";
-    for (float v : values) l += " " + hex63(v);
-    return line(l);
-  }
-  // rowbf up to the equation, colbf and ncp up to the variable (offsets 0).
-  case63& layout(int eqno, int vcno, int ncp) {
-    std::string rb = "array rowbf i 1 " + std::to_string(eqno) + " :";
-    for (int k = 0; k < eqno; ++k) rb += " 0";
-    std::string cb = "array colbf i 1 " + std::to_string(vcno) + " :";
-    std::string np = "array ncp i 1 " + std::to_string(vcno) + " :";
-    for (int k = 1; k <= vcno; ++k) cb += " 0", np += " " + std::to_string(k == vcno ? ncp : 0);
-    return line(rb).line(cb).line(np);
-  }
-  case63& kzc() { return line("flag kzc 1"); }
-  const std::string& name() const { return name_; }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string name_;
-  std::string text_;
+  explicit case63(const std::string& routine) : basic_submatrix_case("routine " + routine, routine) {}
 };
 
 class SubmatricesM63 : public ::testing::Test {
@@ -296,7 +257,7 @@ TEST_F(SubmatricesM63, EveryRoutineMatchesTheModelsNumbersAndKeepsTheFrame) {
         total += nz;
       }
       EXPECT_EQ(lines.back(), "count " + std::string(n.routine) + " " + std::to_string(eq.ceqno) + " " +
-                                  std::to_string(n.cvcno) + " " + hex63(static_cast<float>(total)));
+                                  std::to_string(n.cvcno) + " " + float_bits(static_cast<float>(total)));
       EXPECT_EQ(nbngcom1::ceqrinfo(eq.ceqno, n.cvcno), static_cast<float>(total));
       const auto& st = aritherror::state;
       EXPECT_EQ(st.currentaction.view().substr(0, r->id->action.view().size()), r->id->action.view());

@@ -5,6 +5,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/logwarn.h"
 #include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -503,5 +504,11 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
 }
 
 bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
+
+}  // namespace dravol
+
+namespace dravol {
+
+void TDravolinForm::ListAllLogWarnings() { dravol::ListAllLogWarnings(); }
 
 }  // namespace dravol

@@ -1,6 +1,7 @@
 #include "gui/main/reports.h"
 
 #include "gui/engine/runrec.h"
+#include "gui/main/batchmode.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/support/kxutil.h"
@@ -83,6 +84,30 @@ TEST_F(ReportsTest, SimDetailsBlockAndBatchWriter) {
   UpdateRerunBaseWithPolClosures(true);
   const auto lines = SimDetailsReportLines();
   EXPECT_EQ(lines[3], "Sim Name for Policy is : PL1");
+}
+
+TEST_F(ReportsTest, BatchOptionWritesTheReport) {
+  SetUpSim();
+  ResetBatchState();
+  state.BatchMode = true;
+  state.StartUpFolder = path("work");
+  struct Case {
+    std::vector<std::string> params;
+    std::string file, close;
+  };
+  const std::vector<Case> cases = {
+      {{"-writerep", "SimDetails", " rep.dr0 "}, "work/rep.dr0", "CloseInBatchMode(false,)"},
+      {{"-writerep", "ingredients", "rep.dr1"}, "work/rep.dr1", "CloseInBatchMode(false,)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ResetBatchState();
+    batch.CommandLine = c.params;
+    StartBatchRun();
+    EXPECT_EQ(Recorder().Calls.back(), c.close);
+    EXPECT_TRUE(std::filesystem::exists(path(c.file)));
+  }
+  EXPECT_EQ(app_test::ReadFile(path("work/rep.dr0")).substr(0, 23), "Report of Sim Details\r\n");
 }
 
 TEST_F(ReportsTest, BatchFailuresEndTheRunWithTheirText) {

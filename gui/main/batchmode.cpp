@@ -10,6 +10,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/dravol.h"
+#include "gui/main/reports.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -373,11 +374,13 @@ void StartBatchRun() {
     runeng::TSimYearArray found;
     const bool checked = runeng::WhereToStart2(false, found, !state.DoNotRunSSJobs1);
     if (!batch.Closing) EndWithError(checked ? "Checking where to start." : "Could not check where to start.");
+  } else if (p1 == "-writerep") {
+    state.WriteReportRequested = true;
+    WriteReportInBatch();
   } else {
     // The requests whose commands are other parts' work: policy to base,
-    // zip archives, accuracy summaries, reports, the sensitivity analysis.
+    // zip archives, accuracy summaries, the sensitivity analysis.
     if (p1 == "-accruns") state.AccRunsRequested = true;
-    if (p1 == "-writerep") state.WriteReportRequested = true;
     EndWithError(kNotYetImplemented);
   }
 }

@@ -175,7 +175,8 @@ TEST_F(MainProgramProcess, RefusalsEndInTheReportFile) {
   const refusal cases[] = {
       {"statement file version", [](kx_testing::aux_fixture& f) { f.version = 61; },
        "E-Incompatible Auxiliary files"},
-      {"creation time", [](kx_testing::aux_fixture& f) { f.datepg = "at 10:00:00 on 20-FEB-2025"; }, "E-PG date problem"},
+      {"creation time", [](kx_testing::aux_fixture& f) { f.datepg = "at 10:00:00 on 20-FEB-2025"; },
+       "E-PG date problem"},
       {"double-precision coefficients", [](kx_testing::aux_fixture& f) { f.model.copr = 8; },
        "E-Double precision coefficients not supported"},
       {"complementarities", [](kx_testing::aux_fixture& f) { f.v.numcp = 1; }, "E-Complementarities not supported"},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gui/main/batchmode.h"
+#include "gui/main/logwarn.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -473,5 +474,11 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
 }
 
 bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
+
+}  // namespace dravol
+
+namespace dravol {
+
+void TDravolinForm::ListAllLogWarnings() { dravol::ListAllLogWarnings(); }
 
 }  // namespace dravol

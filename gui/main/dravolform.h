@@ -29,7 +29,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void SetupSimOverviewPage() override;
   void SetUpCMFtableChangeYears() override;
   void SetUpOtherFilesTable() override;
-  void ListAllLogWarnings() override {}
+  void ListAllLogWarnings() override;
   void UpdateLengthPeriodsStuff() override;
   void ShowOrHideTolmekRE() override;
   void ShowOrHideRunPanelAccelerators() override {}

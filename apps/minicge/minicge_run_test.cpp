@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
 #include "model/minicge/minicge_reference.h"
 #include "model/minicge/minicge_tables.h"
@@ -53,6 +55,34 @@ std::vector<double> reals(const fs::path& file, const std::string& header) {
     return true;
   });
   return v;
+}
+
+// The strings of a character header, trailing blanks removed.
+std::vector<std::string> strings(const fs::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<std::string> v;
+  kxhar::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
+    ix[7] = i;
+    std::string e = h->StringMat.GetValueNx(ix);
+    e.erase(e.find_last_not_of(' ') + 1);
+    v.push_back(e);
+  }
+  return v;
+}
+
+// The header names of a Header Array file, in file order.
+std::vector<std::string> headers(const fs::path& file) {
+  std::vector<std::string> heads;
+  std::string emes;
+  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
+  return heads;
 }
 
 // A solution as the Solution file holds it with the example's closure (x,
@@ -623,6 +653,49 @@ TEST_F(MinicgeRun, ARunFromTheEquationsAndSlcFilesOfAnEarlierRun) {
     EXPECT_THAT(r.log, HasSubstr(line));
   EXPECT_TRUE(fs::exists(dir_ / "earlier.eq4"));
   EXPECT_TRUE(fs::exists(dir_ / "earlier.slc"));
+}
+
+// A whole simulation (two subintervals, automatic accuracy, the post-
+// simulation job) from the Equations and SLC files of an earlier run gives
+// the earlier run's results, with its original data file gone: the updated
+// data carry the element headers of SECT and FAC, written from the sets
+// read from the SLC file, so the next period starts from them.
+TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
+  const auto without_subtotals = [](std::string cmf) {
+    for (const char* line : {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) {
+      const auto at = cmf.find(line);
+      if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+    }
+    return cmf;
+  };
+  command_file([&](const std::string& cmf) { return without_subtotals(cmf) + "equations file = earlier ;\n"; });
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("reuse");
+  fs::remove(dir_ / "basedata.har");
+  fs::copy_file(plain / "earlier.eq4", dir_ / "earlier.eq4");
+  fs::copy_file(plain / "minicge.slc", dir_ / "earlier.slc");
+  command_file([&](const std::string& cmf) {
+    return without_subtotals(cmf) + "use equations file earlier ;\nuse slc file earlier ;\n";
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Using existing SLC file"));
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+  expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+  expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {262.1731}, 1e-3, "TOUT");
+  EXPECT_EQ(headers(dir_ / "minicge-upd.har"), headers(plain / "minicge-upd.har"));
+  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "SECT"), (std::vector<std::string>{"agr", "man", "ser"}));
+  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "FAC"), (std::vector<std::string>{"lab", "cap"}));
+
+  const fs::path updated = dir_ / "minicge-upd.har";
+  fresh_folder("period2");
+  fs::copy_file(updated, dir_ / "basedata.har", fs::copy_options::overwrite_existing);
+  command_file(without_subtotals);
+  const RunResult next = run();
+  ASSERT_EQ(next.exit_code, 0) << next.log;
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 2e-5, "second period");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
+#include "gui/main/reports.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -378,11 +380,15 @@ void StartBatchRun() {
     runeng::TSimYearArray found;
     const bool checked = runeng::WhereToStart2(false, found, !state.DoNotRunSSJobs1);
     if (!batch.Closing) EndWithError(checked ? "Checking where to start." : "Could not check where to start.");
+  } else if (p1 == "-writerep") {
+    state.WriteReportRequested = true;
+    WriteReportInBatch();
+  } else if (p1 == "-accruns") {
+    state.AccRunsRequested = true;
+    ViewAccuracySummaries();
   } else {
     // The requests whose commands are other parts' work: policy to base,
-    // zip archives, accuracy summaries, reports, the sensitivity analysis.
-    if (p1 == "-accruns") state.AccRunsRequested = true;
-    if (p1 == "-writerep") state.WriteReportRequested = true;
+    // zip archives, the sensitivity analysis.
     EndWithError(kNotYetImplemented);
   }
 }

@@ -29,6 +29,7 @@
 #include "gui/data/solinfo.h"
 #include "model/minicge/minicge_reference.h"
 #include "model/minicge/minicge_tables.h"
+#include "solver/base/test_support.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "solver/runctl/run_control.h"
@@ -780,6 +781,104 @@ TEST_F(MinicgeRun, TheOrchestratorReadsTheExamplesFiles) {
     EXPECT_EQ(acc.TheFaceNo[static_cast<std::size_t>(s)][dvaccsum::tstVars], 10);
     EXPECT_EQ(acc.TheFaceNo[static_cast<std::size_t>(s)][dvaccsum::tstData], 10);
   }
+}
+
+// The log of the bundled example announces each subinterval, the
+// preliminary pass, every pass of the 2-, 4- and 6-step Gragg solutions
+// (steps + 1 passes each), the extrapolations and the post-simulation job
+// with its three passes, in this order.
+TEST_F(MinicgeRun, TheLogAnnouncesSubintervalsPassesAndExtrapolationsInOrder) {
+  command_file();
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  std::vector<std::string> want;
+  const auto pass = [&](std::int32_t k, std::int32_t n, std::int32_t s) {
+    want.push_back("--->  Beginning pass number " + std::to_string(k) + " of " + std::to_string(n) +
+                   "-pass calculation, subinterval " + std::to_string(s) + ".");
+  };
+  for (std::int32_t s = 1; s <= 2; ++s) {
+    want.push_back("+++>  Beginning subinterval number " + std::to_string(s) + ".");
+    if (s == 1) want.push_back("--->  Beginning the preliminary pass (aimed at sets and subsets).");
+    for (const std::int32_t n : {3, 5, 7})
+      for (std::int32_t k = 1; k <= n; ++k) pass(k, n, s);
+    want.push_back("---> Beginning the extrapolation.");
+  }
+  want.push_back("---> Starting the Post-sim Job");
+  for (std::int32_t k = 1; k <= 3; ++k) pass(k, 3, 3);
+  std::vector<std::string> got;
+  for (std::string line : kx_testing::lines_of(r.log)) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind("--->", 0) == 0 || line.rfind("+++>", 0) == 0) got.push_back(line);
+  }
+  EXPECT_EQ(got, want);
+}
+
+// "simulation = analyse-closure ;" ends the run with its error once the
+// Solution and SLC files are written; they are kept, and the orchestrator
+// reads the closure from the Solution file.
+TEST_F(MinicgeRun, AnalyseClosureStopsAndKeepsTheSolutionFile) {
+  command_file([](const std::string& cmf) { return "simulation = analyse-closure ;\n" + cmf; });
+  const RunResult r = run();
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_EQ(r.status(), "error") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("%% Have now completed the \"simulation = analyse-closure ;\" case."));
+  EXPECT_THAT(r.report, HasSubstr("E-Solution contains closure and zero endogenous values"));
+  ASSERT_TRUE(fs::exists(dir_ / "minicge.sl4"));
+  EXPECT_TRUE(fs::exists(dir_ / "minicge.slc"));
+  solinfo::TSolInfoRec info;
+  std::string e;
+  ASSERT_TRUE(solinfo::GetSolInfo((dir_ / "minicge.svi").string(), true, true, info, e)) << e;
+  ASSERT_TRUE(solfile::GetSetDataVarSizesAndClosureInfoFromHAFile((dir_ / "minicge.sl4").string(), true, info, e))
+      << e;
+  EXPECT_EQ(info.SVarData[1].NExog, 1);
+  EXPECT_EQ(info.SVarData[4].NExog, 2);
+  EXPECT_EQ(info.SVarData[6].NExog, 3);
+}
+
+// Without a Command file the run asks at the terminal (here its stored
+// input answers): with no equations it reads the data, does its formulas,
+// display and writes, and ends well.
+TEST_F(MinicgeRun, ARunWithoutACommandFile) {
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\nneq\n\nminicge.dis\nbasedata.har\nshares.har\n"
+                                         "summary.har\n";
+  const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_);
+  const std::string log = slurp(dir_ / "minicge.log");
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok"));
+  EXPECT_THAT(log, HasSubstr("Not doing equations"));
+  EXPECT_THAT(slurp(dir_ / "minicge.dis"), HasSubstr("Display of the S(FAC,LABINT) part of"));
+  // The cost shares of each sector add up to one.
+  const std::vector<double> shares = reals(dir_ / "shares.har", "SHRS");
+  ASSERT_EQ(shares.size(), 6u);
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(shares[2 * j] + shares[2 * j + 1], 1.0, 1e-6) << j + 1;
+  EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+}
+
+// Under automatic accuracy a subinterval whose solutions do not agree well
+// enough is redone in shorter subintervals, without being forced: with
+// shocks of several hundred per cent and the solution as the criterion the
+// run redoes subintervals and still lands on the levels model's solution.
+TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
+  namespace ref = minicge_reference;
+  command_file([](const std::string& cmf) {
+    return without_lines(cmf, {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n", "subtotal x = more capital ;\n",
+                               "subtotal a = technical progress ;\n"}) +
+           "shock x(\"cap\") = 900 ;\nshock a(\"man\") = 300 ;\naccuracy criterion = solution ;\n"
+           "accuracy figures = 5 ;\naccuracy percent = 100 ;\n";
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Accuracy for subinterval 1 is not sufficient"));
+  EXPECT_THAT(r.log, HasSubstr("+++>  Redoing subinterval number 1."));
+  ref::shocks big;
+  big.x[1] = 900.0;
+  big.a[1] = 300.0;
+  const std::vector<double> want = endogenous(ref::exact(ref::data{}, big));
+  const std::vector<double> got = reals(dir_ / "minicge.sl4", "CUMS");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/logwarn.h"
+#include "gui/main/resultspage.h"
 #include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -420,6 +421,7 @@ void TDravolinForm::SetupResultsPage() {
     ResultsLabel[i]->SetCaption(std::string(words[i]) + letters[i] + "]  " + SimRec().SimName[i + 1]);
   }
   ResultsLabel[1]->SetVisible(!state.DoNotRerunBaseWithPolClosures);
+  SetupResultsPageState();
 }
 
 void TDravolinForm::SetupSimOverviewPage() {

@@ -80,18 +80,19 @@ TChScenarioF::TChScenarioF() {
   ScenarioListBox->SetBounds(u, 3 * u + u / 2, width - 2 * u, 14 * u);
   ScenarioListBox->OnDblClick = [this](wnd::TListBox&) { CustomClick(); };
   const int top = ScenarioListBox->Top() + ScenarioListBox->Height() + u;
+  const int bw = std::max(75, wnd::TextWidth(font, "Cancel") + wnd::TextWidth(font, "AA"));
   auto button = [&](const char* name, const char* caption, int left, int result) {
     auto* b = new wnd::TButton(this);
     b->Name = name;
     b->SetCaption(caption);
-    b->SetBounds(left, top, 75, bh);
+    b->SetBounds(left, top, bw, bh);
     b->ModalResult = result;
     return b;
   };
-  OKBtn = button("OKBtn", "OK", width - 3 * (75 + u), wnd::mrOk);
+  OKBtn = button("OKBtn", "OK", width - 3 * (bw + u), wnd::mrOk);
   OKBtn->Default = true;
-  CancelBtn = button("CancelBtn", "Cancel", width - 2 * (75 + u), wnd::mrCancel);
-  HelpBtn = button("HelpBtn", "&Help", width - (75 + u), 0);
+  CancelBtn = button("CancelBtn", "Cancel", width - 2 * (bw + u), wnd::mrCancel);
+  HelpBtn = button("HelpBtn", "&Help", width - (bw + u), 0);
   HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(ChScenarioHC); };
   SetClientSize(width, top + bh + u);
   DefaultResult = wnd::mrCancel;

@@ -101,17 +101,23 @@ TDs1Selector::TDs1Selector(const std::string& Caption, const std::string& OKCapt
   MemDS.Open();
 
   const int u = wnd::TextHeight(font), bh = u + 10;
-  const int width = 25 + 140 + 373 + 2 * u + 4, gridH = 16 * u;
+  // The designed column widths (25, 140, 373), widened for larger fonts so
+  // the heading and a date fit; the grid shows all three without scrolling.
+  const int selW = std::max(25, wnd::TextWidth(font, "Sel") + u);
+  const int dateW = std::max(140, wnd::TextWidth(font, rtl::DateTimeToStr(rtl::Now())) + u);
+  const int nameW = std::max(373, 24 * u);
+  const int width = selW + dateW + nameW + 2 * u + u + 12, gridH = 16 * u;
   FilePage = new wnd::TPanel(this);
   DescPage = new wnd::TPanel(this);
   ChangeButton = new wnd::TButton(FilePage);
   ChangeButton->Name = "ChangeButton";
   ChangeButton->SetCaption("Change");
-  ChangeButton->SetBounds(width - u - 75, u / 2, 75, bh);
+  const int cw = std::max(75, wnd::TextWidth(font, "Change") + wnd::TextWidth(font, "AA"));
+  ChangeButton->SetBounds(width - u - cw, u / 2, cw, bh);
   ChangeButton->OnClick = [this](wnd::TButton&) { ChangeFolder(); };
   ChangeButton->SetVisible(CanChangeFolder);
   FolderLabel = new wnd::TLabel(FilePage);
-  FolderLabel->SetBounds(u, ChangeButton->Top() + static_cast<int>(std::lround(0.3 * u)), width - 3 * u - 75, u);
+  FolderLabel->SetBounds(u, ChangeButton->Top() + static_cast<int>(std::lround(0.3 * u)), width - 3 * u - cw, u);
   SearchLabel = new wnd::TLabel(FilePage);
   SearchLabel->SetCaption("Search");
   SearchLabel->SetBounds(u, u / 2 + bh + u / 2 + 4, 5 * u, u);
@@ -128,9 +134,9 @@ TDs1Selector::TDs1Selector(const std::string& Caption, const std::string& OKCapt
   Grid->SetCell(0, 0, "Sel");
   Grid->SetCell(1, 0, "File Date");
   Grid->SetCell(2, 0, "File Name");
-  Grid->SetColWidth(0, 25);
-  Grid->SetColWidth(1, 140);
-  Grid->SetColWidth(2, 373);
+  Grid->SetColWidth(0, selW);
+  Grid->SetColWidth(1, dateW);
+  Grid->SetColWidth(2, nameW);
   Grid->SetColVisible(0, Multi);
   Grid->OnClickCell = [this](wnd::TStringGrid&, int, int row) { ToggleRow(row); };
   Grid->OnDblClickCell = [this](wnd::TStringGrid&, int, int row) { DoubleClickRow(row); };
@@ -158,12 +164,13 @@ TDs1Selector::TDs1Selector(const std::string& Caption, const std::string& OKCapt
   CancelBtn = new wnd::TButton(FilePage);
   CancelBtn->Name = "CancelBtn";
   CancelBtn->SetCaption("Cancel");
-  CancelBtn->SetBounds(OKBtn->Left() + OKBtn->Width() + aa, btop, 75, bh);
+  const int bw = std::max(75, wnd::TextWidth(font, "Cancel") + aa);
+  CancelBtn->SetBounds(OKBtn->Left() + OKBtn->Width() + aa, btop, bw, bh);
   CancelBtn->ModalResult = wnd::mrCancel;
   HelpBtn = new wnd::TButton(FilePage);
   HelpBtn->Name = "HelpBtn";
   HelpBtn->SetCaption("&Help");
-  HelpBtn->SetBounds(CancelBtn->Left() + CancelBtn->Width() + aa, btop, 75, bh);
+  HelpBtn->SetBounds(CancelBtn->Left() + CancelBtn->Width() + aa, btop, bw, bh);
   HelpBtn->SetVisible(HelpContext > 0);
   HelpBtn->OnClick = [HelpContext](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
   const int height = btop + bh + u;
@@ -176,12 +183,12 @@ TDs1Selector::TDs1Selector(const std::string& Caption, const std::string& OKCapt
   SaveBtn = new wnd::TButton(DescPage);
   SaveBtn->Name = "SaveBtn";
   SaveBtn->SetCaption("Save");
-  SaveBtn->SetBounds(u, height - u - bh, 75, bh);
+  SaveBtn->SetBounds(u, height - u - bh, bw, bh);
   SaveBtn->OnClick = [this](wnd::TButton&) { SaveDescription(); };
   DescCancelBtn = new wnd::TButton(DescPage);
   DescCancelBtn->Name = "DescCancelBtn";
   DescCancelBtn->SetCaption("Cancel");
-  DescCancelBtn->SetBounds(2 * u + 75, height - u - bh, 75, bh);
+  DescCancelBtn->SetBounds(2 * u + bw, height - u - bh, bw, bh);
   DescCancelBtn->OnClick = [this](wnd::TButton&) { CancelDescription(); };
   DescPage->SetVisible(false);
 

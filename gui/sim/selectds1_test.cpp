@@ -1,7 +1,9 @@
 #include "gui/sim/selectds1.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "gui/main/app_test_support.h"
 
@@ -164,6 +166,44 @@ TEST_F(Ds1SelectorTest, ChoosingThroughTheDialog) {
   EXPECT_EQ(SelectOneDs1File("Choose Sim Details file to load", "Load", folder, false, 0), "a.ds1");
   seam->Answer(wnd::mrCancel);
   EXPECT_EQ(SelectOneDs1File("Choose Sim Details file to load", "Load", folder, false, 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The chooser as drawn: every control inside its page, captions that fit,
+// a picture that is not blank (kept under KX_DIALOG_SHOTS when set, which
+// the virtual-display run of these tests does).
+TEST_F(Ds1SelectorTest, DrawnChooserFitsItsControls) {
+  Ds1("big_red_1.ds1", 3, "A first scenario\r\nwith two lines");
+  Ds1("small_blue.ds1", 2);
+  Ds1("policy_test.ds1", 1, "Policy test");
+  TDs1Selector s("Choose Sim Details files to Copy. [Hover over names to see Sim Descriptions.]", "Copy", true, true,
+                 7162);
+  s.LoadFolder(path("sims"));
+  s.Grid->ClickCell(2, 1);
+  s.Grid->ClickCell(2, 3);
+  s.Show();
+  wnd::ProcessMessages();
+  for (wnd::TControl* c : s.AllControls()) {
+    if (!c->Visible() || c->Parent() != s.FilePage) continue;
+    EXPECT_LE(c->Left() + c->Width(), s.FilePage->ClientWidth()) << c->Name;
+    EXPECT_LE(c->Top() + c->Height(), s.FilePage->ClientHeight()) << c->Name;
+    if (std::string(c->ClassName()) == "TButton") {
+      std::string text = c->Caption();
+      text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+      EXPECT_LE(wnd::TextWidth(c->Font(), text), c->Width()) << c->Name;
+    }
+  }
+  wnd::TBitmap shot = wnd::GrabWindow(s.Handle());
+  ASSERT_FALSE(shot.Empty());
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < shot.Height(); y += 3)
+    for (int x = 0; x < shot.Width(); x += 3) colours.insert(shot.Pixel(x, y));
+  EXPECT_GT(colours.size(), 2u);
+  if (const char* keep = std::getenv("KX_DIALOG_SHOTS")) shot.SaveToFile(std::string(keep) + "/ds1selector.bmp");
+  s.Hide();
 }
 
 }  // namespace

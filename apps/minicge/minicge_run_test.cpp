@@ -854,4 +854,31 @@ TEST_F(MinicgeRun, ARunWithoutACommandFile) {
   EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
 }
 
+// Under automatic accuracy a subinterval whose solutions do not agree well
+// enough is redone in shorter subintervals, without being forced: with
+// shocks of several hundred per cent and the solution as the criterion the
+// run redoes subintervals and still lands on the levels model's solution.
+TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
+  namespace ref = minicge_reference;
+  command_file([](const std::string& cmf) {
+    return without_lines(cmf, {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n", "subtotal x = more capital ;\n",
+                               "subtotal a = technical progress ;\n"}) +
+           "shock x(\"cap\") = 900 ;\nshock a(\"man\") = 300 ;\naccuracy criterion = solution ;\n"
+           "accuracy figures = 5 ;\naccuracy percent = 100 ;\n";
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Accuracy for subinterval 1 is not sufficient"));
+  EXPECT_THAT(r.log, HasSubstr("+++>  Redoing subinterval number 1."));
+  ref::shocks big;
+  big.x[1] = 900.0;
+  big.a[1] = 300.0;
+  const std::vector<double> want = endogenous(ref::exact(ref::data{}, big));
+  const std::vector<double> got = reals(dir_ / "minicge.sl4", "CUMS");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
+}
+
 }  // namespace

@@ -152,7 +152,12 @@ void TListBox::ClickItem(int i) {
 void TListBox::DblClickItem(int i) {
   auto* lw = static_cast<QListWidget*>(w_);
   if (!lw->isEnabled() || i < 0 || i >= lw->count()) return;
-  if (!d->multi) SetItemIndex(i);
+  if (!d->multi) {
+    SetItemIndex(i);
+  } else {
+    QSignalBlocker quiet(lw);
+    lw->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+  }
   if (OnDblClick) OnDblClick(*this);
 }
 

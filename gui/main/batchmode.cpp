@@ -13,6 +13,7 @@
 #include "gui/main/dravol.h"
 #include "gui/main/reports.h"
 #include "gui/main/zipcmds.h"
+#include "gui/sim/poltobase.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -428,6 +429,9 @@ void StartBatchRun() {
   } else if (p1 == "-loadclshzip") {
     state.LoadClShZipRequested = true;
     RestoreClosureShocksFromZipInBatch();
+  } else if (p1 == "-poltobase") {
+    state.PolToBaseRequested = true;
+    simdet::PolicyToBaseProcedure();  // ends the batch run either way
   } else {
     // The requests whose commands are other parts' work: policy to base,
     // zip archives, the sensitivity analysis.

@@ -121,7 +121,10 @@ TEST_F(BatchModeTest, ParameterErrorsEndTheRunWithTheirTexts) {
        "Unexpected second parameter after \"-base/pol:cl/sh\" : ..\\x\r\nNo suffix allowed and at most 9 "
        "characters."},
       {{"-checksimnamebase", "XYZ"}, "Found simnamebase BS1 but expected XYZ"},
-      {{"-poltobase"}, "Sorry. This is not yet implemented."},
+      {{"-poltobase"},
+       "Sorry, cannot make policy the base because one or more input data files read in\r\nthe policy simulation are "
+       "updated data files created in base or rerun simulations.\r\nTheir logical names are listed below:\r\nEXTRA3 "
+       "\r\nEXTRA5 \r\nThis behaviour is specified in the DIN file."},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Run(c.params)) << c.params[0];

@@ -45,4 +45,11 @@ std::string MergePieceEnd(const TMergePiece& P);
 // cannot be read or the file cannot be written.
 bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePiece>& Pieces, std::string& Err);
 
+// "Make Policy the Base" (and batch "-poltobase"): the finished Policy of the
+// loaded simulation becomes the Base of a new one, with merged closure and
+// shock files, a CMF start file without automatic shocks, a Base run record
+// that counts every period as run, and new sim details. Reports through
+// dialogs, or through the end of the batch run. True when it was made.
+bool PolicyToBaseProcedure();
+
 }  // namespace simdet

@@ -13,9 +13,9 @@
 #include "gui/main/dravol.h"
 #include "gui/main/reports.h"
 #include "gui/main/zipcmds.h"
-#include "gui/sim/poltobase.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
+#include "gui/sim/poltobase.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
@@ -430,11 +430,12 @@ void StartBatchRun() {
     state.LoadClShZipRequested = true;
     RestoreClosureShocksFromZipInBatch();
   } else if (p1 == "-poltobase") {
+    // The procedure ends the run with its outcome.
     state.PolToBaseRequested = true;
-    simdet::PolicyToBaseProcedure();  // ends the batch run either way
+    simdet::PolicyToBaseProcedure();
+    if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
   } else {
-    // The requests whose commands are other parts' work: policy to base,
-    // zip archives, the sensitivity analysis.
+    // The sensitivity analysis is other work.
     EndWithError(kNotYetImplemented);
   }
 }

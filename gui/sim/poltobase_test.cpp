@@ -4,6 +4,7 @@
 
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
+#include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 
@@ -73,6 +74,118 @@ TEST_F(PolToBaseTest, MergedPeriodFileWithItsCommentLines) {
 
 namespace {
 
+// The whole procedure on a finished simulation of three periods with policy
+// shocks from period 2: a common Base closure, year-specific and common
+// Policy shocks, the BOT files of periods 2 and 3.
+class PolToBaseProcedureTest : public PolToBaseTest {
+ protected:
+  void SetUp() override {
+    PolToBaseTest::SetUp();
+    w = R().SimDir;
+    dravol::state.BatchMode = true;  // the outcome goes to the batch run's end
+    simdet::model.ModelName = "vosk";
+    simdet::model.ModelFileName = dir + "/model/vosk";
+    runeng::SetUpKeepRunInfo(dir + "/keep", dravol::state.KeepRunInfo);
+    for (int u = 1; u <= R().NumUserFiles; ++u) R().UserFileDetails[u].InputUsage[3] = 3;
+    auto& c = R().CMFbits;
+    c[0][1] = "COMBAS";
+    c[1][1] = "RUN01";
+    c[2][1] = c[3][1] = "?";
+    c[0][2] = "";
+    c[1][2] = "SH01";
+    c[2][3] = c[3][3] = "PCL";
+    c[0][3] = "";
+    c[0][4] = "COMPOL";
+    c[1][4] = "";
+    c[2][4] = "MVE";
+    c[3][4] = "?";
+    c[-1][4] = "CMFPOL";
+    UpdateCMFBitsFileNames(R());  // the table keeps its cells in upper case
+    WriteFile(w + "/COMBAS.CLS", "exogenous a;\r\n");
+    WriteFile(w + "/run01.cls", "swap b = c;\r\n");
+    WriteFile(w + "/COMPOL.PSH", "shock p = 1;\r\n");
+    WriteFile(w + "/MVE.PSH", "shock m = 2;\r\n");
+    for (int k = 2; k <= 3; ++k) {
+      const std::string sol = InWork(GetSolFileForPolicyShocksName(R(), k, false));
+      WriteFile(InWork(GetBotFileName(R(), k, false)), "shock y = 3;\r\n\"" + sol + "\"\r\n");
+    }
+  }
+  std::string InWork(const std::string& name) const { return name[0] == '/' ? name : w + "/" + name; }
+  std::string LastCall() const {
+    const auto& calls = dravol::Recorder().Calls;
+    return calls.empty() ? "" : calls.back();
+  }
+  std::string w;
+};
+
+TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
+  const std::string sol2 = std::filesystem::path(GetSolFileForPolicyShocksName(R(), 2, false)).filename().string();
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall(), "CloseInBatchMode(false,)");
+  EXPECT_EQ(R().SimName[1], "PL1");
+  const auto& c = R().CMFbits;
+  // Closures: the period before the policy merged with the common file, the
+  // policy periods take the Policy closures; no common Base closure.
+  EXPECT_EQ(c[1][1], "PL1ZB2001");
+  EXPECT_EQ(c[2][1], "PCL");
+  EXPECT_EQ(c[3][1], "PCL");
+  EXPECT_EQ(c[0][1], "");
+  const std::string cls = ReadFile(w + "/PL1ZB2001.CLS");
+  EXPECT_NE(cls.find("! Begin old Common Base Closure file: COMBAS.CLS\r\nexogenous a;\r\n"), std::string::npos) << cls;
+  EXPECT_NE(cls.find("! Begin old year-specific Base Closure file (year 2001): RUN01.CLS\r\nswap b = c;\r\n"),
+            std::string::npos)
+      << cls;
+  // Shocks: the BOT file (its Solution file named without folder), the
+  // common and the year-specific Policy shocks.
+  EXPECT_EQ(c[1][2], "SH01");
+  EXPECT_EQ(c[2][2], "PL1ZB2002");
+  EXPECT_EQ(c[3][2], "PL1ZB2003");
+  EXPECT_EQ(c[0][2], "");
+  const std::string bsh = ReadFile(w + "/PL1ZB2002.BSH");
+  EXPECT_NE(bsh.find("! Begin old BOT file (year 2002)\r\nshock y = 3;\r\n" + sol2 + "\r\n! End old BOT file (year 2002)"),
+            std::string::npos)
+      << bsh;
+  EXPECT_NE(bsh.find("! Begin old Common Policy Shocks file: COMPOL.PSH\r\nshock p = 1;\r\n"), std::string::npos);
+  EXPECT_NE(bsh.find("! Begin old year-specific Policy Shocks file (year 2002): MVE.PSH\r\nshock m = 2;\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(w + "/PL1ZB2003.BSH").find("year-specific Policy Shocks"), std::string::npos);
+  EXPECT_EQ(c[-1][1], "CMFPOL");
+  // The new sim details, their description and the Base run record.
+  const std::string ds1 = GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, w, false);
+  EXPECT_TRUE(std::filesystem::exists(ds1)) << ds1;
+  const std::string desc =
+      ReadFile(GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false));
+  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:   Base: PL1   Rerun: BR1   Policy: PL1\r\n", 0), 0u)
+      << desc;
+  EXPECT_NE(desc.find("The starting simulation had Sim Names:\r\nBase: BS1   Rerun: BR1   Policy: PL1\r\n \r\n"),
+            std::string::npos)
+      << desc;
+  const std::string base = ReadFile(dir + "/keep/base.ini");
+  EXPECT_NE(base.find("Sim name=PL1"), std::string::npos) << base;
+  EXPECT_NE(base.find("ss job finished ok="), std::string::npos);
+}
+
+TEST_F(PolToBaseProcedureTest, MissingBotFileOrUpdatedPolicyInputChangeNothing) {
+  const std::string bot3 = InWork(GetBotFileName(R(), 3, false));
+  const std::string shocks2 = R().CMFbits[2][2];
+  std::filesystem::remove(bot3);
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall(), "CloseInBatchMode(true,BOT file \r\n" + bot3 + "\r\ndoes not exist.)");
+  EXPECT_EQ(R().SimName[1], "BS1");
+  EXPECT_EQ(R().CMFbits[2][2], shocks2);
+  // A Policy that reads data the Base updates is refused before any file is written.
+  std::filesystem::remove(w + "/PL1ZB2001.CLS");
+  R().UserFileDetails[1].InputUsage[3] = 1;
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall().rfind("CloseInBatchMode(true,Sorry, cannot make policy the base because", 0), 0u);
+  EXPECT_NE(LastCall().find("\r\n" + R().UserFileDetails[1].LogicalName + " "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(w + "/PL1ZB2001.CLS"));
+}
+
+}  // namespace
+
+namespace {
+
 using namespace simdet;
 using app_test::ReadFile;
 using app_test::WriteFile;
@@ -117,94 +230,23 @@ class PolicyToBaseTest : public app_test::AppTest {
   std::string Work(const std::string& n) { return R().SimDir + "/" + n; }
 };
 
-TEST_F(PolicyToBaseTest, PolicyBecomesTheBaseWithMergedFiles) {
-  WriteFile(Work("PL1ZB2002.CLS"), "taken");  // so the closure stem is the next one
-  const std::string sol = fs::path(GetSolFileForPolicyShocksName(R(), 2, false)).filename().string();
-  for (int i = 0; i < 3; ++i) seam->Answer(wnd::mrOk);
-  ASSERT_TRUE(PolicyToBaseProcedure());
-  EXPECT_EQ(R().SimName[1], "PL1");
-  EXPECT_EQ(R().SimName[3], "PL1");
-  // Closures: periods before the policy merged from the common base closure,
-  // policy periods merged from the common policy closure ("?" takes its name).
-  EXPECT_EQ(R().CMFbits[1][1], "PL11B2001");
-  EXPECT_EQ(R().CMFbits[2][1], "PL11B2002");
-  EXPECT_EQ(R().CMFbits[3][1], "CPC");
-  EXPECT_EQ(R().CMFbits[0][1], "");
-  EXPECT_EQ(ReadFile(Work("PL11B2001.CLS")),
-            "! Created when converting Policy to Base.\r\n \r\n! Begin old Common Base Closure file: CBC.CLS\r\n! CBC\r\n"
-            "! End old Common Base Closure file: CBC.CLS\r\n \r\n"
-            "! Begin old year-specific Base Closure file (year 2001): B1.CLS\r\n! B1\r\n"
-            "! End old year-specific Base Closure file (year 2001): B1.CLS\r\n");
-  // Shocks: period 1 keeps its own; policy periods get the BOT file (its
-  // Solution-file line without folder), the common and the period's policy shocks.
-  EXPECT_EQ(R().CMFbits[1][2], "BSH1");
-  EXPECT_EQ(R().CMFbits[2][2], "PL1ZB2002");
-  EXPECT_EQ(R().CMFbits[0][2], "");
-  const std::string bsh = ReadFile(Work("PL1ZB2002.BSH"));
-  EXPECT_NE(bsh.find("! Begin old BOT file (year 2002)\r\nshock x = file\r\n" + sol + "\r\nbot 2\r\n! End old BOT file (year 2002)\r\n"),
-            std::string::npos);
-  EXPECT_NE(bsh.find("! Begin old Common Policy Shocks file: CPS.PSH\r\n"), std::string::npos);
-  EXPECT_NE(bsh.find("! Begin old year-specific Policy Shocks file (year 2002): "), std::string::npos);
-  EXPECT_EQ(ReadFile(Work("PL1ZB2003.BSH")).find("year-specific Policy Shocks"), std::string::npos);
-  // The run record, the new sim details and their description.
-  EXPECT_TRUE(fs::exists(path("temp/poltobase.ini")));
-  EXPECT_EQ(ReadFile(runeng::RunIniFileName(dravol::state.KeepRunInfo, 1)), ReadFile(path("temp/poltobase.ini")));
-  const std::string ds1 = GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, R().SimDir, false);
-  EXPECT_TRUE(fs::exists(ds1));
-  const std::string ds0 = ReadFile(fs::path(ds1).replace_extension(".ds0").string());
-  EXPECT_EQ(ds0.rfind("Simulation Description for Sim Names:\r\n   Base: PL1   Rerun: RR1   Policy: PL1\r\n", 0), 0u);
-  EXPECT_NE(ds0.find("This was produced using \"Make Policy the Base\" under the File menu.\r\nThe starting simulation had "
-                     "Sim Names:\r\nBase: BS1   Rerun: RR1   Policy: PL1\r\n \r\n"),
-            std::string::npos);
-  EXPECT_EQ(Dialog(2).Text, "Now you need to set up the new policy.");
-}
-
-TEST_F(PolicyToBaseTest, RefusalsAndFailuresLeaveTheRecord) {
-  R().NumUserFiles = 1;
-  R().UserFileDetails[1] = TUserFileRec{};
-  R().UserFileDetails[1].LogicalName = "BASEDATA";
-  R().UserFileDetails[1].LabellingInfo = "base data";
-  R().UserFileDetails[1].InputUsage = {1, 1, 1, 2};
-  seam->Answer(wnd::mrOk);
-  EXPECT_FALSE(PolicyToBaseProcedure());
-  EXPECT_NE(Dialog(0).Text.find("Their logical names are listed below:\r\nBASEDATA base data\r\nThis behaviour is "
-                                "specified in the DIN file.\r\n\r\nPlease click Help"),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(Work("PL1ZB2002.BSH")));
-
-  R().UserFileDetails[1].InputUsage = {1, 1, 1, 3};
-  const std::string bot3 = Work(fs::path(GetBotFileName(R(), 3, false)).filename().string());
-  fs::remove(bot3);
-  seam->Answer(wnd::mrOk);
-  EXPECT_FALSE(PolicyToBaseProcedure());
-  EXPECT_EQ(Dialog(1).Text, "Sorry, problem converting Policy to Base.\r\nBOT file \r\n" + bot3 +
-                                "\r\ndoes not exist.\r\nWe STRONGLY suggest you re-load old simulation details before "
-                                "proceeding.");
-  EXPECT_EQ(R().SimName[1], "BS1");
-  EXPECT_EQ(R().CMFbits[2][2], "BSH2");
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(PolicyToBaseTest, PolicyFromThePeriodOneTakesTheCommonFilesAndChecksTheCopy) {
   R().CMFbits[1][4] = "PSH1";
   UpdateCMFBitsFileNames(R());
   WriteFile(Work("PSH1.PSH"), "! PSH1\r\n");
   WriteFile(Work(fs::path(GetBotFileName(R(), 1, false)).filename().string()), "bot 1\r\n");
-  // The copy of the common policy shocks cannot be made: the procedure fails.
+  // The copy of the common policy shocks cannot be made (a folder stands
+  // in the way): the procedure fails.
   fs::create_directories(Work("CPS.BSH"));
-  seam->Answer(wnd::mrOk);  // the overwrite warning
   seam->Answer(wnd::mrOk);  // the failure
-  EXPECT_FALSE(PolicyToBaseProcedure());
-  EXPECT_EQ(Dialog(0).Text, "WARNING. About to overwrite Common Base Shocks file \r\n    " + Work("CPS.BSH") + "\r\nSORRY!!");
-  EXPECT_EQ(Dialog(1).Text.rfind("Sorry, problem converting Policy to Base.\r\nCannot copy " + Work("CPS.PSH"), 0), 0u);
+  PolicyToBaseProcedure();
+  EXPECT_EQ(Dialog(0).Text.rfind("Sorry, problem converting Policy to Base.\r\nCannot copy " + Work("CPS.PSH"), 0), 0u);
   EXPECT_EQ(R().SimName[1], "BS1");
 
   fs::remove(Work("CPS.BSH"));
   for (int i = 0; i < 3; ++i) seam->Answer(wnd::mrOk);
-  ASSERT_TRUE(PolicyToBaseProcedure());
+  PolicyToBaseProcedure();
+  ASSERT_EQ(R().SimName[1], "PL1");
   EXPECT_EQ(R().CMFbits[0][1], "CPC");
   EXPECT_EQ(R().CMFbits[0][2], "CPS");
   EXPECT_EQ(R().CMFbits[1][1], "P1");

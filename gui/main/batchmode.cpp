@@ -15,6 +15,7 @@
 #include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
+#include "gui/sim/poltobase.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
@@ -432,9 +433,13 @@ void StartBatchRun() {
   } else if (p1 == "-loadclshzip") {
     state.LoadClShZipRequested = true;
     RestoreClosureShocksFromZipInBatch();
+  } else if (p1 == "-poltobase") {
+    // The procedure ends the run with its outcome.
+    state.PolToBaseRequested = true;
+    simdet::PolicyToBaseProcedure();
+    if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
   } else {
-    // The requests whose commands are other parts' work: policy to base,
-    // zip archives, the sensitivity analysis.
+    // The sensitivity analysis is other work.
     EndWithError(kNotYetImplemented);
   }
 }

@@ -1,6 +1,10 @@
 #include "gui/sim/poltobase.h"
 
+#include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
 
 namespace {
 
@@ -60,6 +64,118 @@ TEST_F(PolToBaseTest, MergedPeriodFileWithItsCommentLines) {
   EXPECT_EQ(MergePieceBegin({TMergePieceKind::CommonBaseShocks, "C.BSH", "", 0}), "! Begin old Common Base Shocks file: C.BSH");
   EXPECT_EQ(MergePieceEnd({TMergePieceKind::PeriodBaseShocks, "B.BSH", "", 1999}),
             "! End old year-specific Base Shocks file (year 1999): B.BSH");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole procedure on a finished simulation of three periods with policy
+// shocks from period 2: a common Base closure, year-specific and common
+// Policy shocks, the BOT files of periods 2 and 3.
+class PolToBaseProcedureTest : public PolToBaseTest {
+ protected:
+  void SetUp() override {
+    PolToBaseTest::SetUp();
+    w = R().SimDir;
+    dravol::state.BatchMode = true;  // the outcome goes to the batch run's end
+    simdet::model.ModelName = "vosk";
+    simdet::model.ModelFileName = dir + "/model/vosk";
+    runeng::SetUpKeepRunInfo(dir + "/keep", dravol::state.KeepRunInfo);
+    for (int u = 1; u <= R().NumUserFiles; ++u) R().UserFileDetails[u].InputUsage[3] = 3;
+    auto& c = R().CMFbits;
+    c[0][1] = "COMBAS";
+    c[1][1] = "RUN01";
+    c[2][1] = c[3][1] = "?";
+    c[0][2] = "";
+    c[1][2] = "SH01";
+    c[2][3] = c[3][3] = "PCL";
+    c[0][3] = "";
+    c[0][4] = "COMPOL";
+    c[1][4] = "";
+    c[2][4] = "MVE";
+    c[3][4] = "?";
+    c[-1][4] = "CMFPOL";
+    UpdateCMFBitsFileNames(R());  // the table keeps its cells in upper case
+    WriteFile(w + "/COMBAS.CLS", "exogenous a;\r\n");
+    WriteFile(w + "/run01.cls", "swap b = c;\r\n");
+    WriteFile(w + "/COMPOL.PSH", "shock p = 1;\r\n");
+    WriteFile(w + "/MVE.PSH", "shock m = 2;\r\n");
+    for (int k = 2; k <= 3; ++k) {
+      const std::string sol = InWork(GetSolFileForPolicyShocksName(R(), k, false));
+      WriteFile(InWork(GetBotFileName(R(), k, false)), "shock y = 3;\r\n\"" + sol + "\"\r\n");
+    }
+  }
+  std::string InWork(const std::string& name) const { return name[0] == '/' ? name : w + "/" + name; }
+  std::string LastCall() const {
+    const auto& calls = dravol::Recorder().Calls;
+    return calls.empty() ? "" : calls.back();
+  }
+  std::string w;
+};
+
+TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
+  const std::string sol2 = std::filesystem::path(GetSolFileForPolicyShocksName(R(), 2, false)).filename().string();
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall(), "CloseInBatchMode(false,)");
+  EXPECT_EQ(R().SimName[1], "PL1");
+  const auto& c = R().CMFbits;
+  // Closures: the period before the policy merged with the common file, the
+  // policy periods take the Policy closures; no common Base closure.
+  EXPECT_EQ(c[1][1], "PL1ZB2001");
+  EXPECT_EQ(c[2][1], "PCL");
+  EXPECT_EQ(c[3][1], "PCL");
+  EXPECT_EQ(c[0][1], "");
+  const std::string cls = ReadFile(w + "/PL1ZB2001.CLS");
+  EXPECT_NE(cls.find("! Begin old Common Base Closure file: COMBAS.CLS\r\nexogenous a;\r\n"), std::string::npos) << cls;
+  EXPECT_NE(cls.find("! Begin old year-specific Base Closure file (year 2001): RUN01.CLS\r\nswap b = c;\r\n"),
+            std::string::npos)
+      << cls;
+  // Shocks: the BOT file (its Solution file named without folder), the
+  // common and the year-specific Policy shocks.
+  EXPECT_EQ(c[1][2], "SH01");
+  EXPECT_EQ(c[2][2], "PL1ZB2002");
+  EXPECT_EQ(c[3][2], "PL1ZB2003");
+  EXPECT_EQ(c[0][2], "");
+  const std::string bsh = ReadFile(w + "/PL1ZB2002.BSH");
+  EXPECT_NE(bsh.find("! Begin old BOT file (year 2002)\r\nshock y = 3;\r\n" + sol2 + "\r\n! End old BOT file (year 2002)"),
+            std::string::npos)
+      << bsh;
+  EXPECT_NE(bsh.find("! Begin old Common Policy Shocks file: COMPOL.PSH\r\nshock p = 1;\r\n"), std::string::npos);
+  EXPECT_NE(bsh.find("! Begin old year-specific Policy Shocks file (year 2002): MVE.PSH\r\nshock m = 2;\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(w + "/PL1ZB2003.BSH").find("year-specific Policy Shocks"), std::string::npos);
+  EXPECT_EQ(c[-1][1], "CMFPOL");
+  // The new sim details, their description and the Base run record.
+  const std::string ds1 = GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, w, false);
+  EXPECT_TRUE(std::filesystem::exists(ds1)) << ds1;
+  const std::string desc =
+      ReadFile(GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false));
+  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:   Base: PL1   Rerun: BR1   Policy: PL1\r\n", 0), 0u)
+      << desc;
+  EXPECT_NE(desc.find("The starting simulation had Sim Names:\r\nBase: BS1   Rerun: BR1   Policy: PL1\r\n \r\n"),
+            std::string::npos)
+      << desc;
+  const std::string base = ReadFile(dir + "/keep/base.ini");
+  EXPECT_NE(base.find("Sim name=PL1"), std::string::npos) << base;
+  EXPECT_NE(base.find("ss job finished ok="), std::string::npos);
+}
+
+TEST_F(PolToBaseProcedureTest, MissingBotFileOrUpdatedPolicyInputChangeNothing) {
+  const std::string bot3 = InWork(GetBotFileName(R(), 3, false));
+  const std::string shocks2 = R().CMFbits[2][2];
+  std::filesystem::remove(bot3);
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall(), "CloseInBatchMode(true,BOT file \r\n" + bot3 + "\r\ndoes not exist.)");
+  EXPECT_EQ(R().SimName[1], "BS1");
+  EXPECT_EQ(R().CMFbits[2][2], shocks2);
+  // A Policy that reads data the Base updates is refused before any file is written.
+  std::filesystem::remove(w + "/PL1ZB2001.CLS");
+  R().UserFileDetails[1].InputUsage[3] = 1;
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall().rfind("CloseInBatchMode(true,Sorry, cannot make policy the base because", 0), 0u);
+  EXPECT_NE(LastCall().find("\r\n" + R().UserFileDetails[1].LogicalName + " "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(w + "/PL1ZB2001.CLS"));
 }
 
 }  // namespace

@@ -241,7 +241,8 @@ void NewBaseShocks(const TSimRecord& R, TSimRecord& N, int P) {
         if (kxsysutils::FileExists(to) && !st.BatchMode)
           Help7155("WARNING. About to overwrite Common Base Shocks file \r\n    " + to + "\r\n" + "SORRY!!",
                    wnd::mtWarning);
-        kxutil::FileCopy(from, to);
+        // Mended: the new Base must not silently lack its common shocks.
+        if (kxutil::FileCopy(from, to) != 0) throw TPolToBaseFailure{"Cannot copy " + from + " to " + to};
       }
     }
   }

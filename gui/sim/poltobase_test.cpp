@@ -1,10 +1,14 @@
 #include "gui/sim/poltobase.h"
 
+#include <filesystem>
+
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -176,6 +180,80 @@ TEST_F(PolToBaseProcedureTest, MissingBotFileOrUpdatedPolicyInputChangeNothing) 
   EXPECT_EQ(LastCall().rfind("CloseInBatchMode(true,Sorry, cannot make policy the base because", 0), 0u);
   EXPECT_NE(LastCall().find("\r\n" + R().UserFileDetails[1].LogicalName + " "), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(w + "/PL1ZB2001.CLS"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace simdet;
+using app_test::ReadFile;
+using app_test::WriteFile;
+
+class PolicyToBaseTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    simdet::model.ModelFileName = path("mdl/vosk");
+    simdet::model.ModelName = "vosk";
+    runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+    SetSimRecordDefault(R(), R().SimDir, false);
+    R().NumYear = 3;
+    R().StartDataYear = 2000;
+    for (int i = 1; i <= 3; ++i) R().LengthPeriods[i] = 1;
+    CalcDataYearForPeriod(R());
+    CalcStringDescForPeriod(R());
+    R().SimName[1] = "BS1";
+    R().SimName[2] = "RR1";
+    R().SimName[3] = "PL1";
+    R().NumUserFiles = 0;
+    // Commons: base and policy closures, policy shocks; the policy starts in period 2.
+    const char* cells[5][5] = {{"", "CBC", "", "CPC", "CPS"},
+                               {"", "B1", "BSH1", "P1", ""},
+                               {"", "B2", "BSH2", "P2", "PSH2"},
+                               {"", "B3", "BSH3", "?", "?"},
+                               {"", "", "", "", ""}};
+    for (int row = 0; row <= 3; ++row)
+      for (int col = 1; col <= 4; ++col) R().CMFbits[row][col] = cells[row][col];
+    for (int col = 1; col <= 4; ++col) R().CMFbits[-1][col] = "";
+    UpdateCMFBitsFileNames(R());
+    for (int row = 0; row <= 3; ++row)
+      for (int col = 1; col <= 4; ++col)
+        if (!R().CMFbits[row][col].empty() && R().CMFbits[row][col] != "?")
+          WriteFile(R().SimDir + "/" + R().CMFbitsFileName[row][col], "! " + R().CMFbits[row][col] + "\r\n");
+    for (int k = 2; k <= 3; ++k) {
+      const std::string sol = GetSolFileForPolicyShocksName(R(), k, false);
+      WriteFile(R().SimDir + "/" + fs::path(GetBotFileName(R(), k, false)).filename().string(),
+                "shock x = file\r\n  \"" + sol + "\"  \r\nbot " + std::to_string(k) + "\r\n");
+    }
+  }
+  std::string Work(const std::string& n) { return R().SimDir + "/" + n; }
+};
+
+TEST_F(PolicyToBaseTest, PolicyFromThePeriodOneTakesTheCommonFilesAndChecksTheCopy) {
+  R().CMFbits[1][4] = "PSH1";
+  UpdateCMFBitsFileNames(R());
+  WriteFile(Work("PSH1.PSH"), "! PSH1\r\n");
+  WriteFile(Work(fs::path(GetBotFileName(R(), 1, false)).filename().string()), "bot 1\r\n");
+  // The copy of the common policy shocks cannot be made (a folder stands
+  // in the way): the procedure fails.
+  fs::create_directories(Work("CPS.BSH"));
+  seam->Answer(wnd::mrOk);  // the failure
+  PolicyToBaseProcedure();
+  EXPECT_EQ(Dialog(0).Text.rfind("Sorry, problem converting Policy to Base.\r\nCannot copy " + Work("CPS.PSH"), 0), 0u);
+  EXPECT_EQ(R().SimName[1], "BS1");
+
+  fs::remove(Work("CPS.BSH"));
+  for (int i = 0; i < 3; ++i) seam->Answer(wnd::mrOk);
+  PolicyToBaseProcedure();
+  ASSERT_EQ(R().SimName[1], "PL1");
+  EXPECT_EQ(R().CMFbits[0][1], "CPC");
+  EXPECT_EQ(R().CMFbits[0][2], "CPS");
+  EXPECT_EQ(R().CMFbits[1][1], "P1");
+  EXPECT_EQ(R().CMFbits[3][1], "?");
+  EXPECT_EQ(ReadFile(Work("CPS.BSH")), "! CPS\r\n");
+  EXPECT_FALSE(fs::exists(Work("PL1ZB2001.CLS"))) << "no merged closures";
+  EXPECT_TRUE(fs::exists(Work("PL1ZB2001.BSH")));
 }
 
 }  // namespace

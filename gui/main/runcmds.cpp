@@ -281,8 +281,9 @@ bool IsNetWorkDrive(const std::string& Folder) {
     case 0x517BUL:      // SMB
     case 0xFF534D42UL:  // CIFS
     case 0xFE534D42UL:  // SMB2
-    case 0x564C6F8BUL:  // Coda-like network file systems
+    case 0x564CUL:      // NCP
     case 0x73757245UL:  // Coda
+    case 0x00C36400UL:  // Ceph
     case 0x5346414FUL:  // AFS
     case 0x6B414653UL:  // kAFS
       return true;

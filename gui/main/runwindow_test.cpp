@@ -83,6 +83,13 @@ TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
   seam->Answer(wnd::mrNo);  // no Solution files for shocks
   seam->Answer(wnd::mrOk);  // "Whole job is finished"
   EXPECT_FALSE(form->CancelBigJobPanel->Visible());
+  // Without the Base rerun there is no Rerun button.
+  dravol::state.DoNotRerunBaseWithPolClosures = true;
+  form->ShowJobStatus();
+  EXPECT_FALSE(form->ReRunBasePanel->Visible());
+  dravol::state.DoNotRerunBaseWithPolClosures = false;
+  form->ShowJobStatus();
+  EXPECT_TRUE(form->ReRunBasePanel->Visible());
   form->RunAllPanel->Click();
   ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
   bool sawRunning = false;

@@ -124,7 +124,7 @@ TEST_F(SsaVaryFiles, VariedValuesForTheReport) {
   ssa::TSSAState& S = ssa::SSAState;
   S.SSAQuadType = "l";
   S.DimSensAnal = 3;
-  S.NumSSASims = 4;
+  S.NumSSASims = 8;
   ssa::QNLiuSolves(3, S.LiuLevels, S.LiuNumRows, S.LiuNumCols);
   ssa::GenerateLiuMatrix(S.LiuMatrix, 3, S.LiuLevels);
   const double root3 = std::sqrt(3.0);
@@ -137,7 +137,7 @@ TEST_F(SsaVaryFiles, VariedValuesForTheReport) {
                                                    SensLine("PARX", "1 2", 3, 'C', "PARX", "DATAFL") + "\n");
   kit_test::WriteFile(tmp.str("varyhead.lis"), "PARX\n");
   ssa::SSAReport.NumVaryingQuantities = 3;
-  ASSERT_TRUE(ssa::InitiateSSAReport(4, 'p', "l", 3, 1, msg));
+  ASSERT_TRUE(ssa::InitiateSSAReport(8, 'p', "l", 3, 1, msg));
   // At point 3 every quantity takes +s.
   ASSERT_TRUE(ssa::WriteParamBat(tmp.str(), "h", "DATAFL", 3, sol, tmp.str("orig.sl4"), msg)) << msg;
   const ssa::TSSAReport& R = ssa::SSAReport;

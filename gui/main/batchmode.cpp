@@ -9,6 +9,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
 #include "gui/main/reports.h"
 #include "gui/sim/modelload.h"
@@ -377,10 +378,12 @@ void StartBatchRun() {
   } else if (p1 == "-writerep") {
     state.WriteReportRequested = true;
     WriteReportInBatch();
+  } else if (p1 == "-accruns") {
+    state.AccRunsRequested = true;
+    ViewAccuracySummaries();
   } else {
     // The requests whose commands are other parts' work: policy to base,
-    // zip archives, accuracy summaries, the sensitivity analysis.
-    if (p1 == "-accruns") state.AccRunsRequested = true;
+    // zip archives, the sensitivity analysis.
     EndWithError(kNotYetImplemented);
   }
 }

@@ -40,6 +40,11 @@ bool WriteHarHeaders(const std::string& File, const std::vector<THarOut>& Heads,
   if (!kxhar::NewHarFile(hd, "Dravolin", now, false, Msg)) return false;
   for (const THarOut& o : Heads) {
     kxhar::PKXHeader h;
+    if (o.StrLen > 0) {
+      if (!kxhar::Create1C(h, o.Name, o.LongName, o.Strings, o.StrLen, Msg)) return false;
+      hd->AddItem(std::move(h));
+      continue;
+    }
     if (o.Integer) {
       if (!kxhar::Create2I(h, o.Name, o.LongName, static_cast<std::int64_t>(o.Ints.size()), 1, Msg)) return false;
       for (std::size_t i = 0; i < o.Ints.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, o.Ints[i]);

@@ -18,6 +18,7 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
+#include "gui/ssa/setup.h"
 #include "gui/support/kxdebuginfo.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -423,9 +424,11 @@ void StartBatchRun() {
   } else if (p1 == "-loadclshzip") {
     state.LoadClShZipRequested = true;
     RestoreClosureShocksFromZipInBatch();
+  } else if (p1.compare(0, 10, "-dossa-par") == 0) {
+    // The analysis ends the run itself: after its conclusion, or at a failure.
+    ssa::RunBatchSSA(P1, P2, P3);
   } else {
-    // The requests whose commands are other parts' work: policy to base,
-    // zip archives, the sensitivity analysis.
+    // The requests whose commands are other parts' work: policy to base.
     EndWithError(kNotYetImplemented);
   }
 }

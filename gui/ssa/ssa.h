@@ -32,7 +32,8 @@ struct State {
   std::string ProposedSSAName;      // the name the quadrature form proposes
 };
 inline State state;
-inline void ResetState() { state = State{}; }
+// Empties the analysis: this state, the analysis record and its report.
+void ResetState();
 
 // Folder of a name that lies in the SSA run folder while a run is in force.
 std::string SSAOrSimDir(const std::string& SimDir);

@@ -128,6 +128,11 @@ void RunForm(const std::vector<std::string>& a);
 
 void ResetBatchState() { batch = BatchState{}; }
 
+bool BatchRunIdle() {
+  return state.BatchMode && state.StartUpDone && !batch.Closing && !runeng::engine.BigJobDetails.Running &&
+         !runeng::JobTimerOn();
+}
+
 std::string FreeBatchJobName(const std::string& Dir) {
   for (int n = 1; n <= 5000; ++n) {
     std::string name = kxsysutils::MakeFullFileName(Dir, "batchjob" + std::to_string(n) + ".ds1");

@@ -240,6 +240,21 @@ TEST_F(BatchModeTest, RunFormRequest) {
   EXPECT_FALSE(dravol::batch.Run.DoSSJobs);
 }
 
+// A started batch run with no job running and no timer is idle (the
+// program ends it); one that is ending, or whose job runs, is not.
+TEST_F(BatchModeTest, IdleBatchRun) {
+  dravol::state.StartUpDone = true;
+  EXPECT_TRUE(dravol::BatchRunIdle());
+  runeng::engine.BigJobDetails.Running = true;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+  runeng::engine.BigJobDetails.Running = false;
+  dravol::batch.Closing = true;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+  dravol::batch.Closing = false;
+  dravol::state.BatchMode = false;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+}
+
 TEST_F(BatchModeTest, NoFreeBatchJobNameSavesNothing) {
   for (int n = 1; n <= 5000; ++n) app_test::WriteFile(path("work/batchjob" + std::to_string(n) + ".ds1"), "");
   EXPECT_EQ(dravol::FreeBatchJobName(path("work")), "");

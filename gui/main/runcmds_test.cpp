@@ -4,10 +4,12 @@
 #include "gui/main/runcmds.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "gui/engine/bigjob.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/dravolapp.h"
 
 namespace {
 
@@ -206,6 +208,53 @@ TEST_F(RunCommandsTest, BatchRunFormRequest) {
     EXPECT_EQ(Ranges(r.SSStart, r.SSEnd, 5), c.ssRanges);
     EXPECT_TRUE(r.SSDoSpreon);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The questions of an interactive start: the batch jobs log after a batch
+// run, and the zip archive when there is no options file yet.
+class StartQuestionsTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // The post-processing programs are there (no message about them).
+    for (const char* p : {"totvexa", "spreona", "morfexa", "glimpexa", "fusilora"}) {
+      app_test::WriteFile(path("prog/") + p, "#!/bin/sh\n");
+      ::chmod(path(std::string("prog/") + p).c_str(), 0755);
+    }
+  }
+};
+
+TEST_F(StartQuestionsTest, AfterABatchRunAndOnTheFirstStart) {
+  dravol::state.BatchMode = false;
+  dravol::state.LastRunWasBatch = true;
+  dravol::state.BatchJobsLogFile = path("keep/BatchJobs.log");
+  seam->Answer(wnd::mrYes);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrNo);  // no zip archive now
+  dravol::JustAfterStarting();
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(0).Text, "Your last run was in batch mode.\r\nDo you want to check the Batch Jobs Log File now?");
+  EXPECT_EQ(Dialog(1).Text, "Latest information is at the end of the Batch Jobs Log File.");
+  EXPECT_EQ(Dialog(2).Text.rfind("If you are running this program for the first time, the best way\r\n to start", 0),
+            0u);
+  EXPECT_EQ(dravol::state.LauncherCalls.back(), "RunEditor2(" + path("keep/BatchJobs.log") + ",false)");
+  // Yes to the zip archive runs the restore command.
+  bool restored = false;
+  dravol::RestoreIngredientsCommand() = [&] { restored = true; };
+  dravol::state.LastRunWasBatch = false;
+  seam->Answer(wnd::mrYes);
+  dravol::JustAfterStarting();
+  dravol::RestoreIngredientsCommand() = nullptr;
+  EXPECT_TRUE(restored);
+  // With an options file and after an interactive run nothing is asked.
+  app_test::WriteFile(path("keep/Dravolin.ini"), "");
+  const std::size_t shown = seam->Shown().size();
+  dravol::JustAfterStarting();
+  EXPECT_EQ(seam->Shown().size(), shown);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravol.h"
+#include "gui/forms/workarea.h"
 #include "gui/sim/ingredients.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/resultszip.h"
+#include "gui/sim/ziplist.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -69,5 +73,28 @@ void RestoreClosureShocksFromZipInBatch() {
   simdet::SetCMFbitsExist(R);
   Form().CloseInBatchMode(false, "");
 }
+
+void ZipupAllResults1Click() { simdet::ZipUpAllResults(); }
+void SelectThenZipUpResults1Click() { simdet::SelectThenZipUpResults(); }
+void ViewHistoryofResultsZipfile1Click() { simdet::ListZipBits("reshist"); }
+void RestorefilesfromResultsZip1Click() { simdet::UnzipResultsFiles(); }
+void DeleteAllResults1Click() { simdet::DeleteAllResults(); }
+void ListFilesZip1Click() { simdet::ListFilesAnyZip(simdet::model.ModelDir); }
+void ViewZIParchiveHistory1Click() { simdet::ListZipBits("ziphist"); }
+void ViewSimDescriptioninZIPArchive1Click() { simdet::ListZipBits("simdesc"); }
+
+namespace {
+
+void ZipOneFolder(const std::string& Folder, const std::string& BaseName, const std::string& Which) {
+  std::string zip;
+  if (!simdet::ZipAllFilesOneDir(Folder, BaseName, SimRec().SimDir, zip)) return;
+  workarea::KXMsgDlg("All files in " + Which + " Dir\r\nput into Zip file\r\n" + zip, wnd::mtInformation,
+                     wnd::Btn(wnd::mbOK), 0);
+}
+
+}  // namespace
+
+void ZipallfilesinTempDir1Click() { ZipOneFolder(state.TempFolder, "tempdir", "Temp"); }
+void ZipallfilesinKeepDir1Click() { ZipOneFolder(state.KeepFolder, "keepdir", "Keep"); }
 
 }  // namespace dravol

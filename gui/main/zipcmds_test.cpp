@@ -105,3 +105,30 @@ TEST_F(ZipCommandsTest, LoadClosureShocksColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZipCommandsTest, MenuCommandsOnFoldersAndResults) {
+  state.BatchMode = false;
+  app_test::WriteFile(path("temp/a.txt"), "a");
+  seam->AnswerText(path("work/tempdir.zip"));
+  seam->Answer(wnd::mrOk);
+  ZipallfilesinTempDir1Click();
+  EXPECT_EQ(seam->Shown().back().Text, "All files in Temp Dir\r\nput into Zip file\r\n" + path("work/tempdir.zip"));
+  EXPECT_TRUE(std::filesystem::exists(path("work/tempdir.zip")));
+  // A folder whose archive cannot be written: the routine's error, no success text.
+  seam->AnswerText(path("nofolder/keepdir.zip"));
+  seam->Answer(wnd::mrOk);
+  ZipallfilesinKeepDir1Click();
+  EXPECT_EQ(seam->Shown().back().Text.rfind("There was an error creating the ZIP file\r\n", 0), 0u);
+  // "Delete All Results" answered No deletes nothing.
+  app_test::WriteFile(path("work/x.sl4"), "s");
+  seam->Answer(wnd::mrNo);
+  DeleteAllResults1Click();
+  EXPECT_EQ(seam->Shown().back().Text,
+            "This will DELETE all results files for the currently\r\n loaded simulation details.\r\nDo you want to "
+            "continue?");
+  EXPECT_TRUE(std::filesystem::exists(path("work/x.sl4")));
+}
+
+}  // namespace

@@ -154,14 +154,11 @@ TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(seam->Shown().empty());
   EXPECT_FALSE(dravol::state.SaveSimDetailsWithoutAsking);
-  // Without the engine's dialogs the commands say so.
-  dravol::SetTaskChooser(nullptr);
+  // Without the engine's period chooser the part-run commands say so.
   seam->Answer(wnd::mrOk);
-  seam->Answer(wnd::mrOk);
-  dravol::RunPartBaseSamePartsBaseRerun1Click();
   dravol::PartBaseCase1Click();
-  ASSERT_EQ(seam->Shown().size(), 2u);
-  EXPECT_EQ(Dialog(1).Text, dravol::kNotYetImplemented);
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text, dravol::kNotYetImplemented);
   // The part-run commands hand over what they offer.
   std::string offered;
   dravol::SetPartRunChooser([&](bool b, bool r, bool p, bool ss, bool remember) {
@@ -172,6 +169,52 @@ TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
   dravol::state.DoNotRunSSJobs1 = false;
   dravol::RunSimulationsforSelectedYears1Click();
   EXPECT_EQ(offered, "BRP+SS");
+}
+
+// The dialog "Which Tasks to Do": the periods offered, the spreadsheet box,
+// a first period after the last refused until corrected, Cancel.
+TEST_F(RunCommandsTest, WhichTasksToDo) {
+  wnd::DialogAnswer pick;
+  pick.Inspect = [](wnd::TForm& f) {
+    auto* first = dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"));
+    auto* last = dynamic_cast<wnd::TSpinEdit*>(f.FindControl("LastSpin"));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->MinValue(), 3);  // offered from the first policy period
+    EXPECT_EQ(last->Value(), 5);
+    first->SetValue(5);
+    last->SetValue(4);
+    dynamic_cast<wnd::TCheckBox*>(f.FindControl("SSBox"))->SetChecked(true);
+  };
+  pick.Click = "OK";
+  wnd::DialogAnswer fix;
+  fix.Inspect = [](wnd::TForm& f) {
+    EXPECT_EQ(f.FindControl("Problem")->Caption(), "The first period is after the last.");
+    dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"))->SetValue(4);
+  };
+  fix.Click = "OK";
+  seam->Answer(pick);
+  seam->Answer(fix);
+  dravol::TTaskChoice c;
+  ASSERT_TRUE(dravol::ChooseRunTasks(3, true, true, c));
+  EXPECT_EQ(Dialog(0).Caption, "Which Tasks to Do");
+  EXPECT_EQ(c.First, 4);
+  EXPECT_EQ(c.Last, 4);
+  EXPECT_TRUE(c.SSBox);
+  // The first period only: the last is the last period, no box.
+  wnd::DialogAnswer firstOnly;
+  firstOnly.Inspect = [](wnd::TForm& f) {
+    EXPECT_EQ(f.FindControl("LastSpin"), nullptr);
+    EXPECT_FALSE(f.FindControl("SSBox")->Visible());
+    dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"))->SetValue(2);
+  };
+  firstOnly.Click = "OK";
+  seam->Answer(firstOnly);
+  ASSERT_TRUE(dravol::ChooseRunTasks(1, false, false, c));
+  EXPECT_EQ(c.First, 2);
+  EXPECT_EQ(c.Last, 5);
+  EXPECT_FALSE(c.SSBox);
+  seam->Answer(wnd::mrCancel);
+  EXPECT_FALSE(dravol::ChooseRunTasks(1, true, true, c));
 }
 
 TEST_F(RunCommandsTest, CancelAsksFirst) {

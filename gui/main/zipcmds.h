@@ -13,7 +13,10 @@ namespace dravol {
 // and "" give all four); false for a word that is neither.
 bool ClShPartsColumns(const std::string& Parts, bool (&Columns)[5]);
 
-// The batch restores (state.ZipFileToLoad into state.WorkDirToUseWhenLoadZip).
+// The Zip menu's two restore commands; batch mode's restores run them with
+// state.ZipFileToLoad and state.WorkDirToUseWhenLoadZip, and end the run.
+void RestoreIngredientsFromZip1Click();
+void RestoreClosureShocksfilesfromClosureShocksZIP1Click();
 void RestoreIngredientsFromZipInBatch();
 void RestoreClosureShocksFromZipInBatch();
 

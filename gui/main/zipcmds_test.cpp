@@ -84,10 +84,13 @@ TEST_F(ZipCommandsTest, LoadZipIntoWorkDir) {
   EXPECT_TRUE(std::filesystem::exists(path("arc/restored/here/data/base.har")));
   EXPECT_EQ(R().SimDir, path("arc/restored/here"));
   const std::string log = app_test::ReadFile(path("keep/BatchJobs.log"));
-  EXPECT_NE(log.find("Begin batch job: -loadzip \r\nZipFileToLoad is: " + path("arc/sim.zip") +
-                     "\r\nWorkDirToUseWhenLoadZip is: " + path("arc/restored/here") + "\r\n"),
+  EXPECT_NE(log.find("Begin batch job: -loadzip \r\nZipFileToLoad is: sim.zip\r\nWorkDirToUseWhenLoadZip is: "
+                     "restored/here\r\n"),
             std::string::npos)
       << log;
+  // Absolute names on the command line stay as they are.
+  EXPECT_EQ(Run({"-loadzip", path("arc/sim.zip"), "-workdir", path("abs/here")}), "CloseInBatchMode(false,)");
+  EXPECT_TRUE(std::filesystem::exists(path("abs/here/BS1.CLS")));
 }
 
 TEST_F(ZipCommandsTest, LoadClosureShocksColumns) {

@@ -140,7 +140,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
   // The archive.
   std::string zip = ZipName;
   if (batchZip) {
-    zip = kxsysutils::MakeFullFileName(st.StartUpFolder, st.ZipFileToLoad);
+    zip = kxsysutils::MakeFullPathName(st.StartUpFolder, st.ZipFileToLoad);
   } else if (zip.empty()) {
     const std::string start = FromArchiveFolder ? st.LoadZipArchiveFolder : st.LoadClosureShockZipFolder;
     if (!wnd::OpenFileDialog("ZIP File to Restore From", start, "ZIP Files (*.zip)", zip)) return false;
@@ -161,7 +161,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
   std::string target, suggestion;
   for (;;) {
     if (batchZip) {
-      target = kxsysutils::MakeFullFileName(st.StartUpFolder, st.WorkDirToUseWhenLoadZip);
+      target = kxsysutils::MakeFullPathName(st.StartUpFolder, st.WorkDirToUseWhenLoadZip);
       while (target.size() > 1 && target.back() == '/') target.pop_back();
     } else {
       if (ZipName.empty())

@@ -268,10 +268,22 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
   testStarted = true;
   if (waitform::WaitFormShowing)
     waitform::WaitCaption("Checking that can upzip the files from the Zip archive\r\n[This may take a while]");
-  if (!TestUnzip(zip, lists, err)) {
-    Msg("Error doing test unzip of:\r\n" + zip + "\r\n" + err, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7032);
-    return failure();
+  if (!TestUnzip(zip, lists, err) && !archive.WaitAbort) {
+    // Once more without compression; only the second failure is reported.
+    fs::remove(zip, ec);
+    lists.Uncompressed = true;
+    archive.UnzipFailed = false;
+    if (!WriteIngredientsArchive(zip, lists, err)) {
+      if (!err.empty()) Msg(err, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+      return failure();
+    }
+    if (!TestUnzip(zip, lists, err)) {
+      Msg("Error doing test unzip of:\r\n" + zip + "\r\n" + err, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp),
+          7032);
+      return failure();
+    }
   }
+  if (archive.WaitAbort) return failure();
   runeng::ClearWaitFormIfShowing();
   (ClosShOnly ? st.SaveClosureShockZipFolder : st.SaveZipArchiveFolder) = fs::path(zip).parent_path().string();
   ZipName = zip;

@@ -6,6 +6,7 @@
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/ziphelp.h"
+#include "platform/zip/entries.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,28 @@ TEST_F(SaveIngredientsTest, WholeArchiveWithoutProgramsAndTheDescriptionQuestion
   ASSERT_TRUE(RestoreIngredientsInto(zip, path("restored"), true, true, true, info)) << info.Error;
   EXPECT_TRUE(info.ModelProgramLeftOut);
   EXPECT_FALSE(fs::exists(path("restored/model/vosk")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveIngredientsTest, SecondAttemptStoresNestedZipsUncompressed) {
+  TIngredientsLists l;
+  l.CmfBits = {R().SimDir + "/BS1.CLS"};
+  l.Marker = "all-clos-sh";
+  l.Uncompressed = true;
+  std::string err;
+  fs::create_directories(path("arc"));
+  ASSERT_TRUE(WriteIngredientsArchive(path("arc/s.zip"), l, err)) << err;
+  std::vector<plat::zip::EntryInfo> entries;
+  ASSERT_TRUE(plat::zip::ListEntries(path("arc/s.zip"), entries, err)) << err;
+  for (const auto& e : entries)
+    if (e.name == "cmfbits.zip") {
+      EXPECT_EQ(e.compressed_size, e.size);
+    } else if (e.name == "app.ds1") {
+      EXPECT_LT(e.compressed_size, e.size) << "entries before the nested zips stay compressed";
+    }
 }
 
 }  // namespace

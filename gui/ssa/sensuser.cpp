@@ -1,6 +1,7 @@
 // Checking the SSA details lines against the model and expanding each into
 // its components ("sensanal.dat") and varying quantities.
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -133,11 +134,18 @@ const TParRec* ParRecOf(const std::string& Name) {
   return nullptr;
 }
 
-// Appends the new components to "sensanal.dat" through "sensa1.lis" and
-// "sensa2.lis", and remembers their keys.
+// Appends the new components to "sensanal.dat" (their own lines are kept in
+// "sensa1.lis") and remembers their keys. The list grows by appending: it is
+// a work file rebuilt from the memo at every full check, and rewriting it
+// whole for every line would make a long list slow to build.
 bool JoinComponents(const std::vector<std::string>& Lines, std::string& Msg) {
   if (!WriteTextLines(Work("sensa1.lis"), Lines, Msg)) return false;
-  if (!JoinTextFiles(SensAnalFile(), Work("sensa1.lis"), Work("sensa2.lis"), Msg)) return false;
+  std::string text;
+  for (const std::string& l : Lines) text += l + "\r\n";
+  std::FILE* f = std::fopen(SensAnalFile().c_str(), "ab");
+  const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (f && std::fclose(f) != 0) return Msg = "Cannot write file " + SensAnalFile(), false;
+  if (!ok) return Msg = "Cannot write file " + SensAnalFile(), false;
   for (const std::string& l : Lines) SensKeys.Keys.insert(ComponentKey(l));
   return true;
 }

@@ -165,4 +165,46 @@ TEST_F(SsaAnalysis, BatchOptionRefusesUnsafeNames) {
             std::string::npos);
 }
 
+
+TEST_F(SsaAnalysis, SetUpOfACommandLineAnalysis) {
+  ssa::TSSAState& S = ssa::SSAState;
+  // PAR over S3, read whole from header "PAR" of PARAMS, per the model
+  // information file; no sensitivity information file.
+  const std::string pad12 = std::string("PAR") + std::string(9, ' ');
+  app_test::WriteFile(path("work/m.min"),
+                      "#COEFFICIENTS\n1\n     1" + pad12 + " 1 r y r Parameter\n1\n#READS\n1\n" +
+                          std::string(12, ' ') + pad12 + std::string(8, ' ') + "PARAMS" + std::string(14, ' ') +
+                          " PAR  a h 0\n");
+  S.SSAMinFile = path("work/m.min");
+  S.SSANeedMinFile = true;
+  S.SSAInfoFile = path("work/m.sin");
+  S.SSASolInfo.NKesSet = 1;
+  S.SSASolInfo.SetData = {setrec::TSetRec{}, ssa_test::MakeSet("S3", {"a", "b", "c"})};
+  dravol::state.SSABatchDetailsFile = path("work/f.ssd");
+  dravol::state.SSABatchQuadrature = "l";
+  app_test::WriteFile(path("work/f.ssd"), "! one quantity\nPAR = 10;PT UD\n");
+  bool go = false;
+  ASSERT_TRUE(ssa::InitSSACommon2(go, msg)) << msg;
+  EXPECT_TRUE(go);
+  EXPECT_EQ(S.DimSensAnal, 1);
+  EXPECT_EQ(S.NumSSASims, 4);
+  EXPECT_EQ(S.NumVaryParamFiles, 1);
+  EXPECT_EQ(ssa::state.SSADoneFlags, "nnnn");
+  EXPECT_EQ(ssa::state.SSAAllDoneFlags, "yyyy");
+  EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 3);
+  EXPECT_EQ(app_test::ReadFile(path("work/LastSSA-Details.ssd")), "! one quantity\r\nPAR = 10;PT UD\r\n");
+  EXPECT_EQ(app_test::ReadFile(path("temp/varyheadall.lis")), "PAR  PARAMS              \r\n");
+  // A refused line ends the set-up with the file named; no quadrature ends it quietly.
+  app_test::WriteFile(path("work/f.ssd"), "PAR = 0;PT UD\n");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(ssa::InitSSACommon2(go, msg));
+  EXPECT_EQ(msg, "Problems with the lines of the SSA Details file " + path("work/f.ssd"));
+  app_test::WriteFile(path("work/f.ssd"), "PAR = 10;PT UD\n");
+  dravol::state.SSABatchQuadrature = "n";
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(ssa::InitSSACommon2(go, msg)) << msg;
+  EXPECT_FALSE(go);
+  EXPECT_EQ(seam->Shown().back().Text, "Not doing SSA");
+}
+
 }  // namespace

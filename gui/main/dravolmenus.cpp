@@ -16,6 +16,8 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/programs.h"
+#include "gui/main/reports.h"
+#include "gui/main/runcmds.h"
 #include "gui/main/runprefs.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -101,10 +103,11 @@ void TDravolinForm::CreateMenus() {
   P(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start");
   P(f, "MakePolicyTheBase1", "Make Policy the Base");
   Sep(f);
-  P(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page");
-  P(f, "WriteReportIngredients1", "Write Report of all &Ingredients");
-  P(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files");
-  P(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run");
+  AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page", [] { WriteReportSimDetails(""); });
+  AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", [] { WriteReportIngredients(""); });
+  AddItem(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files", CompareTwoSimDetails);
+  AddItem(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run",
+          [] { WriteWhenSimsRunReport(""); });
   Sep(f);
   P(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory");
   P(f, "ShowScenarios1", "Show Scenarios in Working Directory");
@@ -154,24 +157,24 @@ void TDravolinForm::CreateMenus() {
   // Tasks
   auto* t = AddItem(root, "Tasks1", "&Tasks");
   t->OnClick = [this](wnd::TMenuItem&) { Tasks1Click(); };
-  P(t, "RunPartBaseCase1", "Run part of &Base Case");
-  P(t, "DoPartOfRerun1", "Do part of R&e-run of base case with policy closures");
-  P(t, "DoPartPolicy1", "Do just part of the &Policy Sims run");
+  AddItem(t, "RunPartBaseCase1", "Run part of &Base Case", PartBaseCase1Click);
+  AddItem(t, "DoPartOfRerun1", "Do part of R&e-run of base case with policy closures", PartReRunBaseCase1Click);
+  AddItem(t, "DoPartPolicy1", "Do just part of the &Policy Sims run", PartPolicySims1Click);
   Sep(t);
-  P(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy");
-  P(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun");
-  P(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy");
-  P(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy");
-  P(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun");
-  P(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy");
-  P(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy");
-  P(t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun");
-  P(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy");
+  AddItem(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy", RunBaseToPolicy1Click);
+  AddItem(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun", DoBaseandBaseRerun1Click);
+  AddItem(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy", RerunBaseandRunPolicy1Click);
+  AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy", RunPartBaseSamePartsOthers1Click);
+  AddItem(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun", RunPartBaseSamePartsBaseRerun1Click);
+  AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy", RunPartBaseRerunSamePartsPolicy1Click);
+  AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy", RunPartBaseAllPartsOthers1Click);
+  AddItem(t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun", RunPartBaseAllPartsBaseRerun1Click);
+  AddItem(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy", RunPartBaseRerunAllPartsPolicy1Click);
   Sep(t);
-  P(t, "SummaryOfCurrentJob1", "Summary of Current Job");
+  AddItem(t, "SummaryOfCurrentJob1", "Summary of Current Job", SummaryOfCurrentJob1Click);
   Sep(t);
-  P(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again");
-  P(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence");
+  AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again", WheretoStartResultsSameifRunAgainClick);
+  AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence", WhereToStartJustCheckRuninSequenceClick);
   P(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again");
   P(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created");
   P(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?");
@@ -183,9 +186,9 @@ void TDravolinForm::CreateMenus() {
   Sep(t, "SepSelectedYears1");
   P(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years");
   P(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel");
-  P(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years");
+  AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
   Sep(t, "SepSingleJob1");
-  P(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent");
+  AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
   Sep(t);
   P(t, "SSAwrtParameters1", "SSA wrt Parameters");
   Sep(t);

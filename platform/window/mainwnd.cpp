@@ -187,6 +187,20 @@ void TMainMenu::Open(TMenuItem* item) {
   }
 }
 
+void TMainMenu::Popup(TMenuItem* top) {
+  auto m = d->menus.find(top);
+  if (m == d->menus.end()) return;
+  QMenu* menu = m->second;
+  // The menu runs its opening rules itself as it shows.
+  const QRect r = d->bar->actionGeometry(menu->menuAction());
+  menu->popup(d->bar->mapToGlobal(r.bottomLeft()));
+}
+
+void TMainMenu::ClosePopup() {
+  for (auto& [item, menu] : d->menus)
+    if (menu->isVisible()) menu->hide();
+}
+
 bool TMainMenu::Choose(TMenuItem* item) {
   if (!d->InTree(item) || item == &Items) return false;
   const std::vector<TMenuItem*> path = d->Path(item);

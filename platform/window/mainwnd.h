@@ -45,6 +45,10 @@ class TMainMenu {
   // Opens the menu of an item as the user does (its menu-open event runs
   // and the menu is drawn), then closes it again.
   void Open(TMenuItem* item);
+  // Pops a top-level menu open under its title on the screen without
+  // waiting (for pictures of the window); `ClosePopup` closes it.
+  void Popup(TMenuItem* top);
+  void ClosePopup();
   // Chooses an entry as the user does: the menus on its path open in turn
   // and the entry runs only when it is drawn visible and enabled there.
   // False when it could not be chosen.

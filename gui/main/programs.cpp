@@ -23,7 +23,6 @@ bool Exists(const std::string& f) { return !f.empty() && kxsysutils::FileExists(
 
 bool Start(const std::string& Program, const std::vector<std::string>& Args) {
   const std::string folder = SimRec().SimDir;
-  if (!state.StartPrograms) return true;  // only recorded (see State)
   if (ProgramStarter) return ProgramStarter(Program, Args, folder);
   winext::TProcessInformation pi;
   if (!qmutil::KXShellExecute("", wnd::MainForm() ? wnd::MainForm()->Handle() : 0, Program, Args, folder, 1, pi))
@@ -79,12 +78,12 @@ void LaunchViewer(const char* Name, const std::string& Label, std::string& Setti
 
 void LaunchLumivar(const std::string& FileName) {
   state.LauncherCalls.push_back("LaunchLumivar(" + FileName + ")");
-  LaunchViewer("lumivar", "Lumivar", state.HARViewerProgram, FileName, false);
+  if (state.StartPrograms) LaunchViewer("lumivar", "Lumivar", state.HARViewerProgram, FileName, false);
 }
 
 void LaunchBrintel(const std::string& FileName) {
   state.LauncherCalls.push_back("LaunchBrintel(" + FileName + ")");
-  LaunchViewer("brintel", "Brintel", state.SOLViewerProgram, FileName, true);
+  if (state.StartPrograms) LaunchViewer("brintel", "Brintel", state.SOLViewerProgram, FileName, true);
 }
 
 void RunEditor(const std::string& Argument) {

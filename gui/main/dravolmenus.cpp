@@ -17,8 +17,11 @@
 #include "gui/main/dravolform.h"
 #include "gui/main/programs.h"
 #include "gui/main/reports.h"
+#include "gui/main/resultsmenu.h"
 #include "gui/main/runcmds.h"
 #include "gui/main/runprefs.h"
+#include "gui/main/seqdialog.h"
+#include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -103,11 +106,12 @@ void TDravolinForm::CreateMenus() {
   P(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start");
   P(f, "MakePolicyTheBase1", "Make Policy the Base");
   Sep(f);
-  AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page", [] { WriteReportSimDetails(""); });
-  AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", [] { WriteReportIngredients(""); });
-  AddItem(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files", CompareTwoSimDetails);
+  AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page", WriteReportofClosureShockspage1Click);
+  AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", ReportIngredients1Click);
+  AddItem(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files",
+          CompareTwoLotsofClosureShocksfiles1Click);
   AddItem(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run",
-          [] { WriteWhenSimsRunReport(""); });
+          WriteReportShowingWhenSimsWereLastRun1Click);
   Sep(f);
   P(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory");
   P(f, "ShowScenarios1", "Show Scenarios in Working Directory");
@@ -134,23 +138,24 @@ void TDravolinForm::CreateMenus() {
   auto* z = AddItem(root, "ZipTopMenu1", "Zip");
   z->OnClick = [this](wnd::TMenuItem&) { ZipTopMenu1Click(); };
   P(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive");
-  P(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive");
+  AddItem(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive", RestoreIngredientsFromZip1Click);
   P(z, "RestoreClosureShocksFromZip1", "Restore Closure/Shocks files from ZIP archive");
   P(z, "SaveIngredientsRestoreSamePlace1", "Save Ingredients as ZIP Archive and Restore in Same Place");
   Sep(z);
-  P(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP");
+  AddItem(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP",
+          RestoreClosureShocksfilesfromClosureShocksZIP1Click);
   P(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive");
   P(z, "SaveClosureShocksZip1", "Save just Closure/Shocks files as Closure/Shocks ZIP");
   P(z, "SaveJustClosureZip1", "Save Just Closure Files as Closure/Shocks Zip");
   P(z, "SaveJustShocksZip1", "Save Just Shocks Files as Closure/Shocks Zip");
   Sep(z);
-  P(z, "ZipAllResults1", "Zip up All Results");
-  P(z, "ZipSelectedResults1", "Zip up Selected Results");
-  P(z, "RestoreResultsZip1", "Restore files from Results Zip");
-  P(z, "DeleteAllResults1", "Delete All Results");
+  AddItem(z, "ZipAllResults1", "Zip up All Results", ZipupAllResults1Click);
+  AddItem(z, "ZipSelectedResults1", "Zip up Selected Results", SelectThenZipUpResults1Click);
+  AddItem(z, "RestoreResultsZip1", "Restore files from Results Zip", RestorefilesfromResultsZip1Click);
+  AddItem(z, "DeleteAllResults1", "Delete All Results", DeleteAllResults1Click);
   Sep(z);
-  P(z, "ZipTempDir1", "Zip all files in Temp Directory");
-  P(z, "ZipKeepDir1", "Zip all files in Keep Directory");
+  AddItem(z, "ZipTempDir1", "Zip all files in Temp Directory", ZipallfilesinTempDir1Click);
+  AddItem(z, "ZipKeepDir1", "Zip all files in Keep Directory", ZipallfilesinKeepDir1Click);
   Sep(z);
   AddItem(z, "HelpaboutZipmenu1", "Help about Zip menu", Help(7135));
 
@@ -164,20 +169,28 @@ void TDravolinForm::CreateMenus() {
   AddItem(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy", RunBaseToPolicy1Click);
   AddItem(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun", DoBaseandBaseRerun1Click);
   AddItem(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy", RerunBaseandRunPolicy1Click);
-  AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy", RunPartBaseSamePartsOthers1Click);
-  AddItem(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun", RunPartBaseSamePartsBaseRerun1Click);
-  AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy", RunPartBaseRerunSamePartsPolicy1Click);
-  AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy", RunPartBaseAllPartsOthers1Click);
-  AddItem(t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun", RunPartBaseAllPartsBaseRerun1Click);
-  AddItem(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy", RunPartBaseRerunAllPartsPolicy1Click);
+  AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy",
+          RunPartBaseSamePartsOthers1Click);
+  AddItem(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun",
+          RunPartBaseSamePartsBaseRerun1Click);
+  AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy",
+          RunPartBaseRerunSamePartsPolicy1Click);
+  AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy",
+          RunPartBaseAllPartsOthers1Click);
+  AddItem(t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun",
+          RunPartBaseAllPartsBaseRerun1Click);
+  AddItem(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy",
+          RunPartBaseRerunAllPartsPolicy1Click);
   Sep(t);
   AddItem(t, "SummaryOfCurrentJob1", "Summary of Current Job", SummaryOfCurrentJob1Click);
   Sep(t);
-  AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again", WheretoStartResultsSameifRunAgainClick);
-  AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence", WhereToStartJustCheckRuninSequenceClick);
+  AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again",
+          WheretoStartResultsSameifRunAgainClick);
+  AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence",
+          WhereToStartJustCheckRuninSequenceClick);
   P(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again");
   P(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created");
-  P(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?");
+  AddItem(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?", WhenWereSimsRun1Click);
   Sep(t);
   P(t, "CheckAllBaseClosures1", "Check all Base-case &Closures");
   P(t, "CheckAllPolicyClosures1", "Check all policy cl&osures");
@@ -185,7 +198,7 @@ void TDravolinForm::CreateMenus() {
   P(t, "CheckAllPolicyClosuresShocks1", "Check all policy closures and s&hocks");
   Sep(t, "SepSelectedYears1");
   P(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years");
-  P(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel");
+  AddItem(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel", WriteSEQFileforBrintel1Click);
   AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
   Sep(t, "SepSingleJob1");
   AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
@@ -208,8 +221,9 @@ void TDravolinForm::CreateMenus() {
   AddItem(v, "LastErrorLog1", "Last &Error Log",
           [] { RunEditor2(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"), true); });
   AddItem(v, "JobsLogFile1", "&Jobs Log File", ViewJobsLogFile);
+  AddItem(v, "AccuracySummaries1", "&Accuracy Summaries", AccuracySummaries1Click);
   Sep(v);
-  P(v, "ChangeCalculator1", "%Change Calculator");
+  AddItem(v, "ChangeCalculator1", "%Change Calculator", ChangeCalculator1Click);
   Sep(v);
   AddItem(v, "HelpaboutViewmenu1", "Help about View menu", Help(7041));
 
@@ -272,7 +286,8 @@ void TDravolinForm::CreateMenus() {
   AddItem(r, "CompleteBaseFirst1", "Complete &Base First", CompleteBaseFirst1Click);
   Sep(r, "SepBeforeOutputs1");
   auto* outs = AddItem(r, "OutputsBeforeRun1", "Move/Delete &Outputs Before Run ?");
-  AddItem(outs, "OutputsBeforeRunMovetoSubdirectory1", "Move to Subdirectory", OutputsBeforeRunMovetoSubdirectory1Click);
+  AddItem(outs, "OutputsBeforeRunMovetoSubdirectory1", "Move to Subdirectory",
+          OutputsBeforeRunMovetoSubdirectory1Click);
   AddItem(outs, "OutputsBeforeRunDelete1", "Delete", OutputsBeforeRunDelete1Click);
   AddItem(outs, "OutputsBeforeRunDoNotMoveOrDelete1", "Do not Move or Delete", OutputsBeforeRunDoNotMoveOrDelete1Click);
   Sep(outs);
@@ -363,12 +378,12 @@ void TDravolinForm::File1Click() {
   state.MRUItems->UpdateMenu();
   if (!MenuOpening(MenuItem("File1"), 7022)) return;
   const bool idle = !JobRunning();
-  for (const char* n : {"LoadSimulationDetails1", "SaveSimulationDetailsAs1", "OmitSomePeriodsAtStart1",
-                        "MakePolicyTheBase1", "WriteReportClosureShocks1", "WriteReportIngredients1",
-                        "CompareClosureShocks1", "WriteReportWhenSimsLastRun1", "CopyScenariosToNewDir1",
-                        "ShowScenarios1", "DeleteScenariosFromWorkDir1", "EditSimDescScenarios1",
-                        "ReviewSimDescriptions1", "DeleteSelectedScenarios1", "CopyScenariosToAnotherFolder1",
-                        "CleanupWorkingDirectory1"})
+  for (const char* n :
+       {"LoadSimulationDetails1", "SaveSimulationDetailsAs1", "OmitSomePeriodsAtStart1", "MakePolicyTheBase1",
+        "WriteReportClosureShocks1", "WriteReportIngredients1", "CompareClosureShocks1", "WriteReportWhenSimsLastRun1",
+        "CopyScenariosToNewDir1", "ShowScenarios1", "DeleteScenariosFromWorkDir1", "EditSimDescScenarios1",
+        "ReviewSimDescriptions1", "DeleteSelectedScenarios1", "CopyScenariosToAnotherFolder1",
+        "CleanupWorkingDirectory1"})
     MenuItem(n)->Enabled = idle;
   MenuItem("EditDynamicInfoFile1")->Enabled =
       idle && !simdet::model.ModelFileName.empty() && kxsysutils::FileExists(simdet::model.ModelFileName);
@@ -389,9 +404,9 @@ void TDravolinForm::Tasks1Click() {
   SetupPolStartYearNo(1);
   const bool rerun = !state.DoNotRerunBaseWithPolClosures;
   const bool idle = !JobRunning();
-  for (const char* n : {"DoPartOfRerun1", "DoBaseAndBaseRerun1", "RerunBaseAndRunPolicy1",
-                        "RunPartBaseSamePartBaseRerun1", "RunPartBaseRerunSamePartPolicy1",
-                        "RunPartBaseAllPartsBaseRerun1", "RunPartBaseRerunAllPartsPolicy1"})
+  for (const char* n :
+       {"DoPartOfRerun1", "DoBaseAndBaseRerun1", "RerunBaseAndRunPolicy1", "RunPartBaseSamePartBaseRerun1",
+        "RunPartBaseRerunSamePartPolicy1", "RunPartBaseAllPartsBaseRerun1", "RunPartBaseRerunAllPartsPolicy1"})
     MenuItem(n)->Visible = rerun;
   MenuItem("RunBaseToPolicy1")->Caption = rerun ? "Run Base, Base Rerun and Policy" : "Run Base and Policy";
   MenuItem("RunPartBaseSamePartsOthers1")->Caption =
@@ -402,14 +417,32 @@ void TDravolinForm::Tasks1Click() {
   MenuItem("RunPartBaseRerunAllPartsPolicy1")->Caption = "Complete BaseRerun, Do All Parts Policy";
   MenuItem("SummaryOfCurrentJob1")->Visible = true;
   MenuItem("SummaryOfCurrentJob1")->Enabled = !idle;
-  for (const char* n :
-       {"RunPartBaseCase1", "DoPartOfRerun1", "DoPartPolicy1", "WhereToStart1", "WhereToStartSequence1",
-        "AreResultsOk1", "AreResultsOkStill1", "WhenWereSimsLastRun1", "CheckAllBaseClosures1",
-        "CheckAllPolicyClosures1", "CheckAllBaseClosuresShocks1", "CheckAllPolicyClosuresShocks1",
-        "RunBaseToPolicy1", "DoBaseAndBaseRerun1", "RerunBaseAndRunPolicy1", "RunPartBaseSamePartsOthers1",
-        "RunPartBaseSamePartBaseRerun1", "RunPartBaseRerunSamePartPolicy1", "RunPartBaseAllPartsOthers1",
-        "RunPartBaseAllPartsBaseRerun1", "RunPartBaseRerunAllPartsPolicy1", "RunSSJobsSelectedYears1",
-        "WriteSEQFileforBrintel1", "RunSimsSelectedYears1", "RunSingleJobThenConcurrent1", "SSAwrtParameters1"})
+  for (const char* n : {"RunPartBaseCase1",
+                        "DoPartOfRerun1",
+                        "DoPartPolicy1",
+                        "WhereToStart1",
+                        "WhereToStartSequence1",
+                        "AreResultsOk1",
+                        "AreResultsOkStill1",
+                        "WhenWereSimsLastRun1",
+                        "CheckAllBaseClosures1",
+                        "CheckAllPolicyClosures1",
+                        "CheckAllBaseClosuresShocks1",
+                        "CheckAllPolicyClosuresShocks1",
+                        "RunBaseToPolicy1",
+                        "DoBaseAndBaseRerun1",
+                        "RerunBaseAndRunPolicy1",
+                        "RunPartBaseSamePartsOthers1",
+                        "RunPartBaseSamePartBaseRerun1",
+                        "RunPartBaseRerunSamePartPolicy1",
+                        "RunPartBaseAllPartsOthers1",
+                        "RunPartBaseAllPartsBaseRerun1",
+                        "RunPartBaseRerunAllPartsPolicy1",
+                        "RunSSJobsSelectedYears1",
+                        "WriteSEQFileforBrintel1",
+                        "RunSimsSelectedYears1",
+                        "RunSingleJobThenConcurrent1",
+                        "SSAwrtParameters1"})
     MenuItem(n)->Enabled = idle;
   for (const char* n : {"RunSSJobsSelectedYears1", "RunSimsSelectedYears1", "SepSelectedYears1"})
     MenuItem(n)->Visible = true;
@@ -436,9 +469,9 @@ void TDravolinForm::Options1Click() {
   MenuItem("SepHideRE1")->Visible = state.RationalExpectationsAvailable;
   Check(*this, "UsePatternsWhenChangeSimNames1", state.UsePatternsWhenChangeSimNames);
   Check(*this, "IgnorePatternsWhenChangeSimNames1", !state.UsePatternsWhenChangeSimNames);
-  for (const char* n : {"UsualMethodforfindingKESTRANprograms1", "SpecifyDirKESTRANprograms1",
-                        "CheckTemporaryDirectory1", "SpecifyTemporaryDirectory1", "UsePatternsWhenChangeSimNames1",
-                        "IgnorePatternsWhenChangeSimNames1"})
+  for (const char* n :
+       {"UsualMethodforfindingKESTRANprograms1", "SpecifyDirKESTRANprograms1", "CheckTemporaryDirectory1",
+        "SpecifyTemporaryDirectory1", "UsePatternsWhenChangeSimNames1", "IgnorePatternsWhenChangeSimNames1"})
     MenuItem(n)->Enabled = idle;
   MenuItem("DelTempDirFilesWhenExit0")->Caption =
       std::string("Delete Temp Dir Files when Exit ?      ") + (state.DeleteTempFilesOnExit ? "[Yes]" : "[No]");
@@ -456,24 +489,24 @@ void TDravolinForm::RunPreferences1Click() {
   const bool idle = !JobRunning();
   for (const char* n :
        {"DoRerunBaseWithPolClosures1", "DoNotRerunBaseWithPolClosures1", "AbbreviatedSSJobs1", "DoNotRunSSJobs1",
-        "MakeYonYDiffSS1", "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "UseSOLfilesforShocks",
-        "VisibleLOGfiles1", "OutputsBeforeRun1", "CompleteBaseFirst1", "Allow2ConcurrentSolves1",
-        "Allow3ConcurrentSolves1", "JustOneSolveNo11", "JustOneSolveNo21", "IfSimJobCrashes1",
-        "CheckJobPrerequisites1", "AccumulateSubtotalsResults1", "NeverUseBatJobforSims1", "ManageMMNZ1"})
+        "MakeYonYDiffSS1", "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "UseSOLfilesforShocks", "VisibleLOGfiles1",
+        "OutputsBeforeRun1", "CompleteBaseFirst1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
+        "JustOneSolveNo11", "JustOneSolveNo21", "IfSimJobCrashes1", "CheckJobPrerequisites1",
+        "AccumulateSubtotalsResults1", "NeverUseBatJobforSims1", "ManageMMNZ1"})
     MenuItem(n)->Enabled = idle;
   MenuItem("UseBatJobsforConcurrentSolves1")->Visible = false;
-  for (const char* n : {"CompleteBaseFirst1", "SepBeforeOutputs1", "OutputsBeforeRun1", "IfSimJobCrashes1",
-                        "AddtoJobsLogFile1", "RestartJobsLogFile1", "ViewJobsLogFile1", "Allow2ConcurrentSolves1",
-                        "Allow3ConcurrentSolves1", "NeverUseBatJobforSims1", "SepAfterOutputs1", "SepAfterCrash1",
-                        "SepAfterJobsLog1"})
+  for (const char* n :
+       {"CompleteBaseFirst1", "SepBeforeOutputs1", "OutputsBeforeRun1", "IfSimJobCrashes1", "AddtoJobsLogFile1",
+        "RestartJobsLogFile1", "ViewJobsLogFile1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
+        "NeverUseBatJobforSims1", "SepAfterOutputs1", "SepAfterCrash1", "SepAfterJobsLog1"})
     MenuItem(n)->Visible = true;
   MenuItem("SepBeforeUseBat1")->Visible = state.DeveloperMode;
   MenuItem("JustOneSolveNo11")->Visible = state.DeveloperMode;
   MenuItem("JustOneSolveNo21")->Visible = state.DeveloperMode;
-  const char* outs = state.OutputsBeforeRunMovetoSubdirectory1    ? "[Move]"
-                     : state.OutputsBeforeRunDelete1             ? "[Delete]"
+  const char* outs = state.OutputsBeforeRunMovetoSubdirectory1  ? "[Move]"
+                     : state.OutputsBeforeRunDelete1            ? "[Delete]"
                      : state.OutputsBeforeRunDoNotMoveOrDelete1 ? "[Neither]"
-                                                                 : "";
+                                                                : "";
   MenuItem("OutputsBeforeRun1")->Caption = std::string("Move/Delete Outputs Before Run ?      ") + outs;
   MenuItem("IfSimJobCrashes1")->Caption =
       std::string("If sim job crashes?    ") + (state.StopIfSimJobCrashes ? "[Stop]" : "[Continue if possible]");
@@ -525,8 +558,8 @@ void TDravolinForm::IntroLabel1DblClick() {
 
 void TDravolinForm::IntroLabel2DblClick() {
   wnd::TTimer& t = runeng::DosJobTimer();
-  workarea::KXMsgDlg(std::string(t.Enabled() ? "Timer is enabled." : "Timer is NOT enabled.") +
-                         "  Timer interval is " + std::to_string(t.Interval) + " milliseconds",
+  workarea::KXMsgDlg(std::string(t.Enabled() ? "Timer is enabled." : "Timer is NOT enabled.") + "  Timer interval is " +
+                         std::to_string(t.Interval) + " milliseconds",
                      wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
   workarea::KXMsgDlg(runeng::bigjob.TimerRoutineCalled ? "TimerRoutineCalled is true" : "TimerRoutineCalled is false",
                      wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);

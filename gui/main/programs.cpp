@@ -65,8 +65,7 @@ void LaunchViewer(const char* Name, const std::string& Label, std::string& Setti
     }
   }
   if (marker == "%" || Exists(file)) {
-    if (!Start(program, {Argument}))
-      Message("Could not launch " + Label + " !", wnd::mtError, true, 7043);
+    if (!Start(program, {Argument})) Message("Could not launch " + Label + " !", wnd::mtError, true, 7043);
   } else {
     Message("Cannot find file:\r\n" + file, wnd::mtError, true, 7043);
   }
@@ -128,10 +127,9 @@ void RunSpreadsheet(const std::string& FileName) {
 // ---- Choosing the programs --------------------------------------------------------------
 
 void WhichLumivarBrintel(const std::string& Folder, const std::string& Label, std::string& Setting) {
-  const std::string initial =
-      Exists(Setting) ? Setting : kxsysutils::MakeFullFileName(Folder, rtl::LowerCase(Label));
-  const auto r = opensave::SelectFileOpen(initial, "", ProgramFilter(Label + " Files"), "Select " + Label + " to use",
-                                          7043);
+  const std::string initial = Exists(Setting) ? Setting : kxsysutils::MakeFullFileName(Folder, rtl::LowerCase(Label));
+  const auto r =
+      opensave::SelectFileOpen(initial, "", ProgramFilter(Label + " Files"), "Select " + Label + " to use", 7043);
   if (r.OK) Setting = r.Msg;
 }
 
@@ -140,8 +138,9 @@ void ChangeEditor() {
   IsAvailable("editor", editor);
   std::string folder = state.ProgramFolder, initial;
   if (Exists(editor)) {
-    if (workarea::KXMsgDlg("Currently you are using editor\r\n" + editor + "\r\nDo you wish to select a different editor?",
-                           wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 7003) != wnd::mrYes)
+    if (workarea::KXMsgDlg(
+            "Currently you are using editor\r\n" + editor + "\r\nDo you wish to select a different editor?",
+            wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 7003) != wnd::mrYes)
       return;
     folder = rtl::ExtractFileDir(editor);
   } else {
@@ -162,9 +161,10 @@ void SpecifySpreadsheetProgram() {
       return;
     folder = rtl::ExtractFileDir(state.SpreadsheetProgram);
   } else {
-    Message("At present, no spreadsheet program has been specified.\r\nPlease select the spreadsheet program you wish "
-            "to use.",
-            wnd::mtInformation, true, 7043);
+    Message(
+        "At present, no spreadsheet program has been specified.\r\nPlease select the spreadsheet program you wish "
+        "to use.",
+        wnd::mtInformation, true, 7043);
     state.SpreadsheetProgram.clear();
   }
   const auto r = opensave::SelectFileOpen(state.SpreadsheetProgram, folder, ProgramFilter("EXE Files"),

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
-
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -248,7 +247,8 @@ TRect FormNormalBounds(const TForm& form) {
 void SetFormNormalBounds(TForm& form, const TRect& bounds, int show_cmd) {
   QWidget* w = form.Native();
   w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-  if (bounds.Width() > 0 && bounds.Height() > 0) w->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  if (bounds.Width() > 0 && bounds.Height() > 0)
+    w->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
   if (show_cmd == 3) w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
@@ -329,15 +329,16 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked below, as under the seam
   dlg.setAcceptMode(o.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(o.Save ? QFileDialog::AnyFile
-                  : o.MultiSelect ? QFileDialog::ExistingFiles
+  dlg.setFileMode(o.Save            ? QFileDialog::AnyFile
+                  : o.MultiSelect   ? QFileDialog::ExistingFiles
                   : o.FileMustExist ? QFileDialog::ExistingFile
                                     : QFileDialog::AnyFile);
   QStringList filters = NameFilters(o.Filter);
   if (HasWildcard(o.FileName)) filters.prepend(Q(o.FileName) + " (" + Q(o.FileName) + ")");
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
   if (!o.FileName.empty() && !HasWildcard(o.FileName)) dlg.selectFile(Q(o.FileName));
-  if (!o.DefaultExt.empty()) dlg.setDefaultSuffix(Q(o.DefaultExt.front() == '.' ? o.DefaultExt.substr(1) : o.DefaultExt));
+  if (!o.DefaultExt.empty())
+    dlg.setDefaultSuffix(Q(o.DefaultExt.front() == '.' ? o.DefaultExt.substr(1) : o.DefaultExt));
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return false;
     std::vector<std::string> names;

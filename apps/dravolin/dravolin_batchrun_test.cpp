@@ -12,12 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/ssa/harvec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
@@ -37,7 +39,9 @@ void CopyProgram(const std::string& from, const std::string& to) {
 
 // The model's table of files: FID (updated from period to period) and
 // PARAMS, both Header Array inputs; the release the stand-in reports.
-void WriteModelTable(const std::string& f) {
+// With `analysis`, also the sets S3 (a, b, c) and S2 (a, b, a subset of
+// S3), the parameter PAR(S3) and its read from header "PAR" of PARAMS.
+void WriteModelTable(const std::string& f, bool analysis = false) {
   std::unique_ptr<kxhar::THarData> hd;
   std::string e;
   ASSERT_TRUE(kxhar::NewHarFile(hd, "translator", "now", false, e)) << e;
@@ -58,6 +62,35 @@ void WriteModelTable(const std::string& f) {
   strs("FLAN", {"", ""}, 40);
   strs("FLLB", {"the base data", "parameters"}, 80);
   strs("DTXT", {"18-DEC-2026 03:00:00 translation of vosk "}, 40);
+  auto ints = [&](const std::string& n, const std::vector<std::int32_t>& v) {
+    kxhar::PKXHeader h;
+    ASSERT_TRUE(kxhar::Create2I(h, n, n, static_cast<std::int64_t>(v.size()), 1, e)) << e;
+    for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
+    ASSERT_TRUE(hd->AddHeaderNil(h, e)) << e;
+  };
+  if (analysis) {
+    strs("STNM", {"S3", "S2"}, 12);
+    ints("SSZ ", {3, 2});
+    strs("ELST", {"f", "f"}, 1);
+    ints("ELAD", {1, 4});
+    strs("STEL", {"a", "b", "c", "a", "b"}, 12);
+    ints("SSLS", {2});
+    ints("SSBS", {1});
+    strs("STTP", {"n", "n"}, 1);
+    strs("CSNM", {"PAR"}, 12);
+    strs("CSLB", {"a parameter"}, 20);
+    strs("CSTP", {"r"}, 1);
+    strs("CSIU", {"r"}, 1);
+    ints("CNIN", {1});
+    ints("CSTN", {1});
+    ints("RDFN", {2});
+    strs("RDHD", {"PAR "}, 4);
+    ints("NCSR", {1});
+    strs("IGTP", {"rd"}, 2);
+    ints("CSRI", {1});
+    strs("RDIN", {"y"}, 1);
+    ints("RDAG", {1, 0, 0, 0, 0, 0, 0});
+  }
   std::string lost;
   ASSERT_TRUE(hd->WriteHarFile(f, "translator", "now", lost, e)) << e;
 }
@@ -220,6 +253,83 @@ TEST_F(DravolinBatchRun, WholeRunThenWhereToStart) {
   EXPECT_NE(log.find("Job finished with error: Checking where to start.\r\nExpected 5 5 5 but found 5 5 3.\r\n"),
             std::string::npos)
       << log;
+}
+
+// After a normal run with the Base rerun, an analysis of PAR (one quantity,
+// Stroud's two points) in batch mode. The copying stand-in makes PARAMS of
+// SSA sim n as the original (1, 2, 3) with n added, and the solver's v1 is
+// the sum of PARAMS: 9 and 12, so every mean is 10.5 and every standard
+// deviation 1.5; v2 is 1 throughout (deviation 0) and the Policy equals its
+// Base (cumulative differences 0).
+TEST_F(DravolinBatchRun, SensitivityAnalysisInBatchMode) {
+  WriteModelTable(path("model/vosk.axt"), true);
+  {
+    std::string e;
+    ASSERT_TRUE(ssa::WriteHarHeaders(w + "/par.har", {{"PAR", "PAR", false, {1, 2, 3}, {}, 0, {}, 0}}, e)) << e;
+  }
+  for (const char* p : {"stashona", "ripsel2a"}) CopyProgram(KX_SSA_STANDIN, path("prog/") + p);
+  app_test::WriteFile(w + "/f.ssd", "! vary PAR together by 10 percent\nPAR = 10;PT UD\n");
+  extraEnv = {"KX_STANDIN_SSA=PARAMS"};
+  ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
+  ASSERT_TRUE(fs::exists(w + "/bs1b-1998.slc"));
+
+  extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FOLDERS=" + path("folders.txt")};
+  ASSERT_EQ(Run({"-dossa-par-s", "f.ssd", "ab"}), 0) << Report();
+  // Every SSA sim solved its whole chain (Base, Rerun and Policy: 3 + 3 + 2
+  // solves) in one slot folder of its own.
+  std::map<std::string, std::set<std::string>> foldersOf;
+  std::map<std::string, int> solves;
+  {
+    std::istringstream in(app_test::ReadFile(path("folders.txt")));
+    std::string folder, params, sol;
+    while (in >> folder >> params >> sol) {
+      if (params.find("-forssa-") == std::string::npos) continue;
+      foldersOf[params].insert(folder);
+      ++solves[params];
+    }
+  }
+  ASSERT_EQ(foldersOf.size(), 2u) << app_test::ReadFile(path("folders.txt"));
+  std::set<std::string> slots;
+  for (const auto& f : foldersOf) {
+    EXPECT_EQ(f.second.size(), 1u) << f.first;
+    EXPECT_EQ(solves[f.first], 8) << f.first;
+    EXPECT_NE(f.second.begin()->find("ssasimdir"), std::string::npos) << *f.second.begin();
+    slots.insert(*f.second.begin());
+  }
+  EXPECT_EQ(slots.size(), 2u);
+  // Means and deviations in closed form.
+  struct Case {
+    std::string file;
+    std::vector<double> cums;
+  } cases[] = {
+      {"pl1p-1999-ymn-ab.sl4", {10.5, 1}}, {"pl1p-2000-ymn-ab.sl4", {10.5, 1}}, {"pl1p-2000-ysd-ab.sl4", {1.5, 0}},
+      {"pl1p-2000-dmn-ab.sl4", {0, 0}},    {"pl1p-2000-dsd-ab.sl4", {0, 0}},    {"br1r-2000-ymn-ab.sl4", {10.5, 1}},
+      {"br1r-2000-ysd-ab.sl4", {1.5, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> v;
+    std::vector<std::int64_t> dims;
+    std::string e;
+    ASSERT_TRUE(ssa::ReadRealHeader(w + "/" + c.file, "CUMS", v, dims, e)) << c.file << " " << e << "\n" << Report();
+    ASSERT_EQ(v.size(), c.cums.size()) << c.file;
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.cums[i], 1e-5) << c.file << " " << i;
+  }
+  EXPECT_TRUE(fs::exists(w + "/LastSSA-Report.csv")) << Report();
+  int seqs = 0, reports = 0;
+  for (const auto& e : fs::directory_iterator(w)) {
+    const std::string n = e.path().filename().string();
+    seqs += EndsWith(n, "-ab.seq");
+    reports += EndsWith(n, "-ab.srp");
+  }
+  EXPECT_EQ(seqs, 3);
+  EXPECT_EQ(reports, 1);
+
+  // Names that would leave the folders, or are too long, are refused.
+  for (const char* name : {"abcdef", "../"}) {
+    EXPECT_EQ(Run({"-dossa-par-s", "f.ssd", name}), 1) << name << "\n" << Report();
+    EXPECT_NE(BatchLog().find("SSA Name can only hold letters, digits, \"_\" and \"-\"."), std::string::npos)
+        << name << "\n" << Report();
+  }
 }
 
 TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {

@@ -50,7 +50,8 @@
 // of every real value of that file) and "v2" (two components: the first
 // shocked by 5, the second kept at 1) with VNCP, VARS, ORND, ORNL, CUMS,
 // SHCK, SHCL, SHOC, VCNA and VCTP; and beside it the ".slc" file holding
-// each real header of that file under the number of its place ("0001" on).
+// each real header of that file under the number of its place ("0001" on),
+// and appends a line to the ".log" file of the same stem.
 // KX_STANDIN_FOLDERS names a file to which every such run appends a line:
 // its current folder, the name of that file and the Solution file's name.
 //
@@ -260,8 +261,16 @@ bool WriteSSASolution(const std::string& stem, const std::string& params, const 
       !AddStrings(*hd, "VCNA", {"v1", "v2"}, 12, err) || !AddStrings(*hd, "VCTP", {"c", "c"}, 1, err))
     return false;
   std::string lost;
-  return hd->WriteHarFile(stem + ".sl4", "standin", "now", lost, err) &&
-         slc->WriteHarFile(stem + ".slc", "standin", "now", lost, err);
+  if (!hd->WriteHarFile(stem + ".sl4", "standin", "now", lost, err) ||
+      !slc->WriteHarFile(stem + ".slc", "standin", "now", lost, err))
+    return false;
+  // The sim's own log beside its Solution file (appended: the run engine
+  // may have begun it).
+  std::ofstream log(stem + ".log", std::ios::binary | std::ios::app);
+  log << "Log of the solve of " << params << "\n";
+  log.close();
+  if (!log) return err = "Cannot write " + stem + ".log", false;
+  return true;
 }
 
 // The statements of a Command file, each with the comment of its line.

@@ -7,13 +7,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
+#include "gui/main/reports.h"
+#include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
+#include "gui/sim/poltobase.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
+#include "gui/ssa/setup.h"
 #include "gui/support/kxdebuginfo.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -122,6 +128,11 @@ void RunForm(const std::vector<std::string>& a);
 }  // namespace
 
 void ResetBatchState() { batch = BatchState{}; }
+
+bool BatchRunIdle() {
+  return state.BatchMode && state.StartUpDone && !batch.Closing && !runeng::engine.BigJobDetails.Running &&
+         !runeng::JobTimerOn();
+}
 
 std::string FreeBatchJobName(const std::string& Dir) {
   for (int n = 1; n <= 5000; ++n) {
@@ -310,7 +321,46 @@ void StartBatchRun() {
     }
     p.Begin = " " + P1 + " " + P2 + " " + P3;
   } else if (p1 == "-loadzip" || p1 == "-loadclshzip") {
+    const bool clsh = p1 == "-loadclshzip";
+    const std::string usage =
+        clsh ? "Expect -loadclshzip <zip-file> -workdir <work-dir> OR -loadclshzip <zip-file> C<cols-to-load> "
+               "-workdir <work-dir>"
+             : "Expect -loadzip <zip-file> -workdir <work-dir>";
     p.Begin = " " + p1 + " ";
+    // The values are kept as given; the restore makes them absolute against
+    // the start-up folder.
+    std::string zip, parts, folder;
+    std::size_t k = 2;
+    if (n < 2) {
+      fail(usage);
+    } else {
+      zip = P2;
+      std::error_code ec;
+      if (!fs::is_regular_file(kxsysutils::MakeFullPathName(state.StartUpFolder, P2), ec))
+        fail("Specified ZIP file to load " + P2 + " does not exist.");
+      if (clsh && n >= 3 && !P3.empty() && P3[0] != '-') {
+        parts = Lower(P3);
+        bool cols[5];
+        if (!ClShPartsColumns(parts, cols)) fail("Unexpected third parameter for -loadclshzip: " + P3);
+        k = 3;
+      }
+      if (n < k + 2) {
+        folder = state.StartUpFolder;
+      } else if (Lower(a[k]) != "-workdir") {
+        fail(usage);
+      } else {
+        folder = a[k + 1];
+        const std::string full = kxsysutils::MakeFullPathName(state.StartUpFolder, folder);
+        fs::create_directories(full, ec);
+        if (!fs::is_directory(full, ec)) fail("Could not create specified working directory " + folder);
+      }
+    }
+    p.Extra.push_back("ZipFileToLoad is: " + zip);
+    p.Extra.push_back("WorkDirToUseWhenLoadZip is: " + folder);
+    if (!parts.empty()) p.Extra.push_back("LoadClShZipFromCommandLinePartsToLoad is: " + parts);
+    state.ZipFileToLoad = zip;
+    state.WorkDirToUseWhenLoadZip = folder;
+    state.LoadClShZipFromCommandLinePartsToLoad = parts;
   } else {  // the sensitivity analysis
     p.Begin = " " + P1 + " " + P2 + " " + P3;
   }
@@ -366,13 +416,33 @@ void StartBatchRun() {
   } else if (p1 == "-viewbatchjobslogfile") {
     RunEditor2(state.BatchJobsLogFile, false);
     Form().CloseInBatchMode(false, "");
+  } else if (p1 == "-checkwheretostart") {
+    // WhereToStart2 compares with the expected starts and ends the run.
+    state.CheckWhereToStartRequested = true;
+    runeng::TSimYearArray found;
+    const bool checked = runeng::WhereToStart2(false, found, !state.DoNotRunSSJobs1);
+    if (!batch.Closing) EndWithError(checked ? "Checking where to start." : "Could not check where to start.");
+  } else if (p1 == "-writerep") {
+    state.WriteReportRequested = true;
+    WriteReportInBatch();
+  } else if (p1 == "-accruns") {
+    state.AccRunsRequested = true;
+    ViewAccuracySummaries();
+  } else if (p1 == "-loadzip") {
+    state.LoadZipRequested = true;
+    RestoreIngredientsFromZipInBatch();
+  } else if (p1 == "-loadclshzip") {
+    state.LoadClShZipRequested = true;
+    RestoreClosureShocksFromZipInBatch();
+  } else if (p1 == "-poltobase") {
+    // The procedure ends the run with its outcome.
+    state.PolToBaseRequested = true;
+    simdet::PolicyToBaseProcedure();
+    if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
+  } else if (p1.compare(0, 10, "-dossa-par") == 0) {
+    // The analysis ends the run itself: after its conclusion, or at a failure.
+    ssa::RunBatchSSA(P1, P2, P3);
   } else {
-    // The requests whose commands are other parts' work: policy to base,
-    // zip archives, accuracy summaries, reports, where to start, the
-    // sensitivity analysis.
-    if (p1 == "-checkwheretostart") state.CheckWhereToStartRequested = true;
-    if (p1 == "-accruns") state.AccRunsRequested = true;
-    if (p1 == "-writerep") state.WriteReportRequested = true;
     EndWithError(kNotYetImplemented);
   }
 }
@@ -452,8 +522,6 @@ void RunForm(const std::vector<std::string>& a) {
 }
 
 }  // namespace
-
-void StartBatchBigJob() { Form().CloseInBatchMode(true, kNotYetImplemented); }
 
 void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
   if (batch.Closing) return;

@@ -31,6 +31,7 @@ class BatchModeTest : public app_test::AppTest {
     dravol::RegisterForm(form);
   }
   void TearDown() override {
+    wnd::SetBatchMode(wasBatch);
     dravol::RegisterForm(nullptr);
     AppTest::TearDown();
   }
@@ -44,6 +45,13 @@ class BatchModeTest : public app_test::AppTest {
     EXPECT_TRUE(form->CloseRequested) << "a batch run always closes the window";
     return dravol::state.BatchRunHadError;
   }
+  // The run form starts the big job: without a model it cannot start, and
+  // its messages take their defaults as in a batch run.
+  void DialogsTakeDefaults() {
+    seam.reset();
+    wnd::SetBatchMode(true);
+  }
+  bool wasBatch = wnd::BatchMode();
   std::string Log() { return app_test::ReadFile(path("keep/BatchJobs.log")); }
   // The error line of the last end block.
   std::string LastError() {
@@ -113,12 +121,15 @@ TEST_F(BatchModeTest, ParameterErrorsEndTheRunWithTheirTexts) {
        "Unexpected second parameter after \"-base/pol:cl/sh\" : ..\\x\r\nNo suffix allowed and at most 9 "
        "characters."},
       {{"-checksimnamebase", "XYZ"}, "Found simnamebase BS1 but expected XYZ"},
-      {{"-poltobase"}, "Sorry. This is not yet implemented."},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Run(c.params)) << c.params[0];
     EXPECT_EQ(AllErrorText(), c.error) << c.params[0];
   }
+  // The default simulation's Policy reads data the Base updates: refused.
+  EXPECT_TRUE(Run({"-poltobase"}));
+  EXPECT_EQ(AllErrorText().rfind("Sorry, cannot make policy the base because one or more input data files", 0), 0u)
+      << AllErrorText();
   // Nothing was changed by a refused option.
   EXPECT_EQ(R().SimName[1], "BS1");
   EXPECT_EQ(R().SimName[3], "PL1");
@@ -166,7 +177,9 @@ TEST_F(BatchModeTest, OptionsChangeTheSimulationAndEndWithoutError) {
 }
 
 TEST_F(BatchModeTest, LogBlocksAndBatchJobFiles) {
-  EXPECT_TRUE(Run({"policy", "2005-2010"}));  // the big job is not there yet
+  DialogsTakeDefaults();
+  EXPECT_TRUE(Run({"policy", "2005-2010"}));  // no model: the job cannot start
+  EXPECT_EQ(AllErrorText(), "The job could not be started.");
   EXPECT_TRUE(Run({"-maxconcssa", "4"}) == false);
   // Third run: the sim details are saved as number 3.
   EXPECT_FALSE(Run({"-savesim", "mysim"}));
@@ -210,6 +223,7 @@ TEST_F(BatchModeTest, RunFormRequest) {
       {{"rerun+policy", "all"}, false, {false, true, true}, true, 1, 6, true},
       {{"base+rerun", "2005-2005"}, false, {true, true, false}, true, 1, 1, false},
   };
+  DialogsTakeDefaults();
   for (const auto& c : cases) {
     dravol::state.DoNotRerunBaseWithPolClosures = c.doNotRerun;
     Run(c.params);
@@ -227,6 +241,21 @@ TEST_F(BatchModeTest, RunFormRequest) {
   dravol::state.DoNotRunSSJobs1 = true;
   Run({"base", "2005-2010"});
   EXPECT_FALSE(dravol::batch.Run.DoSSJobs);
+}
+
+// A started batch run with no job running and no timer is idle (the
+// program ends it); one that is ending, or whose job runs, is not.
+TEST_F(BatchModeTest, IdleBatchRun) {
+  dravol::state.StartUpDone = true;
+  EXPECT_TRUE(dravol::BatchRunIdle());
+  runeng::engine.BigJobDetails.Running = true;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+  runeng::engine.BigJobDetails.Running = false;
+  dravol::batch.Closing = true;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+  dravol::batch.Closing = false;
+  dravol::state.BatchMode = false;
+  EXPECT_FALSE(dravol::BatchRunIdle());
 }
 
 TEST_F(BatchModeTest, NoFreeBatchJobNameSavesNothing) {

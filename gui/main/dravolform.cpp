@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gui/engine/bigjob.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/cmfpage.h"
+#include "gui/main/logwarn.h"
+#include "gui/main/resultspage.h"
+#include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -53,6 +58,11 @@ TDravolinForm::TDravolinForm() {
     tmrResize_->SetEnabled(false);
     SetSizes();
   };
+  // The bottom panel follows the running big job.
+  tmrJobStatus_ = std::make_unique<wnd::TTimer>();
+  tmrJobStatus_->Interval = 200;
+  tmrJobStatus_->OnTimer = [this] { ShowJobStatus(); };
+  tmrJobStatus_->SetEnabled(true);
 }
 
 TDravolinForm::~TDravolinForm() {
@@ -60,6 +70,25 @@ TDravolinForm::~TDravolinForm() {
   TabbedNotebook1->OnChanging = nullptr;
   TabbedNotebook1->OnChange = nullptr;
   if (tmrResize_) tmrResize_->SetEnabled(false);
+  if (tmrJobStatus_) tmrJobStatus_->SetEnabled(false);
+}
+
+void TDravolinForm::ShowJobStatus() {
+  const runeng::BigJobState& b = runeng::bigjob;
+  wnd::TLabel* labels[3] = {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3};
+  for (int i = 0; i < 3; ++i) {
+    const runeng::TJobLabel& l = b.JobBottomLabel[static_cast<std::size_t>(i)];
+    if (labels[i]->Caption() != l.Caption) labels[i]->SetCaption(l.Caption);
+    if (labels[i]->Visible() != l.Visible) labels[i]->SetVisible(l.Visible);
+  }
+  const bool running = runeng::engine.BigJobDetails.Running;
+  if (CancelBigJobPanel->Visible() != (running && b.CancelBigJobPanelVisible))
+    CancelBigJobPanel->SetVisible(running && b.CancelBigJobPanelVisible);
+  for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
+    const bool show = !running && b.RunButtonsVisible &&
+                      (r != ReRunBasePanel || (b.RerunButtonVisible && !state.DoNotRerunBaseWithPolClosures));
+    if (r->Visible() != show) r->SetVisible(show);
+  }
 }
 
 void TDravolinForm::CreateControls() {
@@ -76,6 +105,11 @@ void TDravolinForm::CreateControls() {
   RunPolicyPanel = Button(BottomPanel, "RunPolicyPanel", "Run &Policy");
   RunAllPanel = Button(BottomPanel, "RunAllPanel", "Run &All");
   HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "&Help");
+  RunBaseCasePanel->OnClick = [](wnd::TButton&) { RunBaseCasePanelClick(); };
+  ReRunBasePanel->OnClick = [](wnd::TButton&) { ReRunBasePanelClick(); };
+  RunPolicyPanel->OnClick = [](wnd::TButton&) { RunPolicyPanelClick(); };
+  RunAllPanel->OnClick = [](wnd::TButton&) { RunAllPanelClick(); };
+  CancelBigJobPanel->OnClick = [](wnd::TButton&) { CancelBigJobPanelClick(); };
   JobBottomLabel1 = Label(BottomPanel, "JobBottomLabel1", "");
   JobBottomLabel2 = Label(BottomPanel, "JobBottomLabel2", "");
   JobBottomLabel3 = Label(BottomPanel, "JobBottomLabel3", "");
@@ -389,6 +423,7 @@ void TDravolinForm::SetupResultsPage() {
     ResultsLabel[i]->SetCaption(std::string(words[i]) + letters[i] + "]  " + SimRec().SimName[i + 1]);
   }
   ResultsLabel[1]->SetVisible(!state.DoNotRerunBaseWithPolClosures);
+  SetupResultsPageState();
 }
 
 void TDravolinForm::SetupSimOverviewPage() {
@@ -434,16 +469,15 @@ void TDravolinForm::UpdateLengthPeriodsStuff() {
 }
 
 void TDravolinForm::SetUpCMFtableChangeYears() {
-  const auto& R = SimRec();
-  std::vector<std::string> lines{"Year\tBase Closure\tBase Shocks\tPolicy Closure\tPolicy Shocks"};
-  auto cell = [](const std::string& s) { return s == "?" ? std::string("Common") : s; };
-  for (int p = -1; p <= R.NumYear && p <= simdet::kMaxYear; ++p) {
-    std::string year = p == -1 ? "CMFSTART" : p == 0 ? "Common" : std::to_string(R.DataYearForPeriod[p]);
-    lines.push_back(year + "\t" + cell(R.CMFbits[p][1]) + "\t" + cell(R.CMFbits[p][2]) + "\t" +
-                    cell(R.CMFbits[p][3]) + "\t" + cell(R.CMFbits[p][4]));
+  if (!SetUpCMFtableRebuild()) return;
+  std::vector<std::string> lines;
+  for (int r = 0; r < CMFRowCount(); ++r) {
+    std::string line = r == 0 ? "Part" : CMFCellText(r, 0);
+    for (int c = 1; c <= 4; ++c) line += "\t" + CMFCellText(r, c);
+    lines.push_back(line);
   }
   CMFtable->SetLines(lines);
-  CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(R.NumYear));
+  CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(SimRec().NumYear));
 }
 
 void TDravolinForm::SetUpOtherFilesTable() {
@@ -473,5 +507,11 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
 }
 
 bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
+
+}  // namespace dravol
+
+namespace dravol {
+
+void TDravolinForm::ListAllLogWarnings() { dravol::ListAllLogWarnings(); }
 
 }  // namespace dravol

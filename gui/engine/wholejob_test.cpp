@@ -67,6 +67,10 @@ class WholeJobTest : public app_test::AppTest {
     Program(dir + "/model/vosk");
     app_test::WriteFile(dir + "/model/vosk.axs", "aux statements\n");
     app_test::WriteFile(dir + "/model/vosk.axt", "aux tables\n");
+    app_test::WriteFile(dir + "/model/vosk.MIN", "model information\n");
+    simdet::model.MinDinInfo.MinFileName = dir + "/model/vosk.MIN";
+    // Loading the model would have made its placeholder DIN file.
+    app_test::WriteFile(dir + "/model/vosk.DIN", " ! dummy DIN file\r\n");
     simdet::model.ModelFileName = simdet::model.SimProgramName = dir + "/model/vosk";
     simdet::model.ModelDir = dir + "/model";
     simdet::model.ModelName = "vosk";

@@ -32,6 +32,17 @@
 //   KX_STANDIN_SILENT     neither report nor log is written
 //   KX_STANDIN_SLEEP      milliseconds to sleep before working
 //   KX_STANDIN_TRACE      a file to which "start" and "end" lines are appended
+//   KX_STANDIN_WARN       the log gets a "%%WARN" paragraph with
+//                         KX_STANDIN_WARN_LINES (default 2) indented lines
+// KX_STANDIN_ACCURACY holds entries "TEXT=v0 v1 v2 v3 v4 v5 v6[|d0 ... d6]"
+// separated by ";": the first whose TEXT is "*" or found in the stored
+// input's name gives the counts of the accuracy summary the solver writes
+// into its log (one subinterval; the data counts default to the variables').
+//
+// A Command file with "simulation = analyse-closure ;" or "simulation =
+// policy-closure-analyse ;" writes its Solution file and then fails with
+// "E-Solution contains closure and zero endogenous values", as the solver
+// does.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -168,6 +179,51 @@ bool FileStatement(const std::string& s, const std::string& keyword, std::string
   return true;
 }
 
+// The accuracy-summary lines of the log for the counts asked for, or "".
+std::string AccuracyLines(const std::string& sti) {
+  const char* v = std::getenv("KX_STANDIN_ACCURACY");
+  if (!v || !*v) return "";
+  std::stringstream entries(v);
+  std::string entry;
+  while (std::getline(entries, entry, ';')) {
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string text = Trim(entry.substr(0, eq));
+    if (text != "*" && fs::path(sti).filename().string().find(text) == std::string::npos) continue;
+    std::string vars = entry.substr(eq + 1), data;
+    const std::size_t bar = vars.find('|');
+    if (bar != std::string::npos) {
+      data = vars.substr(bar + 1);
+      vars = vars.substr(0, bar);
+    } else {
+      data = vars;
+    }
+    auto counts = [](const std::string& list) {
+      std::stringstream in(list);
+      std::string out, n;
+      for (int f = 0; f <= 6 && in >> n; ++f)
+        out += "  " + n + " results are judged accurate to " + std::to_string(f) + " figures.\n";
+      return out;
+    };
+    return " SUMMARY FOR SUBINTERVAL 1\n" + counts(vars) +
+           " Below are for levels values of percent-change and change results.\n\n" + counts(vars) + "\n" +
+           " NEXT SUMMARY IS FOR UPDATED DATA FROM LOGICAL FILE ALL\n" + counts(data) + "\n" +
+           " NEXT SUMMARY IS FOR ALL UPDATED DATA\n" + counts(data) + "\n" +
+           " Accuracy for subinterval 1 is sufficient - accuracy was 99 percent.\n";
+  }
+  return "";
+}
+
+// A warning paragraph of the log, when asked for.
+std::string WarningLines(const std::string& sti) {
+  if (!Asked("KX_STANDIN_WARN", sti)) return "";
+  int n = 2;
+  if (const char* l = std::getenv("KX_STANDIN_WARN_LINES")) n = std::atoi(l);
+  std::string s = " %%WARN stand-in warning\n";
+  for (int i = 1; i <= n; ++i) s += "    detail " + std::to_string(i) + "\n";
+  return s + "\n";
+}
+
 bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& err) {
   std::string cmf;
   for (std::size_t i = 0; i + 1 < sti.size(); ++i)
@@ -180,13 +236,17 @@ bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& 
     return false;
   }
   std::string solution, env;
+  bool analyse = false;
   std::map<std::string, std::string> inputs;
   std::vector<std::pair<std::string, std::string>> updated;
   std::vector<std::string> outputs;
   for (const Statement& st : Statements(lines)) {
     const std::string l = Lower(st.text);
     std::string logical, file;
-    if (l.rfind("solution file", 0) == 0 && st.text.find('=') != std::string::npos) {
+    if (l.rfind("simulation", 0) == 0 && st.text.find('=') != std::string::npos) {
+      const std::string kind = Lower(Trim(st.text.substr(st.text.find('=') + 1)));
+      analyse = kind == "analyse-closure" || kind == "policy-closure-analyse";
+    } else if (l.rfind("solution file", 0) == 0 && st.text.find('=') != std::string::npos) {
       solution = Unquote(st.text.substr(st.text.find('=') + 1));
     } else if (l.rfind("save environment file", 0) == 0) {
       env = Unquote(st.text.substr(std::string("save environment file").size()));
@@ -225,6 +285,10 @@ bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& 
       err = "Cannot write " + u.second;
       return false;
     }
+  }
+  if (analyse) {
+    err = "E-Solution contains closure and zero endogenous values";
+    return false;
   }
   return true;
 }
@@ -296,14 +360,14 @@ int main(int argc, char** argv) {
     }
   const std::string log = logArg == "%sti" ? fs::path(stiFile).replace_extension(".log").string() : logArg;
   std::string err;
+  const bool post =
+      prog == "glimpexa" || prog == "morfexa" || prog == "totvexa" || prog == "spreona" || prog == "fusilora";
   if (!ok) {
     err = "Cannot read stored input " + stiFile;
   } else if (Asked("KX_STANDIN_FAIL", stiFile)) {
     err = "Stand-in asked to fail";
   } else {
     const bool noOutput = Asked("KX_STANDIN_NO_OUTPUT", stiFile);
-    const bool post =
-        prog == "glimpexa" || prog == "morfexa" || prog == "totvexa" || prog == "spreona" || prog == "fusilora";
     if (post)
       RunPost(prog, sti, noOutput, err);
     else
@@ -311,7 +375,8 @@ int main(int argc, char** argv) {
   }
   const bool silent = Asked("KX_STANDIN_SILENT", stiFile);
   if (!silent && !log.empty())
-    WriteAll(log, "Log of " + prog + " run with " + stiFile + "\n" + (err.empty() ? "" : "ERROR: " + err + "\n"));
+    WriteAll(log, "Log of " + prog + " run with " + stiFile + "\n" + WarningLines(stiFile) +
+                      (post ? std::string() : AccuracyLines(stiFile)) + (err.empty() ? "" : "ERROR: " + err + "\n"));
   if (!silent && !report.empty() && !Asked("KX_STANDIN_NO_REPORT", stiFile))
     WriteAll(report, std::string("[Result]\r\nKXVer Large = 121003\r\nPRVer Integer = 1\r\nCompiler = GF64\r\n") +
                          (err.empty() ? "Status = ok\r\n" : "Status = error\r\nError = " + err + "\r\n"));

@@ -15,7 +15,10 @@
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/tasks.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
+#include "gui/main/logwarn.h"
+#include "gui/main/reports.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "platform/power/power.h"
@@ -94,7 +97,8 @@ class WholeJobTest : public app_test::AppTest {
   }
   void TearDown() override {
     for (const char* v : {"KX_STANDIN_TRACE", "KX_STANDIN_FAIL", "KX_STANDIN_NO_OUTPUT", "KX_STANDIN_NO_REPORT",
-                          "KX_STANDIN_SILENT", "KX_STANDIN_SLEEP"})
+                          "KX_STANDIN_SILENT", "KX_STANDIN_SLEEP", "KX_STANDIN_ACCURACY", "KX_STANDIN_WARN",
+                          "KX_STANDIN_WARN_LINES"})
       ::unsetenv(v);
     plat::power::set_layer(nullptr);
     AppTest::TearDown();
@@ -734,6 +738,55 @@ TEST_F(WholeJobTest, AreResultsOkAfterTheWholeJobAndAfterAChangedShocksFile) {
   const std::size_t before = seam->Shown().size();
   WhereResultsOk(true, true, L);
   EXPECT_EQ(seam->Shown().size(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// After a whole job whose solver logs hold accuracy summaries and warnings:
+// the accuracy file of all runs, the warnings summary and the when-run report.
+TEST_F(WholeJobTest, AccuracyWarningsAndReportsAfterTheJob) {
+  ::setenv("KX_STANDIN_ACCURACY", "pl1p-2000sim=0 0 0 0 0 0 9;bs1b-1999sim=0 0 0 0 1 0 0;*=0 0 0 0 2 3 5", 1);
+  ::setenv("KX_STANDIN_WARN", "bs1b-br1r-pl1p-1999sim", 1);
+  ::setenv("KX_STANDIN_WARN_LINES", "12", 1);
+  ::setenv("KX_STANDIN_SLEEP", "0", 1);
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  const auto& calls = dravol::Recorder().Calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "ListAllLogWarnings"), calls.end());
+
+  solmdlg::state.MainSLMethod.nSol = 3;
+  dravol::state.AccRunsRequested = true;
+  dravol::state.AccRunsFile = w + "/acc.txt";
+  dravol::ViewAccuracySummaries();
+  const std::string acc = app_test::ReadFile(w + "/acc.txt");
+  EXPECT_EQ(acc.substr(0, acc.find("Data\r\n")),
+            "Accuracy of Runs summary\r\nVariables\r\n"
+            "Base: 1998  7\r\nBase: 1999  5VD\r\nBase: 2000  7\r\n"
+            "Rerun: 1999  7VD\r\nRerun: 2000  7\r\n"
+            "Policy: 1999  7VD\r\nPolicy: 2000  10\r\n");
+
+  // The warning paragraph of the Policy log keeps ten of its twelve lines.
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  dravol::ListAllLogWarnings();
+  const std::string warn = app_test::ReadFile(w + "/LogWarnings.txt");
+  std::string expected = "bs1b-br1r-pl1p-1999.log :\r\n Log File Line 3 :\r\n %%WARN stand-in warning\r\n";
+  for (int i = 1; i <= 10; ++i) expected += "    detail " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(warn, expected);
+  EXPECT_EQ(Dialog(seam->Shown().size() - 2).Text,
+            "Log files from this run contained 1 warnings!\r\nWould you like to see a summary?");
+
+  // When the sims were run, from the run records the job wrote.
+  dravol::state.WriteReportRequested = true;
+  ASSERT_TRUE(dravol::WriteWhenSimsRunReport(w + "/when.dr2").OK) << dravol::state.LastErrorMessage;
+  const std::string when = app_test::ReadFile(w + "/when.dr2");
+  EXPECT_EQ(when.rfind("BASE:\r\n 1998 (period number 1): Completed on ", 0), 0u) << when;
+  EXPECT_NE(when.find("\r\nBOT jobs:\r\n 1999 (period number 2): Completed on "), std::string::npos) << when;
+  EXPECT_NE(when.find("\r\nPOLICY:\r\n 1999 (period number 2): Completed on "), std::string::npos) << when;
+  EXPECT_EQ(when.find("Not run"), std::string::npos) << when;
 }
 
 }  // namespace

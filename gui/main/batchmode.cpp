@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
+#include "gui/main/reports.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -366,13 +369,21 @@ void StartBatchRun() {
   } else if (p1 == "-viewbatchjobslogfile") {
     RunEditor2(state.BatchJobsLogFile, false);
     Form().CloseInBatchMode(false, "");
+  } else if (p1 == "-checkwheretostart") {
+    // WhereToStart2 compares with the expected starts and ends the run.
+    state.CheckWhereToStartRequested = true;
+    runeng::TSimYearArray found;
+    const bool checked = runeng::WhereToStart2(false, found, !state.DoNotRunSSJobs1);
+    if (!batch.Closing) EndWithError(checked ? "Checking where to start." : "Could not check where to start.");
+  } else if (p1 == "-writerep") {
+    state.WriteReportRequested = true;
+    WriteReportInBatch();
+  } else if (p1 == "-accruns") {
+    state.AccRunsRequested = true;
+    ViewAccuracySummaries();
   } else {
     // The requests whose commands are other parts' work: policy to base,
-    // zip archives, accuracy summaries, reports, where to start, the
-    // sensitivity analysis.
-    if (p1 == "-checkwheretostart") state.CheckWhereToStartRequested = true;
-    if (p1 == "-accruns") state.AccRunsRequested = true;
-    if (p1 == "-writerep") state.WriteReportRequested = true;
+    // zip archives, the sensitivity analysis.
     EndWithError(kNotYetImplemented);
   }
 }
@@ -452,8 +463,6 @@ void RunForm(const std::vector<std::string>& a) {
 }
 
 }  // namespace
-
-void StartBatchBigJob() { Form().CloseInBatchMode(true, kNotYetImplemented); }
 
 void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
   if (batch.Closing) return;

@@ -49,8 +49,9 @@ bool AppendToBatchJobsLog(const std::vector<std::string>& Lines);
 // The text a request of a part not built yet ends its run with.
 inline constexpr const char* kNotYetImplemented = "Sorry. This is not yet implemented.";
 
-// Starts the big job of the run form; ends the run with kNotYetImplemented
-// until the run engine's big job is built.
+// Starts the big job of the run form (batch.Run); the run engine ends the
+// run when the whole job ends. A job that cannot start ends the run with an
+// error at once.
 void StartBatchBigJob();
 
 }  // namespace dravol

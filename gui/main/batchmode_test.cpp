@@ -31,6 +31,7 @@ class BatchModeTest : public app_test::AppTest {
     dravol::RegisterForm(form);
   }
   void TearDown() override {
+    wnd::SetBatchMode(wasBatch);
     dravol::RegisterForm(nullptr);
     AppTest::TearDown();
   }
@@ -44,6 +45,13 @@ class BatchModeTest : public app_test::AppTest {
     EXPECT_TRUE(form->CloseRequested) << "a batch run always closes the window";
     return dravol::state.BatchRunHadError;
   }
+  // The run form starts the big job: without a model it cannot start, and
+  // its messages take their defaults as in a batch run.
+  void DialogsTakeDefaults() {
+    seam.reset();
+    wnd::SetBatchMode(true);
+  }
+  bool wasBatch = wnd::BatchMode();
   std::string Log() { return app_test::ReadFile(path("keep/BatchJobs.log")); }
   // The error line of the last end block.
   std::string LastError() {
@@ -166,7 +174,9 @@ TEST_F(BatchModeTest, OptionsChangeTheSimulationAndEndWithoutError) {
 }
 
 TEST_F(BatchModeTest, LogBlocksAndBatchJobFiles) {
-  EXPECT_TRUE(Run({"policy", "2005-2010"}));  // the big job is not there yet
+  DialogsTakeDefaults();
+  EXPECT_TRUE(Run({"policy", "2005-2010"}));  // no model: the job cannot start
+  EXPECT_EQ(AllErrorText(), "The job could not be started.");
   EXPECT_TRUE(Run({"-maxconcssa", "4"}) == false);
   // Third run: the sim details are saved as number 3.
   EXPECT_FALSE(Run({"-savesim", "mysim"}));
@@ -210,6 +220,7 @@ TEST_F(BatchModeTest, RunFormRequest) {
       {{"rerun+policy", "all"}, false, {false, true, true}, true, 1, 6, true},
       {{"base+rerun", "2005-2005"}, false, {true, true, false}, true, 1, 1, false},
   };
+  DialogsTakeDefaults();
   for (const auto& c : cases) {
     dravol::state.DoNotRerunBaseWithPolClosures = c.doNotRerun;
     Run(c.params);

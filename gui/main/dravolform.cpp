@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gui/engine/bigjob.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/logwarn.h"
+#include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -53,6 +56,11 @@ TDravolinForm::TDravolinForm() {
     tmrResize_->SetEnabled(false);
     SetSizes();
   };
+  // The bottom panel follows the running big job.
+  tmrJobStatus_ = std::make_unique<wnd::TTimer>();
+  tmrJobStatus_->Interval = 200;
+  tmrJobStatus_->OnTimer = [this] { ShowJobStatus(); };
+  tmrJobStatus_->SetEnabled(true);
 }
 
 TDravolinForm::~TDravolinForm() {
@@ -60,6 +68,24 @@ TDravolinForm::~TDravolinForm() {
   TabbedNotebook1->OnChanging = nullptr;
   TabbedNotebook1->OnChange = nullptr;
   if (tmrResize_) tmrResize_->SetEnabled(false);
+  if (tmrJobStatus_) tmrJobStatus_->SetEnabled(false);
+}
+
+void TDravolinForm::ShowJobStatus() {
+  const runeng::BigJobState& b = runeng::bigjob;
+  wnd::TLabel* labels[3] = {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3};
+  for (int i = 0; i < 3; ++i) {
+    const runeng::TJobLabel& l = b.JobBottomLabel[static_cast<std::size_t>(i)];
+    if (labels[i]->Caption() != l.Caption) labels[i]->SetCaption(l.Caption);
+    if (labels[i]->Visible() != l.Visible) labels[i]->SetVisible(l.Visible);
+  }
+  const bool running = runeng::engine.BigJobDetails.Running;
+  if (CancelBigJobPanel->Visible() != (running && b.CancelBigJobPanelVisible))
+    CancelBigJobPanel->SetVisible(running && b.CancelBigJobPanelVisible);
+  for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
+    const bool show = !running && b.RunButtonsVisible && (r != ReRunBasePanel || b.RerunButtonVisible);
+    if (r->Visible() != show) r->SetVisible(show);
+  }
 }
 
 void TDravolinForm::CreateControls() {
@@ -76,6 +102,11 @@ void TDravolinForm::CreateControls() {
   RunPolicyPanel = Button(BottomPanel, "RunPolicyPanel", "Run &Policy");
   RunAllPanel = Button(BottomPanel, "RunAllPanel", "Run &All");
   HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "&Help");
+  RunBaseCasePanel->OnClick = [](wnd::TButton&) { RunBaseCasePanelClick(); };
+  ReRunBasePanel->OnClick = [](wnd::TButton&) { ReRunBasePanelClick(); };
+  RunPolicyPanel->OnClick = [](wnd::TButton&) { RunPolicyPanelClick(); };
+  RunAllPanel->OnClick = [](wnd::TButton&) { RunAllPanelClick(); };
+  CancelBigJobPanel->OnClick = [](wnd::TButton&) { CancelBigJobPanelClick(); };
   JobBottomLabel1 = Label(BottomPanel, "JobBottomLabel1", "");
   JobBottomLabel2 = Label(BottomPanel, "JobBottomLabel2", "");
   JobBottomLabel3 = Label(BottomPanel, "JobBottomLabel3", "");
@@ -473,5 +504,11 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
 }
 
 bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
+
+}  // namespace dravol
+
+namespace dravol {
+
+void TDravolinForm::ListAllLogWarnings() { dravol::ListAllLogWarnings(); }
 
 }  // namespace dravol

@@ -29,7 +29,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void SetupSimOverviewPage() override;
   void SetUpCMFtableChangeYears() override;
   void SetUpOtherFilesTable() override;
-  void ListAllLogWarnings() override {}
+  void ListAllLogWarnings() override;
   void UpdateLengthPeriodsStuff() override;
   void ShowOrHideTolmekRE() override;
   void ShowOrHideRunPanelAccelerators() override {}
@@ -41,6 +41,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   // Fills every page from the state (after start-up or a load).
   void ShowAllPages();
   void SetupModelDataPage();
+  // Shows the running big job in the bottom panel: its three labels, the
+  // Cancel button while it runs, the run buttons when it does not.
+  void ShowJobStatus();
   bool CloseRequested() const { return closeRequested_; }
   TLayoutUnits Units() const { return units_; }
 
@@ -88,6 +91,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   int pageW_ = 0;  // the page before a change
   TLayoutUnits units_;
   std::unique_ptr<wnd::TTimer> tmrResize_;
+  std::unique_ptr<wnd::TTimer> tmrJobStatus_;
 };
 
 }  // namespace dravol

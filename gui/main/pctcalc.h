@@ -1,0 +1,55 @@
+// The percentage-change calculator of the View menu: two percentage changes
+// and a number of periods are typed in, every other cell that follows from
+// them is computed (combined, compounded, and the changes that undo them).
+// TChangeCalc holds the state of the dialog's cells and its rules;
+// TChangeCalcForm draws it.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace dravol {
+
+class TChangeCalc {
+ public:
+  // Rows 1 "Normal", 2 "Reversed"; columns 1 "Change 1", 2 "Change 2",
+  // 3 "Combined", 4 "Compounded".
+  struct Cell {
+    int Row = 1, Col = 1;
+    bool operator==(const Cell&) const = default;
+  };
+
+  TChangeCalc();  // the opening worked example: 1.0, 2.0 and 10 periods, calculated
+
+  // The texts of the cells as shown (and typed), by row and column 1-based.
+  std::string& Text(int Row, int Col) { return texts_[Row - 1][Col - 1]; }
+  std::string NPeriodText = "10";
+  bool Marked(int Row, int Col) const;
+  Cell ThisCell() const { return this_; }
+  Cell LastCell() const { return last_; }
+
+  // A value cell receives the focus: the inputs become the last two cells entered.
+  void Enter(int Row, int Col);
+  // "Calculate". False after an error (Error holds its text; FocusCell the
+  // cell to focus, or {0, 0} for the period edit, or {-1, -1} for none).
+  bool CalculateAll();
+  std::string Error;
+  Cell FocusCell{-1, -1};
+
+  static double combine(double a, double b);
+  static double discombine(double a, double c);
+  static bool reverse(double a, double& r);
+  static bool compound(double a, double n, double& r);
+  static std::string FormatValue(double v);  // fixed, eight decimals, "."
+
+ private:
+  bool ReadCellValue(Cell c);
+  void SetCellValue(int Row, int Col, double v);
+  std::array<std::array<std::string, 4>, 2> texts_;
+  std::array<std::array<double, 4>, 2> values_{};
+  std::array<std::array<bool, 4>, 2> known_{};
+  Cell this_{1, 1}, last_{1, 2};
+};
+
+
+}  // namespace dravol

@@ -1,0 +1,211 @@
+// The run commands: the request each command hands to the big job as a
+// table, the checks of the run buttons, the task-dialog commands with their
+// confirmation, Cancel, and the request of a batch run form.
+#include "gui/main/runcmds.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/engine/bigjob.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/batchmode.h"
+
+namespace {
+
+using dravol::TRunCommand;
+
+// "b-e" per sim type for sims and spreadsheet jobs, "-" for nothing to do.
+std::string Ranges(const runeng::TSimYearArray& S, const runeng::TSimYearArray& E, int n) {
+  std::string s;
+  for (int t = 1; t <= 3; ++t) {
+    if (t > 1) s += " ";
+    s += S[t] > n || E[t] < 1 ? "-" : std::to_string(S[t]) + "-" + std::to_string(E[t]);
+  }
+  return s;
+}
+
+class RunCommandsTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    R().NumYear = 5;
+    simdet::CalcDataYearForPeriod(R());
+  }
+  void TearDown() override {
+    dravol::SetTaskChooser(nullptr);
+    dravol::SetPartRunChooser(nullptr);
+    AppTest::TearDown();
+  }
+};
+
+TEST_F(RunCommandsTest, RequestOfEveryCommand) {
+  // n = 5, P = 3; the task dialog chose periods 2 to 4 with its SS box.
+  struct Case {
+    TRunCommand cmd;
+    const char *sims, *ss, *ssNoSS;
+    bool spreon;
+  } cases[] = {
+      {TRunCommand::RunBase, "1-5 - -", "1-5 - -", "- - -", true},
+      {TRunCommand::RerunBase, "- 3-5 -", "- 3-5 -", "- - -", true},
+      {TRunCommand::RunPolicy, "- - 3-5", "- - 3-5", "- - -", true},
+      {TRunCommand::BaseToPolicy, "1-5 1-5 1-5", "1-5 1-5 1-5", "- - -", true},
+      {TRunCommand::BaseAndRerun, "1-5 1-5 -", "1-5 1-5 -", "- - -", true},
+      {TRunCommand::RerunAndPolicy, "- 1-5 1-5", "- 1-5 1-5", "- - -", true},
+      {TRunCommand::PartBaseSamePartsOthers, "2-4 2-4 2-4", "2-4 2-4 2-4", "- - -", true},
+      {TRunCommand::PartBaseSamePartsRerun, "2-4 2-4 -", "2-4 2-4 -", "- - -", true},
+      {TRunCommand::PartRerunSamePartsPolicy, "- 2-4 2-4", "- 2-4 2-4", "- - -", true},
+      {TRunCommand::PartBaseAllPartsOthers, "2-5 1-5 1-5", "- - -", "- - -", true},
+      {TRunCommand::PartBaseAllPartsRerun, "2-5 1-5 -", "- - -", "- - -", false},
+      {TRunCommand::PartRerunAllPartsPolicy, "- 2-5 1-5", "- - -", "- - -", false},
+  };
+  for (const Case& c : cases) {
+    for (bool noSS : {false, true}) {
+      dravol::state.DoNotRunSSJobs1 = noSS;
+      const int last = c.cmd >= TRunCommand::PartBaseAllPartsOthers ? 5 : 4;
+      const dravol::TJobRequest r = dravol::RunCommandRequest(c.cmd, 5, 3, 2, last, true);
+      const int k = static_cast<int>(c.cmd);
+      EXPECT_EQ(Ranges(r.SimStart, r.SimEnd, 5), c.sims) << k;
+      EXPECT_EQ(Ranges(r.SSStart, r.SSEnd, 5), noSS ? c.ssNoSS : c.ss) << k << " no SS " << noSS;
+      EXPECT_EQ(r.SSDoSpreon, c.spreon) << k;
+    }
+  }
+  // The task dialog's SS box left unchecked: sims only.
+  dravol::state.DoNotRunSSJobs1 = false;
+  const auto r = dravol::RunCommandRequest(TRunCommand::PartBaseSamePartsOthers, 5, 3, 2, 4, false);
+  EXPECT_EQ(Ranges(r.SSStart, r.SSEnd, 5), "- - -");
+}
+
+TEST_F(RunCommandsTest, RunButtonsNeedAModelAndStartNothingWithout) {
+  seam->Answer(wnd::mrOk);
+  dravol::RunPolicyPanelClick();
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text, "Please select a model first.");
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  // With a model but no policy shocks the Policy button stops at the first
+  // policy period; the Base button needs none.
+  app_test::WriteFile(path("model/vosk"), "");
+  simdet::model.ModelFileName = path("model/vosk");
+  for (int p = 0; p <= R().NumYear; ++p) R().CMFbits[p][4] = "";
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(dravol::RunButtonChecks(3));
+  EXPECT_NE(seam->Shown().back().Text.find("Cannot run policy or rerun simulation !"), std::string::npos);
+  EXPECT_TRUE(dravol::RunButtonChecks(1));
+  R().CMFbits[4][4] = "pshk";
+  EXPECT_TRUE(dravol::RunButtonChecks(3));
+  EXPECT_EQ(runeng::engine.PolStartYearNo, 4);
+  // Sim Overview values the page refuses stop the buttons too.
+  R().StartYear = 9998;
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(dravol::RunButtonChecks(1));
+}
+
+TEST_F(RunCommandsTest, AllPartsCommandsConfirmWithTheDataYear) {
+  int offered = 0;
+  dravol::SetTaskChooser([&](int FirstOffered, bool WithLast, bool WithSSBox, dravol::TTaskChoice& c) {
+    offered = FirstOffered;
+    EXPECT_FALSE(WithLast);
+    EXPECT_FALSE(WithSSBox);
+    c.First = 2;
+    return true;
+  });
+  runeng::engine.PolStartYearNo = 3;
+  const std::string year = std::to_string(R().DataYearForPeriod[2]);
+  struct Case {
+    void (*cmd)();
+    bool noRerun;
+    int offered;
+    std::string text;
+  } cases[] = {
+      {dravol::RunPartBaseAllPartsOthers1Click, false, 1,
+       "Will do Base from year " + year + " to Spreadsheet job\r\nand will do all parts of Base Rerun and Policy."},
+      {dravol::RunPartBaseAllPartsOthers1Click, true, 1,
+       "Will do Base from year " + year + " to Spreadsheet job\r\nand will do all parts of Policy."},
+      {dravol::RunPartBaseAllPartsBaseRerun1Click, false, 1,
+       "Will do Base from year " + year + " to Spreadsheet job\r\nand will do all parts of Base Rerun."},
+      {dravol::RunPartBaseRerunAllPartsPolicy1Click, false, 3,
+       "Will do Base Rerun from year " + year + " to Spreadsheet job\r\nand will do all parts of Policy."},
+  };
+  for (const Case& c : cases) {
+    dravol::state.DoNotRerunBaseWithPolClosures = c.noRerun;
+    dravol::state.SaveSimDetailsWithoutAsking = false;
+    seam->Answer(wnd::mrCancel);
+    c.cmd();
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(seam->Shown().back().Text, c.text);
+    // Cancel ends the command with nothing started.
+    EXPECT_FALSE(dravol::state.SaveSimDetailsWithoutAsking);
+    EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  }
+  EXPECT_EQ(seam->Shown().size(), 4u);
+}
+
+TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
+  bool asked = false;
+  dravol::SetTaskChooser([&](int FirstOffered, bool WithLast, bool WithSSBox, dravol::TTaskChoice&) {
+    asked = true;
+    EXPECT_EQ(FirstOffered, 1);
+    EXPECT_TRUE(WithLast);
+    EXPECT_FALSE(WithSSBox);  // "Do not run SS Jobs" is checked
+    return false;
+  });
+  dravol::state.DoNotRunSSJobs1 = true;
+  dravol::RunPartBaseSamePartsOthers1Click();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(seam->Shown().empty());
+  EXPECT_FALSE(dravol::state.SaveSimDetailsWithoutAsking);
+  // Without the engine's dialogs the commands say so.
+  dravol::SetTaskChooser(nullptr);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  dravol::RunPartBaseSamePartsBaseRerun1Click();
+  dravol::PartBaseCase1Click();
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(1).Text, dravol::kNotYetImplemented);
+  // The part-run commands hand over what they offer.
+  std::string offered;
+  dravol::SetPartRunChooser([&](bool b, bool r, bool p, bool ss, bool remember) {
+    offered = std::string(b ? "B" : "") + (r ? "R" : "") + (p ? "P" : "") + (ss ? "+SS" : "") + (remember ? "*" : "");
+  });
+  dravol::PartBaseCase1Click();
+  EXPECT_EQ(offered, "B*");
+  dravol::state.DoNotRunSSJobs1 = false;
+  dravol::RunSimulationsforSelectedYears1Click();
+  EXPECT_EQ(offered, "BRP+SS");
+}
+
+TEST_F(RunCommandsTest, CancelAsksFirst) {
+  seam->Answer(wnd::mrNo);
+  dravol::CancelBigJobPanelClick();
+  EXPECT_FALSE(runeng::engine.CancelJobRequested);
+  EXPECT_EQ(Dialog(0).Text, "Do you really want to kill this job?");
+  seam->Answer(wnd::mrYes);
+  dravol::CancelBigJobPanelClick();
+  EXPECT_TRUE(runeng::engine.CancelJobRequested);
+}
+
+TEST_F(RunCommandsTest, BatchRunFormRequest) {
+  auto& b = dravol::batch.Run;
+  struct Case {
+    std::array<bool, 3> types;
+    bool sims, ss;
+    const char *simRanges, *ssRanges;
+  } cases[] = {
+      {{false, false, true}, true, false, "- - 2-4", "- - -"},
+      {{true, true, true}, true, true, "2-4 2-4 2-4", "1-5 1-5 1-5"},
+      {{true, false, true}, false, true, "- - -", "1-5 - 1-5"},
+  };
+  for (const Case& c : cases) {
+    dravol::ResetBatchState();
+    b.SimTypes = c.types;
+    b.DoSims = c.sims;
+    b.DoSSJobs = c.ss;
+    b.FirstPeriod = 2;
+    b.LastPeriod = 4;
+    b.NumPeriods = 5;
+    const dravol::TJobRequest r = dravol::BatchJobRequest();
+    EXPECT_EQ(Ranges(r.SimStart, r.SimEnd, 5), c.simRanges);
+    EXPECT_EQ(Ranges(r.SSStart, r.SSEnd, 5), c.ssRanges);
+    EXPECT_TRUE(r.SSDoSpreon);
+  }
+}
+
+}  // namespace

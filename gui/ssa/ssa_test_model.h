@@ -1,0 +1,74 @@
+// A small model for the details-line tests: sets, subsets and parameters.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/ssa/sens.h"
+
+namespace ssa_test {
+
+inline setrec::TSetRec MakeSet(const std::string& name, const std::vector<std::string>& elems, bool known = true) {
+  setrec::TSetRec s;
+  s.SetName = name;
+  s.SetLen = static_cast<std::int32_t>(elems.size());
+  s.ElmsKnown = known;
+  if (known) {
+    s.SetElms.SetLength(s.SetLen + 1);
+    for (int k = 1; k <= s.SetLen; ++k) s.SetElms[k] = elems[static_cast<std::size_t>(k - 1)];
+  }
+  return s;
+}
+
+inline std::vector<std::string> Elems(const std::string& stem, int n) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= n; ++i) v.push_back(stem + std::to_string(i));
+  return v;
+}
+
+// Sets: 1 COM (10, "food" third), 2 REG (5), 3 FAC (8, "land" seventh),
+// 4 SUB (food, c4: a subset of COM), 5 UNK (elements not known), 6 S3 (3).
+// Parameters: PARX(COM,FAC), P10(COM,REG), X, PARY(S3), PBAD(UNK), LINKED(S3)
+// (not offered: it varies with PARY).
+inline solinfo::TSolInfoRec ModelSets() {
+  solinfo::TSolInfoRec R;
+  std::vector<std::string> com = Elems("c", 10);
+  com[2] = "food";
+  std::vector<std::string> fac = Elems("f", 8);
+  fac[6] = "land";
+  R.NKesSet = 6;
+  R.SetData = {setrec::TSetRec{}, MakeSet("COM", com), MakeSet("REG", Elems("r", 5)), MakeSet("FAC", fac),
+               MakeSet("SUB", {"food", "c4"}), MakeSet("UNK", Elems("u", 2), false), MakeSet("S3", {"a", "b", "c"})};
+  R.IsSubSet.assign(7, std::vector<bool>(7, false));
+  R.IsSubSet[4][1] = true;
+  return R;
+}
+
+inline ssa::TParRec Par(const std::string& name, std::vector<int> sets, const std::string& fmt,
+                        const std::string& head, const std::string& file, bool show = true) {
+  ssa::TParRec p;
+  p.SParName = name;
+  p.NPSet = static_cast<std::int32_t>(sets.size());
+  for (std::size_t i = 0; i < sets.size(); ++i) p.ParSets[i + 1] = sets[i];
+  p.ReadFormat = fmt;
+  p.ReadHeader = head;
+  p.LogicalFileNameRead = file;
+  p.ShowUser = show;
+  return p;
+}
+
+inline ssa::TParInfoRec ModelPars() {
+  ssa::TParInfoRec P;
+  P.SParData = {ssa::TParRec{},
+                Par("PARX", {1, 3}, "h", "PARX", "DATAFL"),
+                Par("P10", {1, 2}, "h", "P10H", "DATAFL"),
+                Par("X", {}, "h", "XXXX", "DATAFL"),
+                Par("PARY", {6}, "t", "0001", "TXTFL"),
+                Par("PBAD", {5}, "h", "PBAD", "DATAFL"),
+                Par("LINKED", {6}, "t", "0002", "TXTFL", false)};
+  P.NKesPar = 6;
+  return P;
+}
+
+}  // namespace ssa_test

@@ -752,7 +752,8 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   A.DoTolmekRE = engine.REJobOn;
   A.FirstREIteration = engine.REJobOn && firstIteration;
   if (engine.REJobOn) {
-    const TTolmekREFileNames& f = tolmekre.TolmekREFirstSimFiles[T];
+    // The first period reads the start files just prepared.
+    const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
   const std::string model = simdet::model.ModelFileName;

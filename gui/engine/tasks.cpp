@@ -12,6 +12,7 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/runcmds.h"
 
 namespace runeng {
 
@@ -276,6 +277,22 @@ void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy,
     }
   }
   StartBigSimJob(simStart, simEnd, ssStart, ssEnd, lastSS);
+}
+
+void RegisterTaskCommands() {
+  // The task dialog of the Tasks menu's part commands: the first period and
+  // perhaps the last one and the spreadsheet box.
+  dravol::SetTaskChooser([](int FirstOffered, bool WithLast, bool WithSSBox, dravol::TTaskChoice& Choice) {
+    bool chosen = false, none = false, ss = false, base = false, rerun = false, policy = false;
+    ChooseTasksToDo(true, WithLast, WithSSBox, "", "", "", false, false, false, FirstOffered, 7108, chosen,
+                    Choice.First, Choice.Last, none, ss, base, rerun, policy);
+    Choice.SSBox = ss;
+    return chosen;
+  });
+  dravol::SetPartRunChooser([](bool Base, bool Rerun, bool Policy, bool SSAllowed, bool Remember) {
+    if (Remember) dravol::state.RememberedBasePeriodOn = true;
+    SelectYearsAndSimTypesThenRunSims(Base, Rerun, Policy, SSAllowed);
+  });
 }
 
 }  // namespace runeng

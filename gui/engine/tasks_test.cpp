@@ -7,6 +7,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/main/runcmds.h"
 
 namespace {
 
@@ -153,6 +154,35 @@ TEST_F(ChooseTasksTest, ASingleBasePeriodIsRememberedForTheNextShowing) {
   dravol::state.RememberedBasePeriodOn = true;
   Show([](TChTasksF& f) { f.StartYearListBox->Select(0); });
   EXPECT_EQ(dravol::state.RememberedBasePeriod, -1);
+}
+
+// The main window's part commands reach the dialog once the engine hands
+// it over.
+TEST_F(ChooseTasksTest, RunCommandsUseTheDialog) {
+  RegisterTaskCommands();
+  struct Reset {
+    ~Reset() {
+      dravol::SetTaskChooser(nullptr);
+      dravol::SetPartRunChooser(nullptr);
+    }
+  } reset;
+  std::vector<std::string> captions;
+  bool endShown = true;
+  wnd::DialogAnswer a;
+  a.Inspect = [&](wnd::TForm& f) { endShown = dynamic_cast<TChTasksF&>(f).EndYearListBox->Visible(); };
+  a.Click = "Cancel";
+  seam->Answer(a);
+  dravol::RunPartBaseAllPartsOthers1Click();
+  EXPECT_FALSE(endShown);  // the first period only
+  seam->Click("Cancel");
+  dravol::state.DoNotRerunBaseWithPolClosures = true;
+  dravol::PartBaseCase1Click();
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(0).Caption, "Which Tasks to Do");
+  EXPECT_EQ(Dialog(1).Caption, "Which of the Base to do ?");
+  // The remembered period was asked for, and is switched off again.
+  EXPECT_FALSE(dravol::state.RememberedBasePeriodOn);
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
 }
 
 }  // namespace

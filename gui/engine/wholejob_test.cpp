@@ -14,6 +14,8 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/tasks.h"
+#include "gui/engine/tolmekre.h"
+#include "gui/data/hardata.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
@@ -35,6 +37,40 @@ struct RecordingPower : plat::power::keep_awake_layer {
     return true;
   }
 };
+
+// A Header Array file of real headers that each hold the given lengths
+// (file dimension 1 first), filled with one value.
+void WriteSchemeHar(const std::string& file, const std::vector<std::pair<std::string, std::vector<std::int64_t>>>& heads,
+                    double value) {
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string e;
+  ASSERT_TRUE(kxhar::NewHarFile(hd, "test", "now", false, e)) << e;
+  for (const auto& h : heads) {
+    kxhar::PKXHeader p;
+    kxdyndim::TDims d;
+    kxdyndim::ResetDimIx(d, 1);
+    for (std::size_t k = 0; k < h.second.size(); ++k) d[7 - static_cast<std::int64_t>(k)] = h.second[k];
+    ASSERT_TRUE(kxhar::CreateUnLabelledRE(p, h.first, h.first, static_cast<std::int32_t>(h.second.size()), d, true, e))
+        << e;
+    p->RealMat.FillMat(value);
+    hd->AddItem(std::move(p));
+  }
+  std::string lost;
+  ASSERT_TRUE(hd->WriteHarFile(file, "test", "now", lost, e)) << e;
+}
+
+// The value of a header that holds one value.
+double SchemeValue(const std::string& file, const std::string& head) {
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string e;
+  bool bad = false;
+  if (!kxhar::ReadHarFile(file, hd, false, kxhar::hfbhError, bad, e)) return -1;
+  int pos = 0;
+  if (!FindHeaderNo(head, *hd, pos)) return -2;
+  kxdyndim::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  return hd->GetHeadItem(pos)->RealMat.GetValueNx(ix);
+}
 
 // One run of a stand-in as the trace shows it.
 struct TraceRun {
@@ -787,6 +823,104 @@ TEST_F(WholeJobTest, AccuracyWarningsAndReportsAfterTheJob) {
   EXPECT_NE(when.find("\r\nBOT jobs:\r\n 1999 (period number 2): Completed on "), std::string::npos) << when;
   EXPECT_NE(when.find("\r\nPOLICY:\r\n 1999 (period number 2): Completed on "), std::string::npos) << when;
   EXPECT_EQ(when.find("Not run"), std::string::npos) << when;
+}
+
+// Rational expectations: the Base over two periods, two iterations in one
+// slot; the second iteration starts at period 1 after the first one's
+// cumulative solution, from what the first one's last period updated.
+TEST_F(WholeJobTest, RationalExpectationsBaseOverTwoIterations) {
+  R().NumYear = 2;
+  simdet::CalcDataYearForPeriod(R());
+  // The scheme's logical files: EXTRA, ROREXT (defaults) and ITER.
+  for (int kes : {4, 5}) {
+    const int n = ++R().NumUserFiles;
+    R().UserFileDetails[n] = simdet::TUserFileRec{};
+    simdet::GetDefaultUserFileRec(n, *R().KesFileDetails[kes], R().UserFileDetails[n]);
+  }
+  R().UserFileDetails[R().NumUserFiles].KeyName = "REX";
+  const int iter = ++R().NumUserFiles;
+  simdet::TUserFileRec& u = R().UserFileDetails[iter];
+  u = simdet::TUserFileRec{};
+  u.LogicalName = "ITER";
+  u.FilTyp = "HAR";
+  u.KeyName = "ITR";
+  u.IsInput = u.IsUpdated = true;
+  u.KesFilePurpose = 1;
+  u.InputUsage = {iter, 1, 2, 3};
+  for (const char* l : {"ROREXT", "ITER", "EXTRA"})
+    dravol::state.FirstYearInputFilesListBox.push_back(
+        dravol::FirstYearInputFilesListBoxLine(l, rtl::LowerCase(l) + "0.har", R()));
+  WriteSchemeHar(w + "/rorext0.har",
+                 {{"ADRE", {2}}, {"RORG", {2, 4}}, {"NFIT", {1}}, {"NRIT", {1}}, {"HORZ", {1}}, {"YRPL", {1}}}, 0.5);
+  WriteSchemeHar(w + "/iter0.har", {{"ITNO", {1}}}, 7);
+  WriteSchemeHar(w + "/extra0.har", {{"YEAR", {1}}}, 9);
+  dravol::state.REIterationsBaseSpinEdit = 2;
+  dravol::state.CreateREHARFiles1 = false;
+  dravol::state.PreserveRECSVFiles1 = false;
+  dravol::state.CarryOutStandardTolmekREChecks1 = false;
+  engine.REJobOn = true;
+  engine.REIterationsWanted[1] = 2;
+  engine.REIterationsDone[1] = 0;
+  engine.REIterationNo[1] = engine.REFirstIterationNo[1] = 1;
+  seam->Answer(wnd::mrOk);  // "Doing Rational Expectations a la TOLMEK."
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  TSimYearArray s, e;
+  for (int t = 1; t <= 3; ++t) {
+    s[t] = 3;
+    e[t] = 0;
+  }
+  s[1] = 1;
+  e[1] = 2;
+  ASSERT_TRUE(StartBigSimJob(s, e, s, e, false)) << ShownTexts();
+  EXPECT_EQ(engine.LastSlot, 1);
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(2).Text.rfind("Dravolin:\r\nWhole job is finished", 0), 0u) << ShownTexts();
+  EXPECT_EQ(engine.REIterationsDone[1], 2);
+  // Every part twice, one at a time; iteration 2 starts after the first
+  // cumulative solution.
+  const std::vector<TraceRun> runs = Trace();
+  std::string all;
+  std::map<std::string, int> count;
+  for (const TraceRun& r : runs) {
+    all += r.prog + " " + r.sti + "\n";
+    ++count[r.sti];
+  }
+  EXPECT_EQ(MostAtOnce(runs), 1) << all;
+  EXPECT_EQ(count["bs1b-1998sim.sti"], 2) << all;
+  EXPECT_EQ(count["bs1b-1999sim.sti"], 2) << all;
+  EXPECT_EQ(count["BS1B-sscsol.st5"], 2) << all;
+  const TraceRun* cumsol = Find(runs, "BS1B-sscsol.st5");
+  ASSERT_NE(cumsol, nullptr) << all;
+  std::vector<long long> starts;
+  for (const TraceRun& r : runs)
+    if (r.sti == "bs1b-1998sim.sti") starts.push_back(r.start);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_LT(starts[0], cumsol->start);
+  EXPECT_GE(starts[1], cumsol->end) << all;
+  // The start files of the first iteration.
+  const std::string startRorext = tolmekre.TolmekREStartFiles.ROREXT;
+  EXPECT_EQ(startRorext, dravol::state.TempFolder + "/TolRE/ROREXT.HAR");
+  EXPECT_EQ(SchemeValue(startRorext, "NFIT"), 2);
+  EXPECT_EQ(SchemeValue(startRorext, "HORZ"), 2);
+  EXPECT_EQ(SchemeValue(startRorext, "YRPL"), 1);
+  EXPECT_EQ(SchemeValue(tolmekre.TolmekREStartFiles.ITER, "ITNO"), 1);
+  EXPECT_EQ(SchemeValue(tolmekre.TolmekREStartFiles.EXTRA, "YEAR"), 1);
+  for (const std::string& f : {tolmekre.TolmekREFirstSimFiles[1].ROREXT, tolmekre.TolmekREFirstSimFiles[1].ITER,
+                               GetTolmekREConvergenceROREXTFileName(1, 1), GetTolmekREConvergenceROREXTFileName(1, 2)})
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  // The expectations ran through both iterations: the second started from
+  // what the first one's last period updated.
+  const std::string start = app_test::ReadFile(startRorext);
+  // (The stand-in begins a line of its own after the binary start file.)
+  auto chain = [&start](const std::string& File) {
+    const std::string f = app_test::ReadFile(File);
+    return f.compare(0, start.size(), start) == 0 ? f.substr(start.size()) : std::string("not from the start file");
+  };
+  EXPECT_EQ(chain(w + "/" + simdet::GetUpdatedFileName(R(), 2, 1, R().NumUserFiles - 1, false)),
+            "\nbs1b-1998\nbs1b-1999\nbs1b-1998\nbs1b-1999\n");
+  EXPECT_EQ(chain(GetTolmekREConvergenceROREXTFileName(1, 1)), "\nbs1b-1998\nbs1b-1999\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -20,10 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "gui/data/dvaccsum.h"
 #include "gui/data/hardata.h"
+#include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
+#include "gui/data/solfile.h"
+#include "gui/data/solinfo.h"
 #include "model/minicge/minicge_reference.h"
 #include "model/minicge/minicge_tables.h"
+#include "solver/base/test_support.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "solver/runctl/run_control.h"
@@ -55,6 +61,34 @@ std::vector<double> reals(const fs::path& file, const std::string& header) {
   return v;
 }
 
+// The strings of a character header, trailing blanks removed.
+std::vector<std::string> strings(const fs::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<std::string> v;
+  kxhar::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
+    ix[7] = i;
+    std::string e = h->StringMat.GetValueNx(ix);
+    e.erase(e.find_last_not_of(' ') + 1);
+    v.push_back(e);
+  }
+  return v;
+}
+
+// The header names of a Header Array file, in file order.
+std::vector<std::string> headers(const fs::path& file) {
+  std::vector<std::string> heads;
+  std::string emes;
+  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
+  return heads;
+}
+
 // A solution as the Solution file holds it with the example's closure (x,
 // a and p("agr") exogenous): the endogenous components in variable order.
 std::vector<double> endogenous(const minicge_reference::solution& s) {
@@ -82,6 +116,23 @@ std::string with_method(std::string cmf, const std::string& method) {
     if (at != std::string::npos) cmf.erase(at, std::string(line).size());
   }
   return method + cmf;
+}
+
+// `cmf` without the given lines (each ending in a newline).
+std::string without_lines(std::string cmf, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) {
+    const auto at = cmf.find(line);
+    if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+  }
+  return cmf;
+}
+
+// A run from an earlier run's Equations and SLC files takes no subtotals and
+// writes no Set/Variable Information file: the example's Command file
+// without those statements.
+std::string for_a_reusing_run(const std::string& cmf) {
+  return without_lines(cmf, {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n",
+                             "SVI file = <cmf>.svi ;\n"});
 }
 
 struct RunResult {
@@ -601,12 +652,8 @@ TEST_F(MinicgeRun, ClosureCompletedInTheReplayOfExtraStatements) {
 // system from the Equations file, which must agree with the Auxiliary
 // files; here it completes the closure without a simulation.
 TEST_F(MinicgeRun, ARunFromTheEquationsAndSlcFilesOfAnEarlierRun) {
-  const auto without_subtotals = [](std::string cmf) {
-    for (const char* line : {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) {
-      const auto at = cmf.find(line);
-      if (at != std::string::npos) cmf.erase(at, std::string(line).size());
-    }
-    return with_method(cmf, "method = gragg ;\nsteps = 2 4 6 ;\n");
+  const auto without_subtotals = [](const std::string& cmf) {
+    return with_method(for_a_reusing_run(cmf), "method = gragg ;\nsteps = 2 4 6 ;\n");
   };
   command_file([&](const std::string& cmf) { return without_subtotals(cmf) + "equations file = earlier ;\n"; });
   RunResult r = run();
@@ -623,6 +670,215 @@ TEST_F(MinicgeRun, ARunFromTheEquationsAndSlcFilesOfAnEarlierRun) {
     EXPECT_THAT(r.log, HasSubstr(line));
   EXPECT_TRUE(fs::exists(dir_ / "earlier.eq4"));
   EXPECT_TRUE(fs::exists(dir_ / "earlier.slc"));
+}
+
+// A whole simulation (two subintervals, automatic accuracy, the post-
+// simulation job) from the Equations and SLC files of an earlier run gives
+// the earlier run's results, with its original data file gone: the updated
+// data carry the element headers of SECT and FAC, written from the sets
+// read from the SLC file, so the next period starts from them.
+TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
+  command_file([&](const std::string& cmf) { return for_a_reusing_run(cmf) + "equations file = earlier ;\n"; });
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("reuse");
+  fs::remove(dir_ / "basedata.har");
+  fs::copy_file(plain / "earlier.eq4", dir_ / "earlier.eq4");
+  fs::copy_file(plain / "minicge.slc", dir_ / "earlier.slc");
+  // The Set/Variable Information file cannot be written in such a run.
+  command_file([&](const std::string& cmf) {
+    return without_lines(cmf, {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) +
+           "use equations file earlier ;\nuse slc file earlier ;\n";
+  });
+  RunResult r = run();
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_THAT(r.log, HasSubstr("Writing SVI file is not allowed when using existing Equations/BCV files."));
+  EXPECT_THAT(r.report, HasSubstr("E-WRSVI,USOEBC incompatible"));
+
+  command_file([&](const std::string& cmf) {
+    return for_a_reusing_run(cmf) + "use equations file earlier ;\nuse slc file earlier ;\n";
+  });
+  r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Using existing SLC file"));
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+  expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+  expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {262.1731}, 1e-3, "TOUT");
+  EXPECT_EQ(headers(dir_ / "minicge-upd.har"), headers(plain / "minicge-upd.har"));
+  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "SECT"), (std::vector<std::string>{"agr", "man", "ser"}));
+  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "FAC"), (std::vector<std::string>{"lab", "cap"}));
+
+  const fs::path updated = dir_ / "minicge-upd.har";
+  fresh_folder("period2");
+  fs::copy_file(updated, dir_ / "basedata.har", fs::copy_options::overwrite_existing);
+  command_file(for_a_reusing_run);
+  const RunResult next = run();
+  ASSERT_EQ(next.exit_code, 0) << next.log;
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 2e-5, "second period");
+}
+
+// The orchestrator reads what the bundled example leaves: the sets and
+// variables of its Set/Variable Information file, the closure of its
+// Closure Information file and of its Solution file, and from its log an
+// accuracy verdict for each subinterval and the whole simulation.
+TEST_F(MinicgeRun, TheOrchestratorReadsTheExamplesFiles) {
+  command_file();
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  using solinfo::TSolInfoRec;
+  const auto elements = [](const TSolInfoRec& info, std::int32_t s) {
+    std::vector<std::string> v;
+    const auto& set = info.SetData[static_cast<std::size_t>(s)];
+    for (std::int32_t k = 1; k <= set.SetLen; ++k) v.push_back(set.SetElms[k]);
+    return set.SetName + ":" + ::testing::PrintToString(v);
+  };
+  const auto exogenous = [](const TSolInfoRec& info, std::int32_t v) {
+    const auto& var = info.SVarData[static_cast<std::size_t>(v)];
+    std::string flags;
+    for (std::size_t k = 1; k < var.ExogElm.size(); ++k) flags += var.ExogElm[k] ? 'x' : 'n';
+    return var.SVarName + ":" + var.ExoStat + ":" + std::to_string(var.NExog) + ":" + flags;
+  };
+
+  TSolInfoRec svi;
+  std::string e;
+  ASSERT_TRUE(solinfo::GetSolInfo((dir_ / "minicge.svi").string(), true, true, svi, e)) << e;
+  ASSERT_EQ(svi.NKesSet, 3);
+  EXPECT_EQ(elements(svi, 1), R"(SECT:{ "agr", "man", "ser" })");
+  EXPECT_EQ(elements(svi, 2), R"(FAC:{ "lab", "cap" })");
+  EXPECT_EQ(elements(svi, 3), R"(LABINT:{ "agr", "ser" })");
+  ASSERT_EQ(svi.NKesVar, 9);
+  EXPECT_EQ(svi.SVarData[8].SVarName, "f");
+  EXPECT_EQ(svi.SVarData[8].VarLen, 6);
+  EXPECT_EQ(svi.SVarData[8].VarDimString, "FAC*SECT");
+
+  TSolInfoRec cli;
+  ASSERT_TRUE(solinfo::GetSolInfo((dir_ / "minicge.cli").string(), true, true, cli, e)) << e;
+  ASSERT_EQ(cli.NKesVar, 9);
+  EXPECT_EQ(exogenous(cli, 1), "p:x:1:xnn");  // the numeraire p("agr")
+  EXPECT_EQ(exogenous(cli, 4), "x:X:2:xx");
+  EXPECT_EQ(exogenous(cli, 6), "a:X:3:xxx");
+  EXPECT_EQ(exogenous(cli, 2), "q:N:0:nnn");
+
+  // The Solution file: the sets and the closure of the variables known
+  // from the information file.
+  const std::string sl4 = (dir_ / "minicge.sl4").string();
+  EXPECT_TRUE(solfile::IsFileAHeaderArrayFile(sl4));
+  TSolInfoRec sol = svi;
+  ASSERT_TRUE(solfile::GetSetDataVarSizesAndClosureInfoFromHAFile(sl4, true, sol, e)) << e;
+  EXPECT_EQ(elements(sol, 1), R"(SECT:{ "agr", "man", "ser" })");
+  EXPECT_EQ(exogenous(sol, 1), "p:x:1:xnn");
+  EXPECT_EQ(exogenous(sol, 4), "x:X:2:xx");
+
+  dvaccsum::TAccSummary acc;
+  ASSERT_TRUE(dvaccsum::GetAccSummary((dir_ / "minicge.log").string(), 1, true, &acc, e)) << e;
+  // Two subintervals, then the overall summary in a slot of its own.
+  EXPECT_EQ(acc.NSubInt, 3);
+  EXPECT_TRUE(acc.IsOverallSummary);
+  EXPECT_EQ(acc.OverAllSummarySubInt, 3);
+  for (std::int32_t s = 1; s <= acc.NSubInt; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(acc.TheFaceNo[static_cast<std::size_t>(s)][dvaccsum::tstVars], 10);
+    EXPECT_EQ(acc.TheFaceNo[static_cast<std::size_t>(s)][dvaccsum::tstData], 10);
+  }
+}
+
+// The log of the bundled example announces each subinterval, the
+// preliminary pass, every pass of the 2-, 4- and 6-step Gragg solutions
+// (steps + 1 passes each), the extrapolations and the post-simulation job
+// with its three passes, in this order.
+TEST_F(MinicgeRun, TheLogAnnouncesSubintervalsPassesAndExtrapolationsInOrder) {
+  command_file();
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  std::vector<std::string> want;
+  const auto pass = [&](std::int32_t k, std::int32_t n, std::int32_t s) {
+    want.push_back("--->  Beginning pass number " + std::to_string(k) + " of " + std::to_string(n) +
+                   "-pass calculation, subinterval " + std::to_string(s) + ".");
+  };
+  for (std::int32_t s = 1; s <= 2; ++s) {
+    want.push_back("+++>  Beginning subinterval number " + std::to_string(s) + ".");
+    if (s == 1) want.push_back("--->  Beginning the preliminary pass (aimed at sets and subsets).");
+    for (const std::int32_t n : {3, 5, 7})
+      for (std::int32_t k = 1; k <= n; ++k) pass(k, n, s);
+    want.push_back("---> Beginning the extrapolation.");
+  }
+  want.push_back("---> Starting the Post-sim Job");
+  for (std::int32_t k = 1; k <= 3; ++k) pass(k, 3, 3);
+  std::vector<std::string> got;
+  for (std::string line : kx_testing::lines_of(r.log)) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.rfind("--->", 0) == 0 || line.rfind("+++>", 0) == 0) got.push_back(line);
+  }
+  EXPECT_EQ(got, want);
+}
+
+// "simulation = analyse-closure ;" ends the run with its error once the
+// Solution and SLC files are written; they are kept, and the orchestrator
+// reads the closure from the Solution file.
+TEST_F(MinicgeRun, AnalyseClosureStopsAndKeepsTheSolutionFile) {
+  command_file([](const std::string& cmf) { return "simulation = analyse-closure ;\n" + cmf; });
+  const RunResult r = run();
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  EXPECT_EQ(r.status(), "error") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("%% Have now completed the \"simulation = analyse-closure ;\" case."));
+  EXPECT_THAT(r.report, HasSubstr("E-Solution contains closure and zero endogenous values"));
+  ASSERT_TRUE(fs::exists(dir_ / "minicge.sl4"));
+  EXPECT_TRUE(fs::exists(dir_ / "minicge.slc"));
+  solinfo::TSolInfoRec info;
+  std::string e;
+  ASSERT_TRUE(solinfo::GetSolInfo((dir_ / "minicge.svi").string(), true, true, info, e)) << e;
+  ASSERT_TRUE(solfile::GetSetDataVarSizesAndClosureInfoFromHAFile((dir_ / "minicge.sl4").string(), true, info, e))
+      << e;
+  EXPECT_EQ(info.SVarData[1].NExog, 1);
+  EXPECT_EQ(info.SVarData[4].NExog, 2);
+  EXPECT_EQ(info.SVarData[6].NExog, 3);
+}
+
+// Without a Command file the run asks at the terminal (here its stored
+// input answers): with no equations it reads the data, does its formulas,
+// display and writes, and ends well.
+TEST_F(MinicgeRun, ARunWithoutACommandFile) {
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\nneq\n\nminicge.dis\nbasedata.har\nshares.har\n"
+                                         "summary.har\n";
+  const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_);
+  const std::string log = slurp(dir_ / "minicge.log");
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok"));
+  EXPECT_THAT(log, HasSubstr("Not doing equations"));
+  EXPECT_THAT(slurp(dir_ / "minicge.dis"), HasSubstr("Display of the S(FAC,LABINT) part of"));
+  // The cost shares of each sector add up to one.
+  const std::vector<double> shares = reals(dir_ / "shares.har", "SHRS");
+  ASSERT_EQ(shares.size(), 6u);
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(shares[2 * j] + shares[2 * j + 1], 1.0, 1e-6) << j + 1;
+  EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+}
+
+// Under automatic accuracy a subinterval whose solutions do not agree well
+// enough is redone in shorter subintervals, without being forced: with
+// shocks of several hundred per cent and the solution as the criterion the
+// run redoes subintervals and still lands on the levels model's solution.
+TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
+  namespace ref = minicge_reference;
+  command_file([](const std::string& cmf) {
+    return without_lines(cmf, {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n", "subtotal x = more capital ;\n",
+                               "subtotal a = technical progress ;\n"}) +
+           "shock x(\"cap\") = 900 ;\nshock a(\"man\") = 300 ;\naccuracy criterion = solution ;\n"
+           "accuracy figures = 5 ;\naccuracy percent = 100 ;\n";
+  });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Accuracy for subinterval 1 is not sufficient"));
+  EXPECT_THAT(r.log, HasSubstr("+++>  Redoing subinterval number 1."));
+  ref::shocks big;
+  big.x[1] = 900.0;
+  big.a[1] = 300.0;
+  const std::vector<double> want = endogenous(ref::exact(ref::data{}, big));
+  const std::vector<double> got = reals(dir_ / "minicge.sl4", "CUMS");
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
 }
 
 }  // namespace

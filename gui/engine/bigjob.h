@@ -52,6 +52,7 @@ struct BigJobState {
   int ClosureCheckType = 0;   // 1 to 4, set by the closure checks
   int ClosureCheckPeriod = 0; // the row of the closures and shocks table checked; 0 the common row
   int TessaryColumn = 0;      // the column a preparation for the results program runs for
+  std::string PolicyAnalyseJobFile;  // the Policy job of a Base-then-Policy preparation
   bool PendingBatchRun = false;
   // The first start and the end of the whole job.
   double JobStartTime = 0;  // local date-time
@@ -169,8 +170,9 @@ void ShowWaitForm(const std::string& Caption, const std::string& Line, bool Canc
 void ClearWaitForm();
 void ClearWaitFormIfShowing();
 
-// The closure-check routines the job timer calls; least forms until the
-// results work completes them.
+// The closure-check routines the job timer calls (closurechecks.cpp): the
+// next period of a column check, and the release test of the model program
+// for the analysis program.
 void CheckSomeClosuresShocks();
 bool CanModelDoAnalyseClosure(std::string& Text);
 

@@ -454,11 +454,5 @@ void StartJobRunning(int Kind, const std::string& FileName, const std::string& W
   if (waitform::WaitFormShowing) waitform::WaitCaption(line);
 }
 
-void CheckSomeClosuresShocks() { dravol::state.LauncherCalls.push_back("CheckSomeClosuresShocks"); }
-
-bool CanModelDoAnalyseClosure(std::string& Text) {
-  Text.clear();
-  return true;
-}
 
 }  // namespace runeng

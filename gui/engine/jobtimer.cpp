@@ -463,8 +463,9 @@ void SingleJobEnded() {
     if (ok) {
       if (code == 16 && b.TessaryColumn == 2) {
         b.TessaryColumn = 4;
+        b.ClosureCheckType = 4;
         InitialiseAfterJobFinished();
-        StartJobRunning(16, b.JobBatFileName, "");
+        StartJobRunning(16, b.PolicyAnalyseJobFile, "");
         return;
       }
       workarea::KXMsgDlg("Job to prepare closure and shocks for Tessary seems to have run ok.\r\nAbout to load into "

@@ -269,6 +269,8 @@ bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& 
     err = "Cannot write " + env + ".en4";
     return false;
   }
+  // A closure analysis names its Solution file after the Command file.
+  if (solution.empty() && analyse) solution = fs::path(cmf).replace_extension().string();
   if (solution.empty()) return true;
   if (!WriteSolution(solution, err)) return false;
   for (const std::string& o : outputs) WriteAll(o, "output of " + solution + "\n");

@@ -12,6 +12,7 @@
 #include "gui/main/accfaces.h"
 #include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
+#include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -206,37 +207,7 @@ void ShowAccSummary2(const dvaccsum::TAccSummary& Summary, bool UseDefaultPositi
 }
 
 void ViewAccuracySummaryOfSim(int SimType, int Period, bool UseDefaultPosition) {
-  const auto& R = SimRec();
-  const std::string TU = runeng::TimeUnitString(R);
-  const std::string label = "Accuracy Summary";
-  auto info = [](const std::string& t, int help) {
-    workarea::KXMsgDlg(t, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), help);
-  };
-  if (SimType >= 2) SetupPolStartYearNo(SimType);
-  if (Period <= 0) return info("There is no " + label + " for the base " + TU + ".", 7083);
-  const int pol = runeng::engine.PolStartYearNo;
-  if (SimType >= 2 && Period < pol)
-    return info("There is no " + label + " for any pre-policy " + TU + ".\r\nThe first policy sim is for " + TU + " " +
-                    R.StringDescForPeriod[pol] + ".",
-                7083);
-  if (R.AlternativeSLMethodInUse && R.UseAlternativeSLMethodInYear[Period] && solmdlg::state.AltSLMethod.nSol < 3)
-    return info(
-        "You are using the alternative solution method for this year.\r\nThis does not extrapolate from 3 solutions "
-        "so there is\r\n no Accuracy Summary information available for this year.",
-        7137);
-  const std::string log =
-      kxsysutils::MakeFullPathName(R.SimDir, simdet::GetLogFileName(R, Period, SimType, state.DoNotRerunBaseWithPolClosures));
-  if (!kxsysutils::FileExists(log)) return info("File " + log + " does not exist.", 7083);
-  auto summary = std::make_unique<dvaccsum::TAccSummary>();
-  std::string msg;
-  const auto& v = simdet::model.ModelProgVersionInfo;
-  if (!dvaccsum::GetAccSummary(log, NumberUpdatedDataFiles(), v.KXVerKnown && v.KXVer > 119003, summary.get(), msg)) {
-    workarea::KXMsgDlg("Could not make accuracy summary:\r\n" + msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp),
-                       7115);
-    return;
-  }
-  ShowAccSummary2(*summary, UseDefaultPosition,
-                  simdet::SimTypeName(SimType) + ": " + TU + " " + R.StringDescForPeriod[Period], 7115);
+  YearsViewButtonClickProcedure2("view", 3, SimType, Period, UseDefaultPosition);
 }
 
 }  // namespace dravol

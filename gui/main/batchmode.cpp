@@ -12,6 +12,7 @@
 #include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
 #include "gui/main/reports.h"
+#include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -313,7 +314,42 @@ void StartBatchRun() {
     }
     p.Begin = " " + P1 + " " + P2 + " " + P3;
   } else if (p1 == "-loadzip" || p1 == "-loadclshzip") {
+    const bool clsh = p1 == "-loadclshzip";
+    const std::string usage =
+        clsh ? "Expect -loadclshzip <zip-file> -workdir <work-dir> OR -loadclshzip <zip-file> C<cols-to-load> "
+               "-workdir <work-dir>"
+             : "Expect -loadzip <zip-file> -workdir <work-dir>";
     p.Begin = " " + p1 + " ";
+    std::string zip, parts, folder;
+    std::size_t k = 2;
+    if (n < 2) {
+      fail(usage);
+    } else {
+      zip = kxsysutils::MakeFullFileName(state.StartUpFolder, P2);
+      std::error_code ec;
+      if (!fs::is_regular_file(zip, ec)) fail("Specified ZIP file to load " + P2 + " does not exist.");
+      if (clsh && n >= 3 && !P3.empty() && P3[0] != '-') {
+        parts = Lower(P3);
+        bool cols[5];
+        if (!ClShPartsColumns(parts, cols)) fail("Unexpected third parameter for -loadclshzip: " + P3);
+        k = 3;
+      }
+      if (n < k + 2) {
+        folder = state.StartUpFolder;
+      } else if (Lower(a[k]) != "-workdir") {
+        fail(usage);
+      } else {
+        folder = kxsysutils::MakeFullFileName(state.StartUpFolder, a[k + 1]);
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) fail("Could not create specified working directory " + folder);
+      }
+    }
+    p.Extra.push_back("ZipFileToLoad is: " + zip);
+    p.Extra.push_back("WorkDirToUseWhenLoadZip is: " + folder);
+    if (!parts.empty()) p.Extra.push_back("LoadClShZipFromCommandLinePartsToLoad is: " + parts);
+    state.ZipFileToLoad = zip;
+    state.WorkDirToUseWhenLoadZip = folder;
+    state.LoadClShZipFromCommandLinePartsToLoad = parts;
   } else {  // the sensitivity analysis
     p.Begin = " " + P1 + " " + P2 + " " + P3;
   }
@@ -381,6 +417,12 @@ void StartBatchRun() {
   } else if (p1 == "-accruns") {
     state.AccRunsRequested = true;
     ViewAccuracySummaries();
+  } else if (p1 == "-loadzip") {
+    state.LoadZipRequested = true;
+    RestoreIngredientsFromZipInBatch();
+  } else if (p1 == "-loadclshzip") {
+    state.LoadClShZipRequested = true;
+    RestoreClosureShocksFromZipInBatch();
   } else {
     // The requests whose commands are other parts' work: policy to base,
     // zip archives, the sensitivity analysis.

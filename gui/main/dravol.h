@@ -151,6 +151,7 @@ struct State {
   std::int32_t REIterationsRerunSpinEdit = 1;
   std::int32_t REIterationsPolicySpinEdit = 20;
   std::int32_t REPolicyStartSpinEdit = 0;
+  std::string REPolicyStartLabel2;
   std::vector<std::string> FirstYearInputFilesListBox;
   std::string ModelLabel = "(None selected)";
   bool SaveDataFilesButton = false;  // enabled

@@ -5,7 +5,9 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/cmfpage.h"
 #include "gui/main/logwarn.h"
+#include "gui/main/resultspage.h"
 #include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -420,6 +422,7 @@ void TDravolinForm::SetupResultsPage() {
     ResultsLabel[i]->SetCaption(std::string(words[i]) + letters[i] + "]  " + SimRec().SimName[i + 1]);
   }
   ResultsLabel[1]->SetVisible(!state.DoNotRerunBaseWithPolClosures);
+  SetupResultsPageState();
 }
 
 void TDravolinForm::SetupSimOverviewPage() {
@@ -465,16 +468,15 @@ void TDravolinForm::UpdateLengthPeriodsStuff() {
 }
 
 void TDravolinForm::SetUpCMFtableChangeYears() {
-  const auto& R = SimRec();
-  std::vector<std::string> lines{"Year\tBase Closure\tBase Shocks\tPolicy Closure\tPolicy Shocks"};
-  auto cell = [](const std::string& s) { return s == "?" ? std::string("Common") : s; };
-  for (int p = -1; p <= R.NumYear && p <= simdet::kMaxYear; ++p) {
-    std::string year = p == -1 ? "CMFSTART" : p == 0 ? "Common" : std::to_string(R.DataYearForPeriod[p]);
-    lines.push_back(year + "\t" + cell(R.CMFbits[p][1]) + "\t" + cell(R.CMFbits[p][2]) + "\t" +
-                    cell(R.CMFbits[p][3]) + "\t" + cell(R.CMFbits[p][4]));
+  if (!SetUpCMFtableRebuild()) return;
+  std::vector<std::string> lines;
+  for (int r = 0; r < CMFRowCount(); ++r) {
+    std::string line = r == 0 ? "Part" : CMFCellText(r, 0);
+    for (int c = 1; c <= 4; ++c) line += "\t" + CMFCellText(r, c);
+    lines.push_back(line);
   }
   CMFtable->SetLines(lines);
-  CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(R.NumYear));
+  CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(SimRec().NumYear));
 }
 
 void TDravolinForm::SetUpOtherFilesTable() {

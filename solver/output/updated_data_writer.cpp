@@ -12,11 +12,13 @@
 #include "solver/base/termination.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/creation_information.h"
+#include "solver/har/classic_writes.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/datafiles/ngcfn.h"
 #include "solver/model/datafiles/ngdorwd.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
+#include "solver/model/fvinc6.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
@@ -229,10 +231,41 @@ void transfer(const file_pass& p, std::int32_t un, std::int32_t orun, std::strin
   clseq(orun, "keep", errmes);
 }
 
+// Writes the element names of set `s` under header `hd`, as a one-set write
+// without a long name would.
+void write_set_from_memory(std::int32_t un, std::int32_t s, std::string_view hd, rt::text_ref errmes) {
+  std::string lname = "Set " + std::string(rt::trim(t::stnam(s).view())) + " " + std::string(t::stlb(s).view());
+  lname.resize(std::min<std::size_t>(lname.size(), 70));
+  ngwse('h', un, s, rt::trim(hd), rt::trim(lname), errmes);
+}
+
+// Writes the little set's element numbers in the big set of subset `ss`
+// under header `hd`: one column, as the subset's read takes them.
+void write_subset_from_memory(std::int32_t un, std::int32_t ss, std::string_view hd, rt::text_ref errmes) {
+  const std::int32_t little = t::ssltsn(ss), big = t::ssbgsn(ss);
+  const std::int32_t n = t::ssz(little);
+  std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max(n, 1)), 0);
+  const std::int64_t skip = t::ssmpst(ss) - 1;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int64_t at = skip + i;
+    if (at < 1 || at > fvinc6::ssmp.extent(1)) stop(errmes, "E-Subset map not held", termination::prog_err_id);
+    numbers[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(fvinc6::ssmp(at));
+  }
+  std::string lname = "Subset " + std::string(rt::trim(t::stnam(little).view())) + " of " +
+                      std::string(rt::trim(t::stnam(big).view())) + ": its element numbers";
+  lname.resize(std::min<std::size_t>(lname.size(), 70));
+  putiv(un, rt::trim(hd), numbers, static_cast<std::int32_t>(numbers.size()), 1, n, 1, lname, errmes);
+}
+
 // The element headers of the sets and subsets whose names were read from
 // the file, each header once; a subset header that a read of the file also
-// reads is already there.
+// reads is already there. They are copied from the original version of the
+// file. A run that started from an earlier run's Equations and SLC files
+// does not open its original files (a missing one does not stop it); its
+// sets and subsets come from the SLC file, which holds what the earlier run
+// read under these headers, so there they are written from memory.
 void write_element_headers(const file_pass& p, std::int32_t un, std::int32_t orun, rt::text_ref errmes) {
+  const bool from_memory = ngrun1::usoebc;
   const auto set_from_file = [&](std::int32_t s) {
     return t::stelstorig(s) == 'r' && t::stelfn(s) == p.kfil && t::stpostsim(s) == 'n';
   };
@@ -241,7 +274,12 @@ void write_element_headers(const file_pass& p, std::int32_t un, std::int32_t oru
     bool before = false;
     for (std::int32_t e = 1; e < s && !before; ++e)
       before = set_from_file(e) && same_header(t::stelhd(e).view(), t::stelhd(s).view());
-    if (!before) transfer(p, un, orun, t::stelhd(s).view(), errmes);
+    if (before) continue;
+    if (from_memory) {
+      write_set_from_memory(un, s, t::stelhd(s).view(), errmes);
+    } else {
+      transfer(p, un, orun, t::stelhd(s).view(), errmes);
+    }
   }
   const auto subset_from_file = [&](std::int32_t ss) {
     return t::sstp(ss) == 'n' && t::ssenfn(ss) == p.kfil && t::sspostsim(ss) == 'n';
@@ -253,7 +291,12 @@ void write_element_headers(const file_pass& p, std::int32_t un, std::int32_t oru
       skip = subset_from_file(e) && same_header(t::ssenhd(e).view(), t::ssenhd(ss).view());
     for (std::int32_t r = 1; r <= t::numrd && !skip; ++r)
       skip = t::rdfln(r) == p.kfil && same_header(t::rdhd(r).view(), t::ssenhd(ss).view());
-    if (!skip) transfer(p, un, orun, t::ssenhd(ss).view(), errmes);
+    if (skip) continue;
+    if (from_memory) {
+      write_subset_from_memory(un, ss, t::ssenhd(ss).view(), errmes);
+    } else {
+      transfer(p, un, orun, t::ssenhd(ss).view(), errmes);
+    }
   }
 }
 

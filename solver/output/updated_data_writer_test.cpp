@@ -79,6 +79,7 @@ class UpdatedDataFiles : public value_test_model::model {
     make_har("wuv.har", {});
     make_har("wuv.upd", {});
     fvinc1::method = "euler";
+    ngrun1::usoebc = false;
     output_before = run.out().size();
   }
   // What the run printed since the set-up.
@@ -201,6 +202,23 @@ TEST_F(UpdatedDataFiles, ElementHeadersOnceAndNotWhenAReadHasThem) {
   write();
   EXPECT_EQ(headers_of("in1.upd"), joined({{"XFER"}, kTop, {"SSUB", "SETC"}}));
   EXPECT_EQ(data_of("SSUB"), "7 8 9 ");
+}
+
+// A run from an earlier run's Equations and SLC files opens no original
+// file (here it is gone): the element headers are written from the sets and
+// subsets in memory, the subset's as the element numbers its read takes.
+TEST_F(UpdatedDataFiles, RunFromEarlierEquationsWritesElementHeadersFromMemory) {
+  ngrun1::usoebc = true;
+  t::stlb(1) = "Commodities";
+  std::filesystem::remove("in1.har");
+  t::fludst(2) = 'n';
+  write();
+  ngrun1::usoebc = false;
+  EXPECT_EQ(headers_of("in1.upd"), joined({{"XFER"}, kTop, {"SETC", "SSUB"}}));
+  EXPECT_EQ(data_of("SETC"), "a           b           c           ");
+  EXPECT_EQ(long_name_of("SETC"), "Set COM Commodities");
+  EXPECT_EQ(data_of("SSUB"), "1 3 ");
+  EXPECT_EQ(long_name_of("SSUB"), "Subset SUB of COM: its element numbers");
 }
 
 // In a for-updates file, and in the formula(initial) file, a coefficient

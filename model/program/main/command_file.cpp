@@ -162,6 +162,16 @@ void main_program::open_auxiliary_files() {
   o.ismastersetcommandline = l_.options.ismasterset;
   o.numberslavessetcommandline = l_.options.numberslavesset;
   if (l_.iscmdf) ngopcf("ng", o, errmes.ref());
+  // The information files the Command file asks for reach the run state
+  // their writers read.
+  ngrun1::wrcli = o.wrcli != 0;
+  ngrun1::clifil = o.clifil.view();
+  ngrun1::wrsvi = o.wrsvi != 0;
+  ngrun1::svifil = o.svifil.view();
+  ngrun1::wrcdi = o.wrcdi != 0;
+  ngrun1::cdifil = o.cdifil.view();
+  ngrun1::wrsmz = o.wrsmz != 0;
+  ngrun1::smzfil = o.smzfil.view();
   // The option statement that lets the step solver solve modified equations
   // after a structurally singular matrix is read by the step solver from
   // its COMMON.

@@ -69,6 +69,14 @@ bool announce_subinterval(std::int32_t nsint, bool autacc, bool cpdoap, bool pos
   return (nsint > 1 || autacc) && !cpdoap && !postsimjob && (!isslave || ksint == thisslaveksint);
 }
 
+std::vector<std::int32_t> backsolve_columns(std::int32_t nsubto) {
+  std::vector<std::int32_t> cols;
+  if (nsubto < 0) return cols;
+  for (std::int32_t c = 2; c <= nsubto + 1; ++c) cols.push_back(c);
+  cols.push_back(1);
+  return cols;
+}
+
 std::int32_t updated_files_version(std::int32_t kstepa, std::int32_t npassa, bool extrap, std::int32_t kmstsl) {
   if (kstepa < npassa) return kstepa % 2 != 0 ? 3 : 4;
   return extrap ? kmstsl + 4 : 2;

@@ -59,6 +59,11 @@ std::int32_t first_pass_counter(std::int32_t kmstsl, std::int32_t ksinta, bool d
 bool announce_subinterval(std::int32_t nsint, bool autacc, bool cpdoap, bool postsimjob, bool isslave,
                           std::int32_t ksint, std::int32_t thisslaveksint);
 
+// The solution columns a pass backsolves, in the order it visits them: the
+// subtotal columns 2 .. nsubto + 1 first, the cumulative column 1 last; none
+// when nsubto is negative.
+std::vector<std::int32_t> backsolve_columns(std::int32_t nsubto);
+
 // The version of the updated-data files an update writes.
 std::int32_t updated_files_version(std::int32_t kstepa, std::int32_t npassa, bool extrap, std::int32_t kmstsl);
 

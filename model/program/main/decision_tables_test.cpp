@@ -90,6 +90,13 @@ TEST(AnnouncementTest, Subinterval) {
   EXPECT_TRUE(announce_subinterval(2, false, false, false, true, 2, 2));
 }
 
+TEST(BacksolveColumnsTest, SubtotalsFirstThenTheCumulativeColumn) {
+  using cols = std::vector<std::int32_t>;
+  EXPECT_EQ(backsolve_columns(0), (cols{1}));
+  EXPECT_EQ(backsolve_columns(2), (cols{2, 3, 1}));
+  EXPECT_EQ(backsolve_columns(-1), (cols{}));
+}
+
 TEST(DataVersionsTest, UpdatedFilesOfAnUpdate) {
   EXPECT_EQ(updated_files_version(1, 4, false, 1), 3);
   EXPECT_EQ(updated_files_version(2, 4, false, 1), 4);

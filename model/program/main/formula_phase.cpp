@@ -140,7 +140,9 @@ void main_program::write_information_file(std::string_view kind) {
          fvinc1::mmncvc, fvinc1::excmp, fvinc1::mmnbvc, fvinc1::numbvc, rt::text_array_view(fvinc1::bvcnam),
          fvinc1::bvcncp, fvinc1::bvcnin, fvinc1::bvctp, fvinc1::dbvcsn, fvinc1::bvcstn, fvinc5::mmlist, fvinc5::exlst,
          true, mmnss, numss, ssltsn, ssbgsn, errmes.ref());
-  vncsvi(kind, un, mmnvc, numvc, rt::text_array_view(vcnam), vcnind, rt::text_array_view(vclb), ncp, vcstat, dvcstn,
+  // Both files end with the same section of the variables outside the
+  // condensed system, which the writer knows under "svi".
+  vncsvi("svi", un, mmnvc, numvc, rt::text_array_view(vcnam), vcnind, rt::text_array_view(vclb), ncp, vcstat, dvcstn,
          vcstn, errmes.ref());
   clseq(un, "keep", errmes.ref());
 }

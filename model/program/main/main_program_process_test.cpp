@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,6 +60,22 @@ class MainProgramProcess : public testing::Test {
     args.insert(args.end(), words.begin(), words.end());
     run_result r;
     r.exit_code = kx_testing::run_program((dir_ / "probe").string(), args, dir_);
+    r.out = slurp(dir_ / "terminal.out");
+    r.log = slurp(dir_ / "run.log");
+    return r;
+  }
+
+  // The run as the orchestrator starts a solver: "-sti run.sti -los %sti",
+  // the stored input asking for the report file run.rpt.
+  run_result run_stored(const std::vector<std::string>& cmf) {
+    fx_.write((dir_ / "probe").string());
+    {
+      std::ofstream f(dir_ / "run.cmf");
+      for (const auto& l : cmf) f << l << "\n";
+    }
+    std::ofstream(dir_ / "run.sti") << "bat\nrpt\nrun.rpt\ncmf\nrun.cmf\n";
+    run_result r;
+    r.exit_code = kx_testing::run_program((dir_ / "probe").string(), {"-sti", "run.sti", "-los", "%sti"}, dir_);
     r.out = slurp(dir_ / "terminal.out");
     r.log = slurp(dir_ / "run.log");
     return r;
@@ -144,6 +161,36 @@ TEST_F(MainProgramProcess, RunSetUpInItsOrder) {
     const auto found = r.log.find(t, at);
     ASSERT_NE(found, std::string::npos) << t << "\n" << r.log;
     at = found + t.size();
+  }
+}
+
+// Each refusal of the start-up, run as the orchestrator runs a solver,
+// leaves Status "error" and its message in the report file.
+TEST_F(MainProgramProcess, RefusalsEndInTheReportFile) {
+  struct refusal {
+    const char* what;
+    std::function<void(kx_testing::aux_fixture&)> change;
+    const char* error;
+  };
+  const refusal cases[] = {
+      {"statement file version", [](kx_testing::aux_fixture& f) { f.version = 61; },
+       "E-Incompatible Auxiliary files"},
+      {"creation time", [](kx_testing::aux_fixture& f) { f.datepg = "at 10:00:00 on 20-FEB-2025"; },
+       "E-PG date problem"},
+      {"double-precision coefficients", [](kx_testing::aux_fixture& f) { f.model.copr = 8; },
+       "E-Double precision coefficients not supported"},
+      {"complementarities", [](kx_testing::aux_fixture& f) { f.v.numcp = 1; }, "E-Complementarities not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fx_ = kx_testing::aux_fixture{};
+    c.change(fx_);
+    std::filesystem::remove(dir_ / "run.rpt");
+    const run_result r = run_stored({"simulation = no ;"});
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    const std::string report = slurp(dir_ / "run.rpt");
+    EXPECT_THAT(report, HasSubstr("Status = error"));
+    EXPECT_THAT(report, HasSubstr(std::string("Error = ") + c.error));
   }
 }
 

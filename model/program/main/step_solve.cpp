@@ -239,11 +239,8 @@ step main_program::servant_rest() {
 // 18.107 A: the backsolve loop over the solution columns.
 step main_program::backsolve() {
   auto& errmes = kxmain1::errmes;
-  const std::int32_t bound = fvinc5::nsubto + 2;
   bool first = true;
-  for (std::int32_t visit = 2; fvinc5::nsubto >= 0 && visit <= bound; ++visit) {
-    // Columns 2 .. nsubto + 1 first, column 1 last.
-    const std::int32_t col = visit <= fvinc5::nsubto + 1 ? visit : 1;
+  for (const std::int32_t col : backsolve_columns(fvinc5::nsubto)) {
     fvinc1::echo1 = col == 1 ? l_.saved_echo1 : false;
     if (fvinc1::isextp || lone_final_pass()) {
       extrapolate_column(col);

@@ -132,13 +132,19 @@ rt::ftext<512> name_after_equals(const stage& s, std::int32_t k, std::int32_t& n
   return name;
 }
 
-// Step 1: the names given by "file <logical> = <name> ;".
-void file_statements(stage& s, rt::text_ref errmes) {
+// Step 1: the names given by "file <logical> = <name> ;". With `only_new`
+// just those of new files are taken; the others are left untaken.
+void file_statements(stage& s, bool only_new, rt::text_ref errmes) {
+  std::vector<std::int32_t> left;
   for (;;) {
     std::int32_t k = 0, nextp = 0;
     rt::ftext<512> lname;
     const std::int32_t slot = next_named_statement(s, "file", 1, k, nextp, lname, errmes);
-    if (k == 0) return;
+    if (k == 0) break;
+    if (only_new && s.fltyp(slot) != "new") {
+      left.push_back(k);
+      continue;
+    }
     const std::string logical = trimmed(s.fllnam(slot).view());
     if (!rt::trim(s.afn(slot, 1).view()).empty()) {
       mark(s, k, nextp, lname.view(), errmes);
@@ -155,6 +161,7 @@ void file_statements(stage& s, rt::text_ref errmes) {
       s.afn(slot, 1).blank();
     }
   }
+  for (const std::int32_t k : left) s.cmst(k) = -s.cmst(k);
 }
 
 // Step 2.6 for text files without a record length: ask for the name (an
@@ -744,7 +751,7 @@ void ngoadf(std::int32_t mmnfl, std::int32_t numfl, afn_table afn, rt::farray_vi
             fludst, extuf,  suvfi,  suvfiaskedbyuser, isrec, suifil,
             usoebc, doud,   extif,  autacc,  ucshm,  nmstsl, nsint, mstsl, trimmed(method)};
     if (!usoebc) {
-      if (iscmdf) file_statements(s, errmes);
+      if (iscmdf) file_statements(s, false, errmes);
       for (std::int32_t i = 1; i <= numfl; ++i) {
         if (flsm(i)) original_slot(s, i, errmes);
       }
@@ -752,6 +759,17 @@ void ngoadf(std::int32_t mmnfl, std::int32_t numfl, afn_table afn, rt::farray_vi
         clseq(rdun, "keep", errmes);
         afs(lfnord, 1) = 'k';
         lfnord = 0;
+      }
+    } else if (iscmdf) {
+      // A run from an earlier run's Equations and SLC files reads no data
+      // at the start: its original files stay unnamed and unopened, so a
+      // missing one does not stop it. Its write statements (those of the
+      // post-simulation passes) still write: the new files that have a name
+      // are made as in any run.
+      file_statements(s, true, errmes);
+      for (std::int32_t i = 1; i <= numfl; ++i) {
+        const bool named = flstat(i) == 'a' || !rt::trim(afn(i, 1).view()).empty();
+        if (flsm(i) && fltyp(i) == "new" && named) original_slot(s, i, errmes);
       }
     }
     if (pgdoud) {

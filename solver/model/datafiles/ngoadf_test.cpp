@@ -359,6 +359,26 @@ TEST_F(Binding, ExistingEquationsFileOpensNothing) {
   EXPECT_EQ(statuses(), "     ");
 }
 
+// Such a run still writes (its post-simulation statements do): the new
+// files its "file" statements name are made; the statements of old files
+// stay untaken and those files unopened.
+TEST_F(Binding, ExistingEquationsFileMakesTheNamedNewFiles) {
+  command_file(kFullCommandFile);
+  usoebc = true;
+  ASSERT_EQ(bind(), -1) << run.out();
+  EXPECT_EQ(name(1), "");
+  EXPECT_EQ(name(2), "");
+  EXPECT_EQ(name(3), "sim-out.har");
+  EXPECT_EQ(name(4), "summary.txt");
+  EXPECT_EQ(statuses(), "  dd ");
+  EXPECT_GT(kxcm::cmst(1), 0);
+  EXPECT_GT(kxcm::cmst(2), 0);
+  EXPECT_LT(kxcm::cmst(3), 0);
+  EXPECT_TRUE(std::filesystem::exists(run.path("sim-out.har")));
+  EXPECT_TRUE(std::filesystem::exists(run.path("summary.txt")));
+  EXPECT_FALSE(std::filesystem::exists(run.path("base.har")));
+}
+
 // A servant binds and checks the names, "<cmf>" meaning the master's Command
 // file, but opens nothing and sets no status.
 TEST_F(Binding, ServantUsesMastersCommandFile) {

@@ -1,0 +1,304 @@
+// Closure and shock checks against the stand-in model program.
+#include "gui/engine/closurechecks.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "gui/engine/bigjob.h"
+#include "gui/main/app_test_support.h"
+#include "gui/sim/modelload.h"
+
+namespace {
+
+using namespace runeng;
+
+std::vector<std::string> SplitLines(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t a = 0;
+  for (std::size_t b; (b = s.find("\r\n", a)) != std::string::npos; a = b + 2) out.push_back(s.substr(a, b - a));
+  return out;
+}
+
+// Three yearly periods 2005-2007; closures CL<year>, Base shocks SH<year>,
+// Policy closure PCL and Policy shocks PSH from period 2; the stand-in is
+// the model program.
+class ClosureCheckTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    auto& r = R();
+    r.NumYear = 3;
+    r.TimeUnit = "year";
+    r.StartDataYear = 2004;
+    simdet::CalcDataYearForPeriod(r);
+    simdet::CalcStringDescForPeriod(r);
+    for (int row = -1; row <= 3; ++row)
+      for (int c = 1; c <= 4; ++c) r.CMFbits[row][c] = "";
+    for (int p = 1; p <= 3; ++p) {
+      const std::string y = std::to_string(2004 + p);
+      r.CMFbits[p][1] = "CL" + y;
+      r.CMFbits[p][2] = "SH" + y;
+      r.CMFbits[p][3] = "PCL";
+      r.CMFbits[p][4] = p >= 2 ? "PSH" : "";
+      Work("CL" + y + ".CLS", "exogenous all ;\r\n");
+      Work("SH" + y + ".BSH", "shock x = 1 ;\r\n");
+    }
+    Work("PCL.CLS", "exogenous all ;\r\n");
+    Work("PSH.PSH", "shock y = 2 ;\r\n");
+    Work("fid.har", "data\n");
+    dravol::state.FirstYearInputFilesListBox = {"File FID = fid.har ;", "File (terminal) X = y ;"};
+    const std::string prog = dir + "/model/vosk";
+    std::filesystem::create_directories(dir + "/model");
+    std::filesystem::copy_file(KX_STANDIN, prog, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(prog.c_str(), 0755);
+    simdet::model.ModelFileName = simdet::model.SimProgramName = prog;
+    simdet::model.ModelDir = dir + "/model";
+    simdet::SetCMFbitsExist(r);
+  }
+  void Work(const std::string& name, const std::string& body) { app_test::WriteFile(path("work/" + name), body); }
+  void WaitForJobs() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+      DosJobTimerTimer();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(JobTimerOn()) << "the check did not end";
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& d : seam->Shown()) t.push_back(d.Text);
+    return t;
+  }
+  // Answers OK to every message box as it comes (the chain's count is the test's subject).
+  void AnswerAll(int n) {
+    for (int i = 0; i < n; ++i) seam->Answer(wnd::mrOk);
+  }
+};
+
+TEST_F(ClosureCheckTest, CheckFilesLineByLine) {
+  Work("CMFSTB.TXT", "start with mmnz = 100 ;\x01\r\n");
+  R().CMFbits[-1][1] = "CMFSTB";
+  R().CMFStartSuffixes[1] = ".TXT";
+  simdet::SetCMFbitsExist(R());
+  std::string job, err;
+  ASSERT_TRUE(CheckClosureCMF("oneshcheck", path("temp"), path("model/vosk"), path("model/vosk"), 2, 2, false, R(),
+                              dravol::state.FirstYearInputFilesListBox, true, false, "", job, err))
+      << err;
+  EXPECT_EQ(job, path("temp/oneshB2006.bat"));
+  const auto cmf = SplitLines(app_test::ReadFile(path("temp/oneshB2006.cmf")));
+  ASSERT_GE(cmf.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(cmf.begin(), cmf.begin() + 8),
+            (std::vector<std::string>{" ", "! Begin CMFSTART file \"CMFSTB.TXT\"", "start with mmnz = 100 ; ",
+                                      "! End CMFSTART file \"CMFSTB.TXT\"", " ",
+                                      "auxiliary files = " + path("model/vosk") + " ;", "File FID = fid.har ;",
+                                      "! File (terminal) X = y ;"}));
+  const std::string text = app_test::ReadFile(path("temp/oneshB2006.cmf"));
+  EXPECT_NE(text.find("exogenous all ;"), std::string::npos);
+  EXPECT_NE(text.find("shock x = 1 ;"), std::string::npos);
+  EXPECT_EQ(std::vector<std::string>(cmf.end() - 5, cmf.end()),
+            (std::vector<std::string>{"nds = yes ;", "nwr = yes ;", "neq = yes ;", "nas = yes ;",
+                                      "range test initial values = no ;"}));
+  EXPECT_EQ(app_test::ReadFile(path("temp/oneshB2006.sti")),
+            "rpt\r\n" + path("temp/oneshB2006.rpt") + "\r\ncmf\r\n" + path("temp/oneshB2006.cmf") + "\r\n");
+  const std::string p = path("model/vosk"), t = path("temp/oneshB2006");
+  EXPECT_EQ(SplitLines(app_test::ReadFile(job)),
+            (std::vector<std::string>{"chcp 65001", "cd " + path("work"), "del " + t + ".rpt", "del " + t + ".log",
+                                      "echo ** " + p + " did not produce log file " + t + ".log > " + t + ".log",
+                                      p + " -sti " + t + ".sti -lon " + t + ".log", "if errorlevel 1 goto error1",
+                                      "goto endbat", ":error1", "echo error at model solution stage > " + t + ".flg",
+                                      "goto endbat", ":endbat"}));
+}
+
+TEST_F(ClosureCheckTest, ActionsAndTheirLines) {
+  R().NumUserFiles = 1;
+  R().UserFileDetails[1].LogicalName = "FID";
+  R().UserFileDetails[1].IsInput = R().UserFileDetails[1].IsUpdated = true;
+  struct Case {
+    std::string action;
+    int col;
+    std::string stem;
+    std::vector<std::string> has, hasNot;
+  };
+  const std::vector<Case> cases = {
+      {"oneclcheck", 3, "oneclP2007", {"neq = yes ;"}, {"shock y = 2 ;", "simulation ="}},
+      {"clshforange", 2, "clangeB2005",
+       {"simulation = analyse-closure ;", "method = johansen ;", "verbal description = for Tessary ;",
+        "updated file FID = " + path("temp") + "/"},
+       {"neq = yes ;"}},
+      {"policyclshforange", 4, "clangeP2007",
+       {"simulation = policy-closure-analyse ;", "base analyse-closure file = base ;", "shock y = 2 ;"},
+       {"neq = yes ;"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const int period = c.stem.back() == '5' ? 1 : 3;
+    std::string job, err;
+    ASSERT_TRUE(CheckClosureCMF(c.action, path("temp"), path("model/vosk"), path("model/vosk"), period, c.col, false,
+                                R(), {}, true, false, "base", job, err))
+        << err;
+    EXPECT_EQ(job, path("temp/" + c.stem + ".bat"));
+    const std::string text = app_test::ReadFile(path("temp/" + c.stem + ".cmf"));
+    for (const auto& h : c.has) EXPECT_NE(text.find(h), std::string::npos) << h;
+    for (const auto& h : c.hasNot) EXPECT_EQ(text.find(h), std::string::npos) << h;
+  }
+  // The common row: period 0 and its description; saving an environment file.
+  std::string job, err;
+  ASSERT_TRUE(CheckClosureCMF("oneclcheck", path("temp"), path("model/vosk"), path("model/vosk"), 0, 1, false, R(), {},
+                              true, true, "myenv", job, err));
+  EXPECT_EQ(job, path("temp/oneclB" + R().StringDescForPeriod[0] + ".bat"));
+  EXPECT_NE(app_test::ReadFile(rtl::ChangeFileExt(job, ".cmf")).find("save Environment file myenv ;"),
+            std::string::npos);
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(CheckClosureCMF("other", path("temp"), "m", "m", 1, 1, false, R(), {}, true, false, "", job, err));
+  EXPECT_EQ(err, "Unexpected Action");
+  EXPECT_EQ(Texts().back(), "Unexpected Action: other");
+}
+
+TEST_F(ClosureCheckTest, OneCellIsCheckedByTheModel) {
+  seam->Answer(wnd::mrOk);
+  CheckClosureProcedure(1, 1, false, "");
+  WaitForJobs();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Closure is ok."});
+  seam->Answer(wnd::mrOk);
+  CheckClosureAndShocksProcedure(2, 4);
+  WaitForJobs();
+  EXPECT_EQ(Texts().back(), "Closure and shocks are ok.");
+  EXPECT_TRUE(std::filesystem::exists(path("temp/oneshP2006.log")));
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+}
+
+TEST_F(ClosureCheckTest, ColumnChainGoesOnPeriodByPeriod) {
+  struct Case {
+    int missing;
+    std::vector<std::string> jobs;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {0, {"onecl", "B2005", "B2006", "B2007"}, "Everything was OK."},
+      {2, {"onecl", "B2005", "B2007"}, "Everything was OK."},
+      {3, {"onecl", "B2005", "B2006"}, "But is at least one file showing red or green on the Closures/Shocks page."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    std::filesystem::remove_all(path("temp"));
+    std::filesystem::create_directories(path("temp"));
+    ::chmod(path("temp").c_str(), 0700);
+    if (c.missing) std::filesystem::remove(path("work/CL" + std::to_string(2004 + c.missing) + ".CLS"));
+    const std::size_t before = seam->Shown().size();
+    AnswerAll(3);
+    CheckSomeClosuresShocks(1, 1, 3);
+    WaitForJobs();
+    const auto texts = Texts();
+    const std::vector<std::string> shown(texts.begin() + static_cast<long>(before), texts.end());
+    ASSERT_FALSE(shown.empty());
+    if (c.missing) {
+      EXPECT_EQ(shown.front(), "Some items in the relevant columns are not ok (coloured red or green).\r\nWill only "
+                               "check the other ones.");
+    }
+    EXPECT_EQ(shown.back(), "Check of all base case closures completed.\r\n" + c.last);
+    for (std::size_t j = 1; j < c.jobs.size(); ++j)
+      EXPECT_TRUE(std::filesystem::exists(path("temp/onecl" + c.jobs[j] + ".log"))) << c.jobs[j];
+    if (c.missing)
+      EXPECT_FALSE(
+          std::filesystem::exists(path("temp/oneclB" + std::to_string(2004 + c.missing) + ".log")));
+    while (seam->Pending()) seam->Next();
+    Work("CL" + std::to_string(2004 + (c.missing ? c.missing : 1)) + ".CLS", "exogenous all ;\r\n");
+  }
+}
+
+TEST_F(ClosureCheckTest, PreparationForTheAnalysisProgram) {
+  struct Case {
+    kestypes::TKXVersionInfo v;
+    bool closure, policy;
+  };
+  const std::vector<Case> cases = {{{false}, true, false},
+                                   {{true, true, true, 100005, 1, ""}, false, false},
+                                   {{true, true, true, 100006, 1, ""}, true, false},
+                                   {{true, true, true, 100022, 1, ""}, true, true}};
+  for (const auto& c : cases) {
+    std::string m;
+    EXPECT_EQ(CanModelDoAnalyseClosure(c.v, "prog", m), c.closure) << c.v.KXVer;
+    EXPECT_EQ(CanModelDoAnalysePolicyClosure(c.v, "prog", m), c.policy) << c.v.KXVer;
+  }
+  std::string m;
+  CanModelDoAnalyseClosure(cases[1].v, "/p/vosk", m);
+  EXPECT_EQ(m,
+            "Sorry, you cannot load closure and shocks into Tessary\r\nsince your model EXE\r\n  /p/vosk\r\nis not "
+            "from Release 10.0-001 (April 2009) or later of Kestran.");
+
+  // Column 4 with an unrecorded release: one preparation (kind 15); the
+  // stand-in ends with the closure-analysis error, which is success here.
+  R().NumUserFiles = 0;
+  seam->Answer(wnd::mrOk);
+  LoadClosureShocksIntoTessary(2, 4);
+  EXPECT_EQ(dravol::state.StartedJob, 15);
+  EXPECT_FALSE(std::filesystem::exists(path("temp/clangeB2006.cmf")));
+  seam->Answer(wnd::mrOk);  // the analysis program is not there
+  WaitForJobs();
+  EXPECT_EQ(Texts().at(0), "Job to prepare closure and shocks for Tessary seems to have run ok.\r\nAbout to load into "
+                           "Tessary.");
+  EXPECT_TRUE(std::filesystem::exists(path("temp/clangeP2006.sl4")));
+  const std::string rpt = app_test::ReadFile(path("temp/clangeP2006.rpt"));
+  EXPECT_NE(rpt.find("Error = E-Solution contains closure and zero endogenous values"), std::string::npos)
+      << rpt << app_test::ReadFile(path("temp/clangeP2006.log"));
+
+  // With a release that can do both: the Base part first, then the Policy part (kind 16).
+  simdet::model.ModelProgVersionInfo = {true, true, true, 121003, 1, "GF64"};
+  while (seam->Pending()) seam->Next();
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  LoadClosureShocksIntoTessary(3, 4);
+  EXPECT_EQ(dravol::state.StartedJob, 16);
+  EXPECT_EQ(bigjob.PolicyAnalyseJobFile, path("temp/clangeP2007.bat"));
+  EXPECT_NE(app_test::ReadFile(path("temp/clangeP2007.cmf")).find("base analyse-closure file = " +
+                                                                  path("temp/clangeB2007") + " ;"),
+            std::string::npos);
+  WaitForJobs();
+  EXPECT_TRUE(std::filesystem::exists(path("temp/clangeB2007.sl4")));
+  EXPECT_TRUE(std::filesystem::exists(path("temp/clangeP2007.sl4")));
+}
+
+TEST_F(ClosureCheckTest, RefusalsStartNothing) {
+  struct Case {
+    std::string env;
+    bool refused;
+  };
+  for (const auto& c : std::vector<Case>{{"a/b", true}, {"a\\b", true}, {"c:x", true}, {"..", true}, {".", true},
+                                         {"myenv", false}}) {
+    SCOPED_TRACE(c.env);
+    const std::size_t before = seam->Shown().size();
+    seam->AnswerText(c.env);
+    if (c.refused) seam->Answer(wnd::mrOk);
+    else seam->Answer(wnd::mrOk);  // "Closure is ok."
+    CheckClosureSaveEnvironmentFile(1, 1);
+    if (c.refused) {
+      EXPECT_EQ(Texts().back(), "You must specify a short file name since Environment file will go in Working "
+                                "Directory");
+      EXPECT_EQ(seam->Shown().size(), before + 2);
+    } else {
+      WaitForJobs();
+      EXPECT_EQ(Texts().back(), "Closure is ok.");
+      EXPECT_TRUE(std::filesystem::exists(path("work/myenv.en4")));
+    }
+  }
+  // Busy: the test's message, and nothing more (no halt).
+  dravol::state.StartedJob = 99;
+  seam->Answer(wnd::mrOk);
+  CheckClosureProcedure(1, 1, false, "");
+  EXPECT_EQ(Texts().back(), "Internal Program Error.\r\nCannot start job since Job number 99 is already running.");
+  dravol::state.StartedJob = 0;
+  // No policy shocks: "check all policy closures" starts nothing.
+  for (int p = 1; p <= 3; ++p) R().CMFbits[p][4] = "";
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  CheckAllClosuresShocks(3);
+  EXPECT_EQ(Texts().back(), "You need to have some policy shock if you want to check all policy closures.");
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+  EXPECT_EQ(CheckClosureChoiceRefusal({false, false, true}),
+            "You need to tick at least of the \"Check base closures\" or \"Check policy closures\" checkboxes.");
+  EXPECT_EQ(CheckClosureChoiceRefusal({false, true, false}), "");
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "gui/main/cmfpage.h"
+
+#include "gui/main/app_test_support.h"
+
+namespace {
+
+using namespace dravol;
+
+// Three yearly periods 2005-2007, sim names BS1, BR1, PL1.
+class CMFPageTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    cmfPage = TCMFPage{};
+    auto& r = R();
+    r.NumYear = 3;
+    r.TimeUnit = "year";
+    r.StartDataYear = 2004;
+    for (int p = 1; p <= 8; ++p) r.LengthPeriods[p] = 1;
+    simdet::CalcDataYearForPeriod(r);
+    simdet::CalcStringDescForPeriod(r);
+    r.SimName[1] = "BS1";
+    r.SimName[2] = "BR1";
+    r.SimName[3] = "PL1";
+    for (int row = -1; row <= 3; ++row)
+      for (int c = 1; c <= 4; ++c) r.CMFbits[row][c] = "";
+    r.CMFbits[-1][2] = "N/A";
+    r.CMFbits[0][1] = "basecls";
+    r.CMFbits[1][1] = "oldbase";
+    r.CMFbits[1][2] = "?";
+    r.CMFbits[2][1] = "BS1B2006";
+    r.CMFbits[2][2] = "greensh";
+    r.CMFbits[3][4] = "pol";
+    app_test::WriteFile(path("work/OLDBASE.CLS"), "exogenous all ;\n");
+    app_test::WriteFile(path("work/BASECLS.CLS"), "exogenous all ;\n");
+    app_test::WriteFile(path("work/GREENSH.BSH"), "shock v = file a.shk ;\n");  // a.shk is missing
+    state.WorkDirLabel = path("work");
+    ASSERT_TRUE(SetUpCMFtableRebuild());
+  }
+};
+
+TEST_F(CMFPageTest, TextsOfTheTable) {
+  EXPECT_EQ(CMFRowCount(), 7);
+  EXPECT_EQ(CMFCellText(0, 1), "Base Closure [BS1]");
+  EXPECT_EQ(CMFCellText(0, 3), "Policy Closure [BR1]");
+  EXPECT_EQ(CMFCellText(1, 1), "BS1BYYYY.CLS");
+  EXPECT_EQ(CMFCellText(1, 4), "PL1PYYYY.PSH");
+  struct Case {
+    int row, col;
+    std::string text;
+  };
+  for (const auto& c : std::vector<Case>{{2, 0, "CMFStart"},
+                                         {3, 0, "Common"},
+                                         {4, 0, "2005"},
+                                         {2, 2, "N/A"},
+                                         {2, 1, "none"},
+                                         {3, 1, "BASECLS.CLS"},
+                                         {4, 1, "OLDBASE.CLS"},
+                                         {4, 2, "common"},
+                                         {6, 4, "POL.PSH"},
+                                         {6, 3, "none"}}) {
+    EXPECT_EQ(CMFCellText(c.row, c.col), c.text) << c.row << "," << c.col;
+  }
+  EXPECT_EQ(cmfPage.TopPanelCaption, "All files here must be in directory: " + path("work"));
+  R().UseAlternativeSLMethodInYear[2] = true;
+  EXPECT_EQ(CMFCellText(5, 0), "2006*");
+  // The base not rerun: the Policy closure column belongs to the Policy.
+  UpdateRerunBaseWithPolClosures(true);
+  ASSERT_TRUE(SetUpCMFtableRebuild());
+  EXPECT_EQ(CMFCellText(0, 3), "Policy Closure [PL1]");
+  EXPECT_EQ(CMFCellText(1, 3), "PL1PYYYY.CLS");
+  // Raising the number of periods: the new ones are common, common, common, none.
+  R().NumYear = 5;
+  ASSERT_TRUE(SetUpCMFtableRebuild());
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(CMFCellText(8, c), c < 4 ? "common" : "none");
+}
+
+TEST_F(CMFPageTest, ColoursOfTheCells) {
+  struct Case {
+    int row, col;
+    std::uint32_t colour;
+    bool bold;
+  };
+  for (const auto& c : std::vector<Case>{{0, 1, kRgbNavy, true},
+                                         {0, 3, kRgbTeal, true},
+                                         {0, 4, kRgbBlue, true},
+                                         {2, 2, kRgbBlack, true},
+                                         {2, 1, kRgbNavy, true},
+                                         {3, 1, kRgbBlack, true},
+                                         {4, 1, kRgbBlack, false},
+                                         {4, 2, kRgbBlack, false},  // "common" is never red
+                                         {5, 1, kRgbRed, false},    // BS1B2006.CLS is missing
+                                         {5, 2, kRgbGreen, false},  // a constituent is missing
+                                         {5, 4, kRgbBlack, false}}) {  // "none" is never red
+    const auto l = CMFCellLook(c.row, c.col, false);
+    EXPECT_EQ(l.Colour, c.colour) << c.row << "," << c.col;
+    EXPECT_EQ(l.Bold, c.bold) << c.row << "," << c.col;
+  }
+  EXPECT_EQ(CMFCellLook(2, 1, true).Colour, kRgbWhite);
+}
+
+TEST_F(CMFPageTest, SimNameChangesFollowThePattern) {
+  R().CMFbits[1][1] = "BS1B2005";
+  R().CMFbits[1][2] = "BS1B2006";
+  SetUpCMFtableChangeNames(1, "BS1", "BS2");
+  EXPECT_EQ(R().CMFbits[1][1], "BS2B2005");
+  EXPECT_EQ(R().CMFbits[1][2], "BS1B2006");  // not the pattern of its period
+  EXPECT_EQ(R().CMFbits[2][1], "BS2B2006");
+  SetUpCMFtableChangeNames(2, "BS2", "XXX");
+  EXPECT_EQ(R().CMFbits[1][1], "BS2B2005");
+}
+
+TEST_F(CMFPageTest, ButtonsBelowTheTable) {
+  FollowPattern({true, 4, 1, 6, 2}, 0, 0);
+  EXPECT_EQ(R().CMFbits[1][1], "BS1B2005");
+  EXPECT_EQ(R().CMFbits[3][2], "BS1B2007");
+  FollowPattern({}, 6, 3);
+  EXPECT_EQ(R().CMFbits[3][3], "BR1R2007");
+  R().CMFbits[1][4] = "first";
+  AsPrevious({true, 4, 4, 6, 4}, 0, 0);
+  EXPECT_EQ(R().CMFbits[2][4], "first");
+  EXPECT_EQ(R().CMFbits[3][4], "first");
+  // One period: nothing changes, with or without a block.
+  R().NumYear = 1;
+  R().CMFbits[1][1] = "keep";
+  AsPrevious({true, 2, 1, 4, 4}, 0, 0);
+  AsPrevious({}, 4, 1);
+  EXPECT_EQ(R().CMFbits[1][1], "keep");
+}
+
+TEST_F(CMFPageTest, PopupRules) {
+  EXPECT_FALSE(CheckIfAllowCMFPopup(2, 2));
+  EXPECT_TRUE(CheckIfAllowCMFPopup(2, 1));
+  EXPECT_FALSE(CheckIfAllowCMFPopup(1, 1));
+  EXPECT_FALSE(CheckIfAllowCMFPopup(4, 0));
+  struct Case {
+    int row, col;
+    bool edit, commonVisible, commonEnabled, none, closure, shocks;
+  };
+  for (const auto& c : std::vector<Case>{
+           {2, 1, false, false, false, true, false, false},
+           {3, 1, true, false, false, true, true, false},
+           {4, 1, true, true, true, false, true, false},   // OLDBASE exists; common closure named
+           {4, 2, false, true, false, false, false, false}, // "?" without a common shocks file
+           {5, 2, true, true, false, false, false, true},
+           {6, 4, false, true, false, true, false, true},  // POL.PSH missing
+           {5, 4, false, true, false, true, false, false}, // empty Policy shocks
+       }) {
+    const auto m = BeforeCMFPopupMenuPopsup(c.row, c.col, false);
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    EXPECT_EQ(m.Edit.Enabled, c.edit);
+    EXPECT_EQ(m.CheckFilesNamedHere.Enabled, c.edit);
+    EXPECT_EQ(m.Common.Visible, c.commonVisible);
+    EXPECT_EQ(m.Common.Enabled, c.commonEnabled);
+    EXPECT_EQ(m.None.Visible, c.none);
+    EXPECT_EQ(m.CheckClosure.Visible && m.CheckClosure.Enabled && m.CheckClosureSaveEnv.Enabled, c.closure);
+    EXPECT_EQ(m.CheckClosureAndShocks.Enabled && m.LoadIntoTessary.Visible, c.shocks);
+    EXPECT_FALSE(m.EditFilesSelected.Visible);
+  }
+  const auto b = BeforeCMFPopupMenuPopsup(4, 1, true);
+  EXPECT_TRUE(b.SelectOne.Visible && !b.SelectOne.Enabled && !b.Edit.Enabled);
+  EXPECT_FALSE(b.Common.Visible || b.CheckClosure.Visible || b.LoadIntoTessary.Visible);
+  EXPECT_TRUE(b.EditFilesSelected.Visible);
+  EXPECT_FALSE(b.EditFilesSelected.Enabled);
+}
+
+TEST_F(CMFPageTest, SelectOneAndItsRefusals) {
+  struct Case {
+    int row, col;
+    std::string chosen, refusal, entry, suffix;
+  };
+  app_test::WriteFile(path("other/x.cls"), "");
+  const std::vector<Case> cases = {
+      {4, 1, "work/oldbase.cls", "", "OLDBASE", ""},
+      {4, 1, "work/x.bsh", "Suffix must be .CLS", "OLDBASE", ""},
+      {4, 1, "other/x.cls", "File must be in directory " + path("work"), "OLDBASE", ""},
+      {4, 1, "work/ninechars.cls", "", "NINECHARS", ""},
+      {4, 1, "work/tencharsxx.cls", "Name cannot have more than 9 characters.", "NINECHARS", ""},
+      {2, 1, "work/start.TXT", "", "START", ".TXT"},
+      {2, 1, "work/start.abcd", "Suffix cannot have more than 4 characters.", "START", ".TXT"},
+      {2, 4, "work/plain", "", "PLAIN", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const std::size_t before = seam->Shown().size();
+    seam->AnswerText(path(c.chosen));
+    if (!c.refusal.empty()) seam->Answer(wnd::mrOk);
+    SelectOne1Click(c.row, c.col);
+    if (!c.refusal.empty()) EXPECT_EQ(seam->Shown().back().Text, c.refusal);
+    EXPECT_EQ(seam->Shown().size(), before + (c.refusal.empty() ? 1 : 2));
+    EXPECT_EQ(R().CMFbits[c.row - 3][c.col], c.entry);
+    if (c.row == 2) EXPECT_EQ(R().CMFStartSuffixes[c.col], c.suffix);
+  }
+  EXPECT_EQ(CMFCellText(4, 1), "NINECHARS.CLS");
+  EXPECT_EQ(CMFCellText(2, 1), "START.TXT");
+  // Cancelled: nothing changes.
+  seam->AnswerText("", false);
+  SelectOne1Click(4, 1);
+  EXPECT_EQ(R().CMFbits[1][1], "NINECHARS");
+  Common1Click(4, 1);
+  EXPECT_EQ(CMFCellText(4, 1), "common");
+  None1Click(4, 1);
+  EXPECT_EQ(CMFCellText(4, 1), "none");
+  seam->Answer(wnd::mrOk);
+  EditFilesSelectedCells1Click({});
+  EXPECT_EQ(seam->Shown().back().Text, "Sorry, nothing is selected.");
+  EditFilesSelectedCells1Click({true, 3, 1, 5, 2});
+  EXPECT_EQ(state.LauncherCalls.back(), "RunEditor(@" + path("temp/scrivetfiles.lis") + ")");
+  EXPECT_EQ(app_test::ReadFile(path("temp/scrivetfiles.lis")),
+            rtl::LowerCase(path("work/BASECLS.CLS")) + "\r\n" +
+                rtl::LowerCase(path("work/BS1B2006.CLS")) + "\r\n" + rtl::LowerCase(path("work/GREENSH.BSH")) +
+                "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "gui/main/resultspage.h"
+
+#include "gui/engine/runrec.h"
+#include "gui/main/app_test_support.h"
+#include "gui/sim/simnames.h"
+
+namespace {
+
+using namespace dravol;
+
+// Four yearly periods 2005-2008 with policy shocks from period 3, and four
+// user files: an output-only HAR file, an updated-input HAR file, a
+// constant input (not listed) and an updated-input TXT file.
+class ResultsPageTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    resultsPage = TResultsPage{};
+    auto& r = R();
+    r.NumYear = 4;
+    r.TimeUnit = "year";
+    r.StartDataYear = 2004;
+    simdet::CalcDataYearForPeriod(r);
+    simdet::CalcStringDescForPeriod(r);
+    for (int p = 1; p <= 4; ++p) r.CMFbits[p][4] = p >= 3 ? "psh" : "";
+    r.SimName[1] = "BS1";
+    r.SimName[2] = "RR1";
+    r.SimName[3] = "PL1";
+    r.NumUserFiles = 4;
+    const struct {
+      const char* name;
+      int purpose;
+      const char* typ;
+    } files[] = {{"OUT", 0, "HAR"}, {"FID", 1, "HAR"}, {"PAR", 3, "HAR"}, {"NOTES", 1, "TXT"}};
+    for (int i = 1; i <= 4; ++i) {
+      auto& u = r.UserFileDetails[i];
+      u = simdet::TUserFileRec{};
+      u.LogicalName = files[i - 1].name;
+      u.KesFilePurpose = files[i - 1].purpose;
+      u.FilTyp = files[i - 1].typ;
+      u.IsInput = u.KesFilePurpose != 0;
+      u.IsUpdated = u.KesFilePurpose == 1;
+      u.LabellingInfo = std::string("about ") + files[i - 1].name;
+    }
+    simdet::model.ModelFileName = path("prog/mod");
+    runeng::SetUpKeepRunInfo(state.KeepFolder, state.KeepRunInfo);
+  }
+  void Select(int SimType, int File, int Period) {
+    resultsPage.YearsSimType = SimType;
+    resultsPage.FileIndex = File;
+    resultsPage.PeriodIndex = Period;
+    SetupResultsPageState();
+  }
+};
+
+TEST_F(ResultsPageTest, ListsFollowTheMethodAndTheDataFiles) {
+  SetupResultsPageState();
+  auto& g = resultsPage;
+  EXPECT_EQ(g.FileList, (std::vector<std::string>{"Solution file", "Log file", "OUT", "FID", "NOTES"}));
+  EXPECT_EQ(g.PeriodList,
+            (std::vector<std::string>{"2004 (base year)", "2005 (pre-policy)", "2006 (pre-policy)", "2007", "2008"}));
+  EXPECT_EQ(g.FileIndex, 0);
+  EXPECT_EQ(g.PeriodIndex, 1);
+  EXPECT_TRUE(g.YearsTessaryEnabled);
+  solmdlg::state.MainSLMethod.nSol = 3;
+  Select(1, 3, 5);  // FID, a HAR file: "All AHO" and "All CHO" offered
+  EXPECT_EQ(g.FileList[2], "Accuracy Summary");
+  EXPECT_EQ(g.PeriodList.back(), "All CHO");
+  EXPECT_EQ(g.PeriodIndex, 5);
+  EXPECT_EQ(g.Label3, "Values in file OUT across all periods");
+  EXPECT_FALSE(g.YearsTessaryEnabled);
+  Select(1, 5, 6);  // NOTES, a TXT file: the old index no longer exists
+  EXPECT_EQ(g.PeriodList.size(), 5u);
+  EXPECT_EQ(g.PeriodIndex, 1);
+  EXPECT_EQ(g.Label2, "NOTES : about NOTES");
+}
+
+TEST_F(ResultsPageTest, LabelsDescribeTheChoice) {
+  struct Case {
+    int simType, file, period;
+    std::string label3;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, 0, "(No such file for the base data year)"},
+      {3, 1, 2, "(No such file for this year of this run)"},
+      {3, 0, 3, "from the Policy simulation which produces data for year 2007"},
+      {1, 3, 0, "Data for the year 2004 (used to start the base case)"},  // FID, updated input
+      {2, 3, 1, "(No such file for this run)"},
+      {2, 3, 2, "Data for the year 2006 used to start this run (from base case)"},
+      {3, 3, 4, "year 2008 data, produced by the Policy simulation for that year"},
+      {1, 2, 0, "(No such file)"},  // OUT, output only
+      {3, 2, 2, "(No such file)"},
+      {3, 2, 3, "Produced by Policy simulation for year 2007"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label3);
+    Select(c.simType, c.file, c.period);
+    EXPECT_EQ(resultsPage.Label3, c.label3);
+  }
+  EXPECT_EQ(resultsPage.LabelColour, kClBlue);
+  // The period just before the first policy period is the base entry.
+  for (int p = 1; p <= 4; ++p) R().CMFbits[p][4] = "psh";
+  Select(3, 3, 0);
+  EXPECT_EQ(resultsPage.Label3, "Data for the year 2004 (used to start this run)");
+}
+
+TEST_F(ResultsPageTest, ButtonsFollowTheRunAndTheOptions) {
+  auto& g = resultsPage;
+  struct Case {
+    int run;
+    bool yonyDiff, abbreviated;
+    bool yony, yonyEnabled, cumEnabled;
+  };
+  for (const auto& c : std::vector<Case>{{1, false, false, true, true, true},
+                                         {1, false, true, true, true, false},
+                                         {4, false, false, false, false, true},
+                                         {4, true, true, false, true, true}}) {
+    g.Run = c.run;
+    state.MakeYonYDiffSS1 = c.yonyDiff;
+    state.AbbreviatedSSJobs1 = c.abbreviated;
+    SynchroniseAllYearsButtons();
+    EXPECT_EQ(g.YonY, c.yony);
+    EXPECT_EQ(g.YonYEnabled, c.yonyEnabled);
+    EXPECT_EQ(g.CumulativeEnabled, c.cumEnabled);
+  }
+  UpdateRerunBaseWithPolClosures(true);
+  SetupResultsPageState();
+  EXPECT_EQ(g.DifferencesCaption, "&Differences - Policy v Base");
+  EXPECT_FALSE(g.RerunEnabled);
+  EXPECT_EQ(g.MainResultsViewCaption, "&Spreadsheet");
+  EXPECT_EQ(g.ViewGraphCaption, "&Graph/Brintel");
+}
+
+TEST_F(ResultsPageTest, FilesOfOnePeriodAndTheirRefusals) {
+  struct Case {
+    int choice, simType, period;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 0, "There is no Solution file for the base year."},
+      {2, 3, 2, "There is no Log file for any pre-policy year.\r\nThe first policy sim is for year 2007."},
+      {4, 3, 1,
+       "There are no data files for this run before the last pre-policy year.\r\n[The last pre-policy year is 2006.]"},
+      {3, 1, 0, "This file is output each year so there is no version of it for this year."},
+      {2, 1, 2, "File " + path("work/" + rtl::ExtractFileName(simdet::GetLogFileName(R(), 2, 1, false))) +
+                    " does not exist."},
+  };
+  SetupResultsPageState();
+  for (const auto& c : cases) {
+    seam->Answer(wnd::mrOk);
+    YearsViewButtonClickProcedure2("view", c.choice, c.simType, c.period, false);
+    EXPECT_EQ(seam->Shown().back().Text, c.text);
+  }
+  EXPECT_TRUE(state.LauncherCalls.empty());
+
+  // A log that is not the one recorded: the user decides.
+  const std::string log = simdet::GetLogFileName(R(), 2, 1, false);
+  app_test::WriteFile(log, "log\n");
+  app_test::WriteFile(runeng::RunIniFileName(state.KeepRunInfo, 1), "[2006]\r\nLog file=1 2 3 4 other.log\r\n");
+  seam->Answer(wnd::mrNo);
+  YearsViewButtonClickProcedure2("view", 2, 1, 2, false);
+  EXPECT_EQ(seam->Shown().back().Text,
+            "This file is not the one created/used during the last successful run.\r\nDo you still want to look at "
+            "it?");
+  EXPECT_TRUE(state.LauncherCalls.empty());
+  seam->Answer(wnd::mrYes);
+  YearsViewButtonClickProcedure2("view", 2, 1, 2, false);
+  EXPECT_EQ(state.LauncherCalls.back(), "RunEditor(" + log + ")");
+  // The Solution file without its SLC companion cannot go to the analysis program.
+  app_test::WriteFile(simdet::GetSolutionFileName(R(), 2, 1, false), "sol");
+  std::filesystem::remove(runeng::RunIniFileName(state.KeepRunInfo, 1));
+  seam->Answer(wnd::mrOk);  // no indication of a good run
+  seam->Answer(wnd::mrOk);
+  YearsViewButtonClickProcedure2("tessary", 1, 1, 2, false);
+  EXPECT_EQ(seam->Shown().back().Text.rfind("Sorry, there is no coresponding SLC file.\r\n", 0), 0u);
+}
+
+TEST_F(ResultsPageTest, AllYearsCommands) {
+  auto& g = resultsPage;
+  SetupResultsPageState();
+  // Graph letters by run and style.
+  struct Case {
+    int run;
+    bool yony;
+    char letter;
+  };
+  for (const auto& c : std::vector<Case>{{1, true, 'b'}, {2, false, 'B'}, {3, true, 'p'}, {4, false, 'D'}}) {
+    g.Run = c.run;
+    g.YonY = c.yony;
+    ViewGraphButtonClick();
+    EXPECT_EQ(state.LauncherCalls.back().substr(0, 16), std::string("LaunchBrintel(#") + c.letter) << c.run;
+  }
+  // Some years without files: the information, nothing opened.
+  g.Run = 1;
+  g.YonY = true;
+  g.SomeYears = true;
+  const std::size_t calls = state.LauncherCalls.size();
+  seam->Answer(wnd::mrOk);
+  MainResultsViewButtonClick();
+  EXPECT_EQ(seam->Shown().back().Text.rfind("Found no CSV files with names\r\n", 0), 0u);
+  seam->Answer(wnd::mrOk);
+  ViewGraphButtonClick();
+  EXPECT_EQ(seam->Shown().back().Text.rfind("Are no SEQ files with names\r\n", 0), 0u);
+  EXPECT_EQ(state.LauncherCalls.size(), calls);
+  // An RSL file whose name does not end in two data years.
+  seam->AnswerText(path("work/bad-name.rsl"));
+  seam->Answer(wnd::mrOk);
+  MainResultsTessaryButtonClick();
+  EXPECT_EQ(seam->Shown().back().Text, "This file is not of the expected form. Cannot load.");
+  // All years without a run record: the warning, then the spreadsheet.
+  g.SomeYears = false;
+  seam->Answer(wnd::mrOk);
+  MainResultsViewButtonClick();
+  EXPECT_EQ(seam->Shown().back().Text, "Can see no indication that this run completed successfully.");
+  EXPECT_EQ(state.LauncherCalls.back().rfind("RunSpreadsheet(" + path("work/"), 0), 0u);
+}
+
+}  // namespace

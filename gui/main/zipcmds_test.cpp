@@ -1,0 +1,107 @@
+#include "gui/main/zipcmds.h"
+
+#include <sys/stat.h>
+
+#include "gui/main/app_test_support.h"
+#include "gui/main/batchmode.h"
+#include "gui/sim/ingredients.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/ziphelp.h"
+
+namespace {
+
+using namespace dravol;
+
+// A stand-in simulation with its archive "arc/sim.zip" (whole) and
+// "arc/clsh.zip" (closure and shock files only).
+class ZipCommandsTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    simdet::ResetArchiveState();
+    simdet::CalcDataYearForPeriod(R());
+    simdet::model.ModelName = "vosk";
+    for (const char* f : {"work/BS1.CLS", "work/BSH1.BSH", "work/PSHX.PSH", "work/base.har", "mdl/vosk"})
+      app_test::WriteFile(path(f), std::string("content of ") + f);
+    ::chmod(path("mdl/vosk").c_str(), 0755);
+    R().CMFbits[1][1] = "BS1";
+    R().CMFbits[1][2] = "BSH1";
+    R().CMFbits[2][4] = "PSHX";
+    simdet::TIngredientsLists whole;
+    whole.CmfBits = {path("work/BS1.CLS"), path("work/BSH1.BSH"), path("work/PSHX.PSH")};
+    whole.Data = {path("work/base.har")};
+    whole.Model = {path("mdl/vosk")};
+    std::filesystem::create_directories(path("arc"));
+    std::string err;
+    ASSERT_TRUE(simdet::WriteIngredientsArchive(path("arc/sim.zip"), whole, err)) << err;
+    simdet::TIngredientsLists cl;
+    cl.CmfBits = whole.CmfBits;
+    cl.Marker = "all-clos-sh";
+    ASSERT_TRUE(simdet::WriteIngredientsArchive(path("arc/clsh.zip"), cl, err)) << err;
+    ResetBatchState();
+    state.BatchMode = true;
+    state.StartUpFolder = path("arc");
+    state.BatchJobsLogFile = path("keep/BatchJobs.log");
+  }
+  std::string Run(const std::vector<std::string>& params) {
+    ResetBatchState();
+    batch.CommandLine = params;
+    StartBatchRun();
+    return Recorder().Calls.back();
+  }
+};
+
+TEST_F(ZipCommandsTest, CommandLineRefusals) {
+  struct Case {
+    std::vector<std::string> params;
+    std::string error;
+  };
+  const std::string clshUsage =
+      "Expect -loadclshzip <zip-file> -workdir <work-dir> OR -loadclshzip <zip-file> C<cols-to-load> -workdir "
+      "<work-dir>";
+  const std::vector<Case> cases = {
+      {{"-loadzip"}, "Expect -loadzip <zip-file> -workdir <work-dir>"},
+      {{"-loadzip", "none.zip"}, "Specified ZIP file to load none.zip does not exist."},
+      {{"-loadzip", "sim.zip", "-folder", "x"}, "Expect -loadzip <zip-file> -workdir <work-dir>"},
+      {{"-loadclshzip", "clsh.zip", "C25"}, "Unexpected third parameter for -loadclshzip: C25"},
+      {{"-loadclshzip", "clsh.zip", "C24", "-other", "x"}, clshUsage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(Run(c.params), "CloseInBatchMode(true," + c.error + ")");
+  }
+  bool cols[5];
+  EXPECT_TRUE(ClShPartsColumns("c24", cols));
+  EXPECT_TRUE(cols[2] && cols[4] && !cols[1] && !cols[3]);
+  EXPECT_TRUE(ClShPartsColumns("sim-det", cols));
+  EXPECT_TRUE(cols[1] && cols[4]);
+  EXPECT_FALSE(ClShPartsColumns("x", cols));
+}
+
+TEST_F(ZipCommandsTest, LoadZipIntoWorkDir) {
+  EXPECT_EQ(Run({"-loadzip", "sim.zip", "-workdir", "restored/here"}), "CloseInBatchMode(false,)");
+  EXPECT_TRUE(std::filesystem::exists(path("arc/restored/here/BS1.CLS")));
+  EXPECT_TRUE(std::filesystem::exists(path("arc/restored/here/data/base.har")));
+  EXPECT_EQ(R().SimDir, path("arc/restored/here"));
+  const std::string log = app_test::ReadFile(path("keep/BatchJobs.log"));
+  EXPECT_NE(log.find("Begin batch job: -loadzip \r\nZipFileToLoad is: " + path("arc/sim.zip") +
+                     "\r\nWorkDirToUseWhenLoadZip is: " + path("arc/restored/here") + "\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(ZipCommandsTest, LoadClosureShocksColumns) {
+  R().CMFbits[1][1] = "KEEP";
+  R().CMFbits[1][2] = "GONE";
+  R().CMFbits[2][4] = "";
+  EXPECT_EQ(Run({"-loadclshzip", "clsh.zip", "C24", "-workdir", "clsh"}), "CloseInBatchMode(false,)");
+  EXPECT_TRUE(std::filesystem::exists(path("arc/clsh/PSHX.PSH")));
+  EXPECT_EQ(R().CMFbits[1][1], "KEEP");
+  EXPECT_EQ(R().CMFbits[1][2], "BSH1");
+  EXPECT_EQ(R().CMFbits[2][4], "PSHX");
+  EXPECT_EQ(R().SimDir, path("arc/clsh"));
+  EXPECT_NE(app_test::ReadFile(path("keep/BatchJobs.log")).find("LoadClShZipFromCommandLinePartsToLoad is: c24"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "platform/window/lists.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wnd::Start();
+    form = std::make_unique<wnd::TForm>();
+  }
+  std::unique_ptr<wnd::TForm> form;
+};
+
+TEST_F(ListControls, ListBoxSelectsOneLineOrTogglesSeveral) {
+  wnd::TListBox lb(form.get());
+  int clicks = 0;
+  lb.OnClick = [&](wnd::TListBox&) { ++clicks; };
+  lb.SetItems({"a", "b", "c"});
+  EXPECT_EQ(lb.ItemIndex(), -1);
+  lb.ClickItem(1);
+  lb.ClickItem(2);
+  EXPECT_EQ(lb.ItemIndex(), 2);
+  EXPECT_EQ(lb.SelCount(), 1);
+  EXPECT_FALSE(lb.Selected(1));
+
+  lb.SetMultiSelect(true);
+  lb.ClickItem(0);
+  lb.ClickItem(1);
+  lb.ClickItem(2);  // toggles the one already selected off
+  EXPECT_TRUE(lb.Selected(0));
+  EXPECT_TRUE(lb.Selected(1));
+  EXPECT_FALSE(lb.Selected(2));
+  EXPECT_EQ(lb.SelCount(), 2);
+  EXPECT_EQ(clicks, 5);
+
+  // Program changes raise no events; out-of-range calls change nothing.
+  lb.SetSelected(2, true);
+  lb.Delete(7);
+  lb.ClickItem(9);
+  EXPECT_EQ(clicks, 5);
+  lb.Delete(0);
+  EXPECT_EQ(lb.Items(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(lb.Item(5), "");
+}
+
+TEST_F(ListControls, GridKeepsCellsHintsHeadingAndReportsTheUser) {
+  wnd::TStringGrid g(form.get());
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  g.SetFixedRows(1);
+  g.SetCell(0, 0, "Sel");
+  g.SetCell(1, 1, "x");
+  g.SetCellHint(1, 1, "hint of x");
+  g.SetColCount(2);  // shrinking keeps what fits
+  EXPECT_EQ(g.Cell(1, 1), "x");
+  EXPECT_EQ(g.Cell(2, 1), "");
+  EXPECT_EQ(g.CellHint(1, 1), "hint of x");
+  EXPECT_EQ(g.Cell(0, 0), "Sel");
+
+  std::vector<std::string> events;
+  g.OnClickCell = [&](wnd::TStringGrid&, int c, int r) { events.push_back("click " + std::to_string(c) + "," + std::to_string(r)); };
+  g.OnTitleClick = [&](wnd::TStringGrid&, int c) { events.push_back("title " + std::to_string(c)); };
+  g.OnKeyPress = [&](wnd::TStringGrid&, char& k) {
+    events.push_back(std::string("key ") + k);
+    k = 0;
+  };
+  g.OnEdited = [&](wnd::TStringGrid&, int c, int r, const std::string& t) {
+    events.push_back("edit " + std::to_string(c) + "," + std::to_string(r) + "=" + t);
+  };
+  g.ClickCell(1, 0);  // the heading row is not a cell the user picks
+  g.ClickCell(1, 2);
+  g.ClickTitle(0);
+  g.PressKey(' ');
+  g.EditCell(0, 1, "refused");  // not editable yet
+  g.SetEditing(true);
+  g.EditCell(0, 1, "typed");
+  EXPECT_EQ(events, (std::vector<std::string>{"click 1,2", "title 0", "key  ", "edit 0,1=typed"}));
+  EXPECT_EQ(g.Row(), 2);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.Cell(0, 1), "typed");
+  EXPECT_EQ(g.RowCells(1), (std::vector<std::string>{"typed", "x"}));
+}
+
+TEST_F(ListControls, MultiFileChooserTakesTheSeamsLines) {
+  wnd::DialogSeam seam;
+  seam.AnswerText("/a/x.cmf\n/b/y.cmf\n");
+  seam.AnswerText("", false);
+  std::vector<std::string> files;
+  ASSERT_TRUE(wnd::OpenFilesDialog("Pick", "/a", "*", files));
+  EXPECT_EQ(files, (std::vector<std::string>{"/a/x.cmf", "/b/y.cmf"}));
+  EXPECT_FALSE(wnd::OpenFilesDialog("Pick", "/a", "*", files));
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_EQ(seam.Shown()[0].Caption, "Pick");
+}
+
+}  // namespace

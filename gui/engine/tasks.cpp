@@ -247,7 +247,6 @@ void RunSSJobsForSomeYears(bool SelectYears) {
 
 void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy, bool OfferSS) {
   dravol::State& st = dravol::state;
-  const simdet::TSimRecord& R = dravol::SimRec();
   const bool noRerun = st.DoNotRerunBaseWithPolClosures;
   TSimYearArray simStart, simEnd, ssStart, ssEnd;
   NothingToDo(simStart, simEnd, ssStart, ssEnd);

@@ -203,6 +203,33 @@ class WholeJobTest : public app_test::AppTest {
     return s;
   }
 
+  // The scheme's logical files EXTRA, ROREXT (defaults) and ITER, with
+  // first-period inputs that hold the headers the start files need.
+  void RationalExpectationsScheme() {
+    for (int kes : {4, 5}) {
+      const int n = ++R().NumUserFiles;
+      R().UserFileDetails[n] = simdet::TUserFileRec{};
+      simdet::GetDefaultUserFileRec(n, *R().KesFileDetails[kes], R().UserFileDetails[n]);
+    }
+    R().UserFileDetails[R().NumUserFiles].KeyName = "REX";
+    const int iter = ++R().NumUserFiles;
+    simdet::TUserFileRec& u = R().UserFileDetails[iter];
+    u = simdet::TUserFileRec{};
+    u.LogicalName = "ITER";
+    u.FilTyp = "HAR";
+    u.KeyName = "ITR";
+    u.IsInput = u.IsUpdated = true;
+    u.KesFilePurpose = 1;
+    u.InputUsage = {iter, 1, 2, 3};
+    for (const char* l : {"ROREXT", "ITER", "EXTRA"})
+      dravol::state.FirstYearInputFilesListBox.push_back(
+          dravol::FirstYearInputFilesListBoxLine(l, rtl::LowerCase(l) + "0.har", R()));
+    WriteSchemeHar(w + "/rorext0.har",
+                   {{"ADRE", {2}}, {"RORG", {2, 4}}, {"NFIT", {1}}, {"NRIT", {1}}, {"HORZ", {1}}, {"YRPL", {1}}}, 0.5);
+    WriteSchemeHar(w + "/iter0.har", {{"ITNO", {1}}}, 7);
+    WriteSchemeHar(w + "/extra0.har", {{"YEAR", {1}}}, 9);
+  }
+
   std::string w, trace;
   std::shared_ptr<RecordingPower> power;
 };
@@ -831,29 +858,7 @@ TEST_F(WholeJobTest, AccuracyWarningsAndReportsAfterTheJob) {
 TEST_F(WholeJobTest, RationalExpectationsBaseOverTwoIterations) {
   R().NumYear = 2;
   simdet::CalcDataYearForPeriod(R());
-  // The scheme's logical files: EXTRA, ROREXT (defaults) and ITER.
-  for (int kes : {4, 5}) {
-    const int n = ++R().NumUserFiles;
-    R().UserFileDetails[n] = simdet::TUserFileRec{};
-    simdet::GetDefaultUserFileRec(n, *R().KesFileDetails[kes], R().UserFileDetails[n]);
-  }
-  R().UserFileDetails[R().NumUserFiles].KeyName = "REX";
-  const int iter = ++R().NumUserFiles;
-  simdet::TUserFileRec& u = R().UserFileDetails[iter];
-  u = simdet::TUserFileRec{};
-  u.LogicalName = "ITER";
-  u.FilTyp = "HAR";
-  u.KeyName = "ITR";
-  u.IsInput = u.IsUpdated = true;
-  u.KesFilePurpose = 1;
-  u.InputUsage = {iter, 1, 2, 3};
-  for (const char* l : {"ROREXT", "ITER", "EXTRA"})
-    dravol::state.FirstYearInputFilesListBox.push_back(
-        dravol::FirstYearInputFilesListBoxLine(l, rtl::LowerCase(l) + "0.har", R()));
-  WriteSchemeHar(w + "/rorext0.har",
-                 {{"ADRE", {2}}, {"RORG", {2, 4}}, {"NFIT", {1}}, {"NRIT", {1}}, {"HORZ", {1}}, {"YRPL", {1}}}, 0.5);
-  WriteSchemeHar(w + "/iter0.har", {{"ITNO", {1}}}, 7);
-  WriteSchemeHar(w + "/extra0.har", {{"YEAR", {1}}}, 9);
+  RationalExpectationsScheme();
   dravol::state.REIterationsBaseSpinEdit = 2;
   dravol::state.CreateREHARFiles1 = false;
   dravol::state.PreserveRECSVFiles1 = false;

@@ -519,7 +519,8 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
 bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart) {
   const dravol::State& st = dravol::state;
   ClearWaitFormIfShowing();
-  if (!st.FewerMessages) {
+  // A batch run asks no one: its default (Cancel) would end every batch job here.
+  if (!st.FewerMessages && !st.BatchMode) {
     const int a = workarea::KXMsgDlg("Beginning simulation(s). The Bottom Panel indicates the part(s) currently "
                                      "running.\r\n[Job can be cancelled using the \"Cancel Job\" button there.]",
                                      wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), 7102);

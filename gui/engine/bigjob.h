@@ -210,8 +210,8 @@ void RunSSJobsForSomeYears(bool SelectYears);
 // The part-run commands: asks for the periods of each wanted sim type, then
 // starts the big job.
 void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy, bool OfferSS);
-// Hands the task dialog and the part-run command to the main window's run
-// commands (at start-up).
+// Hands the part-run command to the main window's run commands (at
+// start-up).
 void RegisterTaskCommands();
 // "Are Results Ok?": for each sim type, the last period whose results are
 // still good.

@@ -302,3 +302,26 @@ TEST_F(ClosureCheckTest, RefusalsStartNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClosureCheckTest, CheckDialogRefusesNoColumn) {
+  wnd::DialogAnswer a;
+  a.Inspect = [](wnd::TForm& f) {
+    static_cast<wnd::TCheckBox*>(f.FindControl("CheckBase"))->Click();
+    static_cast<wnd::TCheckBox*>(f.FindControl("CheckPolicy"))->Click();
+    static_cast<wnd::TButton*>(f.FindControl("OKBtn"))->Click();  // refused: the dialog stays
+  };
+  a.ModalResult = wnd::mrCancel;
+  seam->Answer(a);
+  seam->Answer(wnd::mrOk);
+  CheckClosuresAndShocksDialog();
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(seam->Shown()[0].Caption, "Check closures and shocks");
+  EXPECT_EQ(seam->Shown()[1].Text,
+            "You need to tick at least of the \"Check base closures\" or \"Check policy closures\" checkboxes.");
+  EXPECT_TRUE(checkClosureChoice.CheckBase);  // kept from before: the dialog was cancelled
+  EXPECT_EQ(dravol::state.StartedJob, 0);
+}
+
+}  // namespace

@@ -18,6 +18,10 @@
 // environment file P ;" makes P.en4. A run without a Solution file (the
 // environment run) writes only the environment file.
 //
+// As "fusilora" with a stored input whose fourth line is "sne" it combines
+// the period files it names into its output file ("combined" + mode, then
+// label and file name per period).
+//
 // As a post-processing program it checks the Solution files ("! ... Sl4
 // file", "! Solution file") and CSV inputs ("! Input CSV file") its stored
 // input names, and writes every file named on a line whose comment begins
@@ -338,6 +342,37 @@ bool RunPost(const std::string& prog, const std::vector<std::string>& sti, bool 
   return true;
 }
 
+// The combining program's stored input: "bat", "rpt", report, "sne", mode,
+// a blank line, the count, then file and label per period, then the output.
+bool RunCombine(const std::vector<std::string>& sti, std::string& err) {
+  if (sti.size() < 8) {
+    err = "Stored input too short";
+    return false;
+  }
+  const std::string mode = Trim(sti[4]);
+  const int count = std::atoi(Trim(sti[6]).c_str());
+  if (count < 1 || sti.size() < static_cast<std::size_t>(7 + 2 * count + 1)) {
+    err = "Stored input does not hold " + Trim(sti[6]) + " files";
+    return false;
+  }
+  std::string out = "combined " + mode + "\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string file = Unquote(sti[static_cast<std::size_t>(7 + 2 * i)]);
+    const std::string label = Trim(sti[static_cast<std::size_t>(8 + 2 * i)]);
+    if (!fs::exists(file)) {
+      err = "File " + file + " does not exist";
+      return false;
+    }
+    out += label + " " + file + "\n";
+  }
+  const std::string output = Unquote(sti[static_cast<std::size_t>(7 + 2 * count)]);
+  if (!WriteAll(output, out)) {
+    err = "Cannot write " + output;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -370,7 +405,9 @@ int main(int argc, char** argv) {
     err = "Stand-in asked to fail";
   } else {
     const bool noOutput = Asked("KX_STANDIN_NO_OUTPUT", stiFile);
-    if (post)
+    if (prog == "fusilora" && sti.size() > 3 && Lower(Trim(sti[3])) == "sne")
+      RunCombine(sti, err);
+    else if (post)
       RunPost(prog, sti, noOutput, err);
     else
       RunSolver(sti, noOutput, err);

@@ -279,15 +279,8 @@ void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy,
 }
 
 void RegisterTaskCommands() {
-  // The task dialog of the Tasks menu's part commands: the first period and
-  // perhaps the last one and the spreadsheet box.
-  dravol::SetTaskChooser([](int FirstOffered, bool WithLast, bool WithSSBox, dravol::TTaskChoice& Choice) {
-    bool chosen = false, none = false, ss = false, base = false, rerun = false, policy = false;
-    ChooseTasksToDo(true, WithLast, WithSSBox, "", "", "", false, false, false, FirstOffered, 7108, chosen,
-                    Choice.First, Choice.Last, none, ss, base, rerun, policy);
-    Choice.SSBox = ss;
-    return chosen;
-  });
+  // The part-run commands ask for the periods of each sim type here; the
+  // main window's own task dialog serves its other task commands.
   dravol::SetPartRunChooser([](bool Base, bool Rerun, bool Policy, bool SSAllowed, bool Remember) {
     if (Remember) dravol::state.RememberedBasePeriodOn = true;
     SelectYearsAndSimTypesThenRunSims(Base, Rerun, Policy, SSAllowed);

@@ -156,30 +156,18 @@ TEST_F(ChooseTasksTest, ASingleBasePeriodIsRememberedForTheNextShowing) {
   EXPECT_EQ(dravol::state.RememberedBasePeriod, -1);
 }
 
-// The main window's part commands reach the dialog once the engine hands
-// it over.
-TEST_F(ChooseTasksTest, RunCommandsUseTheDialog) {
+// The main window's part-run commands reach the dialog once the engine
+// hands it over.
+TEST_F(ChooseTasksTest, PartRunCommandsUseTheDialog) {
   RegisterTaskCommands();
   struct Reset {
-    ~Reset() {
-      dravol::SetTaskChooser(nullptr);
-      dravol::SetPartRunChooser(nullptr);
-    }
+    ~Reset() { dravol::SetPartRunChooser(nullptr); }
   } reset;
-  std::vector<std::string> captions;
-  bool endShown = true;
-  wnd::DialogAnswer a;
-  a.Inspect = [&](wnd::TForm& f) { endShown = dynamic_cast<TChTasksF&>(f).EndYearListBox->Visible(); };
-  a.Click = "Cancel";
-  seam->Answer(a);
-  dravol::RunPartBaseAllPartsOthers1Click();
-  EXPECT_FALSE(endShown);  // the first period only
   seam->Click("Cancel");
   dravol::state.DoNotRerunBaseWithPolClosures = true;
   dravol::PartBaseCase1Click();
-  ASSERT_EQ(seam->Shown().size(), 2u);
-  EXPECT_EQ(Dialog(0).Caption, "Which Tasks to Do");
-  EXPECT_EQ(Dialog(1).Caption, "Which of the Base to do ?");
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Caption, "Which of the Base to do ?");
   // The remembered period was asked for, and is switched off again.
   EXPECT_FALSE(dravol::state.RememberedBasePeriodOn);
   EXPECT_FALSE(runeng::engine.BigJobDetails.Running);

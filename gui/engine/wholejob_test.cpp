@@ -21,6 +21,7 @@
 #include "gui/main/dravol.h"
 #include "gui/main/logwarn.h"
 #include "gui/main/reports.h"
+#include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "platform/power/power.h"
@@ -850,6 +851,19 @@ TEST_F(WholeJobTest, AccuracyWarningsAndReportsAfterTheJob) {
   EXPECT_NE(when.find("\r\nBOT jobs:\r\n 1999 (period number 2): Completed on "), std::string::npos) << when;
   EXPECT_NE(when.find("\r\nPOLICY:\r\n 1999 (period number 2): Completed on "), std::string::npos) << when;
   EXPECT_EQ(when.find("Not run"), std::string::npos) << when;
+
+  // The Results page after the job: the lists, and the log of a period as recorded.
+  dravol::state.WriteReportRequested = false;
+  dravol::resultsPage = dravol::TResultsPage{};
+  dravol::SetupResultsPageState();
+  const auto& g = dravol::resultsPage;
+  EXPECT_EQ(g.FileList[2], "Accuracy Summary");
+  EXPECT_EQ(g.PeriodList.size(), 4u);
+  EXPECT_EQ(g.Label3, "from the Base simulation which produces data for year 1998");
+  const std::size_t shown = seam->Shown().size();
+  dravol::YearsViewButtonClickProcedure2("view", 2, 3, 2, false);
+  EXPECT_EQ(seam->Shown().size(), shown) << ShownTexts();
+  EXPECT_EQ(dravol::state.LauncherCalls.back(), "RunEditor(" + w + "/bs1b-br1r-pl1p-1999.log)");
 }
 
 // Rational expectations: the Base over two periods, two iterations in one

@@ -253,3 +253,33 @@ TEST_F(AccRunsTest, FacesAreTwentyPixelsAndDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccRunsTest, OneSolutionDialogShowsTheRules) {
+  auto s = std::make_unique<dvaccsum::TAccSummary>();
+  s->NSubInt = 2;
+  s->IsOverallSummary = true;
+  s->OverAllSummarySubInt = 2;
+  s->OverAllSubInt = {2, -1};
+  s->DecPlaces[2][dvaccsum::tstVars] = {0, 0, 0, 0, 2, 3, 5};
+  std::string caption, count6;
+  bool tabs = true;
+  int barsWidth = 0;
+  wnd::DialogAnswer a;
+  a.Inspect = [&](wnd::TForm& f) {
+    caption = f.Caption();
+    count6 = f.FindControl("Count6")->Caption();
+    tabs = f.FindControl("TabSet1")->Visible();
+    barsWidth = f.FindControl("Bars")->Width();
+  };
+  a.ModalResult = wnd::mrOk;
+  seam->Answer(a);
+  ShowAccSummary2(*s, true, "", 7115);
+  EXPECT_EQ(caption, "Overall Accuracy Summary (no corresponding summary for data)");
+  EXPECT_EQ(count6, "5");
+  EXPECT_FALSE(tabs);
+  EXPECT_EQ(barsWidth, kBarMaxLength + 1);
+}
+
+}  // namespace

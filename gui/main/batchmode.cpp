@@ -15,6 +15,7 @@
 #include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
+#include "gui/sim/poltobase.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
@@ -126,6 +127,11 @@ void RunForm(const std::vector<std::string>& a);
 }  // namespace
 
 void ResetBatchState() { batch = BatchState{}; }
+
+bool BatchRunIdle() {
+  return state.BatchMode && state.StartUpDone && !batch.Closing && !runeng::engine.BigJobDetails.Running &&
+         !runeng::JobTimerOn();
+}
 
 std::string FreeBatchJobName(const std::string& Dir) {
   for (int n = 1; n <= 5000; ++n) {
@@ -320,14 +326,17 @@ void StartBatchRun() {
                "-workdir <work-dir>"
              : "Expect -loadzip <zip-file> -workdir <work-dir>";
     p.Begin = " " + p1 + " ";
+    // The values are kept as given; the restore makes them absolute against
+    // the start-up folder.
     std::string zip, parts, folder;
     std::size_t k = 2;
     if (n < 2) {
       fail(usage);
     } else {
-      zip = kxsysutils::MakeFullFileName(state.StartUpFolder, P2);
+      zip = P2;
       std::error_code ec;
-      if (!fs::is_regular_file(zip, ec)) fail("Specified ZIP file to load " + P2 + " does not exist.");
+      if (!fs::is_regular_file(kxsysutils::MakeFullPathName(state.StartUpFolder, P2), ec))
+        fail("Specified ZIP file to load " + P2 + " does not exist.");
       if (clsh && n >= 3 && !P3.empty() && P3[0] != '-') {
         parts = Lower(P3);
         bool cols[5];
@@ -339,9 +348,10 @@ void StartBatchRun() {
       } else if (Lower(a[k]) != "-workdir") {
         fail(usage);
       } else {
-        folder = kxsysutils::MakeFullFileName(state.StartUpFolder, a[k + 1]);
-        fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder, ec)) fail("Could not create specified working directory " + folder);
+        folder = a[k + 1];
+        const std::string full = kxsysutils::MakeFullPathName(state.StartUpFolder, folder);
+        fs::create_directories(full, ec);
+        if (!fs::is_directory(full, ec)) fail("Could not create specified working directory " + folder);
       }
     }
     p.Extra.push_back("ZipFileToLoad is: " + zip);
@@ -423,9 +433,13 @@ void StartBatchRun() {
   } else if (p1 == "-loadclshzip") {
     state.LoadClShZipRequested = true;
     RestoreClosureShocksFromZipInBatch();
+  } else if (p1 == "-poltobase") {
+    // The procedure ends the run with its outcome.
+    state.PolToBaseRequested = true;
+    simdet::PolicyToBaseProcedure();
+    if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
   } else {
-    // The requests whose commands are other parts' work: policy to base,
-    // zip archives, the sensitivity analysis.
+    // The sensitivity analysis is other work.
     EndWithError(kNotYetImplemented);
   }
 }

@@ -46,6 +46,12 @@ void CreateBatchJobsLogFileIfNecessary();
 // Appends a block of lines (CR LF) to the batch jobs log when it exists.
 bool AppendToBatchJobsLog(const std::vector<std::string>& Lines);
 
+// True while a started batch run waits on nothing: not ending, no big job
+// running and the job timer off. The program ends such a run with
+// kBatchRunStalled, so that a batch run never waits for ever.
+bool BatchRunIdle();
+inline constexpr const char* kBatchRunStalled = "The batch run stopped without finishing its job.";
+
 // The text a request of a part not built yet ends its run with.
 inline constexpr const char* kNotYetImplemented = "Sorry. This is not yet implemented.";
 

@@ -121,12 +121,15 @@ TEST_F(BatchModeTest, ParameterErrorsEndTheRunWithTheirTexts) {
        "Unexpected second parameter after \"-base/pol:cl/sh\" : ..\\x\r\nNo suffix allowed and at most 9 "
        "characters."},
       {{"-checksimnamebase", "XYZ"}, "Found simnamebase BS1 but expected XYZ"},
-      {{"-poltobase"}, "Sorry. This is not yet implemented."},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Run(c.params)) << c.params[0];
     EXPECT_EQ(AllErrorText(), c.error) << c.params[0];
   }
+  // The default simulation's Policy reads data the Base updates: refused.
+  EXPECT_TRUE(Run({"-poltobase"}));
+  EXPECT_EQ(AllErrorText().rfind("Sorry, cannot make policy the base because one or more input data files", 0), 0u)
+      << AllErrorText();
   // Nothing was changed by a refused option.
   EXPECT_EQ(R().SimName[1], "BS1");
   EXPECT_EQ(R().SimName[3], "PL1");
@@ -238,6 +241,21 @@ TEST_F(BatchModeTest, RunFormRequest) {
   dravol::state.DoNotRunSSJobs1 = true;
   Run({"base", "2005-2010"});
   EXPECT_FALSE(dravol::batch.Run.DoSSJobs);
+}
+
+// A started batch run with no job running and no timer is idle (the
+// program ends it); one that is ending, or whose job runs, is not.
+TEST_F(BatchModeTest, IdleBatchRun) {
+  dravol::state.StartUpDone = true;
+  EXPECT_TRUE(dravol::BatchRunIdle());
+  runeng::engine.BigJobDetails.Running = true;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+  runeng::engine.BigJobDetails.Running = false;
+  dravol::batch.Closing = true;
+  EXPECT_FALSE(dravol::BatchRunIdle());
+  dravol::batch.Closing = false;
+  dravol::state.BatchMode = false;
+  EXPECT_FALSE(dravol::BatchRunIdle());
 }
 
 TEST_F(BatchModeTest, NoFreeBatchJobNameSavesNothing) {

@@ -244,6 +244,28 @@ void JustAfterStarting() {
     StartBatchRun();
     return;
   }
+  if (s.LastRunWasBatch &&
+      workarea::KXMsgDlg("Your last run was in batch mode.\r\nDo you want to check the Batch Jobs Log File now?",
+                         wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7148) == wnd::mrYes) {
+    workarea::KXMsgDlg("Latest information is at the end of the Batch Jobs Log File.", wnd::mtInformation,
+                       wnd::Btns(wnd::mbOK, wnd::mbHelp), 7148);
+    RunEditor2(s.BatchJobsLogFile, false);
+  }
+  if (!s.OptionsFolder.empty() && !Exists(kxsysutils::MakeFullFileName(s.OptionsFolder, "Dravolin.ini")) &&
+      workarea::KXMsgDlg("If you are running this program for the first time, the best way\r\n to start is to load a "
+                         "model and simulation from a Zip Archive.\r\nDo you wish to do this now?\r\n[Click on Help "
+                         "if you want more information.]",
+                         wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7087) == wnd::mrYes) {
+    if (RestoreIngredientsCommand())
+      RestoreIngredientsCommand()();
+    else
+      workarea::KXMsgDlg(kNotYetImplemented, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+  }
+}
+
+std::function<void()>& RestoreIngredientsCommand() {
+  static std::function<void()> command;
+  return command;
 }
 
 void CloseDown() {
@@ -333,9 +355,14 @@ int DravolinMain(const std::vector<std::string>& Params) {
     if (!form->CloseRequested()) form->ShowAllPages();
   };
   jobTimer.SetEnabled(true);
+  int idleTurns = 0;
   while (!form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
     wnd::ProcessMessages();
     rt::clocks().sleep_ms(10);
+    // A batch run whose job stopped without ending the run ends here after
+    // a second, with an error, instead of waiting for ever.
+    idleTurns = BatchRunIdle() ? idleTurns + 1 : 0;
+    if (idleTurns > 100) form->CloseInBatchMode(true, kBatchRunStalled);
   }
   jobTimer.SetEnabled(false);
   CloseDown();

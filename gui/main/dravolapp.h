@@ -5,6 +5,7 @@
 // current state back, and the whole program for main().
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,14 @@ namespace dravol {
 void FormCreate(const std::vector<std::string>& Params);
 // The first tick of the job timer: the folder checks, then JustAfterStarting.
 void FirstTimerTick();
+// Batch mode: StartBatchRun. Otherwise the offer to look at the batch jobs
+// log after a batch run, and, when there is no options file yet, the offer
+// to start from a zip archive (RestoreIngredientsCommand).
 void JustAfterStarting();
+// The Zip menu's "Restore Ingredients from ZIP archive" as the first start
+// offers it; until set, the offer ends with "Sorry. This is not yet
+// implemented.".
+std::function<void()>& RestoreIngredientsCommand();
 // Empties the program's own temporary folders (when asked) and writes the
 // options file, the window position and the current state.
 void CloseDown();

@@ -85,7 +85,8 @@ void TDravolinForm::ShowJobStatus() {
   if (CancelBigJobPanel->Visible() != (running && b.CancelBigJobPanelVisible))
     CancelBigJobPanel->SetVisible(running && b.CancelBigJobPanelVisible);
   for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
-    const bool show = !running && b.RunButtonsVisible && (r != ReRunBasePanel || b.RerunButtonVisible);
+    const bool show = !running && b.RunButtonsVisible &&
+                      (r != ReRunBasePanel || (b.RerunButtonVisible && !state.DoNotRerunBaseWithPolClosures));
     if (r->Visible() != show) r->SetVisible(show);
   }
 }

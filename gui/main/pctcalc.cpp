@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gui/forms/workarea.h"
+
 namespace dravol {
 
 namespace {
@@ -185,6 +187,97 @@ bool TChangeCalc::CalculateAll() {
     return false;
   }
   return true;
+}
+
+}  // namespace dravol
+
+namespace dravol {
+
+TChangeCalcForm::TChangeCalcForm() {
+  SetCaption(" Calculator for combining and compounding percentage changes");
+  DialogKind = "calculator";
+  HelpContext = 7185;
+  SetClientSize(520, 260);
+  Label1 = new wnd::TLabel(this);
+  Label1->Name = "Label1";
+  Label1->WordWrap = true;
+  Label1->SetBounds(8, 8, 504, 60);
+  Label1->SetCaption(
+      "Use this calculator to see the results of combining, compounding and reversing percentage changes. You must "
+      "specify 3 numbers (marked with bold font and blue background); one of these must be the number of periods. "
+      "Enter percentage change values into TWO of the other edit boxes. Then click Calculate.\r\nClick Help to see "
+      "examples of the different ways to use this calculator.");
+  static const char* cols[4] = {"Change 1", "Change 2", "Combined", "Compounded"};
+  static const char* rows[2] = {"Normal", "Reversed"};
+  for (int c = 0; c < 4; ++c) {
+    auto* l = new wnd::TLabel(this);
+    l->Name = std::string("ColLabel") + std::to_string(c + 1);
+    l->SetCaption(cols[c]);
+    l->SetBounds(90 + c * 105, 80, 100, 18);
+  }
+  for (int r = 0; r < 2; ++r) {
+    auto* l = new wnd::TLabel(this);
+    l->Name = std::string("RowLabel") + std::to_string(r + 1);
+    l->SetCaption(rows[r]);
+    l->SetBounds(8, 102 + r * 30, 80, 18);
+    for (int c = 0; c < 4; ++c) {
+      auto* e = new wnd::TEdit(this);
+      e->Name = "E" + std::to_string(r + 1) + std::to_string(c + 1);
+      e->SetBounds(90 + c * 105, 100 + r * 30, 100, 22);
+      e->OnChange = [this, r, c](wnd::TEdit& ed) {
+        Calc.Enter(r + 1, c + 1);
+        Calc.Text(r + 1, c + 1) = ed.Text();
+      };
+      E[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = e;
+    }
+  }
+  auto* nl = new wnd::TLabel(this);
+  nl->Name = "NPeriodLabel";
+  nl->SetCaption("Number of periods");
+  nl->SetBounds(8, 172, 120, 18);
+  NPeriodEdit = new wnd::TEdit(this);
+  NPeriodEdit->Name = "NPeriodEdit";
+  NPeriodEdit->SetNumbersOnly(true);
+  NPeriodEdit->SetBounds(130, 170, 60, 22);
+  NPeriodEdit->OnChange = [this](wnd::TEdit& ed) { Calc.NPeriodText = ed.Text(); };
+  auto button = [&](const char* name, const char* caption, int left) {
+    auto* b = new wnd::TButton(this);
+    b->Name = name;
+    b->SetCaption(caption);
+    b->SetBounds(left, 220, 90, 28);
+    return b;
+  };
+  CalcBtn = button("CalcBtn", "Calculate", 90);
+  CalcBtn->Default = true;
+  CalcBtn->OnClick = [this](wnd::TButton&) { CalcBtnClick(); };
+  CloseBtn = button("CloseBtn", "Close", 200);
+  CloseBtn->ModalResult = wnd::mrOk;
+  HelpBtn = button("HelpBtn", "Help", 310);
+  DefaultResult = wnd::mrOk;
+  ShowTexts();
+}
+
+void TChangeCalcForm::ShowTexts() {
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 4; ++c) E[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]->SetText(Calc.Text(r, c));
+  NPeriodEdit->SetText(Calc.NPeriodText);
+}
+
+void TChangeCalcForm::CalcBtnClick() {
+  const bool ok = Calc.CalculateAll();
+  ShowTexts();
+  if (ok) return;
+  workarea::KXMsgDlg(Calc.Error, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7185);
+  const auto f = Calc.FocusCell;
+  if (f.Row == 0)
+    NPeriodEdit->SetFocus();
+  else if (f.Row >= 1)
+    E[static_cast<std::size_t>(f.Row - 1)][static_cast<std::size_t>(f.Col - 1)]->SetFocus();
+}
+
+void ShowChangeCalcForm() {
+  TChangeCalcForm f;
+  f.ShowModal();
 }
 
 }  // namespace dravol

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "platform/window/window.h"
+
 namespace dravol {
 
 class TChangeCalc {
@@ -51,5 +53,30 @@ class TChangeCalc {
   Cell this_{1, 1}, last_{1, 2};
 };
 
+
+}  // namespace dravol
+
+namespace dravol {
+
+// The dialog over TChangeCalc. A cell typed into becomes an input, as a
+// cell entered does.
+class TChangeCalcForm : public wnd::TForm {
+ public:
+  TChangeCalcForm();
+  TChangeCalc Calc;
+  std::array<std::array<wnd::TEdit*, 4>, 2> E{};  // E11 .. E24
+  wnd::TEdit* NPeriodEdit;
+  wnd::TLabel* Label1;
+  wnd::TButton* CalcBtn;
+  wnd::TButton* CloseBtn;
+  wnd::TButton* HelpBtn;
+  void CalcBtnClick();
+
+ private:
+  void ShowTexts();
+};
+
+// The View menu's "%Change Calculator" (help context 7185).
+void ShowChangeCalcForm();
 
 }  // namespace dravol

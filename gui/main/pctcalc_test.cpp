@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/main/app_test_support.h"
+
 namespace {
 
 using dravol::TChangeCalc;
@@ -104,6 +106,32 @@ TEST(ChangeCalc, OverflowShowsInfinityAndGoesOn) {
   EXPECT_EQ(c.Text(1, 2), "989.10891089");  // the rest still computed
   EXPECT_EQ(c.Text(2, 3), "-90.90909091");
   EXPECT_NE(c.Text(2, 4), "?");
+}
+
+}  // namespace
+
+namespace {
+
+class ChangeCalcFormTest : public app_test::AppTest {};
+
+TEST_F(ChangeCalcFormTest, TypedCellsBecomeTheInputs) {
+  std::vector<std::string> shownCombined;
+  wnd::DialogAnswer a;
+  a.Inspect = [&](wnd::TForm& form) {
+    auto& f = static_cast<dravol::TChangeCalcForm&>(form);
+    shownCombined.push_back(f.E[0][2]->Text());
+    f.E[1][0]->SetText("");
+    f.E[1][0]->TypeText("-1");  // Reversed Change 1 with Change 1 entered before: same column
+    f.CalcBtn->Click();
+  };
+  a.ModalResult = wnd::mrOk;
+  seam->Answer(a);
+  seam->Answer(wnd::mrOk);  // the refusal
+  dravol::ShowChangeCalcForm();
+  EXPECT_EQ(shownCombined, std::vector<std::string>{"3.02000000"});
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(seam->Shown()[0].Caption, " Calculator for combining and compounding percentage changes");
+  EXPECT_EQ(seam->Shown()[1].Text, "You must not specify 2 numbers in the same column!");
 }
 
 }  // namespace

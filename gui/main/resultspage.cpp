@@ -14,6 +14,7 @@
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
 #include "gui/main/dravol.h"
+#include "gui/main/fusilor.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxinifiles.h"
@@ -214,11 +215,7 @@ void YearsViewButtonClickProcedure2(const std::string& Action, int Choice, int T
   const std::string entry = g.PeriodIndex >= 0 && g.PeriodIndex < static_cast<int>(g.PeriodList.size())
                                 ? g.PeriodList[static_cast<std::size_t>(g.PeriodIndex)]
                                 : std::string();
-  if (!fixed && IsAllEntry(entry)) {
-    // Combining a data file of all periods is the combining job's work.
-    Info("Sorry. This is not yet implemented.", 0);
-    return;
-  }
+  if (!fixed && IsAllEntry(entry)) return DoFUSILORDataFilesJob();
   const std::string label = Choice == 1 ? "Solution file" : Choice == 2 ? "Log file" : "Accuracy Summary";
   int S = 1;
   if (T >= 2) {

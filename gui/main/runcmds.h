@@ -50,8 +50,14 @@ struct TTaskChoice {
   bool SSBox = false;
 };
 using TTaskChooser = std::function<bool(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& Choice)>;
-// The chooser the part commands use; the least form refuses with
-// "Sorry. This is not yet implemented." until the engine's dialog is built.
+// The dialog "Which Tasks to Do" (help context 7108): the first period
+// (and the last when WithLast; otherwise the last is the last period) from
+// FirstOffered to the last period, and, when WithSSBox, the box "Also do SS
+// jobs for these years?". OK closes only when the first is not after the
+// last.
+bool ChooseRunTasks(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& Choice);
+// The chooser the part commands use (ChooseRunTasks; tests may set another;
+// empty restores ChooseRunTasks).
 void SetTaskChooser(TTaskChooser Chooser);
 
 // The periods chooser of the part-run commands (Base, Rerun and Policy

@@ -4,10 +4,12 @@
 #include "gui/main/runcmds.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "gui/engine/bigjob.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
+#include "gui/main/dravolapp.h"
 
 namespace {
 
@@ -152,14 +154,11 @@ TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(seam->Shown().empty());
   EXPECT_FALSE(dravol::state.SaveSimDetailsWithoutAsking);
-  // Without the engine's dialogs the commands say so.
-  dravol::SetTaskChooser(nullptr);
+  // Without the engine's period chooser the part-run commands say so.
   seam->Answer(wnd::mrOk);
-  seam->Answer(wnd::mrOk);
-  dravol::RunPartBaseSamePartsBaseRerun1Click();
   dravol::PartBaseCase1Click();
-  ASSERT_EQ(seam->Shown().size(), 2u);
-  EXPECT_EQ(Dialog(1).Text, dravol::kNotYetImplemented);
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text, dravol::kNotYetImplemented);
   // The part-run commands hand over what they offer.
   std::string offered;
   dravol::SetPartRunChooser([&](bool b, bool r, bool p, bool ss, bool remember) {
@@ -170,6 +169,52 @@ TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
   dravol::state.DoNotRunSSJobs1 = false;
   dravol::RunSimulationsforSelectedYears1Click();
   EXPECT_EQ(offered, "BRP+SS");
+}
+
+// The dialog "Which Tasks to Do": the periods offered, the spreadsheet box,
+// a first period after the last refused until corrected, Cancel.
+TEST_F(RunCommandsTest, WhichTasksToDo) {
+  wnd::DialogAnswer pick;
+  pick.Inspect = [](wnd::TForm& f) {
+    auto* first = dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"));
+    auto* last = dynamic_cast<wnd::TSpinEdit*>(f.FindControl("LastSpin"));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->MinValue(), 3);  // offered from the first policy period
+    EXPECT_EQ(last->Value(), 5);
+    first->SetValue(5);
+    last->SetValue(4);
+    dynamic_cast<wnd::TCheckBox*>(f.FindControl("SSBox"))->SetChecked(true);
+  };
+  pick.Click = "OK";
+  wnd::DialogAnswer fix;
+  fix.Inspect = [](wnd::TForm& f) {
+    EXPECT_EQ(f.FindControl("Problem")->Caption(), "The first period is after the last.");
+    dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"))->SetValue(4);
+  };
+  fix.Click = "OK";
+  seam->Answer(pick);
+  seam->Answer(fix);
+  dravol::TTaskChoice c;
+  ASSERT_TRUE(dravol::ChooseRunTasks(3, true, true, c));
+  EXPECT_EQ(Dialog(0).Caption, "Which Tasks to Do");
+  EXPECT_EQ(c.First, 4);
+  EXPECT_EQ(c.Last, 4);
+  EXPECT_TRUE(c.SSBox);
+  // The first period only: the last is the last period, no box.
+  wnd::DialogAnswer firstOnly;
+  firstOnly.Inspect = [](wnd::TForm& f) {
+    EXPECT_EQ(f.FindControl("LastSpin"), nullptr);
+    EXPECT_FALSE(f.FindControl("SSBox")->Visible());
+    dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"))->SetValue(2);
+  };
+  firstOnly.Click = "OK";
+  seam->Answer(firstOnly);
+  ASSERT_TRUE(dravol::ChooseRunTasks(1, false, false, c));
+  EXPECT_EQ(c.First, 2);
+  EXPECT_EQ(c.Last, 5);
+  EXPECT_FALSE(c.SSBox);
+  seam->Answer(wnd::mrCancel);
+  EXPECT_FALSE(dravol::ChooseRunTasks(1, true, true, c));
 }
 
 TEST_F(RunCommandsTest, CancelAsksFirst) {
@@ -206,6 +251,53 @@ TEST_F(RunCommandsTest, BatchRunFormRequest) {
     EXPECT_EQ(Ranges(r.SSStart, r.SSEnd, 5), c.ssRanges);
     EXPECT_TRUE(r.SSDoSpreon);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The questions of an interactive start: the batch jobs log after a batch
+// run, and the zip archive when there is no options file yet.
+class StartQuestionsTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // The post-processing programs are there (no message about them).
+    for (const char* p : {"totvexa", "spreona", "morfexa", "glimpexa", "fusilora"}) {
+      app_test::WriteFile(path("prog/") + p, "#!/bin/sh\n");
+      ::chmod(path(std::string("prog/") + p).c_str(), 0755);
+    }
+  }
+};
+
+TEST_F(StartQuestionsTest, AfterABatchRunAndOnTheFirstStart) {
+  dravol::state.BatchMode = false;
+  dravol::state.LastRunWasBatch = true;
+  dravol::state.BatchJobsLogFile = path("keep/BatchJobs.log");
+  seam->Answer(wnd::mrYes);
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrNo);  // no zip archive now
+  dravol::JustAfterStarting();
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(0).Text, "Your last run was in batch mode.\r\nDo you want to check the Batch Jobs Log File now?");
+  EXPECT_EQ(Dialog(1).Text, "Latest information is at the end of the Batch Jobs Log File.");
+  EXPECT_EQ(Dialog(2).Text.rfind("If you are running this program for the first time, the best way\r\n to start", 0),
+            0u);
+  EXPECT_EQ(dravol::state.LauncherCalls.back(), "RunEditor2(" + path("keep/BatchJobs.log") + ",false)");
+  // Yes to the zip archive runs the restore command.
+  bool restored = false;
+  dravol::RestoreIngredientsCommand() = [&] { restored = true; };
+  dravol::state.LastRunWasBatch = false;
+  seam->Answer(wnd::mrYes);
+  dravol::JustAfterStarting();
+  dravol::RestoreIngredientsCommand() = nullptr;
+  EXPECT_TRUE(restored);
+  // With an options file and after an interactive run nothing is asked.
+  app_test::WriteFile(path("keep/Dravolin.ini"), "");
+  const std::size_t shown = seam->Shown().size();
+  dravol::JustAfterStarting();
+  EXPECT_EQ(seam->Shown().size(), shown);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravol.h"
+#include "gui/forms/workarea.h"
 #include "gui/sim/ingredients.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/restorezip.h"
+#include "gui/sim/resultszip.h"
+#include "gui/sim/ziplist.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -28,46 +33,38 @@ bool ClShPartsColumns(const std::string& Parts, bool (&Columns)[5]) {
   return true;
 }
 
-void RestoreIngredientsFromZipInBatch() {
-  simdet::TRestoreInfo info;
-  if (!simdet::RestoreIngredientsInto(state.ZipFileToLoad, state.WorkDirToUseWhenLoadZip, true, true, true, info))
-    return Form().CloseInBatchMode(true, info.Error);
-  if (info.StandardDS1.empty() || !simdet::LoadDynamicSimInfo(info.StandardDS1, "all"))
-    return Form().CloseInBatchMode(true, "Could not load sim details from " + info.StandardDS1);
-  // The folder restored into becomes the working directory.
-  SimRec().SimDir = state.WorkDirToUseWhenLoadZip;
-  cmfPage.PrevStartYear = cmfPage.PrevNumYear = -1;
-  simdet::SetCMFbitsExist(SimRec());
-  Form().CloseInBatchMode(false, "");
+// The Zip menu's restore commands; in a batch run they take the archive and
+// the folder of the command line and end the run.
+void RestoreIngredientsFromZip1Click() { simdet::RestoreIngredientsFromZip("", true, true, true, true); }
+void RestoreClosureShocksfilesfromClosureShocksZIP1Click() {
+  simdet::RestoreIngredientsFromZip("", false, false, true, false);
 }
 
-void RestoreClosureShocksFromZipInBatch() {
-  bool cols[5];
-  if (!ClShPartsColumns(state.LoadClShZipFromCommandLinePartsToLoad, cols))
-    return Form().CloseInBatchMode(true, "Unexpected third parameter for -loadclshzip: " +
-                                             state.LoadClShZipFromCommandLinePartsToLoad);
-  const std::string target = state.WorkDirToUseWhenLoadZip;
-  simdet::TRestoreInfo info;
-  if (!simdet::RestoreIngredientsInto(state.ZipFileToLoad, target, false, false, true, info))
-    return Form().CloseInBatchMode(true, info.Error);
-  // The table's entries of the columns asked for come from the archive's record.
-  auto saved = std::make_unique<simdet::TSimRecord>();
-  simdet::InitialiseSimRec(*saved);
-  std::string err;
-  if (!simdet::ReadWriteSimRecordToFile(*saved, true, kxsysutils::MakeFullPathName(target, "app.ds2"),
-                                        state.DoNotRerunBaseWithPolClosures, err))
-    return Form().CloseInBatchMode(true, err.empty() ? "Restoring unsuccessful." : err);
-  auto& R = SimRec();
-  for (int c = 1; c <= 4; ++c) {
-    if (!cols[c]) continue;
-    for (int p = -1; p <= simdet::kMaxYear; ++p) R.CMFbits[p][c] = saved->CMFbits[p][c];
-    R.CMFStartSuffixes[c] = saved->CMFStartSuffixes[c];
-  }
-  R.SimDir = target;
-  cmfPage.PrevStartYear = cmfPage.PrevNumYear = -1;
-  simdet::UpdateCMFBitsFileNames(R);
-  simdet::SetCMFbitsExist(R);
-  Form().CloseInBatchMode(false, "");
+// The restore routine ends the batch run itself, with or without error.
+void RestoreIngredientsFromZipInBatch() { RestoreIngredientsFromZip1Click(); }
+void RestoreClosureShocksFromZipInBatch() { RestoreClosureShocksfilesfromClosureShocksZIP1Click(); }
+
+void ZipupAllResults1Click() { simdet::ZipUpAllResults(); }
+void SelectThenZipUpResults1Click() { simdet::SelectThenZipUpResults(); }
+void ViewHistoryofResultsZipfile1Click() { simdet::ListZipBits("reshist"); }
+void RestorefilesfromResultsZip1Click() { simdet::UnzipResultsFiles(); }
+void DeleteAllResults1Click() { simdet::DeleteAllResults(); }
+void ListFilesZip1Click() { simdet::ListFilesAnyZip(simdet::model.ModelDir); }
+void ViewZIParchiveHistory1Click() { simdet::ListZipBits("ziphist"); }
+void ViewSimDescriptioninZIPArchive1Click() { simdet::ListZipBits("simdesc"); }
+
+namespace {
+
+void ZipOneFolder(const std::string& Folder, const std::string& BaseName, const std::string& Which) {
+  std::string zip;
+  if (!simdet::ZipAllFilesOneDir(Folder, BaseName, SimRec().SimDir, zip)) return;
+  workarea::KXMsgDlg("All files in " + Which + " Dir\r\nput into Zip file\r\n" + zip, wnd::mtInformation,
+                     wnd::Btn(wnd::mbOK), 0);
 }
+
+}  // namespace
+
+void ZipallfilesinTempDir1Click() { ZipOneFolder(state.TempFolder, "tempdir", "Temp"); }
+void ZipallfilesinKeepDir1Click() { ZipOneFolder(state.KeepFolder, "keepdir", "Keep"); }
 
 }  // namespace dravol

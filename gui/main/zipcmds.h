@@ -13,8 +13,26 @@ namespace dravol {
 // and "" give all four); false for a word that is neither.
 bool ClShPartsColumns(const std::string& Parts, bool (&Columns)[5]);
 
-// The batch restores (state.ZipFileToLoad into state.WorkDirToUseWhenLoadZip).
+// The Zip menu's two restore commands; batch mode's restores run them with
+// state.ZipFileToLoad and state.WorkDirToUseWhenLoadZip, and end the run.
+void RestoreIngredientsFromZip1Click();
+void RestoreClosureShocksfilesfromClosureShocksZIP1Click();
 void RestoreIngredientsFromZipInBatch();
 void RestoreClosureShocksFromZipInBatch();
+
+// The results and folder commands of the Zip menu, each a thin call of its
+// archive routine.
+void ZipupAllResults1Click();
+void SelectThenZipUpResults1Click();
+void ViewHistoryofResultsZipfile1Click();
+void RestorefilesfromResultsZip1Click();
+void DeleteAllResults1Click();
+void ListFilesZip1Click();
+void ViewZIParchiveHistory1Click();
+void ViewSimDescriptioninZIPArchive1Click();
+// Zips every file of the temporary (or keep) folder; on success the
+// information naming the archive.
+void ZipallfilesinTempDir1Click();
+void ZipallfilesinKeepDir1Click();
 
 }  // namespace dravol

@@ -84,10 +84,13 @@ TEST_F(ZipCommandsTest, LoadZipIntoWorkDir) {
   EXPECT_TRUE(std::filesystem::exists(path("arc/restored/here/data/base.har")));
   EXPECT_EQ(R().SimDir, path("arc/restored/here"));
   const std::string log = app_test::ReadFile(path("keep/BatchJobs.log"));
-  EXPECT_NE(log.find("Begin batch job: -loadzip \r\nZipFileToLoad is: " + path("arc/sim.zip") +
-                     "\r\nWorkDirToUseWhenLoadZip is: " + path("arc/restored/here") + "\r\n"),
+  EXPECT_NE(log.find("Begin batch job: -loadzip \r\nZipFileToLoad is: sim.zip\r\nWorkDirToUseWhenLoadZip is: "
+                     "restored/here\r\n"),
             std::string::npos)
       << log;
+  // Absolute names on the command line stay as they are.
+  EXPECT_EQ(Run({"-loadzip", path("arc/sim.zip"), "-workdir", path("abs/here")}), "CloseInBatchMode(false,)");
+  EXPECT_TRUE(std::filesystem::exists(path("abs/here/BS1.CLS")));
 }
 
 TEST_F(ZipCommandsTest, LoadClosureShocksColumns) {
@@ -102,6 +105,33 @@ TEST_F(ZipCommandsTest, LoadClosureShocksColumns) {
   EXPECT_EQ(R().SimDir, path("arc/clsh"));
   EXPECT_NE(app_test::ReadFile(path("keep/BatchJobs.log")).find("LoadClShZipFromCommandLinePartsToLoad is: c24"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZipCommandsTest, MenuCommandsOnFoldersAndResults) {
+  state.BatchMode = false;
+  app_test::WriteFile(path("temp/a.txt"), "a");
+  seam->AnswerText(path("work/tempdir.zip"));
+  seam->Answer(wnd::mrOk);
+  ZipallfilesinTempDir1Click();
+  EXPECT_EQ(seam->Shown().back().Text, "All files in Temp Dir\r\nput into Zip file\r\n" + path("work/tempdir.zip"));
+  EXPECT_TRUE(std::filesystem::exists(path("work/tempdir.zip")));
+  // A folder whose archive cannot be written: the routine's error, no success text.
+  seam->AnswerText(path("nofolder/keepdir.zip"));
+  seam->Answer(wnd::mrOk);
+  ZipallfilesinKeepDir1Click();
+  EXPECT_EQ(seam->Shown().back().Text.rfind("There was an error creating the ZIP file\r\n", 0), 0u);
+  // "Delete All Results" answered No deletes nothing.
+  app_test::WriteFile(path("work/x.sl4"), "s");
+  seam->Answer(wnd::mrNo);
+  DeleteAllResults1Click();
+  EXPECT_EQ(seam->Shown().back().Text,
+            "This will DELETE all results files for the currently\r\n loaded simulation details.\r\nDo you want to "
+            "continue?");
+  EXPECT_TRUE(std::filesystem::exists(path("work/x.sl4")));
 }
 
 }  // namespace

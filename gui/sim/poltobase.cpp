@@ -3,8 +3,23 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
+#include "gui/engine/bigjob.h"
+#include "gui/engine/runrec.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravol.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +105,323 @@ bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePi
     text += MergePieceEnd(p) + kCrLf;
   }
   return kxhar::WriteFileReplacing(Target, text, Err);
+}
+
+namespace {
+
+// A failure of the procedure: its text, reported by the caller.
+struct TPolToBaseFailure {
+  std::string Text;
+};
+
+// Ends the procedure without a further message (the user cancelled).
+struct TPolToBaseCancelled {};
+
+// A name in the working folder (names with a folder stay as they are).
+std::string InDir(const TSimRecord& R, const std::string& Name) {
+  return !Name.empty() && Name[0] == '/' ? Name : kxsysutils::MakeFullFileName(R.SimDir, Name);
+}
+
+std::string Full(const TSimRecord& R, const std::string& Name) { return kxsysutils::ResolveNameCase(InDir(R, Name)); }
+
+void Help7155(const std::string& Text, wnd::TMsgDlgType Type) {
+  workarea::KXMsgDlg(Text, Type, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
+}
+
+// The stem of new period files with Suffix over First..Last, asking before
+// existing files are overwritten.
+std::string Stem(const TSimRecord& R, const std::string& Suffix, int First, int Last) {
+  bool allTaken = false;
+  const std::string stem = ChoosePolToBaseStem(R, R.SimName[3], Suffix, First, Last, allTaken);
+  if (allTaken && !dravol::state.BatchMode &&
+      workarea::KXMsgDlg("Sorry, will be overwriting some existing " + Suffix.substr(1) +
+                             " files if you continue making Policy the Base." + "\r\n" +
+                             "Click on Cancel if you want to stop now before these files are overwritten.",
+                         wnd::mtConfirmation, wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), 7155) != wnd::mrOk)
+    throw TPolToBaseCancelled{};
+  return stem;
+}
+
+TMergePiece Piece(const TSimRecord& R, TMergePieceKind Kind, int Row, int Col) {
+  return {Kind, R.CMFbitsFileName[Row][Col], Full(R, R.CMFbitsFileName[Row][Col]), R.DataYearForPeriod[Row]};
+}
+
+// A merged period file stem + DataYear(k) + Suffix; the new cell.
+std::string Merge(const TSimRecord& R, const std::string& Stem, int k, const std::string& Suffix,
+                  const std::vector<TMergePiece>& Pieces) {
+  const std::string cell = Stem + std::to_string(R.DataYearForPeriod[k]);
+  std::string err;
+  if (!WriteMergedPeriodFile(kxsysutils::MakeFullFileName(R.SimDir, cell + Suffix), Pieces, err))
+    throw TPolToBaseFailure{err};
+  return cell;
+}
+
+// New closures (column 1) of the new record N from the old record R.
+void NewBaseClosures(const TSimRecord& R, TSimRecord& N, int P) {
+  const int n = R.NumYear;
+  const bool cbc = !R.CMFbits[0][1].empty(), cpc = !R.CMFbits[0][3].empty();
+  if (P == 1 || (!cbc && !cpc)) {
+    for (int k = P; k <= n; ++k) N.CMFbits[k][1] = R.CMFbits[k][3];
+  } else {
+    const int first = cbc ? 1 : P, last = cpc ? n : P - 1;
+    const std::string stem = Stem(R, ".CLS", first, last);
+    if (cbc)
+      for (int k = 1; k <= P - 1; ++k) {
+        if (R.CMFbits[k][1] == "?") {
+          N.CMFbits[k][1] = R.CMFbits[0][1];
+          continue;
+        }
+        std::vector<TMergePiece> pieces{Piece(R, TMergePieceKind::CommonBaseClosure, 0, 1)};
+        if (!R.CMFbits[k][1].empty()) pieces.push_back(Piece(R, TMergePieceKind::PeriodBaseClosure, k, 1));
+        N.CMFbits[k][1] = Merge(R, stem, k, ".CLS", pieces);
+      }
+    for (int k = P; k <= n; ++k) {
+      if (!cpc || R.CMFbits[k][3] != "?") {
+        if (!cpc) {
+          N.CMFbits[k][1] = R.CMFbits[k][3];
+          continue;
+        }
+        std::vector<TMergePiece> pieces{Piece(R, TMergePieceKind::CommonPolicyClosure, 0, 3)};
+        if (!R.CMFbits[k][3].empty()) pieces.push_back(Piece(R, TMergePieceKind::PeriodPolicyClosure, k, 3));
+        N.CMFbits[k][1] = Merge(R, stem, k, ".CLS", pieces);
+      } else {
+        N.CMFbits[k][1] = R.CMFbits[0][3];
+      }
+    }
+  }
+  N.CMFbits[0][1] = P == 1 && cpc ? R.CMFbits[0][3] : "";
+}
+
+// New shocks (column 2).
+void NewBaseShocks(const TSimRecord& R, TSimRecord& N, int P) {
+  const dravol::State& st = dravol::state;
+  const int n = R.NumYear;
+  const bool skip = st.DoNotRerunBaseWithPolClosures;
+  const bool cbs = !R.CMFbits[0][2].empty(), cps = !R.CMFbits[0][4].empty();
+  const std::string stem = Stem(R, ".BSH", P, n);
+  if (cbs)
+    for (int k = 1; k <= P - 1; ++k) {
+      if (R.CMFbits[k][2] == "?") {
+        N.CMFbits[k][2] = R.CMFbits[0][2];
+        continue;
+      }
+      std::vector<TMergePiece> pieces{Piece(R, TMergePieceKind::CommonBaseShocks, 0, 2)};
+      if (!R.CMFbits[k][2].empty()) pieces.push_back(Piece(R, TMergePieceKind::PeriodBaseShocks, k, 2));
+      N.CMFbits[k][2] = Merge(R, stem, k, ".BSH", pieces);
+    }
+  for (int k = P; k <= n; ++k) {
+    const std::string bot = Full(R, GetBotFileName(R, k, skip));
+    if (!kxsysutils::FileExists(bot)) throw TPolToBaseFailure{"BOT file \r\n" + bot + "\r\n" + "does not exist."};
+    // The BOT file names the Solution file of the policy shocks with its
+    // folder; the new Base reads it from the working folder.
+    const std::string sol = GetSolFileForPolicyShocksName(R, k, skip);
+    const std::string copy = kxsysutils::MakeFullFileName(st.TempFolder, rtl::ExtractFileName(bot));
+    std::string msg;
+    if (!kxutil::TextFileCopyAndEditLines(bot, copy, "\"" + InDir(R, sol) + "\"",
+                                           rtl::ExtractFileName(sol), msg))
+      throw TPolToBaseFailure{"Error copying and editing BOT file"};
+    std::vector<TMergePiece> pieces{{TMergePieceKind::BotFile, "", copy, R.DataYearForPeriod[k]}};
+    if (cps && P > 1) pieces.push_back(Piece(R, TMergePieceKind::CommonPolicyShocks, 0, 4));
+    const std::string extra = ExtraShockFile(R, k, false);
+    if (!extra.empty()) {
+      const std::string file = Full(R, extra);
+      if (!kxsysutils::FileExists(file)) throw TPolToBaseFailure{"PSH file \r\n" + file + "\r\n" + "does not exist."};
+      pieces.push_back({TMergePieceKind::PeriodPolicyShocks, extra, file, R.DataYearForPeriod[k]});
+    }
+    N.CMFbits[k][2] = Merge(R, stem, k, ".BSH", pieces);
+  }
+  N.CMFbits[0][2] = "";
+  if (P == 1 && cps) {
+    N.CMFbits[0][2] = R.CMFbits[0][4];
+    const std::string psh = CommonShocksFileName(R, 3);
+    if (!psh.empty()) {
+      const std::string from = Full(R, psh);
+      const std::string to = kxsysutils::MakeFullFileName(R.SimDir, rtl::ChangeFileExt(psh, ".BSH"));
+      if (rtl::LowerCase(from) != rtl::LowerCase(to)) {
+        if (kxsysutils::FileExists(to) && !st.BatchMode)
+          Help7155("WARNING. About to overwrite Common Base Shocks file \r\n    " + to + "\r\n" + "SORRY!!",
+                   wnd::mtWarning);
+        // Mended: the new Base must not silently lack its common shocks.
+        if (kxutil::FileCopy(from, to) != 0) throw TPolToBaseFailure{"Cannot copy " + from + " to " + to};
+      }
+    }
+  }
+}
+
+// The new Base's CMF start file (row -1, column 1).
+void NewBaseCMFStart(const TSimRecord& R, TSimRecord& N) {
+  const bool oldStart = !R.CMFbits[-1][4].empty();
+  if (oldStart) {
+    N.CMFbits[-1][1] = R.CMFbits[-1][4];
+    N.CMFStartSuffixes[1] = R.CMFStartSuffixes[4];
+  }
+  auxinfo::TModelCheck check;
+  std::string emes;
+  if (!auxinfo::CheckModelAXTFVTForOpaleonDravolin(dravol::ModelAXTFVTFileFullName(), check, emes) || check.PGCN12 < 1) return;
+  const std::string base = "CMF" + R.SimName[3].substr(0, 3);
+  auto taken = [&](const std::string& name) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(R.SimDir, ec))
+      if (rtl::SameText(e.path().stem().string(), name) || rtl::SameText(e.path().filename().string(), name))
+        return true;
+    return false;
+  };
+  std::string name = "XXCMFXX";
+  for (int i = 0; i <= 9999; ++i) {
+    const std::string c = i == 0 ? base : base + std::to_string(i);
+    if (!taken(c)) {
+      name = c;
+      break;
+    }
+  }
+  std::string text = std::string("! Created when converting Policy to Base.") + kCrLf;
+  if (oldStart) {
+    const std::string old = R.CMFbitsFileName[-1][4];
+    text += std::string(" ") + kCrLf + "! Begin old Policy CMFSTART file: " + old + kCrLf;
+    std::ifstream in(Full(R, old), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      text += line + kCrLf;
+    }
+    text += "! End old Policy CMFSTART file: " + old + kCrLf + "! Next line added when converting Policy to Base." +
+            kCrLf;
+  }
+  text += std::string("auto_shocks = no ;") + kCrLf;
+  std::string err;
+  if (!kxhar::WriteFileReplacing(kxsysutils::MakeFullFileName(R.SimDir, name + N.CMFStartSuffixes[1]), text, err))
+    throw TPolToBaseFailure{err};
+  N.CMFbits[-1][1] = name;
+}
+
+std::string SimNamesLine(const TSimRecord& R, bool DoNotRerun, const std::string& Lead, const std::string& Sep) {
+  std::string s;
+  for (int t = 1; t <= 3; ++t) {
+    if (R.SimName[t].empty() || (t == 2 && DoNotRerun)) continue;
+    s += (s.empty() ? Lead : Sep) + SimTypeName(t) + ": " + R.SimName[t];
+  }
+  return s;
+}
+
+}  // namespace
+
+void PolicyToBaseProcedure() {
+  dravol::State& st = dravol::state;
+  TSimRecord& R = dravol::SimRec();
+  const bool noRerun = st.DoNotRerunBaseWithPolClosures;
+  const std::string oldDS1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
+
+  // 1. The policy must not read data updated by the base or the rerun.
+  std::string list;
+  for (int u = 1; u <= R.NumUserFiles; ++u)
+    if (R.UserFileDetails[u].InputUsage[3] != 3)
+      list += std::string(kCrLf) + R.UserFileDetails[u].LogicalName + " " + R.UserFileDetails[u].LabellingInfo;
+  if (!list.empty()) {
+    const std::string text =
+        std::string("Sorry, cannot make policy the base because one or more input data files read in\r\nthe policy "
+                    "simulation are updated data files created in base or rerun simulations.\r\nTheir logical names "
+                    "are listed below:") +
+        list + kCrLf + "This behaviour is specified in the DIN file.";
+    if (st.BatchMode)
+      dravol::Form().CloseInBatchMode(true, text);
+    else
+      workarea::KXMsgDlg(text + "\r\n\r\n" + "Please click Help, and read the paragraph headed \"Not always possible\".",
+                         wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
+    return;
+  }
+
+  try {
+    // 2. Preparation.
+    dravol::SetupPolStartYearNo2(3, true);
+    const int P = runeng::engine.PolStartYearNo;
+    UpdateCMFBitsFileNames(R);
+    auto N = std::make_unique<TSimRecord>();
+    InitialiseSimRec(*N);
+    CopySimRecord(R, *N);
+
+    NewBaseClosures(R, *N, P);
+    dravol::Form().SetUpCMFtableChangeYears();
+    NewBaseShocks(R, *N, P);
+    NewBaseCMFStart(R, *N);
+
+    // 6. Completion.
+    UpdateCMFBitsFileNames(*N);
+    N->SimName[1] = R.SimName[3];
+    const std::string wait = "Copying files to persuade Dravolin\r\n it has run the new base.";
+    runeng::ShowWaitForm("Please Wait - Dravolin at work", wait, false);
+    const std::string ini = kxsysutils::MakeFullFileName(st.TempFolder, "poltobase.ini");
+    if (kxsysutils::FileExists(ini)) kxutil::DeleteFile(ini);
+    const auto& sm = solmdlg::state;
+    for (int k = 1; k <= R.NumYear + 1; ++k) {
+      runeng::ShowWaitForm("Please Wait - Dravolin at work",
+                           wait + "\r\n" +
+                               (k <= R.NumYear ? "[Year " + std::to_string(R.DataYearForPeriod[k]) + "]"
+                                               : std::string("[Spreadsheet job.]")),
+                           false);
+      kestypes::TSLMethod method;
+      kestypes::TAutoAccMethod acc;
+      GetSLAutoAccMethodForSim(std::min(k, R.NumYear), *N, sm.MainSLMethod, sm.AltSLMethod, sm.MainAutoAccMethod,
+                               sm.AltAutoAccMethod, method, acc);
+      const int type = k < P ? 1 : 3;
+      if (!runeng::StoreOneYearRunIni(type, k, k <= R.NumYear ? "sim" : "cumsol", method, acc, true, N.get(), ini))
+        throw TPolToBaseFailure{"Could not record " +
+                                (k <= R.NumYear ? "the year " + std::to_string(R.DataYearForPeriod[k])
+                                                : std::string("the spreadsheet job")) +
+                                " in " + ini};
+    }
+    runeng::ClearWaitFormIfShowing();
+
+    const TRange<std::string, 1, 3> oldNames = R.SimName;
+    CopySimRecord(*N, R);
+    std::string msg;
+    const std::string ds1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
+    if (!WriteDynamicSimInfo(ds1, false, 0, msg)) throw TPolToBaseFailure{msg};
+    std::string desc = std::string("Simulation Description for Sim Names:") + SimNamesLine(R, noRerun, "   ", "   ") +
+                       kCrLf + "This Simulation Description file was begun on " + rtl::DateTimeToStr(rtl::Now()) +
+                       kCrLf + " when the Working Directory was:" + kCrLf + "   " + R.SimDir + kCrLf + " " + kCrLf +
+                       "This was produced using \"Make Policy the Base\" under the File menu." + kCrLf +
+                       "The starting simulation had Sim Names:" + kCrLf;
+    TSimRecord oldNamesRec;
+    InitialiseSimRec(oldNamesRec);
+    oldNamesRec.SimName = oldNames;
+    desc += SimNamesLine(oldNamesRec, noRerun, "", "   ") + kCrLf + " " + kCrLf;
+    std::string err;
+    if (!kxhar::WriteFileReplacing(
+            GetSimDescriptionFileName(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun), desc, err))
+      throw TPolToBaseFailure{err};
+    const std::string baseRecord = runeng::RunIniFileName(st.KeepRunInfo, 1);
+    kxinifiles::CloseMemIniCache();
+    if (!kxutil::APIFileCopy(ini, baseRecord, 3, msg)) throw TPolToBaseFailure{msg};
+    kxutil::FileCopy(baseRecord, GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun));
+
+    if (st.BatchMode) {
+      dravol::Form().CloseInBatchMode(false, "");
+      return;
+    }
+    dravol::Form().SetUpCMFtableChangeYears();
+    Help7155("Please note the new Closure/Shocks page.", wnd::mtInformation);
+    dravol::Form().SetupSimOverviewPage();
+    Help7155("Please note the new Sim Overview page.", wnd::mtInformation);
+    Help7155("Now you need to set up the new policy.", wnd::mtInformation);
+    if (noRerun)
+      Help7155("Have made the Policy the Base.\r\nUnfortunately, because you are not rerunning the Base using Policy "
+               "closures,\r\n  you will need to run just the last year of the Base (and the Base spreadsheet jobs)\r\n"
+               "  in order to get the UDC file for that year of the Base.\r\nThen you will be ready to run new "
+               "Policies from this new Base",
+               wnd::mtInformation);
+  } catch (const TPolToBaseCancelled&) {
+    runeng::ClearWaitFormIfShowing();
+  } catch (const TPolToBaseFailure& f) {
+    runeng::ClearWaitFormIfShowing();
+    if (st.BatchMode) {
+      dravol::Form().CloseInBatchMode(true, f.Text);
+      return;
+    }
+    workarea::KXMsgDlg("Sorry, problem converting Policy to Base.\r\n" + f.Text + "\r\n" +
+                           "We STRONGLY suggest you re-load old simulation details before proceeding.",
+                       wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
+    if (kxsysutils::FileExists(oldDS1)) LoadDynamicSimInfo(oldDS1, "all");
+  }
 }
 
 }  // namespace simdet

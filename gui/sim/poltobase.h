@@ -45,4 +45,13 @@ std::string MergePieceEnd(const TMergePiece& P);
 // cannot be read or the file cannot be written.
 bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePiece>& Pieces, std::string& Err);
 
+// "Make Policy the Base": the finished Policy becomes the Base of a new
+// simulation. The new closures and shocks (merged period files where a
+// common file was used, the BOT files of the Policy periods), a CMF start
+// file switching automatic shocks off, a Base run record that counts every
+// period as run, the new sim details and their description. The loaded
+// record changes only when every file was written. In batch mode the batch
+// run ends with its outcome; otherwise it reports through dialogs.
+void PolicyToBaseProcedure();
+
 }  // namespace simdet

@@ -1,6 +1,14 @@
 #include "gui/sim/poltobase.h"
 
+#include <filesystem>
+
+#include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -60,6 +68,192 @@ TEST_F(PolToBaseTest, MergedPeriodFileWithItsCommentLines) {
   EXPECT_EQ(MergePieceBegin({TMergePieceKind::CommonBaseShocks, "C.BSH", "", 0}), "! Begin old Common Base Shocks file: C.BSH");
   EXPECT_EQ(MergePieceEnd({TMergePieceKind::PeriodBaseShocks, "B.BSH", "", 1999}),
             "! End old year-specific Base Shocks file (year 1999): B.BSH");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole procedure on a finished simulation of three periods with policy
+// shocks from period 2: a common Base closure, year-specific and common
+// Policy shocks, the BOT files of periods 2 and 3.
+class PolToBaseProcedureTest : public PolToBaseTest {
+ protected:
+  void SetUp() override {
+    PolToBaseTest::SetUp();
+    w = R().SimDir;
+    dravol::state.BatchMode = true;  // the outcome goes to the batch run's end
+    simdet::model.ModelName = "vosk";
+    simdet::model.ModelFileName = dir + "/model/vosk";
+    runeng::SetUpKeepRunInfo(dir + "/keep", dravol::state.KeepRunInfo);
+    for (int u = 1; u <= R().NumUserFiles; ++u) R().UserFileDetails[u].InputUsage[3] = 3;
+    auto& c = R().CMFbits;
+    c[0][1] = "COMBAS";
+    c[1][1] = "RUN01";
+    c[2][1] = c[3][1] = "?";
+    c[0][2] = "";
+    c[1][2] = "SH01";
+    c[2][3] = c[3][3] = "PCL";
+    c[0][3] = "";
+    c[0][4] = "COMPOL";
+    c[1][4] = "";
+    c[2][4] = "MVE";
+    c[3][4] = "?";
+    c[-1][4] = "CMFPOL";
+    UpdateCMFBitsFileNames(R());  // the table keeps its cells in upper case
+    WriteFile(w + "/COMBAS.CLS", "exogenous a;\r\n");
+    WriteFile(w + "/run01.cls", "swap b = c;\r\n");
+    WriteFile(w + "/COMPOL.PSH", "shock p = 1;\r\n");
+    WriteFile(w + "/MVE.PSH", "shock m = 2;\r\n");
+    for (int k = 2; k <= 3; ++k) {
+      const std::string sol = InWork(GetSolFileForPolicyShocksName(R(), k, false));
+      WriteFile(InWork(GetBotFileName(R(), k, false)), "shock y = 3;\r\n\"" + sol + "\"\r\n");
+    }
+  }
+  std::string InWork(const std::string& name) const { return name[0] == '/' ? name : w + "/" + name; }
+  std::string LastCall() const {
+    const auto& calls = dravol::Recorder().Calls;
+    return calls.empty() ? "" : calls.back();
+  }
+  std::string w;
+};
+
+TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
+  const std::string sol2 = std::filesystem::path(GetSolFileForPolicyShocksName(R(), 2, false)).filename().string();
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall(), "CloseInBatchMode(false,)");
+  EXPECT_EQ(R().SimName[1], "PL1");
+  const auto& c = R().CMFbits;
+  // Closures: the period before the policy merged with the common file, the
+  // policy periods take the Policy closures; no common Base closure.
+  EXPECT_EQ(c[1][1], "PL1ZB2001");
+  EXPECT_EQ(c[2][1], "PCL");
+  EXPECT_EQ(c[3][1], "PCL");
+  EXPECT_EQ(c[0][1], "");
+  const std::string cls = ReadFile(w + "/PL1ZB2001.CLS");
+  EXPECT_NE(cls.find("! Begin old Common Base Closure file: COMBAS.CLS\r\nexogenous a;\r\n"), std::string::npos) << cls;
+  EXPECT_NE(cls.find("! Begin old year-specific Base Closure file (year 2001): RUN01.CLS\r\nswap b = c;\r\n"),
+            std::string::npos)
+      << cls;
+  // Shocks: the BOT file (its Solution file named without folder), the
+  // common and the year-specific Policy shocks.
+  EXPECT_EQ(c[1][2], "SH01");
+  EXPECT_EQ(c[2][2], "PL1ZB2002");
+  EXPECT_EQ(c[3][2], "PL1ZB2003");
+  EXPECT_EQ(c[0][2], "");
+  const std::string bsh = ReadFile(w + "/PL1ZB2002.BSH");
+  EXPECT_NE(bsh.find("! Begin old BOT file (year 2002)\r\nshock y = 3;\r\n" + sol2 + "\r\n! End old BOT file (year 2002)"),
+            std::string::npos)
+      << bsh;
+  EXPECT_NE(bsh.find("! Begin old Common Policy Shocks file: COMPOL.PSH\r\nshock p = 1;\r\n"), std::string::npos);
+  EXPECT_NE(bsh.find("! Begin old year-specific Policy Shocks file (year 2002): MVE.PSH\r\nshock m = 2;\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(w + "/PL1ZB2003.BSH").find("year-specific Policy Shocks"), std::string::npos);
+  EXPECT_EQ(c[-1][1], "CMFPOL");
+  // The new sim details, their description and the Base run record.
+  const std::string ds1 = GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, w, false);
+  EXPECT_TRUE(std::filesystem::exists(ds1)) << ds1;
+  const std::string desc =
+      ReadFile(GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false));
+  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:   Base: PL1   Rerun: BR1   Policy: PL1\r\n", 0), 0u)
+      << desc;
+  EXPECT_NE(desc.find("The starting simulation had Sim Names:\r\nBase: BS1   Rerun: BR1   Policy: PL1\r\n \r\n"),
+            std::string::npos)
+      << desc;
+  const std::string base = ReadFile(dir + "/keep/base.ini");
+  EXPECT_NE(base.find("Sim name=PL1"), std::string::npos) << base;
+  EXPECT_NE(base.find("ss job finished ok="), std::string::npos);
+}
+
+TEST_F(PolToBaseProcedureTest, MissingBotFileOrUpdatedPolicyInputChangeNothing) {
+  const std::string bot3 = InWork(GetBotFileName(R(), 3, false));
+  const std::string shocks2 = R().CMFbits[2][2];
+  std::filesystem::remove(bot3);
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall(), "CloseInBatchMode(true,BOT file \r\n" + bot3 + "\r\ndoes not exist.)");
+  EXPECT_EQ(R().SimName[1], "BS1");
+  EXPECT_EQ(R().CMFbits[2][2], shocks2);
+  // A Policy that reads data the Base updates is refused before any file is written.
+  std::filesystem::remove(w + "/PL1ZB2001.CLS");
+  R().UserFileDetails[1].InputUsage[3] = 1;
+  PolicyToBaseProcedure();
+  EXPECT_EQ(LastCall().rfind("CloseInBatchMode(true,Sorry, cannot make policy the base because", 0), 0u);
+  EXPECT_NE(LastCall().find("\r\n" + R().UserFileDetails[1].LogicalName + " "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(w + "/PL1ZB2001.CLS"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace simdet;
+using app_test::ReadFile;
+using app_test::WriteFile;
+
+class PolicyToBaseTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    simdet::model.ModelFileName = path("mdl/vosk");
+    simdet::model.ModelName = "vosk";
+    runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+    SetSimRecordDefault(R(), R().SimDir, false);
+    R().NumYear = 3;
+    R().StartDataYear = 2000;
+    for (int i = 1; i <= 3; ++i) R().LengthPeriods[i] = 1;
+    CalcDataYearForPeriod(R());
+    CalcStringDescForPeriod(R());
+    R().SimName[1] = "BS1";
+    R().SimName[2] = "RR1";
+    R().SimName[3] = "PL1";
+    R().NumUserFiles = 0;
+    // Commons: base and policy closures, policy shocks; the policy starts in period 2.
+    const char* cells[5][5] = {{"", "CBC", "", "CPC", "CPS"},
+                               {"", "B1", "BSH1", "P1", ""},
+                               {"", "B2", "BSH2", "P2", "PSH2"},
+                               {"", "B3", "BSH3", "?", "?"},
+                               {"", "", "", "", ""}};
+    for (int row = 0; row <= 3; ++row)
+      for (int col = 1; col <= 4; ++col) R().CMFbits[row][col] = cells[row][col];
+    for (int col = 1; col <= 4; ++col) R().CMFbits[-1][col] = "";
+    UpdateCMFBitsFileNames(R());
+    for (int row = 0; row <= 3; ++row)
+      for (int col = 1; col <= 4; ++col)
+        if (!R().CMFbits[row][col].empty() && R().CMFbits[row][col] != "?")
+          WriteFile(R().SimDir + "/" + R().CMFbitsFileName[row][col], "! " + R().CMFbits[row][col] + "\r\n");
+    for (int k = 2; k <= 3; ++k) {
+      const std::string sol = GetSolFileForPolicyShocksName(R(), k, false);
+      WriteFile(R().SimDir + "/" + fs::path(GetBotFileName(R(), k, false)).filename().string(),
+                "shock x = file\r\n  \"" + sol + "\"  \r\nbot " + std::to_string(k) + "\r\n");
+    }
+  }
+  std::string Work(const std::string& n) { return R().SimDir + "/" + n; }
+};
+
+TEST_F(PolicyToBaseTest, PolicyFromThePeriodOneTakesTheCommonFilesAndChecksTheCopy) {
+  R().CMFbits[1][4] = "PSH1";
+  UpdateCMFBitsFileNames(R());
+  WriteFile(Work("PSH1.PSH"), "! PSH1\r\n");
+  WriteFile(Work(fs::path(GetBotFileName(R(), 1, false)).filename().string()), "bot 1\r\n");
+  // The copy of the common policy shocks cannot be made (a folder stands
+  // in the way): the procedure fails.
+  fs::create_directories(Work("CPS.BSH"));
+  seam->Answer(wnd::mrOk);  // the failure
+  PolicyToBaseProcedure();
+  EXPECT_EQ(Dialog(0).Text.rfind("Sorry, problem converting Policy to Base.\r\nCannot copy " + Work("CPS.PSH"), 0), 0u);
+  EXPECT_EQ(R().SimName[1], "BS1");
+
+  fs::remove(Work("CPS.BSH"));
+  for (int i = 0; i < 3; ++i) seam->Answer(wnd::mrOk);
+  PolicyToBaseProcedure();
+  ASSERT_EQ(R().SimName[1], "PL1");
+  EXPECT_EQ(R().CMFbits[0][1], "CPC");
+  EXPECT_EQ(R().CMFbits[0][2], "CPS");
+  EXPECT_EQ(R().CMFbits[1][1], "P1");
+  EXPECT_EQ(R().CMFbits[3][1], "?");
+  EXPECT_EQ(ReadFile(Work("CPS.BSH")), "! CPS\r\n");
+  EXPECT_FALSE(fs::exists(Work("PL1ZB2001.CLS"))) << "no merged closures";
+  EXPECT_TRUE(fs::exists(Work("PL1ZB2001.BSH")));
 }
 
 }  // namespace

@@ -327,7 +327,21 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
     ReadIniOptions(ds1, false, loadModel, loadModel, loadSim, doRE);
   }
   if (loadModel && loadSim) {
+    // What the options part of the file gave (just read, relocated with the
+    // file) and the record file does not hold stays: the working folder, the
+    // time unit, the lengths of the periods and the periods of the
+    // alternative solution method.
+    auto fromOptions = std::make_unique<TSimRecord>();
+    InitialiseSimRec(*fromOptions);
+    CopySimRecord(R, *fromOptions);
     CopySimRecord(*loaded, R);
+    R.SimDir = fromOptions->SimDir;
+    R.OrgSimDir = fromOptions->OrgSimDir;
+    R.TimeUnit = fromOptions->TimeUnit;
+    R.StartDataQuarterOrMonth = fromOptions->StartDataQuarterOrMonth;
+    R.LengthPeriods = fromOptions->LengthPeriods;
+    R.UseAlternativeSLMethodInYear = fromOptions->UseAlternativeSLMethodInYear;
+    R.AlternativeSLMethodInUse = fromOptions->AlternativeSLMethodInUse;
   } else {
     if (cols[1] || cols[2]) R.SimName[1] = loaded->SimName[1];
     if (cols[3]) R.SimName[Skip() ? 3 : 2] = loaded->SimName[Skip() ? 3 : 2];

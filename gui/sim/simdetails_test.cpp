@@ -202,6 +202,32 @@ TEST_F(SimDetailsTest, SavedAndLoadedFilesJoinTheRecentFiles) {
 
 namespace {
 
+// A whole load takes the working folder, the lengths of the periods and the
+// periods of the alternative method from the options part of the file: the
+// record part holds none of them, so copying it must not clear them.
+TEST_F(SimDetailsTest, WholeLoadKeepsWhatOnlyTheOptionsPartHolds) {
+  const std::string work = R().SimDir;
+  R().LengthPeriods[2] = 2;
+  R().UseAlternativeSLMethodInYear[3] = true;
+  R().AlternativeSLMethodInUse = true;
+  CalcDataYearForPeriod(R());
+  const int year3 = R().DataYearForPeriod[3];
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, false, 0, err)) << err;
+  std::filesystem::create_directories(dir + "/elsewhere");
+  R().SimDir = R().OrgSimDir = dir + "/elsewhere";
+  R().LengthPeriods[2] = 1;
+  R().UseAlternativeSLMethodInYear[3] = false;
+  R().AlternativeSLMethodInUse = false;
+  ASSERT_TRUE(LoadDynamicSimInfo(ds1, "all"));
+  EXPECT_EQ(R().SimDir, work);
+  EXPECT_EQ(R().OrgSimDir, work);
+  EXPECT_EQ(R().LengthPeriods[2], 2);
+  EXPECT_EQ(R().DataYearForPeriod[3], year3);
+  EXPECT_EQ(R().DataYearForPeriod[1], R().StartDataYear + 1);
+  EXPECT_TRUE(R().UseAlternativeSLMethodInYear[3]);
+  EXPECT_TRUE(R().AlternativeSLMethodInUse);
+}
+
 // An options file restored into other folders: model and data files move to
 // their new folders by file part (written on Windows too), the working
 // folder is the new one, the method and periods sections come along.

@@ -1,0 +1,118 @@
+// The run buttons of the drawn main window: "Run &All" pressed on a
+// simulation of three yearly periods whose programs are the stand-ins; the
+// event loop runs until the job ends, the bottom panel shows the job while
+// it runs and its end afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/runrec.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravolform.h"
+#include "platform/power/power.h"
+
+namespace {
+
+struct NoPower : plat::power::keep_awake_layer {
+  bool apply(bool) override { return true; }
+};
+
+class RunWindowTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    R().NumYear = 3;
+    simdet::CalcDataYearForPeriod(R());
+    R().NumUserFiles = 3;
+    R().UserFileDetails[3] = simdet::TUserFileRec{};
+    simdet::GetDefaultUserFileRec(3, *R().KesFileDetails[11], R().UserFileDetails[3]);
+    R().CMFbits[1][4] = "";
+    R().CMFbits[2][4] = "mvehtar";
+    R().CMFbits[3][4] = "mvehtar3";
+    const std::string w = R().SimDir;
+    for (const char* c : {"run98.cls", "run99.cls", "run00.cls"}) app_test::WriteFile(w + "/" + c, "exogenous all ;\r\n");
+    for (const char* s : {"RUN98.BSH", "RUN99.BSH", "RUN00.BSH"}) app_test::WriteFile(w + "/" + s, "shock x = 1 ;\r\n");
+    app_test::WriteFile(w + "/DEVMCA.CLS", "swap a = b ;\r\n");
+    app_test::WriteFile(w + "/MVEHTAR.PSH", "shock y = 2 ;\r\n");
+    app_test::WriteFile(w + "/MVEHTAR3.PSH", "shock y = 3 ;\r\n");
+    app_test::WriteFile(w + "/fid98.har", "fid of 1997\n");
+    app_test::WriteFile(w + "/par.har", "params\n");
+    app_test::WriteFile(w + "/results.map", "map\n");
+    dravol::state.ResultsMapFile = w + "/results.map";
+    dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                                                dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+    for (const char* p : {"glimpexa", "morfexa", "totvexa", "spreona", "fusilora"}) Program(path("prog/") + p);
+    Program(path("model/vosk"));
+    app_test::WriteFile(path("model/vosk.axs"), "aux statements\n");
+    app_test::WriteFile(path("model/vosk.axt"), "aux tables\n");
+    simdet::model.ModelFileName = simdet::model.SimProgramName = path("model/vosk");
+    simdet::model.ModelDir = path("model");
+    simdet::model.ModelName = "vosk";
+    simdet::model.ModelProgVersionInfo = {true, true, true, 121003, 1, "GF64"};
+    simdet::model.ModelCheckBusy = true;  // not loaded again from its files
+    dravol::state.FewerMessages = true;
+    runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+    dravol::SetConcurrentSolveStatus(false, true, true);
+    plat::power::set_layer(std::make_shared<NoPower>());
+    form = std::make_shared<dravol::TDravolinForm>();
+    dravol::RegisterForm(form);
+    form->SetClientSize(1000, 700);
+    form->Show();
+    form->SetSizes();
+    form->ShowAllPages();
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    plat::power::set_layer(nullptr);
+    AppTest::TearDown();
+  }
+  static void Program(const std::string& p) {
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::filesystem::copy_file(KX_STANDIN, p, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(p.c_str(), 0755);
+  }
+  std::shared_ptr<dravol::TDravolinForm> form;
+};
+
+TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  EXPECT_FALSE(form->CancelBigJobPanel->Visible());
+  // Without the Base rerun there is no Rerun button.
+  dravol::state.DoNotRerunBaseWithPolClosures = true;
+  form->ShowJobStatus();
+  EXPECT_FALSE(form->ReRunBasePanel->Visible());
+  dravol::state.DoNotRerunBaseWithPolClosures = false;
+  form->ShowJobStatus();
+  EXPECT_TRUE(form->ReRunBasePanel->Visible());
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
+  bool sawRunning = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+    wnd::ProcessMessages();
+    if (runeng::engine.BigJobDetails.Running && form->CancelBigJobPanel->Visible() &&
+        !form->RunAllPanel->Visible() && form->JobBottomLabel1->Visible())
+      sawRunning = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(runeng::JobTimerOn()) << "the job did not end";
+  EXPECT_TRUE(sawRunning) << "the bottom panel showed the running job";
+  form->ShowJobStatus();
+  EXPECT_EQ(form->JobBottomLabel1->Caption(), "[Job finished] ");
+  EXPECT_EQ(form->JobBottomLabel1->Visible(), runeng::bigjob.JobBottomLabel[0].Visible);
+  EXPECT_FALSE(form->CancelBigJobPanel->Visible());
+  EXPECT_TRUE(form->RunAllPanel->Visible());
+  EXPECT_EQ(dravol::state.ActivePage, 4);  // the Results page
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(1).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(1).Text;
+  EXPECT_TRUE(dravol::state.SaveSimDetailsWithoutAsking);  // a combined command
+  EXPECT_TRUE(std::filesystem::exists(R().SimDir + "/bs1b-br1r-pl1p-2000.sol"));
+}
+
+}  // namespace

@@ -23,12 +23,27 @@ if(KX_SANITIZE)
   target_link_options(kx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Library code precompiles the standard headers most of its files include:
+# they are nine tenths of what the compiler reads for a typical file. Only
+# headers that nearly every file reaches anyway through <string>: no <cmath>
+# (its overloads would join the global namespace) and no <filesystem> (its
+# std::quoted wins argument-dependent lookup over a file's own quoted()), so
+# a file calls the same functions with the precompiled header as without.
+set(KX_STD_PCH_HEADERS
+  <algorithm> <array> <cstdint> <fstream> <functional> <iostream>
+  <map> <memory> <optional> <span> <sstream> <stdexcept> <string> <string_view>
+  <unordered_map> <utility> <vector>)
+function(kx_std_pch target)
+  target_precompile_headers(${target} PRIVATE ${KX_STD_PCH_HEADERS})
+endfunction()
+
 # kx_library(name SOURCES ... DEPS ...): one static library per folder
 # (the orchestrator's and the platform's folders).
 function(kx_library name)
   cmake_parse_arguments(KX "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${KX_SOURCES})
   target_link_libraries(${name} PUBLIC kx_options ${KX_DEPS})
+  kx_std_pch(${name})
 endfunction()
 
 # The solver is one static library, `solver`: its subsystems call each other
@@ -37,6 +52,7 @@ endfunction()
 # ...); DEPS are outside libraries the folder's code needs.
 add_library(solver STATIC)
 target_link_libraries(solver PUBLIC kx_options)
+kx_std_pch(solver)
 
 function(kx_solver_sources)
   cmake_parse_arguments(KX "" "" "SOURCES;DEPS" ${ARGN})
@@ -46,14 +62,27 @@ function(kx_solver_sources)
   endif()
 endfunction()
 
+# The test framework's headers are precompiled once for all test code, in
+# kx_test_pch, and every test set reuses that header. The compiler takes a
+# precompiled header only under the options it was made with, so all test
+# code is compiled alike: -O1, position-independent (as the Qt libraries ask)
+# and with OpenMP (as the solver's users are).
+find_package(OpenMP REQUIRED)
+function(kx_test_code_options target)
+  set_target_properties(${target} PROPERTIES KX_TEST_CODE ON POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${target} PUBLIC kx_options OpenMP::OpenMP_CXX GTest::gtest GTest::gmock)
+endfunction()
+add_library(kx_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch_anchor.cpp)
+kx_test_code_options(kx_test_pch)
+target_precompile_headers(kx_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmake/test_program_paths.h>)
+
 # Tests. kx_test(name [OFFSCREEN] SOURCES ... DEPS ...) declares one set of
 # GoogleTest sources; OFFSCREEN runs Qt on its offscreen platform. The sets of
 # a folder are compiled as object libraries and linked, when the folder's
 # CMakeLists.txt ends, into one program per folder, `<folder>_tests` (slashes,
 # dots and dashes become underscores, e.g. solver_model_tests); CTest still
 # lists every test by its own name. One program per folder saves most of the
-# link time of the suite, and the test framework's headers are precompiled
-# once per folder. The set's name stays a target, so a folder can still add
+# link time of the suite. The set's name stays a target, so a folder can still add
 # definitions or dependencies to it. KX_TEST_PROGRAM names the program.
 # Tests find their fixtures through KX_TESTDATA_DIR (and the build folder
 # through KX_BINARY_DIR), never the current folder.
@@ -62,8 +91,8 @@ function(kx_test name)
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "[/.-]" "_" folder_program "${folder}_tests")
   add_library(${name} OBJECT ${KX_SOURCES})
-  set_target_properties(${name} PROPERTIES KX_TEST_CODE ON)
-  target_link_libraries(${name} PUBLIC kx_options ${KX_DEPS} GTest::gtest GTest::gmock)
+  kx_test_code_options(${name})
+  target_link_libraries(${name} PUBLIC ${KX_DEPS})
   # Relative to the program's folder, so that every checkout compiles the
   # same test objects; cmake/test_program_paths.h makes them whole.
   file(RELATIVE_PATH testdata "${CMAKE_CURRENT_BINARY_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/testdata")
@@ -75,12 +104,9 @@ function(kx_test name)
     "KX_TESTDATA_DIR=kx_test_paths::beside_program(\"${testdata}\")"
     "KX_BINARY_DIR=kx_test_paths::beside_program(\"${binary}\")"
     KX_TEST_PROGRAM="${folder_program}")
+  target_precompile_headers(${name} REUSE_FROM kx_test_pch)
   get_directory_property(sets KX_TEST_SETS)
-  if(sets)
-    list(GET sets 0 first)
-    target_precompile_headers(${name} REUSE_FROM ${first})
-  else()
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmake/test_program_paths.h>)
+  if(NOT sets)
     # A deferred call reads its arguments when it runs: pass the value itself.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL kx_folder_test_program ${folder_program})")
   endif()
@@ -134,6 +160,7 @@ endfunction()
 # kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
 add_library(gui_app STATIC)
 target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip platform_power)
+kx_std_pch(gui_app)
 
 function(kx_app_sources)
   cmake_parse_arguments(KX "" "" "SOURCES" ${ARGN})

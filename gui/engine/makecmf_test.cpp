@@ -4,6 +4,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
+#include "gui/ssa/sens.h"
 #include "gui/ssa/ssa.h"
 
 namespace {
@@ -280,11 +281,14 @@ TEST_F(CommandFileTest, SensitivityAndRationalExpectationsChooseOtherFiles) {
   std::filesystem::create_directories(dir + "/ssa");
   ssa::state.NumVaryingParamFiles = 1;
   ssa::state.VaryingParamFiles[0].LogicalName = "par ams";
+  ssa::SSAState.SSAWorkDir = dir + "/ssa";
+  ssa::SSAState.NumVaryParamFiles = 1;
+  ssa::SSAState.VaryParamFiles[1] = {"par ams", "h", dir + "/par.har"};
   A.SSASimNo = 7;
   F = {};
   ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
   EXPECT_EQ(Lines(F.Text), (std::vector<std::string>{"File FID = fid98.har ; ! updated input",
-                                                      "File PARAMS = " + dir + "/ssa/PARAMS-ssa-7.har ; ! constant input",
+                                                      "File PARAMS = " + dir + "/ssa/PARAMS-forssa-7.har ; ! constant input",
                                                       "File WRITFILE = wri-bs1b-1997-1998.txt ; ! output"}));
   ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err)) << err;
   const std::vector<std::string> l = Lines(app_test::ReadFile(dir + "/ssa/bs1b-1998.cmf"));

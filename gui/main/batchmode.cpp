@@ -19,6 +19,7 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
+#include "gui/ssa/setup.h"
 #include "gui/support/kxdebuginfo.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -438,8 +439,10 @@ void StartBatchRun() {
     state.PolToBaseRequested = true;
     simdet::PolicyToBaseProcedure();
     if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
+  } else if (p1.compare(0, 10, "-dossa-par") == 0) {
+    // The analysis ends the run itself: after its conclusion, or at a failure.
+    ssa::RunBatchSSA(P1, P2, P3);
   } else {
-    // The sensitivity analysis is other work.
     EndWithError(kNotYetImplemented);
   }
 }

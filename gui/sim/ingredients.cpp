@@ -211,8 +211,13 @@ bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists
   if (have_nro) order.push_back(nro);
   if (have_extra) order.push_back(extra);
   if (have_extra2) order.push_back(extra2);
-  for (const std::string& f : order)
-    if (!w.AddFile(f, plat::zip::StoredName(f, "", false), plat::zip::Method::Deflated, Err)) return false;
+  bool stored = false;
+  for (const std::string& f : order) {
+    stored = stored || (L.Uncompressed && f == cmf);
+    if (!w.AddFile(f, plat::zip::StoredName(f, "", false), stored ? plat::zip::Method::Stored : plat::zip::Method::Deflated,
+                   Err))
+      return false;
+  }
   if (!w.Commit(Err)) return false;
   std::error_code ec;
   for (const auto& de : fs::directory_iterator(tmp, ec)) fs::remove_all(de.path(), ec);

@@ -24,6 +24,9 @@ struct TIngredientsLists {
   std::vector<std::string> Extra;  // chosen extra files, stored flat
   bool ExtraSubfolder = false;     // the working folder's "extra" with its paths
   std::string Marker;              // closure/shock archives: Types + "-" + Parts
+  // The second attempt after a failed test unzip: every entry of the outer
+  // archive from "cmfbits.zip" on is stored without compression.
+  bool Uncompressed = false;
 };
 
 // The closure/shock list of the table's cells for Types ("all", "base",

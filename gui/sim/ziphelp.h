@@ -24,6 +24,9 @@ struct TArchiveState {
   int OverwriteAnswer = 0;  // 0 ask, 13 No to All, 14 Yes to All
   bool OverwriteCancelled = false;
   bool WaitAbort = false;   // the wait window's Abort was pressed
+  // Ingredients archives without the model program, its statement file and
+  // this program (the "Except Model EXE Files" and closure/shock commands).
+  bool NoExeInZip = false;
   // Set while one scenario is copied into another folder.
   bool CopyingScenario = false;
   std::string ScenarioTargetDir;

@@ -8,7 +8,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/ssa/sens.h"
 #include "gui/support/commonfunc_strings.h"
-#include "gui/support/kxsysutils_files.h"
+
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 

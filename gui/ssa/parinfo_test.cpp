@@ -62,7 +62,9 @@ TEST_F(SsaParInfo, ReadsAndOfferedParameters) {
     std::string file, fmt, head;
     ssa::IsAllowedParameter(c.name, reads, ok, file, fmt, head);
     EXPECT_EQ(ok, c.allowed) << c.name;
-    if (c.allowed) EXPECT_EQ(head, c.header) << c.name;
+    if (c.allowed) {
+      EXPECT_EQ(head, c.header) << c.name;
+    }
   }
   // No sensitivity information file: every allowed parameter is offered.
   ASSERT_TRUE(ssa::ProcessSSAInfo(min, tmp.str("none.sin"), tmp.str(), true, "", sol, reads, msg));

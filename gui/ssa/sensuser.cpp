@@ -1,6 +1,7 @@
 // Checking the SSA details lines against the model and expanding each into
 // its components ("sensanal.dat") and varying quantities.
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -133,11 +134,23 @@ const TParRec* ParRecOf(const std::string& Name) {
   return nullptr;
 }
 
-// Appends the new components to "sensanal.dat" through "sensa1.lis" and
-// "sensa2.lis", and remembers their keys.
+// Appends the new components to "sensanal.dat" (their own lines are kept in
+// "sensa1.lis") and remembers their keys. The list grows by appending: it is
+// a work file rebuilt from the memo at every full check, and rewriting it
+// whole for every line would make a long list slow to build.
 bool JoinComponents(const std::vector<std::string>& Lines, std::string& Msg) {
-  if (!WriteTextLines(Work("sensa1.lis"), Lines, Msg)) return false;
-  if (!JoinTextFiles(SensAnalFile(), Work("sensa1.lis"), Work("sensa2.lis"), Msg)) return false;
+  std::string text;
+  for (const std::string& l : Lines) text += l + "\r\n";
+  // Both are scratch files of the work folder: written plainly (checked),
+  // not synced, as they are rebuilt from the memo at every full check.
+  auto write = [&](const std::string& file, const char* mode) {
+    std::FILE* f = std::fopen(file.c_str(), mode);
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) Msg = "Cannot write file " + file;
+    return ok;
+  };
+  if (!write(Work("sensa1.lis"), "wb") || !write(SensAnalFile(), "ab")) return false;
   for (const std::string& l : Lines) SensKeys.Keys.insert(ComponentKey(l));
   return true;
 }
@@ -200,11 +213,31 @@ std::int32_t CompNumber(int N, const std::array<std::int64_t, 8>& Sizes, const s
   return static_cast<std::int32_t>(c);
 }
 
+namespace {
+
+// FlexEqualStrings without building strings, for ASCII names (element
+// names are searched once per argument of every line).
+bool FlexEqualAscii(const std::string& A, const std::string& B) {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < A.size() && A[i] == ' ') ++i;
+    while (j < B.size() && B[j] == ' ') ++j;
+    if (i == A.size() || j == B.size()) return i == A.size() && j == B.size();
+    const unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[j]);
+    if (a >= 128 || b >= 128) return FlexEqualStrings(A, B);
+    if (std::toupper(a) != std::toupper(b)) return false;
+    ++i;
+    ++j;
+  }
+}
+
+}  // namespace
+
 std::int32_t PosInSet(const std::string& Name, std::int32_t Set, const solinfo::TSolInfoRec& R) {
   if (Set < 1 || static_cast<std::size_t>(Set) >= R.SetData.size()) return 0;
   const setrec::TSetRec& s = SetOf(R, Set);
   for (std::int32_t j = 1; j <= s.SetLen; ++j)
-    if (FlexEqualStrings(s.SetElms[j], Name)) return j;
+    if (FlexEqualAscii(s.SetElms[j], Name)) return j;
   return 0;
 }
 

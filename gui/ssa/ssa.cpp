@@ -1,11 +1,18 @@
 #include "gui/ssa/ssa.h"
 
-#include "gui/main/dravol.h"
-#include "gui/sim/simnames.h"
+#include "gui/ssa/sens.h"
+
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
 namespace ssa {
+
+void ResetState() {
+  state = State{};
+  SSAState = TSSAState{};
+  SSAReport = TSSAReport{};
+  SensKeys = TSensKeys{};
+}
 
 std::string SSAOrSimDir(const std::string& SimDir) { return state.SSARunInForce ? state.SSARunFolder : SimDir; }
 
@@ -50,30 +57,6 @@ bool EllipsifyIfNecessary(const std::string& Text, char PositionChar, char Ellip
       ErrMsg = std::string("Unexpected EllipsisPos: ") + EllipsisPos;
       return false;
   }
-}
-
-bool ConcludeSSA(std::string& ErrMsg) {
-  ErrMsg = "The sensitivity analysis is not available in this version";
-  return false;
-}
-
-std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  std::string name = rtl::ExtractFileName(
-      simdet::GetSolutionFileName(R, Period, SimType, dravol::state.DoNotRerunBaseWithPolClosures));
-  return kxsysutils::MakeFullFileName(state.SSARunFolder,
-                                      rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + ".sl4");
-}
-
-bool StartSSAForDravolin() { return false; }
-
-std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo) {
-  return kxsysutils::MakeFullFileName(state.SSARunFolder, LogicalName + "-ssa-" + std::to_string(SSASimNo) + ".har");
-}
-
-bool WriteTempDirSSASEQFiles(int /*SSASimNo*/, std::string& ErrMsg) {
-  ErrMsg = "The sensitivity analysis is not available in this version";
-  return false;
 }
 
 }  // namespace ssa

@@ -1,7 +1,6 @@
 // The state of a systematic sensitivity analysis (SSA) that the run engine
-// and the simulation's file names read and write, and the small text helper
-// of its reports. The analysis itself joins here later; its routines that
-// others call already have their least forms.
+// and the simulation's file names read and write, the routines the engine
+// calls during an analysis, and the small text helper of its reports.
 #pragma once
 
 #include <array>
@@ -12,7 +11,7 @@ namespace ssa {
 
 inline constexpr int kMaxVaryingParamFiles = 100;
 
-struct TVaryingParamFile {
+struct TVaryingLogicalName {
   std::string LogicalName;
 };
 
@@ -28,10 +27,13 @@ struct State {
   std::int32_t NumSSARuns = 0;
   bool SSAAllDone = false;
   std::int32_t NumVaryingParamFiles = 0;
-  std::array<TVaryingParamFile, kMaxVaryingParamFiles> VaryingParamFiles{};
+  std::array<TVaryingLogicalName, kMaxVaryingParamFiles> VaryingParamFiles{};
+  std::int32_t NumResults = 0;      // components of all variables of the model's solutions
+  std::string ProposedSSAName;      // the name the quadrature form proposes
 };
 inline State state;
-inline void ResetState() { state = State{}; }
+// Empties the analysis: this state, the analysis record and its report.
+void ResetState();
 
 // Folder of a name that lies in the SSA run folder while a run is in force.
 std::string SSAOrSimDir(const std::string& SimDir);
@@ -39,10 +41,9 @@ std::string SSAOrSimDir(const std::string& SimDir);
 bool EllipsifyIfNecessary(const std::string& Text, char PositionChar, char EllipsisPos, int Width,
                           std::string& Output, std::string& ErrMsg);
 
-// Least forms until the analysis is built.
+// What the run engine calls during an analysis.
 bool ConcludeSSA(std::string& ErrMsg);
 std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo);
-bool StartSSAForDravolin();
 std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo);
 bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg);
 

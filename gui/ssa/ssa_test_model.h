@@ -72,3 +72,38 @@ inline ssa::TParInfoRec ModelPars() {
 }
 
 }  // namespace ssa_test
+
+#include "gui/data/hardata.h"
+
+namespace ssa_test {
+
+// One real header: its name, its dimensions (first fastest) and its values
+// in that order.
+struct THead {
+  std::string Name;
+  std::vector<std::int64_t> Dims;
+  std::vector<double> Values;
+};
+
+inline bool WriteRealHar(const std::string& file, const std::vector<THead>& heads, std::string& e) {
+  std::unique_ptr<kxhar::THarData> hd;
+  if (!kxhar::NewHarFile(hd, "test", "today", false, e)) return false;
+  for (const THead& h : heads) {
+    kxdyndim::TDims d;
+    kxdyndim::ResetDimIx(d, 1);
+    int k = 1;
+    for (auto v : h.Dims) d[8 - k++] = v;
+    kxhar::PKXHeader x;
+    if (!kxhar::CreateUnLabelledRE(x, h.Name, h.Name, static_cast<std::int32_t>(h.Dims.size()), d, true, e)) return false;
+    std::size_t p = 0;
+    x->RealMat.ForEachRow(x->RealMat.DimLen, [&](const kxdyndim::TKXDim1<double>& row, const kxdyndim::TDims&) {
+      for (std::int64_t i = 1; i <= x->RealMat.DimLen[7]; ++i) row[i] = p < h.Values.size() ? h.Values[p++] : 0;
+      return true;
+    });
+    hd->AddItem(std::move(x));
+  }
+  std::string lost;
+  return hd->WriteHarFile(file, "test", "today", lost, e);
+}
+
+}  // namespace ssa_test

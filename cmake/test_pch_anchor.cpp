@@ -1,0 +1,1 @@
+// Anchors the precompiled header shared by all test code; compiles to nothing.

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "gui/forms/kit_test_support.h"
+#include "gui/main/dravol.h"
+#include "gui/ssa/sensforms.h"
+#include "gui/ssa/ssa.h"
+#include "gui/ssa/ssa_test_model.h"
+
+namespace {
+
+class SsaForms : public kit_test::KitTest {
+ protected:
+  kit_test::TempDir tmp;
+  void SetUp() override {
+    KitTest::SetUp();
+    ssa::ResetState();
+    ssa::SSAState.SSAWorkDir = tmp.str();
+    ssa::SSAState.SSADetailsDir = tmp.str();
+    ssa::SSAState.SSAParInfo = ssa_test::ModelPars();
+  }
+};
+
+TEST_F(SsaForms, DetailsFormComposesTheVariationLine) {
+  ssa::TSensForm f;
+  std::string emes;
+  ASSERT_TRUE(f.InitForParams("Set up", ssa_test::ModelSets(), ssa::SSAState.SSAParInfo, emes));
+  const std::vector<std::string> items = f.ExoVarComboBox->Items();
+  ASSERT_EQ(items.size(), 6u);  // "None Selected" and the five offered
+  EXPECT_EQ(items[0], "None Selected");
+  const int p10 = static_cast<int>(std::find(items.begin(), items.end(), "P10") - items.begin());
+  f.ExoVarComboBox->Select(p10);
+  EXPECT_EQ(f.ShockVarSizeLabel->Caption(), "Dimensions: COM*REG");
+  const std::vector<std::string> first = f.ExoDimCombos[1]->Items();
+  ASSERT_GE(first.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 5),
+            (std::vector<std::string>{"All COM", "All SUB", "c1", "c2", "food"}));
+  EXPECT_EQ(f.ExoDimCombos[2]->Items()[0], "All REG");
+  EXPECT_FALSE(f.ExoDimCombos[3]->Visible());
+  f.ExoDimCombos[1]->Select(4);
+  f.LockCheckBoxes[2]->Click();
+  f.ShockValueEdit->SetText("20");
+  f.UpdateVariationLine();
+  EXPECT_EQ(f.ShockLineLabel->Caption(),
+            "Vary P10(\"food\",REG) = 20;PIT TD\r\ni.e., Vary values between\r\n 0.800* P  and   1.200* P\r\n"
+            "where P is original parameter value.");
+  f.ShockValueEdit->SetText("");
+  f.UpdateVariationLine();
+  EXPECT_EQ(f.ShockLineLabel->Caption().substr(0, 31), "Vary P10(\"food\",REG) = 0;PIT TD");
+  // "Add to list" appends the line; OK saves the memo.
+  f.ShockValueEdit->SetText("20");
+  f.AddShockButtonClick();
+  EXPECT_EQ(f.ShockMemo->Lines(), (std::vector<std::string>{"Vary P10(\"food\",REG) = 20;PIT TD"}));
+  EXPECT_EQ(ssa::SSAState.DimSensAnal, 1);
+  EXPECT_TRUE(f.OkBitBtnClick());
+  EXPECT_EQ(kit_test::ReadFile(tmp.str("LastSSA-Details.ssd")), "Vary P10(\"food\",REG) = 20;PIT TD\r\n");
+  // Nothing chosen, and a refused line in the memo.
+  f.ExoVarComboBox->Select(0);
+  seam->Answer(wnd::mrOk);
+  f.AddShockButtonClick();
+  EXPECT_EQ(seam->Shown().back().Text, "You have not selected an item to vary !");
+  f.ShockMemo->Add("NOPE = 1;C TD");
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(f.OkBitBtnClick());
+  EXPECT_EQ(seam->Shown().back().Text,
+            "Sorry, you need to fix the problems indicated above with the lines already\r\n"
+            "in the SSA Details Memo before you run SSA simulations.");
+}
+
+TEST_F(SsaForms, QuadratureFormChoices) {
+  ssa::state.ProposedSSAName = "ssa12";
+  dravol::state.MaxConcurrentSSAJobs = 3;
+  {
+    ssa::TSSAQuadF f;
+    EXPECT_EQ(ssa::SSAState.SSAQuadType, "n");
+    EXPECT_EQ(f.MaxConcurrentSolvesSpinEdit1->Value(), 3);
+    seam->Answer(wnd::mrOk);
+    f.SepSSAFilesEdit1->TypeText("x");
+    EXPECT_EQ(seam->Shown().back().Text, "SSA Name cannot be longer than 5 characters. Please modify this name.");
+    EXPECT_EQ(f.SepSSAFilesEdit1->Text(), "ssa12");
+    f.MaxConcurrentSolvesSpinEdit1->StepBy(30);
+    EXPECT_EQ(dravol::state.MaxConcurrentSSAJobs, 20);
+    f.KeepSeparateSolFilesCheckBox1->Click();
+    EXPECT_TRUE(ssa::SSAState.SSAKeepVaryFiles);
+    f.KeepSeparateSolFilesCheckBox1->Click();
+    EXPECT_FALSE(ssa::SSAState.SSAKeepVaryFiles);
+    EXPECT_TRUE(f.OKBtnClick());
+    EXPECT_EQ(ssa::SSAState.SSAQuadType, "s");
+    EXPECT_EQ(dravol::state.SSAName, "ssa12");
+  }
+  // A name that would lead out of the folders is refused.
+  ssa::TSSAQuadF g;
+  g.SepSSAFilesEdit1->SetText("../");
+  g.RadioGroup1->SetItemIndex(1);
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(g.OKBtnClick());
+  EXPECT_EQ(seam->Shown().back().Text, "SSA Name can only hold letters, digits, \"_\" and \"-\".");
+  EXPECT_EQ(ssa::SSAState.SSAQuadType, "n");
+}
+
+}  // namespace

@@ -163,6 +163,22 @@ struct State {
   std::string SolutionMethodLabel;
   bool RerunControlsEnabled = true;
   int ActivePage = 0;
+  // The Results page's radio buttons, one group a line; the end of a big
+  // job sets them for the job just run.
+  bool YonYRadioButton = true, CumulativeRadioButton = false;
+  bool AllYearsRadioButton = true, SomeYearsRadioButton = false;
+  bool BaseRadioButton = true, BaseRerunRadioButton = false, PolicyRadioButton = false,
+       DifferencesRadioButton = false;
+  bool YearsRadioButton1 = true, YearsRadioButton2 = false, YearsRadioButton3 = false;
+  // The radio buttons whose click handlers ran, in order, until the Results
+  // page's controls are built.
+  std::vector<std::string> ResultsRadioClicks;
+  // "Run part of &Base Case" remembers a single Base period for the task
+  // dialog's next showing: the switch and the period.
+  bool RememberedBasePeriodOn = false;
+  int RememberedBasePeriod = -1;
+  // Set by the run commands when they start a big job.
+  bool RunCommandFlag = false;
 
   // Every call of the launchers ("RunEditor(file)", ...). Programs are
   // started only when StartPrograms is on: the program switches it on; the

@@ -180,8 +180,11 @@ struct State {
   // Set by the run commands when they start a big job.
   bool RunCommandFlag = false;
 
-  // The launchers' calls (program, argument), recorded until the launchers are built.
+  // Every call of the launchers ("RunEditor(file)", ...). Programs are
+  // started only when StartPrograms is on: the program switches it on; the
+  // library's tests of other parts see the record only.
   std::vector<std::string> LauncherCalls;
+  bool StartPrograms = false;
 
   // The recent-files list of the File menu; the window sets it up with its
   // menu. Without a window it is made on first use, without menu entries.
@@ -257,10 +260,10 @@ void BringDravolinToFrontWhenComplete1Click();
 // "DravolinF.ini" in the keep folder, 15 entries).
 void AddToRecentFiles(const std::string& FileName);
 
-// ---- Launchers (least forms: the call is recorded) ---------------------------------------------
+// ---- Launchers (programs.cpp) ------------------------------------------------------------------
 
 void RunEditor(const std::string& Argument);
-void RunEditor2(const std::string& FileName, bool Flag);
+void RunEditor2(const std::string& FileName, bool MarkForViewing);
 void RunSpreadsheet(const std::string& FileName);
 void LaunchLumivar(const std::string& FileName);
 void LaunchBrintel(const std::string& FileName);

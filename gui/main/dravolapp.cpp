@@ -333,6 +333,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
     appinstance::ShowOtherAppInstance();
   }
   ResetState();
+  state.StartPrograms = true;
   auto form = std::make_shared<TDravolinForm>();
   RegisterForm(form);
   wnd::SetMainForm(form.get());

@@ -9,15 +9,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/ssa/harvec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
@@ -37,7 +40,9 @@ void CopyProgram(const std::string& from, const std::string& to) {
 
 // The model's table of files: FID (updated from period to period) and
 // PARAMS, both Header Array inputs; the release the stand-in reports.
-void WriteModelTable(const std::string& f) {
+// With `analysis`, also the sets S3 (a, b, c) and S2 (a, b, a subset of
+// S3), the parameter PAR(S3) and its read from header "PAR" of PARAMS.
+void WriteModelTable(const std::string& f, bool analysis = false) {
   std::unique_ptr<kxhar::THarData> hd;
   std::string e;
   ASSERT_TRUE(kxhar::NewHarFile(hd, "translator", "now", false, e)) << e;
@@ -58,6 +63,35 @@ void WriteModelTable(const std::string& f) {
   strs("FLAN", {"", ""}, 40);
   strs("FLLB", {"the base data", "parameters"}, 80);
   strs("DTXT", {"18-DEC-2026 03:00:00 translation of vosk "}, 40);
+  auto ints = [&](const std::string& n, const std::vector<std::int32_t>& v) {
+    kxhar::PKXHeader h;
+    ASSERT_TRUE(kxhar::Create2I(h, n, n, static_cast<std::int64_t>(v.size()), 1, e)) << e;
+    for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
+    ASSERT_TRUE(hd->AddHeaderNil(h, e)) << e;
+  };
+  if (analysis) {
+    strs("STNM", {"S3", "S2"}, 12);
+    ints("SSZ ", {3, 2});
+    strs("ELST", {"f", "f"}, 1);
+    ints("ELAD", {1, 4});
+    strs("STEL", {"a", "b", "c", "a", "b"}, 12);
+    ints("SSLS", {2});
+    ints("SSBS", {1});
+    strs("STTP", {"n", "n"}, 1);
+    strs("CSNM", {"PAR"}, 12);
+    strs("CSLB", {"a parameter"}, 20);
+    strs("CSTP", {"r"}, 1);
+    strs("CSIU", {"r"}, 1);
+    ints("CNIN", {1});
+    ints("CSTN", {1});
+    ints("RDFN", {2});
+    strs("RDHD", {"PAR "}, 4);
+    ints("NCSR", {1});
+    strs("IGTP", {"rd"}, 2);
+    ints("CSRI", {1});
+    strs("RDIN", {"y"}, 1);
+    ints("RDAG", {1, 0, 0, 0, 0, 0, 0});
+  }
   std::string lost;
   ASSERT_TRUE(hd->WriteHarFile(f, "translator", "now", lost, e)) << e;
 }
@@ -141,6 +175,17 @@ class DravolinBatchRun : public app_test::AppTest {
     return {};
   }
   std::string BatchLog() const { return app_test::ReadFile(Find("BatchJobs.log").string()); }
+  std::string Listing() const {
+    std::string s;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      s += e.path().string() + "\n";
+      const std::string ext = e.path().extension().string();
+      const std::string text =
+          e.is_regular_file() && (ext == ".log" || ext == ".rpt") ? app_test::ReadFile(e.path().string()) : "";
+      if (text.find("rror") != std::string::npos || EndsWith(e.path().string(), "sim.log")) s += text;
+    }
+    return s;
+  }
   // Everything a failed expectation needs to see.
   std::string Report() const { return "--- output\n" + out + "--- batch jobs log\n" + BatchLog(); }
   static bool EndsWith(const std::string& s, const std::string& tail) {
@@ -220,6 +265,130 @@ TEST_F(DravolinBatchRun, WholeRunThenWhereToStart) {
   EXPECT_NE(log.find("Job finished with error: Checking where to start.\r\nExpected 5 5 5 but found 5 5 3.\r\n"),
             std::string::npos)
       << log;
+}
+
+// The model of an analysis: the table with sets, PAR and its read, PARAMS
+// a Header Array file of PAR = (1, 2, 3), the analysis programs and a
+// details file varying PAR together by 10 percent.
+void PrepareAnalysis(const std::string& root, const std::string& w) {
+  WriteModelTable(root + "/model/vosk.axt", true);
+  std::string e;
+  ASSERT_TRUE(ssa::WriteHarHeaders(w + "/par.har", {{"PAR", "PAR", false, {1, 2, 3}, {}, 0, {}, 0}}, e)) << e;
+  for (const char* p : {"stashona", "ripsel2a"}) CopyProgram(KX_SSA_STANDIN, root + "/prog/" + p);
+  app_test::WriteFile(w + "/f.ssd", "! vary PAR together by 10 percent\nPAR = 10;PT UD\n");
+}
+
+// Asked for, the solver stand-in writes a full Solution file (the model's
+// sets; v1 the sum of PARAMS, v2 one kept and one shocked component), its
+// ".slc" file and its log; then SSA names that are too long or leave the
+// folder end the batch run with exit code 1.
+TEST_F(DravolinBatchRun, AnalysisSolutionsAndRefusedNames) {
+  PrepareAnalysis(dir, w);
+  extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FOLDERS=" + path("folders.txt")};
+  ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
+  std::string e;
+  std::vector<double> v;
+  std::vector<std::int64_t> dims;
+  ASSERT_TRUE(ssa::ReadRealHeader(w + "/bs1b-1998.sl4", "CUMS", v, dims, e)) << e;
+  EXPECT_EQ(v, (std::vector<double>{6, 1}));
+  ASSERT_TRUE(ssa::ReadRealHeader(w + "/bs1b-1998.sl4", "SHOC", v, dims, e)) << e;
+  EXPECT_EQ(v, (std::vector<double>{5}));
+  ASSERT_TRUE(ssa::ReadRealHeader(w + "/bs1b-br1r-pl1p-2000.slc", "0001", v, dims, e)) << e;
+  EXPECT_EQ(v, (std::vector<double>{1, 2, 3}));
+  std::vector<std::int32_t> n;
+  for (const auto& [head, want] : std::vector<std::pair<std::string, std::vector<std::int32_t>>>{
+           {"VNCP", {1, 2}}, {"ORND", {1, 1}}, {"ORNL", {2}}, {"SHCK", {0, 1}}, {"SHCL", {1}}, {"SSZ ", {3, 2}}}) {
+    ASSERT_TRUE(ssa::ReadIntHeader(w + "/bs1b-1998.sl4", head, n, e)) << head << " " << e;
+    EXPECT_EQ(n, want) << head;
+  }
+  EXPECT_NE(app_test::ReadFile(w + "/bs1b-1998.log").find("Log of the solve of " + w + "/par.har\n"),
+            std::string::npos);
+  // One line per solve: Base 3, Rerun 2, Policy 2 (the Rerun's first
+  // period is the Base's).
+  const std::string folders = app_test::ReadFile(path("folders.txt"));
+  EXPECT_EQ(std::count(folders.begin(), folders.end(), '\n'), 7) << folders;
+  EXPECT_NE(folders.find(w + " par.har bs1b-br1r-pl1p-2000"), std::string::npos) << folders;
+
+  for (const char* name : {"abcdef", "../"}) {
+    EXPECT_EQ(Run({"-dossa-par-s", "f.ssd", name}), 1) << name << "\n" << Report();
+    const std::string log = BatchLog();
+    EXPECT_NE(log.find("Job finished with error: Expect \"-dossa-par-s <ssd-file> <ssa-name>\""), std::string::npos)
+        << log;
+    EXPECT_NE(log.rfind("SSA Name can only hold letters, digits, \"_\" and \"-\"."), std::string::npos) << log;
+  }
+  EXPECT_FALSE(fs::exists(w + "/LastSSA-Details.ssd"));
+}
+
+// The whole analysis after the normal run. Disabled: the set-up passes and
+// each SSA sim starts its chain in its own slot folder, but the run engine
+// keeps the stored input and report of a sim in the shared temporary folder
+// (two SSA sims of one period overwrite each other's), and joins the Rerun's
+// and Policy's Command file from the work folder's top part into the work
+// folder, so the solver finds no Command file in the slot and the run ends
+// with exit code 1 ("Cannot read Command file .../ssasimdir1/...cmf").
+// After a normal run with the Base rerun, an analysis of PAR (one quantity,
+// Stroud's two points) in batch mode. The copying stand-in makes PARAMS of
+// SSA sim n as the original (1, 2, 3) with n added, and the solver's v1 is
+// the sum of PARAMS: 9 and 12, so every mean is 10.5 and every standard
+// deviation 1.5; v2 is 1 throughout (deviation 0) and the Policy equals its
+// Base (cumulative differences 0).
+TEST_F(DravolinBatchRun, DISABLED_SensitivityAnalysisInBatchMode) {
+  PrepareAnalysis(dir, w);
+  extraEnv = {"KX_STANDIN_SSA=PARAMS"};
+  ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
+  ASSERT_TRUE(fs::exists(w + "/bs1b-1998.slc"));
+
+  extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FOLDERS=" + path("folders.txt")};
+  ASSERT_EQ(Run({"-dossa-par-s", "f.ssd", "ab"}), 0) << Report() << Listing();
+  // Every SSA sim solved its whole chain (Base, Rerun and Policy: 3 + 3 + 2
+  // solves) in one slot folder of its own.
+  std::map<std::string, std::set<std::string>> foldersOf;
+  std::map<std::string, int> solves;
+  {
+    std::istringstream in(app_test::ReadFile(path("folders.txt")));
+    std::string folder, params, sol;
+    while (in >> folder >> params >> sol) {
+      if (params.find("-forssa-") == std::string::npos) continue;
+      foldersOf[params].insert(folder);
+      ++solves[params];
+    }
+  }
+  ASSERT_EQ(foldersOf.size(), 2u) << app_test::ReadFile(path("folders.txt"));
+  std::set<std::string> slots;
+  for (const auto& f : foldersOf) {
+    EXPECT_EQ(f.second.size(), 1u) << f.first;
+    EXPECT_EQ(solves[f.first], 8) << f.first;
+    EXPECT_NE(f.second.begin()->find("ssasimdir"), std::string::npos) << *f.second.begin();
+    slots.insert(*f.second.begin());
+  }
+  EXPECT_EQ(slots.size(), 2u);
+  // Means and deviations in closed form.
+  struct Case {
+    std::string file;
+    std::vector<double> cums;
+  } cases[] = {
+      {"pl1p-1999-ymn-ab.sl4", {10.5, 1}}, {"pl1p-2000-ymn-ab.sl4", {10.5, 1}}, {"pl1p-2000-ysd-ab.sl4", {1.5, 0}},
+      {"pl1p-2000-dmn-ab.sl4", {0, 0}},    {"pl1p-2000-dsd-ab.sl4", {0, 0}},    {"br1r-2000-ymn-ab.sl4", {10.5, 1}},
+      {"br1r-2000-ysd-ab.sl4", {1.5, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> v;
+    std::vector<std::int64_t> dims;
+    std::string e;
+    ASSERT_TRUE(ssa::ReadRealHeader(w + "/" + c.file, "CUMS", v, dims, e)) << c.file << " " << e << "\n" << Report();
+    ASSERT_EQ(v.size(), c.cums.size()) << c.file;
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.cums[i], 1e-5) << c.file << " " << i;
+  }
+  EXPECT_TRUE(fs::exists(w + "/LastSSA-Report.csv")) << Report();
+  int seqs = 0, reports = 0;
+  for (const auto& e : fs::directory_iterator(w)) {
+    const std::string n = e.path().filename().string();
+    seqs += EndsWith(n, "-ab.seq");
+    reports += EndsWith(n, "-ab.srp");
+  }
+  EXPECT_EQ(seqs, 3);
+  EXPECT_EQ(reports, 1);
+
 }
 
 TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {

@@ -617,10 +617,63 @@ bool EndOfWholeJob() {
   windowhelper::SetAppProgressState(0);
   if (engine.REJobOn) CheckTolmekREConvergence();
   CleanUpAfterBigSimJob(true);
-  dravol::Form().SetupResultsPage();
-  st.ActivePage = 4;
+  SetResultsPageForJob();
   return true;
 }
+
+}  // namespace
+
+void SetResultsPageForJob() {
+  dravol::State& st = dravol::state;
+  const TBigJobDetails& d = engine.BigJobDetails;
+  const int N = dravol::SimRec().NumYear;
+  auto click = [&](const char* Name) { st.ResultsRadioClicks.push_back(Name); };
+  auto kind = [&](bool& Button, const char* Name) {
+    st.BaseRadioButton = st.BaseRerunRadioButton = st.PolicyRadioButton = st.DifferencesRadioButton = false;
+    Button = true;
+    click(Name);
+  };
+  auto years = [&](bool All) {
+    st.AllYearsRadioButton = All;
+    st.SomeYearsRadioButton = !All;
+  };
+  auto period = [&](bool& Button, const char* Name) {
+    st.YearsRadioButton1 = st.YearsRadioButton2 = st.YearsRadioButton3 = false;
+    Button = true;
+    click(Name);
+  };
+  st.YonYRadioButton = true;
+  st.CumulativeRadioButton = false;
+  years(true);
+  kind(st.BaseRadioButton, "BaseRadioButton");
+  if (d.SSAnyToDo[3]) {
+    if (d.SSDoSpreon) {
+      st.YonYRadioButton = false;
+      st.CumulativeRadioButton = true;
+      kind(st.DifferencesRadioButton, "DifferencesRadioButton");
+    } else {
+      kind(st.PolicyRadioButton, "PolicyRadioButton");
+    }
+    years(d.SSStartYearNo[3] == engine.PolStartYearNo && d.SSEndYearNo[3] == N);
+  } else if (d.SSAnyToDo[2]) {
+    kind(st.BaseRerunRadioButton, "BaseRerunRadioButton");
+    years(d.SSStartYearNo[2] == engine.PolStartYearNo && d.SSEndYearNo[2] == N);
+  } else if (d.SSAnyToDo[1]) {
+    kind(st.BaseRadioButton, "BaseRadioButton");
+    years(d.SSStartYearNo[1] == 1 && d.SSEndYearNo[1] == N);
+  }
+  period(st.YearsRadioButton1, "YearsRadioButton1");
+  if (d.SimsAnyToDo[3])
+    period(st.YearsRadioButton3, "YearsRadioButton3");
+  else if (d.SimsAnyToDo[2])
+    period(st.YearsRadioButton2, "YearsRadioButton2");
+  else if (d.SimsAnyToDo[1])
+    period(st.YearsRadioButton1, "YearsRadioButton1");
+  dravol::Form().SetupResultsPage();
+  st.ActivePage = 4;
+}
+
+namespace {
 
 // The outcome of preparing and starting one part.
 enum class TStart { Started, Stop, StartFailure, Quiet };
@@ -655,6 +708,21 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
                        wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 134);
     return TStart::Stop;
   }
+  // With several iterations on the Rerun, each Rerun iteration after the
+  // first starts from the ROREXT file the last period of the one before
+  // updated.
+  if (engine.REJobOn && st.NROFileAllowsSeveralREIterationsonRerun1 && T == 2 && Y == engine.PolStartYearNo &&
+      engine.REIterationNo[2] > 1 && ((J == "sim" && P == "sim") || (J == "bot" && P == "env"))) {
+    const std::string updated = kxsysutils::MakeFullPathName(
+        R.SimDir, simdet::GetUpdatedFileName(R, R.NumYear, 2, tolmekre.ROREXTFileNo, skip));
+    if (kxsysutils::FileExists(updated)) {
+      std::string msg;
+      if (!qmutil::FileCopyPossiblyIncId2(updated, TolmekREROREXTRerunStartFile(engine.REIterationNo[2]), true, msg)) {
+        workarea::KXMsgDlg(msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+        return TStart::Quiet;
+      }
+    }
+  }
   const bool udc = SimCreatesUDCFile(Y, T, true, v);
   if (!inSSA && Y >= 1 && Y <= R.NumYear) {
     const std::string u = rtl::ChangeFileExt(simdet::GetSolutionFileName(R, Y, T, skip), ".udc");
@@ -685,7 +753,8 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   A.DoTolmekRE = engine.REJobOn;
   A.FirstREIteration = engine.REJobOn && firstIteration;
   if (engine.REJobOn) {
-    const TTolmekREFileNames& f = tolmekre.TolmekREFirstSimFiles[T];
+    // The first period reads the start files just prepared.
+    const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
   const std::string model = simdet::model.ModelFileName;

@@ -113,6 +113,9 @@ void InitialiseAfterJobFinished();
 // ---- Filling the slots ----------------------------------------------------------------
 
 bool StartNextDosJobs(int FinishedSlot, bool NewSSASim);
+// Sets the Results page's radio buttons for the job just run and shows the
+// page (the end of a whole job).
+void SetResultsPageForJob();
 // The successor of the part that ended in slot K; false when there is none.
 bool SuccessorPart(const TOneDosJob& Finished, std::string& JobName, std::string& JobPart);
 
@@ -192,6 +195,27 @@ void WillThisBotJobBeRun(int YearNo, const TJobRanges& J, bool& WillRun, bool& R
 bool IsJobPrerequisiteForAnythingToBeRun(int SimType, int YearNo, bool IsBot, const TJobRanges& J,
                                          int& NeededByYearNo, int& NeededBySimType);
 bool NeedToRunBotJob(int YearNo);
+
+// ---- Choosing tasks -------------------------------------------------------------------
+
+// The ranges that cover every period of every sim type.
+void AllYearsWanted(TSimYearArray& Start, TSimYearArray& End);
+// The "Which Tasks to Do" dialog. Empty captions keep the dialog's own.
+void ChooseTasksToDo(bool ShowStart, bool ShowEnd, bool ShowSS, const std::string& SSCaption,
+                     const std::string& DialogCaption, const std::string& DoNoneCaption, bool ShowBase, bool ShowRerun,
+                     bool ShowPolicy, int FirstPeriodNo, int HelpContext, bool& Chosen, int& StartPeriodNo,
+                     int& EndPeriodNo, bool& DoNone, bool& DoSS, bool& DoBase, bool& DoRerun, bool& DoPolicy);
+// "Run SS Jobs for Selected Years" (true) and "Run Selected SS Jobs" (false).
+void RunSSJobsForSomeYears(bool SelectYears);
+// The part-run commands: asks for the periods of each wanted sim type, then
+// starts the big job.
+void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy, bool OfferSS);
+// Hands the part-run command to the main window's run commands (at
+// start-up).
+void RegisterTaskCommands();
+// "Are Results Ok?": for each sim type, the last period whose results are
+// still good.
+void WhereResultsOk(bool CheckInputs, bool InSequence, TSimYearArray& L);
 
 // ---- Settings checks and the whole check of one job --------------------------------------
 

@@ -1,11 +1,15 @@
 #include "gui/engine/bigjob.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/forms/qmutil.h"
+#include "gui/ssa/ssa.h"
 #include "platform/power/power.h"
 #include "solver/base/process_exit.h"
 
@@ -405,6 +409,44 @@ TEST_F(SchedulerTest, GuardsAroundStartingJobs) {
     EXPECT_EQ(e.code(), 1);
   }
   EXPECT_EQ(Dialog(2).Text, "Dravolin will be halted due to fatal errors");
+}
+
+// Parts that end in the same tick: in a sensitivity analysis the routine
+// polls again at once and handles both; otherwise the second waits for the
+// next tick.
+TEST_F(SchedulerTest, PartsOfASensitivityAnalysisEndingTogetherAreHandledInOneTick) {
+  const std::string w = R().SimDir;
+  for (const bool inSSA : {false, true}) {
+    Fresh();
+    TBigJobDetails& d = engine.BigJobDetails;
+    for (int t = 1; t <= 3; ++t) d.SimsAnyToDo[t] = d.SSAnyToDo[t] = false;  // nothing further to start
+    d.MaxDosJobsUseForSSA = 3;
+    d.Running = true;
+    engine.LastSlot = 3;
+    ssa::state.SSARunning = inSSA;
+    dravol::state.StartedJob = 41;
+    for (int k = 1; k <= 3; ++k) {
+      Running(k, 1, 6, "csv", "csv");
+      TOneDosJob& j = d.CurrentDosJobsArray[k];
+      j.PartReportFile = w + "/part" + std::to_string(k) + ".rpt";
+      j.PartSuccessFile = w + "/part" + std::to_string(k) + ".csv";
+      app_test::WriteFile(j.PartReportFile, "[Result]\r\nStatus = ok\r\n");
+      app_test::WriteFile(j.PartSuccessFile, "done\r\n");
+      // Slots 1 and 2 end at once; slot 3 runs on.
+      const std::vector<std::string> args = k < 3 ? std::vector<std::string>{} : std::vector<std::string>{"--sleep", "20000"};
+      ASSERT_TRUE(qmutil::KXShellExecute("", 0, KX_TEST_CHILD, args, w, 7, j.Handle, true));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SetJobTimer(true);
+    DosJobTimerTimer();
+    EXPECT_FALSE(d.CurrentDosJobsArray[1].Running) << inSSA;
+    EXPECT_EQ(d.CurrentDosJobsArray[2].Running, !inSSA) << inSSA;
+    EXPECT_TRUE(d.CurrentDosJobsArray[3].Running) << inSSA;
+    EXPECT_TRUE(JobTimerOn()) << inSSA;
+    StopBigSimJob();
+    EXPECT_FALSE(d.CurrentDosJobsArray[3].Running);
+  }
+  EXPECT_TRUE(seam->Shown().empty());
 }
 
 }  // namespace

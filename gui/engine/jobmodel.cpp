@@ -1,5 +1,7 @@
 #include "gui/engine/jobmodel.h"
 
+#include "gui/engine/tasks.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -19,6 +21,7 @@ void ResetEngineState() {
   engine = EngineState{};
   ResetTolmekREState();
   ResetBigJobState();
+  ResetChTasksState();
 }
 
 

@@ -311,6 +311,7 @@ void CleanUpAfterBigSimJob(bool CopyRunRecords) {
   engine.CancelJobRequested = false;
   EnablingDuringOrDisablingAfterBigSimJob();
   bigjob.PendingBatchRun = false;
+  dravol::state.RunCommandFlag = false;
   if (engine.REJobOn) {
     FreeTolmekREData();
     engine.REJobOn = false;

@@ -291,14 +291,16 @@ void ErrorLineToJobsLog(int K, const std::string& D) {
   AppendStringListToJobsLogFile(false, {"ERROR " + D + " " + JobsLogTime()}, K);
 }
 
-void BigJobPartEnded() {
+// True when the part succeeded in a sensitivity analysis: the routine then
+// polls again at once instead of waiting for the next tick.
+bool BigJobPartEnded() {
   dravol::State& st = dravol::state;
   BigJobState& b = bigjob;
   TBigJobDetails& d = engine.BigJobDetails;
   const simdet::TSimRecord& R = dravol::SimRec();
   const int K = b.KJob;
   TOneDosJob& s = d.CurrentDosJobsArray[K];
-  if (d.HasBeenAnError) return;
+  if (d.HasBeenAnError) return false;
   const int T = s.SimType;
   const std::string J = s.JobName, P = s.JobPart;
   b.JobYearNo = (J == "sim" || J == "bot") ? s.YearNo : R.NumYear + 1;
@@ -337,22 +339,22 @@ void BigJobPartEnded() {
       StopBigSimJob();
       CleanUpAfterBigSimJob(false);
       InitialiseAfterJobFinished();
-      return;
+      return false;
     }
-    if (!UpdateBigJobDetailsSuccess(K)) return;
+    if (!UpdateBigJobDetailsSuccess(K)) return false;
     if (!inSSA && s.PartCompletesYearOrBotJob) {
       std::string err;
       simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err);
     }
     StartNextDosJobs(K, false);
-    return;
+    return inSSA;
   }
   if (T == 0) {
     StopBigSimJob();
     qmutil::InternalErrorMessage("Background Task Number " + std::to_string(K) + " not spawned another job", 0);
     CleanUpAfterBigSimJob(false);
     InitialiseAfterJobFinished();
-    return;
+    return false;
   }
   // The part failed.
   const std::string D = [&] {
@@ -406,11 +408,11 @@ void BigJobPartEnded() {
                                "[Click on the \"Help\" button for more information.]",
                            wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7006);
       InitialiseAfterJobFinished();
-      return;
+      return false;
     }
     ShowErrorLog(ErrorLogOfPart(s), K);
     InitialiseAfterJobFinished();
-    return;
+    return false;
   }
   // "continue": keep the failure and go on with what does not depend on it.
   ++d.NumErrorDosJobs;
@@ -419,7 +421,7 @@ void BigJobPartEnded() {
     qmutil::InternalErrorMessage("BigJobDetails.NumErrorDosJobs became larger than 3", 0);
     CleanUpAfterBigSimJob(false);
     InitialiseAfterJobFinished();
-    return;
+    return false;
   }
   CopyOneDosJob(s, d.ErrorDosJobsArray[d.NumErrorDosJobs]);
   d.ErrorDosJobsArray[d.NumErrorDosJobs].Running = true;  // kept as it was running, for its description
@@ -442,6 +444,7 @@ void BigJobPartEnded() {
   }
   d.SSDoSpreon = false;
   StartNextDosJobs(K, false);
+  return false;
 }
 
 void SingleJobEnded() {
@@ -538,32 +541,35 @@ void JobTimerRoutine() {
     InitialiseAfterJobFinished();
     return;
   }
-  b.TimerSeconds += 200.0 / 1000.0;
-  if (waitform::WaitFormShowing) waitform::WaitForm()->IconUpdate();
-  const bool big = st.StartedJob == 41;
-  b.AbortSolve = big ? engine.CancelJobRequested : (waitform::WaitFormShowing && waitform::WaitForm()->AbortWait);
-  b.KJob = 1;
-  if (!b.AbortSolve) {
-    if (big) {
-      winext::TProcessInformation info;
-      int k = 0;
-      if (!IsOneDosJobFinished(k, info)) return;
-      b.KJob = k;
-    } else if (!kxutil::KXTaskComplete(b.SingleJobHandle)) {
+  bool big = false;
+  for (;;) {
+    b.TimerSeconds += 200.0 / 1000.0;
+    if (waitform::WaitFormShowing) waitform::WaitForm()->IconUpdate();
+    big = st.StartedJob == 41;
+    b.AbortSolve = big ? engine.CancelJobRequested : (waitform::WaitFormShowing && waitform::WaitForm()->AbortWait);
+    b.KJob = 1;
+    if (!b.AbortSolve) {
+      if (big) {
+        winext::TProcessInformation info;
+        int k = 0;
+        if (!IsOneDosJobFinished(k, info)) return;
+        b.KJob = k;
+      } else if (!kxutil::KXTaskComplete(b.SingleJobHandle)) {
+        return;
+      }
+    }
+    SetJobTimer(false);
+    dravol::Form().SetMainFormCaption(true);
+    if (st.StartedJob == 61) {
+      ClearWaitFormIfShowing();
+      qmutil::EndTempDirCheck(qmutil::GetTempDirRPTFileName(st.TempFolder), st.TempFolder, 7079);
+      InitialiseAfterJobFinished();
       return;
     }
-  }
-  SetJobTimer(false);
-  dravol::Form().SetMainFormCaption(true);
-  if (st.StartedJob == 61) {
-    ClearWaitFormIfShowing();
-    qmutil::EndTempDirCheck(qmutil::GetTempDirRPTFileName(st.TempFolder), st.TempFolder, 7079);
-    InitialiseAfterJobFinished();
-    return;
-  }
-  if (big && !b.AbortSolve) {
-    BigJobPartEnded();
-    return;
+    if (!big || b.AbortSolve) break;
+    // A part of a sensitivity analysis that succeeded: the other slots are
+    // polled again at once.
+    if (!BigJobPartEnded() || st.StartedJob != 41) return;
   }
   if (!big) ClearWaitFormIfShowing();
   if (b.AbortSolve) {

@@ -4,6 +4,8 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/sim/simhelpers.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
 #include "gui/engine/cmfread.h"
@@ -187,6 +189,30 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
       return false;
   }
   const int V = ini->ReadInteger("Options", "DravolVersion", 0);
+  if (V > 200) {
+    const simdet::TMinDinInfo& md = simdet::model.MinDinInfo;
+    if (dravol::NeedMinFileThisModel() && !same("The Model Information (.MIN) file", md.MinFileName, "Model Info File"))
+      return false;
+    simdet::UpdateDINStatus(false);
+    const bool dinNow = md.IsDinFile, dinThen = ini->ReadBool(M, "Is DIN file", false);
+    if (dinNow && !dinThen &&
+        !diff("You are now using Dynamic Information file: " + md.DinFileName + nl + "However, when you last ran the " +
+                  D + " you were not using a Dynamic Information file.",
+              7082))
+      return false;
+    if (dinThen && !dinNow &&
+        !diff("You are not using a Dynamic Information file." + nl + "However, when you last ran the " + D +
+                  " you were using a Dynamic Information file.",
+              7082))
+      return false;
+    if (dinNow && dinThen) {
+      std::string E;
+      if (!CheckNameAndFileId2("The Dynamic Information (.DIN) file", SimType, YearNo, true, true, md.DinFileName,
+                               ini->ReadString(M, "Dynamic Info File", ""), "used", E) &&
+          !diff(E, 7082))
+        return false;
+    }
+  }
   if (ForSimType > 1) {
     const bool rerunNow = !dravol::state.DoNotRerunBaseWithPolClosures;
     const bool notRerunThen = rtl::LowerCase(ini->ReadString(M, "Rerun FC with Dev", "")) == "no";
@@ -259,6 +285,23 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
         !diff("Working directory has changed. Now it is: " + R.SimDir + nl + " but when " + D + " it was: " + dirThen))
       return false;
   }
+  if (V > 200 && YearNo >= 1 && YearNo <= N) {
+    const solmdlg::State& sm = solmdlg::state;
+    kestypes::TSLMethod now, then;
+    kestypes::TAutoAccMethod accNow, accThen;
+    simdet::GetSLAutoAccMethodForSim(YearNo, R, sm.MainSLMethod, sm.AltSLMethod, sm.MainAutoAccMethod,
+                                     sm.AltAutoAccMethod, now, accNow);
+    const std::string es = Section(YearNo, IsBotJob, "es");
+    solmdlg::ReadSLMethodFromIni(*ini, es, false, then);
+    if (!solmdlg::SLMEqual(now, then)) {
+      if (!diff("Solution method has changed since " + D + ".")) return false;
+    } else if (now.AutoAccDo) {
+      solmdlg::ReadAutoAccMethodFromIni(*ini, es, accThen);
+      if (!solmdlg::AutoAccMethodEqual(accNow, accThen) &&
+          !diff("Auto Accuracy details have changed since " + D + "."))
+        return false;
+    }
+  }
   if (CheckSpreadsheetSettings) {
     std::string Emes;
     if (!CheckNameAndFileId2("The Spreadsheet Mapping file", SimType, YearNo, true, true,
@@ -273,12 +316,35 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
                 " has changed. Now it is " + endNow + " but when " + D + " it was " + endThen + "."))
         return false;
     }
+    if (V > 355) {
+      const std::string unitThen = simdet::GetTimeUnitFromIni(RunIniFileName(dravol::state.KeepRunInfo, SimType), E);
+      if (unitThen != R.TimeUnit) {
+        if (!diff("The time unit has changed. Now you have " + R.TimeUnit + " but when " + D +
+                  " the time unit was " + unitThen + "."))
+          return false;
+      } else if (R.TimeUnit != "year") {
+        const std::string qNow = std::to_string(R.StartDataQuarterOrMonth);
+        const std::string qThen = std::to_string(ini->ReadInteger(E, "Start data quarter or month", -1));
+        if (qNow != qThen && !diff("The starting data " + R.TimeUnit + " has changed. Now it is " + qNow + " but when " +
+                                   D + " it was " + qThen + "."))
+          return false;
+      }
+    }
     if (V > 200) {
       const int nThen = ini->ReadInteger(E, "Number of periods", -1);
       if (nThen != N && !diff("Number of periods has changed. Now there are " + std::to_string(N) + " but when " + D +
                               " there were " + std::to_string(nThen) + "."))
         return false;
     }
+  }
+  // The length of the job's own period, checked only when all else agrees.
+  if (V > 313 && ok && ForYearNo >= 1 && ForYearNo <= N) {
+    const int lenNow = R.LengthPeriods[ForYearNo];
+    const int lenThen = ini->ReadInteger("Length Periods", std::to_string(ForYearNo), -1);
+    if (lenNow != lenThen && !diff("Now have " + std::to_string(lenNow) + " years in period number " +
+                                   std::to_string(ForYearNo) + " but when " + D + " there were " +
+                                   std::to_string(lenThen) + " years in this period."))
+      return false;
   }
   return ok;
 }

@@ -32,7 +32,12 @@ bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 // A named cell of the closures and shocks table (empty and "?" name none).
 bool Named(const std::string& Cell) { return !Cell.empty() && Cell != "?"; }
 
-bool Essential(const std::string& Text, int Help) {
+// The main window's pages that hold the settings an essential input comes from.
+constexpr int kModelDataPage = 1, kSimOverviewPage = 2, kClosureShockPage = 3;
+
+// A missing essential input: its page comes to the front, then the message.
+bool Essential(const std::string& Text, int Help, int Page) {
+  dravol::state.ActivePage = Page;
   workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
   return false;
 }
@@ -62,13 +67,13 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       if (!kxsysutils::FileExists(mf))
         return Essential("The Model Nimro-generated EXE" + nl + "   " + mf + nl +
                              "(see the Model part of the Model/Data page) does not exist." + impossible,
-                         7006);
+                         7006, kModelDataPage);
       for (const char* ext : {".axs", ".axt"}) {
         const std::string f = simdet::ModelCompanion(mf, ext);
         if (!kxsysutils::FileExists(f))
           return Essential("The Auxiliary file" + nl + "   " + f + nl +
                                "for the Model (see the Model part of the Model/Data page) does not exist." + impossible,
-                           7006);
+                           7006, kModelDataPage);
       }
     } else {
       for (const char* ext : {".fvs", ".fvt"}) {
@@ -76,8 +81,16 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         if (!kxsysutils::FileExists(f))
           return Essential("The Falvor Auxiliary file" + nl + "   " + f + nl +
                                "for the Model (see the Model part of the Model/Data page) does not exist." + impossible,
-                           7006);
+                           7006, kModelDataPage);
       }
+    }
+    if (dravol::NeedMinFileThisModel()) {
+      const std::string& min = simdet::model.MinDinInfo.MinFileName;
+      const std::string f = min.empty() ? simdet::ModelCompanion(mf, ".MIN") : min;
+      if (!kxsysutils::FileExists(f))
+        return Essential("The Model Information file" + nl + "   " + f + nl +
+                             "for the Model (see the Model part of the Model/Data page) does not exist." + impossible,
+                         7006, kModelDataPage);
     }
   }
   // The closure and shocks files of each kind of job to be run.
@@ -99,20 +112,26 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         if (closure && R.CMFbits[0][c].empty() && R.CMFbits[y][c] == "?")
           return Essential("No closure file (Common or period-specific) has been specified" + nl + " for the " +
                                desc + "." + nl + "This makes it IMPOSSIBLE to carry out the " + desc + ".",
-                           7015);
+                           7015, kClosureShockPage);
+        // Which keyword check a file must pass.
+        enum class Check { CMFStart, CommonClosure, PeriodClosure, Shocks };
         struct F {
           std::string kind, name;
+          Check check;
         };
         std::vector<F> files;
         const std::string start = simdet::CMFStartFile(R, c <= 2 ? 1 : c == 3 ? 2 : 3);
-        if (!start.empty()) files.push_back({"CMFStart", start});
+        if (!start.empty()) files.push_back({"CMFStart", start, Check::CMFStart});
         if (Named(R.CMFbits[0][c]))
-          files.push_back({closure ? "Common closure" : "Common shocks", closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
-                                                                                 : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3)});
+          files.push_back({closure ? "Common closure" : "Common shocks",
+                           closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
+                                   : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3),
+                           closure ? Check::CommonClosure : Check::Shocks});
         if (Named(R.CMFbits[y][c]))
           files.push_back({closure ? "Period-specific closure" : "Period-specific shocks",
                            closure ? simdet::ClosureFile(R, y, c == 1 ? 1 : 3)
-                                   : (c == 2 ? simdet::ShockFile(R, y, 1) : simdet::ExtraShockFile(R, y, false))});
+                                   : (c == 2 ? simdet::ShockFile(R, y, 1) : simdet::ExtraShockFile(R, y, false)),
+                           closure ? Check::PeriodClosure : Check::Shocks});
         for (const F& f : files) {
           if (f.name.empty()) continue;
           const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, f.name));
@@ -123,12 +142,35 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
             return Essential(f.kind + " file " + rtl::ExtractFileName(full) +
                                  " (see the Closure/Shocks page) does not exist." + nl +
                                  "This makes it IMPOSSIBLE to carry out the " + desc,
-                             7015);
+                             7015, kClosureShockPage);
           if (!FilesNamedCMFFileExist(full, false, false))
             return Essential("Earlier messages about missing files are about files" + nl + " referred to in the " +
                                  f.kind + " file" + nl + "   " + full + nl + "  (see the Closure/Shocks page)." + nl +
                                  "These missing files make it IMPOSSIBLE to carry out the " + nl + "  " + desc + ".",
-                             closure ? 7017 : 7018);
+                             closure ? 7017 : 7018, kClosureShockPage);
+          // A statement of the wrong kind cannot be overridden: the run is refused.
+          std::string msg;
+          bool kindOk = true;
+          int help = 7017;
+          switch (f.check) {
+            case Check::CMFStart:
+              kindOk = CheckKeyWordsCMFSTARTFile2(full, 7080, true, msg);
+              help = 7080;
+              break;
+            case Check::CommonClosure:
+            case Check::PeriodClosure:
+              kindOk = CheckKeyWordsClosureFile2(full, 7017, true, f.check == Check::PeriodClosure, msg);
+              break;
+            case Check::Shocks:
+              kindOk = CheckKeyWordsShocksFile2(full, true, 7018, true, msg);
+              help = 7018;
+              break;
+          }
+          if (!kindOk) {
+            Fatal = true;
+            if (msg.empty()) return false;  // a control-Z, already reported
+            return Essential(msg, help, kClosureShockPage);
+          }
         }
       }
     }
@@ -137,11 +179,12 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
     const std::string& map = dravol::state.ResultsMapFile;
     const std::string tail = nl + "This means that it is IMPOSSIBLE to run any spreadsheet jobs.";
     if (map.empty())
-      return Essential("Name of Result Mapping file has not been specified - see the Sim Overview page." + tail, 7009);
+      return Essential("Name of Result Mapping file has not been specified - see the Sim Overview page." + tail, 7009,
+                       kSimOverviewPage);
     if (!kxsysutils::FileExists(map))
       return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) does not exist." +
                            tail,
-                       7009);
+                       7009, kSimOverviewPage);
   }
   return true;
 }

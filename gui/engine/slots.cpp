@@ -139,18 +139,26 @@ bool CopyMostSimFilesToWorkDir() {
       return false;
     }
     plat::sys::add_owned_folder(dir);
+    // A failed copy is told to the user: the start is abandoned after it.
+    auto copyFailed = [&]() {
+      workarea::KXMsgDlg("Sorry, cannot copy the files the jobs need into the folder of job number " + n + ":\r\n   " +
+                             dir + "\r\n" + why,
+                         wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+      return false;
+    };
     WaitText("[Copying model files to SimDir" + n + "]");
-    if (!CopySimFilesToDir("model", 0, 0, 0, dir, true)) return false;
+    if (!CopySimFilesToDir("model", 0, 0, 0, dir, true, &why)) return copyFailed();
     WaitText("[Copying input data files to SimDir" + n + "]");
-    if (!CopySimFilesToDir("data inputs", 1, 1, 1, dir, true)) return false;
+    if (!CopySimFilesToDir("data inputs", 1, 1, 1, dir, true, &why)) return copyFailed();
     for (int t = 1; t <= 3; ++t)
       if (b.SimStartYearNo[t] > 1 &&
-          !CopySimFilesToDir("data inputs", t, b.SimStartYearNo[t], b.SimEndYearNo[t], dir, false))
-        return false;
+          !CopySimFilesToDir("data inputs", t, b.SimStartYearNo[t], b.SimEndYearNo[t], dir, false, &why))
+        return copyFailed();
     WaitText("[Copying Closure/Shocks files to SimDir" + n + "]");
     for (int t = 1; t <= 3; ++t) {
-      if (!CopySimFilesToDir("cmfstart", t, 0, 0, dir, true)) return false;
-      if (!CopySimFilesToDir("cmfbits", t, b.SimStartYearNo[t], b.SimEndYearNo[t], dir, true)) return false;
+      if (!CopySimFilesToDir("cmfstart", t, 0, 0, dir, true, &why)) return copyFailed();
+      if (!CopySimFilesToDir("cmfbits", t, b.SimStartYearNo[t], b.SimEndYearNo[t], dir, true, &why))
+        return copyFailed();
     }
     // The results map goes along only when one is set and exists.
     const std::string& map = dravol::state.ResultsMapFile;

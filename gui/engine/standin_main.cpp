@@ -43,6 +43,18 @@
 // input's name gives the counts of the accuracy summary the solver writes
 // into its log (one subinterval; the data counts default to the variables').
 //
+// KX_STANDIN_SSA names a logical file (compared ignoring case): a solver
+// run whose Command file reads it writes a full Header Array Solution file
+// instead: the set headers of the model's table (program + ".axt", when it
+// has them), variables "v1" (one component, ordinary change, kept: the sum
+// of every real value of that file) and "v2" (two components: the first
+// shocked by 5, the second kept at 1) with VNCP, VARS, ORND, ORNL, CUMS,
+// SHCK, SHCL, SHOC, VCNA and VCTP; and beside it the ".slc" file holding
+// each real header of that file under the number of its place ("0001" on),
+// and appends a line to the ".log" file of the same stem.
+// KX_STANDIN_FOLDERS names a file to which every such run appends a line:
+// its current folder, the name of that file and the Solution file's name.
+//
 // A Command file with "simulation = analyse-closure ;" or "simulation =
 // policy-closure-analyse ;" writes its Solution file and then fails with
 // "E-Solution contains closure and zero endogenous values", as the solver
@@ -63,6 +75,7 @@
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/data/harhelp.h"
 
 namespace {
 
@@ -142,6 +155,122 @@ bool WriteSolution(const std::string& stem, std::string& err) {
   hd->AddItem(std::move(p));
   std::string lost;
   return hd->WriteHarFile(stem + ".sl4", "standin", "now", lost, err);
+}
+
+bool AddInts(kxhar::THarData& hd, const std::string& name, const std::vector<std::int32_t>& v, std::string& err) {
+  kxhar::PKXHeader h;
+  if (!kxhar::Create2I(h, name, name, static_cast<std::int64_t>(v.size()), 1, err)) return false;
+  for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
+  return hd.AddHeaderNil(h, err);
+}
+
+bool AddStrings(kxhar::THarData& hd, const std::string& name, const std::vector<std::string>& v, int len,
+                std::string& err) {
+  kxhar::PKXHeader h;
+  if (!kxhar::Create1C(h, name, name, v, len, err)) return false;
+  hd.AddItem(std::move(h));
+  return true;
+}
+
+// A real header of one dimension, or rows x (size / rows) when rows > 0.
+bool AddReals(kxhar::THarData& hd, const std::string& name, const std::vector<double>& v, std::int64_t rows,
+              std::string& err) {
+  kxdyndim::TDims d;
+  kxdyndim::ResetDimIx(d, 1);
+  const std::int64_t n = static_cast<std::int64_t>(v.size());
+  int nd = 1;
+  if (rows > 0) {
+    d[7] = rows;
+    d[6] = n / rows;
+    nd = 2;
+  } else {
+    d[7] = n;
+  }
+  kxhar::PKXHeader h;
+  if (!kxhar::CreateUnLabelledRE(h, name, name, nd, d, true, err)) return false;
+  std::size_t p = 0;
+  h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxdyndim::TKXDim1<double>& row, const kxdyndim::TDims&) {
+    for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) row[i] = p < v.size() ? v[p++] : 0;
+    return true;
+  });
+  hd.AddItem(std::move(h));
+  return true;
+}
+
+// The set headers of the model's table, copied into a Solution file (whose
+// letter for stored elements is "k" where the table's is "f").
+bool AddSetHeaders(const std::string& table, kxhar::THarData& hd, std::string& err) {
+  std::vector<std::string> names;
+  std::int64_t n = 0, len = 0;
+  if (!fs::exists(table) || !harhelp::GetCharacterVectorHAFindSizes(table, "STNM", names, n, len, err)) {
+    err.clear();
+    return true;
+  }
+  auto strs = [&](const char* head) {
+    std::vector<std::string> v;
+    std::int64_t k = 0, l = 0;
+    if (!harhelp::GetCharacterVectorHAFindSizes(table, head, v, k, l, err)) return false;
+    if (!v.empty()) v.erase(v.begin());  // the reader's unused entry 0
+    v.resize(static_cast<std::size_t>(k));
+    if (std::string(head) == "ELST")
+      for (std::string& x : v) x = x == "f" ? "k" : x;
+    return k == 0 || AddStrings(hd, head, v, static_cast<int>(l), err);
+  };
+  auto ints = [&](const char* head) {
+    std::vector<std::int32_t> v;
+    std::int64_t k = 0;
+    if (!harhelp::GetIntegerVectorHAFindSize(table, head, v, k, err)) return false;
+    if (!v.empty()) v.erase(v.begin());
+    v.resize(static_cast<std::size_t>(k));
+    return k == 0 || AddInts(hd, head, v, err);
+  };
+  return strs("STNM") && ints("SSZ ") && strs("ELST") && ints("ELAD") && strs("STEL") && ints("SSLS") &&
+         ints("SSBS") && strs("STTP");
+}
+
+// The full Solution file of an analysed run and its ".slc" file.
+bool WriteSSASolution(const std::string& stem, const std::string& params, const std::string& table,
+                      std::string& err) {
+  std::unique_ptr<kxhar::THarData> in;
+  bool bad = false;
+  if (!kxhar::ReadHarFile(params, in, false, kxhar::hfbhError, bad, err)) return false;
+  std::unique_ptr<kxhar::THarData> slc;
+  if (!kxhar::NewHarFile(slc, "standin", "now", false, err)) return false;
+  double sum = 0;
+  int place = 0;
+  for (std::int32_t i = 1; i <= in->HeadCount(); ++i) {
+    kxhar::TKXHeader* h = in->GetHeadItem(i);
+    if (!h || !h->IsRealHeader()) continue;
+    std::vector<double> v;
+    h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxdyndim::TKXDim1<double>& row, const kxdyndim::TDims&) {
+      for (std::int64_t k = 1; k <= h->RealMat.DimLen[7]; ++k) v.push_back(row[k]);
+      return true;
+    });
+    for (double x : v) sum += x;
+    std::string num = std::to_string(++place);
+    num = std::string(4 - std::min<std::size_t>(4, num.size()), '0') + num;
+    if (!AddReals(*slc, num, v, 0, err)) return false;
+  }
+  std::unique_ptr<kxhar::THarData> hd;
+  if (!kxhar::NewHarFile(hd, "standin", "now", false, err) || !AddStrings(*hd, "XXWT", {"ha"}, 2, err) ||
+      !AddSetHeaders(table, *hd, err) ||
+      !AddInts(*hd, "VNCP", {1, 2}, err) || !AddStrings(*hd, "VARS", {"v1", "v2"}, 15, err) ||
+      !AddInts(*hd, "ORND", {1, 1}, err) || !AddInts(*hd, "ORNL", {2}, err) ||
+      !AddReals(*hd, "CUMS", {sum, 1}, 1, err) || !AddInts(*hd, "SHCK", {0, 1}, err) ||
+      !AddInts(*hd, "SHCL", {1}, err) || !AddReals(*hd, "SHOC", {5}, 0, err) ||
+      !AddStrings(*hd, "VCNA", {"v1", "v2"}, 12, err) || !AddStrings(*hd, "VCTP", {"c", "c"}, 1, err))
+    return false;
+  std::string lost;
+  if (!hd->WriteHarFile(stem + ".sl4", "standin", "now", lost, err) ||
+      !slc->WriteHarFile(stem + ".slc", "standin", "now", lost, err))
+    return false;
+  // The sim's own log beside its Solution file (appended: the run engine
+  // may have begun it).
+  std::ofstream log(stem + ".log", std::ios::binary | std::ios::app);
+  log << "Log of the solve of " << params << "\n";
+  log.close();
+  if (!log) return err = "Cannot write " + stem + ".log", false;
+  return true;
 }
 
 // The statements of a Command file, each with the comment of its line.
@@ -228,7 +357,7 @@ std::string WarningLines(const std::string& sti) {
   return s + "\n";
 }
 
-bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& err) {
+bool RunSolver(const std::vector<std::string>& sti, const std::string& table, bool noOutput, std::string& err) {
   std::string cmf;
   for (std::size_t i = 0; i + 1 < sti.size(); ++i)
     if (Lower(Trim(sti[i])) == "cmf") cmf = Unquote(sti[i + 1]);
@@ -276,7 +405,22 @@ bool RunSolver(const std::vector<std::string>& sti, bool noOutput, std::string& 
   // A closure analysis names its Solution file after the Command file.
   if (solution.empty() && analyse) solution = fs::path(cmf).replace_extension().string();
   if (solution.empty()) return true;
-  if (!WriteSolution(solution, err)) return false;
+  const char* ssa = std::getenv("KX_STANDIN_SSA");
+  const auto params = ssa && *ssa ? inputs.find(Lower(ssa)) : inputs.end();
+  if (params != inputs.end() ? !WriteSSASolution(solution, params->second, table, err) : !WriteSolution(solution, err))
+    return false;
+  const char* folders = std::getenv("KX_STANDIN_FOLDERS");
+  if (params != inputs.end() && folders && *folders) {
+    std::error_code ec;
+    const std::string line = fs::current_path(ec).string() + " " + fs::path(params->second).filename().string() + " " +
+                             fs::path(solution).filename().string() + "\n";
+    const int fd = ::open(folders, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ssize_t n = ::write(fd, line.data(), line.size());
+      (void)n;
+      ::close(fd);
+    }
+  }
   for (const std::string& o : outputs) WriteAll(o, "output of " + solution + "\n");
   for (const auto& u : updated) {
     auto it = inputs.find(u.first);
@@ -410,7 +554,7 @@ int main(int argc, char** argv) {
     else if (post)
       RunPost(prog, sti, noOutput, err);
     else
-      RunSolver(sti, noOutput, err);
+      RunSolver(sti, std::string(argv[0]) + ".axt", noOutput, err);
   }
   const bool silent = Asked("KX_STANDIN_SILENT", stiFile);
   if (!silent && !log.empty())

@@ -5,6 +5,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/forms/waitform.h"
+#include "gui/sim/choicedlgs.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/simdetails.h"
@@ -235,6 +236,104 @@ void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOut
       L[t] = y;
     }
   }
+}
+
+void WhereResultsOk(bool CheckInputs, bool InSequence, TSimYearArray& L) {
+  dravol::State& st = dravol::state;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  const bool noRerun = NoRerun();
+  for (int t = 1; t <= 3; ++t) L[t] = 0;
+  if (!simdet::CheckShortNamesDataCMFBits(false)) {
+    workarea::KXMsgDlg("Sorry, not checking Results Ok until this problem is fixed.", wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+    return;
+  }
+  TVitalOutputs vital;
+  {
+    simdet::TChResF f(wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
+    f.SetCaption("Which Results to Check");
+    f.CMFCheckBox->SetCaption("LOG files from simulations");
+    f.CMFCheckBox->SetChecked(false);
+    f.SOLCheckBox->SetCaption("BOT files used for in Policy and Rerun");
+    f.SOLCheckBox->SetChecked(false);
+    f.SeqCheckBox->SetCaption("SOL files used for Shocks in Policy and Rerun");
+    f.SeqCheckBox->SetChecked(false);
+    f.SeqCheckBox->SetVisible(st.UseSolFilesForShocks);
+    f.HelpContext = 7126;
+    f.ChResHC = 7106;
+    if (f.ShowModal() != wnd::mrOk) return;
+    const simdet::TOutputTypes& o = f.OutputChoice;
+    AllOutputsAreVital(vital);
+    if (!o.sl4) vital.SolutionFile = false;
+    if (!o.slc) vital.SlcAndUdcFiles = false;
+    if (!o.har) vital.UpdatedDataFiles = false;
+    if (!o.wrt) vital.OutputDataFiles = false;
+    if (!o.ss) vital.TotvexSpreadsheets = vital.CumulativeResultsRSL = false;
+    if (!o.dev) vital.SpreonSpreadsheets = vital.CumulativeDifferencesRSL = false;
+    if (!o.cmf) vital.LogFile = false;
+    if (!o.sol) vital.BotFile = false;
+    if (!o.seq) vital.ShocksSolutionFile = false;
+  }
+  if (!waitform::WaitFormShowing)
+    ShowWaitForm2("Please Wait - Dravolin at work", "Checking times completed and prerequisites" + nl +
+                                                        "[This may take a while]",
+                  false, false);
+  simdet::UpdateKeepRunInfoFiles();
+  RestartCache();
+  TSimYearArray S;
+  simdet::TRange<std::string, 1, 3> reason;
+  if (InSequence) {
+    WhereRunInSequence(S, reason);
+  } else {
+    for (int t = 1; t <= 3; ++t) {
+      S[t] = N + 2;
+      reason[t].clear();
+    }
+  }
+  RestartCache();
+  TSimTypeBoolArray baseProblem;
+  CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(vital, CheckInputs, S, reason, L, baseProblem);
+  kxinifiles::CloseMemIniCache();
+  std::string report = CheckInputs && InSequence
+                           ? "Results OK. Would the specified Results be the Same if you Run the jobs Again?"
+                           : "Results OK. Are the specified Results the Same as when they were last Created?";
+  report += nl +
+            (InSequence ? "The report below is based on completion of the jobs in sequence."
+                        : "The report below does NOT take into account completion of the jobs in sequence.") +
+            nl;
+  report += CheckInputs ? "It has checked if the results would be the same if you were to run again" + nl +
+                              " by checking that the prerequisites (input files) are still ok."
+                        : "It does NOT take account of prerequisites being ok, so does not" + nl +
+                              " indicate whether or not the results would be the same if you were to run again.";
+  report += nl + nl;
+  bool anyNotGood = false;
+  for (int t = 1; t <= 3; ++t) {
+    if (t == 2 && noRerun) continue;
+    const int F = L[t] + 1;
+    std::string line = simdet::SimTypeName(t) + ": ";
+    if (F == N + 1)
+      line += "Results you asked to be checked are ok for all simulations but not for the Spreadsheet job";
+    else if (F > N + 1)
+      line += "All results you asked to be checked are ok";
+    else
+      line += "Results you asked to be checked are ok up to the " + LowerFirst(SimForYearDesc(R, t, F - 1, false, false));
+    if (F <= N + 1) anyNotGood = true;
+    report += line;
+    if (t < 3) report += nl;
+  }
+  if (anyNotGood) {
+    report += nl + nl + "Reasons:";
+    bool first = true;
+    for (int t = 1; t <= 3; ++t) {
+      if (reason[t].empty() || (t == 2 && noRerun)) continue;
+      if (!first) report += nl;
+      report += nl + " " + simdet::SimTypeName(t) + ": " + WithoutTrailingBreaks(reason[t]);
+      first = false;
+    }
+  }
+  ClearWaitFormIfShowing();
+  workarea::KXMsgDlg(report, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7126);
 }
 
 bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs) {

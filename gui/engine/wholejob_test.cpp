@@ -12,6 +12,10 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/engine/tasks.h"
+#include "gui/engine/tolmekre.h"
+#include "gui/data/hardata.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
@@ -34,6 +38,40 @@ struct RecordingPower : plat::power::keep_awake_layer {
     return true;
   }
 };
+
+// A Header Array file of real headers that each hold the given lengths
+// (file dimension 1 first), filled with one value.
+void WriteSchemeHar(const std::string& file, const std::vector<std::pair<std::string, std::vector<std::int64_t>>>& heads,
+                    double value) {
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string e;
+  ASSERT_TRUE(kxhar::NewHarFile(hd, "test", "now", false, e)) << e;
+  for (const auto& h : heads) {
+    kxhar::PKXHeader p;
+    kxdyndim::TDims d;
+    kxdyndim::ResetDimIx(d, 1);
+    for (std::size_t k = 0; k < h.second.size(); ++k) d[7 - static_cast<std::int64_t>(k)] = h.second[k];
+    ASSERT_TRUE(kxhar::CreateUnLabelledRE(p, h.first, h.first, static_cast<std::int32_t>(h.second.size()), d, true, e))
+        << e;
+    p->RealMat.FillMat(value);
+    hd->AddItem(std::move(p));
+  }
+  std::string lost;
+  ASSERT_TRUE(hd->WriteHarFile(file, "test", "now", lost, e)) << e;
+}
+
+// The value of a header that holds one value.
+double SchemeValue(const std::string& file, const std::string& head) {
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string e;
+  bool bad = false;
+  if (!kxhar::ReadHarFile(file, hd, false, kxhar::hfbhError, bad, e)) return -1;
+  int pos = 0;
+  if (!FindHeaderNo(head, *hd, pos)) return -2;
+  kxdyndim::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  return hd->GetHeadItem(pos)->RealMat.GetValueNx(ix);
+}
 
 // One run of a stand-in as the trace shows it.
 struct TraceRun {
@@ -71,6 +109,10 @@ class WholeJobTest : public app_test::AppTest {
     Program(dir + "/model/vosk");
     app_test::WriteFile(dir + "/model/vosk.axs", "aux statements\n");
     app_test::WriteFile(dir + "/model/vosk.axt", "aux tables\n");
+    app_test::WriteFile(dir + "/model/vosk.MIN", "model information\n");
+    simdet::model.MinDinInfo.MinFileName = dir + "/model/vosk.MIN";
+    // Loading the model would have made its placeholder DIN file.
+    app_test::WriteFile(dir + "/model/vosk.DIN", " ! dummy DIN file\r\n");
     simdet::model.ModelFileName = simdet::model.SimProgramName = dir + "/model/vosk";
     simdet::model.ModelDir = dir + "/model";
     simdet::model.ModelName = "vosk";
@@ -160,6 +202,33 @@ class WholeJobTest : public app_test::AppTest {
     std::string s;
     for (const wnd::DialogRecord& d : seam->Shown()) s += "[" + d.Text + "]\n";
     return s;
+  }
+
+  // The scheme's logical files EXTRA, ROREXT (defaults) and ITER, with
+  // first-period inputs that hold the headers the start files need.
+  void RationalExpectationsScheme() {
+    for (int kes : {4, 5}) {
+      const int n = ++R().NumUserFiles;
+      R().UserFileDetails[n] = simdet::TUserFileRec{};
+      simdet::GetDefaultUserFileRec(n, *R().KesFileDetails[kes], R().UserFileDetails[n]);
+    }
+    R().UserFileDetails[R().NumUserFiles].KeyName = "REX";
+    const int iter = ++R().NumUserFiles;
+    simdet::TUserFileRec& u = R().UserFileDetails[iter];
+    u = simdet::TUserFileRec{};
+    u.LogicalName = "ITER";
+    u.FilTyp = "HAR";
+    u.KeyName = "ITR";
+    u.IsInput = u.IsUpdated = true;
+    u.KesFilePurpose = 1;
+    u.InputUsage = {iter, 1, 2, 3};
+    for (const char* l : {"ROREXT", "ITER", "EXTRA"})
+      dravol::state.FirstYearInputFilesListBox.push_back(
+          dravol::FirstYearInputFilesListBoxLine(l, rtl::LowerCase(l) + "0.har", R()));
+    WriteSchemeHar(w + "/rorext0.har",
+                   {{"ADRE", {2}}, {"RORG", {2, 4}}, {"NFIT", {1}}, {"NRIT", {1}}, {"HORZ", {1}}, {"YRPL", {1}}}, 0.5);
+    WriteSchemeHar(w + "/iter0.har", {{"ITNO", {1}}}, 7);
+    WriteSchemeHar(w + "/extra0.har", {{"YEAR", {1}}}, 9);
   }
 
   std::string w, trace;
@@ -437,6 +506,304 @@ TEST_F(WholeJobTest, NeitherReportNorLogIsExplained) {
   EXPECT_EQ(dravol::state.StartedJob, 0);
 }
 
+// The Results page is set for the job just run.
+TEST_F(WholeJobTest, TheResultsPageShowsTheJobJustRun) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  const dravol::State& st = dravol::state;
+  EXPECT_TRUE(st.DifferencesRadioButton && st.CumulativeRadioButton && st.AllYearsRadioButton && st.YearsRadioButton3);
+  EXPECT_FALSE(st.BaseRadioButton || st.PolicyRadioButton || st.YonYRadioButton || st.SomeYearsRadioButton ||
+               st.YearsRadioButton1);
+  EXPECT_EQ(st.ResultsRadioClicks, (std::vector<std::string>{"BaseRadioButton", "DifferencesRadioButton",
+                                                             "YearsRadioButton1", "YearsRadioButton3"}));
+  EXPECT_EQ(st.ActivePage, 4);
+  EXPECT_EQ(dravol::Recorder().Calls.back(), "SetupResultsPage");
+}
+
+// "Run Selected SS Jobs" for the Base alone: its spreadsheet jobs over all
+// periods, no sims, nothing of the other sim types.
+TEST_F(WholeJobTest, SpreadsheetJobsOfTheChosenSimTypesOnly) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  std::filesystem::remove(trace);
+  dravol::state.ResultsRadioClicks.clear();
+  wnd::DialogAnswer a;
+  a.Inspect = [](wnd::TForm& f) {
+    auto& t = dynamic_cast<TChTasksF&>(f);
+    t.RerunCheckBox->SetChecked(false);
+    t.PolicyCheckBox->SetChecked(false);
+    t.SSCheckBox1->SetChecked(false);  // no deviation jobs
+  };
+  a.Click = "OK";
+  seam->Answer(a);
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  const std::size_t before = seam->Shown().size();
+  RunSSJobsForSomeYears(false);
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), before + 2) << ShownTexts();
+  EXPECT_EQ(Dialog(before).Caption, "Which Spreadsheet jobs to do ? [All years will be done.]");
+  EXPECT_EQ(Dialog(before + 1).Text.rfind("Dravolin:\r\nWhole job is finished", 0), 0u);
+  std::string all;
+  for (const TraceRun& r : Trace()) {
+    all += r.prog + " " + r.sti + "\n";
+    if (r.sti == "chkmodel.sti") continue;  // the release check before the job
+    EXPECT_NE(r.prog, "vosk") << r.sti;
+    EXPECT_EQ(r.sti.find("BR1R"), std::string::npos) << r.sti;
+  }
+  EXPECT_NE(all.find("BS1Bcsv.st4"), std::string::npos) << all;
+  EXPECT_NE(all.find("BS1B-sscsol.st5"), std::string::npos) << all;
+  const dravol::State& st = dravol::state;
+  EXPECT_TRUE(st.BaseRadioButton && st.AllYearsRadioButton && st.YonYRadioButton && st.YearsRadioButton1);
+  EXPECT_EQ(st.ResultsRadioClicks,
+            (std::vector<std::string>{"BaseRadioButton", "BaseRadioButton", "YearsRadioButton1"}));
+  EXPECT_FALSE(st.RunCommandFlag);  // cleared with the job
+}
+
+// A part-run command asks for the periods of each sim type wanted and runs
+// just those.
+TEST_F(WholeJobTest, PartOfTheBaseRunsTheChosenPeriodOnly) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  std::filesystem::remove(trace);
+  wnd::DialogAnswer a;
+  bool noneShown = true;
+  a.Inspect = [&noneShown](wnd::TForm& f) {
+    auto& t = dynamic_cast<TChTasksF&>(f);
+    noneShown = t.DoNoneCheckBox->Visible();
+    t.StartYearListBox->Select(2);
+    t.SSCheckBox1->SetChecked(false);
+  };
+  a.Click = "OK";
+  seam->Answer(a);
+  seam->Answer(wnd::mrOk);
+  const std::size_t before = seam->Shown().size();
+  SelectYearsAndSimTypesThenRunSims(true, false, false, true);
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), before + 2) << ShownTexts();
+  EXPECT_EQ(Dialog(before).Caption, "Which of the Base to do ?");
+  EXPECT_FALSE(noneShown);
+  std::vector<std::string> runs;
+  for (const TraceRun& r : Trace()) runs.push_back(r.sti);
+  EXPECT_EQ(runs, (std::vector<std::string>{"chkmodel.sti", "bs1b-2000sim.sti", "BS1B-2000-st7.st7"}));
+  EXPECT_TRUE(dravol::state.YearsRadioButton1);
+}
+
+TEST_F(WholeJobTest, PartRunsOfAllSimTypesAskForEachAndCanDoNone) {
+  dravol::state.FewerMessages = false;
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);  // "Beginning simulation(s)."
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  std::filesystem::remove(trace);
+  const std::size_t before = seam->Shown().size();
+  seam->Answer(wnd::mrOk);  // "You will be asked separately ..."
+  wnd::DialogAnswer none;
+  // The second dialog opens as the first one closed: "Do none" already ticked.
+  std::vector<bool> noneBefore;
+  none.Inspect = [&noneBefore](wnd::TForm& f) {
+    auto& t = dynamic_cast<TChTasksF&>(f);
+    noneBefore.push_back(t.DoNoneCheckBox->Checked());
+    if (!t.DoNoneCheckBox->Checked()) t.DoNoneCheckBox->Click();
+  };
+  none.Click = "OK";
+  seam->Answer(none);  // Base: none
+  seam->Answer(none);  // Rerun: none
+  wnd::DialogAnswer last;
+  last.Inspect = [](wnd::TForm& f) {
+    auto& t = dynamic_cast<TChTasksF&>(f);
+    t.DoNoneCheckBox->Click();
+    t.StartYearListBox->Select(1);
+    t.SSCheckBox1->SetChecked(false);
+  };
+  last.Click = "OK";
+  seam->Answer(last);         // Policy: its last period
+  seam->Answer(wnd::mrNo);    // no check of the prerequisites
+  seam->Answer(wnd::mrOk);    // "Beginning simulation(s)."
+  seam->Answer(wnd::mrOk);    // "Whole job is finished"
+  SelectYearsAndSimTypesThenRunSims(true, true, true, true);
+  WaitForJob();
+  ASSERT_GE(seam->Shown().size(), before + 4) << ShownTexts();
+  EXPECT_EQ(Dialog(before).Text,
+            "You will be asked separately about which years (if any) of the Base, Base Rerun and Policy you wish to "
+            "carry out.");
+  EXPECT_EQ(Dialog(before + 1).Caption, "Which of the Base to do ?");
+  EXPECT_EQ(Dialog(before + 2).Caption, "Which of the Rerun to do ?");
+  EXPECT_EQ(Dialog(before + 3).Caption, "Which of the Policy to do ?");
+  EXPECT_EQ(noneBefore, (std::vector<bool>{false, true}));
+  std::vector<std::string> runs;
+  for (const TraceRun& r : Trace()) runs.push_back(r.sti);
+  EXPECT_EQ(runs, (std::vector<std::string>{"chkmodel.sti", "bs1b-br1r-pl1p-2000sim.sti", "BS1B-BR1R-PL1P-2000-st7.st7"}))
+      << ShownTexts();
+}
+
+// A failed copy into the folders of the other slots is told to the user.
+TEST_F(WholeJobTest, SlotFoldersThatCannotBeFilledAreExplained) {
+  std::filesystem::remove(dir + "/model/vosk.axs");
+  seam->Answer(wnd::mrOk);   // the missing auxiliary file
+  seam->Answer(wnd::mrYes);  // run anyhow
+  seam->Answer(wnd::mrOk);   // the copy
+  EXPECT_FALSE(RunWholeJob());
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(0).Text.rfind("The Auxiliary file\r\n   " + dir + "/model/vosk.axs\r\n", 0), 0u) << Dialog(0).Text;
+  const std::string& t = Dialog(2).Text;
+  EXPECT_EQ(t.rfind("Sorry, cannot copy the files the jobs need into the folder of job number 2:\r\n   " +
+                        dravol::state.TempFolder + "/simdir2\r\n[CopySimFilesToDir_l5]: ",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("vosk.axs"), std::string::npos) << t;
+  EXPECT_EQ(Dialog(2).Type, "error");
+  EXPECT_FALSE(engine.BigJobDetails.Running);
+  EXPECT_FALSE(JobTimerOn());
+}
+
+// Essential inputs before a run: the page that holds the setting comes to
+// the front; a file of the wrong kind refuses the run without the question
+// whether to run anyhow.
+TEST_F(WholeJobTest, EssentialInputsShowTheirPageAndWrongKindsAreFatal) {
+  // Messages name the test's folders, which each case makes afresh.
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::function<std::string()> message;
+    int page;
+    bool fatal;
+  } cases[] = {
+      {"missing MIN file", [&] { std::filesystem::remove(dir + "/model/vosk.MIN"); },
+       [&] { return "The Model Information file\r\n   " + dir + "/model/vosk.MIN\r\nfor the Model"; }, 1, false},
+      {"closure file that shocks", [&] { Work("run99.cls", "exogenous all ;\r\nshock x = 1 ;\r\n"); },
+       [&] { return "Key word \"shock\" must not be in closure file\r\n" + w + "/run99.cls\r\nPlease change this file."; },
+       3, true},
+      {"shocks file that swaps", [&] { Work("MVEHTAR3.PSH", "swap a = b ;\r\n"); },
+       [&] { return "Key word \"swap\" must not be in shocks file\r\n" + w + "/MVEHTAR3.PSH\r\nPlease change this file."; },
+       3, true},
+      {"common closure with save",
+       [&] {
+         R().CMFbits[0][1] = "comcl";
+         Work("comcl.CLS", "save env file x ;\r\n");
+       },
+       [&] { return "Key word \"save\" must not be in closure file\r\n" + w + "/comcl.CLS\r\nPlease change this file."; },
+       3, true},
+      {"missing map file", [&] { std::filesystem::remove(w + "/results.map"); },
+       [&] { return "Result Mapping file\r\n  " + w + "/results.map\r\n(see the Sim Overview page) does not exist."; }, 2,
+       false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    c.make();
+    seam->Answer(wnd::mrOk);   // the problem
+    seam->Answer(wnd::mrNo);   // do not run anyhow (when asked)
+    seam->Answer(wnd::mrOk);   // "Cannot run this simulation ..."
+    EXPECT_FALSE(RunWholeJob()) << c.name;
+    ASSERT_GE(seam->Shown().size(), 2u) << c.name << ShownTexts();
+    EXPECT_EQ(Dialog(0).Text.rfind(c.message(), 0), 0u) << c.name << "\n" << Dialog(0).Text;
+    EXPECT_EQ(Dialog(0).Type, "error") << c.name;
+    EXPECT_EQ(dravol::state.ActivePage, c.page) << c.name;
+    const bool asked = Dialog(1).Text.rfind("Do you want to ignore these apparent problems", 0) == 0;
+    EXPECT_EQ(asked, !c.fatal) << c.name << ShownTexts();
+    EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text, "Cannot run this simulation because of problems reported.")
+        << c.name;
+  }
+}
+
+// Settings of a finished job that have changed since it ran.
+TEST_F(WholeJobTest, ChangedSettingsSinceAJobRan) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  const std::string desc = "simulation for year 1999 (period number 2) of the Base";
+  const std::string din = dir + "/model/vosk.DIN", min = dir + "/model/vosk.MIN";
+  const auto minTime = std::filesystem::last_write_time(min);
+  struct Case {
+    const char* name;
+    std::function<void()> change, undo;
+    bool model;  // ModelFilesStillOk, else SimOverviewStillOk
+    std::string reason;
+  } cases[] = {
+      {"newer MIN file", [&] { std::filesystem::last_write_time(min, minTime + std::chrono::seconds(5)); },
+       [&] { std::filesystem::last_write_time(min, minTime); }, true, "The Model Information (.MIN) file: " + min},
+      {"DIN file gone", [&] { std::filesystem::remove(din); }, [&] { app_test::WriteFile(din, " ! dummy DIN file\r\n"); },
+       true,
+       "You are not using a Dynamic Information file.\r\nHowever, when you last ran the " + desc +
+           " you were using a Dynamic Information file."},
+      {"solution method",
+       [] { solmdlg::state.MainSLMethod.NonAutoAccSubInt += 6; },
+       [] { solmdlg::state.MainSLMethod.NonAutoAccSubInt -= 6; }, false,
+       "Solution method has changed since you last ran the " + desc + "."},
+      {"length of the period", [&] { R().LengthPeriods[2] = 2; }, [&] { R().LengthPeriods[2] = 1; }, false,
+       "Now have 2 years in period number 2 but when you last ran the " + desc + " there were 1 years in this period."},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    kxinifiles::CloseMemIniCache();
+    bool cont = false;
+    std::string reasons;
+    const bool ok = c.model ? ModelFilesStillOk(1, 2, 1, 2, false, 7126, false, cont, reasons)
+                            : SimOverviewStillOk(1, 2, false, false, 1, 2, 7126, false, cont, reasons);
+    EXPECT_FALSE(ok) << c.name;
+    EXPECT_EQ(reasons.rfind(c.reason, 0), 0u) << c.name << "\n" << reasons;
+    c.undo();
+  }
+  // The spreadsheet job of the Base with another time unit.
+  R().TimeUnit = "quarter";
+  bool cont = false;
+  std::string reasons;
+  EXPECT_FALSE(SimOverviewStillOk(1, 4, false, true, 1, 4, 7126, false, cont, reasons));
+  EXPECT_NE(reasons.find("The time unit has changed. Now you have quarter but when you last ran the spreadsheet job "
+                         "for the Base the time unit was year."),
+            std::string::npos)
+      << reasons;
+}
+
+// "Are Results Ok?" after the whole job and after a newer Policy shocks file.
+TEST_F(WholeJobTest, AreResultsOkAfterTheWholeJobAndAfterAChangedShocksFile) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  TSimYearArray L;
+  seam->Click("OK");
+  seam->Answer(wnd::mrOk);
+  WhereResultsOk(true, true, L);
+  EXPECT_EQ(L[1], 4);
+  EXPECT_EQ(L[2], 4);
+  EXPECT_EQ(L[3], 4);
+  const std::size_t shown = seam->Shown().size();
+  EXPECT_EQ(Dialog(shown - 2).Caption, "Which Results to Check");
+  EXPECT_EQ(Dialog(shown - 1).Text,
+            "Results OK. Would the specified Results be the Same if you Run the jobs Again?\r\nThe report below is "
+            "based on completion of the jobs in sequence.\r\nIt has checked if the results would be the same if you "
+            "were to run again\r\n by checking that the prerequisites (input files) are still ok.\r\n\r\nBase: All "
+            "results you asked to be checked are ok\r\nRerun: All results you asked to be checked are ok\r\nPolicy: "
+            "All results you asked to be checked are ok");
+  const auto t = std::filesystem::last_write_time(w + "/MVEHTAR3.PSH");
+  std::filesystem::last_write_time(w + "/MVEHTAR3.PSH", t + std::chrono::seconds(5));
+  struct Case {
+    bool checkInputs, inSequence;
+    int policy;
+  } cases[] = {{true, true, 2}, {true, false, 2}, {false, false, 4}, {false, true, 4}};
+  for (const Case& c : cases) {
+    seam->Click("OK");
+    seam->Answer(wnd::mrOk);
+    WhereResultsOk(c.checkInputs, c.inSequence, L);
+    EXPECT_EQ(L[1], 4) << c.checkInputs << c.inSequence;
+    EXPECT_EQ(L[3], c.policy) << c.checkInputs << c.inSequence;
+  }
+  const std::string& report = Dialog(seam->Shown().size() - 7).Text;
+  EXPECT_NE(report.find("Policy: Results you asked to be checked are ok up to the simulation for year 1999 (period "
+                        "number 2)\r\n\r\nReasons:\r\n Policy: "),
+            std::string::npos)
+      << report;
+  // Cancel checks nothing.
+  seam->Click("Cancel");
+  const std::size_t before = seam->Shown().size();
+  WhereResultsOk(true, true, L);
+  EXPECT_EQ(seam->Shown().size(), before + 1);
+}
+
 }  // namespace
 
 namespace {
@@ -497,6 +864,82 @@ TEST_F(WholeJobTest, AccuracyWarningsAndReportsAfterTheJob) {
   dravol::YearsViewButtonClickProcedure2("view", 2, 3, 2, false);
   EXPECT_EQ(seam->Shown().size(), shown) << ShownTexts();
   EXPECT_EQ(dravol::state.LauncherCalls.back(), "RunEditor(" + w + "/bs1b-br1r-pl1p-1999.log)");
+}
+
+// Rational expectations: the Base over two periods, two iterations in one
+// slot; the second iteration starts at period 1 after the first one's
+// cumulative solution, from what the first one's last period updated.
+TEST_F(WholeJobTest, RationalExpectationsBaseOverTwoIterations) {
+  R().NumYear = 2;
+  simdet::CalcDataYearForPeriod(R());
+  RationalExpectationsScheme();
+  dravol::state.REIterationsBaseSpinEdit = 2;
+  dravol::state.CreateREHARFiles1 = false;
+  dravol::state.PreserveRECSVFiles1 = false;
+  dravol::state.CarryOutStandardTolmekREChecks1 = false;
+  engine.REJobOn = true;
+  engine.REIterationsWanted[1] = 2;
+  engine.REIterationsDone[1] = 0;
+  engine.REIterationNo[1] = engine.REFirstIterationNo[1] = 1;
+  seam->Answer(wnd::mrOk);  // "Doing Rational Expectations a la TOLMEK."
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  TSimYearArray s, e;
+  for (int t = 1; t <= 3; ++t) {
+    s[t] = 3;
+    e[t] = 0;
+  }
+  s[1] = 1;
+  e[1] = 2;
+  ASSERT_TRUE(StartBigSimJob(s, e, s, e, false)) << ShownTexts();
+  EXPECT_EQ(engine.LastSlot, 1);
+  WaitForJob();
+  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  EXPECT_EQ(Dialog(2).Text.rfind("Dravolin:\r\nWhole job is finished", 0), 0u) << ShownTexts();
+  EXPECT_EQ(engine.REIterationsDone[1], 2);
+  // Every part twice, one at a time; iteration 2 starts after the first
+  // cumulative solution.
+  const std::vector<TraceRun> runs = Trace();
+  std::string all;
+  std::map<std::string, int> count;
+  for (const TraceRun& r : runs) {
+    all += r.prog + " " + r.sti + "\n";
+    ++count[r.sti];
+  }
+  EXPECT_EQ(MostAtOnce(runs), 1) << all;
+  EXPECT_EQ(count["bs1b-1998sim.sti"], 2) << all;
+  EXPECT_EQ(count["bs1b-1999sim.sti"], 2) << all;
+  EXPECT_EQ(count["BS1B-sscsol.st5"], 2) << all;
+  const TraceRun* cumsol = Find(runs, "BS1B-sscsol.st5");
+  ASSERT_NE(cumsol, nullptr) << all;
+  std::vector<long long> starts;
+  for (const TraceRun& r : runs)
+    if (r.sti == "bs1b-1998sim.sti") starts.push_back(r.start);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_LT(starts[0], cumsol->start);
+  EXPECT_GE(starts[1], cumsol->end) << all;
+  // The start files of the first iteration.
+  const std::string startRorext = tolmekre.TolmekREStartFiles.ROREXT;
+  EXPECT_EQ(startRorext, dravol::state.TempFolder + "/TolRE/ROREXT.HAR");
+  EXPECT_EQ(SchemeValue(startRorext, "NFIT"), 2);
+  EXPECT_EQ(SchemeValue(startRorext, "HORZ"), 2);
+  EXPECT_EQ(SchemeValue(startRorext, "YRPL"), 1);
+  EXPECT_EQ(SchemeValue(tolmekre.TolmekREStartFiles.ITER, "ITNO"), 1);
+  EXPECT_EQ(SchemeValue(tolmekre.TolmekREStartFiles.EXTRA, "YEAR"), 1);
+  for (const std::string& f : {tolmekre.TolmekREFirstSimFiles[1].ROREXT, tolmekre.TolmekREFirstSimFiles[1].ITER,
+                               GetTolmekREConvergenceROREXTFileName(1, 1), GetTolmekREConvergenceROREXTFileName(1, 2)})
+    EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  // The expectations ran through both iterations: the second started from
+  // what the first one's last period updated.
+  const std::string start = app_test::ReadFile(startRorext);
+  // (The stand-in begins a line of its own after the binary start file.)
+  auto chain = [&start](const std::string& File) {
+    const std::string f = app_test::ReadFile(File);
+    return f.compare(0, start.size(), start) == 0 ? f.substr(start.size()) : std::string("not from the start file");
+  };
+  EXPECT_EQ(chain(w + "/" + simdet::GetUpdatedFileName(R(), 2, 1, R().NumUserFiles - 1, false)),
+            "\nbs1b-1998\nbs1b-1999\nbs1b-1998\nbs1b-1999\n");
+  EXPECT_EQ(chain(GetTolmekREConvergenceROREXTFileName(1, 1)), "\nbs1b-1998\nbs1b-1999\n");
 }
 
 }  // namespace

@@ -169,18 +169,6 @@ void BringDravolinToFrontWhenComplete1Click() {
                      wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
 }
 
-// ---- Launchers ------------------------------------------------------------------------------------
-
-void RunEditor(const std::string& Argument) { state.LauncherCalls.push_back("RunEditor(" + Argument + ")"); }
-void RunEditor2(const std::string& FileName, bool Flag) {
-  state.LauncherCalls.push_back("RunEditor2(" + FileName + "," + (Flag ? "true" : "false") + ")");
-}
-void RunSpreadsheet(const std::string& FileName) {
-  state.LauncherCalls.push_back("RunSpreadsheet(" + FileName + ")");
-}
-void LaunchLumivar(const std::string& FileName) { state.LauncherCalls.push_back("LaunchLumivar(" + FileName + ")"); }
-void LaunchBrintel(const std::string& FileName) { state.LauncherCalls.push_back("LaunchBrintel(" + FileName + ")"); }
-
 // ---- Model files and first-period inputs ------------------------------------------------------------
 
 bool ExtractDataFileInfo(const std::string& Line, TDataFileInfo& Info) {

@@ -163,9 +163,28 @@ struct State {
   std::string SolutionMethodLabel;
   bool RerunControlsEnabled = true;
   int ActivePage = 0;
+  // The Results page's radio buttons, one group a line; the end of a big
+  // job sets them for the job just run.
+  bool YonYRadioButton = true, CumulativeRadioButton = false;
+  bool AllYearsRadioButton = true, SomeYearsRadioButton = false;
+  bool BaseRadioButton = true, BaseRerunRadioButton = false, PolicyRadioButton = false,
+       DifferencesRadioButton = false;
+  bool YearsRadioButton1 = true, YearsRadioButton2 = false, YearsRadioButton3 = false;
+  // The radio buttons whose click handlers ran, in order, until the Results
+  // page's controls are built.
+  std::vector<std::string> ResultsRadioClicks;
+  // "Run part of &Base Case" remembers a single Base period for the task
+  // dialog's next showing: the switch and the period.
+  bool RememberedBasePeriodOn = false;
+  int RememberedBasePeriod = -1;
+  // Set by the run commands when they start a big job.
+  bool RunCommandFlag = false;
 
-  // The launchers' calls (program, argument), recorded until the launchers are built.
+  // Every call of the launchers ("RunEditor(file)", ...). Programs are
+  // started only when StartPrograms is on: the program switches it on; the
+  // library's tests of other parts see the record only.
   std::vector<std::string> LauncherCalls;
+  bool StartPrograms = false;
 
   // The recent-files list of the File menu; the window sets it up with its
   // menu. Without a window it is made on first use, without menu entries.
@@ -241,10 +260,10 @@ void BringDravolinToFrontWhenComplete1Click();
 // "DravolinF.ini" in the keep folder, 15 entries).
 void AddToRecentFiles(const std::string& FileName);
 
-// ---- Launchers (least forms: the call is recorded) ---------------------------------------------
+// ---- Launchers (programs.cpp) ------------------------------------------------------------------
 
 void RunEditor(const std::string& Argument);
-void RunEditor2(const std::string& FileName, bool Flag);
+void RunEditor2(const std::string& FileName, bool MarkForViewing);
 void RunSpreadsheet(const std::string& FileName);
 void LaunchLumivar(const std::string& FileName);
 void LaunchBrintel(const std::string& FileName);

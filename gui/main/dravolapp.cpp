@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/slots.h"
@@ -56,6 +57,7 @@ std::string Lower(std::string s) {
 
 void FormCreate(const std::vector<std::string>& Params) {
   auto& s = state;
+  runeng::RegisterTaskCommands();
   // If sim job crashes: continue with the other parts.
   s.ContinueWithOtherPartsOfJobIfPossible1 = true;
   s.IfSimJobCrashesStopImmediately1 = false;
@@ -331,6 +333,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
     appinstance::ShowOtherAppInstance();
   }
   ResetState();
+  state.StartPrograms = true;
   auto form = std::make_shared<TDravolinForm>();
   RegisterForm(form);
   wnd::SetMainForm(form.get());

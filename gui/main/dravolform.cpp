@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gui/engine/bigjob.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/logwarn.h"
@@ -52,6 +53,7 @@ const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overv
 TDravolinForm::TDravolinForm() {
   Name = "DravolinForm";
   CreateControls();
+  CreateMenus();
   tmrResize_ = std::make_unique<wnd::TTimer>();
   tmrResize_->Interval = 300;
   tmrResize_->OnTimer = [this] {
@@ -66,6 +68,9 @@ TDravolinForm::TDravolinForm() {
 }
 
 TDravolinForm::~TDravolinForm() {
+  // The recent-files list owns entries of the File menu: it goes first.
+  if (state.MRUItems && state.MRUItems.get() == mru_) state.MRUItems.reset();
+  MainMenu1.reset();
   // The pages go before the form's own state: no page-change events then.
   TabbedNotebook1->OnChanging = nullptr;
   TabbedNotebook1->OnChange = nullptr;
@@ -114,6 +119,15 @@ void TDravolinForm::CreateControls() {
   JobBottomLabel2 = Label(BottomPanel, "JobBottomLabel2", "");
   JobBottomLabel3 = Label(BottomPanel, "JobBottomLabel3", "");
   for (auto* l : {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3}) l->SetVisible(false);
+  btnFontSize = Make<wnd::TUpDown>(BottomPanel, "btnFontSize");
+  btnFontSize->SetHint("Font size");
+  btnFontSize->OnClick = [this](wnd::TUpDown&, wnd::TUDBtnType b) {
+    if (b == wnd::btNext)
+      SpinButton1UpClick();
+    else
+      SpinButton1DownClick();
+  };
+  HelpBtnPanel1->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7085); };
 
   // Introduction
   IntroLabel1 = Label(Page[kIntroPage], "IntroLabel1", "Dravolin");
@@ -122,6 +136,10 @@ void TDravolinForm::CreateControls() {
                       "Load a model on the Model / Data page, set the periods and sim names on the Sim Overview page, "
                       "choose closure and shock files, then run.");
   IntroLabel3->WordWrap = true;
+  ModelTextButton = Button(Page[kIntroPage], "ModelTextButton", "Model");
+  ModelTextButton->OnClick = [this](wnd::TButton&) { ModelTextButtonClick(); };
+  ContactOrganisationButton = Button(Page[kIntroPage], "ContactOrganisationButton", "Contact");
+  ContactOrganisationButton->OnClick = [this](wnd::TButton&) { ContactOrganisationButtonClick(); };
 
   // Model / Data
   auto* md = Page[kModelDataPage];
@@ -249,15 +267,18 @@ void TDravolinForm::SetSizes() {
   const int U = std::max(8, std::abs(f.Height));
   units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1,
                        wnd::ScreenWidth(), wnd::ScreenHeight());
+  // The menu bar across the top; the pages and the bottom panel below it.
+  MainMenu1->Rebuild();
+  const int menuH = MainMenu1->Height();
   MinWidth = units_.MinWidth;
-  MinHeight = units_.MinHeight;
+  MinHeight = units_.MinHeight + menuH;
   ApplyConstraints();
   if (ClientWidth() < MinWidth || ClientHeight() < MinHeight)
     SetClientSize(std::max(ClientWidth(), MinWidth), std::max(ClientHeight(), MinHeight));
   const int W = ClientWidth(), Hh = ClientHeight();
   const auto& l = units_;
   BottomPanel->SetBounds(0, Hh - l.BottomPanel, W, l.BottomPanel);
-  TabbedNotebook1->SetBounds(0, 0, W, Hh - l.BottomPanel);
+  TabbedNotebook1->SetBounds(0, menuH, W, Hh - l.BottomPanel - menuH);
   const int bh = l.BottomPanel;
   CancelBigJobPanel->SetBounds(0, 0, 6 * U, bh);
   const int pad = U;
@@ -266,8 +287,9 @@ void TDravolinForm::SetSizes() {
   RunPolicyPanel->SetBounds(ReRunBasePanel->Left() + ReRunBasePanel->Width(), 0, Fit(RunPolicyPanel, 5 * U, pad), bh);
   RunAllPanel->SetBounds(RunPolicyPanel->Left() + RunPolicyPanel->Width(), 0, Fit(RunAllPanel, 5 * U, pad), bh);
   HelpBtnPanel1->SetBounds(W - 5 * U - bh / 2, 0, 5 * U, bh);
+  btnFontSize->SetBounds(HelpBtnPanel1->Left() - 2 * U, (bh - 2 * U) / 2, 3 * U / 2, 2 * U);
   const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
-  const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
+  const int jobWidth = std::max(0, btnFontSize->Left() - U - jobLeft);
   JobBottomLabel1->SetBounds(jobLeft, 0, jobWidth, bh / 3);
   JobBottomLabel2->SetBounds(jobLeft, bh / 3, jobWidth, bh / 3);
   JobBottomLabel3->SetBounds(jobLeft, 2 * bh / 3, jobWidth, bh / 3);
@@ -275,7 +297,7 @@ void TDravolinForm::SetSizes() {
   // The pages' client area: the page control less its tabs and frame
   // (a page not shown yet has no size of its own).
   const int pageW = W - 4;
-  const int pageH = Hh - bh - (wnd::TextHeight(f) + U + 8);
+  const int pageH = Hh - bh - menuH - (wnd::TextHeight(f) + U + 8);
   pageW_ = pageW;
   // Introduction
   wnd::TFont big = f;
@@ -289,6 +311,10 @@ void TDravolinForm::SetSizes() {
   IntroLabel3->SetBounds(U, IntroLabel2->Top() + IntroLabel2->Height() + U, pageW - 2 * U, 4 * l.H);
   IntroLabel3->AutoSize = true;
   IntroLabel3->AdjustSize();
+  const int introTop = IntroLabel3->Top() + IntroLabel3->Height() + U;
+  ModelTextButton->SetBounds(U, introTop, Fit(ModelTextButton, l.B, U), l.H);
+  ContactOrganisationButton->SetBounds(U + ModelTextButton->Width() + U, introTop,
+                                       Fit(ContactOrganisationButton, l.B, U), l.H);
   LayoutSimOverview();
 
   // Model / Data
@@ -489,7 +515,11 @@ void TDravolinForm::SetUpOtherFilesTable() {
   OtherFilesTable->SetLines(lines);
 }
 
-void TDravolinForm::ShowOrHideTolmekRE() {}
+void TDravolinForm::ShowOrHideTolmekRE() {
+  const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
+  if (auto* re = MenuItem("TolmekRE1")) re->Visible = shown;
+  if (MainMenu1 && Visible()) SetSizes();
+}
 
 bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   if (!Visible()) return true;

@@ -6,15 +6,26 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/main/dravol.h"
 #include "gui/main/simoverview.h"
+#include "platform/window/mainwnd.h"
 #include "platform/window/window.h"
 
 namespace dravol {
+
+// Menu commands that other parts of the program provide, by item name
+// ("RunAll1", "CheckAllBaseClosures1", ...). An item whose command is not
+// provided says "Sorry. This is not yet implemented.".
+std::map<std::string, std::function<void()>>& MenuCommands();
+
+// Limits of the main window's font size.
+inline constexpr int kMinFontSize = 8, kMaxFontSize = 25;
 
 class TDravolinForm : public wnd::TForm, public IDravolinForm {
  public:
@@ -36,6 +47,31 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
 
+  // ---- Menus (dravolmenus.cpp) ----------------------------------------------------------
+  // The item of that name ("File1", "RunAll1", ...); none for an unknown name.
+  wnd::TMenuItem* MenuItem(const std::string& Name) const;
+  // The menu-open rules of the top-level menus.
+  void File1Click();
+  void ZipTopMenu1Click();
+  void Tasks1Click();
+  void View1Click();
+  void Options1Click();
+  void RunPreferences1Click();
+  // Introduction page and help.
+  void ModelTextButtonClick();
+  void ContactOrganisationButtonClick();
+  void IntroLabel1DblClick();
+  void IntroLabel2DblClick();
+  void CurrentPage1Click();
+  void Contents1Click();
+  void WhatsNew1Click();
+  void AboutDiag1Click();
+  void REHelpBtn1Click();
+  // The bottom bar's font size steps: one point smaller or larger.
+  void SpinButton1DownClick();
+  void SpinButton1UpClick();
+  std::unique_ptr<wnd::TMainMenu> MainMenu1;
+
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
   // Fills every page from the state (after start-up or a load).
@@ -54,9 +90,11 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   wnd::TPanel* BottomPanel = nullptr;
   wnd::TButton *RunBaseCasePanel = nullptr, *ReRunBasePanel = nullptr, *RunPolicyPanel = nullptr,
                *RunAllPanel = nullptr, *CancelBigJobPanel = nullptr, *HelpBtnPanel1 = nullptr;
+  wnd::TUpDown* btnFontSize = nullptr;
   wnd::TLabel *JobBottomLabel1 = nullptr, *JobBottomLabel2 = nullptr, *JobBottomLabel3 = nullptr;
   // Introduction
   wnd::TLabel *IntroLabel1 = nullptr, *IntroLabel2 = nullptr, *IntroLabel3 = nullptr;
+  wnd::TButton *ModelTextButton = nullptr, *ContactOrganisationButton = nullptr;
   // Model / Data
   wnd::TLabel *ModelLabel = nullptr, *InputFilesLabel = nullptr, *InputFilesLabel2 = nullptr;
   wnd::TButton *ChangeModelButton = nullptr, *ModelHelpBitBtn = nullptr, *SaveDataFilesButton = nullptr,
@@ -84,6 +122,14 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
  private:
   void CreateControls();
+  void CreateMenus();
+  wnd::TMenuItem* AddItem(wnd::TMenuItem* Parent, const std::string& Name, const std::string& Caption,
+                          std::function<void()> Command = nullptr);
+  // Menu rules: common start of every top-level menu's opening.
+  bool MenuOpening(wnd::TMenuItem* Top, int HelpContext);
+  void SetUpRecentFiles();
+  std::map<std::string, wnd::TMenuItem*> menuItems_;
+  const mruitems::TMRUItems* mru_ = nullptr;  // the recent-files list set up on the File menu
   void LayoutSimOverview();
   bool closeRequested_ = false;
   bool filling_ = false;

@@ -133,4 +133,23 @@ TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {
   }
 }
 
+// The menu bar across the top with an opened menu drawn over the pages.
+TEST_F(DravolinFormTest, MenuBarAndAnOpenMenuAreDrawn) {
+  ASSERT_NE(form->MainMenu1, nullptr);
+  const int bar = form->MainMenu1->Height();
+  EXPECT_GT(bar, 0);
+  EXPECT_EQ(form->TabbedNotebook1->Top(), bar);
+  wnd::TBitmap before = wnd::GrabWindow(form->Handle());
+  form->MainMenu1->Popup(form->MenuItem("RunPreferences1"));
+  for (int i = 0; i < 20; ++i) wnd::ProcessMessages();
+  wnd::TMainMenu::TShownItem s;
+  ASSERT_TRUE(form->MainMenu1->Shown(form->MenuItem("OutputsBeforeRun1"), s));
+  EXPECT_EQ(s.Caption, "Move/Delete Outputs Before Run ?      [Delete]");
+  if (const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS")) {
+    wnd::GrabWindow(wnd::kDesktopWnd).SaveToFile(std::string(keep) + "/menu.bmp");
+    before.SaveToFile(std::string(keep) + "/menubar.bmp");
+  }
+  form->MainMenu1->ClosePopup();
+}
+
 }  // namespace

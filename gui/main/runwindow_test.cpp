@@ -49,6 +49,10 @@ class RunWindowTest : public app_test::AppTest {
     Program(path("model/vosk"));
     app_test::WriteFile(path("model/vosk.axs"), "aux statements\n");
     app_test::WriteFile(path("model/vosk.axt"), "aux tables\n");
+    // The model's information file, which a run needs (its tables are not a
+    // Header Array file).
+    app_test::WriteFile(path("model/vosk.MIN"), "model information\n");
+    simdet::model.MinDinInfo.MinFileName = path("model/vosk.MIN");
     simdet::model.ModelFileName = simdet::model.SimProgramName = path("model/vosk");
     simdet::model.ModelDir = path("model");
     simdet::model.ModelName = "vosk";

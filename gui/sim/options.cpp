@@ -259,7 +259,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     s.PreserveRECSVFiles1 = ini.ReadBool(kEnv, "Prepare Convergence CSV files", true);
     s.CarryOutStandardTolmekREChecks1 = ini.ReadBool(kEnv, "Do Standard TOLMEK RE checks", true);
     s.NROFileAllowsSeveralREIterationsonRerun1 = false;
-    dravol::UpdateRerunBaseWithPolClosures(rtl::LowerCase(ini.ReadString(kEnv, "Rerun FC with Dev", "yes")) == "no");
+    dravol::UpdateRerunBaseWithPolClosures(ini.ReadString(kEnv, "Rerun FC with Dev", "yes") == "no");
     std::string unit = ini.ReadString(kEnv, "Time Unit", "year");
     R.TimeUnit = unit == "quarter" || unit == "month" ? unit : "year";
     const int qm = ini.ReadInteger(kEnv, "Start data quarter or month", 0);
@@ -269,7 +269,8 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
   }
 
   // 9. User options, second part.
-  auto yes = [&](const char* key) { return rtl::LowerCase(ini.ReadString(kEnv, key, "no")) == "yes"; };
+  // "yes" exactly, case included, as the values are written.
+  auto yes = [&](const char* key) { return ini.ReadString(kEnv, key, "no") == "yes"; };
   auto clampFont = [](int v) { return std::clamp(v, 8, 25); };
   if (ReadUserOptions) {
     s.AbbreviatedSSJobs1 = yes("Abbreviated SS jobs");

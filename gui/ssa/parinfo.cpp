@@ -139,6 +139,18 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
       !harhelp::GetCharacterVectorHAFindSizes(Aux, "FLLN", flln, nfl2, n2, Msg) ||
       !harhelp::GetCharacterVectorHAFindSizes(Aux, "RDIN", rdin, n2, n3, Msg))
     return false;
+  // The readers keep an unused entry 0; the lists below count from 0.
+  const auto from0 = [](auto& v) {
+    if (!v.empty()) v.erase(v.begin());
+  };
+  from0(rdfn);
+  from0(rdhd);
+  from0(ncsr);
+  from0(igtp);
+  from0(csri);
+  from0(flfm);
+  from0(flln);
+  from0(rdin);
   std::int64_t sum = 0;
   for (std::int32_t v : ncsr) sum += v;
   if (n1 != nread || n3 < 0 || static_cast<std::int64_t>(igtp.size()) != nst || ncs != sum || nfl != nfl2 ||
@@ -171,6 +183,7 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
     Msg = "Error reading RDARG data for AXT/FVT file: nil header";
     return false;
   }
+  if (!rdag.empty()) rdag.erase(rdag.begin());
   if (nag != nread * 7) {
     Msg = "Error reading RDARG data for AXT/FVT file: NumRow <> NumRd";
     return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/forms/kit_test_support.h"
+#include "gui/ssa/harvec.h"
 #include "gui/ssa/sens.h"
 
 namespace {
@@ -141,3 +142,55 @@ TEST_F(SsaParInfo, SensitivityInformationStatements) {
 }
 
 }  // namespace
+
+namespace {
+
+ssa::THarOut AuxInts(const std::string& n, std::vector<std::int32_t> v) { return {n, n, true, {}, v, 0, {}, 0}; }
+ssa::THarOut AuxStrs(const std::string& n, std::vector<std::string> v, int len) {
+  return {n, n, false, {}, {}, 0, v, len};
+}
+
+}  // namespace
+
+// The reads of a model with an auxiliary table: PAR(S3) read whole from
+// PARAMS, Q(S3) read over another set from FID; a statement that is not a
+// read lies between them.
+TEST(SsaAuxReads, ReadsFromTheAuxiliaryTable) {
+  kit_test::TempDir tmp;
+  std::string msg;
+  const std::string aux = tmp.str("m.axt");
+  ASSERT_TRUE(ssa::WriteHarHeaders(
+      aux,
+      {AuxInts("RDFN", {2, 1}), AuxStrs("RDHD", {"PAR ", "QQ  "}, 4), AuxInts("NCSR", {1, 1, 1}),
+       AuxStrs("IGTP", {"rd", "fm", "rd"}, 2), AuxInts("CSRI", {1, 2, 2}), AuxStrs("FLFM", {"h", "h"}, 1),
+       AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1),
+       AuxInts("RDAG", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      msg))
+      << msg;
+  solinfo::TSolInfoRec sol;
+  sol.NKesCoeff = 2;
+  sol.SCoeffData.assign(3, solinfo::TCoeffRec{});
+  for (int c = 1; c <= 2; ++c) {
+    sol.SCoeffData[static_cast<std::size_t>(c)].CoeffName = c == 1 ? "PAR" : "Q";
+    sol.SCoeffData[static_cast<std::size_t>(c)].NCoeffSet = 1;
+    sol.SCoeffData[static_cast<std::size_t>(c)].CoeffSets[1] = 1;
+  }
+  ssa::TSSAReadInfo reads;
+  ASSERT_TRUE(ssa::GetReadInfo("", false, aux, sol, reads, msg)) << msg;
+  ASSERT_EQ(reads.NRead, 2);
+  struct Case {
+    std::string logical, header, coeff, kind;
+    std::int32_t no;
+  } cases[] = {{"PARAMS", "PAR", "PAR", "a", 1}, {"FID", "QQ", "Q", "s", 2}};
+  for (int k = 1; k <= 2; ++k) {
+    const ssa::TSSAReadRec& r = reads.Reads[static_cast<std::size_t>(k)];
+    const Case& c = cases[k - 1];
+    EXPECT_EQ(r.LogicalFileName, c.logical) << k;
+    EXPECT_EQ(r.FileFormat, "h") << k;
+    EXPECT_EQ(r.Header.substr(0, c.header.size()), c.header) << k;
+    EXPECT_EQ(r.CoeffNo, c.no) << k;
+    EXPECT_EQ(r.CoeffName, c.coeff) << k;
+    EXPECT_EQ(r.ReadKind, c.kind) << k;
+    EXPECT_EQ(sol.SCoeffData[static_cast<std::size_t>(k)].IsRdCh, 'y') << k;
+  }
+}

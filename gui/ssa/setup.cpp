@@ -200,6 +200,9 @@ bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, cons
   dravol::State& st = dravol::state;
   const std::string quad = Option.size() > 10 ? Option.substr(10) : std::string();
   const std::string expected = "Expect \"-dossa-par-s <ssd-file> <ssa-name>\" or \"-dossa-par-l <ssd-file> <ssa-name>\"";
+  // A batch request from the start, so that a refused option ends the run
+  // with its message.
+  st.SSABatchRequested = true;
   if ((quad != "-s" && quad != "-l") || DetailsFile.empty()) {
     SSABatchFailed(expected);
     return false;
@@ -208,7 +211,6 @@ bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, cons
     SSABatchFailed(expected + "\r\n" + kBadSSANameMsg);
     return false;
   }
-  st.SSABatchRequested = true;
   st.SSABatchQuadrature = quad.substr(1);
   st.SSABatchDetailsFile = kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, DetailsFile);
   st.SSAName = Name;

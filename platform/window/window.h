@@ -535,11 +535,19 @@ class TMenuItem {
   ~TMenuItem();
   TMenuItem(const TMenuItem&) = delete;
   TMenuItem& operator=(const TMenuItem&) = delete;
-  std::string Caption;
+  std::string Name;
+  std::string Caption;  // "-" makes a separator
   std::string Hint;
   bool Visible = true;
   bool Enabled = true;
+  // A check mark; radio items of one GroupIndex show a round mark instead.
+  bool Checked = false;
+  bool RadioItem = false;
+  int GroupIndex = 0;
+  int HelpContext = 0;
   std::string ShortCut;
+  // On an entry: it was chosen. On an item with children: its menu opens
+  // (see TMainMenu in mainwnd.h).
   std::function<void(TMenuItem&)> OnClick;
   void Click();
   int Count() const { return static_cast<int>(items_.size()); }

@@ -110,17 +110,21 @@ void kxapw2(std::string_view prbln1, std::string_view prbln2, bool stopiffindand
   kxapw3(false, 0, false, 0, prbln1, prbln2, stopiffindandfatal, foundonehereandfatal, errmes);
 }
 
-void kxaprw(std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes) {
+namespace kxap_detail {
+
+void kxaprw_found(std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes) {
   bool found = false;
   kxapw3(false, 0, false, 0, prbln1, prbln2, kxbas1_variables::state.arithmeticproblemfatal, found, errmes);
 }
 
-void kxaprw2(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
-             std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes) {
+void kxaprw2_found(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
+                   std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes) {
   bool found = false;
   kxapw3(callngier, axtun, whilecompletingupdate, updatecsno, prbln1, prbln2,
          kxbas1_variables::state.arithmeticproblemfatal, found, errmes);
 }
+
+}  // namespace kxap_detail
 
 std::int32_t kxintop(char optype, std::int32_t int1, std::int32_t int2) {
   auto& v = kxbas1_variables::state;

@@ -8,12 +8,14 @@
 // warning.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <string_view>
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
+#include "solver/runctl/kxbas1_variables.h"
 
 namespace m_ieee {
 // The three processor flags as last read: overflow, division by zero, invalid.
@@ -42,9 +44,32 @@ void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std:
             rt::text_ref errmes);
 void kxapw2(std::string_view prbln1, std::string_view prbln2, bool stopiffindandfatal, bool& foundonehereandfatal,
             rt::text_ref errmes);
-void kxaprw(std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes);
-void kxaprw2(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
-             std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes);
+
+namespace kxap_detail {
+// The usual answer of a poll, taken inline: nothing raised, neither a
+// processor flag nor the integer-overflow flag. The poll then only forgets
+// the flags it last read. Every generated routine polls twice, so this is
+// where a poll's cost lies.
+inline bool nothing_raised() noexcept {
+  if (kxbas1_variables::state.intarithproblem) return false;
+  if (std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID) != 0) return false;
+  m_ieee::state = m_ieee::State{};
+  return true;
+}
+void kxaprw_found(std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes);
+void kxaprw2_found(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
+                   std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes);
+}  // namespace kxap_detail
+
+inline void kxaprw(std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes) {
+  if (kxap_detail::nothing_raised()) return;
+  kxap_detail::kxaprw_found(prbln1, prbln2, errmes);
+}
+inline void kxaprw2(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std::int32_t updatecsno,
+                    std::string_view prbln1, std::string_view prbln2, rt::text_ref errmes) {
+  if (kxap_detail::nothing_raised()) return;
+  kxap_detail::kxaprw2_found(callngier, axtun, whilecompletingupdate, updatecsno, prbln1, prbln2, errmes);
+}
 
 // kxintop: int1 op int2 ("+", "-", "*", "^") with overflow detection: 1 and
 // the integer-overflow flag set when the result is more than 10000 away from

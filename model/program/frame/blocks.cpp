@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/program/frame/observer.h"
+#include "model/program/frame/routine.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -22,8 +23,6 @@
 #include "solver/sim/psimmod1.h"
 
 namespace frame {
-
-char statement_flag(std::int32_t igno);
 
 namespace {
 

@@ -90,7 +90,7 @@ class eval {
   // case records the first failure (division number `divno`, x and y as
   // binary32) and gives 1.0, with which the expression is completed.
   template <class X, class Y, class Where>
-  double quotient(X x, Y y, zero_divide_rule rule, std::int32_t divno, Where&& at) {
+  [[gnu::always_inline]] double quotient(X x, Y y, zero_divide_rule rule, std::int32_t divno, Where&& at) {
     static_assert(is_real<X> && is_real<Y>, "a quotient's operands are binary32 or binary64 values");
     if (y != Y(0)) [[likely]] return static_cast<double>(x) / static_cast<double>(y);
     if (x == X(0)) {
@@ -115,7 +115,7 @@ class eval {
   // at once. Should the report return, the logarithm of the value is taken
   // all the same.
   template <class Where>
-  double loge(double v, std::int32_t logno, Where&& at) {
+  [[gnu::always_inline]] double loge(double v, std::int32_t logno, Where&& at) {
     if (v <= 0.0) [[unlikely]] {
       ier = 32;
       record_failure(op_kind::loge, logno, static_cast<float>(v), 0.0f, at());
@@ -129,7 +129,7 @@ class eval {
   // 0, so the term is 0), the quotient and its logarithm in binary64, the
   // quotient guarded as `loge` does.
   template <class DivWhere, class LogWhere>
-  double log_quotient(float x, float y, std::int32_t divno, DivWhere&& div_at, std::int32_t logno,
+  [[gnu::always_inline]] double log_quotient(float x, float y, std::int32_t divno, DivWhere&& div_at, std::int32_t logno,
                       LogWhere&& log_at) {
     if (y == 0.0f) [[unlikely]] {
       refuse(2, divno, x, y, div_at);
@@ -142,8 +142,12 @@ class eval {
   template <class T>
   static constexpr bool is_real = std::is_same_v<T, float> || std::is_same_v<T, double>;
 
+  // The `where` callable runs here, inline, and only its result leaves
+  // the routine: were the callable itself handed to a function out of
+  // line, the loop indices it reads by reference would have to live in
+  // memory through the whole element loop, not only on this path.
   template <class Where>
-  [[gnu::noinline, gnu::cold]] void refuse(std::int32_t code, std::int32_t opno, float x, float y, Where& at) {
+  [[gnu::always_inline]] void refuse(std::int32_t code, std::int32_t opno, float x, float y, Where& at) {
     if (ier != 0) return;
     ier = code;
     record_failure(op_kind::division, opno, x, y, at());

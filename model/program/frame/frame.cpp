@@ -60,19 +60,17 @@ void no_storage(char kind, std::int32_t number) {
   rt::end_process(rt::kExitInternal);
 }
 
-char statement_flag(std::int32_t igno) {
-  const auto& doig = nbngcom1::doig;
-  if (igno < 1 || igno > doig.size()) return 'y';
-  return doig(igno);
-}
-
 void enter(const identity& id, double& t0, rt::text_ref errmes) {
   if (timing_on()) ngicpu1act(kind_of(id), t0, errmes);
-  kx_callinfo::callinfo_push(id.callinfo.view());
+  // The padded name is copied whole (the stack's field has its length);
+  // the pop matches it by the same characters' address.
+  kx_callinfo::callinfo_push(id.callinfo.padded());
   if (id.prof.poll_before_record) kxaprw(id.before.view(), " ", errmes);
   auto& e = aritherror::state;
-  e.currentaction = id.action.view();
-  e.currentaction2 = id.place.view();
+  static_assert(decltype(e.currentaction)::length == decltype(id.action)::length &&
+                decltype(e.currentaction2)::length == decltype(id.place)::length);
+  e.currentaction = id.action.padded();
+  e.currentaction2 = id.place.padded();
   e.currentigno = id.igno;
   e.currentigtp = std::string_view(id.prof.igtp, 2);
   e.currentactno1 = id.actno1;

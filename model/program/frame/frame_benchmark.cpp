@@ -8,13 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "model/program/frame/array_store.h"
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/rows.h"
+#include "model/program/storage/storage_engine.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/ngmnz.h"
@@ -112,6 +113,28 @@ void submatrix_routine(frame::submatrix_context& ctx) {
   }
 }
 
+// The benchmark's coefficients live in the model program's storage engine,
+// where a model run finds them: 1 to 4 over set 1 (the formula's A, B, C
+// and X), 5 over sets 2 x 1 and 6 over set 2 (the submatrix's A and B).
+namespace st = model_program::storage;
+void install_arrays() {
+  using model_program::real;
+  using model_program::S;
+  model_program::layout l;
+  l.coefficients = 6;
+  l.coefficient_rows = {{real(S(1)), {1, 2, 3, 4}}, {real(S(2), S(1)), {5}}, {real(S(2)), {6}}};
+  model_program::install_storage(l);
+}
+// Coefficient k allocated anew over the sets' present sizes, zero.
+std::vector<float>& allocated(std::int32_t k, rt::text_ref errmes) {
+  st::release(st::family::coefficient, k);
+  if (st::allocate(st::family::coefficient, k, nbngcom1::ssz, "BENCH", errmes) != 0) {
+    std::fprintf(stderr, "cannot allocate coefficient %d\n", k);
+    std::exit(1);
+  }
+  return st::find(st::family::coefficient, k)->r;
+}
+
 }  // namespace
 
 int main() {
@@ -119,7 +142,7 @@ int main() {
   std::printf("model_frame_benchmark (best of 9 alternating rounds; the plain loops do the same arithmetic)\n");
   std::printf("command: cmake -DKX_BENCHMARKS=ON ... && ninja model_frame_benchmark && "
               "model/program/frame/model_frame_benchmark\n\n");
-  frame::array_store store;
+  install_arrays();
   rt::errmes_t errmes;
   frame::formula_context fctx(errmes);
 
@@ -127,19 +150,21 @@ int main() {
   for (const std::int32_t n : {1, 1000, 100000}) {
     frame::tables::reset();
     frame::tables::sets({n});
-    for (std::int32_t k = 1; k <= 4; ++k) store.real('c', k).assign(static_cast<std::size_t>(n), 0.0f);
+    std::vector<float>& a = allocated(1, errmes);
+    std::vector<float>& b = allocated(2, errmes);
+    std::vector<float>& c = allocated(3, errmes);
+    std::vector<float>& x = allocated(4, errmes);
     for (std::int32_t i = 0; i < n; ++i) {
-      store.real('c', 1)[i] = 1.0f + static_cast<float>(i % 7);
-      store.real('c', 2)[i] = 0.5f + static_cast<float>(i % 3);
-      store.real('c', 3)[i] = static_cast<float>(i % 11);  // some zero denominators
+      a[static_cast<std::size_t>(i)] = 1.0f + static_cast<float>(i % 7);
+      b[static_cast<std::size_t>(i)] = 0.5f + static_cast<float>(i % 3);
+      c[static_cast<std::size_t>(i)] = static_cast<float>(i % 11);  // some zero denominators
     }
     const int reps = n == 1 ? 200000 : n == 1000 ? 2000 : 40;
     std::int32_t nndz = 0;
     const auto [t_frame, t_plain] = time_ns(
         [&] { formula_routine(fctx); },
         [&] {
-          formula_plain(store.real('c', 1).data(), store.real('c', 2).data(), store.real('c', 3).data(),
-                        store.real('c', 4).data(), n, fvinc1::ndzval, nndz);
+          formula_plain(a.data(), b.data(), c.data(), x.data(), n, fvinc1::ndzval, nndz);
         },
         reps);
     if (n == 1) {
@@ -160,10 +185,10 @@ int main() {
     frame::tables::variable(1, 0, k);
     frame::tables::counts(1, 1);
     frame::tables::entry_list(k);
-    store.real('c', 5).assign(static_cast<std::size_t>(rows) * k, 0.0f);
-    store.real('c', 6).assign(static_cast<std::size_t>(k), 0.0f);
-    for (std::int32_t j = 0; j < rows * k; ++j) store.real('c', 5)[j] = 1.0f + static_cast<float>(j % 5);
-    for (std::int32_t j = 0; j < k; ++j) store.real('c', 6)[j] = 0.25f * static_cast<float>(j + 1);
+    std::vector<float>& a = allocated(5, errmes);
+    std::vector<float>& b = allocated(6, errmes);
+    for (std::int32_t j = 0; j < rows * k; ++j) a[static_cast<std::size_t>(j)] = 1.0f + static_cast<float>(j % 5);
+    for (std::int32_t j = 0; j < k; ++j) b[static_cast<std::size_t>(j)] = 0.25f * static_cast<float>(j + 1);
     ngmnz::reset();
     ngmnz::allmnz2("p", rows * k + 16, rows * k + 16, rows * k + 16, errmes);
     frame::submatrix_context sctx(errmes);
@@ -175,7 +200,7 @@ int main() {
         },
         [&] {
           ngmnz::eqnz = 0;
-          submatrix_plain(store.real('c', 5).data(), store.real('c', 6).data(), rows, k, errmes);
+          submatrix_plain(a.data(), b.data(), rows, k, errmes);
         },
         reps);
     std::printf("submatrix, %d rows of %2d: frame %8.1f ns/row,  plain %8.1f ns/row,  ratio %.3f\n", rows, k,

@@ -17,14 +17,20 @@
 
 namespace frame {
 
-// A text built at compile time, cut at N characters.
+// A text built at compile time, cut at N characters. The characters past
+// its length are blanks, so that the whole buffer is the text as a field
+// of N characters holds it (`padded`): the frame copies it whole into the
+// records without measuring or padding anything while the model runs.
 template <std::size_t N>
 struct ctext {
+  static constexpr std::size_t length = N;
   char buf[N + 1]{};
   std::size_t len = 0;
 
-  constexpr ctext() = default;
-  constexpr ctext(std::string_view s) { add(s); }  // NOLINT: texts convert
+  constexpr ctext() {
+    for (std::size_t k = 0; k < N; ++k) buf[k] = ' ';
+  }
+  constexpr ctext(std::string_view s) : ctext() { add(s); }  // NOLINT: texts convert
   constexpr ctext& add(std::string_view s) {
     for (char c : s) {
       if (len < N) buf[len++] = c;
@@ -47,6 +53,8 @@ struct ctext {
   // The text quoted with double-quote characters.
   constexpr ctext& add_quoted(std::string_view s) { return add("\"").add(s).add("\""); }
   constexpr std::string_view view() const { return {buf, len}; }
+  // All N characters, blank-padded.
+  constexpr std::string_view padded() const { return {buf, N}; }
 };
 
 // The routine families.

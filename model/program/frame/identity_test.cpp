@@ -78,3 +78,33 @@ TEST(RoutineIdentity, SubmatrixBacksolveAndUpdateTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame copies an identity's texts whole into fixed-length fields, so
+// each text must be its characters followed by blanks to its full length,
+// and a text longer than the field must be cut as the field would cut it.
+TEST(RoutineIdentity, PaddedTextsAreTheFieldsContents) {
+  static constexpr auto id = frame::formula_identity("VFP", 188, 4, 716);
+  static constexpr auto long_name = frame::submatrix_identity("a_variable_with_a_rather_long_name", 3,
+                                                              "E_an_equation", 80, 659);
+  struct row {
+    std::string_view text;
+    std::string_view padded;
+    std::size_t length;
+  };
+  const row rows[] = {
+      {id.callinfo.view(), id.callinfo.padded(), 32},
+      {id.action.view(), id.action.padded(), 120},
+      {id.place.view(), id.place.padded(), 120},
+      {long_name.callinfo.view(), long_name.callinfo.padded(), 32},
+  };
+  for (const row& r : rows) {
+    std::string field(r.text.substr(0, r.length));
+    field.resize(r.length, ' ');
+    EXPECT_EQ(r.padded, field) << r.text;
+  }
+  EXPECT_EQ(long_name.callinfo.view(), "submatrix a_variable_with_a_rath");
+}
+
+}  // namespace

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "model/program/storage/storage_engine.h"
 #include "solver/base/farray.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
@@ -40,7 +42,27 @@ inline array_table arrays;
 // coefficient, 'v' variable, 'u' update array) number `number` in the
 // model's storage engine; nullptr when it has no allocated array of that
 // element type.
-void* stored_array(char kind, std::int32_t number);
+void* stored_array_looked_up(char kind, std::int32_t number);
+// The same, with the usual case inline: every routine looks its arrays up
+// on every call, and an allocated array that holds elements is found by
+// its number with a few loads (an allocated array always has its number's
+// shape, so nothing else needs asking). The rest (no storage engine, no
+// such array, one over an empty set) goes the long way.
+inline void* stored_array(char kind, std::int32_t number) {
+  namespace st = model_program::storage;
+  std::vector<st::array>& family = kind == 'v' ? st::state.v : kind == 'u' ? st::state.u : st::state.c;
+  if (number >= 1 && static_cast<std::size_t>(number) <= family.size()) [[likely]] {
+    st::array& a = family[static_cast<std::size_t>(number) - 1];
+    if (a.allocated) [[likely]] {
+      if (kind == 'i') {
+        if (a.k == st::kind::i4 && !a.i.empty()) return a.i.data();
+      } else if (a.k == st::kind::r4 && !a.r.empty()) {
+        return a.r.data();
+      }
+    }
+  }
+  return stored_array_looked_up(kind, number);
+}
 inline float* real_array(float* (*entry)(std::int32_t), char kind, std::int32_t number) {
   return entry != nullptr ? entry(number) : static_cast<float*>(stored_array(kind, number));
 }

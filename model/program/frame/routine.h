@@ -28,6 +28,7 @@
 #include "model/program/frame/observer.h"
 #include "solver/base/fixed_text.h"
 #include "solver/model/fvinc1_settings.h"
+#include "solver/model/nbngcom1.h"
 
 namespace frame {
 
@@ -41,7 +42,11 @@ void leave(const identity& id);
 void skipped(const identity& id, char why);
 
 // The do flag of statement `igno` ('y' for a statement outside the table).
-char statement_flag(std::int32_t igno);
+inline char statement_flag(std::int32_t igno) {
+  const auto& doig = nbngcom1::doig;
+  if (igno < 1 || igno > doig.size()) return 'y';
+  return doig(igno);
+}
 
 // The failure handling of an assertion's body.
 class assertion_check {

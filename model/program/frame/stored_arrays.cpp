@@ -4,7 +4,7 @@
 
 namespace frame {
 
-void* stored_array(char kind, std::int32_t number) {
+void* stored_array_looked_up(char kind, std::int32_t number) {
   namespace st = model_program::storage;
   const st::family f = kind == 'v' ? st::family::variable : kind == 'u' ? st::family::update : st::family::coefficient;
   st::array* a = st::state.installed ? st::find(f, number) : nullptr;

@@ -1,0 +1,614 @@
+// The main window's menus: the tree, the rules that enable, check, show and
+// caption the items each time a top-level menu opens, and the help and
+// Introduction page commands. What the commands do lives with their owners
+// (runprefs.cpp, programs.cpp, the run engine, ...).
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/jobmodel.h"
+#include "gui/forms/kxhelp.h"
+#include "gui/forms/kxmanual.h"
+#include "gui/forms/qmabout.h"
+#include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/dravolform.h"
+#include "gui/main/programs.h"
+#include "gui/main/reports.h"
+#include "gui/main/resultsmenu.h"
+#include "gui/main/runcmds.h"
+#include "gui/main/runprefs.h"
+#include "gui/main/seqdialog.h"
+#include "gui/main/zipcmds.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/support/kxsysutils_paths.h"
+
+namespace dravol {
+
+std::map<std::string, std::function<void()>>& MenuCommands() {
+  static std::map<std::string, std::function<void()>> m;
+  return m;
+}
+
+namespace {
+
+bool JobRunning() { return runeng::engine.BigJobDetails.Running; }
+
+// A command provided elsewhere, by the item's name.
+std::function<void()> Provided(const std::string& Name) {
+  return [Name] {
+    auto it = MenuCommands().find(Name);
+    if (it != MenuCommands().end() && it->second)
+      it->second();
+    else
+      qmutil::NotYetImplemented();
+  };
+}
+
+std::function<void()> Help(int Context) {
+  return [Context] { kxhelp::ShowHelpContext(Context); };
+}
+
+void ShowTextFile(wnd::TForm* Owner, const std::string& Caption, const std::string& File) {
+  if (!kxsysutils::FileExists(File)) {
+    qmutil::NotYetImplemented();
+    return;
+  }
+  overviewbox::TOverviewBox box;
+  box.OwnerWnd = Owner ? Owner->Handle() : 0;
+  box.SetCaption(Caption);
+  box.HelpBtn->SetVisible(false);
+  box.Label1->SetVisible(false);
+  std::ifstream f(File, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  box.OverviewMemo->SetText(text);
+  box.ShowModal();
+}
+
+}  // namespace
+
+wnd::TMenuItem* TDravolinForm::AddItem(wnd::TMenuItem* Parent, const std::string& Name, const std::string& Caption,
+                                       std::function<void()> Command) {
+  auto* i = new wnd::TMenuItem;
+  i->Name = Name;
+  i->Caption = Caption;
+  if (Command) i->OnClick = [Command](wnd::TMenuItem&) { Command(); };
+  Parent->Add(i);
+  if (!Name.empty()) menuItems_[Name] = i;
+  return i;
+}
+
+wnd::TMenuItem* TDravolinForm::MenuItem(const std::string& Name) const {
+  auto it = menuItems_.find(Name);
+  return it == menuItems_.end() ? nullptr : it->second;
+}
+
+void TDravolinForm::CreateMenus() {
+  MainMenu1 = std::make_unique<wnd::TMainMenu>(this);
+  wnd::TMenuItem* root = &MainMenu1->Items;
+  int sep = 0;
+  auto Sep = [&](wnd::TMenuItem* p, const std::string& name = "") {
+    return AddItem(p, name.empty() ? "N" + std::to_string(++sep) : name, "-");
+  };
+  auto P = [&](wnd::TMenuItem* p, const std::string& name, const std::string& caption) {
+    return AddItem(p, name, caption, Provided(name));
+  };
+
+  // File
+  auto* f = AddItem(root, "File1", "&File");
+  f->OnClick = [this](wnd::TMenuItem&) { File1Click(); };
+  P(f, "LoadSimulationDetails1", "&Load Simulation Details...");
+  P(f, "SaveSimulationDetailsAs1", "Save Simulation Details &As...");
+  Sep(f);
+  P(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start");
+  P(f, "MakePolicyTheBase1", "Make Policy the Base");
+  Sep(f);
+  AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page", WriteReportofClosureShockspage1Click);
+  AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", ReportIngredients1Click);
+  AddItem(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files",
+          CompareTwoLotsofClosureShocksfiles1Click);
+  AddItem(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run",
+          WriteReportShowingWhenSimsWereLastRun1Click);
+  Sep(f);
+  P(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory");
+  P(f, "ShowScenarios1", "Show Scenarios in Working Directory");
+  P(f, "DeleteScenariosFromWorkDir1", "Delete Selected Scenarios from Working Directory");
+  P(f, "EditSimDescScenarios1", "Edit Sim Descriptions Selected Scenarios");
+  P(f, "ReviewSimDescriptions1", "Review Sim Descriptions");
+  P(f, "DeleteSelectedScenarios1", "Delete Selected Scenarios");
+  P(f, "CopyScenariosToAnotherFolder1", "Copy Selected Scenarios to Another Folder ");
+  P(f, "CleanupWorkingDirectory1", "Clean up Working Directory");
+  Sep(f);
+  P(f, "EditDynamicInfoFile1", "Edit Dynamic Info File");
+  P(f, "EditCMFSTARTfiles1", "Edit CMFSTART file(s)");
+  Sep(f);
+  AddItem(f, "ShelltoDOS1", "CM&D prompt in Work Dir", ShelltoDOS1Click)->ShortCut = "Ctrl+Alt+C";
+  AddItem(f, "ShelltoDosinKeepDir1", "CMD prompt in &Keep Dir", ShelltoDosinKeepDir1Click);
+  AddItem(f, "ShelltoDosinTempDir1", "CMD prompt in &Temp Dir", ShelltoDosinTempDir1Click);
+  AddItem(f, "ExplorerInWorkDir1", "Explorer in &Work Dir", ExplorerInWorkDir1Click);
+  Sep(f);
+  Sep(f, "MRUSeparator1");
+  AddItem(f, "HelpaboutFilemenu1", "Help about File menu", Help(7022));
+  AddItem(f, "Exit1", "E&xit", [this] { Exit1Click(); });
+
+  // Zip
+  auto* z = AddItem(root, "ZipTopMenu1", "Zip");
+  z->OnClick = [this](wnd::TMenuItem&) { ZipTopMenu1Click(); };
+  P(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive");
+  AddItem(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive", RestoreIngredientsFromZip1Click);
+  P(z, "RestoreClosureShocksFromZip1", "Restore Closure/Shocks files from ZIP archive");
+  P(z, "SaveIngredientsRestoreSamePlace1", "Save Ingredients as ZIP Archive and Restore in Same Place");
+  Sep(z);
+  AddItem(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP",
+          RestoreClosureShocksfilesfromClosureShocksZIP1Click);
+  P(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive");
+  P(z, "SaveClosureShocksZip1", "Save just Closure/Shocks files as Closure/Shocks ZIP");
+  P(z, "SaveJustClosureZip1", "Save Just Closure Files as Closure/Shocks Zip");
+  P(z, "SaveJustShocksZip1", "Save Just Shocks Files as Closure/Shocks Zip");
+  Sep(z);
+  AddItem(z, "ZipAllResults1", "Zip up All Results", ZipupAllResults1Click);
+  AddItem(z, "ZipSelectedResults1", "Zip up Selected Results", SelectThenZipUpResults1Click);
+  AddItem(z, "RestoreResultsZip1", "Restore files from Results Zip", RestorefilesfromResultsZip1Click);
+  AddItem(z, "DeleteAllResults1", "Delete All Results", DeleteAllResults1Click);
+  Sep(z);
+  AddItem(z, "ZipTempDir1", "Zip all files in Temp Directory", ZipallfilesinTempDir1Click);
+  AddItem(z, "ZipKeepDir1", "Zip all files in Keep Directory", ZipallfilesinKeepDir1Click);
+  Sep(z);
+  AddItem(z, "HelpaboutZipmenu1", "Help about Zip menu", Help(7135));
+
+  // Tasks
+  auto* t = AddItem(root, "Tasks1", "&Tasks");
+  t->OnClick = [this](wnd::TMenuItem&) { Tasks1Click(); };
+  AddItem(t, "RunPartBaseCase1", "Run part of &Base Case", PartBaseCase1Click);
+  AddItem(t, "DoPartOfRerun1", "Do part of R&e-run of base case with policy closures", PartReRunBaseCase1Click);
+  AddItem(t, "DoPartPolicy1", "Do just part of the &Policy Sims run", PartPolicySims1Click);
+  Sep(t);
+  AddItem(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy", RunBaseToPolicy1Click);
+  AddItem(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun", DoBaseandBaseRerun1Click);
+  AddItem(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy", RerunBaseandRunPolicy1Click);
+  AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy",
+          RunPartBaseSamePartsOthers1Click);
+  AddItem(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun",
+          RunPartBaseSamePartsBaseRerun1Click);
+  AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy",
+          RunPartBaseRerunSamePartsPolicy1Click);
+  AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy",
+          RunPartBaseAllPartsOthers1Click);
+  AddItem(t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun",
+          RunPartBaseAllPartsBaseRerun1Click);
+  AddItem(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy",
+          RunPartBaseRerunAllPartsPolicy1Click);
+  Sep(t);
+  AddItem(t, "SummaryOfCurrentJob1", "Summary of Current Job", SummaryOfCurrentJob1Click);
+  Sep(t);
+  AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again",
+          WheretoStartResultsSameifRunAgainClick);
+  AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence",
+          WhereToStartJustCheckRuninSequenceClick);
+  P(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again");
+  P(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created");
+  AddItem(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?", WhenWereSimsRun1Click);
+  Sep(t);
+  P(t, "CheckAllBaseClosures1", "Check all Base-case &Closures");
+  P(t, "CheckAllPolicyClosures1", "Check all policy cl&osures");
+  P(t, "CheckAllBaseClosuresShocks1", "Check all Base-case closures and &shocks");
+  P(t, "CheckAllPolicyClosuresShocks1", "Check all policy closures and s&hocks");
+  Sep(t, "SepSelectedYears1");
+  P(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years");
+  AddItem(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel", WriteSEQFileforBrintel1Click);
+  AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
+  Sep(t, "SepSingleJob1");
+  AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
+  Sep(t);
+  P(t, "SSAwrtParameters1", "SSA wrt Parameters");
+  Sep(t);
+  AddItem(t, "HelpaboutTasksmenu1", "Help about Tasks menu", Help(7037));
+
+  // View
+  auto* v = AddItem(root, "View1", "&View");
+  v->OnClick = [this](wnd::TMenuItem&) { View1Click(); };
+  AddItem(v, "ViewHeaderArrayfile1", "&Header Array file...", ViewHeaderArrayfile1Click);
+  AddItem(v, "ViewTextfile1", "&Text file...", ViewTextfile1Click);
+  AddItem(v, "Solutionfiles1", "&Solution files...", Solutionfiles1Click);
+  AddItem(v, "Spreadsheetfile1", "S&preadsheet file...", Spreadsheetfile1Click);
+  Sep(v);
+  AddItem(v, "MainNIMROfile1", "&Main NIMRO file", DoViewMainNIMROfile);
+  AddItem(v, "ViewCondensationFile1", "NIMRO STI (&Condensation) file", DoViewCondensationFile);
+  Sep(v);
+  AddItem(v, "LastErrorLog1", "Last &Error Log",
+          [] { RunEditor2(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"), true); });
+  AddItem(v, "JobsLogFile1", "&Jobs Log File", ViewJobsLogFile);
+  AddItem(v, "AccuracySummaries1", "&Accuracy Summaries", AccuracySummaries1Click);
+  Sep(v);
+  AddItem(v, "ChangeCalculator1", "%Change Calculator", ChangeCalculator1Click);
+  Sep(v);
+  AddItem(v, "HelpaboutViewmenu1", "Help about View menu", Help(7041));
+
+  // Options
+  auto* o = AddItem(root, "Options1", "&Options");
+  o->OnClick = [this](wnd::TMenuItem&) { Options1Click(); };
+  AddItem(o, "SpecifySpreadsheetProgram1", "Specify &Spreadsheet program", SpecifySpreadsheetProgram);
+  AddItem(o, "ChangeEditor1", "Change &Editor", ChangeEditor);
+  AddItem(o, "WhichBrinteltouse1", "Which &Brintel to use", WhichBrinteltouse1Click);
+  AddItem(o, "WhichLumivartouse1", "Which &Lumivar to use", WhichLumivartouse1Click);
+  AddItem(o, "WhichTessarytoUse1", "Which Tessary to use", WhichTessarytoUse1Click);
+  Sep(o);
+  AddItem(o, "UsualMethodforfindingKESTRANprograms1", "Usual Method for finding KESTRAN programs",
+          UsualMethodforfindingKESTRANprograms1Click);
+  AddItem(o, "SpecifyDirKESTRANprograms1", "Specify directory for KESTRAN programs", SpecifyDirKESTRANprograms1Click);
+  Sep(o);
+  P(o, "CheckTemporaryDirectory1", "Check Temporary Directory");
+  P(o, "SpecifyTemporaryDirectory1", "Specify &Temporary Directory");
+  Sep(o);
+  AddItem(o, "UsePatternsWhenChangeSimNames1", "Use Patterns when Change Sim Names",
+          [] { state.UsePatternsWhenChangeSimNames = true; });
+  AddItem(o, "IgnorePatternsWhenChangeSimNames1", "Ignore Patterns when Change Sim Names",
+          [] { state.UsePatternsWhenChangeSimNames = false; });
+  Sep(o);
+  auto* del = AddItem(o, "DelTempDirFilesWhenExit0", "Delete Temp Dir Files when Exit ?");
+  AddItem(del, "DelTempDirFileswhenExit1", "Delete Temp Dir Files when Exit", DelTempDirFileswhenExit1Click);
+  AddItem(del, "DoNotDelTempDirFileswhenExit1", "Do Not Delete Temp Dir Files when Exit",
+          DoNotDelTempDirFileswhenExit1Click);
+  Sep(del);
+  AddItem(del, "HelpAboutDelTempDirFiles1", "Help", HelpAboutDelTempDirFiles1Click);
+  AddItem(o, "FewerMessagesandQuestions1", "Fewer Messages and Questions", FewerMessagesandQuestions1Click);
+  Sep(o, "SepHideRE1");
+  AddItem(o, "HideRationalExpectations1", "Hide Rational Expectations", HideRationalExpectations1Click);
+  Sep(o, "SepUseBatOptions1");
+  AddItem(o, "UseBatJobsforConcurrentSolvesOptions1", "Use Bat Jobs for Concurrent Solves",
+          UseBatJobsforConcurrentSolves1Click);
+  Sep(o);
+  AddItem(o, "HelpaboutOptions1", "Help about Options", Help(7042));
+
+  // Run Preferences
+  auto* r = AddItem(root, "RunPreferences1", "Run Preferences");
+  r->OnClick = [this](wnd::TMenuItem&) { RunPreferences1Click(); };
+  AddItem(r, "DoRerunBaseWithPolClosures1", "Do Rerun Base Case with &Policy Closures", [this] {
+    DoRerunBaseWithPolClosures1Click();
+    ShowAllPages();
+  });
+  AddItem(r, "DoNotRerunBaseWithPolClosures1", "Do &Not Rerun Base Case with Policy Closures", [this] {
+    DoNotRerunBaseWithPolClosures1Click();
+    ShowAllPages();
+  });
+  Sep(r);
+  AddItem(r, "AbbreviatedSSJobs1", "Do Abbreviated SS Jobs", AbbreviatedSSJobs1Click);
+  AddItem(r, "DoNotRunSSJobs1", "Do not run SS Jobs", DoNotRunSSJobs1Click);
+  AddItem(r, "MakeYonYDiffSS1", "Make Year-on-Year Differences SS", MakeYonYDiffSS1Click);
+  AddItem(r, "AccumulateSubtotalsResults1", "Accumulate Subtotals Results", AccumulateSubtotalsResults1Click);
+  AddItem(r, "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "Arithmetic problems not fatal for spreadsheet jobs",
+          ArithmeticProblemsNotFatalforSpreadsheetJobs1Click);
+  Sep(r);
+  AddItem(r, "UseSOLfilesforShocks", "Use &SOL files for Shocks", UseSOLfilesforShocksClick);
+  AddItem(r, "CompleteBaseFirst1", "Complete &Base First", CompleteBaseFirst1Click);
+  Sep(r, "SepBeforeOutputs1");
+  auto* outs = AddItem(r, "OutputsBeforeRun1", "Move/Delete &Outputs Before Run ?");
+  AddItem(outs, "OutputsBeforeRunMovetoSubdirectory1", "Move to Subdirectory",
+          OutputsBeforeRunMovetoSubdirectory1Click);
+  AddItem(outs, "OutputsBeforeRunDelete1", "Delete", OutputsBeforeRunDelete1Click);
+  AddItem(outs, "OutputsBeforeRunDoNotMoveOrDelete1", "Do not Move or Delete", OutputsBeforeRunDoNotMoveOrDelete1Click);
+  Sep(outs);
+  AddItem(outs, "OutputsBeforeRunHelp", "Help", OutputsBeforeRunHelpClick);
+  Sep(r, "SepAfterOutputs1");
+  auto* crash = AddItem(r, "IfSimJobCrashes1", "If sim job crashes?");
+  AddItem(crash, "ContinueWithOtherPartsOfJobIfPossible1", "Continue with other parts of job if possible",
+          ContinueWithOtherPartsOfJobIfPossible1Click);
+  AddItem(crash, "IfSimJobCrashesStopImmediately1", "Stop immediately", IfSimJobCrashesStopImmediately1Click);
+  Sep(crash);
+  AddItem(crash, "IfSimJobCrashesHelp", "Help", IfSimJobCrashesHelpClick);
+  Sep(r, "SepAfterCrash1");
+  AddItem(r, "AddtoJobsLogFile1", "Add to Jobs Log File", AddtoJobsLogFile1Click);
+  AddItem(r, "RestartJobsLogFile1", "Restart Jobs Log File", RestartJobsLogFile1Click);
+  AddItem(r, "ViewJobsLogFile1", "View Jobs Log File", ViewJobsLogFile);
+  AddItem(r, "RestartBatchJobsLogFile1", "Restart Batch Jobs Log File", RestartBatchJobsLogFile1Click);
+  AddItem(r, "ViewBatchJobsLogFile1", "View Batch Jobs Log File", ViewBatchJobsLogFile);
+  Sep(r, "SepAfterJobsLog1");
+  AddItem(r, "Allow2ConcurrentSolves1", "Allow 2 Concurrent Solves", Allow2ConcurrentSolves1Click);
+  AddItem(r, "Allow3ConcurrentSolves1", "Allow 3 Concurrent Solves", Allow3ConcurrentSolves1Click);
+  AddItem(r, "JustOneSolveNo11", "Just One Solve (no. 1)", JustOneSolveNo1Click);
+  AddItem(r, "JustOneSolveNo21", "Just One Solve (no. 2)", JustOneSolveNo2Click);
+  Sep(r, "SepBeforeUseBat1");
+  AddItem(r, "UseBatJobsforConcurrentSolves1", "Use Bat Jobs for Concurrent Solves",
+          UseBatJobsforConcurrentSolves1Click);
+  AddItem(r, "NeverUseBatJobforSims1", "Never Use Bat Job for Simulations", NeverUseBatJobforSims1Click);
+  Sep(r);
+  AddItem(r, "VisibleLOGfiles1", "Log Files &Visible During Run", VisibleLOGfiles1Click);
+  AddItem(r, "SuppressScreenSaver1", "Suppress Screen Saver While Job Running", SuppressScreenSaver1Click);
+  AddItem(r, "BringDravolinToFrontWhenComplete1", "Bring Dravolin To Front When Complete",
+          BringDravolinToFrontWhenComplete1Click);
+  AddItem(r, "CheckJobPrerequisites1", "Check Job Prerequisites", CheckJobPrerequisites1Click);
+  AddItem(r, "ManageMMNZ1", "Manage MMN&Z", ManageMMNZ1Click);
+  Sep(r);
+  AddItem(r, "HelpaboutRunPreferencesmenu1", "&Help about Run Preferences menu", Help(7136));
+
+  // Rational Expectations (shown with the rational-expectations controls)
+  auto* re = AddItem(root, "TolmekRE1", "Rational Expectations");
+  AddItem(re, "TolmekREHelp1", "&Help", [this] { REHelpBtn1Click(); });
+
+  // Help
+  auto* h = AddItem(root, "Help1", "&Help");
+  AddItem(h, "Contents1", "&Contents", [this] { Contents1Click(); });
+  AddItem(h, "CurrentPage1", "Current &Page", [this] { CurrentPage1Click(); })->ShortCut = "F1";
+  AddItem(h, "WhatsNew1", "What's &New", [this] { WhatsNew1Click(); });
+  Sep(h);
+  auto* about = AddItem(h, "AboutDiag1", "&About Dravolin/Diagnostics", [this] { AboutDiag1Click(); });
+  kxmanual::AddHelpMenuItems(h, h->IndexOf(about), this, true);
+  about->Caption = "&About Dravolin/Diagnostics";
+
+  ShowOrHideTolmekRE();
+  MainMenu1->Rebuild();
+}
+
+// ---- The menu rules ---------------------------------------------------------------------
+
+bool TDravolinForm::MenuOpening(wnd::TMenuItem* Top, int HelpContext) {
+  SetUpCMFtableChangeYears();
+  Top->HelpContext = HelpContext;
+  return true;
+}
+
+namespace {
+void Check(const TDravolinForm& f, const char* name, bool on) {
+  if (auto* i = f.MenuItem(name)) i->Checked = on;
+}
+}  // namespace
+
+void TDravolinForm::SetUpRecentFiles() {
+  // The recent simulations go before their separator; choosing one loads it.
+  state.MRUItems = std::make_shared<mruitems::TMRUItems>();
+  state.MRUItems->SetUp(
+      MenuItem("File1"), MenuItem("MRUSeparator1"), 15,
+      [this](wnd::TMenuItem& i) {
+        const std::string file = mruitems::TMRUItems::GetFullName(&i);
+        if (!simdet::LoadDynamicSimInfo(file, "all")) return;
+        AddToRecentFiles(file);
+        ShowAllPages();
+      },
+      kxsysutils::MakeFullFileName(state.KeepFolder, "DravolinF.ini"),
+      kxsysutils::MakeFullFileName(state.KeepFolder, "Dravolin.ini"), "MRUFiles");
+  mru_ = state.MRUItems.get();
+}
+
+void TDravolinForm::File1Click() {
+  // Set up once the keep folder is known, as the menu first opens.
+  if (!state.MRUItems || state.MRUItems.get() != mru_) SetUpRecentFiles();
+  state.MRUItems->UpdateMenu();
+  if (!MenuOpening(MenuItem("File1"), 7022)) return;
+  const bool idle = !JobRunning();
+  for (const char* n :
+       {"LoadSimulationDetails1", "SaveSimulationDetailsAs1", "OmitSomePeriodsAtStart1", "MakePolicyTheBase1",
+        "WriteReportClosureShocks1", "WriteReportIngredients1", "CompareClosureShocks1", "WriteReportWhenSimsLastRun1",
+        "CopyScenariosToNewDir1", "ShowScenarios1", "DeleteScenariosFromWorkDir1", "EditSimDescScenarios1",
+        "ReviewSimDescriptions1", "DeleteSelectedScenarios1", "CopyScenariosToAnotherFolder1",
+        "CleanupWorkingDirectory1"})
+    MenuItem(n)->Enabled = idle;
+  MenuItem("EditDynamicInfoFile1")->Enabled =
+      idle && !simdet::model.ModelFileName.empty() && kxsysutils::FileExists(simdet::model.ModelFileName);
+  MenuItem("EditCMFSTARTfiles1")->Visible = false;
+  MenuItem("ShelltoDosinKeepDir1")->Visible = state.DeveloperMode;
+}
+
+void TDravolinForm::ZipTopMenu1Click() {
+  if (!MenuOpening(MenuItem("ZipTopMenu1"), 7135)) return;
+  wnd::TMenuItem* z = MenuItem("ZipTopMenu1");
+  for (int i = 0; i < z->Count(); ++i)
+    if (z->Item(i)->Caption != "-" && z->Item(i)->Name != "HelpaboutZipmenu1") z->Item(i)->Enabled = !JobRunning();
+  MenuItem("SaveIngredientsExceptExe1")->Caption = "Save Ingredients, Except Model EXE Files, as ZIP archive";
+}
+
+void TDravolinForm::Tasks1Click() {
+  if (!MenuOpening(MenuItem("Tasks1"), 7037)) return;
+  SetupPolStartYearNo(1);
+  const bool rerun = !state.DoNotRerunBaseWithPolClosures;
+  const bool idle = !JobRunning();
+  for (const char* n :
+       {"DoPartOfRerun1", "DoBaseAndBaseRerun1", "RerunBaseAndRunPolicy1", "RunPartBaseSamePartBaseRerun1",
+        "RunPartBaseRerunSamePartPolicy1", "RunPartBaseAllPartsBaseRerun1", "RunPartBaseRerunAllPartsPolicy1"})
+    MenuItem(n)->Visible = rerun;
+  MenuItem("RunBaseToPolicy1")->Caption = rerun ? "Run Base, Base Rerun and Policy" : "Run Base and Policy";
+  MenuItem("RunPartBaseSamePartsOthers1")->Caption =
+      rerun ? "Run Part Base, Same Part BaseRerun and Policy" : "Run Part Base, Same Part Policy";
+  MenuItem("RunPartBaseAllPartsOthers1")->Caption =
+      rerun ? "Complete Base, Do All Parts BaseRerun and Policy" : "Complete Base, Do All Parts Policy";
+  MenuItem("RunPartBaseAllPartsBaseRerun1")->Caption = "Complete Base, Do All Parts BaseRerun";
+  MenuItem("RunPartBaseRerunAllPartsPolicy1")->Caption = "Complete BaseRerun, Do All Parts Policy";
+  MenuItem("SummaryOfCurrentJob1")->Visible = true;
+  MenuItem("SummaryOfCurrentJob1")->Enabled = !idle;
+  for (const char* n : {"RunPartBaseCase1",
+                        "DoPartOfRerun1",
+                        "DoPartPolicy1",
+                        "WhereToStart1",
+                        "WhereToStartSequence1",
+                        "AreResultsOk1",
+                        "AreResultsOkStill1",
+                        "WhenWereSimsLastRun1",
+                        "CheckAllBaseClosures1",
+                        "CheckAllPolicyClosures1",
+                        "CheckAllBaseClosuresShocks1",
+                        "CheckAllPolicyClosuresShocks1",
+                        "RunBaseToPolicy1",
+                        "DoBaseAndBaseRerun1",
+                        "RerunBaseAndRunPolicy1",
+                        "RunPartBaseSamePartsOthers1",
+                        "RunPartBaseSamePartBaseRerun1",
+                        "RunPartBaseRerunSamePartPolicy1",
+                        "RunPartBaseAllPartsOthers1",
+                        "RunPartBaseAllPartsBaseRerun1",
+                        "RunPartBaseRerunAllPartsPolicy1",
+                        "RunSSJobsSelectedYears1",
+                        "WriteSEQFileforBrintel1",
+                        "RunSimsSelectedYears1",
+                        "RunSingleJobThenConcurrent1",
+                        "SSAwrtParameters1"})
+    MenuItem(n)->Enabled = idle;
+  for (const char* n : {"RunSSJobsSelectedYears1", "RunSimsSelectedYears1", "SepSelectedYears1"})
+    MenuItem(n)->Visible = true;
+  MenuItem("RunSingleJobThenConcurrent1")->Visible = state.DeveloperMode;
+  MenuItem("SepSingleJob1")->Visible = state.DeveloperMode;
+}
+
+void TDravolinForm::View1Click() {
+  if (!MenuOpening(MenuItem("View1"), 7041)) return;
+  MenuItem("LastErrorLog1")->Enabled =
+      kxsysutils::FileExists(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"));
+  const bool model = !simdet::model.ModelName.empty() && !JobRunning();
+  MenuItem("MainNIMROfile1")->Enabled = model;
+  MenuItem("ViewCondensationFile1")->Enabled = model;
+  MenuItem("JobsLogFile1")->Enabled = state.AddtoJobsLogFile1;
+}
+
+void TDravolinForm::Options1Click() {
+  if (!MenuOpening(MenuItem("Options1"), 7042)) return;
+  const bool idle = !JobRunning();
+  MenuItem("UseBatJobsforConcurrentSolvesOptions1")->Visible = false;
+  MenuItem("SepUseBatOptions1")->Visible = false;
+  MenuItem("HideRationalExpectations1")->Visible = state.RationalExpectationsAvailable;
+  MenuItem("SepHideRE1")->Visible = state.RationalExpectationsAvailable;
+  Check(*this, "UsePatternsWhenChangeSimNames1", state.UsePatternsWhenChangeSimNames);
+  Check(*this, "IgnorePatternsWhenChangeSimNames1", !state.UsePatternsWhenChangeSimNames);
+  for (const char* n :
+       {"UsualMethodforfindingKESTRANprograms1", "SpecifyDirKESTRANprograms1", "CheckTemporaryDirectory1",
+        "SpecifyTemporaryDirectory1", "UsePatternsWhenChangeSimNames1", "IgnorePatternsWhenChangeSimNames1"})
+    MenuItem(n)->Enabled = idle;
+  MenuItem("DelTempDirFilesWhenExit0")->Caption =
+      std::string("Delete Temp Dir Files when Exit ?      ") + (state.DeleteTempFilesOnExit ? "[Yes]" : "[No]");
+  // The check marks show the settings.
+  Check(*this, "UsualMethodforfindingKESTRANprograms1", state.KestranProgramsFolder.empty());
+  Check(*this, "SpecifyDirKESTRANprograms1", !state.KestranProgramsFolder.empty());
+  Check(*this, "DelTempDirFileswhenExit1", state.DelTempDirFileswhenExit1);
+  Check(*this, "DoNotDelTempDirFileswhenExit1", state.DoNotDelTempDirFileswhenExit1);
+  Check(*this, "FewerMessagesandQuestions1", state.FewerMessagesandQuestions1);
+  Check(*this, "HideRationalExpectations1", state.HideRationalExpectations1);
+}
+
+void TDravolinForm::RunPreferences1Click() {
+  if (!MenuOpening(MenuItem("RunPreferences1"), 7136)) return;
+  const bool idle = !JobRunning();
+  for (const char* n :
+       {"DoRerunBaseWithPolClosures1", "DoNotRerunBaseWithPolClosures1", "AbbreviatedSSJobs1", "DoNotRunSSJobs1",
+        "MakeYonYDiffSS1", "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "UseSOLfilesforShocks", "VisibleLOGfiles1",
+        "OutputsBeforeRun1", "CompleteBaseFirst1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
+        "JustOneSolveNo11", "JustOneSolveNo21", "IfSimJobCrashes1", "CheckJobPrerequisites1",
+        "AccumulateSubtotalsResults1", "NeverUseBatJobforSims1", "ManageMMNZ1"})
+    MenuItem(n)->Enabled = idle;
+  MenuItem("UseBatJobsforConcurrentSolves1")->Visible = false;
+  for (const char* n :
+       {"CompleteBaseFirst1", "SepBeforeOutputs1", "OutputsBeforeRun1", "IfSimJobCrashes1", "AddtoJobsLogFile1",
+        "RestartJobsLogFile1", "ViewJobsLogFile1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
+        "NeverUseBatJobforSims1", "SepAfterOutputs1", "SepAfterCrash1", "SepAfterJobsLog1"})
+    MenuItem(n)->Visible = true;
+  MenuItem("SepBeforeUseBat1")->Visible = state.DeveloperMode;
+  MenuItem("JustOneSolveNo11")->Visible = state.DeveloperMode;
+  MenuItem("JustOneSolveNo21")->Visible = state.DeveloperMode;
+  const char* outs = state.OutputsBeforeRunMovetoSubdirectory1  ? "[Move]"
+                     : state.OutputsBeforeRunDelete1            ? "[Delete]"
+                     : state.OutputsBeforeRunDoNotMoveOrDelete1 ? "[Neither]"
+                                                                : "";
+  MenuItem("OutputsBeforeRun1")->Caption = std::string("Move/Delete Outputs Before Run ?      ") + outs;
+  MenuItem("IfSimJobCrashes1")->Caption =
+      std::string("If sim job crashes?    ") + (state.StopIfSimJobCrashes ? "[Stop]" : "[Continue if possible]");
+  MenuItem("ViewJobsLogFile1")->Enabled = state.AddtoJobsLogFile1;
+  // The check marks show the settings.
+  Check(*this, "DoRerunBaseWithPolClosures1", state.DoRerunBaseWithPolClosures1);
+  Check(*this, "DoNotRerunBaseWithPolClosures1", state.DoNotRerunBaseWithPolClosures1);
+  Check(*this, "AbbreviatedSSJobs1", state.AbbreviatedSSJobs1);
+  Check(*this, "DoNotRunSSJobs1", state.DoNotRunSSJobs1);
+  Check(*this, "MakeYonYDiffSS1", state.MakeYonYDiffSS1);
+  Check(*this, "AccumulateSubtotalsResults1", state.AccumulateSubtotalsResults1);
+  Check(*this, "ArithmeticProblemsNotFatalforSpreadsheetJobs1", state.ArithmeticProblemsNotFatalforSpreadsheetJobs1);
+  Check(*this, "UseSOLfilesforShocks", state.UseSOLfilesforShocks);
+  Check(*this, "CompleteBaseFirst1", state.CompleteBaseFirst1);
+  Check(*this, "OutputsBeforeRunMovetoSubdirectory1", state.OutputsBeforeRunMovetoSubdirectory1);
+  Check(*this, "OutputsBeforeRunDelete1", state.OutputsBeforeRunDelete1);
+  Check(*this, "OutputsBeforeRunDoNotMoveOrDelete1", state.OutputsBeforeRunDoNotMoveOrDelete1);
+  Check(*this, "ContinueWithOtherPartsOfJobIfPossible1", state.ContinueWithOtherPartsOfJobIfPossible1);
+  Check(*this, "IfSimJobCrashesStopImmediately1", state.IfSimJobCrashesStopImmediately1);
+  Check(*this, "AddtoJobsLogFile1", state.AddtoJobsLogFile1);
+  Check(*this, "Allow2ConcurrentSolves1", state.Allow2ConcurrentSolves1);
+  Check(*this, "Allow3ConcurrentSolves1", state.Allow3ConcurrentSolves1);
+  Check(*this, "JustOneSolveNo11", state.JustOneSolveNo11);
+  Check(*this, "JustOneSolveNo21", state.JustOneSolveNo21);
+  Check(*this, "UseBatJobsforConcurrentSolves1", state.UseBatJobsforConcurrentSolves1);
+  Check(*this, "NeverUseBatJobforSims1", state.NeverUseBatJobforSims1);
+  Check(*this, "VisibleLOGfiles1", state.VisibleLOGfiles1);
+  Check(*this, "SuppressScreenSaver1", state.SuppressScreenSaver);
+  Check(*this, "BringDravolinToFrontWhenComplete1", state.BringDravolinToFrontWhenComplete1);
+  Check(*this, "CheckJobPrerequisites1", state.CheckJobPrerequisites1);
+  Check(*this, "ManageMMNZ1", state.ManageMMNZ1);
+}
+
+// ---- Introduction page and help ------------------------------------------------------------
+
+void TDravolinForm::ModelTextButtonClick() {
+  ShowTextFile(this, "Model Overview", (std::filesystem::current_path() / "modelm.txt").string());
+}
+
+void TDravolinForm::ContactOrganisationButtonClick() {
+  ShowTextFile(this, "Contact Address", kxsysutils::MakeFullFileName(state.ProgramFolder, "contactm.txt"));
+}
+
+void TDravolinForm::IntroLabel1DblClick() {
+  ++runeng::engine.DebugStatus;
+  workarea::KXMsgDlg("DebugStatus now set equal to " + std::to_string(runeng::engine.DebugStatus), wnd::mtInformation,
+                     wnd::Btn(wnd::mbOK), 0);
+}
+
+void TDravolinForm::IntroLabel2DblClick() {
+  wnd::TTimer& t = runeng::DosJobTimer();
+  workarea::KXMsgDlg(std::string(t.Enabled() ? "Timer is enabled." : "Timer is NOT enabled.") + "  Timer interval is " +
+                         std::to_string(t.Interval) + " milliseconds",
+                     wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+  workarea::KXMsgDlg(runeng::bigjob.TimerRoutineCalled ? "TimerRoutineCalled is true" : "TimerRoutineCalled is false",
+                     wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+}
+
+void TDravolinForm::CurrentPage1Click() {
+  static const int contexts[6] = {599, 5432, 7009, 7015, 7021, 7012};
+  const int p = TabbedNotebook1->ActivePageIndex();
+  kxhelp::ShowHelpContext(p >= 0 && p < 6 ? contexts[p] : 599);
+}
+
+void TDravolinForm::Contents1Click() { kxhelp::ShowHelpContext(599); }
+void TDravolinForm::WhatsNew1Click() { kxhelp::ShowHelpContext(7088); }
+
+void TDravolinForm::AboutDiag1Click() {
+  qmabout::SHowQMAboutBox(382 / 100.0f, "Dravolin", state.TempFolder, state.KeepFolder,
+                          kxsysutils::MakeFullFileName(state.KeepFolder, "Dravolin.ini"), nullptr, 0, true);
+}
+
+void TDravolinForm::REHelpBtn1Click() {
+  if (state.RationalExpectationsAvailable) kxhelp::ShowHelpContext(102);
+}
+
+void TDravolinForm::SpinButton1DownClick() {
+  if (JobRunning()) {
+    wnd::Beep();
+    return;
+  }
+  if (state.FontSize > kMinFontSize) {
+    --state.FontSize;
+  } else {
+    state.FontSize = kMinFontSize;
+    wnd::Beep();
+  }
+  SetSizes();
+}
+
+void TDravolinForm::SpinButton1UpClick() {
+  if (JobRunning()) {
+    wnd::Beep();
+    return;
+  }
+  if (state.FontSize < kMaxFontSize) {
+    ++state.FontSize;
+  } else {
+    state.FontSize = kMaxFontSize;
+    wnd::Beep();
+  }
+  SetSizes();
+}
+
+}  // namespace dravol

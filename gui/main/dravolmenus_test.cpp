@@ -1,0 +1,207 @@
+// The main window's menus: what each top-level menu shows as it opens, the
+// commands behind its items, help and the Introduction page.
+#include <gtest/gtest.h>
+
+#include "gui/engine/bigjob.h"
+#include "gui/forms/kxhelp.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravolform.h"
+
+namespace {
+
+using dravol::state;
+
+class MainMenuRulesTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
+    form = std::make_shared<dravol::TDravolinForm>();
+    dravol::RegisterForm(form);
+    form->SetClientSize(1000, 700);
+    form->Show();
+    form->SetSizes();
+    form->ShowAllPages();
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    kxhelp::Opener = nullptr;
+    dravol::MenuCommands().clear();
+    runeng::engine.BigJobDetails.Running = false;
+    AppTest::TearDown();
+  }
+  wnd::TMenuItem* I(const std::string& name) {
+    wnd::TMenuItem* i = form->MenuItem(name);
+    EXPECT_NE(i, nullptr) << name;
+    return i;
+  }
+  wnd::TMainMenu::TShownItem Shown(const std::string& name) {
+    wnd::TMainMenu::TShownItem s;
+    EXPECT_TRUE(form->MainMenu1->Shown(I(name), s)) << name;
+    return s;
+  }
+  void Open(const std::string& menu) { form->MainMenu1->Open(I(menu)); }
+  bool Choose(const std::string& name) { return form->MainMenu1->Choose(I(name)); }
+  std::shared_ptr<dravol::TDravolinForm> form;
+  std::vector<std::string> opened;
+};
+
+TEST_F(MainMenuRulesTest, TasksFollowTheBaseRerunChoice) {
+  struct Case {
+    bool noRerun;
+    std::string all, samePart, allParts;
+  } cases[] = {
+      {true, "Run Base and Policy", "Run Part Base, Same Part Policy", "Complete Base, Do All Parts Policy"},
+      {false, "Run Base, Base Rerun and Policy", "Run Part Base, Same Part BaseRerun and Policy",
+       "Complete Base, Do All Parts BaseRerun and Policy"},
+  };
+  for (const auto& c : cases) {
+    dravol::UpdateRerunBaseWithPolClosures(c.noRerun);
+    Open("Tasks1");
+    EXPECT_EQ(Shown("RunBaseToPolicy1").Caption, c.all);
+    EXPECT_EQ(Shown("RunPartBaseSamePartsOthers1").Caption, c.samePart);
+    EXPECT_EQ(Shown("RunPartBaseAllPartsOthers1").Caption, c.allParts);
+    for (const char* n : {"DoBaseAndBaseRerun1", "DoPartOfRerun1", "RunPartBaseRerunAllPartsPolicy1"})
+      EXPECT_EQ(Shown(n).Visible, !c.noRerun) << n;
+  }
+}
+
+TEST_F(MainMenuRulesTest, WhileAJobRunsOnlyItsSummaryIsOffered) {
+  app_test::WriteFile(path("work/model"), "x");
+  simdet::model.ModelFileName = path("work/model");
+  Open("File1");
+  EXPECT_TRUE(Shown("EditDynamicInfoFile1").Enabled);
+  EXPECT_FALSE(Shown("EditCMFSTARTfiles1").Visible);
+  EXPECT_FALSE(Shown("ShelltoDosinKeepDir1").Visible);
+  Open("Tasks1");
+  EXPECT_FALSE(Shown("SummaryOfCurrentJob1").Enabled);
+  EXPECT_TRUE(Shown("RunBaseToPolicy1").Enabled);
+  EXPECT_FALSE(Shown("RunSingleJobThenConcurrent1").Visible);
+
+  runeng::engine.BigJobDetails.Running = true;
+  Open("File1");
+  EXPECT_FALSE(Shown("EditDynamicInfoFile1").Enabled);
+  EXPECT_FALSE(Shown("LoadSimulationDetails1").Enabled);
+  Open("Tasks1");
+  wnd::TMenuItem* tasks = I("Tasks1");
+  std::vector<std::string> enabled;
+  for (int k = 0; k < tasks->Count(); ++k) {
+    wnd::TMainMenu::TShownItem s;
+    if (form->MainMenu1->Shown(tasks->Item(k), s) && s.Enabled && !s.Caption.empty() && s.Caption != "-")
+      enabled.push_back(tasks->Item(k)->Name);
+  }
+  EXPECT_EQ(enabled, (std::vector<std::string>{"SummaryOfCurrentJob1", "HelpaboutTasksmenu1"}));
+  Open("RunPreferences1");
+  EXPECT_FALSE(Shown("Allow2ConcurrentSolves1").Enabled);
+  EXPECT_TRUE(Shown("AddtoJobsLogFile1").Enabled);
+  EXPECT_FALSE(Choose("Allow2ConcurrentSolves1"));
+}
+
+TEST_F(MainMenuRulesTest, SubmenuCaptionsAndChecksShowTheSettings) {
+  Open("RunPreferences1");
+  EXPECT_EQ(Shown("OutputsBeforeRun1").Caption, "Move/Delete Outputs Before Run ?      [Delete]");
+  EXPECT_EQ(Shown("IfSimJobCrashes1").Caption, "If sim job crashes?    [Continue if possible]");
+  EXPECT_FALSE(Shown("JustOneSolveNo21").Visible);
+  EXPECT_FALSE(Shown("UseBatJobsforConcurrentSolves1").Visible);
+  EXPECT_TRUE(Shown("DoRerunBaseWithPolClosures1").Checked);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("IfSimJobCrashesStopImmediately1"));
+  EXPECT_EQ(seam->Shown().back().Text, "Will stop immediately if any part of a simulation jobs crashes.");
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("DoNotRerunBaseWithPolClosures1"));
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("Allow3ConcurrentSolves1"));
+  Open("RunPreferences1");
+  EXPECT_EQ(Shown("IfSimJobCrashes1").Caption, "If sim job crashes?    [Stop]");
+  EXPECT_TRUE(Shown("IfSimJobCrashesStopImmediately1").Checked);
+  EXPECT_TRUE(Shown("DoNotRerunBaseWithPolClosures1").Checked);
+  EXPECT_FALSE(Shown("DoRerunBaseWithPolClosures1").Checked);
+  EXPECT_TRUE(Shown("Allow3ConcurrentSolves1").Checked);
+  EXPECT_FALSE(form->ResultsLabel[1]->Visible());  // no Base Rerun results any more
+  dravol::SetDeveloperMode(true);
+  Open("RunPreferences1");
+  EXPECT_TRUE(Shown("JustOneSolveNo21").Visible);
+
+  Open("Options1");
+  EXPECT_EQ(Shown("DelTempDirFilesWhenExit0").Caption, "Delete Temp Dir Files when Exit ?      [Yes]");
+  EXPECT_TRUE(Shown("UsualMethodforfindingKESTRANprograms1").Checked);
+  EXPECT_FALSE(Shown("UseBatJobsforConcurrentSolvesOptions1").Visible);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("DoNotDelTempDirFileswhenExit1"));
+  Open("Options1");
+  EXPECT_EQ(Shown("DelTempDirFilesWhenExit0").Caption, "Delete Temp Dir Files when Exit ?      [No]");
+  Open("View1");
+  EXPECT_FALSE(Shown("LastErrorLog1").Enabled);
+  EXPECT_FALSE(Shown("MainNIMROfile1").Enabled);
+  EXPECT_EQ(Shown("JobsLogFile1").Enabled, state.AddtoJobsLogFile1);
+}
+
+TEST_F(MainMenuRulesTest, CommandsOfOtherPartsAndHelp) {
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("CheckAllBaseClosures1"));
+  EXPECT_EQ(seam->Shown().back().Text, "Sorry. This is not yet implemented.");
+  int ran = 0;
+  dravol::MenuCommands()["CheckAllBaseClosures1"] = [&] { ++ran; };
+  ASSERT_TRUE(Choose("CheckAllBaseClosures1"));
+  EXPECT_EQ(ran, 1);
+
+  form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kResultsPage);
+  ASSERT_TRUE(form->MainMenu1->PressShortCut("F1"));
+  ASSERT_TRUE(Choose("HelpaboutRunPreferencesmenu1"));
+  ASSERT_TRUE(Choose("WhatsNew1"));
+  form->HelpBtnPanel1->Click();
+  EXPECT_EQ(opened, (std::vector<std::string>{kxhelp::HelpTarget(7021), kxhelp::HelpTarget(7136),
+                                              kxhelp::HelpTarget(7088), kxhelp::HelpTarget(7085)}));
+  Open("Tasks1");
+  EXPECT_EQ(I("Tasks1")->HelpContext, 7037);
+}
+
+TEST_F(MainMenuRulesTest, FontSizeStepsStopAtTheLimits) {
+  state.FontSize = dravol::kMaxFontSize;
+  const int beeps = wnd::BeepCount();
+  form->SpinButton1UpClick();
+  EXPECT_EQ(state.FontSize, dravol::kMaxFontSize);
+  EXPECT_EQ(wnd::BeepCount(), beeps + 1);
+  form->SpinButton1DownClick();
+  EXPECT_EQ(state.FontSize, dravol::kMaxFontSize - 1);
+  runeng::engine.BigJobDetails.Running = true;
+  form->SpinButton1DownClick();
+  EXPECT_EQ(state.FontSize, dravol::kMaxFontSize - 1);
+  EXPECT_EQ(wnd::BeepCount(), beeps + 2);
+}
+
+TEST_F(MainMenuRulesTest, IntroductionPageAndItsHiddenDiagnostics) {
+  for (int i = 0; i < 3; ++i) {
+    seam->Answer(wnd::mrOk);
+    form->IntroLabel1DblClick();
+  }
+  EXPECT_EQ(seam->Shown().back().Text, "DebugStatus now set equal to 3");
+  seam->Answer(wnd::mrOk);
+  form->ContactOrganisationButton->Click();
+  EXPECT_EQ(seam->Shown().back().Text, "Sorry. This is not yet implemented.");
+  app_test::WriteFile(path("prog/contactm.txt"), "Modelling unit\nsomewhere\n");
+  wnd::DialogAnswer look;
+  std::string text;
+  look.Inspect = [&](wnd::TForm& f) { text = f.Caption(); };
+  look.ModalResult = wnd::mrOk;
+  seam->Answer(look);
+  form->ContactOrganisationButton->Click();
+  EXPECT_EQ(text, "Contact Address");
+}
+
+TEST_F(MainMenuRulesTest, RecentSimulationsAppearInTheFileMenu) {
+  app_test::WriteFile(path("work/a.ds1"), "[Environment]\n");
+  dravol::AddToRecentFiles(path("work/a.ds1"));
+  Open("File1");
+  wnd::TMenuItem* file = I("File1");
+  bool found = false;
+  for (int k = 0; k < file->Count(); ++k) {
+    wnd::TMainMenu::TShownItem s;
+    if (form->MainMenu1->Shown(file->Item(k), s) && s.Visible && s.Caption.find("a.ds1") != std::string::npos)
+      found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The menu bar, placement and file chooser of main windows, over Qt Widgets.
+#include "platform/window/mainwnd.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace wnd {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+bool SameShortCut(const std::string& a, const std::string& b) {
+  return !a.empty() && QKeySequence(Q(a), QKeySequence::PortableText) == QKeySequence(Q(b), QKeySequence::PortableText);
+}
+
+// Keeps the bar as wide as its form.
+class BarSizer : public QObject {
+ public:
+  BarSizer(QWidget* form, QMenuBar* bar) : QObject(form), form_(form), bar_(bar) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == form_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) Fit();
+    return false;
+  }
+  void Fit() { bar_->setGeometry(0, 0, form_->width(), bar_->sizeHint().height()); }
+
+ private:
+  QWidget* form_;
+  QMenuBar* bar_;
+};
+
+}  // namespace
+
+struct TMainMenu::Impl {
+  TMainMenu* owner = nullptr;
+  TForm* form = nullptr;
+  QMenuBar* bar = nullptr;
+  BarSizer* sizer = nullptr;
+  std::map<const TMenuItem*, QMenu*> menus;
+  std::map<const TMenuItem*, TShownItem> shown;
+
+  bool InTree(const TMenuItem* item) const {
+    for (const TMenuItem* p = item; p; p = p->Parent())
+      if (p == &owner->Items) return true;
+    return false;
+  }
+
+  void Run(TMenuItem* item) {
+    // An entry drawn before its item went away is never run.
+    if (InTree(item)) item->Click();
+  }
+
+  void Opening(QMenu* menu, TMenuItem* item) {
+    if (!InTree(item)) return;
+    if (item->OnClick) item->OnClick(*item);
+    Populate(menu, item);
+  }
+
+  void Forget(QMenu* menu) {
+    for (auto it = menus.begin(); it != menus.end();) it = it->second == menu ? menus.erase(it) : std::next(it);
+  }
+
+  void Populate(QMenu* menu, TMenuItem* item) {
+    menu->clear();
+    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+      Forget(sub);
+      sub->deleteLater();
+      sub->setParent(nullptr);
+    }
+    for (QActionGroup* g : menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly)) delete g;
+    std::map<int, QActionGroup*> groups;
+    for (int i = 0; i < item->Count(); ++i) {
+      TMenuItem* c = item->Item(i);
+      QAction* a = nullptr;
+      if (c->Caption == "-") {
+        a = menu->addSeparator();
+      } else if (c->Count() > 0) {
+        auto* sub = new QMenu(Q(c->Caption), menu);
+        menus[c] = sub;
+        QObject::connect(sub, &QMenu::aboutToShow, [this, sub, c] { Opening(sub, c); });
+        Populate(sub, c);
+        a = menu->addMenu(sub);
+      } else {
+        a = menu->addAction(Q(c->Caption));
+        QObject::connect(a, &QAction::triggered, [this, c] { Run(c); });
+        if (!c->ShortCut.empty()) a->setShortcut(QKeySequence(Q(c->ShortCut), QKeySequence::PortableText));
+      }
+      a->setVisible(c->Visible);
+      a->setEnabled(c->Enabled);
+      a->setCheckable(c->Checked || c->RadioItem);
+      a->setChecked(c->Checked);
+      if (c->RadioItem) {
+        QActionGroup*& g = groups[c->GroupIndex];
+        if (!g) {
+          g = new QActionGroup(menu);
+          g->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+        }
+        g->addAction(a);
+      }
+      if (!c->Hint.empty()) a->setStatusTip(Q(c->Hint));
+      shown[c] = TShownItem{c->Caption == "-" ? std::string() : c->Caption, c->Visible, c->Enabled, c->Checked};
+    }
+  }
+
+  // The items from the top-level menu down to the item, root excluded.
+  std::vector<TMenuItem*> Path(TMenuItem* item) const {
+    std::vector<TMenuItem*> p;
+    for (TMenuItem* i = item; i && i != &owner->Items; i = i->Parent()) p.insert(p.begin(), i);
+    return p;
+  }
+};
+
+TMainMenu::TMainMenu(TForm* form) : d(std::make_unique<Impl>()) {
+  d->owner = this;
+  d->form = form;
+  d->bar = new QMenuBar(form->Native());
+  d->bar->setNativeMenuBar(false);
+  d->sizer = new BarSizer(form->Native(), d->bar);
+  form->Native()->installEventFilter(d->sizer);
+  d->sizer->Fit();
+  d->bar->show();
+}
+
+TMainMenu::~TMainMenu() {
+  // The form may already have destroyed its children (the bar among them).
+  if (d->form && FormOf(d->form->Handle())) {
+    d->form->Native()->removeEventFilter(d->sizer);
+    delete d->sizer;
+    delete d->bar;
+  }
+}
+
+void TMainMenu::Rebuild() {
+  for (QMenu* m : d->bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    m->deleteLater();
+    m->setParent(nullptr);
+  }
+  d->menus.clear();
+  d->shown.clear();
+  d->bar->clear();
+  for (int i = 0; i < Items.Count(); ++i) {
+    TMenuItem* top = Items.Item(i);
+    QAction* a = nullptr;
+    if (top->Count() > 0) {
+      auto* m = new QMenu(Q(top->Caption), d->bar);
+      d->menus[top] = m;
+      QObject::connect(m, &QMenu::aboutToShow, [this, m, top] { d->Opening(m, top); });
+      d->Populate(m, top);
+      a = d->bar->addMenu(m);
+    } else {
+      a = d->bar->addAction(Q(top->Caption));
+      QObject::connect(a, &QAction::triggered, [this, top] { d->Run(top); });
+    }
+    a->setVisible(top->Visible);
+    a->setEnabled(top->Enabled);
+    d->shown[top] = TShownItem{top->Caption, top->Visible, top->Enabled, top->Checked};
+  }
+  d->sizer->Fit();
+}
+
+int TMainMenu::Height() const { return d->bar->sizeHint().height(); }
+
+bool TMainMenu::Shown(const TMenuItem* item, TShownItem& shown) const {
+  auto it = d->shown.find(item);
+  if (it == d->shown.end()) return false;
+  shown = it->second;
+  return true;
+}
+
+void TMainMenu::Open(TMenuItem* item) {
+  for (TMenuItem* i : d->Path(item)) {
+    auto m = d->menus.find(i);
+    if (m == d->menus.end()) return;
+    d->Opening(m->second, i);
+  }
+}
+
+void TMainMenu::Popup(TMenuItem* top) {
+  auto m = d->menus.find(top);
+  if (m == d->menus.end()) return;
+  QMenu* menu = m->second;
+  // The menu runs its opening rules itself as it shows.
+  const QRect r = d->bar->actionGeometry(menu->menuAction());
+  menu->popup(d->bar->mapToGlobal(r.bottomLeft()));
+}
+
+void TMainMenu::ClosePopup() {
+  for (auto& [item, menu] : d->menus)
+    if (menu->isVisible()) menu->hide();
+}
+
+bool TMainMenu::Choose(TMenuItem* item) {
+  if (!d->InTree(item) || item == &Items) return false;
+  const std::vector<TMenuItem*> path = d->Path(item);
+  for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+    TShownItem s;
+    if (!Shown(path[k], s) || !s.Visible || !s.Enabled) return false;
+    auto m = d->menus.find(path[k]);
+    if (m == d->menus.end()) return false;
+    d->Opening(m->second, path[k]);
+  }
+  TShownItem s;
+  if (!Shown(item, s) || !s.Visible || !s.Enabled || item->Caption == "-") return false;
+  d->Run(item);
+  return true;
+}
+
+bool TMainMenu::PressShortCut(const std::string& shortcut) {
+  std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* i) -> TMenuItem* {
+    for (int k = 0; k < i->Count(); ++k) {
+      TMenuItem* c = i->Item(k);
+      if (c->Count() == 0 && SameShortCut(c->ShortCut, shortcut)) return c;
+      if (TMenuItem* r = find(c)) return r;
+    }
+    return nullptr;
+  };
+  TMenuItem* hit = find(&Items);
+  if (!hit) return false;
+  for (TMenuItem* i : d->Path(hit))
+    if (!i->Visible || !i->Enabled) return false;
+  d->Run(hit);
+  return true;
+}
+
+// ---- Placement ----------------------------------------------------------------------
+
+bool FormMaximized(const TForm& form) { return form.Native()->windowState().testFlag(Qt::WindowMaximized); }
+
+TRect FormNormalBounds(const TForm& form) {
+  const QWidget* w = form.Native();
+  QRect g = w->geometry();
+  if (FormMaximized(form) && w->normalGeometry().isValid() && !w->normalGeometry().isEmpty()) g = w->normalGeometry();
+  return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+void SetFormNormalBounds(TForm& form, const TRect& bounds, int show_cmd) {
+  QWidget* w = form.Native();
+  w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+  if (bounds.Width() > 0 && bounds.Height() > 0)
+    w->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  if (show_cmd == 3) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
+// ---- The full file chooser ---------------------------------------------------------------
+
+namespace {
+
+// "Text files|*.txt;*.nro|All files|*.*" as the chooser's name filters.
+QStringList NameFilters(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList r;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList masks = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& m : masks) {
+      m = m.trimmed();
+      if (m == "*.*") m = "*";
+    }
+    r << parts[i] + " (" + masks.join(' ') + ")";
+  }
+  return r;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+std::string WithDefaultExt(std::string name, const std::string& ext) {
+  if (ext.empty()) return name;
+  const std::filesystem::path p(name);
+  if (!p.filename().has_extension()) name += (ext.front() == '.' ? "" : ".") + ext;
+  return name;
+}
+
+}  // namespace
+
+bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& files) {
+  const char* kind = o.Save ? "save" : "open";
+  std::vector<std::string> buttons{o.Save ? "Save" : "Open", "Cancel"};
+  if (o.HelpButton) buttons.push_back("Help");
+  DialogRecord r{kind, "", o.Title, o.InitialDir, buttons, o.FileName, ""};
+  auto acceptable = [&](std::vector<std::string>& names) {
+    for (std::string& n : names) {
+      if (!n.empty() && n.front() != '/' && !o.InitialDir.empty()) n = o.InitialDir + "/" + n;
+      if (o.Save) n = WithDefaultExt(n, o.DefaultExt);
+    }
+    std::error_code ec;
+    if (names.empty()) return false;
+    if (!o.Save && o.FileMustExist)
+      for (const std::string& n : names)
+        if (!std::filesystem::is_regular_file(n, ec)) return false;
+    if (o.Save && o.OverwritePrompt && std::filesystem::exists(names.front(), ec)) {
+      auto q = CreateMessageDialog(names.front() + " already exists.\nDo you want to replace it?", mtConfirmation,
+                                   Btns(mbYes, mbNo), mbNo);
+      q->SetCaption(o.Title);
+      if (q->ShowModal() != mrYes) return false;
+    }
+    return !o.CanClose || o.CanClose(names);
+  };
+  if (DialogSeam* seam = DialogSeam::Active()) {
+    seam->Record(r);
+    for (;;) {
+      DialogAnswer a = seam->Next();
+      if (!a.Accept) return false;
+      std::vector<std::string> names;
+      for (const QString& l : Q(a.Text).split('\n', Qt::SkipEmptyParts)) names.push_back(S(l));
+      if (!o.MultiSelect && names.size() > 1) names.resize(1);
+      if (acceptable(names)) {
+        files = names;
+        return true;
+      }
+    }
+  }
+  if (BatchMode()) {
+    const std::string line = DescribeDialog(r) + " -> Cancel";
+    std::cerr << line << std::endl;
+    return false;
+  }
+  TForm* parent = ActiveForm() ? ActiveForm() : MainForm();
+  QFileDialog dlg(parent ? parent->Native() : nullptr, Q(o.Title), Q(o.InitialDir));
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked below, as under the seam
+  dlg.setAcceptMode(o.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(o.Save            ? QFileDialog::AnyFile
+                  : o.MultiSelect   ? QFileDialog::ExistingFiles
+                  : o.FileMustExist ? QFileDialog::ExistingFile
+                                    : QFileDialog::AnyFile);
+  QStringList filters = NameFilters(o.Filter);
+  if (HasWildcard(o.FileName)) filters.prepend(Q(o.FileName) + " (" + Q(o.FileName) + ")");
+  if (!filters.isEmpty()) dlg.setNameFilters(filters);
+  if (!o.FileName.empty() && !HasWildcard(o.FileName)) dlg.selectFile(Q(o.FileName));
+  if (!o.DefaultExt.empty())
+    dlg.setDefaultSuffix(Q(o.DefaultExt.front() == '.' ? o.DefaultExt.substr(1) : o.DefaultExt));
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return false;
+    std::vector<std::string> names;
+    for (const QString& f : dlg.selectedFiles()) names.push_back(S(f));
+    if (acceptable(names)) {
+      files = names;
+      return true;
+    }
+  }
+}
+
+}  // namespace wnd

@@ -1,0 +1,169 @@
+#include "platform/window/mainwnd.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+wnd::TMenuItem* Item(wnd::TMenuItem* parent, const std::string& caption) {
+  auto* i = new wnd::TMenuItem;
+  i->Name = caption;
+  i->Caption = caption;
+  parent->Add(i);
+  return i;
+}
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wnd::Start();
+    form = std::make_unique<wnd::TForm>();
+    form->SetClientSize(400, 300);
+    menu = std::make_unique<wnd::TMainMenu>(form.get());
+    file = Item(&menu->Items, "&File");
+    open = Item(file, "&Open");
+    Item(file, "-");
+    recent = Item(file, "Recent");
+    first = Item(recent, "first.ds1");
+    help = Item(&menu->Items, "&Help");
+    page = Item(help, "Current &Page");
+    page->ShortCut = "F1";
+    open->OnClick = [this](wnd::TMenuItem&) { ran.push_back("open"); };
+    first->OnClick = [this](wnd::TMenuItem&) { ran.push_back("first"); };
+    page->OnClick = [this](wnd::TMenuItem&) { ran.push_back("page"); };
+    // The menu-open events: the rules decide what the user sees.
+    file->OnClick = [this](wnd::TMenuItem&) {
+      ran.push_back("file opens");
+      open->Enabled = !busy;
+      open->Checked = busy;
+    };
+    recent->OnClick = [this](wnd::TMenuItem&) { first->Visible = !busy; };
+    menu->Rebuild();
+  }
+  std::unique_ptr<wnd::TForm> form;
+  std::unique_ptr<wnd::TMainMenu> menu;
+  wnd::TMenuItem *file, *open, *recent, *first, *help, *page;
+  bool busy = false;
+  std::vector<std::string> ran;
+};
+
+TEST_F(MainMenuTest, OpeningAMenuRunsItsRulesBeforeItIsDrawn) {
+  EXPECT_GT(menu->Height(), 0);
+  busy = true;
+  menu->Open(file);
+  wnd::TMainMenu::TShownItem s;
+  ASSERT_TRUE(menu->Shown(open, s));
+  EXPECT_EQ(s.Caption, "&Open");
+  EXPECT_FALSE(s.Enabled);
+  EXPECT_TRUE(s.Checked);
+  EXPECT_EQ(ran, (std::vector<std::string>{"file opens"}));
+  // A disabled entry cannot be chosen; once the rules allow it, it runs.
+  EXPECT_FALSE(menu->Choose(open));
+  busy = false;
+  EXPECT_TRUE(menu->Choose(open));
+  EXPECT_EQ(ran.back(), "open");
+}
+
+TEST_F(MainMenuTest, ChoosingANestedEntryOpensEveryMenuOnItsPath) {
+  busy = true;
+  EXPECT_FALSE(menu->Choose(first));  // hidden by the submenu's rule
+  busy = false;
+  ran.clear();
+  EXPECT_TRUE(menu->Choose(first));
+  EXPECT_EQ(ran, (std::vector<std::string>{"file opens", "first"}));
+  // An entry added later is drawn the next time its menu opens.
+  wnd::TMenuItem* second = Item(recent, "second.ds1");
+  wnd::TMainMenu::TShownItem s;
+  EXPECT_FALSE(menu->Shown(second, s));
+  menu->Open(recent);
+  EXPECT_TRUE(menu->Shown(second, s));
+  // One taken out of the tree cannot be chosen.
+  recent->Remove(second);
+  EXPECT_FALSE(menu->Choose(second));
+  delete second;
+}
+
+TEST_F(MainMenuTest, ShortcutsRunVisibleEnabledEntries) {
+  EXPECT_TRUE(menu->PressShortCut("F1"));
+  EXPECT_EQ(ran.back(), "page");
+  page->Enabled = false;
+  EXPECT_FALSE(menu->PressShortCut("F1"));
+  EXPECT_FALSE(menu->PressShortCut("Ctrl+Alt+C"));
+}
+
+TEST(MainWindowPlacement, NormalBoundsAndMaximisedStateRoundTrip) {
+  wnd::Start();
+  wnd::TForm f;
+  wnd::SetFormNormalBounds(f, wnd::Bounds(30, 40, 500, 300), 1);
+  EXPECT_FALSE(wnd::FormMaximized(f));
+  EXPECT_EQ(wnd::FormNormalBounds(f), wnd::Bounds(30, 40, 500, 300));
+  wnd::SetFormNormalBounds(f, wnd::Bounds(50, 60, 400, 200), 3);
+  EXPECT_TRUE(wnd::FormMaximized(f));
+  wnd::SetFormNormalBounds(f, wnd::Bounds(50, 60, 400, 200), 1);
+  EXPECT_FALSE(wnd::FormMaximized(f));
+  EXPECT_EQ(wnd::FormNormalBounds(f), wnd::Bounds(50, 60, 400, 200));
+}
+
+class FileChooserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wnd::Start();
+    dir = std::filesystem::temp_directory_path().string() + "/chooser_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::ofstream(dir + "/a.mdf") << "a";
+    std::ofstream(dir + "/b.mdf") << "b";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string dir;
+  wnd::DialogSeam seam;
+};
+
+TEST_F(FileChooserTest, OpenRefusesMissingFilesAndTakesSeveralWhenAllowed) {
+  wnd::TFileChooserOptions o;
+  o.Title = "Pick";
+  o.InitialDir = dir;
+  o.FileName = "*.mdf";
+  o.FileMustExist = true;
+  o.MultiSelect = true;
+  seam.AnswerText("missing.mdf");  // refused: the chooser stays open
+  seam.AnswerText("a.mdf\n" + dir + "/b.mdf");
+  std::vector<std::string> files;
+  ASSERT_TRUE(wnd::RunFileChooser(o, files));
+  EXPECT_EQ(files, (std::vector<std::string>{dir + "/a.mdf", dir + "/b.mdf"}));
+  ASSERT_EQ(seam.Shown().size(), 1u);
+  EXPECT_EQ(seam.Shown()[0].Kind, "open");
+  EXPECT_EQ(seam.Shown()[0].Default, "*.mdf");
+  EXPECT_EQ(seam.Shown()[0].Buttons, (std::vector<std::string>{"Open", "Cancel"}));
+  seam.AnswerText("", false);
+  EXPECT_FALSE(wnd::RunFileChooser(o, files));
+}
+
+TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
+  wnd::TFileChooserOptions o;
+  o.Save = true;
+  o.OverwritePrompt = true;
+  o.HelpButton = true;
+  o.InitialDir = dir;
+  o.DefaultExt = "mdf";
+  seam.AnswerText("a");         // a.mdf exists: asked
+  seam.Answer(wnd::mrNo);       // not replaced: the chooser stays open
+  seam.AnswerText("c");
+  std::vector<std::string> files;
+  ASSERT_TRUE(wnd::RunFileChooser(o, files));
+  EXPECT_EQ(files, (std::vector<std::string>{dir + "/c.mdf"}));
+  ASSERT_EQ(seam.Shown().size(), 2u);
+  EXPECT_EQ(seam.Shown()[0].Buttons, (std::vector<std::string>{"Save", "Cancel", "Help"}));
+  EXPECT_EQ(seam.Shown()[1].Text, dir + "/a.mdf already exists.\nDo you want to replace it?");
+  // The caller's own check may keep it open too.
+  o.OverwritePrompt = false;
+  o.CanClose = [](const std::vector<std::string>& n) { return n[0].find("ok") != std::string::npos; };
+  seam.AnswerText("bad");
+  seam.AnswerText("ok");
+  ASSERT_TRUE(wnd::RunFileChooser(o, files));
+  EXPECT_EQ(files[0], dir + "/ok.mdf");
+}
+
+}  // namespace

@@ -209,13 +209,15 @@ bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists
   if (whole) order.push_back(data);
   if (have_model) order.push_back(mdl);
   if (have_nro) order.push_back(nro);
+  const bool have_prog = whole && !L.ProgramFile.empty();
+  if (have_prog) order.push_back(L.ProgramFile);
   if (have_extra) order.push_back(extra);
   if (have_extra2) order.push_back(extra2);
   bool stored = false;
   for (const std::string& f : order) {
     stored = stored || (L.Uncompressed && f == cmf);
-    if (!w.AddFile(f, plat::zip::StoredName(f, "", false), stored ? plat::zip::Method::Stored : plat::zip::Method::Deflated,
-                   Err))
+    const std::string as = have_prog && f == L.ProgramFile ? "dravolin" : plat::zip::StoredName(f, "", false);
+    if (!w.AddFile(f, as, stored ? plat::zip::Method::Stored : plat::zip::Method::Deflated, Err))
       return false;
   }
   if (!w.Commit(Err)) return false;

@@ -27,6 +27,8 @@ struct TIngredientsLists {
   // The second attempt after a failed test unzip: every entry of the outer
   // archive from "cmfbits.zip" on is stored without compression.
   bool Uncompressed = false;
+  // Whole archives with programs: this program's file, stored as "dravolin".
+  std::string ProgramFile;
 };
 
 // The closure/shock list of the table's cells for Types ("all", "base",

@@ -214,6 +214,12 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
     lists.Marker = Types + "-" + Parts;
   } else {
     CurrentIngredientsLists(lists);
+    if (!archive.NoExeInZip) {
+      // The running program itself, so the archive can be rerun where it lands.
+      lists.ProgramFile = archive.ProgramFile;
+      if (lists.ProgramFile.empty()) lists.ProgramFile = fs::read_symlink("/proc/self/exe", ec).string();
+      if (ec) lists.ProgramFile.clear();
+    }
     if (archive.NoExeInZip) {
       const std::string axs = ModelCompanion(model.ModelFileName, ".axs");
       lists.Model.erase(std::remove_if(lists.Model.begin(), lists.Model.end(),

@@ -7,6 +7,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/zip/entries.h"
+#include "platform/zip/zip.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +40,8 @@ class SaveIngredientsTest : public app_test::AppTest {
     WriteFile(R().SimDir + "/ENV.BSH", "shock b = 1;\r\n");
     dravol::state.SaveClosureShockZipFolder = path("prog/archive/clos-sh");
     dravol::state.SaveZipArchiveFolder = path("prog/archive");
+    WriteFile(path("prog/dravolin"), "the program");
+    archive.ProgramFile = path("prog/dravolin");
     fs::create_directories(path("prog/archive/clos-sh"));
   }
   std::vector<std::string> Entries(const std::string& zip) {
@@ -126,6 +129,21 @@ TEST_F(SaveIngredientsTest, WholeArchiveWithoutProgramsAndTheDescriptionQuestion
   ASSERT_TRUE(RestoreIngredientsInto(zip, path("restored"), true, true, true, info)) << info.Error;
   EXPECT_TRUE(info.ModelProgramLeftOut);
   EXPECT_FALSE(fs::exists(path("restored/model/vosk")));
+  const std::vector<std::string> e = Entries(zip);
+  EXPECT_EQ(std::find(e.begin(), e.end(), "dravolin"), e.end()) << "no programs";
+
+  // With programs this program goes in under "dravolin", after the nested zips of data and model.
+  archive.NoExeInZip = false;
+  seam->AnswerText(path("prog/archive/p.zip"));
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(SaveIngredientsAsZip2(false, false, "", "", zip));
+  const std::vector<std::string> p = Entries(zip);
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.back(), "dravolin");
+  std::string data;
+  ASSERT_TRUE(plat::zip::ReadEntry(zip, "dravolin", data));
+  EXPECT_EQ(data, "the program");
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ struct TArchiveState {
   // Ingredients archives without the model program, its statement file and
   // this program (the "Except Model EXE Files" and closure/shock commands).
   bool NoExeInZip = false;
+  // This program's file for whole archives; empty: the running program.
+  std::string ProgramFile;
   // Set while one scenario is copied into another folder.
   bool CopyingScenario = false;
   std::string ScenarioTargetDir;

@@ -28,12 +28,7 @@ class ClosureCheckTest : public app_test::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    auto& r = R();
-    r.NumYear = 3;
-    r.TimeUnit = "year";
-    r.StartDataYear = 2004;
-    simdet::CalcDataYearForPeriod(r);
-    simdet::CalcStringDescForPeriod(r);
+    auto& r = YearlyPeriods(3);
     for (int row = -1; row <= 3; ++row)
       for (int c = 1; c <= 4; ++c) r.CMFbits[row][c] = "";
     for (int p = 1; p <= 3; ++p) {

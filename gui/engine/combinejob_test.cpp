@@ -18,13 +18,7 @@ class CombineJobTest : public app_test::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    auto& r = R();
-    r.NumYear = 4;
-    r.TimeUnit = "year";
-    r.StartDataYear = 2004;
-    for (int p = 1; p <= 4; ++p) r.LengthPeriods[p] = 1;
-    simdet::CalcDataYearForPeriod(r);
-    simdet::CalcStringDescForPeriod(r);
+    auto& r = YearlyPeriods(4);
     for (int p = 1; p <= 4; ++p) r.CMFbits[p][4] = p >= 3 ? "psh" : "";
     r.NumUserFiles = 3;
     const struct {

@@ -33,12 +33,7 @@ class AccRunsTest : public app_test::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    auto& r = R();
-    r.NumYear = 3;
-    r.TimeUnit = "year";
-    r.StartDataYear = 2004;
-    simdet::CalcDataYearForPeriod(r);
-    simdet::CalcStringDescForPeriod(r);
+    auto& r = YearlyPeriods(3);
     r.SimName[1] = "BS1";
     r.SimName[2] = "RR1";
     r.SimName[3] = "PL1";

@@ -67,6 +67,17 @@ class AppTest : public ::testing::Test {
   const wnd::DialogRecord& Dialog(std::size_t i) const { return seam->Shown().at(i); }
   std::string path(const std::string& sub) const { return dir + "/" + sub; }
   simdet::TSimRecord& R() { return dravol::SimRec(); }
+  // `n` periods of one year each, the first ending in 2005 (data year 2004).
+  simdet::TSimRecord& YearlyPeriods(int n) {
+    auto& r = R();
+    r.NumYear = n;
+    r.TimeUnit = "year";
+    r.StartDataYear = 2004;
+    for (int p = 1; p <= n; ++p) r.LengthPeriods[p] = 1;
+    simdet::CalcDataYearForPeriod(r);
+    simdet::CalcStringDescForPeriod(r);
+    return r;
+  }
 
   std::string dir;
   std::unique_ptr<wnd::DialogSeam> seam;

@@ -12,13 +12,7 @@ class CMFPageTest : public app_test::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     cmfPage = TCMFPage{};
-    auto& r = R();
-    r.NumYear = 3;
-    r.TimeUnit = "year";
-    r.StartDataYear = 2004;
-    for (int p = 1; p <= 8; ++p) r.LengthPeriods[p] = 1;
-    simdet::CalcDataYearForPeriod(r);
-    simdet::CalcStringDescForPeriod(r);
+    auto& r = YearlyPeriods(3);
     r.SimName[1] = "BS1";
     r.SimName[2] = "BR1";
     r.SimName[3] = "PL1";

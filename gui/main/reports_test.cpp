@@ -29,12 +29,7 @@ class ReportsTest : public app_test::AppTest {
   // Three yearly periods 2005-2007, names BS1, RR1, PL1, and a table with
   // common entries, empty ones and a long one.
   void SetUpSim(int NumYear = 3) {
-    auto& r = R();
-    r.NumYear = NumYear;
-    r.TimeUnit = "year";
-    r.StartDataYear = 2004;
-    simdet::CalcDataYearForPeriod(r);
-    simdet::CalcStringDescForPeriod(r);
+    auto& r = YearlyPeriods(NumYear);
     r.SimName[1] = "BS1";
     r.SimName[2] = "RR1";
     r.SimName[3] = "PL1";

@@ -16,12 +16,7 @@ class ResultsPageTest : public app_test::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     resultsPage = TResultsPage{};
-    auto& r = R();
-    r.NumYear = 4;
-    r.TimeUnit = "year";
-    r.StartDataYear = 2004;
-    simdet::CalcDataYearForPeriod(r);
-    simdet::CalcStringDescForPeriod(r);
+    auto& r = YearlyPeriods(4);
     for (int p = 1; p <= 4; ++p) r.CMFbits[p][4] = p >= 3 ? "psh" : "";
     r.SimName[1] = "BS1";
     r.SimName[2] = "RR1";

@@ -232,7 +232,7 @@ TREMenuState RationalExpectationsMenuState() {
   const bool notRerun = NotRerun();
   m.BaseToPolicyCaption = notRerun ? "Run Base and Policy" : "Run Base, BaseRerun and Policy";
   m.BaseAndRerunVisible = m.RerunAndPolicyVisible = !notRerun;
-  m.ViewHAREnabled = s.CreateREHARFiles1;
+  m.ViewHeaderArrayEnabled = s.CreateREHARFiles1;
   m.ViewCSVEnabled = s.PreserveRECSVFiles1;
   m.ViewROREXTEnabled = true;
   m.PreserveROREXTVisible = false;

@@ -45,7 +45,7 @@ void REOptionClick(TREOption Option);
 struct TREMenuState {
   std::string BaseToPolicyCaption;
   bool BaseAndRerunVisible = true, RerunAndPolicyVisible = true;
-  bool ViewHAREnabled = true, ViewCSVEnabled = true, ViewROREXTEnabled = true;
+  bool ViewHeaderArrayEnabled = true, ViewCSVEnabled = true, ViewROREXTEnabled = true;
   bool PreserveROREXTVisible = false;
   bool RunCommandsEnabled = true;  // the three run commands, Base and Policy extra iterations, SS jobs, options
   bool RerunExtraVisible = false, RerunExtraEnabled = false;

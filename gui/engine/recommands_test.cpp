@@ -76,7 +76,7 @@ TEST_F(RECommandsTest, MenuOptionsSpinEditsAndLabel) {
   auto m = RationalExpectationsMenuState();
   EXPECT_EQ(m.BaseToPolicyCaption, "Run Base and Policy");
   EXPECT_FALSE(m.BaseAndRerunVisible || m.RerunAndPolicyVisible || m.ViewCSVEnabled || m.RerunExtraVisible);
-  EXPECT_TRUE(m.ViewHAREnabled && m.ViewROREXTEnabled && m.RunCommandsEnabled);
+  EXPECT_TRUE(m.ViewHeaderArrayEnabled && m.ViewROREXTEnabled && m.RunCommandsEnabled);
   dravol::UpdateRerunBaseWithPolClosures(false);
   dravol::state.DeveloperMode = true;
   dravol::state.NROFileAllowsSeveralREIterationsonRerun1 = true;

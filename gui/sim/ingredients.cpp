@@ -9,8 +9,11 @@
 #include "gui/data/harrecords.h"
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/programs.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -120,6 +123,43 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
       if (listed(file)) continue;
       if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);
     }
+  // The Command-file start files of the sim types, whatever the columns: a
+  // start file already listed by the table (by its name without folder) is
+  // not read again.
+  for (int t = 1; t <= 3; ++t) {
+    const std::string start = CMFStartFile(r, t);
+    if (start.empty()) continue;
+    const std::string bare = rtl::ExtractFileName(start);
+    if (std::any_of(rel.begin(), rel.end(),
+                    [&](const std::string& x) { return rtl::SameText(rtl::ExtractFileName(x), bare); }))
+      continue;
+    if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, start, rel)) rel.push_back(start);
+  }
+  // The results map and the sensitivity-analysis details of the working
+  // folder. A results map never chosen has no name and adds nothing.
+  const std::string& map = dravol::state.ResultsMapFile;
+  if (!map.empty()) rel.push_back(map);
+  {
+    std::error_code ec;
+    std::vector<std::string> ssd;
+    for (const auto& e : fs::directory_iterator(r.SimDir, ec)) {
+      std::error_code fe;
+      if (!e.is_regular_file(fe)) continue;
+      if (rtl::LowerCase(e.path().extension().string()) == ".ssd") ssd.push_back(e.path().string());
+    }
+    std::sort(ssd.begin(), ssd.end());
+    rel.insert(rel.end(), ssd.begin(), ssd.end());
+  }
+  // Rational expectations: each sim type's ITER file and the iteration
+  // variables' mapping, those that exist.
+  if (dravol::state.DoRECheckBox) {
+    for (int t = 1; t <= 3; ++t) {
+      const std::string iter = runeng::ITERUserFileName(t);
+      if (Exists(iter)) rel.push_back(iter);
+    }
+    const std::string vars = runeng::IterVariablesUserFileName();
+    if (Exists(vars)) rel.push_back(vars);
+  }
   for (const std::string& n : rel) {
     const std::string full = fs::path(n).is_absolute() ? n : Join(r.SimDir, n);
     if (std::none_of(List.begin(), List.end(), [&](const std::string& x) { return rtl::SameText(x, full); }))
@@ -240,15 +280,63 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
   }
   const std::string m = model.ModelFileName;
   if (m.empty()) return;
-  for (const char* ext : {".MIN", ".DIN"}) {
-    const std::string f = ModelCompanion(m, ext);
-    if (Exists(f)) L.Model.push_back(f);
-  }
+  // The model information file when the model needs one or it is there (a
+  // needed one that is missing fails the save by its name), the dynamic
+  // information file when there is one; then the program's or the
+  // interpreter's files and the ".sin" file.
+  const std::string min =
+      model.MinDinInfo.MinFileName.empty() ? ModelCompanion(m, ".MIN") : model.MinDinInfo.MinFileName;
+  if (dravol::NeedMinFileThisModel() || Exists(min)) L.Model.push_back(min);
+  UpdateDINStatus(true);
+  if (model.MinDinInfo.IsDinFile) L.Model.push_back(model.MinDinInfo.DinFileName);
+  const bool fvs = IsFvsModel(m);
   if (Exists(m)) L.Model.push_back(m);
-  for (const char* ext : {".axs", ".axt"}) {
+  const std::vector<std::string> companions = fvs ? std::vector<std::string>{".fvt"}
+                                                  : std::vector<std::string>{".axs", ".axt"};
+  for (const std::string& ext : companions) {
     const std::string f = ModelCompanion(m, ext);
     if (Exists(f)) L.Model.push_back(f);
   }
+  const std::string sin = ModelCompanion(m, ".sin");
+  if (Exists(sin)) L.Model.push_back(sin);
+}
+
+bool DropMissingCMFBits(std::vector<std::string>& List) {
+  bool warn = true;
+  std::vector<std::string> kept;
+  for (const std::string& f : List) {
+    if (Exists(f)) {
+      kept.push_back(f);
+      continue;
+    }
+    if (!warn) continue;
+    if (workarea::KXMsgDlg("File " + f + " does not exist." + kCrLf + "This file should be in the CMFBITS zip file." +
+                               kCrLf + "Stop making the Zip archive?" + kCrLf +
+                               "[If you say \"No\", you will not be warned about any other missing files.]",
+                           wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes)
+      return false;
+    if (workarea::KXMsgDlg("Warning. The Zip archive will not be complete.\r\nYou will not be able to reproduce "
+                           "results from it.\r\nYou will not be warned about any other missing files.\r\nContinue "
+                           "despite this?",
+                           wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) != wnd::mrYes)
+      return false;
+    warn = false;
+  }
+  List = kept;
+  return true;
+}
+
+bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFile) {
+  Files.clear();
+  NroFile.clear();
+  if (model.ModelFileName.empty()) return false;
+  const std::string xt = dravol::ModelAXTFVTFileFullName();
+  std::string sti;
+  dravol::ExtractNroOrNroStiMaybeViewIt("nro", xt, Quiet ? dravol::efIngoreMissing : 0, NroFile);
+  dravol::ExtractNroOrNroStiMaybeViewIt("sti", xt, dravol::efIngoreMissing, sti);
+  for (const std::string& f : {NroFile, sti})
+    if (!f.empty() && Exists(f)) Files.push_back(f);
+  return !NroFile.empty() && Exists(NroFile);
 }
 
 bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err) {
@@ -264,6 +352,12 @@ bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target,
   }
   TIngredientsLists lists;
   CurrentIngredientsLists(lists);
+  std::string nro;
+  (void)NroEtcFiles(true, lists.NroEtc, nro);
+  if (!DropMissingCMFBits(lists.CmfBits)) {
+    Err = "Sorry. There was an error copying scenario to directory \r\n" + Target;
+    return false;
+  }
   std::string why;
   const std::string tmp = plat::sys::make_private_folders(dravol::state.TempFolder, {"scenario"}, why);
   if (tmp.empty()) {

@@ -6,6 +6,7 @@
 
 #include "gui/main/app_test_support.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/zip/entries.h"
@@ -222,6 +223,136 @@ TEST_F(IngredientsTest, ScenarioCopiedIntoAnotherFolder) {
   EXPECT_TRUE(fs::exists(path("copy/model/vosk")));
   EXPECT_TRUE(fs::exists(GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, path("copy"), false)));
   EXPECT_TRUE(seam->Shown().empty());
+}
+
+// Beyond the table's cells the list holds the sim types' Command-file start
+// files with the files they name, the results map, the ".ssd" files and,
+// with rational expectations on, the ITER files and the variables' mapping.
+TEST_F(IngredientsTest, ClosureShockListBeyondTheTable) {
+  const std::string w = path("work");
+  R().NumYear = 1;
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[1][2] = "BS1";
+  R().CMFbits[-1][1] = "BSTART";
+  R().CMFStartSuffixes[1] = ".CMF";
+  R().CMFbits[-1][4] = "PSTART";
+  R().CMFStartSuffixes[4] = ".CMF";
+  UpdateCMFBitsFileNames(R());
+  WriteFile(w + "/BSTART.CMF", "shock v = file start.shk;\r\n");
+  WriteFile(w + "/PSTART.CMF", "exogenous x;\r\n");
+  WriteFile(w + "/start.shk", "shocks");
+  WriteFile(w + "/sens.SSD", "ssd");
+  WriteFile(w + "/other.ssd", "ssd");
+  fs::create_directories(w + "/folder.ssd");
+  const std::string iter = runeng::ITERUserFileName(1);
+  WriteFile(iter, "iter");
+  WriteFile(w + "/itervar.map", "v");
+  dravol::state.ResultsMapFile = w + "/results.map";
+
+  struct Case {
+    const char* Types;
+    const char* Parts;
+    bool RE;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<std::string> common = {w + "/BS1.BSH",   w + "/BSTART.CMF", w + "/other.ssd", w + "/PSTART.CMF",
+                                           w + "/results.map", w + "/sens.SSD",   w + "/start.shk"};
+  std::vector<std::string> withRE = common;
+  withRE.insert(withRE.begin() + 2, iter);
+  withRE.insert(withRE.begin() + 3, w + "/itervar.map");
+  std::vector<std::string> closOnly = common;
+  closOnly.erase(closOnly.begin());  // the base shocks column is off
+  const Case cases[] = {
+      {"all", "clos-sh", false, common},
+      {"all", "clos-sh", true, withRE},
+      // The start files come in whatever the columns: the base closure
+      // column is off for "pol", the start files are not.
+      {"pol", "clos", false, closOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Types) + " " + c.Parts + (c.RE ? " RE" : ""));
+    dravol::state.DoRECheckBox = c.RE;
+    std::vector<std::string> list;
+    ASSERT_TRUE(CMFBitsList(c.Types, c.Parts, list));
+    EXPECT_EQ(list, c.Expected);
+  }
+  // A start file the table's row lists already is read once.
+  R().CMFbits[-1][1] = "BSTART";
+  dravol::state.DoRECheckBox = false;
+  dravol::state.ResultsMapFile.clear();
+  std::vector<std::string> list;
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(std::count(list.begin(), list.end(), w + "/BSTART.CMF"), 1);
+  EXPECT_EQ(std::count(list.begin(), list.end(), w + "/start.shk"), 1);
+  EXPECT_EQ(std::count(list.begin(), list.end(), ""), 0) << "a results map never chosen adds nothing";
+}
+
+// Missing closure/shock files: stop, or go on once without them and
+// without further questions.
+TEST_F(IngredientsTest, MissingClosureShockFilesAskTwiceAtMost) {
+  const std::string w = path("work");
+  const std::vector<std::string> all = {w + "/BS1.BSH", w + "/gone1.CLS", w + "/BS1.CLS", w + "/gone2.CLS"};
+  struct Case {
+    std::vector<int> Answers;
+    bool Result;
+    std::size_t Questions;
+  };
+  const Case cases[] = {
+      {{wnd::mrYes}, false, 1},              // stop
+      {{wnd::mrNo, wnd::mrNo}, false, 2},    // not despite this
+      {{wnd::mrNo, wnd::mrYes}, true, 2},    // go on; gone2 left out silently
+  };
+  for (const Case& c : cases) {
+    seam.reset();
+    seam = std::make_unique<wnd::DialogSeam>();
+    for (int a : c.Answers) seam->Answer(a);
+    std::vector<std::string> list = all;
+    EXPECT_EQ(DropMissingCMFBits(list), c.Result);
+    ASSERT_EQ(seam->Shown().size(), c.Questions);
+    EXPECT_EQ(Dialog(0).Text, "File " + w + "/gone1.CLS does not exist.\r\nThis file should be in the CMFBITS zip "
+                              "file.\r\nStop making the Zip archive?\r\n[If you say \"No\", you will not be warned "
+                              "about any other missing files.]");
+    if (c.Questions > 1)
+      EXPECT_EQ(Dialog(1).Text, "Warning. The Zip archive will not be complete.\r\nYou will not be able to reproduce "
+                                "results from it.\r\nYou will not be warned about any other missing files.\r\n"
+                                "Continue despite this?");
+    if (c.Result) EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+  }
+}
+
+// The model's files by kind: a program with its companions, an interpreted
+// model with its statement and table files; the DIN and ".sin" files when
+// they exist.
+TEST_F(IngredientsTest, ModelFilesByKind) {
+  WriteFile(path("mdl/vosk.axs"), "axs");
+  WriteFile(path("mdl/vosk.axt"), "axt");
+  WriteFile(path("mdl/vosk.DIN"), "din");
+  WriteFile(path("mdl/vosk.sin"), "sin");
+  WriteFile(path("mdl/interp.fvs"), "fvs");
+  WriteFile(path("mdl/interp.fvt"), "fvt");
+  WriteFile(path("mdl/interp.axt"), "not this model's table");
+  struct Case {
+    std::string Model;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {path("mdl/vosk"),
+       {path("mdl/vosk.MIN"), path("mdl/vosk.DIN"), path("mdl/vosk"), path("mdl/vosk.axs"), path("mdl/vosk.axt"),
+        path("mdl/vosk.sin")}},
+      // No MIN file: an unreadable table file says the model needs one, so
+      // it is listed and the save fails on it by name.
+      {path("mdl/interp.fvs"), {path("mdl/interp.MIN"), path("mdl/interp.fvs"), path("mdl/interp.fvt")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Model);
+    model.ModelFileName = c.Model;
+    model.MinDinInfo = TMinDinInfo{};
+    TIngredientsLists l;
+    CurrentIngredientsLists(l);
+    EXPECT_EQ(l.Model, c.Expected);
+  }
+  EXPECT_FALSE(fs::exists(path("mdl/interp.DIN"))) << "listing makes no dummy DIN file";
 }
 
 }  // namespace

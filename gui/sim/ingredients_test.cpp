@@ -67,11 +67,38 @@ class IngredientsTest : public app_test::AppTest {
 TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
   fs::create_directories(path("arc"));
   const std::string zip = path("arc/sim.zip");
+  model.ModelFileName = path("mdl/vosk");
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  WriteFile(path("prog/dravolin"), "the program");
+  whole.ProgramFile = path("prog/dravolin");
   ASSERT_TRUE(WriteIngredientsArchive(zip, whole, err)) << err;
   std::vector<std::string> names;
   ASSERT_TRUE(WhichFilesInZip(zip, names));
   EXPECT_EQ(names, (std::vector<std::string>{"app.ds1", "app.ds2", "app.ds0", "ziphist.txt", "cmfbits.zip", "data.zip",
-                                             "model.zip", "nroetc.zip", "extra.zip", "extra2.zip"}));
+                                             "model.zip", "nroetc.zip", "dravolin", "extra.zip", "extra2.zip"}));
+  // The nested zips: those of closure/shock, data and model files end with
+  // their file-id list, the others have none.
+  struct Nested {
+    const char* Name;
+    std::vector<std::string> Entries;
+  };
+  const Nested nested[] = {
+      {"cmfbits.zip", {"BS1.CLS", "BS1.BSH", kFileIdListName}},
+      {"data.zip", {"base.har", kFileIdListName}},
+      {"model.zip", {"vosk", "vosk.MIN", kFileIdListName}},
+      {"nroetc.zip", {"vosk.nro"}},
+      {"extra.zip", {"note.txt"}},
+      {"extra2.zip", {"extra/sub/y.txt"}},
+  };
+  for (const Nested& n : nested) {
+    SCOPED_TRACE(n.Name);
+    std::string bytes;
+    ASSERT_TRUE(plat::zip::ReadEntry(zip, n.Name, bytes));
+    WriteFile(path("inner.zip"), bytes);
+    std::vector<std::string> inner;
+    ASSERT_TRUE(WhichFilesInZip(path("inner.zip"), inner));
+    EXPECT_EQ(inner, n.Entries);
+  }
   std::string hist;
   ASSERT_TRUE(plat::zip::ReadEntry(zip, "ziphist.txt", hist));
   EXPECT_EQ(hist.rfind("History of this ZIP Archive:\r\nThis ZIP Archive was created on ", 0), 0u);
@@ -100,11 +127,15 @@ TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
   // The options point at the new folders; the standard name holds copies.
   const std::string ds1 = ReadFile(target + "/app.ds1");
   EXPECT_NE(ds1.find("Sim Directory=" + target), std::string::npos);
+  EXPECT_NE(ds1.find("Model=" + target + "/model/vosk\r\n"), std::string::npos) << ds1;
+  EXPECT_NE(ds1.find(target + "/data/base.har"), std::string::npos) << ds1;
   EXPECT_EQ(info.StandardDS1, GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, target, false));
   for (const char* x : {".ds1", ".ds2", ".ds0"})
     EXPECT_TRUE(fs::exists(fs::path(info.StandardDS1).replace_extension(x))) << x;
   EXPECT_EQ(ReadFile(fs::path(info.StandardDS1).replace_extension(".ds0").string()), "my description\r\n");
   EXPECT_FALSE(fs::exists(target + "/" + kFileIdListName));
+  for (const char* d : {"", "/model", "/data", "/nroetc", "/extra"})
+    EXPECT_FALSE(fs::exists(target + d + "/dravolin")) << "the program is never restored";
 }
 
 TEST_F(IngredientsTest, ClosureShockArchiveAndItsMarker) {

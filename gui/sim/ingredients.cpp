@@ -20,6 +20,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/sim/ziphelp.h"
+#include "gui/sim/ziplist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -337,6 +338,88 @@ bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFi
   for (const std::string& f : {NroFile, sti})
     if (!f.empty() && Exists(f)) Files.push_back(f);
   return !NroFile.empty() && Exists(NroFile);
+}
+
+bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::string& Err) {
+  NothingAdded = true;
+  Err.clear();
+  TIngredientsLists l;
+  CurrentIngredientsLists(l);
+  List = l.Model;
+  const std::string& m = model.ModelFileName;
+  if (archive.NoExeInZip && !m.empty() && !IsFvsModel(m)) {
+    const std::string axs = ModelCompanion(m, ".axs");
+    List.erase(std::remove_if(List.begin(), List.end(), [&](const std::string& f) { return f == m || f == axs; }),
+               List.end());
+    const std::string note = Join(dravol::state.TempFolder, "noexeinzip.txt");
+    if (!kxhar::WriteFileReplacing(note, fs::path(m).filename().string(), Err)) return false;
+    List.push_back(note);
+  }
+  const std::string xt = dravol::ModelAXTFVTFileFullName();
+  for (const std::string& f : List)
+    if (f == xt || f == model.MinDinInfo.DinFileName ||
+        rtl::SameText(f, model.MinDinInfo.MinFileName.empty() ? ModelCompanion(m, ".MIN") : model.MinDinInfo.MinFileName))
+      NothingAdded = false;
+  return true;
+}
+
+namespace {
+
+// The chosen or given name of a nested zip made on its own; an archive of
+// that name is removed first.
+bool NestedZipName(std::string& ZipName) {
+  if (!ChooseZipFileName(ZipName, "", dravol::state.ProgramFolder)) return false;
+  Remove(ZipName);
+  return true;
+}
+
+// "File ... does not exist." for the first listed file that is missing.
+bool AllExist(const std::vector<std::string>& List) {
+  for (const std::string& f : List)
+    if (!Exists(f)) {
+      workarea::KXMsgDlg("File " + f + " does not exist.", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool AddCMFBitsToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List, const std::string& Types,
+                     const std::string& Parts) {
+  CMFBitsList(Types, Parts, List);
+  if (ListOnly) return true;
+  if (!NestedZipName(ZipName) || !DropMissingCMFBits(List)) return false;
+  std::string err;
+  if (!WriteNestedZip(ZipName, List, true, err)) {
+    workarea::KXMsgDlg("There was an error creating the CMFBits ZIP file.\r\n" + err, wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return !archive.ZipFailed && !archive.WaitAbort;
+}
+
+bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List) {
+  TIngredientsLists l;
+  CurrentIngredientsLists(l);
+  List = l.Data;
+  if (ListOnly) return true;
+  if (!NestedZipName(ZipName) || !AllExist(List)) return false;
+  std::string err;
+  return WriteNestedZip(ZipName, List, true, err) && !archive.ZipFailed && !archive.WaitAbort;
+}
+
+bool AddModelFilesToZip(std::string& ZipName, std::vector<std::string>& List, bool& NothingAdded) {
+  NothingAdded = true;
+  if (!NestedZipName(ZipName)) return false;
+  std::string err;
+  bool ok = ModelZipList(List, NothingAdded, err) && AllExist(List) && WriteNestedZip(ZipName, List, true, err) &&
+            !archive.ZipFailed && !archive.WaitAbort;
+  if (!ok) {
+    Remove(ZipName);
+    dravol::state.LastErrorMessage += "[AddModelFilesToZip]";
+  }
+  return ok;
 }
 
 bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err) {

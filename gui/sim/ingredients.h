@@ -62,6 +62,25 @@ bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFi
 // that exist), and its ".sin" file when it exists. NroEtc is left empty.
 void CurrentIngredientsLists(TIngredientsLists& Lists);
 
+// The model list of a whole archive as it goes into "model.zip": without
+// programs (archive.NoExeInZip) the model program and its ".axs" file are
+// left out and "noexeinzip.txt" of the temporary folder, naming the program,
+// is added. NothingAdded stays true unless the MIN, the DIN or the table
+// file (".axt" or ".fvt") is listed.
+bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::string& Err);
+
+// The nested zips made on their own (the closure/shock parts, the
+// first-period data, the model files), each with its file-id list. An empty
+// ZipName is asked for first in the program's folder (Cancel: false) and an
+// archive of the chosen name is replaced. List names what was zipped.
+// ListOnly only fills List and asks nothing.
+bool AddCMFBitsToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List, const std::string& Types,
+                     const std::string& Parts);
+bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List);
+// A failure leaves no archive and adds "[AddModelFilesToZip]" to the last
+// error message.
+bool AddModelFilesToZip(std::string& ZipName, std::vector<std::string>& List, bool& NothingAdded);
+
 // Copies a scenario into Target through an ingredients archive made in the
 // temporary folder and restored at once (CopyingScenario set for the copy
 // only). With a ".ds1" name the scenario is loaded whole first.

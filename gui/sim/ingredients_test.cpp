@@ -386,4 +386,75 @@ TEST_F(IngredientsTest, ModelFilesByKind) {
   EXPECT_FALSE(fs::exists(path("mdl/interp.DIN"))) << "listing makes no dummy DIN file";
 }
 
+// The nested zips made on their own: listing only asks nothing and writes
+// nothing; a name is asked for when none is given; a missing file fails by
+// its name and leaves no archive.
+TEST_F(IngredientsTest, NestedZipsOnTheirOwn) {
+  const std::string w = path("work");
+  R().NumYear = 1;
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[1][1] = "BS1";
+  R().CMFbits[1][2] = "BS1";
+  UpdateCMFBitsFileNames(R());
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  model.ModelFileName = path("mdl/vosk");
+
+  std::string zip;
+  std::vector<std::string> list;
+  ASSERT_TRUE(AddCMFBitsToZip(true, zip, list, "all", "clos-sh"));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+  ASSERT_TRUE(AddFirstYearInputFilesToZip(true, zip, list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/base.har"}));
+  EXPECT_TRUE(zip.empty());
+  EXPECT_TRUE(seam->Shown().empty());
+
+  seam->AnswerText(path("prog/cmf.zip"));
+  ASSERT_TRUE(AddCMFBitsToZip(false, zip, list, "base", "clos"));
+  EXPECT_EQ(zip, path("prog/cmf.zip"));
+  EXPECT_EQ(Dialog(0).Kind, "save");
+  std::vector<std::string> names;
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"BS1.CLS", kFileIdListName}));
+  zip.clear();
+  seam->Answer(wnd::mrCancel);
+  EXPECT_FALSE(AddFirstYearInputFilesToZip(false, zip, list));
+
+  zip = path("prog/data.zip");
+  ASSERT_TRUE(AddFirstYearInputFilesToZip(false, zip, list));
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"base.har", kFileIdListName}));
+
+  // The model: MIN and program; a model with neither information nor table
+  // file adds nothing that counts.
+  bool nothing = false;
+  zip = path("prog/model.zip");
+  ASSERT_TRUE(AddModelFilesToZip(zip, list, nothing));
+  EXPECT_FALSE(nothing);
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"vosk.MIN", "vosk", kFileIdListName}));
+  std::string e;
+  ASSERT_TRUE(ModelZipList(list, nothing, e));
+  EXPECT_FALSE(nothing);
+  fs::remove(path("mdl/vosk.MIN"));
+  model.MinDinInfo = TMinDinInfo{};
+  WriteFile(path("mdl/solo"), "program");
+  model.ModelFileName = path("mdl/solo");
+  // Without a readable table file the model needs its MIN file: missing,
+  // the save fails on it and leaves no archive.
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(AddModelFilesToZip(zip, list, nothing));
+  EXPECT_EQ(seam->Shown().back().Text, "File " + path("mdl/solo.MIN") + " does not exist.");
+  EXPECT_FALSE(fs::exists(zip));
+  EXPECT_EQ(dravol::state.LastErrorMessage.substr(dravol::state.LastErrorMessage.size() - 20),
+            "[AddModelFilesToZip]");
+  // Without programs the program goes and its note comes, naming it.
+  archive.NoExeInZip = true;
+  model.ModelFileName = path("mdl/vosk");
+  WriteFile(path("mdl/vosk.MIN"), "min");
+  ASSERT_TRUE(ModelZipList(list, nothing, e)) << e;
+  EXPECT_EQ(list, (std::vector<std::string>{path("mdl/vosk.MIN"), path("temp/noexeinzip.txt")}));
+  EXPECT_EQ(ReadFile(path("temp/noexeinzip.txt")), "vosk");
+}
+
 }  // namespace

@@ -224,17 +224,11 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
       if (lists.ProgramFile.empty()) lists.ProgramFile = fs::read_symlink("/proc/self/exe", ec).string();
       if (ec) lists.ProgramFile.clear();
     }
-    if (archive.NoExeInZip) {
-      const std::string axs = ModelCompanion(model.ModelFileName, ".axs");
-      lists.Model.erase(std::remove_if(lists.Model.begin(), lists.Model.end(),
-                                       [&](const std::string& f) { return f == model.ModelFileName || f == axs; }),
-                        lists.Model.end());
-      const std::string note = (fs::path(st.TempFolder) / "noexeinzip.txt").string();
-      std::string err;
-      if (!kxhar::WriteFileReplacing(note, fs::path(model.ModelFileName).filename().string(), err))
-        return failure();
-      lists.Model.push_back(note);
-    }
+    bool nothing = true;
+    std::string err;
+    if (!ModelZipList(lists.Model, nothing, err)) return failure();
+    // Without its information or table files the model is left out.
+    if (nothing) lists.Model.clear();
   }
   lists.NroEtc = nroFiles;
   if (!DropMissingCMFBits(lists.CmfBits)) {

@@ -344,11 +344,14 @@ TEST_F(IngredientsTest, MissingClosureShockFilesAskTwiceAtMost) {
     EXPECT_EQ(Dialog(0).Text, "File " + w + "/gone1.CLS does not exist.\r\nThis file should be in the CMFBITS zip "
                               "file.\r\nStop making the Zip archive?\r\n[If you say \"No\", you will not be warned "
                               "about any other missing files.]");
-    if (c.Questions > 1)
+    if (c.Questions > 1) {
       EXPECT_EQ(Dialog(1).Text, "Warning. The Zip archive will not be complete.\r\nYou will not be able to reproduce "
                                 "results from it.\r\nYou will not be warned about any other missing files.\r\n"
                                 "Continue despite this?");
-    if (c.Result) EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+    }
+    if (c.Result) {
+      EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/zip/entries.h"
+#include "platform/zip/rawzip_test_support.h"
 #include "platform/zip/zip.h"
 
 namespace fs = std::filesystem;
@@ -458,6 +459,60 @@ TEST_F(IngredientsTest, NestedZipsOnTheirOwn) {
   ASSERT_TRUE(ModelZipList(list, nothing, e)) << e;
   EXPECT_EQ(list, (std::vector<std::string>{path("mdl/vosk.MIN"), path("temp/noexeinzip.txt")}));
   EXPECT_EQ(ReadFile(path("temp/noexeinzip.txt")), "vosk");
+}
+
+// Hostile closure/shock zips inside a well-formed archive, each made by
+// hand: every one is an item failure that sets UnzipFailed, writes nothing
+// outside the target and leaves the file the restore would replace as it was.
+TEST_F(IngredientsTest, HostileNestedArchives) {
+  using plat::zip::testing::Plain;
+  using plat::zip::testing::RawEntry;
+  struct Case {
+    const char* What;
+    RawEntry Entry;
+    bool PlantLink;  // the target's "sub" links outside beforehand
+    bool Replaces = false;  // the entry itself would replace BS1.CLS: its overwriting is confirmed
+  };
+  const Case cases[] = {
+      {"parent", Plain("../x", "evil"), false},
+      {"absolute", Plain("/tmp/kx-hostile-restore-x", "evil"), false},
+      {"drive", Plain("C:\\x", "evil"), false},
+      {"climbing", Plain("a/../../x", "evil"), false},
+      {"link entry", Plain("lnk", "../outside", 0120777), false},
+      {"planted link", Plain("sub/x", "evil"), true},
+      {"line break", Plain("BS1.CLS\nx", "evil"), false},
+      {"data beyond the recorded size", RawEntry{"BS1.CLS", "evil and more", 4, 0100644}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetArchiveState();
+    seam.reset();
+    seam = std::make_unique<wnd::DialogSeam>();
+    if (c.Replaces) seam->Answer(wnd::mrYes);
+    seam->Answer(wnd::mrOk);  // the failure's message
+    const std::string root = path(std::string("h-") + std::to_string(&c - cases));
+    fs::create_directories(root + "/outside");
+    fs::create_directories(root + "/target/a");
+    WriteFile(root + "/target/BS1.CLS", "precious");
+    if (c.PlantLink) fs::create_directory_symlink(root + "/outside", root + "/target/sub");
+    plat::zip::testing::WriteRawZip(root + "/cmfbits.zip", {c.Entry, Plain("BS1.CLS", "replacement")});
+    std::string e;
+    plat::zip::Writer o;
+    ASSERT_TRUE(o.Open(root + "/hostile.zip", e));
+    ASSERT_TRUE(o.AddData("app.ds1", "[Environment]\r\n", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.AddFile(root + "/cmfbits.zip", "cmfbits.zip", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.Commit(e));
+    TRestoreInfo info;
+    EXPECT_FALSE(RestoreIngredientsInto(root + "/hostile.zip", root + "/target", false, false, true, info));
+    EXPECT_TRUE(archive.UnzipFailed);
+    ASSERT_EQ(seam->Shown().size(), c.Replaces ? 2u : 1u);
+    EXPECT_EQ(seam->Shown().back().Text.rfind("Error unzipping file\r\n", 0), 0u);
+    EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), "precious");
+    EXPECT_TRUE(fs::is_empty(root + "/outside"));
+    EXPECT_FALSE(fs::exists(root + "/x"));
+    EXPECT_FALSE(fs::exists("/tmp/kx-hostile-restore-x"));
+  }
 }
 
 }  // namespace

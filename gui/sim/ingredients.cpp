@@ -21,6 +21,8 @@
 #include "gui/sim/simrecfile.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -119,8 +121,12 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
       if (!on[col]) continue;
       const std::string& cell = r.CMFbits[row][col];
       if (cell.empty() || cell == "?" || cell == "N/A") continue;
-      const std::string file = r.CMFbitsFileName[row][col];
-      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(Join(r.SimDir, file))) continue;
+      // The cell's file, under the name it has on disk (the table keeps its
+      // names in upper case, files made elsewhere keep theirs).
+      std::string name = r.CMFbitsFileName[row][col];
+      if (name.empty()) name = cell + (row >= 0 ? ColumnSuffix(col) : r.CMFStartSuffixes[col]);
+      const std::string file = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(r.SimDir, name));
+      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(file)) continue;
       if (listed(file)) continue;
       if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);
     }
@@ -162,7 +168,7 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
     if (Exists(vars)) rel.push_back(vars);
   }
   for (const std::string& n : rel) {
-    const std::string full = fs::path(n).is_absolute() ? n : Join(r.SimDir, n);
+    const std::string full = kxsysutils::ResolveNameCase(fs::path(n).is_absolute() ? n : Join(r.SimDir, n));
     if (std::none_of(List.begin(), List.end(), [&](const std::string& x) { return rtl::SameText(x, full); }))
       List.push_back(full);
   }

@@ -318,6 +318,20 @@ TEST_F(IngredientsTest, ClosureShockListBeyondTheTable) {
   EXPECT_EQ(std::count(list.begin(), list.end(), w + "/BSTART.CMF"), 1);
   EXPECT_EQ(std::count(list.begin(), list.end(), w + "/start.shk"), 1);
   EXPECT_EQ(std::count(list.begin(), list.end(), ""), 0) << "a results map never chosen adds nothing";
+
+  // Cells name files as they are on disk, whatever the table's case, also
+  // before the table's file names were made.
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = R().CMFbitsFileName[r][c] = "";
+  R().CMFbits[1][1] = "lower";
+  WriteFile(w + "/lower.cls", "exogenous a;\r\n");
+  for (const char* f : {"/sens.SSD", "/other.ssd"}) fs::remove(w + f);
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/lower.cls"}));
+  UpdateCMFBitsFileNames(R());
+  EXPECT_EQ(R().CMFbitsFileName[1][1], "LOWER.CLS");
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/lower.cls"}));
 }
 
 // Missing closure/shock files: stop, or go on once without them and

@@ -25,6 +25,7 @@
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/poltobase.h"
+#include "gui/sim/resultszip.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/simnames.h"
@@ -947,8 +948,9 @@ TEST_F(WholeJobTest, RationalExpectationsBaseOverTwoIterations) {
 }
 
 // A finished job handed on: its ingredients archive restored into a fresh
-// folder with the files' times, then its Policy made the new Base, all on
-// the files the stand-ins wrote.
+// folder with the files' times, its results zipped with the run records and
+// restored there with the records rewritten, then its Policy made the new
+// Base, all on the files the stand-ins wrote.
 TEST_F(WholeJobTest, FinishedJobArchivedRestoredAndMadeTheBase) {
   namespace fs = std::filesystem;
   auto setTime = [](const std::string& f, long long t) {
@@ -998,6 +1000,34 @@ TEST_F(WholeJobTest, FinishedJobArchivedRestoredAndMadeTheBase) {
   EXPECT_FALSE(fs::exists(target + "/dravolin"));
   EXPECT_TRUE(fs::exists(info.StandardDS1)) << info.StandardDS1;
 
+  // Every result zipped with the run records, restored into the restored
+  // ingredients' folder with the records rewritten for the working folder.
+  const std::string sol =
+      fs::path(simdet::GetSolutionFileName(R(), 1, 1, R().DoNotRerunBase)).filename().string();
+  setTime(w + "/" + sol, 1100000300);
+  const std::size_t before = seam->Shown().size();
+  seam->AnswerText(dir + "/arc/res.zip");
+  seam->Answer(wnd::mrYes);  // missing files: keep the archive
+  seam->Answer(wnd::mrOk);   // created
+  ASSERT_TRUE(simdet::ZipUpAllResults()) << ShownTexts();
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text.rfind("Created Results Zip file\r\n  " + dir + "/arc/res.zip", 0), 0u);
+  EXPECT_EQ(Dialog(before + 1).Text.find(" files which you have selected to add to the Results Zip file are missing."),
+            1u);
+  std::vector<std::string> res;
+  ASSERT_TRUE(simdet::WhichFilesInZip(dir + "/arc/res.zip", res));
+  const std::string ds3 =
+      fs::path(simdet::GetRunRecordDynamicSimFileName("vosk", R(), 1, false)).filename().string();
+  for (const std::string& n : {std::string("aahist"), std::string(simdet::kFileIdListName), ds3, sol})
+    EXPECT_NE(std::find(res.begin(), res.end(), n), res.end()) << n;
+  seam->Answer(wnd::mrOk);  // done
+  ASSERT_TRUE(simdet::UnzipResultsInto(dir + "/arc/res.zip", target, false, simdet::TRunRecordMode::Change))
+      << ShownTexts();
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text, "Unzipping done ok");
+  EXPECT_EQ(timeOf(target + "/" + sol), 1100000300);
+  EXPECT_FALSE(fs::exists(target + "/aahist"));
+  const std::string rec = app_test::ReadFile(target + "/" + ds3);
+  EXPECT_NE(rec.find("Sim Directory=" + w + "\r\n"), std::string::npos) << rec;
+  EXPECT_NE(rec.find("Sim name=" + R().SimName[1] + "\r\n"), std::string::npos) << rec;
   // The Policy becomes the Base: its stem is the Policy's name + "ZB".
   const std::string pol = R().SimName[3];
   dravol::state.BatchMode = true;

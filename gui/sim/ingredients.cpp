@@ -285,6 +285,11 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
     const std::string full = fs::path(file).is_absolute() ? file : Join(r.SimDir, file);
     if (std::find(L.Data.begin(), L.Data.end(), full) == L.Data.end()) L.Data.push_back(full);
   }
+  ModelFilesList(L.Model);
+}
+
+void ModelFilesList(std::vector<std::string>& List) {
+  List.clear();
   const std::string m = model.ModelFileName;
   if (m.empty()) return;
   // The model information file when the model needs one or it is there (a
@@ -293,19 +298,19 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
   // interpreter's files and the ".sin" file.
   const std::string min =
       model.MinDinInfo.MinFileName.empty() ? ModelCompanion(m, ".MIN") : model.MinDinInfo.MinFileName;
-  if (dravol::NeedMinFileThisModel() || Exists(min)) L.Model.push_back(min);
+  if (dravol::NeedMinFileThisModel() || Exists(min)) List.push_back(min);
   UpdateDINStatus(true);
-  if (model.MinDinInfo.IsDinFile) L.Model.push_back(model.MinDinInfo.DinFileName);
+  if (model.MinDinInfo.IsDinFile) List.push_back(model.MinDinInfo.DinFileName);
   const bool fvs = IsFvsModel(m);
-  if (Exists(m)) L.Model.push_back(m);
+  if (Exists(m)) List.push_back(m);
   const std::vector<std::string> companions = fvs ? std::vector<std::string>{".fvt"}
                                                   : std::vector<std::string>{".axs", ".axt"};
   for (const std::string& ext : companions) {
     const std::string f = ModelCompanion(m, ext);
-    if (Exists(f)) L.Model.push_back(f);
+    if (Exists(f)) List.push_back(f);
   }
   const std::string sin = ModelCompanion(m, ".sin");
-  if (Exists(sin)) L.Model.push_back(sin);
+  if (Exists(sin)) List.push_back(sin);
 }
 
 bool DropMissingCMFBits(std::vector<std::string>& List) {
@@ -349,9 +354,7 @@ bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFi
 bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::string& Err) {
   NothingAdded = true;
   Err.clear();
-  TIngredientsLists l;
-  CurrentIngredientsLists(l);
-  List = l.Model;
+  ModelFilesList(List);
   const std::string& m = model.ModelFileName;
   if (archive.NoExeInZip && !m.empty() && !IsFvsModel(m)) {
     const std::string axs = ModelCompanion(m, ".axs");

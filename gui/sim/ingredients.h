@@ -62,6 +62,9 @@ bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFi
 // that exist), and its ".sin" file when it exists. NroEtc is left empty.
 void CurrentIngredientsLists(TIngredientsLists& Lists);
 
+// The model part of those lists.
+void ModelFilesList(std::vector<std::string>& List);
+
 // The model list of a whole archive as it goes into "model.zip": without
 // programs (archive.NoExeInZip) the model program and its ".axs" file are
 // left out and "noexeinzip.txt" of the temporary folder, naming the program,

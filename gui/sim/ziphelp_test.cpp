@@ -246,4 +246,31 @@ TEST_F(ZipHelpTest, ZipItemFailureMessages) {
             "[Zip library message is\r\nbad");
 }
 
+// Sizes beyond 32 bits go into the file-id line as low and high words
+// (sparse files: nothing is written).
+TEST_F(ZipHelpTest, FileIdLineSizeWords) {
+  struct Case {
+    std::uint64_t Size;
+    const char* Words;
+  };
+  const Case cases[] = {
+      {3, " 3 0 "},
+      {2147483648ULL, " -2147483648 0 "},
+      {5368709120ULL, " 1073741824 1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    const std::string f = path("work/big.har");
+    WriteFile(f, "");
+    std::error_code ec;
+    fs::resize_file(f, c.Size, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of " << c.Size << " bytes here";
+    const std::vector<std::string> lines = FileIdList({f});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string(c.Words) + f), std::string::npos) << lines[0];
+    fs::remove(f);
+  }
+  EXPECT_NE(FileIdList({path("work/none.har")})[0].find(" -1 -1 " + path("work/none.har")), std::string::npos);
+}
+
 }  // namespace

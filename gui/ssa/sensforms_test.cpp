@@ -2,7 +2,9 @@
 
 #include "gui/forms/kit_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/ssa/sens.h"
 #include "gui/ssa/sensforms.h"
+#include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssa_test_model.h"
 
@@ -96,6 +98,47 @@ TEST_F(SsaForms, QuadratureFormChoices) {
   EXPECT_FALSE(g.OKBtnClick());
   EXPECT_EQ(seam->Shown().back().Text, "SSA Name can only hold letters, digits, \"_\" and \"-\".");
   EXPECT_EQ(ssa::SSAState.SSAQuadType, "n");
+}
+
+
+// The set-up labels each rule with its number of solves: 2n for Stroud, the
+// Liu design's count for Liu. OK keeps the chosen rule; Cancel leaves "n".
+TEST_F(SsaForms, QuadratureFormShowsTheSolveCounts) {
+  ssa::state.ProposedSSAName = "ssa3";
+  struct Case {
+    int quantities;
+    std::string stroud, liu;
+    int item;
+    std::string rule;
+  } cases[] = {
+      {1, "Stroud (solve the model 2 times)", "Liu (solve the model 4 times)", 1, "l"},
+      {7, "Stroud (solve the model 14 times)", "Liu (solve the model 16 times)", 0, "s"},
+      {8, "Stroud (solve the model 16 times)", "Liu (solve the model 32 times)", -1, "n"},
+  };
+  for (const Case& c : cases) {
+    ssa::SSAState.DimSensAnal = c.quantities;
+    std::int32_t levels, rows, cols;
+    const std::int32_t liu = ssa::QNLiuSolves(c.quantities, levels, rows, cols);
+    std::vector<std::string> items;
+    int chosen = -2;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& f) {
+      auto& q = dynamic_cast<ssa::TSSAQuadF&>(f);
+      items = q.RadioGroup1->Items();
+      chosen = q.RadioGroup1->ItemIndex();
+      if (c.item >= 0) {
+        q.RadioGroup1->SetItemIndex(c.item);
+        q.OKBtn->Click();
+      }
+    };
+    a.ModalResult = c.item >= 0 ? wnd::mrOk : wnd::mrCancel;
+    seam->Answer(a);
+    ssa::ShowQuadForm(liu);
+    EXPECT_EQ(items, (std::vector<std::string>{c.stroud, c.liu})) << c.quantities;
+    EXPECT_EQ(chosen, 0) << c.quantities;
+    EXPECT_EQ(ssa::SSAState.SSAQuadType, c.rule) << c.quantities;
+  }
+  EXPECT_EQ(seam->Shown().back().Caption, "Which quadrature to use ?");
 }
 
 }  // namespace

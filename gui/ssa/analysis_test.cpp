@@ -98,12 +98,21 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
   ASSERT_TRUE(ssa::InitiateSSAVarParamDetails(S.SSAWorkDir, msg)) << msg;
   EXPECT_EQ(ssa::VaryingParamFileForSSARun("PARAMS", 2), path("temp/PARAMS-forssa-2.har"));
 
-  // The copying program makes one file per SSA sim; the report gets the values.
+  // The copying program makes one file per SSA sim; the report gets the
+  // values; kept copies go to the simulation's folder under the SSA name.
+  S.SSAKeepVaryFiles = true;
+  S.SSAKeepVaryDir = path("work/kept");
   ASSERT_TRUE(ssa::CreateAllVaryingParamFiles(msg)) << msg;
   std::vector<double> v;
   std::vector<std::int64_t> dims;
   ASSERT_TRUE(ssa::ReadRealHeader(path("temp/PARAMS-forssa-2.har"), "PAR", v, dims, msg)) << msg;
   EXPECT_EQ(v, (std::vector<double>{3, 4, 5}));
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_TRUE(ssa::ReadRealHeader(path("work/kept/PARAMS-" + std::to_string(k) + "-ab.har"), "PAR", v, dims, msg))
+        << msg;
+    EXPECT_EQ(v, (std::vector<double>{1.0 + k, 2.0 + k, 3.0 + k}));
+  }
+  S.SSAKeepVaryFiles = false;
   const double s = 10 / std::sqrt(3.0);
   EXPECT_NEAR(ssa::SSAReport.VaryMatrix[3][1], -s, 1e-12);
   EXPECT_NEAR(ssa::SSAReport.VaryMatrixSSA[3][2], 3 * (1 + s / 100), 1e-12);

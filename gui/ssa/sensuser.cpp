@@ -1,6 +1,8 @@
 // Checking the SSA details lines against the model and expanding each into
 // its components ("sensanal.dat") and varying quantities.
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <limits>
@@ -22,16 +24,45 @@ const char* kTooMany = "Too many varying quantities (at most 60000).";
 
 std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
 
-// The key a component is known by: its line up to and including the first
-// "*", without blanks and in capitals (as the equality of lines ignores both).
+// The key a component is known by. Two lines name the same component when
+// their texts up to and including the first "*" are equal ignoring blanks
+// and case. The lines this program writes read " Vary NAME m \ positions
+// ? c *", and within one parameter the component number c fixes the
+// positions, so NAME in capitals and c make the same comparison in a short
+// key; any other line is known by its whole text up to the "*".
 std::string ComponentKey(const std::string& Line) {
   const std::size_t star = Line.find('*');
-  std::string k;
-  const std::string head = star == std::string::npos ? Line : Line.substr(0, star + 1);
-  for (char c : head)
-    if (c != ' ') k += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t q = Line.find('?');
+  std::size_t v = Line.find_first_not_of(' ');
+  if (star != std::string::npos && q < star && v != std::string::npos && v + 4 < q &&
+      (Line[v] | 32) == 'v' && (Line[v + 1] | 32) == 'a' && (Line[v + 2] | 32) == 'r' && (Line[v + 3] | 32) == 'y' &&
+      Line[v + 4] == ' ') {
+    const std::size_t n0 = Line.find_first_not_of(' ', v + 4);
+    const std::size_t n1 = Line.find(' ', n0);
+    if (n1 != std::string::npos && n1 < q) {
+      std::string k;
+      k.reserve(n1 - n0 + 12);
+      for (std::size_t i = n0; i < n1; ++i) {
+        const char c = Line[i];
+        k += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      }
+      k += '|';
+      for (std::size_t i = q + 1; i < star; ++i)
+        if (Line[i] != ' ') k += Line[i];
+      return k;
+    }
+  }
+  const std::size_t end = star == std::string::npos ? Line.size() : star + 1;
   // The position of the "*" is part of the comparison.
-  return std::to_string(star) + "|" + k;
+  std::string k = "#" + std::to_string(star);
+  k.reserve(k.size() + 1 + end);
+  k += '|';
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = Line[i];
+    if (c == ' ') continue;
+    k += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return k;
 }
 
 std::int32_t FindParam(const TSensModel& M, const std::string& Name) {
@@ -50,6 +81,13 @@ void ShowLineError(const std::string& ActionType, int MemoLine, const std::strin
     workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 9007);
   else
     ReportSSADetailsError(MemoLine, LineText, FileLine, FileName, Msg, 9033);
+}
+
+// Appends a whole number in decimal without a temporary string.
+void AppendInt(std::string& S, std::int64_t V) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, V);
+  S.append(buf, r.ptr);
 }
 
 // Writes the components of one parameter for the arguments given into
@@ -92,18 +130,28 @@ bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& 
   const std::string head = Par ? Pad4(Par->ReadHeader).substr(0, 4) : std::string("    ");
   const std::string file = Par ? Par->LogicalFileNameRead : std::string();
   const std::string prefix = " Vary " + Name + " " + std::to_string(m) + " \\ ";
+  // What follows the quantity number is the same for every component.
+  const std::string tail = " = " + fmt + " " + head + " " + file + std::string(20, ' ') + " ; ";
+  std::int64_t total = 1;
+  for (int d = 1; d <= m; ++d) total *= count[static_cast<std::size_t>(d)];
+  Lines.reserve(Lines.size() + static_cast<std::size_t>(std::min<std::int64_t>(total, kMaxDimSensAnal)));
+  std::string elems;
   for (;;) {
     std::array<std::int64_t, 8> pos{}, r{};
     pos.fill(1);
     r.fill(1);
-    std::string elems, text = Name;
+    elems.clear();
+    std::string text = Name;
     for (int d = 1; d <= m; ++d) {
       const std::size_t at = static_cast<std::size_t>(idx[static_cast<std::size_t>(d)] - 1);
       const std::string& el = nameOf[static_cast<std::size_t>(d)][at];
       pos[static_cast<std::size_t>(d)] = posOf[static_cast<std::size_t>(d)][at];
       if (Mult[static_cast<std::size_t>(d)] >= 2) r[static_cast<std::size_t>(d)] = idx[static_cast<std::size_t>(d)];
-      elems += std::to_string(pos[static_cast<std::size_t>(d)]) + " ";
-      text += (d == 1 ? "(\"" : ",\"") + el + "\"";
+      AppendInt(elems, pos[static_cast<std::size_t>(d)]);
+      elems += ' ';
+      text += d == 1 ? "(\"" : ",\"";
+      text += el;
+      text += '"';
     }
     if (m == 0) elems = "1 ";
     if (m > 0) text += ")";
@@ -115,10 +163,21 @@ bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& 
         !AllocateSomeSSAReportArrays(R.NumVaryingQuantities + 1000, Msg))
       return false;
     ++R.NumVaryingQuantities;
-    R.VaryStrings[static_cast<std::size_t>(R.NumVaryingQuantities)] = text;
     R.IndependentSSADegree[static_cast<std::size_t>(R.NumVaryingQuantities)] = q;
-    Lines.push_back(prefix + elems + "? " + std::to_string(c) + " * " + KindLetter + " " + std::to_string(q) +
-                    " = " + fmt + " " + head + " " + file + std::string(20, ' ') + " ; " + text);
+    std::string line;
+    line.reserve(prefix.size() + elems.size() + tail.size() + text.size() + 32);
+    line += prefix;
+    line += elems;
+    line += "? ";
+    AppendInt(line, c);
+    line += " * ";
+    line += KindLetter;
+    line += ' ';
+    AppendInt(line, q);
+    line += tail;
+    line += text;
+    Lines.push_back(std::move(line));
+    R.VaryStrings[static_cast<std::size_t>(R.NumVaryingQuantities)] = std::move(text);
     int d = 1;
     while (d <= m && idx[static_cast<std::size_t>(d)] == count[static_cast<std::size_t>(d)]) idx[static_cast<std::size_t>(d++)] = 1;
     if (d > m) break;
@@ -138,24 +197,60 @@ const TParRec* ParRecOf(const std::string& Name) {
 // "sensa1.lis") and remembers their keys. The list grows by appending: it is
 // a work file rebuilt from the memo at every full check, and rewriting it
 // whole for every line would make a long list slow to build.
+// Both are scratch files of the work folder: written plainly (checked),
+// not synced, as they are rebuilt from the memo at every full check.
+bool WriteScratch(const std::string& File, const char* Mode, const std::vector<std::string>& Texts, std::string& Msg) {
+  // A scratch file is made anew rather than cut to nothing: the file
+  // system flushes a file cut short at its close.
+  if (Mode[0] == 'w') std::remove(File.c_str());
+  std::FILE* f = std::fopen(File.c_str(), Mode);
+  bool ok = f != nullptr;
+  for (const std::string& t : Texts) ok = ok && std::fwrite(t.data(), 1, t.size(), f) == t.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) Msg = "Cannot write file " + File;
+  return ok;
+}
+
+// While a whole memo is checked, the joins are kept here and written once
+// at the end of the check (FlushJoins): "sensanal.dat" then holds every
+// component accepted, and "sensa1.lis" those of the last line joined, as
+// when each line is written at once.
+struct TPendingJoins {
+  bool Defer = false;
+  std::vector<std::string> Appended;  // for "sensanal.dat", a text per join
+};
+TPendingJoins Pending;
+
+bool FlushJoins(std::string& Msg) {
+  TPendingJoins p = std::move(Pending);
+  Pending = TPendingJoins{};
+  if (p.Appended.empty()) return true;
+  return WriteScratch(Work("sensa1.lis"), "wb", {p.Appended.back()}, Msg) &&
+         WriteScratch(SensAnalFile(), "ab", p.Appended, Msg);
+}
+
+// Adds the lines to the list; their keys are already remembered.
 bool JoinComponents(const std::vector<std::string>& Lines, std::string& Msg) {
   std::string text;
-  for (const std::string& l : Lines) text += l + "\r\n";
-  // Both are scratch files of the work folder: written plainly (checked),
-  // not synced, as they are rebuilt from the memo at every full check.
-  auto write = [&](const std::string& file, const char* mode) {
-    std::FILE* f = std::fopen(file.c_str(), mode);
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) Msg = "Cannot write file " + file;
-    return ok;
-  };
-  if (!write(Work("sensa1.lis"), "wb") || !write(SensAnalFile(), "ab")) return false;
-  for (const std::string& l : Lines) SensKeys.Keys.insert(ComponentKey(l));
+  std::size_t size = 0;
+  for (const std::string& l : Lines) size += l.size() + 2;
+  text.reserve(size);
+  for (const std::string& l : Lines) {
+    text += l;
+    text += "\r\n";
+  }
+  if (Pending.Defer) {
+    Pending.Appended.push_back(std::move(text));
+  } else if (!WriteScratch(Work("sensa1.lis"), "wb", {text}, Msg) || !WriteScratch(SensAnalFile(), "ab", {text}, Msg)) {
+    SensKeys.File.clear();  // learnt again from the file
+    return false;
+  }
   return true;
 }
 
-// Whether every component is new; announces the first repeat.
+// Whether every component is new; announces the first repeat. The keys of
+// new components are remembered at once (one look-up each); after a repeat
+// those of this call are forgotten again.
 bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bool& AllNew, std::string& Msg) {
   AllNew = true;
   if (SensKeys.File != SensAnalFile()) {
@@ -166,8 +261,10 @@ bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bo
     if (!ReadTextLines(SensAnalFile(), old, Msg)) return false;
     for (const std::string& l : old) SensKeys.Keys.insert(ComponentKey(l));
   }
-  for (const std::string& l : Lines) {
-    if (!SensKeys.Keys.count(ComponentKey(l))) continue;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    if (SensKeys.Keys.insert(ComponentKey(Lines[i])).second) continue;
+    for (std::size_t j = 0; j < i; ++j) SensKeys.Keys.erase(ComponentKey(Lines[j]));
+    const std::string& l = Lines[i];
     const std::size_t semi = l.find(';');
     const std::string T = semi == std::string::npos ? std::string() : TrimmedBoth(l.substr(semi + 1));
     if (FromAddToList)
@@ -225,7 +322,7 @@ bool FlexEqualAscii(const std::string& A, const std::string& B) {
     if (i == A.size() || j == B.size()) return i == A.size() && j == B.size();
     const unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[j]);
     if (a >= 128 || b >= 128) return FlexEqualStrings(A, B);
-    if (std::toupper(a) != std::toupper(b)) return false;
+    if ((a >= 'a' && a <= 'z' ? a - 32 : a) != (b >= 'a' && b <= 'z' ? b - 32 : b)) return false;
     ++i;
     ++j;
   }
@@ -254,6 +351,8 @@ void ClearVaryingList() {
   std::string msg;
   WriteTextLines(SensAnalFile(), {}, msg);
   SensKeys.Keys.clear();
+  // Room for a full list, so that the set is not rebuilt as it grows.
+  SensKeys.Keys.reserve(kMaxDimSensAnal);
   SensKeys.File = SensAnalFile();
   SSAState.DimSensAnal = 0;
   SSAReport.NumVaryingQuantities = 0;
@@ -335,8 +434,12 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
       const std::int32_t av = FindParam(M, A);
       if (av == 0) continue;
       std::vector<std::string> more;
-      if (!ListComponents(KindLetter, A, M, av, Args, mult, SSAState.DimSensAnal, ParRecOf(A), more, msg) ||
-          !JoinComponents(more, msg)) {
+      if (!ListComponents(KindLetter, A, M, av, Args, mult, SSAState.DimSensAnal, ParRecOf(A), more, msg)) {
+        Msg = msg;
+        return false;
+      }
+      for (const std::string& l : more) SensKeys.Keys.insert(ComponentKey(l));
+      if (!JoinComponents(more, msg)) {
         Msg = msg;
         return false;
       }
@@ -356,8 +459,10 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
   return true;
 }
 
-bool ProcessShockMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, const std::string& ActionType,
-                           int NumberLinesAlreadyChecked, const std::string& FileNameBeingLoaded) {
+namespace {
+
+bool CheckMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, const std::string& ActionType,
+                    int NumberLinesAlreadyChecked, const std::string& FileNameBeingLoaded) {
   const int N = NumberLinesAlreadyChecked;
   if (N == 0) ClearVaryingList();
   for (int i = N + 1; i <= static_cast<int>(Memo.size()); ++i) {
@@ -451,6 +556,22 @@ bool ProcessShockMemoLines(const TSensModel& M, const std::vector<std::string>& 
     SSAState.DimSensAnal += q;
   }
   return true;
+}
+
+}  // namespace
+
+bool ProcessShockMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, const std::string& ActionType,
+                           int NumberLinesAlreadyChecked, const std::string& FileNameBeingLoaded) {
+  Pending = TPendingJoins{};
+  Pending.Defer = true;
+  const bool ok = CheckMemoLines(M, Memo, ActionType, NumberLinesAlreadyChecked, FileNameBeingLoaded);
+  std::string msg;
+  if (!FlushJoins(msg)) {
+    SensKeys.File.clear();  // learnt again from the file
+    workarea::KXMsgDlg(msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return ok;
 }
 
 }  // namespace ssa

@@ -157,4 +157,23 @@ TEST_F(SsaDetailsLines, TooManyQuantitiesAreRefused) {
   EXPECT_EQ(LastBox().substr(LastBox().size() - 44), "Too many varying quantities (at most 60000).");
 }
 
+
+// The keys of the listed components are learnt again from "sensanal.dat"
+// when they belong to another work folder; a line written in other case
+// and spacing names the same component.
+TEST_F(SsaDetailsLines, RepeatsFoundInTheListFile) {
+  ASSERT_TRUE(Check({"PARY = 1;PI TD"})) << LastBox();
+  const std::vector<std::string> listed = SensAnal();
+  ASSERT_EQ(listed.size(), 3u);
+  std::string other = listed[1];  // PARY("b")
+  for (char& c : other) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::ofstream(tmp.str("sensanal.dat"), std::ios::binary) << "  Vary  PARY 1 \\ 9 ? 9 *\r\n" << other << "\r\n";
+  ssa::SensKeys.File.clear();
+  EXPECT_FALSE(Check({"! kept", "PARY(\"b\") = 2;CI UD"}, 1));
+  ASSERT_FALSE(seam->Shown().empty());
+  EXPECT_EQ(seam->Shown()[0].Text, "PARY(\"b\") has already been declared to vary.\r\nThis not allowed.");
+  // Element "a" is not listed any more: it is new.
+  EXPECT_TRUE(Check({"! kept", "PARY(\"a\") = 2;CI UD"}, 1)) << LastBox();
+}
+
 }  // namespace

@@ -421,9 +421,12 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
   if (!ListComponents(KindLetter, Name, M, var, Args, mult, SSAState.DimSensAnal, ParRecOf(Name), lines, msg))
     return fail(msg);
   bool allNew = true;
-  if (!NewComponents(lines, ActionType == "line", allNew, msg)) return fail(msg);
-  if (!allNew) return fail("Some components not new");
-  if (!JoinComponents(lines, msg)) return fail(msg);
+  // The report rows of a line not joined are dropped again, so that the
+  // rows stay those of the lines of "sensanal.dat".
+  auto dropRows = [&] { R.NumVaryingQuantities = k0; };
+  if (!NewComponents(lines, ActionType == "line", allNew, msg)) return dropRows(), fail(msg);
+  if (!allNew) return dropRows(), fail("Some components not new");
+  if (!JoinComponents(lines, msg)) return dropRows(), fail(msg);
   // Parameters that must vary with this one take the same quantities.
   std::vector<std::string> sai;
   if (ReadTextLines(Work("parsai1.lis"), sai, msg)) {

@@ -172,8 +172,12 @@ TEST_F(SsaDetailsLines, RepeatsFoundInTheListFile) {
   EXPECT_FALSE(Check({"! kept", "PARY(\"b\") = 2;CI UD"}, 1));
   ASSERT_FALSE(seam->Shown().empty());
   EXPECT_EQ(seam->Shown()[0].Text, "PARY(\"b\") has already been declared to vary.\r\nThis not allowed.");
+  // The refused line leaves no report rows behind.
+  EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 3);
   // Element "a" is not listed any more: it is new.
   EXPECT_TRUE(Check({"! kept", "PARY(\"a\") = 2;CI UD"}, 1)) << LastBox();
+  EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 4);
+  EXPECT_EQ(ssa::SSAReport.VaryStrings[4], "PARY(\"a\")");
 }
 
 }  // namespace

@@ -175,7 +175,9 @@ TEST_F(SsaForms, DetailsFormRefusalsFilesAndCommands) {
     seam->Answer(wnd::mrOk);
     select(c.name);
     EXPECT_EQ(seam->Shown().back().Text, c.box) << c.name;
-    if (c.index >= 0) EXPECT_EQ(f.ExoVarComboBox->ItemIndex(), c.index) << c.name;
+    if (c.index >= 0) {
+      EXPECT_EQ(f.ExoVarComboBox->ItemIndex(), c.index) << c.name;
+    }
     EXPECT_FALSE(f.ExoDimCombos[1]->Visible()) << c.name;
   }
   // A line with four arguments can still be typed.

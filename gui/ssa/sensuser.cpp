@@ -24,47 +24,6 @@ const char* kTooMany = "Too many varying quantities (at most 60000).";
 
 std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
 
-// The key a component is known by. Two lines name the same component when
-// their texts up to and including the first "*" are equal ignoring blanks
-// and case. The lines this program writes read " Vary NAME m \ positions
-// ? c *", and within one parameter the component number c fixes the
-// positions, so NAME in capitals and c make the same comparison in a short
-// key; any other line is known by its whole text up to the "*".
-std::string ComponentKey(const std::string& Line) {
-  const std::size_t star = Line.find('*');
-  const std::size_t q = Line.find('?');
-  std::size_t v = Line.find_first_not_of(' ');
-  if (star != std::string::npos && q < star && v != std::string::npos && v + 4 < q &&
-      (Line[v] | 32) == 'v' && (Line[v + 1] | 32) == 'a' && (Line[v + 2] | 32) == 'r' && (Line[v + 3] | 32) == 'y' &&
-      Line[v + 4] == ' ') {
-    const std::size_t n0 = Line.find_first_not_of(' ', v + 4);
-    const std::size_t n1 = Line.find(' ', n0);
-    if (n1 != std::string::npos && n1 < q) {
-      std::string k;
-      k.reserve(n1 - n0 + 12);
-      for (std::size_t i = n0; i < n1; ++i) {
-        const char c = Line[i];
-        k += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      }
-      k += '|';
-      for (std::size_t i = q + 1; i < star; ++i)
-        if (Line[i] != ' ') k += Line[i];
-      return k;
-    }
-  }
-  const std::size_t end = star == std::string::npos ? Line.size() : star + 1;
-  // The position of the "*" is part of the comparison.
-  std::string k = "#" + std::to_string(star);
-  k.reserve(k.size() + 1 + end);
-  k += '|';
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = Line[i];
-    if (c == ' ') continue;
-    k += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return k;
-}
-
 std::int32_t FindParam(const TSensModel& M, const std::string& Name) {
   for (int i = 1; i <= M.SlInfo.NKesVar; ++i)
     if (FlexEqualStrings(M.SlInfo.SVarData[static_cast<std::size_t>(i)].SVarName, Name)) return i;
@@ -193,10 +152,10 @@ const TParRec* ParRecOf(const std::string& Name) {
   return nullptr;
 }
 
-// Appends the new components to "sensanal.dat" (their own lines are kept in
-// "sensa1.lis") and remembers their keys. The list grows by appending: it is
-// a work file rebuilt from the memo at every full check, and rewriting it
-// whole for every line would make a long list slow to build.
+// New components are appended to "sensanal.dat" (their own lines are kept
+// in "sensa1.lis"). The list grows by appending: it is a work file rebuilt
+// from the memo at every full check, and rewriting it whole for every line
+// would make a long list slow to build.
 // Both are scratch files of the work folder: written plainly (checked),
 // not synced, as they are rebuilt from the memo at every full check.
 bool WriteScratch(const std::string& File, const char* Mode, const std::vector<std::string>& Texts, std::string& Msg) {
@@ -218,8 +177,21 @@ bool WriteScratch(const std::string& File, const char* Mode, const std::vector<s
 struct TPendingJoins {
   bool Defer = false;
   std::vector<std::string> Appended;  // for "sensanal.dat", a text per join
+  // "parsai1.lis", which no line changes, read once per check.
+  bool LinkedRead = false, LinkedOk = false;
+  std::vector<std::string> Linked;
 };
 TPendingJoins Pending;
+
+bool ReadLinkedParameters(std::vector<std::string>& Lines, std::string& Msg) {
+  if (!Pending.Defer) return ReadTextLines(Work("parsai1.lis"), Lines, Msg);
+  if (!Pending.LinkedRead) {
+    Pending.LinkedRead = true;
+    Pending.LinkedOk = ReadTextLines(Work("parsai1.lis"), Pending.Linked, Msg);
+  }
+  Lines = Pending.Linked;
+  return Pending.LinkedOk;
+}
 
 bool FlushJoins(std::string& Msg) {
   TPendingJoins p = std::move(Pending);
@@ -256,14 +228,14 @@ bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bo
   if (SensKeys.File != SensAnalFile()) {
     // The keys belong to another work folder: learn them from the file.
     std::vector<std::string> old;
-    SensKeys.Keys.clear();
     SensKeys.File = SensAnalFile();
     if (!ReadTextLines(SensAnalFile(), old, Msg)) return false;
-    for (const std::string& l : old) SensKeys.Keys.insert(ComponentKey(l));
+    SensKeys.Keys.Clear(old.size());
+    for (const std::string& l : old) SensKeys.Keys.Insert(l);
   }
   for (std::size_t i = 0; i < Lines.size(); ++i) {
-    if (SensKeys.Keys.insert(ComponentKey(Lines[i])).second) continue;
-    for (std::size_t j = 0; j < i; ++j) SensKeys.Keys.erase(ComponentKey(Lines[j]));
+    if (SensKeys.Keys.Insert(Lines[i])) continue;
+    for (std::size_t j = 0; j < i; ++j) SensKeys.Keys.Erase(Lines[j]);
     const std::string& l = Lines[i];
     const std::size_t semi = l.find(';');
     const std::string T = semi == std::string::npos ? std::string() : TrimmedBoth(l.substr(semi + 1));
@@ -280,6 +252,114 @@ bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bo
 }
 
 }  // namespace
+
+// ---- Keys of the listed components ------------------------------------------------
+
+void TComponentKeys::Clear(std::size_t Expected) {
+  names_.clear();
+  whole_.clear();
+  used_ = 0;
+  std::size_t n = 16;
+  while (n < 2 * Expected) n *= 2;
+  slots_.assign(n, 0);
+}
+
+std::uint64_t TComponentKeys::Code(const std::string& Line, bool Add, std::string& Whole, bool& Short) {
+  Short = false;
+  const std::size_t star = Line.find('*');
+  const std::size_t q = Line.find('?');
+  const std::size_t v = Line.find_first_not_of(' ');
+  if (star != std::string::npos && q < star && v != std::string::npos && v + 4 < q && (Line[v] | 32) == 'v' &&
+      (Line[v + 1] | 32) == 'a' && (Line[v + 2] | 32) == 'r' && (Line[v + 3] | 32) == 'y' && Line[v + 4] == ' ') {
+    const std::size_t n0 = Line.find_first_not_of(' ', v + 4);
+    const std::size_t n1 = Line.find(' ', n0);
+    std::uint64_t c = 0;
+    bool digits = false, ok = n1 != std::string::npos && n1 < q;
+    for (std::size_t i = q + 1; ok && i < star; ++i) {
+      const char ch = Line[i];
+      if (ch == ' ') continue;
+      ok = ch >= '0' && ch <= '9' && c < 0xFFFFFFFFull / 10;
+      c = c * 10 + static_cast<std::uint64_t>(ch - '0');
+      digits = true;
+    }
+    if (ok && digits && c <= 0xFFFFFFFFull) {
+      Short = true;
+      name_.clear();
+      for (std::size_t i = n0; i < n1; ++i) {
+        const char ch = Line[i];
+        name_ += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+      }
+      auto it = names_.find(name_);
+      if (it == names_.end()) {
+        if (!Add) return 0;
+        it = names_.emplace(name_, static_cast<std::uint32_t>(names_.size() + 1)).first;
+      }
+      return (static_cast<std::uint64_t>(it->second) << 32) | c;
+    }
+  }
+  const std::size_t end = star == std::string::npos ? Line.size() : star + 1;
+  // The position of the "*" is part of the comparison.
+  Whole = std::to_string(star) + "|";
+  for (std::size_t i = 0; i < end; ++i) {
+    const char ch = Line[i];
+    if (ch != ' ') Whole += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  return 0;
+}
+
+std::size_t TComponentKeys::Find(std::uint64_t C) const {
+  std::uint64_t h = C;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(h) & mask;
+  while (slots_[i] != 0 && slots_[i] != C) i = (i + 1) & mask;
+  return i;
+}
+
+void TComponentKeys::Grow() {
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(old.size() * 2, 0);
+  for (std::uint64_t c : old)
+    if (c != 0) slots_[Find(c)] = c;
+}
+
+bool TComponentKeys::Insert(const std::string& Line) {
+  if (slots_.empty()) Clear();
+  std::string whole;
+  bool isShort = false;
+  const std::uint64_t c = Code(Line, true, whole, isShort);
+  if (!isShort) return whole_.insert(std::move(whole)).second;
+  const std::size_t i = Find(c);
+  if (slots_[i] == c) return false;
+  slots_[i] = c;
+  if (2 * ++used_ > slots_.size()) Grow();
+  return true;
+}
+
+void TComponentKeys::Erase(const std::string& Line) {
+  if (slots_.empty()) return;
+  std::string whole;
+  bool isShort = false;
+  const std::uint64_t c = Code(Line, false, whole, isShort);
+  if (!isShort) {
+    whole_.erase(whole);
+    return;
+  }
+  if (c == 0) return;
+  std::size_t i = Find(c);
+  if (slots_[i] != c) return;
+  // Backward-shift deletion keeps every probe chain unbroken.
+  const std::size_t mask = slots_.size() - 1;
+  slots_[i] = 0;
+  --used_;
+  for (std::size_t j = (i + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+    const std::uint64_t k = slots_[j];
+    slots_[j] = 0;
+    slots_[Find(k)] = k;
+  }
+}
 
 std::string SensAnalFile() { return Work("sensanal.dat"); }
 
@@ -350,9 +430,8 @@ void ReportSSADetailsError(int MemoLine, const std::string& Line, int FileLine, 
 void ClearVaryingList() {
   std::string msg;
   WriteTextLines(SensAnalFile(), {}, msg);
-  SensKeys.Keys.clear();
-  // Room for a full list, so that the set is not rebuilt as it grows.
-  SensKeys.Keys.reserve(kMaxDimSensAnal);
+  // Room for a full list, so that the table is not rebuilt as it grows.
+  SensKeys.Keys.Clear(kMaxDimSensAnal);
   SensKeys.File = SensAnalFile();
   SSAState.DimSensAnal = 0;
   SSAReport.NumVaryingQuantities = 0;
@@ -429,7 +508,7 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
   if (!JoinComponents(lines, msg)) return dropRows(), fail(msg);
   // Parameters that must vary with this one take the same quantities.
   std::vector<std::string> sai;
-  if (ReadTextLines(Work("parsai1.lis"), sai, msg)) {
+  if (ReadLinkedParameters(sai, msg)) {
     for (const std::string& l : sai) {
       std::string A, HA, B, HB, file;
       char kind = ' ';
@@ -441,7 +520,7 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
         Msg = msg;
         return false;
       }
-      for (const std::string& l : more) SensKeys.Keys.insert(ComponentKey(l));
+      for (const std::string& l : more) SensKeys.Keys.Insert(l);
       if (!JoinComponents(more, msg)) {
         Msg = msg;
         return false;

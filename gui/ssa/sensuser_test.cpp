@@ -180,4 +180,48 @@ TEST_F(SsaDetailsLines, RepeatsFoundInTheListFile) {
   EXPECT_EQ(ssa::SSAReport.VaryStrings[4], "PARY(\"a\")");
 }
 
+
+// The keys of listed components: lines of the program's own form by their
+// parameter (any case) and component number, other lines by their text up
+// to the "*"; many keys, with removals in between, keep every other one.
+TEST(SsaComponentKeys, KnownRemovedAndGrown) {
+  ssa::TComponentKeys K;
+  K.Clear();
+  auto line = [](const std::string& name, int c) {
+    return " Vary " + name + " 2 \\ 1 1 ? " + std::to_string(c) + " * P 1 = h " + name + " DATAFL ; x";
+  };
+  struct Case {
+    std::string line;
+    bool isNew;
+  } cases[] = {
+      {line("PARX", 63), true},
+      {line("parx", 63), false},                                   // case of the name ignored
+      {"  vary   PARX 2 \\ 9 9 ?  63  * C 2 = h PARX DATAFL", false},  // blanks ignored
+      {line("PARX", 64), true},
+      {line("PARY", 63), true},
+      {"odd line * x", true},
+      {"ODD LINE * y", false},  // the same text up to the "*", in other case
+      {"ODDLINE * y", true},    // the "*" elsewhere
+      {"odd line", true},     // no "*": the whole line
+  };
+  for (const Case& c : cases) EXPECT_EQ(K.Insert(c.line), c.isNew) << c.line;
+  K.Erase(line("PARX", 63));
+  K.Erase("odd line * z");
+  K.Erase(line("NEVER", 1));
+  EXPECT_TRUE(K.Insert(line("PARX", 63)));
+  EXPECT_TRUE(K.Insert("Odd Line * w"));
+  EXPECT_FALSE(K.Insert(line("PARX", 64)));
+  // 5000 components of two parameters, every third removed again.
+  K.Clear();
+  for (int c = 1; c <= 2500; ++c) {
+    ASSERT_TRUE(K.Insert(line("A", c)));
+    ASSERT_TRUE(K.Insert(line("B", c)));
+  }
+  for (int c = 1; c <= 2500; c += 3) K.Erase(line("A", c));
+  for (int c = 1; c <= 2500; ++c) {
+    EXPECT_EQ(K.Insert(line("A", c)), c % 3 == 1) << c;
+    EXPECT_FALSE(K.Insert(line("B", c))) << c;
+  }
+}
+
 }  // namespace

@@ -63,7 +63,9 @@ TEST_F(SsaRun, SlotsAtTheStart) {
       EXPECT_TRUE(fs::is_empty(Slot(i))) << i;
       // Made private; the one found already is used as it is writable by no one else.
       const fs::perms p = fs::status(Slot(i)).permissions() & fs::perms::all;
-      if (i > 1) EXPECT_EQ(p, fs::perms::owner_all) << i;
+      if (i > 1) {
+        EXPECT_EQ(p, fs::perms::owner_all) << i;
+      }
       EXPECT_EQ(p & (fs::perms::group_write | fs::perms::others_write), fs::perms::none) << i;
       EXPECT_FALSE(s.Running);
       EXPECT_EQ(s.SSASimNo, 0);

@@ -84,7 +84,10 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
     ErrMsg = LaunchMsg;
     return false;
   }
-  // No time limit: the window stays responsive and its Cancel ends the program.
+  // No time limit: the window stays responsive and the wait window's
+  // Cancel ends the program's process group.
+  const bool shown = !dravol::state.BatchMode && !waitform::WaitFormShowing;
+  if (shown) runeng::ShowWaitForm2("", "Running " + rtl::ExtractFileName(Program), true, false);
   waitform::TWaitForm* w = waitform::WaitForm();
   w->AbortWait = false;
   bool finished = false;
@@ -98,6 +101,7 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
   }
   if (!finished) plat::proc::terminate_group(pi.hProcess, 1);
   kxutil::KXTaskComplete(pi);
+  if (shown) runeng::ClearWaitForm();
   if (!finished) {
     ErrMsg = LaunchMsg;
     return false;

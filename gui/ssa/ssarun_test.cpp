@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "gui/engine/jobmodel.h"
+#include "gui/forms/waitform.h"
 #include "gui/main/app_test_support.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/ssa.h"
@@ -146,6 +148,36 @@ TEST_F(SsaRun, SlotFoldersEmptiedOnlyInOwnFolders) {
   ssa::ClearSSASimDirs();
   EXPECT_TRUE(fs::is_empty(Slot(1)));
   EXPECT_TRUE(fs::is_empty(Slot(2)));
+}
+
+
+// The analysis's programs run under the wait window without a time limit;
+// its Cancel ends the program.
+TEST_F(SsaRun, ProgramsRunUnderTheWaitWindow) {
+  for (const char* name : {"quick", "slow"}) {
+    const std::string prog = path(std::string("prog/") + name);
+    app_test::WriteFile(prog, std::string("#!/bin/sh\n") + (name[0] == 's' ? "exec sleep 30\n" : "exit 0\n"));
+    fs::permissions(prog, fs::perms::owner_all);
+  }
+  app_test::WriteFile(path("temp/stashon.sti"), "bat\r\n");
+  EXPECT_TRUE(ssa::RunSSAProgram(path("prog/quick"), path("temp/stashon.sti"), path("temp"), "cannot", msg)) << msg;
+  EXPECT_FALSE(waitform::WaitFormShowing);
+  bool sawWindow = false;
+  wnd::TTimer cancel;
+  cancel.Interval = 200;
+  cancel.OnTimer = [&] {
+    sawWindow = waitform::WaitFormShowing && waitform::WaitForm()->Visible();
+    waitform::WaitForm()->AbortWait = true;  // as its Cancel does once confirmed
+    cancel.SetEnabled(false);
+  };
+  cancel.SetEnabled(true);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ssa::RunSSAProgram(path("prog/slow"), path("temp/stashon.sti"), path("temp"),
+                                  "Could not launch windows STASHON job !", msg));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+  EXPECT_EQ(msg, "Could not launch windows STASHON job !");
+  EXPECT_TRUE(sawWindow);
+  EXPECT_FALSE(waitform::WaitFormShowing);
 }
 
 }  // namespace

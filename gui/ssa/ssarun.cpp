@@ -292,7 +292,10 @@ bool StartSSAForDravolin(std::string& Msg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   runeng::TBigJobDetails& d = runeng::engine.BigJobDetails;
   // A busy program refuses the command as any new job is refused.
-  if (!runeng::IsOkToStartNewJob()) return false;
+  if (!runeng::IsOkToStartNewJob()) {
+    if (st.SSABatchRequested) SSABatchFailed("Cannot start SSA job");
+    return false;
+  }
   int S = 0;
   auto fail = [&](const std::string& text) {
     if (!text.empty()) Msg = text;

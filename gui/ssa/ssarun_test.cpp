@@ -180,4 +180,23 @@ TEST_F(SsaRun, ProgramsRunUnderTheWaitWindow) {
   EXPECT_FALSE(waitform::WaitFormShowing);
 }
 
+
+// A busy program refuses the analysis after the message of any refused
+// job; a batch analysis then ends its run with an error.
+TEST_F(SsaRun, BusyProgramRefusesTheAnalysis) {
+  for (const bool batch : {false, true}) {
+    dravol::state.StartedJob = 41;
+    dravol::state.SSABatchRequested = batch;
+    dravol::Recorder().Calls.clear();
+    seam->Answer(wnd::mrOk);
+    EXPECT_FALSE(ssa::StartSSAForDravolin(msg));
+    EXPECT_EQ(seam->Shown().back().Text,
+              "Internal Program Error.\r\nCannot start job since Job number 41 is already running.");
+    EXPECT_FALSE(ssa::state.SSARunning);
+    EXPECT_EQ(dravol::Recorder().Calls.empty() ? "" : dravol::Recorder().Calls.back(),
+              batch ? "CloseInBatchMode(true,Cannot start SSA job)" : "")
+        << batch;
+  }
+}
+
 }  // namespace

@@ -401,6 +401,17 @@ TEST_F(DravolinBatchRun, SensitivityAnalysisInBatchMode) {
       EXPECT_TRUE(fs::exists(w + "/" + f + a.name + ".seq")) << f;
     EXPECT_TRUE(fs::exists(w + "/BS1-BR1-PL1-" + a.name + ".srp"));
   }
+
+  // An SSA sim that fails stops the analysis and ends the run with 1.
+  extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FAIL=bs1b-br1r-pl1p-1999sim"};
+  EXPECT_EQ(Run({"-dossa-par-s", "f.ssd", "fl"}), 1) << Report();
+  const std::string log = BatchLog();
+  // The failed sim's log, copied out of its slot folder, is named.
+  EXPECT_NE(log.rfind("Job finished with error: Error running job - see log file\r\n" + w +
+                      "/bs1b-br1r-pl1p-1999sim.log"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(w + "/BS1-BR1-PL1-fl.srp"));
 }
 
 TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {

@@ -216,8 +216,16 @@ class TComponentKeys {
   // True when the component was new (it is now known).
   bool Insert(const std::string& Line);
   void Erase(const std::string& Line);
+  // The same for the component of number C of the parameter Name, whose
+  // line this program writes.
+  bool Insert(const std::string& Name, std::uint32_t C);
+  void Erase(const std::string& Name, std::uint32_t C);
 
  private:
+  // The number of a parameter's name (any case); 0 when unknown and Add false.
+  std::uint32_t NameNumber(const char* Begin, const char* End, bool Add);
+  bool InsertCode(std::uint64_t Code);
+  void EraseCode(std::uint64_t Code);
   // 0 when the line is not of the short form (Whole then holds its key) or,
   // with Add false, names a parameter not known yet.
   std::uint64_t Code(const std::string& Line, bool Add, std::string& Whole, bool& Short);

@@ -53,7 +53,8 @@ void AppendInt(std::string& S, std::int64_t V) {
 // Lines and adds their report rows.
 bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& M, std::int32_t Var,
                     const std::array<TSSAArg, 8>& Args, const std::array<std::int64_t, 8>& Mult,
-                    std::int32_t DimBefore, const TParRec* Par, std::vector<std::string>& Lines, std::string& Msg) {
+                    std::int32_t DimBefore, const TParRec* Par, std::string& Text, std::vector<std::uint32_t>& Comps,
+                    std::string& Msg) {
   const solinfo::TVarRec& v = M.SlInfo.SVarData[static_cast<std::size_t>(Var)];
   const int m = v.NVSet;
   if (m > 7) {
@@ -93,7 +94,7 @@ bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& 
   const std::string tail = " = " + fmt + " " + head + " " + file + std::string(20, ' ') + " ; ";
   std::int64_t total = 1;
   for (int d = 1; d <= m; ++d) total *= count[static_cast<std::size_t>(d)];
-  Lines.reserve(Lines.size() + static_cast<std::size_t>(std::min<std::int64_t>(total, kMaxDimSensAnal)));
+  Comps.reserve(Comps.size() + static_cast<std::size_t>(std::min<std::int64_t>(total, kMaxDimSensAnal)));
   std::string elems;
   for (;;) {
     std::array<std::int64_t, 8> pos{}, r{};
@@ -123,19 +124,19 @@ bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& 
       return false;
     ++R.NumVaryingQuantities;
     R.IndependentSSADegree[static_cast<std::size_t>(R.NumVaryingQuantities)] = q;
-    std::string line;
-    line.reserve(prefix.size() + elems.size() + tail.size() + text.size() + 32);
-    line += prefix;
-    line += elems;
-    line += "? ";
-    AppendInt(line, c);
-    line += " * ";
-    line += KindLetter;
-    line += ' ';
-    AppendInt(line, q);
-    line += tail;
-    line += text;
-    Lines.push_back(std::move(line));
+    // The component's line, joined to the others of the line with CR LF.
+    Text += prefix;
+    Text += elems;
+    Text += "? ";
+    AppendInt(Text, c);
+    Text += " * ";
+    Text += KindLetter;
+    Text += ' ';
+    AppendInt(Text, q);
+    Text += tail;
+    Text += text;
+    Text += "\r\n";
+    Comps.push_back(static_cast<std::uint32_t>(c));
     R.VaryStrings[static_cast<std::size_t>(R.NumVaryingQuantities)] = std::move(text);
     int d = 1;
     while (d <= m && idx[static_cast<std::size_t>(d)] == count[static_cast<std::size_t>(d)]) idx[static_cast<std::size_t>(d++)] = 1;
@@ -201,29 +202,24 @@ bool FlushJoins(std::string& Msg) {
          WriteScratch(SensAnalFile(), "ab", p.Appended, Msg);
 }
 
-// Adds the lines to the list; their keys are already remembered.
-bool JoinComponents(const std::vector<std::string>& Lines, std::string& Msg) {
-  std::string text;
-  std::size_t size = 0;
-  for (const std::string& l : Lines) size += l.size() + 2;
-  text.reserve(size);
-  for (const std::string& l : Lines) {
-    text += l;
-    text += "\r\n";
-  }
+// Adds the lines of one details line (joined with CR LF) to the list;
+// their components are already known.
+bool JoinComponents(std::string Text, std::string& Msg) {
   if (Pending.Defer) {
-    Pending.Appended.push_back(std::move(text));
-  } else if (!WriteScratch(Work("sensa1.lis"), "wb", {text}, Msg) || !WriteScratch(SensAnalFile(), "ab", {text}, Msg)) {
+    Pending.Appended.push_back(std::move(Text));
+  } else if (!WriteScratch(Work("sensa1.lis"), "wb", {Text}, Msg) || !WriteScratch(SensAnalFile(), "ab", {Text}, Msg)) {
     SensKeys.File.clear();  // learnt again from the file
     return false;
   }
   return true;
 }
 
-// Whether every component is new; announces the first repeat. The keys of
-// new components are remembered at once (one look-up each); after a repeat
-// those of this call are forgotten again.
-bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bool& AllNew, std::string& Msg) {
+// Whether every component of parameter Name (its numbers Comps, its texts
+// the report rows after K0) is new; announces the first repeat. New
+// components are known at once (one look-up each); after a repeat those of
+// this call are forgotten again.
+bool NewComponents(const std::string& Name, const std::vector<std::uint32_t>& Comps, std::int32_t K0,
+                   bool FromAddToList, bool& AllNew, std::string& Msg) {
   AllNew = true;
   if (SensKeys.File != SensAnalFile()) {
     // The keys belong to another work folder: learn them from the file.
@@ -233,12 +229,11 @@ bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bo
     SensKeys.Keys.Clear(old.size());
     for (const std::string& l : old) SensKeys.Keys.Insert(l);
   }
-  for (std::size_t i = 0; i < Lines.size(); ++i) {
-    if (SensKeys.Keys.Insert(Lines[i])) continue;
-    for (std::size_t j = 0; j < i; ++j) SensKeys.Keys.Erase(Lines[j]);
-    const std::string& l = Lines[i];
-    const std::size_t semi = l.find(';');
-    const std::string T = semi == std::string::npos ? std::string() : TrimmedBoth(l.substr(semi + 1));
+  for (std::size_t i = 0; i < Comps.size(); ++i) {
+    if (SensKeys.Keys.Insert(Name, Comps[i])) continue;
+    for (std::size_t j = 0; j < i; ++j) SensKeys.Keys.Erase(Name, Comps[j]);
+    const std::size_t row = static_cast<std::size_t>(K0) + 1 + i;
+    const std::string T = row < SSAReport.VaryStrings.size() ? SSAReport.VaryStrings[row] : Name;
     if (FromAddToList)
       workarea::KXMsgDlg(T + " has already been declared to vary.\r\nNothing added to the list of those varying.",
                          wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
@@ -284,17 +279,8 @@ std::uint64_t TComponentKeys::Code(const std::string& Line, bool Add, std::strin
     }
     if (ok && digits && c <= 0xFFFFFFFFull) {
       Short = true;
-      name_.clear();
-      for (std::size_t i = n0; i < n1; ++i) {
-        const char ch = Line[i];
-        name_ += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-      }
-      auto it = names_.find(name_);
-      if (it == names_.end()) {
-        if (!Add) return 0;
-        it = names_.emplace(name_, static_cast<std::uint32_t>(names_.size() + 1)).first;
-      }
-      return (static_cast<std::uint64_t>(it->second) << 32) | c;
+      const std::uint32_t id = NameNumber(Line.data() + n0, Line.data() + n1, Add);
+      return id == 0 ? 0 : (static_cast<std::uint64_t>(id) << 32) | c;
     }
   }
   const std::size_t end = star == std::string::npos ? Line.size() : star + 1;
@@ -325,29 +311,54 @@ void TComponentKeys::Grow() {
     if (c != 0) slots_[Find(c)] = c;
 }
 
-bool TComponentKeys::Insert(const std::string& Line) {
+std::uint32_t TComponentKeys::NameNumber(const char* Begin, const char* End, bool Add) {
+  name_.clear();
+  for (const char* p = Begin; p != End; ++p) name_ += *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+  auto it = names_.find(name_);
+  if (it == names_.end()) {
+    if (!Add) return 0;
+    it = names_.emplace(name_, static_cast<std::uint32_t>(names_.size() + 1)).first;
+  }
+  return it->second;
+}
+
+bool TComponentKeys::InsertCode(std::uint64_t C) {
   if (slots_.empty()) Clear();
-  std::string whole;
-  bool isShort = false;
-  const std::uint64_t c = Code(Line, true, whole, isShort);
-  if (!isShort) return whole_.insert(std::move(whole)).second;
-  const std::size_t i = Find(c);
-  if (slots_[i] == c) return false;
-  slots_[i] = c;
+  const std::size_t i = Find(C);
+  if (slots_[i] == C) return false;
+  slots_[i] = C;
   if (2 * ++used_ > slots_.size()) Grow();
   return true;
 }
 
+bool TComponentKeys::Insert(const std::string& Line) {
+  std::string whole;
+  bool isShort = false;
+  const std::uint64_t c = Code(Line, true, whole, isShort);
+  return isShort ? InsertCode(c) : whole_.insert(std::move(whole)).second;
+}
+
+bool TComponentKeys::Insert(const std::string& Name, std::uint32_t C) {
+  return InsertCode((static_cast<std::uint64_t>(NameNumber(Name.data(), Name.data() + Name.size(), true)) << 32) | C);
+}
+
 void TComponentKeys::Erase(const std::string& Line) {
-  if (slots_.empty()) return;
   std::string whole;
   bool isShort = false;
   const std::uint64_t c = Code(Line, false, whole, isShort);
-  if (!isShort) {
+  if (isShort)
+    EraseCode(c);
+  else
     whole_.erase(whole);
-    return;
-  }
-  if (c == 0) return;
+}
+
+void TComponentKeys::Erase(const std::string& Name, std::uint32_t C) {
+  const std::uint32_t id = NameNumber(Name.data(), Name.data() + Name.size(), false);
+  if (id != 0) EraseCode((static_cast<std::uint64_t>(id) << 32) | C);
+}
+
+void TComponentKeys::EraseCode(std::uint64_t c) {
+  if (slots_.empty() || c == 0) return;
   std::size_t i = Find(c);
   if (slots_[i] != c) return;
   // Backward-shift deletion keeps every probe chain unbroken.
@@ -495,17 +506,18 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
   Q = static_cast<std::int32_t>(q);
   TSSAReport& R = SSAReport;
   const std::int32_t k0 = R.NumVaryingQuantities;
-  std::vector<std::string> lines;
+  std::string text;
+  std::vector<std::uint32_t> numbers;
   std::string msg;
-  if (!ListComponents(KindLetter, Name, M, var, Args, mult, SSAState.DimSensAnal, ParRecOf(Name), lines, msg))
+  if (!ListComponents(KindLetter, Name, M, var, Args, mult, SSAState.DimSensAnal, ParRecOf(Name), text, numbers, msg))
     return fail(msg);
   bool allNew = true;
   // The report rows of a line not joined are dropped again, so that the
   // rows stay those of the lines of "sensanal.dat".
   auto dropRows = [&] { R.NumVaryingQuantities = k0; };
-  if (!NewComponents(lines, ActionType == "line", allNew, msg)) return dropRows(), fail(msg);
+  if (!NewComponents(Name, numbers, k0, ActionType == "line", allNew, msg)) return dropRows(), fail(msg);
   if (!allNew) return dropRows(), fail("Some components not new");
-  if (!JoinComponents(lines, msg)) return dropRows(), fail(msg);
+  if (!JoinComponents(std::move(text), msg)) return dropRows(), fail(msg);
   // Parameters that must vary with this one take the same quantities.
   std::vector<std::string> sai;
   if (ReadLinkedParameters(sai, msg)) {
@@ -515,13 +527,14 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
       if (!ParseSSALisLine(l, A, HA, B, HB, kind, file) || kind != 's' || !FlexEqualStrings(B, Name)) continue;
       const std::int32_t av = FindParam(M, A);
       if (av == 0) continue;
-      std::vector<std::string> more;
-      if (!ListComponents(KindLetter, A, M, av, Args, mult, SSAState.DimSensAnal, ParRecOf(A), more, msg)) {
+      std::string more;
+      std::vector<std::uint32_t> moreComps;
+      if (!ListComponents(KindLetter, A, M, av, Args, mult, SSAState.DimSensAnal, ParRecOf(A), more, moreComps, msg)) {
         Msg = msg;
         return false;
       }
-      for (const std::string& l : more) SensKeys.Keys.Insert(l);
-      if (!JoinComponents(more, msg)) {
+      for (std::uint32_t c : moreComps) SensKeys.Keys.Insert(A, c);
+      if (!JoinComponents(std::move(more), msg)) {
         Msg = msg;
         return false;
       }

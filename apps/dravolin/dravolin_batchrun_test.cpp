@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -319,76 +320,98 @@ TEST_F(DravolinBatchRun, AnalysisSolutionsAndRefusedNames) {
   EXPECT_FALSE(fs::exists(w + "/LastSSA-Details.ssd"));
 }
 
-// The whole analysis after the normal run. Disabled: the set-up passes and
-// each SSA sim starts its chain in its own slot folder, but the run engine
-// keeps the stored input and report of a sim in the shared temporary folder
-// (two SSA sims of one period overwrite each other's), and joins the Rerun's
-// and Policy's Command file from the work folder's top part into the work
-// folder, so the solver finds no Command file in the slot and the run ends
-// with exit code 1 ("Cannot read Command file .../ssasimdir1/...cmf").
-// After a normal run with the Base rerun, an analysis of PAR (one quantity,
-// Stroud's two points) in batch mode. The copying stand-in makes PARAMS of
-// SSA sim n as the original (1, 2, 3) with n added, and the solver's v1 is
-// the sum of PARAMS: 9 and 12, so every mean is 10.5 and every standard
-// deviation 1.5; v2 is 1 throughout (deviation 0) and the Policy equals its
-// Base (cumulative differences 0).
-TEST_F(DravolinBatchRun, DISABLED_SensitivityAnalysisInBatchMode) {
+// After a normal run with the Base rerun, analyses of PAR (one quantity)
+// in batch mode with each rule: Stroud's two points (two slots) and Liu's
+// four (three slots, so one slot runs a second SSA sim after its first).
+// The copying stand-in makes PARAMS of SSA sim n as the original (1, 2, 3)
+// with n added, and the solver's v1 is the sum of PARAMS, 6 + 3n: with two
+// sims 9 and 12 (mean 10.5, deviation 1.5), with four 9 to 18 (mean 13.5,
+// deviation the square root of 11.25); v2 is 1 throughout (deviation 0) and
+// the Policy equals its Base (cumulative differences 0).
+TEST_F(DravolinBatchRun, SensitivityAnalysisInBatchMode) {
   PrepareAnalysis(dir, w);
   extraEnv = {"KX_STANDIN_SSA=PARAMS"};
   ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
   ASSERT_TRUE(fs::exists(w + "/bs1b-1998.slc"));
 
-  extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FOLDERS=" + path("folders.txt")};
-  ASSERT_EQ(Run({"-dossa-par-s", "f.ssd", "ab"}), 0) << Report() << Listing();
-  // Every SSA sim solved its whole chain (Base, Rerun and Policy: 3 + 3 + 2
-  // solves) in one slot folder of its own.
-  std::map<std::string, std::set<std::string>> foldersOf;
-  std::map<std::string, int> solves;
-  {
-    std::istringstream in(app_test::ReadFile(path("folders.txt")));
-    std::string folder, params, sol;
-    while (in >> folder >> params >> sol) {
-      if (params.find("-forssa-") == std::string::npos) continue;
-      foldersOf[params].insert(folder);
-      ++solves[params];
-    }
-  }
-  ASSERT_EQ(foldersOf.size(), 2u) << app_test::ReadFile(path("folders.txt"));
-  std::set<std::string> slots;
-  for (const auto& f : foldersOf) {
-    EXPECT_EQ(f.second.size(), 1u) << f.first;
-    EXPECT_EQ(solves[f.first], 8) << f.first;
-    EXPECT_NE(f.second.begin()->find("ssasimdir"), std::string::npos) << *f.second.begin();
-    slots.insert(*f.second.begin());
-  }
-  EXPECT_EQ(slots.size(), 2u);
-  // Means and deviations in closed form.
-  struct Case {
-    std::string file;
-    std::vector<double> cums;
-  } cases[] = {
-      {"pl1p-1999-ymn-ab.sl4", {10.5, 1}}, {"pl1p-2000-ymn-ab.sl4", {10.5, 1}}, {"pl1p-2000-ysd-ab.sl4", {1.5, 0}},
-      {"pl1p-2000-dmn-ab.sl4", {0, 0}},    {"pl1p-2000-dsd-ab.sl4", {0, 0}},    {"br1r-2000-ymn-ab.sl4", {10.5, 1}},
-      {"br1r-2000-ysd-ab.sl4", {1.5, 0}},
+  struct Analysis {
+    std::string option, name, rule;
+    std::size_t sims, slots;
+    double mean, sd;
+  } analyses[] = {
+      {"-dossa-par-s", "ab", "Stroud", 2, 2, 10.5, 1.5},
+      {"-dossa-par-l", "lu_-1", "Liu", 4, 3, 13.5, std::sqrt(11.25)},
   };
-  for (const Case& c : cases) {
-    std::vector<double> v;
-    std::vector<std::int64_t> dims;
-    std::string e;
-    ASSERT_TRUE(ssa::ReadRealHeader(w + "/" + c.file, "CUMS", v, dims, e)) << c.file << " " << e << "\n" << Report();
-    ASSERT_EQ(v.size(), c.cums.size()) << c.file;
-    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.cums[i], 1e-5) << c.file << " " << i;
+  for (const Analysis& a : analyses) {
+    SCOPED_TRACE(a.option);
+    fs::remove(path("folders.txt"));
+    extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FOLDERS=" + path("folders.txt")};
+    ASSERT_EQ(Run({a.option, "f.ssd", a.name}), 0) << Report() << Listing();
+    // Every SSA sim solved its whole chain (Base 3, Rerun 2 and Policy 2
+    // solves: the Rerun's first period is the Base's) in one slot folder.
+    std::map<std::string, std::set<std::string>> foldersOf;
+    std::map<std::string, int> solves;
+    {
+      std::istringstream in(app_test::ReadFile(path("folders.txt")));
+      std::string folder, params, sol;
+      while (in >> folder >> params >> sol) {
+        if (params.find("-forssa-") == std::string::npos) continue;
+        foldersOf[params].insert(folder);
+        ++solves[params];
+      }
+    }
+    ASSERT_EQ(foldersOf.size(), a.sims) << app_test::ReadFile(path("folders.txt"));
+    std::set<std::string> slots;
+    for (const auto& f : foldersOf) {
+      EXPECT_EQ(f.second.size(), 1u) << f.first;
+      EXPECT_EQ(solves[f.first], 7) << f.first;
+      EXPECT_NE(f.second.begin()->find("ssasimdir"), std::string::npos) << *f.second.begin();
+      slots.insert(*f.second.begin());
+    }
+    EXPECT_EQ(slots.size(), a.slots);
+    // Means and deviations in closed form, named by the sim, the period,
+    // the kind and statistic, and the SSA name.
+    struct Case {
+      std::string file;
+      std::vector<double> cums;
+    } cases[] = {
+        {"PL1-1999-ymn-", {a.mean, 1}}, {"PL1-2000-ymn-", {a.mean, 1}}, {"PL1-2000-ysd-", {a.sd, 0}},
+        {"PL1-2000-dmn-", {0, 0}},      {"PL1-2000-dsd-", {0, 0}},      {"BR1-2000-ymn-", {a.mean, 1}},
+        {"BR1-1999-ysd-", {a.sd, 0}},
+    };
+    for (const Case& c : cases) {
+      const std::string file = w + "/" + c.file + a.name + ".sl4";
+      std::vector<double> v;
+      std::vector<std::int64_t> dims;
+      std::string e;
+      ASSERT_TRUE(ssa::ReadRealHeader(file, "CUMS", v, dims, e)) << e << "\n" << Report() << Listing();
+      ASSERT_EQ(v.size(), c.cums.size()) << file;
+      for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.cums[i], 1e-5) << file << " " << i;
+    }
+    const std::string csv = app_test::ReadFile(w + "/LastSSA-Report.csv");
+    EXPECT_NE(csv.find("Num SSA sims , " + std::to_string(a.sims) + " , "), std::string::npos) << csv;
+    EXPECT_NE(csv.find("SSA quadrature type , " + a.rule + " , "), std::string::npos) << csv;
+    // PAR("c") = 3 varied by 10 percent: its actual values keep the mean.
+    EXPECT_NE(csv.find("PAR('c') , uniform , 1 , P ,      ,  3.00000000000000E+0000 ,  1.73205080756888E-0001 ,  "
+                       "3.00000000000000E+0000 , "),
+              std::string::npos)
+        << csv;
+    // The three SEQ files of the results and the text report.
+    for (const char* f : {"BS1-BR1-yy-", "BS1-BR1-PL1-yy-", "BS1-BR1-PL1-cd-"})
+      EXPECT_TRUE(fs::exists(w + "/" + f + a.name + ".seq")) << f;
+    EXPECT_TRUE(fs::exists(w + "/BS1-BR1-PL1-" + a.name + ".srp"));
   }
-  EXPECT_TRUE(fs::exists(w + "/LastSSA-Report.csv")) << Report();
-  int seqs = 0, reports = 0;
-  for (const auto& e : fs::directory_iterator(w)) {
-    const std::string n = e.path().filename().string();
-    seqs += EndsWith(n, "-ab.seq");
-    reports += EndsWith(n, "-ab.srp");
-  }
-  EXPECT_EQ(seqs, 3);
-  EXPECT_EQ(reports, 1);
 
+  // An SSA sim that fails stops the analysis and ends the run with 1.
+  extraEnv = {"KX_STANDIN_SSA=PARAMS", "KX_STANDIN_FAIL=bs1b-br1r-pl1p-1999sim"};
+  EXPECT_EQ(Run({"-dossa-par-s", "f.ssd", "fl"}), 1) << Report();
+  const std::string log = BatchLog();
+  // The failed sim's log, copied out of its slot folder, is named.
+  EXPECT_NE(log.rfind("Job finished with error: Error running job - see log file\r\n" + w +
+                      "/bs1b-br1r-pl1p-1999sim.log"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(w + "/BS1-BR1-PL1-fl.srp"));
 }
 
 TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {

@@ -102,6 +102,7 @@ void InitialiseAfterJobFinished() {
   SetJobTimer(false);
   engine.BigJobDetails.Running = false;
   ssa::state.SSARunning = false;
+  ssa::state.SSARunInForce = false;
 }
 
 void FatalError(const std::string& Text) {

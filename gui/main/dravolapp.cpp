@@ -21,6 +21,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/ssa/ssa.h"
+#include "gui/ssa/varyfiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/locdirs.h"
@@ -278,6 +279,7 @@ void CloseDown() {
       kxutil::ClearDirectory(s.TempFolder);
       kxutil::ClearDirectory(kxsysutils::MakeFullFileName(s.TempFolder, "simdir2"));
       kxutil::ClearDirectory(kxsysutils::MakeFullFileName(s.TempFolder, "simdir3"));
+      ssa::ClearSSASimDirs();
     }
   }
   if (s.KeepFolderOk && s.KeepFolder != "??") {

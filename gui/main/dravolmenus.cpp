@@ -24,6 +24,7 @@
 #include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
+#include "gui/ssa/ssarun.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {
@@ -203,7 +204,8 @@ void TDravolinForm::CreateMenus() {
   Sep(t, "SepSingleJob1");
   AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
   Sep(t);
-  P(t, "SSAwrtParameters1", "SSA wrt Parameters");
+  AddItem(t, "SSAwrtParameters1", "SSA wrt Parameters",
+          [] { (void)ssa::StartSSAForDravolin(state.LastErrorMessage); });
   Sep(t);
   AddItem(t, "HelpaboutTasksmenu1", "Help about Tasks menu", Help(7037));
 

@@ -6,6 +6,7 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravolform.h"
+#include "gui/ssa/ssa.h"
 
 namespace {
 
@@ -202,6 +203,21 @@ TEST_F(MainMenuRulesTest, RecentSimulationsAppearInTheFileMenu) {
       found = true;
   }
   EXPECT_TRUE(found);
+}
+
+
+// "SSA wrt Parameters" starts an analysis: here it stops at once, the
+// analysis's programs missing from the program folder.
+TEST_F(MainMenuRulesTest, SensitivityAnalysisCommand) {
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("SSAwrtParameters1"));
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(seam->Shown()[0].Text,
+            "The following programs are needed in directory " + path("prog") + "\r\n  morfexa stashona ripsel2a ");
+  EXPECT_EQ(seam->Shown()[1].Text, "Sorry, job ended with error\r\nEssential programs are missing");
+  EXPECT_FALSE(ssa::state.SSARunning);
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
 }
 
 }  // namespace

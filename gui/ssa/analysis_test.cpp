@@ -98,12 +98,21 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
   ASSERT_TRUE(ssa::InitiateSSAVarParamDetails(S.SSAWorkDir, msg)) << msg;
   EXPECT_EQ(ssa::VaryingParamFileForSSARun("PARAMS", 2), path("temp/PARAMS-forssa-2.har"));
 
-  // The copying program makes one file per SSA sim; the report gets the values.
+  // The copying program makes one file per SSA sim; the report gets the
+  // values; kept copies go to the simulation's folder under the SSA name.
+  S.SSAKeepVaryFiles = true;
+  S.SSAKeepVaryDir = path("work/kept");
   ASSERT_TRUE(ssa::CreateAllVaryingParamFiles(msg)) << msg;
   std::vector<double> v;
   std::vector<std::int64_t> dims;
   ASSERT_TRUE(ssa::ReadRealHeader(path("temp/PARAMS-forssa-2.har"), "PAR", v, dims, msg)) << msg;
   EXPECT_EQ(v, (std::vector<double>{3, 4, 5}));
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_TRUE(ssa::ReadRealHeader(path("work/kept/PARAMS-" + std::to_string(k) + "-ab.har"), "PAR", v, dims, msg))
+        << msg;
+    EXPECT_EQ(v, (std::vector<double>{1.0 + k, 2.0 + k, 3.0 + k}));
+  }
+  S.SSAKeepVaryFiles = false;
   const double s = 10 / std::sqrt(3.0);
   EXPECT_NEAR(ssa::SSAReport.VaryMatrix[3][1], -s, 1e-12);
   EXPECT_NEAR(ssa::SSAReport.VaryMatrixSSA[3][2], 3 * (1 + s / 100), 1e-12);
@@ -149,6 +158,29 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
                                            "pol-y2022-ymn-ab", "pol-y2022-ysd-ab",
                                            rtl::ExtractFileName(rtl::ChangeFileExt(simdet::GetSolutionFileName(R(), 3, 3, true), "")),
                                            "pol-y2023-ymn-ab", "pol-y2023-ysd-ab"}));
+
+  // Outside a batch run the conclusion asks which results to look at.
+  dravol::state.SSABatchRequested = false;
+  ASSERT_TRUE(ssa::InitiateSSAReport(S.NumSSASims, 'p', "s", S.DimSensAnal, n, msg));
+  std::vector<std::string> buttons;
+  std::string labels;
+  wnd::DialogAnswer none;
+  none.Inspect = [&](wnd::TForm& f) {
+    for (wnd::TControl* c : f.AllControls()) {
+      if (auto* b = dynamic_cast<wnd::TButton*>(c)) buttons.push_back(b->Caption());
+      if (auto* l = dynamic_cast<wnd::TLabel*>(c)) labels += l->Caption() + "|";
+    }
+  };
+  none.ModalResult = 4;
+  seam->Answer(none);
+  ASSERT_TRUE(ssa::ConcludeSSA(msg)) << msg;
+  ASSERT_FALSE(seam->Shown().empty());
+  EXPECT_EQ(seam->Shown().back().Caption, "WhichSSA results to look at now");
+  EXPECT_NE(labels.find("All 2 SSA sims have been completed.\r\nWhich SSA results do you want to look at now?|"),
+            std::string::npos)
+      << labels;
+  EXPECT_NE(labels.find("|Year-on-year Base results across all periods|"), std::string::npos) << labels;
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Cum diff", "YY Policy", "YY Base", "None", "Help"}));
 }
 
 TEST_F(SsaAnalysis, BatchOptionRefusesUnsafeNames) {

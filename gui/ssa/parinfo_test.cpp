@@ -141,6 +141,39 @@ TEST_F(SsaParInfo, SensitivityInformationStatements) {
             "Problem in Model SSA Info file.\r\nLINKB is listed to vary with another parameter on two different lines.");
 }
 
+
+// The count of read statements: 2000 are read, one more is refused with
+// the box; a file without the reads section is one of an older translator.
+TEST_F(SsaParInfo, CountOfReadsAndOlderFiles) {
+  struct Case {
+    int reads;
+    bool ok;
+  } cases[] = {{2000, true}, {2001, false}};
+  for (const Case& c : cases) {
+    std::string text = "#READS\n" + std::to_string(c.reads) + "\n";
+    for (int k = 0; k < c.reads; ++k) text += Read("P" + std::to_string(k), "DATAFL", "H", 'a', 'h');
+    kit_test::WriteFile(min, text);
+    if (!c.ok) seam->Answer(wnd::mrOk);
+    EXPECT_EQ(ssa::GetReadInfo(min, true, "", sol, reads, msg), c.ok) << c.reads;
+    if (c.ok) {
+      EXPECT_EQ(reads.NRead, 2000);
+      continue;
+    }
+    EXPECT_EQ(msg,
+              "The parameter MaxKESRead needs to be increased\r\nfrom 2000 to at least 2001.\r\n"
+              "You will need a new version of Dravolin to accomplish this task.\r\n"
+              "Please contact the Dravolin developers\r\nto discuss your options[GetReadInfo]");
+    EXPECT_EQ(seam->Shown().back().Text.rfind("Problem\r\nThe parameter MaxKESRead", 0), 0u);
+  }
+  kit_test::WriteFile(min, "#COEFFICIENTS\n0\n");
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(ssa::GetReadInfo(min, true, "", sol, reads, msg));
+  EXPECT_EQ(msg, "Could not find \"#READS\" line[GetReadInfo]");
+  EXPECT_EQ(seam->Shown().back().Text,
+            "To do Parameter SSA, the .MIN file must be made\r\nwith Nimro version 3.9.1 (Feb 1999) or later.\r\n"
+            "Yours was made by an earlier Nimro.\r\nContact the Kestran developers for more information.");
+}
+
 }  // namespace
 
 namespace {
@@ -193,4 +226,43 @@ TEST(SsaAuxReads, ReadsFromTheAuxiliaryTable) {
     EXPECT_EQ(r.ReadKind, c.kind) << k;
     EXPECT_EQ(sol.SCoeffData[static_cast<std::size_t>(k)].IsRdCh, 'y') << k;
   }
+}
+
+// From the auxiliary table a parameter read from the terminal is not
+// offered, and the parameters offered carry no description.
+TEST(SsaAuxReads, TerminalReadsAndDescriptions) {
+  kit_test::TempDir tmp;
+  std::string msg;
+  const std::string aux = tmp.str("m.axt");
+  ASSERT_TRUE(ssa::WriteHarHeaders(
+      aux,
+      {AuxInts("RDFN", {2, -1}), AuxStrs("RDHD", {"PAR ", "    "}, 4), AuxInts("NCSR", {1, 1}),
+       AuxStrs("IGTP", {"rd", "rd"}, 2), AuxInts("CSRI", {1, 2}), AuxStrs("FLFM", {"h", "h"}, 1),
+       AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1),
+       AuxInts("RDAG", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      msg))
+      << msg;
+  solinfo::TSolInfoRec sol;
+  sol.NKesCoeff = 2;
+  sol.SCoeffData.assign(3, solinfo::TCoeffRec{});
+  for (int c = 1; c <= 2; ++c) {
+    solinfo::TCoeffRec& r = sol.SCoeffData[static_cast<std::size_t>(c)];
+    r.CoeffName = c == 1 ? "PAR" : "TERM";
+    r.CoeffDesc = "described";
+    r.NCoeffSet = c == 1 ? 1 : 0;
+    r.CoeffSets[1] = c == 1 ? 1 : 0;
+    r.CSTP = r.CSIUFM = 'r';
+  }
+  ssa::TSSAReadInfo reads;
+  ASSERT_TRUE(ssa::GetReadInfo("", false, aux, sol, reads, msg)) << msg;
+  EXPECT_EQ(reads.Reads[2].LogicalFileName, "(terminal)");
+  EXPECT_EQ(reads.Reads[2].FileFormat, "t");
+  kit_test::WriteFile(tmp.str("parsai1.lis"), "");  // no parameter varies with another
+  ssa::TParInfoRec par;
+  ASSERT_TRUE(ssa::GetParInfo("", tmp.str(), false, sol, par, reads, msg)) << msg;
+  ASSERT_EQ(par.NKesPar, 1);
+  EXPECT_EQ(par.SParData[1].SParName, "PAR");
+  EXPECT_EQ(par.SParData[1].ParDesc, "");
+  EXPECT_EQ(par.SParData[1].LogicalFileNameRead, "PARAMS");
+  EXPECT_EQ(par.SParData[1].ReadHeader.substr(0, 3), "PAR");
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -201,10 +202,44 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
                    const std::string& LineText, int FileLine, const std::string& FileName, char KindLetter,
                    const std::string& WorkDir, const std::string& DistType, std::int32_t& Q, std::string& Msg);
 
-// The component keys already in "sensanal.dat", kept beside the file so a
-// new line is checked without reading it again.
+// The components already in "sensanal.dat", known by their lines, kept
+// beside the file so a new line is checked without reading it again. Two
+// lines name the same component when their texts up to and including the
+// first "*" are equal ignoring blanks and case. The lines this program
+// writes read " Vary NAME m \ positions ? c *", and within one parameter
+// the component number c fixes the positions, so such a line is known by
+// its parameter and c, held as one number in an open-addressed table; any
+// other line is known by its whole text up to the "*".
+class TComponentKeys {
+ public:
+  void Clear(std::size_t Expected = 0);
+  // True when the component was new (it is now known).
+  bool Insert(const std::string& Line);
+  void Erase(const std::string& Line);
+  // The same for the component of number C of the parameter Name, whose
+  // line this program writes.
+  bool Insert(const std::string& Name, std::uint32_t C);
+  void Erase(const std::string& Name, std::uint32_t C);
+
+ private:
+  // The number of a parameter's name (any case); 0 when unknown and Add false.
+  std::uint32_t NameNumber(const char* Begin, const char* End, bool Add);
+  bool InsertCode(std::uint64_t Code);
+  void EraseCode(std::uint64_t Code);
+  // 0 when the line is not of the short form (Whole then holds its key) or,
+  // with Add false, names a parameter not known yet.
+  std::uint64_t Code(const std::string& Line, bool Add, std::string& Whole, bool& Short);
+  std::size_t Find(std::uint64_t Code) const;  // its slot, or the empty one it would take
+  void Grow();
+  std::unordered_map<std::string, std::uint32_t> names_;
+  std::string name_;  // scratch: the name in capitals
+  std::vector<std::uint64_t> slots_;
+  std::size_t used_ = 0;
+  std::unordered_set<std::string> whole_;
+};
+
 struct TSensKeys {
-  std::unordered_set<std::string> Keys;
+  TComponentKeys Keys;
   std::string File;
 };
 inline TSensKeys SensKeys;

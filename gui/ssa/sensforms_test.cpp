@@ -2,7 +2,9 @@
 
 #include "gui/forms/kit_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/ssa/sens.h"
 #include "gui/ssa/sensforms.h"
+#include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssa_test_model.h"
 
@@ -96,6 +98,121 @@ TEST_F(SsaForms, QuadratureFormChoices) {
   EXPECT_FALSE(g.OKBtnClick());
   EXPECT_EQ(seam->Shown().back().Text, "SSA Name can only hold letters, digits, \"_\" and \"-\".");
   EXPECT_EQ(ssa::SSAState.SSAQuadType, "n");
+}
+
+
+// The set-up labels each rule with its number of solves: 2n for Stroud, the
+// Liu design's count for Liu. OK keeps the chosen rule; Cancel leaves "n".
+TEST_F(SsaForms, QuadratureFormShowsTheSolveCounts) {
+  ssa::state.ProposedSSAName = "ssa3";
+  struct Case {
+    int quantities;
+    std::string stroud, liu;
+    int item;
+    std::string rule;
+  } cases[] = {
+      {1, "Stroud (solve the model 2 times)", "Liu (solve the model 4 times)", 1, "l"},
+      {7, "Stroud (solve the model 14 times)", "Liu (solve the model 16 times)", 0, "s"},
+      {8, "Stroud (solve the model 16 times)", "Liu (solve the model 32 times)", -1, "n"},
+  };
+  for (const Case& c : cases) {
+    ssa::SSAState.DimSensAnal = c.quantities;
+    std::int32_t levels, rows, cols;
+    const std::int32_t liu = ssa::QNLiuSolves(c.quantities, levels, rows, cols);
+    std::vector<std::string> items;
+    int chosen = -2;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& f) {
+      auto& q = dynamic_cast<ssa::TSSAQuadF&>(f);
+      items = q.RadioGroup1->Items();
+      chosen = q.RadioGroup1->ItemIndex();
+      if (c.item >= 0) {
+        q.RadioGroup1->SetItemIndex(c.item);
+        q.OKBtn->Click();
+      }
+    };
+    a.ModalResult = c.item >= 0 ? wnd::mrOk : wnd::mrCancel;
+    seam->Answer(a);
+    ssa::ShowQuadForm(liu);
+    EXPECT_EQ(items, (std::vector<std::string>{c.stroud, c.liu})) << c.quantities;
+    EXPECT_EQ(chosen, 0) << c.quantities;
+    EXPECT_EQ(ssa::SSAState.SSAQuadType, c.rule) << c.quantities;
+  }
+  EXPECT_EQ(seam->Shown().back().Caption, "Which quadrature to use ?");
+}
+
+
+// Choices the drop-downs refuse, files of lines that are missing or saved
+// as they stand, and the results and help commands without their files.
+TEST_F(SsaForms, DetailsFormRefusalsFilesAndCommands) {
+  ssa::TParInfoRec P = ssa_test::ModelPars();
+  P.SParData.push_back(ssa_test::Par("P4", {1, 2, 3, 6}, "h", "P4  ", "DATAFL"));
+  P.NKesPar = 7;
+  ssa::SSAState.SSAParInfo = P;
+  ssa::TSensForm f;
+  std::string emes;
+  ASSERT_TRUE(f.InitForParams("Set up", ssa_test::ModelSets(), P, emes));
+  auto select = [&](const std::string& name) {
+    const std::vector<std::string> items = f.ExoVarComboBox->Items();
+    const auto at = std::find(items.begin(), items.end(), name);
+    ASSERT_NE(at, items.end()) << name;
+    f.ExoVarComboBox->Select(static_cast<int>(at - items.begin()));
+  };
+  struct Case {
+    std::string name, box;
+    int index;  // of the parameter list after the box
+  } cases[] = {
+      {"P4",
+       "Because parameter P4 has more than 3 arguments,\r\nyou cannot specify variations to it using drop-down boxes.\r\n"
+       "[But you could add a line yourself in the Variation Memo below.]",
+       0},
+      {"PBAD",
+       "Argument number 1 ranges over set UNK.\r\nThe elements of this set are not know so\r\n"
+       "Systematic Sensitivity Analysis with respect to variations here is not allowed.",
+       -1},
+  };
+  for (const Case& c : cases) {
+    seam->Answer(wnd::mrOk);
+    select(c.name);
+    EXPECT_EQ(seam->Shown().back().Text, c.box) << c.name;
+    if (c.index >= 0) {
+      EXPECT_EQ(f.ExoVarComboBox->ItemIndex(), c.index) << c.name;
+    }
+    EXPECT_FALSE(f.ExoDimCombos[1]->Visible()) << c.name;
+  }
+  // A line with four arguments can still be typed.
+  f.ShockMemo->SetLines({"P4 = 5;PTTTT TD"});
+  EXPECT_TRUE(f.ProcessMemo("memo", 0, ""));
+  EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 10 * 5 * 8 * 3);
+
+  // Loading a file that does not exist leaves the memo as it is.
+  seam->AnswerText(tmp.str("none.ssd"));
+  seam->Answer(wnd::mrOk);
+  f.LoadShockFileButtonClick();
+  EXPECT_EQ(seam->Shown().back().Text, "Sorry, file\r\n  " + tmp.str("none.ssd") + "\r\ndoes not exist.");
+  EXPECT_EQ(f.ShockMemo->Lines(), (std::vector<std::string>{"P4 = 5;PTTTT TD"}));
+  // Saving writes the memo as it stands, a refused line too, under the name given.
+  f.ShockMemo->SetLines({"P4 = 5;PTTTT TD", "NOPE = 1;C TD"});
+  seam->AnswerText(tmp.str("mine"));
+  f.SaveShockFileButtonClick();
+  EXPECT_EQ(kit_test::ReadFile(tmp.str("mine")), "P4 = 5;PTTTT TD\r\nNOPE = 1;C TD\r\n");
+
+  // The results command looks for the analyses' SEQ files; help for its file.
+  dravol::SimRec().SimDir = tmp.str();
+  dravol::SimRec().DravolinFileNames.SeparatorString = "-";
+  seam->Answer(wnd::mrOk);
+  ssa::ViewSSAResults();
+  EXPECT_EQ(seam->Shown().back().Text, "Seem to be no SSA results files so nothing to show.");
+  kit_test::WriteFile(tmp.str("base-pol-cd-ssa1.seq"), "1 1\r\n");
+  seam->AnswerText("", false);
+  ssa::ViewSSAResults();
+  EXPECT_EQ(seam->Shown().back().Kind, "open");
+  EXPECT_EQ(seam->Shown().back().Caption, "Select SSA Sequence File");
+  dravol::state.SSAHelpFile = tmp.str("ssa-help.pdf");
+  seam->Answer(wnd::mrOk);
+  ssa::MoreSSAHelp();
+  EXPECT_EQ(seam->Shown().back().Text, "Sorry, cannot locate SSA helpfile\r\n" + tmp.str("ssa-help.pdf"));
+  EXPECT_EQ(seam->Shown().back().Type, "warning");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Checking the SSA details lines against the model and expanding each into
 // its components ("sensanal.dat") and varying quantities.
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <limits>
@@ -22,18 +24,6 @@ const char* kTooMany = "Too many varying quantities (at most 60000).";
 
 std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
 
-// The key a component is known by: its line up to and including the first
-// "*", without blanks and in capitals (as the equality of lines ignores both).
-std::string ComponentKey(const std::string& Line) {
-  const std::size_t star = Line.find('*');
-  std::string k;
-  const std::string head = star == std::string::npos ? Line : Line.substr(0, star + 1);
-  for (char c : head)
-    if (c != ' ') k += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  // The position of the "*" is part of the comparison.
-  return std::to_string(star) + "|" + k;
-}
-
 std::int32_t FindParam(const TSensModel& M, const std::string& Name) {
   for (int i = 1; i <= M.SlInfo.NKesVar; ++i)
     if (FlexEqualStrings(M.SlInfo.SVarData[static_cast<std::size_t>(i)].SVarName, Name)) return i;
@@ -52,11 +42,19 @@ void ShowLineError(const std::string& ActionType, int MemoLine, const std::strin
     ReportSSADetailsError(MemoLine, LineText, FileLine, FileName, Msg, 9033);
 }
 
+// Appends a whole number in decimal without a temporary string.
+void AppendInt(std::string& S, std::int64_t V) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, V);
+  S.append(buf, r.ptr);
+}
+
 // Writes the components of one parameter for the arguments given into
 // Lines and adds their report rows.
 bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& M, std::int32_t Var,
                     const std::array<TSSAArg, 8>& Args, const std::array<std::int64_t, 8>& Mult,
-                    std::int32_t DimBefore, const TParRec* Par, std::vector<std::string>& Lines, std::string& Msg) {
+                    std::int32_t DimBefore, const TParRec* Par, std::string& Text, std::vector<std::uint32_t>& Comps,
+                    std::string& Msg) {
   const solinfo::TVarRec& v = M.SlInfo.SVarData[static_cast<std::size_t>(Var)];
   const int m = v.NVSet;
   if (m > 7) {
@@ -92,18 +90,28 @@ bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& 
   const std::string head = Par ? Pad4(Par->ReadHeader).substr(0, 4) : std::string("    ");
   const std::string file = Par ? Par->LogicalFileNameRead : std::string();
   const std::string prefix = " Vary " + Name + " " + std::to_string(m) + " \\ ";
+  // What follows the quantity number is the same for every component.
+  const std::string tail = " = " + fmt + " " + head + " " + file + std::string(20, ' ') + " ; ";
+  std::int64_t total = 1;
+  for (int d = 1; d <= m; ++d) total *= count[static_cast<std::size_t>(d)];
+  Comps.reserve(Comps.size() + static_cast<std::size_t>(std::min<std::int64_t>(total, kMaxDimSensAnal)));
+  std::string elems;
   for (;;) {
     std::array<std::int64_t, 8> pos{}, r{};
     pos.fill(1);
     r.fill(1);
-    std::string elems, text = Name;
+    elems.clear();
+    std::string text = Name;
     for (int d = 1; d <= m; ++d) {
       const std::size_t at = static_cast<std::size_t>(idx[static_cast<std::size_t>(d)] - 1);
       const std::string& el = nameOf[static_cast<std::size_t>(d)][at];
       pos[static_cast<std::size_t>(d)] = posOf[static_cast<std::size_t>(d)][at];
       if (Mult[static_cast<std::size_t>(d)] >= 2) r[static_cast<std::size_t>(d)] = idx[static_cast<std::size_t>(d)];
-      elems += std::to_string(pos[static_cast<std::size_t>(d)]) + " ";
-      text += (d == 1 ? "(\"" : ",\"") + el + "\"";
+      AppendInt(elems, pos[static_cast<std::size_t>(d)]);
+      elems += ' ';
+      text += d == 1 ? "(\"" : ",\"";
+      text += el;
+      text += '"';
     }
     if (m == 0) elems = "1 ";
     if (m > 0) text += ")";
@@ -115,10 +123,21 @@ bool ListComponents(char KindLetter, const std::string& Name, const TSensModel& 
         !AllocateSomeSSAReportArrays(R.NumVaryingQuantities + 1000, Msg))
       return false;
     ++R.NumVaryingQuantities;
-    R.VaryStrings[static_cast<std::size_t>(R.NumVaryingQuantities)] = text;
     R.IndependentSSADegree[static_cast<std::size_t>(R.NumVaryingQuantities)] = q;
-    Lines.push_back(prefix + elems + "? " + std::to_string(c) + " * " + KindLetter + " " + std::to_string(q) +
-                    " = " + fmt + " " + head + " " + file + std::string(20, ' ') + " ; " + text);
+    // The component's line, joined to the others of the line with CR LF.
+    Text += prefix;
+    Text += elems;
+    Text += "? ";
+    AppendInt(Text, c);
+    Text += " * ";
+    Text += KindLetter;
+    Text += ' ';
+    AppendInt(Text, q);
+    Text += tail;
+    Text += text;
+    Text += "\r\n";
+    Comps.push_back(static_cast<std::uint32_t>(c));
+    R.VaryStrings[static_cast<std::size_t>(R.NumVaryingQuantities)] = std::move(text);
     int d = 1;
     while (d <= m && idx[static_cast<std::size_t>(d)] == count[static_cast<std::size_t>(d)]) idx[static_cast<std::size_t>(d++)] = 1;
     if (d > m) break;
@@ -134,42 +153,87 @@ const TParRec* ParRecOf(const std::string& Name) {
   return nullptr;
 }
 
-// Appends the new components to "sensanal.dat" (their own lines are kept in
-// "sensa1.lis") and remembers their keys. The list grows by appending: it is
-// a work file rebuilt from the memo at every full check, and rewriting it
-// whole for every line would make a long list slow to build.
-bool JoinComponents(const std::vector<std::string>& Lines, std::string& Msg) {
-  std::string text;
-  for (const std::string& l : Lines) text += l + "\r\n";
-  // Both are scratch files of the work folder: written plainly (checked),
-  // not synced, as they are rebuilt from the memo at every full check.
-  auto write = [&](const std::string& file, const char* mode) {
-    std::FILE* f = std::fopen(file.c_str(), mode);
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) Msg = "Cannot write file " + file;
-    return ok;
-  };
-  if (!write(Work("sensa1.lis"), "wb") || !write(SensAnalFile(), "ab")) return false;
-  for (const std::string& l : Lines) SensKeys.Keys.insert(ComponentKey(l));
+// New components are appended to "sensanal.dat" (their own lines are kept
+// in "sensa1.lis"). The list grows by appending: it is a work file rebuilt
+// from the memo at every full check, and rewriting it whole for every line
+// would make a long list slow to build.
+// Both are scratch files of the work folder: written plainly (checked),
+// not synced, as they are rebuilt from the memo at every full check.
+bool WriteScratch(const std::string& File, const char* Mode, const std::vector<std::string>& Texts, std::string& Msg) {
+  // A scratch file is made anew rather than cut to nothing: the file
+  // system flushes a file cut short at its close.
+  if (Mode[0] == 'w') std::remove(File.c_str());
+  std::FILE* f = std::fopen(File.c_str(), Mode);
+  bool ok = f != nullptr;
+  for (const std::string& t : Texts) ok = ok && std::fwrite(t.data(), 1, t.size(), f) == t.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) Msg = "Cannot write file " + File;
+  return ok;
+}
+
+// While a whole memo is checked, the joins are kept here and written once
+// at the end of the check (FlushJoins): "sensanal.dat" then holds every
+// component accepted, and "sensa1.lis" those of the last line joined, as
+// when each line is written at once.
+struct TPendingJoins {
+  bool Defer = false;
+  std::vector<std::string> Appended;  // for "sensanal.dat", a text per join
+  // "parsai1.lis", which no line changes, read once per check.
+  bool LinkedRead = false, LinkedOk = false;
+  std::vector<std::string> Linked;
+};
+TPendingJoins Pending;
+
+bool ReadLinkedParameters(std::vector<std::string>& Lines, std::string& Msg) {
+  if (!Pending.Defer) return ReadTextLines(Work("parsai1.lis"), Lines, Msg);
+  if (!Pending.LinkedRead) {
+    Pending.LinkedRead = true;
+    Pending.LinkedOk = ReadTextLines(Work("parsai1.lis"), Pending.Linked, Msg);
+  }
+  Lines = Pending.Linked;
+  return Pending.LinkedOk;
+}
+
+bool FlushJoins(std::string& Msg) {
+  TPendingJoins p = std::move(Pending);
+  Pending = TPendingJoins{};
+  if (p.Appended.empty()) return true;
+  return WriteScratch(Work("sensa1.lis"), "wb", {p.Appended.back()}, Msg) &&
+         WriteScratch(SensAnalFile(), "ab", p.Appended, Msg);
+}
+
+// Adds the lines of one details line (joined with CR LF) to the list;
+// their components are already known.
+bool JoinComponents(std::string Text, std::string& Msg) {
+  if (Pending.Defer) {
+    Pending.Appended.push_back(std::move(Text));
+  } else if (!WriteScratch(Work("sensa1.lis"), "wb", {Text}, Msg) || !WriteScratch(SensAnalFile(), "ab", {Text}, Msg)) {
+    SensKeys.File.clear();  // learnt again from the file
+    return false;
+  }
   return true;
 }
 
-// Whether every component is new; announces the first repeat.
-bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bool& AllNew, std::string& Msg) {
+// Whether every component of parameter Name (its numbers Comps, its texts
+// the report rows after K0) is new; announces the first repeat. New
+// components are known at once (one look-up each); after a repeat those of
+// this call are forgotten again.
+bool NewComponents(const std::string& Name, const std::vector<std::uint32_t>& Comps, std::int32_t K0,
+                   bool FromAddToList, bool& AllNew, std::string& Msg) {
   AllNew = true;
   if (SensKeys.File != SensAnalFile()) {
     // The keys belong to another work folder: learn them from the file.
     std::vector<std::string> old;
-    SensKeys.Keys.clear();
     SensKeys.File = SensAnalFile();
     if (!ReadTextLines(SensAnalFile(), old, Msg)) return false;
-    for (const std::string& l : old) SensKeys.Keys.insert(ComponentKey(l));
+    SensKeys.Keys.Clear(old.size());
+    for (const std::string& l : old) SensKeys.Keys.Insert(l);
   }
-  for (const std::string& l : Lines) {
-    if (!SensKeys.Keys.count(ComponentKey(l))) continue;
-    const std::size_t semi = l.find(';');
-    const std::string T = semi == std::string::npos ? std::string() : TrimmedBoth(l.substr(semi + 1));
+  for (std::size_t i = 0; i < Comps.size(); ++i) {
+    if (SensKeys.Keys.Insert(Name, Comps[i])) continue;
+    for (std::size_t j = 0; j < i; ++j) SensKeys.Keys.Erase(Name, Comps[j]);
+    const std::size_t row = static_cast<std::size_t>(K0) + 1 + i;
+    const std::string T = row < SSAReport.VaryStrings.size() ? SSAReport.VaryStrings[row] : Name;
     if (FromAddToList)
       workarea::KXMsgDlg(T + " has already been declared to vary.\r\nNothing added to the list of those varying.",
                          wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
@@ -183,6 +247,130 @@ bool NewComponents(const std::vector<std::string>& Lines, bool FromAddToList, bo
 }
 
 }  // namespace
+
+// ---- Keys of the listed components ------------------------------------------------
+
+void TComponentKeys::Clear(std::size_t Expected) {
+  names_.clear();
+  whole_.clear();
+  used_ = 0;
+  std::size_t n = 16;
+  while (n < 2 * Expected) n *= 2;
+  slots_.assign(n, 0);
+}
+
+std::uint64_t TComponentKeys::Code(const std::string& Line, bool Add, std::string& Whole, bool& Short) {
+  Short = false;
+  const std::size_t star = Line.find('*');
+  const std::size_t q = Line.find('?');
+  const std::size_t v = Line.find_first_not_of(' ');
+  if (star != std::string::npos && q < star && v != std::string::npos && v + 4 < q && (Line[v] | 32) == 'v' &&
+      (Line[v + 1] | 32) == 'a' && (Line[v + 2] | 32) == 'r' && (Line[v + 3] | 32) == 'y' && Line[v + 4] == ' ') {
+    const std::size_t n0 = Line.find_first_not_of(' ', v + 4);
+    const std::size_t n1 = Line.find(' ', n0);
+    std::uint64_t c = 0;
+    bool digits = false, ok = n1 != std::string::npos && n1 < q;
+    for (std::size_t i = q + 1; ok && i < star; ++i) {
+      const char ch = Line[i];
+      if (ch == ' ') continue;
+      ok = ch >= '0' && ch <= '9' && c < 0xFFFFFFFFull / 10;
+      c = c * 10 + static_cast<std::uint64_t>(ch - '0');
+      digits = true;
+    }
+    if (ok && digits && c <= 0xFFFFFFFFull) {
+      Short = true;
+      const std::uint32_t id = NameNumber(Line.data() + n0, Line.data() + n1, Add);
+      return id == 0 ? 0 : (static_cast<std::uint64_t>(id) << 32) | c;
+    }
+  }
+  const std::size_t end = star == std::string::npos ? Line.size() : star + 1;
+  // The position of the "*" is part of the comparison.
+  Whole = std::to_string(star) + "|";
+  for (std::size_t i = 0; i < end; ++i) {
+    const char ch = Line[i];
+    if (ch != ' ') Whole += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  return 0;
+}
+
+std::size_t TComponentKeys::Find(std::uint64_t C) const {
+  std::uint64_t h = C;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(h) & mask;
+  while (slots_[i] != 0 && slots_[i] != C) i = (i + 1) & mask;
+  return i;
+}
+
+void TComponentKeys::Grow() {
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(old.size() * 2, 0);
+  for (std::uint64_t c : old)
+    if (c != 0) slots_[Find(c)] = c;
+}
+
+std::uint32_t TComponentKeys::NameNumber(const char* Begin, const char* End, bool Add) {
+  name_.clear();
+  for (const char* p = Begin; p != End; ++p) name_ += *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+  auto it = names_.find(name_);
+  if (it == names_.end()) {
+    if (!Add) return 0;
+    it = names_.emplace(name_, static_cast<std::uint32_t>(names_.size() + 1)).first;
+  }
+  return it->second;
+}
+
+bool TComponentKeys::InsertCode(std::uint64_t C) {
+  if (slots_.empty()) Clear();
+  const std::size_t i = Find(C);
+  if (slots_[i] == C) return false;
+  slots_[i] = C;
+  if (2 * ++used_ > slots_.size()) Grow();
+  return true;
+}
+
+bool TComponentKeys::Insert(const std::string& Line) {
+  std::string whole;
+  bool isShort = false;
+  const std::uint64_t c = Code(Line, true, whole, isShort);
+  return isShort ? InsertCode(c) : whole_.insert(std::move(whole)).second;
+}
+
+bool TComponentKeys::Insert(const std::string& Name, std::uint32_t C) {
+  return InsertCode((static_cast<std::uint64_t>(NameNumber(Name.data(), Name.data() + Name.size(), true)) << 32) | C);
+}
+
+void TComponentKeys::Erase(const std::string& Line) {
+  std::string whole;
+  bool isShort = false;
+  const std::uint64_t c = Code(Line, false, whole, isShort);
+  if (isShort)
+    EraseCode(c);
+  else
+    whole_.erase(whole);
+}
+
+void TComponentKeys::Erase(const std::string& Name, std::uint32_t C) {
+  const std::uint32_t id = NameNumber(Name.data(), Name.data() + Name.size(), false);
+  if (id != 0) EraseCode((static_cast<std::uint64_t>(id) << 32) | C);
+}
+
+void TComponentKeys::EraseCode(std::uint64_t c) {
+  if (slots_.empty() || c == 0) return;
+  std::size_t i = Find(c);
+  if (slots_[i] != c) return;
+  // Backward-shift deletion keeps every probe chain unbroken.
+  const std::size_t mask = slots_.size() - 1;
+  slots_[i] = 0;
+  --used_;
+  for (std::size_t j = (i + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+    const std::uint64_t k = slots_[j];
+    slots_[j] = 0;
+    slots_[Find(k)] = k;
+  }
+}
 
 std::string SensAnalFile() { return Work("sensanal.dat"); }
 
@@ -225,7 +413,7 @@ bool FlexEqualAscii(const std::string& A, const std::string& B) {
     if (i == A.size() || j == B.size()) return i == A.size() && j == B.size();
     const unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[j]);
     if (a >= 128 || b >= 128) return FlexEqualStrings(A, B);
-    if (std::toupper(a) != std::toupper(b)) return false;
+    if ((a >= 'a' && a <= 'z' ? a - 32 : a) != (b >= 'a' && b <= 'z' ? b - 32 : b)) return false;
     ++i;
     ++j;
   }
@@ -253,7 +441,8 @@ void ReportSSADetailsError(int MemoLine, const std::string& Line, int FileLine, 
 void ClearVaryingList() {
   std::string msg;
   WriteTextLines(SensAnalFile(), {}, msg);
-  SensKeys.Keys.clear();
+  // Room for a full list, so that the table is not rebuilt as it grows.
+  SensKeys.Keys.Clear(kMaxDimSensAnal);
   SensKeys.File = SensAnalFile();
   SSAState.DimSensAnal = 0;
   SSAReport.NumVaryingQuantities = 0;
@@ -317,26 +506,35 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
   Q = static_cast<std::int32_t>(q);
   TSSAReport& R = SSAReport;
   const std::int32_t k0 = R.NumVaryingQuantities;
-  std::vector<std::string> lines;
+  std::string text;
+  std::vector<std::uint32_t> numbers;
   std::string msg;
-  if (!ListComponents(KindLetter, Name, M, var, Args, mult, SSAState.DimSensAnal, ParRecOf(Name), lines, msg))
+  if (!ListComponents(KindLetter, Name, M, var, Args, mult, SSAState.DimSensAnal, ParRecOf(Name), text, numbers, msg))
     return fail(msg);
   bool allNew = true;
-  if (!NewComponents(lines, ActionType == "line", allNew, msg)) return fail(msg);
-  if (!allNew) return fail("Some components not new");
-  if (!JoinComponents(lines, msg)) return fail(msg);
+  // The report rows of a line not joined are dropped again, so that the
+  // rows stay those of the lines of "sensanal.dat".
+  auto dropRows = [&] { R.NumVaryingQuantities = k0; };
+  if (!NewComponents(Name, numbers, k0, ActionType == "line", allNew, msg)) return dropRows(), fail(msg);
+  if (!allNew) return dropRows(), fail("Some components not new");
+  if (!JoinComponents(std::move(text), msg)) return dropRows(), fail(msg);
   // Parameters that must vary with this one take the same quantities.
   std::vector<std::string> sai;
-  if (ReadTextLines(Work("parsai1.lis"), sai, msg)) {
+  if (ReadLinkedParameters(sai, msg)) {
     for (const std::string& l : sai) {
       std::string A, HA, B, HB, file;
       char kind = ' ';
       if (!ParseSSALisLine(l, A, HA, B, HB, kind, file) || kind != 's' || !FlexEqualStrings(B, Name)) continue;
       const std::int32_t av = FindParam(M, A);
       if (av == 0) continue;
-      std::vector<std::string> more;
-      if (!ListComponents(KindLetter, A, M, av, Args, mult, SSAState.DimSensAnal, ParRecOf(A), more, msg) ||
-          !JoinComponents(more, msg)) {
+      std::string more;
+      std::vector<std::uint32_t> moreComps;
+      if (!ListComponents(KindLetter, A, M, av, Args, mult, SSAState.DimSensAnal, ParRecOf(A), more, moreComps, msg)) {
+        Msg = msg;
+        return false;
+      }
+      for (std::uint32_t c : moreComps) SensKeys.Keys.Insert(A, c);
+      if (!JoinComponents(std::move(more), msg)) {
         Msg = msg;
         return false;
       }
@@ -356,8 +554,10 @@ bool AddOneSSALine(const std::string& Name, const TSensModel& M, const std::arra
   return true;
 }
 
-bool ProcessShockMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, const std::string& ActionType,
-                           int NumberLinesAlreadyChecked, const std::string& FileNameBeingLoaded) {
+namespace {
+
+bool CheckMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, const std::string& ActionType,
+                    int NumberLinesAlreadyChecked, const std::string& FileNameBeingLoaded) {
   const int N = NumberLinesAlreadyChecked;
   if (N == 0) ClearVaryingList();
   for (int i = N + 1; i <= static_cast<int>(Memo.size()); ++i) {
@@ -451,6 +651,22 @@ bool ProcessShockMemoLines(const TSensModel& M, const std::vector<std::string>& 
     SSAState.DimSensAnal += q;
   }
   return true;
+}
+
+}  // namespace
+
+bool ProcessShockMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, const std::string& ActionType,
+                           int NumberLinesAlreadyChecked, const std::string& FileNameBeingLoaded) {
+  Pending = TPendingJoins{};
+  Pending.Defer = true;
+  const bool ok = CheckMemoLines(M, Memo, ActionType, NumberLinesAlreadyChecked, FileNameBeingLoaded);
+  std::string msg;
+  if (!FlushJoins(msg)) {
+    SensKeys.File.clear();  // learnt again from the file
+    workarea::KXMsgDlg(msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return ok;
 }
 
 }  // namespace ssa

@@ -157,4 +157,71 @@ TEST_F(SsaDetailsLines, TooManyQuantitiesAreRefused) {
   EXPECT_EQ(LastBox().substr(LastBox().size() - 44), "Too many varying quantities (at most 60000).");
 }
 
+
+// The keys of the listed components are learnt again from "sensanal.dat"
+// when they belong to another work folder; a line written in other case
+// and spacing names the same component.
+TEST_F(SsaDetailsLines, RepeatsFoundInTheListFile) {
+  ASSERT_TRUE(Check({"PARY = 1;PI TD"})) << LastBox();
+  const std::vector<std::string> listed = SensAnal();
+  ASSERT_EQ(listed.size(), 3u);
+  std::string other = listed[1];  // PARY("b")
+  for (char& c : other) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::ofstream(tmp.str("sensanal.dat"), std::ios::binary) << "  Vary  PARY 1 \\ 9 ? 9 *\r\n" << other << "\r\n";
+  ssa::SensKeys.File.clear();
+  EXPECT_FALSE(Check({"! kept", "PARY(\"b\") = 2;CI UD"}, 1));
+  ASSERT_FALSE(seam->Shown().empty());
+  EXPECT_EQ(seam->Shown()[0].Text, "PARY(\"b\") has already been declared to vary.\r\nThis not allowed.");
+  // The refused line leaves no report rows behind.
+  EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 3);
+  // Element "a" is not listed any more: it is new.
+  EXPECT_TRUE(Check({"! kept", "PARY(\"a\") = 2;CI UD"}, 1)) << LastBox();
+  EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 4);
+  EXPECT_EQ(ssa::SSAReport.VaryStrings[4], "PARY(\"a\")");
+}
+
+
+// The keys of listed components: lines of the program's own form by their
+// parameter (any case) and component number, other lines by their text up
+// to the "*"; many keys, with removals in between, keep every other one.
+TEST(SsaComponentKeys, KnownRemovedAndGrown) {
+  ssa::TComponentKeys K;
+  K.Clear();
+  auto line = [](const std::string& name, int c) {
+    return " Vary " + name + " 2 \\ 1 1 ? " + std::to_string(c) + " * P 1 = h " + name + " DATAFL ; x";
+  };
+  struct Case {
+    std::string line;
+    bool isNew;
+  } cases[] = {
+      {line("PARX", 63), true},
+      {line("parx", 63), false},                                   // case of the name ignored
+      {"  vary   PARX 2 \\ 9 9 ?  63  * C 2 = h PARX DATAFL", false},  // blanks ignored
+      {line("PARX", 64), true},
+      {line("PARY", 63), true},
+      {"odd line * x", true},
+      {"ODD LINE * y", false},  // the same text up to the "*", in other case
+      {"ODDLINE * y", true},    // the "*" elsewhere
+      {"odd line", true},     // no "*": the whole line
+  };
+  for (const Case& c : cases) EXPECT_EQ(K.Insert(c.line), c.isNew) << c.line;
+  K.Erase(line("PARX", 63));
+  K.Erase("odd line * z");
+  K.Erase(line("NEVER", 1));
+  EXPECT_TRUE(K.Insert(line("PARX", 63)));
+  EXPECT_TRUE(K.Insert("Odd Line * w"));
+  EXPECT_FALSE(K.Insert(line("PARX", 64)));
+  // 5000 components of two parameters, every third removed again.
+  K.Clear();
+  for (int c = 1; c <= 2500; ++c) {
+    ASSERT_TRUE(K.Insert(line("A", c)));
+    ASSERT_TRUE(K.Insert(line("B", c)));
+  }
+  for (int c = 1; c <= 2500; c += 3) K.Erase(line("A", c));
+  for (int c = 1; c <= 2500; ++c) {
+    EXPECT_EQ(K.Insert(line("A", c)), c % 3 == 1) << c;
+    EXPECT_FALSE(K.Insert(line("B", c))) << c;
+  }
+}
+
 }  // namespace

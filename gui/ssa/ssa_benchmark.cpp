@@ -4,6 +4,9 @@
 // to a file once, in the same run. Goal: within 3 times.
 //
 //   cmake -DKX_BENCHMARKS=ON ... && build/gui/ssa/ssa_benchmark [lines]
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +18,25 @@
 
 namespace {
 
-double Seconds(auto&& f) {
-  double best = 1e300;
-  for (int rep = 0; rep < 3; ++rep) {
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The best of five runs, in elapsed seconds and in the process's CPU
+// seconds (a busy machine stretches the first more than the second).
+struct Times {
+  double wall = 1e300, cpu = 1e300;
+};
+Times Seconds(auto&& f) {
+  Times best;
+  for (int rep = 0; rep < 5; ++rep) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuNow();
     f();
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (s < best) best = s;
+    best.cpu = std::min(best.cpu, CpuNow() - c0);
+    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
   return best;
 }
@@ -65,14 +80,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> memo;
   for (int i = 1; i <= lines; ++i) memo.push_back("BIG(\"a" + std::to_string(i) + "\",B) = 1;PTT TD");
   bool ok = true;
-  const double build = Seconds([&] { ok = ok && ssa::ProcessShockMemoLines(M, memo, "memo", 0, ""); });
+  const Times build = Seconds([&] { ok = ok && ssa::ProcessShockMemoLines(M, memo, "memo", 0, ""); });
   std::vector<std::string> written, msgs;
   std::string msg;
   ssa::ReadTextLines(ssa::SensAnalFile(), written, msg);
-  const double write = Seconds([&] { ssa::WriteTextLines(dir + "/plain.dat", written, msg); });
+  const Times write = Seconds([&] { ssa::WriteTextLines(dir + "/plain.dat", written, msg); });
   std::printf("command: %s %d\n", argv[0], lines);
   std::printf("components: %zu (lines accepted: %s)\n", written.size(), ok ? "all" : "NOT ALL");
-  std::printf("build and check: %.4f s   write once: %.4f s   ratio %.2f (goal <= 3)\n", build, write, build / write);
+  std::printf("build and check: %.4f s   write once: %.4f s   ratio %.2f (goal <= 3)\n", build.wall, write.wall,
+              build.wall / write.wall);
+  std::printf("cpu time: build and check %.4f s   write once %.4f s   ratio %.2f\n", build.cpu, write.cpu,
+              build.cpu / write.cpu);
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The report of varied quantities: what the user asked for, the values the
 // quadrature gave each quantity, and their statistics ("LastSSA-Report.csv").
+#include <algorithm>
 #include <cmath>
 
 #include "gui/forms/qmutil.h"
@@ -13,7 +14,11 @@ template <class T>
 void Regrow(std::vector<T>& v, std::int32_t Capacity, std::int32_t Keep) {
   // Entries past the kept ones are emptied; the kept ones move, not copy.
   if (v.size() > static_cast<std::size_t>(Keep) + 1) v.resize(static_cast<std::size_t>(Keep) + 1);
-  v.resize(static_cast<std::size_t>(Capacity) + 1);
+  // The arrays grow by a fixed step; their storage grows geometrically, so
+  // a long list does not move its entries at every step.
+  const std::size_t want = static_cast<std::size_t>(Capacity) + 1;
+  if (want > v.capacity()) v.reserve(std::max(want, 2 * v.capacity()));
+  v.resize(want);
 }
 
 std::vector<double>* ResultVectors(TSSAReport& R, int i) {

@@ -8,6 +8,7 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/jobparts.h"
 #include "gui/data/harhelp.h"
+#include "gui/forms/qmdialogs.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
@@ -498,15 +499,20 @@ bool ConcludeSSA(std::string& ErrMsg) {
     return true;
   }
   const std::string bname = simdet::SimTypeName(B);
-  const int r = workarea::KXMsgDlg(
+  const int r = qmdialogs::ShowQMDialogNoCheckBox(
+      "WhichSSA results to look at now",
       "All " + std::to_string(SSAState.NumSSASims) +
           " SSA sims have been completed.\r\nWhich SSA results do you want to look at now?",
-      wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbAll, wnd::mbCancel), wnd::mbCancel, 7172, 0,
-      {{wnd::mbYes, "Cum diff"}, {wnd::mbNo, "YY Policy"}, {wnd::mbAll, "YY " + bname}, {wnd::mbCancel, "None"}});
-  if (r == wnd::mrYes) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "cd", dravol::state.SSAName));
-  if (r == wnd::mrNo) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "yy", dravol::state.SSAName));
-  if (r == wnd::mrAll) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, B, R, "yy", dravol::state.SSAName));
-  if (r != wnd::mrYes && r != wnd::mrNo && r != wnd::mrAll && r != wnd::mrCancel)
+      7172,
+      {"Cum diff", "Cumulative differences across all periods", "YY Policy",
+       "Year-on-year Policy results across all periods", "YY " + bname,
+       "Year-on-year " + bname + " results across all periods", "None",
+       "None (in which case you can look at them later)"},
+      0.5f);
+  if (r == 1) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "cd", dravol::state.SSAName));
+  if (r == 2) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "yy", dravol::state.SSAName));
+  if (r == 3) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, B, R, "yy", dravol::state.SSAName));
+  if (r < 1 || r > 4)
     workarea::KXMsgDlg("Program error\r\nbad return from ShowMHDialog", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
   return true;
 }

@@ -84,7 +84,10 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
     ErrMsg = LaunchMsg;
     return false;
   }
-  // No time limit: the window stays responsive and its Cancel ends the program.
+  // No time limit: the window stays responsive and the wait window's
+  // Cancel ends the program's process group.
+  const bool shown = !dravol::state.BatchMode && !waitform::WaitFormShowing;
+  if (shown) runeng::ShowWaitForm2("", "Running " + rtl::ExtractFileName(Program), true, false);
   waitform::TWaitForm* w = waitform::WaitForm();
   w->AbortWait = false;
   bool finished = false;
@@ -98,6 +101,7 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
   }
   if (!finished) plat::proc::terminate_group(pi.hProcess, 1);
   kxutil::KXTaskComplete(pi);
+  if (shown) runeng::ClearWaitForm();
   if (!finished) {
     ErrMsg = LaunchMsg;
     return false;
@@ -288,7 +292,10 @@ bool StartSSAForDravolin(std::string& Msg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   runeng::TBigJobDetails& d = runeng::engine.BigJobDetails;
   // A busy program refuses the command as any new job is refused.
-  if (!runeng::IsOkToStartNewJob()) return false;
+  if (!runeng::IsOkToStartNewJob()) {
+    if (st.SSABatchRequested) SSABatchFailed("Cannot start SSA job");
+    return false;
+  }
   int S = 0;
   auto fail = [&](const std::string& text) {
     if (!text.empty()) Msg = text;
@@ -297,6 +304,7 @@ bool StartSSAForDravolin(std::string& Msg) {
     runeng::UpdateBottomPanel(false);
     runeng::EnablingDuringOrDisablingAfterBigSimJob();
     state.SSARunning = false;
+    state.SSARunInForce = false;
     workarea::KXMsgDlg("Sorry, job ended with error\r\n" + Msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     d.HasBeenAnError = true;
     if (st.SSABatchRequested) SSABatchFailed("Sorry, job ended with error\r\n" + Msg);
@@ -361,6 +369,10 @@ bool StartSSAForDravolin(std::string& Msg) {
   if (!runeng::IsOkToStartNewJob()) runeng::FatalError("Cannot start SSA job");
   for (int i = 1; i <= S; ++i) d.CurrentDosJobsArray[i].Running = false;
   d.Running = true;
+  // From here on the names of each sim's log, top part, BOT and job files
+  // lie in the folder of the slot being prepared, so that the SSA sims of
+  // one period never share them.
+  state.SSARunInForce = true;
   st.StartedJob = 41;
   runeng::UpdateBottomPanel(true);
   runeng::EnablingDuringOrDisablingAfterBigSimJob();

@@ -179,7 +179,8 @@ bool WriteParamBat(const std::string& WorkDir, const std::string& /*Type*/, cons
   const std::string slc = rtl_ChangeExt(OrigSolFile, ".slc");
   for (const std::string& h : heads) {
     const std::string H = h.substr(0, 4);
-    for (const std::string& l : lines) {
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+      const std::string& l = lines[li];
       TParamLineFields f;
       if (!ProcessOneParamLine(l, f) || !FlexEqualStrings(f.LogicalFile, Logical) || !FlexEqualStrings(f.Header, H))
         continue;
@@ -236,11 +237,16 @@ bool WriteParamBat(const std::string& WorkDir, const std::string& /*Type*/, cons
       const double o = values[static_cast<std::size_t>(at)];
       if (N < 1 || static_cast<std::size_t>(N) >= R.VaryMatrixRowsDone.size())
         return Msg = "SSA sim " + std::to_string(N) + " is not in the report", false;
-      const std::int32_t r = ++R.VaryMatrixRowsDone[static_cast<std::size_t>(N)];
-      if (static_cast<std::size_t>(r) >= R.VaryMatrix.size()) return Msg = "More varying elements than report rows", false;
-      R.VaryMatrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(N)] = x;
-      R.VaryMatrixSSA[static_cast<std::size_t>(r)][static_cast<std::size_t>(N)] = f.Kind == "C" ? o + v : o * v;
-      R.OriginalSSAValues[static_cast<std::size_t>(r)] = o;
+      // The report lists the components in the order of "sensanal.dat", so
+      // each takes the row of its own line (in file and header order the
+      // rows of several files or headers would name other components).
+      ++R.VaryMatrixRowsDone[static_cast<std::size_t>(N)];
+      const std::size_t r = li + 1;
+      if (r >= R.VaryMatrix.size() || r >= R.OriginalSSAValues.size())
+        return Msg = "More varying elements than report rows", false;
+      R.VaryMatrix[r][static_cast<std::size_t>(N)] = x;
+      R.VaryMatrixSSA[r][static_cast<std::size_t>(N)] = f.Kind == "C" ? o + v : o * v;
+      R.OriginalSSAValues[r] = o;
     }
   }
   return true;

@@ -164,4 +164,52 @@ TEST_F(SsaVaryFiles, VariedValuesForTheReport) {
   EXPECT_EQ(msg, "Internal error. ParamCSNO exceeds 9999. We need to fix this.");
 }
 
+
+// With several headers each component's values go to its own row of the
+// report, the row of its line in "sensanal.dat", whatever the order of the
+// headers in "varyhead.lis".
+TEST_F(SsaVaryFiles, ReportRowsFollowTheComponentList) {
+  solinfo::TSolInfoRec sol;
+  sol.NKesSet = 2;
+  sol.SetData = {setrec::TSetRec{}, ssa_test::MakeSet("A", {"a1", "a2", "a3"}), ssa_test::MakeSet("B", {"b1", "b2"})};
+  sol.NKesCoeff = 2;
+  sol.SCoeffData.assign(3, solinfo::TCoeffRec{});
+  for (int c = 1; c <= 2; ++c) {
+    sol.SCoeffData[c].CoeffName = c == 1 ? "PARX" : "PARZ";
+    sol.SCoeffData[c].NCoeffSet = 2;
+    sol.SCoeffData[c].CoeffSets[1] = 1;
+    sol.SCoeffData[c].CoeffSets[2] = 2;
+  }
+  ASSERT_TRUE(ssa_test::WriteRealHar(tmp.str("orig.slc"),
+                                     {{"0001", {3, 2}, {1, 2, 3, 4, 5, 6}}, {"0002", {3, 2}, {10, 20, 30, 40, 50, 60}}},
+                                     msg))
+      << msg;
+  ssa::TSSAState& S = ssa::SSAState;
+  S.SSAQuadType = "s";
+  S.DimSensAnal = 3;
+  S.NumSSASims = 6;
+  for (int q = 1; q <= 3; ++q) {
+    S.VaryAmounts[q] = 1;
+    S.DistTypeChars[q] = 'u';
+  }
+  // Lines: PARX(a2,b1), PARZ(a3,b2), PARX(a1,b2); headers PARZ before PARX.
+  kit_test::WriteFile(tmp.str("sensanal.dat"), SensLine("PARX", "2 1", 1, 'C', "PARX", "DATAFL") + "\n" +
+                                                   SensLine("PARZ", "3 2", 2, 'C', "PARZ", "DATAFL") + "\n" +
+                                                   SensLine("PARX", "1 2", 3, 'C', "PARX", "DATAFL") + "\n");
+  kit_test::WriteFile(tmp.str("varyhead.lis"), "PARZ\nPARX\n");
+  ssa::SSAReport.NumVaryingQuantities = 3;
+  ASSERT_TRUE(ssa::InitiateSSAReport(6, 'p', "s", 3, 1, msg));
+  ASSERT_TRUE(ssa::WriteParamBat(tmp.str(), "h", "DATAFL", 1, sol, tmp.str("orig.sl4"), msg)) << msg;
+  const ssa::TSSAReport& R = ssa::SSAReport;
+  EXPECT_EQ(R.VaryMatrixRowsDone[1], 3);
+  const double want[] = {2, 60, 4};
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(R.OriginalSSAValues[r], want[r - 1]) << r;
+    double x = 0;
+    ASSERT_TRUE(ssa::CalculateSSAValue(1, 3, S.VaryAmounts, r, 6, "s", S.LiuMatrix, S.DistTypeChars, x));
+    EXPECT_DOUBLE_EQ(R.VaryMatrix[r][1], x) << r;
+    EXPECT_DOUBLE_EQ(R.VaryMatrixSSA[r][1], want[r - 1] + x) << r;
+  }
+}
+
 }  // namespace

@@ -63,6 +63,23 @@ class IngredientsTest : public app_test::AppTest {
   }
   TIngredientsLists whole;
   std::string err;
+
+  // A table of `years` periods with every closure and shock cell empty.
+  void EmptyTable(int years) {
+    R().NumYear = years;
+    for (int r = -1; r <= years; ++r)
+      for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  }
+  // One period whose Base sim takes "BS1" as closure and shocks, with one
+  // first-period data file and the model "mdl/vosk".
+  void OneBaseYear() {
+    EmptyTable(1);
+    R().CMFbits[1][1] = "BS1";
+    R().CMFbits[1][2] = "BS1";
+    UpdateCMFBitsFileNames(R());
+    dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+    model.ModelFileName = path("mdl/vosk");
+  }
 };
 
 TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
@@ -209,9 +226,7 @@ TEST_F(IngredientsTest, RefusedArchivesAndTargets) {
 
 TEST_F(IngredientsTest, ClosureShockListOfTheTable) {
   const std::string w = path("work");
-  R().NumYear = 2;
-  for (int r = -1; r <= 2; ++r)
-    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  EmptyTable(2);
   R().CMFbits[0][1] = "BS1";
   R().CMFbits[1][1] = "?";
   R().CMFbits[2][1] = "bs1";  // the same file again
@@ -233,14 +248,7 @@ TEST_F(IngredientsTest, ClosureShockListOfTheTable) {
 
 TEST_F(IngredientsTest, ScenarioCopiedIntoAnotherFolder) {
   const std::string w = path("work");
-  R().NumYear = 1;
-  for (int r = -1; r <= 1; ++r)
-    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
-  R().CMFbits[1][1] = "BS1";
-  R().CMFbits[1][2] = "BS1";
-  UpdateCMFBitsFileNames(R());
-  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
-  model.ModelFileName = path("mdl/vosk");
+  OneBaseYear();
   TIngredientsLists l;
   CurrentIngredientsLists(l);
   EXPECT_EQ(l.CmfBits, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
@@ -262,9 +270,7 @@ TEST_F(IngredientsTest, ScenarioCopiedIntoAnotherFolder) {
 // with rational expectations on, the ITER files and the variables' mapping.
 TEST_F(IngredientsTest, ClosureShockListBeyondTheTable) {
   const std::string w = path("work");
-  R().NumYear = 1;
-  for (int r = -1; r <= 1; ++r)
-    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  EmptyTable(1);
   R().CMFbits[1][2] = "BS1";
   R().CMFbits[-1][1] = "BSTART";
   R().CMFStartSuffixes[1] = ".CMF";
@@ -409,14 +415,7 @@ TEST_F(IngredientsTest, ModelFilesByKind) {
 // its name and leaves no archive.
 TEST_F(IngredientsTest, NestedZipsOnTheirOwn) {
   const std::string w = path("work");
-  R().NumYear = 1;
-  for (int r = -1; r <= 1; ++r)
-    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
-  R().CMFbits[1][1] = "BS1";
-  R().CMFbits[1][2] = "BS1";
-  UpdateCMFBitsFileNames(R());
-  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
-  model.ModelFileName = path("mdl/vosk");
+  OneBaseYear();
 
   std::string zip;
   std::vector<std::string> list;

@@ -84,10 +84,12 @@ void SetUpSimulation(const std::string& dir, int N) {
   simdet::GetDefaultUserFileRec(3, *R.KesFileDetails[11], R.UserFileDetails[3]);
   for (int p = 1; p <= N; ++p) {
     const std::string y = std::to_string(R.DataYearForPeriod[p]);
-    R.CMFbits[p][1] = "c" + y;
-    R.CMFbits[p][2] = "b" + y;
-    R.CMFbits[p][3] = "devmca";
-    R.CMFbits[p][4] = p >= 2 ? "p" + y : "";
+    // Cells named as the files are (a cell whose case differs from its
+    // file's costs a search of the folder each time the file is named).
+    R.CMFbits[p][1] = "C" + y;
+    R.CMFbits[p][2] = "B" + y;
+    R.CMFbits[p][3] = "DEVMCA";
+    R.CMFbits[p][4] = p >= 2 ? "P" + y : "";
     WriteFile(w + "/C" + y + ".CLS", "exogenous all ;\r\n");
     WriteFile(w + "/B" + y + ".BSH", "shock x = 1 ;\r\n");
     if (p >= 2) WriteFile(w + "/P" + y + ".PSH", "shock y = 2 ;\r\n");
@@ -121,6 +123,10 @@ bool RecordEveryJob(int N) {
   const kestypes::TAutoAccMethod acc = solmdlg::state.MainAutoAccMethod;
   const int bt = BotJobIniSimTypeFn();
   bool ok = true;
+  // Each record loaded once for the whole round (a job loads it afresh): the
+  // entries written are the same, without loading a growing file thousands
+  // of times.
+  kxinifiles::StartMemIniCache();
   for (int y = 1; y <= N; ++y) {
     ok = StoreOneYearRunIni(1, y, "sim", method, acc, false, nullptr, "") && ok;
     if (y >= engine.PolStartYearNo) {
@@ -130,6 +136,7 @@ bool RecordEveryJob(int N) {
   }
   for (int t = 1; t <= 3; ++t)
     ok = StoreOneYearRunIni(t, N + 1, t == 3 ? "devsol" : "cumsol", method, acc, false, nullptr, "") && ok;
+  kxinifiles::CloseMemIniCache();
   return ok;
 }
 

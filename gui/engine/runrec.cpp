@@ -454,7 +454,9 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
   const bool bot = JobName == "bot", sim = JobName == "sim";
   const bool periodJob = c <= N, ssJob = c == N + 1;
   const std::string B = bot ? "bot" : "";
-  const std::string P = R.StringDescForPeriod[c], P0 = R.StringDescForPeriod[0];
+  // The spreadsheet job (c = N + 1) has no period of its own: with the most
+  // periods a simulation may have, N + 1 lies beyond the period arrays.
+  const std::string P = periodJob ? R.StringDescForPeriod[c] : std::string(), P0 = R.StringDescForPeriod[0];
   const bool skip = W.Skip();
   const int pol = engine.PolStartYearNo;
   std::string& last = W.LastPart;
@@ -502,7 +504,8 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     ini.WriteString(sec, "Sim char", std::string(1, simdet::SimTypeLetter(S)));
     if (ssJob) ini.WriteString(sec, "Map file", FileIdOnIni(st.ResultsMapFile));
   }
-  ini.WriteInteger(runSec, "Length this period", R.LengthPeriods[c]);
+  // Beyond the last period the default length, as the arrays hold it there.
+  ini.WriteInteger(runSec, "Length this period", c <= simdet::kMaxYear ? R.LengthPeriods[c] : 1);
   ini.WriteInteger("Length Periods", "Number periods", N);
   for (int k = 1; k <= N; ++k) ini.WriteInteger("Length Periods", std::to_string(k), R.LengthPeriods[k]);
 

@@ -208,16 +208,27 @@ void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident
 }
 
 void TMemIniFile::WriteFile() {
-  rtl::TStringList lines;
-  GetStrings(lines);
+  // The lines GetStrings gives, each ended by CR LF.
+  std::size_t size = 0;
+  for (const auto& s : FSections) {
+    size += s.name.size() + 6;
+    for (const auto& k : s.keys) size += k.name.size() + k.value.size() + 3;
+  }
   std::string text;
-  for (int i = 0; i < lines.Count(); ++i) text += lines[i] + "\r\n";
-  std::string bytes = text;
+  text.reserve(size);
+  for (const auto& s : FSections) {
+    text.append("[").append(s.name).append("]\r\n");
+    for (const auto& k : s.keys) text.append(k.name).append("=").append(k.value).append("\r\n");
+    text.append("\r\n");
+  }
+  std::string bytes;
   if (FEncoding) {
     auto b = FEncoding->GetBytes(text);
     auto pre = FEncoding->GetPreamble();
     bytes.assign(pre.begin(), pre.end());
     bytes.append(b.begin(), b.end());
+  } else {
+    bytes = std::move(text);
   }
   // A new file beside the old one, renamed over it: a failed write never
   // leaves a half-written settings file.

@@ -210,8 +210,9 @@ void RunSSJobsForSomeYears(bool SelectYears);
 // The part-run commands: asks for the periods of each wanted sim type, then
 // starts the big job.
 void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy, bool OfferSS);
-// Hands the part-run command to the main window's run commands (at
-// start-up).
+// Hands the part-run command to the main window's run commands, and the
+// commands of "Run SS Jobs for Selected Years", "Run Selected SS Jobs" and
+// the two "Are Results Ok?" items to its menu (at start-up).
 void RegisterTaskCommands();
 // "Are Results Ok?": for each sim type, the last period whose results are
 // still good.

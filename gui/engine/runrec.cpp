@@ -264,25 +264,21 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
                          bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
                          const std::string& FileWord, bool Explain, std::string& Msg) {
   const simdet::TSimRecord& R = dravol::SimRec();
-  std::string D;
-  if (Explain) {
-    if (IsBotJob) {
-      D = BotJobForYearDesc(R, YearNo);
-    } else if (YearNo == 0) {
-      D = simdet::SimTypeName(SimType);
-    } else if (YearNo == R.NumYear + 1) {
-      D = "spreadsheet job for the " + simdet::SimTypeName(SimType);
-    } else if (YearNo >= 1 && YearNo <= R.NumYear) {
-      D = SimForYearDesc(R, SimType, YearNo, false, true);
-    }
-  }
+  // The job the explanation names (made only when there is a difference).
+  auto job = [&]() -> std::string {
+    if (IsBotJob) return BotJobForYearDesc(R, YearNo);
+    if (YearNo == 0) return simdet::SimTypeName(SimType);
+    if (YearNo == R.NumYear + 1) return "spreadsheet job for the " + simdet::SimTypeName(SimType);
+    if (YearNo >= 1 && YearNo <= R.NumYear) return SimForYearDesc(R, SimType, YearNo, false, true);
+    return "";
+  };
   const std::string nl = "\r\n";
   if (CheckName) {
     const std::string recorded = ExtractFileNameFromIDPlusName(RecordedEntry);
     if (recorded.empty() || !rtl::SameText(recorded, CurrentFile)) {
       if (Explain)
         Msg = "The name of " + LowerFirst(What) + nl + "    has changed. Now it is: " + CurrentFile + nl +
-              "    but when you last ran the " + D + " it was: " + recorded;
+              "    but when you last ran the " + job() + " it was: " + recorded;
       return false;
     }
   }
@@ -292,11 +288,12 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
   TFileSize32 rsize, csize;
   ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(RecordedEntry, rt, rs, rtime, rsize);
   GetAbsoluteFileIdAndSize(CurrentFile, ct, cs, ctime, csize);
-  const bool exists = kxsysutils::FileExists(CurrentFile);
   const std::string rtext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
   const std::string ctext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
   if (rtext != ctext) {
     if (Explain) {
+      const std::string D = job();
+      const bool exists = kxsysutils::FileExists(CurrentFile);
       const std::string tail = "    the file " + FileWord + " when you last ran the " + D + nl + "    was created on " +
                                rtext + ".";
       if (ctime.dwLowDateTime == 0 || ctime.dwHighDateTime == 0) {
@@ -313,6 +310,8 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
   }
   if (rsize.Low != csize.Low || rsize.High != csize.High) {
     if (Explain) {
+      const std::string D = job();
+      const bool exists = kxsysutils::FileExists(CurrentFile);
       const std::string had = std::to_string(GetFileSizeFromFileSizeString(rs));
       const std::string tail =
           "    the version " + FileWord + " when you last ran the " + D + nl + "    had size " + had + " bytes.";
@@ -454,7 +453,9 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
   const bool bot = JobName == "bot", sim = JobName == "sim";
   const bool periodJob = c <= N, ssJob = c == N + 1;
   const std::string B = bot ? "bot" : "";
-  const std::string P = R.StringDescForPeriod[c], P0 = R.StringDescForPeriod[0];
+  // The spreadsheet job (c = N + 1) has no period of its own: with the most
+  // periods a simulation may have, N + 1 lies beyond the period arrays.
+  const std::string P = periodJob ? R.StringDescForPeriod[c] : std::string(), P0 = R.StringDescForPeriod[0];
   const bool skip = W.Skip();
   const int pol = engine.PolStartYearNo;
   std::string& last = W.LastPart;
@@ -502,7 +503,8 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     ini.WriteString(sec, "Sim char", std::string(1, simdet::SimTypeLetter(S)));
     if (ssJob) ini.WriteString(sec, "Map file", FileIdOnIni(st.ResultsMapFile));
   }
-  ini.WriteInteger(runSec, "Length this period", R.LengthPeriods[c]);
+  // Beyond the last period the default length, as the arrays hold it there.
+  ini.WriteInteger(runSec, "Length this period", c <= simdet::kMaxYear ? R.LengthPeriods[c] : 1);
   ini.WriteInteger("Length Periods", "Number periods", N);
   for (int k = 1; k <= N; ++k) ini.WriteInteger("Length Periods", std::to_string(k), R.LengthPeriods[k]);
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"
 
@@ -344,6 +345,25 @@ TEST_F(StoreRunTest, BotJobsPeriodsAndStaleRecords) {
   EXPECT_FALSE(StoreOneYearRunIni(1, 1, "sim", jobMethod, acc, false, nullptr, ""));
   EXPECT_EQ(Dialog(0).Text, "Problem updating Record of Runs file \r\n  " + dir +
                                 "/keep/base.ini\r\nLast part done is: File list freed\r\nBut will attempt to continue.");
+}
+
+// The spreadsheet job comes after the last period, also when a simulation
+// has as many periods as it may have.
+TEST_F(StoreRunTest, TheSpreadsheetJobAfterTheLastPeriod) {
+  for (int n : {3, simdet::kMaxYear}) {
+    YearlyPeriods(n);
+    std::filesystem::remove(dir + "/keep/base.ini");
+    ASSERT_TRUE(StoreOneYearRunIni(1, n + 1, "cumsol", jobMethod, acc, false, nullptr, "")) << n;
+    auto ini = Record(1);
+    EXPECT_EQ(ini->ReadInteger("sser", "Number of periods", 0), n);
+    EXPECT_EQ(ini->ReadInteger("sser", "Length this period", 0), 1) << n;
+    EXPECT_EQ(ini->ReadInteger("sser", "End year", 0), 2004 + n) << n;
+    bool done = false;
+    std::int64_t at = 0;
+    std::string msg;
+    IsSimDoneOk(1, n + 1, done, at, msg);
+    EXPECT_TRUE(done) << n << ": " << msg;
+  }
 }
 
 TEST_F(StoreRunTest, PolicyToBaseWritesTheOtherRecordFromCopies) {

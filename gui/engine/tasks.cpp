@@ -12,6 +12,7 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/dravolform.h"
 #include "gui/main/runcmds.h"
 
 namespace runeng {
@@ -285,6 +286,18 @@ void RegisterTaskCommands() {
     if (Remember) dravol::state.RememberedBasePeriodOn = true;
     SelectYearsAndSimTypesThenRunSims(Base, Rerun, Policy, SSAllowed);
   });
+  // The menu items whose commands are the engine's.
+  auto& m = dravol::MenuCommands();
+  m["RunSSJobsSelectedYears1"] = [] { RunSSJobsForSomeYears(true); };
+  m["RunSelectedTolmekRESSJobs1"] = [] { RunSSJobsForSomeYears(false); };
+  m["AreResultsOk1"] = [] {
+    TSimYearArray L;
+    WhereResultsOk(true, true, L);
+  };
+  m["AreResultsOkStill1"] = [] {
+    TSimYearArray L;
+    WhereResultsOk(false, false, L);
+  };
 }
 
 }  // namespace runeng

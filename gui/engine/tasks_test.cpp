@@ -7,6 +7,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/main/dravolform.h"
 #include "gui/main/runcmds.h"
 
 namespace {
@@ -171,6 +172,61 @@ TEST_F(ChooseTasksTest, PartRunCommandsUseTheDialog) {
   // The remembered period was asked for, and is switched off again.
   EXPECT_FALSE(dravol::state.RememberedBasePeriodOn);
   EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace runeng;
+
+// The menu items whose commands the engine provides open their dialogs.
+TEST_F(ChooseTasksTest, MenuItemsReachTheEngineCommands) {
+  RegisterTaskCommands();
+  struct Reset {
+    ~Reset() {
+      dravol::SetPartRunChooser(nullptr);
+      dravol::MenuCommands().clear();
+    }
+  } reset;
+  struct Case {
+    const char* item;
+    const char* caption;
+    bool periodsShown;
+  } cases[] = {
+      {"RunSSJobsSelectedYears1", "Which Spreadsheet jobs to do ?", true},
+      {"RunSelectedTolmekRESSJobs1", "Which Spreadsheet jobs to do ? [All years will be done.]", false},
+      {"AreResultsOk1", "Which Results to Check", false},
+      {"AreResultsOkStill1", "Which Results to Check", false},
+  };
+  for (const Case& c : cases) {
+    bool periods = false;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& f) {
+      if (auto* t = dynamic_cast<TChTasksF*>(&f)) periods = t->StartYearListBox->Visible();
+    };
+    a.Click = "Cancel";
+    seam->Answer(a);
+    const std::size_t before = seam->Shown().size();
+    ASSERT_TRUE(dravol::MenuCommands()[c.item]) << c.item;
+    dravol::MenuCommands()[c.item]();
+    ASSERT_EQ(seam->Shown().size(), before + 1) << c.item;
+    EXPECT_EQ(Dialog(before).Caption, c.caption) << c.item;
+    EXPECT_EQ(periods, c.periodsShown) << c.item;
+    EXPECT_FALSE(engine.BigJobDetails.Running) << c.item;
+  }
+  // The two "Are Results Ok?" items ask their own questions of the records.
+  const std::pair<const char*, const char*> reports[] = {
+      {"AreResultsOk1", "Results OK. Would the specified Results be the Same if you Run the jobs Again?\r\nThe report "
+                        "below is based on completion of the jobs in sequence.\r\n"},
+      {"AreResultsOkStill1", "Results OK. Are the specified Results the Same as when they were last Created?\r\nThe "
+                             "report below does NOT take into account completion of the jobs in sequence.\r\n"}};
+  for (const auto& [item, start] : reports) {
+    seam->Click("OK");
+    seam->Answer(wnd::mrOk);
+    dravol::MenuCommands()[item]();
+    EXPECT_EQ(seam->Shown().back().Text.rfind(start, 0), 0u) << item << ": " << seam->Shown().back().Text;
+  }
 }
 
 }  // namespace

@@ -328,6 +328,7 @@ void TDravolinForm::CreateMenus() {
 
   // Rational Expectations (shown with the rational-expectations controls)
   auto* re = AddItem(root, "TolmekRE1", "Rational Expectations");
+  P(re, "RunSelectedTolmekRESSJobs1", "Run Selected SS Jobs");
   AddItem(re, "TolmekREHelp1", "&Help", [this] { REHelpBtn1Click(); });
 
   // Help

@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "gui/engine/bigjob.h"
-#include "gui/forms/formfont.h"
-#include "gui/forms/kxhelp.h"
 #include "gui/forms/windowhelper.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
@@ -39,76 +37,6 @@ bool ChooseTasks(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& C
   if (!TaskChooser()) return ChooseRunTasks(FirstOffered, WithLast, WithSSBox, Choice);
   return TaskChooser()(FirstOffered, WithLast, WithSSBox, Choice);
 }
-
-// "Which Tasks to Do" of the run commands.
-class TRunTasksForm : public wnd::TForm {
- public:
-  TRunTasksForm(int FirstOffered, int NumYear, bool WithLast, bool WithSSBox) {
-    wnd::TFont font = Font();
-    formfont::SetKXDefaultFont(font);
-    SetFont(font);
-    SetCaption("Which Tasks to Do");
-    DialogKind = "RunTasks";
-    HelpContext = 7108;
-    const int u = wnd::TextHeight(font), h = u + 10;
-    const int lw = std::max(wnd::TextWidth(font, "Last period:"), wnd::TextWidth(font, "First period:")) + u;
-    const int first = std::clamp(FirstOffered, 1, std::max(1, NumYear));
-    auto spin = [&](const char* name, const char* caption, int top, int value) {
-      auto* l = new wnd::TLabel(this);
-      l->SetCaption(caption);
-      l->SetBounds(u, top + 4, lw, u);
-      auto* sp = new wnd::TSpinEdit(this);
-      sp->Name = name;
-      sp->SetBounds(u + lw, top, 6 * u, h);
-      sp->SetLimits(first, std::max(first, NumYear));
-      sp->SetValue(value);
-      return sp;
-    };
-    int top = u;
-    FirstSpin = spin("FirstSpin", "First period:", top, first);
-    top += h + u / 2;
-    LastSpin = nullptr;
-    if (WithLast) {
-      LastSpin = spin("LastSpin", "Last period:", top, std::max(first, NumYear));
-      top += h + u / 2;
-    }
-    SSBox = new wnd::TCheckBox(this);
-    SSBox->Name = "SSBox";
-    SSBox->SetCaption("Also do SS jobs for these years?");
-    SSBox->SetBounds(u, top, wnd::TextWidth(font, SSBox->Caption()) + 3 * u, h);
-    SSBox->SetVisible(WithSSBox);
-    if (WithSSBox) top += h + u / 2;
-    Problem = new wnd::TLabel(this);
-    Problem->Name = "Problem";
-    Problem->SetBounds(u, top, 24 * u, u);
-    top += u + u / 2;
-    const int bw = std::max(75, wnd::TextWidth(font, "Cancel") + 2 * u);
-    auto button = [&](const char* name, const char* caption, int left, int result) {
-      auto* b = new wnd::TButton(this);
-      b->Name = name;
-      b->SetCaption(caption);
-      b->SetBounds(left, top, bw, h);
-      b->ModalResult = result;
-      return b;
-    };
-    wnd::TButton* ok = button("OKBtn", "OK", u, 0);
-    ok->Default = true;
-    button("CancelBtn", "Cancel", 2 * u + bw, wnd::mrCancel);
-    wnd::TButton* help = button("HelpBtn", "&Help", 3 * u + 2 * bw, 0);
-    help->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7108); };
-    ok->OnClick = [this](wnd::TButton&) {
-      if (LastSpin && FirstSpin->Value() > LastSpin->Value())
-        Problem->SetCaption("The first period is after the last.");
-      else
-        EndModal(wnd::mrOk);
-    };
-    SetClientSize(std::max({4 * u + 3 * bw, 2 * u + lw + 6 * u, SSBox->Width() + 2 * u, 26 * u}), top + h + u);
-    DefaultResult = wnd::mrCancel;
-  }
-  wnd::TSpinEdit *FirstSpin = nullptr, *LastSpin = nullptr;
-  wnd::TCheckBox* SSBox = nullptr;
-  wnd::TLabel* Problem = nullptr;
-};
 
 bool Do1DirCheck(int Index, const std::string& Kind, const std::string& Folder) {
   if (state.NetworkDriveWarned[static_cast<std::size_t>(Index)] || Folder.empty() || !IsNetWorkDrive(Folder))
@@ -197,13 +125,18 @@ void PartRun(bool Base, bool Rerun, bool Policy, bool Remember) {
 }  // namespace
 
 bool ChooseRunTasks(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& Choice) {
+  // The engine's "Which Tasks to Do" with its own caption, the periods
+  // alone (no sim-type boxes, no "Do none").
   const int n = SimRec().NumYear;
-  TRunTasksForm f(FirstOffered, n, WithLast, WithSSBox);
-  f.CentreOn(wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
-  if (f.ShowModal() != wnd::mrOk) return false;
-  Choice.First = f.FirstSpin->Value();
-  Choice.Last = f.LastSpin ? f.LastSpin->Value() : n;
-  Choice.SSBox = WithSSBox && f.SSBox->Checked();
+  bool chosen = false, none = false, ss = false, base = false, rerun = false, policy = false;
+  int first = 0, last = 0;
+  runeng::ChooseTasksToDo(true, WithLast, WithSSBox, "", "", "", false, false, false,
+                          std::clamp(FirstOffered, 1, std::max(1, n)), 7108, chosen, first, last, none, ss, base, rerun,
+                          policy);
+  if (!chosen) return false;
+  Choice.First = first;
+  Choice.Last = WithLast ? last : n;
+  Choice.SSBox = ss;
   return true;
 }
 

@@ -50,11 +50,11 @@ struct TTaskChoice {
   bool SSBox = false;
 };
 using TTaskChooser = std::function<bool(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& Choice)>;
-// The dialog "Which Tasks to Do" (help context 7108): the first period
-// (and the last when WithLast; otherwise the last is the last period) from
-// FirstOffered to the last period, and, when WithSSBox, the box "Also do SS
-// jobs for these years?". OK closes only when the first is not after the
-// last.
+// The dialog "Which Tasks to Do" (the engine's ChooseTasksToDo, help
+// context 7108): the first period (and the last when WithLast; otherwise
+// the last is the last period) from FirstOffered to the last period, and,
+// when WithSSBox, the box "Also do SS jobs for these years?". The chosen
+// last period is never before the first.
 bool ChooseRunTasks(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& Choice);
 // The chooser the part commands use (ChooseRunTasks; tests may set another;
 // empty restores ChooseRunTasks).

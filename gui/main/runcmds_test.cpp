@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/tasks.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolapp.h"
@@ -171,29 +172,23 @@ TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
   EXPECT_EQ(offered, "BRP+SS");
 }
 
-// The dialog "Which Tasks to Do": the periods offered, the spreadsheet box,
-// a first period after the last refused until corrected, Cancel.
+// The dialog "Which Tasks to Do" (the engine's): the periods offered, the
+// spreadsheet box, an end chosen before the start moving the start, Cancel.
 TEST_F(RunCommandsTest, WhichTasksToDo) {
+  runeng::ResetChTasksState();
   wnd::DialogAnswer pick;
   pick.Inspect = [](wnd::TForm& f) {
-    auto* first = dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"));
-    auto* last = dynamic_cast<wnd::TSpinEdit*>(f.FindControl("LastSpin"));
-    ASSERT_TRUE(first && last);
-    EXPECT_EQ(first->MinValue(), 3);  // offered from the first policy period
-    EXPECT_EQ(last->Value(), 5);
-    first->SetValue(5);
-    last->SetValue(4);
-    dynamic_cast<wnd::TCheckBox*>(f.FindControl("SSBox"))->SetChecked(true);
+    auto& d = dynamic_cast<runeng::TChTasksF&>(f);
+    EXPECT_EQ(d.StartYearListBox->Items().size(), 3u);  // offered from the first policy period
+    EXPECT_EQ(d.EndYearListBox->ItemIndex(), 2);        // the last period
+    EXPECT_FALSE(d.SimTypesGroupBox->Visible());
+    EXPECT_FALSE(d.DoNoneCheckBox->Visible());
+    d.StartYearListBox->Select(2);
+    d.EndYearListBox->Select(1);
+    d.SSCheckBox1->SetChecked(true);
   };
   pick.Click = "OK";
-  wnd::DialogAnswer fix;
-  fix.Inspect = [](wnd::TForm& f) {
-    EXPECT_EQ(f.FindControl("Problem")->Caption(), "The first period is after the last.");
-    dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"))->SetValue(4);
-  };
-  fix.Click = "OK";
   seam->Answer(pick);
-  seam->Answer(fix);
   dravol::TTaskChoice c;
   ASSERT_TRUE(dravol::ChooseRunTasks(3, true, true, c));
   EXPECT_EQ(Dialog(0).Caption, "Which Tasks to Do");
@@ -203,9 +198,10 @@ TEST_F(RunCommandsTest, WhichTasksToDo) {
   // The first period only: the last is the last period, no box.
   wnd::DialogAnswer firstOnly;
   firstOnly.Inspect = [](wnd::TForm& f) {
-    EXPECT_EQ(f.FindControl("LastSpin"), nullptr);
-    EXPECT_FALSE(f.FindControl("SSBox")->Visible());
-    dynamic_cast<wnd::TSpinEdit*>(f.FindControl("FirstSpin"))->SetValue(2);
+    auto& d = dynamic_cast<runeng::TChTasksF&>(f);
+    EXPECT_FALSE(d.EndYearListBox->Visible());
+    EXPECT_FALSE(d.SSCheckBox1->Visible());
+    d.StartYearListBox->Select(1);
   };
   firstOnly.Click = "OK";
   seam->Answer(firstOnly);

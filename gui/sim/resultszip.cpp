@@ -10,7 +10,6 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/outlists.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/taskchoice.h"
 #include "gui/forms/mhdialog.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -148,8 +147,10 @@ bool SelectThenZipUpResults() {
   int firstYear = 1, lastYear = dravol::SimRec().NumYear;
   TRunTypes chosen;
   chosen.fill(false);
-  if (!runeng::ChooseTasksToDo(" Which Years and Runs to Save ", 7106, !Skip(), firstYear, lastYear, chosen))
-    return false;
+  bool ok = false, none = false, ss = false;
+  runeng::ChooseTasksToDo(true, true, false, "", " Which Years and Runs to Save ", "", true, !Skip(), true, 1, 7106, ok,
+                          firstYear, lastYear, none, ss, chosen[1], chosen[2], chosen[3]);
+  if (!ok) return false;
   TRunYears first, last;
   for (int t = 1; t <= 3; ++t) {
     first[t] = dravol::SimRec().NumYear + 2;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "gui/engine/outlists.h"
-#include "gui/engine/taskchoice.h"
+#include "gui/engine/tasks.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
@@ -301,11 +301,13 @@ TEST_F(ResultsZipTest, SelectedResultsGoThroughBothChoosers) {
   seam->Answer(kinds);
   wnd::DialogAnswer tasks;
   tasks.Inspect = [](wnd::TForm& f) {
-    auto& d = dynamic_cast<runeng::TTaskChoiceForm&>(f);
-    EXPECT_FALSE(d.TypeBoxes[1]->Visible()) << "Rerun is offered only when the base is rerun";
-    d.FirstSpin->SetValue(1);
-    d.LastSpin->SetValue(3);
-    d.TypeBoxes[0]->Click();  // no Base
+    auto& d = dynamic_cast<runeng::TChTasksF&>(f);
+    EXPECT_FALSE(d.RerunCheckBox->Visible()) << "Rerun is offered only when the base is rerun";
+    EXPECT_FALSE(d.SSCheckBox1->Visible());
+    EXPECT_FALSE(d.DoNoneCheckBox->Visible());
+    d.StartYearListBox->Select(0);
+    d.EndYearListBox->Select(2);
+    d.BaseCheckBox->Click();  // no Base
   };
   tasks.Click = "OK";
   seam->Answer(tasks);

@@ -33,25 +33,67 @@ bool TMemIniFile::same(const std::string& a, const std::string& b) const {
   return FCaseSensitive ? a == b : rtl::AnsiSameText(a, b);
 }
 
+std::u32string TMemIniFile::name_key(std::string_view name) const {
+  if (!FCaseSensitive) return rtl::AnsiTextKey(name);
+  std::u32string key;
+  key.reserve(name.size());
+  for (char c : name) key.push_back(static_cast<unsigned char>(c));
+  return key;
+}
+
 TMemIniFile::section* TMemIniFile::find(const std::string& name) {
-  for (auto& s : FSections)
-    if (same(s.name, name)) return &s;
-  return nullptr;
+  auto it = FIndex.find(name_key(name));
+  return it == FIndex.end() ? nullptr : &FSections[it->second];
 }
 
 const TMemIniFile::section* TMemIniFile::find(const std::string& name) const {
-  for (const auto& s : FSections)
-    if (same(s.name, name)) return &s;
-  return nullptr;
+  auto it = FIndex.find(name_key(name));
+  return it == FIndex.end() ? nullptr : &FSections[it->second];
+}
+
+TMemIniFile::section& TMemIniFile::add_section(const std::string& name) {
+  FIndex.emplace(name_key(name), FSections.size());
+  FSections.push_back({name, {}, {}});
+  return FSections.back();
+}
+
+void TMemIniFile::reindex() {
+  FIndex.clear();
+  for (std::size_t i = 0; i < FSections.size(); ++i) FIndex.emplace(name_key(FSections[i].name), i);
+}
+
+std::size_t TMemIniFile::key_pos(const section& s, const std::string& name) const {
+  if (s.keys.size() > kIndexedKeys) {
+    auto it = s.index.find(name_key(name));
+    return it == s.index.end() ? s.keys.size() : it->second;
+  }
+  for (std::size_t i = 0; i < s.keys.size(); ++i)
+    if (same(s.keys[i].name, name)) return i;
+  return s.keys.size();
+}
+
+void TMemIniFile::add_key(section& s, const std::string& name, const std::string& value) {
+  s.keys.push_back({name, value});
+  // The first key of a name is the one found, as a walk would find it.
+  if (s.keys.size() > kIndexedKeys + 1) s.index.emplace(name_key(name), s.keys.size() - 1);
+  else if (s.keys.size() == kIndexedKeys + 1) reindex_keys(s);
+}
+
+void TMemIniFile::reindex_keys(section& s) const {
+  s.index.clear();
+  if (s.keys.size() <= kIndexedKeys) return;
+  for (std::size_t i = 0; i < s.keys.size(); ++i) s.index.emplace(name_key(s.keys[i].name), i);
 }
 
 void TMemIniFile::Clear() {
   FSections.clear();
+  FIndex.clear();
   FModified = true;
 }
 
 void TMemIniFile::SetStrings(const rtl::TStringList& lines) {
   FSections.clear();
+  FIndex.clear();
   section* cur = nullptr;
   for (int i = 0; i < lines.Count(); ++i) {
     std::string s = rtl::Trim(lines[i]);
@@ -59,17 +101,14 @@ void TMemIniFile::SetStrings(const rtl::TStringList& lines) {
     if (s.front() == '[' && s.back() == ']') {
       std::string name = rtl::Trim(s.substr(1, s.size() - 2));
       cur = find(name);
-      if (!cur) {
-        FSections.push_back({name, {}});
-        cur = &FSections.back();
-      }
+      if (!cur) cur = &add_section(name);
       continue;
     }
     if (!cur) continue;
     std::size_t eq = s.find('=');
     std::string k = rtl::Trim(eq == std::string::npos ? s : s.substr(0, eq));
     std::string v = eq == std::string::npos ? std::string() : rtl::Trim(s.substr(eq + 1));
-    cur->keys.push_back({k, v});
+    add_key(*cur, k, v);
   }
   FModified = true;
 }
@@ -87,10 +126,7 @@ bool TMemIniFile::SectionExists(const std::string& Section) const { return find(
 
 bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
   const section* s = find(Section);
-  if (!s) return false;
-  for (const auto& k : s->keys)
-    if (same(k.name, Ident)) return true;
-  return false;
+  return s && key_pos(*s, Ident) < s->keys.size();
 }
 
 void TMemIniFile::ReadSections(rtl::TStringList& Strings) const {
@@ -99,12 +135,11 @@ void TMemIniFile::ReadSections(rtl::TStringList& Strings) const {
 }
 
 void TMemIniFile::EraseSection(const std::string& Section) {
-  for (auto it = FSections.begin(); it != FSections.end(); ++it)
-    if (same(it->name, Section)) {
-      FSections.erase(it);
-      FModified = true;
-      return;
-    }
+  auto it = FIndex.find(name_key(Section));
+  if (it == FIndex.end()) return;
+  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(it->second));
+  reindex();
+  FModified = true;
 }
 
 void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
@@ -113,6 +148,7 @@ void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Ident
   for (auto it = s->keys.begin(); it != s->keys.end(); ++it)
     if (same(it->name, Ident)) {
       s->keys.erase(it);
+      reindex_keys(*s);
       FModified = true;
       return;
     }
@@ -132,9 +168,10 @@ void TMemIniFile::ReadSectionValues(const std::string& Section, rtl::TStringList
 
 std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                     const std::string& Default) const {
-  if (const section* s = find(Section))
-    for (const auto& k : s->keys)
-      if (same(k.name, Ident)) return k.value;
+  if (const section* s = find(Section)) {
+    const std::size_t i = key_pos(*s, Ident);
+    if (i < s->keys.size()) return s->keys[i].value;
+  }
   return Default;
 }
 
@@ -153,17 +190,13 @@ bool TMemIniFile::ReadBool(const std::string& Section, const std::string& Ident,
 
 void TMemIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
   section* s = find(Section);
-  if (!s) {
-    FSections.push_back({Section, {}});
-    s = &FSections.back();
-  }
+  if (!s) s = &add_section(Section);
   FModified = true;
-  for (auto& k : s->keys)
-    if (same(k.name, Ident)) {
-      k.value = Value;
-      return;
-    }
-  s->keys.push_back({Ident, Value});
+  const std::size_t i = key_pos(*s, Ident);
+  if (i < s->keys.size())
+    s->keys[i].value = Value;
+  else
+    add_key(*s, Ident, Value);
 }
 
 void TMemIniFile::WriteInteger(const std::string& Section, const std::string& Ident, std::int32_t Value) {
@@ -175,16 +208,27 @@ void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident
 }
 
 void TMemIniFile::WriteFile() {
-  rtl::TStringList lines;
-  GetStrings(lines);
+  // The lines GetStrings gives, each ended by CR LF.
+  std::size_t size = 0;
+  for (const auto& s : FSections) {
+    size += s.name.size() + 6;
+    for (const auto& k : s.keys) size += k.name.size() + k.value.size() + 3;
+  }
   std::string text;
-  for (int i = 0; i < lines.Count(); ++i) text += lines[i] + "\r\n";
-  std::string bytes = text;
+  text.reserve(size);
+  for (const auto& s : FSections) {
+    text.append("[").append(s.name).append("]\r\n");
+    for (const auto& k : s.keys) text.append(k.name).append("=").append(k.value).append("\r\n");
+    text.append("\r\n");
+  }
+  std::string bytes;
   if (FEncoding) {
     auto b = FEncoding->GetBytes(text);
     auto pre = FEncoding->GetPreamble();
     bytes.assign(pre.begin(), pre.end());
     bytes.append(b.begin(), b.end());
+  } else {
+    bytes = std::move(text);
   }
   // A new file beside the old one, renamed over it: a failed write never
   // leaves a half-written settings file.
@@ -223,6 +267,10 @@ TMemIniFileEx::TMemIniFileEx(const std::string& AFileName, rtl::TEncoding* AEnco
   if (FLoadResult.OK) {
     SetStrings(lines);
     SetModified(false);
+    // The outcome only: the loader's result carries the file's text, which
+    // every later look at the outcome would copy again.
+    FLoadResult.Msg.clear();
+    FLoadResult.Data = rtl::Variant();
   }
 }
 

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gui/support/kxgenfunc.h"
@@ -72,12 +74,24 @@ class TMemIniFile : public rtl::TObject {
   struct key {
     std::string name, value;
   };
+  // The keys of a section; a long section also indexes them (by the name
+  // key of each first key of a name).
   struct section {
     std::string name;
     std::vector<key> keys;
+    std::unordered_map<std::u32string, std::size_t> index;
   };
+  // Sections with more keys than this index them.
+  static constexpr std::size_t kIndexedKeys = 16;
   section* find(const std::string& name);
   const section* find(const std::string& name) const;
+  // The position of the first key of the name (the count of keys when none).
+  std::size_t key_pos(const section& s, const std::string& name) const;
+  void add_key(section& s, const std::string& name, const std::string& value);
+  void reindex_keys(section& s) const;
+  section& add_section(const std::string& name);
+  void reindex();
+  std::u32string name_key(std::string_view name) const;
   bool same(const std::string& a, const std::string& b) const;
 
   std::string FFileName;
@@ -85,6 +99,9 @@ class TMemIniFile : public rtl::TObject {
   bool FCaseSensitive = false;
   bool FModified = false;
   std::vector<section> FSections;
+  // Where each section is in FSections, by its name key: names are compared
+  // as `same` compares them, without a walk over every section.
+  std::unordered_map<std::u32string, std::size_t> FIndex;
 };
 
 class TMemIniFileEx : public TMemIniFile {

@@ -66,6 +66,51 @@ TEST_F(IniTest, ReadsWritesAndSavesInMemory) {
   EXPECT_EQ(slurp(dir / "run.rpt"), "[Result]\r\nStatus=error\r\nKXVer Large=60000\r\n\r\n[New]\r\nN=-5\r\n\r\n");
 }
 
+// Sections and keys are found by name, case ignored, however many there are
+// and however they were changed; the first of two keys of one name counts.
+TEST_F(IniTest, ManySectionsAndKeysAreFoundByName) {
+  std::ofstream(dir / "many.ini") << "[Big]\nk0=first\nK0=second\n[Größe]\nx=1\n[big]\nextra=yes\n";
+  IMemIniFilePtr ini = GetNewMemIniFile(d + "/many.ini");
+  TMemIniFileEx& f = *ini->Ini();
+  for (int i = 1; i <= 40; ++i) f.WriteString("Big", "K" + std::to_string(i), std::to_string(i));
+  for (int s = 0; s < 300; ++s) f.WriteInteger("Period " + std::to_string(s), "Year", 1998 + s);
+  struct Case {
+    const char *section, *key, *value;
+  } cases[] = {
+      {"BIG", "k0", "first"},       // a duplicate key: the first counts
+      {"big", "EXTRA", "yes"},      // the two sections of one name were merged
+      {"Big", "k40", "40"},         // found through the section's index
+      {"Big", "K17", "17"},
+      {"GRÖSSE", "x", "?"},         // not the same name
+      {"größe", "X", "1"},          // folded beyond ASCII
+      {"period 299", "YEAR", "2297"},
+      {"Period 300", "Year", "?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(f.ReadString(c.section, c.key, "?"), c.value) << c.section << "/" << c.key;
+  // Deleting a key and a section keeps every other one found.
+  f.DeleteKey("Big", "K0");
+  EXPECT_EQ(f.ReadString("Big", "k0", "?"), "second");
+  f.DeleteKey("big", "k5");
+  EXPECT_FALSE(f.ValueExists("Big", "K5"));
+  EXPECT_EQ(f.ReadString("Big", "K6", "?"), "6");
+  f.EraseSection("PERIOD 10");
+  EXPECT_FALSE(f.SectionExists("Period 10"));
+  EXPECT_EQ(f.ReadInteger("Period 11", "Year", 0), 2009);
+  EXPECT_EQ(f.ReadInteger("Period 9", "Year", 0), 2007);
+  f.WriteString("Period 10", "Year", "again");
+  EXPECT_EQ(f.ReadString("period 10", "year", "?"), "again");
+  rtl::TStringList names;
+  f.ReadSections(names);
+  EXPECT_EQ(names[names.Count() - 1], "Period 10");  // a new section goes last
+  // A case-sensitive file tells the cases apart.
+  TMemIniFile cs("", nullptr, true);
+  cs.WriteString("S", "a", "lower");
+  cs.WriteString("S", "A", "upper");
+  EXPECT_EQ(cs.ReadString("S", "a", "?"), "lower");
+  EXPECT_EQ(cs.ReadString("S", "A", "?"), "upper");
+  EXPECT_EQ(cs.ReadString("s", "a", "?"), "?");
+}
+
 TEST_F(IniTest, MissingFileLoadsEmptyAndSavesWithItsFolders) {
   std::string name = d + "/a/b/new.ini";
   IMemIniFilePtr ini = GetNewMemIniFile(name);

@@ -192,6 +192,15 @@ int AnsiCompareStr(std::string_view a, std::string_view b) {
 }
 
 bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
+
+std::u32string AnsiTextKey(std::string_view s) {
+  std::u32string key;
+  key.reserve(s.size());
+  std::size_t i = 0;
+  bool valid;
+  while (i < s.size()) key.push_back(fold_lower(decode_at(s, i, valid)));
+  return key;
+}
 bool AnsiSameStr(std::string_view a, std::string_view b) { return a == b; }
 
 bool AnsiStartsText(std::string_view prefix, std::string_view s) {

@@ -217,6 +217,10 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 // folded form, so "a" < "B" < "b"; lower case before upper case on a tie.
 int AnsiCompareStr(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
+// The code points AnsiCompareText compares (each folded to lower case, an
+// invalid byte as its own value): two texts are AnsiSameText exactly when
+// their keys are equal, so the key can index texts compared that way.
+std::u32string AnsiTextKey(std::string_view s);
 bool AnsiSameStr(std::string_view a, std::string_view b);
 // True when `s` begins with `prefix`, case ignored (locale-aware).
 bool AnsiStartsText(std::string_view prefix, std::string_view s);

@@ -30,6 +30,16 @@ TEST(SysUtilsTest, CaseFoldingIsUnicodeAware) {
   EXPECT_EQ(AnsiUpperCase("a\xE4z"), "A\xE4Z");
 }
 
+// The key of a text is equal for two texts exactly when they are the same
+// text by AnsiSameText.
+TEST(SysUtilsTest, TextKeysAreEqualExactlyForTheSameText) {
+  const char* texts[] = {"Größe", "GRÖßE", "größe", "Grosse", "apple", "APPLE", "Apples", "",
+                         "\xE4", "\xC3\xA4", "\xC3\x84", "\xC3", "Kelvin", "\xE2\x84\xAAelvin", "a\xE4z"};
+  for (const char* a : texts)
+    for (const char* b : texts)
+      EXPECT_EQ(AnsiTextKey(a) == AnsiTextKey(b), AnsiSameText(a, b)) << "\"" << a << "\" and \"" << b << "\"";
+}
+
 TEST(SysUtilsTest, QuotingRoundTrips) {
   EXPECT_EQ(QuotedStr("it's"), "'it''s'");
   EXPECT_EQ(AnsiQuotedStr("a\"b", '"'), "\"a\"\"b\"");

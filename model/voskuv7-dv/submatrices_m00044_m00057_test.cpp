@@ -676,6 +676,32 @@ TEST_F(Submatrices, LaterGroupsAgainstValuesDerivedByHand) {
   cases.push_back({at("s01541").set(1, 2).coef(516, {2, 2}, {0, 2, 3, 4}).coef(523, {2}, {5, 6}).layout(132, 158, 2),
                    {"row s01541 1 2 : 2 40400000 1 40a00000", "row s01541 2 2 : 1 40000000 2 41200000",
                     "count s01541 76 106 40800000"}});
+  // E_pe1, peb (merging rows): T1 puts 3 * 0.5 on M34(1) = 2, T2 misses
+  // (M36(1) = 1 is not M4(1) = 2), T3 gives (2 - 1 * 0.5) times 2 and -1:
+  // 3 opens column 1 and -1.5 cancels column 2, which stays in the row as
+  // +0.0 and is not stored.
+  cases.push_back({at("s01219").set(1, 1).set(5, 1).set(6, 2).set(9, 1).set(17, 1).set(18, 1).subset(4, 9, 6, {2})
+                       .subset(34, 17, 6, {2}).subset(36, 18, 6, {1}).coef(72, {1, 1}, {0.5f}).coef(77, {1, 1}, {0.5f})
+                       .coef(80, {2, 1, 1}, {2, -1}).coef(143, {1, 1, 1}, {3}).coef(315, {1, 1, 1}, {2})
+                       .coef(316, {1, 1, 1}, {1}).layout(92, 9, 2),
+                   {"row s01219 1 2 : 2 00000000 1 40400000", "count s01219 42 4 3f800000"}});
+  // E_del_taxriu, afall: A = c00415 - c00416 * c00072 and B = c00074 - 1 in
+  // binary32. Row 1: 3 * (1/3 rounded) is 1 in binary32, so A = 0 (in
+  // binary64 it would be -2^-25 and k = 2 would give 1e30 * 2^-25); k = 1 is
+  // -(5 * 0) - 2 - 0.5, k = 2 is -0.0 and dropped, kept with kzc. Row 2:
+  // A = 3, B = -1: -3 + 1 + 1 on column 3, -6 + 0.25 + 0.5 on column 4.
+  auto afall = [&](bool kzc) {
+    case_text c = at("s01348").set(1, 2).set(2, 2).set(5, 1).coef(55, {2, 1, 2}, {0.5f, 0, 1, 0.5f})
+                      .coef(56, {2, 1, 2}, {2, 0, 1, 0.25f}).coef(72, {1, 2}, {1.0f / 3.0f, 0.5f}).coef(74, {1, 2}, {2, 0})
+                      .coef(76, {2, 1, 2}, {5, 1e30f, 1, 2}).coef(415, {1, 2}, {1, 4}).coef(416, {1, 2}, {3, 2})
+                      .layout(112, 87, 4);
+    if (kzc) c.line("flag kzc 1");
+    return c;
+  };
+  cases.push_back({afall(false),
+                   {"row s01348 1 1 : 1 c0200000", "row s01348 2 2 : 3 bf800000 4 c0a80000", "count s01348 59 49 40400000"}});
+  cases.push_back({afall(true), {"row s01348 1 2 : 1 c0200000 2 80000000", "row s01348 2 2 : 3 bf800000 4 c0a80000",
+                                 "count s01348 59 49 40800000"}});
   for (const worked& w : cases) {
     const std::string name = w.c.str().substr(17, 6);
     SCOPED_TRACE(name);

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <span>
@@ -75,7 +76,12 @@ void timed_pop(std::string_view rname);
 inline void callinfo_push(std::string_view rname, std::int32_t info_level = 1) {
   callinfo& c = cinfo;
   if (c.stack_ptr >= kMaxLevels) detail::stack_full(rname);
-  rt::assign_text(c.stack_name[static_cast<std::size_t>(c.stack_ptr)].data(), 32, rname);
+  char* field = c.stack_name[static_cast<std::size_t>(c.stack_ptr)].data();
+  if (rname.size() >= 32) {
+    std::memcpy(field, rname.data(), 32);  // a padded name: one fixed-length copy
+  } else {
+    rt::assign_text(field, 32, rname);
+  }
   c.stack_addr[static_cast<std::size_t>(c.stack_ptr)] = rname.data();
   ++c.stack_ptr;
   if (info_level > c.info_limit) return;

@@ -1,6 +1,7 @@
 // The steps of the routine frame that do not belong inline in a routine:
 // everything around the body, and the cold paths of the guarded operations.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "model/program/frame/eval.h"
@@ -69,8 +70,8 @@ void enter(const identity& id, double& t0, rt::text_ref errmes) {
   auto& e = aritherror::state;
   static_assert(decltype(e.currentaction)::length == decltype(id.action)::length &&
                 decltype(e.currentaction2)::length == decltype(id.place)::length);
-  e.currentaction = id.action.padded();
-  e.currentaction2 = id.place.padded();
+  std::memcpy(e.currentaction.data(), id.action.buf, decltype(id.action)::length);
+  std::memcpy(e.currentaction2.data(), id.place.buf, decltype(id.place)::length);
   e.currentigno = id.igno;
   e.currentigtp = std::string_view(id.prof.igtp, 2);
   e.currentactno1 = id.actno1;

@@ -3,12 +3,14 @@
 // 4,096 rows of 1, 4 and 16 entries, each beside a plain loop doing the
 // same arithmetic in the same run, and the frame's cost per call.
 //
-//   cmake -DKX_BENCHMARKS=ON ... && ninja model_frame_benchmark && ./model/program/frame/model_frame_benchmark
+//   cmake -DKX_BENCHMARKS=ON ... && ninja model_frame_benchmark &&
+//     ./model/program/frame/model_frame_benchmark [--rounds N]
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,19 +25,24 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+// The CPU time of this thread in nanoseconds: on a busy machine the time
+// the thread waits for its core is not counted.
+double cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 
-// Best of `rounds` rounds of `reps` calls of each form, in nanoseconds per
-// call; the rounds of the two forms alternate, so that a busy machine slows
-// both alike.
-std::pair<double, double> time_ns(const std::function<void()>& f, const std::function<void()>& g, int reps,
-                                  int rounds = 9) {
+// Best of `rounds` rounds of `reps` calls of each form, in nanoseconds of
+// thread CPU time per call; the rounds of the two forms alternate, so that
+// a busy machine (caches shared with other work) slows both alike.
+int rounds = 9;  // --rounds N
+std::pair<double, double> time_ns(const std::function<void()>& f, const std::function<void()>& g, int reps) {
   double best_f = 1e300, best_g = 1e300;
   const auto one = [&](const std::function<void()>& h) {
-    const auto t0 = clock_type::now();
+    const double t0 = cpu_ns();
     for (int k = 0; k < reps; ++k) h();
-    const auto t1 = clock_type::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / reps;
+    return (cpu_ns() - t0) / reps;
   };
   for (int r = 0; r < rounds; ++r) {
     best_f = std::min(best_f, one(f));
@@ -137,11 +144,17 @@ std::vector<float>& allocated(std::int32_t k, rt::text_ref errmes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--rounds") == 0 && k + 1 < argc) rounds = std::max(1, std::atoi(argv[++k]));
+  }
   kx_callinfo::init_callinfo(0.05f, 55, {});
-  std::printf("model_frame_benchmark (best of 9 alternating rounds; the plain loops do the same arithmetic)\n");
+  std::printf("model_frame_benchmark --rounds %d (thread CPU time, best of the alternating rounds; the plain loops do "
+              "the same arithmetic)\n",
+              rounds);
   std::printf("command: cmake -DKX_BENCHMARKS=ON ... && ninja model_frame_benchmark && "
-              "model/program/frame/model_frame_benchmark\n\n");
+              "model/program/frame/model_frame_benchmark --rounds %d\n\n",
+              rounds);
   install_arrays();
   rt::errmes_t errmes;
   frame::formula_context fctx(errmes);

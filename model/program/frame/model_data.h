@@ -48,7 +48,7 @@ void* stored_array_looked_up(char kind, std::int32_t number);
 // its number with a few loads (an allocated array always has its number's
 // shape, so nothing else needs asking). The rest (no storage engine, no
 // such array, one over an empty set) goes the long way.
-inline void* stored_array(char kind, std::int32_t number) {
+[[gnu::always_inline]] inline void* stored_array(char kind, std::int32_t number) {
   namespace st = model_program::storage;
   std::vector<st::array>& family = kind == 'v' ? st::state.v : kind == 'u' ? st::state.u : st::state.c;
   if (number >= 1 && static_cast<std::size_t>(number) <= family.size()) [[likely]] {
@@ -63,7 +63,7 @@ inline void* stored_array(char kind, std::int32_t number) {
   }
   return stored_array_looked_up(kind, number);
 }
-inline float* real_array(float* (*entry)(std::int32_t), char kind, std::int32_t number) {
+[[gnu::always_inline]] inline float* real_array(float* (*entry)(std::int32_t), char kind, std::int32_t number) {
   return entry != nullptr ? entry(number) : static_cast<float*>(stored_array(kind, number));
 }
 
@@ -120,7 +120,7 @@ namespace detail {
 // A dimension over set s (s > 0), or of the built-in extent -s.
 inline std::int64_t extent(std::int32_t s) { return s > 0 ? size(s) : -static_cast<std::int64_t>(s); }
 template <class T, int R>
-view<T, R> view_over(T* data, const std::array<std::int32_t, R>& sets) {
+[[gnu::always_inline]] inline view<T, R> view_over(T* data, const std::array<std::int32_t, R>& sets) {
   std::array<std::int64_t, R> e{};
   for (int d = 0; d < R; ++d) e[static_cast<std::size_t>(d)] = extent(sets[static_cast<std::size_t>(d)]);
   return view<T, R>(data, e);
@@ -131,37 +131,38 @@ view<T, R> view_over(T* data, const std::array<std::int32_t, R>& sets) {
 // entry is a built-in extent: -3 is a dimension of 3); a coefficient
 // without arguments is `scalar_coefficient`.
 template <int R>
-view<float, R> coefficient(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+[[gnu::always_inline]] inline view<float, R> coefficient(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
   float* p = real_array(arrays.coefficient, 'c', csno);
   if (p == nullptr) [[unlikely]] no_storage('c', csno);
   return detail::view_over<float, R>(p, sets);
 }
 template <int R>
-view<std::int32_t, R> int_coefficient(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+[[gnu::always_inline]] inline view<std::int32_t, R> int_coefficient(std::int32_t csno,
+                                                                   const std::array<std::int32_t, R>& sets) {
   std::int32_t* p = arrays.int_coefficient != nullptr ? arrays.int_coefficient(csno)
                                                      : static_cast<std::int32_t*>(stored_array('i', csno));
   if (p == nullptr) [[unlikely]] no_storage('i', csno);
   return detail::view_over<std::int32_t, R>(p, sets);
 }
 template <int R>
-view<float, R> variable(std::int32_t vcno, const std::array<std::int32_t, R>& sets) {
+[[gnu::always_inline]] inline view<float, R> variable(std::int32_t vcno, const std::array<std::int32_t, R>& sets) {
   float* p = real_array(arrays.variable, 'v', vcno);
   if (p == nullptr) [[unlikely]] no_storage('v', vcno);
   return detail::view_over<float, R>(p, sets);
 }
 template <int R>
-view<float, R> update_array(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+[[gnu::always_inline]] inline view<float, R> update_array(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
   float* p = real_array(arrays.update, 'u', csno);
   if (p == nullptr) [[unlikely]] no_storage('u', csno);
   return detail::view_over<float, R>(p, sets);
 }
 // A coefficient without arguments: its one value.
-inline float& scalar_coefficient(std::int32_t csno) {
+[[gnu::always_inline]] inline float& scalar_coefficient(std::int32_t csno) {
   float* p = real_array(arrays.coefficient, 'c', csno);
   if (p == nullptr) [[unlikely]] no_storage('c', csno);
   return *p;
 }
-inline float& scalar_variable(std::int32_t vcno) {
+[[gnu::always_inline]] inline float& scalar_variable(std::int32_t vcno) {
   float* p = real_array(arrays.variable, 'v', vcno);
   if (p == nullptr) [[unlikely]] no_storage('v', vcno);
   return *p;

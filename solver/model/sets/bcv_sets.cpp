@@ -1,6 +1,7 @@
 // Set tables of a BCV file.
 #include "solver/model/sets/bcv_sets.h"
 
+#include <algorithm>
 #include <string>
 
 #include "solver/base/checks.h"
@@ -71,6 +72,33 @@ void check_set_numbers(std::int32_t bcvun, std::string_view header, const rt::fa
       har_records::damaged_in(bcvun, header, "NGRTB1",
                               "subset " + std::to_string(i) + " names set " + std::to_string(col(i)) + " of " +
                                   std::to_string(numstf));
+}
+
+// Every position of a subset's map must lie inside the subset's big set:
+// the maps index arrays over the big set (the generated routines read them
+// unchecked), so a damaged map is refused here, once, as it is stored. An
+// intertemporal subset has an offset and no map entries.
+void check_maps(std::int32_t bcvun, std::int32_t numss, std::int64_t nssmp) {
+  namespace nb = nbngcom1;
+  for (std::int32_t i = 1; i <= numss; ++i) {
+    const std::int32_t little = nb::ssltsn(i), big = nb::ssbgsn(i);
+    if (nb::sttp(little) != 'n') continue;
+    const std::int64_t n = std::max(nb::ssz(little), 0);
+    const std::int64_t start = nb::ssmpst(i);
+    if (start + n - 1 > nssmp)
+      har_records::damaged_in(bcvun, "SSMP", "NGRTB1",
+                              "the map of subset " + std::to_string(i) + " needs entries up to " +
+                                  std::to_string(start + n - 1) + " of " + std::to_string(nssmp));
+    const std::int64_t top = std::max(nb::ssz(big), 0);
+    for (std::int64_t k = 0; k < n; ++k) {
+      const std::int64_t p = fvinc6::ssmp(start + k);
+      if (p < 1 || p > top)
+        har_records::damaged_in(bcvun, "SSMP", "NGRTB1",
+                                "position " + std::to_string(p) + " in the map of subset " + std::to_string(i) +
+                                    " lies outside set " + std::to_string(big) + " of " + std::to_string(top) +
+                                    " elements");
+    }
+  }
 }
 
 }  // namespace
@@ -170,6 +198,7 @@ void ngrtb1(std::int32_t bcvun, std::int32_t numstf, std::span<std::int32_t> tem
   read_ints(bcvun, "SSBS", whole(nb::ssbgsn), nb::numss, errmes);
   check_set_numbers(bcvun, "SSLS", nb::ssltsn, nb::numss, numstf);
   check_set_numbers(bcvun, "SSBS", nb::ssbgsn, nb::numss, numstf);
+  check_maps(bcvun, nb::numss, nssmp);
 
   std::int32_t n1 = 0;
   hahmd1(bcvun, "ELST", n1, errmes);

@@ -298,6 +298,11 @@ TEST_F(BcvSets, DamagedHeadersStopNamingTheFileAndHeader) {
       {"SSMS", [](auto& hs) { kx_testing::header_named(hs, "SSMS").drop_last(); }},
       {"SSLS", [](auto& hs) { kx_testing::header_named(hs, "SSLS").ints[1] = 8; }},
       {"SSBS", [](auto& hs) { kx_testing::header_named(hs, "SSBS").ints[0] = 0; }},
+      // Map positions outside the big set: food in COM's 3 elements, mfg and svc.
+      {"SSMP", [](auto& hs) { kx_testing::header_named(hs, "SSMP").ints[0] = 4; }},
+      {"SSMP", [](auto& hs) { kx_testing::header_named(hs, "SSMP").ints[2] = 0; }},
+      // MS grown to 3 elements: its map would run past the store.
+      {"SSMP", [](auto& hs) { kx_testing::header_named(hs, "SSZ ").ints[6] = 3; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header);

@@ -1,8 +1,11 @@
 #include "gui/main/resultspage.h"
 
 #include "gui/engine/runrec.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simnames.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -208,6 +211,96 @@ TEST_F(ResultsPageTest, AllYearsCommands) {
   MainResultsViewButtonClick();
   EXPECT_EQ(seam->Shown().back().Text, "Can see no indication that this run completed successfully.");
   EXPECT_EQ(state.LauncherCalls.back().rfind("RunSpreadsheet(" + path("work/"), 0), 0u);
+}
+
+TEST_F(ResultsPageTest, RationalExpectationsAskWhichStartingFile) {
+  // The scheme's three logical files, all updated inputs, after the four
+  // of the fixture: choices 6 (ROREXT), 7 (ITER) and 8 (EXTRA).
+  auto& r = R();
+  r.NumUserFiles = 7;
+  const char* names[] = {"ROREXT", "ITER", "EXTRA"};
+  for (int i = 5; i <= 7; ++i) {
+    auto& u = r.UserFileDetails[i];
+    u = simdet::TUserFileRec{};
+    u.LogicalName = names[i - 5];
+    u.KeyName = rtl::LowerCase(names[i - 5]);
+    u.KesFilePurpose = 1;
+    u.FilTyp = "HAR";
+    u.IsInput = u.IsUpdated = true;
+    u.InputUsage[0] = i;  // starts from its own earlier version
+    for (int t = 1; t <= 3; ++t) u.InputUsage[t] = t;
+  }
+  state.FirstYearInputFilesListBox = {"File EXTRA = extra0.har ; "};
+  state.DoRECheckBox = true;
+  SetupResultsPageState();
+  ASSERT_TRUE(runeng::RESetupRorextIterExtraInfo());
+  const auto& first = runeng::tolmekre.TolmekREFirstSimFiles;
+  // Policy from period 3: period 2 holds the files that start the run.
+  runeng::engine.PolStartYearNo = 3;
+  auto start = [&](int T, int j) {
+    return kxsysutils::MakeFullPathName(
+        r.SimDir, simdet::GetUserFileName(r, T == 1 ? 1 : 3, T, j, true, state.FirstYearInputFilesListBox, false, 3));
+  };
+  for (int j = 5; j <= 7; ++j) app_test::WriteFile(start(3, j), "start");
+  const std::string extraPrepared = start(1, 7);
+  app_test::WriteFile(extraPrepared, "prepared");
+  const std::string next = runeng::TolmekREStartYearInputFile(3, 5);
+  const std::string record = runeng::RunIniFileName(state.KeepRunInfo, 3);
+  auto launched = [&] { return state.LauncherCalls.empty() ? std::string() : state.LauncherCalls.back(); };
+
+  // No file of the first iteration yet: no question, and the run record is
+  // read in the section of the last period.
+  app_test::WriteFile(record, "[2008]\r\nROREXT=" + runeng::FileIdOnIni(start(3, 5)) + "\r\n");
+  kxinifiles::CloseMemIniCache();
+  const std::size_t before = seam->Shown().size();
+  YearsViewButtonClickProcedure2("view", 6, 3, 2, false);
+  EXPECT_EQ(seam->Shown().size(), before);
+  EXPECT_EQ(launched(), "LaunchLumivar(" + start(3, 5) + ")");
+
+  for (const std::string& f : {first[3].ROREXT, first[3].ITER, first[3].EXTRA}) app_test::WriteFile(f, "it1");
+  std::filesystem::remove(record);
+  struct Case {
+    int choice;
+    int answer;
+    bool recordWarning;  // the run record is consulted (and missing)
+    std::string shown;
+    std::string textStart;
+  };
+  const std::string iterText =
+      "This file is input into the first year of the Policy.\r\nSince you are doing Rational Expectations a la "
+      "Tolmek, this file\r\n changes from iteration to iteration.\r\nClick \"Yes\" if you wish to see the file\r\n  " +
+      next + "\r\nwhich WOULD be used if you did an EXTRA iteration of the Policy or\r\nclick \"No\" if you wish to "
+      "see the file\r\n  " + first[3].ROREXT + "\r\nwhich WAS used in the FIRST iteration of the Policy.";
+  const std::string extraText =
+      "Since you are doing Rational Expectations a la Tolmek, the file\r\n" + extraPrepared +
+      "\r\nyou prepared was altered by Dravolin.\r\nClick \"Yes\" if you wish to see the file you prepared, or\r\n"
+      "click \"No\" if you wish to see the file\r\n  " + first[3].EXTRA +
+      "\r\nused by Dravolin when you ran the FIRST iteration of the Base.";
+  const std::vector<Case> cases = {
+      {6, wnd::mrYes, true, next, iterText},
+      {6, wnd::mrNo, false, first[3].ROREXT, iterText},
+      {7, wnd::mrNo, false, first[3].ITER, "This file is input into the first year of the Policy.\r\n"},
+      {8, wnd::mrYes, false, extraPrepared, extraText},
+      {8, wnd::mrNo, true, first[3].EXTRA, extraText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::size_t n = seam->Shown().size();
+    seam->Answer(c.answer);
+    if (c.recordWarning) seam->Answer(wnd::mrOk);
+    YearsViewButtonClickProcedure2("view", c.choice, 3, 2, false);
+    ASSERT_EQ(seam->Shown().size(), n + (c.recordWarning ? 2 : 1));
+    EXPECT_EQ(seam->Shown()[n].Text.rfind(c.textStart, 0), 0u) << seam->Shown()[n].Text;
+    if (c.recordWarning) {
+      EXPECT_EQ(seam->Shown()[n + 1].Text, "Can see no indication that this run completed successfully.");
+    }
+    EXPECT_EQ(launched(), "LaunchLumivar(" + c.shown + ")");
+  }
+  // Without rational expectations the file is shown as it is.
+  state.DoRECheckBox = false;
+  seam->Answer(wnd::mrOk);  // no run record
+  YearsViewButtonClickProcedure2("view", 6, 3, 2, false);
+  EXPECT_EQ(launched(), "LaunchLumivar(" + start(3, 5) + ")");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/qmutil.h"
+#include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
@@ -17,6 +18,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/sim/ziphelp.h"
+#include "gui/sim/ziplist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -249,6 +251,43 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
     const std::string f = ModelCompanion(m, ext);
     if (Exists(f)) L.Model.push_back(f);
   }
+}
+
+namespace {
+
+// Zips Files alone into an archive the user names (unless ZipName is given);
+// a failure is shown and removes the half-made archive.
+bool ZipAlone(const std::vector<std::string>& Files, const std::string& Suggested, std::string& ZipName) {
+  if (!ChooseZipFileName(ZipName, Suggested, dravol::state.ProgramFolder)) return false;
+  std::string err;
+  if (WriteNestedZip(ZipName, Files, true, err)) return true;
+  Remove(ZipName);
+  workarea::KXMsgDlg(err, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+  return false;
+}
+
+}  // namespace
+
+bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List) {
+  TIngredientsLists L;
+  CurrentIngredientsLists(L);
+  List = L.Data;
+  if (ListOnly) return true;
+  return ZipAlone(List, "data", ZipName);
+}
+
+bool AddModelFilesToZip(std::string& ZipName, std::vector<std::string>& List, bool& NothingAdded) {
+  NothingAdded = true;
+  TIngredientsLists L;
+  CurrentIngredientsLists(L);
+  List = L.Model;
+  const std::string m = model.ModelFileName;
+  for (const std::string& f : List)
+    if (!m.empty() && f != m && f != ModelCompanion(m, ".axs")) NothingAdded = false;
+  if (!ChooseZipFileName(ZipName, "model", dravol::state.ProgramFolder)) return false;
+  if (ZipAlone(List, "model", ZipName)) return true;
+  dravol::state.LastErrorMessage += "[AddModelFilesToZip]";
+  return false;
 }
 
 bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err) {

@@ -46,6 +46,17 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
 // program and its ".axs" and ".axt" files when they exist.
 void CurrentIngredientsLists(TIngredientsLists& Lists);
 
+// The Zip menu's "Add ... to ZIP archive" commands: with ZipName empty the
+// name is asked for in the program's folder, an existing archive of that
+// name is replaced, and the files go in flat with their file-id list. The
+// first-period data files of the Model/Data list (ListOnly: only List is
+// filled) or the model's files (the information files, the program and its
+// companions; NothingAdded stays true while neither an information file nor
+// the ".axt" went in). List holds the full names zipped. A failure is shown
+// and leaves no archive; false also when cancelled.
+bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List);
+bool AddModelFilesToZip(std::string& ZipName, std::vector<std::string>& List, bool& NothingAdded);
+
 // Copies a scenario into Target through an ingredients archive made in the
 // temporary folder and restored at once (CopyingScenario set for the copy
 // only). With a ".ds1" name the scenario is loaded whole first.

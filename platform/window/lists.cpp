@@ -2,6 +2,8 @@
 #include "platform/window/lists.h"
 
 #include <QAbstractItemView>
+#include <QBrush>
+#include <QColor>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +12,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace wnd {
 
@@ -171,6 +175,7 @@ struct TStringGrid::Impl {
   bool editing = false;
   int cur_col = -1, cur_row = -1;
   bool syncing = false;
+  std::map<std::pair<int, int>, std::pair<std::uint32_t, bool>> looks;  // (col, row): colour, bold
 };
 
 namespace {
@@ -252,11 +257,12 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
   KeyTable* t = TableOf(w_);
   bool was = d->syncing;
   d->syncing = true;
+  QTableWidgetItem* it = nullptr;
   if (row < d->fixed) {
-    auto* h = new QTableWidgetItem(Qs(text));
-    t->setHorizontalHeaderItem(col, h);
+    it = new QTableWidgetItem(Qs(text));
+    t->setHorizontalHeaderItem(col, it);
   } else {
-    QTableWidgetItem* it = t->item(row - d->fixed, col);
+    it = t->item(row - d->fixed, col);
     if (!it) {
       it = new QTableWidgetItem;
       t->setItem(row - d->fixed, col, it);
@@ -264,7 +270,29 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
     it->setText(Qs(text));
     it->setToolTip(Qs(d->hints[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
   }
+  auto look = d->looks.find({col, row});
+  if (look != d->looks.end()) {
+    const std::uint32_t c = look->second.first;
+    it->setForeground(QBrush(QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                    static_cast<int>(c & 0xFF))));
+    QFont f = it->font();
+    f.setBold(look->second.second);
+    it->setFont(f);
+  }
   d->syncing = was;
+}
+void TStringGrid::SetCellLook(int col, int row, std::uint32_t rgb, bool bold) {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= d->cols) return;
+  d->looks[{col, row}] = {rgb & 0xFFFFFF, bold};
+  SetCell(col, row, Cell(col, row));
+}
+std::uint32_t TStringGrid::CellColour(int col, int row) const {
+  auto it = d->looks.find({col, row});
+  return it == d->looks.end() ? 0 : it->second.first;
+}
+bool TStringGrid::CellBold(int col, int row) const {
+  auto it = d->looks.find({col, row});
+  return it != d->looks.end() && it->second.second;
 }
 std::vector<std::string> TStringGrid::RowCells(int row) const {
   if (row < 0 || row >= RowCount()) return {};

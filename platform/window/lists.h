@@ -5,6 +5,7 @@
 // user), never for values the program sets.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,11 @@ class TStringGrid : public TControl {
   // A hint shown over one cell.
   std::string CellHint(int col, int row) const;
   void SetCellHint(int col, int row, const std::string& hint);
+  // A cell's text colour (RGB, red in the high byte) and bold type; cells
+  // are black and normal until set.
+  void SetCellLook(int col, int row, std::uint32_t rgb, bool bold);
+  std::uint32_t CellColour(int col, int row) const;
+  bool CellBold(int col, int row) const;
   // Editing by the user (off by default); OnEdited tells the new text.
   bool Editing() const;
   void SetEditing(bool on);

@@ -95,4 +95,23 @@ TEST_F(ListControls, MultiFileChooserTakesTheSeamsLines) {
   EXPECT_EQ(seam.Shown()[0].Caption, "Pick");
 }
 
+TEST_F(ListControls, GridCellsKeepTheirColourAndBoldThroughNewTexts) {
+  wnd::TStringGrid g(form.get());
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.SetFixedRows(1);
+  g.SetCellLook(1, 0, 0x000080, true);  // a title
+  g.SetCellLook(0, 2, 0xFF0000, false);
+  g.SetCell(0, 2, "missing.cls");
+  g.SetRowCount(4);  // the cells are drawn again
+  EXPECT_EQ(g.CellColour(1, 0), 0x000080u);
+  EXPECT_TRUE(g.CellBold(1, 0));
+  EXPECT_EQ(g.CellColour(0, 2), 0xFF0000u);
+  EXPECT_FALSE(g.CellBold(0, 2));
+  EXPECT_EQ(g.Cell(0, 2), "missing.cls");
+  EXPECT_EQ(g.CellColour(1, 1), 0u);  // never set: black
+  g.SetCellLook(5, 9, 0xFFFFFF, true);  // outside: nothing
+  EXPECT_EQ(g.CellColour(5, 9), 0u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/window/window.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,7 @@ int ScreenPpi() {
 QFont ToQFont(const TFont& f) {
   QFont q(Q(f.Name));
   q.setPixelSize(std::max(1, std::abs(f.Height)));
+  q.setBold(f.Bold);
   return q;
 }
 TFont FromQFont(const QFont& q) {
@@ -107,6 +109,7 @@ TFont FromQFont(const QFont& q) {
   int px = q.pixelSize();
   if (px <= 0) px = static_cast<int>(std::lround(q.pointSizeF() * ScreenPpi() / 72.0));
   f.Height = -px;
+  f.Bold = q.bold();
   return f;
 }
 
@@ -282,6 +285,20 @@ std::string TControl::Hint() const { return S(w_->toolTip()); }
 void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
 TFont TControl::Font() const { return FromQFont(w_->font()); }
 void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
+std::uint32_t TControl::Colour() const {
+  const QColor c = w_->palette().color(QPalette::Base);
+  return (static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         static_cast<std::uint32_t>(c.blue());
+}
+void TControl::SetColour(std::uint32_t rgb) {
+  const QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                 static_cast<int>(rgb & 0xFF));
+  QPalette p = w_->palette();
+  p.setColor(QPalette::Base, c);
+  p.setColor(QPalette::Window, c);
+  w_->setPalette(p);
+  w_->setAutoFillBackground(true);
+}
 std::string TControl::Caption() const { return S(w_->windowTitle()); }
 void TControl::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
 TForm* TControl::OwnerForm() const {

@@ -99,6 +99,7 @@ void SetApplicationTitle(const std::string& title);
 struct TFont {
   std::string Name;
   int Height = -12;
+  bool Bold = false;
   int Size() const;          // points at the primary screen's resolution
   void SetSize(int points);  // sets Height accordingly
 };
@@ -179,6 +180,10 @@ class TControl {
   void SetHint(const std::string& h);
   TFont Font() const;
   virtual void SetFont(const TFont& f);
+  // The background colour (RGB, red in the high byte); the window system's
+  // own until set.
+  std::uint32_t Colour() const;
+  void SetColour(std::uint32_t rgb);
   virtual std::string Caption() const;
   virtual void SetCaption(const std::string& c);
   TControl* Parent() const { return parent_; }

@@ -194,11 +194,14 @@ TEST(PopupMenu, SeamSeesTheVisibleEntriesAndRunsOnlyAnEnabledOne) {
   EXPECT_EQ(seam.Shown()[0].Buttons, (std::vector<std::string>{"Select one", "[Edit]"}));
 }
 
-TEST(ControlLooks, BackgroundColourAndBoldType) {
+TEST(ControlLooks, ColoursAndBoldType) {
   wnd::Start();
   wnd::TForm form;
   wnd::TEdit e(&form);
   e.SetColour(0xAFEEEE);
+  EXPECT_EQ(e.Colour(), 0xAFEEEEu);
+  e.SetTextColour(0x008000);
+  EXPECT_EQ(e.TextColour(), 0x008000u);
   EXPECT_EQ(e.Colour(), 0xAFEEEEu);
   wnd::TFont f = e.Font();
   f.Bold = true;

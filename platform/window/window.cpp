@@ -299,6 +299,20 @@ void TControl::SetColour(std::uint32_t rgb) {
   w_->setPalette(p);
   w_->setAutoFillBackground(true);
 }
+std::uint32_t TControl::TextColour() const {
+  const QColor c = w_->palette().color(QPalette::WindowText);
+  return (static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         static_cast<std::uint32_t>(c.blue());
+}
+void TControl::SetTextColour(std::uint32_t rgb) {
+  const QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                 static_cast<int>(rgb & 0xFF));
+  QPalette p = w_->palette();
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::ButtonText, c);
+  w_->setPalette(p);
+}
 std::string TControl::Caption() const { return S(w_->windowTitle()); }
 void TControl::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
 TForm* TControl::OwnerForm() const {

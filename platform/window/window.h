@@ -184,6 +184,9 @@ class TControl {
   // own until set.
   std::uint32_t Colour() const;
   void SetColour(std::uint32_t rgb);
+  // The colour of the control's text (RGB); black until set.
+  std::uint32_t TextColour() const;
+  void SetTextColour(std::uint32_t rgb);
   virtual std::string Caption() const;
   virtual void SetCaption(const std::string& c);
   TControl* Parent() const { return parent_; }

@@ -3,6 +3,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/resultspage_form.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
@@ -301,6 +302,56 @@ TEST_F(ResultsPageTest, RationalExpectationsAskWhichStartingFile) {
   seam->Answer(wnd::mrOk);  // no run record
   YearsViewButtonClickProcedure2("view", 6, 3, 2, false);
   EXPECT_EQ(launched(), "LaunchLumivar(" + start(3, 5) + ")");
+}
+
+TEST_F(ResultsPageTest, DrawnPageFollowsTheUsersChoices) {
+  wnd::TForm form;
+  form.SetClientSize(800, 500);
+  TResultsPageView v(&form);
+  v.LayOut(800, 500, 15);
+  v.SetupResultsPage();
+  EXPECT_EQ(v.YearsListBox1->Items(), (std::vector<std::string>{"Solution file", "Log file", "OUT", "FID", "NOTES"}));
+  EXPECT_EQ(v.YearsListBox2->ItemIndex(), 1);
+  EXPECT_EQ(v.MainResultsViewButton->Caption(), "&Spreadsheet");
+  EXPECT_EQ(v.YearsLabel2->Caption(), "Solution file");
+  EXPECT_EQ(v.YearsLabel3->Caption(), "from the Base simulation which produces data for year 2005");
+  EXPECT_EQ(v.YearsLabel2->TextColour(), 0x000080u);  // navy for the Base
+  EXPECT_TRUE(v.YearsTessaryButton->Enabled());
+
+  // The updated-input HAR file: the combining entries join the periods.
+  v.YearsListBox1->ClickItem(3);
+  EXPECT_EQ(v.YearsListBox2->Items().back(), "All CHO");
+  EXPECT_EQ(v.YearsLabel2->Caption(), "FID : about FID");
+  EXPECT_FALSE(v.YearsTessaryButton->Enabled());
+  v.YearsListBox2->ClickItem(0);
+  EXPECT_EQ(v.YearsLabel3->Caption(), "Data for the year 2004 (used to start the base case)");
+  // The Policy of the pre-policy period before its first: the start of the run.
+  v.YearsRadioGroup->Click(2);
+  v.YearsListBox2->ClickItem(2);
+  EXPECT_EQ(v.YearsLabel3->Caption(), "Data for the year 2006 used to start this run (from base case)");
+  EXPECT_EQ(v.YearsLabel3->TextColour(), 0x0000FFu);  // blue for the Policy
+
+  // Differences: cumulative only, unless year-on-year differences are made.
+  v.MainResultsGroupBox->Click(3);
+  EXPECT_EQ(v.StyleGroupBox->ItemIndex(), 1);
+  EXPECT_FALSE(v.StyleGroupBox->ItemEnabled(0));
+  state.MakeYonYDiffSS1 = true;
+  v.MainResultsGroupBox->Click(3);
+  EXPECT_TRUE(v.StyleGroupBox->ItemEnabled(0));
+  // The base not rerun: no Rerun buttons, the Differences against the Base.
+  UpdateRerunBaseWithPolClosures(true);
+  v.SetupResultsPage();
+  EXPECT_FALSE(v.MainResultsGroupBox->ItemEnabled(1));
+  EXPECT_FALSE(v.YearsRadioGroup->ItemEnabled(1));
+  EXPECT_EQ(v.MainResultsGroupBox->Items()[3], "&Differences - Policy v Base");
+
+  // View on the base entry of the Solution file: the refusal.
+  v.YearsRadioGroup->Click(0);
+  v.YearsListBox1->ClickItem(0);
+  v.YearsListBox2->ClickItem(0);
+  seam->Answer(wnd::mrOk);
+  v.YearsViewButton->Click();
+  EXPECT_EQ(seam->Shown().back().Text, "There is no Solution file for the base year.");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "gui/main/accsum.h"
 #include "gui/main/dravol.h"
 #include "gui/main/fusilor.h"
+#include "gui/main/opensave.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxinifiles.h"
@@ -212,7 +213,15 @@ void YearsViewButtonClickProcedure1(const std::string& Action) {
     return;
   }
   if (runeng::engine.BigJobDetails.Running) {
-    Info("Sorry, cannot run AHO/CHO job while main simulation is running !", 0);
+    // A passing note; the first refusal of the run also sounds (a beep: the
+    // window layer plays no wave resources).
+    static bool sounded = false;
+    if (!sounded) {
+      sounded = true;
+      wnd::Beep();
+    }
+    tempdlg::ShowTempMessage(nullptr, "Sorry, cannot run AHO/CHO job while main simulation is running !",
+                             "Too many balls in the air", 4000);
     return;
   }
   YearsViewButtonClickProcedure2(Action, g.FileIndex + 1, g.YearsSimType, 0, false);

@@ -3,6 +3,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/opensave.h"
 #include "gui/main/resultspage_form.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -352,6 +353,22 @@ TEST_F(ResultsPageTest, DrawnPageFollowsTheUsersChoices) {
   seam->Answer(wnd::mrOk);
   v.YearsViewButton->Click();
   EXPECT_EQ(seam->Shown().back().Text, "There is no Solution file for the base year.");
+}
+
+TEST_F(ResultsPageTest, CombiningWhileAJobRunsIsAPassingNote) {
+  Select(1, 3, 5);  // FID (a HAR file), "All AHO"
+  ASSERT_EQ(resultsPage.PeriodList[5], "All AHO");
+  runeng::engine.BigJobDetails.Running = true;
+  const int beeps = wnd::BeepCount();
+  YearsViewButtonClickProcedure1("view");
+  YearsViewButtonClickProcedure1("view");
+  runeng::engine.BigJobDetails.Running = false;
+  EXPECT_TRUE(seam->Shown().empty());  // no box to answer
+  ASSERT_NE(tempdlg::TempMessage(), nullptr);
+  EXPECT_EQ(tempdlg::TempMessage()->Caption(), " Too many balls in the air");
+  EXPECT_LE(wnd::BeepCount(), beeps + 1);  // sounds once in a run at most
+  tempdlg::CloseTempMessage();
+  EXPECT_TRUE(state.LauncherCalls.empty());
 }
 
 }  // namespace

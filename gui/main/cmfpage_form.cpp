@@ -149,6 +149,16 @@ void TCMFPageView::LayOut(int Width, int Height, int U) {
 
 void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
   cmfPage.AlternativeSLMethodPopupYearNo = -5;
+  if (Col == 0 && Row >= 4) {
+    const int period = Row - 3;
+    if (period < 1 || period > SimRec().NumYear) {
+      qmutil::InternalErrorMessage("AlternativeSLMethodPopupYearNo is out of range", 0);
+      return;
+    }
+    cmfPage.AlternativeSLMethodPopupYearNo = period;
+    if (OnAlternativeMethodPopup) OnAlternativeMethodPopup(period);
+    return;
+  }
   if (!CheckIfAllowCMFPopup(Row, Col)) return;
   CMFtable->SetCurrent(Col, Row);
   if (CMFtable->Row() != Row || CMFtable->Col() != Col) {

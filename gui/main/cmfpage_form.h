@@ -11,6 +11,7 @@
 // blocks of cells, so the buttons and the popup act on the current cell.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/window/lists.h"
@@ -33,6 +34,9 @@ class TCMFPageView {
   wnd::TLabel* RedFilesLabel;
   wnd::TLabel* GreenFilesLabel;
   wnd::TPopupMenu CMFPopupMenu;
+  // A right click on a period's label opens the alternative solution
+  // method's popup of the Sim Overview commands, given the period.
+  std::function<void(int Period)> OnAlternativeMethodPopup;
   // The popup's entries by name ("SelectOne1", "EditCMFBit", ...).
   wnd::TMenuItem* PopupItem(const std::string& Name) const;
 

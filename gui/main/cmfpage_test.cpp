@@ -241,6 +241,15 @@ TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
   const std::size_t shown = seam->Shown().size();
   g.RightClickCell(2, 2);
   EXPECT_EQ(seam->Shown().size(), shown);
+  // A period's label: the alternative method's popup for that period.
+  int period = 0;
+  v.OnAlternativeMethodPopup = [&](int p) { period = p; };
+  g.RightClickCell(0, 5);
+  EXPECT_EQ(period, 2);
+  EXPECT_EQ(cmfPage.AlternativeSLMethodPopupYearNo, 2);
+  g.RightClickCell(0, 3);  // the Common row's label: nothing
+  EXPECT_EQ(cmfPage.AlternativeSLMethodPopupYearNo, -5);
+  EXPECT_EQ(seam->Shown().size(), shown);
   // The buttons act on the current cell: As Previous copies period 1's entry.
   g.SetCurrent(1, 5);
   v.CMFasPreviousBtnPanel->Click();

@@ -22,7 +22,12 @@
 #include "gui/main/logwarn.h"
 #include "gui/main/reports.h"
 #include "gui/main/resultspage.h"
+#include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/poltobase.h"
+#include "gui/sim/resultszip.h"
+#include "gui/sim/simhelpers.h"
+#include "gui/sim/ziphelp.h"
 #include "gui/sim/simnames.h"
 #include "platform/power/power.h"
 #include "platform/process/process.h"
@@ -950,6 +955,110 @@ TEST_F(WholeJobTest, RationalExpectationsBaseOverTwoIterations) {
   EXPECT_EQ(chain(w + "/" + simdet::GetUpdatedFileName(R(), 2, 1, R().NumUserFiles - 1, false)),
             "\nbs1b-1998\nbs1b-1999\nbs1b-1998\nbs1b-1999\n");
   EXPECT_EQ(chain(GetTolmekREConvergenceROREXTFileName(1, 1)), "\nbs1b-1998\nbs1b-1999\n");
+}
+
+// A finished job handed on: its ingredients archive restored into a fresh
+// folder with the files' times, its results zipped with the run records and
+// restored there with the records rewritten, then its Policy made the new
+// Base, all on the files the stand-ins wrote.
+TEST_F(WholeJobTest, FinishedJobArchivedRestoredAndMadeTheBase) {
+  namespace fs = std::filesystem;
+  auto setTime = [](const std::string& f, long long t) {
+    fs::last_write_time(f, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(t))));
+  };
+  auto timeOf = [](const std::string& f) {
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    return static_cast<long long>(st.st_mtime);
+  };
+  setTime(w + "/run98.cls", 1100000000);
+  setTime(w + "/fid98.har", 1100000100);
+  setTime(dir + "/model/vosk.axt", 1100000200);
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+
+  simdet::ResetArchiveState();
+  simdet::TIngredientsLists l;
+  simdet::CurrentIngredientsLists(l);
+  EXPECT_NE(std::find(l.CmfBits.begin(), l.CmfBits.end(), w + "/results.map"), l.CmfBits.end());
+  app_test::WriteFile(dir + "/prog/dravolin", "the program");
+  l.ProgramFile = dir + "/prog/dravolin";
+  fs::create_directories(dir + "/arc");
+  const std::string zip = dir + "/arc/job.zip";
+  std::string err;
+  ASSERT_TRUE(simdet::WriteIngredientsArchive(zip, l, err)) << err;
+  std::vector<std::string> names;
+  ASSERT_TRUE(simdet::WhichFilesInZip(zip, names));
+  std::vector<std::string> expected = {"app.ds1", "app.ds2", "ziphist.txt", "cmfbits.zip", "data.zip", "model.zip",
+                                       "dravolin"};
+  if (fs::exists(simdet::GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false)))
+    expected.insert(expected.begin() + 2, "app.ds0");
+  EXPECT_EQ(names, expected);
+
+  const std::string target = simdet::SuggestRestoreFolder(zip);
+  EXPECT_EQ(target, dir + "/arc/job");
+  fs::create_directories(target);
+  simdet::TRestoreInfo info;
+  ASSERT_TRUE(simdet::RestoreIngredientsInto(zip, target, true, true, true, info)) << info.Error;
+  EXPECT_EQ(timeOf(target + "/run98.cls"), 1100000000);
+  EXPECT_EQ(timeOf(target + "/data/fid98.har"), 1100000100);
+  EXPECT_EQ(timeOf(target + "/model/vosk.axt"), 1100000200);
+  EXPECT_TRUE(fs::exists(target + "/results.map"));
+  EXPECT_TRUE(fs::exists(target + "/model/vosk.DIN"));
+  EXPECT_NE(fs::status(target + "/model/vosk").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_FALSE(fs::exists(target + "/dravolin"));
+  EXPECT_TRUE(fs::exists(info.StandardDS1)) << info.StandardDS1;
+
+  // Every result zipped with the run records, restored into the restored
+  // ingredients' folder with the records rewritten for the working folder.
+  const std::string sol =
+      fs::path(simdet::GetSolutionFileName(R(), 1, 1, R().DoNotRerunBase)).filename().string();
+  setTime(w + "/" + sol, 1100000300);
+  const std::size_t before = seam->Shown().size();
+  seam->AnswerText(dir + "/arc/res.zip");
+  seam->Answer(wnd::mrYes);  // missing files: keep the archive
+  seam->Answer(wnd::mrOk);   // created
+  ASSERT_TRUE(simdet::ZipUpAllResults()) << ShownTexts();
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text.rfind("Created Results Zip file\r\n  " + dir + "/arc/res.zip", 0), 0u);
+  EXPECT_EQ(Dialog(before + 1).Text.find(" files which you have selected to add to the Results Zip file are missing."),
+            1u);
+  std::vector<std::string> res;
+  ASSERT_TRUE(simdet::WhichFilesInZip(dir + "/arc/res.zip", res));
+  const std::string ds3 =
+      fs::path(simdet::GetRunRecordDynamicSimFileName("vosk", R(), 1, false)).filename().string();
+  for (const std::string& n : {std::string("aahist"), std::string(simdet::kFileIdListName), ds3, sol})
+    EXPECT_NE(std::find(res.begin(), res.end(), n), res.end()) << n;
+  seam->Answer(wnd::mrOk);  // done
+  ASSERT_TRUE(simdet::UnzipResultsInto(dir + "/arc/res.zip", target, false, simdet::TRunRecordMode::Change))
+      << ShownTexts();
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text, "Unzipping done ok");
+  EXPECT_EQ(timeOf(target + "/" + sol), 1100000300);
+  EXPECT_FALSE(fs::exists(target + "/aahist"));
+  const std::string rec = app_test::ReadFile(target + "/" + ds3);
+  EXPECT_NE(rec.find("Sim Directory=" + w + "\r\n"), std::string::npos) << rec;
+  EXPECT_NE(rec.find("Sim name=" + R().SimName[1] + "\r\n"), std::string::npos) << rec;
+  // The Policy becomes the Base: its stem is the Policy's name + "ZB".
+  const std::string pol = R().SimName[3];
+  dravol::state.BatchMode = true;
+  dravol::Recorder().Calls.clear();
+  simdet::PolicyToBaseProcedure();
+  ASSERT_FALSE(dravol::Recorder().Calls.empty());
+  EXPECT_EQ(dravol::Recorder().Calls.back(), "CloseInBatchMode(false,)") << ShownTexts();
+  EXPECT_EQ(R().SimName[1], pol);
+  const std::string shocks2 = R().CMFbits[2][2];
+  EXPECT_EQ(shocks2, pol + "ZB" + std::to_string(R().DataYearForPeriod[2]));
+  const std::string bsh = app_test::ReadFile(w + "/" + R().CMFbitsFileName[2][2]);
+  EXPECT_NE(bsh.find("! Begin old BOT file (year " + std::to_string(R().DataYearForPeriod[2]) + ")\r\n"),
+            std::string::npos)
+      << bsh;
+  EXPECT_NE(bsh.find("! Begin old year-specific Policy Shocks file (year " +
+                     std::to_string(R().DataYearForPeriod[2]) + "): MVEHTAR.PSH\r\nshock y = 2 ;\r\n"),
+            std::string::npos)
+      << bsh;
+  EXPECT_TRUE(fs::exists(simdet::GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, w, false)));
+  const std::string base = app_test::ReadFile(RunIniFileName(dravol::state.KeepRunInfo, 1));
+  EXPECT_NE(base.find("Sim name=" + pol), std::string::npos) << base;
 }
 
 }  // namespace

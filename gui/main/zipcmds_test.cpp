@@ -174,11 +174,19 @@ TEST_F(ZipCommandsTest, SavingCommandsSetTheProgramSwitchFirst) {
 
 TEST_F(ZipCommandsTest, SaveAndRestoreInSamePlace) {
   state.BatchMode = false;
+  app_test::WriteFile(path("mdl/vosk.MIN"), "model information\n");
+  // Only the fixture's files in the table.
+  for (int row = -1; row <= R().NumYear; ++row)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[row][c] = "";
+  R().CMFbits[1][1] = "BS1";
+  R().CMFbits[1][2] = "BSH1";
+  R().CMFbits[2][4] = "PSHX";
   simdet::archive.ProgramFile = path("prog/dravolin");
   app_test::WriteFile(simdet::archive.ProgramFile, "the program");
   seam->Click("No");  // no review of the description
   seam->AnswerText(path("work/w.zip"));
   seam->Answer(wnd::mrNo);  // no extra files
+  seam->Answer(wnd::mrOk);  // the model has no NRO file
   seam->Answer(wnd::mrOk);  // created
   seam->Answer(wnd::mrOk);  // not restored
   SaveIngAsZIPRestoreSamePlace1Click();
@@ -193,6 +201,7 @@ TEST_F(ZipCommandsTest, SaveAndRestoreInSamePlace) {
   seam->Click("No");
   seam->AnswerText(path("fresh/w.zip"));
   seam->Answer(wnd::mrNo);  // no extra files
+  seam->Answer(wnd::mrOk);  // the model has no NRO file
   seam->Answer(wnd::mrOk);  // created
   seam->Answer(wnd::mrOk);   // about to restore
   seam->Answer(wnd::mrYes);  // the folder holds the archive: go on
@@ -212,24 +221,16 @@ TEST_F(ZipCommandsTest, AddCommandsZipDataOrModelFilesAlone) {
   state.BatchMode = false;
   state.FirstYearInputFilesListBox = {"File BASE = base.har ; the base data"};
   simdet::model.ModelFileName = path("mdl/vosk");
+  app_test::WriteFile(path("mdl/vosk.MIN"), "model information\n");
   app_test::WriteFile(path("mdl/vosk.axt"), "tables");
   seam->AnswerText(path("prog/data.zip"));
   AddFirstYearInputFilesToZIP1Click();
   EXPECT_EQ(EntryNames(path("prog/data.zip")), (std::vector<std::string>{"base.har", "xxfltime.xxx"}));
   seam->AnswerText(path("prog/model.zip"));
   AddModelFilesToZip1Click();
-  EXPECT_EQ(EntryNames(path("prog/model.zip")), (std::vector<std::string>{"vosk", "vosk.axt", "xxfltime.xxx"}));
+  EXPECT_EQ(EntryNames(path("prog/model.zip")),
+            (std::vector<std::string>{"vosk.MIN", "vosk", "vosk.axt", "xxfltime.xxx"}));
 
-  // The list only, and the flag that tells whether more than the program went in.
-  std::string zip;
-  std::vector<std::string> list;
-  EXPECT_TRUE(simdet::AddFirstYearInputFilesToZip(true, zip, list));
-  EXPECT_EQ(list, (std::vector<std::string>{path("work/base.har")}));
-  bool nothing = false;
-  std::filesystem::remove(path("mdl/vosk.axt"));
-  zip = path("prog/m2.zip");
-  EXPECT_TRUE(simdet::AddModelFilesToZip(zip, list, nothing));
-  EXPECT_TRUE(nothing);
 
   // A missing data file: its message, and no archive.
   state.FirstYearInputFilesListBox.push_back("File MORE = more.har ; ");

@@ -9,9 +9,11 @@
 #include "gui/data/harrecords.h"
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/programs.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
@@ -19,6 +21,8 @@
 #include "gui/sim/simrecfile.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
+#include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -117,13 +121,54 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
       if (!on[col]) continue;
       const std::string& cell = r.CMFbits[row][col];
       if (cell.empty() || cell == "?" || cell == "N/A") continue;
-      const std::string file = r.CMFbitsFileName[row][col];
-      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(Join(r.SimDir, file))) continue;
+      // The cell's file, under the name it has on disk (the table keeps its
+      // names in upper case, files made elsewhere keep theirs).
+      std::string name = r.CMFbitsFileName[row][col];
+      if (name.empty()) name = cell + (row >= 0 ? ColumnSuffix(col) : r.CMFStartSuffixes[col]);
+      const std::string file = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(r.SimDir, name));
+      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(file)) continue;
       if (listed(file)) continue;
       if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);
     }
+  // The Command-file start files of the sim types, whatever the columns: a
+  // start file already listed by the table (by its name without folder) is
+  // not read again.
+  for (int t = 1; t <= 3; ++t) {
+    const std::string start = CMFStartFile(r, t);
+    if (start.empty()) continue;
+    const std::string bare = rtl::ExtractFileName(start);
+    if (std::any_of(rel.begin(), rel.end(),
+                    [&](const std::string& x) { return rtl::SameText(rtl::ExtractFileName(x), bare); }))
+      continue;
+    if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, start, rel)) rel.push_back(start);
+  }
+  // The results map and the sensitivity-analysis details of the working
+  // folder. A results map never chosen has no name and adds nothing.
+  const std::string& map = dravol::state.ResultsMapFile;
+  if (!map.empty()) rel.push_back(map);
+  {
+    std::error_code ec;
+    std::vector<std::string> ssd;
+    for (const auto& e : fs::directory_iterator(r.SimDir, ec)) {
+      std::error_code fe;
+      if (!e.is_regular_file(fe)) continue;
+      if (rtl::LowerCase(e.path().extension().string()) == ".ssd") ssd.push_back(e.path().string());
+    }
+    std::sort(ssd.begin(), ssd.end());
+    rel.insert(rel.end(), ssd.begin(), ssd.end());
+  }
+  // Rational expectations: each sim type's ITER file and the iteration
+  // variables' mapping, those that exist.
+  if (dravol::state.DoRECheckBox) {
+    for (int t = 1; t <= 3; ++t) {
+      const std::string iter = runeng::ITERUserFileName(t);
+      if (Exists(iter)) rel.push_back(iter);
+    }
+    const std::string vars = runeng::IterVariablesUserFileName();
+    if (Exists(vars)) rel.push_back(vars);
+  }
   for (const std::string& n : rel) {
-    const std::string full = fs::path(n).is_absolute() ? n : Join(r.SimDir, n);
+    const std::string full = kxsysutils::ResolveNameCase(fs::path(n).is_absolute() ? n : Join(r.SimDir, n));
     if (std::none_of(List.begin(), List.end(), [&](const std::string& x) { return rtl::SameText(x, full); }))
       List.push_back(full);
   }
@@ -240,54 +285,150 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
     const std::string full = fs::path(file).is_absolute() ? file : Join(r.SimDir, file);
     if (std::find(L.Data.begin(), L.Data.end(), full) == L.Data.end()) L.Data.push_back(full);
   }
+  ModelFilesList(L.Model);
+}
+
+void ModelFilesList(std::vector<std::string>& List) {
+  List.clear();
   const std::string m = model.ModelFileName;
   if (m.empty()) return;
-  for (const char* ext : {".MIN", ".DIN"}) {
+  // The model information file when the model needs one or it is there (a
+  // needed one that is missing fails the save by its name), the dynamic
+  // information file when there is one; then the program's or the
+  // interpreter's files and the ".sin" file.
+  const std::string min =
+      model.MinDinInfo.MinFileName.empty() ? ModelCompanion(m, ".MIN") : model.MinDinInfo.MinFileName;
+  if (dravol::NeedMinFileThisModel() || Exists(min)) List.push_back(min);
+  UpdateDINStatus(true);
+  if (model.MinDinInfo.IsDinFile) List.push_back(model.MinDinInfo.DinFileName);
+  const bool fvs = IsFvsModel(m);
+  if (Exists(m)) List.push_back(m);
+  const std::vector<std::string> companions = fvs ? std::vector<std::string>{".fvt"}
+                                                  : std::vector<std::string>{".axs", ".axt"};
+  for (const std::string& ext : companions) {
     const std::string f = ModelCompanion(m, ext);
-    if (Exists(f)) L.Model.push_back(f);
+    if (Exists(f)) List.push_back(f);
   }
-  if (Exists(m)) L.Model.push_back(m);
-  for (const char* ext : {".axs", ".axt"}) {
-    const std::string f = ModelCompanion(m, ext);
-    if (Exists(f)) L.Model.push_back(f);
+  const std::string sin = ModelCompanion(m, ".sin");
+  if (Exists(sin)) List.push_back(sin);
+}
+
+bool DropMissingCMFBits(std::vector<std::string>& List) {
+  bool warn = true;
+  std::vector<std::string> kept;
+  for (const std::string& f : List) {
+    if (Exists(f)) {
+      kept.push_back(f);
+      continue;
+    }
+    if (!warn) continue;
+    if (workarea::KXMsgDlg("File " + f + " does not exist." + kCrLf + "This file should be in the CMFBITS zip file." +
+                               kCrLf + "Stop making the Zip archive?" + kCrLf +
+                               "[If you say \"No\", you will not be warned about any other missing files.]",
+                           wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes)
+      return false;
+    if (workarea::KXMsgDlg("Warning. The Zip archive will not be complete.\r\nYou will not be able to reproduce "
+                           "results from it.\r\nYou will not be warned about any other missing files.\r\nContinue "
+                           "despite this?",
+                           wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) != wnd::mrYes)
+      return false;
+    warn = false;
   }
+  List = kept;
+  return true;
+}
+
+bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFile) {
+  Files.clear();
+  NroFile.clear();
+  if (model.ModelFileName.empty()) return false;
+  const std::string xt = dravol::ModelAXTFVTFileFullName();
+  std::string sti;
+  dravol::ExtractNroOrNroStiMaybeViewIt("nro", xt, Quiet ? dravol::efIngoreMissing : 0, NroFile);
+  dravol::ExtractNroOrNroStiMaybeViewIt("sti", xt, dravol::efIngoreMissing, sti);
+  for (const std::string& f : {NroFile, sti})
+    if (!f.empty() && Exists(f)) Files.push_back(f);
+  return !NroFile.empty() && Exists(NroFile);
+}
+
+bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::string& Err) {
+  NothingAdded = true;
+  Err.clear();
+  ModelFilesList(List);
+  const std::string& m = model.ModelFileName;
+  if (archive.NoExeInZip && !m.empty() && !IsFvsModel(m)) {
+    const std::string axs = ModelCompanion(m, ".axs");
+    List.erase(std::remove_if(List.begin(), List.end(), [&](const std::string& f) { return f == m || f == axs; }),
+               List.end());
+    const std::string note = Join(dravol::state.TempFolder, "noexeinzip.txt");
+    if (!kxhar::WriteFileReplacing(note, fs::path(m).filename().string(), Err)) return false;
+    List.push_back(note);
+  }
+  const std::string xt = dravol::ModelAXTFVTFileFullName();
+  for (const std::string& f : List)
+    if (f == xt || f == model.MinDinInfo.DinFileName ||
+        rtl::SameText(f, model.MinDinInfo.MinFileName.empty() ? ModelCompanion(m, ".MIN") : model.MinDinInfo.MinFileName))
+      NothingAdded = false;
+  return true;
 }
 
 namespace {
 
-// Zips Files alone into an archive the user names (unless ZipName is given);
-// a failure is shown and removes the half-made archive.
-bool ZipAlone(const std::vector<std::string>& Files, const std::string& Suggested, std::string& ZipName) {
-  if (!ChooseZipFileName(ZipName, Suggested, dravol::state.ProgramFolder)) return false;
-  std::string err;
-  if (WriteNestedZip(ZipName, Files, true, err)) return true;
+// The chosen or given name of a nested zip made on its own; an archive of
+// that name is removed first.
+bool NestedZipName(std::string& ZipName) {
+  if (!ChooseZipFileName(ZipName, "", dravol::state.ProgramFolder)) return false;
   Remove(ZipName);
-  workarea::KXMsgDlg(err, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
-  return false;
+  return true;
+}
+
+// "File ... does not exist." for the first listed file that is missing.
+bool AllExist(const std::vector<std::string>& List) {
+  for (const std::string& f : List)
+    if (!Exists(f)) {
+      workarea::KXMsgDlg("File " + f + " does not exist.", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+      return false;
+    }
+  return true;
 }
 
 }  // namespace
 
-bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List) {
-  TIngredientsLists L;
-  CurrentIngredientsLists(L);
-  List = L.Data;
+bool AddCMFBitsToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List, const std::string& Types,
+                     const std::string& Parts) {
+  CMFBitsList(Types, Parts, List);
   if (ListOnly) return true;
-  return ZipAlone(List, "data", ZipName);
+  if (!NestedZipName(ZipName) || !DropMissingCMFBits(List)) return false;
+  std::string err;
+  if (!WriteNestedZip(ZipName, List, true, err)) {
+    workarea::KXMsgDlg("There was an error creating the CMFBits ZIP file.\r\n" + err, wnd::mtInformation,
+                       wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  return !archive.ZipFailed && !archive.WaitAbort;
+}
+
+bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List) {
+  TIngredientsLists l;
+  CurrentIngredientsLists(l);
+  List = l.Data;
+  if (ListOnly) return true;
+  if (!NestedZipName(ZipName) || !AllExist(List)) return false;
+  std::string err;
+  return WriteNestedZip(ZipName, List, true, err) && !archive.ZipFailed && !archive.WaitAbort;
 }
 
 bool AddModelFilesToZip(std::string& ZipName, std::vector<std::string>& List, bool& NothingAdded) {
   NothingAdded = true;
-  TIngredientsLists L;
-  CurrentIngredientsLists(L);
-  List = L.Model;
-  const std::string m = model.ModelFileName;
-  for (const std::string& f : List)
-    if (!m.empty() && f != m && f != ModelCompanion(m, ".axs")) NothingAdded = false;
-  if (!ChooseZipFileName(ZipName, "model", dravol::state.ProgramFolder)) return false;
-  if (ZipAlone(List, "model", ZipName)) return true;
-  dravol::state.LastErrorMessage += "[AddModelFilesToZip]";
-  return false;
+  if (!NestedZipName(ZipName)) return false;
+  std::string err;
+  bool ok = ModelZipList(List, NothingAdded, err) && AllExist(List) && WriteNestedZip(ZipName, List, true, err) &&
+            !archive.ZipFailed && !archive.WaitAbort;
+  if (!ok) {
+    Remove(ZipName);
+    dravol::state.LastErrorMessage += "[AddModelFilesToZip]";
+  }
+  return ok;
 }
 
 bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target, std::string& Err) {
@@ -303,6 +444,12 @@ bool CopyScenarioToFolder(const std::string& Ds1Name, const std::string& Target,
   }
   TIngredientsLists lists;
   CurrentIngredientsLists(lists);
+  std::string nro;
+  (void)NroEtcFiles(true, lists.NroEtc, nro);
+  if (!DropMissingCMFBits(lists.CmfBits)) {
+    Err = "Sorry. There was an error copying scenario to directory \r\n" + Target;
+    return false;
+  }
   std::string why;
   const std::string tmp = plat::sys::make_private_folders(dravol::state.TempFolder, {"scenario"}, why);
   if (tmp.empty()) {

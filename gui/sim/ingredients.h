@@ -36,25 +36,52 @@ struct TIngredientsLists {
 // columns, skipping empty, "?" and "N/A" cells and policy cells before the
 // first policy period whose file is missing; each file with every file it
 // names. Full names (against SimDir), sorted ignoring case, no duplicates.
-// The Command-file start files of the sim types, the results map, ".ssd"
-// and rational-expectations files are not collected here.
+// Then each sim type's Command-file start file (unless a file of its name
+// without folder is listed) with the files it names, the results map, every
+// ".ssd" file of SimDir and, with rational expectations on, the ITER files
+// and the iteration-variables mapping that exist.
 bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector<std::string>& List);
+
+// Leaves the missing files out of a closure/shock list after asking: the
+// first missing file asks whether to stop (Yes: false) and then whether to
+// go on without it and without further warnings (anything but Yes: false);
+// later missing files are left out silently.
+bool DropMissingCMFBits(std::vector<std::string>& List);
+
+// Extracts the model's NRO and stored-input texts from its auxiliary table
+// file into the temporary folder; Files holds those that exist. Quiet says
+// nothing about a missing NRO text (a missing stored-input text is always
+// tolerated). True when the NRO file exists.
+bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFile);
 
 // The lists of a whole archive of the current simulation: the closure/shock
 // list of all columns, the first-period data files of the Model/Data list
-// (against SimDir), the model's MIN and DIN files when they exist, the model
-// program and its ".axs" and ".axt" files when they exist.
+// (against SimDir), the model's MIN file when the model needs one or it
+// exists, its DIN file when there is one, then for a program its file,
+// ".axs" and ".axt", for an interpreted model its ".fvs" and ".fvt" (those
+// that exist), and its ".sin" file when it exists. NroEtc is left empty.
 void CurrentIngredientsLists(TIngredientsLists& Lists);
 
-// The Zip menu's "Add ... to ZIP archive" commands: with ZipName empty the
-// name is asked for in the program's folder, an existing archive of that
-// name is replaced, and the files go in flat with their file-id list. The
-// first-period data files of the Model/Data list (ListOnly: only List is
-// filled) or the model's files (the information files, the program and its
-// companions; NothingAdded stays true while neither an information file nor
-// the ".axt" went in). List holds the full names zipped. A failure is shown
-// and leaves no archive; false also when cancelled.
+// The model part of those lists.
+void ModelFilesList(std::vector<std::string>& List);
+
+// The model list of a whole archive as it goes into "model.zip": without
+// programs (archive.NoExeInZip) the model program and its ".axs" file are
+// left out and "noexeinzip.txt" of the temporary folder, naming the program,
+// is added. NothingAdded stays true unless the MIN, the DIN or the table
+// file (".axt" or ".fvt") is listed.
+bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::string& Err);
+
+// The nested zips made on their own (the closure/shock parts, the
+// first-period data, the model files), each with its file-id list. An empty
+// ZipName is asked for first in the program's folder (Cancel: false) and an
+// archive of the chosen name is replaced. List names what was zipped.
+// ListOnly only fills List and asks nothing.
+bool AddCMFBitsToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List, const std::string& Types,
+                     const std::string& Parts);
 bool AddFirstYearInputFilesToZip(bool ListOnly, std::string& ZipName, std::vector<std::string>& List);
+// A failure leaves no archive and adds "[AddModelFilesToZip]" to the last
+// error message.
 bool AddModelFilesToZip(std::string& ZipName, std::vector<std::string>& List, bool& NothingAdded);
 
 // Copies a scenario into Target through an ingredients archive made in the

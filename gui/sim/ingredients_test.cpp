@@ -6,9 +6,11 @@
 
 #include "gui/main/app_test_support.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/zip/entries.h"
+#include "platform/zip/rawzip_test_support.h"
 #include "platform/zip/zip.h"
 
 namespace fs = std::filesystem;
@@ -66,11 +68,38 @@ class IngredientsTest : public app_test::AppTest {
 TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
   fs::create_directories(path("arc"));
   const std::string zip = path("arc/sim.zip");
+  model.ModelFileName = path("mdl/vosk");
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  WriteFile(path("prog/dravolin"), "the program");
+  whole.ProgramFile = path("prog/dravolin");
   ASSERT_TRUE(WriteIngredientsArchive(zip, whole, err)) << err;
   std::vector<std::string> names;
   ASSERT_TRUE(WhichFilesInZip(zip, names));
   EXPECT_EQ(names, (std::vector<std::string>{"app.ds1", "app.ds2", "app.ds0", "ziphist.txt", "cmfbits.zip", "data.zip",
-                                             "model.zip", "nroetc.zip", "extra.zip", "extra2.zip"}));
+                                             "model.zip", "nroetc.zip", "dravolin", "extra.zip", "extra2.zip"}));
+  // The nested zips: those of closure/shock, data and model files end with
+  // their file-id list, the others have none.
+  struct Nested {
+    const char* Name;
+    std::vector<std::string> Entries;
+  };
+  const Nested nested[] = {
+      {"cmfbits.zip", {"BS1.CLS", "BS1.BSH", kFileIdListName}},
+      {"data.zip", {"base.har", kFileIdListName}},
+      {"model.zip", {"vosk", "vosk.MIN", kFileIdListName}},
+      {"nroetc.zip", {"vosk.nro"}},
+      {"extra.zip", {"note.txt"}},
+      {"extra2.zip", {"extra/sub/y.txt"}},
+  };
+  for (const Nested& n : nested) {
+    SCOPED_TRACE(n.Name);
+    std::string bytes;
+    ASSERT_TRUE(plat::zip::ReadEntry(zip, n.Name, bytes));
+    WriteFile(path("inner.zip"), bytes);
+    std::vector<std::string> inner;
+    ASSERT_TRUE(WhichFilesInZip(path("inner.zip"), inner));
+    EXPECT_EQ(inner, n.Entries);
+  }
   std::string hist;
   ASSERT_TRUE(plat::zip::ReadEntry(zip, "ziphist.txt", hist));
   EXPECT_EQ(hist.rfind("History of this ZIP Archive:\r\nThis ZIP Archive was created on ", 0), 0u);
@@ -99,11 +128,15 @@ TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
   // The options point at the new folders; the standard name holds copies.
   const std::string ds1 = ReadFile(target + "/app.ds1");
   EXPECT_NE(ds1.find("Sim Directory=" + target), std::string::npos);
+  EXPECT_NE(ds1.find("Model=" + target + "/model/vosk\r\n"), std::string::npos) << ds1;
+  EXPECT_NE(ds1.find(target + "/data/base.har"), std::string::npos) << ds1;
   EXPECT_EQ(info.StandardDS1, GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, target, false));
   for (const char* x : {".ds1", ".ds2", ".ds0"})
     EXPECT_TRUE(fs::exists(fs::path(info.StandardDS1).replace_extension(x))) << x;
   EXPECT_EQ(ReadFile(fs::path(info.StandardDS1).replace_extension(".ds0").string()), "my description\r\n");
   EXPECT_FALSE(fs::exists(target + "/" + kFileIdListName));
+  for (const char* d : {"", "/model", "/data", "/nroetc", "/extra"})
+    EXPECT_FALSE(fs::exists(target + d + "/dravolin")) << "the program is never restored";
 }
 
 TEST_F(IngredientsTest, ClosureShockArchiveAndItsMarker) {
@@ -222,6 +255,278 @@ TEST_F(IngredientsTest, ScenarioCopiedIntoAnotherFolder) {
   EXPECT_TRUE(fs::exists(path("copy/model/vosk")));
   EXPECT_TRUE(fs::exists(GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, path("copy"), false)));
   EXPECT_TRUE(seam->Shown().empty());
+}
+
+// Beyond the table's cells the list holds the sim types' Command-file start
+// files with the files they name, the results map, the ".ssd" files and,
+// with rational expectations on, the ITER files and the variables' mapping.
+TEST_F(IngredientsTest, ClosureShockListBeyondTheTable) {
+  const std::string w = path("work");
+  R().NumYear = 1;
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[1][2] = "BS1";
+  R().CMFbits[-1][1] = "BSTART";
+  R().CMFStartSuffixes[1] = ".CMF";
+  R().CMFbits[-1][4] = "PSTART";
+  R().CMFStartSuffixes[4] = ".CMF";
+  UpdateCMFBitsFileNames(R());
+  WriteFile(w + "/BSTART.CMF", "shock v = file start.shk;\r\n");
+  WriteFile(w + "/PSTART.CMF", "exogenous x;\r\n");
+  WriteFile(w + "/start.shk", "shocks");
+  WriteFile(w + "/sens.SSD", "ssd");
+  WriteFile(w + "/other.ssd", "ssd");
+  fs::create_directories(w + "/folder.ssd");
+  const std::string iter = runeng::ITERUserFileName(1);
+  WriteFile(iter, "iter");
+  WriteFile(w + "/itervar.map", "v");
+  dravol::state.ResultsMapFile = w + "/results.map";
+
+  struct Case {
+    const char* Types;
+    const char* Parts;
+    bool RE;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<std::string> common = {w + "/BS1.BSH",   w + "/BSTART.CMF", w + "/other.ssd", w + "/PSTART.CMF",
+                                           w + "/results.map", w + "/sens.SSD",   w + "/start.shk"};
+  std::vector<std::string> withRE = common;
+  withRE.insert(withRE.begin() + 2, iter);
+  withRE.insert(withRE.begin() + 3, w + "/itervar.map");
+  std::vector<std::string> closOnly = common;
+  closOnly.erase(closOnly.begin());  // the base shocks column is off
+  const Case cases[] = {
+      {"all", "clos-sh", false, common},
+      {"all", "clos-sh", true, withRE},
+      // The start files come in whatever the columns: the base closure
+      // column is off for "pol", the start files are not.
+      {"pol", "clos", false, closOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Types) + " " + c.Parts + (c.RE ? " RE" : ""));
+    dravol::state.DoRECheckBox = c.RE;
+    std::vector<std::string> list;
+    ASSERT_TRUE(CMFBitsList(c.Types, c.Parts, list));
+    EXPECT_EQ(list, c.Expected);
+  }
+  // A start file the table's row lists already is read once.
+  R().CMFbits[-1][1] = "BSTART";
+  dravol::state.DoRECheckBox = false;
+  dravol::state.ResultsMapFile.clear();
+  std::vector<std::string> list;
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(std::count(list.begin(), list.end(), w + "/BSTART.CMF"), 1);
+  EXPECT_EQ(std::count(list.begin(), list.end(), w + "/start.shk"), 1);
+  EXPECT_EQ(std::count(list.begin(), list.end(), ""), 0) << "a results map never chosen adds nothing";
+
+  // Cells name files as they are on disk, whatever the table's case, also
+  // before the table's file names were made.
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = R().CMFbitsFileName[r][c] = "";
+  R().CMFbits[1][1] = "lower";
+  WriteFile(w + "/lower.cls", "exogenous a;\r\n");
+  for (const char* f : {"/sens.SSD", "/other.ssd"}) fs::remove(w + f);
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/lower.cls"}));
+  UpdateCMFBitsFileNames(R());
+  EXPECT_EQ(R().CMFbitsFileName[1][1], "LOWER.CLS");
+  ASSERT_TRUE(CMFBitsList("base", "clos", list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/lower.cls"}));
+}
+
+// Missing closure/shock files: stop, or go on once without them and
+// without further questions.
+TEST_F(IngredientsTest, MissingClosureShockFilesAskTwiceAtMost) {
+  const std::string w = path("work");
+  const std::vector<std::string> all = {w + "/BS1.BSH", w + "/gone1.CLS", w + "/BS1.CLS", w + "/gone2.CLS"};
+  struct Case {
+    std::vector<int> Answers;
+    bool Result;
+    std::size_t Questions;
+  };
+  const Case cases[] = {
+      {{wnd::mrYes}, false, 1},              // stop
+      {{wnd::mrNo, wnd::mrNo}, false, 2},    // not despite this
+      {{wnd::mrNo, wnd::mrYes}, true, 2},    // go on; gone2 left out silently
+  };
+  for (const Case& c : cases) {
+    seam.reset();
+    seam = std::make_unique<wnd::DialogSeam>();
+    for (int a : c.Answers) seam->Answer(a);
+    std::vector<std::string> list = all;
+    EXPECT_EQ(DropMissingCMFBits(list), c.Result);
+    ASSERT_EQ(seam->Shown().size(), c.Questions);
+    EXPECT_EQ(Dialog(0).Text, "File " + w + "/gone1.CLS does not exist.\r\nThis file should be in the CMFBITS zip "
+                              "file.\r\nStop making the Zip archive?\r\n[If you say \"No\", you will not be warned "
+                              "about any other missing files.]");
+    if (c.Questions > 1) {
+      EXPECT_EQ(Dialog(1).Text, "Warning. The Zip archive will not be complete.\r\nYou will not be able to reproduce "
+                                "results from it.\r\nYou will not be warned about any other missing files.\r\n"
+                                "Continue despite this?");
+    }
+    if (c.Result) {
+      EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+    }
+  }
+}
+
+// The model's files by kind: a program with its companions, an interpreted
+// model with its statement and table files; the DIN and ".sin" files when
+// they exist.
+TEST_F(IngredientsTest, ModelFilesByKind) {
+  WriteFile(path("mdl/vosk.axs"), "axs");
+  WriteFile(path("mdl/vosk.axt"), "axt");
+  WriteFile(path("mdl/vosk.DIN"), "din");
+  WriteFile(path("mdl/vosk.sin"), "sin");
+  WriteFile(path("mdl/interp.fvs"), "fvs");
+  WriteFile(path("mdl/interp.fvt"), "fvt");
+  WriteFile(path("mdl/interp.axt"), "not this model's table");
+  struct Case {
+    std::string Model;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {path("mdl/vosk"),
+       {path("mdl/vosk.MIN"), path("mdl/vosk.DIN"), path("mdl/vosk"), path("mdl/vosk.axs"), path("mdl/vosk.axt"),
+        path("mdl/vosk.sin")}},
+      // No MIN file: an unreadable table file says the model needs one, so
+      // it is listed and the save fails on it by name.
+      {path("mdl/interp.fvs"), {path("mdl/interp.MIN"), path("mdl/interp.fvs"), path("mdl/interp.fvt")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Model);
+    model.ModelFileName = c.Model;
+    model.MinDinInfo = TMinDinInfo{};
+    TIngredientsLists l;
+    CurrentIngredientsLists(l);
+    EXPECT_EQ(l.Model, c.Expected);
+  }
+  EXPECT_FALSE(fs::exists(path("mdl/interp.DIN"))) << "listing makes no dummy DIN file";
+}
+
+// The nested zips made on their own: listing only asks nothing and writes
+// nothing; a name is asked for when none is given; a missing file fails by
+// its name and leaves no archive.
+TEST_F(IngredientsTest, NestedZipsOnTheirOwn) {
+  const std::string w = path("work");
+  R().NumYear = 1;
+  for (int r = -1; r <= 1; ++r)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[r][c] = "";
+  R().CMFbits[1][1] = "BS1";
+  R().CMFbits[1][2] = "BS1";
+  UpdateCMFBitsFileNames(R());
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  model.ModelFileName = path("mdl/vosk");
+
+  std::string zip;
+  std::vector<std::string> list;
+  ASSERT_TRUE(AddCMFBitsToZip(true, zip, list, "all", "clos-sh"));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/BS1.BSH", w + "/BS1.CLS"}));
+  ASSERT_TRUE(AddFirstYearInputFilesToZip(true, zip, list));
+  EXPECT_EQ(list, (std::vector<std::string>{w + "/base.har"}));
+  EXPECT_TRUE(zip.empty());
+  EXPECT_TRUE(seam->Shown().empty());
+
+  seam->AnswerText(path("prog/cmf.zip"));
+  ASSERT_TRUE(AddCMFBitsToZip(false, zip, list, "base", "clos"));
+  EXPECT_EQ(zip, path("prog/cmf.zip"));
+  EXPECT_EQ(Dialog(0).Kind, "save");
+  std::vector<std::string> names;
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"BS1.CLS", kFileIdListName}));
+  zip.clear();
+  seam->Answer(wnd::mrCancel);
+  EXPECT_FALSE(AddFirstYearInputFilesToZip(false, zip, list));
+
+  zip = path("prog/data.zip");
+  ASSERT_TRUE(AddFirstYearInputFilesToZip(false, zip, list));
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"base.har", kFileIdListName}));
+
+  // The model: MIN and program; a model with neither information nor table
+  // file adds nothing that counts.
+  bool nothing = false;
+  zip = path("prog/model.zip");
+  ASSERT_TRUE(AddModelFilesToZip(zip, list, nothing));
+  EXPECT_FALSE(nothing);
+  ASSERT_TRUE(WhichFilesInZip(zip, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"vosk.MIN", "vosk", kFileIdListName}));
+  std::string e;
+  ASSERT_TRUE(ModelZipList(list, nothing, e));
+  EXPECT_FALSE(nothing);
+  fs::remove(path("mdl/vosk.MIN"));
+  model.MinDinInfo = TMinDinInfo{};
+  WriteFile(path("mdl/solo"), "program");
+  model.ModelFileName = path("mdl/solo");
+  // Without a readable table file the model needs its MIN file: missing,
+  // the save fails on it and leaves no archive.
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(AddModelFilesToZip(zip, list, nothing));
+  EXPECT_EQ(seam->Shown().back().Text, "File " + path("mdl/solo.MIN") + " does not exist.");
+  EXPECT_FALSE(fs::exists(zip));
+  EXPECT_EQ(dravol::state.LastErrorMessage.substr(dravol::state.LastErrorMessage.size() - 20),
+            "[AddModelFilesToZip]");
+  // Without programs the program goes and its note comes, naming it.
+  archive.NoExeInZip = true;
+  model.ModelFileName = path("mdl/vosk");
+  WriteFile(path("mdl/vosk.MIN"), "min");
+  ASSERT_TRUE(ModelZipList(list, nothing, e)) << e;
+  EXPECT_EQ(list, (std::vector<std::string>{path("mdl/vosk.MIN"), path("temp/noexeinzip.txt")}));
+  EXPECT_EQ(ReadFile(path("temp/noexeinzip.txt")), "vosk");
+}
+
+// Hostile closure/shock zips inside a well-formed archive, each made by
+// hand: every one is an item failure that sets UnzipFailed, writes nothing
+// outside the target and leaves the file the restore would replace as it was.
+TEST_F(IngredientsTest, HostileNestedArchives) {
+  using plat::zip::testing::Plain;
+  using plat::zip::testing::RawEntry;
+  struct Case {
+    const char* What;
+    RawEntry Entry;
+    bool PlantLink;  // the target's "sub" links outside beforehand
+    bool Replaces = false;  // the entry itself would replace BS1.CLS: its overwriting is confirmed
+  };
+  const Case cases[] = {
+      {"parent", Plain("../x", "evil"), false},
+      {"absolute", Plain("/tmp/kx-hostile-restore-x", "evil"), false},
+      {"drive", Plain("C:\\x", "evil"), false},
+      {"climbing", Plain("a/../../x", "evil"), false},
+      {"link entry", Plain("lnk", "../outside", 0120777), false},
+      {"planted link", Plain("sub/x", "evil"), true},
+      {"line break", Plain("BS1.CLS\nx", "evil"), false},
+      {"data beyond the recorded size", RawEntry{"BS1.CLS", "evil and more", 4, 0100644}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetArchiveState();
+    seam.reset();
+    seam = std::make_unique<wnd::DialogSeam>();
+    if (c.Replaces) seam->Answer(wnd::mrYes);
+    seam->Answer(wnd::mrOk);  // the failure's message
+    const std::string root = path(std::string("h-") + std::to_string(&c - cases));
+    fs::create_directories(root + "/outside");
+    fs::create_directories(root + "/target/a");
+    WriteFile(root + "/target/BS1.CLS", "precious");
+    if (c.PlantLink) fs::create_directory_symlink(root + "/outside", root + "/target/sub");
+    plat::zip::testing::WriteRawZip(root + "/cmfbits.zip", {c.Entry, Plain("BS1.CLS", "replacement")});
+    std::string e;
+    plat::zip::Writer o;
+    ASSERT_TRUE(o.Open(root + "/hostile.zip", e));
+    ASSERT_TRUE(o.AddData("app.ds1", "[Environment]\r\n", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.AddFile(root + "/cmfbits.zip", "cmfbits.zip", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.Commit(e));
+    TRestoreInfo info;
+    EXPECT_FALSE(RestoreIngredientsInto(root + "/hostile.zip", root + "/target", false, false, true, info));
+    EXPECT_TRUE(archive.UnzipFailed);
+    ASSERT_EQ(seam->Shown().size(), c.Replaces ? 2u : 1u);
+    EXPECT_EQ(seam->Shown().back().Text.rfind("Error unzipping file\r\n", 0), 0u);
+    EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), "precious");
+    EXPECT_TRUE(fs::is_empty(root + "/outside"));
+    EXPECT_FALSE(fs::exists(root + "/x"));
+    EXPECT_FALSE(fs::exists("/tmp/kx-hostile-restore-x"));
+  }
 }
 
 }  // namespace

@@ -121,11 +121,12 @@ std::string RestoreSuggestion(const std::string& ZipName, bool ZipNameGiven, boo
 }
 
 void WarnWasTolmekRE() {
-  Msg(std::string("WARNING. The Sim Details you are loading specified that this application\r\n was to be solved using "
-                  "Rational Expectations (TOLMEK Model style).\r\n") +
-          "However this version of " + "Dravolin" + " does not allow this." + "\r\n" +
-          "Perhaps you should not be solving this application with the current version of " + "Dravolin" + ".",
-      wnd::mtWarning, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7144);
+  static const std::string kText =
+      "WARNING. The Sim Details you are loading specified that this application\r\n was to be solved using "
+      "Rational Expectations (TOLMEK Model style).\r\n"
+      "However this version of Dravolin does not allow this.\r\n"
+      "Perhaps you should not be solving this application with the current version of Dravolin.";
+  Msg(kText, wnd::mtWarning, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7144);
 }
 
 bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool DoData, bool DoCMF,

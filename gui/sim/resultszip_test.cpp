@@ -357,4 +357,51 @@ TEST_F(ResultsZipTest, HostileEntryNamesFailTheRestoreWithoutWritingOutside) {
   }
 }
 
+// An archive with Base and Policy run records, made by hand with the
+// Windows program's names, restored in the "Change" mode: every model key of
+// both copies is re-pointed at the current model, the Policy's initial
+// entries follow the Base's to the first-period data, other entries move
+// into the target.
+TEST_F(ResultsZipTest, ChangedRunRecordsRepointEveryKeyFromDs3ToDs5) {
+  model.MinDinInfo.MinFileName = path("model/vosk.MIN");
+  model.MinDinInfo.DinFileName = path("model/vosk.DIN");
+  dravol::state.FirstYearInputFilesListBox = {CreateOutputFileInfo("BASEDATA", "newdata.har", "")};
+  const std::string initial = "[" + std::to_string(R().DataYearForPeriod[0]) + "i]";
+  const std::string run = "[Run]\r\nExe=1 2 3 0 C:\\old\\vosk.exe\r\nAxs=1 2 3 0 C:\\old\\vosk.axs\r\n"
+                          "Axt=1 2 3 0 C:\\old\\vosk.axt\r\nModel Info File=1 2 3 0 C:\\old\\vosk.min\r\n"
+                          "Dynamic Info File=1 2 3 0 C:\\old\\vosk.din\r\nSim Directory=C:\\old\r\n";
+  plat::zip::Writer w;
+  std::string err;
+  ASSERT_TRUE(w.Open(Work("recs.zip"), err));
+  ASSERT_TRUE(w.AddData("vosk-B1.ds3", run + "Sim name=B1\r\n" + initial + "\r\nBASEDATA=1 2 3 0 C:\\old\\data.har\r\n",
+                        plat::zip::Method::Deflated, err));
+  ASSERT_TRUE(w.AddData("vosk-P1.ds5",
+                        run + "Sim name=P1\r\n[2001i]\r\nPOLDATA=1 2 3 0 C:\\old\\DATA.HAR\r\n"
+                              "OTHER=1 2 3 0 C:\\old\\other.har\r\n[2001]\r\nOUT=1 2 3 0 C:\\old\\p.sl4\r\n",
+                        plat::zip::Method::Deflated, err));
+  ASSERT_TRUE(w.AddData("p.sl4", "solution", plat::zip::Method::Deflated, err));
+  ASSERT_TRUE(w.Commit(err));
+
+  const std::string target = path("restored");
+  fs::create_directories(target);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(UnzipResultsInto(Work("recs.zip"), target, false, TRunRecordMode::Change));
+  EXPECT_EQ(ReadFile(target + "/p.sl4"), "solution");
+  const std::string m = path("model/vosk");
+  for (const char* copy : {"vosk-B1.ds3", "vosk-P1.ds5"}) {
+    SCOPED_TRACE(copy);
+    const std::string t = ReadFile(target + "/" + copy);
+    for (const std::string& line :
+         {"Exe=1 2 3 0 " + m, "Axs=1 2 3 0 " + m + ".axs", "Axt=1 2 3 0 " + m + ".axt",
+          "Model Info File=1 2 3 0 " + m + ".MIN", "Dynamic Info File=1 2 3 0 " + m + ".DIN",
+          "Sim Directory=" + R().SimDir})
+      EXPECT_NE(t.find(line + "\r\n"), std::string::npos) << line << "\n" << t;
+  }
+  const std::string pol = ReadFile(target + "/vosk-P1.ds5");
+  EXPECT_NE(pol.find("POLDATA=1 2 3 0 " + Work("newdata.har") + "\r\n"), std::string::npos) << pol;
+  EXPECT_NE(pol.find("OTHER=1 2 3 0 " + target + "/other.har\r\n"), std::string::npos) << pol;
+  EXPECT_NE(pol.find("OUT=1 2 3 0 " + target + "/p.sl4\r\n"), std::string::npos) << pol;
+  EXPECT_FALSE(fs::exists(target + "/vosk-B1.ds4"));
+}
+
 }  // namespace

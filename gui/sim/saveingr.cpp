@@ -155,6 +155,10 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
       return false;
     }
   }
+  // The model's NRO and stored-input texts, taken from its auxiliary table file.
+  std::vector<std::string> nroFiles;
+  std::string nroFile;
+  if (!ClosShOnly) (void)NroEtcFiles(false, nroFiles, nroFile);
   if (!ClosShOnly) {
     Types = "all";
     Parts = "clos-sh";
@@ -220,17 +224,17 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
       if (lists.ProgramFile.empty()) lists.ProgramFile = fs::read_symlink("/proc/self/exe", ec).string();
       if (ec) lists.ProgramFile.clear();
     }
-    if (archive.NoExeInZip) {
-      const std::string axs = ModelCompanion(model.ModelFileName, ".axs");
-      lists.Model.erase(std::remove_if(lists.Model.begin(), lists.Model.end(),
-                                       [&](const std::string& f) { return f == model.ModelFileName || f == axs; }),
-                        lists.Model.end());
-      const std::string note = (fs::path(st.TempFolder) / "noexeinzip.txt").string();
-      std::string err;
-      if (!kxhar::WriteFileReplacing(note, std::string("The model program is not in this archive.") + kCrLf, err))
-        return failure();
-      lists.Model.push_back(note);
-    }
+    bool nothing = true;
+    std::string err;
+    if (!ModelZipList(lists.Model, nothing, err)) return failure();
+    // Without its information or table files the model is left out.
+    if (nothing) lists.Model.clear();
+  }
+  lists.NroEtc = nroFiles;
+  if (!DropMissingCMFBits(lists.CmfBits)) {
+    Msg("Cannot add CMFBits to zip file:\r\n" + (fs::path(st.TempFolder) / "cmfbits.zip").string(), wnd::mtError,
+        wnd::Btn(wnd::mbOK), 0);
+    return failure();
   }
   std::vector<std::string> env;
   for (const std::string& f : lists.CmfBits)
@@ -263,6 +267,10 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
       }
     }
   }
+
+  if (!ClosShOnly && (nroFile.empty() || !fs::exists(nroFile, ec)))
+    Msg("Warning. NRO file not found so cannot include it in the NROETC part of the ZIP archive.", wnd::mtWarning,
+        wnd::Btns(wnd::mbOK, wnd::mbHelp), 7032);
 
   // The archive, then its test.
   runeng::ShowWaitForm("Please Wait - Dravolin at work", "Adding files to Zip file", true);

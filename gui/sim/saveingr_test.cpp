@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "gui/data/harfileman.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
@@ -25,6 +26,7 @@ class SaveIngredientsTest : public app_test::AppTest {
     model.ModelFileName = path("mdl/vosk");
     WriteFile(path("mdl/vosk"), "program");
     WriteFile(path("mdl/vosk.MIN"), "min");
+    WriteModelTable(true);
     SetSimRecordDefault(R(), R().SimDir, false);
     R().SimName[1] = "BS1";
     R().SimName[2] = "RR1";
@@ -43,6 +45,20 @@ class SaveIngredientsTest : public app_test::AppTest {
     WriteFile(path("prog/dravolin"), "the program");
     archive.ProgramFile = path("prog/dravolin");
     fs::create_directories(path("prog/archive/clos-sh"));
+  }
+  // The model's table file, holding its NRO and stored-input texts or not.
+  void WriteModelTable(bool WithTexts) {
+    kxhar::TKXHARFileManagerV2 m;
+    ASSERT_TRUE(m.CreateHARFile(path("mdl/vosk.axt")));
+    ASSERT_TRUE(m.AddStrHead("TABL", 1, 20));
+    ASSERT_TRUE(m.SetStrArray({"table"}));
+    if (WithTexts) {
+      ASSERT_TRUE(m.AddStrHead("NBFL", 2, 20));
+      ASSERT_TRUE(m.SetStrArray({"nro one", "nro two"}));
+      ASSERT_TRUE(m.AddStrHead("NSFN", 2, 40));
+      ASSERT_TRUE(m.SetStrArray({"vosk.nro", "vosk.sti"}));
+    }
+    ASSERT_TRUE(m.SaveHARFile(""));
   }
   std::vector<std::string> Entries(const std::string& zip) {
     std::vector<std::string> v;
@@ -166,6 +182,49 @@ TEST_F(SaveIngredientsTest, SecondAttemptStoresNestedZipsUncompressed) {
     } else if (e.name == "app.ds1") {
       EXPECT_LT(e.compressed_size, e.size) << "entries before the nested zips stay compressed";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The model's NRO text goes into "nroetc.zip"; without one the save says so
+// twice and the archive has no "nroetc.zip". The stored-input text may be
+// missing silently.
+TEST_F(SaveIngredientsTest, NroTextsOfTheModelTable) {
+  archive.NoExeInZip = true;
+  seam->Answer(wnd::mrOk);  // the caution about programs
+  seam->AnswerText(path("prog/archive/n.zip"));
+  seam->Answer(wnd::mrNo);  // no extra files
+  seam->Answer(wnd::mrOk);  // created
+  std::string zip;
+  ASSERT_TRUE(SaveIngredientsAsZip2(false, false, "", "", zip));
+  const std::vector<std::string> e = Entries(zip);
+  ASSERT_NE(std::find(e.begin(), e.end(), "nroetc.zip"), e.end());
+  fs::create_directories(path("r"));
+  TRestoreInfo info;
+  ASSERT_TRUE(RestoreIngredientsInto(zip, path("r"), true, true, true, info)) << info.Error;
+  EXPECT_EQ(app_test::ReadFile(path("r/nroetc/vosk.nro")), "nro one\nnro two\n");
+  EXPECT_FALSE(fs::exists(path("r/nroetc/vosk.sti")));
+  EXPECT_TRUE(fs::exists(path("r/model/vosk.axt")));
+  EXPECT_EQ(app_test::ReadFile(path("r/model/noexeinzip.txt")), "vosk");
+  for (const auto& d : seam->Shown()) EXPECT_EQ(d.Text.find("NRO"), std::string::npos) << d.Text;
+
+  WriteModelTable(false);
+  const std::size_t before = seam->Shown().size();
+  seam->Answer(wnd::mrOk);  // not stored
+  seam->Answer(wnd::mrOk);  // the caution about programs
+  seam->AnswerText(path("prog/archive/m.zip"));
+  seam->Answer(wnd::mrNo);  // no extra files
+  seam->Answer(wnd::mrOk);  // not found
+  seam->Answer(wnd::mrOk);  // created
+  ASSERT_TRUE(SaveIngredientsAsZip2(false, false, "", "", zip));
+  EXPECT_EQ(Dialog(before).Text, "Sorry. It seems that the NRO file is not stored on the AXT/FVT file.");
+  EXPECT_EQ(Dialog(before + 4).Text,
+            "Warning. NRO file not found so cannot include it in the NROETC part of the ZIP archive.");
+  EXPECT_EQ(Dialog(before + 4).Type, "warning");
+  const std::vector<std::string> m = Entries(zip);
+  EXPECT_EQ(std::find(m.begin(), m.end(), "nroetc.zip"), m.end());
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/engine/runrec.h"
+#include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -112,6 +114,59 @@ bool UnzipperConfirmOverwrite(const std::string& Name) {
 }
 
 // ---------------------------------------------------------------- file-id list
+
+bool AddOneFileToZip2(plat::zip::Writer& Zipper, const std::string& BaseFolder, const std::string& FileName,
+                      const std::string& Mode) {
+  const std::string full = kxsysutils::MakeFullPathName(BaseFolder, FileName);
+  std::error_code ec;
+  if (!fs::is_regular_file(full, ec)) {
+    if (Mode == "i") return true;
+    if (Mode == "E")
+      workarea::KXMsgDlg("File " + full + " does not exist.", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    else
+      workarea::KXMsgDlg("Invalid call to AddOneFileToZip2", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
+  std::string err;
+  if (Zipper.AddFile(full, plat::zip::StoredName(full, "", false), plat::zip::Method::Deflated, err)) return true;
+  const std::string processing = "Processing " + full + "\r\n";
+  if (err.rfind("duplicate name", 0) == 0)
+    qmutil::InternalProgError(processing + "Routine \"AddOneFileToZip2\" (exception EAbDuplicateName)");
+  else if (err.rfind("cannot find file", 0) == 0)
+    qmutil::InternalProgError(processing + "Routine \"AddOneFileToZip2\" (exception EAbFileNotFound)");
+  else if (err.rfind("cannot open file", 0) == 0)
+    qmutil::InternalProgError(processing + "Routine \"AddOneFileToZip2\" (exception EFOpenError)");
+  else
+    workarea::KXMsgDlg("Error zipping file\r\n" + full + "\r\n(Is this file locked by another application, or is disk full?)",
+                       wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+  return false;
+}
+
+bool AddOneFileToZip(plat::zip::Writer& Zipper, const std::string& BaseFolder, const std::string& FileName) {
+  return AddOneFileToZip2(Zipper, BaseFolder, FileName, "E");
+}
+
+bool Add1ToZip(const std::string& FileName, plat::zip::Writer& Zipper, const std::string& BaseFolder,
+               bool& FailedFlag) {
+  return AddOneFileToZip(Zipper, BaseFolder, FileName) && !FailedFlag && !archive.WaitAbort;
+}
+
+bool IfAdd1ToZip(bool Condition, const std::string& FileName, plat::zip::Writer& Zipper,
+                 const std::string& BaseFolder, bool& FailedFlag) {
+  return !Condition || Add1ToZip(FileName, Zipper, BaseFolder, FailedFlag);
+}
+
+bool Add1ToListZip(const std::string& FileName, plat::zip::Writer& Zipper, const std::string& BaseFolder,
+                   std::vector<std::string>* List, bool& FailedFlag) {
+  if (List) List->push_back(FileName);
+  return Add1ToZip(FileName, Zipper, BaseFolder, FailedFlag);
+}
+
+bool AddToZipTimeDet(const std::string& FileName, plat::zip::Writer& Zipper, const std::string& BaseFolder,
+                     bool& FailedFlag, std::vector<std::string>* NameList, std::vector<std::string>* IdList) {
+  if (IdList) IdList->push_back(runeng::FileIdOnIni(FileName));
+  return Add1ToListZip(FileName, Zipper, BaseFolder, NameList, FailedFlag);
+}
 
 std::vector<std::string> FileIdList(const std::vector<std::string>& Files) {
   std::vector<std::string> lines;

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace plat::zip {
+class Writer;
+}
+
 namespace simdet {
 
 // The flags every archive operation shares; callers reset what they use
@@ -50,6 +54,29 @@ void UnzipItemFailure(const std::string& Name, const std::string& ArchiveName, b
                       const std::string& LibraryMessage);
 // The overwrite question; true when the file may be overwritten.
 bool UnzipperConfirmOverwrite(const std::string& Name);
+
+// ---- adding files
+
+// Adds FileName, made full against BaseFolder, to Zipper under its bare name
+// (deflated). A missing file: Mode "E" says "File ... does not exist." and
+// fails, Mode "i" passes it over; any other Mode is a programming error. A
+// name already in the archive or a file that cannot be opened is reported as
+// a programming error, any other failure as a locked file or full disk.
+bool AddOneFileToZip2(plat::zip::Writer& Zipper, const std::string& BaseFolder, const std::string& FileName,
+                      const std::string& Mode);
+bool AddOneFileToZip(plat::zip::Writer& Zipper, const std::string& BaseFolder, const std::string& FileName);
+// The file added, FailedFlag not set and the wait window's Abort not pressed.
+bool Add1ToZip(const std::string& FileName, plat::zip::Writer& Zipper, const std::string& BaseFolder,
+               bool& FailedFlag);
+bool IfAdd1ToZip(bool Condition, const std::string& FileName, plat::zip::Writer& Zipper,
+                 const std::string& BaseFolder, bool& FailedFlag);
+// Appends FileName to List (when given) first.
+bool Add1ToListZip(const std::string& FileName, plat::zip::Writer& Zipper, const std::string& BaseFolder,
+                   std::vector<std::string>* List, bool& FailedFlag);
+// Appends the file-id line of FileName (a full name) to IdList (when given)
+// first, then as Add1ToListZip with NameList.
+bool AddToZipTimeDet(const std::string& FileName, plat::zip::Writer& Zipper, const std::string& BaseFolder,
+                     bool& FailedFlag, std::vector<std::string>* NameList, std::vector<std::string>* IdList);
 
 // ---- the file-id list
 

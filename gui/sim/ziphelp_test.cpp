@@ -246,4 +246,86 @@ TEST_F(ZipHelpTest, ZipItemFailureMessages) {
             "[Zip library message is\r\nbad");
 }
 
+// Sizes beyond 32 bits go into the file-id line as low and high words
+// (sparse files: nothing is written).
+TEST_F(ZipHelpTest, FileIdLineSizeWords) {
+  struct Case {
+    std::uint64_t Size;
+    const char* Words;
+  };
+  const Case cases[] = {
+      {3, " 3 0 "},
+      {2147483648ULL, " -2147483648 0 "},
+      {5368709120ULL, " 1073741824 1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Size);
+    const std::string f = path("work/big.har");
+    WriteFile(f, "");
+    std::error_code ec;
+    fs::resize_file(f, c.Size, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of " << c.Size << " bytes here";
+    const std::vector<std::string> lines = FileIdList({f});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string(c.Words) + f), std::string::npos) << lines[0];
+    fs::remove(f);
+  }
+  EXPECT_NE(FileIdList({path("work/none.har")})[0].find(" -1 -1 " + path("work/none.har")), std::string::npos);
+}
+
+// Adding one file: missing files by mode, a second file of the same bare
+// name, and the flags that make a successful add count as a failure.
+TEST_F(ZipHelpTest, AddingOneFileByModeAndFlags) {
+  WriteFile(path("work/a.har"), "a");
+  WriteFile(path("work/sub/a.har"), "other a");
+  std::string err;
+  plat::zip::Writer w;
+  ASSERT_TRUE(w.Open(path("add.zip"), err)) << err;
+  struct Case {
+    const char* File;
+    const char* Mode;
+    bool Result;
+    std::string Message;  // "" when none
+  };
+  const Case cases[] = {
+      {"a.har", "E", true, ""},
+      {"none.har", "E", false, "File " + path("work/none.har") + " does not exist."},
+      {"none.har", "i", true, ""},
+      {"none.har", "x", false, "Invalid call to AddOneFileToZip2"},
+      {"sub/a.har", "E", false,
+       "Internal programming error.\r\nProcessing " + path("work/sub/a.har") +
+           "\r\nRoutine \"AddOneFileToZip2\" (exception EAbDuplicateName).\r\n[Please notify suppliers of this code.]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " " + c.Mode);
+    const std::size_t before = seam->Shown().size();
+    if (!c.Message.empty()) seam->Answer(wnd::mrOk);
+    EXPECT_EQ(AddOneFileToZip2(w, path("work"), c.File, c.Mode), c.Result);
+    ASSERT_EQ(seam->Shown().size(), before + (c.Message.empty() ? 0 : 1));
+    if (!c.Message.empty()) {
+      EXPECT_EQ(seam->Shown().back().Text, c.Message);
+    }
+  }
+  // A successful add still fails after an earlier item failure or an Abort.
+  WriteFile(path("work/b.har"), "b");
+  WriteFile(path("work/c.har"), "c");
+  bool failed = true;
+  EXPECT_FALSE(Add1ToZip("b.har", w, path("work"), failed));
+  failed = false;
+  archive.WaitAbort = true;
+  EXPECT_FALSE(Add1ToZip("c.har", w, path("work"), failed));
+  archive.WaitAbort = false;
+  EXPECT_TRUE(IfAdd1ToZip(false, "none.har", w, path("work"), failed));
+  std::vector<std::string> names, ids;
+  WriteFile(path("work/d.har"), "dd");
+  EXPECT_TRUE(AddToZipTimeDet(path("work/d.har"), w, path("work"), failed, &names, &ids));
+  EXPECT_EQ(names, (std::vector<std::string>{path("work/d.har")}));
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_NE(ids[0].find(" 2 0 " + path("work/d.har")), std::string::npos) << ids[0];
+  ASSERT_TRUE(w.Commit(err)) << err;
+  std::vector<std::string> entries;
+  ASSERT_TRUE(WhichFilesInZip(path("add.zip"), entries));
+  EXPECT_EQ(entries, (std::vector<std::string>{"a.har", "b.har", "c.har", "d.har"}));
+}
+
 }  // namespace

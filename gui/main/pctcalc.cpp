@@ -225,6 +225,11 @@ TChangeCalcForm::TChangeCalcForm() {
       auto* e = new wnd::TEdit(this);
       e->Name = "E" + std::to_string(r + 1) + std::to_string(c + 1);
       e->SetBounds(90 + c * 105, 100 + r * 30, 100, 22);
+      // Entering a cell makes it an input, as typing into it does.
+      e->OnEnter = [this, r, c](wnd::TEdit&) {
+        Calc.Enter(r + 1, c + 1);
+        ShowMarks();
+      };
       e->OnChange = [this, r, c](wnd::TEdit& ed) {
         Calc.Enter(r + 1, c + 1);
         Calc.Text(r + 1, c + 1) = ed.Text();

@@ -150,4 +150,23 @@ TEST_F(ChangeCalcFormTest, TypedCellsBecomeTheInputs) {
   EXPECT_EQ(seam->Shown()[1].Text, "You must not specify 2 numbers in the same column!");
 }
 
+TEST_F(ChangeCalcFormTest, EnteredCellsBecomeTheInputs) {
+  std::string marked;
+  wnd::DialogAnswer b;
+  b.Inspect = [&](wnd::TForm& form) {
+    auto& f = static_cast<dravol::TChangeCalcForm&>(form);
+    f.E[0][3]->Enter();
+    f.E[1][2]->Enter();
+    f.E[1][2]->Enter();  // already an input: nothing changes
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (f.E[r][c]->Font().Bold && f.E[r][c]->Colour() == dravol::TChangeCalcForm::kMarkColour)
+          marked += f.E[r][c]->Name + " ";
+  };
+  b.ModalResult = wnd::mrOk;
+  seam->Answer(b);
+  dravol::ShowChangeCalcForm();
+  EXPECT_EQ(marked, "E14 E23 ");
+}
+
 }  // namespace

@@ -212,4 +212,16 @@ TEST(ControlLooks, ColoursAndBoldType) {
   EXPECT_FALSE(e.Font().Bold);
 }
 
+TEST(ControlLooks, EditEnteredAsTheUserDoes) {
+  wnd::Start();
+  wnd::TForm form;
+  wnd::TEdit e(&form);
+  int entered = 0;
+  e.OnEnter = [&](wnd::TEdit&) { ++entered; };
+  e.Enter();
+  e.SetEnabled(false);
+  e.Enter();  // a disabled field cannot be entered
+  EXPECT_EQ(entered, 1);
+}
+
 }  // namespace

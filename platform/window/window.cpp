@@ -609,10 +609,31 @@ void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->set
 
 TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
 
+namespace {
+// Tells an edit that it took the focus.
+class FocusInWatcher : public QObject {
+ public:
+  FocusInWatcher(QObject* parent, std::function<void()> entered) : QObject(parent), entered_(std::move(entered)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) entered_();
+    return false;
+  }
+
+ private:
+  std::function<void()> entered_;
+};
+}  // namespace
+
 TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {
   QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::textChanged, [this] {
     if (OnChange) OnChange(*this);
   });
+  w_->installEventFilter(new FocusInWatcher(w_, [this] {
+    if (OnEnter) OnEnter(*this);
+  }));
+}
+void TEdit::Enter() {
+  if (w_->isEnabled() && OnEnter) OnEnter(*this);
 }
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
 void TEdit::SetText(const std::string& t) {

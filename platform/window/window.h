@@ -309,6 +309,10 @@ class TEdit : public TControl {
   bool Focused() const;
   // The user changed the text (typing, TypeText); never fired by SetText.
   std::function<void(TEdit&)> OnChange;
+  // The field took the keyboard focus (clicked or tabbed into).
+  std::function<void(TEdit&)> OnEnter;
+  // Enters the field as the user does: OnEnter runs.
+  void Enter();
   const char* ClassName() const override { return "TEdit"; }
 };
 

@@ -23,6 +23,9 @@
 #include "gui/ssa/harvec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
+#include "gui/engine/runrec.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
@@ -456,12 +459,37 @@ TEST_F(DravolinBatchRun, ReportsAccuracyAndWarningsAfterAJob) {
   EXPECT_EQ(app_test::ReadFile(w + "/acc.txt"), "Accuracy of Runs summary\r\nVariables\r\n" + block + "Data\r\n" + block);
 
   ASSERT_EQ(Run({"-writerep", "simsrun", "when.dr2"}), 0) << Report();
-  const std::string when = app_test::ReadFile(w + "/when.dr2");
-  for (const char* line : {"BASE:\r\n 1998 (period number 1): Completed on ", "BOT jobs:\r\n 1999 (period number 2): Completed on ",
-                           "RERUN:\r\n 1999 (period number 2): Completed on ",
-                           "POLICY:\r\n 1999 (period number 2): Completed on ", " spreadsheet job: Completed on "})
-    EXPECT_NE(when.find(line), std::string::npos) << line << "\n" << when;
-  EXPECT_EQ(when.find("%% Needs to be rerun"), std::string::npos) << when;
+  // Line by line from the run records the job wrote.
+  auto done = [&](const char* record, const std::string& section, const char* key) {
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    kxinifiles::CloseMemIniCache();
+    EXPECT_TRUE(kxutil::openmemini(Find(record).string(), ini) && ini) << record;
+    const std::string v = ini ? ini->ReadString(section, key, "") : "";
+    EXPECT_FALSE(v.empty()) << record << " " << section << " " << key;
+    return "Completed on " + kxutil::KXDateTimeAsString(runeng::GetDateTimeFromFileTimeString(v));
+  };
+  auto period = [](const char* year, int n) {
+    return std::string(" ") + year + " (period number " + std::to_string(n) + "): ";
+  };
+  std::string expected = "BASE:\r\n";
+  for (int p = 1; p <= 3; ++p) {
+    const std::string y = std::to_string(1997 + p);
+    expected += period(y.c_str(), p) + done("base.ini", y, "Year finished ok") + "\r\n";
+  }
+  expected += " spreadsheet job: " + done("base.ini", "Run", "ss job finished ok") + "\r\nBOT jobs:\r\n";
+  for (int p = 2; p <= 3; ++p) {
+    const std::string y = std::to_string(1997 + p);
+    expected += period(y.c_str(), p) + done("rbase.ini", y, "Bot job finished ok") + "\r\n";
+  }
+  for (const auto& [head, record] : {std::pair{"RERUN:", "rbase.ini"}, std::pair{"POLICY:", "pol.ini"}}) {
+    expected += std::string(head) + "\r\n";
+    for (int p = 2; p <= 3; ++p) {
+      const std::string y = std::to_string(1997 + p);
+      expected += period(y.c_str(), p) + done(record, y, "Year finished ok") + "\r\n";
+    }
+    expected += " spreadsheet job: " + done(record, "Run", "ss job finished ok") + "\r\n";
+  }
+  EXPECT_EQ(app_test::ReadFile(w + "/when.dr2"), expected);
 
   ASSERT_EQ(Run({"-writerep", "ingredients", "ingr.dr1"}), 0) << Report();
   const std::string ingr = app_test::ReadFile(w + "/ingr.dr1");

@@ -10,6 +10,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravol.h"
+#include "gui/sim/simhelpers.h"
 
 namespace dravol {
 
@@ -130,6 +131,8 @@ void TCMFPageView::EnterPage() {
   if (CMFRowCount() > 4) CMFtable->SetCurrent(1, 4);
   Repaint();
 }
+
+void TCMFPageView::LeavePage() { simdet::CheckShortNamesDataCMFBits(false); }
 
 void TCMFPageView::LayOut(int Width, int Height, int U) {
   const int h = 2 * U;

@@ -47,6 +47,9 @@ class TCMFPageView {
   void Repaint();
   // Entering the page: the first period's Base Closure cell is current.
   void EnterPage();
+  // Leaving the page: the warning when a first-period data file and a
+  // closure or shock file share a short name.
+  void LeavePage();
   // The controls' places for a page of Width by Height, U the layout unit.
   void LayOut(int Width, int Height, int U);
   // A right click on a cell: the popup opens when the cell may have it.

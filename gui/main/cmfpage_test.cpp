@@ -256,6 +256,15 @@ TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
   EXPECT_EQ(g.Cell(1, 5), "OLDBASE.CLS");
   v.CMFPatternBtnPanel->Click();
   EXPECT_EQ(g.Cell(1, 5), "BS1B2006.CLS");
+  // Leaving the page warns of a data file that shares a closure's short name.
+  const std::size_t before = seam->Shown().size();
+  v.LeavePage();
+  EXPECT_EQ(seam->Shown().size(), before);
+  state.FirstYearInputFilesListBox = {"File BASEDATA = oldbase.cls ; "};
+  seam->Answer(wnd::mrOk);
+  v.LeavePage();
+  ASSERT_EQ(seam->Shown().size(), before + 1);
+  EXPECT_EQ(seam->Shown().back().Text.rfind("File with short name \"", 0), 0u) << seam->Shown().back().Text;
 }
 
 }  // namespace

@@ -47,20 +47,21 @@ TCMFPageView::TCMFPageView(wnd::TControl* Page) {
   CMFtable->Name = "CMFtable";
   CMFtable->SetColCount(kCols);
   CMFtable->SetFixedRows(1);
+  CMFtable->SetCellBlocks(true);
   CMFtable->OnRightClickCell = [this](wnd::TStringGrid&, int c, int r) { CMFtableMouseDown(c, r); };
   CMFtable->OnClickCell = [this](wnd::TStringGrid&, int, int) { Repaint(); };
   CMFPatternBtnPanel = new wnd::TButton(Page);
   CMFPatternBtnPanel->Name = "CMFPatternBtnPanel";
   CMFPatternBtnPanel->SetCaption("Follo&w Pattern");
   CMFPatternBtnPanel->OnClick = [this](wnd::TButton&) {
-    FollowPattern(TCMFSelection{}, Row(), Col());
+    FollowPattern(Selection(), Row(), Col());
     Repaint();
   };
   CMFasPreviousBtnPanel = new wnd::TButton(Page);
   CMFasPreviousBtnPanel->Name = "CMFasPreviousBtnPanel";
   CMFasPreviousBtnPanel->SetCaption("As Pr&evious");
   CMFasPreviousBtnPanel->OnClick = [this](wnd::TButton&) {
-    AsPrevious(TCMFSelection{}, Row(), Col());
+    AsPrevious(Selection(), Row(), Col());
     Repaint();
   };
   RightClickLabel = NewLabel(Page, "RightClickLabel", "Right click on cells for action", kRgbBlack, false);
@@ -92,7 +93,7 @@ TCMFPageView::TCMFPageView(wnd::TControl* Page) {
   AddEntry(CMFPopupMenu, "LoadClosureShocksintoTessary1", "Load Closure, Shocks into Tessary",
            period(runeng::LoadClosureShocksIntoTessary));
   AddEntry(CMFPopupMenu, "EditFilesSelectedCells1", "Edit Files in Selected Cells", [this] {
-    EditFilesSelectedCells1Click(TCMFSelection{});
+    EditFilesSelectedCells1Click(Selection());
     Repaint();
   });
   AddEntry(CMFPopupMenu, "HelpCMFPage1", "&Help", [] { kxhelp::ShowHelpContext(7015); });
@@ -105,6 +106,12 @@ wnd::TMenuItem* TCMFPageView::PopupItem(const std::string& Name) const {
 }
 
 int TCMFPageView::Row() const { return CMFtable->Row(); }
+
+TCMFSelection TCMFPageView::Selection() const {
+  TCMFSelection s;
+  s.Block = CMFtable->SelectedBlock(s.Left, s.Top, s.Right, s.Bottom);
+  return s;
+}
 int TCMFPageView::Col() const { return CMFtable->Col(); }
 
 bool TCMFPageView::Refresh() {
@@ -163,12 +170,17 @@ void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
     return;
   }
   if (!CheckIfAllowCMFPopup(Row, Col)) return;
-  CMFtable->SetCurrent(Col, Row);
-  if (CMFtable->Row() != Row || CMFtable->Col() != Col) {
-    qmutil::InternalErrorMessage("Active Cell did not follow right click", 0);
-    return;
+  // With a block selected the block stays; otherwise the clicked cell
+  // becomes the current one.
+  const bool block = Selection().Block;
+  if (!block) {
+    CMFtable->SetCurrent(Col, Row);
+    if (CMFtable->Row() != Row || CMFtable->Col() != Col) {
+      qmutil::InternalErrorMessage("Active Cell did not follow right click", 0);
+      return;
+    }
   }
-  const TCMFPopup p = BeforeCMFPopupMenuPopsup(Row, Col, false);
+  const TCMFPopup p = BeforeCMFPopupMenuPopsup(this->Row(), this->Col(), block);
   const std::pair<const char*, const TCMFPopupItem*> items[] = {
       {"SelectOne1", &p.SelectOne},
       {"EditCMFBit", &p.Edit},

@@ -7,13 +7,14 @@
 //
 // Grid rows are table rows: row 0 (the column titles) is the grid's heading,
 // row 1 the pattern row, row 2 the CMFSTART files, row 3 the common files,
-// then one row per period. The window layer's grid selects whole rows, not
-// blocks of cells, so the buttons and the popup act on the current cell.
+// then one row per period. The buttons and the popup act on the selected
+// block of cells, or on the current cell when none is selected.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "gui/main/cmfpage.h"
 #include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
 #include "platform/window/window.h"
@@ -58,6 +59,8 @@ class TCMFPageView {
  private:
   int Row() const;
   int Col() const;
+  // The block of cells selected, or none (then the current cell counts).
+  TCMFSelection Selection() const;
 };
 
 }  // namespace dravol

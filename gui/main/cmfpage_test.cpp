@@ -256,6 +256,18 @@ TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
   EXPECT_EQ(g.Cell(1, 5), "OLDBASE.CLS");
   v.CMFPatternBtnPanel->Click();
   EXPECT_EQ(g.Cell(1, 5), "BS1B2006.CLS");
+  // A block of cells: As Previous fills periods 2 and 3 of both Base columns
+  // from the period before, and the popup offers the block's commands only.
+  g.SelectBlock(1, 5, 2, 6);
+  v.CMFasPreviousBtnPanel->Click();
+  EXPECT_EQ(g.RowCells(5), (std::vector<std::string>{"2006", "OLDBASE.CLS", "common", "none", "none"}));
+  EXPECT_EQ(g.RowCells(6), (std::vector<std::string>{"2007", "OLDBASE.CLS", "common", "none", "POL.PSH"}));
+  seam->Answer(wnd::mrCancel);
+  g.RightClickCell(2, 6);
+  EXPECT_EQ(seam->Shown().back().Buttons, (std::vector<std::string>{"[Select one]", "[Edit]",
+                                                                    "[Check Files Named Here]",
+                                                                    "[Edit Files in Selected Cells]", "Help"}));
+  g.ClickCell(1, 5);
   // Leaving the page warns of a data file that shares a closure's short name.
   const std::size_t before = seam->Shown().size();
   v.LeavePage();

@@ -176,6 +176,7 @@ struct TStringGrid::Impl {
   int cur_col = -1, cur_row = -1;
   bool syncing = false;
   std::map<std::pair<int, int>, std::pair<std::uint32_t, bool>> looks;  // (col, row): colour, bold
+  bool blocks = false;  // blocks of cells are selected instead of rows
 };
 
 namespace {
@@ -339,6 +340,37 @@ bool TStringGrid::RowSelected(int row) const {
   auto* sm = TableOf(w_)->selectionModel();
   return sm && sm->isRowSelected(row - d->fixed, QModelIndex());
 }
+void TStringGrid::SetCellBlocks(bool on) {
+  d->blocks = on;
+  KeyTable* t = TableOf(w_);
+  t->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  t->setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::ExtendedSelection);
+}
+bool TStringGrid::SelectedBlock(int& left, int& top, int& right, int& bottom) const {
+  const QList<QTableWidgetSelectionRange> ranges = TableOf(w_)->selectedRanges();
+  if (ranges.size() != 1) return false;
+  const QTableWidgetSelectionRange& r = ranges.front();
+  if (r.rowCount() * r.columnCount() < 2) return false;
+  left = r.leftColumn();
+  right = r.rightColumn();
+  top = r.topRow() + d->fixed;
+  bottom = r.bottomRow() + d->fixed;
+  return true;
+}
+void TStringGrid::SelectBlock(int left, int top, int right, int bottom) {
+  if (!w_->isEnabled()) return;
+  left = std::clamp(left, 0, d->cols - 1);
+  right = std::clamp(right, 0, d->cols - 1);
+  top = std::clamp(top, d->fixed, RowCount() - 1);
+  bottom = std::clamp(bottom, d->fixed, RowCount() - 1);
+  if (left > right || top > bottom || d->cols == 0) return;
+  SetCurrent(left, top);
+  KeyTable* t = TableOf(w_);
+  d->syncing = true;
+  t->clearSelection();
+  t->setRangeSelected(QTableWidgetSelectionRange(top - d->fixed, left, bottom - d->fixed, right), true);
+  d->syncing = false;
+}
 void TStringGrid::ClickCell(int col, int row) {
   if (!w_->isEnabled() || row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return;
   SetCurrent(col, row);
@@ -351,7 +383,10 @@ void TStringGrid::DblClickCell(int col, int row) {
 }
 void TStringGrid::RightClickCell(int col, int row) {
   if (!w_->isEnabled() || row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return;
-  SetCurrent(col, row);
+  // A right click inside a selected block keeps the block.
+  int l = 0, t = 0, r = 0, b = 0;
+  const bool inBlock = d->blocks && SelectedBlock(l, t, r, b) && col >= l && col <= r && row >= t && row <= b;
+  if (!inBlock) SetCurrent(col, row);
   if (OnRightClickCell) OnRightClickCell(*this, col, row);
 }
 void TStringGrid::ClickTitle(int col) {

@@ -87,6 +87,14 @@ class TStringGrid : public TControl {
   void SetCurrent(int col, int row);
   // Several rows may be selected together (the current row always is).
   bool RowSelected(int row) const;
+  // With cell blocks on, the user selects a block of cells instead of rows
+  // (off by default). SelectedBlock gives the block when it holds more than
+  // one cell; SelectBlock selects one as the user drags from its first
+  // corner (which becomes the current cell); a click on a cell ends it, a
+  // right click inside it keeps it.
+  void SetCellBlocks(bool on);
+  bool SelectedBlock(int& left, int& top, int& right, int& bottom) const;
+  void SelectBlock(int left, int top, int right, int bottom);
   std::function<void(TStringGrid&, int col, int row)> OnClickCell;
   std::function<void(TStringGrid&, int col, int row)> OnDblClickCell;
   std::function<void(TStringGrid&, int col, int row)> OnRightClickCell;

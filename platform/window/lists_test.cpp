@@ -114,4 +114,25 @@ TEST_F(ListControls, GridCellsKeepTheirColourAndBoldThroughNewTexts) {
   EXPECT_EQ(g.CellColour(5, 9), 0u);
 }
 
+TEST_F(ListControls, GridBlocksOfCells) {
+  wnd::TStringGrid g(form.get());
+  g.SetColCount(5);
+  g.SetRowCount(6);
+  g.SetFixedRows(1);
+  g.SetCellBlocks(true);
+  int l = 0, t = 0, r = 0, b = 0;
+  EXPECT_FALSE(g.SelectedBlock(l, t, r, b));
+  g.SelectBlock(1, 2, 3, 4);
+  ASSERT_TRUE(g.SelectedBlock(l, t, r, b));
+  EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.Row(), 2);
+  g.RightClickCell(3, 4);  // inside: the block stays
+  EXPECT_TRUE(g.SelectedBlock(l, t, r, b));
+  g.ClickCell(2, 3);  // a click ends the block
+  EXPECT_FALSE(g.SelectedBlock(l, t, r, b));
+  g.SelectBlock(4, 5, 9, 9);  // cut to the grid: one cell is no block
+  EXPECT_FALSE(g.SelectedBlock(l, t, r, b));
+}
+
 }  // namespace

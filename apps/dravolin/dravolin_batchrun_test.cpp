@@ -23,7 +23,12 @@
 #include "gui/data/hardata.h"
 #include "gui/ssa/harvec.h"
 #include "gui/main/app_test_support.h"
+#include "gui/engine/solmdlg.h"
+#include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
+#include "gui/engine/runrec.h"
 #include "gui/main/dravol.h"
+#include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -447,6 +452,110 @@ TEST_F(DravolinBatchRun, FailedPolicySimEndsWithOne) {
   // The Base and the Rerun ran to their ends.
   EXPECT_TRUE(fs::exists(w + "/bs1b-2000.sol"));
   EXPECT_TRUE(fs::exists(w + "/bs1b-br1r-2000.sol"));
+}
+
+// After a whole run whose logs carry accuracy summaries and warnings: the
+// warnings file, the accuracy file of "-accruns" and the written reports
+// of "-writerep".
+TEST_F(DravolinBatchRun, ReportsAccuracyAndWarningsAfterAJob) {
+  // Solved by extrapolating from three solutions.
+  solmdlg::SetGragg(solmdlg::state.MainSLMethod);
+  std::string msg;
+  ASSERT_TRUE(simdet::WriteDynamicSimInfo(w + "/sim.ds1", false, 0, msg)) << msg;
+
+  // Every solve judged alike but the Policy of 2000, which is poor; every
+  // log warns with twelve indented lines.
+  extraEnv = {"KX_STANDIN_ACCURACY=pl1p-2000=9 0 0 0 0 0 1;*=0 0 0 0 0 1 9", "KX_STANDIN_WARN=*",
+              "KX_STANDIN_WARN_LINES=12"};
+  ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
+  extraEnv.clear();
+  const std::string warnings = app_test::ReadFile(w + "/LogWarnings.txt");
+  EXPECT_NE(warnings.find("bs1b-1998.log :\r\n Log File Line "), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("    detail 10\r\n"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("    detail 11"), std::string::npos) << warnings;
+
+  ASSERT_EQ(Run({"-accruns", "acc.txt"}), 0) << Report();
+  // Ties go to the earliest period; the Policy of 2000, worst of its row,
+  // scores 0 and shows "N/A" without the mark.
+  const std::string block = "Base: 1998  9VD\r\nBase: 1999  9\r\nBase: 2000  9\r\nRerun: 1999  9VD\r\n"
+                            "Rerun: 2000  9\r\nPolicy: 1999  9\r\nPolicy: 2000  N/A\r\n";
+  EXPECT_EQ(app_test::ReadFile(w + "/acc.txt"), "Accuracy of Runs summary\r\nVariables\r\n" + block + "Data\r\n" + block);
+
+  ASSERT_EQ(Run({"-writerep", "simsrun", "when.dr2"}), 0) << Report();
+  // Line by line from the run records the job wrote.
+  auto done = [&](const char* record, const std::string& section, const char* key) {
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    kxinifiles::CloseMemIniCache();
+    EXPECT_TRUE(kxutil::openmemini(Find(record).string(), ini) && ini) << record;
+    const std::string v = ini ? ini->ReadString(section, key, "") : "";
+    EXPECT_FALSE(v.empty()) << record << " " << section << " " << key;
+    return "Completed on " + kxutil::KXDateTimeAsString(runeng::GetDateTimeFromFileTimeString(v));
+  };
+  auto period = [](const char* year, int n) {
+    return std::string(" ") + year + " (period number " + std::to_string(n) + "): ";
+  };
+  std::string expected = "BASE:\r\n";
+  for (int p = 1; p <= 3; ++p) {
+    const std::string y = std::to_string(1997 + p);
+    expected += period(y.c_str(), p) + done("base.ini", y, "Year finished ok") + "\r\n";
+  }
+  expected += " spreadsheet job: " + done("base.ini", "Run", "ss job finished ok") + "\r\nBOT jobs:\r\n";
+  for (int p = 2; p <= 3; ++p) {
+    const std::string y = std::to_string(1997 + p);
+    expected += period(y.c_str(), p) + done("rbase.ini", y, "Bot job finished ok") + "\r\n";
+  }
+  for (const auto& [head, record] : {std::pair{"RERUN:", "rbase.ini"}, std::pair{"POLICY:", "pol.ini"}}) {
+    expected += std::string(head) + "\r\n";
+    for (int p = 2; p <= 3; ++p) {
+      const std::string y = std::to_string(1997 + p);
+      expected += period(y.c_str(), p) + done(record, y, "Year finished ok") + "\r\n";
+    }
+    expected += " spreadsheet job: " + done(record, "Run", "ss job finished ok") + "\r\n";
+  }
+  EXPECT_EQ(app_test::ReadFile(w + "/when.dr2"), expected);
+
+  ASSERT_EQ(Run({"-writerep", "ingredients", "ingr.dr1"}), 0) << Report();
+  const std::string ingr = app_test::ReadFile(w + "/ingr.dr1");
+  EXPECT_NE(ingr.find("Nimro-generated program :\r\n" + path("model/vosk") + "\r\n"), std::string::npos) << ingr;
+  EXPECT_NE(ingr.find("An alphabetical list of all files for the Policy Sims\r\n"), std::string::npos) << ingr;
+  EXPECT_NE(ingr.find("MVEHTAR3.PSH"), std::string::npos) << ingr;
+
+  // With one solution per solve there is no accuracy summary to show.
+  solmdlg::SetJohansen(solmdlg::state.MainSLMethod);
+  ASSERT_TRUE(simdet::WriteDynamicSimInfo(w + "/sim.ds1", false, 0, msg)) << msg;
+  ASSERT_EQ(Run({"-loadsim", "sim.ds1"}), 0) << Report();
+  ASSERT_EQ(Run({"-accruns", "acc2.txt"}), 1) << Report();
+  EXPECT_NE(BatchLog().find("Job finished with error: No accuracy summaries are available since you are not "
+                            "extrapolating from 3 separate solutions.\r\n"),
+            std::string::npos)
+      << BatchLog();
+  EXPECT_FALSE(fs::exists(w + "/acc2.txt"));
+}
+
+// The Zip menu's restores in batch mode: a whole archive into "-workdir",
+// and the shocks columns of a closure/shocks archive.
+TEST_F(DravolinBatchRun, ZipRestoresInBatchModeEndWithZero) {
+  simdet::TIngredientsLists whole;
+  whole.CmfBits = {w + "/run98.cls", w + "/RUN98.BSH", w + "/MVEHTAR.PSH"};
+  whole.Data = {w + "/fid98.har", w + "/par.har"};
+  whole.Model = {path("model/vosk"), path("model/vosk.axt")};
+  std::string err;
+  fs::create_directories(path("arc"));
+  ASSERT_TRUE(simdet::WriteIngredientsArchive(path("arc/sim.zip"), whole, err)) << err;
+  simdet::TIngredientsLists clsh;
+  clsh.CmfBits = {w + "/RUN99.BSH", w + "/MVEHTAR3.PSH", w + "/DEVMCA.CLS"};
+  clsh.Marker = "all-clos-sh";
+  ASSERT_TRUE(simdet::WriteIngredientsArchive(path("arc/clsh.zip"), clsh, err)) << err;
+
+  EXPECT_EQ(Run({"-loadzip", path("arc/sim.zip"), "-workdir", "restored"}), 0) << Report();
+  for (const char* f : {"restored/run98.cls", "restored/MVEHTAR.PSH", "restored/data/fid98.har",
+                        "restored/model/vosk", "restored/app.ds2"})
+    EXPECT_TRUE(fs::exists(w + "/" + f)) << f << "\n" << Report();
+  EXPECT_NE(BatchLog().find("Begin batch job: -loadzip \r\n"), std::string::npos) << BatchLog();
+
+  EXPECT_EQ(Run({"-loadclshzip", path("arc/clsh.zip"), "C24", "-workdir", "clsh"}), 0) << Report();
+  EXPECT_TRUE(fs::exists(w + "/clsh/MVEHTAR3.PSH")) << Report();
+  EXPECT_NE(BatchLog().find("LoadClShZipFromCommandLinePartsToLoad is: c24"), std::string::npos) << BatchLog();
 }
 
 }  // namespace

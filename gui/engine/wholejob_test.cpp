@@ -869,6 +869,16 @@ TEST_F(WholeJobTest, AccuracyWarningsAndReportsAfterTheJob) {
   dravol::YearsViewButtonClickProcedure2("view", 2, 3, 2, false);
   EXPECT_EQ(seam->Shown().size(), shown) << ShownTexts();
   EXPECT_EQ(dravol::state.LauncherCalls.back(), "RunEditor(" + w + "/bs1b-br1r-pl1p-1999.log)");
+  // A log changed since the job: the user is asked, and No opens nothing.
+  const std::string log = w + "/bs1b-br1r-pl1p-1999.log";
+  std::filesystem::last_write_time(log, std::filesystem::last_write_time(log) + std::chrono::seconds(5));
+  const std::size_t launched = dravol::state.LauncherCalls.size();
+  seam->Answer(wnd::mrNo);
+  dravol::YearsViewButtonClickProcedure2("view", 2, 3, 2, false);
+  EXPECT_EQ(seam->Shown().back().Text,
+            "This file is not the one created/used during the last successful run.\r\nDo you still want to look at "
+            "it?");
+  EXPECT_EQ(dravol::state.LauncherCalls.size(), launched);
 }
 
 // Rational expectations: the Base over two periods, two iterations in one

@@ -1,6 +1,7 @@
 #include "gui/main/cmfpage.h"
 
 #include "gui/main/app_test_support.h"
+#include "gui/main/cmfpage_form.h"
 
 namespace {
 
@@ -204,6 +205,78 @@ TEST_F(CMFPageTest, SelectOneAndItsRefusals) {
             rtl::LowerCase(path("work/BASECLS.CLS")) + "\r\n" +
                 rtl::LowerCase(path("work/BS1B2006.CLS")) + "\r\n" + rtl::LowerCase(path("work/GREENSH.BSH")) +
                 "\r\n");
+}
+
+TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
+  wnd::TForm form;
+  form.SetClientSize(800, 400);
+  TCMFPageView v(&form);
+  v.LayOut(800, 400, 15);
+  v.EnterPage();
+  auto& g = *v.CMFtable;
+  ASSERT_EQ(g.RowCount(), 7);
+  EXPECT_EQ(g.RowCells(0), (std::vector<std::string>{"Part", "Base Closure [BS1]", "Base Shocks [BS1]",
+                                                     "Policy Closure [BR1]", "Policy Shocks [PL1]"}));
+  EXPECT_EQ(g.RowCells(5), (std::vector<std::string>{"2006", "BS1B2006.CLS", "GREENSH.BSH", "none", "none"}));
+  EXPECT_EQ(g.Row(), 4);  // the first period's Base Closure
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.CellColour(1, 5), kRgbRed);
+  EXPECT_EQ(g.CellColour(2, 5), kRgbGreen);
+  EXPECT_EQ(g.CellColour(3, 0), kRgbTeal);
+  EXPECT_TRUE(g.CellBold(0, 4));
+  EXPECT_EQ(v.RedFilesLabel->TextColour(), kRgbRed);
+  EXPECT_TRUE(v.GreenFilesLabel->Font().Bold);
+
+  // The popup of a period's Base Closure: what it offers, and "C&ommon" run from it.
+  seam->Click("Common");
+  g.RightClickCell(1, 5);
+  ASSERT_EQ(seam->Shown().back().Kind, "popup");
+  EXPECT_EQ(seam->Shown().back().Buttons,
+            (std::vector<std::string>{"Select one", "[Edit]", "[Check Files Named Here]", "Common", "Check Closure",
+                                      "Check Closure, Save Environment File", "Help"}));
+  EXPECT_EQ(R().CMFbits[2][1], "?");
+  EXPECT_EQ(g.Cell(1, 5), "common");
+  EXPECT_EQ(g.CellColour(1, 5), kRgbBlack);
+  // A cell that may not open the popup: nothing shows.
+  const std::size_t shown = seam->Shown().size();
+  g.RightClickCell(2, 2);
+  EXPECT_EQ(seam->Shown().size(), shown);
+  // A period's label: the alternative method's popup for that period.
+  int period = 0;
+  v.OnAlternativeMethodPopup = [&](int p) { period = p; };
+  g.RightClickCell(0, 5);
+  EXPECT_EQ(period, 2);
+  EXPECT_EQ(cmfPage.AlternativeSLMethodPopupYearNo, 2);
+  g.RightClickCell(0, 3);  // the Common row's label: nothing
+  EXPECT_EQ(cmfPage.AlternativeSLMethodPopupYearNo, -5);
+  EXPECT_EQ(seam->Shown().size(), shown);
+  // The buttons act on the current cell: As Previous copies period 1's entry.
+  g.SetCurrent(1, 5);
+  v.CMFasPreviousBtnPanel->Click();
+  EXPECT_EQ(g.Cell(1, 5), "OLDBASE.CLS");
+  v.CMFPatternBtnPanel->Click();
+  EXPECT_EQ(g.Cell(1, 5), "BS1B2006.CLS");
+  // A block of cells: As Previous fills periods 2 and 3 of both Base columns
+  // from the period before, and the popup offers the block's commands only.
+  g.SelectBlock(1, 5, 2, 6);
+  v.CMFasPreviousBtnPanel->Click();
+  EXPECT_EQ(g.RowCells(5), (std::vector<std::string>{"2006", "OLDBASE.CLS", "common", "none", "none"}));
+  EXPECT_EQ(g.RowCells(6), (std::vector<std::string>{"2007", "OLDBASE.CLS", "common", "none", "POL.PSH"}));
+  seam->Answer(wnd::mrCancel);
+  g.RightClickCell(2, 6);
+  EXPECT_EQ(seam->Shown().back().Buttons, (std::vector<std::string>{"[Select one]", "[Edit]",
+                                                                    "[Check Files Named Here]",
+                                                                    "[Edit Files in Selected Cells]", "Help"}));
+  g.ClickCell(1, 5);
+  // Leaving the page warns of a data file that shares a closure's short name.
+  const std::size_t before = seam->Shown().size();
+  v.LeavePage();
+  EXPECT_EQ(seam->Shown().size(), before);
+  state.FirstYearInputFilesListBox = {"File BASEDATA = oldbase.cls ; "};
+  seam->Answer(wnd::mrOk);
+  v.LeavePage();
+  ASSERT_EQ(seam->Shown().size(), before + 1);
+  EXPECT_EQ(seam->Shown().back().Text.rfind("File with short name \"", 0), 0u) << seam->Shown().back().Text;
 }
 
 }  // namespace

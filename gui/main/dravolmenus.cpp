@@ -138,22 +138,58 @@ void TDravolinForm::CreateMenus() {
   // Zip
   auto* z = AddItem(root, "ZipTopMenu1", "Zip");
   z->OnClick = [this](wnd::TMenuItem&) { ZipTopMenu1Click(); };
-  P(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive");
-  AddItem(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive", RestoreIngredientsFromZip1Click);
-  P(z, "RestoreClosureShocksFromZip1", "Restore Closure/Shocks files from ZIP archive");
-  P(z, "SaveIngredientsRestoreSamePlace1", "Save Ingredients as ZIP Archive and Restore in Same Place");
+  AddItem(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive", SaveIngredientsAsZip1Click)->HelpContext =
+      7034;
+  AddItem(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive", RestoreIngredientsFromZip1Click)
+      ->HelpContext = 7033;
+  AddItem(z, "RestoreClosureShocksFromZip1", "Restore Closure/Shocks files from ZIP archive",
+          RestoreCMFShocksfilesfromZip1Click);
+  AddItem(z, "SaveIngredientsRestoreSamePlace1", "Save Ingredients as ZIP Archive and Restore in Same Place",
+          SaveIngAsZIPRestoreSamePlace1Click);
   Sep(z);
   AddItem(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP",
           RestoreClosureShocksfilesfromClosureShocksZIP1Click);
-  P(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive");
-  P(z, "SaveClosureShocksZip1", "Save just Closure/Shocks files as Closure/Shocks ZIP");
-  P(z, "SaveJustClosureZip1", "Save Just Closure Files as Closure/Shocks Zip");
-  P(z, "SaveJustShocksZip1", "Save Just Shocks Files as Closure/Shocks Zip");
+  AddItem(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive",
+          SaveZipExceptEXEAux1Click);
+  // The closure/shock archives: which parts, then of which sim types.
+  const struct {
+    const char *name, *caption, *what, *prefix;
+  } parts[] = {{"SaveClosureShocksZip1", "Save just Closure/Shocks files as Closure/Shocks ZIP", "clos-sh", "ClosSh"},
+               {"SaveJustClosureZip1", "Save Just Closure Files as Closure/Shocks Zip", "clos", "Clos"},
+               {"SaveJustShocksZip1", "Save Just Shocks Files as Closure/Shocks Zip", "sh", "Shocks"}};
+  for (const auto& part : parts) {
+    auto* sub = AddItem(z, part.name, part.caption);
+    const std::string what = part.what, prefix = part.prefix;
+    AddItem(sub, prefix + "ZipAll1", "All (Base and Policy)", [what] { SaveClosureShocksZip("all", what); });
+    AddItem(sub, prefix + "ZipBase1", "Base only", [what] { SaveClosureShocksZip("base", what); });
+    AddItem(sub, prefix + "ZipPolicy1", "Policy only", [what] { SaveClosureShocksZip("pol", what); });
+  }
+  Sep(z);
+  AddItem(z, "ListCMFShocksInZIP1", "List &Closure/Shocks files in ZIP archive", ListCMFShocksInZIP1Click)
+      ->HelpContext = 7035;
+  AddItem(z, "ListFirstYearDataFilesinZIParchive1", "List &First Year Data Files in ZIP archive",
+          ListFirstYearDataFilesinZIParchive1Click)
+      ->HelpContext = 7035;
+  AddItem(z, "ListModelfilesinZIParchive1", "List &Model files in ZIP archive", ListModelfilesinZIParchive1Click)
+      ->HelpContext = 7035;
+  AddItem(z, "ListNroEtcfilesinZIParchive1", "List NroEtc files in ZIP archive", ListNroEtcfilesinZIParchive1Click)
+      ->HelpContext = 7035;
+  AddItem(z, "ListExtrafilesinZIParchive1", "List Extra files in ZIP archive", ListExtrafilesinZIParchive1Click)
+      ->HelpContext = 7035;
+  AddItem(z, "ViewZIParchiveHistory1", "View ZIP archive History", ViewZIParchiveHistory1Click);
+  AddItem(z, "ViewSimDescriptioninZIPArchive1", "View Simulation Description in ZIP archive",
+          ViewSimDescriptioninZIPArchive1Click);
   Sep(z);
   AddItem(z, "ZipAllResults1", "Zip up All Results", ZipupAllResults1Click);
   AddItem(z, "ZipSelectedResults1", "Zip up Selected Results", SelectThenZipUpResults1Click);
+  AddItem(z, "ViewHistoryofResultsZipfile1", "View History of Results Zip file", ViewHistoryofResultsZipfile1Click);
   AddItem(z, "RestoreResultsZip1", "Restore files from Results Zip", RestorefilesfromResultsZip1Click);
   AddItem(z, "DeleteAllResults1", "Delete All Results", DeleteAllResults1Click);
+  Sep(z);
+  AddItem(z, "ListFilesZip1", "List files in &ZIP file", ListFilesZip1Click);
+  AddItem(z, "AddFirstYearInputFilesToZIP1", "Add First Year Data files to ZIP archive",
+          AddFirstYearInputFilesToZIP1Click);
+  AddItem(z, "AddModelFilesToZip1", "Add Model files to ZIP archive", AddModelFilesToZip1Click);
   Sep(z);
   AddItem(z, "ZipTempDir1", "Zip all files in Temp Directory", ZipallfilesinTempDir1Click);
   AddItem(z, "ZipKeepDir1", "Zip all files in Keep Directory", ZipallfilesinKeepDir1Click);
@@ -397,8 +433,14 @@ void TDravolinForm::File1Click() {
 void TDravolinForm::ZipTopMenu1Click() {
   if (!MenuOpening(MenuItem("ZipTopMenu1"), 7135)) return;
   wnd::TMenuItem* z = MenuItem("ZipTopMenu1");
-  for (int i = 0; i < z->Count(); ++i)
-    if (z->Item(i)->Caption != "-" && z->Item(i)->Name != "HelpaboutZipmenu1") z->Item(i)->Enabled = !JobRunning();
+  // Looking into archives stays possible while a job runs; saving,
+  // restoring and the results and folder commands do not.
+  for (const char* name :
+       {"SaveIngredientsZip1", "RestoreIngredientsZip1", "RestoreClosureShocksFromZip1",
+        "SaveIngredientsRestoreSamePlace1", "RestoreClShFromClShZip1", "SaveIngredientsExceptExe1",
+        "SaveClosureShocksZip1", "SaveJustClosureZip1", "SaveJustShocksZip1", "ZipAllResults1", "ZipSelectedResults1",
+        "RestoreResultsZip1", "DeleteAllResults1", "ZipTempDir1", "ZipKeepDir1"})
+    MenuItem(name)->Enabled = !JobRunning();
   MenuItem("SaveIngredientsExceptExe1")->Caption = "Save Ingredients, Except Model EXE Files, as ZIP archive";
 }
 

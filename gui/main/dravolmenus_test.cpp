@@ -6,6 +6,7 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravolform.h"
+#include "gui/sim/ziphelp.h"
 #include "gui/ssa/ssa.h"
 
 namespace {
@@ -136,6 +137,35 @@ TEST_F(MainMenuRulesTest, SubmenuCaptionsAndChecksShowTheSettings) {
   EXPECT_FALSE(Shown("LastErrorLog1").Enabled);
   EXPECT_FALSE(Shown("MainNIMROfile1").Enabled);
   EXPECT_EQ(Shown("JobsLogFile1").Enabled, state.AddtoJobsLogFile1);
+}
+
+TEST_F(MainMenuRulesTest, ZipMenuKeepsItsListingsWhileAJobRuns) {
+  runeng::engine.BigJobDetails.Running = true;
+  Open("ZipTopMenu1");
+  wnd::TMenuItem* zip = I("ZipTopMenu1");
+  std::vector<std::string> enabled;
+  for (int k = 0; k < zip->Count(); ++k) {
+    wnd::TMainMenu::TShownItem s;
+    if (form->MainMenu1->Shown(zip->Item(k), s) && s.Enabled && zip->Item(k)->Caption != "-")
+      enabled.push_back(zip->Item(k)->Name);
+  }
+  EXPECT_EQ(enabled, (std::vector<std::string>{
+                         "ListCMFShocksInZIP1", "ListFirstYearDataFilesinZIParchive1", "ListModelfilesinZIParchive1",
+                         "ListNroEtcfilesinZIParchive1", "ListExtrafilesinZIParchive1", "ViewZIParchiveHistory1",
+                         "ViewSimDescriptioninZIPArchive1", "ViewHistoryofResultsZipfile1", "ListFilesZip1",
+                         "AddFirstYearInputFilesToZIP1", "AddModelFilesToZip1", "HelpaboutZipmenu1"}));
+  // Each listing asks for its archive (a cancelled chooser ends it).
+  seam->AnswerText("", false);
+  ASSERT_TRUE(Choose("ListNroEtcfilesinZIParchive1"));
+  EXPECT_EQ(seam->Shown().back().Caption, "Select ZIP Archive containing NroEtc files ");
+  // The closure/shock archives are chosen by parts, then by sim types.
+  runeng::engine.BigJobDetails.Running = false;
+  Open("ZipTopMenu1");
+  seam->Click("Yes");  // review the description first: the save is cancelled
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("ShocksZipPolicy1"));
+  EXPECT_EQ(seam->Shown().back().Text, "Cancelling so you can edit or review the Simulation Description.");
+  EXPECT_TRUE(simdet::archive.NoExeInZip);
 }
 
 TEST_F(MainMenuRulesTest, CommandsOfOtherPartsAndHelp) {

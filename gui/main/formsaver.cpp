@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/forms/workarea.h"
+#include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
 
 namespace formsaver {
@@ -58,6 +59,12 @@ void TFormSaver::SaveCompState(const wnd::TControl* AComp, TSavedForm* AStorage,
     (*AStorage)[pfx + ".Text"] = e->Text();
   } else if (auto* m = dynamic_cast<const wnd::TMemo*>(AComp)) {
     (*AStorage)[pfx + ".Text"] = m->Text();
+  } else if (auto* l = dynamic_cast<const wnd::TListBox*>(AComp)) {
+    // The selected line's text; nothing kept when no line is selected.
+    if (l->ItemIndex() >= 0)
+      (*AStorage)[pfx + ".Text"] = l->Item(l->ItemIndex());
+    else
+      AStorage->erase(pfx + ".Text");
   } else if (auto* c = dynamic_cast<const wnd::TComboBox*>(AComp)) {
     (*AStorage)[pfx + ".Text"] = c->Text();
   }
@@ -77,6 +84,12 @@ void TFormSaver::RestoreCompState(wnd::TControl* AComp, const TSavedForm* AStora
     if (auto* v = Get<std::string>(AStorage, pfx + ".Text")) e->SetText(*v);
   } else if (auto* m = dynamic_cast<wnd::TMemo*>(AComp)) {
     if (auto* v = Get<std::string>(AStorage, pfx + ".Text")) m->SetText(*v);
+  } else if (auto* l = dynamic_cast<wnd::TListBox*>(AComp)) {
+    if (auto* v = Get<std::string>(AStorage, pfx + ".Text")) {
+      const auto items = l->Items();
+      auto it = std::find(items.begin(), items.end(), *v);
+      l->SetItemIndex(it == items.end() ? -1 : static_cast<int>(it - items.begin()));
+    }
   } else if (auto* c = dynamic_cast<wnd::TComboBox*>(AComp)) {
     // A drop-down list shows only its items: a text no longer among them
     // leaves it without a chosen item.

@@ -42,6 +42,8 @@ class TFormSaver {
   // The form key: the owner's class name, then "." and the suffix when given.
   static std::string FormKey(const wnd::TForm& AOwner, const std::string& ASuffix);
   const TSavedForm* Saved(const std::string& FormKey) const;
+  // Forgets every saved form (tests start from a program just begun).
+  void Clear() { FSavedState.clear(); }
 
  private:
   std::map<std::string, std::unique_ptr<TSavedForm>> FSavedState;

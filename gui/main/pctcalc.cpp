@@ -198,6 +198,7 @@ TChangeCalcForm::TChangeCalcForm() {
   DialogKind = "calculator";
   HelpContext = 7185;
   SetClientSize(520, 260);
+  SetColour(0xFFFBF0);  // cream
   Label1 = new wnd::TLabel(this);
   Label1->Name = "Label1";
   Label1->WordWrap = true;
@@ -224,9 +225,15 @@ TChangeCalcForm::TChangeCalcForm() {
       auto* e = new wnd::TEdit(this);
       e->Name = "E" + std::to_string(r + 1) + std::to_string(c + 1);
       e->SetBounds(90 + c * 105, 100 + r * 30, 100, 22);
+      // Entering a cell makes it an input, as typing into it does.
+      e->OnEnter = [this, r, c](wnd::TEdit&) {
+        Calc.Enter(r + 1, c + 1);
+        ShowMarks();
+      };
       e->OnChange = [this, r, c](wnd::TEdit& ed) {
         Calc.Enter(r + 1, c + 1);
         Calc.Text(r + 1, c + 1) = ed.Text();
+        ShowMarks();
       };
       E[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = e;
     }
@@ -261,6 +268,22 @@ void TChangeCalcForm::ShowTexts() {
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 4; ++c) E[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]->SetText(Calc.Text(r, c));
   NPeriodEdit->SetText(Calc.NPeriodText);
+  ShowMarks();
+}
+
+// The three inputs (the last two cells entered and the number of periods)
+// in bold type on the marking colour; every other cell plain on white.
+void TChangeCalcForm::ShowMarks() {
+  auto style = [](wnd::TEdit* e, bool marked) {
+    e->SetColour(marked ? kMarkColour : 0xFFFFFF);
+    wnd::TFont f = e->Font();
+    f.Bold = marked;
+    e->SetFont(f);
+  };
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 4; ++c)
+      style(E[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)], Calc.Marked(r, c));
+  style(NPeriodEdit, true);
 }
 
 void TChangeCalcForm::CalcBtnClick() {

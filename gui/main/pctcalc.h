@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/window/window.h"
@@ -72,8 +73,12 @@ class TChangeCalcForm : public wnd::TForm {
   wnd::TButton* HelpBtn;
   void CalcBtnClick();
 
+  // The marking of the input cells: red 175, green 238, blue 238.
+  static constexpr std::uint32_t kMarkColour = 0xAFEEEE;
+
  private:
   void ShowTexts();
+  void ShowMarks();
 };
 
 // The View menu's "%Change Calculator" (help context 7185).

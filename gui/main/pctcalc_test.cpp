@@ -116,12 +116,27 @@ class ChangeCalcFormTest : public app_test::AppTest {};
 
 TEST_F(ChangeCalcFormTest, TypedCellsBecomeTheInputs) {
   std::vector<std::string> shownCombined;
+  std::vector<std::string> marked;  // the cells in bold on the marking colour, before and after typing
+  auto marks = [&](dravol::TChangeCalcForm& f) {
+    std::string m;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c) {
+        wnd::TEdit* e = f.E[r][c];
+        const bool on = e->Font().Bold && e->Colour() == dravol::TChangeCalcForm::kMarkColour;
+        EXPECT_EQ(on, e->Font().Bold) << e->Name;  // bold and coloured together
+        if (on) m += e->Name + " ";
+      }
+    if (f.NPeriodEdit->Font().Bold && f.NPeriodEdit->Colour() == dravol::TChangeCalcForm::kMarkColour) m += "N";
+    marked.push_back(m);
+  };
   wnd::DialogAnswer a;
   a.Inspect = [&](wnd::TForm& form) {
     auto& f = static_cast<dravol::TChangeCalcForm&>(form);
     shownCombined.push_back(f.E[0][2]->Text());
+    marks(f);
     f.E[1][0]->SetText("");
     f.E[1][0]->TypeText("-1");  // Reversed Change 1 with Change 1 entered before: same column
+    marks(f);
     f.CalcBtn->Click();
   };
   a.ModalResult = wnd::mrOk;
@@ -129,9 +144,29 @@ TEST_F(ChangeCalcFormTest, TypedCellsBecomeTheInputs) {
   seam->Answer(wnd::mrOk);  // the refusal
   dravol::ShowChangeCalcForm();
   EXPECT_EQ(shownCombined, std::vector<std::string>{"3.02000000"});
+  EXPECT_EQ(marked, (std::vector<std::string>{"E11 E12 N", "E11 E21 N"}));
   ASSERT_EQ(seam->Shown().size(), 2u);
   EXPECT_EQ(seam->Shown()[0].Caption, " Calculator for combining and compounding percentage changes");
   EXPECT_EQ(seam->Shown()[1].Text, "You must not specify 2 numbers in the same column!");
+}
+
+TEST_F(ChangeCalcFormTest, EnteredCellsBecomeTheInputs) {
+  std::string marked;
+  wnd::DialogAnswer b;
+  b.Inspect = [&](wnd::TForm& form) {
+    auto& f = static_cast<dravol::TChangeCalcForm&>(form);
+    f.E[0][3]->Enter();
+    f.E[1][2]->Enter();
+    f.E[1][2]->Enter();  // already an input: nothing changes
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (f.E[r][c]->Font().Bold && f.E[r][c]->Colour() == dravol::TChangeCalcForm::kMarkColour)
+          marked += f.E[r][c]->Name + " ";
+  };
+  b.ModalResult = wnd::mrOk;
+  seam->Answer(b);
+  dravol::ShowChangeCalcForm();
+  EXPECT_EQ(marked, "E14 E23 ");
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
 #include "gui/main/dravol.h"
 #include "gui/main/fusilor.h"
+#include "gui/main/opensave.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxinifiles.h"
@@ -57,6 +59,17 @@ std::vector<int> ShownUserFiles() {
     if (u.KesFilePurpose == 0 || u.KesFilePurpose == 1 || (u.KesFilePurpose == 2 && u.IsUpdated)) v.push_back(i);
   }
   return v;
+}
+
+// The version of a rational-expectations file (ROREXT, ITER or EXTRA) that
+// the first iteration of sim type T used; empty for any other user file.
+std::string StartFileOfFirstIteration(int T, int j) {
+  const auto& re = runeng::tolmekre;
+  const auto& first = re.TolmekREFirstSimFiles[T];
+  if (j == re.ROREXTFileNo) return first.ROREXT;
+  if (j == re.ITERFileNo) return first.ITER;
+  if (j == re.EXTRAFileNo) return first.EXTRA;
+  return "";
 }
 
 bool IsAllEntry(const std::string& e) { return e == "All AHO" || e == "All CHO"; }
@@ -200,7 +213,15 @@ void YearsViewButtonClickProcedure1(const std::string& Action) {
     return;
   }
   if (runeng::engine.BigJobDetails.Running) {
-    Info("Sorry, cannot run AHO/CHO job while main simulation is running !", 0);
+    // A passing note; the first refusal of the run also sounds (a beep: the
+    // window layer plays no wave resources).
+    static bool sounded = false;
+    if (!sounded) {
+      sounded = true;
+      wnd::Beep();
+    }
+    tempdlg::ShowTempMessage(nullptr, "Sorry, cannot run AHO/CHO job while main simulation is running !",
+                             "Too many balls in the air", 4000);
     return;
   }
   YearsViewButtonClickProcedure2(Action, g.FileIndex + 1, g.YearsSimType, 0, false);
@@ -258,15 +279,50 @@ void YearsViewButtonClickProcedure2(const std::string& Action, int Choice, int T
     } else {
       name = S == p + 1 ? simdet::GetUserFileName(R, S, T, j, true, state.FirstYearInputFilesListBox, Skip(), Pol())
                         : simdet::GetUpdatedFileName(R, p, T, j, Skip());
-      if (p < S) section = D(p + 1) + "i";
     }
   }
   name = kxsysutils::MakeFullPathName(R.SimDir, name);
   if (!kxsysutils::FileExists(name)) return Info("File " + name + " does not exist.", 7083);
-  if (!RecordAllows(T, p, section, key, name,
-                    "This file is not the one created/used during the last successful run.\r\nDo you still want to "
-                    "look at it?",
-                    7128))
+  // With rational expectations the files that start a run change from one
+  // iteration to the next: the user chooses which version to see.
+  std::string reFile;
+  bool checkRecord = true;
+  if (!fixed && state.DoRECheckBox && S == p + 1 && runeng::RESetupRorextIterExtraInfo())
+    reFile = StartFileOfFirstIteration(T, j);
+  if (!fixed && R.UserFileDetails[j].KesFilePurpose != 0 && p < S)
+    section = reFile.empty() ? D(p + 1) + "i" : D(R.NumYear);
+  if (!reFile.empty() && kxsysutils::FileExists(reFile)) {
+    const std::string type = simdet::SimTypeName(T);
+    if (j != runeng::tolmekre.EXTRAFileNo) {
+      name = runeng::TolmekREStartYearInputFile(T, j);
+      if (!AskYes("This file is input into the first year of the " + type + "." + kNl +
+                      "Since you are doing Rational Expectations a la Tolmek, this file" + kNl +
+                      " changes from iteration to iteration." + kNl + "Click \"Yes\" if you wish to see the file" +
+                      kNl + "  " + name + kNl + "which WOULD be used if you did an EXTRA iteration of the " + type +
+                      " or" + kNl + "click \"No\" if you wish to see the file" + kNl + "  " + reFile + kNl +
+                      "which WAS used in the FIRST iteration of the " + type + ".",
+                  134)) {
+        name = reFile;
+        checkRecord = false;
+      }
+    } else {
+      name = kxsysutils::MakeFullPathName(
+          R.SimDir, simdet::GetUserFileName(R, 1, 1, j, true, state.FirstYearInputFilesListBox, Skip(), Pol()));
+      if (AskYes(std::string("Since you are doing Rational Expectations a la Tolmek, the file") + kNl + name + kNl +
+                     "you prepared was altered by " + "Dravolin" + "." + kNl +
+                     "Click \"Yes\" if you wish to see the file you prepared, or" + kNl +
+                     "click \"No\" if you wish to see the file" + kNl + "  " + reFile + kNl + "used by " +
+                     "Dravolin" + " when you ran the FIRST iteration of the Base.",
+                 134))
+        checkRecord = false;
+      else
+        name = reFile;
+    }
+  }
+  if (checkRecord && !RecordAllows(T, p, section, key, name,
+                                   "This file is not the one created/used during the last successful run.\r\nDo you "
+                                   "still want to look at it?",
+                                   7128))
     return;
   if (Action == "tessary") {
     const std::string slc = rtl::ChangeFileExt(name, ".slc");

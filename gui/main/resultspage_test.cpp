@@ -1,8 +1,13 @@
 #include "gui/main/resultspage.h"
 
 #include "gui/engine/runrec.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/opensave.h"
+#include "gui/main/resultspage_form.h"
 #include "gui/sim/simnames.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -208,6 +213,162 @@ TEST_F(ResultsPageTest, AllYearsCommands) {
   MainResultsViewButtonClick();
   EXPECT_EQ(seam->Shown().back().Text, "Can see no indication that this run completed successfully.");
   EXPECT_EQ(state.LauncherCalls.back().rfind("RunSpreadsheet(" + path("work/"), 0), 0u);
+}
+
+TEST_F(ResultsPageTest, RationalExpectationsAskWhichStartingFile) {
+  // The scheme's three logical files, all updated inputs, after the four
+  // of the fixture: choices 6 (ROREXT), 7 (ITER) and 8 (EXTRA).
+  auto& r = R();
+  r.NumUserFiles = 7;
+  const char* names[] = {"ROREXT", "ITER", "EXTRA"};
+  for (int i = 5; i <= 7; ++i) {
+    auto& u = r.UserFileDetails[i];
+    u = simdet::TUserFileRec{};
+    u.LogicalName = names[i - 5];
+    u.KeyName = rtl::LowerCase(names[i - 5]);
+    u.KesFilePurpose = 1;
+    u.FilTyp = "HAR";
+    u.IsInput = u.IsUpdated = true;
+    u.InputUsage[0] = i;  // starts from its own earlier version
+    for (int t = 1; t <= 3; ++t) u.InputUsage[t] = t;
+  }
+  state.FirstYearInputFilesListBox = {"File EXTRA = extra0.har ; "};
+  state.DoRECheckBox = true;
+  SetupResultsPageState();
+  ASSERT_TRUE(runeng::RESetupRorextIterExtraInfo());
+  const auto& first = runeng::tolmekre.TolmekREFirstSimFiles;
+  // Policy from period 3: period 2 holds the files that start the run.
+  runeng::engine.PolStartYearNo = 3;
+  auto start = [&](int T, int j) {
+    return kxsysutils::MakeFullPathName(
+        r.SimDir, simdet::GetUserFileName(r, T == 1 ? 1 : 3, T, j, true, state.FirstYearInputFilesListBox, false, 3));
+  };
+  for (int j = 5; j <= 7; ++j) app_test::WriteFile(start(3, j), "start");
+  const std::string extraPrepared = start(1, 7);
+  app_test::WriteFile(extraPrepared, "prepared");
+  const std::string next = runeng::TolmekREStartYearInputFile(3, 5);
+  const std::string record = runeng::RunIniFileName(state.KeepRunInfo, 3);
+  auto launched = [&] { return state.LauncherCalls.empty() ? std::string() : state.LauncherCalls.back(); };
+
+  // No file of the first iteration yet: no question, and the run record is
+  // read in the section of the last period.
+  app_test::WriteFile(record, "[2008]\r\nROREXT=" + runeng::FileIdOnIni(start(3, 5)) + "\r\n");
+  kxinifiles::CloseMemIniCache();
+  const std::size_t before = seam->Shown().size();
+  YearsViewButtonClickProcedure2("view", 6, 3, 2, false);
+  EXPECT_EQ(seam->Shown().size(), before);
+  EXPECT_EQ(launched(), "LaunchLumivar(" + start(3, 5) + ")");
+
+  for (const std::string& f : {first[3].ROREXT, first[3].ITER, first[3].EXTRA}) app_test::WriteFile(f, "it1");
+  std::filesystem::remove(record);
+  struct Case {
+    int choice;
+    int answer;
+    bool recordWarning;  // the run record is consulted (and missing)
+    std::string shown;
+    std::string textStart;
+  };
+  const std::string iterText =
+      "This file is input into the first year of the Policy.\r\nSince you are doing Rational Expectations a la "
+      "Tolmek, this file\r\n changes from iteration to iteration.\r\nClick \"Yes\" if you wish to see the file\r\n  " +
+      next + "\r\nwhich WOULD be used if you did an EXTRA iteration of the Policy or\r\nclick \"No\" if you wish to "
+      "see the file\r\n  " + first[3].ROREXT + "\r\nwhich WAS used in the FIRST iteration of the Policy.";
+  const std::string extraText =
+      "Since you are doing Rational Expectations a la Tolmek, the file\r\n" + extraPrepared +
+      "\r\nyou prepared was altered by Dravolin.\r\nClick \"Yes\" if you wish to see the file you prepared, or\r\n"
+      "click \"No\" if you wish to see the file\r\n  " + first[3].EXTRA +
+      "\r\nused by Dravolin when you ran the FIRST iteration of the Base.";
+  const std::vector<Case> cases = {
+      {6, wnd::mrYes, true, next, iterText},
+      {6, wnd::mrNo, false, first[3].ROREXT, iterText},
+      {7, wnd::mrNo, false, first[3].ITER, "This file is input into the first year of the Policy.\r\n"},
+      {8, wnd::mrYes, false, extraPrepared, extraText},
+      {8, wnd::mrNo, true, first[3].EXTRA, extraText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::size_t n = seam->Shown().size();
+    seam->Answer(c.answer);
+    if (c.recordWarning) seam->Answer(wnd::mrOk);
+    YearsViewButtonClickProcedure2("view", c.choice, 3, 2, false);
+    ASSERT_EQ(seam->Shown().size(), n + (c.recordWarning ? 2 : 1));
+    EXPECT_EQ(seam->Shown()[n].Text.rfind(c.textStart, 0), 0u) << seam->Shown()[n].Text;
+    if (c.recordWarning) {
+      EXPECT_EQ(seam->Shown()[n + 1].Text, "Can see no indication that this run completed successfully.");
+    }
+    EXPECT_EQ(launched(), "LaunchLumivar(" + c.shown + ")");
+  }
+  // Without rational expectations the file is shown as it is.
+  state.DoRECheckBox = false;
+  seam->Answer(wnd::mrOk);  // no run record
+  YearsViewButtonClickProcedure2("view", 6, 3, 2, false);
+  EXPECT_EQ(launched(), "LaunchLumivar(" + start(3, 5) + ")");
+}
+
+TEST_F(ResultsPageTest, DrawnPageFollowsTheUsersChoices) {
+  wnd::TForm form;
+  form.SetClientSize(800, 500);
+  TResultsPageView v(&form);
+  v.LayOut(800, 500, 15);
+  v.SetupResultsPage();
+  EXPECT_EQ(v.YearsListBox1->Items(), (std::vector<std::string>{"Solution file", "Log file", "OUT", "FID", "NOTES"}));
+  EXPECT_EQ(v.YearsListBox2->ItemIndex(), 1);
+  EXPECT_EQ(v.MainResultsViewButton->Caption(), "&Spreadsheet");
+  EXPECT_EQ(v.YearsLabel2->Caption(), "Solution file");
+  EXPECT_EQ(v.YearsLabel3->Caption(), "from the Base simulation which produces data for year 2005");
+  EXPECT_EQ(v.YearsLabel2->TextColour(), 0x000080u);  // navy for the Base
+  EXPECT_TRUE(v.YearsTessaryButton->Enabled());
+
+  // The updated-input HAR file: the combining entries join the periods.
+  v.YearsListBox1->ClickItem(3);
+  EXPECT_EQ(v.YearsListBox2->Items().back(), "All CHO");
+  EXPECT_EQ(v.YearsLabel2->Caption(), "FID : about FID");
+  EXPECT_FALSE(v.YearsTessaryButton->Enabled());
+  v.YearsListBox2->ClickItem(0);
+  EXPECT_EQ(v.YearsLabel3->Caption(), "Data for the year 2004 (used to start the base case)");
+  // The Policy of the pre-policy period before its first: the start of the run.
+  v.YearsRadioGroup->Click(2);
+  v.YearsListBox2->ClickItem(2);
+  EXPECT_EQ(v.YearsLabel3->Caption(), "Data for the year 2006 used to start this run (from base case)");
+  EXPECT_EQ(v.YearsLabel3->TextColour(), 0x0000FFu);  // blue for the Policy
+
+  // Differences: cumulative only, unless year-on-year differences are made.
+  v.MainResultsGroupBox->Click(3);
+  EXPECT_EQ(v.StyleGroupBox->ItemIndex(), 1);
+  EXPECT_FALSE(v.StyleGroupBox->ItemEnabled(0));
+  state.MakeYonYDiffSS1 = true;
+  v.MainResultsGroupBox->Click(3);
+  EXPECT_TRUE(v.StyleGroupBox->ItemEnabled(0));
+  // The base not rerun: no Rerun buttons, the Differences against the Base.
+  UpdateRerunBaseWithPolClosures(true);
+  v.SetupResultsPage();
+  EXPECT_FALSE(v.MainResultsGroupBox->ItemEnabled(1));
+  EXPECT_FALSE(v.YearsRadioGroup->ItemEnabled(1));
+  EXPECT_EQ(v.MainResultsGroupBox->Items()[3], "&Differences - Policy v Base");
+
+  // View on the base entry of the Solution file: the refusal.
+  v.YearsRadioGroup->Click(0);
+  v.YearsListBox1->ClickItem(0);
+  v.YearsListBox2->ClickItem(0);
+  seam->Answer(wnd::mrOk);
+  v.YearsViewButton->Click();
+  EXPECT_EQ(seam->Shown().back().Text, "There is no Solution file for the base year.");
+}
+
+TEST_F(ResultsPageTest, CombiningWhileAJobRunsIsAPassingNote) {
+  Select(1, 3, 5);  // FID (a HAR file), "All AHO"
+  ASSERT_EQ(resultsPage.PeriodList[5], "All AHO");
+  runeng::engine.BigJobDetails.Running = true;
+  const int beeps = wnd::BeepCount();
+  YearsViewButtonClickProcedure1("view");
+  YearsViewButtonClickProcedure1("view");
+  runeng::engine.BigJobDetails.Running = false;
+  EXPECT_TRUE(seam->Shown().empty());  // no box to answer
+  ASSERT_NE(tempdlg::TempMessage(), nullptr);
+  EXPECT_EQ(tempdlg::TempMessage()->Caption(), " Too many balls in the air");
+  EXPECT_LE(wnd::BeepCount(), beeps + 1);  // sounds once in a run at most
+  tempdlg::CloseTempMessage();
+  EXPECT_TRUE(state.LauncherCalls.empty());
 }
 
 }  // namespace

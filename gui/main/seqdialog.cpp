@@ -5,6 +5,7 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/formsaver.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/window/lists.h"
@@ -137,6 +138,7 @@ class TChSEQF : public wnd::TForm {
     };
     DefaultResult = wnd::mrCancel;
   }
+  const char* ClassName() const override { return "TChSEQF"; }
   void Read() {
     S.Start = StartYearListBox->ItemIndex();
     S.End = EndYearListBox->ItemIndex();
@@ -159,7 +161,16 @@ class TChSEQF : public wnd::TForm {
 
 void WriteSEQFileforBrintel1Click() {
   TChSEQF f(NewChSEQ());
-  if (f.ShowModal() != wnd::mrOk) return;
+  // The last choice of this run comes back; what it left unselected gets
+  // the first type, the first start and the last end.
+  formsaver::AFS().RestoreState(f, {}, {}, "WriteSEQFileforBrintel");
+  if (f.WhichTypeRadioGroup->ItemIndex() < 0) f.WhichTypeRadioGroup->SetItemIndex(0);
+  if (f.StartYearListBox->ItemIndex() < 0) f.StartYearListBox->SetItemIndex(0);
+  if (f.EndYearListBox->ItemIndex() < 0) f.EndYearListBox->SetItemIndex(f.EndYearListBox->Count() - 1);
+  f.Read();
+  const int result = f.ShowModal();
+  formsaver::AFS().SaveState(f, {}, {}, "WriteSEQFileforBrintel");
+  if (result != wnd::mrOk) return;
   f.Read();
   WriteSEQFileFromChoice(f.S);
 }

@@ -1,6 +1,8 @@
 #include "gui/main/seqdialog.h"
 
 #include "gui/main/app_test_support.h"
+#include "gui/main/formsaver.h"
+#include "platform/window/lists.h"
 #include "gui/sim/simnames.h"
 
 namespace {
@@ -18,6 +20,11 @@ class SEQDialogTest : public app_test::AppTest {
     simdet::CalcDataYearForPeriod(R());
     simdet::CalcStringDescForPeriod(R());
     runeng::engine.PolStartYearNo = 3;
+    formsaver::AFS().Clear();
+  }
+  void TearDown() override {
+    formsaver::AFS().Clear();
+    AppTest::TearDown();
   }
 };
 
@@ -70,6 +77,59 @@ TEST_F(SEQDialogTest, WritesAndLaunches) {
   const std::string seq = simdet::GetSEQFileName(R(), true, false, 3, 3, 3, 4);
   EXPECT_EQ(state.LauncherCalls.back(), "LaunchBrintel(" + seq + ")");
   EXPECT_EQ(app_test::ReadFile(seq).substr(0, 5), "2 2\r\n");
+}
+
+TEST_F(SEQDialogTest, LastChoiceComesBackNextTime) {
+  struct Seen {
+    int type = -2, start = -2, end = -2;
+    bool load = true;
+  } seen;
+  auto look = [&](wnd::TForm& f) {
+    seen.type = static_cast<wnd::TRadioGroup*>(f.FindControl("WhichTypeRadioGroup"))->ItemIndex();
+    seen.start = static_cast<wnd::TListBox*>(f.FindControl("StartYearListBox"))->ItemIndex();
+    seen.end = static_cast<wnd::TListBox*>(f.FindControl("EndYearListBox"))->ItemIndex();
+    seen.load = static_cast<wnd::TCheckBox*>(f.FindControl("LoadIntoBrintelCheckBox"))->Checked();
+  };
+  // First time: Base, all periods, load into the viewer. Choose Policy from
+  // the last period without loading, then cancel: the choice is kept anyway.
+  wnd::DialogAnswer first;
+  first.Inspect = [&](wnd::TForm& f) {
+    look(f);
+    static_cast<wnd::TRadioGroup*>(f.FindControl("WhichTypeRadioGroup"))->Click(2);
+    static_cast<wnd::TListBox*>(f.FindControl("StartYearListBox"))->ClickItem(3);
+    static_cast<wnd::TCheckBox*>(f.FindControl("LoadIntoBrintelCheckBox"))->SetChecked(false);
+  };
+  first.ModalResult = wnd::mrCancel;
+  seam->Answer(first);
+  WriteSEQFileforBrintel1Click();
+  EXPECT_EQ(seen.type, 0);
+  EXPECT_EQ(seen.start, 0);
+  EXPECT_EQ(seen.end, 3);
+  EXPECT_TRUE(seen.load);
+
+  wnd::DialogAnswer again;
+  again.Inspect = look;
+  again.ModalResult = wnd::mrOk;
+  seam->Answer(again);
+  seam->Answer(wnd::mrOk);
+  WriteSEQFileforBrintel1Click();
+  EXPECT_EQ(seen.type, 2);
+  EXPECT_EQ(seen.start, 3);
+  EXPECT_EQ(seen.end, 3);
+  EXPECT_FALSE(seen.load);
+  EXPECT_EQ(seam->Shown().back().Text, "SEQ file written.");
+  EXPECT_TRUE(state.LauncherCalls.empty());
+
+  // With a period fewer the saved periods are gone: start and end fall back
+  // to the first and the last line.
+  R().NumYear = 3;
+  simdet::CalcStringDescForPeriod(R());
+  seam->Answer(again);
+  seam->Answer(wnd::mrOk);
+  WriteSEQFileforBrintel1Click();
+  EXPECT_EQ(seen.type, 2);
+  EXPECT_EQ(seen.start, 0);
+  EXPECT_EQ(seen.end, 2);
 }
 
 }  // namespace

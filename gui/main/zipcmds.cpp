@@ -2,6 +2,7 @@
 #include "gui/main/zipcmds.h"
 
 #include <memory>
+#include <vector>
 
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravol.h"
@@ -10,6 +11,8 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/restorezip.h"
 #include "gui/sim/resultszip.h"
+#include "gui/sim/saveingr.h"
+#include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simrecfile.h"
@@ -43,6 +46,55 @@ void RestoreClosureShocksfilesfromClosureShocksZIP1Click() {
 // The restore routine ends the batch run itself, with or without error.
 void RestoreIngredientsFromZipInBatch() { RestoreIngredientsFromZip1Click(); }
 void RestoreClosureShocksFromZipInBatch() { RestoreClosureShocksfilesfromClosureShocksZIP1Click(); }
+
+void SaveIngredientsAsZip1Click() {
+  simdet::archive.NoExeInZip = false;
+  simdet::SaveIngredientsAsZip(false, true, "", "");
+}
+
+void SaveZipExceptEXEAux1Click() {
+  simdet::archive.NoExeInZip = true;
+  simdet::SaveIngredientsAsZip(false, true, "", "");
+}
+
+void SaveClosureShocksZip(const std::string& Which, const std::string& What) {
+  simdet::archive.NoExeInZip = true;
+  simdet::SaveIngredientsAsZip(true, true, Which, What);
+}
+
+void SaveIngAsZIPRestoreSamePlace1Click() {
+  simdet::archive.NoExeInZip = false;
+  std::string zip;
+  if (!simdet::SaveIngredientsAsZip2(false, true, "", "", zip)) return;
+  if (simdet::DirectoryHasNoDravolinFiles(rtl::ExtractFileDir(zip))) {
+    simdet::RestoreIngredientsFromZip(zip, true, true, true, true);
+    return;
+  }
+  workarea::KXMsgDlg(
+      "Sorry, the directory in which you have saved the ZIP archive does not seem to be empty. So will not restore.",
+      wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7158);
+}
+
+void RestoreCMFShocksfilesfromZip1Click() { simdet::RestoreIngredientsFromZip("", false, false, true, true); }
+
+void ListCMFShocksInZIP1Click() { simdet::ListZipBits("cmf"); }
+void ListFirstYearDataFilesinZIParchive1Click() { simdet::ListZipBits("first"); }
+void ListModelfilesinZIParchive1Click() { simdet::ListZipBits("model"); }
+void ListNroEtcfilesinZIParchive1Click() { simdet::ListZipBits("nroetc"); }
+void ListExtrafilesinZIParchive1Click() { simdet::ListZipBits("extra"); }
+
+void AddFirstYearInputFilesToZIP1Click() {
+  std::string zip;
+  std::vector<std::string> list;
+  simdet::AddFirstYearInputFilesToZip(false, zip, list);
+}
+
+void AddModelFilesToZip1Click() {
+  std::string zip;
+  std::vector<std::string> list;
+  bool nothing = true;
+  simdet::AddModelFilesToZip(zip, list, nothing);
+}
 
 void ZipupAllResults1Click() { simdet::ZipUpAllResults(); }
 void SelectThenZipUpResults1Click() { simdet::SelectThenZipUpResults(); }

@@ -20,6 +20,32 @@ void RestoreClosureShocksfilesfromClosureShocksZIP1Click();
 void RestoreIngredientsFromZipInBatch();
 void RestoreClosureShocksFromZipInBatch();
 
+// The saving commands of the Zip menu. Each sets the switch that leaves the
+// model program out (off for the whole ingredients, on for the others)
+// before it saves. Which is "all", "base" or "pol"; What "clos-sh", "clos"
+// or "sh".
+void SaveIngredientsAsZip1Click();
+void SaveZipExceptEXEAux1Click();
+void SaveClosureShocksZip(const std::string& Which, const std::string& What);
+// Saves the whole ingredients, then restores the archive where it was saved
+// when that folder holds no closure or shock files; else says why not.
+void SaveIngAsZIPRestoreSamePlace1Click();
+// Restores only the closure and shock files of an ingredients archive.
+void RestoreCMFShocksfilesfromZip1Click();
+
+// The listing commands: ask for an ingredients archive and list one of its
+// parts ("cmf", "first", "model", "nroetc", "extra").
+void ListCMFShocksInZIP1Click();
+void ListFirstYearDataFilesinZIParchive1Click();
+void ListModelfilesinZIParchive1Click();
+void ListNroEtcfilesinZIParchive1Click();
+void ListExtrafilesinZIParchive1Click();
+
+// Zip the first-period data files or the model's files alone into an
+// archive the user names.
+void AddFirstYearInputFilesToZIP1Click();
+void AddModelFilesToZip1Click();
+
 // The results and folder commands of the Zip menu, each a thin call of its
 // archive routine.
 void ZipupAllResults1Click();

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/sim/ingredients.h"
@@ -132,6 +134,115 @@ TEST_F(ZipCommandsTest, MenuCommandsOnFoldersAndResults) {
             "This will DELETE all results files for the currently\r\n loaded simulation details.\r\nDo you want to "
             "continue?");
   EXPECT_TRUE(std::filesystem::exists(path("work/x.sl4")));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> EntryNames(const std::string& Zip) {
+  std::vector<std::string> names;
+  simdet::WhichFilesInZip(Zip, names);
+  return names;
+}
+
+TEST_F(ZipCommandsTest, SavingCommandsSetTheProgramSwitchFirst) {
+  state.BatchMode = false;
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    bool noExe;
+  };
+  const std::vector<Case> cases = {
+      {"whole", SaveIngredientsAsZip1Click, false},
+      {"except programs", SaveZipExceptEXEAux1Click, true},
+      {"closures and shocks of the base", [] { SaveClosureShocksZip("base", "clos-sh"); }, true},
+      {"same place", SaveIngAsZIPRestoreSamePlace1Click, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    simdet::archive.NoExeInZip = !c.noExe;
+    // Reviewing the description first cancels the save.
+    seam->Click("Yes");
+    seam->Answer(wnd::mrOk);
+    c.command();
+    EXPECT_EQ(simdet::archive.NoExeInZip, c.noExe);
+    EXPECT_EQ(seam->Shown().back().Text, "Cancelling so you can edit or review the Simulation Description.");
+    EXPECT_EQ(seam->Pending(), 0u);
+  }
+}
+
+TEST_F(ZipCommandsTest, SaveAndRestoreInSamePlace) {
+  state.BatchMode = false;
+  app_test::WriteFile(path("mdl/vosk.MIN"), "model information\n");
+  // Only the fixture's files in the table.
+  for (int row = -1; row <= R().NumYear; ++row)
+    for (int c = 1; c <= 4; ++c) R().CMFbits[row][c] = "";
+  R().CMFbits[1][1] = "BS1";
+  R().CMFbits[1][2] = "BSH1";
+  R().CMFbits[2][4] = "PSHX";
+  simdet::archive.ProgramFile = path("prog/dravolin");
+  app_test::WriteFile(simdet::archive.ProgramFile, "the program");
+  seam->Click("No");  // no review of the description
+  seam->AnswerText(path("work/w.zip"));
+  seam->Answer(wnd::mrNo);  // no extra files
+  seam->Answer(wnd::mrOk);  // the model has no NRO file
+  seam->Answer(wnd::mrOk);  // created
+  seam->Answer(wnd::mrOk);  // not restored
+  SaveIngAsZIPRestoreSamePlace1Click();
+  EXPECT_TRUE(std::filesystem::exists(path("work/w.zip")));
+  EXPECT_EQ(seam->Shown().back().Text,
+            "Sorry, the directory in which you have saved the ZIP archive does not seem to be empty. So will not "
+            "restore.");
+  EXPECT_EQ(seam->Pending(), 0u);
+
+  // Into a folder of its own: the archive just saved is restored beside it.
+  std::filesystem::create_directories(path("fresh"));
+  seam->Click("No");
+  seam->AnswerText(path("fresh/w.zip"));
+  seam->Answer(wnd::mrNo);  // no extra files
+  seam->Answer(wnd::mrOk);  // the model has no NRO file
+  seam->Answer(wnd::mrOk);  // created
+  seam->Answer(wnd::mrOk);   // about to restore
+  seam->Answer(wnd::mrYes);  // the folder holds the archive: go on
+  seam->Answer(wnd::mrOk);   // where the files go
+  seam->Answer(wnd::mrNo);  // do not load the restored sim details
+  SaveIngAsZIPRestoreSamePlace1Click();
+  EXPECT_EQ(seam->Pending(), 0u);
+  EXPECT_EQ(seam->Shown()[seam->Shown().size() - 4].Text,
+            "Now about to restore from ZIP archive just saved.\r\nWill restore into directory\r\n" + path("fresh"));
+  EXPECT_EQ(seam->Shown().back().Text.rfind(
+                "Restoring from the ZIP archive into directory\r\n   " + path("fresh") + "\r\nhas been completed.", 0),
+            0u);
+  EXPECT_TRUE(std::filesystem::exists(path("fresh/app.ds2")));
+}
+
+TEST_F(ZipCommandsTest, AddCommandsZipDataOrModelFilesAlone) {
+  state.BatchMode = false;
+  state.FirstYearInputFilesListBox = {"File BASE = base.har ; the base data"};
+  simdet::model.ModelFileName = path("mdl/vosk");
+  app_test::WriteFile(path("mdl/vosk.MIN"), "model information\n");
+  app_test::WriteFile(path("mdl/vosk.axt"), "tables");
+  seam->AnswerText(path("prog/data.zip"));
+  AddFirstYearInputFilesToZIP1Click();
+  EXPECT_EQ(EntryNames(path("prog/data.zip")), (std::vector<std::string>{"base.har", "xxfltime.xxx"}));
+  seam->AnswerText(path("prog/model.zip"));
+  AddModelFilesToZip1Click();
+  EXPECT_EQ(EntryNames(path("prog/model.zip")),
+            (std::vector<std::string>{"vosk.MIN", "vosk", "vosk.axt", "xxfltime.xxx"}));
+
+
+  // A missing data file: its message, and no archive.
+  state.FirstYearInputFilesListBox.push_back("File MORE = more.har ; ");
+  seam->AnswerText(path("prog/data2.zip"));
+  seam->Answer(wnd::mrOk);
+  AddFirstYearInputFilesToZIP1Click();
+  EXPECT_EQ(seam->Shown().back().Text, "File " + path("work/more.har") + " does not exist.");
+  EXPECT_FALSE(std::filesystem::exists(path("prog/data2.zip")));
+  // Cancelled: nothing asked further, nothing written.
+  seam->AnswerText("", false);
+  AddModelFilesToZip1Click();
+  EXPECT_EQ(seam->Pending(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "platform/window/lists.h"
 
 #include <QAbstractItemView>
+#include <QBrush>
+#include <QColor>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +12,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace wnd {
 
@@ -171,6 +175,8 @@ struct TStringGrid::Impl {
   bool editing = false;
   int cur_col = -1, cur_row = -1;
   bool syncing = false;
+  std::map<std::pair<int, int>, std::pair<std::uint32_t, bool>> looks;  // (col, row): colour, bold
+  bool blocks = false;  // blocks of cells are selected instead of rows
 };
 
 namespace {
@@ -252,11 +258,12 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
   KeyTable* t = TableOf(w_);
   bool was = d->syncing;
   d->syncing = true;
+  QTableWidgetItem* it = nullptr;
   if (row < d->fixed) {
-    auto* h = new QTableWidgetItem(Qs(text));
-    t->setHorizontalHeaderItem(col, h);
+    it = new QTableWidgetItem(Qs(text));
+    t->setHorizontalHeaderItem(col, it);
   } else {
-    QTableWidgetItem* it = t->item(row - d->fixed, col);
+    it = t->item(row - d->fixed, col);
     if (!it) {
       it = new QTableWidgetItem;
       t->setItem(row - d->fixed, col, it);
@@ -264,7 +271,29 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
     it->setText(Qs(text));
     it->setToolTip(Qs(d->hints[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
   }
+  auto look = d->looks.find({col, row});
+  if (look != d->looks.end()) {
+    const std::uint32_t c = look->second.first;
+    it->setForeground(QBrush(QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                    static_cast<int>(c & 0xFF))));
+    QFont f = it->font();
+    f.setBold(look->second.second);
+    it->setFont(f);
+  }
   d->syncing = was;
+}
+void TStringGrid::SetCellLook(int col, int row, std::uint32_t rgb, bool bold) {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= d->cols) return;
+  d->looks[{col, row}] = {rgb & 0xFFFFFF, bold};
+  SetCell(col, row, Cell(col, row));
+}
+std::uint32_t TStringGrid::CellColour(int col, int row) const {
+  auto it = d->looks.find({col, row});
+  return it == d->looks.end() ? 0 : it->second.first;
+}
+bool TStringGrid::CellBold(int col, int row) const {
+  auto it = d->looks.find({col, row});
+  return it != d->looks.end() && it->second.second;
 }
 std::vector<std::string> TStringGrid::RowCells(int row) const {
   if (row < 0 || row >= RowCount()) return {};
@@ -311,6 +340,37 @@ bool TStringGrid::RowSelected(int row) const {
   auto* sm = TableOf(w_)->selectionModel();
   return sm && sm->isRowSelected(row - d->fixed, QModelIndex());
 }
+void TStringGrid::SetCellBlocks(bool on) {
+  d->blocks = on;
+  KeyTable* t = TableOf(w_);
+  t->setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  t->setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::ExtendedSelection);
+}
+bool TStringGrid::SelectedBlock(int& left, int& top, int& right, int& bottom) const {
+  const QList<QTableWidgetSelectionRange> ranges = TableOf(w_)->selectedRanges();
+  if (ranges.size() != 1) return false;
+  const QTableWidgetSelectionRange& r = ranges.front();
+  if (r.rowCount() * r.columnCount() < 2) return false;
+  left = r.leftColumn();
+  right = r.rightColumn();
+  top = r.topRow() + d->fixed;
+  bottom = r.bottomRow() + d->fixed;
+  return true;
+}
+void TStringGrid::SelectBlock(int left, int top, int right, int bottom) {
+  if (!w_->isEnabled()) return;
+  left = std::clamp(left, 0, d->cols - 1);
+  right = std::clamp(right, 0, d->cols - 1);
+  top = std::clamp(top, d->fixed, RowCount() - 1);
+  bottom = std::clamp(bottom, d->fixed, RowCount() - 1);
+  if (left > right || top > bottom || d->cols == 0) return;
+  SetCurrent(left, top);
+  KeyTable* t = TableOf(w_);
+  d->syncing = true;
+  t->clearSelection();
+  t->setRangeSelected(QTableWidgetSelectionRange(top - d->fixed, left, bottom - d->fixed, right), true);
+  d->syncing = false;
+}
 void TStringGrid::ClickCell(int col, int row) {
   if (!w_->isEnabled() || row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return;
   SetCurrent(col, row);
@@ -323,7 +383,10 @@ void TStringGrid::DblClickCell(int col, int row) {
 }
 void TStringGrid::RightClickCell(int col, int row) {
   if (!w_->isEnabled() || row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return;
-  SetCurrent(col, row);
+  // A right click inside a selected block keeps the block.
+  int l = 0, t = 0, r = 0, b = 0;
+  const bool inBlock = d->blocks && SelectedBlock(l, t, r, b) && col >= l && col <= r && row >= t && row <= b;
+  if (!inBlock) SetCurrent(col, row);
   if (OnRightClickCell) OnRightClickCell(*this, col, row);
 }
 void TStringGrid::ClickTitle(int col) {

@@ -5,6 +5,7 @@
 // user), never for values the program sets.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,11 @@ class TStringGrid : public TControl {
   // A hint shown over one cell.
   std::string CellHint(int col, int row) const;
   void SetCellHint(int col, int row, const std::string& hint);
+  // A cell's text colour (RGB, red in the high byte) and bold type; cells
+  // are black and normal until set.
+  void SetCellLook(int col, int row, std::uint32_t rgb, bool bold);
+  std::uint32_t CellColour(int col, int row) const;
+  bool CellBold(int col, int row) const;
   // Editing by the user (off by default); OnEdited tells the new text.
   bool Editing() const;
   void SetEditing(bool on);
@@ -81,6 +87,14 @@ class TStringGrid : public TControl {
   void SetCurrent(int col, int row);
   // Several rows may be selected together (the current row always is).
   bool RowSelected(int row) const;
+  // With cell blocks on, the user selects a block of cells instead of rows
+  // (off by default). SelectedBlock gives the block when it holds more than
+  // one cell; SelectBlock selects one as the user drags from its first
+  // corner (which becomes the current cell); a click on a cell ends it, a
+  // right click inside it keeps it.
+  void SetCellBlocks(bool on);
+  bool SelectedBlock(int& left, int& top, int& right, int& bottom) const;
+  void SelectBlock(int left, int top, int right, int bottom);
   std::function<void(TStringGrid&, int col, int row)> OnClickCell;
   std::function<void(TStringGrid&, int col, int row)> OnDblClickCell;
   std::function<void(TStringGrid&, int col, int row)> OnRightClickCell;

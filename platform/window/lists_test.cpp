@@ -95,4 +95,44 @@ TEST_F(ListControls, MultiFileChooserTakesTheSeamsLines) {
   EXPECT_EQ(seam.Shown()[0].Caption, "Pick");
 }
 
+TEST_F(ListControls, GridCellsKeepTheirColourAndBoldThroughNewTexts) {
+  wnd::TStringGrid g(form.get());
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.SetFixedRows(1);
+  g.SetCellLook(1, 0, 0x000080, true);  // a title
+  g.SetCellLook(0, 2, 0xFF0000, false);
+  g.SetCell(0, 2, "missing.cls");
+  g.SetRowCount(4);  // the cells are drawn again
+  EXPECT_EQ(g.CellColour(1, 0), 0x000080u);
+  EXPECT_TRUE(g.CellBold(1, 0));
+  EXPECT_EQ(g.CellColour(0, 2), 0xFF0000u);
+  EXPECT_FALSE(g.CellBold(0, 2));
+  EXPECT_EQ(g.Cell(0, 2), "missing.cls");
+  EXPECT_EQ(g.CellColour(1, 1), 0u);  // never set: black
+  g.SetCellLook(5, 9, 0xFFFFFF, true);  // outside: nothing
+  EXPECT_EQ(g.CellColour(5, 9), 0u);
+}
+
+TEST_F(ListControls, GridBlocksOfCells) {
+  wnd::TStringGrid g(form.get());
+  g.SetColCount(5);
+  g.SetRowCount(6);
+  g.SetFixedRows(1);
+  g.SetCellBlocks(true);
+  int l = 0, t = 0, r = 0, b = 0;
+  EXPECT_FALSE(g.SelectedBlock(l, t, r, b));
+  g.SelectBlock(1, 2, 3, 4);
+  ASSERT_TRUE(g.SelectedBlock(l, t, r, b));
+  EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.Row(), 2);
+  g.RightClickCell(3, 4);  // inside: the block stays
+  EXPECT_TRUE(g.SelectedBlock(l, t, r, b));
+  g.ClickCell(2, 3);  // a click ends the block
+  EXPECT_FALSE(g.SelectedBlock(l, t, r, b));
+  g.SelectBlock(4, 5, 9, 9);  // cut to the grid: one cell is no block
+  EXPECT_FALSE(g.SelectedBlock(l, t, r, b));
+}
+
 }  // namespace

@@ -350,4 +350,65 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   }
 }
 
+namespace {
+
+std::string WithoutAmp(const std::string& c) {
+  std::string s;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i] == '&' && i + 1 < c.size()) ++i;
+    s += c[i];
+  }
+  return s;
+}
+
+}  // namespace
+
+bool TPopupMenu::Popup(TControl* Over, int X, int Y) {
+  if (OnPopup) OnPopup(*this);
+  if (DialogSeam* seam = DialogSeam::Active()) {
+    DialogRecord r;
+    r.Kind = "popup";
+    r.Text = std::to_string(X) + "," + std::to_string(Y);
+    for (int i = 0; i < Items.Count(); ++i) {
+      const TMenuItem* c = Items.Item(i);
+      if (!c->Visible || c->Caption == "-") continue;
+      const std::string cap = WithoutAmp(c->Caption);
+      r.Buttons.push_back(c->Enabled ? cap : "[" + cap + "]");
+    }
+    seam->Record(r);
+    const DialogAnswer a = seam->Next();
+    for (int i = 0; i < Items.Count(); ++i) {
+      TMenuItem* c = Items.Item(i);
+      if (c->Visible && c->Enabled && c->Caption != "-" && !a.Click.empty() && WithoutAmp(c->Caption) == a.Click) {
+        c->Click();
+        return true;
+      }
+    }
+    return false;
+  }
+  if (BatchMode()) return false;
+  QMenu menu;
+  std::map<QAction*, TMenuItem*> entries;
+  for (int i = 0; i < Items.Count(); ++i) {
+    TMenuItem* c = Items.Item(i);
+    if (c->Caption == "-") {
+      menu.addSeparator()->setVisible(c->Visible);
+      continue;
+    }
+    QAction* a = menu.addAction(Q(c->Caption));
+    a->setVisible(c->Visible);
+    a->setEnabled(c->Enabled);
+    a->setCheckable(c->Checked);
+    a->setChecked(c->Checked);
+    entries[a] = c;
+  }
+  QWidget* w = Over ? Over->Native() : nullptr;
+  const QPoint at = w ? w->mapToGlobal(QPoint(X, Y)) : QPoint(X, Y);
+  QAction* chosen = menu.exec(at);
+  auto it = entries.find(chosen);
+  if (it == entries.end()) return false;
+  it->second->Click();
+  return true;
+}
+
 }  // namespace wnd

@@ -95,4 +95,22 @@ struct TFileChooserOptions {
 // chooser stays open. In batch mode it is cancelled.
 bool RunFileChooser(const TFileChooserOptions& options, std::vector<std::string>& files);
 
+// A menu that pops up over a control (a right click, the context-menu key).
+// Its items are a TMenuItem tree; OnPopup runs first, so the owner can show,
+// enable and caption them. Under the dialog seam a popup is recorded as a
+// dialog of kind "popup" (Text: the point "x,y" in Over; Buttons: the
+// visible entries' captions without "&", a disabled one in brackets) and is
+// answered by Click(caption): that entry runs when it is visible and
+// enabled; any other answer closes the menu. In batch mode nothing pops up.
+class TPopupMenu {
+ public:
+  TPopupMenu() = default;
+  TPopupMenu(const TPopupMenu&) = delete;
+  TPopupMenu& operator=(const TPopupMenu&) = delete;
+  TMenuItem Items;
+  std::function<void(TPopupMenu&)> OnPopup;
+  // Pops up at (X, Y) of Over and waits for the choice; true when an entry ran.
+  bool Popup(TControl* Over, int X, int Y);
+};
+
 }  // namespace wnd

@@ -166,4 +166,62 @@ TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_EQ(files[0], dir + "/ok.mdf");
 }
 
+TEST(PopupMenu, SeamSeesTheVisibleEntriesAndRunsOnlyAnEnabledOne) {
+  wnd::Start();
+  wnd::TForm form;
+  wnd::TPopupMenu popup;
+  std::vector<std::string> ran;
+  auto* select = Item(&popup.Items, "&Select one");
+  auto* edit = Item(&popup.Items, "&Edit");
+  Item(&popup.Items, "-");
+  auto* hidden = Item(&popup.Items, "C&ommon");
+  for (auto* i : {select, edit, hidden}) i->OnClick = [&ran](wnd::TMenuItem& m) { ran.push_back(m.Name); };
+  popup.OnPopup = [&](wnd::TPopupMenu&) {
+    edit->Enabled = false;
+    hidden->Visible = false;
+  };
+  wnd::DialogSeam seam;
+  seam.Click("Edit");
+  EXPECT_FALSE(popup.Popup(&form, 10, 20));  // disabled: nothing runs
+  seam.Click("Select one");
+  EXPECT_TRUE(popup.Popup(&form, 10, 20));
+  seam.Answer(wnd::mrCancel);
+  EXPECT_FALSE(popup.Popup(&form, 10, 20));
+  EXPECT_EQ(ran, (std::vector<std::string>{"&Select one"}));
+  ASSERT_EQ(seam.Shown().size(), 3u);
+  EXPECT_EQ(seam.Shown()[0].Kind, "popup");
+  EXPECT_EQ(seam.Shown()[0].Text, "10,20");
+  EXPECT_EQ(seam.Shown()[0].Buttons, (std::vector<std::string>{"Select one", "[Edit]"}));
+}
+
+TEST(ControlLooks, ColoursAndBoldType) {
+  wnd::Start();
+  wnd::TForm form;
+  wnd::TEdit e(&form);
+  e.SetColour(0xAFEEEE);
+  EXPECT_EQ(e.Colour(), 0xAFEEEEu);
+  e.SetTextColour(0x008000);
+  EXPECT_EQ(e.TextColour(), 0x008000u);
+  EXPECT_EQ(e.Colour(), 0xAFEEEEu);
+  wnd::TFont f = e.Font();
+  f.Bold = true;
+  e.SetFont(f);
+  EXPECT_TRUE(e.Font().Bold);
+  f.Bold = false;
+  e.SetFont(f);
+  EXPECT_FALSE(e.Font().Bold);
+}
+
+TEST(ControlLooks, EditEnteredAsTheUserDoes) {
+  wnd::Start();
+  wnd::TForm form;
+  wnd::TEdit e(&form);
+  int entered = 0;
+  e.OnEnter = [&](wnd::TEdit&) { ++entered; };
+  e.Enter();
+  e.SetEnabled(false);
+  e.Enter();  // a disabled field cannot be entered
+  EXPECT_EQ(entered, 1);
+}
+
 }  // namespace

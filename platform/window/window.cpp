@@ -2,6 +2,7 @@
 #include "platform/window/window.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,7 @@ int ScreenPpi() {
 QFont ToQFont(const TFont& f) {
   QFont q(Q(f.Name));
   q.setPixelSize(std::max(1, std::abs(f.Height)));
+  q.setBold(f.Bold);
   return q;
 }
 TFont FromQFont(const QFont& q) {
@@ -107,6 +109,7 @@ TFont FromQFont(const QFont& q) {
   int px = q.pixelSize();
   if (px <= 0) px = static_cast<int>(std::lround(q.pointSizeF() * ScreenPpi() / 72.0));
   f.Height = -px;
+  f.Bold = q.bold();
   return f;
 }
 
@@ -282,6 +285,34 @@ std::string TControl::Hint() const { return S(w_->toolTip()); }
 void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
 TFont TControl::Font() const { return FromQFont(w_->font()); }
 void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
+std::uint32_t TControl::Colour() const {
+  const QColor c = w_->palette().color(QPalette::Base);
+  return (static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         static_cast<std::uint32_t>(c.blue());
+}
+void TControl::SetColour(std::uint32_t rgb) {
+  const QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                 static_cast<int>(rgb & 0xFF));
+  QPalette p = w_->palette();
+  p.setColor(QPalette::Base, c);
+  p.setColor(QPalette::Window, c);
+  w_->setPalette(p);
+  w_->setAutoFillBackground(true);
+}
+std::uint32_t TControl::TextColour() const {
+  const QColor c = w_->palette().color(QPalette::WindowText);
+  return (static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         static_cast<std::uint32_t>(c.blue());
+}
+void TControl::SetTextColour(std::uint32_t rgb) {
+  const QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                 static_cast<int>(rgb & 0xFF));
+  QPalette p = w_->palette();
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::ButtonText, c);
+  w_->setPalette(p);
+}
 std::string TControl::Caption() const { return S(w_->windowTitle()); }
 void TControl::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
 TForm* TControl::OwnerForm() const {
@@ -578,10 +609,31 @@ void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->set
 
 TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
 
+namespace {
+// Tells an edit that it took the focus.
+class FocusInWatcher : public QObject {
+ public:
+  FocusInWatcher(QObject* parent, std::function<void()> entered) : QObject(parent), entered_(std::move(entered)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) entered_();
+    return false;
+  }
+
+ private:
+  std::function<void()> entered_;
+};
+}  // namespace
+
 TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {
   QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::textChanged, [this] {
     if (OnChange) OnChange(*this);
   });
+  w_->installEventFilter(new FocusInWatcher(w_, [this] {
+    if (OnEnter) OnEnter(*this);
+  }));
+}
+void TEdit::Enter() {
+  if (w_->isEnabled() && OnEnter) OnEnter(*this);
 }
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
 void TEdit::SetText(const std::string& t) {

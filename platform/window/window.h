@@ -99,6 +99,7 @@ void SetApplicationTitle(const std::string& title);
 struct TFont {
   std::string Name;
   int Height = -12;
+  bool Bold = false;
   int Size() const;          // points at the primary screen's resolution
   void SetSize(int points);  // sets Height accordingly
 };
@@ -179,6 +180,13 @@ class TControl {
   void SetHint(const std::string& h);
   TFont Font() const;
   virtual void SetFont(const TFont& f);
+  // The background colour (RGB, red in the high byte); the window system's
+  // own until set.
+  std::uint32_t Colour() const;
+  void SetColour(std::uint32_t rgb);
+  // The colour of the control's text (RGB); black until set.
+  std::uint32_t TextColour() const;
+  void SetTextColour(std::uint32_t rgb);
   virtual std::string Caption() const;
   virtual void SetCaption(const std::string& c);
   TControl* Parent() const { return parent_; }
@@ -301,6 +309,10 @@ class TEdit : public TControl {
   bool Focused() const;
   // The user changed the text (typing, TypeText); never fired by SetText.
   std::function<void(TEdit&)> OnChange;
+  // The field took the keyboard focus (clicked or tabbed into).
+  std::function<void(TEdit&)> OnEnter;
+  // Enters the field as the user does: OnEnter runs.
+  void Enter();
   const char* ClassName() const override { return "TEdit"; }
 };
 

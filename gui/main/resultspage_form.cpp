@@ -1,0 +1,175 @@
+// The drawn Results page.
+#include "gui/main/resultspage_form.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gui/forms/kxhelp.h"
+#include "gui/main/dravol.h"
+#include "gui/main/resultsmenu.h"
+#include "gui/main/resultspage.h"
+
+namespace dravol {
+
+namespace {
+
+wnd::TButton* NewButton(wnd::TControl* Parent, const char* Name, const char* Caption, std::function<void()> Run) {
+  auto* b = new wnd::TButton(Parent);
+  b->Name = Name;
+  b->SetCaption(Caption);
+  b->OnClick = [Run](wnd::TButton&) { Run(); };
+  return b;
+}
+
+wnd::TRadioGroup* NewGroup(wnd::TControl* Parent, const char* Name, const char* Caption,
+                           const std::vector<std::string>& Items) {
+  auto* g = new wnd::TRadioGroup(Parent);
+  g->Name = Name;
+  g->SetCaption(Caption);
+  g->SetItems(Items);
+  g->SetItemIndex(0);
+  return g;
+}
+
+// Colours of the state are colour values with blue in the high byte.
+std::uint32_t Rgb(std::uint32_t Bgr) { return ((Bgr & 0xFF) << 16) | (Bgr & 0xFF00) | ((Bgr >> 16) & 0xFF); }
+
+}  // namespace
+
+TResultsPageView::TResultsPageView(wnd::TControl* Page) {
+  auto& g = resultsPage;
+  AllYearsGroupBox = new wnd::TGroupBox(Page);
+  AllYearsGroupBox->Name = "AllYearsGroupBox";
+  AllYearsGroupBox->SetCaption(" Results for All/Several Years ");
+  MainResultsGroupBox = NewGroup(AllYearsGroupBox, "MainResultsGroupBox", " Which Run  ",
+                                 {"&Base", "Base &Rerun", "&Policy", g.DifferencesCaption});
+  WhichYearsGroupBox = NewGroup(AllYearsGroupBox, "WhichYearsGroupBox", " Which Years ", {"&All", "&Some"});
+  StyleGroupBox = NewGroup(AllYearsGroupBox, "StyleGroupBox", " Style ", {"Year-o&n-year", "&Cumulative"});
+  MainResultsGroupBox->OnClick = [this](wnd::TRadioGroup& r) {
+    resultsPage.Run = r.ItemIndex() + 1;
+    SynchroniseAllYearsButtons();
+    if (resultsPage.Run > 1) SetupPolStartYearNo(3);
+    Show();
+  };
+  WhichYearsGroupBox->OnClick = [](wnd::TRadioGroup& r) { resultsPage.SomeYears = r.ItemIndex() == 1; };
+  StyleGroupBox->OnClick = [](wnd::TRadioGroup& r) { resultsPage.YonY = r.ItemIndex() == 0; };
+  MainResultsViewButton = NewButton(AllYearsGroupBox, "MainResultsViewButton", "&View", MainResultsViewButtonClick);
+  ViewGraphButton = NewButton(AllYearsGroupBox, "ViewGraphButton", "&Graphs", ViewGraphButtonClick);
+  MainResultsTessaryButton =
+      NewButton(AllYearsGroupBox, "MainResultsTessaryButton", "Tes&sary", MainResultsTessaryButtonClick);
+  AccuracySummariesButton =
+      NewButton(AllYearsGroupBox, "AccuracySummariesButton", "Accurac&y", AccuracySummariesButtonClick);
+  WarningsBtn = NewButton(AllYearsGroupBox, "WarningsBtn", "&Warnings", WarningsBtnClick);
+  MainResultsHelpBtn =
+      NewButton(AllYearsGroupBox, "MainResultsHelpBtn", "&Help", [] { kxhelp::ShowHelpContext(7084); });
+
+  IndividualYearsGroupBox = new wnd::TGroupBox(Page);
+  IndividualYearsGroupBox->Name = "IndividualYearsGroupBox";
+  IndividualYearsGroupBox->SetCaption(" Results for Individual Years ");
+  YearsRadioGroup =
+      NewGroup(IndividualYearsGroupBox, "YearsRadioGroup", "", {"Bas&e  ", "Base Rer&un ", "P&olicy  "});
+  YearsRadioGroup->SetColumns(3);
+  YearsRadioGroup->OnClick = [this](wnd::TRadioGroup& r) {
+    resultsPage.YearsSimType = r.ItemIndex() + 1;
+    SetupPolStartYearNo(resultsPage.YearsSimType == 1 ? 1 : 3);
+    SetupResultsPage();
+  };
+  YearsListBox1 = new wnd::TListBox(IndividualYearsGroupBox);
+  YearsListBox1->Name = "YearsListBox1";
+  YearsListBox1->SetHint("Click to select file");
+  YearsListBox1->OnClick = [this](wnd::TListBox& l) {
+    if (showing_) return;
+    resultsPage.FileIndex = l.ItemIndex();
+    SetupResultsPage();
+  };
+  YearsLabel1 = new wnd::TLabel(IndividualYearsGroupBox);
+  YearsLabel1->Name = "YearsLabel1";
+  YearsLabel1->SetCaption(" for year ");
+  YearsListBox2 = new wnd::TListBox(IndividualYearsGroupBox);
+  YearsListBox2->Name = "YearsListBox2";
+  YearsListBox2->SetHint("Click to select year");
+  YearsListBox2->OnClick = [this](wnd::TListBox& l) {
+    if (showing_) return;
+    resultsPage.PeriodIndex = l.ItemIndex();
+    SetupResultsPage();
+  };
+  YearsViewButton =
+      NewButton(IndividualYearsGroupBox, "YearsViewButton", "&View", [] { YearsViewButtonClickProcedure1("view"); });
+  YearsTessaryButton = NewButton(IndividualYearsGroupBox, "YearsTessaryButton", "&Tessary",
+                                 [] { YearsViewButtonClickProcedure1("tessary"); });
+  YearsResultsHelpBtn =
+      NewButton(IndividualYearsGroupBox, "YearsResultsHelpBtn", "Help", [] { kxhelp::ShowHelpContext(7083); });
+  for (wnd::TLabel** l : {&YearsLabel2, &YearsLabel3}) {
+    *l = new wnd::TLabel(IndividualYearsGroupBox);
+    wnd::TFont f = (*l)->Font();
+    f.Bold = true;
+    (*l)->SetFont(f);
+  }
+  YearsLabel2->Name = "YearsLabel2";
+  YearsLabel3->Name = "YearsLabel3";
+}
+
+void TResultsPageView::SetupResultsPage() {
+  SetupResultsPageState();
+  Show();
+}
+
+void TResultsPageView::Show() {
+  const auto& g = resultsPage;
+  showing_ = true;
+  auto items = MainResultsGroupBox->Items();
+  items[3] = g.DifferencesCaption;
+  MainResultsGroupBox->SetItems(items);
+  MainResultsGroupBox->SetItemIndex(g.Run - 1);
+  MainResultsGroupBox->SetItemEnabled(1, g.RerunEnabled);
+  WhichYearsGroupBox->SetItemIndex(g.SomeYears ? 1 : 0);
+  StyleGroupBox->SetItemIndex(g.YonY ? 0 : 1);
+  StyleGroupBox->SetItemEnabled(0, g.YonYEnabled);
+  StyleGroupBox->SetItemEnabled(1, g.CumulativeEnabled);
+  MainResultsViewButton->SetCaption(g.MainResultsViewCaption);
+  ViewGraphButton->SetCaption(g.ViewGraphCaption);
+  YearsRadioGroup->SetItemIndex(g.YearsSimType - 1);
+  YearsRadioGroup->SetItemEnabled(1, g.RerunEnabled);
+  YearsListBox1->SetItems(g.FileList);
+  YearsListBox1->SetItemIndex(g.FileIndex);
+  YearsListBox2->SetItems(g.PeriodList);
+  YearsListBox2->SetItemIndex(g.PeriodIndex);
+  YearsLabel2->SetCaption(g.Label2);
+  YearsLabel3->SetCaption(g.Label3);
+  YearsLabel2->SetTextColour(Rgb(g.LabelColour));
+  YearsLabel3->SetTextColour(Rgb(g.LabelColour));
+  YearsTessaryButton->SetEnabled(g.YearsTessaryEnabled);
+  showing_ = false;
+}
+
+void TResultsPageView::LayOut(int Width, int Height, int U) {
+  const int h = 2 * U, gap = U / 2;
+  const int w = std::max(0, Width - 2 * U);
+  const int topH = 10 * U;
+  AllYearsGroupBox->SetBounds(U, gap, w, topH);
+  const int third = std::max(0, (w - 4 * U) / 3);
+  MainResultsGroupBox->SetBounds(U, h, third, topH - h - gap);
+  WhichYearsGroupBox->SetBounds(2 * U + third, h, third / 2, topH - h - gap);
+  StyleGroupBox->SetBounds(2 * U + third + third / 2 + gap, h, third / 2, topH - h - gap);
+  const int bx = 3 * U + 2 * third, bw = std::max(0, (w - bx - U) / 2);
+  wnd::TButton* buttons[] = {MainResultsViewButton,   ViewGraphButton, MainResultsTessaryButton,
+                             AccuracySummariesButton, WarningsBtn,     MainResultsHelpBtn};
+  for (int i = 0; i < 6; ++i) buttons[i]->SetBounds(bx + (i % 2) * (bw + gap), h + (i / 2) * (h + gap), bw, h);
+  const int y2 = topH + U;
+  const int bottomH = std::max(0, Height - y2 - gap);
+  IndividualYearsGroupBox->SetBounds(U, y2, w, bottomH);
+  YearsRadioGroup->SetBounds(U, h, std::max(0, w - 2 * U), h + gap);
+  const int listTop = 2 * h + U, listH = std::max(0, bottomH - listTop - 3 * h - U);
+  const int lw = std::max(0, (w - 6 * U) / 3);
+  YearsListBox1->SetBounds(U, listTop, lw, listH);
+  YearsLabel1->SetBounds(2 * U + lw, listTop, 4 * U, h);
+  YearsListBox2->SetBounds(6 * U + lw, listTop, lw, listH);
+  const int vx = 7 * U + 2 * lw, vw = std::max(0, w - vx - U);
+  YearsViewButton->SetBounds(vx, listTop, vw, h);
+  YearsTessaryButton->SetBounds(vx, listTop + h + gap, vw, h);
+  YearsResultsHelpBtn->SetBounds(vx, listTop + 2 * (h + gap), vw, h);
+  YearsLabel2->SetBounds(U, listTop + listH + gap, std::max(0, w - 2 * U), h);
+  YearsLabel3->SetBounds(U, listTop + listH + gap + h, std::max(0, w - 2 * U), h);
+}
+
+}  // namespace dravol

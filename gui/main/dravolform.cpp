@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "gui/engine/bigjob.h"
+#include "gui/forms/workarea.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/cmfpage.h"
+#include "gui/main/formsaver.h"
 #include "gui/main/logwarn.h"
 #include "gui/main/resultspage.h"
 #include "gui/main/runcmds.h"
@@ -52,6 +54,7 @@ const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overv
 
 TDravolinForm::TDravolinForm() {
   Name = "DravolinForm";
+  OnCloseQuery = [this](wnd::TForm&) { return FormCloseQuery(); };
   CreateControls();
   CreateMenus();
   tmrResize_ = std::make_unique<wnd::TTimer>();
@@ -261,21 +264,66 @@ void TDravolinForm::CreateControls() {
 }
 
 void TDravolinForm::SetSizes() {
+  LayOut();
+  // The pages' fixed rows are as wide as their captions need, which may be
+  // more than the layout's minimum width: the window grows to hold them,
+  // within the work area.
+  const int need = NeededWidth();
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  if (need > MinWidth) {
+    const int wanted = std::min(need, area.Width());
+    MinWidth = wanted;
+    ApplyConstraints();
+    if (ClientWidth() < wanted) SetClientSize(wanted, ClientHeight());
+    // The limits may have grown the window already: lay it out at its size.
+    if (ClientWidth() != laidOutWidth_ || ClientHeight() != laidOutHeight_) LayOut();
+    MinWidth = wanted;
+    ApplyConstraints();
+  }
+}
+
+int TDravolinForm::NeededWidth() const {
+  const int U = units_.U;
+  int right = 0;
+  // Controls of fixed width, in page coordinates.
+  for (const wnd::TControl* c :
+       {static_cast<const wnd::TControl*>(UseQuartersCheckBox), static_cast<const wnd::TControl*>(UseMonthsCheckBox),
+        static_cast<const wnd::TControl*>(LengthPeriodsSpinEdit), static_cast<const wnd::TControl*>(OmitSomeAtStartBtn),
+        static_cast<const wnd::TControl*>(SaveSimDetailsBtn), static_cast<const wnd::TControl*>(LoadSimDetailsBtn),
+        static_cast<const wnd::TControl*>(EditSimDescBtn), static_cast<const wnd::TControl*>(EditResultMapFileBtn),
+        static_cast<const wnd::TControl*>(DataFilesHelpBitBtn), static_cast<const wnd::TControl*>(SaveDataFilesButton),
+        static_cast<const wnd::TControl*>(ContactOrganisationButton)})
+    right = std::max(right, c->Left() + c->Width());
+  // The help button of the Sim Overview page stands right of the first row.
+  right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
+  // The big captions of the Introduction page.
+  for (const wnd::TLabel* l : {IntroLabel1, IntroLabel2})
+    right = std::max(right, U + wnd::TextWidth(l->Font(), l->Caption()) + 2);
+  const int pages = right + U + (ClientWidth() - pageW_);
+  // The bottom panel: the run buttons, the job labels' room, font and help.
+  const int bottom = RunAllPanel->Left() + RunAllPanel->Width() + 8 * U + 2 * U + 5 * U + units_.BottomPanel / 2;
+  return std::max({units_.MinWidth, pages, bottom});
+}
+
+void TDravolinForm::LayOut() {
   wnd::TFont f = Font();
   f.SetSize(state.FontSize);
   SetFont(f);
   const int U = std::max(8, std::abs(f.Height));
-  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1,
-                       wnd::ScreenWidth(), wnd::ScreenHeight());
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1, area.Width(),
+                       area.Height());
   // The menu bar across the top; the pages and the bottom panel below it.
   MainMenu1->Rebuild();
   const int menuH = MainMenu1->Height();
   MinWidth = units_.MinWidth;
-  MinHeight = units_.MinHeight + menuH;
+  MinHeight = std::min(units_.MinHeight + menuH, area.Height());
   ApplyConstraints();
   if (ClientWidth() < MinWidth || ClientHeight() < MinHeight)
     SetClientSize(std::max(ClientWidth(), MinWidth), std::max(ClientHeight(), MinHeight));
   const int W = ClientWidth(), Hh = ClientHeight();
+  laidOutWidth_ = W;
+  laidOutHeight_ = Hh;
   const auto& l = units_;
   BottomPanel->SetBounds(0, Hh - l.BottomPanel, W, l.BottomPanel);
   TabbedNotebook1->SetBounds(0, menuH, W, Hh - l.BottomPanel - menuH);
@@ -421,8 +469,32 @@ void TDravolinForm::CloseInBatchMode(bool HasBeenError, const std::string& Error
 }
 
 void TDravolinForm::Exit1Click() {
-  closeRequested_ = true;
-  Close();
+  // A batch run ends whatever the answer; a person may keep the window.
+  if (Close() || state.BatchMode) closeRequested_ = true;
+}
+
+bool TDravolinForm::FormCloseQuery() {
+  if (!runeng::engine.BigJobDetails.Running) return true;
+  return workarea::KXMsgDlg("There are simulations running. Do you really want to close down Dravolin?",
+                            wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes;
+}
+
+void TDravolinForm::PlaceAtStart(const std::string& OptionsFile) {
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  SetClientSize(area.Width() / 2, area.Height() / 2);
+  SetSizes();
+  SetPosition(area.Left + std::max(0, (area.Width() - Width()) / 2),
+              area.Top + std::max(0, (area.Height() - Height()) / 2));
+  if (OptionsFile.empty() || !kxsysutils::FileExists(OptionsFile)) return;
+  windpos::LoadWindowPos(OptionsFile, *this);
+  SetSizes();
+  // A kept place partly off the work area (another screen, a smaller one)
+  // is moved back onto it.
+  if (wnd::FormMaximized(*this)) return;
+  const wnd::TRect r = wnd::WindowRect(Handle());
+  const int left = std::max(area.Left, std::min(r.Left, area.Right - r.Width()));
+  const int top = std::max(area.Top, std::min(r.Top, area.Bottom - r.Height()));
+  if (left != r.Left || top != r.Top) SetPosition(left, top);
 }
 
 void TDravolinForm::SetMainFormCaption(bool WithSim) {

@@ -74,6 +74,13 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
+  // The size and place of the window at start: half the work area, then the
+  // position kept in section "xpos" of the options file (when it exists),
+  // within the size limits of the layout.
+  void PlaceAtStart(const std::string& OptionsFile);
+  // Asked before the window closes: while a big job runs, whether to close
+  // all the same.
+  bool FormCloseQuery();
   // Fills every page from the state (after start-up or a load).
   void ShowAllPages();
   void SetupModelDataPage();
@@ -131,10 +138,16 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   std::map<std::string, wnd::TMenuItem*> menuItems_;
   const mruitems::TMRUItems* mru_ = nullptr;  // the recent-files list set up on the File menu
   void LayoutSimOverview();
+  // One layout at the current size; SetSizes grows the window first when
+  // the pages need more width than it has.
+  void LayOut();
+  // The width the pages' fixed rows and the bottom panel need.
+  int NeededWidth() const;
   bool closeRequested_ = false;
   bool filling_ = false;
   int shownPage_ = 0;
   int pageW_ = 0;  // the page before a change
+  int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
   TLayoutUnits units_;
   std::unique_ptr<wnd::TTimer> tmrResize_;
   std::unique_ptr<wnd::TTimer> tmrJobStatus_;

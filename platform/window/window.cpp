@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -241,7 +242,10 @@ TBitmap TBitmap::Stretched(int width, int height) const {
   r.d->img = d->img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return r;
 }
-bool TBitmap::SaveToFile(const std::string& file) const { return !d->img.isNull() && d->img.save(Q(file), "BMP"); }
+bool TBitmap::SaveToFile(const std::string& file) const {
+  const bool png = Q(file).endsWith(".png", Qt::CaseInsensitive);
+  return !d->img.isNull() && d->img.save(Q(file), png ? "PNG" : "BMP");
+}
 
 // ---- Controls -------------------------------------------------------------------------
 
@@ -634,12 +638,19 @@ class FormWidget : public QDialog {
  public:
   explicit FormWidget(TForm* owner) : owner_(owner) {}
   void reject() override {
+    // Escape never closes the program's main window.
+    if (!owner_->Modal() && MainForm() == owner_) return;
+    if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) return;
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) return;
     if (owner_->ModalResult == 0) owner_->ModalResult = owner_->DefaultResult ? owner_->DefaultResult : mrCancel;
     QDialog::done(owner_->ModalResult);
   }
   void closeEvent(QCloseEvent* e) override {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
+      e->ignore();
+      return;
+    }
+    if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) {
       e->ignore();
       return;
     }
@@ -699,6 +710,7 @@ void TForm::Show() { w_->show(); }
 void TForm::Hide() { w_->hide(); }
 bool TForm::Close() {
   if (CloseOnlyByButton && ModalResult == 0) return false;
+  if (!modal_ && OnCloseQuery && !OnCloseQuery(*this)) return false;
   if (modal_ && ModalResult == 0) ModalResult = DefaultResult ? DefaultResult : mrCancel;
   if (!modal_) w_->hide();
   return true;
@@ -780,6 +792,14 @@ bool IsWindowVisible(HWND h) {
   TForm* f = FormOf(h);
   return h == kDesktopWnd || (f && f->Native()->isVisible());
 }
+bool IsWindowMapped(HWND h) {
+  if (h == kDesktopWnd) return true;
+  TForm* f = FormOf(h);
+  if (!f || !f->Native()->isVisible()) return false;
+  const QWindow* w = f->Native()->windowHandle();
+  return w && w->isExposed();
+}
+std::string WindowSystemName() { return st().started ? S(QGuiApplication::platformName()) : std::string(); }
 bool IsWindowEnabled(HWND h) {
   TForm* f = FormOf(h);
   return h == kDesktopWnd || (f && f->Native()->isEnabled());

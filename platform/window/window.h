@@ -140,7 +140,8 @@ class TBitmap {
   void SetPixel(int x, int y, std::uint32_t argb);
   // A copy of the picture stretched to the new size.
   TBitmap Stretched(int width, int height) const;
-  // Writes a Windows bitmap file; false when it cannot be written.
+  // Writes the picture: a PNG file for a name ending in ".png" (any case),
+  // else a Windows bitmap file; false when it cannot be written.
   bool SaveToFile(const std::string& file) const;
   struct Impl;
   std::unique_ptr<Impl> d;
@@ -470,6 +471,9 @@ class TForm : public TControl {
   bool Modal() const { return modal_; }
   // Asks the form to close as the window's close command does.
   bool Close();
+  // Asked before a form that is not modal closes (its close box, `Close`);
+  // false keeps it open.
+  std::function<bool(TForm&)> OnCloseQuery;
   // Ends a modal showing with this result (a button without a result of
   // its own calls it once its checks pass).
   void EndModal(int result);
@@ -497,6 +501,11 @@ HWND ActiveWindow();  // the system's active window of this program (0: none)
 TForm* ActiveModalForm();
 bool IsWindow(HWND h);
 bool IsWindowVisible(HWND h);
+// True when the window system shows the window on its screen: visible and
+// exposed (mapped, under X). The desktop always is.
+bool IsWindowMapped(HWND h);
+// The window system the program draws on ("xcb", "wayland", "offscreen", ...).
+std::string WindowSystemName();
 bool IsWindowEnabled(HWND h);
 TRect WindowRect(HWND h);
 void MoveWindow(HWND h, int left, int top);

@@ -348,8 +348,9 @@ int DravolinMain(const std::vector<std::string>& Params) {
   form->SetupSimOverviewPage();
   form->SetUpCMFtableChangeYears();
   form->SetMainFormCaption(false);
-  form->Show();
+  // Laid out for its pages' contents before it is shown.
   form->SetSizes();
+  form->Show();
   wnd::TTimer jobTimer;
   jobTimer.Interval = 200;
   jobTimer.OnTimer = [&] {

@@ -36,6 +36,14 @@ class KeyTable : public QTableWidget {
   }
 };
 
+void ApplyLook(QTableWidgetItem* it, const TStringGrid::TCellLook& look) {
+  it->setBackground(look.Background ? QBrush(QColor::fromRgba(look.Background)) : QBrush());
+  it->setForeground(look.Foreground ? QBrush(QColor::fromRgba(look.Foreground)) : QBrush());
+  QFont f = it->font();
+  f.setBold(look.Bold);
+  it->setFont(f);
+}
+
 }  // namespace
 
 // ---- TListBox -----------------------------------------------------------------------
@@ -166,6 +174,7 @@ void TListBox::DblClickItem(int i) {
 struct TStringGrid::Impl {
   std::vector<std::vector<std::string>> cells;  // [row][col]
   std::vector<std::vector<std::string>> hints;
+  std::vector<std::vector<TStringGrid::TCellLook>> looks;
   int cols = 0;
   int fixed = 0;
   bool editing = false;
@@ -216,6 +225,7 @@ void TStringGrid::SetColCount(int n) {
   d->cols = n;
   for (auto& r : d->cells) r.resize(static_cast<std::size_t>(n));
   for (auto& r : d->hints) r.resize(static_cast<std::size_t>(n));
+  for (auto& r : d->looks) r.resize(static_cast<std::size_t>(n));
   d->syncing = true;
   TableOf(w_)->setColumnCount(n);
   d->syncing = false;
@@ -225,6 +235,7 @@ void TStringGrid::SetRowCount(int n) {
   n = std::max(0, n);
   d->cells.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(d->cols)));
   d->hints.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(d->cols)));
+  d->looks.resize(static_cast<std::size_t>(n), std::vector<TCellLook>(static_cast<std::size_t>(d->cols)));
   KeyTable* t = TableOf(w_);
   d->syncing = true;
   t->setRowCount(std::max(0, n - d->fixed));
@@ -263,7 +274,20 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
     }
     it->setText(Qs(text));
     it->setToolTip(Qs(d->hints[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
+    ApplyLook(it, d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
   }
+  d->syncing = was;
+}
+TStringGrid::TCellLook TStringGrid::CellLook(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= d->cols) return {};
+  return d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+void TStringGrid::SetCellLook(int col, int row, const TCellLook& look) {
+  if (row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return;
+  d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = look;
+  bool was = d->syncing;
+  d->syncing = true;
+  if (QTableWidgetItem* it = TableOf(w_)->item(row - d->fixed, col)) ApplyLook(it, look);
   d->syncing = was;
 }
 std::vector<std::string> TStringGrid::RowCells(int row) const {

@@ -5,6 +5,7 @@
 // user), never for values the program sets.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,15 @@ class TStringGrid : public TControl {
   // A hint shown over one cell.
   std::string CellHint(int col, int row) const;
   void SetCellHint(int col, int row, const std::string& hint);
+  // How one cell is drawn: its background and text colours (0xAARRGGBB; 0
+  // for the grid's own) and bold text. Heading cells keep the grid's look.
+  struct TCellLook {
+    std::uint32_t Background = 0, Foreground = 0;
+    bool Bold = false;
+    bool operator==(const TCellLook&) const = default;
+  };
+  TCellLook CellLook(int col, int row) const;
+  void SetCellLook(int col, int row, const TCellLook& look);
   // Editing by the user (off by default); OnEdited tells the new text.
   bool Editing() const;
   void SetEditing(bool on);

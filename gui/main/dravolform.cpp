@@ -254,8 +254,9 @@ void TDravolinForm::CreateControls() {
   };
 
   // Closure / Shock, Results, Other files
-  CMFtable = Make<wnd::TMemo>(Page[kClosureShockPage], "CMFtable");
-  CMFtable->ReadOnly = true;
+  CMFtable = Make<wnd::TStringGrid>(Page[kClosureShockPage], "CMFtable");
+  CMFtable->SetColCount(5);
+  CMFtable->SetFixedRows(1);
   CMFBottomPanelLabel1 = Label(Page[kClosureShockPage], "CMFBottomPanelLabel1", "");
   static const char* results[4] = {"Base Case  [B]", "Base Rerun  [R]", "Policy  [P]", "Differences"};
   for (int i = 0; i < 4; ++i) ResultsLabel[i] = Label(Page[kResultsPage], "ResultsLabel" + std::to_string(i + 1), results[i]);
@@ -568,13 +569,25 @@ void TDravolinForm::UpdateLengthPeriodsStuff() {
 
 void TDravolinForm::SetUpCMFtableChangeYears() {
   if (!SetUpCMFtableRebuild()) return;
-  std::vector<std::string> lines;
-  for (int r = 0; r < CMFRowCount(); ++r) {
-    std::string line = r == 0 ? "Part" : CMFCellText(r, 0);
-    for (int c = 1; c <= 4; ++c) line += "\t" + CMFCellText(r, c);
-    lines.push_back(line);
+  // One cell per period and part, in the colours and weight of its kind;
+  // each column as wide as its widest text.
+  const int rows = CMFRowCount();
+  CMFtable->SetRowCount(rows);
+  const wnd::TFont f = CMFtable->Font();
+  wnd::TFont bold = f;
+  for (int c = 0; c <= 4; ++c) {
+    int width = 0;
+    for (int r = 0; r < rows; ++r) {
+      const std::string text = r == 0 && c == 0 ? "Part" : CMFCellText(r, c);
+      CMFtable->SetCell(c, r, text);
+      if (r > 0) {
+        const TCellLook look = CMFCellLook(r, c, false);
+        CMFtable->SetCellLook(c, r, {0, 0xff000000u | look.Colour, look.Bold});
+      }
+      width = std::max(width, wnd::TextWidth(f, text));
+    }
+    CMFtable->SetColWidth(c, width + 2 * std::max(8, units_.U));
   }
-  CMFtable->SetLines(lines);
   CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(SimRec().NumYear));
 }
 

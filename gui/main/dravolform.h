@@ -14,6 +14,7 @@
 
 #include "gui/main/dravol.h"
 #include "gui/main/simoverview.h"
+#include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
 #include "platform/window/window.h"
 
@@ -122,7 +123,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
                *EditSimDescBtn = nullptr, *ChangeWorkDirButton = nullptr, *ChangeResultMapFileBtn = nullptr,
                *EditResultMapFileBtn = nullptr, *ChangeSolButton = nullptr, *SimOverviewHelpBtn1 = nullptr;
   // Closure / Shock, Results, Other files
-  wnd::TMemo* CMFtable = nullptr;
+  wnd::TStringGrid* CMFtable = nullptr;
   wnd::TLabel* CMFBottomPanelLabel1 = nullptr;
   std::array<wnd::TLabel*, 4> ResultsLabel{};
   wnd::TMemo* OtherFilesTable = nullptr;

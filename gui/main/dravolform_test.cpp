@@ -54,7 +54,7 @@ TEST_F(DravolinFormTest, PagesShowTheState) {
   EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
   EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
   EXPECT_EQ(form->FirstYearInputFilesListBox->Lines(), dravol::state.FirstYearInputFilesListBox);
-  EXPECT_EQ(form->CMFtable->Lines().size(), 2u + 2u + 3u);  // titles and pattern, CMFSTART and common rows, periods
+  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
   EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());
   EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");

@@ -122,7 +122,7 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), w + "/results.map");
   EXPECT_EQ(form->Caption().rfind("Dravolin - vosk  ", 0), 0u) << form->Caption();
   EXPECT_NE(form->Caption().find("]  " + w), std::string::npos) << form->Caption();
-  EXPECT_EQ(form->CMFtable->Lines().size(), 2u + 2u + 3u);
+  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);
   EXPECT_TRUE(seam->Shown().empty()) << seam->Shown().front().Text;
 
   // "Run &All": the start is confirmed, the job runs through the event loop.

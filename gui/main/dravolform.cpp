@@ -260,8 +260,9 @@ void TDravolinForm::CreateControls() {
   CMFBottomPanelLabel1 = Label(Page[kClosureShockPage], "CMFBottomPanelLabel1", "");
   static const char* results[4] = {"Base Case  [B]", "Base Rerun  [R]", "Policy  [P]", "Differences"};
   for (int i = 0; i < 4; ++i) ResultsLabel[i] = Label(Page[kResultsPage], "ResultsLabel" + std::to_string(i + 1), results[i]);
-  OtherFilesTable = Make<wnd::TMemo>(Page[kOtherFilesPage], "OtherFilesTable");
-  OtherFilesTable->ReadOnly = true;
+  OtherFilesTable = Make<wnd::TStringGrid>(Page[kOtherFilesPage], "OtherFilesTable");
+  OtherFilesTable->SetColCount(kOtherFilesColumns);
+  OtherFilesTable->SetFixedRows(1);
 }
 
 void TDravolinForm::SetSizes() {
@@ -591,13 +592,44 @@ void TDravolinForm::SetUpCMFtableChangeYears() {
   CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(SimRec().NumYear));
 }
 
-void TDravolinForm::SetUpOtherFilesTable() {
+std::string OtherFilesTableGetCellData(int Row, int Col) {
+  static const char* titles[kOtherFilesColumns] = {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"};
+  static const char* roles[4] = {"Output only", "Updated input", "Lagged input", "Constant input"};
   const auto& R = SimRec();
-  std::vector<std::string> lines;
-  for (int i = 1; i <= R.NumUserFiles && i <= simdet::kMaxFiles; ++i)
-    lines.push_back(R.UserFileDetails[i].LogicalName + "\t" + R.UserFileDetails[i].KeyName);
-  if (lines.empty()) lines.push_back("(No other files)");
-  OtherFilesTable->SetLines(lines);
+  if (Col < 0 || Col >= kOtherFilesColumns) return {};
+  if (Row == 0) return titles[Col];
+  if (Row < 1 || Row > R.NumUserFiles || Row > simdet::kMaxFiles) return {};
+  const simdet::TUserFileRec& u = R.UserFileDetails[Row];
+  switch (Col) {
+    case 0: return u.LogicalName;
+    case 1: return u.KeyName;
+    case 2: return u.FilTyp;
+    case 3: return u.IsInput ? "In" : "Out";
+    case 4: return !u.IsInput ? "N/A" : u.IsUpdated ? "Yes" : "No";
+    case 5: return u.KesFilePurpose >= 0 && u.KesFilePurpose <= 3 ? roles[u.KesFilePurpose] : "";
+    default:
+      if (u.LagFile == 0) return "Not lagged";
+      return u.LagFile >= 1 && u.LagFile <= R.NumUserFiles && u.LagFile <= simdet::kMaxFiles
+                 ? R.UserFileDetails[u.LagFile].LogicalName
+                 : std::string();
+  }
+}
+
+void TDravolinForm::SetUpOtherFilesTable() {
+  simdet::ProcessModel(false, false);
+  const auto& R = SimRec();
+  const int rows = std::clamp(R.NumUserFiles, 0, simdet::kMaxFiles) + 1;
+  OtherFilesTable->SetRowCount(rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < kOtherFilesColumns; ++c) OtherFilesTable->SetCell(c, r, OtherFilesTableGetCellData(r, c));
+  // Column widths in units of 1.5 U, as wide as a title or value needs.
+  const int C = NearestEven(1.5 * std::max(8, units_.U));
+  const wnd::TFont f = OtherFilesTable->Font();
+  for (int c = 0; c < kOtherFilesColumns; ++c) {
+    int width = (c == 0 || c >= 5 ? 5 : 3) * C;
+    for (int r = 0; r < rows; ++r) width = std::max(width, wnd::TextWidth(f, OtherFilesTable->Cell(c, r)) + C);
+    OtherFilesTable->SetColWidth(c, width);
+  }
 }
 
 void TDravolinForm::ShowOrHideTolmekRE() {
@@ -610,6 +642,10 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   if (!Visible()) return true;
   const int leaving = shownPage_;
   if (leaving == kSimOverviewPage && Index != kSimOverviewPage && !SimOverviewPageOk()) return false;
+  if (leaving == kOtherFilesPage && Index != kOtherFilesPage) {
+    OtherFilesTable->SetCurrent(0, 0);
+    simdet::CheckModelFileDetailsAreOk();
+  }
   switch (Index) {
     case kModelDataPage: SetupModelDataPage(); break;
     case kSimOverviewPage: SetupSimOverviewPage(); break;

@@ -28,6 +28,11 @@ std::map<std::string, std::function<void()>>& MenuCommands();
 // Limits of the main window's font size.
 inline constexpr int kMinFontSize = 8, kMaxFontSize = 25;
 
+// The Other files page: the text of a cell of the user files' table (row 0
+// the titles, row r user file r of the simulation).
+std::string OtherFilesTableGetCellData(int Row, int Col);
+inline constexpr int kOtherFilesColumns = 7;
+
 class TDravolinForm : public wnd::TForm, public IDravolinForm {
  public:
   TDravolinForm();
@@ -126,7 +131,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   wnd::TStringGrid* CMFtable = nullptr;
   wnd::TLabel* CMFBottomPanelLabel1 = nullptr;
   std::array<wnd::TLabel*, 4> ResultsLabel{};
-  wnd::TMemo* OtherFilesTable = nullptr;
+  wnd::TStringGrid* OtherFilesTable = nullptr;
 
  private:
   void CreateControls();

@@ -153,3 +153,52 @@ TEST_F(DravolinFormTest, MenuBarAndAnOpenMenuAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+class OtherFilesTest : public app_test::AppTest {};
+
+// The user files' table: titles, directions, update flags, roles and lags.
+TEST_F(OtherFilesTest, CellsOfTheUserFiles) {
+  auto& r = R();
+  r.NumUserFiles = 3;
+  auto set = [&](int i, const char* name, bool in, bool upd, int purpose, int lag) {
+    auto& u = r.UserFileDetails[i];
+    u = simdet::TUserFileRec{};
+    u.LogicalName = name;
+    u.KeyName = std::string("K") + name;
+    u.FilTyp = "HAR";
+    u.IsInput = in;
+    u.IsUpdated = upd;
+    u.KesFilePurpose = purpose;
+    u.LagFile = lag;
+  };
+  set(1, "FID", true, true, 1, 0);
+  set(2, "SUMS", false, true, 0, 0);
+  set(3, "FIDLAG", true, false, 2, 1);
+  const std::vector<std::vector<std::string>> want = {
+      {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"},
+      {"FID", "KFID", "HAR", "In", "Yes", "Updated input", "Not lagged"},
+      {"SUMS", "KSUMS", "HAR", "Out", "N/A", "Output only", "Not lagged"},
+      {"FIDLAG", "KFIDLAG", "HAR", "In", "No", "Lagged input", "FID"},
+  };
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < dravol::kOtherFilesColumns; ++col)
+      EXPECT_EQ(dravol::OtherFilesTableGetCellData(row, col), want[row][col]) << row << "," << col;
+  EXPECT_EQ(dravol::OtherFilesTableGetCellData(4, 0), "");
+  EXPECT_EQ(dravol::OtherFilesTableGetCellData(1, 7), "");
+
+  // The page shows them and never edits; no user files leave the titles.
+  auto form = std::make_shared<dravol::TDravolinForm>();
+  dravol::RegisterForm(form);
+  form->SetUpOtherFilesTable();
+  EXPECT_EQ(form->OtherFilesTable->RowCount(), 4);
+  EXPECT_EQ(form->OtherFilesTable->RowCells(3), want[3]);
+  EXPECT_FALSE(form->OtherFilesTable->Editing());
+  r.NumUserFiles = 0;
+  form->SetUpOtherFilesTable();
+  EXPECT_EQ(form->OtherFilesTable->RowCount(), 1);
+  dravol::RegisterForm(nullptr);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/recommands.h"
 #include "gui/forms/workarea.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/main/batchmode.h"
@@ -205,6 +206,44 @@ void TDravolinForm::CreateControls() {
   SolMethodLabel2 = Label(so, "SolMethodLabel2", "Gragg 2,4,6");
   SimOverviewHelpBtn1 = Button(so, "SimOverviewHelpBtn1", "Help");
 
+  // Rational expectations: the box and the iterations wanted per sim type,
+  // the periods the Policy starts before its first shock.
+  REGroupBox = Make<wnd::TGroupBox>(so, "REGroupBox");
+  DoRECheckBox = Make<wnd::TCheckBox>(REGroupBox, "DoRECheckBox");
+  DoRECheckBox->SetCaption("Do Rational Expectations ?");
+  REHelpBtn1 = Button(REGroupBox, "REHelpBtn1", "H&elp");
+  REHelpBtn1->OnClick = [this](wnd::TButton&) { REHelpBtn1Click(); };
+  RELabel1 = Label(REGroupBox, "RELabel1", "Iterations :");
+  REIterationsBaseLabel = Label(REGroupBox, "REIterationsBaseLabel", "Base");
+  REIterationsRerunLabel = Label(REGroupBox, "REIterationsRerunLabel", "Rerun");
+  REIterationsPolicyLabel = Label(REGroupBox, "REIterationsPolicyLabel", "Policy");
+  REIterationsBaseSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REIterationsBaseSpinEdit");
+  REIterationsRerunSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REIterationsRerunSpinEdit");
+  REIterationsPolicySpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REIterationsPolicySpinEdit");
+  REPolicyStartLabel1 = Label(REGroupBox, "REPolicyStartLabel1", "Policy starts");
+  REPolicyStartSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REPolicyStartSpinEdit");
+  REPolicyStartLabel2 = Label(REGroupBox, "REPolicyStartLabel2", "");
+  for (auto* e : {REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit})
+    e->SetLimits(1, 999);
+  REPolicyStartSpinEdit->SetLimits(0, 999);
+  DoRECheckBox->OnClick = [](wnd::TCheckBox& c) { state.DoRECheckBox = c.Checked(); };
+  auto spin = [this](wnd::TSpinEdit* e, std::int32_t& field) {
+    e->OnChange = [this, &field](wnd::TSpinEdit& s) {
+      // Nothing happens before start-up is done (the state is still read).
+      if (filling_ || !state.StartUpDone) return;
+      field = s.Value();
+    };
+  };
+  spin(REIterationsBaseSpinEdit, state.REIterationsBaseSpinEdit);
+  spin(REIterationsRerunSpinEdit, state.REIterationsRerunSpinEdit);
+  spin(REIterationsPolicySpinEdit, state.REIterationsPolicySpinEdit);
+  REPolicyStartSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
+    if (filling_ || !state.StartUpDone) return;
+    state.REPolicyStartSpinEdit = s.Value();
+    runeng::UpdateREInfoShown(false);
+    ShowREGroup();
+  };
+
   StartYearMaskEdit->OnChange = [this](wnd::TEdit& e) {
     if (filling_) return;
     StartYearMaskEditChange(e.Text());
@@ -266,6 +305,13 @@ void TDravolinForm::CreateControls() {
 }
 
 void TDravolinForm::SetSizes() {
+  const int wasW = Width(), wasH = Height();
+  SetSizesAtPlace();
+  // A window that grew stays on the work area.
+  if (Visible() && (Width() > wasW || Height() > wasH)) KeepOnWorkArea();
+}
+
+void TDravolinForm::SetSizesAtPlace() {
   LayOut();
   // The pages' fixed rows are as wide as their captions need, which may be
   // more than the layout's minimum width: the window grows to hold them,
@@ -296,6 +342,7 @@ int TDravolinForm::NeededWidth() const {
         static_cast<const wnd::TControl*>(DataFilesHelpBitBtn), static_cast<const wnd::TControl*>(SaveDataFilesButton),
         static_cast<const wnd::TControl*>(ContactOrganisationButton)})
     right = std::max(right, c->Left() + c->Width());
+  if (REGroupBox->Visible()) right = std::max(right, REGroupBox->Left() + REGroupBox->Width());
   // The help button of the Sim Overview page stands right of the first row.
   right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
   // The big captions of the Introduction page.
@@ -450,6 +497,47 @@ void TDravolinForm::LayoutSimOverview() {
   ChangeSolButton->SetBounds(col, top, small, H);
   SolMethodLabel2->SetBounds(next(ChangeSolButton), top + D, std::max(0, W - next(ChangeSolButton) - U), H);
   SimOverviewHelpBtn1->SetBounds(W - Fit(SimOverviewHelpBtn1, l.S, U) - U, U, Fit(SimOverviewHelpBtn1, l.S, U), H);
+
+  // The rational-expectations group, 3U below the last row; positions
+  // inside it are its own.
+  top += 3 * U;
+  {
+    int gtop = U;
+    DoRECheckBox->SetBounds(U, gtop, Fit(DoRECheckBox, W / 3, 2 * U), H);
+    gtop += H + U / 2;
+    RELabel1->SetBounds(U, gtop + D, Fit(RELabel1, 2 * l.S, U / 2), H);
+    int x = std::max(10 * U, RELabel1->Left() + RELabel1->Width() + U);
+    for (auto [lab, ed] : {std::pair{REIterationsBaseLabel, REIterationsBaseSpinEdit},
+                           std::pair{REIterationsRerunLabel, REIterationsRerunSpinEdit},
+                           std::pair{REIterationsPolicyLabel, REIterationsPolicySpinEdit}}) {
+      lab->SetBounds(x, gtop + D, Fit(lab, l.S, U / 2), H);
+      x = lab->Left() + lab->Width() + U;
+      ed->SetBounds(x, gtop, l.S, H);
+      x = ed->Left() + ed->Width() + U;
+    }
+    REHelpBtn1->SetBounds(REIterationsPolicySpinEdit->Left(), U, Fit(REHelpBtn1, l.S, U), H);
+    gtop += H + U / 2;
+    REPolicyStartLabel1->SetBounds(U, gtop + D, Fit(REPolicyStartLabel1, l.B, U / 2), H);
+    REPolicyStartSpinEdit->SetBounds(std::max(10 * U, REPolicyStartLabel1->Left() + REPolicyStartLabel1->Width() + U),
+                                     gtop, l.S, H);
+    const int l2 = REPolicyStartSpinEdit->Left() + REPolicyStartSpinEdit->Width() + U / 2;
+    REPolicyStartLabel2->SetBounds(l2, gtop + D, std::max(2 * l.B, wnd::TextWidth(Font(), REPolicyStartLabel2->Caption()) + U), H);
+    const int gw = std::max({REIterationsPolicySpinEdit->Left() + REIterationsPolicySpinEdit->Width(),
+                             REHelpBtn1->Left() + REHelpBtn1->Width(), DoRECheckBox->Left() + DoRECheckBox->Width(),
+                             REPolicyStartLabel2->Left() + REPolicyStartLabel2->Width()}) + U;
+    REGroupBox->SetBounds(U, top, gw, REPolicyStartSpinEdit->Top() + REPolicyStartSpinEdit->Height() + U);
+  }
+}
+
+void TDravolinForm::ShowREGroup() {
+  filling_ = true;
+  DoRECheckBox->SetChecked(state.DoRECheckBox);
+  REIterationsBaseSpinEdit->SetValue(state.REIterationsBaseSpinEdit);
+  REIterationsRerunSpinEdit->SetValue(state.REIterationsRerunSpinEdit);
+  REIterationsPolicySpinEdit->SetValue(state.REIterationsPolicySpinEdit);
+  REPolicyStartSpinEdit->SetValue(state.REPolicyStartSpinEdit);
+  REPolicyStartLabel2->SetCaption(state.REPolicyStartLabel2);
+  filling_ = false;
 }
 
 void TDravolinForm::ShowAllPages() {
@@ -492,7 +580,12 @@ void TDravolinForm::PlaceAtStart(const std::string& OptionsFile) {
   SetSizes();
   // A kept place partly off the work area (another screen, a smaller one)
   // is moved back onto it.
+  KeepOnWorkArea();
+}
+
+void TDravolinForm::KeepOnWorkArea() {
   if (wnd::FormMaximized(*this)) return;
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
   const wnd::TRect r = wnd::WindowRect(Handle());
   const int left = std::max(area.Left, std::min(r.Left, area.Right - r.Width()));
   const int top = std::max(area.Top, std::min(r.Top, area.Bottom - r.Height()));
@@ -553,6 +646,7 @@ void TDravolinForm::SetupSimOverviewPage() {
   SolMethodLabel2->SetCaption(state.SolutionMethodLabel.empty() ? "Gragg 2,4,6" : state.SolutionMethodLabel);
   filling_ = false;
   UpdateLengthPeriodsStuff();
+  ShowREGroup();
 }
 
 void TDravolinForm::UpdateLengthPeriodsStuff() {
@@ -635,6 +729,7 @@ void TDravolinForm::SetUpOtherFilesTable() {
 void TDravolinForm::ShowOrHideTolmekRE() {
   const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
   if (auto* re = MenuItem("TolmekRE1")) re->Visible = shown;
+  REGroupBox->SetVisible(shown);
   if (MainMenu1 && Visible()) SetSizes();
 }
 

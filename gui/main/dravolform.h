@@ -127,6 +127,14 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   wnd::TButton *OmitSomeAtStartBtn = nullptr, *SaveSimDetailsBtn = nullptr, *LoadSimDetailsBtn = nullptr,
                *EditSimDescBtn = nullptr, *ChangeWorkDirButton = nullptr, *ChangeResultMapFileBtn = nullptr,
                *EditResultMapFileBtn = nullptr, *ChangeSolButton = nullptr, *SimOverviewHelpBtn1 = nullptr;
+  // The rational-expectations group of the Sim Overview page.
+  wnd::TGroupBox* REGroupBox = nullptr;
+  wnd::TCheckBox* DoRECheckBox = nullptr;
+  wnd::TButton* REHelpBtn1 = nullptr;
+  wnd::TLabel *RELabel1 = nullptr, *REIterationsBaseLabel = nullptr, *REIterationsRerunLabel = nullptr,
+              *REIterationsPolicyLabel = nullptr, *REPolicyStartLabel1 = nullptr, *REPolicyStartLabel2 = nullptr;
+  wnd::TSpinEdit *REIterationsBaseSpinEdit = nullptr, *REIterationsRerunSpinEdit = nullptr,
+                 *REIterationsPolicySpinEdit = nullptr, *REPolicyStartSpinEdit = nullptr;
   // Closure / Shock, Results, Other files
   wnd::TStringGrid* CMFtable = nullptr;
   wnd::TLabel* CMFBottomPanelLabel1 = nullptr;
@@ -144,9 +152,14 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   std::map<std::string, wnd::TMenuItem*> menuItems_;
   const mruitems::TMRUItems* mru_ = nullptr;  // the recent-files list set up on the File menu
   void LayoutSimOverview();
+  // Shows the rational-expectations state in its group.
+  void ShowREGroup();
   // One layout at the current size; SetSizes grows the window first when
   // the pages need more width than it has.
   void LayOut();
+  void SetSizesAtPlace();
+  // Moves the window back onto the work area where it reaches beyond it.
+  void KeepOnWorkArea();
   // The width the pages' fixed rows and the bottom panel need.
   int NeededWidth() const;
   bool closeRequested_ = false;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 
 namespace {
@@ -78,6 +79,32 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
   form->LengthPeriodsSpinEdit->StepBy(2);
   EXPECT_EQ(R().LengthPeriods[2], 3);
   EXPECT_EQ(form->LengthPeriodsComboBox->Items()[1], "Period 2 is 3 quarters");
+}
+
+// The rational-expectations group shows and sets its state; its spin
+// edits change nothing before start-up is done.
+TEST_F(DravolinFormTest, RationalExpectationsGroup) {
+  EXPECT_FALSE(form->REGroupBox->Visible());  // hidden by default
+  dravol::state.HideRationalExpectations1 = false;
+  form->ShowOrHideTolmekRE();
+  EXPECT_TRUE(form->REGroupBox->Visible());
+  EXPECT_EQ(form->MinHeight, std::min(43 * form->Units().U + form->MainMenu1->Height(),
+                                      workarea::WorkAreaRect(form->Handle()).Height()));
+  EXPECT_EQ(form->REIterationsBaseSpinEdit->Value(), 30);
+  form->DoRECheckBox->Click();
+  EXPECT_TRUE(dravol::state.DoRECheckBox);
+  form->REIterationsPolicySpinEdit->StepBy(1);
+  EXPECT_EQ(dravol::state.REIterationsPolicySpinEdit, 20);
+  dravol::state.StartUpDone = true;
+  form->REIterationsPolicySpinEdit->StepBy(1);
+  EXPECT_EQ(dravol::state.REIterationsPolicySpinEdit, form->REIterationsPolicySpinEdit->Value());
+  dravol::state.REIterationsBaseSpinEdit = 7;
+  form->SetupSimOverviewPage();
+  EXPECT_EQ(form->REIterationsBaseSpinEdit->Value(), 7);
+  for (wnd::TControl* c : form->REGroupBox->Controls()) {
+    EXPECT_LE(c->Left() + c->Width(), form->REGroupBox->ClientWidth()) << c->Name;
+    EXPECT_LE(c->Top() + c->Height(), form->REGroupBox->ClientHeight()) << c->Name;
+  }
 }
 
 TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {

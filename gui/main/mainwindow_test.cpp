@@ -239,6 +239,11 @@ class MainWindowShown : public MainWindowTest {};
 TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   LoadThroughRecentFiles();
   if (HasFatalFailure()) return;
+  // The rational-expectations part of the Sim Overview page shown, as the
+  // Options menu shows it.
+  ASSERT_TRUE(form->MainMenu1->Choose(form->MenuItem("HideRationalExpectations1")));
+  EXPECT_TRUE(form->REGroupBox->Visible());
+  Settle();
   const bool onX = wnd::WindowSystemName() == "xcb";
   // Mapped and visible at the size of the layout's start.
   for (int i = 0; i < 200 && !wnd::IsWindowMapped(form->Handle()); ++i) Settle();
@@ -276,7 +281,7 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
       if (!roomy) break;
       if (!c->Visible() || !c->Parent() || c->Parent() == form.get()) continue;
       const wnd::TControl* p = c->Parent();
-      if (p != form->Page[page] && p != form->BottomPanel) continue;
+      if (p != form->Page[page] && p != form->BottomPanel && !(p == form->REGroupBox && page == 2)) continue;
       EXPECT_GE(c->Left(), 0) << c->Name;
       EXPECT_GE(c->Top(), 0) << c->Name;
       EXPECT_LE(c->Left() + c->Width(), p->ClientWidth()) << c->Name << " on page " << page;

@@ -56,6 +56,13 @@ const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overv
 TDravolinForm::TDravolinForm() {
   Name = "DravolinForm";
   OnCloseQuery = [this](wnd::TForm&) { return FormCloseQuery(); };
+  // Ctrl and the wheel step the font size, as the up-down control does;
+  // any other wheel belongs to the control under the pointer.
+  OnMouseWheel = [this](wnd::TForm&, const TWheel& w) {
+    if (!w.Ctrl || w.Shift || w.Alt || w.Delta == 0) return false;
+    if (btnFontSize->OnClick) btnFontSize->OnClick(*btnFontSize, w.Delta > 0 ? wnd::btNext : wnd::btPrev);
+    return true;
+  };
   CreateControls();
   CreateMenus();
   tmrResize_ = std::make_unique<wnd::TTimer>();

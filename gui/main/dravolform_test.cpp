@@ -107,6 +107,24 @@ TEST_F(DravolinFormTest, RationalExpectationsGroup) {
   }
 }
 
+// Ctrl and the wheel step the font size; with Shift as well the wheel is
+// left to the control under the pointer.
+TEST_F(DravolinFormTest, CtrlWheelStepsTheFontSize) {
+  const int size = dravol::state.FontSize;
+  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_EQ(dravol::state.FontSize, size + 1);
+  EXPECT_TRUE(wnd::SendWheel(form->NumYearMaskEdit, -120, true, false, false));
+  EXPECT_EQ(dravol::state.FontSize, size);
+  wnd::SendWheel(form->CMFtable, 120, true, true, false);
+  wnd::SendWheel(form->CMFtable, 120, false, false, false);
+  EXPECT_EQ(dravol::state.FontSize, size);
+  // While a big job runs it only beeps.
+  runeng::engine.BigJobDetails.Running = true;
+  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_EQ(dravol::state.FontSize, size);
+  runeng::engine.BigJobDetails.Running = false;
+}
+
 TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kSimOverviewPage);
   R().StartYear = 9995;

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -132,6 +134,10 @@ std::string StandardDlgCaption(TMsgDlgType t) {
 
 // ---- Application ----------------------------------------------------------------------
 
+namespace {
+void InstallWheelRules();
+}
+
 void Start() {
   if (st().started) return;
   if (!QApplication::instance()) {
@@ -145,6 +151,7 @@ void Start() {
     new QApplication(argc, argv);
   }
   st().started = true;
+  InstallWheelRules();
   QString plat = QGuiApplication::platformName();
   if (plat == "offscreen" || plat == "minimal") st().batch = true;
 }
@@ -905,6 +912,60 @@ bool SendMouse(HWND h, int button, bool release) {
   QApplication::sendEvent(f->Native(), &e);
   return true;
 }
+namespace {
+// Hands wheel events to the form of the widget under the pointer first.
+class WheelRules : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Wheel) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    auto it = st().by_widget.find(w->window());
+    if (it == st().by_widget.end() || !it->second->OnMouseWheel) return false;
+    // Once per turn: the filter sees the event again as it travels up to
+    // the parents of a control that ignored it.
+    if (e == last_ && last_w_ && w != last_w_ && w->isAncestorOf(last_w_)) return false;
+    last_ = e;
+    last_w_ = w;
+    auto* we = static_cast<QWheelEvent*>(e);
+    TForm::TWheel t;
+    t.Delta = we->angleDelta().y();
+    const Qt::KeyboardModifiers m = we->modifiers();
+    t.Ctrl = m.testFlag(Qt::ControlModifier);
+    t.Shift = m.testFlag(Qt::ShiftModifier);
+    t.Alt = m.testFlag(Qt::AltModifier);
+    if (it->second->OnMouseWheel(*it->second, t)) {
+      e->accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const QEvent* last_ = nullptr;
+  QPointer<QWidget> last_w_;
+};
+WheelRules* wheel_rules = nullptr;
+void InstallWheelRules() {
+  if (wheel_rules) return;
+  wheel_rules = new WheelRules;
+  QApplication::instance()->installEventFilter(wheel_rules);
+}
+}  // namespace
+
+bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt) {
+  if (!c || !c->Native()) return false;
+  Qt::KeyboardModifiers m;
+  if (ctrl) m |= Qt::ControlModifier;
+  if (shift) m |= Qt::ShiftModifier;
+  if (alt) m |= Qt::AltModifier;
+  QWidget* w = c->Native();
+  const QPointF p(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, m, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+  return e.isAccepted();
+}
+
 bool RaiseWindow(HWND h) {
   TForm* f = FormOf(h);
   if (!f) return false;

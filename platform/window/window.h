@@ -474,6 +474,15 @@ class TForm : public TControl {
   // Asked before a form that is not modal closes (its close box, `Close`);
   // false keeps it open.
   std::function<bool(TForm&)> OnCloseQuery;
+  // The mouse wheel turned over the form or any of its controls, before the
+  // control under the pointer sees it: delta positive away from the user
+  // (120 a notch), the modifier keys held; true takes the event from the
+  // control.
+  struct TWheel {
+    int Delta = 0;
+    bool Ctrl = false, Shift = false, Alt = false;
+  };
+  std::function<bool(TForm&, const TWheel&)> OnMouseWheel;
   // Ends a modal showing with this result (a button without a result of
   // its own calls it once its checks pass).
   void EndModal(int result);
@@ -517,6 +526,9 @@ TBitmap GrabWindow(HWND h);
 // this program; false for anything else.
 bool SendKey(HWND h, int virtual_key, bool release);
 bool SendMouse(HWND h, int button, bool release);
+// Turns the mouse wheel over a control as the user does; false when the
+// control's form or the control took no notice of it.
+bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt);
 // Raises and activates a window of this program.
 bool RaiseWindow(HWND h);
 // Clicks on a form disabled by a modal dialog beep: the window layer calls

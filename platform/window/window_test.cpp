@@ -285,3 +285,31 @@ TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel goes to the form first; what it does not take reaches the
+// control under the pointer.
+TEST_F(WindowLayer, WheelReachesTheFormBeforeItsControls) {
+  wnd::TForm f;
+  auto* spin = new wnd::TSpinEdit(&f);
+  spin->SetLimits(0, 10);
+  spin->SetValue(5);
+  f.SetClientSize(200, 100);
+  spin->SetBounds(10, 10, 80, 24);
+  f.Show();
+  std::vector<std::string> seen;
+  f.OnMouseWheel = [&](wnd::TForm&, const wnd::TForm::TWheel& w) {
+    seen.push_back(std::to_string(w.Delta) + (w.Ctrl ? " ctrl" : "") + (w.Shift ? " shift" : ""));
+    return w.Ctrl && !w.Shift && !w.Alt;
+  };
+  EXPECT_TRUE(wnd::SendWheel(spin, 120, true, false, false));
+  EXPECT_TRUE(wnd::SendWheel(spin, -120, true, false, false));
+  EXPECT_EQ(spin->Value(), 5);  // taken by the form
+  wnd::SendWheel(spin, 120, true, true, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"120 ctrl", "-120 ctrl", "120 ctrl shift"}));
+  f.OnMouseWheel = nullptr;
+  f.Hide();
+}
+
+}  // namespace

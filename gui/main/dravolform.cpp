@@ -391,9 +391,11 @@ void TDravolinForm::LayOut() {
   RunPolicyPanel->SetBounds(ReRunBasePanel->Left() + ReRunBasePanel->Width(), 0, Fit(RunPolicyPanel, 5 * U, pad), bh);
   RunAllPanel->SetBounds(RunPolicyPanel->Left() + RunPolicyPanel->Width(), 0, Fit(RunAllPanel, 5 * U, pad), bh);
   HelpBtnPanel1->SetBounds(W - 5 * U - bh / 2, 0, 5 * U, bh);
-  btnFontSize->SetBounds(HelpBtnPanel1->Left() - 2 * U, (bh - 2 * U) / 2, 3 * U / 2, 2 * U);
+  // The font size's up-down control at the right edge, half the panel's
+  // height wide.
+  btnFontSize->SetBounds(W - bh / 2, 0, bh / 2, bh);
   const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
-  const int jobWidth = std::max(0, btnFontSize->Left() - U - jobLeft);
+  const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
   JobBottomLabel1->SetBounds(jobLeft, 0, jobWidth, bh / 3);
   JobBottomLabel2->SetBounds(jobLeft, bh / 3, jobWidth, bh / 3);
   JobBottomLabel3->SetBounds(jobLeft, 2 * bh / 3, jobWidth, bh / 3);

@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -587,7 +588,22 @@ int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count
 int TPageControl::ActivePageIndex() const { return static_cast<QTabWidget*>(w_)->currentIndex(); }
 void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->setCurrentIndex(i); }
 
-TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
+TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {
+  // Two arrow buttons, the upper one above the lower, sharing the height.
+  auto* box = new QVBoxLayout(w_);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  for (TUDBtnType t : {btNext, btPrev}) {
+    auto* b = new QToolButton(w_);
+    b->setArrowType(t == btNext ? Qt::UpArrow : Qt::DownArrow);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setAutoRepeat(true);
+    box->addWidget(b);
+    QObject::connect(b, &QToolButton::clicked, [this, t] {
+      if (OnClick) OnClick(*this, t);
+    });
+  }
+}
 
 TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {
   QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::textChanged, [this] {

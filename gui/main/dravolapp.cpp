@@ -285,7 +285,9 @@ void CloseDown(const wnd::TForm* Window) {
     const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
     if (!simdet::WriteIniOptions(ini, ""))
       ErrorBox("Cannot write the options file " + ini + "[CloseDown]");
-    else if (Window)
+    else if (Window && !s.BatchMode)
+      // A batch run's window is not the one the user placed: the place kept
+      // from the last interactive run stays.
       windpos::SaveWindowPos(ini, *Window);
     std::string err;
     if (!s.CurrentStateFile.empty() &&

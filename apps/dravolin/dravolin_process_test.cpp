@@ -86,6 +86,8 @@ TEST_F(DravolinProcess, BatchOptionsEndWithTheirExitCodes) {
   EXPECT_TRUE(fs::exists(dir / "work/batchjob1.ds1"));
   EXPECT_FALSE(Find("Dravolin.ini").empty());
   EXPECT_FALSE(Find("DrvlSim.txt").empty());
+  // A batch run keeps no window place of its own: the user's stays.
+  EXPECT_EQ(ReadAll(Find("Dravolin.ini")).find("[xpos]"), std::string::npos);
 
   // Settings reach the options file: the next run sees the sim name.
   EXPECT_EQ(Run({"-simnamebase", "XYZ"}), 0) << out;

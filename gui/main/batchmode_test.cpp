@@ -121,7 +121,16 @@ TEST_F(BatchModeTest, ParameterErrorsEndTheRunWithTheirTexts) {
        "Unexpected second parameter after \"-base/pol:cl/sh\" : ..\\x\r\nNo suffix allowed and at most 9 "
        "characters."},
       {{"-checksimnamebase", "XYZ"}, "Found simnamebase BS1 but expected XYZ"},
+      {{"-loadsim", "there", "x3"}, "Unexpected third parameter for -loadsim: x3"},
+      {{"-solmeth", "AA"}, "Unexpected second parameter after \"-solmeth\" or \"-altsolmeth\":AA"},
+      {{"-altsolmeth", "I2+4"}, "Invalid string \"I2+4 after \"-solmeth\" or \"-altsolmeth\""},
+      {{"-loadzip", "there.zip", "-workdir", "there.ds1/sub"},
+       "Could not create specified working directory there.ds1/sub"},
   };
+  // Files the options name: a sim-details file, an archive, and a plain
+  // file where a folder should be made.
+  app_test::WriteFile(w + "/there.ds1", "");
+  app_test::WriteFile(w + "/there.zip", "");
   for (const auto& c : cases) {
     EXPECT_TRUE(Run(c.params)) << c.params[0];
     EXPECT_EQ(AllErrorText(), c.error) << c.params[0];

@@ -17,6 +17,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolform.h"
+#include "gui/main/formsaver.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simrecfile.h"
@@ -269,7 +270,7 @@ std::function<void()>& RestoreIngredientsCommand() {
   return command;
 }
 
-void CloseDown() {
+void CloseDown(const wnd::TForm* Window) {
   auto& s = state;
   if (s.DeleteTempFilesOnExit && !s.DeveloperMode) {
     // Only the program's own folders: an empty or "??" folder name would
@@ -286,6 +287,10 @@ void CloseDown() {
     const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
     if (!simdet::WriteIniOptions(ini, ""))
       ErrorBox("Cannot write the options file " + ini + "[CloseDown]");
+    else if (Window && !s.BatchMode)
+      // A batch run's window is not the one the user placed: the place kept
+      // from the last interactive run stays.
+      windpos::SaveWindowPos(ini, *Window);
     std::string err;
     if (!s.CurrentStateFile.empty() &&
         !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures, err))
@@ -340,15 +345,16 @@ int DravolinMain(const std::vector<std::string>& Params) {
   RegisterForm(form);
   wnd::SetMainForm(form.get());
   FormCreate(Params);
-  // Half the screen, then the window is shown before anything is loaded:
-  // the first tick of the job timer finishes the start.
-  form->SetClientSize(std::max(wnd::ScreenWidth() / 2, 800), std::max(wnd::ScreenHeight() / 2, 600));
-  form->SetSizes();
+  // Half the screen or the kept position, then the window is shown before
+  // anything is loaded: the first tick of the job timer finishes the start.
+  form->PlaceAtStart(state.OptionsFolder.empty() ? std::string()
+                                                 : kxsysutils::MakeFullFileName(state.OptionsFolder, "Dravolin.ini"));
   form->SetupSimOverviewPage();
   form->SetUpCMFtableChangeYears();
   form->SetMainFormCaption(false);
-  form->Show();
+  // Laid out for its pages' contents before it is shown.
   form->SetSizes();
+  form->Show();
   wnd::TTimer jobTimer;
   jobTimer.Interval = 200;
   jobTimer.OnTimer = [&] {
@@ -368,7 +374,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
     if (idleTurns > 100) form->CloseInBatchMode(true, kBatchRunStalled);
   }
   jobTimer.SetEnabled(false);
-  CloseDown();
+  CloseDown(form.get());
   RegisterForm(nullptr);
   wnd::SetMainForm(nullptr);
   return ExitCode();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/main/dravol.h"
+#include "platform/window/window.h"
 
 namespace dravol {
 
@@ -28,8 +29,9 @@ void JustAfterStarting();
 // implemented.".
 std::function<void()>& RestoreIngredientsCommand();
 // Empties the program's own temporary folders (when asked) and writes the
-// options file, the window position and the current state.
-void CloseDown();
+// options file, the position of the window (when given) and the current
+// state.
+void CloseDown(const wnd::TForm* Window = nullptr);
 // The exit code of the program once the window closed.
 int ExitCode();
 

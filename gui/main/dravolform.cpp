@@ -4,9 +4,12 @@
 #include <cstdlib>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/recommands.h"
+#include "gui/forms/workarea.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/cmfpage.h"
+#include "gui/main/formsaver.h"
 #include "gui/main/logwarn.h"
 #include "gui/main/resultspage.h"
 #include "gui/main/runcmds.h"
@@ -52,6 +55,14 @@ const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overv
 
 TDravolinForm::TDravolinForm() {
   Name = "DravolinForm";
+  OnCloseQuery = [this](wnd::TForm&) { return FormCloseQuery(); };
+  // Ctrl and the wheel step the font size, as the up-down control does;
+  // any other wheel belongs to the control under the pointer.
+  OnMouseWheel = [this](wnd::TForm&, const TWheel& w) {
+    if (!w.Ctrl || w.Shift || w.Alt || w.Delta == 0) return false;
+    if (btnFontSize->OnClick) btnFontSize->OnClick(*btnFontSize, w.Delta > 0 ? wnd::btNext : wnd::btPrev);
+    return true;
+  };
   CreateControls();
   CreateMenus();
   tmrResize_ = std::make_unique<wnd::TTimer>();
@@ -202,6 +213,44 @@ void TDravolinForm::CreateControls() {
   SolMethodLabel2 = Label(so, "SolMethodLabel2", "Gragg 2,4,6");
   SimOverviewHelpBtn1 = Button(so, "SimOverviewHelpBtn1", "Help");
 
+  // Rational expectations: the box and the iterations wanted per sim type,
+  // the periods the Policy starts before its first shock.
+  REGroupBox = Make<wnd::TGroupBox>(so, "REGroupBox");
+  DoRECheckBox = Make<wnd::TCheckBox>(REGroupBox, "DoRECheckBox");
+  DoRECheckBox->SetCaption("Do Rational Expectations ?");
+  REHelpBtn1 = Button(REGroupBox, "REHelpBtn1", "H&elp");
+  REHelpBtn1->OnClick = [this](wnd::TButton&) { REHelpBtn1Click(); };
+  RELabel1 = Label(REGroupBox, "RELabel1", "Iterations :");
+  REIterationsBaseLabel = Label(REGroupBox, "REIterationsBaseLabel", "Base");
+  REIterationsRerunLabel = Label(REGroupBox, "REIterationsRerunLabel", "Rerun");
+  REIterationsPolicyLabel = Label(REGroupBox, "REIterationsPolicyLabel", "Policy");
+  REIterationsBaseSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REIterationsBaseSpinEdit");
+  REIterationsRerunSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REIterationsRerunSpinEdit");
+  REIterationsPolicySpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REIterationsPolicySpinEdit");
+  REPolicyStartLabel1 = Label(REGroupBox, "REPolicyStartLabel1", "Policy starts");
+  REPolicyStartSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REPolicyStartSpinEdit");
+  REPolicyStartLabel2 = Label(REGroupBox, "REPolicyStartLabel2", "");
+  for (auto* e : {REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit})
+    e->SetLimits(1, 999);
+  REPolicyStartSpinEdit->SetLimits(0, 999);
+  DoRECheckBox->OnClick = [](wnd::TCheckBox& c) { state.DoRECheckBox = c.Checked(); };
+  auto spin = [this](wnd::TSpinEdit* e, std::int32_t& field) {
+    e->OnChange = [this, &field](wnd::TSpinEdit& s) {
+      // Nothing happens before start-up is done (the state is still read).
+      if (filling_ || !state.StartUpDone) return;
+      field = s.Value();
+    };
+  };
+  spin(REIterationsBaseSpinEdit, state.REIterationsBaseSpinEdit);
+  spin(REIterationsRerunSpinEdit, state.REIterationsRerunSpinEdit);
+  spin(REIterationsPolicySpinEdit, state.REIterationsPolicySpinEdit);
+  REPolicyStartSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
+    if (filling_ || !state.StartUpDone) return;
+    state.REPolicyStartSpinEdit = s.Value();
+    runeng::UpdateREInfoShown(false);
+    ShowREGroup();
+  };
+
   StartYearMaskEdit->OnChange = [this](wnd::TEdit& e) {
     if (filling_) return;
     StartYearMaskEditChange(e.Text());
@@ -251,31 +300,86 @@ void TDravolinForm::CreateControls() {
   };
 
   // Closure / Shock, Results, Other files
-  CMFtable = Make<wnd::TMemo>(Page[kClosureShockPage], "CMFtable");
-  CMFtable->ReadOnly = true;
+  CMFtable = Make<wnd::TStringGrid>(Page[kClosureShockPage], "CMFtable");
+  CMFtable->SetColCount(5);
+  CMFtable->SetFixedRows(1);
   CMFBottomPanelLabel1 = Label(Page[kClosureShockPage], "CMFBottomPanelLabel1", "");
   static const char* results[4] = {"Base Case  [B]", "Base Rerun  [R]", "Policy  [P]", "Differences"};
   for (int i = 0; i < 4; ++i) ResultsLabel[i] = Label(Page[kResultsPage], "ResultsLabel" + std::to_string(i + 1), results[i]);
-  OtherFilesTable = Make<wnd::TMemo>(Page[kOtherFilesPage], "OtherFilesTable");
-  OtherFilesTable->ReadOnly = true;
+  OtherFilesTable = Make<wnd::TStringGrid>(Page[kOtherFilesPage], "OtherFilesTable");
+  OtherFilesTable->SetColCount(kOtherFilesColumns);
+  OtherFilesTable->SetFixedRows(1);
 }
 
 void TDravolinForm::SetSizes() {
+  const int wasW = Width(), wasH = Height();
+  SetSizesAtPlace();
+  // A window that grew stays on the work area.
+  if (Visible() && (Width() > wasW || Height() > wasH)) KeepOnWorkArea();
+}
+
+void TDravolinForm::SetSizesAtPlace() {
+  LayOut();
+  // The pages' fixed rows are as wide as their captions need, which may be
+  // more than the layout's minimum width: the window grows to hold them,
+  // within the work area.
+  const int need = NeededWidth();
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  if (need > MinWidth) {
+    const int wanted = std::min(need, area.Width());
+    MinWidth = wanted;
+    ApplyConstraints();
+    if (ClientWidth() < wanted) SetClientSize(wanted, ClientHeight());
+    // The limits may have grown the window already: lay it out at its size.
+    if (ClientWidth() != laidOutWidth_ || ClientHeight() != laidOutHeight_) LayOut();
+    MinWidth = wanted;
+    ApplyConstraints();
+  }
+}
+
+int TDravolinForm::NeededWidth() const {
+  const int U = units_.U;
+  int right = 0;
+  // Controls of fixed width, in page coordinates.
+  for (const wnd::TControl* c :
+       {static_cast<const wnd::TControl*>(UseQuartersCheckBox), static_cast<const wnd::TControl*>(UseMonthsCheckBox),
+        static_cast<const wnd::TControl*>(LengthPeriodsSpinEdit), static_cast<const wnd::TControl*>(OmitSomeAtStartBtn),
+        static_cast<const wnd::TControl*>(SaveSimDetailsBtn), static_cast<const wnd::TControl*>(LoadSimDetailsBtn),
+        static_cast<const wnd::TControl*>(EditSimDescBtn), static_cast<const wnd::TControl*>(EditResultMapFileBtn),
+        static_cast<const wnd::TControl*>(DataFilesHelpBitBtn), static_cast<const wnd::TControl*>(SaveDataFilesButton),
+        static_cast<const wnd::TControl*>(ContactOrganisationButton)})
+    right = std::max(right, c->Left() + c->Width());
+  if (REGroupBox->Visible()) right = std::max(right, REGroupBox->Left() + REGroupBox->Width());
+  // The help button of the Sim Overview page stands right of the first row.
+  right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
+  // The big captions of the Introduction page.
+  for (const wnd::TLabel* l : {IntroLabel1, IntroLabel2})
+    right = std::max(right, U + wnd::TextWidth(l->Font(), l->Caption()) + 2);
+  const int pages = right + U + (ClientWidth() - pageW_);
+  // The bottom panel: the run buttons, the job labels' room, font and help.
+  const int bottom = RunAllPanel->Left() + RunAllPanel->Width() + 8 * U + 2 * U + 5 * U + units_.BottomPanel / 2;
+  return std::max({units_.MinWidth, pages, bottom});
+}
+
+void TDravolinForm::LayOut() {
   wnd::TFont f = Font();
   f.SetSize(state.FontSize);
   SetFont(f);
   const int U = std::max(8, std::abs(f.Height));
-  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1,
-                       wnd::ScreenWidth(), wnd::ScreenHeight());
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1, area.Width(),
+                       area.Height());
   // The menu bar across the top; the pages and the bottom panel below it.
   MainMenu1->Rebuild();
   const int menuH = MainMenu1->Height();
   MinWidth = units_.MinWidth;
-  MinHeight = units_.MinHeight + menuH;
+  MinHeight = std::min(units_.MinHeight + menuH, area.Height());
   ApplyConstraints();
   if (ClientWidth() < MinWidth || ClientHeight() < MinHeight)
     SetClientSize(std::max(ClientWidth(), MinWidth), std::max(ClientHeight(), MinHeight));
   const int W = ClientWidth(), Hh = ClientHeight();
+  laidOutWidth_ = W;
+  laidOutHeight_ = Hh;
   const auto& l = units_;
   BottomPanel->SetBounds(0, Hh - l.BottomPanel, W, l.BottomPanel);
   TabbedNotebook1->SetBounds(0, menuH, W, Hh - l.BottomPanel - menuH);
@@ -287,9 +391,11 @@ void TDravolinForm::SetSizes() {
   RunPolicyPanel->SetBounds(ReRunBasePanel->Left() + ReRunBasePanel->Width(), 0, Fit(RunPolicyPanel, 5 * U, pad), bh);
   RunAllPanel->SetBounds(RunPolicyPanel->Left() + RunPolicyPanel->Width(), 0, Fit(RunAllPanel, 5 * U, pad), bh);
   HelpBtnPanel1->SetBounds(W - 5 * U - bh / 2, 0, 5 * U, bh);
-  btnFontSize->SetBounds(HelpBtnPanel1->Left() - 2 * U, (bh - 2 * U) / 2, 3 * U / 2, 2 * U);
+  // The font size's up-down control at the right edge, half the panel's
+  // height wide.
+  btnFontSize->SetBounds(W - bh / 2, 0, bh / 2, bh);
   const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
-  const int jobWidth = std::max(0, btnFontSize->Left() - U - jobLeft);
+  const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
   JobBottomLabel1->SetBounds(jobLeft, 0, jobWidth, bh / 3);
   JobBottomLabel2->SetBounds(jobLeft, bh / 3, jobWidth, bh / 3);
   JobBottomLabel3->SetBounds(jobLeft, 2 * bh / 3, jobWidth, bh / 3);
@@ -400,6 +506,47 @@ void TDravolinForm::LayoutSimOverview() {
   ChangeSolButton->SetBounds(col, top, small, H);
   SolMethodLabel2->SetBounds(next(ChangeSolButton), top + D, std::max(0, W - next(ChangeSolButton) - U), H);
   SimOverviewHelpBtn1->SetBounds(W - Fit(SimOverviewHelpBtn1, l.S, U) - U, U, Fit(SimOverviewHelpBtn1, l.S, U), H);
+
+  // The rational-expectations group, 3U below the last row; positions
+  // inside it are its own.
+  top += 3 * U;
+  {
+    int gtop = U;
+    DoRECheckBox->SetBounds(U, gtop, Fit(DoRECheckBox, W / 3, 2 * U), H);
+    gtop += H + U / 2;
+    RELabel1->SetBounds(U, gtop + D, Fit(RELabel1, 2 * l.S, U / 2), H);
+    int x = std::max(10 * U, RELabel1->Left() + RELabel1->Width() + U);
+    for (auto [lab, ed] : {std::pair{REIterationsBaseLabel, REIterationsBaseSpinEdit},
+                           std::pair{REIterationsRerunLabel, REIterationsRerunSpinEdit},
+                           std::pair{REIterationsPolicyLabel, REIterationsPolicySpinEdit}}) {
+      lab->SetBounds(x, gtop + D, Fit(lab, l.S, U / 2), H);
+      x = lab->Left() + lab->Width() + U;
+      ed->SetBounds(x, gtop, l.S, H);
+      x = ed->Left() + ed->Width() + U;
+    }
+    REHelpBtn1->SetBounds(REIterationsPolicySpinEdit->Left(), U, Fit(REHelpBtn1, l.S, U), H);
+    gtop += H + U / 2;
+    REPolicyStartLabel1->SetBounds(U, gtop + D, Fit(REPolicyStartLabel1, l.B, U / 2), H);
+    REPolicyStartSpinEdit->SetBounds(std::max(10 * U, REPolicyStartLabel1->Left() + REPolicyStartLabel1->Width() + U),
+                                     gtop, l.S, H);
+    const int l2 = REPolicyStartSpinEdit->Left() + REPolicyStartSpinEdit->Width() + U / 2;
+    REPolicyStartLabel2->SetBounds(l2, gtop + D, std::max(2 * l.B, wnd::TextWidth(Font(), REPolicyStartLabel2->Caption()) + U), H);
+    const int gw = std::max({REIterationsPolicySpinEdit->Left() + REIterationsPolicySpinEdit->Width(),
+                             REHelpBtn1->Left() + REHelpBtn1->Width(), DoRECheckBox->Left() + DoRECheckBox->Width(),
+                             REPolicyStartLabel2->Left() + REPolicyStartLabel2->Width()}) + U;
+    REGroupBox->SetBounds(U, top, gw, REPolicyStartSpinEdit->Top() + REPolicyStartSpinEdit->Height() + U);
+  }
+}
+
+void TDravolinForm::ShowREGroup() {
+  filling_ = true;
+  DoRECheckBox->SetChecked(state.DoRECheckBox);
+  REIterationsBaseSpinEdit->SetValue(state.REIterationsBaseSpinEdit);
+  REIterationsRerunSpinEdit->SetValue(state.REIterationsRerunSpinEdit);
+  REIterationsPolicySpinEdit->SetValue(state.REIterationsPolicySpinEdit);
+  REPolicyStartSpinEdit->SetValue(state.REPolicyStartSpinEdit);
+  REPolicyStartLabel2->SetCaption(state.REPolicyStartLabel2);
+  filling_ = false;
 }
 
 void TDravolinForm::ShowAllPages() {
@@ -421,8 +568,37 @@ void TDravolinForm::CloseInBatchMode(bool HasBeenError, const std::string& Error
 }
 
 void TDravolinForm::Exit1Click() {
-  closeRequested_ = true;
-  Close();
+  // A batch run ends whatever the answer; a person may keep the window.
+  if (Close() || state.BatchMode) closeRequested_ = true;
+}
+
+bool TDravolinForm::FormCloseQuery() {
+  if (!runeng::engine.BigJobDetails.Running) return true;
+  return workarea::KXMsgDlg("There are simulations running. Do you really want to close down Dravolin?",
+                            wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes;
+}
+
+void TDravolinForm::PlaceAtStart(const std::string& OptionsFile) {
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  SetClientSize(area.Width() / 2, area.Height() / 2);
+  SetSizes();
+  SetPosition(area.Left + std::max(0, (area.Width() - Width()) / 2),
+              area.Top + std::max(0, (area.Height() - Height()) / 2));
+  if (OptionsFile.empty() || !kxsysutils::FileExists(OptionsFile)) return;
+  windpos::LoadWindowPos(OptionsFile, *this);
+  SetSizes();
+  // A kept place partly off the work area (another screen, a smaller one)
+  // is moved back onto it.
+  KeepOnWorkArea();
+}
+
+void TDravolinForm::KeepOnWorkArea() {
+  if (wnd::FormMaximized(*this)) return;
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  const wnd::TRect r = wnd::WindowRect(Handle());
+  const int left = std::max(area.Left, std::min(r.Left, area.Right - r.Width()));
+  const int top = std::max(area.Top, std::min(r.Top, area.Bottom - r.Height()));
+  if (left != r.Left || top != r.Top) SetPosition(left, top);
 }
 
 void TDravolinForm::SetMainFormCaption(bool WithSim) {
@@ -479,6 +655,7 @@ void TDravolinForm::SetupSimOverviewPage() {
   SolMethodLabel2->SetCaption(state.SolutionMethodLabel.empty() ? "Gragg 2,4,6" : state.SolutionMethodLabel);
   filling_ = false;
   UpdateLengthPeriodsStuff();
+  ShowREGroup();
 }
 
 void TDravolinForm::UpdateLengthPeriodsStuff() {
@@ -496,28 +673,72 @@ void TDravolinForm::UpdateLengthPeriodsStuff() {
 
 void TDravolinForm::SetUpCMFtableChangeYears() {
   if (!SetUpCMFtableRebuild()) return;
-  std::vector<std::string> lines;
-  for (int r = 0; r < CMFRowCount(); ++r) {
-    std::string line = r == 0 ? "Part" : CMFCellText(r, 0);
-    for (int c = 1; c <= 4; ++c) line += "\t" + CMFCellText(r, c);
-    lines.push_back(line);
+  // One cell per period and part, in the colours and weight of its kind;
+  // each column as wide as its widest text.
+  const int rows = CMFRowCount();
+  CMFtable->SetRowCount(rows);
+  const wnd::TFont f = CMFtable->Font();
+  wnd::TFont bold = f;
+  for (int c = 0; c <= 4; ++c) {
+    int width = 0;
+    for (int r = 0; r < rows; ++r) {
+      const std::string text = r == 0 && c == 0 ? "Part" : CMFCellText(r, c);
+      CMFtable->SetCell(c, r, text);
+      if (r > 0) {
+        const TCellLook look = CMFCellLook(r, c, false);
+        CMFtable->SetCellLook(c, r, {0, 0xff000000u | look.Colour, look.Bold});
+      }
+      width = std::max(width, wnd::TextWidth(f, text));
+    }
+    CMFtable->SetColWidth(c, width + 2 * std::max(8, units_.U));
   }
-  CMFtable->SetLines(lines);
   CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(SimRec().NumYear));
 }
 
-void TDravolinForm::SetUpOtherFilesTable() {
+std::string OtherFilesTableGetCellData(int Row, int Col) {
+  static const char* titles[kOtherFilesColumns] = {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"};
+  static const char* roles[4] = {"Output only", "Updated input", "Lagged input", "Constant input"};
   const auto& R = SimRec();
-  std::vector<std::string> lines;
-  for (int i = 1; i <= R.NumUserFiles && i <= simdet::kMaxFiles; ++i)
-    lines.push_back(R.UserFileDetails[i].LogicalName + "\t" + R.UserFileDetails[i].KeyName);
-  if (lines.empty()) lines.push_back("(No other files)");
-  OtherFilesTable->SetLines(lines);
+  if (Col < 0 || Col >= kOtherFilesColumns) return {};
+  if (Row == 0) return titles[Col];
+  if (Row < 1 || Row > R.NumUserFiles || Row > simdet::kMaxFiles) return {};
+  const simdet::TUserFileRec& u = R.UserFileDetails[Row];
+  switch (Col) {
+    case 0: return u.LogicalName;
+    case 1: return u.KeyName;
+    case 2: return u.FilTyp;
+    case 3: return u.IsInput ? "In" : "Out";
+    case 4: return !u.IsInput ? "N/A" : u.IsUpdated ? "Yes" : "No";
+    case 5: return u.KesFilePurpose >= 0 && u.KesFilePurpose <= 3 ? roles[u.KesFilePurpose] : "";
+    default:
+      if (u.LagFile == 0) return "Not lagged";
+      return u.LagFile >= 1 && u.LagFile <= R.NumUserFiles && u.LagFile <= simdet::kMaxFiles
+                 ? R.UserFileDetails[u.LagFile].LogicalName
+                 : std::string();
+  }
+}
+
+void TDravolinForm::SetUpOtherFilesTable() {
+  simdet::ProcessModel(false, false);
+  const auto& R = SimRec();
+  const int rows = std::clamp(R.NumUserFiles, 0, simdet::kMaxFiles) + 1;
+  OtherFilesTable->SetRowCount(rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < kOtherFilesColumns; ++c) OtherFilesTable->SetCell(c, r, OtherFilesTableGetCellData(r, c));
+  // Column widths in units of 1.5 U, as wide as a title or value needs.
+  const int C = NearestEven(1.5 * std::max(8, units_.U));
+  const wnd::TFont f = OtherFilesTable->Font();
+  for (int c = 0; c < kOtherFilesColumns; ++c) {
+    int width = (c == 0 || c >= 5 ? 5 : 3) * C;
+    for (int r = 0; r < rows; ++r) width = std::max(width, wnd::TextWidth(f, OtherFilesTable->Cell(c, r)) + C);
+    OtherFilesTable->SetColWidth(c, width);
+  }
 }
 
 void TDravolinForm::ShowOrHideTolmekRE() {
   const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
   if (auto* re = MenuItem("TolmekRE1")) re->Visible = shown;
+  REGroupBox->SetVisible(shown);
   if (MainMenu1 && Visible()) SetSizes();
 }
 
@@ -525,6 +746,10 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   if (!Visible()) return true;
   const int leaving = shownPage_;
   if (leaving == kSimOverviewPage && Index != kSimOverviewPage && !SimOverviewPageOk()) return false;
+  if (leaving == kOtherFilesPage && Index != kOtherFilesPage) {
+    OtherFilesTable->SetCurrent(0, 0);
+    simdet::CheckModelFileDetailsAreOk();
+  }
   switch (Index) {
     case kModelDataPage: SetupModelDataPage(); break;
     case kSimOverviewPage: SetupSimOverviewPage(); break;

@@ -14,6 +14,7 @@
 
 #include "gui/main/dravol.h"
 #include "gui/main/simoverview.h"
+#include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
 #include "platform/window/window.h"
 
@@ -26,6 +27,11 @@ std::map<std::string, std::function<void()>>& MenuCommands();
 
 // Limits of the main window's font size.
 inline constexpr int kMinFontSize = 8, kMaxFontSize = 25;
+
+// The Other files page: the text of a cell of the user files' table (row 0
+// the titles, row r user file r of the simulation).
+std::string OtherFilesTableGetCellData(int Row, int Col);
+inline constexpr int kOtherFilesColumns = 7;
 
 class TDravolinForm : public wnd::TForm, public IDravolinForm {
  public:
@@ -74,6 +80,13 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
+  // The size and place of the window at start: half the work area, then the
+  // position kept in section "xpos" of the options file (when it exists),
+  // within the size limits of the layout.
+  void PlaceAtStart(const std::string& OptionsFile);
+  // Asked before the window closes: while a big job runs, whether to close
+  // all the same.
+  bool FormCloseQuery();
   // Fills every page from the state (after start-up or a load).
   void ShowAllPages();
   void SetupModelDataPage();
@@ -114,11 +127,19 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   wnd::TButton *OmitSomeAtStartBtn = nullptr, *SaveSimDetailsBtn = nullptr, *LoadSimDetailsBtn = nullptr,
                *EditSimDescBtn = nullptr, *ChangeWorkDirButton = nullptr, *ChangeResultMapFileBtn = nullptr,
                *EditResultMapFileBtn = nullptr, *ChangeSolButton = nullptr, *SimOverviewHelpBtn1 = nullptr;
+  // The rational-expectations group of the Sim Overview page.
+  wnd::TGroupBox* REGroupBox = nullptr;
+  wnd::TCheckBox* DoRECheckBox = nullptr;
+  wnd::TButton* REHelpBtn1 = nullptr;
+  wnd::TLabel *RELabel1 = nullptr, *REIterationsBaseLabel = nullptr, *REIterationsRerunLabel = nullptr,
+              *REIterationsPolicyLabel = nullptr, *REPolicyStartLabel1 = nullptr, *REPolicyStartLabel2 = nullptr;
+  wnd::TSpinEdit *REIterationsBaseSpinEdit = nullptr, *REIterationsRerunSpinEdit = nullptr,
+                 *REIterationsPolicySpinEdit = nullptr, *REPolicyStartSpinEdit = nullptr;
   // Closure / Shock, Results, Other files
-  wnd::TMemo* CMFtable = nullptr;
+  wnd::TStringGrid* CMFtable = nullptr;
   wnd::TLabel* CMFBottomPanelLabel1 = nullptr;
   std::array<wnd::TLabel*, 4> ResultsLabel{};
-  wnd::TMemo* OtherFilesTable = nullptr;
+  wnd::TStringGrid* OtherFilesTable = nullptr;
 
  private:
   void CreateControls();
@@ -131,10 +152,21 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   std::map<std::string, wnd::TMenuItem*> menuItems_;
   const mruitems::TMRUItems* mru_ = nullptr;  // the recent-files list set up on the File menu
   void LayoutSimOverview();
+  // Shows the rational-expectations state in its group.
+  void ShowREGroup();
+  // One layout at the current size; SetSizes grows the window first when
+  // the pages need more width than it has.
+  void LayOut();
+  void SetSizesAtPlace();
+  // Moves the window back onto the work area where it reaches beyond it.
+  void KeepOnWorkArea();
+  // The width the pages' fixed rows and the bottom panel need.
+  int NeededWidth() const;
   bool closeRequested_ = false;
   bool filling_ = false;
   int shownPage_ = 0;
   int pageW_ = 0;  // the page before a change
+  int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
   TLayoutUnits units_;
   std::unique_ptr<wnd::TTimer> tmrResize_;
   std::unique_ptr<wnd::TTimer> tmrJobStatus_;

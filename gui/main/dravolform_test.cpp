@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(DravolinFormTest, PagesShowTheState) {
   EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
   EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
   EXPECT_EQ(form->FirstYearInputFilesListBox->Lines(), dravol::state.FirstYearInputFilesListBox);
-  EXPECT_EQ(form->CMFtable->Lines().size(), 2u + 2u + 3u);  // titles and pattern, CMFSTART and common rows, periods
+  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
   EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());
   EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
@@ -78,6 +79,50 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
   form->LengthPeriodsSpinEdit->StepBy(2);
   EXPECT_EQ(R().LengthPeriods[2], 3);
   EXPECT_EQ(form->LengthPeriodsComboBox->Items()[1], "Period 2 is 3 quarters");
+}
+
+// The rational-expectations group shows and sets its state; its spin
+// edits change nothing before start-up is done.
+TEST_F(DravolinFormTest, RationalExpectationsGroup) {
+  EXPECT_FALSE(form->REGroupBox->Visible());  // hidden by default
+  dravol::state.HideRationalExpectations1 = false;
+  form->ShowOrHideTolmekRE();
+  EXPECT_TRUE(form->REGroupBox->Visible());
+  EXPECT_EQ(form->MinHeight, std::min(43 * form->Units().U + form->MainMenu1->Height(),
+                                      workarea::WorkAreaRect(form->Handle()).Height()));
+  EXPECT_EQ(form->REIterationsBaseSpinEdit->Value(), 30);
+  form->DoRECheckBox->Click();
+  EXPECT_TRUE(dravol::state.DoRECheckBox);
+  form->REIterationsPolicySpinEdit->StepBy(1);
+  EXPECT_EQ(dravol::state.REIterationsPolicySpinEdit, 20);
+  dravol::state.StartUpDone = true;
+  form->REIterationsPolicySpinEdit->StepBy(1);
+  EXPECT_EQ(dravol::state.REIterationsPolicySpinEdit, form->REIterationsPolicySpinEdit->Value());
+  dravol::state.REIterationsBaseSpinEdit = 7;
+  form->SetupSimOverviewPage();
+  EXPECT_EQ(form->REIterationsBaseSpinEdit->Value(), 7);
+  for (wnd::TControl* c : form->REGroupBox->Controls()) {
+    EXPECT_LE(c->Left() + c->Width(), form->REGroupBox->ClientWidth()) << c->Name;
+    EXPECT_LE(c->Top() + c->Height(), form->REGroupBox->ClientHeight()) << c->Name;
+  }
+}
+
+// Ctrl and the wheel step the font size; with Shift as well the wheel is
+// left to the control under the pointer.
+TEST_F(DravolinFormTest, CtrlWheelStepsTheFontSize) {
+  const int size = dravol::state.FontSize;
+  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_EQ(dravol::state.FontSize, size + 1);
+  EXPECT_TRUE(wnd::SendWheel(form->NumYearMaskEdit, -120, true, false, false));
+  EXPECT_EQ(dravol::state.FontSize, size);
+  wnd::SendWheel(form->CMFtable, 120, true, true, false);
+  wnd::SendWheel(form->CMFtable, 120, false, false, false);
+  EXPECT_EQ(dravol::state.FontSize, size);
+  // While a big job runs it only beeps.
+  runeng::engine.BigJobDetails.Running = true;
+  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_EQ(dravol::state.FontSize, size);
+  runeng::engine.BigJobDetails.Running = false;
 }
 
 TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
@@ -150,6 +195,55 @@ TEST_F(DravolinFormTest, MenuBarAndAnOpenMenuAreDrawn) {
     before.SaveToFile(std::string(keep) + "/menubar.bmp");
   }
   form->MainMenu1->ClosePopup();
+}
+
+}  // namespace
+
+namespace {
+
+class OtherFilesTest : public app_test::AppTest {};
+
+// The user files' table: titles, directions, update flags, roles and lags.
+TEST_F(OtherFilesTest, CellsOfTheUserFiles) {
+  auto& r = R();
+  r.NumUserFiles = 3;
+  auto set = [&](int i, const char* name, bool in, bool upd, int purpose, int lag) {
+    auto& u = r.UserFileDetails[i];
+    u = simdet::TUserFileRec{};
+    u.LogicalName = name;
+    u.KeyName = std::string("K") + name;
+    u.FilTyp = "HAR";
+    u.IsInput = in;
+    u.IsUpdated = upd;
+    u.KesFilePurpose = purpose;
+    u.LagFile = lag;
+  };
+  set(1, "FID", true, true, 1, 0);
+  set(2, "SUMS", false, true, 0, 0);
+  set(3, "FIDLAG", true, false, 2, 1);
+  const std::vector<std::vector<std::string>> want = {
+      {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"},
+      {"FID", "KFID", "HAR", "In", "Yes", "Updated input", "Not lagged"},
+      {"SUMS", "KSUMS", "HAR", "Out", "N/A", "Output only", "Not lagged"},
+      {"FIDLAG", "KFIDLAG", "HAR", "In", "No", "Lagged input", "FID"},
+  };
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < dravol::kOtherFilesColumns; ++col)
+      EXPECT_EQ(dravol::OtherFilesTableGetCellData(row, col), want[row][col]) << row << "," << col;
+  EXPECT_EQ(dravol::OtherFilesTableGetCellData(4, 0), "");
+  EXPECT_EQ(dravol::OtherFilesTableGetCellData(1, 7), "");
+
+  // The page shows them and never edits; no user files leave the titles.
+  auto form = std::make_shared<dravol::TDravolinForm>();
+  dravol::RegisterForm(form);
+  form->SetUpOtherFilesTable();
+  EXPECT_EQ(form->OtherFilesTable->RowCount(), 4);
+  EXPECT_EQ(form->OtherFilesTable->RowCells(3), want[3]);
+  EXPECT_FALSE(form->OtherFilesTable->Editing());
+  r.NumUserFiles = 0;
+  form->SetUpOtherFilesTable();
+  EXPECT_EQ(form->OtherFilesTable->RowCount(), 1);
+  dravol::RegisterForm(nullptr);
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ class KeyTable : public QTableWidget {
   }
 };
 
+void ApplyLook(QTableWidgetItem* it, const TStringGrid::TCellLook& look) {
+  it->setBackground(look.Background ? QBrush(QColor::fromRgba(look.Background)) : QBrush());
+  it->setForeground(look.Foreground ? QBrush(QColor::fromRgba(look.Foreground)) : QBrush());
+  QFont f = it->font();
+  f.setBold(look.Bold);
+  it->setFont(f);
+}
+
 }  // namespace
 
 // ---- TListBox -----------------------------------------------------------------------
@@ -170,12 +178,12 @@ void TListBox::DblClickItem(int i) {
 struct TStringGrid::Impl {
   std::vector<std::vector<std::string>> cells;  // [row][col]
   std::vector<std::vector<std::string>> hints;
+  std::vector<std::vector<TStringGrid::TCellLook>> looks;
   int cols = 0;
   int fixed = 0;
   bool editing = false;
   int cur_col = -1, cur_row = -1;
   bool syncing = false;
-  std::map<std::pair<int, int>, std::pair<std::uint32_t, bool>> looks;  // (col, row): colour, bold
   bool blocks = false;  // blocks of cells are selected instead of rows
 };
 
@@ -222,6 +230,7 @@ void TStringGrid::SetColCount(int n) {
   d->cols = n;
   for (auto& r : d->cells) r.resize(static_cast<std::size_t>(n));
   for (auto& r : d->hints) r.resize(static_cast<std::size_t>(n));
+  for (auto& r : d->looks) r.resize(static_cast<std::size_t>(n));
   d->syncing = true;
   TableOf(w_)->setColumnCount(n);
   d->syncing = false;
@@ -231,6 +240,7 @@ void TStringGrid::SetRowCount(int n) {
   n = std::max(0, n);
   d->cells.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(d->cols)));
   d->hints.resize(static_cast<std::size_t>(n), std::vector<std::string>(static_cast<std::size_t>(d->cols)));
+  d->looks.resize(static_cast<std::size_t>(n), std::vector<TCellLook>(static_cast<std::size_t>(d->cols)));
   KeyTable* t = TableOf(w_);
   d->syncing = true;
   t->setRowCount(std::max(0, n - d->fixed));
@@ -261,6 +271,7 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
   QTableWidgetItem* it = nullptr;
   if (row < d->fixed) {
     it = new QTableWidgetItem(Qs(text));
+    ApplyLook(it, d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
     t->setHorizontalHeaderItem(col, it);
   } else {
     it = t->item(row - d->fixed, col);
@@ -270,31 +281,28 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
     }
     it->setText(Qs(text));
     it->setToolTip(Qs(d->hints[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]));
-  }
-  auto look = d->looks.find({col, row});
-  if (look != d->looks.end()) {
-    const std::uint32_t c = look->second.first;
-    it->setForeground(QBrush(QColor(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                    static_cast<int>(c & 0xFF))));
-    QFont f = it->font();
-    f.setBold(look->second.second);
-    it->setFont(f);
+    ApplyLook(it, d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
   }
   d->syncing = was;
 }
-void TStringGrid::SetCellLook(int col, int row, std::uint32_t rgb, bool bold) {
+TStringGrid::TCellLook TStringGrid::CellLook(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= d->cols) return {};
+  return d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+void TStringGrid::SetCellLook(int col, int row, const TCellLook& look) {
   if (row < 0 || row >= RowCount() || col < 0 || col >= d->cols) return;
-  d->looks[{col, row}] = {rgb & 0xFFFFFF, bold};
-  SetCell(col, row, Cell(col, row));
+  d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = look;
+  bool was = d->syncing;
+  d->syncing = true;
+  QTableWidgetItem* it = row < d->fixed ? TableOf(w_)->horizontalHeaderItem(col) : TableOf(w_)->item(row - d->fixed, col);
+  if (it) ApplyLook(it, look);
+  d->syncing = was;
 }
-std::uint32_t TStringGrid::CellColour(int col, int row) const {
-  auto it = d->looks.find({col, row});
-  return it == d->looks.end() ? 0 : it->second.first;
+void TStringGrid::SetCellLook(int col, int row, std::uint32_t rgb, bool bold) {
+  SetCellLook(col, row, TCellLook{0, 0xff000000u | (rgb & 0xffffffu), bold});
 }
-bool TStringGrid::CellBold(int col, int row) const {
-  auto it = d->looks.find({col, row});
-  return it != d->looks.end() && it->second.second;
-}
+std::uint32_t TStringGrid::CellColour(int col, int row) const { return CellLook(col, row).Foreground & 0xffffffu; }
+bool TStringGrid::CellBold(int col, int row) const { return CellLook(col, row).Bold; }
 std::vector<std::string> TStringGrid::RowCells(int row) const {
   if (row < 0 || row >= RowCount()) return {};
   return d->cells[static_cast<std::size_t>(row)];

@@ -73,8 +73,17 @@ class TStringGrid : public TControl {
   // A hint shown over one cell.
   std::string CellHint(int col, int row) const;
   void SetCellHint(int col, int row, const std::string& hint);
-  // A cell's text colour (RGB, red in the high byte) and bold type; cells
-  // are black and normal until set.
+  // How one cell, heading cells included, is drawn: its background and text
+  // colours (0xAARRGGBB; 0 for the grid's own) and bold text.
+  struct TCellLook {
+    std::uint32_t Background = 0, Foreground = 0;
+    bool Bold = false;
+    bool operator==(const TCellLook&) const = default;
+  };
+  TCellLook CellLook(int col, int row) const;
+  void SetCellLook(int col, int row, const TCellLook& look);
+  // The same for a text colour (RGB, red in the high byte) and bold type only;
+  // cells are black and normal until set.
   void SetCellLook(int col, int row, std::uint32_t rgb, bool bold);
   std::uint32_t CellColour(int col, int row) const;
   bool CellBold(int col, int row) const;

@@ -136,3 +136,45 @@ TEST_F(ListControls, GridBlocksOfCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells keep their own colours and bold text through new texts and new
+// rows, and are drawn in them; heading cells keep the grid's look.
+TEST_F(ListControls, GridCellsKeepTheirColoursAndAreDrawnInThem) {
+  auto* g = new wnd::TStringGrid(form.get());
+  g->SetBounds(0, 0, 300, 120);
+  g->SetColCount(2);
+  g->SetRowCount(3);
+  g->SetFixedRows(1);
+  g->SetCell(0, 0, "Part");
+  g->SetCell(1, 1, "RUN98.CLS");
+  const wnd::TStringGrid::TCellLook red{0xffff0000u, 0xffffffffu, true};
+  g->SetCellLook(1, 1, red);
+  g->SetCellLook(0, 0, red);  // a heading takes its look too
+  EXPECT_EQ(g->CellLook(1, 1), red);
+  EXPECT_EQ(g->CellLook(0, 0), red);
+  EXPECT_EQ(g->CellLook(5, 1), wnd::TStringGrid::TCellLook{});
+  g->SetCell(1, 1, "RUN99.CLS");
+  g->SetRowCount(5);
+  EXPECT_EQ(g->CellLook(1, 1), red);
+  EXPECT_EQ(g->CellLook(1, 4), wnd::TStringGrid::TCellLook{});
+
+  form->SetClientSize(300, 120);
+  form->Show();
+  auto reds = [&] {
+    for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+    wnd::TBitmap shot = wnd::GrabWindow(form->Handle());
+    int n = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) n += (shot.Pixel(x, y) & 0xffffffu) == 0xff0000u;
+    return n;
+  };
+  EXPECT_GT(reds(), 100);
+  g->SetCellLook(1, 1, {});
+  g->SetCellLook(0, 0, {});
+  EXPECT_EQ(reds(), 0);
+  form->Hide();
+}
+
+}  // namespace

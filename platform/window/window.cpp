@@ -30,6 +30,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -134,6 +138,10 @@ std::string StandardDlgCaption(TMsgDlgType t) {
 
 // ---- Application ----------------------------------------------------------------------
 
+namespace {
+void InstallWheelRules();
+}
+
 void Start() {
   if (st().started) return;
   if (!QApplication::instance()) {
@@ -147,6 +155,7 @@ void Start() {
     new QApplication(argc, argv);
   }
   st().started = true;
+  InstallWheelRules();
   QString plat = QGuiApplication::platformName();
   if (plat == "offscreen" || plat == "minimal") st().batch = true;
 }
@@ -244,7 +253,10 @@ TBitmap TBitmap::Stretched(int width, int height) const {
   r.d->img = d->img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return r;
 }
-bool TBitmap::SaveToFile(const std::string& file) const { return !d->img.isNull() && d->img.save(Q(file), "BMP"); }
+bool TBitmap::SaveToFile(const std::string& file) const {
+  const bool png = Q(file).endsWith(".png", Qt::CaseInsensitive);
+  return !d->img.isNull() && d->img.save(Q(file), png ? "PNG" : "BMP");
+}
 
 // ---- Controls -------------------------------------------------------------------------
 
@@ -607,7 +619,22 @@ int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count
 int TPageControl::ActivePageIndex() const { return static_cast<QTabWidget*>(w_)->currentIndex(); }
 void TPageControl::SetActivePageIndex(int i) { static_cast<QTabWidget*>(w_)->setCurrentIndex(i); }
 
-TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {}
+TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {
+  // Two arrow buttons, the upper one above the lower, sharing the height.
+  auto* box = new QVBoxLayout(w_);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  for (TUDBtnType t : {btNext, btPrev}) {
+    auto* b = new QToolButton(w_);
+    b->setArrowType(t == btNext ? Qt::UpArrow : Qt::DownArrow);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setAutoRepeat(true);
+    box->addWidget(b);
+    QObject::connect(b, &QToolButton::clicked, [this, t] {
+      if (OnClick) OnClick(*this, t);
+    });
+  }
+}
 
 namespace {
 // Tells an edit that it took the focus.
@@ -686,12 +713,19 @@ class FormWidget : public QDialog {
  public:
   explicit FormWidget(TForm* owner) : owner_(owner) {}
   void reject() override {
+    // Escape never closes the program's main window.
+    if (!owner_->Modal() && MainForm() == owner_) return;
+    if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) return;
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) return;
     if (owner_->ModalResult == 0) owner_->ModalResult = owner_->DefaultResult ? owner_->DefaultResult : mrCancel;
     QDialog::done(owner_->ModalResult);
   }
   void closeEvent(QCloseEvent* e) override {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
+      e->ignore();
+      return;
+    }
+    if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) {
       e->ignore();
       return;
     }
@@ -751,6 +785,7 @@ void TForm::Show() { w_->show(); }
 void TForm::Hide() { w_->hide(); }
 bool TForm::Close() {
   if (CloseOnlyByButton && ModalResult == 0) return false;
+  if (!modal_ && OnCloseQuery && !OnCloseQuery(*this)) return false;
   if (modal_ && ModalResult == 0) ModalResult = DefaultResult ? DefaultResult : mrCancel;
   if (!modal_) w_->hide();
   return true;
@@ -832,6 +867,14 @@ bool IsWindowVisible(HWND h) {
   TForm* f = FormOf(h);
   return h == kDesktopWnd || (f && f->Native()->isVisible());
 }
+bool IsWindowMapped(HWND h) {
+  if (h == kDesktopWnd) return true;
+  TForm* f = FormOf(h);
+  if (!f || !f->Native()->isVisible()) return false;
+  const QWindow* w = f->Native()->windowHandle();
+  return w && w->isExposed();
+}
+std::string WindowSystemName() { return st().started ? S(QGuiApplication::platformName()) : std::string(); }
 bool IsWindowEnabled(HWND h) {
   TForm* f = FormOf(h);
   return h == kDesktopWnd || (f && f->Native()->isEnabled());
@@ -937,6 +980,60 @@ bool SendMouse(HWND h, int button, bool release) {
   QApplication::sendEvent(f->Native(), &e);
   return true;
 }
+namespace {
+// Hands wheel events to the form of the widget under the pointer first.
+class WheelRules : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Wheel) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    auto it = st().by_widget.find(w->window());
+    if (it == st().by_widget.end() || !it->second->OnMouseWheel) return false;
+    // Once per turn: the filter sees the event again as it travels up to
+    // the parents of a control that ignored it.
+    if (e == last_ && last_w_ && w != last_w_ && w->isAncestorOf(last_w_)) return false;
+    last_ = e;
+    last_w_ = w;
+    auto* we = static_cast<QWheelEvent*>(e);
+    TForm::TWheel t;
+    t.Delta = we->angleDelta().y();
+    const Qt::KeyboardModifiers m = we->modifiers();
+    t.Ctrl = m.testFlag(Qt::ControlModifier);
+    t.Shift = m.testFlag(Qt::ShiftModifier);
+    t.Alt = m.testFlag(Qt::AltModifier);
+    if (it->second->OnMouseWheel(*it->second, t)) {
+      e->accept();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  const QEvent* last_ = nullptr;
+  QPointer<QWidget> last_w_;
+};
+WheelRules* wheel_rules = nullptr;
+void InstallWheelRules() {
+  if (wheel_rules) return;
+  wheel_rules = new WheelRules;
+  QApplication::instance()->installEventFilter(wheel_rules);
+}
+}  // namespace
+
+bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt) {
+  if (!c || !c->Native()) return false;
+  Qt::KeyboardModifiers m;
+  if (ctrl) m |= Qt::ControlModifier;
+  if (shift) m |= Qt::ShiftModifier;
+  if (alt) m |= Qt::AltModifier;
+  QWidget* w = c->Native();
+  const QPointF p(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, m, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+  return e.isAccepted();
+}
+
 bool RaiseWindow(HWND h) {
   TForm* f = FormOf(h);
   if (!f) return false;

@@ -141,7 +141,8 @@ class TBitmap {
   void SetPixel(int x, int y, std::uint32_t argb);
   // A copy of the picture stretched to the new size.
   TBitmap Stretched(int width, int height) const;
-  // Writes a Windows bitmap file; false when it cannot be written.
+  // Writes the picture: a PNG file for a name ending in ".png" (any case),
+  // else a Windows bitmap file; false when it cannot be written.
   bool SaveToFile(const std::string& file) const;
   struct Impl;
   std::unique_ptr<Impl> d;
@@ -482,6 +483,18 @@ class TForm : public TControl {
   bool Modal() const { return modal_; }
   // Asks the form to close as the window's close command does.
   bool Close();
+  // Asked before a form that is not modal closes (its close box, `Close`);
+  // false keeps it open.
+  std::function<bool(TForm&)> OnCloseQuery;
+  // The mouse wheel turned over the form or any of its controls, before the
+  // control under the pointer sees it: delta positive away from the user
+  // (120 a notch), the modifier keys held; true takes the event from the
+  // control.
+  struct TWheel {
+    int Delta = 0;
+    bool Ctrl = false, Shift = false, Alt = false;
+  };
+  std::function<bool(TForm&, const TWheel&)> OnMouseWheel;
   // Ends a modal showing with this result (a button without a result of
   // its own calls it once its checks pass).
   void EndModal(int result);
@@ -509,6 +522,11 @@ HWND ActiveWindow();  // the system's active window of this program (0: none)
 TForm* ActiveModalForm();
 bool IsWindow(HWND h);
 bool IsWindowVisible(HWND h);
+// True when the window system shows the window on its screen: visible and
+// exposed (mapped, under X). The desktop always is.
+bool IsWindowMapped(HWND h);
+// The window system the program draws on ("xcb", "wayland", "offscreen", ...).
+std::string WindowSystemName();
 bool IsWindowEnabled(HWND h);
 TRect WindowRect(HWND h);
 void MoveWindow(HWND h, int left, int top);
@@ -520,6 +538,9 @@ TBitmap GrabWindow(HWND h);
 // this program; false for anything else.
 bool SendKey(HWND h, int virtual_key, bool release);
 bool SendMouse(HWND h, int button, bool release);
+// Turns the mouse wheel over a control as the user does; false when the
+// control's form or the control took no notice of it.
+bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt);
 // Raises and activates a window of this program.
 bool RaiseWindow(HWND h);
 // Clicks on a form disabled by a modal dialog beep: the window layer calls

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace {
 
@@ -222,6 +223,93 @@ TEST_F(WindowLayer, CheckBoxClickTogglesAndReports) {
   b->SetEnabled(false);
   b->Click();
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A form that is not modal asks before it closes; the main window stays
+// open on Escape, which only ends dialogs.
+TEST_F(WindowLayer, CloseQueryKeepsAFormOpenAndEscapeNeverClosesTheMainWindow) {
+  wnd::TForm f;
+  f.SetClientSize(200, 100);
+  f.Show();
+  int asked = 0;
+  bool allow = false;
+  f.OnCloseQuery = [&](wnd::TForm&) {
+    ++asked;
+    return allow;
+  };
+  EXPECT_FALSE(f.Close());
+  EXPECT_TRUE(f.Visible());
+  for (int i = 0; i < 50 && !wnd::IsWindowMapped(f.Handle()); ++i) wnd::ProcessMessages();
+  EXPECT_TRUE(wnd::IsWindowMapped(f.Handle()));
+  wnd::SetMainForm(&f);
+  allow = true;
+  const int kEscape = 0x01000000;  // the window system's code of the Escape key
+  wnd::SendKey(f.Handle(), kEscape, false);
+  wnd::SendKey(f.Handle(), kEscape, true);
+  wnd::ProcessMessages();
+  EXPECT_TRUE(f.Visible());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(f.Close());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(f.Visible());
+  EXPECT_FALSE(wnd::IsWindowMapped(f.Handle()));
+  wnd::SetMainForm(nullptr);
+  EXPECT_TRUE(wnd::IsWindowMapped(wnd::kDesktopWnd));
+  EXPECT_EQ(wnd::WindowSystemName(), "offscreen");
+}
+
+// Pictures are kept as PNG or as Windows bitmaps by the name's extension.
+TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
+  wnd::TBitmap b(4, 3);
+  b.SetPixel(1, 1, 0xff123456u);
+  const std::string base = ::testing::TempDir() + "/wnd_picture";
+  ASSERT_TRUE(b.SaveToFile(base + ".PNG"));
+  ASSERT_TRUE(b.SaveToFile(base + ".bmp"));
+  auto head = [](const std::string& f) {
+    std::FILE* fp = std::fopen(f.c_str(), "rb");
+    char h[4] = {};
+    if (fp) {
+      EXPECT_EQ(std::fread(h, 1, 4, fp), 4u);
+      std::fclose(fp);
+    }
+    return std::string(h, 4);
+  };
+  EXPECT_EQ(head(base + ".PNG"), "\x89PNG");
+  EXPECT_EQ(head(base + ".bmp").substr(0, 2), "BM");
+  std::remove((base + ".PNG").c_str());
+  std::remove((base + ".bmp").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel goes to the form first; what it does not take reaches the
+// control under the pointer.
+TEST_F(WindowLayer, WheelReachesTheFormBeforeItsControls) {
+  wnd::TForm f;
+  auto* spin = new wnd::TSpinEdit(&f);
+  spin->SetLimits(0, 10);
+  spin->SetValue(5);
+  f.SetClientSize(200, 100);
+  spin->SetBounds(10, 10, 80, 24);
+  f.Show();
+  std::vector<std::string> seen;
+  f.OnMouseWheel = [&](wnd::TForm&, const wnd::TForm::TWheel& w) {
+    seen.push_back(std::to_string(w.Delta) + (w.Ctrl ? " ctrl" : "") + (w.Shift ? " shift" : ""));
+    return w.Ctrl && !w.Shift && !w.Alt;
+  };
+  EXPECT_TRUE(wnd::SendWheel(spin, 120, true, false, false));
+  EXPECT_TRUE(wnd::SendWheel(spin, -120, true, false, false));
+  EXPECT_EQ(spin->Value(), 5);  // taken by the form
+  wnd::SendWheel(spin, 120, true, true, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"120 ctrl", "-120 ctrl", "120 ctrl shift"}));
+  f.OnMouseWheel = nullptr;
+  f.Hide();
 }
 
 }  // namespace

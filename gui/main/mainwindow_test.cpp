@@ -1,0 +1,320 @@
+// The main window as its user meets it, on a simulation of three yearly
+// periods whose programs are the stand-ins, saved as "sim.ds1" by the
+// program's writers: loaded through the File menu's recent-files entry,
+// run with "Run &All" through the event loop, closed with its options
+// file and current state written; and the window as the window system
+// shows it, one picture per page (under a virtual X display also as the
+// X server shows the screen). Set DRAVOLIN_PAGE_SHOTS to a folder to keep
+// the pictures (one ".png" per page).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "gui/engine/bigjob.h"
+#include "gui/engine/runrec.h"
+#include "gui/forms/workarea.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravolapp.h"
+#include "gui/main/dravolform.h"
+#include "gui/main/formsaver.h"
+#include "gui/main/resultspage.h"
+#include "gui/main/standin_sim_test_support.h"
+#include "platform/power/power.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NoPower : plat::power::keep_awake_layer {
+  bool apply(bool) override { return true; }
+};
+
+class MainWindowTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    w = path("work");
+    app_test::MakeThreePeriodSim(dir, w, KX_STANDIN);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(seam->Shown().empty());
+    // A fresh start: nothing of the simulation is in the program's state.
+    simdet::SetSimRecordDefault(R(), dravol::state.ProgramFolder, false);
+    R().SimDir = R().OrgSimDir = w;
+    simdet::CalcDataYearForPeriod(R());
+    simdet::ResetModelState();
+    dravol::state.FirstYearInputFilesListBox.clear();
+    dravol::state.ModelLabel.clear();
+    dravol::state.ResultsMapFile.clear();
+    runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+    dravol::SetConcurrentSolveStatus(false, true, true);
+    dravol::state.CurrentStateFile = path("keep/DrvlSim.txt");
+    dravol::state.KeepFolderOk = true;
+    plat::power::set_layer(std::make_shared<NoPower>());
+    form = std::make_shared<dravol::TDravolinForm>();
+    dravol::RegisterForm(form);
+    form->PlaceAtStart("");
+    form->Show();
+    form->ShowAllPages();
+    Settle();
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    plat::power::set_layer(nullptr);
+    AppTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      wnd::ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  // The recent-files entry of the File menu that names the file.
+  wnd::TMenuItem* RecentEntry(const std::string& name) {
+    form->MainMenu1->Open(form->MenuItem("File1"));
+    wnd::TMenuItem* file = form->MenuItem("File1");
+    for (int k = 0; k < file->Count(); ++k) {
+      wnd::TMainMenu::TShownItem s;
+      if (form->MainMenu1->Shown(file->Item(k), s) && s.Visible && s.Caption.find(name) != std::string::npos)
+        return file->Item(k);
+    }
+    return nullptr;
+  }
+  void LoadThroughRecentFiles() {
+    dravol::AddToRecentFiles(w + "/sim.ds1");
+    wnd::TMenuItem* entry = RecentEntry("sim.ds1");
+    ASSERT_NE(entry, nullptr) << "no recent-files entry for sim.ds1";
+    ASSERT_TRUE(form->MainMenu1->Choose(entry));
+    Settle();
+  }
+  std::string Shown() const {
+    std::string s;
+    for (const wnd::DialogRecord& d : seam->Shown()) s += "[" + d.Text + "]\n";
+    return s;
+  }
+  std::string w;
+  std::shared_ptr<dravol::TDravolinForm> form;
+};
+
+using MainWindowHeadless = MainWindowTest;
+
+TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
+  EXPECT_NE(form->NumYearMaskEdit->Text(), "3");
+  LoadThroughRecentFiles();
+  if (HasFatalFailure()) return;
+
+  // The pages show the loaded simulation.
+  const auto lines = form->FirstYearInputFilesListBox->Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("File FID = ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("fid98.har ; ! "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind("File PARAMS = ", 0), 0u) << lines[1];
+  EXPECT_EQ(form->NumYearMaskEdit->Text(), "3");
+  EXPECT_EQ(form->LengthPeriodsComboBox->Items().size(), 3u);
+  EXPECT_EQ(form->SimNameMaskEdit[0]->Text(), "BS1");
+  EXPECT_EQ(form->SimNameMaskEdit[1]->Text(), "BR1");
+  EXPECT_EQ(form->SimNameMaskEdit[2]->Text(), "PL1");
+  EXPECT_EQ(form->ResultMapFileLabel2->Caption(), w + "/results.map");
+  EXPECT_EQ(form->Caption().rfind("Dravolin - vosk  ", 0), 0u) << form->Caption();
+  EXPECT_NE(form->Caption().find("]  " + w), std::string::npos) << form->Caption();
+  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);
+  EXPECT_TRUE(seam->Shown().empty()) << seam->Shown().front().Text;
+
+  // "Run &All": the start is confirmed, the job runs through the event loop.
+  seam->Answer(wnd::mrNo);   // no Solution files for shocks
+  seam->Answer(wnd::mrOk);   // "Beginning simulation(s) ..."
+  seam->Answer(wnd::mrOk);   // "Whole job is finished"
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running) << Shown();
+  bool sawRunning = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+    wnd::ProcessMessages();
+    if (runeng::engine.BigJobDetails.Running && form->CancelBigJobPanel->Visible() && form->JobBottomLabel1->Visible())
+      sawRunning = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(runeng::JobTimerOn()) << "the job did not end";
+  EXPECT_TRUE(sawRunning);
+  form->ShowJobStatus();
+  EXPECT_EQ(form->JobBottomLabel1->Caption(), "[Job finished] ");
+  EXPECT_EQ(form->JobBottomLabel1->Visible(), runeng::bigjob.JobBottomLabel[0].Visible);
+  EXPECT_TRUE(form->RunAllPanel->Visible());
+  EXPECT_FALSE(form->CancelBigJobPanel->Visible());
+  // The Results page is set up for the finished job.
+  EXPECT_EQ(dravol::state.ActivePage, dravol::TDravolinForm::kResultsPage);
+  EXPECT_TRUE(dravol::state.DifferencesRadioButton || dravol::state.PolicyRadioButton);
+  EXPECT_TRUE(dravol::state.YearsRadioButton3);
+  EXPECT_FALSE(dravol::state.ResultsRadioClicks.empty());
+  EXPECT_EQ(form->ResultsLabel[2]->Caption(), "Policy  [P]  PL1");
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(1).Text.rfind("Beginning simulation(s). ", 0), 0u) << Dialog(1).Text;
+  EXPECT_EQ(Dialog(2).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(2).Text;
+  EXPECT_TRUE(fs::exists(w + "/bs1b-br1r-pl1p-2000.sol"));
+
+  // Closing writes the options (with the window's place) and the state.
+  form->Exit1Click();
+  EXPECT_TRUE(form->CloseRequested());
+  EXPECT_FALSE(form->Visible());
+  dravol::CloseDown(form.get());
+  const std::string ini = app_test::ReadFile(path("keep/Dravolin.ini"));
+  EXPECT_NE(ini.find("[Environment]"), std::string::npos);
+  EXPECT_NE(ini.find("[xpos]"), std::string::npos);
+  const std::string current = app_test::ReadFile(path("keep/DrvlSim.txt"));
+  EXPECT_FALSE(current.empty());
+  EXPECT_NE(current.find("  DEVMCA|MVEHTAR3|"), std::string::npos) << current;
+}
+
+// While a job runs, closing the window asks first; No keeps it open.
+TEST_F(MainWindowHeadless, ClosingWhileAJobRunsAsks) {
+  runeng::engine.BigJobDetails.Running = true;
+  seam->Answer(wnd::mrNo);
+  form->Exit1Click();
+  EXPECT_FALSE(form->CloseRequested());
+  EXPECT_TRUE(form->Visible());
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text, "There are simulations running. Do you really want to close down Dravolin?");
+  seam->Answer(wnd::mrYes);
+  form->Exit1Click();
+  EXPECT_TRUE(form->CloseRequested());
+  runeng::engine.BigJobDetails.Running = false;
+}
+
+// The size at start: half the work area within the layout's limits (the
+// larger of 53 units and what the pages' rows need, at most the work
+// area); then the place kept in section "xpos".
+void ExpectStartSize(const dravol::TDravolinForm& form) {
+  const wnd::TRect area = workarea::WorkAreaRect(form.Handle());
+  const auto u = form.Units();
+  EXPECT_GE(form.MinWidth, std::min(53 * u.U, area.Width()));
+  EXPECT_LE(form.MinWidth, area.Width());
+  EXPECT_EQ(form.ClientWidth(), std::max(area.Width() / 2, form.MinWidth));
+  EXPECT_EQ(form.ClientHeight(), std::max(area.Height() / 2, form.MinHeight));
+  EXPECT_EQ(form.MinHeight, std::min(u.MinHeight + form.MainMenu1->Height(), area.Height()));
+}
+
+TEST_F(MainWindowHeadless, StartSizeAndKeptPlace) {
+  ExpectStartSize(*form);
+  const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
+  const std::string ini = path("keep/Dravolin.ini");
+  struct Case {
+    int show, left, top;
+    bool maximised;
+  } cases[] = {{1, 10, 20, false}, {3, 10, 20, true}, {1, 5000, 4000, false}};
+  for (const Case& c : cases) {
+    app_test::WriteFile(ini, "[xpos]\nShowCmd=" + std::to_string(c.show) + "\nLeft=" + std::to_string(c.left) +
+                                 "\nTop=" + std::to_string(c.top) + "\nRight=" +
+                                 std::to_string(c.left + form->MinWidth) + "\nBottom=" +
+                                 std::to_string(c.top + form->MinHeight) + "\n");
+    form->PlaceAtStart(ini);
+    EXPECT_EQ(wnd::FormMaximized(*form), c.maximised) << c.left;
+    if (c.maximised) continue;
+    // Where it was kept, as far as the work area holds the whole window.
+    const wnd::TRect r = wnd::WindowRect(form->Handle());
+    EXPECT_GE(r.Left, area.Left) << c.left;
+    EXPECT_GE(r.Top, area.Top) << c.left;
+    // (A window as large as the work area keeps its frame beyond it.)
+    if (r.Width() <= area.Width()) EXPECT_LE(r.Right, area.Right) << c.left;
+    if (r.Height() <= area.Height()) EXPECT_LE(r.Bottom, area.Bottom) << c.left;
+    if (c.left + r.Width() <= area.Width() && c.top + r.Height() <= area.Height())
+      EXPECT_EQ(wnd::FormNormalBounds(*form).Left, area.Left + c.left);
+  }
+  // Kept and read back through the options file.
+  form->PlaceAtStart("");
+  ASSERT_TRUE(windpos::SaveWindowPos(ini, *form));
+  const wnd::TRect before = wnd::FormNormalBounds(*form);
+  form->SetPosition(area.Left + 1, area.Top + 2);
+  form->PlaceAtStart(ini);
+  EXPECT_EQ(wnd::FormNormalBounds(*form), before);
+}
+
+// The window as the window system shows it.
+class MainWindowShown : public MainWindowTest {};
+
+TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
+  LoadThroughRecentFiles();
+  if (HasFatalFailure()) return;
+  // The rational-expectations part of the Sim Overview page shown, as the
+  // Options menu shows it.
+  ASSERT_TRUE(form->MainMenu1->Choose(form->MenuItem("HideRationalExpectations1")));
+  EXPECT_TRUE(form->REGroupBox->Visible());
+  Settle();
+  const bool onX = wnd::WindowSystemName() == "xcb";
+  // Mapped and visible at the size of the layout's start.
+  for (int i = 0; i < 200 && !wnd::IsWindowMapped(form->Handle()); ++i) Settle();
+  EXPECT_TRUE(wnd::IsWindowMapped(form->Handle()));
+  EXPECT_TRUE(wnd::IsWindowVisible(form->Handle()));
+  ExpectStartSize(*form);
+  // The layout holds its pages only on a screen wide enough for them (the
+  // virtual display is; the offscreen platform's 800 pixels are not).
+  const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
+  const bool roomy = form->MinWidth < area.Width();
+  if (onX) {
+    EXPECT_TRUE(roomy) << "the virtual display is narrower than the window needs";
+    // The whole window is on the screen.
+    const wnd::TRect r = wnd::WindowRect(form->Handle());
+    EXPECT_GE(r.Left, area.Left);
+    EXPECT_GE(r.Top, area.Top);
+    EXPECT_LE(r.Right, area.Right);
+    EXPECT_LE(r.Bottom, area.Bottom);
+  }
+
+  // The pages and the bottom panel span the window.
+  EXPECT_EQ(form->TabbedNotebook1->Width(), form->ClientWidth());
+  EXPECT_EQ(form->BottomPanel->Width(), form->ClientWidth());
+  EXPECT_EQ(form->BottomPanel->Top() + form->BottomPanel->Height(), form->ClientHeight());
+
+  const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS");
+  std::set<std::vector<std::uint32_t>> pictures;
+  static const char* names[6] = {"introduction", "model-data", "sim-overview", "closure-shock", "results", "other-files"};
+  for (int page = 0; page < 6; ++page) {
+    form->TabbedNotebook1->SetActivePageIndex(page);
+    ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), page);
+    Settle();
+    if (onX) std::this_thread::sleep_for(std::chrono::milliseconds(150)), Settle();
+    for (wnd::TControl* c : form->AllControls()) {
+      if (!roomy) break;
+      if (!c->Visible() || !c->Parent() || c->Parent() == form.get()) continue;
+      const wnd::TControl* p = c->Parent();
+      if (p != form->Page[page] && p != form->BottomPanel && !(p == form->REGroupBox && page == 2)) continue;
+      EXPECT_GE(c->Left(), 0) << c->Name;
+      EXPECT_GE(c->Top(), 0) << c->Name;
+      EXPECT_LE(c->Left() + c->Width(), p->ClientWidth()) << c->Name << " on page " << page;
+      EXPECT_LE(c->Top() + c->Height(), p->ClientHeight()) << c->Name << " on page " << page;
+      const std::string cls = c->ClassName();
+      // Captions fit; labels that show a file or folder name show what room
+      // they have.
+      static const std::set<std::string> names{"WorkDirLabel", "ResultMapFileLabel2", "ModelLabel"};
+      if (cls == "TButton" || cls == "TCheckBox" ||
+          (cls == "TLabel" && !static_cast<wnd::TLabel*>(c)->WordWrap && !names.count(c->Name) &&
+           c->Name.rfind("JobBottomLabel", 0) != 0)) {
+        std::string text = c->Caption();
+        text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+        EXPECT_LE(wnd::TextWidth(c->Font(), text), c->Width()) << c->Name << " \"" << text << "\"";
+      }
+    }
+    // On X the screen as the server shows it, cut to the window; elsewhere
+    // the window's own picture.
+    wnd::TBitmap shot = wnd::GrabWindow(onX ? wnd::kDesktopWnd : form->Handle());
+    ASSERT_FALSE(shot.Empty());
+    const wnd::TRect r = onX ? wnd::WindowRect(form->Handle()) : wnd::Bounds(0, 0, shot.Width(), shot.Height());
+    std::vector<std::uint32_t> px;
+    std::set<std::uint32_t> colours;
+    for (int y = std::max(0, r.Top); y < std::min(shot.Height(), r.Bottom); y += 3)
+      for (int x = std::max(0, r.Left); x < std::min(shot.Width(), r.Right); x += 3) {
+        px.push_back(shot.Pixel(x, y));
+        colours.insert(shot.Pixel(x, y));
+      }
+    EXPECT_GT(colours.size(), 2u) << "page " << page << " is blank";
+    EXPECT_TRUE(pictures.insert(px).second) << "page " << page << " looks like another page";
+    if (keep)
+      EXPECT_TRUE(shot.SaveToFile(std::string(keep) + "/page" + std::to_string(page) + "-" + names[page] + ".png"));
+  }
+}
+
+}  // namespace

@@ -606,6 +606,13 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
   const refusal cases[] = {
       {"Newton's method without the Newton variable", "method = newton ;\nsteps = 2 ;\n",
        {"The Newton variable \"$del_Newton\" is not in the model.", "E-Newton variable not found"}},
+      // Saving or using step results (SSL, SUP) needs a single subinterval.
+      {"SSL with two subintervals", "SSL = all ;\nmethod = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n",
+       {" %% Options SSL and SUP are not   allowed when you have more than one subinterval.",
+        "E-SSL/SUP incompatible with more than one subinterval"}},
+      {"SUP with two subintervals", "SUP = all ;\nmethod = midpoint ;\nsteps = 2 4 ;\nsubintervals = 2 ;\n",
+       {" %% Options SSL and SUP are not   allowed when you have more than one subinterval.",
+        "E-SSL/SUP incompatible with more than one subinterval"}},
   };
   int k = 0;
   for (const auto& c : cases) {

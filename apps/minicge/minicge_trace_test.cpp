@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/program_args.h"
 #include "solver/base/unit_io.h"
+#include "solver/model/alloc_protocol.h"
 
 namespace {
 
@@ -39,7 +41,9 @@ struct traced_run {
 
 // Runs the example with `cmf` as its Command file in a fresh folder and
 // returns the exit code and the steps, in order.
-traced_run run_traced(const std::string& name, const std::string& cmf, const std::vector<std::string>& options = {}) {
+// `before` runs in the child process just before the program.
+traced_run run_traced(const std::string& name, const std::string& cmf, const std::vector<std::string>& options = {},
+                      const std::function<void()>& before = {}) {
   const fs::path dir = fs::temp_directory_path() / ("minicge-trace-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -62,6 +66,7 @@ traced_run run_traced(const std::string& name, const std::string& cmf, const std
       for (auto& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
       rt::set_program_args(static_cast<int>(words.size()), argv.data());
+      if (before) before();
       model_program::main_program program(minicge::description());
       code = rt::run_main([&] { program.run(); });
       rt::close_all_units();
@@ -177,6 +182,31 @@ TEST(MinicgeTrace, ARedoneSubintervalReentersAtTheAttemptHead) {
                     setups = count("memory_setup");
   EXPECT_EQ(attempts, subintervals + 1) << got;
   EXPECT_EQ(setups, 1u) << got;
+}
+
+// The first allocation of the nonzero arrays fails (the Command file asks
+// for a starting size no other array has): the run stops there with the
+// allocation error (status 5014) and never enters the submatrix phase on
+// missing arrays.
+TEST(MinicgeTrace, AFailedFirstAllocationOfTheNonzeroArraysStopsTheRun) {
+  constexpr std::int64_t kStart = 1234567;
+  const traced_run r = run_traced(
+      "nonzeros", example_with("method = euler ;\nsteps = 2 ;\nstart with MMNZ = 1234567 ;\n"), {}, [] {
+        alloc_protocol::state.refuse = [](std::int64_t bytes) {
+          return bytes == kStart * static_cast<std::int64_t>(sizeof(std::int32_t));
+        };
+      });
+  EXPECT_EQ(r.code, 1) << r.log;
+  const std::string got = joined(r.steps);
+  EXPECT_EQ(got.find("submatrix_phase"), std::string::npos) << got;
+  // The preliminary pass's memory set-up, then the first simulation pass up
+  // to its preliminary allocation.
+  EXPECT_NE(got.find("memory_setup"), std::string::npos) << got;
+  ASSERT_FALSE(r.steps.empty());
+  EXPECT_EQ(r.steps.back(), "after_result_writes") << got;
+  for (const char* line : {"(Starting with MMNZ=1234567, MMNZ1=1234567, MMNZ2=1234567.)", "(IOSTAT value is 5014.)",
+                           "(ERROR RETURN FROM ROUTINE:ALLMNZ2)"})
+    EXPECT_NE(r.log.find(line), std::string::npos) << line << "\n" << r.log;
 }
 
 }  // namespace

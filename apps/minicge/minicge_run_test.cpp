@@ -654,6 +654,34 @@ TEST_F(MinicgeRun, ClosureCompletedInTheReplayOfExtraStatements) {
   expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
 }
 
+// A header the model does not read, transferred to the updated file by an
+// extra statement in the first pass, is still on the updated file after the
+// second subinterval and the post-simulation job have written it anew; the
+// results do not change.
+TEST_F(MinicgeRun, ATransferredHeaderStaysOnTheUpdatedFile) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("transfer");
+  minicge::base_data d;
+  d.other = {1.5f, 2.5f, 4.0f};
+  minicge::write_base_data((dir_ / "basedata.har").string(), d);
+  command_file([](const std::string& cmf) { return cmf + "xtransfer unread from file BASEDATA to updated file ;\n"; });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Transferring unread from file 'BASEDATA' to updated file"));
+  std::vector<std::string> want = headers(plain / "minicge-upd.har");
+  want.push_back("OTHR");
+  std::vector<std::string> got = headers(dir_ / "minicge-upd.har");
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  expect_near(reals(dir_ / "minicge-upd.har", "OTHR"), {1.5, 2.5, 4.0}, 0.0, "OTHR");
+  expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+}
+
 // A run that starts from the Equations file and the SLC file of an earlier
 // run takes its sets from the SLC file and the sizes of the condensed
 // system from the Equations file, which must agree with the Auxiliary

@@ -870,6 +870,23 @@ TEST_F(MinicgeRun, AnalyseClosureStopsAndKeepsTheSolutionFile) {
   EXPECT_EQ(info.SVarData[6].NExog, 3);
 }
 
+// The path method (offered under debug option 130) ends the run once the
+// top of the Solution file is written, before the first solve: the file
+// holds the closure and the shocks, and no solution.
+TEST_F(MinicgeRun, ThePathMethodEndsAfterTheTopOfTheSolutionFile) {
+  command_file([](const std::string& cmf) { return with_method(cmf, "method = path ;\n"); });
+  const RunResult r = run_with_options({"-deb=130"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_THAT(r.log, HasSubstr("[Solution method is path. Steps = 1.]"));
+  EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
+  EXPECT_EQ(r.log.find("(Calculating the LU decomposition.)"), std::string::npos) << r.log;
+  ASSERT_TRUE(fs::exists(dir_ / "minicge.sl4"));
+  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  for (const char* h : {"VCNM", "OREX", "SHCK", "PSHK"})
+    EXPECT_NE(std::find(heads.begin(), heads.end(), h), heads.end()) << h;
+  EXPECT_EQ(std::find(heads.begin(), heads.end(), "CUMS"), heads.end());
+}
+
 // Without a Command file the run asks at the terminal (here its stored
 // input answers): with no equations it reads the data, does its formulas,
 // display and writes, and ends well.

@@ -165,8 +165,11 @@ TEST(MinicgeTrace, ARedoneSubintervalReentersAtTheAttemptHead) {
                                   {"-csiflud=1,3"});
   ASSERT_EQ(r.code, 0) << joined(r.steps) << r.log;
   const std::string got = joined(r.steps);
+  // The redone attempt's first pass reuses the first step: from its
+  // prologue straight to the solve point, without formulas or submatrices.
   const std::string redo = joined({"update", "after_update", "pass_decision", "end_of_subinterval", "attempt_head",
-                                   "solution_head", "pass_head_reset", "pass_head", "pass_prologue"});
+                                   "solution_head", "pass_head_reset", "pass_head", "pass_prologue",
+                                   "pass_newton", "solve_point"});
   const auto at = got.find(redo);
   ASSERT_NE(at, std::string::npos) << got;
   EXPECT_EQ(got.find(redo, at + 1), std::string::npos) << got;

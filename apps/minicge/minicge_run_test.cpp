@@ -887,6 +887,41 @@ TEST_F(MinicgeRun, ThePathMethodEndsAfterTheTopOfTheSolutionFile) {
   EXPECT_EQ(std::find(heads.begin(), heads.end(), "CUMS"), heads.end());
 }
 
+// Runs without a simulation of the example as bundled (closure, shocks and
+// subtotals in its Command file): "-nosim" overrides the Command file's
+// simulation, "simulation = no ;" asks for none, and with a new Equations
+// file the one solve writes it. Each does its reads, formulas and writes,
+// takes in the shocks and ends well without a Solution file.
+TEST_F(MinicgeRun, RunsWithoutASimulation) {
+  struct no_sim_case {
+    const char* what;
+    const char* statements;
+    bool option;
+    bool equations;
+  };
+  const no_sim_case cases[] = {
+      {"-nosim on the command line", "", true, false},
+      {"simulation = no", "simulation = no ;\n", false, false},
+      {"simulation = no with a new Equations file", "simulation = no ;\nequations file = eqs ;\n", false, true},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("nosim" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return c.statements + cmf; });
+    const RunResult r = c.option ? run_with_options({"-nosim"}) : run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    if (!c.option) EXPECT_EQ(r.status(), "ok") << r.report;
+    EXPECT_THAT(r.log, HasSubstr("(Total number of nonzero shocks is 2.)"));
+    EXPECT_THAT(r.log, HasSubstr("Are not doing a simulation so the postsim"));
+    EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
+    EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+    EXPECT_EQ(reals(dir_ / "minicge-shares.har", "SHRS").size(), 6u);
+    EXPECT_EQ(fs::exists(dir_ / "eqs.eq4"), c.equations);
+    if (c.equations) EXPECT_THAT(r.log, HasSubstr("(Writing the Equations file.)"));
+  }
+}
+
 // Without a Command file the run asks at the terminal (here its stored
 // input answers): with no equations it reads the data, does its formulas,
 // display and writes, and ends well.

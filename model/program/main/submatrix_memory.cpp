@@ -137,7 +137,10 @@ void main_program::preliminary_nonzero_allocation() {
 step main_program::submatrix_phase() {
   auto& errmes = kxmain1::errmes;
   std::int32_t ntoread = 0;
-  if (fvinc1::pgdsim || l_.doshck) {
+  // The pass's shocks come from the shock work file, which only a
+  // simulation opens and writes: a run without one that still has shock
+  // statements keeps its shock arrays empty.
+  if (fvinc1::pgdsim || (l_.doshck && nglg1.swkop)) {
     fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
     ngprs(fvinc1::totrow, fvinc1::totcol, ngun1.swkun, ngun1.axtun, ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep,
           ngrun1::ksint, ngrun1::nsint, fvinc5::nmstsl, fvinc5::mstsl, ngrun1::kmstsl, fvinc1::method.view(),

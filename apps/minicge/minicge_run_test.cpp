@@ -515,6 +515,34 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
   }
 }
 
+// A subinterval redone while a servant is still computing its solution
+// (debug option 145 gives the servant solution 2; the redo is forced after
+// the update of solution 1): the master tells the servant to stop, waits
+// for it, redoes the subinterval (in shorter subintervals) with a new
+// servant and lands on the plain run's results, leaving no servant files.
+TEST_F(MinicgeRun, ARedoStopsTheServantsOfTheAttemptFirst) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("redo");
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 145 ;\n"; });
+  const RunResult r = run_with_options({"-csiflud=1,1"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::vector<std::string> in_order = {
+      "[Master about to redo subint. Waiting for servants to finish.]",
+      "[Master telling servant doing multi-step calculation 2 to stop ASAP.]", "+++>  Redoing subinterval number 1.",
+      "[Elapsed time for servant doing multi-step calculation 2 is", "(The program has completed without error.)"};
+  std::size_t at = 0;
+  for (const auto& line : in_order) {
+    const auto found = r.log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << r.log;
+    at = found + line.size();
+  }
+  for (const char* header : {"CUMS", "001S", "002S"})
+    expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 2e-5, header);
+  expect_no_servant_files(dir_);
+}
+
 // A servant that stops on an error stops its master with the servant's
 // message, naming its folder and log; one killed from outside is named. The
 // master never hangs on a servant that is gone.

@@ -918,8 +918,10 @@ TEST_F(MinicgeRun, ThePathMethodEndsAfterTheTopOfTheSolutionFile) {
 // Runs without a simulation of the example as bundled (closure, shocks and
 // subtotals in its Command file): "-nosim" overrides the Command file's
 // simulation, "simulation = no ;" asks for none, and with a new Equations
-// file the one solve writes it. Each does its reads, formulas and writes,
-// takes in the shocks and ends well without a Solution file.
+// file the one solve writes it; "NEQ = yes ;" does no equations at all but
+// still takes the closure and writes its information files. Each does its
+// reads, formulas and writes, takes in the shocks and ends well without a
+// Solution file.
 TEST_F(MinicgeRun, RunsWithoutASimulation) {
   struct no_sim_case {
     const char* what;
@@ -931,6 +933,7 @@ TEST_F(MinicgeRun, RunsWithoutASimulation) {
       {"-nosim on the command line", "", true, false},
       {"simulation = no", "simulation = no ;\n", false, false},
       {"simulation = no with a new Equations file", "simulation = no ;\nequations file = eqs ;\n", false, true},
+      {"no equations", "NEQ = yes ;\n", false, false},
   };
   int k = 0;
   for (const auto& c : cases) {
@@ -947,6 +950,15 @@ TEST_F(MinicgeRun, RunsWithoutASimulation) {
     EXPECT_EQ(reals(dir_ / "minicge-shares.har", "SHRS").size(), 6u);
     EXPECT_EQ(fs::exists(dir_ / "eqs.eq4"), c.equations);
     if (c.equations) EXPECT_THAT(r.log, HasSubstr("(Writing the Equations file.)"));
+    // The closure, as the orchestrator reads it from the information files.
+    EXPECT_THAT(r.log, HasSubstr("(Completed specifying a closure.)"));
+    solinfo::TSolInfoRec info;
+    std::string e;
+    ASSERT_TRUE(solinfo::GetSolInfo((dir_ / "minicge.cli").string(), true, true, info, e)) << e;
+    ASSERT_EQ(info.NKesVar, 9);
+    EXPECT_EQ(info.SVarData[1].NExog, 1);
+    EXPECT_EQ(info.SVarData[4].NExog, 2);
+    EXPECT_EQ(info.SVarData[6].NExog, 3);
   }
 }
 

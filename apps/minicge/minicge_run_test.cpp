@@ -304,7 +304,7 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
 }
 
 // Auxiliary files of another time stamp beside the program: refused at
-// start-up.
+// start-up, unless debug option 26 turns the check off.
 TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   const fs::path program = dir_ / "minicge";
   fs::copy_file(kProgram, program);
@@ -316,6 +316,20 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_EQ(r.exit_code, 1) << r.log;
   EXPECT_EQ(r.status(), "error") << r.report;
   EXPECT_THAT(r.log, HasSubstr("Program and Auxiliary files were created at different times."));
+
+  // Debug option 26 skips the check: the tables still fit the program, and
+  // the run goes to its end.
+  fresh_folder("unchecked");
+  fs::copy_file(kProgram, dir_ / "minicge");
+  fx.write((dir_ / "minicge").string());
+  command_file();
+  const int code = kx_testing::run_program((dir_ / "minicge").string(),
+                                           {"-cmf", "minicge.cmf", "-los", "minicge.log", "-deb=26"}, dir_);
+  const std::string log = slurp(dir_ / "minicge.log");
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+  EXPECT_EQ(log.find("Program and Auxiliary files were created at different times."), std::string::npos);
+  EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
 }
 
 // The example as bundled (Gragg 2-4-6, two subintervals, automatic

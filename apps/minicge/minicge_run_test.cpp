@@ -956,14 +956,18 @@ TEST_F(MinicgeRun, RunsWithoutASimulation) {
     command_file([&](const std::string& cmf) { return c.statements + cmf; });
     const RunResult r = c.option ? run_with_options({"-nosim"}) : run();
     ASSERT_EQ(r.exit_code, 0) << r.log;
-    if (!c.option) EXPECT_EQ(r.status(), "ok") << r.report;
+    if (!c.option) {
+      EXPECT_EQ(r.status(), "ok") << r.report;
+    }
     EXPECT_THAT(r.log, HasSubstr("(Total number of nonzero shocks is 2.)"));
     EXPECT_THAT(r.log, HasSubstr("Are not doing a simulation so the postsim"));
     EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
     EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
     EXPECT_EQ(reals(dir_ / "minicge-shares.har", "SHRS").size(), 6u);
     EXPECT_EQ(fs::exists(dir_ / "eqs.eq4"), c.equations);
-    if (c.equations) EXPECT_THAT(r.log, HasSubstr("(Writing the Equations file.)"));
+    if (c.equations) {
+      EXPECT_THAT(r.log, HasSubstr("(Writing the Equations file.)"));
+    }
     // The closure, as the orchestrator reads it from the information files.
     EXPECT_THAT(r.log, HasSubstr("(Completed specifying a closure.)"));
     solinfo::TSolInfoRec info;

@@ -847,6 +847,26 @@ TEST_F(MinicgeRun, TheOrchestratorReadsTheExamplesFiles) {
   EXPECT_EQ(exogenous(sol, 1), "p:x:1:xnn");
   EXPECT_EQ(exogenous(sol, 4), "x:X:2:xx");
 
+  // Its headers in the order of their writers: the opening and the
+  // Command file, the top (without sets: the run has post-simulation
+  // work), the condensed-plus-backsolved variables, the levels information
+  // of the first step, the solutions, the sets of the post-simulation job,
+  // the accuracy summaries and the levels results.
+  EXPECT_EQ(headers(dir_ / "minicge.sl4"),
+            (std::vector<std::string>{
+                "XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR",
+                "CMDL", "XXTT", "TSFN", "CMDF", "CMFN",
+                "VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC", "VARS", "VNCP",
+                "OREX", "OREL", "ORND", "ORNL", "UVAL", "SHCK", "SHCL", "PSHK", "SHOC", "CINA", "CMND", "CMNL",
+                "PCUM",
+                "VCNA", "VCAR", "VCLB", "VCST", "VPQT",
+                "VCLE",
+                "NS1A", "STLS", "001C", "001L", "001S", "002C", "002L", "002S", "CUMS", "STDS", "STNL", "VCTP",
+                "STNM", "SSZ ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD", "STTP", "SSLS", "SSBS", "SSIO",
+                "SSMS", "SSMP",
+                "ACSV", "ACSD",
+                "LV61", "LVOK", "PLEV", "LEVB", "LEVA"}));
+
   dvaccsum::TAccSummary acc;
   ASSERT_TRUE(dvaccsum::GetAccSummary((dir_ / "minicge.log").string(), 1, true, &acc, e)) << e;
   // Two subintervals, then the overall summary in a slot of its own.

@@ -529,6 +529,21 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
   }
 }
 
+// A servant ends its log with its residual ratio and the time its
+// multi-step calculation took (debug option 124 keeps its folder to look).
+TEST_F(MinicgeRun, AServantEndsWithItsOwnReports) {
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 124 ;\n"; });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::string servant = slurp(dir_ / "minicge-ms3" / "servant-stderror.ms0");
+  const auto ratio = servant.find("Maximum residual ratio from this servant is");
+  const auto elapsed = servant.find("Elapsed time for servant to do this 7-pass calculation is:");
+  ASSERT_NE(ratio, std::string::npos) << servant;
+  ASSERT_NE(elapsed, std::string::npos) << servant;
+  EXPECT_LT(ratio, elapsed);
+  EXPECT_LT(elapsed, servant.find("(The program has completed without error.)"));
+}
+
 // A subinterval redone while a servant is still computing its solution
 // (debug option 145 gives the servant solution 2; the redo is forced after
 // the update of solution 1): the master tells the servant to stop, waits

@@ -1015,6 +1015,31 @@ TEST_F(MinicgeRun, RunsWithoutASimulation) {
   }
 }
 
+// Debug option 141 prints the set tables in the first pass and in
+// post-simulation pass 3: each set with its elements, each subset mapping
+// with its values (LABINT holds agr and ser, elements 1 and 3 of SECT).
+TEST_F(MinicgeRun, DebugOption141PrintsTheSetTables) {
+  command_file();
+  const RunResult r = run_with_options({"-deb=141"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::vector<std::string> dump = {
+      "NUMST=3, NUMSS=1", "TPSTEL=7, NSSMP=2", "I=1, STNM(I)=\"SECT\", ELAD(I)=1", "J=1, STEL(TMPI1)=\"agr\"",
+      "J=2, STEL(TMPI1)=\"man\"", "J=3, STEL(TMPI1)=\"ser\"", "I=2, STNM(I)=\"FAC\", ELAD(I)=4",
+      "J=1, STEL(TMPI1)=\"lab\"", "J=2, STEL(TMPI1)=\"cap\"", "I=3, STNM(I)=\"LABINT\", ELAD(I)=6",
+      "J=1, STEL(TMPI1)=\"agr\"", "J=2, STEL(TMPI1)=\"ser\"", "Subset mapping from LABINT to SECT",
+      "This is subset mapping 1. SSMPST=1", "J=1, SSMP(TMPI1)=1", "J=2, SSMP(TMPI1)=3"};
+  std::vector<std::string> lines;
+  for (std::string line : kx_testing::lines_of(r.log)) {
+    line.erase(0, line.find_first_not_of(' '));
+    lines.push_back(line);
+  }
+  int found = 0;
+  for (std::size_t i = 0; i + dump.size() <= lines.size(); ++i) {
+    if (std::equal(dump.begin(), dump.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) ++found;
+  }
+  EXPECT_EQ(found, 2) << r.log;
+}
+
 // Without a Command file the run asks at the terminal (here its stored
 // input answers): with no equations it reads the data, does its formulas,
 // display and writes, and ends well.

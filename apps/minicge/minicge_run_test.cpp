@@ -304,7 +304,7 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
 }
 
 // Auxiliary files of another time stamp beside the program: refused at
-// start-up.
+// start-up, unless debug option 26 turns the check off.
 TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   const fs::path program = dir_ / "minicge";
   fs::copy_file(kProgram, program);
@@ -316,6 +316,20 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_EQ(r.exit_code, 1) << r.log;
   EXPECT_EQ(r.status(), "error") << r.report;
   EXPECT_THAT(r.log, HasSubstr("Program and Auxiliary files were created at different times."));
+
+  // Debug option 26 skips the check: the tables still fit the program, and
+  // the run goes to its end.
+  fresh_folder("unchecked");
+  fs::copy_file(kProgram, dir_ / "minicge");
+  fx.write((dir_ / "minicge").string());
+  command_file();
+  const int code = kx_testing::run_program((dir_ / "minicge").string(),
+                                           {"-cmf", "minicge.cmf", "-los", "minicge.log", "-deb=26"}, dir_);
+  const std::string log = slurp(dir_ / "minicge.log");
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+  EXPECT_EQ(log.find("Program and Auxiliary files were created at different times."), std::string::npos);
+  EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
 }
 
 // The example as bundled (Gragg 2-4-6, two subintervals, automatic
@@ -515,6 +529,49 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
   }
 }
 
+// A servant ends its log with its residual ratio and the time its
+// multi-step calculation took (debug option 124 keeps its folder to look).
+TEST_F(MinicgeRun, AServantEndsWithItsOwnReports) {
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 124 ;\n"; });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::string servant = slurp(dir_ / "minicge-ms3" / "servant-stderror.ms0");
+  const auto ratio = servant.find("Maximum residual ratio from this servant is");
+  const auto elapsed = servant.find("Elapsed time for servant to do this 7-pass calculation is:");
+  ASSERT_NE(ratio, std::string::npos) << servant;
+  ASSERT_NE(elapsed, std::string::npos) << servant;
+  EXPECT_LT(ratio, elapsed);
+  EXPECT_LT(elapsed, servant.find("(The program has completed without error.)"));
+}
+
+// A subinterval redone while a servant is still computing its solution
+// (debug option 145 gives the servant solution 2; the redo is forced after
+// the update of solution 1): the master tells the servant to stop, waits
+// for it, redoes the subinterval (in shorter subintervals) with a new
+// servant and lands on the plain run's results, leaving no servant files.
+TEST_F(MinicgeRun, ARedoStopsTheServantsOfTheAttemptFirst) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("redo");
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 145 ;\n"; });
+  const RunResult r = run_with_options({"-csiflud=1,1"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::vector<std::string> in_order = {
+      "[Master about to redo subint. Waiting for servants to finish.]",
+      "[Master telling servant doing multi-step calculation 2 to stop ASAP.]", "+++>  Redoing subinterval number 1.",
+      "[Elapsed time for servant doing multi-step calculation 2 is", "(The program has completed without error.)"};
+  std::size_t at = 0;
+  for (const auto& line : in_order) {
+    const auto found = r.log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << r.log;
+    at = found + line.size();
+  }
+  for (const char* header : {"CUMS", "001S", "002S"})
+    expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 2e-5, header);
+  expect_no_servant_files(dir_);
+}
+
 // A servant that stops on an error stops its master with the servant's
 // message, naming its folder and log; one killed from outside is named. The
 // master never hangs on a servant that is gone.
@@ -606,6 +663,13 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
   const refusal cases[] = {
       {"Newton's method without the Newton variable", "method = newton ;\nsteps = 2 ;\n",
        {"The Newton variable \"$del_Newton\" is not in the model.", "E-Newton variable not found"}},
+      // Saving or using step results (SSL, SUP) needs a single subinterval.
+      {"SSL with two subintervals", "SSL = all ;\nmethod = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n",
+       {" %% Options SSL and SUP are not   allowed when you have more than one subinterval.",
+        "E-SSL/SUP incompatible with more than one subinterval"}},
+      {"SUP with two subintervals", "SUP = all ;\nmethod = midpoint ;\nsteps = 2 4 ;\nsubintervals = 2 ;\n",
+       {" %% Options SSL and SUP are not   allowed when you have more than one subinterval.",
+        "E-SSL/SUP incompatible with more than one subinterval"}},
   };
   int k = 0;
   for (const auto& c : cases) {
@@ -644,6 +708,34 @@ TEST_F(MinicgeRun, ClosureCompletedInTheReplayOfExtraStatements) {
   EXPECT_NEAR(vout[0], 64.0, 1e-4);
   EXPECT_NEAR(vout[1], 128.0, 1e-4);
   EXPECT_NEAR(vout[2], 64.0, 1e-4);
+  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+}
+
+// A header the model does not read, transferred to the updated file by an
+// extra statement in the first pass, is still on the updated file after the
+// second subinterval and the post-simulation job have written it anew; the
+// results do not change.
+TEST_F(MinicgeRun, ATransferredHeaderStaysOnTheUpdatedFile) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("transfer");
+  minicge::base_data d;
+  d.other = {1.5f, 2.5f, 4.0f};
+  minicge::write_base_data((dir_ / "basedata.har").string(), d);
+  command_file([](const std::string& cmf) { return cmf + "xtransfer unread from file BASEDATA to updated file ;\n"; });
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_THAT(r.log, HasSubstr("Transferring unread from file 'BASEDATA' to updated file"));
+  std::vector<std::string> want = headers(plain / "minicge-upd.har");
+  want.push_back("OTHR");
+  std::vector<std::string> got = headers(dir_ / "minicge-upd.har");
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  expect_near(reals(dir_ / "minicge-upd.har", "OTHR"), {1.5, 2.5, 4.0}, 0.0, "OTHR");
+  expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
   expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
 }
 
@@ -770,6 +862,26 @@ TEST_F(MinicgeRun, TheOrchestratorReadsTheExamplesFiles) {
   EXPECT_EQ(exogenous(sol, 1), "p:x:1:xnn");
   EXPECT_EQ(exogenous(sol, 4), "x:X:2:xx");
 
+  // Its headers in the order of their writers: the opening and the
+  // Command file, the top (without sets: the run has post-simulation
+  // work), the condensed-plus-backsolved variables, the levels information
+  // of the first step, the solutions, the sets of the post-simulation job,
+  // the accuracy summaries and the levels results.
+  EXPECT_EQ(headers(dir_ / "minicge.sl4"),
+            (std::vector<std::string>{
+                "XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR",
+                "CMDL", "XXTT", "TSFN", "CMDF", "CMFN",
+                "VCNM", "VCNI", "VCSP", "VCSN", "VCS0", "VCT0", "VCL0", "VPQ0", "MODL", "VDSC", "VARS", "VNCP",
+                "OREX", "OREL", "ORND", "ORNL", "UVAL", "SHCK", "SHCL", "PSHK", "SHOC", "CINA", "CMND", "CMNL",
+                "PCUM",
+                "VCNA", "VCAR", "VCLB", "VCST", "VPQT",
+                "VCLE",
+                "NS1A", "STLS", "001C", "001L", "001S", "002C", "002L", "002S", "CUMS", "STDS", "STNL", "VCTP",
+                "STNM", "SSZ ", "STLB", "SIST", "STIM", "ELST", "STEL", "ELAD", "STTP", "SSLS", "SSBS", "SSIO",
+                "SSMS", "SSMP",
+                "ACSV", "ACSD",
+                "LV61", "LVOK", "PLEV", "LEVB", "LEVA"}));
+
   dvaccsum::TAccSummary acc;
   ASSERT_TRUE(dvaccsum::GetAccSummary((dir_ / "minicge.log").string(), 1, true, &acc, e)) << e;
   // Two subintervals, then the overall summary in a slot of its own.
@@ -833,6 +945,99 @@ TEST_F(MinicgeRun, AnalyseClosureStopsAndKeepsTheSolutionFile) {
   EXPECT_EQ(info.SVarData[1].NExog, 1);
   EXPECT_EQ(info.SVarData[4].NExog, 2);
   EXPECT_EQ(info.SVarData[6].NExog, 3);
+}
+
+// The path method (offered under debug option 130) ends the run once the
+// top of the Solution file is written, before the first solve: the file
+// holds the closure and the shocks, and no solution.
+TEST_F(MinicgeRun, ThePathMethodEndsAfterTheTopOfTheSolutionFile) {
+  command_file([](const std::string& cmf) { return with_method(cmf, "method = path ;\n"); });
+  const RunResult r = run_with_options({"-deb=130"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_THAT(r.log, HasSubstr("[Solution method is path. Steps = 1.]"));
+  EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
+  EXPECT_EQ(r.log.find("(Calculating the LU decomposition.)"), std::string::npos) << r.log;
+  ASSERT_TRUE(fs::exists(dir_ / "minicge.sl4"));
+  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  for (const char* h : {"VCNM", "OREX", "SHCK", "PSHK"})
+    EXPECT_NE(std::find(heads.begin(), heads.end(), h), heads.end()) << h;
+  EXPECT_EQ(std::find(heads.begin(), heads.end(), "CUMS"), heads.end());
+}
+
+// Runs without a simulation of the example as bundled (closure, shocks and
+// subtotals in its Command file): "-nosim" overrides the Command file's
+// simulation, "simulation = no ;" asks for none, and with a new Equations
+// file the one solve writes it; "NEQ = yes ;" does no equations at all but
+// still takes the closure and writes its information files. Each does its
+// reads, formulas and writes, takes in the shocks and ends well without a
+// Solution file.
+TEST_F(MinicgeRun, RunsWithoutASimulation) {
+  struct no_sim_case {
+    const char* what;
+    const char* statements;
+    bool option;
+    bool equations;
+  };
+  const no_sim_case cases[] = {
+      {"-nosim on the command line", "", true, false},
+      {"simulation = no", "simulation = no ;\n", false, false},
+      {"simulation = no with a new Equations file", "simulation = no ;\nequations file = eqs ;\n", false, true},
+      {"no equations", "NEQ = yes ;\n", false, false},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("nosim" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return c.statements + cmf; });
+    const RunResult r = c.option ? run_with_options({"-nosim"}) : run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    if (!c.option) {
+      EXPECT_EQ(r.status(), "ok") << r.report;
+    }
+    EXPECT_THAT(r.log, HasSubstr("(Total number of nonzero shocks is 2.)"));
+    EXPECT_THAT(r.log, HasSubstr("Are not doing a simulation so the postsim"));
+    EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
+    EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+    EXPECT_EQ(reals(dir_ / "minicge-shares.har", "SHRS").size(), 6u);
+    EXPECT_EQ(fs::exists(dir_ / "eqs.eq4"), c.equations);
+    if (c.equations) {
+      EXPECT_THAT(r.log, HasSubstr("(Writing the Equations file.)"));
+    }
+    // The closure, as the orchestrator reads it from the information files.
+    EXPECT_THAT(r.log, HasSubstr("(Completed specifying a closure.)"));
+    solinfo::TSolInfoRec info;
+    std::string e;
+    ASSERT_TRUE(solinfo::GetSolInfo((dir_ / "minicge.cli").string(), true, true, info, e)) << e;
+    ASSERT_EQ(info.NKesVar, 9);
+    EXPECT_EQ(info.SVarData[1].NExog, 1);
+    EXPECT_EQ(info.SVarData[4].NExog, 2);
+    EXPECT_EQ(info.SVarData[6].NExog, 3);
+  }
+}
+
+// Debug option 141 prints the set tables in the first pass and in
+// post-simulation pass 3: each set with its elements, each subset mapping
+// with its values (LABINT holds agr and ser, elements 1 and 3 of SECT).
+TEST_F(MinicgeRun, DebugOption141PrintsTheSetTables) {
+  command_file();
+  const RunResult r = run_with_options({"-deb=141"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::vector<std::string> dump = {
+      "NUMST=3, NUMSS=1", "TPSTEL=7, NSSMP=2", "I=1, STNM(I)=\"SECT\", ELAD(I)=1", "J=1, STEL(TMPI1)=\"agr\"",
+      "J=2, STEL(TMPI1)=\"man\"", "J=3, STEL(TMPI1)=\"ser\"", "I=2, STNM(I)=\"FAC\", ELAD(I)=4",
+      "J=1, STEL(TMPI1)=\"lab\"", "J=2, STEL(TMPI1)=\"cap\"", "I=3, STNM(I)=\"LABINT\", ELAD(I)=6",
+      "J=1, STEL(TMPI1)=\"agr\"", "J=2, STEL(TMPI1)=\"ser\"", "Subset mapping from LABINT to SECT",
+      "This is subset mapping 1. SSMPST=1", "J=1, SSMP(TMPI1)=1", "J=2, SSMP(TMPI1)=3"};
+  std::vector<std::string> lines;
+  for (std::string line : kx_testing::lines_of(r.log)) {
+    line.erase(0, line.find_first_not_of(' '));
+    lines.push_back(line);
+  }
+  int found = 0;
+  for (std::size_t i = 0; i + dump.size() <= lines.size(); ++i) {
+    if (std::equal(dump.begin(), dump.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) ++found;
+  }
+  EXPECT_EQ(found, 2) << r.log;
 }
 
 // Without a Command file the run asks at the terminal (here its stored

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/program_args.h"
 #include "solver/base/unit_io.h"
+#include "solver/model/alloc_protocol.h"
+#include "solver/runctl/process_test_support.h"
 
 namespace {
 
@@ -39,11 +42,15 @@ struct traced_run {
 
 // Runs the example with `cmf` as its Command file in a fresh folder and
 // returns the exit code and the steps, in order.
-traced_run run_traced(const std::string& name, const std::string& cmf, const std::vector<std::string>& options = {}) {
+// `before` runs in the child process just before the program; the files
+// named in `bring` are copied into the run's folder first.
+traced_run run_traced(const std::string& name, const std::string& cmf, const std::vector<std::string>& options = {},
+                      const std::function<void()>& before = {}, const std::vector<fs::path>& bring = {}) {
   const fs::path dir = fs::temp_directory_path() / ("minicge-trace-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(program_dir() / "basedata.har", dir / "basedata.har");
+  for (const fs::path& f : bring) fs::copy_file(f, dir / f.filename(), fs::copy_options::overwrite_existing);
   std::ofstream(dir / "minicge.cmf") << cmf;
   std::ofstream(dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
   int out[2];
@@ -62,6 +69,7 @@ traced_run run_traced(const std::string& name, const std::string& cmf, const std
       for (auto& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
       rt::set_program_args(static_cast<int>(words.size()), argv.data());
+      if (before) before();
       model_program::main_program program(minicge::description());
       code = rt::run_main([&] { program.run(); });
       rt::close_all_units();
@@ -160,8 +168,11 @@ TEST(MinicgeTrace, ARedoneSubintervalReentersAtTheAttemptHead) {
                                   {"-csiflud=1,3"});
   ASSERT_EQ(r.code, 0) << joined(r.steps) << r.log;
   const std::string got = joined(r.steps);
+  // The redone attempt's first pass reuses the first step: from its
+  // prologue straight to the solve point, without formulas or submatrices.
   const std::string redo = joined({"update", "after_update", "pass_decision", "end_of_subinterval", "attempt_head",
-                                   "solution_head", "pass_head_reset", "pass_head", "pass_prologue"});
+                                   "solution_head", "pass_head_reset", "pass_head", "pass_prologue",
+                                   "pass_newton", "solve_point"});
   const auto at = got.find(redo);
   ASSERT_NE(at, std::string::npos) << got;
   EXPECT_EQ(got.find(redo, at + 1), std::string::npos) << got;
@@ -177,6 +188,74 @@ TEST(MinicgeTrace, ARedoneSubintervalReentersAtTheAttemptHead) {
                     setups = count("memory_setup");
   EXPECT_EQ(attempts, subintervals + 1) << got;
   EXPECT_EQ(setups, 1u) << got;
+}
+
+// The first allocation of the nonzero arrays fails (the Command file asks
+// for a starting size no other array has): the run stops there with the
+// allocation error (status 5014) and never enters the submatrix phase on
+// missing arrays.
+TEST(MinicgeTrace, AFailedFirstAllocationOfTheNonzeroArraysStopsTheRun) {
+  constexpr std::int64_t kStart = 1234567;
+  const traced_run r = run_traced(
+      "nonzeros", example_with("method = euler ;\nsteps = 2 ;\nstart with MMNZ = 1234567 ;\n"), {}, [] {
+        alloc_protocol::state.refuse = [](std::int64_t bytes) {
+          return bytes == kStart * static_cast<std::int64_t>(sizeof(std::int32_t));
+        };
+      });
+  EXPECT_EQ(r.code, 1) << r.log;
+  const std::string got = joined(r.steps);
+  EXPECT_EQ(got.find("submatrix_phase"), std::string::npos) << got;
+  // The preliminary pass's memory set-up, then the first simulation pass up
+  // to its preliminary allocation.
+  EXPECT_NE(got.find("memory_setup"), std::string::npos) << got;
+  ASSERT_FALSE(r.steps.empty());
+  EXPECT_EQ(r.steps.back(), "after_result_writes") << got;
+  for (const char* line : {"(Starting with MMNZ=1234567, MMNZ1=1234567, MMNZ2=1234567.)", "(IOSTAT value is 5014.)",
+                           "(ERROR RETURN FROM ROUTINE:ALLMNZ2)"})
+    EXPECT_NE(r.log.find(line), std::string::npos) << line << "\n" << r.log;
+}
+
+// A run from an earlier run's Equations and SLC files (here without a
+// simulation): its preliminary pass takes the set tables from the SLC file
+// and goes on to the memory set-up; its first pass takes the coefficients
+// from it and goes from there to the replay of the extra statements, with
+// no formula phase, and the run ends once the closure is completed.
+TEST(MinicgeTrace, ARunFromAnEarlierRunsFilesEntersThroughTheSlcFile) {
+  const fs::path earlier = fs::temp_directory_path() / ("minicge-trace-" + std::to_string(::getpid()) + "-earlier");
+  fs::remove_all(earlier);
+  fs::create_directories(earlier);
+  fs::copy_file(program_dir() / "basedata.har", earlier / "basedata.har");
+  const auto reusing = [](std::string cmf) {
+    for (const char* line : {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n",
+                             "SVI file = <cmf>.svi ;\n"}) {
+      const auto at = cmf.find(line);
+      if (at != std::string::npos) cmf.erase(at, std::string(line).size());
+    }
+    return cmf;
+  };
+  std::ofstream(earlier / "minicge.cmf")
+      << reusing(example_with("method = gragg ;\nsteps = 2 4 6 ;\n")) + "equations file = earlier ;\n";
+  ASSERT_EQ(kx_testing::run_program((program_dir() / "minicge").string(),
+                                    {"-cmf", "minicge.cmf", "-los", "minicge.log"}, earlier),
+            0);
+  fs::rename(earlier / "minicge.slc", earlier / "earlier.slc");
+
+  const traced_run r = run_traced(
+      "reuse",
+      reusing(example_with("method = gragg ;\nsteps = 2 4 6 ;\n")) +
+          "simulation = no ;\nuse equations file earlier ;\nuse slc file earlier ;\n",
+      {}, {}, {earlier / "earlier.eq4", earlier / "earlier.slc"});
+  fs::remove_all(earlier);
+  ASSERT_EQ(r.code, 0) << joined(r.steps) << r.log;
+  const std::vector<std::string> want = {
+      "start_up", "command_file", "run_setup", "subinterval_head", "attempt_head", "solution_head",
+      // The preliminary pass.
+      "pass_head_reset", "pass_head", "pass_prologue", "pass_newton", "bcv_start", "memory_setup", "pass_end",
+      // The first pass.
+      "pass_head_reset", "pass_head", "pass_prologue", "pass_newton", "bcv_coefficients", "extra_replay",
+      "summaries", "end_of_run"};
+  EXPECT_EQ(joined(r.steps), joined(want));
+  EXPECT_NE(r.log.find("(Completed specifying a closure.)"), std::string::npos) << r.log;
 }
 
 }  // namespace

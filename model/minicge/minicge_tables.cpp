@@ -274,6 +274,11 @@ void write_base_data(const std::string& name, const base_data& d) {
   const auto nf = static_cast<std::int32_t>(d.factors.size()), ns = static_cast<std::int32_t>(d.sectors.size());
   v.resize(static_cast<std::size_t>(std::max(nf, 1) * std::max(ns, 1)), 0.0f);
   putrm(unit, "VFAC", v, std::max(nf, 1), std::max(ns, 1), nf, ns, "Factor payments", errmes);
+  if (!d.other.empty()) {
+    std::vector<float> o = d.other;
+    const auto n = static_cast<std::int32_t>(o.size());
+    putrm(unit, "OTHR", o, n, 1, n, 1, "Not read by the model", errmes);
+  }
   kxseha(echo.view(), errmes);
   har_files::remove_har_file_index(unit);
   if (!rt::close_unit(unit).ok()) throw std::runtime_error("cannot close " + name);

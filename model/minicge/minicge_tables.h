@@ -64,13 +64,17 @@ struct base_data {
   std::vector<std::string> sectors{"agr", "man", "ser"};
   std::vector<std::string> factors{"lab", "cap"};
   std::vector<float> vfac{48, 16, 64, 64, 40, 24};
+  // Reals under a header the model does not read ("OTHR"), written only
+  // when there are some.
+  std::vector<float> other;
 
   float& at(std::size_t f, std::size_t j) { return vfac[j * factors.size() + f]; }
   float at(std::size_t f, std::size_t j) const { return vfac[j * factors.size() + f]; }
 };
 
 // Writes the base data as a Header Array file: "SECT" and "FAC" (names of
-// 12 characters), "VFAC" (reals, factors by sectors).
+// 12 characters), "VFAC" (reals, factors by sectors) and, when given,
+// "OTHR" (a vector of reals).
 void write_base_data(const std::string& name, const base_data& d = {});
 
 // Writes minicge.axs, minicge.axt and basedata.har into `folder`.

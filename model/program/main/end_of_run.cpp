@@ -270,6 +270,13 @@ step main_program::end_of_run() {
       stop("E-Shock/Solution check problem", termination::kError);
     }
   }
+  // D10. A servant reports how long its multi-step calculation took.
+  if (ms.isslave && l_.repmastservelapsed) {
+    std::string label = "Elapsed time for servant to do this " + num(ngrun1::npass) + "-pass calculation is:";
+    if (label.size() > 80) label.resize(80);
+    const auto& kv = kxbas1_variables::state;
+    kxrelaps(label, "", "", "", kv.runstartyear, kv.runstartdayno, kv.runstartsecondsno, errmes.ref());
+  }
   errmes.blank();
   termination::kxstop(errmes.ref());
 }

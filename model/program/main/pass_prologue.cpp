@@ -24,6 +24,7 @@
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/datafiles/ngrftd.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc3.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc4.h"
@@ -73,6 +74,37 @@ std::string time_line() {
   rt::ftext<80> when;
   kxtdc(when.ref(), kxmain1::errmes.ref());
   return std::string(rt::strip(when.view()));
+}
+
+// Debug option 141: the set tables, every set with its elements and every
+// subset mapping with its values.
+void print_set_tables() {
+  namespace t = nbngcom1;
+  const auto quoted = [](std::string_view name) { return "\"" + std::string(rt::trim(name)) + "\""; };
+  say(" NUMST=" + num(t::numst) + ", NUMSS=" + num(t::numss));
+  say(" TPSTEL=" + num(fvinc1::tpstel) + ", NSSMP=" + num(fvinc6::nssmp));
+  for (std::int32_t i = 1; i <= t::numst; ++i) {
+    say("I=" + num(i) + ", STNM(I)=" + quoted(t::stnam(i).view()) + ", ELAD(I)=" + num(t::stadd(i)));
+    if (t::stadd(i) < 1) continue;
+    for (std::int32_t j = 1; j <= t::ssz(i); ++j) {
+      const std::int64_t at = static_cast<std::int64_t>(t::stadd(i)) + j - 1;
+      if (at > fvinc3::mmel) break;
+      say("J=" + num(j) + ", STEL(TMPI1)=" + quoted(fvinc3::stel(at).view()));
+    }
+  }
+  for (std::int32_t k = 1; k <= t::numss; ++k) {
+    const std::int32_t small = t::ssltsn(k), big = t::ssbgsn(k);
+    if (small < 1 || small > t::numst || big < 1 || big > t::numst) continue;
+    say("Subset mapping from " + std::string(rt::trim(t::stnam(small).view())) + " to " +
+        std::string(rt::trim(t::stnam(big).view())));
+    say("This is subset mapping " + num(k) + ". SSMPST=" + num(t::ssmpst(k)));
+    if (t::ssmpst(k) < 1) continue;
+    for (std::int32_t j = 1; j <= t::ssz(small); ++j) {
+      const std::int64_t at = t::ssmpst(k) + j - 1;
+      if (at > fvinc6::nssmp) break;
+      say("J=" + num(j) + ", SSMP(TMPI1)=" + num(fvinc6::ssmp(at)));
+    }
+  }
 }
 
 }  // namespace
@@ -158,6 +190,7 @@ step main_program::pass_prologue() {
   l_.elapsed_pass.start();
   l_.later_pass = ngrun1::ksint > 1 || ngrun1::kstepa > 1;
   ngrun1::fstpas = ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1;
+  if (deb(141) && (ngrun1::fstpas || psimmod1::postsimpass3)) print_set_tables();
   // P8. Servant shortcuts.
   if (ms.isslave) {
     if (fvinc1::prelim) return step::memory_setup;

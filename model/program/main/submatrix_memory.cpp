@@ -137,7 +137,10 @@ void main_program::preliminary_nonzero_allocation() {
 step main_program::submatrix_phase() {
   auto& errmes = kxmain1::errmes;
   std::int32_t ntoread = 0;
-  if (fvinc1::pgdsim || l_.doshck) {
+  // The pass's shocks come from the shock work file, which only a
+  // simulation opens and writes: a run without one that still has shock
+  // statements keeps its shock arrays empty.
+  if (fvinc1::pgdsim || (l_.doshck && nglg1.swkop)) {
     fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
     ngprs(fvinc1::totrow, fvinc1::totcol, ngun1.swkun, ngun1.axtun, ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep,
           ngrun1::ksint, ngrun1::nsint, fvinc5::nmstsl, fvinc5::mstsl, ngrun1::kmstsl, fvinc1::method.view(),
@@ -247,7 +250,11 @@ void main_program::allocate_work_arrays() {
   const bool sim = fvinc1::pgdsim;
   std::int32_t xmnrow = 0, xmncol = 0, xmcomp = 0;
   double xmnrowd = 0, xmncold = 0, xmcompd = 0;
-  ngapr2("ng", l_.pgdoeq, sim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes.ref());
+  // The condensed system is sized whenever the run takes a closure or
+  // writes the Set/Variable Information file, equations or not: the
+  // closure's completion needs its rows and columns.
+  const bool sizes = l_.pgdoeq || l_.doclos || ngrun1::wrsvi;
+  ngapr2("ng", sizes, sim, xmnrow, xmncol, xmcomp, xmnrowd, xmncold, xmcompd, errmes.ref());
   std::int64_t tpucm = 0, xsmres = 0, xrcow = 0;
   std::int32_t xmcndr = 0, xbncol = 0;
   // The solution columns are all the columns of the condensed system
@@ -260,7 +267,7 @@ void main_program::allocate_work_arrays() {
   l_.xbncol = xbncol;
   l_.xmcndr = xmcndr;
   l_.simres_size = static_cast<std::int32_t>(std::min<std::int64_t>(xsmres, INT32_MAX - 1));
-  if (l_.pgdoeq) {
+  if (sizes) {
     setupvcwkst(errmes.ref());
     ngobsz(mmnvc, numvc, vcnind, dvcstn, vcstn, vcpgch, mmnst, ssz, ncp, errmes.ref());
     ngobsz(mmneq, numeq, eqnind, deqstn, eqstn, eqpgch, mmnst, ssz, neq, errmes.ref());

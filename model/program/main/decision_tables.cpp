@@ -171,4 +171,47 @@ value_file_plan coefficient_file_calls(bool fstpas, std::int32_t ksinta, std::in
   return plan;
 }
 
+complementarity_attempt attempt_run(bool pgdocp, bool postsimjob, bool cpdoap) {
+  if (!pgdocp || postsimjob) return complementarity_attempt::none;
+  return cpdoap ? complementarity_attempt::accurate : complementarity_attempt::approximate;
+}
+
+std::int32_t complementarity_subtotals(bool approximate, bool cpsubtotonapprox, std::int32_t nsubtoac) {
+  return approximate == cpsubtotonapprox ? nsubtoac : 0;
+}
+
+char approximate_as_subtotal(bool pgdocp, bool cpsubtotonapprox, char given, std::int32_t nsubto, bool cpalsc) {
+  if (!pgdocp || !cpsubtotonapprox) return ' ';
+  if (given == 'f' || given == 'l') return given;
+  if (given == 'n') return ' ';
+  return nsubto > 0 && cpalsc ? 'f' : ' ';
+}
+
+std::string_view master_refusal(std::int32_t numcp, bool cpalsc, bool cpskac, std::int32_t nsubto,
+                                bool cpsubtotonapprox) {
+  if (numcp <= 0) return {};
+  if (!cpalsc) return "E-Not be master. Are complementarities but not doing approx run";
+  if (cpskac) return "E-Not a master. Complementarities but not doing accurate run";
+  if (nsubto > 0 && !cpsubtotonapprox) return "E-When a master, complement subtots must be done on approx run";
+  return {};
+}
+
+bool approximate_run_ended(bool cpvrsl, double cpsdon, std::int32_t kstep, std::int32_t npass) {
+  return cpvrsl ? cpsdon == 1.0 : kstep == npass;
+}
+
+after_accept after_accepted_subinterval(bool pgdocp, bool cpdoap, bool cpskac) {
+  if (!pgdocp || !cpdoap) return after_accept::on;
+  return cpskac ? after_accept::end_of_simulation : after_accept::accurate_run;
+}
+
+std::vector<std::int32_t> differing_positions(const float* cumulative, const float* subtotal, std::int32_t n) {
+  std::vector<std::int32_t> out;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float a = cumulative[i], b = subtotal[i];
+    if (a != b || a != a || b != b) out.push_back(i + 1);
+  }
+  return out;
+}
+
 }  // namespace model_program

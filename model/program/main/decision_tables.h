@@ -103,4 +103,43 @@ value_file_plan coefficient_file_calls(bool fstpas, std::int32_t ksinta, std::in
                                        bool wrudc, bool wravc, bool wrcvl, bool dopostsimpass1, bool dopostsimpass2,
                                        bool dopostsimpass3);
 
+// The complementarity runs. Which run an attempt of a complementarity
+// simulation begins: none (no complementarity runs in this process, or the
+// post-simulation job), the accurate run (the approximate run was under way)
+// or the approximate run.
+enum class complementarity_attempt { none, accurate, approximate };
+complementarity_attempt attempt_run(bool pgdocp, bool postsimjob, bool cpdoap);
+
+// Subtotal columns of a complementarity run: the Command file's `nsubtoac`
+// on the approximate run when subtotals are done there, on the accurate run
+// when they are not; otherwise none.
+std::int32_t complementarity_subtotals(bool approximate, bool cpsubtotonapprox, std::int32_t nsubtoac);
+
+// Where the approximate solution becomes a subtotal ('f' first, 'l' last,
+// blank not): the "approx_as_subtot" choice `given` ('f', 'l', 'n' or blank
+// when not given), else first when there are subtotals and the approximate
+// run is done. Only when the runs are done here with subtotals on the
+// approximate run.
+char approximate_as_subtotal(bool pgdocp, bool cpsubtotonapprox, char given, std::int32_t nsubto, bool cpalsc);
+
+// Why a run with complementarities cannot be a master of servants (empty
+// when it can): no approximate run, no accurate run, or subtotals not done
+// on the approximate run.
+std::string_view master_refusal(std::int32_t numcp, bool cpalsc, bool cpskac, std::int32_t nsubto,
+                                bool cpsubtotonapprox);
+
+// Whether the approximate run has reached its end after a pass: the share
+// done reaches exactly 1.0 with varying step lengths, else the last pass.
+bool approximate_run_ended(bool cpvrsl, double cpsdon, std::int32_t kstep, std::int32_t npass);
+
+// Where an accepted subinterval goes: on (the next subinterval or the end of
+// the simulation), the end of the run (the approximate run without an
+// accurate one), or the switch to the accurate run.
+enum class after_accept { on, end_of_simulation, accurate_run };
+after_accept after_accepted_subinterval(bool pgdocp, bool cpdoap, bool cpskac);
+
+// Positions (1-based, up to `n`) where the cumulative column and subtotal 1
+// differ; a position where either is not a number counts as different.
+std::vector<std::int32_t> differing_positions(const float* cumulative, const float* subtotal, std::int32_t n);
+
 }  // namespace model_program

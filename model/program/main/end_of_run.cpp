@@ -38,6 +38,9 @@
 #include "solver/output/convergence_summary.h"
 #include "solver/output/end_of_run.h"
 #include "solver/output/levels_values.h"
+#include "solver/model/fvcomp.h"
+#include "solver/model/fvinc6.h"
+#include "solver/sim/complementarity.h"
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -137,6 +140,12 @@ step main_program::summaries() {
              fvinc5::endsol, fvinc5::mmlval, fvinc5::tlval, fvinc5::prelev, fvinc5::pstlev, fvinc1::bvcncp,
              fvinc5::tcnlst, fvinc5::mmcomp, errmes.ref());
       kxseha(echo.view(), errmes.ref());
+    }
+    if (fvcomp::numcp > 0) {
+      fvinc6::setupssi4(errmes.ref());
+      ngcpsc("end", ngrun1::kstep, ngrun1::ksint, ngrun1::nsint, l_.pgdocp, l_.sidone, ngrcw1.autacc, l_.cpsiok,
+             l_.pgdocp && sim, ngrun1::wrslc, errmes.ref());
+      fvinc6::deallssi4();
     }
   }
   return step::end_of_run;

@@ -171,28 +171,38 @@ void main_program::read_shocks() {
     stop("E-Expect NSUBTO=0 here", termination::kInternalError);
   // The subtotals are read only when the run counted some: a run without a
   // simulation counts none, whatever its Command file holds.
-  if (f5::nsubto > 0) {
-    std::int32_t n = 0;
-    fvinc6::setupssi4(errmes.ref());
-    rt::ftext<77> sbtdes;
-    bool approx = false, reexamine = false;
-    zbuist("ng", l_.iscmdf, nglg1.sbtop, ngun1.sbtun, kxcm::mmcmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
-           kxcm::cmch, ngbas1::slnfil.trimmed(), "sln", n, f1::mmncvc, f1::numcvc, f1::cvcncp,
-           rt::text_array_view(f1::cvcnam), f5::mmlist, f1::shcomp, f5::tshlst, f5::shlst, f1::sbcomp, f5::tsubli,
-           f5::sblist, f1::excmp, f5::texlst, f5::exlst, 80, f5::mmncol, f5::bgset1, f5::sbset1, f5::mmcomp, true, true,
-           true, true, t::mmnst, t::numst, t::ssz, t::stelst, rt::text_array_view(t::stnam), t::sttp, t::stadd,
-           f1::cvcnin, f1::dcvcsn, f1::cvcstn, sbtdes.ref(), fvinc3::mmel, rt::text_array_view(fvinc3::stel), t::mmnss,
-           t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true,
-           rt::text_array_view(f1::cvclvn), approx, reexamine, errmes.ref());
-    if (n == f5::nsubto) {
-      say(" (Number of subtotal columns is " + num(f5::nsubto) + ".)");
-    } else {
-      stop("E - Inconsistent NSUBTO", termination::kInternalError);
-    }
-    fvinc6::deallssi4();
-  }
+  check_subtotal_definitions();
   l_.shdone = true;
   build_shock_environment();
+}
+
+
+// Reads the subtotal definitions again and checks their count against
+// `nsubto` (nothing when there are none).
+void main_program::check_subtotal_definitions() {
+  namespace t = nbngcom1;
+  namespace f1 = fvinc1;
+  namespace f5 = fvinc5;
+  auto& errmes = kxmain1::errmes;
+  if (f5::nsubto <= 0) return;
+  std::int32_t n = 0;
+  fvinc6::setupssi4(errmes.ref());
+  rt::ftext<77> sbtdes;
+  bool approx = false, reexamine = false;
+  zbuist("ng", l_.iscmdf, nglg1.sbtop, ngun1.sbtun, kxcm::mmcmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
+         kxcm::cmch, ngbas1::slnfil.trimmed(), "sln", n, f1::mmncvc, f1::numcvc, f1::cvcncp,
+         rt::text_array_view(f1::cvcnam), f5::mmlist, f1::shcomp, f5::tshlst, f5::shlst, f1::sbcomp, f5::tsubli,
+         f5::sblist, f1::excmp, f5::texlst, f5::exlst, 80, f5::mmncol, f5::bgset1, f5::sbset1, f5::mmcomp, true, true,
+         true, true, t::mmnst, t::numst, t::ssz, t::stelst, rt::text_array_view(t::stnam), t::sttp, t::stadd,
+         f1::cvcnin, f1::dcvcsn, f1::cvcstn, sbtdes.ref(), fvinc3::mmel, rt::text_array_view(fvinc3::stel), t::mmnss,
+         t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true,
+         rt::text_array_view(f1::cvclvn), approx, reexamine, errmes.ref());
+  if (n == f5::nsubto) {
+    say(" (Number of subtotal columns is " + num(f5::nsubto) + ".)");
+  } else {
+    stop("E - Inconsistent NSUBTO", termination::kInternalError);
+  }
+  fvinc6::deallssi4();
 }
 
 namespace {

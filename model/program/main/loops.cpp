@@ -49,6 +49,11 @@
 #include "solver/sim/psimmod1.h"
 #include "solver/sim/run_checks.h"
 #include "solver/sim/run_commons.h"
+#include "solver/sim/complementarity.h"
+#include "solver/model/fvinc6.h"
+#include "solver/model/nbngcom1.h"
+#include "solver/output/levels_values.h"
+#include "model/program/main/main_commons.h"
 
 namespace model_program {
 
@@ -108,8 +113,7 @@ step main_program::attempt_head() {
   }
   l_.rtsiok = true;
   l_.cpsiok = true;
-  // The complementarity runs never start: models with complementarities are
-  // refused at start-up.
+  complementarity_prologue();
   l_.cpu_subinterval = cpu_now();
   l_.elapsed_subinterval.start();
   if (psimmod1::postsimjob) fvinc5::nmstsl = 1;
@@ -135,6 +139,13 @@ step main_program::solution_head() {
   ngrun1::npassa = ngrun1::npass;
   const std::int32_t k0 = first_pass_counter(ngrun1::kmstsl, ngrun1::ksinta, fvinc1::dopre, cplog1.cpdoac);
   ngrun1::kstepa = ngrun1::kstep = k0;
+  // D6. Step lengths of the approximate run.
+  if (cplog2.cpvrsl) {
+    cpdbl2.cpslen = 1.0 / static_cast<double>(ngrun1::nstep);
+    if (cplog1.cpdoap && ngrun1::kmstsl == 1 && ngrun1::ksinta == 1 && k0 == -1 && cpdbl2.cpstot == 0.0)
+      cpdbl2.cpstot = cpdbl2.cpslen;
+    cpdbl3.cpslenpreviousstep = cpdbl2.cpslen;
+  }
   return step::pass_head_reset;
 }
 
@@ -239,6 +250,17 @@ step main_program::end_of_subinterval() {
     l_.contsi = false;
     l_.csifludexsi_done = true;
   }
+  // C3. The complementarity states at the end of a subinterval of the
+  // accurate run.
+  if (cplog1.cpdoac) {
+    ngfnlv(true, "post", nbngcom1::mmnvc, nbngcom1::numvc, nbngcom1::ncp, nbngcom1::vcstat, nbngcom1::vclev,
+           fvinc1::mmnbvc, fvinc1::bvctp, fvinc5::endsol, fvinc5::mmlval, fvinc5::prelev, fvinc5::pstlev,
+           errmes.ref());
+    fvinc6::setupssi4(errmes.ref());
+    ngcpsc("end-subint", ngrun1::kstep, ngrun1::ksint, ngrun1::nsint, l_.pgdocp, l_.sidone, ngrcw1.autacc,
+           l_.cpsiok, l_.pgdocp && fvinc1::pgdsim, ngrun1::wrslc, errmes.ref());
+    fvinc6::deallssi4();
+  }
   if (l_.contsi) {
     // C4. Accuracy figures.
     if (fvinc1::pgdsim) {
@@ -297,6 +319,15 @@ step main_program::end_of_subinterval() {
   }
   // D2. Warnings of accepted subintervals.
   if (ngrcw1.autacc) l_.nwensalloksubint += zbwens.nwens - l_.nwens_at_attempt;
+  // D3. The end of the approximate complementarity run.
+  switch (after_accepted_subinterval(l_.pgdocp, cplog1.cpdoap, cplog7.cpskac)) {
+    case after_accept::end_of_simulation:
+      return step::end_of_simulation;
+    case after_accept::accurate_run:
+      return step::accurate_run;
+    case after_accept::on:
+      break;
+  }
   // D4. The next subinterval.
   if (l_.sidone < 1.0) return step::subinterval_head;
   return step::end_of_simulation;

@@ -242,7 +242,7 @@ step main_program::dispatch(step s) {
     case step::end_of_run:
       return end_of_run();
     case step::accurate_run:
-      break;
+      return accurate_run();
   }
   not_built(s);
 }

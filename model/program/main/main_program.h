@@ -125,6 +125,11 @@ struct main_locals {
   // Loops.
   bool redo = false;        // automatic accuracy redoes this attempt
   bool cpsiok = true;
+  // Step lengths of the approximate complementarity run kept between the
+  // redoes of a step.
+  double cpslor = 0.0, cpslfr = 0.0;
+  // Open flags of the solution work files as the final pass left them.
+  bool ceps_ensop = false, ceps_pnsop = false;
   std::int32_t nmstps_at_entry = 1;
   std::int32_t nmstsl_before_postsim = 1;
   bool repmastservelapsed = true;
@@ -220,6 +225,7 @@ class main_program {
   step end_of_solution();
   step end_of_subinterval();
   step end_of_simulation();
+  step accurate_run();
   step postsim_decision();
   step summaries();
   step end_of_run();
@@ -235,6 +241,10 @@ class main_program {
   void set_up_method_and_files();
   void set_up_postsim();
   void set_up_master();
+  // Pieces of the complementarity branches: the attempt prologue of the
+  // runs and the end of a step of the approximate run.
+  void complementarity_prologue();
+  step approximate_step_end();
 
  private:
   step dispatch(step s);
@@ -289,6 +299,7 @@ class main_program {
   void free_updates();
   void allocate_variables();
   void free_variables();
+  void check_subtotal_definitions();
   [[noreturn]] void not_built(step s);
 
   const model_description& model_;

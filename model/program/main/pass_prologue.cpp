@@ -214,7 +214,16 @@ step main_program::pass_prologue() {
   if (psimmod1::postsimpass3)
     say("\\\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the NRO "
         "file.]\\\\n");
-  // P12 concerns the approximate complementarity run, which never runs here.
+  // P12. Progress of the approximate complementarity run.
+  if (!psimmod1::postsimjob && cplog2.cpvrsl && ngrun1::kstepa > 1) {
+    say("\\n Have completed " + real_text(static_cast<float>(cpdbl2.cpsdon)) +
+        " of the approximate run so far. If do not redo this next step, will have done\\n  " +
+        real_text(static_cast<float>(cpdbl2.cpstot)) + " by the end of this next step.");
+    if (cplog1.cpdoap && cpdbl2.cpstot == 1.0 && ngrun1::kstepa < ngrun1::npassa) {
+      say("\\n  [Reducing number of steps from " + num(ngrun1::npassa) + " to " + num(ngrun1::kstepa) + ".]\\n");
+      ngrun1::npassa = ngrun1::kstepa;
+    }
+  }
   return step::pass_newton;
 }
 
@@ -266,14 +275,21 @@ step main_program::pass_newton() {
   if (fvinc5::nsubto > 0 && l_.usenwt) stop("E-Subtotals and Newton's method not compatible", termination::kInternalError);
   // P20. Echo of file opening.
   kxsefo(fvinc1::echo1, errmes.ref());
-  // P21. Final pass of the attempt.
-  if (!fvinc1::prelim && l_.saved_pnsop &&
-      (fvinc1::isextp || (fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2))) {
+  // P21. Final pass of the attempt. With S the subtotals are calculated on
+  // the approximate complementarity run.
+  const bool s_on_approx = l_.pgdocp && cplog8.cpsubtotonapprox && ngsubt1.nsubtoac > 0;
+  if (s_on_approx && cplog1.cpdoap && fvinc5::nsubto != ngsubt1.nsubtoac)
+    stop("E-Expect NSUBTO=NSUBTOAC here", termination::kInternalError);
+  const bool final_pass = s_on_approx ? cplog1.cpdoap
+                                      : fvinc1::isextp || (fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2);
+  if (!fvinc1::prelim && l_.saved_pnsop && final_pass) {
     bool ensop = l_.saved_ensop, pnsop = l_.saved_pnsop;
     ngceps(fvinc5::mbncol, fvinc5::pndsol, ngun1.ensun, ngun1.pnsun, ensop, pnsop, fvinc5::tbcol, fvinc5::nsubto,
            cplog4.autac0, false, ngrun1::ksint, errmes.ref());
     nglg1.ensop = ensop;
     nglg1.pnsop = pnsop;
+    l_.ceps_ensop = ensop;
+    l_.ceps_pnsop = pnsop;
   }
   if (fvinc1::isextp) {
     say("\\\\n ---> Beginning the extrapolation.");

@@ -60,6 +60,7 @@
 #include "solver/sim/program_options.h"
 #include "solver/sim/psimmod1.h"
 #include "solver/sim/run_commons.h"
+#include "solver/model/fvcomp.h"
 
 namespace model_program {
 
@@ -94,11 +95,23 @@ step main_program::run_setup() {
     ngclos(l_.doclos, l_.doshck, l_.isfnlv, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
            errmes.ref());
   }
-  // 4. Subtotals (models with complementarities were refused at start-up).
+  // 4. Subtotals, and the choices of the complementarity runs.
   ngcsbt(iscmdf, fvinc1::pgdsim, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm,
          fvinc5::nsubto, 400, ngdebg::debg, errmes.ref());
   ngsubt1.nsubtoac = fvinc5::nsubto;
-  cpch2.cpapproxassubtot = ' ';
+  if (fvcomp::numcp > 0) {
+    cplog7.cpskac = o.cpskac != 0;
+    cplog8.cpsubtotonapprox = o.cpsubtotonapprox != 0;
+  }
+  cpch2.cpapproxassubtot =
+      approximate_as_subtotal(l_.pgdocp, cplog8.cpsubtotonapprox, o.cpapproxassubtotset, fvinc5::nsubto, o.cpalsc != 0);
+  if (l_.pgdocp && cplog8.cpsubtotonapprox && o.cpapproxassubtotset == ' ' && cpch2.cpapproxassubtot == 'f')
+    say("\\n (Approximate solution will be first subtotal.)");
+  if (cpch2.cpapproxassubtot != ' ') {
+    ++fvinc5::nsubto;
+    ngsubt1.nsubtoac = fvinc5::nsubto;
+  }
+  if (mslave::state.isslave && fvcomp::numcp > 0) fvinc5::nsubto = ngsubt1.nsubtoac = 0;
   fvinc5::mmsbt = ngsubt1.nsubtoac;
   // 5. CPU per statement.
   if (ngrun1::rcpueachact) {
@@ -393,6 +406,14 @@ void main_program::set_up_master() {
     return;
   }
   if (ngrun1::usoebc) stop("E-Cannot be a master since are using existing EQ/BCV files", termination::kError);
+  const std::string_view refusal = master_refusal(fvcomp::numcp, l_.opcf.cpalsc != 0, cplog7.cpskac,
+                                                  fvinc5::nsubto, cplog8.cpsubtotonapprox);
+  if (!refusal.empty()) {
+    if (refusal == "E-When a master, complement subtots must be done on approx run")
+      say("\\n %% Cannot be a master. There are complementarities and subtotals\\n   but you are not doing subtotals "
+          "on the approximate run.\\n");
+    stop(refusal, termination::kError);
+  }
   if (fvinc5::nmstsl == 2 && ms.numberslaves == 2) {
     ms.numberslaves = 1;
     say(" [Will only use one servant since only doing 2 multi-step calculations.]");

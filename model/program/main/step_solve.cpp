@@ -34,6 +34,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc6.h"
+#include "solver/sim/complementarity.h"
 #include "solver/model/memory_phases.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
@@ -149,6 +150,16 @@ step main_program::solve_point() {
         l_.contsi = false;
         return step::pass_decision;
       }
+      if (ngsin1.lhsing && cplog1.cpdoap) {
+        // The states that help to analyse the singularity, then the stop
+        // with the solver's message.
+        const rt::errmes_t solver_message(errmes.view());
+        fvinc6::setupssi4(errmes.ref());
+        ngcpsc("rep-states", ngrun1::kstep, ngrun1::ksint, ngrun1::nsint, l_.pgdocp, l_.sidone, ngrcw1.autacc,
+               l_.cpsiok, l_.pgdocp && fvinc1::pgdsim, ngrun1::wrslc, errmes.ref());
+        fvinc6::deallssi4();
+        errmes = solver_message.view();
+      }
       termination::error_stop(kProgram, errmes.view(), termination::kError);
     }
     if (newtrptlog.rnwtpasend != 0) {
@@ -230,7 +241,18 @@ step main_program::servant_rest() {
   }
   fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
   if (fvinc1::isextp || lone_final_pass()) {
-    if (nglg1.ensop) kxrew(ngun1.ensun, errmes.ref());
+    // The accurate run takes the subtotals of the approximate run back.
+    bool rewind_ens = true;
+    if (cplog1.cpdoac && cplog8.cpsubtotonapprox) {
+      fvinc5::nsubto = ngsubt1.nsubtoac;
+      if (fvinc5::nsubto > 0) {
+        nglg1.pnsop = l_.ceps_pnsop;
+        nglg1.ensop = l_.ceps_ensop;
+        if (!nglg1.ensop) stop("E-Expect ENSOP true here", termination::kInternalError);
+        rewind_ens = false;
+      }
+    }
+    if (rewind_ens && nglg1.ensop) kxrew(ngun1.ensun, errmes.ref());
   }
   if (l_.cstsop && cplog1.cpdoap && cplog8.cpsubtotonapprox) kxrew(l_.cstsun, errmes.ref());
   return step::backsolve;
@@ -449,6 +471,8 @@ step main_program::update() {
     ngslc1.slcop = false;
     ngrun1::wrslc = false;
   }
+  // C7. The end of a step of the approximate complementarity run.
+  if (cplog1.cpdoap) return approximate_step_end();
   return step::after_update;
 }
 
@@ -486,6 +510,11 @@ step main_program::after_update() {
 // 18.107 E: the pass decision.
 step main_program::pass_decision() {
   if (l_.contsi) {
+    if (cplog1.cpdoap && approximate_run_ended(cplog2.cpvrsl, cpdbl2.cpsdon, ngrun1::kstep, ngrun1::npass) &&
+        !cplog7.cpskac) {
+      if (l_.pgdocp) return step::accurate_run;
+      return l_.sidone < 1.0 ? step::subinterval_head : step::end_of_simulation;
+    }
     if (!mslave::state.isslave) {
       if (l_.newtan == 'n') {
         if (l_.newtca < 1) stop("E-Expect NEWTCA > 0", termination::kInternalError);
@@ -512,6 +541,10 @@ step main_program::pass_decision() {
   if (mslave::state.isslave) {
     ngcmsf("outrange", "");
     return step::end_of_run;
+  }
+  if (cplog1.cpdoap) {
+    cplog1.cpdoap = false;
+    ngrcw1.autacc = cplog4.autac0;
   }
   return step::end_of_subinterval;
 }

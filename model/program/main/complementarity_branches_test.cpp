@@ -20,6 +20,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/sim/pass_flags.h"
 #include "solver/model/fvinc5.h"
+#include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/mslave.h"
@@ -90,6 +91,13 @@ TEST(ComplementarityDecisionsTest, EndOfTheApproximateRun) {
   EXPECT_EQ(after_accepted_subinterval(false, true, false), after_accept::on);
 }
 
+TEST(ComplementarityDecisionsTest, StepsReducedWhenTheComingStepEndsTheRun) {
+  EXPECT_EQ(approximate_passes(true, 1.0, 5, 10), 5);
+  EXPECT_EQ(approximate_passes(true, 0.9999999, 5, 10), 10);  // only exactly 1.0
+  EXPECT_EQ(approximate_passes(false, 1.0, 5, 10), 10);       // the accurate run
+  EXPECT_EQ(approximate_passes(true, 1.0, 10, 10), 10);
+}
+
 TEST(ComplementarityDecisionsTest, DifferingPositionsCountNotANumber) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float cum[] = {1.0F, 2.0F, nan, 4.0F, nan};
@@ -138,6 +146,12 @@ class ComplementarityBranches : public testing::Test {
     fvinc5::tbcol = 0;
     fvinc5::mstsol = {};
     nbngcom1::ssmpst = {};
+    nbngcom1::numvc = 0;
+    nbngcom1::vcstat = {};
+    nbngcom1::smnd = {};
+    fvinc1::numcvc = 0;
+    fvinc1::endcmp = {};
+    fvinc1::shcomp = {};
     ngrun1::ksint = ngrun1::ksinta = ngrun1::kmstsl = ngrun1::kstep = ngrun1::kstepa = 0;
     ngrun1::nsint = 1;
     ngrun1::npass = ngrun1::npassa = 0;
@@ -290,6 +304,49 @@ TEST_F(ComplementarityBranches, MasterRefusedWithItsText) {
     EXPECT_THAT(run.out(), HasSubstr(r.text));
     EXPECT_EQ(run.out().find("Cannot be a master. There are complementarities and subtotals") != std::string::npos,
               r.nsubto > 0);
+  }
+}
+
+TEST_F(ComplementarityBranches, SubmatricesOfCondensedVariablesInTheSystem) {
+  nbngcom1::numvc = 4;
+  nbngcom1::vcstat = rt::farray<char, 1>(4);
+  nbngcom1::smnd = rt::farray<char, 1>(4);
+  const char stat[] = {'c', 'b', 'c', 'c'};
+  for (int v = 1; v <= 4; ++v) nbngcom1::vcstat(v) = stat[v - 1];
+  fvinc1::numcvc = 3;
+  fvinc1::endcmp = rt::farray<std::int32_t, 1>(3);
+  fvinc1::shcomp = rt::farray<std::int32_t, 1>(3);
+  fvinc1::endcmp(1) = 2;  // variable 1: endogenous components
+  fvinc1::shcomp(3) = 1;  // variable 4 (the third condensed one): shocked
+  program_.mark_needed_submatrices();
+  const std::string got{nbngcom1::smnd(1), nbngcom1::smnd(2), nbngcom1::smnd(3), nbngcom1::smnd(4)};
+  EXPECT_EQ(got, "ynny");
+}
+
+TEST_F(ComplementarityBranches, SubtotalChecksOfTheFinalPasses) {
+  {
+    // The approximate run computes the Command file's subtotals.
+    kx_testing::fresh_run run;
+    SetUp();  // after the reset of the base state
+    ngsubt1.nsubtoac = 2;
+    cplog8.cpsubtotonapprox = true;
+    cplog1.cpdoap = true;
+    fvinc5::nsubto = 1;
+    EXPECT_EQ(exit_code_of([&] { program_.final_pass_work_files(); }), 4);
+    EXPECT_THAT(run.out(), HasSubstr("E-Expect NSUBTO=NSUBTOAC here"));
+  }
+  {
+    // The accurate run's extrapolation takes them back from an open file.
+    kx_testing::fresh_run run;
+    SetUp();  // after the reset of the base state
+    ngsubt1.nsubtoac = 2;
+    cplog8.cpsubtotonapprox = true;
+    cplog1.cpdoac = true;
+    fvinc1::isextp = true;
+    program_.locals().ceps_ensop = false;
+    EXPECT_EQ(exit_code_of([&] { program_.servant_rest(); }), 4);
+    EXPECT_EQ(fvinc5::nsubto, 2);
+    EXPECT_THAT(run.out(), HasSubstr("E-Expect ENSOP true here"));
   }
 }
 

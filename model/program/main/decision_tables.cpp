@@ -200,6 +200,10 @@ bool approximate_run_ended(bool cpvrsl, double cpsdon, std::int32_t kstep, std::
   return cpvrsl ? cpsdon == 1.0 : kstep == npass;
 }
 
+std::int32_t approximate_passes(bool cpdoap, double cpstot, std::int32_t kstepa, std::int32_t npassa) {
+  return cpdoap && cpstot == 1.0 && kstepa < npassa ? kstepa : npassa;
+}
+
 after_accept after_accepted_subinterval(bool pgdocp, bool cpdoap, bool cpskac) {
   if (!pgdocp || !cpdoap) return after_accept::on;
   return cpskac ? after_accept::end_of_simulation : after_accept::accurate_run;

@@ -132,6 +132,11 @@ std::string_view master_refusal(std::int32_t numcp, bool cpalsc, bool cpskac, st
 // done reaches exactly 1.0 with varying step lengths, else the last pass.
 bool approximate_run_ended(bool cpvrsl, double cpsdon, std::int32_t kstep, std::int32_t npass);
 
+// Passes of the approximate run once the coming step ends it: the run
+// shortens to `kstepa` passes when the share done by the end of that step is
+// exactly 1.0.
+std::int32_t approximate_passes(bool cpdoap, double cpstot, std::int32_t kstepa, std::int32_t npassa);
+
 // Where an accepted subinterval goes: on (the next subinterval or the end of
 // the simulation), the end of the run (the approximate run without an
 // accurate one), or the switch to the accurate run.

@@ -245,6 +245,10 @@ class main_program {
   // runs and the end of a step of the approximate run.
   void complementarity_prologue();
   step approximate_step_end();
+  // Pieces of the pass prologue: the submatrices the complementarity runs
+  // need, the solution work files of the final pass.
+  void mark_needed_submatrices();
+  void final_pass_work_files();
 
  private:
   step dispatch(step s);

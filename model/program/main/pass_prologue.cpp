@@ -49,6 +49,8 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/ngsubt1.h"
 #include "solver/sim/psimmod1.h"
+#include "solver/sim/ngaal.h"
+#include "solver/model/datafiles/ngrwcv.h"
 #include "solver/sim/run_commons.h"
 #include "solver/sim/homocheck.h"
 #include "solver/output/solution_top.h"
@@ -216,12 +218,13 @@ step main_program::pass_prologue() {
         "file.]\\\\n");
   // P12. Progress of the approximate complementarity run.
   if (!psimmod1::postsimjob && cplog2.cpvrsl && ngrun1::kstepa > 1) {
-    say("\\n Have completed " + real_text(static_cast<float>(cpdbl2.cpsdon)) +
-        " of the approximate run so far. If do not redo this next step, will have done\\n  " +
+    say("\\\\n Have completed " + real_text(static_cast<float>(cpdbl2.cpsdon)) +
+        " of the approximate run so far. If do not redo this next step, will have done\\\\n  " +
         real_text(static_cast<float>(cpdbl2.cpstot)) + " by the end of this next step.");
-    if (cplog1.cpdoap && cpdbl2.cpstot == 1.0 && ngrun1::kstepa < ngrun1::npassa) {
-      say("\\n  [Reducing number of steps from " + num(ngrun1::npassa) + " to " + num(ngrun1::kstepa) + ".]\\n");
-      ngrun1::npassa = ngrun1::kstepa;
+    const std::int32_t npassa = approximate_passes(cplog1.cpdoap, cpdbl2.cpstot, ngrun1::kstepa, ngrun1::npassa);
+    if (npassa != ngrun1::npassa) {
+      say("\\\\n  [Reducing number of steps from " + num(ngrun1::npassa) + " to " + num(npassa) + ".]\\\\n");
+      ngrun1::npassa = npassa;
     }
   }
   return step::pass_newton;
@@ -273,24 +276,17 @@ step main_program::pass_newton() {
   if (fvinc5::nsubto > 0 && ngrun1::usoebc)
     stop("E-Subtotals and reusing old Eq file not compatible", termination::kInternalError);
   if (fvinc5::nsubto > 0 && l_.usenwt) stop("E-Subtotals and Newton's method not compatible", termination::kInternalError);
+  // P19. Submatrices the complementarity runs need: those of condensed
+  // variables with an endogenous or a shocked component.
+  if (l_.pgdocp && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 &&
+      (!ngrun1::fstpas || (cplog1.cpdoac && !cplog7.cpskac))) {
+    mark_needed_submatrices();
+    l_.do_flags_settled = false;
+  }
   // P20. Echo of file opening.
   kxsefo(fvinc1::echo1, errmes.ref());
-  // P21. Final pass of the attempt. With S the subtotals are calculated on
-  // the approximate complementarity run.
-  const bool s_on_approx = l_.pgdocp && cplog8.cpsubtotonapprox && ngsubt1.nsubtoac > 0;
-  if (s_on_approx && cplog1.cpdoap && fvinc5::nsubto != ngsubt1.nsubtoac)
-    stop("E-Expect NSUBTO=NSUBTOAC here", termination::kInternalError);
-  const bool final_pass = s_on_approx ? cplog1.cpdoap
-                                      : fvinc1::isextp || (fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2);
-  if (!fvinc1::prelim && l_.saved_pnsop && final_pass) {
-    bool ensop = l_.saved_ensop, pnsop = l_.saved_pnsop;
-    ngceps(fvinc5::mbncol, fvinc5::pndsol, ngun1.ensun, ngun1.pnsun, ensop, pnsop, fvinc5::tbcol, fvinc5::nsubto,
-           cplog4.autac0, false, ngrun1::ksint, errmes.ref());
-    nglg1.ensop = ensop;
-    nglg1.pnsop = pnsop;
-    l_.ceps_ensop = ensop;
-    l_.ceps_pnsop = pnsop;
-  }
+  // P21. Final pass of the attempt.
+  final_pass_work_files();
   if (fvinc1::isextp) {
     say("\\\\n ---> Beginning the extrapolation.");
     if (deb(240)) say(time_line() + " -- starting EXTRAPOLATION [ngfvcod4]");
@@ -317,6 +313,10 @@ step main_program::pass_newton() {
   }
   // P23. Where the pass enters its work.
   kxseha(fvinc1::echo1 ? "on" : "off", errmes.ref());
+  // The coefficient values of a complementarity run's later subinterval
+  // come back from the interval work file its first pass wrote.
+  const bool read_interval_file = ngrun1::ksint > 1 && ngrun1::kmstsl == 1 && ngrun1::kstep == 1 && l_.pgdocp &&
+                                  (cplog1.cpdoac || (l_.redo && cplog1.cpdoap));
   if (ngrun1::kstepa == 1 && ngrun1::kmstsl > 1) {
     fvinc1::docbc = 0;
     return step::solve_point;
@@ -330,6 +330,14 @@ step main_program::pass_newton() {
       fvinc1::docbc = 0;
       return fvinc1::didpre ? step::bcv_coefficients : step::bcv_start;
     }
+  }
+  if (read_interval_file) {
+    bool uwkop = nglg1.uwkop;
+    ngrwcv('r', 'b', ngun1.iwkun, ngbas1::iwkfil.trimmed(), ngrun1::ksint, ngrun1::kmstsl, uwkop, false,
+           errmes.ref());
+    nglg1.uwkop = uwkop;
+    fvinc1::docbc = 0;
+    return step::submatrix_phase;
   }
   fvinc1::docbc = 1;
   ngrun1::fstpas = ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 && ngrun1::ksint == 1;
@@ -395,6 +403,39 @@ void main_program::point_version3_at_updated_data() {
   if (numfl < mmnfl) {
     afn(numfl + 1, 3) = afn(numfl + 1, extra).view();
     afs(numfl + 1, 3) = 'k';
+  }
+}
+
+// For each variable, whether the complementarity runs need its submatrices:
+// a condensed variable with at least one endogenous or shocked component.
+void main_program::mark_needed_submatrices() {
+  std::int32_t kc = 0;  // condensed number: the order among the condensed variables
+  for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
+    bool needed = false;
+    if (nbngcom1::vcstat(v) == 'c' && ++kc <= fvinc1::numcvc) {
+      needed = fvinc1::endcmp(kc) > 0 || fvinc1::shcomp(kc) > 0;
+    }
+    nbngcom1::smnd(v) = needed ? 'y' : 'n';
+  }
+}
+
+// The solution work files at the final pass of an attempt. With S the
+// subtotals are calculated on the approximate complementarity run.
+void main_program::final_pass_work_files() {
+  auto& errmes = kxmain1::errmes;
+  const bool s_on_approx = l_.pgdocp && cplog8.cpsubtotonapprox && ngsubt1.nsubtoac > 0;
+  if (s_on_approx && cplog1.cpdoap && fvinc5::nsubto != ngsubt1.nsubtoac)
+    stop("E-Expect NSUBTO=NSUBTOAC here", termination::kInternalError);
+  const bool final_pass = s_on_approx ? cplog1.cpdoap
+                                      : fvinc1::isextp || (fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2);
+  if (!fvinc1::prelim && l_.saved_pnsop && final_pass) {
+    bool ensop = l_.saved_ensop, pnsop = l_.saved_pnsop;
+    ngceps(fvinc5::mbncol, fvinc5::pndsol, ngun1.ensun, ngun1.pnsun, ensop, pnsop, fvinc5::tbcol, fvinc5::nsubto,
+           cplog4.autac0, false, ngrun1::ksint, errmes.ref());
+    nglg1.ensop = ensop;
+    nglg1.pnsop = pnsop;
+    l_.ceps_ensop = ensop;
+    l_.ceps_pnsop = pnsop;
   }
 }
 

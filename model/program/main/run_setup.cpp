@@ -106,7 +106,7 @@ step main_program::run_setup() {
   cpch2.cpapproxassubtot =
       approximate_as_subtotal(l_.pgdocp, cplog8.cpsubtotonapprox, o.cpapproxassubtotset, fvinc5::nsubto, o.cpalsc != 0);
   if (l_.pgdocp && cplog8.cpsubtotonapprox && o.cpapproxassubtotset == ' ' && cpch2.cpapproxassubtot == 'f')
-    say("\\n (Approximate solution will be first subtotal.)");
+    say("\\\\n (Approximate solution will be first subtotal.)");
   if (cpch2.cpapproxassubtot != ' ') {
     ++fvinc5::nsubto;
     ngsubt1.nsubtoac = fvinc5::nsubto;
@@ -410,8 +410,8 @@ void main_program::set_up_master() {
                                                   fvinc5::nsubto, cplog8.cpsubtotonapprox);
   if (!refusal.empty()) {
     if (refusal == "E-When a master, complement subtots must be done on approx run")
-      say("\\n %% Cannot be a master. There are complementarities and subtotals\\n   but you are not doing subtotals "
-          "on the approximate run.\\n");
+      say("\\\\n %% Cannot be a master. There are complementarities and subtotals\\\\n   but you are not doing subtotals "
+          "on the approximate run.\\\\n");
     stop(refusal, termination::kError);
   }
   if (fvinc5::nmstsl == 2 && ms.numberslaves == 2) {

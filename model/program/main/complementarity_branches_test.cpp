@@ -18,6 +18,8 @@
 #include "solver/cmf/nglg1.h"
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_run_flags.h"
+#include "solver/model/fvinc1_settings.h"
 #include "solver/sim/pass_flags.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1_coefvar.h"
@@ -136,6 +138,7 @@ class ComplementarityBranches : public testing::Test {
     cplog8 = {};
     cplog3 = {};
     cpdbl2 = {};
+    cpdbl3 = {};
     ngsubt1 = {};
     ngrcw1.autacc = false;
     nglg1.pnsop = nglg1.ensop = false;
@@ -152,6 +155,9 @@ class ComplementarityBranches : public testing::Test {
     fvinc1::numcvc = 0;
     fvinc1::endcmp = {};
     fvinc1::shcomp = {};
+    fvinc1::dopre = false;
+    fvinc1::method.blank();
+    fvinc5::mstsl(1) = 0;
     ngrun1::ksint = ngrun1::ksinta = ngrun1::kmstsl = ngrun1::kstep = ngrun1::kstepa = 0;
     ngrun1::nsint = 1;
     ngrun1::npass = ngrun1::npassa = 0;
@@ -348,6 +354,32 @@ TEST_F(ComplementarityBranches, SubtotalChecksOfTheFinalPasses) {
     EXPECT_EQ(fvinc5::nsubto, 2);
     EXPECT_THAT(run.out(), HasSubstr("E-Expect ENSOP true here"));
   }
+}
+
+TEST_F(ComplementarityBranches, StepLengthsOfTheApproximateRun) {
+  kx_testing::fresh_run run;
+  SetUp();  // after the reset of the base state
+  auto& l = program_.locals();
+  cplog1.cpdoap = cplog2.cpvrsl = true;
+  fvinc1::method = "euler";
+  fvinc5::mstsl(1) = 4;
+  l.pgdoeq = true;
+  l.nmstps = l.nmstps_at_entry = 2;
+  ngrun1::kmstsl = 0;
+  ngrun1::ksinta = 1;
+  fvinc1::dopre = true;  // a preliminary pass comes first
+  EXPECT_EQ(program_.solution_head(), step::pass_head_reset);
+  EXPECT_EQ(ngrun1::kstep, -1);
+  EXPECT_EQ(cpdbl2.cpslen, 0.25);
+  EXPECT_EQ(cpdbl2.cpstot, 0.25);
+  EXPECT_EQ(cpdbl3.cpslenpreviousstep, 0.25);
+  // A later attempt keeps the share it had.
+  cpdbl2.cpstot = 0.5;
+  ngrun1::kmstsl = 0;
+  ngrun1::ksinta = 2;
+  EXPECT_EQ(program_.solution_head(), step::pass_head_reset);
+  EXPECT_EQ(ngrun1::kstep, 0);
+  EXPECT_EQ(cpdbl2.cpstot, 0.5);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // start-up refuses models with complementarities, so a real run never
 // reaches these branches.
 #include <string>
+#include <vector>
 
 #include "model/program/main/decision_tables.h"
 #include "model/program/main/kxmain1.h"
@@ -55,6 +56,7 @@ namespace {
 // subtotal) as a view over its `tbcol` positions.
 rt::farray_view<float, 1> solution_column(std::int32_t column) {
   const std::int32_t k = ngrun1::kmstsl >= 1 ? ngrun1::kmstsl : 1;
+  if (!fvinc5::mstsol.allocated() || fvinc5::tbcol <= 0) return rt::farray_view<float, 1>(nullptr, 0);
   return rt::farray_view<float, 1>(&fvinc5::mstsol(1, column, k), fvinc5::tbcol);
 }
 
@@ -128,7 +130,8 @@ step main_program::approximate_step_end() {
   if (deb(133)) {
     const auto cum = solution_column(1);
     const auto sub = solution_column(2);
-    const auto differ = differing_positions(&cum(1), &sub(1), fvinc5::tbcol);
+    const auto differ = cum.size() > 0 ? differing_positions(&cum(1), &sub(1), fvinc5::tbcol)
+                                       : std::vector<std::int32_t>{};
     for (const std::int32_t p : differ) say("Cum and subtotal 1 differ in position " + num(p) + ".");
     if (!differ.empty()) stop("E-cum and subtotal 1 different", termination::kInternalError);
   }

@@ -201,7 +201,7 @@ function(kx_file_scope_names path names_var aliases_var directives_var)
     elseif(line MATCHES "^#[ \t]*include[ \t]*<(iomanip|filesystem)>")
       # std::quoted, found by argument-dependent lookup, would win over a
       # file's own quoted() for a std::string argument.
-      list(APPEND names quoted)
+      list(APPEND aliases "quoted=std::quoted")
     elseif(line MATCHES "^#")
     elseif(line MATCHES "^using[ \t]+namespace[ \t]+([A-Za-z0-9_:]+)")
       list(APPEND directives "${CMAKE_MATCH_1}")

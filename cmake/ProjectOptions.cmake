@@ -180,7 +180,8 @@ endfunction()
 # with files that have the same ones. A source with its own compile options
 # or definitions, or with the property SKIP_UNITY_BUILD_INCLUSION, is
 # compiled on its own, and so is every source of a target with the property
-# KX_NO_BATCH.
+# KX_NO_BATCH. Editing a batched source runs the configure step again (a few
+# seconds), as its names may have changed.
 option(KX_UNITY_BUILD "Compile the sources of each folder in batches" ON)
 set(KX_UNITY_BATCH 8 CACHE STRING "Sources per batch of the batched compilation")
 
@@ -298,6 +299,8 @@ function(kx_batch_targets)
         continue()
       endif()
       kx_file_scope_names("${path}" names aliases directives)
+      # An edit may add a name: the batches are made again.
+      set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
       set(alias_names)
       foreach(alias IN LISTS aliases)
         string(REGEX REPLACE "=.*" "" name "${alias}")

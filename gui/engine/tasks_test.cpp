@@ -125,7 +125,7 @@ TEST_F(ChooseTasksTest, WithoutARerunItsBoxIsHiddenAndGivesNoRerun) {
   EXPECT_FALSE(t.DoRerun);
   EXPECT_TRUE(t.DoBase && t.DoPolicy);
   TSimYearArray s, e;
-  AllYearsWanted(s, e);
+  runeng::AllYearsWanted(s, e);  // simdet has one of the same name for the same array type
   EXPECT_EQ(s[2], 6);
   EXPECT_EQ(e[2], 0);
   EXPECT_EQ(s[1], 1);

@@ -55,7 +55,7 @@ TEST_F(DravolinFormTest, PagesShowTheState) {
   EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
   EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
   EXPECT_EQ(form->FirstYearInputFilesListBox->Lines(), dravol::state.FirstYearInputFilesListBox);
-  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
+  EXPECT_EQ(form->CMFPage->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
   EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());
   EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
@@ -111,16 +111,16 @@ TEST_F(DravolinFormTest, RationalExpectationsGroup) {
 // left to the control under the pointer.
 TEST_F(DravolinFormTest, CtrlWheelStepsTheFontSize) {
   const int size = dravol::state.FontSize;
-  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_TRUE(wnd::SendWheel(form->CMFPage->CMFtable, 120, true, false, false));
   EXPECT_EQ(dravol::state.FontSize, size + 1);
   EXPECT_TRUE(wnd::SendWheel(form->NumYearMaskEdit, -120, true, false, false));
   EXPECT_EQ(dravol::state.FontSize, size);
-  wnd::SendWheel(form->CMFtable, 120, true, true, false);
-  wnd::SendWheel(form->CMFtable, 120, false, false, false);
+  wnd::SendWheel(form->CMFPage->CMFtable, 120, true, true, false);
+  wnd::SendWheel(form->CMFPage->CMFtable, 120, false, false, false);
   EXPECT_EQ(dravol::state.FontSize, size);
   // While a big job runs it only beeps.
   runeng::engine.BigJobDetails.Running = true;
-  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_TRUE(wnd::SendWheel(form->CMFPage->CMFtable, 120, true, false, false));
   EXPECT_EQ(dravol::state.FontSize, size);
   runeng::engine.BigJobDetails.Running = false;
 }

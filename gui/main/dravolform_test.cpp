@@ -12,6 +12,8 @@
 
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/cmfpage.h"
+#include "gui/main/resultspage.h"
 
 namespace {
 
@@ -133,6 +135,68 @@ TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kClosureShockPage);
   EXPECT_EQ(form->TabbedNotebook1->ActivePageIndex(), dravol::TDravolinForm::kSimOverviewPage);
   ASSERT_EQ(seam->Shown().size(), 1u);
+}
+
+// The run buttons show their accelerators' underlines on every page but
+// the Results page; the Closure/Shock page is entered on the first
+// period's Base Closure.
+TEST_F(DravolinFormTest, PageChangesShowTheirPages) {
+  using F = dravol::TDravolinForm;
+  const struct {
+    int page;
+    bool accelerators;
+  } cases[] = {{F::kResultsPage, false}, {F::kClosureShockPage, true}, {F::kResultsPage, false},
+               {F::kOtherFilesPage, true}, {F::kIntroPage, true}};
+  for (const auto& c : cases) {
+    form->TabbedNotebook1->SetActivePageIndex(c.page);
+    ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), c.page);
+    for (wnd::TButton* b : {form->HelpBtnPanel1, form->CancelBigJobPanel, form->RunAllPanel, form->ReRunBasePanel,
+                            form->RunPolicyPanel, form->RunBaseCasePanel})
+      EXPECT_EQ(b->ShowAccelerator(), c.accelerators) << b->Name << " on page " << c.page;
+    EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
+  }
+  auto& g = *form->CMFPage->CMFtable;
+  form->TabbedNotebook1->SetActivePageIndex(F::kClosureShockPage);
+  EXPECT_EQ(g.Row(), 4);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_TRUE(g.CellBold(0, 4));  // the period's label
+  EXPECT_EQ(g.Cell(0, 6), "2008");  // the third period is two years long
+  // The table follows the simulation's periods.
+  R().NumYear = 5;
+  simdet::CalcDataYearForPeriod(R());
+  form->SetUpCMFtableChangeYears();
+  EXPECT_EQ(g.RowCount(), 4 + 5);
+  EXPECT_EQ(form->CMFPage->CMFPageTopPanel->Caption(), dravol::cmfPage.TopPanelCaption);
+  // Its columns hold their texts.
+  for (int c = 0; c < g.ColCount(); ++c)
+    EXPECT_LE(wnd::TextWidth(g.Font(), g.Cell(c, 0)), g.ColWidth(c)) << g.Cell(c, 0);
+}
+
+// The end of a big job chooses what the Results page shows: the choices
+// are clicked on the page once, and the user's own choice stays after.
+TEST_F(DravolinFormTest, ResultsPageTakesTheJobsChoicesOnce) {
+  auto& st = dravol::state;
+  st.BaseRadioButton = false;
+  st.PolicyRadioButton = true;
+  st.SomeYearsRadioButton = true;
+  st.AllYearsRadioButton = false;
+  st.YearsRadioButton1 = false;
+  st.YearsRadioButton3 = true;
+  st.ResultsRadioClicks = {"BaseRadioButton", "PolicyRadioButton", "YearsRadioButton1", "YearsRadioButton3"};
+  form->SetupResultsPage();
+  const auto& v = *form->ResultsPage;
+  EXPECT_TRUE(st.ResultsRadioClicks.empty());
+  EXPECT_EQ(v.MainResultsGroupBox->ItemIndex(), 2);
+  EXPECT_EQ(dravol::resultsPage.Run, 3);
+  EXPECT_EQ(v.WhichYearsGroupBox->ItemIndex(), 1);
+  EXPECT_EQ(v.YearsRadioGroup->ItemIndex(), 2);
+  EXPECT_EQ(v.YearsLabel3->TextColour(), 0x0000FFu);  // blue for the Policy
+  EXPECT_EQ(v.YearsListBox1->Items().front(), "Solution file");
+  // The user's choice is what the page shows from then on.
+  v.YearsRadioGroup->Click(0);
+  form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kResultsPage);
+  EXPECT_EQ(v.YearsRadioGroup->ItemIndex(), 0);
+  EXPECT_EQ(v.MainResultsGroupBox->ItemIndex(), 2);
 }
 
 TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/qmutil.h"
@@ -226,10 +229,14 @@ void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
       {"EditFilesSelectedCells1", &p.EditFilesSelected},
       {"HelpCMFPage1", &p.Help},
   };
+  // The entries that change the simulation or check it are disabled while
+  // a big job runs.
+  static const std::set<std::string> busy{"SelectOne1",          "None1",         "EditCMFBit",
+                                          "CheckFilesNamedHere1", "CheckClosure1", "CheckClosureandShocks1"};
   for (const auto& [name, state] : items) {
     wnd::TMenuItem* i = PopupItem(name);
     i->Visible = state->Visible;
-    i->Enabled = state->Enabled;
+    i->Enabled = state->Enabled && (runeng::bigjob.ControlsEnabled || !busy.count(name));
   }
   Repaint();
   CMFPopupMenu.Popup(CMFtable, 0, 0);

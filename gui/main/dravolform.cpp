@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/recommands.h"
@@ -105,6 +106,30 @@ void TDravolinForm::ShowJobStatus() {
                       (r != ReRunBasePanel || (b.RerunButtonVisible && !state.DoNotRerunBaseWithPolClosures));
     if (r->Visible() != show) r->SetVisible(show);
   }
+  EnableForBigJob();
+}
+
+void TDravolinForm::EnableForBigJob() {
+  // While a big job runs the controls that change the simulation are
+  // disabled; the Rerun's only while the simulation reruns the base too.
+  const bool on = runeng::bigjob.ControlsEnabled;
+  auto set = [](wnd::TControl* c, bool e) {
+    if (c->Enabled() != e) c->SetEnabled(e);
+  };
+  for (wnd::TControl* c : std::initializer_list<wnd::TControl*>{
+           RunBaseCasePanel, RunPolicyPanel, RunAllPanel, ChangeModelButton, NotWinconsoleExeCheckBox,
+           SaveDataFilesButton, LoadDataFilesButton, StartYearMaskEdit, NumYearMaskEdit, LengthPeriodsComboBox,
+           LengthPeriodsSpinEdit, SimNameMaskEdit[0], SimNameMaskEdit[2], OmitSomeAtStartBtn, SaveSimDetailsBtn,
+           LoadSimDetailsBtn, EditSimDescBtn, ChangeWorkDirButton, ChangeResultMapFileBtn, ChangeSolButton,
+           DoRECheckBox, REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit,
+           REPolicyStartSpinEdit, UseQuartersCheckBox, UseMonthsCheckBox, CMFPage->CMFtable,
+           CMFPage->CMFPatternBtnPanel, CMFPage->CMFasPreviousBtnPanel, OtherFilesTable})
+    set(c, on);
+  // The map file can be edited only once it is chosen.
+  set(EditResultMapFileBtn, on && !state.ResultsMapFile.empty());
+  const bool rerun = on && state.RerunControlsEnabled;
+  set(ReRunBasePanel, rerun);
+  set(SimNameMaskEdit[1], rerun);
 }
 
 void TDravolinForm::CreateControls() {

@@ -95,6 +95,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   // Shows the running big job in the bottom panel: its three labels, the
   // Cancel button while it runs, the run buttons when it does not.
   void ShowJobStatus();
+  // Enables the controls that change the simulation, or disables them while
+  // a big job runs.
+  void EnableForBigJob();
   bool CloseRequested() const { return closeRequested_; }
   TLayoutUnits Units() const { return units_; }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "gui/engine/bigjob.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/cmfpage.h"
@@ -197,6 +198,55 @@ TEST_F(DravolinFormTest, ResultsPageTakesTheJobsChoicesOnce) {
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kResultsPage);
   EXPECT_EQ(v.YearsRadioGroup->ItemIndex(), 0);
   EXPECT_EQ(v.MainResultsGroupBox->ItemIndex(), 2);
+}
+
+// While a big job runs the controls that change the simulation are
+// disabled, the Closure/Shock popup's changing and checking entries too;
+// afterwards they are enabled again, the Rerun's only while the base is
+// rerun.
+TEST_F(DravolinFormTest, ControlsAreDisabledWhileABigJobRuns) {
+  const auto& v = *form->CMFPage;
+  const std::vector<wnd::TControl*> controls{
+      form->RunAllPanel,       form->ReRunBasePanel,        form->NumYearMaskEdit, form->SimNameMaskEdit[1],
+      form->ChangeSolButton,   form->REPolicyStartSpinEdit, v.CMFtable,            v.CMFPatternBtnPanel,
+      v.CMFasPreviousBtnPanel, form->OtherFilesTable};
+  auto popup = [&] {
+    seam->Click("");  // the popup closes unchosen
+    form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kClosureShockPage);
+    v.CMFtable->RightClickCell(1, 5);
+    return seam->Shown().back().Buttons;
+  };
+  const auto idle = popup();
+  EXPECT_NE(std::find(idle.begin(), idle.end(), "Select one"), idle.end());
+  seam->Click("");
+  const struct {
+    bool running, doNotRerun;
+  } cases[] = {{true, false}, {false, false}, {false, true}};
+  for (const auto& c : cases) {
+    runeng::engine.BigJobDetails.Running = c.running;
+    dravol::state.DoNotRerunBaseWithPolClosures = c.doNotRerun;
+    runeng::EnablingDuringOrDisablingAfterBigSimJob();
+    form->ShowJobStatus();
+    for (wnd::TControl* ctl : controls) {
+      const bool rerun = ctl == form->ReRunBasePanel || ctl == form->SimNameMaskEdit[1];
+      EXPECT_EQ(ctl->Enabled(), !c.running && !(rerun && c.doNotRerun)) << ctl->Name << " " << c.running;
+    }
+    EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());  // no map file chosen
+    if (c.running) {
+      // The disabled table opens no popup; were it opened, the entries that
+      // change or check the simulation would be disabled.
+      const std::size_t shown = seam->Shown().size();
+      v.CMFtable->RightClickCell(1, 5);
+      EXPECT_EQ(seam->Shown().size(), shown);
+      form->CMFPage->CMFtableMouseDown(1, 5);
+      ASSERT_EQ(seam->Shown().size(), shown + 1);
+      const auto busy = seam->Shown().back().Buttons;
+      EXPECT_EQ(std::find(busy.begin(), busy.end(), "Select one"), busy.end());
+      EXPECT_NE(std::find(busy.begin(), busy.end(), "[Select one]"), busy.end());
+      EXPECT_NE(std::find(busy.begin(), busy.end(), "Help"), busy.end());
+    }
+  }
+  runeng::engine.BigJobDetails.Running = false;
 }
 
 TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {

@@ -776,6 +776,7 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
     case kResultsPage:
       ShowOrHideRunPanelAccelerators(false);
       SetupResultsPage();
+      simdet::UpdateKeepRunInfoFiles();
       break;
     case kOtherFilesPage: SetUpOtherFilesTable(); break;
     default: break;

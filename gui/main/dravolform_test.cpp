@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/cmfpage.h"
@@ -156,6 +158,17 @@ TEST_F(DravolinFormTest, PageChangesShowTheirPages) {
       EXPECT_EQ(b->ShowAccelerator(), c.accelerators) << b->Name << " on page " << c.page;
     EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
   }
+  // Entering the Results page brings the keep folder's run records up to
+  // date: without copies of its own in the simulation, a stale one goes.
+  runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+  const std::string stale = runeng::RunIniFileName(dravol::state.KeepRunInfo, 1);
+  ASSERT_FALSE(stale.empty());
+  app_test::WriteFile(stale, "[stale]\n");
+  form->TabbedNotebook1->SetActivePageIndex(F::kIntroPage);
+  EXPECT_TRUE(std::filesystem::exists(stale));
+  form->TabbedNotebook1->SetActivePageIndex(F::kResultsPage);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+
   auto& g = *form->CMFPage->CMFtable;
   form->TabbedNotebook1->SetActivePageIndex(F::kClosureShockPage);
   EXPECT_EQ(g.Row(), 4);

@@ -15,7 +15,9 @@
 
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/main/cmfpage.h"
 #include "gui/main/dravol.h"
+#include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"
 #include "gui/ssa/ssa.h"
 #include "gui/support/kxinifiles.h"
@@ -47,6 +49,9 @@ class AppTest : public ::testing::Test {
     ::chmod((dir + "/temp").c_str(), 0700);
     kxinifiles::CloseMemIniCache();
     dravol::ResetState();
+    // The pages' own states start afresh too.
+    dravol::cmfPage = dravol::TCMFPage{};
+    dravol::resultsPage = dravol::TResultsPage{};
     dravol::state.ProgramFolder = dir + "/prog";
     dravol::state.KeepFolder = dravol::state.OptionsFolder = dir + "/keep";
     dravol::state.TempFolder = dravol::state.FoundTempFolder = dravol::state.TempFolderForNextRun = dir + "/temp";

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/qmutil.h"
@@ -131,6 +135,7 @@ void TCMFPageView::Repaint() {
       CMFtable->SetCellLook(c, r, look.Colour, look.Bold);
     }
   CMFPageTopPanel->SetCaption(cmfPage.TopPanelCaption);
+  FitColumns();
 }
 
 void TCMFPageView::EnterPage() {
@@ -142,19 +147,49 @@ void TCMFPageView::EnterPage() {
 void TCMFPageView::LeavePage() { simdet::CheckShortNamesDataCMFBits(false); }
 
 void TCMFPageView::LayOut(int Width, int Height, int U) {
-  const int h = 2 * U;
+  unit_ = U;
+  // The legend keeps its weight in the page's font.
+  const wnd::TFont f = CMFtable->Font();
+  for (wnd::TLabel* l : {RightClickLabel, RedFilesLabel, GreenFilesLabel}) {
+    wnd::TFont lf = f;
+    lf.Bold = l != RightClickLabel;
+    l->SetFont(lf);
+  }
+  const int h = 2 * U, lh = std::max(U, wnd::TextHeight(f));
   CMFPageTopPanel->SetBounds(U, U / 2, std::max(0, Width - 2 * U), h);
-  const int bottom = 3 * U;
+  const int bottom = std::max(3 * U, 2 * lh + U / 2);
   CMFtable->SetBounds(U, U / 2 + h, std::max(0, Width - 2 * U), std::max(0, Height - U - h - bottom));
-  const int y = Height - bottom + U / 2, bw = 10 * U;
-  CMFPatternBtnPanel->SetBounds(U, y, bw, h);
-  CMFasPreviousBtnPanel->SetBounds(2 * U + bw, y, bw, h);
-  const int lx = 3 * U + 2 * bw, lw = std::max(0, (Width - lx - U) / 3);
-  RightClickLabel->SetBounds(lx, y, lw, h);
-  RedFilesLabel->SetBounds(lx + lw, y, lw, h);
-  GreenFilesLabel->SetBounds(lx + 2 * lw, y, lw, h);
-  const int cw = std::max(U, (Width - 4 * U) / kCols);
-  for (int c = 0; c < kCols; ++c) CMFtable->SetColWidth(c, cw);
+  // Below the table: the two buttons, as wide as their captions need; right
+  // of them the right-click hint and the red legend on one line, the green
+  // legend on the next.
+  const int top = Height - bottom + U / 4;
+  auto fit = [&](const wnd::TControl* c, int Min) { return std::max(Min, wnd::TextWidth(c->Font(), c->Caption()) + U); };
+  const int by = top + (2 * lh - h) / 2;
+  CMFPatternBtnPanel->SetBounds(U, by, fit(CMFPatternBtnPanel, 7 * U), h);
+  CMFasPreviousBtnPanel->SetBounds(CMFPatternBtnPanel->Left() + CMFPatternBtnPanel->Width() + U, by,
+                                   fit(CMFasPreviousBtnPanel, 7 * U), h);
+  const int lx = CMFasPreviousBtnPanel->Left() + CMFasPreviousBtnPanel->Width() + U;
+  RightClickLabel->SetBounds(lx, top, fit(RightClickLabel, 0), lh);
+  const int rx = RightClickLabel->Left() + RightClickLabel->Width() + U;
+  RedFilesLabel->SetBounds(rx, top, std::max(0, Width - rx - U), lh);
+  GreenFilesLabel->SetBounds(lx, top + lh, std::max(0, Width - lx - U), lh);
+  FitColumns();
+}
+
+void TCMFPageView::FitColumns() {
+  const int U = unit_;
+  wnd::TFont f = CMFtable->Font();
+  f.Bold = true;  // the widest the text is drawn
+  std::vector<int> need(kCols, 2 * U);
+  int sum = 0;
+  for (int c = 0; c < kCols; ++c) {
+    for (int r = 0; r < CMFtable->RowCount(); ++r)
+      need[c] = std::max(need[c], wnd::TextWidth(f, CMFtable->Cell(c, r)) + U);
+    sum += need[c];
+  }
+  // The room inside the frame and the scroll bar.
+  const int spare = std::max(0, CMFtable->Width() - 2 * U - sum) / kCols;
+  for (int c = 0; c < kCols; ++c) CMFtable->SetColWidth(c, need[c] + spare);
 }
 
 void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
@@ -194,10 +229,14 @@ void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
       {"EditFilesSelectedCells1", &p.EditFilesSelected},
       {"HelpCMFPage1", &p.Help},
   };
+  // The entries that change the simulation or check it are disabled while
+  // a big job runs.
+  static const std::set<std::string> busy{"SelectOne1",          "None1",         "EditCMFBit",
+                                          "CheckFilesNamedHere1", "CheckClosure1", "CheckClosureandShocks1"};
   for (const auto& [name, state] : items) {
     wnd::TMenuItem* i = PopupItem(name);
     i->Visible = state->Visible;
-    i->Enabled = state->Enabled;
+    i->Enabled = state->Enabled && (runeng::bigjob.ControlsEnabled || !busy.count(name));
   }
   Repaint();
   CMFPopupMenu.Popup(CMFtable, 0, 0);

@@ -61,6 +61,10 @@ class TCMFPageView {
   int Col() const;
   // The block of cells selected, or none (then the current cell counts).
   TCMFSelection Selection() const;
+  // Each column as wide as its widest text, the table's spare width shared
+  // among them.
+  void FitColumns();
+  int unit_ = 8;  // the layout unit of the last layout
 };
 
 }  // namespace dravol

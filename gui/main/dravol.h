@@ -213,7 +213,8 @@ class IDravolinForm {
   virtual void ListAllLogWarnings() = 0;
   virtual void UpdateLengthPeriodsStuff() = 0;
   virtual void ShowOrHideTolmekRE() = 0;
-  virtual void ShowOrHideRunPanelAccelerators() = 0;
+  // The run buttons show (true) or hide their accelerators' underlines.
+  virtual void ShowOrHideRunPanelAccelerators(bool Show) = 0;
   // The page-changing check: true when the change to page Index is allowed.
   virtual bool TabbedNotebook1Changing(int Index) = 0;
   // Lets the user choose the data file of a first-period entry.
@@ -234,7 +235,7 @@ class TRecordingForm : public IDravolinForm {
   void ListAllLogWarnings() override { Calls.push_back("ListAllLogWarnings"); }
   void UpdateLengthPeriodsStuff() override { Calls.push_back("UpdateLengthPeriodsStuff"); }
   void ShowOrHideTolmekRE() override { Calls.push_back("ShowOrHideTolmekRE"); }
-  void ShowOrHideRunPanelAccelerators() override { Calls.push_back("ShowOrHideRunPanelAccelerators"); }
+  void ShowOrHideRunPanelAccelerators(bool) override { Calls.push_back("ShowOrHideRunPanelAccelerators"); }
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/recommands.h"
@@ -105,6 +106,30 @@ void TDravolinForm::ShowJobStatus() {
                       (r != ReRunBasePanel || (b.RerunButtonVisible && !state.DoNotRerunBaseWithPolClosures));
     if (r->Visible() != show) r->SetVisible(show);
   }
+  EnableForBigJob();
+}
+
+void TDravolinForm::EnableForBigJob() {
+  // While a big job runs the controls that change the simulation are
+  // disabled; the Rerun's only while the simulation reruns the base too.
+  const bool on = runeng::bigjob.ControlsEnabled;
+  auto set = [](wnd::TControl* c, bool e) {
+    if (c->Enabled() != e) c->SetEnabled(e);
+  };
+  for (wnd::TControl* c : std::initializer_list<wnd::TControl*>{
+           RunBaseCasePanel, RunPolicyPanel, RunAllPanel, ChangeModelButton, NotWinconsoleExeCheckBox,
+           SaveDataFilesButton, LoadDataFilesButton, StartYearMaskEdit, NumYearMaskEdit, LengthPeriodsComboBox,
+           LengthPeriodsSpinEdit, SimNameMaskEdit[0], SimNameMaskEdit[2], OmitSomeAtStartBtn, SaveSimDetailsBtn,
+           LoadSimDetailsBtn, EditSimDescBtn, ChangeWorkDirButton, ChangeResultMapFileBtn, ChangeSolButton,
+           DoRECheckBox, REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit,
+           REPolicyStartSpinEdit, UseQuartersCheckBox, UseMonthsCheckBox, CMFPage->CMFtable,
+           CMFPage->CMFPatternBtnPanel, CMFPage->CMFasPreviousBtnPanel, OtherFilesTable})
+    set(c, on);
+  // The map file can be edited only once it is chosen.
+  set(EditResultMapFileBtn, on && !state.ResultsMapFile.empty());
+  const bool rerun = on && state.RerunControlsEnabled;
+  set(ReRunBasePanel, rerun);
+  set(SimNameMaskEdit[1], rerun);
 }
 
 void TDravolinForm::CreateControls() {
@@ -299,13 +324,9 @@ void TDravolinForm::CreateControls() {
     }
   };
 
-  // Closure / Shock, Results, Other files
-  CMFtable = Make<wnd::TStringGrid>(Page[kClosureShockPage], "CMFtable");
-  CMFtable->SetColCount(5);
-  CMFtable->SetFixedRows(1);
-  CMFBottomPanelLabel1 = Label(Page[kClosureShockPage], "CMFBottomPanelLabel1", "");
-  static const char* results[4] = {"Base Case  [B]", "Base Rerun  [R]", "Policy  [P]", "Differences"};
-  for (int i = 0; i < 4; ++i) ResultsLabel[i] = Label(Page[kResultsPage], "ResultsLabel" + std::to_string(i + 1), results[i]);
+  // Closure / Shock and Results: the pages' views; Other files
+  CMFPage = std::make_unique<TCMFPageView>(Page[kClosureShockPage]);
+  ResultsPage = std::make_unique<TResultsPageView>(Page[kResultsPage]);
   OtherFilesTable = Make<wnd::TStringGrid>(Page[kOtherFilesPage], "OtherFilesTable");
   OtherFilesTable->SetColCount(kOtherFilesColumns);
   OtherFilesTable->SetFixedRows(1);
@@ -350,6 +371,9 @@ int TDravolinForm::NeededWidth() const {
         static_cast<const wnd::TControl*>(ContactOrganisationButton)})
     right = std::max(right, c->Left() + c->Width());
   if (REGroupBox->Visible()) right = std::max(right, REGroupBox->Left() + REGroupBox->Width());
+  // The legends below the Closure/Shock table, whole.
+  for (const wnd::TLabel* l : {CMFPage->RedFilesLabel, CMFPage->GreenFilesLabel})
+    right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()));
   // The help button of the Sim Overview page stands right of the first row.
   right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
   // The big captions of the Introduction page.
@@ -439,9 +463,8 @@ void TDravolinForm::LayOut() {
   ModelHelpBitBtn->SetBounds(side, 2 * U + l.H, l.B, l.H);
 
   // Closure / Shock, Results, Other files
-  CMFtable->SetBounds(U, U, pageW - 2 * U, std::max(0, pageH - 4 * U));
-  CMFBottomPanelLabel1->SetBounds(U, pageH - 2 * U - U / 2, pageW - 2 * U, l.H);
-  for (int i = 0; i < 4; ++i) ResultsLabel[i]->SetBounds(2 * U, l.H * (i + 1) + U, 12 * U, l.H);
+  CMFPage->LayOut(pageW, pageH, U);
+  ResultsPage->LayOut(pageW, pageH, U);
   OtherFilesTable->SetBounds(U, U, pageW - 2 * U, std::max(0, pageH - 2 * U));
 }
 
@@ -619,13 +642,29 @@ void TDravolinForm::SetMainFormCaption(bool WithSim) {
 }
 
 void TDravolinForm::SetupResultsPage() {
-  for (int i = 0; i < 3; ++i) {
-    static const char* words[3] = {"Base Case  [", "Base Rerun  [", "Policy  ["};
-    static const char letters[3] = {'B', 'R', 'P'};
-    ResultsLabel[i]->SetCaption(std::string(words[i]) + letters[i] + "]  " + SimRec().SimName[i + 1]);
+  ResultsPage->SetupResultsPage();
+  // The end of a big job chose the run and periods to show: its choices
+  // are clicked on the page's radio groups, once.
+  const auto& st = state;
+  if (st.ResultsRadioClicks.empty()) return;
+  static const std::pair<const char*, int> kinds[] = {{"BaseRadioButton", 0},
+                                                      {"BaseRerunRadioButton", 1},
+                                                      {"PolicyRadioButton", 2},
+                                                      {"DifferencesRadioButton", 3}};
+  static const std::pair<const char*, int> periods[] = {
+      {"YearsRadioButton1", 0}, {"YearsRadioButton2", 1}, {"YearsRadioButton3", 2}};
+  const std::vector<std::string> clicks = st.ResultsRadioClicks;
+  state.ResultsRadioClicks.clear();
+  for (const std::string& c : clicks) {
+    for (const auto& [name, i] : kinds)
+      if (c == name) ResultsPage->MainResultsGroupBox->Click(i);
+    for (const auto& [name, i] : periods)
+      if (c == name) ResultsPage->YearsRadioGroup->Click(i);
   }
-  ResultsLabel[1]->SetVisible(!state.DoNotRerunBaseWithPolClosures);
-  SetupResultsPageState();
+  ResultsPage->WhichYearsGroupBox->Click(st.SomeYearsRadioButton ? 1 : 0);
+  if (st.YonYRadioButton ? resultsPage.YonYEnabled : resultsPage.CumulativeEnabled)
+    ResultsPage->StyleGroupBox->Click(st.YonYRadioButton ? 0 : 1);
+  ResultsPage->Show();
 }
 
 void TDravolinForm::SetupSimOverviewPage() {
@@ -671,29 +710,7 @@ void TDravolinForm::UpdateLengthPeriodsStuff() {
   filling_ = false;
 }
 
-void TDravolinForm::SetUpCMFtableChangeYears() {
-  if (!SetUpCMFtableRebuild()) return;
-  // One cell per period and part, in the colours and weight of its kind;
-  // each column as wide as its widest text.
-  const int rows = CMFRowCount();
-  CMFtable->SetRowCount(rows);
-  const wnd::TFont f = CMFtable->Font();
-  wnd::TFont bold = f;
-  for (int c = 0; c <= 4; ++c) {
-    int width = 0;
-    for (int r = 0; r < rows; ++r) {
-      const std::string text = r == 0 && c == 0 ? "Part" : CMFCellText(r, c);
-      CMFtable->SetCell(c, r, text);
-      if (r > 0) {
-        const TCellLook look = CMFCellLook(r, c, false);
-        CMFtable->SetCellLook(c, r, {0, 0xff000000u | look.Colour, look.Bold});
-      }
-      width = std::max(width, wnd::TextWidth(f, text));
-    }
-    CMFtable->SetColWidth(c, width + 2 * std::max(8, units_.U));
-  }
-  CMFBottomPanelLabel1->SetCaption("Periods: " + std::to_string(SimRec().NumYear));
-}
+void TDravolinForm::SetUpCMFtableChangeYears() { CMFPage->Refresh(); }
 
 std::string OtherFilesTableGetCellData(int Row, int Col) {
   static const char* titles[kOtherFilesColumns] = {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"};
@@ -746,19 +763,30 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   if (!Visible()) return true;
   const int leaving = shownPage_;
   if (leaving == kSimOverviewPage && Index != kSimOverviewPage && !SimOverviewPageOk()) return false;
+  if (leaving == kClosureShockPage && Index != kClosureShockPage) CMFPage->LeavePage();
   if (leaving == kOtherFilesPage && Index != kOtherFilesPage) {
     OtherFilesTable->SetCurrent(0, 0);
     simdet::CheckModelFileDetailsAreOk();
   }
+  ShowOrHideRunPanelAccelerators(true);
   switch (Index) {
     case kModelDataPage: SetupModelDataPage(); break;
     case kSimOverviewPage: SetupSimOverviewPage(); break;
-    case kClosureShockPage: SetUpCMFtableChangeYears(); break;
-    case kResultsPage: SetupResultsPage(); break;
+    case kClosureShockPage: CMFPage->EnterPage(); break;
+    case kResultsPage:
+      ShowOrHideRunPanelAccelerators(false);
+      SetupResultsPage();
+      simdet::UpdateKeepRunInfoFiles();
+      break;
     case kOtherFilesPage: SetUpOtherFilesTable(); break;
     default: break;
   }
   return true;
+}
+
+void TDravolinForm::ShowOrHideRunPanelAccelerators(bool Show) {
+  for (wnd::TButton* b : {HelpBtnPanel1, CancelBigJobPanel, RunAllPanel, ReRunBasePanel, RunPolicyPanel, RunBaseCasePanel})
+    b->SetShowAccelerator(Show);
 }
 
 bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }

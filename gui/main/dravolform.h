@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "gui/main/cmfpage_form.h"
 #include "gui/main/dravol.h"
+#include "gui/main/resultspage_form.h"
 #include "gui/main/simoverview.h"
 #include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
@@ -49,7 +51,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void ListAllLogWarnings() override;
   void UpdateLengthPeriodsStuff() override;
   void ShowOrHideTolmekRE() override;
-  void ShowOrHideRunPanelAccelerators() override {}
+  void ShowOrHideRunPanelAccelerators(bool Show) override;
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
 
@@ -93,6 +95,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   // Shows the running big job in the bottom panel: its three labels, the
   // Cancel button while it runs, the run buttons when it does not.
   void ShowJobStatus();
+  // Enables the controls that change the simulation, or disables them while
+  // a big job runs.
+  void EnableForBigJob();
   bool CloseRequested() const { return closeRequested_; }
   TLayoutUnits Units() const { return units_; }
 
@@ -135,10 +140,10 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
               *REIterationsPolicyLabel = nullptr, *REPolicyStartLabel1 = nullptr, *REPolicyStartLabel2 = nullptr;
   wnd::TSpinEdit *REIterationsBaseSpinEdit = nullptr, *REIterationsRerunSpinEdit = nullptr,
                  *REIterationsPolicySpinEdit = nullptr, *REPolicyStartSpinEdit = nullptr;
-  // Closure / Shock, Results, Other files
-  wnd::TStringGrid* CMFtable = nullptr;
-  wnd::TLabel* CMFBottomPanelLabel1 = nullptr;
-  std::array<wnd::TLabel*, 4> ResultsLabel{};
+  // Closure / Shock and Results: the pages' own views, built on their pages.
+  std::unique_ptr<TCMFPageView> CMFPage;
+  std::unique_ptr<TResultsPageView> ResultsPage;
+  // Other files
   wnd::TStringGrid* OtherFilesTable = nullptr;
 
  private:

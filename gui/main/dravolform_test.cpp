@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
+#include "gui/engine/bigjob.h"
+#include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/cmfpage.h"
+#include "gui/main/resultspage.h"
 
 namespace {
 
@@ -55,7 +60,7 @@ TEST_F(DravolinFormTest, PagesShowTheState) {
   EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
   EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
   EXPECT_EQ(form->FirstYearInputFilesListBox->Lines(), dravol::state.FirstYearInputFilesListBox);
-  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
+  EXPECT_EQ(form->CMFPage->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
   EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());
   EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
@@ -111,16 +116,16 @@ TEST_F(DravolinFormTest, RationalExpectationsGroup) {
 // left to the control under the pointer.
 TEST_F(DravolinFormTest, CtrlWheelStepsTheFontSize) {
   const int size = dravol::state.FontSize;
-  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_TRUE(wnd::SendWheel(form->CMFPage->CMFtable, 120, true, false, false));
   EXPECT_EQ(dravol::state.FontSize, size + 1);
   EXPECT_TRUE(wnd::SendWheel(form->NumYearMaskEdit, -120, true, false, false));
   EXPECT_EQ(dravol::state.FontSize, size);
-  wnd::SendWheel(form->CMFtable, 120, true, true, false);
-  wnd::SendWheel(form->CMFtable, 120, false, false, false);
+  wnd::SendWheel(form->CMFPage->CMFtable, 120, true, true, false);
+  wnd::SendWheel(form->CMFPage->CMFtable, 120, false, false, false);
   EXPECT_EQ(dravol::state.FontSize, size);
   // While a big job runs it only beeps.
   runeng::engine.BigJobDetails.Running = true;
-  EXPECT_TRUE(wnd::SendWheel(form->CMFtable, 120, true, false, false));
+  EXPECT_TRUE(wnd::SendWheel(form->CMFPage->CMFtable, 120, true, false, false));
   EXPECT_EQ(dravol::state.FontSize, size);
   runeng::engine.BigJobDetails.Running = false;
 }
@@ -133,6 +138,128 @@ TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kClosureShockPage);
   EXPECT_EQ(form->TabbedNotebook1->ActivePageIndex(), dravol::TDravolinForm::kSimOverviewPage);
   ASSERT_EQ(seam->Shown().size(), 1u);
+}
+
+// The run buttons show their accelerators' underlines on every page but
+// the Results page; the Closure/Shock page is entered on the first
+// period's Base Closure.
+TEST_F(DravolinFormTest, PageChangesShowTheirPages) {
+  using F = dravol::TDravolinForm;
+  const struct {
+    int page;
+    bool accelerators;
+  } cases[] = {{F::kResultsPage, false}, {F::kClosureShockPage, true}, {F::kResultsPage, false},
+               {F::kOtherFilesPage, true}, {F::kIntroPage, true}};
+  for (const auto& c : cases) {
+    form->TabbedNotebook1->SetActivePageIndex(c.page);
+    ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), c.page);
+    for (wnd::TButton* b : {form->HelpBtnPanel1, form->CancelBigJobPanel, form->RunAllPanel, form->ReRunBasePanel,
+                            form->RunPolicyPanel, form->RunBaseCasePanel})
+      EXPECT_EQ(b->ShowAccelerator(), c.accelerators) << b->Name << " on page " << c.page;
+    EXPECT_EQ(form->RunAllPanel->Caption(), "Run &All");
+  }
+  // Entering the Results page brings the keep folder's run records up to
+  // date: without copies of its own in the simulation, a stale one goes.
+  runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+  const std::string stale = runeng::RunIniFileName(dravol::state.KeepRunInfo, 1);
+  ASSERT_FALSE(stale.empty());
+  app_test::WriteFile(stale, "[stale]\n");
+  form->TabbedNotebook1->SetActivePageIndex(F::kIntroPage);
+  EXPECT_TRUE(std::filesystem::exists(stale));
+  form->TabbedNotebook1->SetActivePageIndex(F::kResultsPage);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+
+  auto& g = *form->CMFPage->CMFtable;
+  form->TabbedNotebook1->SetActivePageIndex(F::kClosureShockPage);
+  EXPECT_EQ(g.Row(), 4);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_TRUE(g.CellBold(0, 4));  // the period's label
+  EXPECT_EQ(g.Cell(0, 6), "2008");  // the third period is two years long
+  // The table follows the simulation's periods.
+  R().NumYear = 5;
+  simdet::CalcDataYearForPeriod(R());
+  form->SetUpCMFtableChangeYears();
+  EXPECT_EQ(g.RowCount(), 4 + 5);
+  EXPECT_EQ(form->CMFPage->CMFPageTopPanel->Caption(), dravol::cmfPage.TopPanelCaption);
+  // Its columns hold their texts.
+  for (int c = 0; c < g.ColCount(); ++c)
+    EXPECT_LE(wnd::TextWidth(g.Font(), g.Cell(c, 0)), g.ColWidth(c)) << g.Cell(c, 0);
+}
+
+// The end of a big job chooses what the Results page shows: the choices
+// are clicked on the page once, and the user's own choice stays after.
+TEST_F(DravolinFormTest, ResultsPageTakesTheJobsChoicesOnce) {
+  auto& st = dravol::state;
+  st.BaseRadioButton = false;
+  st.PolicyRadioButton = true;
+  st.SomeYearsRadioButton = true;
+  st.AllYearsRadioButton = false;
+  st.YearsRadioButton1 = false;
+  st.YearsRadioButton3 = true;
+  st.ResultsRadioClicks = {"BaseRadioButton", "PolicyRadioButton", "YearsRadioButton1", "YearsRadioButton3"};
+  form->SetupResultsPage();
+  const auto& v = *form->ResultsPage;
+  EXPECT_TRUE(st.ResultsRadioClicks.empty());
+  EXPECT_EQ(v.MainResultsGroupBox->ItemIndex(), 2);
+  EXPECT_EQ(dravol::resultsPage.Run, 3);
+  EXPECT_EQ(v.WhichYearsGroupBox->ItemIndex(), 1);
+  EXPECT_EQ(v.YearsRadioGroup->ItemIndex(), 2);
+  EXPECT_EQ(v.YearsLabel3->TextColour(), 0x0000FFu);  // blue for the Policy
+  EXPECT_EQ(v.YearsListBox1->Items().front(), "Solution file");
+  // The user's choice is what the page shows from then on.
+  v.YearsRadioGroup->Click(0);
+  form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kResultsPage);
+  EXPECT_EQ(v.YearsRadioGroup->ItemIndex(), 0);
+  EXPECT_EQ(v.MainResultsGroupBox->ItemIndex(), 2);
+}
+
+// While a big job runs the controls that change the simulation are
+// disabled, the Closure/Shock popup's changing and checking entries too;
+// afterwards they are enabled again, the Rerun's only while the base is
+// rerun.
+TEST_F(DravolinFormTest, ControlsAreDisabledWhileABigJobRuns) {
+  const auto& v = *form->CMFPage;
+  const std::vector<wnd::TControl*> controls{
+      form->RunAllPanel,       form->ReRunBasePanel,        form->NumYearMaskEdit, form->SimNameMaskEdit[1],
+      form->ChangeSolButton,   form->REPolicyStartSpinEdit, v.CMFtable,            v.CMFPatternBtnPanel,
+      v.CMFasPreviousBtnPanel, form->OtherFilesTable};
+  auto popup = [&] {
+    seam->Click("");  // the popup closes unchosen
+    form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kClosureShockPage);
+    v.CMFtable->RightClickCell(1, 5);
+    return seam->Shown().back().Buttons;
+  };
+  const auto idle = popup();
+  EXPECT_NE(std::find(idle.begin(), idle.end(), "Select one"), idle.end());
+  seam->Click("");
+  const struct {
+    bool running, doNotRerun;
+  } cases[] = {{true, false}, {false, false}, {false, true}};
+  for (const auto& c : cases) {
+    runeng::engine.BigJobDetails.Running = c.running;
+    dravol::state.DoNotRerunBaseWithPolClosures = c.doNotRerun;
+    runeng::EnablingDuringOrDisablingAfterBigSimJob();
+    form->ShowJobStatus();
+    for (wnd::TControl* ctl : controls) {
+      const bool rerun = ctl == form->ReRunBasePanel || ctl == form->SimNameMaskEdit[1];
+      EXPECT_EQ(ctl->Enabled(), !c.running && !(rerun && c.doNotRerun)) << ctl->Name << " " << c.running;
+    }
+    EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());  // no map file chosen
+    if (c.running) {
+      // The disabled table opens no popup; were it opened, the entries that
+      // change or check the simulation would be disabled.
+      const std::size_t shown = seam->Shown().size();
+      v.CMFtable->RightClickCell(1, 5);
+      EXPECT_EQ(seam->Shown().size(), shown);
+      form->CMFPage->CMFtableMouseDown(1, 5);
+      ASSERT_EQ(seam->Shown().size(), shown + 1);
+      const auto busy = seam->Shown().back().Buttons;
+      EXPECT_EQ(std::find(busy.begin(), busy.end(), "Select one"), busy.end());
+      EXPECT_NE(std::find(busy.begin(), busy.end(), "[Select one]"), busy.end());
+      EXPECT_NE(std::find(busy.begin(), busy.end(), "Help"), busy.end());
+    }
+  }
+  runeng::engine.BigJobDetails.Running = false;
 }
 
 TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {

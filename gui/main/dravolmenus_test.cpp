@@ -120,7 +120,10 @@ TEST_F(MainMenuRulesTest, SubmenuCaptionsAndChecksShowTheSettings) {
   EXPECT_TRUE(Shown("DoNotRerunBaseWithPolClosures1").Checked);
   EXPECT_FALSE(Shown("DoRerunBaseWithPolClosures1").Checked);
   EXPECT_TRUE(Shown("Allow3ConcurrentSolves1").Checked);
-  EXPECT_FALSE(form->ResultsLabel[1]->Visible());  // no Base Rerun results any more
+  // No Base Rerun results any more: the Results page offers none.
+  EXPECT_FALSE(form->ResultsPage->MainResultsGroupBox->ItemEnabled(1));
+  EXPECT_FALSE(form->ResultsPage->YearsRadioGroup->ItemEnabled(1));
+  EXPECT_EQ(form->ResultsPage->MainResultsGroupBox->Items()[3], "&Differences - Policy v Base");
   dravol::SetDeveloperMode(true);
   Open("RunPreferences1");
   EXPECT_TRUE(Shown("JustOneSolveNo21").Visible);

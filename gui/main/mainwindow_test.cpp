@@ -122,7 +122,7 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), w + "/results.map");
   EXPECT_EQ(form->Caption().rfind("Dravolin - vosk  ", 0), 0u) << form->Caption();
   EXPECT_NE(form->Caption().find("]  " + w), std::string::npos) << form->Caption();
-  EXPECT_EQ(form->CMFtable->RowCount(), 2 + 2 + 3);
+  EXPECT_EQ(form->CMFPage->CMFtable->RowCount(), 2 + 2 + 3);
   EXPECT_TRUE(seam->Shown().empty()) << seam->Shown().front().Text;
 
   // "Run &All": the start is confirmed, the job runs through the event loop.
@@ -150,8 +150,15 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   EXPECT_EQ(dravol::state.ActivePage, dravol::TDravolinForm::kResultsPage);
   EXPECT_TRUE(dravol::state.DifferencesRadioButton || dravol::state.PolicyRadioButton);
   EXPECT_TRUE(dravol::state.YearsRadioButton3);
-  EXPECT_FALSE(dravol::state.ResultsRadioClicks.empty());
-  EXPECT_EQ(form->ResultsLabel[2]->Caption(), "Policy  [P]  PL1");
+  // The job's choices were clicked on the page, once: the run's results
+  // (Differences or Policy) and the Policy's periods.
+  EXPECT_TRUE(dravol::state.ResultsRadioClicks.empty());
+  const auto& rp = *form->ResultsPage;
+  EXPECT_EQ(rp.MainResultsGroupBox->ItemIndex(), dravol::state.DifferencesRadioButton ? 3 : 2);
+  EXPECT_EQ(rp.StyleGroupBox->ItemIndex(), dravol::state.CumulativeRadioButton ? 1 : 0);
+  EXPECT_EQ(rp.YearsRadioGroup->ItemIndex(), 2);
+  EXPECT_EQ(rp.YearsLabel2->Caption(), "Solution file");
+  EXPECT_EQ(rp.YearsLabel3->TextColour(), 0x0000FFu);  // blue for the Policy
   ASSERT_EQ(seam->Shown().size(), 3u);
   EXPECT_EQ(Dialog(1).Text.rfind("Beginning simulation(s). ", 0), 0u) << Dialog(1).Text;
   EXPECT_EQ(Dialog(2).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(2).Text;
@@ -281,7 +288,11 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
       if (!roomy) break;
       if (!c->Visible() || !c->Parent() || c->Parent() == form.get()) continue;
       const wnd::TControl* p = c->Parent();
-      if (p != form->Page[page] && p != form->BottomPanel && !(p == form->REGroupBox && page == 2)) continue;
+      // (Groups of the pages count as pages: their controls stay inside them.)
+      const bool group = (p == form->REGroupBox && page == 2) ||
+                         ((p == form->ResultsPage->AllYearsGroupBox || p == form->ResultsPage->IndividualYearsGroupBox) &&
+                          page == 4);
+      if (p != form->Page[page] && p != form->BottomPanel && !group) continue;
       EXPECT_GE(c->Left(), 0) << c->Name;
       EXPECT_GE(c->Top(), 0) << c->Name;
       EXPECT_LE(c->Left() + c->Width(), p->ClientWidth()) << c->Name << " on page " << page;

@@ -143,6 +143,12 @@ void TResultsPageView::Show() {
 }
 
 void TResultsPageView::LayOut(int Width, int Height, int U) {
+  // The two labels saying what is chosen are bold in the page's font.
+  for (wnd::TLabel* l : {YearsLabel2, YearsLabel3}) {
+    wnd::TFont f = YearsLabel1->Font();
+    f.Bold = true;
+    l->SetFont(f);
+  }
   const int h = 2 * U, gap = U / 2;
   const int w = std::max(0, Width - 2 * U);
   const int topH = 10 * U;
@@ -160,11 +166,13 @@ void TResultsPageView::LayOut(int Width, int Height, int U) {
   IndividualYearsGroupBox->SetBounds(U, y2, w, bottomH);
   YearsRadioGroup->SetBounds(U, h, std::max(0, w - 2 * U), h + gap);
   const int listTop = 2 * h + U, listH = std::max(0, bottomH - listTop - 3 * h - U);
-  const int lw = std::max(0, (w - 6 * U) / 3);
+  // " for year " between the two lists, as wide as it needs.
+  const int forW = std::max(4 * U, wnd::TextWidth(YearsLabel1->Font(), YearsLabel1->Caption()) + U / 2);
+  const int lw = std::max(0, (w - 4 * U - forW) / 3);
   YearsListBox1->SetBounds(U, listTop, lw, listH);
-  YearsLabel1->SetBounds(2 * U + lw, listTop, 4 * U, h);
-  YearsListBox2->SetBounds(6 * U + lw, listTop, lw, listH);
-  const int vx = 7 * U + 2 * lw, vw = std::max(0, w - vx - U);
+  YearsLabel1->SetBounds(U + lw + U / 4, listTop, forW, h);
+  YearsListBox2->SetBounds(YearsLabel1->Left() + forW + U / 4, listTop, lw, listH);
+  const int vx = YearsListBox2->Left() + lw + U, vw = std::max(0, w - vx - U);
   YearsViewButton->SetBounds(vx, listTop, vw, h);
   YearsTessaryButton->SetBounds(vx, listTop + h + gap, vw, h);
   YearsResultsHelpBtn->SetBounds(vx, listTop + 2 * (h + gap), vw, h);

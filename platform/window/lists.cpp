@@ -38,12 +38,25 @@ class KeyTable : public QTableWidget {
     if (c != 0 && key && !key(c)) return;
     QTableWidget::keyPressEvent(e);
   }
+  // The column titles are drawn in their own font, not the table's: they
+  // follow the table's font when it changes.
+  void changeEvent(QEvent* e) override {
+    QTableWidget::changeEvent(e);
+    if (e->type() != QEvent::FontChange) return;
+    for (int c = 0; c < columnCount(); ++c)
+      if (QTableWidgetItem* it = horizontalHeaderItem(c)) {
+        QFont f = font();
+        f.setBold(it->font().bold());
+        it->setFont(f);
+      }
+  }
 };
 
-void ApplyLook(QTableWidgetItem* it, const TStringGrid::TCellLook& look) {
+// A title's look starts from the table's font (Title), a cell's from its own.
+void ApplyLook(QTableWidgetItem* it, const TStringGrid::TCellLook& look, const QFont* Title = nullptr) {
   it->setBackground(look.Background ? QBrush(QColor::fromRgba(look.Background)) : QBrush());
   it->setForeground(look.Foreground ? QBrush(QColor::fromRgba(look.Foreground)) : QBrush());
-  QFont f = it->font();
+  QFont f = Title ? *Title : it->font();
   f.setBold(look.Bold);
   it->setFont(f);
 }
@@ -271,7 +284,8 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
   QTableWidgetItem* it = nullptr;
   if (row < d->fixed) {
     it = new QTableWidgetItem(Qs(text));
-    ApplyLook(it, d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]);
+    const QFont title = t->font();
+    ApplyLook(it, d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)], &title);
     t->setHorizontalHeaderItem(col, it);
   } else {
     it = t->item(row - d->fixed, col);
@@ -294,8 +308,13 @@ void TStringGrid::SetCellLook(int col, int row, const TCellLook& look) {
   d->looks[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = look;
   bool was = d->syncing;
   d->syncing = true;
-  QTableWidgetItem* it = row < d->fixed ? TableOf(w_)->horizontalHeaderItem(col) : TableOf(w_)->item(row - d->fixed, col);
-  if (it) ApplyLook(it, look);
+  KeyTable* t = TableOf(w_);
+  const QFont title = t->font();
+  if (row < d->fixed) {
+    if (QTableWidgetItem* it = t->horizontalHeaderItem(col)) ApplyLook(it, look, &title);
+  } else if (QTableWidgetItem* it = t->item(row - d->fixed, col)) {
+    ApplyLook(it, look);
+  }
   d->syncing = was;
 }
 void TStringGrid::SetCellLook(int col, int row, std::uint32_t rgb, bool bold) {

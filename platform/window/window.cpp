@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -398,6 +399,35 @@ void TGlyphButton::GlyphChanged() {
 }
 
 void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(w_)->setText(Q(c)); }
+
+namespace {
+// The application's style, less the accelerator underlines: a button given
+// it draws its caption without them and keeps its shortcut.
+class NoUnderlineStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_UnderlineShortcut) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+}  // namespace
+
+void TButton::SetShowAccelerator(bool show) {
+  if (show == showAccelerator_) return;
+  showAccelerator_ = show;
+  auto* b = static_cast<QPushButton*>(w_);
+  auto* own = dynamic_cast<NoUnderlineStyle*>(b->style());
+  if (show) {
+    b->setStyle(nullptr);
+    if (own) own->deleteLater();
+  } else {
+    auto* s = new NoUnderlineStyle;
+    s->setParent(b);
+    b->setStyle(s);
+  }
+  b->update();
+}
 std::string TButton::Caption() const { return S(static_cast<QPushButton*>(w_)->text()); }
 
 TCheckBox::TCheckBox(TControl* parent) : TControl(parent, new QCheckBox) {

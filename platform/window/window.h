@@ -237,7 +237,14 @@ class TButton : public TControl {
   void Click();
   void SetCaption(const std::string& c) override;
   std::string Caption() const override;
+  // Whether the accelerator letter of the caption (the one after "&") is
+  // drawn underlined; the accelerator works either way. Shown at first.
+  void SetShowAccelerator(bool show);
+  bool ShowAccelerator() const { return showAccelerator_; }
   const char* ClassName() const override { return "TButton"; }
+
+ private:
+  bool showAccelerator_ = true;
 };
 
 // A button with a small picture beside its caption: a speed button, a bitmap

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -309,6 +310,37 @@ TEST_F(WindowLayer, WheelReachesTheFormBeforeItsControls) {
   wnd::SendWheel(spin, 120, true, true, false);
   EXPECT_EQ(seen, (std::vector<std::string>{"120 ctrl", "-120 ctrl", "120 ctrl shift"}));
   f.OnMouseWheel = nullptr;
+  f.Hide();
+}
+
+// A button hides the underline of its accelerator letter and shows it
+// again; its caption, and so its accelerator, stays as it was.
+TEST_F(WindowLayer, ButtonHidesAndShowsItsAcceleratorUnderline) {
+  wnd::TForm f;
+  auto* b = new wnd::TButton(&f);
+  b->SetCaption("Run &All");
+  b->SetBounds(0, 0, 160, 40);
+  f.SetClientSize(160, 40);
+  f.Show();
+  auto picture = [&] {
+    for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+    wnd::TBitmap shot = wnd::GrabWindow(f.Handle());
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) px.push_back(shot.Pixel(x, y));
+    return px;
+  };
+  EXPECT_TRUE(b->ShowAccelerator());
+  const auto shown = picture();
+  ASSERT_FALSE(shown.empty());
+  b->SetShowAccelerator(false);
+  EXPECT_FALSE(b->ShowAccelerator());
+  EXPECT_NE(picture(), shown);
+  EXPECT_EQ(b->Caption(), "Run &All");
+  b->SetShowAccelerator(false);  // twice is once
+  b->SetShowAccelerator(true);
+  EXPECT_TRUE(b->ShowAccelerator());
+  EXPECT_EQ(picture(), shown);
   f.Hide();
 }
 

@@ -6,6 +6,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/recommands.h"
+#include "gui/forms/windowhelper.h"
 #include "gui/forms/workarea.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/main/batchmode.h"
@@ -63,6 +64,18 @@ TDravolinForm::TDravolinForm() {
     if (!w.Ctrl || w.Shift || w.Alt || w.Delta == 0) return false;
     if (btnFontSize->OnClick) btnFontSize->OnClick(*btnFontSize, w.Delta > 0 ? wnd::btNext : wnd::btPrev);
     return true;
+  };
+  // A zoom gesture steps it too: fingers parting past their distance at the
+  // start step it up, any other step down.
+  OnZoomGesture = [this](wnd::TForm&, const TZoom& z) {
+    windowhelper::TGestureEventInfo info;
+    info.GestureID = windowhelper::igiZoom;
+    info.Begin = z.Begin;
+    info.End = z.End;
+    info.Distance = z.Distance;
+    windowhelper::ProcessZoomGesture(this, info, zoomStartDistance_, [this](void*, bool out) {
+      windowhelper::UpDownButtonClick(btnFontSize, out ? 1 : 0);
+    });
   };
   CreateControls();
   CreateMenus();

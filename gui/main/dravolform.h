@@ -174,6 +174,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
   TLayoutUnits units_;
   std::unique_ptr<wnd::TTimer> tmrResize_;
+  int zoomStartDistance_ = 0;  // the fingers' distance at a zoom gesture's start
   std::unique_ptr<wnd::TTimer> tmrJobStatus_;
 };
 

@@ -130,6 +130,18 @@ TEST_F(DravolinFormTest, CtrlWheelStepsTheFontSize) {
   runeng::engine.BigJobDetails.Running = false;
 }
 
+// Two fingers zooming step the font size once per step: up while they are
+// wider apart than at the start, down otherwise.
+TEST_F(DravolinFormTest, ZoomGestureStepsTheFontSize) {
+  const int size = dravol::state.FontSize;
+  EXPECT_TRUE(wnd::SendZoom(form->CMFPage->CMFtable, {0.1, 0.1}));  // 1100, 1210
+  EXPECT_EQ(dravol::state.FontSize, size + 2);
+  EXPECT_TRUE(wnd::SendZoom(form->NumYearMaskEdit, {0.2, -0.3, -0.1}));  // 1200, 840, 756
+  EXPECT_EQ(dravol::state.FontSize, size + 1);
+  EXPECT_TRUE(wnd::SendZoom(form->NumYearMaskEdit, {}));  // start and end only
+  EXPECT_EQ(dravol::state.FontSize, size + 1);
+}
+
 TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kSimOverviewPage);
   R().StartYear = 9995;

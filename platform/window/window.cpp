@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPointer>
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -1015,6 +1016,7 @@ namespace {
 class WheelRules : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::NativeGesture) return Zoom(o, static_cast<QNativeGestureEvent*>(e));
     if (e->type() != QEvent::Wheel) return false;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
@@ -1039,9 +1041,44 @@ class WheelRules : public QObject {
     return false;
   }
 
+  // A zoom gesture goes to the form once, as the distance of the fingers:
+  // 1000 at its start, scaled by each step's change.
+  bool Zoom(QObject* o, QNativeGestureEvent* g) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    auto it = st().by_widget.find(w->window());
+    if (it == st().by_widget.end() || !it->second->OnZoomGesture) return false;
+    // Once per event, as it travels up to the parents of a control.
+    if (g == last_zoom_ && last_zoom_w_ && w != last_zoom_w_ && w->isAncestorOf(last_zoom_w_)) return true;
+    last_zoom_ = g;
+    last_zoom_w_ = w;
+    TForm::TZoom z;
+    switch (g->gestureType()) {
+      case Qt::BeginNativeGesture:
+        scale_ = 1.0;
+        z.Begin = true;
+        break;
+      case Qt::EndNativeGesture:
+        z.End = true;
+        break;
+      case Qt::ZoomNativeGesture:
+        scale_ *= 1.0 + g->value();
+        break;
+      default:
+        return false;
+    }
+    z.Distance = static_cast<int>(std::lround(1000.0 * scale_));
+    it->second->OnZoomGesture(*it->second, z);
+    g->accept();
+    return true;
+  }
+
  private:
   const QEvent* last_ = nullptr;
   QPointer<QWidget> last_w_;
+  const QEvent* last_zoom_ = nullptr;
+  QPointer<QWidget> last_zoom_w_;
+  double scale_ = 1.0;
 };
 WheelRules* wheel_rules = nullptr;
 void InstallWheelRules() {
@@ -1062,6 +1099,22 @@ bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt) {
   QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, m, Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
   return e.isAccepted();
+}
+
+bool SendZoom(TControl* c, const std::vector<double>& steps) {
+  if (!c || !c->Native()) return false;
+  QWidget* w = c->Native()->window();
+  const QPointF p(w->width() / 2.0, w->height() / 2.0);
+  auto send = [&](Qt::NativeGestureType type, double value) {
+    QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, p, p, w->mapToGlobal(p), value,
+                          QPointF());
+    e.setAccepted(false);
+    QApplication::sendEvent(w, &e);
+    return e.isAccepted();
+  };
+  bool taken = send(Qt::BeginNativeGesture, 0);
+  for (double v : steps) taken = send(Qt::ZoomNativeGesture, v) && taken;
+  return send(Qt::EndNativeGesture, 0) && taken;
 }
 
 bool RaiseWindow(HWND h) {

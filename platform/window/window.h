@@ -502,6 +502,14 @@ class TForm : public TControl {
     bool Ctrl = false, Shift = false, Alt = false;
   };
   std::function<bool(TForm&, const TWheel&)> OnMouseWheel;
+  // A two-finger zoom over the form: at its start, at its end and each step
+  // between, with the distance of the fingers (a number that grows as they
+  // part; 1000 at the start).
+  struct TZoom {
+    bool Begin = false, End = false;
+    int Distance = 0;
+  };
+  std::function<void(TForm&, const TZoom&)> OnZoomGesture;
   // Ends a modal showing with this result (a button without a result of
   // its own calls it once its checks pass).
   void EndModal(int result);
@@ -548,6 +556,10 @@ bool SendMouse(HWND h, int button, bool release);
 // Turns the mouse wheel over a control as the user does; false when the
 // control's form or the control took no notice of it.
 bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt);
+// Zooms with two fingers over a control as the user does: the start, the
+// steps by their scale change (0.1: ten per cent wider), the end; false
+// when the control's form took no notice of it.
+bool SendZoom(TControl* c, const std::vector<double>& steps);
 // Raises and activates a window of this program.
 bool RaiseWindow(HWND h);
 // Clicks on a form disabled by a modal dialog beep: the window layer calls

@@ -91,7 +91,7 @@ const std::string nl = "\r\n";
 std::shared_ptr<kxinifiles::IMemIniFile> RunRecord(int SimType) {
   const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
   std::shared_ptr<kxinifiles::IMemIniFile> ini;
-  if (name.empty() || !kxsysutils::FileExists(name) || !kxutil::openmemini(name, ini)) return nullptr;
+  if (!RunRecordExists(name) || !kxutil::openmemini(name, ini)) return nullptr;
   return ini;
 }
 

@@ -74,6 +74,13 @@ std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType) {
   return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
 }
 
+bool RunRecordExists(const std::string& Name) {
+  if (Name.empty()) return false;
+  if (const kxinifiles::IMemIniFilePtr held = kxinifiles::MemIniFromCache(Name))
+    if (held->LoadResult().OK) return true;
+  return kxsysutils::FileExists(Name);
+}
+
 // ---- Time and size strings --------------------------------------------------------------
 
 std::string ZTFileTimeToFileTimeString(const TFileTime& T) {
@@ -288,8 +295,11 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
   TFileSize32 rsize, csize;
   ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(RecordedEntry, rt, rs, rtime, rsize);
   GetAbsoluteFileIdAndSize(CurrentFile, ct, cs, ctime, csize);
-  const std::string rtext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
-  const std::string ctext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
+  // The times compare as the program shows them; the same time shows the
+  // same, so only differing ones are put into words.
+  const bool sameTime = rtime.dwLowDateTime == ctime.dwLowDateTime && rtime.dwHighDateTime == ctime.dwHighDateTime;
+  const std::string rtext = sameTime ? std::string() : kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
+  const std::string ctext = sameTime ? std::string() : kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
   if (rtext != ctext) {
     if (Explain) {
       const std::string D = job();

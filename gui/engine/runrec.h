@@ -35,6 +35,10 @@ struct TFileSize32 {
 void SetUpKeepRunInfo(const std::string& KeepFolder, dravol::TKeepRunInfo& Info);
 // The record of sim type 1, 2 or 3; "" for any other.
 std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType);
+// Whether the run record of that name exists. While the settings-file cache
+// holds it as loaded, it is the record the checks read and counts as there
+// (a walk over the periods asks this some times for every job).
+bool RunRecordExists(const std::string& Name);
 
 std::string ZTFileTimeToFileTimeString(const TFileTime& T);
 // The impossible time (both halves 0) when the text is not two 32-bit integers.

@@ -191,7 +191,8 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
   const int V = ini->ReadInteger("Options", "DravolVersion", 0);
   if (V > 200) {
     const simdet::TMinDinInfo& md = simdet::model.MinDinInfo;
-    if (dravol::NeedMinFileThisModel() && !same("The Model Information (.MIN) file", md.MinFileName, "Model Info File"))
+    if (TFileIdMemo::Remembered("need MIN file " + simdet::model.ModelFileName, dravol::NeedMinFileThisModel) &&
+        !same("The Model Information (.MIN) file", md.MinFileName, "Model Info File"))
       return false;
     simdet::UpdateDINStatus(false);
     const bool dinNow = md.IsDinFile, dinThen = ini->ReadBool(M, "Is DIN file", false);

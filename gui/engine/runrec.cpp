@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <unordered_map>
 #include <cmath>
 #include <limits>
 
@@ -138,10 +139,56 @@ std::int32_t GetFileSizeFromFileSizeString(const std::string& Text) {
 
 // ---- File-id entries --------------------------------------------------------------------
 
+namespace {
+
+struct TFileIdMemoState {
+  struct id {
+    bool found = false;
+    struct stat st {};
+  };
+  std::unordered_map<std::string, id> ids;
+  std::unordered_map<std::string, bool> answers;
+};
+TFileIdMemoState* fileIdMemo = nullptr;
+
+}  // namespace
+
+TFileIdMemo::TFileIdMemo() {
+  if (fileIdMemo) return;
+  fileIdMemo = new TFileIdMemoState;
+  FOuter = true;
+}
+
+TFileIdMemo::~TFileIdMemo() {
+  if (!FOuter) return;
+  delete fileIdMemo;
+  fileIdMemo = nullptr;
+}
+
+bool TFileIdMemo::Remembered(const std::string& Key, bool (*Work)()) {
+  if (!fileIdMemo) return Work();
+  auto it = fileIdMemo->answers.find(Key);
+  if (it == fileIdMemo->answers.end()) it = fileIdMemo->answers.emplace(Key, Work()).first;
+  return it->second;
+}
+
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size) {
   struct stat st {};
-  const bool found = !FileName.empty() && ::stat(FileName.c_str(), &st) == 0;
+  bool found = false;
+  if (FileName.empty()) {
+  } else if (!fileIdMemo) {
+    found = ::stat(FileName.c_str(), &st) == 0;
+  } else {
+    auto it = fileIdMemo->ids.find(FileName);
+    if (it == fileIdMemo->ids.end()) {
+      TFileIdMemoState::id now;
+      now.found = ::stat(FileName.c_str(), &now.st) == 0;
+      it = fileIdMemo->ids.emplace(FileName, now).first;
+    }
+    found = it->second.found;
+    st = it->second.st;
+  }
   if (found) {
     Time = TicksToFileTime(kTicksTo1970 + static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 +
                            st.st_mtim.tv_nsec / 100);

@@ -57,6 +57,24 @@ std::int32_t GetFileSizeFromFileSizeString(const std::string& Text);
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size);
 std::string FileIdOnIni(const std::string& FileName);
+
+// While one lives, each file's time and size are read from the disk once
+// (and each answer of `Remembered` worked out once): for a walk over all
+// the jobs of a simulation, which changes none of the files it compares and
+// names the model's files for every job. Only the outermost one counts.
+class TFileIdMemo {
+ public:
+  TFileIdMemo();
+  ~TFileIdMemo();
+  TFileIdMemo(const TFileIdMemo&) = delete;
+  TFileIdMemo& operator=(const TFileIdMemo&) = delete;
+  // The answer of Work for that key, from the first time it was asked while
+  // a memo lives; without one, Work's answer now.
+  static bool Remembered(const std::string& Key, bool (*Work)());
+
+ private:
+  bool FOuter = false;
+};
 // The name part of an entry; "xx.xx" when it has fewer than four blanks.
 std::string ExtractFileNameFromIDPlusName(const std::string& Entry);
 void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,

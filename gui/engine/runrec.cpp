@@ -148,6 +148,7 @@ struct TFileIdMemoState {
   };
   std::unordered_map<std::string, id> ids;
   std::unordered_map<std::string, bool> answers;
+  std::unordered_map<std::string, std::vector<std::string>> lists;
 };
 TFileIdMemoState* fileIdMemo = nullptr;
 
@@ -169,6 +170,14 @@ bool TFileIdMemo::Remembered(const std::string& Key, bool (*Work)()) {
   if (!fileIdMemo) return Work();
   auto it = fileIdMemo->answers.find(Key);
   if (it == fileIdMemo->answers.end()) it = fileIdMemo->answers.emplace(Key, Work()).first;
+  return it->second;
+}
+
+std::vector<std::string> TFileIdMemo::RememberedList(const std::string& Key,
+                                                     std::vector<std::string> (*Work)(const std::string&)) {
+  if (!fileIdMemo) return Work(Key);
+  auto it = fileIdMemo->lists.find(Key);
+  if (it == fileIdMemo->lists.end()) it = fileIdMemo->lists.emplace(Key, Work(Key)).first;
   return it->second;
 }
 

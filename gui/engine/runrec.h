@@ -71,6 +71,9 @@ class TFileIdMemo {
   // The answer of Work for that key, from the first time it was asked while
   // a memo lives; without one, Work's answer now.
   static bool Remembered(const std::string& Key, bool (*Work)());
+  // The same for a list worked out from its key (the files a file names).
+  static std::vector<std::string> RememberedList(const std::string& Key,
+                                                 std::vector<std::string> (*Work)(const std::string&));
 
  private:
   bool FOuter = false;

@@ -39,7 +39,12 @@ bool THarStream::OpenRead(const std::string& Name, std::string& SysMsg) {
   }
   name_ = Name;
   writing_ = false;
-  buf_.resize(kStreamBuf);
+  // A short file needs no megabyte to be read through.
+  struct stat st {};
+  std::size_t size = kStreamBuf;
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+    size = std::min(kStreamBuf, std::max<std::size_t>(4096, static_cast<std::size_t>(st.st_size) + 1));
+  buf_.resize(size);
   head_ = tail_ = 0;
   return true;
 }

@@ -20,7 +20,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/data/kxdyndim.h"
@@ -73,7 +76,28 @@ class THarStream {
   bool writing_ = false;
   int errno_ = 0;
   std::string name_;
-  std::vector<std::uint8_t> buf_;
+  // Bytes left as they come: the buffer is filled before it is read, and a
+  // zeroed megabyte for every opened file costs more than a short file's read.
+  template <class T>
+  struct uninitialised : std::allocator<T> {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+      using other = uninitialised<U>;
+    };
+    uninitialised() = default;
+    template <class U>
+    uninitialised(const uninitialised<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
+  std::vector<std::uint8_t, uninitialised<std::uint8_t>> buf_;
   std::size_t head_ = 0, tail_ = 0;  // reading: unread bytes are buf_[head_, tail_)
 };
 

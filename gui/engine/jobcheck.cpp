@@ -34,13 +34,10 @@ std::string Full(const std::string& Name) { return kxsysutils::MakeFullPathName(
 std::shared_ptr<kxinifiles::IMemIniFile> Record(int SimType) {
   const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
   std::shared_ptr<kxinifiles::IMemIniFile> ini;
-  if (name.empty() || !kxsysutils::FileExists(name) || !kxutil::openmemini(name, ini)) return nullptr;
+  if (!RunRecordExists(name) || !kxutil::openmemini(name, ini)) return nullptr;
   return ini;
 }
-bool RecordExists(int SimType) {
-  const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
-  return !name.empty() && kxsysutils::FileExists(name);
-}
+bool RecordExists(int SimType) { return RunRecordExists(RunIniFileName(dravol::state.KeepRunInfo, SimType)); }
 std::string Entry(const std::shared_ptr<kxinifiles::IMemIniFile>& Ini, const std::string& Section,
                   const std::string& Key) {
   return Ini ? Ini->ReadString(Section, Key, "") : std::string();
@@ -160,7 +157,7 @@ void IsSimDoneOk(int SimType, int YearNo, bool& Done, std::int64_t& CompletedAt,
   Done = false;
   CompletedAt = 0;
   const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
-  if (name.empty() || !kxsysutils::FileExists(name)) {
+  if (!RunRecordExists(name)) {
     Msg = NoneHasBeenRunMessage(SimType) + nl + Msg;
     return;
   }

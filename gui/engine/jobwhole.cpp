@@ -91,7 +91,7 @@ const std::string nl = "\r\n";
 std::shared_ptr<kxinifiles::IMemIniFile> RunRecord(int SimType) {
   const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
   std::shared_ptr<kxinifiles::IMemIniFile> ini;
-  if (name.empty() || !kxsysutils::FileExists(name) || !kxutil::openmemini(name, ini)) return nullptr;
+  if (!RunRecordExists(name) || !kxutil::openmemini(name, ini)) return nullptr;
   return ini;
 }
 
@@ -191,9 +191,14 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
   const int V = ini->ReadInteger("Options", "DravolVersion", 0);
   if (V > 200) {
     const simdet::TMinDinInfo& md = simdet::model.MinDinInfo;
-    if (dravol::NeedMinFileThisModel() && !same("The Model Information (.MIN) file", md.MinFileName, "Model Info File"))
+    if (TFileIdMemo::Remembered("need MIN file " + simdet::model.ModelFileName, dravol::NeedMinFileThisModel) &&
+        !same("The Model Information (.MIN) file", md.MinFileName, "Model Info File"))
       return false;
-    simdet::UpdateDINStatus(false);
+    // The same for every job of a walk that changes no file.
+    (void)TFileIdMemo::Remembered("DIN status " + simdet::model.ModelFileName, [] {
+      simdet::UpdateDINStatus(false);
+      return true;
+    });
     const bool dinNow = md.IsDinFile, dinThen = ini->ReadBool(M, "Is DIN file", false);
     if (dinNow && !dinThen &&
         !diff("You are now using Dynamic Information file: " + md.DinFileName + nl + "However, when you last ran the " +
@@ -401,7 +406,7 @@ bool ClosureShocksPageStillOkOneJob(int SimType, int YearNo, bool IsBotJob, int 
       continue;
     }
     if (current.empty()) continue;
-    const std::vector<std::string> parts = Constituents(current);
+    const std::vector<std::string> parts = TFileIdMemo::RememberedList(current, Constituents);
     const std::string W = "All constituents of the " + it.label + " file: " + current + " to be used in the " + nl +
                           "    " + J + " should be the same as" + nl +
                           (IsBotJob ? std::string("    when the BOT job that year was run.")
@@ -453,7 +458,7 @@ bool CMFStartStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, boo
                           SimType, true, true, full, ini->ReadString(C, "CMFStart file", ""), "used", E))
     return diff(E);
   bool ok = true;
-  const std::vector<std::string> parts = Constituents(full);
+  const std::vector<std::string> parts = TFileIdMemo::RememberedList(full, Constituents);
   for (std::size_t j = 0; j < parts.size(); ++j) {
     std::string E2;
     if (CheckNameAndFileId("All constituents of the CMFStart file: " + full + " to be used in the " + nl + name +

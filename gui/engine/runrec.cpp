@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <unordered_map>
 #include <cmath>
 #include <limits>
 
@@ -74,6 +75,13 @@ std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType) {
   return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
 }
 
+bool RunRecordExists(const std::string& Name) {
+  if (Name.empty()) return false;
+  if (const kxinifiles::IMemIniFilePtr held = kxinifiles::MemIniFromCache(Name))
+    if (held->LoadResult().OK) return true;
+  return kxsysutils::FileExists(Name);
+}
+
 // ---- Time and size strings --------------------------------------------------------------
 
 std::string ZTFileTimeToFileTimeString(const TFileTime& T) {
@@ -131,10 +139,65 @@ std::int32_t GetFileSizeFromFileSizeString(const std::string& Text) {
 
 // ---- File-id entries --------------------------------------------------------------------
 
+namespace {
+
+struct TFileIdMemoState {
+  struct id {
+    bool found = false;
+    struct stat st {};
+  };
+  std::unordered_map<std::string, id> ids;
+  std::unordered_map<std::string, bool> answers;
+  std::unordered_map<std::string, std::vector<std::string>> lists;
+};
+TFileIdMemoState* fileIdMemo = nullptr;
+
+}  // namespace
+
+TFileIdMemo::TFileIdMemo() {
+  if (fileIdMemo) return;
+  fileIdMemo = new TFileIdMemoState;
+  FOuter = true;
+}
+
+TFileIdMemo::~TFileIdMemo() {
+  if (!FOuter) return;
+  delete fileIdMemo;
+  fileIdMemo = nullptr;
+}
+
+bool TFileIdMemo::Remembered(const std::string& Key, bool (*Work)()) {
+  if (!fileIdMemo) return Work();
+  auto it = fileIdMemo->answers.find(Key);
+  if (it == fileIdMemo->answers.end()) it = fileIdMemo->answers.emplace(Key, Work()).first;
+  return it->second;
+}
+
+std::vector<std::string> TFileIdMemo::RememberedList(const std::string& Key,
+                                                     std::vector<std::string> (*Work)(const std::string&)) {
+  if (!fileIdMemo) return Work(Key);
+  auto it = fileIdMemo->lists.find(Key);
+  if (it == fileIdMemo->lists.end()) it = fileIdMemo->lists.emplace(Key, Work(Key)).first;
+  return it->second;
+}
+
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size) {
   struct stat st {};
-  const bool found = !FileName.empty() && ::stat(FileName.c_str(), &st) == 0;
+  bool found = false;
+  if (FileName.empty()) {
+  } else if (!fileIdMemo) {
+    found = ::stat(FileName.c_str(), &st) == 0;
+  } else {
+    auto it = fileIdMemo->ids.find(FileName);
+    if (it == fileIdMemo->ids.end()) {
+      TFileIdMemoState::id now;
+      now.found = ::stat(FileName.c_str(), &now.st) == 0;
+      it = fileIdMemo->ids.emplace(FileName, now).first;
+    }
+    found = it->second.found;
+    st = it->second.st;
+  }
   if (found) {
     Time = TicksToFileTime(kTicksTo1970 + static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 +
                            st.st_mtim.tv_nsec / 100);
@@ -288,8 +351,11 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
   TFileSize32 rsize, csize;
   ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(RecordedEntry, rt, rs, rtime, rsize);
   GetAbsoluteFileIdAndSize(CurrentFile, ct, cs, ctime, csize);
-  const std::string rtext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
-  const std::string ctext = kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
+  // The times compare as the program shows them; the same time shows the
+  // same, so only differing ones are put into words.
+  const bool sameTime = rtime.dwLowDateTime == ctime.dwLowDateTime && rtime.dwHighDateTime == ctime.dwHighDateTime;
+  const std::string rtext = sameTime ? std::string() : kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
+  const std::string ctext = sameTime ? std::string() : kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
   if (rtext != ctext) {
     if (Explain) {
       const std::string D = job();

@@ -35,6 +35,10 @@ struct TFileSize32 {
 void SetUpKeepRunInfo(const std::string& KeepFolder, dravol::TKeepRunInfo& Info);
 // The record of sim type 1, 2 or 3; "" for any other.
 std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType);
+// Whether the run record of that name exists. While the settings-file cache
+// holds it as loaded, it is the record the checks read and counts as there
+// (a walk over the periods asks this some times for every job).
+bool RunRecordExists(const std::string& Name);
 
 std::string ZTFileTimeToFileTimeString(const TFileTime& T);
 // The impossible time (both halves 0) when the text is not two 32-bit integers.
@@ -53,6 +57,27 @@ std::int32_t GetFileSizeFromFileSizeString(const std::string& Text);
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size);
 std::string FileIdOnIni(const std::string& FileName);
+
+// While one lives, each file's time and size are read from the disk once
+// (and each answer of `Remembered` worked out once): for a walk over all
+// the jobs of a simulation, which changes none of the files it compares and
+// names the model's files for every job. Only the outermost one counts.
+class TFileIdMemo {
+ public:
+  TFileIdMemo();
+  ~TFileIdMemo();
+  TFileIdMemo(const TFileIdMemo&) = delete;
+  TFileIdMemo& operator=(const TFileIdMemo&) = delete;
+  // The answer of Work for that key, from the first time it was asked while
+  // a memo lives; without one, Work's answer now.
+  static bool Remembered(const std::string& Key, bool (*Work)());
+  // The same for a list worked out from its key (the files a file names).
+  static std::vector<std::string> RememberedList(const std::string& Key,
+                                                 std::vector<std::string> (*Work)(const std::string&));
+
+ private:
+  bool FOuter = false;
+};
 // The name part of an entry; "xx.xx" when it has fewer than four blanks.
 std::string ExtractFileNameFromIDPlusName(const std::string& Entry);
 void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,

@@ -144,6 +144,36 @@ TEST_F(RunRecordTest, ComparisonExplainsWhatChanged) {
   EXPECT_EQ(msg, "untouched");
 }
 
+int workDone = 0;
+bool CountedWork() { return ++workDone % 2 == 1; }
+
+TEST_F(RunRecordTest, AMemoReadsEachFileOnceWhileItLives) {
+  const std::string f = MakeFile("a.har", 5, kEpoch), gone = path("gone.har");
+  const std::string was = FileIdOnIni(f);
+  workDone = 0;
+  {
+    TFileIdMemo memo;
+    EXPECT_EQ(FileIdOnIni(f), was);
+    EXPECT_EQ(FileIdOnIni(gone), "0 0 -1 -1 " + gone);
+    EXPECT_TRUE(TFileIdMemo::Remembered("k", CountedWork));
+    MakeFile("a.har", 7);
+    MakeFile("gone.har", 2);
+    {
+      TFileIdMemo inner;  // the outer one stays
+    }
+    EXPECT_EQ(FileIdOnIni(f), was);
+    EXPECT_EQ(FileIdOnIni(gone), "0 0 -1 -1 " + gone);
+    EXPECT_TRUE(TFileIdMemo::Remembered("k", CountedWork));
+    EXPECT_FALSE(TFileIdMemo::Remembered("other", CountedWork));
+    EXPECT_EQ(workDone, 2);
+  }
+  // Without a memo every look reads the disk again.
+  EXPECT_NE(FileIdOnIni(f), was);
+  EXPECT_NE(FileIdOnIni(gone), "0 0 -1 -1 " + gone);
+  EXPECT_TRUE(TFileIdMemo::Remembered("k", CountedWork));
+  EXPECT_FALSE(TFileIdMemo::Remembered("k", CountedWork));
+}
+
 TEST_F(RunRecordTest, EntriesMoveToAnotherFolderAndGiveTheirTimesBack) {
   const std::string f = MakeFile("res.sl4", 10);
   EXPECT_TRUE(ChangeAbsoluteTimeOnFile(f, {"1 2 3 4 /x/other.sl4", std::string(kEpoch) + " 10 0 C:\\Old\\RES.SL4"}));

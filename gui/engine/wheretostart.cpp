@@ -4,6 +4,7 @@
 // still as recorded; the "Where to Start?" report and its offer of a job.
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/runrec.h"
 #include "gui/forms/waitform.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/forms/workarea.h"
@@ -206,6 +207,9 @@ void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOut
   const int N = R.NumYear;
   const bool noRerun = NoRerun();
   const int botType = BotJobIniSimTypeFn();
+  // The walk asks nothing and changes none of the files it compares: each
+  // is looked at once, though every job names the model's files.
+  TFileIdMemo memo;
   for (int t = 1; t <= 3; ++t) {
     BaseProblem[t] = false;
     L[t] = t == 1 ? 0 : engine.PolStartYearNo - 1;

@@ -188,9 +188,11 @@ int main(int argc, char** argv) {
   std::uintmax_t bytes = 0;
   for (int t = 1; t <= 3; ++t) bytes += std::filesystem::file_size(RunIniFileName(dravol::state.KeepRunInfo, t));
 
-  // Baseline: the three records parsed once each.
+  // Baseline: the three records parsed once each (none of them kept parsed
+  // from before: each timed round starts without them).
   const double parse = Seconds(
       [&] {
+        kxinifiles::TMemIniFileEx::ForgetParsedFiles();
         for (int t = 1; t <= 3; ++t) {
           std::shared_ptr<kxinifiles::IMemIniFile> ini;
           if (!kxutil::openmemini(RunIniFileName(dravol::state.KeepRunInfo, t), ini)) ok = false;
@@ -200,6 +202,7 @@ int main(int argc, char** argv) {
   TSimYearArray start;
   const double where = Seconds(
       [&] {
+        kxinifiles::TMemIniFileEx::ForgetParsedFiles();
         seam->Answer(wnd::mrOk);  // the report
         seam->Answer(wnd::mrNo);  // no job now (asked only when something is to do)
         if (!WhereToStart2(false, start, true)) ok = false;

@@ -141,10 +141,17 @@ TWaitForm* WaitForm(wnd::TForm* owner) {
 void WaitCaption(const std::string& text) {
   TWaitForm* w = WaitForm();
   w->Label1->SetCaption(text);
-  if (WaitFormShowing) {
-    wnd::ProcessMessages();
-    w->IconUpdate();
-  }
+  if (!WaitFormShowing) return;
+  // A long walk sets the line some thousand times a second: the window is
+  // drawn and its animation moved at most every 40 ms, often enough to be
+  // seen and to answer its buttons, without drawing it for every line.
+  using clock = std::chrono::steady_clock;
+  static clock::time_point last{};
+  const clock::time_point now = clock::now();
+  if (last != clock::time_point{} && now - last < std::chrono::milliseconds(40)) return;
+  last = now;
+  wnd::ProcessMessages();
+  w->IconUpdate();
 }
 
 void CloseAndFreeWaitForm() {

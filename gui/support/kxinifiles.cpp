@@ -1,7 +1,11 @@
 #include "gui/support/kxinifiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <optional>
@@ -41,25 +45,34 @@ std::u32string TMemIniFile::name_key(std::string_view name) const {
   return key;
 }
 
+TMemIniFile::content& TMemIniFile::own() {
+  if (FContent.use_count() > 1) FContent = std::make_shared<content>(*FContent);
+  return *FContent;
+}
+
 TMemIniFile::section* TMemIniFile::find(const std::string& name) {
-  auto it = FIndex.find(name_key(name));
-  return it == FIndex.end() ? nullptr : &FSections[it->second];
+  content& c = own();
+  auto it = c.index.find(name_key(name));
+  return it == c.index.end() ? nullptr : &c.sections[it->second];
 }
 
 const TMemIniFile::section* TMemIniFile::find(const std::string& name) const {
-  auto it = FIndex.find(name_key(name));
-  return it == FIndex.end() ? nullptr : &FSections[it->second];
+  const content& c = cur();
+  auto it = c.index.find(name_key(name));
+  return it == c.index.end() ? nullptr : &c.sections[it->second];
 }
 
 TMemIniFile::section& TMemIniFile::add_section(const std::string& name) {
-  FIndex.emplace(name_key(name), FSections.size());
-  FSections.push_back({name, {}, {}});
-  return FSections.back();
+  content& c = own();
+  c.index.emplace(name_key(name), c.sections.size());
+  c.sections.push_back({name, {}, {}});
+  return c.sections.back();
 }
 
 void TMemIniFile::reindex() {
-  FIndex.clear();
-  for (std::size_t i = 0; i < FSections.size(); ++i) FIndex.emplace(name_key(FSections[i].name), i);
+  content& c = own();
+  c.index.clear();
+  for (std::size_t i = 0; i < c.sections.size(); ++i) c.index.emplace(name_key(c.sections[i].name), i);
 }
 
 std::size_t TMemIniFile::key_pos(const section& s, const std::string& name) const {
@@ -86,14 +99,12 @@ void TMemIniFile::reindex_keys(section& s) const {
 }
 
 void TMemIniFile::Clear() {
-  FSections.clear();
-  FIndex.clear();
+  FContent = std::make_shared<content>();
   FModified = true;
 }
 
 void TMemIniFile::SetStrings(const rtl::TStringList& lines) {
-  FSections.clear();
-  FIndex.clear();
+  FContent = std::make_shared<content>();
   section* cur = nullptr;
   for (int i = 0; i < lines.Count(); ++i) {
     std::string s = rtl::Trim(lines[i]);
@@ -115,7 +126,7 @@ void TMemIniFile::SetStrings(const rtl::TStringList& lines) {
 
 void TMemIniFile::GetStrings(rtl::TStringList& lines) const {
   lines.Clear();
-  for (const auto& s : FSections) {
+  for (const auto& s : cur().sections) {
     lines.Add("[" + s.name + "]");
     for (const auto& k : s.keys) lines.Add(k.name + "=" + k.value);
     lines.Add("");
@@ -131,13 +142,14 @@ bool TMemIniFile::ValueExists(const std::string& Section, const std::string& Ide
 
 void TMemIniFile::ReadSections(rtl::TStringList& Strings) const {
   Strings.Clear();
-  for (const auto& s : FSections) Strings.Add(s.name);
+  for (const auto& s : cur().sections) Strings.Add(s.name);
 }
 
 void TMemIniFile::EraseSection(const std::string& Section) {
-  auto it = FIndex.find(name_key(Section));
-  if (it == FIndex.end()) return;
-  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(it->second));
+  content& c = own();
+  auto it = c.index.find(name_key(Section));
+  if (it == c.index.end()) return;
+  c.sections.erase(c.sections.begin() + static_cast<std::ptrdiff_t>(it->second));
   reindex();
   FModified = true;
 }
@@ -210,13 +222,13 @@ void TMemIniFile::WriteBool(const std::string& Section, const std::string& Ident
 void TMemIniFile::WriteFile() {
   // The lines GetStrings gives, each ended by CR LF.
   std::size_t size = 0;
-  for (const auto& s : FSections) {
+  for (const auto& s : cur().sections) {
     size += s.name.size() + 6;
     for (const auto& k : s.keys) size += k.name.size() + k.value.size() + 3;
   }
   std::string text;
   text.reserve(size);
-  for (const auto& s : FSections) {
+  for (const auto& s : cur().sections) {
     text.append("[").append(s.name).append("]\r\n");
     for (const auto& k : s.keys) text.append(k.name).append("=").append(k.value).append("\r\n");
     text.append("\r\n");
@@ -257,13 +269,81 @@ void TMemIniFile::UpdateFile() { WriteFile(); }
 
 // ---- TMemIniFileEx -----------------------------------------------------------------
 
+namespace {
+
+// The bytes of a file, or false when it cannot be read as a whole.
+bool ReadBytes(const std::string& FileName, rtl::TBytes& Bytes) {
+  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    Bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (;;) {
+      if (got == Bytes.size()) Bytes.resize(got + 4096 + got / 2);
+      const ssize_t n = ::read(fd, Bytes.data() + got, Bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    Bytes.resize(got);
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+// The parsed content of the files loaded last, by their bytes: a file loaded
+// again (a check that restarts the cache reads the same run records several
+// times) is read from the disk each time but parsed only when its bytes, or
+// the way they are read, differ. The content is shared until it is changed.
+struct TMemIniFileEx::parsed {
+  rtl::TBytes bytes;
+  rtl::TEncoding* encoding = nullptr;
+  bool case_sensitive = false;
+  std::shared_ptr<content> data;
+};
+
+std::vector<TMemIniFileEx::parsed>& TMemIniFileEx::parsed_files() {
+  static std::vector<parsed> files;
+  return files;
+}
+
+void TMemIniFileEx::ForgetParsedFiles() { parsed_files().clear(); }
+
 TMemIniFileEx::TMemIniFileEx(const std::string& AFileName, rtl::TEncoding* AEncoding, bool ACaseSensitive)
     : TMemIniFile("", AEncoding, ACaseSensitive) {
   FLoadResult.SetResult(true, 0, "", rtl::Variant());
   if (AFileName.empty()) return;
   SetFileName(AFileName);
+  // The most recent first; a few files of some megabytes at most.
+  constexpr std::size_t kKeptFiles = 8, kKeptBytes = std::size_t{64} << 20;
+  std::vector<parsed>& kept = parsed_files();
+  rtl::TBytes bytes;
+  const std::string name = rtl::Trim(AFileName);
+  const bool read = !name.empty() && ReadBytes(name, bytes);
+  if (read)
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].encoding != AEncoding || kept[i].case_sensitive != ACaseSensitive || kept[i].bytes != bytes) continue;
+      FContent = kept[i].data;
+      std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i), kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      SetModified(false);
+      return;
+    }
   commonfunc::TStringListEx lines;
-  FLoadResult = lines.LoadFromFileEx(AFileName, AEncoding);
+  if (read) {
+    // Parsed from the bytes just read, so that what is kept is what they say.
+    rtl::TBytesStream stream(bytes);
+    FLoadResult = lines.LoadFromStreamEx(&stream, AEncoding);
+  } else {
+    FLoadResult = lines.LoadFromFileEx(AFileName, AEncoding);
+  }
   if (FLoadResult.OK) {
     SetStrings(lines);
     SetModified(false);
@@ -271,6 +351,12 @@ TMemIniFileEx::TMemIniFileEx(const std::string& AFileName, rtl::TEncoding* AEnco
     // every later look at the outcome would copy again.
     FLoadResult.Msg.clear();
     FLoadResult.Data = rtl::Variant();
+    if (read) {
+      kept.insert(kept.begin(), parsed{std::move(bytes), AEncoding, ACaseSensitive, FContent});
+      std::size_t total = 0, n = 0;
+      while (n < kept.size() && n < kKeptFiles && total + kept[n].bytes.size() <= kKeptBytes) total += kept[n++].bytes.size();
+      kept.resize(n);
+    }
   }
 }
 

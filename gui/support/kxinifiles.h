@@ -94,14 +94,24 @@ class TMemIniFile : public rtl::TObject {
   std::u32string name_key(std::string_view name) const;
   bool same(const std::string& a, const std::string& b) const;
 
+  // The sections and where each is, by its name key: names are compared as
+  // `same` compares them, without a walk over every section.
+  struct content {
+    std::vector<section> sections;
+    std::unordered_map<std::u32string, std::size_t> index;
+  };
+  // The content is shared between files loaded from the same bytes and
+  // copied before the first change of a shared one.
+  const content& cur() const { return *FContent; }
+  content& own();
+
   std::string FFileName;
   rtl::TEncoding* FEncoding = nullptr;
   bool FCaseSensitive = false;
   bool FModified = false;
-  std::vector<section> FSections;
-  // Where each section is in FSections, by its name key: names are compared
-  // as `same` compares them, without a walk over every section.
-  std::unordered_map<std::u32string, std::size_t> FIndex;
+  std::shared_ptr<content> FContent = std::make_shared<content>();
+
+  friend class TMemIniFileEx;
 };
 
 class TMemIniFileEx : public TMemIniFile {
@@ -120,7 +130,12 @@ class TMemIniFileEx : public TMemIniFile {
   // Creates the file's folders and writes the file.
   void BaseUpdateFile();
 
+  // Forgets the parsed files kept for loading the same bytes again.
+  static void ForgetParsedFiles();
+
  private:
+  struct parsed;
+  static std::vector<parsed>& parsed_files();
   TResult<> FLoadResult;
 };
 

@@ -184,6 +184,63 @@ TEST_F(IniTest, CacheSharesFilesAndNeverFreesWhatCallersHold) {
   EXPECT_EQ(f->ReadString("A", "k", ""), "1");  // read again from the file
 }
 
+TEST_F(IniTest, ReopeningSeesEveryChangeOfTheFile) {
+  // A file opened again after the cache is restarted gives what its bytes
+  // say now, though a parsed form of the same bytes is kept between opens.
+  const std::string f = d + "/Run.ini";
+  std::ofstream(f, std::ios::binary) << "[1998]\r\nYear finished ok=111\r\n";
+  StartMemIniCache();
+  IMemIniFilePtr a = GetNewMemIniFile(f);
+  CloseMemIniCache();
+  StartMemIniCache();
+  IMemIniFilePtr b = GetNewMemIniFile(f);  // the same bytes: a second object, the same entries
+  ASSERT_NE(a.get(), b.get());
+  EXPECT_EQ(b->ReadString("1998", "Year finished ok", ""), "111");
+  EXPECT_TRUE(b->LoadResult().OK);
+  EXPECT_FALSE(b->Ini()->Modified());
+  // A change of one object is its own.
+  b->WriteString("1998", "Year finished ok", "222");
+  b->EraseSection("none");
+  EXPECT_EQ(a->ReadString("1998", "Year finished ok", ""), "111");
+  EXPECT_EQ(b->ReadString("1998", "Year finished ok", ""), "222");
+  a->DeleteKey("1998", "Year finished ok");
+  EXPECT_EQ(b->ReadString("1998", "Year finished ok", ""), "222");
+  CloseMemIniCache();
+  StartMemIniCache();
+  EXPECT_EQ(GetNewMemIniFile(f)->ReadString("1998", "Year finished ok", ""), "111");  // nothing was saved
+  CloseMemIniCache();
+  // Changed bytes of the same size and time, a shorter file, an emptied
+  // file, a removed one: each read as it is now.
+  const struct {
+    const char* text;
+    const char* want;
+  } cases[] = {{"[1998]\r\nYear finished ok=333\r\n", "333"}, {"[1998]\r\nYear finished ok=4\r\n", "4"},
+               {"", ""}, {nullptr, ""}};
+  for (const auto& c : cases) {
+    const auto t = fs::last_write_time(dir / "Run.ini");
+    if (c.text) {
+      std::ofstream(f, std::ios::binary) << c.text;
+      fs::last_write_time(dir / "Run.ini", t);
+    } else {
+      fs::remove(dir / "Run.ini");
+    }
+    StartMemIniCache();
+    IMemIniFilePtr g = GetNewMemIniFile(f);
+    EXPECT_EQ(g->ReadString("1998", "Year finished ok", ""), c.want) << (c.text ? c.text : "(removed)");
+    EXPECT_EQ(g->LoadResult().OK, c.text != nullptr);
+    CloseMemIniCache();
+    if (!c.text) break;
+  }
+  // Saved by an object that shares what it read, the file holds its change.
+  std::ofstream(f, std::ios::binary) << "[A]\r\nk=1\r\n";
+  IMemIniFilePtr h = GetNewMemIniFile(f), k = GetNewMemIniFile(f);
+  k->WriteString("A", "k", "2");
+  EXPECT_TRUE(k->UpdateFile(false).OK);
+  EXPECT_EQ(slurp(dir / "Run.ini"), "[A]\r\nk=2\r\n\r\n");
+  EXPECT_EQ(h->ReadString("A", "k", ""), "1");
+  EXPECT_EQ(GetNewMemIniFile(f)->ReadString("A", "k", ""), "2");
+}
+
 TEST_F(IniTest, OpeningResults) {
   TObjectResult<TMemIniFileEx> r = GetMemIniFile(d + "/none.ini");
   EXPECT_TRUE(r.OK);

@@ -299,14 +299,23 @@ std::string TControl::Hint() const { return S(w_->toolTip()); }
 void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
 TFont TControl::Font() const { return FromQFont(w_->font()); }
 void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
-std::uint32_t TControl::Colour() const {
-  const QColor c = w_->palette().color(QPalette::Base);
+namespace {
+// Colours as the layer's callers give them: RGB with red in the high byte.
+std::uint32_t RgbOf(const QColor& c) {
   return (static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
          static_cast<std::uint32_t>(c.blue());
 }
+QColor ColourOf(std::uint32_t rgb) {
+  return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>(rgb & 0xFF));
+}
+}  // namespace
+
+std::uint32_t TControl::Colour() const {
+  return RgbOf(w_->palette().color(QPalette::Base));
+}
 void TControl::SetColour(std::uint32_t rgb) {
-  const QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                 static_cast<int>(rgb & 0xFF));
+  const QColor c = ColourOf(rgb);
   QPalette p = w_->palette();
   p.setColor(QPalette::Base, c);
   p.setColor(QPalette::Window, c);
@@ -314,13 +323,10 @@ void TControl::SetColour(std::uint32_t rgb) {
   w_->setAutoFillBackground(true);
 }
 std::uint32_t TControl::TextColour() const {
-  const QColor c = w_->palette().color(QPalette::WindowText);
-  return (static_cast<std::uint32_t>(c.red()) << 16) | (static_cast<std::uint32_t>(c.green()) << 8) |
-         static_cast<std::uint32_t>(c.blue());
+  return RgbOf(w_->palette().color(QPalette::WindowText));
 }
 void TControl::SetTextColour(std::uint32_t rgb) {
-  const QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                 static_cast<int>(rgb & 0xFF));
+  const QColor c = ColourOf(rgb);
   QPalette p = w_->palette();
   p.setColor(QPalette::WindowText, c);
   p.setColor(QPalette::Text, c);

@@ -5,11 +5,12 @@ option(KX_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(KX_BENCHMARKS "Build the benchmark programs" OFF)
 
 add_library(kx_options INTERFACE)
-# Test code is compiled with -O1: it computes nothing a result depends on
+# Test code is compiled with -O0: it computes nothing a result depends on
 # beyond what -ffp-contract=off and SSE arithmetic already fix at every
-# level, and -O1 takes about a third less time on test files than -O2.
+# level, and it compiles in about half the time of -O2 (a quarter to a third
+# less than -O1) while the suite runs as fast: the work is in library code.
 target_compile_options(kx_options INTERFACE
-  $<IF:$<BOOL:$<TARGET_PROPERTY:KX_TEST_CODE>>,-O1,-O2> -ffp-contract=off -Wall -Wextra
+  $<IF:$<BOOL:$<TARGET_PROPERTY:KX_TEST_CODE>>,-O0,-O2> -ffp-contract=off -Wall -Wextra
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
   # Line tables and function names only: enough for backtraces and
   # profiles, a third of the objects' size and of their compile time.
@@ -21,6 +22,14 @@ if(KX_SANITIZE)
   # Array views check their bounds in the sanitizer build.
   target_compile_definitions(kx_options INTERFACE KX_BOUNDS_CHECK)
   target_link_options(kx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Programs link with lld where it is installed: it links a test program in a
+# fifth of the time the default linker takes, to the same program.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KX_HAVE_LLD)
+if(KX_HAVE_LLD)
+  target_link_options(kx_options INTERFACE -fuse-ld=lld)
 endif()
 
 # Library code precompiles the standard headers most of its files include:
@@ -65,7 +74,7 @@ endfunction()
 # The test framework's headers are precompiled once for all test code, in
 # kx_test_pch, and every test set reuses that header. The compiler takes a
 # precompiled header only under the options it was made with, so all test
-# code is compiled alike: -O1, position-independent (as the Qt libraries ask)
+# code is compiled alike: -O0, position-independent (as the Qt libraries ask)
 # and with OpenMP (as the solver's users are).
 find_package(OpenMP REQUIRED)
 function(kx_test_code_options target)
@@ -177,13 +186,15 @@ endfunction()
 # each file declares at the start of a line (functions, variables, types,
 # aliases, macros) are read at configure time, and files that share one go
 # to different batches; files with file-scope using-directives batch only
-# with files that have the same ones. A source with its own compile options
-# or definitions, or with the property SKIP_UNITY_BUILD_INCLUSION, is
-# compiled on its own, and so is every source of a target with the property
+# with files that have the same ones. Sources with compile options of their
+# own batch only with sources that have the same ones, and their batch is
+# compiled with them. A source with definitions or include folders of its
+# own, or with the property SKIP_UNITY_BUILD_INCLUSION, is compiled on its
+# own, and so is every source of a target with the property
 # KX_NO_BATCH. Editing a batched source runs the configure step again (a few
 # seconds), as its names may have changed.
 option(KX_UNITY_BUILD "Compile the sources of each folder in batches" ON)
-set(KX_UNITY_BATCH 8 CACHE STRING "Sources per batch of the batched compilation")
+set(KX_UNITY_BATCH 16 CACHE STRING "Sources per batch of the batched compilation")
 
 # kx_file_scope_names(path names_var aliases_var directives_var): what a
 # source declares at the start of a line. Names are functions, variables,
@@ -283,16 +294,23 @@ function(kx_batch_targets)
     foreach(source IN LISTS sources)
       get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
       set(alone TRUE)
+      set(options)
       if(path MATCHES "\\.cpp$" AND path MATCHES "^${PROJECT_SOURCE_DIR}/" AND NOT source MATCHES "\\$<"
          AND EXISTS "${path}")
         set(alone FALSE)
-        foreach(property IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+        foreach(property IN ITEMS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
                                   SKIP_UNITY_BUILD_INCLUSION GENERATED)
           get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
           if(value)
             set(alone TRUE)
           endif()
         endforeach()
+        # Sources with the same options of their own batch together, and
+        # their batch is compiled with those options.
+        get_source_file_property(options "${path}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+        if(NOT options)
+          set(options)
+        endif()
       endif()
       if(alone)
         list(APPEND kx_kept_${target} "${source}")
@@ -307,7 +325,7 @@ function(kx_batch_targets)
         list(APPEND alias_names "${name}")
       endforeach()
       get_filename_component(source_dir "${path}" DIRECTORY)
-      string(MD5 key "${source_dir}|${directives}")
+      string(MD5 key "${source_dir}|${directives}|${options}")
       set(placed FALSE)
       foreach(n IN LISTS batch_ids)
         list(LENGTH kx_files_${n} size)
@@ -351,6 +369,7 @@ function(kx_batch_targets)
         set(kx_names_${n} ${names} ${alias_names})
         set(kx_aliases_${n} ${aliases})
         set(kx_owner_${n} ${target})
+        set(kx_options_${n} "${options}")
       endif()
     endforeach()
   endforeach()
@@ -368,6 +387,9 @@ function(kx_batch_targets)
     endforeach()
     set(out "${bin}/kx_batches/${owner}_${n}.cpp")
     file(CONFIGURE OUTPUT "${out}" CONTENT "${text}" @ONLY)
+    if(kx_options_${n})
+      set_source_files_properties("${out}" TARGET_DIRECTORY ${owner} PROPERTIES COMPILE_OPTIONS "${kx_options_${n}}")
+    endif()
     list(APPEND kx_kept_${owner} "${out}")
   endforeach()
   foreach(target IN LISTS targets)

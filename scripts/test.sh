@@ -17,7 +17,10 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 test_start=$SECONDS
 status=0
-ctest --output-on-failure --parallel "$(nproc)" --timeout 900 || status=$?
+# Most tests spend their time waiting for the programs they start; two tests
+# a core keep the cores busy (on 2 cores the suite takes two thirds of the
+# time it takes with one a core).
+ctest --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 900 || status=$?
 test_secs=$((SECONDS - test_start))
 printf 'Wall time: build %dm%02ds, tests %dm%02ds (%d cores)\n' \
   $((build_secs / 60)) $((build_secs % 60)) $((test_secs / 60)) $((test_secs % 60)) "$(nproc)"

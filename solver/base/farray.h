@@ -37,7 +37,7 @@ class farray_view {
   static_assert(R >= 1 && R <= 7, "arrays have one to seven dimensions");
 
  public:
-  farray_view() { lo_.fill(1); ext_.fill(0); stride_.fill(0); }
+  constexpr farray_view() { lo_.fill(1); ext_.fill(0); stride_.fill(0); }
   template <class... B>
   explicit farray_view(T* data, B... dims) : farray_view() {
     static_assert(sizeof...(B) == R, "one bound per dimension");

@@ -120,7 +120,7 @@ class ftext {
  public:
   static constexpr std::size_t length = N;
 
-  ftext() noexcept { buf_.fill(' '); }
+  constexpr ftext() noexcept { buf_.fill(' '); }
   ftext(std::string_view value) noexcept { assign_text(buf_.data(), N, value); }
   ftext(const char* value) noexcept : ftext(std::string_view(value)) {}
   ftext(const std::string& value) noexcept : ftext(std::string_view(value)) {}

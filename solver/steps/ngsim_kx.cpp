@@ -30,6 +30,7 @@
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/steps/equation_scaling.h"
 #include "solver/steps/step_lu_analysis.h"
+#include "solver/steps/step_messages.h"
 #include "solver/steps/step_rhs.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
@@ -64,10 +65,10 @@ namespace t = nbngcom1;
 using m_str::str_from_int;
 using m_str::str_from_re;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
+using step_messages::debug_on;
+using step_messages::say;
 
 std::int32_t mmdebg() { return static_cast<std::int32_t>(ngdebg::debg.size()); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
 
 // CPU time and the start of an elapsed-time measurement.
 struct stamp {

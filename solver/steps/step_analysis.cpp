@@ -32,20 +32,17 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/steps/step_messages.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-i32 mmdebg() { return static_cast<i32>(ngdebg::debg.size()); }
+using step_messages::debug_on;
+using step_messages::say;
+using step_messages::stop;
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
+i32 mmdebg() { return static_cast<i32>(ngdebg::debg.size()); }
 
 template <class T>
 std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {

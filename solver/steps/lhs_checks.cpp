@@ -12,17 +12,17 @@
 #include "solver/model/components/opptr.h"
 #include "solver/output/column_output.h"
 #include "solver/output/empty_rows_report.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-using step_messages::say;
-using step_messages::stop_may_return;
+using step_common::say;
+using step_common::stop_may_return;
 
-m_str::str num(i32 i) { return m_str::str_from_int(i); }
-m_str::str num(float x) { return m_str::str_from_re(x); }
+m_str::str str_of(i32 i) { return m_str::str_from_int(i); }
+m_str::str str_of(float x) { return m_str::str_from_re(x); }
 
 }  // namespace
 
@@ -94,9 +94,9 @@ void zbflhm(std::string_view caller, i32 nvar, i32 mmtvec, rt::farray_view<i32, 
     return;
   }
 
-  kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", num(nendog), ".)");
-  kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )", num(nz),
-                         ".)");
+  kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_of(nendog), ".)");
+  kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
+                         str_of(nz), ".)");
   if (nz < mmnzpr && isup17) {
     say(R"(\\n  Array A)");
     kxtoar('t', 0, llicn, a, 1, nz, 1, errmes);
@@ -161,7 +161,7 @@ void ngolhs(i32 /*mmnz48*/, i32 lhsnz, i32 totrow, rt::farray_view<i32, 1> eqrow
   }
   for (i32 i = 1; i <= lhsnz; ++i) {
     if (eqcol(i) <= 0) {
-      kx_output::kx_to_out_3('t', 0, " (EQCOL(", num(i), ") is not positive.)");
+      kx_output::kx_to_out_3('t', 0, " (EQCOL(", str_of(i), ") is not positive.)");
       return stop_may_return(kRname, errmes, "E-EQCOL problem", termination::prog_err_id);
     }
   }
@@ -193,18 +193,18 @@ void ngcsp(i32 nrow, i32 /*d1*/, i32 nz1, rt::farray_view<float, 1> coef1, rt::f
           found = true;
           break;
         }
-        kx_output::kx_to_out_7('t', 0, R"(\\n Entry number )", num(k1),
-                               R"( in matrix 1 has a different value  in matrix 2.\\n This entry is equal to )", num(x),
-                               " in matrix 1 but to ", num(coef2(k2)), " in matrix 2.");
-        kx_output::kx_to_out_5('t', 0, " This entry is in row ", num(r), " and column ", num(j),
+        kx_output::kx_to_out_7('t', 0, R"(\\n Entry number )", str_of(k1),
+                               R"( in matrix 1 has a different value  in matrix 2.\\n This entry is equal to )",
+                               str_of(x), " in matrix 1 but to ", str_of(coef2(k2)), " in matrix 2.");
+        kx_output::kx_to_out_5('t', 0, " This entry is in row ", str_of(r), " and column ", str_of(j),
                                " of both matrices.");
         found = true;
         if (counted()) return stop_may_return(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
       }
       if (!found) {
-        kx_output::kx_to_out_5('t', 0, R"(\\n Entry number )", num(k1),
-                               R"( in matrix 1 is not in matrix 2.\\n This entry is equal to )", num(x), ".");
-        kx_output::kx_to_out_5('t', 0, " This entry is in row ", num(r), " and column ", num(j), " of matrix 1.");
+        kx_output::kx_to_out_5('t', 0, R"(\\n Entry number )", str_of(k1),
+                               R"( in matrix 1 is not in matrix 2.\\n This entry is equal to )", str_of(x), ".");
+        kx_output::kx_to_out_5('t', 0, " This entry is in row ", str_of(r), " and column ", str_of(j), " of matrix 1.");
         if (counted()) return stop_may_return(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
       }
     }

@@ -21,16 +21,16 @@
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxbas1_variables.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 constexpr char kLhsMemoryName[] = "NGCMNZ";
 
-using step_messages::stop_may_return;
+using step_common::stop_may_return;
 
-bool on(rt::farray_view<i32, 1> debg, i32 k) { return k <= debg.ubound(1) && debg(k) != 0; }
+bool lhs_debug_on(rt::farray_view<i32, 1> debg, i32 k) { return k <= debg.ubound(1) && debg(k) != 0; }
 
 void memory_report(std::string_view text, rt::text_ref errmes) {
   float rmbyte = 0.0f;
@@ -149,7 +149,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     std::vector<float> tcoef;
     std::vector<i32> trow, tcol;
     bool temp = false;
-    if (pgdsim && on(debg_loc, 125)) {
+    if (pgdsim && lhs_debug_on(debg_loc, 125)) {
       try {
         tcoef.assign(ngmnz::eqcoef.begin(), ngmnz::eqcoef.begin() + inmem);
         trow.assign(ngmnz::eqrow.begin(), ngmnz::eqrow.begin() + inmem);
@@ -164,13 +164,13 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     }
     if (!temp) write_triplets(e2kun, 1, inmem, errmes);
     rewind_or_stop(e2kun, errmes);
-    if (on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
+    if (lhs_debug_on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
 
     const i32 old1 = shm ? ngnzbg.mmnzbig : ngmnz::mmnz;
     const i32 old2 = shm ? ngnzbg.mmnz1big : ngmnz::mmnz1;
     const i32 old3 = shm ? ngnzbg.mmnz2big : ngmnz::mmnz2;
     if (pgdsim) {
-      const bool exact = on(debg_loc, 106);
+      const bool exact = lhs_debug_on(debg_loc, 106);
       i32 n1 = needed_size(exact, eqnz, totrow, "MMNZUSE", errmes);
       i32 n2 = needed_size(exact, eqnz, totrow, "MMNZ1USE", errmes);
       i32 n3 = needed_size(exact, eqnz, totrow, "MMNZ2USE", errmes);
@@ -210,7 +210,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     const i32 new2 = shm ? ngnzbg.mmnz1big : ngmnz::mmnz1;
     const i32 new3 = shm ? ngnzbg.mmnz2big : ngmnz::mmnz2;
     if ((new1 > old1 || new2 > old2 || new3 > old3) && (pgdsim || svef)) total_memory(mem, errmes);
-    if (on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
+    if (lhs_debug_on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
 
     if (temp) {
       std::copy(tcoef.begin(), tcoef.end(), ngmnz::eqcoef.begin());
@@ -226,7 +226,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     rewind_or_stop(e2kun, errmes);
   } else if (pgdsim) {
     // Everything is in memory: make room for the fill-in of the sparse LU.
-    const bool exact = on(debg_loc, 106);
+    const bool exact = lhs_debug_on(debg_loc, 106);
     const i32 need = needed_size(exact, eqnz, totrow, "MMNZUSE", errmes);
     const std::string kind = (exact || shm) ? "d" : "e";
     i32 n1 = need, n2 = need, n3 = need;
@@ -245,7 +245,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     if (grow) {
       rewind_or_stop(e2kun, errmes);
       write_triplets(e2kun, 1, eqnz, errmes);
-      if (on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
+      if (lhs_debug_on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
       ngmnz::allmnz2(kind, n1, n2, n3, errmes);
       if (errmes.view().starts_with("E")) total_memory(mem, errmes);
       if (shm) {
@@ -255,7 +255,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
       }
       ++ngmnz::numnwalnz;
       total_memory(mem, errmes);
-      if (on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
+      if (lhs_debug_on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
       rewind_or_stop(e2kun, errmes);
       read_triplets(e2kun, 1, eqnz, errmes);
       rewind_or_stop(e2kun, errmes);

@@ -18,7 +18,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -28,11 +28,10 @@ namespace t = nbngcom1;
 constexpr char kNewSubmatricesName[] = "NGSIM3SM";
 constexpr i32 kMaxLoop = 7;
 
-using step_messages::debug_on;
-using step_messages::say;
-using step_messages::stop_whole_message;
-
-std::string num(std::int64_t i) { return std::to_string(i); }
+using step_common::debug_on;
+using step_common::num;
+using step_common::say;
+using step_common::stop_whole_message;
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);

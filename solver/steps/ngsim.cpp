@@ -17,7 +17,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/steps/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 #include "solver/steps/step_rhs.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
@@ -46,8 +46,8 @@ constexpr char kNgsimName[] = "NGSIM";
 using i32 = std::int32_t;
 using m_str::str_from_int;
 
-using step_messages::debug_on_from_one;
-using step_messages::say;
+using step_common::debug_on_from_one;
+using step_common::say;
 
 }  // namespace
 

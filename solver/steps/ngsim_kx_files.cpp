@@ -40,27 +40,16 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_internal.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace ngsim_kx {
 
 namespace {
 
-using step_messages::io_stop;
-using step_messages::say;
-
-template <class T>
-std::span<T> whole(rt::farray<T, 1>& a) {
-  return {a.data(), static_cast<std::size_t>(a.size())};
-}
-// The first n elements (at most the array's extent).
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
-
-// A read or write fault of a work file: the report of its kind, naming the
-// unit.
+using step_common::first;
+using step_common::io_stop;
+using step_common::say;
+using step_common::whole;
 
 void put4(std::int32_t unit, std::string_view tag, rt::text_ref errmes) {
   const auto st = rt::write_record(unit, rt::as_record_bytes(tag));

@@ -17,7 +17,7 @@
 #include "solver/output/lhs_texts.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_internal.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace ngsim_kx {
 
@@ -25,7 +25,7 @@ namespace {
 
 using m_str::str_from_int;
 
-using step_messages::say;
+using step_common::say;
 
 }  // namespace
 

@@ -33,7 +33,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -43,10 +43,9 @@ namespace t = nbngcom1;
 constexpr char kNgtearcveName[] = "NGTearCVE";
 constexpr i32 kSubsetStack = 60;
 
-using step_messages::say;
-using step_messages::stop_whole_message;
-
-std::string num(i32 i) { return std::to_string(i); }
+using step_common::num;
+using step_common::say;
+using step_common::stop_whole_message;
 
 // A real in the shortest decimal form that reads back to the same value.
 std::string real_text(float x) {

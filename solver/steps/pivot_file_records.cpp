@@ -8,11 +8,11 @@
 
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
-using step_messages::io_stop;
+using step_common::io_stop;
 
 }  // namespace
 

@@ -21,7 +21,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ constexpr std::string_view kPivotModifyRoutine = "NGSIM3M";
 // A kept-pattern size that singles out one traced case (debug switch 35).
 constexpr i32 kTracedCase = 3563170;
 
-using step_messages::debug_on_from_one;
-using step_messages::say;
-using step_messages::stop;
-
-std::string num(i64 v) { return std::to_string(v); }
+using step_common::debug_on_from_one;
+using step_common::num;
+using step_common::say;
+using step_common::stop;
 
 }  // namespace
 

@@ -37,7 +37,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -46,18 +46,16 @@ namespace t = nbngcom1;
 constexpr char kPivotReuseName[] = "NGSIM3";
 constexpr i32 kMaxNewSubmat = 600;
 
-using step_messages::debug_on;
-using step_messages::say_and_check;
-using step_messages::stop;
-using step_messages::stop_on_error;
+using step_common::debug_on;
+using step_common::int_text;
+using step_common::say_and_check;
+using step_common::stop;
+using step_common::stop_on_error;
 
-// A message may leave an error in the buffer; an error ends the run.
-
-std::string num(i32 v) { return m_str::str_from_int(v).chars(); }
 std::string real(float v) { return m_str::str_from_re(v).chars(); }
 
 template <class T>
-std::span<const T> first(const rt::farray<T, 1>& a, std::int64_t from, std::int64_t n) {
+std::span<const T> part_of(const rt::farray<T, 1>& a, std::int64_t from, std::int64_t n) {
   const std::int64_t lo = std::clamp<std::int64_t>(from, 0, a.size());
   const std::int64_t len = std::clamp<std::int64_t>(n, 0, a.size() - lo);
   return {a.data() + lo, static_cast<std::size_t>(len)};
@@ -102,9 +100,9 @@ void save_pattern(i32 kstepa, i32 ksint, i32 kmstsl, i32 totrow, i32 lhsnz, i32 
     posfil(pwkun, lhsath.view().substr(0, 4), seen.ref(), errmes);
   }
   // After a modification the rows of the enlarged pattern lie in eqcol.
-  const auto rows = modifypivotinfo ? first(ngmnz::eqcol, eqcolskipforeqrow, lhsnz) : first(ngmnz::eqrow, 0, lhsnz);
+  const auto rows = modifypivotinfo ? part_of(ngmnz::eqcol, eqcolskipforeqrow, lhsnz) : part_of(ngmnz::eqrow, 0, lhsnz);
   wr1i1b(pwkun, static_cast<i32>(rows.size()), rows, 1, lhsnz, mmi, "    ", errmes);
-  const auto starts = first(fvinc5::colptr, 0, totrow);
+  const auto starts = part_of(fvinc5::colptr, 0, totrow);
   wr1i1b(pwkun, static_cast<i32>(starts.size()), starts, 1, totrow, mmi, "    ", errmes);
   pivot_file_put4(kPivotReuseName, pwkun, first_section ? "PIV1" : "PIV2", errmes);
   if (!first_section) ngpiv2lh2.piv2lh2valid = false;
@@ -138,8 +136,8 @@ void ngsim3pm1(i32 thisrow, i32 permutedcol, i32 totrow, i32 blockskipiww, rt::t
     stop("NGSIM3PM1", "E-Unexpected PosString: " + pos, termination::prog_err_id, errmes);
   }
   if (!debug_on(147)) return;
-  say_and_check(kPivotReuseName, errmes, " This entry would be in row ", num(p), " and col ", num(permutedcol),
-                " of permuted matrix.");
+  say_and_check(kPivotReuseName, errmes, " This entry would be in row ", int_text(p), " and col ",
+                int_text(permutedcol), " of permuted matrix.");
   std::string where = pos;
   if (pos == "in") {
     where = p == permutedcol ? "in (on " : p < permutedcol ? "in (above " : "in (below ";
@@ -147,8 +145,8 @@ void ngsim3pm1(i32 thisrow, i32 permutedcol, i32 totrow, i32 blockskipiww, rt::t
   }
   say_and_check(kPivotReuseName, errmes, " This entry would be ", where, " diagonal blocks in permuted matrix.");
   if (pos == "in")
-    say_and_check(kPivotReuseName, errmes, " This is diagonal block number ", num(block), ", of size ", num(order),
-                  ".");
+    say_and_check(kPivotReuseName, errmes, " This is diagonal block number ", int_text(block), ", of size ",
+                  int_text(order), ".");
 }
 
 void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 kstepa, i32 ksint, i32 ksinta,
@@ -265,7 +263,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
             const i32 col = ngmnz::eqcol(at), r = ngmnz::eqrow(at);
             const float value = ngmnz::eqcoef(at);
             if (col != q) {
-              say_and_check(kPivotReuseName, errmes, " COL=", num(col), ", CurrentCol=", num(q));
+              say_and_check(kPivotReuseName, errmes, " COL=", int_text(col), ", CurrentCol=", int_text(q));
               stop(kPivotReuseName, "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
             }
             if (r >= 1 && r <= n && w.markcol(r) == q) {
@@ -287,9 +285,9 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
             gicfd(lhs_name_part(rowtext, 20), t::mmneq, t::eqnam, 1, t::numeq, found, newentryeqno, errmes);
             if (!found) stop(kPivotReuseName, "E-Unknown equation block", termination::prog_err_id, errmes);
             if (debug_on(147))
-              say_and_check(kPivotReuseName, errmes, "[NGSIM3. \"New\" entry ", real(value), " in row ", num(r),
-                            ", col ", num(q), R"( (unpermuted LHS).]\\n [Eq: )", rowtext, ". Var: ", coltext,
-                            ".] [OrigEntryPos=", num(own), "]");
+              say_and_check(kPivotReuseName, errmes, "[NGSIM3. \"New\" entry ", real(value), " in row ", int_text(r),
+                            ", col ", int_text(q), R"( (unpermuted LHS).]\\n [Eq: )", rowtext, ". Var: ", coltext,
+                            ".] [OrigEntryPos=", int_text(own), "]");
 
             if (checknewpermutedpos) {
               rt::ftext<20> posstring;
@@ -310,7 +308,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
                     nomodifyasblocknolongertriang = true;
                     say_and_check(kPivotReuseName, errmes,
                                   R"(\\n [Not reusing pivots since otherwise triangular diagonal\\n  block number )",
-                                  num(b), " would be no longer triangular.]");
+                                  int_text(b), " would be no longer triangular.]");
                     kxmanref::manreftt("kxd9.5.4", "[See section 5.4 of KXD-9.]", errmes);
                     stop_on_error(kPivotReuseName, errmes);
                   }
@@ -337,7 +335,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
               }
             }
             if (debug_on(147))
-              say_and_check(kPivotReuseName, errmes, "Increasing NumberNewEntries to ", num(numbernewentries + 1));
+              say_and_check(kPivotReuseName, errmes, "Increasing NumberNewEntries to ", int_text(numbernewentries + 1));
             ++numbernewentries;
             const std::int64_t m = numbernewentries;
             if (newskipeqcoef + m > ngmnz::eqcoef.size() || newskipeqcol + m > ngmnz::eqcol.size() ||
@@ -346,14 +344,14 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
               storednewentriesok = false;
               if (debug_on(147))
                 say_and_check(kPivotReuseName, errmes, "SingleEntry. Setting StoredNewEntriesOk false. ThisEqCoefPos=",
-                              std::to_string(newskipeqcoef + m), ", MaxEqCoefPosUse=", num(maxposuse), ".");
+                              std::to_string(newskipeqcoef + m), ", MaxEqCoefPosUse=", int_text(maxposuse), ".");
             } else {
               ngmnz::eqcoef(newskipeqcoef + numbernewentries) = value;
               ngmnz::eqcol(newskipeqcol + numbernewentries) = q;
               ngmnz::eqrow(newskipeqrow + numbernewentries) = r;
               if (debug_on(147))
-                say_and_check(kPivotReuseName, errmes, "[Added single entry ", real(value), ", row=", num(r),
-                              ", col=", num(q), ".]");
+                say_and_check(kPivotReuseName, errmes, "[Added single entry ", real(value), ", row=", int_text(r),
+                              ", col=", int_text(q), ".]");
             }
             if (last) decide = true;
           }
@@ -398,10 +396,10 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
   if (lhsnzorigset && lhsnz > lhsnzorig) {
     if (nd48a)
       say_and_check(kPivotReuseName, errmes, R"( (Increased number of entries on left hand side\\n    from )",
-                    num(lhsnzorig), " to ", num(lhsnz), " to assist in reusing pivots.)");
+                    int_text(lhsnzorig), " to ", int_text(lhsnz), " to assist in reusing pivots.)");
     else if (modifypivotinfo)
       say_and_check(kPivotReuseName, errmes, R"( (Increased number of entries on left hand side\\n    from )",
-                    num(lhsnzorig), " to ", num(lhsnz), " as part of modifying pivots for reuse.)");
+                    int_text(lhsnzorig), " to ", int_text(lhsnz), " as part of modifying pivots for reuse.)");
   }
   if (justenlarginglhspositions) nd48a = true;
 

@@ -17,28 +17,26 @@
 #include "solver/model/ngmnz.h"
 #include "solver/steps/new_submatrices.h"
 #include "solver/steps/pivot_modify.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 constexpr char kPivotReuseDecisionName[] = "NGSIM3CL";
 
-using step_messages::debug_on;
-using step_messages::say_and_check;
-using step_messages::stop;
-using step_messages::stop_on_error;
-
-// Every message may leave an error in the buffer; an error ends the run.
-
-std::string num(i32 v) { return m_str::str_from_int(v).chars(); }
+using step_common::debug_on;
+using step_common::int_text;
+using step_common::say_and_check;
+using step_common::stop;
+using step_common::stop_on_error;
 
 void report(i32 numdiagblocks, i32 nblock, i32 mblock, rt::farray_view<i32, 1> newfoundindiagblock,
             i32 numnewabovediag, i32 numnewindiag, i32 numnewbelowdiag, rt::text_ref errmes) {
-  say_and_check(kPivotReuseDecisionName, errmes, "Are ", num(numnewabovediag),
+  say_and_check(kPivotReuseDecisionName, errmes, "Are ", int_text(numnewabovediag),
                 " \"new\" entries above the diagonal blocks.");
-  say_and_check(kPivotReuseDecisionName, errmes, "Are ", num(numnewindiag), " \"new\" entries in the diagonal blocks.");
-  say_and_check(kPivotReuseDecisionName, errmes, "Are ", num(numnewbelowdiag),
+  say_and_check(kPivotReuseDecisionName, errmes, "Are ", int_text(numnewindiag),
+                " \"new\" entries in the diagonal blocks.");
+  say_and_check(kPivotReuseDecisionName, errmes, "Are ", int_text(numnewbelowdiag),
                 " \"new\" entries below the diagonal blocks.");
   if (numnewindiag <= 0 || !debug_on(153)) return;
   i32 count = 0, total = 0;
@@ -46,13 +44,13 @@ void report(i32 numdiagblocks, i32 nblock, i32 mblock, rt::farray_view<i32, 1> n
     if (newfoundindiagblock(k) <= 0) continue;
     const i32 order = fvinc5::ikeep1(nblock + 3 * k);
     const bool triangular = fvinc5::ikeep1(mblock + 3 * k) < 0;
-    say_and_check(kPivotReuseDecisionName, errmes, "[Found ", num(newfoundindiagblock(k)), " \"new\" entries in ",
-                  triangular ? "originally triangular" : "non-triangular", " block number ", num(k), " size ",
+    say_and_check(kPivotReuseDecisionName, errmes, "[Found ", int_text(newfoundindiagblock(k)), " \"new\" entries in ",
+                  triangular ? "originally triangular" : "non-triangular", " block number ", int_text(k), " size ",
                   m_str::str_from_re(static_cast<float>(order)).chars(), "]");
     if (!triangular) ++count, total += order;
   }
-  say_and_check(kPivotReuseDecisionName, errmes, "Found \"new\" entries in ", num(count),
-                " non-triangluar blocks of total size ", num(total));
+  say_and_check(kPivotReuseDecisionName, errmes, "Found \"new\" entries in ", int_text(count),
+                " non-triangluar blocks of total size ", int_text(total));
 }
 
 // Writes the column number into eqcol at every position of each column.

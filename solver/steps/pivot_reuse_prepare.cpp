@@ -24,21 +24,17 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/named_settings.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 constexpr char kPivotReusePrepareName[] = "NGSIM3PR";
 
-using step_messages::debug_on;
-using step_messages::say;
-using step_messages::stop;
-
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
+using step_common::debug_on;
+using step_common::first;
+using step_common::say;
+using step_common::stop;
 
 // Saves the step's own LHS (values, rows, column starts) so that a failed
 // refactorisation can fall back to it.

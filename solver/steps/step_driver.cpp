@@ -52,13 +52,13 @@
 #include "solver/steps/ngsim.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/sim/run_commons.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
-constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMaxInt32Wide = std::numeric_limits<std::int32_t>::max();
 
-using step_messages::stop_may_return;
+using step_common::stop_may_return;
 
 // The capacity report the parameter check prints, without its stop: the row
 // and the column capacity are both reported before the run stops once.
@@ -102,7 +102,7 @@ void ngobsz(std::int32_t /*mmnob*/, std::int32_t numob, rt::farray_view<std::int
       std::int64_t size = 1;
       for (std::int32_t k = 1; k <= n; ++k) {
         size *= stsz(obstn(pos + k));
-        if (size > kMaxInt) {
+        if (size > kMaxInt32Wide) {
           stop_may_return(kRname, errmes, "E-More than 2147483647 components in one object", termination::user_err_id);
         }
       }
@@ -130,7 +130,7 @@ void ngrcbf(std::int32_t numvc, rt::farray_view<std::int32_t, 1> ncp, rt::farray
     for (std::int32_t i = 1; i <= numob; ++i) {
       bf(i) = static_cast<std::int32_t>(before);
       if (stat(i) == 'c') before += size(i);
-      if (before > kMaxInt) {
+      if (before > kMaxInt32Wide) {
         stop_may_return(kRname, errmes, "E-More than 2147483647 " + std::string(what) + " in condensed system",
                         termination::user_err_id);
       }

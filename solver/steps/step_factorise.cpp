@@ -24,7 +24,7 @@
 #include "solver/steps/pivot_file_records.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 #include "solver/steps/step_stored_lu.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
@@ -97,14 +97,10 @@ namespace {
 
 constexpr std::string_view kStepFactoriseRoutine = "NGSIM";
 
-using step_messages::debug_on_from_one;
-using step_messages::say;
-using step_messages::stop;
-
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
+using step_common::debug_on_from_one;
+using step_common::first;
+using step_common::say;
+using step_common::stop;
 
 // The start of the factorisation's clock.
 struct clock_start {
@@ -124,7 +120,8 @@ void time_report(const clock_start& t, std::string_view cpu_text, std::string_vi
 // The pivot information of a successful factorisation, for later steps:
 // the rows and columns of the factors, the keep array and, under automatic
 // accuracy at the run's first step, the factor values and scaling factors.
-void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref pivath, rt::text_ref errmes) {
+void write_factorised_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref pivath,
+                                 rt::text_ref errmes) {
   const i32 un = a.pwkun, n = a.totrow;
   const bool first_step = a.kstepa == 1;
   const bool rupiv = ngpf1.rupiv;
@@ -351,7 +348,7 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
     // (the pattern writer has already announced its section).
     const bool keep_pivots = ngpf1.rupiv || (a.autacc && a.kstepa == 1 && ngrun1::kmstsl == 1);
     if (keep_pivots && (a.nd48a || a.modifypivotinfo) && (!debug_on_from_one(53) || a.modifypivotinfo))
-      write_pivot_info(a, in, pivath, errmes);
+      write_factorised_pivot_info(a, in, pivath, errmes);
     time_report(t, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:", errmes);
     return factorise_next::statistics;
   }

@@ -30,7 +30,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/sim/run_commons.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -41,18 +41,9 @@ using m_str::str_from_int;
 constexpr std::string_view kStepLhsFormingName = "NGSIM";
 constexpr i32 kMaxOmit = 50;
 
-using step_messages::debug_on;
-using step_messages::say;
-using step_messages::stop;
-
-// Column order of the first n triplets, each entry's column written beside
-// it again, and the closing column start.
-void sort_by_column(i32 ncol, i32 n) {
-  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
-  fvinc5::colptr(ncol + 1) = n + 1;
-  for (i32 j = 1; j <= ncol; ++j)
-    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
-}
+using step_common::debug_on;
+using step_common::say;
+using step_common::stop;
 
 void check_direct_lhs(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   bool rowne = false, rowaez = false, colne = false, colaez = false;
@@ -130,7 +121,7 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
       kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_from_int(totrow), ".)");
     kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
                            str_from_int(lhsnz), ".)");
-    if (use48 && sort_direct) sort_by_column(totrow, lhsnz);
+    if (use48 && sort_direct) sort_lhs_by_column(totrow, lhsnz);
     check_direct_lhs(totrow, lhsnz, errmes);
   } else {
     cut_lhs_from_system(lhsnz, errmes);
@@ -153,13 +144,20 @@ void ngsim_form_restored_lhs(bool lhrhdn, bool use48, bool sort_direct, bool lud
   // The entries come back in the order the kernel's layout gave them; the
   // column order is brought back where the first attempt had it (the cut
   // and the transpose sort, and so does a direct LHS for pivot reuse).
-  if (!lhrhdn || ludecomposetranspose || (use48 && sort_direct)) sort_by_column(fvinc1::totrow, lhsnz);
+  if (!lhrhdn || ludecomposetranspose || (use48 && sort_direct)) sort_lhs_by_column(fvinc1::totrow, lhsnz);
   copy_for_older_kernels(use48, itref, wrnens, lhnzor, lhscst, lhsrst, restorelhs28, errmes);
+}
+
+void sort_lhs_by_column(i32 ncol, i32 n) {
+  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
+  fvinc5::colptr(ncol + 1) = n + 1;
+  for (i32 j = 1; j <= ncol; ++j)
+    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
 }
 
 void transpose_lhs(i32 totrow, i32 lhsnz) {
   for (i32 k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
-  sort_by_column(totrow, lhsnz);
+  sort_lhs_by_column(totrow, lhsnz);
   say(" [Have formed transpose of LHS matrix.]");
 }
 

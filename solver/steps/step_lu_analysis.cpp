@@ -32,7 +32,7 @@
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/run_commons.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ using m_str::str_from_int;
 
 constexpr std::string_view kStepLuAnalysisName = "NGSIM";
 
-using step_messages::debug_on;
-using step_messages::say;
-using step_messages::stop;
+using step_common::debug_on;
+using step_common::say;
+using step_common::stop;
 
 [[noreturn]] void lhs_test_io_stop(const rt::io_status& st, i32 unit, bool reading, rt::text_ref errmes) {
   if (reading && st.end_of_file()) {
@@ -67,7 +67,7 @@ std::span<T> first_n(rt::farray<T, 1>& a, i32 n) {
   return {a.data(), static_cast<std::size_t>(n)};
 }
 
-void put(i32 unit, std::span<const std::byte> bytes, rt::text_ref errmes) {
+void put_record(i32 unit, std::span<const std::byte> bytes, rt::text_ref errmes) {
   const auto st = rt::write_record(unit, bytes);
   if (!st.ok()) lhs_test_io_stop(st, unit, false, errmes);
 }
@@ -119,10 +119,10 @@ void ngsim_lu_test_begin(i32 totrow, i32 lhnzor, lu_test_state& test, rt::text_r
   opseq(test.unit, fname.trimmed(), "wro", "unformatted", 0, acrecl, ok, errmes);
   if (!ok) stop(kStepLuAnalysisName, "E-Unable to open LHS test unit", termination::user_err_id, errmes);
   const std::array<i32, 2> head{lhnzor, totrow};
-  put(test.unit, rt::as_record_bytes(std::span<const i32>(head)), errmes);
-  put(test.unit, rt::as_record_bytes(std::span<const float>(first_n(ngmnz::eqcoef, lhnzor))), errmes);
-  put(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqrow, lhnzor))), errmes);
-  put(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqcol, lhnzor))), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const i32>(head)), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const float>(first_n(ngmnz::eqcoef, lhnzor))), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqrow, lhnzor))), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqcol, lhnzor))), errmes);
   test.lutestpass = 1;
 }
 

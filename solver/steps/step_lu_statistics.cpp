@@ -13,7 +13,7 @@
 #include "solver/model/components/prcmp.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ using i32 = std::int32_t;
 constexpr std::string_view kStepLuStatisticsRoutine = "NGSIM";
 using m_str::str_from_int;
 
-using step_messages::debug_on;
-using step_messages::debug_positive;
-using step_messages::say;
-using step_messages::stop;
+using step_common::debug_on;
+using step_common::debug_positive;
+using step_common::say;
+using step_common::stop;
 
 // Older kernels: the block ends are the rows whose row-permutation entry is
 // not positive; the last block always ends at the last row.

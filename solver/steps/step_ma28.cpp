@@ -26,26 +26,18 @@
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 constexpr std::string_view kStepMa28Routine = "NGSIM";
 
-using step_messages::debug_on;
-using step_messages::debug_positive;
-using step_messages::io_stop;
-using step_messages::say;
-using step_messages::stop;
-
-void check_read(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_read(kStepMa28Routine, st, unit, errmes);
-}
-
-void check_write(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_write(kStepMa28Routine, st, unit, errmes);
-}
+using step_common::debug_on;
+using step_common::debug_positive;
+using step_common::io_stop;
+using step_common::say;
+using step_common::stop;
 
 // The tail length: values and column indices from lhscst, rows from lhsrst;
 // both tails hold the same entries, so their lengths must agree.
@@ -79,9 +71,9 @@ void read_pivots(i32 un, std::string_view pivath, i32 totrow, rt::text_ref errme
   posfil(un, pivath.substr(0, std::min<std::size_t>(pivath.size(), 4)), seen, errmes);
   std::array<std::byte, 8> rec{};
   std::int64_t len = 0;
-  check_read(rt::read_record(un, std::span<std::byte>(rec.data(), 4), &len), un, errmes);
+  pivot_file_check_read(kStepMa28Routine, rt::read_record(un, std::span<std::byte>(rec.data(), 4), &len), un, errmes);
   if (len != 4 || std::memcmp(rec.data(), "MA28", 4) != 0) stop(kStepMa28Routine, "E-THEAD should be MA28", errmes);
-  check_read(rt::read_record(un, rec, &len), un, errmes);
+  pivot_file_check_read(kStepMa28Routine, rt::read_record(un, rec, &len), un, errmes);
   if (len != 8) io_stop(kStepMa28Routine, "E-Read error on pivot work file", termination::read_err_id, {}, un, errmes);
   i32 idisp1 = 0;
   std::memcpy(&idisp1, rec.data() + 4, 4);
@@ -204,12 +196,15 @@ ma28_next ngsim_ma28(bool& nd28a, bool rcpu, i32 totrow, i32 lhsnz, i32 lhscst, 
 void ngsim_ma28_write_pivots(i32 pwkun, std::string_view pivath, i32 totrow, i32 mmi, rt::text_ref errmes) {
   std::array<char, 4> head{' ', ' ', ' ', ' '};
   std::memcpy(head.data(), pivath.data(), std::min<std::size_t>(pivath.size(), 4));
-  check_write(rt::write_record(pwkun, rt::as_record_bytes(std::string_view(head.data(), head.size()))), pwkun, errmes);
-  check_write(rt::write_record(pwkun, rt::as_record_bytes(std::string_view("MA28"))), pwkun, errmes);
+  pivot_file_check_write(kStepMa28Routine,
+                         rt::write_record(pwkun, rt::as_record_bytes(std::string_view(head.data(), head.size()))),
+                         pwkun, errmes);
+  pivot_file_check_write(kStepMa28Routine, rt::write_record(pwkun, rt::as_record_bytes(std::string_view("MA28"))),
+                         pwkun, errmes);
   std::array<std::byte, 8> rec{};
   std::memcpy(rec.data(), "IDSP", 4);
   std::memcpy(rec.data() + 4, &ma28g.IDISP[0], 4);
-  check_write(rt::write_record(pwkun, rec), pwkun, errmes);
+  pivot_file_check_write(kStepMa28Routine, rt::write_record(pwkun, rec), pwkun, errmes);
   wr1i1b(pwkun, ngmnz::mmnz2, {ngmnz::eqcol.data(), static_cast<std::size_t>(ngmnz::mmnz2)}, 1, ma28g.IDISP[1], mmi,
          "    ", errmes);
   wr1i1b(pwkun, 5 * totrow, {fvinc5::ikeep1.data(), static_cast<std::size_t>(5 * totrow)}, 1, 5 * totrow, mmi,

@@ -24,7 +24,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/sim/ngrun1.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ using m_str::str_from_int;
 
 constexpr std::string_view kStepMemoryGrowthName = "NGSIM";
 
-using step_messages::debug_on;
-using step_messages::io_stop;
-using step_messages::stop;
+using step_common::debug_on;
+using step_common::io_stop;
+using step_common::stop;
 
 void put(i32 unit, float x, i32 r, i32 c, rt::text_ref errmes) {
   const rt::io_status st = e2k_put(unit, x, r, c);

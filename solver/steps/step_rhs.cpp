@@ -18,15 +18,14 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/shock_steps.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-using step_messages::stop_may_return;
-
-bool on(rt::farray_view<i32, 1> debg, i32 k) { return k >= debg.lbound(1) && k <= debg.ubound(1) && debg(k) != 0; }
+using step_common::stop_may_return;
+using step_common::switch_on;
 
 // A run of `n` elements of an array, starting at its element `first`.
 template <class T>
@@ -147,7 +146,7 @@ void ngsim1(bool lhrhdn, bool rustp1, i32 kstep, i32 kstepa, i32 kmstsl, i32 nms
             rt::farray_view<char, 2> shenv, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGSIM1";
   kx_callinfo::scope ci(kRname);
-  if (on(debg, 135)) {
+  if (switch_on(debg, 135)) {
     kx_output::kx_to_out_1('t', 0, "Calling NGSIM1. C/R to continue");
     rt::ftext<80> answer;
     kxincs(answer.ref(), errmes);

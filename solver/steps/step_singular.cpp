@@ -29,7 +29,7 @@
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 #include "solver/sim/run_commons.h"
 
 namespace {
@@ -38,8 +38,8 @@ using i32 = std::int32_t;
 constexpr std::string_view kStepSingularName = "NGSIM";
 constexpr std::string_view kSingular = "E-LHS structurally singular";
 
-using step_messages::say;
-using step_messages::stop;
+using step_common::say;
+using step_common::stop;
 
 void hint_15_2(rt::text_ref errmes) { kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes); }
 
@@ -95,7 +95,7 @@ void unmatched_pairs(i32 totrow, i32 lhsnz, i32 strank, rt::farray<i32, 1>& rows
 
 // The older kernels' analysis works on the front of the triplet arrays; the
 // LHS it was given is still in the tail copy, as the forming left it.
-bool restore_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
+bool restore_pattern_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
   if (lhscst < 1 || lhsrst < 1 || static_cast<std::int64_t>(lhscst) + lhsnz - 1 > ngmnz::mmnz1 ||
       static_cast<std::int64_t>(lhscst) + lhsnz - 1 > ngmnz::mmnz2 ||
       static_cast<std::int64_t>(lhsrst) + lhsnz - 1 > ngmnz::mmnz || lhscst <= lhsnz || lhsrst <= lhsnz)
@@ -131,7 +131,7 @@ bool columns_from_chains(i32 totrow, i32 lhsnz) {
 
 // The LHS in column order with fvinc5::colptr, as the repair needs it
 // whether or not the forming sorted it.
-void sort_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
+void sort_checked_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   if (fvinc5::colptr.size() < totrow + 1LL)
     stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
   for (i32 k = 1; k <= lhsnz; ++k) {
@@ -175,7 +175,7 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
 
   // Without the LHS the older kernels were given there is nothing to name
   // or to modify: only the rank can be told.
-  const bool have_lhs = use48 ? columns_from_chains(totrow, lhsnz) : restore_from_tail(lhsnz, lhscst, lhsrst);
+  const bool have_lhs = use48 ? columns_from_chains(totrow, lhsnz) : restore_pattern_from_tail(lhsnz, lhscst, lhsrst);
   if (use48 && !have_lhs) stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
   if (!have_lhs) {
     kx_output::kx_to_out_5('t', 0, R"(\\n Structural rank is )", str_from_int(strank),
@@ -189,11 +189,11 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
   // report names them and the repair replaces equations, as without the
   // transpose. The analysis gets the transpose back.
   if (transposed) swap_rows_and_columns(lhsnz);
-  sort_by_column(totrow, lhsnz, errmes);
+  sort_checked_by_column(totrow, lhsnz, errmes);
   const auto as_analysed = [&] {
     if (!transposed) return;
     swap_rows_and_columns(lhsnz);
-    sort_by_column(totrow, lhsnz, errmes);
+    sort_checked_by_column(totrow, lhsnz, errmes);
   };
   rt::farray<i32, 1> rowno, colno;
   unmatched_pairs(totrow, lhsnz, strank, rowno, colno, errmes);

@@ -22,7 +22,7 @@
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 #include "solver/sim/run_commons.h"
 
 using i32 = std::int32_t;
@@ -31,7 +31,7 @@ namespace {
 
 constexpr char kStepSolveEndName[] = "NGSIM";
 
-using step_messages::debug_on;
+using step_common::debug_on;
 
 }  // namespace
 

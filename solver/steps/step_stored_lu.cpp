@@ -38,37 +38,30 @@
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
-#include "solver/steps/step_messages.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 constexpr std::string_view kStepStoredLuRoutine = "NGSIM";
 
-using step_messages::debug_on;
-using step_messages::io_stop;
-using step_messages::say;
-using step_messages::stop;
-
-void check_read(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_read(kStepStoredLuRoutine, st, unit, errmes);
-}
-
-void check_write(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_write(kStepStoredLuRoutine, st, unit, errmes);
-}
+using step_common::debug_on;
+using step_common::io_stop;
+using step_common::say;
+using step_common::stop;
+using step_common::whole;
 
 // A record of four blanks and one integer.
 void put_counted(i32 un, i32 value, rt::text_ref errmes) {
   std::array<std::byte, 8> rec{};
   std::memcpy(rec.data(), "    ", 4);
   std::memcpy(rec.data() + 4, &value, 4);
-  check_write(rt::write_record(un, rec), un, errmes);
+  pivot_file_check_write(kStepStoredLuRoutine, rt::write_record(un, rec), un, errmes);
 }
 
 i32 get_counted(i32 un, rt::text_ref errmes) {
   std::array<std::byte, 8> rec{};
-  check_read(rt::read_record(un, rec), un, errmes);
+  pivot_file_check_read(kStepStoredLuRoutine, rt::read_record(un, rec), un, errmes);
   i32 v = 0;
   std::memcpy(&v, rec.data() + 4, 4);
   return v;
@@ -76,10 +69,6 @@ i32 get_counted(i32 un, rt::text_ref errmes) {
 
 std::string_view name4(std::string_view s) { return s.substr(0, std::min<std::size_t>(s.size(), 4)); }
 
-template <class T>
-std::span<T> whole(rt::farray<T, 1>& a) {
-  return {a.data(), static_cast<std::size_t>(a.size())};
-}
 // A capacity no larger than the array's extent.
 template <class T>
 i32 held(const rt::farray<T, 1>& a, std::int64_t capacity) {

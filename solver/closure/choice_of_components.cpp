@@ -7,6 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/component_listings.h"
 #include "solver/closure/list_command_loop.h"
 #include "solver/closure/pointer_lists.h"
@@ -16,12 +17,12 @@
 
 namespace {
 
-constexpr std::string_view kRname = "CHSS";
+constexpr std::string_view kChoiceOfComponentsName = "CHSS";
 constexpr std::string_view kLegal = "amn1fsLw";
 constexpr std::size_t kMaxAnswers = 20;
 constexpr std::int32_t kMenuWidth = 79;
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using closure_common::say;
 
 // The full menu entry of one letter.
 std::string full_entry(char letter, const std::string& o, const std::string& n) {
@@ -98,7 +99,7 @@ void try_again(rt::text_ref errmes) {
   kxrec(isrec, errmes);
   if (isrec) return;
   errmes = "E-Unexpected input in non-recovery mode";
-  termination::error_stop(kRname, errmes, termination::inp_non_recov_err_id);
+  termination::error_stop(kChoiceOfComponentsName, errmes, termination::inp_non_recov_err_id);
 }
 
 }  // namespace
@@ -117,11 +118,11 @@ void chss(std::string_view olddes, std::string_view newdes, std::string_view glo
           std::int32_t numss, rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
           rt::farray_view<std::int64_t, 1> ssios, rt::farray_view<std::int64_t, 1> ssmpst, std::int64_t dssmp,
           std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kChoiceOfComponentsName);
   for (char c : globan) {
     if (kLegal.find(c) == std::string_view::npos) {
       errmes = "E--UNEXPECTED CHOICE IN GLOBANSCHOICE";
-      termination::error_stop(kRname, errmes, termination::user_err_id);
+      termination::error_stop(kChoiceOfComponentsName, errmes, termination::user_err_id);
       return;
     }
   }
@@ -203,7 +204,7 @@ void chss(std::string_view olddes, std::string_view newdes, std::string_view glo
         if (newcom(i) < 1) continue;
         if (nvch >= dvord) {
           errmes = "E-DVORD is too small";
-          termination::error_stop(kRname, errmes, termination::prog_err_id);
+          termination::error_stop(kChoiceOfComponentsName, errmes, termination::prog_err_id);
           return;
         }
         vord(++nvch) = i;

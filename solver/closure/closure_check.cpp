@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr char kRoutine[] = "ENECL";
+constexpr char kClosureCheckRoutine[] = "ENECL";
 // Room for the sets of one argument type.
 constexpr std::int32_t mmqueq = 30;
 // Width of the lines of component numbers.
-constexpr std::int32_t kListWidth = 78;
+constexpr std::int32_t kClosureCheckListWidth = 78;
 
 // The types collected so far: per type its number of arguments, its sets
 // (mmqueq places each) and its judgement.
@@ -75,7 +75,7 @@ void enecl(std::int32_t mmncvc, std::int32_t numcvc, rt::text_array_view cvcnam,
            rt::farray_view<std::int32_t, 1> endcmp, std::int32_t /*mmlist*/, std::int32_t texlst,
            rt::farray_view<std::int32_t, 1> exlst, std::int32_t tndlst, rt::farray_view<std::int32_t, 1> endlst,
            rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kClosureCheckRoutine);
   using m_str::str_from_int;
   using m_str::str_from_int8;
   auto out = [](std::string_view s) { kx_output::kx_to_out_1('t', 0, s); };
@@ -103,9 +103,9 @@ void enecl(std::int32_t mmncvc, std::int32_t numcvc, rt::text_array_view cvcnam,
   // 1. Room for as many types as there are variables and blocks.
   argument_types types;
   const std::int64_t room = static_cast<std::int64_t>(numcvc) + nceq;
-  alloc_protocol::allocate_or_stop(kRoutine, types.atnarg, room, errmes);
-  alloc_protocol::allocate_or_stop(kRoutine, types.atargs, room * mmqueq, errmes);
-  alloc_protocol::allocate_or_stop(kRoutine, types.atcode, room, errmes);
+  alloc_protocol::allocate_or_stop(kClosureCheckRoutine, types.atnarg, room, errmes);
+  alloc_protocol::allocate_or_stop(kClosureCheckRoutine, types.atargs, room * mmqueq, errmes);
+  alloc_protocol::allocate_or_stop(kClosureCheckRoutine, types.atcode, room, errmes);
 
   // 2. The types: the variables' first, then those of the blocks in the
   // condensed system, each once, in the order first seen.
@@ -134,7 +134,7 @@ void enecl(std::int32_t mmncvc, std::int32_t numcvc, rt::text_array_view cvcnam,
       const bool partly = count(v) > 0 && count(v) < cvcncp(v);
       if (count(v) > 0 && types.same(t, cvcnin(v), cvcstn, first)) {
         out(trimmed(cvcnam(v)));
-        if (partly) prcmp(0, length, list, count(v), skip, kListWidth, errmes);
+        if (partly) prcmp(0, length, list, count(v), skip, kClosureCheckListWidth, errmes);
       }
       if (partly) skip += count(v);
     }
@@ -216,7 +216,7 @@ void enecl(std::int32_t mmncvc, std::int32_t numcvc, rt::text_array_view cvcnam,
   }
 
   // 5.
-  alloc_protocol::free_or_stop(kRoutine, types.atnarg, errmes);
-  alloc_protocol::free_or_stop(kRoutine, types.atargs, errmes);
-  alloc_protocol::free_or_stop(kRoutine, types.atcode, errmes);
+  alloc_protocol::free_or_stop(kClosureCheckRoutine, types.atnarg, errmes);
+  alloc_protocol::free_or_stop(kClosureCheckRoutine, types.atargs, errmes);
+  alloc_protocol::free_or_stop(kClosureCheckRoutine, types.atcode, errmes);
 }

@@ -10,6 +10,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/closure_summary.h"
 #include "solver/closure/environment_file.h"
@@ -27,11 +28,11 @@ namespace {
 using ints = rt::farray_view<std::int32_t, 1>;
 using chars = rt::farray_view<char, 1>;
 
-constexpr std::int32_t kLineLength = 80;  // one line of the dialogue
-constexpr std::int32_t kMaxArgs = 15;     // argument sets of one item of a set command
+constexpr std::int32_t kDialogueLineLength = 80;          // one line of the dialogue
+constexpr std::int32_t kClosureModificationMaxArgs = 15;  // argument sets of one item of a set command
 constexpr std::int32_t kCommands = 15;    // the command table: eleven commands, four blank entries
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using closure_common::say;
 
 bool recovery(rt::text_ref errmes) {
   bool isrec = false;
@@ -61,7 +62,7 @@ struct Word {
   std::int32_t start = 0, end = 0;
 };
 
-Word next_word(std::string_view line, std::int32_t startp, rt::text_ref errmes) {
+Word next_statement_word(std::string_view line, std::int32_t startp, rt::text_ref errmes) {
   Word w;
   if (startp > static_cast<std::int32_t>(line.size())) return w;
   kxgnwl(line, startp, w.found, w.start, w.end, errmes);
@@ -157,7 +158,7 @@ const std::vector<HelpEntry>& help_entries() {
 void enhlp(std::string_view line, std::int32_t startp, std::int32_t mmcomm, rt::text_array_view legcom,
            rt::text_ref errmes) {
   kx_callinfo::scope ci("ENHLP");
-  Word w = next_word(line, startp, errmes);
+  Word w = next_statement_word(line, startp, errmes);
   if (!w.found) {
     for (std::string_view text :
          {R"(\\nThe commands are:\\n\\nCOMMAND           MEANING)",
@@ -177,7 +178,7 @@ void enhlp(std::string_view line, std::int32_t startp, std::int32_t mmcomm, rt::
     }
     return;
   }
-  for (; w.found; w = next_word(line, w.end + 1, errmes)) {
+  for (; w.found; w = next_statement_word(line, w.end + 1, errmes)) {
     const std::int32_t k = find_command(w.text, mmcomm, legcom);
     const HelpEntry* entry = nullptr;
     if (k > 0) {
@@ -226,14 +227,14 @@ void enswp(std::string_view line, std::int32_t startp, std::int32_t nvar, rt::fa
   auto no_such = [](std::string_view word) {
     kx_output::kx_to_out_3('t', 0, R"(\\nThere is no variable called ')", word, "'.");
   };
-  const Word w1 = next_word(line, startp, errmes);
+  const Word w1 = next_statement_word(line, startp, errmes);
   if (!w1.found) {
     say(R"(\\nNo variables specified.)");
     return no_change();
   }
   const std::int32_t v1 = find_variable(w1.text, nvar, vname, errmes);
   if (v1 == 0) no_such(w1.text);
-  const Word w2 = next_word(line, w1.end + 1, errmes);
+  const Word w2 = next_statement_word(line, w1.end + 1, errmes);
   if (!w2.found) {
     say(R"(\\nOnly one variable specified.)");
     return no_change();
@@ -306,12 +307,12 @@ void enwxn(char comp, std::string_view line, std::int32_t startp, std::int32_t n
   auto describe = [&](std::int32_t v) {
     endec(comp, word, name_of(vname, v), mmncol, env, exog(v), endog(v), ncomp(v), colbf(v), work, errmes);
   };
-  Word w = next_word(line, startp, errmes);
+  Word w = next_statement_word(line, startp, errmes);
   if (!w.found) {
     for (std::int32_t v = 1; v <= nvar; ++v) describe(v);
     return;
   }
-  for (; w.found; w = next_word(line, w.end + 1, errmes)) {
+  for (; w.found; w = next_statement_word(line, w.end + 1, errmes)) {
     const std::int32_t v = find_variable(w.text, nvar, vname, errmes);
     if (v == 0) {
       kx_output::kx_to_out_3('t', 0, R"(\\nThere is no variable called ')", w.text, "'.");
@@ -351,7 +352,7 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, rt::farray
   std::copy(commands.begin(), commands.end(), table.begin());
   const rt::text_array_view legcom(table.front().data(), 4, kCommands);
 
-  rt::farray<std::int32_t, 1> arg(kMaxArgs), vord(1);
+  rt::farray<std::int32_t, 1> arg(kClosureModificationMaxArgs), vord(1);
   std::int32_t nvch = 0;
 
   // The pointer lists from the letters, the counts proven against them.
@@ -365,8 +366,8 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, rt::farray
     const bool x = letter == 'x';
     chasl(line, startp, nvar, ncomp, vname, colbf, " ", x ? "exogenous" : "endogenous", mmncol, 0, env, mmncol, 0, env,
           which, letter, 't', mmcomp, mmnam2, 0, cmplst, false, letter, ncomp, x ? exog : endog, llinew, true, mmnst,
-          numst, stnam, nvar, vcnind, dvcstn, vcstn, kMaxArgs, arg, false, 1, vord, nvch, ssinav, ssz, stelst, sttp,
-          elad, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp, errmes);
+          numst, stnam, nvar, vcnind, dvcstn, vcstn, kClosureModificationMaxArgs, arg, false, 1, vord, nvch, ssinav,
+          ssz, stelst, sttp, elad, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp, errmes);
     for (std::int32_t i = 1; i <= nvar; ++i) {
       if (x) {
         endog(i) = ncomp(i) - exog(i);
@@ -379,10 +380,10 @@ void enmod(std::int32_t nvar, std::int32_t nequat, std::int32_t ncol, rt::farray
   for (;;) {
     ensum(ncol, nequat, nvar, exog, enok, errmes);
     say(R"(\\n > Next command (or ? for help)\\n)");
-    rt::ftext<kLineLength> buffer;
+    rt::ftext<kDialogueLineLength> buffer;
     kxincs(buffer, errmes);
     const std::string line(buffer.view());
-    const Word w = next_word(line, 1, errmes);
+    const Word w = next_statement_word(line, 1, errmes);
     if (!w.found) continue;
     const std::int32_t startp = w.end + 1;
 

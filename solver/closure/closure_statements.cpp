@@ -10,6 +10,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/closure_values_file.h"
 #include "solver/closure/pointer_lists.h"
@@ -21,15 +22,11 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "ENINCF";
-constexpr std::int32_t kMaxArgs = 7;         // arguments of a variable
+constexpr std::string_view kClosureStatementsRoutine = "ENINCF";
+constexpr std::int32_t kClosureStatementsMaxArgs = 7;  // arguments of a variable
 constexpr std::size_t kNameLength = 25;      // a variable name before "("
 
-[[noreturn]] void stop(std::string_view message, std::int32_t type, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), type);
-  throw std::logic_error("error_stop returned");
-}
+using closure_common::stop;
 
 using closure_names::iequal;
 using closure_words::next_word;
@@ -87,8 +84,8 @@ void enincf(std::int32_t nvar, std::int32_t ncol, rt::farray_view<std::int32_t, 
             rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
             rt::farray_view<std::int64_t, 1> ssmpst, std::int64_t dssmp, std::int64_t nssmp,
             rt::farray_view<std::int64_t, 1> ssmp, bool levok, rt::text_array_view cvclvn, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
-  if (skcomp != 0) stop("E-Expect SKCOMP=0", termination::kInternalError, errmes);
+  kx_callinfo::scope ci(kClosureStatementsRoutine);
+  if (skcomp != 0) stop(kClosureStatementsRoutine, "E-Expect SKCOMP=0", termination::kInternalError, errmes);
 
   auto letter = [&](std::int32_t v, std::int32_t k) -> char& { return subset(sksset + colbf(v) + k); };
   auto count_letters = [&](std::int32_t v, char which) {
@@ -101,8 +98,8 @@ void enincf(std::int32_t nvar, std::int32_t ncol, rt::farray_view<std::int32_t, 
   // The closure being modified, as letters.
   if (hvclos) ssltc('x', 'n', exog, exlst, ncomp, ncol, nvar, mmlist, dsset, sksset + 1, subset, errmes);
 
-  rt::farray<std::int32_t, 1> arg(kMaxArgs);
-  rt::farray<rt::ftext<12>, 1> arge(kMaxArgs);
+  rt::farray<std::int32_t, 1> arg(kClosureStatementsMaxArgs);
+  rt::farray<rt::ftext<12>, 1> arge(kClosureStatementsMaxArgs);
 
   // One side of an item: "name(args)" into `list` (count in ncmp, which
   // "s"), or "name [numbers]" (which "a" without numbers). `pos` moves past
@@ -115,24 +112,24 @@ void enincf(std::int32_t nvar, std::int32_t ncol, rt::farray_view<std::int32_t, 
         show_at(k, at, errmes);
         kx_output::kx_to_out_4('t', 0, "Cannot process '", w, R"('.\\n )",
                                "Set,subset and/or variable argument info is not available.");
-        stop("E-Set or variable info not available", termination::kError, errmes);
+        stop(kClosureStatementsRoutine, "E-Set or variable info not available", termination::kError, errmes);
       }
       if (paren == 0) {
         show_at(k, at, errmes);
         kx_output::kx_to_out_1(
             't', 0,
             R"(\\n Variable name expected immediately before '('.\\n  (Check that you have not unintentionally left a \\n   space between a variable name and its arguments\\n   in the Command file.))");
-        stop("E-No variable name before '('", termination::kError, errmes);
+        stop(kClosureStatementsRoutine, "E-No variable name before '('", termination::kError, errmes);
       }
       name = w.substr(0, std::min(paren, kNameLength));
       std::int32_t narg = 0, nextp = 0;
-      cmgas(k, at, nextp, mmnst, numst, stnam, true, kMaxArgs, narg, arg, arge, mmcmch, cmch, mmcm, cmst, cmen,
-            errmes);
+      cmgas(k, at, nextp, mmnst, numst, stnam, true, kClosureStatementsMaxArgs, narg, arg, arge, mmcmch, cmch, mmcm,
+            cmst, cmen, errmes);
       bool argok = false, isinc = false;
-      clcmpa(name, kMaxArgs, narg, arg, arge, mmnst, numst, stnam, ssz, stelst, sttp, elad, nvar, vcnam, vcnind,
-             dvcstn, vcstn, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp, mmcomp,
-             dname, 0, list, ncmp, levok, cvclvn, argok, isinc, errmes);
-      if (!argok) stop("E-CLCMPA error", termination::kInternalError, errmes);
+      clcmpa(name, kClosureStatementsMaxArgs, narg, arg, arge, mmnst, numst, stnam, ssz, stelst, sttp, elad, nvar,
+             vcnam, vcnind, dvcstn, vcstn, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp,
+             mmcomp, dname, 0, list, ncmp, levok, cvclvn, argok, isinc, errmes);
+      if (!argok) stop(kClosureStatementsRoutine, "E-CLCMPA error", termination::kInternalError, errmes);
       which = 's';
       pos = nextp;
       return;
@@ -187,12 +184,12 @@ void enincf(std::int32_t nvar, std::int32_t ncol, rt::farray_view<std::int32_t, 
           exog(vnum) = count_letters(vnum, 'x');
         }
       }
-      if (!doneok) stop("E-CHAI1V error", termination::kInternalError, errmes);
+      if (!doneok) stop(kClosureStatementsRoutine, "E-CHAI1V error", termination::kInternalError, errmes);
       if (!hvclos && notnew > 0) {
         show_at(k, at, errmes);
         kx_output::kx_to_out_3('t', 0, R"(\\n %% Some components of ')", vcnam(vnum).trimmed(),
                                "' have been specified more than once.");
-        stop("E-NOTNEW > 0 after CHAI1V called.", termination::kError, errmes);
+        stop(kClosureStatementsRoutine, "E-NOTNEW > 0 after CHAI1V called.", termination::kError, errmes);
       }
       if (last) return;
       w = next_word(k, pos, at, errmes);
@@ -210,7 +207,7 @@ void enincf(std::int32_t nvar, std::int32_t ncol, rt::farray_view<std::int32_t, 
     } else if (iequal(head, "end")) {
       status = 'n';
     } else {
-      stop("E-Unexpected word", termination::kInternalError, errmes);
+      stop(kClosureStatementsRoutine, "E-Unexpected word", termination::kInternalError, errmes);
     }
     for (std::int32_t v = 1; v <= nvar; ++v) {
       for (std::int32_t c = 1; c <= ncomp(v); ++c) {
@@ -297,7 +294,8 @@ void enincf(std::int32_t nvar, std::int32_t ncol, rt::farray_view<std::int32_t, 
   }
   if (reported) {
     kx_output::kx_to_out_3('t', 0, R"(\\n ? Maybe put )", "\"rest endogenous ;\"", R"( in Command file?\\n)");
-    stop("E-not all variables specified exogenous or endogenous", termination::kError, errmes);
+    stop(kClosureStatementsRoutine, "E-not all variables specified exogenous or endogenous", termination::kError,
+         errmes);
   }
 
   ssctl('x', dsset, sksset + 1, subset, nvar, ncomp, nvar, 0, exog, mmlist, mmnam1, 0, exlst, texlst, errmes);

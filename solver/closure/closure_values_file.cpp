@@ -13,6 +13,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/ngcmrt.h"
 #include "solver/closure/text_vector.h"
 #include "solver/cmf/cmquery.h"
@@ -29,24 +30,20 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "ENINCF";
+constexpr std::string_view kClosureValuesFileRoutine = "ENINCF";
 
-[[noreturn]] void stop(std::string_view message, std::int32_t type, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), type);
-  throw std::logic_error("error_stop returned");
-}
+using closure_common::stop;
 
 using closure_names::iequal;
 
 // Shows the statement with the marker under word position `pos` of it.
-void show_at(std::int32_t cmdnum, std::int32_t pos, rt::text_ref errmes) {
+void show_command_at(std::int32_t cmdnum, std::int32_t pos, rt::text_ref errmes) {
   cmsep("sm", kxcm::mmcm, cmdnum, kxcm::cmst, kxcm::cmen, kxcm::mmcmch, std::abs(kxcm::cmst(cmdnum)) + pos - 1,
         kxcm::cmch, errmes);
 }
 
 // The next word from `pos`; `at` where it begins, `pos` moved past it.
-std::string next_word(std::int32_t cmdnum, std::int32_t& pos, std::int32_t& at, rt::text_ref errmes) {
+std::string next_command_word(std::int32_t cmdnum, std::int32_t& pos, std::int32_t& at, rt::text_ref errmes) {
   rt::ftext<512> word;
   std::int32_t nextp = 0;
   cmgnwc(word, cmdnum, pos, nextp, 0, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, errmes);
@@ -67,7 +64,7 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
                         rt::farray_view<const std::int32_t, 1> ncomp, std::int32_t mmcomp, std::string_view dname,
                         rt::farray_view<std::int32_t, 1> comps, std::int32_t& varnum, std::int32_t& ncmp,
                         rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kClosureValuesFileRoutine);
   ncmp = 0;
   varnum = 0;
   const std::string name(rt::trim(vname));
@@ -76,15 +73,15 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
   bool found = false;
   gicfd(name, nvar, vcnam, 1, nvar, found, varnum, errmes);
   if (!found) {
-    show_at(cmdnum, namep, errmes);
+    show_command_at(cmdnum, namep, errmes);
     kx_output::kx_to_out_3('t', 0, R"( \\n %% Unknown variable ')", name, "'.");
-    stop("E-Unknown variable", termination::kError, errmes);
+    stop(kClosureValuesFileRoutine, "E-Unknown variable", termination::kError, errmes);
   }
 
   // 2. The condition.
   std::int32_t pos = positn;
   std::int32_t at = 0;
-  const std::string cond_word = next_word(cmdnum, pos, at, errmes);
+  const std::string cond_word = next_command_word(cmdnum, pos, at, errmes);
   condition cond{};
   if (iequal(cond_word, "zero")) {
     cond = condition::zero;
@@ -95,10 +92,10 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
   } else if (iequal(cond_word, "negative")) {
     cond = condition::negative;
   } else {
-    show_at(cmdnum, at, errmes);
+    show_command_at(cmdnum, at, errmes);
     kx_output::kx_to_out_3('t', 0, R"(\\n %% Expected 'zero', 'nonzero', 'positive' or\\n   'negative' but found ')",
                            cond_word, "'.");
-    stop("E-Expected zero/nonzero etc", termination::kError, errmes);
+    stop(kClosureValuesFileRoutine, "E-Expected zero/nonzero etc", termination::kError, errmes);
   }
 
   // 3. "value on file" and the file's name, "<cmf>" replaced.
@@ -109,7 +106,7 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
   }
   std::int32_t file_at = 0;
   rt::ftext<512> fname;
-  fname = next_word(cmdnum, pos, file_at, errmes);
+  fname = next_command_word(cmdnum, pos, file_at, errmes);
   {
     rt::ftext<512> root;
     bool rootok = false;
@@ -120,34 +117,35 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
 
   // 4. A Header Array file with its header, or a text data file.
   std::int32_t kind_at = 0;
-  const std::string kind_word = next_word(cmdnum, pos, kind_at, errmes);
+  const std::string kind_word = next_command_word(cmdnum, pos, kind_at, errmes);
   bool har = false;
   rt::ftext<4> header;
   if (iequal(kind_word, "header")) {
     std::int32_t head_at = 0;
-    const std::string hw = next_word(cmdnum, pos, head_at, errmes);
+    const std::string hw = next_command_word(cmdnum, pos, head_at, errmes);
     if (hw.size() > 2 && hw.front() == '"' && hw.back() == '"') {
       const std::string inner = hw.substr(1, hw.size() - 2);
       if (hw.size() > 6) {
-        show_at(cmdnum, head_at, errmes);
+        show_command_at(cmdnum, head_at, errmes);
         kx_output::kx_to_out_3('t', 0, R"(\\n %% Headers are restricted to 4 characters but found header ')", inner,
                                "'.");
-        stop("E-Header is too long", termination::kError, errmes);
+        stop(kClosureValuesFileRoutine, "E-Header is too long", termination::kError, errmes);
       }
       header = inner;
     } else {
-      show_at(cmdnum, head_at, errmes);
+      show_command_at(cmdnum, head_at, errmes);
       kx_output::kx_to_out_3('t', 0, R"(\\n %% Expected header to be specified between "" but found )", hw, "");
-      stop("E-Unexpected header", termination::kError, errmes);
+      stop(kClosureValuesFileRoutine, "E-Unexpected header", termination::kError, errmes);
     }
     std::int32_t nextp = 0;
     cmexwd(";", pos, nextp, 0, kxcm::mmcm, cmdnum, kxcm::cmst, kxcm::cmen, kxcm::mmcmch, kxcm::cmch, errmes);
     har = true;
   } else if (kind_word != ";") {
-    show_at(cmdnum, kind_at, errmes);
+    show_command_at(cmdnum, kind_at, errmes);
     kx_output::kx_to_out_7('t', 0, R"(\\n %% Expected )", quoted("header"), " or ", quoted(";"), " but found ",
                            quoted(kind_word), ".");
-    stop("E-Expected " + quoted("header") + " or " + quoted(";"), termination::kError, errmes);
+    stop(kClosureValuesFileRoutine, "E-Expected " + quoted("header") + " or " + quoted(";"), termination::kError,
+         errmes);
   }
 
   // 5. Open the file without echoing its creation information.
@@ -158,7 +156,7 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
   kxunit("new", unit, errmes);
   bool openok = false;
   opflpn(unit, fname.trimmed(), "old", har ? "header" : "formatted", openok, errmes);
-  if (!openok) stop("E-Closure values file not opened", termination::kError, errmes);
+  if (!openok) stop(kClosureValuesFileRoutine, "E-Closure values file not opened", termination::kError, errmes);
   kxseci(eci, errmes);
 
   // 6. How many values the file holds: one per component.
@@ -183,10 +181,10 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
   }
   const std::int32_t n = ncomp(varnum);
   if (total != n) {
-    show_at(cmdnum, file_at, errmes);
+    show_command_at(cmdnum, file_at, errmes);
     kx_output::kx_to_out_5('t', 0, R"(\\n Expected )", m_str::str_from_int(n), " values but found ",
                            m_str::str_from_int(total), ".");
-    stop("E-Unexpected amount of data on closure values file", termination::kError, errmes);
+    stop(kClosureValuesFileRoutine, "E-Unexpected amount of data on closure values file", termination::kError, errmes);
   }
 
   // 7. The values, value i for component i in the file's storage order.
@@ -214,7 +212,7 @@ void enincf_values_item(std::string_view vname, std::int32_t namep, std::int32_t
     bool doneok = false;
     std::int64_t nread = 0;
     read_text_vector(unit, values, dname, nread, doneok, errmes);
-    if (!doneok) stop("E-Error reading closure values file", termination::kError, errmes);
+    if (!doneok) stop(kClosureValuesFileRoutine, "E-Error reading closure values file", termination::kError, errmes);
   }
 
   // 8. Done with the file.

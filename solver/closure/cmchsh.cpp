@@ -18,6 +18,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/ngcmrt.h"
 #include "solver/closure/pointer_lists.h"
@@ -41,21 +42,16 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "CMCHSH";
-constexpr std::int32_t kMaxArgs = 15;
+constexpr std::string_view kCmchshRoutine = "CMCHSH";
+constexpr std::int32_t kCmchshMaxArgs = 15;
 
 using closure_names::iequal;
 using cmchsh_data::state;
 
-[[noreturn]] void stop(state& s, std::string_view message, std::int32_t code) {
-  s.a.errmes = message;
-  termination::error_stop(kRoutine, s.a.errmes.view(), code);
-  throw std::logic_error("error_stop returned");
-}
+using closure_common::num;
+using closure_common::say;
+using closure_common::stop;
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
-
-std::string num(std::int64_t n) { return std::to_string(n); }
 std::string dq(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Marks the word of the current statement that begins at character `pos`.
@@ -128,21 +124,21 @@ void read_variable(state& s) {
     if (!a.ssinav) {
       show_at(s, varpos);
       say("Cannot process '" + word + R"('.\\n )" + "Set,subset and/or variable argument info is not available.");
-      stop(s, "E-Set or variable info not available", termination::kError);
+      stop(kCmchshRoutine, "E-Set or variable info not available", termination::kError, s.a.errmes);
     }
     vname = word.substr(0, paren);
     std::int32_t narg = 0, nextp = 0;
-    rt::farray<std::int32_t, 1> arg(kMaxArgs);
-    rt::farray<rt::ftext<12>, 1> arge(kMaxArgs);
-    cmgas(st.cmdnum, varpos, nextp, a.mmnst, a.numst, a.stnam, true, kMaxArgs, narg, arg, arge, a.mmcmch, a.cmch,
+    rt::farray<std::int32_t, 1> arg(kCmchshMaxArgs);
+    rt::farray<rt::ftext<12>, 1> arge(kCmchshMaxArgs);
+    cmgas(st.cmdnum, varpos, nextp, a.mmnst, a.numst, a.stnam, true, kCmchshMaxArgs, narg, arg, arge, a.mmcmch, a.cmch,
           a.mmcm, a.cmst, a.cmen, a.errmes);
     st.nextp = nextp;
     bool argok = false, isinc = false;
-    clcmpa(vname, kMaxArgs, narg, arg, arge, a.mmnst, a.numst, a.stnam, a.ssz, a.stelst, a.sttp, a.elad, a.numcvc,
+    clcmpa(vname, kCmchshMaxArgs, narg, arg, arge, a.mmnst, a.numst, a.stnam, a.ssz, a.stelst, a.sttp, a.elad, a.numcvc,
            a.cvcnam, a.cvcnin, a.dcvcsn, a.cvcstn, a.mmel, a.stel, a.mmnss, a.numss, a.ssltsn, a.ssbgsn, a.ssios,
            a.ssmpst, a.dssmp, a.nssmp, a.ssmp, a.mmcomp, a.name3, 0, a.comps, st.number, a.levok, a.cvclvn, argok,
            isinc, a.errmes);
-    if (!argok) stop(s, "E-CLCMPA error", termination::kInternalError);
+    if (!argok) stop(kCmchshRoutine, "E-CLCMPA error", termination::kInternalError, s.a.errmes);
     st.which = 's';
     st.increasing = isinc;
     st.by_arguments = true;
@@ -170,7 +166,8 @@ void read_variable(state& s) {
     for (std::int32_t k = 1; k <= a.cvcncp(st.vnum); ++k) {
       if (a.sset(skip + k) != 'n') st.shocked_before(++st.orshkc) = k;
     }
-    if (st.orshkc != a.shkcmp(st.vnum)) stop(s, "E-NumShocked problem", termination::kInternalError);
+    if (st.orshkc != a.shkcmp(st.vnum))
+      stop(kCmchshRoutine, "E-NumShocked problem", termination::kInternalError, s.a.errmes);
   }
 
   // The components chosen, marked in the shock status.
@@ -182,8 +179,8 @@ void read_variable(state& s) {
          vname, std::string_view(which, 1), newval, '?', vnum2, a.mmcomp, 0, st.number, a.comps, true, 'y',
          a.exocom, a.shkcmp, 78, nadd, notnew, a.levok, a.cvclvn, a.cvcnin, a.dcvcsn, a.cvcstn, a.ssinav, a.mmnst,
          a.stelst, a.ssz, a.elad, a.mmel, a.stel, true, st.cmdnum, varpos, doneok, a.errmes);
-  if (!doneok) stop(s, "E-CHAI1V error", termination::kInternalError);
-  if (!found || vnum2 != st.vnum) stop(s, "E-VNUM,VNUM2 problem", termination::kInternalError);
+  if (!doneok) stop(kCmchshRoutine, "E-CHAI1V error", termination::kInternalError, s.a.errmes);
+  if (!found || vnum2 != st.vnum) stop(kCmchshRoutine, "E-VNUM,VNUM2 problem", termination::kInternalError, s.a.errmes);
   st.ncsh = nadd;
 
   if (notnew > 0) {
@@ -191,18 +188,20 @@ void read_variable(state& s) {
     const std::string start = R"(\\n Some components of )" + dq(variable_name(s));
     if (st.family == 'a') {
       say(start + " have been specified more than once in Additional-type shock [ashock etc] statements.");
-      stop(s, "E-Some components specified more than once in ASHOCK statements.", termination::kError);
+      stop(kCmchshRoutine, "E-Some components specified more than once in ASHOCK statements.", termination::kError,
+           s.a.errmes);
     }
     if (st.family == 't') {
       say(start +
           " have been specified more than once  in Target [tshock etc]/Additional [ashock etc] shock statements.");
       say("  [Cannot give two Target-types to the same component of a variable.]  [Cannot give Target-type to "
           "component already given Additional-type.]");
-      stop(s, "E-Some components specified more than once in TSHOCK and or ASHOCK statements.",
-           termination::kError);
+      stop(kCmchshRoutine, "E-Some components specified more than once in TSHOCK and or ASHOCK statements.",
+           termination::kError, s.a.errmes);
     }
     say(start + " have been specified more than once.");
-    stop(s, "E-Some components specified more than once in SHOCK statements.", termination::kError);
+    stop(kCmchshRoutine, "E-Some components specified more than once in SHOCK statements.", termination::kError,
+         s.a.errmes);
   }
 }
 
@@ -249,7 +248,7 @@ void read_from_file(state& s) {
       if (!quoted_name(hw, 4, header)) {
         show_at(s, st.lastp);
         say(" Incorrect syntax for header name [" + hw + "]");
-        stop(s, "E - Syntax error reading CMF shock statement", termination::kError);
+        stop(kCmchshRoutine, "E - Syntax error reading CMF shock statement", termination::kError, s.a.errmes);
       }
       header.resize(4, ' ');
       har = true;
@@ -260,7 +259,7 @@ void read_from_file(state& s) {
         if (!quoted_name(ew, 12, element)) {
           show_at(s, st.lastp);
           say(" Incorrect syntax for slice element name [" + ew + "]");
-          stop(s, "E - Syntax error reading CMF shock statement", termination::kError);
+          stop(kCmchshRoutine, "E - Syntax error reading CMF shock statement", termination::kError, s.a.errmes);
         }
         slice = true;
       } else {
@@ -306,7 +305,7 @@ void read_from_file(state& s) {
     }
   }
   kxseci(eci, a.errmes);
-  if (!openok) stop(s, "E-Shock file not opened", termination::kError);
+  if (!openok) stop(kCmchshRoutine, "E-Shock file not opened", termination::kError, s.a.errmes);
 
   // The values, straight into the value area.
   const std::int32_t unit = a.shkun;
@@ -317,12 +316,13 @@ void read_from_file(state& s) {
   bool readok = true;
   const auto no_room = [&](std::int64_t n) { return static_cast<std::int64_t>(st.ncsh) + *a.tshock + n > a.mmshk; };
   const auto room_fault = [&](std::int64_t n) {
-    if (no_room(n) && n <= st.nextra) stop(s, "E-MMSHK/NTEMP/NEXTRA problem 1", termination::kInternalError);
+    if (no_room(n) && n <= st.nextra)
+      stop(kCmchshRoutine, "E-MMSHK/NTEMP/NEXTRA problem 1", termination::kInternalError, s.a.errmes);
   };
   if (har) {
     if (!har_files::file_has_header(unit, header)) {
       say(" Header " + dq(head_trim) + R"( not found on shock file \\n )" + dq(name));
-      stop(s, "E - Header not found on shock file", termination::kError);
+      stop(kCmchshRoutine, "E - Header not found on shock file", termination::kError, s.a.errmes);
     }
     if (slice) {
       std::int32_t slicedim = 0;
@@ -345,7 +345,7 @@ void read_from_file(state& s) {
       if (!sliceok && !notroom) {
         show_at(s, file_pos);
         say(std::string(mes.trimmed()));
-        stop(s, "E - error reading slice of header array", termination::kError);
+        stop(kCmchshRoutine, "E - error reading slice of header array", termination::kError, s.a.errmes);
       }
       room_fault(nfound);
       readok = sliceok;
@@ -396,7 +396,7 @@ void read_from_file(state& s) {
       bool doneok = false;
       std::int64_t nread = 0;
       read_text_vector(unit, value_area(s), a.name2, nread, doneok, a.errmes);
-      if (!doneok) stop(s, "E-Error reading shocks (text file case)", termination::kError);
+      if (!doneok) stop(kCmchshRoutine, "E-Error reading shocks (text file case)", termination::kError, s.a.errmes);
     } else {
       readok = false;
     }
@@ -437,7 +437,7 @@ void read_from_file(state& s) {
       }
     }
   }
-  if (!readok) stop(s, "E-Error reading shocks", termination::kError);
+  if (!readok) stop(kCmchshRoutine, "E-Error reading shocks", termination::kError, s.a.errmes);
 
   if (!har) close_shock_file(s);
   expect_word(s, ";");
@@ -458,7 +458,8 @@ void read_list(state& s, std::string word) {
     if (!isok) {
       say(R"(\\n Shock value input )" + dq(word) + R"( not as expected. [Error message is:\\n    )" +
           std::string(mes.trimmed()) + "]");
-      stop(s, "E-problem converting string to real(s) in shock command [2]", termination::kError);
+      stop(kCmchshRoutine, "E-problem converting string to real(s) in shock command [2]", termination::kError,
+           s.a.errmes);
     }
     std::int32_t r = 0;
     kxi8toi4(reps, r, s.a.errmes);
@@ -466,7 +467,7 @@ void read_list(state& s, std::string word) {
       show_at(s, st.lastp);
       say(R"(\\n Expected to find )" + num(st.nextra) + " shock values for '" + variable_name(s) +
           "', but found at least " + num(static_cast<std::int64_t>(count) + r) + ".");
-      stop(s, "E-Too many shock values", termination::kError);
+      stop(kCmchshRoutine, "E-Too many shock values", termination::kError, s.a.errmes);
     }
     for (std::int32_t k = 0; k < r; ++k) s.value(++count) = value;
     word = next_word(s);
@@ -481,7 +482,7 @@ void read_list(state& s, std::string word) {
           dq("shock x = uniform 5 ;") + " .");
       kxmanref::manreftt("kxd3.5.5.4b", "[See sections 5.5 and 5.5.1 of KXD-3.]", s.a.errmes);
     }
-    stop(s, "E-Too few shock values", termination::kError);
+    stop(kCmchshRoutine, "E-Too few shock values", termination::kError, s.a.errmes);
   }
 }
 
@@ -490,11 +491,11 @@ void read_list(state& s, std::string word) {
 // ---- entry points ---------------------------------------------------------
 
 void cmchsh_begin(state& s) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kCmchshRoutine);
   s.homogeneity = s.a.autohomosimtodo == 'r' || s.a.autohomosimtodo == 'n';
   const std::string_view caller(s.a.caller, std::char_traits<char>::length(s.a.caller));
   if (caller != "ng" && caller != "fv" && caller != "zb")
-    stop(s, "E-Unexpected CALLER: " + std::string(caller), termination::kInternalError);
+    stop(kCmchshRoutine, "E-Unexpected CALLER: " + std::string(caller), termination::kInternalError, s.a.errmes);
   rt::ftext<8> prname;
   kxprn(prname);
   s.zambor = prname.trimmed() == "ZAMBOR";
@@ -504,16 +505,17 @@ void cmchsh_begin(state& s) {
 }
 
 bool cmchsh_next_statement(state& s) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kCmchshRoutine);
   for (const keyword_kind& kind : kKinds) {
     std::int32_t number = 0;
     cmgnck(kind.keyword, number, s.a.mmcmch, s.a.cmch, s.a.mmcm, s.a.cmst, s.a.cmen, s.a.ncm, s.a.errmes);
     if (number == 0) continue;
     if (s.zambor) {
       if (kind.family == 'l' || kind.family == 'c' || kind.family == 'p')
-        stop(s, "E-no final_level/change/percent_change with ZAMBOR", termination::kInternalError);
-      if (kind.family == 'a') stop(s, "E-no ashock with zambor", termination::kInternalError);
-      if (kind.family == 't') stop(s, "E-no tshock with zambor", termination::kInternalError);
+        stop(kCmchshRoutine, "E-no final_level/change/percent_change with ZAMBOR", termination::kInternalError,
+             s.a.errmes);
+      if (kind.family == 'a') stop(kCmchshRoutine, "E-no ashock with zambor", termination::kInternalError, s.a.errmes);
+      if (kind.family == 't') stop(kCmchshRoutine, "E-no tshock with zambor", termination::kInternalError, s.a.errmes);
     }
     if (kind.heading >= 0 && s.heading_pending[kind.heading]) {
       s.heading_pending[kind.heading] = false;
@@ -530,7 +532,7 @@ bool cmchsh_next_statement(state& s) {
 }
 
 void cmchsh_first_statement(state& s) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kCmchshRoutine);
   auto& a = s.a;
   if (s.first_done) return;
   s.first_done = true;
@@ -560,7 +562,7 @@ void cmchsh_first_statement(state& s) {
 }
 
 void cmchsh_read_statement(state& s) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kCmchshRoutine);
   auto& a = s.a;
   auto& st = s.st;
   cmchsh_first_statement(s);
@@ -585,7 +587,7 @@ void cmchsh_read_statement(state& s) {
     } else {
       say(R"(\\n No components of ')" + st.variable_text + "' are exogenous.");
       say(" Hence none can be chosen to be shocked.");
-      stop(s, "E-Invalid shock statement", termination::kError);
+      stop(kCmchshRoutine, "E-Invalid shock statement", termination::kError, s.a.errmes);
     }
   }
   st.nextra = st.select ? a.cvcncp(st.vnum) : st.ncsh;
@@ -603,21 +605,22 @@ void cmchsh_read_statement(state& s) {
   if (rate && st.family != 's') {
     say(R"(\\n %% The word )" + dq("rate%") + R"( is only allowed in statements\\n  beginning )" + dq("shock") +
         ", not in ashock,final_level etc statements.");
-    stop(s, "E-Rate% only allowed in shock statements", termination::kError);
+    stop(kCmchshRoutine, "E-Rate% only allowed in shock statements", termination::kError, s.a.errmes);
   }
   if (coefficient) {
     std::string_view caller(a.caller, std::char_traits<char>::length(a.caller));
     if (caller == "zb") {
       show_at(s, source_pos);
       say("    Sorry, shocks from Coefficient not allowed with ZAMBOR.");
-      stop(s, "E-Shock from coeff not allowed with ZAMBOR", termination::kError);
+      stop(kCmchshRoutine, "E-Shock from coeff not allowed with ZAMBOR", termination::kError, s.a.errmes);
     }
     if (st.which == 's' && !st.by_arguments) {
       show_at(s, source_pos);
       say(R"(    Sorry, compoment numbers after the variable are not\\n      allowed when taking shocks from a coefficient.)");
-      stop(s, "E-Var comp numbers not allowed with shock from coeff", termination::kError);
+      stop(kCmchshRoutine, "E-Var comp numbers not allowed with shock from coeff", termination::kError, s.a.errmes);
     }
-    if (debug_on(s, 222)) stop(s, "E-Do not allow HaveKeyWordCoefficient to be true", termination::kInternalError);
+    if (debug_on(s, 222))
+      stop(kCmchshRoutine, "E-Do not allow HaveKeyWordCoefficient to be true", termination::kInternalError, s.a.errmes);
   }
 
   if ((uniform || rate) && !st.select) {
@@ -627,7 +630,7 @@ void cmchsh_read_statement(state& s) {
     kxchtr(vword, isok, value, a.errmes);
     if (!isok) {
       say(R"(\\n %% Expected a real number but found )" + dq(vword) + ".");
-      stop(s, "E-problem converting string to real in shock command [1]", termination::kError);
+      stop(kCmchshRoutine, "E-problem converting string to real in shock command [1]", termination::kError, s.a.errmes);
     }
     for (std::int32_t k = 1; k <= st.ncsh; ++k) s.value(k) = value;
     st.uniform = true;
@@ -641,7 +644,7 @@ void cmchsh_read_statement(state& s) {
     say(R"(\\n %% When specifying non-uniform shocks of only some components,\\n   the component numbers must be given in INCREASING order.)");
     say("   The components of '" + variable_name(s) + "' are not in increasing order.");
     kxmanref::manreftt("kxd3.5.5.3", " [See section 5.5.3 of KXD-3.]", a.errmes);
-    stop(s, "E-Component numbers not in increasing order", termination::kError);
+    stop(kCmchshRoutine, "E-Component numbers not in increasing order", termination::kError, s.a.errmes);
   }
 
   if (iequal(word, "file")) {
@@ -659,7 +662,7 @@ void cmchsh_read_statement(state& s) {
       show_at(s, st.coefficient_pos);
       say(R"(\\n Expected )" + num(st.nextra) + " values from coefficient " + dq(st.coefficient_word) +
           " but found " + num(n) + ".");
-      stop(s, "E-Error reading shocks", termination::kError);
+      stop(kCmchshRoutine, "E-Error reading shocks", termination::kError, s.a.errmes);
     }
     expect_word(s, ";");
     return;

@@ -11,6 +11,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/closure/chsvs.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/cmrdf.h"
@@ -20,14 +21,10 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "CMCHSS";
-constexpr std::int32_t kMaxArgs = 7;
+constexpr std::string_view kCmchssRoutine = "CMCHSS";
+constexpr std::int32_t kCmchssMaxArgs = 7;
 
-[[noreturn]] void stop(std::string_view message, std::int32_t type, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), type);
-  throw std::logic_error("error_stop returned");
-}
+using closure_common::stop;
 
 using closure_names::iequal;
 
@@ -126,7 +123,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
             rt::farray_view<std::int64_t, 1> ssios, rt::farray_view<std::int64_t, 1> ssmpst, std::int64_t dssmp,
             std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp, bool levok, rt::text_array_view cvclvn,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kCmchssRoutine);
   const store st{mmcmch, cmch, mmcm, cmst, cmen};
 
   // 1. All components.
@@ -154,9 +151,9 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
       eqptr(nvar, defcom, mmlist, ndefls, deflis, newcom, nnewls, newlis, errmes);
     } else if (d == '?') {
       kx_output::kx_to_out_3('t', 0, R"(\\n The )", newdes, " variables have not been specified.");
-      stop("E-set not specified", termination::kError, errmes);
+      stop(kCmchssRoutine, "E-set not specified", termination::kError, errmes);
     } else {
-      stop("E-Unexpected DEFLT", termination::kInternalError, errmes);
+      stop(kCmchssRoutine, "E-Unexpected DEFLT", termination::kInternalError, errmes);
     }
   } else {
     // 5. Eligible letters from the old list, nothing chosen yet. The
@@ -170,8 +167,8 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
       offset(v) = before;
       before += vectle(v);
     }
-    rt::farray<std::int32_t, 1> arg(kMaxArgs);
-    rt::farray<rt::ftext<12>, 1> arge(kMaxArgs);
+    rt::farray<std::int32_t, 1> arg(kCmchssMaxArgs);
+    rt::farray<rt::ftext<12>, 1> arge(kCmchssMaxArgs);
     rt::farray<std::int32_t, 1> vord(1);
     const bool cmpinfo = stvaav && ssinav;
 
@@ -196,13 +193,13 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
           } else if (known && (iequal(cmd, "macro") || iequal(cmd, "scalar"))) {
             std::int32_t nfound = 0, nvch = 0;
             chsvs(olddes, phrase, nvar, var, vectle, offset, mmnst, stnam, oldcom, newcom, llinew, dbset, 0, bset,
-                  dsset, 0, sset, vcnind, dvcstn, vcstn, kMaxArgs, 0, arg, nfound, false, 1, vord, nvch, true, 'y',
-                  errmes);
-            if (nfound == 0) stop("E-No macros chosen", termination::kError, errmes);
+                  dsset, 0, sset, vcnind, dvcstn, vcstn, kCmchssMaxArgs, 0, arg, nfound, false, 1, vord, nvch, true,
+                  'y', errmes);
+            if (nfound == 0) stop(kCmchssRoutine, "E-No macros chosen", termination::kError, errmes);
           } else {
             st.show_at(cmdnum, at, errmes);
             kx_output::kx_to_out_3('t', 0, R"(\\n Unknown % command ')", w, "',.");
-            stop("E-Unknown % command", termination::kError, errmes);
+            stop(kCmchssRoutine, "E-Unknown % command", termination::kError, errmes);
           }
           w = st.word(cmdnum, pos, 0, at, errmes);
           continue;
@@ -213,16 +210,16 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
             kx_output::kx_to_out_4('t', 0, "Cannot process '", w, R"('.\\n )",
                                    "Set name and/or variable argument info is not available.");
             st.show_at(cmdnum, at, errmes);
-            stop("E-Set or variable info not available", termination::kError, errmes);
+            stop(kCmchssRoutine, "E-Set or variable info not available", termination::kError, errmes);
           }
           std::int32_t narg = 0, nextp = 0;
-          cmgas(cmdnum, at, nextp, mmnst, numst, stnam, false, kMaxArgs, narg, arg, arge, mmcmch, cmch, mmcm, cmst,
-                cmen, errmes);
+          cmgas(cmdnum, at, nextp, mmnst, numst, stnam, false, kCmchssMaxArgs, narg, arg, arge, mmcmch, cmch, mmcm,
+                cmst, cmen, errmes);
           std::int32_t nfound = 0, nvch = 0;
-          chsvs(olddes, phrase, nvar, var, vectle, offset, mmnst, stnam, oldcom, newcom, llinew, dbset, 0, bset,
-                dsset, 0, sset, vcnind, dvcstn, vcstn, kMaxArgs, narg, arg, nfound, false, 1, vord, nvch, true, 'y',
+          chsvs(olddes, phrase, nvar, var, vectle, offset, mmnst, stnam, oldcom, newcom, llinew, dbset, 0, bset, dsset,
+                0, sset, vcnind, dvcstn, vcstn, kCmchssMaxArgs, narg, arg, nfound, false, 1, vord, nvch, true, 'y',
                 errmes);
-          if (nfound == 0) stop("E-None chosen from set specification", termination::kError, errmes);
+          if (nfound == 0) stop(kCmchssRoutine, "E-None chosen from set specification", termination::kError, errmes);
           pos = nextp;
           w = st.word(cmdnum, pos, 0, at, errmes);
           continue;
@@ -237,17 +234,17 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
             kx_output::kx_to_out_4('t', 0, "Cannot process '", w, R"('.\\n )",
                                    "Set,subset and/or variable argument info is not available.");
             st.show_at(cmdnum, at, errmes);
-            stop("E-Set or variable info not available", termination::kError, errmes);
+            stop(kCmchssRoutine, "E-Set or variable info not available", termination::kError, errmes);
           }
           vname = w.substr(0, paren);
           std::int32_t narg = 0, nextp = 0;
-          cmgas(cmdnum, at, nextp, mmnst, numst, stnam, true, kMaxArgs, narg, arg, arge, mmcmch, cmch, mmcm, cmst,
+          cmgas(cmdnum, at, nextp, mmnst, numst, stnam, true, kCmchssMaxArgs, narg, arg, arge, mmcmch, cmch, mmcm, cmst,
                 cmen, errmes);
           bool argok = false, isinc = false;
-          clcmpa(vname, kMaxArgs, narg, arg, arge, mmnst, numst, stnam, ssz, stelst, sttp, elad, nvar, var, vcnind,
-                 dvcstn, vcstn, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp, mmcomp,
-                 dname, 0, comps, ncmp, levok, cvclvn, argok, isinc, errmes);
-          if (!argok) stop("E-CLCMPA error", termination::kInternalError, errmes);
+          clcmpa(vname, kCmchssMaxArgs, narg, arg, arge, mmnst, numst, stnam, ssz, stelst, sttp, elad, nvar, var,
+                 vcnind, dvcstn, vcstn, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp,
+                 mmcomp, dname, 0, comps, ncmp, levok, cvclvn, argok, isinc, errmes);
+          if (!argok) stop(kCmchssRoutine, "E-CLCMPA error", termination::kInternalError, errmes);
           which = 's';
           pos = nextp;
         } else {
@@ -263,13 +260,14 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
         cai1v2(nvar, vectle, var, offset, olddes, phrase, dbset, 0, bset, dsset, 0, sset, vname, std::string_view(&which, 1), 'y', '?',
                vnum, mmcomp, 0, ncmp, comps, true, 'y', oldcom, newcom, llinew, nadd, notnew, levok, cvclvn, vcnind,
                dvcstn, vcstn, stvaav, mmnst, stelst, ssz, elad, mmel, stel, true, cmdnum, at, doneok, errmes);
-        if (!doneok) stop("E-CHAI1V error", termination::kInternalError, errmes);
+        if (!doneok) stop(kCmchssRoutine, "E-CHAI1V error", termination::kInternalError, errmes);
         if (notnew > 0) {
           st.show_at(cmdnum, at, errmes);
           const std::string shown = vnum >= 1 ? std::string(var(vnum).trimmed()) : vname;
           kx_output::kx_to_out_3('t', 0, R"(\\n Some components of ')", shown,
                                  "' have been specified more than once.");
-          stop(witharguments ? "E-NOTNEW > 0 after CLCMPA called." : "E-NOTNEW > 0 after CHAI1V called.",
+          stop(kCmchssRoutine,
+               witharguments ? "E-NOTNEW > 0 after CLCMPA called." : "E-NOTNEW > 0 after CHAI1V called.",
                termination::kError, errmes);
         }
         w = st.word(cmdnum, pos, 0, at, errmes);
@@ -285,7 +283,7 @@ void cmchss(std::string_view olddes, std::string_view newdes, std::string_view d
           kx_output::kx_to_out_3('t', 0,
                                  R"(\\n Subtotal description is too long.\\n  (Subtotal descriptions cannot exceed )",
                                  std::to_string(sbtdes.size()), " characters.)");
-          stop("E-Subtotal too long", termination::kError, errmes);
+          stop(kCmchssRoutine, "E-Subtotal too long", termination::kError, errmes);
         }
         sbtdes = desc;
         kx_output::kx_to_out_3('t', 0, R"( (Subtotal description is\\b ')", desc, "'.)");

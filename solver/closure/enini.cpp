@@ -11,6 +11,7 @@
 #include "solver/base/words.h"
 #include "solver/closure/choice_of_components.h"
 #include "solver/closure/closure_check.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/closure_modification.h"
 #include "solver/closure/closure_names.h"
 #include "solver/closure/closure_statements.h"
@@ -29,21 +30,17 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "ENINI";
-constexpr std::int32_t kListWidth = 78;  // component numbers in the failure report
+constexpr std::string_view kEniniRoutine = "ENINI";
+constexpr std::int32_t kEniniListWidth = 78;  // component numbers in the failure report
 
 using ints = rt::farray_view<std::int32_t, 1>;
 using m_str::str_from_int;
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
-
+using closure_common::say;
 // Stops the run. The stop returns only when the run survives the error
 // (unexpected input in recovery mode, or a closure-only run that goes on
 // with the error in `errmes`); the caller then returns.
-void stop(std::string_view message, std::int32_t type, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), type);
-}
+using closure_common::stop_may_return;
 
 // The components of a pointer list variable by variable, as an "exogenous"
 // or "endogenous" statement lists them: a partly listed variable with its
@@ -56,7 +53,7 @@ void list_statement(std::string_view keyword, std::int32_t nvar, rt::text_array_
     if (count(v) <= 0) continue;
     say(vname(v).trimmed());
     if (count(v) < ncomp(v)) {
-      prcmp(0, mmlist, list, count(v), before, kListWidth, errmes);
+      prcmp(0, mmlist, list, count(v), before, kEniniListWidth, errmes);
       before += count(v);
     }
   }
@@ -82,14 +79,15 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
            std::int64_t dssmp, std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp, bool levok,
            rt::text_array_view cvclvn, std::int32_t mmneq, std::int32_t numeq, rt::text_array_view eqnam,
            ints eqnind, rt::farray_view<char, 1> eqstat, std::int32_t deqstn, ints eqstn, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kEniniRoutine);
   giveup = false;
   luopen = false;
   modenv = false;
 
   const bool zb = caller == "zb";
   if (!zb && caller != "fv" && caller != "ng") {
-    return stop("E-Unexpected CALLER: " + std::string(caller), termination::kInternalError, errmes);
+    return stop_may_return(kEniniRoutine, "E-Unexpected CALLER: " + std::string(caller), termination::kInternalError,
+                           errmes);
   }
 
   bool iscmdf = false, isrec = false, fullpr = false;
@@ -115,8 +113,8 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
   // not go on without a closure, so it stops as an input error.
   auto old_file_failed = [&]() -> bool {
     if (isrec && !iscmdf) return true;
-    stop("E-No usable closure on the old file", termination::kUnexpectedInput, errmes);
-    if (iscmdf) stop("E-No usable closure on the old file", termination::kError, errmes);
+    stop_may_return(kEniniRoutine, "E-No usable closure on the old file", termination::kUnexpectedInput, errmes);
+    if (iscmdf) stop_may_return(kEniniRoutine, "E-No usable closure on the old file", termination::kError, errmes);
     return false;
   };
 
@@ -146,7 +144,7 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
     if (closure_names::iequal(word, "environment")) return 'e';
     if (closure_names::iequal(word, "solution")) return 's';
     if (closure_names::iequal(word, "lu")) return 'l';
-    stop("E-Unexpected CLFLTP", termination::kInternalError, errmes);
+    stop_may_return(kEniniRoutine, "E-Unexpected CLFLTP", termination::kInternalError, errmes);
     return ' ';
   };
 
@@ -161,7 +159,7 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
     if (k == 0) return false;
     kx_output::kx_to_out_3('t', 0, R"(%% Found more than one command beginning with \\n ')", keyword,
                            R"('\\n This should not happen.)");
-    stop("E-Repeated command not allowed here", termination::kError, errmes);
+    stop_may_return(kEniniRoutine, "E-Repeated command not allowed here", termination::kError, errmes);
     return true;
   };
 
@@ -180,12 +178,12 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
       if (found) {
         if (!olupos) {
           say(R"(\\n Cannot use LU file here. Can only take closure from it.)");
-          return stop("E-Cannot use LU file", termination::kError, errmes);
+          return stop_may_return(kEniniRoutine, "E-Cannot use LU file", termination::kError, errmes);
         }
         onvan = 'l';
         uselu = true;
         cmusck(beside, "use lu file", mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
-        if (beside) return stop("E-Error in command file input", termination::kError, errmes);
+        if (beside) return stop_may_return(kEniniRoutine, "E-Error in command file input", termination::kError, errmes);
         kxomsf(file1.ref(), lusuf, errmes);
       } else {
         cmpsc("use environment file", "c", 4, found, file1.ref(), ival, rval, mmcmch, cmch, mmcm, cmst, cmen, ncm,
@@ -193,7 +191,8 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
         if (found) {
           onvan = 'e';
           cmusck(beside, "use environment file", mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
-          if (beside) return stop("E-Error in command file input", termination::kError, errmes);
+          if (beside)
+            return stop_may_return(kEniniRoutine, "E-Error in command file input", termination::kError, errmes);
           kxomsf(file1.ref(), ensuf, errmes);
         }
       }
@@ -205,7 +204,8 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
           onvan = file_kind(word_of(k, 4));
           if (onvan == ' ') return;
           cmusck(beside, "take closure from...", mmcmch, cmch, mmcm, cmst, cmen, ncm, errmes);
-          if (beside) return stop("E-Error in command file input", termination::kError, errmes);
+          if (beside)
+            return stop_may_return(kEniniRoutine, "E-Error in command file input", termination::kError, errmes);
           if (repeated("take closure from")) return;
           file1 = word_of(k, 6);
           kxomsf(file1.ref(), suffix_of(onvan), errmes);
@@ -310,7 +310,8 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
                 R"( variables in the condensed system but the current model\\n  has )", str_from_int(nvar),
                 " variables in the condensed system.");
             clseq(unit1, "keep", errmes);
-            return stop("E-Inappropriate closure from Solution file", termination::kError, errmes);
+            return stop_may_return(kEniniRoutine, "E-Inappropriate closure from Solution file", termination::kError,
+                                   errmes);
           }
           rdensl(unit1, false, numcvc, room, mmcomp, cmplst, omodel, oversn, omodid.ref(), ovar, oncomp, exog, endog,
                  mmlist, mmnam1, texlst, exlst, tndlst, endlst, true, errmes);
@@ -326,7 +327,7 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
             say(R"( [Note that a pre-Release 9 Solution file containing solutions for\\n  variables which are backsolved for cannot be used\\n   to specify a closure for the associated condensed model.])");
           }
           clseq(unit1, "keep", errmes);
-          return stop("E-Inappropriate closure", termination::kError, errmes);
+          return stop_may_return(kEniniRoutine, "E-Inappropriate closure", termination::kError, errmes);
         }
       }
       if (read_by_rden4) {
@@ -340,7 +341,7 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
       if (read_by_rden4 && maxncomp > mmcomp && reply.view() != "no") {
         say(" Incompatible environment not handled by call to COMPAT");
         clseq(unit1, "keep", errmes);
-        return stop("E-MMCOMP too small", termination::kInternalError, errmes);
+        return stop_may_return(kEniniRoutine, "E-MMCOMP too small", termination::kInternalError, errmes);
       }
       if (reply.view() == "ok") {
         enok = true;
@@ -428,8 +429,8 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
           }
           // Surviving the unexpected-input stop (recovery mode) must not
           // start a simulation with this closure.
-          stop("E-Closure on Command file not valid", termination::kUnexpectedInput, errmes);
-          stop("E-Closure on Command file not valid", termination::kError, errmes);
+          stop_may_return(kEniniRoutine, "E-Closure on Command file not valid", termination::kUnexpectedInput, errmes);
+          stop_may_return(kEniniRoutine, "E-Closure on Command file not valid", termination::kError, errmes);
           return;
         }
       } else if (enok) {

@@ -12,6 +12,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/base/unit_io.h"
+#include "solver/closure/closure_common.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(caller, errmes.view(), code);
-  throw std::logic_error("error_stop returned");  // these codes never return
-}
+using closure_common::stop;
 
 void show_old_identity(std::string_view model, std::int32_t versn, std::string_view modid, rt::text_ref errmes) {
   kx_output::kx_to_out_1('t', 0, " INFORMATION FROM THE OLD FILE IS AS FOLLOWS:");

@@ -8,6 +8,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/closure/chsvs.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/component_listings.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/model/components/chasl.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-constexpr std::string_view kRname = "CHSSL";
-constexpr std::int32_t kLineLength = 200;
-constexpr std::int32_t kMaxArgs = 15;  // argument sets of one variable in a command
+constexpr std::string_view kListCommandLoopName = "CHSSL";
+constexpr std::int32_t kCommandLineLength = 200;
+constexpr std::int32_t kListCommandLoopMaxArgs = 15;  // argument sets of one variable in a command
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using closure_common::say;
 
 // The command letter (lower case) of a line that is one letter followed by
 // nothing but blanks; 0 for any other line.
@@ -48,14 +49,14 @@ void chssl(std::int32_t nvar, rt::farray_view<std::int32_t, 1> ncomp, rt::text_a
            std::int32_t numss, rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
            rt::farray_view<std::int64_t, 1> ssios, rt::farray_view<std::int64_t, 1> ssmpst, std::int64_t dssmp,
            std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kListCommandLoopName);
   if (remord) nvch = 0;
   if (stvaav) tstlei(nvar, dvcnin, "E 1 95", errmes);
   bool isrec = false;
   kxrec(isrec, errmes);
-  if (mmline > kLineLength) {
+  if (mmline > kCommandLineLength) {
     errmes = "E-Variable LINE not long enough";
-    termination::error_stop(kRname, errmes, termination::prog_err_id);
+    termination::error_stop(kListCommandLoopName, errmes, termination::prog_err_id);
     return;
   }
   std::int32_t ncol = 0;
@@ -71,20 +72,20 @@ void chssl(std::int32_t nvar, rt::farray_view<std::int32_t, 1> ncomp, rt::text_a
 
   rt::farray<rt::ftext<1>, 1> legcom(8);
   for (std::int32_t k = 1; k <= 8; ++k) legcom(k) = std::string(1, "aswfqmc?"[k - 1]);
-  rt::farray<std::int32_t, 1> arg(kMaxArgs);
+  rt::farray<std::int32_t, 1> arg(kListCommandLoopMaxArgs);
   std::int32_t nfound = 0;
 
   for (;;) {
     say(R"(\\n > Next command (or ? for help))");
-    rt::ftext<kLineLength> buffer;
+    rt::ftext<kCommandLineLength> buffer;
     kxincs(buffer, errmes);
     const std::string line(buffer.view().substr(0, static_cast<std::size_t>(mmline)));
 
     switch (single_letter(line)) {
       case 'm':
         chsvs(bname, sname, nvar, vname, ncomp, slist, mmnst, stnam, bcomp, scomp, mmline, dbset, stbset - 1, bset,
-              dsset, stsset - 1, sset, vcnind, dvcstn, vcstn, kMaxArgs, 0, arg, nfound, remord, dvord, vord, nvch,
-              true, 'y', errmes);
+              dsset, stsset - 1, sset, vcnind, dvcstn, vcstn, kListCommandLoopMaxArgs, 0, arg, nfound, remord, dvord,
+              vord, nvch, true, 'y', errmes);
         continue;
       case 'w':
         whichc(0, nvar, vname, ncomp, bcomp, dblist, dblist, blist, bname, mmline, errmes);
@@ -119,18 +120,18 @@ void chssl(std::int32_t nvar, rt::farray_view<std::int32_t, 1> ncomp, rt::text_a
           if (!found) pos = 0;
         }
         if (pos == 1 || pos == 2) {
-          chasl(line, startp, nvar, ncomp, vname, slist, bname, sname, dbset, stbset - 1, bset, dsset, stsset - 1,
-                sset, pos == 1 ? "a" : "s", 'y', 't', dslist, dslnam, nvar, slist, true, 'y', bcomp, scomp, mmline,
-                stvaav, mmnst, numst, stnam, dvcnin, vcnind, dvcstn, vcstn, kMaxArgs, arg, remord, dvord, vord,
-                nvch, ssinav, ssz, stelst, sttp, elad, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst,
-                dssmp, nssmp, ssmp, errmes);
+          chasl(line, startp, nvar, ncomp, vname, slist, bname, sname, dbset, stbset - 1, bset, dsset, stsset - 1, sset,
+                pos == 1 ? "a" : "s", 'y', 't', dslist, dslnam, nvar, slist, true, 'y', bcomp, scomp, mmline, stvaav,
+                mmnst, numst, stnam, dvcnin, vcnind, dvcstn, vcstn, kListCommandLoopMaxArgs, arg, remord, dvord, vord,
+                nvch, ssinav, ssz, stelst, sttp, elad, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp,
+                nssmp, ssmp, errmes);
         } else if (pos == 8) {
           chhlp(line, startp, bname, sname, 8, legcom, errmes);
         } else {
           say(R"(\\n This is not one of the expected commands.)");
           if (!isrec) {
             errmes = "E-Unexpected input in non-recovery mode";
-            termination::error_stop(kRname, errmes, termination::inp_non_recov_err_id);
+            termination::error_stop(kListCommandLoopName, errmes, termination::inp_non_recov_err_id);
             return;
           }
           say(" Do you want a list of the legal commands?   [Y/n] ");

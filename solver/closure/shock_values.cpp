@@ -14,6 +14,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/ngclospluszeros.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/cmf/cmquery.h"
@@ -30,27 +31,29 @@ namespace {
 
 using cmchsh_data::state;
 
-constexpr std::string_view kRname = "CMCHSH";
-constexpr std::int32_t kMaxArgs = 15;
+constexpr std::string_view kShockValuesName = "CMCHSH";
+constexpr std::int32_t kShockValuesMaxArgs = 15;
 constexpr std::int32_t kEchoLimit = 200;   // values listed at most, unless debug option 168
 constexpr std::int32_t kAddedEchoes = 10;  // additional or target shocks echoed per statement
 constexpr std::int32_t kChainStore = 60;   // subset steps of one argument
 
-[[noreturn]] void stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void shock_values_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
+  termination::error_stop(kShockValuesName, errmes.view(), code);
   // error_stop returns only for unexpected input, never used here.
   std::abort();
 }
 [[noreturn]] void internal(std::string_view message, rt::text_ref errmes) {
-  stop(message, termination::kInternalError, errmes);
+  shock_values_stop(message, termination::kInternalError, errmes);
 }
-[[noreturn]] void user(std::string_view message, rt::text_ref errmes) { stop(message, termination::kError, errmes); }
+[[noreturn]] void user(std::string_view message, rt::text_ref errmes) {
+  shock_values_stop(message, termination::kError, errmes);
+}
 
 std::string re(double v) { return std::string(m_str::str_from_re(static_cast<float>(v)).view()); }
 std::string in(std::int64_t v) { return std::to_string(v); }
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using closure_common::say;
 
 std::string var_name(const state& s, std::int32_t v) { return std::string(s.a.cvcnam(v).trimmed()); }
 
@@ -76,7 +79,7 @@ std::int32_t shocks_before(const state& s, std::int32_t v) {
 }
 
 // Shows the current statement with the marker under its character `pos`.
-void show_at(const state& s, std::int32_t pos) {
+void show_shock_at(const state& s, std::int32_t pos) {
   const std::int32_t k = s.st.cmdnum;
   if (k < 1 || k > s.a.ncm) return;
   cmsep("sm", s.a.mmcm, k, s.a.cmst, s.a.cmen, s.a.mmcmch, std::abs(s.a.cmst(k)) + pos - 1, s.a.cmch, s.a.errmes);
@@ -90,7 +93,7 @@ void show_statement(const state& s) {
   rt::ftext<512> w;
   std::int32_t nextp = 0;
   cmgnwc(w.ref(), k, 1, nextp, 1, s.a.mmcmch, s.a.cmch, s.a.mmcm, s.a.cmst, s.a.cmen, s.a.errmes);
-  show_at(s, nextp - static_cast<std::int32_t>(w.trimmed().size()));
+  show_shock_at(s, nextp - static_cast<std::int32_t>(w.trimmed().size()));
 }
 
 // The values as read or as converted: pairs of component and value, one
@@ -460,7 +463,7 @@ void check_storing(const state& s, std::vector<float> copy, std::int32_t shksk) 
 
 // Step: the statement's shocks merged into the tables, the shocks of the
 // variable in increasing component order, those of later variables moved up.
-void store(state& s) {
+void store_shocks(state& s) {
   auto& st = s.st;
   const auto& a = s.a;
   const std::int32_t v = st.vnum, ncsh = st.ncsh;
@@ -577,7 +580,7 @@ std::int32_t coefficient_values(state& s, std::string_view word, std::int32_t st
   const auto paren = text.find('(');
   const std::string csname = text.substr(0, paren);
   auto refuse = [&](std::string_view message) {
-    show_at(s, startpos);
+    show_shock_at(s, startpos);
     user(message, a.errmes);
   };
 
@@ -601,13 +604,13 @@ std::int32_t coefficient_values(state& s, std::string_view word, std::int32_t st
   // The coefficient's arguments: each its whole set unless the statement
   // names a subset or an element.
   const std::int32_t nind = a.csnind(csno);
-  std::array<std::int32_t, kMaxArgs> expected{}, given{}, element{};
-  for (std::int32_t i = 1; i <= nind && i <= kMaxArgs; ++i) {
+  std::array<std::int32_t, kShockValuesMaxArgs> expected{}, given{}, element{};
+  for (std::int32_t i = 1; i <= nind && i <= kShockValuesMaxArgs; ++i) {
     expected[static_cast<std::size_t>(i - 1)] = a.csstn(a.csstnp(csno) + i - 1);
     given[static_cast<std::size_t>(i - 1)] = expected[static_cast<std::size_t>(i - 1)];
   }
-  rt::farray<std::int32_t, 1> arg(kMaxArgs);
-  rt::farray<rt::ftext<12>, 1> arge(kMaxArgs);
+  rt::farray<std::int32_t, 1> arg(kShockValuesMaxArgs);
+  rt::farray<rt::ftext<12>, 1> arge(kShockValuesMaxArgs);
   std::int32_t narg = nind;
   if (paren != std::string::npos) {
     if (!a.ssinav) {
@@ -616,8 +619,8 @@ std::int32_t coefficient_values(state& s, std::string_view word, std::int32_t st
       refuse("E-Set or variable info for coefficient not available");
     }
     std::int32_t nextp = 0;
-    cmgas(st.cmdnum, startpos, nextp, a.mmnst, a.numst, a.stnam, true, kMaxArgs, narg, arg, arge, a.mmcmch, a.cmch,
-          a.mmcm, a.cmst, a.cmen, a.errmes);
+    cmgas(st.cmdnum, startpos, nextp, a.mmnst, a.numst, a.stnam, true, kShockValuesMaxArgs, narg, arg, arge, a.mmcmch,
+          a.cmch, a.mmcm, a.cmst, a.cmen, a.errmes);
     st.nextp = nextp;
     if (narg != nind) {
       kx_output::kx_to_out_7('t', 0, R"(   Coefficient ")", cname, R"(" should have )", in(nind),
@@ -655,7 +658,7 @@ std::int32_t coefficient_values(state& s, std::string_view word, std::int32_t st
       }
     }
   } else {
-    if (nind > kMaxArgs) internal("E-Wrong number of arguments for coeff", a.errmes);
+    if (nind > kShockValuesMaxArgs) internal("E-Wrong number of arguments for coeff", a.errmes);
     rt::ftext<512> w;
     std::int32_t nextp = 0;
     cmgnwc(w.ref(), st.cmdnum, startpos, nextp, 0, a.mmcmch, a.cmch, a.mmcm, a.cmst, a.cmen, a.errmes);
@@ -670,11 +673,11 @@ std::int32_t coefficient_values(state& s, std::string_view word, std::int32_t st
     std::int32_t nextp = 0;
     cmgnwc(w.ref(), st.cmdnum, 1, nextp, 1, a.mmcmch, a.cmch, a.mmcm, a.cmst, a.cmen, a.errmes);
     const std::int32_t at = nextp - static_cast<std::int32_t>(w.trimmed().size());
-    rt::farray<std::int32_t, 1> varg(kMaxArgs);
-    rt::farray<rt::ftext<12>, 1> varge(kMaxArgs);
+    rt::farray<std::int32_t, 1> varg(kShockValuesMaxArgs);
+    rt::farray<rt::ftext<12>, 1> varge(kShockValuesMaxArgs);
     std::int32_t nvarg = 0, after = 0;
-    cmgas(st.cmdnum, at, after, a.mmnst, a.numst, a.stnam, true, kMaxArgs, nvarg, varg, varge, a.mmcmch, a.cmch,
-          a.mmcm, a.cmst, a.cmen, a.errmes);
+    cmgas(st.cmdnum, at, after, a.mmnst, a.numst, a.stnam, true, kShockValuesMaxArgs, nvarg, varg, varge, a.mmcmch,
+          a.cmch, a.mmcm, a.cmst, a.cmen, a.errmes);
     for (std::int32_t i = 1; i <= nvarg; ++i) {
       if (varg(i) > 0 && a.ssz(varg(i)) != 1) varsets.push_back(varg(i));
     }
@@ -715,7 +718,7 @@ std::int32_t coefficient_values(state& s, std::string_view word, std::int32_t st
 
   // The values, packed, into the value area when they fit.
   std::int64_t count = 1;
-  std::array<std::int32_t, kMaxArgs> setno{}, eltno{};
+  std::array<std::int32_t, kShockValuesMaxArgs> setno{}, eltno{};
   for (std::int32_t i = 1; i <= nind; ++i) {
     const auto ix = static_cast<std::size_t>(i - 1);
     if (element[ix] > 0) {
@@ -761,7 +764,7 @@ void finish_statement(state& s) {
   }
   bool keep = true;
   if (st.family == 'a' || st.family == 't') keep = apply_added_and_target(s);
-  if (keep) store(s);
+  if (keep) store_shocks(s);
 
   if (s.homogeneity && !s.made_up) {
     show_statement(s);

@@ -26,7 +26,7 @@ using ::testing::HasSubstr;
 
 // Variables p(REG) with 2 components, q(COM,REG) with 6 and the macro s0,
 // all exogenous; the choice is of the shocked ones.
-struct choice_run : kx_testing::file_run, closure_testing::com_reg_sets {
+struct dialogue_choice_run : kx_testing::file_run, closure_testing::com_reg_sets {
   rt::farray<rt::ftext<15>, 1> vnam = names<15>({"p", "q", "s0"});
   rt::farray<std::int32_t, 1> vectle = arr<std::int32_t>({2, 6, 1});
   rt::farray<std::int32_t, 1> vcnind = arr<std::int32_t>({1, 2, 0}), vcstn = arr<std::int32_t>({2, 1, 2});
@@ -36,7 +36,7 @@ struct choice_run : kx_testing::file_run, closure_testing::com_reg_sets {
   std::int32_t totnew = -1, totalc = -1, nvch = 0;
   rt::errmes_t errmes;
 
-  choice_run() {
+  dialogue_choice_run() {
     nbngcom1::sspostsim.allocate(1);
     nbngcom1::sspostsim.fill('n');
   }
@@ -78,7 +78,7 @@ TEST(StoredInputDialogues, ChoiceOfComponentsAndItsLists) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    choice_run run;
+    dialogue_choice_run run;
     EXPECT_EQ(run.choose(c.answers, c.recovery, c.full), c.code) << run.out();
     const auto lines = run.out_lines();
     for (const auto& line : c.shown) EXPECT_THAT(lines, ::testing::Contains(line)) << run.out();
@@ -89,7 +89,7 @@ TEST(StoredInputDialogues, ChoiceOfComponentsAndItsLists) {
 }
 
 // Shocks for variables a (1 component) and b (4) at the terminal.
-struct shock_run : kx_testing::file_run {
+struct dialogue_shock_run : kx_testing::file_run {
   rt::farray<rt::ftext<15>, 1> vnam = names<15>({"a", "b"});
   std::vector<std::int32_t> ncomp{1, 4}, shkcmp{1, 4};
   rt::farray<float, 1> shock{5};
@@ -111,7 +111,7 @@ TEST(StoredInputDialogues, TerminalShocks) {
   {
     // Recovery mode: the refused answer is asked again; the shock file's
     // name comes from the Stored-input file too.
-    shock_run run;
+    dialogue_shock_run run;
     run.put_file(run.path("b.shk"), "4 real ;\n1 2 3 4\n");
     ASSERT_EQ(run.answer("x\nn\n2.5\nn\nf\n" + run.path("b.shk") + "\n", true), -1) << run.out();
     EXPECT_THAT(run.values(), ElementsAreArray({2.5f, 1.f, 2.f, 3.f, 4.f}));
@@ -119,7 +119,7 @@ TEST(StoredInputDialogues, TerminalShocks) {
     EXPECT_THAT(run.out_lines(), ::testing::Contains(" Please enter your choice again."));
   }
   {
-    shock_run run;
+    dialogue_shock_run run;
     EXPECT_EQ(run.answer("n\n2.5\nn\nq\n", false), 1);
     EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Unexpected choice in batch"));
   }

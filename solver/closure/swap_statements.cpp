@@ -7,6 +7,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/statement_words.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/components/kxcnta.h"
@@ -14,17 +15,12 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "ENCKSW";
+constexpr std::string_view kSwapStatementsRoutine = "ENCKSW";
 
-[[noreturn]] void stop(std::string_view message, std::int32_t type, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), type);
-  throw std::logic_error("error_stop returned");
-}
+using closure_common::num;
+using closure_common::stop;
 
-std::string num(std::int64_t n) { return std::to_string(n); }
-
-const char* status_word(char letter) { return letter == 'x' ? "exogenous" : "endogenous"; }
+const char* status_name(char letter) { return letter == 'x' ? "exogenous" : "endogenous"; }
 
 // One side of the swap as the checks see it.
 struct side {
@@ -67,14 +63,14 @@ void encksw(std::int32_t mmcomp, std::string_view vname1, std::int32_t skcmp1, r
             bool knowseteltinfo, std::int32_t mmnst, rt::farray_view<char, 1> stelst,
             rt::farray_view<std::int32_t, 1> ssz, rt::farray_view<std::int32_t, 1> elad, std::int32_t mmel,
             rt::text_array_view stel, std::int32_t cmdnum, std::int32_t cmdpos, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kSwapStatementsRoutine);
 
   // 1. Only a Command file holds swap statements.
   bool iscmdf = false;
   kxcmdf(iscmdf, errmes);
-  if (!iscmdf) stop("E-Expect Command file", termination::kInternalError, errmes);
+  if (!iscmdf) stop(kSwapStatementsRoutine, "E-Expect Command file", termination::kInternalError, errmes);
 
-  auto fail = [&]() { stop("E-Swap failed", termination::kError, errmes); };
+  auto fail = [&]() { stop(kSwapStatementsRoutine, "E-Swap failed", termination::kError, errmes); };
   auto show = [&]() { closure_words::show_at(cmdnum, cmdpos, errmes); };
 
   // 2. Both names, a levels name naming its variable.
@@ -180,7 +176,7 @@ void encksw(std::int32_t mmcomp, std::string_view vname1, std::int32_t skcmp1, r
           kx_output::kx_to_out_7('t', 0, R"(\\n Component numbers )", num(k1), " and ", num(c), " of ", name1,
                                  R"(\\n  on the LHS side of the swap statement are\\n  of different exogenous/endogenous types.)");
         }
-        kx_output::kx_to_out_5('t', 0, "   [First is ", status_word(tp1), " while the second is ", status_word(l),
+        kx_output::kx_to_out_5('t', 0, "   [First is ", status_name(tp1), " while the second is ", status_name(l),
                                ".]");
         fail();
       }
@@ -192,7 +188,7 @@ void encksw(std::int32_t mmcomp, std::string_view vname1, std::int32_t skcmp1, r
     } else if (tp1 == 'n') {
       rhsdesiredtype = 'x';
     } else {
-      stop("E-TP1 problem", termination::kInternalError, errmes);
+      stop(kSwapStatementsRoutine, "E-TP1 problem", termination::kInternalError, errmes);
     }
 
     // 9. The right side: in range, specified, and all of the other status.
@@ -207,12 +203,12 @@ void encksw(std::int32_t mmcomp, std::string_view vname1, std::int32_t skcmp1, r
           kx_output::kx_to_out_6(
               't', 0, R"(\\n )", text_of(right, c), " [this is component number ", num(c),
               R"(] on the RHS side of the\\n  swap statement is of the SAME exogenous/endogenous type as all\\n  components on the LHS of the swap statement, namely )",
-              std::string(status_word(tp1)) + ".");
+              std::string(status_name(tp1)) + ".");
         } else {
           kx_output::kx_to_out_9('t', 0, R"(\\n Component number )", num(c), " of ", name2,
                                  R"( on the RHS side of the\\n )",
                                  R"( swap statement is of the SAME exogenous/endogenous type as all\\n )",
-                                 " components on the LHS of the swap statement, namely ", status_word(tp1), ".");
+                                 " components on the LHS of the swap statement, namely ", status_name(tp1), ".");
         }
         kx_output::kx_to_out_1('t', 0, "  [Those on RHS should be of opposite type from those on LHS.]");
         fail();

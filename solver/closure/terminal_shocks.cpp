@@ -9,6 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/closure/closure_common.h"
 #include "solver/closure/text_vector.h"
 #include "solver/output/column_output.h"
 #include "solver/output/text_input.h"
@@ -19,11 +20,9 @@
 
 namespace {
 
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop("ZBSHK", errmes.view(), termination::kError);
-  throw std::logic_error("error_stop returned");
-}
+constexpr std::string_view kTerminalShocksRoutine = "ZBSHK";
+
+using closure_common::stop;
 
 // The d shocks of one variable from a text shock file, into shock(from..).
 void read_shock_file(std::int32_t d, std::int32_t from, std::int32_t mmshk, rt::farray_view<float, 1> shock,
@@ -35,7 +34,7 @@ void read_shock_file(std::int32_t d, std::int32_t from, std::int32_t mmshk, rt::
   kxseci(false, errmes);
   bool opened = false;
   opfile(shkun, "old", "formatted", shfile, opened, errmes);
-  if (!opened) stop("E-Shock file not opened", errmes);
+  if (!opened) stop(kTerminalShocksRoutine, "E-Shock file not opened", termination::kError, errmes);
   kxseci(eci, errmes);
 
   const std::int32_t room = mmshk - from + 1;
@@ -48,7 +47,7 @@ void read_shock_file(std::int32_t d, std::int32_t from, std::int32_t mmshk, rt::
                            m_str::str_from_int8(found), ".");
     doneok = false;
   }
-  if (!doneok) stop("E-Error reading shocks", errmes);
+  if (!doneok) stop(kTerminalShocksRoutine, "E-Error reading shocks", termination::kError, errmes);
   clseq(shkun, "keep", errmes);
   kxtoar('t', 0, mmshk, shock, from, d, 1, errmes);
 }

@@ -18,8 +18,8 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 // Variables a, b, c, d, e with the given numbers of shocked components.
-struct shock_run : kx_testing::file_run {
-  explicit shock_run(std::vector<std::int32_t> shocked, bool recovery = false) : shkcmp(std::move(shocked)) {
+struct terminal_shock_run : kx_testing::file_run {
+  explicit terminal_shock_run(std::vector<std::int32_t> shocked, bool recovery = false) : shkcmp(std::move(shocked)) {
     const char* names[] = {"a", "b", "c", "d", "e"};
     for (std::int32_t k = 1; k <= 5; ++k) vnam(k) = names[k - 1];
     rt::errmes_t e;
@@ -27,7 +27,7 @@ struct shock_run : kx_testing::file_run {
     for (auto n : shkcmp) tshock += n;
     unit = new_unit();
   }
-  ~shock_run() { dialogue::state.terminal = nullptr; }
+  ~terminal_shock_run() { dialogue::state.terminal = nullptr; }
   rt::farray<rt::ftext<15>, 1> vnam{5};
   std::vector<std::int32_t> shkcmp;
   std::vector<std::int32_t> ncomp{5, 5, 5, 5, 5};
@@ -57,7 +57,7 @@ struct shock_run : kx_testing::file_run {
 };
 
 TEST(TerminalShocks, AllEqualToOne) {
-  shock_run run({1, 4, 0, 3});
+  terminal_shock_run run({1, 4, 0, 3});
   ASSERT_EQ(run.answer({"y"}), -1);
   EXPECT_THAT(run.values(), ElementsAreArray(std::vector<float>(8, 1.0f)));
   EXPECT_THAT(run.out_lines(), Contains("  All shocks equal 1%."));
@@ -66,7 +66,7 @@ TEST(TerminalShocks, AllEqualToOne) {
 }
 
 TEST(TerminalShocks, OneUniformTypedAndTwoFiles) {
-  shock_run run({1, 4, 3, 2, 2});
+  terminal_shock_run run({1, 4, 3, 2, 2});
   run.put_file(run.path("d.shk"), "2 real ;\n7, 8\n");
   run.put_file(run.path("e.shk"), "2 ;\n9 10\n");
   ASSERT_EQ(run.answer({"n", "1.5",                  // a: one component, its value only
@@ -107,13 +107,13 @@ TEST(TerminalShocks, FileFailures) {
   // In recovery mode the readers hand their failures back (outside it they
   // end the run themselves: see the last row).
   for (const row& r : rows) {
-    shock_run run({4}, true);
+    terminal_shock_run run({4}, true);
     if (r.content) run.put_file(run.path("b.shk"), r.content);
     EXPECT_EQ(run.answer({"n", "n", "f", run.path("b.shk"), "n"}), 1) << r.name;
     EXPECT_THAT(run.out(), HasSubstr(r.shown)) << r.name;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(r.message)) << r.name << run.out();
   }
-  shock_run run({4}, false);
+  terminal_shock_run run({4}, false);
   run.put_file(run.path("b.shk"), "4 real ;\n1 2 x 4\n");
   EXPECT_EQ(run.answer({"n", "n", "f", run.path("b.shk")}), 1);
   EXPECT_THAT(run.out(), HasSubstr("E-Unexpected input in non-recovery mode"));
@@ -122,19 +122,19 @@ TEST(TerminalShocks, FileFailures) {
 TEST(TerminalShocks, UnexpectedAnswers) {
   {
     // Recovery mode asks again.
-    shock_run run({2}, true);
+    terminal_shock_run run({2}, true);
     ASSERT_EQ(run.answer({"x", "y"}), -1);
     EXPECT_THAT(run.out_lines(), Contains(" Please enter your choice again."));
     EXPECT_THAT(run.values(), ElementsAreArray({1.f, 1.f}));
   }
   {
-    shock_run run({2}, false);
+    terminal_shock_run run({2}, false);
     EXPECT_EQ(run.answer({"n", "q"}), 1);
     EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Unexpected choice in batch"));
   }
   {
     // A shock list longer than the room for it.
-    shock_run run({4, 3});
+    terminal_shock_run run({4, 3});
     EXPECT_EQ(run.answer({"y"}, 6), 4);
     EXPECT_THAT(run.out() + run.err(), HasSubstr("MMSHK in ZBSHK"));
   }

@@ -11,6 +11,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
+#include "solver/closure/closure_common.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/model/ngbas1.h"
 #include "solver/output/column_output.h"
@@ -29,11 +30,7 @@ namespace {
 using verbal_description::kLineLength;
 using verbal_description::state;
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t type, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), type);
-  throw std::logic_error("error_stop returned");  // only 17000 returns, never used here
-}
+using closure_common::stop;
 
 // desc holds the description for the whole run: a second taking is refused.
 void allocate_lines(std::string_view routine, std::int32_t lines, rt::text_ref errmes) {

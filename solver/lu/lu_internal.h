@@ -21,6 +21,9 @@ void lu_terminal(const std::string& text);
 // The integer as text, as wide as it needs.
 std::string lu_num(long long value);
 
+// The real as text with seven significant digits (printf "%.7G").
+std::string lu_real_text(float v);
+
 // The processor time of the run so far, in seconds.
 float lu_cpu_now(rt::text_ref errmes);
 

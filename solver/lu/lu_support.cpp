@@ -1,4 +1,5 @@
 // Message output and the error stop as the kernels use them.
+#include <cstdio>
 #include <string>
 
 #include "solver/base/dates.h"
@@ -23,6 +24,12 @@ std::string lu_fmt_int(long long value, int width) {
 }
 
 std::string lu_num(long long value) { return rt::fmt_i(value, 0); }
+
+std::string lu_real_text(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
+  return buf;
+}
 
 float lu_cpu_now(rt::text_ref errmes) {
   float t = 0.0f;

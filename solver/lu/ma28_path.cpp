@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "solver/lu/lu_internal.h"
@@ -16,12 +15,6 @@
 using i32 = std::int32_t;
 
 namespace {
-
-std::string num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
-  return buf;
-}
 
 // " Error return from MA28A because" in columns 1 to 36, the text from 37.
 void ma28a_line(const std::string& text) {
@@ -293,7 +286,7 @@ void ma28ax(i32 N, i32 NZ, float* A, i32 LICN, i32* IRN, i32 LIRN, i32* ICN, flo
     if (irn[k] >= 1 && irn[k] <= N && icn[k] >= 1 && icn[k] <= N) continue;
     if (IFLAG != -12) lu_terminal("\\\\n Error return from MA28A because indices found out of range.\\\\n");
     IFLAG = -12;
-    lu_terminal(" Element number " + std::to_string(k) + " with value " + num(a[k]) + " is out of range with");
+    lu_terminal(" Element number " + std::to_string(k) + " with value " + lu_real_text(a[k]) + " is out of range with");
     lu_terminal("  indices " + std::to_string(irn[k]) + " and " + std::to_string(icn[k]) + ".");
   }
   if (IFLAG < 0) return;
@@ -323,7 +316,7 @@ void ma28ax(i32 N, i32 NZ, float* A, i32 LICN, i32* IRN, i32 LIRN, i32* ICN, flo
       if (seen[j] == i) {
         const i32 first = place[j];
         lu_terminal("\\\\n Duplicate element in position " + std::to_string(i) + ", " + std::to_string(j) +
-                    " with value " + num(v) + ".");
+                    " with value " + lu_real_text(v) + ".");
         a[first] += v;
         ma28h.THEMAX = std::max(ma28h.THEMAX, std::fabs(a[first]));
         ++ndup;
@@ -427,7 +420,7 @@ void ma28dx(i32 N, float* A, i32 /*LICN*/, const i32* IVECT, const i32* JVECT, i
     for (i32 link = 0; link < NZ; ++link) {
       if (iold < 1 || iold > N || jold < 1 || jold > N) {
         IFLAG = -12;
-        lu_terminal("\\\\n Element " + std::to_string(i) + " with value " + num(aa) + " has");
+        lu_terminal("\\\\n Element " + std::to_string(i) + " with value " + lu_real_text(aa) + " has");
         lu_terminal("  indices " + std::to_string(iold) + ", " + std::to_string(jold) + " which are out of range.");
         error = true;
         break;

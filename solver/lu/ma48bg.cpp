@@ -23,17 +23,15 @@ using i64 = std::int64_t;
 namespace {
 
 // The length the kernels may use: the smaller of the two arrays.
-i32 current_la() {
-  return static_cast<i32>(std::max<i64>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size())));
-}
+i32 factor_la() { return static_cast<i32>(std::max<i64>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size()))); }
 
-void point_at_arrays(Ma48bWork& w) {
+void point_at_factor_arrays(Ma48bWork& w) {
   w.a_base = ngmnz::eqcoef.data() - 1;
   w.irn_base = ngmnz::eqrow.data() - 1;
-  w.LA = current_la();
+  w.LA = factor_la();
 }
 
-struct SlowBlock {
+struct SlowFactorBlock {
   float cpu = 0.0f;
   i32 number = 0, size = 0;
   std::string type;
@@ -46,7 +44,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   bool reusejob1 = false;
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
-  SlowBlock slow[2];
+  SlowFactorBlock slow[2];
   float thiscpu = 0.0f;
   bool timed = false;
 
@@ -70,7 +68,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   void grow(Ma48bWork& w, bool trymore, i64 newmin) {
     bool notdone = false;
     ngmnz::ngsvramnz("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone, errmes);
-    point_at_arrays(w);
+    point_at_factor_arrays(w);
   }
 
   bool factorise_block(Ma48bWork& w, i32 JB, i32 J1, i32, i32 NR, i32 NC, i32 NZB, i32 P, i32 KK, i32* iqb,
@@ -163,8 +161,8 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
   Ma48bgHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
   h.reusejob1 = JOB == 81;
   if (h.reusejob1) JOB = 1;
-  Ma48bWork w(M, N, NE, JOB, current_la(), JCN, KEEP, CNTL, ICNTL, W, IW, INFO, RINFO);
-  point_at_arrays(w);
+  Ma48bWork w(M, N, NE, JOB, factor_la(), JCN, KEEP, CNTL, ICNTL, W, IW, INFO, RINFO);
+  point_at_factor_arrays(w);
   w.hooks = &h;
   if (M < 1 || N < 1) stop(ERRMES, "E-Expect M and N > 0");
   if (NE < 1) stop(ERRMES, "E-Expect NE > 0");

@@ -3,7 +3,6 @@
 #include <cblas.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -11,16 +10,6 @@
 #include "solver/lu/sparse_lu.h"
 
 using i32 = std::int32_t;
-
-namespace {
-
-std::string num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v));
-  return buf;
-}
-
-}  // namespace
 
 // ma50h: solve with the dense factors of the full part (M by N, leading
 // dimension LDA, pivots IPIV as the dense kernels leave them). B has
@@ -119,8 +108,8 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
       if (trace && i == tcol) {
         const std::string head = "MA50C. Case 0. When I=X0ImpDRelColNo, IA1=" + std::to_string(ia1) +
                                  ", IRNF(IA1)=" + std::to_string(irnf[ia1]);
-        lu_terminal(head + ", X(I)=" + num(x[i]) + ", FACT(IA1)=" + num(fact[ia1]));
-        lu_terminal(head + ", W(IRNF(IA1))=" + num(w[irnf[ia1]]));
+        lu_terminal(head + ", X(I)=" + lu_real_text(x[i]) + ", FACT(IA1)=" + lu_real_text(fact[ia1]));
+        lu_terminal(head + ", W(IRNF(IA1))=" + lu_real_text(w[irnf[ia1]]));
       }
       if (x[i] != 0.0f) {
         const float xi = x[i];
@@ -132,8 +121,8 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
             w[irnf[ii]] -= fact[ii] * xi;
             if (irnf[ii] == tcol) {
               const std::string head = "MA50C. Case 1. I=" + std::to_string(i) + ", II=" + std::to_string(ii);
-              lu_terminal(head + ", FACT(II)=" + num(fact[ii]) + ", X(I)=" + num(xi));
-              lu_terminal(head + ", W(X0ImpDRelColNo)=" + num(w[irnf[ii]]) + ", was " + num(old));
+              lu_terminal(head + ", FACT(II)=" + lu_real_text(fact[ii]) + ", X(I)=" + lu_real_text(xi));
+              lu_terminal(head + ", W(X0ImpDRelColNo)=" + lu_real_text(w[irnf[ii]]) + ", was " + lu_real_text(old));
             }
           }
         }
@@ -158,9 +147,9 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
         x[irnf[ii]] += fact[ii] * prod;
         if (irnf[ii] == tcol) {
           const std::string head = std::string(label) + std::to_string(ii);
-          lu_terminal(head + ", FACT(II)=" + num(fact[ii]) + ", PROD=" + num(prod));
-          lu_terminal(head + ", J=" + std::to_string(j) + ", X(X0ImpDRelColNo)=" + num(x[irnf[ii]]) +
-                      ", was " + num(old));
+          lu_terminal(head + ", FACT(II)=" + lu_real_text(fact[ii]) + ", PROD=" + lu_real_text(prod));
+          lu_terminal(head + ", J=" + std::to_string(j) + ", X(X0ImpDRelColNo)=" + lu_real_text(x[irnf[ii]]) +
+                      ", was " + lu_real_text(old));
         }
       }
     };
@@ -181,7 +170,7 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
     if (trace) {
       for (i32 i = 1; i <= N; ++i) {
         if (std::fabs(x[i]) > 1.0e6f) {
-          lu_terminal("MA50C. Large value. I=" + std::to_string(i) + ", X(I)=" + num(x[i]));
+          lu_terminal("MA50C. Large value. I=" + std::to_string(i) + ", X(I)=" + lu_real_text(x[i]));
         }
       }
     }

@@ -29,7 +29,7 @@ TEST(Ma50Test, ListSearchFindsTheFirstMatch) {
 using i32 = std::int32_t;
 
 // One block held by columns, through analysis, factorisation and solve.
-struct Block {
+struct DenseBlock {
   i32 m, n, ne;
   std::vector<float> val;
   std::vector<i32> row, colstart;  // colstart[j-1] = first entry of column j (1-based)
@@ -44,7 +44,7 @@ struct Block {
   std::vector<float> fact;
   std::vector<i32> irnf, iptrl, iptru;
 
-  Block(i32 m_, i32 n_, const std::vector<std::vector<std::pair<i32, float>>>& cols) : m(m_), n(n_) {
+  DenseBlock(i32 m_, i32 n_, const std::vector<std::vector<std::pair<i32, float>>>& cols) : m(m_), n(n_) {
     for (const auto& c : cols) {
       colstart.push_back(static_cast<i32>(val.size()) + 1);
       for (const auto& [r, v] : c) {
@@ -102,12 +102,13 @@ struct Block {
 };
 
 // A 5 by 5 sparse block with a dense-ish corner.
-Block sample() {
-  return Block(5, 5, {{{1, 4.0f}, {3, 1.0f}},
-                      {{2, 3.0f}, {4, -1.0f}},
-                      {{1, 1.0f}, {3, 5.0f}, {5, 2.0f}},
-                      {{2, 1.0f}, {4, 6.0f}, {5, 1.0f}},
-                      {{3, 1.0f}, {4, 1.0f}, {5, 7.0f}}});
+DenseBlock sample() {
+  return DenseBlock(5, 5,
+                    {{{1, 4.0f}, {3, 1.0f}},
+                     {{2, 3.0f}, {4, -1.0f}},
+                     {{1, 1.0f}, {3, 5.0f}, {5, 2.0f}},
+                     {{2, 1.0f}, {4, 6.0f}, {5, 1.0f}},
+                     {{3, 1.0f}, {4, 1.0f}, {5, 7.0f}}});
 }
 
 TEST(Ma50Test, AnalyseFactoriseSolve) {
@@ -115,7 +116,7 @@ TEST(Ma50Test, AnalyseFactoriseSolve) {
     for (i32 search : {3, 0, -1}) {
       SCOPED_TRACE(density);
       SCOPED_TRACE(search);
-      Block b = sample();
+      DenseBlock b = sample();
       b.cntl[0] = density;
       b.icntl[3] = search;
       b.analyse();
@@ -152,7 +153,7 @@ TEST(Ma50Test, AnalyseFactoriseSolve) {
 
 TEST(Ma50Test, EmptyRowsAndColumnsTakeTheirPositions) {
   // Row 2 and column 3 empty.
-  Block b(3, 3, {{{1, 2.0f}, {3, 1.0f}}, {{3, 4.0f}}, {}});
+  DenseBlock b(3, 3, {{{1, 2.0f}, {3, 1.0f}}, {{3, 4.0f}}, {}});
   b.analyse();
   EXPECT_EQ(b.info[0], 1);  // rank deficient
   EXPECT_EQ(b.info[4], 2);
@@ -163,7 +164,7 @@ TEST(Ma50Test, EmptyRowsAndColumnsTakeTheirPositions) {
 TEST(Ma50Test, ColumnWithoutPivot) {
   // Column 2 holds only entries at or below the zero tolerance; it is met in
   // the search after an acceptable pivot in column 3 and still wins.
-  Block b(3, 3, {{{1, 1.0f}, {2, 1.0f}}, {{1, 1e-3f}, {3, -1e-3f}}, {{3, 1.0f}}});
+  DenseBlock b(3, 3, {{{1, 1.0f}, {2, 1.0f}}, {{1, 1e-3f}, {3, -1e-3f}}, {{3, 1.0f}}});
   b.cntl[0] = 1.0f;
   b.cntl[3] = 1e-2f;
   b.analyse();
@@ -176,7 +177,7 @@ TEST(Ma50Test, ColumnWithoutPivot) {
 }
 
 TEST(Ma50Test, GivenSequence) {
-  Block b = sample();
+  DenseBlock b = sample();
   b.icntl[6] = 2;
   b.icntl[3] = 1;
   b.cntl[0] = 1.0f;
@@ -211,7 +212,7 @@ TEST(Ma50Test, GivenSequence) {
 }
 
 TEST(Ma50Test, FactoriseErrors) {
-  Block dup(2, 2, {{{1, 1.0f}, {1, 2.0f}}, {{2, 1.0f}}});
+  DenseBlock dup(2, 2, {{{1, 1.0f}, {1, 2.0f}}, {{2, 1.0f}}});
   dup.np = 2;
   dup.ip = {1, 2};
   dup.iq = {1, 2};
@@ -219,7 +220,7 @@ TEST(Ma50Test, FactoriseErrors) {
   dup.factorise(1);
   EXPECT_EQ(dup.info[0], -4);
 
-  Block b = sample();
+  DenseBlock b = sample();
   b.analyse();
   const i32 np = b.np;
   b.np = 6;
@@ -230,7 +231,7 @@ TEST(Ma50Test, FactoriseErrors) {
   ASSERT_EQ(b.info[0], -3);
   // INFO(4) is what would suffice, or a lower bound when the counting was
   // cut short; asking again with it converges.
-  Block c = sample();
+  DenseBlock c = sample();
   c.cntl[0] = 1.0f;  // three packed columns
   c.analyse();
   ASSERT_GE(c.np, 1);

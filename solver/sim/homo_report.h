@@ -3,6 +3,7 @@
 // and log, and the opening of their report Header Array files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ std::string rule(char c, std::int32_t n);
 [[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code);
 // A message in mode "t" (terminal and log).
 void say(std::string_view text);
+// The place in a vector of the 1-based index `i`.
+inline std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
 
 // Whether the test ('r' real, else nominal) moves a variable of VPQ type
 // `vpq` ("v" always; "p" in the nominal, "q" in the real test).

@@ -24,18 +24,13 @@
 namespace homocheck {
 
 namespace t = nbngcom1;
+using homo_report::at;
 using homo_report::rule;
 using homo_report::say;
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGTHSIM";
-
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  homo_report::stop(kRoutine, errmes, message, code);
-}
-
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
+constexpr std::string_view kHomocheckRoutine = "NGTHSIM";
 
 bool in_system(std::int32_t v) { return t::vcstat(v) == 'c' || t::vcstat(v) == 'b'; }
 
@@ -53,7 +48,7 @@ float calcmetric(float expected, float simulated) {
 std::string shortenvarname(std::string_view thisname) { return homo_report::shortened(thisname, ".."); }
 
 void ngthsim(std::int32_t /*slnun*/, bool /*slnop*/, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kHomocheckRoutine);
   const char test = ngbas1::autohomosimtodo == 'r' ? 'r' : 'n';
   say("\\\\n");
   say(test == 'r' ? rule('=', 33) + " checking REAL homogeneity sim " + rule('=', 33)
@@ -75,7 +70,7 @@ void ngthsim(std::int32_t /*slnun*/, bool /*slnop*/, rt::text_ref errmes) {
   if (numvc == 0 || numknown == 0) {
     say("\\\\n %% No variable has meaningful results on Solution");
     say("  file containing expected homogeneity results, so no point in continuing.");
-    stop(errmes, "E-No meaningful \"expected\" results", termination::kError);
+    homo_report::stop(kHomocheckRoutine, errmes, "E-No meaningful \"expected\" results", termination::kError);
   }
   // The results cover every in-system component; the levels every
   // component of the in-system variables with levels.
@@ -83,7 +78,8 @@ void ngthsim(std::int32_t /*slnun*/, bool /*slnop*/, rt::text_ref errmes) {
   for (std::int32_t v = 1; v <= numvc; ++v)
     if (in_system(v) && t::vclev(v) > 0) nlev += t::ncp(v);
   if (fvinc5::endsol.size() < nvar || fvinc5::prelev.size() < nlev)
-    stop(errmes, "E-ENDSOL/PRELEV smaller than the system's components", termination::kInternalError);
+    homo_report::stop(kHomocheckRoutine, errmes, "E-ENDSOL/PRELEV smaller than the system's components",
+                      termination::kInternalError);
 
   // Expected results.
   std::vector<float> allresvec, metrics;
@@ -91,7 +87,7 @@ void ngthsim(std::int32_t /*slnun*/, bool /*slnop*/, rt::text_ref errmes) {
     allresvec.assign(static_cast<std::size_t>(nvar), unknownvalue);
     metrics.assign(static_cast<std::size_t>(nvar), 0.0f);
   } catch (const std::bad_alloc&) {
-    termination::error_stop(kRoutine, errmes.view(), termination::kAllocationError, 1);
+    termination::error_stop(kHomocheckRoutine, errmes.view(), termination::kAllocationError, 1);
     throw std::logic_error("error_stop returned");
   }
   {
@@ -117,7 +113,8 @@ void ngthsim(std::int32_t /*slnun*/, bool /*slnop*/, rt::text_ref errmes) {
               bool ok = false;
               float value = 0.0f;
               kxchtr(t::vclevc(v).view(), ok, value, errmes);
-              if (!ok) stop(errmes, "E-VCLEVC conversion error", termination::kInternalError);
+              if (!ok)
+                homo_report::stop(kHomocheckRoutine, errmes, "E-VCLEVC conversion error", termination::kInternalError);
               fill(value / 100.0f);
             } else {
               fill(unknownvalue);
@@ -196,7 +193,7 @@ void ngthsim(std::int32_t /*slnun*/, bool /*slnop*/, rt::text_ref errmes) {
   // Report file.
   std::string name = homo_report::solution_root(errmes) + (test == 'r' ? "-rhomo-sim.har" : "-nhomo-sim.har");
   if (name.size() > 512) name.resize(512);
-  const std::int32_t unit = homo_report::open_report(name, kRoutine, errmes);
+  const std::int32_t unit = homo_report::open_report(name, kHomocheckRoutine, errmes);
   {
     std::string names;
     for (std::int32_t v = 1; v <= numvc; ++v) {

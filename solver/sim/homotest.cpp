@@ -30,17 +30,14 @@
 namespace homotest {
 
 namespace t = nbngcom1;
+using homo_report::at;
 using homo_report::rule;
 using homo_report::say;
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGHOMOT";
+constexpr std::string_view kHomotestRoutine = "NGHOMOT";
 constexpr std::int32_t kCapacity = 15;  // dimensions of a report header
-
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  homo_report::stop(kRoutine, errmes, message, code);
-}
 
 // The work arrays of one check.
 struct work {
@@ -54,12 +51,11 @@ struct work {
   rt::farray<rt::ftext<40>, 1> eqsummarystel;
 };
 
-std::size_t at(std::int64_t i) { return static_cast<std::size_t>(i - 1); }
-
 // The row of nonzero `nz`, which must be a row of the matrix.
 std::int32_t row_of(rt::farray_view<std::int32_t, 1> eqrow, std::int32_t nz, rt::text_ref errmes) {
   const std::int32_t row = eqrow(nz);
-  if (row < 1 || row > fvinc1::totrow) stop(errmes, "E-EQROW outside 1..TOTROW", termination::kInternalError);
+  if (row < 1 || row > fvinc1::totrow)
+    homo_report::stop(kHomotestRoutine, errmes, "E-EQROW outside 1..TOTROW", termination::kInternalError);
   return row;
 }
 
@@ -91,16 +87,19 @@ void add_levels_terms(work& w, std::int32_t v, std::int32_t first_nz, std::int32
   if (lev < 0) {
     bool ok = false;
     kxchtr(t::vclevc(v).view(), ok, constant, errmes);
-    if (!ok) stop(errmes, "E-VCLEVC conversion error", termination::kInternalError);
+    if (!ok) homo_report::stop(kHomotestRoutine, errmes, "E-VCLEVC conversion error", termination::kInternalError);
   } else {
     getcoeffrval(lev, r, d, errmes);
     // The levels coefficient must hold a value for every component.
     if ((dbl ? d.size() : r.size()) < ncomp)
-      stop(errmes, "E-ORIG_LEVEL coefficient smaller than its variable", termination::kInternalError);
+      homo_report::stop(kHomotestRoutine, errmes, "E-ORIG_LEVEL coefficient smaller than its variable",
+                        termination::kInternalError);
   }
   for (std::int32_t nz = first_nz; nz <= last_nz; ++nz) {
     const std::int32_t comp = eqcol(nz) - firstcol + 1;
-    if (comp < 1 || comp > ncomp) stop(errmes, "E-EQCOL outside its variable's columns", termination::kInternalError);
+    if (comp < 1 || comp > ncomp)
+      homo_report::stop(kHomotestRoutine, errmes, "E-EQCOL outside its variable's columns",
+                        termination::kInternalError);
     double term = 0.0;
     if (dbl) {
       term = (d(comp) / 100.0) * static_cast<double>(eqcoef(nz));
@@ -119,7 +118,7 @@ void add_levels_terms(work& w, std::int32_t v, std::int32_t first_nz, std::int32
 void write_report(const work& w, std::string_view prognv, rt::text_ref errmes) {
   const char test = ngbas1::homotypetocheck;
   const std::string name = report_file_name(test, errmes);
-  const std::int32_t unit = homo_report::open_report(name, kRoutine, errmes);
+  const std::int32_t unit = homo_report::open_report(name, kHomotestRoutine, errmes);
   wrcref(unit, prognv, "header", errmes);
 
   // VPQ types of all variables and of the condensed ones.
@@ -129,7 +128,8 @@ void write_report(const work& w, std::string_view prognv, rt::text_ref errmes) {
     all(v) = std::string(t::vcnam(v).view()) + " " + t::vcvpqtype(v);
     if (t::vcstat(v) == 'c') cond(++kcvc) = all(v).view();
   }
-  if (kcvc != fvinc1::numcvc) stop(errmes, "E-KCVC/NUMCVC problem", termination::kInternalError);
+  if (kcvc != fvinc1::numcvc)
+    homo_report::stop(kHomotestRoutine, errmes, "E-KCVC/NUMCVC problem", termination::kInternalError);
   putcv(unit, "VPQT", all, all.size(), 1, t::numvc, 17,
         "VPQN (all var). v=Value, p=Price, q=Quantity, n=None, u=Unspecified", errmes);
   putcv(unit, "CVPQ", cond, cond.size(), 1, kcvc, 17,
@@ -235,7 +235,7 @@ std::string report_file_name(char test, rt::text_ref errmes) {
 void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1> eqcoef,
              rt::farray_view<std::int32_t, 1> eqrow, rt::farray_view<std::int32_t, 1> eqcol, std::string_view prognv,
              rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kHomotestRoutine);
   const char test = ngbas1::homotypetocheck == 'r' ? 'r' : 'n';
   say("");
   say(test == 'r' ? rule('=', 37) + " REAL homogeneity check " + rule('=', 36)
@@ -254,7 +254,7 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
     w.eqsummary.allocate(std::max(w.ncondeq, 1), 5);
     w.eqsummarystel.allocate(w.ncondeq + 5);
   } catch (const std::bad_alloc&) {
-    termination::error_stop(kRoutine, errmes.view(), termination::kAllocationError, 1);
+    termination::error_stop(kHomotestRoutine, errmes.view(), termination::kAllocationError, 1);
     throw std::logic_error("error_stop returned");
   }
   w.eqsummary.fill(0.0f);
@@ -275,7 +275,8 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
     if (t::vcstat(v) != 'c') continue;
     // The condensed-variable tables hold numcvc entries: more condensed
     // variables than that is the mismatch the report would find later.
-    if (++k > fvinc1::numcvc) stop(errmes, "E-KCVC/NUMCVC problem", termination::kInternalError);
+    if (++k > fvinc1::numcvc)
+      homo_report::stop(kHomotestRoutine, errmes, "E-KCVC/NUMCVC problem", termination::kInternalError);
     const std::int32_t c = fvinc1::cvcncp(k);
     // Columns beyond the matrix are never indexed: the count still grows
     // and is reported as the mismatch below.
@@ -285,10 +286,10 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
       continue;
     }
     if (fvinc5::colptr.size() < count + c + 1)
-      stop(errmes, "E-COLPTR shorter than TOTCOL+1", termination::kInternalError);
+      homo_report::stop(kHomotestRoutine, errmes, "E-COLPTR shorter than TOTCOL+1", termination::kInternalError);
     const std::int32_t first_nz = fvinc5::colptr(count + 1), last_nz = fvinc5::colptr(count + c + 1) - 1;
     if (first_nz < 1 || last_nz > eqnz || last_nz < first_nz - 1)
-      stop(errmes, "E-COLPTR outside the nonzeros", termination::kInternalError);
+      homo_report::stop(kHomotestRoutine, errmes, "E-COLPTR outside the nonzeros", termination::kInternalError);
     const std::int32_t firstcol = count + 1;
     count += c;
     const char vpq = t::vcvpqtype(v);
@@ -301,8 +302,9 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
       continue;
     }
     if (!homo_report::scaled(test, vpq)) {
-      stop(errmes, "E-Unexpexted VPQType: " + std::string(1, vpq) + " for " + std::string(t::vcnam(v).view()),
-           termination::kInternalError);
+      homo_report::stop(kHomotestRoutine, errmes,
+                        "E-Unexpexted VPQType: " + std::string(1, vpq) + " for " + std::string(t::vcnam(v).view()),
+                        termination::kInternalError);
     }
     const char tp = fvinc1::cvctp(k);
     if (tp == 'p') {
@@ -329,7 +331,7 @@ void nghomot(std::int32_t /*mmnz*/, std::int32_t eqnz, rt::farray_view<float, 1>
       if (!w.valueprocessed[at(nz)]) w.eqrownotdone[at(row_of(eqrow, nz, errmes))] = 1;
   if (count != fvinc1::totcol) {
     say("EqMatrixCol=" + std::to_string(count) + ", TOTCOL=" + std::to_string(fvinc1::totcol));
-    stop(errmes, "E-Expect EqMatrixCol=TOTCOL", termination::kInternalError);
+    homo_report::stop(kHomotestRoutine, errmes, "E-Expect EqMatrixCol=TOTCOL", termination::kInternalError);
   }
 
   // Blocks with untested rows.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kRname[] = "NGFACE";
+constexpr char kNgfaceName[] = "NGFACE";
 constexpr std::int32_t kPlaces = 6;  // figures 0 .. 6 make the score
 
 }  // namespace
@@ -47,17 +47,17 @@ face_t grade(std::span<const std::int32_t> counts) {
 void ngface(std::string_view moment, char csvc, std::int32_t nmstsl, bool autacc, std::int32_t subint,
             std::int32_t nsint, std::int32_t /*mmfig*/, std::span<const std::int32_t> dnpfig,
             std::span<const std::int32_t> vnpfig, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kNgfaceName);
   const bool veryend = moment == "veryend";
   if (moment != "endint" && moment != "end" && !veryend) {
-    model_stops::stop(kRname, errmes, "E-Unexpected MOMENT: " + std::string(moment), termination::prog_err_id);
+    model_stops::stop(kNgfaceName, errmes, "E-Unexpected MOMENT: " + std::string(moment), termination::prog_err_id);
   }
   if (csvc != 'v' && csvc != 'd' && csvc != 'b') {
-    model_stops::stop(kRname, errmes, "E-Unexpected CSVC: " + std::string(1, csvc), termination::prog_err_id);
+    model_stops::stop(kNgfaceName, errmes, "E-Unexpected CSVC: " + std::string(1, csvc), termination::prog_err_id);
   }
   if (veryend) {
     if (nglowacc.programaccuracytoolow) {
-      model_stops::stop(kRname, errmes, "E-Accuracy of the simulation is too low", termination::user_err_id);
+      model_stops::stop(kNgfaceName, errmes, "E-Accuracy of the simulation is too low", termination::user_err_id);
     }
     return;
   }
@@ -90,7 +90,7 @@ void ngface(std::string_view moment, char csvc, std::int32_t nmstsl, bool autacc
       nglowacc.programaccuracytoolow = true;
     } else if (!autacc) {
       // Under automatic accuracy a poor subinterval is redone instead.
-      model_stops::stop(kRname, errmes, "E-" + why, termination::user_err_id);
+      model_stops::stop(kNgfaceName, errmes, "E-" + why, termination::user_err_id);
     }
   }
 }

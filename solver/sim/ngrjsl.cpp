@@ -24,12 +24,8 @@
 
 namespace {
 
-constexpr char kRname[] = "NGRJSL";
+constexpr char kNgrjslName[] = "NGRJSL";
 constexpr std::string_view kWhat = "Slave Job file";
-
-[[noreturn]] void stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  model_stops::stop(kRname, errmes, message, code);
-}
 
 struct job_file {
   std::int32_t unit = 0;
@@ -37,10 +33,10 @@ struct job_file {
   rt::text_ref errmes;
 
   void expect(std::string_view header, std::int64_t n) {
-    servant_file_checks::expect_count(kRname, kWhat, name, unit, header, n, errmes);
+    servant_file_checks::expect_count(kNgrjslName, kWhat, name, unit, header, n, errmes);
   }
   [[noreturn]] void damaged(const std::string& problem) {
-    servant_file_checks::damaged(kRname, kWhat, name, problem, errmes);
+    servant_file_checks::damaged(kNgrjslName, kWhat, name, problem, errmes);
   }
   std::vector<std::int32_t> ints(std::string_view header, std::int32_t n) {
     expect(header, n);
@@ -53,7 +49,7 @@ struct job_file {
   // A 0/1 flag; anything else stops with `message`.
   bool flag(std::string_view header, std::string_view message) {
     const std::int32_t v = ints(header, 1)[0];
-    if (v != 0 && v != 1) stop(message, termination::kError, errmes);
+    if (v != 0 && v != 1) model_stops::stop(kNgrjslName, errmes, message, termination::kError);
     return v == 1;
   }
 };
@@ -90,8 +86,9 @@ void read_rest(job_file& f, servant_job& job) {
   const std::int32_t nrow = fvinc1::totrow, ncol = fvinc5::nsubto + 1;
   auto& cumcol = fvinc5::cumcol;
   if (nrow > 0 && (!cumcol.allocated() || cumcol.extent(1) < nrow || cumcol.extent(2) < ncol))
-    stop("E-CUMCOL too small for the first-step results", termination::kInternalError, f.errmes);
-  const auto dims = servant_file_checks::dims_of(kRname, kWhat, f.name, f.unit, "MSTS", f.errmes);
+    model_stops::stop(kNgrjslName, f.errmes, "E-CUMCOL too small for the first-step results",
+                      termination::kInternalError);
+  const auto dims = servant_file_checks::dims_of(kNgrjslName, kWhat, f.name, f.unit, "MSTS", f.errmes);
   const std::int32_t onrow = dims[0], oncol = dims.size() > 1 ? dims[1] : 1;
   if (onrow != nrow || oncol != ncol || servant_file_checks::count_of(dims) != std::int64_t{nrow} * ncol)
     f.damaged("header \"MSTS\" holds " + std::to_string(onrow) + " x " + std::to_string(oncol) +
@@ -117,14 +114,14 @@ void ngrjsl(std::string_view action, rt::text_ref errmes) {
 }
 
 void ngrjsl(std::string_view action, servant_job& job, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kNgrjslName);
   if (action != "cmffile" && action != "psp1" && action != "ksint" && action != "rest")
-    stop("E-Unexpected ACTION: " + std::string(action), termination::kInternalError, errmes);
+    model_stops::stop(kNgrjslName, errmes, "E-Unexpected ACTION: " + std::string(action), termination::kInternalError);
   job_file f{0, std::string(rt::trim(mslave::state.thisslavejobinfofile.view())), errmes};
   kxuni2("new", f.unit, "SLVJOB", errmes);
   bool ok = false;
   opflpn(f.unit, f.name, "old", "header", ok, errmes);
-  if (!ok) stop("E-Unable to open Slave Job file", termination::kError, errmes);
+  if (!ok) model_stops::stop(kNgrjslName, errmes, "E-Unable to open Slave Job file", termination::kError);
 
   if (action == "cmffile") {
     f.expect("MCMF", 1);

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string real_text(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
+std::string double_text(double v) { return m_str::s2c(m_str::str_from_re(static_cast<float>(v))); }
 
 // Name of component `cmp` of entry `k` of a variable table.
 std::string component_name(std::int32_t k, std::int32_t cmp, std::int32_t n, rt::text_array_view nam,
@@ -93,11 +93,11 @@ void ngcshs(std::string_view whencalled, std::int32_t swkun, std::int32_t kmstsl
         const double got = res[static_cast<std::size_t>(pos + k - 1)];
         if (agrees(got, want)) continue;
         ++bad;
-        kx_output::kx_to_out_1('t', 0,
-                               " %%WARNING. Shocked component " +
-                                   component_name(kc, k, f1::numcvc, f1::cvcnam, f1::cvcnin, f1::dcvcsn, f1::cvcstn,
-                                                  errmes) +
-                                   " has result " + real_text(got) + " instead of its shock " + real_text(want) + ".");
+        kx_output::kx_to_out_1(
+            't', 0,
+            " %%WARNING. Shocked component " +
+                component_name(kc, k, f1::numcvc, f1::cvcnam, f1::cvcnin, f1::dcvcsn, f1::cvcstn, errmes) +
+                " has result " + double_text(got) + " instead of its shock " + double_text(want) + ".");
       }
       col += n;
     }

@@ -42,12 +42,8 @@ namespace {
 
 void out(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  model_stops::stop(routine, errmes, message, code);
-}
-
 std::size_t index_of(std::string_view routine, std::int32_t k, rt::text_ref errmes) {
-  if (k < 1 || k > 3) stop(routine, "E-Unexpected KMSTSL", termination::kInternalError, errmes);
+  if (k < 1 || k > 3) model_stops::stop(routine, errmes, "E-Unexpected KMSTSL", termination::kInternalError);
   return static_cast<std::size_t>(k - 1);
 }
 
@@ -156,13 +152,13 @@ void write_stop_file(std::size_t i, rt::text_ref errmes);
   const std::string text = message.starts_with("E") ? message
                                                      : "E-Servant doing multi-step calculation " +
                                                            std::to_string(failed + 1) + " failed";
-  stop(routine, text, termination::kError, errmes);
+  model_stops::stop(routine, errmes, text, termination::kError);
 }
 
 // Judges servant i from its files and, once it has ended, its exit code.
 // Out of range: the master skips the update and redoes the subinterval.
-void judge(std::string_view routine, std::size_t i, bool ended, bool& mastermuststop, rt::text_ref stopreason,
-           rt::text_ref masterjumpsto, bool& contsi, bool& rtsiok, rt::text_ref errmes) {
+void judge_servant(std::string_view routine, std::size_t i, bool ended, bool& mastermuststop, rt::text_ref stopreason,
+                   rt::text_ref masterjumpsto, bool& contsi, bool& rtsiok, rt::text_ref errmes) {
   const stop_note note = read_stop_note(i, ended);
   if (note.outrange()) {
     mastermuststop = true;
@@ -191,7 +187,7 @@ void write_stop_file(std::size_t i, rt::text_ref errmes) {
   kxuni2("new", un, "SLVSTP", errmes);
   bool ok = false;
   opflpn(un, name, "new", "formatted", ok, errmes);
-  if (!ok) stop(kRname, "E-Could not open Servant Stop file", termination::kError, errmes);
+  if (!ok) model_stops::stop(kRname, errmes, "E-Could not open Servant Stop file", termination::kError);
   if (rt::io_status st = rt::write_line(un, "Stop"); !st.ok()) {
     termination::error_stop(kRname, errmes.view(), termination::kWriteError, st.code, un);
     return;
@@ -218,7 +214,7 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes) {
   if (local.view().starts_with("E")) {
     out(" %% Could not make the servant folder '" + dir + "'.");
     out("    (It must be a folder of yours, not a link, and closed to others.)");
-    stop(kRname, "E-Could not make servant folder " + dir, termination::kError, errmes);
+    model_stops::stop(kRname, errmes, "E-Could not make servant folder " + dir, termination::kError);
   }
 }
 
@@ -234,14 +230,14 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   struct stat st {};
   const fs::path folder = fs::canonical(dir, ec);
   if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    stop(kRname, "E-Servant folder missing: " + dir, termination::kError, errmes);
+    model_stops::stop(kRname, errmes, "E-Servant folder missing: " + dir, termination::kError);
 
   std::string program = servants::servant_program;
   if (program.empty()) {
     rt::ftext<512> self;
     bool full = false, relative = false;
     kxjobs::kxgetprogrampathname(self.ref(), full, relative);
-    if (!full) stop(kRname, "E-Could not find this program's file", termination::kError, errmes);
+    if (!full) model_stops::stop(kRname, errmes, "E-Could not find this program's file", termination::kError);
     program = trimmed(self.view());
   }
   // A left-over marker would be taken for this servant's.
@@ -258,7 +254,7 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   if (kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()), thread, process) != 0) {
     out(" %% Could not start servant " + std::to_string(k) + ": '" + program + "'");
     out("    in folder '" + folder.string() + "'.");
-    stop(kRname, "E-Could not start servant " + std::to_string(k), termination::kError, errmes);
+    model_stops::stop(kRname, errmes, "E-Could not start servant " + std::to_string(k), termination::kError);
   }
   mslave_methods::state.slaveprocesshandle[i] = process;
   mslave_methods::state.slavethreadhandle[i] = thread;
@@ -271,7 +267,7 @@ void ngmsse(std::int32_t nmstsl, bool /*autac0*/, bool& mastermuststop, rt::text
   kx_callinfo::scope ci(kRname);
   for (std::size_t i : started(nmstsl)) {
     const bool ended = poll_servant(i);
-    judge(kRname, i, ended, mastermuststop, stopreason, masterjumpsto, contsi, rtsiok, errmes);
+    judge_servant(kRname, i, ended, mastermuststop, stopreason, masterjumpsto, contsi, rtsiok, errmes);
   }
 }
 
@@ -288,7 +284,7 @@ void ngmwsf(std::int32_t nmstsl, bool /*autac0*/, bool repmastservelapsed, bool&
     bool all = true;
     for (std::size_t i : which) {
       const bool ended = poll_servant(i);
-      judge(kRname, i, ended, mastermuststop, stopreason, masterjumpsto, contsi, rtsiok, errmes);
+      judge_servant(kRname, i, ended, mastermuststop, stopreason, masterjumpsto, contsi, rtsiok, errmes);
       all = all && ended;
     }
     if (all) break;
@@ -327,7 +323,7 @@ void ngrssl(rt::text_ref errmes) {
   kxuni2("new", unit, "SLVSET", errmes);
   bool ok = false;
   opflpn(unit, name, "old", "header", ok, errmes);
-  if (!ok) stop(kRname, "E-Unable to open Slave Set file", termination::kError, errmes);
+  if (!ok) model_stops::stop(kRname, errmes, "E-Unable to open Slave Set file", termination::kError);
   auto damaged = [&](const std::string& problem) {
     servant_file_checks::damaged(kRname, kWhat, name, problem, errmes);
   };
@@ -347,10 +343,11 @@ void ngrssl(rt::text_ref errmes) {
   rt::ftext<80> lname;
   const std::int32_t numst = t::numst, numss = t::numss, numrd = t::numrd;
   if (numst > 0 && (t::ssz.size() < numst || t::stadd.size() < numst))
-    stop(kRname, "E-Set tables too small", termination::kInternalError, errmes);
+    model_stops::stop(kRname, errmes, "E-Set tables too small", termination::kInternalError);
   if (numss > 0 && (t::ssios.size() < numss || t::ssmpst.size() < numss + 1))
-    stop(kRname, "E-Subset tables too small", termination::kInternalError, errmes);
-  if (numrd > 0 && t::rdtxor.size() < numrd) stop(kRname, "E-Read table too small", termination::kInternalError, errmes);
+    model_stops::stop(kRname, errmes, "E-Subset tables too small", termination::kInternalError);
+  if (numrd > 0 && t::rdtxor.size() < numrd)
+    model_stops::stop(kRname, errmes, "E-Read table too small", termination::kInternalError);
 
   // Element names: as many as the file holds, the store grown to take them.
   const auto steldims = servant_file_checks::dims_of(kRname, kWhat, name, unit, "STEL", errmes);
@@ -415,13 +412,13 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   const std::int32_t nrow = f5::tbcol, ncol = f5::nsubto + 1;
   auto& mstsol = f5::mstsol;
   if (nrow > 0 && (!mstsol.allocated() || mstsol.extent(1) < nrow || mstsol.extent(2) < ncol || mstsol.extent(3) < k))
-    stop(kRname, "E-MSTSOL not in memory for the servant's results", termination::kInternalError, errmes);
+    model_stops::stop(kRname, errmes, "E-MSTSOL not in memory for the servant's results", termination::kInternalError);
 
   std::int32_t unit = 0;
   kxuni2("new", unit, "SLVOUT", errmes);
   bool ok = false;
   opflpn(unit, name, "old", "header", ok, errmes);
-  if (!ok) stop(kRname, "E-Unable to open Slave Output file", termination::kError, errmes);
+  if (!ok) model_stops::stop(kRname, errmes, "E-Unable to open Slave Output file", termination::kError);
   const auto dims = servant_file_checks::dims_of(kRname, kWhat, name, unit, "MSTS", errmes);
   const std::int32_t onrow = dims[0], oncol = dims.size() > 1 ? dims[1] : 1;
   if (onrow != nrow || oncol != ncol || servant_file_checks::count_of(dims) != std::int64_t{nrow} * ncol)
@@ -467,6 +464,6 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   if (!same) {
     out(" %% Could not copy the servant's updated-value file '" + trimmed(from.view()) + "'");
     out("    to '" + trimmed(to.view()) + "'.");
-    stop(kRname, "E-Could not copy file " + trimmed(from.view()), termination::kError, errmes);
+    model_stops::stop(kRname, errmes, "E-Could not copy file " + trimmed(from.view()), termination::kError);
   }
 }

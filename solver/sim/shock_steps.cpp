@@ -16,22 +16,15 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/sim/cplog1.h"
+#include "solver/sim/levels_rule.h"
 #include "solver/sim/sim_stops.h"
 
 namespace {
 
 bool failed(rt::text_ref errmes) { return errmes.view().starts_with("E"); }
 
-// The two-step recurrences (midpoint, Gragg) and the one-step rule of every
-// other method, as the levels updates apply them.
-enum class Rule { one_step, midpoint, gragg };
-
-Rule rule_of(std::string_view method) {
-  const std::string_view m = rt::trim(method);
-  if (m == "midpt") return Rule::midpoint;
-  if (m == "gragg") return Rule::gragg;
-  return Rule::one_step;
-}
+using levels_rule::Rule;
+using levels_rule::rule_of;
 
 // Spreads the shock list over the columns of the condensed system: the
 // shocked columns (status "s" in the cumulative column) take the shocks in

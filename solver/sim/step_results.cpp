@@ -13,6 +13,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/simres0.h"
 #include "solver/model/updated_copies.h"
+#include "solver/sim/levels_rule.h"
 #include "solver/sim/ng1datcv.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/sim/shock_steps.h"
@@ -22,14 +23,8 @@ namespace {
 
 bool in_results(char status) { return status == 'c' || status == 'b'; }
 
-enum class Rule { one_step, midpoint, gragg };
-
-Rule rule_of(std::string_view method) {
-  const std::string_view m = rt::trim(method);
-  if (m == "midpt") return Rule::midpoint;
-  if (m == "gragg") return Rule::gragg;
-  return Rule::one_step;
-}
+using levels_rule::Rule;
+using levels_rule::rule_of;
 
 // Names the first result that went wrong when the processor's flags show an
 // arithmetic problem, and stops. `bad` is that result's position among the

@@ -24,7 +24,7 @@ using ::testing::ElementsAre;
 using ::testing::FloatNear;
 using ::testing::HasSubstr;
 
-std::vector<float> values(const rt::farray<float, 1>& a) { return {a.begin(), a.end()}; }
+std::vector<float> elements_of(const rt::farray<float, 1>& a) { return {a.begin(), a.end()}; }
 
 // ---- Full solution of a column and the results array ---------------------------
 
@@ -62,9 +62,9 @@ TEST_F(FullColumn, CondensedColumnsAreLaidOutInVariableOrder) {
   fulsol.fill(9);
   call(1);
   EXPECT_EQ(tbcol, 4);
-  EXPECT_THAT(values(fulsol), ElementsAre(5, 0.5F, 0, 7, 9));
+  EXPECT_THAT(elements_of(fulsol), ElementsAre(5, 0.5F, 0, 7, 9));
   call(2);
-  EXPECT_THAT(values(fulsol), ElementsAre(1, 0, 0, 2, 9));
+  EXPECT_THAT(elements_of(fulsol), ElementsAre(1, 0, 0, 2, 9));
 }
 
 TEST_F(FullColumn, ColumnBeyondTheSubtotalsStops) {
@@ -80,7 +80,7 @@ TEST_F(FullColumn, CondensedValuesGoToTheResultsArrayOfTheInterpretingSolver) {
   simres0::allsmr(6, e.ref());
   simres0::simres.fill(-1);
   call(1);
-  EXPECT_THAT(values(simres0::simres), ElementsAre(5, 0.5F, -1, -1, -1, 7));
+  EXPECT_THAT(elements_of(simres0::simres), ElementsAre(5, 0.5F, -1, -1, -1, 7));
   simres0::reset_state();
   nbngcom1::reset_state();
 }
@@ -100,8 +100,8 @@ TEST_F(FullColumn, ResultsGoWhereEachVariableStarts) {
   final.fill(-1);
   final(3) = 30;
   ngcmpv(5, st, 5, orig, 6, final, false, e.ref());
-  EXPECT_THAT(values(orig), ElementsAre(1, 2, 30, 4, -1));
-  EXPECT_THAT(values(final), ElementsAre(1, 2, 30, -1, -1, 4));
+  EXPECT_THAT(elements_of(orig), ElementsAre(1, 2, 30, 4, -1));
+  EXPECT_THAT(elements_of(final), ElementsAre(1, 2, 30, -1, -1, 4));
   // Starts recorded for the variables must agree.
   nbngcom1::vcwkst.allocate(6);
   const std::int32_t w[] = {1, 3, 3, 4, 7, 7};
@@ -144,16 +144,16 @@ TEST_F(GeneratedStorage, ColumnValuesGoToTheVariablesAndBacksolvedOnesComeBack) 
   // The generated program keeps no results array: the pass's results are
   // the full solution alone, whatever array is passed.
   ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 2, simres, false, errmes.ref());
-  EXPECT_THAT(values(fulsol), ElementsAre(5.5F, -6.5F));
-  EXPECT_THAT(values(simres), ElementsAre(-9.0F, -9.0F));
+  EXPECT_THAT(elements_of(fulsol), ElementsAre(5.5F, -6.5F));
+  EXPECT_THAT(elements_of(simres), ElementsAre(-9.0F, -9.0F));
   // Were x backsolved, its values would come from its storage, where its
   // backsolve put them.
   nbngcom1::vcstat(1) = 'b';
   storage.variable_values(1, errmes.ref()).r = {1.25F, 2.5F};
   fulsol.fill(0);
   ngcmpv(2, nbngcom1::vcstat, 2, fulsol, 0, simres, false, errmes.ref());
-  EXPECT_THAT(values(fulsol), ElementsAre(1.25F, 2.5F));
-  EXPECT_THAT(values(simres), ElementsAre(-9.0F, -9.0F));
+  EXPECT_THAT(elements_of(fulsol), ElementsAre(1.25F, 2.5F));
+  EXPECT_THAT(elements_of(simres), ElementsAre(-9.0F, -9.0F));
 }
 
 TEST(StepChanges, MaximumAndMeanPerUnitOfTheSubinterval) {
@@ -168,12 +168,12 @@ TEST(StepChanges, MaximumAndMeanPerUnitOfTheSubinterval) {
     ngsmv(2, 2, ful, 2, mx, me, tp, si, 0.5, 3, k, 1, 1, 1, e.ref());
   }
   // Changes per unit: each step is a sixth of the unit.
-  EXPECT_THAT(values(mx), ElementsAre(18, 30));
-  EXPECT_THAT(values(me), ElementsAre(FloatNear(12, 1e-5F), FloatNear(-18, 1e-5F)));
+  EXPECT_THAT(elements_of(mx), ElementsAre(18, 30));
+  EXPECT_THAT(elements_of(me), ElementsAre(FloatNear(12, 1e-5F), FloatNear(-18, 1e-5F)));
   // Other solutions and Gragg's closing pass leave them alone.
   ngsmv(2, 2, ful, 2, mx, me, tp, si, 0.5, 3, 1, 2, 1, 1, e.ref());
   ngsmv(2, 2, ful, 2, mx, me, tp, si, 0.5, 3, 4, 1, 1, 1, e.ref());
-  EXPECT_THAT(values(mx), ElementsAre(18, 30));
+  EXPECT_THAT(elements_of(mx), ElementsAre(18, 30));
 }
 
 // ---- Combination into the multi-step solutions ---------------------------------

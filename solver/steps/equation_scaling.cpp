@@ -10,12 +10,13 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/arith_problems.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-bool on(rt::farray_view<i32, 1> debg, i32 k) { return k >= debg.lbound(1) && k <= debg.ubound(1) && debg(k) != 0; }
+using step_common::switch_on;
 
 // The smallest and largest factor and the first row holding each.
 void report_range(std::string_view lead, std::string_view what, rt::farray_view<float, 1> f, i32 n) {
@@ -44,7 +45,7 @@ void ngsim2(i32 /*mmdebg*/, rt::farray_view<i32, 1> debg, i32 /*mmnrow*/, i32 to
     errmes = "E-Scaling arrays too small";
     return termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
   }
-  if (on(debg, 74)) {
+  if (switch_on(debg, 74)) {
     mc19ax(totrow, lhsnz, eqcoef.data(), eqrow.data(), eqcol.data(), rscal.data(), cscal.data(), simrw.data());
   } else {
     i32 ifail = 0;
@@ -61,11 +62,11 @@ void ngsim2(i32 /*mmdebg*/, rt::farray_view<i32, 1> debg, i32 /*mmnrow*/, i32 to
     cscal(i) = std::exp(cscal(i));
   }
   for (i32 k = 1; k <= lhsnz; ++k) eqcoef(k) = rscal(eqrow(k)) * eqcoef(k) * cscal(eqcol(k));
-  if (on(debg, 73)) {
+  if (switch_on(debg, 73)) {
     report_range(" [Equation row scalings vary from ", " (row ", rscal, totrow);
     report_range(" [Equation column scalings vary from ", " (col ", cscal, totrow);
   }
-  if (on(debg, 72) && kstepa == 1 && kmstsl == 1 && ksinta == 1) {
+  if (switch_on(debg, 72) && kstepa == 1 && kmstsl == 1 && ksinta == 1) {
     kx_output::kx_to_out_1('t', 0, R"(\\n RSCAL values:)");
     kxtoar('t', 0, dscal, rscal, 1, totrow, 1, errmes);
     kx_output::kx_to_out_1('t', 0, R"(\\n CSCAL values:)");

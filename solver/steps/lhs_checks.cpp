@@ -12,20 +12,17 @@
 #include "solver/model/components/opptr.h"
 #include "solver/output/column_output.h"
 #include "solver/output/empty_rows_report.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-void stop(std::string_view rname, rt::text_ref errmes, std::string_view mess, i32 code) {
-  errmes = mess;
-  termination::error_stop(rname, errmes.view(), code);
-}
+using step_common::say;
+using step_common::stop_may_return;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-
-m_str::str num(i32 i) { return m_str::str_from_int(i); }
-m_str::str num(float x) { return m_str::str_from_re(x); }
+m_str::str str_of(i32 i) { return m_str::str_from_int(i); }
+m_str::str str_of(float x) { return m_str::str_from_re(x); }
 
 }  // namespace
 
@@ -42,7 +39,8 @@ void zbflhm(std::string_view caller, i32 nvar, i32 mmtvec, rt::farray_view<i32, 
   static constexpr char kRname[] = "ZBFLHM";
   kx_callinfo::scope ci(kRname);
   const std::string_view who = rt::trim(caller);
-  if (who != "zb" && who != "ng") return stop(kRname, errmes, "E-Unexpected CALLER", termination::prog_err_id);
+  if (who != "zb" && who != "ng")
+    return stop_may_return(kRname, errmes, "E-Unexpected CALLER", termination::prog_err_id);
 
   // The full columns, variable after variable, are cut down in place to the
   // endogenous ones. Entries only move down, and a column's pointers are
@@ -53,7 +51,7 @@ void zbflhm(std::string_view caller, i32 nvar, i32 mmtvec, rt::farray_view<i32, 
     const i32 ncomp = vectle(v);
     if (orendc(v) != 0) {
       if (ncomp > mmaxle || ncomp > nendco.size()) {
-        return stop(kRname, errmes, "E-MMAXLE too small", termination::prog_err_id);
+        return stop_may_return(kRname, errmes, "E-MMAXLE too small", termination::prog_err_id);
       }
       cntpos(ncomp, orendc(v), mmaxli, torndl, orendl, nlistu, nendco, errmes);
       for (i32 j = 1; j <= ncomp; ++j) {
@@ -96,9 +94,9 @@ void zbflhm(std::string_view caller, i32 nvar, i32 mmtvec, rt::farray_view<i32, 
     return;
   }
 
-  kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", num(nendog), ".)");
-  kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )", num(nz),
-                         ".)");
+  kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_of(nendog), ".)");
+  kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
+                         str_of(nz), ".)");
   if (nz < mmnzpr && isup17) {
     say(R"(\\n  Array A)");
     kxtoar('t', 0, llicn, a, 1, nz, 1, errmes);
@@ -114,12 +112,13 @@ void zbflhm(std::string_view caller, i32 nvar, i32 mmtvec, rt::farray_view<i32, 
     say("   at least one row or column contains no entries.");
     say("  See above for detailed information about which row(s) and/or column(s).");
     ngsin1.lhsing = true;
-    return stop(kRname, errmes, "E-One row or column of LHS matrix has no entries", termination::user_err_id);
+    return stop_may_return(kRname, errmes, "E-One row or column of LHS matrix has no entries",
+                           termination::user_err_id);
   }
   if (nendog != nequat && !isup26) {
     say(" **STOP since NENDOG is not equal to the number of equations.");
     say(" DO NOT do LU decomposition.");
-    return stop(kRname, errmes, "E-NENDOG does not equal NEQUAT", termination::user_err_id);
+    return stop_may_return(kRname, errmes, "E-NENDOG does not equal NEQUAT", termination::user_err_id);
   }
 }
 
@@ -131,7 +130,7 @@ void ngolhs(i32 /*mmnz48*/, i32 lhsnz, i32 totrow, rt::farray_view<i32, 1> eqrow
   // The second half of eqrow keeps the permuted rows while the first half
   // is rewritten; the keep array must hold the positions read below.
   if (2LL * lhsnz > eqrow.size() || lhsnz > eqcol.size() || 6LL * n + 2 > dkeep1 || dkeep1 > ikeep1.size()) {
-    return stop(kRname, errmes, "E-Arrays too small to restore the LHS", termination::prog_err_id);
+    return stop_may_return(kRname, errmes, "E-Arrays too small to restore the LHS", termination::prog_err_id);
   }
   for (i32 k = 1; k <= lhsnz; ++k) {
     eqcol(k) = -1;
@@ -139,7 +138,8 @@ void ngolhs(i32 /*mmnz48*/, i32 lhsnz, i32 totrow, rt::farray_view<i32, 1> eqrow
   }
   for (i32 i = 1; i <= n; ++i) {
     const i32 p = ikeep1(i);
-    if (p < 1 || p > n) return stop(kRname, errmes, "E-Row permutation out of range", termination::prog_err_id);
+    if (p < 1 || p > n)
+      return stop_may_return(kRname, errmes, "E-Row permutation out of range", termination::prog_err_id);
     ikeep1(2 * n + p) = i;
   }
   auto restore = [&](i32 first, i32 last, i32 c) {
@@ -156,13 +156,13 @@ void ngolhs(i32 /*mmnz48*/, i32 lhsnz, i32 totrow, rt::farray_view<i32, 1> eqrow
     const i32 c = ikeep1(n + k);
     if (!restore(ikeep1(4 * n + k), ikeep1(4 * n + k + 1) - 1, c) ||
         !restore(ikeep1(5 * n + 1 + k), ikeep1(5 * n + 2 + k) - 1, c)) {
-      return stop(kRname, errmes, "E-Keep array does not match the LHS", termination::prog_err_id);
+      return stop_may_return(kRname, errmes, "E-Keep array does not match the LHS", termination::prog_err_id);
     }
   }
   for (i32 i = 1; i <= lhsnz; ++i) {
     if (eqcol(i) <= 0) {
-      kx_output::kx_to_out_3('t', 0, " (EQCOL(", num(i), ") is not positive.)");
-      return stop(kRname, errmes, "E-EQCOL problem", termination::prog_err_id);
+      kx_output::kx_to_out_3('t', 0, " (EQCOL(", str_of(i), ") is not positive.)");
+      return stop_may_return(kRname, errmes, "E-EQCOL problem", termination::prog_err_id);
     }
   }
 }
@@ -173,7 +173,7 @@ void ngcsp(i32 nrow, i32 /*d1*/, i32 nz1, rt::farray_view<float, 1> coef1, rt::f
   static constexpr char kRname[] = "NGCSP";
   static constexpr i32 maxerrors = 20;
   kx_callinfo::scope ci(kRname);
-  if (nz1 < nz2) return stop(kRname, errmes, "E-NZ problem", termination::prog_err_id);
+  if (nz1 < nz2) return stop_may_return(kRname, errmes, "E-NZ problem", termination::prog_err_id);
   auto column_end = [nrow](rt::farray_view<i32, 1> colpt, i32 nz, i32 j) { return j < nrow ? colpt(j + 1) - 1 : nz; };
   i32 ndiff = 0;
   auto counted = [&]() {
@@ -193,21 +193,21 @@ void ngcsp(i32 nrow, i32 /*d1*/, i32 nz1, rt::farray_view<float, 1> coef1, rt::f
           found = true;
           break;
         }
-        kx_output::kx_to_out_7('t', 0, R"(\\n Entry number )", num(k1),
-                               R"( in matrix 1 has a different value  in matrix 2.\\n This entry is equal to )", num(x),
-                               " in matrix 1 but to ", num(coef2(k2)), " in matrix 2.");
-        kx_output::kx_to_out_5('t', 0, " This entry is in row ", num(r), " and column ", num(j),
+        kx_output::kx_to_out_7('t', 0, R"(\\n Entry number )", str_of(k1),
+                               R"( in matrix 1 has a different value  in matrix 2.\\n This entry is equal to )",
+                               str_of(x), " in matrix 1 but to ", str_of(coef2(k2)), " in matrix 2.");
+        kx_output::kx_to_out_5('t', 0, " This entry is in row ", str_of(r), " and column ", str_of(j),
                                " of both matrices.");
         found = true;
-        if (counted()) return stop(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
+        if (counted()) return stop_may_return(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
       }
       if (!found) {
-        kx_output::kx_to_out_5('t', 0, R"(\\n Entry number )", num(k1),
-                               R"( in matrix 1 is not in matrix 2.\\n This entry is equal to )", num(x), ".");
-        kx_output::kx_to_out_5('t', 0, " This entry is in row ", num(r), " and column ", num(j), " of matrix 1.");
-        if (counted()) return stop(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
+        kx_output::kx_to_out_5('t', 0, R"(\\n Entry number )", str_of(k1),
+                               R"( in matrix 1 is not in matrix 2.\\n This entry is equal to )", str_of(x), ".");
+        kx_output::kx_to_out_5('t', 0, " This entry is in row ", str_of(r), " and column ", str_of(j), " of matrix 1.");
+        if (counted()) return stop_may_return(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
       }
     }
   }
-  if (ndiff > 0) stop(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
+  if (ndiff > 0) stop_may_return(kRname, errmes, "E-Matrices not equal", termination::prog_err_id);
 }

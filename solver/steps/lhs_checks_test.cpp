@@ -14,6 +14,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/sim/run_commons.h"
+#include "solver/steps/test_arrays.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using i32 = std::int32_t;
 
-template <class T>
-rt::farray<T, 1> arr(std::vector<T> v, std::int64_t size = 0) {
-  rt::farray<T, 1> a(std::max<std::int64_t>({static_cast<std::int64_t>(v.size()), size, 1}));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i + 1)) = v[i];
-  return a;
-}
-template <class T>
-std::vector<T> vec(const rt::farray<T, 1>& a, std::int64_t n) {
-  return std::vector<T>(a.begin(), a.begin() + n);
-}
+using test_arrays::arr;
+using test_arrays::vec;
 
 // A column-sorted full matrix cut to the endogenous columns; the tables
 // behind the row and column texts are not given, so rows and columns are

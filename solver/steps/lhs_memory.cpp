@@ -21,18 +21,16 @@
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
-constexpr char kRname[] = "NGCMNZ";
+constexpr char kLhsMemoryName[] = "NGCMNZ";
 
-void stop(std::string_view rname, rt::text_ref errmes, std::string_view mess, i32 code) {
-  errmes = mess;
-  termination::error_stop(rname, errmes.view(), code);
-}
+using step_common::stop_may_return;
 
-bool on(rt::farray_view<i32, 1> debg, i32 k) { return k <= debg.ubound(1) && debg(k) != 0; }
+bool lhs_debug_on(rt::farray_view<i32, 1> debg, i32 k) { return k <= debg.ubound(1) && debg(k) != 0; }
 
 void memory_report(std::string_view text, rt::text_ref errmes) {
   float rmbyte = 0.0f;
@@ -45,8 +43,8 @@ void write_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
     const rt::io_status st = e2k_put(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
     if (!st.ok()) {
       errmes = "E-Error writing nonzeros to E2K file";
-      termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
-      termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+      termination::error_stop(kLhsMemoryName, errmes.view(), termination::write_err_id, st.code, unit);
+      termination::error_stop(kLhsMemoryName, errmes.view(), termination::user_err_id);
     }
   }
 }
@@ -56,18 +54,19 @@ void write_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
 // put entries that are not on the file into the matrix.
 void read_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
   if (hi > ngmnz::minmmnz) {
-    stop(kRname, errmes, "E-Nonzeros on the E2K file do not fit the arrays", termination::prog_err_id);
+    stop_may_return(kLhsMemoryName, errmes, "E-Nonzeros on the E2K file do not fit the arrays",
+                    termination::prog_err_id);
   }
   for (i32 k = lo; k <= hi; ++k) {
     const rt::io_status st = e2k_get(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
     if (st.code == rt::iostat::end_of_file) {
       kxeofe(unit, errmes);
-      termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+      termination::error_stop(kLhsMemoryName, errmes.view(), termination::user_err_id);
     }
     if (!st.ok()) {
       errmes = "E-Error reading nonzeros from E2K file";
-      termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, unit);
-      termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+      termination::error_stop(kLhsMemoryName, errmes.view(), termination::read_err_id, st.code, unit);
+      termination::error_stop(kLhsMemoryName, errmes.view(), termination::user_err_id);
     }
   }
 }
@@ -76,8 +75,8 @@ void rewind_or_stop(i32 unit, rt::text_ref errmes) {
   const rt::io_status st = rt::rewind_unit(unit);
   if (!st.ok()) {
     errmes = "E-Error rewinding E2K file";
-    termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, unit);
-    termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+    termination::error_stop(kLhsMemoryName, errmes.view(), termination::read_err_id, st.code, unit);
+    termination::error_stop(kLhsMemoryName, errmes.view(), termination::user_err_id);
   }
 }
 
@@ -94,7 +93,7 @@ i32 needed_size(bool exact, i32 eqnz, i32 totrow, std::string_view name, rt::tex
                            R"(\\n  Overflow occurred because of large number of nonzeros. Kestran\\n  cannot solve this system because the maximum array size has\\n  been exceeded.)");
     kx_output::kx_to_out_5('t', 0, R"(  [Must have 2*EQNZ+TOTROW <= 2^31-1, where \\n  EQNZ=)", m_str::str_from_int(eqnz),
                            " and TOTROW=", m_str::str_from_int(totrow), ".]");
-    stop(kRname, errmes, "E-integer overflow", termination::user_err_id);
+    stop_may_return(kLhsMemoryName, errmes, "E-integer overflow", termination::user_err_id);
   }
   return n;
 }
@@ -130,7 +129,7 @@ rt::io_status e2k_get(i32 unit, float& x, i32& r, i32& c) {
 
 void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcpu, i32 totrow, i32 e2kun,
             i32 mmdebg_loc, rt::farray_view<i32, 1> debg_loc, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kLhsMemoryName);
   const bool shm = ngmemwf::nzshm != 0;
   const memory_args mem{autacc, pgdsim, svef, use48, nsint, mmdebg_loc, debg_loc};
   float cpu0 = 0.0f;
@@ -150,7 +149,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     std::vector<float> tcoef;
     std::vector<i32> trow, tcol;
     bool temp = false;
-    if (pgdsim && on(debg_loc, 125)) {
+    if (pgdsim && lhs_debug_on(debg_loc, 125)) {
       try {
         tcoef.assign(ngmnz::eqcoef.begin(), ngmnz::eqcoef.begin() + inmem);
         trow.assign(ngmnz::eqrow.begin(), ngmnz::eqrow.begin() + inmem);
@@ -165,13 +164,13 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     }
     if (!temp) write_triplets(e2kun, 1, inmem, errmes);
     rewind_or_stop(e2kun, errmes);
-    if (on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
+    if (lhs_debug_on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
 
     const i32 old1 = shm ? ngnzbg.mmnzbig : ngmnz::mmnz;
     const i32 old2 = shm ? ngnzbg.mmnz1big : ngmnz::mmnz1;
     const i32 old3 = shm ? ngnzbg.mmnz2big : ngmnz::mmnz2;
     if (pgdsim) {
-      const bool exact = on(debg_loc, 106);
+      const bool exact = lhs_debug_on(debg_loc, 106);
       i32 n1 = needed_size(exact, eqnz, totrow, "MMNZUSE", errmes);
       i32 n2 = needed_size(exact, eqnz, totrow, "MMNZ1USE", errmes);
       i32 n3 = needed_size(exact, eqnz, totrow, "MMNZ2USE", errmes);
@@ -199,7 +198,8 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     } else {
       ngmnz::allmnz("d", eqnz, eqnz, errmes);
       if (errmes.view().starts_with("E")) total_memory(mem, errmes);
-      if (errmes.view().starts_with("E")) termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+      if (errmes.view().starts_with("E"))
+        termination::error_stop(kLhsMemoryName, errmes.view(), termination::user_err_id);
     }
     if (shm) {
       ngnzbg.mmnzbig = std::max(ngnzbg.mmnzbig, ngmnz::mmnz);
@@ -210,7 +210,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     const i32 new2 = shm ? ngnzbg.mmnz1big : ngmnz::mmnz1;
     const i32 new3 = shm ? ngnzbg.mmnz2big : ngmnz::mmnz2;
     if ((new1 > old1 || new2 > old2 || new3 > old3) && (pgdsim || svef)) total_memory(mem, errmes);
-    if (on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
+    if (lhs_debug_on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
 
     if (temp) {
       std::copy(tcoef.begin(), tcoef.end(), ngmnz::eqcoef.begin());
@@ -226,7 +226,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     rewind_or_stop(e2kun, errmes);
   } else if (pgdsim) {
     // Everything is in memory: make room for the fill-in of the sparse LU.
-    const bool exact = on(debg_loc, 106);
+    const bool exact = lhs_debug_on(debg_loc, 106);
     const i32 need = needed_size(exact, eqnz, totrow, "MMNZUSE", errmes);
     const std::string kind = (exact || shm) ? "d" : "e";
     i32 n1 = need, n2 = need, n3 = need;
@@ -245,7 +245,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
     if (grow) {
       rewind_or_stop(e2kun, errmes);
       write_triplets(e2kun, 1, eqnz, errmes);
-      if (on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
+      if (lhs_debug_on(debg_loc, 95)) memory_report("before reallocation in NGCMNZ", errmes);
       ngmnz::allmnz2(kind, n1, n2, n3, errmes);
       if (errmes.view().starts_with("E")) total_memory(mem, errmes);
       if (shm) {
@@ -255,7 +255,7 @@ void ngcmnz(bool pgdsim, bool autacc, bool svef, i32 nsint, bool use48, bool rcp
       }
       ++ngmnz::numnwalnz;
       total_memory(mem, errmes);
-      if (on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
+      if (lhs_debug_on(debg_loc, 95)) memory_report("after reallocation in NGCMNZ", errmes);
       rewind_or_stop(e2kun, errmes);
       read_triplets(e2kun, 1, eqnz, errmes);
       rewind_or_stop(e2kun, errmes);
@@ -274,14 +274,14 @@ void ngtzz1(std::string_view /*caller*/, i32 mmnz1, i32 mmnz, bool /*ecshm*/, rt
   if (mmnz1 >= mmnz) return;
   kx_output::kx_to_out_5('t', 0, R"(\\n %% MMNZ1 must be at least as large as MMNZ.\\n  At present MMNZ1 is )",
                          m_str::str_from_int(mmnz1), " and MMNZ is ", m_str::str_from_int(mmnz), ".");
-  stop("NGTZZ1", errmes, "E-MMNZ1 less than MMNZ", termination::prog_err_id);
+  stop_may_return("NGTZZ1", errmes, "E-MMNZ1 less than MMNZ", termination::prog_err_id);
 }
 
 void nbinz(std::string_view type, i32 /*mainun*/, bool /*iswkun*/, i32 /*wkun*/, std::string_view psect, i32 mmnz,
            std::string_view dname, i32 actnz, bool /*smwrok*/, rt::text_ref errmes) {
   static constexpr char kNbinz[] = "NBINZ";
   kx_callinfo::scope ci(kNbinz);
-  if (rt::trim(type) != "eq") stop(kNbinz, errmes, "E-Unexpected type", termination::prog_err_id);
+  if (rt::trim(type) != "eq") stop_may_return(kNbinz, errmes, "E-Unexpected type", termination::prog_err_id);
   if (mmnz >= actnz) return;
   auto say = [](std::string_view s) { kx_output::kx_to_out_1('t', 0, s); };
   const std::string_view sect = rt::trim(psect);
@@ -307,5 +307,5 @@ void nbinz(std::string_view type, i32 /*mainun*/, bool /*iswkun*/, i32 /*wkun*/,
     say(R"(\\n  Either use a text editor to edit this Nimro-generated program\\n    or rerun Nimro and choose Code option CDM.)");
     say("  (In either case you must then recompile and relink the program.)");
   }
-  stop(kNbinz, errmes, "E-Must increase MMNZ", termination::user_err_id);
+  stop_may_return(kNbinz, errmes, "E-Must increase MMNZ", termination::user_err_id);
 }

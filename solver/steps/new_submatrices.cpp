@@ -18,24 +18,20 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 namespace t = nbngcom1;
 
-constexpr char kRname[] = "NGSIM3SM";
+constexpr char kNewSubmatricesName[] = "NGSIM3SM";
 constexpr i32 kMaxLoop = 7;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view mess) {
-  errmes = mess;
-  termination::error_stop(kRname, mess, 15300);
-  throw std::logic_error("error_stop returned");
-}
-
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-std::string num(std::int64_t i) { return std::to_string(i); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
+using step_common::debug_on;
+using step_common::num;
+using step_common::say;
+using step_common::stop_whole_message;
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -109,7 +105,7 @@ void ngsim3sm(std::int32_t /*maxnewsubmat*/, std::int32_t numnewsubmat,
     bool found = false;
     i32 v = 0;
     gicfd(fvinc1::cvcnam(i).view(), t::numvc, t::vcnam, 1, t::numvc, found, v, errmes);
-    if (!found) stop(errmes, "E-NewEntryVCNO problem");
+    if (!found) stop_whole_message(kNewSubmatricesName, errmes, "E-NewEntryVCNO problem", 15300);
 
     block_place bp;
     bp.eqrows = t::neq(e);
@@ -141,7 +137,7 @@ void ngsim3sm(std::int32_t /*maxnewsubmat*/, std::int32_t numnewsubmat,
         occ = listpos + 3 * s + 1;
         break;
       }
-    if (occ == 0) stop(errmes, "E-Did not find submatrix");
+    if (occ == 0) stop_whole_message(kNewSubmatricesName, errmes, "E-Did not find submatrix", 15300);
     const i32 nocc = t::eqoccinfo(occ + 1);
     const i32 argpos = t::eqoccinfo(occ + 2);
     const i32 nvarg = t::vcnind(v);

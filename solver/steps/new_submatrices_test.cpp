@@ -26,7 +26,7 @@ namespace t = nbngcom1;
 using entry = std::pair<i32, i32>;  // (row, column)
 
 template <class T>
-rt::farray<T, 1> arr(std::vector<T> v) {
+rt::farray<T, 1> exact_arr(std::vector<T> v) {
   rt::farray<T, 1> a(static_cast<i32>(v.size()));
   for (std::size_t k = 0; k < v.size(); ++k) a(static_cast<i32>(k) + 1) = v[k];
   return a;
@@ -42,30 +42,30 @@ class NewSubmatrices : public ::testing::Test {
  protected:
   NewSubmatrices() {
     ngdebg::debg.fill(0);
-    t::ssz = arr<i32>({3, 2, 1});
+    t::ssz = exact_arr<i32>({3, 2, 1});
     t::numvc = 2;
-    t::vcnam = arr<rt::ftext<15>>({"x", "z"});
-    t::vcstat = arr<char>({'c', 'c'});
-    t::vcnind = arr<i32>({1, 2, 0});
-    t::vcstnp = arr<i32>({1, 2});
-    t::vcstn = arr<i32>({1, 2, 3});
+    t::vcnam = exact_arr<rt::ftext<15>>({"x", "z"});
+    t::vcstat = exact_arr<char>({'c', 'c'});
+    t::vcnind = exact_arr<i32>({1, 2, 0});
+    t::vcstnp = exact_arr<i32>({1, 2});
+    t::vcstn = exact_arr<i32>({1, 2, 3});
     t::numeq = 2;
-    t::neq = arr<i32>({3, 1});
-    t::eqstat = arr<char>({'c', 'c'});
-    t::eqnam = arr<rt::ftext<20>>({"E1", "E2"});
-    t::eqnind = arr<i32>({1, 1});
-    t::eqstnp = arr<i32>({1, 2});
-    t::eqstn = arr<i32>({1, 3});
-    t::eqnsubmat = arr<i32>({2, 2});
+    t::neq = exact_arr<i32>({3, 1});
+    t::eqstat = exact_arr<char>({'c', 'c'});
+    t::eqnam = exact_arr<rt::ftext<20>>({"E1", "E2"});
+    t::eqnind = exact_arr<i32>({1, 1});
+    t::eqstnp = exact_arr<i32>({1, 2});
+    t::eqstn = exact_arr<i32>({1, 3});
+    t::eqnsubmat = exact_arr<i32>({2, 2});
     // (variable, occurrences, first argument): x(r) and z in E1, x and z(c,s) in E2.
-    t::eqoccinfo = arr<i32>({1, 1, 1, 2, 1, 2, 1, 2, 4, 2, 1, 5});
-    t::vcoccinfo = arr<i32>({1, 2, 3, 1, 2, 1});
-    t::vcoccsinfo = arr<i32>({1, 2, 3, 1, 2, 3});
+    t::eqoccinfo = exact_arr<i32>({1, 1, 1, 2, 1, 2, 1, 2, 4, 2, 1, 5});
+    t::vcoccinfo = exact_arr<i32>({1, 2, 3, 1, 2, 1});
+    t::vcoccsinfo = exact_arr<i32>({1, 2, 3, 1, 2, 3});
     fvinc1::totrow = 4;
-    fvinc1::cvcnam = arr<rt::ftext<15>>({"X", "z"});
-    fvinc1::endcmp = arr<i32>({2, 2});
-    fvinc1::cvcncp = arr<i32>({3, 2});
-    fvinc5::lhsmap = arr<i32>({1, 0, 2, 3, 4});
+    fvinc1::cvcnam = exact_arr<rt::ftext<15>>({"X", "z"});
+    fvinc1::endcmp = exact_arr<i32>({2, 2});
+    fvinc1::cvcncp = exact_arr<i32>({3, 2});
+    fvinc5::lhsmap = exact_arr<i32>({1, 0, 2, 3, 4});
     load(false, 20);
   }
   ~NewSubmatrices() override {
@@ -85,7 +85,7 @@ class NewSubmatrices : public ::testing::Test {
       ngmnz::eqcol(k) = lhs[k - 1].second;
       ngmnz::eqcoef(k) = 1.0F + static_cast<float>(k);
     }
-    fvinc5::colptr = arr<i32>({1, 2, 3, 4, 5});
+    fvinc5::colptr = exact_arr<i32>({1, 2, 3, 4, 5});
     lhsnz_ = 4;
   }
 
@@ -163,10 +163,10 @@ TEST_F(NewSubmatrices, OccurrencesThatAreNotTheSpecialCaseTakeTheWholeBlock) {
     SCOPED_TRACE(c.name);
     run_.clear();
     load(false, 20);
-    t::eqoccinfo = arr<i32>({1, 1, 1, 2, 1, 2, 1, 2, 4, 2, 1, 5});
-    t::eqnind = arr<i32>({1, 1});
-    t::vcoccinfo = arr<i32>({1, 2, 3, 1, 2, 1});
-    t::vcoccsinfo = arr<i32>({1, 2, 3, 1, 2, 3});
+    t::eqoccinfo = exact_arr<i32>({1, 1, 1, 2, 1, 2, 1, 2, 4, 2, 1, 5});
+    t::eqnind = exact_arr<i32>({1, 1});
+    t::vcoccinfo = exact_arr<i32>({1, 2, 3, 1, 2, 1});
+    t::vcoccsinfo = exact_arr<i32>({1, 2, 3, 1, 2, 3});
     c.change();
     ASSERT_EQ(call({{1, 1}}), -1);
     EXPECT_THAT(lines(), ElementsAre("[New submatrix is of size 3 by 2.]", " [Eq: E1. Var: x.]", c.why,
@@ -191,7 +191,7 @@ TEST_F(NewSubmatrices, WholeBlockCountsItsEntriesUnderDebugAndAddsNothingWhenFul
   // With (4,1) in place the block is full: nothing added, no count line.
   std::vector<entry> lhs0 = {{1, 1}, {4, 1}, {4, 2}, {2, 3}, {3, 4}};
   for (i32 k = 1; k <= 5; ++k) ngmnz::eqrow(k) = lhs0[k - 1].first, ngmnz::eqcol(k) = lhs0[k - 1].second;
-  fvinc5::colptr = arr<i32>({1, 3, 4, 5, 6});
+  fvinc5::colptr = exact_arr<i32>({1, 3, 4, 5, 6});
   lhsnz_ = 5;
   ASSERT_EQ(call({{2, 1}}), -1);
   EXPECT_THAT(lines(), ElementsAre("[New submatrix is of size 1 by 2.]", " [Eq: E2. Var: x.]",

@@ -28,7 +28,7 @@ using i32 = std::int32_t;
 
 namespace {
 
-constexpr char kRname[] = "NGS3C";
+constexpr char kNgs3cName[] = "NGS3C";
 constexpr int kMaxRefinementRounds = 10;
 // An equation counts as not satisfied accurately when its residual exceeds
 // this share of the sum of the magnitudes of its terms and right-hand side.
@@ -36,7 +36,7 @@ constexpr double kResidualShare = 1.0e-3;
 
 [[noreturn]] void internal_stop(rt::text_ref errmes, const std::string& message) {
   errmes = message;
-  termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
+  termination::error_stop(kNgs3cName, errmes.view(), termination::prog_err_id);
   throw std::logic_error("error stop returned");  // never reached: 15300 always ends the run
 }
 
@@ -46,7 +46,7 @@ std::vector<T> work_vector(std::size_t n, rt::text_ref errmes) {
     return std::vector<T>(std::max<std::size_t>(n, 1));
   } catch (const std::bad_alloc&) {
     errmes = "E-Allocation of NGS3C work arrays failed";
-    termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+    termination::error_stop(kNgs3cName, errmes.view(), termination::alloc_err_id, 5014);
     throw;
   }
 }
@@ -225,7 +225,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
            rt::farray_view<std::int32_t, 1> /*bvcstn*/, std::int32_t /*mmnst*/,
            rt::farray_view<std::int32_t, 1> /*ssz*/, std::string_view /*caller*/, std::int32_t /*totcol*/,
            std::int32_t /*mmsbt*/, std::int32_t nsubto, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kNgs3cName);
   const i32 n = totrow;
   const bool others = kstepa == 1 && kmstsl == 1 && nmstsl > 1;
   const i32 ncols = nsubto + 1;
@@ -283,7 +283,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
         s.val.reserve(static_cast<std::size_t>(lhnzor));
       } catch (const std::bad_alloc&) {
         errmes = "E-Allocation of NGS3C work arrays failed";
-        termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+        termination::error_stop(kNgs3cName, errmes.view(), termination::alloc_err_id, 5014);
         return;
       }
       load_tail_copy(s, &eqcoef(lhscst), &eqrow(lhsrst), &eqcol(lhscst), lhnzor, errmes);
@@ -300,7 +300,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
       s.val.reserve(static_cast<std::size_t>(nzperm));
     } catch (const std::bad_alloc&) {
       errmes = "E-Allocation of NGS3C work arrays failed";
-      termination::error_stop(kRname, errmes.view(), termination::alloc_err_id, 5014);
+      termination::error_stop(kNgs3cName, errmes.view(), termination::alloc_err_id, 5014);
       return;
     }
     load_unfactorised(s, &eqcoef(lhscst), &eqrow(lhsrst));

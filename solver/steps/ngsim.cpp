@@ -17,6 +17,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/steps/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/steps/step_common.h"
 #include "solver/steps/step_rhs.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
@@ -41,12 +42,12 @@
 
 namespace {
 
-constexpr char kRname[] = "NGSIM";
+constexpr char kNgsimName[] = "NGSIM";
 using i32 = std::int32_t;
 using m_str::str_from_int;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n >= 1 && n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
+using step_common::debug_on_from_one;
+using step_common::say;
 
 }  // namespace
 
@@ -59,7 +60,7 @@ step_solver::step_solver(const ngsim_args& args) : g_(args) {
 }
 
 void step_solver::fail(std::string_view message, std::int32_t code) {
-  ngsim_kx::fail_in(kRname, message, code, g_.errmes);
+  ngsim_kx::fail_in(kNgsimName, message, code, g_.errmes);
 }
 
 void step_solver::run() {
@@ -147,7 +148,7 @@ void step_solver::entry_options() {
   tsgemmcpu.totalsgemmcpu = 0.0F;
   const std::string_view keep = rt::trim(g_.keepaddingrupivcmffile);
   keepaddingtorupivlhsma48 = ngpf1.rupiv && (keep == "yes" || (keep != "no" && keep != "yes" && ngmemwf::nzshm == 0));
-  if (debug_on(47)) {
+  if (debug_on_from_one(47)) {
     if (keepaddingtorupivlhsma48) {
       say(R"( [Release 10 reuse of pivots idea - always increase\\n    set of entries sent to MA48A - now in force.])");
     } else if (rt::trim(g_.modifypivotinfocmffile) == "no") {
@@ -157,7 +158,7 @@ void step_solver::entry_options() {
     }
   }
   modifypivotinfo = use48ajob2 = test.testlualternatives = false;
-  if (debug_on(177)) {
+  if (debug_on_from_one(177)) {
     say("Setting TestLUAlternatives true");
     ngpf1.rcpu = true;
     ngdebg::debg(109) = 1;
@@ -243,7 +244,7 @@ void step_solver::kernel_initialisation() {
   if (g_.use48) {
     ma48i(a.cntl.data(), a.icntl.data());
     if (ngmkow.markowitzpivots != 0) a.icntl[3] = 0;
-    if (debug_on(140)) a.cntl[0] = 1.0F;
+    if (debug_on_from_one(140)) a.cntl[0] = 1.0F;
   } else {
     bdma28();
     bdma30();
@@ -269,7 +270,7 @@ void step_solver::pivot_reuse_state() {
   if (!g_.use48) {
     s.pivath = "PIV1";
     s.lhsath = "LH1 ";
-  } else if (keepaddingtorupivlhsma48 && !mslave::state.isslave && !debug_on(160)) {
+  } else if (keepaddingtorupivlhsma48 && !mslave::state.isslave && !debug_on_from_one(160)) {
     if (g_.likeserv1) {
       if (kmstsl_ == fvinc5::nmstsl) {
         say(" LikeServ1 set so starting this KMSTSL at PIV1, LH1");
@@ -298,7 +299,7 @@ step_solver::phase step_solver::later_solution() {
 // ---- Condensed tables, LHS read back, start messages.
 
 step_solver::phase step_solver::step_setup() {
-  ngsim_kx::condensed_argument_lists(kRname, g_.errmes);
+  ngsim_kx::condensed_argument_lists(kNgsimName, g_.errmes);
   lhs_read_back();
   start_messages();
   return phase::rhs;
@@ -308,7 +309,7 @@ void step_solver::lhs_read_back() {
   const bool first = ksint_ == 1 && g_.kstepa == 1;
   // Either read replaces what a redo carried over: the step is built anew.
   if (first && (ngrun1::usoebc || (kmstsl_ == 1 && g_.rustp1 && !g_.rhonew))) {
-    ngsim_kx::read_equations_file(kRname, true, g_.errmes);
+    ngsim_kx::read_equations_file(kNgsimName, true, g_.errmes);
     lhs_restored_ = false;
   }
   if (g_.rhonew && g_.rustp1 && first11_) {
@@ -323,12 +324,12 @@ void step_solver::start_messages() {
     kx_output::kx_to_out_3('t', 0, " (There are now ", str_from_int(ngmnz::eqnz),
                            R"( nonzeros in those parts of\\n   the equations calculated for this step.)\\n)");
   ngsim_kx::print_step_beginning(g_.kstepa, g_.npassa, ksint_);
-  if (debug_on(240)) {
+  if (debug_on_from_one(240)) {
     rt::ftext<80> tmdate;
     kxtdc(tmdate.ref(), errmes);
     kx_output::kx_to_out_2('t', 0, tmdate.trimmed(), " -- starting SIMULATION [ngsim]");
   }
-  if (debug_on(135)) {
+  if (debug_on_from_one(135)) {
     say("About to call NGSIM1. C/R to continue");
     rt::ftext<80> reply;
     kxincs(reply.ref(), errmes);
@@ -381,7 +382,7 @@ void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool
            bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kNgsimName);
   // A step starts once the caller has dealt with any earlier error: a
   // message still in the buffer would be taken for a failure of this step.
   if (errmes.starts_with('E')) errmes = "";

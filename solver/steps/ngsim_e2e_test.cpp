@@ -242,14 +242,14 @@ TEST_F(NgsimSystems, UnchangedKernelsRedoTheStepInLargerArrays) {
 }
 
 // Structural rank 2 of 3: rows 2 and 3 have their only entries in column 1.
-const system kRankTwo{{{0, 1, 1}, {1, 0, 0}, {1, 0, 0}}, {1, 1, 1}, {0, 0, 0}, 1.0, 0.0};
+const system kRankTwoSystem{{{0, 1, 1}, {1, 0, 0}, {1, 0, 0}}, {1, 1, 1}, {0, 0, 0}, 1.0, 0.0};
 
 TEST_F(NgsimSystems, StructurallySingularFirstStepIsModifiedWhenAsked) {
-  set_up(kRankTwo, {.usekxlu = false});
+  set_up(kRankTwoSystem, {.usekxlu = false});
   orsng.stsgse = true;
   fvinc1::method = "gragg";
   ASSERT_EQ(kx_testing::exit_code_of([&] {
-              intake(kRankTwo);
+              intake(kRankTwoSystem);
               i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
               float prevas = 0;
               bool scaleq = false;
@@ -313,12 +313,12 @@ TEST_F(NgsimSystems, StructurallySingularWithoutTheStatementOrLaterReturnsAnErro
   const Case cases[] = {{"first step, no statement", false, 1, true}, {"second pass, statement", true, 2, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    set_up(kRankTwo, {.usekxlu = false});
+    set_up(kRankTwoSystem, {.usekxlu = false});
     run.clear();
     orsng.stsgse = c.stsgse;
     ngrun1::nstep = 2, ngrun1::npassa = 2;
     // The step solver returns; the driver hands the message on.
-    EXPECT_EQ(next_pass(kRankTwo, c.kstepa), -1);
+    EXPECT_EQ(next_pass(kRankTwoSystem, c.kstepa), -1);
     EXPECT_EQ(errmes.trimmed(), "E-LHS structurally singular");
     EXPECT_THAT(run.out(), HasSubstr("Structural rank is 2. Hence rank deficiency is 1."));
     EXPECT_EQ(run.out().find("LHS Matrix is structurally singular. If you would") != std::string::npos, c.advice);

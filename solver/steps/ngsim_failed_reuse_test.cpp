@@ -44,10 +44,10 @@ using ::testing::Not;
 using matrix = std::vector<std::vector<double>>;
 
 // Rows/columns 1-3 a ring (one full diagonal block), 4-6 a chain fed by it.
-constexpr std::int32_t kN = 6;
+constexpr std::int32_t kFailedReuseN = 6;
 
 matrix lhs_at(int step) {
-  matrix a(kN, std::vector<double>(kN, 0.0));
+  matrix a(kFailedReuseN, std::vector<double>(kFailedReuseN, 0.0));
   for (int i = 0; i < 3; ++i) {
     a[i][i] = 4.0 + i + 0.1 * step;
     a[i][(i + 1) % 3] = 1.5 - 0.05 * step;
@@ -61,8 +61,8 @@ matrix lhs_at(int step) {
 class NgsimFailedReuse : public ::testing::Test {
  protected:
   NgsimFailedReuse() {
-    ngsim_kx_testing::install_model(kN, errmes_.ref());
-    ngsim_kx_testing::size_arrays(kN, 200, errmes_.ref());
+    ngsim_kx_testing::install_model(kFailedReuseN, errmes_.ref());
+    ngsim_kx_testing::size_arrays(kFailedReuseN, 200, errmes_.ref());
     ngsim_kx_testing::start_ngsim_run(4);
     ngpf1.uma28 = 0.1F;
     ngpf1.rupiv = true;
@@ -82,8 +82,8 @@ class NgsimFailedReuse : public ::testing::Test {
   // One step through the step solver, its solution against a dense solve.
   std::vector<std::string> step(int kstepa, const matrix& a) {
     std::int32_t k = 0;
-    for (int i = 0; i < kN; ++i)
-      for (int j = 0; j < kN; ++j)
+    for (int i = 0; i < kFailedReuseN; ++i)
+      for (int j = 0; j < kFailedReuseN; ++j)
         if (a[i][j] != 0.0) {
           ++k;
           ngmnz::eqcoef(k) = static_cast<float>(a[i][j]);
@@ -91,7 +91,7 @@ class NgsimFailedReuse : public ::testing::Test {
           ngmnz::eqcol(k) = j + 1;
         }
     ngmnz::eqnz = k;
-    for (int i = 0; i < kN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
+    for (int i = 0; i < kFailedReuseN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
     ngrun1::kstep = kstepa;
     run_.clear();
     rt::ftext<77> sbtdes;
@@ -104,7 +104,7 @@ class NgsimFailedReuse : public ::testing::Test {
     std::vector<double> rhs(b_);
     for (double& v : rhs) v = -v;
     const std::vector<double> x = kx_testing::dense_solve(a, rhs);
-    for (int i = 0; i < kN; ++i)
+    for (int i = 0; i < kFailedReuseN; ++i)
       EXPECT_NEAR(fvinc5::cumcol(i + 1, 1), x[i], 1e-5 * (1.0 + std::fabs(x[i]))) << "step " << kstepa << " row " << i;
     std::vector<std::string> v;
     for (auto& l : run_.out_lines()) v.push_back(l.empty() ? l : l.substr(1));

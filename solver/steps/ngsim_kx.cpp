@@ -29,7 +29,9 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/steps/equation_scaling.h"
+#include "solver/steps/step_lhs_forming.h"
 #include "solver/steps/step_lu_analysis.h"
+#include "solver/steps/step_common.h"
 #include "solver/steps/step_rhs.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
@@ -64,10 +66,9 @@ namespace t = nbngcom1;
 using m_str::str_from_int;
 using m_str::str_from_re;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-
-std::int32_t mmdebg() { return static_cast<std::int32_t>(ngdebg::debg.size()); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
+using step_common::debug_on;
+using step_common::mmdebg;
+using step_common::say;
 
 // CPU time and the start of an elapsed-time measurement.
 struct stamp {
@@ -85,14 +86,6 @@ void report_cpu(std::string_view lead, float seconds, std::string_view elapsed_l
   kxrelaps(elapsed_label, " ", " ", " ", from.y, from.d, from.s, errmes);
 }
 
-// Sorts the `n` LHS entries by their column (1..ncol) and writes each
-// entry's column beside it again, with the closing pointer.
-void sort_by_column(std::int32_t ncol, std::int32_t n) {
-  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
-  fvinc5::colptr(ncol + 1) = n + 1;
-  for (std::int32_t j = 1; j <= ncol; ++j)
-    for (std::int32_t k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
-}
 
 // The LHS as the submatrix routines handed it over: sorted by column and
 // checked for rows and columns without entries.
@@ -103,7 +96,7 @@ void lhs_from_triplets(bool first111, std::int32_t& lhsnz, rt::text_ref errmes) 
     kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_from_int(totrow), ".)");
   kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
                          str_from_int(lhsnz), ".)");
-  sort_by_column(totrow, lhsnz);
+  sort_lhs_by_column(totrow, lhsnz);
   // The row pointers handed over are the work array iww: its own length is
   // what the check must hold the rows to.
   bool rowne = false, rowaez = false, colne = false, colaez = false;
@@ -311,7 +304,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
         lhnzor = lhsnz;
         if (ludecomposetranspose) {
           for (std::int32_t k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
-          sort_by_column(fvinc1::totrow, lhsnz);
+          sort_lhs_by_column(fvinc1::totrow, lhsnz);
           say(" [Have formed transpose of LHS matrix.]");
         }
         if (scaleq)

@@ -40,42 +40,27 @@
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_internal.h"
+#include "solver/steps/step_common.h"
 
 namespace ngsim_kx {
 
 namespace {
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-
-template <class T>
-std::span<T> whole(rt::farray<T, 1>& a) {
-  return {a.data(), static_cast<std::size_t>(a.size())};
-}
-// The first n elements (at most the array's extent).
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
-
-// A read or write fault of a work file: the report of its kind, naming the
-// unit.
-[[noreturn]] void io_stop(std::string_view what, std::int32_t code, const rt::io_status& st, std::int32_t unit,
-                          rt::text_ref errmes) {
-  errmes = what;
-  termination::error_stop(kRname, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
-}
+using step_common::first;
+using step_common::io_stop;
+using step_common::say;
+using step_common::whole;
 
 void put4(std::int32_t unit, std::string_view tag, rt::text_ref errmes) {
   const auto st = rt::write_record(unit, rt::as_record_bytes(tag));
-  if (!st.ok()) io_stop("E-Write error on PWK file", termination::write_err_id, st, unit, errmes);
+  if (!st.ok()) io_stop(kRname, "E-Write error on PWK file", termination::write_err_id, st, unit, errmes);
 }
 
 std::string get4(std::int32_t unit, rt::text_ref errmes) {
   std::array<std::byte, 4> b{};
   const auto st = rt::read_record(unit, b);
-  if (st.end_of_file()) io_stop("E-End of PWK file", termination::end_in_read_err_id, st, unit, errmes);
-  if (!st.ok()) io_stop("E-Read error on PWK file", termination::read_err_id, st, unit, errmes);
+  if (st.end_of_file()) io_stop(kRname, "E-End of PWK file", termination::end_in_read_err_id, st, unit, errmes);
+  if (!st.ok()) io_stop(kRname, "E-Read error on PWK file", termination::read_err_id, st, unit, errmes);
   std::string s(4, ' ');
   std::memcpy(s.data(), b.data(), 4);
   return s;
@@ -235,8 +220,8 @@ void read_triplet_work_file(std::int32_t strhnz, rt::text_ref errmes) {
     std::array<std::byte, 12> b{};
     const auto st = rt::read_record(un, b);
     if (st.end_of_file())
-      io_stop("E-End of triplet work file", termination::end_in_read_err_id, st, un, errmes);
-    if (!st.ok()) io_stop("E-Read error on triplet work file", termination::read_err_id, st, un, errmes);
+      io_stop(kRname, "E-End of triplet work file", termination::end_in_read_err_id, st, un, errmes);
+    if (!st.ok()) io_stop(kRname, "E-Read error on triplet work file", termination::read_err_id, st, un, errmes);
     float v = 0.0F;
     std::int32_t r = 0, c = 0;
     std::memcpy(&v, b.data(), 4);
@@ -244,8 +229,8 @@ void read_triplet_work_file(std::int32_t strhnz, rt::text_ref errmes) {
     std::memcpy(&c, b.data() + 8, 4);
     // The sort below indexes by the column, and the solve by the row.
     if (r < 1 || c < 1 || c > totcol)
-      io_stop("E-Bad entry on triplet work file", termination::read_err_id, rt::io_status{rt::iostat::corrupt_record},
-              un, errmes);
+      io_stop(kRname, "E-Bad entry on triplet work file", termination::read_err_id,
+              rt::io_status{rt::iostat::corrupt_record}, un, errmes);
     ngmnz::eqcoef(k) = v;
     ngmnz::eqrow(k) = r;
     ngmnz::eqcol(k) = c;

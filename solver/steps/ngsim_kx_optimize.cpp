@@ -20,6 +20,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_internal.h"
+#include "solver/steps/step_common.h"
 
 namespace ngsim_kx {
 
@@ -29,7 +30,7 @@ constexpr std::array<float, 5> kTestEpsCol{0.005F, 0.01F, 0.02F, 0.05F, 0.1F};
 constexpr std::array<const char*, 5> kEpsColTxt{"0.005", "0.01 ", "0.02 ", "0.05 ", "0.1  "};
 constexpr std::array<std::int32_t, 5> kTestDepth{32, 64, 128, 256, 512};
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
+using step_common::say;
 
 float seconds(std::int64_t ticks, std::int64_t rate) {
   return rate > 0 ? static_cast<float>(ticks) / static_cast<float>(rate) : 0.0F;

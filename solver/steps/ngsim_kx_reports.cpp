@@ -17,6 +17,7 @@
 #include "solver/output/lhs_texts.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_internal.h"
+#include "solver/steps/step_common.h"
 
 namespace ngsim_kx {
 
@@ -24,7 +25,7 @@ namespace {
 
 using m_str::str_from_int;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
+using step_common::say;
 
 }  // namespace
 

@@ -47,7 +47,7 @@ using ::testing::Not;
 
 // 60 unknowns, each equation tied to the next unknown (a cycle) and to two
 // scattered ones: one irreducible block whose elimination fills in.
-constexpr i32 kN = 60;
+constexpr i32 kGrowthRunN = 60;
 
 // Without `scattered` only the diagonal and the cycle: factors that hardly
 // fill in.
@@ -55,10 +55,10 @@ bool scattered = true;  // reset by the fixture
 
 float lhs_value(i32 i, i32 j) {
   if (i == j) return 10.0F + 0.1F * static_cast<float>(i);
-  if (j == i % kN + 1) return -1.0F;
+  if (j == i % kGrowthRunN + 1) return -1.0F;
   if (!scattered) return 0.0F;
-  if (j == (7 * i) % kN + 1) return 0.5F + 0.01F * static_cast<float>(j);
-  if (j == (13 * i + 5) % kN + 1) return -0.75F;
+  if (j == (7 * i) % kGrowthRunN + 1) return 0.5F + 0.01F * static_cast<float>(j);
+  if (j == (13 * i + 5) % kGrowthRunN + 1) return -0.75F;
   return 0.0F;
 }
 // The exogenous column (variable s).
@@ -66,8 +66,8 @@ float exo_value(i32 i) { return i % 3 == 0 ? 0.0F : 0.5F * static_cast<float>(i)
 
 i32 system_entries() {
   i32 n = 0;
-  for (i32 i = 1; i <= kN; ++i) {
-    for (i32 j = 1; j <= kN; ++j) n += lhs_value(i, j) != 0.0F ? 1 : 0;
+  for (i32 i = 1; i <= kGrowthRunN; ++i) {
+    for (i32 j = 1; j <= kGrowthRunN; ++j) n += lhs_value(i, j) != 0.0F ? 1 : 0;
     n += exo_value(i) != 0.0F ? 1 : 0;
   }
   return n;
@@ -76,7 +76,7 @@ i32 system_entries() {
 class NgsimMemoryGrowthTest : public ::testing::Test {
  protected:
   NgsimMemoryGrowthTest() {
-    ngsim_kx_testing::install_model(kN, errmes_.ref());
+    ngsim_kx_testing::install_model(kGrowthRunN, errmes_.ref());
     ngsim_kx_testing::start_ngsim_run(3);
     ngpf1.uma28 = 0.1F;
     ngrun1::kstep = 2;
@@ -98,13 +98,13 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
   // Arrays of `cap` places holding the whole system, column-sorted with the
   // exogenous column last, and the shock work file with the total shock.
   void place_system(i32 cap) {
-    ngsim_kx_testing::size_arrays(kN, cap, errmes_.ref());
+    ngsim_kx_testing::size_arrays(kGrowthRunN, cap, errmes_.ref());
     fvinc5::allsh(4, errmes_.ref());
     i32 k = 0;
-    for (i32 j = 1; j <= kN + 1; ++j) {
+    for (i32 j = 1; j <= kGrowthRunN + 1; ++j) {
       fvinc5::colptr(j) = k + 1;
-      for (i32 i = 1; i <= kN; ++i) {
-        const float v = j <= kN ? lhs_value(i, j) : exo_value(i);
+      for (i32 i = 1; i <= kGrowthRunN; ++i) {
+        const float v = j <= kGrowthRunN ? lhs_value(i, j) : exo_value(i);
         if (v == 0.0F) continue;
         ++k;
         ngmnz::eqcoef(k) = v;
@@ -112,7 +112,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
         ngmnz::eqcol(k) = j;
       }
     }
-    fvinc5::colptr(kN + 2) = k + 1;
+    fvinc5::colptr(kGrowthRunN + 2) = k + 1;
     ngmnz::eqnz = k;
     errmes_.blank();
     ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
@@ -136,7 +136,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     // No error; the warning about the variation from the previous pass
     // (none was solved here) may stand.
     EXPECT_FALSE(errmes_.starts_with('E')) << errmes_.trimmed();
-    return {&fvinc5::cumcol(1, 1), &fvinc5::cumcol(1, 1) + kN};
+    return {&fvinc5::cumcol(1, 1), &fvinc5::cumcol(1, 1) + kGrowthRunN};
   }
 
   i32 redos() const {
@@ -177,8 +177,7 @@ TEST_F(NgsimMemoryGrowthTest, StepRedoneWithLargerArraysSolvesAsWithAmpleArrays)
     EXPECT_GE(redos(), 1);
     EXPECT_THAT(run_.out(), HasSubstr("(Redoing simulation with MMNZ allocation number 2.)"));
     EXPECT_EQ(run_.out().find("[Have formed transpose of LHS matrix.]") != std::string::npos, c.transpose);
-    for (i32 i = 0; i < kN; ++i)
-      EXPECT_NEAR(grown[i], ample[i], 1e-5F * (1.0F + std::fabs(ample[i]))) << i;
+    for (i32 i = 0; i < kGrowthRunN; ++i) EXPECT_NEAR(grown[i], ample[i], 1e-5F * (1.0F + std::fabs(ample[i]))) << i;
   }
 }
 
@@ -210,8 +209,7 @@ TEST_F(NgsimMemoryGrowthTest, RedoneStepNeverWeighsTheKeptPivots) {
   EXPECT_THAT(out.substr(redo), Not(HasSubstr("reusing pivots")));
   EXPECT_THAT(out.substr(redo), Not(HasSubstr("reuse pivots")));
   EXPECT_THAT(out.substr(redo), HasSubstr("[Calling MA48A.]"));
-  for (i32 i = 0; i < kN; ++i)
-    EXPECT_NEAR(grown[i], ample[i], 1e-5F * (1.0F + std::fabs(ample[i]))) << i;
+  for (i32 i = 0; i < kGrowthRunN; ++i) EXPECT_NEAR(grown[i], ample[i], 1e-5F * (1.0F + std::fabs(ample[i]))) << i;
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ using matrix = std::vector<std::vector<double>>;
 
 // Rows/columns 1-4 a ring (one full diagonal block), 5-8 a chain fed by
 // the ring (triangular blocks).
-constexpr std::int32_t kN = 8;
+constexpr std::int32_t kPivotReuseRunN = 8;
 
 matrix base_matrix() {
-  matrix a(kN, std::vector<double>(kN, 0.0));
+  matrix a(kPivotReuseRunN, std::vector<double>(kPivotReuseRunN, 0.0));
   for (int i = 0; i < 4; ++i) {
     a[i][i] = 6.0 + i;
     a[i][(i + 1) % 4] = 1.5;
@@ -61,8 +61,8 @@ matrix base_matrix() {
 
 // Every step's values differ.
 matrix at_step(matrix a, int step) {
-  for (int i = 0; i < kN; ++i)
-    for (int j = 0; j < kN; ++j)
+  for (int i = 0; i < kPivotReuseRunN; ++i)
+    for (int j = 0; j < kPivotReuseRunN; ++j)
       if (a[i][j] != 0.0) a[i][j] *= 1.0 + 0.05 * step * ((i + 2 * j) % 3 + 1);
   return a;
 }
@@ -71,8 +71,8 @@ matrix at_step(matrix a, int step) {
 class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
  protected:
   NgsimPivotReuse() {
-    ngsim_kx_testing::install_model(kN, errmes_.ref());
-    ngsim_kx_testing::size_arrays(kN, 200, errmes_.ref());
+    ngsim_kx_testing::install_model(kPivotReuseRunN, errmes_.ref());
+    ngsim_kx_testing::size_arrays(kPivotReuseRunN, 200, errmes_.ref());
     ngsim_kx_testing::start_ngsim_run(8);
     ngpf1.uma28 = 0.1F;
     ngpf1.rupiv = true;
@@ -94,8 +94,8 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
   // cumcol, the step solver, and its solution against a dense solve.
   std::vector<std::string> step(int kstepa, const matrix& a) {
     std::int32_t k = 0;
-    for (int i = 0; i < kN; ++i)
-      for (int j = 0; j < kN; ++j)
+    for (int i = 0; i < kPivotReuseRunN; ++i)
+      for (int j = 0; j < kPivotReuseRunN; ++j)
         if (a[i][j] != 0.0) {
           ++k;
           ngmnz::eqcoef(k) = static_cast<float>(a[i][j]);
@@ -103,7 +103,7 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
           ngmnz::eqcol(k) = j + 1;
         }
     ngmnz::eqnz = k;
-    for (int i = 0; i < kN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
+    for (int i = 0; i < kPivotReuseRunN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
     ngrun1::kstep = kstepa;
     run_.clear();
     rt::ftext<77> sbtdes;
@@ -118,7 +118,7 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
     std::vector<double> rhs(b_);
     for (double& v : rhs) v = -v;
     const std::vector<double> x = kx_testing::dense_solve(a, rhs);
-    for (int i = 0; i < kN; ++i)
+    for (int i = 0; i < kPivotReuseRunN; ++i)
       EXPECT_NEAR(fvinc5::cumcol(i + 1, 1), x[i], 1e-5 * (1.0 + std::fabs(x[i]))) << "step " << kstepa << " row " << i;
     std::vector<std::string> v;
     for (auto& l : run_.out_lines()) v.push_back(l.empty() ? l : l.substr(1));
@@ -130,18 +130,18 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
   std::string where(int r, int c) const {
     const auto& keep = fvinc5::ikeep1;
     int pc = 0;
-    for (int j = 1; j <= kN; ++j)
-      if (keep(kN + j) == c) pc = j;
+    for (int j = 1; j <= kPivotReuseRunN; ++j)
+      if (keep(kPivotReuseRunN + j) == c) pc = j;
     const int pr = keep(r);
     for (int b = 1, first = 1;; ++b) {
-      const int order = keep(6 * kN + 3 * b);
+      const int order = keep(6 * kPivotReuseRunN + 3 * b);
       if (pr < first + order) return pc < first ? "below" : pc >= first + order ? "above" : "in";
       first += order;
     }
   }
   std::pair<int, int> free_place(const matrix& a, const std::string& want) const {
-    for (int c = 1; c <= kN; ++c)
-      for (int r = 1; r <= kN; ++r)
+    for (int c = 1; c <= kPivotReuseRunN; ++c)
+      for (int r = 1; r <= kPivotReuseRunN; ++r)
         // The kept pattern is of the stored matrix, transposed or not.
         if (a[r - 1][c - 1] == 0.0 && (GetParam() ? where(c, r) : where(r, c)) == want) return {r, c};
     return {0, 0};

@@ -33,24 +33,19 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 namespace t = nbngcom1;
 
-constexpr char kRname[] = "NGTearCVE";
+constexpr char kNgtearcveName[] = "NGTearCVE";
 constexpr i32 kSubsetStack = 60;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view mess, i32 code) {
-  errmes = mess;
-  termination::error_stop(kRname, mess, code);
-  throw std::logic_error("error_stop returned");
-}
-
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-
-std::string num(i32 i) { return std::to_string(i); }
+using step_common::num;
+using step_common::say;
+using step_common::stop_whole_message;
 
 // A real in the shortest decimal form that reads back to the same value.
 std::string real_text(float x) {
@@ -88,7 +83,8 @@ i32 element_in_set(std::string_view name, i32 setno) {
   bool found = false;
   i32 pos = 0;
   gicfd(name, fvinc3::mmel, fvinc3::stel, t::stadd(setno), t::ssz(setno), found, pos, local.ref());
-  if (local.view().starts_with('E')) stop(local.ref(), local.trimmed(), termination::user_err_id);
+  if (local.view().starts_with('E'))
+    stop_whole_message(kNgtearcveName, local.ref(), local.trimmed(), termination::user_err_id);
   return found ? pos - t::stadd(setno) + 1 : 0;
 }
 
@@ -110,8 +106,8 @@ struct sbbd_writer {
     const auto st = rt::write_line(unit, s);
     if (st.ok()) return;
     errmes = "E-Write error on the SBBD file";
-    termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
-    stop(errmes, errmes.view(), termination::user_err_id);
+    termination::error_stop(kNgtearcveName, errmes.view(), termination::write_err_id, st.code, unit);
+    stop_whole_message(kNgtearcveName, errmes, errmes.view(), termination::user_err_id);
   }
   void blank() const { line(" "); }
   template <class T, class F>
@@ -160,7 +156,7 @@ void nglhscoldesc(i32 lhscolnumber, rt::text_ref coldesc, i32& lencoldesc, rt::t
 }
 
 void ngtearcve(rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kNgtearcveName);
   const i32 totrow = fvinc1::totrow;
   const i32 eqnz = ngmnz::eqnz;
   const i32 numvc = t::numvc;
@@ -173,7 +169,9 @@ void ngtearcve(rt::text_ref errmes) {
     float rval = 0.0f;
     cmpsc("tear-case =", "c", 3, found, tearcase.ref(), ival, rval, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst,
           kxcm::cmen, kxcm::ncm, errmes);
-    if (!found) stop(errmes, R"(E-Expect "tear-case = <TearCase> ;" in Command file)", termination::user_err_id);
+    if (!found)
+      stop_whole_message(kNgtearcveName, errmes, R"(E-Expect "tear-case = <TearCase> ;" in Command file)",
+                         termination::user_err_id);
   }
   std::vector<i32> cvcperm(static_cast<std::size_t>(totrow) + 1, 0), cvcinverseperm(cvcperm.size(), 0);
   std::vector<i32> ceqperm(cvcperm.size(), 0), ceqinverseperm(cvcperm.size(), 0);
@@ -183,7 +181,9 @@ void ngtearcve(rt::text_ref errmes) {
   for (const auto& c : kTearCases) {
     if (rt::trim(tearcase.view()) == c.value) tc = &c;
   }
-  if (tc == nullptr) stop(errmes, "E-Unexpected Tear-Case: " + std::string(tearcase.view()), termination::user_err_id);
+  if (tc == nullptr)
+    stop_whole_message(kNgtearcveName, errmes, "E-Unexpected Tear-Case: " + std::string(tearcase.view()),
+                       termination::user_err_id);
 
   // 2. The tear set, and the border marks of the case.
   i32 tearsetno = 0;
@@ -191,8 +191,9 @@ void ngtearcve(rt::text_ref errmes) {
     rt::errmes_t local;
     bool found = false;
     gicfd(tc->tear_set, t::mmnst, t::stnam, 1, t::numst, found, tearsetno, local.ref());
-    if (local.view().starts_with('E')) stop(errmes, local.trimmed(), termination::user_err_id);
-    if (!found) stop(errmes, "E-TearSetNo not found", termination::prog_err_id);
+    if (local.view().starts_with('E'))
+      stop_whole_message(kNgtearcveName, errmes, local.trimmed(), termination::user_err_id);
+    if (!found) stop_whole_message(kNgtearcveName, errmes, "E-TearSetNo not found", termination::prog_err_id);
   }
   if (tc->value == "vosk61-reg") {
     std::fill(localvchasios.begin(), localvchasios.end(), 'n');
@@ -200,7 +201,8 @@ void ngtearcve(rt::text_ref errmes) {
     bool found = false;
     i32 qxs = 0;
     gicfd("qxs", t::mmnvc, t::vcnam, 1, numvc, found, qxs, local.ref());
-    if (local.view().starts_with('E')) stop(errmes, local.trimmed(), termination::user_err_id);
+    if (local.view().starts_with('E'))
+      stop_whole_message(kNgtearcveName, errmes, local.trimmed(), termination::user_err_id);
     if (!found) qxs = 0;
     const bool qxs_backsolved = qxs > 0 && t::vcstat(qxs) == 'b';
     for (i32 kvc = 1; kvc <= numvc; ++kvc) {
@@ -245,7 +247,8 @@ void ngtearcve(rt::text_ref errmes) {
       if (localvchasios[kvc] == 'y') {
         say(last_set_line(lastsetno, tearsetno));
         say("Variable is " + quoted(t::vcnam(kvc).view()));
-        stop(errmes, "E-Last set argument not subset of TearSet [cvc]", termination::prog_err_id);
+        stop_whole_message(kNgtearcveName, errmes, "E-Last set argument not subset of TearSet [cvc]",
+                           termination::prog_err_id);
       }
     }
   }
@@ -300,7 +303,7 @@ void ngtearcve(rt::text_ref errmes) {
         if (taken || newcolpos > totrow || cvcinverseperm[newcolpos] != 0) {
           say("lhsmap(ThisColNo)=" + num(lhscol) + ", NewColPos=" + num(newcolpos));
           say("CVCPerm(lhsmap(ThisColNo))=" + num(lhscol <= totrow ? cvcperm[lhscol] : 0));
-          stop(errmes, "CVCPerm is not a permutation", termination::prog_err_id);
+          stop_whole_message(kNgtearcveName, errmes, "CVCPerm is not a permutation", termination::prog_err_id);
         }
         cvcperm[lhscol] = newcolpos;
         cvcinverseperm[newcolpos] = lhscol;
@@ -334,7 +337,7 @@ void ngtearcve(rt::text_ref errmes) {
     if (numcolskip != fvinc1::totcol || newcolpos != totrow) {
       say("NumColSkip=" + num(numcolskip) + ", NewColPos=" + num(newcolpos));
       say("TOTCOL=" + num(fvinc1::totcol) + ", TOTROW=" + num(totrow));
-      stop(errmes, "E-NumColSkip/newColPos problem [2]", termination::prog_err_id);
+      stop_whole_message(kNgtearcveName, errmes, "E-NumColSkip/newColPos problem [2]", termination::prog_err_id);
     }
   }
 
@@ -366,7 +369,7 @@ void ngtearcve(rt::text_ref errmes) {
             say("ThisRowNo=" + num(thisrowno) + ", NewRowPos=" + num(newrowpos));
             say("EqNo=" + num(eqno) + ", NumRowSkip=" + num(numrowskip));
             say("CEQPerm(ThisRowNo)=" + num(thisrowno <= totrow ? ceqperm[thisrowno] : 0));
-            stop(errmes, "E-CEQPerm is not a permutation", termination::prog_err_id);
+            stop_whole_message(kNgtearcveName, errmes, "E-CEQPerm is not a permutation", termination::prog_err_id);
           }
           ceqperm[thisrowno] = newrowpos;
           ceqinverseperm[newrowpos] = thisrowno;
@@ -378,7 +381,7 @@ void ngtearcve(rt::text_ref errmes) {
     if (numrowskip != totrow || newrowpos != totrow) {
       say("NumRowSkip=" + num(numrowskip) + ", NewRowPos=" + num(newrowpos));
       say("TOTROW=" + num(totrow));
-      stop(errmes, "E-NumRowSkip/NewRowPos problem", termination::prog_err_id);
+      stop_whole_message(kNgtearcveName, errmes, "E-NumRowSkip/NewRowPos problem", termination::prog_err_id);
     }
   }
 
@@ -419,7 +422,7 @@ void ngtearcve(rt::text_ref errmes) {
     say("EqRowCopy=" + num(eqrowcopy[k]) + ", EqColCopy=" + num(eqcolcopy[k]));
     issbbd = false;
   }
-  if (!issbbd) stop(errmes, "E-Not SBBD form", termination::prog_err_id);
+  if (!issbbd) stop_whole_message(kNgtearcveName, errmes, "E-Not SBBD form", termination::prog_err_id);
 
   // 10. The LHS file, named after the Solution file.
   rt::ftext<512> stem = ngbas1::slnfil;
@@ -435,7 +438,7 @@ void ngtearcve(rt::text_ref errmes) {
   {
     bool ok = false;
     opflpn(lhsun, base + ".LHS", "new", "header", ok, errmes);
-    if (!ok) stop(errmes, "E-Unable to open LHS file", termination::prog_err_id);
+    if (!ok) stop_whole_message(kNgtearcveName, errmes, "E-Unable to open LHS file", termination::prog_err_id);
   }
   const i32 nzdim = static_cast<i32>(nz) + 1;
   auto ivec = [](std::vector<i32>& v) { return std::span<i32>(v.data() + 1, v.size() - 1); };
@@ -462,7 +465,7 @@ void ngtearcve(rt::text_ref errmes) {
   {
     bool ok = false;
     opflpn(sbbdun, base + ".SBBD", "new", "formatted", ok, errmes);
-    if (!ok) stop(errmes, "E-Unable to open SBBD file", termination::prog_err_id);
+    if (!ok) stop_whole_message(kNgtearcveName, errmes, "E-Unable to open SBBD file", termination::prog_err_id);
   }
   const sbbd_writer w{sbbdun, errmes};
   w.line(" " + num(totrow) + " " + num(ntear) + " " + num(eqnz));
@@ -491,7 +494,8 @@ void ngtearcve(rt::text_ref errmes) {
   {
     const i32 numbvc = fvinc1::numbvc;
     rt::farray<i32, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(fvinc5::mmlist, 1));
-    read_cnd_list(kRname, "CMND", "MMLIST", termination::user_err_id, numbvc, fvinc1::bvcncp, cndcmp, cndlst, errmes);
+    read_cnd_list(kNgtearcveName, "CMND", "MMLIST", termination::user_err_id, numbvc, fvinc1::bvcncp, cndcmp, cndlst,
+                  errmes);
     w.line(" " + num(numcvc) + "      NUMCVC");
     for (i32 kcvc = 1; kcvc <= numcvc; ++kcvc) w.line(std::string(fvinc1::cvcnam(kcvc).view().substr(0, 15)));
     i32 kbvc = 0, kcvc = 0;
@@ -504,7 +508,8 @@ void ngtearcve(rt::text_ref errmes) {
       ++kcvc;
       if (kcvc <= numcvc && kbvc <= numbvc) counts[kcvc] = cndcmp(kbvc);
     }
-    if (kcvc != numcvc || kbvc != numbvc) stop(errmes, "E-KCVC/KBVC problem", termination::prog_err_id);
+    if (kcvc != numcvc || kbvc != numbvc)
+      stop_whole_message(kNgtearcveName, errmes, "E-KCVC/KBVC problem", termination::prog_err_id);
     w.blank();
     w.ints(counts, 1, static_cast<std::size_t>(numcvc));
   }

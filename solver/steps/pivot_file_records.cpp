@@ -8,15 +8,11 @@
 
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
-[[noreturn]] void io_stop(std::string_view routine, std::string_view message, std::int32_t code,
-                          const rt::io_status& st, std::int32_t unit, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
-}
+using step_common::io_stop;
 
 }  // namespace
 

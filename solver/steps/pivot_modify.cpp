@@ -21,25 +21,21 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/dialogue.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 using i64 = std::int64_t;
 namespace ap = alloc_protocol;
-constexpr std::string_view kRoutine = "NGSIM3M";
+constexpr std::string_view kPivotModifyRoutine = "NGSIM3M";
 // A kept-pattern size that singles out one traced case (debug switch 35).
 constexpr i32 kTracedCase = 3563170;
 
-bool debug_on(i64 n) { return n >= 1 && n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-std::string num(i64 v) { return std::to_string(v); }
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
+using step_common::debug_on_from_one;
+using step_common::num;
+using step_common::say;
+using step_common::stop;
 
 }  // namespace
 
@@ -65,8 +61,8 @@ void ngsim3mi(i32 iptrd, i32 iptro, i32 mblock, i32 blockskipiww, i32 numbernewe
               i32 eqcolskipforeqrow, rt::farray_view<float, 1> neweqcoef, rt::farray_view<i32, 1> neweqrow,
               rt::farray_view<i32, 1> neweqcol, rt::farray_view<i32, 1> newpermutedeqcol, rt::text_ref errmes) {
   constexpr std::string_view rn = "NGSIM3MI";
-  const bool check_only = debug_on(90);
-  if (!debug_on(108) && !check_only) return;
+  const bool check_only = debug_on_from_one(90);
+  if (!debug_on_from_one(108) && !check_only) return;
   auto& eqcoef = ngmnz::eqcoef;
   auto& eqrow = ngmnz::eqrow;
   auto& eqcol = ngmnz::eqcol;
@@ -81,7 +77,7 @@ void ngsim3mi(i32 iptrd, i32 iptro, i32 mblock, i32 blockskipiww, i32 numbernewe
   };
   say("NGSIM3MI. LhsnzPivot=" + num(l));
   i32 last_to_use = numbernewentries;
-  if (debug_on(35) && l == kTracedCase) {
+  if (debug_on_from_one(35) && l == kTracedCase) {
     say("Input LastNewOneToUse");
     kxinnt(last_to_use, errmes);
     say("LastNewOneToUse=" + num(last_to_use));
@@ -112,7 +108,7 @@ void ngsim3mi(i32 iptrd, i32 iptro, i32 mblock, i32 blockskipiww, i32 numbernewe
           ikeep1(mblock + 3 * b) = ikeep1(mblock + 3 * b - 1);
           say("Block number " + num(b) + " no longer triangular [1]");
         }
-      } else if (pc == pr && debug_on(152)) {
+      } else if (pc == pr && debug_on_from_one(152)) {
         say("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(pr));
         fail("E-new entry on diagonal in permuted matrix [1]");
       }
@@ -167,14 +163,14 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
   // factor tail (S rows, as saved with the pivots) is carried along. When
   // eqrow cannot have that much the reuse is given up instead of moving the
   // tail past the array.
-  const bool carry_tail = debug_on(34) || modifypivotinfoallabove;
+  const bool carry_tail = debug_on_from_one(34) || modifypivotinfoallabove;
   const i64 saved_rows = static_cast<i64>(ikeep1(6LL * n + 2)) - 1;
   const i64 need = carry_tail ? std::max<i64>(saved_rows, l) + m : static_cast<i64>(l) + m;
   if (need > std::min(ngmnz::mmnz, ngmnz::mmnz1)) {
     bool refused = need > std::numeric_limits<i32>::max();
     if (!refused) {
       say("[Increasing size of EQROW to at least " + num(need) + ".]");
-      ngmnz::ngsvramnz(kRoutine, "fr", false, static_cast<i32>(need), refused, errmes);
+      ngmnz::ngsvramnz(kPivotModifyRoutine, "fr", false, static_cast<i32>(need), refused, errmes);
     }
     if (refused || need > std::min(ngmnz::mmnz, ngmnz::mmnz1)) {
       say("[Could not increase EQROW, so not modifying pivots for reuse.]");
@@ -198,12 +194,12 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
   const i32 es = l + m;
   eqcolskipforeqrow = es;
   if (ngmnz::eqcol.size() < 2LL * es) {
-    ap::free_or_stop(kRoutine, ngmnz::eqcol, errmes);
-    ap::allocate_or_stop(kRoutine, ngmnz::eqcol, 2LL * es, errmes);
+    ap::free_or_stop(kPivotModifyRoutine, ngmnz::eqcol, errmes);
+    ap::allocate_or_stop(kPivotModifyRoutine, ngmnz::eqcol, 2LL * es, errmes);
     ngmnz::mmnz2 = static_cast<i32>(ngmnz::eqcol.size());
     ngmnz::minmmnz = std::min({ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2});
     say(" [Reallocated EQCOL to have size " + num(2LL * es) + ".]");
-  } else if (debug_on(48)) {
+  } else if (debug_on_from_one(48)) {
     ngmnz::eqcol.fill(-120);
     say("[DEBG(48). Initialised all of EQCOL to -120.]");
   }
@@ -215,10 +211,10 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
   // 4. The stored arrangement and KEEP back from the pivot work file.
   i32 nk = nkeep1, nb = 0, s = 0;
   ngsim5a(pwkun, n, l, rcpu, pivath, false, nk, nb, s, errmes);
-  if (nb != numdiagblocks) stop("E-NumDiagBlocks2 problem", termination::prog_err_id, errmes);
+  if (nb != numdiagblocks) stop(kPivotModifyRoutine, "E-NumDiagBlocks2 problem", termination::prog_err_id, errmes);
 
   // 5.
-  if (debug_on(151)) {
+  if (debug_on_from_one(151)) {
     for (i32 j = 1; j <= n; ++j) {
       const i32 first = eqrow(ikeep1(iptrd + j));
       if (first != j) say(" ?? First entry of col " + num(j) + " is in permuted row " + num(first));
@@ -226,7 +222,7 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
   }
 
   // 6.
-  if (debug_on(35) && l == kTracedCase) {
+  if (debug_on_from_one(35) && l == kTracedCase) {
     if (ngdebg::debg.size() >= 108) ngdebg::debg(108) = 1;
     say("[Have set DEBG(108) so do inefficient modification of pivots]");
     if (ngdebg::debg.size() >= 34) ngdebg::debg(34) = 0;
@@ -235,18 +231,19 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
 
   // 7. The factor tail moves up by M, from the last entry down.
   if (carry_tail && l < s) {
-    if (static_cast<i64>(s) + m > ngmnz::mmnz) stop("E-EQROW too small for the factor tail", termination::prog_err_id, errmes);
+    if (static_cast<i64>(s) + m > ngmnz::mmnz)
+      stop(kPivotModifyRoutine, "E-EQROW too small for the factor tail", termination::prog_err_id, errmes);
     for (i32 k = s; k > l; --k) eqrow(k + m) = eqrow(k);
   }
 
   // 8. The one-at-a-time twin, to cross-check the fast insertion.
-  if (debug_on(108) || debug_on(90)) {
+  if (debug_on_from_one(108) || debug_on_from_one(90)) {
     const auto mm = static_cast<std::int64_t>(neweqcoef.size());
     ngsim3mi(iptrd, iptro, mblock, blockskipiww, m, lhsnzpivot, n, es, rt::farray_view<float, 1>(neweqcoef.data(), mm),
              rt::farray_view<i32, 1>(neweqrow.data(), mm), rt::farray_view<i32, 1>(neweqcol.data(), mm),
              rt::farray_view<i32, 1>(newpermutedeqcol.data(), mm), errmes);
   }
-  if (!debug_on(108)) {
+  if (!debug_on_from_one(108)) {
     // 9. Shifts of the stored positions by unpermuted column.
     i32 a = 0, b = numnewindiag;
     for (i32 j = 1; j <= n; ++j) {
@@ -305,7 +302,8 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
       } else if (pos.trimmed() == "above") {
         eqcol(q) = wherenewinoffdiagcol(pc)++;
       } else {
-        stop("E-Unexpected PosString (2): " + std::string(pos.view()), termination::prog_err_id, errmes);
+        stop(kPivotModifyRoutine, "E-Unexpected PosString (2): " + std::string(pos.view()), termination::prog_err_id,
+             errmes);
       }
       ++wherenewincol(u);
     }
@@ -315,7 +313,7 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
       if (wherenewincol(u) != colptr(u + 1)) {
         say("J=" + num(u) + ", WhereNewInCol(J)=" + num(wherenewincol(u)));
         say("COLPTR(J+1)=" + num(colptr(u + 1)));
-        stop("E-WhereNewInCol problem", termination::prog_err_id, errmes);
+        stop(kPivotModifyRoutine, "E-WhereNewInCol problem", termination::prog_err_id, errmes);
       }
     }
 
@@ -360,17 +358,20 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
             say("Block number " + num(b2) + " no longer triangular [2]");
             ikeep1(mblock + 3 * b2) = ikeep1(mblock + 3 * b2 - 1);
             say(" [Setting number rows in packed storage to " + num(ikeep1(mblock + 3 * b2)) + ".]");
-            if (!debug_on(169)) stop("E-Should not get here unless DEBG 169 is set", termination::prog_err_id, errmes);
+            if (!debug_on_from_one(169))
+              stop(kPivotModifyRoutine, "E-Should not get here unless DEBG 169 is set", termination::prog_err_id,
+                   errmes);
           }
-        } else if (pr == pc && debug_on(152)) {
+        } else if (pr == pc && debug_on_from_one(152)) {
           say("KNewEntry=" + num(k) + ", NewPermutedRow=" + num(pr));
-          stop("E-new entry on diagonal in permuted matrix [2]", termination::prog_err_id, errmes);
+          stop(kPivotModifyRoutine, "E-new entry on diagonal in permuted matrix [2]", termination::prog_err_id, errmes);
         }
         slot = wherenewindiagcol(pc)++;
       } else if (pos.trimmed() == "above") {
         slot = wherenewinoffdiagcol(pc)++;
       } else {
-        stop("E-Unexpected PosString (3): " + std::string(pos.view()), termination::prog_err_id, errmes);
+        stop(kPivotModifyRoutine, "E-Unexpected PosString (3): " + std::string(pos.view()), termination::prog_err_id,
+             errmes);
       }
       eqrow(slot) = pr;
     }
@@ -378,16 +379,16 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
     // 18.
     for (i32 j = 1; j <= n; ++j) {
       if (wherenewindiagcol(j) != ikeep1(iptrd + j + 1))
-        stop("E-WhereNewInDiagCol problem", termination::prog_err_id, errmes);
+        stop(kPivotModifyRoutine, "E-WhereNewInDiagCol problem", termination::prog_err_id, errmes);
       if (wherenewinoffdiagcol(j) != ikeep1(iptro + j + 1))
-        stop("E-WhereNewInOffDiagCol problem", termination::prog_err_id, errmes);
+        stop(kPivotModifyRoutine, "E-WhereNewInOffDiagCol problem", termination::prog_err_id, errmes);
     }
     lhsnzpivot += m;
   }
 
   // 19.
   const i32 lp = lhsnzpivot;
-  if (debug_on(93)) {
+  if (debug_on_from_one(93)) {
     say("lhsnzPivot=" + num(lp) + ". New EQCOEF values are:");
     kxtoar('t', 0, static_cast<i32>(eqcoef.size()), eqcoef, 1, lp, 1, errmes);
     say("lhsnzPivot=" + num(lp) + ". New EQROW values are:");
@@ -397,7 +398,7 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
   }
 
   // 20.
-  if (debug_on(94) && 2LL * lp <= ngmnz::mmnz2) {
+  if (debug_on_from_one(94) && 2LL * lp <= ngmnz::mmnz2) {
     say("Checking new EQCOL values are a permutation");
     std::vector<i32> check(static_cast<std::size_t>(lp) + 1, 0);
     bool failed = false;
@@ -405,7 +406,7 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
       const i32 k = eqcol(i);
       if (k < 1 || k > lp) {
         say("I=" + num(i) + ". EQCOL(I) is out of range");
-        stop("E-EQCOL permutation problem 1", termination::prog_err_id, errmes);
+        stop(kPivotModifyRoutine, "E-EQCOL permutation problem 1", termination::prog_err_id, errmes);
       }
       auto& c = check[static_cast<std::size_t>(k)];
       if (c == 0) {
@@ -420,14 +421,14 @@ void ngsim3m(i32 numdiagblocks, i32 nkeep1, std::string_view pivath, bool rcpu, 
     if (failed) {
       for (i32 k = 1; k <= lp; ++k)
         if (check[static_cast<std::size_t>(k)] == 0) say("Nothing maps onto " + num(k));
-      stop("E-EQCOL is not a permutation", termination::prog_err_id, errmes);
+      stop(kPivotModifyRoutine, "E-EQCOL is not a permutation", termination::prog_err_id, errmes);
     }
   }
 
   // 21.
   float t1 = 0.0F;
   kxcpu(t1, errmes);
-  if (debug_on(104))
+  if (debug_on_from_one(104))
     say("CPU for ModifyPivotInfo reordering for MA48B is " + m_str::str_from_re(t1 - t0, "F12.2").chars() +
         " seconds.");
 }

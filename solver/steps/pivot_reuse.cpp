@@ -37,41 +37,25 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 namespace t = nbngcom1;
-constexpr char kRname[] = "NGSIM3";
+constexpr char kPivotReuseName[] = "NGSIM3";
 constexpr i32 kMaxNewSubmat = 600;
 
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
+using step_common::debug_on;
+using step_common::int_text;
+using step_common::say_and_check;
+using step_common::stop;
+using step_common::stop_on_error;
 
-[[noreturn]] void stop(std::string_view rname, std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(rname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-// A message may leave an error in the buffer; an error ends the run.
-void check(std::string_view rname, rt::text_ref errmes) {
-  if (!errmes.view().empty() && errmes.view().front() == 'E') {
-    termination::error_stop(rname, errmes.view(), termination::user_err_id);
-    rt::end_process(rt::kExitError);
-  }
-}
-
-template <class... S>
-void say(rt::text_ref errmes, const S&... s) {
-  kx_output::kx_to_out_1('t', 0, kx_output::detail::join(s...));
-  check(kRname, errmes);
-}
-
-std::string num(i32 v) { return m_str::str_from_int(v).chars(); }
 std::string real(float v) { return m_str::str_from_re(v).chars(); }
 
 template <class T>
-std::span<const T> first(const rt::farray<T, 1>& a, std::int64_t from, std::int64_t n) {
+std::span<const T> part_of(const rt::farray<T, 1>& a, std::int64_t from, std::int64_t n) {
   const std::int64_t lo = std::clamp<std::int64_t>(from, 0, a.size());
   const std::int64_t len = std::clamp<std::int64_t>(n, 0, a.size() - lo);
   return {a.data() + lo, static_cast<std::size_t>(len)};
@@ -97,7 +81,8 @@ void check_kept_pattern(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
   bool ok = fvinc5::colptr(1) == 1 && fvinc5::colptr(n + 1) == lhsnzpivot + 1;
   for (i32 q = 1; q <= n && ok; ++q) ok = fvinc5::colptr(q) <= fvinc5::colptr(q + 1);
   for (i32 k = 1; k <= lhsnzpivot && ok; ++k) ok = ngmnz::eqrow(k) >= 1 && ngmnz::eqrow(k) <= n;
-  if (!ok) stop(kRname, "E-Kept LHS pattern on the pivot work file is damaged", termination::user_err_id, errmes);
+  if (!ok)
+    stop(kPivotReuseName, "E-Kept LHS pattern on the pivot work file is damaged", termination::user_err_id, errmes);
 }
 
 // Writes the pattern that will be factorised as the kept pattern, with the
@@ -109,17 +94,17 @@ void save_pattern(i32 kstepa, i32 ksint, i32 kmstsl, i32 totrow, i32 lhsnz, i32 
   lhsath = first_section ? "LH1 " : "LH2 ";
   kxrew(pwkun, errmes);
   if (first_section && ksint == 1) {
-    pivot_file_put4(kRname, pwkun, "LH1 ", errmes);
+    pivot_file_put4(kPivotReuseName, pwkun, "LH1 ", errmes);
   } else {
     rt::ftext<4> seen;
     posfil(pwkun, lhsath.view().substr(0, 4), seen.ref(), errmes);
   }
   // After a modification the rows of the enlarged pattern lie in eqcol.
-  const auto rows = modifypivotinfo ? first(ngmnz::eqcol, eqcolskipforeqrow, lhsnz) : first(ngmnz::eqrow, 0, lhsnz);
+  const auto rows = modifypivotinfo ? part_of(ngmnz::eqcol, eqcolskipforeqrow, lhsnz) : part_of(ngmnz::eqrow, 0, lhsnz);
   wr1i1b(pwkun, static_cast<i32>(rows.size()), rows, 1, lhsnz, mmi, "    ", errmes);
-  const auto starts = first(fvinc5::colptr, 0, totrow);
+  const auto starts = part_of(fvinc5::colptr, 0, totrow);
   wr1i1b(pwkun, static_cast<i32>(starts.size()), starts, 1, totrow, mmi, "    ", errmes);
-  pivot_file_put4(kRname, pwkun, first_section ? "PIV1" : "PIV2", errmes);
+  pivot_file_put4(kPivotReuseName, pwkun, first_section ? "PIV1" : "PIV2", errmes);
   if (!first_section) ngpiv2lh2.piv2lh2valid = false;
   lhsnzpivot = lhsnz;
   if (first_section) lhsnz1 = lhsnz;
@@ -151,14 +136,17 @@ void ngsim3pm1(i32 thisrow, i32 permutedcol, i32 totrow, i32 blockskipiww, rt::t
     stop("NGSIM3PM1", "E-Unexpected PosString: " + pos, termination::prog_err_id, errmes);
   }
   if (!debug_on(147)) return;
-  say(errmes, " This entry would be in row ", num(p), " and col ", num(permutedcol), " of permuted matrix.");
+  say_and_check(kPivotReuseName, errmes, " This entry would be in row ", int_text(p), " and col ",
+                int_text(permutedcol), " of permuted matrix.");
   std::string where = pos;
   if (pos == "in") {
     where = p == permutedcol ? "in (on " : p < permutedcol ? "in (above " : "in (below ";
     where += fvinc5::iww(blockskipiww + p) < 0 ? "diag in triangular)" : "diagonal)";
   }
-  say(errmes, " This entry would be ", where, " diagonal blocks in permuted matrix.");
-  if (pos == "in") say(errmes, " This is diagonal block number ", num(block), ", of size ", num(order), ".");
+  say_and_check(kPivotReuseName, errmes, " This entry would be ", where, " diagonal blocks in permuted matrix.");
+  if (pos == "in")
+    say_and_check(kPivotReuseName, errmes, " This is diagonal block number ", int_text(block), ", of size ",
+                  int_text(order), ".");
 }
 
 void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 kstepa, i32 ksint, i32 ksinta,
@@ -166,7 +154,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
             rt::text_ref lhsath, bool keepaddingtorupivlhsma48, bool ludecomposetranspose, std::string_view pivath,
             bool& modifypivotinfo, bool& modifypivotinfoallabove, bool& use48ajob2,
             std::string_view modifypivotinfocmffile, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kPivotReuseName);
   modifypivotinfo = false;
   modifypivotinfoallabove = false;
   nd48a = true;
@@ -183,9 +171,13 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
   const bool modifypivotinfoonlyifallabove = setting == "above" || ngmemwf::nzshm != 0 || ng48or.use48orig;
   if (debug_on(47) && maymodifypivotinfo) {
     if (modifypivotinfoonlyifallabove)
-      say(errmes, R"( [Release 10 reuse of pivots idea - call MA48B if all\\n  "new" entries are above (but not IN) diagonal of \\n   permuted matrix - now in force.])");
+      say_and_check(
+          kPivotReuseName, errmes,
+          R"( [Release 10 reuse of pivots idea - call MA48B if all\\n  "new" entries are above (but not IN) diagonal of \\n   permuted matrix - now in force.])");
     else
-      say(errmes, R"( [Release 10 reuse of pivots idea - call MA48B if all\\n  "new" entries are in or above diagonal of \\n   permuted matrix - now in force.])");
+      say_and_check(
+          kPivotReuseName, errmes,
+          R"( [Release 10 reuse of pivots idea - call MA48B if all\\n  "new" entries are in or above diagonal of \\n   permuted matrix - now in force.])");
   }
   bool checkallnewpos = keepaddingtorupivlhsma48;
   bool checknewpermutedpos = maymodifypivotinfo;
@@ -222,12 +214,14 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
     }
     const bool rupivaddsubmatfornewentry = debug_on(149) ? keepaddingtorupivlhsma48 : false;
     if (debug_on(149) && debug_on(47) && keepaddingtorupivlhsma48)
-      say(errmes, R"( [Release 10 reuse of pivots idea - add whole\\n    submatrix when get "new" entry - now in force.])");
+      say_and_check(
+          kPivotReuseName, errmes,
+          R"( [Release 10 reuse of pivots idea - add whole\\n    submatrix when get "new" entry - now in force.])");
 
     enum class outcome { reuse, give_up };
     outcome result = outcome::give_up;
     if (lhsnz > lhsnzpivot && !checkallnewpos && !checknewpermutedpos) {
-      say(errmes, "(Unable to reuse pivots - more LHS entries this time)");
+      say_and_check(kPivotReuseName, errmes, "(Unable to reuse pivots - more LHS entries this time)");
     } else {
       // Preparation.
       bool localcanreusepivots = true;
@@ -239,7 +233,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
                nkeep1, iptrl, iptru, iptrd, iptro, nblock, mblock, blockskipiww, gotostring.ref(), errmes);
       const std::string prgoto(gotostring.trimmed());
       if (!prgoto.empty() && prgoto != "6499")
-        stop(kRname, "E-Unexpected NGSIM3PR gotoString: " + prgoto, termination::prog_err_id, errmes);
+        stop(kPivotReuseName, "E-Unexpected NGSIM3PR gotoString: " + prgoto, termination::prog_err_id, errmes);
       if (prgoto.empty()) {
         check_kept_pattern(n, lhsnzpivot, errmes);
         if (checkallnewpos || checknewpermutedpos) w.newfoundindiagblock = rt::farray<i32, 1>(numdiagblocks);
@@ -269,8 +263,8 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
             const i32 col = ngmnz::eqcol(at), r = ngmnz::eqrow(at);
             const float value = ngmnz::eqcoef(at);
             if (col != q) {
-              say(errmes, " COL=", num(col), ", CurrentCol=", num(q));
-              stop(kRname, "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
+              say_and_check(kPivotReuseName, errmes, " COL=", int_text(col), ", CurrentCol=", int_text(q));
+              stop(kPivotReuseName, "E-COL/CurrentCol problem", termination::prog_err_id, errmes);
             }
             if (r >= 1 && r <= n && w.markcol(r) == q) {
               ngmnz::eqcoef(w.markpos(r)) = value;
@@ -287,19 +281,20 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
             i32 newentrycvcno = 0, newentryeqno = 0;
             gicfd(lhs_name_part(coltext, 15), fvinc1::mmncvc, fvinc1::cvcnam, 1, fvinc1::numcvc, found, newentrycvcno,
                   errmes);
-            if (!found) stop(kRname, "E-Unknown CVC variable", termination::prog_err_id, errmes);
+            if (!found) stop(kPivotReuseName, "E-Unknown CVC variable", termination::prog_err_id, errmes);
             gicfd(lhs_name_part(rowtext, 20), t::mmneq, t::eqnam, 1, t::numeq, found, newentryeqno, errmes);
-            if (!found) stop(kRname, "E-Unknown equation block", termination::prog_err_id, errmes);
+            if (!found) stop(kPivotReuseName, "E-Unknown equation block", termination::prog_err_id, errmes);
             if (debug_on(147))
-              say(errmes, "[NGSIM3. \"New\" entry ", real(value), " in row ", num(r), ", col ", num(q),
-                  R"( (unpermuted LHS).]\\n [Eq: )", rowtext, ". Var: ", coltext, ".] [OrigEntryPos=", num(own), "]");
+              say_and_check(kPivotReuseName, errmes, "[NGSIM3. \"New\" entry ", real(value), " in row ", int_text(r),
+                            ", col ", int_text(q), R"( (unpermuted LHS).]\\n [Eq: )", rowtext, ". Var: ", coltext,
+                            ".] [OrigEntryPos=", int_text(own), "]");
 
             if (checknewpermutedpos) {
               rt::ftext<20> posstring;
               ngsim3pm1(r, permcol, n, blockskipiww, posstring.ref(), numnewabovediag, numnewindiag,
                         numnewbelowdiag, w.numnewincol, w.numnewindiagpermcol, w.numnewoffdiagpermcol, numdiagblocks,
                         w.newfoundindiagblock, errmes);
-              check(kRname, errmes);
+              stop_on_error(kPivotReuseName, errmes);
               const std::string pos(posstring.trimmed());
               if (pos == "below") {
                 checknewpermutedpos = false;
@@ -311,14 +306,15 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
                   if (iww(blockskipiww + p) < 0 && !debug_on(169)) {
                     checknewpermutedpos = false;
                     nomodifyasblocknolongertriang = true;
-                    say(errmes, R"(\\n [Not reusing pivots since otherwise triangular diagonal\\n  block number )",
-                        num(b), " would be no longer triangular.]");
+                    say_and_check(kPivotReuseName, errmes,
+                                  R"(\\n [Not reusing pivots since otherwise triangular diagonal\\n  block number )",
+                                  int_text(b), " would be no longer triangular.]");
                     kxmanref::manreftt("kxd9.5.4", "[See section 5.4 of KXD-9.]", errmes);
-                    check(kRname, errmes);
+                    stop_on_error(kPivotReuseName, errmes);
                   }
                 }
               } else if (pos != "above") {
-                stop(kRname, "E-Unexpected PosString (1): " + pos, termination::prog_err_id, errmes);
+                stop(kPivotReuseName, "E-Unexpected PosString (1): " + pos, termination::prog_err_id, errmes);
               }
             }
             if (!checkallnewpos && !checknewpermutedpos) {
@@ -332,13 +328,14 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
                 known = w.newsubmateqno(s) == newentryeqno && w.newsubmatcvcno(s) == newentrycvcno;
               if (!known) {
                 if (numnewsubmat >= kMaxNewSubmat)
-                  stop(kRname, "E-MaxNewSubmat is too small", termination::prog_err_id, errmes);
+                  stop(kPivotReuseName, "E-MaxNewSubmat is too small", termination::prog_err_id, errmes);
                 ++numnewsubmat;
                 w.newsubmateqno(numnewsubmat) = newentryeqno;
                 w.newsubmatcvcno(numnewsubmat) = newentrycvcno;
               }
             }
-            if (debug_on(147)) say(errmes, "Increasing NumberNewEntries to ", num(numbernewentries + 1));
+            if (debug_on(147))
+              say_and_check(kPivotReuseName, errmes, "Increasing NumberNewEntries to ", int_text(numbernewentries + 1));
             ++numbernewentries;
             const std::int64_t m = numbernewentries;
             if (newskipeqcoef + m > ngmnz::eqcoef.size() || newskipeqcol + m > ngmnz::eqcol.size() ||
@@ -346,14 +343,15 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
               --numbernewentries;
               storednewentriesok = false;
               if (debug_on(147))
-                say(errmes, "SingleEntry. Setting StoredNewEntriesOk false. ThisEqCoefPos=",
-                    std::to_string(newskipeqcoef + m), ", MaxEqCoefPosUse=", num(maxposuse), ".");
+                say_and_check(kPivotReuseName, errmes, "SingleEntry. Setting StoredNewEntriesOk false. ThisEqCoefPos=",
+                              std::to_string(newskipeqcoef + m), ", MaxEqCoefPosUse=", int_text(maxposuse), ".");
             } else {
               ngmnz::eqcoef(newskipeqcoef + numbernewentries) = value;
               ngmnz::eqcol(newskipeqcol + numbernewentries) = q;
               ngmnz::eqrow(newskipeqrow + numbernewentries) = r;
               if (debug_on(147))
-                say(errmes, "[Added single entry ", real(value), ", row=", num(r), ", col=", num(q), ".]");
+                say_and_check(kPivotReuseName, errmes, "[Added single entry ", real(value), ", row=", int_text(r),
+                              ", col=", int_text(q), ".]");
             }
             if (last) decide = true;
           }
@@ -379,7 +377,7 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
           if (clgoto == "6600")
             result = outcome::reuse;
           else if (clgoto != "6499")
-            stop(kRname, "E-Unexpected NGSIM3CL gotoString: " + clgoto, termination::prog_err_id, errmes);
+            stop(kPivotReuseName, "E-Unexpected NGSIM3CL gotoString: " + clgoto, termination::prog_err_id, errmes);
         }
       }
     }
@@ -397,19 +395,20 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
   // End of every call.
   if (lhsnzorigset && lhsnz > lhsnzorig) {
     if (nd48a)
-      say(errmes, R"( (Increased number of entries on left hand side\\n    from )", num(lhsnzorig), " to ",
-          num(lhsnz), " to assist in reusing pivots.)");
+      say_and_check(kPivotReuseName, errmes, R"( (Increased number of entries on left hand side\\n    from )",
+                    int_text(lhsnzorig), " to ", int_text(lhsnz), " to assist in reusing pivots.)");
     else if (modifypivotinfo)
-      say(errmes, R"( (Increased number of entries on left hand side\\n    from )", num(lhsnzorig), " to ",
-          num(lhsnz), " as part of modifying pivots for reuse.)");
+      say_and_check(kPivotReuseName, errmes, R"( (Increased number of entries on left hand side\\n    from )",
+                    int_text(lhsnzorig), " to ", int_text(lhsnz), " as part of modifying pivots for reuse.)");
   }
   if (justenlarginglhspositions) nd48a = true;
 
   const std::int64_t need = 2LL * lhsnz + (ngmemwf::nzshm != 0 ? 0 : n);
   if (ngmnz::minmmnz < need) {
-    say(errmes, R"(\\n [Need to increase MinMMNZ to at least )", std::to_string(need), " (NGSIM3).]");
+    say_and_check(kPivotReuseName, errmes, R"(\\n [Need to increase MinMMNZ to at least )", std::to_string(need),
+                  " (NGSIM3).]");
     bool notdone = false;
-    ngmnz::ngsvramnz(kRname, "3", ngmemwf::nzshm == 0, static_cast<i32>(need), notdone, errmes);
+    ngmnz::ngsvramnz(kPivotReuseName, "3", ngmemwf::nzshm == 0, static_cast<i32>(need), notdone, errmes);
   }
 
   if (rupiv && (nd48a || modifypivotinfo)) {
@@ -424,7 +423,8 @@ void ngsim3(bool rupiv, bool canupv, bool pvfail, bool usedlu, bool rcpu, i32 ks
   if (debug_on(3)) {
     float t1 = 0;
     kxcpu(t1, errmes);
-    say(errmes, R"(\\n  Total CPU time for )", nd48a ? "checking if could reuse pivots" : "reordering LHS for MA48B",
-        " is ", m_str::str_from_re(t1 - t0, "F12.2").chars(), " seconds.");
+    say_and_check(kPivotReuseName, errmes, R"(\\n  Total CPU time for )",
+                  nd48a ? "checking if could reuse pivots" : "reordering LHS for MA48B", " is ",
+                  m_str::str_from_re(t1 - t0, "F12.2").chars(), " seconds.");
   }
 }

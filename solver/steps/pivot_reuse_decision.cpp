@@ -17,53 +17,40 @@
 #include "solver/model/ngmnz.h"
 #include "solver/steps/new_submatrices.h"
 #include "solver/steps/pivot_modify.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
-constexpr char kRname[] = "NGSIM3CL";
+constexpr char kPivotReuseDecisionName[] = "NGSIM3CL";
 
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-// Every message may leave an error in the buffer; an error ends the run.
-void check(rt::text_ref errmes) {
-  if (!errmes.view().empty() && errmes.view().front() == 'E') {
-    termination::error_stop(kRname, errmes.view(), termination::user_err_id);
-    rt::end_process(rt::kExitError);
-  }
-}
-
-template <class... S>
-void say(rt::text_ref errmes, const S&... s) {
-  kx_output::kx_to_out_1('t', 0, kx_output::detail::join(s...));
-  check(errmes);
-}
-
-std::string num(i32 v) { return m_str::str_from_int(v).chars(); }
+using step_common::debug_on;
+using step_common::int_text;
+using step_common::say_and_check;
+using step_common::stop;
+using step_common::stop_on_error;
 
 void report(i32 numdiagblocks, i32 nblock, i32 mblock, rt::farray_view<i32, 1> newfoundindiagblock,
             i32 numnewabovediag, i32 numnewindiag, i32 numnewbelowdiag, rt::text_ref errmes) {
-  say(errmes, "Are ", num(numnewabovediag), " \"new\" entries above the diagonal blocks.");
-  say(errmes, "Are ", num(numnewindiag), " \"new\" entries in the diagonal blocks.");
-  say(errmes, "Are ", num(numnewbelowdiag), " \"new\" entries below the diagonal blocks.");
+  say_and_check(kPivotReuseDecisionName, errmes, "Are ", int_text(numnewabovediag),
+                " \"new\" entries above the diagonal blocks.");
+  say_and_check(kPivotReuseDecisionName, errmes, "Are ", int_text(numnewindiag),
+                " \"new\" entries in the diagonal blocks.");
+  say_and_check(kPivotReuseDecisionName, errmes, "Are ", int_text(numnewbelowdiag),
+                " \"new\" entries below the diagonal blocks.");
   if (numnewindiag <= 0 || !debug_on(153)) return;
   i32 count = 0, total = 0;
   for (i32 k = 1; k <= numdiagblocks; ++k) {
     if (newfoundindiagblock(k) <= 0) continue;
     const i32 order = fvinc5::ikeep1(nblock + 3 * k);
     const bool triangular = fvinc5::ikeep1(mblock + 3 * k) < 0;
-    say(errmes, "[Found ", num(newfoundindiagblock(k)), " \"new\" entries in ",
-        triangular ? "originally triangular" : "non-triangular", " block number ", num(k), " size ",
-        m_str::str_from_re(static_cast<float>(order)).chars(), "]");
+    say_and_check(kPivotReuseDecisionName, errmes, "[Found ", int_text(newfoundindiagblock(k)), " \"new\" entries in ",
+                  triangular ? "originally triangular" : "non-triangular", " block number ", int_text(k), " size ",
+                  m_str::str_from_re(static_cast<float>(order)).chars(), "]");
     if (!triangular) ++count, total += order;
   }
-  say(errmes, "Found \"new\" entries in ", num(count), " non-triangluar blocks of total size ", num(total));
+  say_and_check(kPivotReuseDecisionName, errmes, "Found \"new\" entries in ", int_text(count),
+                " non-triangluar blocks of total size ", int_text(total));
 }
 
 // Writes the column number into eqcol at every position of each column.
@@ -89,12 +76,13 @@ void ngsim3cl(i32 totrow, i32& lhsnz, i32& lhsnzpivot, i32 numbernewentries, i32
               rt::farray_view<i32, 1> eqcoladdindiag, rt::farray_view<i32, 1> eqcoladdoffdiag,
               rt::farray_view<i32, 1> numnewindiagpermcol, rt::farray_view<i32, 1> numnewoffdiagpermcol,
               i32& eqcolskipforeqrow, rt::text_ref gotostring, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kPivotReuseDecisionName);
   gotostring = " ";
   const i32 n = totrow;
 
   if (checknewpermutedpos) {
-    if (!islastlhsentry) stop("E-Expect IsLastLHSEntry to be true", termination::prog_err_id, errmes);
+    if (!islastlhsentry)
+      stop(kPivotReuseDecisionName, "E-Expect IsLastLHSEntry to be true", termination::prog_err_id, errmes);
     report(numdiagblocks, nblock, mblock, newfoundindiagblock, numnewabovediag, numnewindiag, numnewbelowdiag,
            errmes);
   }
@@ -103,9 +91,10 @@ void ngsim3cl(i32 totrow, i32& lhsnz, i32& lhsnzpivot, i32 numbernewentries, i32
   if (storednewentriesok && maymodifypivotinfo && !nomodifyasblocknolongertriang && numnewbelowdiag == 0 &&
       (numnewabovediag > 0 || numnewindiag > 0)) {
     if (modifypivotinfoonlyifallabove && numnewindiag > 0) {
-      say(errmes, R"(\\n [Not reusing pivots since are "new" entries in\\n   the diagonal blocks.])");
+      say_and_check(kPivotReuseDecisionName, errmes,
+                    R"(\\n [Not reusing pivots since are "new" entries in\\n   the diagonal blocks.])");
       kxmanref::manreftt("kxd9.5.2", "[See section 5.2 of KXD-9.]", errmes);
-      check(errmes);
+      stop_on_error(kPivotReuseDecisionName, errmes);
     } else {
       modify = true;
       modifypivotinfo = true;
@@ -158,12 +147,12 @@ void ngsim3cl(i32 totrow, i32& lhsnz, i32& lhsnzpivot, i32 numbernewentries, i32
     // The last start too: the kept pattern's would cut the matrix short.
     fvinc5::colptr(n + 1) = lhsnzorig + 1;
   } else {
-    stop("E-Should not get here", termination::prog_err_id, errmes);
+    stop(kPivotReuseDecisionName, "E-Should not get here", termination::prog_err_id, errmes);
   }
 
   if (keptcount < lhsnzorig)
-    say(errmes, "(Unable to reuse pivots - more LHS entries this time)");
+    say_and_check(kPivotReuseDecisionName, errmes, "(Unable to reuse pivots - more LHS entries this time)");
   else
-    say(errmes, "(Unable to reuse pivots - one entry in new position)");
+    say_and_check(kPivotReuseDecisionName, errmes, "(Unable to reuse pivots - one entry in new position)");
   gotostring = "6499";
 }

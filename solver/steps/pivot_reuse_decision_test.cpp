@@ -18,7 +18,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr i32 kN = 4;
+constexpr i32 kDecisionN = 4;
 constexpr i32 kKept = 6, kOwn = 5, kNew = 2;
 constexpr i32 kNewBase = kKept + kOwn;
 
@@ -52,11 +52,11 @@ class PivotReuseDecision : public ::testing::Test {
                          ngmnz::eqcoef(kKept + k) = ownval[k - 1];
     ngmnz::eqrow(kNewBase + 1) = 4, ngmnz::eqcol(kNewBase + 1) = 1, ngmnz::eqcoef(kNewBase + 1) = 9;
     ngmnz::eqrow(kNewBase + 2) = 3, ngmnz::eqcol(kNewBase + 2) = 2, ngmnz::eqcoef(kNewBase + 2) = 8;
-    fvinc5::colptr = rt::farray<i32, 1>(kN + 1);
-    fvinc5::iww = rt::farray<i32, 1>(9 * kN);
+    fvinc5::colptr = rt::farray<i32, 1>(kDecisionN + 1);
+    fvinc5::iww = rt::farray<i32, 1>(9 * kDecisionN);
     const std::vector<i32> keptptr = {1, 3, 5, 6, 7}, ownptr = {1, 3, 4, 5, 6};
-    for (i32 j = 1; j <= kN + 1; ++j) fvinc5::colptr(j) = keptptr[j - 1], fvinc5::iww(j) = ownptr[j - 1];
-    fvinc5::ikeep1 = rt::farray<i32, 1>(10 * kN);
+    for (i32 j = 1; j <= kDecisionN + 1; ++j) fvinc5::colptr(j) = keptptr[j - 1], fvinc5::iww(j) = ownptr[j - 1];
+    fvinc5::ikeep1 = rt::farray<i32, 1>(10 * kDecisionN);
   }
   ~PivotReuseDecision() override { ngmnz::reset(); }
 
@@ -64,11 +64,11 @@ class PivotReuseDecision : public ::testing::Test {
     lhsnz_ = kOwn;
     lhsnzpivot_ = s.lhsnzpivot;
     return kx_testing::exit_code_of([&] {
-      ngsim3cl(kN, lhsnz_, lhsnzpivot_, kNew, 1, 2, 2 * kN + 1, 5 * kN + 1, 4 * kN, 0, 6 * kN, 6 * kN + 1, 1,
-               found_, s.keepadding, false, "PIV2", 6 * kN + 5, kOwn, s.checkall, 600, 0, sub_, sub_, false,
-               subok_, false, s.storednewentriesok, s.maymodify, s.nomodify, s.onlyabove, s.checkperm, s.islast,
-               modify_, allabove_, s.above, s.in, s.below, 40, s.lhsnzpivot, kNewBase, kNewBase, kNewBase, w_, w_,
-               w_, w_, w_, w_, w_, w_, skip_, goto_.ref(), errmes_.ref());
+      ngsim3cl(kDecisionN, lhsnz_, lhsnzpivot_, kNew, 1, 2, 2 * kDecisionN + 1, 5 * kDecisionN + 1, 4 * kDecisionN, 0,
+               6 * kDecisionN, 6 * kDecisionN + 1, 1, found_, s.keepadding, false, "PIV2", 6 * kDecisionN + 5, kOwn,
+               s.checkall, 600, 0, sub_, sub_, false, subok_, false, s.storednewentriesok, s.maymodify, s.nomodify,
+               s.onlyabove, s.checkperm, s.islast, modify_, allabove_, s.above, s.in, s.below, 40, s.lhsnzpivot,
+               kNewBase, kNewBase, kNewBase, w_, w_, w_, w_, w_, w_, w_, w_, skip_, goto_.ref(), errmes_.ref());
     });
   }
 
@@ -86,7 +86,7 @@ class PivotReuseDecision : public ::testing::Test {
   kx_testing::fresh_run run_;
   rt::errmes_t errmes_;
   rt::ftext<4> goto_{"xxxx"};
-  rt::farray<i32, 1> found_{1}, sub_{600}, w_{kN};
+  rt::farray<i32, 1> found_{1}, sub_{600}, w_{kDecisionN};
   bool subok_ = true, modify_ = false, allabove_ = false;
   i32 lhsnz_ = 0, lhsnzpivot_ = 0, skip_ = 0;
 };
@@ -168,8 +168,8 @@ TEST_F(PivotReuseDecision, ReportAndImpossibleStates) {
   s.below = 4;
   ngdebg::debg(153) = 1;
   found_(1) = 1;
-  fvinc5::ikeep1(6 * kN + 3) = kN;
-  fvinc5::ikeep1(6 * kN + 4) = 5;
+  fvinc5::ikeep1(6 * kDecisionN + 3) = kDecisionN;
+  fvinc5::ikeep1(6 * kDecisionN + 4) = 5;
   ASSERT_EQ(decide(s), -1) << run_.out();
   EXPECT_THAT(run_.out(), HasSubstr(R"(Are 2 "new" entries above the diagonal blocks.)"));
   EXPECT_THAT(run_.out(), HasSubstr(R"(Are 1 "new" entries in the diagonal blocks.)"));

@@ -24,25 +24,17 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/named_settings.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
-constexpr char kRname[] = "NGSIM3PR";
+constexpr char kPivotReusePrepareName[] = "NGSIM3PR";
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
+using step_common::debug_on;
+using step_common::first;
+using step_common::say;
+using step_common::stop;
 
 // Saves the step's own LHS (values, rows, column starts) so that a failed
 // refactorisation can fall back to it.
@@ -54,7 +46,7 @@ void save_old_lhs(i32 lhsnzorig, i32 n, rt::text_ref errmes) {
   kxunit("new", un, errmes);
   bool ok = false;
   opflpn(un, "ngxxx.olh", "new", "unformatted", ok, errmes);
-  if (!ok) stop("E-OLH not open", termination::user_err_id, errmes);
+  if (!ok) stop(kPivotReusePrepareName, "E-OLH not open", termination::user_err_id, errmes);
   wr1r1b(un, ngmnz::mmnz1, first(ngmnz::eqcoef, ngmnz::mmnz1), 1, lhsnzorig, mmrlr, "    ", errmes);
   wr1i1b(un, ngmnz::mmnz, first(ngmnz::eqrow, ngmnz::mmnz), 1, lhsnzorig, mmrli, "    ", errmes);
   wr1i1b(un, n, first(fvinc5::colptr, n), 1, n, mmrli, "    ", errmes);
@@ -79,17 +71,17 @@ void build_block_table(i32 n, i32 numdiagblocks, i32 nblock, i32 mblock, i32 blo
   auto& ikeep1 = fvinc5::ikeep1;
   auto& iww = fvinc5::iww;
   if (iww.size() < 6LL * n + 1 || ikeep1.size() < 2LL * n || ikeep1.size() < mblock + 3LL * numdiagblocks)
-    stop("E-ColsBefore problem", termination::prog_err_id, errmes);
+    stop(kPivotReusePrepareName, "E-ColsBefore problem", termination::prog_err_id, errmes);
   for (i32 i = 1; i <= n; ++i) {
     const i32 c = ikeep1(n + i);
-    if (c < 1 || c > n) stop("E-Column permutation problem", termination::prog_err_id, errmes);
+    if (c < 1 || c > n) stop(kPivotReusePrepareName, "E-Column permutation problem", termination::prog_err_id, errmes);
     iww(n + 1 + c) = i;
   }
   std::int64_t before = 0;
   for (i32 k = 1; k <= numdiagblocks; ++k) {
     const i32 s = ikeep1(nblock + 3 * k);
     // An order that would run past N is caught here, before the writes.
-    if (s < 0 || before + s > n) stop("E-ColsBefore problem", termination::prog_err_id, errmes);
+    if (s < 0 || before + s > n) stop(kPivotReusePrepareName, "E-ColsBefore problem", termination::prog_err_id, errmes);
     const bool triangular = ikeep1(mblock + 3 * k) < 0;
     const i32 c = static_cast<i32>(before);
     for (i32 p = c + 1; p <= c + s; ++p) {
@@ -100,7 +92,7 @@ void build_block_table(i32 n, i32 numdiagblocks, i32 nblock, i32 mblock, i32 blo
     }
     before += s;
   }
-  if (before != n) stop("E-ColsBefore problem", termination::prog_err_id, errmes);
+  if (before != n) stop(kPivotReusePrepareName, "E-ColsBefore problem", termination::prog_err_id, errmes);
 }
 
 }  // namespace
@@ -110,7 +102,7 @@ void ngsim3pr(bool checknewpermutedpos, bool checkallnewpos, bool rcpu, bool& lo
               std::string_view lhsath, std::string_view pivath, bool& ikeep1read, i32& numdiagblocks, i32& nkeep1,
               i32& iptrl, i32& iptru, i32& iptrd, i32& iptro, i32& nblock, i32& mblock, i32& blockskipiww,
               rt::text_ref gotostring, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kPivotReusePrepareName);
   gotostring = " ";
   localcanreusepivots = true;
   lhsnzorig = lhsnz;
@@ -128,7 +120,7 @@ void ngsim3pr(bool checknewpermutedpos, bool checkallnewpos, bool rcpu, bool& lo
   }
   if (ngmnz::eqcol.size() < static_cast<std::int64_t>(lhsnzorig) + copyskippos || fvinc5::colptr.size() < n + 1 ||
       fvinc5::iww.size() < n + 1 || lhsnzpivot < 0 || lhsnzpivot > ngmnz::mmnz48)
-    stop("E-Unexpected array sizes", termination::prog_err_id, errmes);
+    stop(kPivotReusePrepareName, "E-Unexpected array sizes", termination::prog_err_id, errmes);
 
   // Top down, so that an overlap of old and new positions is safe.
   for (i32 k = lhsnzorig; k >= 1; --k) {
@@ -145,14 +137,15 @@ void ngsim3pr(bool checknewpermutedpos, bool checkallnewpos, bool rcpu, bool& lo
   posfil(pwkun, lhsath, seen, errmes);
   i32 n1 = 0;
   rd1i1b(pwkun, lhsnzpivot, first(ngmnz::eqrow, lhsnzpivot), 1, n1, "    ", tfilpb, errmes);
-  if (n1 != lhsnzpivot) stop("lhsnzPivot /= n1", termination::user_err_id, errmes);
+  if (n1 != lhsnzpivot) stop(kPivotReusePrepareName, "lhsnzPivot /= n1", termination::user_err_id, errmes);
   rd1i1b(pwkun, n, first(fvinc5::colptr, n), 1, n1, "    ", tfilpb, errmes);
-  if (n1 != n) stop("totrow /= n1", termination::user_err_id, errmes);
+  if (n1 != n) stop(kPivotReusePrepareName, "totrow /= n1", termination::user_err_id, errmes);
   fvinc5::colptr(n + 1) = lhsnzpivot + 1;
   for (i32 k = 1; k <= copyskippos; ++k) ngmnz::eqcoef(k) = 0.0F;
 
   if (checknewpermutedpos || checkallnewpos) {
-    if (ikeep1read) stop("E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
+    if (ikeep1read)
+      stop(kPivotReusePrepareName, "E-IKEEP1Read should never be true here", termination::prog_err_id, errmes);
     i32 sizeeqrowread = 0;
     ngsim5a(pwkun, n, lhsnzpivot, rcpu, pivath, true, nkeep1, numdiagblocks, sizeeqrowread, errmes);
     ikeep1read = true;

@@ -21,7 +21,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr i32 kN = 4;
+constexpr i32 kPrepareN = 4;
 // The step's own LHS (sorted by column): 5 entries.
 const std::vector<i32> kOwnRow = {1, 2, 2, 3, 4};
 const std::vector<i32> kOwnCol = {1, 1, 2, 3, 4};
@@ -42,9 +42,9 @@ class PivotReusePrepare : public ::testing::Test {
     ngdebg::debg.fill(0);
     ngmnz::reset();
     size_arrays(40);
-    fvinc5::dkeep1 = 10 * kN + 10;
+    fvinc5::dkeep1 = 10 * kPrepareN + 10;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
-    fvinc5::iww = rt::farray<i32, 1>(9 * kN);
+    fvinc5::iww = rt::farray<i32, 1>(9 * kPrepareN);
     pwkun_ = run_.new_unit();
     rt::open_spec spec{.name = "pivots.pwk", .status = rt::open_status::replace,
                        .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};
@@ -60,9 +60,9 @@ class PivotReusePrepare : public ::testing::Test {
       ngmnz::eqcol(k) = kOwnCol[k - 1];
       ngmnz::eqcoef(k) = kOwnVal[k - 1];
     }
-    fvinc5::colptr = rt::farray<i32, 1>(kN + 1);
-    for (i32 j = 1; j <= kN; ++j) fvinc5::colptr(j) = kOwnPtr[j - 1];
-    fvinc5::colptr(kN + 1) = 6;
+    fvinc5::colptr = rt::farray<i32, 1>(kPrepareN + 1);
+    for (i32 j = 1; j <= kPrepareN; ++j) fvinc5::colptr(j) = kOwnPtr[j - 1];
+    fvinc5::colptr(kPrepareN + 1) = 6;
   }
 
   void put4(std::string_view tag) { ASSERT_TRUE(rt::write_record(pwkun_, rt::as_record_bytes(tag)).ok()); }
@@ -81,21 +81,21 @@ class PivotReusePrepare : public ::testing::Test {
     wr1i1b(pwkun_, static_cast<i32>(rows.size()), rows, 1, static_cast<i32>(rows.size()), 7, "    ", errmes_.ref());
     put4("IKP2");
     const auto nb = static_cast<i32>(blocks.size());
-    std::vector<i32> keep(6 * kN + 3 * nb + 2, 0);
-    for (i32 i = 1; i <= kN; ++i) keep[i - 1] = i;
-    for (i32 j = 1; j <= kN; ++j) keep[kN + j - 1] = colperm[j - 1];
+    std::vector<i32> keep(6 * kPrepareN + 3 * nb + 2, 0);
+    for (i32 i = 1; i <= kPrepareN; ++i) keep[i - 1] = i;
+    for (i32 j = 1; j <= kPrepareN; ++j) keep[kPrepareN + j - 1] = colperm[j - 1];
     for (i32 k = 1; k <= nb; ++k) {
-      keep[6 * kN + 3 * k - 1] = blocks[k - 1].order;
-      keep[6 * kN + 1 + 3 * k - 1] = blocks[k - 1].triangular ? -1 : 7;
+      keep[6 * kPrepareN + 3 * k - 1] = blocks[k - 1].order;
+      keep[6 * kPrepareN + 1 + 3 * k - 1] = blocks[k - 1].triangular ? -1 : 7;
     }
-    keep[6 * kN + 5 - 1] = nb;
+    keep[6 * kPrepareN + 5 - 1] = nb;
     wr1i1b(pwkun_, static_cast<i32>(keep.size()), keep, 1, static_cast<i32>(keep.size()), 7, "    ", errmes_.ref());
   }
 
   int prepare(bool checkperm, bool checkall, i32 lhsnzpivot = 6) {
     return kx_testing::exit_code_of([&] {
-      ngsim3pr(checkperm, checkall, false, canreuse_, 5, origset_, lhsnzorig_, lhsnzpivot, kN, pwkun_, lhsnzpivot,
-               "LH2 ", "PIV2", ikeep1read_, nb_, nkeep1_, iptrl_, iptru_, iptrd_, iptro_, nblock_, mblock_,
+      ngsim3pr(checkperm, checkall, false, canreuse_, 5, origset_, lhsnzorig_, lhsnzpivot, kPrepareN, pwkun_,
+               lhsnzpivot, "LH2 ", "PIV2", ikeep1read_, nb_, nkeep1_, iptrl_, iptru_, iptrd_, iptro_, nblock_, mblock_,
                blockskip_, goto_.ref(), errmes_.ref());
     });
   }
@@ -105,7 +105,9 @@ class PivotReusePrepare : public ::testing::Test {
     for (i32 k = from; k <= to; ++k) v.push_back(a(k));
     return v;
   }
-  std::vector<i32> table(i32 part) const { return ints(fvinc5::iww, blockskip_ + part * kN + 1, blockskip_ + (part + 1) * kN); }
+  std::vector<i32> table(i32 part) const {
+    return ints(fvinc5::iww, blockskip_ + part * kPrepareN + 1, blockskip_ + (part + 1) * kPrepareN);
+  }
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
@@ -134,16 +136,16 @@ TEST_F(PivotReusePrepare, LaysOutOwnEntriesKeptPatternAndBlockTable) {
   // Kept pivots and offsets.
   EXPECT_TRUE(ikeep1read_);
   EXPECT_EQ(nb_, 3);
-  EXPECT_EQ(nkeep1_, 6 * kN + 3 * 3 + 2);
-  EXPECT_EQ(blockskip_, 2 * kN + 1);
-  EXPECT_EQ(iptrl_, 2 * kN);
-  EXPECT_EQ(iptru_, 3 * kN);
-  EXPECT_EQ(iptrd_, 4 * kN);
-  EXPECT_EQ(iptro_, 5 * kN + 1);
-  EXPECT_EQ(nblock_, 6 * kN);
-  EXPECT_EQ(mblock_, 6 * kN + 1);
+  EXPECT_EQ(nkeep1_, 6 * kPrepareN + 3 * 3 + 2);
+  EXPECT_EQ(blockskip_, 2 * kPrepareN + 1);
+  EXPECT_EQ(iptrl_, 2 * kPrepareN);
+  EXPECT_EQ(iptru_, 3 * kPrepareN);
+  EXPECT_EQ(iptrd_, 4 * kPrepareN);
+  EXPECT_EQ(iptro_, 5 * kPrepareN + 1);
+  EXPECT_EQ(nblock_, 6 * kPrepareN);
+  EXPECT_EQ(mblock_, 6 * kPrepareN + 1);
   // Column c's permuted position.
-  EXPECT_THAT(ints(fvinc5::iww, kN + 2, 2 * kN + 1), ElementsAreArray(std::vector<i32>{2, 1, 4, 3}));
+  EXPECT_THAT(ints(fvinc5::iww, kPrepareN + 2, 2 * kPrepareN + 1), ElementsAreArray(std::vector<i32>{2, 1, 4, 3}));
   EXPECT_THAT(table(0), ElementsAreArray(std::vector<i32>{1, 1, -3, -4}));
   EXPECT_THAT(table(1), ElementsAreArray(std::vector<i32>{2, 2, 3, 4}));
   EXPECT_THAT(table(2), ElementsAreArray(std::vector<i32>{1, 1, 2, 3}));
@@ -154,32 +156,32 @@ TEST_F(PivotReusePrepare, SingleBlockOfOrderN) {
   for (const bool triangular : {false, true}) {
     SCOPED_TRACE(triangular);
     (void)rt::rewind_unit(pwkun_);
-    write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kN, triangular}});
+    write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kPrepareN, triangular}});
     size_arrays(40);
     ikeep1read_ = false;
     ASSERT_EQ(prepare(false, true), -1) << run_.out();
     const i32 first = triangular ? -1 : 1;
-    EXPECT_THAT(table(0), ElementsAreArray(std::vector<i32>(kN, first)));
-    EXPECT_THAT(table(1), ElementsAreArray(std::vector<i32>(kN, kN)));
-    EXPECT_THAT(table(2), ElementsAreArray(std::vector<i32>(kN, 1)));
-    EXPECT_THAT(table(3), ElementsAreArray(std::vector<i32>(kN, kN)));
+    EXPECT_THAT(table(0), ElementsAreArray(std::vector<i32>(kPrepareN, first)));
+    EXPECT_THAT(table(1), ElementsAreArray(std::vector<i32>(kPrepareN, kPrepareN)));
+    EXPECT_THAT(table(2), ElementsAreArray(std::vector<i32>(kPrepareN, 1)));
+    EXPECT_THAT(table(3), ElementsAreArray(std::vector<i32>(kPrepareN, kPrepareN)));
   }
 }
 
 TEST_F(PivotReusePrepare, WithoutCheckFlagsPivotsAndTableStayAsTheyWere) {
-  write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kN, false}});
+  write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kPrepareN, false}});
   fvinc5::ikeep1.fill(-9);
   fvinc5::iww.fill(-9);
   ASSERT_EQ(prepare(false, false), -1) << run_.out();
   EXPECT_THAT(ints(ngmnz::eqrow, 1, 6), ElementsAreArray(kKeptRow));
   EXPECT_FALSE(ikeep1read_);
-  EXPECT_EQ(fvinc5::ikeep1(kN + 1), -9);
-  EXPECT_EQ(fvinc5::iww(kN + 2), -9);
-  EXPECT_EQ(fvinc5::iww(2 * kN + 2), -9);
+  EXPECT_EQ(fvinc5::ikeep1(kPrepareN + 1), -9);
+  EXPECT_EQ(fvinc5::iww(kPrepareN + 2), -9);
+  EXPECT_EQ(fvinc5::iww(2 * kPrepareN + 2), -9);
 }
 
 TEST_F(PivotReusePrepare, RoomForBothPatternsIsTheLimit) {
-  write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kN, false}});
+  write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kPrepareN, false}});
   size_arrays(11);  // exactly lhsnzorig + copyskippos
   ASSERT_EQ(prepare(false, false), -1) << run_.out();
   EXPECT_EQ(goto_.trimmed(), "");
@@ -203,12 +205,27 @@ TEST_F(PivotReusePrepare, InconsistentKeptDataStops) {
     const char* message;
   };
   const std::vector<stop_case> cases = {
-      {"pattern shorter than announced", {1, 2, 1, 2, 3}, kKeptPtr, {1, 2, 3, 4}, {{kN, false}}, 15500,
+      {"pattern shorter than announced",
+       {1, 2, 1, 2, 3},
+       kKeptPtr,
+       {1, 2, 3, 4},
+       {{kPrepareN, false}},
+       15500,
        "lhsnzPivot /= n1"},
-      {"column starts not N", kKeptRow, {1, 3, 5}, {1, 2, 3, 4}, {{kN, false}}, 15500, "totrow /= n1"},
-      {"block orders short of N", kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{2, false}, {1, false}}, 15300,
+      {"column starts not N", kKeptRow, {1, 3, 5}, {1, 2, 3, 4}, {{kPrepareN, false}}, 15500, "totrow /= n1"},
+      {"block orders short of N",
+       kKeptRow,
+       kKeptPtr,
+       {1, 2, 3, 4},
+       {{2, false}, {1, false}},
+       15300,
        "E-ColsBefore problem"},
-      {"block orders beyond N", kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{3, false}, {3, false}}, 15300,
+      {"block orders beyond N",
+       kKeptRow,
+       kKeptPtr,
+       {1, 2, 3, 4},
+       {{3, false}, {3, false}},
+       15300,
        "E-ColsBefore problem"},
   };
   for (const auto& c : cases) {
@@ -229,7 +246,7 @@ TEST_F(PivotReusePrepare, InconsistentKeptDataStops) {
 }
 
 TEST_F(PivotReusePrepare, OldLhsSavedWithDebugSwitch) {
-  write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kN, false}});
+  write_file(kKeptRow, kKeptPtr, {1, 2, 3, 4}, {{kPrepareN, false}});
   ngdebg::debg(54) = 1;
   ngdebg::debg(32) = 1;
   ASSERT_EQ(prepare(false, false), -1) << run_.out();
@@ -250,7 +267,7 @@ TEST_F(PivotReusePrepare, OldLhsSavedWithDebugSwitch) {
   EXPECT_EQ(n, 5);
   EXPECT_THAT(ints(rows, 1, 5), ElementsAreArray(kOwnRow));
   r1i1bd(un, 10, "P", {ptr.data(), 10}, 1, n, "    ", fill.ref(), errmes_.ref());
-  EXPECT_EQ(n, kN);
+  EXPECT_EQ(n, kPrepareN);
   EXPECT_THAT(ints(ptr, 1, 4), ElementsAreArray(kOwnPtr));
   for (i32 k = 1; k <= 5; ++k) EXPECT_EQ(vals(k), kOwnVal[k - 1]);
 

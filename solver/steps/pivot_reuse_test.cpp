@@ -50,17 +50,17 @@ using ::testing::Not;
 // x is a ring (one irreducible block); y(r) depends on x(r); z is a chain
 // that depends on y: the block form has a full block and triangular ones.
 constexpr i32 kM = 8;
-constexpr i32 kN = 3 * kM;
+constexpr i32 kReuseN = 3 * kM;
 constexpr i32 kMmi = 7;  // short records: patterns span several of them
 
-struct entry {
+struct reuse_entry {
   i32 row, col;
 };
-bool operator<(const entry& a, const entry& b) { return a.col != b.col ? a.col < b.col : a.row < b.row; }
-bool operator==(const entry& a, const entry& b) { return a.row == b.row && a.col == b.col; }
+bool operator<(const reuse_entry& a, const reuse_entry& b) { return a.col != b.col ? a.col < b.col : a.row < b.row; }
+bool operator==(const reuse_entry& a, const reuse_entry& b) { return a.row == b.row && a.col == b.col; }
 
-std::vector<entry> base_pattern() {
-  std::vector<entry> v;
+std::vector<reuse_entry> base_pattern() {
+  std::vector<reuse_entry> v;
   for (i32 r = 1; r <= kM; ++r) {
     v.push_back({r, r});
     v.push_back({r, r % kM + 1});
@@ -74,7 +74,7 @@ std::vector<entry> base_pattern() {
 }
 
 // Values that change from step to step, the diagonal dominant.
-float value(i32 step, const entry& e) {
+float value(i32 step, const reuse_entry& e) {
   const float base = e.row == e.col ? 8.0F + static_cast<float>(e.row % 5) : 1.0F + 0.25F * static_cast<float>((e.row + 2 * e.col) % 4);
   return base * (1.0F + 0.03F * static_cast<float>(step * ((e.row + e.col) % 3 + 1)));
 }
@@ -112,8 +112,8 @@ void install_model(rt::text_ref errmes) {
   }
   fvinc1::allcvs(3, errmes);
   for (i32 v = 1; v <= 3; ++v) fvinc1::cvcnin(v) = 1, fvinc1::cvcstn(v) = 1;
-  fvinc1::totrow = kN;
-  fvinc1::totcol = kN;
+  fvinc1::totrow = kReuseN;
+  fvinc1::totcol = kReuseN;
 }
 
 // The settings of one step and what ngsim3 answered.
@@ -133,12 +133,12 @@ struct block_form {
   std::vector<i32> keep;  // KEEP from position 1
   std::string cls(i32 r, i32 c) const {
     i32 pc = 0;
-    for (i32 j = 1; j <= kN; ++j)
-      if (at(kN + j) == c) pc = j;
+    for (i32 j = 1; j <= kReuseN; ++j)
+      if (at(kReuseN + j) == c) pc = j;
     const i32 pr = at(r);
     i32 first = 1;
     for (i32 b = 1;; ++b) {
-      const i32 order = at(6 * kN + 3 * b);
+      const i32 order = at(6 * kReuseN + 3 * b);
       if (pr < first + order) {
         if (pc < first) return "below";
         if (pc >= first + order) return "above";
@@ -151,8 +151,8 @@ struct block_form {
     i32 first = 1;
     const i32 pr = at(r);
     for (i32 b = 1;; ++b) {
-      const i32 order = at(6 * kN + 3 * b);
-      if (pr < first + order) return at(6 * kN + 1 + 3 * b) < 0;
+      const i32 order = at(6 * kReuseN + 3 * b);
+      if (pr < first + order) return at(6 * kReuseN + 1 + 3 * b) < 0;
       first += order;
     }
   }
@@ -160,14 +160,14 @@ struct block_form {
     i32 first = 1;
     const i32 pr = at(r);
     for (i32 b = 1;; ++b) {
-      first += at(6 * kN + 3 * b);
+      first += at(6 * kReuseN + 3 * b);
       if (pr < first) return b;
     }
   }
   i32 permuted_row(i32 r) const { return at(r); }
   i32 permuted_col(i32 c) const {
-    for (i32 j = 1; j <= kN; ++j)
-      if (at(kN + j) == c) return j;
+    for (i32 j = 1; j <= kReuseN; ++j)
+      if (at(kReuseN + j) == c) return j;
     return 0;
   }
   i32 at(i32 k) const { return keep[static_cast<std::size_t>(k - 1)]; }
@@ -187,11 +187,11 @@ class PivotReuseSequence : public ::testing::Test {
     ngpf1.uma28 = 0.1F;
     install_model(errmes_.ref());
     ma48i(cntl_.data(), icntl_.data());
-    fvinc5::dkeep1 = 10 * kN + 10;
+    fvinc5::dkeep1 = 10 * kReuseN + 10;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
-    fvinc5::iww = rt::farray<i32, 1>(9 * kN);
-    fvinc5::colptr = rt::farray<i32, 1>(kN + 1);
-    fvinc5::simrw = rt::farray<float, 1>(4 * kN);
+    fvinc5::iww = rt::farray<i32, 1>(9 * kReuseN);
+    fvinc5::colptr = rt::farray<i32, 1>(kReuseN + 1);
+    fvinc5::simrw = rt::farray<float, 1>(4 * kReuseN);
     ngmnz::reset();
     ngmnz::allmnz2("p", 3000, 3000, 3000, errmes_.ref());
     pwkun_ = run_.new_unit();
@@ -211,7 +211,7 @@ class PivotReuseSequence : public ::testing::Test {
   // saved after the header the decision wrote), a read of the kept pivots,
   // or the modified pivots saved; then the factorisation and the solve,
   // which must agree with a dense solve of the step's matrix.
-  step_answer step(i32 number, std::vector<entry> lhs, const step_options& o = {}) {
+  step_answer step(i32 number, std::vector<reuse_entry> lhs, const step_options& o = {}) {
     std::stable_sort(lhs.begin(), lhs.end());
     step_answer a;
     bool pvfail = o.pvfail;
@@ -234,7 +234,7 @@ class PivotReuseSequence : public ::testing::Test {
         }
         for (auto& e : lhs) EXPECT_EQ(held[std::pair(e.row, e.col)], value(number, e));
         for (auto& [pos, v] : held)
-          if (std::find(lhs.begin(), lhs.end(), entry{pos.first, pos.second}) == lhs.end()) {
+          if (std::find(lhs.begin(), lhs.end(), reuse_entry{pos.first, pos.second}) == lhs.end()) {
             EXPECT_EQ(v, 0.0F);
           }
       }
@@ -243,7 +243,7 @@ class PivotReuseSequence : public ::testing::Test {
           analyse(nz, o);
         } else if (!a.modify) {
           i32 nk = 0, nb = 0, s = 0;
-          ngsim5a(pwkun_, kN, nz, false, pivath_.trimmed(), false, nk, nb, s, errmes_.ref());
+          ngsim5a(pwkun_, kReuseN, nz, false, pivath_.trimmed(), false, nk, nb, s, errmes_.ref());
         } else if (o.rupiv) {
           save_pivots(o.kstepa, nz);
         }
@@ -255,7 +255,7 @@ class PivotReuseSequence : public ::testing::Test {
       ngpf1.rupiv = o.rupiv;
       ngrun1::kmstsl = 1;
       ma48_analysis an;
-      an.totrow = an.mmnrow = kN;
+      an.totrow = an.mmnrow = kReuseN;
       an.lhsnz = nz;
       an.nsint = 1;
       an.pwkun = pwkun_;
@@ -285,9 +285,9 @@ class PivotReuseSequence : public ::testing::Test {
     }
   }
 
-  void load(i32 number, const std::vector<entry>& lhs) {
+  void load(i32 number, const std::vector<reuse_entry>& lhs) {
     i32 k = 0;
-    for (i32 c = 1; c <= kN; ++c) {
+    for (i32 c = 1; c <= kReuseN; ++c) {
       fvinc5::colptr(c) = k + 1;
       for (auto& e : lhs)
         if (e.col == c) {
@@ -295,25 +295,25 @@ class PivotReuseSequence : public ::testing::Test {
           ngmnz::eqrow(k) = e.row, ngmnz::eqcol(k) = e.col, ngmnz::eqcoef(k) = value(number, e);
         }
     }
-    fvinc5::colptr(kN + 1) = k + 1;
+    fvinc5::colptr(kReuseN + 1) = k + 1;
   }
 
-  void solve_and_check(i32 number, const std::vector<entry>& lhs, float* cntl, i32* icntl) {
-    std::vector<float> rhs(kN), x(kN), err(3), w(4 * kN);
-    std::vector<i32> iw(kN), info(12);
-    for (i32 i = 0; i < kN; ++i) rhs[i] = static_cast<float>(i % 7 + 1);
-    ma48c(kN, kN, false, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &fvinc5::ikeep1(1), cntl, icntl,
-          rhs.data(), x.data(), err.data(), w.data(), iw.data(), info.data());
+  void solve_and_check(i32 number, const std::vector<reuse_entry>& lhs, float* cntl, i32* icntl) {
+    std::vector<float> rhs(kReuseN), x(kReuseN), err(3), w(4 * kReuseN);
+    std::vector<i32> iw(kReuseN), info(12);
+    for (i32 i = 0; i < kReuseN; ++i) rhs[i] = static_cast<float>(i % 7 + 1);
+    ma48c(kReuseN, kReuseN, false, 1, ngmnz::mmnz48, &ngmnz::eqcoef(1), &ngmnz::eqrow(1), &fvinc5::ikeep1(1), cntl,
+          icntl, rhs.data(), x.data(), err.data(), w.data(), iw.data(), info.data());
     expect_dense_solution(number, lhs, x);
   }
 
-  void expect_dense_solution(i32 number, const std::vector<entry>& lhs, const std::vector<float>& x) {
-    kx_testing::dense_matrix d(kN, std::vector<double>(kN, 0.0));
+  void expect_dense_solution(i32 number, const std::vector<reuse_entry>& lhs, const std::vector<float>& x) {
+    kx_testing::dense_matrix d(kReuseN, std::vector<double>(kReuseN, 0.0));
     for (auto& e : lhs) d[e.row - 1][e.col - 1] = value(number, e);
-    std::vector<double> b(kN);
-    for (i32 i = 0; i < kN; ++i) b[i] = i % 7 + 1;
+    std::vector<double> b(kReuseN);
+    for (i32 i = 0; i < kReuseN; ++i) b[i] = i % 7 + 1;
     const auto ref = kx_testing::dense_solve(d, b);
-    for (i32 i = 0; i < kN; ++i)
+    for (i32 i = 0; i < kReuseN; ++i)
       EXPECT_NEAR(x[i], ref[i], 1e-5 * std::max(1.0, std::fabs(ref[i]))) << "step " << number << " row " << i + 1;
   }
 
@@ -323,8 +323,8 @@ class PivotReuseSequence : public ::testing::Test {
     bool realnz = false, us48a = false, ikeep1read = false;
     float rinfo = 0, x1 = 0, x2 = 0;
     std::array<i32, 12> info{};
-    ngsim5(true, false, o.rupiv, kN, kN, nz, job, "ng", false, 1, false, pwkun_, o.kstepa, kMmi, realnz, us48a,
-           nwmnz1, nwmnz, 0, 0, 0, x1, x2, 2026, 1, 0, luno, nb, nkeep1, fvinc5::dkeep1, fvinc5::ikeep1,
+    ngsim5(true, false, o.rupiv, kReuseN, kReuseN, nz, job, "ng", false, 1, false, pwkun_, o.kstepa, kMmi, realnz,
+           us48a, nwmnz1, nwmnz, 0, 0, 0, x1, x2, 2026, 1, 0, luno, nb, nkeep1, fvinc5::dkeep1, fvinc5::ikeep1,
            pivath_.ref(), cntl_.data(), rinfo, icntl_.data(), info.data(), fvinc5::iww.data(), minnz, minnz1, minnz2,
            info3, false, false, ikeep1read, errmes_.ref());
     ASSERT_EQ(info[0], 0);
@@ -338,9 +338,9 @@ class PivotReuseSequence : public ::testing::Test {
   // The pivot information after the header the decision wrote.
   void save_pivots(i32 kstepa, i32 nz) {
     const bool first_step = kstepa == 1;
-    const i32 nb = fvinc5::ikeep1(6 * kN + 5);
-    const i32 nkeep1 = 6 * kN + 3 * nb + 2;
-    const i32 luno = fvinc5::ikeep1(6 * kN + 2) - 1;
+    const i32 nb = fvinc5::ikeep1(6 * kReuseN + 5);
+    const i32 nkeep1 = 6 * kReuseN + 3 * nb + 2;
+    const i32 luno = fvinc5::ikeep1(6 * kReuseN + 2) - 1;
     rt::ftext<4> seen;
     kxrew(pwkun_, errmes_.ref());
     posfil(pwkun_, first_step ? "PIV1" : "PIV2", seen.ref(), errmes_.ref());
@@ -359,33 +359,33 @@ class PivotReuseSequence : public ::testing::Test {
   }
   void put4(std::string_view tag) { ASSERT_TRUE(rt::write_record(pwkun_, rt::as_record_bytes(tag)).ok()); }
 
-  void factorise_and_check(i32 number, i32 nz, const std::vector<entry>& lhs) {
+  void factorise_and_check(i32 number, i32 nz, const std::vector<reuse_entry>& lhs) {
     const i32 la = ngmnz::mmnz48;
     std::vector<float> a(static_cast<std::size_t>(la), 0.0F);
     std::vector<i32> irn(static_cast<std::size_t>(la)), jcn(static_cast<std::size_t>(nz));
     for (i32 q = 1; q <= nz; ++q) a[q - 1] = ngmnz::eqcoef(q), jcn[q - 1] = ngmnz::eqcol(q);
     for (i32 q = 1; q <= la; ++q) irn[q - 1] = ngmnz::eqrow(q);
     std::vector<i32> keep(fvinc5::ikeep1.begin(), fvinc5::ikeep1.end());
-    std::vector<float> w(6 * kN + 8);
-    std::vector<i32> iw(6 * kN + 8), info(12);
+    std::vector<float> w(6 * kReuseN + 8);
+    std::vector<i32> iw(6 * kReuseN + 8), info(12);
     float rinfo = 0;
-    ma48b(kN, kN, nz, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl_.data(), icntl_.data(), w.data(),
-          iw.data(), info.data(), rinfo);
+    ma48b(kReuseN, kReuseN, nz, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl_.data(), icntl_.data(),
+          w.data(), iw.data(), info.data(), rinfo);
     ASSERT_EQ(info[0], 0) << "step " << number;
-    std::vector<float> rhs(kN), x(kN), err(3);
-    for (i32 i = 0; i < kN; ++i) rhs[i] = static_cast<float>(i % 7 + 1);
-    ma48c(kN, kN, false, 1, la, a.data(), irn.data(), keep.data(), cntl_.data(), icntl_.data(), rhs.data(), x.data(),
-          err.data(), w.data(), iw.data(), info.data());
+    std::vector<float> rhs(kReuseN), x(kReuseN), err(3);
+    for (i32 i = 0; i < kReuseN; ++i) rhs[i] = static_cast<float>(i % 7 + 1);
+    ma48c(kReuseN, kReuseN, false, 1, la, a.data(), irn.data(), keep.data(), cntl_.data(), icntl_.data(), rhs.data(),
+          x.data(), err.data(), w.data(), iw.data(), info.data());
     expect_dense_solution(number, lhs, x);
   }
 
   // Free positions of a class against the kept factorisation.
-  std::vector<entry> free_places(const std::vector<entry>& lhs, const std::string& want,
-                                 bool (*also)(const block_form&, const entry&) = nullptr) const {
-    std::vector<entry> v;
-    for (i32 c = 1; c <= kN; ++c)
-      for (i32 r = 1; r <= kN; ++r)
-        if (std::find(lhs.begin(), lhs.end(), entry{r, c}) == lhs.end() && kept_.cls(r, c) == want &&
+  std::vector<reuse_entry> free_places(const std::vector<reuse_entry>& lhs, const std::string& want,
+                                       bool (*also)(const block_form&, const reuse_entry&) = nullptr) const {
+    std::vector<reuse_entry> v;
+    for (i32 c = 1; c <= kReuseN; ++c)
+      for (i32 r = 1; r <= kReuseN; ++r)
+        if (std::find(lhs.begin(), lhs.end(), reuse_entry{r, c}) == lhs.end() && kept_.cls(r, c) == want &&
             (!also || also(kept_, {r, c})))
           v.push_back({r, c});
     return v;
@@ -413,8 +413,8 @@ class PivotReuseSequence : public ::testing::Test {
   block_form kept_;
 };
 
-bool full_block(const block_form& f, const entry& e) { return !f.triangular_row(e.row) && e.row != e.col; }
-bool under_triangular_diagonal(const block_form& f, const entry& e) {
+bool full_block(const block_form& f, const reuse_entry& e) { return !f.triangular_row(e.row) && e.row != e.col; }
+bool under_triangular_diagonal(const block_form& f, const reuse_entry& e) {
   return f.triangular_row(e.row) && f.permuted_row(e.row) > f.permuted_col(e.col);
 }
 
@@ -458,13 +458,13 @@ void PivotReuseScript::run_script() {
 
   // One entry missing this step: still the kept pivots, its place holds 0.
   auto fewer = lhs;
-  fewer.erase(std::find(fewer.begin(), fewer.end(), entry{kM + 3, 3}));
+  fewer.erase(std::find(fewer.begin(), fewer.end(), reuse_entry{kM + 3, 3}));
   a = step(3, fewer);
   EXPECT_FALSE(a.nd48a);
   EXPECT_EQ(a.lhsnz, l0);
 
   // A new entry above the blocks: the kept pivots take it ("6600").
-  const entry above = free_places(lhs, "above").front();
+  const reuse_entry above = free_places(lhs, "above").front();
   lhs.push_back(above);
   forget_output();
   a = step(4, lhs);
@@ -483,7 +483,7 @@ void PivotReuseScript::run_script() {
   EXPECT_EQ(pivath_.trimmed(), "PIV2");
 
   // A new entry inside a full diagonal block: modified again ("6600").
-  const entry inside = free_places(lhs, "in", full_block).front();
+  const reuse_entry inside = free_places(lhs, "in", full_block).front();
   lhs.push_back(inside);
   a = step(6, lhs);
   EXPECT_FALSE(a.nd48a);
@@ -495,7 +495,7 @@ void PivotReuseScript::run_script() {
 
   // A new entry below the blocks: given up ("6499"), this step's own
   // matrix is analysed and becomes the kept pattern.
-  const entry below = free_places(lhs, "below").front();
+  const reuse_entry below = free_places(lhs, "below").front();
   lhs.push_back(below);
   forget_output();
   a = step(8, lhs);
@@ -528,8 +528,8 @@ TEST_F(PivotReuseSequence, KeepingNewEntriesEnlargesTheKeptPattern) {
   // A new entry below the blocks while an old one is missing: the union of
   // the kept pattern and the new entry is analysed and kept.
   auto next = lhs;
-  next.erase(std::find(next.begin(), next.end(), entry{kM + 2, 2}));
-  const entry below = free_places(lhs, "below").front();
+  next.erase(std::find(next.begin(), next.end(), reuse_entry{kM + 2, 2}));
+  const reuse_entry below = free_places(lhs, "below").front();
   next.push_back(below);
   forget_output();
   auto a = step(2, next, {.keepadding = true});
@@ -549,7 +549,7 @@ TEST_F(PivotReuseSequence, KeepingNewEntriesEnlargesTheKeptPattern) {
   lhsath_ = "LH1 ";
   pivath_ = "PIV1";
   lhsnzpivot_ = lhsnz1_;
-  const entry more = free_places(lhs, "above").front();
+  const reuse_entry more = free_places(lhs, "above").front();
   lhs.push_back(more);
   const step_options first_of_second{.kstepa = 1, .ksint = 2, .ksinta = 2, .keepadding = true};
   a = step(4, lhs, first_of_second);
@@ -577,8 +577,8 @@ TEST_F(PivotReuseSequence, WholeSubmatricesOfNewEntriesJoinTheKeptPattern) {
   t::vcoccinfo = rt::farray<i32, 1>(8);
   t::vcoccsinfo = rt::farray<i32, 1>(8);
   for (i32 k = 1; k <= 8; ++k) t::vcoccinfo(k) = 1, t::vcoccsinfo(k) = 1;
-  fvinc5::lhsmap = rt::farray<i32, 1>(kN);
-  for (i32 k = 1; k <= kN; ++k) fvinc5::lhsmap(k) = k;
+  fvinc5::lhsmap = rt::farray<i32, 1>(kReuseN);
+  for (i32 k = 1; k <= kReuseN; ++k) fvinc5::lhsmap(k) = k;
   ngdebg::debg(149) = 1;
 
   auto lhs = base_pattern();
@@ -652,8 +652,8 @@ TEST_F(PivotReuseSequence, SettingsThatRefuseTheModification) {
   auto lhs = base_pattern();
   const i32 l0 = static_cast<i32>(lhs.size());
   step(1, lhs, {.kstepa = 1});
-  const entry inside = free_places(lhs, "in", full_block).front();
-  const entry above = free_places(lhs, "above").front();
+  const reuse_entry inside = free_places(lhs, "in", full_block).front();
+  const reuse_entry above = free_places(lhs, "above").front();
 
   // "no": more entries than kept, nothing is scanned.
   auto next = lhs;
@@ -703,7 +703,7 @@ TEST_F(PivotReuseSequence, ShortArraysGiveTheAttemptUp) {
       // Contents are reloaded by the step; only the capacities matter.
       std::vector<std::array<i32, 2>> rc;
       std::vector<float> v;
-      for (i32 k = 1; k <= fvinc5::colptr(kN + 1) - 1; ++k)
+      for (i32 k = 1; k <= fvinc5::colptr(kReuseN + 1) - 1; ++k)
         rc.push_back({ngmnz::eqrow(k), ngmnz::eqcol(k)}), v.push_back(ngmnz::eqcoef(k));
       rt::errmes_t e;
       ngmnz::allmnz2("d", cap, cap, cap, e.ref());
@@ -720,8 +720,9 @@ TEST_F(PivotReuseSequence, ShortArraysGiveTheAttemptUp) {
   EXPECT_THAT(lines(), Contains("Are 2 \"new\" entries above the diagonal blocks."));
   EXPECT_THAT(lines(), Contains("(Unable to reuse pivots - more LHS entries this time)"));
   // The arrays are grown for what the kernels need.
-  EXPECT_GE(ngmnz::minmmnz, 2 * own + kN);
-  EXPECT_THAT(lines(), Contains(HasSubstr(" [Need to increase MinMMNZ to at least " + std::to_string(2 * own + kN))));
+  EXPECT_GE(ngmnz::minmmnz, 2 * own + kReuseN);
+  EXPECT_THAT(lines(),
+              Contains(HasSubstr(" [Need to increase MinMMNZ to at least " + std::to_string(2 * own + kReuseN))));
 
   // Too little room for the arrangement itself: nothing is moved.
   step(3, lhs);
@@ -738,7 +739,7 @@ TEST_F(PivotReuseSequence, NewEntryReportsNameTheUntransposedEquationAndVariable
   ngdebg::debg(147) = 1;
   ngdebg::debg(3) = 1;
   // Stored transposed, row 3 is x("r3") and column kM+5 is E_y("r5").
-  const entry e{3, kM + 5};
+  const reuse_entry e{3, kM + 5};
   ASSERT_EQ(std::find(lhs.begin(), lhs.end(), e), lhs.end());
   lhs.push_back(e);
   forget_output();
@@ -808,17 +809,17 @@ TEST_F(PivotReuseSequence, ADamagedKeptPatternStopsTheRun) {
   const i32 l0 = static_cast<i32>(lhs.size());
   step(1, lhs, {.kstepa = 1});
   // The first section again, with one row number beyond the order.
-  std::vector<i32> rows, starts(kN, 0);
+  std::vector<i32> rows, starts(kReuseN, 0);
   for (auto& e : lhs) rows.push_back(e.row);
-  for (i32 c = kN, k = l0; c >= 1; --c) {
+  for (i32 c = kReuseN, k = l0; c >= 1; --c) {
     for (auto& e : lhs) k -= e.col == c ? 1 : 0;
     starts[c - 1] = k + 1;
   }
-  rows[5] = kN + 1;
+  rows[5] = kReuseN + 1;
   kxrew(pwkun_, errmes_.ref());
   put4("LH1 ");
   wr1i1b(pwkun_, l0, rows, 1, l0, kMmi, "    ", errmes_.ref());
-  wr1i1b(pwkun_, kN, starts, 1, kN, kMmi, "    ", errmes_.ref());
+  wr1i1b(pwkun_, kReuseN, starts, 1, kReuseN, kMmi, "    ", errmes_.ref());
   put4("PIV1");
   save_pivots(1, l0);
   const int code = kx_testing::exit_code_of([&] { step(2, lhs); });

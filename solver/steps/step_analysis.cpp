@@ -32,25 +32,17 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-i32 mmdebg() { return static_cast<i32>(ngdebg::debg.size()); }
-
-[[noreturn]] void stop(std::string_view routine, std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
+using step_common::debug_on;
+using step_common::first;
+using step_common::mmdebg;
+using step_common::say;
+using step_common::stop;
 
 // Positions the file for writing a section: after its header when the
 // pivot-reuse decision has written the header behind the kept pattern

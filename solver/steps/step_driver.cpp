@@ -52,15 +52,13 @@
 #include "solver/steps/ngsim.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/sim/run_commons.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
-constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMaxInt32Wide = std::numeric_limits<std::int32_t>::max();
 
-void stop(std::string_view rname, rt::text_ref errmes, std::string_view mess, std::int32_t code) {
-  errmes = mess;
-  termination::error_stop(rname, errmes.view(), code);
-}
+using step_common::stop_may_return;
 
 // The capacity report the parameter check prints, without its stop: the row
 // and the column capacity are both reported before the run stops once.
@@ -76,10 +74,12 @@ bool parameter_fits(std::int32_t testva, std::int32_t parval, std::string_view p
 // solvers take them.
 void sort_by_columns(std::string_view rname, rt::text_ref errmes) {
   const std::int32_t totcol = fvinc1::totcol, eqnz = ngmnz::eqnz;
-  if (totcol + 1 > fvinc5::colptr.size()) return stop(rname, errmes, "E-MMNCOL problem", termination::prog_err_id);
+  if (totcol + 1 > fvinc5::colptr.size())
+    return stop_may_return(rname, errmes, "E-MMNCOL problem", termination::prog_err_id);
   for (std::int32_t k = 1; k <= eqnz; ++k) {
     const std::int32_t c = ngmnz::eqcol(k);
-    if (c < 1 || c > totcol) return stop(rname, errmes, "E-LHS column out of range", termination::prog_err_id);
+    if (c < 1 || c > totcol)
+      return stop_may_return(rname, errmes, "E-LHS column out of range", termination::prog_err_id);
   }
   mc20a(totcol, eqnz, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
   fvinc5::colptr(totcol + 1) = eqnz + 1;
@@ -95,22 +95,22 @@ void ngobsz(std::int32_t /*mmnob*/, std::int32_t numob, rt::farray_view<std::int
   std::int64_t pos = 0;  // running position in obstn
   for (std::int32_t i = 1; i <= numob; ++i) {
     const std::int32_t n = obnind(i);
-    if (n < 0 || pos + n > dobstn) stop(kRname, errmes, "E-OBNIND/DOBSTN problem", termination::prog_err_id);
+    if (n < 0 || pos + n > dobstn) stop_may_return(kRname, errmes, "E-OBNIND/DOBSTN problem", termination::prog_err_id);
     if (obinch(i) == 'y') {
       // Counted in 8 bytes: a product past the largest 4-byte integer would
       // wrap silently and number the columns wrongly.
       std::int64_t size = 1;
       for (std::int32_t k = 1; k <= n; ++k) {
         size *= stsz(obstn(pos + k));
-        if (size > kMaxInt) {
-          stop(kRname, errmes, "E-More than 2147483647 components in one object", termination::user_err_id);
+        if (size > kMaxInt32Wide) {
+          stop_may_return(kRname, errmes, "E-More than 2147483647 components in one object", termination::user_err_id);
         }
       }
       obsz(i) = static_cast<std::int32_t>(size);
     } else if (obinch(i) == 'n') {
       obsz(i) = 0;
     } else {
-      stop(kRname, errmes, "E-Unexpected OBINCH", termination::prog_err_id);
+      stop_may_return(kRname, errmes, "E-Unexpected OBINCH", termination::prog_err_id);
     }
     pos += n;
   }
@@ -130,9 +130,9 @@ void ngrcbf(std::int32_t numvc, rt::farray_view<std::int32_t, 1> ncp, rt::farray
     for (std::int32_t i = 1; i <= numob; ++i) {
       bf(i) = static_cast<std::int32_t>(before);
       if (stat(i) == 'c') before += size(i);
-      if (before > kMaxInt) {
-        stop(kRname, errmes, "E-More than 2147483647 " + std::string(what) + " in condensed system",
-             termination::user_err_id);
+      if (before > kMaxInt32Wide) {
+        stop_may_return(kRname, errmes, "E-More than 2147483647 " + std::string(what) + " in condensed system",
+                        termination::user_err_id);
       }
     }
     return static_cast<std::int32_t>(before);
@@ -141,8 +141,8 @@ void ngrcbf(std::int32_t numvc, rt::farray_view<std::int32_t, 1> ncp, rt::farray
   totrow = offsets(numeq, neq, eqstat, rowbf, "rows");
   // A system without columns or rows cannot be solved, however many
   // variables or equation blocks the model has.
-  if (totcol == 0) stop(kRname, errmes, "E-No vectors in condensed system", termination::prog_err_id);
-  if (totrow == 0) stop(kRname, errmes, "E-No equations in condensed system", termination::prog_err_id);
+  if (totcol == 0) stop_may_return(kRname, errmes, "E-No vectors in condensed system", termination::prog_err_id);
+  if (totrow == 0) stop_may_return(kRname, errmes, "E-No equations in condensed system", termination::prog_err_id);
 }
 
 void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::farray_view<char, 1> vcpgch,
@@ -163,7 +163,7 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
   if (!rows_fit || !cols_fit) {
     kx_output::kx_to_out_1('t', 0,
                            R"(\\n %% At least one of the parameters MMNROW,MMNCOL has a value which is too small.)");
-    stop(kRname, errmes, "E-At least one of MMNROW,MMNCOL is too small", termination::user_err_id);
+    stop_may_return(kRname, errmes, "E-At least one of MMNROW,MMNCOL is too small", termination::user_err_id);
   }
 }
 
@@ -185,7 +185,7 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   auto say = [](std::string_view line) { kx_output::kx_to_out_1('t', 0, line); };
   if (svef) {
     if (step_driver_state.equations_file_written) {
-      return stop(kRname, errmes, "E-Equations file written twice", termination::prog_err_id);
+      return stop_may_return(kRname, errmes, "E-Equations file written twice", termination::prog_err_id);
     }
     step_driver_state.equations_file_written = true;
     say(" (Writing the Equations file.)");
@@ -198,7 +198,7 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   // The sorts below index the pointer arrays by every row and column
   // number: the report first checks that each lies within the counts.
   if (totrow + 1 > dim1 || totrow + 1 > rowptr.size() || totcol + 1 > dim2 || totcol + 1 > colptr.size()) {
-    return stop(kRname, errmes, "E-DIM1/DIM2 problem", termination::prog_err_id);
+    return stop_may_return(kRname, errmes, "E-DIM1/DIM2 problem", termination::prog_err_id);
   }
   bool rowne = false, rowaez = false, colne = false, colaez = false;
   rt::farray<std::int32_t, 1> none(1);
@@ -237,7 +237,7 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
     if (rowne) {
       say(R"(\\n %% Because all entries in one or more rows of the Equations file   are zero (see the earlier message to check which rows),)");
       say(R"(   this file cannot be used for simulations.\\n  However the Equations file will be kept to assist you in\\n   remedying this problem.)");
-      return stop(kRname, errmes, "E-One row is zero", termination::user_err_id);
+      return stop_may_return(kRname, errmes, "E-One row is zero", termination::user_err_id);
     }
   }
   if (ngbas1::homotypetocheck == 'n' || ngbas1::homotypetocheck == 'r') {
@@ -261,7 +261,7 @@ bool vcle_strings(std::vector<rt::ftext<80>>& info, rt::text_ref errmes) {
       code = "ol";
       field = std::string(t::vclevc(v).view());
     } else {
-      stop("NGEQB", errmes, "E-Unexpected VCLEV value", termination::prog_err_id);
+      stop_may_return("NGEQB", errmes, "E-Unexpected VCLEV value", termination::prog_err_id);
       return false;
     }
     field.resize(80, ' ');
@@ -304,7 +304,7 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
     if (t::vcstat(v) == 'c' || t::vcstat(v) == 'b') ++nboth;
   }
   if (ncond != f1::numcvc || nboth != f1::numbvc) {
-    return stop(kRname, errmes, "E-NUMCVC/NUMBVC problem", termination::prog_err_id);
+    return stop_may_return(kRname, errmes, "E-NUMCVC/NUMBVC problem", termination::prog_err_id);
   }
 
   const bool organise = rt::trim(f1::method.view()) != "path" && f1::docbc != 0;
@@ -312,7 +312,7 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
     float cpu0 = 0.0f;
     kxcpu(cpu0, errmes);
     if (ngmemwf::nzshm != 0 && svef) {
-      if (f1::pgdsim) return stop(kRname, errmes, "E-NZSHM,SVEF,PGDSIM problem", termination::prog_err_id);
+      if (f1::pgdsim) return stop_may_return(kRname, errmes, "E-NZSHM,SVEF,PGDSIM problem", termination::prog_err_id);
       f5::ngwdsimwk(f1::totcol, false, errmes);
     }
     const bool first_of_run = ksinta == 1 && kstepa == 1 && nwnz.nmnzal == 1 && !cplog2.cprdos;
@@ -344,7 +344,8 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
     }
     // Every entry is in memory now; the sorts below index by its row and
     // column, which must therefore lie within the system.
-    if (ngmnz::eqnz > ngmnz::minmmnz) return stop(kRname, errmes, "E-EQNZ beyond MINMMNZ", termination::prog_err_id);
+    if (ngmnz::eqnz > ngmnz::minmmnz)
+      return stop_may_return(kRname, errmes, "E-EQNZ beyond MINMMNZ", termination::prog_err_id);
     if ((svef || ngbas1::homotypetocheck != ' ') && first_of_run) {
       const std::string wt(kxbas1_variables::state.programeqfilewritetype.trimmed());
       if (svef) {
@@ -401,7 +402,7 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
         bad = true;
       }
     }
-    if (bad) return stop(kRname, errmes, "EQCol out of range", termination::prog_err_id);
+    if (bad) return stop_may_return(kRname, errmes, "EQCol out of range", termination::prog_err_id);
     ngtearcve(errmes);
   }
 

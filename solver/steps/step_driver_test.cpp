@@ -22,22 +22,15 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
+#include "solver/steps/test_arrays.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-template <class T>
-rt::farray<T, 1> arr(std::vector<T> v) {
-  rt::farray<T, 1> a(static_cast<std::int64_t>(std::max<std::size_t>(v.size(), 1)));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i + 1)) = v[i];
-  return a;
-}
-template <class T>
-std::vector<T> vec(const rt::farray<T, 1>& a, std::int64_t n) {
-  return std::vector<T>(a.begin(), a.begin() + n);
-}
+using test_arrays::arr;
+using test_arrays::vec;
 
 // Sets 1..3 of sizes 2, 3, 4.
 struct Setup : ::testing::Test {

@@ -24,6 +24,7 @@
 #include "solver/steps/pivot_file_records.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
+#include "solver/steps/step_common.h"
 #include "solver/steps/step_stored_lu.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
@@ -94,21 +95,12 @@ void ngsim_factorise_needs_room(std::int32_t info4, std::int32_t mmnz, std::int3
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGSIM";
+constexpr std::string_view kStepFactoriseRoutine = "NGSIM";
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n >= 1 && n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-template <class T>
-std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
-  return {a.data(), static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, a.size()))};
-}
+using step_common::debug_on_from_one;
+using step_common::first;
+using step_common::say;
+using step_common::stop;
 
 // The start of the factorisation's clock.
 struct clock_start {
@@ -128,7 +120,8 @@ void time_report(const clock_start& t, std::string_view cpu_text, std::string_vi
 // The pivot information of a successful factorisation, for later steps:
 // the rows and columns of the factors, the keep array and, under automatic
 // accuracy at the run's first step, the factor values and scaling factors.
-void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref pivath, rt::text_ref errmes) {
+void write_factorised_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref pivath,
+                                 rt::text_ref errmes) {
   const i32 un = a.pwkun, n = a.totrow;
   const bool first_step = a.kstepa == 1;
   const bool rupiv = ngpf1.rupiv;
@@ -136,20 +129,20 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
   const std::int64_t nbpos = 6LL * n + 5;
   auto& ikeep1 = fvinc5::ikeep1;
   const std::int64_t keeplen = std::min<std::int64_t>(ikeep1.size(), fvinc5::dkeep1);
-  if (nbpos > keeplen) stop("E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+  if (nbpos > keeplen) stop(kStepFactoriseRoutine, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
   const i32 nb = ikeep1(nbpos);
-  if (nb > n || nb < 0) stop("E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+  if (nb > n || nb < 0) stop(kStepFactoriseRoutine, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
   const i32 nkeep1 = 6 * n + 3 * nb + 2;
-  if (nkeep1 > keeplen) stop("E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+  if (nkeep1 > keeplen) stop(kStepFactoriseRoutine, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
   // The factors lie in the first INFO(4) places; the columns are the map of
   // the step's entries. Under debug 53 (always JOB 1, no factors needed) a
   // section holds the analysed pattern's rows only, as the analysis's own
   // writer leaves it and as the reader then checks.
   if (nfact < 1 || nfact > ngmnz::mmnz48 || a.lhsnz < 0 || a.lhsnz > ngmnz::mmnz2)
-    stop("E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
-  const i32 nrows = debug_on(53) ? ikeep1(6LL * n + 2) - 1 : nfact;
-  if (nrows < 0 || nrows > ngmnz::mmnz48 || (debug_on(53) && nrows > a.lhsnz))
-    stop("E-ROWKP problem", termination::prog_err_id, errmes);
+    stop(kStepFactoriseRoutine, "E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
+  const i32 nrows = debug_on_from_one(53) ? ikeep1(6LL * n + 2) - 1 : nfact;
+  if (nrows < 0 || nrows > ngmnz::mmnz48 || (debug_on_from_one(53) && nrows > a.lhsnz))
+    stop(kStepFactoriseRoutine, "E-ROWKP problem", termination::prog_err_id, errmes);
 
   if (a.modifypivotinfo) say(" [ModifyPivotInfo is true. Writing pivot info in NGSIM.]");
   kxrew(un, errmes);
@@ -157,9 +150,9 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
     rt::ftext<4> seen;
     posfil(un, first_step ? "PIV1" : "PIV2", seen, errmes);
   } else {
-    pivot_file_put4(kRoutine, un, "PIV1", errmes);
+    pivot_file_put4(kStepFactoriseRoutine, un, "PIV1", errmes);
   }
-  pivot_file_put4(kRoutine, un, "MA48", errmes);
+  pivot_file_put4(kStepFactoriseRoutine, un, "MA48", errmes);
   const i32 firstrow = ngmnz::eqrow(1);
   wr1i1b(un, ngmnz::mmnz48, first(ngmnz::eqrow, ngmnz::mmnz48), 1, nrows, a.mmi, "    ", errmes);
   if (ngmnz::eqrow(1) != firstrow) {
@@ -167,10 +160,10 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
                            R"(\\n %% An internal error has occurred. This seems to\\n  be caused by a compiler bug.\\n  We suggest that you rerun this again, not reusing\\n  pivots. [That is, put ")",
                            "NRP = YES ;", R"(" in your Command file.])");
     say(R"(\\n If the rerun crashes again, please notify the Kestran developers.\\n)");
-    stop(R"(E-Try "NRP = YES ;")", termination::user_err_id, errmes);
+    stop(kStepFactoriseRoutine, R"(E-Try "NRP = YES ;")", termination::user_err_id, errmes);
   }
   wr1i1b(un, ngmnz::mmnz2, first(ngmnz::eqcol, ngmnz::mmnz2), 1, a.lhsnz, a.mmi, "    ", errmes);
-  pivot_file_put4(kRoutine, un, first_step || !rupiv ? "IKP1" : "IKP2", errmes);
+  pivot_file_put4(kStepFactoriseRoutine, un, first_step || !rupiv ? "IKP1" : "IKP2", errmes);
   wr1i1b(un, static_cast<i32>(keeplen), first(ikeep1, keeplen), 1, nkeep1, a.mmi, "    ", errmes);
   a.numdiagblocks = nb;
   a.nkeep1 = nkeep1;
@@ -179,14 +172,14 @@ void write_pivot_info(ma48_analysis& a, const factorise_inputs& in, rt::text_ref
     wr1r1b(un, ngmnz::mmnz48, first(ngmnz::eqcoef, ngmnz::mmnz48), 1, nfact, mmr, "    ", errmes);
     if (in.scaleq) {
       if (n > fvinc5::dscal || n > fvinc5::rscal.size() || n > fvinc5::cscal.size())
-        stop("E-DSCAL problem", termination::prog_err_id, errmes);
+        stop(kStepFactoriseRoutine, "E-DSCAL problem", termination::prog_err_id, errmes);
       wr1r1b(un, fvinc5::dscal, first(fvinc5::rscal, n), 1, n, mmr, "    ", errmes);
       wr1r1b(un, fvinc5::dscal, first(fvinc5::cscal, n), 1, n, mmr, "    ", errmes);
     }
   }
   if (first_step) {
     pivath = "PIV1";
-    pivot_file_put4(kRoutine, un, "LH2 ", errmes);
+    pivot_file_put4(kStepFactoriseRoutine, un, "LH2 ", errmes);
     ngpiv2lh2.piv2lh2valid = false;
   } else {
     pivath = "PIV2";
@@ -225,12 +218,12 @@ void check_restored_lhs(i32 n, i32 lhsnzpivot, i32& lhsnz, rt::text_ref errmes) 
   i32 n1 = 0, n2 = 0, n3 = 0;
   r1r1bd(un, room, "MMNZ48", vals, 1, n1, "    ", tfilpb, errmes);
   r1i1bd(un, room, "MMNZ48", rows, 1, n2, "    ", tfilpb, errmes);
-  if (n2 != n1) stop("n2 is not equal n1", termination::prog_err_id, errmes);
+  if (n2 != n1) stop(kStepFactoriseRoutine, "n2 is not equal n1", termination::prog_err_id, errmes);
   r1i1bd(un, n, "TOTROW", std::span<i32>(starts.data(), static_cast<std::size_t>(n)), 1, n3, "    ", tfilpb,
          errmes);
-  if (n3 != n) stop("totrow is not equal n2", termination::prog_err_id, errmes);
+  if (n3 != n) stop(kStepFactoriseRoutine, "totrow is not equal n2", termination::prog_err_id, errmes);
   starts[static_cast<std::size_t>(n)] = n1 + 1;
-  if (debug_on(32)) {
+  if (debug_on_from_one(32)) {
     const i32 shown = std::min(lhsnzpivot, 6000);
     say("DEBG(32) output from NGSIM");
     say("EQCOEF:");
@@ -251,11 +244,11 @@ void check_restored_lhs(i32 n, i32 lhsnzpivot, i32& lhsnz, rt::text_ref errmes) 
 void restore_lhs(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
   if (fvinc5::colptr.size() < n + 1 || lhsnzpivot < 0 || lhsnzpivot > ngmnz::mmnz48 ||
       lhsnzpivot > ngmnz::mmnz2)
-    stop("E-Arrays too small to restore the LHS", termination::prog_err_id, errmes);
+    stop(kStepFactoriseRoutine, "E-Arrays too small to restore the LHS", termination::prog_err_id, errmes);
   ngolhs(ngmnz::minmmnz, lhsnzpivot, n, ngmnz::eqrow, ngmnz::eqcol, fvinc5::dkeep1, fvinc5::ikeep1, errmes);
   for (i32 k = 1; k <= lhsnzpivot; ++k)
     if (ngmnz::eqcol(k) < 1 || ngmnz::eqcol(k) > n)
-      stop("E-Arrays too small to restore the LHS", termination::prog_err_id, errmes);
+      stop(kStepFactoriseRoutine, "E-Arrays too small to restore the LHS", termination::prog_err_id, errmes);
   mc20a(n, lhsnzpivot, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
   fvinc5::colptr(n + 1) = lhsnzpivot + 1;
   for (i32 j = 1; j <= n; ++j)
@@ -270,7 +263,7 @@ void ngsim_list_block_pivots(std::int32_t totrow, bool ludecomposetranspose, std
   for (i32 k = 1; k <= size; ++k) {
     const i32 p = first + k - 1;
     if (p < 1 || p > totrow || p > fvinc5::iww.size() || totrow + p > fvinc5::ikeep1.size())
-      stop("E-NumDiagBlocks problem", termination::prog_err_id, errmes);
+      stop(kStepFactoriseRoutine, "E-NumDiagBlocks problem", termination::prog_err_id, errmes);
     i32 row = fvinc5::iww(p), col = fvinc5::ikeep1(totrow + p);
     if (ludecomposetranspose) std::swap(row, col);
     const std::string var = lhs_column_text(col, errmes);
@@ -278,12 +271,12 @@ void ngsim_list_block_pivots(std::int32_t totrow, bool ludecomposetranspose, std
     bool found = false;
     i32 pos = 0;
     gicfd(varname, fvinc1::mmncvc, fvinc1::cvcnam, 1, fvinc1::numcvc, found, pos, errmes);
-    if (!found) stop("E-Unknown CVC variable", termination::prog_err_id, errmes);
+    if (!found) stop(kStepFactoriseRoutine, "E-Unknown CVC variable", termination::prog_err_id, errmes);
     gicfd(varname, t::mmnvc, t::vcnam, 1, t::numvc, found, pos, errmes);
-    if (!found) stop("E-Unknown variable", termination::prog_err_id, errmes);
+    if (!found) stop(kStepFactoriseRoutine, "E-Unknown variable", termination::prog_err_id, errmes);
     const std::string eq = lhs_row_text(row, errmes);
     gicfd(lhs_name_part(eq, 20), t::mmneq, t::eqnam, 1, t::numeq, found, pos, errmes);
-    if (!found) stop("E-Unknown equation block", termination::prog_err_id, errmes);
+    if (!found) stop(kStepFactoriseRoutine, "E-Unknown equation block", termination::prog_err_id, errmes);
     const std::string line = "Block " + std::to_string(block) + ", pivot number " + std::to_string(k) + ". Eq: " +
                              eq + ", Var: " + var;
     say(line);
@@ -298,7 +291,8 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
   // step's values where they were, and the save before the reallocation
   // finds them there itself; moving them here would garble them.
   if (a.realnz) {
-    if (2LL * in.lhnzor > ngmnz::mmnz) stop("E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
+    if (2LL * in.lhnzor > ngmnz::mmnz)
+      stop(kStepFactoriseRoutine, "E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
     return factorise_next::memory_growth;
   }
 
@@ -306,7 +300,7 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
   kxcpu(t.cpu, errmes);
   kxielaps(t.year, t.day, t.seconds, errmes);
   const bool orig = ng48or.use48orig;
-  a.job = ngsim_factorise_job(a.nd48a, debug_on(53), a.modifypivotinfo, in.modifypivotinfoallabove, orig);
+  a.job = ngsim_factorise_job(a.nd48a, debug_on_from_one(53), a.modifypivotinfo, in.modifypivotinfoallabove, orig);
   ngnzbg.lhsnzbig = std::max(ngnzbg.lhsnzbig, a.lhsnz);
   const i32 mmnzorig = ngmnz::mmnz, mmnz1orig = ngmnz::mmnz1;
   kxaprw("before call to MA48B", " ", errmes);
@@ -336,15 +330,15 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
     ngtmem(a.autacc, a.nsint, fvinc1::pgdsim, false, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, ngnzbg.mmnzbig,
            ngnzbg.mmnz1big, ngnzbg.mmnz2big, true, ngnzbg.lhsnzbig, static_cast<i32>(ngdebg::debg.size()),
            ngdebg::debg, errmes);
-  if (debug_on(38) && info[0] == 0 && !a.nd48a) {
+  if (debug_on_from_one(38) && info[0] == 0 && !a.nd48a) {
     info[0] = -7;
     say(R"(\\n DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.\\n)");
   }
 
   if (info[0] == 0) {
     if (!a.nd48a) {
-      if (debug_on(3)) say("(Reusing pivots successful in MA48B.)");
-      if (debug_on(54)) {
+      if (debug_on_from_one(3)) say("(Reusing pivots successful in MA48B.)");
+      if (debug_on_from_one(54)) {
         i32 un = 0;
         if (reopen_olh(un, errmes)) delete_olh(un, errmes);
       }
@@ -353,8 +347,8 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
     // modified sequence has no analysis, so it is written here all the same
     // (the pattern writer has already announced its section).
     const bool keep_pivots = ngpf1.rupiv || (a.autacc && a.kstepa == 1 && ngrun1::kmstsl == 1);
-    if (keep_pivots && (a.nd48a || a.modifypivotinfo) && (!debug_on(53) || a.modifypivotinfo))
-      write_pivot_info(a, in, pivath, errmes);
+    if (keep_pivots && (a.nd48a || a.modifypivotinfo) && (!debug_on_from_one(53) || a.modifypivotinfo))
+      write_factorised_pivot_info(a, in, pivath, errmes);
     time_report(t, "  [CPU time for MA48B is ", "  Elapsed time for MA48B is:", errmes);
     return factorise_next::statistics;
   }
@@ -373,13 +367,13 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
                 errmes);
     restore_lhs(n, lhsnzpivot, errmes);
     pvfail = true;
-    if (debug_on(54)) check_restored_lhs(n, lhsnzpivot, a.lhsnz, errmes);
+    if (debug_on_from_one(54)) check_restored_lhs(n, lhsnzpivot, a.lhsnz, errmes);
     a.lhsnz = lhsnzpivot;
     return factorise_next::reuse_failed;
   }
 
   if (info[0] == -3) {
-    ngsim_factorise_needs_room(info[3], ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, debug_on(107), errmes);
+    ngsim_factorise_needs_room(info[3], ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, debug_on_from_one(107), errmes);
     return factorise_next::memory_growth;
   }
 

@@ -38,15 +38,15 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr i32 kN = 4;
+constexpr i32 kFactoriseN = 4;
 // A full block on rows/columns 1-2 and a triangular part on 3-4.
 struct entry {
   i32 row, col;
   float val;
 };
 const std::vector<entry> kLhs = {{1, 1, 2}, {2, 1, 1}, {3, 1, 1}, {1, 2, 1}, {2, 2, 3}, {3, 3, 4}, {4, 3, 1}, {4, 4, 5}};
-const i32 kNe = static_cast<i32>(kLhs.size());
-const std::vector<float> kX = {1, -2, 3, 0.5F};
+const i32 kFactoriseNe = static_cast<i32>(kLhs.size());
+const std::vector<float> kFactoriseX = {1, -2, 3, 0.5F};
 
 class StepFactoriseTest : public ::testing::Test {
  protected:
@@ -64,20 +64,20 @@ class StepFactoriseTest : public ::testing::Test {
     ngpf1.mmr = 7;
     ngmemwf::nzshm = 0;
     ngrun1::kmstsl = 1;
-    fvinc5::dkeep1 = 10 * kN + 10;
+    fvinc5::dkeep1 = 10 * kFactoriseN + 10;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
-    fvinc5::iww = rt::farray<i32, 1>(9 * kN);
-    fvinc5::simrw = rt::farray<float, 1>(5 * kN);
-    fvinc5::colptr = rt::farray<i32, 1>(kN + 1);
-    fvinc5::dscal = kN;
-    fvinc5::rscal = rt::farray<float, 1>(kN);
-    fvinc5::cscal = rt::farray<float, 1>(kN);
-    for (i32 i = 1; i <= kN; ++i) {
+    fvinc5::iww = rt::farray<i32, 1>(9 * kFactoriseN);
+    fvinc5::simrw = rt::farray<float, 1>(5 * kFactoriseN);
+    fvinc5::colptr = rt::farray<i32, 1>(kFactoriseN + 1);
+    fvinc5::dscal = kFactoriseN;
+    fvinc5::rscal = rt::farray<float, 1>(kFactoriseN);
+    fvinc5::cscal = rt::farray<float, 1>(kFactoriseN);
+    for (i32 i = 1; i <= kFactoriseN; ++i) {
       fvinc5::rscal(i) = 1.0F + static_cast<float>(i);
       fvinc5::cscal(i) = 0.5F * static_cast<float>(i);
     }
     ma48i(a_.cntl.data(), a_.icntl.data());
-    a_.totrow = a_.mmnrow = kN;
+    a_.totrow = a_.mmnrow = kFactoriseN;
     a_.nsint = 1;
     a_.mmi = ngpf1.mmi;
     pwkun_ = run_.new_unit();
@@ -138,11 +138,11 @@ class StepFactoriseTest : public ::testing::Test {
     a_.nd48a = true;
     a_.kstepa = kstepa;
     bool ikeep1read = false;
-    ngsim5(true, false, ngpf1.rupiv, kN, kN, a_.lhsnz, a_.job, caller, false, 1, a_.autacc, pwkun_, kstepa, a_.mmi,
-           a_.realnz, a_.us48a, nwnz.nwmnz1, nwnz.nwmnz, 0, 0, 0, a_.times.xxx1, a_.xxx2, 2026, 1, 0, a_.luno,
-           a_.numdiagblocks, a_.nkeep1, fvinc5::dkeep1, fvinc5::ikeep1, a_.pivath.ref(), a_.cntl.data(), a_.rinfo,
-           a_.icntl.data(), a_.info.data(), fvinc5::iww.data(), zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, a_.info3,
-           false, false, ikeep1read, errmes_.ref());
+    ngsim5(true, false, ngpf1.rupiv, kFactoriseN, kFactoriseN, a_.lhsnz, a_.job, caller, false, 1, a_.autacc, pwkun_,
+           kstepa, a_.mmi, a_.realnz, a_.us48a, nwnz.nwmnz1, nwnz.nwmnz, 0, 0, 0, a_.times.xxx1, a_.xxx2, 2026, 1, 0,
+           a_.luno, a_.numdiagblocks, a_.nkeep1, fvinc5::dkeep1, fvinc5::ikeep1, a_.pivath.ref(), a_.cntl.data(),
+           a_.rinfo, a_.icntl.data(), a_.info.data(), fvinc5::iww.data(), zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2,
+           a_.info3, false, false, ikeep1read, errmes_.ref());
   }
   // A later step reusing the kept pivots: the pivot information comes back
   // from the file (ngsim5 without analysis).
@@ -150,8 +150,8 @@ class StepFactoriseTest : public ::testing::Test {
     a_.nd48a = false;
     a_.kstepa = kstepa;
     bool ikeep1read = false;
-    ngsim5(false, false, true, kN, kN, a_.lhsnz, a_.job, "ng", false, 1, false, pwkun_, kstepa, a_.mmi, a_.realnz,
-           a_.us48a, nwnz.nwmnz1, nwnz.nwmnz, 0, 0, 0, a_.times.xxx1, a_.xxx2, 2026, 1, 0, a_.luno,
+    ngsim5(false, false, true, kFactoriseN, kFactoriseN, a_.lhsnz, a_.job, "ng", false, 1, false, pwkun_, kstepa,
+           a_.mmi, a_.realnz, a_.us48a, nwnz.nwmnz1, nwnz.nwmnz, 0, 0, 0, a_.times.xxx1, a_.xxx2, 2026, 1, 0, a_.luno,
            a_.numdiagblocks, a_.nkeep1, fvinc5::dkeep1, fvinc5::ikeep1, pivath_.ref(), a_.cntl.data(), a_.rinfo,
            a_.icntl.data(), a_.info.data(), fvinc5::iww.data(), zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, a_.info3,
            false, false, ikeep1read, errmes_.ref());
@@ -165,13 +165,14 @@ class StepFactoriseTest : public ::testing::Test {
 
   // Solves with the factors and checks A x = b for the loaded LHS.
   void expect_solves() {
-    std::vector<float> b(kN, 0.0F), x(kN, 0.0F), err(3), w(4 * kN);
-    std::vector<i32> iw(2 * kN);
-    for (const auto& e : lhs_) b[e.row - 1] += e.val * kX[e.col - 1];
+    std::vector<float> b(kFactoriseN, 0.0F), x(kFactoriseN, 0.0F), err(3), w(4 * kFactoriseN);
+    std::vector<i32> iw(2 * kFactoriseN);
+    for (const auto& e : lhs_) b[e.row - 1] += e.val * kFactoriseX[e.col - 1];
     std::array<i32, 10> info{};
-    ma48c(kN, kN, false, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::ikeep1.data(),
-          a_.cntl.data(), a_.icntl.data(), b.data(), x.data(), err.data(), w.data(), iw.data(), info.data());
-    for (i32 i = 0; i < kN; ++i) EXPECT_NEAR(x[i], kX[i], 1e-5) << i;
+    ma48c(kFactoriseN, kFactoriseN, false, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(),
+          fvinc5::ikeep1.data(), a_.cntl.data(), a_.icntl.data(), b.data(), x.data(), err.data(), w.data(), iw.data(),
+          info.data());
+    for (i32 i = 0; i < kFactoriseN; ++i) EXPECT_NEAR(x[i], kFactoriseX[i], 1e-5) << i;
   }
 
   std::vector<i32> keep() const { return {&fvinc5::ikeep1(1), &fvinc5::ikeep1(1) + a_.nkeep1}; }
@@ -191,7 +192,7 @@ class StepFactoriseTest : public ::testing::Test {
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
   ma48_analysis a_;
-  i32 pwkun_ = 0, lhsnzpivot_ = kNe;
+  i32 pwkun_ = 0, lhsnzpivot_ = kFactoriseNe;
   bool pvfail_ = false, allabove_ = false, rustp1_ = false, scaleq_ = false;
   rt::ftext<4> pivath_;
   std::vector<entry> lhs_;
@@ -216,25 +217,25 @@ TEST_F(StepFactoriseTest, FreshFactorisationWritesPivotInfoThatReadsBack) {
   EXPECT_EQ(zbnz2.minnz, std::max(a_.info[2], a_.info[3]));
   EXPECT_EQ(pivath_.trimmed(), "PIV1");
   EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);
-  EXPECT_EQ(a_.nkeep1, 6 * kN + 3 * a_.numdiagblocks + 2);
+  EXPECT_EQ(a_.nkeep1, 6 * kFactoriseN + 3 * a_.numdiagblocks + 2);
 
   // The section reads back as the next step's reuse reads it, and ends with
   // the start of the later steps' section.
   const i32 nfact = a_.info[3];
   const auto keep1 = keep();
   const auto rows1 = rows(nfact);
-  const auto cols1 = cols(kNe);
+  const auto cols1 = cols(kFactoriseNe);
   fvinc5::ikeep1.fill(0);
   ngmnz::eqrow.fill(0);
   ngmnz::eqcol.fill(0);
   i32 nk = 0, nb = 0, sz = 0;
-  ngsim5a(pwkun_, kN, kNe, false, "PIV1", false, nk, nb, sz, errmes_.ref());
+  ngsim5a(pwkun_, kFactoriseN, kFactoriseNe, false, "PIV1", false, nk, nb, sz, errmes_.ref());
   EXPECT_EQ(sz, nfact);
   EXPECT_EQ(nk, a_.nkeep1);
   EXPECT_EQ(nb, a_.numdiagblocks);
   EXPECT_EQ(keep(), keep1);
   EXPECT_EQ(rows(nfact), rows1);
-  EXPECT_EQ(cols(kNe), cols1);
+  EXPECT_EQ(cols(kFactoriseNe), cols1);
   EXPECT_EQ(get4(), "LH2 ");
 }
 
@@ -314,9 +315,9 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
     // Under debug 53 the rows of the analysed pattern only, which the
     // reader checks against the keep array.
-    EXPECT_EQ(n, c.debug53 ? fvinc5::ikeep1(6 * kN + 2) - 1 : nfact);
+    EXPECT_EQ(n, c.debug53 ? fvinc5::ikeep1(6 * kFactoriseN + 2) - 1 : nfact);
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
-    EXPECT_EQ(n, kNe);
+    EXPECT_EQ(n, kFactoriseNe);
     EXPECT_EQ(get4(), c.keephead);
     r1i1bd(pwkun_, 300, "X", ints, 1, n, "    ", tfilpb, errmes_.ref());
     EXPECT_EQ(n, a_.nkeep1);
@@ -327,18 +328,18 @@ TEST_F(StepFactoriseTest, WhatIsWrittenDependsOnTheStep) {
     }
     if (c.reals > 1) {
       r1r1bd(pwkun_, 300, "X", reals, 1, n, "    ", tfilpb, errmes_.ref());
-      EXPECT_EQ(n, kN);
+      EXPECT_EQ(n, kFactoriseN);
       EXPECT_EQ(reals[0], fvinc5::rscal(1));
       r1r1bd(pwkun_, 300, "X", reals, 1, n, "    ", tfilpb, errmes_.ref());
-      EXPECT_EQ(n, kN);
-      EXPECT_EQ(reals[kN - 1], fvinc5::cscal(kN));
+      EXPECT_EQ(n, kFactoriseN);
+      EXPECT_EQ(reals[kFactoriseN - 1], fvinc5::cscal(kFactoriseN));
     }
     if (c.kstepa == 1) {
       EXPECT_EQ(get4(), "LH2 ");
     }
     if (c.debug53) {
       i32 nk = 0, nb = 0, sz = 0;
-      ngsim5a(pwkun_, kN, kNe, false, c.pivath, false, nk, nb, sz, errmes_.ref());
+      ngsim5a(pwkun_, kFactoriseN, kFactoriseNe, false, c.pivath, false, nk, nb, sz, errmes_.ref());
       EXPECT_EQ(nk, a_.nkeep1);
     }
   }
@@ -408,8 +409,8 @@ TEST_F(StepFactoriseTest, UnsuccessfulReuseRestoresTheLhsForAFreshAnalysis) {
               c.debug38 ? 1 : 0);
     // The step's own LHS, sorted by columns, with its column starts.
     const std::vector<i32> starts = {1, 4, 6, 8, 9};
-    EXPECT_EQ(std::vector<i32>(&fvinc5::colptr(1), &fvinc5::colptr(1) + kN + 1), starts);
-    for (i32 j = 1; j <= kN; ++j) {
+    EXPECT_EQ(std::vector<i32>(&fvinc5::colptr(1), &fvinc5::colptr(1) + kFactoriseN + 1), starts);
+    for (i32 j = 1; j <= kFactoriseN; ++j) {
       std::vector<std::pair<i32, float>> got, want;
       for (i32 k = starts[j - 1]; k < starts[j]; ++k) {
         EXPECT_EQ(ngmnz::eqcol(k), j);
@@ -444,9 +445,9 @@ TEST_F(StepFactoriseTest, TooSmallArraysGoToTheMemoryGrowth) {
   a_.nd48a = true;
   ASSERT_EQ(factorise(), factorise_next::memory_growth);
   EXPECT_THAT(lines(), Not(Contains(" [Calling MA48BG.]")));
-  for (i32 k = 1; k <= kNe; ++k) EXPECT_EQ(ngmnz::eqcoef(k), kLhs[k - 1].val) << k;
+  for (i32 k = 1; k <= kFactoriseNe; ++k) EXPECT_EQ(ngmnz::eqcoef(k), kLhs[k - 1].val) << k;
   // ... unless the arrays cannot hold the entries twice.
-  size_arrays(2 * kNe - 1);
+  size_arrays(2 * kFactoriseNe - 1);
   load(kLhs);
   EXPECT_GT(kx_testing::exit_code_of([&] { factorise(); }), 0);
   EXPECT_EQ(errmes_.trimmed(), "E-MMNZ,LHNZOR problem");
@@ -510,7 +511,7 @@ TEST_F(StepFactoriseTest, InconsistentKeepArrayStopsTheWriter) {
   analyse(1);
   // The keep array would not fit the declared length a later step reads
   // it into.
-  fvinc5::dkeep1 = 6 * kN + 5;
+  fvinc5::dkeep1 = 6 * kFactoriseN + 5;
   const int code = kx_testing::exit_code_of([&] { factorise(); });
   EXPECT_GT(code, 0);
   EXPECT_EQ(errmes_.trimmed(), "E-NumDiagBlocks problem");
@@ -519,21 +520,21 @@ TEST_F(StepFactoriseTest, InconsistentKeepArrayStopsTheWriter) {
 // ---- The pivot listing of the block report ------------------------------------
 
 TEST_F(StepFactoriseTest, BlockPivotsAreListedByEquationAndVariable) {
-  ngsim_kx_testing::install_model(kN, errmes_.ref());
+  ngsim_kx_testing::install_model(kFactoriseN, errmes_.ref());
   // Permuted positions 2 and 3: pivot rows 4 and 1, pivot columns 2 and 3.
   fvinc5::iww(2) = 4;
   fvinc5::iww(3) = 1;
-  fvinc5::ikeep1(kN + 2) = 2;
-  fvinc5::ikeep1(kN + 3) = 3;
-  ngsim_list_block_pivots(kN, false, 2, 2, 2, errmes_.ref());
+  fvinc5::ikeep1(kFactoriseN + 2) = 2;
+  fvinc5::ikeep1(kFactoriseN + 3) = 3;
+  ngsim_list_block_pivots(kFactoriseN, false, 2, 2, 2, errmes_.ref());
   EXPECT_THAT(lines(), Contains(R"(Block 2, pivot number 1. Eq: E_x("r4"), Var: x("r2"))"));
   EXPECT_THAT(lines(), Contains(R"(Block 2, pivot number 2. Eq: E_x("r1"), Var: x("r3"))"));
-  ngsim_list_block_pivots(kN, true, 2, 2, 1, errmes_.ref());
+  ngsim_list_block_pivots(kFactoriseN, true, 2, 2, 1, errmes_.ref());
   EXPECT_THAT(lines(), Contains(R"(Block 2, pivot number 1. Eq: E_x("r2"), Var: x("r4"))"));
 
   // A condensed variable that is not among the model's variables.
   nbngcom1::vcnam(1) = "y";
-  EXPECT_GT(kx_testing::exit_code_of([&] { ngsim_list_block_pivots(kN, false, 1, 2, 1, errmes_.ref()); }), 0);
+  EXPECT_GT(kx_testing::exit_code_of([&] { ngsim_list_block_pivots(kFactoriseN, false, 1, 2, 1, errmes_.ref()); }), 0);
   EXPECT_EQ(errmes_.trimmed(), "E-Unknown variable");
 }
 

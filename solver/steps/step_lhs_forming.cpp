@@ -30,6 +30,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/sim/run_commons.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
@@ -37,26 +38,12 @@ using i32 = std::int32_t;
 namespace t = nbngcom1;
 using m_str::str_from_int;
 
-constexpr std::string_view kRname = "NGSIM";
+constexpr std::string_view kStepLhsFormingName = "NGSIM";
 constexpr i32 kMaxOmit = 50;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-// Column order of the first n triplets, each entry's column written beside
-// it again, and the closing column start.
-void sort_by_column(i32 ncol, i32 n) {
-  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
-  fvinc5::colptr(ncol + 1) = n + 1;
-  for (i32 j = 1; j <= ncol; ++j)
-    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
-}
+using step_common::debug_on;
+using step_common::say;
+using step_common::stop;
 
 void check_direct_lhs(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   bool rowne = false, rowaez = false, colne = false, colaez = false;
@@ -73,14 +60,14 @@ void check_direct_lhs(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes);
   say("  See above for detailed information about the row(s)   and/or column(s) which show these problems.");
   ngsin1.lhsing = true;
-  stop("E-One row or column of LHS Matrix has no entries", termination::user_err_id, errmes);
+  stop(kStepLhsFormingName, "E-One row or column of LHS Matrix has no entries", termination::user_err_id, errmes);
 }
 
 void cut_lhs_from_system(i32& lhsnz, rt::text_ref errmes) {
   rt::farray<i32, 1> nendco;
   if (!alloc_protocol::try_allocate(nendco, std::max(fvinc5::mmcomp, 1))) {
     errmes = "Allocation would exceed memory limit";
-    alloc_protocol::allocation_failed(kRname, errmes);
+    alloc_protocol::allocation_failed(kStepLhsFormingName, errmes);
   }
   zbflhm("ng", fvinc1::numcvc, fvinc1::mmncvc, fvinc1::cvcncp, fvinc1::cvcnam, true, fvinc1::mmncvc, fvinc1::cvcnin,
          fvinc1::dcvcsn, fvinc1::cvcstn, true, t::mmnst, t::numst, t::ssz, t::stelst, t::stadd, true, fvinc3::mmel,
@@ -96,12 +83,12 @@ void cut_lhs_from_system(i32& lhsnz, rt::text_ref errmes) {
 void copy_for_older_kernels(bool use48, bool itref, bool wrnens, i32 lhnzor, i32& lhscst, i32& lhsrst,
                             bool& restorelhs28, rt::text_ref errmes) {
   if (!use48 && (itref || wrnens)) {
-    if (ngmnz::mmnz > ngmnz::mmnz1) stop("E-MMNZ,MMNZ1 problem", termination::prog_err_id, errmes);
+    if (ngmnz::mmnz > ngmnz::mmnz1) stop(kStepLhsFormingName, "E-MMNZ,MMNZ1 problem", termination::prog_err_id, errmes);
     incpar(2 * lhnzor, ngmnz::mmnz, "MMNZ", errmes);
     if (ngmnz::mmnz1 > ngmnz::mmnz2) {
       kx_output::kx_to_out_5('t', 0, "MMNZ1=", str_from_int(ngmnz::mmnz1), ", MMNZ2=", str_from_int(ngmnz::mmnz2),
                              ". Expect MMNZ2 >= MMNZ1.");
-      stop("E-MMNZ1,MMNZ2 problem (MA28) case", termination::prog_err_id, errmes);
+      stop(kStepLhsFormingName, "E-MMNZ1,MMNZ2 problem (MA28) case", termination::prog_err_id, errmes);
     }
     lhscst = ngmnz::mmnz1 - lhnzor + 1;
     lhsrst = ngmnz::mmnz - lhnzor + 1;
@@ -134,7 +121,7 @@ void ngsim_form_lhs(bool lhrhdn, bool first_step, bool use48, bool sort_direct, 
       kx_output::kx_to_out_3('t', 0, R"(\\n  (Total number of endogenous variables is )", str_from_int(totrow), ".)");
     kx_output::kx_to_out_3('t', 0, R"(  (Total number of nonzero entries \\n   in the left hand side matrix is )",
                            str_from_int(lhsnz), ".)");
-    if (use48 && sort_direct) sort_by_column(totrow, lhsnz);
+    if (use48 && sort_direct) sort_lhs_by_column(totrow, lhsnz);
     check_direct_lhs(totrow, lhsnz, errmes);
   } else {
     cut_lhs_from_system(lhsnz, errmes);
@@ -157,13 +144,20 @@ void ngsim_form_restored_lhs(bool lhrhdn, bool use48, bool sort_direct, bool lud
   // The entries come back in the order the kernel's layout gave them; the
   // column order is brought back where the first attempt had it (the cut
   // and the transpose sort, and so does a direct LHS for pivot reuse).
-  if (!lhrhdn || ludecomposetranspose || (use48 && sort_direct)) sort_by_column(fvinc1::totrow, lhsnz);
+  if (!lhrhdn || ludecomposetranspose || (use48 && sort_direct)) sort_lhs_by_column(fvinc1::totrow, lhsnz);
   copy_for_older_kernels(use48, itref, wrnens, lhnzor, lhscst, lhsrst, restorelhs28, errmes);
+}
+
+void sort_lhs_by_column(i32 ncol, i32 n) {
+  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
+  fvinc5::colptr(ncol + 1) = n + 1;
+  for (i32 j = 1; j <= ncol; ++j)
+    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
 }
 
 void transpose_lhs(i32 totrow, i32 lhsnz) {
   for (i32 k = 1; k <= lhsnz; ++k) std::swap(ngmnz::eqrow(k), ngmnz::eqcol(k));
-  sort_by_column(totrow, lhsnz);
+  sort_lhs_by_column(totrow, lhsnz);
   say(" [Have formed transpose of LHS matrix.]");
 }
 
@@ -174,7 +168,8 @@ std::vector<i32> read_omit_data(i32 unit, rt::text_ref errmes) {
   const i32 count = buf(1);
   // The file is the user's: its count sizes the read below.
   if (count < 0 || count > kMaxOmit)
-    stop("E-Omit data: number of positions must be between 0 and 50", termination::user_err_id, errmes);
+    stop(kStepLhsFormingName, "E-Omit data: number of positions must be between 0 and 50", termination::user_err_id,
+         errmes);
   if (count > 0) kxini2(unit, "kx", kMaxOmit, buf, 1, count, 1, ok, errmes);
   return std::vector<i32>(buf.data(), buf.data() + count);
 }
@@ -206,7 +201,7 @@ lhs_next ngsim_lhs_checks(i32 totrow, bool use48, bool uselu, bool reuslu, bool 
   if (debug_on(101)) {
     i32 un = 0;
     kxuni2("new", un, "DEBG  ", errmes);
-    stop("E-Need to fix up DEBG option 101 - open transparent", termination::user_err_id, errmes);
+    stop(kStepLhsFormingName, "E-Need to fix up DEBG option 101 - open transparent", termination::user_err_id, errmes);
   }
   if (debug_on(170)) {
     kx_output::kx_to_out_3('t', 0, "DEBG(170). ", str_from_int(totrow), " (TOTROW+1) COLPTR values follow:");
@@ -220,7 +215,7 @@ lhs_next ngsim_lhs_checks(i32 totrow, bool use48, bool uselu, bool reuslu, bool 
   if (restorelhs28) {
     const std::int64_t twice = 2LL * lhsnz;
     if (twice > ngmnz::mmnz || twice > ngmnz::mmnz1 || twice > ngmnz::mmnz2)
-      stop("E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
+      stop(kStepLhsFormingName, "E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
   }
   if (uselu || reuslu) {
     us48a = false;
@@ -234,11 +229,11 @@ lhs_next ngsim_lhs_checks(i32 totrow, bool use48, bool uselu, bool reuslu, bool 
     bool cmrtok = false;
     i32 lroot = 0;
     ngcmrt(root, cmrtok, lroot, errmes);
-    if (!cmrtok) stop("E-CMRTOK is false.", termination::prog_err_id, errmes);
+    if (!cmrtok) stop(kStepLhsFormingName, "E-CMRTOK is false.", termination::prog_err_id, errmes);
     bool openok = false;
     opflpn(un, std::string(root.view().substr(0, static_cast<std::size_t>(lroot))) + ".omt", "old", "formatted",
            openok, errmes);
-    if (!openok) stop("E-OmitUnit not opened", termination::user_err_id, errmes);
+    if (!openok) stop(kStepLhsFormingName, "E-OmitUnit not opened", termination::user_err_id, errmes);
     const auto positions = read_omit_data(un, errmes);
     clseq(un, "keep", errmes);
     kxunit("end", un, errmes);

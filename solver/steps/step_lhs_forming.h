@@ -38,6 +38,10 @@ void ngsim_form_restored_lhs(bool lhrhdn, bool use48, bool sort_direct, bool lud
                              bool wrnens, std::int32_t& lhsnz, std::int32_t lhnzor, std::int32_t& lhscst,
                              std::int32_t& lhsrst, bool& restorelhs28, rt::text_ref errmes);
 
+// Sorts the first `n` LHS entries by their column (1..ncol), writes each
+// entry's column beside it again and closes fvinc5::colptr.
+void sort_lhs_by_column(std::int32_t ncol, std::int32_t n);
+
 // Exchanges rows and columns of the first `lhsnz` entries, puts them back in
 // column order (fvinc5::colptr rebuilt) and says so.
 void transpose_lhs(std::int32_t totrow, std::int32_t lhsnz);

@@ -32,31 +32,27 @@
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/run_commons.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 using m_str::str_from_int;
 
-constexpr std::string_view kRname = "NGSIM";
+constexpr std::string_view kStepLuAnalysisName = "NGSIM";
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
+using step_common::debug_on;
+using step_common::say;
+using step_common::stop;
 
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-[[noreturn]] void io_stop(const rt::io_status& st, i32 unit, bool reading, rt::text_ref errmes) {
+[[noreturn]] void lhs_test_io_stop(const rt::io_status& st, i32 unit, bool reading, rt::text_ref errmes) {
   if (reading && st.end_of_file()) {
     errmes = "E-End of file on LHS test unit";
-    termination::error_stop(kRname, errmes.view(), termination::end_in_read_err_id, st.code, unit);
+    termination::error_stop(kStepLuAnalysisName, errmes.view(), termination::end_in_read_err_id, st.code, unit);
   } else {
     errmes = reading ? "E-Read error on LHS test unit" : "E-Write error on LHS test unit";
-    termination::error_stop(kRname, errmes.view(), reading ? termination::read_err_id : termination::write_err_id,
-                            st.code, unit);
+    termination::error_stop(kStepLuAnalysisName, errmes.view(),
+                            reading ? termination::read_err_id : termination::write_err_id, st.code, unit);
   }
   rt::end_process(rt::kExitError);
 }
@@ -71,16 +67,16 @@ std::span<T> first_n(rt::farray<T, 1>& a, i32 n) {
   return {a.data(), static_cast<std::size_t>(n)};
 }
 
-void put(i32 unit, std::span<const std::byte> bytes, rt::text_ref errmes) {
+void put_record(i32 unit, std::span<const std::byte> bytes, rt::text_ref errmes) {
   const auto st = rt::write_record(unit, bytes);
-  if (!st.ok()) io_stop(st, unit, false, errmes);
+  if (!st.ok()) lhs_test_io_stop(st, unit, false, errmes);
 }
 
 template <class T>
 void get(i32 unit, std::span<T> dest, rt::text_ref errmes) {
   std::int64_t len = 0;
   const auto st = rt::read_record(unit, std::as_writable_bytes(dest), &len);
-  if (!st.ok()) io_stop(st, unit, true, errmes);
+  if (!st.ok()) lhs_test_io_stop(st, unit, true, errmes);
 }
 
 }  // namespace
@@ -121,12 +117,12 @@ void ngsim_lu_test_begin(i32 totrow, i32 lhnzor, lu_test_state& test, rt::text_r
   bool ok = false;
   i32 acrecl = 0;
   opseq(test.unit, fname.trimmed(), "wro", "unformatted", 0, acrecl, ok, errmes);
-  if (!ok) stop("E-Unable to open LHS test unit", termination::user_err_id, errmes);
+  if (!ok) stop(kStepLuAnalysisName, "E-Unable to open LHS test unit", termination::user_err_id, errmes);
   const std::array<i32, 2> head{lhnzor, totrow};
-  put(test.unit, rt::as_record_bytes(std::span<const i32>(head)), errmes);
-  put(test.unit, rt::as_record_bytes(std::span<const float>(first_n(ngmnz::eqcoef, lhnzor))), errmes);
-  put(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqrow, lhnzor))), errmes);
-  put(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqcol, lhnzor))), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const i32>(head)), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const float>(first_n(ngmnz::eqcoef, lhnzor))), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqrow, lhnzor))), errmes);
+  put_record(test.unit, rt::as_record_bytes(std::span<const i32>(first_n(ngmnz::eqcol, lhnzor))), errmes);
   test.lutestpass = 1;
 }
 
@@ -140,7 +136,7 @@ void ngsim_lu_test_pass(i32 totrow, i32& lhsnz, lu_test_state& test, bool& use48
       R"(\\n ---> LU decomposing LHS using MA48 and Markowitz pivots\\n)",
       R"(\\n ---> LU decomposing transpose of LHS using MA48 and Markowitz pivots\\n)"};
   const i32 pass = test.lutestpass;
-  if (pass < 1 || pass > 6) stop("E-LUTESTPASS problem", termination::prog_err_id, errmes);
+  if (pass < 1 || pass > 6) stop(kStepLuAnalysisName, "E-LUTESTPASS problem", termination::prog_err_id, errmes);
   say(kLines[pass - 1]);
   if (pass >= 2) {
     kxrew(test.unit, errmes);
@@ -149,7 +145,7 @@ void ngsim_lu_test_pass(i32 totrow, i32& lhsnz, lu_test_state& test, bool& use48
     const i32 lhnzor = head[0];
     // The unit is ours, but its counts size the reads into the LHS arrays.
     if (head[1] != totrow || lhnzor < 0 || lhnzor > std::min({ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2}))
-      stop("E-LHS test unit problem", termination::prog_err_id, errmes);
+      stop(kStepLuAnalysisName, "E-LHS test unit problem", termination::prog_err_id, errmes);
     get(test.unit, first_n(ngmnz::eqcoef, lhnzor), errmes);
     get(test.unit, first_n(ngmnz::eqrow, lhnzor), errmes);
     get(test.unit, first_n(ngmnz::eqcol, lhnzor), errmes);
@@ -210,7 +206,7 @@ analysis_next ngsim_analyse(bool use48, lu_test_state& test, ma48_analysis& a, b
                                            : (ngrun1::kstep == 2 && ngrun1::ksinta == 1);
     if (hit) {
       ngsin1.lhsing = true;
-      stop("E-LHS numerically singular - DEBG(46)", termination::user_err_id, errmes);
+      stop(kStepLuAnalysisName, "E-LHS numerically singular - DEBG(46)", termination::user_err_id, errmes);
     }
   }
   return analysis_next::factorise;
@@ -224,19 +220,19 @@ void ngsim_block_reports(i32 totrow, bool us48a, const block_pivot_lister& list_
   const i32 nd = nbpos <= keep.size() ? keep(nbpos) : -1;
   // The block table must lie inside the keep array before it is walked.
   if (nd < 0 || nd > n || 6LL * n + 3LL * nd + 1 > keep.size())
-    stop("E-NunDiagBlocks problem", termination::prog_err_id, errmes);
+    stop(kStepLuAnalysisName, "E-NunDiagBlocks problem", termination::prog_err_id, errmes);
   auto size_of = [&](i32 i) { return keep(6 * n + 3 * i); };
   auto packed_of = [&](i32 i) { return keep(6 * n + 3 * i + 1); };
 
   if (debug_on(102)) {
     kx_output::kx_to_out_3('t', 0, R"( \\n There are )", str_from_int(nd), " diagonal blocks.");
-    if (fvinc5::iww.size() < nd) stop("E-CUREND,TOTROW problem", termination::prog_err_id, errmes);
+    if (fvinc5::iww.size() < nd) stop(kStepLuAnalysisName, "E-CUREND,TOTROW problem", termination::prog_err_id, errmes);
     i32 curend = 0;
     for (i32 i = 1; i <= nd; ++i) {
       curend += size_of(i);
       fvinc5::iww(i) = curend;
     }
-    if (curend != n) stop("E-CUREND,TOTROW problem", termination::prog_err_id, errmes);
+    if (curend != n) stop(kStepLuAnalysisName, "E-CUREND,TOTROW problem", termination::prog_err_id, errmes);
     say(" Diagonal blocks end at rows: ");
     prcmp(0, static_cast<i32>(fvinc5::iww.size()), fvinc5::iww, nd, 0, 78, errmes);
   }
@@ -266,10 +262,10 @@ void ngsim_block_reports(i32 totrow, bool us48a, const block_pivot_lister& list_
   }
 
   if (debug_on(110)) {
-    if (fvinc5::iww.size() < n) stop("E-NunDiagBlocks problem", termination::prog_err_id, errmes);
+    if (fvinc5::iww.size() < n) stop(kStepLuAnalysisName, "E-NunDiagBlocks problem", termination::prog_err_id, errmes);
     for (i32 i = 1; i <= n; ++i) {
       const i32 k = keep(i);
-      if (k < 1 || k > n) stop("E-NunDiagBlocks problem", termination::prog_err_id, errmes);
+      if (k < 1 || k > n) stop(kStepLuAnalysisName, "E-NunDiagBlocks problem", termination::prog_err_id, errmes);
       fvinc5::iww(k) = i;
     }
     i32 tri = 0, nontri = 0, nontrisize = 0, largest = 0;

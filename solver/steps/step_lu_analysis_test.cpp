@@ -32,19 +32,19 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct triplet {
+struct analysis_triplet {
   i32 row, col;
   float val;
 };
 // Rows/columns {1,2} and {3,4} coupled one way: two 2x2 diagonal blocks.
-const std::vector<triplet> kTwoBlocks = {{1, 1, 2}, {1, 2, 1}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1},
-                                         {3, 3, 4}, {3, 4, 1}, {4, 3, 1}, {4, 4, 5}};
+const std::vector<analysis_triplet> kTwoBlocks = {{1, 1, 2}, {1, 2, 1}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1},
+                                                  {3, 3, 4}, {3, 4, 1}, {4, 3, 1}, {4, 4, 5}};
 // A lower triangle of three: three blocks of size one.
-const std::vector<triplet> kTriangle = {{1, 1, 2}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1}, {3, 3, 4}};
+const std::vector<analysis_triplet> kTriangle = {{1, 1, 2}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1}, {3, 3, 4}};
 // Three rows coupled in a cycle: one block.
-const std::vector<triplet> kCycle = {{1, 1, 2}, {1, 3, 1}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1}, {3, 3, 4}};
+const std::vector<analysis_triplet> kCycle = {{1, 1, 2}, {1, 3, 1}, {2, 1, 1}, {2, 2, 3}, {3, 2, 1}, {3, 3, 4}};
 // Rows 1 and 2 have entries only in column 1: structural rank 2 of 3.
-const std::vector<triplet> kRankTwo = {{1, 1, 2}, {2, 1, 1}, {3, 2, 1}, {3, 3, 4}};
+const std::vector<analysis_triplet> kRankTwoPattern = {{1, 1, 2}, {2, 1, 1}, {3, 2, 1}, {3, 3, 4}};
 
 class StepLuAnalysisTest : public ::testing::Test {
  protected:
@@ -72,7 +72,7 @@ class StepLuAnalysisTest : public ::testing::Test {
     mslave::state.isslave = false;
   }
 
-  void load(const std::vector<triplet>& m, i32 n) {
+  void load(const std::vector<analysis_triplet>& m, i32 n) {
     n_ = n;
     for (std::size_t k = 0; k < m.size(); ++k) {
       ngmnz::eqrow(k + 1) = m[k].row;
@@ -164,7 +164,7 @@ TEST_F(StepLuAnalysisTest, BlockReportsOfTwoBlocks) {
 
 TEST_F(StepLuAnalysisTest, BlockCountsAndEnds) {
   struct Case {
-    const std::vector<triplet>* m;
+    const std::vector<analysis_triplet>* m;
     i32 n;
     i32 blocks;
     std::vector<i32> ends;
@@ -229,7 +229,7 @@ TEST_F(StepLuAnalysisTest, DiagonalCheckReportsAMissingEntry) {
 }
 
 TEST_F(StepLuAnalysisTest, StructurallySingularGoesToItsHandling) {
-  load(kRankTwo, 3);
+  load(kRankTwoPattern, 3);
   EXPECT_EQ(analyse(), analysis_next::structurally_singular);
   EXPECT_EQ(a_.info[0], -4);
   EXPECT_EQ(a_.strank, 2);

@@ -13,33 +13,30 @@
 #include "solver/model/components/prcmp.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
+constexpr std::string_view kStepLuStatisticsRoutine = "NGSIM";
 using m_str::str_from_int;
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-bool debug_positive(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) > 0; }
-
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop("NGSIM", errmes.view(), termination::prog_err_id);
-  rt::end_process(rt::kExitError);
-}
+using step_common::debug_on;
+using step_common::debug_positive;
+using step_common::say;
+using step_common::stop;
 
 // Older kernels: the block ends are the rows whose row-permutation entry is
 // not positive; the last block always ends at the last row.
 void older_kernel_blocks(i32 totrow, rt::text_ref errmes) {
   auto& keep = fvinc5::ikeep1;
   auto& ends = fvinc5::iww;
-  if (ends.size() < totrow || keep.size() < 2LL * totrow) stop("numd is not equal nd", errmes);
+  if (ends.size() < totrow || keep.size() < 2LL * totrow) stop(kStepLuStatisticsRoutine, "numd is not equal nd", errmes);
   i32 nd = 0;
   for (i32 i = 1; i <= totrow - 1; ++i)
     if (keep(totrow + i) <= 0) ends(++nd) = i;
   ends(++nd) = totrow;
-  if (nd != mc23b.NUM) stop("numd is not equal nd", errmes);
+  if (nd != mc23b.NUM) stop(kStepLuStatisticsRoutine, "numd is not equal nd", errmes);
   if (debug_on(102)) {
     say(" Diagonal blocks end at rows: ");
     prcmp(0, static_cast<i32>(ends.size()), ends, nd, 0, 78, errmes);
@@ -56,7 +53,7 @@ void older_kernel_blocks(i32 totrow, rt::text_ref errmes) {
   std::int64_t total = 0;
   for (i32 i = 1; i <= totrow; ++i) total += keep(i);
   if (total != static_cast<std::int64_t>(ma28g.IDISP[1]) - ma28g.IDISP[0] + 1)
-    stop("E-TOTNZDIAG,IDISP problem", errmes);
+    stop(kStepLuStatisticsRoutine, "E-TOTNZDIAG,IDISP problem", errmes);
   kx_output::kx_to_out_3('t', 0, " (Total number of nonzeros in diag blocks after LU decomp is ",
                          str_from_int(static_cast<i32>(total)), ".)");
   auto& b = ngma48b1;

@@ -26,42 +26,24 @@
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
-constexpr std::string_view kRoutine = "NGSIM";
+constexpr std::string_view kStepMa28Routine = "NGSIM";
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-bool debug_positive(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) > 0; }
-
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), termination::prog_err_id);
-  rt::end_process(rt::kExitError);
-}
-
-[[noreturn]] void io_stop(std::string_view message, i32 code, const rt::io_status& st, i32 unit,
-                          rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
-}
-
-void check_read(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_read(kRoutine, st, unit, errmes);
-}
-
-void check_write(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_write(kRoutine, st, unit, errmes);
-}
+using step_common::debug_on;
+using step_common::debug_positive;
+using step_common::io_stop;
+using step_common::say;
+using step_common::stop;
 
 // The tail length: values and column indices from lhscst, rows from lhsrst;
 // both tails hold the same entries, so their lengths must agree.
 i32 tail_length(i32 lhscst, i32 lhsrst, std::string_view problem, rt::text_ref errmes) {
   const i32 n1 = ngmnz::mmnz1 - lhscst + 1;
-  if (n1 != ngmnz::mmnz - lhsrst + 1) stop(problem, errmes);
+  if (n1 != ngmnz::mmnz - lhsrst + 1) stop(kStepMa28Routine, problem, errmes);
   return n1;
 }
 
@@ -89,23 +71,23 @@ void read_pivots(i32 un, std::string_view pivath, i32 totrow, rt::text_ref errme
   posfil(un, pivath.substr(0, std::min<std::size_t>(pivath.size(), 4)), seen, errmes);
   std::array<std::byte, 8> rec{};
   std::int64_t len = 0;
-  check_read(rt::read_record(un, std::span<std::byte>(rec.data(), 4), &len), un, errmes);
-  if (len != 4 || std::memcmp(rec.data(), "MA28", 4) != 0) stop("E-THEAD should be MA28", errmes);
-  check_read(rt::read_record(un, rec, &len), un, errmes);
-  if (len != 8) io_stop("E-Read error on pivot work file", termination::read_err_id, {}, un, errmes);
+  pivot_file_check_read(kStepMa28Routine, rt::read_record(un, std::span<std::byte>(rec.data(), 4), &len), un, errmes);
+  if (len != 4 || std::memcmp(rec.data(), "MA28", 4) != 0) stop(kStepMa28Routine, "E-THEAD should be MA28", errmes);
+  pivot_file_check_read(kStepMa28Routine, rt::read_record(un, rec, &len), un, errmes);
+  if (len != 8) io_stop(kStepMa28Routine, "E-Read error on pivot work file", termination::read_err_id, {}, un, errmes);
   i32 idisp1 = 0;
   std::memcpy(&idisp1, rec.data() + 4, 4);
   i32 ncol = 0;
   r1i1bd(un, ngmnz::mmnz2, "MMNZ2", {ngmnz::eqcol.data(), static_cast<std::size_t>(ngmnz::mmnz2)}, 1, ncol, "    ",
          tfilpb, errmes);
-  if (idisp1 < 1 || idisp1 > ncol + 1) stop("E-THEAD should be MA28", errmes);
+  if (idisp1 < 1 || idisp1 > ncol + 1) stop(kStepMa28Routine, "E-THEAD should be MA28", errmes);
   ma28g.IDISP[0] = idisp1;
   ma28g.IDISP[1] = ncol;
   const i32 cap = static_cast<i32>(std::min<std::int64_t>(fvinc5::ikeep1.size(), 5LL * totrow + 1));
   i32 nkeep = 0;
   r1i1bd(un, cap, "DKEEP1", {fvinc5::ikeep1.data(), static_cast<std::size_t>(cap)}, 1, nkeep, "    ", tfilpb,
          errmes);
-  if (nkeep != 5 * totrow) stop("5*totrow is not equal N1", errmes);
+  if (nkeep != 5 * totrow) stop(kStepMa28Routine, "5*totrow is not equal N1", errmes);
 }
 
 // Restores the kept entries to the front of the triplet arrays.
@@ -185,7 +167,8 @@ ma28_next ngsim_ma28(bool& nd28a, bool rcpu, i32 totrow, i32 lhsnz, i32 lhscst, 
           nwmnz = iflag == -5 ? f.MINICN : f.MINIRN;
           nwmnz1 = f.MINICN;
         }
-        if (nwmnz1 <= ngmnz::mmnz1 && nwmnz <= ngmnz::mmnz) stop("E-NWMNZ,NWMNZ1 problem MA28", errmes);
+        if (nwmnz1 <= ngmnz::mmnz1 && nwmnz <= ngmnz::mmnz)
+          stop(kStepMa28Routine, "E-NWMNZ,NWMNZ1 problem MA28", errmes);
         minnz = std::max(minnz, nwmnz);
         minnz1 = std::max(minnz1, nwmnz1);
         minnz2 = minnz1;
@@ -213,12 +196,15 @@ ma28_next ngsim_ma28(bool& nd28a, bool rcpu, i32 totrow, i32 lhsnz, i32 lhscst, 
 void ngsim_ma28_write_pivots(i32 pwkun, std::string_view pivath, i32 totrow, i32 mmi, rt::text_ref errmes) {
   std::array<char, 4> head{' ', ' ', ' ', ' '};
   std::memcpy(head.data(), pivath.data(), std::min<std::size_t>(pivath.size(), 4));
-  check_write(rt::write_record(pwkun, rt::as_record_bytes(std::string_view(head.data(), head.size()))), pwkun, errmes);
-  check_write(rt::write_record(pwkun, rt::as_record_bytes(std::string_view("MA28"))), pwkun, errmes);
+  pivot_file_check_write(kStepMa28Routine,
+                         rt::write_record(pwkun, rt::as_record_bytes(std::string_view(head.data(), head.size()))),
+                         pwkun, errmes);
+  pivot_file_check_write(kStepMa28Routine, rt::write_record(pwkun, rt::as_record_bytes(std::string_view("MA28"))),
+                         pwkun, errmes);
   std::array<std::byte, 8> rec{};
   std::memcpy(rec.data(), "IDSP", 4);
   std::memcpy(rec.data() + 4, &ma28g.IDISP[0], 4);
-  check_write(rt::write_record(pwkun, rec), pwkun, errmes);
+  pivot_file_check_write(kStepMa28Routine, rt::write_record(pwkun, rec), pwkun, errmes);
   wr1i1b(pwkun, ngmnz::mmnz2, {ngmnz::eqcol.data(), static_cast<std::size_t>(ngmnz::mmnz2)}, 1, ma28g.IDISP[1], mmi,
          "    ", errmes);
   wr1i1b(pwkun, 5 * totrow, {fvinc5::ikeep1.data(), static_cast<std::size_t>(5 * totrow)}, 1, 5 * totrow, mmi,

@@ -27,12 +27,12 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr i32 kN = 3;
+constexpr i32 kMa28N = 3;
 const std::vector<i32> kRow = {1, 1, 2, 2, 3, 3};
 const std::vector<i32> kCol = {1, 2, 2, 3, 1, 3};
-const std::vector<float> kVal = {2, 1, 1, 3, 1, 4};
+const std::vector<float> kMa28Val = {2, 1, 1, 3, 1, 4};
 const i32 kNz = 6;
-const std::vector<float> kX = {1, 2, 3};
+const std::vector<float> kMa28X = {1, 2, 3};
 
 class StepMa28Test : public ::testing::Test {
  protected:
@@ -41,10 +41,10 @@ class StepMa28Test : public ::testing::Test {
     bdma28();
     bdma30();
     bdmc23();
-    fvinc5::dkeep1 = 10 * kN;
+    fvinc5::dkeep1 = 10 * kMa28N;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
-    fvinc5::iww = rt::farray<i32, 1>(8 * kN);
-    fvinc5::simrw = rt::farray<float, 1>(kN);
+    fvinc5::iww = rt::farray<i32, 1>(8 * kMa28N);
+    fvinc5::simrw = rt::farray<float, 1>(kMa28N);
     pwkun_ = open_pwk("pivots.pwk");
   }
   ~StepMa28Test() override { ngmnz::reset(); }
@@ -81,17 +81,17 @@ class StepMa28Test : public ::testing::Test {
   }
 
   ma28_next call(bool& nd28a) {
-    return ngsim_ma28(nd28a, false, kN, kNz, lhscst_, lhsrst_, pwkun_, "PIV1", "ng", 0.1F, 0.0F, 2026, 1, 0,
+    return ngsim_ma28(nd28a, false, kMa28N, kNz, lhscst_, lhsrst_, pwkun_, "PIV1", "ng", 0.1F, 0.0F, 2026, 1, 0,
                       strank_, nwmnz_, nwmnz1_, minnz_, minnz1_, minnz2_, least_, errmes_.ref());
   }
 
   // Solves with the factors and checks A x = b for the assembled system.
   void expect_solves() {
-    std::vector<float> b(kN, 0.0F);
-    for (i32 k = 0; k < kNz; ++k) b[row_[k] - 1] += val_[k] * kX[col_[k] - 1];
-    std::vector<float> w(kN);
-    ma28c(kN, ngmnz::eqcoef.data(), lhscst_ - 1, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), b.data(), w.data(), 1);
-    for (i32 i = 0; i < kN; ++i) EXPECT_NEAR(b[i], kX[i], 1e-5) << i;
+    std::vector<float> b(kMa28N, 0.0F);
+    for (i32 k = 0; k < kNz; ++k) b[row_[k] - 1] += val_[k] * kMa28X[col_[k] - 1];
+    std::vector<float> w(kMa28N);
+    ma28c(kMa28N, ngmnz::eqcoef.data(), lhscst_ - 1, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), b.data(), w.data(), 1);
+    for (i32 i = 0; i < kMa28N; ++i) EXPECT_NEAR(b[i], kMa28X[i], 1e-5) << i;
   }
 
   std::vector<std::string> lines() const {
@@ -112,7 +112,7 @@ class StepMa28Test : public ::testing::Test {
 TEST_F(StepMa28Test, FirstStepAnalysesLaterStepReusesPivots) {
   ngdebg::debg(113) = 1;
   ngdebg::debg(177) = 1;
-  assemble(60, kRow, kCol, kVal);
+  assemble(60, kRow, kCol, kMa28Val);
   bool nd28a = true;
   ASSERT_EQ(call(nd28a), ma28_next::statistics);
   expect_solves();
@@ -126,7 +126,7 @@ TEST_F(StepMa28Test, FirstStepAnalysesLaterStepReusesPivots) {
                                 " and min value of MMNZ is " + std::to_string(minnz_) + ".]"));
   EXPECT_THAT(lines(), Contains(HasSubstr("Compressions in MA28: IRNCP = ")));
 
-  ngsim_ma28_write_pivots(pwkun_, "PIV1", kN, 7, errmes_.ref());
+  ngsim_ma28_write_pivots(pwkun_, "PIV1", kMa28N, 7, errmes_.ref());
 
   // The next step: other values on the same pattern.
   ngdebg::debg.fill(0);
@@ -146,7 +146,7 @@ TEST_F(StepMa28Test, FirstStepAnalysesLaterStepReusesPivots) {
 
 TEST_F(StepMa28Test, WithoutTheTailCopyThePivotsAreNotReused) {
   // The pivot work file holds nothing: a reuse attempt would stop.
-  assemble(60, kRow, kCol, kVal, false);
+  assemble(60, kRow, kCol, kMa28Val, false);
   bool nd28a = false;
   ASSERT_EQ(call(nd28a), ma28_next::statistics);
   EXPECT_TRUE(nd28a);
@@ -156,16 +156,16 @@ TEST_F(StepMa28Test, WithoutTheTailCopyThePivotsAreNotReused) {
 }
 
 TEST_F(StepMa28Test, UnsuccessfulReuseAnalysesTheRestoredCopy) {
-  assemble(60, kRow, kCol, kVal);
+  assemble(60, kRow, kCol, kMa28Val);
   bool nd28a = true;
   ASSERT_EQ(call(nd28a), ma28_next::statistics);
-  ngsim_ma28_write_pivots(pwkun_, "PIV1", kN, 7, errmes_.ref());
+  ngsim_ma28_write_pivots(pwkun_, "PIV1", kMa28N, 7, errmes_.ref());
 
   // A new entry (2,1) where the kept pattern has none, in place of (1,2).
   std::vector<i32> row = kRow, col = kCol;
   row[1] = 2;
   col[1] = 1;
-  assemble(60, row, col, kVal);
+  assemble(60, row, col, kMa28Val);
   nd28a = false;
   ASSERT_EQ(call(nd28a), ma28_next::statistics);
   EXPECT_TRUE(nd28a);
@@ -180,7 +180,7 @@ TEST_F(StepMa28Test, TooSmallArraysAskForMoreUntilTheStepFits) {
   bool nd28a = true;
   int redo = 0;
   for (; redo < 10; ++redo) {
-    assemble(cap, kRow, kCol, kVal);
+    assemble(cap, kRow, kCol, kMa28Val);
     nd28a = true;
     const ma28_next next = call(nd28a);
     if (next == ma28_next::statistics) break;
@@ -204,9 +204,9 @@ TEST_F(StepMa28Test, DamagedPivotSectionsAndTailsStop) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"other kernels' section", "MA48", 5 * kN, 0, "E-THEAD should be MA28"},
-      {"short keep array", "MA28", 5 * kN - 1, 0, "5*totrow is not equal N1"},
-      {"tails of different lengths", "MA28", 5 * kN, 1, "E-MINIRN,MINICN problem 0"},
+      {"other kernels' section", "MA48", 5 * kMa28N, 0, "E-THEAD should be MA28"},
+      {"short keep array", "MA28", 5 * kMa28N - 1, 0, "5*totrow is not equal N1"},
+      {"tails of different lengths", "MA28", 5 * kMa28N, 1, "E-MINIRN,MINICN problem 0"},
   };
   for (const Case& c : cases) {
     const i32 un = open_pwk(std::string("bad-") + std::to_string(&c - cases.data()) + ".pwk");
@@ -218,12 +218,12 @@ TEST_F(StepMa28Test, DamagedPivotSectionsAndTailsStop) {
     std::memcpy(rec.data(), "IDSP", 4);
     std::memcpy(rec.data() + 4, ints.data(), 4);
     (void)rt::write_record(un, rec);
-    assemble(60, kRow, kCol, kVal);
+    assemble(60, kRow, kCol, kMa28Val);
     bool nd28a = true;
     ASSERT_EQ(call(nd28a), ma28_next::statistics);
     wr1i1b(un, 60, {&ngmnz::eqcol(1), 60}, 1, ma28g.IDISP[1], 7, "    ", errmes_.ref());
-    wr1i1b(un, 5 * kN, {&fvinc5::ikeep1(1), 5 * kN}, 1, c.keep, 7, "    ", errmes_.ref());
-    assemble(60, kRow, kCol, kVal);
+    wr1i1b(un, 5 * kMa28N, {&fvinc5::ikeep1(1), 5 * kMa28N}, 1, c.keep, 7, "    ", errmes_.ref());
+    assemble(60, kRow, kCol, kMa28Val);
     if (c.rowtail_shift != 0) {
       lhsrst_ -= c.rowtail_shift;
       for (i32 k = 1; k <= kNz; ++k) ngmnz::eqrow(lhsrst_ + k - 1) = kRow[k - 1];
@@ -231,7 +231,7 @@ TEST_F(StepMa28Test, DamagedPivotSectionsAndTailsStop) {
     nd28a = false;
     errmes_ = "";
     const int code = kx_testing::exit_code_of([&] {
-      (void)ngsim_ma28(nd28a, false, kN, kNz, lhscst_, lhsrst_, un, "PIV1", "ng", 0.1F, 0.0F, 2026, 1, 0, strank_,
+      (void)ngsim_ma28(nd28a, false, kMa28N, kNz, lhscst_, lhsrst_, un, "PIV1", "ng", 0.1F, 0.0F, 2026, 1, 0, strank_,
                        nwmnz_, nwmnz1_, minnz_, minnz1_, minnz2_, least_, errmes_.ref());
     });
     EXPECT_GT(code, 0) << c.name;

@@ -24,32 +24,23 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/sim/ngrun1.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 using m_str::str_from_int;
 
-constexpr std::string_view kRname = "NGSIM";
+constexpr std::string_view kStepMemoryGrowthName = "NGSIM";
 
-bool debug_on(i32 n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-
-[[noreturn]] void stop(std::string_view message, i32 code, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
-}
-
-[[noreturn]] void io_stop(std::string_view message, i32 code, const rt::io_status& st, i32 unit,
-                          rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
-}
+using step_common::debug_on;
+using step_common::io_stop;
+using step_common::stop;
 
 void put(i32 unit, float x, i32 r, i32 c, rt::text_ref errmes) {
   const rt::io_status st = e2k_put(unit, x, r, c);
-  if (!st.ok()) io_stop("E-Write error on E2K file", termination::write_err_id, st, unit, errmes);
+  if (!st.ok())
+    io_stop(kStepMemoryGrowthName, "E-Write error on E2K file", termination::write_err_id, st, unit, errmes);
 }
 
 void memory_probe(std::string_view text, rt::text_ref errmes) {
@@ -70,14 +61,15 @@ i32 save_ma48(bool after_analysis, i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   auto& keep = fvinc5::ikeep1;
   const i32 room = std::min(ngmnz::mmnz, ngmnz::mmnz1);
   if (keep.size() < 6LL * n + 2 || lhsnz < 0 || lhsnz > room)
-    stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+    stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
   i32 base = 0;  // where value p stands: eqcoef(base + p)
   if (after_analysis) {
-    if (2LL * lhsnz > ngmnz::mmnz1) stop("E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
+    if (2LL * lhsnz > ngmnz::mmnz1)
+      stop(kStepMemoryGrowthName, "E-MMNZ,LHNZOR problem", termination::prog_err_id, errmes);
     base = lhsnz;
     for (i32 k = 1; k <= lhsnz; ++k) {
       const i32 p = ngmnz::eqcol(k);
-      if (p < 1 || p > lhsnz) stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+      if (p < 1 || p > lhsnz) stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
       ngmnz::eqcoef(base + p) = ngmnz::eqcoef(k);
     }
   }
@@ -86,7 +78,7 @@ i32 save_ma48(bool after_analysis, i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   for (i32 i = 1; i <= n; ++i) keep(2 * n + i) = 0;
   for (i32 i = 1; i <= n; ++i) {
     const i32 r = keep(i);
-    if (r < 1 || r > n) stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+    if (r < 1 || r > n) stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
     keep(2 * n + r) = i;
   }
 
@@ -97,9 +89,10 @@ i32 save_ma48(bool after_analysis, i32 totrow, i32 lhsnz, rt::text_ref errmes) {
     for (i32 p = first; p <= last; ++p) {
       // A position or row outside the layout means the layout is not the
       // one expected: nothing past it may be written as the user's matrix.
-      if (p < 1 || p > lhsnz || nzhere >= lhsnz) stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+      if (p < 1 || p > lhsnz || nzhere >= lhsnz)
+        stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
       const i32 r = ngmnz::eqrow(p);
-      if (r < 1 || r > n) stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+      if (r < 1 || r > n) stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
       put(unit, ngmnz::eqcoef(base + p), keep(2 * n + r), col, errmes);
       ++nzhere;
     }
@@ -113,7 +106,7 @@ i32 save_ma48(bool after_analysis, i32 totrow, i32 lhsnz, rt::text_ref errmes) {
       write_range(keep(5 * n + 1 + j), keep(5 * n + 2 + j) - 1, col);
     }
   }
-  if (nzhere != lhsnz) stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+  if (nzhere != lhsnz) stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
   return nzhere;
 }
 
@@ -126,12 +119,13 @@ i32 save_ma28(i32 lhnzor, i32 lhscst, i32 lhsrst, bool itref, bool wrnens, rt::t
     kxmanref::manreftt("kxd3.13.3", "[See section 13.3 of KXD-3.]", errmes);
     kx_output::kx_to_out_1('t', 0,
                            R"( [If you were using iterative refinement or warning\\n   about equations not satisfied well, the\\n    software would increase these automatically for you.])");
-    stop("E-Must increase MMNZ or MMNZ1", termination::user_err_id, errmes);
+    stop(kStepMemoryGrowthName, "E-Must increase MMNZ or MMNZ1", termination::user_err_id, errmes);
   }
-  if (!(e2wk.use2un && e2wk.e2kop)) stop("E-Expect E2KOP to be true", termination::prog_err_id, errmes);
+  if (!(e2wk.use2un && e2wk.e2kop))
+    stop(kStepMemoryGrowthName, "E-Expect E2KOP to be true", termination::prog_err_id, errmes);
   if (lhnzor < 0 || lhscst < 1 || lhsrst < 1 || lhscst - 1LL + lhnzor > std::min(ngmnz::mmnz1, ngmnz::mmnz2) ||
       lhsrst - 1LL + lhnzor > ngmnz::mmnz)
-    stop("E-MINIRN,MINICN problem 2", termination::prog_err_id, errmes);
+    stop(kStepMemoryGrowthName, "E-MINIRN,MINICN problem 2", termination::prog_err_id, errmes);
   const i32 unit = e2wk.e2kun;
   kxrew(unit, errmes);
   for (i32 i = 0; i < lhnzor; ++i)
@@ -147,12 +141,13 @@ i32 ngsim_save_lhs(lhs_save save, bool uselu, i32 totrow, i32 lhsnz, i32 lhnzor,
     case lhs_save::none:
       // Only the reading of a stored LU decomposition redoes a step without
       // carrying its LHS over: the redo reads it again from the files.
-      if (!uselu) stop("E-Expect USELU to be true here", termination::prog_err_id, errmes);
+      if (!uselu) stop(kStepMemoryGrowthName, "E-Expect USELU to be true here", termination::prog_err_id, errmes);
       return 0;
     case lhs_save::ma48_analysis:
     case lhs_save::ma48_factorisation:
       // The file is the only place the LHS survives the reallocation.
-      if (!(e2wk.use2un && e2wk.e2kop)) stop("E-Expect E2KOP to be true", termination::prog_err_id, errmes);
+      if (!(e2wk.use2un && e2wk.e2kop))
+        stop(kStepMemoryGrowthName, "E-Expect E2KOP to be true", termination::prog_err_id, errmes);
       return save_ma48(save == lhs_save::ma48_analysis, totrow, lhsnz, errmes);
     case lhs_save::ma28:
       return save_ma28(lhnzor, lhscst, lhsrst, itref, wrnens, errmes);
@@ -182,13 +177,16 @@ void ngsim_reallocate_lhs(bool autacc, bool use48, rt::text_ref errmes) {
 }
 
 void ngsim_restore_lhs(i32 nz, rt::text_ref errmes) {
-  if (nz < 0 || nz > ngmnz::minmmnz) stop("E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
+  if (nz < 0 || nz > ngmnz::minmmnz)
+    stop(kStepMemoryGrowthName, "E-Expect NZHERE=LHNZOR", termination::prog_err_id, errmes);
   const i32 unit = e2wk.e2kun;
   kxrew(unit, errmes);
   for (i32 k = 1; k <= nz; ++k) {
     const rt::io_status st = e2k_get(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
-    if (st.end_of_file()) io_stop("E-End of E2K file", termination::end_in_read_err_id, st, unit, errmes);
-    if (!st.ok()) io_stop("E-Read error on E2K file", termination::read_err_id, st, unit, errmes);
+    if (st.end_of_file())
+      io_stop(kStepMemoryGrowthName, "E-End of E2K file", termination::end_in_read_err_id, st, unit, errmes);
+    if (!st.ok())
+      io_stop(kStepMemoryGrowthName, "E-Read error on E2K file", termination::read_err_id, st, unit, errmes);
   }
 }
 
@@ -198,7 +196,7 @@ growth_next ngsim_memory_growth(lhs_save save, bool uselu, bool testlualternativ
   // The comparison of LU alternatives measures every pass with the same
   // arrays: they must be large enough from the start.
   if (testlualternatives)
-    stop("E-Need to redo testing since MMNZ not large enough", termination::user_err_id, errmes);
+    stop(kStepMemoryGrowthName, "E-Need to redo testing since MMNZ not large enough", termination::user_err_id, errmes);
   const i32 saved = ngsim_save_lhs(save, uselu, totrow, lhsnz, lhnzor, lhscst, lhsrst, itref, wrnens, errmes);
   ngsim_reallocate_lhs(autacc, use48, errmes);
   restored_nz = 0;

@@ -45,22 +45,22 @@ using entry = std::tuple<i32, i32, float>;  // column, row, value
 // scattered ones: one irreducible block whose elimination fills in so much
 // that neither its analysis nor its factorisation fits in arrays of twice
 // its entries. The values differ by position, so a transpose shows.
-constexpr i32 kN = 60;
+constexpr i32 kGrowthN = 60;
 
 float grid(i32 i, i32 j) {  // 1-based row and column
   if (i == j) return 10.0F + 0.1F * static_cast<float>(i);
-  if (j == i % kN + 1) return -1.0F;
-  if (j == (7 * i) % kN + 1 && j != i % kN + 1) return 0.5F + 0.01F * static_cast<float>(j);
-  if (j == (13 * i + 5) % kN + 1 && j != i % kN + 1 && j != (7 * i) % kN + 1) return -0.75F;
+  if (j == i % kGrowthN + 1) return -1.0F;
+  if (j == (7 * i) % kGrowthN + 1 && j != i % kGrowthN + 1) return 0.5F + 0.01F * static_cast<float>(j);
+  if (j == (13 * i + 5) % kGrowthN + 1 && j != i % kGrowthN + 1 && j != (7 * i) % kGrowthN + 1) return -0.75F;
   return 0.0F;
 }
 i32 count_entries() {
   i32 n = 0;
-  for (i32 i = 1; i <= kN; ++i)
-    for (i32 j = 1; j <= kN; ++j) n += grid(i, j) != 0.0F ? 1 : 0;
+  for (i32 i = 1; i <= kGrowthN; ++i)
+    for (i32 j = 1; j <= kGrowthN; ++j) n += grid(i, j) != 0.0F ? 1 : 0;
   return n;
 }
-const i32 kNe = count_entries();  // entries of the LHS
+const i32 kGrowthNe = count_entries();  // entries of the LHS
 
 // The exogenous column of the whole system (variable s).
 float exo(i32 i) { return i % 3 == 0 ? 0.0F : 0.5F * static_cast<float>(i) - 2.0F; }
@@ -74,7 +74,7 @@ class MemoryGrowthTest : public ::testing::Test {
     zbnz2 = {};
     ngsin1 = {};
     ngmemwf::nzshm = 0;
-    ngsim_kx_testing::install_model(kN, errmes_.ref());
+    ngsim_kx_testing::install_model(kGrowthN, errmes_.ref());
     e2wk.e2kun = run_.new_unit();
     rt::open_spec spec{.name = "lhs.e2k", .status = rt::open_status::replace, .access = rt::access_mode::sequential,
                        .form = rt::form_kind::unformatted};
@@ -92,15 +92,15 @@ class MemoryGrowthTest : public ::testing::Test {
   // The whole system, column-sorted with its exogenous column last, in
   // arrays of `cap` places, and a right-hand side in cumcol.
   void place_system(i32 cap) {
-    ngsim_kx_testing::size_arrays(kN, cap, errmes_.ref());
-    fvinc5::dkeep1 = 10 * kN + 10;
+    ngsim_kx_testing::size_arrays(kGrowthN, cap, errmes_.ref());
+    fvinc5::dkeep1 = 10 * kGrowthN + 10;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
-    fvinc5::iww = rt::farray<i32, 1>(9 * kN);
+    fvinc5::iww = rt::farray<i32, 1>(9 * kGrowthN);
     i32 k = 0;
-    for (i32 j = 1; j <= kN + 1; ++j) {
+    for (i32 j = 1; j <= kGrowthN + 1; ++j) {
       fvinc5::colptr(j) = k + 1;
-      for (i32 i = 1; i <= kN; ++i) {
-        const float v = j <= kN ? grid(i, j) : exo(i);
+      for (i32 i = 1; i <= kGrowthN; ++i) {
+        const float v = j <= kGrowthN ? grid(i, j) : exo(i);
         if (v == 0.0F) continue;
         ++k;
         ngmnz::eqcoef(k) = v;
@@ -108,9 +108,9 @@ class MemoryGrowthTest : public ::testing::Test {
         ngmnz::eqcol(k) = j;
       }
     }
-    fvinc5::colptr(kN + 2) = k + 1;
+    fvinc5::colptr(kGrowthN + 2) = k + 1;
     ngmnz::eqnz = k;
-    for (i32 i = 1; i <= kN; ++i) fvinc5::cumcol(i, 1) = static_cast<float>(i) - 2.5F;
+    for (i32 i = 1; i <= kGrowthN; ++i) fvinc5::cumcol(i, 1) = static_cast<float>(i) - 2.5F;
   }
 
   void form(bool use48, bool transpose, bool scaleq, bool itref) {
@@ -130,32 +130,32 @@ class MemoryGrowthTest : public ::testing::Test {
     return v;
   }
   static std::vector<float> part(const rt::farray<float, 1>& a, i32 n) { return {&a(1), &a(1) + n}; }
-  static std::vector<float> rhs() { return {&fvinc5::cumcol(1, 1), &fvinc5::cumcol(1, 1) + kN}; }
+  static std::vector<float> rhs() { return {&fvinc5::cumcol(1, 1), &fvinc5::cumcol(1, 1) + kGrowthN}; }
 
   // The by-blocks kernels of the unchanged family on the arrays as they are.
   void analyse(float full_from = 0.5F) {
     ma48i(cntl_.data(), icntl_.data());
     cntl_[0] = full_from;
     icntl_[0] = icntl_[1] = 0;  // no kernel messages
-    ma48a(kN, kN, lhsnz_, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), ngmnz::eqcol.data(),
+    ma48a(kGrowthN, kGrowthN, lhsnz_, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), ngmnz::eqcol.data(),
           fvinc5::ikeep1.data(), cntl_.data(), icntl_.data(), fvinc5::iww.data(), info_.data(), rinfo_);
   }
   void factorise(i32 la = 0) {
-    ma48b(kN, kN, lhsnz_, 1, la > 0 ? la : ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), ngmnz::eqcol.data(),
-          fvinc5::ikeep1.data(), cntl_.data(), icntl_.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info_.data(),
-          rinfo_);
+    ma48b(kGrowthN, kGrowthN, lhsnz_, 1, la > 0 ? la : ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(),
+          ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl_.data(), icntl_.data(), fvinc5::simrw.data(),
+          fvinc5::iww.data(), info_.data(), rinfo_);
   }
 
   // Factorises the LHS of entries `a` and checks that the factors solve it.
   void expect_factors_solve(const std::vector<entry>& a) {
-    std::vector<float> x(kN), b(kN, 0.0F), err(3), w(8 * kN);
-    for (i32 i = 0; i < kN; ++i) x[i] = 1.0F + 0.5F * static_cast<float>(i);
+    std::vector<float> x(kGrowthN), b(kGrowthN, 0.0F), err(3), w(8 * kGrowthN);
+    for (i32 i = 0; i < kGrowthN; ++i) x[i] = 1.0F + 0.5F * static_cast<float>(i);
     for (const auto& [c, r, v] : a) b[r - 1] += v * x[c - 1];
-    std::vector<float> sol(kN);
-    std::vector<i32> iw(4 * kN);
-    ma48c(kN, kN, false, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::ikeep1.data(),
+    std::vector<float> sol(kGrowthN);
+    std::vector<i32> iw(4 * kGrowthN);
+    ma48c(kGrowthN, kGrowthN, false, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::ikeep1.data(),
           cntl_.data(), icntl_.data(), b.data(), sol.data(), err.data(), w.data(), iw.data(), info_.data());
-    for (i32 i = 0; i < kN; ++i) EXPECT_NEAR(sol[i], x[i], 1e-4F * (1.0F + std::fabs(x[i]))) << i;
+    for (i32 i = 0; i < kGrowthN; ++i) EXPECT_NEAR(sol[i], x[i], 1e-4F * (1.0F + std::fabs(x[i]))) << i;
   }
 
   std::vector<std::string> lines() const {
@@ -199,9 +199,9 @@ TEST_F(MemoryGrowthTest, ByBlocksShortageRedoesTheStepWithTheSameLhs) {
     // Twice the entries, what the checks before the analysis ask for; or
     // the room the analysis needs, found with ample arrays, which is less
     // than the factors need.
-    i32 cap = 2 * kNe;
+    i32 cap = 2 * kGrowthNe;
     if (c.first_short == lhs_save::ma48_factorisation) {
-      place_system(40 * kNe);
+      place_system(40 * kGrowthNe);
       form(true, c.transpose, c.scaleq, false);
       analyse(1.0F);
       ASSERT_GE(info_[0], 0);
@@ -211,9 +211,9 @@ TEST_F(MemoryGrowthTest, ByBlocksShortageRedoesTheStepWithTheSameLhs) {
     }
     place_system(cap);
     form(true, c.transpose, c.scaleq, false);
-    ASSERT_EQ(lhsnz_, kNe);
+    ASSERT_EQ(lhsnz_, kGrowthNe);
     const auto formed = lhs(lhsnz_);
-    const auto rscal = part(fvinc5::rscal, kN), cscal = part(fvinc5::cscal, kN);
+    const auto rscal = part(fvinc5::rscal, kGrowthN), cscal = part(fvinc5::cscal, kGrowthN);
     const auto b = rhs();
 
     std::vector<lhs_save> shortages;
@@ -237,11 +237,11 @@ TEST_F(MemoryGrowthTest, ByBlocksShortageRedoesTheStepWithTheSameLhs) {
       }
       shortages.push_back(save);
       i32 restored = 0;
-      const growth_next next = ngsim_memory_growth(save, false, false, false, true, kN, lhsnz_, lhnzor_, lhscst_,
+      const growth_next next = ngsim_memory_growth(save, false, false, false, true, kGrowthN, lhsnz_, lhnzor_, lhscst_,
                                                    lhsrst_, false, false, restored, errmes_.ref());
       EXPECT_EQ(next, growth_next::redo_restored);
       EXPECT_EQ(errmes_.trimmed(), "");
-      EXPECT_EQ(restored, kNe);
+      EXPECT_EQ(restored, kGrowthNe);
       EXPECT_TRUE(nwnz.nwalnz);
       EXPECT_GE(ngmnz::mmnz, nwnz.nwmnz);
       EXPECT_GE(ngmnz::mmnz1, nwnz.nwmnz1);
@@ -250,16 +250,16 @@ TEST_F(MemoryGrowthTest, ByBlocksShortageRedoesTheStepWithTheSameLhs) {
 
       nwnz.nwalnz = false;
       form_again(true, c.transpose, false, restored);
-      EXPECT_EQ(lhsnz_, kNe);
+      EXPECT_EQ(lhsnz_, kGrowthNe);
       EXPECT_EQ(lhs(lhsnz_), formed);
-      EXPECT_EQ(part(fvinc5::rscal, kN), rscal);
-      EXPECT_EQ(part(fvinc5::cscal, kN), cscal);
+      EXPECT_EQ(part(fvinc5::rscal, kGrowthN), rscal);
+      EXPECT_EQ(part(fvinc5::cscal, kGrowthN), cscal);
       EXPECT_EQ(rhs(), b);
       // The column starts of the redone LHS are those of the first attempt.
-      for (i32 j = 1; j <= kN; ++j) {
+      for (i32 j = 1; j <= kGrowthN; ++j) {
         for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) EXPECT_EQ(ngmnz::eqcol(k), j);
       }
-      EXPECT_EQ(fvinc5::colptr(kN + 1), kNe + 1);
+      EXPECT_EQ(fvinc5::colptr(kGrowthN + 1), kGrowthNe + 1);
     }
     ASSERT_FALSE(shortages.empty());
     EXPECT_EQ(shortages.front(), c.first_short);
@@ -279,13 +279,13 @@ TEST_F(MemoryGrowthTest, OlderKernelsRedoFromTheirCopyUntilTheStepFits) {
   bdma28();
   bdma30();
   bdmc23();
-  fvinc5::simrw = rt::farray<float, 1>(5 * kN);
-  place_system(2 * kNe);
+  fvinc5::simrw = rt::farray<float, 1>(5 * kGrowthN);
+  place_system(2 * kGrowthNe);
   form(false, true, true, true);
-  ASSERT_EQ(lhnzor_, kNe);
+  ASSERT_EQ(lhnzor_, kGrowthNe);
   const auto formed = lhs(lhsnz_);
   const auto b = rhs();
-  const auto rscal = part(fvinc5::rscal, kN);
+  const auto rscal = part(fvinc5::rscal, kGrowthN);
   i32 strank = 0;
   ma28_least_sizes least;
   int redos = 0;
@@ -293,48 +293,49 @@ TEST_F(MemoryGrowthTest, OlderKernelsRedoFromTheirCopyUntilTheStepFits) {
     ASSERT_LT(redos, 10);
     bool nd28a = true;
     const ma28_next next =
-        ngsim_ma28(nd28a, false, kN, lhsnz_, lhscst_, lhsrst_, 0, "PIV1", "ng", 0.1F, 0.0F, 2026, 1, 0, strank,
+        ngsim_ma28(nd28a, false, kGrowthN, lhsnz_, lhscst_, lhsrst_, 0, "PIV1", "ng", 0.1F, 0.0F, 2026, 1, 0, strank,
                    nwnz.nwmnz, nwnz.nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least, errmes_.ref());
     if (next == ma28_next::statistics) break;
     ASSERT_EQ(next, ma28_next::memory_growth);
     i32 restored = 0;
-    ASSERT_EQ(ngsim_memory_growth(lhs_save::ma28, false, false, false, false, kN, lhsnz_, lhnzor_, lhscst_, lhsrst_,
-                                  true, false, restored, errmes_.ref()),
+    ASSERT_EQ(ngsim_memory_growth(lhs_save::ma28, false, false, false, false, kGrowthN, lhsnz_, lhnzor_, lhscst_,
+                                  lhsrst_, true, false, restored, errmes_.ref()),
               growth_next::redo_restored);
     EXPECT_EQ(lhs(restored), formed);
     form_again(false, true, true, restored);
-    EXPECT_EQ(lhscst_, ngmnz::mmnz1 - kNe + 1);
-    EXPECT_EQ(lhsrst_, ngmnz::mmnz - kNe + 1);
+    EXPECT_EQ(lhscst_, ngmnz::mmnz1 - kGrowthNe + 1);
+    EXPECT_EQ(lhsrst_, ngmnz::mmnz - kGrowthNe + 1);
   }
   ASSERT_GE(redos, 2);
   for (int r = 2; r <= redos + 1; ++r)
     EXPECT_THAT(lines(), Contains(" (Redoing simulation with MMNZ allocation number " + std::to_string(r) + ".)"));
   EXPECT_EQ(rhs(), b);
-  EXPECT_EQ(part(fvinc5::rscal, kN), rscal);
+  EXPECT_EQ(part(fvinc5::rscal, kGrowthN), rscal);
 
   // The factors solve the first attempt's LHS.
-  std::vector<float> x(kN), rhs_(kN, 0.0F), w(kN);
-  for (i32 i = 0; i < kN; ++i) x[i] = 2.0F - static_cast<float>(i);
+  std::vector<float> x(kGrowthN), rhs_(kGrowthN, 0.0F), w(kGrowthN);
+  for (i32 i = 0; i < kGrowthN; ++i) x[i] = 2.0F - static_cast<float>(i);
   for (const auto& [c, r, v] : formed) rhs_[r - 1] += v * x[c - 1];
-  ma28c(kN, ngmnz::eqcoef.data(), lhscst_ - 1, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), rhs_.data(), w.data(), 1);
-  for (i32 i = 0; i < kN; ++i) EXPECT_NEAR(rhs_[i], x[i], 1e-4F * (1.0F + std::fabs(x[i]))) << i;
+  ma28c(kGrowthN, ngmnz::eqcoef.data(), lhscst_ - 1, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), rhs_.data(), w.data(),
+        1);
+  for (i32 i = 0; i < kGrowthN; ++i) EXPECT_NEAR(rhs_[i], x[i], 1e-4F * (1.0F + std::fabs(x[i]))) << i;
 }
 
 TEST_F(MemoryGrowthTest, RedoWithoutSavingAndTheStops) {
   // The reading of a stored LU decomposition saves nothing and reads
   // nothing back: the redo builds the step afresh. With the LHS memory
   // shared, the largest capacities follow the new ones.
-  place_system(3 * kNe);
+  place_system(3 * kGrowthNe);
   ngmemwf::nzshm = 1;
-  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 3 * kNe;
-  nwnz.nwmnz = nwnz.nwmnz1 = 4 * kNe;
+  ngnzbg.mmnzbig = ngnzbg.mmnz1big = ngnzbg.mmnz2big = 3 * kGrowthNe;
+  nwnz.nwmnz = nwnz.nwmnz1 = 4 * kGrowthNe;
   i32 restored = -1;
-  EXPECT_EQ(ngsim_memory_growth(lhs_save::none, true, false, false, true, kN, 0, 0, 0, 0, false, false, restored,
+  EXPECT_EQ(ngsim_memory_growth(lhs_save::none, true, false, false, true, kGrowthN, 0, 0, 0, 0, false, false, restored,
                                 errmes_.ref()),
             growth_next::redo_fresh);
   EXPECT_EQ(restored, 0);
   EXPECT_TRUE(nwnz.nwalnz);
-  EXPECT_GE(ngmnz::mmnz, 4 * kNe);
+  EXPECT_GE(ngmnz::mmnz, 4 * kGrowthNe);
   EXPECT_EQ(ngnzbg.mmnzbig, ngmnz::mmnz);
   EXPECT_EQ(ngnzbg.mmnz1big, ngmnz::mmnz1);
   EXPECT_EQ(ngnzbg.mmnz2big, ngmnz::mmnz2);
@@ -359,19 +360,19 @@ TEST_F(MemoryGrowthTest, RedoWithoutSavingAndTheStops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    place_system(3 * kNe);
+    place_system(3 * kGrowthNe);
     run_.clear();
     errmes_.blank();
     e2wk.e2kop = c.e2k_open;
     nwnz.nwmnz = 70;
     nwnz.nwmnz1 = 80;
     const int code = kx_testing::exit_code_of([&] {
-      ngsim_memory_growth(c.save, c.uselu, c.test, false, true, kN, 10, 10, 3 * kNe - 9, 3 * kNe - 9, c.itref, false, restored,
-                          errmes_.ref());
+      ngsim_memory_growth(c.save, c.uselu, c.test, false, true, kGrowthN, 10, 10, 3 * kGrowthNe - 9, 3 * kGrowthNe - 9,
+                          c.itref, false, restored, errmes_.ref());
     });
     EXPECT_GT(code, 0);
     EXPECT_EQ(errmes_.trimmed(), c.message);
-    EXPECT_EQ(ngmnz::mmnz, 3 * kNe);  // nothing reallocated
+    EXPECT_EQ(ngmnz::mmnz, 3 * kGrowthNe);  // nothing reallocated
   }
   e2wk.e2kop = true;
   // Without a copy the user is told what to set.
@@ -385,21 +386,21 @@ TEST_F(MemoryGrowthTest, RedoWithoutSavingAndTheStops) {
 // A layout that does not give back every entry the kernel held is a
 // program defect, found before anything is reallocated.
 TEST_F(MemoryGrowthTest, LayoutMissingEntriesStopsBeforeReallocating) {
-  place_system(20 * kNe);
+  place_system(20 * kGrowthNe);
   form(true, false, false, false);
   analyse();
   ASSERT_GE(info_[0], 0);
   // The last column's range cut short by one entry.
-  fvinc5::ikeep1(5 * kN + 1) -= 1;
-  nwnz.nwmnz = nwnz.nwmnz1 = 30 * kNe;
+  fvinc5::ikeep1(5 * kGrowthN + 1) -= 1;
+  nwnz.nwmnz = nwnz.nwmnz1 = 30 * kGrowthNe;
   i32 restored = 0;
   const int code = kx_testing::exit_code_of([&] {
-    ngsim_memory_growth(lhs_save::ma48_factorisation, false, false, false, true, kN, lhsnz_, lhnzor_, 0, 0, false,
+    ngsim_memory_growth(lhs_save::ma48_factorisation, false, false, false, true, kGrowthN, lhsnz_, lhnzor_, 0, 0, false,
                         false, restored, errmes_.ref());
   });
   EXPECT_GT(code, 0);
   EXPECT_EQ(errmes_.trimmed(), "E-Expect NZHERE=LHNZOR");
-  EXPECT_EQ(ngmnz::mmnz, 20 * kNe);
+  EXPECT_EQ(ngmnz::mmnz, 20 * kGrowthNe);
 }
 
 }  // namespace

@@ -18,17 +18,14 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/cplog1.h"
 #include "solver/sim/shock_steps.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
 
-void stop(std::string_view rname, rt::text_ref errmes, std::string_view mess, i32 code) {
-  errmes = mess;
-  termination::error_stop(rname, errmes.view(), code);
-}
-
-bool on(rt::farray_view<i32, 1> debg, i32 k) { return k >= debg.lbound(1) && k <= debg.ubound(1) && debg(k) != 0; }
+using step_common::stop_may_return;
+using step_common::switch_on;
 
 // A run of `n` elements of an array, starting at its element `first`.
 template <class T>
@@ -67,7 +64,7 @@ void zbcirh(i32 nvar, i32 /*mmtvec*/, rt::farray_view<i32, 1> vectle, i32 nequat
     const i32 ncomp = vectle(v);
     const bool individual = anyivc && iexcom(v) > 0;
     if ((shockc(v) > 0 || individual) && (ncomp > mmaxle || ncomp > nshcol.size() || ncomp > nindiv.size())) {
-      return stop(kRname, errmes, "E-MMAXLE too small", termination::prog_err_id);
+      return stop_may_return(kRname, errmes, "E-MMAXLE too small", termination::prog_err_id);
     }
     // The individual-column list is walked for every variable that has
     // entries in it, so that its position stays in step with the variables.
@@ -120,7 +117,7 @@ void ngstrh(i32 mmshk, rt::farray_view<float, 1> shock, i32 /*mmnrow*/, i32 totr
   static constexpr char kRname[] = "NGSTRH";
   kx_callinfo::scope ci(kRname);
   if (ksubto < 1 || ksubto > nsubto + 1 || ksubto > mmsbt + 1 || kmstsl < 1 || kmstsl > dmstsl) {
-    return stop(kRname, errmes, "E-KSUBTO/KMSTSL problem", termination::prog_err_id);
+    return stop_may_return(kRname, errmes, "E-KSUBTO/KMSTSL problem", termination::prog_err_id);
   }
   auto target = [&](i32 r) -> float& { return kmstsl == 1 ? cumcol(r, ksubto) : mstsol(r, ksubto, kmstsl); };
   for (i32 r = 1; r <= totrow; ++r) target(r) = 0.0f;
@@ -129,7 +126,8 @@ void ngstrh(i32 mmshk, rt::farray_view<float, 1> shock, i32 /*mmnrow*/, i32 totr
     if (shenv(j, 1) != 's') continue;
     ++i;
     if (shenv(j, ksubto) != 's') continue;
-    if (i > mmshk) return stop(kRname, errmes, "E-More shocked columns than shocks", termination::prog_err_id);
+    if (i > mmshk)
+      return stop_may_return(kRname, errmes, "E-More shocked columns than shocks", termination::prog_err_id);
     const float sh = shock(i);
     for (i32 k = colptr(j); k < colptr(j + 1); ++k) target(eqrow(k)) = target(eqrow(k)) + sh * eqcoef(k);
   }
@@ -148,7 +146,7 @@ void ngsim1(bool lhrhdn, bool rustp1, i32 kstep, i32 kstepa, i32 kmstsl, i32 nms
             rt::farray_view<char, 2> shenv, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGSIM1";
   kx_callinfo::scope ci(kRname);
-  if (on(debg, 135)) {
+  if (switch_on(debg, 135)) {
     kx_output::kx_to_out_1('t', 0, "Calling NGSIM1. C/R to continue");
     rt::ftext<80> answer;
     kxincs(answer.ref(), errmes);
@@ -166,7 +164,7 @@ void ngsim1(bool lhrhdn, bool rustp1, i32 kstep, i32 kstepa, i32 kmstsl, i32 nms
     i32 total = 0;
     r1r1bd(swkun, mmshk, "MMSHK", std::span<float>(shock.data(), static_cast<std::size_t>(shock.size())), 1, total,
            "    ", fill.ref(), errmes);
-    if (total != tshock) stop(kRname, errmes, "E-TSHOCK problem", termination::prog_err_id);
+    if (total != tshock) stop_may_return(kRname, errmes, "E-TSHOCK problem", termination::prog_err_id);
   };
   auto partition = [&](i32 steps, i32 m) {
     ngpshk(axtun, kstep, kstepa, steps, ksint, nsint, numcvc, shcomp, cvctp, mmshk, tshock, shock, nmstsl, mstsl, m,
@@ -215,7 +213,8 @@ void ngsim1(bool lhrhdn, bool rustp1, i32 kstep, i32 kstepa, i32 kmstsl, i32 nms
   if (others) {
     for (i32 m = 2; m <= std::min(nmstsl, 3); ++m) {
       kxrew(swkun, errmes);
-      if (newtan == 'c') return stop(kRname, errmes, "E-NEWTAN should not be c here", termination::prog_err_id);
+      if (newtan == 'c')
+        return stop_may_return(kRname, errmes, "E-NEWTAN should not be c here", termination::prog_err_id);
       if (newtan == 'u') {
         read_totals();
         partition(mstsl(m), m);

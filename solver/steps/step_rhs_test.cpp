@@ -11,6 +11,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/sim/cplog1.h"
+#include "solver/steps/test_arrays.h"
 
 namespace {
 
@@ -18,12 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using i32 = std::int32_t;
 
-template <class T>
-rt::farray<T, 1> arr(std::vector<T> v, std::int64_t size = 0) {
-  rt::farray<T, 1> a(std::max<std::int64_t>({static_cast<std::int64_t>(v.size()), size, 1}));
-  for (std::size_t i = 0; i < v.size(); ++i) a(static_cast<std::int64_t>(i + 1)) = v[i];
-  return a;
-}
+using test_arrays::arr;
 
 // Full matrix of 3 rows and 6 columns: variable 1 with 2 components
 // (columns 1, 2), variable 2 with 1 (column 3), variable 3 with 3 (columns

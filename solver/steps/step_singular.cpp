@@ -29,22 +29,19 @@
 #include "solver/sim/ngrcw.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
+#include "solver/steps/step_common.h"
 #include "solver/sim/run_commons.h"
 
 namespace {
 
 using i32 = std::int32_t;
-constexpr std::string_view kRname = "NGSIM";
+constexpr std::string_view kStepSingularName = "NGSIM";
 constexpr std::string_view kSingular = "E-LHS structurally singular";
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-void hint_15_2(rt::text_ref errmes) { kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes); }
+using step_common::say;
+using step_common::stop;
 
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
-  rt::end_process(rt::kExitError);
-}
+void hint_15_2(rt::text_ref errmes) { kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes); }
 
 // The step solver hands the failure back to its caller. The analysis's
 // diagnosis has said why; should nothing be left of it, the reason is set
@@ -68,10 +65,10 @@ void unmatched_pairs(i32 totrow, i32 lhsnz, i32 strank, rt::farray<i32, 1>& rows
   bool bad = n < 1 || colptr.size() < n || lhsnz < 0 || lhsnz > eqrow.size();
   rt::farray<i32, 1> ip, lenr, iperm, iw;
   if (!bad) {
-    alloc_protocol::allocate_or_stop(kRname, ip, n, errmes);
-    alloc_protocol::allocate_or_stop(kRname, lenr, n, errmes);
-    alloc_protocol::allocate_or_stop(kRname, iperm, n, errmes);
-    alloc_protocol::allocate_or_stop(kRname, iw, 4LL * n, errmes);
+    alloc_protocol::allocate_or_stop(kStepSingularName, ip, n, errmes);
+    alloc_protocol::allocate_or_stop(kStepSingularName, lenr, n, errmes);
+    alloc_protocol::allocate_or_stop(kStepSingularName, iperm, n, errmes);
+    alloc_protocol::allocate_or_stop(kStepSingularName, iw, 4LL * n, errmes);
     for (i32 j = 1; j <= n && !bad; ++j) {
       const i32 first = colptr(j);
       const i32 end = j < n ? colptr(j + 1) : lhsnz + 1;
@@ -81,7 +78,7 @@ void unmatched_pairs(i32 totrow, i32 lhsnz, i32 strank, rt::farray<i32, 1>& rows
     }
     for (i32 k = 1; k <= lhsnz && !bad; ++k) bad = eqrow(k) < 1 || eqrow(k) > n;
   }
-  if (bad) stop("E-Structurally singular LHS pattern problem", errmes);
+  if (bad) stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
 
   // The pattern is given by columns, so the transversal's "rows" are our
   // columns: iperm(r) is the column placed on row r, and the rows left
@@ -89,16 +86,16 @@ void unmatched_pairs(i32 totrow, i32 lhsnz, i32 strank, rt::farray<i32, 1>& rows
   i32 numnz = 0;
   mc21a(n, eqrow.data(), std::max(lhsnz, 1), ip.data(), lenr.data(), iperm.data(), numnz, iw.data());
   const i32 nprob = n - strank;
-  if (numnz != strank || nprob < 0) stop("E-Structurally singular LHS pattern problem", errmes);
-  alloc_protocol::allocate_or_stop(kRname, rows, std::max(nprob, 1), errmes);
-  alloc_protocol::allocate_or_stop(kRname, cols, n, errmes);
+  if (numnz != strank || nprob < 0) stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
+  alloc_protocol::allocate_or_stop(kStepSingularName, rows, std::max(nprob, 1), errmes);
+  alloc_protocol::allocate_or_stop(kStepSingularName, cols, n, errmes);
   for (i32 r = 1; r <= n; ++r) cols(r) = iperm(r);
   for (i32 k = 1; k <= nprob; ++k) rows(k) = iw(3LL * n + k);
 }
 
 // The older kernels' analysis works on the front of the triplet arrays; the
 // LHS it was given is still in the tail copy, as the forming left it.
-bool restore_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
+bool restore_pattern_from_tail(i32 lhsnz, i32 lhscst, i32 lhsrst) {
   if (lhscst < 1 || lhsrst < 1 || static_cast<std::int64_t>(lhscst) + lhsnz - 1 > ngmnz::mmnz1 ||
       static_cast<std::int64_t>(lhscst) + lhsnz - 1 > ngmnz::mmnz2 ||
       static_cast<std::int64_t>(lhsrst) + lhsnz - 1 > ngmnz::mmnz || lhscst <= lhsnz || lhsrst <= lhsnz)
@@ -134,10 +131,12 @@ bool columns_from_chains(i32 totrow, i32 lhsnz) {
 
 // The LHS in column order with fvinc5::colptr, as the repair needs it
 // whether or not the forming sorted it.
-void sort_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
-  if (fvinc5::colptr.size() < totrow + 1LL) stop("E-Structurally singular LHS pattern problem", errmes);
+void sort_checked_by_column(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
+  if (fvinc5::colptr.size() < totrow + 1LL)
+    stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
   for (i32 k = 1; k <= lhsnz; ++k) {
-    if (ngmnz::eqcol(k) < 1 || ngmnz::eqcol(k) > totrow) stop("E-Structurally singular LHS pattern problem", errmes);
+    if (ngmnz::eqcol(k) < 1 || ngmnz::eqcol(k) > totrow)
+      stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
   }
   mc20a(totrow, lhsnz, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
   fvinc5::colptr(totrow + 1) = lhsnz + 1;
@@ -170,14 +169,14 @@ void switch_to_one_step(i32& npassa, bool& autacc) {
 
 singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32 ksinta, i32 lhscst, i32 lhsrst,
                              i32& lhsnz, i32& npassa, bool& autacc, rt::text_ref errmes, bool transposed) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kStepSingularName);
   using m_str::str_from_int;
   const i32 nprob = totrow - strank;
 
   // Without the LHS the older kernels were given there is nothing to name
   // or to modify: only the rank can be told.
-  const bool have_lhs = use48 ? columns_from_chains(totrow, lhsnz) : restore_from_tail(lhsnz, lhscst, lhsrst);
-  if (use48 && !have_lhs) stop("E-Structurally singular LHS pattern problem", errmes);
+  const bool have_lhs = use48 ? columns_from_chains(totrow, lhsnz) : restore_pattern_from_tail(lhsnz, lhscst, lhsrst);
+  if (use48 && !have_lhs) stop(kStepSingularName, "E-Structurally singular LHS pattern problem", errmes);
   if (!have_lhs) {
     kx_output::kx_to_out_5('t', 0, R"(\\n Structural rank is )", str_from_int(strank),
                            ". Hence rank deficiency is ", str_from_int(nprob), ".");
@@ -190,25 +189,25 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
   // report names them and the repair replaces equations, as without the
   // transpose. The analysis gets the transpose back.
   if (transposed) swap_rows_and_columns(lhsnz);
-  sort_by_column(totrow, lhsnz, errmes);
+  sort_checked_by_column(totrow, lhsnz, errmes);
   const auto as_analysed = [&] {
     if (!transposed) return;
     swap_rows_and_columns(lhsnz);
-    sort_by_column(totrow, lhsnz, errmes);
+    sort_checked_by_column(totrow, lhsnz, errmes);
   };
   rt::farray<i32, 1> rowno, colno;
   unmatched_pairs(totrow, lhsnz, strank, rowno, colno, errmes);
   rt::farray<rt::ftext<128>, 1> stsngv, stsnge;
   ngsim_kx::report_structural_singularity(
-      kRname, strank, totrow, [&](i32 k) { return colno(rowno(k)); }, [&](i32 k) { return rowno(k); }, stsngv,
-      stsnge, errmes);
+      kStepSingularName, strank, totrow, [&](i32 k) { return colno(rowno(k)); }, [&](i32 k) { return rowno(k); },
+      stsngv, stsnge, errmes);
 
   const bool first_step = kstepa == 1 && ngrun1::kmstsl == 1 && ksinta == 1;
   if (!first_step) {
     as_analysed();
     return error_return(errmes);
   }
-  if (orsng.orsing) stop("E-Structurally singular again", errmes);
+  if (orsng.orsing) stop(kStepSingularName, "E-Structurally singular again", errmes);
   if (!orsng.stsgse) {
     kx_output::kx_to_out_1(
         't', 0,
@@ -231,8 +230,8 @@ singular_next ngsim_singular(bool use48, i32 totrow, i32 strank, i32 kstepa, i32
     if (r > fvinc5::cumcol.extent(1)) continue;
     for (std::int64_t j = 1; j <= fvinc5::cumcol.extent(2); ++j) fvinc5::cumcol(r, j) = 0.0F;
   }
-  alloc_protocol::free_or_stop(kRname, stsngv, errmes);
-  alloc_protocol::free_or_stop(kRname, stsnge, errmes);
+  alloc_protocol::free_or_stop(kStepSingularName, stsngv, errmes);
+  alloc_protocol::free_or_stop(kStepSingularName, stsnge, errmes);
   if (transposed) swap_rows_and_columns(lhsnz);
   switch_to_one_step(npassa, autacc);
   ngmnz::eqnz = lhsnz;

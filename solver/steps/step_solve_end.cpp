@@ -22,22 +22,23 @@
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
+#include "solver/steps/step_common.h"
 #include "solver/sim/run_commons.h"
 
 using i32 = std::int32_t;
 
 namespace {
 
-constexpr char kRname[] = "NGSIM";
+constexpr char kStepSolveEndName[] = "NGSIM";
 
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
+using step_common::debug_on;
 
 }  // namespace
 
 void ngsim_solve(std::string_view caller, bool use48, bool scaleq, bool ludecomposetranspose, std::int32_t kstepa,
                  std::int32_t lhscst, std::int32_t lhsrst, std::int32_t lhnzor, const float* cntl,
                  const std::int32_t* icntl, std::int32_t* info, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kStepSolveEndName);
   const i32 n = fvinc1::totrow;
   if (debug_on(206)) {
     kx_output::kx_to_out_1('t', 0, "DEBG(206). CUMCOL (RHS entries) going to NGS3C follow");
@@ -62,7 +63,7 @@ bool ngsim_last_pass(std::int32_t kstepa, std::int32_t npassa) {
 void ngsim_end_step(std::int32_t kstepa, std::int32_t npassa, std::string_view newtan, std::int32_t newtcn,
                     std::string_view shrdhd, bool autacc, double sidone, double silen, bool scaleq, float& prevas,
                     rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kStepSolveEndName);
   ngsim_kx::finish_pass(kstepa, newtan, newtcn, shrdhd, autacc, sidone, silen, prevas, errmes);
   if (errmes.starts_with('E')) return;
 

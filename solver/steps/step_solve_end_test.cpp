@@ -35,19 +35,20 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr i32 kN = 4;
+constexpr i32 kSolveEndN = 4;
 constexpr i32 kCap = 64;
 
 // A 4 x 4 system with a zero pattern that needs pivoting, and the solution
 // the tests look for (A x = -b).
-const double kA[kN][kN] = {{0.0, 2.0, 0.0, 1.0}, {3.0, 0.5, 0.0, 0.0}, {0.0, 1.0, 4.0, 0.0}, {1.0, 0.0, 2.0, 5.0}};
-const double kX[kN] = {1.5, -2.0, 0.25, 3.0};
+const double kA[kSolveEndN][kSolveEndN] = {
+    {0.0, 2.0, 0.0, 1.0}, {3.0, 0.5, 0.0, 0.0}, {0.0, 1.0, 4.0, 0.0}, {1.0, 0.0, 2.0, 5.0}};
+const double kSolveEndX[kSolveEndN] = {1.5, -2.0, 0.25, 3.0};
 
 class OlderKernelsStep : public ::testing::Test {
  protected:
   OlderKernelsStep() {
-    ngsim_kx_testing::install_model(kN, errmes_.ref());
-    ngsim_kx_testing::size_arrays(kN, kCap, errmes_.ref());
+    ngsim_kx_testing::install_model(kSolveEndN, errmes_.ref());
+    ngsim_kx_testing::size_arrays(kSolveEndN, kCap, errmes_.ref());
     ngsim_kx_testing::reset_step_solver_state();
     ngrun1::kmstsl = ngrun1::ksint = ngrun1::nsint = 1;
     ngrun1::kstep = 2;
@@ -71,8 +72,8 @@ class OlderKernelsStep : public ::testing::Test {
   void factorise(bool trans, bool scaled, bool tail, bool spoil = false) {
     std::vector<i32> r, c;
     std::vector<float> v;
-    for (i32 i = 0; i < kN; ++i)
-      for (i32 j = 0; j < kN; ++j)
+    for (i32 i = 0; i < kSolveEndN; ++i)
+      for (i32 j = 0; j < kSolveEndN; ++j)
         if (kA[i][j] != 0.0) {
           const double s = scaled ? rs_[i] * cs_[j] : 1.0;
           r.push_back(trans ? j + 1 : i + 1);
@@ -80,7 +81,7 @@ class OlderKernelsStep : public ::testing::Test {
           v.push_back(static_cast<float>(kA[i][j] * s));
         }
     nz_ = static_cast<i32>(v.size());
-    for (i32 i = 1; i <= kN; ++i) {
+    for (i32 i = 1; i <= kSolveEndN; ++i) {
       // With the transpose the row factors scale the stored columns.
       fvinc5::rscal(i) = static_cast<float>(trans ? cs_[i - 1] : rs_[i - 1]);
       fvinc5::cscal(i) = static_cast<float>(trans ? rs_[i - 1] : cs_[i - 1]);
@@ -97,15 +98,15 @@ class OlderKernelsStep : public ::testing::Test {
         ngmnz::eqcol(lhscst_ + k) = c[k];
       }
     }
-    std::vector<i32> iw(8 * kN);
-    std::vector<float> w(kN);
+    std::vector<i32> iw(8 * kSolveEndN);
+    std::vector<float> w(kSolveEndN);
     i32 iflag = 0;
-    ma28ax(kN, nz_, &ngmnz::eqcoef(1), lhscst_ - 1, &ngmnz::eqrow(1), lhsrst_ - 1, &ngmnz::eqcol(1), 0.1F,
+    ma28ax(kSolveEndN, nz_, &ngmnz::eqcoef(1), lhscst_ - 1, &ngmnz::eqrow(1), lhsrst_ - 1, &ngmnz::eqcol(1), 0.1F,
            &fvinc5::ikeep1(1), iw.data(), w.data(), iflag);
     ASSERT_EQ(iflag, 0);
-    for (i32 i = 1; i <= kN; ++i) {
+    for (i32 i = 1; i <= kSolveEndN; ++i) {
       double b = 0.0;
-      for (i32 j = 0; j < kN; ++j) b += kA[i - 1][j] * kX[j];
+      for (i32 j = 0; j < kSolveEndN; ++j) b += kA[i - 1][j] * kSolveEndX[j];
       fvinc5::cumcol(i, 1) = static_cast<float>(-b);
     }
   }
@@ -117,8 +118,8 @@ class OlderKernelsStep : public ::testing::Test {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
-  const double rs_[kN] = {2.0, 0.5, 1.0, 4.0};
-  const double cs_[kN] = {1.0, 8.0, 0.25, 0.5};
+  const double rs_[kSolveEndN] = {2.0, 0.5, 1.0, 4.0};
+  const double cs_[kSolveEndN] = {1.0, 8.0, 0.25, 0.5};
   i32 nz_ = 0, lhscst_ = 0, lhsrst_ = 0;
   float cntl_[5] = {};
   i32 icntl_[9] = {};
@@ -142,7 +143,7 @@ TEST_F(OlderKernelsStep, SolvesWithTheOlderFactorsInFrontOfTheTail) {
     factorise(c.trans, c.scaled, c.itref);
     solve(c.trans, c.scaled);
     EXPECT_THAT(errmes_.view(), Not(HasSubstr("E-")));
-    for (i32 i = 1; i <= kN; ++i) EXPECT_NEAR(fvinc5::cumcol(i, 1), kX[i - 1], 1e-4) << i;
+    for (i32 i = 1; i <= kSolveEndN; ++i) EXPECT_NEAR(fvinc5::cumcol(i, 1), kSolveEndX[i - 1], 1e-4) << i;
   }
   EXPECT_THAT(run_.out(), HasSubstr("(Cumulative solution obtained.)"));
 }
@@ -171,7 +172,7 @@ class StepEnd : public OlderKernelsStep {
                        .form = rt::form_kind::unformatted};
     EXPECT_TRUE(rt::open_unit(ngun1.pwkun, spec).ok());
     nglg1.pwkop = true;
-    for (i32 i = 1; i <= kN; ++i) fvinc5::cumcol(i, 1) = 1.0F;  // sum 4
+    for (i32 i = 1; i <= kSolveEndN; ++i) fvinc5::cumcol(i, 1) = 1.0F;  // sum 4
   }
   bool pivot_file_open() const {
     rt::unit_info u;

@@ -38,46 +38,30 @@
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
+#include "solver/steps/step_common.h"
 
 namespace {
 
 using i32 = std::int32_t;
-constexpr std::string_view kRoutine = "NGSIM";
+constexpr std::string_view kStepStoredLuRoutine = "NGSIM";
 
-void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
-bool debug_on(std::int64_t n) { return n <= ngdebg::debg.size() && ngdebg::debg(n) != 0; }
-
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), termination::prog_err_id);
-  rt::end_process(rt::kExitError);
-}
-
-[[noreturn]] void io_stop(std::string_view message, i32 code, const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  errmes = message;
-  termination::error_stop(kRoutine, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
-}
-
-void check_read(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_read(kRoutine, st, unit, errmes);
-}
-
-void check_write(const rt::io_status& st, i32 unit, rt::text_ref errmes) {
-  pivot_file_check_write(kRoutine, st, unit, errmes);
-}
+using step_common::debug_on;
+using step_common::io_stop;
+using step_common::say;
+using step_common::stop;
+using step_common::whole;
 
 // A record of four blanks and one integer.
 void put_counted(i32 un, i32 value, rt::text_ref errmes) {
   std::array<std::byte, 8> rec{};
   std::memcpy(rec.data(), "    ", 4);
   std::memcpy(rec.data() + 4, &value, 4);
-  check_write(rt::write_record(un, rec), un, errmes);
+  pivot_file_check_write(kStepStoredLuRoutine, rt::write_record(un, rec), un, errmes);
 }
 
 i32 get_counted(i32 un, rt::text_ref errmes) {
   std::array<std::byte, 8> rec{};
-  check_read(rt::read_record(un, rec), un, errmes);
+  pivot_file_check_read(kStepStoredLuRoutine, rt::read_record(un, rec), un, errmes);
   i32 v = 0;
   std::memcpy(&v, rec.data() + 4, 4);
   return v;
@@ -85,10 +69,6 @@ i32 get_counted(i32 un, rt::text_ref errmes) {
 
 std::string_view name4(std::string_view s) { return s.substr(0, std::min<std::size_t>(s.size(), 4)); }
 
-template <class T>
-std::span<T> whole(rt::farray<T, 1>& a) {
-  return {a.data(), static_cast<std::size_t>(a.size())};
-}
 // A capacity no larger than the array's extent.
 template <class T>
 i32 held(const rt::farray<T, 1>& a, std::int64_t capacity) {
@@ -123,7 +103,7 @@ void ngsim4(i32 kstepa, i32 kmstsl, bool rupiv, bool canupv, i32 pwkun, i32 lhsc
   rt::ftext<4> seen;
   kxrew(pwkun, errmes);
   posfil(pwkun, name4(pivath), seen.ref(), errmes);
-  tsteqc(pivot_file_get4(kRoutine, pwkun, errmes), "MA28", "E 1 410", errmes);
+  tsteqc(pivot_file_get4(kStepStoredLuRoutine, pwkun, errmes), "MA28", "E 1 410", errmes);
   idisp[0] = get_counted(pwkun, errmes);
   i32 ndata = 0;
   rhmd1(pwkun, true, ndata, errmes);
@@ -139,9 +119,9 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
   rt::ftext<4> seen;
   kxrew(un, errmes);
   posfil(un, "PIV1", seen.ref(), errmes);
-  const std::string thead = pivot_file_get4(kRoutine, un, errmes);
-  if (use48 && thead != "MA48") stop("E-THEAD should be MA48", errmes);
-  if (!use48 && thead != "MA28") stop("E-THEAD should be MA28", errmes);
+  const std::string thead = pivot_file_get4(kStepStoredLuRoutine, un, errmes);
+  if (use48 && thead != "MA48") stop(kStepStoredLuRoutine, "E-THEAD should be MA48", errmes);
+  if (!use48 && thead != "MA28") stop(kStepStoredLuRoutine, "E-THEAD should be MA28", errmes);
 
   i32 n2 = 0;
   if (use48) {
@@ -153,31 +133,33 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
   if (use48) {
     lhsnz = n1;
     lhnzor = n1;
-    if (pivot_file_get4(kRoutine, un, errmes) != "IKP1") stop("E-Expect IKP1 here", errmes);
+    if (pivot_file_get4(kStepStoredLuRoutine, un, errmes) != "IKP1")
+      stop(kStepStoredLuRoutine, "E-Expect IKP1 here", errmes);
   } else {
     ma28g.IDISP[1] = n1;
   }
 
   const i32 nkeep = read_ints(un, fvinc5::ikeep1, fvinc5::dkeep1, "DKEEP1", 1, errmes);
   if (use48) {
-    if (nkeep <= 6LL * totrow + 4) stop("E-N1 problem", errmes);
+    if (nkeep <= 6LL * totrow + 4) stop(kStepStoredLuRoutine, "E-N1 problem", errmes);
     const std::int64_t numdiagblocks = fvinc5::ikeep1(6LL * totrow + 5);
-    if (nkeep != 6LL * totrow + 3 * numdiagblocks + 2) stop("nkeep1 is not equal n1", errmes);
+    if (nkeep != 6LL * totrow + 3 * numdiagblocks + 2) stop(kStepStoredLuRoutine, "nkeep1 is not equal n1", errmes);
   } else if (nkeep != 5LL * totrow) {
-    stop("E-N1 problem", errmes);
+    stop(kStepStoredLuRoutine, "E-N1 problem", errmes);
   }
 
   const i32 n3 = read_reals(un, ngmnz::eqcoef, ngmnz::mmnz48, "MMNZ48", 1, errmes);
-  if (use48 && n3 != n2) stop("n2 is not equal n3", errmes);
-  if (!use48 && n3 != ma28g.IDISP[1]) stop("idisp(2) is not equal n3", errmes);
+  if (use48 && n3 != n2) stop(kStepStoredLuRoutine, "n2 is not equal n3", errmes);
+  if (!use48 && n3 != ma28g.IDISP[1]) stop(kStepStoredLuRoutine, "idisp(2) is not equal n3", errmes);
   // The older kernels' factors must lie where their solve looks for them.
-  if (!use48 && (ma28g.IDISP[0] < 1 || ma28g.IDISP[0] > n3 + 1)) stop("idisp(2) is not equal n3", errmes);
+  if (!use48 && (ma28g.IDISP[0] < 1 || ma28g.IDISP[0] > n3 + 1))
+    stop(kStepStoredLuRoutine, "idisp(2) is not equal n3", errmes);
 
   if (scaleq) {
     if (read_reals(un, fvinc5::rscal, fvinc5::dscal, "DSCAL", 1, errmes) != totrow)
-      stop("totrow is not equal n3", errmes);
+      stop(kStepStoredLuRoutine, "totrow is not equal n3", errmes);
     if (read_reals(un, fvinc5::cscal, fvinc5::dscal, "DSCAL", 1, errmes) != totrow)
-      stop("totrow is not equal n3", errmes);
+      stop(kStepStoredLuRoutine, "totrow is not equal n3", errmes);
   }
   say(" (Read LU decomposition from PWK file.)");
 
@@ -188,15 +170,15 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
       lhsnz = get_counted(un, errmes);
       lhnzor = lhsnz;
       if (lhsnz < 1 || static_cast<std::int64_t>(ma28g.IDISP[1]) + lhsnz > ngmnz::mmnz1 || lhsnz > ngmnz::mmnz)
-        stop("E-Problem reading in LHS", errmes);
+        stop(kStepStoredLuRoutine, "E-Problem reading in LHS", errmes);
       lhscst = ngmnz::mmnz1 - lhsnz + 1;
       lhsrst = ngmnz::mmnz - lhsnz + 1;
       if (read_reals(un, ngmnz::eqcoef, ngmnz::mmnz1, "MMNZ1", lhscst, errmes) != lhsnz)
-        stop("lhsnz is not equal n3", errmes);
+        stop(kStepStoredLuRoutine, "lhsnz is not equal n3", errmes);
       if (read_ints(un, ngmnz::eqcol, ngmnz::mmnz2, "MMNZ2", lhscst, errmes) != lhsnz)
-        stop("lhsnz is not equal n3", errmes);
+        stop(kStepStoredLuRoutine, "lhsnz is not equal n3", errmes);
       if (read_ints(un, ngmnz::eqrow, ngmnz::mmnz, "MMNZ", lhsrst, errmes) != lhsnz)
-        stop("lhsnz is not equal n3", errmes);
+        stop(kStepStoredLuRoutine, "lhsnz is not equal n3", errmes);
       say(" (Read LHS from PWK file.)");
     } else {
       // No copy is kept: the factors may use the whole arrays.
@@ -215,7 +197,7 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
     wrong = check_older_lu_factors(totrow, ma28g.IDISP[0], ma28g.IDISP[1], &fvinc5::ikeep1(1), &ngmnz::eqcol(1));
   }
   if (!wrong.empty())
-    io_stop("E-Damaged pivot work file (" + wrong + ")", termination::read_err_id,
+    io_stop(kStepStoredLuRoutine, "E-Damaged pivot work file (" + wrong + ")", termination::read_err_id,
             rt::io_status{rt::iostat::corrupt_record}, un, errmes);
   return stored_lu_next::solve;
 }
@@ -223,8 +205,8 @@ stored_lu_next ngsim_read_step1_lu(bool use48, bool scaleq, bool itref, bool wrn
 stored_lu_next ngsim_read_lu_file(bool use48, bool scaleq, bool autacc, bool rupiv, bool itref, bool wrnens,
                                   i32& lhscst, i32& lhsrst, i32& lhsnz, i32& lhnzor, bool& uselu,
                                   rt::text_ref errmes) {
-  if (ngrun1::ksint != 1 || ngrun1::kmstsl != 1) stop("E-USELU should not be true", errmes);
-  if (!ngrun1::usoebc) stop("E-Expect USOEBC true for ZBRNLU", errmes);
+  if (ngrun1::ksint != 1 || ngrun1::kmstsl != 1) stop(kStepStoredLuRoutine, "E-USELU should not be true", errmes);
+  if (!ngrun1::usoebc) stop(kStepStoredLuRoutine, "E-Expect USOEBC true for ZBRNLU", errmes);
   const bool formed = itref || wrnens;
   bool luse48 = false;
   i32 lunzf = 0;
@@ -256,7 +238,7 @@ stored_lu_next ngsim_read_lu_file(bool use48, bool scaleq, bool autacc, bool rup
       zbnz2.minnz1 = std::max(zbnz2.minnz1, lunzf);
       zbnz2.minnz2 = zbnz2.minnz1;
     } else {
-      if (mm1 - lhscst != mm - lhsrst) stop("E-LHSRST,LHSCST,MMNZ/1 problem", errmes);
+      if (mm1 - lhscst != mm - lhsrst) stop(kStepStoredLuRoutine, "E-LHSRST,LHSCST,MMNZ/1 problem", errmes);
       const i32 n1 = mm - lhsrst + 1;
       if (static_cast<std::int64_t>(mm1) < static_cast<std::int64_t>(lunzf) + n1) {
         ok = false;
@@ -285,8 +267,8 @@ stored_lu_next ngsim_read_lu_file(bool use48, bool scaleq, bool autacc, bool rup
   zbrlu(ngun1.envun, "all", fvinc1::totrow, idisp, llicn, "MMNZ1", ngmnz::eqcoef, ngmnz::eqcol, fvinc5::dkeep1,
         "DKEEP1", fvinc5::ikeep1, luse48, ngmnz::mmnz48, "MMNZ48", ngmnz::eqrow, lscleq, fvinc5::dscal, "DSCAL",
         fvinc5::rscal, fvinc5::cscal, lhscst, lhsnz, errmes);
-  if (luse48 != use48) stop("E-Expect LUSE48=USE48", errmes);
-  if (lscleq != scaleq) stop("E-Expect LSCLEQ=SCALEQ", errmes);
+  if (luse48 != use48) stop(kStepStoredLuRoutine, "E-Expect LUSE48=USE48", errmes);
+  if (lscleq != scaleq) stop(kStepStoredLuRoutine, "E-Expect LSCLEQ=SCALEQ", errmes);
   if (!formed) lhnzor = lhsnz;
 
   uselu = true;
@@ -294,9 +276,9 @@ stored_lu_next ngsim_read_lu_file(bool use48, bool scaleq, bool autacc, bool rup
   if (use48 && rupiv) {
     const i32 un = ngun1.pwkun;
     kxrew(un, errmes);
-    pivot_file_put4(kRoutine, un, "LH1 ", errmes);
-    pivot_file_put4(kRoutine, un, "PIV1", errmes);
-    pivot_file_put4(kRoutine, un, "LH2 ", errmes);
+    pivot_file_put4(kStepStoredLuRoutine, un, "LH1 ", errmes);
+    pivot_file_put4(kStepStoredLuRoutine, un, "PIV1", errmes);
+    pivot_file_put4(kStepStoredLuRoutine, un, "LH2 ", errmes);
     ngpiv2lh2.piv2lh2valid = false;
   }
   return stored_lu_next::solve;
@@ -311,15 +293,15 @@ void ngsim_write_ma28_pivots(i32 kstepa, bool rustp1, bool autacc, bool use28, b
   const i32 mmi = ngpf1.mmi, mmr = ngpf1.mmr;
   const i32 nfac = ma28g.IDISP[1];
   if (nfac < 0 || nfac > ngmnz::mmnz1 || nfac > ngmnz::mmnz2 || 5LL * totrow > fvinc5::ikeep1.size())
-    stop("E-IDISP problem", errmes);
+    stop(kStepStoredLuRoutine, "E-IDISP problem", errmes);
   kxrew(un, errmes);
   if (kstepa == 1) {
-    pivot_file_put4(kRoutine, un, "PIV1", errmes);
+    pivot_file_put4(kStepStoredLuRoutine, un, "PIV1", errmes);
   } else {
     rt::ftext<4> seen;
     posfil(un, "PIV2", seen.ref(), errmes);
   }
-  pivot_file_put4(kRoutine, un, "MA28", errmes);
+  pivot_file_put4(kStepStoredLuRoutine, un, "MA28", errmes);
   put_counted(un, ma28g.IDISP[0], errmes);
   wr1i1b(un, ngmnz::mmnz2, whole(ngmnz::eqcol), 1, nfac, mmi, "    ", errmes);
   wr1i1b(un, 5 * totrow, {fvinc5::ikeep1.data(), static_cast<std::size_t>(5 * totrow)}, 1, 5 * totrow, mmi, "    ",
@@ -334,7 +316,7 @@ void ngsim_write_ma28_pivots(i32 kstepa, bool rustp1, bool autacc, bool use28, b
     if (ngpf1.itref || ngpf1.wrnens) {
       const i32 n1 = ngmnz::mmnz1 - lhscst + 1;
       if (n1 < 0 || n1 != ngmnz::mmnz - lhsrst + 1 || lhscst - 1 + n1 > ngmnz::mmnz2)
-        stop("E-LHSRST,LHSCST,MMNZ/1 problem", errmes);
+        stop(kStepStoredLuRoutine, "E-LHSRST,LHSCST,MMNZ/1 problem", errmes);
       put_counted(un, n1, errmes);
       wr1r1b(un, ngmnz::mmnz1, whole(ngmnz::eqcoef), lhscst, n1, mmr, "    ", errmes);
       wr1i1b(un, ngmnz::mmnz2, whole(ngmnz::eqcol), lhscst, n1, mmi, "    ", errmes);
@@ -344,7 +326,7 @@ void ngsim_write_ma28_pivots(i32 kstepa, bool rustp1, bool autacc, bool use28, b
   if (kstepa == 1) {
     pivath = "PIV1";
     ngpiv2lh2.piv2lh2valid = false;
-    pivot_file_put4(kRoutine, un, "PIV2", errmes);
+    pivot_file_put4(kStepStoredLuRoutine, un, "PIV2", errmes);
   } else {
     pivath = "PIV2";
     ngpiv2lh2.piv2lh2valid = true;
@@ -356,7 +338,7 @@ void ngsim_check_restored_lhs(i32 lhsnzpivot, rt::farray_view<i32, 1> copy_colpt
   const i32 d2 = ngmnz::mmnz48 - lhsnzpivot;
   if (lhsnzpivot < 0 || d2 < lhsnzpivot || ngmnz::mmnz48 > ngmnz::eqcoef.size() ||
       ngmnz::mmnz48 > ngmnz::eqrow.size())
-    stop("E-LHSNZPIVOT,MMNZ48 problem", errmes);
+    stop(kStepStoredLuRoutine, "E-LHSNZPIVOT,MMNZ48 problem", errmes);
   rt::farray_view<float, 1> coef1(ngmnz::eqcoef.data(), std::max(lhsnzpivot, 1));
   rt::farray_view<i32, 1> row1(ngmnz::eqrow.data(), std::max(lhsnzpivot, 1));
   rt::farray_view<float, 1> coef2(ngmnz::eqcoef.data() + lhsnzpivot, std::max(d2, 1));

@@ -41,15 +41,15 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr i32 kN = 6;
+constexpr i32 kStoredLuN = 6;
 
-lu_fixture::triplets six_by_six(float shift = 0.0F) {
+lu_fixture::triplets stored_six_by_six(float shift = 0.0F) {
   lu_fixture::triplets t;
-  t.n = kN;
-  const float a[kN][kN] = {{5, 1, 0, 0, 2, 0}, {1, 6, 2, 0, 0, 0}, {0, 0, 7, 1, 0, 3},
-                           {3, 0, 1, 8, 1, 0}, {0, 2, 0, 1, 4, 0}, {0, 0, 1, 0, 0, 2}};
-  for (i32 i = 1; i <= kN; ++i)
-    for (i32 j = 1; j <= kN; ++j)
+  t.n = kStoredLuN;
+  const float a[kStoredLuN][kStoredLuN] = {{5, 1, 0, 0, 2, 0}, {1, 6, 2, 0, 0, 0}, {0, 0, 7, 1, 0, 3},
+                                           {3, 0, 1, 8, 1, 0}, {0, 2, 0, 1, 4, 0}, {0, 0, 1, 0, 0, 2}};
+  for (i32 i = 1; i <= kStoredLuN; ++i)
+    for (i32 j = 1; j <= kStoredLuN; ++j)
       if (a[i - 1][j - 1] != 0) t.add(i, j, a[i - 1][j - 1] + (i == j ? shift : 0.0F));
   return t;
 }
@@ -63,15 +63,15 @@ class StoredLuTest : public ::testing::Test {
     bdma28();
     bdma30();
     bdmc23();
-    fvinc1::totrow = kN;
-    fvinc5::dkeep1 = 10 * kN + 10;
+    fvinc1::totrow = kStoredLuN;
+    fvinc5::dkeep1 = 10 * kStoredLuN + 10;
     fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
-    fvinc5::iww = rt::farray<i32, 1>(9 * kN);
-    fvinc5::simrw = rt::farray<float, 1>(kN);
-    fvinc5::dscal = kN;
-    fvinc5::rscal = rt::farray<float, 1>(kN);
-    fvinc5::cscal = rt::farray<float, 1>(kN);
-    fvinc5::colptr = rt::farray<i32, 1>(kN + 1);
+    fvinc5::iww = rt::farray<i32, 1>(9 * kStoredLuN);
+    fvinc5::simrw = rt::farray<float, 1>(kStoredLuN);
+    fvinc5::dscal = kStoredLuN;
+    fvinc5::rscal = rt::farray<float, 1>(kStoredLuN);
+    fvinc5::cscal = rt::farray<float, 1>(kStoredLuN);
+    fvinc5::colptr = rt::farray<i32, 1>(kStoredLuN + 1);
     ngpf1 = ngpf1_t{};
     ngpf1.mmi = ngpf1.mmr = 7;  // three values a record: arrays span records
     ngpf1.uma28 = 0.1F;
@@ -101,7 +101,7 @@ class StoredLuTest : public ::testing::Test {
 
   // The step's LHS at the front of arrays of `cap` places, with the copy at
   // their top ends when `tail`.
-  void assemble(i32 cap, bool tail, const lu_fixture::triplets& t = six_by_six()) {
+  void assemble(i32 cap, bool tail, const lu_fixture::triplets& t = stored_six_by_six()) {
     ngmnz::reset();
     ngmnz::allmnz2("p", cap, cap, cap, errmes_.ref());
     t_ = t;
@@ -124,8 +124,8 @@ class StoredLuTest : public ::testing::Test {
   ma28_next factorise(bool& nd28a, std::string_view pivath = "PIV1") {
     i32 strank = 0, nwmnz = 0, nwmnz1 = 0;
     ma28_least_sizes least;
-    return ngsim_ma28(nd28a, false, kN, nz_, lhscst_, lhsrst_, pwkun_, pivath, "ng", 0.1F, 0.0F, 2026, 1, 0, strank,
-                      nwmnz, nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least, errmes_.ref());
+    return ngsim_ma28(nd28a, false, kStoredLuN, nz_, lhscst_, lhsrst_, pwkun_, pivath, "ng", 0.1F, 0.0F, 2026, 1, 0,
+                      strank, nwmnz, nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least, errmes_.ref());
   }
   void analyse28() {
     bool nd28a = true;
@@ -133,13 +133,15 @@ class StoredLuTest : public ::testing::Test {
   }
   // x with LHS x = b from the older kernels' factors in front of the copy.
   std::vector<float> solve28() const {
-    std::vector<float> x = kB, w(kN);
-    ma28c(kN, ngmnz::eqcoef.data(), lhscst_ - 1, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), x.data(), w.data(), 1);
+    std::vector<float> x = kB, w(kStoredLuN);
+    ma28c(kStoredLuN, ngmnz::eqcoef.data(), lhscst_ - 1, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), x.data(), w.data(),
+          1);
     return x;
   }
   void expect_solves_lhs(const std::vector<float>& x) const {
     const std::vector<double> want = lu_fixture::dense_solve(t_, std::vector<double>(kB.begin(), kB.end()));
-    for (i32 i = 0; i < kN; ++i) EXPECT_NEAR(x[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-5);
+    for (i32 i = 0; i < kStoredLuN; ++i)
+      EXPECT_NEAR(x[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-5);
   }
   // Everything a stored decomposition is read into, spoilt.
   void spoil_arrays() {
@@ -230,7 +232,7 @@ TEST_F(StoredLuTest, OlderKernelsPivotsOfOneStepAreReusedByTheNext) {
   EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);
 
   // Step 2, new values on the same pattern: the pivots of step 1.
-  assemble(100, true, six_by_six(1.5F));
+  assemble(100, true, stored_six_by_six(1.5F));
   fvinc5::ikeep1.fill(0);
   bool nd28a = true;
   i32 idisp[2] = {}, n2 = 0;
@@ -246,7 +248,7 @@ TEST_F(StoredLuTest, OlderKernelsPivotsOfOneStepAreReusedByTheNext) {
   EXPECT_EQ(pivath_.trimmed(), "PIV1");
 
   // Step 3 analyses (a new entry) and keeps its pivots under "PIV2".
-  lu_fixture::triplets t = six_by_six();
+  lu_fixture::triplets t = stored_six_by_six();
   t.add(6, 1, 0.5F);
   assemble(100, true, t);
   analyse28();
@@ -282,7 +284,7 @@ TEST_F(StoredLuTest, OlderKernelsFirstStepIsReadBackForARedo) {
       SCOPED_TRACE(std::string(itref ? "refinement" : "no copy") + (scaleq ? ", scaled" : ""));
       ngpf1.itref = itref;
       assemble(100, itref);
-      for (i32 i = 1; i <= kN; ++i) {
+      for (i32 i = 1; i <= kStoredLuN; ++i) {
         fvinc5::rscal(i) = 0.5F * static_cast<float>(i);
         fvinc5::cscal(i) = 2.0F + static_cast<float>(i);
       }
@@ -306,7 +308,7 @@ TEST_F(StoredLuTest, OlderKernelsFirstStepIsReadBackForARedo) {
       EXPECT_THAT(lines(), Contains(" (Read LU decomposition from PWK file.)"));
       if (scaleq) {
         EXPECT_EQ(fvinc5::rscal(3), 1.5F);
-        EXPECT_EQ(fvinc5::cscal(kN), 8.0F);
+        EXPECT_EQ(fvinc5::cscal(kStoredLuN), 8.0F);
       } else {
         EXPECT_EQ(fvinc5::rscal(3), 0.0F);
       }
@@ -329,7 +331,7 @@ TEST_F(StoredLuTest, OlderKernelsFirstStepIsReadBackForARedo) {
 
 TEST_F(StoredLuTest, ByBlocksFirstStepIsReadBackForARedo) {
   for (const bool scaleq : {false, true}) {
-    lu_fixture::step_factors f(six_by_six());
+    lu_fixture::step_factors f(stored_six_by_six());
     f.analyse_and_factorise();
     ASSERT_EQ(f.info[0], 0);
     for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);
@@ -356,16 +358,16 @@ TEST_F(StoredLuTest, ByBlocksFirstStepIsReadBackForARedo) {
 TEST_F(StoredLuTest, FirstStepFactorsTheSolveCannotIndexStop) {
   for (const bool use48 : {false, true}) {
     if (use48) {
-      lu_fixture::step_factors f(six_by_six());
+      lu_fixture::step_factors f(stored_six_by_six());
       f.analyse_and_factorise();
       ASSERT_EQ(f.info[0], 0);
       for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);
-      fvinc5::ikeep1(1) = kN + 1;  // a row beyond the order
+      fvinc5::ikeep1(1) = kStoredLuN + 1;  // a row beyond the order
       ngsim_kx::write_pivot_work_file(f.ne, f.info[3], false, errmes_.ref());
     } else {
       assemble(100, false);
       analyse28();
-      fvinc5::ikeep1(kN + 1) = kN + 1;
+      fvinc5::ikeep1(kStoredLuN + 1) = kStoredLuN + 1;
       write_pivots(1, true);
     }
     spoil_arrays();
@@ -569,7 +571,7 @@ TEST_F(LuFileStepTest, OlderKernelsLuFileIsSavedOnceAndUsedByTheNextRun) {
 }
 
 TEST_F(LuFileStepTest, ByBlocksLuFileIsUsedAndThePivotFileStartsAnew) {
-  lu_fixture::step_factors f(six_by_six());
+  lu_fixture::step_factors f(stored_six_by_six());
   f.analyse_and_factorise();
   ASSERT_EQ(f.info[0], 0);
   for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);

@@ -78,4 +78,10 @@ inline double sum_matches_minus(std::int32_t ssno, std::int32_t small_set, idx k
 // raising the invalid-operation flag.
 inline bool positive(float x) { return std::isgreater(x, 0.0f); }
 
+// The binary32 constant 0.01 (0x3C23D70A).
+inline constexpr float k001 = 0.01f;
+
+// A binary64 total stored as binary32, rounded once.
+inline float rounded(double v) { return static_cast<float>(v); }
+
 }  // namespace voskuv7_dv::cond

@@ -13,9 +13,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-float rounded(double v) { return static_cast<float>(v); }
 
 struct arrays {
   frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});

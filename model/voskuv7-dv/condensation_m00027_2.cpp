@@ -14,9 +14,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-float rounded(double v) { return static_cast<float>(v); }
 
 struct arrays {
   frame::view<float, 4> c127 = coefficient<4>(127, {3, 2, 1, 1});

@@ -6,6 +6,7 @@
 // refuses zero over zero; VTSUPPSHR's second statement is guarded.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -17,7 +18,6 @@ using frame::coefficient;
 using frame::r32;
 using frame::sub32;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out(c, r) = num(c, r) / den(c, r) under `rule`, indices c (S2) and r (S1).
 void ratio2(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out, frame::zero_divide_rule rule) {
@@ -270,7 +270,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 620 to 733.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00007_step_list[] = {
     read_write_display(620),
     assertion(621, "s00104", &s00104, "", 2268),
     formula(624, "s00105", &s00105, "VTSUPPSHR"),
@@ -302,7 +302,7 @@ constexpr frame::formula_step steps[] = {
     formula(733, "s00127", &s00127, "CAPSHR"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00007_routine_list[] = {
     {.name = "s00104", .id = &s00104_id, .run = &s00104},
     {.name = "s00105", .id = &s00105_id, .run = &s00105, .csno = 129, .divisions = 1},
     {.name = "s00106", .id = &s00106_id, .run = &s00106, .csno = 129, .divisions = 1},
@@ -330,8 +330,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00007_steps() { return steps; }
-std::span<const frame::routine_info> m00007_routines() { return table; }
-void m00007(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00007_steps() { return m00007_step_list; }
+std::span<const frame::routine_info> m00007_routines() { return m00007_routine_list; }
+void m00007(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00007_step_list); }
 
 }  // namespace voskuv7_dv

@@ -8,6 +8,7 @@
 // BOUTAX and BINCTAX take either value, which then is multiplied by 100.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -22,7 +23,6 @@ using frame::r32;
 using frame::sub32;
 using frame::where;
 using terms::percent_of;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out = from over (S_a, S_b), bit for bit.
 void copy2(std::int32_t from, std::int32_t out, std::int32_t a, std::int32_t b) {
@@ -218,10 +218,9 @@ void s00198(frame::formula_context& ctx) {
 using frame::allocation;
 using frame::formula;
 using frame::set_statement;
-constexpr auto first_pass = frame::pass_condition::first_or_preliminary;
 
 // Statements 991 to 1137.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00010_step_list[] = {
     formula(991, "s00176", &s00176, "XSHRSAVEEV"),
     formula(1000, "s00177", &s00177, "UTILELASEV", first_pass),
     set_statement(1007),
@@ -257,7 +256,7 @@ constexpr frame::formula_step steps[] = {
     formula(1137, "s00198", &s00198, "BVMFB", first_pass),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00010_routine_list[] = {
     {.name = "s00176", .id = &s00176_id, .run = &s00176, .csno = 196, .divisions = 1},
     {.name = "s00177", .id = &s00177_id, .run = &s00177, .csno = 197},
     {.name = "s00178", .id = &s00178_id, .run = &s00178, .csno = 198, .divisions = 2},
@@ -284,8 +283,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00010_steps() { return steps; }
-std::span<const frame::routine_info> m00010_routines() { return table; }
-void m00010(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00010_steps() { return m00010_step_list; }
+std::span<const frame::routine_info> m00010_routines() { return m00010_routine_list; }
+void m00010(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00010_step_list); }
 
 }  // namespace voskuv7_dv

@@ -11,6 +11,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -27,7 +28,6 @@ using frame::sub32;
 using frame::variable;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 constexpr frame::identity s00326_id = frame::formula_identity("ABSSHR", 1559, 326, 5908, zero_divides);
 constexpr frame::identity s00327_id = frame::formula_identity("VENDREG_FPIQ", 1579, 327, 5981);
@@ -286,7 +286,7 @@ void s00346(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00019_routine_list[] = {
     {.name = "s00326", .id = &s00326_id, .run = &s00326, .csno = 295, .divisions = 1},
     {.name = "s00327", .id = &s00327_id, .run = &s00327, .csno = 296},
     {.name = "s00328", .id = &s00328_id, .run = &s00328, .csno = 297},
@@ -311,6 +311,6 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00019_routines() { return table; }
+std::span<const frame::routine_info> m00019_routines() { return m00019_routine_list; }
 
 }  // namespace voskuv7_dv

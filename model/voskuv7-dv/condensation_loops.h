@@ -73,6 +73,9 @@ inline double sum_matches_minus(std::int32_t ssno, std::int32_t small_set, idx k
   }
   return total;
 }
+// SUM(l, set 17, IF(l = k, x)) and the same over set 18, k of set 6.
+inline double in17(idx k, double x) { return sum_matches(34, 17, k, x); }
+inline double in18(idx k, double x) { return sum_matches(36, 18, k, x); }
 
 // A condition "x > 0" through a quiet comparison: a NaN fails without
 // raising the invalid-operation flag.

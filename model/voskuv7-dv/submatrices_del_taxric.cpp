@@ -9,7 +9,6 @@ using namespace sm;
 
 namespace {
 using v2 = frame::view<float, 2>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
 
 // -((c00110 - 1) * c00053) - c00110 * c00052, the twist of the admtwist and
 // aidmtwist routines.

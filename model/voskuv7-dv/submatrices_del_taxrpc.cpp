@@ -9,7 +9,6 @@ using namespace sm;
 
 namespace {
 using v2 = frame::view<float, 2>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
 
 // -((c00107 - 1) * c00050) - c00107 * c00049, the twist of the four
 // admtwist and apdmtwist routines.

@@ -15,7 +15,6 @@ using muv::one_row;
 
 namespace {
 
-frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
 frame::view<float, 2> c21v(I csno) { return coefficient<2>(csno, {2, 1}); }
 frame::view<float, 2> k_i(I csno) { return coefficient<2>(csno, {46, 1}); }
 frame::view<float, 2> k_j(I csno) { return coefficient<2>(csno, {46, 45}); }

@@ -11,8 +11,6 @@ using namespace sm;
 
 namespace {
 
-frame::view<float, 1> c1(I csno) { return coefficient<1>(csno, {1}); }
-
 // Row r: c(r) * factor on column r, negated where asked.
 void diagonal(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno,
               float factor, bool negated) {

@@ -76,4 +76,10 @@ double total_mapped(std::int32_t small, std::int32_t ssno, I i, F&& term) {
 // division with nothing to count.
 inline double guarded(float x, float y) { return static_cast<double>(x) / static_cast<double>(y); }
 
+// The value a position term stores: the chosen term widened, +0.0 added for
+// each term that does not apply, rounded (a -0.0 term is stored as +0.0).
+inline float chosen(float term) { return frame::r32(frame::add64(frame::w64(term), +0.0)); }
+// (v / 100 + 1) * c, all in binary32 (a literal divisor: no zero test).
+inline float grown(float v, float c) { return frame::mul32(frame::add32(frame::div32(v, 100.0f), 1.0f), c); }
+
 }  // namespace voskuv7_dv::loops

@@ -18,7 +18,7 @@ using frame::coefficient;
 using frame::r32;
 using frame::sub32;
 using frame::where;
-using terms::percent_of;
+using terms::rate3;
 
 // out(i, r) = from(i, r) over (S2, S1), bit for bit.
 void copy2(std::int32_t from, std::int32_t out) {
@@ -31,19 +31,6 @@ void copy3(std::int32_t from, std::int32_t out) {
   const auto x = coefficient<3>(from, {2, 1, 1});
   const auto o = coefficient<3>(out, {2, 1, 1});
   loop3(2, 1, 1, [&](I i, I r, I s) { o(i, r, s) = x(i, r, s); });
-}
-// out(i, r, s) = 100 * ((a(i, r, s) - b(i, r, s)) / den(i, r, s)) over
-// (first, second, S1).
-void rate3(frame::eval& ev, std::int32_t a, std::int32_t b, std::int32_t den, std::int32_t out,
-           std::int32_t first, std::int32_t second) {
-  const auto x = coefficient<3>(a, {first, second, 1});
-  const auto y = coefficient<3>(b, {first, second, 1});
-  const auto d = coefficient<3>(den, {first, second, 1});
-  const auto o = coefficient<3>(out, {first, second, 1});
-  loop3(first, second, 1, [&](I i, I r, I s) {
-    o(i, r, s) = r32(percent_of(ev, sub32(x(i, r, s), y(i, r, s)), d(i, r, s), 1,
-                                [&] { return where{{"i", i, first}, {"r", r, second}, {"s", s, 1}}; }));
-  });
 }
 
 // The copies of the updated flows under their base-year names.

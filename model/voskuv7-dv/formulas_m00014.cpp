@@ -26,21 +26,8 @@ using frame::variable;
 using frame::where;
 using terms::atax_copy;
 using terms::final_slice;
-using terms::percent_of;
+using terms::rate3;
 using terms::times_over_100;
-
-// out = 100 * ((a - b) / den) over (first, second, S1).
-void rate3(frame::eval& ev, std::int32_t a, std::int32_t b, std::int32_t den, std::int32_t out,
-           std::int32_t first, std::int32_t second) {
-  const auto x = coefficient<3>(a, {first, second, 1});
-  const auto y = coefficient<3>(b, {first, second, 1});
-  const auto d = coefficient<3>(den, {first, second, 1});
-  const auto o = coefficient<3>(out, {first, second, 1});
-  loop3(first, second, 1, [&](I i, I r, I s) {
-    o(i, r, s) = r32(percent_of(ev, sub32(x(i, r, s), y(i, r, s)), d(i, r, s), 1,
-                                [&] { return where{{"i", i, first}, {"r", r, second}, {"s", s, 1}}; }));
-  });
-}
 
 // WTOT over its stored extents, and the element at third-argument position p.
 frame::view<float, 4> wtot() { return coefficient<4>(260, {2, 1, -3, -2}); }

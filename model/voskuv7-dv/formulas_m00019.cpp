@@ -68,12 +68,6 @@ void copy2(std::int32_t x, std::int32_t out) {
   loop2(2, 1, [&](I i, I j) { o(i, j) = v(i, j); });
 }
 
-// The value a position term stores: the chosen term widened, +0.0 added for
-// each term that does not apply, rounded (a -0.0 term is stored as +0.0).
-float chosen(float term) { return r32(add64(w64(term), +0.0)); }
-// (v / 100 + 1) * c, all in binary32 (a literal divisor: no zero test).
-float grown(float v, float c) { return mul32(add32(div32(v, 100.0f), 1.0f), c); }
-
 }  // namespace
 
 // (f:S47, r:S1) ABSSHR(f, r) = c00162(r, map_93(f)) / VABSTOT(r), f outer.

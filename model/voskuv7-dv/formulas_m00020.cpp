@@ -32,12 +32,6 @@ constexpr frame::identity s00349_id = frame::formula_identity("TRADESUM", 1695, 
 constexpr frame::identity s00350_id = frame::formula_identity("PRODSUM", 1697, 350, 6511);
 constexpr frame::identity s00351_id = frame::formula_identity("PRODSUM", 1698, 351, 6516);
 
-// The stored value of the chosen position's term: widened, +0.0 added for
-// the other positions, rounded.
-float chosen(float term) { return r32(add64(w64(term), +0.0)); }
-// (v / 100 + 1) * c, all in binary32 (a literal divisor: no zero test).
-float grown(float v, float c) { return mul32(add32(div32(v, 100.0f), 1.0f), c); }
-
 // TRADESUM (c00313): (S2, S1, six trade flows of set 49, three columns).
 frame::view<float, 4> tradesum() { return coefficient<4>(313, {2, 1, -6, -3}); }
 // PRODSUM (c00314): (S5, S1, three items of set 50, three columns).

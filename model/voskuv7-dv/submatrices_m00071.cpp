@@ -15,9 +15,6 @@ using muv::one_row;
 
 namespace {
 
-frame::view<float, 2> c21v(I csno) { return coefficient<2>(csno, {2, 1}); }
-frame::view<float, 2> k_i(I csno) { return coefficient<2>(csno, {46, 1}); }
-frame::view<float, 2> k_j(I csno) { return coefficient<2>(csno, {46, 45}); }
 // 0.5 * the one value of coefficient `csno`.
 float half(I csno) { return mul32(0.5f, frame::scalar_coefficient(csno)); }
 
@@ -50,7 +47,7 @@ void by_i_k(const frame::identity& id, const frame::submatrix_counts& at, frame:
 // ams: +-((c00116(K, i) - 1) * (h805 * c00293(K, H, i))) on (K, H, i).
 void ams(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c293 = c3(293);
     const float h805 = half(805);
     muv::over_i_j_k([&](I i, I, I, I h, I kk) {
@@ -66,7 +63,7 @@ void amdstwist(const frame::identity& id, const frame::submatrix_counts& at, fra
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c29 = c3(29), c293 = c3(293);
     const auto c588 = k_i(588);
-    const auto c886 = c21v(886);
+    const auto c886 = c2(886);
     const float h805 = half(805);
     muv::over_i_j_k(
         [&](I i, I, I, I h, I kk) { rw.add_first(c211(kk, h, i), signed_(s, mul32(h805, c293(kk, h, i)))); });
@@ -101,7 +98,7 @@ I via_91(I e) { return at(91, e); }
 // c00123(m, K, H, i)), the first five once per (i, j, k).
 void atall(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
     const auto c132 = c3(132), c293 = c3(293);
     const float h805 = half(805);
@@ -117,7 +114,7 @@ void atall(const frame::identity& id, const frame::submatrix_counts& at, frame::
 // q: h805 * c00293 * c00116(K, i) * c00131 + h804 * c00292.
 void txs(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c131 = c3(131), c292 = c3(292), c293 = c3(293);
     const float h804 = half(804), h805 = half(805);
     muv::over_i_j_k([&](I i, I, I, I h, I kk) {
@@ -131,7 +128,7 @@ void txs(const frame::identity& id, const frame::submatrix_counts& at, frame::su
 // tms: +-(h805 * c00293(K, H, i) * c00116(K, i)) on (K, H, i), the p value negated.
 void tms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c293 = c3(293);
     const float h805 = half(805);
     muv::over_i_j_k([&](I i, I, I, I h, I kk) {

@@ -126,8 +126,6 @@ void by_r(const frame::identity& id, const frame::submatrix_counts& at, frame::s
   });
 }
 
-I own_k(I k, I) { return k; }
-
 }  // namespace
 
 // peb: (c00080 * (A * U) + c00008 * E) + (c00008 * c00812 - c00080 * (U * c00812)) * 0.5,

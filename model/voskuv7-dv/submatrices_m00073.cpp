@@ -135,8 +135,6 @@ void by_r(const frame::identity& id, const frame::submatrix_counts& at, frame::s
   });
 }
 
-I own_k(I k, I) { return k; }
-
 // E_rorg and E_qfactwld, peb: -(c00008(i, k, r) * G(r)) on (i, k, r), r, k, i
 // innermost, G(r) = ((c00813 * 0.5) * c00155(r)) * c00812(r).
 void rorg_peb(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {

@@ -15,8 +15,6 @@ namespace {
 
 std::int64_t m(I ss, I k) { return frame::map(ss, k); }
 
-// The component (x, j, r) of a variable over (S6, S5, S1).
-I x_j_r(I x, I j, I r) { return x + sz(6) * ((j - 1) + sz(5) * (r - 1)); }
 
 // The arrays of the full and match terms of peb, afeall and tfe.
 struct supply_arrays {

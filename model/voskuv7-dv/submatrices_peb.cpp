@@ -16,7 +16,7 @@ namespace {
 bool hits(I ss, I e, I i) { return frame::map(ss, e) == static_cast<std::int64_t>(i); }
 
 // The component (x, j, r) of a variable over (Sx, S5, S1).
-I x_j_r(I x, I xset, I j, I r) { return x + sz(xset) * ((j - 1) + sz(5) * (r - 1)); }
+I x_set_j_r(I x, I xset, I j, I r) { return x + sz(xset) * ((j - 1) + sz(5) * (r - 1)); }
 
 // Rows walked r, i, j (j innermost).
 template <class Terms>
@@ -121,13 +121,13 @@ void subset_sums(const frame::identity& id, const frame::submatrix_counts& count
         for (I k = 1; k <= n17; ++k) s34.add(own && hits(34, k, i) ? g : 0.0f);
         for (I k = 1; k <= n18; ++k) s36.add(own && hits(36, k, i) ? g : 0.0f);
         const float p = neg32(mul32(coef(j, e, r), d));
-        rw.add(x_j_r(e, eset, j, r), r32(frame::add64(frame::add64(s34.value(), w64(p)), s36.value())));
+        rw.add(x_set_j_r(e, eset, j, r), r32(frame::add64(frame::add64(s34.value(), w64(p)), s36.value())));
       }
     });
   });
 }
 
-I by_x_j_r(I x, I j, I r) { return x_j_r(x, 6, j, r); }
+I by_x_j_r(I x, I j, I r) { return x_set_j_r(x, 6, j, r); }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ void s01259(frame::submatrix_context& ctx) {
       const float inner = mul32(c320(i), c885(j, r));
       for (I e = 1; e <= n17; ++e) {
         const double delta = hits(34, e, i) ? 1.0 : 0.0;
-        rw.add(x_j_r(e, 17, j, r), r32(frame::add64(delta, w64(mul32(c31(at(35, e), j, r), inner)))));
+        rw.add(x_set_j_r(e, 17, j, r), r32(frame::add64(delta, w64(mul32(c31(at(35, e), j, r), inner)))));
       }
     });
   });

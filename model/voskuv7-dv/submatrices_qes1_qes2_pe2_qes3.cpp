@@ -10,9 +10,7 @@ using namespace sm;
 
 namespace {
 
-// The component (x, j, r) of a variable over (S6, S5, S1), and (x, r) over
-// (Sbig, S1).
-I x_j_r(I x, I j, I r) { return x + sz(6) * ((j - 1) + sz(5) * (r - 1)); }
+// The component (x, r) of a variable over (Sbig, S1).
 I x_r(I x, I big, I r) { return x + sz(big) * (r - 1); }
 
 // Rows (i, j, r) over the equation's first set `iset`; one entry each.

@@ -104,4 +104,7 @@ inline void income_hundredfold(const frame::identity& id, const frame::submatrix
 inline I own_c(I c, I r) { return c21(c, r); }
 inline I com_c(I c, I) { return c; }
 
+// The component (x, j, r) of a variable over (S6, S5, S1).
+inline I x_j_r(I x, I j, I r) { return x + sz(6) * ((j - 1) + sz(5) * (r - 1)); }
+
 }  // namespace voskuv7_dv::sm

@@ -24,12 +24,6 @@ using frame::sub64;
 using frame::w64;
 using frame::where;
 
-// out(r) = x(r), bit for bit.
-void copy1(std::int32_t x, std::int32_t out) {
-  const auto v = coefficient<1>(x, {1});
-  const auto o = coefficient<1>(out, {1});
-  loop1(1, [&](I r) { o(r) = v(r); });
-}
 // out(r) = num(r) / den(r); the record names r.
 void ratio1(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out) {
   const auto x = coefficient<1>(num, {1});

@@ -20,12 +20,6 @@ using frame::sub32;
 using frame::where;
 using terms::rate3;
 
-// out(i, r) = from(i, r) over (S2, S1), bit for bit.
-void copy2(std::int32_t from, std::int32_t out) {
-  const auto x = coefficient<2>(from, {2, 1});
-  const auto o = coefficient<2>(out, {2, 1});
-  loop2(2, 1, [&](I i, I r) { o(i, r) = x(i, r); });
-}
 // out(i, r, s) = from(i, r, s) over (S2, S1, S1), bit for bit.
 void copy3(std::int32_t from, std::int32_t out) {
   const auto x = coefficient<3>(from, {2, 1, 1});

@@ -55,18 +55,6 @@ constexpr frame::identity s00346_id = frame::formula_identity("MACROSUM", 1691, 
 // columns.
 frame::view<float, 3> macrosum() { return coefficient<3>(312, {1, -9, -3}); }
 
-// out(i) = x(i) over S1, bit for bit.
-void copy1(std::int32_t x, std::int32_t out) {
-  const auto v = coefficient<1>(x, {1});
-  const auto o = coefficient<1>(out, {1});
-  loop1(1, [&](I i) { o(i) = v(i); });
-}
-// out(i, j) = x(i, j) over (S2, S1), bit for bit.
-void copy2(std::int32_t x, std::int32_t out) {
-  const auto v = coefficient<2>(x, {2, 1});
-  const auto o = coefficient<2>(out, {2, 1});
-  loop2(2, 1, [&](I i, I j) { o(i, j) = v(i, j); });
-}
 
 }  // namespace
 

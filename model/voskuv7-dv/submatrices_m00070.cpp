@@ -14,7 +14,7 @@ namespace {
 frame::view<float, 3> c291v() { return coefficient<3>(291, {46, 45, 1}); }
 
 // pds and tx: c00629(k, j) + c00630(k, j) on (K, H).
-void pds_tx(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
+void pds_tx_sum(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c629 = k_j(629), c630 = k_j(630);
     muv::over_j_k([&](I j, I k, I h, I kk) { rw.add(c21(kk, h), add32(c629(k, j), c630(k, j))); });
@@ -22,7 +22,7 @@ void pds_tx(const frame::identity& id, const frame::submatrix_counts& at, frame:
 }
 
 // pms, qms, tm: c(k, i) on (K, i).
-void by_i_k(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno) {
+void by_i_k_sum(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c = k_i(csno);
     muv::over_i_k([&](I i, I k, I kk) { rw.add(c21(kk, i), c(k, i)); });
@@ -41,9 +41,9 @@ void s02032(frame::submatrix_context& ctx) {
   });
 }
 
-void s02065(frame::submatrix_context& ctx) { pds_tx(s02065_id, s02065_at, ctx); }
-void s02066(frame::submatrix_context& ctx) { by_i_k(s02066_id, s02066_at, ctx, 577); }
-void s02067(frame::submatrix_context& ctx) { by_i_k(s02067_id, s02067_at, ctx, 578); }
+void s02065(frame::submatrix_context& ctx) { pds_tx_sum(s02065_id, s02065_at, ctx); }
+void s02066(frame::submatrix_context& ctx) { by_i_k_sum(s02066_id, s02066_at, ctx, 577); }
+void s02067(frame::submatrix_context& ctx) { by_i_k_sum(s02067_id, s02067_at, ctx, 578); }
 
 // ams(K, H, i): -((c00116(K, i) - 1) * c00291(k, j, i)).
 void s02068(frame::submatrix_context& ctx) {
@@ -109,7 +109,7 @@ void s02075(frame::submatrix_context& ctx) {
   });
 }
 
-void s02076(frame::submatrix_context& ctx) { pds_tx(s02076_id, s02076_at, ctx); }
+void s02076(frame::submatrix_context& ctx) { pds_tx_sum(s02076_id, s02076_at, ctx); }
 
 // txs(K, H, i): c00116(K, i) * c00291(k, j, i) * c00131(K, H, i) - c00291(k, j, i).
 void s02077(frame::submatrix_context& ctx) {
@@ -123,7 +123,7 @@ void s02077(frame::submatrix_context& ctx) {
   });
 }
 
-void s02078(frame::submatrix_context& ctx) { by_i_k(s02078_id, s02078_at, ctx, 585); }
+void s02078(frame::submatrix_context& ctx) { by_i_k_sum(s02078_id, s02078_at, ctx, 585); }
 
 // tms(K, H, i): c00116(K, i) * c00291(k, j, i).
 void s02079(frame::submatrix_context& ctx) {

@@ -13,7 +13,7 @@ using namespace cond;  // NOLINT
 using frame::run_formula;
 
 // +-0.5*total(a)*column(a, c) once per element of set 47 at c.
-#define AT_MAPPED_TOTAL(N, C, IG, TOTAL, COLUMN, POS, SIGN)                                                                 \
+#define AT_MAPPED_TOTAL(N, C, IG, TOTAL, COLUMN, POS, SIGN)                                                           \
   constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                     \
   void s00##N(frame::formula_context& ctx) {                                                                          \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(TOTAL, COLUMN, POS, sign::SIGN, N - 37); }); \

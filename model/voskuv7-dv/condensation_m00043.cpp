@@ -23,7 +23,7 @@ using frame::w64;
 using frame::where;
 
 // -0.5*c00811(a)*c00289(a, c) once per element of set 47 at c.
-#define AT_MAPPED_MINUS(N, C, IG, POS)                                                                                  \
+#define AT_MAPPED_MINUS(N, C, IG, POS)                                                                            \
   constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                 \
   void s00##N(frame::formula_context& ctx) {                                                                      \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(811, 289, POS, sign::minus, N - 37); }); \

@@ -50,7 +50,7 @@ void three_term_rows(frame::row_builder& rw, Full&& full, T2&& t2, T3&& t3) {
 // col(M34(k), r), c00683(k,r) on col(M36(k), r).
 template <class Col>
 void commodity_term_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
-                     Col&& col) {
+                         Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c682 = coefficient<2>(682, {17, 1});
     const auto c683 = coefficient<2>(683, {18, 1});

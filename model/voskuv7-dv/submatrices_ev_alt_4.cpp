@@ -62,7 +62,7 @@ void firm_taxes(const frame::identity& id, const frame::submatrix_counts& counts
 
 // (c_tax(i,r) * X) * c00071(i,r) on (i, r).
 void scaled_tax_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
-                std::int32_t tax_csno) {
+                     std::int32_t tax_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto tax = coefficient<2>(tax_csno, {2, 1});
     const auto c71 = coefficient<2>(71, {2, 1});

@@ -22,7 +22,7 @@ pf f_factors(const factor_rows& fr, I r) { return {fr.a(r), fr.b(r)}; }
 // F(c_18(k, m, r)) through subset 36 merge.
 template <class Make>
 void three_f_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I c17_no,
-                 I c18_no, Make&& make) {
+                   I c18_no, Make&& make) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto first = make();
@@ -46,7 +46,7 @@ void three_f_terms(const frame::identity& id, const frame::submatrix_counts& at,
 // F(c00722(m, r)) on P36(m), within the row's block `base(r)`.
 template <class Base>
 void afecom_f_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,
-                  Base&& base) {
+                    Base&& base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto c721 = coefficient<2>(721, {17, 1});

@@ -23,7 +23,7 @@ qf n_factors(const factor_rows& fr, I r) { return {fr.a(r), fr.b(r)}; }
 // through subset 34 and N(c_18(k, m, r)) through subset 36 add.
 template <class Make>
 void three_n_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I c17_no,
-                 I c18_no, Make&& make) {
+                   I c18_no, Make&& make) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto first = make();
@@ -47,7 +47,7 @@ void three_n_terms(const frame::identity& id, const frame::submatrix_counts& at,
 // N(c00722(l, r)) on map36(l), within the row's block `base(r)`.
 template <class Base>
 void afecom_n_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,
-                  Base&& base) {
+                    Base&& base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto c721 = coefficient<2>(721, {17, 1});

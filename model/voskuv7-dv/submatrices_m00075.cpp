@@ -13,7 +13,7 @@ namespace {
 
 // Row r: c(r) * factor on column r, negated where asked.
 void scaled_diagonal(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno,
-              float factor, bool negated) {
+                     float factor, bool negated) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c = c1(csno);
     rows(rw, 1, [&](I r) {

@@ -171,7 +171,7 @@ void s01223(frame::submatrix_context& ctx) {
     const auto c72 = coefficient<2>(72, {5, 1});
     const auto c316 = coefficient<3>(316, {9, 5, 1});
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
+                [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
   });
 }
 void s01224(frame::submatrix_context& ctx) {
@@ -179,7 +179,7 @@ void s01224(frame::submatrix_context& ctx) {
     const auto c72 = coefficient<2>(72, {5, 1});
     const auto c316 = coefficient<3>(316, {9, 5, 1});
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
+                [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
   });
 }
 
@@ -218,7 +218,7 @@ void s01227(frame::submatrix_context& ctx) {
     const auto c666 = coefficient<2>(666, {5, 1});
     const auto c673 = coefficient<3>(673, {9, 5, 1});
     over_j_of_i(rw, [](I j, I) { return j; },
-           [&](I i, I j, I r) { return sub32(c673(i, j, r), mul32(margin(a, i, j, r), c666(j, r))); });
+                [&](I i, I j, I r) { return sub32(c673(i, j, r), mul32(margin(a, i, j, r), c666(j, r))); });
   });
 }
 
@@ -253,7 +253,7 @@ void s01232(frame::submatrix_context& ctx) {
     const auto c668 = coefficient<2>(668, {5, 1});
     const auto c675 = coefficient<3>(675, {9, 5, 1});
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return sub32(c675(i, j, r), mul32(margin(a, i, j, r), c668(j, r))); });
+                [&](I i, I j, I r) { return sub32(c675(i, j, r), mul32(margin(a, i, j, r), c668(j, r))); });
   });
 }
 void s01235(frame::submatrix_context& ctx) {
@@ -262,7 +262,7 @@ void s01235(frame::submatrix_context& ctx) {
     const auto c670 = coefficient<2>(670, {5, 1});
     const auto c677 = coefficient<3>(677, {9, 5, 1});
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return sub32(c677(i, j, r), mul32(margin(a, i, j, r), c670(j, r))); });
+                [&](I i, I j, I r) { return sub32(c677(i, j, r), mul32(margin(a, i, j, r), c670(j, r))); });
   });
 }
 

@@ -93,7 +93,7 @@ void component_rows(frame::row_builder& rw, Value&& value) {
 // c(j,i,r) - D * f(j,r) on column col(j, r), rows r, i, j.
 template <class Col>
 void less_d_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx, I c_csno,
-            I f_csno, Col&& col) {
+                 I f_csno, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const peb_d_arrays a;
     const auto c = coefficient<3>(c_csno, {5, 6, 1});

@@ -50,14 +50,14 @@ void s01243(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01243_id, s01243_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c144 = coefficient<2>(144, {6, 1});
     one_per_row_of(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
-                [&](I i, I, I r) { return c144(at(6, i), r); });
+                   [&](I i, I, I r) { return c144(at(6, i), r); });
   });
 }
 void s01244(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01244_id, s01244_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c144 = coefficient<2>(144, {6, 1});
     one_per_row_of(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
-                [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
+                   [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
   });
 }
 void s01245(frame::submatrix_context& ctx) {
@@ -67,7 +67,7 @@ void s01246(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01246_id, s01246_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c144 = coefficient<2>(144, {6, 1});
     one_per_row_of(rw, 10, [](I i, I, I r) { return x_r(at(9, i), 11, r); },
-                [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
+                   [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
   });
 }
 void s01247(frame::submatrix_context& ctx) {

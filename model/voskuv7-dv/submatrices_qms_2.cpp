@@ -13,7 +13,7 @@ namespace {
 // One entry per row: -((cx(a,b) - 1) * cy(a,b)) on column col(a, b).
 template <class Col>
 void twist_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx, I x,
-           I y, Col&& col) {
+                I y, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto cx = coefficient<2>(x, {2, 1});
     const auto cy = coefficient<2>(y, {2, 1});
@@ -23,7 +23,7 @@ void twist_rows(const frame::identity& id, const frame::submatrix_counts& counts
 
 // One entry per row on its own component: sign * (c(a,b) * c00071(a,b)).
 void own_product(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx, I c,
-             bool negated) {
+                 bool negated) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto cc = coefficient<2>(c, {2, 1});
     const auto c71 = coefficient<2>(71, {2, 1});

@@ -16,6 +16,11 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/routines.h"
 
+// One registry entry of backsolve routine R: its name, identity and code,
+// the variable it solves (V) and its equation (E).
+#define BACKSOLVE_ROUTINE(R, V, E) \
+  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
+
 namespace voskuv7_dv::bs {
 
 using frame::map;

@@ -356,18 +356,17 @@ inline constexpr frame::backsolve_step m00076_table[] = {
 };
 void m00076(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00076_table); }
 
-#define BS(R, V, E) \
-  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
-const frame::routine_info routine_part[] = {
-    BS(s02278, 240, 161), BS(s02279, 362, 283), BS(s02280, 361, 282), BS(s02281, 360, 281), BS(s02282, 359, 280),
-    BS(s02283, 149, 67),  BS(s02284, 69, 8),    BS(s02285, 140, 63),  BS(s02286, 131, 55),  BS(s02287, 123, 46),
-    BS(s02288, 72, 14),   BS(s02289, 77, 15),   BS(s02290, 139, 62),  BS(s02291, 138, 61),  BS(s02292, 130, 54),
-    BS(s02293, 129, 53),  BS(s02294, 122, 45),
+const frame::routine_info m00076_routine_list[] = {
+    BACKSOLVE_ROUTINE(s02278, 240, 161), BACKSOLVE_ROUTINE(s02279, 362, 283), BACKSOLVE_ROUTINE(s02280, 361, 282),
+    BACKSOLVE_ROUTINE(s02281, 360, 281), BACKSOLVE_ROUTINE(s02282, 359, 280), BACKSOLVE_ROUTINE(s02283, 149, 67),
+    BACKSOLVE_ROUTINE(s02284, 69, 8),    BACKSOLVE_ROUTINE(s02285, 140, 63),  BACKSOLVE_ROUTINE(s02286, 131, 55),
+    BACKSOLVE_ROUTINE(s02287, 123, 46),  BACKSOLVE_ROUTINE(s02288, 72, 14),   BACKSOLVE_ROUTINE(s02289, 77, 15),
+    BACKSOLVE_ROUTINE(s02290, 139, 62),  BACKSOLVE_ROUTINE(s02291, 138, 61),  BACKSOLVE_ROUTINE(s02292, 130, 54),
+    BACKSOLVE_ROUTINE(s02293, 129, 53),  BACKSOLVE_ROUTINE(s02294, 122, 45),
 };
-#undef BS
-const frame::block_info block_part[] = {{.name = "m00076", .backsolve_steps = m00076_table, .run = &m00076}};
+const frame::block_info m00076_block_list[] = {{.name = "m00076", .backsolve_steps = m00076_table, .run = &m00076}};
 }  // namespace
 
-registry_part backsolves_m00076() { return {routine_part, block_part}; }
+registry_part backsolves_m00076() { return {m00076_routine_list, m00076_block_list}; }
 
 }  // namespace voskuv7_dv

@@ -596,18 +596,17 @@ inline constexpr frame::backsolve_step m00077_table[] = {
 };
 void m00077(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00077_table); }
 
-#define BS(R, V, E) \
-  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
-const frame::routine_info routine_part[] = {
-    BS(s02295, 121, 44),  BS(s02296, 71, 13),   BS(s02297, 70, 12),   BS(s02298, 317, 238), BS(s02299, 316, 237),
-    BS(s02300, 315, 236), BS(s02301, 343, 264), BS(s02302, 244, 165), BS(s02303, 226, 147), BS(s02304, 205, 134),
-    BS(s02305, 206, 138), BS(s02306, 231, 152), BS(s02307, 281, 202), BS(s02308, 282, 203), BS(s02309, 188, 106),
-    BS(s02310, 56, 21),   BS(s02311, 260, 174),
+const frame::routine_info m00077_routine_list[] = {
+    BACKSOLVE_ROUTINE(s02295, 121, 44),  BACKSOLVE_ROUTINE(s02296, 71, 13),   BACKSOLVE_ROUTINE(s02297, 70, 12),
+    BACKSOLVE_ROUTINE(s02298, 317, 238), BACKSOLVE_ROUTINE(s02299, 316, 237), BACKSOLVE_ROUTINE(s02300, 315, 236),
+    BACKSOLVE_ROUTINE(s02301, 343, 264), BACKSOLVE_ROUTINE(s02302, 244, 165), BACKSOLVE_ROUTINE(s02303, 226, 147),
+    BACKSOLVE_ROUTINE(s02304, 205, 134), BACKSOLVE_ROUTINE(s02305, 206, 138), BACKSOLVE_ROUTINE(s02306, 231, 152),
+    BACKSOLVE_ROUTINE(s02307, 281, 202), BACKSOLVE_ROUTINE(s02308, 282, 203), BACKSOLVE_ROUTINE(s02309, 188, 106),
+    BACKSOLVE_ROUTINE(s02310, 56, 21),   BACKSOLVE_ROUTINE(s02311, 260, 174),
 };
-#undef BS
-const frame::block_info block_part[] = {{.name = "m00077", .backsolve_steps = m00077_table, .run = &m00077}};
+const frame::block_info m00077_block_list[] = {{.name = "m00077", .backsolve_steps = m00077_table, .run = &m00077}};
 }  // namespace
 
-registry_part backsolves_m00077() { return {routine_part, block_part}; }
+registry_part backsolves_m00077() { return {m00077_routine_list, m00077_block_list}; }
 
 }  // namespace voskuv7_dv

@@ -672,18 +672,17 @@ inline constexpr frame::backsolve_step m00078_table[] = {
 };
 void m00078(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00078_table); }
 
-#define BS(R, V, E) \
-  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
-const frame::routine_info routine_part[] = {
-    BS(s02312, 289, 210), BS(s02313, 18, 87),   BS(s02314, 21, 84),   BS(s02315, 286, 207), BS(s02316, 304, 225),
-    BS(s02317, 270, 191), BS(s02318, 16, 52),   BS(s02319, 57, 7),    BS(s02320, 23, 59),   BS(s02321, 63, 20),
-    BS(s02322, 300, 221), BS(s02323, 302, 223), BS(s02324, 303, 224), BS(s02325, 293, 214), BS(s02326, 11, 97),
-    BS(s02327, 54, 5),    BS(s02328, 32, 76),
+const frame::routine_info m00078_routine_list[] = {
+    BACKSOLVE_ROUTINE(s02312, 289, 210), BACKSOLVE_ROUTINE(s02313, 18, 87),   BACKSOLVE_ROUTINE(s02314, 21, 84),
+    BACKSOLVE_ROUTINE(s02315, 286, 207), BACKSOLVE_ROUTINE(s02316, 304, 225), BACKSOLVE_ROUTINE(s02317, 270, 191),
+    BACKSOLVE_ROUTINE(s02318, 16, 52),   BACKSOLVE_ROUTINE(s02319, 57, 7),    BACKSOLVE_ROUTINE(s02320, 23, 59),
+    BACKSOLVE_ROUTINE(s02321, 63, 20),   BACKSOLVE_ROUTINE(s02322, 300, 221), BACKSOLVE_ROUTINE(s02323, 302, 223),
+    BACKSOLVE_ROUTINE(s02324, 303, 224), BACKSOLVE_ROUTINE(s02325, 293, 214), BACKSOLVE_ROUTINE(s02326, 11, 97),
+    BACKSOLVE_ROUTINE(s02327, 54, 5),    BACKSOLVE_ROUTINE(s02328, 32, 76),
 };
-#undef BS
-const frame::block_info block_part[] = {{.name = "m00078", .backsolve_steps = m00078_table, .run = &m00078}};
+const frame::block_info m00078_block_list[] = {{.name = "m00078", .backsolve_steps = m00078_table, .run = &m00078}};
 }  // namespace
 
-registry_part backsolves_m00078() { return {routine_part, block_part}; }
+registry_part backsolves_m00078() { return {m00078_routine_list, m00078_block_list}; }
 
 }  // namespace voskuv7_dv

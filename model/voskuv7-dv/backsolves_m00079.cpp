@@ -446,18 +446,17 @@ inline constexpr frame::backsolve_step m00079_table[] = {
 };
 void m00079(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00079_table); }
 
-#define BS(R, V, E) \
-  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
-const frame::routine_info routine_part[] = {
-    BS(s02329, 58, 2),    BS(s02330, 6, 83),    BS(s02331, 287, 208), BS(s02332, 305, 226), BS(s02333, 20, 43),
-    BS(s02334, 22, 85),   BS(s02335, 235, 156), BS(s02336, 274, 195), BS(s02337, 245, 166), BS(s02338, 31, 66),
-    BS(s02339, 271, 192), BS(s02340, 299, 220), BS(s02341, 24, 60),   BS(s02342, 291, 212), BS(s02343, 247, 168),
-    BS(s02344, 284, 205), BS(s02345, 280, 201),
+const frame::routine_info m00079_routine_list[] = {
+    BACKSOLVE_ROUTINE(s02329, 58, 2),    BACKSOLVE_ROUTINE(s02330, 6, 83),    BACKSOLVE_ROUTINE(s02331, 287, 208),
+    BACKSOLVE_ROUTINE(s02332, 305, 226), BACKSOLVE_ROUTINE(s02333, 20, 43),   BACKSOLVE_ROUTINE(s02334, 22, 85),
+    BACKSOLVE_ROUTINE(s02335, 235, 156), BACKSOLVE_ROUTINE(s02336, 274, 195), BACKSOLVE_ROUTINE(s02337, 245, 166),
+    BACKSOLVE_ROUTINE(s02338, 31, 66),   BACKSOLVE_ROUTINE(s02339, 271, 192), BACKSOLVE_ROUTINE(s02340, 299, 220),
+    BACKSOLVE_ROUTINE(s02341, 24, 60),   BACKSOLVE_ROUTINE(s02342, 291, 212), BACKSOLVE_ROUTINE(s02343, 247, 168),
+    BACKSOLVE_ROUTINE(s02344, 284, 205), BACKSOLVE_ROUTINE(s02345, 280, 201),
 };
-#undef BS
-const frame::block_info block_part[] = {{.name = "m00079", .backsolve_steps = m00079_table, .run = &m00079}};
+const frame::block_info m00079_block_list[] = {{.name = "m00079", .backsolve_steps = m00079_table, .run = &m00079}};
 }  // namespace
 
-registry_part backsolves_m00079() { return {routine_part, block_part}; }
+registry_part backsolves_m00079() { return {m00079_routine_list, m00079_block_list}; }
 
 }  // namespace voskuv7_dv

@@ -371,18 +371,17 @@ inline constexpr frame::backsolve_step m00080_table[] = {
 };
 void m00080(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00080_table); }
 
-#define BS(R, V, E) \
-  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
-const frame::routine_info routine_part[] = {
-    BS(s02346, 19, 42),   BS(s02347, 33, 77),   BS(s02348, 34, 78),   BS(s02349, 272, 193), BS(s02350, 55, 1),
-    BS(s02351, 297, 218), BS(s02352, 301, 222), BS(s02353, 12, 24),   BS(s02354, 17, 86),   BS(s02355, 7, 98),
-    BS(s02356, 60, 16),   BS(s02357, 15, 51),   BS(s02358, 216, 133), BS(s02359, 4, 11),    BS(s02360, 14, 26),
-    BS(s02361, 61, 4),    BS(s02362, 13, 22),
+const frame::routine_info m00080_routine_list[] = {
+    BACKSOLVE_ROUTINE(s02346, 19, 42),   BACKSOLVE_ROUTINE(s02347, 33, 77),   BACKSOLVE_ROUTINE(s02348, 34, 78),
+    BACKSOLVE_ROUTINE(s02349, 272, 193), BACKSOLVE_ROUTINE(s02350, 55, 1),    BACKSOLVE_ROUTINE(s02351, 297, 218),
+    BACKSOLVE_ROUTINE(s02352, 301, 222), BACKSOLVE_ROUTINE(s02353, 12, 24),   BACKSOLVE_ROUTINE(s02354, 17, 86),
+    BACKSOLVE_ROUTINE(s02355, 7, 98),    BACKSOLVE_ROUTINE(s02356, 60, 16),   BACKSOLVE_ROUTINE(s02357, 15, 51),
+    BACKSOLVE_ROUTINE(s02358, 216, 133), BACKSOLVE_ROUTINE(s02359, 4, 11),    BACKSOLVE_ROUTINE(s02360, 14, 26),
+    BACKSOLVE_ROUTINE(s02361, 61, 4),    BACKSOLVE_ROUTINE(s02362, 13, 22),
 };
-#undef BS
-const frame::block_info block_part[] = {{.name = "m00080", .backsolve_steps = m00080_table, .run = &m00080}};
+const frame::block_info m00080_block_list[] = {{.name = "m00080", .backsolve_steps = m00080_table, .run = &m00080}};
 }  // namespace
 
-registry_part backsolves_m00080() { return {routine_part, block_part}; }
+registry_part backsolves_m00080() { return {m00080_routine_list, m00080_block_list}; }
 
 }  // namespace voskuv7_dv

@@ -540,18 +540,17 @@ inline constexpr frame::backsolve_step m00081_table[] = {
 };
 void m00081(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00081_table); }
 
-#define BS(R, V, E) \
-  { .name = #R, .id = &R##_id, .run = &R, .vcno = V, .eqno = E }
-const frame::routine_info routine_part[] = {
-    BS(s02363, 62, 18),   BS(s02364, 154, 75),  BS(s02365, 150, 71), BS(s02366, 246, 167), BS(s02367, 285, 206),
-    BS(s02368, 275, 196), BS(s02369, 2, 10),    BS(s02370, 151, 70), BS(s02371, 136, 57),  BS(s02372, 5, 82),
-    BS(s02373, 283, 204), BS(s02374, 292, 213), BS(s02375, 10, 6),   BS(s02376, 277, 198), BS(s02377, 298, 219),
-    BS(s02378, 276, 197), BS(s02379, 278, 199),
+const frame::routine_info m00081_routine_list[] = {
+    BACKSOLVE_ROUTINE(s02363, 62, 18),   BACKSOLVE_ROUTINE(s02364, 154, 75),  BACKSOLVE_ROUTINE(s02365, 150, 71),
+    BACKSOLVE_ROUTINE(s02366, 246, 167), BACKSOLVE_ROUTINE(s02367, 285, 206), BACKSOLVE_ROUTINE(s02368, 275, 196),
+    BACKSOLVE_ROUTINE(s02369, 2, 10),    BACKSOLVE_ROUTINE(s02370, 151, 70),  BACKSOLVE_ROUTINE(s02371, 136, 57),
+    BACKSOLVE_ROUTINE(s02372, 5, 82),    BACKSOLVE_ROUTINE(s02373, 283, 204), BACKSOLVE_ROUTINE(s02374, 292, 213),
+    BACKSOLVE_ROUTINE(s02375, 10, 6),    BACKSOLVE_ROUTINE(s02376, 277, 198), BACKSOLVE_ROUTINE(s02377, 298, 219),
+    BACKSOLVE_ROUTINE(s02378, 276, 197), BACKSOLVE_ROUTINE(s02379, 278, 199),
 };
-#undef BS
-const frame::block_info block_part[] = {{.name = "m00081", .backsolve_steps = m00081_table, .run = &m00081}};
+const frame::block_info m00081_block_list[] = {{.name = "m00081", .backsolve_steps = m00081_table, .run = &m00081}};
 }  // namespace
 
-registry_part backsolves_m00081() { return {routine_part, block_part}; }
+registry_part backsolves_m00081() { return {m00081_routine_list, m00081_block_list}; }
 
 }  // namespace voskuv7_dv

@@ -18,6 +18,7 @@
 #include "model/program/frame/observer.h"
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
+#include "model/voskuv7-dv/block_test_support.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/test_support.h"
@@ -147,11 +148,7 @@ const backsolved kBacksolved[] = {
 
 const char* const kBacksolveBlocks[] = {"m00076", "m00077", "m00078", "m00079", "m00080", "m00081", "m00082"};
 
-std::string hex(float f) {
-  char b[9];
-  std::snprintf(b, sizeof b, "%08x", std::bit_cast<std::uint32_t>(f));
-  return b;
-}
+using voskuv7_dv::block_tests::hex;
 
 // Arrays by kind and number: 64 elements each, zero unless a test sets them
 // (every array over sets of one element and the built-in extents).

@@ -5,6 +5,7 @@
 // MACROSUM, TRADESUM and PRODSUM in post-simulation pass 2 before BGDP;
 // m00020 ends with the pass's range checks.
 #include "model/program/frame/blocks.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -16,7 +17,6 @@ using frame::formula;
 using frame::read_write_display;
 using frame::set_statement;
 using frame::subset_statement;
-constexpr auto first_pass = frame::pass_condition::first_or_preliminary;
 
 // Statements 1413 to 1443.
 constexpr frame::formula_step m00017_table[] = {

@@ -1,9 +1,9 @@
 // What the condensation formulas C00690 on share besides the loops of
 // condensation_loops.h: membership counts over subset maps, the guarded
 // reciprocal -1/x of the model totals, and the limit of an array whose
-// first extent was built in. Nothing here rounds: a count is a binary64
-// number, the reciprocal a binary64 quotient, and the routine that uses them
-// forms and stores its own value.
+// first extent was built in. Only the result writers round: a count is a
+// binary64 number, the reciprocal a binary64 quotient, and the routine that
+// uses them forms its own value, which a writer rounds once on store.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +114,34 @@ inline double selected(const pair_in& p, std::int32_t t, idx i, idx a, idx b) {
     if (map(36, j) == e) s18 += frame::w64(p.at18(a, j, b));
   }
   return s17 + s18;
+}
+
+// The pair C00343/C00344, stored (a, b, j).
+inline pair_in c343_344() { return {343, 344, true}; }
+
+// Result writers by shape, last index outermost.
+template <class F>
+void store_ab(std::int32_t out, F&& f) {
+  const auto o = frame::coefficient<2>(out, {5, 1});
+  over(5, 1, [&](idx a, idx b) { o(a, b) = frame::r32(f(a, b)); });
+}
+template <class F>
+void store_b(std::int32_t out, F&& f) {
+  const auto o = frame::coefficient<1>(out, {1});
+  over(1, [&](idx b) { o(b) = frame::r32(f(b)); });
+}
+// Over (a in S5, i in the small set of subset t, b in S1).
+template <class F>
+void store_aib(std::int32_t out, std::int32_t t, F&& f) {
+  const std::int32_t s = small_set_of(t);
+  const auto o = frame::coefficient<3>(out, {5, s, 1});
+  over(5, s, 1, [&](idx a, idx i, idx b) { o(a, i, b) = frame::r32(f(a, i, b)); });
+}
+// out(d, b) = SUM(a, S5, x(a, d, b)) for d over set `dset`.
+inline void sum_over_a(std::int32_t x, std::int32_t dset, std::int32_t out) {
+  const auto v = frame::coefficient<3>(x, {5, dset, 1});
+  const auto o = frame::coefficient<2>(out, {dset, 1});
+  over(dset, 1, [&](idx d, idx b) { o(d, b) = frame::r32(sum(5, [&](idx a) { return v(a, d, b); })); });
 }
 
 // An element's position as the error record holds it.

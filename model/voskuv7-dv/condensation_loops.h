@@ -73,9 +73,18 @@ inline double sum_matches_minus(std::int32_t ssno, std::int32_t small_set, idx k
   }
   return total;
 }
+// SUM(l, set 17, IF(l = k, x)) and the same over set 18, k of set 6.
+inline double in17(idx k, double x) { return sum_matches(34, 17, k, x); }
+inline double in18(idx k, double x) { return sum_matches(36, 18, k, x); }
 
 // A condition "x > 0" through a quiet comparison: a NaN fails without
 // raising the invalid-operation flag.
 inline bool positive(float x) { return std::isgreater(x, 0.0f); }
+
+// The binary32 constant 0.01 (0x3C23D70A).
+inline constexpr float k001 = 0.01f;
+
+// A binary64 total stored as binary32, rounded once.
+inline float rounded(double v) { return static_cast<float>(v); }
 
 }  // namespace voskuv7_dv::cond

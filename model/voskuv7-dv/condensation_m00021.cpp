@@ -14,12 +14,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-// SUM(l, set 17, IF(l = k, x)) and the same over set 18, k of set 6.
-double in17(idx k, double x) { return sum_matches(34, 17, k, x); }
-double in18(idx k, double x) { return sum_matches(36, 18, k, x); }
-
 // -SUM(l, set 6, IF(l = j, -p)) over the set-6 element p picks: 0 - p,
 // negated.
 float minus_of_minus(float p) { return static_cast<float>(-(0.0 - static_cast<double>(p))); }

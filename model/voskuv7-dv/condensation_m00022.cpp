@@ -13,10 +13,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-double in17(idx k, double x) { return sum_matches(34, 17, k, x); }
-double in18(idx k, double x) { return sum_matches(36, 18, k, x); }
 double count_both(idx k) { return in17(k, 1.0) + in18(k, 1.0); }
 double minus_count17(idx k) { return sum_matches_minus(34, 17, k, 1.0); }
 

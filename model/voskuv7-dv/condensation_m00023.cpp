@@ -14,9 +14,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-float rounded(double v) { return static_cast<float>(v); }
 }  // namespace
 
 // c00365(i:2, j:1) = -SUM(k, set 5, -(c133(i,k,j)*c71(i,j))).

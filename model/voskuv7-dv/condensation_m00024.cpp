@@ -15,9 +15,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-float rounded(double v) { return static_cast<float>(v); }
 
 // -(c198(j)*0.01)*S(i, j) over (i:5, j:1).
 template <class Sum>

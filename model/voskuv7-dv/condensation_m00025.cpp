@@ -15,9 +15,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-float rounded(double v) { return static_cast<float>(v); }
 
 // base(i:5, j:1) + SUM(k, set 2, -t(k,i,j)).
 template <class Term>

@@ -14,12 +14,9 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-
-float rounded(double v) { return static_cast<float>(v); }
 double w(float v) { return static_cast<double>(v); }
 
-struct arrays {
+struct m00026_arrays {
   frame::view<float, 3> c10 = coefficient<3>(10, {2, 5, 1});
   frame::view<float, 3> c11 = coefficient<3>(11, {2, 5, 1});
   frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
@@ -54,7 +51,7 @@ void sum_5(std::int32_t csno_out, Term&& t) {
 const frame::identity s00477_id = frame::condensation_identity("C00440", 1958, 477);
 void s00477(frame::formula_context& ctx) {
   run_formula(s00477_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     const auto c87 = coefficient<3>(87, {2, 5, 1});
     const auto out = coefficient<2>(440, {2, 1});
     over(2, 1, [&](idx i, idx j) {
@@ -69,7 +66,7 @@ void s00477(frame::formula_context& ctx) {
 const frame::identity s00478_id = frame::condensation_identity("C00441", 1960, 478);
 void s00478(frame::formula_context& ctx) {
   run_formula(s00478_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     sum_5(441, [&](idx i, idx k, idx j) {
       if (!positive(a.c11(i, k, j))) return 0.0;
       return -(a.two_branch(a.c10(i, k, j), a.c82(k, j)) * w(a.c44(i, k, j)) * w(a.c434(i, k, j)));
@@ -80,7 +77,7 @@ void s00478(frame::formula_context& ctx) {
 const frame::identity s00479_id = frame::condensation_identity("C00442", 1962, 479);
 void s00479(frame::formula_context& ctx) {
   run_formula(s00479_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     base_plus_2(386, 442, [&](idx k, idx i, idx j) {
       if (!positive(a.c11(k, i, j))) return 0.0;
       const double last = positive(a.c10(k, i, j)) ? w(-(a.c82(i, j) * a.c86(k, j))) : 0.0;
@@ -92,7 +89,7 @@ void s00479(frame::formula_context& ctx) {
 const frame::identity s00480_id = frame::condensation_identity("C00443", 1964, 480);
 void s00480(frame::formula_context& ctx) {
   run_formula(s00480_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     base_plus_2(387, 443, [&](idx k, idx i, idx j) {
       if (!positive(a.c11(k, i, j))) return 0.0;
       const double last = positive(a.c10(k, i, j)) ? w(-a.c86(k, j)) : 0.0;
@@ -104,7 +101,7 @@ void s00480(frame::formula_context& ctx) {
 const frame::identity s00481_id = frame::condensation_identity("C00444", 1966, 481);
 void s00481(frame::formula_context& ctx) {
   run_formula(s00481_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     sum_5(444, [&](idx i, idx k, idx j) {
       if (!positive(a.c11(i, k, j))) return 0.0;
       return -(a.two_branch(a.c10(i, k, j), a.c82(k, j)) * w(a.c44(i, k, j)) * w(a.c434(i, k, j)) *
@@ -117,7 +114,7 @@ void s00481(frame::formula_context& ctx) {
 const frame::identity s00482_id = frame::condensation_identity("C00445", 1968, 482);
 void s00482(frame::formula_context& ctx) {
   run_formula(s00482_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     const auto c46 = coefficient<2>(46, {2, 1});
     const auto c71 = coefficient<2>(71, {2, 1});
     const auto c432 = coefficient<2>(432, {2, 1});
@@ -135,14 +132,14 @@ void s00482(frame::formula_context& ctx) {
 // binary32 product widened, times v (the inner IF, always its first branch).
 template <class V>
 static void scaled_base(std::int32_t base, std::int32_t csno_out, V&& v) {
-  const arrays a;
+  const m00026_arrays a;
   base_plus_2(base, csno_out, [&](idx k, idx i, idx j) {
     if (!a.both(k, i, j)) return 0.0;
     return w(a.c198(j) * k001 * a.c44(k, i, j) * a.c82(i, j) * a.c434(k, i, j)) * w(v(a, k, i, j));
   });
 }
-static float minus_c82_c86(const arrays& a, idx k, idx i, idx j) { return -(a.c82(i, j) * a.c86(k, j)); }
-static float minus_c86(const arrays& a, idx k, idx, idx j) { return -a.c86(k, j); }
+static float minus_c82_c86(const m00026_arrays& a, idx k, idx i, idx j) { return -(a.c82(i, j) * a.c86(k, j)); }
+static float minus_c86(const m00026_arrays& a, idx k, idx, idx j) { return -a.c86(k, j); }
 const frame::identity s00483_id = frame::condensation_identity("C00446", 1970, 483);
 void s00483(frame::formula_context& ctx) {
   run_formula(s00483_id, ctx, [&](frame::eval&) { scaled_base(388, 446, minus_c82_c86); });
@@ -155,7 +152,7 @@ void s00484(frame::formula_context& ctx) {
 const frame::identity s00485_id = frame::condensation_identity("C00448", 1974, 485);
 void s00485(frame::formula_context& ctx) {
   run_formula(s00485_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     sum_5(448, [&](idx i, idx k, idx j) {
       return a.both(i, k, j) ? w(a.c198(j) * k001 * a.c44(i, k, j) * a.c82(k, j) * a.c434(i, k, j) * a.c86(i, j))
                              : 0.0;
@@ -165,7 +162,7 @@ void s00485(frame::formula_context& ctx) {
 const frame::identity s00486_id = frame::condensation_identity("C00449", 1976, 486);
 void s00486(frame::formula_context& ctx) {
   run_formula(s00486_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00026_arrays a;
     sum_5(449, [&](idx i, idx k, idx j) {
       return a.both(i, k, j) ? w(a.c198(j) * k001 * a.c44(i, k, j) * a.c82(k, j) * a.c434(i, k, j)) : 0.0;
     });

@@ -13,7 +13,6 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-float rounded(double v) { return static_cast<float>(v); }
 
 // (i:3, j:2, k:1) over l of set 1: c118(j,l,k)*c132(j,l,k)*c123(i,j,l,k), added or subtracted.
 void triple_over_1(std::int32_t csno_out, bool subtract) {

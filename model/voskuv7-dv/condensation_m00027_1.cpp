@@ -13,11 +13,8 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
 
-float rounded(double v) { return static_cast<float>(v); }
-
-struct arrays {
+struct m00027_first_arrays {
   frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});
   frame::view<float, 3> c375 = coefficient<3>(375, {2, 1, 1});
   float p(idx a, idx b, idx c) const { return c28(a, b, c) * c375(a, b, c); }
@@ -35,7 +32,7 @@ struct triple {
 const frame::identity s00502_id = frame::condensation_identity("C00465", 2008, 502);
 void s00502(frame::formula_context& ctx) {
   run_formula(s00502_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_first_arrays a;
     const auto out = coefficient<2>(465, {1, 1});
     over(1, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum_minus(2, [&](idx k) { return a.p(k, i, j); })); });
   });
@@ -44,7 +41,7 @@ void s00502(frame::formula_context& ctx) {
 const frame::identity s00503_id = frame::condensation_identity("C00466", 2010, 503);
 void s00503(frame::formula_context& ctx) {
   run_formula(s00503_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_first_arrays a;
     const auto out = coefficient<1>(466, {1});
     over(1, [&](idx i) {
       out(i) = rounded(-sum(1, [&](idx j) { return sum_minus(2, [&](idx k) { return a.p(k, j, i); }); }));
@@ -74,7 +71,7 @@ void s00505(frame::formula_context& ctx) {
 const frame::identity s00506_id = frame::condensation_identity("C00469", 2016, 506);
 void s00506(frame::formula_context& ctx) {
   run_formula(s00506_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_first_arrays a;
     const auto out = coefficient<2>(469, {2, 1});
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(sum_minus(1, [&](idx k) { return a.p(i, k, j); })); });
   });
@@ -83,7 +80,7 @@ void s00506(frame::formula_context& ctx) {
 const frame::identity s00507_id = frame::condensation_identity("C00470", 2018, 507);
 void s00507(frame::formula_context& ctx) {
   run_formula(s00507_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_first_arrays a;
     const auto out = coefficient<2>(470, {1, 1});
     over(1, 1, [&](idx i, idx j) { out(i, j) = rounded(sum_minus(2, [&](idx k) { return a.p(k, i, j); })); });
   });
@@ -92,7 +89,7 @@ void s00507(frame::formula_context& ctx) {
 const frame::identity s00508_id = frame::condensation_identity("C00471", 2020, 508);
 void s00508(frame::formula_context& ctx) {
   run_formula(s00508_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_first_arrays a;
     const auto out = coefficient<1>(471, {1});
     over(1, [&](idx i) {
       out(i) = rounded(sum(1, [&](idx j) { return sum_minus(2, [&](idx k) { return a.p(k, j, i); }); }));
@@ -120,7 +117,7 @@ void s00510(frame::formula_context& ctx) {
 const frame::identity s00511_id = frame::condensation_identity("C00474", 2026, 511);
 void s00511(frame::formula_context& ctx) {
   run_formula(s00511_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_first_arrays a;
     const auto out = coefficient<2>(474, {2, 1});
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum_minus(1, [&](idx k) { return a.p(i, k, j); })); });
   });

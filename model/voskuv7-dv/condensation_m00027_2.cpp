@@ -14,11 +14,8 @@ using namespace cond;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-constexpr float k001 = 0.01f;  // 0x3C23D70A
 
-float rounded(double v) { return static_cast<float>(v); }
-
-struct arrays {
+struct m00027_second_arrays {
   frame::view<float, 4> c127 = coefficient<4>(127, {3, 2, 1, 1});
   frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
 };
@@ -65,28 +62,28 @@ static void over_l(std::int32_t csno_out, bool subtract, Term&& t) {
 const frame::identity s00517_id = frame::condensation_identity("C00480", 2038, 517);
 void s00517(frame::formula_context& ctx) {
   run_formula(s00517_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     over_l(480, true, [&](idx i, idx j, idx l, idx k) { return a.c127(i, j, l, k) * a.c116(j, k); });
   });
 }
 const frame::identity s00518_id = frame::condensation_identity("C00481", 2040, 518);
 void s00518(frame::formula_context& ctx) {
   run_formula(s00518_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     over_l(481, true, [&](idx i, idx j, idx l, idx k) { return a.c127(i, j, l, k); });
   });
 }
 const frame::identity s00519_id = frame::condensation_identity("C00482", 2042, 519);
 void s00519(frame::formula_context& ctx) {
   run_formula(s00519_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     over_l(482, false, [&](idx i, idx j, idx l, idx k) { return a.c127(i, j, l, k); });
   });
 }
 // c00483/c00484(i:3, j:3) = SUM(k, set 1, SUM(l, set 1, SUM(m, set 2,
 // [-](c127(i,m,l,k)*c116(m,k)*c132(m,l,k)*c123(j,m,l,k))))).
 static void four_factor(std::int32_t csno_out, bool subtract) {
-  const arrays a;
+  const m00027_second_arrays a;
   const auto c132 = coefficient<3>(132, {2, 1, 1});
   const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
   const auto out = coefficient<2>(csno_out, {3, 3});
@@ -111,7 +108,7 @@ void s00521(frame::formula_context& ctx) {
 const frame::identity s00522_id = frame::condensation_identity("C00485", 2048, 522);
 void s00522(frame::formula_context& ctx) {
   run_formula(s00522_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     const auto c372 = coefficient<2>(372, {3, 2});
     const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto out = coefficient<2>(485, {3, 2});
@@ -127,7 +124,7 @@ void s00522(frame::formula_context& ctx) {
 const frame::identity s00523_id = frame::condensation_identity("C00486", 2050, 523);
 void s00523(frame::formula_context& ctx) {
   run_formula(s00523_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     const auto c373 = coefficient<2>(373, {3, 1});
     const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto out = coefficient<2>(486, {3, 1});
@@ -143,7 +140,7 @@ void s00523(frame::formula_context& ctx) {
 const frame::identity s00524_id = frame::condensation_identity("C00487", 2052, 524);
 void s00524(frame::formula_context& ctx) {
   run_formula(s00524_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     const auto c374 = coefficient<2>(374, {3, 1});
     const auto c375 = coefficient<3>(375, {2, 1, 1});
     const auto out = coefficient<2>(487, {3, 1});
@@ -158,7 +155,7 @@ void s00524(frame::formula_context& ctx) {
 const frame::identity s00525_id = frame::condensation_identity("C00488", 2054, 525);
 void s00525(frame::formula_context& ctx) {
   run_formula(s00525_id, ctx, [&](frame::eval&) {
-    const arrays a;
+    const m00027_second_arrays a;
     over_l(488, false, [&](idx i, idx j, idx l, idx k) { return a.c127(i, j, l, k) * a.c116(j, k); });
   });
 }

@@ -4,6 +4,7 @@
 // block m00026 or m00027 that joins the same total. No formula here
 // divides; nothing reads a result of this block.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -17,15 +18,7 @@ using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 using A4 = frame::view<float, 4>;
 
-A3 c00027() { return coefficient<3>(27, {2, 1, 1}); }
-A3 c00028() { return coefficient<3>(28, {2, 1, 1}); }
-A3 c00061() { return coefficient<3>(61, {2, 1, 1}); }
-A3 c00063() { return coefficient<3>(63, {2, 1, 1}); }
-A2 c00116() { return coefficient<2>(116, {2, 1}); }
-A4 c00123() { return coefficient<4>(123, {3, 2, 1, 1}); }
-A3 c00132() { return coefficient<3>(132, {2, 1, 1}); }
 A3 c00139() { return coefficient<3>(139, {2, 1, 1}); }
-A3 c00375() { return coefficient<3>(375, {2, 1, 1}); }
 
 // The share products of a double sum over sets 1 and 2, for (i:3, j:1):
 //   by_use:    SUM(k:1; SUM(m:2; [-]x(m, k, j) * c00116(m, j) * c00132(m, k, j) * c00123(i, m, k, j)))
@@ -331,7 +324,7 @@ void s00551(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00028_step_list[] = {
     frame::formula(2058, "s00527", &s00527, "C00490"),
     frame::formula(2060, "s00528", &s00528, "C00491"),
     frame::formula(2062, "s00529", &s00529, "C00492"),
@@ -358,8 +351,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2104, "s00550", &s00550, "C00513"),
     frame::formula(2106, "s00551", &s00551, "C00514"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00028_routine_list[] = {
     {.name = "s00527", .id = &s00527_id, .run = &s00527, .csno = 490, .rules = rules},
     {.name = "s00528", .id = &s00528_id, .run = &s00528, .csno = 491, .rules = rules},
     {.name = "s00529", .id = &s00529_id, .run = &s00529, .csno = 492, .rules = rules},
@@ -388,8 +380,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00028_steps() { return steps; }
-std::span<const frame::routine_info> m00028_routines() { return table; }
-void m00028(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00028_steps() { return m00028_step_list; }
+std::span<const frame::routine_info> m00028_routines() { return m00028_routine_list; }
+void m00028(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00028_step_list); }
 
 }  // namespace voskuv7_dv

@@ -81,7 +81,7 @@ const statement_reads kReads[] = {
     {726, {325, 326}},
 };
 
-std::string five(char head, int n) {
+std::string five_digit_name(char head, int n) {
   std::string digits = std::to_string(n);
   return head + std::string(5 - digits.size(), '0') + digits;
 }
@@ -91,7 +91,7 @@ std::string five(char head, int n) {
 std::string one_element_array(int n, const char* value) {
   for (const auto& row : voskuv7_dv::storage_layout().coefficient_rows) {
     if (std::find(row.numbers.begin(), row.numbers.end(), n) == row.numbers.end()) continue;
-    std::string r = five('c', n) + " r " + std::to_string(row.s.rank());
+    std::string r = five_digit_name('c', n) + " r " + std::to_string(row.s.rank());
     int elements = 1;
     for (const auto& e : row.s.dims) {
       const int x = e.set != 0 ? 1 : e.fixed;
@@ -117,7 +117,7 @@ TEST(CondensationStatementArrays, EveryFormulaFromC00490RunsOnTheArraysOfItsStat
   int expected = 527;
   for (const statement_reads& s : kReads) {
     EXPECT_EQ(s.routine, expected++);
-    const std::string name = five('s', s.routine);
+    const std::string name = five_digit_name('s', s.routine);
     SCOPED_TRACE(name);
     std::string c = "fxcase 1\nroutine " + name + "\n" + tables;
     for (int n : s.reads) c += one_element_array(n, "3f800000");
@@ -129,7 +129,7 @@ TEST(CondensationStatementArrays, EveryFormulaFromC00490RunsOnTheArraysOfItsStat
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "routine " + name + " ier 0 nzdz 0 nndz 0");
     EXPECT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines.back().rfind("array " + five('c', s.routine - 37) + " r ", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("array " + five_digit_name('c', s.routine - 37) + " r ", 0), 0u) << lines.back();
   }
 }
 

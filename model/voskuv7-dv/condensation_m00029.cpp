@@ -4,6 +4,7 @@
 // with c00375; five add a coefficient of block m00027 to the same total,
 // nine negate the rounded total. No formula here divides.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -14,9 +15,6 @@ using namespace sums;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 using A3 = frame::view<float, 3>;
-
-A3 c00027() { return coefficient<3>(27, {2, 1, 1}); }
-A3 c00028() { return coefficient<3>(28, {2, 1, 1}); }
 }  // namespace
 
 constexpr frame::identity s00552_id = frame::condensation_identity("C00515", 2108, 552);
@@ -286,7 +284,7 @@ void s00576(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00029_step_list[] = {
     frame::formula(2108, "s00552", &s00552, "C00515"),
     frame::formula(2110, "s00553", &s00553, "C00516"),
     frame::formula(2112, "s00554", &s00554, "C00517"),
@@ -313,8 +311,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2154, "s00575", &s00575, "C00538"),
     frame::formula(2156, "s00576", &s00576, "C00539"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00029_routine_list[] = {
     {.name = "s00552", .id = &s00552_id, .run = &s00552, .csno = 515, .rules = rules},
     {.name = "s00553", .id = &s00553_id, .run = &s00553, .csno = 516, .rules = rules},
     {.name = "s00554", .id = &s00554_id, .run = &s00554, .csno = 517, .rules = rules},
@@ -343,8 +340,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00029_steps() { return steps; }
-std::span<const frame::routine_info> m00029_routines() { return table; }
-void m00029(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00029_steps() { return m00029_step_list; }
+std::span<const frame::routine_info> m00029_routines() { return m00029_routine_list; }
+void m00029(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00029_step_list); }
 
 }  // namespace voskuv7_dv

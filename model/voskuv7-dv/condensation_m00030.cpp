@@ -5,6 +5,7 @@
 // the finished binary64 sum by the widened factor, round, then flip the
 // sign. No formula here divides.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -16,11 +17,6 @@ using frame::coefficient;
 using frame::run_formula;
 using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
-
-A3 c00028() { return coefficient<3>(28, {2, 1, 1}); }
-A3 c00061() { return coefficient<3>(61, {2, 1, 1}); }
-A3 c00063() { return coefficient<3>(63, {2, 1, 1}); }
-A2 c00116() { return coefficient<2>(116, {2, 1}); }
 }  // namespace
 
 constexpr frame::identity s00577_id = frame::condensation_identity("C00540", 2158, 577);
@@ -333,7 +329,7 @@ void s00601(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00030_step_list[] = {
     frame::formula(2158, "s00577", &s00577, "C00540"),
     frame::formula(2160, "s00578", &s00578, "C00541"),
     frame::formula(2162, "s00579", &s00579, "C00542"),
@@ -360,8 +356,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2204, "s00600", &s00600, "C00563"),
     frame::formula(2206, "s00601", &s00601, "C00564"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00030_routine_list[] = {
     {.name = "s00577", .id = &s00577_id, .run = &s00577, .csno = 540, .rules = rules},
     {.name = "s00578", .id = &s00578_id, .run = &s00578, .csno = 541, .rules = rules},
     {.name = "s00579", .id = &s00579_id, .run = &s00579, .csno = 542, .rules = rules},
@@ -390,8 +385,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00030_steps() { return steps; }
-std::span<const frame::routine_info> m00030_routines() { return table; }
-void m00030(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00030_steps() { return m00030_step_list; }
+std::span<const frame::routine_info> m00030_routines() { return m00030_routine_list; }
+void m00030(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00030_step_list); }
 
 }  // namespace voskuv7_dv

@@ -5,6 +5,7 @@
 // held over the subsets themselves, the other arrays are read at the
 // subset elements' positions in the big sets. No formula here divides.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -17,21 +18,6 @@ using frame::run_formula;
 using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 using A4 = frame::view<float, 4>;
-
-A3 c00027() { return coefficient<3>(27, {2, 1, 1}); }
-A3 c00061() { return coefficient<3>(61, {2, 1, 1}); }
-A3 c00063() { return coefficient<3>(63, {2, 1, 1}); }
-A2 c00116() { return coefficient<2>(116, {2, 1}); }
-A4 c00123() { return coefficient<4>(123, {3, 2, 1, 1}); }
-A3 c00132() { return coefficient<3>(132, {2, 1, 1}); }
-A3 c00291() { return coefficient<3>(291, {46, 45, 1}); }
-A3 c00293() { return coefficient<3>(293, {2, 1, 1}); }
-A3 c00375() { return coefficient<3>(375, {2, 1, 1}); }
-
-// Positions in the big sets: of an element of set 45 in set 1, of an
-// element of set 46 in set 2.
-idx in1(idx x) { return map(90, x); }
-idx in2(idx x) { return map(91, x); }
 }  // namespace
 
 constexpr frame::identity s00602_id = frame::condensation_identity("C00565", 2208, 602);
@@ -353,7 +339,7 @@ void s00626(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00031_step_list[] = {
     frame::formula(2208, "s00602", &s00602, "C00565"),
     frame::formula(2210, "s00603", &s00603, "C00566"),
     frame::formula(2212, "s00604", &s00604, "C00567"),
@@ -380,8 +366,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2254, "s00625", &s00625, "C00588"),
     frame::formula(2256, "s00626", &s00626, "C00589"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00031_routine_list[] = {
     {.name = "s00602", .id = &s00602_id, .run = &s00602, .csno = 565, .rules = rules},
     {.name = "s00603", .id = &s00603_id, .run = &s00603, .csno = 566, .rules = rules},
     {.name = "s00604", .id = &s00604_id, .run = &s00604, .csno = 567, .rules = rules},
@@ -410,8 +395,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00031_steps() { return steps; }
-std::span<const frame::routine_info> m00031_routines() { return table; }
-void m00031(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00031_steps() { return m00031_step_list; }
+std::span<const frame::routine_info> m00031_routines() { return m00031_routine_list; }
+void m00031(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00031_step_list); }
 
 }  // namespace voskuv7_dv

@@ -4,6 +4,7 @@
 // and sums over set 5 whose terms hold binary32 brackets. s00634 runs
 // before the routines that read C00597.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -17,27 +18,17 @@ using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 using A4 = frame::view<float, 4>;
 
-A3 c00028() { return coefficient<3>(28, {2, 1, 1}); }
 A3 c00055() { return coefficient<3>(55, {2, 5, 1}); }
 A3 c00056() { return coefficient<3>(56, {2, 5, 1}); }
 A2 c00071() { return coefficient<2>(71, {2, 1}); }
 A2 c00074() { return coefficient<2>(74, {5, 1}); }
-A3 c00081() { return coefficient<3>(81, {2, 5, 1}); }
-A2 c00116() { return coefficient<2>(116, {2, 1}); }
-A3 c00031() { return coefficient<3>(31, {13, 5, 1}); }
-A3 c00131() { return coefficient<3>(131, {2, 1, 1}); }
 A2 c00160() { return coefficient<2>(160, {2, 1}); }
-A3 c00293() { return coefficient<3>(293, {2, 1, 1}); }
-A3 c00375() { return coefficient<3>(375, {2, 1, 1}); }
 A3 c00537() { return coefficient<3>(537, {3, 2, 1}); }
 A3 c00538() { return coefficient<3>(538, {3, 2, 1}); }
 A2 c00539() { return coefficient<2>(539, {2, 1}); }
 A2 c00597() { return coefficient<2>(597, {2, 1}); }
 
-// Positions in the big sets: of an element of set 45 in set 1, of set 46
-// in set 2, of set 2 in set 13.
-idx in1(idx x) { return map(90, x); }
-idx in2(idx x) { return map(91, x); }
+// The position in set 13 of an element of set 2.
 idx in13(idx x) { return map(14, x); }
 }  // namespace
 
@@ -400,7 +391,7 @@ void s00651(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00032_step_list[] = {
     frame::formula(2258, "s00627", &s00627, "C00590"),
     frame::formula(2260, "s00628", &s00628, "C00591"),
     frame::formula(2262, "s00629", &s00629, "C00592"),
@@ -427,8 +418,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2304, "s00650", &s00650, "C00613"),
     frame::formula(2306, "s00651", &s00651, "C00614"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00032_routine_list[] = {
     {.name = "s00627", .id = &s00627_id, .run = &s00627, .csno = 590, .rules = rules},
     {.name = "s00628", .id = &s00628_id, .run = &s00628, .csno = 591, .rules = rules},
     {.name = "s00629", .id = &s00629_id, .run = &s00629, .csno = 592, .rules = rules},
@@ -457,8 +447,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00032_steps() { return steps; }
-std::span<const frame::routine_info> m00032_routines() { return table; }
-void m00032(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00032_steps() { return m00032_step_list; }
+std::span<const frame::routine_info> m00032_routines() { return m00032_routine_list; }
+void m00032(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00032_step_list); }
 
 }  // namespace voskuv7_dv

@@ -5,6 +5,7 @@
 // set 5 of binary32 margins c00072 * x - x * c00074. No formula here
 // divides.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -17,20 +18,8 @@ using frame::run_formula;
 using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 
-A3 c00027() { return coefficient<3>(27, {2, 1, 1}); }
-A3 c00061() { return coefficient<3>(61, {2, 1, 1}); }
-A3 c00076() { return coefficient<3>(76, {2, 5, 1}); }
-A3 c00081() { return coefficient<3>(81, {2, 5, 1}); }
 A3 c00112() { return coefficient<3>(112, {2, 5, 1}); }
-A2 c00116() { return coefficient<2>(116, {2, 1}); }
-A3 c00131() { return coefficient<3>(131, {2, 1, 1}); }
-A3 c00133() { return coefficient<3>(133, {2, 5, 1}); }
-A3 c00291() { return coefficient<3>(291, {46, 45, 1}); }
 A3 c00292() { return coefficient<3>(292, {2, 1, 1}); }
-
-// Positions in the big sets: of an element of set 45 in set 1, of set 46 in set 2.
-idx in1(idx x) { return map(90, x); }
-idx in2(idx x) { return map(91, x); }
 
 // c00061(i, j, k) * c00116(i, k) * c00131(i, j, k) after a leading factor.
 struct bought {
@@ -339,7 +328,7 @@ void s00676(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00033_step_list[] = {
     frame::formula(2308, "s00652", &s00652, "C00615"),
     frame::formula(2310, "s00653", &s00653, "C00616"),
     frame::formula(2312, "s00654", &s00654, "C00617"),
@@ -366,8 +355,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2354, "s00675", &s00675, "C00638"),
     frame::formula(2356, "s00676", &s00676, "C00639"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00033_routine_list[] = {
     {.name = "s00652", .id = &s00652_id, .run = &s00652, .csno = 615, .rules = rules},
     {.name = "s00653", .id = &s00653_id, .run = &s00653, .csno = 616, .rules = rules},
     {.name = "s00654", .id = &s00654_id, .run = &s00654, .csno = 617, .rules = rules},
@@ -396,8 +384,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00033_steps() { return steps; }
-std::span<const frame::routine_info> m00033_routines() { return table; }
-void m00033(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00033_steps() { return m00033_step_list; }
+std::span<const frame::routine_info> m00033_routines() { return m00033_routine_list; }
+void m00033(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00033_step_list); }
 
 }  // namespace voskuv7_dv

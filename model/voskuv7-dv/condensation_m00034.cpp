@@ -5,6 +5,7 @@
 // s00697, and sums over set 6 through the maps 13, 22 and 25. No formula
 // here divides.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -17,11 +18,7 @@ using frame::run_formula;
 using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 
-A3 c00031() { return coefficient<3>(31, {13, 5, 1}); }
 A3 c00073() { return coefficient<3>(73, {13, 5, 1}); }
-A3 c00076() { return coefficient<3>(76, {2, 5, 1}); }
-A3 c00081() { return coefficient<3>(81, {2, 5, 1}); }
-A3 c00133() { return coefficient<3>(133, {2, 5, 1}); }
 A2 c00382() { return coefficient<2>(382, {5, 1}); }
 
 // The position in set 13 of an element of set 2, of an element of set 6.
@@ -343,7 +340,7 @@ void s00701(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00034_step_list[] = {
     frame::formula(2358, "s00677", &s00677, "C00640"),
     frame::formula(2360, "s00678", &s00678, "C00641"),
     frame::formula(2362, "s00679", &s00679, "C00642"),
@@ -370,8 +367,7 @@ constexpr frame::formula_step steps[] = {
     frame::formula(2404, "s00700", &s00700, "C00663"),
     frame::formula(2406, "s00701", &s00701, "C00664"),
 };
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00034_routine_list[] = {
     {.name = "s00677", .id = &s00677_id, .run = &s00677, .csno = 640, .rules = rules},
     {.name = "s00678", .id = &s00678_id, .run = &s00678, .csno = 641, .rules = rules},
     {.name = "s00679", .id = &s00679_id, .run = &s00679, .csno = 642, .rules = rules},
@@ -400,8 +396,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00034_steps() { return steps; }
-std::span<const frame::routine_info> m00034_routines() { return table; }
-void m00034(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00034_steps() { return m00034_step_list; }
+std::span<const frame::routine_info> m00034_routines() { return m00034_routine_list; }
+void m00034(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00034_step_list); }
 
 }  // namespace voskuv7_dv

@@ -71,30 +71,6 @@ struct vfp_term {
   float operator()(idx e, idx a, idx b) const { return mul32(mul32(0.01f, c198(b)), c31(map(13, e), a, b)); }
 };
 
-// Result writers by shape, last index outermost.
-template <class F>
-void store_ab(std::int32_t out, F&& f) {
-  const auto o = coefficient<2>(out, {5, 1});
-  over(5, 1, [&](idx a, idx b) { o(a, b) = r32(f(a, b)); });
-}
-template <class F>
-void store_b(std::int32_t out, F&& f) {
-  const auto o = coefficient<1>(out, {1});
-  over(1, [&](idx b) { o(b) = r32(f(b)); });
-}
-// Over (a in S5, i in the small set of subset t, b in S1).
-template <class F>
-void store_aib(std::int32_t out, std::int32_t t, F&& f) {
-  const std::int32_t s = small_set_of(t);
-  const auto o = coefficient<3>(out, {5, s, 1});
-  over(5, s, 1, [&](idx a, idx i, idx b) { o(a, i, b) = r32(f(a, i, b)); });
-}
-// out(d, b) = SUM(a, S5, x(a, d, b)) for d over set `dset`.
-void sum_over_a(std::int32_t x, std::int32_t dset, std::int32_t out) {
-  const auto v = coefficient<3>(x, {5, dset, 1});
-  const auto o = coefficient<2>(out, {dset, 1});
-  over(dset, 1, [&](idx d, idx b) { o(d, b) = r32(sum(5, [&](idx a) { return v(a, d, b); })); });
-}
 // out(b, d) = SUM(a, S5, x(a, b, d)) for d over set `dset`.
 void sum_over_a_last(std::int32_t x, std::int32_t dset, std::int32_t out) {
   const auto v = coefficient<3>(x, {5, 1, dset});
@@ -125,7 +101,6 @@ double vfp_counted_nested(const vfp_term& t, std::int32_t ssno, idx b) {
 }
 pair_in c325_326() { return {325, 326, false}; }
 pair_in c333_334() { return {333, 334, false}; }
-pair_in c343_344() { return {343, 344, true}; }
 
 // c00691(b) = SUM(j,S17, SUM(a,S5, #[SS34(j) in SS25]*c00325)) + the same over S18 with c00326.
 constexpr frame::identity s00728_id = frame::condensation_identity("C00691", 2460, 728);

@@ -20,25 +20,6 @@ using frame::run_formula;
 using frame::sub32;
 using frame::w64;
 
-// Result writers by shape, last index outermost.
-template <class F>
-void store_ab(std::int32_t out, F&& f) {
-  const auto o = coefficient<2>(out, {5, 1});
-  over(5, 1, [&](idx a, idx b) { o(a, b) = r32(f(a, b)); });
-}
-template <class F>
-void store_b(std::int32_t out, F&& f) {
-  const auto o = coefficient<1>(out, {1});
-  over(1, [&](idx b) { o(b) = r32(f(b)); });
-}
-template <class F>
-void store_aib(std::int32_t out, std::int32_t t, F&& f) {
-  const std::int32_t s = small_set_of(t);
-  const auto o = coefficient<3>(out, {5, s, 1});
-  over(5, s, 1, [&](idx a, idx i, idx b) { o(a, i, b) = r32(f(a, i, b)); });
-}
-
-pair_in c343_344() { return {343, 344, true}; }
 pair_in c360_361() { return {360, 361, false}; }
 
 // The three forms over a pair and a subset t (22 or 25).
@@ -50,13 +31,6 @@ void counted_form(const pair_in& p, std::int32_t t, std::int32_t out) {
 }
 void counted_nested_form(const pair_in& p, std::int32_t t, std::int32_t out) {
   store_b(out, [&](idx b) { return counted_nested(p, t, b); });
-}
-
-// out(k, b) = SUM(a, S5, x(a, k, b)), k over set `kset`.
-void sum_over_a(std::int32_t x, std::int32_t kset, std::int32_t out) {
-  const auto v = coefficient<3>(x, {5, kset, 1});
-  const auto o = coefficient<2>(out, {kset, 1});
-  over(kset, 1, [&](idx k, idx b) { o(k, b) = r32(sum(5, [&](idx a) { return v(a, k, b); })); });
 }
 
 // (c00315(e,a,b) - c00316(e,a,b)*c00072(a,b)), binary32, the product first.

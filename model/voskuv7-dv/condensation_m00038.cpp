@@ -30,7 +30,7 @@ struct difference {
 };
 
 // out(b) = base(b) + SUM(a, S5, -(difference(a,b)*weight(a,b))).
-void weighed_total(std::int32_t p1, std::int32_t p2, std::int32_t weight, std::int32_t base, std::int32_t out) {
+void pair_weighed_total(std::int32_t p1, std::int32_t p2, std::int32_t weight, std::int32_t base, std::int32_t out) {
   const difference dif(p1, p2);
   const auto wt = coefficient<2>(weight, {5, 1});
   const auto e0 = coefficient<1>(base, {1});
@@ -42,7 +42,7 @@ double vashr_sum(const difference& dif, const frame::view<float, 3>& c80, idx d,
   return sum_minus(5, [&](idx a) { return mul32(dif(a, b), c80(d, a, b)); });
 }
 // out(d, b) = SUM(a, S5, -(difference(a,b)*c00080(d,a,b))).
-void weighed_by_vashr(std::int32_t p1, std::int32_t p2, std::int32_t out) {
+void pair_weighed_by_vashr(std::int32_t p1, std::int32_t p2, std::int32_t out) {
   const difference dif(p1, p2);
   const auto c80 = coefficient<3>(80, {6, 5, 1});
   const auto o = coefficient<2>(out, {6, 1});
@@ -62,7 +62,7 @@ void share_sum(std::int32_t x, std::int32_t out) {
 #define WEIGHED(N, C, IG, P1, P2, W, BASE)                                                        \
   constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                 \
   void s00##N(frame::formula_context& ctx) {                                                      \
-    run_formula(s00##N##_id, ctx, [&](frame::eval&) { weighed_total(P1, P2, W, BASE, N - 37); }); \
+    run_formula(s00##N##_id, ctx, [&](frame::eval&) { pair_weighed_total(P1, P2, W, BASE, N - 37); }); \
   }
 WEIGHED(777, "C00740", 2558, 323, 324, 666, 685)
 WEIGHED(778, "C00741", 2560, 323, 324, 668, 688)
@@ -84,7 +84,7 @@ WEIGHED(795, "C00758", 2594, 358, 359, 670, 730)
 // c00743(d, b) = SUM(a, S5, -(c00331 - c00332*c00072)*c00080(d, a, b)).
 constexpr frame::identity s00780_id = frame::condensation_identity("C00743", 2564, 780);
 void s00780(frame::formula_context& ctx) {
-  run_formula(s00780_id, ctx, [&](frame::eval&) { weighed_by_vashr(331, 332, 743); });
+  run_formula(s00780_id, ctx, [&](frame::eval&) { pair_weighed_by_vashr(331, 332, 743); });
 }
 // c00747(d, b) = c00704(d, b) + SUM(a, S5, -(c00341 - c00342*c00072)*c00080(d, a, b)).
 constexpr frame::identity s00784_id = frame::condensation_identity("C00747", 2572, 784);
@@ -100,12 +100,12 @@ void s00784(frame::formula_context& ctx) {
 // c00751(d, b) = SUM(a, S5, -(c00341 - c00342*c00072)*c00080(d, a, b)).
 constexpr frame::identity s00788_id = frame::condensation_identity("C00751", 2580, 788);
 void s00788(frame::formula_context& ctx) {
-  run_formula(s00788_id, ctx, [&](frame::eval&) { weighed_by_vashr(341, 342, 751); });
+  run_formula(s00788_id, ctx, [&](frame::eval&) { pair_weighed_by_vashr(341, 342, 751); });
 }
 // c00755(d, b) = SUM(a, S5, -(c00358 - c00359*c00072)*c00080(d, a, b)).
 constexpr frame::identity s00792_id = frame::condensation_identity("C00755", 2588, 792);
 void s00792(frame::formula_context& ctx) {
-  run_formula(s00792_id, ctx, [&](frame::eval&) { weighed_by_vashr(358, 359, 755); });
+  run_formula(s00792_id, ctx, [&](frame::eval&) { pair_weighed_by_vashr(358, 359, 755); });
 }
 // c00759(b) = -SUM(g, S2, -(c00188(g,b) - 1)*c00190(g,b)): each product
 // subtracted, the total rounded, then negated (an empty SUM gives -0).

@@ -13,7 +13,7 @@ using namespace cond;  // NOLINT
 using frame::run_formula;
 
 // +-0.5*total(a)*column(a, c) once per element of set 47 at c.
-#define AT_MAPPED(N, C, IG, TOTAL, COLUMN, POS, SIGN)                                                                 \
+#define AT_MAPPED_TOTAL(N, C, IG, TOTAL, COLUMN, POS, SIGN)                                                           \
   constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                     \
   void s00##N(frame::formula_context& ctx) {                                                                          \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(TOTAL, COLUMN, POS, sign::SIGN, N - 37); }); \
@@ -24,10 +24,10 @@ using frame::run_formula;
   void s00##N(frame::formula_context& ctx) {                                                              \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_category(809, 289, POS, sign::SIGN, N - 37); }); \
   }
-AT_MAPPED(877, "C00840", 2758, 810, 288, 1, plus)
-AT_MAPPED(878, "C00841", 2760, 810, 288, 6, plus)
-AT_MAPPED(879, "C00842", 2762, 810, 288, 4, plus)
-AT_MAPPED(880, "C00843", 2764, 810, 288, 5, plus)
+AT_MAPPED_TOTAL(877, "C00840", 2758, 810, 288, 1, plus)
+AT_MAPPED_TOTAL(878, "C00841", 2760, 810, 288, 6, plus)
+AT_MAPPED_TOTAL(879, "C00842", 2762, 810, 288, 4, plus)
+AT_MAPPED_TOTAL(880, "C00843", 2764, 810, 288, 5, plus)
 AT_CATEGORY(881, "C00844", 2766, 2, plus)
 AT_CATEGORY(882, "C00845", 2768, 6, plus)
 AT_CATEGORY(883, "C00846", 2770, 1, plus)
@@ -40,16 +40,16 @@ AT_CATEGORY(889, "C00852", 2782, 1, minus)
 AT_CATEGORY(890, "C00853", 2784, 3, minus)
 AT_CATEGORY(891, "C00854", 2786, 4, minus)
 AT_CATEGORY(892, "C00855", 2788, 5, minus)
-AT_MAPPED(893, "C00856", 2790, 811, 289, 2, plus)
-AT_MAPPED(894, "C00857", 2792, 811, 289, 6, plus)
-AT_MAPPED(895, "C00858", 2794, 811, 289, 1, plus)
-AT_MAPPED(896, "C00859", 2796, 811, 289, 3, plus)
-AT_MAPPED(897, "C00860", 2798, 811, 289, 4, plus)
-AT_MAPPED(898, "C00861", 2800, 811, 289, 5, plus)
-AT_MAPPED(899, "C00862", 2802, 811, 289, 2, minus)
-AT_MAPPED(900, "C00863", 2804, 811, 289, 6, minus)
-AT_MAPPED(901, "C00864", 2806, 811, 289, 1, minus)
-#undef AT_MAPPED
+AT_MAPPED_TOTAL(893, "C00856", 2790, 811, 289, 2, plus)
+AT_MAPPED_TOTAL(894, "C00857", 2792, 811, 289, 6, plus)
+AT_MAPPED_TOTAL(895, "C00858", 2794, 811, 289, 1, plus)
+AT_MAPPED_TOTAL(896, "C00859", 2796, 811, 289, 3, plus)
+AT_MAPPED_TOTAL(897, "C00860", 2798, 811, 289, 4, plus)
+AT_MAPPED_TOTAL(898, "C00861", 2800, 811, 289, 5, plus)
+AT_MAPPED_TOTAL(899, "C00862", 2802, 811, 289, 2, minus)
+AT_MAPPED_TOTAL(900, "C00863", 2804, 811, 289, 6, minus)
+AT_MAPPED_TOTAL(901, "C00864", 2806, 811, 289, 1, minus)
+#undef AT_MAPPED_TOTAL
 #undef AT_CATEGORY
 
 constexpr frame::formula_step m00042_table[] = {

@@ -23,15 +23,15 @@ using frame::w64;
 using frame::where;
 
 // -0.5*c00811(a)*c00289(a, c) once per element of set 47 at c.
-#define AT_MAPPED(N, C, IG, POS)                                                                                  \
+#define AT_MAPPED_MINUS(N, C, IG, POS)                                                                            \
   constexpr frame::identity s00##N##_id = frame::condensation_identity(C, IG, N);                                 \
   void s00##N(frame::formula_context& ctx) {                                                                      \
     run_formula(s00##N##_id, ctx, [&](frame::eval&) { at_mapped_category(811, 289, POS, sign::minus, N - 37); }); \
   }
-AT_MAPPED(902, "C00865", 2808, 3)
-AT_MAPPED(903, "C00866", 2810, 4)
-AT_MAPPED(904, "C00867", 2812, 5)
-#undef AT_MAPPED
+AT_MAPPED_MINUS(902, "C00865", 2808, 3)
+AT_MAPPED_MINUS(903, "C00866", 2810, 4)
+AT_MAPPED_MINUS(904, "C00867", 2812, 5)
+#undef AT_MAPPED_MINUS
 
 // One summand (-P - Q) of a tax-base sum, P = (share - 1)*m_tax and
 // Q = share*d_tax, each binary32 with the grouping written: the two are
@@ -49,7 +49,7 @@ inline float scale_of(const frame::view<float, 1>& c198, idx x) { return mul32(c
 // The firms' arrays FMSHR, MFTAX, DFTAX over (j:2, a:5, b:1). A routine
 // views only the arrays of its statement (the memory service makes those
 // available): EVSCALFACT only in the scaled rows.
-struct firm_taxes {
+struct firm_tax_arrays {
   frame::view<float, 3> c81 = coefficient<3>(81, {2, 5, 1});
   frame::view<float, 3> c56 = coefficient<3>(56, {2, 5, 1});
   frame::view<float, 3> c55 = coefficient<3>(55, {2, 5, 1});
@@ -124,7 +124,7 @@ void s00906(frame::formula_context& ctx) {
 constexpr frame::identity s00907_id = frame::condensation_identity("C00870", 2818, 907);
 void s00907(frame::formula_context& ctx) {
   run_formula(s00907_id, ctx, [&](frame::eval&) {
-    const firm_taxes f;
+    const firm_tax_arrays f;
     const auto o = coefficient<2>(870, {5, 1});
     over(5, 1, [&](idx a, idx b) {
       frame::sum64 s;
@@ -137,7 +137,7 @@ void s00907(frame::formula_context& ctx) {
 constexpr frame::identity s00908_id = frame::condensation_identity("C00871", 2820, 908);
 void s00908(frame::formula_context& ctx) {
   run_formula(s00908_id, ctx, [&](frame::eval&) {
-    const firm_taxes f;
+    const firm_tax_arrays f;
     const auto o = coefficient<2>(871, {2, 1});
     over(2, 1, [&](idx a, idx b) {
       frame::sum64 s;
@@ -151,7 +151,7 @@ void s00908(frame::formula_context& ctx) {
 constexpr frame::identity s00909_id = frame::condensation_identity("C00872", 2822, 909);
 void s00909(frame::formula_context& ctx) {
   run_formula(s00909_id, ctx, [&](frame::eval&) {
-    const firm_taxes f;
+    const firm_tax_arrays f;
     const auto o = coefficient<1>(872, {1});
     over(1, [&](idx a) {
       frame::sum64 outer;
@@ -168,7 +168,7 @@ void s00909(frame::formula_context& ctx) {
 constexpr frame::identity s00910_id = frame::condensation_identity("C00873", 2824, 910);
 void s00910(frame::formula_context& ctx) {
   run_formula(s00910_id, ctx, [&](frame::eval&) {
-    const firm_taxes f;
+    const firm_tax_arrays f;
     const auto c198 = coefficient<1>(198, {1});
     const auto o = coefficient<2>(873, {5, 1});
     over(5, 1, [&](idx a, idx b) {
@@ -182,7 +182,7 @@ void s00910(frame::formula_context& ctx) {
 constexpr frame::identity s00911_id = frame::condensation_identity("C00874", 2826, 911);
 void s00911(frame::formula_context& ctx) {
   run_formula(s00911_id, ctx, [&](frame::eval&) {
-    const firm_taxes f;
+    const firm_tax_arrays f;
     const auto c198 = coefficient<1>(198, {1});
     const auto o = coefficient<2>(874, {2, 1});
     over(2, 1, [&](idx a, idx b) {
@@ -196,7 +196,7 @@ void s00911(frame::formula_context& ctx) {
 constexpr frame::identity s00912_id = frame::condensation_identity("C00875", 2828, 912);
 void s00912(frame::formula_context& ctx) {
   run_formula(s00912_id, ctx, [&](frame::eval&) {
-    const firm_taxes f;
+    const firm_tax_arrays f;
     const auto c198 = coefficient<1>(198, {1});
     const auto o = coefficient<1>(875, {1});
     over(1, [&](idx a) {

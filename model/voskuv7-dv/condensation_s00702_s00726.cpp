@@ -6,6 +6,7 @@
 // weights. Every weighted product is formed for each k, also where the
 // count is 0.
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -366,8 +367,7 @@ void s00726(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr auto rules = frame::evaluation::binary64_sums;
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info s00702_s00726_routine_list[] = {
     {.name = "s00702", .id = &s00702_id, .run = &s00702, .csno = 665, .rules = rules},
     {.name = "s00703", .id = &s00703_id, .run = &s00703, .csno = 666, .rules = rules},
     {.name = "s00704", .id = &s00704_id, .run = &s00704, .csno = 667, .rules = rules},
@@ -396,6 +396,6 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> s00702_s00726_routines() { return table; }
+std::span<const frame::routine_info> s00702_s00726_routines() { return s00702_s00726_routine_list; }
 
 }  // namespace voskuv7_dv

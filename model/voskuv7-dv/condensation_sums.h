@@ -24,7 +24,7 @@ using namespace cond;  // NOLINT: the loops and SUM totals
 using frame::w64;
 
 // The binary32 constant 0.01 (0x3C23D70A).
-inline constexpr float k001 = 0.01f;
+using cond::k001;
 // The binary32 one of "1.0 - x" and "x - 1".
 inline constexpr float one = 1.0f;
 

@@ -18,6 +18,7 @@
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/observer.h"
 #include "model/program/storage/storage_engine.h"
+#include "model/voskuv7-dv/block_test_support.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/test_support.h"
 #include "solver/model/coefficient_totals.h"
@@ -203,9 +204,8 @@ std::vector<std::string> later_words(const std::string& s) {
 }
 
 // The kinds of pass a block meets.
-enum class later_pass { ordinary, preliminary, first_step, post_simulation_2, post_simulation_3 };
-const later_pass later_passes[] = {later_pass::ordinary, later_pass::preliminary, later_pass::first_step,
-                                   later_pass::post_simulation_2, later_pass::post_simulation_3};
+using later_pass = voskuv7_dv::block_tests::pass_kind;
+using voskuv7_dv::block_tests::all_pass_kinds;
 
 std::vector<std::string> later_expected(const std::string& block, later_pass p) {
   const bool first = p == later_pass::preliminary || p == later_pass::first_step;
@@ -368,7 +368,7 @@ TEST_F(Voskuv7DvLaterFormulaBlocks, BlocksCallTheirStatementsInOrderInEveryKindO
   for (const auto& [name, calls] : later_block_calls) {
     const frame::block_info* b = frame::find_block(m, name);
     ASSERT_NE(b, nullptr) << name;
-    for (later_pass p : later_passes) {
+    for (later_pass p : all_pass_kinds) {
       SCOPED_TRACE(name + " in pass kind " + std::to_string(static_cast<int>(p)));
       EXPECT_EQ(run_block(*b, p), later_expected(name, p));
     }

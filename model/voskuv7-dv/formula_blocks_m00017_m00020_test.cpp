@@ -20,6 +20,7 @@
 #include "model/program/frame/observer.h"
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
+#include "model/voskuv7-dv/block_test_support.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/test_support.h"
 #include "solver/model/coefficient_totals.h"
@@ -135,9 +136,8 @@ const std::map<std::string, std::string> late_block_calls = {
     {"m00020", "s00347 s00348 s00349 s00350 s00351 rwd1699 rwd1700 rwd1701 rwd1702 rwd1703 rwd1704 rwd1705 R:rc"},
 };
 
-enum class late_pass { ordinary, preliminary, first_step, post_simulation_2, post_simulation_3 };
-const late_pass late_passes[] = {late_pass::ordinary, late_pass::preliminary, late_pass::first_step,
-                                 late_pass::post_simulation_2, late_pass::post_simulation_3};
+using late_pass = voskuv7_dv::block_tests::pass_kind;
+using voskuv7_dv::block_tests::all_pass_kinds;
 
 std::vector<std::string> late_expected(const std::string& block, late_pass p) {
   const bool first = p == late_pass::preliminary || p == late_pass::first_step;
@@ -306,7 +306,7 @@ TEST_F(Voskuv7DvLateFormulaBlocks, EveryRoutineCarriesItsStatementsIdentity) {
 
 TEST_F(Voskuv7DvLateFormulaBlocks, BlocksCallTheirStatementsInOrderInEveryKindOfPass) {
   for (const auto& [name, calls] : late_block_calls) {
-    for (late_pass p : late_passes) {
+    for (late_pass p : all_pass_kinds) {
       SCOPED_TRACE(name + " in pass kind " + std::to_string(static_cast<int>(p)));
       EXPECT_EQ(run_block(block(name), p), late_expected(name, p));
     }

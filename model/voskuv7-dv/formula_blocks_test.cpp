@@ -16,6 +16,7 @@
 #include "model/program/frame/model_tables.h"
 #include "model/program/frame/observer.h"
 #include "model/program/storage/storage_engine.h"
+#include "model/voskuv7-dv/block_test_support.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/test_support.h"
 #include "solver/model/coefficient_totals.h"
@@ -268,9 +269,8 @@ std::vector<std::string> words(const std::string& s) {
 }
 
 // The kinds of pass a block meets.
-enum class pass { ordinary, preliminary, first_step, post_simulation_2, post_simulation_3 };
-const pass all_passes[] = {pass::ordinary, pass::preliminary, pass::first_step, pass::post_simulation_2,
-                           pass::post_simulation_3};
+using pass = voskuv7_dv::block_tests::pass_kind;
+using voskuv7_dv::block_tests::all_pass_kinds;
 
 std::vector<std::string> expected_calls(const std::string& block, pass p) {
   const bool first = p == pass::preliminary || p == pass::first_step;
@@ -427,7 +427,7 @@ TEST_F(Voskuv7DvFormulaBlocks, BlocksCallTheirStatementsInOrderInEveryKindOfPass
   for (const auto& [name, calls] : block_calls) {
     const frame::block_info* b = frame::find_block(m, name);
     ASSERT_NE(b, nullptr) << name;
-    for (pass p : all_passes) {
+    for (pass p : all_pass_kinds) {
       SCOPED_TRACE(name + " in pass kind " + std::to_string(static_cast<int>(p)));
       EXPECT_EQ(run_block(*b, p), expected_calls(name, p));
     }

@@ -76,4 +76,22 @@ double total_mapped(std::int32_t small, std::int32_t ssno, I i, F&& term) {
 // division with nothing to count.
 inline double guarded(float x, float y) { return static_cast<double>(x) / static_cast<double>(y); }
 
+// out = x over (S1) and over (S2, S1), bit for bit.
+inline void copy1(std::int32_t x, std::int32_t out) {
+  const auto v = frame::coefficient<1>(x, {1});
+  const auto o = frame::coefficient<1>(out, {1});
+  loop1(1, [&](I i) { o(i) = v(i); });
+}
+inline void copy2(std::int32_t x, std::int32_t out) {
+  const auto v = frame::coefficient<2>(x, {2, 1});
+  const auto o = frame::coefficient<2>(out, {2, 1});
+  loop2(2, 1, [&](I i, I j) { o(i, j) = v(i, j); });
+}
+
+// The value a position term stores: the chosen term widened, +0.0 added for
+// each term that does not apply, rounded (a -0.0 term is stored as +0.0).
+inline float chosen(float term) { return frame::r32(frame::add64(frame::w64(term), +0.0)); }
+// (v / 100 + 1) * c, all in binary32 (a literal divisor: no zero test).
+inline float grown(float v, float c) { return frame::mul32(frame::add32(frame::div32(v, 100.0f), 1.0f), c); }
+
 }  // namespace voskuv7_dv::loops

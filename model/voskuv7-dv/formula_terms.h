@@ -33,6 +33,20 @@ double percent_of(frame::eval& ev, float num, float den, std::int32_t divno, Whe
   return frame::mul64(100.0, ev.quotient(num, den, frame::both_allowed, divno, at));
 }
 
+// out(i, r, s) = 100 * ((a(i, r, s) - b(i, r, s)) / den(i, r, s)) over
+// (first, second, S1), each quotient division 1.
+inline void rate3(frame::eval& ev, std::int32_t a, std::int32_t b, std::int32_t den, std::int32_t out,
+                  std::int32_t first, std::int32_t second) {
+  const auto x = frame::coefficient<3>(a, {first, second, 1});
+  const auto y = frame::coefficient<3>(b, {first, second, 1});
+  const auto d = frame::coefficient<3>(den, {first, second, 1});
+  const auto o = frame::coefficient<3>(out, {first, second, 1});
+  loops::loop3(first, second, 1, [&](I i, I r, I s) {
+    o(i, r, s) = frame::r32(percent_of(ev, frame::sub32(x(i, r, s), y(i, r, s)), d(i, r, s), 1,
+                                       [&] { return frame::where{{"i", i, first}, {"r", r, second}, {"s", s, 1}}; }));
+  });
+}
+
 // (p - b) x 100 / b: the difference and the factor 100 in binary32, the
 // quotient in binary64; a default is the value itself (not multiplied).
 template <class Where>

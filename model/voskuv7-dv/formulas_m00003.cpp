@@ -225,7 +225,7 @@ void s00033(frame::formula_context& ctx) {
 using frame::formula;
 
 // Statements 197 to 247.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00003_step_list[] = {
     formula(197, "s00009", &s00009, "MAKEBCOM"),
     formula(199, "s00010", &s00010, "VDB"),
     frame::membership_function(201),
@@ -254,7 +254,7 @@ constexpr frame::formula_step steps[] = {
     formula(247, "s00033", &s00033, "TAXRFU"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00003_routine_list[] = {
     {.name = "s00009", .id = &s00009_id, .run = &s00009, .csno = 35},
     {.name = "s00010", .id = &s00010_id, .run = &s00010, .csno = 36},
     {.name = "s00011", .id = &s00011_id, .run = &s00011, .csno = 37},
@@ -283,8 +283,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00003_steps() { return steps; }
-std::span<const frame::routine_info> m00003_routines() { return table; }
-void m00003(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00003_steps() { return m00003_step_list; }
+std::span<const frame::routine_info> m00003_routines() { return m00003_routine_list; }
+void m00003(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00003_step_list); }
 
 }  // namespace voskuv7_dv

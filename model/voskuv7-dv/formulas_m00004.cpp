@@ -7,6 +7,7 @@
 // VASHR pair splits the elements by their divisor.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -20,7 +21,6 @@ using frame::r32;
 using frame::sub32;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out(x, y, z) = a(x, y, z) - b(x, y, z) over (s1, s2, s3), in binary32.
 void difference3(std::array<std::int32_t, 3> sets, std::int32_t a, std::int32_t b, std::int32_t out) {
@@ -254,7 +254,7 @@ using frame::membership_function;
 using frame::read_write_display;
 
 // Statements 249 to 404.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00004_step_list[] = {
     formula(249, "s00034", &s00034, "INCTAX"),
     formula(251, "s00035", &s00035, "XTAXD"),
     formula(253, "s00036", &s00036, "TAXREXP"),
@@ -292,7 +292,7 @@ constexpr frame::formula_step steps[] = {
     read_write_display(404),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00004_routine_list[] = {
     {.name = "s00034", .id = &s00034_id, .run = &s00034, .csno = 60},
     {.name = "s00035", .id = &s00035_id, .run = &s00035, .csno = 61},
     {.name = "s00036", .id = &s00036_id, .run = &s00036, .csno = 62},
@@ -318,8 +318,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00004_steps() { return steps; }
-std::span<const frame::routine_info> m00004_routines() { return table; }
-void m00004(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00004_steps() { return m00004_step_list; }
+std::span<const frame::routine_info> m00004_routines() { return m00004_routine_list; }
+void m00004(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00004_step_list); }
 
 }  // namespace voskuv7_dv

@@ -8,6 +8,7 @@
 // only in the first pass.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -24,7 +25,6 @@ using frame::sub32;
 using frame::sub64;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out(c, a, r) = num(c, a, r) / den(a, r) (or den(c, r)) under rule A.
 template <bool DenOverCommodity>
@@ -287,10 +287,9 @@ void s00079(frame::formula_context& ctx) {
 using frame::assertion;
 using frame::formula;
 using frame::read_write_display;
-constexpr auto first_pass = frame::pass_condition::first_or_preliminary;
 
 // Statements 405 to 497.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00005_step_list[] = {
     assertion(405, "s00056", &s00056, "", 1461),
     formula(407, "s00057", &s00057, "MAKESCOM"),
     frame::zero_divide_default(0.5f, 0.5f),
@@ -323,7 +322,7 @@ constexpr frame::formula_step steps[] = {
     formula(497, "s00079", &s00079, "EP"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00005_routine_list[] = {
     {.name = "s00056", .id = &s00056_id, .run = &s00056},
     {.name = "s00057", .id = &s00057_id, .run = &s00057, .csno = 83},
     {.name = "s00058", .id = &s00058_id, .run = &s00058, .csno = 84, .divisions = 1},
@@ -351,8 +350,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00005_steps() { return steps; }
-std::span<const frame::routine_info> m00005_routines() { return table; }
-void m00005(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00005_steps() { return m00005_step_list; }
+std::span<const frame::routine_info> m00005_routines() { return m00005_routine_list; }
+void m00005(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00005_step_list); }
 
 }  // namespace voskuv7_dv

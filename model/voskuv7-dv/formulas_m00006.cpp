@@ -5,6 +5,7 @@
 // and VTMUSESHR pairs split or overwrite their elements by a condition.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -79,7 +80,6 @@ using frame::add64;
 using frame::r32;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out(c, r) = num(c, r) / den(c, r): x/0 takes ndzval, 0/0 is refused.
 void ratio2(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out) {
@@ -302,7 +302,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 498 to 617.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00006_step_list[] = {
     formula(498, "s00080", &s00080, "EP"),
     formula(503, "s00081", &s00081, "XWCONSHR"),
     formula(516, "s00082", &s00082, "PMSHR"),
@@ -333,7 +333,7 @@ constexpr frame::formula_step steps[] = {
 };
 
 // s00080 to s00083 have their rows in the registry itself.
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00006_routine_list[] = {
     {.name = "s00084", .id = &s00084_id, .run = &s00084, .csno = 109, .divisions = 1},
     {.name = "s00085", .id = &s00085_id, .run = &s00085, .csno = 110, .divisions = 1},
     {.name = "s00086", .id = &s00086_id, .run = &s00086, .csno = 111},
@@ -357,8 +357,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00006_steps() { return steps; }
-std::span<const frame::routine_info> m00006_routines() { return table; }
-void m00006(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00006_steps() { return m00006_step_list; }
+std::span<const frame::routine_info> m00006_routines() { return m00006_routine_list; }
+void m00006(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00006_step_list); }
 
 }  // namespace voskuv7_dv

@@ -6,6 +6,7 @@
 // refuses zero over zero; VTSUPPSHR's second statement is guarded.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -17,10 +18,9 @@ using frame::coefficient;
 using frame::r32;
 using frame::sub32;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out(c, r) = num(c, r) / den(c, r) under `rule`, indices c (S2) and r (S1).
-void ratio2(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out, frame::zero_divide_rule rule) {
+void ratio2_under(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out, frame::zero_divide_rule rule) {
   const auto x = coefficient<2>(num, {2, 1});
   const auto y = coefficient<2>(den, {2, 1});
   const auto o = coefficient<2>(out, {2, 1});
@@ -112,19 +112,19 @@ void s00110(frame::formula_context& ctx) {
 }
 constexpr frame::identity s00111_id = frame::formula_identity("PDCSHR", 653, 111, 2423, zero_divides);
 void s00111(frame::formula_context& ctx) {
-  frame::run_formula(s00111_id, ctx, [&](frame::eval& ev) { ratio2(ev, 16, 36, 134, frame::ndz_mode); });
+  frame::run_formula(s00111_id, ctx, [&](frame::eval& ev) { ratio2_under(ev, 16, 36, 134, frame::ndz_mode); });
 }
 constexpr frame::identity s00112_id = frame::formula_identity("GDCSHR", 655, 112, 2427, zero_divides);
 void s00112(frame::formula_context& ctx) {
-  frame::run_formula(s00112_id, ctx, [&](frame::eval& ev) { ratio2(ev, 12, 36, 135, frame::ndz_mode); });
+  frame::run_formula(s00112_id, ctx, [&](frame::eval& ev) { ratio2_under(ev, 12, 36, 135, frame::ndz_mode); });
 }
 constexpr frame::identity s00113_id = frame::formula_identity("IDCSHR", 657, 113, 2431, zero_divides);
 void s00113(frame::formula_context& ctx) {
-  frame::run_formula(s00113_id, ctx, [&](frame::eval& ev) { ratio2(ev, 20, 36, 136, frame::ndz_mode); });
+  frame::run_formula(s00113_id, ctx, [&](frame::eval& ev) { ratio2_under(ev, 20, 36, 136, frame::ndz_mode); });
 }
 constexpr frame::identity s00114_id = frame::formula_identity("DSSHR", 662, 114, 2453, zero_divides);
 void s00114(frame::formula_context& ctx) {
-  frame::run_formula(s00114_id, ctx, [&](frame::eval& ev) { ratio2(ev, 36, 37, 137, frame::ndz_mode); });
+  frame::run_formula(s00114_id, ctx, [&](frame::eval& ev) { ratio2_under(ev, 36, 37, 137, frame::ndz_mode); });
 }
 // STSHR(m, r) = VST(m, r) / VCB(map1(m), r).
 constexpr frame::identity s00115_id = frame::formula_identity("STSHR", 664, 115, 2457, zero_divides);
@@ -155,11 +155,11 @@ void s00116(frame::formula_context& ctx) {
 // LevTPD = VDPP / VDPB and LevTPM = VMPP / VMPB: both zero cases allowed.
 constexpr frame::identity s00117_id = frame::formula_identity("LevTPD", 677, 117, 2508, zero_divides);
 void s00117(frame::formula_context& ctx) {
-  frame::run_formula(s00117_id, ctx, [&](frame::eval& ev) { ratio2(ev, 18, 16, 140, frame::both_allowed); });
+  frame::run_formula(s00117_id, ctx, [&](frame::eval& ev) { ratio2_under(ev, 18, 16, 140, frame::both_allowed); });
 }
 constexpr frame::identity s00118_id = frame::formula_identity("LevTPM", 678, 118, 2510, zero_divides);
 void s00118(frame::formula_context& ctx) {
-  frame::run_formula(s00118_id, ctx, [&](frame::eval& ev) { ratio2(ev, 19, 17, 141, frame::both_allowed); });
+  frame::run_formula(s00118_id, ctx, [&](frame::eval& ev) { ratio2_under(ev, 19, 17, 141, frame::both_allowed); });
 }
 // VENDWM(e, r) = SUM(a:S5, EVFB(map4(e), a, r)).
 constexpr frame::identity s00119_id = frame::formula_identity("VENDWM", 698, 119, 2599);
@@ -270,7 +270,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 620 to 733.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00007_step_list[] = {
     read_write_display(620),
     assertion(621, "s00104", &s00104, "", 2268),
     formula(624, "s00105", &s00105, "VTSUPPSHR"),
@@ -302,7 +302,7 @@ constexpr frame::formula_step steps[] = {
     formula(733, "s00127", &s00127, "CAPSHR"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00007_routine_list[] = {
     {.name = "s00104", .id = &s00104_id, .run = &s00104},
     {.name = "s00105", .id = &s00105_id, .run = &s00105, .csno = 129, .divisions = 1},
     {.name = "s00106", .id = &s00106_id, .run = &s00106, .csno = 129, .divisions = 1},
@@ -330,8 +330,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00007_steps() { return steps; }
-std::span<const frame::routine_info> m00007_routines() { return table; }
-void m00007(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00007_steps() { return m00007_step_list; }
+std::span<const frame::routine_info> m00007_routines() { return m00007_routine_list; }
+void m00007(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00007_step_list); }
 
 }  // namespace voskuv7_dv

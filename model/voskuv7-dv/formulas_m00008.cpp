@@ -234,7 +234,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 738 to 845.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00008_step_list[] = {
     read_write_display(738),
     read_write_display(741),
     formula(769, "s00128", &s00128, "TAXRINC"),
@@ -264,7 +264,7 @@ constexpr frame::formula_step steps[] = {
     formula(845, "s00150", &s00150, "VWOU"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00008_routine_list[] = {
     {.name = "s00128", .id = &s00128_id, .run = &s00128, .csno = 154},
     {.name = "s00129", .id = &s00129_id, .run = &s00129, .csno = 155},
     {.name = "s00130", .id = &s00130_id, .run = &s00130, .csno = 156},
@@ -291,8 +291,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00008_steps() { return steps; }
-std::span<const frame::routine_info> m00008_routines() { return table; }
-void m00008(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00008_steps() { return m00008_step_list; }
+std::span<const frame::routine_info> m00008_routines() { return m00008_routine_list; }
+void m00008(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00008_step_list); }
 
 }  // namespace voskuv7_dv

@@ -7,6 +7,7 @@
 // zero.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -22,14 +23,7 @@ using frame::sub32;
 using frame::sub64;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
-// out(r) = x(r), bit for bit.
-void copy1(std::int32_t x, std::int32_t out) {
-  const auto v = coefficient<1>(x, {1});
-  const auto o = coefficient<1>(out, {1});
-  loop1(1, [&](I r) { o(r) = v(r); });
-}
 // out(r) = num(r) / den(r); the record names r.
 void ratio1(frame::eval& ev, std::int32_t num, std::int32_t den, std::int32_t out) {
   const auto x = coefficient<1>(num, {1});
@@ -282,10 +276,9 @@ void s00175(frame::formula_context& ctx) {
 }
 
 using frame::formula;
-constexpr auto first_pass = frame::pass_condition::first_or_preliminary;
 
 // Statements 901 to 989.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00009_step_list[] = {
     formula(901, "s00151", &s00151, "INCOMEWLD"),
     formula(905, "s00152", &s00152, "TBAL"),
     formula(908, "s00153", &s00153, "SX_CR"),
@@ -313,7 +306,7 @@ constexpr frame::formula_step steps[] = {
     formula(989, "s00175", &s00175, "XSHRGOVEV"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00009_routine_list[] = {
     {.name = "s00151", .id = &s00151_id, .run = &s00151, .csno = 172},
     {.name = "s00152", .id = &s00152_id, .run = &s00152, .csno = 173},
     {.name = "s00153", .id = &s00153_id, .run = &s00153, .csno = 174, .divisions = 1},
@@ -342,8 +335,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00009_steps() { return steps; }
-std::span<const frame::routine_info> m00009_routines() { return table; }
-void m00009(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00009_steps() { return m00009_step_list; }
+std::span<const frame::routine_info> m00009_routines() { return m00009_routine_list; }
+void m00009(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00009_step_list); }
 
 }  // namespace voskuv7_dv

@@ -8,6 +8,7 @@
 // BOUTAX and BINCTAX take either value, which then is multiplied by 100.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -22,16 +23,15 @@ using frame::r32;
 using frame::sub32;
 using frame::where;
 using terms::percent_of;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out = from over (S_a, S_b), bit for bit.
-void copy2(std::int32_t from, std::int32_t out, std::int32_t a, std::int32_t b) {
+void copy2_over(std::int32_t from, std::int32_t out, std::int32_t a, std::int32_t b) {
   const auto x = coefficient<2>(from, {a, b});
   const auto o = coefficient<2>(out, {a, b});
   loop2(a, b, [&](I i, I j) { o(i, j) = x(i, j); });
 }
 // out = from over (S_a, S_b, S_c), bit for bit.
-void copy3(std::int32_t from, std::int32_t out, std::int32_t a, std::int32_t b, std::int32_t c) {
+void copy3_over(std::int32_t from, std::int32_t out, std::int32_t a, std::int32_t b, std::int32_t c) {
   const auto x = coefficient<3>(from, {a, b, c});
   const auto o = coefficient<3>(out, {a, b, c});
   loop3(a, b, c, [&](I i, I j, I k) { o(i, j, k) = x(i, j, k); });
@@ -92,15 +92,15 @@ void s00179(frame::formula_context& ctx) {
 // The first-pass copies and sums.
 constexpr frame::identity s00180_id = frame::formula_identity("BEVFP", 1102, 180, 4612);
 void s00180(frame::formula_context& ctx) {
-  frame::run_formula(s00180_id, ctx, [&](frame::eval&) { copy3(9, 200, 6, 5, 1); });
+  frame::run_formula(s00180_id, ctx, [&](frame::eval&) { copy3_over(9, 200, 6, 5, 1); });
 }
 constexpr frame::identity s00181_id = frame::formula_identity("BVMFP", 1104, 181, 4617);
 void s00181(frame::formula_context& ctx) {
-  frame::run_formula(s00181_id, ctx, [&](frame::eval&) { copy3(6, 201, 2, 5, 1); });
+  frame::run_formula(s00181_id, ctx, [&](frame::eval&) { copy3_over(6, 201, 2, 5, 1); });
 }
 constexpr frame::identity s00182_id = frame::formula_identity("BVDFP", 1106, 182, 4622);
 void s00182(frame::formula_context& ctx) {
-  frame::run_formula(s00182_id, ctx, [&](frame::eval&) { copy3(5, 202, 2, 5, 1); });
+  frame::run_formula(s00182_id, ctx, [&](frame::eval&) { copy3_over(5, 202, 2, 5, 1); });
 }
 // BVOS(j, r) = SUM(c:S2, BVMFP(c, j, r) + BVDFP(c, j, r)) + SUM(e:S6,
 // BEVFP(e, j, r)): the pair enters its total one term at a time, the two
@@ -123,36 +123,36 @@ void s00183(frame::formula_context& ctx) {
 }
 constexpr frame::identity s00184_id = frame::formula_identity("BVXSB", 1110, 184, 4635);
 void s00184(frame::formula_context& ctx) {
-  frame::run_formula(s00184_id, ctx, [&](frame::eval&) { copy3(26, 204, 2, 1, 1); });
+  frame::run_formula(s00184_id, ctx, [&](frame::eval&) { copy3_over(26, 204, 2, 1, 1); });
 }
 constexpr frame::identity s00185_id = frame::formula_identity("BVDPB", 1112, 185, 4640);
 void s00185(frame::formula_context& ctx) {
-  frame::run_formula(s00185_id, ctx, [&](frame::eval&) { copy2(16, 205, 2, 1); });
+  frame::run_formula(s00185_id, ctx, [&](frame::eval&) { copy2_over(16, 205, 2, 1); });
 }
 constexpr frame::identity s00186_id = frame::formula_identity("BVDGB", 1114, 186, 4645);
 void s00186(frame::formula_context& ctx) {
-  frame::run_formula(s00186_id, ctx, [&](frame::eval&) { copy2(12, 206, 2, 1); });
+  frame::run_formula(s00186_id, ctx, [&](frame::eval&) { copy2_over(12, 206, 2, 1); });
 }
 constexpr frame::identity s00187_id = frame::formula_identity("BVDFB", 1116, 187, 4650);
 void s00187(frame::formula_context& ctx) {
-  frame::run_formula(s00187_id, ctx, [&](frame::eval&) { copy3(3, 207, 2, 5, 1); });
+  frame::run_formula(s00187_id, ctx, [&](frame::eval&) { copy3_over(3, 207, 2, 5, 1); });
 }
 constexpr frame::identity s00188_id = frame::formula_identity("BEVFB", 1118, 188, 4655);
 void s00188(frame::formula_context& ctx) {
-  frame::run_formula(s00188_id, ctx, [&](frame::eval&) { copy3(8, 208, 6, 5, 1); });
+  frame::run_formula(s00188_id, ctx, [&](frame::eval&) { copy3_over(8, 208, 6, 5, 1); });
 }
 constexpr frame::identity s00189_id = frame::formula_identity("BVDB", 1120, 189, 4660);
 void s00189(frame::formula_context& ctx) {
-  frame::run_formula(s00189_id, ctx, [&](frame::eval&) { copy2(36, 209, 2, 1); });
+  frame::run_formula(s00189_id, ctx, [&](frame::eval&) { copy2_over(36, 209, 2, 1); });
 }
 constexpr frame::identity s00190_id = frame::formula_identity("BVST", 1122, 190, 4666);
 void s00190(frame::formula_context& ctx) {
-  frame::run_formula(s00190_id, ctx, [&](frame::eval&) { copy2(30, 210, 3, 1); });
+  frame::run_formula(s00190_id, ctx, [&](frame::eval&) { copy2_over(30, 210, 3, 1); });
 }
 // BVCB first as the copy of VCB, then (s00192) rebuilt from its parts.
 constexpr frame::identity s00191_id = frame::formula_identity("BVCB", 1124, 191, 4671);
 void s00191(frame::formula_context& ctx) {
-  frame::run_formula(s00191_id, ctx, [&](frame::eval&) { copy2(37, 211, 2, 1); });
+  frame::run_formula(s00191_id, ctx, [&](frame::eval&) { copy2_over(37, 211, 2, 1); });
 }
 // BVCB(c, r) = (SUM(s:S1, BVXSB(c, r, s)) + BVDB(c, r)) + SUM(m:S3 with
 // map1(m) = c, BVST(m, r)), in binary64.
@@ -171,11 +171,11 @@ void s00192(frame::formula_context& ctx) {
 }
 constexpr frame::identity s00193_id = frame::formula_identity("BVEB", 1127, 193, 4679);
 void s00193(frame::formula_context& ctx) {
-  frame::run_formula(s00193_id, ctx, [&](frame::eval&) { copy3(8, 212, 6, 5, 1); });
+  frame::run_formula(s00193_id, ctx, [&](frame::eval&) { copy3_over(8, 212, 6, 5, 1); });
 }
 constexpr frame::identity s00194_id = frame::formula_identity("BMAKEACT", 1129, 194, 4684);
 void s00194(frame::formula_context& ctx) {
-  frame::run_formula(s00194_id, ctx, [&](frame::eval&) { copy2(34, 213, 5, 1); });
+  frame::run_formula(s00194_id, ctx, [&](frame::eval&) { copy2_over(34, 213, 5, 1); });
 }
 // BOUTAX(j, r) = 100 * ((BMAKEACT(j, r) - BVOS(j, r)) / BMAKEACT(j, r)).
 constexpr frame::identity s00195_id = frame::formula_identity("BOUTAX", 1131, 195, 4689, zero_divides);
@@ -192,7 +192,7 @@ void s00195(frame::formula_context& ctx) {
 }
 constexpr frame::identity s00196_id = frame::formula_identity("BEVOS", 1133, 196, 4694);
 void s00196(frame::formula_context& ctx) {
-  frame::run_formula(s00196_id, ctx, [&](frame::eval&) { copy3(7, 215, 6, 5, 1); });
+  frame::run_formula(s00196_id, ctx, [&](frame::eval&) { copy3_over(7, 215, 6, 5, 1); });
 }
 // BINCTAX(e, r) = SUM(j:S5, 100 * ((BVEB(e, j, r) - BEVOS(e, j, r)) /
 // BVEB(e, j, r))), each term in binary64.
@@ -212,16 +212,15 @@ void s00197(frame::formula_context& ctx) {
 }
 constexpr frame::identity s00198_id = frame::formula_identity("BVMFB", 1137, 198, 4705);
 void s00198(frame::formula_context& ctx) {
-  frame::run_formula(s00198_id, ctx, [&](frame::eval&) { copy3(4, 217, 2, 5, 1); });
+  frame::run_formula(s00198_id, ctx, [&](frame::eval&) { copy3_over(4, 217, 2, 5, 1); });
 }
 
 using frame::allocation;
 using frame::formula;
 using frame::set_statement;
-constexpr auto first_pass = frame::pass_condition::first_or_preliminary;
 
 // Statements 991 to 1137.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00010_step_list[] = {
     formula(991, "s00176", &s00176, "XSHRSAVEEV"),
     formula(1000, "s00177", &s00177, "UTILELASEV", first_pass),
     set_statement(1007),
@@ -257,7 +256,7 @@ constexpr frame::formula_step steps[] = {
     formula(1137, "s00198", &s00198, "BVMFB", first_pass),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00010_routine_list[] = {
     {.name = "s00176", .id = &s00176_id, .run = &s00176, .csno = 196, .divisions = 1},
     {.name = "s00177", .id = &s00177_id, .run = &s00177, .csno = 197},
     {.name = "s00178", .id = &s00178_id, .run = &s00178, .csno = 198, .divisions = 2},
@@ -284,8 +283,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00010_steps() { return steps; }
-std::span<const frame::routine_info> m00010_routines() { return table; }
-void m00010(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00010_steps() { return m00010_step_list; }
+std::span<const frame::routine_info> m00010_routines() { return m00010_routine_list; }
+void m00010(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00010_step_list); }
 
 }  // namespace voskuv7_dv

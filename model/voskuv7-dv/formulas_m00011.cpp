@@ -6,6 +6,7 @@
 // The rates take either zero-divide value, which then is multiplied by 100.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -17,33 +18,13 @@ using frame::coefficient;
 using frame::r32;
 using frame::sub32;
 using frame::where;
-using terms::percent_of;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
+using terms::rate3;
 
-// out(i, r) = from(i, r) over (S2, S1), bit for bit.
-void copy2(std::int32_t from, std::int32_t out) {
-  const auto x = coefficient<2>(from, {2, 1});
-  const auto o = coefficient<2>(out, {2, 1});
-  loop2(2, 1, [&](I i, I r) { o(i, r) = x(i, r); });
-}
 // out(i, r, s) = from(i, r, s) over (S2, S1, S1), bit for bit.
 void copy3(std::int32_t from, std::int32_t out) {
   const auto x = coefficient<3>(from, {2, 1, 1});
   const auto o = coefficient<3>(out, {2, 1, 1});
   loop3(2, 1, 1, [&](I i, I r, I s) { o(i, r, s) = x(i, r, s); });
-}
-// out(i, r, s) = 100 * ((a(i, r, s) - b(i, r, s)) / den(i, r, s)) over
-// (first, second, S1).
-void rate3(frame::eval& ev, std::int32_t a, std::int32_t b, std::int32_t den, std::int32_t out,
-           std::int32_t first, std::int32_t second) {
-  const auto x = coefficient<3>(a, {first, second, 1});
-  const auto y = coefficient<3>(b, {first, second, 1});
-  const auto d = coefficient<3>(den, {first, second, 1});
-  const auto o = coefficient<3>(out, {first, second, 1});
-  loop3(first, second, 1, [&](I i, I r, I s) {
-    o(i, r, s) = r32(percent_of(ev, sub32(x(i, r, s), y(i, r, s)), d(i, r, s), 1,
-                                [&] { return where{{"i", i, first}, {"r", r, second}, {"s", s, 1}}; }));
-  });
 }
 
 // The copies of the updated flows under their base-year names.
@@ -137,7 +118,6 @@ using frame::allocation;
 using frame::formula;
 using frame::set_statement;
 using frame::subset_statement;
-constexpr auto first_pass = frame::pass_condition::first_or_preliminary;
 
 // Nonzero over zero gives 0.5 for the rest of post-simulation passes 2 and 3.
 constexpr frame::formula_step half_for_nonzero_over_zero() {
@@ -147,7 +127,7 @@ constexpr frame::formula_step half_for_nonzero_over_zero() {
 }
 
 // Statements 1139 to 1191.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00011_step_list[] = {
     formula(1139, "s00199", &s00199, "BVMPB", first_pass),
     formula(1141, "s00200", &s00200, "BVMPP", first_pass),
     formula(1143, "s00201", &s00201, "BVDPP", first_pass),
@@ -186,7 +166,7 @@ constexpr frame::formula_step steps[] = {
     subset_statement(1191),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00011_routine_list[] = {
     {.name = "s00199", .id = &s00199_id, .run = &s00199, .csno = 218},
     {.name = "s00200", .id = &s00200_id, .run = &s00200, .csno = 219},
     {.name = "s00201", .id = &s00201_id, .run = &s00201, .csno = 220},
@@ -208,8 +188,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00011_steps() { return steps; }
-std::span<const frame::routine_info> m00011_routines() { return table; }
-void m00011(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00011_steps() { return m00011_step_list; }
+std::span<const frame::routine_info> m00011_routines() { return m00011_routine_list; }
+void m00011(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00011_step_list); }
 
 }  // namespace voskuv7_dv

@@ -157,7 +157,7 @@ using frame::subset_statement;
 constexpr auto post23 = frame::pass_condition::post_simulation_2_or_3;
 
 // Statements 1192 to 1234.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00012_step_list[] = {
     subset_statement(1192),
     subset_statement(1193),
     subset_statement(1194),
@@ -213,7 +213,7 @@ constexpr frame::formula_step steps[] = {
     formula(1234, "s00228", &s00228, "CNTalleff"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00012_routine_list[] = {
     {.name = "s00217", .id = &s00217_id, .run = &s00217, .csno = 236},
     {.name = "s00218", .id = &s00218_id, .run = &s00218, .csno = 236},
     {.name = "s00219", .id = &s00219_id, .run = &s00219, .csno = 236},
@@ -229,8 +229,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00012_steps() { return steps; }
-std::span<const frame::routine_info> m00012_routines() { return table; }
-void m00012(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00012_steps() { return m00012_step_list; }
+std::span<const frame::routine_info> m00012_routines() { return m00012_routine_list; }
+void m00012(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00012_step_list); }
 
 }  // namespace voskuv7_dv

@@ -12,6 +12,7 @@
 // included (they have no zero test).
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -29,7 +30,6 @@ using terms::atax_copy;
 using terms::final_slice;
 using terms::percent_of;
 using terms::times_over_100;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // CNTalleffkr(r, g) = CNTalleffr(r, g).
 constexpr frame::identity s00229_id = frame::formula_identity("CNTalleffkr", 1237, 229, 4901);
@@ -273,7 +273,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 1235 to 1275.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00013_step_list[] = {
     read_write_display(1235),
     formula(1237, "s00229", &s00229, "CNTalleffkr"),
     read_write_display(1238),
@@ -306,7 +306,7 @@ constexpr frame::formula_step steps[] = {
     read_write_display(1275),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00013_routine_list[] = {
     {.name = "s00229", .id = &s00229_id, .run = &s00229, .csno = 240},
     {.name = "s00230", .id = &s00230_id, .run = &s00230, .csno = 241},
     {.name = "s00231", .id = &s00231_id, .run = &s00231, .csno = 241},
@@ -330,8 +330,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00013_steps() { return steps; }
-std::span<const frame::routine_info> m00013_routines() { return table; }
-void m00013(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00013_steps() { return m00013_step_list; }
+std::span<const frame::routine_info> m00013_routines() { return m00013_routine_list; }
+void m00013(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00013_step_list); }
 
 }  // namespace voskuv7_dv

@@ -10,6 +10,7 @@
 // s00266 over k outside c.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -25,22 +26,8 @@ using frame::variable;
 using frame::where;
 using terms::atax_copy;
 using terms::final_slice;
-using terms::percent_of;
+using terms::rate3;
 using terms::times_over_100;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
-
-// out = 100 * ((a - b) / den) over (first, second, S1).
-void rate3(frame::eval& ev, std::int32_t a, std::int32_t b, std::int32_t den, std::int32_t out,
-           std::int32_t first, std::int32_t second) {
-  const auto x = coefficient<3>(a, {first, second, 1});
-  const auto y = coefficient<3>(b, {first, second, 1});
-  const auto d = coefficient<3>(den, {first, second, 1});
-  const auto o = coefficient<3>(out, {first, second, 1});
-  loop3(first, second, 1, [&](I i, I r, I s) {
-    o(i, r, s) = r32(percent_of(ev, sub32(x(i, r, s), y(i, r, s)), d(i, r, s), 1,
-                                [&] { return where{{"i", i, first}, {"r", r, second}, {"s", s, 1}}; }));
-  });
-}
 
 // WTOT over its stored extents, and the element at third-argument position p.
 frame::view<float, 4> wtot() { return coefficient<4>(260, {2, 1, -3, -2}); }
@@ -223,7 +210,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 1277 to 1318.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00014_step_list[] = {
     formula(1277, "s00249", &s00249, "INVESTMENT"),
     formula(1278, "s00250", &s00250, "INVESTMENT"),
     formula(1279, "s00251", &s00251, "INVESTMENT"),
@@ -259,7 +246,7 @@ constexpr frame::formula_step steps[] = {
     formula(1318, "s00266", &s00266, "WTOT"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00014_routine_list[] = {
     {.name = "s00249", .id = &s00249_id, .run = &s00249, .csno = 251, .divisions = 2},
     {.name = "s00250", .id = &s00250_id, .run = &s00250, .csno = 251, .divisions = 2},
     {.name = "s00251", .id = &s00251_id, .run = &s00251, .csno = 251},
@@ -281,8 +268,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00014_steps() { return steps; }
-std::span<const frame::routine_info> m00014_routines() { return table; }
-void m00014(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00014_steps() { return m00014_step_list; }
+std::span<const frame::routine_info> m00014_routines() { return m00014_routine_list; }
+void m00014(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00014_step_list); }
 
 }  // namespace voskuv7_dv

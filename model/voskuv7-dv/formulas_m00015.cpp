@@ -10,6 +10,7 @@
 // takes the quotient's place is stored as it is, not negated.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 
@@ -24,7 +25,6 @@ using frame::r32;
 using frame::variable;
 using frame::where;
 using terms::over_100_times;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 // out = (v / 100) * c over (a, S1).
 void dq2(std::int32_t vcno, std::int32_t csno, std::int32_t out, std::int32_t a) {
@@ -141,7 +141,7 @@ using frame::formula;
 using frame::read_write_display;
 
 // Statements 1319 to 1368.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00015_step_list[] = {
     formula(1319, "s00267", &s00267, "WTOT"),
     read_write_display(1320),
     formula(1322, "s00268", &s00268, "CGDSCOMP"),
@@ -178,7 +178,7 @@ constexpr frame::formula_step steps[] = {
     frame::subset_statement(1368),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00015_routine_list[] = {
     {.name = "s00267", .id = &s00267_id, .run = &s00267, .csno = 260, .divisions = 1},
     {.name = "s00268", .id = &s00268_id, .run = &s00268, .csno = 261},
     {.name = "s00269", .id = &s00269_id, .run = &s00269, .csno = 261},
@@ -198,8 +198,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00015_steps() { return steps; }
-std::span<const frame::routine_info> m00015_routines() { return table; }
-void m00015(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00015_steps() { return m00015_step_list; }
+std::span<const frame::routine_info> m00015_routines() { return m00015_routine_list; }
+void m00015(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00015_step_list); }
 
 }  // namespace voskuv7_dv

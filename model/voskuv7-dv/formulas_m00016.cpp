@@ -106,7 +106,7 @@ using frame::set_statement;
 using frame::subset_statement;
 
 // Statements 1369 to 1412.
-constexpr frame::formula_step steps[] = {
+constexpr frame::formula_step m00016_step_list[] = {
     subset_statement(1369),
     subset_statement(1370),
     subset_statement(1371),
@@ -150,7 +150,7 @@ constexpr frame::formula_step steps[] = {
     formula(1412, "s00292", &s00292, "SALESUM"),
 };
 
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00016_routine_list[] = {
     {.name = "s00283", .id = &s00283_id, .run = &s00283, .csno = 274},
     {.name = "s00284", .id = &s00284_id, .run = &s00284, .csno = 274},
     {.name = "s00285", .id = &s00285_id, .run = &s00285, .csno = 274},
@@ -164,8 +164,8 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::formula_step> m00016_steps() { return steps; }
-std::span<const frame::routine_info> m00016_routines() { return table; }
-void m00016(frame::formula_context& ctx) { frame::run_formula_block(ctx, steps); }
+std::span<const frame::formula_step> m00016_steps() { return m00016_step_list; }
+std::span<const frame::routine_info> m00016_routines() { return m00016_routine_list; }
+void m00016(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00016_step_list); }
 
 }  // namespace voskuv7_dv

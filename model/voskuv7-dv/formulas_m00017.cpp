@@ -7,6 +7,7 @@
 // and subtractions in binary64 and tests its binary64 denominator as it is.
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -22,7 +23,6 @@ using frame::sub32;
 using frame::sub64;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 constexpr float hundred = 100.0f;
 
 // SALESUM(i, j, p) = x(i, j) over (S2, S1), bit for bit.
@@ -201,7 +201,7 @@ void s00307(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00017_routine_list[] = {
     {.name = "s00293", .id = &s00293_id, .run = &s00293, .csno = 276},
     {.name = "s00294", .id = &s00294_id, .run = &s00294, .csno = 276},
     {.name = "s00295", .id = &s00295_id, .run = &s00295, .csno = 276},
@@ -220,6 +220,6 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00017_routines() { return table; }
+std::span<const frame::routine_info> m00017_routines() { return m00017_routine_list; }
 
 }  // namespace voskuv7_dv

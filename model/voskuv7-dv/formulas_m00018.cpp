@@ -11,6 +11,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -20,7 +21,6 @@ using namespace loops;
 using frame::coefficient;
 using frame::r32;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 constexpr frame::identity s00308_id = frame::assertion_identity("", 1453, 308, 5572);
 constexpr frame::identity s00309_id = frame::assertion_identity("", 1454, 309, 5574);
@@ -208,7 +208,7 @@ void s00325(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00018_routine_list[] = {
     {.name = "s00308", .id = &s00308_id, .run = &s00308},
     {.name = "s00309", .id = &s00309_id, .run = &s00309},
     {.name = "s00310", .id = &s00310_id, .run = &s00310},
@@ -230,6 +230,6 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00018_routines() { return table; }
+std::span<const frame::routine_info> m00018_routines() { return m00018_routine_list; }
 
 }  // namespace voskuv7_dv

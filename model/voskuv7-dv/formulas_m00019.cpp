@@ -11,6 +11,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -27,7 +28,6 @@ using frame::sub32;
 using frame::variable;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 constexpr frame::identity s00326_id = frame::formula_identity("ABSSHR", 1559, 326, 5908, zero_divides);
 constexpr frame::identity s00327_id = frame::formula_identity("VENDREG_FPIQ", 1579, 327, 5981);
@@ -55,24 +55,6 @@ constexpr frame::identity s00346_id = frame::formula_identity("MACROSUM", 1691, 
 // columns.
 frame::view<float, 3> macrosum() { return coefficient<3>(312, {1, -9, -3}); }
 
-// out(i) = x(i) over S1, bit for bit.
-void copy1(std::int32_t x, std::int32_t out) {
-  const auto v = coefficient<1>(x, {1});
-  const auto o = coefficient<1>(out, {1});
-  loop1(1, [&](I i) { o(i) = v(i); });
-}
-// out(i, j) = x(i, j) over (S2, S1), bit for bit.
-void copy2(std::int32_t x, std::int32_t out) {
-  const auto v = coefficient<2>(x, {2, 1});
-  const auto o = coefficient<2>(out, {2, 1});
-  loop2(2, 1, [&](I i, I j) { o(i, j) = v(i, j); });
-}
-
-// The value a position term stores: the chosen term widened, +0.0 added for
-// each term that does not apply, rounded (a -0.0 term is stored as +0.0).
-float chosen(float term) { return r32(add64(w64(term), +0.0)); }
-// (v / 100 + 1) * c, all in binary32 (a literal divisor: no zero test).
-float grown(float v, float c) { return mul32(add32(div32(v, 100.0f), 1.0f), c); }
 
 }  // namespace
 
@@ -286,7 +268,7 @@ void s00346(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00019_routine_list[] = {
     {.name = "s00326", .id = &s00326_id, .run = &s00326, .csno = 295, .divisions = 1},
     {.name = "s00327", .id = &s00327_id, .run = &s00327, .csno = 296},
     {.name = "s00328", .id = &s00328_id, .run = &s00328, .csno = 297},
@@ -311,6 +293,6 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00019_routines() { return table; }
+std::span<const frame::routine_info> m00019_routines() { return m00019_routine_list; }
 
 }  // namespace voskuv7_dv

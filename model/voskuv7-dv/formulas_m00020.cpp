@@ -9,6 +9,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/formula_loops.h"
+#include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
 
 namespace voskuv7_dv {
@@ -24,19 +25,12 @@ using frame::r32;
 using frame::variable;
 using frame::w64;
 using frame::where;
-constexpr auto zero_divides = frame::divides::zero_divide_mode;
 
 constexpr frame::identity s00347_id = frame::formula_identity("MACROSUM", 1692, 347, 6485, zero_divides);
 constexpr frame::identity s00348_id = frame::formula_identity("TRADESUM", 1694, 348, 6492);
 constexpr frame::identity s00349_id = frame::formula_identity("TRADESUM", 1695, 349, 6500);
 constexpr frame::identity s00350_id = frame::formula_identity("PRODSUM", 1697, 350, 6511);
 constexpr frame::identity s00351_id = frame::formula_identity("PRODSUM", 1698, 351, 6516);
-
-// The stored value of the chosen position's term: widened, +0.0 added for
-// the other positions, rounded.
-float chosen(float term) { return r32(add64(w64(term), +0.0)); }
-// (v / 100 + 1) * c, all in binary32 (a literal divisor: no zero test).
-float grown(float v, float c) { return mul32(add32(div32(v, 100.0f), 1.0f), c); }
 
 // TRADESUM (c00313): (S2, S1, six trade flows of set 49, three columns).
 frame::view<float, 4> tradesum() { return coefficient<4>(313, {2, 1, -6, -3}); }
@@ -159,7 +153,7 @@ void s00351(frame::formula_context& ctx) {
 }
 
 namespace {
-constexpr frame::routine_info table[] = {
+constexpr frame::routine_info m00020_routine_list[] = {
     {.name = "s00347", .id = &s00347_id, .run = &s00347, .csno = 312, .divisions = 1},
     {.name = "s00348", .id = &s00348_id, .run = &s00348, .csno = 313},
     {.name = "s00349", .id = &s00349_id, .run = &s00349, .csno = 313},
@@ -168,6 +162,6 @@ constexpr frame::routine_info table[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00020_routines() { return table; }
+std::span<const frame::routine_info> m00020_routines() { return m00020_routine_list; }
 
 }  // namespace voskuv7_dv

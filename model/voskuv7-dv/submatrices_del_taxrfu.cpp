@@ -34,7 +34,7 @@ void over_e(frame::row_builder& rw, Col&& col, Value&& value) {
 // e outer, j inner; then t2(e, k, r) on (M34(k), e, r) and t3(e, k, r) on
 // (M36(k), e, r), k outer, e inner.
 template <class Full, class T2, class T3>
-void three_terms(frame::row_builder& rw, Full&& full, T2&& t2, T3&& t3) {
+void three_term_rows(frame::row_builder& rw, Full&& full, T2&& t2, T3&& t3) {
   const I n5 = sz(5), n6 = sz(6), n17 = sz(17), n18 = sz(18);
   rows(rw, 1, [&](I r) {
     for (I e = 1; e <= n5; ++e)
@@ -49,8 +49,8 @@ void three_terms(frame::row_builder& rw, Full&& full, T2&& t2, T3&& t3) {
 // afecom and afecomreg: c00739(j,r) on col(j, r), then c00682(k,r) on
 // col(M34(k), r), c00683(k,r) on col(M36(k), r).
 template <class Col>
-void commodity_terms(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
-                     Col&& col) {
+void commodity_term_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
+                         Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c682 = coefficient<2>(682, {17, 1});
     const auto c683 = coefficient<2>(683, {18, 1});
@@ -92,7 +92,7 @@ void less_margin_by_x(const frame::identity& id, const frame::submatrix_counts& 
 }
 
 // c00072 and c00324, all that po, ao and ava read.
-struct price_arrays {
+struct fu_price_arrays {
   frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
   frame::view<float, 2> c324 = coefficient<2>(324, {5, 1});
 };
@@ -102,7 +102,7 @@ template <class Value>
 void over_e_of(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                Value&& value) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const price_arrays a;
+    const fu_price_arrays a;
     over_e(rw, e_r, [&](I e, I r) { return value(a, e, r); });
   });
 }
@@ -117,22 +117,22 @@ void s01312(frame::submatrix_context& ctx) {
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     const auto c321 = coefficient<3>(321, {5, 17, 1});
     const auto c322 = coefficient<3>(322, {5, 18, 1});
-    three_terms(
+    three_term_rows(
         rw, [&](I j, I e, I r) { return sub32(mul32(c80(j, e, r), a.margin(e, r)), c58(j, e, r)); },
         [&](I e, I k, I r) { return c321(e, k, r); }, [&](I e, I k, I r) { return c322(e, k, r); });
   });
 }
 
 void s01314(frame::submatrix_context& ctx) {
-  over_e_of(s01314_id, s01314_at, ctx, [](const price_arrays& a, I e, I r) { return mul32(a.c324(e, r), a.c72(e, r)); });
+  over_e_of(s01314_id, s01314_at, ctx, [](const fu_price_arrays& a, I e, I r) { return mul32(a.c324(e, r), a.c72(e, r)); });
 }
 void s01316(frame::submatrix_context& ctx) {
   over_e_of(s01316_id, s01316_at, ctx,
-            [](const price_arrays& a, I e, I r) { return mul32(sub32(a.c72(e, r), 1.0f), a.c324(e, r)); });
+            [](const fu_price_arrays& a, I e, I r) { return mul32(sub32(a.c72(e, r), 1.0f), a.c324(e, r)); });
 }
 void s01317(frame::submatrix_context& ctx) {
   over_e_of(s01317_id, s01317_at, ctx,
-            [](const price_arrays& a, I e, I r) { return mul32(sub32(a.c72(e, r), 1.0f), a.c324(e, r)); });
+            [](const fu_price_arrays& a, I e, I r) { return mul32(sub32(a.c72(e, r), 1.0f), a.c324(e, r)); });
 }
 
 // afetwist(k,e,r), k of S17 outer, e inner: (c00328(e,r) * c00885(e,r)) *
@@ -155,9 +155,9 @@ void s01318(frame::submatrix_context& ctx) {
 }
 
 // afecom(j) and afecomreg(j,r).
-void s01319(frame::submatrix_context& ctx) { commodity_terms(s01319_id, s01319_at, ctx, [](I j, I) { return j; }); }
+void s01319(frame::submatrix_context& ctx) { commodity_term_rows(s01319_id, s01319_at, ctx, [](I j, I) { return j; }); }
 void s01323(frame::submatrix_context& ctx) {
-  commodity_terms(s01323_id, s01323_at, ctx, [](I j, I r) { return j + sz(6) * (r - 1); });
+  commodity_term_rows(s01323_id, s01323_at, ctx, [](I j, I r) { return j + sz(6) * (r - 1); });
 }
 
 // afesec(e): c00684 - margin * c00666.
@@ -172,7 +172,7 @@ void s01322(frame::submatrix_context& ctx) {
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     const auto c325 = coefficient<3>(325, {5, 17, 1});
     const auto c326 = coefficient<3>(326, {5, 18, 1});
-    three_terms(
+    three_term_rows(
         rw, [&](I j, I e, I r) { return neg32(mul32(c80(j, e, r), a.margin(e, r))); },
         [&](I e, I k, I r) { return c325(e, k, r); }, [&](I e, I k, I r) { return c326(e, k, r); });
   });
@@ -196,7 +196,7 @@ void s01330(frame::submatrix_context& ctx) {
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     const auto c321 = coefficient<3>(321, {5, 17, 1});
     const auto c322 = coefficient<3>(322, {5, 18, 1});
-    three_terms(
+    three_term_rows(
         rw,
         [&](I j, I e, I r) {
           const float mg = sub32(a.c323(e, r), mul32(a.c72(e, r), a.c324(e, r)));

@@ -9,11 +9,10 @@ using namespace sm;
 
 namespace {
 using v2 = frame::view<float, 2>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
 
 // -((c00109 - 1) * c00047) - c00109 * c00046, the twist of the four
 // admtwist and agdmtwist routines.
-auto twist() {
+auto twist_gc() {
   return [c46 = c2(46), c47 = c2(47), c109 = c2(109)](I c, I r) {
     return sub32(neg32(mul32(sub32(c109(c, r), 1.0f), c47(c, r))), mul32(c109(c, r), c46(c, r)));
   };
@@ -32,10 +31,10 @@ void s01370(frame::submatrix_context& ctx) {
   });
 }
 // admtwistall, admtwistcom, agdmtwistall, agdmtwistcom.
-void s01372(frame::submatrix_context& ctx) { by_commodity(s01372_id, s01372_at, ctx, own_c, twist); }
-void s01373(frame::submatrix_context& ctx) { by_commodity(s01373_id, s01373_at, ctx, com_c, twist); }
-void s01377(frame::submatrix_context& ctx) { by_commodity(s01377_id, s01377_at, ctx, own_c, twist); }
-void s01378(frame::submatrix_context& ctx) { by_commodity(s01378_id, s01378_at, ctx, com_c, twist); }
+void s01372(frame::submatrix_context& ctx) { by_commodity(s01372_id, s01372_at, ctx, own_c, twist_gc); }
+void s01373(frame::submatrix_context& ctx) { by_commodity(s01373_id, s01373_at, ctx, com_c, twist_gc); }
+void s01377(frame::submatrix_context& ctx) { by_commodity(s01377_id, s01377_at, ctx, own_c, twist_gc); }
+void s01378(frame::submatrix_context& ctx) { by_commodity(s01378_id, s01378_at, ctx, com_c, twist_gc); }
 // pga: -(c00047 * c00071) - c00071 * c00046.
 void s01375(frame::submatrix_context& ctx) {
   by_commodity(s01375_id, s01375_at, ctx, own_c, [] {

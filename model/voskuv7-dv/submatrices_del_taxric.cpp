@@ -9,11 +9,10 @@ using namespace sm;
 
 namespace {
 using v2 = frame::view<float, 2>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
 
 // -((c00110 - 1) * c00053) - c00110 * c00052, the twist of the admtwist and
 // aidmtwist routines.
-auto twist() {
+auto twist_ic() {
   return [c52 = c2(52), c53 = c2(53), c110 = c2(110)](I j, I i) {
     return sub32(neg32(mul32(sub32(c110(j, i), 1.0f), c53(j, i))), mul32(c110(j, i), c52(j, i)));
   };
@@ -30,10 +29,10 @@ void s01386(frame::submatrix_context& ctx) {
                [] { return [c53 = c2(53), c71 = c2(71)](I j, I i) { return mul32(c53(j, i), c71(j, i)); }; });
 }
 // admtwistall, admtwistcom, aidmtwistall, aidmtwistcom.
-void s01388(frame::submatrix_context& ctx) { by_commodity(s01388_id, s01388_at, ctx, own_c, twist); }
-void s01389(frame::submatrix_context& ctx) { by_commodity(s01389_id, s01389_at, ctx, com_c, twist); }
-void s01393(frame::submatrix_context& ctx) { by_commodity(s01393_id, s01393_at, ctx, own_c, twist); }
-void s01394(frame::submatrix_context& ctx) { by_commodity(s01394_id, s01394_at, ctx, com_c, twist); }
+void s01388(frame::submatrix_context& ctx) { by_commodity(s01388_id, s01388_at, ctx, own_c, twist_ic); }
+void s01389(frame::submatrix_context& ctx) { by_commodity(s01389_id, s01389_at, ctx, com_c, twist_ic); }
+void s01393(frame::submatrix_context& ctx) { by_commodity(s01393_id, s01393_at, ctx, own_c, twist_ic); }
+void s01394(frame::submatrix_context& ctx) { by_commodity(s01394_id, s01394_at, ctx, com_c, twist_ic); }
 // pia: -(c00052 * c00071) - c00071 * c00053.
 void s01391(frame::submatrix_context& ctx) {
   by_commodity(s01391_id, s01391_at, ctx, own_c, [] {

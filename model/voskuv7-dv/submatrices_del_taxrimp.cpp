@@ -16,7 +16,7 @@ struct import_arrays {
 
 // Rows i; for k of S1 (outer) and j of S2 (inner) value(j, k, i) on col(j, k, i).
 template <class Col, class Value>
-void by_j_k(frame::row_builder& rw, Col&& col, Value&& value) {
+void by_j_k_imp(frame::row_builder& rw, Col&& col, Value&& value) {
   const I n1 = sz(1), n2 = sz(2);
   rows(rw, 1, [&](I i) {
     for (I k = 1; k <= n1; ++k)
@@ -24,7 +24,7 @@ void by_j_k(frame::row_builder& rw, Col&& col, Value&& value) {
   });
 }
 
-I jk(I j, I k, I) { return c21(j, k); }
+I jk_imp(I j, I k, I) { return c21(j, k); }
 I jki(I j, I k, I i) { return c211(j, k, i); }
 
 // (c00116(j,i) * c00063(j,k,i)) * c00131(j,k,i) - c00131(j,k,i) * c00063(j,k,i):
@@ -35,7 +35,7 @@ void tariff(const frame::identity& id, const frame::submatrix_counts& counts, fr
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_arrays x;
     const auto c131 = coefficient<3>(131, {2, 1, 1});
-    by_j_k(rw, col, [&](I j, I k, I i) {
+    by_j_k_imp(rw, col, [&](I j, I k, I i) {
       return sub32(mul32(mul32(x.c116(j, i), x.c63(j, k, i)), c131(j, k, i)), mul32(c131(j, k, i), x.c63(j, k, i)));
     });
   });
@@ -44,15 +44,15 @@ void tariff(const frame::identity& id, const frame::submatrix_counts& counts, fr
 }  // namespace
 
 // pds(j,k), tx(j,k), txs(j,k,i).
-void s01416(frame::submatrix_context& ctx) { tariff(s01416_id, s01416_at, ctx, jk); }
-void s01428(frame::submatrix_context& ctx) { tariff(s01428_id, s01428_at, ctx, jk); }
+void s01416(frame::submatrix_context& ctx) { tariff(s01416_id, s01416_at, ctx, jk_imp); }
+void s01428(frame::submatrix_context& ctx) { tariff(s01428_id, s01428_at, ctx, jk_imp); }
 void s01429(frame::submatrix_context& ctx) { tariff(s01429_id, s01429_at, ctx, jki); }
 
 // ams(j,k,i): -((c00116(j,i) - 1) * c00063(j,k,i)).
 void s01420(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01420_id, s01420_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_arrays x;
-    by_j_k(rw, jki, [&](I j, I k, I i) { return neg32(mul32(sub32(x.c116(j, i), 1.0f), x.c63(j, k, i))); });
+    by_j_k_imp(rw, jki, [&](I j, I k, I i) { return neg32(mul32(sub32(x.c116(j, i), 1.0f), x.c63(j, k, i))); });
   });
 }
 
@@ -63,7 +63,7 @@ void s01421(frame::submatrix_context& ctx) {
     const auto c63 = coefficient<3>(63, {2, 1, 1});
     const auto c501 = coefficient<2>(501, {2, 1});
     const auto c886 = coefficient<2>(886, {2, 1});
-    by_j_k(rw, jki, [&](I j, I k, I i) {
+    by_j_k_imp(rw, jki, [&](I j, I k, I i) {
       return sub32(mul32(mul32(c501(j, i), c886(j, i)), c29(j, k, i)), c63(j, k, i));
     });
   });
@@ -106,7 +106,7 @@ void s01431(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01431_id, s01431_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_arrays x;
     const auto c29 = coefficient<3>(29, {2, 1, 1});
-    by_j_k(rw, jki, [&](I j, I k, I i) { return sub32(mul32(x.c63(j, k, i), x.c116(j, i)), c29(j, k, i)); });
+    by_j_k_imp(rw, jki, [&](I j, I k, I i) { return sub32(mul32(x.c63(j, k, i), x.c116(j, i)), c29(j, k, i)); });
   });
 }
 

@@ -9,11 +9,10 @@ using namespace sm;
 
 namespace {
 using v2 = frame::view<float, 2>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
 
 // -((c00107 - 1) * c00050) - c00107 * c00049, the twist of the four
 // admtwist and apdmtwist routines.
-auto twist() {
+auto twist_pc() {
   return [c49 = c2(49), c50 = c2(50), c107 = c2(107)](I c, I r) {
     return sub32(neg32(mul32(sub32(c107(c, r), 1.0f), c50(c, r))), mul32(c107(c, r), c49(c, r)));
   };
@@ -32,10 +31,10 @@ void s01356(frame::submatrix_context& ctx) {
   });
 }
 // admtwistall, admtwistcom, apdmtwistall, apdmtwistcom.
-void s01358(frame::submatrix_context& ctx) { by_commodity(s01358_id, s01358_at, ctx, own_c, twist); }
-void s01359(frame::submatrix_context& ctx) { by_commodity(s01359_id, s01359_at, ctx, com_c, twist); }
-void s01363(frame::submatrix_context& ctx) { by_commodity(s01363_id, s01363_at, ctx, own_c, twist); }
-void s01364(frame::submatrix_context& ctx) { by_commodity(s01364_id, s01364_at, ctx, com_c, twist); }
+void s01358(frame::submatrix_context& ctx) { by_commodity(s01358_id, s01358_at, ctx, own_c, twist_pc); }
+void s01359(frame::submatrix_context& ctx) { by_commodity(s01359_id, s01359_at, ctx, com_c, twist_pc); }
+void s01363(frame::submatrix_context& ctx) { by_commodity(s01363_id, s01363_at, ctx, own_c, twist_pc); }
+void s01364(frame::submatrix_context& ctx) { by_commodity(s01364_id, s01364_at, ctx, com_c, twist_pc); }
 // ppa: -(c00050 * c00071) - c00071 * c00049.
 void s01361(frame::submatrix_context& ctx) {
   by_commodity(s01361_id, s01361_at, ctx, own_c, [] {

@@ -115,7 +115,6 @@ void intermediate_shares(const frame::identity& id, const frame::submatrix_count
 }
 
 I activity_only(I a, I) { return a; }
-I commodity_only(I i, I) { return i; }
 I over_6_1(I e, I r) { return e + sz(6) * (r - 1); }
 
 }  // namespace

@@ -91,8 +91,6 @@ void agent_twist(const frame::identity& id, const frame::submatrix_counts& count
   });
 }
 
-I commodity_only(I i, I) { return i; }
-
 }  // namespace
 
 // dpsave, dpgov, dppriv: ln(UTIL..EV / UTIL..), operations 1, 3 and 5.

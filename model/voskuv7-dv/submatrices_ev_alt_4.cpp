@@ -61,8 +61,8 @@ void firm_taxes(const frame::identity& id, const frame::submatrix_counts& counts
 }
 
 // (c_tax(i,r) * X) * c00071(i,r) on (i, r).
-void scaled_tax(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
-                std::int32_t tax_csno) {
+void scaled_tax_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
+                     std::int32_t tax_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto tax = coefficient<2>(tax_csno, {2, 1});
     const auto c71 = coefficient<2>(71, {2, 1});
@@ -240,10 +240,10 @@ void s01907(frame::submatrix_context& ctx) {
 }
 
 // tpd, tpm, tgd, tgm(i,r): (c(i,r) * X) * c00071(i,r) with c00049, c00050, c00046, c00047.
-void s01908(frame::submatrix_context& ctx) { scaled_tax(s01908_id, s01908_at, ctx, 49); }
-void s01909(frame::submatrix_context& ctx) { scaled_tax(s01909_id, s01909_at, ctx, 50); }
-void s01910(frame::submatrix_context& ctx) { scaled_tax(s01910_id, s01910_at, ctx, 46); }
-void s01911(frame::submatrix_context& ctx) { scaled_tax(s01911_id, s01911_at, ctx, 47); }
+void s01908(frame::submatrix_context& ctx) { scaled_tax_rows(s01908_id, s01908_at, ctx, 49); }
+void s01909(frame::submatrix_context& ctx) { scaled_tax_rows(s01909_id, s01909_at, ctx, 50); }
+void s01910(frame::submatrix_context& ctx) { scaled_tax_rows(s01910_id, s01910_at, ctx, 46); }
+void s01911(frame::submatrix_context& ctx) { scaled_tax_rows(s01911_id, s01911_at, ctx, 47); }
 
 // tfe: term 1, a outer, on (e,a,r): c00080(e,a,r) * (c00341(a,r) -
 // (c00342(a,r) * c00072(a,r))); term 2, l of S17 outer, on (ss34(l),a,r):

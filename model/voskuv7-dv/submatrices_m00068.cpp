@@ -10,8 +10,6 @@ using namespace sm;
 
 namespace {
 
-frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
-
 // Rows r, s outer and i inner: value(i, s, r, x) on col(i, s, r), x =
 // c00198(r) * 0.01; `make` builds the value function (its array views) once
 // the routine runs.

@@ -11,8 +11,6 @@ using namespace sm;
 
 namespace {
 
-frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
-frame::view<float, 1> c1(I csno) { return coefficient<1>(csno, {1}); }
 float x_of(const frame::view<float, 1>& c198, I r) { return mul32(c198(r), 0.01f); }
 
 // One entry per row r on column col(r): value(r).

@@ -11,14 +11,10 @@ using namespace sm;
 using muv::one_row;
 
 namespace {
-frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
-frame::view<float, 2> c21v(I csno) { return coefficient<2>(csno, {2, 1}); }
-frame::view<float, 2> k_i(I csno) { return coefficient<2>(csno, {46, 1}); }
-frame::view<float, 2> k_j(I csno) { return coefficient<2>(csno, {46, 45}); }
 frame::view<float, 3> c291v() { return coefficient<3>(291, {46, 45, 1}); }
 
 // pds and tx: c00629(k, j) + c00630(k, j) on (K, H).
-void pds_tx(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
+void pds_tx_sum(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c629 = k_j(629), c630 = k_j(630);
     muv::over_j_k([&](I j, I k, I h, I kk) { rw.add(c21(kk, h), add32(c629(k, j), c630(k, j))); });
@@ -26,7 +22,7 @@ void pds_tx(const frame::identity& id, const frame::submatrix_counts& at, frame:
 }
 
 // pms, qms, tm: c(k, i) on (K, i).
-void by_i_k(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno) {
+void by_i_k_sum(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c = k_i(csno);
     muv::over_i_k([&](I i, I k, I kk) { rw.add(c21(kk, i), c(k, i)); });
@@ -45,14 +41,14 @@ void s02032(frame::submatrix_context& ctx) {
   });
 }
 
-void s02065(frame::submatrix_context& ctx) { pds_tx(s02065_id, s02065_at, ctx); }
-void s02066(frame::submatrix_context& ctx) { by_i_k(s02066_id, s02066_at, ctx, 577); }
-void s02067(frame::submatrix_context& ctx) { by_i_k(s02067_id, s02067_at, ctx, 578); }
+void s02065(frame::submatrix_context& ctx) { pds_tx_sum(s02065_id, s02065_at, ctx); }
+void s02066(frame::submatrix_context& ctx) { by_i_k_sum(s02066_id, s02066_at, ctx, 577); }
+void s02067(frame::submatrix_context& ctx) { by_i_k_sum(s02067_id, s02067_at, ctx, 578); }
 
 // ams(K, H, i): -((c00116(K, i) - 1) * c00291(k, j, i)).
 void s02068(frame::submatrix_context& ctx) {
   one_row(s02068_id, s02068_at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c291 = c291v();
     muv::over_i_j_k([&](I i, I j, I k, I h, I kk) {
       rw.add(c211(kk, h, i), neg32(mul32(sub32(c116(kk, i), 1.0f), c291(k, j, i))));
@@ -67,7 +63,7 @@ void s02069(frame::submatrix_context& ctx) {
     const auto c29 = c3(29);
     const auto c291 = c291v();
     const auto c579 = k_i(579);
-    const auto c886 = c21v(886);
+    const auto c886 = c2(886);
     muv::over_i_j_k([&](I i, I j, I k, I h, I kk) { rw.add_first(c211(kk, h, i), neg32(c291(k, j, i))); });
     muv::over_i_h_k(
         [&](I i, I h, I k, I kk) { rw.merge(c211(kk, h, i), mul32(mul32(c886(kk, i), c579(k, i)), c29(kk, h, i))); });
@@ -101,7 +97,7 @@ void s02073(frame::submatrix_context& ctx) {
 // c00123(m, K, H, i)), the first three once per (i, j, k).
 void s02075(frame::submatrix_context& ctx) {
   one_row(s02075_id, s02075_at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
     const auto c132 = c3(132);
     const auto c291 = c291v();
@@ -113,12 +109,12 @@ void s02075(frame::submatrix_context& ctx) {
   });
 }
 
-void s02076(frame::submatrix_context& ctx) { pds_tx(s02076_id, s02076_at, ctx); }
+void s02076(frame::submatrix_context& ctx) { pds_tx_sum(s02076_id, s02076_at, ctx); }
 
 // txs(K, H, i): c00116(K, i) * c00291(k, j, i) * c00131(K, H, i) - c00291(k, j, i).
 void s02077(frame::submatrix_context& ctx) {
   one_row(s02077_id, s02077_at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c131 = c3(131);
     const auto c291 = c291v();
     muv::over_i_j_k([&](I i, I j, I k, I h, I kk) {
@@ -127,12 +123,12 @@ void s02077(frame::submatrix_context& ctx) {
   });
 }
 
-void s02078(frame::submatrix_context& ctx) { by_i_k(s02078_id, s02078_at, ctx, 585); }
+void s02078(frame::submatrix_context& ctx) { by_i_k_sum(s02078_id, s02078_at, ctx, 585); }
 
 // tms(K, H, i): c00116(K, i) * c00291(k, j, i).
 void s02079(frame::submatrix_context& ctx) {
   one_row(s02079_id, s02079_at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c291 = c291v();
     muv::over_i_j_k([&](I i, I j, I k, I h, I kk) { rw.add(c211(kk, h, i), mul32(c116(kk, i), c291(k, j, i))); });
   });

@@ -15,10 +15,6 @@ using muv::one_row;
 
 namespace {
 
-frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
-frame::view<float, 2> c21v(I csno) { return coefficient<2>(csno, {2, 1}); }
-frame::view<float, 2> k_i(I csno) { return coefficient<2>(csno, {46, 1}); }
-frame::view<float, 2> k_j(I csno) { return coefficient<2>(csno, {46, 45}); }
 // 0.5 * the one value of coefficient `csno`.
 float half(I csno) { return mul32(0.5f, frame::scalar_coefficient(csno)); }
 
@@ -27,7 +23,7 @@ float signed_(sign s, float v) { return s == sign::p ? v : neg32(v); }
 
 // pds and tx: p: h805 * c00633(k, j) - h804 * c00631(k, j); q: h804 * c00631 -
 // h805 * c00633, on (K, H).
-void pds_tx(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
+void pds_tx_signed(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c631 = k_j(631), c633 = k_j(633);
     const float h804 = half(804), h805 = half(805);
@@ -51,7 +47,7 @@ void by_i_k(const frame::identity& id, const frame::submatrix_counts& at, frame:
 // ams: +-((c00116(K, i) - 1) * (h805 * c00293(K, H, i))) on (K, H, i).
 void ams(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c293 = c3(293);
     const float h805 = half(805);
     muv::over_i_j_k([&](I i, I, I, I h, I kk) {
@@ -67,7 +63,7 @@ void amdstwist(const frame::identity& id, const frame::submatrix_counts& at, fra
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c29 = c3(29), c293 = c3(293);
     const auto c588 = k_i(588);
-    const auto c886 = c21v(886);
+    const auto c886 = c2(886);
     const float h805 = half(805);
     muv::over_i_j_k(
         [&](I i, I, I, I h, I kk) { rw.add_first(c211(kk, h, i), signed_(s, mul32(h805, c293(kk, h, i)))); });
@@ -93,7 +89,7 @@ void by_element(const frame::identity& id, const frame::submatrix_counts& at, fr
     for (I e = 1; e <= n; ++e) rw.add(col(e), signed_(s, mul32(h805, c(e))));
   });
 }
-I own(I e) { return e; }
+I own_e(I e) { return e; }
 I via_1(I e) { return at(1, e); }
 I via_90(I e) { return at(90, e); }
 I via_91(I e) { return at(91, e); }
@@ -102,7 +98,7 @@ I via_91(I e) { return at(91, e); }
 // c00123(m, K, H, i)), the first five once per (i, j, k).
 void atall(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
     const auto c132 = c3(132), c293 = c3(293);
     const float h805 = half(805);
@@ -118,7 +114,7 @@ void atall(const frame::identity& id, const frame::submatrix_counts& at, frame::
 // q: h805 * c00293 * c00116(K, i) * c00131 + h804 * c00292.
 void txs(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c131 = c3(131), c292 = c3(292), c293 = c3(293);
     const float h804 = half(804), h805 = half(805);
     muv::over_i_j_k([&](I i, I, I, I h, I kk) {
@@ -132,7 +128,7 @@ void txs(const frame::identity& id, const frame::submatrix_counts& at, frame::su
 // tms: +-(h805 * c00293(K, H, i) * c00116(K, i)) on (K, H, i), the p value negated.
 void tms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c116 = c21v(116);
+    const auto c116 = c2(116);
     const auto c293 = c3(293);
     const float h805 = half(805);
     muv::over_i_j_k([&](I i, I, I, I h, I kk) {
@@ -145,35 +141,35 @@ void tms(const frame::identity& id, const frame::submatrix_counts& at, frame::su
 }  // namespace
 
 // ---- E_pmuvfisher ----
-void s02081(frame::submatrix_context& ctx) { pds_tx(s02081_id, s02081_at, ctx, sign::p); }
+void s02081(frame::submatrix_context& ctx) { pds_tx_signed(s02081_id, s02081_at, ctx, sign::p); }
 void s02082(frame::submatrix_context& ctx) { by_i_k(s02082_id, s02082_at, ctx, 586, sign::p); }
 void s02083(frame::submatrix_context& ctx) { by_i_k(s02083_id, s02083_at, ctx, 587, sign::p); }
 void s02084(frame::submatrix_context& ctx) { ams(s02084_id, s02084_at, ctx, sign::p); }
 void s02085(frame::submatrix_context& ctx) { amdstwist(s02085_id, s02085_at, ctx, sign::p); }
-void s02086(frame::submatrix_context& ctx) { by_element(s02086_id, s02086_at, ctx, 589, 3, own, sign::p); }
+void s02086(frame::submatrix_context& ctx) { by_element(s02086_id, s02086_at, ctx, 589, 3, own_e, sign::p); }
 void s02087(frame::submatrix_context& ctx) { by_element(s02087_id, s02087_at, ctx, 590, 3, via_1, sign::p); }
 void s02088(frame::submatrix_context& ctx) { by_element(s02088_id, s02088_at, ctx, 591, 46, via_91, sign::p); }
 void s02089(frame::submatrix_context& ctx) { by_element(s02089_id, s02089_at, ctx, 592, 45, via_90, sign::p); }
-void s02090(frame::submatrix_context& ctx) { by_element(s02090_id, s02090_at, ctx, 593, 1, own, sign::p); }
+void s02090(frame::submatrix_context& ctx) { by_element(s02090_id, s02090_at, ctx, 593, 1, own_e, sign::p); }
 void s02091(frame::submatrix_context& ctx) { atall(s02091_id, s02091_at, ctx, sign::p); }
-void s02092(frame::submatrix_context& ctx) { pds_tx(s02092_id, s02092_at, ctx, sign::p); }
+void s02092(frame::submatrix_context& ctx) { pds_tx_signed(s02092_id, s02092_at, ctx, sign::p); }
 void s02093(frame::submatrix_context& ctx) { txs(s02093_id, s02093_at, ctx, sign::p); }
 void s02094(frame::submatrix_context& ctx) { by_i_k(s02094_id, s02094_at, ctx, 594, sign::p); }
 void s02095(frame::submatrix_context& ctx) { tms(s02095_id, s02095_at, ctx, sign::p); }
 
 // ---- E_qmuvfisher ----
-void s02098(frame::submatrix_context& ctx) { pds_tx(s02098_id, s02098_at, ctx, sign::q); }
+void s02098(frame::submatrix_context& ctx) { pds_tx_signed(s02098_id, s02098_at, ctx, sign::q); }
 void s02099(frame::submatrix_context& ctx) { by_i_k(s02099_id, s02099_at, ctx, 586, sign::q); }
 void s02100(frame::submatrix_context& ctx) { by_i_k(s02100_id, s02100_at, ctx, 587, sign::q); }
 void s02101(frame::submatrix_context& ctx) { ams(s02101_id, s02101_at, ctx, sign::q); }
 void s02102(frame::submatrix_context& ctx) { amdstwist(s02102_id, s02102_at, ctx, sign::q); }
-void s02103(frame::submatrix_context& ctx) { by_element(s02103_id, s02103_at, ctx, 589, 3, own, sign::q); }
+void s02103(frame::submatrix_context& ctx) { by_element(s02103_id, s02103_at, ctx, 589, 3, own_e, sign::q); }
 void s02104(frame::submatrix_context& ctx) { by_element(s02104_id, s02104_at, ctx, 590, 3, via_1, sign::q); }
 void s02105(frame::submatrix_context& ctx) { by_element(s02105_id, s02105_at, ctx, 591, 46, via_91, sign::q); }
 void s02106(frame::submatrix_context& ctx) { by_element(s02106_id, s02106_at, ctx, 592, 45, via_90, sign::q); }
-void s02107(frame::submatrix_context& ctx) { by_element(s02107_id, s02107_at, ctx, 593, 1, own, sign::q); }
+void s02107(frame::submatrix_context& ctx) { by_element(s02107_id, s02107_at, ctx, 593, 1, own_e, sign::q); }
 void s02108(frame::submatrix_context& ctx) { atall(s02108_id, s02108_at, ctx, sign::q); }
-void s02109(frame::submatrix_context& ctx) { pds_tx(s02109_id, s02109_at, ctx, sign::q); }
+void s02109(frame::submatrix_context& ctx) { pds_tx_signed(s02109_id, s02109_at, ctx, sign::q); }
 void s02110(frame::submatrix_context& ctx) { txs(s02110_id, s02110_at, ctx, sign::q); }
 void s02111(frame::submatrix_context& ctx) { by_i_k(s02111_id, s02111_at, ctx, 594, sign::q); }
 void s02112(frame::submatrix_context& ctx) { tms(s02112_id, s02112_at, ctx, sign::q); }

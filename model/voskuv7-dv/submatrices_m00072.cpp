@@ -15,14 +15,14 @@ struct pf {
   float a, b;
   float f(float x) const { return sub32(mul32(x, a), mul32(x, b)); }
 };
-pf row_factors(const factor_rows& fr, I r) { return {fr.a(r), fr.b(r)}; }
+pf f_factors(const factor_rows& fr, I r) { return {fr.a(r), fr.b(r)}; }
 
 // The three-term routines over (S6, S5, S1): first(i, k, r, F) opens the
 // columns (k outer, i inner), then F(c_17(k, m, r)) through subset 34 and
 // F(c_18(k, m, r)) through subset 36 merge.
 template <class Make>
-void three_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I c17_no,
-                 I c18_no, Make&& make) {
+void three_f_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I c17_no,
+                   I c18_no, Make&& make) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto first = make();
@@ -30,7 +30,7 @@ void three_terms(const frame::identity& id, const frame::submatrix_counts& at, f
     const auto c18 = coefficient<3>(c18_no, {5, 18, 1});
     const I n5 = sz(5), n6 = sz(6);
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       const auto col = [&](I i, I k) { return x_k_r(i, 6, k, r); };
       for (I k = 1; k <= n5; ++k) {
         const auto term = first(k, r, f);  // factors formed once for each k
@@ -45,15 +45,15 @@ void three_terms(const frame::identity& id, const frame::submatrix_counts& at, f
 // afecom and afecomreg: F(c00755(i, r)) on i, F(c00721(m, r)) on P34(m),
 // F(c00722(m, r)) on P36(m), within the row's block `base(r)`.
 template <class Base>
-void afecom_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,
-                  Base&& base) {
+void afecom_f_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,
+                    Base&& base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto c721 = coefficient<2>(721, {17, 1});
     const auto c722 = coefficient<2>(722, {18, 1});
     const auto c755 = coefficient<2>(755, {6, 1});
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       const I b = base(r), n6 = sz(6);
       for (I i = 1; i <= n6; ++i) rw.add_first(b + i, f.f(c755(i, r)));
       over_m(
@@ -73,7 +73,7 @@ void po_ao(const frame::identity& id, const frame::submatrix_counts& at, frame::
     const auto c359 = coefficient<2>(359, {5, 1});
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       for (I k = 1; k <= n5; ++k) {
         const float d = less_one ? sub32(c72(k, r), 1.0f) : c72(k, r);
         rw.add(k_r(k, r), sub32(mul32(mul32(c359(k, r), f.a), d), mul32(mul32(c359(k, r), f.b), d)));
@@ -93,7 +93,7 @@ void by_k_u(const frame::identity& id, const frame::submatrix_counts& at, frame:
     const auto own = coefficient<2>(own_no, {5, 1});
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       for (I k = 1; k <= n5; ++k) rw.add(col(k, r), f.f(sub32(own(k, r), mul32(u(k, r), share(k, r)))));
     });
   });
@@ -109,7 +109,7 @@ void by_m_k_u(const frame::identity& id, const frame::submatrix_counts& at, fram
     const auto own = coefficient<3>(own_no, {5, mset, 1});
     const I nm = sz(mset), n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       for (I m = 1; m <= nm; ++m)
         for (I k = 1; k <= n5; ++k)
           rw.add(x_k_r(m, mset, k, r), f.f(sub32(own(k, m, r), mul32(u(k, r), share(k, m, r)))));
@@ -118,22 +118,20 @@ void by_m_k_u(const frame::identity& id, const frame::submatrix_counts& at, fram
 }
 
 // afereg, afelabreg, afendwxcreg: F(c(r)) on r.
-void by_r(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno) {
+void by_r_f(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto c = coefficient<1>(csno, {1});
-    rows(rw, 1, [&](I r) { rw.add(r, row_factors(fr, r).f(c(r))); });
+    rows(rw, 1, [&](I r) { rw.add(r, f_factors(fr, r).f(c(r))); });
   });
 }
-
-I own_k(I k, I) { return k; }
 
 }  // namespace
 
 // peb: (c00080 * (A * U) + c00008 * E) + (c00008 * c00812 - c00080 * (U * c00812)) * 0.5,
 // E = 0.5 * c00806 * c00296 * c00812; then F(c00356), F(c00357).
 void s02160(frame::submatrix_context& ctx) {
-  three_terms(s02160_id, s02160_at, ctx, 356, 357, [] {
+  three_f_terms(s02160_id, s02160_at, ctx, 356, 357, [] {
     const factor_rows fr;
     const factor_u u;
     const auto c8 = coefficient<3>(8, {6, 5, 1});
@@ -160,7 +158,7 @@ void s02162(frame::submatrix_context& ctx) {
     const auto c359 = coefficient<2>(359, {5, 1});
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       for (I k = 1; k <= n5; ++k) rw.add(k_r(k, r), f.f(c359(k, r)));
     });
   });
@@ -180,7 +178,7 @@ void s02165(frame::submatrix_context& ctx) {
     const auto c885 = coefficient<2>(885, {5, 1});
     const I n17 = sz(17), n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const pf f = row_factors(fr, r);
+      const pf f = f_factors(fr, r);
       for (I m = 1; m <= n17; ++m) {
         const I p = at(35, m);
         for (I k = 1; k <= n5; ++k) {
@@ -193,14 +191,14 @@ void s02165(frame::submatrix_context& ctx) {
 }
 
 void s02166(frame::submatrix_context& ctx) {
-  afecom_terms(s02166_id, s02166_at, ctx, [](I) { return 0; });
+  afecom_f_terms(s02166_id, s02166_at, ctx, [](I) { return 0; });
 }
 void s02167(frame::submatrix_context& ctx) { by_k_u(s02167_id, s02167_at, ctx, 666, 723, own_k); }
-void s02168(frame::submatrix_context& ctx) { by_r(s02168_id, s02168_at, ctx, 756); }
+void s02168(frame::submatrix_context& ctx) { by_r_f(s02168_id, s02168_at, ctx, 756); }
 
 // afeall: c00080 * (B * U) - c00080 * (A * U); then F(c00360), F(c00361).
 void s02169(frame::submatrix_context& ctx) {
-  three_terms(s02169_id, s02169_at, ctx, 360, 361, [] {
+  three_f_terms(s02169_id, s02169_at, ctx, 360, 361, [] {
     const factor_u u;
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     return [=](I k, I r, const pf& f) {
@@ -211,18 +209,18 @@ void s02169(frame::submatrix_context& ctx) {
 }
 
 void s02170(frame::submatrix_context& ctx) {
-  afecom_terms(s02170_id, s02170_at, ctx, [](I r) { return sz(6) * (r - 1); });
+  afecom_f_terms(s02170_id, s02170_at, ctx, [](I r) { return sz(6) * (r - 1); });
 }
 void s02171(frame::submatrix_context& ctx) { by_m_k_u(s02171_id, s02171_at, ctx, 14, 667, 725); }
 void s02172(frame::submatrix_context& ctx) { by_k_u(s02172_id, s02172_at, ctx, 668, 726, k_r); }
-void s02173(frame::submatrix_context& ctx) { by_r(s02173_id, s02173_at, ctx, 757); }
+void s02173(frame::submatrix_context& ctx) { by_r_f(s02173_id, s02173_at, ctx, 757); }
 void s02174(frame::submatrix_context& ctx) { by_m_k_u(s02174_id, s02174_at, ctx, 15, 669, 728); }
 void s02175(frame::submatrix_context& ctx) { by_k_u(s02175_id, s02175_at, ctx, 670, 729, k_r); }
-void s02176(frame::submatrix_context& ctx) { by_r(s02176_id, s02176_at, ctx, 758); }
+void s02176(frame::submatrix_context& ctx) { by_r_f(s02176_id, s02176_at, ctx, 758); }
 
 // tfe: c00080 * (A * U) - c00080 * (B * U); then F(c00356), F(c00357).
 void s02177(frame::submatrix_context& ctx) {
-  three_terms(s02177_id, s02177_at, ctx, 356, 357, [] {
+  three_f_terms(s02177_id, s02177_at, ctx, 356, 357, [] {
     const factor_u u;
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     return [=](I k, I r, const pf& f) {

@@ -16,14 +16,14 @@ struct qf {
   float k, h;
   float n(float x) const { return sub32(neg32(mul32(x, k)), mul32(x, h)); }
 };
-qf row_factors(const factor_rows& fr, I r) { return {fr.a(r), fr.b(r)}; }
+qf n_factors(const factor_rows& fr, I r) { return {fr.a(r), fr.b(r)}; }
 
 // The three-term routines over (S6, S5, S1): first(k, r, N) gives the term
 // over i of set 6 (k outer), which opens the columns; then N(c_17(k, m, r))
 // through subset 34 and N(c_18(k, m, r)) through subset 36 add.
 template <class Make>
-void three_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I c17_no,
-                 I c18_no, Make&& make) {
+void three_n_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I c17_no,
+                   I c18_no, Make&& make) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto first = make();
@@ -31,7 +31,7 @@ void three_terms(const frame::identity& id, const frame::submatrix_counts& at, f
     const auto c18 = coefficient<3>(c18_no, {5, 18, 1});
     const I n5 = sz(5), n6 = sz(6);
     rows(rw, 1, [&](I r) {
-      const qf f = row_factors(fr, r);
+      const qf f = n_factors(fr, r);
       const auto col = [&](I i, I k) { return x_k_r(i, 6, k, r); };
       for (I k = 1; k <= n5; ++k) {
         const auto term = first(k, r, f);  // factors formed once for each k
@@ -46,15 +46,15 @@ void three_terms(const frame::identity& id, const frame::submatrix_counts& at, f
 // afecom and afecomreg: N(c00755(i, r)) on i, N(c00721(j, r)) on map34(j),
 // N(c00722(l, r)) on map36(l), within the row's block `base(r)`.
 template <class Base>
-void afecom_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,
-                  Base&& base) {
+void afecom_n_terms(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,
+                    Base&& base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto c721 = coefficient<2>(721, {17, 1});
     const auto c722 = coefficient<2>(722, {18, 1});
     const auto c755 = coefficient<2>(755, {6, 1});
     rows(rw, 1, [&](I r) {
-      const qf f = row_factors(fr, r);
+      const qf f = n_factors(fr, r);
       const I b = base(r), n6 = sz(6);
       for (I i = 1; i <= n6; ++i) rw.add_first(b + i, f.n(c755(i, r)));
       over_m(
@@ -73,14 +73,14 @@ void by_k(const frame::identity& id, const frame::submatrix_counts& at, frame::s
     const auto value = make();
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const qf f = row_factors(fr, r);
+      const qf f = n_factors(fr, r);
       for (I k = 1; k <= n5; ++k) rw.add(k_r(k, r), value(k, r, f));
     });
   });
 }
 
 // ao, ava: -((c00359 * K) * (c00072 - 1)) - (c00072 - 1) * (c00359 * H).
-void ao_ava(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
+void ao_ava_n(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
   by_k(id, at, ctx, [] {
     const auto c72 = coefficient<2>(72, {5, 1});
     const auto c359 = coefficient<2>(359, {5, 1});
@@ -102,7 +102,7 @@ void by_k_w(const frame::identity& id, const frame::submatrix_counts& at, frame:
     const auto own = coefficient<2>(own_no, {5, 1});
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const qf f = row_factors(fr, r);
+      const qf f = n_factors(fr, r);
       for (I k = 1; k <= n5; ++k) rw.add(col(k, r), f.n(sub32(own(k, r), mul32(w(k, r), share(k, r)))));
     });
   });
@@ -118,7 +118,7 @@ void by_p_k_w(const frame::identity& id, const frame::submatrix_counts& at, fram
     const auto own = coefficient<3>(own_no, {5, pset, 1});
     const I np = sz(pset), n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const qf f = row_factors(fr, r);
+      const qf f = n_factors(fr, r);
       for (I p = 1; p <= np; ++p)
         for (I k = 1; k <= n5; ++k)
           rw.add(x_k_r(p, pset, k, r), f.n(sub32(own(k, p, r), mul32(w(k, r), share(k, p, r)))));
@@ -131,11 +131,9 @@ void by_r(const frame::identity& id, const frame::submatrix_counts& at, frame::s
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
     const auto c = coefficient<1>(csno, {1});
-    rows(rw, 1, [&](I r) { rw.add(r, row_factors(fr, r).n(c(r))); });
+    rows(rw, 1, [&](I r) { rw.add(r, n_factors(fr, r).n(c(r))); });
   });
 }
-
-I own_k(I k, I) { return k; }
 
 // E_rorg and E_qfactwld, peb: -(c00008(i, k, r) * G(r)) on (i, k, r), r, k, i
 // innermost, G(r) = ((c00813 * 0.5) * c00155(r)) * c00812(r).
@@ -180,7 +178,7 @@ auto pfactor_value() {
 // peb: (c00008 * c00812 - c00080 * (U * c00812)) * 0.5 + (-(c00008 * E) - c00080 *
 // (A * U)), E = 0.5 * c00806 * c00296 * c00812; then N(c00356), N(c00357).
 void s02179(frame::submatrix_context& ctx) {
-  three_terms(s02179_id, s02179_at, ctx, 356, 357, [] {
+  three_n_terms(s02179_id, s02179_at, ctx, 356, 357, [] {
     const factor_rows fr;
     const factor_u u;
     const auto c8 = coefficient<3>(8, {6, 5, 1});
@@ -217,8 +215,8 @@ void s02181(frame::submatrix_context& ctx) {
   });
 }
 
-void s02182(frame::submatrix_context& ctx) { ao_ava(s02182_id, s02182_at, ctx); }
-void s02183(frame::submatrix_context& ctx) { ao_ava(s02183_id, s02183_at, ctx); }
+void s02182(frame::submatrix_context& ctx) { ao_ava_n(s02182_id, s02182_at, ctx); }
+void s02183(frame::submatrix_context& ctx) { ao_ava_n(s02183_id, s02183_at, ctx); }
 
 // afetwist(j, k, r), j outer: N(c00362(k, j, r)) + (c00885(k, r) * N(c00363(k, r))) *
 // c00031(map35(j), k, r).
@@ -231,7 +229,7 @@ void s02184(frame::submatrix_context& ctx) {
     const auto c885 = coefficient<2>(885, {5, 1});
     const I n17 = sz(17), n5 = sz(5);
     rows(rw, 1, [&](I r) {
-      const qf f = row_factors(fr, r);
+      const qf f = n_factors(fr, r);
       for (I j = 1; j <= n17; ++j) {
         const I p = at(35, j);
         for (I k = 1; k <= n5; ++k) {
@@ -244,14 +242,14 @@ void s02184(frame::submatrix_context& ctx) {
 }
 
 void s02185(frame::submatrix_context& ctx) {
-  afecom_terms(s02185_id, s02185_at, ctx, [](I) { return 0; });
+  afecom_n_terms(s02185_id, s02185_at, ctx, [](I) { return 0; });
 }
 void s02186(frame::submatrix_context& ctx) { by_k_w(s02186_id, s02186_at, ctx, 666, 723, own_k); }
 void s02187(frame::submatrix_context& ctx) { by_r(s02187_id, s02187_at, ctx, 756); }
 
 // afeall: c00080 * (K * W) + c00080 * (H * W); then N(c00360), N(c00361).
 void s02188(frame::submatrix_context& ctx) {
-  three_terms(s02188_id, s02188_at, ctx, 360, 361, [] {
+  three_n_terms(s02188_id, s02188_at, ctx, 360, 361, [] {
     const factor_u w;
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     return [=](I k, I r, const qf& f) {
@@ -262,7 +260,7 @@ void s02188(frame::submatrix_context& ctx) {
 }
 
 void s02189(frame::submatrix_context& ctx) {
-  afecom_terms(s02189_id, s02189_at, ctx, [](I r) { return sz(6) * (r - 1); });
+  afecom_n_terms(s02189_id, s02189_at, ctx, [](I r) { return sz(6) * (r - 1); });
 }
 void s02190(frame::submatrix_context& ctx) { by_p_k_w(s02190_id, s02190_at, ctx, 14, 667, 725); }
 void s02191(frame::submatrix_context& ctx) { by_k_w(s02191_id, s02191_at, ctx, 668, 726, k_r); }
@@ -273,7 +271,7 @@ void s02195(frame::submatrix_context& ctx) { by_r(s02195_id, s02195_at, ctx, 758
 
 // tfe: -(c00080 * (K * W)) - c00080 * (H * W); then N(c00356), N(c00357).
 void s02196(frame::submatrix_context& ctx) {
-  three_terms(s02196_id, s02196_at, ctx, 356, 357, [] {
+  three_n_terms(s02196_id, s02196_at, ctx, 356, 357, [] {
     const factor_u w;
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     return [=](I k, I r, const qf& f) {

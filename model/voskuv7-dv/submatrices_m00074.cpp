@@ -9,8 +9,6 @@ using namespace sm;
 
 namespace {
 
-frame::view<float, 1> c1(I csno) { return coefficient<1>(csno, {1}); }
-
 // Row r: value(r) on column r; `make` builds the value once the routine runs.
 template <class Make>
 void diagonal(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx,

@@ -11,11 +11,9 @@ using namespace sm;
 
 namespace {
 
-frame::view<float, 1> c1(I csno) { return coefficient<1>(csno, {1}); }
-
 // Row r: c(r) * factor on column r, negated where asked.
-void diagonal(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno,
-              float factor, bool negated) {
+void scaled_diagonal(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, I csno,
+                     float factor, bool negated) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c = c1(csno);
     rows(rw, 1, [&](I r) {
@@ -51,13 +49,13 @@ frame::view<float, 3> c301v() { return coefficient<3>(301, {12, 5, 1}); }
 }  // namespace
 
 // ---- E_del_grosave: -(SAVE(r) * 0.01), -(VDEP(r) * 0.01) ----
-void s02241(frame::submatrix_context& ctx) { diagonal(s02241_id, s02241_at, ctx, 24, 0.01f, true); }
-void s02242(frame::submatrix_context& ctx) { diagonal(s02242_id, s02242_at, ctx, 24, 0.01f, true); }
-void s02243(frame::submatrix_context& ctx) { diagonal(s02243_id, s02243_at, ctx, 25, 0.01f, true); }
-void s02244(frame::submatrix_context& ctx) { diagonal(s02244_id, s02244_at, ctx, 25, 0.01f, true); }
+void s02241(frame::submatrix_context& ctx) { scaled_diagonal(s02241_id, s02241_at, ctx, 24, 0.01f, true); }
+void s02242(frame::submatrix_context& ctx) { scaled_diagonal(s02242_id, s02242_at, ctx, 24, 0.01f, true); }
+void s02243(frame::submatrix_context& ctx) { scaled_diagonal(s02243_id, s02243_at, ctx, 25, 0.01f, true); }
+void s02244(frame::submatrix_context& ctx) { scaled_diagonal(s02244_id, s02244_at, ctx, 25, 0.01f, true); }
 
 // ---- E_del_grosavegdp: GDP(r) * 100 ----
-void s02251(frame::submatrix_context& ctx) { diagonal(s02251_id, s02251_at, ctx, 163, 100.0f, false); }
+void s02251(frame::submatrix_context& ctx) { scaled_diagonal(s02251_id, s02251_at, ctx, 163, 100.0f, false); }
 
 // ---- E_qesfsupply ----
 // qes: 1 in every row (dropped only by an 'x' column).
@@ -91,8 +89,8 @@ void s02259(frame::submatrix_context& ctx) {
 }
 
 // ---- E_del_vgdppc: POPR(r) * 100; E_capadd: VKBINI(r) * 0.01 ----
-void s02269(frame::submatrix_context& ctx) { diagonal(s02269_id, s02269_at, ctx, 303, 100.0f, false); }
-void s02275(frame::submatrix_context& ctx) { diagonal(s02275_id, s02275_at, ctx, 306, 0.01f, false); }
+void s02269(frame::submatrix_context& ctx) { scaled_diagonal(s02269_id, s02269_at, ctx, 303, 100.0f, false); }
+void s02275(frame::submatrix_context& ctx) { scaled_diagonal(s02275_id, s02275_at, ctx, 306, 0.01f, false); }
 
 // ---- E_qecap ----
 // qe(map11(e), r) for every e of set 7: -VES(map3(e), r) / S(r), S(r) the binary64

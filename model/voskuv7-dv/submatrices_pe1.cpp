@@ -15,8 +15,6 @@ namespace {
 
 std::int64_t m(I ss, I k) { return frame::map(ss, k); }
 
-// The component (x, j, r) of a variable over (S6, S5, S1).
-I x_j_r(I x, I j, I r) { return x + sz(6) * ((j - 1) + sz(5) * (r - 1)); }
 
 // The arrays of the full and match terms of peb, afeall and tfe.
 struct supply_arrays {
@@ -29,7 +27,7 @@ struct supply_arrays {
 };
 
 // The arrays of the margin alone.
-struct margin_arrays {
+struct margin_only_arrays {
   frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
   frame::view<float, 3> c315 = coefficient<3>(315, {9, 5, 1});
   frame::view<float, 3> c316 = coefficient<3>(316, {9, 5, 1});
@@ -38,7 +36,7 @@ struct margin_arrays {
 // Rows with one candidate for each j of set 5: column col(j, r), value
 // value(i, j, r).
 template <class Col, class Value>
-void over_j(frame::row_builder& rw, Col&& col, Value&& value) {
+void over_j_of_i(frame::row_builder& rw, Col&& col, Value&& value) {
   const I n5 = sz(5);
   rows(rw, 9, 1, [&](I i, I r) {
     for (I j = 1; j <= n5; ++j) rw.add(col(j, r), value(i, j, r));
@@ -163,7 +161,7 @@ void s01221(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01221_id, s01221_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c72 = coefficient<2>(72, {5, 1});
     const auto c316 = coefficient<3>(316, {9, 5, 1});
-    over_j(rw, [](I j, I r) { return j + sz(5) * (r - 1); }, [&](I i, I j, I r) { return mul32(c316(i, j, r), c72(j, r)); });
+    over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); }, [&](I i, I j, I r) { return mul32(c316(i, j, r), c72(j, r)); });
   });
 }
 
@@ -172,16 +170,16 @@ void s01223(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01223_id, s01223_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c72 = coefficient<2>(72, {5, 1});
     const auto c316 = coefficient<3>(316, {9, 5, 1});
-    over_j(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
+    over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
+                [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
   });
 }
 void s01224(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01224_id, s01224_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c72 = coefficient<2>(72, {5, 1});
     const auto c316 = coefficient<3>(316, {9, 5, 1});
-    over_j(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
+    over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
+                [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
   });
 }
 
@@ -216,11 +214,11 @@ void s01226(frame::submatrix_context& ctx) {
 // afesec(j): c00673(i,j,r) - margin * c00666(j,r).
 void s01227(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01227_id, s01227_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const margin_arrays a;
+    const margin_only_arrays a;
     const auto c666 = coefficient<2>(666, {5, 1});
     const auto c673 = coefficient<3>(673, {9, 5, 1});
-    over_j(rw, [](I j, I) { return j; },
-           [&](I i, I j, I r) { return sub32(c673(i, j, r), mul32(margin(a, i, j, r), c666(j, r))); });
+    over_j_of_i(rw, [](I j, I) { return j; },
+                [&](I i, I j, I r) { return sub32(c673(i, j, r), mul32(margin(a, i, j, r), c666(j, r))); });
   });
 }
 
@@ -251,20 +249,20 @@ void s01234(frame::submatrix_context& ctx) { match_sums(s01234_id, s01234_at, ct
 // afelabact(j,r) and afendwxcact(j,r): c(i,j,r) - margin * f(j,r).
 void s01232(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01232_id, s01232_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const margin_arrays a;
+    const margin_only_arrays a;
     const auto c668 = coefficient<2>(668, {5, 1});
     const auto c675 = coefficient<3>(675, {9, 5, 1});
-    over_j(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return sub32(c675(i, j, r), mul32(margin(a, i, j, r), c668(j, r))); });
+    over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
+                [&](I i, I j, I r) { return sub32(c675(i, j, r), mul32(margin(a, i, j, r), c668(j, r))); });
   });
 }
 void s01235(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01235_id, s01235_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const margin_arrays a;
+    const margin_only_arrays a;
     const auto c670 = coefficient<2>(670, {5, 1});
     const auto c677 = coefficient<3>(677, {9, 5, 1});
-    over_j(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
-           [&](I i, I j, I r) { return sub32(c677(i, j, r), mul32(margin(a, i, j, r), c670(j, r))); });
+    over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
+                [&](I i, I j, I r) { return sub32(c677(i, j, r), mul32(margin(a, i, j, r), c670(j, r))); });
   });
 }
 

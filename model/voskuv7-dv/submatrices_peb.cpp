@@ -16,7 +16,7 @@ namespace {
 bool hits(I ss, I e, I i) { return frame::map(ss, e) == static_cast<std::int64_t>(i); }
 
 // The component (x, j, r) of a variable over (Sx, S5, S1).
-I x_j_r(I x, I xset, I j, I r) { return x + sz(xset) * ((j - 1) + sz(5) * (r - 1)); }
+I x_set_j_r(I x, I xset, I j, I r) { return x + sz(xset) * ((j - 1) + sz(5) * (r - 1)); }
 
 // Rows walked r, i, j (j innermost).
 template <class Terms>
@@ -32,7 +32,7 @@ void rows_by_j(frame::row_builder& rw, Terms&& terms) {
 }
 
 // D(i,j,r) = c00318(j,i,r) - c00319(i) * c00072(j,r).
-struct d_arrays {
+struct peb_d_arrays {
   frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
   frame::view<float, 3> c318 = coefficient<3>(318, {5, 6, 1});
   frame::view<float, 1> c319 = coefficient<1>(319, {6});
@@ -47,7 +47,7 @@ template <class Col, class Full, class Subset>
 void three_terms(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                  bool subsets_first, Col&& col, Full&& full, Subset&& subset) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const d_arrays a;
+    const peb_d_arrays a;
     const auto c77 = coefficient<2>(77, {5, 1});
     const auto c80 = coefficient<3>(80, {6, 5, 1});
     const I n6 = sz(6), n17 = sz(17), n18 = sz(18);
@@ -92,10 +92,10 @@ void component_rows(frame::row_builder& rw, Value&& value) {
 
 // c(j,i,r) - D * f(j,r) on column col(j, r), rows r, i, j.
 template <class Col>
-void less_d(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx, I c_csno,
-            I f_csno, Col&& col) {
+void less_d_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx, I c_csno,
+                 I f_csno, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const d_arrays a;
+    const peb_d_arrays a;
     const auto c = coefficient<3>(c_csno, {5, 6, 1});
     const auto f = coefficient<2>(f_csno, {5, 1});
     rows_by_j(rw, [&](I i, I j, I r) { rw.add(col(j, r), sub32(c(j, i, r), mul32(a.d(i, j, r), f(j, r)))); });
@@ -108,7 +108,7 @@ void less_d(const frame::identity& id, const frame::submatrix_counts& counts, fr
 void subset_sums(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                  I eset, I ess, I coef_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const d_arrays a;
+    const peb_d_arrays a;
     const auto c77 = coefficient<2>(77, {5, 1});
     const auto coef = coefficient<3>(coef_csno, {5, eset, 1});
     const I ne = sz(eset), n17 = sz(17), n18 = sz(18);
@@ -121,13 +121,13 @@ void subset_sums(const frame::identity& id, const frame::submatrix_counts& count
         for (I k = 1; k <= n17; ++k) s34.add(own && hits(34, k, i) ? g : 0.0f);
         for (I k = 1; k <= n18; ++k) s36.add(own && hits(36, k, i) ? g : 0.0f);
         const float p = neg32(mul32(coef(j, e, r), d));
-        rw.add(x_j_r(e, eset, j, r), r32(frame::add64(frame::add64(s34.value(), w64(p)), s36.value())));
+        rw.add(x_set_j_r(e, eset, j, r), r32(frame::add64(frame::add64(s34.value(), w64(p)), s36.value())));
       }
     });
   });
 }
 
-I by_x_j_r(I x, I j, I r) { return x_j_r(x, 6, j, r); }
+I by_x_j_r(I x, I j, I r) { return x_set_j_r(x, 6, j, r); }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ void s01259(frame::submatrix_context& ctx) {
       const float inner = mul32(c320(i), c885(j, r));
       for (I e = 1; e <= n17; ++e) {
         const double delta = hits(34, e, i) ? 1.0 : 0.0;
-        rw.add(x_j_r(e, 17, j, r), r32(frame::add64(delta, w64(mul32(c31(at(35, e), j, r), inner)))));
+        rw.add(x_set_j_r(e, 17, j, r), r32(frame::add64(delta, w64(mul32(c31(at(35, e), j, r), inner)))));
       }
     });
   });
@@ -195,8 +195,8 @@ void s01264(frame::submatrix_context& ctx) {
 }
 
 // afesec(j), afereg(r): c00679(j,i,r) - D * c00666(j,r).
-void s01261(frame::submatrix_context& ctx) { less_d(s01261_id, s01261_at, ctx, 679, 666, [](I j, I) { return j; }); }
-void s01262(frame::submatrix_context& ctx) { less_d(s01262_id, s01262_at, ctx, 679, 666, [](I, I r) { return r; }); }
+void s01261(frame::submatrix_context& ctx) { less_d_rows(s01261_id, s01261_at, ctx, 679, 666, [](I j, I) { return j; }); }
+void s01262(frame::submatrix_context& ctx) { less_d_rows(s01262_id, s01262_at, ctx, 679, 666, [](I, I r) { return r; }); }
 
 // afelab(e,j,r) over S14 (subset 22); afendwxc(e,j,r) over S15 (subset 25).
 void s01265(frame::submatrix_context& ctx) { subset_sums(s01265_id, s01265_at, ctx, 14, 22, 667); }
@@ -204,15 +204,15 @@ void s01268(frame::submatrix_context& ctx) { subset_sums(s01268_id, s01268_at, c
 
 // afelabact(j,r), afelabreg(r): c00680(j,i,r) - D * c00668(j,r).
 void s01266(frame::submatrix_context& ctx) {
-  less_d(s01266_id, s01266_at, ctx, 680, 668, [](I j, I r) { return j + sz(5) * (r - 1); });
+  less_d_rows(s01266_id, s01266_at, ctx, 680, 668, [](I j, I r) { return j + sz(5) * (r - 1); });
 }
-void s01267(frame::submatrix_context& ctx) { less_d(s01267_id, s01267_at, ctx, 680, 668, [](I, I r) { return r; }); }
+void s01267(frame::submatrix_context& ctx) { less_d_rows(s01267_id, s01267_at, ctx, 680, 668, [](I, I r) { return r; }); }
 
 // afendwxcact(j,r), afendwxcreg(r): c00681(j,i,r) - D * c00670(j,r).
 void s01269(frame::submatrix_context& ctx) {
-  less_d(s01269_id, s01269_at, ctx, 681, 670, [](I j, I r) { return j + sz(5) * (r - 1); });
+  less_d_rows(s01269_id, s01269_at, ctx, 681, 670, [](I j, I r) { return j + sz(5) * (r - 1); });
 }
-void s01270(frame::submatrix_context& ctx) { less_d(s01270_id, s01270_at, ctx, 681, 670, [](I, I r) { return r; }); }
+void s01270(frame::submatrix_context& ctx) { less_d_rows(s01270_id, s01270_at, ctx, 681, 670, [](I, I r) { return r; }); }
 
 // tfe: c00080(x,j,r) * D first, then the subset terms -c00077(j,r).
 void s01271(frame::submatrix_context& ctx) {

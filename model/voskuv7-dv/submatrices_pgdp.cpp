@@ -10,10 +10,6 @@ using gdp::opens;
 using gdp::over_j;
 using gdp::over_j_k;
 
-namespace {
-frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
-}  // namespace
-
 // pds: -c00030(n,i) on (map1(n), i); c00619(j,i) on (j, i); c00028(j,k,i) *
 // c00131(j,k,i) on (j, k).
 void s01515(frame::submatrix_context& ctx) {

@@ -10,14 +10,12 @@ using namespace sm;
 
 namespace {
 
-// The component (x, j, r) of a variable over (S6, S5, S1), and (x, r) over
-// (Sbig, S1).
-I x_j_r(I x, I j, I r) { return x + sz(6) * ((j - 1) + sz(5) * (r - 1)); }
+// The component (x, r) of a variable over (Sbig, S1).
 I x_r(I x, I big, I r) { return x + sz(big) * (r - 1); }
 
 // Rows (i, j, r) over the equation's first set `iset`; one entry each.
 template <class Col, class Value>
-void one_per_row(frame::row_builder& rw, I iset, Col&& col, Value&& value) {
+void one_per_row_of(frame::row_builder& rw, I iset, Col&& col, Value&& value) {
   rows(rw, iset, 5, 1, [&](I i, I j, I r) { rw.add(col(i, j, r), value(i, j, r)); });
 }
 
@@ -26,7 +24,7 @@ template <class Col>
 void constant(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
               I iset, float value, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    one_per_row(rw, iset, col, [&](I, I, I) { return value; });
+    one_per_row_of(rw, iset, col, [&](I, I, I) { return value; });
   });
 }
 
@@ -51,15 +49,15 @@ void s01242(frame::submatrix_context& ctx) {
 void s01243(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01243_id, s01243_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c144 = coefficient<2>(144, {6, 1});
-    one_per_row(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
-                [&](I i, I, I r) { return c144(at(6, i), r); });
+    one_per_row_of(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
+                   [&](I i, I, I r) { return c144(at(6, i), r); });
   });
 }
 void s01244(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01244_id, s01244_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c144 = coefficient<2>(144, {6, 1});
-    one_per_row(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
-                [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
+    one_per_row_of(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
+                   [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
   });
 }
 void s01245(frame::submatrix_context& ctx) {
@@ -68,8 +66,8 @@ void s01245(frame::submatrix_context& ctx) {
 void s01246(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01246_id, s01246_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c144 = coefficient<2>(144, {6, 1});
-    one_per_row(rw, 10, [](I i, I, I r) { return x_r(at(9, i), 11, r); },
-                [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
+    one_per_row_of(rw, 10, [](I i, I, I r) { return x_r(at(9, i), 11, r); },
+                   [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
   });
 }
 void s01247(frame::submatrix_context& ctx) {

@@ -13,8 +13,6 @@ using gdp::over_j_k;
 namespace {
 using v2 = frame::view<float, 2>;
 using v3 = frame::view<float, 3>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
-v3 c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
 
 // pds and tx: c00620(j,i) on (j, i), then -((c00028(j,k,i) * c00116(j,i)) *
 // c00131(j,k,i)) on (j, k).

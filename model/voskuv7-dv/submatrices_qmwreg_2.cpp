@@ -10,7 +10,7 @@ using namespace sm;
 namespace {
 
 // A = c00160(i,s) * c00597(i,s), the first product of the weights.
-struct import_weight {
+struct import_weight_a {
   frame::view<float, 2> c160 = coefficient<2>(160, {2, 1});
   frame::view<float, 2> c597 = coefficient<2>(597, {2, 1});
   float a(I i, I s) const { return mul32(c160(i, s), c597(i, s)); }
@@ -37,7 +37,7 @@ void by_route_into_row(frame::row_builder& rw, Term&& term) {
 
 // ((A * c00028(i,r,s)) * c00116(i,s)) * c00131(i,r,s), tx's and txs's weight.
 struct fob_weight {
-  import_weight w;
+  import_weight_a w;
   frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});
   frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
   frame::view<float, 3> c131 = coefficient<3>(131, {2, 1, 1});
@@ -51,7 +51,7 @@ struct fob_weight {
 // qms(i,s): -(A * c00535(i,s)).
 void s01716(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01716_id, s01716_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c535 = coefficient<2>(535, {2, 1});
     by_commodity_of_row(rw, [&](I i, I s) { rw.add(c21(i, s), neg32(mul32(w.a(i, s), c535(i, s)))); });
   });
@@ -60,7 +60,7 @@ void s01716(frame::submatrix_context& ctx) {
 // ams(i,r,s): (c00116(i,s) - 1) * (A * c00028(i,r,s)).
 void s01717(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01717_id, s01717_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c28 = coefficient<3>(28, {2, 1, 1});
     const auto c116 = coefficient<2>(116, {2, 1});
     by_route_into_row(rw, [&](I i, I r, I s) {
@@ -72,7 +72,7 @@ void s01717(frame::submatrix_context& ctx) {
 // amdstwist(i,r,s): (A * c00028(i,r,s)) - (((A * c00536(i,s)) * c00886(i,s)) * c00029(i,r,s)).
 void s01718(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01718_id, s01718_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c28 = coefficient<3>(28, {2, 1, 1});
     const auto c29 = coefficient<3>(29, {2, 1, 1});
     const auto c536 = coefficient<2>(536, {2, 1});
@@ -98,7 +98,7 @@ void s01720(frame::submatrix_context& ctx) {
 // atf(i): -(A * c00539(i,s)).
 void s01721(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01721_id, s01721_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c539 = coefficient<2>(539, {2, 1});
     by_commodity_of_row(rw, [&](I i, I s) { rw.add(i, neg32(mul32(w.a(i, s), c539(i, s)))); });
   });
@@ -108,7 +108,7 @@ void s01721(frame::submatrix_context& ctx) {
 // P = ((A * c00028(i,r,s)) * c00116(i,s)) * c00132(i,r,s).
 void s01724(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01724_id, s01724_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c28 = coefficient<3>(28, {2, 1, 1});
     const auto c116 = coefficient<2>(116, {2, 1});
     const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
@@ -138,7 +138,7 @@ void s01726(frame::submatrix_context& ctx) {
 // tm(i,s): -(A * c00540(i,s)).
 void s01727(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01727_id, s01727_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c540 = coefficient<2>(540, {2, 1});
     by_commodity_of_row(rw, [&](I i, I s) { rw.add(c21(i, s), neg32(mul32(w.a(i, s), c540(i, s)))); });
   });
@@ -147,7 +147,7 @@ void s01727(frame::submatrix_context& ctx) {
 // tms(i,r,s): -((A * c00028(i,r,s)) * c00116(i,s)).
 void s01728(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01728_id, s01728_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const import_weight w;
+    const import_weight_a w;
     const auto c28 = coefficient<3>(28, {2, 1, 1});
     const auto c116 = coefficient<2>(116, {2, 1});
     by_route_into_row(rw, [&](I i, I r, I s) {

@@ -28,7 +28,7 @@ void own_and_cross(const frame::identity& id, const frame::submatrix_counts& cou
 
 // Rows r of set 2, each (k, j) of (S1, S5), j inner: term(r, m14(r), j, k).
 template <class Term>
-void by_activity(frame::row_builder& rw, Term&& term) {
+void by_activity_owu(frame::row_builder& rw, Term&& term) {
   const I n1 = sz(1), n5 = sz(5);
   rows(rw, 2, [&](I r) {
     const I m = at(14, r);
@@ -42,7 +42,7 @@ void output_less_one(const frame::identity& id, const frame::submatrix_counts& c
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
     const auto c72 = coefficient<2>(72, {5, 1});
-    by_activity(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(mul32(sub32(c72(j, k), 1.0f), c31(m, j, k)))); });
+    by_activity_owu(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(mul32(sub32(c72(j, k), 1.0f), c31(m, j, k)))); });
   });
 }
 
@@ -92,7 +92,7 @@ void s01750(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01750_id, s01750_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
     const auto c72 = coefficient<2>(72, {5, 1});
-    by_activity(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(mul32(c31(m, j, k), c72(j, k)))); });
+    by_activity_owu(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(mul32(c31(m, j, k), c72(j, k)))); });
   });
 }
 
@@ -100,7 +100,7 @@ void s01750(frame::submatrix_context& ctx) {
 void s01751(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01751_id, s01751_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
-    by_activity(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(c31(m, j, k))); });
+    by_activity_owu(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(c31(m, j, k))); });
   });
 }
 

@@ -13,12 +13,10 @@ using gdp::over_j_k;
 namespace {
 using v2 = frame::view<float, 2>;
 using v3 = frame::view<float, 3>;
-v2 c2(I csno) { return coefficient<2>(csno, {2, 1}); }
-v3 c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
 
 // c00028(j,k,i) * c00131(j,k,i) - c00131(j,k,i) * (c00028(j,k,i) * c00116(j,i)),
 // the freight term of pds, tx and txs.
-float freight(const v3& c28, const v3& c131, const v2& c116, I j, I k, I i) {
+float freight_term(const v3& c28, const v3& c131, const v2& c116, I j, I k, I i) {
   return sub32(mul32(c28(j, k, i), c131(j, k, i)), mul32(c131(j, k, i), mul32(c28(j, k, i), c116(j, i))));
 }
 }  // namespace
@@ -33,7 +31,7 @@ void s01492(frame::submatrix_context& ctx) {
     rows(rw, 1, [&](I i) {
       gdp::over_map1(rw, opens::yes, sz(2) * (i - 1), [&](I n) { return neg32(c30(n, i)); });
       over_j(rw, opens::no, [&](I j) { return c21(j, i); }, [&](I j) { return c618(j, i); });
-      over_j_k(rw, opens::no, c21, [&](I j, I k) { return freight(c28, c131, c116, j, k, i); });
+      over_j_k(rw, opens::no, c21, [&](I j, I k) { return freight_term(c28, c131, c116, j, k, i); });
     });
   });
 }
@@ -125,7 +123,7 @@ void s01510(frame::submatrix_context& ctx) {
     const auto c116 = c2(116), c618 = c2(618);
     rows(rw, 1, [&](I i) {
       over_j(rw, opens::yes, [&](I j) { return c21(j, i); }, [&](I j) { return c618(j, i); });
-      over_j_k(rw, opens::no, c21, [&](I j, I k) { return freight(c28, c131, c116, j, k, i); });
+      over_j_k(rw, opens::no, c21, [&](I j, I k) { return freight_term(c28, c131, c116, j, k, i); });
     });
   });
 }
@@ -140,7 +138,7 @@ void s01511(frame::submatrix_context& ctx) {
       over_j_k(rw, opens::yes, [&](I j, I k) { return c211(j, i, k); },
                [&](I j, I k) { return sub32(mul32(mul32(c116(j, k), c27(j, i, k)), c131(j, i, k)), c27(j, i, k)); });
       over_j_k(rw, opens::no, [&](I j, I k) { return c211(j, k, i); },
-               [&](I j, I k) { return freight(c28, c131, c116, j, k, i); });
+               [&](I j, I k) { return freight_term(c28, c131, c116, j, k, i); });
     });
   });
 }

@@ -30,6 +30,11 @@ inline I sz(I setno) { return static_cast<I>(frame::size(setno)); }
 // Element k of subset `ssno` as a position in its big set.
 inline I at(I ssno, I k) { return static_cast<I>(frame::map(ssno, k)); }
 
+// Coefficient `csno` over (S1), over (S2, S1) and over (S2, S1, S1).
+inline frame::view<float, 1> c1(I csno) { return coefficient<1>(csno, {1}); }
+inline frame::view<float, 2> c2(I csno) { return coefficient<2>(csno, {2, 1}); }
+inline frame::view<float, 3> c3(I csno) { return coefficient<3>(csno, {2, 1, 1}); }
+
 // Components of variables over (S2, S1), (S2, S1, S1) and (S3, S2, S1, S1),
 // first argument fastest.
 inline I c21(I j, I k) { return j + sz(2) * (k - 1); }
@@ -98,5 +103,8 @@ inline void income_hundredfold(const frame::identity& id, const frame::submatrix
 
 inline I own_c(I c, I r) { return c21(c, r); }
 inline I com_c(I c, I) { return c; }
+
+// The component (x, j, r) of a variable over (S6, S5, S1).
+inline I x_j_r(I x, I j, I r) { return x + sz(6) * ((j - 1) + sz(5) * (r - 1)); }
 
 }  // namespace voskuv7_dv::sm

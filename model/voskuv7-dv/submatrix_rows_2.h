@@ -14,6 +14,12 @@ namespace voskuv7_dv::sm {
 inline I x_k_r(I x, I xset, I k, I r) { return x + sz(xset) * ((k - 1) + sz(5) * (r - 1)); }
 // Component (k, r) of a variable over (S5, S1).
 inline I k_r(I k, I r) { return k + sz(5) * (r - 1); }
+// Column k of a row (k, r): the row's own element.
+inline I own_k(I k, I) { return k; }
+
+// Coefficient `csno` over (S46, S1) and over (S46, S45).
+inline frame::view<float, 2> k_i(I csno) { return coefficient<2>(csno, {46, 1}); }
+inline frame::view<float, 2> k_j(I csno) { return coefficient<2>(csno, {46, 45}); }
 
 // How a term enters a merging row: the first term opens its columns, a
 // later one merges onto them.

@@ -26,6 +26,9 @@ inline I cx51(I n, I x, I a, I r) { return x + n * ((a - 1) + sz(5) * (r - 1)); 
 // X = c00198(r) * 0.01, the welfare scale of row r of E_EV_ALT.
 inline float scale_x(const frame::view<float, 1>& c198, I r) { return mul32(c198(r), 0.01f); }
 
+// Column i of a row (i, r): its commodity alone.
+inline I commodity_only(I i, I) { return i; }
+
 // The row's index r over set 1, as the error record names it.
 inline frame::where row_index(I r) { return frame::where{{"r", r, 1}}; }
 

@@ -635,7 +635,7 @@ const frame::submatrix_counts s01544_at{76, 109, row_style::merging};
 
 namespace {
 
-const frame::routine_info routine_table[] = {
+const frame::routine_info m00044_m00057_routine_table[] = {
     {.name = "s00925", .id = &s00925_id, .run = &s00925, .vcno = 1, .eqno = 3, .counts = &s00925_at},
     {.name = "s00926", .id = &s00926_id, .run = &s00926, .vcno = 3, .eqno = 3, .counts = &s00926_at},
     {.name = "s00927", .id = &s00927_id, .run = &s00927, .vcno = 9, .eqno = 3, .counts = &s00927_at},
@@ -1657,7 +1657,7 @@ constexpr frame::submatrix_step m00057_table[] = {
     frame::library_submatrix(1514),
 };
 
-const frame::block_info block_table[] = {
+const frame::block_info m00044_m00057_block_table[] = {
     {.name = "m00044", .submatrix_steps = m00044_table, .run = &m00044},
     {.name = "m00045", .submatrix_steps = m00045_table, .run = &m00045},
     {.name = "m00046", .submatrix_steps = m00046_table, .run = &m00046},
@@ -1674,7 +1674,7 @@ const frame::block_info block_table[] = {
     {.name = "m00057", .submatrix_steps = m00057_table, .run = &m00057},
 };
 
-const submatrix_shape shape_table[] = {
+const submatrix_shape m00044_m00057_shape_table[] = {
     {"s00925", {5, 1}, {2, 1}, {{'r', 73, {13, 5, 1}}, {'r', 81, {2, 5, 1}}}, {{14, 2, 13}}},
     {"s00926", {5, 1}, {2, 1}, {{'r', 73, {13, 5, 1}}, {'r', 81, {2, 5, 1}}}, {{14, 2, 13}}},
     {"s00927", {5, 1}, {6, 5, 1}, {{'r', 73, {13, 5, 1}}}, {{13, 6, 13}}},
@@ -2021,8 +2021,8 @@ std::span<const frame::submatrix_step> m00056_steps() { return m00056_table; }
 void m00057(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00057_table); }
 std::span<const frame::submatrix_step> m00057_steps() { return m00057_table; }
 
-std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines() { return routine_table; }
-std::span<const frame::block_info> submatrix_tables_m00044_m00057_blocks() { return block_table; }
-std::span<const submatrix_shape> submatrix_tables_m00044_m00057_shapes() { return shape_table; }
+std::span<const frame::routine_info> submatrix_tables_m00044_m00057_routines() { return m00044_m00057_routine_table; }
+std::span<const frame::block_info> submatrix_tables_m00044_m00057_blocks() { return m00044_m00057_block_table; }
+std::span<const submatrix_shape> submatrix_tables_m00044_m00057_shapes() { return m00044_m00057_shape_table; }
 
 }  // namespace voskuv7_dv

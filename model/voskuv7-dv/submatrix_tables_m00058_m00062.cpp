@@ -195,7 +195,7 @@ const frame::submatrix_counts s01715_at{95, 2, row_style::single_list};
 
 namespace {
 
-const frame::routine_info routine_table[] = {
+const frame::routine_info m00058_m00062_routine_table[] = {
     {.name = "s01545", .id = &s01545_id, .run = &s01545, .vcno = 162, .eqno = 132, .counts = &s01545_at},
     {.name = "s01546", .id = &s01546_id, .run = &s01546, .vcno = 163, .eqno = 132, .counts = &s01546_at},
     {.name = "s01548", .id = &s01548_id, .run = &s01548, .vcno = 1, .eqno = 135, .counts = &s01548_at},
@@ -504,7 +504,7 @@ constexpr frame::submatrix_step m00062_table[] = {
     frame::library_submatrix(1694),
 };
 
-const frame::block_info block_table[] = {
+const frame::block_info m00058_m00062_block_table[] = {
     {.name = "m00058", .submatrix_steps = m00058_table, .run = &m00058},
     {.name = "m00059", .submatrix_steps = m00059_table, .run = &m00059},
     {.name = "m00060", .submatrix_steps = m00060_table, .run = &m00060},
@@ -512,7 +512,7 @@ const frame::block_info block_table[] = {
     {.name = "m00062", .submatrix_steps = m00062_table, .run = &m00062},
 };
 
-const submatrix_shape shape_table[] = {
+const submatrix_shape m00058_m00062_shape_table[] = {
     {"s01545", {1}, {2, 1}, {{'r', 27, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 518, {2, 1}}}, {}},
     {"s01546", {1}, {2, 1, 1}, {{'r', 27, {2, 1, 1}}, {'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}}, {}},
     {"s01548", {1}, {2, 1}, {{'r', 158, {2, 1}}, {'r', 621, {2, 1}}, {'r', 767, {2, 1}}, {'r', 791, {3, 1}}}, {{1, 3, 2}}},
@@ -621,8 +621,8 @@ std::span<const frame::submatrix_step> m00061_steps() { return m00061_table; }
 void m00062(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00062_table); }
 std::span<const frame::submatrix_step> m00062_steps() { return m00062_table; }
 
-std::span<const frame::routine_info> submatrix_tables_m00058_m00062_routines() { return routine_table; }
-std::span<const frame::block_info> submatrix_tables_m00058_m00062_blocks() { return block_table; }
-std::span<const submatrix_shape> submatrix_tables_m00058_m00062_shapes() { return shape_table; }
+std::span<const frame::routine_info> submatrix_tables_m00058_m00062_routines() { return m00058_m00062_routine_table; }
+std::span<const frame::block_info> submatrix_tables_m00058_m00062_blocks() { return m00058_m00062_block_table; }
+std::span<const submatrix_shape> submatrix_tables_m00058_m00062_shapes() { return m00058_m00062_shape_table; }
 
 }  // namespace voskuv7_dv

@@ -219,7 +219,7 @@ const frame::submatrix_counts s01912_at{118, 129, row_style::merging};
 
 namespace {
 
-const frame::routine_info routine_table[] = {
+const frame::routine_info m00063_m00066_routine_table[] = {
     {.name = "s01716", .id = &s01716_id, .run = &s01716, .vcno = 48, .eqno = 157, .counts = &s01716_at},
     {.name = "s01717", .id = &s01717_id, .run = &s01717, .vcno = 144, .eqno = 157, .counts = &s01717_at},
     {.name = "s01718", .id = &s01718_id, .run = &s01718, .vcno = 145, .eqno = 157, .counts = &s01718_at},
@@ -584,14 +584,14 @@ constexpr frame::submatrix_step m00066_table[] = {
     frame::library_submatrix(1913),
 };
 
-const frame::block_info block_table[] = {
+const frame::block_info m00063_m00066_block_table[] = {
     {.name = "m00063", .submatrix_steps = m00063_table, .run = &m00063},
     {.name = "m00064", .submatrix_steps = m00064_table, .run = &m00064},
     {.name = "m00065", .submatrix_steps = m00065_table, .run = &m00065},
     {.name = "m00066", .submatrix_steps = m00066_table, .run = &m00066},
 };
 
-const submatrix_shape shape_table[] = {
+const submatrix_shape m00063_m00066_shape_table[] = {
     {"s01716", {1}, {2, 1}, {{'r', 160, {2, 1}}, {'r', 535, {2, 1}}, {'r', 597, {2, 1}}}, {}},
     {"s01717", {1}, {2, 1, 1}, {{'r', 28, {2, 1, 1}}, {'r', 116, {2, 1}}, {'r', 160, {2, 1}}, {'r', 597, {2, 1}}}, {}},
     {"s01718", {1}, {2, 1, 1}, {{'r', 28, {2, 1, 1}}, {'r', 29, {2, 1, 1}}, {'r', 160, {2, 1}}, {'r', 536, {2, 1}}, {'r', 597, {2, 1}}, {'r', 886, {2, 1}}}, {}},
@@ -710,8 +710,8 @@ std::span<const frame::submatrix_step> m00065_steps() { return m00065_table; }
 void m00066(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00066_table); }
 std::span<const frame::submatrix_step> m00066_steps() { return m00066_table; }
 
-std::span<const frame::routine_info> submatrix_tables_m00063_m00066_routines() { return routine_table; }
-std::span<const frame::block_info> submatrix_tables_m00063_m00066_blocks() { return block_table; }
-std::span<const submatrix_shape> submatrix_tables_m00063_m00066_shapes() { return shape_table; }
+std::span<const frame::routine_info> submatrix_tables_m00063_m00066_routines() { return m00063_m00066_routine_table; }
+std::span<const frame::block_info> submatrix_tables_m00063_m00066_blocks() { return m00063_m00066_block_table; }
+std::span<const submatrix_shape> submatrix_tables_m00063_m00066_shapes() { return m00063_m00066_shape_table; }
 
 }  // namespace voskuv7_dv

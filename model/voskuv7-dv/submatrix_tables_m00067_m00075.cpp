@@ -357,7 +357,7 @@ const frame::submatrix_counts s02276_at{168, 127, row_style::single_list};
 
 namespace {
 
-const frame::routine_info routine_table[] = {
+const frame::routine_info m00067_m00075_routine_table[] = {
     {.name = "s01916", .id = &s01916_id, .run = &s01916, .vcno = 111, .eqno = 188, .counts = &s01916_at, .divisions = 1, .logarithms = 1},
     {.name = "s01917", .id = &s01917_id, .run = &s01917, .vcno = 112, .eqno = 188, .counts = &s01917_at, .divisions = 1, .logarithms = 1},
     {.name = "s01918", .id = &s01918_id, .run = &s01918, .vcno = 113, .eqno = 188, .counts = &s01918_at, .divisions = 1, .logarithms = 1},
@@ -975,7 +975,7 @@ constexpr frame::submatrix_step m00075_table[] = {
     frame::library_submatrix(2277),
 };
 
-const frame::block_info block_table[] = {
+const frame::block_info m00067_m00075_block_table[] = {
     {.name = "m00067", .submatrix_steps = m00067_table, .run = &m00067},
     {.name = "m00068", .submatrix_steps = m00068_table, .run = &m00068},
     {.name = "m00069", .submatrix_steps = m00069_table, .run = &m00069},
@@ -987,7 +987,7 @@ const frame::block_info block_table[] = {
     {.name = "m00075", .submatrix_steps = m00075_table, .run = &m00075},
 };
 
-const submatrix_shape shape_table[] = {
+const submatrix_shape m00067_m00075_shape_table[] = {
     {"s01916", {1}, {1}, {{'r', 97, {1}}, {'r', 100, {1}}, {'r', 181, {1}}, {'r', 184, {1}}, {'r', 197, {1}}}, {}},
     {"s01917", {1}, {1}, {{'r', 96, {1}}, {'r', 99, {1}}, {'r', 181, {1}}, {'r', 183, {1}}, {'r', 197, {1}}}, {}},
     {"s01918", {1}, {1}, {{'r', 95, {1}}, {'r', 98, {1}}, {'r', 181, {1}}, {'r', 182, {1}}, {'r', 197, {1}}}, {}},
@@ -1185,8 +1185,8 @@ std::span<const frame::submatrix_step> m00074_steps() { return m00074_table; }
 void m00075(frame::submatrix_context& ctx) { frame::run_submatrix_block(ctx, m00075_table); }
 std::span<const frame::submatrix_step> m00075_steps() { return m00075_table; }
 
-std::span<const frame::routine_info> submatrix_tables_m00067_m00075_routines() { return routine_table; }
-std::span<const frame::block_info> submatrix_tables_m00067_m00075_blocks() { return block_table; }
-std::span<const submatrix_shape> submatrix_tables_m00067_m00075_shapes() { return shape_table; }
+std::span<const frame::routine_info> submatrix_tables_m00067_m00075_routines() { return m00067_m00075_routine_table; }
+std::span<const frame::block_info> submatrix_tables_m00067_m00075_blocks() { return m00067_m00075_block_table; }
+std::span<const submatrix_shape> submatrix_tables_m00067_m00075_shapes() { return m00067_m00075_shape_table; }
 
 }  // namespace voskuv7_dv

@@ -16,6 +16,7 @@
 #include "model/program/frame/observer.h"
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
+#include "model/voskuv7-dv/block_test_support.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/unit_io.h"
@@ -38,11 +39,7 @@ std::vector<std::string> run_updates_case(const std::string& body) {
   return runner::run_case(runner::read_case(in), voskuv7_dv::routines());
 }
 
-std::string hex(float f) {
-  char b[9];
-  std::snprintf(b, sizeof b, "%08x", std::bit_cast<std::uint32_t>(f));
-  return b;
-}
+using voskuv7_dv::block_tests::hex;
 
 // Arrays by kind and number for the routines called directly: 64 zeros
 // each unless a test sets them (enough for every array over sets of one

@@ -115,7 +115,7 @@ void update_makeb(frame::update_context& ctx) {
 }
 
 // Hears the frame's events; takes over the error report.
-struct listener : frame::observer {
+struct routine_listener : frame::observer {
   std::vector<std::string> events;
   std::int32_t stopped_with = 0;
   void routine_started(const frame::identity& id) override { events.push_back("start " + std::string(id.callinfo.view())); }
@@ -148,7 +148,7 @@ class RoutineFrame : public ::testing::Test {
   frame::array_store store;
   rt::errmes_t errmes;
   frame::formula_context ctx{errmes};
-  listener seen;
+  routine_listener seen;
 
   void SetUp() override {
     fvinc1::reset_settings();

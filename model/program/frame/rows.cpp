@@ -13,7 +13,7 @@
 namespace frame {
 
 namespace {
-char variable_flag(std::int32_t vcno) {
+char smnd_flag(std::int32_t vcno) {
   const auto& smnd = nbngcom1::smnd;
   if (vcno < 1 || vcno > smnd.size()) return 'y';
   return smnd(vcno);
@@ -56,7 +56,7 @@ void row_builder::tell_row() const {
 }
 
 bool submatrix_gate(const identity& id, const submatrix_context& ctx) {
-  if (variable_flag(id.actno2) == 'n') {
+  if (smnd_flag(id.actno2) == 'n') {
     skipped(id, 'd');
     return false;
   }

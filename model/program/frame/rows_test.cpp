@@ -27,7 +27,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Candidates of one row are given by the test: (column, value, how) with
 // how 'f' first term, 'a' single list, 'm' merge, '-' merge a minus term.
@@ -76,7 +76,7 @@ void logs(frame::submatrix_context& ctx) {
   });
 }
 
-struct listener : frame::observer {
+struct row_listener : frame::observer {
   std::vector<std::string> seen;
   void routine_skipped(const frame::identity&, char why) override { seen.push_back(std::string("skip ") + why); }
   void row(const frame::identity&, std::int32_t row, std::span<const float> ent,
@@ -104,7 +104,7 @@ class SubmatrixFrame : public ::testing::Test {
   frame::array_store store;
   rt::errmes_t errmes;
   frame::submatrix_context ctx{errmes};
-  listener seen;
+  row_listener seen;
 
   void SetUp() override {
     fvinc1::reset_settings();
@@ -140,7 +140,7 @@ class SubmatrixFrame : public ::testing::Test {
 };
 
 TEST_F(SubmatrixFrame, EveryRowIsHandedOverAndZerosDropBeforeTheList) {
-  rows_given = {{{1, 2.0f, 'a'}, {2, 0.0f, 'a'}, {3, -0.0f, 'a'}, {4, kNaN, 'a'}},
+  rows_given = {{{1, 2.0f, 'a'}, {2, 0.0f, 'a'}, {3, -0.0f, 'a'}, {4, kQuietNaN, 'a'}},
                 {{5, 0.0f, 'a'}},  // all zero: still handed over, empty
                 {{6, 1.5f, 'a'}}};
   from_table(ctx);

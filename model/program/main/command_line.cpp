@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/program/main/kxmain1.h"
+#include "model/program/main/main_internal.h"
 #include "solver/base/conversions.h"
 #include "solver/base/dates.h"
 #include "solver/base/farray.h"
@@ -23,7 +24,7 @@ namespace model_program {
 
 namespace {
 
-constexpr std::string_view kProgram = "NGPROG";
+using detail::kProgram;
 
 std::string lower(std::string_view s) {
   std::string r(s);

@@ -34,6 +34,13 @@ inline void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
 
 inline bool deb(std::int32_t n) { return ngdebg::debg(n) != 0; }
 
+// The date and time that begin a progress line.
+inline std::string time_line() {
+  rt::ftext<80> when;
+  kxtdc(when.ref(), kxmain1::errmes.ref());
+  return std::string(rt::strip(when.view()));
+}
+
 // The single pass after a lone multi-step solution: it takes that
 // solution's results and computes no solution of its own.
 inline bool lone_final_pass() { return fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2; }

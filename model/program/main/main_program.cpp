@@ -7,6 +7,7 @@
 
 #include "model/program/main/kxmain1.h"
 #include "model/program/main/main_commons.h"
+#include "model/program/main/main_internal.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/process_exit.h"
@@ -41,7 +42,7 @@
 namespace model_program {
 
 namespace {
-constexpr std::string_view kProgram = "NGPROG";
+using detail::kProgram;
 }
 
 std::string_view step_name(step s) {

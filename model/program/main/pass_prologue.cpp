@@ -72,12 +72,6 @@ void reseed() {
                                          static_cast<std::size_t>(nbngcom1::origseedvalues.size())));
 }
 
-std::string time_line() {
-  rt::ftext<80> when;
-  kxtdc(when.ref(), kxmain1::errmes.ref());
-  return std::string(rt::strip(when.view()));
-}
-
 // Debug option 141: the set tables, every set with its elements and every
 // subset mapping with its values.
 void print_set_tables() {

@@ -70,16 +70,6 @@ namespace model_program {
 
 using namespace detail;
 
-namespace {
-
-std::string time_line() {
-  rt::ftext<80> when;
-  kxtdc(when.ref(), kxmain1::errmes.ref());
-  return std::string(rt::strip(when.view()));
-}
-
-}  // namespace
-
 // 18.106 steps 1 to 8.
 step main_program::solve_point() {
   auto& errmes = kxmain1::errmes;

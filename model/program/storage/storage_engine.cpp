@@ -83,7 +83,7 @@ void take(std::vector<T>& v, std::int64_t count) {
 
 }  // namespace
 
-std::int32_t numbers(family f) {
+std::int32_t family_size(family f) {
   return f == family::variable ? state.model.variables : state.model.coefficients;
 }
 

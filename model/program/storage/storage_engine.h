@@ -80,9 +80,9 @@ inline constexpr std::int64_t max_elements = (std::int64_t{1} << 62) - 1;
 // The status of every failed allocation.
 inline constexpr std::int32_t alloc_failed = 5014;
 
-// Numbers 1..numbers(f) belong to the family (variables: the layout's
+// Numbers 1..family_size(f) belong to the family (variables: the layout's
 // variables; the others: its coefficients).
-std::int32_t numbers(family f);
+std::int32_t family_size(family f);
 // The shape of number n in family f, or nullptr when it has no array (and
 // when n is outside the family's numbers).
 const shape* shape_of(family f, std::int32_t n);

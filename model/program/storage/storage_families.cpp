@@ -22,12 +22,12 @@ namespace stops = model_program::stops;
 constexpr std::int32_t block = 300;
 
 std::int32_t part_of(std::int32_t n) { return (n - 1) / block + 1; }
-std::int32_t parts(family f) { return (eng::numbers(f) + block - 1) / block; }
+std::int32_t parts(family f) { return (eng::family_size(f) + block - 1) / block; }
 
 // The numbers of part p of family f that have an array, ascending.
 template <class F>
 void each_in_part(family f, std::int32_t p, F&& body) {
-  const std::int32_t last = std::min(p * block, eng::numbers(f));
+  const std::int32_t last = std::min(p * block, eng::family_size(f));
   for (std::int32_t n = (p - 1) * block + 1; n <= last; ++n) {
     if (eng::shape_of(f, n)) body(n);
   }
@@ -36,7 +36,7 @@ void each_in_part(family f, std::int32_t p, F&& body) {
 // Refuses a number outside the family ("SSCTP") or without an array in its
 // part ("SSCTP2"); true when the number may be served.
 bool served(family f, std::int32_t n, std::string_view routine, std::string_view message, rt::text_ref errmes) {
-  if (n < 1 || n > eng::numbers(f)) {
+  if (n < 1 || n > eng::family_size(f)) {
     stops::refuse(stops::padded(routine), errmes, message, termination::user_err_id);
     return false;
   }
@@ -103,7 +103,7 @@ namespace dv_c5 {
 
 void ssal1c(bool doalloc, bool doinit, std::int32_t csno, std::int32_t /*mmnst*/,
             rt::farray_view<std::int32_t, 1> ssz, rt::text_ref errmes) {
-  if (csno < 1 || csno > eng::numbers(family::coefficient)) {
+  if (csno < 1 || csno > eng::family_size(family::coefficient)) {
     stops::refuse(stops::padded("SSAL1C"), errmes, "E-Unexpected CSNO", termination::user_err_id);
     return;
   }
@@ -144,7 +144,7 @@ void ssda1c(std::int32_t csno, rt::text_ref errmes) {
     return;
   }
   if (!flag(csno)) return;
-  if (csno > eng::numbers(family::coefficient)) {
+  if (csno > eng::family_size(family::coefficient)) {
     stops::refuse(stops::padded("SSDA1C"), errmes, "E-Unexpected CSNO", termination::user_err_id);
   } else {
     eng::release(family::coefficient, csno);

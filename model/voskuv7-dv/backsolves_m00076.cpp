@@ -321,7 +321,7 @@ void s02293(frame::backsolve_context& ctx) {
 
 // apm (VCNO 122) from E_apm (equation 45, statement 518), over (i:2, r:1):
 // apm(i, r) = (PMSHR(i, r) - 1.0) * apdmtwist(i, r), in binary32.
-const frame::identity s02294_id = frame::backsolve_identity("apm", 122, "E_apm", 45, 518);
+constinit const frame::identity s02294_id = frame::backsolve_identity("apm", 122, "E_apm", 45, 518);
 void s02294(frame::backsolve_context& ctx) {
   frame::run_backsolve(s02294_id, ctx, [&](frame::eval&) {
     const auto pmshr = frame::coefficient<2>(107, {2, 1});
@@ -356,7 +356,7 @@ inline constexpr frame::backsolve_step m00076_table[] = {
 };
 void m00076(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00076_table); }
 
-const frame::routine_info m00076_routine_list[] = {
+constinit const frame::routine_info m00076_routine_list[] = {
     BACKSOLVE_ROUTINE(s02278, 240, 161), BACKSOLVE_ROUTINE(s02279, 362, 283), BACKSOLVE_ROUTINE(s02280, 361, 282),
     BACKSOLVE_ROUTINE(s02281, 360, 281), BACKSOLVE_ROUTINE(s02282, 359, 280), BACKSOLVE_ROUTINE(s02283, 149, 67),
     BACKSOLVE_ROUTINE(s02284, 69, 8),    BACKSOLVE_ROUTINE(s02285, 140, 63),  BACKSOLVE_ROUTINE(s02286, 131, 55),
@@ -364,7 +364,7 @@ const frame::routine_info m00076_routine_list[] = {
     BACKSOLVE_ROUTINE(s02290, 139, 62),  BACKSOLVE_ROUTINE(s02291, 138, 61),  BACKSOLVE_ROUTINE(s02292, 130, 54),
     BACKSOLVE_ROUTINE(s02293, 129, 53),  BACKSOLVE_ROUTINE(s02294, 122, 45),
 };
-const frame::block_info m00076_block_list[] = {{.name = "m00076", .backsolve_steps = m00076_table, .run = &m00076}};
+constinit const frame::block_info m00076_block_list[] = {{.name = "m00076", .backsolve_steps = m00076_table, .run = &m00076}};
 }  // namespace
 
 registry_part backsolves_m00076() { return {m00076_routine_list, m00076_block_list}; }

@@ -596,7 +596,7 @@ inline constexpr frame::backsolve_step m00077_table[] = {
 };
 void m00077(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00077_table); }
 
-const frame::routine_info m00077_routine_list[] = {
+constinit const frame::routine_info m00077_routine_list[] = {
     BACKSOLVE_ROUTINE(s02295, 121, 44),  BACKSOLVE_ROUTINE(s02296, 71, 13),   BACKSOLVE_ROUTINE(s02297, 70, 12),
     BACKSOLVE_ROUTINE(s02298, 317, 238), BACKSOLVE_ROUTINE(s02299, 316, 237), BACKSOLVE_ROUTINE(s02300, 315, 236),
     BACKSOLVE_ROUTINE(s02301, 343, 264), BACKSOLVE_ROUTINE(s02302, 244, 165), BACKSOLVE_ROUTINE(s02303, 226, 147),
@@ -604,7 +604,7 @@ const frame::routine_info m00077_routine_list[] = {
     BACKSOLVE_ROUTINE(s02307, 281, 202), BACKSOLVE_ROUTINE(s02308, 282, 203), BACKSOLVE_ROUTINE(s02309, 188, 106),
     BACKSOLVE_ROUTINE(s02310, 56, 21),   BACKSOLVE_ROUTINE(s02311, 260, 174),
 };
-const frame::block_info m00077_block_list[] = {{.name = "m00077", .backsolve_steps = m00077_table, .run = &m00077}};
+constinit const frame::block_info m00077_block_list[] = {{.name = "m00077", .backsolve_steps = m00077_table, .run = &m00077}};
 }  // namespace
 
 registry_part backsolves_m00077() { return {m00077_routine_list, m00077_block_list}; }

@@ -672,7 +672,7 @@ inline constexpr frame::backsolve_step m00078_table[] = {
 };
 void m00078(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00078_table); }
 
-const frame::routine_info m00078_routine_list[] = {
+constinit const frame::routine_info m00078_routine_list[] = {
     BACKSOLVE_ROUTINE(s02312, 289, 210), BACKSOLVE_ROUTINE(s02313, 18, 87),   BACKSOLVE_ROUTINE(s02314, 21, 84),
     BACKSOLVE_ROUTINE(s02315, 286, 207), BACKSOLVE_ROUTINE(s02316, 304, 225), BACKSOLVE_ROUTINE(s02317, 270, 191),
     BACKSOLVE_ROUTINE(s02318, 16, 52),   BACKSOLVE_ROUTINE(s02319, 57, 7),    BACKSOLVE_ROUTINE(s02320, 23, 59),
@@ -680,7 +680,7 @@ const frame::routine_info m00078_routine_list[] = {
     BACKSOLVE_ROUTINE(s02324, 303, 224), BACKSOLVE_ROUTINE(s02325, 293, 214), BACKSOLVE_ROUTINE(s02326, 11, 97),
     BACKSOLVE_ROUTINE(s02327, 54, 5),    BACKSOLVE_ROUTINE(s02328, 32, 76),
 };
-const frame::block_info m00078_block_list[] = {{.name = "m00078", .backsolve_steps = m00078_table, .run = &m00078}};
+constinit const frame::block_info m00078_block_list[] = {{.name = "m00078", .backsolve_steps = m00078_table, .run = &m00078}};
 }  // namespace
 
 registry_part backsolves_m00078() { return {m00078_routine_list, m00078_block_list}; }

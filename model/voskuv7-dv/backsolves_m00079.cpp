@@ -446,7 +446,7 @@ inline constexpr frame::backsolve_step m00079_table[] = {
 };
 void m00079(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00079_table); }
 
-const frame::routine_info m00079_routine_list[] = {
+constinit const frame::routine_info m00079_routine_list[] = {
     BACKSOLVE_ROUTINE(s02329, 58, 2),    BACKSOLVE_ROUTINE(s02330, 6, 83),    BACKSOLVE_ROUTINE(s02331, 287, 208),
     BACKSOLVE_ROUTINE(s02332, 305, 226), BACKSOLVE_ROUTINE(s02333, 20, 43),   BACKSOLVE_ROUTINE(s02334, 22, 85),
     BACKSOLVE_ROUTINE(s02335, 235, 156), BACKSOLVE_ROUTINE(s02336, 274, 195), BACKSOLVE_ROUTINE(s02337, 245, 166),
@@ -454,7 +454,7 @@ const frame::routine_info m00079_routine_list[] = {
     BACKSOLVE_ROUTINE(s02341, 24, 60),   BACKSOLVE_ROUTINE(s02342, 291, 212), BACKSOLVE_ROUTINE(s02343, 247, 168),
     BACKSOLVE_ROUTINE(s02344, 284, 205), BACKSOLVE_ROUTINE(s02345, 280, 201),
 };
-const frame::block_info m00079_block_list[] = {{.name = "m00079", .backsolve_steps = m00079_table, .run = &m00079}};
+constinit const frame::block_info m00079_block_list[] = {{.name = "m00079", .backsolve_steps = m00079_table, .run = &m00079}};
 }  // namespace
 
 registry_part backsolves_m00079() { return {m00079_routine_list, m00079_block_list}; }

@@ -371,7 +371,7 @@ inline constexpr frame::backsolve_step m00080_table[] = {
 };
 void m00080(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00080_table); }
 
-const frame::routine_info m00080_routine_list[] = {
+constinit const frame::routine_info m00080_routine_list[] = {
     BACKSOLVE_ROUTINE(s02346, 19, 42),   BACKSOLVE_ROUTINE(s02347, 33, 77),   BACKSOLVE_ROUTINE(s02348, 34, 78),
     BACKSOLVE_ROUTINE(s02349, 272, 193), BACKSOLVE_ROUTINE(s02350, 55, 1),    BACKSOLVE_ROUTINE(s02351, 297, 218),
     BACKSOLVE_ROUTINE(s02352, 301, 222), BACKSOLVE_ROUTINE(s02353, 12, 24),   BACKSOLVE_ROUTINE(s02354, 17, 86),
@@ -379,7 +379,7 @@ const frame::routine_info m00080_routine_list[] = {
     BACKSOLVE_ROUTINE(s02358, 216, 133), BACKSOLVE_ROUTINE(s02359, 4, 11),    BACKSOLVE_ROUTINE(s02360, 14, 26),
     BACKSOLVE_ROUTINE(s02361, 61, 4),    BACKSOLVE_ROUTINE(s02362, 13, 22),
 };
-const frame::block_info m00080_block_list[] = {{.name = "m00080", .backsolve_steps = m00080_table, .run = &m00080}};
+constinit const frame::block_info m00080_block_list[] = {{.name = "m00080", .backsolve_steps = m00080_table, .run = &m00080}};
 }  // namespace
 
 registry_part backsolves_m00080() { return {m00080_routine_list, m00080_block_list}; }

@@ -540,7 +540,7 @@ inline constexpr frame::backsolve_step m00081_table[] = {
 };
 void m00081(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00081_table); }
 
-const frame::routine_info m00081_routine_list[] = {
+constinit const frame::routine_info m00081_routine_list[] = {
     BACKSOLVE_ROUTINE(s02363, 62, 18),   BACKSOLVE_ROUTINE(s02364, 154, 75),  BACKSOLVE_ROUTINE(s02365, 150, 71),
     BACKSOLVE_ROUTINE(s02366, 246, 167), BACKSOLVE_ROUTINE(s02367, 285, 206), BACKSOLVE_ROUTINE(s02368, 275, 196),
     BACKSOLVE_ROUTINE(s02369, 2, 10),    BACKSOLVE_ROUTINE(s02370, 151, 70),  BACKSOLVE_ROUTINE(s02371, 136, 57),
@@ -548,7 +548,7 @@ const frame::routine_info m00081_routine_list[] = {
     BACKSOLVE_ROUTINE(s02375, 10, 6),    BACKSOLVE_ROUTINE(s02376, 277, 198), BACKSOLVE_ROUTINE(s02377, 298, 219),
     BACKSOLVE_ROUTINE(s02378, 276, 197), BACKSOLVE_ROUTINE(s02379, 278, 199),
 };
-const frame::block_info m00081_block_list[] = {{.name = "m00081", .backsolve_steps = m00081_table, .run = &m00081}};
+constinit const frame::block_info m00081_block_list[] = {{.name = "m00081", .backsolve_steps = m00081_table, .run = &m00081}};
 }  // namespace
 
 registry_part backsolves_m00081() { return {m00081_routine_list, m00081_block_list}; }

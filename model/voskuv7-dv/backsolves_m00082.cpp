@@ -44,11 +44,11 @@ inline constexpr frame::backsolve_step m00082_table[] = {
 };
 void m00082(frame::backsolve_context& ctx) { frame::run_backsolve_block(ctx, m00082_table); }
 
-const frame::routine_info m00082_routine_list[] = {
+constinit const frame::routine_info m00082_routine_list[] = {
     {.name = "s02380", .id = &s02380_id, .run = &s02380, .vcno = 279, .eqno = 200},
     {.name = "s02381", .id = &s02381_id, .run = &s02381, .vcno = 209, .eqno = 126},
 };
-const frame::block_info m00082_block_list[] = {{.name = "m00082", .backsolve_steps = m00082_table, .run = &m00082}};
+constinit const frame::block_info m00082_block_list[] = {{.name = "m00082", .backsolve_steps = m00082_table, .run = &m00082}};
 }  // namespace
 
 registry_part backsolves_m00082() { return {m00082_routine_list, m00082_block_list}; }

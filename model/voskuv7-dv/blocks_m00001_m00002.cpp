@@ -45,7 +45,7 @@ void set_flags(const frame::identity& id, std::int32_t ssno, std::int32_t bigset
 
 // (e:S6) SUM(j:S8, IF(c00002(e, j) <> 0, 1)) = 1, the count an integer; a
 // NaN counts as nonzero.
-const frame::identity s00001_id =
+constinit const frame::identity s00001_id =
     frame::assertion_identity("checking just 1 non-zero in each factor row", 21, 1, 270);
 void s00001(frame::formula_context& ctx) {
   frame::run_assertion(s00001_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
@@ -61,7 +61,7 @@ void s00001(frame::formula_context& ctx) {
 }
 
 // ENDWM: element k of set 6 where c00002(k, 1) is not 0, at subset 4's place.
-const frame::identity s00002_id = frame::set_formula_identity("ENDWM", 23, 2, 272);
+constinit const frame::identity s00002_id = frame::set_formula_identity("ENDWM", 23, 2, 272);
 void s00002(frame::formula_context& ctx) {
   frame::run_formula(s00002_id, ctx, [&](frame::eval&) {
     const auto c2 = coefficient<2>(2, {6, 8});
@@ -71,7 +71,7 @@ void s00002(frame::formula_context& ctx) {
 }
 
 // ENDWS: element k of set 6 where c00002(k, 2) is not 0, at subset 6's place.
-const frame::identity s00003_id = frame::set_formula_identity("ENDWS", 27, 3, 276);
+constinit const frame::identity s00003_id = frame::set_formula_identity("ENDWS", 27, 3, 276);
 void s00003(frame::formula_context& ctx) {
   frame::run_formula(s00003_id, ctx, [&](frame::eval&) {
     const auto c2 = coefficient<2>(2, {6, 8});
@@ -81,7 +81,7 @@ void s00003(frame::formula_context& ctx) {
 }
 
 // (k:S6, j:S5, r:S1) VFP(map13(k), j, r) = EVFP(k, j, r): a copy.
-const frame::identity s00004_id = frame::formula_identity("VFP", 188, 4, 716);
+constinit const frame::identity s00004_id = frame::formula_identity("VFP", 188, 4, 716);
 void s00004(frame::formula_context& ctx) {
   frame::run_formula(s00004_id, ctx, [&](frame::eval&) {
     const auto evfp = coefficient<3>(9, {6, 5, 1});
@@ -93,7 +93,7 @@ void s00004(frame::formula_context& ctx) {
 }
 
 // (k:S2, j:S5, r:S1) VFP(map14(k), j, r) = VDFP(k, j, r) + VMFP(k, j, r).
-const frame::identity s00005_id = frame::formula_identity("VFP", 189, 5, 718);
+constinit const frame::identity s00005_id = frame::formula_identity("VFP", 189, 5, 718);
 void s00005(frame::formula_context& ctx) {
   frame::run_formula(s00005_id, ctx, [&](frame::eval&) {
     const auto vdfp = coefficient<3>(5, {2, 5, 1});
@@ -106,7 +106,7 @@ void s00005(frame::formula_context& ctx) {
 }
 
 // (j:S5, r:S1) VOS(j, r) = SUM(k:S13, VFP(k, j, r)).
-const frame::identity s00006_id = frame::formula_identity("VOS", 191, 6, 724);
+constinit const frame::identity s00006_id = frame::formula_identity("VOS", 191, 6, 724);
 void s00006(frame::formula_context& ctx) {
   frame::run_formula(s00006_id, ctx, [&](frame::eval&) {
     const auto vfp = coefficient<3>(31, {13, 5, 1});
@@ -122,7 +122,7 @@ void s00006(frame::formula_context& ctx) {
 
 // (j:S6, r:S1) VES(j, r) = SUM(k:S5, EVOS(j, k, r)): the summed index is
 // EVOS's second.
-const frame::identity s00007_id = frame::formula_identity("VES", 193, 7, 730);
+constinit const frame::identity s00007_id = frame::formula_identity("VES", 193, 7, 730);
 void s00007(frame::formula_context& ctx) {
   frame::run_formula(s00007_id, ctx, [&](frame::eval&) {
     const auto evos = coefficient<3>(7, {6, 5, 1});
@@ -137,7 +137,7 @@ void s00007(frame::formula_context& ctx) {
 }
 
 // (j:S5, r:S1) MAKEBACT(j, r) = SUM(k:S2, MAKEB(k, j, r)).
-const frame::identity s00008_id = frame::formula_identity("MAKEBACT", 195, 8, 736);
+constinit const frame::identity s00008_id = frame::formula_identity("MAKEBACT", 195, 8, 736);
 void s00008(frame::formula_context& ctx) {
   frame::run_formula(s00008_id, ctx, [&](frame::eval&) {
     const auto makeb = coefficient<3>(11, {2, 5, 1});

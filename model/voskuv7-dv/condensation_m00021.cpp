@@ -87,7 +87,7 @@ void scaled_pick(std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_s
 
 // c00315(i:9, j:5, k:1) = -((SUM17(i, c77(j,k)) + SUM18(i, c77(j,k)))*c143(i,j,k)),
 // i taken to set 6 through subset 4; both sums formed anew per element.
-const frame::identity s00352_id = frame::condensation_identity("C00315", 1708, 352);
+constinit const frame::identity s00352_id = frame::condensation_identity("C00315", 1708, 352);
 void s00352(frame::formula_context& ctx) {
   run_formula(s00352_id, ctx, [&](frame::eval&) {
     const auto c77 = coefficient<2>(77, {5, 1});
@@ -103,7 +103,7 @@ void s00352(frame::formula_context& ctx) {
 
 // c00316(i:9, j:5, k:1) = -(c143(i,j,k)*(count17 + count18)); first index
 // outermost, the counts formed once per element of set 9.
-const frame::identity s00353_id = frame::condensation_identity("C00316", 1710, 353);
+constinit const frame::identity s00353_id = frame::condensation_identity("C00316", 1710, 353);
 void s00353(frame::formula_context& ctx) {
   run_formula(s00353_id, ctx, [&](frame::eval&) {
     const auto c143 = coefficient<3>(143, {9, 5, 1});
@@ -119,7 +119,7 @@ void s00353(frame::formula_context& ctx) {
 
 // c00317(i:9, j:5, k:1) = -(c143(i,j,k)*SUM(l, set 17, IF(l=i, -1))); first
 // index outermost.
-const frame::identity s00354_id = frame::condensation_identity("C00317", 1712, 354);
+constinit const frame::identity s00354_id = frame::condensation_identity("C00317", 1712, 354);
 void s00354(frame::formula_context& ctx) {
   run_formula(s00354_id, ctx, [&](frame::eval&) {
     const auto c143 = coefficient<3>(143, {9, 5, 1});
@@ -133,7 +133,7 @@ void s00354(frame::formula_context& ctx) {
 }
 
 // c00318(i:5, j:6, k:1) = SUM17(j, c77(i,k)) + SUM18(j, c77(i,k)).
-const frame::identity s00355_id = frame::condensation_identity("C00318", 1714, 355);
+constinit const frame::identity s00355_id = frame::condensation_identity("C00318", 1714, 355);
 void s00355(frame::formula_context& ctx) {
   run_formula(s00355_id, ctx, [&](frame::eval&) {
     const auto c77 = coefficient<2>(77, {5, 1});
@@ -146,7 +146,7 @@ void s00355(frame::formula_context& ctx) {
 }
 
 // c00319(i:6) = count17(i) + count18(i).
-const frame::identity s00356_id = frame::condensation_identity("C00319", 1716, 356);
+constinit const frame::identity s00356_id = frame::condensation_identity("C00319", 1716, 356);
 void s00356(frame::formula_context& ctx) {
   run_formula(s00356_id, ctx, [&](frame::eval&) {
     const auto out = coefficient<1>(319, {6});
@@ -155,7 +155,7 @@ void s00356(frame::formula_context& ctx) {
 }
 
 // c00320(i:6) = SUM(j, set 17, IF(j=i, -1)).
-const frame::identity s00357_id = frame::condensation_identity("C00320", 1718, 357);
+constinit const frame::identity s00357_id = frame::condensation_identity("C00320", 1718, 357);
 void s00357(frame::formula_context& ctx) {
   run_formula(s00357_id, ctx, [&](frame::eval&) {
     const auto out = coefficient<1>(320, {6});
@@ -163,82 +163,82 @@ void s00357(frame::formula_context& ctx) {
   });
 }
 
-const frame::identity s00358_id = frame::condensation_identity("C00321", 1720, 358);
+constinit const frame::identity s00358_id = frame::condensation_identity("C00321", 1720, 358);
 void s00358(frame::formula_context& ctx) {
   run_formula(s00358_id, ctx, [&](frame::eval&) { picked_product(58, 321, 34, 17); });
 }
-const frame::identity s00359_id = frame::condensation_identity("C00322", 1722, 359);
+constinit const frame::identity s00359_id = frame::condensation_identity("C00322", 1722, 359);
 void s00359(frame::formula_context& ctx) {
   run_formula(s00359_id, ctx, [&](frame::eval&) { picked_product(58, 322, 36, 18); });
 }
-const frame::identity s00360_id = frame::condensation_identity("C00323", 1724, 360);
+constinit const frame::identity s00360_id = frame::condensation_identity("C00323", 1724, 360);
 void s00360(frame::formula_context& ctx) {
   run_formula(s00360_id, ctx, [&](frame::eval&) { weighted_by_c77(58, 323); });
 }
-const frame::identity s00361_id = frame::condensation_identity("C00324", 1726, 361);
+constinit const frame::identity s00361_id = frame::condensation_identity("C00324", 1726, 361);
 void s00361(frame::formula_context& ctx) {
   run_formula(s00361_id, ctx, [&](frame::eval&) { weighted_by_count(58, 324); });
 }
-const frame::identity s00362_id = frame::condensation_identity("C00325", 1728, 362);
+constinit const frame::identity s00362_id = frame::condensation_identity("C00325", 1728, 362);
 void s00362(frame::formula_context& ctx) {
   run_formula(s00362_id, ctx, [&](frame::eval&) { picked_less_one(58, 325, 34, 17); });
 }
-const frame::identity s00363_id = frame::condensation_identity("C00326", 1730, 363);
+constinit const frame::identity s00363_id = frame::condensation_identity("C00326", 1730, 363);
 void s00363(frame::formula_context& ctx) {
   run_formula(s00363_id, ctx, [&](frame::eval&) { picked_less_one(58, 326, 36, 18); });
 }
-const frame::identity s00364_id = frame::condensation_identity("C00327", 1732, 364);
+constinit const frame::identity s00364_id = frame::condensation_identity("C00327", 1732, 364);
 void s00364(frame::formula_context& ctx) {
   run_formula(s00364_id, ctx, [&](frame::eval&) { picked_value(58, 327); });
 }
-const frame::identity s00365_id = frame::condensation_identity("C00328", 1734, 365);
+constinit const frame::identity s00365_id = frame::condensation_identity("C00328", 1734, 365);
 void s00365(frame::formula_context& ctx) {
   run_formula(s00365_id, ctx, [&](frame::eval&) { weighted_by_minus_count(58, 328); });
 }
-const frame::identity s00366_id = frame::condensation_identity("C00329", 1736, 366);
+constinit const frame::identity s00366_id = frame::condensation_identity("C00329", 1736, 366);
 void s00366(frame::formula_context& ctx) {
   run_formula(s00366_id, ctx, [&](frame::eval&) { picked_product(60, 329, 34, 17); });
 }
-const frame::identity s00367_id = frame::condensation_identity("C00330", 1738, 367);
+constinit const frame::identity s00367_id = frame::condensation_identity("C00330", 1738, 367);
 void s00367(frame::formula_context& ctx) {
   run_formula(s00367_id, ctx, [&](frame::eval&) { picked_product(60, 330, 36, 18); });
 }
-const frame::identity s00368_id = frame::condensation_identity("C00331", 1740, 368);
+constinit const frame::identity s00368_id = frame::condensation_identity("C00331", 1740, 368);
 void s00368(frame::formula_context& ctx) {
   run_formula(s00368_id, ctx, [&](frame::eval&) { weighted_by_c77(60, 331); });
 }
-const frame::identity s00369_id = frame::condensation_identity("C00332", 1742, 369);
+constinit const frame::identity s00369_id = frame::condensation_identity("C00332", 1742, 369);
 void s00369(frame::formula_context& ctx) {
   run_formula(s00369_id, ctx, [&](frame::eval&) { weighted_by_count(60, 332); });
 }
-const frame::identity s00370_id = frame::condensation_identity("C00333", 1744, 370);
+constinit const frame::identity s00370_id = frame::condensation_identity("C00333", 1744, 370);
 void s00370(frame::formula_context& ctx) {
   run_formula(s00370_id, ctx, [&](frame::eval&) { picked_less_one(60, 333, 34, 17); });
 }
-const frame::identity s00371_id = frame::condensation_identity("C00334", 1746, 371);
+constinit const frame::identity s00371_id = frame::condensation_identity("C00334", 1746, 371);
 void s00371(frame::formula_context& ctx) {
   run_formula(s00371_id, ctx, [&](frame::eval&) { picked_less_one(60, 334, 36, 18); });
 }
-const frame::identity s00372_id = frame::condensation_identity("C00335", 1748, 372);
+constinit const frame::identity s00372_id = frame::condensation_identity("C00335", 1748, 372);
 void s00372(frame::formula_context& ctx) {
   run_formula(s00372_id, ctx, [&](frame::eval&) { picked_value(60, 335); });
 }
-const frame::identity s00373_id = frame::condensation_identity("C00336", 1750, 373);
+constinit const frame::identity s00373_id = frame::condensation_identity("C00336", 1750, 373);
 void s00373(frame::formula_context& ctx) {
   run_formula(s00373_id, ctx, [&](frame::eval&) { weighted_by_minus_count(60, 336); });
 }
-const frame::identity s00374_id = frame::condensation_identity("C00337", 1752, 374);
+constinit const frame::identity s00374_id = frame::condensation_identity("C00337", 1752, 374);
 void s00374(frame::formula_context& ctx) {
   run_formula(s00374_id, ctx, [&](frame::eval&) { scaled_pick(337, 34, 17); });
 }
-const frame::identity s00375_id = frame::condensation_identity("C00338", 1754, 375);
+constinit const frame::identity s00375_id = frame::condensation_identity("C00338", 1754, 375);
 void s00375(frame::formula_context& ctx) {
   run_formula(s00375_id, ctx, [&](frame::eval&) { scaled_pick(338, 36, 18); });
 }
 
 // c00339(i:1) = -(c181(i)*0.01 + (T(i) + c25(i))*(c198(i)*0.01)), T the
 // fourteen sums added in the grouping below, innermost first.
-const frame::identity s00376_id = frame::condensation_identity("C00339", 1756, 376);
+constinit const frame::identity s00376_id = frame::condensation_identity("C00339", 1756, 376);
 void s00376(frame::formula_context& ctx) {
   run_formula(s00376_id, ctx, [&](frame::eval&) {
     const auto c7 = coefficient<3>(7, {6, 5, 1});

@@ -69,7 +69,7 @@ void first_position(std::int32_t csno_out, weight w) {
 }  // namespace
 
 // c00340(i:5, j:1) = -(c198(j)*0.01)*SUM(k, set 2, c31(map14(k),i,j)).
-const frame::identity s00377_id = frame::condensation_identity("C00340", 1758, 377);
+constinit const frame::identity s00377_id = frame::condensation_identity("C00340", 1758, 377);
 void s00377(frame::formula_context& ctx) {
   run_formula(s00377_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -81,11 +81,11 @@ void s00377(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00378_id = frame::condensation_identity("C00341", 1760, 378);
+constinit const frame::identity s00378_id = frame::condensation_identity("C00341", 1760, 378);
 void s00378(frame::formula_context& ctx) {
   run_formula(s00378_id, ctx, [&](frame::eval&) { scaled_weighted(341, weight::c77); });
 }
-const frame::identity s00379_id = frame::condensation_identity("C00342", 1762, 379);
+constinit const frame::identity s00379_id = frame::condensation_identity("C00342", 1762, 379);
 void s00379(frame::formula_context& ctx) {
   run_formula(s00379_id, ctx, [&](frame::eval&) { scaled_weighted(342, weight::count); });
 }
@@ -101,17 +101,17 @@ static void scaled_less_one(std::int32_t csno_out, std::int32_t ssno, std::int32
     out(i, j, k) = static_cast<float>(f * (0.0 + static_cast<double>((c77(i, j) - 1.0f) * c58(map(ssno, k), i, j))));
   });
 }
-const frame::identity s00380_id = frame::condensation_identity("C00343", 1764, 380);
+constinit const frame::identity s00380_id = frame::condensation_identity("C00343", 1764, 380);
 void s00380(frame::formula_context& ctx) {
   run_formula(s00380_id, ctx, [&](frame::eval&) { scaled_less_one(343, 34, 17); });
 }
-const frame::identity s00381_id = frame::condensation_identity("C00344", 1766, 381);
+constinit const frame::identity s00381_id = frame::condensation_identity("C00344", 1766, 381);
 void s00381(frame::formula_context& ctx) {
   run_formula(s00381_id, ctx, [&](frame::eval&) { scaled_less_one(344, 36, 18); });
 }
 
 // c00345(i:5, j:1, k:17) = -(c198(j)*0.01)*SUM(l, set 6, IF(l=k, c58(l,i,j))).
-const frame::identity s00382_id = frame::condensation_identity("C00345", 1768, 382);
+constinit const frame::identity s00382_id = frame::condensation_identity("C00345", 1768, 382);
 void s00382(frame::formula_context& ctx) {
   run_formula(s00382_id, ctx, [&](frame::eval&) {
     const auto c58 = coefficient<3>(58, {6, 5, 1});
@@ -123,13 +123,13 @@ void s00382(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00383_id = frame::condensation_identity("C00346", 1770, 383);
+constinit const frame::identity s00383_id = frame::condensation_identity("C00346", 1770, 383);
 void s00383(frame::formula_context& ctx) {
   run_formula(s00383_id, ctx, [&](frame::eval&) { scaled_weighted(346, weight::minus_count17); });
 }
 
 // c00347(i:1) = -(c198(i)*0.01)*SUM(j, set 5, SUM(k, set 6, -c58(k,j,i))).
-const frame::identity s00384_id = frame::condensation_identity("C00347", 1772, 384);
+constinit const frame::identity s00384_id = frame::condensation_identity("C00347", 1772, 384);
 void s00384(frame::formula_context& ctx) {
   run_formula(s00384_id, ctx, [&](frame::eval&) {
     const auto c58 = coefficient<3>(58, {6, 5, 1});
@@ -143,7 +143,7 @@ void s00384(frame::formula_context& ctx) {
 }
 
 // c00348(i:6, j:1) = -(c198(j)*0.01)*SUM(k, set 5, -c58(i,k,j)).
-const frame::identity s00385_id = frame::condensation_identity("C00348", 1774, 385);
+constinit const frame::identity s00385_id = frame::condensation_identity("C00348", 1774, 385);
 void s00385(frame::formula_context& ctx) {
   run_formula(s00385_id, ctx, [&](frame::eval&) {
     const auto c58 = coefficient<3>(58, {6, 5, 1});
@@ -157,7 +157,7 @@ void s00385(frame::formula_context& ctx) {
 }
 
 // c00349(i:6, j:5, k:1) = -(c58(i,j,k)*(c198(k)*0.01))*(SUM17(i, c77(j,k)) + SUM18(i, c77(j,k))).
-const frame::identity s00386_id = frame::condensation_identity("C00349", 1776, 386);
+constinit const frame::identity s00386_id = frame::condensation_identity("C00349", 1776, 386);
 void s00386(frame::formula_context& ctx) {
   run_formula(s00386_id, ctx, [&](frame::eval&) {
     const auto c58 = coefficient<3>(58, {6, 5, 1});
@@ -187,11 +187,11 @@ static void scaled_by_count(std::int32_t csno_out, Count&& count) {
       }
   }
 }
-const frame::identity s00387_id = frame::condensation_identity("C00350", 1778, 387);
+constinit const frame::identity s00387_id = frame::condensation_identity("C00350", 1778, 387);
 void s00387(frame::formula_context& ctx) {
   run_formula(s00387_id, ctx, [&](frame::eval&) { scaled_by_count(350, count_both); });
 }
-const frame::identity s00388_id = frame::condensation_identity("C00351", 1780, 388);
+constinit const frame::identity s00388_id = frame::condensation_identity("C00351", 1780, 388);
 void s00388(frame::formula_context& ctx) {
   run_formula(s00388_id, ctx, [&](frame::eval&) { scaled_by_count(351, minus_count17); });
 }
@@ -199,7 +199,7 @@ void s00388(frame::formula_context& ctx) {
 // c00352(i:1, j:21) = -(c198(i)*0.01)*V(i,j): V one of eight sums by the
 // position of j in set 21, 0 after the eighth; the product rounded, then
 // its sign changed.
-const frame::identity s00389_id = frame::condensation_identity("C00352", 1782, 389);
+constinit const frame::identity s00389_id = frame::condensation_identity("C00352", 1782, 389);
 void s00389(frame::formula_context& ctx) {
   run_formula(s00389_id, ctx, [&](frame::eval&) {
     const auto c44 = coefficient<3>(44, {2, 5, 1});
@@ -241,15 +241,15 @@ void s00389(frame::formula_context& ctx) {
   });
 }
 
-const frame::identity s00390_id = frame::condensation_identity("C00353", 1784, 390);
+constinit const frame::identity s00390_id = frame::condensation_identity("C00353", 1784, 390);
 void s00390(frame::formula_context& ctx) {
   run_formula(s00390_id, ctx, [&](frame::eval&) { first_position(353, weight::c77); });
 }
-const frame::identity s00391_id = frame::condensation_identity("C00354", 1786, 391);
+constinit const frame::identity s00391_id = frame::condensation_identity("C00354", 1786, 391);
 void s00391(frame::formula_context& ctx) {
   run_formula(s00391_id, ctx, [&](frame::eval&) { first_position(354, weight::count); });
 }
-const frame::identity s00392_id = frame::condensation_identity("C00355", 1788, 392);
+constinit const frame::identity s00392_id = frame::condensation_identity("C00355", 1788, 392);
 void s00392(frame::formula_context& ctx) {
   run_formula(s00392_id, ctx, [&](frame::eval&) { first_position(355, weight::minus_count17); });
 }
@@ -272,41 +272,41 @@ static float minus_of_less_one(float c8, float c77) {
 }
 static float minus_of_value(float c8, float) { return static_cast<float>(-(0.0 + static_cast<double>(c8))); }
 
-const frame::identity s00393_id = frame::condensation_identity("C00356", 1790, 393);
+constinit const frame::identity s00393_id = frame::condensation_identity("C00356", 1790, 393);
 void s00393(frame::formula_context& ctx) {
   run_formula(s00393_id, ctx, [&](frame::eval&) { pick_c8(356, 34, 17, minus_of_minus_product); });
 }
-const frame::identity s00394_id = frame::condensation_identity("C00357", 1792, 394);
+constinit const frame::identity s00394_id = frame::condensation_identity("C00357", 1792, 394);
 void s00394(frame::formula_context& ctx) {
   run_formula(s00394_id, ctx, [&](frame::eval&) { pick_c8(357, 36, 18, minus_of_minus_product); });
 }
-const frame::identity s00395_id = frame::condensation_identity("C00358", 1794, 395);
+constinit const frame::identity s00395_id = frame::condensation_identity("C00358", 1794, 395);
 void s00395(frame::formula_context& ctx) {
   run_formula(s00395_id, ctx, [&](frame::eval&) { weighted_c8(358, weight::c77); });
 }
-const frame::identity s00396_id = frame::condensation_identity("C00359", 1796, 396);
+constinit const frame::identity s00396_id = frame::condensation_identity("C00359", 1796, 396);
 void s00396(frame::formula_context& ctx) {
   run_formula(s00396_id, ctx, [&](frame::eval&) { weighted_c8(359, weight::count); });
 }
-const frame::identity s00397_id = frame::condensation_identity("C00360", 1798, 397);
+constinit const frame::identity s00397_id = frame::condensation_identity("C00360", 1798, 397);
 void s00397(frame::formula_context& ctx) {
   run_formula(s00397_id, ctx, [&](frame::eval&) { pick_c8(360, 34, 17, minus_of_less_one); });
 }
-const frame::identity s00398_id = frame::condensation_identity("C00361", 1800, 398);
+constinit const frame::identity s00398_id = frame::condensation_identity("C00361", 1800, 398);
 void s00398(frame::formula_context& ctx) {
   run_formula(s00398_id, ctx, [&](frame::eval&) { pick_c8(361, 36, 18, minus_of_less_one); });
 }
-const frame::identity s00399_id = frame::condensation_identity("C00362", 1802, 399);
+constinit const frame::identity s00399_id = frame::condensation_identity("C00362", 1802, 399);
 void s00399(frame::formula_context& ctx) {
   run_formula(s00399_id, ctx, [&](frame::eval&) { pick_c8(362, 34, 17, minus_of_value); });
 }
-const frame::identity s00400_id = frame::condensation_identity("C00363", 1804, 400);
+constinit const frame::identity s00400_id = frame::condensation_identity("C00363", 1804, 400);
 void s00400(frame::formula_context& ctx) {
   run_formula(s00400_id, ctx, [&](frame::eval&) { weighted_c8(363, weight::minus_count17); });
 }
 
 // c00364(i:1) = -SUM(j, set 2, c42(j,i)).
-const frame::identity s00401_id = frame::condensation_identity("C00364", 1806, 401);
+constinit const frame::identity s00401_id = frame::condensation_identity("C00364", 1806, 401);
 void s00401(frame::formula_context& ctx) {
   run_formula(s00401_id, ctx, [&](frame::eval&) {
     const auto c42 = coefficient<2>(42, {2, 1});

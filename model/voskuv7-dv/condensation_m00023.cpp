@@ -17,7 +17,7 @@ using frame::run_formula;
 }  // namespace
 
 // c00365(i:2, j:1) = -SUM(k, set 5, -(c133(i,k,j)*c71(i,j))).
-const frame::identity s00402_id = frame::condensation_identity("C00365", 1808, 402);
+constinit const frame::identity s00402_id = frame::condensation_identity("C00365", 1808, 402);
 void s00402(frame::formula_context& ctx) {
   run_formula(s00402_id, ctx, [&](frame::eval&) {
     const auto c71 = coefficient<2>(71, {2, 1});
@@ -30,7 +30,7 @@ void s00402(frame::formula_context& ctx) {
 }
 
 // c00366(i:2, j:1) = -SUM(k, set 5, c55(i,k,j)*(1-c71(i,j))).
-const frame::identity s00403_id = frame::condensation_identity("C00366", 1810, 403);
+constinit const frame::identity s00403_id = frame::condensation_identity("C00366", 1810, 403);
 void s00403(frame::formula_context& ctx) {
   run_formula(s00403_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -43,7 +43,7 @@ void s00403(frame::formula_context& ctx) {
 }
 
 // c00367(i:2, j:1) = -SUM(k, set 5, c56(i,k,j)).
-const frame::identity s00404_id = frame::condensation_identity("C00367", 1812, 404);
+constinit const frame::identity s00404_id = frame::condensation_identity("C00367", 1812, 404);
 void s00404(frame::formula_context& ctx) {
   run_formula(s00404_id, ctx, [&](frame::eval&) {
     const auto c56 = coefficient<3>(56, {2, 5, 1});
@@ -53,7 +53,7 @@ void s00404(frame::formula_context& ctx) {
 }
 
 // c00368(i:2, j:1) = SUM(k, set 5, c55(i,k,j)*(c198(j)*0.01)*c71(i,j)).
-const frame::identity s00405_id = frame::condensation_identity("C00368", 1814, 405);
+constinit const frame::identity s00405_id = frame::condensation_identity("C00368", 1814, 405);
 void s00405(frame::formula_context& ctx) {
   run_formula(s00405_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -67,7 +67,7 @@ void s00405(frame::formula_context& ctx) {
 }
 
 // c00369(i:2, j:1) = -(c198(j)*0.01)*SUM(k, set 5, -(c55(i,k,j)*c71(i,j))).
-const frame::identity s00406_id = frame::condensation_identity("C00369", 1816, 406);
+constinit const frame::identity s00406_id = frame::condensation_identity("C00369", 1816, 406);
 void s00406(frame::formula_context& ctx) {
   run_formula(s00406_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -85,7 +85,7 @@ void s00406(frame::formula_context& ctx) {
 // c52 + C + D): the sums A and B over set 5, the six coefficients
 // subtracted in that order, then C and D over set 1; the product with the
 // factor rounded, then its sign changed.
-const frame::identity s00407_id = frame::condensation_identity("C00370", 1818, 407);
+constinit const frame::identity s00407_id = frame::condensation_identity("C00370", 1818, 407);
 void s00407(frame::formula_context& ctx) {
   run_formula(s00407_id, ctx, [&](frame::eval&) {
     const auto c46 = coefficient<2>(46, {2, 1});
@@ -123,7 +123,7 @@ void s00407(frame::formula_context& ctx) {
 }
 
 // Sums of c00127(3, 2, 1, 1) over two or three of its dimensions.
-const frame::identity s00408_id = frame::condensation_identity("C00371", 1820, 408);
+constinit const frame::identity s00408_id = frame::condensation_identity("C00371", 1820, 408);
 void s00408(frame::formula_context& ctx) {
   run_formula(s00408_id, ctx, [&](frame::eval&) {
     const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
@@ -135,7 +135,7 @@ void s00408(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00409_id = frame::condensation_identity("C00372", 1822, 409);
+constinit const frame::identity s00409_id = frame::condensation_identity("C00372", 1822, 409);
 void s00409(frame::formula_context& ctx) {
   run_formula(s00409_id, ctx, [&](frame::eval&) {
     const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
@@ -145,7 +145,7 @@ void s00409(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00410_id = frame::condensation_identity("C00373", 1824, 410);
+constinit const frame::identity s00410_id = frame::condensation_identity("C00373", 1824, 410);
 void s00410(frame::formula_context& ctx) {
   run_formula(s00410_id, ctx, [&](frame::eval&) {
     const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
@@ -155,7 +155,7 @@ void s00410(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00411_id = frame::condensation_identity("C00374", 1826, 411);
+constinit const frame::identity s00411_id = frame::condensation_identity("C00374", 1826, 411);
 void s00411(frame::formula_context& ctx) {
   run_formula(s00411_id, ctx, [&](frame::eval&) {
     const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
@@ -167,7 +167,7 @@ void s00411(frame::formula_context& ctx) {
 }
 
 // c00375(i:2, j:1, k:1) = SUM(l, set 3, c123(l,i,j,k)*c132(i,j,k)).
-const frame::identity s00412_id = frame::condensation_identity("C00375", 1828, 412);
+constinit const frame::identity s00412_id = frame::condensation_identity("C00375", 1828, 412);
 void s00412(frame::formula_context& ctx) {
   run_formula(s00412_id, ctx, [&](frame::eval&) {
     const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
@@ -180,7 +180,7 @@ void s00412(frame::formula_context& ctx) {
 }
 
 // Sums of -(c119(...)*(c198*0.01)) over two or three dimensions of c00119.
-const frame::identity s00413_id = frame::condensation_identity("C00376", 1830, 413);
+constinit const frame::identity s00413_id = frame::condensation_identity("C00376", 1830, 413);
 void s00413(frame::formula_context& ctx) {
   run_formula(s00413_id, ctx, [&](frame::eval&) {
     const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
@@ -193,7 +193,7 @@ void s00413(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00414_id = frame::condensation_identity("C00377", 1832, 414);
+constinit const frame::identity s00414_id = frame::condensation_identity("C00377", 1832, 414);
 void s00414(frame::formula_context& ctx) {
   run_formula(s00414_id, ctx, [&](frame::eval&) {
     const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
@@ -206,7 +206,7 @@ void s00414(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00415_id = frame::condensation_identity("C00378", 1834, 415);
+constinit const frame::identity s00415_id = frame::condensation_identity("C00378", 1834, 415);
 void s00415(frame::formula_context& ctx) {
   run_formula(s00415_id, ctx, [&](frame::eval&) {
     const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
@@ -219,7 +219,7 @@ void s00415(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00416_id = frame::condensation_identity("C00379", 1836, 416);
+constinit const frame::identity s00416_id = frame::condensation_identity("C00379", 1836, 416);
 void s00416(frame::formula_context& ctx) {
   run_formula(s00416_id, ctx, [&](frame::eval&) {
     const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
@@ -244,17 +244,17 @@ static void minus_mapped_c73(std::int32_t csno_out, std::int32_t ssno, std::int3
     out(i, j) = rounded(-sum_minus(small_set, [&](idx k) { return c73(map(ssno, k), i, j); }));
   });
 }
-const frame::identity s00417_id = frame::condensation_identity("C00380", 1838, 417);
+constinit const frame::identity s00417_id = frame::condensation_identity("C00380", 1838, 417);
 void s00417(frame::formula_context& ctx) {
   run_formula(s00417_id, ctx, [&](frame::eval&) { minus_mapped_c73(380, 14, 2); });
 }
-const frame::identity s00418_id = frame::condensation_identity("C00381", 1840, 418);
+constinit const frame::identity s00418_id = frame::condensation_identity("C00381", 1840, 418);
 void s00418(frame::formula_context& ctx) {
   run_formula(s00418_id, ctx, [&](frame::eval&) { minus_mapped_c73(381, 13, 6); });
 }
 
 // c00382(i:5, j:1) = -SUM(k, set 2, -c76(k,i,j)).
-const frame::identity s00419_id = frame::condensation_identity("C00382", 1842, 419);
+constinit const frame::identity s00419_id = frame::condensation_identity("C00382", 1842, 419);
 void s00419(frame::formula_context& ctx) {
   run_formula(s00419_id, ctx, [&](frame::eval&) {
     const auto c76 = coefficient<3>(76, {2, 5, 1});
@@ -264,7 +264,7 @@ void s00419(frame::formula_context& ctx) {
 }
 
 // Sums of -(c31(...)*(c198*0.01)), the set-2 index taken to set 13 through subset 14.
-const frame::identity s00420_id = frame::condensation_identity("C00383", 1844, 420);
+constinit const frame::identity s00420_id = frame::condensation_identity("C00383", 1844, 420);
 void s00420(frame::formula_context& ctx) {
   run_formula(s00420_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -275,7 +275,7 @@ void s00420(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00421_id = frame::condensation_identity("C00384", 1846, 421);
+constinit const frame::identity s00421_id = frame::condensation_identity("C00384", 1846, 421);
 void s00421(frame::formula_context& ctx) {
   run_formula(s00421_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -286,7 +286,7 @@ void s00421(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00422_id = frame::condensation_identity("C00385", 1848, 422);
+constinit const frame::identity s00422_id = frame::condensation_identity("C00385", 1848, 422);
 void s00422(frame::formula_context& ctx) {
   run_formula(s00422_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -340,22 +340,22 @@ struct scaled_c44 {
 };
 }  // namespace
 // c00386 = -SUM(k, set 2, IF(c10 > 0, c44(k,i,j)*c82(i,j))).
-const frame::identity s00423_id = frame::condensation_identity("C00386", 1850, 423);
+constinit const frame::identity s00423_id = frame::condensation_identity("C00386", 1850, 423);
 void s00423(frame::formula_context& ctx) {
   run_formula(s00423_id, ctx, [&](frame::eval&) { where_c10_positive(386, c44_c82{}); });
 }
 // c00387 = -SUM(k, set 2, IF(c10 > 0, c44(k,i,j))).
-const frame::identity s00424_id = frame::condensation_identity("C00387", 1852, 424);
+constinit const frame::identity s00424_id = frame::condensation_identity("C00387", 1852, 424);
 void s00424(frame::formula_context& ctx) {
   run_formula(s00424_id, ctx, [&](frame::eval&) { where_c10_positive(387, c44_only{}); });
 }
 // c00388 = SUM(k, set 2, IF(c10 > 0, -(c198(j)*0.01)*c44(k,i,j)*c82(i,j))).
-const frame::identity s00425_id = frame::condensation_identity("C00388", 1854, 425);
+constinit const frame::identity s00425_id = frame::condensation_identity("C00388", 1854, 425);
 void s00425(frame::formula_context& ctx) {
   run_formula(s00425_id, ctx, [&](frame::eval&) { where_c10_positive(388, scaled_c44_c82{}); });
 }
 // c00389 = SUM(k, set 2, IF(c10 > 0, -(c198(j)*0.01)*c44(k,i,j))).
-const frame::identity s00426_id = frame::condensation_identity("C00389", 1856, 426);
+constinit const frame::identity s00426_id = frame::condensation_identity("C00389", 1856, 426);
 void s00426(frame::formula_context& ctx) {
   run_formula(s00426_id, ctx, [&](frame::eval&) { where_c10_positive(389, scaled_c44{}); });
 }

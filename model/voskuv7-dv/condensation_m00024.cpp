@@ -30,7 +30,7 @@ void scaled_5_1(std::int32_t csno_out, Sum&& s) {
 }  // namespace
 
 // c00390(i:1) = -(c198(i)*0.01)*SUM(j, set 5, SUM(k, set 2, -c44(k,j,i))).
-const frame::identity s00427_id = frame::condensation_identity("C00390", 1858, 427);
+constinit const frame::identity s00427_id = frame::condensation_identity("C00390", 1858, 427);
 void s00427(frame::formula_context& ctx) {
   run_formula(s00427_id, ctx, [&](frame::eval&) {
     const auto c44 = coefficient<3>(44, {2, 5, 1});
@@ -44,7 +44,7 @@ void s00427(frame::formula_context& ctx) {
 }
 
 // c00391/c00392 = -(c198(j)*0.01)*SUM(k, set 2, IF(c10(k,i,j) > 0, c44(k,i,j)[*c82(i,j)])).
-const frame::identity s00428_id = frame::condensation_identity("C00391", 1860, 428);
+constinit const frame::identity s00428_id = frame::condensation_identity("C00391", 1860, 428);
 void s00428(frame::formula_context& ctx) {
   run_formula(s00428_id, ctx, [&](frame::eval&) {
     const auto c10 = coefficient<3>(10, {2, 5, 1});
@@ -55,7 +55,7 @@ void s00428(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00429_id = frame::condensation_identity("C00392", 1862, 429);
+constinit const frame::identity s00429_id = frame::condensation_identity("C00392", 1862, 429);
 void s00429(frame::formula_context& ctx) {
   run_formula(s00429_id, ctx, [&](frame::eval&) {
     const auto c10 = coefficient<3>(10, {2, 5, 1});
@@ -66,7 +66,7 @@ void s00429(frame::formula_context& ctx) {
   });
 }
 // c00393 = -(c198(j)*0.01)*SUM(k, set 2, -c44(k,i,j)).
-const frame::identity s00430_id = frame::condensation_identity("C00393", 1864, 430);
+constinit const frame::identity s00430_id = frame::condensation_identity("C00393", 1864, 430);
 void s00430(frame::formula_context& ctx) {
   run_formula(s00430_id, ctx, [&](frame::eval&) {
     const auto c44 = coefficient<3>(44, {2, 5, 1});
@@ -87,7 +87,7 @@ static void negated_over_2(std::int32_t csno_out, Term&& term) {
 }
 
 // c00394 = SUM(k, set 5, -((c74(k,j)-1)*c133(i,k,j))).
-const frame::identity s00431_id = frame::condensation_identity("C00394", 1866, 431);
+constinit const frame::identity s00431_id = frame::condensation_identity("C00394", 1866, 431);
 void s00431(frame::formula_context& ctx) {
   run_formula(s00431_id, ctx, [&](frame::eval&) {
     const auto c74 = coefficient<2>(74, {5, 1});
@@ -96,7 +96,7 @@ void s00431(frame::formula_context& ctx) {
   });
 }
 // c00395 = SUM(k, set 2, -(c55(k,i,j)*c74(i,j))).
-const frame::identity s00432_id = frame::condensation_identity("C00395", 1868, 432);
+constinit const frame::identity s00432_id = frame::condensation_identity("C00395", 1868, 432);
 void s00432(frame::formula_context& ctx) {
   run_formula(s00432_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -105,7 +105,7 @@ void s00432(frame::formula_context& ctx) {
   });
 }
 // c00396 = SUM(k, set 2, -c55(k,i,j)).
-const frame::identity s00433_id = frame::condensation_identity("C00396", 1870, 433);
+constinit const frame::identity s00433_id = frame::condensation_identity("C00396", 1870, 433);
 void s00433(frame::formula_context& ctx) {
   run_formula(s00433_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -113,7 +113,7 @@ void s00433(frame::formula_context& ctx) {
   });
 }
 // c00397 = SUM(k, set 5, -((c74(k,j)-1)*c55(i,k,j))).
-const frame::identity s00434_id = frame::condensation_identity("C00397", 1872, 434);
+constinit const frame::identity s00434_id = frame::condensation_identity("C00397", 1872, 434);
 void s00434(frame::formula_context& ctx) {
   run_formula(s00434_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -122,7 +122,7 @@ void s00434(frame::formula_context& ctx) {
   });
 }
 // c00398 = SUM(k, set 2, -(c55(k,i,j)*(c74(i,j)-1))).
-const frame::identity s00435_id = frame::condensation_identity("C00398", 1874, 435);
+constinit const frame::identity s00435_id = frame::condensation_identity("C00398", 1874, 435);
 void s00435(frame::formula_context& ctx) {
   run_formula(s00435_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -131,7 +131,7 @@ void s00435(frame::formula_context& ctx) {
   });
 }
 // c00399(i:1) = SUM(j, set 5, SUM(k, set 2, -(c55(k,j,i)*(c74(j,i)-1)))).
-const frame::identity s00436_id = frame::condensation_identity("C00399", 1876, 436);
+constinit const frame::identity s00436_id = frame::condensation_identity("C00399", 1876, 436);
 void s00436(frame::formula_context& ctx) {
   run_formula(s00436_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -185,33 +185,33 @@ static void c31_by_i_j1(std::int32_t csno_out, sign_form f) {
     out(i, j) = finish(f, inner(f, 5, [&](idx k) { return (c74(k, j) - 1.0f) * c31(r, k, j); }));
   });
 }
-const frame::identity s00437_id = frame::condensation_identity("C00400", 1878, 437);
+constinit const frame::identity s00437_id = frame::condensation_identity("C00400", 1878, 437);
 void s00437(frame::formula_context& ctx) {
   run_formula(s00437_id, ctx, [&](frame::eval&) { c31_by_i(400, sign_form::minus_sum); });
 }
-const frame::identity s00438_id = frame::condensation_identity("C00401", 1880, 438);
+constinit const frame::identity s00438_id = frame::condensation_identity("C00401", 1880, 438);
 void s00438(frame::formula_context& ctx) {
   run_formula(s00438_id, ctx, [&](frame::eval&) { c31_by_i_j5(401, sign_form::minus_sum); });
 }
-const frame::identity s00439_id = frame::condensation_identity("C00402", 1882, 439);
+constinit const frame::identity s00439_id = frame::condensation_identity("C00402", 1882, 439);
 void s00439(frame::formula_context& ctx) {
   run_formula(s00439_id, ctx, [&](frame::eval&) { c31_by_i_j1(402, sign_form::minus_sum); });
 }
-const frame::identity s00440_id = frame::condensation_identity("C00403", 1884, 440);
+constinit const frame::identity s00440_id = frame::condensation_identity("C00403", 1884, 440);
 void s00440(frame::formula_context& ctx) {
   run_formula(s00440_id, ctx, [&](frame::eval&) { c31_by_i(403, sign_form::sum_of_negated); });
 }
-const frame::identity s00441_id = frame::condensation_identity("C00404", 1886, 441);
+constinit const frame::identity s00441_id = frame::condensation_identity("C00404", 1886, 441);
 void s00441(frame::formula_context& ctx) {
   run_formula(s00441_id, ctx, [&](frame::eval&) { c31_by_i_j5(404, sign_form::sum_of_negated); });
 }
-const frame::identity s00442_id = frame::condensation_identity("C00405", 1888, 442);
+constinit const frame::identity s00442_id = frame::condensation_identity("C00405", 1888, 442);
 void s00442(frame::formula_context& ctx) {
   run_formula(s00442_id, ctx, [&](frame::eval&) { c31_by_i_j1(405, sign_form::sum_of_negated); });
 }
 
 // c00406 = SUM(k, set 2, -(c198(j)*0.01*c55(k,i,j)*c74(i,j))), left to right in binary32.
-const frame::identity s00443_id = frame::condensation_identity("C00406", 1890, 443);
+constinit const frame::identity s00443_id = frame::condensation_identity("C00406", 1890, 443);
 void s00443(frame::formula_context& ctx) {
   run_formula(s00443_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -221,7 +221,7 @@ void s00443(frame::formula_context& ctx) {
   });
 }
 // c00407 = SUM(k, set 2, -(c198(j)*0.01*c55(k,i,j))).
-const frame::identity s00444_id = frame::condensation_identity("C00407", 1892, 444);
+constinit const frame::identity s00444_id = frame::condensation_identity("C00407", 1892, 444);
 void s00444(frame::formula_context& ctx) {
   run_formula(s00444_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -231,7 +231,7 @@ void s00444(frame::formula_context& ctx) {
 }
 // c00408(i:2, j:1) = c383(i,j) + SUM(k, set 5, -(c198(j)*0.01*c55(i,k,j)*(c74(k,j)-1))):
 // the sum first, the widened base added to it.
-const frame::identity s00445_id = frame::condensation_identity("C00408", 1894, 445);
+constinit const frame::identity s00445_id = frame::condensation_identity("C00408", 1894, 445);
 void s00445(frame::formula_context& ctx) {
   run_formula(s00445_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -246,7 +246,7 @@ void s00445(frame::formula_context& ctx) {
   });
 }
 // c00409(i:5, j:1) = c384(i,j) + SUM(k, set 2, -(c198(j)*0.01*c55(k,i,j)*(c74(i,j)-1))).
-const frame::identity s00446_id = frame::condensation_identity("C00409", 1896, 446);
+constinit const frame::identity s00446_id = frame::condensation_identity("C00409", 1896, 446);
 void s00446(frame::formula_context& ctx) {
   run_formula(s00446_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -261,7 +261,7 @@ void s00446(frame::formula_context& ctx) {
   });
 }
 // c00410(i:1) = c385(i) + SUM(j, set 5, SUM(k, set 2, -(c198(i)*0.01*c55(k,j,i)*(c74(j,i)-1)))).
-const frame::identity s00447_id = frame::condensation_identity("C00410", 1898, 447);
+constinit const frame::identity s00447_id = frame::condensation_identity("C00410", 1898, 447);
 void s00447(frame::formula_context& ctx) {
   run_formula(s00447_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -278,7 +278,7 @@ void s00447(frame::formula_context& ctx) {
   });
 }
 // c00411(i:2, j:1) = SUM(k, set 5, -(c198(j)*0.01*c55(i,k,j)*(c74(k,j)-1))).
-const frame::identity s00448_id = frame::condensation_identity("C00411", 1900, 448);
+constinit const frame::identity s00448_id = frame::condensation_identity("C00411", 1900, 448);
 void s00448(frame::formula_context& ctx) {
   run_formula(s00448_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -306,7 +306,7 @@ static void gated_c85(std::int32_t csno_out, Inner&& v) {
     out(i, j) = rounded(-s);
   });
 }
-const frame::identity s00449_id = frame::condensation_identity("C00412", 1902, 449);
+constinit const frame::identity s00449_id = frame::condensation_identity("C00412", 1902, 449);
 void s00449(frame::formula_context& ctx) {
   run_formula(s00449_id, ctx, [&](frame::eval&) {
     const auto c82 = coefficient<2>(82, {5, 1});
@@ -314,7 +314,7 @@ void s00449(frame::formula_context& ctx) {
     gated_c85(412, [&](idx k, idx i, idx j) { return c86(k, j) * c82(i, j); });
   });
 }
-const frame::identity s00450_id = frame::condensation_identity("C00413", 1904, 450);
+constinit const frame::identity s00450_id = frame::condensation_identity("C00413", 1904, 450);
 void s00450(frame::formula_context& ctx) {
   run_formula(s00450_id, ctx, [&](frame::eval&) {
     const auto c86 = coefficient<2>(86, {2, 1});
@@ -323,7 +323,7 @@ void s00450(frame::formula_context& ctx) {
 }
 
 // c00414(i:2, j:1) = -SUM(k, set 5, (c74(k,j)-1)*c112(i,k,j)).
-const frame::identity s00451_id = frame::condensation_identity("C00414", 1906, 451);
+constinit const frame::identity s00451_id = frame::condensation_identity("C00414", 1906, 451);
 void s00451(frame::formula_context& ctx) {
   run_formula(s00451_id, ctx, [&](frame::eval&) {
     const auto c74 = coefficient<2>(74, {5, 1});

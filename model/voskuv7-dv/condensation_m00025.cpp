@@ -55,42 +55,42 @@ struct arrays {
 };
 }  // namespace
 
-const frame::identity s00452_id = frame::condensation_identity("C00415", 1908, 452);
+constinit const frame::identity s00452_id = frame::condensation_identity("C00415", 1908, 452);
 void s00452(frame::formula_context& ctx) {
   run_formula(s00452_id, ctx, [&](frame::eval&) {
     const arrays a;
     base_5_1(395, 415, [&](idx k, idx i, idx j) { return a.c56(k, i, j) * a.c74(i, j); });
   });
 }
-const frame::identity s00453_id = frame::condensation_identity("C00416", 1910, 453);
+constinit const frame::identity s00453_id = frame::condensation_identity("C00416", 1910, 453);
 void s00453(frame::formula_context& ctx) {
   run_formula(s00453_id, ctx, [&](frame::eval&) {
     const arrays a;
     base_5_1(396, 416, [&](idx k, idx i, idx j) { return a.c56(k, i, j); });
   });
 }
-const frame::identity s00454_id = frame::condensation_identity("C00417", 1912, 454);
+constinit const frame::identity s00454_id = frame::condensation_identity("C00417", 1912, 454);
 void s00454(frame::formula_context& ctx) {
   run_formula(s00454_id, ctx, [&](frame::eval&) {
     const arrays a;
     base_2_1(397, 417, [&](idx i, idx k, idx j) { return (a.c74(k, j) - 1.0f) * a.c56(i, k, j); });
   });
 }
-const frame::identity s00455_id = frame::condensation_identity("C00418", 1914, 455);
+constinit const frame::identity s00455_id = frame::condensation_identity("C00418", 1914, 455);
 void s00455(frame::formula_context& ctx) {
   run_formula(s00455_id, ctx, [&](frame::eval&) {
     const arrays a;
     base_5_1(398, 418, [&](idx k, idx i, idx j) { return a.c56(k, i, j) * (a.c74(i, j) - 1.0f); });
   });
 }
-const frame::identity s00456_id = frame::condensation_identity("C00419", 1916, 456);
+constinit const frame::identity s00456_id = frame::condensation_identity("C00419", 1916, 456);
 void s00456(frame::formula_context& ctx) {
   run_formula(s00456_id, ctx, [&](frame::eval&) {
     const arrays a;
     base_1(399, 419, [&](idx k, idx j, idx i) { return a.c56(k, j, i) * (a.c74(j, i) - 1.0f); });
   });
 }
-const frame::identity s00457_id = frame::condensation_identity("C00420", 1918, 457);
+constinit const frame::identity s00457_id = frame::condensation_identity("C00420", 1918, 457);
 void s00457(frame::formula_context& ctx) {
   run_formula(s00457_id, ctx, [&](frame::eval&) {
     const arrays a;
@@ -98,14 +98,14 @@ void s00457(frame::formula_context& ctx) {
              [&](idx k, idx i, idx j) { return a.c56(k, i, j) * (a.c198(j) * k001) * a.c74(i, j); });
   });
 }
-const frame::identity s00458_id = frame::condensation_identity("C00421", 1920, 458);
+constinit const frame::identity s00458_id = frame::condensation_identity("C00421", 1920, 458);
 void s00458(frame::formula_context& ctx) {
   run_formula(s00458_id, ctx, [&](frame::eval&) {
     const arrays a;
     base_5_1(407, 421, [&](idx k, idx i, idx j) { return a.c56(k, i, j) * (a.c198(j) * k001); });
   });
 }
-const frame::identity s00459_id = frame::condensation_identity("C00422", 1922, 459);
+constinit const frame::identity s00459_id = frame::condensation_identity("C00422", 1922, 459);
 void s00459(frame::formula_context& ctx) {
   run_formula(s00459_id, ctx, [&](frame::eval&) {
     const arrays a;
@@ -113,7 +113,7 @@ void s00459(frame::formula_context& ctx) {
              [&](idx i, idx k, idx j) { return (a.c74(k, j) - 1.0f) * (a.c56(i, k, j) * (a.c198(j) * k001)); });
   });
 }
-const frame::identity s00460_id = frame::condensation_identity("C00423", 1924, 460);
+constinit const frame::identity s00460_id = frame::condensation_identity("C00423", 1924, 460);
 void s00460(frame::formula_context& ctx) {
   run_formula(s00460_id, ctx, [&](frame::eval&) {
     const arrays a;
@@ -121,7 +121,7 @@ void s00460(frame::formula_context& ctx) {
              [&](idx k, idx i, idx j) { return a.c56(k, i, j) * (a.c198(j) * k001) * (a.c74(i, j) - 1.0f); });
   });
 }
-const frame::identity s00461_id = frame::condensation_identity("C00424", 1926, 461);
+constinit const frame::identity s00461_id = frame::condensation_identity("C00424", 1926, 461);
 void s00461(frame::formula_context& ctx) {
   run_formula(s00461_id, ctx, [&](frame::eval&) {
     const arrays a;
@@ -129,7 +129,7 @@ void s00461(frame::formula_context& ctx) {
            [&](idx k, idx j, idx i) { return a.c56(k, j, i) * (a.c198(i) * k001) * (a.c74(j, i) - 1.0f); });
   });
 }
-const frame::identity s00462_id = frame::condensation_identity("C00425", 1928, 462);
+constinit const frame::identity s00462_id = frame::condensation_identity("C00425", 1928, 462);
 void s00462(frame::formula_context& ctx) {
   run_formula(s00462_id, ctx, [&](frame::eval&) {
     const arrays a;
@@ -139,7 +139,7 @@ void s00462(frame::formula_context& ctx) {
 }
 
 // c00426(i:2, j:1) = SUM(k, set 5, -((c71(i,j)-c74(k,j))*c112(i,k,j)*(1-c81(i,k,j)))).
-const frame::identity s00463_id = frame::condensation_identity("C00426", 1930, 463);
+constinit const frame::identity s00463_id = frame::condensation_identity("C00426", 1930, 463);
 void s00463(frame::formula_context& ctx) {
   run_formula(s00463_id, ctx, [&](frame::eval&) {
     const auto c71 = coefficient<2>(71, {2, 1});
@@ -155,7 +155,7 @@ void s00463(frame::formula_context& ctx) {
   });
 }
 // c00427(i:2, j:1) = c365(i,j) + SUM(k, set 5, (c74(k,j)*c133(i,k,j) - c133(i,k,j)*c71(i,j))*(1-c81(i,k,j))).
-const frame::identity s00464_id = frame::condensation_identity("C00427", 1932, 464);
+constinit const frame::identity s00464_id = frame::condensation_identity("C00427", 1932, 464);
 void s00464(frame::formula_context& ctx) {
   run_formula(s00464_id, ctx, [&](frame::eval&) {
     const auto c71 = coefficient<2>(71, {2, 1});
@@ -188,7 +188,7 @@ static void shares_by_c81(std::int32_t base, std::int32_t csno_out, A&& fa) {
   });
 }
 // c00428 = c366 + SUM(k, set 5, (-((c71-c74)*c56) - c55*c71 + c74*c55)*(1-c81)).
-const frame::identity s00465_id = frame::condensation_identity("C00428", 1934, 465);
+constinit const frame::identity s00465_id = frame::condensation_identity("C00428", 1934, 465);
 void s00465(frame::formula_context& ctx) {
   run_formula(s00465_id, ctx, [&](frame::eval&) {
     const auto c55 = coefficient<3>(55, {2, 5, 1});
@@ -202,7 +202,7 @@ void s00465(frame::formula_context& ctx) {
 }
 
 // Sums of c00031 through subset 14 weighted by 1-c00081 (i:2, j:1).
-const frame::identity s00466_id = frame::condensation_identity("C00429", 1936, 466);
+constinit const frame::identity s00466_id = frame::condensation_identity("C00429", 1936, 466);
 void s00466(frame::formula_context& ctx) {
   run_formula(s00466_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -217,7 +217,7 @@ void s00466(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00467_id = frame::condensation_identity("C00430", 1938, 467);
+constinit const frame::identity s00467_id = frame::condensation_identity("C00430", 1938, 467);
 void s00467(frame::formula_context& ctx) {
   run_formula(s00467_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -229,7 +229,7 @@ void s00467(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00468_id = frame::condensation_identity("C00431", 1940, 468);
+constinit const frame::identity s00468_id = frame::condensation_identity("C00431", 1940, 468);
 void s00468(frame::formula_context& ctx) {
   run_formula(s00468_id, ctx, [&](frame::eval&) {
     const auto c31 = coefficient<3>(31, {13, 5, 1});
@@ -256,11 +256,11 @@ static void scaled_shares(std::int32_t base, std::int32_t csno_out) {
         return -((c71 - c74) * (c56(i, k, j) * f)) - c55(i, k, j) * f * c71 + c74 * (c55(i, k, j) * f);
       });
 }
-const frame::identity s00469_id = frame::condensation_identity("C00432", 1942, 469);
+constinit const frame::identity s00469_id = frame::condensation_identity("C00432", 1942, 469);
 void s00469(frame::formula_context& ctx) {
   run_formula(s00469_id, ctx, [&](frame::eval&) { scaled_shares(368, 432); });
 }
-const frame::identity s00470_id = frame::condensation_identity("C00433", 1944, 470);
+constinit const frame::identity s00470_id = frame::condensation_identity("C00433", 1944, 470);
 void s00470(frame::formula_context& ctx) {
   run_formula(s00470_id, ctx, [&](frame::eval&) { scaled_shares(369, 433); });
 }
@@ -270,7 +270,7 @@ void s00470(frame::formula_context& ctx) {
 // binary64. A zero divisor (of either sign) stores 1 and is a refused
 // division (2), the first recorded with -1 and the divisor; c10 is not
 // read where c11 fails, the product not formed where the condition fails.
-const frame::identity s00471_id = frame::condensation_identity("C00434", 1946, 471);
+constinit const frame::identity s00471_id = frame::condensation_identity("C00434", 1946, 471);
 void s00471(frame::formula_context& ctx) {
   run_formula(s00471_id, ctx, [&](frame::eval& ev) {
     const auto c10 = coefficient<3>(10, {2, 5, 1});
@@ -312,7 +312,7 @@ struct gated {
 }  // namespace
 
 // c00435 = 1 - SUM(k, set 2, IF(c11 > 0, c84*c434*IF(c10 > 0, -(c86(k,j)*c82(i,j))))), the 1 binary64.
-const frame::identity s00472_id = frame::condensation_identity("C00435", 1948, 472);
+constinit const frame::identity s00472_id = frame::condensation_identity("C00435", 1948, 472);
 void s00472(frame::formula_context& ctx) {
   run_formula(s00472_id, ctx, [&](frame::eval&) {
     const gated g;
@@ -327,7 +327,7 @@ void s00472(frame::formula_context& ctx) {
   });
 }
 // c00436 = -SUM(k, set 2, IF(c11 > 0, c84*c434*IF(c10 > 0, -c86(k,j)))).
-const frame::identity s00473_id = frame::condensation_identity("C00436", 1950, 473);
+constinit const frame::identity s00473_id = frame::condensation_identity("C00436", 1950, 473);
 void s00473(frame::formula_context& ctx) {
   run_formula(s00473_id, ctx, [&](frame::eval&) {
     const gated g;
@@ -357,13 +357,13 @@ static void gated_base(std::int32_t base, std::int32_t csno_out, V&& v) {
     out(i, j) = rounded(static_cast<double>(b(i, j)) + s);
   });
 }
-const frame::identity s00474_id = frame::condensation_identity("C00437", 1952, 474);
+constinit const frame::identity s00474_id = frame::condensation_identity("C00437", 1952, 474);
 void s00474(frame::formula_context& ctx) {
   run_formula(s00474_id, ctx, [&](frame::eval&) {
     gated_base(412, 437, [](const gated& g, idx k, idx i, idx j) { return -(g.c82(i, j) * g.c86(k, j)); });
   });
 }
-const frame::identity s00475_id = frame::condensation_identity("C00438", 1954, 475);
+constinit const frame::identity s00475_id = frame::condensation_identity("C00438", 1954, 475);
 void s00475(frame::formula_context& ctx) {
   run_formula(s00475_id, ctx, [&](frame::eval&) {
     gated_base(413, 438, [](const gated& g, idx k, idx, idx j) { return -g.c86(k, j); });
@@ -371,7 +371,7 @@ void s00475(frame::formula_context& ctx) {
 }
 
 // c00439(i:2, j:1) = SUM(k, set 5, IF(c10(i,k,j) > 0 AND c11(i,k,j) > 0, c87(i,k,j)*c82(k,j)*c434(i,k,j))).
-const frame::identity s00476_id = frame::condensation_identity("C00439", 1956, 476);
+constinit const frame::identity s00476_id = frame::condensation_identity("C00439", 1956, 476);
 void s00476(frame::formula_context& ctx) {
   run_formula(s00476_id, ctx, [&](frame::eval&) {
     const auto c10 = coefficient<3>(10, {2, 5, 1});

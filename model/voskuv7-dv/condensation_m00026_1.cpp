@@ -48,7 +48,7 @@ void sum_5(std::int32_t csno_out, Term&& t) {
 }  // namespace
 
 // c00440(i:2, j:1) = 1 + SUM(k, set 5, IF(c10 > 0 AND c11 > 0, c87*c82(k,j)*c434*c86(i,j))).
-const frame::identity s00477_id = frame::condensation_identity("C00440", 1958, 477);
+constinit const frame::identity s00477_id = frame::condensation_identity("C00440", 1958, 477);
 void s00477(frame::formula_context& ctx) {
   run_formula(s00477_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -63,7 +63,7 @@ void s00477(frame::formula_context& ctx) {
   });
 }
 // c00441(i:2, j:1) = SUM(k, set 5, IF(c11 > 0, -(TB*c44(i,k,j)*c434(i,k,j)))).
-const frame::identity s00478_id = frame::condensation_identity("C00441", 1960, 478);
+constinit const frame::identity s00478_id = frame::condensation_identity("C00441", 1960, 478);
 void s00478(frame::formula_context& ctx) {
   run_formula(s00478_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -74,7 +74,7 @@ void s00478(frame::formula_context& ctx) {
   });
 }
 // c00442(i:5, j:1) = c386 + SUM(k, set 2, IF(c11 > 0, -(TB*c44*c434*IF(c10 > 0, -(c82(i,j)*c86(k,j)))))).
-const frame::identity s00479_id = frame::condensation_identity("C00442", 1962, 479);
+constinit const frame::identity s00479_id = frame::condensation_identity("C00442", 1962, 479);
 void s00479(frame::formula_context& ctx) {
   run_formula(s00479_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -86,7 +86,7 @@ void s00479(frame::formula_context& ctx) {
   });
 }
 // c00443(i:5, j:1) = c387 + SUM(k, set 2, IF(c11 > 0, -(c44*TB*c434*IF(c10 > 0, -c86(k,j))))).
-const frame::identity s00480_id = frame::condensation_identity("C00443", 1964, 480);
+constinit const frame::identity s00480_id = frame::condensation_identity("C00443", 1964, 480);
 void s00480(frame::formula_context& ctx) {
   run_formula(s00480_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -98,7 +98,7 @@ void s00480(frame::formula_context& ctx) {
   });
 }
 // c00444(i:2, j:1) = SUM(k, set 5, IF(c11 > 0, -(TB*c44*c434*c86(i,j)))).
-const frame::identity s00481_id = frame::condensation_identity("C00444", 1966, 481);
+constinit const frame::identity s00481_id = frame::condensation_identity("C00444", 1966, 481);
 void s00481(frame::formula_context& ctx) {
   run_formula(s00481_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -111,7 +111,7 @@ void s00481(frame::formula_context& ctx) {
 }
 // c00445(i:2, j:1) = c432 + c198(j)*0.01*c46*c71 + SUM(k, set 5, IF(both, c198(j)*0.01*c44*c82(k,j)*c434)):
 // the first two terms in binary32, widened, then the sum added.
-const frame::identity s00482_id = frame::condensation_identity("C00445", 1968, 482);
+constinit const frame::identity s00482_id = frame::condensation_identity("C00445", 1968, 482);
 void s00482(frame::formula_context& ctx) {
   run_formula(s00482_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -140,16 +140,16 @@ static void scaled_base(std::int32_t base, std::int32_t csno_out, V&& v) {
 }
 static float minus_c82_c86(const m00026_arrays& a, idx k, idx i, idx j) { return -(a.c82(i, j) * a.c86(k, j)); }
 static float minus_c86(const m00026_arrays& a, idx k, idx, idx j) { return -a.c86(k, j); }
-const frame::identity s00483_id = frame::condensation_identity("C00446", 1970, 483);
+constinit const frame::identity s00483_id = frame::condensation_identity("C00446", 1970, 483);
 void s00483(frame::formula_context& ctx) {
   run_formula(s00483_id, ctx, [&](frame::eval&) { scaled_base(388, 446, minus_c82_c86); });
 }
-const frame::identity s00484_id = frame::condensation_identity("C00447", 1972, 484);
+constinit const frame::identity s00484_id = frame::condensation_identity("C00447", 1972, 484);
 void s00484(frame::formula_context& ctx) {
   run_formula(s00484_id, ctx, [&](frame::eval&) { scaled_base(389, 447, minus_c86); });
 }
 // c00448/c00449(i:2, j:1) = SUM(k, set 5, IF(both, c198(j)*0.01*c44*c82(k,j)*c434[*c86(i,j)])).
-const frame::identity s00485_id = frame::condensation_identity("C00448", 1974, 485);
+constinit const frame::identity s00485_id = frame::condensation_identity("C00448", 1974, 485);
 void s00485(frame::formula_context& ctx) {
   run_formula(s00485_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -159,7 +159,7 @@ void s00485(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00486_id = frame::condensation_identity("C00449", 1976, 486);
+constinit const frame::identity s00486_id = frame::condensation_identity("C00449", 1976, 486);
 void s00486(frame::formula_context& ctx) {
   run_formula(s00486_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
@@ -168,16 +168,16 @@ void s00486(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00487_id = frame::condensation_identity("C00450", 1978, 487);
+constinit const frame::identity s00487_id = frame::condensation_identity("C00450", 1978, 487);
 void s00487(frame::formula_context& ctx) {
   run_formula(s00487_id, ctx, [&](frame::eval&) { scaled_base(391, 450, minus_c82_c86); });
 }
-const frame::identity s00488_id = frame::condensation_identity("C00451", 1980, 488);
+constinit const frame::identity s00488_id = frame::condensation_identity("C00451", 1980, 488);
 void s00488(frame::formula_context& ctx) {
   run_formula(s00488_id, ctx, [&](frame::eval&) { scaled_base(392, 451, minus_c86); });
 }
 // c00452(i:2, j:1) = -SUM(k, set 1, c118(i,k,j)).
-const frame::identity s00489_id = frame::condensation_identity("C00452", 1982, 489);
+constinit const frame::identity s00489_id = frame::condensation_identity("C00452", 1982, 489);
 void s00489(frame::formula_context& ctx) {
   run_formula(s00489_id, ctx, [&](frame::eval&) {
     const auto c118 = coefficient<3>(118, {2, 1, 1});

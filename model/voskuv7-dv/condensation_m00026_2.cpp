@@ -50,16 +50,16 @@ void minus_of_negated(std::int32_t csno_in, std::int32_t csno_out) {
 }
 }  // namespace
 
-const frame::identity s00490_id = frame::condensation_identity("C00453", 1984, 490);
+constinit const frame::identity s00490_id = frame::condensation_identity("C00453", 1984, 490);
 void s00490(frame::formula_context& ctx) {
   run_formula(s00490_id, ctx, [&](frame::eval&) { triple_over_1(453, true); });
 }
-const frame::identity s00491_id = frame::condensation_identity("C00454", 1986, 491);
+constinit const frame::identity s00491_id = frame::condensation_identity("C00454", 1986, 491);
 void s00491(frame::formula_context& ctx) {
   run_formula(s00491_id, ctx, [&](frame::eval&) { triple_over_1(454, false); });
 }
 // c00455(i:2, j:1) = SUM(k, set 1, c118(i,k,j)*c375(i,k,j)).
-const frame::identity s00492_id = frame::condensation_identity("C00455", 1988, 492);
+constinit const frame::identity s00492_id = frame::condensation_identity("C00455", 1988, 492);
 void s00492(frame::formula_context& ctx) {
   run_formula(s00492_id, ctx, [&](frame::eval&) {
     const auto c118 = coefficient<3>(118, {2, 1, 1});
@@ -68,20 +68,20 @@ void s00492(frame::formula_context& ctx) {
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(sum(1, [&](idx k) { return c118(i, k, j) * c375(i, k, j); })); });
   });
 }
-const frame::identity s00493_id = frame::condensation_identity("C00456", 1990, 493);
+constinit const frame::identity s00493_id = frame::condensation_identity("C00456", 1990, 493);
 void s00493(frame::formula_context& ctx) {
   run_formula(s00493_id, ctx, [&](frame::eval&) { minus_double_sum(63, 456, false); });
 }
-const frame::identity s00494_id = frame::condensation_identity("C00457", 1992, 494);
+constinit const frame::identity s00494_id = frame::condensation_identity("C00457", 1992, 494);
 void s00494(frame::formula_context& ctx) {
   run_formula(s00494_id, ctx, [&](frame::eval&) { minus_double_sum(63, 457, true); });
 }
-const frame::identity s00495_id = frame::condensation_identity("C00458", 1994, 495);
+constinit const frame::identity s00495_id = frame::condensation_identity("C00458", 1994, 495);
 void s00495(frame::formula_context& ctx) {
   run_formula(s00495_id, ctx, [&](frame::eval&) { minus_of_negated(63, 458); });
 }
 // c00459(i:1, j:1) = -SUM(k, set 2, -(c63(k,i,j)*c375(k,i,j))).
-const frame::identity s00496_id = frame::condensation_identity("C00459", 1996, 496);
+constinit const frame::identity s00496_id = frame::condensation_identity("C00459", 1996, 496);
 void s00496(frame::formula_context& ctx) {
   run_formula(s00496_id, ctx, [&](frame::eval&) {
     const auto c63 = coefficient<3>(63, {2, 1, 1});
@@ -93,7 +93,7 @@ void s00496(frame::formula_context& ctx) {
   });
 }
 // c00460(i:1) = -SUM(j, set 1, SUM(k, set 2, -(c63(k,j,i)*c375(k,j,i)))).
-const frame::identity s00497_id = frame::condensation_identity("C00460", 1998, 497);
+constinit const frame::identity s00497_id = frame::condensation_identity("C00460", 1998, 497);
 void s00497(frame::formula_context& ctx) {
   run_formula(s00497_id, ctx, [&](frame::eval&) {
     const auto c63 = coefficient<3>(63, {2, 1, 1});
@@ -107,7 +107,7 @@ void s00497(frame::formula_context& ctx) {
   });
 }
 // c00461(i:2, j:1) = -SUM(k, set 1, c29(i,k,j)).
-const frame::identity s00498_id = frame::condensation_identity("C00461", 2000, 498);
+constinit const frame::identity s00498_id = frame::condensation_identity("C00461", 2000, 498);
 void s00498(frame::formula_context& ctx) {
   run_formula(s00498_id, ctx, [&](frame::eval&) {
     const auto c29 = coefficient<3>(29, {2, 1, 1});
@@ -115,15 +115,15 @@ void s00498(frame::formula_context& ctx) {
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum(1, [&](idx k) { return c29(i, k, j); })); });
   });
 }
-const frame::identity s00499_id = frame::condensation_identity("C00462", 2002, 499);
+constinit const frame::identity s00499_id = frame::condensation_identity("C00462", 2002, 499);
 void s00499(frame::formula_context& ctx) {
   run_formula(s00499_id, ctx, [&](frame::eval&) { minus_double_sum(28, 462, false); });
 }
-const frame::identity s00500_id = frame::condensation_identity("C00463", 2004, 500);
+constinit const frame::identity s00500_id = frame::condensation_identity("C00463", 2004, 500);
 void s00500(frame::formula_context& ctx) {
   run_formula(s00500_id, ctx, [&](frame::eval&) { minus_double_sum(28, 463, true); });
 }
-const frame::identity s00501_id = frame::condensation_identity("C00464", 2006, 501);
+constinit const frame::identity s00501_id = frame::condensation_identity("C00464", 2006, 501);
 void s00501(frame::formula_context& ctx) {
   run_formula(s00501_id, ctx, [&](frame::eval&) { minus_of_negated(28, 464); });
 }

@@ -29,7 +29,7 @@ struct triple {
 }  // namespace
 
 // c00465(i:1, j:1) = -SUM(k, set 2, -(c28(k,i,j)*c375(k,i,j))).
-const frame::identity s00502_id = frame::condensation_identity("C00465", 2008, 502);
+constinit const frame::identity s00502_id = frame::condensation_identity("C00465", 2008, 502);
 void s00502(frame::formula_context& ctx) {
   run_formula(s00502_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
@@ -38,7 +38,7 @@ void s00502(frame::formula_context& ctx) {
   });
 }
 // c00466(i:1) = -SUM(j, set 1, SUM(k, set 2, -(c28(k,j,i)*c375(k,j,i)))).
-const frame::identity s00503_id = frame::condensation_identity("C00466", 2010, 503);
+constinit const frame::identity s00503_id = frame::condensation_identity("C00466", 2010, 503);
 void s00503(frame::formula_context& ctx) {
   run_formula(s00503_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
@@ -59,16 +59,16 @@ static void triple_sums(std::int32_t csno_out, bool subtract) {
     }));
   });
 }
-const frame::identity s00504_id = frame::condensation_identity("C00467", 2012, 504);
+constinit const frame::identity s00504_id = frame::condensation_identity("C00467", 2012, 504);
 void s00504(frame::formula_context& ctx) {
   run_formula(s00504_id, ctx, [&](frame::eval&) { triple_sums(467, false); });
 }
-const frame::identity s00505_id = frame::condensation_identity("C00468", 2014, 505);
+constinit const frame::identity s00505_id = frame::condensation_identity("C00468", 2014, 505);
 void s00505(frame::formula_context& ctx) {
   run_formula(s00505_id, ctx, [&](frame::eval&) { triple_sums(468, true); });
 }
 // c00469(i:2, j:1) = SUM(k, set 1, -(c28(i,k,j)*c375(i,k,j))).
-const frame::identity s00506_id = frame::condensation_identity("C00469", 2016, 506);
+constinit const frame::identity s00506_id = frame::condensation_identity("C00469", 2016, 506);
 void s00506(frame::formula_context& ctx) {
   run_formula(s00506_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
@@ -77,7 +77,7 @@ void s00506(frame::formula_context& ctx) {
   });
 }
 // c00470(i:1, j:1) = SUM(k, set 2, -(c28(k,i,j)*c375(k,i,j))).
-const frame::identity s00507_id = frame::condensation_identity("C00470", 2018, 507);
+constinit const frame::identity s00507_id = frame::condensation_identity("C00470", 2018, 507);
 void s00507(frame::formula_context& ctx) {
   run_formula(s00507_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
@@ -86,7 +86,7 @@ void s00507(frame::formula_context& ctx) {
   });
 }
 // c00471(i:1) = SUM(j, set 1, SUM(k, set 2, -(c28(k,j,i)*c375(k,j,i)))).
-const frame::identity s00508_id = frame::condensation_identity("C00471", 2020, 508);
+constinit const frame::identity s00508_id = frame::condensation_identity("C00471", 2020, 508);
 void s00508(frame::formula_context& ctx) {
   run_formula(s00508_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
@@ -105,16 +105,16 @@ static void minus_triple_over_1(std::int32_t csno_out, bool subtract) {
     out(i, j, k) = rounded(-(subtract ? sum_minus(1, term) : sum(1, term)));
   });
 }
-const frame::identity s00509_id = frame::condensation_identity("C00472", 2022, 509);
+constinit const frame::identity s00509_id = frame::condensation_identity("C00472", 2022, 509);
 void s00509(frame::formula_context& ctx) {
   run_formula(s00509_id, ctx, [&](frame::eval&) { minus_triple_over_1(472, false); });
 }
-const frame::identity s00510_id = frame::condensation_identity("C00473", 2024, 510);
+constinit const frame::identity s00510_id = frame::condensation_identity("C00473", 2024, 510);
 void s00510(frame::formula_context& ctx) {
   run_formula(s00510_id, ctx, [&](frame::eval&) { minus_triple_over_1(473, true); });
 }
 // c00474(i:2, j:1) = -SUM(k, set 1, -(c28(i,k,j)*c375(i,k,j))).
-const frame::identity s00511_id = frame::condensation_identity("C00474", 2026, 511);
+constinit const frame::identity s00511_id = frame::condensation_identity("C00474", 2026, 511);
 void s00511(frame::formula_context& ctx) {
   run_formula(s00511_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
@@ -125,7 +125,7 @@ void s00511(frame::formula_context& ctx) {
 // c00475(i:20, j:1) = -(IF(i=1, SUM(k, set 2, -c49(k,j))*(0.01*c198(j))) +
 // IF(i=2, SUM(k, set 2, -c50(k,j))*(0.01*c198(j)))): the chosen product
 // added to 0, rounded, its sign changed; -0 at any later position.
-const frame::identity s00512_id = frame::condensation_identity("C00475", 2028, 512);
+constinit const frame::identity s00512_id = frame::condensation_identity("C00475", 2028, 512);
 void s00512(frame::formula_context& ctx) {
   run_formula(s00512_id, ctx, [&](frame::eval&) {
     const auto c49 = coefficient<2>(49, {2, 1});
@@ -143,7 +143,7 @@ void s00512(frame::formula_context& ctx) {
   });
 }
 // c00476(i:1) = -SUM(j, set 2, c53(j,i)).
-const frame::identity s00513_id = frame::condensation_identity("C00476", 2030, 513);
+constinit const frame::identity s00513_id = frame::condensation_identity("C00476", 2030, 513);
 void s00513(frame::formula_context& ctx) {
   run_formula(s00513_id, ctx, [&](frame::eval&) {
     const auto c53 = coefficient<2>(53, {2, 1});
@@ -152,7 +152,7 @@ void s00513(frame::formula_context& ctx) {
   });
 }
 // c00477(i:1) = SUM(j, set 2, -(c198(i)*0.01)*c53(j,i)), the factor formed once per i.
-const frame::identity s00514_id = frame::condensation_identity("C00477", 2032, 514);
+constinit const frame::identity s00514_id = frame::condensation_identity("C00477", 2032, 514);
 void s00514(frame::formula_context& ctx) {
   run_formula(s00514_id, ctx, [&](frame::eval&) {
     const auto c53 = coefficient<2>(53, {2, 1});

@@ -23,7 +23,7 @@ struct m00027_second_arrays {
 
 // c00478(i:20, j:1) = -(IF(i=1, SUM(k, set 2, -(c52(k,j)*0.01*c198(j)))) +
 // IF(i=2, SUM(k, set 2, -(0.01*c53(k,j)*c198(j))))); -0 after the second.
-const frame::identity s00515_id = frame::condensation_identity("C00478", 2034, 515);
+constinit const frame::identity s00515_id = frame::condensation_identity("C00478", 2034, 515);
 void s00515(frame::formula_context& ctx) {
   run_formula(s00515_id, ctx, [&](frame::eval&) {
     const auto c52 = coefficient<2>(52, {2, 1});
@@ -39,7 +39,7 @@ void s00515(frame::formula_context& ctx) {
   });
 }
 // c00479(i:20, j:1) = IF(i=2, -SUM(k, set 2, 0.01*c53(k,j)*c198(j))): +0 elsewhere.
-const frame::identity s00516_id = frame::condensation_identity("C00479", 2036, 516);
+constinit const frame::identity s00516_id = frame::condensation_identity("C00479", 2036, 516);
 void s00516(frame::formula_context& ctx) {
   run_formula(s00516_id, ctx, [&](frame::eval&) {
     const auto c53 = coefficient<2>(53, {2, 1});
@@ -59,21 +59,21 @@ static void over_l(std::int32_t csno_out, bool subtract, Term&& t) {
     out(i, j, k) = rounded(subtract ? sum_minus(1, term) : sum(1, term));
   });
 }
-const frame::identity s00517_id = frame::condensation_identity("C00480", 2038, 517);
+constinit const frame::identity s00517_id = frame::condensation_identity("C00480", 2038, 517);
 void s00517(frame::formula_context& ctx) {
   run_formula(s00517_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
     over_l(480, true, [&](idx i, idx j, idx l, idx k) { return a.c127(i, j, l, k) * a.c116(j, k); });
   });
 }
-const frame::identity s00518_id = frame::condensation_identity("C00481", 2040, 518);
+constinit const frame::identity s00518_id = frame::condensation_identity("C00481", 2040, 518);
 void s00518(frame::formula_context& ctx) {
   run_formula(s00518_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
     over_l(481, true, [&](idx i, idx j, idx l, idx k) { return a.c127(i, j, l, k); });
   });
 }
-const frame::identity s00519_id = frame::condensation_identity("C00482", 2042, 519);
+constinit const frame::identity s00519_id = frame::condensation_identity("C00482", 2042, 519);
 void s00519(frame::formula_context& ctx) {
   run_formula(s00519_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
@@ -96,16 +96,16 @@ static void four_factor(std::int32_t csno_out, bool subtract) {
     }));
   });
 }
-const frame::identity s00520_id = frame::condensation_identity("C00483", 2044, 520);
+constinit const frame::identity s00520_id = frame::condensation_identity("C00483", 2044, 520);
 void s00520(frame::formula_context& ctx) {
   run_formula(s00520_id, ctx, [&](frame::eval&) { four_factor(483, false); });
 }
-const frame::identity s00521_id = frame::condensation_identity("C00484", 2046, 521);
+constinit const frame::identity s00521_id = frame::condensation_identity("C00484", 2046, 521);
 void s00521(frame::formula_context& ctx) {
   run_formula(s00521_id, ctx, [&](frame::eval&) { four_factor(484, true); });
 }
 // c00485(i:3, j:2) = c372(i,j) + SUM(k, set 1, SUM(l, set 1, -(c127(i,j,l,k)*c116(j,k)*c375(j,l,k)))).
-const frame::identity s00522_id = frame::condensation_identity("C00485", 2048, 522);
+constinit const frame::identity s00522_id = frame::condensation_identity("C00485", 2048, 522);
 void s00522(frame::formula_context& ctx) {
   run_formula(s00522_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
@@ -121,7 +121,7 @@ void s00522(frame::formula_context& ctx) {
   });
 }
 // c00486(i:3, j:1) = c373(i,j) + SUM(k, set 1, SUM(l, set 2, -(c127(i,l,j,k)*c116(l,k)*c375(l,j,k)))).
-const frame::identity s00523_id = frame::condensation_identity("C00486", 2050, 523);
+constinit const frame::identity s00523_id = frame::condensation_identity("C00486", 2050, 523);
 void s00523(frame::formula_context& ctx) {
   run_formula(s00523_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
@@ -137,7 +137,7 @@ void s00523(frame::formula_context& ctx) {
   });
 }
 // c00487(i:3, j:1) = c374(i,j) + SUM(k, set 1, SUM(l, set 2, -(c127(i,l,k,j)*c116(l,j)*c375(l,k,j)))).
-const frame::identity s00524_id = frame::condensation_identity("C00487", 2052, 524);
+constinit const frame::identity s00524_id = frame::condensation_identity("C00487", 2052, 524);
 void s00524(frame::formula_context& ctx) {
   run_formula(s00524_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
@@ -152,7 +152,7 @@ void s00524(frame::formula_context& ctx) {
     });
   });
 }
-const frame::identity s00525_id = frame::condensation_identity("C00488", 2054, 525);
+constinit const frame::identity s00525_id = frame::condensation_identity("C00488", 2054, 525);
 void s00525(frame::formula_context& ctx) {
   run_formula(s00525_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
@@ -160,7 +160,7 @@ void s00525(frame::formula_context& ctx) {
   });
 }
 // c00489(i:3, j:2, k:1) = -SUM(l, set 1, -(c139(j,k,l)*c116(j,l)*c132(j,k,l)*c123(i,j,k,l))).
-const frame::identity s00526_id = frame::condensation_identity("C00489", 2056, 526);
+constinit const frame::identity s00526_id = frame::condensation_identity("C00489", 2056, 526);
 void s00526(frame::formula_context& ctx) {
   run_formula(s00526_id, ctx, [&](frame::eval&) {
     const auto c116 = coefficient<2>(116, {2, 1});

@@ -32,7 +32,7 @@ double count_in_ss25(std::int32_t s, std::int64_t j) {
 // c00690(a, b) = SUM(j in S17, #[SS34(j) in SS25] * c00325(a, j, b))
 //              + SUM(j in S18, #[SS36(j) in SS25] * c00326(a, j, b))
 // each product in binary64, each SUM from +0.0, the two added, rounded once.
-const frame::identity s00727_id = frame::condensation_identity("C00690", 2458, 727);
+constinit const frame::identity s00727_id = frame::condensation_identity("C00690", 2458, 727);
 void s00727(frame::formula_context& ctx) {
   frame::run_formula(s00727_id, ctx, [&](frame::eval&) {
     const auto c325 = coefficient<3>(325, {5, 17, 1});

@@ -16,7 +16,7 @@ using frame::size;
 }  // namespace
 
 // (k:S2, j:S2, r:S1) EP(k, j, r) = (APE(k, j, r) - EY(k, r)) * CONSHR(j, r).
-const frame::identity s00080_id = frame::formula_identity("EP", 498, 80, 1784);
+constinit const frame::identity s00080_id = frame::formula_identity("EP", 498, 80, 1784);
 void s00080(frame::formula_context& ctx) {
   frame::run_formula(s00080_id, ctx, [&](frame::eval&) {
     const auto conshr = coefficient<2>(68, {2, 1});
@@ -32,7 +32,7 @@ void s00080(frame::formula_context& ctx) {
 
 // (c:S2, r:S1) XWCONSHR(c, r) = CONSHR(c, r) * c00069(c, r) / UELASPRIV(r):
 // nonzero by zero gives ndzval, zero by zero is refused (3).
-const frame::identity s00081_id =
+constinit const frame::identity s00081_id =
     frame::formula_identity("XWCONSHR", 503, 81, 1806, frame::divides::zero_divide_mode);
 void s00081(frame::formula_context& ctx) {
   frame::run_formula(s00081_id, ctx, [&](frame::eval& ev) {
@@ -50,7 +50,7 @@ void s00081(frame::formula_context& ctx) {
 }
 
 // (c:S2, r:S1) PMSHR(c, r) = VMPP(c, r) / VPP(c, r), as s00081.
-const frame::identity s00082_id = frame::formula_identity("PMSHR", 516, 82, 1856, frame::divides::zero_divide_mode);
+constinit const frame::identity s00082_id = frame::formula_identity("PMSHR", 516, 82, 1856, frame::divides::zero_divide_mode);
 void s00082(frame::formula_context& ctx) {
   frame::run_formula(s00082_id, ctx, [&](frame::eval& ev) {
     const auto vmpp = coefficient<2>(19, {2, 1});
@@ -64,7 +64,7 @@ void s00082(frame::formula_context& ctx) {
 }
 
 // (r:S1) c00108(r) >= 0: a value below 0 or not a number fails.
-const frame::identity s00083_id = frame::assertion_identity("", 525, 83, 1895);
+constinit const frame::identity s00083_id = frame::assertion_identity("", 525, 83, 1895);
 void s00083(frame::formula_context& ctx) {
   frame::run_assertion(s00083_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
     const auto c108 = coefficient<1>(108, {1});

@@ -674,7 +674,7 @@ void m00100(frame::update_context& ctx) { frame::run_update_block(ctx, m00100_ta
 void m00101(frame::update_context& ctx) { frame::run_update_block(ctx, m00101_table); }
 
 namespace {
-const frame::routine_info update_routine_list[] = {
+constinit const frame::routine_info update_routine_list[] = {
     {.name = "s02382", .id = &s02382_id, .run = &s02382, .csno = 1},
     {.name = "s02384", .id = &s02384_id, .run = &s02384, .csno = 3},
     {.name = "s02385", .id = &s02385_id, .run = &s02385, .csno = 4},
@@ -728,7 +728,7 @@ const frame::routine_info update_routine_list[] = {
     {.name = "s02646", .id = &s02646_id, .run = &s02646, .csno = 303},
     {.name = "s02649", .id = &s02649_id, .run = &s02649, .csno = 306},
 };
-const frame::block_info update_block_list[] = {
+constinit const frame::block_info update_block_list[] = {
     {.name = "m00083", .update_steps = m00083_table, .run = &m00083},
     {.name = "m00084", .update_steps = m00084_table, .run = &m00084},
     {.name = "m00085", .update_steps = m00085_table, .run = &m00085},

@@ -172,12 +172,12 @@ def generate(t, stem):
         n = r["name"]
         eqno, igno, ceqno, _ = t.equations[r["eq"]]
         vcno, cvcno, _ = t.variables[r["var"]]
-        c.append(f'const frame::identity {n}_id = frame::submatrix_identity("{r["var"]}", {vcno}, "{r["eq"]}", {eqno}, {igno});')
-        c.append(f"const frame::submatrix_counts {n}_at{{{ceqno}, {cvcno}, row_style::{'merging' if r['style'] == 'merging' else 'single_list'}}};")
+        c.append(f'constinit const frame::identity {n}_id = frame::submatrix_identity("{r["var"]}", {vcno}, "{r["eq"]}", {eqno}, {igno});')
+        c.append(f"constinit const frame::submatrix_counts {n}_at{{{ceqno}, {cvcno}, row_style::{'merging' if r['style'] == 'merging' else 'single_list'}}};")
     c.append("")
     c.append("namespace {")
     c.append("")
-    c.append(f"const frame::routine_info {tag}_routine_table[] = {{")
+    c.append(f"constinit const frame::routine_info {tag}_routine_table[] = {{")
     for r in t.routines:
         n = r["name"]
         eqno = t.equations[r["eq"]][0]
@@ -195,7 +195,7 @@ def generate(t, stem):
         c.extend(steps)
         c.append("};")
         c.append("")
-    c.append(f"const frame::block_info {tag}_block_table[] = {{")
+    c.append(f"constinit const frame::block_info {tag}_block_table[] = {{")
     for block, _ in block_steps:
         c.append(f'    {{.name = "{block}", .submatrix_steps = {block}_table, .run = &{block}}},')
     c.append("};")
@@ -204,7 +204,7 @@ def generate(t, stem):
     def sets(lst):
         return "{" + ", ".join(str(s) for s in lst) + "}"
 
-    c.append(f"const submatrix_shape {tag}_shape_table[] = {{")
+    c.append(f"constinit const submatrix_shape {tag}_shape_table[] = {{")
     for r in t.routines:
         eq_sets = t.equations[r["eq"]][3]
         var_sets = t.variables[r["var"]][2]

@@ -41,7 +41,6 @@ namespace runeng {
 
 namespace {
 
-
 // The ranges of the job last started, for the repeated runs of "Run Single
 // Job, then Concurrent".
 struct TLastRanges {

@@ -22,8 +22,6 @@ namespace runeng {
 
 namespace {
 
-
-
 int FileSimType(int Col) { return Col <= 2 ? 1 : 3; }
 
 std::string Prefix(const std::string& Action) {

@@ -22,7 +22,6 @@ namespace runeng {
 
 namespace {
 
-
 std::string Period(int YearNo) { return Rec().StringDescForPeriod[YearNo]; }
 std::string Sim(int SimType, int YearNo) { return SimForYearDesc(Rec(), SimType, YearNo, false, true); }
 std::string Full(const std::string& Name) { return kxsysutils::MakeFullPathName(Rec().SimDir, Name); }

@@ -18,7 +18,6 @@ namespace runeng {
 
 namespace {
 
-
 // A stored-input file being written: every line is one answer, so a name
 // with a line break (or any control character) or a double quote is refused
 // rather than written as answers nobody meant.

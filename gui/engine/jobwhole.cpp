@@ -87,7 +87,6 @@ bool AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(int SimType, int YearNo
 
 namespace {
 
-
 std::shared_ptr<kxinifiles::IMemIniFile> RunRecord(int SimType) {
   const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
   std::shared_ptr<kxinifiles::IMemIniFile> ini;

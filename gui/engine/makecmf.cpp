@@ -84,7 +84,6 @@ bool NextLine(rtl::TextFile& In, std::string& Line, bool& Failed) {
   return got;
 }
 
-
 // A derived name (a table cell + suffix) as it is found in its folder.
 std::string Resolved(const std::string& Dir, const std::string& Name) {
   return kxsysutils::ResolveNameCase(Join(Dir, Name));

@@ -24,8 +24,6 @@ namespace runeng {
 
 namespace {
 
-
-
 // A named cell of the closures and shocks table (empty and "?" name none).
 bool Named(const std::string& Cell) { return !Cell.empty() && Cell != "?"; }
 

@@ -17,9 +17,6 @@ namespace runeng {
 
 namespace {
 
-
-
-
 int Wanted(int T) {
   const auto& s = dravol::state;
   return T == 1 ? s.REIterationsBaseSpinEdit : T == 2 ? s.REIterationsRerunSpinEdit : s.REIterationsPolicySpinEdit;

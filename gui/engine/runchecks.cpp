@@ -14,11 +14,6 @@
 
 namespace runeng {
 
-namespace {
-
-
-}  // namespace
-
 bool CheckYearsOfRunsNotSilly(const TSimYearArray& SimStart, const TSimYearArray& SimEnd,
                               const TSimTypeBoolArray& SimsAnyToDo) {
   const simdet::TSimRecord& R = dravol::SimRec();

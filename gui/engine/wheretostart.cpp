@@ -18,8 +18,6 @@ namespace runeng {
 
 namespace {
 
-
-
 void Wait(const std::string& Line) {
   if (waitform::WaitFormShowing) waitform::WaitCaption(Line);
 }
@@ -320,7 +318,8 @@ void WhereResultsOk(bool CheckInputs, bool InSequence, TSimYearArray& L) {
     else if (F > N + 1)
       line += "All results you asked to be checked are ok";
     else
-      line += "Results you asked to be checked are ok up to the " + LowerFirstLetter(SimForYearDesc(R, t, F - 1, false, false));
+      line += "Results you asked to be checked are ok up to the " +
+              LowerFirstLetter(SimForYearDesc(R, t, F - 1, false, false));
     if (F <= N + 1) anyNotGood = true;
     report += line;
     if (t < 3) report += nl;

@@ -35,8 +35,6 @@ namespace simdet {
 
 namespace {
 
-
-
 bool IngredientExists(const std::string& f) {
   std::error_code ec;
   return fs::exists(f, ec);
@@ -551,7 +549,8 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
   if (ok && DoData && IngredientExists(Join(ext, "data.zip"))) ok = nested("data.zip", Join(Target, "data"), true);
   if (ok && IngredientExists(Join(ext, "nroetc.zip"))) ok = nested("nroetc.zip", Join(Target, "nroetc"), false);
   if (ok && IngredientExists(Join(ext, "extra.zip"))) ok = nested("extra.zip", Join(Target, "extra"), false);
-  if (ok && IngredientExists(Join(ext, "extra2.zip"))) ok = MakeFolder(Join(Target, "extra")) && nested("extra2.zip", Target, false);
+  if (ok && IngredientExists(Join(ext, "extra2.zip")))
+    ok = MakeFolder(Join(Target, "extra")) && nested("extra2.zip", Target, false);
   if (ok && DoCMF) ok = nested("cmfbits.zip", Target, true);
   if (ok) {
     archive.OverwriteAnswer = 14;

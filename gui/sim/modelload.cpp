@@ -36,7 +36,6 @@ void ModelMsg(const std::string& Text, wnd::TMsgDlgType Type, bool Help, int Hel
   workarea::KXMsgDlg(Text, Type, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpCtx);
 }
 
-
 bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
   Out.clear();
   std::ifstream in(Name, std::ios::binary);
@@ -186,14 +185,14 @@ bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx) {
   }
   if (!err.empty()) {
     ModelMsg(err + " in DIN file" + "\r\n" + DinFile + "\r\n" + "Unable to process this DIN file.", wnd::mtError, true,
-        HelpCtx);
+             HelpCtx);
     return false;
   }
   std::string v;
   if (ValidateUserFileDetails(R, v)) return true;
   ModelMsg("Problem with Model Information on DIN file\r\n" + DinFile + "\r\n\r\n" + v + "\r\n\r\n" +
-          "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
-      wnd::mtError, true, HelpCtx);
+               "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
+           wnd::mtError, true, HelpCtx);
   return false;
 }
 
@@ -203,13 +202,13 @@ bool CheckModelFileDetailsAreOk() {
   UpdateDINStatus(true);
   if (model.MinDinInfo.IsDinFile)
     ModelMsg("Problem with Model Information on DIN file\r\n" + model.MinDinInfo.DinFileName + "\r\n\r\n" + v +
-            "\r\n\r\n" + "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
-        wnd::mtError, true, 7082);
+                 "\r\n\r\n" + "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
+             wnd::mtError, true, 7082);
   else
     ModelMsg("Problem with information on \"Other files\" page.\r\n\r\n" + v + "\r\n\r\n" +
-            "You may need to use a Dynamic Info File to fix this problem.\r\n" +
-            "See menu item \"Edit Dynamic Info File\" under the File menu.",
-        wnd::mtError, true, 7082);
+                 "You may need to use a Dynamic Info File to fix this problem.\r\n" +
+                 "See menu item \"Edit Dynamic Info File\" under the File menu.",
+             wnd::mtError, true, 7082);
   return false;
 }
 
@@ -339,7 +338,8 @@ bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& L
       if (rtl::LowerCase(WithoutBlanks(a)) == rtl::LowerCase(WithoutBlanks(b))) continue;
       if (rtl::ExtractFileName(a) != rtl::ExtractFileName(b)) continue;
       if (!Silent)
-        ModelMsg("There is a problem in the Data part of the Model/Data page.\r\n"
+        ModelMsg(
+            "There is a problem in the Data part of the Model/Data page.\r\n"
             "Two of the first-period input files, namely:\r\n    " +
                 a + "\r\n    " + b + "\r\n" + "are in different folders, but have the same name:\r\n    " +
                 rtl::ExtractFileName(a) + "\r\n" + "Dravolin does not allow this:\r\n" +
@@ -529,8 +529,8 @@ bool MinAxtCompatible(const std::string& MinFile, const std::string& AxtFile, bo
   if (!CheckTimeDateBinaryTextFiles(MinFile, AxtFile, "#TMDATE", "DTXT", Same, e)) return false;
   if (!Same && !Silent)
     ModelMsg("Model Information File " + rtl::UpperCase(MinFile) +
-            " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(AxtFile),
-        wnd::mtError, false, HelpCtx);
+                 " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(AxtFile),
+             wnd::mtError, false, HelpCtx);
   return true;
 }
 
@@ -591,20 +591,20 @@ bool IsKXVerOkLongFileNames(const kestypes::TKXVersionInfo& V) {
   if (V.KXVer >= 70000 && V.CompilerKnown && !f77) return true;
   const bool fvs = IsFvsModel(model.ModelFileName);
   ModelMsg("Sorry, you cannot use this version of Dravolin with the Model\r\n   " + model.ModelFileName + "\r\n" +
-          (fvs ? "The Falvor you are using" : "This program") +
-          (f77 ? " was made with F77L3." : " was not made with Kestran Release 7.0 or later.") + "\r\n" +
-          "Either switch to a program made with Release 7.0 or later of Kestran," + "\r\n" +
-          " and not made with the Fortran 77 compiler F77L3," + "\r\n" + "or else use " +
-          "version 3.69 (March 2019)" + " or earlier of " + "Dravolin" + "." + "\r\n" +
-          "Click on the \"Help\" button for more details." + "\r\n" +
-          "[If you think the above information is incorrect, please load this model" + "\r\n" +
-          " again, using the \"Change Model\" button on the Model/Data page." + "\r\n" +
-          " That will update information about this program.]",
-      wnd::mtError, true, 7006);
+               (fvs ? "The Falvor you are using" : "This program") +
+               (f77 ? " was made with F77L3." : " was not made with Kestran Release 7.0 or later.") + "\r\n" +
+               "Either switch to a program made with Release 7.0 or later of Kestran," + "\r\n" +
+               " and not made with the Fortran 77 compiler F77L3," + "\r\n" + "or else use " +
+               "version 3.69 (March 2019)" + " or earlier of " + "Dravolin" + "." + "\r\n" +
+               "Click on the \"Help\" button for more details." + "\r\n" +
+               "[If you think the above information is incorrect, please load this model" + "\r\n" +
+               " again, using the \"Change Model\" button on the Model/Data page." + "\r\n" +
+               " That will update information about this program.]",
+           wnd::mtError, true, 7006);
   ClearModel();
   dravol::state.ActivePage = 1;
   ModelMsg("The Model shown on the Model/Data page has been cleared.\r\nPlease select a new model.", wnd::mtInformation,
-      true, 7006);
+           true, 7006);
   return false;
 }
 
@@ -657,11 +657,13 @@ bool CheckModelRelease() {
     std::shared_ptr<kxinifiles::IMemIniFile> ini;
     const bool isError = kxutil::openmemini(rpt, ini) && rtl::LowerCase(ini->ReadString("Result", "Status", "")) == "error";
     if (isError && found && error == "E-AX date problem")
-      ModelMsg("Sorry. Your Model Auxiliary files were created at different times.\r\nYou should not try to carry out "
+      ModelMsg(
+          "Sorry. Your Model Auxiliary files were created at different times.\r\nYou should not try to carry out "
           "simulations until you\r\n you recreate these Auxiliary files.",
           wnd::mtError, true, 5432);
     else if (isError && found && error == "E-PG date problem")
-      ModelMsg("Sorry. Your Nimro-generated program was created at\r\n a different time from your AXS and AXT files.\r\nYou "
+      ModelMsg(
+          "Sorry. Your Nimro-generated program was created at\r\n a different time from your AXS and AXT files.\r\nYou "
           "should not try to carry out simulations until you\r\n you rebuild the EXE and AXS,AXT files.",
           wnd::mtError, true, 5432);
   } else {

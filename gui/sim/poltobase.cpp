@@ -28,7 +28,6 @@ namespace simdet {
 
 namespace {
 
-
 std::string Candidate(const std::string& Pol, int j) {
   if (j == 0) return (Pol + "ZZZZ").substr(0, 4) + "B";
   if (j <= 9) return Pol.substr(0, 3) + std::to_string(j) + "B";

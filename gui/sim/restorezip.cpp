@@ -27,8 +27,6 @@ namespace simdet {
 
 namespace {
 
-
-
 fs::path Canon(const std::string& p) {
   std::error_code ec;
   return fs::weakly_canonical(p, ec);

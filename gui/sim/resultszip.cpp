@@ -34,13 +34,10 @@ namespace simdet {
 
 namespace {
 
-
-
 bool PathOrLinkExists(const std::string& f) {
   std::error_code ec;
   return !f.empty() && fs::exists(fs::symlink_status(f, ec));
 }
-
 
 std::string InWorkDir(const std::string& Name) {
   return fs::path(Name).is_absolute() ? Name : (fs::path(dravol::SimRec().SimDir) / Name).string();

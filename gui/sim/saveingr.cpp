@@ -28,8 +28,6 @@ namespace simdet {
 
 namespace {
 
-
-
 bool ModelIsExe() { return !model.ModelFileName.empty() && !IsFvsModel(model.ModelFileName); }
 
 // An emptied private folder of the temporary folder.

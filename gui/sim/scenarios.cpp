@@ -146,10 +146,11 @@ bool CopyOneScenarioToNewDirectoryProcedure(const std::string& Ds1Name, const st
                                             std::string& NewFolder) {
   std::string target = TargetFolder;
   if (target.empty()) {
-    InfoWithHelp("Please select, in the \"Select Directory\" dialogue which follows,\r\n  the folder to copy Scenario(s) "
-         "to.\r\n[If you wish, you can create a new, empty folder by typing in its name in the dialogue which "
-         "follows.]",
-         kCopyHelp);
+    InfoWithHelp(
+        "Please select, in the \"Select Directory\" dialogue which follows,\r\n  the folder to copy Scenario(s) "
+        "to.\r\n[If you wish, you can create a new, empty folder by typing in its name in the dialogue which "
+        "follows.]",
+        kCopyHelp);
     target = WorkingDir();
     if (!qmutil::ChooseOrMakeNewDir2(target, true, false, kCopyHelp)) {
       InfoWithHelp("Not copying scenario", kCopyHelp);
@@ -157,8 +158,8 @@ bool CopyOneScenarioToNewDirectoryProcedure(const std::string& Ds1Name, const st
       return false;
     }
     InfoWithHelp(Ds1Name.empty() ? "Will copy the currently loaded scenario to directory \r\n" + target
-                         : "Will copy scenario \r\n" + Ds1Name + kCrLf + "  to folder " + kCrLf + target,
-         kCopyHelp);
+                                 : "Will copy scenario \r\n" + Ds1Name + kCrLf + "  to folder " + kCrLf + target,
+                 kCopyHelp);
   }
   NewFolder = target;
   std::string err;
@@ -198,8 +199,8 @@ bool CopyScenariosFromChooser() {
     copied.push_back(n);
     if (copied.size() == 1 && chosen.size() > 1)
       InfoWithHelp("Will now copy the remaining " + std::to_string(chosen.size() - 1) +
-               " scenarios you have selected to folder:" + kCrLf + target,
-           kCopyHelp);
+                       " scenarios you have selected to folder:" + kCrLf + target,
+                   kCopyHelp);
   }
   if (copied.empty()) return false;
   std::string msg = "Have copied the following " + std::to_string(copied.size()) + " scenarios from" + kCrLf + folder +

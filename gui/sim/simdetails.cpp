@@ -29,7 +29,6 @@ namespace simdet {
 
 namespace {
 
-
 std::string CopyName(int SimType) {
   return GetRunRecordDynamicSimFileName(model.ModelName, dravol::SimRec(), SimType, Skip());
 }

@@ -16,7 +16,6 @@ namespace simdet {
 
 namespace {
 
-
 class Writer {
  public:
   void Line(const std::string& s) { out_ += s + kCrLf; }
@@ -173,7 +172,6 @@ void WriteRecord(const TSimRecord& R, Writer& w) {
     for (int c = 1; c <= 4; ++c) w.Line(r == -1 ? R.CMFbitsFileName[r][c] : R.CMFbits[r][c]);
   w.Bools({R.PerformSim[1], R.PerformSim[2], R.PerformSim[3]});
 }
-
 
 // Reads the file into R; false with ErrorText (empty after the too-many-files message).
 bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorText) {

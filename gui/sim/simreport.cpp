@@ -8,7 +8,6 @@ namespace simdet {
 
 namespace {
 
-
 // Right-aligned in a field of Width (a longer item is kept whole).
 std::string R(const std::string& s, std::size_t Width) {
   return s.size() >= Width ? s : std::string(Width - s.size(), ' ') + s;

@@ -26,7 +26,6 @@ namespace {
 constexpr int kCleanupHelp = 637215;
 constexpr int kScenarioDeleteHelp = 7161;
 
-
 bool IsPlainVisibleFile(const fs::directory_entry& e) {
   const std::string n = e.path().filename().string();
   if (n.empty() || n[0] == '.') return false;

@@ -24,7 +24,6 @@ namespace simdet {
 
 namespace {
 
-
 void ErrorOk(const std::string& Text) { workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btn(wnd::mbOK), 0); }
 
 std::string LastComponent(const std::string& Name) {

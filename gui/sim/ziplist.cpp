@@ -20,8 +20,6 @@ namespace simdet {
 
 namespace {
 
-
-
 bool ListedFileExists(const std::string& f) {
   std::error_code ec;
   return !f.empty() && fs::exists(f, ec);
@@ -52,7 +50,6 @@ constexpr TKindInfo kKinds[] = {
     {"ziphist", "ziphist.txt", "Select ZIP Archive whose History you want to look at ", "", 7034},
     {"reshist", "aahist", "Select Results Zip File whose History you want to look at ", "", 7106},
 };
-
 
 TZipListF* NewListWindow() {
   // Windows the user has closed are gone for good.

@@ -261,8 +261,10 @@ void JustAfterStarting() {
   }
 }
 
-std::function<void()>& RestoreIngredientsCommand() {
-  static std::function<void()> command;
+using TRestoreCommand = std::function<void()>;
+
+TRestoreCommand& RestoreIngredientsCommand() {
+  static TRestoreCommand command;
   return command;
 }
 

@@ -36,7 +36,7 @@ using kx_testing::file_run;
 
 constexpr std::int32_t kUnit = 61;
 
-std::vector<double> values_of(const kxhar::TKXHeader& h) {
+std::vector<double> real_values_of(const kxhar::TKXHeader& h) {
   std::vector<double> v;
   h.RealMat.ForEachRow(h.RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
     for (std::int64_t i = 1; i <= h.RealMat.DimLen[7]; ++i) v.push_back(row[i]);
@@ -169,14 +169,14 @@ TEST_F(CrossCheck, SolverFilesReadValueByValue) {
   EXPECT_EQ(fu->DimString, "COM*REG");
   EXPECT_EQ(fu->SetElms(6)[3], "e2_3");
   std::vector<double> want(full.begin(), full.end());
-  EXPECT_EQ(values_of(*fu), want);
+  EXPECT_EQ(real_values_of(*fu), want);
   kxhar::TKXHeader* sp = get("SPRS");
-  auto sv = values_of(*sp);
+  auto sv = real_values_of(*sp);
   ASSERT_EQ(sv.size(), sparse.size());
   for (std::size_t k = 0; k < sv.size(); ++k)
     EXPECT_EQ(sv[k], k == 5 ? kxhar::kNaNMarker : sparse[k]) << k;
   EXPECT_EQ(get("EMPT")->ElemCount(), 0);
-  EXPECT_EQ(values_of(*get("DBL")), dbl);
+  EXPECT_EQ(real_values_of(*get("DBL")), dbl);
   ASSERT_EQ(hd->PassedOver.size(), 1u);
   EXPECT_EQ(hd->PassedOver[0].first, "VFOR");
 }
@@ -317,7 +317,7 @@ TEST_F(CrossCheck, SolverCoefficientWithoutSetsKeepsItsDimensions) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->OrigNDim, 2);
   EXPECT_EQ(h->GetCoeffName(), "coef");
-  EXPECT_EQ(values_of(*h), std::vector<double>(v.begin(), v.end()));
+  EXPECT_EQ(real_values_of(*h), std::vector<double>(v.begin(), v.end()));
   kxhar::TKXHARFileManagerV2 m;
   // The file has no creation headers: attached all the same (code 22).
   (void)m.AttachHARData(std::move(hd));

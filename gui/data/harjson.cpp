@@ -50,7 +50,7 @@ std::string subst(const std::string& F, std::initializer_list<std::string> A) {
 }
 std::string num(std::int64_t v) { return std::to_string(v); }
 
-std::string upper(std::string s) {
+std::string upper_ctype(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -550,7 +550,7 @@ bool TKXHARFileManagerV2::SetHeadFromJSON(const std::string& AJSON, bool AUseMat
 std::int32_t TKXHARFileManagerV2::LoadHARFileFromJSON(const std::string& AJSONFileName, const std::string& AHeadList) {
   auto l = SplitHeadList(AHeadList);
   // FileInfo is asked for by its own name, not a header name.
-  if (upper(AHeadList).find("FILEINFO") != std::string::npos) l.push_back("FileInfo");
+  if (upper_ctype(AHeadList).find("FILEINFO") != std::string::npos) l.push_back("FileInfo");
   return LoadHARFileFromJSON(AJSONFileName, l);
 }
 
@@ -564,7 +564,8 @@ std::int32_t TKXHARFileManagerV2::LoadHARFileFromJSON(const std::string& AJSONFi
   bool infoListed = false;
   std::vector<std::string> raw;
   for (const auto& s : AHeadList) {
-    if (upper(rtl::Trim(s)) == "FILEINFO") infoListed = true;
+    if (upper_ctype(rtl::Trim(s)) == "FILEINFO")
+      infoListed = true;
     else raw.push_back(s);
   }
   const auto heads = PrepareHeadList(raw);

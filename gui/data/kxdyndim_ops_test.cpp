@@ -31,11 +31,23 @@ T at(const TKXMatBase<T>& m, std::int64_t i, std::int64_t j) {
 std::string name(std::int64_t i, std::int64_t j) { return std::to_string(i) + std::to_string(j) + " "; }
 
 template <class T>
-T val(int k);
-template <> double val<double>(int k) { return k + 0.5; }
-template <> std::int32_t val<std::int32_t>(int k) { return k * 10; }
-template <> std::string val<std::string>(int k) { return "s" + std::to_string(k); }
-template <> bool val<bool>(int k) { return k % 2 == 1; }
+T value_for(int k);
+template <>
+double value_for<double>(int k) {
+  return k + 0.5;
+}
+template <>
+std::int32_t value_for<std::int32_t>(int k) {
+  return k * 10;
+}
+template <>
+std::string value_for<std::string>(int k) {
+  return "s" + std::to_string(k);
+}
+template <>
+bool value_for<bool>(int k) {
+  return k % 2 == 1;
+}
 
 template <class T>
 class OpsTyped : public ::testing::Test {};
@@ -56,11 +68,11 @@ TYPED_TEST(OpsTyped, WalkOrderAndFrame) {
   r = m.UpdateMat(typename M::TUpdateMatFunc([&](const TDims& ix, TypeParam) {
     EXPECT_EQ(ix[5], 1);
     seen.push_back(ix[6] * 10 + ix[7]);
-    return val<TypeParam>(static_cast<int>(seen.size()));
+    return value_for<TypeParam>(static_cast<int>(seen.size()));
   }));
   EXPECT_TRUE(r.OK);
   EXPECT_EQ(seen, (std::vector<std::int64_t>{11, 12, 13, 21, 22, 23}));
-  EXPECT_EQ(at(m, 2, 1), val<TypeParam>(4));
+  EXPECT_EQ(at(m, 2, 1), value_for<TypeParam>(4));
 
   seen.clear();
   m.ProcessMat(typename M::TProcessMatLastDimValProc([&](const TDims& ix, std::int64_t k, TypeParam) {
@@ -75,11 +87,11 @@ TYPED_TEST(OpsTyped, WalkOrderAndFrame) {
   r = n.UpdateMat(typename M::TUpdateMatLastDimFunc([&](const TDims&, std::int64_t, TypeParam v) {
     if (++calls == 3) throw EAbort();
     (void)v;
-    return val<TypeParam>(1);
+    return value_for<TypeParam>(1);
   }));
   EXPECT_TRUE(r.OK);
   EXPECT_EQ(r.Code, 0);
-  EXPECT_EQ(at(n, 1, 2), val<TypeParam>(1));
+  EXPECT_EQ(at(n, 1, 2), value_for<TypeParam>(1));
   EXPECT_EQ(at(n, 1, 3), TypeParam{});
 
   M z;
@@ -349,7 +361,8 @@ TEST(SortTest, NaNKeysStayInRange) {
 
 TYPED_TEST(OpsTyped, CopyRedimAndVectors) {
   using M = TKXMatBase<TypeParam>;
-  M src = grid<TypeParam>(2, 3, [](std::int64_t i, std::int64_t j) { return val<TypeParam>(static_cast<int>(i * 3 + j)); });
+  M src = grid<TypeParam>(
+      2, 3, [](std::int64_t i, std::int64_t j) { return value_for<TypeParam>(static_cast<int>(i * 3 + j)); });
   src.DimCnt = 2;
   M fresh;
   ASSERT_TRUE(src.CopyToMat(fresh).OK);
@@ -382,7 +395,7 @@ TYPED_TEST(OpsTyped, CopyRedimAndVectors) {
   EXPECT_EQ(re.DimCnt, 0);
   EXPECT_EQ(at(re, 2, 2), at(src, 2, 2));
   EXPECT_EQ(at(re, 3, 1), TypeParam{});
-  EXPECT_EQ(at(src, 2, 3), val<TypeParam>(9));  // the old storage is untouched
+  EXPECT_EQ(at(src, 2, 3), value_for<TypeParam>(9));  // the old storage is untouched
   M none;
   EXPECT_EQ(none.ReDimMat(D(1, 1, 1, 1, 1, 1, 1)).Code, 1);
 
@@ -402,10 +415,10 @@ TYPED_TEST(OpsTyped, CopyRedimAndVectors) {
   M target = grid<TypeParam>(2, 3, [](auto, auto) { return TypeParam{}; });
   TKXDim1<TypeParam> four;
   four.SetLength(4);
-  for (int k = 0; k < 4; ++k) four[k] = val<TypeParam>(k + 1);
+  for (int k = 0; k < 4; ++k) four[k] = value_for<TypeParam>(k + 1);
   ASSERT_TRUE(target.Vec2Mat(four, 0).OK);
-  EXPECT_EQ(at(target, 1, 3), val<TypeParam>(3));
-  EXPECT_EQ(at(target, 2, 1), val<TypeParam>(4));
+  EXPECT_EQ(at(target, 1, 3), value_for<TypeParam>(3));
+  EXPECT_EQ(at(target, 2, 1), value_for<TypeParam>(4));
   EXPECT_EQ(at(target, 2, 2), TypeParam{});
   EXPECT_TRUE(target.Vec2Mat(four, 4).OK);
 }
@@ -506,7 +519,8 @@ TEST(ReduceTest, StringOrderFollowsLengths) {
 
 TYPED_TEST(OpsTyped, ReduceTypedAndErrors) {
   using M = TKXMatBase<TypeParam>;
-  M m = grid<TypeParam>(3, 4, [](std::int64_t i, std::int64_t j) { return val<TypeParam>(static_cast<int>(i + j)); });
+  M m = grid<TypeParam>(3, 4,
+                        [](std::int64_t i, std::int64_t j) { return value_for<TypeParam>(static_cast<int>(i + j)); });
   M out;
   TResult r = m.ReduceMatDim(6, 3, out);
   ASSERT_TRUE(r.OK);
@@ -561,13 +575,13 @@ TYPED_TEST(OpsTyped, AlterSubMat) {
   TKXDim2<TypeParam> vals;
   TKXArrays<TKXDim2<TypeParam>>::KXSetLengthB1(vals, {4, 3});
   for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 3; ++j) vals[i][j] = val<TypeParam>(i * 3 + j);
+    for (int j = 1; j <= 3; ++j) vals[i][j] = value_for<TypeParam>(i * 3 + j);
   ASSERT_TRUE(m.AlterSubMat(D(1, 1, 1, 1, 2, -1, -1), vals, 4, 3).OK);
   EXPECT_EQ(m.GetValueNx(D(1, 1, 1, 1, 2, 3, 4)), vals[4][3]);
   EXPECT_EQ(m.GetValueNx(D(1, 1, 1, 1, 2, 1, 2)), vals[2][1]);
   EXPECT_EQ(m.GetValueNx(D(1, 1, 1, 1, 1, 1, 2)), TypeParam{});
-  ASSERT_TRUE(m.AlterSubMatElem(4, 1, D(1, 1, 1, 1, 1, -1, -1), val<TypeParam>(1), 4, 3).OK);
-  EXPECT_EQ(m.GetValueNx(D(1, 1, 1, 1, 1, 1, 4)), val<TypeParam>(1));
+  ASSERT_TRUE(m.AlterSubMatElem(4, 1, D(1, 1, 1, 1, 1, -1, -1), value_for<TypeParam>(1), 4, 3).OK);
+  EXPECT_EQ(m.GetValueNx(D(1, 1, 1, 1, 1, 1, 4)), value_for<TypeParam>(1));
   EXPECT_EQ(m.MatSum, TMatSummary{});
 }
 

@@ -257,4 +257,12 @@ struct THarWriteState {
 inline THarWriteState harwrite_state;
 std::int32_t SparseZeroPercent();
 
+// The lengths of the file dimensions 1..7 of a real header, from its
+// in-memory dimensions (file dimension k is in-memory slot 8 - k).
+inline std::array<std::int64_t, 8> file_dims(const TDims& od) {
+  std::array<std::int64_t, 8> d{};
+  for (int k = 1; k <= 7; ++k) d[static_cast<std::size_t>(k)] = od[8 - k];
+  return d;
+}
+
 }  // namespace kxhar

@@ -349,15 +349,6 @@ bool TKXHeader::ReadHeaderData(THarStream& F, bool Fuji, std::string& Emes) {
   return true;
 }
 
-namespace {
-// The lengths of the file dimensions 1..7 of a real header.
-std::array<std::int64_t, 8> file_dims(const TDims& od) {
-  std::array<std::int64_t, 8> d{};
-  for (int k = 1; k <= 7; ++k) d[static_cast<std::size_t>(k)] = od[8 - k];
-  return d;
-}
-}  // namespace
-
 bool TKXHeader::GetRLData(THarStream& F, bool Fuji, std::string& Emes) {
   auto fail = [&](const std::string& t) {
     Emes = t + " [GetRLData]";

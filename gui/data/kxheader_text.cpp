@@ -10,7 +10,7 @@ namespace kxhar {
 
 namespace {
 
-const char* kEol = "\r\n";
+const char* kLineEnd = "\r\n";
 
 std::string name4(const std::string& h) {
   std::string n = h.substr(0, 4);
@@ -22,12 +22,6 @@ double value_at(const TKXHeader& h, const std::array<std::int64_t, 8>& i) {
   TDims ix;
   for (int k = 1; k <= 7; ++k) ix[8 - k] = i[static_cast<std::size_t>(k)];
   return h.RealMat.GetValueNx(ix);
-}
-
-std::array<std::int64_t, 8> file_dims(const TKXHeader& h) {
-  std::array<std::int64_t, 8> d{};
-  for (int k = 1; k <= 7; ++k) d[static_cast<std::size_t>(k)] = h.OrigDims[8 - k];
-  return d;
 }
 
 // Moves the indices from..7 on like an odometer; false after the last.
@@ -67,12 +61,12 @@ std::string ElemToStr(const TKXDim1<std::string>& Elems, std::int64_t Index, cha
 bool TKXHeader::WriteHeadAsText(std::string& Out, double Scale, std::string& Emes) const {
   const std::string names = "\"" + name4(Header) + "\" LongName \"" + PadOut(Name) + "\";";
   if (IsRealType) {
-    const auto d = file_dims(*this);
+    const auto d = file_dims(OrigDims);
     const int n = std::min(OrigNDim, 7);
     std::string how;
     for (int k = 1; k <= n; ++k) how += std::to_string(d[static_cast<std::size_t>(k)]) + " ";
     if (n == 0) how = "1 ";
-    Out += how + "Real SpreadSheet Header " + names + kEol;
+    Out += how + "Real SpreadSheet Header " + names + kLineEnd;
     std::int64_t total = 1;
     for (int k = 1; k <= 7; ++k) total *= d[static_cast<std::size_t>(k)];
     if (total > 0 && !RealMat.Root.IsEmpty()) {
@@ -84,40 +78,40 @@ bool TKXHeader::WriteHeadAsText(std::string& Out, double Scale, std::string& Eme
             if (i[2] > 1) Out += ',';
             Out += general::NumRep(Scale * value_at(*this, i));
           }
-          Out += kEol;
+          Out += kLineEnd;
         }
         i[1] = i[2] = 1;
-        Out += kEol;
+        Out += kLineEnd;
       } while (advance(i, d, 3));
     } else {
-      Out += kEol;
+      Out += kLineEnd;
     }
     return true;
   }
   if (FHeadTypeCode == "2I") {
     const std::int64_t r = OrigDims[6], c = OrigDims[7];
     const std::string how = r == 1 ? std::to_string(c) : c == 1 ? std::to_string(r) : std::to_string(r) + " " + std::to_string(c);
-    Out += how + " Integer SpreadSheet Header " + names + kEol;
+    Out += how + " Integer SpreadSheet Header " + names + kLineEnd;
     for (std::int64_t i = 1; i <= r; ++i) {
       for (std::int64_t j = 1; j <= c; ++j) {
         if (j > 1) Out += ',';
         Out += std::to_string(GetIntArrElm(i, j));
       }
-      Out += kEol;
+      Out += kLineEnd;
     }
-    if (r < 1) Out += kEol;
+    if (r < 1) Out += kLineEnd;
     return true;
   }
   if (FHeadTypeCode == "1C") {
     const std::int64_t n = OrigDims[7];
-    Out += std::to_string(n) + " Strings Length " + std::to_string(DataTypeLen) + " Header " + names + kEol;
+    Out += std::to_string(n) + " Strings Length " + std::to_string(DataTypeLen) + " Header " + names + kLineEnd;
     TDims ix;
     kxdyndim::ResetDimIx(ix, 1);
     for (std::int64_t i = 1; i <= n; ++i) {
       ix[7] = i;
-      Out += (StringMat.Root.IsEmpty() ? std::string() : StringMat.GetValueNx(ix)) + kEol;
+      Out += (StringMat.Root.IsEmpty() ? std::string() : StringMat.GetValueNx(ix)) + kLineEnd;
     }
-    if (n < 1) Out += kEol;
+    if (n < 1) Out += kLineEnd;
     return true;
   }
   Emes = "unknown header type: \"" + FHeadTypeCode + "\" [WriteHeadAsText]";
@@ -148,19 +142,19 @@ bool TKXHeader::WriteHeadAsCSV(std::string& Out, bool WriteDesc, bool WriteZeros
   if (CoeffCol) prefix += GetCoeffName() + D;
   if (WriteDesc)
     Out += "!Header: " + name4(Header) + D + " dimensions: " + DimString + " [" + NumericDimString + "]" + D +
-           " description: " + Name + kEol;
+           " description: " + Name + kLineEnd;
   if (!NoLabRow) {
     if (HeadCol) Out += std::string("Header") + D;
     if (CoeffCol) Out += std::string("Coeff") + D;
     for (int k = 1; k <= n; ++k) Out += set_head(*this, k, D);
-    Out += std::string("Value") + kEol;
+    Out += std::string("Value") + kLineEnd;
   }
   if (n == 0) {
     const double v = RealMat.Root.IsEmpty() ? FMacroValue : RealMat.GetValue(TDims{{1, 1, 1, 1, 1, 1, 1}});
-    if (WriteZeros || !(v == 0)) Out += prefix + general::NumRep(v) + kEol;
+    if (WriteZeros || !(v == 0)) Out += prefix + general::NumRep(v) + kLineEnd;
     return true;
   }
-  const auto d = file_dims(*this);
+  const auto d = file_dims(OrigDims);
   std::int64_t total = 1;
   for (int k = 1; k <= 7; ++k) total *= d[static_cast<std::size_t>(k)];
   if (total <= 0 || RealMat.Root.IsEmpty()) return true;
@@ -171,7 +165,7 @@ bool TKXHeader::WriteHeadAsCSV(std::string& Out, bool WriteDesc, bool WriteZeros
     for (int k = 2; k <= n; ++k) kept += label(*this, k, i[static_cast<std::size_t>(k)], D);
     for (i[1] = 1; i[1] <= d[1]; ++i[1]) {
       const double v = value_at(*this, i);
-      if (WriteZeros || !(v == 0)) Out += prefix + label(*this, 1, i[1], D) + kept + general::NumRep(v) + kEol;
+      if (WriteZeros || !(v == 0)) Out += prefix + label(*this, 1, i[1], D) + kept + general::NumRep(v) + kLineEnd;
     }
     i[1] = 1;
   } while (advance(i, d, 2));
@@ -212,7 +206,7 @@ bool TKXHeader::SomeElmsLessThan(std::string& AElemList, std::int32_t& AElemFoun
     std::string text;
     for (int k = 1; k <= n; ++k) text += set_head(*this, k, ADelimChar);
     text += "\tValue";
-    const auto d = file_dims(*this);
+    const auto d = file_dims(OrigDims);
     std::int64_t total = 1;
     for (int k = 1; k <= 7; ++k) total *= d[static_cast<std::size_t>(k)];
     std::array<std::int64_t, 8> i{};
@@ -220,7 +214,7 @@ bool TKXHeader::SomeElmsLessThan(std::string& AElemList, std::int32_t& AElemFoun
     if (total > 0) do {
         const double v = value_at(*this, i);
         if (v < ALowLim) {
-          text += kEol;
+          text += kLineEnd;
           for (int k = 1; k <= n; ++k) text += label(*this, k, i[static_cast<std::size_t>(k)], ADelimChar);
           text += " \t" + general::NumRep(v);
           if (++AElemFoundCnt >= AMaxElemCnt) break;
@@ -228,9 +222,11 @@ bool TKXHeader::SomeElmsLessThan(std::string& AElemList, std::int32_t& AElemFoun
       } while (advance(i, d, 1));
     if (AElemFoundCnt == 0) AElemList = "There were NO elements less than " + x;
     else if (AElemFoundCnt < AMaxElemCnt)
-      AElemList = "There were " + std::to_string(AElemFoundCnt) + " elements less than " + x + ", as follows:" + kEol + text;
+      AElemList = "There were " + std::to_string(AElemFoundCnt) + " elements less than " + x +
+                  ", as follows:" + kLineEnd + text;
     else
-      AElemList = "The first " + std::to_string(AElemFoundCnt) + " elements less than " + x + " were:" + kEol + text;
+      AElemList =
+          "The first " + std::to_string(AElemFoundCnt) + " elements less than " + x + " were:" + kLineEnd + text;
     return true;
   }
   AElemList = "There were NO elements less than " + x;

@@ -17,12 +17,6 @@ using ptrarith::TBufCursor;
 constexpr std::int64_t kFullBuf = 7000;
 constexpr std::int64_t kSparsePerRec = 2333;
 
-std::array<std::int64_t, 8> file_dims(const TDims& od) {
-  std::array<std::int64_t, 8> d{};
-  for (int k = 1; k <= 7; ++k) d[static_cast<std::size_t>(k)] = od[8 - k];
-  return d;
-}
-
 struct IntRec {
   std::uint8_t b[4 * 16];
   int n = 0;

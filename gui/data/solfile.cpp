@@ -25,7 +25,7 @@ bool strings(const kxhar::THarData& HD, const std::string& H, std::int64_t Len, 
 }
 
 // The rows of a one-column "2I" header.
-bool ints(const kxhar::THarData& HD, const std::string& H, std::vector<std::int32_t>& out, std::string& Emes) {
+bool column_ints(const kxhar::THarData& HD, const std::string& H, std::vector<std::int32_t>& out, std::string& Emes) {
   TKXHeader* h = nullptr;
   if (!HD.SeekTypedHeaderColLen(H, "2I", 1, h, Emes)) return false;
   out.assign(1, 0);
@@ -76,11 +76,11 @@ bool GetSetSubsetDataFromPHarData(const kxhar::THarData& HD, const std::string& 
     for (std::int64_t i = 1; i <= n; ++i) R.SetData[static_cast<std::size_t>(i)].SetDesc = labels[static_cast<std::size_t>(i)];
   }
   Emes.clear();
-  if (!ints(HD, "SSZ ", ssz, Emes)) return fail();
+  if (!column_ints(HD, "SSZ ", ssz, Emes)) return fail();
   if (static_cast<std::int64_t>(ssz.size()) - 1 != n) return Emes = "SSZ NumRow<>NumSets", fail();
   if (!strings(HD, "ELST", 1, elst, Emes)) return fail();
   if (static_cast<std::int64_t>(elst.size()) - 1 != n) return Emes = "ELST NumString<>NumSets", fail();
-  if (!ints(HD, "ELAD", elad, Emes)) return fail();
+  if (!column_ints(HD, "ELAD", elad, Emes)) return fail();
   if (static_cast<std::int64_t>(elad.size()) - 1 != n) return Emes = "ELAD NumRow<>NumSets", fail();
   if (!strings(HD, "STEL", 12, stel, Emes)) return fail();
   const std::int64_t s = static_cast<std::int64_t>(stel.size()) - 1;
@@ -104,7 +104,7 @@ bool GetSetSubsetDataFromPHarData(const kxhar::THarData& HD, const std::string& 
     }
   }
   if (!solinfo::AllocIsSubset(R, MaxSets, Emes)) return fail();
-  if (!ints(HD, "SSLS", ssls, Emes) || !ints(HD, "SSBS", ssbs, Emes)) return fail();
+  if (!column_ints(HD, "SSLS", ssls, Emes) || !column_ints(HD, "SSBS", ssbs, Emes)) return fail();
   if (ssbs.size() != ssls.size()) return Emes = "SSBS NumRow<>NumSubSet", fail();
   for (std::size_t k = 1; k < ssls.size(); ++k) {
     const std::int32_t a = ssls[k], b = ssbs[k];

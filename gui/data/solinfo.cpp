@@ -98,7 +98,7 @@ class TInfoReader {
   std::size_t next_ = 0;
 };
 
-bool load(const std::string& name, TInfoReader& r, std::string& Emes) {
+bool load_info(const std::string& name, TInfoReader& r, std::string& Emes) {
   rtl::TextFile f;
   rtl::AssignFile(f, name);
   rtl::Reset(f);
@@ -704,7 +704,7 @@ bool FreeSolInfo(TSolInfoRec& R, std::string& Emes) {
 bool AddSolInfo(const std::string& FileName, std::int64_t Request, std::uint8_t Options, TSolInfoRec& R,
                 std::string& Emes) {
   TInfoReader in;
-  if (!load(FileName, in, Emes)) return Emes += "[AddSolInfo:" + FileName + "]", false;
+  if (!load_info(FileName, in, Emes)) return Emes += "[AddSolInfo:" + FileName + "]", false;
   TModelInfoBool req{};
   SetModelInfoBool(req, Request);
   if (!GetModelInfo(in, req, Options, R, Emes)) return Emes += "[AddSolInfo:" + FileName + "]", false;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/jobio.h"
@@ -39,8 +40,6 @@
 namespace runeng {
 
 namespace {
-
-bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 
 // The ranges of the job last started, for the repeated runs of "Run Single
 // Job, then Concurrent".

@@ -255,4 +255,9 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int SimType, int YearNo, bool I
                                                  const TJobRanges& J, bool& Continue);
 void AskUserAboutChecking(bool& Asked, bool& CheckWanted);
 
+// The present time as a file time (100-nanosecond steps since 1601).
+std::int64_t NowAsFileTime();
+// The simulation-details file offered for the run that ended.
+const std::string& OfferedSimDetailsName();
+
 }  // namespace runeng

@@ -5,6 +5,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/makecmf.h"
 #include "gui/forms/workarea.h"
@@ -20,12 +21,6 @@
 namespace runeng {
 
 namespace {
-
-const char* const kNl = "\r\n";
-
-void Info(const std::string& Text, int Help = 0) {
-  workarea::KXMsgDlg(Text, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-}
 
 int FileSimType(int Col) { return Col <= 2 ? 1 : 3; }
 

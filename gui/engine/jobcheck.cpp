@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/outlists.h"
 #include "gui/engine/runrec.h"
@@ -21,10 +22,6 @@ namespace runeng {
 
 namespace {
 
-const std::string nl = "\r\n";
-
-const simdet::TSimRecord& Rec() { return dravol::SimRec(); }
-bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 std::string Period(int YearNo) { return Rec().StringDescForPeriod[YearNo]; }
 std::string Sim(int SimType, int YearNo) { return SimForYearDesc(Rec(), SimType, YearNo, false, true); }
 std::string Full(const std::string& Name) { return kxsysutils::MakeFullPathName(Rec().SimDir, Name); }

@@ -2,6 +2,7 @@
 // programs; SEQ files.
 #include "gui/engine/jobfiles.h"
 
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/workarea.h"
@@ -16,9 +17,6 @@
 namespace runeng {
 
 namespace {
-
-std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
-std::string NoExt(const std::string& Name) { return rtl::ChangeFileExt(Name, ""); }
 
 // A stored-input file being written: every line is one answer, so a name
 // with a line break (or any control character) or a double quote is refused
@@ -58,7 +56,6 @@ void Head(TStiText& S, const std::string& FileName) {
 }
 
 bool InSSA() { return ssa::state.SSARunning; }
-bool NoBaseRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 
 bool ProgramMissing(const char* Name) {
   std::string path;
@@ -219,7 +216,7 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
       S.Line(" ");
     }
     S.Line(" ");
-    S.Name(NoExt(simdet::GetSolutionFileName(R, j, SimType, NoBaseRerun())), "    ! Sl4 file");
+    S.Name(NoExt(simdet::GetSolutionFileName(R, j, SimType, NoRerun())), "    ! Sl4 file");
     const std::string pattern = simdet::FilePattern(R, j, SimType);
     if (csv) {
       S.Line(st.AccumulateSubtotalsResults1 ? "   ! subtotals if available, otherwise cum col"
@@ -243,7 +240,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
   const simdet::TSimRecord& R = dravol::SimRec();
   const dravol::State& st = dravol::state;
   const bool totvex = JobName == "totvex", cumsol = JobName == "cumsol";
-  const bool skip = NoBaseRerun();
+  const bool skip = NoRerun();
   const int pol = engine.PolStartYearNo;
   // The stored input of an output name: in the temporary folder, "sol"
   // added for the results files of "cumsol", with the given extension.
@@ -331,7 +328,7 @@ bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
   const std::string D = inSSA ? ssa::state.SSARunFolder : dravol::state.TempFolder;
   const std::string file = Join(D, simdet::LongFilePattern(R, YearNo, SimType, R.DoNotRerunBase) + "-st7.st7");
   const std::string sol = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssa::state.SSARunFolder)
-                                : simdet::GetSolutionFileName(R, YearNo, SimType, NoBaseRerun());
+                                : simdet::GetSolutionFileName(R, YearNo, SimType, NoRerun());
   TStiText S;
   Head(S, file);
   S.Line("wsi");
@@ -358,7 +355,7 @@ bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& Ou
   if (!v.KXVerKnown || v.KXVer < 90020) S.Line("-whs");
   S.Line(" ");
   S.Name(NoExt(inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, 1, ssa::state.SSARunFolder)
-                     : simdet::GetSolutionFileName(R, YearNo, 1, NoBaseRerun())),
+                     : simdet::GetSolutionFileName(R, YearNo, 1, NoRerun())),
          "    ! Sl4 file");
   S.Line("c  ! the cum column");
   S.Line("n  ! do not use HA mapping file");
@@ -372,7 +369,7 @@ bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& Ou
 bool WriteSEQFiles(int SimType, int First, int Last, std::string& ErrMsg) {
   const std::string tag = "[WriteSEQFiles]";
   const simdet::TSimRecord& R = dravol::SimRec();
-  const bool skip = NoBaseRerun();
+  const bool skip = NoRerun();
   const int pol = engine.PolStartYearNo;
   const std::string n = std::to_string(Last - First + 1);
   auto names = [&](TStiText& S, int type) {

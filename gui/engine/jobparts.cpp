@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/makecmf.h"
@@ -22,7 +23,6 @@ namespace runeng {
 
 namespace {
 
-std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
 std::string NoExtension(const std::string& Name) { return rtl::ChangeFileExt(Name, ""); }
 
 // A log begun anew with its one header line.

@@ -31,8 +31,6 @@
 
 namespace runeng {
 
-const std::string& OfferedSimDetailsName();
-
 void ResetBigJobState() {
   SetJobTimer(false);
   bigjob = BigJobState{};

@@ -2,6 +2,7 @@
 // simulation overview, closure and shock files, CMFSTART file) and the file
 // checks of its inputs and outputs, in a fixed order.
 #include "gui/engine/bigjob.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/solmdlg.h"
@@ -85,8 +86,6 @@ bool AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(int SimType, int YearNo
 }
 
 namespace {
-
-const std::string nl = "\r\n";
 
 std::shared_ptr<kxinifiles::IMemIniFile> RunRecord(int SimType) {
   const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);

@@ -7,6 +7,7 @@
 #include "gui/data/harhelp.h"
 #include "gui/data/harrecords.h"
 #include "gui/engine/cmfread.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/sim/modelload.h"
@@ -82,8 +83,6 @@ bool NextLine(rtl::TextFile& In, std::string& Line, bool& Failed) {
   }
   return got;
 }
-
-std::string Join(const std::string& Dir, const std::string& Name) { return kxsysutils::MakeFullFileName(Dir, Name); }
 
 // A derived name (a table cell + suffix) as it is found in its folder.
 std::string Resolved(const std::string& Dir, const std::string& Name) {

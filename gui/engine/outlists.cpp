@@ -1,6 +1,7 @@
 // Output lists of jobs.
 #include "gui/engine/outlists.h"
 
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
@@ -10,12 +11,11 @@
 namespace runeng {
 
 namespace {
-bool NoBaseRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 std::string Short(const std::string& Name) { return rtl::ExtractFileName(Name); }
 }  // namespace
 
 bool SimCreatesUDCFile(int YearNo, int SimType, bool InBigJob, const kestypes::TKXVersionInfo& V) {
-  const int udcType = NoBaseRerun() ? 1 : 2;
+  const int udcType = NoRerun() ? 1 : 2;
   if (SimType != udcType || !V.KXVerKnown || V.KXVer < 80000) return false;
   if (!InBigJob) return YearNo == dravol::SimRec().NumYear;
   return engine.BigJobDetails.SimsAnyToDo[SimType] && YearNo == engine.BigJobDetails.SimEndYearNo[SimType];
@@ -38,7 +38,7 @@ bool AddNonSSOutputsOneYearToList(int SimType, int YearNo, const simdet::TOutput
     List.Add(Short(rtl::ChangeFileExt(sol, ".sol")));
     List.Add(Short(rtl::ChangeFileExt(sol, ".sli")));
   }
-  if (SimType == (NoBaseRerun() ? 3 : 2)) {
+  if (SimType == (NoRerun() ? 3 : 2)) {
     if (Kinds.bot) List.Add(Short(rtl::ChangeFileExt(cmf, ".bot")));
     if (Kinds.rsl && dravol::state.UseSolFilesForShocks) List.Add(Short(rtl::ChangeFileExt(cmf, ".rsl")));
   }
@@ -88,7 +88,7 @@ void AddSEQFilesToList(bool Wanted, const TSimTypeBoolArray& Types, rtl::TString
   const simdet::TSimRecord& R = dravol::SimRec();
   const bool skip = R.DoNotRerunBase;
   for (int t = 1; t <= 3; ++t) {
-    if (!Types[t] || (t == 2 && NoBaseRerun())) continue;
+    if (!Types[t] || (t == 2 && NoRerun())) continue;
     List.Add(Short(simdet::GetSEQFileName(R, false, skip, t, engine.PolStartYearNo, YearnoStartFn(t), R.NumYear)));
     if (t == 3)
       List.Add(Short(simdet::GetSEQFileName(R, true, skip, t, engine.PolStartYearNo, YearnoStartFn(t), R.NumYear)));

@@ -6,6 +6,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
@@ -21,13 +22,7 @@
 
 namespace runeng {
 
-std::int64_t NowAsFileTime();
-
 namespace {
-
-const std::string nl = "\r\n";
-
-bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 
 // A named cell of the closures and shocks table (empty and "?" name none).
 bool Named(const std::string& Cell) { return !Cell.empty() && Cell != "?"; }

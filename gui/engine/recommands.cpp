@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/workarea.h"
@@ -15,14 +16,6 @@
 namespace runeng {
 
 namespace {
-
-const char* const kNl = "\r\n";
-
-void Info(const std::string& Text, int Help) {
-  workarea::KXMsgDlg(Text, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-}
-
-bool NotRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 
 int Wanted(int T) {
   const auto& s = dravol::state;
@@ -102,7 +95,7 @@ TRERequest RERunRequest(TRERun Which) {
   TRERequest q;
   const int n = dravol::SimRec().NumYear;
   q.Wanted[1] = Which == TRERun::RerunAndPolicy ? 0 : st.REIterationsBaseSpinEdit;
-  q.Wanted[2] = NotRerun() ? 0 : st.REIterationsRerunSpinEdit;
+  q.Wanted[2] = NoRerun() ? 0 : st.REIterationsRerunSpinEdit;
   q.Wanted[3] = Which == TRERun::BaseAndRerun ? 0 : st.REIterationsPolicySpinEdit;
   const bool ss = !st.DoNotRunSSJobs1;
   for (int t = 1; t <= 3; ++t) {
@@ -229,7 +222,7 @@ void REOptionClick(TREOption Option) {
 TREMenuState RationalExpectationsMenuState() {
   const auto& s = dravol::state;
   TREMenuState m;
-  const bool notRerun = NotRerun();
+  const bool notRerun = NoRerun();
   m.BaseToPolicyCaption = notRerun ? "Run Base and Policy" : "Run Base, BaseRerun and Policy";
   m.BaseAndRerunVisible = m.RerunAndPolicyVisible = !notRerun;
   m.ViewHeaderArrayEnabled = s.CreateREHARFiles1;

@@ -2,6 +2,7 @@
 // extra spreadsheet ranges the differences need, the sequence check, the
 // job predicates, and whether the BOT job of a period must run again.
 #include "gui/engine/bigjob.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/waitform.h"
@@ -12,12 +13,6 @@
 #include "gui/support/kxutil.h"
 
 namespace runeng {
-
-namespace {
-
-bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
-
-}  // namespace
 
 bool CheckYearsOfRunsNotSilly(const TSimYearArray& SimStart, const TSimYearArray& SimEnd,
                               const TSimTypeBoolArray& SimsAnyToDo) {

@@ -33,7 +33,7 @@ std::map<std::string, TChTasksSaved>& SavedStates() {
 const char* const kStateKey = "TChTasksF.ChooseTasksToDo";
 
 // Every range "nothing to do": first period N + 1, last period 0.
-void NothingToDo(TSimYearArray& SimStart, TSimYearArray& SimEnd, TSimYearArray& SSStart, TSimYearArray& SSEnd) {
+void SetNothingToDo(TSimYearArray& SimStart, TSimYearArray& SimEnd, TSimYearArray& SSStart, TSimYearArray& SSEnd) {
   const int N = dravol::SimRec().NumYear;
   for (int t = 1; t <= 3; ++t) {
     SimStart[t] = SSStart[t] = N + 1;
@@ -231,7 +231,7 @@ void RunSSJobsForSomeYears(bool SelectYears) {
     last = N;
   }
   TSimYearArray simStart, simEnd, ssStart, ssEnd;
-  NothingToDo(simStart, simEnd, ssStart, ssEnd);
+  SetNothingToDo(simStart, simEnd, ssStart, ssEnd);
   const bool wanted[4] = {false, base, rerun, policy};
   for (int t = 1; t <= 3; ++t)
     if (wanted[t]) {
@@ -250,7 +250,7 @@ void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy,
   dravol::State& st = dravol::state;
   const bool noRerun = st.DoNotRerunBaseWithPolClosures;
   TSimYearArray simStart, simEnd, ssStart, ssEnd;
-  NothingToDo(simStart, simEnd, ssStart, ssEnd);
+  SetNothingToDo(simStart, simEnd, ssStart, ssEnd);
   if (DoBase && DoRerun && DoPolicy && !st.FewerMessages)
     workarea::KXMsgDlg(std::string("You will be asked separately about which years (if any) of the Base") +
                            (noRerun ? " " : ", Base Rerun ") + "and Policy you wish to carry out.",

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
@@ -28,12 +29,10 @@ using kxhar::THarData;
 using kxhar::TKXHeader;
 using kxdyndim::TDims;
 
-const simdet::TSimRecord& Rec() { return dravol::SimRec(); }
 bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 std::string Letter(int T) { return std::string(1, simdet::SimTypeLetter(T)); }
 std::string InWorkDir(const std::string& Name) { return kxsysutils::MakeFullPathName(Rec().SimDir, Name); }
-std::string NoExt(const std::string& Name) { return rtl::ChangeFileExt(Name, ""); }
-std::string Now() { return rtl::DateTimeToStr(rtl::Now()); }
+std::string LocalNowText() { return rtl::DateTimeToStr(rtl::Now()); }
 
 void ErrorHelp(const std::string& Text, int HelpCtx) {
   workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
@@ -61,7 +60,7 @@ bool ReadHar(const std::string& Name, std::unique_ptr<THarData>& HD, std::string
 }
 bool WriteHar(THarData& HD, const std::string& Name, std::string& Emes) {
   std::string lost;
-  return HD.WriteHarFile(Name, "Dravolin", Now(), lost, Emes);
+  return HD.WriteHarFile(Name, "Dravolin", LocalNowText(), lost, Emes);
 }
 
 TKXHeader* Find(const THarData& HD, const std::string& Name) {
@@ -487,7 +486,7 @@ bool InitialiseTolmekREHarData(int Period, int SimType) {
   if (!IterationLabels(T, iterations, e)) return fail(e);
 
   std::unique_ptr<THarData> out;
-  if (!kxhar::NewHarFile(out, "Dravolin", Now(), false, e)) return fail(e);
+  if (!kxhar::NewHarFile(out, "Dravolin", LocalNowText(), false, e)) return fail(e);
   if (!afresh) {
     std::unique_ptr<THarData> old;
     if (!ReadHar(earlier, old, e)) return fail(e);

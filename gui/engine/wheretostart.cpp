@@ -3,6 +3,7 @@
 // walk that finds the last period whose inputs, settings and outputs are
 // still as recorded; the "Where to Start?" report and its offer of a job.
 #include "gui/engine/bigjob.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/forms/waitform.h"
@@ -17,10 +18,6 @@ namespace runeng {
 
 namespace {
 
-const std::string nl = "\r\n";
-
-bool NoRerun() { return dravol::state.DoNotRerunBaseWithPolClosures; }
-
 void Wait(const std::string& Line) {
   if (waitform::WaitFormShowing) waitform::WaitCaption(Line);
 }
@@ -30,7 +27,7 @@ void RestartCache() {
   kxinifiles::StartMemIniCache();
 }
 
-std::string LowerFirst(std::string s) {
+std::string LowerFirstLetter(std::string s) {
   if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
   return s;
 }
@@ -321,7 +318,8 @@ void WhereResultsOk(bool CheckInputs, bool InSequence, TSimYearArray& L) {
     else if (F > N + 1)
       line += "All results you asked to be checked are ok";
     else
-      line += "Results you asked to be checked are ok up to the " + LowerFirst(SimForYearDesc(R, t, F - 1, false, false));
+      line += "Results you asked to be checked are ok up to the " +
+              LowerFirstLetter(SimForYearDesc(R, t, F - 1, false, false));
     if (F <= N + 1) anyNotGood = true;
     report += line;
     if (t < 3) report += nl;
@@ -398,7 +396,7 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
         line += JustInSequence ? "All completed in sequence."
                                : "Completed in sequence. Results would be the same if you were to run the jobs again.";
       else {
-        line += "Start at " + LowerFirst(SimForYearDesc(R, t, StartNo[t], false, false));
+        line += "Start at " + LowerFirstLetter(SimForYearDesc(R, t, StartNo[t], false, false));
         if (baseProblem[t]) line += " but" + nl + "      only after this year of the Base has been run.";
       }
       report += line;

@@ -28,11 +28,11 @@ const char* const kTitles[9] = {
     "Getting started with KESTRAN: hands-on examples",
     "Release 10 of KESTRAN: new features from Release 9",
 };
-bool Exists(const std::string& f) {
+bool ManualFileExists(const std::string& f) {
   std::error_code ec;
   return fs::exists(f, ec);
 }
-void Error(const std::string& m) { workarea::KXMsgDlg(m, wnd::mtError, wnd::Btns(wnd::mbOK), 0); }
+void ManualError(const std::string& m) { workarea::KXMsgDlg(m, wnd::mtError, wnd::Btns(wnd::mbOK), 0); }
 }  // namespace
 
 const char* KXDocTitle(int n) { return n >= 1 && n <= 9 ? kTitles[n - 1] : ""; }
@@ -53,7 +53,7 @@ void AddHelpMenuItems(wnd::TMenuItem* HelpMenu, int Index, wnd::TForm* Owner, bo
   if (Index >= 0 && Index < HelpMenu->Count() && HelpMenu->Item(Index)->Caption.find("About") != std::string::npos)
     HelpMenu->Item(Index)->Caption = "&About/Diagnostics";
   h.FHomeDir = rtl::ExtractFileDir(plat::sys::program_file());
-  if (WithWisdom && Exists((fs::path(h.FHomeDir) / quots::kStoreName).string()))
+  if (WithWisdom && ManualFileExists((fs::path(h.FHomeDir) / quots::kStoreName).string()))
     AddHelpMenuItem(HelpMenu, h.FKXWisdomMI, Index, [&h](wnd::TMenuItem&) { h.kxWisdom(); }, "Wisdom");
   AddHelpMenuItem(HelpMenu, h.FKXCiteMI, Index, [&h](wnd::TMenuItem&) { h.kxCiteKX(); }, "Cite KESTRAN");
   AddHelpMenuItem(HelpMenu, h.FKXMailListMI, Index, [&h](wnd::TMenuItem&) { h.kxMailList(); },
@@ -63,9 +63,9 @@ void AddHelpMenuItems(wnd::TMenuItem* HelpMenu, int Index, wnd::TForm* Owner, bo
   AddHelpMenuItem(HelpMenu, h.FKXManualMI, Index, nullptr, "KESTRAN Manual");
   AddHelpMenuItem(h.FKXManualMI, h.FKXOldPDFManualMI, 0, [&h](wnd::TMenuItem&) { h.KESTRANHelpPDFOld(); },
                   "Older KESTRAN PDF manuals");
-  if (Exists((fs::path(kx) / "kxmanual.pdf").string()))
+  if (ManualFileExists((fs::path(kx) / "kxmanual.pdf").string()))
     AddHelpMenuItem(h.FKXManualMI, h.FKXPDFManualMI, 0, [&h](wnd::TMenuItem&) { h.kxmanualPDF(); }, "PDF version");
-  if (Exists((fs::path(kx) / "kxmanual.htm").string()))
+  if (ManualFileExists((fs::path(kx) / "kxmanual.htm").string()))
     AddHelpMenuItem(h.FKXManualMI, h.FKXHTMManualMI, 0, [&h](wnd::TMenuItem&) { h.kxmanualHTM(); }, "HTML version");
 }
 
@@ -87,9 +87,9 @@ void THelpMenuHandler::kxCiteKX() { kxhelp::OpenDocument(kCitePage); }
 void ShowKestranManual(wnd::HWND, const std::string& FileName) {
   std::string path = kxutil::LocateKestranFile(FileName);
   if (path.empty()) {
-    Error("Could not locate file: " + FileName);
-  } else if (!Exists(path)) {
-    Error("Could not locate " + path);
+    ManualError("Could not locate file: " + FileName);
+  } else if (!ManualFileExists(path)) {
+    ManualError("Could not locate " + path);
   } else {
     kxhelp::OpenDocument(path);
   }
@@ -98,7 +98,7 @@ void ShowKestranManual(wnd::HWND, const std::string& FileName) {
 std::vector<int> ExistingKXdocs(const std::string& KXDir) {
   std::vector<int> r;
   for (int n = 1; n <= 9; ++n)
-    if (Exists((fs::path(KXDir) / ("KXD" + std::to_string(n) + ".pdf")).string())) r.push_back(n);
+    if (ManualFileExists((fs::path(KXDir) / ("KXD" + std::to_string(n) + ".pdf")).string())) r.push_back(n);
   return r;
 }
 
@@ -128,10 +128,10 @@ void ListKXdocs(wnd::TForm* Owner) {
   for (int n : docs) {
     std::string file = (fs::path(kx) / ("KXD" + std::to_string(n) + ".pdf")).string();
     auto open = [file](wnd::TButton&) {
-      if (Exists(file)) {
+      if (ManualFileExists(file)) {
         kxhelp::OpenDocument(file);
       } else {
-        Error("Could not locate " + file);
+        ManualError("Could not locate " + file);
       }
     };
     auto* b = new wnd::TButton(&f);

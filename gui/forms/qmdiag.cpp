@@ -41,7 +41,7 @@ namespace qmdiag {
 
 namespace {
 
-const char* const NL = "\r\n";
+const char* const kLineBreak = "\r\n";
 const char* const kWarn = "**** WARNING **** ";
 
 bool Exists(const std::string& f) {
@@ -90,7 +90,7 @@ std::string SplitPath(const std::string& Path, const std::string& Indent) {
   std::string r = Indent;
   for (char c : Path) {
     r += c;
-    if (c == ';' || c == ':') r += NL + Indent;
+    if (c == ';' || c == ':') r += kLineBreak + Indent;
   }
   return r;
 }
@@ -105,16 +105,16 @@ std::string KestranFlavour() {
     std::string path = (fs::path(kx) / ProgFile(names[i])).string();
     if (Exists(path)) {
       std::string sig = exesig::GetExeSig3(path, flavour[i]);
-      r += NL + std::string(names[i]) + " is " + path + "  " + sig + "  " + kxutil::GetFileDate(path) + "  flavour: " +
-           flavour[i];
+      r += kLineBreak + std::string(names[i]) + " is " + path + "  " + sig + "  " + kxutil::GetFileDate(path) +
+           "  flavour: " + flavour[i];
     } else {
-      r += NL + path + " does not exist !";
+      r += kLineBreak + path + " does not exist !";
     }
   }
   for (int i = 0; i < 3; ++i)
     for (int j = i; j < 3; ++j)
       if (!flavour[i].empty() && !flavour[j].empty() && flavour[i] != flavour[j])
-        r += NL + std::string(kWarn) + names[i] + " and " + names[j] + " have different Lahey/Fujitsu flavours";
+        r += kLineBreak + std::string(kWarn) + names[i] + " and " + names[j] + " have different Lahey/Fujitsu flavours";
   return r;
 }
 
@@ -129,7 +129,7 @@ std::string getcomptxt() {
   std::string l;
   for (int i = 0; i < 7 && std::getline(f, l); ++i) {
     l = rtl::Trim(l);
-    if (!l.empty()) r += NL + l;
+    if (!l.empty()) r += kLineBreak + l;
   }
   return r;
 }
@@ -154,7 +154,7 @@ std::string getcompopts(const std::string& Folder) {
                             "gfortran_1_vaz.fig", "gfortran_link.fig", "gfortran_link_vaz.fig"}) {
       std::string f = (sub.empty() ? fs::path(Folder) / fig : fs::path(Folder) / sub / fig).string();
       std::string t = getcompopt(f);
-      if (!t.empty()) r += NL + t;
+      if (!t.empty()) r += kLineBreak + t;
     }
   return r.empty() ? r : "FIG file contents:" + r;
 }
@@ -197,28 +197,32 @@ std::string RegistryReport() {
   const std::string key = "HKEY_CURRENT_USER\\Software\\Policies\\Microsoft\\Windows\\System\\DisableCMD";
   if (!regenv::GetRegKeyInt(regenv::hive::current_user, "Software\\Policies\\Microsoft\\Windows\\System", "DisableCMD",
                             v, err)) {
-    r += NL + std::string("Cannot read Registry Key: ") + key;
+    r += kLineBreak + std::string("Cannot read Registry Key: ") + key;
   } else if (v <= 0) {
-    r += NL + std::string("Registry Key: ") + key + "  is zero or absent.";
+    r += kLineBreak + std::string("Registry Key: ") + key + "  is zero or absent.";
   } else {
-    r += NL + std::string(kWarn) + " Command prompt disabled -- KESTRAN will not work properly";
-    r += NL + std::string("Registry Key: ") + key + "  set to " + std::to_string(v);
-    r += NL + std::string(" Values: 1 (disable command prompt and batch files)  2 (disable command prompt, allow batch files)");
+    r += kLineBreak + std::string(kWarn) + " Command prompt disabled -- KESTRAN will not work properly";
+    r += kLineBreak + std::string("Registry Key: ") + key + "  set to " + std::to_string(v);
+    r += kLineBreak +
+         std::string(
+             " Values: 1 (disable command prompt and batch files)  2 (disable command prompt, allow batch files)");
   }
   const char* envs[2] = {"User", "System"};
   for (int i = 0; i < 2; ++i) {
-    r += NL + std::string("Some variables from the ") + envs[i] + " registry:";
+    r += kLineBreak + std::string("Some variables from the ") + envs[i] + " registry:";
     for (const char* name : {"COMSPEC", "FLIB_DVT_BUFFER", "GDXCONVERT", "GFORTVARSDIR", "KXDIR", "KXKEEP", "KXTEMP",
                              "OMP_NUM_THREADS", "IFORT_COMPILER10", "IFORT_COMPILER11", "IFORT_COMPILER12",
                              "IFORT_COMPILER90", "INCLUDE", "LIB", "TEMP", "TMP"}) {
       std::string val;
       regenv::GetRegEnv(i, name, val, err);
-      r += NL + std::string("    ") + Pad(name, 23) + "\t" + (val.empty() ? " is NOT set" : " is set to: " + val);
+      r += kLineBreak + std::string("    ") + Pad(name, 23) + "\t" +
+           (val.empty() ? " is NOT set" : " is set to: " + val);
     }
     std::string path;
     regenv::GetRegPath(i, path, err);
-    if (!path.empty()) r += NL + std::string(envs[i]) + " registry PATH is: " + NL + SplitPath(path, "    ");
-    if (i == 0) r += NL;
+    if (!path.empty())
+      r += kLineBreak + std::string(envs[i]) + " registry PATH is: " + kLineBreak + SplitPath(path, "    ");
+    if (i == 0) r += kLineBreak;
   }
   return r;
 }
@@ -253,7 +257,7 @@ std::string Dolibiomp5mdLines() {
     std::string line = Dolibiomp5mdLine(label, folder);
     if (line.empty() && label != "Path: ") line = label + folder + " NOT  FOUND";
     if (line.empty()) continue;
-    r += (r.empty() ? "" : NL) + line;
+    r += (r.empty() ? "" : kLineBreak) + line;
   }
   return r;
 }
@@ -313,8 +317,8 @@ bool SeekNimroReport(const std::string& Program, TNimroJob& Job, std::string& Rp
   r.working_dir = folder;
   plat::proc::spawn_result s = plat::proc::spawn(r);
   if (s.error != 0)
-    return fail(s.message + NL + "Cannot ShellExecute:" + NL + "Parm1= " + Program + NL + "Parm2= -sti \"" + sti +
-                "\" -los \"" + log + "\"" + NL);
+    return fail(s.message + kLineBreak + "Cannot ShellExecute:" + kLineBreak + "Parm1= " + Program + kLineBreak +
+                "Parm2= -sti \"" + sti + "\" -los \"" + log + "\"" + kLineBreak);
   Job.Proc.hProcess = s.handle;
   Job.Proc.dwProcessId = static_cast<std::uint32_t>(s.pid);
   return true;
@@ -449,7 +453,7 @@ std::string GetDiagString(float Version, const std::string& ProgName, const std:
   }
 
   AddSec("Path");
-  AddDiagLine(std::string("Current path is:") + NL + SplitPath(plat::sys::environment("PATH"), "    "));
+  AddDiagLine(std::string("Current path is:") + kLineBreak + SplitPath(plat::sys::environment("PATH"), "    "));
   for (const char* p : {"LF90.EXE", "LF95.EXE", "LIBIOMP5MD.DLL", "IFORT.EXE", "IFORTVARS.BAT", "GFORTVARS.BAT",
                         "NIMRO.EXE", "TESSARY.EXE", "FALVOR.EXE", "VAZ.BAT", "SCRIVET.EXE", "LUMIVAR.EXE",
                         "BRINTEL.EXE", "WENDRIX.EXE", "KXTASK.EXE", "QUINTOR.EXE"}) {
@@ -521,7 +525,7 @@ std::string GetDiagString(float Version, const std::string& ProgName, const std:
 
   AddSec("Contents of RPT file from NIMRO: " + rpt);
   if (!nimro_err.empty()) {
-    AddDiagLine(std::string("Error making NIMRO RPT file:") + NL + nimro_err);
+    AddDiagLine(std::string("Error making NIMRO RPT file:") + kLineBreak + nimro_err);
   } else {
     for (int round = 0; round < NimroWaitRounds; ++round) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -537,7 +541,7 @@ std::string GetDiagString(float Version, const std::string& ProgName, const std:
   }
 
   std::string text;
-  for (std::size_t i = 0; i < DiagList.size(); ++i) text += (i ? NL : "") + DiagList[i];
+  for (std::size_t i = 0; i < DiagList.size(); ++i) text += (i ? kLineBreak : "") + DiagList[i];
   DiagList.clear();
   return text;
 }

@@ -28,13 +28,13 @@ namespace qmutil {
 
 namespace {
 
-std::string Q(const std::string& s) { return commonfunc::QuotedString(s, '"'); }
+std::string DoubleQuoted(const std::string& s) { return commonfunc::QuotedString(s, '"'); }
 
 void Audit(const std::string& trace, const std::string& err, int type = kxauditlog::atError) {
   kxauditlog::WriteAuditLog(trace + ":" + err, type);
 }
 
-bool Exists(const std::string& f) {
+bool EntryExists(const std::string& f) {
   struct stat sb {};
   return ::lstat(f.c_str(), &sb) == 0;
 }
@@ -112,37 +112,37 @@ bool CopyWithTime(const std::string& src, const std::string& dst, std::string& w
 }  // namespace
 
 bool DeleteFileAndCheck(const std::string& FileName) {
-  if (!Exists(FileName)) return true;
-  for (int i = 0; i < 99 && Exists(FileName); ++i) kxutil::KillFile(FileName);
-  if (!Exists(FileName)) return true;
+  if (!EntryExists(FileName)) return true;
+  for (int i = 0; i < 99 && EntryExists(FileName); ++i) kxutil::KillFile(FileName);
+  if (!EntryExists(FileName)) return true;
   workarea::KXMsgDlg("Could not delete file " + FileName, wnd::mtError, wnd::Btns(wnd::mbOK), 0);
   return false;
 }
 
 bool FileCopyPossiblyIncId2(const std::string& Source, const std::string& Dest, bool IncludeId, std::string& ErrMsg) {
   ErrMsg.clear();
-  const std::string trace =
-      "FileCopyPossiblyIncId2(" + Q(Source) + ", " + Q(Dest) + ", " + (IncludeId ? "-1" : "0") + ")";
-  if (!Exists(Source)) {
-    ErrMsg = "Source file " + Q(Source) + " does not exist";
+  const std::string trace = "FileCopyPossiblyIncId2(" + DoubleQuoted(Source) + ", " + DoubleQuoted(Dest) + ", " +
+                            (IncludeId ? "-1" : "0") + ")";
+  if (!EntryExists(Source)) {
+    ErrMsg = "Source file " + DoubleQuoted(Source) + " does not exist";
     Audit(trace, ErrMsg);
     return false;
   }
-  if (Exists(Dest)) {
+  if (EntryExists(Dest)) {
     kxutil::KillFile(Dest);
-    if (Exists(Dest)) {
-      ErrMsg = "Could not delete dest file " + Q(Dest);
+    if (EntryExists(Dest)) {
+      ErrMsg = "Could not delete dest file " + DoubleQuoted(Dest);
       Audit(trace, ErrMsg);
       return false;
     }
   }
   std::string why;
   if (!CopyWithTime(Source, Dest, why)) {
-    ErrMsg = "Could not copy " + Q(Source) + " to " + Q(Dest) + ": " + why;
+    ErrMsg = "Could not copy " + DoubleQuoted(Source) + " to " + DoubleQuoted(Dest) + ": " + why;
     Audit(trace, ErrMsg);
     return false;
   }
-  if (!Exists(Dest)) {
+  if (!EntryExists(Dest)) {
     ErrMsg = "Dest file " + Dest + " does not exist";
     return false;
   }
@@ -160,16 +160,16 @@ bool FileCopyIncId(const std::string& Source, const std::string& Dest) {
 
 bool FileCopyToDirDeleteFirst(const std::string& Source, const std::string& DestDir, std::string& ErrMsg) {
   ErrMsg.clear();
-  const std::string trace = "FileCopyToDirDeleteFirst(" + Q(Source) + ", " + Q(DestDir) + ")";
+  const std::string trace = "FileCopyToDirDeleteFirst(" + DoubleQuoted(Source) + ", " + DoubleQuoted(DestDir) + ")";
   std::error_code ec;
   if (!fs::is_directory(DestDir, ec)) {
-    ErrMsg = "Dest dir " + Q(DestDir) + " does not exist";
+    ErrMsg = "Dest dir " + DoubleQuoted(DestDir) + " does not exist";
     Audit(trace, ErrMsg);
     return false;
   }
   std::string dest = kxsysutils::MakeFullFileName(DestDir, rtl::ExtractFileName(Source));
-  if (Exists(dest) && !DeleteFileAndCheck(dest)) {
-    ErrMsg = "Could not delete DestFile " + Q(dest);
+  if (EntryExists(dest) && !DeleteFileAndCheck(dest)) {
+    ErrMsg = "Could not delete DestFile " + DoubleQuoted(dest);
     Audit(trace, ErrMsg);
     return false;
   }
@@ -178,9 +178,9 @@ bool FileCopyToDirDeleteFirst(const std::string& Source, const std::string& Dest
 
 bool FileCopyIncIdIfNecessary(const std::string& Source, const std::string& DestDir, std::string& ErrMsg) {
   ErrMsg.clear();
-  const std::string trace = "FileCopyIncIdIfNecessary(" + Q(Source) + ", " + Q(DestDir) + ")";
-  if (!Exists(Source)) {
-    ErrMsg = "OrigFile " + Q(Source) + " does not exist";
+  const std::string trace = "FileCopyIncIdIfNecessary(" + DoubleQuoted(Source) + ", " + DoubleQuoted(DestDir) + ")";
+  if (!EntryExists(Source)) {
+    ErrMsg = "OrigFile " + DoubleQuoted(Source) + " does not exist";
     Audit(trace, ErrMsg);
     return false;
   }
@@ -189,7 +189,7 @@ bool FileCopyIncIdIfNecessary(const std::string& Source, const std::string& Dest
   if (!fs::is_directory(DestDir, ec) && !kxsysutils::ForceDirectories(DestDir))
     Audit(trace, "Dest dir could not be created");
   std::string dest = kxsysutils::MakeFullPathName(DestDir, rtl::ExtractFileName(Source));
-  if (Exists(dest) && kxutil::GetFileId(dest) == id) {
+  if (EntryExists(dest) && kxutil::GetFileId(dest) == id) {
     Audit(trace, "Dest file already exists - nothing to copy", kxauditlog::atInfo);
     return true;
   }
@@ -200,7 +200,7 @@ TResult<> FileCopyIfExists(const std::string& Source, const std::string& Dest, b
   TResult<> r;
   r.OK = false;
   r.Code = 0;
-  if (Exists(Source)) {
+  if (EntryExists(Source)) {
     r.Code = kxutil::FileCopy(Source, Dest);
     r.OK = r.Code == 0;
     return r;

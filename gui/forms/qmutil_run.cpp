@@ -21,7 +21,7 @@ namespace qmutil {
 
 namespace {
 
-std::string Q(const std::string& s) { return kxutil::KXAddQuotes(s); }
+std::string AddQuotes(const std::string& s) { return kxutil::KXAddQuotes(s); }
 
 // Writes a line and judges the write at once.
 bool Line(rtl::TextFile& F, const std::string& text, std::string& err) {
@@ -50,7 +50,8 @@ bool WriteBatRunSingleProgram(const std::string& BatName, const std::string& Wor
   if (!r.OK) return Fail(F, ErrMsg, r.Msg);
   if (!kxutil::ChangeDirBat(F, WorkDir, ErrMsg)) return Fail(F, ErrMsg, "");
   if (!ToolDir.empty() && !Line(F, "set kxdir=" + ToolDir, ErrMsg)) return Fail(F, ErrMsg, "");
-  if (!Line(F, Q(Program) + " -sti " + Q(StiName) + " -log " + Q(LogName), ErrMsg)) return Fail(F, ErrMsg, "");
+  if (!Line(F, AddQuotes(Program) + " -sti " + AddQuotes(StiName) + " -log " + AddQuotes(LogName), ErrMsg))
+    return Fail(F, ErrMsg, "");
   return txtfile::TxtClose(F, ErrMsg);
 }
 
@@ -63,13 +64,12 @@ bool RunTestExistInBat(rtl::TextFile& F, const std::string& Option, const std::s
     return false;
   }
   std::string err;
-  const std::string ml = Q(MainLog);
-  for (const std::string& l : {"del " + Q(Output), "if exist " + Q(Output) + " goto " + Label + "e",
-                               "goto " + Label + "d", ":" + Label + "e",
-                               "echo **** Could not delete pre-existing " + Q(Output) + " >> " + ml,
-                               "echo **** Is it open in some other program ?  >> " + ml,
-                               "echo **** If so, close it and rerun this job.  >> " + ml, std::string("goto error"),
-                               ":" + Label + "d"})
+  const std::string ml = AddQuotes(MainLog);
+  for (const std::string& l :
+       {"del " + AddQuotes(Output), "if exist " + AddQuotes(Output) + " goto " + Label + "e", "goto " + Label + "d",
+        ":" + Label + "e", "echo **** Could not delete pre-existing " + AddQuotes(Output) + " >> " + ml,
+        "echo **** Is it open in some other program ?  >> " + ml,
+        "echo **** If so, close it and rerun this job.  >> " + ml, std::string("goto error"), ":" + Label + "d"})
     if (!Line(F, l, err)) return false;
   try {
     if (!kxutil::RunInBat(F, Option, Program, Input, Log, MainLog)) return false;
@@ -103,7 +103,7 @@ std::vector<std::string> GetReleaseJobCmdArgs(const std::string& WorkDir, const 
 
 std::string GetReleaseJobCmdParams(const std::string& WorkDir, const std::string& JobName) {
   std::vector<std::string> a = GetReleaseJobCmdArgs(WorkDir, JobName);
-  return "-sti " + Q(a[1]) + " -log " + Q(a[3]);
+  return "-sti " + AddQuotes(a[1]) + " -log " + AddQuotes(a[3]);
 }
 
 void WriteProgInfoOnTextFile(rtl::TextFile& F, const std::string& ProgName, bool ShowVersion,
@@ -254,7 +254,7 @@ void TestRunExe(const std::string& Program, const std::string& Dir, std::string&
     return;
   }
   // The output name is quoted too, so a folder with blanks works.
-  ok = Line(B, Q(Program) + " < " + Q(sti) + " > " + Q(OutFile) + " 2>&1 ", err);
+  ok = Line(B, AddQuotes(Program) + " < " + AddQuotes(sti) + " > " + AddQuotes(OutFile) + " 2>&1 ", err);
   ok = txtfile::TxtClose(B, err) && ok;
   if (!ok) return;
   std::uint32_t code = 0;

@@ -12,6 +12,7 @@
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
@@ -27,8 +28,6 @@ const char* const kNoSummariesText =
 const char* const kWorstOnlyText =
     "Overall Accuracy information is not available here.\r\nWill show Accuracy Summaries for the WORST subinterval "
     "for each year of each run.";
-
-bool NotRerun() { return state.DoNotRerunBaseWithPolClosures; }
 
 int Subintervals(const kestypes::TSLMethod& M, const kestypes::TAutoAccMethod& A) {
   return M.AutoAccDo ? A.AutoAccSubint : M.NonAutoAccSubInt;
@@ -234,8 +233,6 @@ std::vector<std::string> AccRunsFileLines(const TAccRunsTable& Table) {
   }
   return L;
 }
-
-void ShowAccRunsWindow(const TAccRunsTable& Table, bool ShowingOverall, int HelpContext);
 
 void ShowAccRuns(const TAccRunsTable& Table, bool ShowingOverall, int HelpContext, bool ToFile,
                  const std::string& FileName, bool& Failed, std::string& Message) {

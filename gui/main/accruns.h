@@ -78,6 +78,9 @@ std::string AccRunsCaption(bool Overall, dvaccsum::TSumType ShowWhat);
 // "Variables" and a block "Data".
 std::vector<std::string> AccRunsFileLines(const TAccRunsTable& Table);
 
+// The window of the grid.
+void ShowAccRunsWindow(const TAccRunsTable& Table, bool ShowingOverall, int HelpContext);
+
 // Shows the grid, or with ToFile writes it to FileName.
 void ShowAccRuns(const TAccRunsTable& Table, bool ShowingOverall, int HelpContext, bool ToFile,
                  const std::string& FileName, bool& Failed, std::string& Message);

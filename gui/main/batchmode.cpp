@@ -11,6 +11,7 @@
 #include "gui/engine/solmdlg.h"
 #include "gui/main/accruns.h"
 #include "gui/main/dravol.h"
+#include "gui/main/mainlocal.h"
 #include "gui/main/reports.h"
 #include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
@@ -30,11 +31,6 @@ namespace dravol {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

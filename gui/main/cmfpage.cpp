@@ -9,6 +9,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/mainlocal.h"
 #include "gui/main/simoverview.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
@@ -24,13 +25,9 @@ namespace {
 const int kColumnHelp[5] = {0, 7017, 7018, 7017, 7018};
 
 int Period(int Row) { return Row - 3; }
-bool NotRerun() { return state.DoNotRerunBaseWithPolClosures; }
 std::string FullName(int Row, int Col) {
   const auto& R = SimRec();
   return kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[Period(Row)][Col]);
-}
-void Info(const std::string& Text, int Help) {
-  workarea::KXMsgDlg(Text, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
 }
 void Refresh() {
   simdet::SetCMFbitsExist(SimRec());

@@ -10,6 +10,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/workarea.h"
+#include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -31,10 +32,6 @@ simdet::TSimRecord& TheRecord() {
 std::shared_ptr<IDravolinForm>& Registered() {
   static std::shared_ptr<IDravolinForm> f;
   return f;
-}
-
-void Info(const std::string& Msg, int Help) {
-  workarea::KXMsgDlg(Msg, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
 }
 
 std::string NoBlanksLower(const std::string& s) {

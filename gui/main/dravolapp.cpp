@@ -18,6 +18,7 @@
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/formsaver.h"
+#include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simrecfile.h"
@@ -48,11 +49,6 @@ bool Exists(const std::string& f) {
 
 void ErrorBox(const std::string& Msg) {
   workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -265,8 +261,10 @@ void JustAfterStarting() {
   }
 }
 
-std::function<void()>& RestoreIngredientsCommand() {
-  static std::function<void()> command;
+using TRestoreCommand = std::function<void()>;
+
+TRestoreCommand& RestoreIngredientsCommand() {
+  static TRestoreCommand command;
   return command;
 }
 

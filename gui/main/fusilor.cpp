@@ -25,10 +25,10 @@ namespace {
 
 const char* const kJob = "Doing FUSILOR job";
 
-void Error(const std::string& Text) {
+void FusilorError(const std::string& Text) {
   workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7157);
 }
-void Failed() { Error(std::string("Sorry. ") + kJob + " failed."); }
+void Failed() { FusilorError(std::string("Sorry. ") + kJob + " failed."); }
 
 }  // namespace
 
@@ -103,18 +103,18 @@ void DoFUSILORDataFilesJob() {
   // The stored input is left on disk as far as it got.
   const bool written = kxhar::WriteFileReplacing(in.Sti, text, emes);
   if (!complete) {
-    Error("Sorry, cannot run FUSILOR since file \r\n  " + in.Missing + "\r\ndoes not exist.");
+    FusilorError("Sorry, cannot run FUSILOR since file \r\n  " + in.Missing + "\r\ndoes not exist.");
     return Failed();
   }
   if (!written) {
-    Error(emes);
+    FusilorError(emes);
     return Failed();
   }
   // A job running already: its own refusal, then nothing more.
   if (state.NotDeveloperMode && !runeng::IsOkToStartNewJob()) return;
   winext::TProcessInformation pi;
   if (!qmutil::KXShellExecute("", 0, program, {"-sti", in.Sti, "-los", in.Log}, SimRec().SimDir, 7, pi, true)) {
-    Error("Could not launch windows FUSILOR job !");
+    FusilorError("Could not launch windows FUSILOR job !");
     return Failed();
   }
   auto* w = waitform::WaitForm();

@@ -19,7 +19,7 @@ void Message(const std::string& Msg, wnd::TMsgDlgType Type, bool WithHelp, int H
   workarea::KXMsgDlg(Msg, Type, WithHelp ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
 }
 
-bool Exists(const std::string& f) { return !f.empty() && kxsysutils::FileExists(f); }
+bool FileThere(const std::string& f) { return !f.empty() && kxsysutils::FileExists(f); }
 
 bool Start(const std::string& Program, const std::vector<std::string>& Args) {
   const std::string folder = SimRec().SimDir;
@@ -64,7 +64,7 @@ void LaunchViewer(const char* Name, const std::string& Label, std::string& Setti
       file.erase(0, 2);
     }
   }
-  if (marker == "%" || Exists(file)) {
+  if (marker == "%" || FileThere(file)) {
     if (!Start(program, {Argument})) Message("Could not launch " + Label + " !", wnd::mtError, true, 7043);
   } else {
     Message("Cannot find file:\r\n" + file, wnd::mtError, true, 7043);
@@ -95,10 +95,10 @@ void RunEditor2(const std::string& FileName, bool MarkForViewing) {
   if (!state.StartPrograms) return;
   std::string editor;
   IsAvailable("editor", editor);
-  if (!Exists(editor)) {
+  if (!FileThere(editor)) {
     ChangeEditor();
     IsAvailable("editor", editor);
-    if (!Exists(editor)) return;
+    if (!FileThere(editor)) return;
   }
   std::string argument = FileName;
   const std::string name = rtl::LowerCase(FilePart(editor));
@@ -111,11 +111,11 @@ void RunEditor2(const std::string& FileName, bool MarkForViewing) {
 void RunSpreadsheet(const std::string& FileName) {
   state.LauncherCalls.push_back("RunSpreadsheet(" + FileName + ")");
   if (!state.StartPrograms) return;
-  if (!Exists(state.SpreadsheetProgram)) {
+  if (!FileThere(state.SpreadsheetProgram)) {
     SpecifySpreadsheetProgram();
-    if (!Exists(state.SpreadsheetProgram)) return;
+    if (!FileThere(state.SpreadsheetProgram)) return;
   }
-  if (FileName.empty() || Exists(FileName)) {
+  if (FileName.empty() || FileThere(FileName)) {
     if (!Start(state.SpreadsheetProgram, FileName.empty() ? std::vector<std::string>{} : std::vector{FileName}))
       workarea::KXMsgDlg("Failed to execute " + rtl::UpperCase(state.SpreadsheetProgram), wnd::mtError,
                          wnd::Btn(wnd::mbOK), 0);
@@ -127,7 +127,8 @@ void RunSpreadsheet(const std::string& FileName) {
 // ---- Choosing the programs --------------------------------------------------------------
 
 void WhichLumivarBrintel(const std::string& Folder, const std::string& Label, std::string& Setting) {
-  const std::string initial = Exists(Setting) ? Setting : kxsysutils::MakeFullFileName(Folder, rtl::LowerCase(Label));
+  const std::string initial =
+      FileThere(Setting) ? Setting : kxsysutils::MakeFullFileName(Folder, rtl::LowerCase(Label));
   const auto r =
       opensave::SelectFileOpen(initial, "", ProgramFilter(Label + " Files"), "Select " + Label + " to use", 7043);
   if (r.OK) Setting = r.Msg;
@@ -137,7 +138,7 @@ void ChangeEditor() {
   std::string editor;
   IsAvailable("editor", editor);
   std::string folder = state.ProgramFolder, initial;
-  if (Exists(editor)) {
+  if (FileThere(editor)) {
     if (workarea::KXMsgDlg(
             "Currently you are using editor\r\n" + editor + "\r\nDo you wish to select a different editor?",
             wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 7003) != wnd::mrYes)
@@ -154,7 +155,7 @@ void ChangeEditor() {
 
 void SpecifySpreadsheetProgram() {
   std::string folder = state.ProgramFolder;
-  if (Exists(state.SpreadsheetProgram)) {
+  if (FileThere(state.SpreadsheetProgram)) {
     if (workarea::KXMsgDlg("Currently you are using spreadsheet program\r\n" + state.SpreadsheetProgram +
                                "\r\nDo you wish to select a different spreadsheet program?",
                            wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7043) != wnd::mrYes)
@@ -213,7 +214,7 @@ void ExtractNroOrNroStiMaybeViewIt(const std::string& Which, const std::string& 
   if (ok) {
     if (OutputFileName.empty())
       Message("Sorry. Failed to extract the " + name + " file name.", wnd::mtError, true, help);
-    else if (!Exists(OutputFileName))
+    else if (!FileThere(OutputFileName))
       Message("Sorry. Failed to extract the " + name + " file text.", wnd::mtError, true, help);
     else if (AFileOpts & efShowFile)
       RunEditor2(OutputFileName, true);

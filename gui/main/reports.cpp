@@ -15,6 +15,7 @@
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -29,8 +30,6 @@
 namespace dravol {
 
 namespace {
-
-const char* const kNl = "\r\n";
 
 std::string RightAlign10(const std::string& s) {
   return s.size() >= 10 ? s : std::string(10 - s.size(), ' ') + s;

@@ -16,6 +16,7 @@
 #include "gui/main/accsum.h"
 #include "gui/main/dravol.h"
 #include "gui/main/fusilor.h"
+#include "gui/main/mainlocal.h"
 #include "gui/main/opensave.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
@@ -29,7 +30,6 @@ namespace dravol {
 
 namespace {
 
-const char* const kNl = "\r\n";
 const char* const kNotTheOne =
     "This file is not the one created during the last successful run.\r\nDo you still want to look at it?";
 const char* const kNoIndication = "Can see no indication that this run completed successfully.";
@@ -39,9 +39,6 @@ std::string TU() { return runeng::TimeUnitString(SimRec()); }
 std::string D(int p) { return SimRec().StringDescForPeriod[p]; }
 int Pol() { return runeng::engine.PolStartYearNo; }
 
-void Info(const std::string& Text, int Help) {
-  workarea::KXMsgDlg(Text, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-}
 void Error(const std::string& Text, int Help) {
   workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
 }

@@ -9,6 +9,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravol.h"
+#include "gui/main/mainlocal.h"
 #include "gui/main/simoverview.h"
 #include "gui/sim/modelload.h"
 #include "platform/window/window.h"
@@ -16,8 +17,6 @@
 namespace dravol {
 
 namespace {
-
-const char* const kNl = "\r\n";
 
 TTaskChooser& TaskChooser() {
   static TTaskChooser chooser;
@@ -51,7 +50,7 @@ bool Do1DirCheck(int Index, const std::string& Kind, const std::string& Folder) 
   return a != wnd::mrCancel;
 }
 
-void Start(const TJobRequest& Rq) {
+void StartJob(const TJobRequest& Rq) {
   runeng::StartBigSimJob(Rq.SimStart, Rq.SimEnd, Rq.SSStart, Rq.SSEnd, Rq.SSDoSpreon);
 }
 
@@ -75,13 +74,13 @@ void SetUpRationalExpectations(int SimType) {
 void RunButton(int SimType, TRunCommand Command) {
   if (!RunButtonChecks(SimType)) return;
   SetUpRationalExpectations(SimType);
-  Start(RunCommandRequest(Command, SimRec().NumYear, runeng::engine.PolStartYearNo, 0, 0, false));
+  StartJob(RunCommandRequest(Command, SimRec().NumYear, runeng::engine.PolStartYearNo, 0, 0, false));
 }
 
 void Combined(TRunCommand Command) {
   NoRationalExpectations();
   state.SaveSimDetailsWithoutAsking = true;
-  Start(RunCommandRequest(Command, SimRec().NumYear, runeng::engine.PolStartYearNo, 0, 0, false));
+  StartJob(RunCommandRequest(Command, SimRec().NumYear, runeng::engine.PolStartYearNo, 0, 0, false));
 }
 
 // Task dialog A: both period lists and the spreadsheet box.
@@ -90,7 +89,7 @@ void PartSameParts(TRunCommand Command, int FirstOffered) {
   if (!ChooseTasks(FirstOffered, true, !state.DoNotRunSSJobs1, c)) return;
   NoRationalExpectations();
   state.SaveSimDetailsWithoutAsking = true;
-  Start(RunCommandRequest(Command, SimRec().NumYear, runeng::engine.PolStartYearNo, c.First, c.Last, c.SSBox));
+  StartJob(RunCommandRequest(Command, SimRec().NumYear, runeng::engine.PolStartYearNo, c.First, c.Last, c.SSBox));
 }
 
 // Task dialog B (the first period only), then the confirmation.
@@ -110,7 +109,7 @@ void PartAllParts(TRunCommand Command, int FirstOffered) {
   if (workarea::KXMsgDlg(text, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbCancel), 0) != wnd::mrOk) return;
   NoRationalExpectations();
   state.SaveSimDetailsWithoutAsking = true;
-  Start(RunCommandRequest(Command, R.NumYear, runeng::engine.PolStartYearNo, c.First, R.NumYear, false));
+  StartJob(RunCommandRequest(Command, R.NumYear, runeng::engine.PolStartYearNo, c.First, R.NumYear, false));
 }
 
 void PartRun(bool Base, bool Rerun, bool Policy, bool Remember) {

@@ -8,6 +8,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravol.h"
+#include "gui/main/mainlocal.h"
 #include "gui/main/programs.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -15,10 +16,6 @@
 namespace dravol {
 
 namespace {
-
-void Info(const std::string& Msg, int Help) {
-  workarea::KXMsgDlg(Msg, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-}
 
 void Remove(const std::string& File) {
   std::error_code ec;

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct NoPower : plat::power::keep_awake_layer {
+struct NoPowerLayer : plat::power::keep_awake_layer {
   bool apply(bool) override { return true; }
 };
 
@@ -61,7 +61,7 @@ class RunWindowTest : public app_test::AppTest {
     dravol::state.FewerMessages = true;
     runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
     dravol::SetConcurrentSolveStatus(false, true, true);
-    plat::power::set_layer(std::make_shared<NoPower>());
+    plat::power::set_layer(std::make_shared<NoPowerLayer>());
     form = std::make_shared<dravol::TDravolinForm>();
     dravol::RegisterForm(form);
     form->SetClientSize(1000, 700);

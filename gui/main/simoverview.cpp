@@ -15,7 +15,7 @@ namespace dravol {
 
 namespace {
 
-bool ToInt(const std::string& s, int& v) {
+bool ParseInt(const std::string& s, int& v) {
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -39,7 +39,7 @@ std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Ye
   for (char& c : t)
     if (c == ' ') c = '0';
   t.resize(4, '0');
-  if (!ToInt(t, Year)) Year = CurrentStartYear;
+  if (!ParseInt(t, Year)) Year = CurrentStartYear;
   return t;
 }
 
@@ -48,7 +48,7 @@ int NumYearFromEdit(const std::string& Text) {
   for (char c : Text)
     if (c != ' ') t += c;
   int n = 0;
-  if (!ToInt(t, n)) n = 10;
+  if (!ParseInt(t, n)) n = 10;
   return n;
 }
 

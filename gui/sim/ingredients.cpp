@@ -18,6 +18,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
@@ -34,11 +35,7 @@ namespace simdet {
 
 namespace {
 
-const char* const kCrLf = "\r\n";
-
-std::string Join(const std::string& Folder, const std::string& Name) { return (fs::path(Folder) / Name).string(); }
-
-bool Exists(const std::string& f) {
+bool IngredientExists(const std::string& f) {
   std::error_code ec;
   return fs::exists(f, ec);
 }
@@ -55,7 +52,7 @@ bool WriteNestedZip(const std::string& ZipName, const std::vector<std::string>& 
   plat::zip::Writer w;
   if (!w.Open(ZipName, Err)) return false;
   for (const std::string& f : Files) {
-    if (!Exists(f)) {
+    if (!IngredientExists(f)) {
       Err = "File " + f + " does not exist.";
       return false;
     }
@@ -126,7 +123,7 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
       std::string name = r.CMFbitsFileName[row][col];
       if (name.empty()) name = cell + (row >= 0 ? ColumnSuffix(col) : r.CMFStartSuffixes[col]);
       const std::string file = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(r.SimDir, name));
-      if (col >= 3 && row < runeng::engine.PolStartYearNo && !Exists(file)) continue;
+      if (col >= 3 && row < runeng::engine.PolStartYearNo && !IngredientExists(file)) continue;
       if (listed(file)) continue;
       if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);
     }
@@ -162,10 +159,10 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
   if (dravol::state.DoRECheckBox) {
     for (int t = 1; t <= 3; ++t) {
       const std::string iter = runeng::ITERUserFileName(t);
-      if (Exists(iter)) rel.push_back(iter);
+      if (IngredientExists(iter)) rel.push_back(iter);
     }
     const std::string vars = runeng::IterVariablesUserFileName();
-    if (Exists(vars)) rel.push_back(vars);
+    if (IngredientExists(vars)) rel.push_back(vars);
   }
   for (const std::string& n : rel) {
     const std::string full = kxsysutils::ResolveNameCase(fs::path(n).is_absolute() ? n : Join(r.SimDir, n));
@@ -215,7 +212,7 @@ bool WriteIngredientsArchive(const std::string& ZipName, const TIngredientsLists
   }
   const std::string desc = GetSimDescriptionFileName(simdet::model.ModelName, r.SimName, r.DravolinFileNames,
                                                      r.SimDir, dravol::state.DoNotRerunBaseWithPolClosures);
-  const bool have_desc = Exists(desc);
+  const bool have_desc = IngredientExists(desc);
   if (have_desc && !qmutil::FileCopyIncId(desc, ds0)) {
     Err = "Cannot copy " + desc;
     return false;
@@ -298,26 +295,26 @@ void ModelFilesList(std::vector<std::string>& List) {
   // interpreter's files and the ".sin" file.
   const std::string min =
       model.MinDinInfo.MinFileName.empty() ? ModelCompanion(m, ".MIN") : model.MinDinInfo.MinFileName;
-  if (dravol::NeedMinFileThisModel() || Exists(min)) List.push_back(min);
+  if (dravol::NeedMinFileThisModel() || IngredientExists(min)) List.push_back(min);
   UpdateDINStatus(true);
   if (model.MinDinInfo.IsDinFile) List.push_back(model.MinDinInfo.DinFileName);
   const bool fvs = IsFvsModel(m);
-  if (Exists(m)) List.push_back(m);
+  if (IngredientExists(m)) List.push_back(m);
   const std::vector<std::string> companions = fvs ? std::vector<std::string>{".fvt"}
                                                   : std::vector<std::string>{".axs", ".axt"};
   for (const std::string& ext : companions) {
     const std::string f = ModelCompanion(m, ext);
-    if (Exists(f)) List.push_back(f);
+    if (IngredientExists(f)) List.push_back(f);
   }
   const std::string sin = ModelCompanion(m, ".sin");
-  if (Exists(sin)) List.push_back(sin);
+  if (IngredientExists(sin)) List.push_back(sin);
 }
 
 bool DropMissingCMFBits(std::vector<std::string>& List) {
   bool warn = true;
   std::vector<std::string> kept;
   for (const std::string& f : List) {
-    if (Exists(f)) {
+    if (IngredientExists(f)) {
       kept.push_back(f);
       continue;
     }
@@ -347,8 +344,8 @@ bool NroEtcFiles(bool Quiet, std::vector<std::string>& Files, std::string& NroFi
   dravol::ExtractNroOrNroStiMaybeViewIt("nro", xt, Quiet ? dravol::efIngoreMissing : 0, NroFile);
   dravol::ExtractNroOrNroStiMaybeViewIt("sti", xt, dravol::efIngoreMissing, sti);
   for (const std::string& f : {NroFile, sti})
-    if (!f.empty() && Exists(f)) Files.push_back(f);
-  return !NroFile.empty() && Exists(NroFile);
+    if (!f.empty() && IngredientExists(f)) Files.push_back(f);
+  return !NroFile.empty() && IngredientExists(NroFile);
 }
 
 bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::string& Err) {
@@ -385,7 +382,7 @@ bool NestedZipName(std::string& ZipName) {
 // "File ... does not exist." for the first listed file that is missing.
 bool AllExist(const std::vector<std::string>& List) {
   for (const std::string& f : List)
-    if (!Exists(f)) {
+    if (!IngredientExists(f)) {
       workarea::KXMsgDlg("File " + f + " does not exist.", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
       return false;
     }
@@ -545,14 +542,15 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
     if (!MakeFolder(folder)) return false;
     return ExtractAllFilesInZip2(Join(ext, zip), folder, times);
   };
-  if (ok && DoModel && Exists(Join(ext, "model.zip"))) {
+  if (ok && DoModel && IngredientExists(Join(ext, "model.zip"))) {
     ok = nested("model.zip", Join(Target, "model"), true);
-    Info.ModelProgramLeftOut = Exists(Join(Join(Target, "model"), "noexeinzip.txt"));
+    Info.ModelProgramLeftOut = IngredientExists(Join(Join(Target, "model"), "noexeinzip.txt"));
   }
-  if (ok && DoData && Exists(Join(ext, "data.zip"))) ok = nested("data.zip", Join(Target, "data"), true);
-  if (ok && Exists(Join(ext, "nroetc.zip"))) ok = nested("nroetc.zip", Join(Target, "nroetc"), false);
-  if (ok && Exists(Join(ext, "extra.zip"))) ok = nested("extra.zip", Join(Target, "extra"), false);
-  if (ok && Exists(Join(ext, "extra2.zip"))) ok = MakeFolder(Join(Target, "extra")) && nested("extra2.zip", Target, false);
+  if (ok && DoData && IngredientExists(Join(ext, "data.zip"))) ok = nested("data.zip", Join(Target, "data"), true);
+  if (ok && IngredientExists(Join(ext, "nroetc.zip"))) ok = nested("nroetc.zip", Join(Target, "nroetc"), false);
+  if (ok && IngredientExists(Join(ext, "extra.zip"))) ok = nested("extra.zip", Join(Target, "extra"), false);
+  if (ok && IngredientExists(Join(ext, "extra2.zip")))
+    ok = MakeFolder(Join(Target, "extra")) && nested("extra2.zip", Target, false);
   if (ok && DoCMF) ok = nested("cmfbits.zip", Target, true);
   if (ok) {
     archive.OverwriteAnswer = 14;
@@ -579,14 +577,14 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
     }
     const std::string ds0 = Join(Target, "app.ds0");
     Remove(ds0);
-    if (Exists(Join(ext, "app.ds0"))) qmutil::FileCopyIncId(Join(ext, "app.ds0"), ds0);
+    if (IngredientExists(Join(ext, "app.ds0"))) qmutil::FileCopyIncId(Join(ext, "app.ds0"), ds0);
     const bool norerun = GetDoNotRerunBaseWithPolClosuresValue(ds1, "");
     const std::string std1 = GetOfferDS1Name(GetModelNameFromIni(ds1), simnames, dravol::SimRec().DravolinFileNames,
                                              Target, norerun);
     const fs::path stdp(std1);
     for (const char* x : {".ds1", ".ds2", ".ds0"}) {
       const std::string src = Join(Target, std::string("app") + x);
-      if (!Exists(src)) continue;
+      if (!IngredientExists(src)) continue;
       if (!qmutil::FileCopyIncId(src, fs::path(stdp).replace_extension(x).string())) {
         Info.Error = "Cannot copy " + src;
         return false;

@@ -17,6 +17,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -31,15 +32,8 @@ namespace simdet {
 
 namespace {
 
-void Msg(const std::string& Text, wnd::TMsgDlgType Type, bool Help, int HelpCtx) {
+void ModelMsg(const std::string& Text, wnd::TMsgDlgType Type, bool Help, int HelpCtx) {
   workarea::KXMsgDlg(Text, Type, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpCtx);
-}
-
-std::string NoBlanks(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != ' ') r += c;
-  return r;
 }
 
 bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
@@ -54,7 +48,7 @@ bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
   return !in.bad();
 }
 
-std::string Stem(const std::string& ModelFile) {
+std::string ModelStem(const std::string& ModelFile) {
   const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
   return ext == ".exe" || ext == ".fvs" ? rtl::ChangeFileExt(ModelFile, "") : ModelFile;
 }
@@ -63,7 +57,7 @@ std::string Stem(const std::string& ModelFile) {
 
 std::string ModelCompanion(const std::string& ModelFile, const std::string& Ext) {
   if (ModelFile.empty()) return "";
-  return kxsysutils::ResolveNameCase(Stem(ModelFile) + Ext);
+  return kxsysutils::ResolveNameCase(ModelStem(ModelFile) + Ext);
 }
 
 bool IsFvsModel(const std::string& ModelFile) { return rtl::LowerCase(rtl::ExtractFileExt(ModelFile)) == ".fvs"; }
@@ -149,7 +143,7 @@ bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx) {
         else
           R.UserFileDetails[cur].KeyName = val.substr(0, 3);
       } else if (k == "role") {
-        const std::string v = rtl::LowerCase(NoBlanks(val));
+        const std::string v = rtl::LowerCase(WithoutBlanks(val));
         if (v == "lagged-input")
           R.UserFileDetails[cur].KesFilePurpose = 2;
         else if (v == "constant-input")
@@ -190,15 +184,15 @@ bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx) {
     if (!err.empty()) break;
   }
   if (!err.empty()) {
-    Msg(err + " in DIN file" + "\r\n" + DinFile + "\r\n" + "Unable to process this DIN file.", wnd::mtError, true,
-        HelpCtx);
+    ModelMsg(err + " in DIN file" + "\r\n" + DinFile + "\r\n" + "Unable to process this DIN file.", wnd::mtError, true,
+             HelpCtx);
     return false;
   }
   std::string v;
   if (ValidateUserFileDetails(R, v)) return true;
-  Msg("Problem with Model Information on DIN file\r\n" + DinFile + "\r\n\r\n" + v + "\r\n\r\n" +
-          "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
-      wnd::mtError, true, HelpCtx);
+  ModelMsg("Problem with Model Information on DIN file\r\n" + DinFile + "\r\n\r\n" + v + "\r\n\r\n" +
+               "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
+           wnd::mtError, true, HelpCtx);
   return false;
 }
 
@@ -207,14 +201,14 @@ bool CheckModelFileDetailsAreOk() {
   if (ValidateUserFileDetails(dravol::SimRec(), v)) return true;
   UpdateDINStatus(true);
   if (model.MinDinInfo.IsDinFile)
-    Msg("Problem with Model Information on DIN file\r\n" + model.MinDinInfo.DinFileName + "\r\n\r\n" + v +
-            "\r\n\r\n" + "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
-        wnd::mtError, true, 7082);
+    ModelMsg("Problem with Model Information on DIN file\r\n" + model.MinDinInfo.DinFileName + "\r\n\r\n" + v +
+                 "\r\n\r\n" + "Use menu item \"Edit Dynamic Info File\" under the File menu to fix the problem.",
+             wnd::mtError, true, 7082);
   else
-    Msg("Problem with information on \"Other files\" page.\r\n\r\n" + v + "\r\n\r\n" +
-            "You may need to use a Dynamic Info File to fix this problem.\r\n" +
-            "See menu item \"Edit Dynamic Info File\" under the File menu.",
-        wnd::mtError, true, 7082);
+    ModelMsg("Problem with information on \"Other files\" page.\r\n\r\n" + v + "\r\n\r\n" +
+                 "You may need to use a Dynamic Info File to fix this problem.\r\n" +
+                 "See menu item \"Edit Dynamic Info File\" under the File menu.",
+             wnd::mtError, true, 7082);
   return false;
 }
 
@@ -257,7 +251,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
     const std::string mf = model.ModelFileName;
     if (mf.empty()) return;
     if (!kxsysutils::FileExists(mf)) {
-      Msg("Model File\r\n  " + mf + "\r\n" + "does not exist.", wnd::mtError, true, 7006);
+      ModelMsg("Model File\r\n  " + mf + "\r\n" + "does not exist.", wnd::mtError, true, 7006);
       ClearModel();
       return;
     }
@@ -268,14 +262,14 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
     model.MinDinInfo.MinFileName = ModelCompanion(mf, ".MIN");
     const bool haveMin = kxsysutils::FileExists(model.MinDinInfo.MinFileName);
     if (needMin && !haveMin) {
-      Msg("Model Info file " + model.MinDinInfo.MinFileName + " does not exist.", wnd::mtInformation, true, 5432);
+      ModelMsg("Model Info file " + model.MinDinInfo.MinFileName + " does not exist.", wnd::mtInformation, true, 5432);
       ClearModel();
       return;
     }
     model.MinDinInfo.MinFileId = haveMin ? kxutil::GetFileId(model.MinDinInfo.MinFileName) : 0;
     UpdateDINStatus(NoDummyDIN);
     model.ModelDir = rtl::ExtractFileDir(mf);
-    model.ModelName = rtl::ExtractFileName(Stem(mf));
+    model.ModelName = rtl::ExtractFileName(ModelStem(mf));
     s.ModelLabel = "Model (click for details): " + mf;
     if (needMin) {
       bool same = false;
@@ -341,10 +335,11 @@ bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& L
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       const std::string a = files[i], b = files[j];
-      if (rtl::LowerCase(NoBlanks(a)) == rtl::LowerCase(NoBlanks(b))) continue;
+      if (rtl::LowerCase(WithoutBlanks(a)) == rtl::LowerCase(WithoutBlanks(b))) continue;
       if (rtl::ExtractFileName(a) != rtl::ExtractFileName(b)) continue;
       if (!Silent)
-        Msg("There is a problem in the Data part of the Model/Data page.\r\n"
+        ModelMsg(
+            "There is a problem in the Data part of the Model/Data page.\r\n"
             "Two of the first-period input files, namely:\r\n    " +
                 a + "\r\n    " + b + "\r\n" + "are in different folders, but have the same name:\r\n    " +
                 rtl::ExtractFileName(a) + "\r\n" + "Dravolin does not allow this:\r\n" +
@@ -373,7 +368,7 @@ bool AreInputDataFilesSelected(bool Silent) {
     }
     const int r = workarea::KXMsgDlg("Message about the Data part of Model/Data page.\r\nThe file " + f +
                                          "\r\n (associated with logical file " +
-                                         NoBlanks(dravol::FindLogicalNameInputFile(ln)) +
+                                         WithoutBlanks(dravol::FindLogicalNameInputFile(ln)) +
                                          ") no longer exists.\r\nDo you wish to specify this file again?",
                                      wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbNoToAll), 0);
     if (r == wnd::mrYes) {
@@ -390,12 +385,12 @@ bool AreInputDataFilesSelected(bool Silent) {
 
 bool IsModel(const std::string& FileName) {
   if (!FileName.empty() && kxsysutils::FileExists(FileName)) return true;
-  Msg("Please select a model first.", wnd::mtInformation, false, 0);
+  ModelMsg("Please select a model first.", wnd::mtInformation, false, 0);
   return false;
 }
 
 std::int32_t SafeStrToInt(const std::string& Text, std::int32_t Default) {
-  const std::string t = rtl::Trim(NoBlanks(Text));
+  const std::string t = rtl::Trim(WithoutBlanks(Text));
   std::int32_t v = 0;
   return !t.empty() && rtl::TryStrToInt(t, v) ? v : Default;
 }
@@ -533,9 +528,9 @@ bool MinAxtCompatible(const std::string& MinFile, const std::string& AxtFile, bo
   std::string e;
   if (!CheckTimeDateBinaryTextFiles(MinFile, AxtFile, "#TMDATE", "DTXT", Same, e)) return false;
   if (!Same && !Silent)
-    Msg("Model Information File " + rtl::UpperCase(MinFile) +
-            " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(AxtFile),
-        wnd::mtError, false, HelpCtx);
+    ModelMsg("Model Information File " + rtl::UpperCase(MinFile) +
+                 " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(AxtFile),
+             wnd::mtError, false, HelpCtx);
   return true;
 }
 
@@ -595,21 +590,21 @@ bool IsKXVerOkLongFileNames(const kestypes::TKXVersionInfo& V) {
   const bool f77 = V.CompilerKnown && rtl::LowerCase(V.CompilerName) == "f77l3";
   if (V.KXVer >= 70000 && V.CompilerKnown && !f77) return true;
   const bool fvs = IsFvsModel(model.ModelFileName);
-  Msg("Sorry, you cannot use this version of Dravolin with the Model\r\n   " + model.ModelFileName + "\r\n" +
-          (fvs ? "The Falvor you are using" : "This program") +
-          (f77 ? " was made with F77L3." : " was not made with Kestran Release 7.0 or later.") + "\r\n" +
-          "Either switch to a program made with Release 7.0 or later of Kestran," + "\r\n" +
-          " and not made with the Fortran 77 compiler F77L3," + "\r\n" + "or else use " +
-          "version 3.69 (March 2019)" + " or earlier of " + "Dravolin" + "." + "\r\n" +
-          "Click on the \"Help\" button for more details." + "\r\n" +
-          "[If you think the above information is incorrect, please load this model" + "\r\n" +
-          " again, using the \"Change Model\" button on the Model/Data page." + "\r\n" +
-          " That will update information about this program.]",
-      wnd::mtError, true, 7006);
+  ModelMsg("Sorry, you cannot use this version of Dravolin with the Model\r\n   " + model.ModelFileName + "\r\n" +
+               (fvs ? "The Falvor you are using" : "This program") +
+               (f77 ? " was made with F77L3." : " was not made with Kestran Release 7.0 or later.") + "\r\n" +
+               "Either switch to a program made with Release 7.0 or later of Kestran," + "\r\n" +
+               " and not made with the Fortran 77 compiler F77L3," + "\r\n" + "or else use " +
+               "version 3.69 (March 2019)" + " or earlier of " + "Dravolin" + "." + "\r\n" +
+               "Click on the \"Help\" button for more details." + "\r\n" +
+               "[If you think the above information is incorrect, please load this model" + "\r\n" +
+               " again, using the \"Change Model\" button on the Model/Data page." + "\r\n" +
+               " That will update information about this program.]",
+           wnd::mtError, true, 7006);
   ClearModel();
   dravol::state.ActivePage = 1;
-  Msg("The Model shown on the Model/Data page has been cleared.\r\nPlease select a new model.", wnd::mtInformation,
-      true, 7006);
+  ModelMsg("The Model shown on the Model/Data page has been cleared.\r\nPlease select a new model.", wnd::mtInformation,
+           true, 7006);
   return false;
 }
 
@@ -624,7 +619,7 @@ void SaveVersions(const std::string& IniFile, const kestypes::TKXVersionInfo& V)
   kxinifiles::TMemIniFileImp ini(std::move(ex));
   kxutil::WriteProgVersionInfoToIni(ini, V);
   const kxgenfunc::TResult<> r = kxinifiles::UpdateMemIniFile(raw, false);
-  if (!r.OK) Msg(r.Msg, wnd::mtError, false, 0);
+  if (!r.OK) ModelMsg(r.Msg, wnd::mtError, false, 0);
 }
 
 }  // namespace
@@ -649,7 +644,7 @@ bool CheckModelRelease() {
   waitform::WaitFormShowing = false;
   waitform::CloseAndFreeWaitForm();
   if (!r.OK) {
-    Msg("Failed to check model version !\r\n" + r.Msg, wnd::mtError, false, 0);
+    ModelMsg("Failed to check model version !\r\n" + r.Msg, wnd::mtError, false, 0);
     return false;
   }
   const std::string rpt = kxsysutils::MakeFullFileName(tmp, "chkmodel.rpt");
@@ -662,11 +657,13 @@ bool CheckModelRelease() {
     std::shared_ptr<kxinifiles::IMemIniFile> ini;
     const bool isError = kxutil::openmemini(rpt, ini) && rtl::LowerCase(ini->ReadString("Result", "Status", "")) == "error";
     if (isError && found && error == "E-AX date problem")
-      Msg("Sorry. Your Model Auxiliary files were created at different times.\r\nYou should not try to carry out "
+      ModelMsg(
+          "Sorry. Your Model Auxiliary files were created at different times.\r\nYou should not try to carry out "
           "simulations until you\r\n you recreate these Auxiliary files.",
           wnd::mtError, true, 5432);
     else if (isError && found && error == "E-PG date problem")
-      Msg("Sorry. Your Nimro-generated program was created at\r\n a different time from your AXS and AXT files.\r\nYou "
+      ModelMsg(
+          "Sorry. Your Nimro-generated program was created at\r\n a different time from your AXS and AXT files.\r\nYou "
           "should not try to carry out simulations until you\r\n you rebuild the EXE and AXS,AXT files.",
           wnd::mtError, true, 5432);
   } else {

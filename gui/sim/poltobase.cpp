@@ -13,6 +13,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 namespace simdet {
 
 namespace {
-
-const char* const kCrLf = "\r\n";
 
 std::string Candidate(const std::string& Pol, int j) {
   if (j == 0) return (Pol + "ZZZZ").substr(0, 4) + "B";

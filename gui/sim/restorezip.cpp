@@ -13,6 +13,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
@@ -25,15 +26,6 @@ namespace fs = std::filesystem;
 namespace simdet {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
-
-int Msg(const std::string& Text, wnd::TMsgDlgType Type, wnd::TMsgDlgButtons Buttons, int Help) {
-  return workarea::KXMsgDlg(Text, Type, Buttons, Help);
-}
-int Info(const std::string& Text, int Help = 0) {
-  return Msg(Text, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-}
 
 fs::path Canon(const std::string& p) {
   std::error_code ec;

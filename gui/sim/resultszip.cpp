@@ -18,6 +18,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
@@ -33,19 +34,10 @@ namespace simdet {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
-int Info(const std::string& Msg, int HelpContext = 0) {
-  return workarea::KXMsgDlg(Msg, wnd::mtInformation,
-                            HelpContext ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpContext);
-}
-
-bool Exists(const std::string& f) {
+bool PathOrLinkExists(const std::string& f) {
   std::error_code ec;
   return !f.empty() && fs::exists(fs::symlink_status(f, ec));
 }
-
-bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 
 std::string InWorkDir(const std::string& Name) {
   return fs::path(Name).is_absolute() ? Name : (fs::path(dravol::SimRec().SimDir) / Name).string();
@@ -265,7 +257,7 @@ bool ZipAndOrDeleteSomeResults(const std::string& Action, TRunYears FirstYears, 
     }
     return false;
   };
-  if (zip && Exists(zipName) && !qmutil::DeleteFileAndCheck(zipName)) return failure();
+  if (zip && PathOrLinkExists(zipName) && !qmutil::DeleteFileAndCheck(zipName)) return failure();
 
   archive.ZipFailed = false;
   archive.WaitAbort = false;
@@ -294,14 +286,14 @@ bool ZipAndOrDeleteSomeResults(const std::string& Action, TRunYears FirstYears, 
     return failure();
   }
   const int nMissing = static_cast<int>(
-      std::count_if(files.begin(), files.end(), [](const std::string& f) { return !Exists(InWorkDir(f)); }));
+      std::count_if(files.begin(), files.end(), [](const std::string& f) { return !PathOrLinkExists(InWorkDir(f)); }));
 
   if (zip) {
     AddHistoryToResultsZip(FirstYears, LastYears, Outputs, nMissing, files);  // an archive without it is still made
     for (int t = 1; t <= 3; ++t) {
       if (t == 2 && Skip()) continue;
       const std::string copy = RunRecordCopy(t);
-      if (Exists(copy)) files.push_back(copy);
+      if (PathOrLinkExists(copy)) files.push_back(copy);
     }
   }
 
@@ -309,7 +301,7 @@ bool ZipAndOrDeleteSomeResults(const std::string& Action, TRunYears FirstYears, 
   int deleted = 0;
   for (const std::string& f : files) {
     const std::string full = InWorkDir(f);
-    if (!Exists(full)) {
+    if (!PathOrLinkExists(full)) {
       missing.push_back(f);
       continue;
     }
@@ -362,7 +354,7 @@ bool ZipAndOrDeleteSomeResults(const std::string& Action, TRunYears FirstYears, 
 
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& File, bool& Ok) {
+std::vector<std::string> LinesOf(const std::string& File, bool& Ok) {
   std::ifstream in(File, std::ios::binary);
   Ok = static_cast<bool>(in);
   std::vector<std::string> lines;
@@ -520,7 +512,7 @@ bool UnzipResultsInto(const std::string& ZipName, const std::string& Target, boo
     fs::remove(fs::path(tmp) / kFileIdListName, ec);
     if (!ExtractInto(ZipName, n, tmp)) return end(false);
     bool ok = false;
-    times = ReadLines((fs::path(tmp) / kFileIdListName).string(), ok);
+    times = LinesOf((fs::path(tmp) / kFileIdListName).string(), ok);
     std::sort(times.begin(), times.end(), [](const std::string& a, const std::string& b) { return rtl::CompareText(a, b) < 0; });
     times.erase(std::unique(times.begin(), times.end(), [](const std::string& a, const std::string& b) { return rtl::SameText(a, b); }),
                 times.end());
@@ -545,7 +537,7 @@ bool UnzipResultsInto(const std::string& ZipName, const std::string& Target, boo
     for (const std::string& n : names) {
       if (!StartsWith(rtl::LowerCase(fs::path(n).extension().string()), ".ds")) continue;
       const std::string file = (fs::path(dir) / plat::zip::SafeRelativePath(n)).string();
-      if (Mode == TRunRecordMode::Yes && Exists(file) && !asked) {
+      if (Mode == TRunRecordMode::Yes && PathOrLinkExists(file) && !asked) {
         asked = true;
         if (!warn("Record of Runs file", file)) return end(false);
       }
@@ -559,7 +551,7 @@ bool UnzipResultsInto(const std::string& ZipName, const std::string& Target, boo
     if (low == "aahist" || StartsWith(rtl::LowerCase(fs::path(n).extension().string()), ".ds")) continue;
     const std::string rel = plat::zip::SafeRelativePath(n);
     const std::string file = (fs::path(Target) / (rel.empty() ? n : rel)).string();
-    if (Exists(file) && !asked) {
+    if (PathOrLinkExists(file) && !asked) {
       asked = true;
       if (!warn("results file", file)) return end(false);
     }
@@ -573,7 +565,7 @@ bool UnzipResultsInto(const std::string& ZipName, const std::string& Target, boo
     bool haveBase = false;
     bool readOk = false;
     if (!copies[1].empty()) {
-      const std::vector<std::string> ds3 = ReadLines((fs::path(tmp) / copies[1]).string(), readOk);
+      const std::vector<std::string> ds3 = LinesOf((fs::path(tmp) / copies[1]).string(), readOk);
       const std::string section = "[" + std::to_string(r.DataYearForPeriod[0]) + "i]";
       auto at = std::find(ds3.begin(), ds3.end(), section);
       if (at != ds3.end()) {
@@ -584,7 +576,7 @@ bool UnzipResultsInto(const std::string& ZipName, const std::string& Target, boo
     bool namesAgree = true;
     for (int k = 1; k <= 3; ++k) {
       if (copies[k].empty()) continue;
-      const std::vector<std::string> lines = ReadLines((fs::path(tmp) / copies[k]).string(), readOk);
+      const std::vector<std::string> lines = LinesOf((fs::path(tmp) / copies[k]).string(), readOk);
       std::string simName;
       const std::vector<std::string> out = RewriteRunRecordCopy(lines, baseInitial, haveBase, Target, simName);
       std::string text, err;

@@ -15,6 +15,7 @@
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
@@ -26,15 +27,6 @@ namespace fs = std::filesystem;
 namespace simdet {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
-
-int Msg(const std::string& Text, wnd::TMsgDlgType Type, wnd::TMsgDlgButtons Buttons, int Help) {
-  return workarea::KXMsgDlg(Text, Type, Buttons, Help);
-}
-void Info(const std::string& Text, int Help) {
-  Msg(Text, wnd::mtInformation, Help ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-}
 
 bool ModelIsExe() { return !model.ModelFileName.empty() && !IsFvsModel(model.ModelFileName); }
 

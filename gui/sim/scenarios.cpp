@@ -18,6 +18,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/selectds1.h"
 #include "gui/sim/simdetails.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 #include "gui/sim/workdir.h"
 #include "gui/sim/ziphelp.h"
@@ -30,16 +31,13 @@ namespace simdet {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr int kCopyHelp = 7162, kListHelp = 7161, kOmitHelp = 7133;
 
-int Info(const std::string& Msg, int Help) {
+int InfoWithHelp(const std::string& Msg, int Help) {
   return workarea::KXMsgDlg(Msg, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
 }
 
 std::string WorkingDir() { return dravol::SimRec().SimDir; }
-std::string Join(const std::string& Folder, const std::string& Name) { return (fs::path(Folder) / Name).string(); }
-wnd::HWND MainWnd() { return wnd::MainForm() ? wnd::MainForm()->Handle() : 0; }
 
 // Shows the dialog with an instruction; the chosen names after OK.
 bool AskScenarios(const std::string& Folder, const std::string& Instruction, std::vector<std::string>& Chosen) {
@@ -113,12 +111,12 @@ void TChScenarioF::CustomClick() {
   desc.replace_extension(".ds0");
   std::error_code ec;
   if (fs::is_regular_file(desc, ec)) {
-    Info("Sim Description file for these Sim Details exists", ChScenarioHC);
+    InfoWithHelp("Sim Description file for these Sim Details exists", ChScenarioHC);
     std::ifstream in(desc, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    Info("Simulation Description is: \r\n" + text, ChScenarioHC);
+    InfoWithHelp("Simulation Description is: \r\n" + text, ChScenarioHC);
   } else {
-    Info("No Sim Description file for these Sim Details at present", ChScenarioHC);
+    InfoWithHelp("No Sim Description file for these Sim Details at present", ChScenarioHC);
   }
 }
 
@@ -148,19 +146,20 @@ bool CopyOneScenarioToNewDirectoryProcedure(const std::string& Ds1Name, const st
                                             std::string& NewFolder) {
   std::string target = TargetFolder;
   if (target.empty()) {
-    Info("Please select, in the \"Select Directory\" dialogue which follows,\r\n  the folder to copy Scenario(s) "
-         "to.\r\n[If you wish, you can create a new, empty folder by typing in its name in the dialogue which "
-         "follows.]",
-         kCopyHelp);
+    InfoWithHelp(
+        "Please select, in the \"Select Directory\" dialogue which follows,\r\n  the folder to copy Scenario(s) "
+        "to.\r\n[If you wish, you can create a new, empty folder by typing in its name in the dialogue which "
+        "follows.]",
+        kCopyHelp);
     target = WorkingDir();
     if (!qmutil::ChooseOrMakeNewDir2(target, true, false, kCopyHelp)) {
-      Info("Not copying scenario", kCopyHelp);
+      InfoWithHelp("Not copying scenario", kCopyHelp);
       archive.CopyingScenario = false;
       return false;
     }
-    Info(Ds1Name.empty() ? "Will copy the currently loaded scenario to directory \r\n" + target
-                         : "Will copy scenario \r\n" + Ds1Name + kCrLf + "  to folder " + kCrLf + target,
-         kCopyHelp);
+    InfoWithHelp(Ds1Name.empty() ? "Will copy the currently loaded scenario to directory \r\n" + target
+                                 : "Will copy scenario \r\n" + Ds1Name + kCrLf + "  to folder " + kCrLf + target,
+                 kCopyHelp);
   }
   NewFolder = target;
   std::string err;
@@ -181,7 +180,7 @@ bool CopySelectedScenariosToDir(const std::string& Folder) {
     target = used;
     copied.push_back(n);
   }
-  if (!copied.empty()) Info(CopiedReport(copied, Folder, target), kCopyHelp);
+  if (!copied.empty()) InfoWithHelp(CopiedReport(copied, Folder, target), kCopyHelp);
   return true;
 }
 
@@ -199,15 +198,15 @@ bool CopyScenariosFromChooser() {
     target = used;
     copied.push_back(n);
     if (copied.size() == 1 && chosen.size() > 1)
-      Info("Will now copy the remaining " + std::to_string(chosen.size() - 1) +
-               " scenarios you have selected to folder:" + kCrLf + target,
-           kCopyHelp);
+      InfoWithHelp("Will now copy the remaining " + std::to_string(chosen.size() - 1) +
+                       " scenarios you have selected to folder:" + kCrLf + target,
+                   kCopyHelp);
   }
   if (copied.empty()) return false;
   std::string msg = "Have copied the following " + std::to_string(copied.size()) + " scenarios from" + kCrLf + folder +
                     kCrLf + "to folder" + kCrLf + target + ":";
   for (const std::string& n : copied) msg += kCrLf + n;
-  Info(msg, kListHelp);
+  InfoWithHelp(msg, kListHelp);
   return true;
 }
 
@@ -268,8 +267,8 @@ bool OmitSomeYearsAtStartProcedure() {
   const std::string word = runeng::YearOrPeriodString();
   const std::string noChange = "Omitting some periods at the start.\r\nNo change has been made because of the earlier message.";
   if (r.NumYear <= 1) {
-    Info("There is only one " + word + " on the Closure/Shocks page so you cannot omit it.", kOmitHelp);
-    Info(noChange, kOmitHelp);
+    InfoWithHelp("There is only one " + word + " on the Closure/Shocks page so you cannot omit it.", kOmitHelp);
+    InfoWithHelp(noChange, kOmitHelp);
     return false;
   }
   int n = 0;
@@ -307,7 +306,7 @@ bool OmitSomeYearsAtStartProcedure() {
     };
     if (!done && !ask("It seems that you have not completed the " + runeng::SimForYearDesc(r, 1, n, false, true) +
                       kCrLf + "Do you wish to continue? [Click on \"Yes\" to continue or \"Cancel\" to stop.]")) {
-      Info(noChange, kOmitHelp);
+      InfoWithHelp(noChange, kOmitHelp);
       return false;
     }
     const bool skip = dravol::state.DoNotRerunBaseWithPolClosures;
@@ -327,7 +326,7 @@ bool OmitSomeYearsAtStartProcedure() {
                "This is one of the data files you have asked to be put in the" + kCrLf +
                " First Period Data on the Model/Data page." + kCrLf +
                "Do you wish to continue? [Click on \"Yes\" to continue or \"Cancel\" to stop.]")) {
-        Info(noChange, kOmitHelp);
+        InfoWithHelp(noChange, kOmitHelp);
         return false;
       }
     }

@@ -14,6 +14,7 @@
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
+#include "gui/sim/simlocal.h"
 #include "gui/support/dbfunc.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -24,7 +25,6 @@ namespace simdet {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kNoDesc = "No sim description";
 
 // The description of a ".ds0": its non-blank lines joined, trimmed at both

@@ -17,6 +17,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -28,8 +29,6 @@ namespace simdet {
 
 namespace {
 
-bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
-
 std::string CopyName(int SimType) {
   return GetRunRecordDynamicSimFileName(model.ModelName, dravol::SimRec(), SimType, Skip());
 }
@@ -37,7 +36,6 @@ std::string CopyName(int SimType) {
 void Error(const std::string& Text, int HelpCtx = 0) {
   workarea::KXMsgDlg(Text, wnd::mtError, HelpCtx ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpCtx);
 }
-void Info(const std::string& Text) { workarea::KXMsgDlg(Text, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0); }
 
 bool IsDS1(const std::string& Name) { return rtl::LowerCase(rtl::ExtractFileExt(Name)) == ".ds1"; }
 

@@ -15,7 +15,7 @@ namespace {
 std::string Lower(const std::string& s) { return rtl::LowerCase(s); }
 
 // Folder joined with a file name whose name part is lowered.
-std::string InDir(const std::string& Dir, const std::string& Name) {
+std::string InDirLowered(const std::string& Dir, const std::string& Name) {
   return kxsysutils::MakeFullFileName(Dir, Lower(Name));
 }
 
@@ -86,11 +86,11 @@ std::string OneSimFileRoot(const TSimRecord& R, int Period, int SimType) {
 }
 
 std::string GetSolutionFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
-  return InDir(R.SimDir, SimStem(R, Period, SimType, Skip) + ".sl4");
+  return InDirLowered(R.SimDir, SimStem(R, Period, SimType, Skip) + ".sl4");
 }
 
 std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int SimType, const std::string& Dir) {
-  return InDir(Dir, rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, R.DoNotRerunBase)));
+  return InDirLowered(Dir, rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, R.DoNotRerunBase)));
 }
 
 std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
@@ -105,13 +105,13 @@ std::string GetSimCMFFileName(const TSimRecord& R, int Period, int SimType, bool
 
 std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
   const std::string name = rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, Skip));
-  return InDir(ssa::SSAOrSimDir(R.SimDir), rtl::ChangeFileExt(name, ".top"));
+  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), rtl::ChangeFileExt(name, ".top"));
 }
 
 std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
   if (R.DravolinFileNames.LongFileNames) {
     const std::string name = NoExt(rtl::ExtractFileName(GetLogFileName(R, Period, SimType, Skip))) + "sim.log";
-    return InDir(ssa::state.SSARunInForce ? ssa::state.SSARunFolder : JobDir, name);
+    return InDirLowered(ssa::state.SSARunInForce ? ssa::state.SSARunFolder : JobDir, name);
   }
   return kxsysutils::MakeFullFileName(JobDir, OneSimFileRoot(R, Period, SimType) + "sim.log");
 }
@@ -125,12 +125,12 @@ std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, 
 }
 
 std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip) {
-  return InDir(ssa::SSAOrSimDir(R.SimDir), SimStem(R, Period, Skip ? 3 : 2, Skip) + ".bot");
+  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), SimStem(R, Period, Skip ? 3 : 2, Skip) + ".bot");
 }
 
 std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip) {
   const std::string bot = GetBotFileName(R, Period, Skip);
-  return InDir(rtl::ExtractFileDir(bot), NoExt(rtl::ExtractFileName(bot)) + "-bot.log");
+  return InDirLowered(rtl::ExtractFileDir(bot), NoExt(rtl::ExtractFileName(bot)) + "-bot.log");
 }
 
 std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip) {
@@ -139,7 +139,7 @@ std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool 
     stem = LongFilePattern(R, Period, Skip ? 3 : 2, Skip);
   else
     stem = R.SimName[1] + (Skip ? R.SimName[3] : R.SimName[2]) + LastTwo(R.DataYearForPeriod[Period]);
-  return InDir(ssa::SSAOrSimDir(R.SimDir), stem + ".rsl");
+  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), stem + ".rsl");
 }
 
 std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip) {
@@ -204,7 +204,7 @@ std::string GetSEQFileName(const TSimRecord& R, bool Differences, bool Skip, int
   } else {
     r = SimPattern(R, SimType) + (Differences ? "dev" : "");
   }
-  return InDir(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + ".seq");
+  return InDirLowered(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + ".seq");
 }
 
 std::string GetSSJobMainLogFileName(const TSimRecord& R, bool Skip, int SimType, int FirstPeriod, int Start, int End) {

@@ -7,6 +7,7 @@
 #include "gui/data/harrecords.h"
 #include "gui/forms/qmutil.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/simlocal.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
@@ -14,8 +15,6 @@
 namespace simdet {
 
 namespace {
-
-const char* const kCrLf = "\r\n";
 
 class Writer {
  public:
@@ -174,13 +173,6 @@ void WriteRecord(const TSimRecord& R, Writer& w) {
   w.Bools({R.PerformSim[1], R.PerformSim[2], R.PerformSim[3]});
 }
 
-std::string NoBlanks(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != ' ') r += c;
-  return r;
-}
-
 // Reads the file into R; false with ErrorText (empty after the too-many-files message).
 bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorText) {
   {
@@ -263,7 +255,7 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
     for (int r = 1; r <= R.NumYear; ++r) {
       std::string l = r == 1 ? first : rd.Line();
       l += std::string(36, ' ');
-      for (int c = 1; c <= 4; ++c) R.CMFbits[r][c] = NoBlanks(l.substr(static_cast<std::size_t>((c - 1) * 9), 8));
+      for (int c = 1; c <= 4; ++c) R.CMFbits[r][c] = WithoutBlanks(l.substr(static_cast<std::size_t>((c - 1) * 9), 8));
     }
     for (int c = 1; c <= 4; ++c) R.CMFbits[0][c].clear();
     static const int cols[] = {1, 3, 4};

@@ -1,20 +1,19 @@
 #include "gui/sim/simreport.h"
 
 #include "gui/data/harrecords.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 
 namespace simdet {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
 // Right-aligned in a field of Width (a longer item is kept whole).
 std::string R(const std::string& s, std::size_t Width) {
   return s.size() >= Width ? s : std::string(Width - s.size(), ' ') + s;
 }
 std::string Q(const std::string& s, std::size_t Width) { return R("\"" + s + "\"", Width); }
-std::string Lower(std::string s) {
+std::string AsciiLower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
@@ -81,7 +80,7 @@ bool WriteSimReport(const TSimRecord& Rec, const std::string& FileName, bool Lis
     per_sim("closure file", [&](int s) { return ClosureFile(Rec, j, s); });
     per_sim("shock file", [&](int s) { return ShockFile(Rec, j, s); });
     line(R("extra shocks", 15) + std::string(30, ' ') + R(ExtraShockFile(Rec, j, true), 15));
-    per_sim("CMF file", [&](int s) { return Lower(FilePattern(Rec, j, s) + ".CMF"); });
+    per_sim("CMF file", [&](int s) { return AsciiLower(FilePattern(Rec, j, s) + ".CMF"); });
     auto user_files = [&](bool Inputs) {
       for (int i = 1; i <= Rec.NumUserFiles; ++i) {
         if (Rec.UserFileDetails[i].IsInput != Inputs) continue;
@@ -95,7 +94,7 @@ bool WriteSimReport(const TSimRecord& Rec, const std::string& FileName, bool Lis
     line("Outputs:");
     user_files(false);
     system_files([&](const TKESFileRec& k) {
-      per_sim(k.KESLogName, [&](int s) { return Lower(FilePattern(Rec, j, s) + "." + k.KesFileType); });
+      per_sim(k.KESLogName, [&](int s) { return AsciiLower(FilePattern(Rec, j, s) + "." + k.KesFileType); });
     });
     line("Updated Outputs:");
     for (int i = 1; i <= Rec.NumUserFiles; ++i) {

@@ -12,6 +12,7 @@
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simlocal.h"
 #include "platform/rtl/datetime.h"
 #include "gui/support/general.h"
 #include "platform/window/window.h"
@@ -22,11 +23,8 @@ namespace simdet {
 
 namespace {
 
-const char* const kCrLf = "\r\n";
 constexpr int kCleanupHelp = 637215;
 constexpr int kScenarioDeleteHelp = 7161;
-
-std::string Join(const std::string& Folder, const std::string& Name) { return (fs::path(Folder) / Name).string(); }
 
 bool IsPlainVisibleFile(const fs::directory_entry& e) {
   const std::string n = e.path().filename().string();

@@ -10,6 +10,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/sim/simlocal.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
@@ -23,8 +24,6 @@ namespace simdet {
 
 namespace {
 
-const char* const kCrLf = "\r\n";
-
 void ErrorOk(const std::string& Text) { workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btn(wnd::mbOK), 0); }
 
 std::string LastComponent(const std::string& Name) {
@@ -32,7 +31,7 @@ std::string LastComponent(const std::string& Name) {
   return p == std::string::npos ? Name : Name.substr(p + 1);
 }
 
-bool ReadLines(const std::string& FileName, std::vector<std::string>& Lines) {
+bool AppendLines(const std::string& FileName, std::vector<std::string>& Lines) {
   std::ifstream in(FileName, std::ios::binary);
   if (!in) return false;
   std::string l;
@@ -211,7 +210,7 @@ bool ExtractAllFilesInZip2(const std::string& ZipName, const std::string& BaseDi
       if (!ExtractOneEntry(ZipName, e.name, tmp)) return false;
       if (archive.UnzipFailed || archive.WaitAbort) return false;
       std::vector<std::string> lines;
-      if (ReadLines(list, lines)) {
+      if (AppendLines(list, lines)) {
         std::stable_sort(lines.begin(), lines.end(),
                          [](const std::string& a, const std::string& b) { return rtl::CompareText(a, b) < 0; });
         lines.erase(std::unique(lines.begin(), lines.end(),

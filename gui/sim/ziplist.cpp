@@ -9,6 +9,7 @@
 #include "gui/forms/formfont.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/sim/simlocal.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/zip/entries.h"
@@ -19,14 +20,7 @@ namespace simdet {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
-void Info(const std::string& Msg, int HelpContext = 0) {
-  workarea::KXMsgDlg(Msg, wnd::mtInformation,
-                     HelpContext ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpContext);
-}
-
-bool Exists(const std::string& f) {
+bool ListedFileExists(const std::string& f) {
   std::error_code ec;
   return !f.empty() && fs::exists(f, ec);
 }
@@ -56,8 +50,6 @@ constexpr TKindInfo kKinds[] = {
     {"ziphist", "ziphist.txt", "Select ZIP Archive whose History you want to look at ", "", 7034},
     {"reshist", "aahist", "Select Results Zip File whose History you want to look at ", "", 7106},
 };
-
-wnd::HWND MainWnd() { return wnd::MainForm() ? wnd::MainForm()->Handle() : 0; }
 
 TZipListF* NewListWindow() {
   // Windows the user has closed are gone for good.
@@ -171,7 +163,7 @@ void ListFilesAnyZip(const std::string& StartDir) {
 }
 
 void ListFilesZipWithCaption(const std::string& ZipName, const std::string& Caption) {
-  if (!Exists(ZipName)) {
+  if (!ListedFileExists(ZipName)) {
     Info("File " + ZipName + " does not exist.");
     return;
   }
@@ -222,7 +214,7 @@ void ListZipBitsReport(const std::string& Kind, const std::string& ZipName, cons
     return;
   }
   runeng::ClearWaitFormIfShowing();
-  const bool have = Exists(target);
+  const bool have = ListedFileExists(target);
   if (Kind == "simdesc") {
     if (have) dravol::RunEditor2(target, false);
     else if (!Quiet) Info("Sorry, there is no Simulation Description saved in this ZIP archive.", 7129);

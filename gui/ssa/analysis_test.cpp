@@ -29,7 +29,7 @@ THarOut StrsH(const std::string& n, std::vector<std::string> v) { return {n, n, 
 
 // Two variables: v1 (percentage change, one component, kept) and v2
 // (ordinary change, two components: the second kept, the first shocked by 5).
-std::vector<THarOut> Solution(double v1, double v2) {
+std::vector<THarOut> TwoComponentSolution(double v1, double v2) {
   return {IntsH("VNCP", {1, 2}), IntsH("ORND", {1, 1}), IntsH("ORNL", {2}), RealsH("CUMS", {v1, v2}, 1),
           IntsH("SHCK", {0, 1}), IntsH("SHCL", {1}),    RealsH("SHOC", {5}), StrsH("VCNA", {"v1", "v2"}),
           {"VCTP", "VCTP", false, {}, {}, 0, {"p", "c"}, 1}};
@@ -122,10 +122,11 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
   ssa::state.NumResults = 3;
   for (int t : {1, 3})
     for (int p = 1; p <= 3; ++p) {
-      ASSERT_TRUE(ssa::WriteHarHeaders(simdet::GetSolutionFileName(R(), p, t, true), Solution(0, 0), msg)) << msg;
+      ASSERT_TRUE(ssa::WriteHarHeaders(simdet::GetSolutionFileName(R(), p, t, true), TwoComponentSolution(0, 0), msg))
+          << msg;
       for (int k = 1; k <= 2; ++k)
         ASSERT_TRUE(ssa::WriteHarHeaders(ssa::OutputSolutionFileNameForSSARun(t, p, k),
-                                         t == 1 ? Solution(0, 0) : Solution(10.0 * k, k), msg))
+                                         t == 1 ? TwoComponentSolution(0, 0) : TwoComponentSolution(10.0 * k, k), msg))
             << msg;
     }
   ASSERT_TRUE(ssa::WriteTempDirSSASEQFiles(1, msg)) << msg;

@@ -5,6 +5,7 @@
 
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
+#include "gui/ssa/ssalocal.h"
 #include "gui/support/commonfunc_strings.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -20,8 +21,6 @@
 namespace ssa {
 
 namespace {
-
-std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
 
 template <class T>
 T* Make(wnd::TControl* parent, const std::string& name) {

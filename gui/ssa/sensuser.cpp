@@ -10,6 +10,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/ssa/sens.h"
+#include "gui/ssa/ssalocal.h"
 #include "gui/support/commonfunc_strings.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
@@ -21,8 +22,6 @@ namespace {
 using kxutil::FlexEqualStrings;
 
 const char* kTooMany = "Too many varying quantities (at most 60000).";
-
-std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
 
 std::int32_t FindParam(const TSensModel& M, const std::string& Name) {
   for (int i = 1; i <= M.SlInfo.NKesVar; ++i)

@@ -9,6 +9,7 @@
 #include "gui/main/dravol.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/ssa.h"
+#include "gui/ssa/ssalocal.h"
 #include "gui/ssa/ssarun.h"
 #include "gui/ssa/varyfiles.h"
 
@@ -19,8 +20,6 @@
 namespace ssa {
 
 namespace {
-
-std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
 
 void Info(const std::string& Text, int HelpCtx = 0) {
   workarea::KXMsgDlg(Text, wnd::mtInformation, HelpCtx ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK),

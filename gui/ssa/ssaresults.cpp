@@ -16,6 +16,7 @@
 #include "gui/ssa/sens.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/setup.h"
+#include "gui/ssa/ssalocal.h"
 #include "gui/ssa/ssarun.h"
 
 #include "gui/support/kxsysutils_paths.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr double kKXRealMax = 3.3E38;
 
-std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
-bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 std::string NoExt(const std::string& F) { return rtl::ChangeFileExt(F, ""); }
 
 std::vector<double> Limited(const std::vector<double>& V) {

@@ -19,6 +19,7 @@
 #include "gui/ssa/sens.h"
 #include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
+#include "gui/ssa/ssalocal.h"
 #include "gui/ssa/varyfiles.h"
 
 #include "gui/support/kxsysutils_paths.h"
@@ -33,10 +34,6 @@ namespace ssa {
 namespace {
 
 using kxutil::FlexEqualStrings;
-
-std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
-
-bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 
 bool ProgramThere(const std::string& Dir, const std::string& Name) {
   std::error_code ec;

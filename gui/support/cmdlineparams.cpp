@@ -16,11 +16,11 @@ std::unique_ptr<TCmdLineParams>& global() {
   return g;
 }
 
-bool same(const std::string& a, const std::string& b, bool use_case) {
+bool same_name(const std::string& a, const std::string& b, bool use_case) {
   return use_case ? a == b : rtl::AnsiSameText(a, b);
 }
 
-std::string quoted(const std::string& s) {
+std::string double_quoted(const std::string& s) {
   std::string o = "\"";
   for (char c : s) {
     if (c == '"') o += '"';
@@ -71,7 +71,7 @@ std::int32_t TCmdLineParams::IndexOfParam(const std::string& AName, bool AUseCas
   Bounds(AAfter, ABefore);
   FLastIndex = -1;
   for (std::int32_t i = AAfter; i < ABefore; ++i)
-    if (same(FParamList[i], AName, AUseCase)) return FLastIndex = i;
+    if (same_name(FParamList[i], AName, AUseCase)) return FLastIndex = i;
   return FLastIndex;
 }
 
@@ -82,7 +82,7 @@ std::int32_t TCmdLineParams::IndexOfParamName(const std::string& AName, bool AUs
   for (std::int32_t i = AAfter; i < ABefore; ++i) {
     general::TNameVal nv;
     nv.Extract(FParamList[i], ADelimChar, "", true, false);
-    if (same(nv.Name, AName, AUseCase)) return FLastIndex = i;
+    if (same_name(nv.Name, AName, AUseCase)) return FLastIndex = i;
   }
   return FLastIndex;
 }
@@ -184,12 +184,12 @@ std::string TCmdLineParams::CmdLineParams() const {
   std::string o;
   for (std::size_t i = 0; i < FParamList.size(); ++i) {
     if (i) o += ' ';
-    o += quoted(FParamList[i]);
+    o += double_quoted(FParamList[i]);
   }
   return o;
 }
 
-std::string TCmdLineParams::CmdLine() const { return rtl::Trim(quoted(FExeName) + " " + CmdLineParams()); }
+std::string TCmdLineParams::CmdLine() const { return rtl::Trim(double_quoted(FExeName) + " " + CmdLineParams()); }
 
 TCmdLineParams& CLP() {
   auto& g = global();

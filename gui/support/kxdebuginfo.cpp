@@ -39,7 +39,7 @@ std::string ApplicationTitle;
 
 namespace {
 
-std::string env(const char* name) {
+std::string env_text(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
@@ -127,17 +127,17 @@ void InitDebugInfoConfig(bool AReRead) {
   c.ExePath = rtl::ExtractFilePath(c.FullExeName);
   c.CommandLine = cmdlineparams::CLP().CmdLine();
   c.CurrentDir = plat::sys::current_folder();
-  c.ComputerName = env("COMPUTERNAME");
+  c.ComputerName = env_text("COMPUTERNAME");
   if (c.ComputerName.empty()) c.ComputerName = plat::sys::host_name();
-  c.UserName = env("USERNAME");
+  c.UserName = env_text("USERNAME");
   if (c.UserName.empty()) c.UserName = plat::sys::user_name();
-  c.IsQUARVO = rtl::AnsiSameText(env("USERDNSDOMAIN"), kInHouseDomain);
+  c.IsQUARVO = rtl::AnsiSameText(env_text("USERDNSDOMAIN"), kInHouseDomain);
   std::int32_t level = 0;
-  if (!rtl::TryStrToInt(rtl::Trim(env("KXDEBUGINFOLEVEL")), level)) level = c.IsQUARVO ? 1 : 0;
+  if (!rtl::TryStrToInt(rtl::Trim(env_text("KXDEBUGINFOLEVEL")), level)) level = c.IsQUARVO ? 1 : 0;
   c.DebugInfoLevel = level;
   if (!AReRead) c.UseDebugInfo = level > 0;
   double now = rtl::Now();
-  std::string temp = env("TEMP");
+  std::string temp = env_text("TEMP");
   if (temp.empty()) temp = plat::sys::temp_folder();
   // The log's folders are the user's own, as the temporary folder is.
   const std::string top = plat::sys::per_user_name(temp, "KXDebugInfo"), month = rtl::FormatDateTime("yyyy-mm", now);

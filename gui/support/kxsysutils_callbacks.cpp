@@ -10,8 +10,8 @@ TKXShowMsgProc msg_proc;
 TKXShowQryFunc qry_func;
 TKXProcessMessagesProc pm_proc;
 
-struct unit_start {
-  unit_start() { InitKXSysUtilsCallbacks(); }
+struct callbacks_start {
+  callbacks_start() { InitKXSysUtilsCallbacks(); }
 } start_once;
 
 }  // namespace

@@ -6,9 +6,9 @@
 namespace commonfunc {
 namespace {
 
-struct Tracked : rtl::TObject {
-  explicit Tracked(int* c) : counter(c) {}
-  ~Tracked() override { ++*counter; }
+struct TrackedObject : rtl::TObject {
+  explicit TrackedObject(int* c) : counter(c) {}
+  ~TrackedObject() override { ++*counter; }
   int* counter;
 };
 
@@ -59,10 +59,10 @@ TEST(StringListExTest, OwnedObjectsDiscardedExtractedAndFreed) {
   int freed = 0;
   {
     IStringList l = GetNewStrings(true);
-    l->AddObject("a", new Tracked(&freed));
-    l->AddObject("b", new Tracked(&freed));
-    l->AddObject("c", new Tracked(&freed));
-    l->PutObject(0, new Tracked(&freed));  // replaces and frees the old one
+    l->AddObject("a", new TrackedObject(&freed));
+    l->AddObject("b", new TrackedObject(&freed));
+    l->AddObject("c", new TrackedObject(&freed));
+    l->PutObject(0, new TrackedObject(&freed));  // replaces and frees the old one
     EXPECT_EQ(freed, 1);
     rtl::TObject* keep = l->SL().ExtractObject(1);
     l->SL().RemoveEmptyLines(false);
@@ -71,7 +71,7 @@ TEST(StringListExTest, OwnedObjectsDiscardedExtractedAndFreed) {
     EXPECT_EQ(freed, 2);
   }
   EXPECT_EQ(freed, 4);  // the two still owned went with the last reference
-  Tracked stays(&freed);
+  TrackedObject stays(&freed);
   { IStringList l = GetNewStrings(false); l->AddObject("a", &stays); }
   EXPECT_EQ(freed, 4);
 }

@@ -14,12 +14,11 @@
 #include <map>
 #include <set>
 
+#include "platform/window/qtstring.h"
+
 namespace wnd {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 bool SameShortCut(const std::string& a, const std::string& b) {
   return !a.empty() && QKeySequence(Q(a), QKeySequence::PortableText) == QKeySequence(Q(b), QKeySequence::PortableText);

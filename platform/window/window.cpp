@@ -53,12 +53,11 @@
 #include <map>
 #include <set>
 
+#include "platform/window/qtstring.h"
+
 namespace wnd {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 struct LayerState {
   bool started = false;

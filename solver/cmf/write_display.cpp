@@ -29,7 +29,7 @@ namespace t = nbngcom1;
 constexpr std::int32_t kMaxTable = 200;
 constexpr std::int32_t kListLength = 15;
 
-void explain(std::string_view message) { kx_output::kx_to_out_1('b', nbunits::infun, message); }
+void write_display_explain(std::string_view message) { kx_output::kx_to_out_1('b', nbunits::infun, message); }
 std::string q(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
 bool same_text(std::string_view a, std::string_view b) {
@@ -168,7 +168,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
   auto semantic = [&](std::string_view message) { nbs_semantic_error(s, tok.sttok, message, errmes); };
   auto syntax = [&](std::string_view message) {
     if (tok.type == 'e') {
-      explain(message);
+      write_display_explain(message);
     } else {
       nbs_syntax_error(s, tok.sttok, message, errmes);
     }
@@ -217,7 +217,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
           nbsiq(3, syer, answer, mmcm, cmst, cmen, cmdnum, mmcmch, cmch, cmchen, extras, errmes);
           nbsrrp(errmes);
           if (syer) {
-            explain(" Looking for a quantifier or a coefficient name.");
+            write_display_explain(" Looking for a quantifier or a coefficient name.");
             return;
           }
           if (!answer) break;
@@ -305,7 +305,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
                      " statement since no values have been assigned to it.");
           } else {
             if (as == 's') {
-              explain(R"(\\n %%WARNING.Only some values have been assigned to coefficient\\n ')" + name +
+              write_display_explain(R"(\\n %%WARNING.Only some values have been assigned to coefficient\\n ')" + name +
                       R"(' which is being written or displayed in an "extra" statement.\\n)");
               termination::kxwrn("in", 1);
             }

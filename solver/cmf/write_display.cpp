@@ -30,7 +30,7 @@ constexpr std::int32_t kMaxTable = 200;
 constexpr std::int32_t kListLength = 15;
 
 void write_display_explain(std::string_view message) { kx_output::kx_to_out_1('b', nbunits::infun, message); }
-std::string q(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
+std::string quoted_trimmed(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
 bool same_text(std::string_view a, std::string_view b) {
   bool same = false;
@@ -269,7 +269,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
               if (t::csmpdm(pos) <= 0 || t::csmpcd(pos) <= 0) {
                 semantic(" Only set mappings can be read/written BY_ELEMENTS.");
               } else if (t::stelst(t::csmpcd(pos)) == 'u') {
-                semantic(" Elements of codomain set " + q(t::stnam(t::csmpcd(pos)).view()) +
+                semantic(" Elements of codomain set " + quoted_trimmed(t::stnam(t::csmpcd(pos)).view()) +
                          R"( are not known.\\n  Hence cannot read/write values of mapping BY_ELEMENTS.)");
               }
             }
@@ -378,8 +378,8 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
                            t::ssbgsn, answer, level, 200, "DSSDEC declared locally in NBSRWD", 0, ssdecn, errmes);
                     if (!answer) {
                       semantic(" Argument number " + std::to_string(j) + " of the first Coeff/Var " +
-                               q(t::stnam(firstargsets(j)).view()) + R"( is not a\\n )" +
-                               " subset of the corresponding argument " + q(t::stnam(own(j)).view()) +
+                               quoted_trimmed(t::stnam(firstargsets(j)).view()) + R"( is not a\\n )" +
+                               " subset of the corresponding argument " + quoted_trimmed(t::stnam(own(j)).view()) +
                                " of this Coeff/Var.");
                     }
                   }

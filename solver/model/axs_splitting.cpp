@@ -82,8 +82,6 @@ void write_framed(std::int32_t unit, const std::vector<std::byte>& bytes, std::s
 
 }  // namespace
 
-void reset_state() { unit_list = {}; }
-
 // A statement file that cannot be what the translator wrote: the run stops
 // naming the file rather than read past its records or size tables by it.
 void report_damaged(std::string_view routine, std::string_view file, std::string_view what) {
@@ -202,3 +200,5 @@ void assign_loop_axs_files(std::int32_t numloop) {
 }
 
 }  // namespace axs_splitting
+
+void axs_splitting::reset_state() { unit_list = {}; }

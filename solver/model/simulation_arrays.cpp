@@ -502,7 +502,9 @@ void ngarsimwk(std::int32_t totcol, rt::text_ref errmes) {
   expect_count(r, get_chars(un, cpshap, errmes), totcol, "E-NHERE,TOTCOL problem", errmes);
 }
 
-void reset_state() {
+}  // namespace fvinc5
+
+void fvinc5::reset_state() {
   free_if_allocated(colptr, lhsmap, xshock, xshoc2, xshoc3, cpfsol, env, bgset1, sbset1, cpxnap, cpshap, shenv,
                     cumcol, endsol, pndsol, exlst, endlst, shlst, sblist, shock, innam, newterr, rhs, itrefy, itrefr,
                     itrfar, itrefaccwarnvalues, itrfdr, iww, ikeep1, rscal, cscal, mstsol, lstsol, fulsol, cpmsol,
@@ -514,5 +516,3 @@ void reset_state() {
   dim1_mstsol = dim1_lstsol = newterr_dim = dlevres = dscal = dsimrw = dimmv = dvnfga = dimdatnfga = dkeep1 = 0;
   tbcol = tnummv = tvnfga = tdatnfga = tlval = numin = 0;
 }
-
-}  // namespace fvinc5

@@ -212,11 +212,6 @@ dict_str_ss_info_type& subset_dict() {
 
 }  // namespace
 
-void reset_state() {
-  delete state.subset_dict;  // its table, if any, frees the entries and their holders
-  state = State{};
-}
-
 m_str::str pair_key(std::int32_t asetnum, std::int32_t bsetnum) {
   return m_str::str_from_int(asetnum) + "TO" + m_str::str_from_int(bsetnum);
 }
@@ -347,3 +342,8 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
 }
 
 }  // namespace ss_info
+
+void ss_info::reset_state() {
+  delete state.subset_dict;  // its table, if any, frees the entries and their holders
+  state = State{};
+}

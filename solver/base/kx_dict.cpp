@@ -76,7 +76,9 @@ void dict_str_int_destroy(dict_str_int& d) { destroy_dict(d); }
 
 }  // namespace kx_dict_str_int
 
-void kx_dict_str_int::change_volume(dict_str_int& d, std::int32_t newsize) { relay<dict_str_int, bucket_table>(d, newsize); }
+void kx_dict_str_int::change_volume(dict_str_int& d, std::int32_t newsize) {
+  relay<dict_str_int, bucket_table>(d, newsize);
+}
 
 // ---- kx_dict_ivec_ivec --------------------------------------------------------
 
@@ -170,4 +172,6 @@ void dict_ivec_ivec_destroy(dict_ivec_ivec& d) { destroy_dict(d); }
 
 }  // namespace kx_dict_ivec_ivec
 
-void kx_dict_ivec_ivec::change_volume(dict_ivec_ivec& d, std::int32_t newsize) { relay<dict_ivec_ivec, bucket_table>(d, newsize); }
+void kx_dict_ivec_ivec::change_volume(dict_ivec_ivec& d, std::int32_t newsize) {
+  relay<dict_ivec_ivec, bucket_table>(d, newsize);
+}

@@ -255,7 +255,9 @@ void list_int_destroy(list_int& list) {
 
 }  // namespace kx_list_int
 
-void kx_list_int::change_volume(list_int& list, std::int32_t newsize) { resize_storage(list, newsize, std::int32_t{0}); }
+void kx_list_int::change_volume(list_int& list, std::int32_t newsize) {
+  resize_storage(list, newsize, std::int32_t{0});
+}
 
 // ---- kx_list_ch32 -----------------------------------------------------------
 

@@ -332,7 +332,8 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       if (rt::text_equal(tag, "IsSlave")) {
         ngcmsf("fatal", working);
       } else if (rt::text_equal(tag, "ngfven1clos")) {
-        termination_out("\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
+        termination_out(
+            "\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
         ignored = true;
       } else if (rt::text_equal(tag, "ngfveqb1_sing")) {
         if (working.find("LHS") != std::string::npos) {

@@ -287,7 +287,8 @@ void cmsep(std::string_view type, std::int32_t /*mmcm*/, std::int32_t cmdnum, rt
   std::int32_t p = cmchps;
   if (p > e && p <= e + 3) p = e;
   if (p < s || p > e) {
-    kx_output::kx_to_out_6('t', 0, " %% START=", cmrdf_num(s), ", END=", cmrdf_num(e), " but CMCHPS=", cmrdf_num(cmchps));
+    kx_output::kx_to_out_6('t', 0, " %% START=", cmrdf_num(s), ", END=", cmrdf_num(e),
+                           " but CMCHPS=", cmrdf_num(cmchps));
     errmes = "E-CMCHPS is out of range";
     termination::error_stop("CMSEP", errmes, termination::kInternalError);
     return;

@@ -245,9 +245,15 @@ TEST_F(FixtureRun, RealisticCommandFile) {
   // through NORTH in REG, NORTH in BIG; KEEP in REG and, through REG in
   // BIG, KEEP in BIG; INX in BIG and in REG (INX in BIG once); S@food in
   // COM only (a one-element set is declared in the set it stands for).
-  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                 {9, FIXTURE_REG}, {FIXTURE_REG, 10}, {7, 10}, {9, 10}, {12, FIXTURE_REG}, {12, 10}, {13, 10}, {13, FIXTURE_REG},
-                                 {14, FIXTURE_COM}}));
+  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{{9, FIXTURE_REG},
+                                                                                 {FIXTURE_REG, 10},
+                                                                                 {7, 10},
+                                                                                 {9, 10},
+                                                                                 {12, FIXTURE_REG},
+                                                                                 {12, 10},
+                                                                                 {13, 10},
+                                                                                 {13, FIXTURE_REG},
+                                                                                 {14, FIXTURE_COM}}));
 
   // The statements in order, each with its table number and flag.
   EXPECT_THAT(statements_from(kModelStatements + 1),
@@ -319,8 +325,8 @@ TEST_F(FixtureRun, RealisticCommandFile) {
   EXPECT_EQ(ngbas1::ntermssetexp(13), 3);
   std::vector<std::int32_t> terms;
   for (std::int32_t k = 4; k <= 12; ++k) terms.push_back(ngbas1::setexparray(k));
-  EXPECT_EQ(terms, (std::vector<std::int32_t>{FIXTURE_REG, ngbas1::unionint, 7, FIXTURE_REG, ngbas1::complementint, 9, 10,
-                                              ngbas1::intersectint, FIXTURE_REG}));
+  EXPECT_EQ(terms, (std::vector<std::int32_t>{FIXTURE_REG, ngbas1::unionint, 7, FIXTURE_REG, ngbas1::complementint, 9,
+                                              10, ngbas1::intersectint, FIXTURE_REG}));
 
   // The INF file is gone; the element names come back into the store: the
   // table file's, then each fixed set's in statement order.
@@ -367,9 +373,20 @@ TEST_F(FixtureRun, MoreThanTheCountedRoom) {
   // in REG; REG and X1 in U1 (A1 in U1 follows); U1 and X2 in U2 (the
   // sets in U1 follow in set order: REG, A1, X1); five S@ subsets of COM.
   EXPECT_EQ(t::numst, 6 + 5 + 5);
-  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                 {7, FIXTURE_REG}, {FIXTURE_REG, 9}, {8, 9}, {7, 9}, {9, 11}, {10, 11}, {FIXTURE_REG, 11}, {7, 11},
-                                 {8, 11}, {12, FIXTURE_COM}, {13, FIXTURE_COM}, {14, FIXTURE_COM}, {15, FIXTURE_COM}, {16, FIXTURE_COM}}));
+  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, FIXTURE_REG},
+                                                                                 {FIXTURE_REG, 9},
+                                                                                 {8, 9},
+                                                                                 {7, 9},
+                                                                                 {9, 11},
+                                                                                 {10, 11},
+                                                                                 {FIXTURE_REG, 11},
+                                                                                 {7, 11},
+                                                                                 {8, 11},
+                                                                                 {12, FIXTURE_COM},
+                                                                                 {13, FIXTURE_COM},
+                                                                                 {14, FIXTURE_COM},
+                                                                                 {15, FIXTURE_COM},
+                                                                                 {16, FIXTURE_COM}}));
   EXPECT_EQ(t::numig, kModelStatements + 1 + 1 + 1 + 4 + 1 + 6 + 5 * 3);
   EXPECT_GT(t::numst, cap_st);
   EXPECT_GT(t::numss, cap_ss);

@@ -453,7 +453,8 @@ void nbswtr(std::int32_t wrflno, std::string_view wrhead, char wrfltp, std::int3
     for (std::int32_t i = 1; i <= numtr; ++i) {
       const std::string_view earlier = trhd(i).view();
       if ((earlier != all_unread && earlier != all_unwritten) || trfln1(i) != source || trfln2(i) != wrflno) continue;
-      const std::string files = " from file " + file_transfer_quoted(fllnam(source).view()) + " to file " + file_transfer_quoted(f) + ".";
+      const std::string files =
+          " from file " + file_transfer_quoted(fllnam(source).view()) + " to file " + file_transfer_quoted(f) + ".";
       if (earlier == wrhead) {
         clash(" A previous TRANSFER statement already does this.");
       } else if (wrhead == all_unread) {

@@ -686,8 +686,9 @@ void set_parser::finish_intertemporal() {
     if (!maximum_) {
       t::stszub(s_) = static_cast<std::int32_t>(n);
     } else if (n != t::stszub(s_)) {
-      semantic(tok_.sttok, " The fixed number " + nbsst_num(n) + " of elements does not agree with the\\\\n  MAXIMUM SIZE " +
-                               nbsst_num(t::stszub(s_)) + " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
+      semantic(tok_.sttok, " The fixed number " + nbsst_num(n) +
+                               " of elements does not agree with the\\\\n  MAXIMUM SIZE " + nbsst_num(t::stszub(s_)) +
+                               " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
     }
   } else {
     r_.szst = 'i';
@@ -1230,7 +1231,8 @@ void nbsst(set_statement_results& r, std::int32_t& tpstel, std::int32_t mmcm, rt
   t::stlb(s) = "";
   t::sttp(s) = 'n';
   if (t::numst >= ngbas1::dimntermssetexp) {
-    kx_output::kx_to_out_1('t', 0, "NUMST=" + nbsst_num(t::numst) + ", DimNTermsSetExp=" + nbsst_num(ngbas1::dimntermssetexp));
+    kx_output::kx_to_out_1('t', 0,
+                           "NUMST=" + nbsst_num(t::numst) + ", DimNTermsSetExp=" + nbsst_num(ngbas1::dimntermssetexp));
     kx_output::kx_to_out_1('t', 0,
                            "NUMIG=" + nbsst_num(t::numig) + ", IGTP(NUMIG-1)=\"" +
                                (t::numig >= 2 ? std::string(t::igtp(t::numig - 1).view()) : std::string("  ")) + "\"");

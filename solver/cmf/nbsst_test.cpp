@@ -467,7 +467,8 @@ TEST(SetStatement, FullTablesGrow) {
             -1)
       << m.out();
   ASSERT_TRUE(nbsdec::state.kxok) << m.inf.str();
-  EXPECT_EQ(subsets_from(1), (subset_pairs{{SUB, COM}, {COM, NEW_SET}, {IMP, NEW_SET}, {NEW_SET, NEW_SET + 1}, {NEW_SET + 1, NEW_SET}}));
+  EXPECT_EQ(subsets_from(1),
+            (subset_pairs{{SUB, COM}, {COM, NEW_SET}, {IMP, NEW_SET}, {NEW_SET, NEW_SET + 1}, {NEW_SET + 1, NEW_SET}}));
   EXPECT_GE(t::mmnss, 5);
   EXPECT_EQ(t::numig, 4);
   for (std::int32_t g = 1; g <= 4; ++g) EXPECT_EQ(t::igtp(g), "ss");

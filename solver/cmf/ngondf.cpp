@@ -534,8 +534,8 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
           }
         }
         if (s.nmstsl == 3) {
-          say(" (Extrapolating from " + ngondf_num(mstsl(1)) + ", " + ngondf_num(mstsl(2)) + " and " + ngondf_num(mstsl(3)) +
-              "-step solutions.)");
+          say(" (Extrapolating from " + ngondf_num(mstsl(1)) + ", " + ngondf_num(mstsl(2)) + " and " +
+              ngondf_num(mstsl(3)) + "-step solutions.)");
         } else if (s.nmstsl == 2) {
           say(" (Extrapolating from " + ngondf_num(mstsl(1)) + " and " + ngondf_num(mstsl(2)) + "-step solutions.)");
         } else {

@@ -352,13 +352,15 @@ void slc_udc_avc_cvl(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (a.wrudc) {
     kxuni2("new", a.udcun, "UDCUN ", errmes);
     a.udcfil = st.stem + ".udc";
-    if (!open_named(a.udcun, a.udcfil.view(), "new", "header", errmes)) ngondf_files_stop("E-Unable to open UDC file", errmes);
+    if (!open_named(a.udcun, a.udcfil.view(), "new", "header", errmes))
+      ngondf_files_stop("E-Unable to open UDC file", errmes);
     ngondf_headers::creation(a.udcun, "udc", errmes);
   }
   if (a.wravc) {
     kxuni2("new", a.avcun, "AVCUN ", errmes);
     a.avcfil = st.stem + ".avc";
-    if (!open_named(a.avcun, a.avcfil.view(), "new", "header", errmes)) ngondf_files_stop("E-Unable to open AVC file", errmes);
+    if (!open_named(a.avcun, a.avcfil.view(), "new", "header", errmes))
+      ngondf_files_stop("E-Unable to open AVC file", errmes);
     ngondf_headers::creation(a.avcun, "avc", errmes);
   }
   if (a.doslc) ngondf_headers::stamp(ngslc1.slcun, "when SL4 and SLC files created", errmes);
@@ -409,7 +411,8 @@ void extrapolation_accuracy_file(ngondf_args& a, setup& st, rt::farray_view<std:
     if (a.s.extrap) {
       line(std::string(" ") + " (Partial results from each step are also shown here.)");
     } else {
-      line(std::string(" ") + " (Partial results from each of the " + ngondf_files_num(mstsl(1)) + " steps are shown here.)");
+      line(std::string(" ") + " (Partial results from each of the " + ngondf_files_num(mstsl(1)) +
+           " steps are shown here.)");
     }
   }
   kxiefn(un, un, "This Extrapolation Accuracy file is", errmes);

@@ -478,8 +478,9 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
   auto& v = kxbas1_variables::state;
   ngsim_kx::usekxlu = true;
   std::int32_t kxlu = 1;
-  ngopcf_yes_no("KestranLU", kxlu, "Using Kestrans version of LU decomposition (improved version of standard sparse LU)",
-         "Using Pre Release 12 version (standard sparse LU + reuse of pivots)", false, errmes);
+  ngopcf_yes_no("KestranLU", kxlu,
+                "Using Kestrans version of LU decomposition (improved version of standard sparse LU)",
+                "Using Pre Release 12 version (standard sparse LU + reuse of pivots)", false, errmes);
   ngsim_kx::usekxlu = kxlu == 1;
   if (a.stsgse == 1 && ngsim_kx::usekxlu) {
     a.stsgse = 0;
@@ -491,8 +492,8 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
          "Will LU decompose the usual LHS Matrix (not its transpose)", false, errmes);
   if (!ngsim_kx::usekxlu) {
     share_memory(caller, a, errmes);
-    ngopcf_yes_no("M28", a.use48, "Using MA28 routines (rather than MA48)", "Using MA48 routines (rather than MA28)", true,
-           errmes);
+    ngopcf_yes_no("M28", a.use48, "Using MA28 routines (rather than MA48)", "Using MA48 routines (rather than MA28)",
+                  true, errmes);
     ngopcf_yes_no("Markowitz pivots in MA48", ngmkow.markowitzpivots, "Will select Markowitz pivots in MA48",
            "Will not select Markowitz pivots in MA48", false, errmes);
     std::int32_t orig = ng48or.use48orig ? 1 : 0;
@@ -541,7 +542,8 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
   int_value("KXLUMaxColDense =", 3, m_ma50flo::lu_max_col_dense, errmes);
   ngopcf_real_value("KXLUThresholdReuseU =", 3, m_ma50flo::lu_reuse_u, errmes);
   std::int32_t optimize = m_ma50flo::kxluoptimize ? 1 : 0;
-  ngopcf_yes_no("KXLUOptimize", optimize, "Performing no simulations but optimize the LU parameters", "", false, errmes);
+  ngopcf_yes_no("KXLUOptimize", optimize, "Performing no simulations but optimize the LU parameters", "", false,
+                errmes);
   m_ma50flo::kxluoptimize = optimize == 1;
   if (!m_ma50flo::kxluoptimize) {
     say("  ");
@@ -667,8 +669,8 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
       say(R"(\\n (Not doing a simulation.))");
     }
   }
-  ngopcf_yes_no("NIR", a.itref, "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions",
-         true, errmes);
+  ngopcf_yes_no("NIR", a.itref, "Not doing iterative refinement of solutions",
+                "Doing iterative refinement of solutions", true, errmes);
   cpu_statement(a, errmes);
 
   const bool nsc = take("NSC", errmes);
@@ -686,18 +688,18 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   }
 
   ngopcf_yes_no("NRP", a.rupiv, "Not reusing pivots", "Reusing pivots", true, errmes);
-  ngopcf_yes_no("NWE", a.wrnens, "Not warning how well equations are solved", "Warning how well equations are solved", true,
-         errmes);
+  ngopcf_yes_no("NWE", a.wrnens, "Not warning how well equations are solved", "Warning how well equations are solved",
+                true, errmes);
   ngopcf_yes_no("IZ1", a.kzc1, "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1", true,
          errmes);
-  ngopcf_yes_no("KZ2", a.kzc2, "Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc",
-         false, errmes);
+  ngopcf_yes_no("KZ2", a.kzc2, "Keeping zero coefficients on steps 2,3 etc",
+                "Not keeping zero coefficients on steps 2,3 etc", false, errmes);
   ngopcf_yes_no("DWS", a.wtalls, "Doing displays and writes to terminal at all steps",
          "Not doing displays and writes to terminal at all steps", false, errmes);
   a.dsalls = a.wtalls;
   std::int32_t col = a.wtmo.trimmed() == "col" ? 1 : 0;
-  ngopcf_yes_no("TWC", col, "Writes to the terminal will be in column order", "Writes to the terminal will be in row order",
-         false, errmes);
+  ngopcf_yes_no("TWC", col, "Writes to the terminal will be in column order",
+                "Writes to the terminal will be in row order", false, errmes);
   a.wtmo = col == 1 ? "col" : "row";
   ngopcf_yes_no("NEQ", a.tneq, "Doing no equations", "Doing equations", false, errmes);
   ngopcf_yes_no("NDS", a.tnds, "Doing no displays", "Doing displays", false, errmes);
@@ -730,8 +732,8 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
 
   ngopcf_yes_no("DPN", a.dspanp, "New page will be started on display file only when needed",
          "New page will be started on display file for each coefficient", true, errmes);
-  ngopcf_yes_no("D1C", a.d1drow, "Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows",
-         true, errmes);
+  ngopcf_yes_no("D1C", a.d1drow, "Will display 1-dimensional arrays as columns",
+                "Will display 1-dimensional arrays as rows", true, errmes);
   ngopcf_yes_no("DOI", a.dspoim, R"("Identical" row messages will be suppressed in displays)",
          R"("Identical" row messages will be shown in displays)", false, errmes);
   ngopcf_yes_no("NEL", a.neltx, "No element labels will be written on text files",
@@ -742,8 +744,8 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
     a.usenwt = 1;
     a.nwtask = 1;
   }
-  ngopcf_yes_no("SUI", a.suvfi, "Saving updated formula(initial) data", "Not saving updated formula(initial) data", false,
-         errmes);
+  ngopcf_yes_no("SUI", a.suvfi, "Saving updated formula(initial) data", "Not saving updated formula(initial) data",
+                false, errmes);
   newton_reports(errmes);
 
   if (option("SSL =", 3, "aln", c, errmes)) a.tssl = c;
@@ -778,8 +780,8 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   }
 
   complementarity(a, errmes);
-  ngopcf_yes_no("auto_shocks", a.autshk, "Will apply any automatic shocks", "Will not apply any automatic shocks", false,
-         errmes);
+  ngopcf_yes_no("auto_shocks", a.autshk, "Will apply any automatic shocks", "Will not apply any automatic shocks",
+                false, errmes);
   ngopcf_yes_no("structurally singular solve modified equations", a.stsgse,
          "Will solve modified equations if structurally singular",
          "Will not solve modified equations if structurally singular", false, errmes);
@@ -796,8 +798,8 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   ngopcf_yes_no("WHS", whs, "Writing Header arrays Sparsely", "Not Writing Header arrays Sparsely", false, errmes);
   v.writesparseha = whs == 1;
   std::int32_t esh = v.echosparseheaderreadswrites ? 1 : 0;
-  ngopcf_yes_no("ESH", esh, "Echoing Sparse Header Reads and Writes", "Not Echoing Sparse Header Reads and Writes", false,
-         errmes);
+  ngopcf_yes_no("ESH", esh, "Echoing Sparse Header Reads and Writes", "Not Echoing Sparse Header Reads and Writes",
+                false, errmes);
   v.echosparseheaderreadswrites = esh == 1;
 
   late_statements(a, errmes);

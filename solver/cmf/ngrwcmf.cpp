@@ -138,7 +138,8 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
       ngrwcmf_stop("E-New Line too long after command-line parameter substitution", termination::kError, errmes);
     }
     ++kxcm::numcmflines;
-    if (kxcm::numcmflines > kxcm::dimcmflines) ngrwcmf_stop("E-DimCMFLines too small", termination::kInternalError, errmes);
+    if (kxcm::numcmflines > kxcm::dimcmflines)
+      ngrwcmf_stop("E-DimCMFLines too small", termination::kInternalError, errmes);
     kxcm::cmflines(kxcm::numcmflines) = line;
   }
 

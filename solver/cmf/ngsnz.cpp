@@ -72,7 +72,8 @@ void ngsnz(std::string_view caller, std::int32_t use48, std::int32_t& stmnz, std
       stmnz1 = stmnz2 = std::max(stmnz1, stmnz2);
     }
     if (caller == "zb") {
-      kx_output::kx_to_out_5('t', 0, R"(\\n (Starting with MMNZ=)", ngsnz_num(stmnz), ", MMNZ1=", ngsnz_num(stmnz1), ".)");
+      kx_output::kx_to_out_5('t', 0, R"(\\n (Starting with MMNZ=)", ngsnz_num(stmnz), ", MMNZ1=", ngsnz_num(stmnz1),
+                             ".)");
     } else {
       // A value left at -1 is shown as it stands rather than refused by the
       // digits-only conversion, which would end the run here.

@@ -26,7 +26,8 @@ struct Runners : ::testing::Test {
     run.open_exs();
     kx_testing::put_sets({{.name = "COM", .elements = {"food", "mfg"}}, {.name = "REG", .size = 2, .kind = 'r'}});
     kx_testing::put_subsets({});
-    kx_testing::put_coefficients({{.name = "V", .sets = {RUNNER_COM, RUNNER_REG}}, {.name = "C", .sets = {RUNNER_COM}}});
+    kx_testing::put_coefficients(
+        {{.name = "V", .sets = {RUNNER_COM, RUNNER_REG}}, {.name = "C", .sets = {RUNNER_COM}}});
     kx_testing::put_variables({{.name = "x", .sets = {RUNNER_COM}}, {.name = "z", .sets = {RUNNER_COM}}});
     t::vcstat(1) = 'c';
     t::vcstat(2) = 's';

@@ -18,7 +18,8 @@ namespace t = nbngcom1;
 using args = std::array<std::int32_t, 7>;
 
 // Sets, coefficients, variables and files of the statements below.
-constexpr std::int32_t DISPLAY_COM = 1, DISPLAY_IND = 2, DISPLAY_REG = 3, DISPLAY_SUBCOM = 4, DISPLAY_UNK = 5, DISPLAY_TIME = 6, DISPLAY_PSET = 7;
+constexpr std::int32_t DISPLAY_COM = 1, DISPLAY_IND = 2, DISPLAY_REG = 3, DISPLAY_SUBCOM = 4, DISPLAY_UNK = 5,
+                       DISPLAY_TIME = 6, DISPLAY_PSET = 7;
 enum : std::int32_t { V = 1, N, S, M, MU, P, MEM, RV, W };
 constexpr std::int32_t FOUT = 1, FTXT = 2, FIN = 3, FGAMS = 4, FTX2 = 5;
 
@@ -53,7 +54,8 @@ class WriteDisplay : public ::testing::TestWithParam<WriteCase> {
                                   {.name = "MEM", .sets = {DISPLAY_COM}, .not_in_memory = true},
                                   {.name = "RV", .sets = {DISPLAY_COM, DISPLAY_REG}},
                                   {.name = "W", .sets = {DISPLAY_SUBCOM, DISPLAY_IND}}});
-    kx_testing::put_variables({{.name = "x", .sets = {DISPLAY_COM}}, {.name = "y", .sets = {DISPLAY_COM, DISPLAY_IND}}});
+    kx_testing::put_variables(
+        {{.name = "x", .sets = {DISPLAY_COM}}, {.name = "y", .sets = {DISPLAY_COM, DISPLAY_IND}}});
     kx_testing::put_files({{"fout", "new", 'h'}, {"ftxt", "new", 't'}, {"fin", "old", 'h'}, {"fgams", "new", 'g'},
                            {"ftx2", "new", 't'}});
     t::fltoo(FTXT) = "sse";
@@ -308,7 +310,8 @@ struct WideObjects : WriteDisplay {};
 
 TEST_F(WideObjects, AreRefused) {
   // W and y get eight arguments each, after the argument sets in use.
-  const std::int32_t eight[] = {DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND};
+  const std::int32_t eight[] = {DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND,
+                                DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND};
   t::csnind(W) = 8;
   t::csstnp(W) = 13;
   for (std::int32_t k = 0; k < 8; ++k) t::csstn(13 + k) = eight[k];

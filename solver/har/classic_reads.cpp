@@ -108,8 +108,8 @@ void read_matrix(std::string_view rname, std::int32_t unit, std::string_view hea
 }
 
 // Strings into the first `dimarr` strings of `array`, from string `arrst` on.
-void classic_reads_read_strings(std::string_view rname, std::int32_t unit, std::string_view header, rt::text_array_view array,
-                  std::int32_t dimarr, std::int32_t arrst, on_file& f) {
+void classic_reads_read_strings(std::string_view rname, std::int32_t unit, std::string_view header,
+                                rt::text_array_view array, std::int32_t dimarr, std::int32_t arrst, on_file& f) {
   check_vector_fit(rname, header, f, dimarr, arrst);
   const std::int64_t len = static_cast<std::int64_t>(array.elem_len());
   if (f.clen > len) refuse(rname, header, "has strings longer than those of the array given to read it");

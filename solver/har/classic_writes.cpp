@@ -69,8 +69,8 @@ std::span<T> first_values(std::string_view rname, std::string_view header, std::
   return arr.first(static_cast<std::size_t>(n));
 }
 
-void classic_writes_echo_matrix(std::string_view kind, std::string_view header, std::int32_t nrow, std::int32_t ncol, char quote,
-                 rt::text_ref errmes) {
+void classic_writes_echo_matrix(std::string_view kind, std::string_view header, std::int32_t nrow, std::int32_t ncol,
+                                char quote, rt::text_ref errmes) {
   if (is_identification_header(header, errmes) || !echo_on(errmes)) return;
   kx_output::kx_to_out_1('t', 0,
                          m_str::str_from_line_char("  " + std::string(kind) + " matrix with " + std::to_string(nrow) +

@@ -572,7 +572,8 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
     const std::int64_t room = width > 0 ? file_size(unitnr) / width : 0;
     for (std::size_t j = data_type == 'c' ? 1 : 0; j < values.size() && width > 0; ++j) {
       const std::int64_t v = values[j];
-      if (v != 0 && n > room / v) return create_header_methods_damaged("sub-header dimensions larger than the file can hold");
+      if (v != 0 && n > room / v)
+        return create_header_methods_damaged("sub-header dimensions larger than the file can hold");
       n *= v;
     }
   }
@@ -631,7 +632,8 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   for (auto d : dims) {
     if (d < 0 || (d > 0 && n > limit / d)) {
       header_info_types::header_info_release(hi);
-      return create_header_methods_damaged("sub-header dimensions larger than the file can hold", "store_data_from_file");
+      return create_header_methods_damaged("sub-header dimensions larger than the file can hold",
+                                           "store_data_from_file");
     }
     n *= d;
   }

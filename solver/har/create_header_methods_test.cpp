@@ -72,8 +72,9 @@ struct Builder : testing::Test {
     std::int64_t n = 1;
     for (auto d : dims) n *= d;
     values.assign(static_cast<std::size_t>(n), 1.0f);
-    create_header_methods::set_header_data_obj(kCreateHeaderMethodsUnit, name, 'r', std::nullopt, {.rdat = std::span<float>(values)},
-                                               {}, std::span<const std::int32_t>(dims));
+    create_header_methods::set_header_data_obj(kCreateHeaderMethodsUnit, name, 'r', std::nullopt,
+                                               {.rdat = std::span<float>(values)}, {},
+                                               std::span<const std::int32_t>(dims));
   }
 };
 
@@ -168,7 +169,8 @@ TEST_F(Builder, LongAndCoefficientNamesAreCutUnlessAlwaysVersion3) {
   std::vector<float> v;
   real_data("PAD", {1}, v);
   m_str::str key;
-  create_header_methods::set_header_lname_via_hname(kCreateHeaderMethodsUnit, "PAD", "Short" + std::string(75, ' '), key);
+  create_header_methods::set_header_lname_via_hname(kCreateHeaderMethodsUnit, "PAD", "Short" + std::string(75, ' '),
+                                                    key);
   EXPECT_THAT(strings("PAD", key.chars()), ElementsAre("Short" + std::string(65, ' ')));
 }
 
@@ -185,14 +187,19 @@ TEST_F(Builder, FriendsMustExist) {
   m_str::str key;
   create_header_methods::set_header_lname_via_hname(kCreateHeaderMethodsUnit, "FRND", "l", key);
   create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA", key.chars());
-  create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA", key.chars());  // never deduplicated
+  create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA",
+                                           key.chars());  // never deduplicated
   header_info data = sub("FRND", "DATA");
   EXPECT_EQ(kx_list_str::list_str_size(data->friends_list), 2);
   header_info_types::header_info_release(data);
-  EXPECT_NE(exit_code_of([&] { create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "0009", "DATA"); }), -1);
+  EXPECT_NE(
+      exit_code_of([&] { create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "0009", "DATA"); }),
+      -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Parent 0009 not in header FRND"));
   run.clear();
-  EXPECT_NE(exit_code_of([&] { create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA", "0009"); }), -1);
+  EXPECT_NE(
+      exit_code_of([&] { create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA", "0009"); }),
+      -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Friend 0009 not in header FRND"));
 }
 
@@ -268,8 +275,8 @@ TEST_F(BuilderSetEl, LongElementNameOfAKnownSetMakesVersion3) {
   const std::int64_t one[] = {1};
   m_str::str key;
   create_header_methods::set_header_setel_info_via_hname(
-      kCreateHeaderMethodsUnit, "COEF", {.setnames = sets, .argstatus = status, .stel = flat, .ellen = 16, .elad = one, .argsize = one,
-                      .elno = one},
+      kCreateHeaderMethodsUnit, "COEF",
+      {.setnames = sets, .argstatus = status, .stel = flat, .ellen = 16, .elad = one, .argsize = one, .elno = one},
       key);
   EXPECT_EQ(version("COEF"), 3);
 }
@@ -401,7 +408,9 @@ TEST_F(FromFile, DamagedSubheaderRecordsAreRefused) {
     header_index h;
     har_files::get_header_index(kCreateHeaderMethodsUnit, "BAD", h, true);
     run.clear();
-    EXPECT_NE(exit_code_of([&] { create_header_methods::replicate_header_from_file(kCreateHeaderMethodsUnit, h, m_str::str("DATA"), 1); }),
+    EXPECT_NE(exit_code_of([&] {
+                create_header_methods::replicate_header_from_file(kCreateHeaderMethodsUnit, h, m_str::str("DATA"), 1);
+              }),
               -1);
     header_index_types::header_index_release(h);
   }

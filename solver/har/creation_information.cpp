@@ -78,8 +78,8 @@ void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype, 
     }
   } else {
     kx_output::kx_to_out_1('f', unit,
-                           "\\\\n ! This file was created " + creation_information_trimmed(s(3).view()) + " by the program\\\\n !  " +
-                               creation_information_trimmed(s(1).view()) + "\\\\n " +
+                           "\\\\n ! This file was created " + creation_information_trimmed(s(3).view()) +
+                               " by the program\\\\n !  " + creation_information_trimmed(s(1).view()) + "\\\\n " +
                                "! which accesses some of the routines in the Kestran software release\\\\n !  " +
                                creation_information_trimmed(s(2).view()) + "\\\\n");
   }
@@ -153,8 +153,8 @@ void rcrepw_header(std::int32_t inun, bool write, std::int32_t outun, rt::text_r
     return;
   }
   kx_output::kx_to_out_1('u', outun,
-                         "\\\\n !  This file was created " + creation_information_trimmed(s(3).view()) + " by the program\\\\n !    " +
-                             creation_information_trimmed(s(1).view()) + "\\\\n " +
+                         "\\\\n !  This file was created " + creation_information_trimmed(s(3).view()) +
+                             " by the program\\\\n !    " + creation_information_trimmed(s(1).view()) + "\\\\n " +
                              "!  which accesses some of the routines in the Kestran software release\\\\n !    " +
                              creation_information_trimmed(s(2).view()));
   if (has_compiler) {

@@ -130,7 +130,8 @@ std::vector<sound_file> sound_files() {
       {"version 3 strings",
        [](rt::text_ref e) {
          std::string chars = "alpha   be      gamma   ";
-         putcv(kDamagedFilesUnit, "LongStrings", rt::text_array_view(chars.data(), 8, 3), 3, 1, 3, 8, "three strings", e);
+         putcv(kDamagedFilesUnit, "LongStrings", rt::text_array_view(chars.data(), 8, 3), 3, 1, 3, 8, "three strings",
+               e);
        }},
   };
 }

@@ -126,7 +126,8 @@ void direct_access_vectors_read_vector(std::int32_t unit, std::int64_t dirst, st
     if (k != krec - 1) return direct_access_vectors_stop("RDVDA ", errmes, "E-Expect KREC to decrease by 1");
     krec = k;
     // Count and position index the caller's array: both are checked first.
-    if (h < 0 || h > m || p < 1) return direct_access_vectors_stop("RDVDA ", errmes, "E-Unexpected count or position on the file");
+    if (h < 0 || h > m || p < 1)
+      return direct_access_vectors_stop("RDVDA ", errmes, "E-Unexpected count or position on the file");
     if (p > total - h + 1) return direct_access_vectors_stop("RDVDA ", errmes, "E-Too many numbers on the file");
     if (!read(kPrefix + static_cast<std::size_t>(h) * sizeof(T))) return;
     std::memcpy(dest.data() + (p - 1), buf.data() + kPrefix, static_cast<std::size_t>(h) * sizeof(T));
@@ -159,6 +160,7 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t total, bool r
   if (!check_choice("RDVDA ", readsingle, singlesize, single.size(), readdouble, doublesize, dbl.size(), total,
                     errmes))
     return;
-  if (readsingle) direct_access_vectors_read_vector<float>(readunit, dirst, single.first(static_cast<std::size_t>(total)), errmes);
+  if (readsingle)
+    direct_access_vectors_read_vector<float>(readunit, dirst, single.first(static_cast<std::size_t>(total)), errmes);
   else direct_access_vectors_read_vector<double>(readunit, dirst, dbl.first(static_cast<std::size_t>(total)), errmes);
 }

@@ -94,7 +94,9 @@ TEST(DirectAccessVectors, ArgumentMistakesStop) {
     std::vector<float> s(3);
     std::vector<double> d(3);
     rt::errmes_t errmes;
-    EXPECT_EQ(exit_code_of([&] { wrvda(kDirectAccessVectorsUnit, 1, 3, c.single, c.ssize, s, c.dbl, c.dsize, d, errmes); }), 4);
+    EXPECT_EQ(
+        exit_code_of([&] { wrvda(kDirectAccessVectorsUnit, 1, 3, c.single, c.ssize, s, c.dbl, c.dsize, d, errmes); }),
+        4);
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message));
     EXPECT_THAT(run.out() + run.err(), HasSubstr("WRVDA"));
   }

@@ -13,7 +13,8 @@ constexpr tt::member_names kHarDataWriteDINames{"d_i", "mmrli"};
 
 void write_header_d_i(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  tt::write_v3<double, std::int32_t>(kHarDataWriteDINames, unitnr, array, index, nnon_zero, issparse, hdt::real4_truncate_int4{});
+  tt::write_v3<double, std::int32_t>(kHarDataWriteDINames, unitnr, array, index, nnon_zero, issparse,
+                                     hdt::real4_truncate_int4{});
 }
 
 void read_header_d_i(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
@@ -28,8 +29,9 @@ void copy_header_d_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<double, std::int32_t>(kHarDataWriteDINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray, hdt::real4_round_int4{});
+  tt::copy<double, std::int32_t>(kHarDataWriteDINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                 numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray,
+                                 outarray, hdt::real4_round_int4{});
 }
 
 }  // namespace har_data_write_d_i

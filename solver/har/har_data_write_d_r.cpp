@@ -31,8 +31,8 @@ void copy_header_d_r(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<float>& outarray) {
-  tt::copy<double, float>(kHarDataWriteDRNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<double, float>(kHarDataWriteDRNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray,
+                          dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_d_r

@@ -16,7 +16,8 @@ struct true_as_one {
 void write_header_l_l(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
   if (issparse) {
-    tt::write_v3<std::int32_t, std::int32_t>(kHarDataWriteLLNames, unitnr, array, index, nnon_zero, true, true_as_one{});
+    tt::write_v3<std::int32_t, std::int32_t>(kHarDataWriteLLNames, unitnr, array, index, nnon_zero, true,
+                                             true_as_one{});
   } else {
     tt::write_v3<std::int32_t, std::int32_t>(kHarDataWriteLLNames, unitnr, array, index, nnon_zero, false);
   }
@@ -39,8 +40,9 @@ void copy_header_l_l(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const std::int32_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<std::int32_t, std::int32_t>(kHarDataWriteLLNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<std::int32_t, std::int32_t>(kHarDataWriteLLNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                       numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray,
+                                       stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_l_l

@@ -14,7 +14,9 @@ namespace {
 constexpr std::string_view kCopyName = "copy_Header_r_r";
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
-void har_data_write_methods_refuse(std::string_view message) { termination::error_stop(kCopyName, message, termination::kInternalError); }
+void har_data_write_methods_refuse(std::string_view message) {
+  termination::error_stop(kCopyName, message, termination::kInternalError);
+}
 
 // Product of non-negative factors, held at the largest 8-byte value instead
 // of wrapping: a size that large fails every comparison it takes part in.

@@ -31,8 +31,9 @@ void copy_header_q_q(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const std::int64_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int64_t>& outarray) {
-  tt::copy<std::int64_t, std::int64_t>(kHarDataWriteQQNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<std::int64_t, std::int64_t>(kHarDataWriteQQNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                       numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray,
+                                       stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_q_q

@@ -13,7 +13,8 @@ constexpr tt::member_names kHarDataWriteRINames{"r_i", "mmrli"};
 
 void write_header_r_i(std::int32_t unitnr, const vec_ref<float>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  tt::write_v3<float, std::int32_t>(kHarDataWriteRINames, unitnr, array, index, nnon_zero, issparse, hdt::truncate_int4{});
+  tt::write_v3<float, std::int32_t>(kHarDataWriteRINames, unitnr, array, index, nnon_zero, issparse,
+                                    hdt::truncate_int4{});
 }
 
 void read_header_r_i(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
@@ -33,8 +34,9 @@ void copy_header_r_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const float> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<float, std::int32_t>(kHarDataWriteRINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray, hdt::round_int4{});
+  tt::copy<float, std::int32_t>(kHarDataWriteRINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray,
+                                outarray, hdt::round_int4{});
 }
 
 }  // namespace har_data_write_r_i

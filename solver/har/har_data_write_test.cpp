@@ -68,15 +68,15 @@ std::string r2_record(std::int32_t r, std::int32_t c, const std::string& values)
 TEST_F(Writer, RealVectorIsA2RHeaderAndItsDoubleTwinAnRLHeader) {
   std::vector<float> v{1.5f, 0.0f, -2.0f};
   std::int32_t dims[] = {3};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "VEC", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "VEC", 'r', std::nullopt, {.rdat = std::span<float>(v)},
+                                             {}, std::span<const std::int32_t>(dims));
   har_data_write::write_header_to_file(kHarDataWriteUnit, "VEC");
   EXPECT_EQ(bytes(), rec("VEC ") + description("2R", "FULL", "", {3, 1}) +
                          r2_record(3, 1, f32(1.5f) + f32(0.0f) + f32(-2.0f)));
 
   std::vector<double> d{1.5, 0.0, 0.0};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "DBL", 'd', std::nullopt, {.ddat = std::span<double>(d)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "DBL", 'd', std::nullopt,
+                                             {.ddat = std::span<double>(d)}, {}, std::span<const std::int32_t>(dims));
   const std::size_t before = bytes().size();
   har_data_write::write_header_to_file(kHarDataWriteUnit, "DBL");
   const std::string dbl = bytes().substr(before);
@@ -98,8 +98,9 @@ TEST_F(Writer, IntegerArraysOfThreeDimensionsGoAsClassicReals) {
   kxbas1_variables::state.writehav3char = 'a';  // version 3 chosen ...
   std::vector<std::int32_t> v(8, 2);
   std::int32_t dims[] = {2, 2, 2};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "INT3", 'i', std::nullopt, {.idat = std::span<std::int32_t>(v)},
-                                             {}, std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "INT3", 'i', std::nullopt,
+                                             {.idat = std::span<std::int32_t>(v)}, {},
+                                             std::span<const std::int32_t>(dims));
   har_data_write::write_header_to_file(kHarDataWriteUnit, "INT3");  // ... yet a classic "RL" header of reals
   const std::string got = bytes();
   ASSERT_GT(got.size(), 24u);
@@ -114,8 +115,8 @@ TEST_F(Writer, IntegerArraysOfThreeDimensionsGoAsClassicReals) {
 TEST_F(Writer, CoefficientWithoutSetsIsAnREHeaderWithA36ByteRecord) {
   std::vector<float> v{1, 2};
   std::int32_t dims[] = {2};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "COEF", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "COEF", 'r', std::nullopt,
+                                             {.rdat = std::span<float>(v)}, {}, std::span<const std::int32_t>(dims));
   m_str::str key;
   create_header_methods::set_header_sname_via_hname(kHarDataWriteUnit, "COEF", "MYCOEF", key);
   create_header_methods::add_header_friend(kHarDataWriteUnit, "COEF", "DATA", key.chars());
@@ -135,16 +136,22 @@ TEST_F(Writer, CoefficientWithoutSetsIsAnREHeaderWithA36ByteRecord) {
 TEST_F(Writer, SetsOfAnREHeaderGiveOneBlockPerDistinctSet) {
   std::vector<float> v(2 * 3 * 2, 1.0f);
   std::int32_t dims[] = {2, 3, 2};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "SETS", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "SETS", 'r', std::nullopt,
+                                             {.rdat = std::span<float>(v)}, {}, std::span<const std::int32_t>(dims));
   std::string_view sets[] = {"REG", "COM", "REG"};
   const char status[] = {'k', 'k', 'k'};
   const std::string stel = pad("north", 12) + pad("south", 12) + pad("agr", 12) + pad("man", 12) + pad("ser", 12);
   const std::int64_t elad[] = {1, 3, 1}, argsize[] = {2, 3, 2}, elno[] = {0, 0, 0};
   m_str::str key;
-  create_header_methods::set_header_setel_info_via_hname(
-      kHarDataWriteUnit, "SETS", {.setnames = sets, .argstatus = status, .stel = stel, .ellen = 12, .elad = elad, .argsize = argsize, .elno = elno},
-      key);
+  create_header_methods::set_header_setel_info_via_hname(kHarDataWriteUnit, "SETS",
+                                                         {.setnames = sets,
+                                                          .argstatus = status,
+                                                          .stel = stel,
+                                                          .ellen = 12,
+                                                          .elad = elad,
+                                                          .argsize = argsize,
+                                                          .elno = elno},
+                                                         key);
   create_header_methods::add_header_friend(kHarDataWriteUnit, "SETS", "DATA", key.chars());
   har_data_write::write_header_to_file(kHarDataWriteUnit, "SETS");
   const std::string got = bytes();
@@ -159,11 +166,17 @@ TEST_F(Writer, SetsOfAnREHeaderGiveOneBlockPerDistinctSet) {
   EXPECT_EQ(back, v);
 
   // The same set name reached through another sub-header cannot be written.
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "LINK", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
-  create_header_methods::set_header_setel_info_via_hname(
-      kHarDataWriteUnit, "LINK", {.setnames = sets, .argstatus = status, .stel = stel, .ellen = 12, .elad = elad, .argsize = argsize, .elno = elno},
-      key);
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "LINK", 'r', std::nullopt,
+                                             {.rdat = std::span<float>(v)}, {}, std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_setel_info_via_hname(kHarDataWriteUnit, "LINK",
+                                                         {.setnames = sets,
+                                                          .argstatus = status,
+                                                          .stel = stel,
+                                                          .ellen = 12,
+                                                          .elad = elad,
+                                                          .argsize = argsize,
+                                                          .elno = elno},
+                                                         key);
   create_header_methods::add_header_friend(kHarDataWriteUnit, "LINK", "DATA", key.chars());
   header_index h;
   har_files::get_header_index(kHarDataWriteUnit, "LINK", h, false);
@@ -187,8 +200,8 @@ TEST_F(Writer, Version3HeaderWithOnlyData) {
   header_info data;
   std::vector<float> v{1.5f, 0.0f, -2.0f};
   std::int32_t dims[] = {3};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "V3H", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "V3H", 'r', std::nullopt, {.rdat = std::span<float>(v)},
+                                             {}, std::span<const std::int32_t>(dims));
   // Only "DATA": drop the header-name sub-header the builder made.
   m_dict_str_header_info::dict_str_header_info_del(h->hinfo_dict, m_str::str("HNAM"));
   har_files::get_subheader_info(kHarDataWriteUnit, "V3H", data);
@@ -209,8 +222,9 @@ TEST_F(Writer, Version3HeaderWithOnlyData) {
 TEST_F(Writer, WritingTwiceAppendsAndTheIndexFollowsTheCopy) {
   std::vector<std::int32_t> v{4, 5};
   std::int32_t dims[] = {2};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "TWO", 'i', std::nullopt, {.idat = std::span<std::int32_t>(v)},
-                                             {}, std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "TWO", 'i', std::nullopt,
+                                             {.idat = std::span<std::int32_t>(v)}, {},
+                                             std::span<const std::int32_t>(dims));
   har_data_write::write_header_to_file(kHarDataWriteUnit, "TWO");
   const std::size_t one = bytes().size();
   har_data_write::write_header_to_file(kHarDataWriteUnit, "TWO");
@@ -223,8 +237,8 @@ TEST_F(Writer, WritingTwiceAppendsAndTheIndexFollowsTheCopy) {
 TEST_F(Writer, ImpossibleReadsAndWritesStop) {
   std::vector<float> v{1, 2};
   std::int32_t dims[] = {2};
-  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "R2", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "R2", 'r', std::nullopt, {.rdat = std::span<float>(v)},
+                                             {}, std::span<const std::int32_t>(dims));
   // Not yet written: no data position.
   std::vector<float> back(2);
   EXPECT_NE(exit_code_of([&] { read_into("R2", back, {2}); }), -1);

@@ -150,12 +150,14 @@ void read_4b(std::uint8_t which) {
     }
     case 2: {
       std::vector<char> t(static_cast<std::size_t>(kRoom) * 12, ' ');
-      r1c1bd(kHarFileFuzzUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, total, "    ", tfilpb, errmes);
+      r1c1bd(kHarFileFuzzUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, total, "    ", tfilpb,
+             errmes);
       break;
     }
     case 3: {
       std::vector<char> t(static_cast<std::size_t>(kRoom) * 12, ' ');
-      xmrcbd(kHarFileFuzzUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, 12, total, "    ", tfilpb, errmes);
+      xmrcbd(kHarFileFuzzUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, 12, total, "    ", tfilpb,
+             errmes);
       break;
     }
     default:
@@ -176,58 +178,72 @@ void run_reader(std::uint8_t which, const shape& s) {
   }
   switch (which % 21) {
     case 0:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_d_d::read_header_d_d(kHarFileFuzzUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_d_d::read_header_d_d(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 1:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_d_r::read_header_d_r(kHarFileFuzzUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_d_r::read_header_d_r(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 2:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_d_i::read_header_d_i(kHarFileFuzzUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_d_i::read_header_d_i(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 3:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i(kHarFileFuzzUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 4:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_l_l::read_header_l_l(kHarFileFuzzUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_l_l::read_header_l_l(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 5:
-      with_container<std::int64_t>(s, [&](auto a, auto& it) { har_data_write_q_q::read_header_q_q(kHarFileFuzzUnit, a, it, sp); });
+      with_container<std::int64_t>(
+          s, [&](auto a, auto& it) { har_data_write_q_q::read_header_q_q(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 6:
       with_container<m_str::str>(
           s, [&](auto a, auto& it) { har_data_write_s_c::read_header_c_s(kHarFileFuzzUnit, a, it, sp, s.clen); });
       break;
     case 7:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r(kHarFileFuzzUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 8:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d(kHarFileFuzzUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 9:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_i_r::read_header_i_r(kHarFileFuzzUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_i_r::read_header_i_r(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 10:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_i_i::read_header_i_i(kHarFileFuzzUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_i_i::read_header_i_i(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 11:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_i_d::read_header_i_d(kHarFileFuzzUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_i_d::read_header_i_d(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 12:
       with_container<std::int32_t>(
           s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i_v1(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 13:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r_v1(kHarFileFuzzUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r_v1(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 14:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d_v1(kHarFileFuzzUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d_v1(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 15: {
       // Character container: the string length is its first dimension.
       shape c = s;
       c.dims.insert(c.dims.begin(), std::max(s.clen, 1));
       c.section = false;
-      with_container<char>(c, [&](auto a, auto& it) { har_data_write_c_c::read_header_c_c(kHarFileFuzzUnit, a, it, sp, s.clen); });
+      with_container<char>(
+          c, [&](auto a, auto& it) { har_data_write_c_c::read_header_c_c(kHarFileFuzzUnit, a, it, sp, s.clen); });
       break;
     }
     case 16: {
@@ -235,19 +251,23 @@ void run_reader(std::uint8_t which, const shape& s) {
       c.dims.insert(c.dims.begin(), std::max(s.clen, 1));
       c.section = false;
       std::int64_t max_rec_len = 0;
-      with_container<char>(c, [&](auto a, auto& it) { putheaders_v1::read_header_1c(kHarFileFuzzUnit, a, it, max_rec_len); });
+      with_container<char>(
+          c, [&](auto a, auto& it) { putheaders_v1::read_header_1c(kHarFileFuzzUnit, a, it, max_rec_len); });
       break;
     }
     case 17:
-      with_container<float>(s, [&](auto a, auto& it) { putheaders_v1::read_header_2r(kHarFileFuzzUnit, a, it, 1 << 20); });
+      with_container<float>(s,
+                            [&](auto a, auto& it) { putheaders_v1::read_header_2r(kHarFileFuzzUnit, a, it, 1 << 20); });
       break;
     case 18:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { putheaders_v1::read_header_2i(kHarFileFuzzUnit, a, it, 1 << 20); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { putheaders_v1::read_header_2i(kHarFileFuzzUnit, a, it, 1 << 20); });
       break;
     case 19: {
       std::int64_t max_rec_len = 0;
-      with_container<m_str::str>(
-          s, [&](auto a, auto& it) { putheaders_v1::read_header_1c_s(kHarFileFuzzUnit, a, it, std::max(s.clen, 1), max_rec_len); });
+      with_container<m_str::str>(s, [&](auto a, auto& it) {
+        putheaders_v1::read_header_1c_s(kHarFileFuzzUnit, a, it, std::max(s.clen, 1), max_rec_len);
+      });
       break;
     }
     default: {
@@ -350,8 +370,8 @@ void write_file_seed() {
   putcv(kHarFileFuzzUnit, "CHRS", rt::text_array_view(chars.data(), 4, 4), 4, 1, 4, 4, "four strings", errmes);
   const std::int64_t dims[7] = {4, 10, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
   putheaders::put7r(kHarFileFuzzUnit, "SPAR", z, dims, start, dims, "mostly zero", false, errmes);
-  putheaders::put7r(kHarFileFuzzUnit, "LongerName", r, std::span<const std::int64_t>(dims).first(7), start, start, "v3", false,
-                    errmes);
+  putheaders::put7r(kHarFileFuzzUnit, "LongerName", r, std::span<const std::int64_t>(dims).first(7), start, start, "v3",
+                    false, errmes);
   har_files::remove_har_file_index(kHarFileFuzzUnit);
 }
 

@@ -53,7 +53,8 @@ TEST(TypedTransfer, Version3BlockBytes) {
     SCOPED_TRACE("4-byte reals widened to 8-byte values, full");
     std::vector<float> v{1.5f, -2.0f};
     Releasing ix(whole({2}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_r_d::write_header_r_d(kHarTypedTransferUnit, v, ix.it, 2, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_d::write_header_r_d(kHarTypedTransferUnit, v, ix.it, 2, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + f64(1.5) + f64(-2.0)));
     EXPECT_EQ(ix.it->position(), 1);
     EXPECT_FALSE(ix.it->at_end());
@@ -65,21 +66,24 @@ TEST(TypedTransfer, Version3BlockBytes) {
     std::int64_t nnz = 0;
     har_data_write_i_i::compute_sparsity_i(v, ix.it, nnz);
     EXPECT_EQ(nnz, 2);
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, ix.it, nnz, true); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, ix.it, nnz, true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + i64(2) + i64(4) + i32(5) + i32(-3)));
   }
   {
     SCOPED_TRACE("all zero sparse: one record with count 0");
     std::vector<std::int32_t> v(3, 0);
     Releasing ix(whole({3}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_i_d::write_header_i_d(kHarTypedTransferUnit, v, ix.it, 0, true); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_d::write_header_i_d(kHarTypedTransferUnit, v, ix.it, 0, true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(0) + i64(1)));
   }
   {
     SCOPED_TRACE("empty section full: one record with count 0");
     std::vector<float> v;
     Releasing ix(whole({3, 0}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 0, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 0, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(0) + i64(1)));
   }
   {
@@ -89,7 +93,8 @@ TEST(TypedTransfer, Version3BlockBytes) {
     std::int32_t dims[] = {3, 4}, st[] = {2, 2}, cnt[] = {2, 2};
     indexing_types::indexer_init(it, dims, st, cnt);
     Releasing ix(it);
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 4, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 4, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(4) + i64(1) + f32(5) + f32(6) + f32(8) + f32(9)));
   }
 }
@@ -107,7 +112,8 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("full 2x3");
     std::vector<float> v{1, 2, 3, 4, 5, 6};
     Releasing ix(whole({2, 3}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, 6, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, 6, false); });
     std::string vals;
     for (float x : v) vals += f32(x);
     EXPECT_EQ(got, rec(b4 + i32(3) + i32(7) + dims7(2, 3)) + rec(b4 + i32(2) + pairs23 + ones(5)) +
@@ -117,7 +123,8 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("full 3x0: three records, nothing else");
     std::vector<float> v;
     Releasing ix(whole({3, 0}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, 0, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, 0, false); });
     EXPECT_EQ(got, rec(b4 + i32(3) + i32(7) + dims7(3, 0)) +
                        rec(b4 + i32(2) + i32(1) + i32(3) + i32(1) + i32(0) + ones(5)) + rec(b4 + i32(1)));
   }
@@ -125,11 +132,13 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("sparse integers converted, NNZ 0 and 2");
     std::vector<std::int32_t> v{0, 7, 0, 16777217};
     Releasing ix(whole({4}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_i_r::write_header_i_r_v1(kHarTypedTransferUnit, v, ix.it, 2, true); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_r::write_header_i_r_v1(kHarTypedTransferUnit, v, ix.it, 2, true); });
     EXPECT_EQ(got, rec(b4 + i32(2) + i32(4) + i32(4) + std::string(80, ' ')) +
                        rec(b4 + i32(1) + i32(2) + i32(2) + i32(2) + i32(4) + f32(7) + f32(16777216.0f)));
     std::vector<std::int32_t> z(4, 0);
-    got = har_typed_transfer_io.written([&] { har_data_write_i_r::write_header_i_r_v1(kHarTypedTransferUnit, z, ix.it, 0, true); });
+    got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_r::write_header_i_r_v1(kHarTypedTransferUnit, z, ix.it, 0, true); });
     EXPECT_EQ(got, rec(b4 + i32(0) + i32(4) + i32(4) + std::string(80, ' ')) + rec(b4 + i32(1) + i32(0) + i32(0)));
   }
 }
@@ -293,7 +302,8 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     std::int64_t nnz = 0;
     har_data_write_r_r::compute_sparsity_r(v, w.it, nnz);
     EXPECT_EQ(nnz, 2);  // NaN counts, -0 does not
-    har_typed_transfer_io.written([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, w.it, nnz, true); });
+    har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, w.it, nnz, true); });
     // Destination: every second element of 12 values, seen as a 2x3 array;
     // the block goes to its columns 1 and 3 through a map on dimension 2.
     std::vector<float> store(12, 9.0f);
@@ -320,9 +330,11 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     SCOPED_TRACE("integer extremes through 8-byte reals");
     std::vector<std::int32_t> v{2147483647, std::numeric_limits<std::int32_t>::min()};
     Releasing ix(whole({2}));
-    std::string got = har_typed_transfer_io.written([&] { har_data_write_i_d::write_header_i_d(kHarTypedTransferUnit, v, ix.it, 2, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_d::write_header_i_d(kHarTypedTransferUnit, v, ix.it, 2, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + f64(2147483647.0) + f64(-2147483648.0)));
-    har_typed_transfer_io.written([&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, ix.it, 2, false); });
+    har_typed_transfer_io.written(
+        [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, ix.it, 2, false); });
     har_typed_transfer_io.open("w.har", rt::open_status::old);
     std::vector<double> back(2);
     har_data_write_i_d::read_header_i_d(kHarTypedTransferUnit, back, ix.it, false);
@@ -334,8 +346,10 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     har_typed_transfer_io.readable("");
     std::vector<float> back{5.0f};
     Releasing ix(whole({0}));
-    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r(kHarTypedTransferUnit, back, ix.it, false); }), -1);
-    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r_v1(kHarTypedTransferUnit, back, ix.it, false); }), -1);
+    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r(kHarTypedTransferUnit, back, ix.it, false); }),
+              -1);
+    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r_v1(kHarTypedTransferUnit, back, ix.it, false); }),
+              -1);
     EXPECT_EQ(back[0], 5.0f);
     (void)rt::close_unit(kHarTypedTransferUnit);
   }
@@ -352,7 +366,8 @@ TEST(TypedTransfer, WriteCountMismatchesStop) {
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Total output /= WriteSize"));
   EXPECT_THAT(run.out() + run.err(), HasSubstr("write_header_r_r_sparse"));
   std::vector<float> small(2);
-  EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, small, ix.it, 3, false); }), -1);
+  EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, small, ix.it, 3, false); }),
+            -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Array smaller than the positions its index gives"));
 }
 
@@ -547,14 +562,17 @@ TEST(TypedTransfer, MembersMayBringTheirOwnConversion) {
   file_run run;
   std::vector<float> v{2.5f, -2.5f, 0.4f};
   Releasing ix(whole({3}));
-  har_typed_transfer_io.written([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 3, false); });
+  har_typed_transfer_io.written(
+      [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 3, false); });
   har_typed_transfer_io.open("w.har", rt::open_status::old);
   std::vector<std::int32_t> back(3, 9);
   auto away = [](float x) { return static_cast<std::int32_t>(std::round(x)); };
   tt::read_v3<float, std::int32_t>({"r_i", "mmrli"}, kHarTypedTransferUnit, back, ix.it, false, away);
   (void)rt::close_unit(kHarTypedTransferUnit);
   EXPECT_EQ(back, (std::vector<std::int32_t>{3, -3, 0}));
-  std::string got = har_typed_transfer_io.written([&] { tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kHarTypedTransferUnit, v, ix.it, 3, true, away); });
+  std::string got = har_typed_transfer_io.written([&] {
+    tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kHarTypedTransferUnit, v, ix.it, 3, true, away);
+  });
   EXPECT_EQ(got, rec(b8 + i64(1) + i64(3) + i64(1) + i64(1) + i64(2) + i64(3) + i32(3) + i32(-3) + i32(0)));
 }
 
@@ -600,12 +618,14 @@ TEST(TypedTransfer, RecordsWrittenStraightFromTheContainerHaveTheSameBytes) {
   std::vector<std::int32_t> v(7999);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int32_t>(i) - 5;
   Releasing whole_it(whole({7999}));
-  std::string direct = har_typed_transfer_io.written([&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, whole_it.it, 7998, false); });
+  std::string direct = har_typed_transfer_io.written(
+      [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, whole_it.it, 7998, false); });
   // The same values seen through a strided view take the buffered road.
   std::vector<std::int32_t> spread(2 * v.size());
   for (std::size_t i = 0; i < v.size(); ++i) spread[2 * i] = v[i];
   vec_ref<std::int32_t> strided(spread.data(), static_cast<std::int64_t>(v.size()), 2);
-  std::string buffered = har_typed_transfer_io.written([&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, strided, whole_it.it, 7998, false); });
+  std::string buffered = har_typed_transfer_io.written(
+      [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, strided, whole_it.it, 7998, false); });
   EXPECT_EQ(direct, buffered);
   std::string first = b8 + i64(2) + i64(7996) + i64(1);
   for (int i = 0; i < 7996; ++i) first += i32(v[static_cast<std::size_t>(i)]);

@@ -72,7 +72,8 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize, s
 
   if (rphead) {
     std::size_t hn = rt::len_trim1(header);
-    if (static_cast<std::int64_t>(line.size() + hn + 1) >= linwid) return header_echo_stop("RPRWHSV3", errmes, "E-LINWID too small");
+    if (static_cast<std::int64_t>(line.size() + hn + 1) >= linwid)
+      return header_echo_stop("RPRWHSV3", errmes, "E-LINWID too small");
     std::string name(header.substr(0, std::min(hn, header.size())));
     name.resize(hn, ' ');
     line += ", header \"" + name + "\"";
@@ -121,8 +122,8 @@ void kxcdt2(bool needexact, std::string_view extp, std::string_view newtp, bool&
     return;
   }
   kx_output::kx_to_out_1('t', 0,
-                         " \\\\nExpected " + std::string(header_echo_type_words(extp)) + " data but found " + std::string(found) +
-                             " data on the file.");
+                         " \\\\nExpected " + std::string(header_echo_type_words(extp)) + " data but found " +
+                             std::string(found) + " data on the file.");
 }
 
 void kxcdt(std::string_view extp, std::string_view newtp, bool& dtok, rt::text_ref errmes) {

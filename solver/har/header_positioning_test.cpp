@@ -91,7 +91,9 @@ TEST(Positioning, MissingHeaderStopsPosfil) {
   file_run::put_file("f.bin", header_4b("ABCD", 5, 1));
   open_unit(rt::access_mode::sequential);
   rt::errmes_t errmes;
-  EXPECT_EQ(exit_code_of([&] { posfil(kHeaderPositioningUnit, "ZZ  ", kxbas1_variables::state.tfilpb.ref(), errmes.ref()); }), 1);
+  EXPECT_EQ(
+      exit_code_of([&] { posfil(kHeaderPositioningUnit, "ZZ  ", kxbas1_variables::state.tfilpb.ref(), errmes.ref()); }),
+      1);
   EXPECT_THAT(run.out(), HasSubstr(" %% While searching unit number 66,"));
   EXPECT_THAT(run.out(), HasSubstr("unable to find header 'ZZ'."));
   EXPECT_THAT(run.out(), HasSubstr("E-Header \"ZZ  \" not found"));

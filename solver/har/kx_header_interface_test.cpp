@@ -184,12 +184,15 @@ TEST_F(Meta, InconsistentSetInformationStops) {
     setel("BADS", {"S"}, c.status, {"a", "b"}, {1}, c.sizes, {1});
     kx_header_interface::har_meta_type m;
     run.clear();
-    EXPECT_NE(exit_code_of([&] { kx_header_interface::compile_har_meta_data(kKxHeaderInterfaceUnit, "BADS", "DATA", m); }), -1);
+    EXPECT_NE(
+        exit_code_of([&] { kx_header_interface::compile_har_meta_data(kKxHeaderInterfaceUnit, "BADS", "DATA", m); }),
+        -1);
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message));
   }
   kx_header_interface::har_meta_type m;
   run.clear();
-  EXPECT_NE(exit_code_of([&] { kx_header_interface::compile_har_meta_data(kKxHeaderInterfaceUnit, "BADS", "0099", m); }), -1);
+  EXPECT_NE(
+      exit_code_of([&] { kx_header_interface::compile_har_meta_data(kKxHeaderInterfaceUnit, "BADS", "0099", m); }), -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Subheader does not exist"));
 }
 
@@ -202,7 +205,10 @@ TEST_F(Meta, MaintenanceOperations) {
   har_files::ensure_har_file_index(kKxHeaderInterfaceUnit + 1);
   kx_header_interface::copy_header_structure("MNTN", kKxHeaderInterfaceUnit, kKxHeaderInterfaceUnit + 1);
   EXPECT_TRUE(har_files::file_has_header(kKxHeaderInterfaceUnit + 1, "MNTN"));
-  EXPECT_NE(exit_code_of([&] { kx_header_interface::copy_header_structure("MNTN", kKxHeaderInterfaceUnit, kKxHeaderInterfaceUnit + 1); }), -1);
+  EXPECT_NE(exit_code_of([&] {
+              kx_header_interface::copy_header_structure("MNTN", kKxHeaderInterfaceUnit, kKxHeaderInterfaceUnit + 1);
+            }),
+            -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Header already on out file"));
   har_files::remove_har_file_index(kKxHeaderInterfaceUnit + 1);
 }

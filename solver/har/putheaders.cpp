@@ -28,16 +28,17 @@ std::vector<std::int32_t> narrow(std::string_view rname, std::span<const std::in
   return har_classic_support::narrow(rname, v);
 }
 
-void putheaders_check_section(std::string_view rname, std::span<const std::int64_t> ext, std::span<const std::int64_t> start,
-                   std::span<const std::int64_t> count, std::span<const indexing_types::mappings> maps,
-                   std::int64_t size) {
+void putheaders_check_section(std::string_view rname, std::span<const std::int64_t> ext,
+                              std::span<const std::int64_t> start, std::span<const std::int64_t> count,
+                              std::span<const indexing_types::mappings> maps, std::int64_t size) {
   const std::string why = har_classic_support::section_misfit(ext, start, count, maps, 1, size);
   if (!why.empty()) putheaders_stop(rname, "E-Array to write: " + why);
 }
 
 template <class T>
 std::span<T> given(std::string_view rname, std::span<T> arr, std::int64_t size) {
-  if (size < 0 || static_cast<std::uint64_t>(size) > arr.size()) putheaders_stop(rname, "E-Array shorter than its given size");
+  if (size < 0 || static_cast<std::uint64_t>(size) > arr.size())
+    putheaders_stop(rname, "E-Array shorter than its given size");
   return arr.first(static_cast<std::size_t>(size));
 }
 
@@ -50,8 +51,10 @@ void echo(char type, std::span<const std::int64_t> sizes, std::int32_t stringlen
 // The walk of put7r and put7re over the 7-dimensional array.
 void make7(std::string_view rname, std::span<float> array, std::span<const std::int64_t> dims,
            std::span<const std::int64_t> start, std::span<const std::int64_t> count, indexing_types::indexer& it) {
-  if (dims.size() < 7 || start.size() < 7 || count.size() < 7) putheaders_stop(rname, "E-Seven extents, starts and counts needed");
-  putheaders_check_section(rname, dims.first(7), start.first(7), count.first(7), {}, static_cast<std::int64_t>(array.size()));
+  if (dims.size() < 7 || start.size() < 7 || count.size() < 7)
+    putheaders_stop(rname, "E-Seven extents, starts and counts needed");
+  putheaders_check_section(rname, dims.first(7), start.first(7), count.first(7), {},
+                           static_cast<std::int64_t>(array.size()));
   const auto d = narrow(rname, dims.first(7)), s = narrow(rname, start.first(7)), c = narrow(rname, count.first(7));
   indexing_types::indexer_init(it, d, s, c);
 }

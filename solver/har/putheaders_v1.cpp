@@ -22,7 +22,8 @@ using indexing_types::indexer;
 // walk that leaves it is a fault of the program, never of the file.
 
 // The s characters of the string that starts at `pos`.
-std::string_view putheaders_v1_chars_at(const vec_ref<char>& v, std::int64_t pos, std::int64_t s, std::string& scratch) {
+std::string_view putheaders_v1_chars_at(const vec_ref<char>& v, std::int64_t pos, std::int64_t s,
+                                        std::string& scratch) {
   if (v.contiguous()) return {v.data + (pos - 1), static_cast<std::size_t>(s)};
   scratch.resize(static_cast<std::size_t>(s));
   for (std::int64_t j = 0; j < s; ++j) scratch[static_cast<std::size_t>(j)] = v.at(pos + j);

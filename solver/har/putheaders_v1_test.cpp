@@ -45,13 +45,15 @@ TEST(ClassicData, MatrixBlocksAreCutIntoColumnsOrRuns) {
   for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<float>(i);
   putheaders_v1_whole w({4000, 2});
   std::int64_t maxlen = -1;
-  std::string got = putheaders_v1_io.written([&] { putheaders_v1::write_2r_values(kPutheadersV1Unit, m, w.it, 4000, 2, maxlen); });
+  std::string got =
+      putheaders_v1_io.written([&] { putheaders_v1::write_2r_values(kPutheadersV1Unit, m, w.it, 4000, 2, maxlen); });
   auto vals = [&](std::size_t from, std::size_t n) {
     std::string s;
     for (std::size_t i = from; i < from + n; ++i) s += f32(m[i]);
     return s;
   };
-  EXPECT_EQ(got, putheaders_v1_r2_record(4, 4000, 2, 1, 3996, 1, 1, vals(0, 3996)) + putheaders_v1_r2_record(3, 4000, 2, 3997, 4000, 1, 1, vals(3996, 4)) +
+  EXPECT_EQ(got, putheaders_v1_r2_record(4, 4000, 2, 1, 3996, 1, 1, vals(0, 3996)) +
+                     putheaders_v1_r2_record(3, 4000, 2, 3997, 4000, 1, 1, vals(3996, 4)) +
                      putheaders_v1_r2_record(2, 4000, 2, 1, 3996, 2, 2, vals(4000, 3996)) +
                      putheaders_v1_r2_record(1, 4000, 2, 3997, 4000, 2, 2, vals(7996, 4)));
   EXPECT_EQ(maxlen, 32 + 4 * 3996);
@@ -59,10 +61,12 @@ TEST(ClassicData, MatrixBlocksAreCutIntoColumnsOrRuns) {
   // 10 x 1000: whole columns, 399, 399 and 202 of them.
   std::vector<std::int32_t> im(10000, 7);
   putheaders_v1_whole w2({10, 1000});
-  got = putheaders_v1_io.written([&] { putheaders_v1::write_2i_values(kPutheadersV1Unit, im, w2.it, 10, 1000, maxlen); });
+  got =
+      putheaders_v1_io.written([&] { putheaders_v1::write_2i_values(kPutheadersV1Unit, im, w2.it, 10, 1000, maxlen); });
   std::string ivals;
   for (int i = 0; i < 3990; ++i) ivals += i32(7);
-  EXPECT_EQ(got.substr(0, 36 + 3990 * 4), putheaders_v1_r2_record(3, 10, 1000, 1, 10, 1, 399, ivals).substr(0, 36 + 3990 * 4));
+  EXPECT_EQ(got.substr(0, 36 + 3990 * 4),
+            putheaders_v1_r2_record(3, 10, 1000, 1, 10, 1, 399, ivals).substr(0, 36 + 3990 * 4));
   EXPECT_EQ(got.size(), 3 * 40 + 10000 * 4u);
 
   // No columns: one record of sizes and bounds only.
@@ -78,7 +82,8 @@ TEST(ClassicData, MatrixReadsFollowTheWalkAndWidenToDouble) {
   for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<float>(i) + 0.25f;
   putheaders_v1_whole w({4000, 2});
   std::int64_t maxlen = 0;
-  const std::string file = putheaders_v1_io.written([&] { putheaders_v1::write_2r_values(kPutheadersV1Unit, m, w.it, 4000, 2, maxlen); });
+  const std::string file =
+      putheaders_v1_io.written([&] { putheaders_v1::write_2r_values(kPutheadersV1Unit, m, w.it, 4000, 2, maxlen); });
   std::vector<double> back(8000);
   putheaders_v1_io.reading(file, [&] { putheaders_v1::read_header_2r_d(kPutheadersV1Unit, back, w.it, maxlen); });
   for (std::size_t i = 0; i < m.size(); i += 997) EXPECT_EQ(back[i], static_cast<double>(m[i]));
@@ -98,9 +103,12 @@ TEST(ClassicData, MatrixReadsFollowTheWalkAndWidenToDouble) {
   // A strided view: every other element of the caller's vector.
   std::vector<std::int32_t> ints{5, 6, 7};
   putheaders_v1_whole w3({3, 1});
-  const std::string ifile = putheaders_v1_io.written([&] { putheaders_v1::write_2i_values(kPutheadersV1Unit, ints, w3.it, 3, 1, maxlen); });
+  const std::string ifile =
+      putheaders_v1_io.written([&] { putheaders_v1::write_2i_values(kPutheadersV1Unit, ints, w3.it, 3, 1, maxlen); });
   std::vector<std::int32_t> every_other(6, 0);
-  putheaders_v1_io.reading(ifile, [&] { putheaders_v1::read_header_2i(kPutheadersV1Unit, {every_other.data(), 3, 2}, w3.it, maxlen); });
+  putheaders_v1_io.reading(ifile, [&] {
+    putheaders_v1::read_header_2i(kPutheadersV1Unit, {every_other.data(), 3, 2}, w3.it, maxlen);
+  });
   EXPECT_EQ(every_other, (std::vector<std::int32_t>{5, 0, 6, 0, 7, 0}));
 }
 
@@ -110,12 +118,17 @@ TEST(ClassicData, CharacterBlocksFromCharactersAndStrings) {
   std::string chars;
   for (int i = 0; i < 2500; ++i) chars += pad("s" + std::to_string(i), 12);
   putheaders_v1_whole w({12, 2500});
-  std::string got = putheaders_v1_io.written([&] { putheaders_v1::write_1c_chars(kPutheadersV1Unit, {chars.data(), static_cast<std::int64_t>(chars.size())}, w.it); });
+  std::string got = putheaders_v1_io.written([&] {
+    putheaders_v1::write_1c_chars(kPutheadersV1Unit, {chars.data(), static_cast<std::int64_t>(chars.size())}, w.it);
+  });
   EXPECT_EQ(got, rec("    " + i32(2) + i32(2500) + i32(2499) + chars.substr(0, 2499 * 12)) +
                      rec("    " + i32(1) + i32(2500) + i32(1) + chars.substr(2499 * 12)));
   std::string back(chars.size(), '?');
   std::int64_t maxlen = 0;
-  putheaders_v1_io.reading(got, [&] { putheaders_v1::read_header_1c(kPutheadersV1Unit, {back.data(), static_cast<std::int64_t>(back.size())}, w.it, maxlen); });
+  putheaders_v1_io.reading(got, [&] {
+    putheaders_v1::read_header_1c(kPutheadersV1Unit, {back.data(), static_cast<std::int64_t>(back.size())}, w.it,
+                                  maxlen);
+  });
   EXPECT_EQ(back, chars);
   EXPECT_EQ(maxlen, 16 + 2499 * 12);
 
@@ -142,25 +155,38 @@ TEST(ClassicData, CharacterBlocksFromCharactersAndStrings) {
 TEST(ClassicData, BadBlocksAndBadStringLengthsStop) {
   struct Case { const char* what; std::string bytes; const char* message; };
   Case cases[] = {
-      {"countdown left over", putheaders_v1_r2_record(2, 2, 1, 1, 2, 1, 1, f32(1) + f32(2)), "Nrec /= 0 at end of write"},
-      {"count past record", putheaders_v1_r2_record(1, 2, 1, 1, 9, 1, 1, f32(1) + f32(2)), "value count does not fit the record"},
+      {"countdown left over", putheaders_v1_r2_record(2, 2, 1, 1, 2, 1, 1, f32(1) + f32(2)),
+       "Nrec /= 0 at end of write"},
+      {"count past record", putheaders_v1_r2_record(1, 2, 1, 1, 9, 1, 1, f32(1) + f32(2)),
+       "value count does not fit the record"},
       {"inverted bounds", putheaders_v1_r2_record(1, 2, 1, 5, 1, 1, 1, ""), "value count does not fit the record"},
-      {"block too short", putheaders_v1_r2_record(1, 2, 1, 1, 1, 1, 1, f32(1)), "block ends before the array is filled"},
-      {"countdown broken", putheaders_v1_r2_record(3, 2, 1, 1, 1, 1, 1, f32(1)) + putheaders_v1_r2_record(1, 2, 1, 2, 2, 1, 1, f32(1)),
+      {"block too short", putheaders_v1_r2_record(1, 2, 1, 1, 1, 1, 1, f32(1)),
+       "block ends before the array is filled"},
+      {"countdown broken",
+       putheaders_v1_r2_record(3, 2, 1, 1, 1, 1, 1, f32(1)) + putheaders_v1_r2_record(1, 2, 1, 2, 2, 1, 1, f32(1)),
        "nrec problem"},
   };
   for (const auto& c : cases) {
     file_run run;
     putheaders_v1_whole w({2, 1});
     std::vector<float> dest(2);
-    EXPECT_NE(exit_code_of([&] { putheaders_v1_io.reading(c.bytes, [&] { putheaders_v1::read_header_2r(kPutheadersV1Unit, dest, w.it, 0); }); }), -1)
+    EXPECT_NE(exit_code_of([&] {
+                putheaders_v1_io.reading(c.bytes,
+                                         [&] { putheaders_v1::read_header_2r(kPutheadersV1Unit, dest, w.it, 0); });
+              }),
+              -1)
         << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;
   }
   file_run run;
   putheaders_v1_whole w({0, 3});
-  EXPECT_NE(exit_code_of([&] { putheaders_v1_io.written([&] { std::string abc = "abc";
-                                         putheaders_v1::write_1c_chars(kPutheadersV1Unit, {abc.data(), 3}, w.it); }); }), -1);
+  EXPECT_NE(exit_code_of([&] {
+              putheaders_v1_io.written([&] {
+                std::string abc = "abc";
+                putheaders_v1::write_1c_chars(kPutheadersV1Unit, {abc.data(), 3}, w.it);
+              });
+            }),
+            -1);
   EXPECT_THAT(run.out(), HasSubstr("String length outside 1 to 29996"));
 }
 

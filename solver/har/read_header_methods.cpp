@@ -335,8 +335,9 @@ void parse_next_header(std::int32_t unitnr, header_index& hindex, bool& at_end) 
     return;
   }
   if (len != 4) {
-    termination::error_stop(kRname, "Not a header array file or corrupted file " + std::string(read_header_methods_trim_right(info.name)),
-                            termination::kError);
+    termination::error_stop(
+        kRname, "Not a header array file or corrupted file " + std::string(read_header_methods_trim_right(info.name)),
+        termination::kError);
     return;
   }
   har_records::position_at(unitnr, p);
@@ -443,7 +444,8 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::string_
   if (!h) return;
   header_info hi;
   info_guard hi_guard{hi};
-  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(read_header_methods_trim_right(subheader)), hi);
+  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(read_header_methods_trim_right(subheader)),
+                                                   hi);
   if (!hi) {
     header_index_types::header_index_release(h);
     har_records::damaged(kRname, "Subheader does not exist");

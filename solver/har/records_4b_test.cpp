@@ -21,7 +21,8 @@ using testing::HasSubstr;
 constexpr std::int32_t kRecords4bUnit = 63;
 const std::string kFill = "    ";
 
-void records_4b_open_unit(const std::string& name, rt::open_status status, rt::access_mode access = rt::access_mode::sequential) {
+void records_4b_open_unit(const std::string& name, rt::open_status status,
+                          rt::access_mode access = rt::access_mode::sequential) {
   rt::open_spec spec{.name = name, .status = status, .access = access, .form = rt::form_kind::unformatted};
   ASSERT_TRUE(rt::open_unit(kRecords4bUnit, spec).ok());
 }
@@ -74,8 +75,10 @@ TEST(Records4b, EmptyArrayIsOneRecord) {
   EXPECT_EQ(records_4b_written([&] { wr1r1b(kRecords4bUnit, 1, none, 1, 0, 8000, kFill, errmes); }),
             rec(kFill + i32(1) + i32(0) + i32(0)));
   // Also when a record holds a single element.
-  EXPECT_EQ(records_4b_written([&] { wr1r1b(kRecords4bUnit, 1, none, 1, 0, 5, kFill, errmes); }), rec(kFill + i32(1) + i32(0) + i32(0)));
-  EXPECT_EQ(records_4b_written([&] { wr1r1(kRecords4bUnit, 1, none, 7, 0, 8000, errmes); }), rec(i32(1) + i32(0) + i32(0)));
+  EXPECT_EQ(records_4b_written([&] { wr1r1b(kRecords4bUnit, 1, none, 1, 0, 5, kFill, errmes); }),
+            rec(kFill + i32(1) + i32(0) + i32(0)));
+  EXPECT_EQ(records_4b_written([&] { wr1r1(kRecords4bUnit, 1, none, 7, 0, 8000, errmes); }),
+            rec(i32(1) + i32(0) + i32(0)));
 }
 
 TEST(Records4b, RoundTripOfEveryElementType) {
@@ -126,7 +129,8 @@ TEST(Records4b, WriterArgumentChecks) {
     records_4b_open_unit("a.4b", rt::open_status::replace);
     std::vector<std::int32_t> v(4);
     rt::errmes_t errmes;
-    EXPECT_EQ(exit_code_of([&] { wr1i1b(kRecords4bUnit, 4, v, c.arrst, c.total, c.mrecl, kFill, errmes); }), 4) << c.code;
+    EXPECT_EQ(exit_code_of([&] { wr1i1b(kRecords4bUnit, 4, v, c.arrst, c.total, c.mrecl, kFill, errmes); }), 4)
+        << c.code;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.code));
   }
   // Two characters per record cannot hold a string of two characters.
@@ -279,7 +283,8 @@ TEST(Records4b, CharacterRecordsFromAStreamUnit) {
     rt::ftext<4> scratch;
     rt::errmes_t e;
     std::int32_t t = 0;
-    EXPECT_NE(exit_code_of([&] { xmrcbd(kRecords4bUnit, c.dim, "MMW", arr, 1, c.lentor, t, kFill, scratch, e); }), -1) << c.what;
+    EXPECT_NE(exit_code_of([&] { xmrcbd(kRecords4bUnit, c.dim, "MMW", arr, 1, c.lentor, t, kFill, scratch, e); }), -1)
+        << c.what;
     EXPECT_THAT(r.out() + r.err(), HasSubstr(c.message)) << c.what;
   }
 }

@@ -77,7 +77,8 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
     start.push_back(1);
     count.push_back(a.lenstringstoread);
     nss.push_back(0);
-    if (a.lenstringstoread > a.lenstringsinmemory) v3_setel_calls_refuse(kR, a.header, "strings to read longer than in memory");
+    if (a.lenstringstoread > a.lenstringsinmemory)
+      v3_setel_calls_refuse(kR, a.header, "strings to read longer than in memory");
   }
   for (std::size_t k = 0; k < r; ++k) {
     ext.push_back(entry(a.dimarray, k, 1));
@@ -95,22 +96,26 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
   if (a.readintosingle) {
     size = a.sizesinglearray;
     first = a.singlearrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.singlearr.size()) v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.singlearr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.rdat = a.singlearr.first(static_cast<std::size_t>(size));
   } else if (a.readintodouble) {
     size = a.sizedoublearray;
     first = a.doublearrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.doublearr.size()) v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.doublearr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.ddat = a.doublearr.first(static_cast<std::size_t>(size));
   } else if (a.readintoint) {
     size = a.sizeintarray;
     first = a.intarrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.intarr.size()) v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.intarr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.idat = a.intarr.first(static_cast<std::size_t>(size));
   } else {
     size = a.sizechararray;
     first = a.chararrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.chararr.size()) v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.chararr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.cdat = rt::text_array_view(a.chararr.data(), 1, size);
   }
   const std::string why = har_classic_support::section_misfit(ext, offset, count, maps, first, size);

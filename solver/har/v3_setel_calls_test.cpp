@@ -132,9 +132,16 @@ TEST_F(V3Calls, ReadsIntoLargerTargetsAndPartOfEachString) {
                errmes);
   // Two strings of 8 characters on file (a classic "1C" header), from 12 in memory.
   static std::string words = "abcdefghijkl" "mnopqrstuvwx";
-  putv3haessnc({.unit = kV3SetelCallsUnit, .header = "WRDS", .numdims = 1, .dimarray = list15({2}), .writefromchar = true,
-                .sizechararray = 24, .lenstringsinmemory = 12, .lenstringstowrite = 8,
-                .chararr = std::span<char>(words.data(), words.size()), .stposarray = ones,
+  putv3haessnc({.unit = kV3SetelCallsUnit,
+                .header = "WRDS",
+                .numdims = 1,
+                .dimarray = list15({2}),
+                .writefromchar = true,
+                .sizechararray = 24,
+                .lenstringsinmemory = 12,
+                .lenstringstowrite = 8,
+                .chararr = std::span<char>(words.data(), words.size()),
+                .stposarray = ones,
                 .hmtowritearray = list15({2})},
                errmes);
   reopen();
@@ -229,8 +236,15 @@ TEST_F(V3Calls, RoundTripTable) {
       {"putv3haessnc integer (version 3) / getv3hace into double and integer",
        [&] {
          kxbas1_variables::state.writehav3char = 'a';
-         putv3haessnc({.unit = kV3SetelCallsUnit, .header = "INTS", .numdims = 2, .dimarray = dims, .writefromint = true,
-                       .sizeintarray = 6, .intarr = i6, .stposarray = ones, .hmtowritearray = count},
+         putv3haessnc({.unit = kV3SetelCallsUnit,
+                       .header = "INTS",
+                       .numdims = 2,
+                       .dimarray = dims,
+                       .writefromint = true,
+                       .sizeintarray = 6,
+                       .intarr = i6,
+                       .stposarray = ones,
+                       .hmtowritearray = count},
                       errmes);
          kxbas1_variables::state.writehav3char = 'y';
        },
@@ -387,8 +401,8 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   bool ok = false, noroom = false;
   rt::ftext<80> mes;
   EXPECT_EQ(exit_code_of([&] {
-              gtrslc(kV3SetelCallsUnit, "VOM", "EU", slicedim, false, slice, 4, "X", 2, nels, 7, lname, false, ok, noroom, mes,
-                     errmes);
+              gtrslc(kV3SetelCallsUnit, "VOM", "EU", slicedim, false, slice, 4, "X", 2, nels, 7, lname, false, ok,
+                     noroom, mes, errmes);
             }),
             -1)
       << run.out();
@@ -396,10 +410,12 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   EXPECT_EQ(slicedim, 2);
   EXPECT_THAT(slice, ElementsAre(-1.0f, 3.0f, 4.0f, -1.0f));
   EXPECT_THAT(nels, ElementsAre(2, 1, 1, 1, 1, 1, 1));
-  gtrslc(kV3SetelCallsUnit, "VOM", "usa", slicedim, false, slice, 4, "X", 4, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "VOM", "usa", slicedim, false, slice, 4, "X", 4, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(noroom);
-  gtrslc(kV3SetelCallsUnit, "VOM", "nowhere", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "VOM", "nowhere", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_EQ(mes.trimmed(), " Slice element not found in header \"VOM\".");
   // The same element in two sets, and a set without element names.
   kxbas1_variables::tphasetandeltinfo twice = vom_info();
@@ -414,10 +430,12 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
                 .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims, .writse = true,
                 .hsei = &unnamed},
                errmes);
-  gtrslc(kV3SetelCallsUnit, "TWCE", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "TWCE", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_FALSE(ok);
   EXPECT_EQ(mes.trimmed(), " Found two slice elements in header.");
-  gtrslc(kV3SetelCallsUnit, "UNNM", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "UNNM", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_FALSE(ok);
   EXPECT_EQ(mes.trimmed(), " All sets must have known elements but set REG does not");
 
@@ -427,15 +445,35 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
     getv3_args args;
     std::string message;
   } cases[] = {
-      {"no target", {.readunit = kV3SetelCallsUnit, .header = "VOM", .dimarray = dims}, "E-Problem with ReadInto logicals"},
-      {"dump", {.readunit = kV3SetelCallsUnit, .header = "VOM", .dimarray = dims, .readintosingle = true, .sizesinglearray = 6,
-                .singlearr = v, .dumpv3data = true},
+      {"no target",
+       {.readunit = kV3SetelCallsUnit, .header = "VOM", .dimarray = dims},
+       "E-Problem with ReadInto logicals"},
+      {"dump",
+       {.readunit = kV3SetelCallsUnit,
+        .header = "VOM",
+        .dimarray = dims,
+        .readintosingle = true,
+        .sizesinglearray = 6,
+        .singlearr = v,
+        .dumpv3data = true},
        "E-Depracted call with dumpv3"},
-      {"missing", {.readunit = kV3SetelCallsUnit, .header = "GONE", .dimarray = dims, .readintosingle = true,
-                   .sizesinglearray = 6, .singlearr = v},
+      {"missing",
+       {.readunit = kV3SetelCallsUnit,
+        .header = "GONE",
+        .dimarray = dims,
+        .readintosingle = true,
+        .sizesinglearray = 6,
+        .singlearr = v},
        "E-HEADER NOT FOUND"},
-      {"too small", {.readunit = kV3SetelCallsUnit, .header = "VOM", .dimarray = dims, .readintosingle = true,
-                     .sizesinglearray = 5, .singlearr = v, .stposarray = ones, .hmtoreadarray = dims},
+      {"too small",
+       {.readunit = kV3SetelCallsUnit,
+        .header = "VOM",
+        .dimarray = dims,
+        .readintosingle = true,
+        .sizesinglearray = 5,
+        .singlearr = v,
+        .stposarray = ones,
+        .hmtoreadarray = dims},
        "does not fit"},
   };
   for (auto& c : cases) {

@@ -53,7 +53,9 @@ std::int32_t new_loop_file(std::vector<std::string>& names) {
   rt::errmes_t errmes;
   std::string name = temp_folder() + "/kxXXXXXX.taxs";
   const int fd = ::mkstemps(name.data(), 5);
-  if (fd < 0) stop(kAxsSplittingName, "E-Unable to create a file for a loop of the Auxiliary Statement file", termination::user_err_id);
+  if (fd < 0)
+    stop(kAxsSplittingName, "E-Unable to create a file for a loop of the Auxiliary Statement file",
+         termination::user_err_id);
   ::close(fd);
   std::int32_t unit = 0;
   kxunit("new", unit, errmes);

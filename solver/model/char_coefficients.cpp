@@ -152,7 +152,8 @@ void put1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argarray, s
   const std::int64_t m = std::clamp<std::int64_t>(inputstrlength, 0, p.length);
   // The characters taken must lie in the caller's array.
   const std::int64_t have = std::min(diminputarray, inputarray.size());
-  if (m > 0 && (inputstartpos < 1 || inputstartpos + m - 1 > have)) char_coefficients_stop(name, "E-Not room in input array");
+  if (m > 0 && (inputstartpos < 1 || inputstartpos + m - 1 > have))
+    char_coefficients_stop(name, "E-Not room in input array");
   char* out = store_at(p);
   if (m > 0) std::copy_n(inputarray.data() + (inputstartpos - 1), m, out);
   std::fill(out + m, out + p.length, ' ');
@@ -164,7 +165,8 @@ void get1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argarray, s
   constexpr std::string_view name = "Get1VCHCS";
   const std::int64_t length = nbngcom1::cschlen(csno);
   const std::int64_t room = std::min(dimoutputarray, outputarray.size());
-  if (outputstartpos < 1 || outputstartpos + length - 1 > room) char_coefficients_stop(name, "E-Not room in output array");
+  if (outputstartpos < 1 || outputstartpos + length - 1 > room)
+    char_coefficients_stop(name, "E-Not room in output array");
   const place p = locate(name, csno, argarray, errmes);
   std::copy_n(store_at(p), p.length, outputarray.data() + (outputstartpos - 1));
   outputendpos = outputstartpos + length - 1;

@@ -60,7 +60,8 @@ class record {
     return v;
   }
   [[noreturn]] void damaged(const std::string& what) const {
-    axs_splitting::report_damaged(kCoefficientSubmatrixName, coefficient_submatrix_unit_file(unit_), what + " in the " + std::string(what_) + " record");
+    axs_splitting::report_damaged(kCoefficientSubmatrixName, coefficient_submatrix_unit_file(unit_),
+                                  what + " in the " + std::string(what_) + " record");
   }
 
  private:
@@ -149,13 +150,15 @@ void ngcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
     std::int32_t pointerdim = 1;
     ngptrdim("cs", csno, pointerdim, errmes);
     if (pointerdim > 11) {
-      model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Not yet implemented for PointerDim > 11", termination::prog_err_id);
+      model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Not yet implemented for PointerDim > 11",
+                        termination::prog_err_id);
     }
     const std::int64_t size = t::cssize(csno);
     const auto take = [&](auto values, std::int64_t& sz, auto& to) {
       // The recorded size must lie within the array the holder shows.
       if (size < 0 || size > static_cast<std::int64_t>(values.size())) {
-        model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Coefficient size beyond its array", termination::prog_err_id);
+        model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Coefficient size beyond its array",
+                          termination::prog_err_id);
       }
       sz = size;
       to = values;

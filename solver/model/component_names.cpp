@@ -34,11 +34,14 @@ struct object {
 // The argument sets of an object whose sets are pool(first .. first+nind-1),
 // each checked against the pool and the set table before it is used.
 void take_sets(object& o, const rt::farray<std::int32_t, 1>& pool, std::int64_t first, rt::text_ref errmes) {
-  if (o.nind < 0 || o.nind > 7) component_names_internal_error(errmes, "E-Unexpected number of arguments " + component_names_number(o.nind));
-  if (first < 1 || first + o.nind - 1 > pool.size()) component_names_internal_error(errmes, "E-Argument sets outside their list");
+  if (o.nind < 0 || o.nind > 7)
+    component_names_internal_error(errmes, "E-Unexpected number of arguments " + component_names_number(o.nind));
+  if (first < 1 || first + o.nind - 1 > pool.size())
+    component_names_internal_error(errmes, "E-Argument sets outside their list");
   for (std::int32_t k = 1; k <= o.nind; ++k) {
     const std::int32_t s = pool(first + k - 1);
-    if (s < 1 || s > nbngcom1::numst) component_names_internal_error(errmes, "E-Unexpected set number " + component_names_number(s));
+    if (s < 1 || s > nbngcom1::numst)
+      component_names_internal_error(errmes, "E-Unexpected set number " + component_names_number(s));
     o.sets(k) = s;
   }
 }
@@ -46,7 +49,8 @@ void take_sets(object& o, const rt::farray<std::int32_t, 1>& pool, std::int64_t 
 object object_of(std::string_view csvctp, std::int32_t no, rt::text_ref errmes) {
   using namespace nbngcom1;
   const auto in_range = [&](std::int32_t count) {
-    if (no < 1 || no > count) component_names_internal_error(errmes, "E-Unexpected CSVCNO=" + component_names_number(no));
+    if (no < 1 || no > count)
+      component_names_internal_error(errmes, "E-Unexpected CSVCNO=" + component_names_number(no));
   };
   object o;
   if (csvctp == "cs") {
@@ -84,16 +88,19 @@ void component_names::check_arguments(std::string_view routine, std::int32_t nar
                                       rt::text_ref errmes) {
   using namespace nbngcom1;
   if (narg > arg.size() || narg > argset.size()) {
-    model_stops::stop(routine, errmes, "E-Unexpected number of arguments " + component_names_number(narg), termination::prog_err_id);
+    model_stops::stop(routine, errmes, "E-Unexpected number of arguments " + component_names_number(narg),
+                      termination::prog_err_id);
   }
   for (std::int32_t k = 1; k <= narg; ++k) {
     const std::int32_t s = argset(k);
     if (s < 1 || s > numst) {
-      model_stops::stop(routine, errmes, "E-Unexpected set number " + component_names_number(s), termination::prog_err_id);
+      model_stops::stop(routine, errmes, "E-Unexpected set number " + component_names_number(s),
+                        termination::prog_err_id);
     }
     // Element names are read at the element's position in its set.
     if (stelst(s) == 'k' && (arg(k) < 1 || arg(k) > ssz(s))) {
-      model_stops::stop(routine, errmes, "E-Unexpected element number " + component_names_number(arg(k)), termination::prog_err_id);
+      model_stops::stop(routine, errmes, "E-Unexpected element number " + component_names_number(arg(k)),
+                        termination::prog_err_id);
     }
   }
 }
@@ -121,8 +128,10 @@ void ngcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
       for (std::int32_t k = 1; k <= o.nind; ++k) size *= setsz(k);
       if (size < cmpno) {
         kx_output::kx_to_out_1('t', 0,
-                               "ThisName=" + o.name + ", cmpno=" + component_names_number(cmpno) + ", ThisSize=" + component_names_number(size));
-        kx_output::kx_to_out_1('t', 0, "CSVCNO=" + component_names_number(csvcno) + ", CSVCTP=" + std::string(rt::trim(csvctp)));
+                               "ThisName=" + o.name + ", cmpno=" + component_names_number(cmpno) +
+                                   ", ThisSize=" + component_names_number(size));
+        kx_output::kx_to_out_1(
+            't', 0, "CSVCNO=" + component_names_number(csvcno) + ", CSVCTP=" + std::string(rt::trim(csvctp)));
         component_names_internal_error(errmes, "E-CMPNO out of range");
       }
       kxcnta(cmpno, o.nind, 7, setsz, arg, errmes);

@@ -24,7 +24,8 @@ constexpr std::int32_t kFirstSize = 10000;   // the stacks of one search
 constexpr std::int32_t kFormulaRewriterMaxArgs = 7;         // arguments of one reference
 constexpr std::int32_t kMappings = 100;      // set mappings of one token
 
-[[noreturn]] void formula_rewriter_stop(rt::text_ref errmes, std::string_view message, std::int32_t code = prog_err_id) {
+[[noreturn]] void formula_rewriter_stop(rt::text_ref errmes, std::string_view message,
+                                        std::int32_t code = prog_err_id) {
   model_stops::stop("NBRWOV2", errmes, message, code);
 }
 
@@ -128,7 +129,8 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
   std::int32_t tkint = 0, tkindn = 0, tksetn = 0, tkvnie = 0, lchar = 0, tstmap = 0;
   bool tkcond = false;
   rt::farray<char, 1> isinel(kFormulaRewriterMaxArgs);
-  rt::farray<std::int32_t, 1> ieint(kFormulaRewriterMaxArgs), ieos(kFormulaRewriterMaxArgs), elstn(kFormulaRewriterMaxArgs), nstmap(kFormulaRewriterMaxArgs);
+  rt::farray<std::int32_t, 1> ieint(kFormulaRewriterMaxArgs), ieos(kFormulaRewriterMaxArgs),
+      elstn(kFormulaRewriterMaxArgs), nstmap(kFormulaRewriterMaxArgs);
   rt::farray<std::int32_t, 1> stmap(kMappings), mapos(kMappings);
 
   // The operation about to be applied is the failing one when its number
@@ -260,7 +262,8 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
           }
           nbrwof(state, tktp, tkop, chr, lchar, errmes);
         } else if (tk == "ie") {
-          if (previous != 16 || tpmosk < 2 || mosk(tpmosk - 1) != 'e') formula_rewriter_stop(errmes, "E-IE not allowed here");
+          if (previous != 16 || tpmosk < 2 || mosk(tpmosk - 1) != 'e')
+            formula_rewriter_stop(errmes, "E-IE not allowed here");
           test_start = tpvesk + 1;
           copy_to_vesk(src, stpos, nxtpos, errmes);
           if (isinel(1) != 'i') formula_rewriter_stop(errmes, "E-Expect index here");

@@ -39,7 +39,8 @@ void ng1mf(std::int32_t igno, bool fstpas, rt::text_ref errmes) {
   const std::int32_t mfno = t::igtbn(igno);
   if (mfno < 1 || mfno > t::nummf) membership_functions_stop(errmes, "E-Unexpected IGTBN");
   const std::int32_t domain = t::mfdomain(mfno), codomain = t::mfcodomain(mfno);
-  if (domain < 1 || domain > t::numst || codomain < 1 || codomain > t::numst) membership_functions_stop(errmes, "E-Set number out of range");
+  if (domain < 1 || domain > t::numst || codomain < 1 || codomain > t::numst)
+    membership_functions_stop(errmes, "E-Set number out of range");
   kx_output::kx_to_out_1('t', 0,
                          " Membership function from \"" + std::string(rt::trim(t::stnam(domain).view())) + "\" to \"" +
                              std::string(rt::trim(t::stnam(codomain).view())) + "\"");

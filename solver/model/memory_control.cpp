@@ -54,7 +54,8 @@ struct statement_list {
 // The list of statement `igno`, after the lists of the statements before
 // it; the statement number and the list must lie inside the tables.
 statement_list list_of(std::string_view routine, std::int32_t igno, rt::text_ref errmes) {
-  if (igno < 1 || igno > t::numig) memory_control_internal(routine, errmes, "E-Unexpected statement number " + std::to_string(igno));
+  if (igno < 1 || igno > t::numig)
+    memory_control_internal(routine, errmes, "E-Unexpected statement number " + std::to_string(igno));
   std::int64_t before = 0;
   for (std::int32_t ig = 1; ig < igno; ++ig) before += t::ncsrig(ig);
   const std::int32_t n = t::ncsrig(igno);
@@ -112,7 +113,8 @@ later_uses later_uses_of(std::int32_t csno, std::int32_t thisigno, rt::text_ref 
       const std::int32_t wr = t::igtbn(kig);
       if (wr < 1 || wr > t::wrfln.size()) memory_control_internal("NGCHMEMAFTIG", errmes, "E-Unexpected write number");
       const std::int32_t fl = t::wrfln(wr);
-      if (fl < 1 || fl > t::flfm.size()) memory_control_internal("NGCHMEMAFTIG", errmes, "E-Unexpected logical file number");
+      if (fl < 1 || fl > t::flfm.size())
+        memory_control_internal("NGCHMEMAFTIG", errmes, "E-Unexpected logical file number");
       harwrite = t::flfm(fl) == 'h';
     }
     (harwrite ? u.harwrite : u.other) = true;
@@ -242,7 +244,8 @@ void ngrwcsscr(std::string_view action, std::int32_t thiscsno, rt::text_ref errm
   constexpr std::string_view routine = "NGRWCSSCR";
   const bool write = action == "w";
   if (!write && action != "r") memory_control_internal(routine, errmes, "E-Unexpected ACTION: " + std::string(action));
-  if (thiscsno < 1 || thiscsno > t::numcs) memory_control_internal(routine, errmes, "E-Unexpected CSNO " + std::to_string(thiscsno));
+  if (thiscsno < 1 || thiscsno > t::numcs)
+    memory_control_internal(routine, errmes, "E-Unexpected CSNO " + std::to_string(thiscsno));
   size_state();
 
   std::int32_t unit = 0;

@@ -23,7 +23,8 @@ namespace {
 constexpr std::string_view kModelSizeName = "NGAPR3";
 constexpr std::int32_t kTotals = 97;  // debug option: memory totals
 
-[[noreturn]] void model_size_stop(rt::text_ref errmes, std::string_view message, std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void model_size_stop(rt::text_ref errmes, std::string_view message,
+                                  std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kModelSizeName, errmes, message, code);
 }
 

@@ -155,7 +155,8 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   reallocnotdone = false;
   const std::string_view dw = rt::trim(dowhich);
   const bool all3 = dw == "3";
-  if (!all3 && dw != "fr") ngmnz_stop(routine, "E-Unexpected DOWHICH: " + std::string(dowhich), termination::kInternalError);
+  if (!all3 && dw != "fr")
+    ngmnz_stop(routine, "E-Unexpected DOWHICH: " + std::string(dowhich), termination::kInternalError);
   if (newminvalue <= 0) {
     kx_output::kx_to_out_2('t', 0, " NewMinValue=", ngmnz_num(newminvalue));
     ngmnz_stop(routine, "E-Negative NewMinValue", termination::kInternalError);
@@ -265,7 +266,8 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     const i64 tryvalue = last ? i64{newminvalue} : times(mult[t - 1]);
     if (!last && tryvalue > kMaxInt) continue;
     if (tryvalue <= 0 || tryvalue < newminvalue) {
-      kx_output::kx_to_out_5('t', 0, "NewMinValue=", ngmnz_num(newminvalue), " but TryValue=", ngmnz_num(tryvalue), ".");
+      kx_output::kx_to_out_5('t', 0, "NewMinValue=", ngmnz_num(newminvalue), " but TryValue=", ngmnz_num(tryvalue),
+                             ".");
       ngmnz_stop(routine, "E-Bad TryValue", termination::kInternalError);
     }
     if (t == 1 && !restarted) minfail = tryvalue + 1;
@@ -351,7 +353,8 @@ void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {
   file.open(routine, "", false, errmes);
   wr1i1(file.unit, old, eqcol.data(), 1, newvalue, kScratchRecl, errmes);
   ap::free_or_stop(routine, eqcol, errmes);
-  kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", ngmnz_num(old), " down to ", ngmnz_num(newvalue), ".]");
+  kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", ngmnz_num(old), " down to ",
+                         ngmnz_num(newvalue), ".]");
   ap::allocate_or_stop(routine, eqcol, newvalue, errmes);
   set_capacities();
   kxrew(file.unit, errmes);

@@ -20,7 +20,8 @@ namespace {
 
 using i32 = std::int32_t;
 
-[[noreturn]] void one_dim_records_stop(std::string_view routine, rt::text_ref errmes, i32 code, std::int32_t iostat, i32 unit) {
+[[noreturn]] void one_dim_records_stop(std::string_view routine, rt::text_ref errmes, i32 code, std::int32_t iostat,
+                                       i32 unit) {
   termination::error_stop(routine, errmes.view(), code, iostat, unit);
   rt::end_process(rt::kExitError);
 }
@@ -97,7 +98,8 @@ void read_run(std::string_view routine, i32 unit, i32 dimarr, std::byte* base, s
     }
     if (!st.ok() || rec.size() < 3 * sizeof(i32)) {
       errmes = "E-Error reading one-dimensional record";
-      one_dim_records_stop(routine, errmes, termination::kReadError, st.ok() ? rt::iostat::corrupt_record : st.code, unit);
+      one_dim_records_stop(routine, errmes, termination::kReadError, st.ok() ? rt::iostat::corrupt_record : st.code,
+                           unit);
     }
     i32 head[3];
     std::memcpy(head, rec.data(), sizeof head);

@@ -58,7 +58,8 @@ void ngpcuv(std::int32_t csno, std::string_view when, std::int32_t kstepa, std::
     contsi = true;
     return;
   }
-  if (checked != 'n') range_tests_internal(errmes, "E-Unexpected value for csRangeCheckedThisStep: " + std::string(1, checked));
+  if (checked != 'n')
+    range_tests_internal(errmes, "E-Unexpected value for csRangeCheckedThisStep: " + std::string(1, checked));
   if (!t::csisallocated(csno)) range_tests_internal(errmes, "E-Expect CSNO to be allocated");
   checked = 'y';
 

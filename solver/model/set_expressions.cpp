@@ -77,7 +77,8 @@ std::int64_t values_on_file(std::int32_t unit, std::string_view header, char typ
 void expect_values(std::int32_t unit, std::string_view header, char type, std::int64_t want, rt::text_ref errmes) {
   const std::int64_t have = values_on_file(unit, header, type, errmes);
   if (have != want) {
-    set_expressions_damaged(unit, header, std::to_string(have) + " values where " + std::to_string(want) + " were expected");
+    set_expressions_damaged(unit, header,
+                            std::to_string(have) + " values where " + std::to_string(want) + " were expected");
   }
 }
 
@@ -102,7 +103,8 @@ std::int32_t read_counts(std::int32_t unit, std::string_view header, rt::farray<
   std::int64_t sum = 0;
   for (std::int32_t s = 1; s <= numst; ++s) {
     if (counts(s) < 0) {
-      set_expressions_damaged(unit, header, "count " + std::to_string(counts(s)) + " of set " + std::to_string(s) + " is negative");
+      set_expressions_damaged(unit, header,
+                              "count " + std::to_string(counts(s)) + " of set " + std::to_string(s) + " is negative");
     }
     sum += counts(s);
   }

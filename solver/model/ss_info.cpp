@@ -246,8 +246,8 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, std::string_
   bool found = false;
   std::int32_t chain = 0;
   rt::farray<std::int32_t, 1> ssdecn(kSsInfoMaxChain);
-  nbsmis(domain, codomain, postsimch == "n", mmnss, nssbefig, ssltsn, ssbgsn, found, chain, kSsInfoMaxChain, kChainStack,
-         0, ssdecn, errmes);
+  nbsmis(domain, codomain, postsimch == "n", mmnss, nssbefig, ssltsn, ssbgsn, found, chain, kSsInfoMaxChain,
+         kChainStack, 0, ssdecn, errmes);
   info->is_ss = found;
   if (!found) {
     if (sttp(domain) == 'i' && sttp(codomain) == 'i' && stelst(domain) == 'i' && stelst(codomain) == 'i') {
@@ -277,7 +277,8 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, std::string_
     for (std::int32_t k = 1; k <= chain; ++k) {
       const std::int64_t at = ssmpst(ssdecn(k)) + p - 1;
       // A declaration whose map was never placed has no entries to follow.
-      if (p < 1 || at < 1 || at > fvinc6::nssmp) ss_info_stop(routine, "E-Subset map out of range", termination::kInternalError);
+      if (p < 1 || at < 1 || at > fvinc6::nssmp)
+        ss_info_stop(routine, "E-Subset map out of range", termination::kInternalError);
       p = fvinc6::ssmp(at);
     }
     info->map(i) = static_cast<std::int32_t>(p);

@@ -155,7 +155,8 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
       if (tkint == tb.mmnvc + 1) {
         head = "Zero";
       } else {
-        if (tkint < 1 || tkint > tb.mmnvc || tkint > tb.vcnam.size()) statement_text_stop(errmes, "E-Variable number out of range");
+        if (tkint < 1 || tkint > tb.mmnvc || tkint > tb.vcnam.size())
+          statement_text_stop(errmes, "E-Variable number out of range");
         head = statement_text_name_of(tb.vcnam(tkint).view());
       }
     } else if (kind == "$p") {
@@ -181,7 +182,8 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
           const std::int32_t set = elstn(k);
           if (set < 1 || set > tb.stadd.size()) statement_text_stop(errmes, "E-Unexpected eltpos");
           const std::int64_t eltpos = static_cast<std::int64_t>(tb.stadd(set)) + ieint(k) - 1;
-          if (eltpos < 1 || eltpos > tb.mmel || eltpos > tb.stel.size()) statement_text_stop(errmes, "E-Unexpected eltpos");
+          if (eltpos < 1 || eltpos > tb.mmel || eltpos > tb.stel.size())
+            statement_text_stop(errmes, "E-Unexpected eltpos");
           add += "\"" + statement_text_name_of(tb.stel(eltpos).view()) + "\"";
           break;
         }

@@ -95,7 +95,8 @@ void nbnxti(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std:
   auto take = [&](std::string_view digits) {
     for (char c : digits) {
       if (c == ' ') return;
-      if (!is_digit(c)) token_scan_stop(kName, errmes, "E-Non-digit in integer token: " + token_scan_quoted(cur.view()));
+      if (!is_digit(c))
+        token_scan_stop(kName, errmes, "E-Non-digit in integer token: " + token_scan_quoted(cur.view()));
       value = value * 10 + (c - '0');
     }
   };
@@ -151,7 +152,8 @@ void nbnxpt2(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std
   const rec4 cur = record_at(kName, array, dim, stpos, errmes);
   const char code = cur[0];
   std::int32_t nread = 0;
-  if (const auto at = code != '\0' ? kTokenScanIntCodes.find(code) : std::string_view::npos; at != std::string_view::npos) {
+  if (const auto at = code != '\0' ? kTokenScanIntCodes.find(code) : std::string_view::npos;
+      at != std::string_view::npos) {
     tktp = kTokenScanIntKinds.substr(2 * at, 2);
     nbnxti(unit, dim, array, stpos, maxpos, cur.view(), tkint, nread, errmes);
     lchar = 1;

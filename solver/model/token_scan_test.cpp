@@ -109,7 +109,13 @@ TEST_F(TokenScan, TextAndOperatorTokens) {
       {{"fEXP"}, 0, "fn", "EXP", 3, 2, ""},
       {{"R1.5"}, 0, "rc", "1.5", 3, 2, ""},
       {{"p " + kTokenScanNul1 + kTokenScanNul1}, 0, "$p", " ", 1, 2, ""},
-      {{"H" + kTokenScanNul1 + kTokenScanNul1 + kTokenScanNul1}, 0, "hd", " ", 1, 2, ""},  // an empty text reads as one blank
+      {{"H" + kTokenScanNul1 + kTokenScanNul1 + kTokenScanNul1},
+       0,
+       "hd",
+       " ",
+       1,
+       2,
+       ""},  // an empty text reads as one blank
       {{"O*  "}, 0, "op", "*  ", 3, 2, "*"},
       {{"OALL"}, 0, "op", "ALL", 3, 2, "ALL"},
       {{"XRSU"}, 0, "op", "RSU", 3, 2, "RSUM"},

@@ -38,8 +38,8 @@ void require_updatable(std::string_view routine, std::int32_t csno, rt::text_ref
 void require_condensed(std::string_view routine, std::int32_t vcno, rt::text_ref errmes) {
   const char st = t::vcstat(vcno);
   if (st == 'c' || st == 'b' || st == 'B') return;
-  kx_output::kx_to_out_5('t', 0, " Variable ", kDoubleQuote + std::string(t::vcnam(vcno).trimmed()) + kDoubleQuote, " number ",
-                         m_str::str_from_int(vcno), " is not in condensed model");
+  kx_output::kx_to_out_5('t', 0, " Variable ", kDoubleQuote + std::string(t::vcnam(vcno).trimmed()) + kDoubleQuote,
+                         " number ", m_str::str_from_int(vcno), " is not in condensed model");
   model_stops::stop(routine, errmes, "E-Variable not in condensed model", termination::prog_err_id);
 }
 

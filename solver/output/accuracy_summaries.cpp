@@ -43,8 +43,9 @@ struct totals {
   // The verdict of a figures record (code 48 plus its number).
   static std::int32_t verdict(char c, rt::text_ref errmes) {
     const std::int32_t v = static_cast<unsigned char>(c) - 48;
-    if (v < 1 || v > kVerdicts) accuracy_summaries_stop(errmes, std::string("E-Unexpected figures record character: ") + c,
-                                     termination::prog_err_id);
+    if (v < 1 || v > kVerdicts)
+      accuracy_summaries_stop(errmes, std::string("E-Unexpected figures record character: ") + c,
+                              termination::prog_err_id);
     return v;
   }
   void add(std::int32_t figures, std::int32_t v) {
@@ -64,7 +65,8 @@ void ngwoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
             std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp, std::int32_t tsxlst,
             rt::text_array_view vnfga, std::int32_t mmres, std::int32_t mmfig, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRoutine);
-  if (mmres != kVerdicts || mmfig != kFigures) accuracy_summaries_stop(errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
+  if (mmres != kVerdicts || mmfig != kFigures)
+    accuracy_summaries_stop(errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
   if (nmstsl != 3) return;
 
   std::int32_t machf = 0;
@@ -91,7 +93,8 @@ void ngwoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
         c = slxlst(++used);
       }
       const std::int64_t at = std::int64_t{passed} + c;
-      if (c < 1 || c > ncomp || at > vnfga.size()) accuracy_summaries_stop(errmes, "E-LISTUS problem", termination::prog_err_id);
+      if (c < 1 || c > ncomp || at > vnfga.size())
+        accuracy_summaries_stop(errmes, "E-LISTUS problem", termination::prog_err_id);
       const std::string_view rec = vnfga(at).view();
       const std::int32_t figures = totals::digit(rec[1], errmes);
       vars.add(figures, totals::verdict(rec[5], errmes));

@@ -136,9 +136,12 @@ TEST(AccuracySummaries, Faults) {
     const char* message;
   };
   const std::vector<tcase> cases = {
-      {"list longer than the counts use", [](accuracy_summaries_summary_run&) { fvinc5::tsxlst = 3; }, "E-LISTUS problem"},
-      {"no CND work file", [](accuracy_summaries_summary_run&) { ngmemwf::iscndwkfil = false; }, "E-Expect ISCNDWKFIL to be true"},
-      {"no list on it", [](accuracy_summaries_summary_run&) { ngmemwf::slxoncndwk = false; }, "E-Expect SLXONCNDWK to be true"},
+      {"list longer than the counts use", [](accuracy_summaries_summary_run&) { fvinc5::tsxlst = 3; },
+       "E-LISTUS problem"},
+      {"no CND work file", [](accuracy_summaries_summary_run&) { ngmemwf::iscndwkfil = false; },
+       "E-Expect ISCNDWKFIL to be true"},
+      {"no list on it", [](accuracy_summaries_summary_run&) { ngmemwf::slxoncndwk = false; },
+       "E-Expect SLXONCNDWK to be true"},
       {"file missing", [](accuracy_summaries_summary_run& r) { ngmemwf::cndwkfil = r.path("none.cdk"); },
        "E-Unable to open CND Work file"},
   };

@@ -40,7 +40,8 @@ constexpr char kAnalyseClosureName[] = "NGSSIM";
 
 // A message a reader left in the buffer ends the run with that message.
 void stop_on_error(rt::text_ref errmes) {
-  if (errmes.view().substr(0, 1) == "E") analyse_closure_stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
+  if (errmes.view().substr(0, 1) == "E")
+    analyse_closure_stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
 }
 
 using ints = rt::farray<std::int32_t, 1>;
@@ -122,8 +123,9 @@ void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_
   bool same = numcvcfile == numcvc;
   for (std::int32_t i = 1; same && i <= numcvc; ++i) same = bcvcncp(i) == fvinc1::cvcncp(i);
   if (!same)
-    analyse_closure_stop("E-Base analyse-closure file " + std::string(opened.trimmed()) + " has other condensed variables",
-         termination::user_err_id, errmes);
+    analyse_closure_stop(
+        "E-Base analyse-closure file " + std::string(opened.trimmed()) + " has other condensed variables",
+        termination::user_err_id, errmes);
 
   ints shck(std::max(numbvc, 1)), shcl(std::max(mmlist, 1));
   std::int32_t tshcl = 0;
@@ -139,8 +141,9 @@ void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_
       // A backsolved variable is never shocked; entries for one would put
       // the list out of step with the condensed variables.
       if (shck(kbvc) != 0)
-        analyse_closure_stop("E-Base analyse-closure file " + std::string(opened.trimmed()) + " shocks a backsolved variable",
-             termination::user_err_id, errmes);
+        analyse_closure_stop(
+            "E-Base analyse-closure file " + std::string(opened.trimmed()) + " shocks a backsolved variable",
+            termination::user_err_id, errmes);
       continue;
     }
     if (++kcvc > numcvc) analyse_closure_stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);

@@ -113,7 +113,8 @@ void walk_block(std::int32_t csdim, bool doall, const dims8& dim, const dims8& s
           t_out("APOS(7,8)=" + std::to_string(apos[7]) + " " + std::to_string(apos[8]));
         }
         t_out("ArrPos,X=" + std::to_string(arrpos) + " " + std::to_string(check));
-        return array_text_io_stop(errmes, gather ? "E-ArrPos/X error [1]" : "E-ArrPos/X error [2]", termination::kInternalError);
+        return array_text_io_stop(errmes, gather ? "E-ArrPos/X error [1]" : "E-ArrPos/X error [2]",
+                                  termination::kInternalError);
       }
     }
     ++work;
@@ -430,7 +431,8 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
         kxarrposi8(ndim, maxdim, view8(stpos), view8(dimc), first, errmes);
         w.skpwk = first - 1;
       }
-      if (rqdim > maxcs) return array_text_io_stop(errmes, "E-Not implemented for RQDIM>10 [2]", termination::kInternalError);
+      if (rqdim > maxcs)
+        return array_text_io_stop(errmes, "E-Not implemented for RQDIM>10 [2]", termination::kInternalError);
       const sheet_shape shape = lay == layout::sheet ? sheet_layout(w, sets, ssel, mcprow) : sheet_shape{};
       const char sep = datsep.empty() ? ' ' : datsep[0];
       std::array<std::int32_t, maxcs + 1> counter{};

@@ -38,14 +38,16 @@ void ngwcli(std::string_view action, std::int32_t axtun, std::string_view clifil
   kx_callinfo::scope ci(kClosureInfoFileRoutine);
   const std::string_view kind = rt::trim(action);
   if (kind != "cli" && kind != "svi") {
-    model_stops::stop(kClosureInfoFileRoutine, errmes, "E-Unexpected ACTION " + std::string(action), termination::prog_err_id);
+    model_stops::stop(kClosureInfoFileRoutine, errmes, "E-Unexpected ACTION " + std::string(action),
+                      termination::prog_err_id);
   }
 
   kxuni2("new", cliun, "CLIUN ", errmes);
   kxunit("w132", cliun, errmes);
   bool ok = false;
   opflpn(cliun, clifil, "new", "formatted", ok, errmes);
-  if (!ok) model_stops::stop(kClosureInfoFileRoutine, errmes, "E-Unable to open Closure Info file", termination::kError);
+  if (!ok)
+    model_stops::stop(kClosureInfoFileRoutine, errmes, "E-Unable to open Closure Info file", termination::kError);
 
   // The reported-variable table must hold every condensed and backsolved
   // variable before it is filled: a short table would be written past its end.
@@ -76,7 +78,8 @@ void ngwcli(std::string_view action, std::int32_t axtun, std::string_view clifil
       vcstat(j) = status;
       for (std::int32_t k = 1; k <= vcnind(i); ++k) {
         ++copied;
-        if (copied > dbvcsn) model_stops::stop(kClosureInfoFileRoutine, errmes, "E-DBVCSN error", termination::prog_err_id);
+        if (copied > dbvcsn)
+          model_stops::stop(kClosureInfoFileRoutine, errmes, "E-DBVCSN error", termination::prog_err_id);
         bvcstn(copied) = vcstn(before + k);
       }
     }

@@ -38,8 +38,8 @@ constexpr std::int32_t kNameNotFormed = 5006;
 }
 
 // An integer column of a table as an n x 1 header.
-void coefficient_files_put_ints(std::int32_t un, std::string_view header, std::vector<std::int32_t> values, std::string_view lname,
-              rt::text_ref errmes) {
+void coefficient_files_put_ints(std::int32_t un, std::string_view header, std::vector<std::int32_t> values,
+                                std::string_view lname, rt::text_ref errmes) {
   const auto n = static_cast<std::int32_t>(values.size());
   putim(un, header, values, n, 1, n, 1, lname, errmes);
 }
@@ -51,8 +51,8 @@ std::vector<std::int32_t> first(const A& a, std::int32_t n) {
 }
 
 // The first n strings of a text column, `len` characters each.
-void coefficient_files_put_texts(std::int32_t un, std::string_view header, rt::text_array_view arr, std::int32_t n, std::int32_t len,
-               std::string_view lname, rt::text_ref errmes) {
+void coefficient_files_put_texts(std::int32_t un, std::string_view header, rt::text_array_view arr, std::int32_t n,
+                                 std::int32_t len, std::string_view lname, rt::text_ref errmes) {
   putcv(un, header, arr, static_cast<std::int32_t>(arr.size()), 1, n, len, lname, errmes);
 }
 // A column of one-character flags as strings of length 1.

@@ -37,16 +37,16 @@ class ColumnOutputTest : public ::testing::Test {
   }
   void reals(std::vector<float> v, bool addlab, bool begmat, std::int32_t setnor, std::int32_t elnor,
              std::int32_t setnoc, char act = 'f') {
-    kxoare(act, kColumnOutputUnit, static_cast<std::int32_t>(v.size()), rt::farray_view<float, 1>(v.data(), std::ssize(v)), 1,
-           static_cast<std::int32_t>(v.size()), 1, addlab, true, begmat, '1', "2", setnor, elnor, setnoc, 3,
-           rt::farray_view<rt::ftext<1>, 1>(stelst_), rt::farray_view<std::int32_t, 1>(elad_, 3), 6,
-           rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
+    kxoare(act, kColumnOutputUnit, static_cast<std::int32_t>(v.size()),
+           rt::farray_view<float, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1, addlab, true,
+           begmat, '1', "2", setnor, elnor, setnoc, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
+           rt::farray_view<std::int32_t, 1>(elad_, 3), 6, rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
   }
   void ints(std::vector<std::int32_t> v, bool addlab, std::int32_t setnor, std::int32_t elnor) {
-    kxoaie('f', kColumnOutputUnit, static_cast<std::int32_t>(v.size()), rt::farray_view<std::int32_t, 1>(v.data(), std::ssize(v)),
-           1, static_cast<std::int32_t>(v.size()), 1, addlab, true, false, '1', "2", setnor, elnor, 0, 3,
-           rt::farray_view<rt::ftext<1>, 1>(stelst_), rt::farray_view<std::int32_t, 1>(elad_, 3), 6,
-           rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
+    kxoaie('f', kColumnOutputUnit, static_cast<std::int32_t>(v.size()),
+           rt::farray_view<std::int32_t, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1, addlab,
+           true, false, '1', "2", setnor, elnor, 0, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
+           rt::farray_view<std::int32_t, 1>(elad_, 3), 6, rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
   }
 
   kx_testing::fresh_run run_;
@@ -66,8 +66,9 @@ TEST_F(ColumnOutputTest, UnlabelledLinesOfFive) {
   std::vector<double> d = {1.0, -1e-5};
   float rs = 0;
   std::int32_t is = 0;
-  kxtoardi('f', kColumnOutputUnit, false, 1, rt::farray_view<float, 1>(&rs, 1), true, 2, rt::farray_view<double, 1>(d.data(), 2),
-           false, 1, rt::farray_view<std::int32_t, 1>(&is, 1), 1, 2, 1, errmes_.ref());
+  kxtoardi('f', kColumnOutputUnit, false, 1, rt::farray_view<float, 1>(&rs, 1), true, 2,
+           rt::farray_view<double, 1>(d.data(), 2), false, 1, rt::farray_view<std::int32_t, 1>(&is, 1), 1, 2, 1,
+           errmes_.ref());
   EXPECT_THAT(file_lines(), ElementsAre("   1.0000000000       -1.00000000000E-005"));
   std::vector<std::int32_t> iv = {5, -12, 300, 7, 8, 9, 10};
   kxtoai('f', kColumnOutputUnit, 7, rt::farray_view<std::int32_t, 1>(iv.data(), 7), 2, 3, 2, errmes_.ref());

@@ -31,8 +31,9 @@ constexpr std::size_t kElementLength = 12;
 constexpr std::size_t kVariableLength = 15;
 constexpr std::size_t kFileNameLength = 512;
 
-[[noreturn]] void condensed_equations_info_stop(std::string_view routine, rt::text_ref errmes, const std::string& message,
-                       std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void condensed_equations_info_stop(std::string_view routine, rt::text_ref errmes,
+                                                const std::string& message,
+                                                std::int32_t code = termination::prog_err_id) {
   model_stops::stop(routine, errmes, message, code);
 }
 
@@ -70,10 +71,12 @@ void ngwcei(std::int32_t lunit, std::int32_t numeq, rt::farray_view<char, 1> eqs
   std::int32_t first = 1;  // the block's first argument set in eqstn
   for (std::int32_t e = 1; e <= numeq; ++e) {
     if (eqstat(e) == 'c') {
-      if (copied >= nceq || setscopied + eqnind(e) > nargs) condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
+      if (copied >= nceq || setscopied + eqnind(e) > nargs)
+        condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
       if (eqsz(e) < 0) condensed_equations_info_stop(kRoutine, errmes, "E-Expected EQSZ > 0");
       // The set numbers of the block must lie inside the flat list.
-      if (first < 1 || first + eqnind(e) - 1 > deqstn) condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
+      if (first < 1 || first + eqnind(e) - 1 > deqstn)
+        condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
       ++copied;
       names.replace(static_cast<std::size_t>(copied - 1) * kNameLength, kNameLength,
                     condensed_equations_info_field(eqnam(e).view(), kNameLength));
@@ -107,7 +110,8 @@ void ngwcei(std::int32_t lunit, std::int32_t numeq, rt::farray_view<char, 1> eqs
 void ngwceqinfo(std::string_view caller, rt::text_ref errmes) {
   constexpr std::string_view kRoutine = "NGWCEQInfo";
   kx_callinfo::scope ci(kRoutine);
-  if (rt::trim(caller) != "ng") condensed_equations_info_stop(kRoutine, errmes, "E-Unexpected CALLER: " + std::string(caller));
+  if (rt::trim(caller) != "ng")
+    condensed_equations_info_stop(kRoutine, errmes, "E-Unexpected CALLER: " + std::string(caller));
   if (!ngrun1::wrsmz) return;
 
   const std::int32_t nceq = t::numceq, ncvc = fvinc1::numcvc;

@@ -66,7 +66,8 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
             std::span<const std::int32_t> lnpfig, bool formaccsumstrings, std::string_view formaccsumtype,
             rt::text_ref errmes) {
   kx_callinfo::scope ci(kConvergenceSummaryRoutine);
-  if (mmres != kConvergenceSummaryVerdicts || mmfig < machf) model_stops::stop(kConvergenceSummaryRoutine, errmes, "E-Dim error", termination::kInternalError);
+  if (mmres != kConvergenceSummaryVerdicts || mmfig < machf)
+    model_stops::stop(kConvergenceSummaryRoutine, errmes, "E-Dim error", termination::kInternalError);
   for (std::int32_t i = 0; i < kConvergenceSummaryVerdicts && static_cast<std::size_t>(i) < code.size(); ++i) {
     code[static_cast<std::size_t>(i)] = kTable[static_cast<std::size_t>(i)].code;
   }

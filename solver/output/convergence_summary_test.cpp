@@ -40,8 +40,10 @@ class ConvergenceSummary : public ::testing::Test {
   }
 };
 
-const std::string kConvergenceSummaryTitle = "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree";
-const std::string kConvergenceSummaryUnder = "       ------------------------------                  ------   --------------";
+const std::string kConvergenceSummaryTitle =
+    "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree";
+const std::string kConvergenceSummaryUnder =
+    "       ------------------------------                  ------   --------------";
 
 // Verdicts 5 and 6 have no minimum-figures column; the levels part follows
 // the blank line; the store keeps every line sent (terminal lines carry
@@ -86,7 +88,8 @@ TEST_F(ConvergenceSummary, SummaryWithLevelsPartKeptAsWholeRunVariables) {
 
 TEST_F(ConvergenceSummary, EmptySummaryAndTheStoreKinds) {
   write(false, true, false, true, "v");
-  EXPECT_THAT(kept_variables(), ElementsAreArray({kConvergenceSummaryTitle, kConvergenceSummaryUnder, std::string(), std::string()}));
+  EXPECT_THAT(kept_variables(),
+              ElementsAreArray({kConvergenceSummaryTitle, kConvergenceSummaryUnder, std::string(), std::string()}));
   EXPECT_EQ(kxaccsum::varaccsumtype, '1');
   // Without the summary only the blank line of the end is kept; data kinds
   // leave the variables alone.

@@ -22,7 +22,8 @@ constexpr std::int32_t kArgs = 15;
 constexpr std::size_t kDisplayFileLine = 200;
 using line_t = rt::ftext<kDisplayFileLine>;
 
-[[noreturn]] void display_file_stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
+[[noreturn]] void display_file_stop(std::string_view routine, rt::text_ref errmes, std::string_view message,
+                                    std::int32_t code) {
   model_stops::stop(routine, errmes, message, code);
 }
 
@@ -106,7 +107,8 @@ void ngdsp(const display_request& rq, ngdspi_block& dspi, const ngdspl_block& ds
   const layout_source& src = rq.source;
   const char* dtype = src.usesinglearray ? "rl" : src.usedoublearray ? "dl" : src.useintarray ? "il" : nullptr;
   if (dtype == nullptr) display_file_stop(kRoutine, errmes, "E-Should not get here", termination::prog_err_id);
-  if (rq.caller != "ng" && rq.caller != "px") display_file_stop(kRoutine, errmes, "E-Unexpected CALLER", termination::prog_err_id);
+  if (rq.caller != "ng" && rq.caller != "px")
+    display_file_stop(kRoutine, errmes, "E-Unexpected CALLER", termination::prog_err_id);
 
   bool whole = true;
   for (std::int32_t i = 1; i <= rq.cdim; ++i) {
@@ -236,7 +238,8 @@ void ngdspss(const display_request& rq, const subset_chains& chains, ngdspi_bloc
   packed.stposarray = rt::farray_view<std::int64_t, 1>(ones.data(), kArgs);
   packed.source = layout_source{};
   if (src.useintarray) {
-    if (n > 0x7fffffff) display_file_stop(kRoutine, errmes, "E-Display too large for the work array", termination::prog_err_id);
+    if (n > 0x7fffffff)
+      display_file_stop(kRoutine, errmes, "E-Display too large for the work array", termination::prog_err_id);
     kxiwk::kxaiw(static_cast<std::int32_t>(n), errmes);
     small.dsivect = n;
     small.sivect = rt::farray_view<std::int32_t, 1>(kxiwk::iwork.data(), n);

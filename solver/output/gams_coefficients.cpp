@@ -73,7 +73,8 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
     for (std::int32_t i = 0; i < csdim; ++i) {
       const std::int32_t s = argsetno[static_cast<std::size_t>(i)];
       if (s < 1 || s > t::numst) gams_coefficients_stop(errmes, "E-SETNO problem");
-      if (t::stelst(s) != 'k') gams_coefficients_stop(errmes, "E-The elements of one of the sets have not been specified");
+      if (t::stelst(s) != 'k')
+        gams_coefficients_stop(errmes, "E-The elements of one of the sets have not been specified");
       setno[i] = s;
       ext[i] = std::max(t::ssz(s), 0);
       // The array handed in must hold every element of the set.
@@ -98,7 +99,8 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
   }
   std::int64_t count = 1;
   for (std::int32_t i = 0; i < kGamsCoefficientsMaxArgs; ++i) count *= ext[i];
-  if (count > 0 && total > static_cast<std::int64_t>(values.size())) gams_coefficients_stop(errmes, "E-Unexpected array size");
+  if (count > 0 && total > static_cast<std::int64_t>(values.size()))
+    gams_coefficients_stop(errmes, "E-Unexpected array size");
 
   bool written = false;
   std::int32_t pos[kGamsCoefficientsMaxArgs] = {1, 1, 1, 1, 1, 1, 1};

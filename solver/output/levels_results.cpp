@@ -44,8 +44,8 @@ void write_retained_levels(const sequential_items::records& rec, std::int32_t nu
                            rt::farray_view<std::int32_t, 1> bvcncp, std::int32_t tcnlst, std::int32_t mmcomp,
                            std::int32_t mrecl, rt::text_ref errmes) {
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
-  const std::int32_t total =
-      read_cnd_list(kLevelsResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
+  const std::int32_t total = read_cnd_list(kLevelsResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
+                                           bvcncp, cndcmp, cndlst, errmes);
   if (total != tcnlst) levels_results_stop("TCNLST problem", termination::prog_err_id, errmes);
 
   std::int32_t tcer = 0;
@@ -54,7 +54,8 @@ void write_retained_levels(const sequential_items::records& rec, std::int32_t nu
   std::int32_t tbigse = 0, tsubse = 0;
   sbset(numbvc, bvcncp, bvcncp, 1, 0, nolist, cndcmp, tcnlst, cndlst, std::max(mbncol, 1), std::max(mmcomp, 1),
         cmpwk3, tbigse, tsubse, cmpwk1, errmes);
-  if (tbigse != tbcol || tsubse != tcer) levels_results_stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
+  if (tbigse != tbcol || tsubse != tcer)
+    levels_results_stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
 
   rec.name("STLV");
   rec.ints({3});
@@ -107,7 +108,8 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
   if (which != "A" && which != "L" && which != "b" && which != "a" && which != "v")
     levels_results_stop("E-Unexpected WhichToWrite:" + std::string(whichtowrite), termination::prog_err_id, errmes);
   const std::string_view wt = rt::trim(writetype);
-  if (wt != "ha" && wt != "4b") levels_results_stop("E-Unexpected WriteType:" + std::string(writetype), termination::prog_err_id, errmes);
+  if (wt != "ha" && wt != "4b")
+    levels_results_stop("E-Unexpected WriteType:" + std::string(writetype), termination::prog_err_id, errmes);
   const bool all = which == "A";
   const rt::text_array_view flags(vclvc1.data(), 1, vclvc1.size());
 

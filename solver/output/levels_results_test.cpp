@@ -189,16 +189,25 @@ TEST(LevelsResults, SequentialFormWithTheRetainedComponents) {
   ASSERT_EQ(code, -1) << run.out();
   const auto r = run.records();
   // Names and data records up to "LEVA"'s data, then the "STLV" block.
-  const std::vector<std::string> head = {"LV61", "LVOK", levels_results_ints({1, 3, 3}) + "yny", "LINS",
-                                         levels_results_ints({1, 9, 9}) + levels_results_reals({1, 2, 3, 4, 5, 6, 7, 8, 9}),
-                                         "LEVB", levels_results_ints({1, 7, 7}) + levels_results_reals({10, 20, 30, 40, 50, 60, 70}),
-                                         "LEVA", levels_results_ints({1, 7, 7}) + levels_results_reals({11, 22, 33, 44, 55, 66.5F, 77}),
-                                         "STLV", levels_results_ints({3}), levels_results_ints({3})};
+  const std::vector<std::string> head = {
+      "LV61",
+      "LVOK",
+      levels_results_ints({1, 3, 3}) + "yny",
+      "LINS",
+      levels_results_ints({1, 9, 9}) + levels_results_reals({1, 2, 3, 4, 5, 6, 7, 8, 9}),
+      "LEVB",
+      levels_results_ints({1, 7, 7}) + levels_results_reals({10, 20, 30, 40, 50, 60, 70}),
+      "LEVA",
+      levels_results_ints({1, 7, 7}) + levels_results_reals({11, 22, 33, 44, 55, 66.5F, 77}),
+      "STLV",
+      levels_results_ints({3}),
+      levels_results_ints({3})};
   ASSERT_GE(r.size(), head.size() + 15);
   EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
   const char* desc[] = {"Original (that is, pre-simulation) levels values",
                         "Final (that is, post-simulation) levels values", "Changes in levels values"};
-  const std::string values[] = {levels_results_reals({1.0E10F, 1.0E10F, 60}), levels_results_reals({1.0E10F, 1.0E10F, 66.5F}),
+  const std::string values[] = {levels_results_reals({1.0E10F, 1.0E10F, 60}),
+                                levels_results_reals({1.0E10F, 1.0E10F, 66.5F}),
                                 levels_results_reals({1.0E10F, 1.0E10F, 6.5F})};
   for (std::size_t a = 0; a < 3; ++a) {
     const std::size_t at = head.size() + 5 * a;

@@ -81,7 +81,8 @@ void ngfnlv(bool jstpst, std::string_view which, std::int32_t /*mmnvc*/, std::in
             rt::farray_view<float, 1> pstlev, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGFNLV";
   const std::string_view w = rt::trim(which);
-  if ((w == "post" && !jstpst) || w == "change") levels_values_internal_stop(kRname, "E-Unexpected call to NGFNLV", errmes);
+  if ((w == "post" && !jstpst) || w == "change")
+    levels_values_internal_stop(kRname, "E-Unexpected call to NGFNLV", errmes);
   if (w != "post") levels_values_internal_stop(kRname, "E-Unexpected WHICH", errmes);
   kxaprw("before working out final levels values in routine NGFNLV", "", errmes);
   std::int32_t r = 0, s = 0, kbvc = 0;

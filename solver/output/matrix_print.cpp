@@ -102,7 +102,8 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
   kx_callinfo::scope ci("WR2D1R");
   if (valwid > 39) return matrix_print_stop("WR2D1R", errmes, "E-VALWID problem", termination::kInternalError);
   if (dtype != 'r' && dtype != 'd' && dtype != 'i')
-    return matrix_print_stop("WR2D1R", errmes, std::string("E-Unexpected DTYPE: ") + dtype, termination::kInternalError);
+    return matrix_print_stop("WR2D1R", errmes, std::string("E-Unexpected DTYPE: ") + dtype,
+                             termination::kInternalError);
   const std::size_t w = static_cast<std::size_t>(std::max(valwid, 1));
   const std::int32_t d = std::max(ndec, 0);
   // Bounds of the fixed form, in single precision as the tables were laid out.
@@ -112,7 +113,8 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
 
   std::string line = matrix_print_padded(rowst, 17);
   for (std::int32_t i = 1; i <= nval; ++i) {
-    if (line.size() + w > lenlin - 1) return matrix_print_stop("WR2D1R", errmes, "E-TMPLIN too short", termination::kInternalError);
+    if (line.size() + w > lenlin - 1)
+      return matrix_print_stop("WR2D1R", errmes, "E-TMPLIN too short", termination::kInternalError);
     std::string field;
     if (dtype == 'i') {
       field = matrix_print_padded(rt::fmt_i(ival(i), 11), w);
@@ -132,7 +134,8 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
           field[last - 1] = '*';
         } else {
           field += ' ';
-          if (field[last] != ' ') return matrix_print_stop("WR2D1R", errmes, "E-Expect blank", termination::kInternalError);
+          if (field[last] != ' ')
+            return matrix_print_stop("WR2D1R", errmes, "E-Expect blank", termination::kInternalError);
           field[last] = '*';
         }
       }
@@ -238,7 +241,9 @@ void chknpg(std::int32_t luout, std::int32_t row, std::int32_t s1, std::int32_t 
     if (block.lastcl == 1 && block.ncleft > 0) {
       if (block.conten == 1 || block.conten == 5) layout = &block.fclt;
       else if (block.conten == 2 || block.conten == 4) layout = &block.fcln2;
-      else return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix with last column", termination::kInternalError);
+      else
+        return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix with last column",
+                                 termination::kInternalError);
     } else if (block.sloop == 1) {
       layout = &block.fclt;
       with_numbers = false;
@@ -246,7 +251,8 @@ void chknpg(std::int32_t luout, std::int32_t row, std::int32_t s1, std::int32_t 
       return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
     }
   } else if (block.sloop != 0) {
-    if (block.sloop != 1) return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
+    if (block.sloop != 1)
+      return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
     layout = &block.fclt;
     with_numbers = false;
   } else {
@@ -388,21 +394,27 @@ void wr2dmt(char dtype, rt::farray_view<float, 1> rarray, rt::farray_view<std::i
             std::int32_t stn2, std::int32_t eln1, std::int32_t eln2, const matrix_sets& sets, rt::text_ref errmes) {
   kx_callinfo::scope ci("WR2DMT");
   if (dtype != 'r' && dtype != 'i' && dtype != 'd')
-    return matrix_print_stop("WR2DMT", errmes, std::string("E-Unexpected DTYPE: ") + dtype, termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, std::string("E-Unexpected DTYPE: ") + dtype,
+                             termination::kInternalError);
   if (d1 < 1 || d2 < 1 || id1 < 1 || id2 < 1 || doubledim1 < 1 || doubledim2 < 1)
     return matrix_print_stop("WR2DMT", errmes, "E - Array dimensions non positive", termination::kError);
-  if (n1 < 0 || n2 < 0) return matrix_print_stop("WR2DMT", errmes, "E - Sub array dimensions non positive", termination::kError);
-  if (s1 < 1 || s2 < 1) return matrix_print_stop("WR2DMT", errmes, "E - Start positions non positive", termination::kError);
+  if (n1 < 0 || n2 < 0)
+    return matrix_print_stop("WR2DMT", errmes, "E - Sub array dimensions non positive", termination::kError);
+  if (s1 < 1 || s2 < 1)
+    return matrix_print_stop("WR2DMT", errmes, "E - Start positions non positive", termination::kError);
   const std::int64_t e1 = std::int64_t{s1} + n1 - 1, e2 = std::int64_t{s2} + n2 - 1;
   // The extents may not claim more than the array holds.
   if (dtype == 'r' && (e1 > d1 || e2 > d2 || std::int64_t{d1} * d2 > rarray.size()))
-    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside real array bounds", termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside real array bounds",
+                             termination::kInternalError);
   if (dtype == 'i' && (e1 > id1 || e2 > id2 || std::int64_t{id1} * id2 > iarray.size()))
-    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside integer array bounds", termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside integer array bounds",
+                             termination::kInternalError);
   if (dtype == 'd' && (e1 > doubledim1 || e2 > doubledim2 || std::int64_t{doubledim1} * doubledim2 > doublearray.size())) {
     kx_output::kx_to_out_1('t', 0, "E1=" + std::to_string(e1) + ", E2=" + std::to_string(e2));
     kx_output::kx_to_out_1('t', 0, "DoubleDim1,2 =" + std::to_string(doubledim1) + " " + std::to_string(doubledim2));
-    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside double prec array bounds", termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside double prec array bounds",
+                             termination::kInternalError);
   }
   if (n1 == 0 || n2 == 0) {
     out_u(lout, "\\\\n\\\\n This array has a zero dimension and hence contains no data.\\\\n");

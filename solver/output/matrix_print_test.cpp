@@ -279,8 +279,8 @@ class MatrixTest : public MatrixPrintTest {
     wr2dmt(dtype, rt::farray_view<float, 1>(r.data(), e1 * e2), rt::farray_view<std::int32_t, 1>(iv.data(), e1 * e2),
            e1, e2, e1, e2, e1, e2, rt::farray_view<double, 1>(d.data(), e1 * e2), n1, n2, 1, 1,
            rt::farray_view<std::int32_t, 1>(outfmt_, 1), rt::farray_view<std::int32_t, 1>(pgefmt_, 6),
-           rt::farray_view<std::int32_t, 1>(cntfmt_, 4), rt::farray_view<std::int32_t, 1>(valfmt_, 5), texts_, kMatrixPrintUnit,
-           result.ref(), intflg, intres, true, stn1, stn2, 0, 0, sets_, errmes_.ref());
+           rt::farray_view<std::int32_t, 1>(cntfmt_, 4), rt::farray_view<std::int32_t, 1>(valfmt_, 5), texts_,
+           kMatrixPrintUnit, result.ref(), intflg, intres, true, stn1, stn2, 0, 0, sets_, errmes_.ref());
     return lines_of(file_.str());
   }
   std::string row(std::int32_t n, const std::string& values) {

@@ -34,7 +34,8 @@ constexpr std::int32_t kRetainedListsLineLength = 80;
 
 // A message a chooser or reader left in the buffer ends the run with it.
 void retained_lists_stop_on_error(rt::text_ref errmes) {
-  if (errmes.view().substr(0, 1) == "E") retained_lists_stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
+  if (errmes.view().substr(0, 1) == "E")
+    retained_lists_stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
 }
 
 // The tables every choice is made over.
@@ -60,8 +61,8 @@ void choose_from_command_file(choice_tables& t, std::string_view olddes, std::st
   rt::ftext<77> sbtdes(" ");
   cmchss(olddes, newdes, deflt, t.numbvc, rt::text_array_view(fvinc1::bvcnam), fvinc1::bvcncp, t.mmlist, "MMLIST",
          oldcom, noldls, oldlis, endo.bndcmp, endo.tndlst, fvinc5::endlst, newcom, nnewls, newlis, totalc,
-         kRetainedListsLineLength, t.mbncol, t.bset, t.mbncol, t.sset, t.mmcomp, "MMCOMP", t.comps, true, n::numst, n::numst,
-         rt::text_array_view(n::stnam), fvinc1::bvcnin, t.dbvcsn(), fvinc1::bvcstn, kxcm::mmcmch, kxcm::cmch,
+         kRetainedListsLineLength, t.mbncol, t.bset, t.mbncol, t.sset, t.mmcomp, "MMCOMP", t.comps, true, n::numst,
+         n::numst, rt::text_array_view(n::stnam), fvinc1::bvcnin, t.dbvcsn(), fvinc1::bvcstn, kxcm::mmcmch, kxcm::cmch,
          kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, sbtdes.ref(), true, n::ssz, n::stelst, n::sttp, n::stadd,
          std::max<std::int32_t>(static_cast<std::int32_t>(fvinc3::stel.size()), 1), rt::text_array_view(fvinc3::stel),
          n::numss, n::numss, n::ssltsn, n::ssbgsn, n::ssios, n::ssmpst, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp,
@@ -77,8 +78,8 @@ void choose_at_terminal(choice_tables& t, std::string_view olddes, std::string_v
                         rt::text_ref errmes) {
   namespace n = nbngcom1;
   std::int32_t nvch = 0;
-  chss(olddes, newdes, "am1fsLw", t.numbvc, rt::text_array_view(fvinc1::bvcnam), fvinc1::bvcncp, t.mmlist,
-       "MMLIST", oldcom, totold, oldlis, newcom, totnew, newlis, totalc, kRetainedListsLineLength, t.mbncol, t.bset, t.mbncol,
+  chss(olddes, newdes, "am1fsLw", t.numbvc, rt::text_array_view(fvinc1::bvcnam), fvinc1::bvcncp, t.mmlist, "MMLIST",
+       oldcom, totold, oldlis, newcom, totnew, newlis, totalc, kRetainedListsLineLength, t.mbncol, t.bset, t.mbncol,
        t.sset, true, n::numst, n::numst, rt::text_array_view(n::stnam), t.numbvc, fvinc1::bvcnin, t.dbvcsn(),
        fvinc1::bvcstn, false, 1, t.vord, nvch, true, n::ssz, n::stelst, n::sttp, n::stadd,
        std::max<std::int32_t>(static_cast<std::int32_t>(fvinc3::stel.size()), 1), rt::text_array_view(fvinc3::stel),
@@ -122,7 +123,8 @@ void ngssim_retained_lists(const endogenous_list& endo, std::int32_t nmsts0, boo
       if (out.tcend > 0) break;
       kx_output::kx_to_out_1('t', 0, R"(\\n At least one component must be cumulatively-retained endogenous.)");
       kxrec(isrec, errmes);
-      if (!isrec) retained_lists_stop("E-Unexpected input in non-recovery mode", termination::inp_non_recov_err_id, errmes);
+      if (!isrec)
+        retained_lists_stop("E-Unexpected input in non-recovery mode", termination::inp_non_recov_err_id, errmes);
       kx_output::kx_to_out_1('t', 0, " Please respond again.");
     }
   }

@@ -40,7 +40,8 @@ namespace {
 
 constexpr std::string_view kServantFilesFill = sequential_items::kFill;
 
-[[noreturn]] void servant_files_stop(std::string_view routine, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void servant_files_stop(std::string_view routine, std::string_view message, std::int32_t code,
+                                     rt::text_ref errmes) {
   model_stops::stop(routine, errmes, message, code);
 }
 
@@ -140,19 +141,19 @@ void write_set_file(std::int32_t k, rt::text_ref errmes) {
   namespace t = nbngcom1;
   const std::int32_t unit = open_new_header_file(kRname, mslave::state.slavesetinfofile[k - 1].view(), "SLVSET",
                                                  "E-Unable to open Slave Set file", errmes);
-  putiv(unit, "SSZ ", servant_files_span_of<std::int32_t>(t::ssz), static_cast<std::int32_t>(t::ssz.size()), 1, t::numst, 1,
-        "SSZ - set sizes", errmes);
-  putiv(unit, "ELAD", servant_files_span_of<std::int32_t>(t::stadd), static_cast<std::int32_t>(t::stadd.size()), 1, t::numst, 1,
-        "ELAD", errmes);
+  putiv(unit, "SSZ ", servant_files_span_of<std::int32_t>(t::ssz), static_cast<std::int32_t>(t::ssz.size()), 1,
+        t::numst, 1, "SSZ - set sizes", errmes);
+  putiv(unit, "ELAD", servant_files_span_of<std::int32_t>(t::stadd), static_cast<std::int32_t>(t::stadd.size()), 1,
+        t::numst, 1, "ELAD", errmes);
   putcv(unit, "STEL", fvinc3::stel, static_cast<std::int32_t>(fvinc3::stel.size()), 1, fvinc1::tpstel, 12, "STEL",
         errmes);
   fvinc6::setupssi4(errmes);
-  putiv(unit, "SSMP", servant_files_span_of<std::int32_t>(fvinc6::ssmpi4), static_cast<std::int32_t>(fvinc6::ssmpi4.size()), 1,
-        fvinc6::nssmpi4, 1, "SSMAP", errmes);
-  putiv(unit, "SSIO", servant_files_span_of<std::int32_t>(t::ssiosi4), static_cast<std::int32_t>(t::ssiosi4.size()), 1, t::numss,
-        1, "SSIOS", errmes);
-  putiv(unit, "SSMS", servant_files_span_of<std::int32_t>(t::ssmpsti4), static_cast<std::int32_t>(t::ssmpsti4.size()), 1,
-        t::numss + 1, 1, "SSMPST", errmes);
+  putiv(unit, "SSMP", servant_files_span_of<std::int32_t>(fvinc6::ssmpi4),
+        static_cast<std::int32_t>(fvinc6::ssmpi4.size()), 1, fvinc6::nssmpi4, 1, "SSMAP", errmes);
+  putiv(unit, "SSIO", servant_files_span_of<std::int32_t>(t::ssiosi4), static_cast<std::int32_t>(t::ssiosi4.size()), 1,
+        t::numss, 1, "SSIOS", errmes);
+  putiv(unit, "SSMS", servant_files_span_of<std::int32_t>(t::ssmpsti4), static_cast<std::int32_t>(t::ssmpsti4.size()),
+        1, t::numss + 1, 1, "SSMPST", errmes);
   fvinc6::deallssi4();
   const auto nrd = static_cast<std::int32_t>(t::rdtxor.size());
   putcv(unit, "RDTX", rt::text_array_view(t::rdtxor.data(), 1, nrd), nrd, 1, t::numrd, 1, "RDTXOR", errmes);
@@ -283,9 +284,11 @@ void ngwfsl(std::string_view caller, std::string_view cmffil, std::int32_t swkun
     } else {
       servant_files_stop(kRname, "E-Unexpected CALLER:" + std::string(caller), termination::kInternalError, errmes);
     }
-    copy_and_reopen(kRname, axsun, servant_files_trimmed(ngbas1::axsfil.view()) + xs, servant_files_trimmed(ms.slavexsfile[i].view()) + xs,
+    copy_and_reopen(kRname, axsun, servant_files_trimmed(ngbas1::axsfil.view()) + xs,
+                    servant_files_trimmed(ms.slavexsfile[i].view()) + xs,
                     {"old", "unformatted", "E-Could not reopen AXS/FVS file"}, errmes);
-    copy_and_reopen(kRname, axtun, servant_files_trimmed(ngbas1::axtfil.view()) + xt, servant_files_trimmed(ms.slavextfile[i].view()) + xt,
+    copy_and_reopen(kRname, axtun, servant_files_trimmed(ngbas1::axtfil.view()) + xt,
+                    servant_files_trimmed(ms.slavextfile[i].view()) + xt,
                     {"old", "header", "E-Could not reopen AXT/FVT file"}, errmes);
 
     write_job_file(k, j, errmes);

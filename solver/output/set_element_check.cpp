@@ -240,13 +240,14 @@ void ngcse(std::string_view chstel, std::string_view header, std::int32_t csno,
   on_file f;
   {
     const auto nnames = static_cast<std::int32_t>(std::max<std::int64_t>(readhasetandeltinfo.numstringsinstel, 0));
-    rt::farray<rt::ftext<40>, 1> setnames(kSetElementCheckArgs), status(kSetElementCheckArgs), names(std::max(nnames, 1)), eltnames(kSetElementCheckArgs);
+    rt::farray<rt::ftext<40>, 1> setnames(kSetElementCheckArgs), status(kSetElementCheckArgs),
+        names(std::max(nnames, 1)), eltnames(kSetElementCheckArgs);
     rt::farray<std::int32_t, 1> stno(kSetElementCheckArgs), elno(kSetElementCheckArgs), elad(kSetElementCheckArgs);
     rt::ftext<40> csname;
     std::int32_t acdim = 0;
-    convhaseteltinfotooldbits(thishabasicinfo, readhasetandeltinfo, kSetElementCheckArgs, f.dimknown, acdim, csname.ref(),
-                              f.setknown, setnames, stno, status, elno, elad, true, std::max(nnames, 1), "MMEL",
-                              names, eltnames, errmes);
+    convhaseteltinfotooldbits(thishabasicinfo, readhasetandeltinfo, kSetElementCheckArgs, f.dimknown, acdim,
+                              csname.ref(), f.setknown, setnames, stno, status, elno, elad, true, std::max(nnames, 1),
+                              "MMEL", names, eltnames, errmes);
     f.nind = acdim;
     f.name = set_element_check_trimmed(csname.view());
     for (std::int32_t i = 1; i <= std::clamp(acdim, 0, kSetElementCheckArgs); ++i) {

@@ -32,7 +32,8 @@ constexpr std::int32_t kSetElementWritersNameNotFormed = 5006;
 }
 
 void require_known(std::string_view routine, std::int32_t setno, rt::text_ref errmes) {
-  if (t::stelst(setno) != 'k') set_element_writers_stop(routine, errmes, std::string("E-Unexpected STELST ") + t::stelst(setno));
+  if (t::stelst(setno) != 'k')
+    set_element_writers_stop(routine, errmes, std::string("E-Unexpected STELST ") + t::stelst(setno));
 }
 
 // The first element name of a set in the name store (an empty set may have
@@ -84,11 +85,12 @@ void ngwse(char form, std::int32_t unit, std::int32_t setno, std::string_view he
   require_known("NGWSE", setno, errmes);
   switch (form) {
     case 'h':
-      putcv(unit, header, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kSetElementWritersNameLength, lname, errmes);
+      putcv(unit, header, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kSetElementWritersNameLength,
+            lname, errmes);
       break;
     case 't':
-      txwcar(unit, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kSetElementWritersNameLength, false, header, lname,
-             errmes);
+      txwcar(unit, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kSetElementWritersNameLength, false,
+             header, lname, errmes);
       break;
     case 'g': ngwseg(unit, setno, errmes); break;
     default: set_element_writers_stop("NGWSE", errmes, std::string("E-Unexpected FLFORM: ") + form);
@@ -110,7 +112,8 @@ void ngwseg(std::int32_t unit, std::int32_t setno, rt::text_ref errmes) {
 
 void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3, rt::text_ref errmes) {
   kx_callinfo::scope ci("NGWASE");
-  if (!first_pass_si1 && !postsimpass3) set_element_writers_stop("NGWASE", errmes, "E-Expect FSTPAS or PostsimPass3 to be true here");
+  if (!first_pass_si1 && !postsimpass3)
+    set_element_writers_stop("NGWASE", errmes, "E-Expect FSTPAS or PostsimPass3 to be true here");
   kx_output::kx_to_out_1('t', 0, R"(\\n (Writing all sets with known elements.))");
   if (form != 'h') set_element_writers_stop("NGWASE", errmes, "E-Unexpected FLFORM");
   for (std::int32_t s = 1; s <= t::numst; ++s) {

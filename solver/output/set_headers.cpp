@@ -35,7 +35,8 @@ constexpr std::string_view routine = "RDSTE2";
   har_records::damaged_in(unit, header, caller, message);
   rt::end_process(rt::kExitError);
 }
-[[noreturn]] void set_headers_damaged(std::int32_t unit, std::string_view header, std::string_view message, rt::text_ref errmes) {
+[[noreturn]] void set_headers_damaged(std::int32_t unit, std::string_view header, std::string_view message,
+                                      rt::text_ref errmes) {
   damaged_in(routine, unit, header, message, errmes);
 }
 

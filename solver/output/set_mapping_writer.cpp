@@ -43,9 +43,9 @@ std::string set_mapping_writer_trimmed(std::string_view s) { return std::string(
 // "Mapping MAP from REG(3) to AGG(2)", cut to 70 characters.
 std::string built_long_name(std::int32_t csno) {
   const std::int32_t dom = t::csmpdm(csno), cod = t::csmpcd(csno);
-  std::string ln = "Mapping " + set_mapping_writer_trimmed(t::csnam(csno).view()) + " from " + set_mapping_writer_trimmed(t::stnam(dom).view()) + "(" +
-                   std::to_string(t::ssz(dom)) + ") to " + set_mapping_writer_trimmed(t::stnam(cod).view()) + "(" +
-                   std::to_string(t::ssz(cod)) + ")";
+  std::string ln = "Mapping " + set_mapping_writer_trimmed(t::csnam(csno).view()) + " from " +
+                   set_mapping_writer_trimmed(t::stnam(dom).view()) + "(" + std::to_string(t::ssz(dom)) + ") to " +
+                   set_mapping_writer_trimmed(t::stnam(cod).view()) + "(" + std::to_string(t::ssz(cod)) + ")";
   if (ln.size() > kSetMappingWriterLongName) ln.resize(kSetMappingWriterLongName);
   return ln;
 }
@@ -105,7 +105,8 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
   if (header_array && head.size() > 4) set_mapping_writer_stop(errmes, "E-Cannot write header longer than 4 here");
   const bool names = maptp == 'c';
 
-  const std::int32_t fullset = set_mapping_writer_first(fullargsetno), setno = set_mapping_writer_first(argsetno), eltno = set_mapping_writer_first(argeltno);
+  const std::int32_t fullset = set_mapping_writer_first(fullargsetno), setno = set_mapping_writer_first(argsetno),
+                     eltno = set_mapping_writer_first(argeltno);
   const std::int32_t count = eltno > 0 ? 1 : t::ssz(setno);
   const std::int32_t start = eltno > 0 ? eltno : 1;
   const bool subset = eltno <= 0 && setno != fullset;
@@ -124,7 +125,8 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
 
   const flat_values current = current_values(csno, errmes);
   const rt::farray_view<std::int32_t, 1> all = current.ints;
-  if (!subset && start - 1 + count > all.size()) set_mapping_writer_stop(errmes, "E-Elements to write lie outside the mapping");
+  if (!subset && start - 1 + count > all.size())
+    set_mapping_writer_stop(errmes, "E-Elements to write lie outside the mapping");
   const std::vector<std::int32_t> values =
       subset ? gathered(all, fullset, setno, count, ignorepostsimss, numsstouse, errmes)
              : std::vector<std::int32_t>(all.data() + (start - 1), all.data() + (start - 1 + count));
@@ -169,8 +171,9 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
     elad[static_cast<std::size_t>(s - 1)] = t::stelst(s) == 'k' ? t::stadd(s) : 0;
   }
   const rt::farray_view<std::int32_t, 1> eladv(elad.data(), static_cast<std::int64_t>(elad.size()));
-  nghwct(unit, set_mapping_writer_trimmed(t::csnam(csno).view()), 1, st, num, ",", " ", setno, 0, 0, 0, 0, 0, 0, std::max(eltno, 0), 0,
-         0, 0, 0, 0, 0, t::mmnst, t::stnam, t::stelst, eladv, fvinc3::mmel, fvinc3::stel, errmes);
+  nghwct(unit, set_mapping_writer_trimmed(t::csnam(csno).view()), 1, st, num, ",", " ", setno, 0, 0, 0, 0, 0, 0,
+         std::max(eltno, 0), 0, 0, 0, 0, 0, 0, t::mmnst, t::stnam, t::stelst, eladv, fvinc3::mmel, fvinc3::stel,
+         errmes);
   if (!subset && fullset == arg1) {
     wrmptx(names ? "c" : "i", unit, t::csnam(csno).view(), static_cast<std::int32_t>(all.size()), all, 0,
            t::csmpdm(csno), cod, t::mmnst, t::ssz, t::stnam, eladv, fvinc3::mmel, fvinc3::stel, errmes);

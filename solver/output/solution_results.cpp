@@ -94,10 +94,12 @@ std::string solution_results_digits(std::int32_t n, rt::text_ref errmes) {
 
 // Solution vectors read from the ENS work file into `vec` (mbncol values).
 void read_subtotal_solution(std::int32_t ensun, std::int32_t j, rt::farray<float, 1>& vec, rt::text_ref errmes) {
-  if (read_lead_int(ensun, errmes) != j) solution_results_stop("E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
+  if (read_lead_int(ensun, errmes) != j)
+    solution_results_stop("E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
   std::int32_t nread = 0;
   rt::ftext<4> tfilpb;
-  r1r1bd(ensun, fvinc5::mbncol, "MBNCOL", solution_results_all_of(vec), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
+  r1r1bd(ensun, fvinc5::mbncol, "MBNCOL", solution_results_all_of(vec), 1, nread, kSolutionResultsFill, tfilpb.ref(),
+         errmes);
   if (nread != fvinc5::tbcol) solution_results_stop("E-TBCOL problem after R1R1BD", termination::prog_err_id, errmes);
 }
 
@@ -126,7 +128,8 @@ void read_subtotal_definition(std::int32_t sbtun, std::int32_t j, std::int32_t n
     std::int32_t none[1] = {0};
     rd1i1b(sbtun, 1, std::span<std::int32_t>(none), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
   } else {
-    rd1i1b(sbtun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
+    rd1i1b(sbtun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, nread, kSolutionResultsFill,
+           tfilpb.ref(), errmes);
   }
   tsteqi(nread, fvinc5::tsubli, "E 2 470", errmes);
 }
@@ -148,7 +151,8 @@ void spread_counts(std::int32_t numcvc, std::int32_t numbvc, rt::farray<std::int
       solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
     sbcomp(placed) = st == 'c' ? sbcomp(++next) : 0;
   }
-  if (placed != numbvc || next != numbvc) solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
+  if (placed != numbvc || next != numbvc)
+    solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
 }
 
 }  // namespace
@@ -162,7 +166,8 @@ std::int32_t group_size(std::int32_t nsubtolocal, bool force_two) {
 
 std::string part_name(std::int32_t first, std::int32_t last, rt::text_ref errmes) {
   if (first == last) return "for subtotal number " + solution_results_digits(first, errmes);
-  return "for subtotal numbers " + solution_results_digits(first, errmes) + " to " + solution_results_digits(last, errmes);
+  return "for subtotal numbers " + solution_results_digits(first, errmes) + " to " +
+         solution_results_digits(last, errmes);
 }
 
 }  // namespace solution_groups
@@ -217,8 +222,8 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   const std::int32_t tcnlst = fvinc5::tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
-    const std::int32_t total =
-        read_cnd_list(kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
+    const std::int32_t total = read_cnd_list(kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
+                                             bvcncp, cndcmp, cndlst, errmes);
     if (total != tcnlst) solution_results_stop("TCNLST problem", termination::prog_err_id, errmes);
   }
 
@@ -325,8 +330,10 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
           throw std::logic_error("error_stop returned");
         }
         const std::string part = solution_groups::part_name(gfirst, j, errmes);
-        putim(slnun, *nnn + "C", solution_results_all_of(comparray), ldc, g, numbvc, gsize, "COMP arrays " + part, errmes);
-        putiv(slnun, *nnn + "L", solution_results_all_of(listarray), listarray.size(), 1, totlist, 1, "LIST arrays " + part, errmes);
+        putim(slnun, *nnn + "C", solution_results_all_of(comparray), ldc, g, numbvc, gsize, "COMP arrays " + part,
+              errmes);
+        putiv(slnun, *nnn + "L", solution_results_all_of(listarray), listarray.size(), 1, totlist, 1,
+              "LIST arrays " + part, errmes);
         putrm(slnun, *nnn + "S", solution_results_all_of(solvalarray), ldv, g, tcer, gsize,
               rt::ftext<70>("Results " + part + " (cum-retained endog comps only)").view(), errmes);
       }
@@ -343,9 +350,11 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
         const std::int32_t none[1] = {0};
         wr1i1b(slnun, 1, std::span<const std::int32_t>(none), 1, 0, mmrlr, kSolutionResultsFill, errmes);
       } else {
-        wr1i1b(slnun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, tsubli, mmrlr, kSolutionResultsFill, errmes);
+        wr1i1b(slnun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, tsubli, mmrlr,
+               kSolutionResultsFill, errmes);
       }
-      wr1r1b(slnun, simrwlocal.size(), solution_results_all_of(simrwlocal), 1, tcer, mmrlr, kSolutionResultsFill, errmes);
+      wr1r1b(slnun, simrwlocal.size(), solution_results_all_of(simrwlocal), 1, tcer, mmrlr, kSolutionResultsFill,
+             errmes);
     }
     kx_output::kx_to_out_1('t', 0, R"(\\n Subtotal )" + std::to_string(j) + " written to Solution file.");
   }

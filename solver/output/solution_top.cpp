@@ -121,16 +121,20 @@ void make_counts(ngssim_lists& l, rt::text_ref errmes) {
   for (std::int32_t v = 1; v <= t::numvc; ++v) {
     const char s = t::vcstat(v);
     if (s != 'c' && s != 'b') continue;
-    if (++kbvc > f1::numbvc) solution_top_stop(kSolutionTopName, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+    if (++kbvc > f1::numbvc)
+      solution_top_stop(kSolutionTopName, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
     if (s == 'c') {
-      if (++kcvc > f1::numcvc) solution_top_stop(kSolutionTopName, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+      if (++kcvc > f1::numcvc)
+        solution_top_stop(kSolutionTopName, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
       l.bexcmp(kbvc) = f1::excmp(kcvc), l.bndcmp(kbvc) = f1::endcmp(kcvc), l.bshcmp(kbvc) = f1::shcomp(kcvc);
     } else {
       l.bexcmp(kbvc) = 0, l.bndcmp(kbvc) = f1::bvcncp(kbvc), l.bshcmp(kbvc) = 0;
     }
   }
-  if (kcvc != f1::numcvc) solution_top_stop(kSolutionTopName, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
-  if (kbvc != f1::numbvc) solution_top_stop(kSolutionTopName, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+  if (kcvc != f1::numcvc)
+    solution_top_stop(kSolutionTopName, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+  if (kbvc != f1::numbvc)
+    solution_top_stop(kSolutionTopName, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
 }
 
 // The variable table of all the model's variables (VCNM to VPQ0).
@@ -147,17 +151,18 @@ void write_variable_table(std::int32_t un, bool seq, const sequential_items::rec
            "VCSTNP(NUMVC) - pointers into VCSTN array for each variable", errmes);
   std::int32_t nvcstn = 0;
   for (std::int32_t v = 1; v <= n; ++v) nvcstn += t::vcnind(v);
-  if (nvcstn > t::vcstn.size()) solution_top_stop(kSolutionTopName, "E-DVCSTN < NVCSTN", termination::prog_err_id, errmes);
+  if (nvcstn > t::vcstn.size())
+    solution_top_stop(kSolutionTopName, "E-DVCSTN < NVCSTN", termination::prog_err_id, errmes);
   put_ints(kSolutionTopName, un, seq, rl, "VCSN", ints(t::vcstn), t::vcstn.size(), nvcstn,
            "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc", errmes);
   // A variable substituted out but placed in the results ("B") is, to the
   // readers, one substituted out.
   rt::farray<char, 1> status(std::max(n, 1));
   for (std::int32_t v = 1; v <= n; ++v) status(v) = t::vcstat(v) == 'B' ? 's' : t::vcstat(v);
-  put_texts(kSolutionTopName, un, seq, rl, "VCS0", rt::text_array_view(status.data(), 1, status.size()), status.size(), n, 1,
-            "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out", errmes);
-  put_texts(kSolutionTopName, un, seq, rl, "VCT0", rt::text_array_view(t::vctp.data(), 1, t::vctp.size()), t::vctp.size(), n,
-            1, "VCTP(NUMVC) p=%-change, c=change", errmes);
+  put_texts(kSolutionTopName, un, seq, rl, "VCS0", rt::text_array_view(status.data(), 1, status.size()), status.size(),
+            n, 1, "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out", errmes);
+  put_texts(kSolutionTopName, un, seq, rl, "VCT0", rt::text_array_view(t::vctp.data(), 1, t::vctp.size()),
+            t::vctp.size(), n, 1, "VCTP(NUMVC) p=%-change, c=change", errmes);
   put_texts(kSolutionTopName, un, seq, rl, "VCL0", t::vclb, t::vclb.size(), n, 80,
             "VCLB(NUMVC) - Labelling information for variables", errmes);
   put_texts(kSolutionTopName, un, seq, rl, "VPQ0", rt::text_array_view(t::vcvpqtype.data(), 1, t::vcvpqtype.size()),
@@ -175,7 +180,8 @@ void solution_top_write_top(ngssim_lists& l, bool seq, const sequential_items::r
   check(errmes);
 
   auto& vd = verbal_description::state;
-  if (vd.numdes > vd.desc.size()) solution_top_stop(kSolutionTopName, "E-NUMDES problem", termination::prog_err_id, errmes);
+  if (vd.numdes > vd.desc.size())
+    solution_top_stop(kSolutionTopName, "E-NUMDES problem", termination::prog_err_id, errmes);
   if (!seq) {
     putcv(un, "VDSC", vd.desc, vd.desc.size(), 1, vd.numdes, verbal_description::kLineLength,
           "Verbal description of this simulation", errmes);
@@ -347,7 +353,8 @@ void ngbvc1(rt::text_ref errmes) {
     const std::int32_t nind = t::vcnind(v);
     const char s = t::vcstat(v);
     if (s == 'b' || s == 'c') {
-      if (++kbvc > f1::bvcnin.size()) solution_top_stop("NGBVC1", "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+      if (++kbvc > f1::bvcnin.size())
+        solution_top_stop("NGBVC1", "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
       f1::bvcnin(kbvc) = nind;
       for (std::int32_t k = 1; k <= nind; ++k) {
         if (++pos > f1::dbvcsn || pos > f1::bvcstn.size())
@@ -381,7 +388,8 @@ void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool aut
     // The accurate run of a model with complementarities: the approximate
     // run wrote the top.
     if (cplog1.cpdoac) return;
-    if (cplog1.cpdoap && cplog2.cprdos) solution_top_stop(kSolutionTopName, "E-Expect CPRDOS false here", termination::prog_err_id, errmes);
+    if (cplog1.cpdoap && cplog2.cprdos)
+      solution_top_stop(kSolutionTopName, "E-Expect CPRDOS false here", termination::prog_err_id, errmes);
     if (f1::scshm) solution_top_stop(kSolutionTopName, "E-Expect SCSHM false", termination::prog_err_id, errmes);
     bool isrec = false, iscmdf = false;
     kxrec(isrec, errmes);
@@ -399,7 +407,8 @@ void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool aut
       solution_top_stop(kSolutionTopName, "E-Retained lists not available", termination::prog_err_id, errmes);
     ngssim_steps::retained_lists(lists, iscmdf, isrec, autacc, errmes);
     check(errmes);
-    if (ngssim_saved.wrtpsl) solution_top_stop(kSolutionTopName, "E-Top of Solution file written twice", termination::prog_err_id, errmes);
+    if (ngssim_saved.wrtpsl)
+      solution_top_stop(kSolutionTopName, "E-Top of Solution file written twice", termination::prog_err_id, errmes);
     ngssim_saved.wrtpsl = true;
     solution_top_write_top(lists, seq, rl, ssl, errmes);
   }

@@ -22,8 +22,8 @@ constexpr char kSubsetHeadersName[] = "WRSSMP";
 
 // One integer column of the subset headers: a header of `n` rows, or a group
 // of data records of the sequential form.
-void subset_headers_put_column(std::int32_t lunit, bool seq, std::int32_t mrecl, std::string_view header, std::span<std::int32_t> v,
-              std::int32_t n, std::string_view lname, rt::text_ref errmes) {
+void subset_headers_put_column(std::int32_t lunit, bool seq, std::int32_t mrecl, std::string_view header,
+                               std::span<std::int32_t> v, std::int32_t n, std::string_view lname, rt::text_ref errmes) {
   const auto dim = static_cast<std::int32_t>(v.size());
   if (seq) {
     wr1i1b(lunit, dim, v, 1, n, mrecl, kFill, errmes);
@@ -66,17 +66,22 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   std::int32_t nordst = 0, nordss = 0;
   bool anyst = false, anyss = false;
   if (leave_out) {
-    if (dimstpostsim < numst || stpostsim.size() < numst) stop(kSubsetHeadersName, "E-DimSTPostsim error", termination::prog_err_id, errmes);
+    if (dimstpostsim < numst || stpostsim.size() < numst)
+      stop(kSubsetHeadersName, "E-DimSTPostsim error", termination::prog_err_id, errmes);
     for (std::int32_t i = 1; i <= numst; ++i) {
       if (stpostsim(i) == 'n') ++nordst;
       else if (stpostsim(i) == 'y') anyst = true;
-      else stop(kSubsetHeadersName, std::string("E-Unexpected STPostsim value:") + stpostsim(i), termination::prog_err_id, errmes);
+      else
+        stop(kSubsetHeadersName, std::string("E-Unexpected STPostsim value:") + stpostsim(i), termination::prog_err_id,
+             errmes);
     }
     if (sspostsim.size() < numss) stop(kSubsetHeadersName, "E-DimSSPostsim error", termination::prog_err_id, errmes);
     for (std::int32_t s = 1; s <= numss; ++s) {
       if (sspostsim(s) == 'n') ++nordss;
       else if (sspostsim(s) == 'y') anyss = true;
-      else stop(kSubsetHeadersName, std::string("E-Unexpected SSPostsim value:") + sspostsim(s), termination::prog_err_id, errmes);
+      else
+        stop(kSubsetHeadersName, std::string("E-Unexpected SSPostsim value:") + sspostsim(s), termination::prog_err_id,
+             errmes);
     }
   }
   (void)dimsspostsim;
@@ -106,14 +111,17 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   if (!leave_out || (!anyst && !anyss)) {
     // The subsets as they are. Empty lists still take their room of one.
     std::vector<std::int32_t> one(1, 0);
-    const auto col = [&](rt::farray_view<std::int32_t, 1> a) { return numss > 0 ? subset_headers_first(a, numss) : std::span(one); };
+    const auto col = [&](rt::farray_view<std::int32_t, 1> a) {
+      return numss > 0 ? subset_headers_first(a, numss) : std::span(one);
+    };
     if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSI1", errmes);
     subset_headers_put_column(lunit, seq, rl.ints, "SSLS", col(ssltsn), numss, kSsls, errmes);
     subset_headers_put_column(lunit, seq, rl.ints, "SSBS", col(ssbgsn), numss, kSsbs, errmes);
     subset_headers_put_column(lunit, seq, rl.ints, "SSIO", col(ssios), numss, kSsio, errmes);
     subset_headers_put_column(lunit, seq, rl.ints, "SSMS", col(ssmpst), numss, kSsms, errmes);
     if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSMP", errmes);
-    subset_headers_put_column(lunit, seq, rl.ints, "SSMP", nssmp > 0 ? subset_headers_first(ssmp, nssmp) : std::span(one), nssmp, kSsmp, errmes);
+    subset_headers_put_column(lunit, seq, rl.ints, "SSMP",
+                              nssmp > 0 ? subset_headers_first(ssmp, nssmp) : std::span(one), nssmp, kSsmp, errmes);
     return;
   }
 
@@ -150,7 +158,8 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
     if (sspostsim(s) != 'n') continue;
     const std::int32_t size = ssz(ssltsn(s));
     if (size < 0)
-      stop(kSubsetHeadersName, "E-Negative size of small set of subset " + std::to_string(s), termination::prog_err_id, errmes);
+      stop(kSubsetHeadersName, "E-Negative size of small set of subset " + std::to_string(s), termination::prog_err_id,
+           errmes);
     nmap += size;
   }
   std::vector<std::int32_t> map(static_cast<std::size_t>(std::max<std::int64_t>(nmap, 1)), 0);
@@ -162,7 +171,8 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
     const std::int32_t size = ssz(ssltsn(s));
     if (size <= 0) continue;
     if (ssmpst(s) < 1 || static_cast<std::int64_t>(ssmpst(s)) + size - 1 > nssmp)
-      stop(kSubsetHeadersName, "E-Map of subset " + std::to_string(s) + " outside SSMP", termination::prog_err_id, errmes);
+      stop(kSubsetHeadersName, "E-Map of subset " + std::to_string(s) + " outside SSMP", termination::prog_err_id,
+           errmes);
     for (std::int32_t e = 0; e < size; ++e) map[static_cast<std::size_t>(pos + e)] = ssmp(ssmpst(s) + e);
     pos += size;
   }

@@ -130,7 +130,8 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
       const std::int64_t entry = chains.ssmpsk(chainst[d] + k);
       if (n > 0) {
         std::int64_t at = 0;
-        if (__builtin_add_overflow(entry, p, &at) || at < 1 || at > ssmpsz) return subset_maps_stop(errmes, "E-SSMP problem");
+        if (__builtin_add_overflow(entry, p, &at) || at < 1 || at > ssmpsz)
+          return subset_maps_stop(errmes, "E-SSMP problem");
         p = chains.ssmp(at);
       } else {
         if (entry < 1 || entry > ssiosz || __builtin_add_overflow(p, chains.ssios(entry), &p))

@@ -113,7 +113,8 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   kx_callinfo::scope ci(kTablesWriterRoutine);
   // The kind of this table.
   const char kind = t::wrtabletype(wrno);
-  if (kind != 'S' && kind != 'L' && kind != 'N') tables_writer_stop(errmes, std::string("E-Unexpected wrTableType: ") + kind);
+  if (kind != 'S' && kind != 'L' && kind != 'N')
+    tables_writer_stop(errmes, std::string("E-Unexpected wrTableType: ") + kind);
   const bool uselongelt = kind == 'L', nofirstcol = kind == 'N';
 
   // The columns: after those of every earlier table write.
@@ -129,7 +130,8 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
     const std::int32_t e = t::cvwritetable(firstcvpos + j - 1);
     c.var = e <= 0;
     c.no = c.var ? -e : e;
-    if (c.var ? (c.no < 1 || c.no > t::numvc) : c.no > t::numcs) tables_writer_stop(errmes, "E-Unexpected table column");
+    if (c.var ? (c.no < 1 || c.no > t::numvc) : c.no > t::numcs)
+      tables_writer_stop(errmes, "E-Unexpected table column");
     c.valuetype = c.var ? 'r' : t::cstp(c.no);
   }
   const column& first = cols.front();
@@ -199,8 +201,8 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   // The header.
   rt::ftext<1024> rowstring;
   std::int32_t lrow = 0;
-  kxses3(nargs, ":", kTablesWriterMaxArgs, argsetno, argeltno, t::mmnst, rt::text_array_view(t::stnam), t::stelst, t::stadd,
-         fvinc3::mmel, rt::text_array_view(fvinc3::stel), rowstring.ref(), lrow, errmes);
+  kxses3(nargs, ":", kTablesWriterMaxArgs, argsetno, argeltno, t::mmnst, rt::text_array_view(t::stnam), t::stelst,
+         t::stadd, fvinc3::mmel, rt::text_array_view(fvinc3::stel), rowstring.ref(), lrow, errmes);
   std::string rowrange(rowstring.view().substr(0, static_cast<std::size_t>(std::max(lrow, 0))));
   if (nargs == 1 && rowrange.size() >= 2 && rowrange.front() == '(' && rowrange.back() == ')') {
     rowrange = rowrange.substr(1, rowrange.size() - 2);

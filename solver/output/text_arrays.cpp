@@ -101,8 +101,8 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
       bigsetposno(k) = big;
     }
     std::int32_t lsech = 0;
-    kxses3(nind, ",", kTextArraysMaxArgs, fullargsetno, bigsetposno, t::mmnst, t::stnam, t::stelst, t::stadd, fvinc3::mmel,
-           fvinc3::stel, sech.ref(), lsech, errmes);
+    kxses3(nind, ",", kTextArraysMaxArgs, fullargsetno, bigsetposno, t::mmnst, t::stnam, t::stelst, t::stadd,
+           fvinc3::mmel, fvinc3::stel, sech.ref(), lsech, errmes);
     const std::string labels(rt::trim(sech.view()));
     std::string line;
     if (tp == 's') {
@@ -118,8 +118,8 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
       float r = 0;
       double d = 0;
       std::int32_t n = 0;
-      ngget1vri(csno, "cs", std::span<const std::int32_t>(bigsetposno.data(), kTextArraysMaxArgs), isreal, isdouble, r, d, n,
-                errmes);
+      ngget1vri(csno, "cs", std::span<const std::int32_t>(bigsetposno.data(), kTextArraysMaxArgs), isreal, isdouble, r,
+                d, n, errmes);
       std::string value;
       if (isreal) {
         value = rt::fmt_g(r, 15, 8, 2, 1);

@@ -170,10 +170,11 @@ void read_values(const Flavour& f, std::int32_t actun, std::string_view dftopt, 
   const bool col = opt == "col";
   if (col || opt == "row" || opt == "sso") {
     if (f.check_dims && rddim > 10)
-      return text_values_wrong_call(f.rname, col ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]",
-                        errmes);
+      return text_values_wrong_call(
+          f.rname, col ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
   } else {
-    return text_values_wrong_call(f.rname, std::string(f.bad_layout) + (f.bad_layout_named ? std::string(dftopt) : ""), errmes);
+    return text_values_wrong_call(f.rname, std::string(f.bad_layout) + (f.bad_layout_named ? std::string(dftopt) : ""),
+                                  errmes);
   }
   if (!fits()) return;
 
@@ -293,7 +294,8 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, rt::farray_view<std::
   t.intarray = intarray;
   t.chararray = chararray;
   if (t.chars) {
-    if (lenstringstoread > kMaxStringLength) return text_values_wrong_call(kRname, "E-MaxStringLength is too small", errmes);
+    if (lenstringstoread > kMaxStringLength)
+      return text_values_wrong_call(kRname, "E-MaxStringLength is too small", errmes);
     if (dftopt.substr(0, std::min<std::size_t>(3, dftopt.size())) == "sso")
       return text_values_wrong_call(kRname, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
     const std::int64_t chars = std::min<std::int64_t>(sizechararray, chararray.size());

@@ -35,10 +35,12 @@ void ngcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
   kx_callinfo::scope ci("NGCOFL");
   const char tp = updated_data_files_first(type), fm = updated_data_files_first(newfm);
   if (tp != 'r' && tp != 'w') {
-    model_stops::stop(updated_data_files_routine, errmes, std::string("E-Unexpected type: ") + tp, termination::prog_err_id);
+    model_stops::stop(updated_data_files_routine, errmes, std::string("E-Unexpected type: ") + tp,
+                      termination::prog_err_id);
   }
   if (fm != 'h' && fm != 't') {
-    model_stops::stop(updated_data_files_routine, errmes, std::string("E-Unexpected form: ") + fm, termination::prog_err_id);
+    model_stops::stop(updated_data_files_routine, errmes, std::string("E-Unexpected form: ") + fm,
+                      termination::prog_err_id);
   }
   char& newstatus = status_of(afs, mmnfl, newfno, fsno, errmes);
 
@@ -72,6 +74,7 @@ void ngcofl(std::string_view newfil, std::int32_t unit, std::int32_t& lfnop, cha
   if (tp == 'w') {
     bool endok = false;
     endseq(unit, fm == 'h' ? "header" : "formatted", endok, errmes);
-    if (!endok) model_stops::stop(updated_data_files_routine, errmes, "E-Could not go to end of file", termination::user_err_id);
+    if (!endok)
+      model_stops::stop(updated_data_files_routine, errmes, "E-Could not go to end of file", termination::user_err_id);
   }
 }

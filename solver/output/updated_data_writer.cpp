@@ -49,7 +49,9 @@ std::string updated_data_writer_upper(std::string_view s) {
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
 }
-bool same_header(std::string_view a, std::string_view b) { return updated_data_writer_upper(a) == updated_data_writer_upper(b); }
+bool same_header(std::string_view a, std::string_view b) {
+  return updated_data_writer_upper(a) == updated_data_writer_upper(b);
+}
 
 // Which file one pass writes.
 struct file_pass {
@@ -126,7 +128,8 @@ void open_output(const file_pass& p, std::int32_t un, std::string_view prognv, s
 std::string number_header(std::int32_t csno, rt::text_ref errmes) {
   if (csno < 0 || csno > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop(kUpdatedDataWriterRoutine, errmes.view(), termination::int_write_err_id, kUpdatedDataWriterNameNotFormed);
+    termination::error_stop(kUpdatedDataWriterRoutine, errmes.view(), termination::int_write_err_id,
+                            kUpdatedDataWriterNameNotFormed);
     rt::end_process(rt::kExitError);
   }
   return rt::fmt_i(csno, 4);
@@ -198,7 +201,8 @@ void write_coefficients(const file_pass& p, std::int32_t un, std::vector<char>& 
     if (read) {
       header = std::string(t::rdhd(no).view());
       lname = std::string(t::rdlnm(no).view());
-      fvinc5::getrwdseteltargno("rd", "cs", no, rt::farray_view<std::int32_t, 1>(argsetno.data(), kUpdatedDataWriterArgs),
+      fvinc5::getrwdseteltargno("rd", "cs", no,
+                                rt::farray_view<std::int32_t, 1>(argsetno.data(), kUpdatedDataWriterArgs),
                                 rt::farray_view<std::int32_t, 1>(argeltno.data(), kUpdatedDataWriterArgs), errmes);
     } else if (p.initial || p.terminal) {
       header = number_header(csno, errmes);
@@ -248,7 +252,8 @@ void write_subset_from_memory(std::int32_t un, std::int32_t ss, std::string_view
   const std::int64_t skip = t::ssmpst(ss) - 1;
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int64_t at = skip + i;
-    if (at < 1 || at > fvinc6::ssmp.extent(1)) updated_data_writer_stop(errmes, "E-Subset map not held", termination::prog_err_id);
+    if (at < 1 || at > fvinc6::ssmp.extent(1))
+      updated_data_writer_stop(errmes, "E-Subset map not held", termination::prog_err_id);
     numbers[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(fvinc6::ssmp(at));
   }
   std::string lname = "Subset " + std::string(rt::trim(t::stnam(little).view())) + " of " +

@@ -185,7 +185,8 @@ TEST_F(UpdatedDataFiles, HeaderArrayFileIsCompletedInOrder) {
   write();
   EXPECT_EQ(t::afs(1, 2), 'k');
   EXPECT_EQ(t::afs(2, 2), ' ');
-  EXPECT_EQ(headers_of("in1.upd"), updated_data_writer_joined({{"XFER"}, kTop, {"VVV", "NNN", "NNN2", "SETC", "SSUB"}}));
+  EXPECT_EQ(headers_of("in1.upd"),
+            updated_data_writer_joined({{"XFER"}, kTop, {"VVV", "NNN", "NNN2", "SETC", "SSUB"}}));
   EXPECT_EQ(data_of("VVV"), "10 20 30 40 50 60 ");
   EXPECT_EQ(long_name_of("VVV"), "Values by commodity and region");
   EXPECT_EQ(data_of("NNN"), "7 8 9 ");

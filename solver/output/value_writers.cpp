@@ -69,7 +69,8 @@ std::string variable_long_name(std::int32_t vcno) {
 }
 
 // The subset chains worked out for one write, over the model's subset maps.
-subset_chains chains_of(std::array<std::int32_t, kValueWritersMaxArgs>& nssmap, std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk) {
+subset_chains chains_of(std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
+                        std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk) {
   return subset_chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), kValueWritersMaxArgs),
                        .mxmpsk = kValueWritersMaxChain,
                        .ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kValueWritersMaxChain),
@@ -95,10 +96,13 @@ layout_sets model_sets() {
 // of the array chosen, through the subset chains, on `unit` (0: terminal).
 void write_text(std::string_view kind, std::int32_t csvcno, char source, std::int32_t chlen, std::int32_t nind,
                 std::int32_t unit, bool heading, rt::ftext<3>& layout, std::string_view datsep,
-                const std::string& lname, const rt::ftext<40>& header, std::array<std::int64_t, kValueWritersMaxArgs>& dims,
-                std::array<std::int64_t, kValueWritersMaxArgs>& start, std::array<std::int64_t, kValueWritersMaxArgs>& count,
-                const std::array<std::int32_t, kValueWritersMaxArgs>& localset, const std::array<std::int32_t, kValueWritersMaxArgs>& localelt,
-                const rt::farray<std::int32_t, 1>& full, std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
+                const std::string& lname, const rt::ftext<40>& header,
+                std::array<std::int64_t, kValueWritersMaxArgs>& dims,
+                std::array<std::int64_t, kValueWritersMaxArgs>& start,
+                std::array<std::int64_t, kValueWritersMaxArgs>& count,
+                const std::array<std::int32_t, kValueWritersMaxArgs>& localset,
+                const std::array<std::int32_t, kValueWritersMaxArgs>& localelt, const rt::farray<std::int32_t, 1>& full,
+                std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
                 std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk, const flat_values& values,
                 const ngbas1::tpcscpointers& cscp, rt::text_ref errmes) {
   constexpr std::string_view routine = "NGWCVVA";
@@ -141,11 +145,11 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
   }
   const layout_sets sets = model_sets();
   bool doneok = false;
-  rwrictxss("w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kValueWritersMaxArgs),
-            rt::farray_view<std::int64_t, 1>(start.data(), kValueWritersMaxArgs), arr,
-            rt::farray_view<std::int64_t, 1>(count.data(), kValueWritersMaxArgs), layout.ref(), datsep, false, mxrecl, chains,
-            ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname,
-            errmes);
+  rwrictxss(
+      "w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kValueWritersMaxArgs),
+      rt::farray_view<std::int64_t, 1>(start.data(), kValueWritersMaxArgs), arr,
+      rt::farray_view<std::int64_t, 1>(count.data(), kValueWritersMaxArgs), layout.ref(), datsep, false, mxrecl, chains,
+      ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname, errmes);
   if (!doneok) value_writers_stop(routine, errmes, "E-Stop because of RWRICTXSS error");
 }
 
@@ -153,11 +157,14 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
 // chains, as one display on the Display file of `unit`, with the file's
 // page layout and the page and line carried from the display before.
 void write_display(std::string_view kind, std::int32_t csvcno, char source, std::int32_t nind, std::int32_t unit,
-                   std::array<std::int64_t, kValueWritersMaxArgs>& dims, std::array<std::int64_t, kValueWritersMaxArgs>& start,
-                   std::array<std::int64_t, kValueWritersMaxArgs>& count, const std::array<std::int32_t, kValueWritersMaxArgs>& localset,
-                   const std::array<std::int32_t, kValueWritersMaxArgs>& localelt, const rt::farray<std::int32_t, 1>& full,
-                   std::array<std::int32_t, kValueWritersMaxArgs>& nssmap, std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk,
-                   const flat_values& values, rt::text_ref errmes) {
+                   std::array<std::int64_t, kValueWritersMaxArgs>& dims,
+                   std::array<std::int64_t, kValueWritersMaxArgs>& start,
+                   std::array<std::int64_t, kValueWritersMaxArgs>& count,
+                   const std::array<std::int32_t, kValueWritersMaxArgs>& localset,
+                   const std::array<std::int32_t, kValueWritersMaxArgs>& localelt,
+                   const rt::farray<std::int32_t, 1>& full, std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
+                   std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk, const flat_values& values,
+                   rt::text_ref errmes) {
   // The set shown is the argument's own set where one element is chosen.
   std::array<std::int32_t, kValueWritersMaxArgs> bigset{}, smallset{};
   std::array<std::int64_t, kValueWritersMaxArgs> eltno{};
@@ -247,7 +254,8 @@ void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std
       h.argstatus(k) = 'e';
       ++ne;
       ++nnames;
-      longest = std::max<std::int32_t>(longest, static_cast<std::int32_t>(value_writers_element_name(s, entry(argeltno, k)).size()));
+      longest = std::max<std::int32_t>(
+          longest, static_cast<std::int32_t>(value_writers_element_name(s, entry(argeltno, k)).size()));
     } else {
       h.argstatus(k) = 'k';
       ++nk;

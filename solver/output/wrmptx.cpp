@@ -35,8 +35,8 @@ void wrmptx(std::string_view wrtp, std::int32_t outun, std::string_view mapnam, 
   const std::string domset = name12(stnam(domstn).view());
   const std::string codset = name12(stnam(codstn).view());
   const std::string doms = wrmptx_trimmed1(domset), cods = wrmptx_trimmed1(codset);
-  rt::ftext<70> lname("Mapping " + wrmptx_trimmed1(mapnam) + " from " + doms + "(" + std::to_string(ndom) + ") to " + cods +
-                      "(" + std::to_string(ncod) + ")");
+  rt::ftext<70> lname("Mapping " + wrmptx_trimmed1(mapnam) + " from " + doms + "(" + std::to_string(ndom) + ") to " +
+                      cods + "(" + std::to_string(ncod) + ")");
 
   const char form = wrtp.empty() ? ' ' : wrtp[0];
   if (wrtp.size() != 1 || (form != 'i' && form != 'c')) {

@@ -39,9 +39,9 @@ std::string element_text(std::int32_t actdim, rt::farray_view<std::int32_t, 1> s
                          const layout_sets& sets, rt::text_ref errmes) {
   std::string buf(1024, ' ');
   std::int32_t lsech = 0;
-  kxses3i8(actdim, ",", wrrimt_maxdim, setnoarray, rt::farray_view<std::int64_t, 1>(eln.data() + 1, wrrimt_maxdim), sets.mmnst,
-           sets.stnm, sets.stelst, sets.elad, sets.mmel, sets.stel, rt::text_ref(buf.data(), buf.size()), lsech,
-           errmes);
+  kxses3i8(actdim, ",", wrrimt_maxdim, setnoarray, rt::farray_view<std::int64_t, 1>(eln.data() + 1, wrrimt_maxdim),
+           sets.mmnst, sets.stnm, sets.stelst, sets.elad, sets.mmel, sets.stel, rt::text_ref(buf.data(), buf.size()),
+           lsech, errmes);
   buf.resize(static_cast<std::size_t>(std::max(lsech, 0)));
   return buf;
 }
@@ -77,7 +77,8 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
     for (std::int32_t i = wrrimt_maxdim; i >= 1 && actdim == 0; --i)
       if (hmtowritearray(i) > 1 || stposarray(i) > 1) actdim = i;
   }
-  if (actdim > wrrimt_maxdim) return wrrimt_stop(errmes, "E-Not implemented for ACTDIM>12", termination::kInternalError);
+  if (actdim > wrrimt_maxdim)
+    return wrrimt_stop(errmes, "E-Not implemented for ACTDIM>12", termination::kInternalError);
   dims dim{}, stpos{}, hmt{}, last{};
   dim.fill(1);
   stpos.fill(1);

@@ -254,7 +254,8 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
     else kxopen_out_t("\\\\n %% UNABLE TO OPEN FILE \\\\b'" + shown + "'.");
     switch (oseq.omess) {
       case 0:
-        kxopen_out_t(" This may be because this file does not exist, or\\\\n  because this is not a legal file name,\\\\n  or an existing version of this file may be in use\\\\n  in another application. [If so, you will need to");
+        kxopen_out_t(
+            " This may be because this file does not exist, or\\\\n  because this is not a legal file name,\\\\n  or an existing version of this file may be in use\\\\n  in another application. [If so, you will need to");
         kxopen_out_t("  close the file in that application before\\\\n  proceeding here.]");
         kxopen_out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
         break;
@@ -270,7 +271,8 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
         break;
       case 22:
         if (is_new(stk)) goto unexpected;
-        kxopen_out_t("This file is a Lahey binary file. You need to convert it\\\\n to a Fujitsu binary file before this program read it.");
+        kxopen_out_t(
+            "This file is a Lahey binary file. You need to convert it\\\\n to a Fujitsu binary file before this program read it.");
         break;
       case 3:
         if (!is_new(stk)) goto unexpected;
@@ -290,7 +292,8 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
     }
     if (oseq.openiostatset) {
       kxtios(oseq.openiostat);
-      if (oseq.inqerr) kxopen_out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + ", an Inquire error.]");
+      if (oseq.inqerr)
+        kxopen_out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + ", an Inquire error.]");
       else kxopen_out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + "].");
     }
     return;
@@ -428,7 +431,8 @@ void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, 
   opdir(unit, fname, status, formatted ? "formatted" : "unformatted", numc, numi, numr, openok, errmes);
   if (!openok) {
     kxopen_out_t("\\\\n **UNABLE TO OPEN FILE \\\\b'" + std::string(rt::trim(fname)) + "'.");
-    kxopen_out_t("\\\\n This may be because this file does not exist, or\\\\n  because this is not a legal file name, or\\\\n   for one of several other reasons.");
+    kxopen_out_t(
+        "\\\\n This may be because this file does not exist, or\\\\n  because this is not a legal file name, or\\\\n   for one of several other reasons.");
     return;
   }
   bool efo = false;

@@ -18,7 +18,8 @@ constexpr std::int32_t kClcmpaMaxArgs = 15;       // entries of an argument list
 constexpr std::int32_t kMaxVarArgs = 7;     // arguments of a variable
 constexpr std::int32_t kChainStore = 200;   // subset steps of all arguments of one call
 
-[[noreturn]] void clcmpa_stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void clcmpa_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                              rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return

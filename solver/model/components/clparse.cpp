@@ -16,7 +16,8 @@
 
 namespace {
 
-[[noreturn]] void clparse_stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void clparse_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                               rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes, code);
   throw std::logic_error("error_stop returned");  // these codes never return

@@ -21,7 +21,8 @@ namespace {
 
 constexpr std::string_view kFill = "    ";
 
-[[noreturn]] void opptr_stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void opptr_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                             rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
@@ -169,7 +170,8 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
   if (!fourb) {
     putiv(unit, counts_header(header), span_of(numcom), mmcomp, 1, nvar, 1, complname, errmes);
     const std::string lhead = list_header(header);
-    if (lhead == counts_header(header)) opptr_stop(kRname, "E-Headers must not agree", termination::kInternalError, errmes);
+    if (lhead == counts_header(header))
+      opptr_stop(kRname, "E-Headers must not agree", termination::kInternalError, errmes);
     const std::string lname = ("LIST for " + std::string(complname)).substr(0, 70);
     putiv(unit, lhead, span_of(list), mmlist, 1, totlis, 1, lname, errmes);
     return;

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::int32_t kLineLength = 200;
 
-[[noreturn]] void prcmp_stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void prcmp_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                             rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return

@@ -256,7 +256,8 @@ void write_one_set(const action& a, rt::text_ref errmes) {
 void write_gams(const action& a, rt::text_ref errmes) {
   if (a.csno <= 0) ngdorwd_stop(errmes, "E-Expect CSNO>0 for write to GAMS file");
   if (a.nind > 7) {
-    ngdorwd_show("\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
+    ngdorwd_show(
+        "\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
     ngdorwd_stop(errmes, "E-GAMS writes not implemented NIND>7");
   }
   rt::farray<std::int32_t, 1> sizes{kMaxArgs};
@@ -307,7 +308,8 @@ bool write_values(const action& a, rt::text_ref errmes) {
     if (ngdebg::debg(234) != 0) return false;
     if (ngbas1::datamaniplowmem) {
       if (igdone(a.igno)) return false;
-      ngdorwd_show("NGDORWD. DataManipLowMem. Write/display of " + quoted(a.csname) + " should have been brought forward.");
+      ngdorwd_show("NGDORWD. DataManipLowMem. Write/display of " + quoted(a.csname) +
+                   " should have been brought forward.");
       ngdorwd_stop(errmes, "E-Expect this to have been done (brought forward)");
     }
     ngdorwd_stop(errmes, "E-Coefficient to be written/displayed is not allocated");

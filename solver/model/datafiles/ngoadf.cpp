@@ -710,7 +710,8 @@ void ngoadf(std::int32_t mmnfl, std::int32_t numfl, afn_table afn, rt::farray_vi
     rt::ftext<20> suffix;
     std::int32_t lsuf = 0;
     kxsuf(std::string("ud") + d, suffix.ref(), lsuf, errmes);
-    if (first_length >= 0 && lsuf != first_length) ngoadf_stop("E-Suffix lengths not equal", termination::kError, errmes);
+    if (first_length >= 0 && lsuf != first_length)
+      ngoadf_stop("E-Suffix lengths not equal", termination::kError, errmes);
     first_length = lsuf;
   }
 

@@ -54,8 +54,9 @@ rt::text_array_view elements_of(std::string_view routine, std::int32_t setno, rt
   bool quoted = false;
   if (nbngcom1::ssz(little) == 1 && l.size() > 2) iccheq(std::string_view(l).substr(0, 2), "S@", quoted, errmes);
   if (quoted) {
-    ngssel_out(" Please note that the set '" + l + "' is probably a set\\\\n  introduced by Nimro to handle the quoted " +
-        "element\\\\n  \"" + elt + "\" in a statement in your Nimro Input file.");
+    ngssel_out(" Please note that the set '" + l +
+               "' is probably a set\\\\n  introduced by Nimro to handle the quoted " + "element\\\\n  \"" + elt +
+               "\" in a statement in your Nimro Input file.");
     kxmanref::manreftt("kxd2.4.2.4", "[See section 4.2.4 of KXD-2.]", errmes);
   }
   model_stops::stop("NGSSEL", errmes, "E-Subset declaration not satisfied", termination::kError);

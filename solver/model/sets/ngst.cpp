@@ -34,7 +34,8 @@ namespace {
 using namespace ngst_steps;
 namespace t = nbngcom1;
 
-[[noreturn]] void ngst_stop(rt::text_ref errmes, std::string_view message, std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void ngst_stop(rt::text_ref errmes, std::string_view message,
+                            std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kRname, errmes, message, code);
 }
 
@@ -82,8 +83,8 @@ void size_by_kind(statement& st, rt::text_ref errmes) {
       const std::int64_t n = static_cast<std::int64_t>(t::ssz(t::stisin(s))) * t::ssz(t::stiein(s));
       if (n > std::numeric_limits<std::int32_t>::max()) {
         ngst_out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
-        ngst_out(" Specified size " + num(n) + " exceeds maximum size " + num(std::numeric_limits<std::int32_t>::max()) +
-            ".");
+        ngst_out(" Specified size " + num(n) + " exceeds maximum size " +
+                 num(std::numeric_limits<std::int32_t>::max()) + ".");
         ngst_stop(errmes, "E-Unexpected set size", termination::user_err_id);
       }
       t::ssz(s) = static_cast<std::int32_t>(n);

@@ -41,7 +41,8 @@ namespace ap = alloc_protocol;
 using fvinc3::longstel;
 using fvinc3::stel;
 
-[[noreturn]] void ngst_names_stop(rt::text_ref errmes, std::string_view message, std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void ngst_names_stop(rt::text_ref errmes, std::string_view message,
+                                  std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kRname, errmes, message, code);
 }
 void ngst_names_out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
@@ -101,7 +102,8 @@ void intertemporal_names(const statement& st, rt::text_ref errmes) {
   // The longest number is at one end of the range.
   std::int64_t digits = 1;
   if (count > 0) {
-    digits = std::max(ngst_names_num(st.start).size(), ngst_names_num(static_cast<std::int64_t>(st.start) + count - 1).size());
+    digits = std::max(ngst_names_num(st.start).size(),
+                      ngst_names_num(static_cast<std::int64_t>(st.start) + count - 1).size());
   }
   bool brackets = below_power(10 - l);
   if (!brackets && !below_power(12 - l)) ngst_names_stop(errmes, "E-ISTEM too long");
@@ -145,13 +147,14 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
   // The counts are checked before any name is stored, so that names never
   // spill into the room of the next set.
   if (!fvinc1::runtsz && nread > t::stszub(s)) {
-    ngst_names_out("\\\\n  At header '" + header + "' expected at most " + ngst_names_num(t::stszub(s)) + " names but found " + ngst_names_num(nread) +
-        ".");
+    ngst_names_out("\\\\n  At header '" + header + "' expected at most " + ngst_names_num(t::stszub(s)) +
+                   " names but found " + ngst_names_num(nread) + ".");
     ngst_names_stop(errmes, "E-Too many names", termination::user_err_id);
   }
   const std::int32_t size = t::ssz(s);
   if (size != nread && t::stszst(s) != 'e') {
-    ngst_names_out("\\\\n  At header '" + header + "' expected " + ngst_names_num(size) + " names but found " + ngst_names_num(nread) + ".");
+    ngst_names_out("\\\\n  At header '" + header + "' expected " + ngst_names_num(size) + " names but found " +
+                   ngst_names_num(nread) + ".");
     ngst_names_stop(errmes, "E-Unexpected number of names", termination::user_err_id);
   }
   for (std::int32_t i = 1; i <= nread; ++i) {
@@ -167,8 +170,8 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
     for (std::int32_t k = 0; k < size; ++k) stel(at + k).set_sub(static_cast<std::size_t>(std::max(chl, 0)) + 1, 12, "");
   }
   static constexpr std::string_view allowed = "abcdefghijklmnopqrstuvwxyz0123456789_@";
-  const std::string rule = std::string(" Normally characters must be letters, digits, ") + ngst_names_quoted("_") + " or " +
-                           ngst_names_quoted("@") + ".";
+  const std::string rule = std::string(" Normally characters must be letters, digits, ") + ngst_names_quoted("_") +
+                           " or " + ngst_names_quoted("@") + ".";
   for (std::int32_t k = 1; k <= size; ++k) {
     const std::string_view name = stel(at + k - 1).trimmed();
     if (name.empty()) {
@@ -183,7 +186,8 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
     for (const char c : name) {
       const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
       if (allowed.find(lower) == std::string_view::npos) {
-        nimro_refusal(k, name, " contains character " + ngst_names_quoted(std::string(1, lower)) + ".\\\\n " + rule, errmes);
+        nimro_refusal(k, name, " contains character " + ngst_names_quoted(std::string(1, lower)) + ".\\\\n " + rule,
+                      errmes);
       }
     }
   }
@@ -239,11 +243,12 @@ void product_names(const statement& st, rt::text_ref errmes) {
          at, t::ssz(a), t::ssz(b), doneok, which, n1, n2, short1, short2, elt1, elt2, errmes);
   if (doneok) return;
   if (which != 1 && which != 2) ngst_names_stop(errmes, "E-Unexpected ProbSetNo");
-  ngst_names_out(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements " + ngst_names_quoted(elt1.view()) +
-      " (number " + ngst_names_num(n1) + " and" + "\\\\n   " + ngst_names_quoted(elt2.view()) + " (number " + ngst_names_num(n2) + ") of the " +
-      (which == 1 ? "first " : "second") + " set.");
-  ngst_names_out("  When trying to assign elements, these elements are both\\\\n   truncated to " + ngst_names_quoted(short1.trimmed()) +
-      ".]");
+  ngst_names_out(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements " +
+                 ngst_names_quoted(elt1.view()) + " (number " + ngst_names_num(n1) + " and" + "\\\\n   " +
+                 ngst_names_quoted(elt2.view()) + " (number " + ngst_names_num(n2) + ") of the " +
+                 (which == 1 ? "first " : "second") + " set.");
+  ngst_names_out("  When trying to assign elements, these elements are both\\\\n   truncated to " +
+                 ngst_names_quoted(short1.trimmed()) + ".]");
   kxmanref::manreftt("kxd2.4.6.10", "[See Section 4.6.10 of KXD-2.]", errmes);
   ngst_names_stop(errmes, "E-Product not set up", termination::user_err_id);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+constexpr std::array<std::string_view, 12> kDatesMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<std::int32_t, 12> kDaysBefore = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr std::array<std::int32_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -54,9 +54,9 @@ std::string cut80(std::string s) {
 
 void kxmnth(std::string_view mm, rt::text_ref mmm, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXMNTH");
-  for (std::size_t k = 0; k < kMonths.size(); ++k) {
+  for (std::size_t k = 0; k < kDatesMonths.size(); ++k) {
     if (mm == rt::fmt_i(static_cast<std::int64_t>(k + 1), 2, 2)) {
-      mmm = kMonths[k];
+      mmm = kDatesMonths[k];
       return;
     }
   }
@@ -175,8 +175,8 @@ void kxielaps(std::int32_t& thisyearno, std::int32_t& thisdayno, std::int32_t& t
   kxchti(date.sub(1, 2), day, errmes);
   std::string_view name = date.sub(4, 6);
   std::int32_t before = -1;
-  for (std::size_t k = 0; k < kMonths.size(); ++k) {
-    if (name == kMonths[k]) {
+  for (std::size_t k = 0; k < kDatesMonths.size(); ++k) {
+    if (name == kDatesMonths[k]) {
       before = kDaysBefore[k] + (k >= 2 && year % 4 == 0 ? 1 : 0);
       break;
     }

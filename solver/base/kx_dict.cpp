@@ -74,9 +74,11 @@ void dict_str_int_items(const dict_str_int& d, std::vector<str_int_key_val>& ki_
 
 void dict_str_int_destroy(dict_str_int& d) { destroy_dict(d); }
 
-void change_volume(dict_str_int& d, std::int32_t newsize) { relay<dict_str_int, bucket_table>(d, newsize); }
-
 }  // namespace kx_dict_str_int
+
+void kx_dict_str_int::change_volume(dict_str_int& d, std::int32_t newsize) {
+  relay<dict_str_int, bucket_table>(d, newsize);
+}
 
 // ---- kx_dict_ivec_ivec --------------------------------------------------------
 
@@ -168,6 +170,8 @@ void dict_ivec_ivec_items(const dict_ivec_ivec& d, std::vector<ivec_ivec_key_val
 
 void dict_ivec_ivec_destroy(dict_ivec_ivec& d) { destroy_dict(d); }
 
-void change_volume(dict_ivec_ivec& d, std::int32_t newsize) { relay<dict_ivec_ivec, bucket_table>(d, newsize); }
-
 }  // namespace kx_dict_ivec_ivec
+
+void kx_dict_ivec_ivec::change_volume(dict_ivec_ivec& d, std::int32_t newsize) {
+  relay<dict_ivec_ivec, bucket_table>(d, newsize);
+}

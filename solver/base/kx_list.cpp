@@ -199,9 +199,9 @@ void list_str_destroy(list_str& list) {
   list.list_name.reset();
 }
 
-void change_volume(list_str& list, std::int32_t newsize) { resize_storage(list, newsize, list_item{}); }
-
 }  // namespace kx_list_str
+
+void kx_list_str::change_volume(list_str& list, std::int32_t newsize) { resize_storage(list, newsize, list_item{}); }
 
 // ---- kx_list_int ------------------------------------------------------------
 
@@ -253,9 +253,11 @@ void list_int_destroy(list_int& list) {
   list.list_name.reset();
 }
 
-void change_volume(list_int& list, std::int32_t newsize) { resize_storage(list, newsize, std::int32_t{0}); }
-
 }  // namespace kx_list_int
+
+void kx_list_int::change_volume(list_int& list, std::int32_t newsize) {
+  resize_storage(list, newsize, std::int32_t{0});
+}
 
 // ---- kx_list_ch32 -----------------------------------------------------------
 
@@ -313,9 +315,9 @@ void list_ch32_destroy(list_ch32& list) {
   list.list_name.reset();
 }
 
-void change_volume(list_ch32& list, std::int32_t newsize) {
+}  // namespace kx_list_ch32
+
+void kx_list_ch32::change_volume(list_ch32& list, std::int32_t newsize) {
   resize_storage(list, newsize, static_cast<name32*>(nullptr));
   list.list_vol = capacity(list);
 }
-
-}  // namespace kx_list_ch32

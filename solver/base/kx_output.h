@@ -59,6 +59,9 @@ void write_unit_line(std::int32_t unit, std::string_view line);
 void kx_to_out_1(char mode, std::int32_t unit_nr, const m_str::str& s1);
 void kx_to_out_1(char mode, std::int32_t unit_nr, std::string_view s1);
 
+// One message to the terminal (mode 't').
+inline void say(std::string_view text) { kx_to_out_1('t', 0, text); }
+
 namespace detail {
 
 template <class S>

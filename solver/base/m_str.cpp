@@ -82,7 +82,7 @@ void require_set(const str& s, std::string_view which) {
   if (!s.is_set()) mstr_error_stop(which);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool m_str_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 str replace_impl(std::string_view s, std::string_view pat, std::string_view subs, std::optional<std::int32_t> max_rep,
                  std::optional<bool> reverse, std::optional<std::int32_t> start) {
@@ -151,7 +151,7 @@ str str_from_int(std::int32_t i, std::optional<std::string_view> asc_form, std::
     std::size_t p = 1;
     auto digits = [&](std::int32_t& out) {
       std::size_t b = p;
-      while (p < f.size() && is_digit(f[p])) {
+      while (p < f.size() && m_str_is_digit(f[p])) {
         if (p - b >= 2) mstr_error_stop("Bad format");  // more than 30 can only need 3+ digits
         out = out * 10 + (f[p] - '0');
         ++p;
@@ -163,7 +163,7 @@ str str_from_int(std::int32_t i, std::optional<std::string_view> asc_form, std::
       // trailing non-digit.
       ++p;
       digits(m);
-      if (p < f.size() && !(p + 1 == f.size() && !is_digit(f[p]))) mstr_error_stop("Bad format");
+      if (p < f.size() && !(p + 1 == f.size() && !m_str_is_digit(f[p]))) mstr_error_stop("Bad format");
     }
     if (w > 30 || m > 30) mstr_error_stop("Bad format");
     if (m > w && w != 0) mstr_error_stop("BAD format");

@@ -182,11 +182,11 @@ std::optional<edit_desc> parse_edit(std::string_view t) {
     char c = t[k];
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   };
-  auto is_digit = [&](std::size_t k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
+  auto numfmt_is_digit = [&](std::size_t k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
   auto number = [&](int& v) {
-    if (!is_digit(i)) return false;
+    if (!numfmt_is_digit(i)) return false;
     long long acc = 0;
-    while (is_digit(i)) {
+    while (numfmt_is_digit(i)) {
       acc = acc * 10 + (t[i] - '0');
       if (acc > 100000) return false;
       ++i;
@@ -344,7 +344,7 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_sep(char c) { return is_blank(c) || c == ',' || c == '/'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool numfmt_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view strip_blanks(std::string_view s) {
   std::size_t b = 0, e = s.size();
@@ -370,7 +370,7 @@ std::int64_t repeat_count(std::string_view item, std::size_t& star) {
   if (star == std::string_view::npos || star == 0) return 0;
   std::int64_t r = 0;
   for (std::size_t i = 0; i < star; ++i) {
-    if (!is_digit(item[i])) return 0;
+    if (!numfmt_is_digit(item[i])) return 0;
     r = r * 10 + (item[i] - '0');
     if (r > (std::int64_t{1} << 40)) return 0;
   }
@@ -407,13 +407,13 @@ bool normal_real(std::string_view s, std::string& out, bool& special) {
     return true;
   }
   std::size_t mant_digits = 0;
-  while (i < n && is_digit(s[i])) {
+  while (i < n && numfmt_is_digit(s[i])) {
     out += s[i++];
     ++mant_digits;
   }
   if (i < n && s[i] == '.') {
     out += s[i++];
-    while (i < n && is_digit(s[i])) {
+    while (i < n && numfmt_is_digit(s[i])) {
       out += s[i++];
       ++mant_digits;
     }
@@ -429,7 +429,7 @@ bool normal_real(std::string_view s, std::string& out, bool& special) {
   out += 'e';
   if (i < n && (s[i] == '+' || s[i] == '-')) out += s[i++];
   std::size_t exp_digits = 0;
-  while (i < n && is_digit(s[i])) {
+  while (i < n && numfmt_is_digit(s[i])) {
     out += s[i++];
     ++exp_digits;
   }
@@ -463,7 +463,7 @@ bool parse_int_item(std::string_view item, std::int64_t& value) {
   std::uint64_t acc = 0;
   const std::uint64_t limit = neg ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
   for (; i < s.size(); ++i) {
-    if (!is_digit(s[i])) return false;
+    if (!numfmt_is_digit(s[i])) return false;
     std::uint64_t d = static_cast<std::uint64_t>(s[i] - '0');
     if (acc > (limit - d) / 10) return false;
     acc = acc * 10 + d;

@@ -29,7 +29,7 @@
 namespace termination {
 namespace {
 
-void out(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+void termination_out(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
 bool starts_e(std::string_view s) { return !s.empty() && s[0] == 'E'; }
 
@@ -52,27 +52,27 @@ void warnings_summary(std::string_view end_message) {
   std::vector<kx_dict_str_int::str_int_key_val> items;
   kx_dict_str_int::dict_str_int_items(d, items);
   if (items.size() == 1 && items[0].val == 0) {
-    out(" (The program has completed without warnings.)");
-    out("");
+    termination_out(" (The program has completed without warnings.)");
+    termination_out("");
     return;
   }
   for (const auto& kv : items) {
     if (kv.val <= 0) continue;
     const std::string n = std::to_string(kv.val);
-    if (kv.val == 1) out(" (There was " + n + " " + kv.key.chars() + " warning.)");
-    else out(" (There were " + n + " " + kv.key.chars() + " warnings.)");
+    if (kv.val == 1) termination_out(" (There was " + n + " " + kv.key.chars() + " warning.)");
+    else termination_out(" (There were " + n + " " + kv.key.chars() + " warnings.)");
   }
-  out(" (If you have a LOG file, search for '%%W' to see them.)");
+  termination_out(" (If you have a LOG file, search for '%%W' to see them.)");
   rt::ftext<1> apn;
   kxapn(apn);
-  if (apn == "T") out(" (Alternatively, search the Information file for '%%W'.)");
+  if (apn == "T") termination_out(" (Alternatively, search the Information file for '%%W'.)");
   if (!end_message.empty() && end_message[0] == 'W') {
-    out(" (The last was:");
+    termination_out(" (The last was:");
     const std::size_t last = std::max<std::size_t>(rt::len_trim(end_message), 3);
     std::string line = "  '";
     if (end_message.size() >= 3) line.append(end_message.substr(2, last - 2));
     line.append("'");
-    out(line.substr(0, 75));
+    termination_out(line.substr(0, 75));
   }
 }
 
@@ -91,24 +91,24 @@ void arithmetic_summary(std::string& msg, rt::text_ref errmes) {
   };
   if (isprob) {
     if (v.arithmeticproblemfatal) {
-      out("%% Have encountered the arithmetic problem:");
-      out(prbdsc.trimmed());
+      termination_out("%% Have encountered the arithmetic problem:");
+      termination_out(prbdsc.trimmed());
       replace("E-Arithmetic problem");
     } else {
-      out("%%WARNING. Have encountered the arithmetic problem:");
-      out(prbdsc.trimmed());
+      termination_out("%%WARNING. Have encountered the arithmetic problem:");
+      termination_out(prbdsc.trimmed());
       replace("W-Arithmetic problem");
     }
   }
   std::int32_t n = v.numberarithmeticproblemsfound;
   if (!v.arithmeticproblemfatal && n > 0) {
-    out(" ");
-    out(" %%WARNING. There have been " + std::to_string(n) + " arithmetic problems.");
+    termination_out(" ");
+    termination_out(" %%WARNING. There have been " + std::to_string(n) + " arithmetic problems.");
     if (n <= 20) {
-      out(" Search for \"arithmetic problem\" in your LOG file to see them.");
+      termination_out(" Search for \"arithmetic problem\" in your LOG file to see them.");
     } else {
-      out(" Search for \"arithmetic problem\" in your LOG file");
-      out("  to see the first " + std::to_string(20) + " of these.");
+      termination_out(" Search for \"arithmetic problem\" in your LOG file");
+      termination_out("  to see the first " + std::to_string(20) + " of these.");
     }
     if (!starts_e(msg)) {
       kxwrn("in", 1);
@@ -127,9 +127,9 @@ void end_of_run_deletion(bool ok, const std::string& msg) {
   if (!dfro) return;
   bool remove = ok ? !starts_e(msg) : starts_e(msg);
   if (remove) {
-    out(" ");
-    out(ok ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
-    out("(Specified file is " + std::string(name.trimmed()));
+    termination_out(" ");
+    termination_out(ok ? "(Ran ok so deleting specified file)" : "(Ran with error so deleting specified file)");
+    termination_out("(Specified file is " + std::string(name.trimmed()));
   }
   if (!unit_open(un)) return;
   rt::errmes_t cerr;
@@ -239,9 +239,9 @@ void kxstop(rt::text_ref errmes) {
   if (!silent && logch == 'l') kxslog(true, logun, "b", qerr);
 
   // 9-11: completion and warnings.
-  out(" ");
-  if (starts_e(msg)) out(" (The program terminated with an error.)");
-  else out(" (The program has completed without error.)");
+  termination_out(" ");
+  if (starts_e(msg)) termination_out(" (The program terminated with an error.)");
+  else termination_out(" (The program has completed without error.)");
   warnings_summary(msg);
   if (warning_count.hash_entries) kx_dict_str_int::dict_str_int_destroy(warning_count);
   warning_count = {};
@@ -303,9 +303,9 @@ void kxstop(rt::text_ref errmes) {
 }
 
 void print_original_err_format(std::string_view caller, std::string_view message) {
-  out("");
-  out(std::string("(ERROR RETURN FROM ROUTINE:").append(caller).append(")"));
-  out(std::string("(").append(rt::strip(message)).append(")"));
+  termination_out("");
+  termination_out(std::string("(ERROR RETURN FROM ROUTINE:").append(caller).append(")"));
+  termination_out(std::string("(").append(rt::strip(message)).append(")"));
 }
 
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
@@ -332,7 +332,8 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       if (rt::text_equal(tag, "IsSlave")) {
         ngcmsf("fatal", working);
       } else if (rt::text_equal(tag, "ngfven1clos")) {
-        out("\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
+        termination_out(
+            "\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
         ignored = true;
       } else if (rt::text_equal(tag, "ngfveqb1_sing")) {
         if (working.find("LHS") != std::string::npos) {

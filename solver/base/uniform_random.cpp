@@ -7,7 +7,7 @@ constexpr std::array<std::uint32_t, 4> kInitial = {0x9e3779b9u, 0x243f6a88u, 0xb
 
 std::uint32_t rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
-uniform_seed_hooks real_hooks() {
+uniform_seed_hooks uniform_random_real_hooks() {
   uniform_seed_hooks h;
   h.size = [] { return uniform_generator::seed_size; };
   h.get = [](std::span<std::int32_t> s) { uniform().get_seed(s); };
@@ -58,13 +58,13 @@ uniform_generator& uniform() {
 }
 
 uniform_seed_hooks& uniform_seed() {
-  static uniform_seed_hooks h = real_hooks();
+  static uniform_seed_hooks h = uniform_random_real_hooks();
   return h;
 }
 
 void reset_uniform() {
   uniform().reset();
-  uniform_seed() = real_hooks();
+  uniform_seed() = uniform_random_real_hooks();
 }
 
 }  // namespace rt

@@ -78,7 +78,7 @@ bool injected(io_op op, std::int32_t unit, io_status& st) {
   return true;
 }
 
-connection* find(std::int32_t unit) {
+connection* unit_io_find(std::int32_t unit) {
   auto& units = state().units;
   auto it = units.find(unit);
   return it == units.end() ? nullptr : it->second.get();
@@ -88,7 +88,7 @@ connection* find(std::int32_t unit) {
 // when there is none.
 connection* lookup(io_op op, std::int32_t unit, io_status& st) {
   if (injected(op, unit, st)) return nullptr;
-  connection* c = find(unit);
+  connection* c = unit_io_find(unit);
   if (!c) st = fail(iostat::not_connected, "No file connected to unit " + std::to_string(unit));
   return c;
 }
@@ -682,7 +682,7 @@ io_status inquire_unit(std::int32_t unit, unit_info& info) {
   io_status st;
   info = unit_info{};
   if (injected(io_op::inquire, unit, st)) return st;
-  connection* c = find(unit);
+  connection* c = unit_io_find(unit);
   if (!c) return {};
   info.opened = true;
   info.name = c->name;
@@ -701,7 +701,7 @@ io_status inquire_position(std::int32_t unit, std::int64_t& position, std::int64
   position = 0;
   size = 0;
   if (injected(io_op::inquire, unit, st)) return st;
-  connection* c = find(unit);
+  connection* c = unit_io_find(unit);
   if (!c) return {};
   position = c->pos + 1;
   size = c->size;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kWordsLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::size_t kMaxNameLen = 200;  // longest name gicfd compares (MMLEN)
 
 char swap_case(char c) {
@@ -28,7 +28,7 @@ bool is_control(char c) {
 
 bool contains(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
-std::string num(std::int64_t v) { return rt::fmt_i(v, 0); }
+std::string words_num(std::int64_t v) { return rt::fmt_i(v, 0); }
 
 // Whether `elem` matches the first n characters of `name` without regard to
 // the case of letters, with only blanks after them.
@@ -87,8 +87,8 @@ void chcs1(std::string_view orig, rt::text_ref final, rt::text_ref errmes) {
   tsteqi(static_cast<std::int32_t>(orig.size()), 1, "E 1 110", errmes);
   tsteqi(static_cast<std::int32_t>(final.size()), 1, "E 1 120", errmes);
   if (orig.size() != 1 || final.size() != 1) return;
-  std::size_t k = kLetters.find(orig[0]);
-  final[0] = k == std::string_view::npos ? orig[0] : kLetters[k < 26 ? k + 26 : k - 26];
+  std::size_t k = kWordsLetters.find(orig[0]);
+  final[0] = k == std::string_view::npos ? orig[0] : kWordsLetters[k < 26 ? k + 26 : k - 26];
 }
 
 void nbtrcs(rt::text_ref string, std::string_view type, rt::text_ref errmes) {
@@ -259,7 +259,7 @@ void kxgnw3(std::string_view line, std::int32_t startp, bool isspch, std::string
       std::string marker(512, ' ');
       if (i < 512) marker[static_cast<std::size_t>(i)] = '?';
       kx_output::kx_to_out_4('t', 0, R"(\\n)", rt::trim(line), R"(\\n)", rt::trim(marker));
-      kx_output::kx_to_out_3('t', 0, R"(\\n %% No matching quote for quote in position )", num(i), ".");
+      kx_output::kx_to_out_3('t', 0, R"(\\n %% No matching quote for quote in position )", words_num(i), ".");
       return;
     }
     if (c != ' ' && c != '\t') {

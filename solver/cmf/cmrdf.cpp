@@ -21,9 +21,9 @@ constexpr std::int32_t kMaxLine = 500;   // characters allowed before the commen
 constexpr std::int32_t kLineWidth = 512;  // width a line is read in
 constexpr std::int32_t kPieceWidth = 79;  // longest piece of a verbal-description line
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+std::string cmrdf_num(std::int64_t v) { return std::to_string(v); }
 
-bool iequal(std::string_view a, std::string_view b) {
+bool cmrdf_iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -193,14 +193,14 @@ struct reader {
                                  rt::text_ref errmes) {
   kx_output::kx_to_out_1('t', 0, ctrlz ? "%% Found a Control-Z character in the Command file"
                                        : "%% Found a Control Character in the Command file");
-  kx_output::kx_to_out_5('t', 0, "at character position ", num(pos), " of line number ", num(line), ".");
+  kx_output::kx_to_out_5('t', 0, "at character position ", cmrdf_num(pos), " of line number ", cmrdf_num(line), ".");
   kx_output::kx_to_out_1('t', 0, "Please remove this character and try again.");
   if (ctrlz) {
     kx_output::kx_to_out_1('t', 0,
                            "[Having such a character before the end of the file will  confuse some compilers and "
                            "editors.]");
   } else {
-    kx_output::kx_to_out_3('t', 0, "   [The offending character has ICHAR value ", num(value), ".]");
+    kx_output::kx_to_out_3('t', 0, "   [The offending character has ICHAR value ", cmrdf_num(value), ".]");
   }
   errmes = "E-Control character in Command file";
   termination::error_stop("CMRDF", errmes, termination::kError);
@@ -227,7 +227,7 @@ void cmmat(std::string_view word, std::string_view target, bool& ismat, rt::text
       std::size_t bar = target.find('|', from);
       if (bar == std::string_view::npos) bar = target.size();
       std::string_view alt = target.substr(from, bar - from);
-      if (alt.size() >= word.size() && !word.empty() && iequal(word, alt.substr(0, word.size()))) {
+      if (alt.size() >= word.size() && !word.empty() && cmrdf_iequal(word, alt.substr(0, word.size()))) {
         ++hits;
         chosen = alt;
       }
@@ -287,7 +287,8 @@ void cmsep(std::string_view type, std::int32_t /*mmcm*/, std::int32_t cmdnum, rt
   std::int32_t p = cmchps;
   if (p > e && p <= e + 3) p = e;
   if (p < s || p > e) {
-    kx_output::kx_to_out_6('t', 0, " %% START=", num(s), ", END=", num(e), " but CMCHPS=", num(cmchps));
+    kx_output::kx_to_out_6('t', 0, " %% START=", cmrdf_num(s), ", END=", cmrdf_num(e),
+                           " but CMCHPS=", cmrdf_num(cmchps));
     errmes = "E-CMCHPS is out of range";
     termination::error_stop("CMSEP", errmes, termination::kInternalError);
     return;
@@ -315,8 +316,8 @@ void cmsep(std::string_view type, std::int32_t /*mmcm*/, std::int32_t cmdnum, rt
   kx_output::kx_to_out_2('t', 0, R"(\\n )", shown);
   kx_output::kx_to_out_2('t', 0, R"(\\n )", marker);
   kx_output::kx_to_out_7('t', 0, " %% ", type == "sy" ? "Syntax" : "Semantic",
-                         " error in Command file statement number ", num(cmdnum), " near",
-                         R"(\\n      character number )", num(p - s + 1) + ".");
+                         " error in Command file statement number ", cmrdf_num(cmdnum), " near",
+                         R"(\\n      character number )", cmrdf_num(p - s + 1) + ".");
 }
 
 void cmrdf(std::int32_t unit, std::int32_t nscmd, rt::text_array_view scmd, bool prelim, bool& doneok,
@@ -382,7 +383,7 @@ void cmrdf(std::int32_t unit, std::int32_t nscmd, rt::text_array_view scmd, bool
     if (!prelim && worklen > kMaxLine) {
       std::string_view work = std::string_view(line).substr(0, static_cast<std::size_t>(worklen));
       kx_output::kx_to_out_1('t', 0, "%% This line of the Command file is too long.");
-      kx_output::kx_to_out_3('t', 0, "At most ", num(kMaxLine), " characters are allowed in each line.");
+      kx_output::kx_to_out_3('t', 0, "At most ", cmrdf_num(kMaxLine), " characters are allowed in each line.");
       kx_output::kx_to_out_1('t', 0, " The line in question ends with ");
       kx_output::kx_to_out_3('t', 0, "  '", work.substr(work.size() - 41), "'.");
       errmes = "E-Line too long";

@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 namespace t = nbngcom1;
 namespace fs = std::filesystem;
 
-constexpr std::int32_t COM = 1, REG = 2, IND = 3;
+constexpr std::int32_t DRIVER_COM = 1, DRIVER_REG = 2, DRIVER_IND = 3;
 
 // A temporary folder for the work files, the model's tables, the reader's
 // store; the INF messages go to the real INF file here.
@@ -55,9 +55,9 @@ struct Driver : ::testing::Test {
     ngbas1::ngantermnsing(t::mmnst, errmes);
     ngbas1::ngasetexparray(1, errmes);
     ngbas1::ngasetsingletonarray(1, errmes);
-    kx_testing::put_coefficients({{.name = "V", .sets = {COM, REG}}, {.name = "C", .sets = {COM}},
-                                  {.name = "NV", .sets = {COM}, .assigned = 'n'}});
-    kx_testing::put_variables({{.name = "x", .sets = {COM}}});
+    kx_testing::put_coefficients({{.name = "V", .sets = {DRIVER_COM, DRIVER_REG}}, {.name = "C", .sets = {DRIVER_COM}},
+                                  {.name = "NV", .sets = {DRIVER_COM}, .assigned = 'n'}});
+    kx_testing::put_variables({{.name = "x", .sets = {DRIVER_COM}}});
     t::vcstat(1) = 'c';
     kx_testing::put_files({{"old1", "old", 'h'}}, 4);
     t::fludst(1) = 'n';
@@ -188,7 +188,7 @@ TEST_F(Driver, WholeCommandFile) {
   EXPECT_EQ(t::numwr, 3);
   EXPECT_EQ(t::wrfln(1), 2);
   EXPECT_EQ(t::wrhd(1).view(), "VN  ");
-  EXPECT_EQ(t::wrarg(1, 1), COM);
+  EXPECT_EQ(t::wrarg(1, 1), DRIVER_COM);
   EXPECT_EQ(t::wrarg(1, 2), -1);
   EXPECT_EQ(t::wrseteltisin(1, 2), 5);
   EXPECT_EQ(t::wrlb(1).trimmed(), "V of north");
@@ -218,9 +218,9 @@ TEST_F(Driver, WholeCommandFile) {
   // big = com union ind: its expression, and com and ind subsets of it.
   EXPECT_EQ(t::stnam(7).trimmed(), "big");
   EXPECT_EQ(ngbas1::ntermssetexp(7), 3);
-  EXPECT_EQ(t::ssltsn(3), COM);
+  EXPECT_EQ(t::ssltsn(3), DRIVER_COM);
   EXPECT_EQ(t::ssbgsn(3), 7);
-  EXPECT_EQ(t::ssltsn(4), IND);
+  EXPECT_EQ(t::ssltsn(4), DRIVER_IND);
   EXPECT_EQ(t::ssbgsn(4), 7);
   EXPECT_EQ(t::ssltsn(5), 4);
   EXPECT_EQ(t::ssbgsn(5), 7);
@@ -276,7 +276,7 @@ TEST_F(Driver, TablesGrowWhenFull) {
   EXPECT_GT(t::numig, mmnig);
   EXPECT_EQ(t::stnam(9).trimmed(), "S@r6");
   EXPECT_EQ(t::ssltsn(6), 9);
-  EXPECT_EQ(t::ssbgsn(6), REG);
+  EXPECT_EQ(t::ssbgsn(6), DRIVER_REG);
 }
 
 TEST_F(Driver, PostsimSectionStatement) {

@@ -47,7 +47,7 @@ namespace t = nbngcom1;
 namespace fs = std::filesystem;
 
 // The fixture model's sets and their numbers.
-enum : std::int32_t { COM = 1, REG, TIME, FWD, ALLCOM, YEAR };
+enum : std::int32_t { FIXTURE_COM = 1, FIXTURE_REG, FIXTURE_TIME, FIXTURE_FWD, FIXTURE_ALLCOM, FIXTURE_YEAR };
 // Its statements and files.
 constexpr std::int32_t kModelStatements = 17;
 constexpr std::int32_t kModelFiles = 3;
@@ -60,17 +60,17 @@ constexpr std::int32_t kModelFiles = 3;
 kx_testing::aux_model fixture_model() {
   kx_testing::aux_model m = kx_testing::realistic_model();
   auto& s = m.sets;
-  s[COM - 1].stelst = 'r';
-  s[COM - 1].stadd = 0;
-  s[REG - 1].stelst = 'f';
-  s[REG - 1].stadd = 1;
-  s[TIME - 1].stelst = 'f';
-  s[TIME - 1].stadd = 3;
-  s[FWD - 1].stelst = 'f';
-  s[FWD - 1].stadd = 6;
-  s[ALLCOM - 1].stelst = 'E';
-  s[ALLCOM - 1].stadd = 0;
-  s[YEAR - 1].stelst = 'u';
+  s[FIXTURE_COM - 1].stelst = 'r';
+  s[FIXTURE_COM - 1].stadd = 0;
+  s[FIXTURE_REG - 1].stelst = 'f';
+  s[FIXTURE_REG - 1].stadd = 1;
+  s[FIXTURE_TIME - 1].stelst = 'f';
+  s[FIXTURE_TIME - 1].stadd = 3;
+  s[FIXTURE_FWD - 1].stelst = 'f';
+  s[FIXTURE_FWD - 1].stadd = 6;
+  s[FIXTURE_ALLCOM - 1].stelst = 'E';
+  s[FIXTURE_ALLCOM - 1].stadd = 0;
+  s[FIXTURE_YEAR - 1].stelst = 'u';
   auto& c = m.coefficients;
   c[0].csas = 'a';  // SALES
   c[0].csow = 'n';
@@ -245,9 +245,15 @@ TEST_F(FixtureRun, RealisticCommandFile) {
   // through NORTH in REG, NORTH in BIG; KEEP in REG and, through REG in
   // BIG, KEEP in BIG; INX in BIG and in REG (INX in BIG once); S@food in
   // COM only (a one-element set is declared in the set it stands for).
-  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                 {9, REG}, {REG, 10}, {7, 10}, {9, 10}, {12, REG}, {12, 10}, {13, 10}, {13, REG},
-                                 {14, COM}}));
+  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{{9, FIXTURE_REG},
+                                                                                 {FIXTURE_REG, 10},
+                                                                                 {7, 10},
+                                                                                 {9, 10},
+                                                                                 {12, FIXTURE_REG},
+                                                                                 {12, 10},
+                                                                                 {13, 10},
+                                                                                 {13, FIXTURE_REG},
+                                                                                 {14, FIXTURE_COM}}));
 
   // The statements in order, each with its table number and flag.
   EXPECT_THAT(statements_from(kModelStatements + 1),
@@ -281,9 +287,9 @@ TEST_F(FixtureRun, RealisticCommandFile) {
   EXPECT_EQ(t::numwr, 5);
   EXPECT_EQ(t::wrfln(3), 4);
   EXPECT_EQ(t::wrhd(3).view(), "SN  ");
-  EXPECT_EQ(t::wrarg(3, 1), COM);
+  EXPECT_EQ(t::wrarg(3, 1), FIXTURE_COM);
   EXPECT_EQ(t::wrarg(3, 2), -1);  // north, element 1 of REG
-  EXPECT_EQ(t::wrseteltisin(3, 2), REG);
+  EXPECT_EQ(t::wrseteltisin(3, 2), FIXTURE_REG);
   EXPECT_EQ(t::wrcsn(3), 1);
   EXPECT_EQ(t::wrfln(4), 5);
   EXPECT_EQ(t::wrtabletype(4), 'S');
@@ -294,7 +300,7 @@ TEST_F(FixtureRun, RealisticCommandFile) {
   EXPECT_EQ(t::dscsn(2), 1);
   EXPECT_EQ(t::dsarg(2, 1), -1);  // element 1 of S@food
   EXPECT_EQ(t::dsseteltisin(2, 1), 14);
-  EXPECT_EQ(t::dsarg(2, 2), REG);
+  EXPECT_EQ(t::dsarg(2, 2), FIXTURE_REG);
   EXPECT_EQ(t::numtr, 3);
   EXPECT_EQ(t::trhd(2).view(), " % r");
   EXPECT_EQ(t::trfln1(2), 1);
@@ -319,8 +325,8 @@ TEST_F(FixtureRun, RealisticCommandFile) {
   EXPECT_EQ(ngbas1::ntermssetexp(13), 3);
   std::vector<std::int32_t> terms;
   for (std::int32_t k = 4; k <= 12; ++k) terms.push_back(ngbas1::setexparray(k));
-  EXPECT_EQ(terms, (std::vector<std::int32_t>{REG, ngbas1::unionint, 7, REG, ngbas1::complementint, 9, 10,
-                                              ngbas1::intersectint, REG}));
+  EXPECT_EQ(terms, (std::vector<std::int32_t>{FIXTURE_REG, ngbas1::unionint, 7, FIXTURE_REG, ngbas1::complementint, 9,
+                                              10, ngbas1::intersectint, FIXTURE_REG}));
 
   // The INF file is gone; the element names come back into the store: the
   // table file's, then each fixed set's in statement order.
@@ -367,17 +373,28 @@ TEST_F(FixtureRun, MoreThanTheCountedRoom) {
   // in REG; REG and X1 in U1 (A1 in U1 follows); U1 and X2 in U2 (the
   // sets in U1 follow in set order: REG, A1, X1); five S@ subsets of COM.
   EXPECT_EQ(t::numst, 6 + 5 + 5);
-  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                 {7, REG}, {REG, 9}, {8, 9}, {7, 9}, {9, 11}, {10, 11}, {REG, 11}, {7, 11},
-                                 {8, 11}, {12, COM}, {13, COM}, {14, COM}, {15, COM}, {16, COM}}));
+  EXPECT_EQ(subsets_from(3), (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, FIXTURE_REG},
+                                                                                 {FIXTURE_REG, 9},
+                                                                                 {8, 9},
+                                                                                 {7, 9},
+                                                                                 {9, 11},
+                                                                                 {10, 11},
+                                                                                 {FIXTURE_REG, 11},
+                                                                                 {7, 11},
+                                                                                 {8, 11},
+                                                                                 {12, FIXTURE_COM},
+                                                                                 {13, FIXTURE_COM},
+                                                                                 {14, FIXTURE_COM},
+                                                                                 {15, FIXTURE_COM},
+                                                                                 {16, FIXTURE_COM}}));
   EXPECT_EQ(t::numig, kModelStatements + 1 + 1 + 1 + 4 + 1 + 6 + 5 * 3);
   EXPECT_GT(t::numst, cap_st);
   EXPECT_GT(t::numss, cap_ss);
   EXPECT_GT(t::numig, cap_ig);
   // What the tables held before they grew is intact.
-  EXPECT_EQ(t::stnam(ALLCOM).trimmed(), "ALLCOM");
-  EXPECT_EQ(t::ssltsn(1), FWD);
-  EXPECT_EQ(t::ssbgsn(2), ALLCOM);
+  EXPECT_EQ(t::stnam(FIXTURE_ALLCOM).trimmed(), "ALLCOM");
+  EXPECT_EQ(t::ssltsn(1), FIXTURE_FWD);
+  EXPECT_EQ(t::ssbgsn(2), FIXTURE_ALLCOM);
   EXPECT_EQ(t::igtp(kModelStatements).view(), "mf");
   std::vector<std::string> last;
   for (std::int32_t s = 12; s <= 16; ++s) last.emplace_back(t::stnam(s).trimmed());

@@ -29,7 +29,7 @@ bool same_header(std::string_view a, std::string_view b) {
   return same;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
+std::string file_transfer_quoted(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
 // A token that does not fit the state: reported at the token, unless the
 // scanner has already reported it.
@@ -321,7 +321,7 @@ void nbstr(bool& eof, std::int32_t& tbn, std::int32_t mmcm, rt::farray_view<std:
     }
     if (t::flfm(p) != 'h') {
       semantic(R"( Transfer statements only apply to Header Array files.\\n  Logical file )" +
-               quoted(t::fllnam(p).view()) + " is not a Header Array file.");
+               file_transfer_quoted(t::fllnam(p).view()) + " is not a Header Array file.");
     }
     if (rt::trim(t::fltyp(p).view()) != need) semantic(" " + std::string(need) + " file required here.");
     return p;
@@ -446,14 +446,15 @@ void nbswtr(std::int32_t wrflno, std::string_view wrhead, char wrfltp, std::int3
   const std::string_view all_unread = " % r", all_unwritten = " % w";
   const bool all = wrhead == all_unread || wrhead == all_unwritten;
   const std::string f(rt::trim(fllnam(wrflno).view()));
-  const std::string h = quoted(wrhead);
+  const std::string h = file_transfer_quoted(wrhead);
 
   if (wrfltp == 'w' && all) {
     const std::int32_t source = trfln1(numtr + 1);
     for (std::int32_t i = 1; i <= numtr; ++i) {
       const std::string_view earlier = trhd(i).view();
       if ((earlier != all_unread && earlier != all_unwritten) || trfln1(i) != source || trfln2(i) != wrflno) continue;
-      const std::string files = " from file " + quoted(fllnam(source).view()) + " to file " + quoted(f) + ".";
+      const std::string files =
+          " from file " + file_transfer_quoted(fllnam(source).view()) + " to file " + file_transfer_quoted(f) + ".";
       if (earlier == wrhead) {
         clash(" A previous TRANSFER statement already does this.");
       } else if (wrhead == all_unread) {

@@ -46,7 +46,7 @@ constexpr std::string_view kRoutine = "NBSST";
   model_stops::stop(kRoutine, errmes, message, termination::prog_err_id);
 }
 
-std::string num(std::int64_t n) { return std::to_string(n); }
+std::string nbsst_num(std::int64_t n) { return std::to_string(n); }
 
 // The 52-character element record: short name then long name.
 std::string element_record(std::string_view text, rt::text_ref errmes) {
@@ -542,7 +542,7 @@ void set_parser::range_end() {
   const std::size_t df = fd.size(), dt = td.size();
   if (!(df == dt || (df < dt && !(fd[0] == '0' && df > 1) && td[0] != '0'))) {
     at(" Digits before and after the common stem do not match.");
-    const std::string sa = num(a), sb = num(b);
+    const std::string sa = nbsst_num(a), sb = nbsst_num(b);
     std::string hint = "   Expected '" + st + sa + " - " + st + sb + "'";
     if (sa.size() < sb.size())
       hint += " or '" + st + std::string(sb.size() - sa.size(), '0') + sa + " - " + st + sb + "'";
@@ -551,7 +551,7 @@ void set_parser::range_end() {
   }
   if (!ok()) return;
   for (std::int64_t j = a + 1; j <= b; ++j) {
-    std::string digits = num(j);
+    std::string digits = nbsst_num(j);
     if (df == dt && digits.size() < dt) digits.insert(0, dt - digits.size(), '0');
     std::string name = st + digits;
     name.resize(lt, ' ');
@@ -566,7 +566,7 @@ void set_parser::check_duplicates() {
   kxcda("first", count_, names, 12, true, isdup, p1, p2, errmes_);
   if (isdup != 0) {
     semantic(tok_.sttok, " The same name (ignoring case) \"" + std::string(names(p1).trimmed()) +
-                             "\" has been used for\\\\n  element numbers " + num(p1) + " and " + num(p2) +
+                             "\" has been used for\\\\n  element numbers " + nbsst_num(p1) + " and " + nbsst_num(p2) +
                              " in this set.");
   }
 }
@@ -676,8 +676,8 @@ void set_parser::finish_intertemporal() {
   if (r_.szst == 'f') {
     if (r_.iscn == r_.iecn) {
       if (n != t::stszub(s_))
-        semantic(tok_.sttok, " Number of elements " + num(n) + " does not agree with set size " +
-                                 num(t::stszub(s_)) + " specified.");
+        semantic(tok_.sttok, " Number of elements " + nbsst_num(n) + " does not agree with set size " +
+                                 nbsst_num(t::stszub(s_)) + " specified.");
     } else {
       semantic(tok_.sttok, " Set size fixed but not a fixed number of elements.\\\\n  [ Use 'MAXIMUM SIZE', not 'SIZE'. ]");
     }
@@ -686,8 +686,9 @@ void set_parser::finish_intertemporal() {
     if (!maximum_) {
       t::stszub(s_) = static_cast<std::int32_t>(n);
     } else if (n != t::stszub(s_)) {
-      semantic(tok_.sttok, " The fixed number " + num(n) + " of elements does not agree with the\\\\n  MAXIMUM SIZE " +
-                               num(t::stszub(s_)) + " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
+      semantic(tok_.sttok, " The fixed number " + nbsst_num(n) +
+                               " of elements does not agree with the\\\\n  MAXIMUM SIZE " + nbsst_num(t::stszub(s_)) +
+                               " specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]");
     }
   } else {
     r_.szst = 'i';
@@ -822,12 +823,12 @@ set_parser::next_step set_parser::state43() {
              prben2, prbel1, prbel2, orig1, orig2, errmes_);
       if (!doneok) {
         if (probsetno != 1 && probsetno != 2) {
-          rd_.say_t("ProbSetNo=" + num(probsetno));
+          rd_.say_t("ProbSetNo=" + nbsst_num(probsetno));
           internal(errmes_, "E-Unexpected ProbSetNo");
         }
         semantic(tok_.sttok, " Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements \"" +
-                                 std::string(prbel1.view()) + "\" (number " + num(prben1) + ") and\\\\n   \"" +
-                                 std::string(prbel2.view()) + "\" (number " + num(prben2) + ") of the " +
+                                 std::string(prbel1.view()) + "\" (number " + nbsst_num(prben1) + ") and\\\\n   \"" +
+                                 std::string(prbel2.view()) + "\" (number " + nbsst_num(prben2) + ") of the " +
                                  (probsetno == 1 ? "first " : "second") + " set.");
         rd_.say_t("  When trying to assign elements, these elements are both\\\\n   truncated to \"" +
                   std::string(prbel1.trimmed()) + "\".]");
@@ -872,7 +873,7 @@ void set_parser::ranked_operand() {
       semantic(pos, " This Coefficient \"" + name + "\" is not a REAL Coefficient so is not allowed here.");
     } else if (t::csnind(no) != 1) {
       semantic(pos, " Only Coefficients with one argument are allowed here, but\\\\n  this Coefficient has " +
-                        num(t::csnind(no)) + " arguments.");
+                        nbsst_num(t::csnind(no)) + " arguments.");
     } else if (t::csstn(t::csstnp(no)) != tset) {
       semantic(pos, " The argument of this Coefficient does not range over the set \"" +
                         (tset > 0 ? set_name(tset) : std::string()) + "\".");
@@ -883,7 +884,7 @@ void set_parser::ranked_operand() {
       semantic(pos, " This variable \"" + name + "\" is only allowed in Postsim statements.");
     } else if (t::vcnind(no) != 1) {
       semantic(pos, " Only variables with one argument are allowed here, but\\\\n  this variable has " +
-                        num(t::vcnind(no)) + " arguments.");
+                        nbsst_num(t::vcnind(no)) + " arguments.");
     } else if (t::vcstn(t::vcstnp(no)) != tset) {
       semantic(pos, " The argument of this variable does not range over the set \"" +
                         (tset > 0 ? set_name(tset) : std::string()) + "\".");
@@ -908,18 +909,18 @@ void set_parser::ranked_operand() {
 
 void set_parser::add_term(std::int32_t term, int where) {
   if (static_cast<std::int32_t>(terms_.size()) >= kMaxTerms) {
-    rd_.say_t("NTermsExpression=" + num(static_cast<std::int64_t>(terms_.size()) + 1) +
-              ", MaxTermsExpression=" + num(kMaxTerms));
-    internal(errmes_, "E-MaxTermsExpression is too small [" + num(where) + "]");
+    rd_.say_t("NTermsExpression=" + nbsst_num(static_cast<std::int64_t>(terms_.size()) + 1) +
+              ", MaxTermsExpression=" + nbsst_num(kMaxTerms));
+    internal(errmes_, "E-MaxTermsExpression is too small [" + nbsst_num(where) + "]");
   }
   terms_.push_back(term);
 }
 
 void set_parser::add_single(int where) {
   if (static_cast<std::int32_t>(singles_.size()) >= kMaxTerms) {
-    rd_.say_t("NSingletonExpression=" + num(static_cast<std::int64_t>(singles_.size()) + 1) +
-              ", MaxSingletonExpression=" + num(kMaxTerms));
-    internal(errmes_, "E-MaxSingletonExpression is too small [" + num(where) + "]");
+    rd_.say_t("NSingletonExpression=" + nbsst_num(static_cast<std::int64_t>(singles_.size()) + 1) +
+              ", MaxSingletonExpression=" + nbsst_num(kMaxTerms));
+    internal(errmes_, "E-MaxSingletonExpression is too small [" + nbsst_num(where) + "]");
   }
   rt::ftext<16> text;
   text = tok_.text();
@@ -1230,9 +1231,10 @@ void nbsst(set_statement_results& r, std::int32_t& tpstel, std::int32_t mmcm, rt
   t::stlb(s) = "";
   t::sttp(s) = 'n';
   if (t::numst >= ngbas1::dimntermssetexp) {
-    kx_output::kx_to_out_1('t', 0, "NUMST=" + num(t::numst) + ", DimNTermsSetExp=" + num(ngbas1::dimntermssetexp));
     kx_output::kx_to_out_1('t', 0,
-                           "NUMIG=" + num(t::numig) + ", IGTP(NUMIG-1)=\"" +
+                           "NUMST=" + nbsst_num(t::numst) + ", DimNTermsSetExp=" + nbsst_num(ngbas1::dimntermssetexp));
+    kx_output::kx_to_out_1('t', 0,
+                           "NUMIG=" + nbsst_num(t::numig) + ", IGTP(NUMIG-1)=\"" +
                                (t::numig >= 2 ? std::string(t::igtp(t::numig - 1).view()) : std::string("  ")) + "\"");
     internal(errmes, "E-DimNTermsSetExp is too small");
   }

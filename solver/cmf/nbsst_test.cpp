@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 namespace t = nbngcom1;
 using namespace kx_testing;
 
-constexpr std::int32_t S = NSETS + 1;  // the new set
+constexpr std::int32_t NEW_SET = NSETS + 1;  // the new set
 
 // ---- Accepted statements ----------------------------------------------------
 
@@ -40,16 +40,16 @@ TEST_P(SetAccepted, AddsTheSet) {
   const auto r = m.parse_set(c.statement);
   ASSERT_TRUE(nbsdec::state.kxok) << m.inf.str() << m.out();
   EXPECT_THAT(m.inf_lines(), IsEmpty());
-  EXPECT_EQ(r.nbn, S);
-  EXPECT_EQ(t::numst, S);
-  EXPECT_EQ(t::stnam(S), "s");
-  EXPECT_EQ(t::stelst(S), c.stelst);
+  EXPECT_EQ(r.nbn, NEW_SET);
+  EXPECT_EQ(t::numst, NEW_SET);
+  EXPECT_EQ(t::stnam(NEW_SET), "s");
+  EXPECT_EQ(t::stelst(NEW_SET), c.stelst);
   EXPECT_EQ(r.szst, c.szst);
-  EXPECT_EQ(t::stszub(S), c.size);
+  EXPECT_EQ(t::stszub(NEW_SET), c.size);
   if (c.stelst == 'f') {
-    EXPECT_EQ(t::stadd(S), tpstel0 + 1);
+    EXPECT_EQ(t::stadd(NEW_SET), tpstel0 + 1);
     EXPECT_EQ(fvinc1::tpstel, tpstel0 + c.size);
-    EXPECT_THAT(m.elements(S), ElementsAreArray(c.elements));
+    EXPECT_THAT(m.elements(NEW_SET), ElementsAreArray(c.elements));
   } else {
     EXPECT_EQ(fvinc1::tpstel, tpstel0);
   }
@@ -106,17 +106,17 @@ TEST_P(SetIntertemporal, StemAndBounds) {
   const std::int32_t tpstel0 = fvinc1::tpstel;
   const auto r = m.parse_set(c.statement);
   ASSERT_TRUE(nbsdec::state.kxok) << m.inf.str();
-  EXPECT_EQ(t::stelst(S), 'i');
-  EXPECT_EQ(t::sttp(S), 'i');
+  EXPECT_EQ(t::stelst(NEW_SET), 'i');
+  EXPECT_EQ(t::sttp(NEW_SET), 'i');
   EXPECT_EQ(r.istm, "p");
   EXPECT_EQ(r.szst, c.szst);
   EXPECT_EQ(r.iscn, c.iscn);
   EXPECT_EQ(r.isin, c.isin);
   EXPECT_EQ(r.iecn, c.iecn);
   EXPECT_EQ(r.iein, c.iein);
-  EXPECT_EQ(t::stszub(S), c.size);
+  EXPECT_EQ(t::stszub(NEW_SET), c.size);
   // Records are kept for the elements the run will make.
-  EXPECT_EQ(t::stadd(S), tpstel0 + 1);
+  EXPECT_EQ(t::stadd(NEW_SET), tpstel0 + 1);
   EXPECT_EQ(fvinc1::tpstel, tpstel0 + c.size);
 }
 
@@ -143,24 +143,24 @@ TEST(SetEquations, CodesAndImpliedSubsets) {
     subset_pairs implied;
   };
   const std::vector<Case> cases = {
-      {"xset s = com ;", '=', 'e', -130, COM, COM, {{COM, S}, {S, COM}}},
-      {"xset s = fromfile ;", '=', 'e', -130, FROMFILE, FROMFILE, {{FROMFILE, S}, {S, FROMFILE}}},
+      {"xset s = com ;", '=', 'e', -130, COM, COM, {{COM, NEW_SET}, {NEW_SET, COM}}},
+      {"xset s = fromfile ;", '=', 'e', -130, FROMFILE, FROMFILE, {{FROMFILE, NEW_SET}, {NEW_SET, FROMFILE}}},
       // Sets of different kinds imply nothing.
       {"xset (non_intertemporal) s = tfix ;", '=', ' ', -130, TFIX, TFIX, {}},
       {"xset s = com x reg ;", 'p', ' ', -140, COM, REG, {}},
-      {"xset s = com ranked down by rval ;", 'r', 'e', -210, COM, RVAL, {{COM, S}, {S, COM}}},
-      {"xset s = com union imp ;", 'e', 'e', -150, 0, 0, {{COM, S}, {IMP, S}}},
-      {"xset s = sub + imp ;", 'e', 'e', -150, 0, 0, {{SUB, S}, {IMP, S}}},
-      {"xset s = com intersect imp ;", 'e', 'e', -150, 0, 0, {{S, COM}, {S, IMP}}},
-      {"xset s = (com - sub) union imp ;", 'e', 'e', -150, 0, 0, {{IMP, S}}},
-      {"xset s = (com union reg) intersect imp ;", 'e', 'e', -150, 0, 0, {{S, IMP}}},
-      {"xset s = com - sub ;", 'e', 'e', -150, 0, 0, {{S, COM}}},
-      {"xset s = com \\ imp ;", 'e', 'e', -150, 0, 0, {{S, COM}}},
-      {"xset s = com - sub \\ imp ;", 'e', 'e', -150, 0, 0, {{S, COM}}},
-      {"xset s = com \\ (sub union imp) ;", 'e', 'e', -150, 0, 0, {{S, COM}}},
-      {"xset s = (com) ;", 'e', 'e', -150, 0, 0, {{COM, S}}},
+      {"xset s = com ranked down by rval ;", 'r', 'e', -210, COM, RVAL, {{COM, NEW_SET}, {NEW_SET, COM}}},
+      {"xset s = com union imp ;", 'e', 'e', -150, 0, 0, {{COM, NEW_SET}, {IMP, NEW_SET}}},
+      {"xset s = sub + imp ;", 'e', 'e', -150, 0, 0, {{SUB, NEW_SET}, {IMP, NEW_SET}}},
+      {"xset s = com intersect imp ;", 'e', 'e', -150, 0, 0, {{NEW_SET, COM}, {NEW_SET, IMP}}},
+      {"xset s = (com - sub) union imp ;", 'e', 'e', -150, 0, 0, {{IMP, NEW_SET}}},
+      {"xset s = (com union reg) intersect imp ;", 'e', 'e', -150, 0, 0, {{NEW_SET, IMP}}},
+      {"xset s = com - sub ;", 'e', 'e', -150, 0, 0, {{NEW_SET, COM}}},
+      {"xset s = com \\ imp ;", 'e', 'e', -150, 0, 0, {{NEW_SET, COM}}},
+      {"xset s = com - sub \\ imp ;", 'e', 'e', -150, 0, 0, {{NEW_SET, COM}}},
+      {"xset s = com \\ (sub union imp) ;", 'e', 'e', -150, 0, 0, {{NEW_SET, COM}}},
+      {"xset s = (com) ;", 'e', 'e', -150, 0, 0, {{COM, NEW_SET}}},
       // Known minus unknown: the elements are left to the run.
-      {"xset s = com - unk ;", 'e', 'C', -100, COM, UNK, {{S, COM}}},
+      {"xset s = com - unk ;", 'e', 'C', -100, COM, UNK, {{NEW_SET, COM}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -192,17 +192,17 @@ TEST(SetEquations, RankedUpOrDownAndComplementStatus) {
   ASSERT_TRUE(m.store({"xset s = com ranked UP by rval ;", "xset s2 = com ranked down by rval ;"}));
   auto r = m.parse_set(1);
   EXPECT_EQ(r.istm, "u");
-  EXPECT_EQ(t::stelst(S), 'R');
+  EXPECT_EQ(t::stelst(NEW_SET), 'R');
   EXPECT_EQ(r.szst, 'f');
   r = m.parse_set(2);
   EXPECT_EQ(r.istm, "d");
-  EXPECT_EQ(r.nbn, S + 1);
+  EXPECT_EQ(r.nbn, NEW_SET + 1);
 
   set_model m2;
   m2.subset(UNK, COM);
   const auto c = m2.parse_set("xset s = com - unk ;");
-  EXPECT_EQ(t::stelst(S), 'u');
-  EXPECT_EQ(c.nbn, S);
+  EXPECT_EQ(t::stelst(NEW_SET), 'u');
+  EXPECT_EQ(c.nbn, NEW_SET);
 }
 
 // The terms t, -5, -21 and the single element of t + "c9", after the terms of
@@ -213,15 +213,15 @@ TEST(SetEquations, StoredExpression) {
   m.parse_set(1);
   m.parse_set(2);
   ASSERT_TRUE(nbsdec::state.kxok) << m.inf.str();
-  EXPECT_EQ(ngbas1::ntermssetexp(S), 3);
-  EXPECT_EQ(ngbas1::ntermssetexp(S + 1), 3);
+  EXPECT_EQ(ngbas1::ntermssetexp(NEW_SET), 3);
+  EXPECT_EQ(ngbas1::ntermssetexp(NEW_SET + 1), 3);
   std::vector<std::int32_t> terms;
   for (std::int32_t k = 1; k <= 6; ++k) terms.push_back(ngbas1::setexparray(k));
   EXPECT_EQ(terms, (std::vector<std::int32_t>{COM, -3, IMP, IMP, -5, -21}));
-  EXPECT_EQ(ngbas1::numsetsingleton(S), 0);
-  EXPECT_EQ(ngbas1::numsetsingleton(S + 1), 1);
+  EXPECT_EQ(ngbas1::numsetsingleton(NEW_SET), 0);
+  EXPECT_EQ(ngbas1::numsetsingleton(NEW_SET + 1), 1);
   EXPECT_EQ(ngbas1::setsingletonarray(1), "c9");
-  EXPECT_THAT(m.elements(S + 1), ElementsAreArray({"mfg", "oil", "c9"}));
+  EXPECT_THAT(m.elements(NEW_SET + 1), ElementsAreArray({"mfg", "oil", "c9"}));
 }
 
 // ---- Messages -------------------------------------------------------------
@@ -467,7 +467,8 @@ TEST(SetStatement, FullTablesGrow) {
             -1)
       << m.out();
   ASSERT_TRUE(nbsdec::state.kxok) << m.inf.str();
-  EXPECT_EQ(subsets_from(1), (subset_pairs{{SUB, COM}, {COM, S}, {IMP, S}, {S, S + 1}, {S + 1, S}}));
+  EXPECT_EQ(subsets_from(1),
+            (subset_pairs{{SUB, COM}, {COM, NEW_SET}, {IMP, NEW_SET}, {NEW_SET, NEW_SET + 1}, {NEW_SET + 1, NEW_SET}}));
   EXPECT_GE(t::mmnss, 5);
   EXPECT_EQ(t::numig, 4);
   for (std::int32_t g = 1; g <= 4; ++g) EXPECT_EQ(t::igtp(g), "ss");

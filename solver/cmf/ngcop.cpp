@@ -21,9 +21,9 @@ namespace {
 
 constexpr std::string_view kName = "NGCOP";
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
-void stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
+void ngcop_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(kName, errmes, code);
 }
@@ -102,7 +102,7 @@ bool choose_command_file(ngcop_args& a, selection& s, rt::text_ref mes, rt::text
     return true;
   }
   if (v.cmfcml) {
-    stop("E-Unable to open Command file", termination::kError, errmes);
+    ngcop_stop("E-Unable to open Command file", termination::kError, errmes);
     return false;
   }
   mes = "Unable to open command file";
@@ -125,7 +125,7 @@ void ngcop(std::string_view caller, ngcop_args& a, rt::text_ref errmes) {
   const auto& v = kxbas1_variables::state;
   caller = rt::trim(caller);
   if (caller != "ng" && caller != "fv") {
-    stop("E-Unexpected CALLER", termination::kInternalError, errmes);
+    ngcop_stop("E-Unexpected CALLER", termination::kInternalError, errmes);
     return;
   }
   a.ascpv = true;
@@ -258,11 +258,11 @@ void ngcop(std::string_view caller, ngcop_args& a, rt::text_ref errmes) {
         mes = "More than one subinterval";
       }
     } else if (code == "nax") {
-      stop("E-Option NAX no longer supported", termination::kError, errmes);
+      ngcop_stop("E-Option NAX no longer supported", termination::kError, errmes);
       return;
     } else if (code == "nsc" || code == "nse") {
       say(R"(\\n %% The options NSC and NSE are no longer available.\\n See section 14.4 of the Release 8 version of KXD-3.)");
-      stop("E-Options NSC/NSE no longer available", termination::kError, errmes);
+      ngcop_stop("E-Options NSC/NSE no longer available", termination::kError, errmes);
       return;
     } else if (code == "m28") {
       flag(s.tm28, true, "Will use MA28 routines to solve equations", "Will use MA48 routines to solve equations");

@@ -20,18 +20,18 @@
 
 namespace {
 
-std::string num(std::int32_t v) { return std::to_string(v); }
+std::string ngondf_num(std::int32_t v) { return std::to_string(v); }
 std::string re(float v) { return m_str::str_from_re(v).chars(); }
 
-std::string lower(std::string_view s) {
+std::string ngondf_lower(std::string_view s) {
   std::string out(rt::trim(s));
   for (char& c : out) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
   return out;
 }
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
-[[noreturn]] void stop(std::string_view caller, std::string_view message, rt::text_ref errmes) {
+[[noreturn]] void ngondf_stop(std::string_view caller, std::string_view message, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes, termination::kError);
   std::abort();  // code 15500 never returns
@@ -98,7 +98,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
   if (cl.autaccfiguressetcommandline) {
     fig = cl.autaccfigurescommandline;
     found = true;
-    say("[Automatic accuracy figures set to " + num(fig) + " (command line).]");
+    say("[Automatic accuracy figures set to " + ngondf_num(fig) + " (command line).]");
   } else {
     found = int_value("accuracy figures =", 4, fig, errmes);
   }
@@ -107,12 +107,12 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
     kxbnf1("machf", machf, errmes);
     s.accfig = fig;
     if (fig < 1 || fig > machf) {
-      say(R"(\\n %% Accuracy figures must be between 1 and )" + num(machf));
-      stop(me, "E-Unexpected Accuracy figures", errmes);
+      say(R"(\\n %% Accuracy figures must be between 1 and )" + ngondf_num(machf));
+      ngondf_stop(me, "E-Unexpected Accuracy figures", errmes);
     }
-    say("(Accuracy figures set at " + num(s.accfig) + ".)");
+    say("(Accuracy figures set at " + ngondf_num(s.accfig) + ".)");
   } else {
-    say("(Using default accuracy figures value of " + num(s.accfig) + ".)");
+    say("(Using default accuracy figures value of " + ngondf_num(s.accfig) + ".)");
   }
   // Percent.
   float pc = 0;
@@ -127,7 +127,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
     s.accpc = pc;
     if (pc < 0.0F || pc > 100.0F) {
       say(R"(\\n %% Accuracy percent must be positive and not more than 100.)");
-      stop(me, "E-Unexpected Accuracy percent", errmes);
+      ngondf_stop(me, "E-Unexpected Accuracy percent", errmes);
     }
     say("(Accuracy percent set at " + re(s.accpc) + ".)");
   } else {
@@ -143,7 +143,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
     found = text_value("accuracy criterion =", 4, crit, errmes);
   }
   if (found) {
-    crit = lower(crit);
+    crit = ngondf_lower(crit);
     if (crit == "data") {
       s.acctst = 'd';
       say("(Accuracy criterion is DATA.)");
@@ -155,7 +155,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
       say("(Accuracy criterion is both DATA and the SOLUTION.)");
     } else {
       say(" %% Unexpected accuracy criterion - expect data', 'solution' or 'both.");
-      stop(me, "E-Unexpected accuracy criterion", errmes);
+      ngondf_stop(me, "E-Unexpected accuracy criterion", errmes);
     }
   } else {
     say("(Using default accuracy criterion DATA.)");
@@ -166,7 +166,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
     s.minsil = msl;
     if (msl < 0.0F) {
       say(R"(\\n %% Minimum subinterval length must be positive.)");
-      stop(me, "E-Unexpected Min subinterval length", errmes);
+      ngondf_stop(me, "E-Unexpected Min subinterval length", errmes);
     }
     say("(Minimum subinterval length set at " + re(s.minsil) + ".)");
   } else {
@@ -174,7 +174,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
   }
   std::string fails;
   if (text_value("minimum subinterval fails =", 5, fails, errmes)) {
-    fails = lower(fails);
+    fails = ngondf_lower(fails);
     if (fails == "stop") {
       s.minsfl = 's';
       say("(Will STOP if minimum subinterval length fails.)");
@@ -183,7 +183,7 @@ void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s,
       say("(Will CONTINUE if minimum subinterval length fails.)");
     } else {
       say(R"( %% Unexpected "minimum subinterval fails =" value - expect 'stop' or 'continue.)");
-      stop(me, "E-Unexpected min subint fails value", errmes);
+      ngondf_stop(me, "E-Unexpected min subint fails value", errmes);
     }
   } else {
     s.minsfl = 's';
@@ -201,7 +201,7 @@ void range_test_updated(ngondf_settings& s, rt::text_ref errmes) {
                  : "(Range test of updated or extrapolated values will produce warnings.)");
     return;
   }
-  v = lower(v);
+  v = ngondf_lower(v);
   if (v == "updated") {
     s.udrtst = 'u';
     say("(Will only range test updated values.)");
@@ -219,7 +219,7 @@ void range_test_updated(ngondf_settings& s, rt::text_ref errmes) {
     say("(Range test of updated or extrapolated values willproduce warnings.)");
   } else {
     say(R"( %% Unexpected "range test updated values =" value.)");
-    stop("NGONDF", "E-Unexpected range test upd values", errmes);
+    ngondf_stop("NGONDF", "E-Unexpected range test upd values", errmes);
   }
 }
 
@@ -231,7 +231,7 @@ void range_test_initial(ngondf_settings& s, rt::text_ref errmes) {
     say(s.autacc ? "(Will range test initial values.)" : "(Range test of initial values will produce warnings.)");
     return;
   }
-  v = lower(v);
+  v = ngondf_lower(v);
   if (v == "yes" || v == "both" || v == "updated" || v == "extrapolated") {
     s.inrtst = 'y';
     say("(Will range test initial values.)");
@@ -243,7 +243,7 @@ void range_test_initial(ngondf_settings& s, rt::text_ref errmes) {
     say("(Range test of initial values will produce warnings.)");
   } else {
     say(R"( %% Unexpected "range test initial values =" value.\\n    Expect 'yes' or 'no' or 'warn.)");
-    stop("NGONDF", "E-Unexpected range test initial values", errmes);
+    ngondf_stop("NGONDF", "E-Unexpected range test initial values", errmes);
   }
 }
 
@@ -256,7 +256,7 @@ void newton_and_steps(std::int32_t dmstsl, ngondf_settings& s, rt::farray_view<s
     if (!newtl.nwmeth) {
       say(R"(\\n %% For Command file statement "newton shock =...")");
       say("     method must be newton.");
-      stop(me, "E - wrong method for newton shock command", errmes);
+      ngondf_stop(me, "E - wrong method for newton shock command", errmes);
     }
     const char c = v.empty() ? ' ' : v[0];
     if (c == 'y' || c == 'Y') {
@@ -265,7 +265,7 @@ void newton_and_steps(std::int32_t dmstsl, ngondf_settings& s, rt::farray_view<s
       newtc.nwtucd = 'u';
     } else {
       say(R"(\\n %% Expect yes or no after "newton shock =" )");
-      stop(me, "E-Newton shock not = yes/no", errmes);
+      ngondf_stop(me, "E-Newton shock not = yes/no", errmes);
     }
   }
   if (newtl.nwmeth) {
@@ -277,35 +277,35 @@ void newton_and_steps(std::int32_t dmstsl, ngondf_settings& s, rt::farray_view<s
     if (!newtl.nwmeth) {
       say(R"(\\n %% For Command file statement "newton steps-per-euler =...")");
       say("     method must be newton.");
-      stop(me, "E - wrong method for newton step-per-euler command", errmes);
+      ngondf_stop(me, "E - wrong method for newton step-per-euler command", errmes);
     }
     newti.nwtcad = iv;
     if (iv < 0) {
       say(R"(\\n %% Newton steps-per-euler must > or = 0.)");
-      stop(me, "E-Unexpected Newton steps-per-euler", errmes);
+      ngondf_stop(me, "E-Unexpected Newton steps-per-euler", errmes);
     }
-    say("   (Newton steps-per-euler set at " + num(newti.nwtcad) + ".)");
+    say("   (Newton steps-per-euler set at " + ngondf_num(newti.nwtcad) + ".)");
   } else if (newtl.nwmeth) {
-    say("   (Using default Newton steps-per-euler of " + num(newti.nwtcad) + ".)");
+    say("   (Using default Newton steps-per-euler of " + ngondf_num(newti.nwtcad) + ".)");
   }
   if (signed_value("newton extra-steps-at-end =", 4, iv, errmes)) {
     if (!newtl.nwmeth) {
       say(R"(\\n %% For CMF statement "newton extra-steps-at-end =...")");
       say("     method must be newton.");
-      stop(me, R"(E - wrong method for "newton extra-steps-at-end" command)", errmes);
+      ngondf_stop(me, R"(E - wrong method for "newton extra-steps-at-end" command)", errmes);
     }
     newti.nwtext = iv;
     if (newti.nwtext + newti.nwtcad < 0) {
       say(R"(\\n %% Newton steps after final step must be > or = 0.)");
-      stop(me, "E-Unexpected Newton extra-steps-at-end", errmes);
+      ngondf_stop(me, "E-Unexpected Newton extra-steps-at-end", errmes);
     }
-    say("   (Newton extra-steps-at-end set at " + num(newti.nwtext) + ".)");
+    say("   (Newton extra-steps-at-end set at " + ngondf_num(newti.nwtext) + ".)");
   } else if (newtl.nwmeth) {
-    say("   (Using default Newton extra-steps-at-end of " + num(newti.nwtext) + ".)");
+    say("   (Using default Newton extra-steps-at-end of " + ngondf_num(newti.nwtext) + ".)");
   }
   if ((newtl.nwtopt || newtl.nwtyes) && newtl.nwmeth) {
     say(R"(\\n %% NWT = yes ; or NWT option can not be used with "method = newton" statement.)");
-    stop(me, "E-NWT not needed with method=newton", errmes);
+    ngondf_stop(me, "E-NWT not needed with method=newton", errmes);
   }
 
   std::int32_t k = 0;
@@ -320,7 +320,7 @@ void newton_and_steps(std::int32_t dmstsl, ngondf_settings& s, rt::farray_view<s
       return;
     }
     say(R"(\\n %% Number of steps has not been specified.\\n (Put a statement of the form\\n  "steps = ... ;"\\n in your Command file.))");
-    stop(me, "E-Number of steps not specified", errmes);
+    ngondf_stop(me, "E-Number of steps not specified", errmes);
   }
   s.nmstsl = 0;
   std::int32_t pos = 1, skip = 2;
@@ -335,14 +335,14 @@ void newton_and_steps(std::int32_t dmstsl, ngondf_settings& s, rt::farray_view<s
       if (s.nmstsl == 0) {
         show_steps(k, kxcm::cmen(k), errmes);
         say(" %% No step numbers present.");
-        stop(me, "E-No step numbers", errmes);
+        ngondf_stop(me, "E-No step numbers", errmes);
       }
       return;
     }
     if (s.nmstsl + 1 > dmstsl) {
       show_steps(k, at, errmes);
-      say(" %% At most " + num(dmstsl) + " separate solutions are allowed.");
-      stop(me, "E-Too many solutions requested", errmes);
+      say(" %% At most " + ngondf_num(dmstsl) + " separate solutions are allowed.");
+      ngondf_stop(me, "E-Too many solutions requested", errmes);
     }
     bool isint = false;
     std::int32_t n = 0;
@@ -350,12 +350,12 @@ void newton_and_steps(std::int32_t dmstsl, ngondf_settings& s, rt::farray_view<s
     if (!isint) {
       show_steps(k, at, errmes);
       say(" %% Number of steps must be integer and at least 1.");
-      stop(me, "E-Integer steps >= 1 expected", errmes);
+      ngondf_stop(me, "E-Integer steps >= 1 expected", errmes);
     }
     if (n == 0) {
       show_steps(k, at, errmes);
       say(" %% Number of steps must be at least 1.");
-      stop(me, "E-number of steps at least 1", errmes);
+      ngondf_stop(me, "E-number of steps at least 1", errmes);
     }
     ++s.nmstsl;
     mstsl(s.nmstsl) = n;
@@ -371,7 +371,7 @@ void command_line_steps(const ngondf_cmdline& cl, ngondf_settings& s, rt::farray
     std::int32_t n = 0;
     bool ok = false;
     kxpli(cl.stepscommandline.trimmed(), 20, n, list, ok, errmes);
-    if (!ok || n > 3) stop(me, R"(E-Expect up to 3 integers after "-steps=" on command line)", errmes);
+    if (!ok || n > 3) ngondf_stop(me, R"(E-Expect up to 3 integers after "-steps=" on command line)", errmes);
     for (std::int32_t i = 1; i <= n; ++i) mstsl(i) = list(i);
     s.nmstsl = n;
     say(" [Steps set as " + std::string(cl.stepscommandline.trimmed()) + " (from command line).]");
@@ -379,7 +379,7 @@ void command_line_steps(const ngondf_cmdline& cl, ngondf_settings& s, rt::farray
   }
   if (!cl.multistepcalcssetcommandline) return;
   const std::string t(cl.multistepcalcscommandline.trimmed());
-  if (t.empty()) stop(me, "E-No values after -msc= on command line", errmes);
+  if (t.empty()) ngondf_stop(me, "E-No values after -msc= on command line", errmes);
   auto digit = [&](char c) { return c >= '1' && c <= '3' ? c - '0' : 0; };
   // Only the counts in force may be kept.
   const bool two = t.size() == 2 && s.nmstsl >= 2 && (t == "12" || t == "13" || t == "23") &&
@@ -390,14 +390,14 @@ void command_line_steps(const ngondf_cmdline& cl, ngondf_settings& s, rt::farray
     mstsl(1) = a;
     mstsl(2) = b;
     s.nmstsl = 2;
-    say(" [Doing " + num(a) + " and " + num(b) + "-step solutions (from command line).]");
+    say(" [Doing " + ngondf_num(a) + " and " + ngondf_num(b) + "-step solutions (from command line).]");
   } else if (one) {
     const std::int32_t a = mstsl(digit(t[0]));
     mstsl(1) = a;
     s.nmstsl = 1;
-    say(" [Doing a single " + num(a) + "-step solution (from command line).]");
+    say(" [Doing a single " + ngondf_num(a) + "-step solution (from command line).]");
   } else {
-    stop(me, R"(E-Unexpected value after "msc=" on command line:)" + t, errmes);
+    ngondf_stop(me, R"(E-Unexpected value after "msc=" on command line:)" + t, errmes);
   }
 }
 
@@ -444,10 +444,10 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
       // taken silently as Johansen's method.
       const std::string text(cl.solutionmethodcommandline.trimmed());
       say("[Method is \"" + text + "\" (command line)]");
-      letter = text.empty() ? ' ' : lower(text.substr(0, 1))[0];
+      letter = text.empty() ? ' ' : ngondf_lower(text.substr(0, 1))[0];
       if (std::string_view("jemgpn ").find(letter) == std::string_view::npos) {
         say(R"( %% Unexpected method after "-meth=" on command line.)");
-        stop(me, R"(E-Unexpected value after "-meth=" on command line)", errmes);
+        ngondf_stop(me, R"(E-Unexpected value after "-meth=" on command line)", errmes);
       }
     } else {
       bool found = false;
@@ -478,7 +478,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
     if (iscmdf) say(R"(\\n (Using Johansen's method.))");
     if (s.autacc) {
       say(" %% Automatic accuracy cannot be used with Johansen's method");
-      stop(me, "E-Johansen and auto accuracy inconsistent", errmes);
+      ngondf_stop(me, "E-Johansen and auto accuracy inconsistent", errmes);
     }
   } else {
     bool again = true;
@@ -499,28 +499,28 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
           if (s.autacc && s.nmstsl != 3) {
             show_steps(stepsk, endpos, errmes);
             say(R"( %% Three different step numbers are required if \\n  you specify step numbers and automatic accuracy.)");
-            stop(me, "E-Unexpected number of steps specified", errmes);
+            ngondf_stop(me, "E-Unexpected number of steps specified", errmes);
           }
           std::int32_t k2 = 0;
           cmgnck("steps =", k2, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, errmes);
           if (k2 != 0) {
             say(R"(\\n %% Only one "steps = ... ;" statement is allowed in a Command file.)");
-            stop(me, "E-Two 'STEPS =' statements", errmes);
+            ngondf_stop(me, "E-Two 'STEPS =' statements", errmes);
           }
         }
         s.extrap = s.nmstsl != 1;
         say(newtl.nwmeth ? R"(\\n (Method is newton.)" : R"(\\n (Method is )" + std::string(meth) + ".)");
         if (newtl.nwmeth && s.nmstsl >= 2) {
           show_steps(stepsk, endpos, errmes);
-          say(" %% For Newton's method, only one number  after steps is allowed, not " + num(s.nmstsl) + ".");
-          stop(me, "E-Newton's method and nmstsl > 1", errmes);
+          say(" %% For Newton's method, only one number  after steps is allowed, not " + ngondf_num(s.nmstsl) + ".");
+          ngondf_stop(me, "E-Newton's method and nmstsl > 1", errmes);
         }
         if (s.nmstsl >= 2) {
           for (std::int32_t i = 1; i < s.nmstsl; ++i) {
             if (mstsl(i) >= mstsl(i + 1)) {
               show_steps(stepsk, endpos, errmes);
               say(" %% Numbers of steps must be in increasing order.");
-              stop(me, "E-Step numbers not in increasing order", errmes);
+              ngondf_stop(me, "E-Step numbers not in increasing order", errmes);
             }
           }
           if (meth == "gragg" || meth == "midpt") {
@@ -528,21 +528,21 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
               if (mstsl(i) % 2 != mstsl(1) % 2) {
                 show_steps(stepsk, endpos, errmes);
                 say(" %% For this method, all step numbers must be even or all must be odd.");
-                stop(me, "E-Step numbers inconsistent", errmes);
+                ngondf_stop(me, "E-Step numbers inconsistent", errmes);
               }
             }
           }
         }
         if (s.nmstsl == 3) {
-          say(" (Extrapolating from " + num(mstsl(1)) + ", " + num(mstsl(2)) + " and " + num(mstsl(3)) +
-              "-step solutions.)");
+          say(" (Extrapolating from " + ngondf_num(mstsl(1)) + ", " + ngondf_num(mstsl(2)) + " and " +
+              ngondf_num(mstsl(3)) + "-step solutions.)");
         } else if (s.nmstsl == 2) {
-          say(" (Extrapolating from " + num(mstsl(1)) + " and " + num(mstsl(2)) + "-step solutions.)");
+          say(" (Extrapolating from " + ngondf_num(mstsl(1)) + " and " + ngondf_num(mstsl(2)) + "-step solutions.)");
         } else {
-          say(" (Doing a single " + num(mstsl(1)) + "-step " + std::string(meth) + " solution.)");
+          say(" (Doing a single " + ngondf_num(mstsl(1)) + "-step " + std::string(meth) + " solution.)");
           if (newtl.nwmeth) {
-            say(" (Each euler step followed by " + num(newti.nwtcad) + " newton corrections,");
-            say("  with " + num(newti.nwtext) + " extra newton corrections after the last step.)");
+            say(" (Each euler step followed by " + ngondf_num(newti.nwtcad) + " newton corrections,");
+            say("  with " + ngondf_num(newti.nwtext) + " extra newton corrections after the last step.)");
           }
         }
         // Subintervals.
@@ -551,22 +551,22 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
         if (cl.numsubintsetcommandline) {
           nsi = cl.numsubintcommandline;
           found = true;
-          say("[Using " + num(nsi) + " subintervals (command line)]");
+          say("[Using " + ngondf_num(nsi) + " subintervals (command line)]");
         } else {
           found = int_value("subintervals =", 3, nsi, errmes);
         }
         if (found) {
           if (nsi < 1) {
             say(R"(\\n %% Error in "subintervals =" statement in Command file:\\n  Number of subintervals must be at least 1.)");
-            stop(me, "E-Subinterval number problem", errmes);
+            ngondf_stop(me, "E-Subinterval number problem", errmes);
           }
           s.nsint = nsi;
           if (s.nmstsl >= 2 || meth == "path") {
-            say(R"(\\n (Number of subintervals is )" + num(s.nsint) + ".)");
+            say(R"(\\n (Number of subintervals is )" + ngondf_num(s.nsint) + ".)");
           } else if (s.nsint >= 2) {
-            say(R"(\\n %% You have specified )" + num(s.nsint) +
+            say(R"(\\n %% You have specified )" + ngondf_num(s.nsint) +
                 R"( subintervals but are only\\n    doing a single multi-step calculation.\\n  You must extrapolate from 2 or 3 multi-step \\n   calculations when you specify more than one subinterval.)");
-            stop(me, "E-Subinterval/steps problem", errmes);
+            ngondf_stop(me, "E-Subinterval/steps problem", errmes);
           }
         } else if (s.autacc) {
           s.nsint = 2;
@@ -611,21 +611,21 @@ void ngcaa(bool usenwt, bool lowmem, bool scshm, bool ndewk, bool ucshm, bool /*
   kx_callinfo::scope ci("NGCAA");
   if (usenwt) {
     say(R"(\\n %% Automatic accuracy cannot be used with Newton's method.)");
-    stop("NGCAA", "E-Aut acc and Newton incompatible", errmes);
+    ngondf_stop("NGCAA", "E-Aut acc and Newton incompatible", errmes);
   }
   if (lowmem || scshm || ndewk || ucshm) {
     say(R"(\\n %% Automatic accuracy cannot be used with \\n low memory options LMC,ECS,SCS,UCS.)");
-    stop("NGCAA", "E-Aut acc and low memory options incompatible", errmes);
+    ngondf_stop("NGCAA", "E-Aut acc and low memory options incompatible", errmes);
   }
   if (!doud) {
     say(R"(\\n %% Automatic accuracy cannot be used when not doing final updates.)");
-    stop("NGCAA", "E-Aut acc and NUD incompatible", errmes);
+    ngondf_stop("NGCAA", "E-Aut acc and NUD incompatible", errmes);
   }
   const char s0 = sup.empty() ? ' ' : sup[0];
   const char l0 = ssl.empty() ? ' ' : ssl[0];
   if (s0 != 'n' || l0 != 'n') {
     say(R"(\\n %% Automatic accuracy cannot be used when SUP or SSL are selected.)");
-    stop("NGCAA", "E-Aut acc and SUP,SSL incompatible", errmes);
+    ngondf_stop("NGCAA", "E-Aut acc and SUP,SSL incompatible", errmes);
   }
 }
 
@@ -639,7 +639,7 @@ void ngnewt(bool isextp, bool doeq, bool& dostep, bool usenwt, char& newtan, std
   if (pgdsim && usenwt && rt::trim(method) != "euler") {
     say(R"(\\n For Newton solution, you must select Newton's  method or Euler's method.)");
     kxmanref::manreftt("kxd3.7.5", "[See section 7.5 of KXD-3.]", errmes);
-    stop("NGNEWT", "E - Newton solution needs Euler method", errmes);
+    ngondf_stop("NGNEWT", "E - Newton solution needs Euler method", errmes);
   }
   if (!usenwt || !pgdsim || prelim) {
     newtca = 0;

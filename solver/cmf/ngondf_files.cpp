@@ -38,26 +38,26 @@
 
 namespace {
 
-constexpr std::string_view kName = "NGONDF";
+constexpr std::string_view kNgondfFilesName = "NGONDF";
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
-std::string num(std::int32_t v) { return std::to_string(v); }
+using kx_output::say;
+std::string ngondf_files_num(std::int32_t v) { return std::to_string(v); }
 
 // Ends the run (codes 15300 and 15500 never return).
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes,
+[[noreturn]] void ngondf_files_stop(std::string_view message, rt::text_ref errmes,
                        std::int32_t code = termination::kError) {
   errmes = message;
-  termination::error_stop(kName, errmes, code);
+  termination::error_stop(kNgondfFilesName, errmes, code);
   std::abort();
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool iequal(std::string_view a, std::string_view b) {
+char ngondf_files_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool ngondf_files_iequal(std::string_view a, std::string_view b) {
   a = rt::trim(a);
   b = rt::trim(b);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (ngondf_files_lower(a[i]) != ngondf_files_lower(b[i])) return false;
   }
   return true;
 }
@@ -162,7 +162,7 @@ void start(ngondf_args& a, setup& st, rt::text_ref errmes) {
 
   if (a.pgdoeq && !st.iscmdf) {
     say(R"( %% You must use a Command file when there\\n     are Equations in the NRO file.)");
-    stop("E-Must use Command file", errmes);
+    ngondf_files_stop("E-Must use Command file", errmes);
   }
   if (st.iscmdf) ngcmrt(st.cmroot.ref(), st.cmrtok, st.lcmrot, errmes);
   ngbas1::eqsfil.blank();
@@ -180,7 +180,7 @@ bool existing_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
   rt::ftext<512> value;
   if (st.iscmdf && text_value("BCV file =", 4, value.ref(), errmes)) {
     say(R"(%% BCV files are no longer produced so "BCV file ="\\n    statements are no lonber allowed on a Command file.\\n     Please delete that statement.)");
-    stop("E-BCV files no longer produced", errmes);
+    ngondf_files_stop("E-BCV files no longer produced", errmes);
   }
   if (!a.pgdoeq) return false;
   a.model.blank();
@@ -190,11 +190,11 @@ bool existing_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (!st.iscmdf || !text_value("use equations file", 4, eqname.ref(), errmes)) return false;
   if (!a.pgdms) {
     say(R"(\\n %% This program is not capable of doing simulations\\n (perhaps because there are no UPDATE statements in the model),   so cannot use Equations file. \\n  You must use Zambor for simulations.)");
-    stop("E-Cannot do sim so cannot use Eq file", errmes);
+    ngondf_files_stop("E-Cannot do sim so cannot use Eq file", errmes);
   }
   statement_name(eqname.ref(), st, ".eq4", errmes);
   if (!open_with_suffix(ngun1.eqsun, "old", "unformatted", eqname.view(), ".eq4", ngbas1::eqsfil.ref(), errmes)) {
-    stop("E-Could not open Equations file", errmes);
+    ngondf_files_stop("E-Could not open Equations file", errmes);
   }
   nglg1.eqsop = true;
   ngondf_headers::read_model(ngun1.eqsun, a.model.ref(), a.vers, a.modid.ref(), errmes);
@@ -203,7 +203,7 @@ bool existing_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
     rt::ftext<512> bcv;
     if (text_value("use bcv file", 4, bcv.ref(), errmes)) {
       say(R"(%% Sorry, "use bcv file" no longer supported.\\n   It was replaced in Release 10 by "use slc file".)");
-      stop("E-Use BCV file no longer supported", errmes);
+      ngondf_files_stop("E-Use BCV file no longer supported", errmes);
     }
     rt::ftext<512> slc;
     if (text_value("use slc file", 4, slc.ref(), errmes)) {
@@ -212,7 +212,7 @@ bool existing_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
       slc = eqname.view();
     }
     if (!open_with_suffix(ngun1.bcvun, "old", "unformatted", slc.view(), ".slc", ngbas1::bcvfil.ref(), errmes)) {
-      stop("E-Could not open existing SLC file", errmes);
+      ngondf_files_stop("E-Could not open existing SLC file", errmes);
     }
     nglg1.bcvop = true;
     a.usoebc = true;
@@ -231,7 +231,7 @@ void new_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
     statement_name(eqname.ref(), st, ".eq4", errmes);
     if (!open_with_suffix(ngun1.eqsun, "new", ngondf_headers::equations_file_form(), eqname.view(), ".eq4",
                           ngbas1::eqsfil.ref(), errmes)) {
-      stop("E-Could not open Equations file", errmes);
+      ngondf_files_stop("E-Could not open Equations file", errmes);
     }
     nglg1.eqsop = true;
     kxiefn(0, ngun1.eqsun, "New Equations file is", errmes);
@@ -259,12 +259,12 @@ void new_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
       a.modid = id;
     }
   }
-  say(" (Model is '" + std::string(a.model.trimmed()) + "'.   Version number is " + num(a.vers) + ".)");
+  say(" (Model is '" + std::string(a.model.trimmed()) + "'.   Version number is " + ngondf_files_num(a.vers) + ".)");
   if (!a.modid.trimmed().empty()) say(R"( (Model identifier is\\b ')" + std::string(a.modid.trimmed()) + "'.)");
 }
 
 // Step 8: the Solution file.
-void solution_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
+void ngondf_files_solution_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
   const auto& ms = mslave::state;
   rt::ftext<512> name;
   bool named = false;
@@ -282,11 +282,11 @@ void solution_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (!named) {
     say(R"(\\n %% Solution file name has not been specified.\\n (Put a statement of the form\\n  "solution file = <file_name> ;"\\n in your Command file.))");
     say(R"((Alternatively, change Command file name suffix to ".CMF".\\n Then Solution file will be given same name as Command file.))");
-    stop("E-Solution file name not specified", errmes);
+    ngondf_files_stop("E-Solution file name not specified", errmes);
   }
   if (!open_with_suffix(ngun1.slnun, "new", ngondf_headers::solution_file_form(), name.view(), st.sln.str(),
                         ngbas1::slnfil.ref(), errmes)) {
-    stop("E-Unable to open Solution file", errmes);
+    ngondf_files_stop("E-Unable to open Solution file", errmes);
   }
   kxiefn(0, ngun1.slnun, "Solution file is", errmes);
   nglg1.slnop = true;
@@ -311,7 +311,7 @@ void slc_udc_avc_cvl(ngondf_args& a, setup& st, rt::text_ref errmes) {
     yes_no("avc file", a.wravc, "Will produce AVC file", "Will not produce AVC file", errmes);
     if (a.wravc && !(a.doslc && a.wrudc)) {
       say(R"(\\n %% Can only write AVC file if producing both SLC and UDC files.\\n)");
-      stop("E-AVC/SLC/UDC problem", errmes);
+      ngondf_files_stop("E-AVC/SLC/UDC problem", errmes);
     }
   } else {
     a.wrudc = false;
@@ -319,13 +319,13 @@ void slc_udc_avc_cvl(ngondf_args& a, setup& st, rt::text_ref errmes) {
   }
   if (st.iscmdf) {
     a.wrcvl = text_value("CVL file =", 4, a.cvlfil.ref(), errmes);
-    if (a.wrcvl && iequal(a.cvlfil.view(), "yes")) a.cvlfil = "<cmf>";
+    if (a.wrcvl && ngondf_files_iequal(a.cvlfil.view(), "yes")) a.cvlfil = "<cmf>";
     if (a.pgdsim && a.wrcvl) {
       say(R"(\\n Ignoring request to write CVL file since are doing simulation.\\n)");
       a.wrcvl = false;
     }
   }
-  if (a.doslc && a.wrcvl) stop("E-DOSLC/WRCVL problem", errmes, termination::kInternalError);
+  if (a.doslc && a.wrcvl) ngondf_files_stop("E-DOSLC/WRCVL problem", errmes, termination::kInternalError);
   if (a.doslc) {
     kxuni2("new", ngslc1.slcun, "SLCUN ", errmes);
   } else if (a.wrcvl) {
@@ -334,31 +334,33 @@ void slc_udc_avc_cvl(ngondf_args& a, setup& st, rt::text_ref errmes) {
     statement_name(a.cvlfil.ref(), st, ".cvl", errmes);
     rt::ftext<512> full;
     if (!open_with_suffix(ngslc1.slcun, "new", "header", a.cvlfil.view(), ".cvl", full.ref(), errmes)) {
-      stop("E-Unable to open CVL file", errmes);
+      ngondf_files_stop("E-Unable to open CVL file", errmes);
     }
     a.cvlfil = full.view();
     ngondf_headers::stamp(ngslc1.slcun, "when CVL file created", errmes);
   }
   if (a.doslc) {
     a.slcfil = st.stem + ".slc";
-    if (a.usoebc && iequal(ngbas1::bcvfil.view(), a.slcfil.view())) {
+    if (a.usoebc && ngondf_files_iequal(ngbas1::bcvfil.view(), a.slcfil.view())) {
       say(R"(\\n %% You are using an old SLC file which has the same name\\n   as the one you are about to create. Please change \\n          one of these names.)");
-      stop("E-Old/new SLC name clash", errmes);
+      ngondf_files_stop("E-Old/new SLC name clash", errmes);
     }
     ngslc1.slcop = open_named(ngslc1.slcun, a.slcfil.view(), "new", "header", errmes);
-    if (!ngslc1.slcop) stop("E-Unable to open new SLC file", errmes);
+    if (!ngslc1.slcop) ngondf_files_stop("E-Unable to open new SLC file", errmes);
   }
   if (a.doslc || a.wrcvl) ngondf_headers::creation(ngslc1.slcun, a.doslc ? "slc" : "cvl", errmes);
   if (a.wrudc) {
     kxuni2("new", a.udcun, "UDCUN ", errmes);
     a.udcfil = st.stem + ".udc";
-    if (!open_named(a.udcun, a.udcfil.view(), "new", "header", errmes)) stop("E-Unable to open UDC file", errmes);
+    if (!open_named(a.udcun, a.udcfil.view(), "new", "header", errmes))
+      ngondf_files_stop("E-Unable to open UDC file", errmes);
     ngondf_headers::creation(a.udcun, "udc", errmes);
   }
   if (a.wravc) {
     kxuni2("new", a.avcun, "AVCUN ", errmes);
     a.avcfil = st.stem + ".avc";
-    if (!open_named(a.avcun, a.avcfil.view(), "new", "header", errmes)) stop("E-Unable to open AVC file", errmes);
+    if (!open_named(a.avcun, a.avcfil.view(), "new", "header", errmes))
+      ngondf_files_stop("E-Unable to open AVC file", errmes);
     ngondf_headers::creation(a.avcun, "avc", errmes);
   }
   if (a.doslc) ngondf_headers::stamp(ngslc1.slcun, "when SL4 and SLC files created", errmes);
@@ -388,7 +390,7 @@ void extrapolation_accuracy_file(ngondf_args& a, setup& st, rt::farray_view<std:
   ngbas1::slxfil = st.stem + st.xac.str();
   nglg1.slxop = open_named(ngun1.slxun, ngbas1::slxfil.view(), "new", "formatted", errmes);
   if (!nglg1.slxop) {
-    if (st.iscmdf) stop("E-Could not open XAC file", errmes);
+    if (st.iscmdf) ngondf_files_stop("E-Could not open XAC file", errmes);
     say(" (Not creating an Extrapolation Accuracy file)");
     return;
   }
@@ -400,7 +402,7 @@ void extrapolation_accuracy_file(ngondf_args& a, setup& st, rt::farray_view<std:
     std::string counts = "  ";
     for (std::int32_t k = 1; k <= a.s.nmstsl; ++k) {
       if (k > 1) counts += ",  ";
-      counts += num(mstsl(k)) + "-step";
+      counts += ngondf_files_num(mstsl(k)) + "-step";
     }
     line(" " + counts + "  and extrapolated results.");
   }
@@ -409,7 +411,8 @@ void extrapolation_accuracy_file(ngondf_args& a, setup& st, rt::farray_view<std:
     if (a.s.extrap) {
       line(std::string(" ") + " (Partial results from each step are also shown here.)");
     } else {
-      line(std::string(" ") + " (Partial results from each of the " + num(mstsl(1)) + " steps are shown here.)");
+      line(std::string(" ") + " (Partial results from each of the " + ngondf_files_num(mstsl(1)) +
+           " steps are shown here.)");
     }
   }
   kxiefn(un, un, "This Extrapolation Accuracy file is", errmes);
@@ -425,12 +428,12 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
     kxsefo(false, errmes);
     ngbas1::swkfil = st.stem + st.swk.str();
     if (!open_named(ngun1.swkun, ngbas1::swkfil.view(), ms.isslave ? "old" : "new", "unformatted", errmes)) {
-      stop("E-Unable to open SWK file", errmes);
+      ngondf_files_stop("E-Unable to open SWK file", errmes);
     }
     nglg1.swkop = true;
     ngbas1::pwkfil = ms.isslave ? std::string(ms.thisslavepwkfile.trimmed()) : st.stem + st.pwk.str();
     if (!open_named(ngun1.pwkun, ngbas1::pwkfil.view(), ms.isslave ? "wro" : "new", "unformatted", errmes)) {
-      stop("E-Unable to open PWK file", errmes);
+      ngondf_files_stop("E-Unable to open PWK file", errmes);
     }
     nglg1.pwkop = true;
     kxsefo(true, errmes);
@@ -448,11 +451,11 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
       } else {
         say(R"(\\n %% Display file name has not been specified.\\n (Put a statement of the form\\n  "display file = <file_name> ;"\\n in your Command file.))");
         say(R"((Alternatively, change Command file name suffix to ".CMF".\\n Then Display file will be given same root name as the Command file.))");
-        stop("E-Display file name not specified", errmes);
+        ngondf_files_stop("E-Display file name not specified", errmes);
       }
       bool ok = false;
       opsfpn(un, name.trimmed(), "new", "formatted", a.dsppw, acrecl, ok, errmes);
-      if (!ok) stop("E-Display file not opened", errmes);
+      if (!ok) ngondf_files_stop("E-Display file not opened", errmes);
       ngbas1::dspfil = name.trimmed();
       kxiefn(0, un, "Display file is", errmes);
     } else {
@@ -461,7 +464,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
       std::int32_t len = 0;
       opsfl(un, false, "", "new", "formatted", false, "", false, "", a.dsppw, acrecl, ngbas1::dspfil.ref(), len, false,
             ok, errmes);
-      if (!ok) stop("E-Display file not opened", errmes);
+      if (!ok) ngondf_files_stop("E-Display file not opened", errmes);
     }
     nglg1.dspop = true;
     a.ldspf = static_cast<std::int32_t>(ngbas1::dspfil.trimmed().size());
@@ -469,7 +472,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
     kxiefn(un, un, "This Display file is", errmes);
     ngondf_headers::creation_print(un, errmes);
     std::int32_t wunit = un;
-    kxunit("w" + num(a.dsppw), wunit, errmes);
+    kxunit("w" + ngondf_files_num(a.dsppw), wunit, errmes);
     kxfnrp("display file", un, errmes);
     niouf.nioufl += 1;
   }
@@ -487,12 +490,12 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
     }
     opened = open_named(a.rdtun, ngbas1::rdtfil.view(), "new", "header", errmes);
   }
-  if (!opened) stop("E-Unable to open RDT file", errmes);
+  if (!opened) ngondf_files_stop("E-Unable to open RDT file", errmes);
   a.rdtop = true;
   kxuni2("new", ngbas1::assertfailunit, "ASFLUN", errmes);
   {
     std::string rdt(ngbas1::rdtfil.trimmed());
-    if (rdt.size() >= 4 && iequal(rdt.substr(rdt.size() - 4), ".rdt")) rdt.resize(rdt.size() - 4);
+    if (rdt.size() >= 4 && ngondf_files_iequal(rdt.substr(rdt.size() - 4), ".rdt")) rdt.resize(rdt.size() - 4);
     if (rdt.empty()) rdt = " ";
     std::string tag = "-assert-arith-fail";
     if (ms.isslave) {
@@ -504,7 +507,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
       } else if (ms.thisslavekmstsl == 3) {
         tag += "-ms3";
       } else {
-        stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::kInternalError);
+        ngondf_files_stop("E-Unexpected ThisSlaveKMSTSL value", errmes, termination::kInternalError);
       }
     }
     const std::size_t room = 508 - tag.size();
@@ -513,20 +516,20 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
   }
   ngbas1::assertfailopen =
       open_named(ngbas1::assertfailunit, ngbas1::assertfailfilename.view(), "new", "header", errmes);
-  if (!ngbas1::assertfailopen) stop("E-Unable to open Assert Fail file", errmes);
+  if (!ngbas1::assertfailopen) ngondf_files_stop("E-Unable to open Assert Fail file", errmes);
 
   if (a.s.method.trimmed() == "gragg" || a.s.method.trimmed() == "midpt") {
     ngbas1::dwkfil = st.stem + st.dwk.str();
     bool ok = false;
     opdpfn(ngun1.dwkun, ngbas1::dwkfil.trimmed(), "new", "unformatted", 0, 0,
            ngbas1::usedoublec ? 2 * a.mmrdr : a.mmrdr, ok, errmes);
-    if (!ok) stop("E-Unable to open DWK file", errmes);
+    if (!ok) ngondf_files_stop("E-Unable to open DWK file", errmes);
     nglg1.dwkop = true;
   }
   if (a.pgdsim && (a.s.nsint > 1 || a.s.autacc || newtrptlog.rnwterrend != 0)) {
     ngbas1::iwkfil = ms.isslave ? std::string(ms.thisslaveiwkfile.trimmed()) : st.stem + st.iwk.str();
     if (!open_named(ngun1.iwkun, ngbas1::iwkfil.view(), ms.isslave ? "wro" : "new", "header", errmes)) {
-      stop("E-Unable to open IWK file", errmes);
+      ngondf_files_stop("E-Unable to open IWK file", errmes);
     }
     nglg1.iwkop = true;
   }
@@ -534,7 +537,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (a.pgdoeq) {
     if (a.ndewk || (a.s.autacc && ngdebg::debg(74) == 0)) {
       nglg1.ewkop = open_named(ngun1.ewkun, ngbas1::ewkfil.view(), "new", "unformatted", errmes);
-      if (!nglg1.ewkop) stop("E-EWK file not opened", errmes, termination::kInternalError);
+      if (!nglg1.ewkop) ngondf_files_stop("E-EWK file not opened", errmes, termination::kInternalError);
     }
     if (e2wk.use2un) {
       // A temporary name is claimed by creating its file: only when the
@@ -545,7 +548,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
         kxtmpn(".e2k", e2kfil.ref(), errmes);
       }
       e2wk.e2kop = open_named(e2wk.e2kun, e2kfil.view(), "new", "unformatted", errmes);
-      if (!e2wk.e2kop) stop("E-E2K file not opened", errmes, termination::kInternalError);
+      if (!e2wk.e2kop) ngondf_files_stop("E-E2K file not opened", errmes, termination::kInternalError);
     }
   }
   kxsefo(true, errmes);
@@ -561,20 +564,20 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
 
   if (a.usoebc && a.wrsvi) {
     say(R"(\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.)");
-    stop("E-WRSVI,USOEBC incompatible", errmes);
+    ngondf_files_stop("E-WRSVI,USOEBC incompatible", errmes);
   }
   if (a.nsubto > 0) {
     if (a.s.autacc || a.s.nsint > 1) {
       ngbas1::pnsfil = ms.isslave ? std::string(ms.thisslavepnsfile.trimmed()) : st.stem + ".pn0";
       nglg1.pnsop = open_named(ngun1.pnsun, ngbas1::pnsfil.view(), ms.isslave ? "wro" : "new", "unformatted", errmes);
-      if (!nglg1.pnsop) stop("E-Unable to open PNS work file", errmes);
+      if (!nglg1.pnsop) ngondf_files_stop("E-Unable to open PNS work file", errmes);
     }
     ngbas1::ensfil = ms.isslave ? std::string(ms.thisslaveensfile.trimmed()) : st.stem + ".en0";
     nglg1.ensop = open_named(ngun1.ensun, ngbas1::ensfil.view(), ms.isslave ? "wro" : "new", "unformatted", errmes);
-    if (!nglg1.ensop) stop("E-Unable to open ENS work file", errmes);
+    if (!nglg1.ensop) ngondf_files_stop("E-Unable to open ENS work file", errmes);
     if (ms.isslave) {
       nglg1.sbtop = open_named(ngun1.sbtun, ms.thisslavesbtfile.view(), "old", "unformatted", errmes);
-      if (!nglg1.sbtop) stop("E-Unable to open SBT file", errmes);
+      if (!nglg1.sbtop) ngondf_files_stop("E-Unable to open SBT file", errmes);
     }
   }
 
@@ -583,12 +586,12 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (a.s.autacc && a.pgdsim) {
     ngaal2.doaal = true;
     std::string name(ngbas1::slnfil.trimmed());
-    if (name.size() >= 4 && iequal(name.substr(name.size() - 4), ".sl4")) name.resize(name.size() - 4);
+    if (name.size() >= 4 && ngondf_files_iequal(name.substr(name.size() - 4), ".sl4")) name.resize(name.size() - 4);
     ngaal1.aalfil = std::string(rt::trim(name)) + ".aal";
     std::int32_t aalun = 0;
     kxuni2("new", aalun, "AA1UN ", errmes);
     if (!open_named(aalun, ngaal1.aalfil.view(), "new", "formatted", errmes)) {
-      stop("E-Could not open AAL file", errmes);
+      ngondf_files_stop("E-Could not open AAL file", errmes);
     }
     clseq(aalun, "keep", errmes);
     kxunit("end", aalun, errmes);
@@ -598,7 +601,7 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
       !(a.s.nmstsl == 1 && a.s.nsint == 1 && !a.s.autacc && a.s.method.trimmed() == "euler")) {
     say(R"(\\n "complementarity do_acc_run = no ;" is only allowed\\n  if are doing single multi-step Euler solve over one\\n  subinterval without automatic accuracy. Since this\\n  not the case here, will not continue.)");
     kxmanref::manreftt("kxd3.16.5.6", "[See section 16.5.6 of KXD-3.]", errmes);
-    stop("E-Problem setting up not to do accurate run", errmes);
+    ngondf_files_stop("E-Problem setting up not to do accurate run", errmes);
   }
 
   using namespace ngmemwf;
@@ -609,11 +612,11 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
   }
   if (a.svef && a.pgdsim && nzshm != 0) {
     say(R"(\\n %% When sharing memory, cannot save an Equations file\\n  and do a simulation on the same run. \\n Please choose one or the other.)");
-    stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
+    ngondf_files_stop("E-Sharing memory. Do sim or save Eq file (not both)", errmes);
   }
   if ((csshm != 0 || nzshm != 0) && a.usoebc) {
     say(R"(\\n %% Cannot share memory when use existing Eq and BCV files.)");
-    stop("E-Sharing memory not compatible with old EQ,BCV files", errmes);
+    ngondf_files_stop("E-Sharing memory not compatible with old EQ,BCV files", errmes);
   }
   const bool share = nzshm != 0;
   usefgawk = usemvwk = usesol1wk = usemstsolwk = usesimwk = share;
@@ -628,7 +631,7 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
     kxuni2("new", un, desc, errmes);
     fil = st.stem + std::string(suf);
     op = open_named(un, fil.view(), "new", "unformatted", errmes);
-    if (!op) stop(failure, errmes);
+    if (!op) ngondf_files_stop(failure, errmes);
   };
   work(usefgawk, fgawkun, fgawkop, fgawkfil, "FGAWUN", ".fak", "E-Unable to open FGA work file");
   work(usemvwk, mvwkun, mvwkop, mvwkfil, "MVWKUN", ".mvk", "E-Unable to open MV work file");
@@ -642,7 +645,7 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
   if (a.pgdocp && a.pgdsim) {
     kxuni2("new", a.cstsun, "CSTSUN", errmes);
     a.cstsop = open_named(a.cstsun, st.stem + ".css", "new", "unformatted", errmes);
-    if (!a.cstsop) stop("E-Unable to open Current Step Subtotals work file", errmes);
+    if (!a.cstsop) ngondf_files_stop("E-Unable to open Current Step Subtotals work file", errmes);
   }
 
   if (!ms.isslave && st.iscmdf) {
@@ -650,13 +653,13 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
     if (ngrun1::dumpcuvallsteps) {
       std::string name(a.pgdsim ? ngbas1::slnfil.trimmed() : kxbas1_variables::state.cmdfil.trimmed());
       const std::string_view suf = a.pgdsim ? ".sl4" : ".cmf";
-      if (name.size() >= 4 && iequal(name.substr(name.size() - 4), suf)) name.resize(name.size() - 4);
+      if (name.size() >= 4 && ngondf_files_iequal(name.substr(name.size() - 4), suf)) name.resize(name.size() - 4);
       name = std::string(rt::trim(name));
       if (name.empty()) name = " ";
       ngrun1::dumpcuvallstepsfile = name + "-DumpCUV.har";
       kxuni2("new", ngrun1::dumpcuvallstepsunit, "DCUVAS", errmes);
       if (!open_named(ngrun1::dumpcuvallstepsunit, ngrun1::dumpcuvallstepsfile.view(), "new", "header", errmes)) {
-        stop("E-Unable to open DumpCUVAllSteps file", errmes);
+        ngondf_files_stop("E-Unable to open DumpCUVAllSteps file", errmes);
       }
     }
   }
@@ -666,7 +669,7 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
 
 void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::farray_view<std::int32_t, 1> mstsl,
             const ngondf_cmdline& cl, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kName);
+  kx_callinfo::scope ci(kNgondfFilesName);
   (void)caller;
   setup st;
   start(a, st, errmes);
@@ -678,7 +681,7 @@ void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::fa
   if (a.svef) {
     a.leqsf = static_cast<std::int32_t>(ngbas1::eqsfil.trimmed().size());
     const std::int32_t len = a.leqsf - st.eq.len;
-    if (len < 1) stop("E-EWK length error", errmes, termination::kInternalError);
+    if (len < 1) ngondf_files_stop("E-EWK length error", errmes, termination::kInternalError);
     ngbas1::ewkfil = std::string(ngbas1::eqsfil.view().substr(0, static_cast<std::size_t>(len))) + ".ewk";
   }
   if (a.usoebc) a.lbcvf = static_cast<std::int32_t>(ngbas1::bcvfil.trimmed().size());
@@ -687,7 +690,7 @@ void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::fa
   // A simulation needs its Solution file; without a Command file the name
   // is asked like every other answer of such a run.
   if (a.pgdsim && st.iscmdf) {
-    solution_file(a, st, errmes);
+    ngondf_files_solution_file(a, st, errmes);
   } else if (a.pgdsim) {
     rt::ftext<512> name;
     std::int32_t len = 0, acrecl = 0;
@@ -696,7 +699,7 @@ void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::fa
     opsfl(ngun1.slnun, false, "", "new", ngondf_headers::solution_file_form(), true, st.sln.str(), false, "", 0, acrecl,
           ngbas1::slnfil.ref(), len,
           false, ok, errmes);
-    if (!ok) stop("E-Unable to open Solution file", errmes);
+    if (!ok) ngondf_files_stop("E-Unable to open Solution file", errmes);
     nglg1.slnop = true;
     a.lslnf = static_cast<std::int32_t>(ngbas1::slnfil.trimmed().size());
     st.stem = std::string(ngbas1::slnfil.trimmed().substr(0, static_cast<std::size_t>(a.lslnf - st.sln.len)));
@@ -708,7 +711,7 @@ void ngondf(std::string_view caller, ngondf_args& a, std::int32_t dmstsl, rt::fa
   if (ms.isslave) {
     kxuni2("new", ngslc1.slcun, "SLCUN ", errmes);
     if (!open_named(ngslc1.slcun, ms.thisslaveslcinfofile.view(), "old", "header", errmes)) {
-      stop("E-Could not open existing SlaveSLCFile", errmes, termination::kInternalError);
+      ngondf_files_stop("E-Could not open existing SlaveSLCFile", errmes, termination::kInternalError);
     }
     a.slcfil = ms.thisslaveslcinfofile.view();
   } else {

@@ -39,33 +39,33 @@
 
 namespace {
 
-constexpr std::string_view kName = "NGOPCF";
+constexpr std::string_view kNgopcfName = "NGOPCF";
 
-std::string num(std::int32_t v) { return std::to_string(v); }
-std::string re(float v) { return m_str::str_from_re(v).chars(); }
+std::string ngopcf_num(std::int32_t v) { return std::to_string(v); }
+std::string ngopcf_re(float v) { return m_str::str_from_re(v).chars(); }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-std::string lower(std::string_view s) {
+char ngopcf_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string ngopcf_lower(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = lower(c);
+  for (char& c : out) c = ngopcf_lower(c);
   return out;
 }
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 // Ends the run with `message` (codes 15300 and 15500 never return).
-void stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
+void ngopcf_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kName, errmes, code);
+  termination::error_stop(kNgopcfName, errmes, code);
 }
 
 // An input error whose message was just printed: ends the run with the
 // caller's message unless the run is in recovery mode, where it returns and
 // the statement is passed over.
-void input_stop(rt::text_ref errmes) { termination::error_stop(kName, errmes, termination::kUnexpectedInput); }
+void input_stop(rt::text_ref errmes) { termination::error_stop(kNgopcfName, errmes, termination::kUnexpectedInput); }
 
 // The statement queries on the run's statement store.
-void yes_no(std::string_view key, std::int32_t& sw, std::string_view ymes, std::string_view nmes, bool opposite,
+void ngopcf_yes_no(std::string_view key, std::int32_t& sw, std::string_view ymes, std::string_view nmes, bool opposite,
             rt::text_ref errmes) {
   bool v = opposite ? sw == 0 : sw != 0;
   cmpyn(key, v, ymes, nmes, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, errmes);
@@ -79,7 +79,7 @@ bool option(std::string_view key, std::int32_t wrdno, std::string_view letters, 
 }
 using kxcm_queries::int_value;
 using kxcm_queries::text_value;
-bool real_value(std::string_view key, std::int32_t wrdno, float& value, rt::text_ref errmes) {
+bool ngopcf_real_value(std::string_view key, std::int32_t wrdno, float& value, rt::text_ref errmes) {
   bool found = false;
   rt::ftext<256> cval;
   std::int32_t ival = 0;
@@ -136,7 +136,7 @@ void log_statements(ngopcf_args& a, const root_name& root, rt::text_ref errmes) 
   kxlog(logch, logun, errmes);
   if (a.tlogop == 0 && logch != 'n') {
     say(R"(\\n %% LOG file command invalid since a log file is already open..)");
-    stop("E-Log command invalid", termination::kError, errmes);
+    ngopcf_stop("E-Log command invalid", termination::kError, errmes);
     return;
   }
   std::int32_t unit = 0;
@@ -144,11 +144,11 @@ void log_statements(ngopcf_args& a, const root_name& root, rt::text_ref errmes) 
   say(mode == 'b' ? R"(\\n (Writing output to log file, and also to the terminal.))"
                   : R"(\\n (Writing output to log file only.))");
   replace_cmf(v.logfil.ref(), root, errmes);
-  if (!ms.isslave && lower(v.logfil.trimmed()) == "yes") {
+  if (!ms.isslave && ngopcf_lower(v.logfil.trimmed()) == "yes") {
     if (root.length == 0) {
       say(mode == 'b' ? R"(\\n %% "log file = yes ;" statement not allowed\\n    because Command file name does not end with ".CMF".)"
                       : R"(\\n %% "log only = yes ;" statement not allowed\\n    because Command file name does not end with ".CMF".)");
-      stop(R"(E-"Log=yes" problem)", termination::kError, errmes);
+      ngopcf_stop(R"(E-"Log=yes" problem)", termination::kError, errmes);
       return;
     }
     v.logfil = std::string(root.cmroot.trimmed()) + ".log";
@@ -156,7 +156,7 @@ void log_statements(ngopcf_args& a, const root_name& root, rt::text_ref errmes) 
   bool ok = false;
   opflpn(unit, v.logfil.view(), "nwk", "formatted", ok, errmes);
   if (!ok) {
-    stop("E-Unable to open log file", termination::kError, errmes);
+    ngopcf_stop("E-Unable to open log file", termination::kError, errmes);
     return;
   }
   const std::string outch(1, mode);
@@ -187,7 +187,7 @@ void cpu_statement(ngopcf_args& a, rt::text_ref errmes) {
     a.rcpu = 1;
     say(" [Reporting CPU times]");
   } else {
-    stop("E-Unexpected word \"" + w + "\" after \"CPU =\" in Command file", termination::kError, errmes);
+    ngopcf_stop("E-Unexpected word \"" + w + "\" after \"CPU =\" in Command file", termination::kError, errmes);
     return;
   }
   if (!w.empty() && w[0] == 'n') say(" [Not reporting CPU times]");
@@ -200,7 +200,7 @@ void display_statements(ngopcf_args& a, rt::text_ref errmes) {
   if (int_value("display width =", 4, v, errmes)) {
     if (v >= 70 && v <= 200) {
       a.dsppw = v;
-      say(R"(\\n (Display file width set to )" + num(v) + ".)");
+      say(R"(\\n (Display file width set to )" + ngopcf_num(v) + ".)");
     } else {
       say(R"(\\n %% Display width must be between 70 and 200.)");
       input_stop(errmes);
@@ -212,13 +212,13 @@ void display_statements(ngopcf_args& a, rt::text_ref errmes) {
       input_stop(errmes);
     } else {
       a.dsppl = v;
-      say(R"(\\n (Display file length set to )" + num(v) + ".)");
+      say(R"(\\n (Display file length set to )" + ngopcf_num(v) + ".)");
     }
   }
   if (int_value("display decimals =", 4, v, errmes)) {
     if (v >= 0 && v <= 10) {
       a.dspdec = v;
-      say(R"(\\n ()" + num(v) + " figures after decimal place in display files.)");
+      say(R"(\\n ()" + ngopcf_num(v) + " figures after decimal place in display files.)");
     } else {
       say(R"(\\n %% Display decimals must be between 0 and 10.)");
       input_stop(errmes);
@@ -230,10 +230,10 @@ void display_statements(ngopcf_args& a, rt::text_ref errmes) {
 void newton_reports(rt::text_ref errmes) {
   auto& r = newtrptlog;
   float v = 0.0F;
-  if (real_value("report newton min_error =", 5, v, errmes)) {
+  if (ngopcf_real_value("report newton min_error =", 5, v, errmes)) {
     newtr.nwtres = v;
     r.rnwterrinit = 1;
-    say("(Will only report equations where Newton residual exceeds " + re(v) + ".)");
+    say("(Will only report equations where Newton residual exceeds " + ngopcf_re(v) + ".)");
   }
   char c = ' ';
   if (!option("report newton errors =", 5, "ifsan", c, errmes)) return;
@@ -278,7 +278,7 @@ void check_on_read(rt::text_ref errmes) {
   if (option("check-on-read exact =", 4, "ywn", c, errmes)) {
     if (c == 'w') {
       say(R"(\\n %% The statement "check-on-read exact = warn ;" is not allowed.)");
-      stop("E-Unexpected check-on-read statement", termination::kError, errmes);
+      ngopcf_stop("E-Unexpected check-on-read statement", termination::kError, errmes);
       return;
     }
     ch[3] = c;
@@ -290,7 +290,7 @@ void check_on_read(rt::text_ref errmes) {
     other = take("check-on-read coefficients", errmes) || other;
     if (other) {
       say(R"(\\n %% Since is a "check-on-read all" statement,\\n  cannot have any "check-on-read coeff|sets|elem" ones.)");
-      stop("E:Check-on-read problem", termination::kError, errmes);
+      ngopcf_stop("E:Check-on-read problem", termination::kError, errmes);
       return;
     }
   } else {
@@ -327,30 +327,30 @@ void duplicate_headers(rt::text_ref errmes) {
 
 // The complementarity statements.
 void complementarity(ngopcf_args& a, rt::text_ref errmes) {
-  yes_no("complementarity do_approx_run", a.cpalsc, "Will do approx run for complementarities",
+  ngopcf_yes_no("complementarity do_approx_run", a.cpalsc, "Will do approx run for complementarities",
          "Will not do approx run for complementarities", false, errmes);
-  yes_no("complementarity report_state_changes", a.cprpsc, "Will report state changes for complementarities",
+  ngopcf_yes_no("complementarity report_state_changes", a.cprpsc, "Will report state changes for complementarities",
          "Not reporting state changes for complementarities", false, errmes);
   std::int32_t steps = 0;
   if (int_value("complementarity steps_approx_run =", 4, steps, errmes)) {
     if (steps < 1) {
-      stop("E-Must be at least 1 Euler step in approx run", termination::kError, errmes);
+      ngopcf_stop("E-Must be at least 1 Euler step in approx run", termination::kError, errmes);
       return;
     }
     a.cpstar = steps;
-    say(R"(\\n (Approximate run will use )" + num(steps) + " Euler steps.)");
+    say(R"(\\n (Approximate run will use )" + ngopcf_num(steps) + " Euler steps.)");
   }
-  yes_no("complementarity redo_steps", a.cprsar, "Will redo steps if state changes during approx run",
+  ngopcf_yes_no("complementarity redo_steps", a.cprsar, "Will redo steps if state changes during approx run",
          "Will not redo steps if state changes during approx run", false, errmes);
   float fraction = 0.0F;
-  if (real_value("complementarity redo_step_min_fraction =", 4, fraction, errmes)) {
+  if (ngopcf_real_value("complementarity redo_step_min_fraction =", 4, fraction, errmes)) {
     a.cpslmf = fraction;
     if (fraction < 0.0F || fraction > 0.9F) {
       say(R"(\\n %% redo_step_min_fraction value must be between zero and 0.9.)");
-      stop("E-Unexpected redo_step_min_fraction", termination::kError, errmes);
+      ngopcf_stop("E-Unexpected redo_step_min_fraction", termination::kError, errmes);
       return;
     }
-    say("(Complmentarities: redo_step_min_fraction set at " + re(fraction) + ".)");
+    say("(Complmentarities: redo_step_min_fraction set at " + ngopcf_re(fraction) + ".)");
   }
   char c = ' ';
   if (option("complementarity state/bound_error =", 4, "fw", c, errmes)) {
@@ -362,13 +362,13 @@ void complementarity(ngopcf_args& a, rt::text_ref errmes) {
       say("(State/bound errors for complementarities will not be fatal.)");
     }
   }
-  yes_no("complementarity do_acc_run", a.cpskac, "Will do accurate run for complementarities",
+  ngopcf_yes_no("complementarity do_acc_run", a.cpskac, "Will do accurate run for complementarities",
          "Will not do accurate run for complementarities", true, errmes);
   rt::ftext<80> subtot;
   if (!text_value("complementarity subtotals =", 4, subtot.ref(), errmes)) {
     a.cpsubtotonapprox = a.cpalsc == 1 ? 1 : 0;
   } else {
-    const std::string first = lower(subtot.view().substr(0, 2));
+    const std::string first = ngopcf_lower(subtot.view().substr(0, 2));
     if (first == "ap") {
       a.cpsubtotonapprox = 1;
       say(R"(\\n (Subtotals will be calculated on approximate run.))");
@@ -406,11 +406,11 @@ void initialise_coefficients(rt::text_ref errmes) {
   }
   if (!f1 && !f2) return;
   const std::string value(f1 ? s1.trimmed() : s2.trimmed());
-  if (lower(value) == "yes") {
+  if (ngopcf_lower(value) == "yes") {
     ngincf.incflg = 1;
     ngincf.incfrl = 0.0F;
     say(R"(\\n (Will initialise all coefficients to zero.))");
-  } else if (lower(value) == "no") {
+  } else if (ngopcf_lower(value) == "no") {
     ngincf.incflg = 0;
     ngincf.incfrl = 0.0F;
     say(R"(\\n (Will not initialise coefficients.))");
@@ -444,7 +444,7 @@ void share_memory(std::string_view caller, const ngopcf_args& a, rt::text_ref er
       cmgnwc(word.ref(), k, nextp, nextp, 0, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, errmes);
     }
     rt::ftext<20> kept(word.trimmed());
-    words.emplace_back(lower(kept.trimmed()));
+    words.emplace_back(ngopcf_lower(kept.trimmed()));
   }
   bool yes = false, no = false, nocoeff = false;
   for (const auto& w : words) {
@@ -454,11 +454,11 @@ void share_memory(std::string_view caller, const ngopcf_args& a, rt::text_ref er
   }
   if (yes && no) {
     say(R"(%% Statements "share_memory yes ;" and "share_memory no ;" not both allowed.)");
-    stop("E-Problem with share_memory statements", termination::kError, errmes);
+    ngopcf_stop("E-Problem with share_memory statements", termination::kError, errmes);
     return;
   }
   if (caller == "fv" && a.offer_csshm == 0) {
-    stop("E-OFFER_CSSHM problem in Falvor", termination::kInternalError, errmes);
+    ngopcf_stop("E-OFFER_CSSHM problem in Falvor", termination::kInternalError, errmes);
     return;
   }
   if (!yes) return;
@@ -478,8 +478,9 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
   auto& v = kxbas1_variables::state;
   ngsim_kx::usekxlu = true;
   std::int32_t kxlu = 1;
-  yes_no("KestranLU", kxlu, "Using Kestrans version of LU decomposition (improved version of standard sparse LU)",
-         "Using Pre Release 12 version (standard sparse LU + reuse of pivots)", false, errmes);
+  ngopcf_yes_no("KestranLU", kxlu,
+                "Using Kestrans version of LU decomposition (improved version of standard sparse LU)",
+                "Using Pre Release 12 version (standard sparse LU + reuse of pivots)", false, errmes);
   ngsim_kx::usekxlu = kxlu == 1;
   if (a.stsgse == 1 && ngsim_kx::usekxlu) {
     a.stsgse = 0;
@@ -487,16 +488,16 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
     say("    The option will be ignored.");
     termination::kxwrn("in", 1, "input");
   }
-  yes_no("LU decompose transpose", a.ludecomposetranspose, "Will LU decompose transpose of LHS Matrix",
+  ngopcf_yes_no("LU decompose transpose", a.ludecomposetranspose, "Will LU decompose transpose of LHS Matrix",
          "Will LU decompose the usual LHS Matrix (not its transpose)", false, errmes);
   if (!ngsim_kx::usekxlu) {
     share_memory(caller, a, errmes);
-    yes_no("M28", a.use48, "Using MA28 routines (rather than MA48)", "Using MA48 routines (rather than MA28)", true,
-           errmes);
-    yes_no("Markowitz pivots in MA48", ngmkow.markowitzpivots, "Will select Markowitz pivots in MA48",
+    ngopcf_yes_no("M28", a.use48, "Using MA28 routines (rather than MA48)", "Using MA48 routines (rather than MA28)",
+                  true, errmes);
+    ngopcf_yes_no("Markowitz pivots in MA48", ngmkow.markowitzpivots, "Will select Markowitz pivots in MA48",
            "Will not select Markowitz pivots in MA48", false, errmes);
     std::int32_t orig = ng48or.use48orig ? 1 : 0;
-    yes_no("ma48 use_original", orig, "Will use original version of MA48 routines",
+    ngopcf_yes_no("ma48 use_original", orig, "Will use original version of MA48 routines",
            "Will not use original version of MA48 routines", false, errmes);
     ng48or.use48orig = orig == 1;
     char c = ' ';
@@ -536,12 +537,13 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
     return;
   }
   int_value("KXLUSearchDepth =", 3, m_ma50flo::lu_max_search, errmes);
-  real_value("KXLUEpsColFilter =", 3, m_ma50flo::lu_eps_col, errmes);
-  real_value("KXLUTreatAsZero =", 3, m_ma50flo::lutreataszero, errmes);
+  ngopcf_real_value("KXLUEpsColFilter =", 3, m_ma50flo::lu_eps_col, errmes);
+  ngopcf_real_value("KXLUTreatAsZero =", 3, m_ma50flo::lutreataszero, errmes);
   int_value("KXLUMaxColDense =", 3, m_ma50flo::lu_max_col_dense, errmes);
-  real_value("KXLUThresholdReuseU =", 3, m_ma50flo::lu_reuse_u, errmes);
+  ngopcf_real_value("KXLUThresholdReuseU =", 3, m_ma50flo::lu_reuse_u, errmes);
   std::int32_t optimize = m_ma50flo::kxluoptimize ? 1 : 0;
-  yes_no("KXLUOptimize", optimize, "Performing no simulations but optimize the LU parameters", "", false, errmes);
+  ngopcf_yes_no("KXLUOptimize", optimize, "Performing no simulations but optimize the LU parameters", "", false,
+                errmes);
   m_ma50flo::kxluoptimize = optimize == 1;
   if (!m_ma50flo::kxluoptimize) {
     say("  ");
@@ -549,9 +551,9 @@ void lu_statements(std::string_view caller, ngopcf_args& a, rt::text_ref errmes)
     say(" With this option active several old options are obsolete.");
     say(" These options concern: Markowitz pivots, and those starting with pivots, MA48 and MA28. ");
     say("  ");
-    say(" Search depth for LU is set to " + num(m_ma50flo::lu_max_search));
-    say(" Column Filter threshold is set to " + re(m_ma50flo::lu_eps_col));
-    say(" Threshold paramter for reuse is set to " + re(m_ma50flo::lu_reuse_u));
+    say(" Search depth for LU is set to " + ngopcf_num(m_ma50flo::lu_max_search));
+    say(" Column Filter threshold is set to " + ngopcf_re(m_ma50flo::lu_eps_col));
+    say(" Threshold paramter for reuse is set to " + ngopcf_re(m_ma50flo::lu_reuse_u));
     say("  ");
   }
   ngmemwf::nzshm = 0;
@@ -567,7 +569,7 @@ void late_statements(ngopcf_args& a, rt::text_ref errmes) {
       ms.ismaster = true;
       ms.numberslaves = a.numberslavessetcommandline;
       ms.maxnumberslaves = ms.numberslaves;
-      say("[Will be master with " + num(ms.numberslaves) + " servants (from command line)]");
+      say("[Will be master with " + ngopcf_num(ms.numberslaves) + " servants (from command line)]");
     } else if (option("servants =", 3, "n12", c, errmes)) {
       if (c == 'n') {
         ms.ismaster = false;
@@ -576,7 +578,7 @@ void late_statements(ngopcf_args& a, rt::text_ref errmes) {
         ms.ismaster = true;
         ms.numberslaves = c - '0';
         ms.maxnumberslaves = ms.numberslaves;
-        say(R"(\\n (Will be a master program with )" + num(ms.numberslaves) + " servants.)");
+        say(R"(\\n (Will be a master program with )" + ngopcf_num(ms.numberslaves) + " servants.)");
       }
     }
   }
@@ -619,9 +621,9 @@ void late_statements(ngopcf_args& a, rt::text_ref errmes) {
   auto homogeneity = [&](std::string_view key, char& setting, std::string_view message) {
     rt::ftext<80> word;
     if (!text_value(key, 4, word.ref(), errmes)) return;
-    const char first = lower(word[0]);
+    const char first = ngopcf_lower(word[0]);
     if (first != 'r' && first != 'n') {
-      stop(message, termination::kInternalError, errmes);
+      ngopcf_stop(message, termination::kInternalError, errmes);
       return;
     }
     setting = first;
@@ -639,11 +641,11 @@ void late_statements(ngopcf_args& a, rt::text_ref errmes) {
 }  // namespace
 
 void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kName);
+  kx_callinfo::scope ci(kNgopcfName);
   auto& v = kxbas1_variables::state;
   caller = rt::trim(caller);
   if (caller != "ng" && caller != "fv") {
-    stop("E-Unexpected CALLER", termination::kInternalError, errmes);
+    ngopcf_stop("E-Unexpected CALLER", termination::kInternalError, errmes);
     return;
   }
   root_name root;
@@ -667,8 +669,8 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
       say(R"(\\n (Not doing a simulation.))");
     }
   }
-  yes_no("NIR", a.itref, "Not doing iterative refinement of solutions", "Doing iterative refinement of solutions",
-         true, errmes);
+  ngopcf_yes_no("NIR", a.itref, "Not doing iterative refinement of solutions",
+                "Doing iterative refinement of solutions", true, errmes);
   cpu_statement(a, errmes);
 
   const bool nsc = take("NSC", errmes);
@@ -676,7 +678,7 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   if (nsc || nse) {
     say(R"(\\n %% The statements "NSC = yes|no ;" and "NSE = yes|no ;"\\n  are no longer available.)");
     kxmanref::manreftt("kxd3.14.4", "[See section 14.4 of KXD-3.]", errmes);
-    stop("E-NSC/NSE statements no longer available", termination::kError, errmes);
+    ngopcf_stop("E-NSC/NSE statements no longer available", termination::kError, errmes);
     return;
   }
 
@@ -685,25 +687,25 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
     say(c == 'y' ? R"(\\n (Echoing all activity.))" : R"(\\n (Not echoing all activity.))");
   }
 
-  yes_no("NRP", a.rupiv, "Not reusing pivots", "Reusing pivots", true, errmes);
-  yes_no("NWE", a.wrnens, "Not warning how well equations are solved", "Warning how well equations are solved", true,
+  ngopcf_yes_no("NRP", a.rupiv, "Not reusing pivots", "Reusing pivots", true, errmes);
+  ngopcf_yes_no("NWE", a.wrnens, "Not warning how well equations are solved", "Warning how well equations are solved",
+                true, errmes);
+  ngopcf_yes_no("IZ1", a.kzc1, "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1", true,
          errmes);
-  yes_no("IZ1", a.kzc1, "Ignoring zero coefficients on step 1", "Not ignoring zero coefficients on step 1", true,
-         errmes);
-  yes_no("KZ2", a.kzc2, "Keeping zero coefficients on steps 2,3 etc", "Not keeping zero coefficients on steps 2,3 etc",
-         false, errmes);
-  yes_no("DWS", a.wtalls, "Doing displays and writes to terminal at all steps",
+  ngopcf_yes_no("KZ2", a.kzc2, "Keeping zero coefficients on steps 2,3 etc",
+                "Not keeping zero coefficients on steps 2,3 etc", false, errmes);
+  ngopcf_yes_no("DWS", a.wtalls, "Doing displays and writes to terminal at all steps",
          "Not doing displays and writes to terminal at all steps", false, errmes);
   a.dsalls = a.wtalls;
   std::int32_t col = a.wtmo.trimmed() == "col" ? 1 : 0;
-  yes_no("TWC", col, "Writes to the terminal will be in column order", "Writes to the terminal will be in row order",
-         false, errmes);
+  ngopcf_yes_no("TWC", col, "Writes to the terminal will be in column order",
+                "Writes to the terminal will be in row order", false, errmes);
   a.wtmo = col == 1 ? "col" : "row";
-  yes_no("NEQ", a.tneq, "Doing no equations", "Doing equations", false, errmes);
-  yes_no("NDS", a.tnds, "Doing no displays", "Doing displays", false, errmes);
-  yes_no("NWR", a.tnwr, "Doing no writes", "Doing writes", false, errmes);
-  yes_no("NUD", a.tnud, "Not doing the final updates", "Doing the final updates", false, errmes);
-  yes_no("NAS", a.tnas, "Doing no assertions", "Doing assertions", false, errmes);
+  ngopcf_yes_no("NEQ", a.tneq, "Doing no equations", "Doing equations", false, errmes);
+  ngopcf_yes_no("NDS", a.tnds, "Doing no displays", "Doing displays", false, errmes);
+  ngopcf_yes_no("NWR", a.tnwr, "Doing no writes", "Doing writes", false, errmes);
+  ngopcf_yes_no("NUD", a.tnud, "Not doing the final updates", "Doing the final updates", false, errmes);
+  ngopcf_yes_no("NAS", a.tnas, "Doing no assertions", "Doing assertions", false, errmes);
 
   if (!option("assertions =", 3, "ywn", c, errmes)) {
     ngbas1::doasch = a.tnas == 1 ? 'n' : 'y';
@@ -724,35 +726,35 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   std::int32_t rqf = 0;
   if (int_value("RQF =", 3, rqf, errmes)) {
     a.reqf = rqf;
-    say(R"(\\n (Requiring )" + num(rqf) + " figures accuracy.)");
+    say(R"(\\n (Requiring )" + ngopcf_num(rqf) + " figures accuracy.)");
   }
   display_statements(a, errmes);
 
-  yes_no("DPN", a.dspanp, "New page will be started on display file only when needed",
+  ngopcf_yes_no("DPN", a.dspanp, "New page will be started on display file only when needed",
          "New page will be started on display file for each coefficient", true, errmes);
-  yes_no("D1C", a.d1drow, "Will display 1-dimensional arrays as columns", "Will display 1-dimensional arrays as rows",
-         true, errmes);
-  yes_no("DOI", a.dspoim, R"("Identical" row messages will be suppressed in displays)",
+  ngopcf_yes_no("D1C", a.d1drow, "Will display 1-dimensional arrays as columns",
+                "Will display 1-dimensional arrays as rows", true, errmes);
+  ngopcf_yes_no("DOI", a.dspoim, R"("Identical" row messages will be suppressed in displays)",
          R"("Identical" row messages will be shown in displays)", false, errmes);
-  yes_no("NEL", a.neltx, "No element labels will be written on text files",
+  ngopcf_yes_no("NEL", a.neltx, "No element labels will be written on text files",
          "Element labels will be written on text files", false, errmes);
-  yes_no("NWT", a.nwtyes, "Using Newtons method", "Not using Newtons method", false, errmes);
+  ngopcf_yes_no("NWT", a.nwtyes, "Using Newtons method", "Not using Newtons method", false, errmes);
   if (a.nwtyes == 1) {
     newtrptlog.rnwterrinit = 1;
     a.usenwt = 1;
     a.nwtask = 1;
   }
-  yes_no("SUI", a.suvfi, "Saving updated formula(initial) data", "Not saving updated formula(initial) data", false,
-         errmes);
+  ngopcf_yes_no("SUI", a.suvfi, "Saving updated formula(initial) data", "Not saving updated formula(initial) data",
+                false, errmes);
   newton_reports(errmes);
 
   if (option("SSL =", 3, "aln", c, errmes)) a.tssl = c;
   if (option("SUP =", 3, "aln", c, errmes)) a.tsup = c;
-  yes_no("statements to shock variable with none exogenous are ok", a.sh0xok,
+  ngopcf_yes_no("statements to shock variable with none exogenous are ok", a.sh0xok,
          R"("Shock <x> = select from .." ok even if <x> has none exogenous)",
          R"("Shock <x> = select from .." not ok if <x> has none exogenous)", false, errmes);
   sh0x.sh0xok = a.sh0xok != 0;
-  yes_no("levels results", a.dolev, "Will put levels results on Solution file",
+  ngopcf_yes_no("levels results", a.dolev, "Will put levels results on Solution file",
          "Will not put levels results on Solution file", false, errmes);
   dolevl.dolev = a.dolev != 0;
 
@@ -763,7 +765,7 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
 
   check_on_read(errmes);
   duplicate_headers(errmes);
-  yes_no("randomize", a.randst, "Randomizing at the start", "Not randomizing at the start", false, errmes);
+  ngopcf_yes_no("randomize", a.randst, "Randomizing at the start", "Not randomizing at the start", false, errmes);
 
   // The prototype offers NIMRO (the strict syntax, stored as "t") or
   // flexible; its own default word must be accepted too.
@@ -778,9 +780,9 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
   }
 
   complementarity(a, errmes);
-  yes_no("auto_shocks", a.autshk, "Will apply any automatic shocks", "Will not apply any automatic shocks", false,
-         errmes);
-  yes_no("structurally singular solve modified equations", a.stsgse,
+  ngopcf_yes_no("auto_shocks", a.autshk, "Will apply any automatic shocks", "Will not apply any automatic shocks",
+                false, errmes);
+  ngopcf_yes_no("structurally singular solve modified equations", a.stsgse,
          "Will solve modified equations if structurally singular",
          "Will not solve modified equations if structurally singular", false, errmes);
   initialise_coefficients(errmes);
@@ -790,14 +792,14 @@ void ngopcf(std::string_view caller, ngopcf_args& a, rt::text_ref errmes) {
     v.arithmeticproblemfatal = c == 'f';
     say(c == 'f' ? R"(\\n (Arithmetic problems will be fatal.))" : R"(\\n (Arithmetic problems will not be fatal.))");
   }
-  yes_no("postsim", a.nopostsimprocessing, "Will do postsim processing", "Will NOT do postsim processing", true,
+  ngopcf_yes_no("postsim", a.nopostsimprocessing, "Will do postsim processing", "Will NOT do postsim processing", true,
          errmes);
   std::int32_t whs = v.writesparseha ? 1 : 0;
-  yes_no("WHS", whs, "Writing Header arrays Sparsely", "Not Writing Header arrays Sparsely", false, errmes);
+  ngopcf_yes_no("WHS", whs, "Writing Header arrays Sparsely", "Not Writing Header arrays Sparsely", false, errmes);
   v.writesparseha = whs == 1;
   std::int32_t esh = v.echosparseheaderreadswrites ? 1 : 0;
-  yes_no("ESH", esh, "Echoing Sparse Header Reads and Writes", "Not Echoing Sparse Header Reads and Writes", false,
-         errmes);
+  ngopcf_yes_no("ESH", esh, "Echoing Sparse Header Reads and Writes", "Not Echoing Sparse Header Reads and Writes",
+                false, errmes);
   v.echosparseheaderreadswrites = esh == 1;
 
   late_statements(a, errmes);

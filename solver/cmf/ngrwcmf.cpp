@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr std::size_t kMaxLine = 500;
-constexpr std::size_t kLineWidth = 512;
+constexpr std::size_t kNgrwcmfMaxLine = 500;
+constexpr std::size_t kNgrwcmfLineWidth = 512;
 
-[[noreturn]] void stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void ngrwcmf_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop("NGRWCMF", errmes, code);
   std::abort();  // these codes never return
@@ -39,11 +39,11 @@ std::int32_t noncomment_length(std::string_view line, rt::text_ref errmes) {
 
 void read_failed(const rt::io_status& st, std::int32_t unit, rt::text_ref errmes) {
   termination::error_stop("NGRWCMF", errmes, termination::kReadError, st.code, unit);
-  stop("E-Error reading the original Command file", termination::kError, errmes);
+  ngrwcmf_stop("E-Error reading the original Command file", termination::kError, errmes);
 }
 
 std::string first_part(std::string_view line) {
-  return std::string(rt::trim(line.substr(0, std::min(line.size(), kMaxLine))));
+  return std::string(rt::trim(line.substr(0, std::min(line.size(), kNgrwcmfMaxLine))));
 }
 
 void too_long_lines(std::string_view line) {
@@ -66,7 +66,7 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
   kxuni2("new", unit, "CMFUN ", errmes);
   bool openok = false;
   opflpn(unit, thiscmfname, "old", "formatted", openok, errmes);
-  if (!openok) stop("E-Could not open original Command file", termination::kError, errmes);
+  if (!openok) ngrwcmf_stop("E-Could not open original Command file", termination::kError, errmes);
 
   std::int32_t count = 0;
   std::string raw;
@@ -84,17 +84,17 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
     rt::io_status st = rt::read_line(unit, raw);
     if (st.end_of_file()) break;
     if (!st.ok()) read_failed(st, unit, errmes);
-    if (raw.size() > kLineWidth) raw.resize(kLineWidth);
+    if (raw.size() > kNgrwcmfLineWidth) raw.resize(kNgrwcmfLineWidth);
     // Command files written on Windows end their lines with a carriage return.
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     std::string line(rt::trim(raw));
     if (line.empty()) line = " ";
 
     std::int32_t ncl = noncomment_length(line, errmes);
-    if (static_cast<std::size_t>(ncl) > kMaxLine) {
+    if (static_cast<std::size_t>(ncl) > kNgrwcmfMaxLine) {
       too_long_lines(line);
       kxmanref::manreftt("kxd3.2.7", "[See Section 2.7 of KXD-3.]", errmes);
-      stop("E-Line too long", termination::kError, errmes);
+      ngrwcmf_stop("E-Line too long", termination::kError, errmes);
     }
 
     // Each marker is replaced once; scanning goes on after the inserted
@@ -115,17 +115,17 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
       if (static_cast<std::int32_t>(i + 1) < ncl) foundparamnoncommentpart = true;
       std::string value;
       if (ngbas1::cmfparamset[d] && ngbas1::lencmfparam[d] >= 1) {
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(ngbas1::lencmfparam[d]), kLineWidth);
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(ngbas1::lencmfparam[d]), kNgrwcmfLineWidth);
         value = std::string(ngbas1::cmfparam[d].view().substr(0, n));
       }
       line = line.substr(0, i) + value + line.substr(i + 4);
-      if (line.size() > kLineWidth) line.resize(kLineWidth);
+      if (line.size() > kNgrwcmfLineWidth) line.resize(kNgrwcmfLineWidth);
       ncl = noncomment_length(line, errmes);
       from = i + value.size();
     }
 
     ncl = noncomment_length(line, errmes);
-    if (static_cast<std::size_t>(ncl) > kMaxLine) {
+    if (static_cast<std::size_t>(ncl) > kNgrwcmfMaxLine) {
       too_long_lines(line);
       kx_output::kx_to_out_3(
           't', 0,
@@ -135,10 +135,11 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
           't', 0,
           R"( \\n It is your responsibilty to modify the original \\n  Command file so that this does not happen.\\n Remember that each statement (ending with ";") can \\n  be split over several lines of the file.)");
       kxmanref::manreftt("cmfparm", "", errmes);
-      stop("E-New Line too long after command-line parameter substitution", termination::kError, errmes);
+      ngrwcmf_stop("E-New Line too long after command-line parameter substitution", termination::kError, errmes);
     }
     ++kxcm::numcmflines;
-    if (kxcm::numcmflines > kxcm::dimcmflines) stop("E-DimCMFLines too small", termination::kInternalError, errmes);
+    if (kxcm::numcmflines > kxcm::dimcmflines)
+      ngrwcmf_stop("E-DimCMFLines too small", termination::kInternalError, errmes);
     kxcm::cmflines(kxcm::numcmflines) = line;
   }
 
@@ -156,24 +157,24 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
     } else if (n <= 3) {
       name += ".cmf";
     } else if (!ends_cmf()) {
-      if (n > kLineWidth - 4) {
+      if (n > kNgrwcmfLineWidth - 4) {
         kx_output::kx_to_out_1('t', 0,
                                R"(\\n %% Command-line -newcmf=filename too long, cannot add ".cmf" file extension.)");
         kxmanref::manreftt("newcmf", "", errmes);
-        stop("E-newcmf=filename too long", termination::kError, errmes);
+        ngrwcmf_stop("E-newcmf=filename too long", termination::kError, errmes);
       }
       name += ".cmf";
     }
     newcmfname = name;
     kxuni2("new", unit2, "NWCMF ", errmes);
     opflpn(unit2, newcmfname.view(), "new", "formatted", openok, errmes);
-    if (!openok) stop("E-Could not open new Command file", termination::kError, errmes);
+    if (!openok) ngrwcmf_stop("E-Could not open new Command file", termination::kError, errmes);
     for (std::int32_t k = 1; k <= kxcm::numcmflines; ++k) {
       const std::string_view text = kxcm::cmflines(k).view().substr(0, rt::len_trim1(kxcm::cmflines(k).view()));
       rt::io_status st = rt::write_line(unit2, text);
       if (!st.ok()) {
         termination::error_stop("NGRWCMF", errmes, termination::kWriteError, st.code, unit2);
-        stop("E-Error writing the new Command file", termination::kError, errmes);
+        ngrwcmf_stop("E-Error writing the new Command file", termination::kError, errmes);
       }
     }
     clseq(unit, "keep", errmes);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+std::string ngsnz_num(std::int64_t v) { return std::to_string(v); }
 
 bool starts_ci(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -72,13 +72,14 @@ void ngsnz(std::string_view caller, std::int32_t use48, std::int32_t& stmnz, std
       stmnz1 = stmnz2 = std::max(stmnz1, stmnz2);
     }
     if (caller == "zb") {
-      kx_output::kx_to_out_5('t', 0, R"(\\n (Starting with MMNZ=)", num(stmnz), ", MMNZ1=", num(stmnz1), ".)");
+      kx_output::kx_to_out_5('t', 0, R"(\\n (Starting with MMNZ=)", ngsnz_num(stmnz), ", MMNZ1=", ngsnz_num(stmnz1),
+                             ".)");
     } else {
       // A value left at -1 is shown as it stands rather than refused by the
       // digits-only conversion, which would end the run here.
       kx_output::kx_to_out_7('t', 0,
                              ngmemwf::nzshm == 1 ? R"(\\n (Will start with MMNZ=)" : R"(\\n (Starting with MMNZ=)",
-                             num(stmnz), ", MMNZ1=", num(stmnz1), ", MMNZ2=", num(stmnz2), ".)");
+                             ngsnz_num(stmnz), ", MMNZ1=", ngsnz_num(stmnz1), ", MMNZ2=", ngsnz_num(stmnz2), ".)");
     }
   }
   std::int32_t k = 0;
@@ -134,9 +135,9 @@ void ngcexs(bool iscmdf, std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, 
   }
   nexig = nexfl + nexst + nexss + nexwr + nexds + nextr;
   if (debg(81) != 0) {
-    kx_output::kx_to_out_4('t', 0, " NEXFL=", num(nexfl), ", NEXIG=", num(nexig));
-    kx_output::kx_to_out_4('t', 0, " NEXST=", num(nexst), ", NEXSS=", num(nexss));
-    kx_output::kx_to_out_4('t', 0, " NEXWR=", num(nexwr), ", NEXDS=", num(nexds));
-    kx_output::kx_to_out_2('t', 0, " NEXTR=", num(nextr));
+    kx_output::kx_to_out_4('t', 0, " NEXFL=", ngsnz_num(nexfl), ", NEXIG=", ngsnz_num(nexig));
+    kx_output::kx_to_out_4('t', 0, " NEXST=", ngsnz_num(nexst), ", NEXSS=", ngsnz_num(nexss));
+    kx_output::kx_to_out_4('t', 0, " NEXWR=", ngsnz_num(nexwr), ", NEXDS=", ngsnz_num(nexds));
+    kx_output::kx_to_out_2('t', 0, " NEXTR=", ngsnz_num(nextr));
   }
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 std::string mark(bool on) { return on ? "-->" : "   "; }
 
-std::string num(std::int32_t v) { return std::to_string(v); }
+std::string option_menus_num(std::int32_t v) { return std::to_string(v); }
 
 // A menu row as printed: formatted into 79 characters, trailing blanks dropped.
 void row(const std::string& text) {
@@ -368,39 +368,39 @@ void ngcxo1(bool lbat, char tsti, extra_options& x, rt::text_ref errmes) {
       if (off) {
         x.dsppw = x.xdsppw;
         x.tdpw = false;
-        mes = "Resetting display page width to its default value of " + num(x.xdsppw);
+        mes = "Resetting display page width to its default value of " + option_menus_num(x.xdsppw);
       } else {
         kx_output::kx_to_out_3('t', 0, R"(\\n Please enter new page width (between 70 and 200).\\n  (Current value is )",
-                               num(x.dsppw), ".)");
+                               option_menus_num(x.dsppw), ".)");
         kxbet(70, 200, x.dsppw, errmes);
         x.tdpw = true;
-        mes = "Display page width changed to " + num(x.dsppw);
+        mes = "Display page width changed to " + option_menus_num(x.dsppw);
       }
     } else if (code == "dpl") {
       if (off) {
         x.dsppl = x.xdsppl;
         x.tdpl = false;
-        mes = "Resetting display page length to its default value of " + num(x.xdsppl);
+        mes = "Resetting display page length to its default value of " + option_menus_num(x.xdsppl);
       } else {
         kx_output::kx_to_out_3('t', 0, R"(\\n Please enter new page length (at least 20).\\n  (Current value is )",
-                               num(x.dsppl), ".)");
+                               option_menus_num(x.dsppl), ".)");
         kxinim(x.dsppl, 20, errmes);
         x.tdpl = true;
-        mes = "Display page length changed to " + num(x.dsppl);
+        mes = "Display page length changed to " + option_menus_num(x.dsppl);
       }
     } else if (code == "ddc") {
       if (off) {
         x.dspdec = x.ddec;
         x.tddc = false;
-        mes = "Resetting number of figures after decimal point in displays to " + num(x.ddec);
+        mes = "Resetting number of figures after decimal point in displays to " + option_menus_num(x.ddec);
       } else {
         kx_output::kx_to_out_3(
             't', 0,
             R"(\\n Please enter number of figures after the decimal place (between 0 and 10).\\n  (Current value is )",
-            num(x.dspdec), ".)");
+            option_menus_num(x.dspdec), ".)");
         kxbet(0, 10, x.dspdec, errmes);
         x.tddc = true;
-        mes = "Resetting number of figures after decimal point indisplays to " + num(x.dspdec);
+        mes = "Resetting number of figures after decimal point indisplays to " + option_menus_num(x.dspdec);
       }
     } else if (code == "dpn") {
       x.tdpn = !off;

@@ -16,7 +16,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 namespace t = nbngcom1;
 
-constexpr std::int32_t COM = 1, REG = 2;
+constexpr std::int32_t RUNNER_COM = 1, RUNNER_REG = 2;
 
 struct Runners : ::testing::Test {
   kx_testing::extra_run run;
@@ -26,8 +26,9 @@ struct Runners : ::testing::Test {
     run.open_exs();
     kx_testing::put_sets({{.name = "COM", .elements = {"food", "mfg"}}, {.name = "REG", .size = 2, .kind = 'r'}});
     kx_testing::put_subsets({});
-    kx_testing::put_coefficients({{.name = "V", .sets = {COM, REG}}, {.name = "C", .sets = {COM}}});
-    kx_testing::put_variables({{.name = "x", .sets = {COM}}, {.name = "z", .sets = {COM}}});
+    kx_testing::put_coefficients(
+        {{.name = "V", .sets = {RUNNER_COM, RUNNER_REG}}, {.name = "C", .sets = {RUNNER_COM}}});
+    kx_testing::put_variables({{.name = "x", .sets = {RUNNER_COM}}, {.name = "z", .sets = {RUNNER_COM}}});
     t::vcstat(1) = 'c';
     t::vcstat(2) = 's';
     kx_testing::put_files({{"old1", "old", 'h'}, {"ftxt", "new", 't'}, {"new1", "new", 'h'}});
@@ -132,7 +133,7 @@ TEST_F(Runners, WriteGoesBehindTheStatementsItMade) {
   EXPECT_THAT(references(ig + 2), ElementsAreArray({1}));
   EXPECT_EQ(t::wrcsn(1), 1);
   EXPECT_EQ(t::wrfln(1), -1);
-  EXPECT_EQ(t::wrarg(1, 1), COM);
+  EXPECT_EQ(t::wrarg(1, 1), RUNNER_COM);
   EXPECT_EQ(t::wrarg(1, 2), -1);
   EXPECT_EQ(t::wrseteltisin(1, 2), 3);
   EXPECT_EQ(t::wrlb(1).trimmed(), "North");

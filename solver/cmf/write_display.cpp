@@ -29,8 +29,8 @@ namespace t = nbngcom1;
 constexpr std::int32_t kMaxTable = 200;
 constexpr std::int32_t kListLength = 15;
 
-void explain(std::string_view message) { kx_output::kx_to_out_1('b', nbunits::infun, message); }
-std::string q(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
+void write_display_explain(std::string_view message) { kx_output::kx_to_out_1('b', nbunits::infun, message); }
+std::string quoted_trimmed(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
 bool same_text(std::string_view a, std::string_view b) {
   bool same = false;
@@ -168,7 +168,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
   auto semantic = [&](std::string_view message) { nbs_semantic_error(s, tok.sttok, message, errmes); };
   auto syntax = [&](std::string_view message) {
     if (tok.type == 'e') {
-      explain(message);
+      write_display_explain(message);
     } else {
       nbs_syntax_error(s, tok.sttok, message, errmes);
     }
@@ -217,7 +217,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
           nbsiq(3, syer, answer, mmcm, cmst, cmen, cmdnum, mmcmch, cmch, cmchen, extras, errmes);
           nbsrrp(errmes);
           if (syer) {
-            explain(" Looking for a quantifier or a coefficient name.");
+            write_display_explain(" Looking for a quantifier or a coefficient name.");
             return;
           }
           if (!answer) break;
@@ -269,7 +269,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
               if (t::csmpdm(pos) <= 0 || t::csmpcd(pos) <= 0) {
                 semantic(" Only set mappings can be read/written BY_ELEMENTS.");
               } else if (t::stelst(t::csmpcd(pos)) == 'u') {
-                semantic(" Elements of codomain set " + q(t::stnam(t::csmpcd(pos)).view()) +
+                semantic(" Elements of codomain set " + quoted_trimmed(t::stnam(t::csmpcd(pos)).view()) +
                          R"( are not known.\\n  Hence cannot read/write values of mapping BY_ELEMENTS.)");
               }
             }
@@ -305,7 +305,7 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
                      " statement since no values have been assigned to it.");
           } else {
             if (as == 's') {
-              explain(R"(\\n %%WARNING.Only some values have been assigned to coefficient\\n ')" + name +
+              write_display_explain(R"(\\n %%WARNING.Only some values have been assigned to coefficient\\n ')" + name +
                       R"(' which is being written or displayed in an "extra" statement.\\n)");
               termination::kxwrn("in", 1);
             }
@@ -378,8 +378,8 @@ void nbsrwd(std::string_view igtype, bool& eof, nbsrwd_results& r, std::int32_t&
                            t::ssbgsn, answer, level, 200, "DSSDEC declared locally in NBSRWD", 0, ssdecn, errmes);
                     if (!answer) {
                       semantic(" Argument number " + std::to_string(j) + " of the first Coeff/Var " +
-                               q(t::stnam(firstargsets(j)).view()) + R"( is not a\\n )" +
-                               " subset of the corresponding argument " + q(t::stnam(own(j)).view()) +
+                               quoted_trimmed(t::stnam(firstargsets(j)).view()) + R"( is not a\\n )" +
+                               " subset of the corresponding argument " + quoted_trimmed(t::stnam(own(j)).view()) +
                                " of this Coeff/Var.");
                     }
                   }

@@ -18,7 +18,8 @@ namespace t = nbngcom1;
 using args = std::array<std::int32_t, 7>;
 
 // Sets, coefficients, variables and files of the statements below.
-constexpr std::int32_t COM = 1, IND = 2, REG = 3, SUBCOM = 4, UNK = 5, TIME = 6, PSET = 7;
+constexpr std::int32_t DISPLAY_COM = 1, DISPLAY_IND = 2, DISPLAY_REG = 3, DISPLAY_SUBCOM = 4, DISPLAY_UNK = 5,
+                       DISPLAY_TIME = 6, DISPLAY_PSET = 7;
 enum : std::int32_t { V = 1, N, S, M, MU, P, MEM, RV, W };
 constexpr std::int32_t FOUT = 1, FTXT = 2, FIN = 3, FGAMS = 4, FTX2 = 5;
 
@@ -43,17 +44,18 @@ class WriteDisplay : public ::testing::TestWithParam<WriteCase> {
                           {.name = "UNK", .size = 2, .kind = 'u'},
                           {.name = "TIME", .size = 3, .kind = 'i', .sttp = 'i', .stem = "t"},
                           {.name = "PSET", .postsim = 'y', .elements = {"p1"}}});
-    kx_testing::put_subsets({{SUBCOM, COM}});
-    kx_testing::put_coefficients({{.name = "V", .sets = {COM, IND}},
-                                  {.name = "N", .sets = {COM}, .assigned = 'n'},
-                                  {.name = "S", .sets = {COM}, .assigned = 's'},
-                                  {.name = "M", .sets = {COM}, .domain = COM, .codomain = IND},
-                                  {.name = "MU", .sets = {COM}, .domain = COM, .codomain = UNK},
-                                  {.name = "P", .sets = {COM}, .postsim = 'y'},
-                                  {.name = "MEM", .sets = {COM}, .not_in_memory = true},
-                                  {.name = "RV", .sets = {COM, REG}},
-                                  {.name = "W", .sets = {SUBCOM, IND}}});
-    kx_testing::put_variables({{.name = "x", .sets = {COM}}, {.name = "y", .sets = {COM, IND}}});
+    kx_testing::put_subsets({{DISPLAY_SUBCOM, DISPLAY_COM}});
+    kx_testing::put_coefficients({{.name = "V", .sets = {DISPLAY_COM, DISPLAY_IND}},
+                                  {.name = "N", .sets = {DISPLAY_COM}, .assigned = 'n'},
+                                  {.name = "S", .sets = {DISPLAY_COM}, .assigned = 's'},
+                                  {.name = "M", .sets = {DISPLAY_COM}, .domain = DISPLAY_COM, .codomain = DISPLAY_IND},
+                                  {.name = "MU", .sets = {DISPLAY_COM}, .domain = DISPLAY_COM, .codomain = DISPLAY_UNK},
+                                  {.name = "P", .sets = {DISPLAY_COM}, .postsim = 'y'},
+                                  {.name = "MEM", .sets = {DISPLAY_COM}, .not_in_memory = true},
+                                  {.name = "RV", .sets = {DISPLAY_COM, DISPLAY_REG}},
+                                  {.name = "W", .sets = {DISPLAY_SUBCOM, DISPLAY_IND}}});
+    kx_testing::put_variables(
+        {{.name = "x", .sets = {DISPLAY_COM}}, {.name = "y", .sets = {DISPLAY_COM, DISPLAY_IND}}});
     kx_testing::put_files({{"fout", "new", 'h'}, {"ftxt", "new", 't'}, {"fin", "old", 'h'}, {"fgams", "new", 'g'},
                            {"ftx2", "new", 't'}});
     t::fltoo(FTXT) = "sse";
@@ -110,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(r.xwrvltp, 'c');
                     EXPECT_EQ(r.xwrmaptp, ' ');
                     EXPECT_EQ(r.xigpsim, ' ');
-                    EXPECT_EQ(r.xrdarg, (args{COM, IND, 0, 0, 0, 0, 0}));
+                    EXPECT_EQ(r.xrdarg, (args{DISPLAY_COM, DISPLAY_IND, 0, 0, 0, 0, 0}));
                     EXPECT_EQ(t::wrtabletype(1), 'n');
                   }},
         WriteCase{"QuantifiedToHeader",
@@ -123,24 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(hd(r), "VV  ");
                     EXPECT_EQ(r.xwrln.trimmed(), "Values");
                     EXPECT_EQ(r.xwrlb.trimmed(), "Lab");
-                    EXPECT_EQ(r.xrdarg, (args{COM, IND, 0, 0, 0, 0, 0}));
+                    EXPECT_EQ(r.xrdarg, (args{DISPLAY_COM, DISPLAY_IND, 0, 0, 0, 0, 0}));
                   }},
         WriteCase{"SubsetIndexAndElement", {"xwrite (all,c,subcom) v(c,\"man\") to file fout header \"V2\" ;"}, 1, {},
                   {},
                   [](const nbsrwd_results& r) {
-                    EXPECT_EQ(r.xrdarg, (args{SUBCOM, -2, 0, 0, 0, 0, 0}));
+                    EXPECT_EQ(r.xrdarg, (args{DISPLAY_SUBCOM, -2, 0, 0, 0, 0, 0}));
                     EXPECT_EQ(nbsrwd1.seteltisin(1), 0);
-                    EXPECT_EQ(nbsrwd1.seteltisin(2), IND);
+                    EXPECT_EQ(nbsrwd1.seteltisin(2), DISPLAY_IND);
                   }},
         WriteCase{"ElementOfARunTimeSet", {"xwrite (all,c,com) rv(c,\"north\") to terminal ;"}, 1, {}, {},
                   [](const nbsrwd_results& r) {
                     EXPECT_EQ(t::numst, 8);
                     EXPECT_EQ(t::stnam(8).trimmed(), "S@north");
-                    EXPECT_EQ(r.xrdarg, (args{COM, -1, 0, 0, 0, 0, 0}));
+                    EXPECT_EQ(r.xrdarg, (args{DISPLAY_COM, -1, 0, 0, 0, 0, 0}));
                     EXPECT_EQ(nbsrwd1.seteltisin(2), 8);
                   }},
         WriteCase{"AlternativeForm", {"xwrite v(subcom,\"agr\") to file fout header \"CF\" ;"}, 1, {}, {},
-                  [](const nbsrwd_results& r) { EXPECT_EQ(r.xrdarg, (args{SUBCOM, 0, 0, 0, 0, 0, 0})); }},
+                  [](const nbsrwd_results& r) { EXPECT_EQ(r.xrdarg, (args{DISPLAY_SUBCOM, 0, 0, 0, 0, 0, 0})); }},
         WriteCase{"PostsimVariable", {"xwrite (postsim) x to terminal ;"}, 1, {}, {},
                   [](const nbsrwd_results& r) {
                     EXPECT_TRUE(r.xwrvar);
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"OneSet", {"xwrite (set) com to file fout header \"SC\" ;"}, 1, {}, {},
                   [](const nbsrwd_results& r) {
                     EXPECT_EQ(r.wrtype, 's');
-                    EXPECT_EQ(r.xwrcsn, -COM);
+                    EXPECT_EQ(r.xwrcsn, -DISPLAY_COM);
                     EXPECT_EQ(r.xwrvltp, 's');
                   }},
         WriteCase{"SetWithoutElements", {"xwrite (set) unk to terminal ;"}, 1, {14},
@@ -308,7 +310,8 @@ struct WideObjects : WriteDisplay {};
 
 TEST_F(WideObjects, AreRefused) {
   // W and y get eight arguments each, after the argument sets in use.
-  const std::int32_t eight[] = {COM, IND, COM, IND, COM, IND, COM, IND};
+  const std::int32_t eight[] = {DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND,
+                                DISPLAY_COM, DISPLAY_IND, DISPLAY_COM, DISPLAY_IND};
   t::csnind(W) = 8;
   t::csstnp(W) = 13;
   for (std::int32_t k = 0; k < 8; ++k) t::csstn(13 + k) = eight[k];

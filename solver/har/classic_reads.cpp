@@ -108,8 +108,8 @@ void read_matrix(std::string_view rname, std::int32_t unit, std::string_view hea
 }
 
 // Strings into the first `dimarr` strings of `array`, from string `arrst` on.
-void read_strings(std::string_view rname, std::int32_t unit, std::string_view header, rt::text_array_view array,
-                  std::int32_t dimarr, std::int32_t arrst, on_file& f) {
+void classic_reads_read_strings(std::string_view rname, std::int32_t unit, std::string_view header,
+                                rt::text_array_view array, std::int32_t dimarr, std::int32_t arrst, on_file& f) {
   check_vector_fit(rname, header, f, dimarr, arrst);
   const std::int64_t len = static_cast<std::int64_t>(array.elem_len());
   if (f.clen > len) refuse(rname, header, "has strings longer than those of the array given to read it");
@@ -146,7 +146,7 @@ void getcvc(std::int32_t unit, std::string_view header, rt::text_array_view arra
             rt::text_ref errmes) {
   kx_callinfo::scope ci("GETCVC");
   on_file f = look_up("GETCVC", unit, header, lname);
-  read_strings("GETCVC", unit, header, array, dimarr, arrst, f);
+  classic_reads_read_strings("GETCVC", unit, header, array, dimarr, arrst, f);
   if (is_identification_header(header, errmes) || !echo_on(errmes)) return;
   kx_output::kx_to_out_1('t', 0,
                          m_str::str_from_line_char("  (" + std::to_string(f.count) +
@@ -158,7 +158,7 @@ void getcvn(std::int32_t unit, std::string_view header, rt::text_array_view arra
             std::int32_t arrst, std::int32_t& nsread, std::int32_t& chl, rt::text_ref lname, rt::text_ref /*errmes*/) {
   kx_callinfo::scope ci("GETCVN");
   on_file f = look_up("GETCVN", unit, header, lname);
-  read_strings("GETCVN", unit, header, array, dimarr, arrst, f);
+  classic_reads_read_strings("GETCVN", unit, header, array, dimarr, arrst, f);
   nsread = static_cast<std::int32_t>(f.count);
   chl = f.clen;
 }

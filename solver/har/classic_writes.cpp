@@ -22,7 +22,7 @@ namespace {
 using har_classic_support::echo_on;
 using har_classic_support::is_identification_header;
 
-void refuse(std::string_view rname, std::string_view header, std::string_view what) {
+void classic_writes_refuse(std::string_view rname, std::string_view header, std::string_view what) {
   termination::error_stop(rname, "E-Header \"" + std::string(rt::trim(header)) + "\": " + std::string(what),
                           termination::kError);
 }
@@ -48,7 +48,7 @@ void matrix_walk(std::string_view rname, std::string_view header, std::int32_t r
   const std::int32_t extents[] = {rdim, cdim}, start[] = {rowst, colst}, count[] = {nrow, ncol};
   for (int k = 0; k < 2; ++k)
     if (count[k] < 0 || start[k] < 1 || static_cast<std::int64_t>(start[k]) - 1 + count[k] > extents[k])
-      refuse(rname, header, "the part to write does not lie inside the array");
+      classic_writes_refuse(rname, header, "the part to write does not lie inside the array");
   indexing_types::indexer_init(it, extents, start, count);
 }
 
@@ -57,7 +57,7 @@ void vector_walk(std::string_view rname, std::string_view header, std::int32_t d
                  std::int32_t nrow, std::int32_t ncol, indexing_types::indexer& it) {
   if (nrow < 0 || ncol < 0 || arrst < 1 ||
       static_cast<std::int64_t>(arrst) - 1 + static_cast<std::int64_t>(nrow) * ncol > dimarr)
-    refuse(rname, header, "the part to write does not lie inside the array");
+    classic_writes_refuse(rname, header, "the part to write does not lie inside the array");
   const std::int32_t extents[] = {nrow, ncol}, start[] = {1, 1};
   indexing_types::indexer_init(it, extents, start, extents, std::nullopt, std::nullopt, arrst);
 }
@@ -65,12 +65,12 @@ void vector_walk(std::string_view rname, std::string_view header, std::int32_t d
 template <class T>
 std::span<T> first_values(std::string_view rname, std::string_view header, std::span<T> arr, std::int64_t n) {
   if (n < 0 || arr.size() < static_cast<std::size_t>(n))
-    refuse(rname, header, "the array is smaller than its declared extents");
+    classic_writes_refuse(rname, header, "the array is smaller than its declared extents");
   return arr.first(static_cast<std::size_t>(n));
 }
 
-void echo_matrix(std::string_view kind, std::string_view header, std::int32_t nrow, std::int32_t ncol, char quote,
-                 rt::text_ref errmes) {
+void classic_writes_echo_matrix(std::string_view kind, std::string_view header, std::int32_t nrow, std::int32_t ncol,
+                                char quote, rt::text_ref errmes) {
   if (is_identification_header(header, errmes) || !echo_on(errmes)) return;
   kx_output::kx_to_out_1('t', 0,
                          m_str::str_from_line_char("  " + std::string(kind) + " matrix with " + std::to_string(nrow) +
@@ -94,7 +94,7 @@ void putcv(std::int32_t unitnr, std::string_view header, rt::text_array_view arr
   const std::int32_t l = n > 0 ? chl : std::max(chl, 0);
   if (arrst < 1 || static_cast<std::int64_t>(arrst) - 1 + n > dimarr || dimarr > arr.size() ||
       len > std::numeric_limits<std::int32_t>::max())
-    refuse("PUTCV ", header, "the strings to write do not lie inside the array");
+    classic_writes_refuse("PUTCV ", header, "the strings to write do not lie inside the array");
   const std::int32_t extents[] = {static_cast<std::int32_t>(len), dimarr}, start[] = {1, arrst}, count[] = {l, n};
   indexing_types::indexer it;
   har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
@@ -118,7 +118,7 @@ void putis(std::int32_t unitnr, std::string_view header, std::span<std::int32_t>
   har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   matrix_walk("PUTIS", header, rdim, cdim, rowst, colst, nrow, ncol, it);
   write_classic(unitnr, header, 'i', {.idat = values}, it, lname);
-  echo_matrix("Integer", header, nrow, ncol, '"', errmes);
+  classic_writes_echo_matrix("Integer", header, nrow, ncol, '"', errmes);
 }
 
 void putim(std::int32_t unit, std::string_view header, std::span<std::int32_t> arr, std::int32_t rdim,
@@ -134,7 +134,7 @@ void putiv(std::int32_t unitnr, std::string_view header, std::span<std::int32_t>
   har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   vector_walk("PUTIV", header, dimarr, arrst, nrow, ncol, it);
   write_classic(unitnr, header, 'i', {.idat = values}, it, lname);
-  echo_matrix("Integer", header, nrow, ncol, '"', errmes);
+  classic_writes_echo_matrix("Integer", header, nrow, ncol, '"', errmes);
 }
 
 void putrs(std::int32_t unitnr, std::string_view header, std::span<float> arr, std::int32_t rdim, std::int32_t cdim,
@@ -146,7 +146,7 @@ void putrs(std::int32_t unitnr, std::string_view header, std::span<float> arr, s
   har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   matrix_walk("PUTRS", header, rdim, cdim, rowst, colst, nrow, ncol, it);
   write_classic(unitnr, header, 'r', {.rdat = values}, it, lname);
-  echo_matrix("Real", header, nrow, ncol, '\'', errmes);
+  classic_writes_echo_matrix("Real", header, nrow, ncol, '\'', errmes);
 }
 
 void putrm(std::int32_t unit, std::string_view header, std::span<float> arr, std::int32_t rdim, std::int32_t cdim,
@@ -162,7 +162,7 @@ void putrv(std::int32_t unitnr, std::string_view header, std::span<float> arr, s
   har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   vector_walk("PUTRV", header, dimarr, arrst, nrow, ncol, it);
   write_classic(unitnr, header, 'r', {.rdat = values}, it, lname);
-  echo_matrix("Real", header, nrow, ncol, '\'', errmes);
+  classic_writes_echo_matrix("Real", header, nrow, ncol, '\'', errmes);
 }
 
 void putcsha(std::string_view thisstring, std::int32_t thisunit, std::string_view header, std::string_view longname,

@@ -235,7 +235,7 @@ void setel_stop(std::string_view message) {
 // ---- Reading sub-headers back ----------------------------------------------
 
 // A sub-header record whose contents contradict themselves: the file is damaged.
-void damaged(std::string_view what, std::string_view routine = "replicate_header_from_file") {
+void create_header_methods_damaged(std::string_view what, std::string_view routine = "replicate_header_from_file") {
   har_records::damaged(routine, what);
 }
 
@@ -551,18 +551,18 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
   std::vector<std::byte> content;
   har_records::read_record(unitnr, content, 8, "replicate_header_from_file", 1);
   const har_records::record_view sub{content};
-  if (!sub.fits(0, 28)) return damaged("sub-header record too short");
+  if (!sub.fits(0, 28)) return create_header_methods_damaged("sub-header record too short");
   const char data_type = sub.text(8, 1)[0];
   const char transfer = sub.text(9, 1)[0];
   const std::string storage(sub.text(10, 4));  // copies: the buffer is read into again below
   const std::string role(sub.text(14, 10));
   const std::int32_t k = sub.i32(24);
   if (k < 0 || !sub.fits(28, 4 * static_cast<std::size_t>(k)) || content.size() != 28 + 4 * static_cast<std::size_t>(k))
-    return damaged("dimension count does not fit the sub-header record");
+    return create_header_methods_damaged("dimension count does not fit the sub-header record");
   std::vector<std::int32_t> values(static_cast<std::size_t>(k));
   for (std::int32_t j = 0; j < k; ++j) values[static_cast<std::size_t>(j)] = sub.i32(28 + 4 * static_cast<std::size_t>(j));
   for (auto v : values)
-    if (v < 0) return damaged("negative dimension");
+    if (v < 0) return create_header_methods_damaged("negative dimension");
   // Stored in full, every value takes room in the file (a string at least
   // its 4-byte length): a sub-header that says more is damaged, and must not
   // size the arrays of its readers.
@@ -572,17 +572,18 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
     const std::int64_t room = width > 0 ? file_size(unitnr) / width : 0;
     for (std::size_t j = data_type == 'c' ? 1 : 0; j < values.size() && width > 0; ++j) {
       const std::int64_t v = values[j];
-      if (v != 0 && n > room / v) return damaged("sub-header dimensions larger than the file can hold");
+      if (v != 0 && n > room / v)
+        return create_header_methods_damaged("sub-header dimensions larger than the file can hold");
       n *= v;
     }
   }
 
   har_records::read_record(unitnr, content, 8, "replicate_header_from_file", 2);
   const har_records::record_view fr{content};
-  if (!fr.fits(0, 12)) return damaged("friends record too short");
+  if (!fr.fits(0, 12)) return create_header_methods_damaged("friends record too short");
   const std::int32_t f = fr.i32(8);
   if (f < 0 || content.size() != 12 + 4 * static_cast<std::size_t>(f))
-    return damaged("friend count does not fit the friends record");
+    return create_header_methods_damaged("friend count does not fit the friends record");
 
   header_info hi;
   har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
@@ -592,7 +593,7 @@ void replicate_header_from_file(std::int32_t unitnr, header_index& hindex, const
   if (data_type == 'c') {
     if (values.empty()) {
       header_info_types::header_info_release(hi);
-      return damaged("character sub-header without a string length");
+      return create_header_methods_damaged("character sub-header without a string length");
     }
     hi->onfile_clen = values.front();
     dims = dims.subspan(1);
@@ -616,7 +617,7 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   header_info hi = lookup(hindex, key);
   har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   if (!hi) {
-    damaged("Subheader does not exist", "store_data_from_file");
+    create_header_methods_damaged("Subheader does not exist", "store_data_from_file");
     return;
   }
   // The number of values, checked before it sizes anything: with full
@@ -631,7 +632,8 @@ void store_data_from_file(std::int32_t unitnr, header_index& hindex, const m_str
   for (auto d : dims) {
     if (d < 0 || (d > 0 && n > limit / d)) {
       header_info_types::header_info_release(hi);
-      return damaged("sub-header dimensions larger than the file can hold", "store_data_from_file");
+      return create_header_methods_damaged("sub-header dimensions larger than the file can hold",
+                                           "store_data_from_file");
     }
     n *= d;
   }

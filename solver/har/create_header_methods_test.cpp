@@ -25,16 +25,16 @@ using kx_testing::file_run;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 71;
+constexpr std::int32_t kCreateHeaderMethodsUnit = 71;
 
 struct Builder : testing::Test {
   file_run run;
-  Builder() { har_files::ensure_har_file_index(kUnit); }
-  ~Builder() override { har_files::remove_har_file_index(kUnit); }
+  Builder() { har_files::ensure_har_file_index(kCreateHeaderMethodsUnit); }
+  ~Builder() override { har_files::remove_har_file_index(kCreateHeaderMethodsUnit); }
 
   header_index header(std::string_view name) {
     header_index h;
-    har_files::get_header_index(kUnit, name, h, false);
+    har_files::get_header_index(kCreateHeaderMethodsUnit, name, h, false);
     return h;
   }
   std::int32_t version(std::string_view name) {
@@ -45,7 +45,7 @@ struct Builder : testing::Test {
   }
   header_info sub(std::string_view name, std::string_view key) {
     header_info hi;
-    har_files::get_subheader_info(kUnit, name, key, hi);
+    har_files::get_subheader_info(kCreateHeaderMethodsUnit, name, key, hi);
     return hi;
   }
   std::vector<std::string> strings(std::string_view name, std::string_view key) {
@@ -72,8 +72,9 @@ struct Builder : testing::Test {
     std::int64_t n = 1;
     for (auto d : dims) n *= d;
     values.assign(static_cast<std::size_t>(n), 1.0f);
-    create_header_methods::set_header_data_obj(kUnit, name, 'r', std::nullopt, {.rdat = std::span<float>(values)},
-                                               {}, std::span<const std::int32_t>(dims));
+    create_header_methods::set_header_data_obj(kCreateHeaderMethodsUnit, name, 'r', std::nullopt,
+                                               {.rdat = std::span<float>(values)}, {},
+                                               std::span<const std::int32_t>(dims));
   }
 };
 
@@ -112,7 +113,7 @@ TEST_F(Builder, VersionFollowsNamesTypesShapesAndTheSetting) {
     if (c.type == 'd') a.ddat = std::span<double>(d).first(sz);
     if (c.type == 'i') a.idat = std::span<std::int32_t>(i).first(sz);
     if (c.type == 'l') a.ldat = std::span<std::int32_t>(i).first(sz);
-    create_header_methods::set_header_data_obj(kUnit, c.name, c.type, std::nullopt, a, {},
+    create_header_methods::set_header_data_obj(kCreateHeaderMethodsUnit, c.name, c.type, std::nullopt, a, {},
                                                std::span<const std::int32_t>(c.dims));
     EXPECT_EQ(version(c.name), c.version);
     header_info data = sub(c.name, "DATA");
@@ -147,8 +148,8 @@ TEST_F(Builder, LongAndCoefficientNamesAreCutUnlessAlwaysVersion3) {
       kxbas1_variables::state.writehav3char = 'a';
     }
     m_str::str lkey, skey;
-    create_header_methods::set_header_lname_via_hname(kUnit, name, eighty + "   ", lkey);
-    create_header_methods::set_header_sname_via_hname(kUnit, name, coeff, skey);
+    create_header_methods::set_header_lname_via_hname(kCreateHeaderMethodsUnit, name, eighty + "   ", lkey);
+    create_header_methods::set_header_sname_via_hname(kCreateHeaderMethodsUnit, name, coeff, skey);
     EXPECT_EQ(lkey.chars(), "0001");
     EXPECT_EQ(skey.chars(), "0002");
     EXPECT_EQ(role(name, "0001"), "LongName");
@@ -168,7 +169,8 @@ TEST_F(Builder, LongAndCoefficientNamesAreCutUnlessAlwaysVersion3) {
   std::vector<float> v;
   real_data("PAD", {1}, v);
   m_str::str key;
-  create_header_methods::set_header_lname_via_hname(kUnit, "PAD", "Short" + std::string(75, ' '), key);
+  create_header_methods::set_header_lname_via_hname(kCreateHeaderMethodsUnit, "PAD", "Short" + std::string(75, ' '),
+                                                    key);
   EXPECT_THAT(strings("PAD", key.chars()), ElementsAre("Short" + std::string(65, ' ')));
 }
 
@@ -183,16 +185,21 @@ TEST_F(Builder, FriendsMustExist) {
   std::vector<float> v;
   real_data("FRND", {1}, v);
   m_str::str key;
-  create_header_methods::set_header_lname_via_hname(kUnit, "FRND", "l", key);
-  create_header_methods::add_header_friend(kUnit, "FRND", "DATA", key.chars());
-  create_header_methods::add_header_friend(kUnit, "FRND", "DATA", key.chars());  // never deduplicated
+  create_header_methods::set_header_lname_via_hname(kCreateHeaderMethodsUnit, "FRND", "l", key);
+  create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA", key.chars());
+  create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA",
+                                           key.chars());  // never deduplicated
   header_info data = sub("FRND", "DATA");
   EXPECT_EQ(kx_list_str::list_str_size(data->friends_list), 2);
   header_info_types::header_info_release(data);
-  EXPECT_NE(exit_code_of([&] { create_header_methods::add_header_friend(kUnit, "FRND", "0009", "DATA"); }), -1);
+  EXPECT_NE(
+      exit_code_of([&] { create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "0009", "DATA"); }),
+      -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Parent 0009 not in header FRND"));
   run.clear();
-  EXPECT_NE(exit_code_of([&] { create_header_methods::add_header_friend(kUnit, "FRND", "DATA", "0009"); }), -1);
+  EXPECT_NE(
+      exit_code_of([&] { create_header_methods::add_header_friend(kCreateHeaderMethodsUnit, "FRND", "DATA", "0009"); }),
+      -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Friend 0009 not in header FRND"));
 }
 
@@ -209,7 +216,7 @@ struct BuilderSetEl : Builder {
     for (auto& e : elements) flat += rt::ftext<12>(e).str();
     m_str::str key;
     create_header_methods::set_header_setel_info_via_hname(
-        kUnit, "COEF",
+        kCreateHeaderMethodsUnit, "COEF",
         {.setnames = sets, .argstatus = std::span<const char>(status.data(), status.size()), .stel = flat,
          .ellen = 12, .elad = elad, .argsize = sizes, .elno = elno},
         key);
@@ -268,8 +275,8 @@ TEST_F(BuilderSetEl, LongElementNameOfAKnownSetMakesVersion3) {
   const std::int64_t one[] = {1};
   m_str::str key;
   create_header_methods::set_header_setel_info_via_hname(
-      kUnit, "COEF", {.setnames = sets, .argstatus = status, .stel = flat, .ellen = 16, .elad = one, .argsize = one,
-                      .elno = one},
+      kCreateHeaderMethodsUnit, "COEF",
+      {.setnames = sets, .argstatus = status, .stel = flat, .ellen = 16, .elad = one, .argsize = one, .elno = one},
       key);
   EXPECT_EQ(version("COEF"), 3);
 }
@@ -298,7 +305,7 @@ TEST_F(BuilderSetEl, Refusals) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    har_files::ensure_har_file_index(kUnit);
+    har_files::ensure_har_file_index(kCreateHeaderMethodsUnit);
     real_data("COEF", {3, 3, 2}, v);
     run.clear();
     EXPECT_NE(exit_code_of(c.call), -1);
@@ -321,7 +328,7 @@ TEST_F(BuilderSetEl, SetMetWithOtherStatusWarnsAndKeepsTheFirst) {
 struct FromFile : Builder {
   void open_with(const std::string& bytes) {
     file_run::put_file("sub.har", bytes);
-    har_test_units::open_stream(kUnit, "sub.har");
+    har_test_units::open_stream(kCreateHeaderMethodsUnit, "sub.har");
   }
 };
 
@@ -329,8 +336,8 @@ TEST_F(FromFile, ReplicatedCharacterSubheaderSplitsStringLengthFromDimensions) {
   open_with(rec(std::string(8, ' ') + "ctFULL" + "ElementSet" + i32(2) + i32(12) + i32(5)) +
             rec(std::string(8, ' ') + i32(2) + "0003" + "0007"));
   header_index h;
-  har_files::get_header_index(kUnit, "SETS", h, true);
-  create_header_methods::replicate_header_from_file(kUnit, h, m_str::str("0002"), 17);
+  har_files::get_header_index(kCreateHeaderMethodsUnit, "SETS", h, true);
+  create_header_methods::replicate_header_from_file(kCreateHeaderMethodsUnit, h, m_str::str("0002"), 17);
   header_info hi = sub("SETS", "0002");
   EXPECT_EQ(hi->data_type, 'c');
   EXPECT_EQ(hi->transfer_type, 't');
@@ -357,7 +364,7 @@ TEST_F(FromFile, SubheaderWithoutDimensionsHoldsOneValue) {
             rec("    DATA") + rec(blank8 + "rtFULLDATA      " + i32(1) + i32(1)) + rec(blank8 + i32(0)) + block_one_real +
             rec("    0001") + rec(blank8 + "itFULLElAddress " + i32(0)) + rec(blank8 + i32(0)) + block_one_int +
             rec("    END "));
-  read_header_methods::create_har_file_index(kUnit);
+  read_header_methods::create_har_file_index(kCreateHeaderMethodsUnit);
   header_info addr = sub("NODM", "0001");
   EXPECT_EQ(create_header_methods::header_first_int(addr), 42);
   ASSERT_TRUE(addr->in_data.data_dim);
@@ -365,7 +372,7 @@ TEST_F(FromFile, SubheaderWithoutDimensionsHoldsOneValue) {
   header_info_types::header_info_release(addr);
   header_info data = sub("NODM", "DATA");
   EXPECT_FALSE(data->in_data.data_dim);  // not read while indexing
-  kx_header_interface::read_unread_data(kUnit, "NODM");
+  kx_header_interface::read_unread_data(kCreateHeaderMethodsUnit, "NODM");
   ASSERT_EQ(data->in_data.thisdata, 'r');
   EXPECT_EQ(data->in_data.r_dat.at(1), 1.5f);
   header_info_types::header_info_release(data);
@@ -378,7 +385,7 @@ TEST_F(FromFile, SubheaderLargerThanItsFileIsRefused) {
   open_with(rec("HUGE") + rec("    V4Ver4" + rt::ftext<70>("x").str() + i32(0)) + rec("    0001") +
             rec(blank8 + "itFULLElAddress " + i32(2) + i32(100000) + i32(100000)) + rec(blank8 + i32(0)) +
             rec(blank8 + i64(1) + i64(0) + i64(1)) + rec("    END "));
-  EXPECT_NE(exit_code_of([&] { read_header_methods::create_har_file_index(kUnit); }), -1);
+  EXPECT_NE(exit_code_of([&] { read_header_methods::create_har_file_index(kCreateHeaderMethodsUnit); }), -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("sub-header dimensions larger than the file can hold"));
 }
 
@@ -396,12 +403,14 @@ TEST_F(FromFile, DamagedSubheaderRecordsAreRefused) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kCreateHeaderMethodsUnit);
     open_with(c.bytes);
     header_index h;
-    har_files::get_header_index(kUnit, "BAD", h, true);
+    har_files::get_header_index(kCreateHeaderMethodsUnit, "BAD", h, true);
     run.clear();
-    EXPECT_NE(exit_code_of([&] { create_header_methods::replicate_header_from_file(kUnit, h, m_str::str("DATA"), 1); }),
+    EXPECT_NE(exit_code_of([&] {
+                create_header_methods::replicate_header_from_file(kCreateHeaderMethodsUnit, h, m_str::str("DATA"), 1);
+              }),
               -1);
     header_index_types::header_index_release(h);
   }

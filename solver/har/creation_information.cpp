@@ -30,7 +30,7 @@ bool same_word(std::string_view given, std::string_view word) {
   return true;
 }
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string creation_information_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 }  // namespace
 
@@ -78,10 +78,10 @@ void wrcref(std::int32_t unit, std::string_view prognv, std::string_view ftype, 
     }
   } else {
     kx_output::kx_to_out_1('f', unit,
-                           "\\\\n ! This file was created " + trimmed(s(3).view()) + " by the program\\\\n !  " +
-                               trimmed(s(1).view()) + "\\\\n " +
+                           "\\\\n ! This file was created " + creation_information_trimmed(s(3).view()) +
+                               " by the program\\\\n !  " + creation_information_trimmed(s(1).view()) + "\\\\n " +
                                "! which accesses some of the routines in the Kestran software release\\\\n !  " +
-                               trimmed(s(2).view()) + "\\\\n");
+                               creation_information_trimmed(s(2).view()) + "\\\\n");
   }
 }
 
@@ -153,13 +153,13 @@ void rcrepw_header(std::int32_t inun, bool write, std::int32_t outun, rt::text_r
     return;
   }
   kx_output::kx_to_out_1('u', outun,
-                         "\\\\n !  This file was created " + trimmed(s(3).view()) + " by the program\\\\n !    " +
-                             trimmed(s(1).view()) + "\\\\n " +
+                         "\\\\n !  This file was created " + creation_information_trimmed(s(3).view()) +
+                             " by the program\\\\n !    " + creation_information_trimmed(s(1).view()) + "\\\\n " +
                              "!  which accesses some of the routines in the Kestran software release\\\\n !    " +
-                             trimmed(s(2).view()));
+                             creation_information_trimmed(s(2).view()));
   if (has_compiler) {
     kx_output::kx_to_out_1('u', outun, " !  [The program which created this file was compiled with " +
-                                           trimmed(compiler.view()) + ".]\\\\n");
+                                           creation_information_trimmed(compiler.view()) + ".]\\\\n");
   } else {
     kx_output::kx_to_out_1('u', outun, " ");
   }

@@ -33,7 +33,7 @@ using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 64;
+constexpr std::int32_t kDamagedFilesUnit = 64;
 
 // ---- Reading a whole file ---------------------------------------------------
 
@@ -66,10 +66,10 @@ outcome read_file(const std::string& bytes) {
   kx_testing::reset_base_state();
   kx_output::state.terminal = &out;
   kx_output::state.error = &out;
-  har_test_units::open_stream(kUnit, "dmg.har");
-  r.code = exit_code_of([&] { r.data = har_read_back::every_header(kUnit); });
-  har_files::remove_har_file_index(kUnit);
-  (void)rt::close_unit(kUnit);
+  har_test_units::open_stream(kDamagedFilesUnit, "dmg.har");
+  r.code = exit_code_of([&] { r.data = har_read_back::every_header(kDamagedFilesUnit); });
+  har_files::remove_har_file_index(kDamagedFilesUnit);
+  (void)rt::close_unit(kDamagedFilesUnit);
   r.output = out.str();
   return r;
 }
@@ -86,18 +86,18 @@ std::vector<float> mostly_zero(std::size_t n, std::initializer_list<std::pair<st
 std::string written(const std::function<void(rt::text_ref)>& body) {
   rt::open_spec spec{.name = "ok.har", .status = rt::open_status::replace, .access = rt::access_mode::stream,
                      .form = rt::form_kind::unformatted};
-  EXPECT_TRUE(rt::open_unit(kUnit, spec).ok());
-  har_files::ensure_har_file_index(kUnit);
+  EXPECT_TRUE(rt::open_unit(kDamagedFilesUnit, spec).ok());
+  har_files::ensure_har_file_index(kDamagedFilesUnit);
   rt::errmes_t errmes;
   body(errmes);
-  har_files::remove_har_file_index(kUnit);
-  (void)rt::close_unit(kUnit);
+  har_files::remove_har_file_index(kDamagedFilesUnit);
+  (void)rt::close_unit(kDamagedFilesUnit);
   return file_run::file_text("ok.har");
 }
 
 void put7(std::string_view name, std::vector<float> values, std::array<std::int64_t, 7> dims, rt::text_ref e) {
   const std::int64_t start[7] = {1, 1, 1, 1, 1, 1, 1};
-  putheaders::put7r(kUnit, name, values, dims, start, dims, "seven", false, e);
+  putheaders::put7r(kDamagedFilesUnit, name, values, dims, start, dims, "seven", false, e);
 }
 
 struct sound_file {
@@ -110,14 +110,14 @@ std::vector<sound_file> sound_files() {
       {"1C strings",
        [](rt::text_ref e) {
          std::string chars = "ab  cd  efghij  ";
-         putcv(kUnit, "CHRS", rt::text_array_view(chars.data(), 4, 4), 4, 1, 4, 4, "four strings", e);
+         putcv(kDamagedFilesUnit, "CHRS", rt::text_array_view(chars.data(), 4, 4), 4, 1, 4, 4, "four strings", e);
        }},
       {"2R and 2I",
        [](rt::text_ref e) {
          std::vector<float> r{1.5f, 0.0f, -2.5f, 0.0f, 4.0f, 8.0f};
          std::vector<std::int32_t> i{1, 0, -7, 0, 9, 3};
-         putrv(kUnit, "REAL", r, 6, 1, 6, 1, "six reals", e);
-         putiv(kUnit, "INTS", i, 6, 1, 3, 2, "six integers", e);
+         putrv(kDamagedFilesUnit, "REAL", r, 6, 1, 6, 1, "six reals", e);
+         putiv(kDamagedFilesUnit, "INTS", i, 6, 1, 3, 2, "six integers", e);
        }},
       {"RE full", [](rt::text_ref e) { put7("FULL", {1, 2, 3, 4, 5, 6}, {3, 2, 1, 1, 1, 1, 1}, e); }},
       {"RE sparse",
@@ -130,7 +130,8 @@ std::vector<sound_file> sound_files() {
       {"version 3 strings",
        [](rt::text_ref e) {
          std::string chars = "alpha   be      gamma   ";
-         putcv(kUnit, "LongStrings", rt::text_array_view(chars.data(), 8, 3), 3, 1, 3, 8, "three strings", e);
+         putcv(kDamagedFilesUnit, "LongStrings", rt::text_array_view(chars.data(), 8, 3), 3, 1, 3, 8, "three strings",
+               e);
        }},
   };
 }

@@ -22,7 +22,7 @@ std::int64_t values_per_record(rt::text_ref errmes) {
   return std::max<std::int64_t>(mmrdr - 20, 1);
 }
 
-void stop(std::string_view caller, rt::text_ref errmes, std::string_view message) {
+void direct_access_vectors_stop(std::string_view caller, rt::text_ref errmes, std::string_view message) {
   errmes = message;
   termination::error_stop(caller, message, termination::prog_err_id);
 }
@@ -31,16 +31,16 @@ void stop(std::string_view caller, rt::text_ref errmes, std::string_view message
 bool check_choice(std::string_view caller, bool single, std::int64_t single_size, std::size_t single_len, bool dbl,
                   std::int64_t double_size, std::size_t double_len, std::int64_t total, rt::text_ref errmes) {
   if (single == dbl) {
-    stop(caller, errmes, "E-Error specifying logicals");
+    direct_access_vectors_stop(caller, errmes, "E-Error specifying logicals");
     return false;
   }
   // The declared size must be the total, and the array must hold it.
   if (single && (single_size != total || total < 0 || static_cast<std::uint64_t>(total) > single_len)) {
-    stop(caller, errmes, "E-Size error, single case");
+    direct_access_vectors_stop(caller, errmes, "E-Size error, single case");
     return false;
   }
   if (dbl && (double_size != total || total < 0 || static_cast<std::uint64_t>(total) > double_len)) {
-    stop(caller, errmes, "E-Size error, double case");
+    direct_access_vectors_stop(caller, errmes, "E-Size error, double case");
     return false;
   }
   return true;
@@ -88,11 +88,11 @@ void write_vector(std::int32_t unit, std::int64_t dirst, std::span<const T> valu
     buf.insert(buf.end(), b, b + h * static_cast<std::int64_t>(sizeof(T)));
     if (!write()) return;
   }
-  if (n != 1) stop("WRVDA ", errmes, "E-Expect KREC=1");
+  if (n != 1) direct_access_vectors_stop("WRVDA ", errmes, "E-Expect KREC=1");
 }
 
 template <class T>
-void read_vector(std::int32_t unit, std::int64_t dirst, std::span<T> dest, rt::text_ref errmes) {
+void direct_access_vectors_read_vector(std::int32_t unit, std::int64_t dirst, std::span<T> dest, rt::text_ref errmes) {
   const std::int64_t m = values_per_record(errmes);
   const auto total = static_cast<std::int64_t>(dest.size());
   std::vector<std::byte> buf(kPrefix + static_cast<std::size_t>(m) * sizeof(T));
@@ -110,10 +110,10 @@ void read_vector(std::int32_t unit, std::int64_t dirst, std::span<T> dest, rt::t
   if (here != total) {
     kx_output::kx_to_out_4('t', 0, "TotalNumHere=", m_str::str_from_int8(here), ", TotalSizeVectorToRead=",
                            m_str::str_from_int8(total));
-    return stop("RDVDA ", errmes, "E-Expect TotalNumHere=TotalSizeVectorToRead");
+    return direct_access_vectors_stop("RDVDA ", errmes, "E-Expect TotalNumHere=TotalSizeVectorToRead");
   }
   if (total == 0) {
-    if (krec != 1) stop("RDVDA ", errmes, "E-Expect KREC=1 at the end");
+    if (krec != 1) direct_access_vectors_stop("RDVDA ", errmes, "E-Expect KREC=1 at the end");
     return;
   }
   std::int64_t left = total;
@@ -123,18 +123,19 @@ void read_vector(std::int32_t unit, std::int64_t dirst, std::span<T> dest, rt::t
     const std::int64_t k = get<std::int64_t>(buf.data());
     const std::int64_t h = get<std::int32_t>(buf.data() + 8);
     const std::int64_t p = get<std::int64_t>(buf.data() + 12);
-    if (k != krec - 1) return stop("RDVDA ", errmes, "E-Expect KREC to decrease by 1");
+    if (k != krec - 1) return direct_access_vectors_stop("RDVDA ", errmes, "E-Expect KREC to decrease by 1");
     krec = k;
     // Count and position index the caller's array: both are checked first.
-    if (h < 0 || h > m || p < 1) return stop("RDVDA ", errmes, "E-Unexpected count or position on the file");
-    if (p > total - h + 1) return stop("RDVDA ", errmes, "E-Too many numbers on the file");
+    if (h < 0 || h > m || p < 1)
+      return direct_access_vectors_stop("RDVDA ", errmes, "E-Unexpected count or position on the file");
+    if (p > total - h + 1) return direct_access_vectors_stop("RDVDA ", errmes, "E-Too many numbers on the file");
     if (!read(kPrefix + static_cast<std::size_t>(h) * sizeof(T))) return;
     std::memcpy(dest.data() + (p - 1), buf.data() + kPrefix, static_cast<std::size_t>(h) * sizeof(T));
     if (left == h) {
-      if (k != 1) stop("RDVDA ", errmes, "E-Expect KREC=1 at the end");
+      if (k != 1) direct_access_vectors_stop("RDVDA ", errmes, "E-Expect KREC=1 at the end");
       return;
     }
-    if (left < h) return stop("RDVDA ", errmes, "E-Expect NumLeft>=0");
+    if (left < h) return direct_access_vectors_stop("RDVDA ", errmes, "E-Expect NumLeft>=0");
     left -= h;
   }
 }
@@ -159,6 +160,7 @@ void rdvda(std::int32_t readunit, std::int64_t dirst, std::int64_t total, bool r
   if (!check_choice("RDVDA ", readsingle, singlesize, single.size(), readdouble, doublesize, dbl.size(), total,
                     errmes))
     return;
-  if (readsingle) read_vector<float>(readunit, dirst, single.first(static_cast<std::size_t>(total)), errmes);
-  else read_vector<double>(readunit, dirst, dbl.first(static_cast<std::size_t>(total)), errmes);
+  if (readsingle)
+    direct_access_vectors_read_vector<float>(readunit, dirst, single.first(static_cast<std::size_t>(total)), errmes);
+  else direct_access_vectors_read_vector<double>(readunit, dirst, dbl.first(static_cast<std::size_t>(total)), errmes);
 }

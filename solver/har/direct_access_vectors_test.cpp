@@ -18,7 +18,7 @@ using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 62;
+constexpr std::int32_t kDirectAccessVectorsUnit = 62;
 constexpr std::int64_t kRecl = 20 + 180 * 8;
 
 // One direct-access record: its content and zero bytes up to the record length.
@@ -27,15 +27,15 @@ std::string drec(const std::string& content) { return content + std::string(kRec
 void open_direct(const std::string& name, rt::open_status status) {
   rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::direct,
                      .form = rt::form_kind::unformatted, .recl = kRecl};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
+  ASSERT_TRUE(rt::open_unit(kDirectAccessVectorsUnit, spec).ok());
 }
 
 std::string write_single(const std::vector<float>& v, std::int64_t dirst = 1) {
   open_direct("v.dat", rt::open_status::replace);
   rt::errmes_t errmes;
   const auto n = static_cast<std::int64_t>(v.size());
-  wrvda(kUnit, dirst, n, true, n, v, false, 0, {}, errmes);
-  (void)rt::close_unit(kUnit);
+  wrvda(kDirectAccessVectorsUnit, dirst, n, true, n, v, false, 0, {}, errmes);
+  (void)rt::close_unit(kDirectAccessVectorsUnit);
   return file_run::file_text("v.dat");
 }
 
@@ -69,15 +69,15 @@ TEST(DirectAccessVectors, RoundTripSingleAndDouble) {
     rt::errmes_t errmes;
     // Two vectors on one file: the double one after the single one.
     const std::int64_t second = 2 + (n + 179) / 180 + 1;
-    wrvda(kUnit, 2, n, true, n, s, false, 0, {}, errmes);
-    wrvda(kUnit, second, n, false, 0, {}, true, n, d, errmes);
+    wrvda(kDirectAccessVectorsUnit, 2, n, true, n, s, false, 0, {}, errmes);
+    wrvda(kDirectAccessVectorsUnit, second, n, false, 0, {}, true, n, d, errmes);
     std::vector<double> d2(d.size(), -1.0);
     std::vector<float> s2(s.size(), -1.0f);
-    rdvda(kUnit, second, n, false, 0, {}, true, n, d2, errmes);
-    rdvda(kUnit, 2, n, true, n, s2, false, 0, {}, errmes);
+    rdvda(kDirectAccessVectorsUnit, second, n, false, 0, {}, true, n, d2, errmes);
+    rdvda(kDirectAccessVectorsUnit, 2, n, true, n, s2, false, 0, {}, errmes);
     EXPECT_EQ(d2, d) << n;
     EXPECT_EQ(s2, s) << n;
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kDirectAccessVectorsUnit);
   }
 }
 
@@ -94,7 +94,9 @@ TEST(DirectAccessVectors, ArgumentMistakesStop) {
     std::vector<float> s(3);
     std::vector<double> d(3);
     rt::errmes_t errmes;
-    EXPECT_EQ(exit_code_of([&] { wrvda(kUnit, 1, 3, c.single, c.ssize, s, c.dbl, c.dsize, d, errmes); }), 4);
+    EXPECT_EQ(
+        exit_code_of([&] { wrvda(kDirectAccessVectorsUnit, 1, 3, c.single, c.ssize, s, c.dbl, c.dsize, d, errmes); }),
+        4);
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message));
     EXPECT_THAT(run.out() + run.err(), HasSubstr("WRVDA"));
   }
@@ -106,7 +108,7 @@ TEST(DirectAccessVectors, OtherTotalOnFileStops) {
   open_direct("v.dat", rt::open_status::old);
   std::vector<float> s(4);
   rt::errmes_t errmes;
-  EXPECT_EQ(exit_code_of([&] { rdvda(kUnit, 1, 4, true, 4, s, false, 0, {}, errmes); }), 4);
+  EXPECT_EQ(exit_code_of([&] { rdvda(kDirectAccessVectorsUnit, 1, 4, true, 4, s, false, 0, {}, errmes); }), 4);
   EXPECT_THAT(run.out_lines(), testing::Contains(" TotalNumHere=5, TotalSizeVectorToRead=4"));
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Expect TotalNumHere=TotalSizeVectorToRead"));
 }
@@ -135,7 +137,7 @@ TEST(DirectAccessVectors, DamagedRecordsAreRefused) {
     open_direct("bad.dat", rt::open_status::old);
     std::vector<float> s(4);
     rt::errmes_t errmes;
-    int code = exit_code_of([&] { rdvda(kUnit, 1, 4, true, 4, s, false, 0, {}, errmes); });
+    int code = exit_code_of([&] { rdvda(kDirectAccessVectorsUnit, 1, 4, true, 4, s, false, 0, {}, errmes); });
     EXPECT_NE(code, -1) << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;
   }

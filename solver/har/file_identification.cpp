@@ -33,7 +33,8 @@ bool starts_xx(std::string_view header) {
   return header.size() >= 2 && (header[0] == 'X' || header[0] == 'x') && (header[1] == 'X' || header[1] == 'x');
 }
 
-void stop(std::string_view caller, rt::text_ref errmes, std::string_view message, std::int32_t code) {
+void file_identification_stop(std::string_view caller, rt::text_ref errmes, std::string_view message,
+                              std::int32_t code) {
   errmes = message;
   termination::error_stop(caller, message, code);
 }
@@ -70,7 +71,7 @@ bool read_xxwt(std::int32_t unit, bool stream, rt::ftext<2>& wt, rt::text_ref er
     return false;
   }
   if (trail != len) {
-    stop("KXFLWT", errmes, "Mismatch in records length", termination::prog_err_id);
+    file_identification_stop("KXFLWT", errmes, "Mismatch in records length", termination::prog_err_id);
     return false;
   }
   std::int32_t lentor = 0;
@@ -96,7 +97,7 @@ bool find_xxwt(std::int32_t unit, bool stream, rt::text_ref errmes, bool& stoppe
       if (st.ok()) {
         // A length that runs backwards cannot be a record of this file.
         if (len < 0) {
-          stop("KXFLWT", errmes, "Mismatch in records length", termination::prog_err_id);
+          file_identification_stop("KXFLWT", errmes, "Mismatch in records length", termination::prog_err_id);
           stopped = true;
           return false;
         }
@@ -109,7 +110,7 @@ bool find_xxwt(std::int32_t unit, bool stream, rt::text_ref errmes, bool& stoppe
         return false;
       }
       if (trail != len) {
-        stop("KXFLWT", errmes, "Mismatch in records length", termination::prog_err_id);
+        file_identification_stop("KXFLWT", errmes, "Mismatch in records length", termination::prog_err_id);
         stopped = true;
         return false;
       }
@@ -147,12 +148,14 @@ void kxflwt(std::string_view action, std::int32_t thisunit, rt::text_ref thisfil
               "How this file is written - ha or 4b", errmes);
       });
       if (given != "ha")
-        stop("KXFLWT", errmes, "E-Unexpected WriteType:" + std::string(thisfilewritetype.view()),
+        file_identification_stop("KXFLWT", errmes, "E-Unexpected WriteType:" + std::string(thisfilewritetype.view()),
              termination::prog_err_id);
     }
     return;
   }
-  if (act != "rd") return stop("KXFLWT", errmes, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id);
+  if (act != "rd")
+    return file_identification_stop("KXFLWT", errmes, "E-Unexpected ACTION:" + std::string(action),
+                                    termination::prog_err_id);
 
   kxrew(thisunit, errmes);
   rt::unit_info info;
@@ -170,7 +173,7 @@ void kxflwt(std::string_view action, std::int32_t thisunit, rt::text_ref thisfil
     kxrew(thisunit, errmes);
     return;
   }
-  stop("KXFLWT", errmes, "E-Unexpected WriteType:" + wt.str(), termination::prog_err_id);
+  file_identification_stop("KXFLWT", errmes, "E-Unexpected WriteType:" + wt.str(), termination::prog_err_id);
 }
 
 void kxflnb(std::string_view action, std::int32_t thisunit, std::int32_t& numberofblanks, rt::text_ref errmes) {
@@ -186,7 +189,7 @@ void kxflnb(std::string_view action, std::int32_t thisunit, std::int32_t& number
     getimc(thisunit, "XXNB", value, 1, 1, 1, 1, lname, errmes);
     numberofblanks = value[0];
   } else {
-    stop("KXFLNB", errmes, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id);
+    file_identification_stop("KXFLNB", errmes, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id);
   }
 }
 
@@ -201,14 +204,16 @@ void kxwpri(std::int32_t thisunit, rt::text_ref errmes) {
 void wrhist(std::int32_t unit, std::int32_t mmhist, rt::text_array_view hist, std::int32_t nhist, rt::text_ref errmes) {
   kx_callinfo::scope ci("WRHIST");
   if (hist.elem_len() != 60)
-    return stop("WRHIST", errmes, "E-UNEXPECTED LENGTH OF HISTORY RECORDS", termination::user_err_id);
+    return file_identification_stop("WRHIST", errmes, "E-UNEXPECTED LENGTH OF HISTORY RECORDS",
+                                    termination::user_err_id);
   without_echo([&] { putcv(unit, "XXHS", hist, mmhist, 1, nhist, 60, "HISTORY OF THIS HEADER ARRAY FILE", errmes); });
 }
 
 void wrtmdt(std::int32_t outun, std::string_view filtyp, std::string_view tmdate, std::string_view header,
             std::string_view lname, rt::text_ref errmes) {
   kx_callinfo::scope ci("WRTMDT");
-  if (tmdate.size() != 40) return stop("WRTMDT", errmes, "E-Unexpected TMDATE length", termination::prog_err_id);
+  if (tmdate.size() != 40)
+    return file_identification_stop("WRTMDT", errmes, "E-Unexpected TMDATE length", termination::prog_err_id);
   const std::string_view kind = rt::trim(filtyp);
   if (kind == "unformatted") {
     std::string stamp(tmdate);
@@ -223,7 +228,7 @@ void wrtmdt(std::int32_t outun, std::string_view filtyp, std::string_view tmdate
       }
     }
   } else {
-    stop("WRTMDT", errmes, "E-Unexpected FILTYP", termination::prog_err_id);
+    file_identification_stop("WRTMDT", errmes, "E-Unexpected FILTYP", termination::prog_err_id);
   }
 }
 
@@ -232,7 +237,8 @@ void rdtmdt(std::int32_t rdunit, std::string_view filtyp, std::string_view heade
   kx_callinfo::scope ci("RDTMDT");
   tmdate = "??";
   lname = "?";
-  if (tmdate.size() != 40) return stop("RDTMDT", errmes, "E-Unexpected TMDATE length", termination::prog_err_id);
+  if (tmdate.size() != 40)
+    return file_identification_stop("RDTMDT", errmes, "E-Unexpected TMDATE length", termination::prog_err_id);
   const std::string_view kind = rt::trim(filtyp);
   if (kind == "unformatted") {
     found = har_files::file_has_header(rdunit, header);
@@ -243,7 +249,8 @@ void rdtmdt(std::int32_t rdunit, std::string_view filtyp, std::string_view heade
   } else if (kind == "formatted") {
     found = false;
     kxrew(rdunit, errmes);
-    if (header.size() >= 80) return stop("RDTMDT", errmes, "E-TEMPLN too short", termination::prog_err_id);
+    if (header.size() >= 80)
+      return file_identification_stop("RDTMDT", errmes, "E-TEMPLN too short", termination::prog_err_id);
     std::string line;
     for (;;) {
       auto st = rt::read_line(rdunit, line);
@@ -267,7 +274,7 @@ void rdtmdt(std::int32_t rdunit, std::string_view filtyp, std::string_view heade
     }
     tmdate = line;
   } else {
-    stop("RDTMDT", errmes, "E-Unexpected FILTYP", termination::prog_err_id);
+    file_identification_stop("RDTMDT", errmes, "E-Unexpected FILTYP", termination::prog_err_id);
   }
 }
 

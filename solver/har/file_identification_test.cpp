@@ -37,7 +37,7 @@ std::string others(int n) {
   return s;
 }
 
-std::int32_t open_file(const std::string& name, rt::open_status status, rt::access_mode access) {
+std::int32_t file_identification_open_file(const std::string& name, rt::open_status status, rt::access_mode access) {
   std::int32_t un = file_run::new_unit();
   rt::open_spec spec{.name = name, .status = status, .access = access, .form = rt::form_kind::unformatted};
   EXPECT_TRUE(rt::open_unit(un, spec).ok());
@@ -46,7 +46,7 @@ std::int32_t open_file(const std::string& name, rt::open_status status, rt::acce
 
 std::string write_type_of(const std::string& bytes, rt::access_mode access) {
   file_run::put_file("wt.bin", bytes);
-  std::int32_t un = open_file("wt.bin", rt::open_status::old, access);
+  std::int32_t un = file_identification_open_file("wt.bin", rt::open_status::old, access);
   rt::ftext<8> wt("zzzzzzzz");
   rt::errmes_t errmes;
   kxflwt("rd", un, wt, errmes);
@@ -75,7 +75,7 @@ TEST(FileIdentification, WriteTypeAmongTheFirstSixHeaders) {
   // A variable shorter than two characters takes what fits.
   file_run run;
   file_run::put_file("one.bin", xxwt("ha"));
-  std::int32_t un = open_file("one.bin", rt::open_status::old, rt::access_mode::stream);
+  std::int32_t un = file_identification_open_file("one.bin", rt::open_status::old, rt::access_mode::stream);
   rt::ftext<1> one;
   rt::errmes_t errmes;
   kxflwt("rd", un, one, errmes);
@@ -94,7 +94,7 @@ TEST(FileIdentification, WriteTypeFailures) {
   for (const auto& c : cases) {
     file_run run;
     file_run::put_file("bad.bin", c.bytes);
-    std::int32_t un = open_file("bad.bin", rt::open_status::old, rt::access_mode::stream);
+    std::int32_t un = file_identification_open_file("bad.bin", rt::open_status::old, rt::access_mode::stream);
     rt::ftext<2> wt;
     rt::errmes_t errmes;
     EXPECT_NE(exit_code_of([&] { kxflwt(c.action, un, wt, errmes); }), -1) << c.what;
@@ -106,8 +106,8 @@ TEST(FileIdentification, RecognisingHeaderArrayFiles) {
   file_run run;
   file_run::put_file("ha.bin", others(1) + xxwt("ha"));
   file_run::put_file("old.bin", others(1));
-  std::int32_t ha = open_file("ha.bin", rt::open_status::old, rt::access_mode::sequential);
-  std::int32_t old = open_file("old.bin", rt::open_status::old, rt::access_mode::sequential);
+  std::int32_t ha = file_identification_open_file("ha.bin", rt::open_status::old, rt::access_mode::sequential);
+  std::int32_t old = file_identification_open_file("old.bin", rt::open_status::old, rt::access_mode::sequential);
   rt::errmes_t errmes;
   setishaifmaybe(ha, "ha.bin", errmes);
   setishaifmaybe(old, "old.bin", errmes);
@@ -173,7 +173,7 @@ struct NewFile : testing::Test {
   rt::errmes_t errmes;
   std::int32_t un = 0;
   NewFile() {
-    un = open_file("new.har", rt::open_status::replace, rt::access_mode::stream);
+    un = file_identification_open_file("new.har", rt::open_status::replace, rt::access_mode::stream);
     har_files::ensure_har_file_index(un);
   }
   void reopen() {

@@ -22,20 +22,20 @@ using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 61;
-const har_test_units::stream_unit io{.unit = kUnit, .header = "ABCD"};
+constexpr std::int32_t kHarDataTransferUnit = 61;
+const har_test_units::stream_unit io{.unit = kHarDataTransferUnit, .header = "ABCD"};
 const hdt::writer_names kW{"write_header_x_y_full", "write_header_x_y_sparse"};
 const hdt::reader_names kR{"read_header_x_y_full", "read_header_x_y_sparse", "read_Headerx_y"};
 
 // An iterator over the whole of a one-dimensional array of `n` elements.
-struct walk {
+struct har_data_transfer_walk {
   indexing_types::indexer it;
-  explicit walk(std::int64_t n) {
+  explicit har_data_transfer_walk(std::int64_t n) {
     std::int32_t d[] = {static_cast<std::int32_t>(n)}, one[] = {1};
     indexing_types::indexer_init(it, d, one, d);
     (void)one;
   }
-  ~walk() { indexing_types::indexer_release(it); }
+  ~har_data_transfer_walk() { indexing_types::indexer_release(it); }
 };
 
 TEST(HarDataTransfer, ConversionsToFileValues) {
@@ -62,14 +62,14 @@ TEST(HarDataTransfer, ConversionsToFileValues) {
 std::string write_strs(const std::vector<std::string>& v, bool sparse, std::int64_t nnz_adjust = 0) {
   std::vector<m_str::str> a;
   for (const auto& s : v) a.emplace_back(s);
-  walk w(static_cast<std::int64_t>(a.size()));
+  har_data_transfer_walk w(static_cast<std::int64_t>(a.size()));
   std::int64_t nnz = nnz_adjust;
   for (const auto& s : a) nnz += s.length() != 0;
   std::int64_t max_len = 0;
   for (const auto& s : v) max_len = std::max<std::int64_t>(max_len, static_cast<std::int64_t>(s.size()));
   return io.written([&] {
     hdt::write_strings(
-        kUnit,
+        kHarDataTransferUnit,
         [&](auto&& f) {
           hdt::walk_elements(hdt::vec_ref<m_str::str>(a), w.it, "walk", [&](m_str::str& s) { return f(s.view()); });
         },
@@ -79,8 +79,8 @@ std::string write_strs(const std::vector<std::string>& v, bool sparse, std::int6
 
 std::vector<std::string> read_strs(const std::string& bytes, std::size_t n, bool sparse, std::int64_t max_len) {
   std::vector<m_str::str> a(n, m_str::str("junk"));
-  walk w(static_cast<std::int64_t>(n));
-  io.reading(bytes, [&] { hdt::read_strings(kUnit, a, w.it, sparse, max_len, kR); });
+  har_data_transfer_walk w(static_cast<std::int64_t>(n));
+  io.reading(bytes, [&] { hdt::read_strings(kHarDataTransferUnit, a, w.it, sparse, max_len, kR); });
   std::vector<std::string> out;
   for (const auto& s : a) out.emplace_back(s.view());
   return out;
@@ -134,9 +134,9 @@ TEST(HarDataTransfer, StringBlockFailures) {
     file_run run;
     int code = -1;
     std::vector<m_str::str> a(c.n, m_str::str(""));
-    walk w(static_cast<std::int64_t>(c.n));
+    har_data_transfer_walk w(static_cast<std::int64_t>(c.n));
     io.reading(c.bytes, [&] {
-      code = exit_code_of([&] { hdt::read_strings(kUnit, a, w.it, c.sparse, 5, kR); });
+      code = exit_code_of([&] { hdt::read_strings(kHarDataTransferUnit, a, w.it, c.sparse, 5, kR); });
     });
     // A fault of the file: the error stop naming file and header.
     EXPECT_EQ(code, 1);

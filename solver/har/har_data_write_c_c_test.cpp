@@ -24,8 +24,8 @@ using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 63;
-const har_test_units::stream_unit io{.unit = kUnit, .out = "c.har"};
+constexpr std::int32_t kHarDataWriteCCUnit = 63;
+const har_test_units::stream_unit har_data_write_c_c_io{.unit = kHarDataWriteCCUnit, .out = "c.har"};
 const std::string b8(8, ' ');
 
 // `n` strings of `len` characters, as a container and its iterator.
@@ -56,7 +56,8 @@ TEST(CharacterTransfer, RecordBytes) {
     SCOPED_TRACE("full: trimmed strings with their lengths");
     Strings s(4, 2, {"AB", "    "});
     EXPECT_EQ(s.nnz(), 1);
-    std::string got = io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, 1, false); });
+    std::string got = har_data_write_c_c_io.written(
+        [&] { har_data_write_c_c::write_header_c_c(kHarDataWriteCCUnit, s.chars, s.it, 1, false); });
     std::string content = b8 + i64(1) + i64(2) + i64(1) + i32(2) + "AB" + i32(0);
     EXPECT_EQ(content.size(), 42u);
     EXPECT_EQ(got, rec(content));
@@ -64,17 +65,20 @@ TEST(CharacterTransfer, RecordBytes) {
   {
     SCOPED_TRACE("sparse: only the non-blank strings, by number");
     Strings s(3, 4, {"", " x", "", "abc"});
-    std::string got = io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, s.nnz(), true); });
+    std::string got = har_data_write_c_c_io.written(
+        [&] { har_data_write_c_c::write_header_c_c(kHarDataWriteCCUnit, s.chars, s.it, s.nnz(), true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + i64(2) + i64(4) + i32(2) + " x" + i32(3) + "abc"));
   }
   {
     SCOPED_TRACE("all blank sparse, and no strings full: one record with count 0");
     Strings s(3, 2);
     EXPECT_EQ(s.nnz(), 0);
-    EXPECT_EQ(io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, 0, true); }),
+    EXPECT_EQ(har_data_write_c_c_io.written(
+                  [&] { har_data_write_c_c::write_header_c_c(kHarDataWriteCCUnit, s.chars, s.it, 0, true); }),
               rec(b8 + i64(1) + i64(0) + i64(1)));
     Strings none(3, 0);
-    EXPECT_EQ(io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, none.chars, none.it, 0, false); }),
+    EXPECT_EQ(har_data_write_c_c_io.written(
+                  [&] { har_data_write_c_c::write_header_c_c(kHarDataWriteCCUnit, none.chars, none.it, 0, false); }),
               rec(b8 + i64(1) + i64(0) + i64(1)));
   }
 }
@@ -90,7 +94,8 @@ TEST(CharacterTransfer, RecordCapacityFollowsTheStringLength) {
     std::vector<std::string> init;
     for (std::int32_t i = 0; i < c.n; ++i) init.push_back("name" + std::to_string(i));
     Strings s(12, c.n, init);
-    auto recs = records_of(io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, c.n, c.sparse); }));
+    auto recs = records_of(har_data_write_c_c_io.written(
+        [&] { har_data_write_c_c::write_header_c_c(kHarDataWriteCCUnit, s.chars, s.it, c.n, c.sparse); }));
     ASSERT_EQ(recs.size(), c.counts.size());
     for (std::size_t r = 0; r < recs.size(); ++r) {
       EXPECT_EQ(at64(recs[r], 8), static_cast<std::int64_t>(recs.size() - r));
@@ -105,13 +110,14 @@ TEST(CharacterTransfer, RoundTripsPadToTheContainersLength) {
   for (bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "full");
     Strings s(6, 6, names);
-    io.written([&] { har_data_write_c_c::write_header_c_c(kUnit, s.chars, s.it, s.nnz(), sparse); });
+    har_data_write_c_c_io.written(
+        [&] { har_data_write_c_c::write_header_c_c(kHarDataWriteCCUnit, s.chars, s.it, s.nnz(), sparse); });
     Strings back(9, 6, {"zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz", "zzzzzzzzz"});
-    io.open("c.har", rt::open_status::old);
-    har_data_write_c_c::read_header_c_c(kUnit, back.chars, back.it, sparse, 6);
+    har_data_write_c_c_io.open("c.har", rt::open_status::old);
+    har_data_write_c_c::read_header_c_c(kHarDataWriteCCUnit, back.chars, back.it, sparse, 6);
     std::int32_t len = 0;
-    EXPECT_FALSE(har_records::peek_length(kUnit, len));
-    (void)rt::close_unit(kUnit);
+    EXPECT_FALSE(har_records::peek_length(kHarDataWriteCCUnit, len));
+    (void)rt::close_unit(kHarDataWriteCCUnit);
     EXPECT_EQ(back.text(), "alpha    " + std::string(9, ' ') + "b        " + "  lead   " + std::string(9, ' ') +
                                "omega    ");
   }
@@ -132,13 +138,14 @@ TEST(CharacterTransfer, DamagedAndInconsistentBlocksStop) {
     SCOPED_TRACE(c.what);
     file_run run;
     file_run::put_file("r.har", c.bytes);
-    io.open("r.har", rt::open_status::old);
-    read_write_error_handler::set_error_info(kUnit, "LBLS");
+    har_data_write_c_c_io.open("r.har", rt::open_status::old);
+    read_write_error_handler::set_error_info(kHarDataWriteCCUnit, "LBLS");
     Strings dest(4, 2);
-    EXPECT_NE(exit_code_of([&] { har_data_write_c_c::read_header_c_c(kUnit, dest.chars, dest.it, c.sparse, 4); }),
+    EXPECT_NE(exit_code_of(
+                  [&] { har_data_write_c_c::read_header_c_c(kHarDataWriteCCUnit, dest.chars, dest.it, c.sparse, 4); }),
               -1);
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message));
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kHarDataWriteCCUnit);
   }
 }
 

@@ -8,17 +8,18 @@ namespace har_data_write_d_i {
 namespace {
 namespace tt = har_typed_transfer;
 namespace hdt = har_data_transfer;
-constexpr tt::member_names kNames{"d_i", "mmrli"};
+constexpr tt::member_names kHarDataWriteDINames{"d_i", "mmrli"};
 }  // namespace
 
 void write_header_d_i(std::int32_t unitnr, const vec_ref<double>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  tt::write_v3<double, std::int32_t>(kNames, unitnr, array, index, nnon_zero, issparse, hdt::real4_truncate_int4{});
+  tt::write_v3<double, std::int32_t>(kHarDataWriteDINames, unitnr, array, index, nnon_zero, issparse,
+                                     hdt::real4_truncate_int4{});
 }
 
 void read_header_d_i(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                      bool issparse) {
-  tt::read_v3<double, std::int32_t>(kNames, unitnr, array, index, issparse, hdt::real4_round_int4{});
+  tt::read_v3<double, std::int32_t>(kHarDataWriteDINames, unitnr, array, index, issparse, hdt::real4_round_int4{});
 }
 
 void copy_header_d_i(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
@@ -28,8 +29,9 @@ void copy_header_d_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const double> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<double, std::int32_t>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray, hdt::real4_round_int4{});
+  tt::copy<double, std::int32_t>(kHarDataWriteDINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                 numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray,
+                                 outarray, hdt::real4_round_int4{});
 }
 
 }  // namespace har_data_write_d_i

@@ -6,7 +6,7 @@ namespace har_data_write_l_l {
 
 namespace {
 namespace tt = har_typed_transfer;
-constexpr tt::member_names kNames{"l_l", "mmrli"};
+constexpr tt::member_names kHarDataWriteLLNames{"l_l", "mmrli"};
 // A true element of a sparse block is stored as 1, whatever its word.
 struct true_as_one {
   std::int32_t operator()(std::int32_t) const { return 1; }
@@ -16,15 +16,16 @@ struct true_as_one {
 void write_header_l_l(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
   if (issparse) {
-    tt::write_v3<std::int32_t, std::int32_t>(kNames, unitnr, array, index, nnon_zero, true, true_as_one{});
+    tt::write_v3<std::int32_t, std::int32_t>(kHarDataWriteLLNames, unitnr, array, index, nnon_zero, true,
+                                             true_as_one{});
   } else {
-    tt::write_v3<std::int32_t, std::int32_t>(kNames, unitnr, array, index, nnon_zero, false);
+    tt::write_v3<std::int32_t, std::int32_t>(kHarDataWriteLLNames, unitnr, array, index, nnon_zero, false);
   }
 }
 
 void read_header_l_l(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                      bool issparse) {
-  tt::read_v3<std::int32_t, std::int32_t>(kNames, unitnr, array, index, issparse);
+  tt::read_v3<std::int32_t, std::int32_t>(kHarDataWriteLLNames, unitnr, array, index, issparse);
 }
 
 void compute_sparsity_l(const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
@@ -39,8 +40,9 @@ void copy_header_l_l(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const std::int32_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<std::int32_t, std::int32_t>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<std::int32_t, std::int32_t>(kHarDataWriteLLNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                       numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray,
+                                       stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_l_l

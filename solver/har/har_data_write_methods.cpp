@@ -14,7 +14,9 @@ namespace {
 constexpr std::string_view kCopyName = "copy_Header_r_r";
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 
-void refuse(std::string_view message) { termination::error_stop(kCopyName, message, termination::kInternalError); }
+void har_data_write_methods_refuse(std::string_view message) {
+  termination::error_stop(kCopyName, message, termination::kInternalError);
+}
 
 // Product of non-negative factors, held at the largest 8-byte value instead
 // of wrapping: a size that large fails every comparison it takes part in.
@@ -30,13 +32,13 @@ bool check_section(std::int32_t acdim, std::span<const std::int32_t> nssmap, std
                    std::span<const std::int64_t> dimarray, std::span<const std::int64_t> numtousearray) {
   for (std::int32_t i = 1; i <= acdim; ++i) {
     if (nssmap[at(i)] > 0 && stposarray[at(i)] != 1) {
-      refuse("no mapping allowed with CStPos/=1");
+      har_data_write_methods_refuse("no mapping allowed with CStPos/=1");
       return false;
     }
   }
   for (std::int32_t i = 1; i <= acdim; ++i) {
     if (dimarray[at(i)] < stposarray[at(i)] + numtousearray[at(i)] - 1) {
-      refuse("Out of Range input Carray");
+      har_data_write_methods_refuse("Out of Range input Carray");
       return false;
     }
   }
@@ -55,17 +57,17 @@ void test_copy_input(std::int32_t acdim, bool copywithgaps, std::span<const std:
   std::int64_t sizeneeded = copyinsize;
   if (copywithgaps) {
     for (std::int32_t i = 1; i <= acdim; ++i) {
-      if (dimoutarray[at(i)] < numtousearray[at(i)]) return refuse("Out of range COutarray");
+      if (dimoutarray[at(i)] < numtousearray[at(i)]) return har_data_write_methods_refuse("Out of range COutarray");
     }
     for (std::int32_t i = 1; i <= acdim; ++i) {
       if (numtousearray[at(i)] >= 2 && dimoutarray[at(i)] > dimarray[at(i)])
-        return refuse("OutArray larger than CInArray in 'gaps'");
+        return har_data_write_methods_refuse("OutArray larger than CInArray in 'gaps'");
     }
     sizeneeded = 1;
     for (std::int32_t i = 1; i <= acdim; ++i) sizeneeded = saturating_product(sizeneeded, dimoutarray[at(i)]);
   }
   if (copyinsize > 0 && (sizeneeded > kMax64 - stposoutarray || stposoutarray + sizeneeded - 1 > sizeoutarray))
-    return refuse("OutArray to small for Ccopy");
+    return har_data_write_methods_refuse("OutArray to small for Ccopy");
 }
 
 void test_write_input(std::span<const std::int64_t> stposarray, std::span<const std::int64_t> numtousearray,

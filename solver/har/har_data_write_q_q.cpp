@@ -6,17 +6,17 @@ namespace har_data_write_q_q {
 
 namespace {
 namespace tt = har_typed_transfer;
-constexpr tt::member_names kNames{"q_q", "mmrli"};
+constexpr tt::member_names kHarDataWriteQQNames{"q_q", "mmrli"};
 }  // namespace
 
 void write_header_q_q(std::int32_t unitnr, const vec_ref<std::int64_t>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  tt::write_v3<std::int64_t, std::int64_t>(kNames, unitnr, array, index, nnon_zero, issparse);
+  tt::write_v3<std::int64_t, std::int64_t>(kHarDataWriteQQNames, unitnr, array, index, nnon_zero, issparse);
 }
 
 void read_header_q_q(std::int32_t unitnr, const vec_ref<std::int64_t>& array, indexing_types::indexer& index,
                      bool issparse) {
-  tt::read_v3<std::int64_t, std::int64_t>(kNames, unitnr, array, index, issparse);
+  tt::read_v3<std::int64_t, std::int64_t>(kHarDataWriteQQNames, unitnr, array, index, issparse);
 }
 
 void compute_sparsity_q(const vec_ref<std::int64_t>& array, indexing_types::indexer& index,
@@ -31,8 +31,9 @@ void copy_header_q_q(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const std::int64_t> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int64_t>& outarray) {
-  tt::copy<std::int64_t, std::int64_t>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<std::int64_t, std::int64_t>(kHarDataWriteQQNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                       numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray,
+                                       stposoutarray, outarray);
 }
 
 }  // namespace har_data_write_q_q

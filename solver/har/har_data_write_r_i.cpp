@@ -8,22 +8,23 @@ namespace har_data_write_r_i {
 namespace {
 namespace tt = har_typed_transfer;
 namespace hdt = har_data_transfer;
-constexpr tt::member_names kNames{"r_i", "mmrli"};
+constexpr tt::member_names kHarDataWriteRINames{"r_i", "mmrli"};
 }  // namespace
 
 void write_header_r_i(std::int32_t unitnr, const vec_ref<float>& array, indexing_types::indexer& index,
                       std::int64_t nnon_zero, bool issparse) {
-  tt::write_v3<float, std::int32_t>(kNames, unitnr, array, index, nnon_zero, issparse, hdt::truncate_int4{});
+  tt::write_v3<float, std::int32_t>(kHarDataWriteRINames, unitnr, array, index, nnon_zero, issparse,
+                                    hdt::truncate_int4{});
 }
 
 void read_header_r_i(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                      bool issparse) {
-  tt::read_v3<float, std::int32_t>(kNames, unitnr, array, index, issparse, hdt::round_int4{});
+  tt::read_v3<float, std::int32_t>(kHarDataWriteRINames, unitnr, array, index, issparse, hdt::round_int4{});
 }
 
 void read_header_r_i_v1(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                         bool issparse) {
-  tt::read_v1<std::int32_t>(kNames, unitnr, array, index, issparse, hdt::round_int4{});
+  tt::read_v1<std::int32_t>(kHarDataWriteRINames, unitnr, array, index, issparse, hdt::round_int4{});
 }
 
 void copy_header_r_i(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
@@ -33,8 +34,9 @@ void copy_header_r_i(std::int32_t acdim, std::string_view copystyle, std::span<c
                      std::span<const std::int64_t> stposarray, std::span<const float> array,
                      std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<float, std::int32_t>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray, hdt::round_int4{});
+  tt::copy<float, std::int32_t>(kHarDataWriteRINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
+                                numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray,
+                                outarray, hdt::round_int4{});
 }
 
 }  // namespace har_data_write_r_i

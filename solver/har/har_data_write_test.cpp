@@ -27,27 +27,27 @@ using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 64;
+constexpr std::int32_t kHarDataWriteUnit = 64;
 
 struct Writer : testing::Test {
   file_run run;
   Writer() { open_new(); }
-  ~Writer() override { har_files::remove_har_file_index(kUnit); }
+  ~Writer() override { har_files::remove_har_file_index(kHarDataWriteUnit); }
 
   static void open_new() {
     rt::open_spec spec{.name = "w.har", .status = rt::open_status::replace, .access = rt::access_mode::stream,
                        .form = rt::form_kind::unformatted};
-    ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-    read_header_methods::create_har_file_index(kUnit);
+    ASSERT_TRUE(rt::open_unit(kHarDataWriteUnit, spec).ok());
+    read_header_methods::create_har_file_index(kHarDataWriteUnit);
   }
   // The file's bytes so far; the unit stays open.
   static std::string bytes() {
-    (void)rt::flush_unit(kUnit);
+    (void)rt::flush_unit(kHarDataWriteUnit);
     return file_run::file_text("w.har");
   }
   // Closes, opens again and indexes from the records.
   static void reopen() {
-    har_test_units::reopen_har(kUnit, "w.har");
+    har_test_units::reopen_har(kHarDataWriteUnit, "w.har");
   }
   template <class T>
   static void read_into(std::string_view header, std::vector<T>& dest, std::vector<std::int32_t> dims) {
@@ -55,9 +55,9 @@ struct Writer : testing::Test {
     if constexpr (std::is_same_v<T, float>) a.rdat = std::span<float>(dest);
     if constexpr (std::is_same_v<T, double>) a.ddat = std::span<double>(dest);
     if constexpr (std::is_same_v<T, std::int32_t>) a.idat = std::span<std::int32_t>(dest);
-    create_header_methods::register_header_data_obj(kUnit, header, std::nullopt, a, {},
+    create_header_methods::register_header_data_obj(kHarDataWriteUnit, header, std::nullopt, a, {},
                                                     std::span<const std::int32_t>(dims));
-    read_header_methods::read_header_data(kUnit, header);
+    read_header_methods::read_header_data(kHarDataWriteUnit, header);
   }
 };
 
@@ -68,17 +68,17 @@ std::string r2_record(std::int32_t r, std::int32_t c, const std::string& values)
 TEST_F(Writer, RealVectorIsA2RHeaderAndItsDoubleTwinAnRLHeader) {
   std::vector<float> v{1.5f, 0.0f, -2.0f};
   std::int32_t dims[] = {3};
-  create_header_methods::set_header_data_obj(kUnit, "VEC", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
-  har_data_write::write_header_to_file(kUnit, "VEC");
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "VEC", 'r', std::nullopt, {.rdat = std::span<float>(v)},
+                                             {}, std::span<const std::int32_t>(dims));
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "VEC");
   EXPECT_EQ(bytes(), rec("VEC ") + description("2R", "FULL", "", {3, 1}) +
                          r2_record(3, 1, f32(1.5f) + f32(0.0f) + f32(-2.0f)));
 
   std::vector<double> d{1.5, 0.0, 0.0};
-  create_header_methods::set_header_data_obj(kUnit, "DBL", 'd', std::nullopt, {.ddat = std::span<double>(d)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "DBL", 'd', std::nullopt,
+                                             {.ddat = std::span<double>(d)}, {}, std::span<const std::int32_t>(dims));
   const std::size_t before = bytes().size();
-  har_data_write::write_header_to_file(kUnit, "DBL");
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "DBL");
   const std::string dbl = bytes().substr(before);
   // Two zeros of three: sparse storage (nonzero-count record, one data record).
   EXPECT_EQ(dbl, rec("DBL ") + description("RL", "SPSE", "", {3, 1, 1, 1, 1, 1, 1}) +
@@ -98,9 +98,10 @@ TEST_F(Writer, IntegerArraysOfThreeDimensionsGoAsClassicReals) {
   kxbas1_variables::state.writehav3char = 'a';  // version 3 chosen ...
   std::vector<std::int32_t> v(8, 2);
   std::int32_t dims[] = {2, 2, 2};
-  create_header_methods::set_header_data_obj(kUnit, "INT3", 'i', std::nullopt, {.idat = std::span<std::int32_t>(v)},
-                                             {}, std::span<const std::int32_t>(dims));
-  har_data_write::write_header_to_file(kUnit, "INT3");  // ... yet a classic "RL" header of reals
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "INT3", 'i', std::nullopt,
+                                             {.idat = std::span<std::int32_t>(v)}, {},
+                                             std::span<const std::int32_t>(dims));
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "INT3");  // ... yet a classic "RL" header of reals
   const std::string got = bytes();
   ASSERT_GT(got.size(), 24u);
   EXPECT_EQ(got.substr(0, 12 + 120), rec("INT3") + description("RL", "FULL", "", {2, 2, 2, 1, 1, 1, 1}));
@@ -114,14 +115,14 @@ TEST_F(Writer, IntegerArraysOfThreeDimensionsGoAsClassicReals) {
 TEST_F(Writer, CoefficientWithoutSetsIsAnREHeaderWithA36ByteRecord) {
   std::vector<float> v{1, 2};
   std::int32_t dims[] = {2};
-  create_header_methods::set_header_data_obj(kUnit, "COEF", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "COEF", 'r', std::nullopt,
+                                             {.rdat = std::span<float>(v)}, {}, std::span<const std::int32_t>(dims));
   m_str::str key;
-  create_header_methods::set_header_sname_via_hname(kUnit, "COEF", "MYCOEF", key);
-  create_header_methods::add_header_friend(kUnit, "COEF", "DATA", key.chars());
-  create_header_methods::set_header_lname_via_hname(kUnit, "COEF", "the long name", key);
-  create_header_methods::add_header_friend(kUnit, "COEF", "DATA", key.chars());
-  har_data_write::write_header_to_file(kUnit, "COEF");
+  create_header_methods::set_header_sname_via_hname(kHarDataWriteUnit, "COEF", "MYCOEF", key);
+  create_header_methods::add_header_friend(kHarDataWriteUnit, "COEF", "DATA", key.chars());
+  create_header_methods::set_header_lname_via_hname(kHarDataWriteUnit, "COEF", "the long name", key);
+  create_header_methods::add_header_friend(kHarDataWriteUnit, "COEF", "DATA", key.chars());
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "COEF");
   const std::string got = bytes();
   const std::string head = rec("COEF") + description("RE", "FULL", "the long name", {2, 1, 1, 1, 1, 1, 1}) +
                            rec("    " + i32(0) + i32(0) + i32(0) + pad("MYCOEF", 12) + i32(0) + i32(0));
@@ -135,18 +136,24 @@ TEST_F(Writer, CoefficientWithoutSetsIsAnREHeaderWithA36ByteRecord) {
 TEST_F(Writer, SetsOfAnREHeaderGiveOneBlockPerDistinctSet) {
   std::vector<float> v(2 * 3 * 2, 1.0f);
   std::int32_t dims[] = {2, 3, 2};
-  create_header_methods::set_header_data_obj(kUnit, "SETS", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "SETS", 'r', std::nullopt,
+                                             {.rdat = std::span<float>(v)}, {}, std::span<const std::int32_t>(dims));
   std::string_view sets[] = {"REG", "COM", "REG"};
   const char status[] = {'k', 'k', 'k'};
   const std::string stel = pad("north", 12) + pad("south", 12) + pad("agr", 12) + pad("man", 12) + pad("ser", 12);
   const std::int64_t elad[] = {1, 3, 1}, argsize[] = {2, 3, 2}, elno[] = {0, 0, 0};
   m_str::str key;
-  create_header_methods::set_header_setel_info_via_hname(
-      kUnit, "SETS", {.setnames = sets, .argstatus = status, .stel = stel, .ellen = 12, .elad = elad, .argsize = argsize, .elno = elno},
-      key);
-  create_header_methods::add_header_friend(kUnit, "SETS", "DATA", key.chars());
-  har_data_write::write_header_to_file(kUnit, "SETS");
+  create_header_methods::set_header_setel_info_via_hname(kHarDataWriteUnit, "SETS",
+                                                         {.setnames = sets,
+                                                          .argstatus = status,
+                                                          .stel = stel,
+                                                          .ellen = 12,
+                                                          .elad = elad,
+                                                          .argsize = argsize,
+                                                          .elno = elno},
+                                                         key);
+  create_header_methods::add_header_friend(kHarDataWriteUnit, "SETS", "DATA", key.chars());
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "SETS");
   const std::string got = bytes();
   const std::string setel = rec("    " + i32(2) + i32(1) + i32(3) + pad("", 12) + i32(1) + pad("REG", 12) +
                                 pad("COM", 12) + pad("REG", 12) + "kkk" + i32(0) + i32(0) + i32(0) + i32(0));
@@ -159,43 +166,49 @@ TEST_F(Writer, SetsOfAnREHeaderGiveOneBlockPerDistinctSet) {
   EXPECT_EQ(back, v);
 
   // The same set name reached through another sub-header cannot be written.
-  create_header_methods::set_header_data_obj(kUnit, "LINK", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
-  create_header_methods::set_header_setel_info_via_hname(
-      kUnit, "LINK", {.setnames = sets, .argstatus = status, .stel = stel, .ellen = 12, .elad = elad, .argsize = argsize, .elno = elno},
-      key);
-  create_header_methods::add_header_friend(kUnit, "LINK", "DATA", key.chars());
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "LINK", 'r', std::nullopt,
+                                             {.rdat = std::span<float>(v)}, {}, std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_setel_info_via_hname(kHarDataWriteUnit, "LINK",
+                                                         {.setnames = sets,
+                                                          .argstatus = status,
+                                                          .stel = stel,
+                                                          .ellen = 12,
+                                                          .elad = elad,
+                                                          .argsize = argsize,
+                                                          .elno = elno},
+                                                         key);
+  create_header_methods::add_header_friend(kHarDataWriteUnit, "LINK", "DATA", key.chars());
   header_index h;
-  har_files::get_header_index(kUnit, "LINK", h, false);
+  har_files::get_header_index(kHarDataWriteUnit, "LINK", h, false);
   header_info other, structure;
   m_str::str other_key;
   header_index_types::add_generic_subheader(h, other, other_key);
   header_info_types::set_header_info(other, "c", "ElementSet");
-  har_files::get_subheader_info(kUnit, "LINK", key.view(), structure);
+  har_files::get_subheader_info(kHarDataWriteUnit, "LINK", key.view(), structure);
   structure->in_data.str_dat.at(6) = other_key;  // the second REG now points elsewhere
   header_info_types::header_info_release(other);
   header_info_types::header_info_release(structure);
   header_index_types::header_index_release(h);
-  EXPECT_EQ(exit_code_of([] { har_data_write::write_header_to_file(kUnit, "LINK"); }), 4);
+  EXPECT_EQ(exit_code_of([] { har_data_write::write_header_to_file(kHarDataWriteUnit, "LINK"); }), 4);
   EXPECT_THAT(run.out(), HasSubstr("%%WARNING same set name uses different links"));
 }
 
 TEST_F(Writer, Version3HeaderWithOnlyData) {
   header_index h;
-  har_files::get_header_index(kUnit, "V3H", h, true);
+  har_files::get_header_index(kHarDataWriteUnit, "V3H", h, true);
   h->headerversion = 3;
   header_info data;
   std::vector<float> v{1.5f, 0.0f, -2.0f};
   std::int32_t dims[] = {3};
-  create_header_methods::set_header_data_obj(kUnit, "V3H", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "V3H", 'r', std::nullopt, {.rdat = std::span<float>(v)},
+                                             {}, std::span<const std::int32_t>(dims));
   // Only "DATA": drop the header-name sub-header the builder made.
   m_dict_str_header_info::dict_str_header_info_del(h->hinfo_dict, m_str::str("HNAM"));
-  har_files::get_subheader_info(kUnit, "V3H", data);
+  har_files::get_subheader_info(kHarDataWriteUnit, "V3H", data);
   data->issparse = false;
   header_info_types::header_info_release(data);
   header_index_types::header_index_release(h);
-  har_data_write::write_header_to_file(kUnit, "V3H", 3);
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "V3H", 3);
   EXPECT_EQ(bytes(), rec("V3H ") + v4_main() + rec("    DATA") +
                          rec(blanks(8) + "rtFULL" + pad("DATA", 10) + i32(1) + i32(3)) + rec(blanks(8) + i32(0)) +
                          rec(blanks(8) + i64(1) + i64(3) + i64(1) + f32(1.5f) + f32(0.0f) + f32(-2.0f)) +
@@ -209,28 +222,29 @@ TEST_F(Writer, Version3HeaderWithOnlyData) {
 TEST_F(Writer, WritingTwiceAppendsAndTheIndexFollowsTheCopy) {
   std::vector<std::int32_t> v{4, 5};
   std::int32_t dims[] = {2};
-  create_header_methods::set_header_data_obj(kUnit, "TWO", 'i', std::nullopt, {.idat = std::span<std::int32_t>(v)},
-                                             {}, std::span<const std::int32_t>(dims));
-  har_data_write::write_header_to_file(kUnit, "TWO");
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "TWO", 'i', std::nullopt,
+                                             {.idat = std::span<std::int32_t>(v)}, {},
+                                             std::span<const std::int32_t>(dims));
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "TWO");
   const std::size_t one = bytes().size();
-  har_data_write::write_header_to_file(kUnit, "TWO");
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "TWO");
   EXPECT_EQ(bytes().size(), 2 * one);
   std::int64_t pos = 0;
-  EXPECT_TRUE(har_files::file_has_header(kUnit, "TWO", std::nullopt, &pos));
+  EXPECT_TRUE(har_files::file_has_header(kHarDataWriteUnit, "TWO", std::nullopt, &pos));
   EXPECT_EQ(pos, static_cast<std::int64_t>(one) + 1);
 }
 
 TEST_F(Writer, ImpossibleReadsAndWritesStop) {
   std::vector<float> v{1, 2};
   std::int32_t dims[] = {2};
-  create_header_methods::set_header_data_obj(kUnit, "R2", 'r', std::nullopt, {.rdat = std::span<float>(v)}, {},
-                                             std::span<const std::int32_t>(dims));
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "R2", 'r', std::nullopt, {.rdat = std::span<float>(v)},
+                                             {}, std::span<const std::int32_t>(dims));
   // Not yet written: no data position.
   std::vector<float> back(2);
   EXPECT_NE(exit_code_of([&] { read_into("R2", back, {2}); }), -1);
   EXPECT_THAT(run.out(), HasSubstr("POS <0"));
 
-  har_data_write::write_header_to_file(kUnit, "R2");
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "R2");
   reopen();
   run.clear();
   kxbas1_variables::state.kxinternalerroroccurred = false;
@@ -241,11 +255,11 @@ TEST_F(Writer, ImpossibleReadsAndWritesStop) {
 
   run.clear();
   std::vector<std::int32_t> logicals{1, 0};
-  create_header_methods::set_header_data_obj(kUnit, "LOG", 'l', std::nullopt,
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "LOG", 'l', std::nullopt,
                                              {.ldat = std::span<std::int32_t>(logicals)}, {},
                                              std::span<const std::int32_t>(dims));
   const std::string before = bytes();
-  EXPECT_EQ(exit_code_of([] { har_data_write::write_header_to_file(kUnit, "LOG"); }), 1);
+  EXPECT_EQ(exit_code_of([] { har_data_write::write_header_to_file(kHarDataWriteUnit, "LOG"); }), 1);
   EXPECT_THAT(run.out(), HasSubstr("logical data cannot be written to a Header Array file"));
   EXPECT_EQ(bytes(), before);  // nothing of it reached the file
 }
@@ -282,12 +296,12 @@ void round_trip(const char* what, char type, bool always_v3, std::vector<std::in
   std::size_t n = 1;
   for (auto d : dims) n *= static_cast<std::size_t>(d);
   std::vector<W> v = sample<W>(n, sparse);
-  create_header_methods::set_header_data_obj(kUnit, "RT", type, std::nullopt, arrays_of(v), {},
+  create_header_methods::set_header_data_obj(kHarDataWriteUnit, "RT", type, std::nullopt, arrays_of(v), {},
                                              std::span<const std::int32_t>(dims));
-  har_data_write::write_header_to_file(kUnit, "RT");
+  har_data_write::write_header_to_file(kHarDataWriteUnit, "RT");
   Writer::reopen();
   header_info data;
-  har_files::get_subheader_info(kUnit, "RT", data);
+  har_files::get_subheader_info(kHarDataWriteUnit, "RT", data);
   EXPECT_EQ(data->issparse, sparse);
   const std::string onfile = data->onfile_dtype.view() == "03" ? std::string("V3") : std::string(data->onfile_dtype.view());
   EXPECT_EQ(onfile.substr(0, expect_type.size()), expect_type);
@@ -296,8 +310,8 @@ void round_trip(const char* what, char type, bool always_v3, std::vector<std::in
   Writer::read_into("RT", back, dims);
   for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(back[k], static_cast<R>(v[k])) << k;
   kxbas1_variables::state.writehav3char = 'y';
-  har_files::remove_har_file_index(kUnit);
-  (void)rt::close_unit(kUnit);
+  har_files::remove_har_file_index(kHarDataWriteUnit);
+  (void)rt::close_unit(kHarDataWriteUnit);
   Writer::open_new();
 }
 

@@ -62,7 +62,7 @@
 
 namespace {
 
-constexpr std::int32_t kUnit = 77;
+constexpr std::int32_t kHarFileFuzzUnit = 77;
 constexpr std::size_t kSelector = 6;
 
 // One scratch file for the whole run, created exclusively.
@@ -127,8 +127,8 @@ void with_container(const shape& s, F&& read) {
 // The whole file as opening it does: its index, then every header's size
 // and data read back with the classic call of its kind.
 void index_and_read_all() {
-  (void)har_read_back::every_header(kUnit);
-  har_files::remove_har_file_index(kUnit);
+  (void)har_read_back::every_header(kHarFileFuzzUnit);
+  har_files::remove_har_file_index(kHarFileFuzzUnit);
 }
 
 // The readers of the older "4b" record style: arrays in counted records.
@@ -140,26 +140,28 @@ void read_4b(std::uint8_t which) {
   switch (which % 5) {
     case 0: {
       std::vector<float> a(kRoom);
-      r1r1bd(kUnit, kRoom, "ROOM", a, 1, total, "    ", tfilpb, errmes);
+      r1r1bd(kHarFileFuzzUnit, kRoom, "ROOM", a, 1, total, "    ", tfilpb, errmes);
       break;
     }
     case 1: {
       std::vector<std::int32_t> a(kRoom);
-      r1i1bd(kUnit, kRoom, "ROOM", a, 1, total, "    ", tfilpb, errmes);
+      r1i1bd(kHarFileFuzzUnit, kRoom, "ROOM", a, 1, total, "    ", tfilpb, errmes);
       break;
     }
     case 2: {
       std::vector<char> t(static_cast<std::size_t>(kRoom) * 12, ' ');
-      r1c1bd(kUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, total, "    ", tfilpb, errmes);
+      r1c1bd(kHarFileFuzzUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, total, "    ", tfilpb,
+             errmes);
       break;
     }
     case 3: {
       std::vector<char> t(static_cast<std::size_t>(kRoom) * 12, ' ');
-      xmrcbd(kUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, 12, total, "    ", tfilpb, errmes);
+      xmrcbd(kHarFileFuzzUnit, kRoom, "ROOM", rt::text_array_view(t.data(), 12, kRoom), 1, 12, total, "    ", tfilpb,
+             errmes);
       break;
     }
     default:
-      skarb(kUnit, 3, "    ", tfilpb, errmes);
+      skarb(kHarFileFuzzUnit, 3, "    ", tfilpb, errmes);
       break;
   }
 }
@@ -176,58 +178,72 @@ void run_reader(std::uint8_t which, const shape& s) {
   }
   switch (which % 21) {
     case 0:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_d_d::read_header_d_d(kUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_d_d::read_header_d_d(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 1:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_d_r::read_header_d_r(kUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_d_r::read_header_d_r(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 2:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_d_i::read_header_d_i(kUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_d_i::read_header_d_i(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 3:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i(kUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 4:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_l_l::read_header_l_l(kUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_l_l::read_header_l_l(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 5:
-      with_container<std::int64_t>(s, [&](auto a, auto& it) { har_data_write_q_q::read_header_q_q(kUnit, a, it, sp); });
+      with_container<std::int64_t>(
+          s, [&](auto a, auto& it) { har_data_write_q_q::read_header_q_q(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 6:
       with_container<m_str::str>(
-          s, [&](auto a, auto& it) { har_data_write_s_c::read_header_c_s(kUnit, a, it, sp, s.clen); });
+          s, [&](auto a, auto& it) { har_data_write_s_c::read_header_c_s(kHarFileFuzzUnit, a, it, sp, s.clen); });
       break;
     case 7:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r(kUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 8:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d(kUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 9:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_i_r::read_header_i_r(kUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_i_r::read_header_i_r(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 10:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { har_data_write_i_i::read_header_i_i(kUnit, a, it, sp); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { har_data_write_i_i::read_header_i_i(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 11:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_i_d::read_header_i_d(kUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_i_d::read_header_i_d(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 12:
       with_container<std::int32_t>(
-          s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i_v1(kUnit, a, it, sp); });
+          s, [&](auto a, auto& it) { har_data_write_r_i::read_header_r_i_v1(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 13:
-      with_container<float>(s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r_v1(kUnit, a, it, sp); });
+      with_container<float>(
+          s, [&](auto a, auto& it) { har_data_write_r_r::read_header_r_r_v1(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 14:
-      with_container<double>(s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d_v1(kUnit, a, it, sp); });
+      with_container<double>(
+          s, [&](auto a, auto& it) { har_data_write_r_d::read_header_r_d_v1(kHarFileFuzzUnit, a, it, sp); });
       break;
     case 15: {
       // Character container: the string length is its first dimension.
       shape c = s;
       c.dims.insert(c.dims.begin(), std::max(s.clen, 1));
       c.section = false;
-      with_container<char>(c, [&](auto a, auto& it) { har_data_write_c_c::read_header_c_c(kUnit, a, it, sp, s.clen); });
+      with_container<char>(
+          c, [&](auto a, auto& it) { har_data_write_c_c::read_header_c_c(kHarFileFuzzUnit, a, it, sp, s.clen); });
       break;
     }
     case 16: {
@@ -235,30 +251,34 @@ void run_reader(std::uint8_t which, const shape& s) {
       c.dims.insert(c.dims.begin(), std::max(s.clen, 1));
       c.section = false;
       std::int64_t max_rec_len = 0;
-      with_container<char>(c, [&](auto a, auto& it) { putheaders_v1::read_header_1c(kUnit, a, it, max_rec_len); });
+      with_container<char>(
+          c, [&](auto a, auto& it) { putheaders_v1::read_header_1c(kHarFileFuzzUnit, a, it, max_rec_len); });
       break;
     }
     case 17:
-      with_container<float>(s, [&](auto a, auto& it) { putheaders_v1::read_header_2r(kUnit, a, it, 1 << 20); });
+      with_container<float>(s,
+                            [&](auto a, auto& it) { putheaders_v1::read_header_2r(kHarFileFuzzUnit, a, it, 1 << 20); });
       break;
     case 18:
-      with_container<std::int32_t>(s, [&](auto a, auto& it) { putheaders_v1::read_header_2i(kUnit, a, it, 1 << 20); });
+      with_container<std::int32_t>(
+          s, [&](auto a, auto& it) { putheaders_v1::read_header_2i(kHarFileFuzzUnit, a, it, 1 << 20); });
       break;
     case 19: {
       std::int64_t max_rec_len = 0;
-      with_container<m_str::str>(
-          s, [&](auto a, auto& it) { putheaders_v1::read_header_1c_s(kUnit, a, it, std::max(s.clen, 1), max_rec_len); });
+      with_container<m_str::str>(s, [&](auto a, auto& it) {
+        putheaders_v1::read_header_1c_s(kHarFileFuzzUnit, a, it, std::max(s.clen, 1), max_rec_len);
+      });
       break;
     }
     default: {
       // The framed records one after another, as a scan for headers walks them.
       std::vector<std::byte> rec;
       std::int32_t len = 0;
-      for (int k = 0; k < 10000 && har_records::peek_length(kUnit, len); ++k) {
+      for (int k = 0; k < 10000 && har_records::peek_length(kHarFileFuzzUnit, len); ++k) {
         if (sp)
-          har_records::skip_record(kUnit, "fuzz_walk", 1);
+          har_records::skip_record(kHarFileFuzzUnit, "fuzz_walk", 1);
         else
-          har_records::read_record(kUnit, rec, 0, "fuzz_walk", 2);
+          har_records::read_record(kHarFileFuzzUnit, rec, 0, "fuzz_walk", 2);
       }
       break;
     }
@@ -282,33 +302,33 @@ void write_seed(std::uint8_t which, bool sparse) {
   switch (which) {
     case 0: case 1: case 2: case 20:
       har_data_write_d_d::compute_sparsity_d(d, it, nnz);
-      har_data_write_d_d::write_header_d_d(kUnit, d, it, nnz, sparse);
+      har_data_write_d_d::write_header_d_d(kHarFileFuzzUnit, d, it, nnz, sparse);
       break;
     case 3: case 7: case 8:
       har_data_write_d_d::compute_sparsity_d(d, it, nnz);
-      har_data_write_d_r::write_header_d_r(kUnit, d, it, nnz, sparse);
+      har_data_write_d_r::write_header_d_r(kHarFileFuzzUnit, d, it, nnz, sparse);
       break;
     case 4:
       har_data_write_l_l::compute_sparsity_l(i, it, nnz);
-      har_data_write_l_l::write_header_l_l(kUnit, i, it, nnz, sparse);
+      har_data_write_l_l::write_header_l_l(kHarFileFuzzUnit, i, it, nnz, sparse);
       break;
     case 5:
       har_data_write_q_q::compute_sparsity_q(q, it, nnz);
-      har_data_write_q_q::write_header_q_q(kUnit, q, it, nnz, sparse);
+      har_data_write_q_q::write_header_q_q(kHarFileFuzzUnit, q, it, nnz, sparse);
       break;
     case 6: {
       std::int32_t max_len = 0;
       har_data_write_s_c::compute_sparsity_s(str, it, nnz, max_len);
-      har_data_write_s_c::write_header_s_c(kUnit, str, it, nnz, sparse, max_len);
+      har_data_write_s_c::write_header_s_c(kHarFileFuzzUnit, str, it, nnz, sparse, max_len);
       break;
     }
     case 9: case 10: case 11:
       har_data_write_i_i::compute_sparsity_i(i, it, nnz);
-      har_data_write_i_i::write_header_i_i(kUnit, i, it, nnz, sparse);
+      har_data_write_i_i::write_header_i_i(kHarFileFuzzUnit, i, it, nnz, sparse);
       break;
     case 12: case 13: case 14:
       har_data_write_d_d::compute_sparsity_d(d, it, nnz);
-      har_data_write_d_r::write_header_d_r_v1(kUnit, d, it, nnz, sparse);
+      har_data_write_d_r::write_header_d_r_v1(kHarFileFuzzUnit, d, it, nnz, sparse);
       break;
     case 15: case 16: {
       std::string chars = "ab  cd  efghij  kl  mnop";
@@ -316,20 +336,20 @@ void write_seed(std::uint8_t which, bool sparse) {
       std::vector<char> c(chars.begin(), chars.end());
       if (which == 15) {
         har_data_write_c_c::compute_sparsity_c(c, wc.it, nnz);
-        har_data_write_c_c::write_header_c_c(kUnit, c, wc.it, nnz, sparse);
+        har_data_write_c_c::write_header_c_c(kHarFileFuzzUnit, c, wc.it, nnz, sparse);
       } else {
-        putheaders_v1::write_1c_chars(kUnit, c, wc.it);
+        putheaders_v1::write_1c_chars(kHarFileFuzzUnit, c, wc.it);
       }
       break;
     }
     case 17:
-      putheaders_v1::write_2r_values(kUnit, r, it, 3, 2, max_rec_len);
+      putheaders_v1::write_2r_values(kHarFileFuzzUnit, r, it, 3, 2, max_rec_len);
       break;
     case 18:
-      putheaders_v1::write_2i_values(kUnit, i, it, 3, 2, max_rec_len);
+      putheaders_v1::write_2i_values(kHarFileFuzzUnit, i, it, 3, 2, max_rec_len);
       break;
     case 19:
-      putheaders_v1::write_1c_strings(kUnit, str, it, 4);
+      putheaders_v1::write_1c_strings(kHarFileFuzzUnit, str, it, 4);
       break;
     default:
       break;
@@ -338,21 +358,21 @@ void write_seed(std::uint8_t which, bool sparse) {
 
 // A small file of several headers of every classic kind, for the index mode.
 void write_file_seed() {
-  har_files::ensure_har_file_index(kUnit);
+  har_files::ensure_har_file_index(kHarFileFuzzUnit);
   rt::errmes_t errmes;
   std::vector<float> r{1.5f, 0.0f, -2.5f, 0.0f, 4.0f, 8.0f};
   std::vector<float> z(40, 0.0f);
   z[3] = 2.0f;
   std::vector<std::int32_t> i{1, 0, -7, 0, 9, 3};
   std::string chars = "ab  cd  efghij  ";
-  putrv(kUnit, "REAL", r, 6, 1, 6, 1, "six reals", errmes);
-  putiv(kUnit, "INTS", i, 6, 1, 3, 2, "six integers", errmes);
-  putcv(kUnit, "CHRS", rt::text_array_view(chars.data(), 4, 4), 4, 1, 4, 4, "four strings", errmes);
+  putrv(kHarFileFuzzUnit, "REAL", r, 6, 1, 6, 1, "six reals", errmes);
+  putiv(kHarFileFuzzUnit, "INTS", i, 6, 1, 3, 2, "six integers", errmes);
+  putcv(kHarFileFuzzUnit, "CHRS", rt::text_array_view(chars.data(), 4, 4), 4, 1, 4, 4, "four strings", errmes);
   const std::int64_t dims[7] = {4, 10, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
-  putheaders::put7r(kUnit, "SPAR", z, dims, start, dims, "mostly zero", false, errmes);
-  putheaders::put7r(kUnit, "LongerName", r, std::span<const std::int64_t>(dims).first(7), start, start, "v3", false,
-                    errmes);
-  har_files::remove_har_file_index(kUnit);
+  putheaders::put7r(kHarFileFuzzUnit, "SPAR", z, dims, start, dims, "mostly zero", false, errmes);
+  putheaders::put7r(kHarFileFuzzUnit, "LongerName", r, std::span<const std::int64_t>(dims).first(7), start, start, "v3",
+                    false, errmes);
+  har_files::remove_har_file_index(kHarFileFuzzUnit);
 }
 
 void make_seeds(const std::string& dir) {
@@ -362,19 +382,19 @@ void make_seeds(const std::string& dir) {
     rt::open_spec spec{.name = path, .status = rt::open_status::replace,
                        .access = stream ? rt::access_mode::stream : rt::access_mode::sequential,
                        .form = rt::form_kind::unformatted};
-    if (!rt::open_unit(kUnit, spec).ok()) std::abort();
+    if (!rt::open_unit(kHarFileFuzzUnit, spec).ok()) std::abort();
     rt::errmes_t errmes;
     std::vector<float> r{1.5f, 0.0f, -2.5f, 4.0f};
     std::vector<std::int32_t> i{1, 0, -7, 9};
     std::string t = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKL";
     try {
-      if (which == 100 || which == 104) wr1r1b(kUnit, 4, r, 1, 4, 100, "    ", errmes);
-      if (which == 101 || which == 104) wr1i1b(kUnit, 4, i, 1, 4, 100, "    ", errmes);
+      if (which == 100 || which == 104) wr1r1b(kHarFileFuzzUnit, 4, r, 1, 4, 100, "    ", errmes);
+      if (which == 101 || which == 104) wr1i1b(kHarFileFuzzUnit, 4, i, 1, 4, 100, "    ", errmes);
       if (which == 102 || which == 103 || which == 104)
-        wr1c1b(kUnit, 4, rt::text_array_view(t.data(), 12, 4), 1, 4, 100, "    ", errmes);
+        wr1c1b(kHarFileFuzzUnit, 4, rt::text_array_view(t.data(), 12, 4), 1, 4, 100, "    ", errmes);
     } catch (const rt::ProcessExit&) {
     }
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kHarFileFuzzUnit);
     // The selector goes in front of the file's bytes.
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
@@ -386,14 +406,14 @@ void make_seeds(const std::string& dir) {
     const std::string path = dir + "/seed_file";
     rt::open_spec spec{.name = path, .status = rt::open_status::replace, .access = rt::access_mode::stream,
                        .form = rt::form_kind::unformatted};
-    if (!rt::open_unit(kUnit, spec).ok()) std::abort();
+    if (!rt::open_unit(kHarFileFuzzUnit, spec).ok()) std::abort();
     const std::uint8_t sel[kSelector] = {200, 0, 0, 0, 0, 0};
-    (void)rt::stream_write(kUnit, std::as_bytes(std::span<const std::uint8_t>(sel, kSelector)));
+    (void)rt::stream_write(kHarFileFuzzUnit, std::as_bytes(std::span<const std::uint8_t>(sel, kSelector)));
     try {
       write_file_seed();
     } catch (const rt::ProcessExit&) {
     }
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kHarFileFuzzUnit);
   }
   for (std::uint8_t which = 0; which <= 20; ++which) {
     for (bool sparse : {false, true}) {
@@ -401,17 +421,17 @@ void make_seeds(const std::string& dir) {
       rt::open_spec spec{.name = path, .status = rt::open_status::replace, .access = rt::access_mode::stream,
                          .form = rt::form_kind::unformatted};
       // The selector first, as a record-free prefix: dimensions 3 x 2, string length 4.
-      if (!rt::open_unit(kUnit, spec).ok()) std::abort();
+      if (!rt::open_unit(kHarFileFuzzUnit, spec).ok()) std::abort();
       const std::uint8_t flags = static_cast<std::uint8_t>((sparse ? 1 : 0) | (1 << 1));
       const std::uint8_t which_sel = which;
       const std::uint8_t sel[kSelector] = {which_sel, flags, static_cast<std::uint8_t>(which >= 15 && which <= 16 ? 3 : 3),
                                            2, 1, static_cast<std::uint8_t>(which == 6 ? 8 : 4)};
-      (void)rt::stream_write(kUnit, std::as_bytes(std::span<const std::uint8_t>(sel, kSelector)));
+      (void)rt::stream_write(kHarFileFuzzUnit, std::as_bytes(std::span<const std::uint8_t>(sel, kSelector)));
       try {
         write_seed(which, sparse);
       } catch (const rt::ProcessExit&) {
       }
-      (void)rt::close_unit(kUnit);
+      (void)rt::close_unit(kHarFileFuzzUnit);
     }
   }
 }
@@ -448,14 +468,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rt::open_spec spec{.name = file.path, .status = rt::open_status::old,
                      .access = sequential ? rt::access_mode::sequential : rt::access_mode::stream,
                      .form = rt::form_kind::unformatted};
-  if (!rt::open_unit(kUnit, spec).ok()) std::abort();
-  read_write_error_handler::set_error_info(kUnit, "FUZZ");
+  if (!rt::open_unit(kHarFileFuzzUnit, spec).ok()) std::abort();
+  read_write_error_handler::set_error_info(kHarFileFuzzUnit, "FUZZ");
   try {
     run_reader(data[0], s);
   } catch (const rt::ProcessExit&) {
     // A refused file: the expected end for damaged input.
   }
-  har_files::remove_har_file_index(kUnit);
-  (void)rt::close_unit(kUnit);
+  har_files::remove_har_file_index(kHarFileFuzzUnit);
+  (void)rt::close_unit(kHarFileFuzzUnit);
   return 0;
 }

@@ -19,7 +19,7 @@ using kx_testing::file_run;
 using testing::Contains;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 61;
+constexpr std::int32_t kHarRecordsUnit = 61;
 
 // Hand-built bytes: little-endian integers, blank-padded text, framed records.
 std::string i32(std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
@@ -33,15 +33,15 @@ std::string rec(const std::string& content) {
 void open_stream(const std::string& name, rt::open_status status) {
   rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
                      .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
+  ASSERT_TRUE(rt::open_unit(kHarRecordsUnit, spec).ok());
 }
 
 // Writes with `body` on a new file and returns the file's bytes.
 template <class F>
-std::string written(F&& body) {
+std::string har_records_written(F&& body) {
   open_stream("w.har", rt::open_status::replace);
   body();
-  (void)rt::close_unit(kUnit);
+  (void)rt::close_unit(kHarRecordsUnit);
   return file_run::file_text("w.har");
 }
 
@@ -58,16 +58,16 @@ TEST(HarRecords, RecordCutting) {
 TEST(HarRecords, Version3HeaderStructureBytes) {
   file_run run;
   std::vector<float> data{1.5f, 0.0f, -2.0f};
-  std::string got = written([&] {
+  std::string got = har_records_written([&] {
     using namespace har_records;
     std::int32_t dims[] = {3};
-    write_record(kUnit, header_name_record("AB"), "T", 1);
-    write_record(kUnit, v4_main_record(), "T", 2);
-    write_record(kUnit, key_record("DATA"), "T", 3);
-    write_record(kUnit, subheader_record('r', 't', "FULL", "DATA", dims), "T", 4);
-    write_record(kUnit, friends_record({}), "T", 5);
-    write_v3_full<float>(kUnit, data, 8000);
-    write_record(kUnit, end_record(), "T", 6);
+    write_record(kHarRecordsUnit, header_name_record("AB"), "T", 1);
+    write_record(kHarRecordsUnit, v4_main_record(), "T", 2);
+    write_record(kHarRecordsUnit, key_record("DATA"), "T", 3);
+    write_record(kHarRecordsUnit, subheader_record('r', 't', "FULL", "DATA", dims), "T", 4);
+    write_record(kHarRecordsUnit, friends_record({}), "T", 5);
+    write_v3_full<float>(kHarRecordsUnit, data, 8000);
+    write_record(kHarRecordsUnit, end_record(), "T", 6);
   });
   std::string expect = rec("AB  ") +
                        rec("    V4Ver4" + pad("This record only distinguishes V1 and V3 headers", 70) + i32(0)) +
@@ -99,14 +99,14 @@ TEST(HarRecords, SparseBlocksKeepNaNAndEmptyHasOneRecord) {
   file_run run;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> v{0.0f, nan, 0.0f, 4.0f};
-  std::string got = written([&] { har_records::write_v3_sparse<float>(kUnit, v, 8000); });
+  std::string got = har_records_written([&] { har_records::write_v3_sparse<float>(kHarRecordsUnit, v, 8000); });
   EXPECT_EQ(got, rec(std::string(8, ' ') + i64(1) + i64(2) + i64(1) + i64(2) + i64(4) + f32(nan) + f32(4.0f)));
 
   std::vector<float> zeros(5, 0.0f);
-  got = written([&] { har_records::write_re_sparse(kUnit, zeros); });
+  got = har_records_written([&] { har_records::write_re_sparse(kHarRecordsUnit, zeros); });
   EXPECT_EQ(got, rec("    " + i32(0) + i32(4) + i32(4) + std::string(80, ' ')) +
                      rec("    " + i32(1) + i32(0) + i32(0)));
-  got = written([&] { har_records::write_v3_full<double>(kUnit, {}, 8000); });
+  got = har_records_written([&] { har_records::write_v3_full<double>(kHarRecordsUnit, {}, 8000); });
   EXPECT_EQ(got, rec(std::string(8, ' ') + i64(1) + i64(0) + i64(1)));
 }
 
@@ -114,7 +114,7 @@ TEST(HarRecords, CharacterBlockCutting) {
   file_run run;
   std::string chars;
   for (int i = 0; i < 7500; ++i) chars += pad("e" + std::to_string(i), 12);
-  std::string got = written([&] { har_records::write_1c_block(kUnit, chars, 7500, 12); });
+  std::string got = har_records_written([&] { har_records::write_1c_block(kHarRecordsUnit, chars, 7500, 12); });
   // 2499, 2499, 2499 and 3 strings, counting down 4, 3, 2, 1.
   std::string expect;
   std::int32_t counts[] = {2499, 2499, 2499, 3};
@@ -124,35 +124,35 @@ TEST(HarRecords, CharacterBlockCutting) {
     at += counts[r] * 12u;
   }
   EXPECT_EQ(got, expect);
-  got = written([&] { har_records::write_1c_block(kUnit, "", 0, 12); });
+  got = har_records_written([&] { har_records::write_1c_block(kHarRecordsUnit, "", 0, 12); });
   EXPECT_EQ(got, rec("    " + i32(1) + i32(0) + i32(0)));
 }
 
 // A round trip over several records, full and sparse, each value type.
 template <class T>
-void round_trip(bool sparse) {
+void har_records_round_trip(bool sparse) {
   std::vector<T> v(20000);
   for (std::size_t i = 0; i < v.size(); i += 3) v[i] = static_cast<T>(i % 1000) - T(7);
-  written([&] {
-    if (sparse) har_records::write_v3_sparse<T>(kUnit, v, 8000);
-    else har_records::write_v3_full<T>(kUnit, v, 8000);
+  har_records_written([&] {
+    if (sparse) har_records::write_v3_sparse<T>(kHarRecordsUnit, v, 8000);
+    else har_records::write_v3_full<T>(kHarRecordsUnit, v, 8000);
   });
   open_stream("w.har", rt::open_status::old);
   std::vector<T> back(v.size(), T(99));
-  if (sparse) har_records::read_v3_sparse<T>(kUnit, back);
-  else har_records::read_v3_full<T>(kUnit, back);
+  if (sparse) har_records::read_v3_sparse<T>(kHarRecordsUnit, back);
+  else har_records::read_v3_full<T>(kHarRecordsUnit, back);
   EXPECT_EQ(back, v);
   std::int32_t len = 0;
-  EXPECT_FALSE(har_records::peek_length(kUnit, len));  // the whole block was taken
-  (void)rt::close_unit(kUnit);
+  EXPECT_FALSE(har_records::peek_length(kHarRecordsUnit, len));  // the whole block was taken
+  (void)rt::close_unit(kHarRecordsUnit);
 }
 
 TEST(HarRecords, RoundTripEveryValueType) {
   file_run run;
   for (bool sparse : {false, true}) {
-    round_trip<float>(sparse);
-    round_trip<double>(sparse);
-    round_trip<std::int32_t>(sparse);
+    har_records_round_trip<float>(sparse);
+    har_records_round_trip<double>(sparse);
+    har_records_round_trip<std::int32_t>(sparse);
   }
 }
 
@@ -178,9 +178,9 @@ TEST(HarRecords, DamagedFilesAreRefused) {
     file_run run;
     file_run::put_file("bad.har", c.bytes);
     open_stream("bad.har", rt::open_status::old);
-    read_write_error_handler::set_error_info(kUnit, "ABCD");
+    read_write_error_handler::set_error_info(kHarRecordsUnit, "ABCD");
     std::vector<float> dest(3);
-    int code = exit_code_of([&] { har_records::read_v3_full<float>(kUnit, dest); });
+    int code = exit_code_of([&] { har_records::read_v3_full<float>(kHarRecordsUnit, dest); });
     EXPECT_NE(code, -1) << c.what;
     std::string all = run.out() + run.err();
     EXPECT_THAT(all, HasSubstr(c.message)) << c.what << "\n" << all;
@@ -194,9 +194,9 @@ TEST(HarRecords, SparsePositionsOutsideTheArrayAreRefused) {
   const std::string blank8(8, ' ');
   file_run::put_file("bad.har", rec(blank8 + i64(1) + i64(1) + i64(1) + i64(4) + f32(2)));
   open_stream("bad.har", rt::open_status::old);
-  read_write_error_handler::set_error_info(kUnit, "SPRS");
+  read_write_error_handler::set_error_info(kHarRecordsUnit, "SPRS");
   std::vector<float> dest(3);
-  EXPECT_NE(exit_code_of([&] { har_records::read_v3_sparse<float>(kUnit, dest); }), -1);
+  EXPECT_NE(exit_code_of([&] { har_records::read_v3_sparse<float>(kHarRecordsUnit, dest); }), -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("position outside the array"));
 }
 
@@ -219,10 +219,10 @@ namespace {
 std::vector<std::string> read_1c(std::int64_t n, std::int32_t s, std::int64_t& maxlen) {
   open_stream("w.har", rt::open_status::old);
   std::vector<std::string> got(static_cast<std::size_t>(n));
-  har_records::read_1c_block(kUnit, n, s, maxlen, [&](std::int64_t j, std::string_view v) {
+  har_records::read_1c_block(kHarRecordsUnit, n, s, maxlen, [&](std::int64_t j, std::string_view v) {
     got[static_cast<std::size_t>(j)] = std::string(v);
   });
-  (void)rt::close_unit(kUnit);
+  (void)rt::close_unit(kHarRecordsUnit);
   return got;
 }
 
@@ -230,13 +230,13 @@ TEST(HarRecords, CharacterBlockReadBack) {
   file_run run;
   std::string chars;
   for (int i = 0; i < 2500; ++i) chars += pad("el" + std::to_string(i), 12);
-  written([&] { har_records::write_1c_block(kUnit, chars, 2500, 12); });
+  har_records_written([&] { har_records::write_1c_block(kHarRecordsUnit, chars, 2500, 12); });
   std::int64_t maxlen = 5;
   auto got = read_1c(2500, 12, maxlen);
   EXPECT_EQ(maxlen, 16 + 2499 * 12);  // records of 2499 and 1 strings
   EXPECT_EQ(got[0], pad("el0", 12));
   EXPECT_EQ(got[2499], pad("el2499", 12));
-  written([&] { har_records::write_1c_block(kUnit, "", 0, 12); });
+  har_records_written([&] { har_records::write_1c_block(kHarRecordsUnit, "", 0, 12); });
   maxlen = 0;
   read_1c(0, 12, maxlen);
   EXPECT_EQ(maxlen, 16);
@@ -259,7 +259,7 @@ TEST(HarRecords, DamagedCharacterBlocksAreRefused) {
   for (const auto& c : cases) {
     file_run run;
     file_run::put_file("w.har", c.bytes);
-    read_write_error_handler::set_error_info(kUnit, "ELEM");
+    read_write_error_handler::set_error_info(kHarRecordsUnit, "ELEM");
     std::int64_t maxlen = 0;
     EXPECT_NE(exit_code_of([&] { read_1c(c.n, 3, maxlen); }), -1) << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;

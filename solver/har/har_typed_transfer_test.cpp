@@ -27,8 +27,8 @@ using testing::HasSubstr;
 namespace tt = har_typed_transfer;
 using V64 = std::vector<std::int64_t>;
 
-constexpr std::int32_t kUnit = 62;
-const har_test_units::stream_unit io{.unit = kUnit};
+constexpr std::int32_t kHarTypedTransferUnit = 62;
+const har_test_units::stream_unit har_typed_transfer_io{.unit = kHarTypedTransferUnit};
 const std::string b4(4, ' '), b8(8, ' ');
 
 // An iterator over a whole array.
@@ -53,7 +53,8 @@ TEST(TypedTransfer, Version3BlockBytes) {
     SCOPED_TRACE("4-byte reals widened to 8-byte values, full");
     std::vector<float> v{1.5f, -2.0f};
     Releasing ix(whole({2}));
-    std::string got = io.written([&] { har_data_write_r_d::write_header_r_d(kUnit, v, ix.it, 2, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_d::write_header_r_d(kHarTypedTransferUnit, v, ix.it, 2, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + f64(1.5) + f64(-2.0)));
     EXPECT_EQ(ix.it->position(), 1);
     EXPECT_FALSE(ix.it->at_end());
@@ -65,21 +66,24 @@ TEST(TypedTransfer, Version3BlockBytes) {
     std::int64_t nnz = 0;
     har_data_write_i_i::compute_sparsity_i(v, ix.it, nnz);
     EXPECT_EQ(nnz, 2);
-    std::string got = io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, ix.it, nnz, true); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, ix.it, nnz, true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + i64(2) + i64(4) + i32(5) + i32(-3)));
   }
   {
     SCOPED_TRACE("all zero sparse: one record with count 0");
     std::vector<std::int32_t> v(3, 0);
     Releasing ix(whole({3}));
-    std::string got = io.written([&] { har_data_write_i_d::write_header_i_d(kUnit, v, ix.it, 0, true); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_d::write_header_i_d(kHarTypedTransferUnit, v, ix.it, 0, true); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(0) + i64(1)));
   }
   {
     SCOPED_TRACE("empty section full: one record with count 0");
     std::vector<float> v;
     Releasing ix(whole({3, 0}));
-    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 0, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 0, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(0) + i64(1)));
   }
   {
@@ -89,7 +93,8 @@ TEST(TypedTransfer, Version3BlockBytes) {
     std::int32_t dims[] = {3, 4}, st[] = {2, 2}, cnt[] = {2, 2};
     indexing_types::indexer_init(it, dims, st, cnt);
     Releasing ix(it);
-    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 4, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 4, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(4) + i64(1) + f32(5) + f32(6) + f32(8) + f32(9)));
   }
 }
@@ -107,7 +112,8 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("full 2x3");
     std::vector<float> v{1, 2, 3, 4, 5, 6};
     Releasing ix(whole({2, 3}));
-    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, 6, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, 6, false); });
     std::string vals;
     for (float x : v) vals += f32(x);
     EXPECT_EQ(got, rec(b4 + i32(3) + i32(7) + dims7(2, 3)) + rec(b4 + i32(2) + pairs23 + ones(5)) +
@@ -117,7 +123,8 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("full 3x0: three records, nothing else");
     std::vector<float> v;
     Releasing ix(whole({3, 0}));
-    std::string got = io.written([&] { har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, 0, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, 0, false); });
     EXPECT_EQ(got, rec(b4 + i32(3) + i32(7) + dims7(3, 0)) +
                        rec(b4 + i32(2) + i32(1) + i32(3) + i32(1) + i32(0) + ones(5)) + rec(b4 + i32(1)));
   }
@@ -125,11 +132,13 @@ TEST(TypedTransfer, ClassicRealBlockBytes) {
     SCOPED_TRACE("sparse integers converted, NNZ 0 and 2");
     std::vector<std::int32_t> v{0, 7, 0, 16777217};
     Releasing ix(whole({4}));
-    std::string got = io.written([&] { har_data_write_i_r::write_header_i_r_v1(kUnit, v, ix.it, 2, true); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_r::write_header_i_r_v1(kHarTypedTransferUnit, v, ix.it, 2, true); });
     EXPECT_EQ(got, rec(b4 + i32(2) + i32(4) + i32(4) + std::string(80, ' ')) +
                        rec(b4 + i32(1) + i32(2) + i32(2) + i32(2) + i32(4) + f32(7) + f32(16777216.0f)));
     std::vector<std::int32_t> z(4, 0);
-    got = io.written([&] { har_data_write_i_r::write_header_i_r_v1(kUnit, z, ix.it, 0, true); });
+    got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_r::write_header_i_r_v1(kHarTypedTransferUnit, z, ix.it, 0, true); });
     EXPECT_EQ(got, rec(b4 + i32(0) + i32(4) + i32(4) + std::string(80, ' ')) + rec(b4 + i32(1) + i32(0) + i32(0)));
   }
 }
@@ -158,9 +167,9 @@ TEST(TypedTransfer, RecordsAreCutAtTheLimits) {
     std::vector<float> v(static_cast<std::size_t>(c.n));
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
     Releasing ix(whole({c.n}));
-    std::string bytes = io.written([&] {
-      if (c.v1) har_data_write_r_r::write_header_r_r_v1(kUnit, v, ix.it, c.n, c.sparse);
-      else har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, c.n, c.sparse);
+    std::string bytes = har_typed_transfer_io.written([&] {
+      if (c.v1) har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, ix.it, c.n, c.sparse);
+      else har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, c.n, c.sparse);
     });
     auto recs = records_of(bytes);
     const auto nr = static_cast<std::int64_t>(c.counts.size());
@@ -193,7 +202,7 @@ TEST(TypedTransfer, RecordsAreCutAtTheLimits) {
 
 // Values of every kind a writer meets: zeros, negatives, large values.
 template <class T>
-std::vector<T> sample(std::size_t n) {
+std::vector<T> har_typed_transfer_sample(std::size_t n) {
   std::vector<T> v(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (i % 3 == 0) continue;
@@ -211,10 +220,10 @@ struct TripCase {
 template <class C, class W, class R>
 TripCase trip(const char* what, W write, R read) {
   return {what, [=](indexer& ix, bool sparse) {
-            auto v = sample<C>(9000);
+            auto v = har_typed_transfer_sample<C>(9000);
             std::int64_t nnz = 0;
             for (C x : v) nnz += tt::nonzero(x);
-            write(kUnit, vec_ref<C>(v), ix, nnz, sparse);
+            write(kHarTypedTransferUnit, vec_ref<C>(v), ix, nnz, sparse);
           },
           read};
 }
@@ -223,7 +232,7 @@ template <class T, class R>
 std::function<void(indexer&, bool)> check_read(R read, std::vector<T> expect) {
   return [=](indexer& ix, bool sparse) {
     std::vector<T> back(expect.size(), T(99));
-    read(kUnit, vec_ref<T>(back), ix, sparse);
+    read(kHarTypedTransferUnit, vec_ref<T>(back), ix, sparse);
     EXPECT_EQ(back, expect);
   };
 }
@@ -237,8 +246,8 @@ std::vector<To> converted(const std::vector<From>& v) {
 
 TEST(TypedTransfer, RoundTripEveryTypePairFullAndSparse) {
   using I = std::int32_t;
-  const auto si = sample<I>(9000);
-  const auto sr = sample<float>(9000);
+  const auto si = har_typed_transfer_sample<I>(9000);
+  const auto sr = har_typed_transfer_sample<float>(9000);
   TripCase cases[] = {
       trip<float>("r_r", har_data_write_r_r::write_header_r_r,
                   check_read<float>(har_data_write_r_r::read_header_r_r, sr)),
@@ -272,12 +281,12 @@ TEST(TypedTransfer, RoundTripEveryTypePairFullAndSparse) {
       for (std::vector<std::int32_t> shape : {std::vector<std::int32_t>{9000}, {30, 300}, {10, 9, 100}}) {
         SCOPED_TRACE(std::string(c.what) + (sparse ? " sparse " : " full ") + std::to_string(shape.size()) + "-dim");
         Releasing ix(whole(shape));
-        io.written([&] { c.write(ix.it, sparse); });
-        io.open("w.har", rt::open_status::old);
+        har_typed_transfer_io.written([&] { c.write(ix.it, sparse); });
+        har_typed_transfer_io.open("w.har", rt::open_status::old);
         c.read(ix.it, sparse);
         std::int32_t len = 0;
-        EXPECT_FALSE(har_records::peek_length(kUnit, len));  // the whole block was taken
-        (void)rt::close_unit(kUnit);
+        EXPECT_FALSE(har_records::peek_length(kHarTypedTransferUnit, len));  // the whole block was taken
+        (void)rt::close_unit(kHarTypedTransferUnit);
       }
     }
   }
@@ -293,7 +302,8 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     std::int64_t nnz = 0;
     har_data_write_r_r::compute_sparsity_r(v, w.it, nnz);
     EXPECT_EQ(nnz, 2);  // NaN counts, -0 does not
-    io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, w.it, nnz, true); });
+    har_typed_transfer_io.written(
+        [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, w.it, nnz, true); });
     // Destination: every second element of 12 values, seen as a 2x3 array;
     // the block goes to its columns 1 and 3 through a map on dimension 2.
     std::vector<float> store(12, 9.0f);
@@ -304,9 +314,9 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     maps[1].map = {1, 3};
     indexing_types::indexer_init(it, dims, st, cnt, maps);
     Releasing r(it);
-    io.open("w.har", rt::open_status::old);
-    har_data_write_r_r::read_header_r_r(kUnit, dest, r.it, true);
-    (void)rt::close_unit(kUnit);
+    har_typed_transfer_io.open("w.har", rt::open_status::old);
+    har_data_write_r_r::read_header_r_r(kHarTypedTransferUnit, dest, r.it, true);
+    (void)rt::close_unit(kHarTypedTransferUnit);
     EXPECT_EQ(store[0], 0.0f);
     EXPECT_FALSE(std::signbit(store[0]));
     EXPECT_TRUE(std::isnan(store[2]));
@@ -320,24 +330,28 @@ TEST(TypedTransfer, SectionsStridesAndSpecialValues) {
     SCOPED_TRACE("integer extremes through 8-byte reals");
     std::vector<std::int32_t> v{2147483647, std::numeric_limits<std::int32_t>::min()};
     Releasing ix(whole({2}));
-    std::string got = io.written([&] { har_data_write_i_d::write_header_i_d(kUnit, v, ix.it, 2, false); });
+    std::string got = har_typed_transfer_io.written(
+        [&] { har_data_write_i_d::write_header_i_d(kHarTypedTransferUnit, v, ix.it, 2, false); });
     EXPECT_EQ(got, rec(b8 + i64(1) + i64(2) + i64(1) + f64(2147483647.0) + f64(-2147483648.0)));
-    io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, ix.it, 2, false); });
-    io.open("w.har", rt::open_status::old);
+    har_typed_transfer_io.written(
+        [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, ix.it, 2, false); });
+    har_typed_transfer_io.open("w.har", rt::open_status::old);
     std::vector<double> back(2);
-    har_data_write_i_d::read_header_i_d(kUnit, back, ix.it, false);
-    (void)rt::close_unit(kUnit);
+    har_data_write_i_d::read_header_i_d(kHarTypedTransferUnit, back, ix.it, false);
+    (void)rt::close_unit(kHarTypedTransferUnit);
     EXPECT_EQ(back, (std::vector<double>{2147483647.0, -2147483648.0}));
   }
   {
     SCOPED_TRACE("empty section reads nothing");
-    io.readable("");
+    har_typed_transfer_io.readable("");
     std::vector<float> back{5.0f};
     Releasing ix(whole({0}));
-    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r(kUnit, back, ix.it, false); }), -1);
-    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r_v1(kUnit, back, ix.it, false); }), -1);
+    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r(kHarTypedTransferUnit, back, ix.it, false); }),
+              -1);
+    EXPECT_EQ(exit_code_of([&] { har_data_write_r_r::read_header_r_r_v1(kHarTypedTransferUnit, back, ix.it, false); }),
+              -1);
     EXPECT_EQ(back[0], 5.0f);
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kHarTypedTransferUnit);
   }
 }
 
@@ -347,12 +361,13 @@ TEST(TypedTransfer, WriteCountMismatchesStop) {
   file_run run;
   std::vector<float> v{1, 0, 2};
   Releasing ix(whole({3}));
-  io.open("w.har", rt::open_status::replace);
-  EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 1, true); }), -1);
+  har_typed_transfer_io.open("w.har", rt::open_status::replace);
+  EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 1, true); }), -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("Total output /= WriteSize"));
   EXPECT_THAT(run.out() + run.err(), HasSubstr("write_header_r_r_sparse"));
   std::vector<float> small(2);
-  EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kUnit, small, ix.it, 3, false); }), -1);
+  EXPECT_NE(exit_code_of([&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, small, ix.it, 3, false); }),
+            -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("E-Array smaller than the positions its index gives"));
 }
 
@@ -448,12 +463,12 @@ TEST(TypedTransfer, DamagedBlocksAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     file_run run;
-    io.readable(c.bytes);
+    har_typed_transfer_io.readable(c.bytes);
     std::vector<float> dest(3);
     Releasing ix(whole({3}));
     int code = exit_code_of([&] {
-      if (c.v1) har_data_write_r_r::read_header_r_r_v1(kUnit, dest, ix.it, c.sparse);
-      else har_data_write_r_r::read_header_r_r(kUnit, dest, ix.it, c.sparse);
+      if (c.v1) har_data_write_r_r::read_header_r_r_v1(kHarTypedTransferUnit, dest, ix.it, c.sparse);
+      else har_data_write_r_r::read_header_r_r(kHarTypedTransferUnit, dest, ix.it, c.sparse);
     });
     EXPECT_NE(code, -1);
     std::string all = run.out() + run.err();
@@ -463,16 +478,16 @@ TEST(TypedTransfer, DamagedBlocksAreRefused) {
       EXPECT_THAT(all, HasSubstr("r.har"));
       EXPECT_THAT(all, HasSubstr("\"HEAD\""));
     }
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kHarTypedTransferUnit);
   }
 }
 
 TEST(TypedTransfer, EndCheckCarriesTheMembersName) {
   file_run run;
-  io.readable(rec(b8 + i64(2) + i64(3) + i64(1) + i32(1) + i32(2) + i32(3)));
+  har_typed_transfer_io.readable(rec(b8 + i64(2) + i64(3) + i64(1) + i32(1) + i32(2) + i32(3)));
   std::vector<double> dest(3);
   Releasing ix(whole({3}));
-  EXPECT_NE(exit_code_of([&] { har_data_write_i_d::read_header_i_d(kUnit, dest, ix.it, false); }), -1);
+  EXPECT_NE(exit_code_of([&] { har_data_write_i_d::read_header_i_d(kHarTypedTransferUnit, dest, ix.it, false); }), -1);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("read_Headeri_d"));
   EXPECT_EQ(dest, (std::vector<double>{1, 2, 3}));
 }
@@ -547,14 +562,17 @@ TEST(TypedTransfer, MembersMayBringTheirOwnConversion) {
   file_run run;
   std::vector<float> v{2.5f, -2.5f, 0.4f};
   Releasing ix(whole({3}));
-  io.written([&] { har_data_write_r_r::write_header_r_r(kUnit, v, ix.it, 3, false); });
-  io.open("w.har", rt::open_status::old);
+  har_typed_transfer_io.written(
+      [&] { har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, ix.it, 3, false); });
+  har_typed_transfer_io.open("w.har", rt::open_status::old);
   std::vector<std::int32_t> back(3, 9);
   auto away = [](float x) { return static_cast<std::int32_t>(std::round(x)); };
-  tt::read_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, back, ix.it, false, away);
-  (void)rt::close_unit(kUnit);
+  tt::read_v3<float, std::int32_t>({"r_i", "mmrli"}, kHarTypedTransferUnit, back, ix.it, false, away);
+  (void)rt::close_unit(kHarTypedTransferUnit);
   EXPECT_EQ(back, (std::vector<std::int32_t>{3, -3, 0}));
-  std::string got = io.written([&] { tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kUnit, v, ix.it, 3, true, away); });
+  std::string got = har_typed_transfer_io.written([&] {
+    tt::write_v3<float, std::int32_t>({"r_i", "mmrli"}, kHarTypedTransferUnit, v, ix.it, 3, true, away);
+  });
   EXPECT_EQ(got, rec(b8 + i64(1) + i64(3) + i64(1) + i64(1) + i64(2) + i64(3) + i32(3) + i32(-3) + i32(0)));
 }
 
@@ -571,9 +589,9 @@ TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
     std::vector<float> v(20000);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
     Releasing w(whole({20000}));
-    io.written([&] {
-      if (classic) har_data_write_r_r::write_header_r_r_v1(kUnit, v, w.it, 20000, false);
-      else har_data_write_r_r::write_header_r_r(kUnit, v, w.it, 20000, false);
+    har_typed_transfer_io.written([&] {
+      if (classic) har_data_write_r_r::write_header_r_r_v1(kHarTypedTransferUnit, v, w.it, 20000, false);
+      else har_data_write_r_r::write_header_r_r(kHarTypedTransferUnit, v, w.it, 20000, false);
     });
     // Columns 1 and 2 of a 10000 x 3 array: runs of 10000.
     std::vector<float> back(30000, -1.0f);
@@ -581,10 +599,10 @@ TEST(TypedTransfer, FullReadsAcrossRunBoundaries) {
     std::int32_t dims[] = {10000, 3}, st[] = {1, 1}, cnt[] = {10000, 2};
     indexing_types::indexer_init(it, dims, st, cnt);
     Releasing r(it);
-    io.open("w.har", rt::open_status::old);
-    if (classic) har_data_write_r_r::read_header_r_r_v1(kUnit, back, r.it, false);
-    else har_data_write_r_r::read_header_r_r(kUnit, back, r.it, false);
-    (void)rt::close_unit(kUnit);
+    har_typed_transfer_io.open("w.har", rt::open_status::old);
+    if (classic) har_data_write_r_r::read_header_r_r_v1(kHarTypedTransferUnit, back, r.it, false);
+    else har_data_write_r_r::read_header_r_r(kHarTypedTransferUnit, back, r.it, false);
+    (void)rt::close_unit(kHarTypedTransferUnit);
     EXPECT_TRUE(std::equal(v.begin(), v.end(), back.begin()));
     EXPECT_EQ(back[20000], -1.0f);
     EXPECT_EQ(back[29999], -1.0f);
@@ -600,12 +618,14 @@ TEST(TypedTransfer, RecordsWrittenStraightFromTheContainerHaveTheSameBytes) {
   std::vector<std::int32_t> v(7999);
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::int32_t>(i) - 5;
   Releasing whole_it(whole({7999}));
-  std::string direct = io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, v, whole_it.it, 7998, false); });
+  std::string direct = har_typed_transfer_io.written(
+      [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, v, whole_it.it, 7998, false); });
   // The same values seen through a strided view take the buffered road.
   std::vector<std::int32_t> spread(2 * v.size());
   for (std::size_t i = 0; i < v.size(); ++i) spread[2 * i] = v[i];
   vec_ref<std::int32_t> strided(spread.data(), static_cast<std::int64_t>(v.size()), 2);
-  std::string buffered = io.written([&] { har_data_write_i_i::write_header_i_i(kUnit, strided, whole_it.it, 7998, false); });
+  std::string buffered = har_typed_transfer_io.written(
+      [&] { har_data_write_i_i::write_header_i_i(kHarTypedTransferUnit, strided, whole_it.it, 7998, false); });
   EXPECT_EQ(direct, buffered);
   std::string first = b8 + i64(2) + i64(7996) + i64(1);
   for (int i = 0; i < 7996; ++i) first += i32(v[static_cast<std::size_t>(i)]);

@@ -15,13 +15,13 @@ namespace {
 
 constexpr std::int32_t kMaxSizes = 15;
 
-void stop(std::string_view caller, rt::text_ref errmes, std::string_view message) {
+void header_echo_stop(std::string_view caller, rt::text_ref errmes, std::string_view message) {
   errmes = message;
   termination::error_stop(caller, message, termination::prog_err_id);
 }
 
 // The words of a data-type letter; empty for an unknown one.
-std::string_view type_words(std::string_view t) {
+std::string_view header_echo_type_words(std::string_view t) {
   if (rt::text_equal(t, "r")) return "real";
   if (rt::text_equal(t, "d")) return "double precision";
   if (rt::text_equal(t, "i")) return "integer";
@@ -38,7 +38,7 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize, s
   rt::ftext<5> eha;
   kxeha(eha, errmes);
   if (eha == "off") return;
-  if (act.size() != 1 || type.size() != 1) return stop("RPRWHSV3", errmes, "E-length error");
+  if (act.size() != 1 || type.size() != 1) return header_echo_stop("RPRWHSV3", errmes, "E-length error");
 
   std::string line;
   if (act == "r") line = "(Read ";
@@ -56,9 +56,9 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize, s
               ", size ";
       break;
     }
-    default: return stop("RPRWHSV3", errmes, "E-ACT or TYPE incorrect");
+    default: return header_echo_stop("RPRWHSV3", errmes, "E-ACT or TYPE incorrect");
   }
-  if (act != "r" && act != "w") return stop("RPRWHSV3", errmes, "E-ACT or TYPE incorrect");
+  if (act != "r" && act != "w") return header_echo_stop("RPRWHSV3", errmes, "E-ACT or TYPE incorrect");
 
   // The sizes go into what is left of the 200-character line.
   std::array<std::int64_t, kMaxSizes> sizes;
@@ -72,7 +72,8 @@ void rprwhsv3(std::string_view act, std::string_view type, std::int32_t nsize, s
 
   if (rphead) {
     std::size_t hn = rt::len_trim1(header);
-    if (static_cast<std::int64_t>(line.size() + hn + 1) >= linwid) return stop("RPRWHSV3", errmes, "E-LINWID too small");
+    if (static_cast<std::int64_t>(line.size() + hn + 1) >= linwid)
+      return header_echo_stop("RPRWHSV3", errmes, "E-LINWID too small");
     std::string name(header.substr(0, std::min(hn, header.size())));
     name.resize(hn, ' ');
     line += ", header \"" + name + "\"";
@@ -99,7 +100,7 @@ void rprwhs(std::string_view act, std::string_view type, std::int32_t nsize, std
 
 void kxcdt2(bool needexact, std::string_view extp, std::string_view newtp, bool& dtok, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXCDT2");
-  if (type_words(extp).empty()) {
+  if (header_echo_type_words(extp).empty()) {
     errmes = "E-Unexpected EXTP: " + std::string(extp);
     termination::error_stop("KXCDT2", errmes, termination::prog_err_id);
     return;
@@ -114,15 +115,15 @@ void kxcdt2(bool needexact, std::string_view extp, std::string_view newtp, bool&
     dtok = true;
     return;
   }
-  std::string_view found = type_words(newtp);
+  std::string_view found = header_echo_type_words(newtp);
   if (found.empty()) {
     errmes = "E-Unexpected NEWTP: " + std::string(newtp);
     termination::error_stop("KXCDT2", errmes, termination::prog_err_id);
     return;
   }
   kx_output::kx_to_out_1('t', 0,
-                         " \\\\nExpected " + std::string(type_words(extp)) + " data but found " + std::string(found) +
-                             " data on the file.");
+                         " \\\\nExpected " + std::string(header_echo_type_words(extp)) + " data but found " +
+                             std::string(found) + " data on the file.");
 }
 
 void kxcdt(std::string_view extp, std::string_view newtp, bool& dtok, rt::text_ref errmes) {

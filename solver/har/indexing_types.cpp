@@ -9,12 +9,12 @@ namespace indexing_types {
 
 namespace {
 
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kIndexingTypesMax64 = std::numeric_limits<std::int64_t>::max();
 
 // a * b for non-negative a and b, or -1 when it does not fit.
 std::int64_t checked_product(std::int64_t a, std::int64_t b) {
   if (a == 0 || b == 0) return 0;
-  if (a > kMax64 / b) return -1;
+  if (a > kIndexingTypesMax64 / b) return -1;
   return a * b;
 }
 
@@ -23,7 +23,7 @@ void too_large(std::string_view what) {
                           termination::kError);
 }
 
-void destroy(indexer_record* p) { delete p; }
+void indexing_types_destroy(indexer_record* p) { delete p; }
 
 }  // namespace
 
@@ -141,7 +141,7 @@ void indexer_restart(indexer& d) {
 
 void indexer_retain(indexer& d_out, const indexer& d_in) { har_handles::retain(d_out, d_in, indexer_release); }
 
-void indexer_release(indexer& d) { har_handles::release(d, destroy); }
+void indexer_release(indexer& d) { har_handles::release(d, indexing_types_destroy); }
 
 void process_mapping(std::int32_t acdim, std::span<const std::int32_t> nssmap, std::span<const std::int32_t> ssdecn,
                      std::span<const std::int64_t> ssmp, std::span<const std::int64_t> ssmpst,

@@ -20,7 +20,7 @@ using header_info_types::header_info;
 constexpr std::size_t kMaxArgs = 15;
 
 // The sub-header under `key`, or an empty handle.
-header_info lookup(const header_index& h, const m_str::str& key) {
+header_info kx_header_interface_lookup(const header_index& h, const m_str::str& key) {
   header_info hi;
   m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, key, hi);
   return hi;
@@ -66,7 +66,7 @@ void compile_se_info(const header_index& h, const header_info& structure, har_me
     // nothing to compare with and is refused.
     if (i >= ndims) se_stop("Set information has more arguments than the header has dimensions");
     const std::int64_t dim = (*meta.dims)[i];
-    header_info link = lookup(h, pairs[2 * i + 1]);
+    header_info link = kx_header_interface_lookup(h, pairs[2 * i + 1]);
     har_classic_support::on_exit drop_link([&] { header_info_types::header_info_release(link); });
     if (!link) se_stop("Set information names a sub-header that does not exist");
     if (m_str::equals_str_char(link->role, "ElementSet")) {
@@ -114,7 +114,7 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
     har_records::damaged_in(unitnr, header, "compile_meta", "Subheader does not exist");
     return;
   }
-  header_info hi = lookup(h, key);
+  header_info hi = kx_header_interface_lookup(h, key);
   har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
   destroy_meta(meta);
   meta.headerversion = h->headerversion;
@@ -131,7 +131,7 @@ void compile_har_meta_data(std::int32_t unitnr, std::string_view header, std::st
   meta.maxellen = 0;
   meta.stel = kx_list_str::create_list_str(70, "Stel");
   for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
-    header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
+    header_info fr = kx_header_interface_lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
     har_classic_support::on_exit drop_fr([&] { header_info_types::header_info_release(fr); });
     // A link to no sub-header: the key on file was damaged, and what it
     // linked (the long name, the sets) would be lost without a word.
@@ -245,7 +245,7 @@ void get_header_info(std::int32_t unitnr, std::string_view header, std::optional
     rt::text_ref lname = *out.lname;
     lname.blank();
     for (std::int32_t f = 1; f <= kx_list_str::list_str_size(hi->friends_list); ++f) {
-      header_info fr = lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
+      header_info fr = kx_header_interface_lookup(h, kx_list_str::list_str_get(hi->friends_list, f));
       har_classic_support::on_exit drop_fr([&] { header_info_types::header_info_release(fr); });
       if (fr && m_str::equals_str_char(fr->role, "LongName"))
         lname = create_header_methods::header_first_string(fr).chars();
@@ -283,7 +283,7 @@ void read_unread_data(std::int32_t unitnr, std::string_view header) {
   std::vector<m_str::str> keys;
   m_dict_str_header_info::dict_str_header_info_keys(h->hinfo_dict, keys);
   for (const auto& k : keys) {
-    header_info hi = lookup(h, k);
+    header_info hi = kx_header_interface_lookup(h, k);
     har_classic_support::on_exit drop_hi([&] { header_info_types::header_info_release(hi); });
     const bool unread = hi && !hi->in_data.data_dim;
     header_info_types::header_info_release(hi);

@@ -66,7 +66,7 @@ std::int32_t open_new_file(const std::string& name) {
   return un;
 }
 
-void set_policy(const char* policy) {
+void kxdphs_set_policy(const char* policy) {
   rt::errmes_t e;
   rt::ftext<1> fat(policy), occ("n");
   kxdphs("s", fat.ref(), occ.ref(), 0, e);
@@ -74,7 +74,7 @@ void set_policy(const char* policy) {
 
 TEST(KxdphsTest, DuplicatesUnderWarnAreRemindedAtTheEnd) {
   kx_testing::file_run run;
-  set_policy("w");
+  kxdphs_set_policy("w");
   std::int32_t un = open_new_file("first.har");
   rt::errmes_t e;
   rt::ftext<1> fat, occ("y");
@@ -94,7 +94,7 @@ TEST(KxdphsTest, DuplicatesUnderWarnAreRemindedAtTheEnd) {
 TEST(KxdphsTest, ReminderOnlyUnderWarnAfterDuplicates) {
   for (const char* policy : {"w", "d", "k", "i"}) {
     kx_testing::file_run run;
-    set_policy(policy);
+    kxdphs_set_policy(policy);
     rt::errmes_t e;
     rt::ftext<1> fat, occ;
     kxdphs("m", fat.ref(), occ.ref(), 0, e);  // none met
@@ -107,7 +107,7 @@ TEST(KxdphsTest, ReminderOnlyUnderWarnAfterDuplicates) {
 TEST(KxdphsTest, DeleteAndKeepCloseTheNewFileBeforeStopping) {
   for (const char* policy : {"d", "k"}) {
     kx_testing::file_run run;
-    set_policy(policy);
+    kxdphs_set_policy(policy);
     std::int32_t un = open_new_file("dup.har");
     rt::errmes_t e;
     rt::ftext<1> fat, occ("y");
@@ -126,7 +126,7 @@ TEST(KxdphsTest, DeleteAndKeepCloseTheNewFileBeforeStopping) {
 
 TEST(KxdphsTest, TheOrderlyStopGivesTheReminder) {
   kx_testing::file_run run;
-  set_policy("w");
+  kxdphs_set_policy("w");
   rt::errmes_t e;
   rt::ftext<1> fat, occ("y");
   kxdphs("o", fat.ref(), occ.ref(), open_new_file("w.har"), e);

@@ -20,7 +20,7 @@ namespace putheaders {
 
 namespace {
 
-void stop(std::string_view rname, std::string_view message) {
+void putheaders_stop(std::string_view rname, std::string_view message) {
   termination::error_stop(rname, message, termination::kInternalError);
 }
 
@@ -28,16 +28,17 @@ std::vector<std::int32_t> narrow(std::string_view rname, std::span<const std::in
   return har_classic_support::narrow(rname, v);
 }
 
-void check_section(std::string_view rname, std::span<const std::int64_t> ext, std::span<const std::int64_t> start,
-                   std::span<const std::int64_t> count, std::span<const indexing_types::mappings> maps,
-                   std::int64_t size) {
+void putheaders_check_section(std::string_view rname, std::span<const std::int64_t> ext,
+                              std::span<const std::int64_t> start, std::span<const std::int64_t> count,
+                              std::span<const indexing_types::mappings> maps, std::int64_t size) {
   const std::string why = har_classic_support::section_misfit(ext, start, count, maps, 1, size);
-  if (!why.empty()) stop(rname, "E-Array to write: " + why);
+  if (!why.empty()) putheaders_stop(rname, "E-Array to write: " + why);
 }
 
 template <class T>
 std::span<T> given(std::string_view rname, std::span<T> arr, std::int64_t size) {
-  if (size < 0 || static_cast<std::uint64_t>(size) > arr.size()) stop(rname, "E-Array shorter than its given size");
+  if (size < 0 || static_cast<std::uint64_t>(size) > arr.size())
+    putheaders_stop(rname, "E-Array shorter than its given size");
   return arr.first(static_cast<std::size_t>(size));
 }
 
@@ -50,8 +51,10 @@ void echo(char type, std::span<const std::int64_t> sizes, std::int32_t stringlen
 // The walk of put7r and put7re over the 7-dimensional array.
 void make7(std::string_view rname, std::span<float> array, std::span<const std::int64_t> dims,
            std::span<const std::int64_t> start, std::span<const std::int64_t> count, indexing_types::indexer& it) {
-  if (dims.size() < 7 || start.size() < 7 || count.size() < 7) stop(rname, "E-Seven extents, starts and counts needed");
-  check_section(rname, dims.first(7), start.first(7), count.first(7), {}, static_cast<std::int64_t>(array.size()));
+  if (dims.size() < 7 || start.size() < 7 || count.size() < 7)
+    putheaders_stop(rname, "E-Seven extents, starts and counts needed");
+  putheaders_check_section(rname, dims.first(7), start.first(7), count.first(7), {},
+                           static_cast<std::int64_t>(array.size()));
   const auto d = narrow(rname, dims.first(7)), s = narrow(rname, start.first(7)), c = narrow(rname, count.first(7));
   indexing_types::indexer_init(it, d, s, c);
 }
@@ -97,7 +100,7 @@ void put7re(std::int32_t unit, std::string_view header, std::span<float> array, 
     const std::size_t n = static_cast<std::size_t>(std::max(se.ddset, 0));
     if (se.stname.size() < static_cast<std::int64_t>(n) || se.stelst.size() < n || se.elad.size() < n ||
         se.elno.size() < n || se.mmel < 0 || se.stel.size() < se.mmel)
-      stop("PUT7RE", "E-Set and element arguments shorter than their counts");
+      putheaders_stop("PUT7RE", "E-Set and element arguments shorter than their counts");
     const std::size_t w = se.stel.elem_len();
     std::string flat_stel;
     flat_stel.reserve(static_cast<std::size_t>(se.mmel) * w);
@@ -132,7 +135,7 @@ void determine_in_out_types(const putv3haess_args& a, char& in_type, char& out_t
   if (a.writefromint) from += 'i';
   if (a.writefromchar) from += 'c';
   if (from.size() != 1) {
-    stop("determine_in_out_types", "Multiple From arguments: " + from);
+    putheaders_stop("determine_in_out_types", "Multiple From arguments: " + from);
     return;
   }
   in_type = from[0];
@@ -141,7 +144,7 @@ void determine_in_out_types(const putv3haess_args& a, char& in_type, char& out_t
   if (a.copytooutarraydbl) to += 'd';
   if (a.copytooutintarray) to += 'i';
   if (to.size() > 1) {
-    stop("determine_in_out_types", "Multiple Copy arguments: " + to);
+    putheaders_stop("determine_in_out_types", "Multiple Copy arguments: " + to);
     return;
   }
   if (!to.empty()) {
@@ -165,13 +168,13 @@ void copy_selected(const putv3haess_args& a, char in, char out) {
     termination::error_stop("putheaders", "String copy NYI", termination::kInternalError);
     return;
   }
-  if (out == 'i' && in == 'r') return stop("PUTV3HAESS", "no real to int or char");
-  if (out == 'i' && in == 'd') return stop("PUTV3HAESS", "no double to int or char");
+  if (out == 'i' && in == 'r') return putheaders_stop("PUTV3HAESS", "no real to int or char");
+  if (out == 'i' && in == 'd') return putheaders_stop("PUTV3HAESS", "no double to int or char");
   // The source must hold the whole array its extents describe.
   std::int64_t whole = 1;
   for (auto d : dims) whole *= std::max<std::int64_t>(d, 0);
   auto need = [&](std::int64_t size) {
-    if (whole > size) stop("PUTV3HAESS", "E-The array is smaller than its extents");
+    if (whole > size) putheaders_stop("PUTV3HAESS", "E-The array is smaller than its extents");
   };
   auto out_r = given("PUTV3HAESS", a.outarray, out == 'r' ? a.dimoutarray : 0);
   auto out_d = given("PUTV3HAESS", a.outarraydbl, out == 'd' ? a.dimoutarraydbl : 0);
@@ -220,10 +223,10 @@ void putv3haess(const putv3haess_args& a, rt::text_ref errmes) {
       a.stposarray.size() < static_cast<std::size_t>(a.numdims) ||
       a.hmtowritearray.size() < static_cast<std::size_t>(a.numdims) ||
       (!a.nssmap.empty() && a.nssmap.size() < static_cast<std::size_t>(a.numdims)))
-    stop(kR, "E-Dimension lists shorter than the number of dimensions");
+    putheaders_stop(kR, "E-Dimension lists shorter than the number of dimensions");
   if (out != ' ') {
     if (a.outarraydims.size() < static_cast<std::size_t>(a.numdims))
-      stop(kR, "E-Output extents shorter than the number of dimensions");
+      putheaders_stop(kR, "E-Output extents shorter than the number of dimensions");
     copy_selected(a, in, out);
     return;
   }
@@ -262,7 +265,7 @@ void putv3haess(const putv3haess_args& a, rt::text_ref errmes) {
       size = a.sizechararray;
     }
   }
-  check_section(kR, ext, offset, count, maps, size);
+  putheaders_check_section(kR, ext, offset, count, maps, size);
   indexing_types::indexer it;
   har_classic_support::on_exit drop_it([&] { indexing_types::indexer_release(it); });
   indexing_types::indexer_init(it, narrow(kR, ext), narrow(kR, offset), narrow(kR, count), maps);
@@ -271,13 +274,13 @@ void putv3haess(const putv3haess_args& a, rt::text_ref errmes) {
   create_header_methods::set_header_lname_via_hname(a.unit, a.header, a.lname, key);
   friend_of_data(a.unit, a.header, key);
   if (a.writse) {
-    if (!a.hsei) stop(kR, "E-Set and element information to write but no record given");
+    if (!a.hsei) putheaders_stop(kR, "E-Set and element information to write but no record given");
     const kxbas1_variables::tphasetandeltinfo& h = *a.hsei;
     create_header_methods::set_header_sname_via_hname(a.unit, a.header, h.csname.view(), key);
     friend_of_data(a.unit, a.header, key);
     const std::int32_t n = std::max(h.coeffdim, 0);
     if (n > kxbas1_variables::kMaxHaArgs || static_cast<std::size_t>(n) > nd)
-      stop(kR, "E-More arguments than dimensions in the set information");
+      putheaders_stop(kR, "E-More arguments than dimensions in the set information");
     std::vector<std::string_view> names;
     std::vector<char> status;
     std::vector<std::int64_t> elad, sizes, elno;

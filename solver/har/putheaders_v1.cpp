@@ -22,7 +22,8 @@ using indexing_types::indexer;
 // walk that leaves it is a fault of the program, never of the file.
 
 // The s characters of the string that starts at `pos`.
-std::string_view chars_at(const vec_ref<char>& v, std::int64_t pos, std::int64_t s, std::string& scratch) {
+std::string_view putheaders_v1_chars_at(const vec_ref<char>& v, std::int64_t pos, std::int64_t s,
+                                        std::string& scratch) {
   if (v.contiguous()) return {v.data + (pos - 1), static_cast<std::size_t>(s)};
   scratch.resize(static_cast<std::size_t>(s));
   for (std::int64_t j = 0; j < s; ++j) scratch[static_cast<std::size_t>(j)] = v.at(pos + j);
@@ -35,7 +36,7 @@ void outside(std::string_view routine) {
 
 // The number of strings of a character walk: the product of the counts of
 // dimensions 2 and up (the first runs over the characters of one string).
-std::int64_t string_count(const indexing_types::indexer_record& ix) {
+std::int64_t putheaders_v1_string_count(const indexing_types::indexer_record& ix) {
   std::int64_t n = 1;
   for (std::int32_t k = 2; k <= ix.ndim; ++k) n *= ix.entry(k).dim_size;
   return n;
@@ -263,7 +264,7 @@ void write_1c_chars(std::int32_t unitnr, vec_ref<char> chars, indexer& index) {
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
   const std::int64_t s = ix.ndim >= 1 ? ix.entry(1).dim_size : 0;
-  const std::int64_t n = ix.ndim >= 1 ? string_count(ix) : 0;
+  const std::int64_t n = ix.ndim >= 1 ? putheaders_v1_string_count(ix) : 0;
   if (n == 0) return write_empty_1c(unitnr);
   std::int64_t per = 0;
   if (!strings_per_record(n, s, per, kRname)) return;
@@ -277,7 +278,7 @@ void write_1c_chars(std::int32_t unitnr, vec_ref<char> chars, indexer& index) {
       bad = true;
       break;
     }
-    w.add(chars_at(chars, ix.position(), s, scratch));
+    w.add(putheaders_v1_chars_at(chars, ix.position(), s, scratch));
     step.do_increment();
   }
   indexing_types::indexer_restart(index);
@@ -356,7 +357,7 @@ void read_header_1c(std::int32_t unitnr, vec_ref<char> chars, indexer& index, st
   kx_callinfo::scope ci(kRname);
   indexing_types::indexer_record& ix = *index;
   const std::int64_t s = ix.ndim >= 1 ? ix.entry(1).dim_size : 0;
-  const std::int64_t n = ix.nitertot == 0 ? 0 : string_count(ix);
+  const std::int64_t n = ix.nitertot == 0 ? 0 : putheaders_v1_string_count(ix);
   // A character walk has the string length as its first dimension.
   if (ix.ndim < 1 || s > INT32_MAX) return outside(kRname);
   indexing_types::index_sub* step = &ix.entry(2);

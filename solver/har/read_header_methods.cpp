@@ -27,7 +27,7 @@ using header_info_types::info_guard;
 
 namespace {
 
-std::string_view trim_right(std::string_view s) {
+std::string_view read_header_methods_trim_right(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
@@ -40,7 +40,7 @@ rt::unit_info inquire(std::int32_t unitnr) {
 
 // The product of the dimensions, or -1 when it overflows 8 bytes or a
 // dimension is negative: such a header cannot describe data on file.
-std::int64_t checked_product(std::span<const std::int32_t> dims) {
+std::int64_t read_header_methods_checked_product(std::span<const std::int32_t> dims) {
   std::int64_t p = 1;
   for (auto d : dims) {
     if (d < 0) return -1;
@@ -92,7 +92,7 @@ bool check_consistency_v1(std::int32_t unitnr, const description& d) {
     if (d.storage != "FULL" && d.storage != "SPSE") har_records::damaged(kRname, "Storage Type Unknown");
   }
   if (d.dims.size() != (classic2 ? 2u : 7u)) return false;
-  const std::int64_t n = checked_product(d.dims);
+  const std::int64_t n = read_header_methods_checked_product(d.dims);
   if (n < 0) {
     har_records::damaged(kRname, "negative dimensions or too many elements");
     return false;
@@ -176,7 +176,7 @@ std::size_t parse_set_el_v1(std::int32_t unitnr, header_index& hindex, header_in
         if (sizes[j] != sizes[i])
           har_records::damaged(kRname, "Two sets with different different number of elements");
         if (status[j] != st) {
-          const std::string set(trim_right(setnames[i].view()));
+          const std::string set(read_header_methods_trim_right(setnames[i].view()));
           kx_output::kx_to_out_1('t', 0, " Set '" + set +
                                              "' on File was defined multiple times but elements status is inconsistent");
           kx_output::kx_to_out_1('t', 0, " Program will continue but you might want to investigate Header '" +
@@ -335,8 +335,9 @@ void parse_next_header(std::int32_t unitnr, header_index& hindex, bool& at_end) 
     return;
   }
   if (len != 4) {
-    termination::error_stop(kRname, "Not a header array file or corrupted file " + std::string(trim_right(info.name)),
-                            termination::kError);
+    termination::error_stop(
+        kRname, "Not a header array file or corrupted file " + std::string(read_header_methods_trim_right(info.name)),
+        termination::kError);
     return;
   }
   har_records::position_at(unitnr, p);
@@ -346,7 +347,7 @@ void parse_next_header(std::int32_t unitnr, header_index& hindex, bool& at_end) 
   const std::string_view name(reinterpret_cast<const char*>(rec.data()), 4);
   rweh::set_error_info(unitnr, name);
   hindex->pos = p;
-  hindex->header_name = m_str::str(trim_right(name));
+  hindex->header_name = m_str::str(read_header_methods_trim_right(name));
 
   const description d = read_description(unitnr);
   if (d.type == "V3" || d.type == "V4") {
@@ -404,7 +405,7 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
   header_index src;
   har_files::get_header_index(inunit, header, src, false);
   const std::int64_t start = inquire(outunit).size + 1;
-  rweh::set_error_info(inunit, trim_right(header));
+  rweh::set_error_info(inunit, read_header_methods_trim_right(header));
   std::vector<std::byte> rec;
   rec.reserve(static_cast<std::size_t>(std::max<std::int64_t>(33000, std::min<std::int64_t>(src->max_rec_len, INT32_MAX))));
   har_records::position_at(inunit, src->pos);
@@ -436,14 +437,15 @@ void transfer_header(std::string_view header, std::int32_t inunit, std::int32_t 
 void read_header_data(std::int32_t unitnr, std::string_view header, std::string_view subheader) {
   static constexpr char kRname[] = "read_header_data";
   kx_callinfo::scope ci(kRname);
-  rweh::set_error_info(unitnr, trim_right(header));
+  rweh::set_error_info(unitnr, read_header_methods_trim_right(header));
   header_index h;
   index_guard h_guard{h};
   har_files::get_header_index(unitnr, header, h, false);
   if (!h) return;
   header_info hi;
   info_guard hi_guard{hi};
-  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(trim_right(subheader)), hi);
+  m_dict_str_header_info::dict_str_header_info_get(h->hinfo_dict, m_str::str(read_header_methods_trim_right(subheader)),
+                                                   hi);
   if (!hi) {
     header_index_types::header_index_release(h);
     har_records::damaged(kRname, "Subheader does not exist");

@@ -26,7 +26,7 @@ using testing::HasSubstr;
 constexpr std::int32_t kIn = 61;
 constexpr std::int32_t kOut = 62;
 
-std::vector<std::string> names_on(std::int32_t unit) {
+std::vector<std::string> read_header_methods_names_on(std::int32_t unit) {
   std::vector<m_str::str> h;
   har_files::get_headers_on_file(unit, h);
   std::vector<std::string> out;
@@ -100,7 +100,7 @@ TEST_F(ParseFixture, IndexesEveryKindOfHeaderWithoutReadingData) {
   const std::string f2r = header_2r(), fre = header_re(), fv3 = header_v3();
   index_file(f2r + fre + fv3 + header_v3("V3"));
   // The last header has the name of the third: one entry, the later header.
-  EXPECT_THAT(names_on(kIn), ElementsAre("AB", "RE1", "LONG"));
+  EXPECT_THAT(read_header_methods_names_on(kIn), ElementsAre("AB", "RE1", "LONG"));
 
   header_index h;
   har_files::get_header_index(kIn, "ab", h, false);
@@ -146,19 +146,19 @@ TEST_F(ParseFixture, IndexMadeAndDroppedByUnit) {
   file_run::put_file("in.har", header_2r());
   open_stream(kIn, "in.har");
   read_header_methods::create_har_file_index(kIn);
-  EXPECT_THAT(names_on(kIn), ElementsAre("AB"));
+  EXPECT_THAT(read_header_methods_names_on(kIn), ElementsAre("AB"));
   har_files::remove_har_file_index(kIn);
   EXPECT_FALSE(har_files::index);
 }
 
 TEST_F(ParseFixture, EmptyFileAndFileAtItsEndGiveAnEmptyIndex) {
   index_file("");
-  EXPECT_TRUE(names_on(kIn).empty());
+  EXPECT_TRUE(read_header_methods_names_on(kIn).empty());
   file_run::put_file("b.har", header_2r());
   open_stream(kOut, "b.har");
   (void)rt::stream_read(kOut, {}, static_cast<std::int64_t>(header_2r().size()) + 1);
   read_header_methods::create_har_file_index(kOut);
-  EXPECT_TRUE(names_on(kOut).empty());
+  EXPECT_TRUE(read_header_methods_names_on(kOut).empty());
 }
 
 TEST_F(ParseFixture, TransferCopiesTheLastHeaderToTheEndOfAnotherFile) {
@@ -168,7 +168,7 @@ TEST_F(ParseFixture, TransferCopiesTheLastHeaderToTheEndOfAnotherFile) {
   open_stream(kOut, "out.har");
   read_header_methods::create_har_file_index(kOut);
   read_header_methods::transfer_header("LONG", kIn, kOut);
-  EXPECT_THAT(names_on(kOut), ElementsAre("AB", "LONG"));
+  EXPECT_THAT(read_header_methods_names_on(kOut), ElementsAre("AB", "LONG"));
   header_index h;
   har_files::get_header_index(kOut, "LONG", h, false);
   EXPECT_EQ(h->pos, static_cast<std::int64_t>(header_2r().size()) + 1);

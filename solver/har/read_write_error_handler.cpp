@@ -11,7 +11,7 @@ namespace read_write_error_handler {
 
 namespace {
 
-void report(std::string_view routine, std::int32_t line, std::string_view message,
+void read_write_error_handler_report(std::string_view routine, std::int32_t line, std::string_view message,
             std::int32_t code = termination::kInternalError) {
   std::string first = " %%Error-Encountered error while reading file \\\\b";
   first += state.filename.view();
@@ -38,7 +38,7 @@ void set_error_info(std::int32_t unit, std::string_view header_name) {
 }
 
 void check_write(std::string_view routine, std::int32_t line, std::int32_t iostat) {
-  if (iostat > 0) report(routine, line, "E-Error in write");
+  if (iostat > 0) read_write_error_handler_report(routine, line, "E-Error in write");
 }
 
 void check_read(std::string_view routine, std::int32_t line, std::int32_t iostat, std::int32_t len_lead,
@@ -46,11 +46,11 @@ void check_read(std::string_view routine, std::int32_t line, std::int32_t iostat
   // A record that cannot be read as framed is a fault of the file, which
   // the user mends: an error stop, not a report of a program defect.
   constexpr std::int32_t kFile = termination::kError;
-  if (iostat > 0) report(routine, line, "E-Error in read", kFile);
-  if (iostat < 0) report(routine, line, "E-End of file during read", kFile);
-  if (len_lead != len_trail) report(routine, line, "E-Record length mismatch ", kFile);
+  if (iostat > 0) read_write_error_handler_report(routine, line, "E-Error in read", kFile);
+  if (iostat < 0) read_write_error_handler_report(routine, line, "E-End of file during read", kFile);
+  if (len_lead != len_trail) read_write_error_handler_report(routine, line, "E-Record length mismatch ", kFile);
   if (blanks.find_first_not_of(' ') != std::string_view::npos)
-    report(routine, line, "E-Nonblank at start of record ", kFile);
+    read_write_error_handler_report(routine, line, "E-Nonblank at start of record ", kFile);
 }
 
 }  // namespace read_write_error_handler

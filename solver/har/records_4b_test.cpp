@@ -18,19 +18,20 @@ using kx_testing::exit_code_of;
 using kx_testing::file_run;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 63;
+constexpr std::int32_t kRecords4bUnit = 63;
 const std::string kFill = "    ";
 
-void open_unit(const std::string& name, rt::open_status status, rt::access_mode access = rt::access_mode::sequential) {
+void records_4b_open_unit(const std::string& name, rt::open_status status,
+                          rt::access_mode access = rt::access_mode::sequential) {
   rt::open_spec spec{.name = name, .status = status, .access = access, .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
+  ASSERT_TRUE(rt::open_unit(kRecords4bUnit, spec).ok());
 }
 
 template <class F>
-std::string written(F&& body) {
-  open_unit("w.4b", rt::open_status::replace);
+std::string records_4b_written(F&& body) {
+  records_4b_open_unit("w.4b", rt::open_status::replace);
   body();
-  (void)rt::close_unit(kUnit);
+  (void)rt::close_unit(kRecords4bUnit);
   return file_run::file_text("w.4b");
 }
 
@@ -55,14 +56,14 @@ TEST(Records4b, CuttingIntoRecords) {
   std::vector<std::int32_t> v(10000);
   std::iota(v.begin(), v.end(), 1);
   using H = std::array<std::int32_t, 3>;
-  std::string with_fill = written([&] { wr1i1b(kUnit, 10000, v, 1, 10000, 8000, kFill, errmes); });
+  std::string with_fill = records_4b_written([&] { wr1i1b(kRecords4bUnit, 10000, v, 1, 10000, 8000, kFill, errmes); });
   EXPECT_THAT(record_heads(with_fill, 4), testing::ElementsAre(H{2, 10000, 7996}, H{1, 10000, 2004}));
   EXPECT_EQ(with_fill.substr(0, 4 + 4 + 12 + 4), i32(16 + 7996 * 4) + kFill + i32(2) + i32(10000) + i32(7996) + i32(1));
-  std::string work = written([&] { wr1i1(kUnit, 10000, v, 1, 10000, 8000, errmes); });
+  std::string work = records_4b_written([&] { wr1i1(kRecords4bUnit, 10000, v, 1, 10000, 8000, errmes); });
   EXPECT_THAT(record_heads(work, 0), testing::ElementsAre(H{2, 10000, 7997}, H{1, 10000, 2003}));
 
   rt::farray<rt::ftext<12>, 1> names(7500);
-  std::string strings = written([&] { wr1c1b(kUnit, 7500, names, 1, 7500, 30000, kFill, errmes); });
+  std::string strings = records_4b_written([&] { wr1c1b(kRecords4bUnit, 7500, names, 1, 7500, 30000, kFill, errmes); });
   EXPECT_THAT(record_heads(strings, 4), testing::ElementsAre(H{4, 7500, 2499}, H{3, 7500, 2499}, H{2, 7500, 2499},
                                                              H{1, 7500, 3}));
 }
@@ -71,11 +72,13 @@ TEST(Records4b, EmptyArrayIsOneRecord) {
   file_run run;
   rt::errmes_t errmes;
   std::vector<float> none(1);
-  EXPECT_EQ(written([&] { wr1r1b(kUnit, 1, none, 1, 0, 8000, kFill, errmes); }),
+  EXPECT_EQ(records_4b_written([&] { wr1r1b(kRecords4bUnit, 1, none, 1, 0, 8000, kFill, errmes); }),
             rec(kFill + i32(1) + i32(0) + i32(0)));
   // Also when a record holds a single element.
-  EXPECT_EQ(written([&] { wr1r1b(kUnit, 1, none, 1, 0, 5, kFill, errmes); }), rec(kFill + i32(1) + i32(0) + i32(0)));
-  EXPECT_EQ(written([&] { wr1r1(kUnit, 1, none, 7, 0, 8000, errmes); }), rec(i32(1) + i32(0) + i32(0)));
+  EXPECT_EQ(records_4b_written([&] { wr1r1b(kRecords4bUnit, 1, none, 1, 0, 5, kFill, errmes); }),
+            rec(kFill + i32(1) + i32(0) + i32(0)));
+  EXPECT_EQ(records_4b_written([&] { wr1r1(kRecords4bUnit, 1, none, 7, 0, 8000, errmes); }),
+            rec(i32(1) + i32(0) + i32(0)));
 }
 
 TEST(Records4b, RoundTripOfEveryElementType) {
@@ -87,31 +90,31 @@ TEST(Records4b, RoundTripOfEveryElementType) {
   for (std::size_t i = 0; i < rv.size(); ++i) rv[i] = 0.5f * static_cast<float>(i);
   rt::farray<rt::ftext<6>, 1> cv(5);
   for (int i = 1; i <= 5; ++i) cv(i) = "name" + std::to_string(i);
-  written([&] {
-    wr1i1b(kUnit, 9000, iv, 1, 9000, 8000, kFill, errmes);
-    wr1r1b(kUnit, 20, rv, 3, 10, 8000, kFill, errmes);
-    wr1c1b(kUnit, 5, cv, 2, 4, 14, kFill, errmes);  // one string per record
-    wr1i1b(kUnit, 9000, iv, 1, 5, 8000, kFill, errmes);
+  records_4b_written([&] {
+    wr1i1b(kRecords4bUnit, 9000, iv, 1, 9000, 8000, kFill, errmes);
+    wr1r1b(kRecords4bUnit, 20, rv, 3, 10, 8000, kFill, errmes);
+    wr1c1b(kRecords4bUnit, 5, cv, 2, 4, 14, kFill, errmes);  // one string per record
+    wr1i1b(kRecords4bUnit, 9000, iv, 1, 5, 8000, kFill, errmes);
   });
-  open_unit("w.4b", rt::open_status::old);
+  records_4b_open_unit("w.4b", rt::open_status::old);
   rt::ftext<4> tfilpb;
   std::vector<std::int32_t> i2(9001, 0);
   std::vector<float> r2(12, -1.0f);
   rt::farray<rt::ftext<6>, 1> c2(4);
   std::vector<std::int32_t> i3(5);
   std::int32_t total = -1;
-  r1i1bd(kUnit, 9001, "MMI", i2, 2, total, kFill, tfilpb, errmes);
+  r1i1bd(kRecords4bUnit, 9001, "MMI", i2, 2, total, kFill, tfilpb, errmes);
   EXPECT_EQ(total, 9000);
   EXPECT_TRUE(std::equal(iv.begin(), iv.end(), i2.begin() + 1));
-  r1r1bd(kUnit, 12, "MMR", r2, 3, total, kFill, tfilpb, errmes);
+  r1r1bd(kRecords4bUnit, 12, "MMR", r2, 3, total, kFill, tfilpb, errmes);
   EXPECT_EQ(total, 10);
   EXPECT_EQ(r2[2], rv[2]);
   EXPECT_EQ(r2[11], rv[11]);
-  r1c1bd(kUnit, 4, "MMC", c2, 1, total, kFill, tfilpb, errmes);
+  r1c1bd(kRecords4bUnit, 4, "MMC", c2, 1, total, kFill, tfilpb, errmes);
   EXPECT_EQ(total, 4);
   EXPECT_EQ(c2(1), "name2");
   EXPECT_EQ(c2(4), "name5");
-  rd1i1b(kUnit, 5, i3, 1, total, kFill, tfilpb, errmes);
+  rd1i1b(kRecords4bUnit, 5, i3, 1, total, kFill, tfilpb, errmes);
   EXPECT_EQ(i3, std::vector<std::int32_t>(iv.begin(), iv.begin() + 5));
   EXPECT_EQ(tfilpb, "    ");
 }
@@ -123,18 +126,19 @@ TEST(Records4b, WriterArgumentChecks) {
       {1, 2, 4, "E--TYPE: 1  POSITION: 150"}};
   for (const auto& c : cases) {
     file_run run;
-    open_unit("a.4b", rt::open_status::replace);
+    records_4b_open_unit("a.4b", rt::open_status::replace);
     std::vector<std::int32_t> v(4);
     rt::errmes_t errmes;
-    EXPECT_EQ(exit_code_of([&] { wr1i1b(kUnit, 4, v, c.arrst, c.total, c.mrecl, kFill, errmes); }), 4) << c.code;
+    EXPECT_EQ(exit_code_of([&] { wr1i1b(kRecords4bUnit, 4, v, c.arrst, c.total, c.mrecl, kFill, errmes); }), 4)
+        << c.code;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.code));
   }
   // Two characters per record cannot hold a string of two characters.
   file_run run;
-  open_unit("a.4b", rt::open_status::replace);
+  records_4b_open_unit("a.4b", rt::open_status::replace);
   rt::farray<rt::ftext<2>, 1> wt(1);
   rt::errmes_t errmes;
-  EXPECT_EQ(exit_code_of([&] { wr1c1b(kUnit, 1, wt, 1, 1, 2, kFill, errmes); }), 4);
+  EXPECT_EQ(exit_code_of([&] { wr1c1b(kRecords4bUnit, 1, wt, 1, 1, 2, kFill, errmes); }), 4);
   EXPECT_THAT(run.out() + run.err(), HasSubstr("POSITION: 150"));
 }
 
@@ -161,14 +165,14 @@ TEST(Records4b, DamagedRecordsAreRefused) {
   for (const auto& c : cases) {
     file_run run;
     file_run::put_file("bad.4b", c.bytes);
-    open_unit("bad.4b", rt::open_status::old);
+    records_4b_open_unit("bad.4b", rt::open_status::old);
     std::vector<std::int32_t> v(3, 0);
     rt::ftext<4> tfilpb;
     rt::errmes_t errmes;
     std::int32_t total = 0;
     int code = exit_code_of([&] {
-      if (c.coded) rd1i1b(kUnit, 3, v, 1, total, kFill, tfilpb, errmes);
-      else r1i1bd(kUnit, 3, "MMX", v, 1, total, kFill, tfilpb, errmes);
+      if (c.coded) rd1i1b(kRecords4bUnit, 3, v, 1, total, kFill, tfilpb, errmes);
+      else r1i1bd(kRecords4bUnit, 3, "MMX", v, 1, total, kFill, tfilpb, errmes);
     });
     EXPECT_NE(code, -1) << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what << "\n" << run.out() << run.err();
@@ -180,26 +184,26 @@ TEST(Records4b, SkippingArrays) {
   rt::errmes_t errmes;
   std::vector<std::int32_t> v(10);
   std::iota(v.begin(), v.end(), 1);
-  written([&] {
-    wr1i1b(kUnit, 10, v, 1, 10, 7, kFill, errmes);  // 3 per record: 4 records
-    wr1i1b(kUnit, 10, v, 1, 2, 8000, kFill, errmes);
-    wr1i1b(kUnit, 10, v, 4, 1, 8000, kFill, errmes);
+  records_4b_written([&] {
+    wr1i1b(kRecords4bUnit, 10, v, 1, 10, 7, kFill, errmes);  // 3 per record: 4 records
+    wr1i1b(kRecords4bUnit, 10, v, 1, 2, 8000, kFill, errmes);
+    wr1i1b(kRecords4bUnit, 10, v, 4, 1, 8000, kFill, errmes);
   });
   for (auto access : {rt::access_mode::sequential, rt::access_mode::stream}) {
-    open_unit("w.4b", rt::open_status::old, access);
+    records_4b_open_unit("w.4b", rt::open_status::old, access);
     rt::ftext<4> tfilpb;
-    skarb(kUnit, 2, kFill, tfilpb, errmes);
+    skarb(kRecords4bUnit, 2, kFill, tfilpb, errmes);
     std::vector<std::int32_t> got(1);
     std::int32_t total = 0;
     if (access == rt::access_mode::sequential) {
-      r1i1bd(kUnit, 1, "MMX", got, 1, total, kFill, tfilpb, errmes);
+      r1i1bd(kRecords4bUnit, 1, "MMX", got, 1, total, kFill, tfilpb, errmes);
       EXPECT_EQ(got[0], 4);
     } else {
       rt::unit_info info;
-      (void)rt::inquire_unit(kUnit, info);
+      (void)rt::inquire_unit(kRecords4bUnit, info);
       EXPECT_EQ(info.position, info.size - (4 + 20 + 4) + 1);
     }
-    (void)rt::close_unit(kUnit);
+    (void)rt::close_unit(kRecords4bUnit);
   }
 }
 
@@ -219,21 +223,21 @@ TEST(Records4b, SkippingStopsOnVersion3AndBadCounts) {
   for (const auto& c : cases) {
     file_run run;
     file_run::put_file("bad.4b", c.bytes);
-    open_unit("bad.4b", rt::open_status::old, c.access);
+    records_4b_open_unit("bad.4b", rt::open_status::old, c.access);
     rt::ftext<4> tfilpb;
     rt::errmes_t errmes;
-    EXPECT_EQ(exit_code_of([&] { skarb(kUnit, 1, kFill, tfilpb, errmes); }), c.code) << c.what;
+    EXPECT_EQ(exit_code_of([&] { skarb(kRecords4bUnit, 1, kFill, tfilpb, errmes); }), c.code) << c.what;
     EXPECT_THAT(run.out() + run.err(), HasSubstr(c.message)) << c.what;
   }
   // An array with 8-byte counts is passed over on a stream unit.
   file_run run;
   file_run::put_file("ok.4b", rec(f + i32(-1)) + rec(f + i64(2)) + rec(f + i64(1)) + rec(f + i32(1)));
-  open_unit("ok.4b", rt::open_status::old, rt::access_mode::stream);
+  records_4b_open_unit("ok.4b", rt::open_status::old, rt::access_mode::stream);
   rt::ftext<4> tfilpb;
   rt::errmes_t errmes;
-  skarb(kUnit, 2, kFill, tfilpb, errmes);
+  skarb(kRecords4bUnit, 2, kFill, tfilpb, errmes);
   rt::unit_info info;
-  (void)rt::inquire_unit(kUnit, info);
+  (void)rt::inquire_unit(kRecords4bUnit, info);
   EXPECT_EQ(info.position, info.size + 1);
 }
 
@@ -244,16 +248,16 @@ TEST(Records4b, CharacterRecordsFromAStreamUnit) {
   wt(1) = "ha";
   wt(2) = "4b";
   wt(3) = "xy";
-  written([&] { wr1c1b(kUnit, 3, wt, 1, 3, 8, kFill, errmes); });  // 2 strings per record
-  open_unit("w.4b", rt::open_status::old, rt::access_mode::stream);
+  records_4b_written([&] { wr1c1b(kRecords4bUnit, 3, wt, 1, 3, 8, kFill, errmes); });  // 2 strings per record
+  records_4b_open_unit("w.4b", rt::open_status::old, rt::access_mode::stream);
   rt::farray<rt::ftext<4>, 1> got(3);
   rt::ftext<4> tfilpb;
   std::int32_t total = 0;
-  xmrcbd(kUnit, 3, "MMW", got, 1, 2, total, kFill, tfilpb, errmes);
+  xmrcbd(kRecords4bUnit, 3, "MMW", got, 1, 2, total, kFill, tfilpb, errmes);
   EXPECT_EQ(total, 3);
   EXPECT_EQ(got(1), "ha");
   EXPECT_EQ(got(3), "xy");
-  (void)rt::close_unit(kUnit);
+  (void)rt::close_unit(kRecords4bUnit);
 
   const std::string f = kFill;
   struct Case { const char* what; std::string bytes; std::int32_t dim, elem, lentor; const char* message; } cases[] = {
@@ -273,13 +277,14 @@ TEST(Records4b, CharacterRecordsFromAStreamUnit) {
   for (const auto& c : cases) {
     file_run r;
     file_run::put_file("bad.4b", c.bytes);
-    open_unit("bad.4b", rt::open_status::old, rt::access_mode::stream);
+    records_4b_open_unit("bad.4b", rt::open_status::old, rt::access_mode::stream);
     std::string store(static_cast<std::size_t>(c.dim * c.elem), ' ');
     rt::text_array_view arr(store.data(), static_cast<std::size_t>(c.elem), c.dim);
     rt::ftext<4> scratch;
     rt::errmes_t e;
     std::int32_t t = 0;
-    EXPECT_NE(exit_code_of([&] { xmrcbd(kUnit, c.dim, "MMW", arr, 1, c.lentor, t, kFill, scratch, e); }), -1) << c.what;
+    EXPECT_NE(exit_code_of([&] { xmrcbd(kRecords4bUnit, c.dim, "MMW", arr, 1, c.lentor, t, kFill, scratch, e); }), -1)
+        << c.what;
     EXPECT_THAT(r.out() + r.err(), HasSubstr(c.message)) << c.what;
   }
 }

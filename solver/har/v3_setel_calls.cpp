@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr std::size_t kMaxDims = 15;
+constexpr std::size_t kV3SetelCallsMaxDims = 15;
 
 std::int64_t entry(std::span<const std::int64_t> v, std::size_t k, std::int64_t dflt) {
   return k < v.size() ? v[k] : dflt;
 }
 
-void refuse(std::string_view rname, std::string_view header, std::string_view what) {
+void v3_setel_calls_refuse(std::string_view rname, std::string_view header, std::string_view what) {
   termination::error_stop(rname, "E-Header \"" + std::string(rt::trim(header)) + "\": " + std::string(what),
                           termination::kError);
 }
@@ -61,13 +61,13 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
 
   // The dimensions used: those on file, or more where the target has more.
   std::size_t r = static_cast<std::size_t>(numdimonfile);
-  for (std::size_t k = std::min(a.dimarray.size(), kMaxDims); k > 0; --k) {
+  for (std::size_t k = std::min(a.dimarray.size(), kV3SetelCallsMaxDims); k > 0; --k) {
     if (a.dimarray[k - 1] > 1) {
       r = std::max(r, k);
       break;
     }
   }
-  if (r > kMaxDims) refuse(kR, a.header, "has more than 15 dimensions");
+  if (r > kV3SetelCallsMaxDims) v3_setel_calls_refuse(kR, a.header, "has more than 15 dimensions");
 
   std::vector<std::int64_t> ext, start, count;
   std::vector<std::int32_t> nss;
@@ -77,7 +77,8 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
     start.push_back(1);
     count.push_back(a.lenstringstoread);
     nss.push_back(0);
-    if (a.lenstringstoread > a.lenstringsinmemory) refuse(kR, a.header, "strings to read longer than in memory");
+    if (a.lenstringstoread > a.lenstringsinmemory)
+      v3_setel_calls_refuse(kR, a.header, "strings to read longer than in memory");
   }
   for (std::size_t k = 0; k < r; ++k) {
     ext.push_back(entry(a.dimarray, k, 1));
@@ -95,26 +96,30 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
   if (a.readintosingle) {
     size = a.sizesinglearray;
     first = a.singlearrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.singlearr.size()) refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.singlearr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.rdat = a.singlearr.first(static_cast<std::size_t>(size));
   } else if (a.readintodouble) {
     size = a.sizedoublearray;
     first = a.doublearrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.doublearr.size()) refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.doublearr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.ddat = a.doublearr.first(static_cast<std::size_t>(size));
   } else if (a.readintoint) {
     size = a.sizeintarray;
     first = a.intarrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.intarr.size()) refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.intarr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.idat = a.intarr.first(static_cast<std::size_t>(size));
   } else {
     size = a.sizechararray;
     first = a.chararrstpos;
-    if (size < 0 || static_cast<std::uint64_t>(size) > a.chararr.size()) refuse(kR, a.header, "vector shorter than its size");
+    if (size < 0 || static_cast<std::uint64_t>(size) > a.chararr.size())
+      v3_setel_calls_refuse(kR, a.header, "vector shorter than its size");
     target.cdat = rt::text_array_view(a.chararr.data(), 1, size);
   }
   const std::string why = har_classic_support::section_misfit(ext, offset, count, maps, first, size);
-  if (!why.empty()) refuse(kR, a.header, "does not fit the array given to read it: " + why);
+  if (!why.empty()) v3_setel_calls_refuse(kR, a.header, "does not fit the array given to read it: " + why);
   const std::int64_t first_checked = std::max<std::int64_t>(first, 1);
   const std::vector<std::int32_t> e32 = har_classic_support::narrow(kR, ext);
   const std::vector<std::int32_t> o32 = har_classic_support::narrow(kR, offset);
@@ -261,7 +266,7 @@ void gtrslc(std::int32_t unit, std::string_view header, std::string_view element
     return;
   }
   if (arrst < 1 || static_cast<std::int64_t>(dimarr) > static_cast<std::int64_t>(array.size()))
-    refuse("GTRSLC", header, "does not fit the array given to read its slice");
+    v3_setel_calls_refuse("GTRSLC", header, "does not fit the array given to read its slice");
 
   // The whole header first, then the slice out of it.
   constexpr std::string_view kR = "GTRSLC";
@@ -300,8 +305,8 @@ void read_whole(std::string_view rname, std::int32_t readunit, std::string_view 
                 std::span<const std::int32_t> expsizearray, bool report, rt::text_ref lname,
                 kxbas1_variables::tphabasicinfo& basic, kxbas1_variables::tphasetandeltinfo& setel,
                 rt::text_ref errmes) {
-  std::int64_t dims[kMaxDims], start[kMaxDims];
-  for (std::size_t k = 0; k < kMaxDims; ++k) {
+  std::int64_t dims[kV3SetelCallsMaxDims], start[kV3SetelCallsMaxDims];
+  for (std::size_t k = 0; k < kV3SetelCallsMaxDims; ++k) {
     dims[k] = k < expsizearray.size() ? expsizearray[k] : 1;
     start[k] = 1;
   }

@@ -27,19 +27,19 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 
-constexpr std::int32_t kUnit = 74;
+constexpr std::int32_t kV3SetelCallsUnit = 74;
 
-void open_har(const std::string& name, rt::open_status status) {
+void v3_setel_calls_open_har(const std::string& name, rt::open_status status) {
   rt::open_spec spec{.name = name, .status = status, .access = rt::access_mode::stream,
                      .form = rt::form_kind::unformatted};
-  ASSERT_TRUE(rt::open_unit(kUnit, spec).ok());
-  if (status == rt::open_status::old) read_header_methods::create_har_file_index(kUnit);
-  else har_files::ensure_har_file_index(kUnit);
+  ASSERT_TRUE(rt::open_unit(kV3SetelCallsUnit, spec).ok());
+  if (status == rt::open_status::old) read_header_methods::create_har_file_index(kV3SetelCallsUnit);
+  else har_files::ensure_har_file_index(kV3SetelCallsUnit);
 }
 
-void close_har() {
-  har_files::remove_har_file_index(kUnit);
-  (void)rt::close_unit(kUnit);
+void v3_setel_calls_close_har() {
+  har_files::remove_har_file_index(kV3SetelCallsUnit);
+  (void)rt::close_unit(kV3SetelCallsUnit);
 }
 
 std::vector<std::int64_t> list15(std::initializer_list<std::int64_t> head, std::int64_t rest = 1) {
@@ -54,12 +54,12 @@ struct V3Calls : testing::Test {
   rt::ftext<70> lname;
   V3Calls() {
     kxrun.KXRCON[12] = 'n';
-    open_har("s.har", rt::open_status::replace);
+    v3_setel_calls_open_har("s.har", rt::open_status::replace);
   }
-  ~V3Calls() override { close_har(); }
+  ~V3Calls() override { v3_setel_calls_close_har(); }
   void reopen() {
-    close_har();
-    open_har("s.har", rt::open_status::old);
+    v3_setel_calls_close_har();
+    v3_setel_calls_open_har("s.har", rt::open_status::old);
   }
   // The set information of VOM(COM, REG): COM = food, mfg; REG = usa, eu, row.
   kxbas1_variables::tphasetandeltinfo vom_info() {
@@ -90,7 +90,7 @@ TEST_F(V3Calls, WriteWithSetsReadBackWithRecords) {
     std::vector<float> v = {1, 2, 3, 4, 5, 6};  // 2 x 3
     const auto dims = list15({2, 3}), start = list15({1, 1}), count = list15({2, 3});
     const kxbas1_variables::tphasetandeltinfo info = vom_info();
-    putv3haessnc({.unit = kUnit, .header = "VOM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+    putv3haessnc({.unit = kV3SetelCallsUnit, .header = "VOM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
                   .sizesinglearray = 6, .singlearr = v, .stposarray = start, .hmtowritearray = count,
                   .writse = true, .hsei = &info, .lname = "Values of output"},
                  errmes);
@@ -102,7 +102,7 @@ TEST_F(V3Calls, WriteWithSetsReadBackWithRecords) {
     kxbas1_variables::tphasetandeltinfo se;
     kxbas1_variables::tphabasicinfo basic;
     std::int32_t ndim = 0;
-    getv3hace({.readunit = kUnit, .header = "vom", .dimarray = tdims, .readintosingle = true,
+    getv3hace({.readunit = kV3SetelCallsUnit, .header = "vom", .dimarray = tdims, .readintosingle = true,
                .sizesinglearray = 20, .singlearr = got, .singlearrstpos = 1, .stposarray = tstart,
                .hmtoreadarray = tcount},
               lname, ndim, se, basic, errmes);
@@ -119,22 +119,29 @@ TEST_F(V3Calls, WriteWithSetsReadBackWithRecords) {
     ASSERT_TRUE(se.stel);
     EXPECT_EQ(*se.stel, "foodmfg usa eu  row ");
     EXPECT_EQ(se.coeffplusargsasstring.trimmed(), "VOM(COM,REG)");
-    close_har();
-    open_har("s.har", rt::open_status::replace);
+    v3_setel_calls_close_har();
+    v3_setel_calls_open_har("s.har", rt::open_status::replace);
   }
 }
 
 TEST_F(V3Calls, ReadsIntoLargerTargetsAndPartOfEachString) {
   std::vector<float> v = {1, 2, 3, 4, 5, 6};
   const auto dims = list15({2, 3}), ones = list15({});
-  putv3haessnc({.unit = kUnit, .header = "TWO", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+  putv3haessnc({.unit = kV3SetelCallsUnit, .header = "TWO", .numdims = 2, .dimarray = dims, .writefromsingle = true,
                 .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims},
                errmes);
   // Two strings of 8 characters on file (a classic "1C" header), from 12 in memory.
   static std::string words = "abcdefghijkl" "mnopqrstuvwx";
-  putv3haessnc({.unit = kUnit, .header = "WRDS", .numdims = 1, .dimarray = list15({2}), .writefromchar = true,
-                .sizechararray = 24, .lenstringsinmemory = 12, .lenstringstowrite = 8,
-                .chararr = std::span<char>(words.data(), words.size()), .stposarray = ones,
+  putv3haessnc({.unit = kV3SetelCallsUnit,
+                .header = "WRDS",
+                .numdims = 1,
+                .dimarray = list15({2}),
+                .writefromchar = true,
+                .sizechararray = 24,
+                .lenstringsinmemory = 12,
+                .lenstringstowrite = 8,
+                .chararr = std::span<char>(words.data(), words.size()),
+                .stposarray = ones,
                 .hmtowritearray = list15({2})},
                errmes);
   reopen();
@@ -144,7 +151,7 @@ TEST_F(V3Calls, ReadsIntoLargerTargetsAndPartOfEachString) {
   kxbas1_variables::tphabasicinfo b;
   std::int32_t nd = 0;
   kxrun.KXRCON[12] = 'y';
-  getv3hace({.readunit = kUnit, .header = "TWO", .dimarray = list15({2, 3, 2}), .readintosingle = true,
+  getv3hace({.readunit = kV3SetelCallsUnit, .header = "TWO", .dimarray = list15({2, 3, 2}), .readintosingle = true,
              .sizesinglearray = 12, .singlearr = got, .stposarray = ones, .hmtoreadarray = list15({2, 3, 1}),
              .report = true},
             lname, nd, se, b, errmes);
@@ -153,7 +160,7 @@ TEST_F(V3Calls, ReadsIntoLargerTargetsAndPartOfEachString) {
   // Into strings of 12 characters only the first 8 change; the echo calls it a real array.
   std::string mem(24, '#');
   EXPECT_EQ(exit_code_of([&] {
-              getv3cvc(kUnit, "WRDS", list15({2}), 2, 1, 12, 1, 8, ones, list15({2}), true, lname, errmes,
+              getv3cvc(kV3SetelCallsUnit, "WRDS", list15({2}), 2, 1, 12, 1, 8, ones, list15({2}), true, lname, errmes,
                        std::span<char>(mem.data(), mem.size()));
             }),
             -1)
@@ -178,14 +185,14 @@ TEST_F(V3Calls, RoundTripTable) {
       {"put7r / getv3hace single",
        [&] {
          const std::int64_t d7[7] = {2, 3, 1, 1, 1, 1, 1}, s7[7] = {1, 1, 1, 1, 1, 1, 1};
-         putheaders::put7r(kUnit, "P7R", r6, d7, s7, d7, "seven", false, errmes);
+         putheaders::put7r(kV3SetelCallsUnit, "P7R", r6, d7, s7, d7, "seven", false, errmes);
        },
        [&] {
          std::vector<float> got(6);
          kxbas1_variables::tphasetandeltinfo se;
          kxbas1_variables::tphabasicinfo b;
          std::int32_t nd = 0;
-         getv3hace({.readunit = kUnit, .header = "P7R", .dimarray = dims, .readintosingle = true,
+         getv3hace({.readunit = kV3SetelCallsUnit, .header = "P7R", .dimarray = dims, .readintosingle = true,
                     .sizesinglearray = 6, .singlearr = got, .stposarray = ones, .hmtoreadarray = count},
                    lname, nd, se, b, errmes);
          EXPECT_THAT(got, ElementsAreArray(r6));
@@ -197,40 +204,47 @@ TEST_F(V3Calls, RoundTripTable) {
          std::iota(m.begin(), m.end(), 1.0f);
          const std::int64_t d7[7] = {10, 4, 1, 1, 1, 1, 1}, s7[7] = {2, 1, 1, 1, 1, 1, 1},
                             c7[7] = {3, 4, 1, 1, 1, 1, 1};
-         putheaders::put7r(kUnit, "SLC7", m, d7, s7, c7, "", false, errmes);
+         putheaders::put7r(kV3SetelCallsUnit, "SLC7", m, d7, s7, c7, "", false, errmes);
        },
        [&] {
          std::vector<float> got(12);
-         getrmc(kUnit, "SLC7", got, 3, 4, 0, 0, lname, errmes);
+         getrmc(kV3SetelCallsUnit, "SLC7", got, 3, 4, 0, 0, lname, errmes);
          EXPECT_THAT(got, ElementsAre(2, 3, 4, 12, 13, 14, 22, 23, 24, 32, 33, 34));
        }},
       {"putv3dv / getv3dvc (always version 3)",
        [&] {
          kxbas1_variables::state.writehav3char = 'a';
-         putv3dv(kUnit, "DBLE", 2, dims, 6, d6, ones, count, "doubles", false, errmes);
+         putv3dv(kV3SetelCallsUnit, "DBLE", 2, dims, 6, d6, ones, count, "doubles", false, errmes);
          kxbas1_variables::state.writehav3char = 'y';
        },
        [&] {
          std::vector<double> got(6);
-         getv3dvc(kUnit, "DBLE", dims, 6, got, 1, ones, count, false, lname, errmes);
+         getv3dvc(kV3SetelCallsUnit, "DBLE", dims, 6, got, 1, ones, count, false, lname, errmes);
          EXPECT_THAT(got, ElementsAreArray(d6));
          std::int32_t version = 0;
-         kx_header_interface::get_header_info(kUnit, "DBLE", std::nullopt, {.version = &version});
+         kx_header_interface::get_header_info(kV3SetelCallsUnit, "DBLE", std::nullopt, {.version = &version});
          EXPECT_EQ(version, 3);
        }},
       {"putv3dv as single / grdvc",
-       [&] { putv3dv(kUnit, "DTOS", 2, dims, 6, d6, ones, count, "", false, errmes); },
+       [&] { putv3dv(kV3SetelCallsUnit, "DTOS", 2, dims, 6, d6, ones, count, "", false, errmes); },
        [&] {
          std::vector<float> got(6);
          const std::int32_t exp[15] = {2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-         grdvc(kUnit, "DTOS", true, 6, got, 1, false, 0, {}, 1, exp, false, lname, errmes);
+         grdvc(kV3SetelCallsUnit, "DTOS", true, 6, got, 1, false, 0, {}, 1, exp, false, lname, errmes);
          for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(got[k], static_cast<float>(d6[k]));
        }},
       {"putv3haessnc integer (version 3) / getv3hace into double and integer",
        [&] {
          kxbas1_variables::state.writehav3char = 'a';
-         putv3haessnc({.unit = kUnit, .header = "INTS", .numdims = 2, .dimarray = dims, .writefromint = true,
-                       .sizeintarray = 6, .intarr = i6, .stposarray = ones, .hmtowritearray = count},
+         putv3haessnc({.unit = kV3SetelCallsUnit,
+                       .header = "INTS",
+                       .numdims = 2,
+                       .dimarray = dims,
+                       .writefromint = true,
+                       .sizeintarray = 6,
+                       .intarr = i6,
+                       .stposarray = ones,
+                       .hmtowritearray = count},
                       errmes);
          kxbas1_variables::state.writehav3char = 'y';
        },
@@ -239,12 +253,12 @@ TEST_F(V3Calls, RoundTripTable) {
          kxbas1_variables::tphasetandeltinfo se;
          kxbas1_variables::tphabasicinfo b;
          std::int32_t nd = 0;
-         getv3hace({.readunit = kUnit, .header = "INTS", .dimarray = dims, .readintodouble = true,
+         getv3hace({.readunit = kV3SetelCallsUnit, .header = "INTS", .dimarray = dims, .readintodouble = true,
                     .sizedoublearray = 6, .doublearr = got, .stposarray = ones, .hmtoreadarray = count},
                    lname, nd, se, b, errmes);
          for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(got[k], i6[k]);
          std::vector<std::int32_t> back(6);
-         getv3hace({.readunit = kUnit, .header = "INTS", .dimarray = dims, .readintoint = true,
+         getv3hace({.readunit = kV3SetelCallsUnit, .header = "INTS", .dimarray = dims, .readintoint = true,
                     .sizeintarray = 6, .intarr = back, .stposarray = ones, .hmtoreadarray = count},
                    lname, nd, se, b, errmes);
          EXPECT_THAT(back, ElementsAreArray(i6));
@@ -252,7 +266,7 @@ TEST_F(V3Calls, RoundTripTable) {
       {"putv3haessnc characters / getv3cvc",
        [&] {
          static std::string chars = "ab  cdefgh  ";  // 3 strings of 4, 3 characters written
-         putv3haessnc({.unit = kUnit, .header = "CHRS", .numdims = 1, .dimarray = list15({3}),
+         putv3haessnc({.unit = kV3SetelCallsUnit, .header = "CHRS", .numdims = 1, .dimarray = list15({3}),
                        .writefromchar = true, .sizechararray = 12, .lenstringsinmemory = 4, .lenstringstowrite = 3,
                        .chararr = std::span<char>(chars.data(), chars.size()), .stposarray = ones,
                        .hmtowritearray = list15({3})},
@@ -260,7 +274,7 @@ TEST_F(V3Calls, RoundTripTable) {
        },
        [&] {
          std::string got(5 * 3, '#');
-         getv3cvc(kUnit, "CHRS", list15({3}), 3, 1, 5, 1, 3, ones, list15({3}), false, lname, errmes,
+         getv3cvc(kV3SetelCallsUnit, "CHRS", list15({3}), 3, 1, 5, 1, 3, ones, list15({3}), false, lname, errmes,
                   std::span<char>(got.data(), got.size()));
          EXPECT_EQ(got, "ab ##cde##gh ##");
        }},
@@ -292,25 +306,25 @@ TEST_F(V3Calls, Put7reSetInformationChoices) {
   putheaders::put7re_setel se{.writse = true, .acdim = 2, .csname = "VOM", .stknow = true, .ddset = 2,
                               .stname = sets, .stelst = status, .elno = elno, .elad = elad, .mmel = 5,
                               .stel = stel};
-  putheaders::put7re(kUnit, "WITH", v, d7, s7, d7, se, "with sets", false, errmes);
+  putheaders::put7re(kV3SetelCallsUnit, "WITH", v, d7, s7, d7, se, "with sets", false, errmes);
   se.writse = false;
-  putheaders::put7re(kUnit, "NOSE", v, d7, s7, d7, se, "no sets", false, errmes);
+  putheaders::put7re(kV3SetelCallsUnit, "NOSE", v, d7, s7, d7, se, "no sets", false, errmes);
   se.stknow = false;
   kxrun.KXRCON[12] = 'y';
-  putheaders::put7re(kUnit, "PLAN", v, d7, s7, d7, se, "plain", true, errmes);
+  putheaders::put7re(kV3SetelCallsUnit, "PLAN", v, d7, s7, d7, se, "plain", true, errmes);
   EXPECT_THAT(run.out_lines(), ElementsAre(" (Written real array, size 2x3, header \"PLAN\".)"));
   kxrun.KXRCON[12] = 'n';
   reopen();
   kxbas1_variables::tphabasicinfo b;
   kxbas1_variables::tphasetandeltinfo info;
-  kx_header_interface::translate_header_info(kUnit, "WITH", std::nullopt, &b, &info);
+  kx_header_interface::translate_header_info(kV3SetelCallsUnit, "WITH", std::nullopt, &b, &info);
   EXPECT_TRUE(info.setinfoknown);
   EXPECT_EQ(info.coeffplusargsasstring.trimmed(), "VOM(COM,REG)");
-  kx_header_interface::translate_header_info(kUnit, "NOSE", std::nullopt, &b, &info);
+  kx_header_interface::translate_header_info(kV3SetelCallsUnit, "NOSE", std::nullopt, &b, &info);
   EXPECT_FALSE(info.setinfoknown);
   EXPECT_EQ(info.csname.trimmed(), "VOM");
   EXPECT_EQ(b.datatype.view(), "RE");
-  kx_header_interface::translate_header_info(kUnit, "PLAN", std::nullopt, &b, &info);
+  kx_header_interface::translate_header_info(kV3SetelCallsUnit, "PLAN", std::nullopt, &b, &info);
   EXPECT_EQ(info.csname.trimmed(), "");
   EXPECT_EQ(b.datatype.view(), "RL");  // seven dimensions: a classic real list
 }
@@ -319,13 +333,13 @@ TEST_F(V3Calls, CopyInsteadOfWrite) {
   std::vector<std::int32_t> src = {1, 2, 3, 4, 5, 6};
   std::vector<double> out(6, 0.0);
   const auto dims = list15({2, 3}), ones = list15({});
-  putheaders::putv3haess({.unit = kUnit, .header = "COPY", .copytooutarraydbl = true, .dimoutarraydbl = 6,
+  putheaders::putv3haess({.unit = kV3SetelCallsUnit, .header = "COPY", .copytooutarraydbl = true, .dimoutarraydbl = 6,
                           .outarraydbl = out, .outarraystartposdbl = 1, .copystyle = "nogaps",
                           .outarraydims = dims, .numdims = 2, .dimarray = dims, .writefromint = true,
                           .sizeintarray = 6, .intarr = src, .stposarray = ones, .hmtowritearray = dims},
                          errmes);
   EXPECT_THAT(out, ElementsAre(1, 2, 3, 4, 5, 6));
-  EXPECT_FALSE(har_files::file_has_header(kUnit, "COPY"));
+  EXPECT_FALSE(har_files::file_has_header(kV3SetelCallsUnit, "COPY"));
 }
 
 TEST_F(V3Calls, WriterRefusals) {
@@ -339,26 +353,26 @@ TEST_F(V3Calls, WriterRefusals) {
     std::string message;
   } cases[] = {
       {"two sources",
-       {.unit = kUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+       {.unit = kV3SetelCallsUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .writefromsingle = true,
         .sizesinglearray = 6, .singlearr = r, .writefromdouble = true, .sizedoublearray = 6, .doublearr = d,
         .stposarray = ones, .hmtowritearray = dims},
        "Multiple From arguments: rd"},
-      {"no source", {.unit = kUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .stposarray = ones,
+      {"no source", {.unit = kV3SetelCallsUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .stposarray = ones,
                      .hmtowritearray = dims},
        "Multiple From arguments:"},
       {"double to int",
-       {.unit = kUnit, .header = "BAD", .copytooutintarray = true, .dimoutintarray = 6, .outintarray = i,
+       {.unit = kV3SetelCallsUnit, .header = "BAD", .copytooutintarray = true, .dimoutintarray = 6, .outintarray = i,
         .outarraydims = dims, .numdims = 2, .dimarray = dims, .writefromdouble = true, .sizedoublearray = 6,
         .doublearr = d, .stposarray = ones, .hmtowritearray = dims},
        "no double to int or char"},
       {"two copy targets",
-       {.unit = kUnit, .header = "BAD", .copytooutarray = true, .dimoutarray = 6, .outarray = r,
+       {.unit = kV3SetelCallsUnit, .header = "BAD", .copytooutarray = true, .dimoutarray = 6, .outarray = r,
         .copytooutintarray = true, .dimoutintarray = 6, .outintarray = i, .outarraydims = dims, .numdims = 2,
         .dimarray = dims, .writefromdouble = true, .sizedoublearray = 6, .doublearr = d, .stposarray = ones,
         .hmtowritearray = dims},
        "Multiple Copy arguments: ri"},
       {"section outside",
-       {.unit = kUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+       {.unit = kV3SetelCallsUnit, .header = "BAD", .numdims = 2, .dimarray = dims, .writefromsingle = true,
         .sizesinglearray = 6, .singlearr = r, .stposarray = shifted, .hmtowritearray = dims},
        "does not lie inside"},
   };
@@ -375,7 +389,7 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   const auto dims = list15({2, 3}), ones = list15({});
   kxbas1_variables::tphasetandeltinfo info = vom_info();
   info.stel = std::string("food mfg  USA  eu   row  ");
-  putv3haessnc({.unit = kUnit, .header = "VOM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+  putv3haessnc({.unit = kV3SetelCallsUnit, .header = "VOM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
                 .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims, .writse = true,
                 .hsei = &info, .lname = ""},
                errmes);
@@ -387,8 +401,8 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   bool ok = false, noroom = false;
   rt::ftext<80> mes;
   EXPECT_EQ(exit_code_of([&] {
-              gtrslc(kUnit, "VOM", "EU", slicedim, false, slice, 4, "X", 2, nels, 7, lname, false, ok, noroom, mes,
-                     errmes);
+              gtrslc(kV3SetelCallsUnit, "VOM", "EU", slicedim, false, slice, 4, "X", 2, nels, 7, lname, false, ok,
+                     noroom, mes, errmes);
             }),
             -1)
       << run.out();
@@ -396,28 +410,32 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
   EXPECT_EQ(slicedim, 2);
   EXPECT_THAT(slice, ElementsAre(-1.0f, 3.0f, 4.0f, -1.0f));
   EXPECT_THAT(nels, ElementsAre(2, 1, 1, 1, 1, 1, 1));
-  gtrslc(kUnit, "VOM", "usa", slicedim, false, slice, 4, "X", 4, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "VOM", "usa", slicedim, false, slice, 4, "X", 4, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(noroom);
-  gtrslc(kUnit, "VOM", "nowhere", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "VOM", "nowhere", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_EQ(mes.trimmed(), " Slice element not found in header \"VOM\".");
   // The same element in two sets, and a set without element names.
   kxbas1_variables::tphasetandeltinfo twice = vom_info();
   twice.stel = std::string("food mfg  food eu   row  ");
   kxbas1_variables::tphasetandeltinfo unnamed = vom_info();
   unnamed.argstatus(2) = 'u';
-  putv3haessnc({.unit = kUnit, .header = "TWCE", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+  putv3haessnc({.unit = kV3SetelCallsUnit, .header = "TWCE", .numdims = 2, .dimarray = dims, .writefromsingle = true,
                 .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims, .writse = true,
                 .hsei = &twice},
                errmes);
-  putv3haessnc({.unit = kUnit, .header = "UNNM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
+  putv3haessnc({.unit = kV3SetelCallsUnit, .header = "UNNM", .numdims = 2, .dimarray = dims, .writefromsingle = true,
                 .sizesinglearray = 6, .singlearr = v, .stposarray = ones, .hmtowritearray = dims, .writse = true,
                 .hsei = &unnamed},
                errmes);
-  gtrslc(kUnit, "TWCE", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "TWCE", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_FALSE(ok);
   EXPECT_EQ(mes.trimmed(), " Found two slice elements in header.");
-  gtrslc(kUnit, "UNNM", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes, errmes);
+  gtrslc(kV3SetelCallsUnit, "UNNM", "food", slicedim, false, slice, 4, "X", 1, nels, 7, lname, false, ok, noroom, mes,
+         errmes);
   EXPECT_FALSE(ok);
   EXPECT_EQ(mes.trimmed(), " All sets must have known elements but set REG does not");
 
@@ -427,15 +445,35 @@ TEST_F(V3Calls, ReaderRefusalsAndSlices) {
     getv3_args args;
     std::string message;
   } cases[] = {
-      {"no target", {.readunit = kUnit, .header = "VOM", .dimarray = dims}, "E-Problem with ReadInto logicals"},
-      {"dump", {.readunit = kUnit, .header = "VOM", .dimarray = dims, .readintosingle = true, .sizesinglearray = 6,
-                .singlearr = v, .dumpv3data = true},
+      {"no target",
+       {.readunit = kV3SetelCallsUnit, .header = "VOM", .dimarray = dims},
+       "E-Problem with ReadInto logicals"},
+      {"dump",
+       {.readunit = kV3SetelCallsUnit,
+        .header = "VOM",
+        .dimarray = dims,
+        .readintosingle = true,
+        .sizesinglearray = 6,
+        .singlearr = v,
+        .dumpv3data = true},
        "E-Depracted call with dumpv3"},
-      {"missing", {.readunit = kUnit, .header = "GONE", .dimarray = dims, .readintosingle = true,
-                   .sizesinglearray = 6, .singlearr = v},
+      {"missing",
+       {.readunit = kV3SetelCallsUnit,
+        .header = "GONE",
+        .dimarray = dims,
+        .readintosingle = true,
+        .sizesinglearray = 6,
+        .singlearr = v},
        "E-HEADER NOT FOUND"},
-      {"too small", {.readunit = kUnit, .header = "VOM", .dimarray = dims, .readintosingle = true,
-                     .sizesinglearray = 5, .singlearr = v, .stposarray = ones, .hmtoreadarray = dims},
+      {"too small",
+       {.readunit = kV3SetelCallsUnit,
+        .header = "VOM",
+        .dimarray = dims,
+        .readintosingle = true,
+        .sizesinglearray = 5,
+        .singlearr = v,
+        .stposarray = ones,
+        .hmtoreadarray = dims},
        "does not fit"},
   };
   for (auto& c : cases) {

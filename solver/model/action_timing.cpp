@@ -18,7 +18,7 @@ namespace {
 
 namespace t = nbngcom1;
 
-constexpr char q = '"';
+constexpr char kQuote = '"';
 
 // The kind's thread count, or 0 for a kind that is not one of the four.
 std::int32_t threads_of(std::string_view acttp) {
@@ -44,12 +44,12 @@ double clock_now(bool parallel, rt::text_ref errmes) {
 }
 
 // An empty name counts as one blank.
-std::string name_of(std::string_view s) {
+std::string shown_name(std::string_view s) {
   const std::string_view v = rt::trim(s);
   return v.empty() ? std::string(" ") : std::string(v);
 }
 
-std::string quoted(std::string_view s) { return q + name_of(s) + q; }
+std::string quoted_name(std::string_view s) { return kQuote + shown_name(s) + kQuote; }
 
 // " [CPU 0.0123 sec. <action>.]"
 void echo_line(bool parallel, float seconds, std::string_view action, rt::text_ref errmes) {
@@ -197,9 +197,9 @@ void ngcpu1actstring(std::string_view acttp, std::int32_t igno, std::string_view
     if (csno > 0) {
       const char type = t::fmtp(fmno);
       if (type == 'u') {
-        actstring = "Formula for " + quoted(t::csnam(csno).view()) + " at line number " + line;
+        actstring = "Formula for " + quoted_name(t::csnam(csno).view()) + " at line number " + line;
       } else if (type == 'e') {
-        actstring = "Formula for " + quoted(t::csnam(csno).view()) + " (introduced in condensation)";
+        actstring = "Formula for " + quoted_name(t::csnam(csno).view()) + " (introduced in condensation)";
       } else {
         actstring.blank();
       }
@@ -207,11 +207,11 @@ void ngcpu1actstring(std::string_view acttp, std::int32_t igno, std::string_view
       actstring = "Formula at line number " + line;
     }
   } else if (acttp == "sm") {
-    actstring = "Submat. Var " + quoted(varname) + " eq " + quoted(t::eqnam(t::igtbn(igno)).view());
+    actstring = "Submat. Var " + quoted_name(varname) + " eq " + quoted_name(t::eqnam(t::igtbn(igno)).view());
   } else if (acttp == "bs") {
-    actstring = "Bsolve. Var " + quoted(varname) + " eq " + quoted(t::eqnam(t::igtbn(igno)).view());
+    actstring = "Bsolve. Var " + quoted_name(varname) + " eq " + quoted_name(t::eqnam(t::igtbn(igno)).view());
   } else if (acttp == "ud") {
-    actstring = "Update of Coefficient " + quoted(t::csnam(igno).view());
+    actstring = "Update of Coefficient " + quoted_name(t::csnam(igno).view());
   }
 }
 

@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::string_view kRname = "NGIER";
 
-void say(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
+using kx_output::say;
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 

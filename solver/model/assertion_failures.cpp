@@ -18,8 +18,8 @@
 
 namespace {
 
-void say(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+using kx_output::say;
+std::string assertion_failures_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 std::string number(std::int64_t n) { return std::string(m_str::str_from_int8(n).view()); }
 
 // The NRO line of the statement being computed.
@@ -44,7 +44,7 @@ void ngasf1(bool& assok, std::int32_t asnarg, std::string_view aslab, rt::farray
   const bool suppressed = (doasch == 'w' && ngbas1::naswn > ngbas1::mxaswn) ||
                           ((doasch == 'w' || doasch == 'y') && ngbas1::numassfailpos > ngbas1::mxassfailpos);
   if (suppressed) return;
-  const std::string label = trimmed(aslab);
+  const std::string label = assertion_failures_trimmed(aslab);
   if (!label.empty()) {
     say(R"(\\n %% Assertion ")" + label + R"(" does not hold)");
   } else {
@@ -68,8 +68,8 @@ void ngasf2(std::string_view caller, std::string_view aslab, bool& assok, rt::te
   if (numassfailpos > mxassfailpos && (doasch != 'w' || naswn <= mxaswn)) {
     say(R"(\\n [Suppressed another )" + number(numassfailpos - mxassfailpos) + " positions where assertion failed.]");
   }
-  const std::string label = trimmed(aslab), line = line_of_current_statement(kRname, errmes);
-  const std::string nro = trimmed(ngbas1::nrofilename.view());
+  const std::string label = assertion_failures_trimmed(aslab), line = line_of_current_statement(kRname, errmes);
+  const std::string nro = assertion_failures_trimmed(ngbas1::nrofilename.view());
   if (!label.empty()) {
     say(R"(\\n Assertion ")" + label + R"(" does not hold.)");
     say(" This Assertion is at line number " + line + R"( in the NRO file\\b  ")" + nro + R"(".)");
@@ -106,7 +106,7 @@ void ngasfcv(std::string_view caller, std::int32_t thisigno, std::string_view as
     say(R"( %%  [Unable to write values - the formula is NOT\\n     an assertion OR no information yet in csrig()])");
     return;
   }
-  std::string label = trimmed(assertlabel);
+  std::string label = assertion_failures_trimmed(assertlabel);
   if (label.empty()) label = " ";
   std::string first, last;
   std::int32_t written = 0;
@@ -124,7 +124,7 @@ void ngasfcv(std::string_view caller, std::int32_t thisigno, std::string_view as
     if (++written == 1) first = header;
     last = header;
   }
-  const std::string file = trimmed(ngbas1::assertfailfilename.view());
+  const std::string file = assertion_failures_trimmed(ngbas1::assertfailfilename.view());
   if (written == 1) {
     say(R"( Have written coeff/var values to header ")" + first + R"("\\n  of file ")" + file + R"(".)");
   } else if (written > 1) {

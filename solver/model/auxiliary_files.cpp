@@ -33,7 +33,7 @@
 
 namespace {
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 using model_stops::check_caller;
 using model_stops::stop;

@@ -25,7 +25,7 @@ namespace axs_splitting {
 
 namespace {
 
-constexpr std::string_view kRname = "SPLIT_AXS_LOOPS";
+constexpr std::string_view kAxsSplittingName = "SPLIT_AXS_LOOPS";
 
 [[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code,
                        std::optional<std::int32_t> iostatus = std::nullopt,
@@ -35,7 +35,7 @@ constexpr std::string_view kRname = "SPLIT_AXS_LOOPS";
 }
 
 [[noreturn]] void damaged(std::string_view axsfile, std::string_view what) {
-  report_damaged(kRname, axsfile, what);
+  report_damaged(kAxsSplittingName, axsfile, what);
 }
 
 // The folder of the loop files: TEMP when set, else the system's.
@@ -53,7 +53,9 @@ std::int32_t new_loop_file(std::vector<std::string>& names) {
   rt::errmes_t errmes;
   std::string name = temp_folder() + "/kxXXXXXX.taxs";
   const int fd = ::mkstemps(name.data(), 5);
-  if (fd < 0) stop(kRname, "E-Unable to create a file for a loop of the Auxiliary Statement file", termination::user_err_id);
+  if (fd < 0)
+    stop(kAxsSplittingName, "E-Unable to create a file for a loop of the Auxiliary Statement file",
+         termination::user_err_id);
   ::close(fd);
   std::int32_t unit = 0;
   kxunit("new", unit, errmes);
@@ -63,7 +65,7 @@ std::int32_t new_loop_file(std::vector<std::string>& names) {
                                  .form = rt::form_kind::unformatted});
   if (!st.ok()) {
     std::filesystem::remove(name);
-    stop(kRname, "E-Unable to open essential file " + name, termination::user_err_id);
+    stop(kAxsSplittingName, "E-Unable to open essential file " + name, termination::user_err_id);
   }
   // Registered at once, so that a stop on a damaged stream removes it too.
   termination_types::add_file_handle(unit, "AXS split", "delete", name);
@@ -76,13 +78,11 @@ void write_framed(std::int32_t unit, const std::vector<std::byte>& bytes, std::s
   std::array<std::byte, 4> l{};
   std::memcpy(l.data(), &len, 4);
   if (!rt::stream_write(unit, l).ok() || !rt::stream_write(unit, bytes).ok() || !rt::stream_write(unit, l).ok()) {
-    stop(kRname, "E-Unable to write to " + std::string(name), termination::write_err_id);
+    stop(kAxsSplittingName, "E-Unable to write to " + std::string(name), termination::write_err_id);
   }
 }
 
 }  // namespace
-
-void reset_state() { unit_list = {}; }
 
 // A statement file that cannot be what the translator wrote: the run stops
 // naming the file rather than read past its records or size tables by it.
@@ -93,7 +93,7 @@ void report_damaged(std::string_view routine, std::string_view file, std::string
 }
 
 void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kAxsSplittingName);
   rt::errmes_t errmes;
   unit_list = kx_list_int::create_list_int(20, "unit_list");
   auto stack = kx_list_int::create_list_int(20, "unit_stack");
@@ -104,7 +104,7 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
                              .access = rt::access_mode::stream,
                              .form = rt::form_kind::unformatted})
            .ok()) {
-    stop(kRname, "E-Unable to open essential file " + file, termination::user_err_id);
+    stop(kAxsSplittingName, "E-Unable to open essential file " + file, termination::user_err_id);
   }
   std::vector<std::string> names;
   std::int32_t current = new_loop_file(names);
@@ -121,7 +121,7 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
     if (left < 4) damaged(file, "a record length is cut short at the end of the file");
     std::int32_t len = 0;
     auto st = rt::stream_read(axsun, std::as_writable_bytes(std::span(&len, 1)));
-    if (!st.ok()) stop(kRname, "E-Bad Read in axs file", termination::read_err_id, st.code, axsun);
+    if (!st.ok()) stop(kAxsSplittingName, "E-Bad Read in axs file", termination::read_err_id, st.code, axsun);
     if (len < 0 || len > max_record_bytes) {
       damaged(file, "a record of " + std::to_string(len) + " bytes (at most " + std::to_string(max_record_bytes) +
                         " are expected)");
@@ -168,7 +168,7 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
     if (!rt::close_unit(unit).ok() ||
         !rt::open_unit(unit, {.name = name, .status = rt::open_status::old, .form = rt::form_kind::unformatted})
              .ok()) {
-      stop(kRname, "E-Unable to open essential file " + name, termination::user_err_id);
+      stop(kAxsSplittingName, "E-Unable to open essential file " + name, termination::user_err_id);
     }
     kxuni2("tempcopy", unit, "AXS split", errmes);
   }
@@ -202,3 +202,5 @@ void assign_loop_axs_files(std::int32_t numloop) {
 }
 
 }  // namespace axs_splitting
+
+void axs_splitting::reset_state() { unit_list = {}; }

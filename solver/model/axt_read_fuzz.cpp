@@ -39,10 +39,10 @@
 
 namespace {
 
-struct scratch {
+struct axt_read_fuzz_scratch {
   std::filesystem::path dir;
   std::string stem;
-  scratch() {
+  axt_read_fuzz_scratch() {
     char name[] = "/tmp/kx_axt_fuzz_XXXXXX";
     if (!::mkdtemp(name)) std::abort();
     dir = name;
@@ -59,13 +59,13 @@ struct scratch {
   }
 };
 
-scratch& scratch_folder() {
-  static scratch s;
+axt_read_fuzz_scratch& axt_read_fuzz_scratch_folder() {
+  static axt_read_fuzz_scratch s;
   return s;
 }
 
-void one_input(const std::uint8_t* data, std::size_t size) {
-  const scratch& file = scratch_folder();
+void axt_read_fuzz_one_input(const std::uint8_t* data, std::size_t size) {
+  const axt_read_fuzz_scratch& file = axt_read_fuzz_scratch_folder();
   file.put(data, size);
   kx_testing::quiet_fresh_state();
   ngbas1::isngprog = true;
@@ -112,6 +112,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  one_input(data, size);
+  axt_read_fuzz_one_input(data, size);
   return 0;
 }

@@ -21,7 +21,7 @@ namespace {
 
 namespace ap = alloc_protocol;
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message) {
+[[noreturn]] void char_coefficients_stop(std::string_view routine, std::string_view message) {
   termination::error_stop(routine, message, termination::kInternalError);
   rt::end_process(rt::kExitError);
 }
@@ -73,10 +73,10 @@ place locate(std::string_view routine, std::int32_t csno, const std::array<std::
   const std::int64_t dim = p.post ? psimmod2::dimchcsmemps : fvinc4::dimchcsmem;
   const std::int64_t last = p.first + p.length - 1;
   if (p.first < 1 || last > dim) {
-    if (p.post) stop(routine, "E-DimCHCSMemPS error");
+    if (p.post) char_coefficients_stop(routine, "E-DimCHCSMemPS error");
     kx_output::kx_to_out_4('t', 0, std::string_view("NewTop="), m_str::str_from_int8(last),
                            std::string_view(", DimCHCSMem="), m_str::str_from_int8(fvinc4::dimchcsmem));
-    stop(routine, "E-DimCHCSMem error");
+    char_coefficients_stop(routine, "E-DimCHCSMem error");
   }
   return p;
 }
@@ -122,8 +122,8 @@ void getoffset1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argar
                      rt::text_ref) {
   constexpr std::string_view name = "GetOffset1VCHCS";
   const std::int32_t n = nbngcom1::csnind(csno);
-  if (n > 7) stop(name, "E-NIND/MMCSARG problem");
-  if (nbngcom1::cstp(csno) != 's') stop(name, "E-Expect string-valued Coeff here");
+  if (n > 7) char_coefficients_stop(name, "E-NIND/MMCSARG problem");
+  if (nbngcom1::cstp(csno) != 's') char_coefficients_stop(name, "E-Expect string-valued Coeff here");
   // Worked in 8 bytes throughout: the stretch of a large coefficient passes
   // the 4-byte range long before its store does.
   std::int64_t index = 0;
@@ -141,7 +141,7 @@ void getoffset1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argar
   }
   overflow |= __builtin_mul_overflow(index, std::int64_t{nbngcom1::cschlen(csno)}, &thisoffset);
   // Argument numbers no store could hold.
-  if (overflow) stop(name, "E-Element position out of range");
+  if (overflow) char_coefficients_stop(name, "E-Element position out of range");
 }
 
 void put1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argarray, std::int64_t diminputarray,
@@ -152,7 +152,8 @@ void put1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argarray, s
   const std::int64_t m = std::clamp<std::int64_t>(inputstrlength, 0, p.length);
   // The characters taken must lie in the caller's array.
   const std::int64_t have = std::min(diminputarray, inputarray.size());
-  if (m > 0 && (inputstartpos < 1 || inputstartpos + m - 1 > have)) stop(name, "E-Not room in input array");
+  if (m > 0 && (inputstartpos < 1 || inputstartpos + m - 1 > have))
+    char_coefficients_stop(name, "E-Not room in input array");
   char* out = store_at(p);
   if (m > 0) std::copy_n(inputarray.data() + (inputstartpos - 1), m, out);
   std::fill(out + m, out + p.length, ' ');
@@ -164,7 +165,8 @@ void get1vchcs(std::int32_t csno, const std::array<std::int32_t, 7>& argarray, s
   constexpr std::string_view name = "Get1VCHCS";
   const std::int64_t length = nbngcom1::cschlen(csno);
   const std::int64_t room = std::min(dimoutputarray, outputarray.size());
-  if (outputstartpos < 1 || outputstartpos + length - 1 > room) stop(name, "E-Not room in output array");
+  if (outputstartpos < 1 || outputstartpos + length - 1 > room)
+    char_coefficients_stop(name, "E-Not room in output array");
   const place p = locate(name, csno, argarray, errmes);
   std::copy_n(store_at(p), p.length, outputarray.data() + (outputstartpos - 1));
   outputendpos = outputstartpos + length - 1;
@@ -193,7 +195,7 @@ void csucmemalloc(rt::text_ref errmes) {
       case 's':
         break;
       default:
-        stop("CSUCMemAlloc", std::string("E-Unexpected CSTP: ") + nbngcom1::cstp(cs));
+        char_coefficients_stop("CSUCMemAlloc", std::string("E-Unexpected CSTP: ") + nbngcom1::cstp(cs));
     }
     if (values) ngmemwf::coeffmemalloc += static_cast<float>(bytes);
     if (updated) ngmemwf::updatedcoeffmemalloc += static_cast<float>(bytes);

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr std::string_view kRname = "NGCSM2W";
+constexpr std::string_view kCoefficientSubmatrixName = "NGCSM2W";
 
-std::string unit_file(std::int32_t unit) {
+std::string coefficient_submatrix_unit_file(std::int32_t unit) {
   rt::unit_info info;
   (void)rt::inquire_unit(unit, info);
   return info.name;
@@ -37,11 +37,11 @@ class record {
   record(std::int32_t unit, std::string_view what, rt::text_ref errmes) : unit_(unit), what_(what) {
     const auto st = rt::read_record(unit, bytes_);
     if (st.end_of_file()) {
-      termination::error_stop(kRname, errmes.view(), termination::end_in_read_err_id, st.code, unit);
+      termination::error_stop(kCoefficientSubmatrixName, errmes.view(), termination::end_in_read_err_id, st.code, unit);
       rt::end_process(rt::kExitError);
     }
     if (!st.ok()) {
-      termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, unit);
+      termination::error_stop(kCoefficientSubmatrixName, errmes.view(), termination::read_err_id, st.code, unit);
       rt::end_process(rt::kExitError);
     }
     kxbas1_variables::state.tfilpb = text(4);
@@ -60,7 +60,8 @@ class record {
     return v;
   }
   [[noreturn]] void damaged(const std::string& what) const {
-    axs_splitting::report_damaged(kRname, unit_file(unit_), what + " in the " + std::string(what_) + " record");
+    axs_splitting::report_damaged(kCoefficientSubmatrixName, coefficient_submatrix_unit_file(unit_),
+                                  what + " in the " + std::string(what_) + " record");
   }
 
  private:
@@ -112,19 +113,19 @@ ranks<H, M...> ranks_of(const H& h, M... m) {
 void ngcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std::int32_t ewkun, bool kzc, bool ndewk,
              bool svef, bool strhs, std::int32_t& strhnz, bool calcnewterr, std::int32_t delnewtvcno,
              rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kCoefficientSubmatrixName);
   namespace t = nbngcom1;
   if (ngbas1::isngprog) {
     record mark(axsun, "mark", errmes);
     const std::string kind = mark.text(2);
-    if (kind != "sf") model_stops::stop(kRname, errmes, "E-Expected SF", termination::prog_err_id);
+    if (kind != "sf") model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Expected SF", termination::prog_err_id);
   }
   record r(axsun, "submatrix", errmes);
   const std::int32_t eqno = r.integer(), vnum = r.integer();
   const std::string sttype = r.text(2);
   const std::int32_t csno = r.integer();
   if (sttype != "cf" && sttype != "rc") {
-    model_stops::stop(kRname, errmes, "E-Unexpected STTYPE: " + sttype, termination::prog_err_id);
+    model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Unexpected STTYPE: " + sttype, termination::prog_err_id);
   }
   // Numbers read from the file index the tables only once checked.
   if (eqno < 1 || eqno > t::numeq || eqno > t::rowbf.size()) r.damaged("the equation number " + std::to_string(eqno));
@@ -149,13 +150,15 @@ void ngcsm2w(bool doeq, std::int32_t axsun, std::int32_t kstepa, bool echo1, std
     std::int32_t pointerdim = 1;
     ngptrdim("cs", csno, pointerdim, errmes);
     if (pointerdim > 11) {
-      model_stops::stop(kRname, errmes, "E-Not yet implemented for PointerDim > 11", termination::prog_err_id);
+      model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Not yet implemented for PointerDim > 11",
+                        termination::prog_err_id);
     }
     const std::int64_t size = t::cssize(csno);
     const auto take = [&](auto values, std::int64_t& sz, auto& to) {
       // The recorded size must lie within the array the holder shows.
       if (size < 0 || size > static_cast<std::int64_t>(values.size())) {
-        model_stops::stop(kRname, errmes, "E-Coefficient size beyond its array", termination::prog_err_id);
+        model_stops::stop(kCoefficientSubmatrixName, errmes, "E-Coefficient size beyond its array",
+                          termination::prog_err_id);
       }
       sz = size;
       to = values;

@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr std::string_view kRname = "NGCVAC";
+constexpr std::string_view kComponentNamesName = "NGCVAC";
 
-[[noreturn]] void internal_error(rt::text_ref errmes, const std::string& message) {
-  model_stops::stop(kRname, errmes, message, termination::prog_err_id);
+[[noreturn]] void component_names_internal_error(rt::text_ref errmes, const std::string& message) {
+  model_stops::stop(kComponentNamesName, errmes, message, termination::prog_err_id);
 }
 
-std::string number(std::int64_t n) { return std::string(m_str::str_from_int8(n).view()); }
+std::string component_names_number(std::int64_t n) { return std::string(m_str::str_from_int8(n).view()); }
 
 // What names one object: its name, argument count and argument sets (set 0
 // in the unused positions).
@@ -34,11 +34,14 @@ struct object {
 // The argument sets of an object whose sets are pool(first .. first+nind-1),
 // each checked against the pool and the set table before it is used.
 void take_sets(object& o, const rt::farray<std::int32_t, 1>& pool, std::int64_t first, rt::text_ref errmes) {
-  if (o.nind < 0 || o.nind > 7) internal_error(errmes, "E-Unexpected number of arguments " + number(o.nind));
-  if (first < 1 || first + o.nind - 1 > pool.size()) internal_error(errmes, "E-Argument sets outside their list");
+  if (o.nind < 0 || o.nind > 7)
+    component_names_internal_error(errmes, "E-Unexpected number of arguments " + component_names_number(o.nind));
+  if (first < 1 || first + o.nind - 1 > pool.size())
+    component_names_internal_error(errmes, "E-Argument sets outside their list");
   for (std::int32_t k = 1; k <= o.nind; ++k) {
     const std::int32_t s = pool(first + k - 1);
-    if (s < 1 || s > nbngcom1::numst) internal_error(errmes, "E-Unexpected set number " + number(s));
+    if (s < 1 || s > nbngcom1::numst)
+      component_names_internal_error(errmes, "E-Unexpected set number " + component_names_number(s));
     o.sets(k) = s;
   }
 }
@@ -46,7 +49,8 @@ void take_sets(object& o, const rt::farray<std::int32_t, 1>& pool, std::int64_t 
 object object_of(std::string_view csvctp, std::int32_t no, rt::text_ref errmes) {
   using namespace nbngcom1;
   const auto in_range = [&](std::int32_t count) {
-    if (no < 1 || no > count) internal_error(errmes, "E-Unexpected CSVCNO=" + number(no));
+    if (no < 1 || no > count)
+      component_names_internal_error(errmes, "E-Unexpected CSVCNO=" + component_names_number(no));
   };
   object o;
   if (csvctp == "cs") {
@@ -71,7 +75,7 @@ object object_of(std::string_view csvctp, std::int32_t no, rt::text_ref errmes) 
     o.nind = nin(no);
     take_sets(o, condensed ? fvinc1::cvcstn : fvinc1::bvcstn, inttot + 1, errmes);
   } else {
-    internal_error(errmes, "E-Unexpected CSVCTP:" + std::string(csvctp));
+    component_names_internal_error(errmes, "E-Unexpected CSVCTP:" + std::string(csvctp));
   }
   if (o.name.empty()) o.name = " ";
   return o;
@@ -84,16 +88,19 @@ void component_names::check_arguments(std::string_view routine, std::int32_t nar
                                       rt::text_ref errmes) {
   using namespace nbngcom1;
   if (narg > arg.size() || narg > argset.size()) {
-    model_stops::stop(routine, errmes, "E-Unexpected number of arguments " + number(narg), termination::prog_err_id);
+    model_stops::stop(routine, errmes, "E-Unexpected number of arguments " + component_names_number(narg),
+                      termination::prog_err_id);
   }
   for (std::int32_t k = 1; k <= narg; ++k) {
     const std::int32_t s = argset(k);
     if (s < 1 || s > numst) {
-      model_stops::stop(routine, errmes, "E-Unexpected set number " + number(s), termination::prog_err_id);
+      model_stops::stop(routine, errmes, "E-Unexpected set number " + component_names_number(s),
+                        termination::prog_err_id);
     }
     // Element names are read at the element's position in its set.
     if (stelst(s) == 'k' && (arg(k) < 1 || arg(k) > ssz(s))) {
-      model_stops::stop(routine, errmes, "E-Unexpected element number " + number(arg(k)), termination::prog_err_id);
+      model_stops::stop(routine, errmes, "E-Unexpected element number " + component_names_number(arg(k)),
+                        termination::prog_err_id);
     }
   }
 }
@@ -115,22 +122,24 @@ void ngcvac(std::string_view csvctp, std::int32_t csvcno, bool usecmpno, std::in
     setnames = true;
     kxagst(o.nind, 7, o.sets, 1, mmnst, stnam, ",", text, ltext, errmes);
   } else {
-    if (usecmpno && cmpno < 0) internal_error(errmes, "E-Unexpected Cmpno()");
+    if (usecmpno && cmpno < 0) component_names_internal_error(errmes, "E-Unexpected Cmpno()");
     if (usecmpno) {
       std::int64_t size = 1;
       for (std::int32_t k = 1; k <= o.nind; ++k) size *= setsz(k);
       if (size < cmpno) {
         kx_output::kx_to_out_1('t', 0,
-                               "ThisName=" + o.name + ", cmpno=" + number(cmpno) + ", ThisSize=" + number(size));
-        kx_output::kx_to_out_1('t', 0, "CSVCNO=" + number(csvcno) + ", CSVCTP=" + std::string(rt::trim(csvctp)));
-        internal_error(errmes, "E-CMPNO out of range");
+                               "ThisName=" + o.name + ", cmpno=" + component_names_number(cmpno) +
+                                   ", ThisSize=" + component_names_number(size));
+        kx_output::kx_to_out_1(
+            't', 0, "CSVCNO=" + component_names_number(csvcno) + ", CSVCTP=" + std::string(rt::trim(csvctp)));
+        component_names_internal_error(errmes, "E-CMPNO out of range");
       }
       kxcnta(cmpno, o.nind, 7, setsz, arg, errmes);
     } else {
       const std::int32_t given[7] = {argno1, argno2, argno3, argno4, argno5, argno6, argno7};
       for (std::int32_t k = 1; k <= 7; ++k) arg(k) = given[k - 1];
     }
-    component_names::check_arguments(kRname, o.nind, arg, o.sets, errmes);
+    component_names::check_arguments(kComponentNamesName, o.nind, arg, o.sets, errmes);
     if (o.nind >= 1) {
       kxatc2(o.nind, 7, arg, o.sets, mmnst, stelst, stadd, fvinc3::mmel, fvinc3::stel, sep, addquo, text, ltext,
              errmes);

@@ -21,10 +21,11 @@ using termination::prog_err_id;
 using termination::user_err_id;
 
 constexpr std::int32_t kFirstSize = 10000;   // the stacks of one search
-constexpr std::int32_t kMaxArgs = 7;         // arguments of one reference
+constexpr std::int32_t kFormulaRewriterMaxArgs = 7;         // arguments of one reference
 constexpr std::int32_t kMappings = 100;      // set mappings of one token
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code = prog_err_id) {
+[[noreturn]] void formula_rewriter_stop(rt::text_ref errmes, std::string_view message,
+                                        std::int32_t code = prog_err_id) {
   model_stops::stop("NBRWOV2", errmes, message, code);
 }
 
@@ -78,18 +79,18 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
   using namespace nbstack;
   using namespace nbfvim;
 
-  if (rt::trim(caller) != "ngfv") stop(errmes, "E-unexpected caller: " + std::string(caller));
+  if (rt::trim(caller) != "ngfv") formula_rewriter_stop(errmes, "E-unexpected caller: " + std::string(caller));
   if (rt::trim(checkfixaction) != "check") {
-    stop(errmes, "E-Unexpected CheckFixACTION:" + std::string(checkfixaction));
+    formula_rewriter_stop(errmes, "E-Unexpected CheckFixACTION:" + std::string(checkfixaction));
   }
-  if (checkargsareasexpected) stop(errmes, "E-Expect IsNIMRO true when CheckForNewMFActions is true");
+  if (checkargsareasexpected) formula_rewriter_stop(errmes, "E-Expect IsNIMRO true when CheckForNewMFActions is true");
   nbrw.arefixing = false;
   isdvbz = false;
   errorexpend = lenerrorexp1 = lenerrorexp2 = 0;
   const std::string_view kind_wanted = rt::trim(aritherrortype);
   if (findaritherrorexp) {
     if (!one_of(kind_wanted, {"divz", "power", "sqrt", "loge", "log10", "logn", "clogn"})) {
-      stop(errmes, "E-Unexpected ArithErrorType: " + std::string(aritherrortype));
+      formula_rewriter_stop(errmes, "E-Unexpected ArithErrorType: " + std::string(aritherrortype));
     }
     errorfound = false;
     nbaopk("p", kFirstSize, kFirstSize, errmes);
@@ -108,7 +109,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
 
   // The statement is read from a copy: the rewritten records written to
   // vesk from veskip + 1 on must not overwrite records still to be read.
-  if (rdst < 1 || rdend > mmvesk) stop(errmes, "E-Statement records outside VESK");
+  if (rdst < 1 || rdend > mmvesk) formula_rewriter_stop(errmes, "E-Statement records outside VESK");
   formula_rewriter::records src(std::max(rdend, 0));
   for (std::int32_t k = rdst; k <= rdend; ++k) src(k) = vesk(k);
 
@@ -127,8 +128,9 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
   rt::ftext<24> chr;
   std::int32_t tkint = 0, tkindn = 0, tksetn = 0, tkvnie = 0, lchar = 0, tstmap = 0;
   bool tkcond = false;
-  rt::farray<char, 1> isinel(kMaxArgs);
-  rt::farray<std::int32_t, 1> ieint(kMaxArgs), ieos(kMaxArgs), elstn(kMaxArgs), nstmap(kMaxArgs);
+  rt::farray<char, 1> isinel(kFormulaRewriterMaxArgs);
+  rt::farray<std::int32_t, 1> ieint(kFormulaRewriterMaxArgs), ieos(kFormulaRewriterMaxArgs),
+      elstn(kFormulaRewriterMaxArgs), nstmap(kFormulaRewriterMaxArgs);
   rt::farray<std::int32_t, 1> stmap(kMappings), mapos(kMappings);
 
   // The operation about to be applied is the failing one when its number
@@ -154,9 +156,9 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
 
     switch (state) {
       case -1: {
-        if (tk != "op") stop(errmes, "E-BEQ operator expected", user_err_id);
+        if (tk != "op") formula_rewriter_stop(errmes, "E-BEQ operator expected", user_err_id);
         const bool fits = (isfm && op == "BFM") || (isud && op == "BUD") || ((issm || isbs) && op == "BEQ");
-        if (!fits) stop(errmes, "E-Begin operator expected. TKOP=" + tkop.str());
+        if (!fits) formula_rewriter_stop(errmes, "E-Begin operator expected. TKOP=" + tkop.str());
         push_operator(tkop, errmes);
         nbpsop(0, rdend, src, stpos, nxtpos, errmes);
         neall = nvsum = nquant = 0;
@@ -175,7 +177,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
           innisk(inlev) = tkindn;
           stnisk(inlev) = tksetn;
           if (tkcond) {
-            if (!isfm && !isud) stop(errmes, "E-ALL condition not allowed in eq/bs");
+            if (!isfm && !isud) formula_rewriter_stop(errmes, "E-ALL condition not allowed in eq/bs");
             push_mode('a', errmes);
             state = 16;
           }
@@ -188,12 +190,12 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
 
       case 1:
         if (lhs_next) {
-          if ((isfm || isud) && tk != "rv") stop(errmes, "E-Expected LHS of update/formula");
-          if (isbs && tk != "vv") stop(errmes, "E-Expected LHS of backsolve");
+          if ((isfm || isud) && tk != "rv") formula_rewriter_stop(errmes, "E-Expected LHS of update/formula");
+          if (isbs && tk != "vv") formula_rewriter_stop(errmes, "E-Expected LHS of backsolve");
         }
         if (tk == "op") {
           if (!one_of(op, {"(", "BCE", "MAXS", "MINS", "NOT", "RN", "RP", "RPROD", "RSUM", "VN", "VP", "VSUM"})) {
-            stop(errmes, "E-Invalid operator for state 1: " + tkop.str(), user_err_id);
+            formula_rewriter_stop(errmes, "E-Invalid operator for state 1: " + tkop.str(), user_err_id);
           }
           push_operator(tkop, errmes);
           nbpsop(0, rdend, src, stpos, nxtpos, errmes);
@@ -223,7 +225,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
                 kx_output::kx_to_out_1('t', 0, "INNISK(" + num(k) + ")=" + num(innisk(k)));
                 kx_output::kx_to_out_1('t', 0, "STNISK(" + num(k) + ")=" + num(set) + " " + quoted(name));
               }
-              stop(errmes, "E-VSUM Index TKINDN is already on index stack");
+              formula_rewriter_stop(errmes, "E-VSUM Index TKINDN is already on index stack");
             }
             inlev = inpos;
             innisk(inlev) = tkindn;
@@ -235,7 +237,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
           if (tk == "vv") {
             // The zero variable (one past the table) has no keep flag.
             if (tkint >= 1 && tkint <= static_cast<std::int32_t>(vkeep.size()) && vkeep[tkint - 1] != 'k') {
-              stop(errmes, "E-unexpected keep character:" + std::string(1, vkeep[tkint - 1]));
+              formula_rewriter_stop(errmes, "E-unexpected keep character:" + std::string(1, vkeep[tkint - 1]));
             }
             if (issm) type = 'v';
           }
@@ -260,24 +262,25 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
           }
           nbrwof(state, tktp, tkop, chr, lchar, errmes);
         } else if (tk == "ie") {
-          if (previous != 16 || tpmosk < 2 || mosk(tpmosk - 1) != 'e') stop(errmes, "E-IE not allowed here");
+          if (previous != 16 || tpmosk < 2 || mosk(tpmosk - 1) != 'e')
+            formula_rewriter_stop(errmes, "E-IE not allowed here");
           test_start = tpvesk + 1;
           copy_to_vesk(src, stpos, nxtpos, errmes);
-          if (isinel(1) != 'i') stop(errmes, "E-Expect index here");
+          if (isinel(1) != 'i') formula_rewriter_stop(errmes, "E-Expect index here");
           state = 26;
         } else {
-          stop(errmes, "E-Invalid token type", user_err_id);
+          formula_rewriter_stop(errmes, "E-Invalid token type", user_err_id);
         }
         break;
 
       case 2: {
-        if (tk != "op") stop(errmes, "E-Expected OP in state 2");
-        if (previous == 27 && op != "ECOND") stop(errmes, "E-Expect ECOND");
-        if (lhs_read && op != ":=") stop(errmes, "E-Expected :=");
+        if (tk != "op") formula_rewriter_stop(errmes, "E-Expected OP in state 2");
+        if (previous == 27 && op != "ECOND") formula_rewriter_stop(errmes, "E-Expect ECOND");
+        if (lhs_read && op != ":=") formula_rewriter_stop(errmes, "E-Expected :=");
         lhs_read = false;
         const std::int32_t prec = nbprec(tkop);
         for (;;) {
-          if (tpopsk < 1) stop(errmes, "E- No operators in stack", user_err_id);
+          if (tpopsk < 1) formula_rewriter_stop(errmes, "E- No operators in stack", user_err_id);
           const rt::ftext<6> topop = opsk(tpopsk);
           if (prec < nbprec(topop)) break;
           const std::string_view top = topop.trimmed();
@@ -293,7 +296,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
             nbrwou(topop, errmes);
           } else {
             kx_output::kx_to_out_1('t', 0, "\\\\n [TOPOP=" + quoted(top) + "]");
-            stop(errmes, "E-Invalid use of an operation", user_err_id);
+            formula_rewriter_stop(errmes, "E-Invalid use of an operation", user_err_id);
           }
         }
         const rt::ftext<6> topop = opsk(tpopsk);
@@ -302,7 +305,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
         const auto pop_mode = [&](std::initializer_list<char> wanted) {
           bool ok = false;
           for (char m : wanted) ok = ok || (tpmosk >= 1 && mosk(tpmosk) == m);
-          if (!ok) stop(errmes, "E-Expect s/e/p/x/n on MOSK");
+          if (!ok) formula_rewriter_stop(errmes, "E-Expect s/e/p/x/n on MOSK");
           --tpmosk;
         };
         if (op == ")") {
@@ -318,7 +321,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
             kx_output::kx_to_out_1('t', 0, "TPOPSK=" + num(tpopsk) + ", TPVTSK=" + num(tpvtsk));
             kx_output::kx_to_out_1('t', 0, "NEALL=" + num(neall) + ", NQUANT=" + num(nquant));
             kx_output::kx_to_out_1('t', 0, "NXTPOS=" + num(nxtpos) + ", RDEND=" + num(rdend));
-            stop(errmes, "E-problem at EEQ");
+            formula_rewriter_stop(errmes, "E-problem at EEQ");
           }
           anxend = anxst + leqexp - 1;
           return;
@@ -327,7 +330,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
           pop_mode({'e', 'E'});
         } else if (op == "ECOND") {
           close();
-          if (tpmosk < 2) stop(errmes, "E-TPMOSK too small at ECOND");
+          if (tpmosk < 2) formula_rewriter_stop(errmes, "E-TPMOSK too small at ECOND");
           const char below = mosk(tpmosk - 1);
           if (mosk(tpmosk) == 'c' && below == 'a') {
             tpmosk -= 2;
@@ -336,7 +339,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
             --tpmosk;
             state = 1;
           } else {
-            stop(errmes, "E-Expect 'c' and 's/a/e' on MOSK");
+            formula_rewriter_stop(errmes, "E-Expect 'c' and 's/a/e' on MOSK");
           }
         } else if (op == "EFARG") {
           close();
@@ -361,7 +364,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
       case 7:
       case 8:
         if (state == 8 && findaritherrorexp && tk == "op" && op == ")") {
-          if (tpfsk < 1) stop(errmes, "E-Expect TPFSK>=1");
+          if (tpfsk < 1) formula_rewriter_stop(errmes, "E-Expect TPFSK>=1");
           const std::string_view name = fnsk(tpfsk--).trimmed();
           const std::int32_t wanted_len = 0;
           if ((kind_wanted == "log10" && name == "LOG10" && found(seen.log10, errorlog10no, wanted_len)) ||
@@ -377,7 +380,7 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
         break;
 
       case 16:
-        if (tk != "op" || op != "BCOND") stop(errmes, "E-Expected BCOND");
+        if (tk != "op" || op != "BCOND") formula_rewriter_stop(errmes, "E-Expected BCOND");
         push_operator(tkop, errmes);
         nbpsop(0, rdend, src, stpos, nxtpos, errmes);
         push_mode('c', errmes);
@@ -385,23 +388,23 @@ void nbrwov2(std::string_view caller, std::int32_t /*igno*/, std::string_view ig
         break;
 
       case 26:
-        if (tk != "op" || op != "IN") stop(errmes, "E-Expected IN");
+        if (tk != "op" || op != "IN") formula_rewriter_stop(errmes, "E-Expected IN");
         copy_to_vesk(src, stpos, nxtpos, errmes);
-        if (tpmosk < 2) stop(errmes, "E-Unexpected TPMOSK");
-        if (mosk(tpmosk - 1) != 'e') stop(errmes, "E-Expect e on MOSK");
+        if (tpmosk < 2) formula_rewriter_stop(errmes, "E-Unexpected TPMOSK");
+        if (mosk(tpmosk - 1) != 'e') formula_rewriter_stop(errmes, "E-Expect e on MOSK");
         mosk(tpmosk - 1) = 'E';
         state = 27;
         break;
 
       case 27:
-        if (tk != "st") stop(errmes, "E-Expected set");
+        if (tk != "st") formula_rewriter_stop(errmes, "E-Expected set");
         copy_to_vesk(src, stpos, nxtpos, errmes);
         push_value('l', 's', tpvesk - test_start + 1, errmes);
         state = 2;
         break;
 
       default:
-        stop(errmes, "E-Unexpected state");
+        formula_rewriter_stop(errmes, "E-Unexpected state");
     }
     previous = reading;
   }

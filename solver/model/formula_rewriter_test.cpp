@@ -107,14 +107,14 @@ struct RewriterDriver : ::testing::Test {
 };
 
 // A = B / C / D
-statement three_quotients() {
+statement formula_rewriter_three_quotients() {
   statement s;
   s.op("BFM").cs(1).op(":=").cs(2).op("/").cs(3).op("/").cs(4).op("EFM");
   return s;
 }
 
 TEST_F(RewriterDriver, SecondDivisionInEvaluationOrder) {
-  const auto s = three_quotients();
+  const auto s = formula_rewriter_three_quotients();
   divno = 2;
   auto r = replay(s);
   ASSERT_TRUE(r.found);
@@ -276,7 +276,7 @@ TEST_F(RewriterDriver, SubmatricesAreLinearInTheVariables) {
 }
 
 TEST_F(RewriterDriver, MalformedStatementsStop) {
-  const auto good = three_quotients();
+  const auto good = formula_rewriter_three_quotients();
   const struct {
     const char* what;
     statement s;

@@ -31,13 +31,6 @@ std::string compare_form(std::string_view text, std::size_t length, bool upper) 
 
 }  // namespace
 
-void reset_state() {
-  hashtable.deallocate();
-  lenhashtable = 0;
-  dupteststrings.deallocate();
-  dimdupteststrings = 0;
-}
-
 void allhst(std::string_view action, std::int32_t n1, rt::text_ref errmes) {
   constexpr std::string_view routine = "ALLHST";
   const auto act = alloc_protocol::parse_action(action);
@@ -129,3 +122,10 @@ void kxedp1(rt::text_ref errmes) {
 }
 
 }  // namespace kxdup1
+
+void kxdup1::reset_state() {
+  hashtable.deallocate();
+  lenhashtable = 0;
+  dupteststrings.deallocate();
+  dimdupteststrings = 0;
+}

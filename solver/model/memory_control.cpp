@@ -38,7 +38,7 @@ using memory_control::state;
 
 constexpr std::int32_t kWritesNotUses = 234;  // debug option: writes and displays are no later uses
 
-[[noreturn]] void internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
+[[noreturn]] void memory_control_internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
@@ -54,12 +54,13 @@ struct statement_list {
 // The list of statement `igno`, after the lists of the statements before
 // it; the statement number and the list must lie inside the tables.
 statement_list list_of(std::string_view routine, std::int32_t igno, rt::text_ref errmes) {
-  if (igno < 1 || igno > t::numig) internal(routine, errmes, "E-Unexpected statement number " + std::to_string(igno));
+  if (igno < 1 || igno > t::numig)
+    memory_control_internal(routine, errmes, "E-Unexpected statement number " + std::to_string(igno));
   std::int64_t before = 0;
   for (std::int32_t ig = 1; ig < igno; ++ig) before += t::ncsrig(ig);
   const std::int32_t n = t::ncsrig(igno);
   if (before < 0 || n < 0 || before + n > t::csrig.size()) {
-    internal(routine, errmes, "E-Coefficient list outside CSRIG");
+    memory_control_internal(routine, errmes, "E-Coefficient list outside CSRIG");
   }
   return {before, n};
 }
@@ -67,7 +68,7 @@ statement_list list_of(std::string_view routine, std::int32_t igno, rt::text_ref
 // A coefficient number of a list; numbers past the table are a defect.
 bool is_coefficient(std::string_view routine, std::int32_t csno, rt::text_ref errmes) {
   if (csno < 1) return false;
-  if (csno > t::numcs) internal(routine, errmes, "E-Unexpected CSNO " + std::to_string(csno));
+  if (csno > t::numcs) memory_control_internal(routine, errmes, "E-Unexpected CSNO " + std::to_string(csno));
   return true;
 }
 
@@ -94,7 +95,7 @@ later_uses later_uses_of(std::int32_t csno, std::int32_t thisigno, rt::text_ref 
     const std::int32_t n = t::ncsrig(kig);
     const statement_list l{first, n};
     first += n;
-    if (first > t::csrig.size()) internal("NGCHMEMAFTIG", errmes, "E-Coefficient list outside CSRIG");
+    if (first > t::csrig.size()) memory_control_internal("NGCHMEMAFTIG", errmes, "E-Coefficient list outside CSRIG");
     const std::string_view kind = t::igtp(kig).view();
     const bool setstatement = kind == "st" || kind == "ss";
     const bool runs = t::doig(kig) == 'y' ||
@@ -110,9 +111,10 @@ later_uses later_uses_of(std::int32_t csno, std::int32_t thisigno, rt::text_ref 
     bool harwrite = false;
     if (kind == "wr") {
       const std::int32_t wr = t::igtbn(kig);
-      if (wr < 1 || wr > t::wrfln.size()) internal("NGCHMEMAFTIG", errmes, "E-Unexpected write number");
+      if (wr < 1 || wr > t::wrfln.size()) memory_control_internal("NGCHMEMAFTIG", errmes, "E-Unexpected write number");
       const std::int32_t fl = t::wrfln(wr);
-      if (fl < 1 || fl > t::flfm.size()) internal("NGCHMEMAFTIG", errmes, "E-Unexpected logical file number");
+      if (fl < 1 || fl > t::flfm.size())
+        memory_control_internal("NGCHMEMAFTIG", errmes, "E-Unexpected logical file number");
       harwrite = t::flfm(fl) == 'h';
     }
     (harwrite ? u.harwrite : u.other) = true;
@@ -132,10 +134,10 @@ std::int32_t loop_depth(std::int32_t thisigno, rt::text_ref errmes) {
     } else if (be == 'e') {
       --depth;
     } else {
-      internal("NGCHMEMAFTIG", errmes, "E-Expect begin or end");
+      memory_control_internal("NGCHMEMAFTIG", errmes, "E-Expect begin or end");
     }
   }
-  if (depth < 0) internal("NGCHMEMAFTIG", errmes, "E-Expect LoopDepth non-negative");
+  if (depth < 0) memory_control_internal("NGCHMEMAFTIG", errmes, "E-Expect LoopDepth non-negative");
   return depth;
 }
 
@@ -241,8 +243,9 @@ void ngchmemaftig(std::int32_t thisigno, rt::text_ref errmes) {
 void ngrwcsscr(std::string_view action, std::int32_t thiscsno, rt::text_ref errmes) {
   constexpr std::string_view routine = "NGRWCSSCR";
   const bool write = action == "w";
-  if (!write && action != "r") internal(routine, errmes, "E-Unexpected ACTION: " + std::string(action));
-  if (thiscsno < 1 || thiscsno > t::numcs) internal(routine, errmes, "E-Unexpected CSNO " + std::to_string(thiscsno));
+  if (!write && action != "r") memory_control_internal(routine, errmes, "E-Unexpected ACTION: " + std::string(action));
+  if (thiscsno < 1 || thiscsno > t::numcs)
+    memory_control_internal(routine, errmes, "E-Unexpected CSNO " + std::to_string(thiscsno));
   size_state();
 
   std::int32_t unit = 0;

@@ -20,11 +20,12 @@
 
 namespace {
 
-constexpr std::string_view kName = "NGAPR3";
+constexpr std::string_view kModelSizeName = "NGAPR3";
 constexpr std::int32_t kTotals = 97;  // debug option: memory totals
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code = termination::prog_err_id) {
-  model_stops::stop(kName, errmes, message, code);
+[[noreturn]] void model_size_stop(rt::text_ref errmes, std::string_view message,
+                                  std::int32_t code = termination::prog_err_id) {
+  model_stops::stop(kModelSizeName, errmes, message, code);
 }
 
 bool in_simulation(char status) { return status == 'c' || status == 'b' || status == 'B'; }
@@ -35,13 +36,13 @@ std::string i8(std::int64_t v) { return std::string(m_str::str_from_int8(v).view
 std::int64_t variable_size(std::int32_t vcno, rt::text_ref errmes) {
   std::int64_t size = 0;
   ngcvsizi8("vc", vcno, size, errmes);
-  if (errmes.starts_with('E')) stop(errmes, errmes.view(), termination::user_err_id);
+  if (errmes.starts_with('E')) model_size_stop(errmes, errmes.view(), termination::user_err_id);
   return size;
 }
 
 // A total kept in a 4-byte column or result: beyond it the tables are wrong.
 std::int32_t four_bytes(std::int64_t v, rt::text_ref errmes, std::string_view what) {
-  if (v > INT32_MAX) stop(errmes, "E-" + std::string(what) + " beyond the 4-byte range");
+  if (v > INT32_MAX) model_size_stop(errmes, "E-" + std::string(what) + " beyond the 4-byte range");
   return static_cast<std::int32_t>(v);
 }
 
@@ -52,7 +53,7 @@ void ngapr3(std::string_view caller, bool /*prelim*/, bool didpre, bool runtcs, 
             std::int32_t& xbncol, std::int64_t& xrcow, std::int32_t mmdebg,
             const rt::farray_view<std::int32_t, 1>& debg, rt::text_ref errmes) {
   namespace t = nbngcom1;
-  if (caller != "ng") stop(errmes, "E-Unexpected CALLER");
+  if (caller != "ng") model_size_stop(errmes, "E-Unexpected CALLER");
   tpucm = xsmres = xrcow = 0;
   xmcndr = xbncol = 0;
   if (!simarrays) return;
@@ -69,11 +70,11 @@ void ngapr3(std::string_view caller, bool /*prelim*/, bool didpre, bool runtcs, 
       } else if (tp == 'i') {
         dicmem += size;
       } else if (tp != 's') {
-        stop(errmes, "E-Unexpected CSTP: " + std::string(1, tp));
+        model_size_stop(errmes, "E-Unexpected CSTP: " + std::string(1, tp));
       }
     }
     if (t::csiufm(cs) == 'y') {
-      if (ucshm) stop(errmes, "E-Expect UCSHM to be false");
+      if (ucshm) model_size_stop(errmes, "E-Expect UCSHM to be false");
       tpucm += size;
     }
   }
@@ -102,10 +103,10 @@ void ngapr3(std::string_view caller, bool /*prelim*/, bool didpre, bool runtcs, 
   }
   rt::ftext<8> prname;
   kxprn(prname);
-  if (prname.view() != "NGPROG  ") stop(errmes, "E-Unexpected PRNAME " + prname.str());
+  if (prname.view() != "NGPROG  ") model_size_stop(errmes, "E-Unexpected PRNAME " + prname.str());
 
   if (!runtcs) return;
-  if (!didpre) stop(errmes, "E-Expect DIDPRE to be true here");
+  if (!didpre) model_size_stop(errmes, "E-Expect DIDPRE to be true here");
 
   std::int64_t p = 0;
   for (std::int32_t vc = 1; vc <= t::numvc; ++vc) {
@@ -131,7 +132,7 @@ void ngapr3(std::string_view caller, bool /*prelim*/, bool didpre, bool runtcs, 
     check += size;
     xrcow = std::max(xrcow, size);
   }
-  if (check != tpucm) stop(errmes, "E-Expect TPUCMI8=XUCMEM");
+  if (check != tpucm) model_size_stop(errmes, "E-Expect TPUCMI8=XUCMEM");
 
   std::int64_t mcndr = 0, bncol = xmnrow;
   xsmres = 0;

@@ -39,12 +39,12 @@ constexpr i64 kMaxInt = std::numeric_limits<i32>::max();
 // and integers (8000) less the three header integers.
 constexpr i32 kScratchRecl = 8000;
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, i32 code) {
+[[noreturn]] void ngmnz_stop(std::string_view routine, std::string_view message, i32 code) {
   termination::error_stop(routine, message, code);
   rt::end_process(rt::kExitError);
 }
 
-std::string num(i64 v) { return rt::fmt_i(v, 0); }
+std::string ngmnz_num(i64 v) { return rt::fmt_i(v, 0); }
 
 bool debug_on(int k) { return ngdebg::debg.allocated() && k <= ngdebg::debg.size() && ngdebg::debg(k) != 0; }
 
@@ -69,7 +69,7 @@ bool try_three(i32 r, i32 c1, i32 c2) {
 // The scratch file of an enlargement or a shrink.
 // `routine` names the caller in a failure; `quiet` opens without the echo
 // of file openings and switches that echo on afterwards.
-struct scratch {
+struct ngmnz_scratch {
   i32 unit = 0;
   void open(std::string_view routine, std::string_view description, bool quiet, rt::text_ref errmes) {
     if (quiet) kxsefo(false, errmes);
@@ -104,14 +104,14 @@ void allmnz2(std::string_view action, i32 n1, i32 n2, i32 n3, rt::text_ref errme
   constexpr std::string_view routine = "ALLMNZ2";
   const ap::action act = ap::parse_action(action);
   if (act != ap::action::p && act != ap::action::d && act != ap::action::e) {
-    stop(routine, "E-Unexpected ACTION", termination::kInternalError);
+    ngmnz_stop(routine, "E-Unexpected ACTION", termination::kInternalError);
   }
   if (act == ap::action::d || act == ap::action::e) {
     ap::free_or_stop(routine, eqrow, errmes);
     ap::free_or_stop(routine, eqcol, errmes);
     ap::free_or_stop(routine, eqcoef, errmes);
   }
-  if (n2 < n1) stop(routine, "E-MMNZ/MMNZ1 problem", termination::kInternalError);
+  if (n2 < n1) ngmnz_stop(routine, "E-MMNZ/MMNZ1 problem", termination::kInternalError);
   if (act == ap::action::p && (eqrow.allocated() || eqcol.allocated() || eqcoef.allocated())) {
     ap::allocation_failed(routine, errmes);
   }
@@ -137,7 +137,7 @@ void allmnz2(std::string_view action, i32 n1, i32 n2, i32 n3, rt::text_ref errme
         }
         done = true;
       } else {
-        kx_output::kx_to_out_3('t', 0, "(ALLMNZ2 - TRY ", num(k), " did not work)");
+        kx_output::kx_to_out_3('t', 0, "(ALLMNZ2 - TRY ", ngmnz_num(k), " did not work)");
       }
     }
   }
@@ -155,15 +155,16 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   reallocnotdone = false;
   const std::string_view dw = rt::trim(dowhich);
   const bool all3 = dw == "3";
-  if (!all3 && dw != "fr") stop(routine, "E-Unexpected DOWHICH: " + std::string(dowhich), termination::kInternalError);
+  if (!all3 && dw != "fr")
+    ngmnz_stop(routine, "E-Unexpected DOWHICH: " + std::string(dowhich), termination::kInternalError);
   if (newminvalue <= 0) {
-    kx_output::kx_to_out_2('t', 0, " NewMinValue=", num(newminvalue));
-    stop(routine, "E-Negative NewMinValue", termination::kInternalError);
+    kx_output::kx_to_out_2('t', 0, " NewMinValue=", ngmnz_num(newminvalue));
+    ngmnz_stop(routine, "E-Negative NewMinValue", termination::kInternalError);
   }
   const i32 testval = all3 ? std::min({mmnz, mmnz1, mmnz2}) : std::min(mmnz, mmnz1);
   if (newminvalue <= testval) {
-    kx_output::kx_to_out_4('t', 0, " NewMinValue=", num(newminvalue), ", TestVal=", num(testval));
-    stop(routine, "E-NewMinValue not bigger than TESTVAL", termination::kInternalError);
+    kx_output::kx_to_out_4('t', 0, " NewMinValue=", ngmnz_num(newminvalue), ", TestVal=", ngmnz_num(testval));
+    ngmnz_stop(routine, "E-NewMinValue not bigger than TESTVAL", termination::kInternalError);
   }
   const bool from_ma48ag = rt::trim(caller) == "ma48ag";
 
@@ -201,8 +202,8 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     rate = newrate;
     kv.increasemmnzratema48 = rate;
     kx_output::kx_to_out_3('t', 0, R"(\\n Are setting INCREASE_MMNZ \\n  to ")" + rate + R"(" since new minimum value )",
-                           num(newminvalue) + R"( for MMNZ\\n   is close to the largest value )",
-                           num(maxint) + " allowed.");
+                           ngmnz_num(newminvalue) + R"( for MMNZ\\n   is close to the largest value )",
+                           ngmnz_num(maxint) + " allowed.");
     kxmanref::manreftt("kxd5.5.2.2", "[See section 5.2.2 of KXD-5.]", errmes);
   }
 
@@ -217,7 +218,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   } else if (rate == "veryfast") {
     mult = {1.5f, 1.35f, 1.15f, 1.0f};
   } else {
-    stop(routine, "E-Unexpected value of IncreaseMMNZRateMA48: " + std::string(kv.increasemmnzratema48.view()),
+    ngmnz_stop(routine, "E-Unexpected value of IncreaseMMNZRateMA48: " + std::string(kv.increasemmnzratema48.view()),
          termination::kInternalError);
   }
   const auto times = [newminvalue](float m) {
@@ -232,7 +233,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   const bool do_row = orig_row < maxtry;
   const bool do_col = all3 && orig_col < maxtry;
 
-  scratch file;
+  ngmnz_scratch file;
   file.open(routine, "NZWKUN", true, errmes);
   if (do_coef) wr1r1(file.unit, mmnz1, eqcoef.data(), 1, mmnz1, kScratchRecl, errmes);
   if (do_row) wr1i1(file.unit, mmnz, eqrow.data(), 1, mmnz, kScratchRecl, errmes);
@@ -265,8 +266,9 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     const i64 tryvalue = last ? i64{newminvalue} : times(mult[t - 1]);
     if (!last && tryvalue > kMaxInt) continue;
     if (tryvalue <= 0 || tryvalue < newminvalue) {
-      kx_output::kx_to_out_5('t', 0, "NewMinValue=", num(newminvalue), " but TryValue=", num(tryvalue), ".");
-      stop(routine, "E-Bad TryValue", termination::kInternalError);
+      kx_output::kx_to_out_5('t', 0, "NewMinValue=", ngmnz_num(newminvalue), " but TryValue=", ngmnz_num(tryvalue),
+                             ".");
+      ngmnz_stop(routine, "E-Bad TryValue", termination::kInternalError);
     }
     if (t == 1 && !restarted) minfail = tryvalue + 1;
     if (!last && tryvalue >= minfail) continue;
@@ -291,7 +293,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     free_all();
     if (last) break;
     if (t == ntries - 1 && tryvalue > newminvalue) {
-      kx_output::kx_to_out_3('t', 0, " [Trying ", num(tryvalue), " failed. Trying smaller values.]");
+      kx_output::kx_to_out_3('t', 0, " [Trying ", ngmnz_num(tryvalue), " failed. Trying smaller values.]");
       minfail = tryvalue;
       const float m = mult[t - 1];
       mult = {(2.0f * m + 1.0f) / 3.0f, (m + 2.0f) / 3.0f, 1.0f};
@@ -300,7 +302,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
       t = 0;  // the loop goes on with try 1
       continue;
     }
-    kx_output::kx_to_out_3('t', 0, "(NGSVRAMNZ - TRY ", num(static_cast<i64>(t)), " did not work)");
+    kx_output::kx_to_out_3('t', 0, "(NGSVRAMNZ - TRY ", ngmnz_num(static_cast<i64>(t)), " did not work)");
     if (t == 1) ++numtry1fails;
     if (t == 2) ++numtry2fails;
     if (t == 3) ++numtry3fails;
@@ -330,15 +332,15 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   i32 total = 0;
   if (do_coef) {
     rd1r1(file.unit, mmnz1, eqcoef.data(), 1, total, errmes);
-    if (total != orig_coef) stop(routine, "E-NHERE1,CoefDimOrig problem", termination::kInternalError);
+    if (total != orig_coef) ngmnz_stop(routine, "E-NHERE1,CoefDimOrig problem", termination::kInternalError);
   }
   if (do_row) {
     rd1i1(file.unit, mmnz, eqrow.data(), 1, total, errmes);
-    if (total != orig_row) stop(routine, "E-NHERE2,RowDimOrig problem", termination::kInternalError);
+    if (total != orig_row) ngmnz_stop(routine, "E-NHERE2,RowDimOrig problem", termination::kInternalError);
   }
   if (do_col) {
     rd1i1(file.unit, mmnz2, eqcol.data(), 1, total, errmes);
-    if (total != orig_col) stop(routine, "E-NHERE3,ColDimOrig problem", termination::kInternalError);
+    if (total != orig_col) ngmnz_stop(routine, "E-NHERE3,ColDimOrig problem", termination::kInternalError);
   }
   file.close(errmes);
 }
@@ -346,24 +348,25 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
 void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {
   constexpr std::string_view routine = "NGSVRAEQCOL ";
   const i32 old = static_cast<i32>(eqcol.size());
-  if (old < newvalue) stop(routine, "E-NewValue,DimOrig problem", termination::kInternalError);
-  scratch file;
+  if (old < newvalue) ngmnz_stop(routine, "E-NewValue,DimOrig problem", termination::kInternalError);
+  ngmnz_scratch file;
   file.open(routine, "", false, errmes);
   wr1i1(file.unit, old, eqcol.data(), 1, newvalue, kScratchRecl, errmes);
   ap::free_or_stop(routine, eqcol, errmes);
-  kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", num(old), " down to ", num(newvalue), ".]");
+  kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", ngmnz_num(old), " down to ",
+                         ngmnz_num(newvalue), ".]");
   ap::allocate_or_stop(routine, eqcol, newvalue, errmes);
   set_capacities();
   kxrew(file.unit, errmes);
   i32 total = 0;
   rd1i1(file.unit, newvalue, eqcol.data(), 1, total, errmes);
-  if (total != newvalue) stop(routine, "E-NHERE,NewValue problem", termination::kInternalError);
+  if (total != newvalue) ngmnz_stop(routine, "E-NHERE,NewValue problem", termination::kInternalError);
   file.close(errmes);
 }
 
 void all1eqnzth(std::string_view action, i32 threadnum, i32 newsize, rt::text_ref errmes) {
   constexpr std::string_view routine = "ALL1EQNZTH";
-  if (threadnum > 4) stop(routine, "E-Unexpected ThreadNum", termination::kInternalError);
+  if (threadnum > 4) ngmnz_stop(routine, "E-Unexpected ThreadNum", termination::kInternalError);
   if (threadnum <= 0) return;
   thread_arrays& t = threads[threadnum];
   const ap::action act = ap::parse_action(action);
@@ -395,13 +398,13 @@ void all1eqnzth(std::string_view action, i32 threadnum, i32 newsize, rt::text_re
     std::copy_n(r.begin(), std::min<i64>(static_cast<i64>(r.size()), newsize), t.eqrow.data());
     std::copy_n(k.begin(), std::min<i64>(static_cast<i64>(k.size()), newsize), t.eqcol.data());
   } else {
-    stop(routine, "E-Unexpected ACTION: " + std::string(action), termination::kInternalError);
+    ngmnz_stop(routine, "E-Unexpected ACTION: " + std::string(action), termination::kInternalError);
   }
 }
 
 void dall1eqnzth(i32 threadnum, rt::text_ref errmes) {
   constexpr std::string_view routine = "DALL1EQNZTH";
-  if (threadnum > 4) stop(routine, "E-Unexpected ThreadNum", termination::kInternalError);
+  if (threadnum > 4) ngmnz_stop(routine, "E-Unexpected ThreadNum", termination::kInternalError);
   if (threadnum <= 0) return;
   thread_arrays& t = threads[threadnum];
   ap::free_or_stop(routine, t.eqcoef, errmes);

@@ -32,7 +32,7 @@ namespace {
 constexpr std::string_view kRoutine = "NGRDPCU";
 constexpr std::int32_t kMaxChain = 60;  // subset declarations of all arguments
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message,
+[[noreturn]] void ngrdpcu_stop(rt::text_ref errmes, const std::string& message,
                        std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kRoutine, errmes, message, code);
 }
@@ -131,7 +131,7 @@ void read_text(std::int32_t readunit, std::int32_t csno, std::int32_t nind, std:
             rt::farray_view<std::int64_t, 1>(count.data(), 15), txoo, ",", false, 0, chains, false, false,
             rt::trim(t::csnam(csno).view()), setno, eltno, sets, report, doneok, false, "", "", errmes);
   t::dealleladi8();
-  if (!doneok) stop(errmes, "E-Error from RWRI[C]TXSS", termination::kError);
+  if (!doneok) ngrdpcu_stop(errmes, "E-Error from RWRI[C]TXSS", termination::kError);
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
              bool report, rt::text_ref txoo, rt::text_ref errmes) {
   namespace t = nbngcom1;
   txoo = "";
-  if (filetype != "h" && filetype != "t") stop(errmes, "E-Unexpected FileType: " + std::string(filetype));
-  if (csno < 1 || csno > t::numcs) stop(errmes, "E-Unexpected CSNO");
+  if (filetype != "h" && filetype != "t") ngrdpcu_stop(errmes, "E-Unexpected FileType: " + std::string(filetype));
+  if (csno < 1 || csno > t::numcs) ngrdpcu_stop(errmes, "E-Unexpected CSNO");
 
   // The storage read into: the current values (allocated first when
   // needed) or the update array.
@@ -157,14 +157,14 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
   } else if (actp == "uc") {
     ngutp4(csno, cvrp, cvdp, cvip, cscp, errmes);
   } else {
-    stop(errmes, "E-Unexpected ACTP: " + std::string(actp));
+    ngrdpcu_stop(errmes, "E-Unexpected ACTP: " + std::string(actp));
   }
   std::int32_t pointerdim = 0;
   ngptrdim("cs", csno, pointerdim, errmes);
 
   const std::int32_t nind = t::csnind(csno);
-  if (nind > 7) stop(errmes, "E-MMCSARG too small");
-  if (rdargsetno.size() < nind || rdargeltno.size() < nind) stop(errmes, "E-Unexpected CSNO");
+  if (nind > 7) ngrdpcu_stop(errmes, "E-MMCSARG too small");
+  if (rdargsetno.size() < nind || rdargeltno.size() < nind) ngrdpcu_stop(errmes, "E-Unexpected CSNO");
 
   // The read plan: per argument the extent, the first position and count
   // read, and the chain of subsets from the set read over up to the
@@ -194,7 +194,7 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
                              "RDArgSetNo set is \"" + std::string(rt::trim(t::stnam(over).view())) + "\" " +
                                  std::to_string(over) + ", CS set is \"" +
                                  std::string(rt::trim(t::stnam(declared).view())) + "\" " + std::to_string(declared));
-      stop(errmes, "E-Expect subset");
+      ngrdpcu_stop(errmes, "E-Expect subset");
     }
     nssmap[k] = level == 0 || t::sttp(over) == 'n' ? level : -level;
     chained += level;
@@ -203,7 +203,7 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
   for (auto c : count) total *= c;
 
   const char tp = t::cstp(csno);
-  if (tp != 'r' && tp != 'i' && tp != 's') stop(errmes, "E-What is happening here?");
+  if (tp != 'r' && tp != 'i' && tp != 's') ngrdpcu_stop(errmes, "E-What is happening here?");
   getv3_args a{.readunit = readunit, .header = header, .dimarray = dims, .stposarray = start, .hmtoreadarray = count,
                .report = report, .readse = !doingpostsim};
   std::int64_t whole = 1;
@@ -227,22 +227,22 @@ void ngrdpcu(std::int32_t readunit, std::string_view filetype, std::string_view 
       a.singlearr = {v.r.data(), static_cast<std::size_t>(v.r.size())};
   }
   // The holder must hold the whole array the values are placed in.
-  if (v.kind != 's' && v.size() < whole) stop(errmes, "E-Coefficient array smaller than its sets");
+  if (v.kind != 's' && v.size() < whole) ngrdpcu_stop(errmes, "E-Coefficient array smaller than its sets");
 
   if (filetype == "t") {
     if (chained > kMaxChain) {
       kx_output::kx_to_out_1('t', 0, "DimSSMPSK=" + std::to_string(kMaxChain) + ", Number of subset maps is " +
                                          std::to_string(chained));
-      stop(errmes, "E-DimSSMPSK in NGRDPCU is too small");
+      ngrdpcu_stop(errmes, "E-DimSSMPSK in NGRDPCU is too small");
     }
-    if (tp == 's' && pointerdim != 1) stop(errmes, "E-Expect PointerDim=1 when are reading into char");
-    if (pointerdim > 10) stop(errmes, "E-Not implemented for NIND>10 [text case]");
+    if (tp == 's' && pointerdim != 1) ngrdpcu_stop(errmes, "E-Expect PointerDim=1 when are reading into char");
+    if (pointerdim > 10) ngrdpcu_stop(errmes, "E-Not implemented for NIND>10 [text case]");
     read_text(readunit, csno, nind, dims, start, count, nssmap, ssdecn, cvrp, cvdp, cvip, cscp, pointerdim,
               rdargsetno, rdargeltno, report, txoo, errmes);
     return;
   }
 
-  if (pointerdim < 1 || pointerdim > 8) stop(errmes, "E-Expect NIND at most 7");
+  if (pointerdim < 1 || pointerdim > 8) ngrdpcu_stop(errmes, "E-Expect NIND at most 7");
   rt::ftext<70> lname;
   if (tp != 's' && har_files::file_has_header(readunit, header)) {
     // Every value of the part read comes from the file: a header of

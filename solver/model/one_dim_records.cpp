@@ -20,7 +20,8 @@ namespace {
 
 using i32 = std::int32_t;
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, i32 code, std::int32_t iostat, i32 unit) {
+[[noreturn]] void one_dim_records_stop(std::string_view routine, rt::text_ref errmes, i32 code, std::int32_t iostat,
+                                       i32 unit) {
   termination::error_stop(routine, errmes.view(), code, iostat, unit);
   rt::end_process(rt::kExitError);
 }
@@ -69,7 +70,7 @@ void write_run(std::string_view routine, i32 unit, i32 dimarr, const std::byte* 
     const rt::io_status st = rt::write_record(unit, {h, data});
     if (!st.ok()) {
       errmes = "E-Error writing one-dimensional record";
-      stop(routine, errmes, termination::kWriteError, st.code, unit);
+      one_dim_records_stop(routine, errmes, termination::kWriteError, st.code, unit);
     }
     --krec;
     left -= nhere;
@@ -93,11 +94,12 @@ void read_run(std::string_view routine, i32 unit, i32 dimarr, std::byte* base, s
     const rt::io_status st = rt::read_record(unit, rec);
     if (st.end_of_file()) {
       errmes = "E-End of file reading one-dimensional record";
-      stop(routine, errmes, termination::kEndOfFile, st.code, unit);
+      one_dim_records_stop(routine, errmes, termination::kEndOfFile, st.code, unit);
     }
     if (!st.ok() || rec.size() < 3 * sizeof(i32)) {
       errmes = "E-Error reading one-dimensional record";
-      stop(routine, errmes, termination::kReadError, st.ok() ? rt::iostat::corrupt_record : st.code, unit);
+      one_dim_records_stop(routine, errmes, termination::kReadError, st.ok() ? rt::iostat::corrupt_record : st.code,
+                           unit);
     }
     i32 head[3];
     std::memcpy(head, rec.data(), sizeof head);
@@ -116,7 +118,7 @@ void read_run(std::string_view routine, i32 unit, i32 dimarr, std::byte* base, s
     // The record must hold what its header says.
     if (rec.size() < 3 * sizeof(i32) + static_cast<std::size_t>(nhere) * elem) {
       errmes = "E-Error reading one-dimensional record";
-      stop(routine, errmes, termination::kReadError, rt::iostat::corrupt_record, unit);
+      one_dim_records_stop(routine, errmes, termination::kReadError, rt::iostat::corrupt_record, unit);
     }
     const i32 room = std::max(0, dimarr - next + 1);
     const i32 take = std::min(nhere, room);

@@ -17,17 +17,17 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::string_view kName = "NGPCUV";
+constexpr std::string_view kRangeTestsName = "NGPCUV";
 
-[[noreturn]] void internal(rt::text_ref errmes, std::string_view message) {
-  model_stops::stop(kName, errmes, message, termination::prog_err_id);
+[[noreturn]] void range_tests_internal(rt::text_ref errmes, std::string_view message) {
+  model_stops::stop(kRangeTestsName, errmes, message, termination::prog_err_id);
 }
 
 // Whether the test of `csno` is due now.
 bool due(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta,
          bool postsimpass3, char udrtst, char inrtst, rt::text_ref errmes) {
   if (when == 'u') return udrtst != 'n';
-  if (when != 's') internal(errmes, "E-Unexpected WHEN");
+  if (when != 's') range_tests_internal(errmes, "E-Unexpected WHEN");
   bool now = false;
   const char post = t::cspostsim(csno);
   if (post == 'n') {
@@ -35,7 +35,7 @@ bool due(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl,
   } else if (post == 'y') {
     now = postsimpass3;
   } else {
-    internal(errmes, "E-Unexpected CSPOSTSIM value:" + std::string(1, post));
+    range_tests_internal(errmes, "E-Unexpected CSPOSTSIM value:" + std::string(1, post));
   }
   return now && !t::csow(csno) && inrtst != 'n';
 }
@@ -45,9 +45,9 @@ bool due(std::int32_t csno, char when, std::int32_t kstepa, std::int32_t kmstsl,
 void ngpcuv(std::int32_t csno, std::string_view when, std::int32_t kstepa, std::int32_t kmstsl, std::int32_t ksinta,
             bool autacc, bool postsimpass3, double silen, float minsil, char minsfl, char udrtst, char inrtst,
             bool& rtsiok, bool& contsi, rt::text_ref errmes) {
-  if (csno < 1 || csno > t::numcs) internal(errmes, "E-Unexpected CSNO " + std::to_string(csno));
+  if (csno < 1 || csno > t::numcs) range_tests_internal(errmes, "E-Unexpected CSNO " + std::to_string(csno));
   const std::int32_t nind = t::csnind(csno);
-  if (nind > 7) internal(errmes, "E-Not implemented NIND>7 here");
+  if (nind > 7) range_tests_internal(errmes, "E-Not implemented NIND>7 here");
   const char w = when.size() == 1 ? when[0] : ' ';
   if (!due(csno, w, kstepa, kmstsl, ksinta, postsimpass3, udrtst, inrtst, errmes)) {
     contsi = true;
@@ -58,8 +58,9 @@ void ngpcuv(std::int32_t csno, std::string_view when, std::int32_t kstepa, std::
     contsi = true;
     return;
   }
-  if (checked != 'n') internal(errmes, "E-Unexpected value for csRangeCheckedThisStep: " + std::string(1, checked));
-  if (!t::csisallocated(csno)) internal(errmes, "E-Expect CSNO to be allocated");
+  if (checked != 'n')
+    range_tests_internal(errmes, "E-Unexpected value for csRangeCheckedThisStep: " + std::string(1, checked));
+  if (!t::csisallocated(csno)) range_tests_internal(errmes, "E-Expect CSNO to be allocated");
   checked = 'y';
 
   std::array<std::int32_t, 7> dims{};
@@ -75,13 +76,13 @@ void ngpcuv(std::int32_t csno, std::string_view when, std::int32_t kstepa, std::
   if (ngbas1::usedoublec || (w == 'u' && ngbas1::usedoubleu)) {
     // The range test reads single precision: a copy of the values (also of
     // update arrays held in double precision).
-    if (t::cstp(csno) != 'r') internal(errmes, "E-Expect real values here");
+    if (t::cstp(csno) != 'r') range_tests_internal(errmes, "E-Expect real values here");
     std::int32_t n = 0;
     ngcvsiz("cs", csno, n, errmes);
     try {
       work.assign(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
     } catch (const std::bad_alloc&) {
-      model_stops::stop(kName, errmes, "E-Allocation failed", termination::alloc_err_id);
+      model_stops::stop(kRangeTestsName, errmes, "E-Allocation failed", termination::alloc_err_id);
     }
     ngcuvtv("ng", "cs", csno, w == 'u', static_cast<std::int32_t>(work.size()), work, 1, 1,
             {ngbas1::tempia1.data(), 1}, 1, errmes);
@@ -105,7 +106,7 @@ void ngpcuv(std::int32_t csno, std::string_view when, std::int32_t kstepa, std::
   }
   std::int64_t n = 1;
   for (auto e : dims) n *= e;
-  if (values.size() < n) internal(errmes, "E-Values shorter than the coefficient's sets");
+  if (values.size() < n) range_tests_internal(errmes, "E-Values shorter than the coefficient's sets");
   ngcuv(csno, w, dims, {values.data(), static_cast<std::size_t>(n)}, dims, silen, minsil, minsfl, rtsiok, contsi,
         errmes);
   if (autacc || rtsiok) return;

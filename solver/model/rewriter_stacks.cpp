@@ -57,7 +57,9 @@ void nbalbk(std::string_view action, std::int32_t desval, std::int32_t minval, r
   resize_stack("NBALBK", action, desval, minval, mmlbsk, errmes, xlbsk, xlbsklgno);
 }
 
-void reset_state() {
+}  // namespace nbstack
+
+void nbstack::reset_state() {
   release(mmopsk, tpopsk, opsk, opbrsk, opinsk, rpopsk, oelsk);
   release(mmoesk, tpoesk, oesk);
   release(mmvtsk, tpvtsk, vtsk, velsk, nsvesk, ecsk, eisk);
@@ -70,8 +72,6 @@ void reset_state() {
   release(mmlbsk, tplbsk, xlbsk, xlbsklgno);
   divisionecskchar = 's';
 }
-
-}  // namespace nbstack
 
 namespace nbfvim {
 

@@ -23,7 +23,7 @@ namespace {
 
 namespace ap = alloc_protocol;
 
-[[noreturn]] void internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
+[[noreturn]] void set_expressions_internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
@@ -45,8 +45,8 @@ void grow_keeping(std::string_view routine, std::int32_t& dim, std::int32_t news
 template <class... A>
 void grow_stack(std::string_view routine, std::int32_t& dim, std::int32_t newsize, rt::text_ref errmes,
                 A&... arrays) {
-  if (!(arrays.allocated() && ...)) internal(routine, errmes, "E-Expect already allocated");
-  if (newsize <= dim) internal(routine, errmes, "E-Expect to be increasing size");
+  if (!(arrays.allocated() && ...)) set_expressions_internal(routine, errmes, "E-Expect already allocated");
+  if (newsize <= dim) set_expressions_internal(routine, errmes, "E-Expect to be increasing size");
   grow_keeping(routine, dim, newsize, errmes, arrays...);
 }
 
@@ -55,7 +55,7 @@ void zero_from(rt::farray<std::int32_t, 1>& a, std::int32_t first, std::int32_t 
 }
 
 // The file name and header of a damaged expression header.
-[[noreturn]] void damaged(std::int32_t unit, std::string_view header, const std::string& what) {
+[[noreturn]] void set_expressions_damaged(std::int32_t unit, std::string_view header, const std::string& what) {
   har_records::damaged_in(unit, header, "NGRDSETEXPINFO", what);
   rt::end_process(rt::kExitError);
 }
@@ -69,7 +69,7 @@ std::int64_t values_on_file(std::int32_t unit, std::string_view header, char typ
   kxbas1_variables::tphabasicinfo info;
   hahmdv3(unit, header, true, false, false, ' ', found, ndim, sizes, total, info, len, errmes);
   if (found != type) {
-    damaged(unit, header, std::string("type '") + found + "' where '" + type + "' was expected");
+    set_expressions_damaged(unit, header, std::string("type '") + found + "' where '" + type + "' was expected");
   }
   return total;
 }
@@ -77,7 +77,8 @@ std::int64_t values_on_file(std::int32_t unit, std::string_view header, char typ
 void expect_values(std::int32_t unit, std::string_view header, char type, std::int64_t want, rt::text_ref errmes) {
   const std::int64_t have = values_on_file(unit, header, type, errmes);
   if (have != want) {
-    damaged(unit, header, std::to_string(have) + " values where " + std::to_string(want) + " were expected");
+    set_expressions_damaged(unit, header,
+                            std::to_string(have) + " values where " + std::to_string(want) + " were expected");
   }
 }
 
@@ -102,12 +103,13 @@ std::int32_t read_counts(std::int32_t unit, std::string_view header, rt::farray<
   std::int64_t sum = 0;
   for (std::int32_t s = 1; s <= numst; ++s) {
     if (counts(s) < 0) {
-      damaged(unit, header, "count " + std::to_string(counts(s)) + " of set " + std::to_string(s) + " is negative");
+      set_expressions_damaged(unit, header,
+                              "count " + std::to_string(counts(s)) + " of set " + std::to_string(s) + " is negative");
     }
     sum += counts(s);
   }
   if (sum > std::numeric_limits<std::int32_t>::max()) {
-    damaged(unit, header, "the counts add up to " + std::to_string(sum) + ", more than can be held");
+    set_expressions_damaged(unit, header, "the counts add up to " + std::to_string(sum) + ", more than can be held");
   }
   return static_cast<std::int32_t>(sum);
 }
@@ -115,7 +117,7 @@ std::int32_t read_counts(std::int32_t unit, std::string_view header, rt::farray<
 void expect_counts_room(std::string_view routine, const rt::farray<std::int32_t, 1>& a, std::int32_t numst,
                         std::string_view name, rt::text_ref errmes) {
   if (!a.allocated() || a.size() < numst) {
-    internal(routine, errmes, "E-Expect " + std::string(name) + " to hold every set");
+    set_expressions_internal(routine, errmes, "E-Expect " + std::string(name) + " to hold every set");
   }
 }
 
@@ -170,8 +172,8 @@ void ngantermnsing(std::int32_t dim, rt::text_ref errmes) {
 
 void ngrantermssetexp(std::int32_t newsize, rt::text_ref errmes) {
   constexpr std::string_view r = "NGRANTermsSetExp";
-  if (!ntermssetexp.allocated()) internal(r, errmes, "E-Expect NTermsSetExp to be allocated");
-  if (newsize <= dimntermssetexp) internal(r, errmes, "E-Expect to be increasing size");
+  if (!ntermssetexp.allocated()) set_expressions_internal(r, errmes, "E-Expect NTermsSetExp to be allocated");
+  if (newsize <= dimntermssetexp) set_expressions_internal(r, errmes, "E-Expect to be increasing size");
   const std::int32_t old = dimntermssetexp;
   grow_keeping(r, dimntermssetexp, newsize, errmes, ntermssetexp);
   zero_from(ntermssetexp, old + 1, newsize);
@@ -179,7 +181,7 @@ void ngrantermssetexp(std::int32_t newsize, rt::text_ref errmes) {
 
 void ngranumsetsingleton(std::int32_t newsize, rt::text_ref errmes) {
   constexpr std::string_view r = "NGRANumSetSingleton";
-  if (!numsetsingleton.allocated()) internal(r, errmes, "E-Expect NumSetSingleton to be allocated");
+  if (!numsetsingleton.allocated()) set_expressions_internal(r, errmes, "E-Expect NumSetSingleton to be allocated");
   const std::int32_t old = dimnumsetsingleton;
   grow_keeping(r, dimnumsetsingleton, newsize, errmes, numsetsingleton);
   zero_from(numsetsingleton, old + 1, newsize);
@@ -196,8 +198,8 @@ void ngasetexparray(std::int32_t dim, rt::text_ref errmes) {
 
 void ngrasetexparray(std::int32_t newsize, rt::text_ref errmes) {
   constexpr std::string_view r = "NGRASetExpArray";
-  if (!setexparray.allocated()) internal(r, errmes, "E-Expect SetExpArray to be allocated");
-  if (newsize <= dimsetexparray) internal(r, errmes, "E-Expect to be increasing size");
+  if (!setexparray.allocated()) set_expressions_internal(r, errmes, "E-Expect SetExpArray to be allocated");
+  if (newsize <= dimsetexparray) set_expressions_internal(r, errmes, "E-Expect to be increasing size");
   grow_keeping(r, dimsetexparray, newsize, errmes, setexparray);
 }
 
@@ -207,7 +209,7 @@ void ngasetsingletonarray(std::int32_t dim, rt::text_ref errmes) {
 
 void ngrasetsingletonarray(std::int32_t newsize, rt::text_ref errmes) {
   constexpr std::string_view r = "NGRASetSingletonArray";
-  if (!setsingletonarray.allocated()) internal(r, errmes, "E-Expect SetSingletonArray to be allocated");
+  if (!setsingletonarray.allocated()) set_expressions_internal(r, errmes, "E-Expect SetSingletonArray to be allocated");
   grow_keeping(r, dimsetsingletonarray, newsize, errmes, setsingletonarray);
 }
 
@@ -267,7 +269,7 @@ char ngsetopaschar(std::int32_t thisopint, rt::text_ref errmes) {
     case plusint: return pluschar;
     case complementint: return complementchar;
     case relativecomplementint: return relativecomplementchar;
-    default: internal("NGSetOpAsChar", errmes, "E-Unexpected ThisOpInt");
+    default: set_expressions_internal("NGSetOpAsChar", errmes, "E-Unexpected ThisOpInt");
   }
 }
 
@@ -289,7 +291,7 @@ std::int32_t ngsetopasint(char thisop, rt::text_ref errmes) {
     case pluschar: return plusint;
     case complementchar: return complementint;
     case relativecomplementchar: return relativecomplementint;
-    default: internal("NGSetOpAsInt", errmes, std::string("E-Unexpected ThisOp:") + thisop);
+    default: set_expressions_internal("NGSetOpAsInt", errmes, std::string("E-Unexpected ThisOp:") + thisop);
   }
 }
 

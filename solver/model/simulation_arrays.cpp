@@ -69,7 +69,7 @@ void free_if_allocated(A&... arrays) {
   ((arrays.allocated() ? arrays.deallocate() : void()), ...);
 }
 
-[[noreturn]] void internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
+[[noreturn]] void simulation_arrays_internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
@@ -127,7 +127,7 @@ void list_mstsol(rt::text_ref errmes) {
 
 void expect_count(std::string_view routine, std::int32_t got, std::int32_t want, std::string_view message,
                   rt::text_ref errmes) {
-  if (got != want) internal(routine, errmes, message);
+  if (got != want) simulation_arrays_internal(routine, errmes, message);
 }
 
 }  // namespace
@@ -321,9 +321,9 @@ void ngarmstsol(bool doread, std::int32_t& ntoread, bool debg123, rt::text_ref e
 void readpartmstsol(std::int32_t thissubto, std::int32_t thismstsl, std::int32_t dimworkarray, float* workarray,
                     rt::text_ref errmes) {
   constexpr std::string_view r = "READPARTMSTSOL";
-  if (dimworkarray < tbcol) internal(r, errmes, "E-DimWorkArray is too small");
+  if (dimworkarray < tbcol) simulation_arrays_internal(r, errmes, "E-DimWorkArray is too small");
   if (thissubto < 1 || thissubto > nsubto + 1 || thismstsl < 1 || thismstsl > dmstsl) {
-    internal(r, errmes, "E-ThisSubto or ThisMSTSL out of expected range");
+    simulation_arrays_internal(r, errmes, "E-ThisSubto or ThisMSTSL out of expected range");
   }
   if (ngmemwf::usemstsolwk) {
     const std::int32_t un = ngmemwf::mstsolwkun;
@@ -338,7 +338,7 @@ void readpartmstsol(std::int32_t thissubto, std::int32_t thismstsl, std::int32_t
   }
   // In memory: the slice must lie inside the array as allocated.
   if (thissubto > mstsol.extent(2) || tbcol > mstsol.extent(1)) {
-    internal(r, errmes, "E-ThisSubto or ThisMSTSL out of expected range");
+    simulation_arrays_internal(r, errmes, "E-ThisSubto or ThisMSTSL out of expected range");
   }
   std::copy_n(mstsol_run(thissubto, thismstsl), std::max(tbcol, 0), workarray);
 }
@@ -502,7 +502,9 @@ void ngarsimwk(std::int32_t totcol, rt::text_ref errmes) {
   expect_count(r, get_chars(un, cpshap, errmes), totcol, "E-NHERE,TOTCOL problem", errmes);
 }
 
-void reset_state() {
+}  // namespace fvinc5
+
+void fvinc5::reset_state() {
   free_if_allocated(colptr, lhsmap, xshock, xshoc2, xshoc3, cpfsol, env, bgset1, sbset1, cpxnap, cpshap, shenv,
                     cumcol, endsol, pndsol, exlst, endlst, shlst, sblist, shock, innam, newterr, rhs, itrefy, itrefr,
                     itrfar, itrefaccwarnvalues, itrfdr, iww, ikeep1, rscal, cscal, mstsol, lstsol, fulsol, cpmsol,
@@ -514,5 +516,3 @@ void reset_state() {
   dim1_mstsol = dim1_lstsol = newterr_dim = dlevres = dscal = dsimrw = dimmv = dvnfga = dimdatnfga = dkeep1 = 0;
   tbcol = tnummv = tvnfga = tdatnfga = tlval = numin = 0;
 }
-
-}  // namespace fvinc5

@@ -197,7 +197,7 @@ using namespace m_dict_str_ss_info_type;
 using ss_info_types::ss_info_type;
 
 // The subset test's chain limit, and the stack name it reports.
-constexpr std::int32_t kMaxChain = 200;
+constexpr std::int32_t kSsInfoMaxChain = 200;
 constexpr std::string_view kChainStack = "MMLEV declared locally in NBCDGV";
 
 dict_str_ss_info_type& subset_dict() {
@@ -205,17 +205,12 @@ dict_str_ss_info_type& subset_dict() {
   return *state.subset_dict;
 }
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code) {
+[[noreturn]] void ss_info_stop(std::string_view routine, std::string_view message, std::int32_t code) {
   rt::errmes_t errmes;
   model_stops::stop(routine, errmes, message, code);
 }
 
 }  // namespace
-
-void reset_state() {
-  delete state.subset_dict;  // its table, if any, frees the entries and their holders
-  state = State{};
-}
 
 m_str::str pair_key(std::int32_t asetnum, std::int32_t bsetnum) {
   return m_str::str_from_int(asetnum) + "TO" + m_str::str_from_int(bsetnum);
@@ -250,14 +245,14 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, std::string_
   rt::errmes_t errmes;
   bool found = false;
   std::int32_t chain = 0;
-  rt::farray<std::int32_t, 1> ssdecn(kMaxChain);
-  nbsmis(domain, codomain, postsimch == "n", mmnss, nssbefig, ssltsn, ssbgsn, found, chain, kMaxChain, kChainStack,
-         0, ssdecn, errmes);
+  rt::farray<std::int32_t, 1> ssdecn(kSsInfoMaxChain);
+  nbsmis(domain, codomain, postsimch == "n", mmnss, nssbefig, ssltsn, ssbgsn, found, chain, kSsInfoMaxChain,
+         kChainStack, 0, ssdecn, errmes);
   info->is_ss = found;
   if (!found) {
     if (sttp(domain) == 'i' && sttp(codomain) == 'i' && stelst(domain) == 'i' && stelst(codomain) == 'i') {
       if (stistm(domain) != stistm(codomain)) {
-        if (notfoundfatal) stop(routine, "E-Not a subset [1]", termination::kInternalError);
+        if (notfoundfatal) ss_info_stop(routine, "E-Not a subset [1]", termination::kInternalError);
         return;
       }
       chain = 2;  // same stem: a map of the domain's size, not filled
@@ -266,7 +261,7 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, std::string_
       kx_output::kx_to_out_1('t', 0,
                              "%% " + std::string(rt::trim(stnam(domain).view())) + " not subset of " +
                                  std::string(rt::trim(stnam(codomain).view())));
-      stop(routine, "E-Not a subset [2]", termination::kInternalError);
+      ss_info_stop(routine, "E-Not a subset [2]", termination::kInternalError);
     }
   }
   if (!ssz.allocated()) return;
@@ -282,7 +277,8 @@ void compute_subset_map(std::int32_t domain, std::int32_t codomain, std::string_
     for (std::int32_t k = 1; k <= chain; ++k) {
       const std::int64_t at = ssmpst(ssdecn(k)) + p - 1;
       // A declaration whose map was never placed has no entries to follow.
-      if (p < 1 || at < 1 || at > fvinc6::nssmp) stop(routine, "E-Subset map out of range", termination::kInternalError);
+      if (p < 1 || at < 1 || at > fvinc6::nssmp)
+        ss_info_stop(routine, "E-Subset map out of range", termination::kInternalError);
       p = fvinc6::ssmp(at);
     }
     info->map(i) = static_cast<std::int32_t>(p);
@@ -294,7 +290,7 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
                      std::string_view postsimch, std::int32_t nssbefig, rt::farray<std::int32_t, 1>& index_struct) {
   constexpr std::string_view routine = "get_map_from_to";
   using namespace nbngcom1;
-  const auto out_of_range = [&] { stop(routine, "E-Argument out of range", termination::kError); };
+  const auto out_of_range = [&] { ss_info_stop(routine, "E-Argument out of range", termination::kError); };
   const std::int32_t size = std::max(ssz(domain), 0);
   index_struct.allocate(size);
   auto& dict = subset_dict();
@@ -347,3 +343,8 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
 }
 
 }  // namespace ss_info
+
+void ss_info::reset_state() {
+  delete state.subset_dict;  // its table, if any, frees the entries and their holders
+  state = State{};
+}

@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 using namespace m_dict_str_ss_info_type;
 using ss_info_types::ss_info_type;
 
-std::vector<std::int32_t> values(const rt::farray<std::int32_t, 1>& a) { return {a.begin(), a.end()}; }
+std::vector<std::int32_t> ss_info_values(const rt::farray<std::int32_t, 1>& a) { return {a.begin(), a.end()}; }
 
 std::vector<std::string> keys_of(const dict_str_ss_info_type& d) {
   std::vector<m_str::str> keys;
@@ -257,7 +257,7 @@ TEST_F(SubsetInfo, Maps) {
     SCOPED_TRACE(c.domain);
     ss_info::compute_subset_map(c.domain, c.codomain, "n", 4, info);
     EXPECT_TRUE(info->is_ss);
-    EXPECT_EQ(values(info->map), c.map);
+    EXPECT_EQ(ss_info_values(info->map), c.map);
   }
   EXPECT_EQ(run.out(), "");
 }
@@ -290,7 +290,7 @@ TEST_F(SubsetInfo, IntertemporalSetsOfOneStem) {
   nbngcom1::ssz(7) = 3;
   ss_info::compute_subset_map(7, 8, "n", 0, info);
   EXPECT_FALSE(info->is_ss);
-  EXPECT_THAT(values(info->map), ElementsAre(0, 0, 0));  // allocated, nothing worked out
+  EXPECT_THAT(ss_info_values(info->map), ElementsAre(0, 0, 0));  // allocated, nothing worked out
 
   ss_info::compute_subset_map(7, 9, "n", 0, info, false);
   EXPECT_FALSE(info->map.allocated());
@@ -333,12 +333,12 @@ struct SubsetMapsThroughMappings : SubsetInfo {
 TEST_F(SubsetMapsThroughMappings, Chains) {
   rt::farray<std::int32_t, 1> index;
   EXPECT_EQ(map(1, 2, 0, {}, {}, index), -1);
-  EXPECT_THAT(values(index), ElementsAre(3, 5));
+  EXPECT_THAT(ss_info_values(index), ElementsAre(3, 5));
   EXPECT_EQ(map(1, 2, 10, {}, {}, index), -1);  // the bound moves with the offset
-  EXPECT_THAT(values(index), ElementsAre(13, 15));
+  EXPECT_THAT(ss_info_values(index), ElementsAre(13, 15));
   // 1 -> 2 at (3, 5); M gives elements 3 and 2 of set 4; set 4 in 3 at (6, 4).
   EXPECT_EQ(map(1, 3, 0, {m}, {100}, index), -1);
-  EXPECT_THAT(values(index), ElementsAre(106, 104));
+  EXPECT_THAT(ss_info_values(index), ElementsAre(106, 104));
   // The pairs met are entered once: 1TO2 and 4TO3.
   EXPECT_TRUE(dict_str_ss_info_type_haskey(*ss_info::state.subset_dict, ss_info::pair_key(4, 3)));
   EXPECT_EQ(dict_str_ss_info_type_size(*ss_info::state.subset_dict), 2);
@@ -350,7 +350,7 @@ TEST_F(SubsetMapsThroughMappings, PairEnteredAsDeclaredGetsItsMap) {
   ASSERT_TRUE(sub);
   rt::farray<std::int32_t, 1> index;
   EXPECT_EQ(map(1, 2, 0, {}, {}, index), -1);
-  EXPECT_THAT(values(index), ElementsAre(3, 5));
+  EXPECT_THAT(ss_info_values(index), ElementsAre(3, 5));
 }
 
 TEST_F(SubsetMapsThroughMappings, OutOfRange) {

@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr std::string_view kName = "NBCNDM2";
+constexpr std::string_view kStatementTextName = "NBCNDM2";
 constexpr std::int32_t kMaxLine = 75;    // characters of an output line
 constexpr std::int32_t kMaxPiece = 75;   // characters of one piece
 constexpr std::int32_t kFirstCol = 6;    // every line starts with 5 blanks
 constexpr std::int32_t kLongArgument = 37;  // an argument this long starts a line of its own
 constexpr std::int32_t kMaxMappings = 50;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message,
+[[noreturn]] void statement_text_stop(rt::text_ref errmes, std::string_view message,
                        std::int32_t code = termination::prog_err_id) {
-  model_stops::stop(kName, errmes, message, code);
+  model_stops::stop(kStatementTextName, errmes, message, code);
 }
 
 // A name without its trailing blanks; an empty name prints as one blank.
-std::string name_of(std::string_view n) { return std::string(n.substr(0, rt::len_trim1(n))); }
+std::string statement_text_name_of(std::string_view n) { return std::string(n.substr(0, rt::len_trim1(n))); }
 
 std::string signed_offset(std::int32_t os) { return (os > 0 ? "+" : "") + std::to_string(os); }
 
@@ -40,7 +40,7 @@ std::string two_digits(std::int32_t n) {
   return buf;
 }
 
-void push_mode(char code, rt::text_ref errmes) {
+void statement_text_push_mode(char code, rt::text_ref errmes) {
   if (nbstack::tpmosk >= nbstack::mmmosk) nbstack::nbamok("d", nbstack::tpmosk + 1, nbstack::tpmosk + 1, errmes);
   nbstack::mosk(++nbstack::tpmosk) = code;
 }
@@ -68,10 +68,10 @@ class Printer {
   // normally is starts a new line even when it would fit.
   void place(const std::string& add, bool long_starts_line = false) {
     const auto numadd = static_cast<std::int32_t>(add.size());
-    if (numadd > kMaxPiece) stop(errmes_, "E-NUMADD too long");
+    if (numadd > kMaxPiece) statement_text_stop(errmes_, "E-NUMADD too long");
     if (chpos_ + numadd > kMaxLine || (long_starts_line && numadd > kLongArgument && chpos_ > kFirstCol)) {
       flush();
-      if (chpos_ + numadd > kMaxLine + 1) stop(errmes_, "E-NUMADD too long");
+      if (chpos_ + numadd > kMaxLine + 1) statement_text_stop(errmes_, "E-NUMADD too long");
     }
     line_.replace(static_cast<std::size_t>(chpos_ - 1), add.size(), add);
     chpos_ += numadd;
@@ -103,9 +103,9 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
              const rt::farray_view<std::int32_t, 1>& stszub, const rt::farray_view<std::int32_t, 1>& stadd,
              std::int64_t mmel, rt::text_array_view stel, std::int32_t mmnin, std::int32_t numin,
              rt::text_array_view innam, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kName);
-  if (caller != "ngfv") stop(errmes, "E-unexpected caller: " + std::string(caller));
-  if (mode != "TER") stop(errmes, "E-Invalid MODE value: " + rt::ftext<3>(mode).str());
+  kx_callinfo::scope ci(kStatementTextName);
+  if (caller != "ngfv") statement_text_stop(errmes, "E-unexpected caller: " + std::string(caller));
+  if (mode != "TER") statement_text_stop(errmes, "E-Invalid MODE value: " + rt::ftext<3>(mode).str());
   const Tables tb{mmncs, numcs, csnam, mmnvc, numvc, vcnam, numst, stnam, stadd, mmel, stel, mmnin, numin, innam};
 
   if (nbstack::mmmosk == 0) nbstack::nbamok("p", 50, 0, errmes);
@@ -126,16 +126,16 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
 
   // Names looked up by numbers read from the records are checked first.
   auto set_name = [&](std::int32_t n) {
-    if (n < 1 || n > tb.numst || n > tb.stnam.size()) stop(errmes, "E-Set number out of range");
-    return name_of(tb.stnam(n).view());
+    if (n < 1 || n > tb.numst || n > tb.stnam.size()) statement_text_stop(errmes, "E-Set number out of range");
+    return statement_text_name_of(tb.stnam(n).view());
   };
   auto index_name = [&](std::int32_t n) {
-    if (n < 1 || n > tb.mmnin || n > tb.innam.size()) stop(errmes, "E-Index number out of range");
-    return name_of(tb.innam(n).view());
+    if (n < 1 || n > tb.mmnin || n > tb.innam.size()) statement_text_stop(errmes, "E-Index number out of range");
+    return statement_text_name_of(tb.innam(n).view());
   };
   auto coef_name = [&](std::int32_t n) {
-    if (n < 1 || n > tb.mmncs || n > tb.csnam.size()) stop(errmes, "E-Coefficient number out of range");
-    return name_of(tb.csnam(n).view());
+    if (n < 1 || n > tb.mmncs || n > tb.csnam.size()) statement_text_stop(errmes, "E-Coefficient number out of range");
+    return statement_text_name_of(tb.csnam(n).view());
   };
 
   // A coefficient, variable, $POS or index expression with its arguments.
@@ -149,19 +149,20 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
       } else if (aritherror::state.currentigtp == "st") {
         head = "Data dependent set";
       } else {
-        stop(errmes, "E-unexpected currentIGTP with tkint<0");
+        statement_text_stop(errmes, "E-unexpected currentIGTP with tkint<0");
       }
     } else if (kind == "vv") {
       if (tkint == tb.mmnvc + 1) {
         head = "Zero";
       } else {
-        if (tkint < 1 || tkint > tb.mmnvc || tkint > tb.vcnam.size()) stop(errmes, "E-Variable number out of range");
-        head = name_of(tb.vcnam(tkint).view());
+        if (tkint < 1 || tkint > tb.mmnvc || tkint > tb.vcnam.size())
+          statement_text_stop(errmes, "E-Variable number out of range");
+        head = statement_text_name_of(tb.vcnam(tkint).view());
       }
     } else if (kind == "$p") {
       head = "$POS";
     }
-    if ((kind == "$p" || kind == "ie") && tkvnie != 1) stop(errmes, "E-Expect 1");
+    if ((kind == "$p" || kind == "ie") && tkvnie != 1) statement_text_stop(errmes, "E-Expect 1");
     if (kind == "$p" || ((kind == "rv" || kind == "vv") && tkvnie > 0)) head += "(";
     if (tkvnie == 0) {
       out.place(head, true);
@@ -177,19 +178,20 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
           if (ieos(k) != 0) add += signed_offset(ieos(k));
           break;
         case 'e': {
-          if (ieos(k) != 0) stop(errmes, "E-No offset with element");
+          if (ieos(k) != 0) statement_text_stop(errmes, "E-No offset with element");
           const std::int32_t set = elstn(k);
-          if (set < 1 || set > tb.stadd.size()) stop(errmes, "E-Unexpected eltpos");
+          if (set < 1 || set > tb.stadd.size()) statement_text_stop(errmes, "E-Unexpected eltpos");
           const std::int64_t eltpos = static_cast<std::int64_t>(tb.stadd(set)) + ieint(k) - 1;
-          if (eltpos < 1 || eltpos > tb.mmel || eltpos > tb.stel.size()) stop(errmes, "E-Unexpected eltpos");
-          add += "\"" + name_of(tb.stel(eltpos).view()) + "\"";
+          if (eltpos < 1 || eltpos > tb.mmel || eltpos > tb.stel.size())
+            statement_text_stop(errmes, "E-Unexpected eltpos");
+          add += "\"" + statement_text_name_of(tb.stel(eltpos).view()) + "\"";
           break;
         }
         case '*':
           add += "*" + two_digits(ieint(k));
           break;
         default:
-          stop(errmes, "E-Invalid ISINEL value", termination::user_err_id);
+          statement_text_stop(errmes, "E-Invalid ISINEL value", termination::user_err_id);
       }
       for (std::int32_t m = map0 + nstmap(k); m > map0; --m) {
         add += ")";
@@ -214,7 +216,7 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
   auto aggregate = [&](std::string_view word) {
     std::string add = tkindn <= 0 ? "SUM(*" + two_digits(-tkindn) : std::string(word) + "(" + index_name(tkindn);
     add += "," + set_name(tksetn) + (tkcond ? ":" : ",");
-    if (tkcond) push_mode('s', errmes);
+    if (tkcond) statement_text_push_mode('s', errmes);
     return add;
   };
 
@@ -258,7 +260,7 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
         add = " " + rt::ftext<3>(op).str() + " ";
       } else if (op == "ALL") {
         add = "(ALL," + index_name(tkindn) + "," + set_name(tksetn) + (tkcond ? ": " : ") ");
-        if (tkcond) push_mode('a', errmes);
+        if (tkcond) statement_text_push_mode('a', errmes);
       } else if (op == "IN") {
         add = "IN ";
       } else if (op == "RSUM" || op == "VSUM") {
@@ -269,9 +271,9 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
         add = aggregate(op);
       } else if (op == "BCE") {
         add = " IF(";
-        push_mode('e', errmes);
+        statement_text_push_mode('e', errmes);
       } else if (op == "BCOND") {
-        if (nbstack::tpmosk < 1) stop(errmes, "E-Expect TPMOSK > 0");
+        if (nbstack::tpmosk < 1) statement_text_stop(errmes, "E-Expect TPMOSK > 0");
         add = " ";
       } else if (op == "ECOND") {
         const char top = nbstack::tpmosk > 0 ? nbstack::mosk(nbstack::tpmosk) : '\0';
@@ -280,7 +282,7 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
         } else if (top == 's' || top == 'e') {
           add = " , ";
         } else {
-          stop(errmes, "E-MOSK problem");
+          statement_text_stop(errmes, "E-MOSK problem");
         }
         --nbstack::tpmosk;
       } else if (op == "ESUM" || op == "ECE" || op == "EPROD" || op == "EMAXS" || op == "EMINS") {
@@ -302,7 +304,7 @@ void nbcndm2(std::string_view caller, std::int32_t unit, std::int32_t maxsiz, rt
     } else if (kind == "rc") {
       add = std::string(chr.view().substr(0, static_cast<std::size_t>(lchar)));
     } else if (kind == "fn") {
-      add = name_of(chr.view().substr(0, static_cast<std::size_t>(lchar)));
+      add = statement_text_name_of(chr.view().substr(0, static_cast<std::size_t>(lchar)));
     } else if (kind == "rv" || kind == "vv" || kind == "$p" || kind == "ie") {
       reference(kind);
     } else {

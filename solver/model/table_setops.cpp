@@ -19,7 +19,7 @@ namespace {
 
 using namespace nbngcom1;
 
-[[noreturn]] void internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
+[[noreturn]] void table_setops_internal(std::string_view routine, rt::text_ref errmes, std::string_view message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
@@ -91,7 +91,7 @@ void nbaddsetint(std::int32_t setno1, std::int32_t setno2, rt::text_ref errmes) 
     kx_output::kx_to_out_1('t', 0,
                            m_str::str_from_line_char("NUMST=" + std::to_string(k) + ", DimNTermsSetExp=" +
                                                      std::to_string(ngbas1::dimntermssetexp)));
-    internal(r, errmes, "E-DimNTermsSetExp is too small");
+    table_setops_internal(r, errmes, "E-DimNTermsSetExp is too small");
   }
   ngbas1::ntermssetexp(k) = 3;
   const std::int32_t s = terms_before(k);
@@ -131,13 +131,13 @@ void nbfindsyssetname(std::int32_t mmnst, std::int32_t numst, rt::text_array_vie
       return;
     }
   }
-  internal("NBFindSYSSetName", errmes, "E-Did not find new set name");
+  table_setops_internal("NBFindSYSSetName", errmes, "E-Did not find new set name");
 }
 
 void nbaddmf(std::string_view neededfor, std::int32_t domsetno, std::int32_t codomsetno, rt::text_ref errmes) {
   const std::string_view code = rt::trim(neededfor);
   if (code != "n" && code != "f") {
-    internal("NBADDMF", errmes, "E-Unexpected NeededFor: " + std::string(neededfor));
+    table_setops_internal("NBADDMF", errmes, "E-Unexpected NeededFor: " + std::string(neededfor));
   }
   bool found = false;
   std::int32_t mfno = 0;

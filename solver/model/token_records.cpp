@@ -52,7 +52,7 @@ bool long_operator(std::string_view name) {
   return blank + 1 > 4;
 }
 
-void put(rt::text_array_view array, std::int32_t pos, std::string_view rec) { array(pos) = rec; }
+void token_records_put(rt::text_array_view array, std::int32_t pos, std::string_view rec) { array(pos) = rec; }
 
 }  // namespace
 
@@ -108,17 +108,17 @@ void nbttk0(std::int32_t unit, std::int32_t dim, std::string_view dname, rt::tex
   if (is_int) {
     const std::string_view digits = intch.view().substr(0, static_cast<std::size_t>(lintch));
     if (lintch <= 3) {
-      put(array, stpos, std::string(1, code) + std::string(digits));
+      token_records_put(array, stpos, std::string(1, code) + std::string(digits));
       return;
     }
-    put(array, stpos, std::string(1, code) + std::string(digits.substr(0, 2)) + "*");
+    token_records_put(array, stpos, std::string(1, code) + std::string(digits.substr(0, 2)) + "*");
     if (lintch > 6) model_stops::stop(kName, errmes, "E-TKINT too large", termination::prog_err_id);
-    put(array, stpos + 1, digits.substr(2));
+    token_records_put(array, stpos + 1, digits.substr(2));
     return;
   }
 
   if (is_op) {
-    put(array, stpos, std::string(1, long_operator(text) ? 'X' : 'O') + rt::ftext<3>(text).str());
+    token_records_put(array, stpos, std::string(1, long_operator(text) ? 'X' : 'O') + rt::ftext<3>(text).str());
     return;
   }
 
@@ -126,10 +126,10 @@ void nbttk0(std::int32_t unit, std::int32_t dim, std::string_view dname, rt::tex
   // 1 or 2 characters is told from one padded with blanks.
   std::string first = std::string(1, code) + text + std::string(3, kNul);
   first.resize(lengths::llrec);
-  put(array, stpos, first);
+  token_records_put(array, stpos, first);
   for (std::int32_t r = 1; r < count; ++r) {
     const auto from = static_cast<std::size_t>(r) * lengths::llrecm;
-    put(array, stpos + r, "*" + text.substr(from, lengths::llrecm));
+    token_records_put(array, stpos + r, "*" + text.substr(from, lengths::llrecm));
   }
 }
 

@@ -18,10 +18,10 @@ using rec4 = rt::ftext<4>;
 
 // Codes of token starts and their kinds (in pairs). J, j and n carry an
 // offset token after them and come back without the offset mark.
-constexpr std::string_view kIntCodes = "IJijESVACFedmn";
-constexpr std::string_view kIntKinds = "inini*i*elstvvarrvlnexdfmpmp";
-constexpr std::string_view kCharCodes = "OXRfHLp";
-constexpr std::string_view kCharKinds = "opoprcfnhdlg$p";
+constexpr std::string_view kTokenScanIntCodes = "IJijESVACFedmn";
+constexpr std::string_view kTokenScanIntKinds = "inini*i*elstvvarrvlnexdfmpmp";
+constexpr std::string_view kTokenScanCharCodes = "OXRfHLp";
+constexpr std::string_view kTokenScanCharKinds = "opoprcfnhdlg$p";
 
 // Operators stored in the long form: the 3 characters kept and the full name.
 constexpr std::string_view kLongKeys =
@@ -46,12 +46,12 @@ void fold(rt::text_ref tktp, rt::text_ref tkop) {
   if (tktp == "op") tkop = std::string(folded(tkop.view()));
 }
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, std::string_view message) {
+[[noreturn]] void token_scan_stop(std::string_view routine, rt::text_ref errmes, std::string_view message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
 void check_unit(std::string_view routine, std::int32_t unit, rt::text_ref errmes) {
-  if (unit != 0) stop(routine, errmes, "E-Unexpected UNIT");
+  if (unit != 0) token_scan_stop(routine, errmes, "E-Unexpected UNIT");
 }
 
 bool within(std::int64_t pos, std::int32_t dim, rt::text_array_view array) {
@@ -62,13 +62,13 @@ bool within(std::int64_t pos, std::int32_t dim, rt::text_array_view array) {
 // the array is a fault of the caller (or of the records that led there).
 rec4 record_at(std::string_view routine, rt::text_array_view array, std::int32_t dim, std::int64_t pos,
                rt::text_ref errmes) {
-  if (!within(pos, dim, array)) stop(routine, errmes, "E-Record position out of range");
+  if (!within(pos, dim, array)) token_scan_stop(routine, errmes, "E-Record position out of range");
   return rec4(array(pos).view());
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string token_scan_quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void nbnxti(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std:
   if (stpos > maxpos) {
     kx_output::kx_to_out_7('t', 0, "NBNXTI. STPOS=", m_str::str_from_int(stpos), ", MAXPOS=",
                            m_str::str_from_int(maxpos), ", CURCON=", "\"", std::string(cur.trimmed()) + "\"");
-    stop(kName, errmes, "E-MAXPOS too small");
+    token_scan_stop(kName, errmes, "E-MAXPOS too small");
   }
   std::int32_t sign = 1;
   std::size_t first = 2;
@@ -95,7 +95,8 @@ void nbnxti(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std:
   auto take = [&](std::string_view digits) {
     for (char c : digits) {
       if (c == ' ') return;
-      if (!is_digit(c)) stop(kName, errmes, "E-Non-digit in integer token: " + quoted(cur.view()));
+      if (!is_digit(c))
+        token_scan_stop(kName, errmes, "E-Non-digit in integer token: " + token_scan_quoted(cur.view()));
       value = value * 10 + (c - '0');
     }
   };
@@ -115,7 +116,7 @@ void nbnxtc(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std:
             std::string_view curcon, rt::text_ref chr, std::int32_t& lchar, std::int32_t& nread, rt::text_ref errmes) {
   constexpr std::string_view kName = "NBNXTC";
   check_unit(kName, unit, errmes);
-  if (maxpos < stpos) stop(kName, errmes, "E-MAXPOS too small");
+  if (maxpos < stpos) token_scan_stop(kName, errmes, "E-MAXPOS too small");
   chr.blank();
   nread = 1;
   lchar = 0;
@@ -129,11 +130,11 @@ void nbnxtc(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std:
     if (next > maxpos || !within(next, dim, array)) break;
     const rec4 cont(array(next).view());
     if (cont[0] != '*') break;
-    if (static_cast<std::size_t>(lchar) >= chr.size()) stop(kName, errmes, "E-No room for continuation");
+    if (static_cast<std::size_t>(lchar) >= chr.size()) token_scan_stop(kName, errmes, "E-No room for continuation");
     ++nread;
     cur = cont.view();
   }
-  if (static_cast<std::size_t>(lchar) > chr.size()) stop(kName, errmes, "E-CHAR not long enough");
+  if (static_cast<std::size_t>(lchar) > chr.size()) token_scan_stop(kName, errmes, "E-CHAR not long enough");
   chr = text;
   while (lchar > 0 && chr[static_cast<std::size_t>(lchar) - 1] == '\0') --lchar;
   // A token whose text is empty reads as one blank.
@@ -151,8 +152,9 @@ void nbnxpt2(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std
   const rec4 cur = record_at(kName, array, dim, stpos, errmes);
   const char code = cur[0];
   std::int32_t nread = 0;
-  if (const auto at = code != '\0' ? kIntCodes.find(code) : std::string_view::npos; at != std::string_view::npos) {
-    tktp = kIntKinds.substr(2 * at, 2);
+  if (const auto at = code != '\0' ? kTokenScanIntCodes.find(code) : std::string_view::npos;
+      at != std::string_view::npos) {
+    tktp = kTokenScanIntKinds.substr(2 * at, 2);
     nbnxti(unit, dim, array, stpos, maxpos, cur.view(), tkint, nread, errmes);
     lchar = 1;
     tkop.blank();
@@ -160,19 +162,19 @@ void nbnxpt2(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std
     if (code == 'J' || code == 'j' || code == 'n') {
       const std::int64_t at_os = static_cast<std::int64_t>(stpos) + nread;
       const rec4 os = record_at(kName, array, dim, at_os, errmes);
-      if (os[0] != 'o') stop(kName, errmes, "E-Expected offset");
+      if (os[0] != 'o') token_scan_stop(kName, errmes, "E-Expected offset");
       std::int32_t nos = 0;
       nbnxti(unit, dim, array, static_cast<std::int32_t>(at_os), maxpos, os.view(), tkos, nos, errmes);
       nread += nos;
     }
-  } else if (const auto atc = code != '\0' ? kCharCodes.find(code) : std::string_view::npos;
+  } else if (const auto atc = code != '\0' ? kTokenScanCharCodes.find(code) : std::string_view::npos;
              atc != std::string_view::npos) {
-    tktp = kCharKinds.substr(2 * atc, 2);
+    tktp = kTokenScanCharKinds.substr(2 * atc, 2);
     nbnxtc(unit, dim, array, stpos, maxpos, cur.view(), chr, lchar, nread, errmes);
     tkint = 0;
     tkos = 0;
   } else {
-    stop(kName, errmes, "E-Unexpected next token: " + quoted(cur.view()));
+    token_scan_stop(kName, errmes, "E-Unexpected next token: " + token_scan_quoted(cur.view()));
   }
   nxtpos = stpos + nread;
   if (tktp == "op") {
@@ -186,7 +188,7 @@ void nbnxpt2(std::int32_t unit, std::int32_t dim, rt::text_array_view array, std
           break;
         }
       }
-      if (at == std::string_view::npos) stop(kName, errmes, "E-Unexpected operator:" + tkop.str());
+      if (at == std::string_view::npos) token_scan_stop(kName, errmes, "E-Unexpected operator:" + tkop.str());
       tkop = kLongNames.substr(at / 3 * 5, 5);
     }
   }
@@ -236,7 +238,7 @@ void nbnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, rt::te
             const rt::farray_view<char, 1>& stelst, const rt::farray_view<std::int32_t, 1>& stszub,
             rt::text_array_view stnam, rt::text_ref errmes) {
   constexpr std::string_view kName = "NBNXT4";
-  if (caller != "ngfv") stop(kName, errmes, "E-unexpected caller: " + std::string(caller));
+  if (caller != "ngfv") token_scan_stop(kName, errmes, "E-unexpected caller: " + std::string(caller));
   tkindn = 0;
   tksetn = 0;
   tkcond = false;
@@ -261,10 +263,10 @@ void nbnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, rt::te
       } else if (nx.tktp == "i*") {
         tkindn = -nx.tkint;
       } else {
-        stop(kName, errmes, "E-Index expected");
+        token_scan_stop(kName, errmes, "E-Index expected");
       }
       nx.read(unit, dim, array, nx.nxtpos, maxpos, errmes);
-      if (!(nx.tktp == "st")) stop(kName, errmes, "E-Set expected");
+      if (!(nx.tktp == "st")) token_scan_stop(kName, errmes, "E-Set expected");
       tksetn = nx.tkint;
       nxtpos = nx.nxtpos;
     } else if (op != "BCE" && op != "BICE") {
@@ -280,27 +282,27 @@ void nbnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, rt::te
     if (tkint < 1) {
       tkvnie = -tkint;
     } else {
-      if (tkint > mmncs || tkint > csnind.size()) stop(kName, errmes, "E-TKINT out of range");
+      if (tkint > mmncs || tkint > csnind.size()) token_scan_stop(kName, errmes, "E-TKINT out of range");
       tkvnie = csnind(tkint);
     }
   } else if (tktp == "vv") {
     if (tkint == mmnvc + 1) {
       tkvnie = 0;  // the zero variable
     } else {
-      if (tkint < 1 || tkint > mmnvc || tkint > vcnind.size()) stop(kName, errmes, "E-TKINT out of range");
+      if (tkint < 1 || tkint > mmnvc || tkint > vcnind.size()) token_scan_stop(kName, errmes, "E-TKINT out of range");
       tkvnie = vcnind(tkint);
     }
   } else if (tktp == "$p" || tktp == "ie") {
     tkvnie = 1;
   } else if (tktp == "i*") {
-    stop(kName, errmes, "E-Index pointers not expected here");
+    token_scan_stop(kName, errmes, "E-Index pointers not expected here");
   } else {
     return;
   }
   // The argument tables hold at most mmind arguments.
   if (tkvnie < 0 || tkvnie > lengths::mmind || tkvnie > isinel.size() || tkvnie > ieint.size() ||
       tkvnie > ieos.size() || tkvnie > elstn.size() || tkvnie > nstmap.size()) {
-    stop(kName, errmes, "E-TKVNIE out of range");
+    token_scan_stop(kName, errmes, "E-TKVNIE out of range");
   }
 
   next_token nx;
@@ -316,7 +318,7 @@ void nbnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, rt::te
         nstmap(k) += 1;
         tstmap += 1;
         incpar(tstmap, dstmap, dname, errmes);
-        if (tstmap > stmap.size() || tstmap > mapos.size()) stop(kName, errmes, "E-STMAP too small");
+        if (tstmap > stmap.size() || tstmap > mapos.size()) token_scan_stop(kName, errmes, "E-STMAP too small");
         stmap(tstmap) = nx.tkint;
         mapos(tstmap) = nx.tkos;
         continue;
@@ -333,37 +335,37 @@ void nbnxt4(std::string_view caller, std::int32_t unit, std::int32_t dim, rt::te
       isinel(k) = 'e';
       nx.read(unit, dim, array, nxtpos, maxpos, errmes);
       nxtpos = nx.nxtpos;
-      if (!(nx.tktp == "st")) stop(kName, errmes, "E-Expect set following element");
+      if (!(nx.tktp == "st")) token_scan_stop(kName, errmes, "E-Expect set following element");
       const std::int32_t set = nx.tkint;
       elstn(k) = set;
       if (set < 1 || set > numst || set > stelst.size() || set > stszub.size() || set > stnam.size()) {
         kx_output::kx_to_out_5('t', 0, R"(\\n ELSTN()", m_str::str_from_int(k), ")=", m_str::str_from_int(set),
                                " is out of range.");
-        stop(kName, errmes, "E-ELSTN out of range");
+        token_scan_stop(kName, errmes, "E-ELSTN out of range");
       }
       const std::string name(rt::trim(stnam(set).view()));
       if (stelst(set) != 'k') {
         kx_output::kx_to_out_4('t', 0, "tkint1=", m_str::str_from_int(set), ", stelst(tkint1)=",
                                std::string(1, stelst(set)));
         kx_output::kx_to_out_3('t', 0, R"(\\n Set ')", name, "' does not have known elements.");
-        stop(kName, errmes, "E-STELST not known");
+        token_scan_stop(kName, errmes, "E-STELST not known");
       }
       if (ieint(k) < 1 || ieint(k) > stszub(set)) {
         kx_output::kx_to_out_5('t', 0, R"(\\n Element number )", m_str::str_from_int(ieint(k)),
                                " is out of range for set '", name, "'.");
-        stop(kName, errmes, "E-IEINT(INDREC) out of range");
+        token_scan_stop(kName, errmes, "E-IEINT(INDREC) out of range");
       }
     } else {
       kx_output::kx_to_out_1('t', 0, R"(\\n Expect at least one more argument of this coeff/var)");
       kx_output::kx_to_out_1('t', 0, "   so expect TKTP1=mp,in,i* or el");
       kx_output::kx_to_out_4('t', 0, " INDREC=", m_str::str_from_int(k), ", TKVNIE=", m_str::str_from_int(tkvnie));
-      stop(kName, errmes, "E-Unexpected TKTP1: " + nx.tktp.str());
+      token_scan_stop(kName, errmes, "E-Unexpected TKTP1: " + nx.tktp.str());
     }
   }
 
   if (tktp == "$p") {
     nx.read(unit, dim, array, nxtpos, maxpos, errmes);
-    if (!(nx.tktp == "st")) stop(kName, errmes, "E-Expect set for $POS");
+    if (!(nx.tktp == "st")) token_scan_stop(kName, errmes, "E-Expect set for $POS");
     tksetn = nx.tkint;
     nxtpos = nx.nxtpos;
   }
@@ -399,7 +401,7 @@ void nbtoix(std::int32_t expun, std::int32_t dexp, rt::text_array_view exparr, s
   do {
     nbnxpt(expun, dexp, exparr, p, end, nxtpos, tktp, tkint, tkop, tkos, chr, lchar, errmes);
     if (rt::text_equal(tktp.view(), sptktp)) {
-      if (tkint < 1 || tkint > dlog || tkint > logarr.size()) stop("NBTOIX", errmes, "E-TKINT out of range");
+      if (tkint < 1 || tkint > dlog || tkint > logarr.size()) token_scan_stop("NBTOIX", errmes, "E-TKINT out of range");
       logarr(tkint) = logval;
     }
     p = nxtpos;

@@ -18,9 +18,9 @@ namespace {
 using ::testing::HasSubstr;
 using strings = std::vector<std::string>;
 
-const std::string kNul1(1, '\0');
+const std::string kTokenScanNul1(1, '\0');
 
-rt::farray<rt::ftext<4>, 1> records(const strings& r) {
+rt::farray<rt::ftext<4>, 1> token_scan_records(const strings& r) {
   rt::farray<rt::ftext<4>, 1> a(static_cast<std::int64_t>(r.size()));
   for (std::size_t i = 0; i < r.size(); ++i) a(static_cast<std::int64_t>(i) + 1) = r[i];
   return a;
@@ -38,14 +38,14 @@ struct TokenScan : ::testing::Test {
   rt::errmes_t errmes;
 
   Read read2(const strings& r, std::int32_t stpos = 1, std::int32_t maxpos = 0) {
-    auto a = records(r);
+    auto a = token_scan_records(r);
     Read t;
     nbnxpt2(0, static_cast<std::int32_t>(a.size()), a, stpos, maxpos ? maxpos : static_cast<std::int32_t>(a.size()),
             t.nxtpos, t.tktp, t.tkint, t.tkop, t.tkos, t.chr, t.lchar, errmes);
     return t;
   }
   Read read(const strings& r) {
-    auto a = records(r);
+    auto a = token_scan_records(r);
     Read t;
     nbnxpt(0, static_cast<std::int32_t>(a.size()), a, 1, static_cast<std::int32_t>(a.size()), t.nxtpos, t.tktp,
            t.tkint, t.tkop, t.tkos, t.chr, t.lchar, errmes);
@@ -100,16 +100,22 @@ TEST_F(TokenScan, TextAndOperatorTokens) {
     std::int32_t lchar, next;
     const char* op;
   } cases[] = {
-      {{"HAB" + kNul1}, 0, "hd", "AB", 2, 2, ""},
-      {{"HA" + kNul1 + kNul1}, 0, "hd", "A", 1, 2, ""},
+      {{"HAB" + kTokenScanNul1}, 0, "hd", "AB", 2, 2, ""},
+      {{"HA" + kTokenScanNul1 + kTokenScanNul1}, 0, "hd", "A", 1, 2, ""},
       {{"HABC", "*D  "}, 0, "hd", "ABCD  ", 6, 3, ""},
       {{"HABC", "*D  "}, 1, "hd", "ABC", 3, 2, ""},  // a continuation past the last position is not read
       {{"HABC", "C1  "}, 0, "hd", "ABC", 3, 2, ""},
       {{"LABC", "*DEF", "*G  "}, 0, "lg", "ABCDEFG  ", 9, 4, ""},
       {{"fEXP"}, 0, "fn", "EXP", 3, 2, ""},
       {{"R1.5"}, 0, "rc", "1.5", 3, 2, ""},
-      {{"p " + kNul1 + kNul1}, 0, "$p", " ", 1, 2, ""},
-      {{"H" + kNul1 + kNul1 + kNul1}, 0, "hd", " ", 1, 2, ""},  // an empty text reads as one blank
+      {{"p " + kTokenScanNul1 + kTokenScanNul1}, 0, "$p", " ", 1, 2, ""},
+      {{"H" + kTokenScanNul1 + kTokenScanNul1 + kTokenScanNul1},
+       0,
+       "hd",
+       " ",
+       1,
+       2,
+       ""},  // an empty text reads as one blank
       {{"O*  "}, 0, "op", "*  ", 3, 2, "*"},
       {{"OALL"}, 0, "op", "ALL", 3, 2, "ALL"},
       {{"XRSU"}, 0, "op", "RSU", 3, 2, "RSUM"},
@@ -207,7 +213,7 @@ TEST_F(TokenScan, DamagedRecordsRefused) {
 }
 
 TEST_F(TokenScan, TextLongerThanBuffer) {
-  auto a = records({"HABC", "*DE "});
+  auto a = token_scan_records({"HABC", "*DE "});
   rt::ftext<5> shortbuf;
   std::int32_t lchar = 0, nread = 0;
   expect_stop([&] { nbnxtc(0, 2, a, 1, 2, "HABC", shortbuf, lchar, nread, errmes); }, "E-CHAR not long enough");
@@ -248,7 +254,7 @@ struct Describe : TokenScan {
     stnam(4) = "SRC";
   }
   void describe(const strings& r, std::int32_t stpos = 1, std::string_view caller = "ngfv", bool folded = false) {
-    auto a = records(r);
+    auto a = token_scan_records(r);
     const auto n = static_cast<std::int32_t>(a.size());
     auto call = folded ? nbnxt3 : nbnxt4;
     call(caller, 0, n, a, stpos, n, t.nxtpos, t.tktp, t.tkint, t.tkop, tkindn, tksetn, tkcond, tkvnie, isinel, ieint,
@@ -301,7 +307,7 @@ TEST_F(Describe, ReferencesAndIndexExpressions) {
   EXPECT_EQ(stmap(1), 6);
   EXPECT_EQ(ieint(1), 1);
   EXPECT_EQ(t.nxtpos, 3);
-  describe({"p " + kNul1 + kNul1, "I2  ", "S3  "});
+  describe({"p " + kTokenScanNul1 + kTokenScanNul1, "I2  ", "S3  "});
   EXPECT_EQ(t.tktp, "$p");
   EXPECT_EQ(tksetn, 3);
   EXPECT_EQ(t.nxtpos, 4);
@@ -361,7 +367,7 @@ TEST_F(Describe, Refusals) {
 }
 
 TEST_F(TokenScan, MarkReferencedNumbers) {
-  auto a = records({"C2  ", "O:= ", "C3  ", "O*  ", "V1  ", "O/  ", "m3  ", "C1  ", "O+  ", "XRSU"});
+  auto a = token_scan_records({"C2  ", "O:= ", "C3  ", "O*  ", "V1  ", "O/  ", "m3  ", "C1  ", "O+  ", "XRSU"});
   rt::farray<rt::ftext<1>, 1> cs(3), vc(1);
   for (auto& x : cs) x = "n";
   vc(1) = "n";
@@ -376,7 +382,7 @@ TEST_F(TokenScan, MarkReferencedNumbers) {
   // The first token is read even when the range is empty, and then lies
   // past the last position allowed.
   expect_stop([&] { nbtoix(0, 10, a, 2, 1, "rv", "y", 3, cs, errmes); }, "E-MAXPOS too small");
-  auto zero = records({"C0  "});
+  auto zero = token_scan_records({"C0  "});
   expect_stop([&] { nbtoix(0, 1, zero, 1, 1, "rv", "y", 3, cs, errmes); }, "E-TKINT out of range");
   expect_stop([&] { nbtoix(0, 10, a, 1, 10, "rv", "y", 2, cs, errmes); }, "E-TKINT out of range");
 }

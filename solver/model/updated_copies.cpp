@@ -18,7 +18,7 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr char q = '"';
+constexpr char kDoubleQuote = '"';
 
 bool in_range(std::int32_t n, std::int32_t count) { return n >= 1 && n <= count; }
 
@@ -31,15 +31,15 @@ bool updatable(std::int32_t csno) {
 void require_updatable(std::string_view routine, std::int32_t csno, rt::text_ref errmes) {
   if (updatable(csno)) return;
   const std::string name = in_range(csno, t::numcs) ? std::string(t::csnam(csno).trimmed()) : std::string();
-  kx_output::kx_to_out_1('t', 0, "Coefficient is " + (q + name + q) + " - not updated");
+  kx_output::kx_to_out_1('t', 0, "Coefficient is " + (kDoubleQuote + name + kDoubleQuote) + " - not updated");
   model_stops::stop(routine, errmes, "E-Invalid CSNO", termination::prog_err_id);
 }
 
 void require_condensed(std::string_view routine, std::int32_t vcno, rt::text_ref errmes) {
   const char st = t::vcstat(vcno);
   if (st == 'c' || st == 'b' || st == 'B') return;
-  kx_output::kx_to_out_5('t', 0, " Variable ", q + std::string(t::vcnam(vcno).trimmed()) + q, " number ",
-                         m_str::str_from_int(vcno), " is not in condensed model");
+  kx_output::kx_to_out_5('t', 0, " Variable ", kDoubleQuote + std::string(t::vcnam(vcno).trimmed()) + kDoubleQuote,
+                         " number ", m_str::str_from_int(vcno), " is not in condensed model");
   model_stops::stop(routine, errmes, "E-Variable not in condensed model", termination::prog_err_id);
 }
 

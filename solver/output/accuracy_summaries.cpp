@@ -21,7 +21,7 @@ constexpr std::string_view kRoutine = "NGWOAS";
 constexpr std::int32_t kVerdicts = 18;
 constexpr std::int32_t kFigures = 20;
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message, std::int32_t code) {
+[[noreturn]] void accuracy_summaries_stop(rt::text_ref errmes, const std::string& message, std::int32_t code) {
   model_stops::stop(kRoutine, errmes, message, code);
 }
 
@@ -36,15 +36,16 @@ struct totals {
 
   // A digit of a figures record; anything else is a corrupt record.
   static std::int32_t digit(char c, rt::text_ref errmes) {
-    if (c < '0' || c > '9') stop(errmes, std::string("E-Unexpected figures record character: ") + c,
+    if (c < '0' || c > '9') accuracy_summaries_stop(errmes, std::string("E-Unexpected figures record character: ") + c,
                                  termination::prog_err_id);
     return c - '0';
   }
   // The verdict of a figures record (code 48 plus its number).
   static std::int32_t verdict(char c, rt::text_ref errmes) {
     const std::int32_t v = static_cast<unsigned char>(c) - 48;
-    if (v < 1 || v > kVerdicts) stop(errmes, std::string("E-Unexpected figures record character: ") + c,
-                                     termination::prog_err_id);
+    if (v < 1 || v > kVerdicts)
+      accuracy_summaries_stop(errmes, std::string("E-Unexpected figures record character: ") + c,
+                              termination::prog_err_id);
     return v;
   }
   void add(std::int32_t figures, std::int32_t v) {
@@ -64,18 +65,19 @@ void ngwoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
             std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp, std::int32_t tsxlst,
             rt::text_array_view vnfga, std::int32_t mmres, std::int32_t mmfig, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRoutine);
-  if (mmres != kVerdicts || mmfig != kFigures) stop(errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
+  if (mmres != kVerdicts || mmfig != kFigures)
+    accuracy_summaries_stop(errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
   if (nmstsl != 3) return;
 
   std::int32_t machf = 0;
   kxbnf1("machf", machf, errmes);
   const char mode = slxop ? 'b' : 't';
   const std::int32_t unit = slxop ? slxun : 0;
-  if (mmfig < machf) stop(errmes, "mmfig < machf", termination::user_err_id);
+  if (mmfig < machf) accuracy_summaries_stop(errmes, "mmfig < machf", termination::user_err_id);
 
   // The XAC-retained components, from the CND work file.
-  if (!ngmemwf::iscndwkfil) stop(errmes, "E-Expect ISCNDWKFIL to be true", termination::prog_err_id);
-  if (!ngmemwf::slxoncndwk) stop(errmes, "E-Expect SLXONCNDWK to be true", termination::prog_err_id);
+  if (!ngmemwf::iscndwkfil) accuracy_summaries_stop(errmes, "E-Expect ISCNDWKFIL to be true", termination::prog_err_id);
+  if (!ngmemwf::slxoncndwk) accuracy_summaries_stop(errmes, "E-Expect SLXONCNDWK to be true", termination::prog_err_id);
   rt::farray<std::int32_t, 1> slxcmp(std::max(numbvc, 1)), slxlst(std::max(tsxlst, 1));
   slxcmp.fill(0), slxlst.fill(0);
   read_cnd_list(kRoutine, "SLXR", "TSXLST", termination::user_err_id, numbvc, bvcncp, slxcmp, slxlst, errmes);
@@ -87,11 +89,12 @@ void ngwoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
     for (std::int32_t k = 1; k <= nret; ++k) {
       std::int32_t c = k;
       if (nret != ncomp) {
-        if (used >= tsxlst) stop(errmes, "E-LISTUS problem", termination::prog_err_id);
+        if (used >= tsxlst) accuracy_summaries_stop(errmes, "E-LISTUS problem", termination::prog_err_id);
         c = slxlst(++used);
       }
       const std::int64_t at = std::int64_t{passed} + c;
-      if (c < 1 || c > ncomp || at > vnfga.size()) stop(errmes, "E-LISTUS problem", termination::prog_err_id);
+      if (c < 1 || c > ncomp || at > vnfga.size())
+        accuracy_summaries_stop(errmes, "E-LISTUS problem", termination::prog_err_id);
       const std::string_view rec = vnfga(at).view();
       const std::int32_t figures = totals::digit(rec[1], errmes);
       vars.add(figures, totals::verdict(rec[5], errmes));
@@ -99,7 +102,7 @@ void ngwoas(std::int32_t slxun, bool slxop, std::int32_t nmstsl, bool autacc, st
     }
     passed += ncomp;
   }
-  if (used != tsxlst) stop(errmes, "E-LISTUS problem", termination::prog_err_id);
+  if (used != tsxlst) accuracy_summaries_stop(errmes, "E-LISTUS problem", termination::prog_err_id);
 
   std::array<rt::ftext<3>, kVerdicts> code{};
   kx_output::kx_to_out_1(mode, unit, R"(\\n)" + kDashes53 + R"(\\n ACCURACY SUMMARY FOR OVERALL RESULTS)");

@@ -29,11 +29,11 @@ std::string judged(int n, int f) {
 // Variables a (3 components, all XAC-retained), b (2, none), c (4,
 // components 2 and 4) and d (1, all); the figures records of the
 // components not retained would change every count.
-struct summary_run : kx_testing::file_run {
+struct accuracy_summaries_summary_run : kx_testing::file_run {
   rt::errmes_t e;
   rt::farray<rt::ftext<6>, 1> vnfga{10};
 
-  summary_run() {
+  accuracy_summaries_summary_run() {
     fvinc1::numbvc = 4;
     fvinc1::bvcncp.allocate(4);
     const std::int32_t ncp[] = {3, 2, 4, 1};
@@ -50,7 +50,7 @@ struct summary_run : kx_testing::file_run {
     fvinc5::dimdatnfga = 2;
     kxaccsum::reset_state();
   }
-  ~summary_run() {
+  ~accuracy_summaries_summary_run() {
     fvinc1::numbvc = 0;
     fvinc1::bvcncp.deallocate();
     fvinc5::reset_state();
@@ -81,9 +81,9 @@ struct summary_run : kx_testing::file_run {
 };
 
 TEST(AccuracySummaries, BothWholeRunSummariesPrintedAndKept) {
-  summary_run run;
+  accuracy_summaries_summary_run run;
   run.summarise();
-  EXPECT_THAT(summary_run::kept(kxaccsum::varaccsumstrings, kxaccsum::numvarsumstrings),
+  EXPECT_THAT(accuracy_summaries_summary_run::kept(kxaccsum::varaccsumstrings, kxaccsum::numvarsumstrings),
               ElementsAreArray({kTitle, kUnder,
                                 std::string("  EMA  Last two results equal to machine accuracy           2         6"),
                                 std::string("  CX   Confidence in the extrapolated result                2         2"),
@@ -93,7 +93,7 @@ TEST(AccuracySummaries, BothWholeRunSummariesPrintedAndKept) {
                                 std::string(" Above is for linearised variables."),
                                 std::string(" Below are for levels values of percent-change and change results."),
                                 std::string(), judged(1, 2), judged(1, 3), judged(1, 5), judged(3, 6)}));
-  EXPECT_THAT(summary_run::kept(kxaccsum::dataaccsumstrings, kxaccsum::numdatasumstrings),
+  EXPECT_THAT(accuracy_summaries_summary_run::kept(kxaccsum::dataaccsumstrings, kxaccsum::numdatasumstrings),
               ElementsAreArray({kTitle, kUnder,
                                 std::string("  FCX  Fair confidence in the extrapolated result           2         3"),
                                 std::string(), judged(1, 3), judged(1, 5), std::string()}));
@@ -110,16 +110,16 @@ TEST(AccuracySummaries, BothWholeRunSummariesPrintedAndKept) {
 }
 
 TEST(AccuracySummaries, AutomaticAccuracyNamesTheRetainedVariablesAndNoDataGivesAnEmptySummary) {
-  summary_run run;
+  accuracy_summaries_summary_run run;
   fvinc5::dimdatnfga = 0;
   run.summarise(3, true);
   EXPECT_THAT(run.out(), HasSubstr("  (The summary above covers the XAC-retained variables.)"));
-  EXPECT_THAT(summary_run::kept(kxaccsum::dataaccsumstrings, kxaccsum::numdatasumstrings),
+  EXPECT_THAT(accuracy_summaries_summary_run::kept(kxaccsum::dataaccsumstrings, kxaccsum::numdatasumstrings),
               ElementsAreArray({kTitle, kUnder, std::string(), std::string()}));
 }
 
 TEST(AccuracySummaries, FewerThanThreeSolutionsSummariseNothing) {
-  summary_run run;
+  accuracy_summaries_summary_run run;
   for (std::int32_t n : {1, 2}) {
     run.summarise(n);
     EXPECT_EQ(run.out().find("ACCURACY"), std::string::npos);
@@ -132,18 +132,21 @@ TEST(AccuracySummaries, FewerThanThreeSolutionsSummariseNothing) {
 TEST(AccuracySummaries, Faults) {
   struct tcase {
     const char* what;
-    std::function<void(summary_run&)> set;
+    std::function<void(accuracy_summaries_summary_run&)> set;
     const char* message;
   };
   const std::vector<tcase> cases = {
-      {"list longer than the counts use", [](summary_run&) { fvinc5::tsxlst = 3; }, "E-LISTUS problem"},
-      {"no CND work file", [](summary_run&) { ngmemwf::iscndwkfil = false; }, "E-Expect ISCNDWKFIL to be true"},
-      {"no list on it", [](summary_run&) { ngmemwf::slxoncndwk = false; }, "E-Expect SLXONCNDWK to be true"},
-      {"file missing", [](summary_run& r) { ngmemwf::cndwkfil = r.path("none.cdk"); },
+      {"list longer than the counts use", [](accuracy_summaries_summary_run&) { fvinc5::tsxlst = 3; },
+       "E-LISTUS problem"},
+      {"no CND work file", [](accuracy_summaries_summary_run&) { ngmemwf::iscndwkfil = false; },
+       "E-Expect ISCNDWKFIL to be true"},
+      {"no list on it", [](accuracy_summaries_summary_run&) { ngmemwf::slxoncndwk = false; },
+       "E-Expect SLXONCNDWK to be true"},
+      {"file missing", [](accuracy_summaries_summary_run& r) { ngmemwf::cndwkfil = r.path("none.cdk"); },
        "E-Unable to open CND Work file"},
   };
   for (const tcase& c : cases) {
-    summary_run run;
+    accuracy_summaries_summary_run run;
     c.set(run);
     EXPECT_NE(kx_testing::exit_code_of([&] { run.summarise(); }), -1) << c.what;
     EXPECT_EQ(rt::trim(run.e.view()), c.message) << c.what;

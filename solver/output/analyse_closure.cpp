@@ -30,17 +30,18 @@
 
 namespace {
 
-constexpr char kRname[] = "NGSSIM";
+constexpr char kAnalyseClosureName[] = "NGSSIM";
 
-[[noreturn]] void stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void analyse_closure_stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, message, code);
+  termination::error_stop(kAnalyseClosureName, message, code);
   throw std::logic_error("error_stop returned");
 }
 
 // A message a reader left in the buffer ends the run with that message.
 void stop_on_error(rt::text_ref errmes) {
-  if (errmes.view().substr(0, 1) == "E") stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
+  if (errmes.view().substr(0, 1) == "E")
+    analyse_closure_stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
 }
 
 using ints = rt::farray<std::int32_t, 1>;
@@ -75,7 +76,7 @@ rt::ftext<512> base_file_name(std::string_view sufsln, rt::text_ref errmes) {
   if (!found) {
     kx_output::kx_to_out_5('t', 0, " %% Expect statement of the form ", "\"", "base analyse-closure file = * ;", "\"",
                            "   but did not find one on the Command file.");
-    stop("E-Base analyse-closure file not specified", termination::user_err_id, errmes);
+    analyse_closure_stop("E-Base analyse-closure file not specified", termination::user_err_id, errmes);
   }
   ngecmf(name.ref(), errmes);
   kxomsf(name.ref(), sufsln, errmes);
@@ -85,7 +86,7 @@ rt::ftext<512> base_file_name(std::string_view sufsln, rt::text_ref errmes) {
 }  // namespace
 
 void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_t& tshock, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kAnalyseClosureName);
   const std::int32_t numcvc = fvinc1::numcvc, numbvc = fvinc1::numbvc, mmlist = fvinc5::mmlist;
   std::int32_t ncol = 0, mmcomp = 1;
   for (std::int32_t i = 1; i <= numcvc; ++i) ncol += fvinc1::cvcncp(i), mmcomp = std::max(mmcomp, fvinc1::cvcncp(i));
@@ -105,7 +106,7 @@ void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_
   rt::ftext<512> opened;
   bool ok = false;
   opflps(un, "old", "unformatted", name.trimmed(), suffix, opened.ref(), ok, errmes);
-  if (!ok) stop("E-Cannot open Base analyse-closure file", termination::user_err_id, errmes);
+  if (!ok) analyse_closure_stop("E-Cannot open Base analyse-closure file", termination::user_err_id, errmes);
 
   ints bexcmp(std::max(numcvc, 1)), bendcmp(std::max(numcvc, 1)), bcvcncp(std::max(numcvc, 1));
   ints bexlst(std::max(mmlist, 1)), bendlst(std::max(mmlist, 1)), cmplst(mmcomp);
@@ -122,8 +123,9 @@ void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_
   bool same = numcvcfile == numcvc;
   for (std::int32_t i = 1; same && i <= numcvc; ++i) same = bcvcncp(i) == fvinc1::cvcncp(i);
   if (!same)
-    stop("E-Base analyse-closure file " + std::string(opened.trimmed()) + " has other condensed variables",
-         termination::user_err_id, errmes);
+    analyse_closure_stop(
+        "E-Base analyse-closure file " + std::string(opened.trimmed()) + " has other condensed variables",
+        termination::user_err_id, errmes);
 
   ints shck(std::max(numbvc, 1)), shcl(std::max(mmlist, 1));
   std::int32_t tshcl = 0;
@@ -134,21 +136,22 @@ void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_
   for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
     const char st = nbngcom1::vcstat(v);
     if (st != 'c' && st != 'b') continue;
-    if (++kbvc > numbvc) stop("E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+    if (++kbvc > numbvc) analyse_closure_stop("E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
     if (st == 'b') {
       // A backsolved variable is never shocked; entries for one would put
       // the list out of step with the condensed variables.
       if (shck(kbvc) != 0)
-        stop("E-Base analyse-closure file " + std::string(opened.trimmed()) + " shocks a backsolved variable",
-             termination::user_err_id, errmes);
+        analyse_closure_stop(
+            "E-Base analyse-closure file " + std::string(opened.trimmed()) + " shocks a backsolved variable",
+            termination::user_err_id, errmes);
       continue;
     }
-    if (++kcvc > numcvc) stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+    if (++kcvc > numcvc) analyse_closure_stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
     bshcmp(kcvc) = shck(kbvc);
     nbase += shck(kbvc);
   }
-  if (kcvc != numcvc) stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
-  if (kbvc != numbvc) stop("E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+  if (kcvc != numcvc) analyse_closure_stop("E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+  if (kbvc != numbvc) analyse_closure_stop("E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
 
   rt::farray<float, 1> bshock(std::max(nbase, 1));
   if (nbase > 0) {
@@ -200,7 +203,7 @@ void ngssim_policy_shocks(std::int32_t texlst, std::int32_t& tshlst, std::int32_
 }
 
 void ngssim_end_analyse_closure(std::int32_t slnun, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kAnalyseClosureName);
   rt::farray<rt::ftext<1>, 1> yes(1);
   yes(1) = "y";
   putcv(slnun, "ANCL", rt::text_array_view(yes), 1, 1, 1, 1, "This is an analyse-closure Solution file", errmes);
@@ -212,5 +215,5 @@ void ngssim_end_analyse_closure(std::int32_t slnun, rt::text_ref errmes) {
                          R"( case.\\n  Are about to end with a fatal error.\\n )",
                          R"( You should be able to load the SL4 and SLC files into Tessary.\\n )",
                          "Good luck with sorting out your closure problem! ");
-  stop("E-Solution contains closure and zero endogenous values", termination::user_err_id, errmes);
+  analyse_closure_stop("E-Solution contains closure and zero endogenous values", termination::user_err_id, errmes);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kRname = "WrOneString";
+constexpr std::string_view kArrayLayoutsName = "WrOneString";
 constexpr std::int64_t lenline = 1024;  // the line buffer
 
 }  // namespace
@@ -25,19 +25,19 @@ void wronestring(std::int32_t actun, std::int64_t thisstringnumber, std::int64_t
                  rt::farray_view<std::int64_t, 1> thisargposarray, rt::farray_view<std::int32_t, 1> setnoarray,
                  std::int32_t mmnst, rt::farray_view<char, 1> stelst, rt::farray_view<std::int64_t, 1> elad,
                  std::int64_t mmel, std::int32_t llstel, rt::text_array_view stel, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kArrayLayoutsName);
   std::string thisline(static_cast<std::size_t>(lenline), ' ');
   const std::int64_t numchartouse = std::max(std::min(lenstringsinmemory, lenstringstoreadorwrite), 0);
   const std::int64_t skipposchararray =
       (thisstringnumber - 1) * std::int64_t{lenstringstoreadorwrite} + charstpos - 1;
   if (skipposchararray < 0) {
     errmes = "E-Expect SkipPosCharArray at least 0";
-    return termination::error_stop(kRname, errmes, termination::kInternalError);
+    return termination::error_stop(kArrayLayoutsName, errmes, termination::kInternalError);
   }
   // The caller's capacity may not claim more than the array holds.
   if (skipposchararray + numchartouse > std::min(sizestringchararray, stringchararray.size())) {
     errmes = "E-SizeStringCharArray problem";
-    return termination::error_stop(kRname, errmes, termination::kInternalError);
+    return termination::error_stop(kArrayLayoutsName, errmes, termination::kInternalError);
   }
   // A string longer than the line is cut there.
   const std::int64_t ncopy = std::min(numchartouse, lenline);

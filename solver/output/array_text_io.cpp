@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::string_view kRname = "RWRICTX";
+constexpr std::string_view kArrayTextIoName = "RWRICTX";
 constexpr std::int32_t maxdim = 15;  // entries of the dimension arrays
 constexpr std::int32_t maxcs = 10;   // dimensions of an array
 constexpr std::size_t lenmsg = 128;  // message lines
@@ -33,9 +33,9 @@ using dims4 = std::array<std::int32_t, maxdim + 1>;  // indexed 1..15 (0 spare)
 void t_out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 void u_out(std::int32_t unit, const std::string& line) { kx_output::kx_to_out_1('u', unit, line); }
 
-void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
+void array_text_io_stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
   errmes = message;
-  termination::error_stop(kRname, errmes, code);
+  termination::error_stop(kArrayTextIoName, errmes, code);
 }
 
 std::string trimmed(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
@@ -89,7 +89,7 @@ template <class Move>
 void walk_block(std::int32_t csdim, bool doall, const dims8& dim, const dims8& stpos, const dims8& hmt,
                 const dims8& mult, bool gather, rt::text_ref errmes, Move move) {
   if (csdim > maxcs)
-    return stop(errmes, gather ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10",
+    return array_text_io_stop(errmes, gather ? "E-Not implemented for CSDIM>10 [1]" : "E-Not implemented for CSDIM>10",
                 termination::kInternalError);
   for (std::int32_t i = 1; i <= csdim; ++i)
     if (hmt[i] == 0) return;
@@ -113,7 +113,8 @@ void walk_block(std::int32_t csdim, bool doall, const dims8& dim, const dims8& s
           t_out("APOS(7,8)=" + std::to_string(apos[7]) + " " + std::to_string(apos[8]));
         }
         t_out("ArrPos,X=" + std::to_string(arrpos) + " " + std::to_string(check));
-        return stop(errmes, gather ? "E-ArrPos/X error [1]" : "E-ArrPos/X error [2]", termination::kInternalError);
+        return array_text_io_stop(errmes, gather ? "E-ArrPos/X error [1]" : "E-ArrPos/X error [2]",
+                                  termination::kInternalError);
       }
     }
     ++work;
@@ -140,13 +141,13 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
              rt::farray_view<std::int32_t, 1> setnoarray, rt::farray_view<std::int64_t, 1> eltnoarray,
              const layout_sets& sets, bool report, bool& doneok, bool wrhdln, std::string_view wrhead,
              std::string_view wrlnm, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kArrayTextIoName);
   // 1. Entry.
   const int nhere = static_cast<int>(arr.usesinglearray) + static_cast<int>(arr.usedoublearray) +
                     static_cast<int>(arr.useintarray) + static_cast<int>(arr.usechararray);
   if (nhere != 1) {
     t_out("NHERE=" + std::to_string(nhere));
-    return stop(errmes, "E-Problem with logicals", termination::kInternalError);
+    return array_text_io_stop(errmes, "E-Problem with logicals", termination::kInternalError);
   }
   doneok = true;
   char thisdatatype = arr.useintarray ? 'i' : arr.usechararray ? 'c' : 'r';
@@ -165,7 +166,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
   errmes = "";
   kxcmultarr(ndim, view8(dim), view8(mult), errmes);
   if (!errmes.view().empty() && errmes.view()[0] == 'E') {
-    return termination::error_stop(kRname, errmes, termination::kError);
+    return termination::error_stop(kArrayTextIoName, errmes, termination::kError);
   }
   bool doall = true;
   for (std::int32_t i = 1; i <= ndim; ++i) doall = doall && dim[i] == hmt[i] && stpos[i] == 1;
@@ -177,12 +178,12 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
     if (dft != "row" && dft != "col" && dft != "sse" && dft != "sso") {
       t_out("DFTOPT=\"" + dft + "\"");
       t_out(" Allowed values of DFTOPT are row, col, sse or sso");
-      return stop(errmes, "E - bad call to RWRICTX", termination::kInternalError);
+      return array_text_io_stop(errmes, "E - bad call to RWRICTX", termination::kInternalError);
     }
     if ((dft == "sse" || dft == "sso") && actun <= 0) {
       t_out("DFTOPT=\"" + dft + "\"");
       t_out(" Terminal writes (unit " + std::to_string(actun) + ") are not allowed for DFTOPT=\"" + dft + "\"");
-      return stop(errmes, "E - bad call to RWRICTX", termination::kInternalError);
+      return array_text_io_stop(errmes, "E - bad call to RWRICTX", termination::kInternalError);
     }
   }
   // 3. Spreadsheet flags.
@@ -192,7 +193,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
   bool knowsz = false;
   if (!acttp.empty() && acttp[0] == 'r') knowsz = knosz;
   else if (writing) knowsz = true;
-  else return stop(errmes, "E-Unexpected ACTTP", termination::kInternalError);
+  else return array_text_io_stop(errmes, "E-Unexpected ACTTP", termination::kInternalError);
 
   // 5. Separators and requested sizes.
   const char setsep = writing && (dft == "sso" || dft == "sse") && !datsep.empty() && datsep[0] == ',' ? ':' : ',';
@@ -204,7 +205,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
     for (std::int32_t i = 1; i <= maxdim; ++i)
       if (stpos[i] < 1) {
         t_out("StposArray(" + std::to_string(i) + ")=" + std::to_string(stpos[i]));
-        return stop(errmes, "E-Start pos error", termination::kInternalError);
+        return array_text_io_stop(errmes, "E-Start pos error", termination::kInternalError);
       }
   bool wras = false;
   if (writing)
@@ -402,10 +403,10 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
         if (i > csdim) {
           w.meln[u] = 0;
         } else if (usesei && eln[u] >= 1) {
-          if (orsz[u] != 1) return stop(errmes, "E-Expect ORSZ=1", termination::kInternalError);
+          if (orsz[u] != 1) return array_text_io_stop(errmes, "E-Expect ORSZ=1", termination::kInternalError);
           w.meln[u] = eln[u];
         } else if (usesei) {
-          if (w.orst[u] != 1) return stop(errmes, "E-Expect ORST=1", termination::kInternalError);
+          if (w.orst[u] != 1) return array_text_io_stop(errmes, "E-Expect ORST=1", termination::kInternalError);
           w.meln[u] = 0;
         } else {
           w.meln[u] = orsz[u] == 1 ? w.orst[u] : 0;
@@ -416,7 +417,7 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
       if (dft == "col" || (dft == "row" && rqdim == 1 && !fixdim)) lay = layout::columns;
       else if (dft == "row") lay = layout::rows;
       else if (dft == "sso" || dft == "sse") lay = layout::sheet;
-      else return stop(errmes, "E-Bad value of data format option DFTOPT", termination::kInternalError);
+      else return array_text_io_stop(errmes, "E-Bad value of data format option DFTOPT", termination::kInternalError);
 
       // 13. The matrices.
       for (std::int32_t i = 1; i <= maxdim; ++i) {
@@ -430,7 +431,8 @@ void rwrictx(std::string_view acttp, std::int32_t actun, bool knosz, bool fixdim
         kxarrposi8(ndim, maxdim, view8(stpos), view8(dimc), first, errmes);
         w.skpwk = first - 1;
       }
-      if (rqdim > maxcs) return stop(errmes, "E-Not implemented for RQDIM>10 [2]", termination::kInternalError);
+      if (rqdim > maxcs)
+        return array_text_io_stop(errmes, "E-Not implemented for RQDIM>10 [2]", termination::kInternalError);
       const sheet_shape shape = lay == layout::sheet ? sheet_layout(w, sets, ssel, mcprow) : sheet_shape{};
       const char sep = datsep.empty() ? ' ' : datsep[0];
       std::array<std::int32_t, maxcs + 1> counter{};

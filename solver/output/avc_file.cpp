@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGWAVC";
+constexpr std::string_view kAvcFileRoutine = "NGWAVC";
 namespace t = nbngcom1;
 
 void reopen(std::int32_t un, std::string_view file, std::string_view refusal, rt::text_ref errmes) {
   bool ok = false;
   opflpn(un, file, "old", "header", ok, errmes);
-  if (!ok) model_stops::stop(kRoutine, errmes, refusal, termination::kError);
+  if (!ok) model_stops::stop(kAvcFileRoutine, errmes, refusal, termination::kError);
 }
 
 // Reads header `header` of the file on `un` into `buffer` from position
@@ -66,7 +66,7 @@ void read_half(std::int32_t un, std::string_view header, const std::array<std::i
 
 void ngwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil, std::int32_t numucs,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kAvcFileRoutine);
   rt::ftext<5> echo;
   kxeha(echo.ref(), errmes);
   kxseha("off", errmes);
@@ -94,7 +94,7 @@ void ngwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
     rt::farray<float, 1> reals;
     rt::farray<std::int32_t, 1> ints;
     if (type == 'r') {
-      alloc_protocol::allocate_or_stop(kRoutine, reals, 2 * size, errmes);
+      alloc_protocol::allocate_or_stop(kAvcFileRoutine, reals, 2 * size, errmes);
       read_half(slcun, header, dims, reals, 1, errmes);
       read_half(udcun, header, dims, reals, size + 1, errmes);
       for (std::int64_t k = 1; k <= size; ++k) {
@@ -102,11 +102,11 @@ void ngwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
       }
     } else if (type == 'i') {
       // An integer coefficient keeps its values before the simulation.
-      alloc_protocol::allocate_or_stop(kRoutine, ints, 2 * size, errmes);
+      alloc_protocol::allocate_or_stop(kAvcFileRoutine, ints, 2 * size, errmes);
       read_half(slcun, header, dims, ints, 1, errmes);
       read_half(udcun, header, dims, ints, size + 1, errmes);
     } else {
-      model_stops::stop(kRoutine, errmes, std::string("E-Unexpected CSTP: ") + type, termination::prog_err_id);
+      model_stops::stop(kAvcFileRoutine, errmes, std::string("E-Unexpected CSTP: ") + type, termination::prog_err_id);
     }
 
     rt::ftext<12> name;
@@ -154,7 +154,7 @@ void ngwavc(std::string_view udcfil, std::int32_t avcun, std::string_view slcfil
   kxseha(echo.trimmed(), errmes);
 
   if (problem) {
-    model_stops::stop(kRoutine, errmes, "E-Arithmetic problem encountered during routine NGWAVC",
+    model_stops::stop(kAvcFileRoutine, errmes, "E-Arithmetic problem encountered during routine NGWAVC",
                       termination::prog_err_id);
   }
   kxaprw("while updating coefficients in subroutine NGWAVC", "", errmes);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGWCLI";
+constexpr std::string_view kClosureInfoFileRoutine = "NGWCLI";
 
 bool reported(char status) { return status == 'c' || status == 'b'; }
 
@@ -35,27 +35,29 @@ void ngwcli(std::string_view action, std::int32_t axtun, std::string_view clifil
             std::int32_t mmlist, rt::farray_view<std::int32_t, 1> exlst, bool wrss, std::int32_t mmnss,
             std::int32_t numss, rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kClosureInfoFileRoutine);
   const std::string_view kind = rt::trim(action);
   if (kind != "cli" && kind != "svi") {
-    model_stops::stop(kRoutine, errmes, "E-Unexpected ACTION " + std::string(action), termination::prog_err_id);
+    model_stops::stop(kClosureInfoFileRoutine, errmes, "E-Unexpected ACTION " + std::string(action),
+                      termination::prog_err_id);
   }
 
   kxuni2("new", cliun, "CLIUN ", errmes);
   kxunit("w132", cliun, errmes);
   bool ok = false;
   opflpn(cliun, clifil, "new", "formatted", ok, errmes);
-  if (!ok) model_stops::stop(kRoutine, errmes, "E-Unable to open Closure Info file", termination::kError);
+  if (!ok)
+    model_stops::stop(kClosureInfoFileRoutine, errmes, "E-Unable to open Closure Info file", termination::kError);
 
   // The reported-variable table must hold every condensed and backsolved
   // variable before it is filled: a short table would be written past its end.
   std::int32_t wanted = 0;
   for (std::int32_t i = 1; i <= numvc; ++i) wanted += reported(vcstat(i)) ? 1 : 0;
-  if (wanted > numbvc) model_stops::stop(kRoutine, errmes, "E-NUMBVC error", termination::prog_err_id);
-  if (wanted > mmnbvc) model_stops::stop(kRoutine, errmes, "E-MMNBVC error", termination::prog_err_id);
+  if (wanted > numbvc) model_stops::stop(kClosureInfoFileRoutine, errmes, "E-NUMBVC error", termination::prog_err_id);
+  if (wanted > mmnbvc) model_stops::stop(kClosureInfoFileRoutine, errmes, "E-MMNBVC error", termination::prog_err_id);
 
   rt::farray<std::int32_t, 1> exco;
-  alloc_protocol::allocate_or_stop(kRoutine, exco, std::max(numbvc, 1), errmes);
+  alloc_protocol::allocate_or_stop(kClosureInfoFileRoutine, exco, std::max(numbvc, 1), errmes);
 
   std::int32_t j = 0, condensed = 0, copied = 0;
   std::int64_t before = 0;  // set numbers of the variables before this one
@@ -76,7 +78,8 @@ void ngwcli(std::string_view action, std::int32_t axtun, std::string_view clifil
       vcstat(j) = status;
       for (std::int32_t k = 1; k <= vcnind(i); ++k) {
         ++copied;
-        if (copied > dbvcsn) model_stops::stop(kRoutine, errmes, "E-DBVCSN error", termination::prog_err_id);
+        if (copied > dbvcsn)
+          model_stops::stop(kClosureInfoFileRoutine, errmes, "E-DBVCSN error", termination::prog_err_id);
         bvcstn(copied) = vcstn(before + k);
       }
     }

@@ -30,16 +30,16 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::string_view kRoutine = "NGWACV";
+constexpr std::string_view kCoefficientFilesRoutine = "NGWACV";
 constexpr std::int32_t kNameNotFormed = 5006;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  model_stops::stop(kRoutine, errmes, message, code);
+[[noreturn]] void coefficient_files_stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
+  model_stops::stop(kCoefficientFilesRoutine, errmes, message, code);
 }
 
 // An integer column of a table as an n x 1 header.
-void put_ints(std::int32_t un, std::string_view header, std::vector<std::int32_t> values, std::string_view lname,
-              rt::text_ref errmes) {
+void coefficient_files_put_ints(std::int32_t un, std::string_view header, std::vector<std::int32_t> values,
+                                std::string_view lname, rt::text_ref errmes) {
   const auto n = static_cast<std::int32_t>(values.size());
   putim(un, header, values, n, 1, n, 1, lname, errmes);
 }
@@ -51,62 +51,62 @@ std::vector<std::int32_t> first(const A& a, std::int32_t n) {
 }
 
 // The first n strings of a text column, `len` characters each.
-void put_texts(std::int32_t un, std::string_view header, rt::text_array_view arr, std::int32_t n, std::int32_t len,
-               std::string_view lname, rt::text_ref errmes) {
+void coefficient_files_put_texts(std::int32_t un, std::string_view header, rt::text_array_view arr, std::int32_t n,
+                                 std::int32_t len, std::string_view lname, rt::text_ref errmes) {
   putcv(un, header, arr, static_cast<std::int32_t>(arr.size()), 1, n, len, lname, errmes);
 }
 // A column of one-character flags as strings of length 1.
 void put_flags(std::int32_t un, std::string_view header, rt::farray<char, 1>& flags, std::int32_t n,
                std::string_view lname, rt::text_ref errmes) {
-  put_texts(un, header, rt::text_array_view(flags.data(), 1, flags.size()), n, 1, lname, errmes);
+  coefficient_files_put_texts(un, header, rt::text_array_view(flags.data(), 1, flags.size()), n, 1, lname, errmes);
 }
 
 // The descriptive top part; `sets` the set and subset headers, `rest` the
 // version, read and coefficient headers.
 void write_top(std::int32_t un, bool sets, bool rest, std::int32_t ncsdo, rt::text_ref errmes) {
-  if (rest) put_ints(un, "VRNO", {6}, "SLC version number", errmes);
+  if (rest) coefficient_files_put_ints(un, "VRNO", {6}, "SLC version number", errmes);
   if (sets) {
     const std::int32_t nst = t::numst, nss = t::numss;
-    put_ints(un, "SZUB", first(t::stszub, nst), "SZUB", errmes);
-    put_ints(un, "SSZ ", first(t::ssz, nst), "SSZ - set sizes", errmes);
-    put_ints(un, "SIST", first(t::stist, nst), "STIST - intertemporal set start positions", errmes);
-    put_texts(un, "STNM", t::stnam, nst, 12, "STNM - set names", errmes);
+    coefficient_files_put_ints(un, "SZUB", first(t::stszub, nst), "SZUB", errmes);
+    coefficient_files_put_ints(un, "SSZ ", first(t::ssz, nst), "SSZ - set sizes", errmes);
+    coefficient_files_put_ints(un, "SIST", first(t::stist, nst), "STIST - intertemporal set start positions", errmes);
+    coefficient_files_put_texts(un, "STNM", t::stnam, nst, 12, "STNM - set names", errmes);
     put_flags(un, "STTP", t::sttp, nst, "STTP - set types: i (intertemporal) or n (non-intertemporal)", errmes);
-    put_texts(un, "STIM", t::stistm, nst, 6, "STISTM - intertemporal set element stems", errmes);
+    coefficient_files_put_texts(un, "STIM", t::stistm, nst, 6, "STISTM - intertemporal set element stems", errmes);
     put_flags(un, "ELST", t::stelst, nst, "STELST", errmes);
-    put_texts(un, "STLB", t::stlb, nst, 80, "STLB", errmes);
-    put_ints(un, "ELAD", first(t::stadd, nst), "ELAD", errmes);
+    coefficient_files_put_texts(un, "STLB", t::stlb, nst, 80, "STLB", errmes);
+    coefficient_files_put_ints(un, "ELAD", first(t::stadd, nst), "ELAD", errmes);
     std::int32_t nel = 0;
     for (std::int32_t s = 1; s <= nst; ++s)
       if (t::stelst(s) == 'k') nel = std::max(nel, t::stadd(s) + t::ssz(s) - 1);
     if (nel > fvinc3::stel.size() || nel > fvinc3::longstel.size())
-      stop(errmes, "E-Element names beyond the element store", termination::prog_err_id);
-    put_texts(un, "STEL", fvinc3::stel, nel, 12, "STEL - short set element names", errmes);
-    put_texts(un, "LSTL", fvinc3::longstel, nel, 40, "LongSTEL - long set element names", errmes);
+      coefficient_files_stop(errmes, "E-Element names beyond the element store", termination::prog_err_id);
+    coefficient_files_put_texts(un, "STEL", fvinc3::stel, nel, 12, "STEL - short set element names", errmes);
+    coefficient_files_put_texts(un, "LSTL", fvinc3::longstel, nel, 40, "LongSTEL - long set element names", errmes);
     fvinc6::setupssi4(errmes);
-    put_ints(un, "SSMP", first(fvinc6::ssmpi4, fvinc6::nssmpi4), "SSMAP", errmes);
-    put_ints(un, "SSIO", first(t::ssiosi4, nss), "SSIOS", errmes);
-    put_ints(un, "SSMS", first(t::ssmpsti4, nss + 1), "SSMPST", errmes);
+    coefficient_files_put_ints(un, "SSMP", first(fvinc6::ssmpi4, fvinc6::nssmpi4), "SSMAP", errmes);
+    coefficient_files_put_ints(un, "SSIO", first(t::ssiosi4, nss), "SSIOS", errmes);
+    coefficient_files_put_ints(un, "SSMS", first(t::ssmpsti4, nss + 1), "SSMPST", errmes);
     fvinc6::deallssi4();
-    put_ints(un, "SSLS", first(t::ssltsn, nss), "SSLTSN", errmes);
-    put_ints(un, "SSBS", first(t::ssbgsn, nss), "SSBGSN", errmes);
+    coefficient_files_put_ints(un, "SSLS", first(t::ssltsn, nss), "SSLTSN", errmes);
+    coefficient_files_put_ints(un, "SSBS", first(t::ssbgsn, nss), "SSBGSN", errmes);
     put_flags(un, "STPS", t::stpostsim, nst, "STPOSTSIM", errmes);
     put_flags(un, "SSPS", t::sspostsim, nss, "SSPOSTSIM", errmes);
   }
   if (!rest) return;
   put_flags(un, "RDTX", t::rdtxor, t::numrd, "RDTXOR", errmes);
-  put_texts(un, "RDLN", t::rdlnm, t::numrd, 70, "RDLNM", errmes);
-  put_ints(un, "LCNH", {ncsdo}, "Last coefficient number which may be here", errmes);
-  put_texts(un, "CSNM", t::csnam, ncsdo, 12, "CSNAM", errmes);
-  put_ints(un, "CSNI", first(t::csnind, ncsdo), "CSNIND", errmes);
+  coefficient_files_put_texts(un, "RDLN", t::rdlnm, t::numrd, 70, "RDLNM", errmes);
+  coefficient_files_put_ints(un, "LCNH", {ncsdo}, "Last coefficient number which may be here", errmes);
+  coefficient_files_put_texts(un, "CSNM", t::csnam, ncsdo, 12, "CSNAM", errmes);
+  coefficient_files_put_ints(un, "CSNI", first(t::csnind, ncsdo), "CSNIND", errmes);
   std::vector<std::int32_t> argsets;
   for (std::int32_t c = 1; c <= ncsdo; ++c)
     for (std::int32_t k = 1; k <= t::csnind(c); ++k) argsets.push_back(t::csstn(t::csstnp(c) + k - 1));
-  put_ints(un, "CSSN", argsets, "CSSTN", errmes);
-  put_texts(un, "CSLB", t::cslb, ncsdo, 80, "CSLB", errmes);
+  coefficient_files_put_ints(un, "CSSN", argsets, "CSSTN", errmes);
+  coefficient_files_put_texts(un, "CSLB", t::cslb, ncsdo, 80, "CSLB", errmes);
   put_flags(un, "CSTP", t::cstp, ncsdo, "CSTP", errmes);
-  put_ints(un, "CSMD", first(t::csmpdm, ncsdo), "CSMPDM", errmes);
-  put_ints(un, "CSMC", first(t::csmpcd, ncsdo), "CSMPCD", errmes);
+  coefficient_files_put_ints(un, "CSMD", first(t::csmpdm, ncsdo), "CSMPDM", errmes);
+  coefficient_files_put_ints(un, "CSMC", first(t::csmpcd, ncsdo), "CSMPCD", errmes);
   put_flags(un, "CSPS", t::cspostsim, ncsdo, "CSPOSTSIM", errmes);
   put_flags(un, "IGPS", t::igpostsim, t::numig, "IGPOSTSIM", errmes);
   put_flags(un, "CSCL", t::cscalc, t::numcs, "CSCALC", errmes);
@@ -140,13 +140,13 @@ std::string ngwacv_header(std::int32_t csno, bool updated_slc, rt::text_ref errm
     } else if (k == 24) {
       letter = 'T';  // 58 + 24 would give "R"
     } else {
-      stop(errmes, "E-Not enough headers", termination::prog_err_id);
+      coefficient_files_stop(errmes, "E-Not enough headers", termination::prog_err_id);
     }
     return letter + rt::fmt_i(csno % 1000, 3, 3);
   }
   if (csno < 0 || csno > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop(kRoutine, errmes.view(), termination::int_write_err_id, kNameNotFormed);
+    termination::error_stop(kCoefficientFilesRoutine, errmes.view(), termination::int_write_err_id, kNameNotFormed);
     rt::end_process(rt::kExitError);
   }
   return rt::fmt_i(csno, 4, 4);
@@ -155,12 +155,12 @@ std::string ngwacv_header(std::int32_t csno, bool updated_slc, rt::text_ref errm
 void ngwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun, std::string_view udcfil,
             std::int32_t avcun, std::int32_t kmstsl, std::int32_t numucs, bool echo1, bool fstpas, std::int32_t numcp,
             bool wrcvl, bool slcasc, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kCoefficientFilesRoutine);
   const std::string_view sa = rt::trim(stssact), act = rt::trim(acttp);
   if (sa != "all" && sa != "notstss" && sa != "juststss" && sa != "none")
-    stop(errmes, "E-Unexpected STSSACT:" + std::string(stssact), termination::prog_err_id);
+    coefficient_files_stop(errmes, "E-Unexpected STSSACT:" + std::string(stssact), termination::prog_err_id);
   if (act != "slc" && act != "udctmp" && act != "udc" && act != "avc" && act != "top")
-    stop(errmes, "E-Unexpected ACTTP: " + std::string(acttp), termination::prog_err_id);
+    coefficient_files_stop(errmes, "E-Unexpected ACTTP: " + std::string(acttp), termination::prog_err_id);
   const bool top = sa != "none" && act != "udctmp";
   const bool slc_action = act == "slc" || act == "top";
 
@@ -173,7 +173,7 @@ void ngwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
     const std::string tmpname = std::string(name.trimmed()) + ".uc" + std::to_string(kmstsl + 4);
     bool ok = false;
     opflpn(un, tmpname, "new", "header", ok, errmes);
-    if (!ok) stop(errmes, "E-Could not open temporary UDC file", termination::kError);
+    if (!ok) coefficient_files_stop(errmes, "E-Could not open temporary UDC file", termination::kError);
     kx_output::kx_to_out_1('t', 0, R"(\\n (Writing Coefficient values to temporary UDC file.)\\n)");
   } else if (act == "udc") {
     un = udcun;
@@ -218,7 +218,7 @@ void ngwacv(std::string_view stssact, std::string_view acttp, std::int32_t udcun
         if (t::cspostsim(cs) == 'n') continue;
       }
       if (t::cscalc(cs) == 'n') continue;
-      if (t::csow(cs)) stop(errmes, "E-CSCALC,CSOW mismatch", termination::prog_err_id);
+      if (t::csow(cs)) coefficient_files_stop(errmes, "E-CSCALC,CSOW mismatch", termination::prog_err_id);
       if (!t::csisallocated(cs)) continue;
       const std::string header = ngwacv_header(cs, updated_slc, errmes);
       const bool writereal = !(t::cstp(cs) == 'i' && t::csnind(cs) <= 2);

@@ -30,7 +30,7 @@ void put(std::string& line, std::size_t col, std::string_view text) {
   line.replace(col - 1, text.size(), text);
 }
 
-std::string trimmed(const std::string& s) { return s.substr(0, rt::len_trim(s)); }
+std::string column_output_trimmed(const std::string& s) { return s.substr(0, rt::len_trim(s)); }
 
 bool known(std::int32_t setno, bool usesei, rt::text_array_view stelst) {
   return usesei && setno >= 1 && setno <= stelst.size() && rt::trim(stelst(setno).view()) == "k";
@@ -151,9 +151,9 @@ void kxoardie(char act, std::int32_t unit, bool usesinglearray, std::int64_t dim
       const char mode = pass == 0 ? 't' : 'f';
       if (with_heading) {
         if (i == 1) kx_output::kx_to_out_1(mode, unit, " ");
-        kx_output::kx_to_out_1(mode, unit, trimmed(heading));
+        kx_output::kx_to_out_1(mode, unit, column_output_trimmed(heading));
       }
-      kx_output::kx_to_out_1(mode, unit, trimmed(values));
+      kx_output::kx_to_out_1(mode, unit, column_output_trimmed(values));
     }
     st += ncol * jump;
     if (addlab) coloff += ncol;

@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using kx_testing::exit_code_of;
 using kx_testing::lines_of;
 
-constexpr std::int32_t kUnit = 46;
+constexpr std::int32_t kColumnOutputUnit = 46;
 
 // Sets: 1 REG (north, south, LONGNAME...), 2 COM (food, manufactures,
 // services), 3 without names.
@@ -26,9 +26,9 @@ class ColumnOutputTest : public ::testing::Test {
     stelst_(2) = "k";
     const char* names[] = {"north", "south", "a_long_region_name", "food", "manufactures", "services"};
     for (int i = 0; i < 6; ++i) stel_(i + 1) = names[i];
-    kx_output::attach_unit(kUnit, &file_);
+    kx_output::attach_unit(kColumnOutputUnit, &file_);
   }
-  ~ColumnOutputTest() override { kx_output::detach_unit(kUnit); }
+  ~ColumnOutputTest() override { kx_output::detach_unit(kColumnOutputUnit); }
 
   std::vector<std::string> file_lines() {
     std::vector<std::string> l = lines_of(file_.str());
@@ -37,16 +37,16 @@ class ColumnOutputTest : public ::testing::Test {
   }
   void reals(std::vector<float> v, bool addlab, bool begmat, std::int32_t setnor, std::int32_t elnor,
              std::int32_t setnoc, char act = 'f') {
-    kxoare(act, kUnit, static_cast<std::int32_t>(v.size()), rt::farray_view<float, 1>(v.data(), std::ssize(v)), 1,
-           static_cast<std::int32_t>(v.size()), 1, addlab, true, begmat, '1', "2", setnor, elnor, setnoc, 3,
-           rt::farray_view<rt::ftext<1>, 1>(stelst_), rt::farray_view<std::int32_t, 1>(elad_, 3), 6,
-           rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
+    kxoare(act, kColumnOutputUnit, static_cast<std::int32_t>(v.size()),
+           rt::farray_view<float, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1, addlab, true,
+           begmat, '1', "2", setnor, elnor, setnoc, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
+           rt::farray_view<std::int32_t, 1>(elad_, 3), 6, rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
   }
   void ints(std::vector<std::int32_t> v, bool addlab, std::int32_t setnor, std::int32_t elnor) {
-    kxoaie('f', kUnit, static_cast<std::int32_t>(v.size()), rt::farray_view<std::int32_t, 1>(v.data(), std::ssize(v)),
-           1, static_cast<std::int32_t>(v.size()), 1, addlab, true, false, '1', "2", setnor, elnor, 0, 3,
-           rt::farray_view<rt::ftext<1>, 1>(stelst_), rt::farray_view<std::int32_t, 1>(elad_, 3), 6,
-           rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
+    kxoaie('f', kColumnOutputUnit, static_cast<std::int32_t>(v.size()),
+           rt::farray_view<std::int32_t, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1, addlab,
+           true, false, '1', "2", setnor, elnor, 0, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
+           rt::farray_view<std::int32_t, 1>(elad_, 3), 6, rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
   }
 
   kx_testing::fresh_run run_;
@@ -59,18 +59,19 @@ class ColumnOutputTest : public ::testing::Test {
 
 TEST_F(ColumnOutputTest, UnlabelledLinesOfFive) {
   std::vector<float> v = {1.0f, -0.00390625f, 0.0f, 12345678.0f, 1.5e9f, 0.375f, 2.0f};
-  kxtoar('f', kUnit, 7, rt::farray_view<float, 1>(v.data(), 7), 1, 7, 1, errmes_.ref());
+  kxtoar('f', kColumnOutputUnit, 7, rt::farray_view<float, 1>(v.data(), 7), 1, 7, 1, errmes_.ref());
   EXPECT_THAT(file_lines(),
               ElementsAre("  1.0000000     -3.90625000E-03   0.0000000       12345678.      1.50000000E+09",
                           " 0.37500000       2.0000000"));
   std::vector<double> d = {1.0, -1e-5};
   float rs = 0;
   std::int32_t is = 0;
-  kxtoardi('f', kUnit, false, 1, rt::farray_view<float, 1>(&rs, 1), true, 2, rt::farray_view<double, 1>(d.data(), 2),
-           false, 1, rt::farray_view<std::int32_t, 1>(&is, 1), 1, 2, 1, errmes_.ref());
+  kxtoardi('f', kColumnOutputUnit, false, 1, rt::farray_view<float, 1>(&rs, 1), true, 2,
+           rt::farray_view<double, 1>(d.data(), 2), false, 1, rt::farray_view<std::int32_t, 1>(&is, 1), 1, 2, 1,
+           errmes_.ref());
   EXPECT_THAT(file_lines(), ElementsAre("   1.0000000000       -1.00000000000E-005"));
   std::vector<std::int32_t> iv = {5, -12, 300, 7, 8, 9, 10};
-  kxtoai('f', kUnit, 7, rt::farray_view<std::int32_t, 1>(iv.data(), 7), 2, 3, 2, errmes_.ref());
+  kxtoai('f', kColumnOutputUnit, 7, rt::farray_view<std::int32_t, 1>(iv.data(), 7), 2, 3, 2, errmes_.ref());
   EXPECT_THAT(file_lines(), ElementsAre("  -12  7  9"));
 }
 
@@ -111,7 +112,7 @@ TEST_F(ColumnOutputTest, OutputModes) {
   std::vector<float> v = {1.0f};
   for (char act : {'t', 'f', 'b', 'u', 'x'}) {
     run_.clear();
-    kxtoar(act, act == 'u' ? 0 : kUnit, 1, rt::farray_view<float, 1>(v.data(), 1), 1, 1, 1, errmes_.ref());
+    kxtoar(act, act == 'u' ? 0 : kColumnOutputUnit, 1, rt::farray_view<float, 1>(v.data(), 1), 1, 1, 1, errmes_.ref());
     const bool term = act == 't' || act == 'b' || act == 'u';
     const bool file = act == 'f' || act == 'b';
     EXPECT_EQ(run_.out(), term ? "   1.0000000\n" : "") << act;
@@ -145,12 +146,12 @@ TEST_F(ColumnOutputTest, CharacterEntries) {
   help(1) = "first";
   help(2) = "  second";
   help(3) = "third";
-  kxtoac('f', kUnit, 3, rt::farray_view<rt::ftext<10>, 1>(help), 2, 2, errmes_.ref());
+  kxtoac('f', kColumnOutputUnit, 3, rt::farray_view<rt::ftext<10>, 1>(help), 2, 2, errmes_.ref());
   EXPECT_THAT(file_lines(), ElementsAre("  second", "third"));
-  kxtoac('f', kUnit, 3, rt::farray_view<rt::ftext<10>, 1>(help), 1, 0, errmes_.ref());
+  kxtoac('f', kColumnOutputUnit, 3, rt::farray_view<rt::ftext<10>, 1>(help), 1, 0, errmes_.ref());
   EXPECT_EQ(file_.str(), "");
   EXPECT_EQ(exit_code_of([&] {
-              kxtoac('f', kUnit, 3, rt::farray_view<rt::ftext<10>, 1>(help), 3, 2, errmes_.ref());
+              kxtoac('f', kColumnOutputUnit, 3, rt::farray_view<rt::ftext<10>, 1>(help), 3, 2, errmes_.ref());
             }),
             4);  // the coded check stops the run
   EXPECT_EQ(file_.str(), "");

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr char kRname[] = "NGCNSI";
+constexpr char kCondensationInfoName[] = "NGCNSI";
 constexpr std::size_t kWidth = 150;  // the file's line width
 constexpr std::size_t kMatchLen = 50;  // names are compared in fields of 50
 
@@ -397,7 +397,7 @@ void ngcnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
             rt::farray_view<std::int32_t, 1> ncp, rt::farray_view<char, 1> vcstat, std::int32_t /*mmneq*/,
             std::int32_t numeq, rt::text_array_view eqnam, rt::farray_view<std::int32_t, 1> neq,
             rt::farray_view<char, 1> eqstat, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kCondensationInfoName);
   std::int32_t cdiun = 0;
   kxuni2("new", cdiun, "CDIUN", errmes);
   kxuni2("w150", cdiun, "CDIUN", errmes);
@@ -405,13 +405,13 @@ void ngcnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
   opflpn(cdiun, rt::trim(cdifil), "new", "formatted", ok, errmes);
   if (!ok) {
     errmes = "E-Unable to open Condensation Info file";
-    termination::error_stop(kRname, errmes.view(), termination::kError);
+    termination::error_stop(kCondensationInfoName, errmes.view(), termination::kError);
     return;
   }
   const auto out = [&](std::string_view m) { kx_output::kx_to_out_1('u', cdiun, m); };
   const auto stop = [&](std::string message) {
     errmes = message;
-    termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+    termination::error_stop(kCondensationInfoName, errmes.view(), termination::kInternalError);
   };
 
   // The equations, largest first: those in the condensed system, then the
@@ -497,7 +497,7 @@ void ngcnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
   matching m(cdiun, numvc, numeq, vcnam, eqnam, neq, errmes);
   m.prepare(vcstat, eqstat);
   if (!m.write()) {
-    peret(kRname);
+    peret(kCondensationInfoName);
     return;
   }
 

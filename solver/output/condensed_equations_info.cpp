@@ -31,13 +31,14 @@ constexpr std::size_t kElementLength = 12;
 constexpr std::size_t kVariableLength = 15;
 constexpr std::size_t kFileNameLength = 512;
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, const std::string& message,
-                       std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void condensed_equations_info_stop(std::string_view routine, rt::text_ref errmes,
+                                                const std::string& message,
+                                                std::int32_t code = termination::prog_err_id) {
   model_stops::stop(routine, errmes, message, code);
 }
 
 // `s` blank-padded or cut to `n` characters.
-std::string field(std::string_view s, std::size_t n) {
+std::string condensed_equations_info_field(std::string_view s, std::size_t n) {
   std::string out(s.substr(0, std::min(n, s.size())));
   out.resize(n, ' ');
   return out;
@@ -70,24 +71,26 @@ void ngwcei(std::int32_t lunit, std::int32_t numeq, rt::farray_view<char, 1> eqs
   std::int32_t first = 1;  // the block's first argument set in eqstn
   for (std::int32_t e = 1; e <= numeq; ++e) {
     if (eqstat(e) == 'c') {
-      if (copied >= nceq || setscopied + eqnind(e) > nargs) stop(kRoutine, errmes, "E-Count problem");
-      if (eqsz(e) < 0) stop(kRoutine, errmes, "E-Expected EQSZ > 0");
+      if (copied >= nceq || setscopied + eqnind(e) > nargs)
+        condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
+      if (eqsz(e) < 0) condensed_equations_info_stop(kRoutine, errmes, "E-Expected EQSZ > 0");
       // The set numbers of the block must lie inside the flat list.
-      if (first < 1 || first + eqnind(e) - 1 > deqstn) stop(kRoutine, errmes, "E-Count problem");
+      if (first < 1 || first + eqnind(e) - 1 > deqstn)
+        condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
       ++copied;
       names.replace(static_cast<std::size_t>(copied - 1) * kNameLength, kNameLength,
-                    field(eqnam(e).view(), kNameLength));
+                    condensed_equations_info_field(eqnam(e).view(), kNameLength));
       labels.replace(static_cast<std::size_t>(copied - 1) * kLabelLength, kLabelLength,
-                     field(eqlb(e).view(), kLabelLength));
+                     condensed_equations_info_field(eqlb(e).view(), kLabelLength));
       sizes(copied) = eqsz(e);
       counts(copied) = eqnind(e);
       for (std::int32_t k = 0; k < eqnind(e); ++k) sets(++setscopied) = eqstn(first + k);
     } else if (eqstat(e) != 'b' && eqsz(e) != 0) {
-      stop(kRoutine, errmes, "E-Expected EQSZ = 0");
+      condensed_equations_info_stop(kRoutine, errmes, "E-Expected EQSZ = 0");
     }
     first += eqnind(e);
   }
-  if (copied != nceq || setscopied != nargs) stop(kRoutine, errmes, "E-Count problem");
+  if (copied != nceq || setscopied != nargs) condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
 
   if (ignorepostsimsets) {
     rt::farray<std::int32_t, 1> order(std::max(numst, 1));
@@ -97,7 +100,7 @@ void ngwcei(std::int32_t lunit, std::int32_t numeq, rt::farray_view<char, 1> eqs
       sets(k) = s >= 1 && s <= numst ? order(s) : 0;
     }
   }
-  if (nceq == 0) stop(kRoutine, errmes, "E-Unexpected TempNUMEQ2");
+  if (nceq == 0) condensed_equations_info_stop(kRoutine, errmes, "E-Unexpected TempNUMEQ2");
 
   wreqi(lunit, rt::trim(kxbas1_variables::state.programeqfilewritetype.view()), nceq,
         rt::text_array_view(names.data(), kNameLength, nceq), sizes, counts, std::max(nargs, 1), sets,
@@ -107,7 +110,8 @@ void ngwcei(std::int32_t lunit, std::int32_t numeq, rt::farray_view<char, 1> eqs
 void ngwceqinfo(std::string_view caller, rt::text_ref errmes) {
   constexpr std::string_view kRoutine = "NGWCEQInfo";
   kx_callinfo::scope ci(kRoutine);
-  if (rt::trim(caller) != "ng") stop(kRoutine, errmes, "E-Unexpected CALLER: " + std::string(caller));
+  if (rt::trim(caller) != "ng")
+    condensed_equations_info_stop(kRoutine, errmes, "E-Unexpected CALLER: " + std::string(caller));
   if (!ngrun1::wrsmz) return;
 
   const std::int32_t nceq = t::numceq, ncvc = fvinc1::numcvc;
@@ -117,7 +121,7 @@ void ngwceqinfo(std::string_view caller, rt::text_ref errmes) {
   kxuni2("new", un, "CEQNZ ", errmes);
   bool ok = false;
   opflpn(un, name, "new", "header", ok, errmes);
-  if (!ok) stop(kRoutine, errmes, "E-Unable to open CEQInfo file", termination::kError);
+  if (!ok) condensed_equations_info_stop(kRoutine, errmes, "E-Unable to open CEQInfo file", termination::kError);
 
   // The element names: the blocks' first, then the variables'.
   std::string elements(static_cast<std::size_t>(std::max(nceq + ncvc, 1)) * kElementLength, ' ');
@@ -126,12 +130,12 @@ void ngwceqinfo(std::string_view caller, rt::text_ref errmes) {
   std::vector<std::int32_t> blocksizes(static_cast<std::size_t>(std::max(nceq, 1)), 0);
   std::vector<std::int32_t> components(static_cast<std::size_t>(std::max(ncvc, 1)), 0);
   for (std::int32_t e = 1; e <= nceq; ++e) {
-    const std::string n = field(t::ceqnam(e).view(), kNameLength);
+    const std::string n = condensed_equations_info_field(t::ceqnam(e).view(), kNameLength);
     blocks.replace(static_cast<std::size_t>(e - 1) * kNameLength, kNameLength, n);
     elements.replace(static_cast<std::size_t>(e - 1) * kElementLength, kElementLength, n.substr(0, kElementLength));
   }
   for (std::int32_t v = 1; v <= ncvc; ++v) {
-    const std::string n = field(fvinc1::cvcnam(v).view(), kVariableLength);
+    const std::string n = condensed_equations_info_field(fvinc1::cvcnam(v).view(), kVariableLength);
     variables.replace(static_cast<std::size_t>(v - 1) * kVariableLength, kVariableLength, n);
     elements.replace(static_cast<std::size_t>(nceq + v - 1) * kElementLength, kElementLength,
                      n.substr(0, kElementLength));
@@ -142,7 +146,7 @@ void ngwceqinfo(std::string_view caller, rt::text_ref errmes) {
   for (std::int32_t e = 1; e <= t::numeq && k < nceq; ++e) {
     if (t::eqstat(e) == 'c') blocksizes[static_cast<std::size_t>(k++)] = t::neq(e);
   }
-  if (k != nceq) stop(kRoutine, errmes, "E-Count problem");
+  if (k != nceq) condensed_equations_info_stop(kRoutine, errmes, "E-Count problem");
 
   std::vector<float> counts(static_cast<std::size_t>(std::max(nceq * ncvc, 1)), 0.0f);
   for (std::int32_t v = 1; v <= ncvc; ++v) {

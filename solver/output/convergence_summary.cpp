@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGWEXS";
-constexpr std::int32_t kVerdicts = 18;
+constexpr std::string_view kConvergenceSummaryRoutine = "NGWEXS";
+constexpr std::int32_t kConvergenceSummaryVerdicts = 18;
 constexpr std::size_t kLine = 132;
 constexpr std::size_t kSent = 128;
 
@@ -23,7 +23,7 @@ struct verdict {
   const char* code;
   const char* meaning;
 };
-constexpr std::array<verdict, kVerdicts> kTable = {{
+constexpr std::array<verdict, kConvergenceSummaryVerdicts> kTable = {{
     {"EMA", "Last two results equal to machine accuracy"},
     {"ERA", "Last two results equal to required accuracy"},
     {"XMA", "Three extrapolations equal to machine accuracy"},
@@ -65,9 +65,10 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
             std::int32_t mmfig, std::span<const std::int32_t> npfig, bool writelevelsvaraccsum,
             std::span<const std::int32_t> lnpfig, bool formaccsumstrings, std::string_view formaccsumtype,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
-  if (mmres != kVerdicts || mmfig < machf) model_stops::stop(kRoutine, errmes, "E-Dim error", termination::kInternalError);
-  for (std::int32_t i = 0; i < kVerdicts && static_cast<std::size_t>(i) < code.size(); ++i) {
+  kx_callinfo::scope ci(kConvergenceSummaryRoutine);
+  if (mmres != kConvergenceSummaryVerdicts || mmfig < machf)
+    model_stops::stop(kConvergenceSummaryRoutine, errmes, "E-Dim error", termination::kInternalError);
+  for (std::int32_t i = 0; i < kConvergenceSummaryVerdicts && static_cast<std::size_t>(i) < code.size(); ++i) {
     code[static_cast<std::size_t>(i)] = kTable[static_cast<std::size_t>(i)].code;
   }
 
@@ -77,7 +78,7 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
     direct("  CODE      MEANING");
     direct("  -----------------");
     direct("   ");
-    for (std::int32_t i = 3; i <= kVerdicts; ++i) {
+    for (std::int32_t i = 3; i <= kConvergenceSummaryVerdicts; ++i) {
       const verdict& v = kTable[static_cast<std::size_t>(i - 1)];
       direct(std::string("   ") + v.code + "      " + v.meaning);
     }
@@ -105,7 +106,7 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
                                               std::string(17, ' ') + " Number   Min Figs Agree");
     keep(std::string(6, ' ') + " SUMMARY OF CONVERGENCE RESULTS" + std::string(17, ' ') + " Number   Min Figs Agree");
     send(std::string(6, ' ') + " ------------------------------" + std::string(17, ' ') + " ------   --------------");
-    for (std::int32_t i = 1; i <= kVerdicts; ++i) {
+    for (std::int32_t i = 1; i <= kConvergenceSummaryVerdicts; ++i) {
       if (at(sum, i - 1) <= 0) continue;
       const verdict& v = kTable[static_cast<std::size_t>(i - 1)];
       std::string line = std::string("  ") + v.code + "  " + padded(v.meaning, 47) + rt::fmt_i(at(sum, i - 1), 7);
@@ -132,7 +133,7 @@ void ngwexs(char actch, std::int32_t actun, std::int32_t machf, bool wrcm, bool 
   if (!formaccsumstrings) return;
   const std::string type(rt::trim(formaccsumtype));
   if (type != "v" && type != "ov" && type != "d" && type != "od") {
-    model_stops::stop(kRoutine, errmes, "E-Unexpected FormAccSumType:" + std::string(formaccsumtype),
+    model_stops::stop(kConvergenceSummaryRoutine, errmes, "E-Unexpected FormAccSumType:" + std::string(formaccsumtype),
                       termination::kInternalError);
   }
   const bool var = type == "v" || type == "ov";

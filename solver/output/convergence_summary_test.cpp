@@ -40,8 +40,10 @@ class ConvergenceSummary : public ::testing::Test {
   }
 };
 
-const std::string kTitle = "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree";
-const std::string kUnder = "       ------------------------------                  ------   --------------";
+const std::string kConvergenceSummaryTitle =
+    "       SUMMARY OF CONVERGENCE RESULTS                  Number   Min Figs Agree";
+const std::string kConvergenceSummaryUnder =
+    "       ------------------------------                  ------   --------------";
 
 // Verdicts 5 and 6 have no minimum-figures column; the levels part follows
 // the blank line; the store keeps every line sent (terminal lines carry
@@ -56,8 +58,8 @@ TEST_F(ConvergenceSummary, SummaryWithLevelsPartKeptAsWholeRunVariables) {
   kxaccsum::numdatasumstrings = 2;
   write(false, true, true, true, "ov");
   const std::vector<std::string> summary = {
-      kTitle,
-      kUnder,
+      kConvergenceSummaryTitle,
+      kConvergenceSummaryUnder,
       "  EMA  Last two results equal to machine accuracy           3         6",
       "  C0   Confidence that the result is zero                   2",
       "  OD!  Oscillating and appears to be diverging             12         0",
@@ -86,7 +88,8 @@ TEST_F(ConvergenceSummary, SummaryWithLevelsPartKeptAsWholeRunVariables) {
 
 TEST_F(ConvergenceSummary, EmptySummaryAndTheStoreKinds) {
   write(false, true, false, true, "v");
-  EXPECT_THAT(kept_variables(), ElementsAreArray({kTitle, kUnder, std::string(), std::string()}));
+  EXPECT_THAT(kept_variables(),
+              ElementsAreArray({kConvergenceSummaryTitle, kConvergenceSummaryUnder, std::string(), std::string()}));
   EXPECT_EQ(kxaccsum::varaccsumtype, '1');
   // Without the summary only the blank line of the end is kept; data kinds
   // leave the variables alone.

@@ -19,23 +19,24 @@
 namespace {
 
 constexpr std::int32_t kArgs = 15;
-constexpr std::size_t kLine = 200;
-using line_t = rt::ftext<kLine>;
+constexpr std::size_t kDisplayFileLine = 200;
+using line_t = rt::ftext<kDisplayFileLine>;
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
+[[noreturn]] void display_file_stop(std::string_view routine, rt::text_ref errmes, std::string_view message,
+                                    std::int32_t code) {
   model_stops::stop(routine, errmes, message, code);
 }
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string display_file_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 // The heading and footer lines of one display, kept in the order written.
 struct page_lines {
   std::vector<line_t> lines;
-  void add(std::string_view s) { lines.emplace_back(s.substr(0, std::min(s.size(), kLine))); }
+  void add(std::string_view s) { lines.emplace_back(s.substr(0, std::min(s.size(), kDisplayFileLine))); }
   std::int32_t count() const { return static_cast<std::int32_t>(lines.size()); }
   rt::text_array_view view() {
     // An empty list still needs a place for the printer's own lines.
-    return rt::text_array_view(lines.empty() ? nullptr : lines.front().data(), kLine,
+    return rt::text_array_view(lines.empty() ? nullptr : lines.front().data(), kDisplayFileLine,
                                static_cast<std::int64_t>(lines.size()));
   }
 };
@@ -57,10 +58,10 @@ std::string set_text(const display_request& rq, rt::farray_view<std::int32_t, 1>
 void write_lines(std::int32_t unit, page_lines& lines, std::int32_t page, std::int32_t width,
                  rt::text_ref errmes) {
   if (lines.count() == 0) return;
-  rt::farray<rt::ftext<kLine>, 1> pars(1);
+  rt::farray<rt::ftext<kDisplayFileLine>, 1> pars(1);
   pars(1) = std::to_string(page);
   std::int32_t lenpar[1] = {static_cast<std::int32_t>(std::to_string(page).size())};
-  wrparl(unit, lines.count(), lines.view(), 1, lines.count(), rt::farray_view<rt::ftext<kLine>, 1>(pars), 1,
+  wrparl(unit, lines.count(), lines.view(), 1, lines.count(), rt::farray_view<rt::ftext<kDisplayFileLine>, 1>(pars), 1,
          rt::farray_view<std::int32_t, 1>(lenpar, 1), width, errmes);
 }
 
@@ -101,12 +102,13 @@ void ngdsp(const display_request& rq, ngdspi_block& dspi, const ngdspl_block& ds
   static constexpr std::string_view kRoutine = "NGDSP";
   kx_callinfo::scope ci(kRoutine);
   if (dspi.dsppw < 70 || dspi.dsppw > 200 || dspi.dsppl < 20)
-    stop(kRoutine, errmes, "E-DSPWID or DSPLPG not as expected", termination::prog_err_id);
+    display_file_stop(kRoutine, errmes, "E-DSPWID or DSPLPG not as expected", termination::prog_err_id);
   dspi.dspdec = std::clamp(dspi.dspdec, 0, 10);
   const layout_source& src = rq.source;
   const char* dtype = src.usesinglearray ? "rl" : src.usedoublearray ? "dl" : src.useintarray ? "il" : nullptr;
-  if (dtype == nullptr) stop(kRoutine, errmes, "E-Should not get here", termination::prog_err_id);
-  if (rq.caller != "ng" && rq.caller != "px") stop(kRoutine, errmes, "E-Unexpected CALLER", termination::prog_err_id);
+  if (dtype == nullptr) display_file_stop(kRoutine, errmes, "E-Should not get here", termination::prog_err_id);
+  if (rq.caller != "ng" && rq.caller != "px")
+    display_file_stop(kRoutine, errmes, "E-Unexpected CALLER", termination::prog_err_id);
 
   bool whole = true;
   for (std::int32_t i = 1; i <= rq.cdim; ++i) {
@@ -117,7 +119,7 @@ void ngdsp(const display_request& rq, ngdspi_block& dspi, const ngdspl_block& ds
 
   std::array<std::int64_t, kArgs> none{};
   const rt::farray_view<std::int64_t, 1> no_elements(none.data(), kArgs);
-  const std::string name = trimmed(rq.cname);
+  const std::string name = display_file_trimmed(rq.cname);
   const std::string whole_text = set_text(rq, rq.bigsetnoarray, no_elements, errmes);
 
   rt::ftext<512> size;
@@ -158,7 +160,7 @@ void ngdsp(const display_request& rq, ngdspi_block& dspi, const ngdspl_block& ds
   } else {
     phead.add(rq.caller == "ng" ? "Page %1 of this Display file" : "Page %1 of this Peerox output");
     phead.add(rule);
-    mxhead.add(std::string(kLine, '+'));
+    mxhead.add(std::string(kDisplayFileLine, '+'));
     mxhead.add(title);
     mxhead.add(description);
     for (const std::string& l : labels) mxhead.add(l);
@@ -181,7 +183,7 @@ void ngdsp(const display_request& rq, ngdspi_block& dspi, const ngdspl_block& ds
   texts.nphead = phead.count();
   texts.phead = phead.view();
   texts.npfoot = pfoot.count();
-  texts.pfoot = pfoot.count() > 0 ? pfoot.view() : rt::text_array_view(nullptr, kLine, 0);
+  texts.pfoot = pfoot.count() > 0 ? pfoot.view() : rt::text_array_view(nullptr, kDisplayFileLine, 0);
   texts.nmxhead = nmxhead;
   texts.mxhead = mxhead.view();
   texts.nemxhst = nmxhead;
@@ -200,7 +202,7 @@ void ngdsp(const display_request& rq, ngdspi_block& dspi, const ngdspl_block& ds
          true, rq.cname, rq.smallsetnoarray, rq.eltnoarray, rq.sets, dspl.d1drow, errmes);
   if (rt::len_trim(result.view()) > 0) {
     result[0] = 'E';
-    stop(kRoutine, errmes, result.view(), termination::kError);
+    display_file_stop(kRoutine, errmes, result.view(), termination::kError);
   }
   if (!dspl.dspanp) {
     dspi.dspcpn = pgefmt[2];
@@ -219,7 +221,7 @@ void ngdspss(const display_request& rq, const subset_chains& chains, ngdspi_bloc
 
   const layout_source& src = rq.source;
   if (!src.usesinglearray && !src.usedoublearray && !src.useintarray)
-    stop(kRoutine, errmes, "E-Should not get here", termination::prog_err_id);
+    display_file_stop(kRoutine, errmes, "E-Should not get here", termination::prog_err_id);
   std::int64_t n = 1;
   std::int32_t bignumdims = 1;
   for (std::int32_t i = 1; i <= kArgs; ++i) {
@@ -236,7 +238,8 @@ void ngdspss(const display_request& rq, const subset_chains& chains, ngdspi_bloc
   packed.stposarray = rt::farray_view<std::int64_t, 1>(ones.data(), kArgs);
   packed.source = layout_source{};
   if (src.useintarray) {
-    if (n > 0x7fffffff) stop(kRoutine, errmes, "E-Display too large for the work array", termination::prog_err_id);
+    if (n > 0x7fffffff)
+      display_file_stop(kRoutine, errmes, "E-Display too large for the work array", termination::prog_err_id);
     kxiwk::kxaiw(static_cast<std::int32_t>(n), errmes);
     small.dsivect = n;
     small.sivect = rt::farray_view<std::int32_t, 1>(kxiwk::iwork.data(), n);

@@ -20,7 +20,7 @@ using ::testing::HasSubstr;
 using kx_testing::exit_code_of;
 using kx_testing::lines_of;
 
-constexpr std::int32_t kUnit = 47;
+constexpr std::int32_t kDisplayFileUnit = 47;
 
 // Sets: 1 REG (north, south, east), 2 COM (food, cars), 3 SUB (east, north),
 // a subset of REG through the map 3, 1.
@@ -32,7 +32,7 @@ class DisplayFileTest : public kx_testing::TextFileTest {
     stnm_(3) = "SUB";
     const char* names[] = {"north", "south", "east", "food", "cars", "east", "north"};
     for (int i = 0; i < 7; ++i) stel_(i + 1) = names[i];
-    rq_.dspun = kUnit;
+    rq_.dspun = kDisplayFileUnit;
     rq_.cname = "COEF";
     rq_.cdim = 2;
     rq_.sets.mmnst = 3;
@@ -62,9 +62,9 @@ class DisplayFileTest : public kx_testing::TextFileTest {
     dspi_.dspdec = 2;
     dspi_.dspcpn = 1;
     dspi_.dspcln = 15;
-    kx_output::attach_unit(kUnit, &file_);
+    kx_output::attach_unit(kDisplayFileUnit, &file_);
   }
-  ~DisplayFileTest() override { kx_output::detach_unit(kUnit); }
+  ~DisplayFileTest() override { kx_output::detach_unit(kDisplayFileUnit); }
 
   static rt::farray_view<std::int64_t, 1> v64(std::array<std::int64_t, 15>& a) {
     return rt::farray_view<std::int64_t, 1>(a.data(), 15);

@@ -22,7 +22,7 @@ namespace {
 namespace t = nbngcom1;
 constexpr std::int32_t kMaxArgs = 15;
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, const std::string& message) {
+[[noreturn]] void element_access_stop(std::string_view routine, rt::text_ref errmes, const std::string& message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
@@ -124,7 +124,7 @@ void ngget1vri(std::int32_t csvcno, std::string_view csvctp, std::span<const std
     (ngbas1::usedoublev ? isdouble : isreal) = true;
     nind = t::vcnind(csvcno);
   } else {
-    stop(kName, errmes, "E-Unexpected CSVCTP: " + std::string(csvctp));
+    element_access_stop(kName, errmes, "E-Unexpected CSVCTP: " + std::string(csvctp));
   }
   std::int32_t rank = 0;
   ngptrdim(csvctp, csvcno, rank, errmes);
@@ -159,7 +159,7 @@ void ngget1vri(std::int32_t csvcno, std::string_view csvctp, std::span<const std
           case 10: return ngca710(csvctp, csvcno, arg(7), arg(8), arg(9), arg(10));
           case 11: return ngca711(csvctp, csvcno, arg(7), arg(8), arg(9), arg(10), arg(11));
           case 12: return ngca712(csvctp, csvcno, arg(7), arg(8), arg(9), arg(10), arg(11), arg(12));
-          default: stop(kName, errmes, "E-Not implemented (compress case) for NIND>12");
+          default: element_access_stop(kName, errmes, "E-Not implemented (compress case) for NIND>12");
         }
       }();
       a[6] = c;
@@ -210,7 +210,7 @@ void ngget1vri(std::int32_t csvcno, std::string_view csvctp, std::span<const std
              const_cast<rt::farray<std::int32_t, 1>&>(a.sizes), at, realvalue, doublevalue, intvalue, errmes);
     return;
   }
-  stop(kName, errmes, "E-Not yet implemented for NIND>11");
+  element_access_stop(kName, errmes, "E-Not yet implemented for NIND>11");
 }
 
 void ngss2bs(std::int32_t smallsetposno, std::int32_t smallsetno, std::int32_t bigsetno, std::int32_t numsstouse,
@@ -227,7 +227,7 @@ void ngss2bs(std::int32_t smallsetposno, std::int32_t smallsetno, std::int32_t b
     kx_output::kx_to_out_1('t', 0, "Set \"" + std::string(rt::trim(t::stnam(smallsetno).view())) +
                                        "\" is not a subset of set \"" +
                                        std::string(rt::trim(t::stnam(bigsetno).view())) + "\".");
-    stop("NGSS2BS", errmes, "E-Not a subset");
+    element_access_stop("NGSS2BS", errmes, "E-Not a subset");
   }
   std::int64_t p = smallsetposno;
   for (std::int32_t k = 1; k <= level; ++k) {

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr char kRname[] = "EQRCZ2";
+constexpr char kEmptyRowsReportName[] = "EQRCZ2";
 
-void say(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+using kx_output::say;
 using lines = std::vector<std::string_view>;
 void say_all(const lines& ls) {
   for (std::string_view l : ls) say(l);
@@ -62,28 +62,28 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
             rt::farray_view<std::int32_t, 1> /*rowptr*/, std::int32_t dmclpt,
             rt::farray_view<std::int32_t, 1> /*colptr*/, bool& rowne, bool& rowaez, bool& colne, bool& colaez,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kEmptyRowsReportName);
   const std::string_view kind = type.substr(0, std::min<std::size_t>(3, type.size()));
   const bool eqs = kind == "eqs";
   if (!eqs && kind != "lhs") {
     errmes = "E-Unexpected type";
-    termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+    termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kInternalError);
     return;
   }
   rowne = rowaez = colne = colaez = false;
   if (vcarav && mmnvar != mmnvr2) {
     errmes = "E-MMNVR2 problem";
-    termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+    termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kInternalError);
     return;
   }
   if (dmrwpt <= static_cast<std::int64_t>(totrow) + 1) {
     errmes = "DMRWPT too small";
-    termination::error_stop(kRname, errmes.view(), termination::kError);
+    termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kError);
     return;
   }
   if (dmclpt <= static_cast<std::int64_t>(totcol) + 1) {
     errmes = "DMCLPT too small";
-    termination::error_stop(kRname, errmes.view(), termination::kError);
+    termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kError);
     return;
   }
 
@@ -94,7 +94,7 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   std::vector<std::int32_t> true_nnz_row(nnz_row.size(), 0), true_nnz_col(nnz_col.size(), 0);
   if (eqnz < 0 || eqnz > eqcoef.size() || eqnz > eqrow.size() || eqnz > eqcol.size()) {
     errmes = "E-EQNZ beyond the entry arrays";
-    termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+    termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kInternalError);
     return;
   }
   for (std::int32_t k = 1; k <= eqnz; ++k) {
@@ -104,7 +104,7 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
     if (r < 1 || r > totrow || c < 1 || c > totcol) {
       errmes = "E-Entry " + std::to_string(k) + " at row " + std::to_string(r) + ", column " + std::to_string(c) +
                " lies outside the matrix";
-      termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+      termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kInternalError);
       return;
     }
     ++nnz_row[static_cast<std::size_t>(r)];

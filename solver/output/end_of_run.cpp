@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr char kRname[] = "NGCMF";
+constexpr char kEndOfRunName[] = "NGCMF";
 
 // The run's state while the files are handled: `isfatl` once the run is
 // ending after an error, or once a step here failed.
@@ -53,7 +53,7 @@ struct closing {
   // A result file that should have been marked for keeping: a defect on a
   // sound run, deleted as incomplete on a broken one.
   void must_keep(std::string_view message) {
-    if (!isfatl) sequential_items::stop(kRname, message, termination::prog_err_id, errmes);
+    if (!isfatl) sequential_items::stop(kEndOfRunName, message, termination::prog_err_id, errmes);
   }
 };
 
@@ -86,7 +86,7 @@ void ngcmf(bool /*lowmem*/, bool /*pgdoeq*/, bool /*skpsmd*/, bool usoebc, bool 
            std::string_view /*slnfl*/, std::string_view method, bool /*scpvoc*/, bool /*svef*/, std::int32_t rdtun,
            bool& rdtop, bool dolev, std::int32_t nsubto, std::int32_t nsint, std::int32_t nmstsl,
            rt::farray_view<std::int32_t, 1> mstsl, std::int32_t numcp, bool autacc, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kEndOfRunName);
   auto& lg = nglg1;
   auto& un = ngun1;
   const bool keep_work = ngdebg::debg(124) != 0;
@@ -198,7 +198,7 @@ void ngcmf(bool /*lowmem*/, bool /*pgdoeq*/, bool /*skpsmd*/, bool usoebc, bool 
   if (lg.ensop) c.close(un.ensun, c.kpdlch), lg.ensop = false;
   if (lg.luop) c.close(un.envun, "keep"), lg.luop = false;
   if (lg.savelu) {
-    if (!c.isfatl) sequential_items::stop(kRname, "E-SAVELU should be false", termination::prog_err_id, errmes);
+    if (!c.isfatl) sequential_items::stop(kEndOfRunName, "E-SAVELU should be false", termination::prog_err_id, errmes);
     c.close(un.saveun, "delete");
     kx_output::kx_to_out_1('t', 0, "(Incomplete new LU file has been deleted.)");
     lg.savelu = false;

@@ -52,7 +52,7 @@ std::string type_of_file(std::int32_t unit, rt::text_ref errmes) {
 }
 
 // An error a reader handed back in the message stops the run with it.
-void stop_on_error(std::string_view caller, rt::text_ref errmes) {
+void equations_file_stop_on_error(std::string_view caller, rt::text_ref errmes) {
   if (errmes.starts_with('E')) termination::error_stop(caller, errmes.view(), termination::kError);
 }
 
@@ -190,10 +190,10 @@ void rdeq4(std::int32_t eqsuni, std::int32_t mmvnme, std::string_view name1, std
     stop(kRname, "E-Arrays shorter than their capacities", termination::kInternalError, errmes);
 
   rmodel(eqsuni, true, type, model, versio, modeli, errmes);
-  stop_on_error(kRname, errmes);
+  equations_file_stop_on_error(kRname, errmes);
   std::int32_t largest = 0;
   rdvars(eqsuni, true, type, mmvnme, name1, largest, nvar, var, ncomp, errmes);
-  stop_on_error(kRname, errmes);
+  equations_file_stop_on_error(kRname, errmes);
 
   std::int64_t columns = 0;
   for (std::int32_t i = 1; i <= nvar; ++i) {

@@ -155,13 +155,13 @@ TEST(EquationsFileTest, HeaderFormLongNames) {
 
 // The equation blocks: E_p over sets 1 and 2, E_q over set 2, E_s without
 // quantifiers.
-struct blocks {
+struct equations_file_blocks {
   rt::farray<rt::ftext<20>, 1> eqnam{3};
   rt::farray<rt::ftext<80>, 1> eqlb{3};
   rt::farray<std::int32_t, 1> eqsz = ints_of({6, 3, 1});
   rt::farray<std::int32_t, 1> eqnind = ints_of({2, 1, 0});
   rt::farray<std::int32_t, 1> eqstn = ints_of({1, 2, 2});
-  blocks() {
+  equations_file_blocks() {
     eqnam(1) = "E_p", eqnam(2) = "E_q", eqnam(3) = "E_s";
     eqlb(1) = "prices", eqlb(2) = "quantities", eqlb(3) = "scalar";
   }
@@ -171,7 +171,7 @@ TEST(EquationsFileTest, EquationBlocksInBothForms) {
   for (const char* form : {"ha", "4b"}) {
     SCOPED_TRACE(form);
     kx_testing::two_forms_run run;
-    blocks b;
+    equations_file_blocks b;
     run.open(form, "new");
     wreqi(run.un, form, 3, b.eqnam, b.eqsz, b.eqnind, 3, b.eqstn, b.eqlb, run.e);
     run.close();
@@ -224,7 +224,7 @@ TEST(EquationsFileTest, EquationBlocksInBothForms) {
 
 TEST(EquationsFileTest, TooFewQuantifierSlotsStopBeforeWriting) {
   kx_testing::two_forms_run run;
-  blocks b;
+  equations_file_blocks b;
   run.open("ha", "new");
   EXPECT_EQ(kx_testing::exit_code_of([&] { wreqi(run.un, "ha", 3, b.eqnam, b.eqsz, b.eqnind, 2, b.eqstn, b.eqlb, run.e); }),
             1);
@@ -414,7 +414,7 @@ void write_whole(kx_testing::two_forms_run& run, std::string_view form, bool blo
   rt::farray<rt::ftext<80>, 1> labels(2);
   wrvcal(run.un, form, "c", 2, nind, 2, args, labels, run.e);
   if (blocks_too) {
-    blocks b;  // E_p over sets 1 and 2 (6 rows), then E_q and E_s taken as 1 row each
+    equations_file_blocks b;  // E_p over sets 1 and 2 (6 rows), then E_q and E_s taken as 1 row each
     auto sz = ints_of({6, 1});
     wreqi(run.un, form, 2, b.eqnam, sz, ints_of({2, 0}), 2, b.eqstn, b.eqlb, run.e);
   }

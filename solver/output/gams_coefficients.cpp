@@ -21,12 +21,12 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::int32_t kMaxArgs = 7;
+constexpr std::int32_t kGamsCoefficientsMaxArgs = 7;
 constexpr std::size_t kNameCut = 10;
 constexpr std::size_t kLineLength = 200;
 constexpr std::string_view kDescription = " ";
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
+[[noreturn]] void gams_coefficients_stop(rt::text_ref errmes, const std::string& message) {
   model_stops::stop("NGWRIG", errmes, message, termination::prog_err_id);
 }
 
@@ -56,12 +56,12 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
   // The argument count: the last argument that has a set; a gap before it
   // is a missing set number.
   std::int32_t csdim = 0;
-  for (std::int32_t i = 1; i <= kMaxArgs && i <= static_cast<std::int32_t>(argsetno.size()); ++i) {
+  for (std::int32_t i = 1; i <= kGamsCoefficientsMaxArgs && i <= static_cast<std::int32_t>(argsetno.size()); ++i) {
     if (argsetno[static_cast<std::size_t>(i - 1)] != 0) csdim = i;
   }
-  std::int32_t ext[kMaxArgs];
-  std::int32_t setno[kMaxArgs];
-  for (std::int32_t i = 0; i < kMaxArgs; ++i) {
+  std::int32_t ext[kGamsCoefficientsMaxArgs];
+  std::int32_t setno[kGamsCoefficientsMaxArgs];
+  for (std::int32_t i = 0; i < kGamsCoefficientsMaxArgs; ++i) {
     ext[i] = 1;
     setno[i] = 0;
   }
@@ -72,13 +72,14 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
     std::string list;
     for (std::int32_t i = 0; i < csdim; ++i) {
       const std::int32_t s = argsetno[static_cast<std::size_t>(i)];
-      if (s < 1 || s > t::numst) stop(errmes, "E-SETNO problem");
-      if (t::stelst(s) != 'k') stop(errmes, "E-The elements of one of the sets have not been specified");
+      if (s < 1 || s > t::numst) gams_coefficients_stop(errmes, "E-SETNO problem");
+      if (t::stelst(s) != 'k')
+        gams_coefficients_stop(errmes, "E-The elements of one of the sets have not been specified");
       setno[i] = s;
       ext[i] = std::max(t::ssz(s), 0);
       // The array handed in must hold every element of the set.
       const std::int32_t room = static_cast<std::size_t>(i) < sizes.size() ? sizes[static_cast<std::size_t>(i)] : 1;
-      if (ext[i] > room) stop(errmes, "E-Unexpected array size");
+      if (ext[i] > room) gams_coefficients_stop(errmes, "E-Unexpected array size");
       if (!list.empty()) list += ",";
       list += at_least_one(t::stnam(s).view());
     }
@@ -89,22 +90,23 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
   framed(unit, cut_line(line));
 
   // Strides of the array by its extents (the first index fastest).
-  std::int64_t stride[kMaxArgs];
+  std::int64_t stride[kGamsCoefficientsMaxArgs];
   std::int64_t total = 1;
-  for (std::int32_t i = 0; i < kMaxArgs; ++i) {
+  for (std::int32_t i = 0; i < kGamsCoefficientsMaxArgs; ++i) {
     stride[i] = total;
     const std::int32_t d = static_cast<std::size_t>(i) < sizes.size() ? std::max(sizes[static_cast<std::size_t>(i)], 1) : 1;
     total *= d;
   }
   std::int64_t count = 1;
-  for (std::int32_t i = 0; i < kMaxArgs; ++i) count *= ext[i];
-  if (count > 0 && total > static_cast<std::int64_t>(values.size())) stop(errmes, "E-Unexpected array size");
+  for (std::int32_t i = 0; i < kGamsCoefficientsMaxArgs; ++i) count *= ext[i];
+  if (count > 0 && total > static_cast<std::int64_t>(values.size()))
+    gams_coefficients_stop(errmes, "E-Unexpected array size");
 
   bool written = false;
-  std::int32_t pos[kMaxArgs] = {1, 1, 1, 1, 1, 1, 1};
+  std::int32_t pos[kGamsCoefficientsMaxArgs] = {1, 1, 1, 1, 1, 1, 1};
   for (std::int64_t k = 1; k <= count; ++k) {
     std::int64_t off = 0;
-    for (std::int32_t i = 0; i < kMaxArgs; ++i) off += (pos[i] - 1) * stride[i];
+    for (std::int32_t i = 0; i < kGamsCoefficientsMaxArgs; ++i) off += (pos[i] - 1) * stride[i];
     const float v = values[static_cast<std::size_t>(off)];
     if (v != 0.0f || (!written && k == count)) {
       written = true;
@@ -120,7 +122,7 @@ void ngwrig(std::int32_t unit, std::span<const std::int32_t> sizes, std::span<co
       }
       kx_output::kx_to_out_1('u', unit, cut_line(out));
     }
-    for (std::int32_t i = 0; i < kMaxArgs; ++i) {
+    for (std::int32_t i = 0; i < kGamsCoefficientsMaxArgs; ++i) {
       if (++pos[i] <= ext[i]) break;
       pos[i] = 1;
     }

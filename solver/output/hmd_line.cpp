@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::size_t mxline = 500;  // significant characters a line
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 bool same_word(std::string_view word, std::string_view keyword) {
   if (word.size() != keyword.size()) return false;

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr char kRname[] = "KXDT4B";
+constexpr char kKxdt4bName[] = "KXDT4B";
 constexpr std::size_t kMmline = 512;  // longest line kept
 
-std::string_view long_name(std::string_view header) {
+std::string_view kxdt4b_long_name(std::string_view header) {
   if (header == "NBFL") return "Lines of the Nimro Input file";
   if (header == "CMDF") return "Lines of the Command file";
   if (header == "STFL") return "Lines of the STI file used to run Nimro";
@@ -32,15 +32,15 @@ std::string_view long_name(std::string_view header) {
 }
 
 [[noreturn]] void internal(std::string_view message, rt::text_ref errmes) {
-  sequential_items::stop(kRname, message, termination::prog_err_id, errmes);
+  sequential_items::stop(kKxdt4bName, message, termination::prog_err_id, errmes);
 }
 
 // An input/output failure on `unit`: end of file, a read or a write error.
 [[noreturn]] void io_failure(const rt::io_status& st, bool reading, std::int32_t unit, rt::text_ref errmes) {
   if (reading && st.end_of_file()) {
-    termination::error_stop(kRname, errmes.view(), termination::kEndOfFile, std::nullopt, unit);
+    termination::error_stop(kKxdt4bName, errmes.view(), termination::kEndOfFile, std::nullopt, unit);
   } else {
-    termination::error_stop(kRname, errmes.view(), reading ? termination::kReadError : termination::kWriteError,
+    termination::error_stop(kKxdt4bName, errmes.view(), reading ? termination::kReadError : termination::kWriteError,
                             st.code, unit);
   }
   throw std::logic_error("error_stop returned");
@@ -106,7 +106,7 @@ void read_block_top(std::int32_t unit, std::string_view header, std::int32_t& to
   std::memcpy(&maxl, top.data() + 8, 4);
   if (totlin < 0 || maxl < 0) {
     errmes = "E-Damaged text block";
-    har_records::damaged_in(unit, header, kRname,
+    har_records::damaged_in(unit, header, kKxdt4bName,
                             "block of " + std::to_string(totlin) + " lines of length " + std::to_string(maxl));
     throw std::logic_error("damaged_in returned");
   }
@@ -119,7 +119,7 @@ std::string read_block_line(std::int32_t unit, std::int32_t maxl, rt::text_ref e
 }
 
 // A line of the output text or direct-access file.
-void put_line(bool direct, std::int32_t unit, std::int32_t j, std::string_view line, std::int32_t lldaf,
+void kxdt4b_put_line(bool direct, std::int32_t unit, std::int32_t j, std::string_view line, std::int32_t lldaf,
               rt::text_ref errmes) {
   if (direct) {
     std::string rec(line.substr(0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(lldaf))));
@@ -157,7 +157,7 @@ struct work_lines {
 
 void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std::int32_t lldaf,
             std::string_view header, bool& headfd, std::int32_t& totlin, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kKxdt4bName);
   const std::string act(rt::trim(action));
   static constexpr std::array<std::string_view, 9> kActions = {"dto4b", "tto4b", "dtoha", "ttoha", "4btod",
                                                                "4btot", "hatod", "hatot", "4bto4b"};
@@ -202,7 +202,7 @@ void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
     work_lines work(totlin, errmes);
     for (std::int32_t j = 1; j <= nread; ++j) kxcwk::cwork(j) = std::string_view(src.line(j)).substr(0, maxl);
     putcv(unfun, header, work_view(), static_cast<std::int32_t>(kxcwk::cwork.size()), 1, totlin, ml,
-          long_name(header), errmes);
+          kxdt4b_long_name(header), errmes);
     work.release();
     return;
   }
@@ -217,7 +217,7 @@ void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
     if (act == "4btod" && maxl > lldaf) internal("E-LLDAF,MAXL problem", errmes);
     if (maxl > static_cast<std::int32_t>(kMmline)) internal("E-MMLINE is too small", errmes);
     for (std::int32_t j = 1; j <= totlin; ++j)
-      put_line(act == "4btod", drtun, j, read_block_line(unfun, maxl, errmes), lldaf, errmes);
+      kxdt4b_put_line(act == "4btod", drtun, j, read_block_line(unfun, maxl, errmes), lldaf, errmes);
     return;
   }
 
@@ -237,7 +237,7 @@ void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
     if (nsread != totlin) internal("E-NSRead problem", errmes);
     if (act == "hatod" && chl > lldaf) internal("E-ChLRead is too large", errmes);
     for (std::int32_t j = 1; j <= totlin; ++j)
-      put_line(act == "hatod", drtun, j, buffer_of(kxcwk::cwork(j).view()), lldaf, errmes);
+      kxdt4b_put_line(act == "hatod", drtun, j, buffer_of(kxcwk::cwork(j).view()), lldaf, errmes);
     work.release();
     return;
   }
@@ -255,7 +255,7 @@ void kxdt4b(std::string_view action, std::int32_t drtun, std::int32_t unfun, std
 
 void kxdt4b_hato4b(std::int32_t haun, std::int32_t unfun, std::string_view header, bool& headfd,
                    rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kKxdt4bName);
   if (header.size() != 4) internal("E-HEADER problem", errmes);
   std::int32_t nstrings = 0;
   rhmdv2(haun, "ha", header, false, headfd, nstrings, errmes);

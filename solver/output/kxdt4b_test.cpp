@@ -91,7 +91,7 @@ std::string rec(const std::string& content) {
   std::memcpy(s.data(), &n, 4);
   return s + content + s;
 }
-std::string ints(std::int32_t a, std::int32_t b) {
+std::string kxdt4b_ints(std::int32_t a, std::int32_t b) {
   std::string s(8, '\0');
   std::memcpy(s.data(), &a, 4);
   std::memcpy(s.data() + 4, &b, 4);
@@ -108,7 +108,7 @@ TEST_F(TextBlocks, CommandFileAsFourByteBlock) {
   EXPECT_EQ(totlin, 3);
   const auto pad = [](std::string s) { s.resize(40, ' '); return "    " + s; };
   EXPECT_EQ(kx_testing::file_run::file_text("b.bin"),
-            rec("CMDF") + rec("    " + ints(3, 40)) + rec(pad("a")) + rec(pad(l40)) + rec(pad("b")));
+            rec("CMDF") + rec("    " + kxdt4b_ints(3, 40)) + rec(pad("a")) + rec(pad(l40)) + rec(pad("b")));
 }
 
 TEST_F(TextBlocks, CommandFileAsHeader) {
@@ -281,7 +281,7 @@ TEST_F(TextBlocks, Refusals) {
        [&] {
          open_4b("d.bin", rt::open_status::replace);
          ASSERT_TRUE(rt::write_record(bin, rt::as_record_bytes(std::string_view("CMDF"))).ok());
-         const std::string top = "    " + ints(-1, 5);
+         const std::string top = "    " + kxdt4b_ints(-1, 5);
          ASSERT_TRUE(rt::write_record(bin, rt::as_record_bytes(std::string_view(top))).ok());
          (void)rt::close_unit(bin);
          open_4b("d.bin", rt::open_status::old);

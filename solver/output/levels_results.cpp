@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr char kRname[] = "WRLSL4";
+constexpr char kLevelsResultsName[] = "WRLSL4";
 constexpr char kFill[] = "    ";
 
-[[noreturn]] void stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void levels_results_stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, message, code);
+  termination::error_stop(kLevelsResultsName, message, code);
   throw std::logic_error("error_stop returned");
 }
 
@@ -44,9 +44,9 @@ void write_retained_levels(const sequential_items::records& rec, std::int32_t nu
                            rt::farray_view<std::int32_t, 1> bvcncp, std::int32_t tcnlst, std::int32_t mmcomp,
                            std::int32_t mrecl, rt::text_ref errmes) {
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
-  const std::int32_t total =
-      read_cnd_list(kRname, "CMND", "TCNLST", termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
-  if (total != tcnlst) stop("TCNLST problem", termination::prog_err_id, errmes);
+  const std::int32_t total = read_cnd_list(kLevelsResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
+                                           bvcncp, cndcmp, cndlst, errmes);
+  if (total != tcnlst) levels_results_stop("TCNLST problem", termination::prog_err_id, errmes);
 
   std::int32_t tcer = 0;
   inttot(numbvc, numbvc, cndcmp, tcer, errmes);
@@ -54,7 +54,8 @@ void write_retained_levels(const sequential_items::records& rec, std::int32_t nu
   std::int32_t tbigse = 0, tsubse = 0;
   sbset(numbvc, bvcncp, bvcncp, 1, 0, nolist, cndcmp, tcnlst, cndlst, std::max(mbncol, 1), std::max(mmcomp, 1),
         cmpwk3, tbigse, tsubse, cmpwk1, errmes);
-  if (tbigse != tbcol || tsubse != tcer) stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
+  if (tbigse != tbcol || tsubse != tcer)
+    levels_results_stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
 
   rec.name("STLV");
   rec.ints({3});
@@ -75,11 +76,11 @@ void write_retained_levels(const sequential_items::records& rec, std::int32_t nu
       const bool has = vclvc1(i) == 'y';
       for (std::int32_t j = 1; j <= bvcncp(i); ++j) {
         if (p + j > tbcol || cmpwk3(p + j) != 1) continue;
-        if (++n > tcer) stop("E-LevResXSkip problem", termination::prog_err_id, errmes);
+        if (++n > tcer) levels_results_stop("E-LevResXSkip problem", termination::prog_err_id, errmes);
         if (!has) {
           values(n) = 1.0E10F;
         } else if (q + j > tlval) {
-          stop("E-LvalSkip problem", termination::prog_err_id, errmes);
+          levels_results_stop("E-LvalSkip problem", termination::prog_err_id, errmes);
         } else {
           values(n) = a == 1 ? prelev(q + j) : a == 2 ? pstlev(q + j) : pstlev(q + j) - prelev(q + j);
         }
@@ -87,9 +88,9 @@ void write_retained_levels(const sequential_items::records& rec, std::int32_t nu
       p += bvcncp(i);
       if (has) q += bvcncp(i);
     }
-    if (n != tcer) stop("E-LevResXSkip problem", termination::prog_err_id, errmes);
-    if (p != tbcol) stop("E-Cmpwk3Skip problem", termination::prog_err_id, errmes);
-    if (q != tlval) stop("E-LvalSkip problem", termination::prog_err_id, errmes);
+    if (n != tcer) levels_results_stop("E-LevResXSkip problem", termination::prog_err_id, errmes);
+    if (p != tbcol) levels_results_stop("E-Cmpwk3Skip problem", termination::prog_err_id, errmes);
+    if (q != tlval) levels_results_stop("E-LvalSkip problem", termination::prog_err_id, errmes);
     wr1r1b(rec.unit, values.size(), {values.data(), static_cast<std::size_t>(values.size())}, 1, tcer, mrecl, kFill,
            errmes);
   }
@@ -102,12 +103,13 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
             rt::farray_view<float, 1> endsol, std::int32_t mmlval, std::int32_t tlval,
             rt::farray_view<float, 1> prelev, rt::farray_view<float, 1> pstlev,
             rt::farray_view<std::int32_t, 1> bvcncp, std::int32_t tcnlst, std::int32_t mmcomp, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kLevelsResultsName);
   const std::string_view which = rt::trim(whichtowrite);
   if (which != "A" && which != "L" && which != "b" && which != "a" && which != "v")
-    stop("E-Unexpected WhichToWrite:" + std::string(whichtowrite), termination::prog_err_id, errmes);
+    levels_results_stop("E-Unexpected WhichToWrite:" + std::string(whichtowrite), termination::prog_err_id, errmes);
   const std::string_view wt = rt::trim(writetype);
-  if (wt != "ha" && wt != "4b") stop("E-Unexpected WriteType:" + std::string(writetype), termination::prog_err_id, errmes);
+  if (wt != "ha" && wt != "4b")
+    levels_results_stop("E-Unexpected WriteType:" + std::string(writetype), termination::prog_err_id, errmes);
   const bool all = which == "A";
   const rt::text_array_view flags(vclvc1.data(), 1, vclvc1.size());
 
@@ -129,7 +131,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
       }
       if (skip != tlval) {
         kx_output::kx_to_out_1('t', 0, "SKIP=" + std::to_string(skip) + ", TLVAL=" + std::to_string(tlval));
-        stop("SKIP/TLVAL problem", termination::prog_err_id, errmes);
+        levels_results_stop("SKIP/TLVAL problem", termination::prog_err_id, errmes);
       }
       putiv(slnun, "PLEV", {plev.data(), static_cast<std::size_t>(plev.size())}, plev.size(), 1, numbvc, 1,
             "PLEV - pointer into LEVB/LEVA results for vars at header VARS", errmes);
@@ -143,7 +145,7 @@ void wrlsl4(std::int32_t slnun, std::string_view writetype, std::string_view whi
     return;
   }
 
-  const sequential_items::records rec{kRname, slnun, errmes};
+  const sequential_items::records rec{kLevelsResultsName, slnun, errmes};
   std::int32_t mrecl = 0, mrecch = 0;
   kxbnf1("mmrlr", mrecl, errmes);
   kxbnf1("mmrlch", mrecch, errmes);

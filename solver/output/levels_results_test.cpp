@@ -88,12 +88,12 @@ struct levels_run : kx_testing::two_forms_run {
   }
 };
 
-std::string ints(std::initializer_list<std::int32_t> v) {
+std::string levels_results_ints(std::initializer_list<std::int32_t> v) {
   std::string s("    ");
   for (std::int32_t x : v) s.append(reinterpret_cast<const char*>(&x), 4);
   return s;
 }
-std::string reals(std::initializer_list<float> v) {
+std::string levels_results_reals(std::initializer_list<float> v) {
   std::string s;
   for (float x : v) s.append(reinterpret_cast<const char*>(&x), 4);
   return s;
@@ -189,24 +189,33 @@ TEST(LevelsResults, SequentialFormWithTheRetainedComponents) {
   ASSERT_EQ(code, -1) << run.out();
   const auto r = run.records();
   // Names and data records up to "LEVA"'s data, then the "STLV" block.
-  const std::vector<std::string> head = {"LV61", "LVOK", ints({1, 3, 3}) + "yny", "LINS",
-                                         ints({1, 9, 9}) + reals({1, 2, 3, 4, 5, 6, 7, 8, 9}),
-                                         "LEVB", ints({1, 7, 7}) + reals({10, 20, 30, 40, 50, 60, 70}),
-                                         "LEVA", ints({1, 7, 7}) + reals({11, 22, 33, 44, 55, 66.5F, 77}),
-                                         "STLV", ints({3}), ints({3})};
+  const std::vector<std::string> head = {
+      "LV61",
+      "LVOK",
+      levels_results_ints({1, 3, 3}) + "yny",
+      "LINS",
+      levels_results_ints({1, 9, 9}) + levels_results_reals({1, 2, 3, 4, 5, 6, 7, 8, 9}),
+      "LEVB",
+      levels_results_ints({1, 7, 7}) + levels_results_reals({10, 20, 30, 40, 50, 60, 70}),
+      "LEVA",
+      levels_results_ints({1, 7, 7}) + levels_results_reals({11, 22, 33, 44, 55, 66.5F, 77}),
+      "STLV",
+      levels_results_ints({3}),
+      levels_results_ints({3})};
   ASSERT_GE(r.size(), head.size() + 15);
   EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + static_cast<long>(head.size())), head);
   const char* desc[] = {"Original (that is, pre-simulation) levels values",
                         "Final (that is, post-simulation) levels values", "Changes in levels values"};
-  const std::string values[] = {reals({1.0E10F, 1.0E10F, 60}), reals({1.0E10F, 1.0E10F, 66.5F}),
-                                reals({1.0E10F, 1.0E10F, 6.5F})};
+  const std::string values[] = {levels_results_reals({1.0E10F, 1.0E10F, 60}),
+                                levels_results_reals({1.0E10F, 1.0E10F, 66.5F}),
+                                levels_results_reals({1.0E10F, 1.0E10F, 6.5F})};
   for (std::size_t a = 0; a < 3; ++a) {
     const std::size_t at = head.size() + 5 * a;
-    EXPECT_EQ(r[at], ints({0, static_cast<std::int32_t>(a + 1)}));
+    EXPECT_EQ(r[at], levels_results_ints({0, static_cast<std::int32_t>(a + 1)}));
     EXPECT_EQ(r[at + 1], "    " + rt::ftext<77>(desc[a]).str());
-    EXPECT_EQ(r[at + 2], ints({1, 3, 3, 0, 2, 1}));
-    EXPECT_EQ(r[at + 3], ints({1, 1, 1, 2}));
-    EXPECT_EQ(r[at + 4], ints({1, 3, 3}) + values[a]);
+    EXPECT_EQ(r[at + 2], levels_results_ints({1, 3, 3, 0, 2, 1}));
+    EXPECT_EQ(r[at + 3], levels_results_ints({1, 1, 1, 2}));
+    EXPECT_EQ(r[at + 4], levels_results_ints({1, 3, 3}) + values[a]);
   }
   EXPECT_EQ(r.size(), head.size() + 15);
 }

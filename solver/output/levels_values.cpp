@@ -17,7 +17,7 @@
 
 namespace {
 
-[[noreturn]] void internal_stop(const char* rname, const std::string& message, rt::text_ref errmes) {
+[[noreturn]] void levels_values_internal_stop(const char* rname, const std::string& message, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(rname, message, termination::prog_err_id);
   throw std::logic_error("error_stop returned");
@@ -39,7 +39,7 @@ void nglevc(std::int32_t /*mmnvc*/, std::int32_t numvc, rt::farray_view<char, 1>
     ++kbvc;
     // More such variables than the flags have room for is the same fault as
     // a count that differs at the end.
-    if (kbvc > numbvc || kbvc > mmnbvc) internal_stop(kRname, "E-Unexpected KBVC", errmes);
+    if (kbvc > numbvc || kbvc > mmnbvc) levels_values_internal_stop(kRname, "E-Unexpected KBVC", errmes);
     if (vclev(kvar) != 0) {
       vclvc1(kbvc) = 'y';
       tlval += ncp(kvar);
@@ -47,7 +47,7 @@ void nglevc(std::int32_t /*mmnvc*/, std::int32_t numvc, rt::farray_view<char, 1>
       vclvc1(kbvc) = 'n';
     }
   }
-  if (kbvc != numbvc) internal_stop(kRname, "E-Unexpected KBVC", errmes);
+  if (kbvc != numbvc) levels_values_internal_stop(kRname, "E-Unexpected KBVC", errmes);
 }
 
 void ngorlv(std::int32_t mmlval, rt::farray_view<float, 1> prelev, rt::text_ref errmes) {
@@ -64,7 +64,7 @@ void ngorlv(std::int32_t mmlval, rt::farray_view<float, 1> prelev, rt::text_ref 
       bool ok = false;
       float value = 0.0F;
       kxchtr(t::vclevc(kvar).view(), ok, value, errmes);
-      if (!ok) internal_stop(kRname, "E-VCLEVC conversion error", errmes);
+      if (!ok) levels_values_internal_stop(kRname, "E-VCLEVC conversion error", errmes);
       for (std::int32_t k = 1; k <= n; ++k) prelev(s + k) = value;
     } else if (n > 0) {
       std::span<float> out(prelev.data(), static_cast<std::size_t>(mmlval));
@@ -81,8 +81,9 @@ void ngfnlv(bool jstpst, std::string_view which, std::int32_t /*mmnvc*/, std::in
             rt::farray_view<float, 1> pstlev, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGFNLV";
   const std::string_view w = rt::trim(which);
-  if ((w == "post" && !jstpst) || w == "change") internal_stop(kRname, "E-Unexpected call to NGFNLV", errmes);
-  if (w != "post") internal_stop(kRname, "E-Unexpected WHICH", errmes);
+  if ((w == "post" && !jstpst) || w == "change")
+    levels_values_internal_stop(kRname, "E-Unexpected call to NGFNLV", errmes);
+  if (w != "post") levels_values_internal_stop(kRname, "E-Unexpected WHICH", errmes);
   kxaprw("before working out final levels values in routine NGFNLV", "", errmes);
   std::int32_t r = 0, s = 0, kbvc = 0;
   for (std::int32_t kvar = 1; kvar <= numvc; ++kvar) {
@@ -91,7 +92,7 @@ void ngfnlv(bool jstpst, std::string_view which, std::int32_t /*mmnvc*/, std::in
     const std::int32_t n = ncp(kvar);
     if (vclev(kvar) != 0) {
       const char type = bvctp(kbvc);
-      if (type != 'p' && type != 'c') internal_stop(kRname, "E-Unexpected TYPE,VCLEV", errmes);
+      if (type != 'p' && type != 'c') levels_values_internal_stop(kRname, "E-Unexpected TYPE,VCLEV", errmes);
       tstlei(s + n, mmlval, "E 1 100", errmes);
       for (std::int32_t k = 1; k <= n; ++k) {
         const float x = endsol(r + k), pre = prelev(s + k);
@@ -120,7 +121,7 @@ void ngetsp(std::int32_t /*mmnvc*/, std::int32_t numvc, rt::farray_view<char, 1>
     if (!in_results(st) && st != 'B') continue;
     std::int32_t t = 0;
     ngcvsiz("vc", kvc, t, errmes);
-    if (vcwkst(kvc) != w) internal_stop(kRname, "E-VCWKST/SimResStart problem", errmes);
+    if (vcwkst(kvc) != w) levels_values_internal_stop(kRname, "E-VCWKST/SimResStart problem", errmes);
     if (st == 'B') {
       if (ngbas1::isfalvor) {
         tstlei(w + t - 1, dsmres, "E 1 100", errmes);

@@ -19,20 +19,20 @@ namespace {
 constexpr std::int32_t mmval = 101;   // values of one row line: 100 columns and a total
 constexpr std::size_t lenlin = 200;  // longest line
 
-void stop(std::string_view caller, rt::text_ref errmes, std::string_view message, std::int32_t code) {
+void matrix_print_stop(std::string_view caller, rt::text_ref errmes, std::string_view message, std::int32_t code) {
   errmes = message;
   termination::error_stop(caller, errmes, code);
 }
 
-std::string trimmed(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
+std::string matrix_print_trimmed(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
 
-bool names_known(const matrix_sets& sets, std::int32_t stn, std::int32_t eln) {
+bool matrix_print_names_known(const matrix_sets& sets, std::int32_t stn, std::int32_t eln) {
   return sets.usesei && stn >= 1 && eln == 0 && stn <= sets.stelst.size() &&
          rt::trim(sets.stelst(stn).view()) == "k";
 }
 
 // A name as a text of `n` characters: cut or blank-padded.
-std::string padded(std::string_view s, std::size_t n) {
+std::string matrix_print_padded(std::string_view s, std::size_t n) {
   std::string t(s.substr(0, std::min(n, s.size())));
   t.resize(n, ' ');
   return t;
@@ -72,9 +72,9 @@ void heading_lines(const heading_layout& layout, const std::int32_t* numbers, st
 void wr2drs(rt::text_ref rowst, std::int32_t rowint, std::int32_t stn1, std::int32_t eln1, const matrix_sets& sets,
             rt::text_ref errmes) {
   kx_callinfo::scope ci("WR2DRS");
-  if (rowint < 1) return stop("WR2DRS", errmes, "E-ROWINT problem", termination::kInternalError);
+  if (rowint < 1) return matrix_print_stop("WR2DRS", errmes, "E-ROWINT problem", termination::kInternalError);
   std::string label(17, ' ');
-  if (!names_known(sets, stn1, eln1)) {
+  if (!matrix_print_names_known(sets, stn1, eln1)) {
     label.replace(5, 5, rt::fmt_i(rowint, 5));
   } else {
     std::size_t length = 3;
@@ -85,7 +85,7 @@ void wr2drs(rt::text_ref rowst, std::int32_t rowint, std::int32_t stn1, std::int
       length = digits.size();
       label.replace(1, length, digits);
     }
-    const std::string name = padded(sets.stel(sets.elad(stn1) + rowint - 1).view(), 12);
+    const std::string name = matrix_print_padded(sets.stel(sets.elad(stn1) + rowint - 1).view(), 12);
     const std::size_t from = length + 3;  // 1-based column where the name begins
     if (from <= 17) {
       std::string field(18 - from, ' ');
@@ -100,9 +100,10 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
             std::int32_t /*mmval*/, rt::farray_view<float, 1> rval, rt::farray_view<std::int32_t, 1> ival,
             rt::farray_view<double, 1> dval, std::int32_t nval, rt::text_ref errmes) {
   kx_callinfo::scope ci("WR2D1R");
-  if (valwid > 39) return stop("WR2D1R", errmes, "E-VALWID problem", termination::kInternalError);
+  if (valwid > 39) return matrix_print_stop("WR2D1R", errmes, "E-VALWID problem", termination::kInternalError);
   if (dtype != 'r' && dtype != 'd' && dtype != 'i')
-    return stop("WR2D1R", errmes, std::string("E-Unexpected DTYPE: ") + dtype, termination::kInternalError);
+    return matrix_print_stop("WR2D1R", errmes, std::string("E-Unexpected DTYPE: ") + dtype,
+                             termination::kInternalError);
   const std::size_t w = static_cast<std::size_t>(std::max(valwid, 1));
   const std::int32_t d = std::max(ndec, 0);
   // Bounds of the fixed form, in single precision as the tables were laid out.
@@ -110,12 +111,13 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
   const float fmin = -0.1f * fmax;
   const float small = 3.0f * (10.0f / fmax);
 
-  std::string line = padded(rowst, 17);
+  std::string line = matrix_print_padded(rowst, 17);
   for (std::int32_t i = 1; i <= nval; ++i) {
-    if (line.size() + w > lenlin - 1) return stop("WR2D1R", errmes, "E-TMPLIN too short", termination::kInternalError);
+    if (line.size() + w > lenlin - 1)
+      return matrix_print_stop("WR2D1R", errmes, "E-TMPLIN too short", termination::kInternalError);
     std::string field;
     if (dtype == 'i') {
-      field = padded(rt::fmt_i(ival(i), 11), w);
+      field = matrix_print_padded(rt::fmt_i(ival(i), 11), w);
     } else {
       const double v = dtype == 'r' ? static_cast<double>(rval(i)) : dval(i);
       const bool general = v >= fmax || v <= fmin || std::fabs(v) <= small;
@@ -128,11 +130,12 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
         const std::size_t last = rt::len_trim(field);
         if (d >= 2) {
           if (last == 0 || field[last - 1] != '0')
-            return stop("WR2D1R", errmes, "E-Expect 0", termination::kInternalError);
+            return matrix_print_stop("WR2D1R", errmes, "E-Expect 0", termination::kInternalError);
           field[last - 1] = '*';
         } else {
           field += ' ';
-          if (field[last] != ' ') return stop("WR2D1R", errmes, "E-Expect blank", termination::kInternalError);
+          if (field[last] != ' ')
+            return matrix_print_stop("WR2D1R", errmes, "E-Expect blank", termination::kInternalError);
           field[last] = '*';
         }
       }
@@ -140,7 +143,7 @@ void wr2d1r(char dtype, std::int32_t lout, std::int32_t ndec, std::int32_t valwi
     field.resize(w + 1, ' ');  // the value and one blank; a zero's mark may take the blank
     line += field;
   }
-  out_u(lout, trimmed(line));
+  out_u(lout, matrix_print_trimmed(line));
 }
 
 void chknpg(std::int32_t luout, std::int32_t row, std::int32_t s1, std::int32_t e1, std::int32_t pgelen,
@@ -238,15 +241,18 @@ void chknpg(std::int32_t luout, std::int32_t row, std::int32_t s1, std::int32_t 
     if (block.lastcl == 1 && block.ncleft > 0) {
       if (block.conten == 1 || block.conten == 5) layout = &block.fclt;
       else if (block.conten == 2 || block.conten == 4) layout = &block.fcln2;
-      else return stop("CHKNPG", errmes, "E-Invalid format mix with last column", termination::kInternalError);
+      else
+        return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix with last column",
+                                 termination::kInternalError);
     } else if (block.sloop == 1) {
       layout = &block.fclt;
       with_numbers = false;
     } else {
-      return stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
+      return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
     }
   } else if (block.sloop != 0) {
-    if (block.sloop != 1) return stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
+    if (block.sloop != 1)
+      return matrix_print_stop("CHKNPG", errmes, "E-Invalid format mix", termination::kInternalError);
     layout = &block.fclt;
     with_numbers = false;
   } else {
@@ -256,10 +262,10 @@ void chknpg(std::int32_t luout, std::int32_t row, std::int32_t s1, std::int32_t 
   heading_lines(*layout, numbers.data(), with_numbers ? static_cast<std::int32_t>(numbers.size()) : 0, l1, l2);
   l1.resize(std::min(l1.size(), lenlin));
   l2.resize(std::min(l2.size(), lenlin));
-  out_u(luout, trimmed(l1) + "\\\\n" + trimmed(l2));
+  out_u(luout, matrix_print_trimmed(l1) + "\\\\n" + matrix_print_trimmed(l2));
   page.curlin += 2;
   if (haschh) {
-    out_u(luout, trimmed(block.chhead));
+    out_u(luout, matrix_print_trimmed(block.chhead));
     page.curlin += 1;
   }
 }
@@ -388,21 +394,27 @@ void wr2dmt(char dtype, rt::farray_view<float, 1> rarray, rt::farray_view<std::i
             std::int32_t stn2, std::int32_t eln1, std::int32_t eln2, const matrix_sets& sets, rt::text_ref errmes) {
   kx_callinfo::scope ci("WR2DMT");
   if (dtype != 'r' && dtype != 'i' && dtype != 'd')
-    return stop("WR2DMT", errmes, std::string("E-Unexpected DTYPE: ") + dtype, termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, std::string("E-Unexpected DTYPE: ") + dtype,
+                             termination::kInternalError);
   if (d1 < 1 || d2 < 1 || id1 < 1 || id2 < 1 || doubledim1 < 1 || doubledim2 < 1)
-    return stop("WR2DMT", errmes, "E - Array dimensions non positive", termination::kError);
-  if (n1 < 0 || n2 < 0) return stop("WR2DMT", errmes, "E - Sub array dimensions non positive", termination::kError);
-  if (s1 < 1 || s2 < 1) return stop("WR2DMT", errmes, "E - Start positions non positive", termination::kError);
+    return matrix_print_stop("WR2DMT", errmes, "E - Array dimensions non positive", termination::kError);
+  if (n1 < 0 || n2 < 0)
+    return matrix_print_stop("WR2DMT", errmes, "E - Sub array dimensions non positive", termination::kError);
+  if (s1 < 1 || s2 < 1)
+    return matrix_print_stop("WR2DMT", errmes, "E - Start positions non positive", termination::kError);
   const std::int64_t e1 = std::int64_t{s1} + n1 - 1, e2 = std::int64_t{s2} + n2 - 1;
   // The extents may not claim more than the array holds.
   if (dtype == 'r' && (e1 > d1 || e2 > d2 || std::int64_t{d1} * d2 > rarray.size()))
-    return stop("WR2DMT", errmes, "E - End positions outside real array bounds", termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside real array bounds",
+                             termination::kInternalError);
   if (dtype == 'i' && (e1 > id1 || e2 > id2 || std::int64_t{id1} * id2 > iarray.size()))
-    return stop("WR2DMT", errmes, "E - End positions outside integer array bounds", termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside integer array bounds",
+                             termination::kInternalError);
   if (dtype == 'd' && (e1 > doubledim1 || e2 > doubledim2 || std::int64_t{doubledim1} * doubledim2 > doublearray.size())) {
     kx_output::kx_to_out_1('t', 0, "E1=" + std::to_string(e1) + ", E2=" + std::to_string(e2));
     kx_output::kx_to_out_1('t', 0, "DoubleDim1,2 =" + std::to_string(doubledim1) + " " + std::to_string(doubledim2));
-    return stop("WR2DMT", errmes, "E - End positions outside double prec array bounds", termination::kInternalError);
+    return matrix_print_stop("WR2DMT", errmes, "E - End positions outside double prec array bounds",
+                             termination::kInternalError);
   }
   if (n1 == 0 || n2 == 0) {
     out_u(lout, "\\\\n\\\\n This array has a zero dimension and hence contains no data.\\\\n");
@@ -475,7 +487,7 @@ void wr2dmt(char dtype, rt::farray_view<float, 1> rarray, rt::farray_view<std::i
   p.pgelen = pgefmt(1) - texts.npfoot - texts.nphead - 2;
   if (p.pgelen < p.minlin + texts.nmxhead) {
     result = "E-Page length too small";
-    return stop("WR2DMT", errmes, "E-Page length too small", termination::kError);
+    return matrix_print_stop("WR2DMT", errmes, "E-Page length too small", termination::kError);
   }
   std::int32_t ff = 12;
   kxbnf1("ff", ff, errmes);
@@ -524,8 +536,8 @@ void wr2dmt(char dtype, rt::farray_view<float, 1> rarray, rt::farray_view<std::i
 
     // The column-name line.
     b.chhead = " ";
-    if (b.sloop == 0 && names_known(sets, stn2, eln2)) {
-      std::string ch = names_known(sets, stn1, eln1) ? " No. Name" : " No.";
+    if (b.sloop == 0 && matrix_print_names_known(sets, stn2, eln2)) {
+      std::string ch = matrix_print_names_known(sets, stn1, eln1) ? " No. Name" : " No.";
       ch.resize(17, ' ');
       for (std::int32_t c = b.firstc; c <= b.lastc && ch.size() + static_cast<std::size_t>(colw) <= lenlin; ++c) {
         std::string field(static_cast<std::size_t>(colw), ' ');

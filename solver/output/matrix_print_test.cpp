@@ -17,7 +17,7 @@ using ::testing::ElementsAreArray;
 using kx_testing::exit_code_of;
 using kx_testing::lines_of;
 
-constexpr std::int32_t kUnit = 45;
+constexpr std::int32_t kMatrixPrintUnit = 45;
 // The start of the first column-heading line, up to the column numbers.
 const std::string kCol = "  COLUMN" + std::string(9, ' ');
 
@@ -37,9 +37,9 @@ class MatrixPrintTest : public kx_testing::TextFileTest {
     sets_.elad = rt::farray_view<std::int32_t, 1>(elad_, 3);
     sets_.mmel = 5;
     sets_.stel = rt::farray_view<rt::ftext<12>, 1>(stel_);
-    kx_output::attach_unit(kUnit, &file_);
+    kx_output::attach_unit(kMatrixPrintUnit, &file_);
   }
-  ~MatrixPrintTest() override { kx_output::detach_unit(kUnit); }
+  ~MatrixPrintTest() override { kx_output::detach_unit(kMatrixPrintUnit); }
 
   std::string label(std::int32_t row, std::int32_t stn, std::int32_t eln = 0) {
     rt::ftext<17> l;
@@ -56,7 +56,7 @@ class MatrixPrintTest : public kx_testing::TextFileTest {
     r.resize(v.size() + 1);
     d.resize(v.size() + 1);
     const std::int32_t n = static_cast<std::int32_t>(v.size());
-    wr2d1r(dtype, kUnit, ndec, valwid, "LABEL", n + 1, rt::farray_view<float, 1>(r.data(), n + 1),
+    wr2d1r(dtype, kMatrixPrintUnit, ndec, valwid, "LABEL", n + 1, rt::farray_view<float, 1>(r.data(), n + 1),
            rt::farray_view<std::int32_t, 1>(i.data(), n + 1), rt::farray_view<double, 1>(d.data(), n + 1), n,
            errmes_.ref());
     const std::string s = file_.str();
@@ -184,7 +184,7 @@ TEST_F(PageKeeperTest, WhenAPageStarts) {
     texts_.nmxhead = c.nmxhead;
     texts_.nphead = 0;
     texts_.npfoot = 0;
-    keep(kUnit, c.row, c.e1, c.pgelen);
+    keep(kMatrixPrintUnit, c.row, c.e1, c.pgelen);
     EXPECT_EQ(page_.pgenum, c.starts ? 5 : 4) << c.row << " " << c.curlin;
     EXPECT_EQ(page_.newpge, c.starts ? 1 : 0);
   }
@@ -199,7 +199,7 @@ TEST_F(PageKeeperTest, NewPageOnAFile) {
   page_.curlin = 8;
   page_.pgenum = 1;
   page_.newpge = 1;
-  keep(kUnit, 3, 9, 10);
+  keep(kMatrixPrintUnit, 3, 9, 10);
   std::vector<std::string> want(4, "");  // 10 - 8 + 2 blank lines before the footer
   for (const std::string& l : {std::string("-- end of page 1 --"), std::string("\f"), std::string("Page 2"),
                                std::string(), std::string("Matrix heading one"), std::string("Rows from 3"),
@@ -214,13 +214,13 @@ TEST_F(PageKeeperTest, NewPageOnAFile) {
   file_.str("");
   texts_.nemxhst = 2;
   page_.newpge = 1;
-  keep(kUnit, 4, 9, 10);
+  keep(kMatrixPrintUnit, 4, 9, 10);
   EXPECT_THAT(lines_of(file_.str()), ElementsAre("", "", "", "", "-- end of page 2 --", "\f", "Page 3", "",
                                                  kCol + "      1          2", "  ROW", " No.       food"));
   // Closing the page: the footer, and the page counts as full.
   file_.str("");
   page_.newpge = 2;
-  keep(kUnit, 9, 9, 10);
+  keep(kMatrixPrintUnit, 9, 9, 10);
   EXPECT_EQ(page_.curlin, 10);
   EXPECT_EQ(page_.pgenum, 3);
 }
@@ -279,8 +279,8 @@ class MatrixTest : public MatrixPrintTest {
     wr2dmt(dtype, rt::farray_view<float, 1>(r.data(), e1 * e2), rt::farray_view<std::int32_t, 1>(iv.data(), e1 * e2),
            e1, e2, e1, e2, e1, e2, rt::farray_view<double, 1>(d.data(), e1 * e2), n1, n2, 1, 1,
            rt::farray_view<std::int32_t, 1>(outfmt_, 1), rt::farray_view<std::int32_t, 1>(pgefmt_, 6),
-           rt::farray_view<std::int32_t, 1>(cntfmt_, 4), rt::farray_view<std::int32_t, 1>(valfmt_, 5), texts_, kUnit,
-           result.ref(), intflg, intres, true, stn1, stn2, 0, 0, sets_, errmes_.ref());
+           rt::farray_view<std::int32_t, 1>(cntfmt_, 4), rt::farray_view<std::int32_t, 1>(valfmt_, 5), texts_,
+           kMatrixPrintUnit, result.ref(), intflg, intres, true, stn1, stn2, 0, 0, sets_, errmes_.ref());
     return lines_of(file_.str());
   }
   std::string row(std::int32_t n, const std::string& values) {

@@ -23,18 +23,19 @@
 
 namespace {
 
-constexpr char kRname[] = "NGSSIM";
-constexpr std::int32_t kLineLength = 80;
+constexpr char kRetainedListsName[] = "NGSSIM";
+constexpr std::int32_t kRetainedListsLineLength = 80;
 
-[[noreturn]] void stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void retained_lists_stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, message, code);
+  termination::error_stop(kRetainedListsName, message, code);
   throw std::logic_error("error_stop returned");
 }
 
 // A message a chooser or reader left in the buffer ends the run with it.
-void stop_on_error(rt::text_ref errmes) {
-  if (errmes.view().substr(0, 1) == "E") stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
+void retained_lists_stop_on_error(rt::text_ref errmes) {
+  if (errmes.view().substr(0, 1) == "E")
+    retained_lists_stop(std::string(errmes.trimmed()), termination::user_err_id, errmes);
 }
 
 // The tables every choice is made over.
@@ -60,13 +61,13 @@ void choose_from_command_file(choice_tables& t, std::string_view olddes, std::st
   rt::ftext<77> sbtdes(" ");
   cmchss(olddes, newdes, deflt, t.numbvc, rt::text_array_view(fvinc1::bvcnam), fvinc1::bvcncp, t.mmlist, "MMLIST",
          oldcom, noldls, oldlis, endo.bndcmp, endo.tndlst, fvinc5::endlst, newcom, nnewls, newlis, totalc,
-         kLineLength, t.mbncol, t.bset, t.mbncol, t.sset, t.mmcomp, "MMCOMP", t.comps, true, n::numst, n::numst,
-         rt::text_array_view(n::stnam), fvinc1::bvcnin, t.dbvcsn(), fvinc1::bvcstn, kxcm::mmcmch, kxcm::cmch,
+         kRetainedListsLineLength, t.mbncol, t.bset, t.mbncol, t.sset, t.mmcomp, "MMCOMP", t.comps, true, n::numst,
+         n::numst, rt::text_array_view(n::stnam), fvinc1::bvcnin, t.dbvcsn(), fvinc1::bvcstn, kxcm::mmcmch, kxcm::cmch,
          kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, sbtdes.ref(), true, n::ssz, n::stelst, n::sttp, n::stadd,
          std::max<std::int32_t>(static_cast<std::int32_t>(fvinc3::stel.size()), 1), rt::text_array_view(fvinc3::stel),
          n::numss, n::numss, n::ssltsn, n::ssbgsn, n::ssios, n::ssmpst, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp,
          true, rt::text_array_view(fvinc1::bvclvn), errmes);
-  stop_on_error(errmes);
+  retained_lists_stop_on_error(errmes);
 }
 
 // The terminal chooser (ways a, m, 1, f, s, L, w).
@@ -77,14 +78,14 @@ void choose_at_terminal(choice_tables& t, std::string_view olddes, std::string_v
                         rt::text_ref errmes) {
   namespace n = nbngcom1;
   std::int32_t nvch = 0;
-  chss(olddes, newdes, "am1fsLw", t.numbvc, rt::text_array_view(fvinc1::bvcnam), fvinc1::bvcncp, t.mmlist,
-       "MMLIST", oldcom, totold, oldlis, newcom, totnew, newlis, totalc, kLineLength, t.mbncol, t.bset, t.mbncol,
+  chss(olddes, newdes, "am1fsLw", t.numbvc, rt::text_array_view(fvinc1::bvcnam), fvinc1::bvcncp, t.mmlist, "MMLIST",
+       oldcom, totold, oldlis, newcom, totnew, newlis, totalc, kRetainedListsLineLength, t.mbncol, t.bset, t.mbncol,
        t.sset, true, n::numst, n::numst, rt::text_array_view(n::stnam), t.numbvc, fvinc1::bvcnin, t.dbvcsn(),
        fvinc1::bvcstn, false, 1, t.vord, nvch, true, n::ssz, n::stelst, n::sttp, n::stadd,
        std::max<std::int32_t>(static_cast<std::int32_t>(fvinc3::stel.size()), 1), rt::text_array_view(fvinc3::stel),
        n::numss, n::numss, n::ssltsn, n::ssbgsn, n::ssios, n::ssmpst, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp,
        errmes);
-  stop_on_error(errmes);
+  retained_lists_stop_on_error(errmes);
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ bool xac_list_wanted(std::int32_t nmsts0) { return nmsts0 > 1 || ngdebg::debg(1)
 
 void ngssim_retained_lists(const endogenous_list& endo, std::int32_t nmsts0, bool svslx, std::int32_t mmcomp,
                            retained_lists& out, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kRetainedListsName);
   choice_tables t(mmcomp);
   const std::int32_t nv = std::max(t.numbvc, 1), nl = std::max(t.mmlist, 1);
   bool iscmdf = false, isrec = false;
@@ -122,7 +123,8 @@ void ngssim_retained_lists(const endogenous_list& endo, std::int32_t nmsts0, boo
       if (out.tcend > 0) break;
       kx_output::kx_to_out_1('t', 0, R"(\\n At least one component must be cumulatively-retained endogenous.)");
       kxrec(isrec, errmes);
-      if (!isrec) stop("E-Unexpected input in non-recovery mode", termination::inp_non_recov_err_id, errmes);
+      if (!isrec)
+        retained_lists_stop("E-Unexpected input in non-recovery mode", termination::inp_non_recov_err_id, errmes);
       kx_output::kx_to_out_1('t', 0, " Please respond again.");
     }
   }
@@ -153,7 +155,7 @@ void ngssim_retained_lists(const endogenous_list& endo, std::int32_t nmsts0, boo
 }
 
 void ngssim_verbal_description(const method_values& stated, const method_values& current, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kRetainedListsName);
   bool iscmdf = false;
   kxcmdf(iscmdf, errmes);
   rt::farray<verbal_description::line_t, 1> unused(1);
@@ -164,5 +166,5 @@ void ngssim_verbal_description(const method_values& stated, const method_values&
     vbdsc(0, 0, rt::text_array_view(unused), current.method, current.nmstsl, current.mstsl, current.nsint,
           current.autacc, errmes);
   }
-  stop_on_error(errmes);
+  retained_lists_stop_on_error(errmes);
 }

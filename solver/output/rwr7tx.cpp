@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr std::string_view kRname = "RWR7TX";
+constexpr std::string_view kRwr7txName = "RWR7TX";
 // Longest heading text shown in the first cell of a spreadsheet's
 // column-heading line.
-constexpr std::int32_t mmcsexptousesse = 50;
+constexpr std::int32_t rwr7tx_mmcsexptousesse = 50;
 
-void stop(const std::string& message, rt::text_ref errmes) {
+void rwr7tx_stop(const std::string& message, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+  termination::error_stop(kRwr7txName, errmes.view(), termination::kInternalError);
 }
 
 void say(char mode, std::int32_t unit, const std::string& message) { kx_output::kx_to_out_1(mode, unit, message); }
@@ -58,10 +58,10 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
             bool neltx, bool usesei, std::string_view csname, const std::int32_t (&stn_in)[7],
             const std::int32_t (&eln)[7], const rwr7tx_sets& sets, bool report, bool& doneok, bool wrhdln,
             std::string_view wrhead, std::string_view wrlnm, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kRwr7txName);
   doneok = true;
   const std::string av(avch.substr(0, std::min<std::size_t>(1, avch.size())));
-  if (av != "a" && av != "v") return stop("E-Unexpected AVCH", errmes);
+  if (av != "a" && av != "v") return rwr7tx_stop("E-Unexpected AVCH", errmes);
   const bool isar = av == "a";
   if (actun > 0) {
     bool attached = false;
@@ -73,16 +73,16 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
   if (act == 'w') {
     if (opt != "row" && opt != "col" && opt != "sse" && opt != "sso") {
       say('t', 0, " Allowed values of DFTOPT are row, col, sse or sso");
-      return stop("E - bad call to RWR7TX", errmes);
+      return rwr7tx_stop("E - bad call to RWR7TX", errmes);
     }
     if ((opt == "sse" || opt == "sso") && actun < 1) {
       say('t', 0, " Terminal writes (unit " + std::to_string(actun) + ") are not allowed for DFTOPT = '" + opt + "'");
-      return stop("E - bad call to RWR7TX", errmes);
+      return rwr7tx_stop("E - bad call to RWR7TX", errmes);
     }
     ssel = opt == "sse" && usesei;
     ssnel = opt == "sso" || (opt == "sse" && !usesei);
   }
-  if (act != 'r' && act != 'w') return stop("E-Unexpected ACTTP", errmes);
+  if (act != 'r' && act != 'w') return rwr7tx_stop("E-Unexpected ACTTP", errmes);
   const bool knowsz = act == 'r' ? knosz : true;
   const std::string setsep =
       act == 'w' && (opt == "sso" || opt == "sse") && !datsep.empty() && datsep[0] == ',' ? ":" : ",";
@@ -92,14 +92,14 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
     for (int k = 0; k < 7; ++k) orsz[static_cast<std::size_t>(k)] = n[k];
   if (isar) {
     for (int k = 0; k < 7; ++k)
-      if (s[k] < 1) return stop("E-Start pos error", errmes);
+      if (s[k] < 1) return rwr7tx_stop("E-Start pos error", errmes);
     // The declared extents must lie within the storage behind `arr`.
     std::int64_t extent = 1;
     for (int k = 0; k < 7; ++k)
       if (d[k] < 0 || __builtin_mul_overflow(extent, std::int64_t{d[k]}, &extent)) extent = -1;
-    if (extent < 0 || extent > arr.size()) return stop("E-Unexpected extents of ARR", errmes);
+    if (extent < 0 || extent > arr.size()) return rwr7tx_stop("E-Unexpected extents of ARR", errmes);
   }
-  if (vectst < 1 || dvect > vect.size()) return stop("E-Unexpected DVECT or VECTST", errmes);
+  if (vectst < 1 || dvect > vect.size()) return rwr7tx_stop("E-Unexpected DVECT or VECTST", errmes);
 
   // The two room checks; a write makes them before it writes anything.
   const auto vector_fits = [&] {
@@ -206,10 +206,10 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
           meln[uk] = 0;
         } else if (usesei) {
           if (el < 1) {
-            if (orst[uk] != 1) return stop("E-Expect ORST=1", errmes);
+            if (orst[uk] != 1) return rwr7tx_stop("E-Expect ORST=1", errmes);
             meln[uk] = 0;
           } else {
-            if (orsz[uk - 1] != 1) return stop("E-Expect ORSZ=1", errmes);
+            if (orsz[uk - 1] != 1) return rwr7tx_stop("E-Expect ORSZ=1", errmes);
             meln[uk] = el;
           }
         } else {
@@ -229,7 +229,7 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
 
       const bool column = opt == "col" || (opt == "row" && rqdim == 1 && !fixdim);
       if (!column && opt != "row" && opt != "sse" && opt != "sso")
-        return stop("E-Bad value of data format option DFTOPT", errmes);
+        return rwr7tx_stop("E-Bad value of data format option DFTOPT", errmes);
       const bool c1rlab = !(rqdim <= 1 && rq(1) <= 1 && !known(at(stn, map(1))));
       std::int64_t mxprow = 0;
       if (mcprow > 0)
@@ -292,7 +292,7 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
                   std::string first = "Unknown_Name";
                   if (built) {
                     first = std::string(csexp.view().substr(0, static_cast<std::size_t>(lcsexp)));
-                    if (c1rlab && lcsexp > mmcsexptousesse) first = first.substr(0, 47) + ".. ";
+                    if (c1rlab && lcsexp > rwr7tx_mmcsexptousesse) first = first.substr(0, 47) + ".. ";
                   }
                   for (std::int64_t j = 1; j <= nlines; ++j) {
                     std::vector<std::string> items;

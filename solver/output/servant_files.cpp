@@ -38,18 +38,19 @@
 
 namespace {
 
-constexpr std::string_view kFill = sequential_items::kFill;
+constexpr std::string_view kServantFilesFill = sequential_items::kFill;
 
-[[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void servant_files_stop(std::string_view routine, std::string_view message, std::int32_t code,
+                                     rt::text_ref errmes) {
   model_stops::stop(routine, errmes, message, code);
 }
 
 template <class T>
-std::span<T> span_of(rt::farray_view<T, 1> a) {
+std::span<T> servant_files_span_of(rt::farray_view<T, 1> a) {
   return {a.data(), static_cast<std::size_t>(a.size())};
 }
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string servant_files_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 // A copy the servant relies on. A failed copy would leave the servant to run
 // on whatever an earlier subinterval left in its folder, so it stops the run
@@ -58,25 +59,25 @@ void copy_file(std::string_view routine, std::string_view from, std::string_view
   rt::errmes_t local;
   kxcpfl(from, to, local.ref());
   if (!local.view().starts_with("E")) return;
-  kx_output::kx_to_out_1('t', 0, " Could not copy file '" + trimmed(from) + "'");
-  kx_output::kx_to_out_1('t', 0, "   to '" + trimmed(to) + "'.");
-  stop(routine, "E-Could not copy file", termination::kError, errmes);
+  kx_output::kx_to_out_1('t', 0, " Could not copy file '" + servant_files_trimmed(from) + "'");
+  kx_output::kx_to_out_1('t', 0, "   to '" + servant_files_trimmed(to) + "'.");
+  servant_files_stop(routine, "E-Could not copy file", termination::kError, errmes);
 }
 
 // A file of the master closed, copied into the servant's folder and opened
 // again on its own unit; `how` is the form it is reopened in.
-struct reopen {
+struct servant_files_reopen {
   std::string_view status;
   std::string_view form;
   std::string_view failure;
 };
 void copy_and_reopen(std::string_view routine, std::int32_t unit, std::string_view from, std::string_view to,
-                     const reopen& how, rt::text_ref errmes) {
+                     const servant_files_reopen& how, rt::text_ref errmes) {
   clseq(unit, "keep", errmes);
   copy_file(routine, from, to, errmes);
   bool ok = false;
-  opflpn(unit, trimmed(from), how.status, how.form, ok, errmes);
-  if (!ok) stop(routine, how.failure, termination::kError, errmes);
+  opflpn(unit, servant_files_trimmed(from), how.status, how.form, ok, errmes);
+  if (!ok) servant_files_stop(routine, how.failure, termination::kError, errmes);
 }
 
 std::string suffix_of(std::string_view kind, rt::text_ref errmes) {
@@ -93,8 +94,8 @@ std::int32_t open_new_header_file(std::string_view routine, std::string_view nam
   std::int32_t unit = 0;
   kxuni2("new", unit, desc, errmes);
   bool ok = false;
-  opflpn(unit, trimmed(name), "new", "header", ok, errmes);
-  if (!ok) stop(routine, failure, termination::kError, errmes);
+  opflpn(unit, servant_files_trimmed(name), "new", "header", ok, errmes);
+  if (!ok) servant_files_stop(routine, failure, termination::kError, errmes);
   return unit;
 }
 void close_new_header_file(std::int32_t unit, rt::text_ref errmes) {
@@ -140,19 +141,19 @@ void write_set_file(std::int32_t k, rt::text_ref errmes) {
   namespace t = nbngcom1;
   const std::int32_t unit = open_new_header_file(kRname, mslave::state.slavesetinfofile[k - 1].view(), "SLVSET",
                                                  "E-Unable to open Slave Set file", errmes);
-  putiv(unit, "SSZ ", span_of<std::int32_t>(t::ssz), static_cast<std::int32_t>(t::ssz.size()), 1, t::numst, 1,
-        "SSZ - set sizes", errmes);
-  putiv(unit, "ELAD", span_of<std::int32_t>(t::stadd), static_cast<std::int32_t>(t::stadd.size()), 1, t::numst, 1,
-        "ELAD", errmes);
+  putiv(unit, "SSZ ", servant_files_span_of<std::int32_t>(t::ssz), static_cast<std::int32_t>(t::ssz.size()), 1,
+        t::numst, 1, "SSZ - set sizes", errmes);
+  putiv(unit, "ELAD", servant_files_span_of<std::int32_t>(t::stadd), static_cast<std::int32_t>(t::stadd.size()), 1,
+        t::numst, 1, "ELAD", errmes);
   putcv(unit, "STEL", fvinc3::stel, static_cast<std::int32_t>(fvinc3::stel.size()), 1, fvinc1::tpstel, 12, "STEL",
         errmes);
   fvinc6::setupssi4(errmes);
-  putiv(unit, "SSMP", span_of<std::int32_t>(fvinc6::ssmpi4), static_cast<std::int32_t>(fvinc6::ssmpi4.size()), 1,
-        fvinc6::nssmpi4, 1, "SSMAP", errmes);
-  putiv(unit, "SSIO", span_of<std::int32_t>(t::ssiosi4), static_cast<std::int32_t>(t::ssiosi4.size()), 1, t::numss,
-        1, "SSIOS", errmes);
-  putiv(unit, "SSMS", span_of<std::int32_t>(t::ssmpsti4), static_cast<std::int32_t>(t::ssmpsti4.size()), 1,
-        t::numss + 1, 1, "SSMPST", errmes);
+  putiv(unit, "SSMP", servant_files_span_of<std::int32_t>(fvinc6::ssmpi4),
+        static_cast<std::int32_t>(fvinc6::ssmpi4.size()), 1, fvinc6::nssmpi4, 1, "SSMAP", errmes);
+  putiv(unit, "SSIO", servant_files_span_of<std::int32_t>(t::ssiosi4), static_cast<std::int32_t>(t::ssiosi4.size()), 1,
+        t::numss, 1, "SSIOS", errmes);
+  putiv(unit, "SSMS", servant_files_span_of<std::int32_t>(t::ssmpsti4), static_cast<std::int32_t>(t::ssmpsti4.size()),
+        1, t::numss + 1, 1, "SSMPST", errmes);
   fvinc6::deallssi4();
   const auto nrd = static_cast<std::int32_t>(t::rdtxor.size());
   putcv(unit, "RDTX", rt::text_array_view(t::rdtxor.data(), 1, nrd), nrd, 1, t::numrd, 1, "RDTXOR", errmes);
@@ -169,8 +170,8 @@ void write_top_solution_file(std::int32_t k, std::int32_t swkun, float uma28, bo
   std::int32_t unit = 0;
   kxuni2("new", unit, "SLVTOP", errmes);
   bool ok = false;
-  opflpn(unit, trimmed(mslave::state.slaveswkfile[k - 1].view()), "new", "unformatted", ok, errmes);
-  if (!ok) stop(kRname, "E-Unable to open Slave Top-Solution file", termination::kError, errmes);
+  opflpn(unit, servant_files_trimmed(mslave::state.slaveswkfile[k - 1].view()), "new", "unformatted", ok, errmes);
+  if (!ok) servant_files_stop(kRname, "E-Unable to open Slave Top-Solution file", termination::kError, errmes);
   const std::int32_t nvar = f1::numcvc;
   {
     model_reads::echo_off quiet(errmes);
@@ -188,18 +189,18 @@ void write_top_solution_file(std::int32_t k, std::int32_t swkun, float uma28, bo
   posfil(swkun, cpdoac ? "SHCI" : "SHOC", tempch.ref(), errmes);
   rt::farray<float, 1> work(std::max(f5::mmshk, 1));
   std::int32_t n1 = 0;
-  r1r1bd(swkun, f5::mmshk, "MMSHK", span_of<float>(work), 1, n1, kFill, tfilpb.ref(), errmes);
-  if (n1 != f5::tshock) stop(kRname, "E-N1/TSHOCK problem", termination::kInternalError, errmes);
+  r1r1bd(swkun, f5::mmshk, "MMSHK", servant_files_span_of<float>(work), 1, n1, kServantFilesFill, tfilpb.ref(), errmes);
+  if (n1 != f5::tshock) servant_files_stop(kRname, "E-N1/TSHOCK problem", termination::kInternalError, errmes);
   sequential_items::write_name_record(kRname, unit, "SHOC", errmes);
-  wr1r1b(unit, f5::mmshk, span_of<float>(work), 1, n1, mmrlr, kFill, errmes);
+  wr1r1b(unit, f5::mmshk, servant_files_span_of<float>(work), 1, n1, mmrlr, kServantFilesFill, errmes);
   if (cpdoac) {
     sequential_items::write_name_record(kRname, unit, "SHCI", errmes);
-    wr1r1b(unit, f5::mmshk, span_of<float>(work), 1, n1, mmrlr, kFill, errmes);
+    wr1r1b(unit, f5::mmshk, servant_files_span_of<float>(work), 1, n1, mmrlr, kServantFilesFill, errmes);
   }
   work.deallocate();
   sequential_items::write_name_record(kRname, unit, "UVAL", errmes);
   std::array<float, 1> u{uma28};
-  wr1r1b(unit, 1, u, 1, 1, mmrlr, kFill, errmes);
+  wr1r1b(unit, 1, u, 1, 1, mmrlr, kServantFilesFill, errmes);
   clnw4bh4(unit, "keep", false, errmes);
   kxunit("end", unit, errmes);
 }
@@ -259,15 +260,15 @@ void ngwfsl(std::string_view caller, std::string_view cmffil, std::int32_t swkun
     const std::size_t i = static_cast<std::size_t>(k - 1);
 
     // The SLC file: the master goes on appending to it after the copy.
-    if (!slcop) stop(kRname, "E-Expect SLCOP to be true", termination::kInternalError, errmes);
+    if (!slcop) servant_files_stop(kRname, "E-Expect SLCOP to be true", termination::kInternalError, errmes);
     clseq(slcun, "keep", errmes);
     copy_file(kRname, slcfil, ms.slaveslcinfofile[i].view(), errmes);
     bool ok = false;
-    opflpn(slcun, trimmed(slcfil), "wro", "header", ok, errmes);
-    if (!ok) stop(kRname, "E-Could not reopen SLC file", termination::kError, errmes);
+    opflpn(slcun, servant_files_trimmed(slcfil), "wro", "header", ok, errmes);
+    if (!ok) servant_files_stop(kRname, "E-Could not reopen SLC file", termination::kError, errmes);
     bool endok = false;
     endseq(slcun, "header", endok, errmes);
-    if (!endok) stop(kRname, "E-Could not go to end of SLC file", termination::kInternalError, errmes);
+    if (!endok) servant_files_stop(kRname, "E-Could not go to end of SLC file", termination::kInternalError, errmes);
 
     write_set_file(k, errmes);
     write_top_solution_file(k, swkun, uma28, cpdoac, errmes);
@@ -281,11 +282,13 @@ void ngwfsl(std::string_view caller, std::string_view cmffil, std::int32_t swkun
     } else if (caller == "fv") {
       xs = suffix_of("fvs", errmes), xt = suffix_of("fvt", errmes);
     } else {
-      stop(kRname, "E-Unexpected CALLER:" + std::string(caller), termination::kInternalError, errmes);
+      servant_files_stop(kRname, "E-Unexpected CALLER:" + std::string(caller), termination::kInternalError, errmes);
     }
-    copy_and_reopen(kRname, axsun, trimmed(ngbas1::axsfil.view()) + xs, trimmed(ms.slavexsfile[i].view()) + xs,
+    copy_and_reopen(kRname, axsun, servant_files_trimmed(ngbas1::axsfil.view()) + xs,
+                    servant_files_trimmed(ms.slavexsfile[i].view()) + xs,
                     {"old", "unformatted", "E-Could not reopen AXS/FVS file"}, errmes);
-    copy_and_reopen(kRname, axtun, trimmed(ngbas1::axtfil.view()) + xt, trimmed(ms.slavextfile[i].view()) + xt,
+    copy_and_reopen(kRname, axtun, servant_files_trimmed(ngbas1::axtfil.view()) + xt,
+                    servant_files_trimmed(ms.slavextfile[i].view()) + xt,
                     {"old", "header", "E-Could not reopen AXT/FVT file"}, errmes);
 
     write_job_file(k, j, errmes);

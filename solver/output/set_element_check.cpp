@@ -19,8 +19,8 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::string_view kRoutine = "NGCSE ";
-constexpr std::int32_t kArgs = 7;
+constexpr std::string_view kSetElementCheckRoutine = "NGCSE ";
+constexpr std::int32_t kSetElementCheckArgs = 7;
 
 bool same_names(std::string_view a, std::string_view b) {
   a = rt::trim(a), b = rt::trim(b);
@@ -29,7 +29,7 @@ bool same_names(std::string_view a, std::string_view b) {
          });
 }
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string set_element_check_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 // One argument of a list: its set's name (12 characters used), element
 // status and number, and the position of its first name in the names list.
@@ -61,13 +61,13 @@ struct expected {
 };
 
 std::string model_element(std::int32_t set, std::int64_t k) {
-  return trimmed(fvinc3::stel(static_cast<std::int64_t>(t::stadd(set)) + k - 1).view());
+  return set_element_check_trimmed(fvinc3::stel(static_cast<std::int64_t>(t::stadd(set)) + k - 1).view());
 }
 
 class checker {
  public:
   checker(std::string_view chstel, std::string_view header, rt::text_ref errmes, bool& ok)
-      : header_(trimmed(header)), errmes_(errmes), ok_(ok) {
+      : header_(set_element_check_trimmed(header)), errmes_(errmes), ok_(ok) {
     const std::string s(chstel);
     sets_ = s.size() > 0 ? s[0] : 'n';
     elts_ = s.size() > 1 ? s[1] : 'n';
@@ -87,7 +87,7 @@ class checker {
     kx_output::kx_to_out_1('t', 0, " You can turn off check-on-read.");
     kxmanref::manreftt("kxd3.4.4", "[See section 4.4 of KXD-3.]", errmes_);
     errmes_ = "E:Check-on-read fatal error";
-    termination::error_stop(kRoutine, errmes_.view(), termination::kError);
+    termination::error_stop(kSetElementCheckRoutine, errmes_.view(), termination::kError);
   }
 
   void warning(const std::string& kind) {
@@ -119,7 +119,7 @@ class checker {
       const bool either = p == 1 ? (sets_ == 'f' || elts_ == 'f') : (sets_ == 'w' || elts_ == 'w');
       for (std::int32_t i = 1; i <= exnind; ++i) {
         const expected& e = ex[static_cast<std::size_t>(i - 1)];
-        const std::string mset = trimmed(t::stnam(e.set).view());
+        const std::string mset = set_element_check_trimmed(t::stnam(e.set).view());
         const argument* a = i <= static_cast<std::int32_t>(f.args.size()) ? &f.args[static_cast<std::size_t>(i - 1)]
                                                                            : nullptr;
         // A model argument the file does not have differs in its set.
@@ -167,7 +167,7 @@ class checker {
         for (std::int32_t i = 1; i <= std::min<std::int32_t>(exnind, static_cast<std::int32_t>(f.args.size())); ++i) {
           const expected& e = ex[static_cast<std::size_t>(i - 1)];
           const argument& a = f.args[static_cast<std::size_t>(i - 1)];
-          const std::string mset = trimmed(t::stnam(e.set).view());
+          const std::string mset = set_element_check_trimmed(t::stnam(e.set).view());
           if (!same_names(a.set, mset) || t::stelst(e.set) != 'k' || a.status != 'k') continue;
           for (std::int64_t k = 1; k <= t::ssz(e.set); ++k) {
             const std::string* fe = f.name_at(a.first + k - 1);
@@ -213,48 +213,49 @@ void ngcse(std::string_view chstel, std::string_view header, std::int32_t csno,
            std::span<const std::int32_t> rdargsetno, std::span<const std::int32_t> rdargeltno,
            std::span<const std::int64_t> rssz, const kxbas1_variables::tphasetandeltinfo& readhasetandeltinfo,
            const kxbas1_variables::tphabasicinfo& thishabasicinfo, bool& ok, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kSetElementCheckRoutine);
   ok = true;
   checker c(chstel, header, errmes, ok);
   if (csno < 1 || csno > t::numcs) {
     errmes = "E - csno out of range";
-    termination::error_stop(kRoutine, errmes.view(), termination::kInternalError);
+    termination::error_stop(kSetElementCheckRoutine, errmes.view(), termination::kInternalError);
     return;
   }
 
   // What the model expects.
-  const std::int32_t exnind = std::min(t::csnind(csno), kArgs);
+  const std::int32_t exnind = std::min(t::csnind(csno), kSetElementCheckArgs);
   std::vector<expected> ex;
   for (std::int32_t i = 1; i <= exnind; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     ex.push_back({k < rdargsetno.size() ? rdargsetno[k] : 0, k < rdargeltno.size() ? rdargeltno[k] : 0});
     if (ex.back().set < 1 || ex.back().set > t::numst) {
       errmes = "E-Unexpected set number " + std::to_string(ex.back().set);
-      termination::error_stop(kRoutine, errmes.view(), termination::kInternalError);
+      termination::error_stop(kSetElementCheckRoutine, errmes.view(), termination::kInternalError);
       return;
     }
   }
-  const std::string exname = trimmed(t::csnam(csno).view());
+  const std::string exname = set_element_check_trimmed(t::csnam(csno).view());
 
   // What the file holds, as argument lists.
   on_file f;
   {
     const auto nnames = static_cast<std::int32_t>(std::max<std::int64_t>(readhasetandeltinfo.numstringsinstel, 0));
-    rt::farray<rt::ftext<40>, 1> setnames(kArgs), status(kArgs), names(std::max(nnames, 1)), eltnames(kArgs);
-    rt::farray<std::int32_t, 1> stno(kArgs), elno(kArgs), elad(kArgs);
+    rt::farray<rt::ftext<40>, 1> setnames(kSetElementCheckArgs), status(kSetElementCheckArgs),
+        names(std::max(nnames, 1)), eltnames(kSetElementCheckArgs);
+    rt::farray<std::int32_t, 1> stno(kSetElementCheckArgs), elno(kSetElementCheckArgs), elad(kSetElementCheckArgs);
     rt::ftext<40> csname;
     std::int32_t acdim = 0;
-    convhaseteltinfotooldbits(thishabasicinfo, readhasetandeltinfo, kArgs, f.dimknown, acdim, csname.ref(),
-                              f.setknown, setnames, stno, status, elno, elad, true, std::max(nnames, 1), "MMEL",
-                              names, eltnames, errmes);
+    convhaseteltinfotooldbits(thishabasicinfo, readhasetandeltinfo, kSetElementCheckArgs, f.dimknown, acdim,
+                              csname.ref(), f.setknown, setnames, stno, status, elno, elad, true, std::max(nnames, 1),
+                              "MMEL", names, eltnames, errmes);
     f.nind = acdim;
-    f.name = trimmed(csname.view());
-    for (std::int32_t i = 1; i <= std::clamp(acdim, 0, kArgs); ++i) {
+    f.name = set_element_check_trimmed(csname.view());
+    for (std::int32_t i = 1; i <= std::clamp(acdim, 0, kSetElementCheckArgs); ++i) {
       const std::string_view st = status(i).view();
       f.args.push_back({std::string(rt::trim(setnames(i).view().substr(0, 12))), st.empty() ? 'u' : st[0], elno(i),
                         elad(i)});
     }
-    for (std::int32_t k = 1; k <= nnames; ++k) f.names.push_back(trimmed(names(k).view()));
+    for (std::int32_t k = 1; k <= nnames; ++k) f.names.push_back(set_element_check_trimmed(names(k).view()));
   }
 
   // The inexact check leaves out single elements and sets of one element on

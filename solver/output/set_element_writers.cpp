@@ -22,17 +22,18 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::int32_t kNameLength = 12;
+constexpr std::int32_t kSetElementWritersNameLength = 12;
 // The status handed to the internal-write stop when a number does not fit
 // the four digits of a header name.
-constexpr std::int32_t kNameNotFormed = 5006;
+constexpr std::int32_t kSetElementWritersNameNotFormed = 5006;
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, const std::string& message) {
+[[noreturn]] void set_element_writers_stop(std::string_view routine, rt::text_ref errmes, const std::string& message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
 void require_known(std::string_view routine, std::int32_t setno, rt::text_ref errmes) {
-  if (t::stelst(setno) != 'k') stop(routine, errmes, std::string("E-Unexpected STELST ") + t::stelst(setno));
+  if (t::stelst(setno) != 'k')
+    set_element_writers_stop(routine, errmes, std::string("E-Unexpected STELST ") + t::stelst(setno));
 }
 
 // The first element name of a set in the name store (an empty set may have
@@ -60,7 +61,7 @@ bool designated_elsewhere(std::string_view name, std::int32_t setno) {
 std::string four_digits(std::int64_t n, rt::text_ref errmes) {
   if (n < 0 || n > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop("NGWASE", errmes.view(), termination::int_write_err_id, kNameNotFormed);
+    termination::error_stop("NGWASE", errmes.view(), termination::int_write_err_id, kSetElementWritersNameNotFormed);
     rt::end_process(rt::kExitError);
   }
   return rt::fmt_i(n, 4, 4);
@@ -84,14 +85,15 @@ void ngwse(char form, std::int32_t unit, std::int32_t setno, std::string_view he
   require_known("NGWSE", setno, errmes);
   switch (form) {
     case 'h':
-      putcv(unit, header, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kNameLength, lname, errmes);
+      putcv(unit, header, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kSetElementWritersNameLength,
+            lname, errmes);
       break;
     case 't':
-      txwcar(unit, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kNameLength, false, header, lname,
-             errmes);
+      txwcar(unit, fvinc3::stel, fvinc3::mmel, first_name(setno), t::ssz(setno), kSetElementWritersNameLength, false,
+             header, lname, errmes);
       break;
     case 'g': ngwseg(unit, setno, errmes); break;
-    default: stop("NGWSE", errmes, std::string("E-Unexpected FLFORM: ") + form);
+    default: set_element_writers_stop("NGWSE", errmes, std::string("E-Unexpected FLFORM: ") + form);
   }
 }
 
@@ -110,9 +112,10 @@ void ngwseg(std::int32_t unit, std::int32_t setno, rt::text_ref errmes) {
 
 void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3, rt::text_ref errmes) {
   kx_callinfo::scope ci("NGWASE");
-  if (!first_pass_si1 && !postsimpass3) stop("NGWASE", errmes, "E-Expect FSTPAS or PostsimPass3 to be true here");
+  if (!first_pass_si1 && !postsimpass3)
+    set_element_writers_stop("NGWASE", errmes, "E-Expect FSTPAS or PostsimPass3 to be true here");
   kx_output::kx_to_out_1('t', 0, R"(\\n (Writing all sets with known elements.))");
-  if (form != 'h') stop("NGWASE", errmes, "E-Unexpected FLFORM");
+  if (form != 'h') set_element_writers_stop("NGWASE", errmes, "E-Unexpected FLFORM");
   for (std::int32_t s = 1; s <= t::numst; ++s) {
     const bool in_pass = (first_pass_si1 && t::stpostsim(s) == 'n') || (postsimpass3 && t::stpostsim(s) == 'y');
     if (t::stelst(s) != 'k' || !in_pass) continue;
@@ -120,7 +123,7 @@ void ngwase(char form, std::int32_t unit, bool first_pass_si1, bool postsimpass3
     std::string lname = "Set " + std::string(t::stnam(s).view()) + " " + std::string(t::stlb(s).view());
     lname.resize(std::min<std::size_t>(lname.size(), 70));
     kx_output::kx_to_out_1('t', 0, " (Set '" + std::string(rt::trim(t::stnam(s).view())) + "')");
-    putcv(unit, header, fvinc3::stel, fvinc3::mmel, first_name(s), t::ssz(s), kNameLength,
+    putcv(unit, header, fvinc3::stel, fvinc3::mmel, first_name(s), t::ssz(s), kSetElementWritersNameLength,
           rt::trim(lname), errmes);
   }
 }

@@ -35,7 +35,8 @@ constexpr std::string_view routine = "RDSTE2";
   har_records::damaged_in(unit, header, caller, message);
   rt::end_process(rt::kExitError);
 }
-[[noreturn]] void damaged(std::int32_t unit, std::string_view header, std::string_view message, rt::text_ref errmes) {
+[[noreturn]] void set_headers_damaged(std::int32_t unit, std::string_view header, std::string_view message,
+                                      rt::text_ref errmes) {
   damaged_in(routine, unit, header, message, errmes);
 }
 
@@ -92,14 +93,14 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   if (seq) {
     if (!find_item(lunit, "ELST", errmes)) return;
     r1c1bd(lunit, mmnst, dname, as_texts(stelst), 1, n1, "    ", kxbas1_variables::state.tfilpb.ref(), errmes);
-    if (n1 != numst) damaged(lunit, "ELST", "N1 /= NUMST", errmes);
+    if (n1 != numst) set_headers_damaged(lunit, "ELST", "N1 /= NUMST", errmes);
   } else {
     std::int32_t ndata = 0;
     hahmd1(lunit, "ELST", ndata, errmes);
     incpar(ndata, mmnst, dname, errmes);
     std::int32_t chl = 0;
     getcvn(lunit, "ELST", as_texts(stelst), mmnst, 1, n1, chl, lname.ref(), errmes);
-    if (chl != 1) damaged(lunit, "ELST", "E-NCRead problem", errmes);
+    if (chl != 1) set_headers_damaged(lunit, "ELST", "E-NCRead problem", errmes);
     numst = n1;
   }
   if (numst > mmnst) incpar(numst, mmnst, dname, errmes);
@@ -115,12 +116,12 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
   } else {
     rhmdv2(lunit, "ha", "ELAD", false, eladfound, nelad, errmes);
     if (eladfound) {
-      if (nelad != numst) damaged(lunit, "ELAD", "E-ELAD and ELST differ in length", errmes);
+      if (nelad != numst) set_headers_damaged(lunit, "ELAD", "E-ELAD and ELST differ in length", errmes);
       std::int32_t nr = 0, nc = 0;
       getivn(lunit, "ELAD", {elad.data(), static_cast<std::size_t>(mmnst)}, mmnst, 1, nr, nc, lname.ref(), errmes);
     }
   }
-  if (eladfound && nelad != numst) damaged(lunit, "ELAD", "E-ELAD and ELST differ in length", errmes);
+  if (eladfound && nelad != numst) set_headers_damaged(lunit, "ELAD", "E-ELAD and ELST differ in length", errmes);
   if (!eladfound) {
     std::int32_t next = 1;
     for (std::int32_t i = 1; i <= numst; ++i) {
@@ -131,7 +132,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       } else if (stelst(i) == 'u') {
         elad(i) = 0;
       } else {
-        damaged(lunit, "ELST", std::string("E-Unexpected STELST:") + stelst(i), errmes);
+        set_headers_damaged(lunit, "ELST", std::string("E-Unexpected STELST:") + stelst(i), errmes);
       }
     }
   }
@@ -152,11 +153,11 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
     }
     if (nfound < expect) {
       kx_output::kx_to_out_4('t', 0, "NEltExpect=", int_text(expect), ", NEltFound=", int_text(nfound));
-      damaged(lunit, "STEL", "E-NEltExpect too large", errmes);
+      set_headers_damaged(lunit, "STEL", "E-NEltExpect too large", errmes);
     }
     if (mmel < nfound) {
       kx_output::kx_to_out_4('t', 0, "MMEL=", int_text(mmel), ", NEltFound=", int_text(nfound));
-      damaged(lunit, "STEL", "E-MMEL not large enough", errmes);
+      set_headers_damaged(lunit, "STEL", "E-MMEL not large enough", errmes);
     }
     std::int32_t nread = 0;
     if (ha) {
@@ -170,7 +171,7 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
         if (stelst(i) != 'k' || stsz(i) < 0 || elad(i) <= 0) continue;
         if (static_cast<std::int64_t>(elad(i)) + stsz(i) - 1 > nfound) {
           kx_output::kx_to_out_2('t', 0, "Set number ", int_text(i));
-          damaged(lunit, "STEL", "E-Not room for elements of set in STEL", errmes);
+          set_headers_damaged(lunit, "STEL", "E-Not room for elements of set in STEL", errmes);
         }
       }
     }
@@ -185,11 +186,11 @@ void rdste2(std::int32_t lunit, bool knowreadtype, std::string_view readtype, st
       std::string group = std::to_string(i);
       group = "E" + std::string(3 - group.size(), '0') + group;
       if (!find_item(lunit, group, errmes)) return;
-      if (elad(i) < 1) damaged(lunit, group, "E-Unexpected ELAD", errmes);
+      if (elad(i) < 1) set_headers_damaged(lunit, group, "E-Unexpected ELAD", errmes);
       incpar(elad(i) + stsz(i) - 1, mmel, dname2, errmes);
       std::int32_t nread = 0;
       r1c1bd(lunit, mmel, dname2, stel, elad(i), nread, "    ", kxbas1_variables::state.tfilpb.ref(), errmes);
-      if (nread != stsz(i)) damaged(lunit, group, "N1 /= STSZ(I)", errmes);
+      if (nread != stsz(i)) set_headers_damaged(lunit, group, "N1 /= STSZ(I)", errmes);
       sizestel += nread;
     }
   }

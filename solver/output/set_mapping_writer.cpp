@@ -26,27 +26,27 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::string_view kRoutine = "NGWMAP";
-constexpr std::int32_t kMaxArgs = 15;
+constexpr std::string_view kSetMappingWriterRoutine = "NGWMAP";
+constexpr std::int32_t kSetMappingWriterMaxArgs = 15;
 constexpr std::int32_t kMaxChain = 60;
-constexpr std::int32_t kNameLength = 12;
-constexpr std::size_t kLongName = 70;
+constexpr std::int32_t kSetMappingWriterNameLength = 12;
+constexpr std::size_t kSetMappingWriterLongName = 70;
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
-  model_stops::stop(kRoutine, errmes, message, termination::prog_err_id);
+[[noreturn]] void set_mapping_writer_stop(rt::text_ref errmes, const std::string& message) {
+  model_stops::stop(kSetMappingWriterRoutine, errmes, message, termination::prog_err_id);
 }
 
-std::int32_t first(std::span<const std::int32_t> s) { return s.empty() ? 0 : s[0]; }
+std::int32_t set_mapping_writer_first(std::span<const std::int32_t> s) { return s.empty() ? 0 : s[0]; }
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string set_mapping_writer_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 // "Mapping MAP from REG(3) to AGG(2)", cut to 70 characters.
 std::string built_long_name(std::int32_t csno) {
   const std::int32_t dom = t::csmpdm(csno), cod = t::csmpcd(csno);
-  std::string ln = "Mapping " + trimmed(t::csnam(csno).view()) + " from " + trimmed(t::stnam(dom).view()) + "(" +
-                   std::to_string(t::ssz(dom)) + ") to " + trimmed(t::stnam(cod).view()) + "(" +
-                   std::to_string(t::ssz(cod)) + ")";
-  if (ln.size() > kLongName) ln.resize(kLongName);
+  std::string ln = "Mapping " + set_mapping_writer_trimmed(t::csnam(csno).view()) + " from " +
+                   set_mapping_writer_trimmed(t::stnam(dom).view()) + "(" + std::to_string(t::ssz(dom)) + ") to " +
+                   set_mapping_writer_trimmed(t::stnam(cod).view()) + "(" + std::to_string(t::ssz(cod)) + ")";
+  if (ln.size() > kSetMappingWriterLongName) ln.resize(kSetMappingWriterLongName);
   return ln;
 }
 
@@ -55,7 +55,7 @@ std::string built_long_name(std::int32_t csno) {
 std::vector<std::int32_t> gathered(rt::farray_view<std::int32_t, 1> all, std::int32_t fullset, std::int32_t setno,
                                    std::int32_t count, bool ignorepostsimss, std::int32_t numsstouse,
                                    rt::text_ref errmes) {
-  std::array<std::int32_t, kMaxArgs> nssmap{}, argset{}, argelt{}, fullset_args{};
+  std::array<std::int32_t, kSetMappingWriterMaxArgs> nssmap{}, argset{}, argelt{}, fullset_args{};
   std::array<std::int64_t, kMaxChain> ssmpsk{};
   std::array<std::int32_t, kMaxChain> ssdecn{};
   argset[0] = setno;
@@ -71,22 +71,22 @@ std::vector<std::int32_t> gathered(rt::farray_view<std::int32_t, 1> all, std::in
   big.useintarray = true;
   big.sizeintarray = all.size();
   big.intarray = all;
-  std::array<std::int64_t, kMaxArgs> dimsmall{}, dimbig{}, stpos{};
+  std::array<std::int64_t, kSetMappingWriterMaxArgs> dimsmall{}, dimbig{}, stpos{};
   dimsmall.fill(1), dimbig.fill(1), stpos.fill(1);
   dimsmall[0] = count;
   dimbig[0] = t::ssz(fullset);
-  std::array<std::int32_t, kMaxArgs> nssmap_view = nssmap;
+  std::array<std::int32_t, kSetMappingWriterMaxArgs> nssmap_view = nssmap;
   subset_chains chains;
-  chains.nssmap = rt::farray_view<std::int32_t, 1>(nssmap_view.data(), kMaxArgs);
+  chains.nssmap = rt::farray_view<std::int32_t, 1>(nssmap_view.data(), kSetMappingWriterMaxArgs);
   chains.mxmpsk = kMaxChain;
   chains.ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kMaxChain);
   chains.dssmp = fvinc6::ssmp.size();
   chains.ssmp = fvinc6::ssmp;
   chains.mmnss = static_cast<std::int32_t>(t::ssios.size());
   chains.ssios = t::ssios;
-  ngtricss("f", 1, small, rt::farray_view<std::int64_t, 1>(dimsmall.data(), kMaxArgs), big,
-           rt::farray_view<std::int64_t, 1>(dimbig.data(), kMaxArgs),
-           rt::farray_view<std::int64_t, 1>(stpos.data(), kMaxArgs), chains, errmes);
+  ngtricss("f", 1, small, rt::farray_view<std::int64_t, 1>(dimsmall.data(), kSetMappingWriterMaxArgs), big,
+           rt::farray_view<std::int64_t, 1>(dimbig.data(), kSetMappingWriterMaxArgs),
+           rt::farray_view<std::int64_t, 1>(stpos.data(), kSetMappingWriterMaxArgs), chains, errmes);
   work.resize(static_cast<std::size_t>(count));
   return work;
 }
@@ -98,14 +98,15 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
             std::span<const std::int32_t> argeltno, bool nolname, std::string_view lname, std::int32_t unit,
             bool /*neltx*/, std::string_view /*wtmo*/, std::int32_t numsstouse, bool ignorepostsimss,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
-  if (t::csnind(csno) != 1) stop(errmes, "E-Expect NIND=1 when writing set mapping");
+  kx_callinfo::scope ci(kSetMappingWriterRoutine);
+  if (t::csnind(csno) != 1) set_mapping_writer_stop(errmes, "E-Expect NIND=1 when writing set mapping");
   const bool header_array = fileno > 0 && t::flfm(fileno) == 'h';
-  const std::string head = trimmed(header);
-  if (header_array && head.size() > 4) stop(errmes, "E-Cannot write header longer than 4 here");
+  const std::string head = set_mapping_writer_trimmed(header);
+  if (header_array && head.size() > 4) set_mapping_writer_stop(errmes, "E-Cannot write header longer than 4 here");
   const bool names = maptp == 'c';
 
-  const std::int32_t fullset = first(fullargsetno), setno = first(argsetno), eltno = first(argeltno);
+  const std::int32_t fullset = set_mapping_writer_first(fullargsetno), setno = set_mapping_writer_first(argsetno),
+                     eltno = set_mapping_writer_first(argeltno);
   const std::int32_t count = eltno > 0 ? 1 : t::ssz(setno);
   const std::int32_t start = eltno > 0 ? eltno : 1;
   const bool subset = eltno <= 0 && setno != fullset;
@@ -118,26 +119,27 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
     if (!answer) {
       kx_output::kx_to_out_4('t', 0, "ArgSetNo(1)=", m_str::str_from_int(setno), ", FullArgSetNo(1)=",
                              m_str::str_from_int(fullset));
-      stop(errmes, "E-Not a subset");
+      set_mapping_writer_stop(errmes, "E-Not a subset");
     }
   }
 
   const flat_values current = current_values(csno, errmes);
   const rt::farray_view<std::int32_t, 1> all = current.ints;
-  if (!subset && start - 1 + count > all.size()) stop(errmes, "E-Elements to write lie outside the mapping");
+  if (!subset && start - 1 + count > all.size())
+    set_mapping_writer_stop(errmes, "E-Elements to write lie outside the mapping");
   const std::vector<std::int32_t> values =
       subset ? gathered(all, fullset, setno, count, ignorepostsimss, numsstouse, errmes)
              : std::vector<std::int32_t>(all.data() + (start - 1), all.data() + (start - 1 + count));
 
   // The image names; a value outside the codomain has no name to give.
   const std::int32_t cod = t::csmpcd(csno);
-  rt::farray<rt::ftext<kNameLength>, 1> imagenames(std::max(count, 1));
+  rt::farray<rt::ftext<kSetMappingWriterNameLength>, 1> imagenames(std::max(count, 1));
   if (names) {
     for (std::int32_t k = 1; k <= count; ++k) {
       const std::int32_t v = values[static_cast<std::size_t>(k - 1)];
       if (v < 1 || v > t::ssz(cod)) {
         kx_output::kx_to_out_2('t', 0, "Value of the mapping: ", m_str::str_from_int(v));
-        stop(errmes, "E-Mapping value outside its codomain");
+        set_mapping_writer_stop(errmes, "E-Mapping value outside its codomain");
       }
       imagenames(k) = fvinc3::stel(t::stadd(cod) + v - 1).view();
     }
@@ -145,9 +147,9 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
 
   if (header_array) {
     std::string ln = nolname ? built_long_name(csno) : std::string(lname);
-    ln.resize(kLongName, ' ');
+    ln.resize(kSetMappingWriterLongName, ' ');
     if (names) {
-      putcv(unit, head, imagenames, std::max(count, 1), 1, count, kNameLength, ln, errmes);
+      putcv(unit, head, imagenames, std::max(count, 1), 1, count, kSetMappingWriterNameLength, ln, errmes);
     } else if (!subset) {
       putis(unit, head, std::span<std::int32_t>(all.data(), static_cast<std::size_t>(all.size())),
             static_cast<std::int32_t>(all.size()), 1, start, 1, count, 1, ln, errmes);
@@ -160,7 +162,7 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
 
   // Text: the heading comment, then the whole mapping through the text
   // mapping writer, or the written part value by value.
-  rt::farray<std::int32_t, 1> st(kMaxArgs), num(kMaxArgs);
+  rt::farray<std::int32_t, 1> st(kSetMappingWriterMaxArgs), num(kSetMappingWriterMaxArgs);
   st.fill(0), num.fill(1);
   st(1) = setno;
   num(1) = count;
@@ -169,8 +171,9 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
     elad[static_cast<std::size_t>(s - 1)] = t::stelst(s) == 'k' ? t::stadd(s) : 0;
   }
   const rt::farray_view<std::int32_t, 1> eladv(elad.data(), static_cast<std::int64_t>(elad.size()));
-  nghwct(unit, trimmed(t::csnam(csno).view()), 1, st, num, ",", " ", setno, 0, 0, 0, 0, 0, 0, std::max(eltno, 0), 0,
-         0, 0, 0, 0, 0, t::mmnst, t::stnam, t::stelst, eladv, fvinc3::mmel, fvinc3::stel, errmes);
+  nghwct(unit, set_mapping_writer_trimmed(t::csnam(csno).view()), 1, st, num, ",", " ", setno, 0, 0, 0, 0, 0, 0,
+         std::max(eltno, 0), 0, 0, 0, 0, 0, 0, t::mmnst, t::stnam, t::stelst, eladv, fvinc3::mmel, fvinc3::stel,
+         errmes);
   if (!subset && fullset == arg1) {
     wrmptx(names ? "c" : "i", unit, t::csnam(csno).view(), static_cast<std::int32_t>(all.size()), all, 0,
            t::csmpdm(csno), cod, t::mmnst, t::ssz, t::stnam, eladv, fvinc3::mmel, fvinc3::stel, errmes);
@@ -180,7 +183,7 @@ void ngwmap(std::int32_t fileno, std::string_view header, char maptp, std::int32
                          std::to_string(count) + (names ? " strings length 12 ;" : " integer ;"));
   for (std::int32_t k = 1; k <= count; ++k) {
     kx_output::kx_to_out_1('u', unit,
-                           names ? trimmed(imagenames(k).view())
+                           names ? set_mapping_writer_trimmed(imagenames(k).view())
                                  : std::to_string(values[static_cast<std::size_t>(k - 1)]));
   }
 }

@@ -36,12 +36,12 @@
 
 namespace {
 
-constexpr std::string_view kFill = "    ";
+constexpr std::string_view kShockListFill = "    ";
 
-bool failed(rt::text_ref errmes) { return errmes.view().starts_with("E"); }
+bool shock_list_failed(rt::text_ref errmes) { return errmes.view().starts_with("E"); }
 
 template <class T>
-std::span<T> span_of(rt::farray_view<T, 1> a) {
+std::span<T> shock_list_span_of(rt::farray_view<T, 1> a) {
   return {a.data(), static_cast<std::size_t>(a.size())};
 }
 
@@ -79,7 +79,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
   bool isrec = false, iscmdf = false;
   kxrec(isrec, errmes);
   kxcmdf(iscmdf, errmes);
-  if (failed(errmes)) return;
+  if (shock_list_failed(errmes)) return;
 
   // A file the model's write statements left open is closed and kept first.
   if (lfnowr != 0) {
@@ -87,7 +87,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
       clnwhf(wrun, "keep", errmes);
     else
       clseq(wrun, "keep", errmes);
-    if (failed(errmes)) return;
+    if (shock_list_failed(errmes)) return;
     t::afs(lfnowr, wrfsno) = (wrfsno >= 3 && wrfsno <= 7) ? 'd' : 'k';
     lfnowr = 0;
     lffowr = ' ';
@@ -103,7 +103,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
 
   for (;;) {
     fvinc6::setupssi4(errmes);
-    if (failed(errmes)) return;
+    if (shock_list_failed(errmes)) return;
     if (!iscmdf) {
       std::int32_t nvch = 0;
       rt::farray<std::int32_t, 1> vord(1);
@@ -112,7 +112,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
            t::mmnst, t::numst, t::stnam, nvar, f1::cvcnin, f1::dcvcsn, f1::cvcstn, false, 1, vord, nvch, ssinav,
            t::ssz, t::stelst, t::sttp, t::stadd, fvinc3::mmel, fvinc3::stel, t::mmnss, t::numss, t::ssltsn,
            t::ssbgsn, t::ssios, t::ssmpst, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, errmes);
-      if (failed(errmes)) return;
+      if (shock_list_failed(errmes)) return;
       if (f5::tshock > f5::mmshk) {
         kx_output::kx_to_out_3(
             't', 0, R"(\\n **STOP because must increase parameter MMSHK (declared in subroutine SSEQB) to at least )",
@@ -138,7 +138,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
              static_cast<std::int32_t>(ngdebg::debg.size()), ngdebg::debg, errmes);
     }
     fvinc6::deallssi4();
-    if (failed(errmes)) return;
+    if (shock_list_failed(errmes)) return;
 
     // A variable of unspecified type cannot be split over steps.
     if (f5::nmstsl <= 1 && npassa <= 1) break;
@@ -162,7 +162,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
   const bool keep_zeros = ngdebg::debg.size() >= 97 && ngdebg::debg(97) != 0;
   if (!keep_zeros) {
     ssltc('y', 'n', f1::shcomp, f5::shlst, f1::cvcncp, tcol, nvar, f5::mmlist, dset, 1, bset, errmes);
-    if (failed(errmes)) return;
+    if (shock_list_failed(errmes)) return;
     std::int32_t taken = 0, nonzero = 0, walked = 0;
     for (std::int32_t c = 1; c <= tcol; ++c) {
       ++walked;
@@ -189,7 +189,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
       f5::tshock = nonzero;
       ssctl('y', dset, 1, bset, nvar, f1::cvcncp, nvar, 0, f1::shcomp, f5::mmlist, "MMLIST", 0, f5::shlst,
             f5::tshlst, errmes);
-      if (failed(errmes)) return;
+      if (shock_list_failed(errmes)) return;
       if (total != f5::tshock) return internal("E-SHCOMP,TSHOCK problem");
       kx_output::kx_to_out_3('t', 0, "(Total number of nonzero shocks is ", std::to_string(f5::tshock), ".)");
     }
@@ -208,7 +208,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
     }
     if (f1::shcomp(kn) > 0) return internal("E-Newton variable should not be shocked");
     incpar(f5::tshock + 1, f5::mmshk, "MMSHK", errmes);
-    if (failed(errmes)) return;
+    if (shock_list_failed(errmes)) return;
     f1::shcomp(kn) = 1;
     std::int32_t p = 1;
     for (std::int32_t k = 1; k < kn; ++k) p += f1::shcomp(k);
@@ -219,7 +219,7 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
 
   if (wrshk) {
     name_record(kRname, swkun, "SHOC", errmes);
-    wr1r1b(swkun, f5::mmshk, span_of<float>(f5::shock), 1, f5::tshock, mmrlr, kFill, errmes);
+    wr1r1b(swkun, f5::mmshk, shock_list_span_of<float>(f5::shock), 1, f5::tshock, mmrlr, kShockListFill, errmes);
     {
       model_reads::echo_off quiet(errmes);
       wrptr(swkun, "OREX", "4b", "Exogenous components", nvar, nvar, f1::excmp, f5::texlst, f5::mmlist, f5::exlst,
@@ -229,10 +229,10 @@ void ngshk(std::string_view caller, std::int32_t swkun, bool szendn, std::int32_
       wrptr(swkun, "SHCK", "4b", "Shocked components", nvar, nvar, f1::shcomp, f5::tshlst, f5::mmlist, f5::shlst,
             errmes);
     }
-    if (failed(errmes)) return;
+    if (shock_list_failed(errmes)) return;
     name_record(kRname, swkun, "SHCI", errmes);
-    wr1r1b(swkun, f5::mmshk, span_of<float>(f5::shock), 1, f5::tshock, mmrlr, kFill, errmes);
-    if (failed(errmes)) return;
+    wr1r1b(swkun, f5::mmshk, shock_list_span_of<float>(f5::shock), 1, f5::tshock, mmrlr, kShockListFill, errmes);
+    if (shock_list_failed(errmes)) return;
   }
 
   // The closure and shock status of every component, kept for the later
@@ -260,7 +260,7 @@ void ngresl(std::int32_t swkun, float& uma28, rt::text_ref errmes) {
   rptrd(swkun, "ORND", true, "4b", nvar, f1::cvcncp, f1::endcmp, f5::tndlst, f5::mmlist, "MMLIST", f5::endlst,
         errmes);
   rptrd(swkun, "SHCK", true, "4b", nvar, f1::cvcncp, f1::shcomp, f5::tshlst, f5::mmlist, "MMLIST", f5::shlst, errmes);
-  if (failed(errmes)) return;
+  if (shock_list_failed(errmes)) return;
   f5::tshock = 0;
   for (std::int32_t k = 1; k <= nvar; ++k) f5::tshock += f1::shcomp(k);
 
@@ -271,21 +271,21 @@ void ngresl(std::int32_t swkun, float& uma28, rt::text_ref errmes) {
   }
   rt::ftext<4> tempch, tfilpb;
   posfil(swkun, "SHOC", tempch.ref(), errmes);
-  if (failed(errmes)) return;
+  if (shock_list_failed(errmes)) return;
   std::int32_t n1 = 0;
-  r1r1bd(swkun, f5::mmshk, "MMSHK", span_of<float>(f5::shock), 1, n1, kFill, tfilpb.ref(), errmes);
-  if (failed(errmes)) return;
+  r1r1bd(swkun, f5::mmshk, "MMSHK", shock_list_span_of<float>(f5::shock), 1, n1, kShockListFill, tfilpb.ref(), errmes);
+  if (shock_list_failed(errmes)) return;
   if (n1 != f5::tshock) {
     errmes = "E-N1/TSHOCK problem";
     termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
     return;
   }
   posfil(swkun, "UVAL", tempch.ref(), errmes);
-  if (failed(errmes)) return;
+  if (shock_list_failed(errmes)) return;
   std::array<float, 1> u{};
   std::int32_t nu = 0;
-  r1r1bd(swkun, 1, "UVAL", u, 1, nu, kFill, tfilpb.ref(), errmes);
-  if (failed(errmes)) return;
+  r1r1bd(swkun, 1, "UVAL", u, 1, nu, kShockListFill, tfilpb.ref(), errmes);
+  if (shock_list_failed(errmes)) return;
   if (nu != 1) {
     // A threshold record without its value: the file is damaged.
     errmes = "E-No value after UVAL on the shock file";

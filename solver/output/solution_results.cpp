@@ -36,18 +36,18 @@
 
 namespace {
 
-constexpr char kRname[] = "NGCMST";
-constexpr std::string_view kFill = "    ";
+constexpr char kSolutionResultsName[] = "NGCMST";
+constexpr std::string_view kSolutionResultsFill = "    ";
 constexpr std::int32_t kDescLen = 77;
 
-[[noreturn]] void stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void solution_results_stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, message, code);
+  termination::error_stop(kSolutionResultsName, message, code);
   throw std::logic_error("error_stop returned");
 }
 
 [[noreturn]] void io_stop(std::int32_t code, const rt::io_status& st, std::int32_t unit, rt::text_ref errmes) {
-  termination::error_stop(kRname, errmes.view(), code, st.code, unit);
+  termination::error_stop(kSolutionResultsName, errmes.view(), code, st.code, unit);
   throw std::logic_error("error_stop returned");
 }
 
@@ -56,26 +56,26 @@ constexpr std::int32_t kDescLen = 77;
 [[noreturn]] void damaged_work_file(std::int32_t unit, const std::string& what, rt::text_ref errmes) {
   rt::unit_info info;
   (void)rt::inquire_unit(unit, info);
-  stop("E-Damaged work file \"" + info.name + "\": " + what, termination::user_err_id, errmes);
+  solution_results_stop("E-Damaged work file \"" + info.name + "\": " + what, termination::user_err_id, errmes);
 }
 
 template <class T>
-std::span<T> all_of(rt::farray_view<T, 1> a) {
+std::span<T> solution_results_all_of(rt::farray_view<T, 1> a) {
   return {a.data(), static_cast<std::size_t>(a.size())};
 }
 template <class T, int R>
-std::span<T> all_of(rt::farray<T, R>& a) {
+std::span<T> solution_results_all_of(rt::farray<T, R>& a) {
   return {a.data(), static_cast<std::size_t>(a.size())};
 }
 
 // The record of the work files that leads an item: the 4-character field
 // and, in `tail`, what follows it.
 void read_lead_record(std::int32_t unit, std::span<std::byte> tail, rt::text_ref errmes) {
-  std::vector<std::byte> rec(kFill.size() + tail.size());
+  std::vector<std::byte> rec(kSolutionResultsFill.size() + tail.size());
   const auto st = rt::read_record(unit, std::span<std::byte>(rec));
   if (st.end_of_file()) io_stop(termination::end_in_read_err_id, st, unit, errmes);
   if (!st.ok()) io_stop(termination::read_err_id, st, unit, errmes);
-  std::memcpy(tail.data(), rec.data() + kFill.size(), tail.size());
+  std::memcpy(tail.data(), rec.data() + kSolutionResultsFill.size(), tail.size());
 }
 
 std::int32_t read_lead_int(std::int32_t unit, rt::text_ref errmes) {
@@ -85,7 +85,7 @@ std::int32_t read_lead_int(std::int32_t unit, rt::text_ref errmes) {
 }
 
 
-std::string digits(std::int32_t n, rt::text_ref errmes) {
+std::string solution_results_digits(std::int32_t n, rt::text_ref errmes) {
   rt::ftext<20> buf;
   std::int32_t len = 0;
   kxpitc(n, buf.ref(), len, errmes);
@@ -94,11 +94,13 @@ std::string digits(std::int32_t n, rt::text_ref errmes) {
 
 // Solution vectors read from the ENS work file into `vec` (mbncol values).
 void read_subtotal_solution(std::int32_t ensun, std::int32_t j, rt::farray<float, 1>& vec, rt::text_ref errmes) {
-  if (read_lead_int(ensun, errmes) != j) stop("E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
+  if (read_lead_int(ensun, errmes) != j)
+    solution_results_stop("E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
   std::int32_t nread = 0;
   rt::ftext<4> tfilpb;
-  r1r1bd(ensun, fvinc5::mbncol, "MBNCOL", all_of(vec), 1, nread, kFill, tfilpb.ref(), errmes);
-  if (nread != fvinc5::tbcol) stop("E-TBCOL problem after R1R1BD", termination::prog_err_id, errmes);
+  r1r1bd(ensun, fvinc5::mbncol, "MBNCOL", solution_results_all_of(vec), 1, nread, kSolutionResultsFill, tfilpb.ref(),
+         errmes);
+  if (nread != fvinc5::tbcol) solution_results_stop("E-TBCOL problem after R1R1BD", termination::prog_err_id, errmes);
 }
 
 // Subtotal j of the subtotal work file: its description, its counts over
@@ -119,14 +121,15 @@ void read_subtotal_definition(std::int32_t sbtun, std::int32_t j, std::int32_t n
   fvinc5::tsubli = tsubli;
   std::int32_t nread = 0;
   rt::ftext<4> tfilpb;
-  rd1i1b(sbtun, sbcomp.size(), all_of(sbcomp), 1, nread, kFill, tfilpb.ref(), errmes);
+  rd1i1b(sbtun, sbcomp.size(), solution_results_all_of(sbcomp), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
   tsteqi(nread, numcvc, "E 2 460", errmes);
   if (fvinc5::sblist.size() < 1) {
     // Nothing to hold a list in: the empty list's record is passed over.
     std::int32_t none[1] = {0};
-    rd1i1b(sbtun, 1, std::span<std::int32_t>(none), 1, nread, kFill, tfilpb.ref(), errmes);
+    rd1i1b(sbtun, 1, std::span<std::int32_t>(none), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
   } else {
-    rd1i1b(sbtun, fvinc5::sblist.size(), all_of(fvinc5::sblist), 1, nread, kFill, tfilpb.ref(), errmes);
+    rd1i1b(sbtun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, nread, kSolutionResultsFill,
+           tfilpb.ref(), errmes);
   }
   tsteqi(nread, fvinc5::tsubli, "E 2 470", errmes);
 }
@@ -138,17 +141,18 @@ void spread_counts(std::int32_t numcvc, std::int32_t numbvc, rt::farray<std::int
                    rt::text_ref errmes) {
   const std::int32_t shift = numbvc - numcvc;
   if (shift < 0 || sbcomp.size() < numbvc)
-    stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
+    solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
   for (std::int32_t i = numcvc; i >= 1; --i) sbcomp(shift + i) = sbcomp(i);
   std::int32_t next = shift, placed = 0;
   for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
     const char st = nbngcom1::vcstat(v);
     if (st != 'c' && st != 'b') continue;
     if (++placed > numbvc || (st == 'c' && next >= numbvc))
-      stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
+      solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
     sbcomp(placed) = st == 'c' ? sbcomp(++next) : 0;
   }
-  if (placed != numbvc || next != numbvc) stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
+  if (placed != numbvc || next != numbvc)
+    solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
 }
 
 }  // namespace
@@ -161,8 +165,9 @@ std::int32_t group_size(std::int32_t nsubtolocal, bool force_two) {
 }
 
 std::string part_name(std::int32_t first, std::int32_t last, rt::text_ref errmes) {
-  if (first == last) return "for subtotal number " + digits(first, errmes);
-  return "for subtotal numbers " + digits(first, errmes) + " to " + digits(last, errmes);
+  if (first == last) return "for subtotal number " + solution_results_digits(first, errmes);
+  return "for subtotal numbers " + solution_results_digits(first, errmes) + " to " +
+         solution_results_digits(last, errmes);
 }
 
 }  // namespace solution_groups
@@ -171,7 +176,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
             std::int32_t xmcndr, std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop,
             std::int32_t sbtun, bool ensop, std::int32_t ensun, rt::farray_view<std::int32_t, 1> shcomp,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kSolutionResultsName);
   std::int32_t mmrlr = 0;
   kxbnf1("mmrlr", mmrlr, errmes);
 
@@ -181,21 +186,21 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   if (s == "n") nsubtolocal = nsubto;
   else if (s == "a") nsubtolocal = nsubto + nmstsl;
   else if (s == "l") nsubtolocal = nsubto + 1;
-  else stop("E-Unexpected SSL: " + std::string(ssl), termination::prog_err_id, errmes);
+  else solution_results_stop("E-Unexpected SSL: " + std::string(ssl), termination::prog_err_id, errmes);
 
   const std::string wt(rt::trim(kxbas1_variables::state.programslfilewritetype.view()));
-  if (wt != "ha" && wt != "4b") stop("E-Unexpected WriteType:" + wt, termination::prog_err_id, errmes);
+  if (wt != "ha" && wt != "4b") solution_results_stop("E-Unexpected WriteType:" + wt, termination::prog_err_id, errmes);
   const bool ha = wt == "ha";
 
   const std::int32_t mbncol = std::max(fvinc5::mbncol, 1);
   if (fvinc5::tbcol > fvinc5::mbncol || fvinc5::endsol.size() < fvinc5::tbcol || bvcncp.size() < numbvc ||
       shcomp.size() < numcvc)
-    stop("E-Solution arrays smaller than their counts", termination::prog_err_id, errmes);
+    solution_results_stop("E-Solution arrays smaller than their counts", termination::prog_err_id, errmes);
 
   rt::farray<float, 1> thissubtotalsol;
   if (nsubtolocal > 0) thissubtotalsol.allocate(mbncol);
   if (nsubto > 0) {
-    if (!ensop) stop("E-Expect ENSOP to be true", termination::prog_err_id, errmes);
+    if (!ensop) solution_results_stop("E-Expect ENSOP to be true", termination::prog_err_id, errmes);
     kxrew(ensun, errmes);
   }
   rt::farray<std::int32_t, 1> sbcomp;
@@ -217,9 +222,9 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   const std::int32_t tcnlst = fvinc5::tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
-    const std::int32_t total =
-        read_cnd_list(kRname, "CMND", "TCNLST", termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
-    if (total != tcnlst) stop("TCNLST problem", termination::prog_err_id, errmes);
+    const std::int32_t total = read_cnd_list(kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
+                                             bvcncp, cndcmp, cndlst, errmes);
+    if (total != tcnlst) solution_results_stop("TCNLST problem", termination::prog_err_id, errmes);
   }
 
   // Which component positions are retained.
@@ -231,7 +236,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
     sbset(numbvc, bvcncp, bvcncp, 1, 0, nolist, cndcmp, tcnlst, cndlst, mbncol, mmcomp, cmpwk3, tbigse, tcer, cmpwk1,
           errmes);
   }
-  if (tbigse != fvinc5::tbcol) stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
+  if (tbigse != fvinc5::tbcol) solution_results_stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
   totcumendogretained = tcer;
 
   const std::int32_t ldv = std::max(tcer, 1);
@@ -242,7 +247,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
     incpar(tcer, xmcndr, "XMCNDR", errmes);
     simrwlocal.allocate(std::max(xmcndr, 1));
   }
-  const sequential_items::records rec{kRname, slnun, errmes};
+  const sequential_items::records rec{kSolutionResultsName, slnun, errmes};
   const std::int32_t ldc = std::max(numbvc, 1);
 
   // The retained values of `vec` into column `col` of solvalarray, or the
@@ -283,7 +288,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
 
     // Its description and component list.
     if (subtotal) {
-      if (!sbtop) stop("E - Subtotal unit not open", termination::prog_err_id, errmes);
+      if (!sbtop) solution_results_stop("E - Subtotal unit not open", termination::prog_err_id, errmes);
       if (!sbt_rewound) {
         kxrew(sbtun, errmes);
         sbt_rewound = true;
@@ -291,10 +296,10 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
       read_subtotal_definition(sbtun, j, numcvc, sbcomp, sbtdes, errmes);
     } else {
       if (kmstsl < 1 || kmstsl > fvinc5::mstsl.size())
-        stop("E-Unexpected multi-step solution number", termination::prog_err_id, errmes);
-      sbtdes = "Results from the " + digits(fvinc5::mstsl(kmstsl), errmes) + "-step solution";
+        solution_results_stop("E-Unexpected multi-step solution number", termination::prog_err_id, errmes);
+      sbtdes = "Results from the " + solution_results_digits(fvinc5::mstsl(kmstsl), errmes) + "-step solution";
       if (fvinc5::tshlst < 0 || fvinc5::tshlst > fvinc5::sblist.size() || fvinc5::tshlst > fvinc5::shlst.size())
-        stop("E-Shock list longer than the subtotal list array", termination::prog_err_id, errmes);
+        solution_results_stop("E-Shock list longer than the subtotal list array", termination::prog_err_id, errmes);
       std::int32_t tsubli = 0;
       eqptr(numcvc, shcomp, fvinc5::mmlist, fvinc5::tshlst, fvinc5::shlst, sbcomp, tsubli, fvinc5::sblist, errmes);
       fvinc5::tsubli = tsubli;
@@ -321,13 +326,15 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
         const auto nnn = rt::format_int("(I3.3)", group);
         if (!nnn || nnn->find('*') != std::string::npos) {
           errmes = "E-Group number " + std::to_string(group) + " has more than three digits";
-          termination::error_stop(kRname, errmes.view(), termination::int_write_err_id);
+          termination::error_stop(kSolutionResultsName, errmes.view(), termination::int_write_err_id);
           throw std::logic_error("error_stop returned");
         }
         const std::string part = solution_groups::part_name(gfirst, j, errmes);
-        putim(slnun, *nnn + "C", all_of(comparray), ldc, g, numbvc, gsize, "COMP arrays " + part, errmes);
-        putiv(slnun, *nnn + "L", all_of(listarray), listarray.size(), 1, totlist, 1, "LIST arrays " + part, errmes);
-        putrm(slnun, *nnn + "S", all_of(solvalarray), ldv, g, tcer, gsize,
+        putim(slnun, *nnn + "C", solution_results_all_of(comparray), ldc, g, numbvc, gsize, "COMP arrays " + part,
+              errmes);
+        putiv(slnun, *nnn + "L", solution_results_all_of(listarray), listarray.size(), 1, totlist, 1,
+              "LIST arrays " + part, errmes);
+        putrm(slnun, *nnn + "S", solution_results_all_of(solvalarray), ldv, g, tcer, gsize,
               rt::ftext<70>("Results " + part + " (cum-retained endog comps only)").view(), errmes);
       }
     } else {
@@ -338,14 +345,16 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
       }
       rec.ints({0, j});
       rec.text(sbtdes.view());
-      wr1i1b(slnun, sbcomp.size(), all_of(sbcomp), 1, numbvc, mmrlr, kFill, errmes);
+      wr1i1b(slnun, sbcomp.size(), solution_results_all_of(sbcomp), 1, numbvc, mmrlr, kSolutionResultsFill, errmes);
       if (fvinc5::sblist.size() < 1) {
         const std::int32_t none[1] = {0};
-        wr1i1b(slnun, 1, std::span<const std::int32_t>(none), 1, 0, mmrlr, kFill, errmes);
+        wr1i1b(slnun, 1, std::span<const std::int32_t>(none), 1, 0, mmrlr, kSolutionResultsFill, errmes);
       } else {
-        wr1i1b(slnun, fvinc5::sblist.size(), all_of(fvinc5::sblist), 1, tsubli, mmrlr, kFill, errmes);
+        wr1i1b(slnun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, tsubli, mmrlr,
+               kSolutionResultsFill, errmes);
       }
-      wr1r1b(slnun, simrwlocal.size(), all_of(simrwlocal), 1, tcer, mmrlr, kFill, errmes);
+      wr1r1b(slnun, simrwlocal.size(), solution_results_all_of(simrwlocal), 1, tcer, mmrlr, kSolutionResultsFill,
+             errmes);
     }
     kx_output::kx_to_out_1('t', 0, R"(\\n Subtotal )" + std::to_string(j) + " written to Solution file.");
   }
@@ -353,13 +362,13 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   // The cumulative solution, a group of its own.
   pick(fvinc5::endsol.data(), 1);
   if (ha) {
-    putrm(slnun, "CUMS", all_of(solvalarray), ldv, g, tcer, 1,
+    putrm(slnun, "CUMS", solution_results_all_of(solvalarray), ldv, g, tcer, 1,
           "Cumulative solution (cum-retained endogenous components only)", errmes);
   } else {
     rec.name("CUMS");
     rec.ints({tcer});
     rec.ints({0, 0});
-    wr1r1b(slnun, simrwlocal.size(), all_of(simrwlocal), 1, tcer, mmrlr, kFill, errmes);
+    wr1r1b(slnun, simrwlocal.size(), solution_results_all_of(simrwlocal), 1, tcer, mmrlr, kSolutionResultsFill, errmes);
   }
   kx_output::kx_to_out_1('t', 0, R"(\\n (Final cumulative solution written to Solution file.))");
 
@@ -367,14 +376,14 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
     putcv(slnun, "STDS", rt::text_array_view(subtotaldescarray), nsubtolocal, 1, nsubtolocal, kDescLen,
           "Subtotal Descriptions", errmes);
     if (nsubtolocal > 1)
-      putiv(slnun, "STNL", all_of(numberinlistarray), nsubtolocal, 1, nsubtolocal, 1,
+      putiv(slnun, "STNL", solution_results_all_of(numberinlistarray), nsubtolocal, 1, nsubtolocal, 1,
             "Number in LIST arrays for all subtotals", errmes);
   }
 
   if (nsubtolocal > 0) {
     if (!fvinc5::sblist.allocated()) {
       errmes = "E-Deallocation problem";
-      termination::error_stop(kRname, errmes.view(), termination::dealloc_err_id);
+      termination::error_stop(kSolutionResultsName, errmes.view(), termination::dealloc_err_id);
       throw std::logic_error("error_stop returned");
     }
     fvinc5::sblist.deallocate();

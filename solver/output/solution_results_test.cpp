@@ -212,12 +212,12 @@ struct solutions_run : kx_testing::two_forms_run {
   }
 };
 
-std::string ints(std::initializer_list<std::int32_t> v) {
+std::string solution_results_ints(std::initializer_list<std::int32_t> v) {
   std::string s("    ");
   for (std::int32_t x : v) s.append(reinterpret_cast<const char*>(&x), 4);
   return s;
 }
-std::string reals(std::initializer_list<float> v) {
+std::string solution_results_reals(std::initializer_list<float> v) {
   std::string s;
   for (float x : v) s.append(reinterpret_cast<const char*>(&x), 4);
   return s;
@@ -280,7 +280,8 @@ TEST(SolutionResults, NoSubtotalsAndSslNoneWriteOnlyTheCumulativeSolution) {
       EXPECT_THAT(r.headers(), ElementsAre("CUMS"));
     } else {
       EXPECT_THAT(r.records(),
-                  ElementsAre("CUMS", ints({3}), ints({0, 0}), ints({1, 3, 3}) + reals({2.5F, 5.5F, 7.5F})));
+                  ElementsAre("CUMS", solution_results_ints({3}), solution_results_ints({0, 0}),
+                              solution_results_ints({1, 3, 3}) + solution_results_reals({2.5F, 5.5F, 7.5F})));
     }
   }
 }
@@ -431,17 +432,22 @@ TEST(SolutionResults, SequentialFormBlocks) {
   r.write_ens(1);
   r.write_sbt({{"Only one", {1, 2}, {4, 1, 3}}});
   ASSERT_EQ(r.run("4b", "a"), -1) << r.out();
-  EXPECT_THAT(r.records(),
-              ElementsAre("STLS", ints({3}), ints({3}),
-                          // subtotal 1
-                          ints({0, 1}), "    " + rt::ftext<77>("Only one").str(), ints({1, 3, 3, 1, 0, 2}),
-                          ints({1, 3, 3, 4, 1, 3}), ints({1, 3, 3}) + reals({102, 105, 107}),
-                          // multi-step solutions 1 and 2 with the shock list
-                          ints({0, 2}), "    " + rt::ftext<77>("Results from the 2-step solution").str(),
-                          ints({1, 3, 3, 1, 0, 3}), ints({1, 1, 1, 4}), ints({1, 3, 3}) + reals({1002, 1005, 1007}),
-                          ints({0, 3}), "    " + rt::ftext<77>("Results from the 4-step solution").str(),
-                          ints({1, 3, 3, 1, 0, 3}), ints({1, 1, 1, 4}), ints({1, 3, 3}) + reals({2002, 2005, 2007}),
-                          "CUMS", ints({3}), ints({0, 0}), ints({1, 3, 3}) + reals({2.5F, 5.5F, 7.5F})));
+  EXPECT_THAT(
+      r.records(),
+      ElementsAre("STLS", solution_results_ints({3}), solution_results_ints({3}),
+                  // subtotal 1
+                  solution_results_ints({0, 1}), "    " + rt::ftext<77>("Only one").str(),
+                  solution_results_ints({1, 3, 3, 1, 0, 2}), solution_results_ints({1, 3, 3, 4, 1, 3}),
+                  solution_results_ints({1, 3, 3}) + solution_results_reals({102, 105, 107}),
+                  // multi-step solutions 1 and 2 with the shock list
+                  solution_results_ints({0, 2}), "    " + rt::ftext<77>("Results from the 2-step solution").str(),
+                  solution_results_ints({1, 3, 3, 1, 0, 3}), solution_results_ints({1, 1, 1, 4}),
+                  solution_results_ints({1, 3, 3}) + solution_results_reals({1002, 1005, 1007}),
+                  solution_results_ints({0, 3}), "    " + rt::ftext<77>("Results from the 4-step solution").str(),
+                  solution_results_ints({1, 3, 3, 1, 0, 3}), solution_results_ints({1, 1, 1, 4}),
+                  solution_results_ints({1, 3, 3}) + solution_results_reals({2002, 2005, 2007}), "CUMS",
+                  solution_results_ints({3}), solution_results_ints({0, 0}),
+                  solution_results_ints({1, 3, 3}) + solution_results_reals({2.5F, 5.5F, 7.5F})));
 }
 
 TEST(SolutionResults, RetainedValuesFollowTheCndList) {
@@ -483,8 +489,8 @@ TEST(SolutionResults, NothingRetained) {
     } else {
       const auto rec = r.records();
       ASSERT_EQ(rec.size(), 12u);
-      EXPECT_EQ(rec[7], ints({1, 0, 0}));
-      EXPECT_EQ(rec[11], ints({1, 0, 0}));
+      EXPECT_EQ(rec[7], solution_results_ints({1, 0, 0}));
+      EXPECT_EQ(rec[11], solution_results_ints({1, 0, 0}));
     }
   }
 }

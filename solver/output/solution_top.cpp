@@ -51,13 +51,13 @@
 
 namespace {
 
-constexpr char kRname[] = "NGSSIM";
-constexpr char kFill[] = "    ";
+constexpr char kSolutionTopName[] = "NGSSIM";
+constexpr char kSolutionTopFill[] = "    ";
 namespace t = nbngcom1;
 namespace f1 = fvinc1;
 namespace f5 = fvinc5;
 
-[[noreturn]] void stop(std::string_view caller, const std::string& message, std::int32_t code,
+[[noreturn]] void solution_top_stop(std::string_view caller, const std::string& message, std::int32_t code,
                        rt::text_ref errmes) {
   sequential_items::stop(caller, message, code, errmes);
 }
@@ -65,7 +65,7 @@ namespace f5 = fvinc5;
 // A message a called service left: the run stops with it.
 void check(rt::text_ref errmes) {
   if (!errmes.view().empty() && errmes.view().front() == 'E')
-    stop(kRname, std::string(errmes.view()), termination::kError, errmes);
+    solution_top_stop(kSolutionTopName, std::string(errmes.view()), termination::kError, errmes);
 }
 
 std::span<std::int32_t> ints(rt::farray_view<std::int32_t, 1> a) {
@@ -75,10 +75,10 @@ std::span<float> reals(rt::farray_view<float, 1> a) { return {a.data(), static_c
 
 // One record of the sequential form: the fill, then `bytes`.
 void fill_record(std::int32_t unit, std::string_view bytes, rt::text_ref errmes) {
-  std::string rec(kFill);
+  std::string rec(kSolutionTopFill);
   rec += bytes;
   if (auto st = rt::write_record(unit, rt::as_record_bytes(std::string_view(rec))); !st.ok())
-    termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
+    termination::error_stop(kSolutionTopName, errmes.view(), termination::write_err_id, st.code, unit);
 }
 
 // Start of each variable's entries in a vector holding `count`(i) entries
@@ -100,14 +100,14 @@ rt::farray<std::int32_t, 1> start_positions(std::int32_t n, rt::farray_view<std:
 void read_shocks_back(rt::text_ref errmes) {
   const std::int32_t swkun = ngun1.swkun;
   if (auto st = rt::rewind_unit(swkun); !st.ok()) {
-    termination::error_stop(kRname, errmes.view(), termination::read_err_id, st.code, swkun);
+    termination::error_stop(kSolutionTopName, errmes.view(), termination::read_err_id, st.code, swkun);
     return;
   }
   rt::ftext<4> tempch, tfilpb;
   posfil(swkun, "SHOC", tempch.ref(), errmes);
   check(errmes);
   std::int32_t n = 0;
-  r1r1bd(swkun, f5::mmshk, "MMSHK", reals(f5::shock), 1, n, kFill, tfilpb.ref(), errmes);
+  r1r1bd(swkun, f5::mmshk, "MMSHK", reals(f5::shock), 1, n, kSolutionTopFill, tfilpb.ref(), errmes);
   check(errmes);
   f5::tshock = n;
 }
@@ -121,16 +121,20 @@ void make_counts(ngssim_lists& l, rt::text_ref errmes) {
   for (std::int32_t v = 1; v <= t::numvc; ++v) {
     const char s = t::vcstat(v);
     if (s != 'c' && s != 'b') continue;
-    if (++kbvc > f1::numbvc) stop(kRname, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+    if (++kbvc > f1::numbvc)
+      solution_top_stop(kSolutionTopName, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
     if (s == 'c') {
-      if (++kcvc > f1::numcvc) stop(kRname, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+      if (++kcvc > f1::numcvc)
+        solution_top_stop(kSolutionTopName, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
       l.bexcmp(kbvc) = f1::excmp(kcvc), l.bndcmp(kbvc) = f1::endcmp(kcvc), l.bshcmp(kbvc) = f1::shcomp(kcvc);
     } else {
       l.bexcmp(kbvc) = 0, l.bndcmp(kbvc) = f1::bvcncp(kbvc), l.bshcmp(kbvc) = 0;
     }
   }
-  if (kcvc != f1::numcvc) stop(kRname, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
-  if (kbvc != f1::numbvc) stop(kRname, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+  if (kcvc != f1::numcvc)
+    solution_top_stop(kSolutionTopName, "E-KCVC/NUMCVC problem", termination::prog_err_id, errmes);
+  if (kbvc != f1::numbvc)
+    solution_top_stop(kSolutionTopName, "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
 }
 
 // The variable table of all the model's variables (VCNM to VPQ0).
@@ -139,33 +143,34 @@ void write_variable_table(std::int32_t un, bool seq, const sequential_items::rec
   const std::int32_t n = t::numvc;
   using sequential_items::put_ints;
   using sequential_items::put_texts;
-  put_texts(kRname, un, seq, rl, "VCNM", t::vcnam, t::vcnam.size(), n, 15,
+  put_texts(kSolutionTopName, un, seq, rl, "VCNM", t::vcnam, t::vcnam.size(), n, 15,
             "VCNAM(NUMVC) - names of all the variables", errmes);
-  put_ints(kRname, un, seq, rl, "VCNI", ints(t::vcnind), t::vcnind.size(), n,
+  put_ints(kSolutionTopName, un, seq, rl, "VCNI", ints(t::vcnind), t::vcnind.size(), n,
            "VCNIND(NUMVC) - how many arguments each variable has", errmes);
-  put_ints(kRname, un, seq, rl, "VCSP", ints(t::vcstnp), t::vcstnp.size(), n,
+  put_ints(kSolutionTopName, un, seq, rl, "VCSP", ints(t::vcstnp), t::vcstnp.size(), n,
            "VCSTNP(NUMVC) - pointers into VCSTN array for each variable", errmes);
   std::int32_t nvcstn = 0;
   for (std::int32_t v = 1; v <= n; ++v) nvcstn += t::vcnind(v);
-  if (nvcstn > t::vcstn.size()) stop(kRname, "E-DVCSTN < NVCSTN", termination::prog_err_id, errmes);
-  put_ints(kRname, un, seq, rl, "VCSN", ints(t::vcstn), t::vcstn.size(), nvcstn,
+  if (nvcstn > t::vcstn.size())
+    solution_top_stop(kSolutionTopName, "E-DVCSTN < NVCSTN", termination::prog_err_id, errmes);
+  put_ints(kSolutionTopName, un, seq, rl, "VCSN", ints(t::vcstn), t::vcstn.size(), nvcstn,
            "VCSTN(NVCSTN) - set numbers arguments range over var1,var2 etc", errmes);
   // A variable substituted out but placed in the results ("B") is, to the
   // readers, one substituted out.
   rt::farray<char, 1> status(std::max(n, 1));
   for (std::int32_t v = 1; v <= n; ++v) status(v) = t::vcstat(v) == 'B' ? 's' : t::vcstat(v);
-  put_texts(kRname, un, seq, rl, "VCS0", rt::text_array_view(status.data(), 1, status.size()), status.size(), n, 1,
-            "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out", errmes);
-  put_texts(kRname, un, seq, rl, "VCT0", rt::text_array_view(t::vctp.data(), 1, t::vctp.size()), t::vctp.size(), n,
-            1, "VCTP(NUMVC) p=%-change, c=change", errmes);
-  put_texts(kRname, un, seq, rl, "VCL0", t::vclb, t::vclb.size(), n, 80,
+  put_texts(kSolutionTopName, un, seq, rl, "VCS0", rt::text_array_view(status.data(), 1, status.size()), status.size(),
+            n, 1, "VCSTAT(NUMVC) - c=condensed b=backsolved o=omitted s=subbed out", errmes);
+  put_texts(kSolutionTopName, un, seq, rl, "VCT0", rt::text_array_view(t::vctp.data(), 1, t::vctp.size()),
+            t::vctp.size(), n, 1, "VCTP(NUMVC) p=%-change, c=change", errmes);
+  put_texts(kSolutionTopName, un, seq, rl, "VCL0", t::vclb, t::vclb.size(), n, 80,
             "VCLB(NUMVC) - Labelling information for variables", errmes);
-  put_texts(kRname, un, seq, rl, "VPQ0", rt::text_array_view(t::vcvpqtype.data(), 1, t::vcvpqtype.size()),
+  put_texts(kSolutionTopName, un, seq, rl, "VPQ0", rt::text_array_view(t::vcvpqtype.data(), 1, t::vcvpqtype.size()),
             t::vcvpqtype.size(), n, 1, "VPQType(NUMVC). v=Value, p=Price, q=Quantity, n=None, u=Unspecified",
             errmes);
 }
 
-void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths& rl, std::string_view ssl,
+void solution_top_write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths& rl, std::string_view ssl,
                rt::text_ref errmes) {
   const std::int32_t un = ngun1.slnun;
   const std::string wt = seq ? "4b" : "ha";
@@ -175,13 +180,14 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
   check(errmes);
 
   auto& vd = verbal_description::state;
-  if (vd.numdes > vd.desc.size()) stop(kRname, "E-NUMDES problem", termination::prog_err_id, errmes);
+  if (vd.numdes > vd.desc.size())
+    solution_top_stop(kSolutionTopName, "E-NUMDES problem", termination::prog_err_id, errmes);
   if (!seq) {
     putcv(un, "VDSC", vd.desc, vd.desc.size(), 1, vd.numdes, verbal_description::kLineLength,
           "Verbal description of this simulation", errmes);
   } else {
-    sequential_items::write_name_record(kRname, un, "VDSC", errmes);
-    wr1c1b(un, vd.desc.size(), vd.desc, 1, vd.numdes, ngpf1.mmc, kFill, errmes);
+    sequential_items::write_name_record(kSolutionTopName, un, "VDSC", errmes);
+    wr1c1b(un, vd.desc.size(), vd.desc, 1, vd.numdes, ngpf1.mmc, kSolutionTopFill, errmes);
   }
   check(errmes);
 
@@ -198,7 +204,7 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
   if (!seq) {
     putrv(un, "UVAL", u, 1, 1, 1, 1, "Value of threshold U parameter", errmes);
   } else {
-    sequential_items::write_name_record(kRname, un, "UVAL", errmes);
+    sequential_items::write_name_record(kSolutionTopName, un, "UVAL", errmes);
     fill_record(un, std::string_view(reinterpret_cast<const char*>(u), sizeof u), errmes);
   }
   check(errmes);
@@ -207,7 +213,7 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
         f5::mmlist, f5::shlst, errmes);
   check(errmes);
   if (f5::tshock < 0 || f5::tshock > f5::shock.size())
-    stop(kRname, "E-TSHOCK problem", termination::prog_err_id, errmes);
+    solution_top_stop(kSolutionTopName, "E-TSHOCK problem", termination::prog_err_id, errmes);
   if (!seq) {
     auto pshk = start_positions(nb, l.bshcmp);
     putim(un, "PSHK", ints(pshk), pshk.size(), 1, nb, 1,
@@ -216,7 +222,7 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
     putrm(un, "SHOC", reals(f5::shock), f5::shock.size(), 1, f5::tshock, 1, "Shock values (nonzero ones only)",
           errmes);
   } else {
-    wr1r1b(un, f5::shock.size(), reals(f5::shock), 1, f5::tshock, ngpf1.mmr, kFill, errmes);
+    wr1r1b(un, f5::shock.size(), reals(f5::shock), 1, f5::tshock, ngpf1.mmr, kSolutionTopFill, errmes);
   }
   check(errmes);
 
@@ -230,7 +236,7 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
     putcv(un, "CINA", rt::text_array_view(cina.data(), 1, 2), 2, 1, 2, 1,
           "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer", errmes);
   } else {
-    sequential_items::write_name_record(kRname, un, "CINA", errmes);
+    sequential_items::write_name_record(kSolutionTopName, un, "CINA", errmes);
     const char both[2] = {cum, 'n'};
     fill_record(un, std::string_view(both, 2), errmes);
   }
@@ -240,7 +246,7 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
         l.cumrespointer.size(), l.cumrespointer, f5::tcnlst, f5::mmlist, l.cndlst, errmes);
   check(errmes);
   auto pcum = start_positions(nb, l.cumrespointer);
-  sequential_items::put_ints(kRname, un, seq, rl, "PCUM", ints(pcum), pcum.size(), nb,
+  sequential_items::put_ints(kSolutionTopName, un, seq, rl, "PCUM", ints(pcum), pcum.size(), nb,
                              "Start pos of results for vars [header VARS] in cum've or subtot sols", errmes);
   check(errmes);
 
@@ -251,8 +257,8 @@ void write_top(ngssim_lists& l, bool seq, const sequential_items::record_lengths
     if (!seq) {
       putrm(un, "CUMS", reals(zeros), zeros.size(), 1, l.tcend, 1, lname, errmes);
     } else {
-      sequential_items::write_name_record(kRname, un, "CUMS", errmes);
-      wr1r1b(un, zeros.size(), reals(zeros), 1, l.tcend, ngpf1.mmr, kFill, errmes);
+      sequential_items::write_name_record(kSolutionTopName, un, "CUMS", errmes);
+      wr1r1b(un, zeros.size(), reals(zeros), 1, l.tcend, ngpf1.mmr, kSolutionTopFill, errmes);
     }
     check(errmes);
   }
@@ -266,9 +272,9 @@ void write_sets(bool seq, const sequential_items::record_lengths& rl, rt::text_r
   const std::string wt = seq ? "4b" : "ha";
   wrsts(un, wt, t::mmnst, t::numst, t::stnam, t::ssz, t::stlb, true, false, t::mmnst, t::stpostsim, errmes);
   check(errmes);
-  sequential_items::put_ints(kRname, un, seq, rl, "SIST", ints(t::stist), t::stist.size(), t::numst,
+  sequential_items::put_ints(kSolutionTopName, un, seq, rl, "SIST", ints(t::stist), t::stist.size(), t::numst,
                              "STIST - intertemporal set start positions", errmes);
-  sequential_items::put_texts(kRname, un, seq, rl, "STIM", t::stistm, t::stistm.size(), t::numst, 6,
+  sequential_items::put_texts(kSolutionTopName, un, seq, rl, "STIM", t::stistm, t::stistm.size(), t::numst, 6,
                               "STISTM - intertemporal set element stems", errmes);
   check(errmes);
   wrstel(un, wt, t::mmnst, t::numst, t::ssz, t::stelst, fvinc3::mmel, fvinc3::stel, true, false, t::mmnst,
@@ -288,7 +294,7 @@ void write_cnd_work_file(ngssim_lists& l, rt::text_ref errmes) {
   // Both lists are written as Header Array headers, which need a Header
   // Array unit.
   opflpn(un, ngmemwf::cndwkfil.trimmed(), "new", "header", ok, errmes);
-  if (!ok) stop(kRname, "E-Unable to open CND Work file", termination::user_err_id, errmes);
+  if (!ok) solution_top_stop(kSolutionTopName, "E-Unable to open CND Work file", termination::user_err_id, errmes);
   const std::int32_t nb = f1::numbvc;
   wrptr(un, "CMND", "ha", " ", nb, l.cumrespointer.size(), l.cumrespointer, f5::tcnlst, f5::mmlist, l.cndlst, errmes);
   check(errmes);
@@ -321,7 +327,7 @@ void direct_retained_lists(ngssim_lists& lists, bool /*iscmdf*/, bool /*isrec*/,
   lists.tslx = chosen.tslx;
 
   const auto steps = [&errmes](const rt::farray<std::int32_t, 1>& a, std::int32_t n) {
-    if (n > a.size()) stop(kRname, "E-NMSTSL/MSTSL problem", termination::prog_err_id, errmes);
+    if (n > a.size()) solution_top_stop(kSolutionTopName, "E-NMSTSL/MSTSL problem", termination::prog_err_id, errmes);
     return rt::farray_view<const std::int32_t, 1>(a.data(), std::max(n, 0));
   };
   const method_values stated{rt::trim(cpch1.meth0.view()), cpin1.nmsts0, steps(cpin1.mstsl0, cpin1.nmsts0),
@@ -347,11 +353,12 @@ void ngbvc1(rt::text_ref errmes) {
     const std::int32_t nind = t::vcnind(v);
     const char s = t::vcstat(v);
     if (s == 'b' || s == 'c') {
-      if (++kbvc > f1::bvcnin.size()) stop("NGBVC1", "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
+      if (++kbvc > f1::bvcnin.size())
+        solution_top_stop("NGBVC1", "E-KBVC/NUMBVC problem", termination::prog_err_id, errmes);
       f1::bvcnin(kbvc) = nind;
       for (std::int32_t k = 1; k <= nind; ++k) {
         if (++pos > f1::dbvcsn || pos > f1::bvcstn.size())
-          stop("NGBVC1", "E-DBVCSN error", termination::prog_err_id, errmes);
+          solution_top_stop("NGBVC1", "E-DBVCSN error", termination::prog_err_id, errmes);
         f1::bvcstn(pos) = t::vcstn(stn + k);
       }
     }
@@ -360,15 +367,15 @@ void ngbvc1(rt::text_ref errmes) {
 }
 
 void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool autacc, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kSolutionTopName);
   errmes = "";
   const std::string_view act = rt::trim(action);
   if (act != "all" && act != "notstss" && act != "juststss")
-    stop(kRname, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id, errmes);
+    solution_top_stop(kSolutionTopName, "E-Unexpected ACTION:" + std::string(action), termination::prog_err_id, errmes);
 
   sequential_items::record_lengths rl;
   const bool seq = sequential_items::sequential_form(
-      kRname, kxbas1_variables::state.programslfilewritetype.view(), rl, errmes);
+      kSolutionTopName, kxbas1_variables::state.programslfilewritetype.view(), rl, errmes);
 
   fvinc6::setupssi4(errmes);
   check(errmes);
@@ -381,27 +388,29 @@ void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool aut
     // The accurate run of a model with complementarities: the approximate
     // run wrote the top.
     if (cplog1.cpdoac) return;
-    if (cplog1.cpdoap && cplog2.cprdos) stop(kRname, "E-Expect CPRDOS false here", termination::prog_err_id, errmes);
-    if (f1::scshm) stop(kRname, "E-Expect SCSHM false", termination::prog_err_id, errmes);
+    if (cplog1.cpdoap && cplog2.cprdos)
+      solution_top_stop(kSolutionTopName, "E-Expect CPRDOS false here", termination::prog_err_id, errmes);
+    if (f1::scshm) solution_top_stop(kSolutionTopName, "E-Expect SCSHM false", termination::prog_err_id, errmes);
     bool isrec = false, iscmdf = false;
     kxrec(isrec, errmes);
     kxcmdf(iscmdf, errmes);
     if (lhrhdn) read_shocks_back(errmes);
     if (nganalpolclosure.analysepolclosure != 0) {
       if (!ngssim_steps::replace_shocks)
-        stop(kRname, "E-Shock replacement not available", termination::prog_err_id, errmes);
+        solution_top_stop(kSolutionTopName, "E-Shock replacement not available", termination::prog_err_id, errmes);
       ngssim_steps::replace_shocks(iscmdf, errmes);
       check(errmes);
     }
     ngbvc1(errmes);
     make_counts(lists, errmes);
     if (!ngssim_steps::retained_lists)
-      stop(kRname, "E-Retained lists not available", termination::prog_err_id, errmes);
+      solution_top_stop(kSolutionTopName, "E-Retained lists not available", termination::prog_err_id, errmes);
     ngssim_steps::retained_lists(lists, iscmdf, isrec, autacc, errmes);
     check(errmes);
-    if (ngssim_saved.wrtpsl) stop(kRname, "E-Top of Solution file written twice", termination::prog_err_id, errmes);
+    if (ngssim_saved.wrtpsl)
+      solution_top_stop(kSolutionTopName, "E-Top of Solution file written twice", termination::prog_err_id, errmes);
     ngssim_saved.wrtpsl = true;
-    write_top(lists, seq, rl, ssl, errmes);
+    solution_top_write_top(lists, seq, rl, ssl, errmes);
   }
 
   if (act != "notstss") write_sets(seq, rl, errmes);
@@ -421,7 +430,7 @@ void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool aut
     }
     if (ngclospluszeros.solnisclosurepluszeros != 0 || nganalpolclosure.analysepolclosure != 0) {
       if (!ngssim_steps::end_analyse_closure)
-        stop(kRname, "E-Analyse-closure end not available", termination::prog_err_id, errmes);
+        solution_top_stop(kSolutionTopName, "E-Analyse-closure end not available", termination::prog_err_id, errmes);
       ngssim_steps::end_analyse_closure(errmes);
       check(errmes);
       return;

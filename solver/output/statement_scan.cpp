@@ -13,7 +13,7 @@
 
 namespace {
 
-bool same_word(std::string_view a, std::string_view b, rt::text_ref errmes) {
+bool statement_scan_same_word(std::string_view a, std::string_view b, rt::text_ref errmes) {
   bool same = false;
   icceq2(a, b, same, errmes);
   return same;
@@ -83,7 +83,7 @@ class statement_store {
 // (in any case), as in a shock given as a rate.
 bool has_rate_percent(const std::string& s, rt::text_ref errmes) {
   for (std::size_t p = 4; p < s.size(); ++p)
-    if (s[p] == '%' && same_word(std::string_view(s).substr(p - 4, 4), "rate", errmes)) return true;
+    if (s[p] == '%' && statement_scan_same_word(std::string_view(s).substr(p - 4, 4), "rate", errmes)) return true;
   return false;
 }
 
@@ -96,11 +96,11 @@ bool shock_from_coefficient(statement_store& store, std::int32_t k, rt::text_ref
     if (w.empty() || w == ";") return false;
     if (w != "=") continue;
     const std::string value = store.word(k, pos);
-    if (same_word(value, "coefficient", errmes)) return true;
-    if (!same_word(value, "select", errmes)) return false;
+    if (statement_scan_same_word(value, "coefficient", errmes)) return true;
+    if (!statement_scan_same_word(value, "select", errmes)) return false;
     const std::string next = store.word(k, pos);
     if (next.empty() || next == ";") return false;
-    return same_word(store.word(k, pos), "coefficient", errmes);
+    return statement_scan_same_word(store.word(k, pos), "coefficient", errmes);
   }
 }
 
@@ -165,7 +165,7 @@ void ngcsbt(bool iscmdf, bool pgdsim, std::int32_t mmcmch, cm_chars cmch, std::i
       rt::ftext<128> first;
       std::int32_t nextp = 0;
       cmgnwc(first.ref(), i, 1, nextp, 0, mmcmch, cmch, mmcm, cmst, cmen, errmes);
-      if (same_word(first.view(), "subtotal", errmes)) ++nsubto;
+      if (statement_scan_same_word(first.view(), "subtotal", errmes)) ++nsubto;
     }
   }
   if (mmdebg >= 81 && debg(81) != 0) kx_output::kx_to_out_1('t', 0, " NSUBTO=" + std::to_string(nsubto));

@@ -34,7 +34,7 @@ flags scan() {
   return f;
 }
 
-struct Case {
+struct StatementScanCase {
   const char* name;
   std::vector<std::string> lines;
   flags expected;
@@ -47,7 +47,7 @@ TEST(ClosureShockScan, AnswersTheThreeQuestionsAndLeavesTheStoreAsItWas) {
     l.insert(l.end(), more.begin(), more.end());
     return l;
   };
-  const std::vector<Case> cases = {
+  const std::vector<StatementScanCase> cases = {
       {"shocks without closure", {"shock x = 1 ;", "change y = 2 ;"}, {false, false, false}},
       {"closure without shocks", closure, {true, false, false}},
       {"closure statement other than exogenous", {"swap x = y ;", "shock x = 1 ;"}, {true, true, false}},
@@ -65,7 +65,7 @@ TEST(ClosureShockScan, AnswersTheThreeQuestionsAndLeavesTheStoreAsItWas) {
       {"select from file", with({"shock y = select from file f header \"ABCD\" ;"}), {true, true, false}},
       {"only the first equals sign", with({"ashock y(\"a\") = 1 = coefficient ;"}), {true, true, false}},
   };
-  for (const Case& c : cases) {
+  for (const StatementScanCase& c : cases) {
     SCOPED_TRACE(c.name);
     kx_testing::fresh_run run;
     ASSERT_TRUE(cmf_testing::read_cmf(c.lines));

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr char kRname[] = "NGESL";
+constexpr char kStepEchoName[] = "NGESL";
 
-[[noreturn]] void stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void step_echo_stop(const std::string& message, std::int32_t code, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, message, code);
+  termination::error_stop(kStepEchoName, message, code);
   throw std::logic_error("error_stop returned");
 }
 
@@ -36,7 +36,7 @@ struct echo_file {
 
   void line(std::string_view text) const {
     if (const rt::io_status st = rt::write_line(unit, text); !st.ok()) {
-      termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
+      termination::error_stop(kStepEchoName, errmes.view(), termination::write_err_id, st.code, unit);
       throw std::logic_error("error_stop returned");
     }
   }
@@ -87,7 +87,7 @@ void check_positions(std::int32_t numbvc, std::int32_t mbncol, const char* which
   for (std::int32_t i = 1; i <= numbvc; ++i) n1 += fvinc1::bvcncp(i);
   if (n1 + 1 != mbncol) {
     kx_output::kx_to_out_4('t', 0, "N1=", std::to_string(n1), ", MBNCOL=", std::to_string(mbncol));
-    stop(std::string("E-Expect N1=MBNCOL-1 ") + which, termination::prog_err_id, errmes);
+    step_echo_stop(std::string("E-Expect N1=MBNCOL-1 ") + which, termination::prog_err_id, errmes);
   }
 }
 
@@ -95,26 +95,26 @@ void check_positions(std::int32_t numbvc, std::int32_t mbncol, const char* which
 
 void ngesl(std::int32_t slnun, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubto, std::int32_t kmstsl,
            rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kStepEchoName);
   const std::int32_t numbvc = fvinc1::numbvc;
   const std::int32_t tsxlst = fvinc5::tsxlst;
   rt::farray<std::int32_t, 1> slxcmp(std::max(numbvc, 1)), slxlst(std::max(tsxlst, 1));
 
-  if (!ngmemwf::iscndwkfil) stop("E-Expect ISCNDWKFIL to be true", termination::prog_err_id, errmes);
-  if (!ngmemwf::slxoncndwk) stop("E-Expect SLXONCNDWK to be true", termination::prog_err_id, errmes);
-  const std::int32_t found = read_cnd_list(kRname, "SLXR", "TSXLST", termination::prog_err_id, numbvc,
+  if (!ngmemwf::iscndwkfil) step_echo_stop("E-Expect ISCNDWKFIL to be true", termination::prog_err_id, errmes);
+  if (!ngmemwf::slxoncndwk) step_echo_stop("E-Expect SLXONCNDWK to be true", termination::prog_err_id, errmes);
+  const std::int32_t found = read_cnd_list(kStepEchoName, "SLXR", "TSXLST", termination::prog_err_id, numbvc,
                                            fvinc1::bvcncp, slxcmp, slxlst, errmes);
-  if (found != tsxlst) stop("E-FoundTSXLSTValue problem [1]", termination::prog_err_id, errmes);
+  if (found != tsxlst) step_echo_stop("E-FoundTSXLSTValue problem [1]", termination::prog_err_id, errmes);
 
   const std::int32_t mbncol = fvinc5::mbncol;
   const std::int32_t nsol = fvinc5::nsubto + 1;
   const bool cumulative = ksubto == 1;
   check_positions(numbvc, mbncol, "[1]", errmes);
   if (fvinc5::fulsol.size() < mbncol - 1)
-    stop("E-FULSOL shorter than MBNCOL-1", termination::prog_err_id, errmes);
+    step_echo_stop("E-FULSOL shorter than MBNCOL-1", termination::prog_err_id, errmes);
   if (cumulative && (fvinc5::mstsol.size() == 0 || fvinc5::mstsol.extent(1) < mbncol - 1 ||
                      fvinc5::mstsol.extent(2) < nsol || kmstsl < 1 || kmstsl > fvinc5::mstsol.extent(3)))
-    stop("E-MSTSOL does not hold the solutions", termination::prog_err_id, errmes);
+    step_echo_stop("E-MSTSOL does not hold the solutions", termination::prog_err_id, errmes);
 
   const echo_file out{slnun, errmes};
   out.heading(kstep, nstep, cumulative ? -1 : ksubto - 1);

@@ -18,12 +18,12 @@ namespace {
 using sequential_items::kFill;
 using sequential_items::stop;
 
-constexpr char kRname[] = "WRSSMP";
+constexpr char kSubsetHeadersName[] = "WRSSMP";
 
 // One integer column of the subset headers: a header of `n` rows, or a group
 // of data records of the sequential form.
-void put_column(std::int32_t lunit, bool seq, std::int32_t mrecl, std::string_view header, std::span<std::int32_t> v,
-              std::int32_t n, std::string_view lname, rt::text_ref errmes) {
+void subset_headers_put_column(std::int32_t lunit, bool seq, std::int32_t mrecl, std::string_view header,
+                               std::span<std::int32_t> v, std::int32_t n, std::string_view lname, rt::text_ref errmes) {
   const auto dim = static_cast<std::int32_t>(v.size());
   if (seq) {
     wr1i1b(lunit, dim, v, 1, n, mrecl, kFill, errmes);
@@ -38,7 +38,7 @@ constexpr std::string_view kSsio = "SSIOS(NUMSS) - Subsets. Offsets when sets ar
 constexpr std::string_view kSsms = "SSMPST(NUMSS) - Start position in SSMP of subset mappings";
 constexpr std::string_view kSsmp = "SSMP(NSSMP) - Values of subset mappings - starts at header SSMS";
 
-std::span<std::int32_t> first(rt::farray_view<std::int32_t, 1> a, std::int64_t n) {
+std::span<std::int32_t> subset_headers_first(rt::farray_view<std::int32_t, 1> a, std::int64_t n) {
   return {a.data(), static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(n, a.size())))};
 }
 
@@ -52,31 +52,36 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
             bool knowpostsimsetssubsets, bool ignorepostsimsetssubsets, std::int32_t dimstpostsim,
             rt::farray_view<char, 1> stpostsim, std::int32_t dimsspostsim, rt::farray_view<char, 1> sspostsim,
             rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kSubsetHeadersName);
   sequential_items::record_lengths rl;
-  const bool seq = sequential_items::sequential_form(kRname, writetype, rl, errmes);
+  const bool seq = sequential_items::sequential_form(kSubsetHeadersName, writetype, rl, errmes);
   // What the caller's tables must hold for the counts given.
   if (numst < 0 || numst > mmnst || sttp.size() < numst || ssz.size() < numst || numss < 0 || numss > mmnss ||
       ssltsn.size() < numss || ssbgsn.size() < numss || ssios.size() < numss || ssmpst.size() < numss ||
       nssmp < 0 || nssmp > dssmp || ssmp.size() < nssmp)
-    stop(kRname, "E-Set or subset arrays shorter than their counts", termination::prog_err_id, errmes);
+    stop(kSubsetHeadersName, "E-Set or subset arrays shorter than their counts", termination::prog_err_id, errmes);
 
   // Which sets and subsets are left out.
   const bool leave_out = knowpostsimsetssubsets && ignorepostsimsetssubsets;
   std::int32_t nordst = 0, nordss = 0;
   bool anyst = false, anyss = false;
   if (leave_out) {
-    if (dimstpostsim < numst || stpostsim.size() < numst) stop(kRname, "E-DimSTPostsim error", termination::prog_err_id, errmes);
+    if (dimstpostsim < numst || stpostsim.size() < numst)
+      stop(kSubsetHeadersName, "E-DimSTPostsim error", termination::prog_err_id, errmes);
     for (std::int32_t i = 1; i <= numst; ++i) {
       if (stpostsim(i) == 'n') ++nordst;
       else if (stpostsim(i) == 'y') anyst = true;
-      else stop(kRname, std::string("E-Unexpected STPostsim value:") + stpostsim(i), termination::prog_err_id, errmes);
+      else
+        stop(kSubsetHeadersName, std::string("E-Unexpected STPostsim value:") + stpostsim(i), termination::prog_err_id,
+             errmes);
     }
-    if (sspostsim.size() < numss) stop(kRname, "E-DimSSPostsim error", termination::prog_err_id, errmes);
+    if (sspostsim.size() < numss) stop(kSubsetHeadersName, "E-DimSSPostsim error", termination::prog_err_id, errmes);
     for (std::int32_t s = 1; s <= numss; ++s) {
       if (sspostsim(s) == 'n') ++nordss;
       else if (sspostsim(s) == 'y') anyss = true;
-      else stop(kRname, std::string("E-Unexpected SSPostsim value:") + sspostsim(s), termination::prog_err_id, errmes);
+      else
+        stop(kSubsetHeadersName, std::string("E-Unexpected SSPostsim value:") + sspostsim(s), termination::prog_err_id,
+             errmes);
     }
   }
   (void)dimsspostsim;
@@ -96,7 +101,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   const std::int32_t ntypes = anyst ? nordst : numst;
   rt::text_array_view typev(types.data(), 1, static_cast<std::int64_t>(types.size()));
   if (seq) {
-    sequential_items::write_name_record(kRname, lunit, "STTP", errmes);
+    sequential_items::write_name_record(kSubsetHeadersName, lunit, "STTP", errmes);
     wr1c1b(lunit, static_cast<std::int32_t>(types.size()), typev, 1, ntypes, rl.chars, kFill, errmes);
   } else {
     putcv(lunit, "STTP", typev, static_cast<std::int32_t>(types.size()), 1, ntypes, 1,
@@ -106,14 +111,17 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   if (!leave_out || (!anyst && !anyss)) {
     // The subsets as they are. Empty lists still take their room of one.
     std::vector<std::int32_t> one(1, 0);
-    const auto col = [&](rt::farray_view<std::int32_t, 1> a) { return numss > 0 ? first(a, numss) : std::span(one); };
-    if (seq) sequential_items::write_name_record(kRname, lunit, "SSI1", errmes);
-    put_column(lunit, seq, rl.ints, "SSLS", col(ssltsn), numss, kSsls, errmes);
-    put_column(lunit, seq, rl.ints, "SSBS", col(ssbgsn), numss, kSsbs, errmes);
-    put_column(lunit, seq, rl.ints, "SSIO", col(ssios), numss, kSsio, errmes);
-    put_column(lunit, seq, rl.ints, "SSMS", col(ssmpst), numss, kSsms, errmes);
-    if (seq) sequential_items::write_name_record(kRname, lunit, "SSMP", errmes);
-    put_column(lunit, seq, rl.ints, "SSMP", nssmp > 0 ? first(ssmp, nssmp) : std::span(one), nssmp, kSsmp, errmes);
+    const auto col = [&](rt::farray_view<std::int32_t, 1> a) {
+      return numss > 0 ? subset_headers_first(a, numss) : std::span(one);
+    };
+    if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSI1", errmes);
+    subset_headers_put_column(lunit, seq, rl.ints, "SSLS", col(ssltsn), numss, kSsls, errmes);
+    subset_headers_put_column(lunit, seq, rl.ints, "SSBS", col(ssbgsn), numss, kSsbs, errmes);
+    subset_headers_put_column(lunit, seq, rl.ints, "SSIO", col(ssios), numss, kSsio, errmes);
+    subset_headers_put_column(lunit, seq, rl.ints, "SSMS", col(ssmpst), numss, kSsms, errmes);
+    if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSMP", errmes);
+    subset_headers_put_column(lunit, seq, rl.ints, "SSMP",
+                              nssmp > 0 ? subset_headers_first(ssmp, nssmp) : std::span(one), nssmp, kSsmp, errmes);
     return;
   }
 
@@ -125,7 +133,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
     ngords(mmnst, numst, stpostsim, ordsetno, errmes);
     const auto order_of = [&](std::int32_t set) {
       if (set < 1 || set > numst)
-        stop(kRname, "E-Unexpected set number " + std::to_string(set), termination::prog_err_id, errmes);
+        stop(kSubsetHeadersName, "E-Unexpected set number " + std::to_string(set), termination::prog_err_id, errmes);
       return ordsetno(set);
     };
     std::size_t k = 0;
@@ -135,12 +143,12 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
       ++k;
     }
     if (static_cast<std::int32_t>(k) != nordss)
-      stop(kRname, "E-NumOrdSubsets2 problem", termination::prog_err_id, errmes);
+      stop(kSubsetHeadersName, "E-NumOrdSubsets2 problem", termination::prog_err_id, errmes);
   }
-  if (seq) sequential_items::write_name_record(kRname, lunit, "SSI1", errmes);
-  put_column(lunit, seq, rl.ints, "SSLS", small, nordss, kSsls, errmes);
-  put_column(lunit, seq, rl.ints, "SSBS", big, nordss, kSsbs, errmes);
-  put_column(lunit, seq, rl.ints, "SSIO", offset, nordss, kSsio, errmes);
+  if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSI1", errmes);
+  subset_headers_put_column(lunit, seq, rl.ints, "SSLS", small, nordss, kSsls, errmes);
+  subset_headers_put_column(lunit, seq, rl.ints, "SSBS", big, nordss, kSsbs, errmes);
+  subset_headers_put_column(lunit, seq, rl.ints, "SSIO", offset, nordss, kSsio, errmes);
 
   // The maps of the ordinary subsets, packed. A small set of unknown size
   // has no map to copy: the run stops rather than write a map that is not
@@ -150,7 +158,8 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
     if (sspostsim(s) != 'n') continue;
     const std::int32_t size = ssz(ssltsn(s));
     if (size < 0)
-      stop(kRname, "E-Negative size of small set of subset " + std::to_string(s), termination::prog_err_id, errmes);
+      stop(kSubsetHeadersName, "E-Negative size of small set of subset " + std::to_string(s), termination::prog_err_id,
+           errmes);
     nmap += size;
   }
   std::vector<std::int32_t> map(static_cast<std::size_t>(std::max<std::int64_t>(nmap, 1)), 0);
@@ -162,13 +171,14 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
     const std::int32_t size = ssz(ssltsn(s));
     if (size <= 0) continue;
     if (ssmpst(s) < 1 || static_cast<std::int64_t>(ssmpst(s)) + size - 1 > nssmp)
-      stop(kRname, "E-Map of subset " + std::to_string(s) + " outside SSMP", termination::prog_err_id, errmes);
+      stop(kSubsetHeadersName, "E-Map of subset " + std::to_string(s) + " outside SSMP", termination::prog_err_id,
+           errmes);
     for (std::int32_t e = 0; e < size; ++e) map[static_cast<std::size_t>(pos + e)] = ssmp(ssmpst(s) + e);
     pos += size;
   }
-  put_column(lunit, seq, rl.ints, "SSMS", start, nordss, kSsms, errmes);
-  if (seq) sequential_items::write_name_record(kRname, lunit, "SSMP", errmes);
-  put_column(lunit, seq, rl.ints, "SSMP", map, static_cast<std::int32_t>(nmap), kSsmp, errmes);
+  subset_headers_put_column(lunit, seq, rl.ints, "SSMS", start, nordss, kSsms, errmes);
+  if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSMP", errmes);
+  subset_headers_put_column(lunit, seq, rl.ints, "SSMP", map, static_cast<std::int32_t>(nmap), kSsmp, errmes);
 }
 
 void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,

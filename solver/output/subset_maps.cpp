@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr std::string_view kRname = "NGTRICSS";
-constexpr std::int32_t maxdim = 15;   // entries of the dimension arrays
+constexpr std::string_view kSubsetMapsName = "NGTRICSS";
+constexpr std::int32_t subset_maps_maxdim = 15;   // entries of the dimension arrays
 constexpr std::int32_t maxloop = 9;   // dimensions walked
 
-void stop(rt::text_ref errmes, std::string_view message) {
+void subset_maps_stop(rt::text_ref errmes, std::string_view message) {
   errmes = message;
-  termination::error_stop(kRname, errmes, termination::kInternalError);
+  termination::error_stop(kSubsetMapsName, errmes, termination::kInternalError);
 }
 
 std::int32_t clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, INT32_MAX)); }
@@ -30,19 +30,19 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
               rt::farray_view<std::int64_t, 1> dimsmallarray, const layout_source& big,
               rt::farray_view<std::int64_t, 1> dimbigarray, rt::farray_view<std::int64_t, 1> bigstposarray,
               const subset_chains& chains, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kSubsetMapsName);
   // 1. The kind of the big array.
   const int nkinds = static_cast<int>(big.usesinglearray) + static_cast<int>(big.usedoublearray) +
                      static_cast<int>(big.useintarray) + static_cast<int>(big.usechararray);
-  if (nkinds != 1) return stop(errmes, "E-Logicals problem");
+  if (nkinds != 1) return subset_maps_stop(errmes, "E-Logicals problem");
   const bool chars = big.usechararray;
   const std::int32_t lentr = std::max(big.lenstringstoreadorwrite, 0);
 
   // 2. The small vector must hold the window.
   std::int64_t needed = 1;
-  for (std::int32_t i = 1; i <= maxdim; ++i) {
+  for (std::int32_t i = 1; i <= subset_maps_maxdim; ++i) {
     const std::int64_t c = dimsmallarray(i);
-    if (c < 0) return stop(errmes, "E-BS,DS,DB problem");
+    if (c < 0) return subset_maps_stop(errmes, "E-BS,DS,DB problem");
     if (__builtin_mul_overflow(needed, c, &needed)) needed = INT64_MAX;
   }
   if (chars && __builtin_mul_overflow(needed, std::int64_t{lentr}, &needed)) needed = INT64_MAX;
@@ -65,19 +65,19 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
   if (available < needed) {
     kx_output::kx_to_out_1('t', 0, "SIZE=" + std::to_string(needed) + ", RelevantSize=" + std::to_string(available));
     if (from_big && rt::trim(name) != "?") incpar(clamp32(needed), clamp32(available), name, errmes);
-    return stop(errmes, "E-DSVECT/DSIVECT/DSCVECT problem");
+    return subset_maps_stop(errmes, "E-DSVECT/DSIVECT/DSCVECT problem");
   }
 
   // 3. Every window inside the big extents; a start above 1 only for one
   // chosen element.
-  for (std::int32_t i = 1; i <= maxdim; ++i) {
+  for (std::int32_t i = 1; i <= subset_maps_maxdim; ++i) {
     const std::int64_t c = dimsmallarray(i), s = bigstposarray(i), e = dimbigarray(i);
-    if (s < 1 || c > e || s - 1 > e - c) return stop(errmes, "E-BS,DS,DB problem");
-    if (s > 1 && c > 1) return stop(errmes, "E-BS,DS problem");
+    if (s < 1 || c > e || s - 1 > e - c) return subset_maps_stop(errmes, "E-BS,DS,DB problem");
+    if (s > 1 && c > 1) return subset_maps_stop(errmes, "E-BS,DS problem");
   }
   // 4. Action and dimensions.
-  if (act.empty() || (act[0] != 'f' && act[0] != 't')) return stop(errmes, "E-ACT problem");
-  if (bignumdims > maxloop) return stop(errmes, "E-Not implemented for BigNumDims>9");
+  if (act.empty() || (act[0] != 'f' && act[0] != 't')) return subset_maps_stop(errmes, "E-ACT problem");
+  if (bignumdims > maxloop) return subset_maps_stop(errmes, "E-Not implemented for BigNumDims>9");
   const std::int32_t nd = std::max(bignumdims, 0);
   if (needed == 0) return;
 
@@ -93,7 +93,7 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
   }
   if (steps > std::min<std::int64_t>(chains.mxmpsk, chains.ssmpsk.size())) {
     kx_output::kx_to_out_1('t', 0, "MapSteps=" + std::to_string(steps) + ", MXMPSK=" + std::to_string(chains.mxmpsk));
-    return stop(errmes, "E-SSMPSK problem");
+    return subset_maps_stop(errmes, "E-SSMPSK problem");
   }
   // The flat position follows from the extents of the first `nd`
   // dimensions; those past them do not move it.
@@ -104,7 +104,7 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
       continue;
     }
     std::int64_t next = 0;
-    if (__builtin_mul_overflow(mult[d], dimbigarray(d), &next)) return stop(errmes, "E-BS,DS,DB problem");
+    if (__builtin_mul_overflow(mult[d], dimbigarray(d), &next)) return subset_maps_stop(errmes, "E-BS,DS,DB problem");
     if (d < maxloop) mult[d + 1] = next;
   }
   // The last position the big array's storage holds.
@@ -130,11 +130,12 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
       const std::int64_t entry = chains.ssmpsk(chainst[d] + k);
       if (n > 0) {
         std::int64_t at = 0;
-        if (__builtin_add_overflow(entry, p, &at) || at < 1 || at > ssmpsz) return stop(errmes, "E-SSMP problem");
+        if (__builtin_add_overflow(entry, p, &at) || at < 1 || at > ssmpsz)
+          return subset_maps_stop(errmes, "E-SSMP problem");
         p = chains.ssmp(at);
       } else {
         if (entry < 1 || entry > ssiosz || __builtin_add_overflow(p, chains.ssios(entry), &p))
-          return stop(errmes, "E-SSIOS problem");
+          return subset_maps_stop(errmes, "E-SSIOS problem");
       }
     }
     std::int64_t idx = 0;
@@ -142,7 +143,7 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
       kx_output::kx_to_out_1('t', 0,
                              "Dim=" + std::to_string(d) + ", Index=" + std::to_string(idx) +
                                  ", DimBigArray=" + std::to_string(dimbigarray(d)));
-      return stop(errmes, "E-Mapped position outside the big array");
+      return subset_maps_stop(errmes, "E-Mapped position outside the big array");
     }
     off = (idx - 1) * mult[d];
   };
@@ -164,7 +165,7 @@ void ngtricss(std::string_view act, std::int32_t bignumdims, const packed_vector
     const std::int64_t flat = base[1] + 1;
     if (flat > maxflat) {
       kx_output::kx_to_out_1('t', 0, "Position=" + std::to_string(flat) + ", Size=" + std::to_string(maxflat));
-      return stop(errmes, "E-Big array smaller than its extents");
+      return subset_maps_stop(errmes, "E-Big array smaller than its extents");
     }
     const std::size_t b = static_cast<std::size_t>(flat - 1);
     if (from_big) {

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr std::string_view kFill = "    ";
-constexpr char kRname[] = "ZBUIST";
+constexpr std::string_view kSubtotalFileFill = "    ";
+constexpr char kSubtotalFileName[] = "ZBUIST";
 
-bool failed(rt::text_ref errmes) { return errmes.view().starts_with("E"); }
+bool subtotal_file_failed(rt::text_ref errmes) { return errmes.view().starts_with("E"); }
 
 bool first_word_is_subtotal(std::int32_t i, std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst,
                             cm_ints cmen, rt::text_ref errmes) {
@@ -37,9 +37,9 @@ bool first_word_is_subtotal(std::int32_t i, std::int32_t mmcmch, cm_chars cmch, 
 
 // One record of the fill and a value; a failed write stops naming the unit.
 void put_record(std::int32_t unit, std::span<const std::byte> value, rt::text_ref errmes) {
-  if (auto st = rt::write_record(unit, {rt::as_record_bytes(kFill), value}); !st.ok()) {
+  if (auto st = rt::write_record(unit, {rt::as_record_bytes(kSubtotalFileFill), value}); !st.ok()) {
     errmes = "E-Error writing the subtotal work file";
-    termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
+    termination::error_stop(kSubtotalFileName, errmes.view(), termination::write_err_id, st.code, unit);
   }
 }
 
@@ -50,9 +50,9 @@ void write_subtotal(std::int32_t unit, std::int32_t number, std::string_view des
   put_record(unit, rt::as_record_bytes(description), errmes);
   put_record(unit, rt::as_record_bytes(length), errmes);
   wr1i1b(unit, static_cast<std::int32_t>(counts.size()), {counts.data(), static_cast<std::size_t>(counts.size())}, 1,
-         nvar, mmrlr, kFill, errmes);
+         nvar, mmrlr, kSubtotalFileFill, errmes);
   wr1i1b(unit, static_cast<std::int32_t>(list.size()), {list.data(), static_cast<std::size_t>(list.size())}, 1,
-         length, mmrlr, kFill, errmes);
+         length, mmrlr, kSubtotalFileFill, errmes);
 }
 
 }  // namespace
@@ -75,14 +75,14 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
             rt::farray_view<std::int64_t, 1> ssmpst, std::int64_t dssmp, std::int64_t nssmp,
             rt::farray_view<std::int64_t, 1> ssmp, bool levok, rt::text_array_view cvclvn, char cpapproxassubtot,
             bool reexamineall, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
+  kx_callinfo::scope ci(kSubtotalFileName);
   auto internal = [&](std::string_view m) {
     errmes = m;
-    termination::error_stop(kRname, errmes.view(), termination::prog_err_id);
+    termination::error_stop(kSubtotalFileName, errmes.view(), termination::prog_err_id);
   };
   auto user = [&](std::string_view m) {
     errmes = m;
-    termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+    termination::error_stop(kSubtotalFileName, errmes.view(), termination::user_err_id);
   };
   rt::farray<std::int32_t, 1> comps(std::max(mmaxle, 1));
   const std::string_view who = rt::trim(caller);
@@ -91,7 +91,7 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
   for (std::int32_t k = 1; k <= nvar; ++k) ncol += vectle(k);
   std::int32_t mmrlr = 0;
   kxbnf1("mmrlr", mmrlr, errmes);
-  if (failed(errmes)) return;
+  if (subtotal_file_failed(errmes)) return;
 
   if (reexamineall) {
     for (std::int32_t i = 1; i <= ncm; ++i)
@@ -106,7 +106,7 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
     return k > 0;
   };
   bool substat = next_statement();
-  if (failed(errmes)) return;
+  if (subtotal_file_failed(errmes)) return;
   const char approx = cpapproxassubtot;
   if (!substat && approx == ' ') return;
 
@@ -116,14 +116,14 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
   std::int32_t lbase = 0, lsbt = 0;
   kxsuf(basftp, basesuf.ref(), lbase, errmes);
   kxsuf("sbt", sbtsuf.ref(), lsbt, errmes);
-  if (failed(errmes)) return;
+  if (subtotal_file_failed(errmes)) return;
   std::string name(rt::trim(basfil));
   name.resize(name.size() > static_cast<std::size_t>(lbase) ? name.size() - static_cast<std::size_t>(lbase) : 0);
   name += sbtsuf.view().substr(0, static_cast<std::size_t>(lsbt));
   if (name.size() > 512) name.resize(512);
   kxuni2("new", sbtuni, "SBTUN ", errmes);
-  if (failed(errmes)) {
-    termination::error_stop(kRname, errmes.view(), termination::user_err_id);
+  if (subtotal_file_failed(errmes)) {
+    termination::error_stop(kSubtotalFileName, errmes.view(), termination::user_err_id);
     return;
   }
   bool ok = false;
@@ -152,7 +152,7 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
            stav && vcalav, mmnst, numst, stnam, vcnind, mmvstn, vcstn, mmcmch, cmch, mmcm, cmst, cmen, ncm, sbtdes,
            stav && stelav && ssinav, stsz, stelst, sttp, elad, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios,
            ssmpst, dssmp, nssmp, ssmp, levok, cvclvn, errmes);
-    if (failed(errmes)) return;
+    if (subtotal_file_failed(errmes)) return;
     if (totalc == 0) {
       kx_output::kx_to_out_1('t', 0, " No exogenous components chosen to be summed over.");
       return user("E-Nothing summed over");
@@ -160,7 +160,7 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
     // Only the components really shocked count.
     ssltc('y', 'n', shockc, shockl, vectle, ncol, nvar, mmaxli, mmtcol, 1, bigset, errmes);
     ssltc('y', 'n', sbcomp, sblist, vectle, ncol, nvar, mmaxli, mmtcol, 1, subset, errmes);
-    if (failed(errmes)) return;
+    if (subtotal_file_failed(errmes)) return;
     std::int32_t kpos = 0;
     for (std::int32_t k = 1; k <= nvar; ++k) {
       for (std::int32_t j = 1; j <= vectle(k); ++j) {
@@ -173,10 +173,10 @@ void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sb
     }
     if (kpos != ncol) return internal("E-KPOS,NCOL problem");
     ssctl('y', mmtcol, 1, subset, nvar, vectle, nvar, 0, sbcomp, mmaxli, "MMAXLI", 0, sblist, tsubli, errmes);
-    if (failed(errmes)) return;
+    if (subtotal_file_failed(errmes)) return;
     write_subtotal(sbtuni, nsubto, sbtdes.view(), nvar, sbcomp, tsubli, sblist, mmrlr, errmes);
     substat = next_statement();
-    if (failed(errmes)) return;
+    if (subtotal_file_failed(errmes)) return;
   }
 
   if (approx == 'l') write_approx();

@@ -26,21 +26,21 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::string_view kRoutine = "NGWRTBL";
-constexpr std::int32_t kMaxArgs = 15;
+constexpr std::string_view kTablesWriterRoutine = "NGWRTBL";
+constexpr std::int32_t kTablesWriterMaxArgs = 15;
 constexpr std::int32_t kMaxLevel = 30;
 constexpr std::size_t kMaxSsMaps = 1000;
 constexpr std::size_t kMaxLenLine = 4096;
 constexpr std::size_t kField = 64;
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
-  model_stops::stop(kRoutine, errmes, message, termination::kInternalError);
+[[noreturn]] void tables_writer_stop(rt::text_ref errmes, const std::string& message) {
+  model_stops::stop(kTablesWriterRoutine, errmes, message, termination::kInternalError);
 }
 
 // One line with the record format "(1X,A)".
-void put(std::int32_t unit, std::string_view text, rt::text_ref errmes) {
+void tables_writer_put(std::int32_t unit, std::string_view text, rt::text_ref errmes) {
   if (const rt::io_status st = rt::write_line(unit, " " + std::string(text)); !st.ok()) {
-    termination::error_stop(kRoutine, errmes.view(), termination::write_err_id, st.code, unit);
+    termination::error_stop(kTablesWriterRoutine, errmes.view(), termination::write_err_id, st.code, unit);
     throw std::logic_error("error_stop returned");
   }
 }
@@ -48,7 +48,7 @@ void put(std::int32_t unit, std::string_view text, rt::text_ref errmes) {
 // A header line: trailing blanks removed, at least one character.
 void put_trimmed(std::int32_t unit, std::string_view text, rt::text_ref errmes) {
   const std::string_view s = rt::trim(text);
-  put(unit, s.empty() ? std::string_view(" ") : s, errmes);
+  tables_writer_put(unit, s.empty() ? std::string_view(" ") : s, errmes);
 }
 
 // One column of the table: the object, its argument sets and how a row
@@ -57,11 +57,11 @@ struct column {
   bool var = false;
   std::int32_t no = 0;
   char valuetype = 'r';
-  std::array<std::int32_t, kMaxArgs> ownset{};
-  std::array<std::int32_t, kMaxArgs> eltpos{};   // fixed element: its position in ownset
-  std::array<std::int32_t, kMaxArgs> nssmap{};   // chain length (negative: intertemporal offsets)
-  std::array<std::size_t, kMaxArgs> ssmpsk{};    // chain start in the collected list
-  std::array<std::int64_t, kMaxArgs> offset{};   // summed offsets of a negative chain
+  std::array<std::int32_t, kTablesWriterMaxArgs> ownset{};
+  std::array<std::int32_t, kTablesWriterMaxArgs> eltpos{};   // fixed element: its position in ownset
+  std::array<std::int32_t, kTablesWriterMaxArgs> nssmap{};   // chain length (negative: intertemporal offsets)
+  std::array<std::size_t, kTablesWriterMaxArgs> ssmpsk{};    // chain start in the collected list
+  std::array<std::int64_t, kTablesWriterMaxArgs> offset{};   // summed offsets of a negative chain
 };
 
 std::string name_of(const column& c) {
@@ -70,7 +70,7 @@ std::string name_of(const column& c) {
 }
 
 // Places `text` from 1-based column `col` of `line`, widening it as needed.
-void place(std::string& line, std::size_t col, std::string_view text) {
+void tables_writer_place(std::string& line, std::size_t col, std::string_view text) {
   if (line.size() < col - 1 + text.size()) line.resize(col - 1 + text.size(), ' ');
   line.replace(col - 1, text.size(), text);
 }
@@ -110,10 +110,11 @@ std::string value_text(const column& c, std::span<const std::int32_t> argpos, rt
 }  // namespace
 
 void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kTablesWriterRoutine);
   // The kind of this table.
   const char kind = t::wrtabletype(wrno);
-  if (kind != 'S' && kind != 'L' && kind != 'N') stop(errmes, std::string("E-Unexpected wrTableType: ") + kind);
+  if (kind != 'S' && kind != 'L' && kind != 'N')
+    tables_writer_stop(errmes, std::string("E-Unexpected wrTableType: ") + kind);
   const bool uselongelt = kind == 'L', nofirstcol = kind == 'N';
 
   // The columns: after those of every earlier table write.
@@ -122,19 +123,20 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   for (std::int32_t w = 1; w < wrno; ++w) {
     if (t::wrtabletype(w) != 'n') firstcvpos += t::numcvwritetable(w);
   }
-  if (nc < 1 || firstcvpos + nc - 1 > t::cvwritetable.size()) stop(errmes, "E-Unexpected table columns");
+  if (nc < 1 || firstcvpos + nc - 1 > t::cvwritetable.size()) tables_writer_stop(errmes, "E-Unexpected table columns");
   std::vector<column> cols(static_cast<std::size_t>(nc));
   for (std::int32_t j = 1; j <= nc; ++j) {
     column& c = cols[static_cast<std::size_t>(j - 1)];
     const std::int32_t e = t::cvwritetable(firstcvpos + j - 1);
     c.var = e <= 0;
     c.no = c.var ? -e : e;
-    if (c.var ? (c.no < 1 || c.no > t::numvc) : c.no > t::numcs) stop(errmes, "E-Unexpected table column");
+    if (c.var ? (c.no < 1 || c.no > t::numvc) : c.no > t::numcs)
+      tables_writer_stop(errmes, "E-Unexpected table column");
     c.valuetype = c.var ? 'r' : t::cstp(c.no);
   }
   const column& first = cols.front();
   const std::int32_t nind = first.var ? t::vcnind(first.no) : t::csnind(first.no);
-  rt::farray<std::int32_t, 1> argsetno(kMaxArgs), argeltno(kMaxArgs);
+  rt::farray<std::int32_t, 1> argsetno(kTablesWriterMaxArgs), argeltno(kTablesWriterMaxArgs);
   argsetno.fill(0), argeltno.fill(0);
   fvinc5::getrwdseteltargno("wr", first.var ? "vc" : "cs", wrno, argsetno, argeltno, errmes);
 
@@ -142,12 +144,12 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   const bool ignorepostsimss = t::igpostsim(igno) == 'n';
   std::vector<std::int32_t> allssmaps;
   rt::farray<std::int32_t, 1> chain(kMaxLevel);
-  const std::int32_t nargs = std::min(nind, kMaxArgs);
+  const std::int32_t nargs = std::min(nind, kTablesWriterMaxArgs);
   for (column& c : cols) {
     const std::int32_t cnind = c.var ? t::vcnind(c.no) : t::csnind(c.no);
     for (std::int32_t i = 1; i <= nargs; ++i) {
       const auto k = static_cast<std::size_t>(i - 1);
-      if (i > cnind) stop(errmes, "E-Table columns differ in their number of arguments");
+      if (i > cnind) tables_writer_stop(errmes, "E-Table columns differ in their number of arguments");
       const std::int32_t a = c.var ? t::vcstn(t::vcstnp(c.no) + i - 1) : t::csstn(t::csstnp(c.no) + i - 1);
       c.ownset[k] = a;
       const std::int32_t w = t::wrarg(wrno, i);
@@ -159,9 +161,9 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
                "MaxLevel", 0, chain, errmes);
         // A set that is neither the column's set nor declared its subset
         // has no map into it.
-        if (!answer) stop(errmes, "E-Not a subset");
+        if (!answer) tables_writer_stop(errmes, "E-Not a subset");
         if (allssmaps.size() + static_cast<std::size_t>(level) > kMaxSsMaps) {
-          stop(errmes, "E-TotNumSSMap is too small");
+          tables_writer_stop(errmes, "E-TotNumSSMap is too small");
         }
         c.ssmpsk[k] = allssmaps.size();
         for (std::int32_t l = 1; l <= level; ++l) allssmaps.push_back(chain(l));
@@ -174,7 +176,7 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
         std::int32_t pos = 0;
         gicfd(name, fvinc3::mmel, rt::text_array_view(fvinc3::stel), t::stadd(a), t::ssz(a), found, pos, errmes);
         if (!found) {
-          stop(errmes, "E-Element " + name + " not found in " + std::string(t::stnam(a).view()));
+          tables_writer_stop(errmes, "E-Element " + name + " not found in " + std::string(t::stnam(a).view()));
         }
         c.eltpos[k] = pos - t::stadd(a) + 1;
       }
@@ -187,7 +189,7 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   }
 
   // Rows.
-  std::array<std::int64_t, kMaxArgs> loopsize{};
+  std::array<std::int64_t, kTablesWriterMaxArgs> loopsize{};
   loopsize.fill(1);
   std::int64_t numrowtable = 1;
   for (std::int32_t i = 1; i <= nargs; ++i) {
@@ -199,8 +201,8 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   // The header.
   rt::ftext<1024> rowstring;
   std::int32_t lrow = 0;
-  kxses3(nargs, ":", kMaxArgs, argsetno, argeltno, t::mmnst, rt::text_array_view(t::stnam), t::stelst, t::stadd,
-         fvinc3::mmel, rt::text_array_view(fvinc3::stel), rowstring.ref(), lrow, errmes);
+  kxses3(nargs, ":", kTablesWriterMaxArgs, argsetno, argeltno, t::mmnst, rt::text_array_view(t::stnam), t::stelst,
+         t::stadd, fvinc3::mmel, rt::text_array_view(fvinc3::stel), rowstring.ref(), lrow, errmes);
   std::string rowrange(rowstring.view().substr(0, static_cast<std::size_t>(std::max(lrow, 0))));
   if (nargs == 1 && rowrange.size() >= 2 && rowrange.front() == '(' && rowrange.back() == ')') {
     rowrange = rowrange.substr(1, rowrange.size() - 2);
@@ -212,21 +214,21 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
   std::string heading;
   std::size_t end = 5;
   if (!nofirstcol) {
-    place(heading, 5, rowrange + "  ,");
+    tables_writer_place(heading, 5, rowrange + "  ,");
     end = 5 + rowrange.size() + 2;
   }
   for (const column& c : cols) {
     const std::string n = name_of(c) + ",";
-    place(heading, end + 2, n);
+    tables_writer_place(heading, end + 2, n);
     end = end + 2 + n.size();  // one column past the ","
   }
   heading.resize(std::min(end, kMaxLenLine), ' ');
-  put(wrun, heading, errmes);
+  tables_writer_put(wrun, heading, errmes);
 
-  if (nargs > 2) stop(errmes, "E-Not implemented");
+  if (nargs > 2) tables_writer_stop(errmes, "E-Not implemented");
 
   // The rows, the first argument fastest.
-  std::vector<std::array<std::int32_t, kMaxArgs>> argpos(cols.size());
+  std::vector<std::array<std::int32_t, kTablesWriterMaxArgs>> argpos(cols.size());
   for (auto& a : argpos) a.fill(1);
   const rt::text_array_view names =
       uselongelt ? rt::text_array_view(fvinc3::longstel) : rt::text_array_view(fvinc3::stel);
@@ -258,25 +260,25 @@ void ngwrtbl(std::int32_t igno, std::int32_t wrno, std::int32_t wrun, rt::text_r
       if (!nofirstcol) {
         rt::ftext<1024> labels;
         std::int32_t llab = 0;
-        rt::farray<std::int32_t, 1> pos(kMaxArgs), sets(kMaxArgs);
-        for (std::size_t k = 0; k < static_cast<std::size_t>(kMaxArgs); ++k) {
+        rt::farray<std::int32_t, 1> pos(kTablesWriterMaxArgs), sets(kTablesWriterMaxArgs);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kTablesWriterMaxArgs); ++k) {
           pos(static_cast<std::int64_t>(k + 1)) = argpos[0][k];
           sets(static_cast<std::int64_t>(k + 1)) = first.ownset[k];
         }
         kxatc3i4(nargs, pos, true, sets, t::mmnst, t::stelst, t::stadd, fvinc3::mmel, namelen, names, ":", false,
                  false, names, labels.ref(), llab, errmes);
         const std::string lab(labels.view().substr(0, static_cast<std::size_t>(std::max(llab, 0))));
-        place(line, 5, lab);
-        place(line, 5 + lab.size() + 1, ",");
+        tables_writer_place(line, 5, lab);
+        tables_writer_place(line, 5 + lab.size() + 1, ",");
         upto = 5 + lab.size() + 1;
       }
       line.resize(upto, ' ');
       for (std::size_t j = 0; j < cols.size(); ++j) {
         const std::string v = value_text(cols[j], argpos[j], errmes);
-        if (line.size() + 2 + v.size() > kMaxLenLine - 1) stop(errmes, "E-MaxLenLine is too small");
+        if (line.size() + 2 + v.size() > kMaxLenLine - 1) tables_writer_stop(errmes, "E-MaxLenLine is too small");
         line += "  " + v + ",";
       }
-      put(wrun, line, errmes);
+      tables_writer_put(wrun, line, errmes);
     }
   }
 }

@@ -109,7 +109,7 @@ class Tables : public ::testing::Test {
 
 const std::vector<std::string> kBlank3 = {"  ", "  ", "  "};
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> tables_writer_joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -119,7 +119,7 @@ TEST_F(Tables, TwoSetsWithShortLabelsAndAVariableColumn) {
   table(2, 'n', {}, {1});  // not a table: owns no columns
   table(3, 'N', {3}, {5});
   EXPECT_THAT(write(1),
-              ElementsAreArray(joined(kBlank3, {
+              ElementsAreArray(tables_writer_joined(kBlank3, {
                                                    "   ! Table with 3 columns of values",
                                                    "   ! Table has 6 rows which range over (COM:REG)",
                                                    "  ",
@@ -133,7 +133,7 @@ TEST_F(Tables, TwoSetsWithShortLabelsAndAVariableColumn) {
                                                })));
   // Over the subset SUB of COM, no first column: the rows read each
   // column at the element's position in COM.
-  EXPECT_THAT(write(3), ElementsAreArray(joined(kBlank3, {
+  EXPECT_THAT(write(3), ElementsAreArray(tables_writer_joined(kBlank3, {
                                                              "   ! Table with 1 columns of values",
                                                              "   ! Table has 2 rows which range over SUB",
                                                              "  ",
@@ -147,7 +147,7 @@ TEST_F(Tables, LongLabelsFixedElementScalarsAndStrings) {
   table(1, 'S', {4}, {});
   table(2, 'L', {1, 2}, {1, -2}, {0, 2});
   table(3, 'S', {5}, {2});
-  EXPECT_THAT(write(1), ElementsAreArray(joined(kBlank3, {
+  EXPECT_THAT(write(1), ElementsAreArray(tables_writer_joined(kBlank3, {
                                                              "   ! Table with 1 columns of values",
                                                              "   ! Table has 1 rows which range over",
                                                              "  ",
@@ -155,7 +155,7 @@ TEST_F(Tables, LongLabelsFixedElementScalarsAndStrings) {
                                                              "     1 ,    1.5000000,",
                                                          })));
   EXPECT_THAT(write(2),
-              ElementsAreArray(joined(kBlank3, {
+              ElementsAreArray(tables_writer_joined(kBlank3, {
                                                    "   ! Table with 2 columns of values",
                                                    "   ! Table has 3 rows which range over (COM:\"r2\")",
                                                    "  ",

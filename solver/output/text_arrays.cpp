@@ -22,12 +22,12 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::int32_t kMaxArgs = 15;
+constexpr std::int32_t kTextArraysMaxArgs = 15;
 constexpr std::int32_t kMaxLoops = 11;
-constexpr std::size_t kLine = 1024;
+constexpr std::size_t kTextArraysLine = 1024;
 constexpr std::int64_t kStringRoom = 1024;
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
+[[noreturn]] void text_arrays_stop(rt::text_ref errmes, const std::string& message) {
   model_stops::stop("NGWCTXA", errmes, message, termination::prog_err_id);
 }
 
@@ -43,21 +43,21 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
              rt::text_ref errmes) {
   kx_callinfo::scope ci("NGWCTXA");
   std::int32_t nind = t::csnind(csno);
-  rt::farray<std::int32_t, 1> fullargsetno(kMaxArgs);
+  rt::farray<std::int32_t, 1> fullargsetno(kTextArraysMaxArgs);
   fullargsetno.fill(0);
   fvinc5::getfullargsetno("cs", csno, nind, fullargsetno, errmes);
-  if (dimargarrays > kMaxArgs) stop(errmes, "E-DimArgArrays too large");
+  if (dimargarrays > kTextArraysMaxArgs) text_arrays_stop(errmes, "E-DimArgArrays too large");
 
-  std::array<bool, kMaxArgs + 1> isset{};
-  std::array<std::int32_t, kMaxArgs + 1> loopsize{}, smallsetnotouse{}, smallsetposno{};
-  rt::farray<std::int32_t, 1> bigsetposno(kMaxArgs);
+  std::array<bool, kTextArraysMaxArgs + 1> isset{};
+  std::array<std::int32_t, kTextArraysMaxArgs + 1> loopsize{}, smallsetnotouse{}, smallsetposno{};
+  rt::farray<std::int32_t, 1> bigsetposno(kTextArraysMaxArgs);
   bigsetposno.fill(1);
   loopsize.fill(1);
   const auto arg_of = [](std::span<const std::int32_t> s, std::int32_t k) {
     return static_cast<std::size_t>(k - 1) < s.size() ? s[static_cast<std::size_t>(k - 1)] : 0;
   };
   std::string extents;
-  for (std::int32_t k = 1; k <= std::min(nind, kMaxArgs); ++k) {
+  for (std::int32_t k = 1; k <= std::min(nind, kTextArraysMaxArgs); ++k) {
     const std::int32_t a = arg_of(thiswrarg, k);
     if (a > 0) {
       isset[k] = true;
@@ -82,7 +82,7 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
     hmd += "strings length " + std::to_string(t::cschlen(csno)) + " col_order coefficient " + name + " ;";
   }
   kx_output::kx_to_out_1('u', outunit, R"(\\n )" + rtrim(hmd) + R"(\\n)");
-  if (nind > kMaxLoops) stop(errmes, "E-Not implemented for more than 11 arguments");
+  if (nind > kMaxLoops) text_arrays_stop(errmes, "E-Not implemented for more than 11 arguments");
 
   for (std::int32_t k = 1; k <= kMaxLoops; ++k) {
     if (loopsize[k] <= 0) return;  // nothing to write
@@ -101,8 +101,8 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
       bigsetposno(k) = big;
     }
     std::int32_t lsech = 0;
-    kxses3(nind, ",", kMaxArgs, fullargsetno, bigsetposno, t::mmnst, t::stnam, t::stelst, t::stadd, fvinc3::mmel,
-           fvinc3::stel, sech.ref(), lsech, errmes);
+    kxses3(nind, ",", kTextArraysMaxArgs, fullargsetno, bigsetposno, t::mmnst, t::stnam, t::stelst, t::stadd,
+           fvinc3::mmel, fvinc3::stel, sech.ref(), lsech, errmes);
     const std::string labels(rt::trim(sech.view()));
     std::string line;
     if (tp == 's') {
@@ -118,8 +118,8 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
       float r = 0;
       double d = 0;
       std::int32_t n = 0;
-      ngget1vri(csno, "cs", std::span<const std::int32_t>(bigsetposno.data(), kMaxArgs), isreal, isdouble, r, d, n,
-                errmes);
+      ngget1vri(csno, "cs", std::span<const std::int32_t>(bigsetposno.data(), kTextArraysMaxArgs), isreal, isdouble, r,
+                d, n, errmes);
       std::string value;
       if (isreal) {
         value = rt::fmt_g(r, 15, 8, 2, 1);
@@ -131,7 +131,7 @@ void ngwctxa(std::int32_t csno, std::int32_t dimargarrays, std::span<const std::
       }
       line = "  " + value + "!    " + labels;
     }
-    if (line.size() > kLine) line.resize(kLine);
+    if (line.size() > kTextArraysLine) line.resize(kTextArraysLine);
     kx_output::kx_to_out_1('u', outunit, rtrim(line));
 
     std::int32_t k = 1;

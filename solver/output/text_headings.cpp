@@ -18,7 +18,7 @@ namespace {
 std::string trim1(std::string_view s) { return std::string(s.substr(0, rt::len_trim1(s))); }
 std::string trim0(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
 
-void wrong_call(std::string_view rname, std::string_view message, rt::text_ref errmes) {
+void text_headings_wrong_call(std::string_view rname, std::string_view message, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(rname, errmes.view(), termination::kInternalError);
 }
@@ -60,14 +60,14 @@ void txphmd2(std::string_view acttp, std::int32_t actun, std::string_view rqdtp,
     isrd = false;
     iswr = true;
   } else {
-    return wrong_call(kRname, "E-Unexpected ACTTP", errmes);
+    return text_headings_wrong_call(kRname, "E-Unexpected ACTTP", errmes);
   }
   isterm = actun == 0;
   const std::string tp = trim0(rqdtp);
-  if (tp != "r" && tp != "i" && tp != "c") return wrong_call(kRname, "E-Unexpected RQDTP", errmes);
-  if (!knowsz && (iswr || isterm)) return wrong_call(kRname, "E-Unexpected KNOWSZ", errmes);
+  if (tp != "r" && tp != "i" && tp != "c") return text_headings_wrong_call(kRname, "E-Unexpected RQDTP", errmes);
+  if (!knowsz && (iswr || isterm)) return text_headings_wrong_call(kRname, "E-Unexpected KNOWSZ", errmes);
   if (orsz.size() < 15 || rqsz.size() < 15 || rqmap.size() < 15)
-    return wrong_call(kRname, "E-Unexpected size of ORSZ, RQSZ or RQMAP", errmes);
+    return text_headings_wrong_call(kRname, "E-Unexpected size of ORSZ, RQSZ or RQMAP", errmes);
 
   const auto counts = [](std::int32_t size) { return size > 1 || size == 0; };
   if (knowsz) {
@@ -175,7 +175,7 @@ void txphmd2(std::string_view acttp, std::int32_t actun, std::string_view rqdtp,
   } else if (opt == "sso") {
     line += "spreadsheet ";
   } else {
-    return wrong_call(kRname, "E-Unexpected DFTOPT", errmes);
+    return text_headings_wrong_call(kRname, "E-Unexpected DFTOPT", errmes);
   }
   if (wrhdln) {
     line += " header \"" + trim1(wrhead) + "\" longname";
@@ -243,7 +243,7 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
       const std::string heading = "! The " + std::string(pos.view().substr(0, static_cast<std::size_t>(lpos))) +
                                   " submatrix with %1=1-" + std::to_string(rqsz(1)) + ", %2=1-" +
                                   std::to_string(rqsz(2)) + ".";
-      if (heading.size() > 70) return wrong_call(kRname, "E-Line too long", errmes);
+      if (heading.size() > 70) return text_headings_wrong_call(kRname, "E-Line too long", errmes);
       kx_output::kx_to_out_1('u', actun, fill_plus(heading, 2));
     }
   }
@@ -251,7 +251,7 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
     meln(rqmap(1)) = 0;
     meln(rqmap(2)) = 0;
     const std::string text = name + argument_text();
-    if (text.size() > csexp.size()) return wrong_call(kRname, "E-CSEXP too short", errmes);
+    if (text.size() > csexp.size()) return text_headings_wrong_call(kRname, "E-CSEXP too short", errmes);
     csexp = text;
     lcsexp = static_cast<std::int32_t>(text.size());
   }
@@ -260,7 +260,7 @@ void txsmhd(bool dowrite, std::int32_t actun, std::int32_t csdim, bool usesei, s
 void txtbgf(std::string_view action, std::int32_t outun, rt::text_ref errmes) {
   constexpr std::string_view kRname = "TXTBGF";
   kx_callinfo::scope ci(kRname);
-  if (trim0(action) != "top") return wrong_call(kRname, "E-Unexpected ACTION", errmes);
+  if (trim0(action) != "top") return text_headings_wrong_call(kRname, "E-Unexpected ACTION", errmes);
   static constexpr std::string_view kTop[] = {"*",
                                               "* In what follows, any part of a line beginning with !",
                                               "* is treated as a comment.",

@@ -17,9 +17,9 @@ namespace {
 constexpr std::size_t mmread = 510;   // the line buffer
 constexpr std::size_t mmline = 500;   // significant characters a line
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
-void wrong_call(std::string_view caller, rt::text_ref errmes, std::string_view message) {
+void text_input_wrong_call(std::string_view caller, rt::text_ref errmes, std::string_view message) {
   errmes = message;
   termination::error_stop(caller, errmes, termination::kInternalError);
 }
@@ -52,11 +52,11 @@ void kxinrdia(std::int32_t readun, std::string_view style, bool usesinglearray, 
   kx_callinfo::scope ci("KXINRDIA");
   doneok = false;
   if (int(usesinglearray) + int(usedoublearray) + int(useintarray) != 1)
-    return wrong_call("KXINRDIA", errmes, "E-Problem with logicals");
-  if (style.substr(0, 2) != "kx") return wrong_call("KXINRDIA", errmes, "E-Unexpected STYLE");
+    return text_input_wrong_call("KXINRDIA", errmes, "E-Problem with logicals");
+  if (style.substr(0, 2) != "kx") return text_input_wrong_call("KXINRDIA", errmes, "E-Unexpected STYLE");
   const bool isterm = readun == 0;
   const bool isfile = !isterm;
-  if (st < 1 || number < 0 || jump < 1) return wrong_call("KXINRDIA", errmes, "E-ST/NUMBER/JUMP problem");
+  if (st < 1 || number < 0 || jump < 1) return text_input_wrong_call("KXINRDIA", errmes, "E-ST/NUMBER/JUMP problem");
 
   const std::int64_t dim = usesinglearray ? dimsinglearray : usedoublearray ? dimdoublearray : dimintarray;
   // The declared size may not exceed the storage behind the view.
@@ -66,7 +66,7 @@ void kxinrdia(std::int32_t readun, std::string_view style, bool usesinglearray, 
     const char* kind = usesinglearray ? "Single" : usedoublearray ? "Double" : "Int";
     say("ST=" + std::to_string(st) + ", NUMBER=" + std::to_string(number));
     say(std::string("Dim") + kind + "Array=" + std::to_string(dim) + ", JUMP=" + std::to_string(jump));
-    return wrong_call("KXINRDIA", errmes, std::string("E-Dim") + kind + "Array problem");
+    return text_input_wrong_call("KXINRDIA", errmes, std::string("E-Dim") + kind + "Array problem");
   }
   bool isrec = false;
   kxrec(isrec, errmes);
@@ -208,7 +208,7 @@ void kxinrl(float& real0, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXINRL");
   bool doneok = false;
   kxinra(0, "kx", 1, rt::farray_view<float, 1>(&real0, 1), 1, 1, 1, doneok, errmes);
-  if (!doneok) wrong_call("KXINRL", errmes, "E-DONEOK error");
+  if (!doneok) text_input_wrong_call("KXINRL", errmes, "E-DONEOK error");
 }
 
 void kxini3(std::int32_t readun, std::string_view style, std::int64_t dim, rt::farray_view<std::int32_t, 1> arr,
@@ -232,18 +232,18 @@ void kxinca(std::int32_t readun, std::string_view style, std::int64_t maxnumstri
             std::int32_t lenstringstoread, bool& doneok, rt::text_ref errmes, rt::text_array_view stringarray) {
   kx_callinfo::scope ci("KXINCA");
   if (style.substr(0, 2) != "kx")
-    return wrong_call("KXINCA", errmes, "E-Unexpected STYLE: " + std::string(style));
+    return text_input_wrong_call("KXINCA", errmes, "E-Unexpected STYLE: " + std::string(style));
   doneok = false;
   if (static_cast<std::int64_t>(charstpos) + lenstringstoread - 1 > lenstringsinmemory || charstpos <= 0 ||
       lenstringstoread < 0)
-    return wrong_call("KXINCA", errmes, "E-Bad string length integers");
+    return text_input_wrong_call("KXINCA", errmes, "E-Bad string length integers");
   // Strings lie `lenstringsinmemory` characters apart in the caller's storage.
   const std::int64_t chars = stringarray.size() * static_cast<std::int64_t>(stringarray.elem_len());
   std::int64_t last = 0, lastchar = 0;
   if (st <= 0 || (number > 0 && (jump < 1 || !last_index(st, number, jump, last) || last > maxnumstrings ||
                                  __builtin_mul_overflow(last, std::int64_t{lenstringsinmemory}, &lastchar) ||
                                  lastchar > chars)))
-    return wrong_call("KXINCA", errmes, "E-Not room to read strings");
+    return text_input_wrong_call("KXINCA", errmes, "E-Not room to read strings");
   std::string text(static_cast<std::size_t>(lenstringstoread), ' ');
   for (std::int64_t i = 1; i <= number; ++i) {
     bool ok = false;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t kMaxStringLength = 4096;
 
-void wrong_call(std::string_view rname, const std::string& message, rt::text_ref errmes) {
+void text_values_wrong_call(std::string_view rname, const std::string& message, rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(rname, errmes.view(), termination::kInternalError);
 }
@@ -157,7 +157,7 @@ void read_values(const Flavour& f, std::int32_t actun, std::string_view dftopt, 
     for (std::int32_t d = 2; d <= f.maxdim; ++d)
       if (rdsz(d) != 1) {
         if (f.show_rdsz2) kx_output::kx_to_out_1('t', 0, "RDSZ(2)=" + std::to_string(rdsz(2)));
-        return wrong_call(f.rname, std::string(f.rdsz_message), errmes);
+        return text_values_wrong_call(f.rname, std::string(f.rdsz_message), errmes);
       }
     if (!fits()) return;
     if (opt == "sso")
@@ -170,10 +170,11 @@ void read_values(const Flavour& f, std::int32_t actun, std::string_view dftopt, 
   const bool col = opt == "col";
   if (col || opt == "row" || opt == "sso") {
     if (f.check_dims && rddim > 10)
-      return wrong_call(f.rname, col ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]",
-                        errmes);
+      return text_values_wrong_call(
+          f.rname, col ? "E-Not implemented for RDDIM>10 [1]" : "E-Not implemented for RDDIM>10 [2]", errmes);
   } else {
-    return wrong_call(f.rname, std::string(f.bad_layout) + (f.bad_layout_named ? std::string(dftopt) : ""), errmes);
+    return text_values_wrong_call(f.rname, std::string(f.bad_layout) + (f.bad_layout_named ? std::string(dftopt) : ""),
+                                  errmes);
   }
   if (!fits()) return;
 
@@ -271,7 +272,7 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, rt::farray_view<std::
   constexpr std::string_view kRname = "RDRICVTX";
   kx_callinfo::scope ci(kRname);
   doneok = false;
-  if (rdsz.size() < 15) return wrong_call(kRname, "E-Unexpected size of RDSZ", errmes);
+  if (rdsz.size() < 15) return text_values_wrong_call(kRname, "E-Unexpected size of RDSZ", errmes);
   if (rddim >= 1) {
     bool zero = false;
     for (std::int32_t d = 1; d <= std::min(rddim, 15); ++d) zero = zero || rdsz(d) == 0;
@@ -293,9 +294,10 @@ void rdricvtx(std::int32_t actun, std::string_view dftopt, rt::farray_view<std::
   t.intarray = intarray;
   t.chararray = chararray;
   if (t.chars) {
-    if (lenstringstoread > kMaxStringLength) return wrong_call(kRname, "E-MaxStringLength is too small", errmes);
+    if (lenstringstoread > kMaxStringLength)
+      return text_values_wrong_call(kRname, "E-MaxStringLength is too small", errmes);
     if (dftopt.substr(0, std::min<std::size_t>(3, dftopt.size())) == "sso")
-      return wrong_call(kRname, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
+      return text_values_wrong_call(kRname, "E-When reading strings, DFTOPT cannot be \"sso\"", errmes);
     const std::int64_t chars = std::min<std::int64_t>(sizechararray, chararray.size());
     t.maxnumstrings = lenstringsinmemory > 0 ? chars / lenstringsinmemory : 0;
     t.lenstringsinmemory = lenstringsinmemory;
@@ -319,7 +321,7 @@ void r7rvtx(std::int32_t actun, std::string_view dftopt, rt::farray_view<std::in
   constexpr std::string_view kRname = "R7RVTX";
   kx_callinfo::scope ci(kRname);
   doneok = false;
-  if (rdsz.size() < 7) return wrong_call(kRname, "E-Unexpected size of RDSZ", errmes);
+  if (rdsz.size() < 7) return text_values_wrong_call(kRname, "E-Unexpected size of RDSZ", errmes);
   if (rddim >= 1) {
     bool zero = false;
     for (std::int32_t d = 1; d <= std::min(rddim, 7); ++d) zero = zero || rdsz(d) == 0;

@@ -36,20 +36,22 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::string_view kRoutine = "NGWFUDF";
-constexpr std::int32_t kArgs = 15;
-constexpr std::int32_t kNameNotFormed = 5006;
+constexpr std::string_view kUpdatedDataWriterRoutine = "NGWFUDF";
+constexpr std::int32_t kUpdatedDataWriterArgs = 15;
+constexpr std::int32_t kUpdatedDataWriterNameNotFormed = 5006;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  model_stops::stop(kRoutine, errmes, message, code);
+[[noreturn]] void updated_data_writer_stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
+  model_stops::stop(kUpdatedDataWriterRoutine, errmes, message, code);
 }
 
-std::string upper(std::string_view s) {
+std::string updated_data_writer_upper(std::string_view s) {
   std::string u(rt::trim(s));
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
 }
-bool same_header(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+bool same_header(std::string_view a, std::string_view b) {
+  return updated_data_writer_upper(a) == updated_data_writer_upper(b);
+}
 
 // Which file one pass writes.
 struct file_pass {
@@ -79,7 +81,7 @@ std::string name_to_open(const file_pass& p, rt::text_ref errmes) {
   kxcpfl(updated, target, errmes);
   if (!rt::trim(errmes.view()).empty()) {
     kx_output::kx_to_out_1('t', 0, " (Could not copy '" + updated + "' to '" + target + "'.)");
-    stop(errmes, "E-Could not copy file", termination::user_err_id);
+    updated_data_writer_stop(errmes, "E-Could not copy file", termination::user_err_id);
   }
   return target;
 }
@@ -94,23 +96,23 @@ void open_output(const file_pass& p, std::int32_t un, std::string_view prognv, s
   bool ok = false;
   if (p.initial) {
     opflpn(un, suifil, "new", "header", ok, errmes);
-    if (!ok) stop(errmes, "E-SUIFIL not opened", termination::user_err_id);
+    if (!ok) updated_data_writer_stop(errmes, "E-SUIFIL not opened", termination::user_err_id);
     wrcref(un, prognv, "header", errmes);
     history("header");
   } else if (p.form == 'h') {
     const std::string name = name_to_open(p, errmes);
     opflpn(un, name, "wro", "header", ok, errmes);
-    if (!ok) stop(errmes, "E-WRO header file not opened", termination::user_err_id);
+    if (!ok) updated_data_writer_stop(errmes, "E-WRO header file not opened", termination::user_err_id);
     bool endok = false;
     endseq(un, "header", endok, errmes);
-    if (!endok) stop(errmes, "E-ENDSEQ failed", termination::user_err_id);
+    if (!endok) updated_data_writer_stop(errmes, "E-ENDSEQ failed", termination::user_err_id);
     wrcref(un, prognv, "header", errmes);
     history("header");
   } else {
     const std::string name = name_to_open(p, errmes);
     std::int32_t acrecl = 0;
     opsfpn(un, name, "new", "formatted", t::flrls(p.kfil), acrecl, ok, errmes);
-    if (!ok) stop(errmes, "E-New text file not opened", termination::user_err_id);
+    if (!ok) updated_data_writer_stop(errmes, "E-New text file not opened", termination::user_err_id);
     if (acrecl > t::flrls(p.kfil)) t::flrls(p.kfil) = acrecl;
     wrcref(un, prognv, "print", errmes);
     history("text");
@@ -126,7 +128,8 @@ void open_output(const file_pass& p, std::int32_t un, std::string_view prognv, s
 std::string number_header(std::int32_t csno, rt::text_ref errmes) {
   if (csno < 0 || csno > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop(kRoutine, errmes.view(), termination::int_write_err_id, kNameNotFormed);
+    termination::error_stop(kUpdatedDataWriterRoutine, errmes.view(), termination::int_write_err_id,
+                            kUpdatedDataWriterNameNotFormed);
     rt::end_process(rt::kExitError);
   }
   return rt::fmt_i(csno, 4);
@@ -186,20 +189,21 @@ void write_coefficients(const file_pass& p, std::int32_t un, std::vector<char>& 
         } else if (order == 's') {
           txoo = "sso";
         } else {
-          stop(errmes, std::string("E-Unexpected RDTXOR: ") + order, termination::prog_err_id);
+          updated_data_writer_stop(errmes, std::string("E-Unexpected RDTXOR: ") + order, termination::prog_err_id);
         }
       }
       if (t::flspsp(p.kfil) != ' ') sep = t::flspsp(p.kfil);
     }
 
     std::string header, lname;
-    std::array<std::int32_t, kArgs> argsetno{}, argeltno{};
+    std::array<std::int32_t, kUpdatedDataWriterArgs> argsetno{}, argeltno{};
     const bool usearginfo = read;
     if (read) {
       header = std::string(t::rdhd(no).view());
       lname = std::string(t::rdlnm(no).view());
-      fvinc5::getrwdseteltargno("rd", "cs", no, rt::farray_view<std::int32_t, 1>(argsetno.data(), kArgs),
-                                rt::farray_view<std::int32_t, 1>(argeltno.data(), kArgs), errmes);
+      fvinc5::getrwdseteltargno("rd", "cs", no,
+                                rt::farray_view<std::int32_t, 1>(argsetno.data(), kUpdatedDataWriterArgs),
+                                rt::farray_view<std::int32_t, 1>(argeltno.data(), kUpdatedDataWriterArgs), errmes);
     } else if (p.initial || p.terminal) {
       header = number_header(csno, errmes);
     } else {
@@ -226,7 +230,7 @@ void write_coefficients(const file_pass& p, std::int32_t un, std::vector<char>& 
 void transfer(const file_pass& p, std::int32_t un, std::int32_t orun, std::string_view hd, rt::text_ref errmes) {
   bool ok = false;
   opflpn(orun, rt::trim(t::afn(p.kfil, 1).view()), "old", "header", ok, errmes);
-  if (!ok) stop(errmes, "E-Did not open original file", termination::user_err_id);
+  if (!ok) updated_data_writer_stop(errmes, "E-Did not open original file", termination::user_err_id);
   kxtrhd(rt::trim(hd), orun, un, errmes);
   clseq(orun, "keep", errmes);
 }
@@ -248,7 +252,8 @@ void write_subset_from_memory(std::int32_t un, std::int32_t ss, std::string_view
   const std::int64_t skip = t::ssmpst(ss) - 1;
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::int64_t at = skip + i;
-    if (at < 1 || at > fvinc6::ssmp.extent(1)) stop(errmes, "E-Subset map not held", termination::prog_err_id);
+    if (at < 1 || at > fvinc6::ssmp.extent(1))
+      updated_data_writer_stop(errmes, "E-Subset map not held", termination::prog_err_id);
     numbers[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(fvinc6::ssmp(at));
   }
   std::string lname = "Subset " + std::string(rt::trim(t::stnam(little).view())) + " of " +
@@ -304,7 +309,7 @@ void write_element_headers(const file_pass& p, std::int32_t un, std::int32_t oru
 
 void ngwfudf(std::string_view prognv, bool extuf, bool suvfi, bool suvfiaskedbyuser, std::string_view suifil,
              rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kUpdatedDataWriterRoutine);
   std::int32_t un = 0, orun = 0;
   kxunit("new", un, errmes);
   kxunit("new", orun, errmes);

@@ -34,7 +34,7 @@ namespace t = nbngcom1;
 
 const std::vector<std::string> kTop = {"XXCR", "XXCD", "XXCP", "XXHS"};
 
-std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+std::vector<std::string> updated_data_writer_joined(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
@@ -185,7 +185,8 @@ TEST_F(UpdatedDataFiles, HeaderArrayFileIsCompletedInOrder) {
   write();
   EXPECT_EQ(t::afs(1, 2), 'k');
   EXPECT_EQ(t::afs(2, 2), ' ');
-  EXPECT_EQ(headers_of("in1.upd"), joined({{"XFER"}, kTop, {"VVV", "NNN", "NNN2", "SETC", "SSUB"}}));
+  EXPECT_EQ(headers_of("in1.upd"),
+            updated_data_writer_joined({{"XFER"}, kTop, {"VVV", "NNN", "NNN2", "SETC", "SSUB"}}));
   EXPECT_EQ(data_of("VVV"), "10 20 30 40 50 60 ");
   EXPECT_EQ(long_name_of("VVV"), "Values by commodity and region");
   EXPECT_EQ(data_of("NNN"), "7 8 9 ");
@@ -200,7 +201,7 @@ TEST_F(UpdatedDataFiles, ElementHeadersOnceAndNotWhenAReadHasThem) {
   read(1, 1, 2, 1, "SSUB");  // a read of the subset's header
   t::stelstorig(3) = 'r', t::stelfn(3) = 1, t::stelhd(3) = "setc";  // a second set of the same header
   write();
-  EXPECT_EQ(headers_of("in1.upd"), joined({{"XFER"}, kTop, {"SSUB", "SETC"}}));
+  EXPECT_EQ(headers_of("in1.upd"), updated_data_writer_joined({{"XFER"}, kTop, {"SSUB", "SETC"}}));
   EXPECT_EQ(data_of("SSUB"), "7 8 9 ");
 }
 
@@ -214,7 +215,7 @@ TEST_F(UpdatedDataFiles, RunFromEarlierEquationsWritesElementHeadersFromMemory) 
   t::fludst(2) = 'n';
   write();
   ngrun1::usoebc = false;
-  EXPECT_EQ(headers_of("in1.upd"), joined({{"XFER"}, kTop, {"SETC", "SSUB"}}));
+  EXPECT_EQ(headers_of("in1.upd"), updated_data_writer_joined({{"XFER"}, kTop, {"SETC", "SSUB"}}));
   EXPECT_EQ(data_of("SETC"), "a           b           c           ");
   EXPECT_EQ(long_name_of("SETC"), "Set COM Commodities");
   EXPECT_EQ(data_of("SSUB"), "1 3 ");
@@ -232,9 +233,9 @@ TEST_F(UpdatedDataFiles, ForUpdatesAndFormulaInitialFilesWriteEachCoefficientOnc
   initial(5, 3, 2, 'n');
   initial(6, 4, 1, 'n');
   write(false, true, true, "init.har");
-  EXPECT_EQ(headers_of("wuv.upd"), joined({kTop, {"FIV", "NRD"}}));
+  EXPECT_EQ(headers_of("wuv.upd"), updated_data_writer_joined({kTop, {"FIV", "NRD"}}));
   EXPECT_EQ(long_name_of("FIV"), "Values by commodity and region");
-  EXPECT_EQ(headers_of("init.har"), joined({kTop, {"   2", "   1"}}));
+  EXPECT_EQ(headers_of("init.har"), updated_data_writer_joined({kTop, {"   2", "   1"}}));
   EXPECT_EQ(data_of("   2"), "7 8 9 ");
   EXPECT_EQ(long_name_of("   2"), "Counts");
 
@@ -262,7 +263,7 @@ TEST_F(UpdatedDataFiles, DebugOptionCompletesACopy) {
   ngdebg::debg(224) = 1;
   write();
   EXPECT_EQ(headers_of("in1.upd"), std::vector<std::string>{"XFER"});
-  EXPECT_EQ(headers_of("in1.upd2"), joined({{"XFER"}, kTop, {"VVV", "SETC", "SSUB"}}));
+  EXPECT_EQ(headers_of("in1.upd2"), updated_data_writer_joined({{"XFER"}, kTop, {"VVV", "SETC", "SSUB"}}));
 }
 
 // The updated terminal data file holds the reads of initial data from the
@@ -276,7 +277,7 @@ TEST_F(UpdatedDataFiles, UpdatedTerminalDataFileAsHeaderArray) {
   initial(3, 1, 1, 'n');
   initial(4, 2, 1, 'y', 3, "FTRM");
   write(true);
-  EXPECT_EQ(headers_of("terminal.upd"), joined({kTop, {"NTRM"}}));
+  EXPECT_EQ(headers_of("terminal.upd"), updated_data_writer_joined({kTop, {"NTRM"}}));
   EXPECT_EQ(data_of("NTRM"), "7 8 9 ");
   EXPECT_EQ(t::afs(3, 2), 'k');
 }

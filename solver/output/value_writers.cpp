@@ -32,10 +32,10 @@
 namespace {
 
 namespace t = nbngcom1;
-constexpr std::int32_t kMaxArgs = 15;
-constexpr std::int32_t kMaxChain = 60;
+constexpr std::int32_t kValueWritersMaxArgs = 15;
+constexpr std::int32_t kValueWritersMaxChain = 60;
 
-[[noreturn]] void stop(std::string_view routine, rt::text_ref errmes, const std::string& message) {
+[[noreturn]] void value_writers_stop(std::string_view routine, rt::text_ref errmes, const std::string& message) {
   model_stops::stop(routine, errmes, message, termination::prog_err_id);
 }
 
@@ -56,7 +56,7 @@ void say_subbed_out(std::int32_t vcno) {
 }
 
 // The name of element `elt` of set `set` in the element-name store.
-std::string_view element_name(std::int32_t set, std::int64_t elt) {
+std::string_view value_writers_element_name(std::int32_t set, std::int64_t elt) {
   return fvinc3::stel(static_cast<std::int64_t>(t::stadd(set)) + elt - 1).trimmed();
 }
 
@@ -69,10 +69,11 @@ std::string variable_long_name(std::int32_t vcno) {
 }
 
 // The subset chains worked out for one write, over the model's subset maps.
-subset_chains chains_of(std::array<std::int32_t, kMaxArgs>& nssmap, std::array<std::int64_t, kMaxChain>& ssmpsk) {
-  return subset_chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), kMaxArgs),
-                       .mxmpsk = kMaxChain,
-                       .ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kMaxChain),
+subset_chains chains_of(std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
+                        std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk) {
+  return subset_chains{.nssmap = rt::farray_view<std::int32_t, 1>(nssmap.data(), kValueWritersMaxArgs),
+                       .mxmpsk = kValueWritersMaxChain,
+                       .ssmpsk = rt::farray_view<std::int64_t, 1>(ssmpsk.data(), kValueWritersMaxChain),
                        .dssmp = fvinc6::ssmp.size(),
                        .ssmp = fvinc6::ssmp,
                        .mmnss = static_cast<std::int32_t>(t::ssios.size()),
@@ -95,19 +96,22 @@ layout_sets model_sets() {
 // of the array chosen, through the subset chains, on `unit` (0: terminal).
 void write_text(std::string_view kind, std::int32_t csvcno, char source, std::int32_t chlen, std::int32_t nind,
                 std::int32_t unit, bool heading, rt::ftext<3>& layout, std::string_view datsep,
-                const std::string& lname, const rt::ftext<40>& header, std::array<std::int64_t, kMaxArgs>& dims,
-                std::array<std::int64_t, kMaxArgs>& start, std::array<std::int64_t, kMaxArgs>& count,
-                const std::array<std::int32_t, kMaxArgs>& localset, const std::array<std::int32_t, kMaxArgs>& localelt,
-                const rt::farray<std::int32_t, 1>& full, std::array<std::int32_t, kMaxArgs>& nssmap,
-                std::array<std::int64_t, kMaxChain>& ssmpsk, const flat_values& values,
+                const std::string& lname, const rt::ftext<40>& header,
+                std::array<std::int64_t, kValueWritersMaxArgs>& dims,
+                std::array<std::int64_t, kValueWritersMaxArgs>& start,
+                std::array<std::int64_t, kValueWritersMaxArgs>& count,
+                const std::array<std::int32_t, kValueWritersMaxArgs>& localset,
+                const std::array<std::int32_t, kValueWritersMaxArgs>& localelt, const rt::farray<std::int32_t, 1>& full,
+                std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
+                std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk, const flat_values& values,
                 const ngbas1::tpcscpointers& cscp, rt::text_ref errmes) {
   constexpr std::string_view routine = "NGWCVVA";
   std::int32_t mxrecl = 0;
   kxbnf1("mxrecl", mxrecl, errmes);
   const std::string name(kind == "cs" ? t::csnam(csvcno).trimmed() : t::vcnam(csvcno).trimmed());
   // The set shown is the argument's own set where one element is chosen.
-  rt::farray<std::int32_t, 1> setno(kMaxArgs), eltno4(kMaxArgs), num(kMaxArgs);
-  rt::farray<std::int64_t, 1> eltno(kMaxArgs);
+  rt::farray<std::int32_t, 1> setno(kValueWritersMaxArgs), eltno4(kValueWritersMaxArgs), num(kValueWritersMaxArgs);
+  rt::farray<std::int64_t, 1> eltno(kValueWritersMaxArgs);
   setno.fill(0), eltno4.fill(0), eltno.fill(0), num.fill(1);
   for (std::int32_t k = 1; k <= nind; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
@@ -141,26 +145,29 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
   }
   const layout_sets sets = model_sets();
   bool doneok = false;
-  rwrictxss("w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kMaxArgs),
-            rt::farray_view<std::int64_t, 1>(start.data(), kMaxArgs), arr,
-            rt::farray_view<std::int64_t, 1>(count.data(), kMaxArgs), layout.ref(), datsep, false, mxrecl, chains,
-            ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname,
-            errmes);
-  if (!doneok) stop(routine, errmes, "E-Stop because of RWRICTXSS error");
+  rwrictxss(
+      "w", unit, true, false, std::max(nind, 1), rt::farray_view<std::int64_t, 1>(dims.data(), kValueWritersMaxArgs),
+      rt::farray_view<std::int64_t, 1>(start.data(), kValueWritersMaxArgs), arr,
+      rt::farray_view<std::int64_t, 1>(count.data(), kValueWritersMaxArgs), layout.ref(), datsep, false, mxrecl, chains,
+      ngrun1::neltx, true, name, setno, eltno, sets, fvinc1::echo1, doneok, true, header.view(), lname, errmes);
+  if (!doneok) value_writers_stop(routine, errmes, "E-Stop because of RWRICTXSS error");
 }
 
 // The display back end: the part of the array chosen, through the subset
 // chains, as one display on the Display file of `unit`, with the file's
 // page layout and the page and line carried from the display before.
 void write_display(std::string_view kind, std::int32_t csvcno, char source, std::int32_t nind, std::int32_t unit,
-                   std::array<std::int64_t, kMaxArgs>& dims, std::array<std::int64_t, kMaxArgs>& start,
-                   std::array<std::int64_t, kMaxArgs>& count, const std::array<std::int32_t, kMaxArgs>& localset,
-                   const std::array<std::int32_t, kMaxArgs>& localelt, const rt::farray<std::int32_t, 1>& full,
-                   std::array<std::int32_t, kMaxArgs>& nssmap, std::array<std::int64_t, kMaxChain>& ssmpsk,
-                   const flat_values& values, rt::text_ref errmes) {
+                   std::array<std::int64_t, kValueWritersMaxArgs>& dims,
+                   std::array<std::int64_t, kValueWritersMaxArgs>& start,
+                   std::array<std::int64_t, kValueWritersMaxArgs>& count,
+                   const std::array<std::int32_t, kValueWritersMaxArgs>& localset,
+                   const std::array<std::int32_t, kValueWritersMaxArgs>& localelt,
+                   const rt::farray<std::int32_t, 1>& full, std::array<std::int32_t, kValueWritersMaxArgs>& nssmap,
+                   std::array<std::int64_t, kValueWritersMaxChain>& ssmpsk, const flat_values& values,
+                   rt::text_ref errmes) {
   // The set shown is the argument's own set where one element is chosen.
-  std::array<std::int32_t, kMaxArgs> bigset{}, smallset{};
-  std::array<std::int64_t, kMaxArgs> eltno{};
+  std::array<std::int32_t, kValueWritersMaxArgs> bigset{}, smallset{};
+  std::array<std::int64_t, kValueWritersMaxArgs> eltno{};
   for (std::int32_t k = 1; k <= nind; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
     bigset[i] = full(k);
@@ -175,9 +182,9 @@ void write_display(std::string_view kind, std::int32_t csvcno, char source, std:
   rq.dspun = unit;
   rq.cname = name.view();
   rq.cdim = nind;
-  rq.dimarray = rt::farray_view<std::int64_t, 1>(dims.data(), kMaxArgs);
-  rq.stposarray = rt::farray_view<std::int64_t, 1>(start.data(), kMaxArgs);
-  rq.counts = rt::farray_view<std::int64_t, 1>(count.data(), kMaxArgs);
+  rq.dimarray = rt::farray_view<std::int64_t, 1>(dims.data(), kValueWritersMaxArgs);
+  rq.stposarray = rt::farray_view<std::int64_t, 1>(start.data(), kValueWritersMaxArgs);
+  rq.counts = rt::farray_view<std::int64_t, 1>(count.data(), kValueWritersMaxArgs);
   switch (source) {
     case 'r':
       rq.source.usesinglearray = true, rq.source.sizesinglearray = values.single.size();
@@ -191,9 +198,9 @@ void write_display(std::string_view kind, std::int32_t csvcno, char source, std:
       rq.source.useintarray = true, rq.source.sizeintarray = values.ints.size();
       rq.source.intarray = values.ints;
   }
-  rq.bigsetnoarray = rt::farray_view<std::int32_t, 1>(bigset.data(), kMaxArgs);
-  rq.smallsetnoarray = rt::farray_view<std::int32_t, 1>(smallset.data(), kMaxArgs);
-  rq.eltnoarray = rt::farray_view<std::int64_t, 1>(eltno.data(), kMaxArgs);
+  rq.bigsetnoarray = rt::farray_view<std::int32_t, 1>(bigset.data(), kValueWritersMaxArgs);
+  rq.smallsetnoarray = rt::farray_view<std::int32_t, 1>(smallset.data(), kValueWritersMaxArgs);
+  rq.eltnoarray = rt::farray_view<std::int64_t, 1>(eltno.data(), kValueWritersMaxArgs);
   rq.sets = model_sets();
   rq.nlabel = 1;
   rq.label = rt::text_array_view(label);
@@ -213,28 +220,28 @@ void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std
   const std::string_view kind = rt::trim(csvctp);
   std::string name;
   if (kind == "cs") {
-    if (csvcno < 1 || csvcno > t::numcs) stop(routine, errmes, "E - csno out of range");
+    if (csvcno < 1 || csvcno > t::numcs) value_writers_stop(routine, errmes, "E - csno out of range");
     name = t::csnam(csvcno).trimmed();
   } else if (kind == "vc") {
-    if (csvcno < 1 || csvcno > t::numvc) stop(routine, errmes, "E - vcno out of range");
+    if (csvcno < 1 || csvcno > t::numvc) value_writers_stop(routine, errmes, "E - vcno out of range");
     if (!condensed(csvcno)) {
       say_subbed_out(csvcno);
-      stop(routine, errmes, "E-Variable not in condensed model");
+      value_writers_stop(routine, errmes, "E-Variable not in condensed model");
     }
     name = t::vcnam(csvcno).trimmed();
   } else {
-    stop(routine, errmes, "E-bad csvctp (cs/vc): " + std::string(csvctp));
+    value_writers_stop(routine, errmes, "E-bad csvctp (cs/vc): " + std::string(csvctp));
   }
   std::int32_t nind = 0;
-  rt::farray<std::int32_t, 1> full(kMaxArgs);
+  rt::farray<std::int32_t, 1> full(kValueWritersMaxArgs);
   fvinc5::getfullargsetno(kind, csvcno, nind, full, errmes);
   h.coeffdim = nind;
   h.csname = name;
 
-  std::array<std::int32_t, kMaxArgs> set{};
+  std::array<std::int32_t, kValueWritersMaxArgs> set{};
   std::int64_t nnames = 0;
   std::int32_t longest = 0, ne = 0, nk = 0;
-  for (std::int32_t k = 1; k <= kMaxArgs; ++k) {
+  for (std::int32_t k = 1; k <= kValueWritersMaxArgs; ++k) {
     h.argstatus(k) = 'u';
     h.argelad(k) = 0;
     h.argelno(k) = 0;
@@ -247,13 +254,14 @@ void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std
       h.argstatus(k) = 'e';
       ++ne;
       ++nnames;
-      longest = std::max<std::int32_t>(longest, static_cast<std::int32_t>(element_name(s, entry(argeltno, k)).size()));
+      longest = std::max<std::int32_t>(
+          longest, static_cast<std::int32_t>(value_writers_element_name(s, entry(argeltno, k)).size()));
     } else {
       h.argstatus(k) = 'k';
       ++nk;
       nnames += std::max(t::ssz(s), 0);
       for (std::int32_t e = 1; e <= t::ssz(s); ++e)
-        longest = std::max<std::int32_t>(longest, static_cast<std::int32_t>(element_name(s, e).size()));
+        longest = std::max<std::int32_t>(longest, static_cast<std::int32_t>(value_writers_element_name(s, e).size()));
     }
   }
   h.numstringsinstel = nnames;
@@ -272,11 +280,11 @@ void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std
       const std::int32_t elt = entry(argeltno, k);
       h.argelad(k) = at + 1;
       h.argelno(k) = elt;
-      h.argeltnames(++ie) = element_name(s, elt);
-      put(element_name(s, elt));
+      h.argeltnames(++ie) = value_writers_element_name(s, elt);
+      put(value_writers_element_name(s, elt));
     } else if (h.argstatus(k) == 'k') {
       h.argelad(k) = at + 1;
-      for (std::int32_t e = 1; e <= t::ssz(s); ++e) put(element_name(s, e));
+      for (std::int32_t e = 1; e <= t::ssz(s); ++e) put(value_writers_element_name(s, e));
     }
   }
   h.numsetargwitheltshere = nk;
@@ -286,7 +294,7 @@ void nghasecv(std::string_view csvctp, std::int32_t csvcno, bool usearginfo, std
   if (allknown && ne + nk != nind) {
     kx_output::kx_to_out_4('t', 0, "NumArgWhichAreElements=", m_str::str_from_int(ne), ", NumSetArgWithEltsHere=",
                            m_str::str_from_int(nk));
-    stop(routine, errmes, "E-NumArgElt/NumSetWithElt problem");
+    value_writers_stop(routine, errmes, "E-NumArgElt/NumSetWithElt problem");
   }
   kxbas1_procedures::workoutcoeffplusargsasstring(h, h.coeffplusargsasstring.ref(), errmes);
 }
@@ -309,7 +317,7 @@ void parse_subsets(std::int32_t nind, std::span<std::int32_t> nssmap, std::span<
     if (!answer) {
       kx_output::kx_to_out_4('t', 0, "LocalArgSetNo(" + std::to_string(i) + ")=", m_str::str_from_int(local),
                              ", FullArgSetNo(" + std::to_string(i) + ")=", m_str::str_from_int(fullset));
-      stop("parse_subsets", errmes, "E-Not a subset");
+      value_writers_stop("parse_subsets", errmes, "E-Not a subset");
     }
     nssmap[static_cast<std::size_t>(i - 1)] = t::sttp(local) == 'n' ? level : -level;
     total += level;
@@ -341,17 +349,17 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   to = rt::trim(writeto);
   const bool gaps = to == "arr-gaps", nogaps = to == "arr-nogaps", copy = gaps || nogaps;
   if ((copytooutarraydbl || copytooutintarray) && !copy) {
-    stop(routine, errmes, "E-Unexpected LocalWriteTo for copying to DBL: " + std::string(to.view()));
+    value_writers_stop(routine, errmes, "E-Unexpected LocalWriteTo for copying to DBL: " + std::string(to.view()));
   }
   const bool copysingle = copy && !copytooutarraydbl && !copytooutintarray;
-  if (nogaps && !usearginfo) stop(routine, errmes, "E-Expect UseArgInfo true in arr-nogaps case");
+  if (nogaps && !usearginfo) value_writers_stop(routine, errmes, "E-Expect UseArgInfo true in arr-nogaps case");
   rt::ftext<3> layout;
   layout = txoo;
   std::int32_t unit = thiswrun;
   if (to == "ter") {
     unit = 0;
   } else if (!copy && to != "har" && to != "han" && to != "txt" && to != "dsp") {
-    stop(routine, errmes, "E-Invalid WriteTo value:" + std::string(writeto));
+    value_writers_stop(routine, errmes, "E-Invalid WriteTo value:" + std::string(writeto));
   }
   rt::ftext<40> header;
   if (to == "har" || to == "han") header = headin;
@@ -365,19 +373,19 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
   char source = 'r';  // 'r' single, 'd' double, 'i' integer, 'c' strings
   std::int32_t chlen = 0;
   if (kind == "cs") {
-    if (csvcno < 1 || csvcno > t::numcs) stop(routine, errmes, "E - csno out of range");
+    if (csvcno < 1 || csvcno > t::numcs) value_writers_stop(routine, errmes, "E - csno out of range");
     if (writeupdatedvalues) {
-      if (t::cspostsim(csvcno) != 'n') stop(routine, errmes, "E-Write for updated postsim /= n");
-      if (t::csiufm(csvcno) != 'y') stop(routine, errmes, "E-Write for updated without formula");
-      if (t::cstp(csvcno) != 'r') stop(routine, errmes, "E-Write for updated not real");
+      if (t::cspostsim(csvcno) != 'n') value_writers_stop(routine, errmes, "E-Write for updated postsim /= n");
+      if (t::csiufm(csvcno) != 'y') value_writers_stop(routine, errmes, "E-Write for updated without formula");
+      if (t::cstp(csvcno) != 'r') value_writers_stop(routine, errmes, "E-Write for updated not real");
     }
     const char tp = t::cstp(csvcno);
     source = tp == 'i' ? 'i' : tp == 's' ? 'c' : ngbas1::usedoublec ? 'd' : 'r';
     if ((copysingle || copytooutarraydbl) && tp != 'r' && !(tp == 'i' && writereal)) {
-      stop(routine, errmes, "E-Cannot copy to out array in integer case here");
+      value_writers_stop(routine, errmes, "E-Cannot copy to out array in integer case here");
     }
     if (writeupdatedvalues && !psimmod1::postsimpass2 && !psimmod1::postsimpass3) {
-      if (tp != 'r') stop(routine, errmes, "E-Expect CSTP real here");
+      if (tp != 'r') value_writers_stop(routine, errmes, "E-Expect CSTP real here");
       ngutp4(csvcno, cvrp, cvdp, cvip, cscp, errmes);
       source = ngbas1::usedoubleu ? 'd' : 'r';
     } else {
@@ -387,25 +395,25 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     // A string coefficient is displayed as a text array in rows.
     if (to == "dsp" && tp == 's') to = "txt", layout = "row";
   } else if (kind == "vc") {
-    if (writeupdatedvalues) stop(routine, errmes, "E-Impossible write for variable and update");
-    if (csvcno < 1 || csvcno > t::numvc) stop(routine, errmes, "E - vcno out of range");
+    if (writeupdatedvalues) value_writers_stop(routine, errmes, "E-Impossible write for variable and update");
+    if (csvcno < 1 || csvcno > t::numvc) value_writers_stop(routine, errmes, "E - vcno out of range");
     if (!condensed(csvcno)) {
       say_subbed_out(csvcno);
-      stop(routine, errmes, "E-Cannot write subbed out variable");
+      value_writers_stop(routine, errmes, "E-Cannot write subbed out variable");
     }
     source = ngbas1::usedoublev ? 'd' : 'r';
     ngvtp(csvcno, cvrp, cvdp, cvip, cscp, errmes);
   } else {
-    stop(routine, errmes, "E - bad csvctp (cs/vc)");
+    value_writers_stop(routine, errmes, "E - bad csvctp (cs/vc)");
   }
   const bool text = to == "txt" || to == "ter", display = to == "dsp";
   const flat_values values = flatten_values(kind, csvcno, cvrp, cvdp, cvip, errmes);
   const std::int32_t pointerdim = values.pointerdim;
   if (pointerdim > 9) {
-    if (text) stop(routine, errmes, "E-Not implemented for NIND>10 [text write]");
-    if (display) stop(routine, errmes, "E-Not implemented for PointerDim>9");
+    if (text) value_writers_stop(routine, errmes, "E-Not implemented for NIND>10 [text write]");
+    if (display) value_writers_stop(routine, errmes, "E-Not implemented for PointerDim>9");
     kx_output::kx_to_out_1('t', 0, "NIND=" + std::to_string(pointerdim));
-    stop(routine, errmes, "E-This NIND (V3) not implemented yet");
+    value_writers_stop(routine, errmes, "E-This NIND (V3) not implemented yet");
   }
 
   // Long name (a header's only).
@@ -423,15 +431,15 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
 
   // The part written, argument by argument.
   std::int32_t nind = 0;
-  rt::farray<std::int32_t, 1> full(kMaxArgs);
+  rt::farray<std::int32_t, 1> full(kValueWritersMaxArgs);
   fvinc5::getfullargsetno(kind, csvcno, nind, full, errmes);
-  std::array<std::int32_t, kMaxArgs> localset{}, localelt{};
+  std::array<std::int32_t, kValueWritersMaxArgs> localset{}, localelt{};
   std::int32_t localnumss = t::numss;
   for (std::int32_t k = 1; k <= nind; ++k) {
     if (usearginfo) {
       const std::int32_t s = entry(argsetno, k), e = entry(argeltno, k);
-      if (e != 0 && (s < 1 || e < 0)) stop(routine, errmes, "E-Invalid input ArgSet/EltNo information");
-      if (e == 0 && s < 1) stop(routine, errmes, "E-Invalid input ArgSetNo information");
+      if (e != 0 && (s < 1 || e < 0)) value_writers_stop(routine, errmes, "E-Invalid input ArgSet/EltNo information");
+      if (e == 0 && s < 1) value_writers_stop(routine, errmes, "E-Invalid input ArgSetNo information");
       localset[static_cast<std::size_t>(k - 1)] = s;
       localelt[static_cast<std::size_t>(k - 1)] = e;
     } else {
@@ -439,12 +447,12 @@ void ngwcvva(std::string_view csvctp, std::int32_t csvcno, bool writeupdatedvalu
     }
   }
   if (usearginfo) localnumss = numsstouse;
-  std::array<std::int32_t, kMaxArgs> nssmap{};
-  std::array<std::int64_t, kMaxChain> ssmpsk{};
-  std::array<std::int32_t, kMaxChain> ssdecn{};
-  std::span<const std::int32_t> fullspan(full.data(), kMaxArgs);
+  std::array<std::int32_t, kValueWritersMaxArgs> nssmap{};
+  std::array<std::int64_t, kValueWritersMaxChain> ssmpsk{};
+  std::array<std::int32_t, kValueWritersMaxChain> ssdecn{};
+  std::span<const std::int32_t> fullspan(full.data(), kValueWritersMaxArgs);
   parse_subsets(nind, nssmap, ssmpsk, ssdecn, ignorepostsimss, localnumss, localelt, localset, fullspan, errmes);
-  std::array<std::int64_t, kMaxArgs> dims{}, start{}, count{}, outdims{};
+  std::array<std::int64_t, kValueWritersMaxArgs> dims{}, start{}, count{}, outdims{};
   dims.fill(1), start.fill(1), count.fill(1), outdims.fill(1);
   std::int64_t total = 1;
   for (std::int32_t k = 1; k <= nind; ++k) {

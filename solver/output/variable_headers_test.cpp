@@ -76,7 +76,7 @@ struct vars_run : kx_testing::two_forms_run {
   }
 };
 
-std::string pad70(std::string_view s) { return rt::ftext<70>(s).str(); }
+std::string variable_headers_pad70(std::string_view s) { return rt::ftext<70>(s).str(); }
 
 TEST(VariableHeadersTest, NamesAndCountsRoundTripInBothForms) {
   const std::vector<std::string> names = {"p_X", "qo", "Del_TB"};
@@ -117,9 +117,9 @@ TEST(VariableHeadersTest, LongNamesCarryTheWordsOfTheList) {
     vars_run r;
     r.write("ha", c.whichvar, {"p_X"}, {4});
     std::int32_t n = 0;
-    EXPECT_EQ(r.long_name("VARS", n), pad70(c.vars));
+    EXPECT_EQ(r.long_name("VARS", n), variable_headers_pad70(c.vars));
     std::vector<std::int32_t> v;
-    EXPECT_EQ(r.int_long_name("VNCP", v), pad70("Number of components of variables at header VARS"));
+    EXPECT_EQ(r.int_long_name("VNCP", v), variable_headers_pad70("Number of components of variables at header VARS"));
     EXPECT_THAT(v, ElementsAre(4));
   }
 }
@@ -173,17 +173,17 @@ TEST(VariableHeadersTest, DescriptionHeadersInTheHeaderForm) {
     description_run r;
     r.write_all("ha", c.whichvar);
     std::vector<std::int32_t> v;
-    EXPECT_EQ(r.int_long_name("VCNA", v), pad70(c.vcna));
+    EXPECT_EQ(r.int_long_name("VCNA", v), variable_headers_pad70(c.vcna));
     EXPECT_THAT(v, ElementsAre(2, 0, 1));
-    EXPECT_EQ(r.int_long_name("VCAR", v), pad70(c.vcar));
+    EXPECT_EQ(r.int_long_name("VCAR", v), variable_headers_pad70(c.vcar));
     EXPECT_THAT(v, ElementsAre(1, 2, 2));
     std::int32_t n = 0;
-    EXPECT_EQ(r.long_name("VCLB", n), pad70(c.vclb));
+    EXPECT_EQ(r.long_name("VCLB", n), variable_headers_pad70(c.vclb));
     EXPECT_EQ(n, 3);
     const std::string vcst = r.long_name("VCST", n);
     EXPECT_EQ(vcst, "VCSTAT(NUMBVC) c=condensed b=backsolved [condensed+backsolve var only]");
     EXPECT_EQ(vcst.size(), 70u);
-    EXPECT_EQ(r.long_name("VCTP", n), pad70(c.vctp));
+    EXPECT_EQ(r.long_name("VCTP", n), variable_headers_pad70(c.vctp));
   }
 }
 

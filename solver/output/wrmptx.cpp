@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string trimmed1(std::string_view s) { return std::string(s.substr(0, rt::len_trim1(s))); }
+std::string wrmptx_trimmed1(std::string_view s) { return std::string(s.substr(0, rt::len_trim1(s))); }
 
 // A name as a 12-character text: cut or blank-padded.
 std::string name12(std::string_view s) {
@@ -34,9 +34,9 @@ void wrmptx(std::string_view wrtp, std::int32_t outun, std::string_view mapnam, 
   const std::int32_t ncod = ssz(codstn);
   const std::string domset = name12(stnam(domstn).view());
   const std::string codset = name12(stnam(codstn).view());
-  const std::string doms = trimmed1(domset), cods = trimmed1(codset);
-  rt::ftext<70> lname("Mapping " + trimmed1(mapnam) + " from " + doms + "(" + std::to_string(ndom) + ") to " + cods +
-                      "(" + std::to_string(ncod) + ")");
+  const std::string doms = wrmptx_trimmed1(domset), cods = wrmptx_trimmed1(codset);
+  rt::ftext<70> lname("Mapping " + wrmptx_trimmed1(mapnam) + " from " + doms + "(" + std::to_string(ndom) + ") to " +
+                      cods + "(" + std::to_string(ncod) + ")");
 
   const char form = wrtp.empty() ? ' ' : wrtp[0];
   if (wrtp.size() != 1 || (form != 'i' && form != 'c')) {
@@ -50,9 +50,9 @@ void wrmptx(std::string_view wrtp, std::int32_t outun, std::string_view mapnam, 
     return;
   }
 
-  const auto out = [&](const std::string& line) { kx_output::kx_to_out_1('u', outun, trimmed1(line)); };
+  const auto out = [&](const std::string& line) { kx_output::kx_to_out_1('u', outun, wrmptx_trimmed1(line)); };
   out(" " + std::to_string(ndom) + (form == 'i' ? " integer longname" : " strings length 12 longname"));
-  out(" \"" + trimmed1(lname.view()) + "\" ;");
+  out(" \"" + wrmptx_trimmed1(lname.view()) + "\" ;");
 
   for (std::int32_t k = 1; k <= ndom; ++k) {
     const std::int32_t v = mapint(mapisk + k);
@@ -64,7 +64,7 @@ void wrmptx(std::string_view wrtp, std::int32_t outun, std::string_view mapnam, 
     } else {
       const std::string codelt = codnames ? name12(stel(codesk + v).view()) : std::string();
       const std::string domelt = domnames ? name12(stel(domesk + k).view()) : std::string();
-      if (domnames && codnames) comment = "! " + trimmed1(domelt) + " maps to " + codelt;
+      if (domnames && codnames) comment = "! " + wrmptx_trimmed1(domelt) + " maps to " + codelt;
       else if (codnames) comment = "! Element number " + kk + " of set " + doms + " maps to " + codelt;
       else if (domnames) comment = "! " + domelt + " maps to element number " + vv + " of set " + cods;
       else comment = "! Element number " + kk + " of set " + doms + " maps to element number " + vv + " of set " + cods;

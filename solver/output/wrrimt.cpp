@@ -17,31 +17,31 @@
 
 namespace {
 
-constexpr std::string_view kRname = "WRRIMT";
-constexpr std::int32_t maxdim = 15;     // entries of the dimension arrays
+constexpr std::string_view kWrrimtName = "WRRIMT";
+constexpr std::int32_t wrrimt_maxdim = 15;     // entries of the dimension arrays
 constexpr std::int32_t maxprint = 12;   // dimensions the printer walks
 constexpr std::size_t lenposlist = 128;  // longest position list
 constexpr std::size_t minhead = 70;     // shortest matrix heading line
 
-void stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
+void wrrimt_stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
   errmes = message;
-  termination::error_stop(kRname, errmes, code);
+  termination::error_stop(kWrrimtName, errmes, code);
 }
 
 void terminal(const std::string& line) { kx_output::kx_to_out_1('u', 0, line); }
 
-std::string trimmed(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
+std::string wrrimt_trimmed(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
 
-using dims = std::array<std::int64_t, maxdim + 1>;  // indexed 1..15
+using dims = std::array<std::int64_t, wrrimt_maxdim + 1>;  // indexed 1..15
 
 // The set or element text "(a,b,...)" of dimensions 1..actdim.
 std::string element_text(std::int32_t actdim, rt::farray_view<std::int32_t, 1> setnoarray, dims eln,
                          const layout_sets& sets, rt::text_ref errmes) {
   std::string buf(1024, ' ');
   std::int32_t lsech = 0;
-  kxses3i8(actdim, ",", maxdim, setnoarray, rt::farray_view<std::int64_t, 1>(eln.data() + 1, maxdim), sets.mmnst,
-           sets.stnm, sets.stelst, sets.elad, sets.mmel, sets.stel, rt::text_ref(buf.data(), buf.size()), lsech,
-           errmes);
+  kxses3i8(actdim, ",", wrrimt_maxdim, setnoarray, rt::farray_view<std::int64_t, 1>(eln.data() + 1, wrrimt_maxdim),
+           sets.mmnst, sets.stnm, sets.stelst, sets.elad, sets.mmel, sets.stel, rt::text_ref(buf.data(), buf.size()),
+           lsech, errmes);
   buf.resize(static_cast<std::size_t>(std::max(lsech, 0)));
   return buf;
 }
@@ -58,26 +58,27 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
   // 1. The calling convention.
   if (static_cast<int>(array.usesinglearray) + static_cast<int>(array.usedoublearray) +
           static_cast<int>(array.useintarray) != 1)
-    return stop(errmes, "E-NHERE problem", termination::kInternalError);
-  for (std::int32_t i = 1; i <= maxdim; ++i)
-    if (dimarray(i) < 0) return stop(errmes, "E-Expect DimArray to be at least 0", termination::kInternalError);
-  for (std::int32_t i = 1; i <= maxdim; ++i)
+    return wrrimt_stop(errmes, "E-NHERE problem", termination::kInternalError);
+  for (std::int32_t i = 1; i <= wrrimt_maxdim; ++i)
+    if (dimarray(i) < 0) return wrrimt_stop(errmes, "E-Expect DimArray to be at least 0", termination::kInternalError);
+  for (std::int32_t i = 1; i <= wrrimt_maxdim; ++i)
     if (hmtowritearray(i) < 0)
-      return stop(errmes, "E-Expect HMToWRiteArray to be at least 0", termination::kInternalError);
-  for (std::int32_t i = 1; i <= maxdim; ++i)
+      return wrrimt_stop(errmes, "E-Expect HMToWRiteArray to be at least 0", termination::kInternalError);
+  for (std::int32_t i = 1; i <= wrrimt_maxdim; ++i)
     if (stposarray(i) < 1) {
       terminal("StposArray(" + std::to_string(i) + ")=" + std::to_string(stposarray(i)));
-      return stop(errmes, "E-Expect StposArray to be at least 1", termination::kInternalError);
+      return wrrimt_stop(errmes, "E-Expect StposArray to be at least 1", termination::kInternalError);
     }
 
   // 2. The number of dimensions and the written positions.
   std::int32_t actdim = adim;
   if (actdim < 1) {
     actdim = 0;
-    for (std::int32_t i = maxdim; i >= 1 && actdim == 0; --i)
+    for (std::int32_t i = wrrimt_maxdim; i >= 1 && actdim == 0; --i)
       if (hmtowritearray(i) > 1 || stposarray(i) > 1) actdim = i;
   }
-  if (actdim > maxdim) return stop(errmes, "E-Not implemented for ACTDIM>12", termination::kInternalError);
+  if (actdim > wrrimt_maxdim)
+    return wrrimt_stop(errmes, "E-Not implemented for ACTDIM>12", termination::kInternalError);
   dims dim{}, stpos{}, hmt{}, last{};
   dim.fill(1);
   stpos.fill(1);
@@ -91,7 +92,7 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
     if (last[i] > dim[i]) {
       terminal("HMToWriteArray(" + std::to_string(i) + ")=" + std::to_string(hmt[i]));
       terminal("StposArray=" + std::to_string(stpos[i]) + ", DimArray=" + std::to_string(dim[i]));
-      return stop(errmes, "E-Endpos/DimArray problem", termination::kInternalError);
+      return wrrimt_stop(errmes, "E-Endpos/DimArray problem", termination::kInternalError);
     }
   }
 
@@ -106,8 +107,8 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
   // shorter array would be read past its end).
   dims mult{};
   mult.fill(1);
-  kxcmultarr(actdim, rt::farray_view<std::int64_t, 1>(dim.data() + 1, maxdim),
-             rt::farray_view<std::int64_t, 1>(mult.data() + 1, maxdim), errmes);
+  kxcmultarr(actdim, rt::farray_view<std::int64_t, 1>(dim.data() + 1, wrrimt_maxdim),
+             rt::farray_view<std::int64_t, 1>(mult.data() + 1, wrrimt_maxdim), errmes);
   {
     std::int64_t total = 1;
     for (std::int32_t i = 1; i <= actdim; ++i)
@@ -115,7 +116,7 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
     const std::int64_t have = array.usesinglearray   ? std::min(array.sizesinglearray, array.singlearray.size())
                               : array.usedoublearray ? std::min(array.sizedoublearray, array.doublearray.size())
                                                      : std::min(array.sizeintarray, array.intarray.size());
-    if (total > have) return stop(errmes, "E-Endpos/DimArray problem", termination::kInternalError);
+    if (total > have) return wrrimt_stop(errmes, "E-Endpos/DimArray problem", termination::kInternalError);
   }
 
   // 5. The sets of the whole array.
@@ -134,13 +135,13 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
     const auto mmxhead = static_cast<std::int32_t>(texts.mxhead.size());
     if (texts.mxhead.elem_len() < minhead) {
       result = "E-Matrix headers too short";
-      return stop(errmes, "E-Matrix headers too short", termination::kError);
+      return wrrimt_stop(errmes, "E-Matrix headers too short", termination::kError);
     }
     if (texts.nmxhead + added > mmxhead) {
       result = "E-Too many matrix headers already defined";
-      return stop(errmes, "E-Too many matrix headers already defined", termination::kError);
+      return wrrimt_stop(errmes, "E-Too many matrix headers already defined", termination::kError);
     }
-    if (actdim > maxprint) return stop(errmes, "E-Not implemented for ACTDIM>12", termination::kInternalError);
+    if (actdim > maxprint) return wrrimt_stop(errmes, "E-Not implemented for ACTDIM>12", termination::kInternalError);
   }
   std::vector<std::int32_t> vary;
   for (std::int32_t i = 1; i <= actdim; ++i)
@@ -179,7 +180,7 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
   if (usesei && prow) kxi8toi4(eltnoarray(prow), eln1, errmes);
   if (usesei && pcol) kxi8toi4(eltnoarray(pcol), eln2, errmes);
   const std::int32_t stn1 = set_of(prow), stn2 = set_of(pcol);
-  if (onerow && ncols != 1) return stop(errmes, "E-MDO(1) error", termination::kInternalError);
+  if (onerow && ncols != 1) return wrrimt_stop(errmes, "E-MDO(1) error", termination::kInternalError);
   std::int32_t first1 = 1, first2 = 1;
   if (prow) kxi8toi4(stpos[prow], first1, errmes);
   if (pcol) kxi8toi4(stpos[pcol], first2, errmes);
@@ -210,11 +211,11 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
             if (rowdim) arg[rowdim] = pos[rowdim] + r - 1;
             if (coldim) arg[coldim] = pos[coldim] + c - 1;
             std::int64_t check = 0;
-            kxarrposi8(actdim, maxdim, rt::farray_view<std::int64_t, 1>(arg.data() + 1, maxdim),
-                       rt::farray_view<std::int64_t, 1>(dim.data() + 1, maxdim), check, errmes);
+            kxarrposi8(actdim, wrrimt_maxdim, rt::farray_view<std::int64_t, 1>(arg.data() + 1, wrrimt_maxdim),
+                       rt::farray_view<std::int64_t, 1>(dim.data() + 1, wrrimt_maxdim), check, errmes);
             if (check != x + 1) {
               terminal("ArrPos,X=" + std::to_string(check) + " " + std::to_string(x + 1));
-              return stop(errmes, "E-ArrPos/X error", termination::kInternalError);
+              return wrrimt_stop(errmes, "E-ArrPos/X error", termination::kInternalError);
             }
           }
           const auto w = static_cast<std::size_t>(r - 1 + nrows * (c - 1));
@@ -243,8 +244,8 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
       if (usesei) {
         const std::string eldesc = element_text(actdim, setnoarray, eln, sets, errmes);
         texts.mxhead(nmxhead0 + 1) =
-            " Next submatrix contains numbers from " + trimmed(cname) + eldesc + " part, which are";
-        texts.mxhead(nmxhead0 + 2) = "  positions (" + list + " of " + trimmed(cname) + setdesc + ".";
+            " Next submatrix contains numbers from " + wrrimt_trimmed(cname) + eldesc + " part, which are";
+        texts.mxhead(nmxhead0 + 2) = "  positions (" + list + " of " + wrrimt_trimmed(cname) + setdesc + ".";
       } else {
         texts.mxhead(nmxhead0 + 1) = "Next submatrix contains numbers from (" + list;
       }
@@ -295,7 +296,7 @@ void wrrimt(std::int32_t adim, rt::farray_view<std::int64_t, 1> dimarray, rt::fa
     firstsub = false;
     if (rt::trim(errmes.view()).starts_with("E") || rt::trim(result.view()).starts_with("E")) {
       restore();
-      peret(kRname);
+      peret(kWrrimtName);
       return;
     }
     if (intflg && intres == 'f') break;

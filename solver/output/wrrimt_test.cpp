@@ -20,7 +20,7 @@ using ::testing::Not;
 using kx_testing::exit_code_of;
 using kx_testing::lines_of;
 
-constexpr std::int32_t kUnit = 46;
+constexpr std::int32_t kWrrimtUnit = 46;
 
 // Sets: 1 REG (north, south, east), 2 COM (food, cars, oil, gas), 3 a set
 // without names (2 elements).
@@ -44,9 +44,9 @@ class WrrimtTest : public kx_testing::TextFileTest {
     for (std::int64_t& v : dim_) v = 1;
     for (std::int64_t& v : stpos_) v = 1;
     for (std::int64_t& v : hmt_) v = 1;
-    kx_output::attach_unit(kUnit, &file_);
+    kx_output::attach_unit(kWrrimtUnit, &file_);
   }
-  ~WrrimtTest() override { kx_output::detach_unit(kUnit); }
+  ~WrrimtTest() override { kx_output::detach_unit(kWrrimtUnit); }
 
   // A whole array of the given extents; values 1, 2, 3, ... in storage order.
   void shape(const std::vector<std::int64_t>& extents) {
@@ -110,7 +110,7 @@ class WrrimtTest : public kx_testing::TextFileTest {
   char intres_ = ' ';
   bool usesei_ = false;
   bool d1drow_ = false;
-  std::int32_t lout_ = kUnit;
+  std::int32_t lout_ = kWrrimtUnit;
 };
 
 TEST_F(WrrimtTest, WholeMatrixIsOneSubmatrix) {
@@ -332,7 +332,7 @@ TEST_F(WrrimtTest, Refusals) {
   EXPECT_EQ(exit_code_of([&] {
               wrrimt(0, view(dim_), view(stpos_), none, view(hmt_), rt::farray_view<std::int32_t, 1>(outfmt_, 1),
                      rt::farray_view<std::int32_t, 1>(pgefmt_, 6), rt::farray_view<std::int32_t, 1>(cntfmt_, 4),
-                     rt::farray_view<std::int32_t, 1>(valfmt_, 5), texts_, kUnit, result.ref(), intflg_, intres_,
+                     rt::farray_view<std::int32_t, 1>(valfmt_, 5), texts_, kWrrimtUnit, result.ref(), intflg_, intres_,
                      true, false, "X", rt::farray_view<std::int32_t, 1>(setno_, 15), view(eltno_), sets_, false,
                      errmes_.ref());
             }),

@@ -13,7 +13,7 @@
 
 namespace {
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 struct CompilerStatus {
   std::string_view code;

@@ -25,7 +25,7 @@ void reset_ieee() { std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
 }  // namespace m_ieee
 
 namespace {
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 }  // namespace
 
 void kxaprb(bool reset, bool& isprob, rt::text_ref prbdsc, rt::text_ref /*errmes*/) {

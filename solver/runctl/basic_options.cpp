@@ -19,7 +19,7 @@
 
 namespace {
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 bool recovery(rt::text_ref errmes) {
   bool r = false;

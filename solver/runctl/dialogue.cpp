@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t mmline = 512;   // longest line read
 constexpr std::int32_t mxtuse = 500;  // longest answer before its comment
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 std::int32_t setting(std::string_view key) {
   std::int32_t v = 0;
@@ -30,7 +30,7 @@ std::int32_t setting(std::string_view key) {
   return v;
 }
 
-bool recovery(rt::text_ref errmes) {
+bool dialogue_recovery(rt::text_ref errmes) {
   bool isrec = false;
   kxrec(isrec, errmes);
   return isrec;
@@ -88,7 +88,7 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
   textcut = false;
   const char tab = static_cast<char>(setting("tab"));
   const char ctrlz = static_cast<char>(setting("ctrlz"));
-  const bool isrec = recovery(errmes);
+  const bool isrec = dialogue_recovery(errmes);
 
   for (;;) {  // one read
     if (readun == 0) kxcpmt(errmes);
@@ -291,7 +291,7 @@ void ansck(char& choice, std::string_view chlist, rt::text_ref errmes) {
       for (char c : chlist) all += std::string("  ") + c;
       say(std::string(rt::trim(all)));
     }
-    if (!recovery(errmes)) {
+    if (!dialogue_recovery(errmes)) {
       errmes = "E-Unexpected choice in batch";
       termination::error_stop("ANSCK", errmes, termination::kError);
       return;
@@ -303,7 +303,7 @@ void ansck(char& choice, std::string_view chlist, rt::text_ref errmes) {
 void kxdfnm(bool& tryag, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXDFNM");
   tryag = false;
-  if (!recovery(errmes)) {
+  if (!dialogue_recovery(errmes)) {
     termination::error_stop("KXDFNM", errmes, termination::kUnexpectedInput);
     return;
   }
@@ -344,7 +344,7 @@ void kxinim(std::int32_t& value, std::int32_t minval, rt::text_ref errmes) {
     kxinnt(value, errmes);
     if (value >= minval) return;
     say("\\\\n Your response must be greater than or equal to " + std::to_string(minval) + ".");
-    if (!recovery(errmes)) {
+    if (!dialogue_recovery(errmes)) {
       termination::error_stop("KXINIM", errmes, termination::kUnexpectedInput);
       return;
     }
@@ -369,7 +369,7 @@ void kxbet(std::int32_t low, std::int32_t high, std::int32_t& value, rt::text_re
       say("\\\\n Your input " + std::to_string(value) + " is larger than expected.\\\\n  It must not be more than " +
           std::to_string(high) + ".");
     }
-    if (!recovery(errmes)) {
+    if (!dialogue_recovery(errmes)) {
       errmes = "E-INVALID INPUT IN NON-RECOVERY MODE";
       termination::error_stop("KXBET", errmes, termination::kError);
       return;

@@ -26,7 +26,7 @@
 
 namespace {
 
-void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+void kxclose_out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
 // The full name of a folder with every link resolved; empty when unknown.
 std::string own_folder_name(const std::string& dir) {
@@ -105,11 +105,11 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   } else if (rt::text_equal(status, "delete")) {
     action = how::remove;
   } else if (isfatl) {
-    out_t(" (In subroutine CLFILE,");
-    out_t("  status set to 'keep' for file in fatal error situation.)");
+    kxclose_out_t(" (In subroutine CLFILE,");
+    kxclose_out_t("  status set to 'keep' for file in fatal error situation.)");
     if (!ask_temp_copy()) return;
   } else {
-    out_t(" Status must be lowercase 'keep' or 'delete'");
+    kxclose_out_t(" Status must be lowercase 'keep' or 'delete'");
     errmes = "E-Unexpected status";
     peretm(kRname, errmes);
     if (!isstop) {
@@ -130,9 +130,9 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
     }
     if (!st.ok()) {
       if (isfatl) return;
-      out_t("");
-      out_t("   ** ERROR closing file attached to unit number " + rt::fmt_i(unit, 6) + ".");
-      out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
+      kxclose_out_t("");
+      kxclose_out_t("   ** ERROR closing file attached to unit number " + rt::fmt_i(unit, 6) + ".");
+      kxclose_out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
       kxtios(st.code);
       errmes = "E-Error closing unit";
       peretm(kRname, errmes);
@@ -149,7 +149,7 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
     return;
   }
   if (tries > 1)
-    out_t(" [CLFILE. Success with ThisTry=" + std::to_string(tries) + ". UNIT=" + std::to_string(unit) + ".]");
+    kxclose_out_t(" [CLFILE. Success with ThisTry=" + std::to_string(tries) + ". UNIT=" + std::to_string(unit) + ".]");
   termination_types::delete_file_handle(unit);
 }
 
@@ -184,7 +184,7 @@ void endseq(std::int32_t unit, std::string_view ftype, bool& endok, rt::text_ref
     return true;
   };
   auto premature = [&] {
-    out_t("\\\\n Premature end-of-file on second pass");
+    kxclose_out_t("\\\\n Premature end-of-file on second pass");
     termination::error_stop(kRname, errmes, termination::end_in_read_err_id, std::nullopt, unit);
   };
   if (is("header")) {
@@ -232,10 +232,10 @@ void kxrew(std::int32_t un, rt::text_ref errmes) {
   bool isfatl = errmes.starts_with('E');
   auto st = rt::rewind_unit(un);
   if (st.ok() || isfatl) return;
-  out_t("");
-  out_t("   ** ERROR rewinding file attached to unit number " + rt::fmt_i(un, 6) + ".");
+  kxclose_out_t("");
+  kxclose_out_t("   ** ERROR rewinding file attached to unit number " + rt::fmt_i(un, 6) + ".");
   kxtun(un);
-  out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
+  kxclose_out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
   kxtios(st.code);
   errmes = "E-ERROR REWINDING FILE";
   peretm(kRname, errmes);
@@ -246,7 +246,7 @@ void kxbsp(std::int32_t un, std::int32_t ntimes, rt::text_ref errmes) {
   for (std::int32_t i = 0; i < ntimes; ++i) {
     auto st = rt::backspace_unit(un);
     if (st.ok()) continue;
-    out_t("\\\\n  ** ERROR backspacing file attached to unit number " + std::to_string(un) +
+    kxclose_out_t("\\\\n  ** ERROR backspacing file attached to unit number " + std::to_string(un) +
           ".\\\\n     (IOSTAT value is " + std::to_string(st.code) + ".)");
     kxtun(un);
     kxtios(st.code);
@@ -269,7 +269,7 @@ void kxd1fl(std::string_view thisfilename, bool fataliffail, rt::text_ref errmes
     if (k < 6) kxjobs::kxsleep(28);
   }
   if (!fataliffail) return;
-  out_t("\\\\n Unable to delete file \"" + std::string(rt::trim(thisfilename)) + "\"");
+  kxclose_out_t("\\\\n Unable to delete file \"" + std::string(rt::trim(thisfilename)) + "\"");
   errmes = "E-Unable to delete file";
   termination::error_stop(kRname, errmes, termination::user_err_id);
 }

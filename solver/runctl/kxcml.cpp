@@ -16,7 +16,7 @@
 
 namespace {
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 [[noreturn]] void fail(rt::text_ref errmes, const std::string& message, std::int32_t type = termination::kError) {
   errmes = message;

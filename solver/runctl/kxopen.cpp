@@ -25,7 +25,7 @@
 
 namespace {
 
-void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+void kxopen_out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
 // Equality without regard to letter case, only for texts of the same length.
 bool same_word(std::string_view given, std::string_view word) {
@@ -121,7 +121,7 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
       if (is_new(stk)) {
         if (fi.opened) {
           if (!rt::close_unit(fi.unit, rt::close_status::remove).ok()) oseq.omess = 3;
-          out_t("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)");
+          kxopen_out_t("\\\\n  (Existing file \\\\b'" + name + "'\\\\b has been deleted.)");
         }
         rt::open_spec s = spec_for(name, fk, with_recl ? acrecl : 0);
         s.status = rt::open_status::replace;
@@ -250,39 +250,41 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
   opseq(unit, open_name, status, form, dsrecl, acrecl, openok, errmes);
   if (!openok) {
     std::string shown(rt::trim(fname));
-    if (is_new(stk)) out_t("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + shown + "'.");
-    else out_t("\\\\n %% UNABLE TO OPEN FILE \\\\b'" + shown + "'.");
+    if (is_new(stk)) kxopen_out_t("\\\\n %% UNABLE TO CREATE NEW FILE \\\\b'" + shown + "'.");
+    else kxopen_out_t("\\\\n %% UNABLE TO OPEN FILE \\\\b'" + shown + "'.");
     switch (oseq.omess) {
       case 0:
-        out_t(" This may be because this file does not exist, or\\\\n  because this is not a legal file name,\\\\n  or an existing version of this file may be in use\\\\n  in another application. [If so, you will need to");
-        out_t("  close the file in that application before\\\\n  proceeding here.]");
-        out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
+        kxopen_out_t(
+            " This may be because this file does not exist, or\\\\n  because this is not a legal file name,\\\\n  or an existing version of this file may be in use\\\\n  in another application. [If so, you will need to");
+        kxopen_out_t("  close the file in that application before\\\\n  proceeding here.]");
+        kxopen_out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
         break;
       case 1:
         if (is_new(stk)) goto unexpected;
-        out_t(" It seems that the file may be in use in another application.");
-        out_t(" [If so, you will need to close the file in \\\\n  that application before proceeding here.]");
-        out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
+        kxopen_out_t(" It seems that the file may be in use in another application.");
+        kxopen_out_t(" [If so, you will need to close the file in \\\\n  that application before proceeding here.]");
+        kxopen_out_t(" Alternatively, perhaps the file is owned by another \\\\n  user, or is read only.");
         break;
       case 4:
         if (is_new(stk)) goto unexpected;
-        out_t("  It seems that the file does not exist.");
+        kxopen_out_t("  It seems that the file does not exist.");
         break;
       case 22:
         if (is_new(stk)) goto unexpected;
-        out_t("This file is a Lahey binary file. You need to convert it\\\\n to a Fujitsu binary file before this program read it.");
+        kxopen_out_t(
+            "This file is a Lahey binary file. You need to convert it\\\\n to a Fujitsu binary file before this program read it.");
         break;
       case 3:
         if (!is_new(stk)) goto unexpected;
-        out_t(" Unable to write to new file \\\\n" + shown);
-        out_t(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
+        kxopen_out_t(" Unable to write to new file \\\\n" + shown);
+        kxopen_out_t(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
         break;
       default:
       unexpected:
         if (is_new(stk)) {
           errmes = "E-Expect OMESS=0. new/nwk cases";
         } else {
-          out_t(" [OMESS=" + std::to_string(oseq.omess) + "]");
+          kxopen_out_t(" [OMESS=" + std::to_string(oseq.omess) + "]");
           errmes = "E-Expect OMESS=0. old/wro cases";
         }
         termination::error_stop(kRname, errmes, termination::prog_err_id);
@@ -290,8 +292,9 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
     }
     if (oseq.openiostatset) {
       kxtios(oseq.openiostat);
-      if (oseq.inqerr) out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + ", an Inquire error.]");
-      else out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + "].");
+      if (oseq.inqerr)
+        kxopen_out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + ", an Inquire error.]");
+      else kxopen_out_t("     [IOSTAT value is " + std::to_string(oseq.openiostat) + "].");
     }
     return;
   }
@@ -349,9 +352,9 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
       errmes = "W-Problem reading Creation Information";
       termination::kxwrn("in", 1);
       openok = false;
-      out_t("\\\\n  %% WARNING. Problem in reading the Creation Information from this file..");
-      if (code == 'h') out_t("    (Is this file really a Header Array file?)");
-      out_t(" Despite that, continue executing the program.");
+      kxopen_out_t("\\\\n  %% WARNING. Problem in reading the Creation Information from this file..");
+      if (code == 'h') kxopen_out_t("    (Is this file really a Header Array file?)");
+      kxopen_out_t(" Despite that, continue executing the program.");
     }
   }
   if ((stk == st_kind::old || stk == st_kind::wro) && code == 'h') kxrew(unit, errmes);
@@ -392,7 +395,7 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
     probe.status = rt::open_status::old;
     if (rt::open_unit(unit, probe).ok()) {
       (void)rt::close_unit(unit, rt::close_status::remove);
-      out_t("\\\\n  (Existing file \\\\b'" + std::string(rt::trim(fname)) + "'\\\\b has been deleted.)");
+      kxopen_out_t("\\\\n  (Existing file \\\\b'" + std::string(rt::trim(fname)) + "'\\\\b has been deleted.)");
     }
     s.status = rt::open_status::new_file;
     st = rt::open_unit(unit, s);
@@ -410,7 +413,7 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
   result = false;
   keep_open_message(st);
   opnofh(name, static_cast<std::int32_t>(name.size()), st.code, errmes);
-  out_t("     (IOSTAT value is " + std::to_string(st.code) + ".)");
+  kxopen_out_t("     (IOSTAT value is " + std::to_string(st.code) + ".)");
 }
 
 void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
@@ -427,8 +430,9 @@ void opdpfn(std::int32_t unit, std::string_view fname, std::string_view status, 
   }
   opdir(unit, fname, status, formatted ? "formatted" : "unformatted", numc, numi, numr, openok, errmes);
   if (!openok) {
-    out_t("\\\\n **UNABLE TO OPEN FILE \\\\b'" + std::string(rt::trim(fname)) + "'.");
-    out_t("\\\\n This may be because this file does not exist, or\\\\n  because this is not a legal file name, or\\\\n   for one of several other reasons.");
+    kxopen_out_t("\\\\n **UNABLE TO OPEN FILE \\\\b'" + std::string(rt::trim(fname)) + "'.");
+    kxopen_out_t(
+        "\\\\n This may be because this file does not exist, or\\\\n  because this is not a legal file name, or\\\\n   for one of several other reasons.");
     return;
   }
   bool efo = false;

@@ -22,7 +22,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-bool registered(std::int32_t unit) {
+bool kxopen_registered(std::int32_t unit) {
   for (auto* e = termination_types::state.ft_start.get(); e; e = e->next.get())
     if (e->unit_nr == unit) return true;
   return false;
@@ -42,10 +42,10 @@ TEST(Opening, NewAndOldTextFilesWithEcho) {
   bool ok = false;
   opflpn(un, "a.txt", "new", "formatted", ok, errmes);
   ASSERT_TRUE(ok);
-  EXPECT_TRUE(registered(un));
+  EXPECT_TRUE(kxopen_registered(un));
   ASSERT_TRUE(rt::write_line(un, "hello").ok());
   clseq(un, "keep", errmes);
-  EXPECT_FALSE(registered(un));
+  EXPECT_FALSE(kxopen_registered(un));
   EXPECT_EQ(file_run::file_text("a.txt"), "hello\n");
 
   run.clear();
@@ -125,7 +125,7 @@ TEST(Opening, MissingOldFileAfterFourTries) {
   EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  %% UNABLE TO OPEN FILE 'missing.txt'.",
                                            "   It seems that the file does not exist."));
   EXPECT_EQ(oseq.omess, 4);
-  EXPECT_FALSE(registered(un));
+  EXPECT_FALSE(kxopen_registered(un));
 }
 
 TEST(Opening, BlankNameOpensNothing) {
@@ -174,7 +174,7 @@ TEST(Opening, UnformattedOldFilesAreRecognisedAsHeaderArrayOrPlain) {
   EXPECT_FALSE(isha);
   ASSERT_TRUE(rt::inquire_unit(u2, info).ok());
   EXPECT_EQ(info.access, "SEQUENTIAL");
-  EXPECT_TRUE(registered(u2));
+  EXPECT_TRUE(kxopen_registered(u2));
 }
 
 TEST(Opening, RecordLengthOfTextFiles) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+void kxopsfl_out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
-bool same_word(std::string_view given, std::string_view word) {
+bool kxopsfl_same_word(std::string_view given, std::string_view word) {
   if (given.size() != word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(given[i])) != std::tolower(static_cast<unsigned char>(word[i])))
@@ -54,17 +54,17 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
       work = std::string(name.substr(0, std::min(n, name.size())));
     } else {
       if (appsuf) {
-        out_t("\\\\n Input the full name (excluding suffix) of this file.");
-        out_t("  (The suffix '" + suf + "' will be appended automatically to your input.)");
+        kxopsfl_out_t("\\\\n Input the full name (excluding suffix) of this file.");
+        kxopsfl_out_t("  (The suffix '" + suf + "' will be appended automatically to your input.)");
       } else {
-        out_t("\\\\n Input the full name (INCLUDING suffix) of this file.");
+        kxopsfl_out_t("\\\\n Input the full name (INCLUDING suffix) of this file.");
       }
       rt::ftext<512> answer;
       if (offer_default) {
         std::size_t nd = rt::len_trim1(defnm);
         if (appsuf && ls + nd > U) return stop("DEFNM plus SUFFIX too long", termination::prog_err_id);
         std::string dflt(defnm.substr(0, std::min(nd, defnm.size())));
-        out_t("   Enter a CARRIAGE-RETURN to use the name \\\\b'" + dflt + "'.");
+        kxopsfl_out_t("   Enter a CARRIAGE-RETURN to use the name \\\\b'" + dflt + "'.");
         kxincs(answer.ref(), errmes);
         if (rt::len_trim(answer) == 0) {
           work = dflt;
@@ -75,7 +75,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
       } else {
         kxincs(answer.ref(), errmes);
         if (answer[0] == ' ') {
-          out_t(" Filenames should not begin with a blank character.");
+          kxopsfl_out_t(" Filenames should not begin with a blank character.");
           refused = true;
         } else {
           work = answer.str();
@@ -95,7 +95,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
         bool has_suffix = false;
         if (nl >= ls) {
           std::string_view tail = std::string_view(work).substr(nl - ls, ls);
-          has_suffix = same_word(tail, suf);
+          has_suffix = kxopsfl_same_word(tail, suf);
         }
         if (has_suffix) {
           built = work.substr(0, nl);

@@ -16,7 +16,7 @@ using kxbas1_variables::units;
 
 namespace {
 
-void out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+void kxunit_out_t(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
 
 bool is_one_of(std::string_view action, std::initializer_list<std::string_view> words) {
   return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return rt::text_equal(action, w); });
@@ -48,7 +48,7 @@ void kxuni2_impl(std::string_view action, std::int32_t& lunit, rt::text_ref* und
   for (std::int32_t i = 1; i <= kNumUnits; ++i) units.slot(i).kxunitnumber = 50 + i;
 
   if (rt::text_equal(action, "w?")) {
-    out_t(" KXUNI2 called with invalid action = (w?)");
+    kxunit_out_t(" KXUNI2 called with invalid action = (w?)");
     errmes = "E - bad KXUNIT action (w?)";
     termination::error_stop(kRname, errmes, termination::prog_err_id);
     return;
@@ -111,8 +111,8 @@ void kxuni2_impl(std::string_view action, std::int32_t& lunit, rt::text_ref* und
     s.istempcopyopen = 'n';
   } else {  // "tempc?"
     if (s.istempcopyopen != 'y' && s.istempcopyopen != 'n') {
-      out_t("");
-      out_t("KXUNI2. ACTION=tempc?. UNIT=" + rt::fmt_i(lunit, 6) + ". UNDESC=" + s.undsc.str());
+      kxunit_out_t("");
+      kxunit_out_t("KXUNI2. ACTION=tempc?. UNIT=" + rt::fmt_i(lunit, 6) + ". UNDESC=" + s.undsc.str());
       errmes = std::string("E-Unexpected value \"") + s.istempcopyopen + "\" in IsTempCopyOpen array";
       termination::error_stop(kRname, errmes, termination::prog_err_id);
       return;
@@ -149,11 +149,11 @@ void kxtun(std::int32_t lunit) {
   rt::errmes_t mes;
   std::int32_t un = lunit;
   kxuni2("desc", un, desc.ref(), mes);
-  if (mes[0] == ' ' && rt::len_trim(desc) > 0) out_t("  [Unit is " + desc.str() + "]");
+  if (mes[0] == ' ' && rt::len_trim(desc) > 0) kxunit_out_t("  [Unit is " + desc.str() + "]");
   rt::unit_info info;
   if (rt::inquire_unit(lunit, info).ok() && info.access != "UNDEFINED") {
-    out_t("  File is: " + info.name);
-    out_t("");
+    kxunit_out_t("  File is: " + info.name);
+    kxunit_out_t("");
   }
 }
 
@@ -173,9 +173,9 @@ void kxflatun(std::int32_t thisunit, bool erroriffail, std::string_view typeerro
   if (!erroriffail) return;
   std::string n = std::to_string(thisunit);
   if (isfatl || isstop)
-    out_t("[KXFLATUN. %% There is no file connected to unit " + n + "]");
+    kxunit_out_t("[KXFLATUN. %% There is no file connected to unit " + n + "]");
   else
-    out_t("[ %% There is no file connected to unit " + n + "]");
+    kxunit_out_t("[ %% There is no file connected to unit " + n + "]");
   kxtun(thisunit);
   if (isfatl || isstop) return;
   errmes = "E-No file connected to unit";
@@ -210,9 +210,9 @@ void kxfnrp(std::string_view fldesc, std::int32_t flunit, rt::text_ref errmes) {
     return;
   }
   if (isfatl) return;
-  out_t("");
-  out_t("   ** INQUIRE ERROR on unit number " + rt::fmt_i(flunit, 6) + ".");
-  out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
+  kxunit_out_t("");
+  kxunit_out_t("   ** INQUIRE ERROR on unit number " + rt::fmt_i(flunit, 6) + ".");
+  kxunit_out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
   errmes = "E-INQUIRE ERROR";
   peretm(kRname, errmes);
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 enum class framing { lahey, fujitsu };
 

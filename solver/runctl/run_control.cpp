@@ -12,11 +12,11 @@ namespace {
 char& pos(std::size_t p) { return kxrun.KXRCON[p - 1]; }
 std::int32_t& slot(std::int64_t k) { return kxruni.kxrcni(k); }
 
-struct compiler {
+struct run_control_compiler {
   std::string_view code;
   std::string_view name;
 };
-constexpr std::array<compiler, 10> kCompilers = {{{"L9", "LF90"},
+constexpr std::array<run_control_compiler, 10> kCompilers = {{{"L9", "LF90"},
                                                   {"L5", "LF95"},
                                                   {"I3", "IF32"},
                                                   {"I6", "IF64"},
@@ -386,7 +386,7 @@ void kxccmp(rt::text_ref cmpile, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRn);
   if (cmpile.size() < 6 && !errmes.starts_with('E')) return always_stop(kRn, errmes, "E-CMPILE not long enough");
   std::string_view code = kxrun.KXRCON.sub(27, 28);
-  for (const compiler& c : kCompilers) {
+  for (const run_control_compiler& c : kCompilers) {
     if (c.code == code) {
       rt::ftext<6> name(c.name);
       cmpile = name.view();
@@ -398,7 +398,7 @@ void kxccmp(rt::text_ref cmpile, rt::text_ref errmes) {
 
 void kxscmp(rt::text_ref errmes) {
   rt::ftext<6> name(kBuildCompilerName);
-  for (const compiler& c : kCompilers) {
+  for (const run_control_compiler& c : kCompilers) {
     if (rt::text_equal(c.name, name.view())) {
       kxrun.KXRCON.set_sub(27, 28, c.code);
       return;

@@ -22,7 +22,7 @@
 #include "solver/runctl/run_control.h"
 
 namespace {
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 }  // namespace
 
 void echprv(std::string_view prognv, rt::text_ref errmes) {

@@ -52,7 +52,7 @@ class stop_run : public file_run {
   std::int32_t acrecl = 0;
 };
 
-std::int32_t open_text(const std::string& name) {
+std::int32_t stops_open_text(const std::string& name) {
   std::int32_t un = file_run::new_unit();
   rt::errmes_t errmes;
   bool ok = false;
@@ -105,9 +105,9 @@ TEST(OrderlyStop, FailedAllocationEndsInTheErrorStop) {
 TEST(OrderlyStop, ErrorEndDeletesTheErrorFileAndKeepsTheOkFile) {
   stop_run run;
   rt::errmes_t errmes;
-  std::int32_t uo = open_text("ok.del");
-  std::int32_t ue = open_text("err.del");
-  std::int32_t other = open_text("other.txt");
+  std::int32_t uo = stops_open_text("ok.del");
+  std::int32_t ue = stops_open_text("err.del");
+  std::int32_t other = stops_open_text("other.txt");
   bool yes = true;
   rt::ftext<512> n1("ok.del"), n2("err.del");
   kxdfro("so", yes, uo, n1, errmes);
@@ -166,7 +166,7 @@ TEST(OrderlyStop, ArithmeticProblemsInWarningMode) {
 TEST(OrderlyStop, LogOnlyRunEndsTheLogWithTheTime) {
   stop_run run;
   rt::errmes_t errmes;
-  std::int32_t logun = open_text("run.log");
+  std::int32_t logun = stops_open_text("run.log");
   kxslog(true, logun, "l", errmes);
   kxssil(false, errmes);
   kx_output::kx_to_out_1('t', 0, "Working");
@@ -225,8 +225,8 @@ TEST(ErrorStop, ServantPassesTheErrorToItsMaster) {
 
 TEST(ErrorStop, RegisteredFilesAreKeptOrDeletedAndTheReportSaysWhy) {
   stop_run run;
-  std::int32_t keep = open_text("keep.txt");
-  std::int32_t del = open_text("axs.tmp");
+  std::int32_t keep = stops_open_text("keep.txt");
+  std::int32_t del = stops_open_text("axs.tmp");
   termination_types::set_file_handle(del, "AXS split", "delete");
   (void)keep;
   EXPECT_EQ(exit_code_of([] { termination::error_stop("KXTEST", "E-Impossible", termination::prog_err_id); }), 4);
@@ -245,7 +245,7 @@ TEST(ErrorStop, RegisteredFilesAreKeptOrDeletedAndTheReportSaysWhy) {
 
 TEST(ErrorStop, IoCodesWriteTheirReports) {
   stop_run run;
-  std::int32_t un = open_text("data.txt");
+  std::int32_t un = stops_open_text("data.txt");
   EXPECT_EQ(exit_code_of([&] { termination::error_stop("RDDATA", "E-reading", termination::read_err_id, 5008, un); }),
             1);
   auto lines = run.out_lines();

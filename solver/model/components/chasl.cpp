@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr char kRname[] = "CHASL";
+constexpr char kChaslName[] = "CHASL";
 constexpr std::int32_t kMaxArgs = 15;
 constexpr std::size_t kMaxName = 80;
 
-[[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
+[[noreturn]] void chasl_stop(std::string_view message, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(kRname, errmes.view(), termination::kInternalError);
+  termination::error_stop(kChaslName, errmes.view(), termination::kInternalError);
   throw std::logic_error("error_stop returned");  // this code never returns
 }
 
@@ -43,8 +43,8 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, rt::fa
            std::int32_t numss, rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
            rt::farray_view<std::int64_t, 1> ssios, rt::farray_view<std::int64_t, 1> ssmpst, std::int64_t dssmp,
            std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRname);
-  if (mmarg > kMaxArgs) stop("E-XMMARG too small", errmes);
+  kx_callinfo::scope ci(kChaslName);
+  if (mmarg > kMaxArgs) chasl_stop("E-XMMARG too small", errmes);
   bool isrec = false;
   kxrec(isrec, errmes);
   const bool all = rt::trim(which) == "a";
@@ -52,14 +52,14 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, rt::fa
   // The end of an input error: a stop outside recovery mode; in recovery
   // mode the command goes on with the next word.
   auto input_error = [&]() {
-    if (!isrec) termination::error_stop(kRname, errmes.view(), termination::kUnexpectedInput);
+    if (!isrec) termination::error_stop(kChaslName, errmes.view(), termination::kUnexpectedInput);
   };
   auto record = [&](std::int32_t vnum) {
     if (!remord) return;
     for (std::int32_t k = 1; k <= nvch; ++k) {
       if (vord(k) == vnum) return;
     }
-    if (nvch >= dvord) stop("E-DVORD is too small", errmes);
+    if (nvch >= dvord) chasl_stop("E-DVORD is too small", errmes);
     vord(++nvch) = vnum;
   };
   auto cannot_process = [&](std::string_view word, std::string_view what) {
@@ -86,7 +86,7 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, rt::fa
       input_error();
       return -1;
     }
-    if (!fndend) stop("E-FNDEND should be TRUE", errmes);
+    if (!fndend) chasl_stop("E-FNDEND should be TRUE", errmes);
     return from + endpos;
   };
 
@@ -150,7 +150,7 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, rt::fa
       // A variable with an argument list: the components it names.
       if (!stvaav || !ssinav) cannot_process(word, "Set,subset and/or variable argument info is not available.");
       const std::string name = word.substr(0, paren);
-      if (name.size() > kMaxName) stop("E-VNAME not long enough", errmes);
+      if (name.size() > kMaxName) chasl_stop("E-VNAME not long enough", errmes);
       const std::int32_t next = read_args(ws + static_cast<std::int32_t>(paren), true);
       if (next == 0) return;
       if (next < 0) continue;
@@ -161,14 +161,14 @@ void chasl(std::string_view line, std::int32_t startp, std::int32_t nvar, rt::fa
              vcstn, mmel, stel, mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, dssmp, nssmp, ssmp, mmcomp, dname,
              skcomp, comps, ncmp, false, vnam, argok, isinc, errmes);
       if (!argok) {
-        if (!isrec) stop("E-CLCMPA error", errmes);
+        if (!isrec) chasl_stop("E-CLCMPA error", errmes);
         continue;
       }
       chai1v(nvar, ncomp, vnam, colbf, bsdesc, ssdesc, dbset, skbset, bigset, dsset, sksset, subset, name, "s",
              newval, tmpval, vnum, mmcomp, skcomp, ncmp, comps, chkbig, bigval, bgcomp, sscomp, llinew, nadd, notnew,
              doneok, errmes);
       if (!doneok) {
-        if (!isrec) stop("E-CHAI1V error", errmes);
+        if (!isrec) chasl_stop("E-CHAI1V error", errmes);
         continue;
       }
       record(vnum);

@@ -14,11 +14,12 @@
 
 namespace {
 
-constexpr std::int32_t kMaxArgs = 15;       // entries of an argument list
+constexpr std::int32_t kClcmpaMaxArgs = 15;       // entries of an argument list
 constexpr std::int32_t kMaxVarArgs = 7;     // arguments of a variable
 constexpr std::int32_t kChainStore = 200;   // subset steps of all arguments of one call
 
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void clcmpa_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                              rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
@@ -31,23 +32,23 @@ std::int32_t kxparg(std::string_view fastin, std::int32_t mmarg, std::int32_t na
                     rt::text_ref errmes) {
   static constexpr char kRname[] = "KXPARG";
   kx_callinfo::scope ci(kRname);
-  if (mmarg < narg) stop(kRname, "E-MMARG is not large enough", termination::kInternalError, errmes);
+  if (mmarg < narg) clcmpa_stop(kRname, "E-MMARG is not large enough", termination::kInternalError, errmes);
   const std::string_view order = rt::trim(fastin);
   if (order == "f") {
-    if (narg > 10) stop(kRname, "E-Not implemented", termination::kInternalError, errmes);
+    if (narg > 10) clcmpa_stop(kRname, "E-Not implemented", termination::kInternalError, errmes);
     if (narg <= 0) return 1;
     std::int32_t pos = args(narg) - 1;
     for (std::int32_t k = narg - 1; k >= 1; --k) pos = (args(k) - 1) + argsz(k) * pos;
     return pos + 1;
   }
   if (order == "l") {
-    if (narg > 7) stop(kRname, "E-Not implemented", termination::kInternalError, errmes);
+    if (narg > 7) clcmpa_stop(kRname, "E-Not implemented", termination::kInternalError, errmes);
     if (narg <= 0) return 1;
     std::int32_t pos = args(1) - 1;
     for (std::int32_t k = 2; k <= narg; ++k) pos = pos * argsz(k) + args(k) - 1;
     return pos + 1;
   }
-  stop(kRname, "E-Unexpected FASTIN", termination::kInternalError, errmes);
+  clcmpa_stop(kRname, "E-Unexpected FASTIN", termination::kInternalError, errmes);
 }
 
 void clcma1(std::int32_t indval, std::int32_t indno, std::int32_t, std::int32_t, rt::farray_view<std::int64_t, 1> ssmpst,
@@ -68,21 +69,21 @@ void clcma1(std::int32_t indval, std::int32_t indno, std::int32_t, std::int32_t,
   }
   const std::int32_t l1 = smapsk(indno);
   const std::int32_t l2 = indno < narg ? smapsk(indno + 1) : nsmap;
-  if (l2 < l1) stop(kRname, "E-Bad LEVEL", termination::kInternalError, errmes);
+  if (l2 < l1) clcmpa_stop(kRname, "E-Bad LEVEL", termination::kInternalError, errmes);
   xelt = indval;
   if (l2 == l1) return;
   if (sttp(arg(indno)) != 'i') {
     for (std::int32_t m = l1 + 1; m <= l2; ++m) {
       const std::int32_t s = ssmaps(m);
-      if (s < 1 || s > numss) stop(kRname, "E-Bad POS1", termination::kInternalError, errmes);
+      if (s < 1 || s > numss) clcmpa_stop(kRname, "E-Bad POS1", termination::kInternalError, errmes);
       const std::int64_t p = xelt + ssmpst(s);
-      if (p - 1 < 1 || p - 1 > nssmp) stop(kRname, "E-Bad SSMP POS", termination::kInternalError, errmes);
+      if (p - 1 < 1 || p - 1 > nssmp) clcmpa_stop(kRname, "E-Bad SSMP POS", termination::kInternalError, errmes);
       xelt = static_cast<std::int32_t>(ssmp(p - 1));
     }
   } else {
     for (std::int32_t m = l1 + 1; m <= l2; ++m) {
       const std::int32_t s = ssmaps(m);
-      if (s < 1 || s > numss) stop(kRname, "E-Bad SSIOS POS", termination::kInternalError, errmes);
+      if (s < 1 || s > numss) clcmpa_stop(kRname, "E-Bad SSIOS POS", termination::kInternalError, errmes);
       xelt = static_cast<std::int32_t>(xelt + ssios(s));
     }
   }
@@ -101,8 +102,8 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, rt::f
             rt::text_array_view cvclvn, bool& argok, bool& isinc, rt::text_ref errmes) {
   static constexpr char kRname[] = "CLCMPA";
   kx_callinfo::scope ci(kRname);
-  if (narg > kMaxArgs) stop(kRname, "E-XMMARG too small", termination::kInternalError, errmes);
-  if (mmarg > kMaxArgs) stop(kRname, "E-XMMARG too small [2]", termination::kInternalError, errmes);
+  if (narg > kClcmpaMaxArgs) clcmpa_stop(kRname, "E-XMMARG too small", termination::kInternalError, errmes);
+  if (mmarg > kClcmpaMaxArgs) clcmpa_stop(kRname, "E-XMMARG too small [2]", termination::kInternalError, errmes);
   argok = false;
   const std::string name(rt::trim(vname));
 
@@ -130,8 +131,8 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, rt::f
   std::int32_t first = 0;  // entries of vcstn before this variable's
   for (std::int32_t v = 1; v < vcno; ++v) first += vcnind(v);
 
-  rt::farray<std::int32_t, 1> argsz(kMaxVarArgs), lo(kMaxVarArgs), hi(kMaxVarArgs), level(kMaxArgs);
-  rt::farray<std::int32_t, 1> smapsk(kMaxArgs + 1), ssmaps(kChainStore), xarg(kMaxArgs);
+  rt::farray<std::int32_t, 1> argsz(kMaxVarArgs), lo(kMaxVarArgs), hi(kMaxVarArgs), level(kClcmpaMaxArgs);
+  rt::farray<std::int32_t, 1> smapsk(kClcmpaMaxArgs + 1), ssmaps(kChainStore), xarg(kClcmpaMaxArgs);
   for (std::int32_t k = 1; k <= kMaxVarArgs; ++k) {
     argsz(k) = 1;
     lo(k) = 1;
@@ -183,9 +184,9 @@ void clcmpa(std::string_view vname, std::int32_t mmarg, std::int32_t narg, rt::f
     smapsk(k + 1) = smapsk(k) + level(k);
   }
   const std::int32_t nsmap = smapsk(narg + 1);
-  if (narg > kMaxVarArgs) stop(kRname, "E-NARG too large", termination::kInternalError, errmes);
+  if (narg > kMaxVarArgs) clcmpa_stop(kRname, "E-NARG too large", termination::kInternalError, errmes);
   for (std::int32_t k = 1; k <= narg; ++k) {
-    if (arg(k) < 0) stop(kRname, "E-Unexpected ARG value", termination::kInternalError, errmes);
+    if (arg(k) < 0) clcmpa_stop(kRname, "E-Unexpected ARG value", termination::kInternalError, errmes);
   }
 
   // Seven nested loops, the first argument innermost, as one odometer.

@@ -16,7 +16,8 @@
 
 namespace {
 
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void clparse_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                               rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes, code);
   throw std::logic_error("error_stop returned");  // these codes never return
@@ -71,11 +72,11 @@ enum class stored { fine, duplicate, backwards };
     kx_output::kx_to_out_7('t', 0, R"(\\n You have specified at least )", std::to_string(needed),
                            R"( components of\\n variable ')", rt::trim(vcname), "' but this only has ",
                            std::to_string(vcsize), " components.");
-    stop("CLCMP2", "E-Too many components specified", termination::kError, errmes);
+    clparse_stop("CLCMP2", "E-Too many components specified", termination::kError, errmes);
   }
   const auto need = static_cast<std::int32_t>(needed > INT32_MAX ? INT32_MAX : needed);
   incpar(need, dcomp, dname, errmes);
-  stop("CLCMP2", "E-Parameter value problem", termination::kError, errmes);  // incpar has stopped already
+  clparse_stop("CLCMP2", "E-Parameter value problem", termination::kError, errmes);  // incpar has stopped already
 }
 
 }  // namespace
@@ -88,10 +89,10 @@ void clcmp2(std::string_view action, std::string_view line, bool knvcsz, std::st
   auto& st = clparse::clcmp2_state;
   action = rt::trim(action);
   if (action != "c" && action != "e" && action != "s" && action != "w") {
-    stop("CLCMP2", "E-Unexpected ACTION", termination::kInternalError, errmes);
+    clparse_stop("CLCMP2", "E-Unexpected ACTION", termination::kInternalError, errmes);
   }
   if ((ntot > 0 ? 1 : 0) + (endni ? 1 : 0) + (endsco ? 1 : 0) != 1) {
-    stop("CLCMP2", "E-NTOT,ENDNI,ENDSCO problem", termination::kInternalError, errmes);
+    clparse_stop("CLCMP2", "E-NTOT,ENDNI,ENDSCO problem", termination::kInternalError, errmes);
   }
   const bool first = action == "s" || action == "w";
   if (first) {
@@ -331,7 +332,7 @@ void clas(std::string_view action, std::string_view line, std::int32_t mmnst, st
   auto& st = clparse::clas_state;
   action = rt::trim(action);
   if (action != "c" && action != "s" && action != "w") {
-    stop("CLAS", "E-Unexpected ACTION", termination::kInternalError, errmes);
+    clparse_stop("CLAS", "E-Unexpected ACTION", termination::kInternalError, errmes);
   }
   if (action != "c") {
     st.state = 1;

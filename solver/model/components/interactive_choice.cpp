@@ -18,7 +18,7 @@
 
 namespace {
 
-void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 // The detailed help of one command letter; "?" has none.
 void command_help(char command, const std::string& b, const std::string& s) {

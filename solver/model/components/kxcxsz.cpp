@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string_view shown_name(std::string_view name) {
+std::string_view kxcxsz_shown_name(std::string_view name) {
   std::string_view t = rt::trim(name);
   return t.empty() ? std::string_view(" ") : t;
 }
@@ -168,7 +168,7 @@ void set_element_text(std::string_view rname, std::int32_t actdim, std::string_v
       return;
     }
     if (el == 0) {
-      put(shown_name(stnm(setno).view()));
+      put(kxcxsz_shown_name(stnm(setno).view()));
     } else if (el < 0) {
       put("%");
       put(std::to_string(++varying));
@@ -180,7 +180,7 @@ void set_element_text(std::string_view rname, std::int32_t actdim, std::string_v
       }
       const std::string_view name = stel(at).view();
       put("\"");
-      put(shown_name(name.substr(0, std::min<std::size_t>(name.size(), 40))));
+      put(kxcxsz_shown_name(name.substr(0, std::min<std::size_t>(name.size(), 40))));
       put("\"");
     } else {
       put(std::to_string(el));
@@ -345,7 +345,7 @@ void kxagst(std::int32_t narg, std::int32_t /*dim*/, rt::farray_view<std::int32_
   if (L >= 1) chr[0] = '(';
   lchar = 1;
   for (std::int32_t i = 1; i <= narg; ++i) {
-    const std::string_view name = shown_name(stnam(agsetn(start + i - 1)).view());
+    const std::string_view name = kxcxsz_shown_name(stnam(agsetn(start + i - 1)).view());
     const auto lname = static_cast<std::int32_t>(name.size());
     // Room for the name and the separator or ")" after it.
     tstlei(lchar + lname + 1, L, "E 3 110", errmes);

@@ -21,7 +21,8 @@ namespace {
 
 constexpr std::string_view kFill = "    ";
 
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void opptr_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                             rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
@@ -102,11 +103,11 @@ void opptr(std::int32_t number, rt::farray_view<std::int32_t, 1> maxnum, rt::far
     // The entries index the work space: an entry outside the variable, or a
     // variable larger than the work space, is refused before anything is
     // written, as a repeated entry is by the count check below.
-    if (size > dmwork) stop(kRname, "E-addition check failed", termination::kError, errmes);
+    if (size > dmwork) opptr_stop(kRname, "E-addition check failed", termination::kError, errmes);
     for (std::int32_t j = 1; j <= size; ++j) workin(j) = 0;
     for (std::int32_t k = 1; k <= count; ++k) {
       const std::int32_t entry = origli(nlistu + k);
-      if (entry < 1 || entry > size) stop(kRname, "E-addition check failed", termination::kError, errmes);
+      if (entry < 1 || entry > size) opptr_stop(kRname, "E-addition check failed", termination::kError, errmes);
       workin(entry) = 1;
     }
     nlistu += count;
@@ -117,7 +118,7 @@ void opptr(std::int32_t number, rt::farray_view<std::int32_t, 1> maxnum, rt::far
       incpar(totinf, mmlist, "MMLIST", errmes);
       finall(totinf) = j;
     }
-    if (totinf - before != size - count) stop(kRname, "E-addition check failed", termination::kError, errmes);
+    if (totinf - before != size - count) opptr_stop(kRname, "E-addition check failed", termination::kError, errmes);
   }
 }
 
@@ -161,15 +162,16 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
   kx_callinfo::scope ci(kRname);
   const std::string wt = type2(writetype);
   const bool fourb = wt == "4b" || !stream_access(unit);
-  if (!fourb && wt != "ha") stop(kRname, "E-Unexpected WriteType:" + wt, termination::kInternalError, errmes);
-  if (mmlist < totlis) stop(kRname, "MMLIST is less than TOTLIS", termination::kInternalError, errmes);
-  if (nvar < 1) stop(kRname, "NVAR is less than 1", termination::kInternalError, errmes);
-  if (mmcomp < nvar) stop(kRname, "MMCOMP is less than NVAR", termination::kInternalError, errmes);
+  if (!fourb && wt != "ha") opptr_stop(kRname, "E-Unexpected WriteType:" + wt, termination::kInternalError, errmes);
+  if (mmlist < totlis) opptr_stop(kRname, "MMLIST is less than TOTLIS", termination::kInternalError, errmes);
+  if (nvar < 1) opptr_stop(kRname, "NVAR is less than 1", termination::kInternalError, errmes);
+  if (mmcomp < nvar) opptr_stop(kRname, "MMCOMP is less than NVAR", termination::kInternalError, errmes);
 
   if (!fourb) {
     putiv(unit, counts_header(header), span_of(numcom), mmcomp, 1, nvar, 1, complname, errmes);
     const std::string lhead = list_header(header);
-    if (lhead == counts_header(header)) stop(kRname, "E-Headers must not agree", termination::kInternalError, errmes);
+    if (lhead == counts_header(header))
+      opptr_stop(kRname, "E-Headers must not agree", termination::kInternalError, errmes);
     const std::string lname = ("LIST for " + std::string(complname)).substr(0, 70);
     putiv(unit, lhead, span_of(list), mmlist, 1, totlis, 1, lname, errmes);
     return;
@@ -179,7 +181,7 @@ void wrptr(std::int32_t unit, std::string_view header, std::string_view writetyp
   std::int32_t mrecl = 0;
   rt::errmes_t setting;
   kxbnf1("mmrli", mrecl, setting);
-  if (setting.starts_with('E')) stop(kRname, setting.view(), termination::kError, errmes);
+  if (setting.starts_with('E')) opptr_stop(kRname, setting.view(), termination::kError, errmes);
   if (auto st = rt::write_record(unit, std::as_bytes(std::span<const char>(header.data(), header.size())));
       !st.ok()) {
     termination::error_stop(kRname, errmes.view(), termination::write_err_id, st.code, unit);
@@ -195,7 +197,7 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
            rt::text_ref errmes) {
   static constexpr char kRname[] = "RPTRD";
   kx_callinfo::scope ci(kRname);
-  if (nvar < 1) stop(kRname, "NVAR is less than 1", termination::kInternalError, errmes);
+  if (nvar < 1) opptr_stop(kRname, "NVAR is less than 1", termination::kInternalError, errmes);
   const bool stream = stream_access(unit);
 
   // The type is looked up before the file is positioned: the look-up
@@ -219,23 +221,23 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     std::int32_t nvar1 = 0;
     rd1i1b(unit, nvar, span_of(numcom), 1, nvar1, kFill, tfilpb, errmes);
     if (tfilpb.trimmed() != "")
-      stop(kRname, "E-FILPB/TFILPB problem", termination::kInternalError, errmes);
-    if (nvar1 != nvar) stop(kRname, "NVAR1 is not NVAR", termination::kInternalError, errmes);
+      opptr_stop(kRname, "E-FILPB/TFILPB problem", termination::kInternalError, errmes);
+    if (nvar1 != nvar) opptr_stop(kRname, "NVAR1 is not NVAR", termination::kInternalError, errmes);
     r1i1bd(unit, mmlist, name2, span_of(list), 1, totlis, kFill, tfilpb, errmes);
-    if (tfilpb.trimmed() != "") stop(kRname, "E-FILPB/TFILPB problem", termination::kInternalError, errmes);
+    if (tfilpb.trimmed() != "") opptr_stop(kRname, "E-FILPB/TFILPB problem", termination::kInternalError, errmes);
   } else {
-    if (rt2 != "ha") stop(kRname, "E-Unexpected ReadType:" + rt2, termination::kInternalError, errmes);
+    if (rt2 != "ha") opptr_stop(kRname, "E-Unexpected ReadType:" + rt2, termination::kInternalError, errmes);
     rt::ftext<70> lname;
     getimc(unit, counts_header(header), span_of(numcom), nvar, 1, nvar, 1, lname, errmes);
     std::int32_t ncread = 0;
     getivn(unit, list_header(header), span_of(list), mmlist, 1, totlis, ncread, lname, errmes);
-    if (ncread != 1) stop(kRname, "E-Expect NCREAD=1", termination::kInternalError, errmes);
+    if (ncread != 1) opptr_stop(kRname, "E-Expect NCREAD=1", termination::kInternalError, errmes);
   }
 
-  if (mmlist < totlis) stop(kRname, "MMLIST is less than TOTLIS", termination::kInternalError, errmes);
+  if (mmlist < totlis) opptr_stop(kRname, "MMLIST is less than TOTLIS", termination::kInternalError, errmes);
   for (std::int32_t i = 1; i <= nvar; ++i) {
-    if (numcom(i) < 0) stop(kRname, " NUMCOM(I) < 0", termination::kInternalError, errmes);
-    if (numcom(i) > vectle(i)) stop(kRname, "  VECTLE(I) < NUMCOM(I) ", termination::kInternalError, errmes);
+    if (numcom(i) < 0) opptr_stop(kRname, " NUMCOM(I) < 0", termination::kInternalError, errmes);
+    if (numcom(i) > vectle(i)) opptr_stop(kRname, "  VECTLE(I) < NUMCOM(I) ", termination::kInternalError, errmes);
   }
 
   std::int32_t nlistu = 0;
@@ -245,8 +247,8 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     tstlei(nlistu + count, totlis, "E 4 230", errmes);
     for (std::int32_t j = 1; j <= count; ++j) {
       const std::int32_t n3 = list(nlistu + j);
-      if (n3 < 1) stop(kRname, " N3 < 1 ", termination::kInternalError, errmes);
-      if (n3 > vectle(i)) stop(kRname, " N1 < N3  ", termination::kInternalError, errmes);
+      if (n3 < 1) opptr_stop(kRname, " N3 < 1 ", termination::kInternalError, errmes);
+      if (n3 > vectle(i)) opptr_stop(kRname, " N1 < N3  ", termination::kInternalError, errmes);
     }
     for (std::int32_t j = 1; j < count; ++j) {
       const std::int32_t n3 = list(nlistu + j);
@@ -262,5 +264,5 @@ void rptrd(std::int32_t unit, std::string_view header, bool knowreadtype, std::s
     }
     nlistu += count;
   }
-  if (nlistu != totlis) stop(kRname, " TOTLIS /= NLISTU ", termination::kInternalError, errmes);
+  if (nlistu != totlis) opptr_stop(kRname, " TOTLIS /= NLISTU ", termination::kInternalError, errmes);
 }

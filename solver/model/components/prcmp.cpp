@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::int32_t kLineLength = 200;
 
-[[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
+[[noreturn]] void prcmp_stop(std::string_view caller, std::string_view message, std::int32_t code,
+                             rt::text_ref errmes) {
   errmes = message;
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
@@ -76,10 +77,10 @@ void prdshc(std::int32_t num1, std::int32_t num2, std::int32_t width, std::int32
     return;
   }
   prnumc(num1, 1, width, chleft, line, isroom, errmes);
-  if (!isroom) stop(kRname, "E-Expected room", termination::kInternalError, errmes);
+  if (!isroom) prcmp_stop(kRname, "E-Expected room", termination::kInternalError, errmes);
   if (chleft > 2) put(line, width, chleft, " - ");
   prnumc(num2, 2, width, chleft, line, isroom, errmes);
-  if (!isroom) stop(kRname, "E-Expected room", termination::kInternalError, errmes);
+  if (!isroom) prcmp_stop(kRname, "E-Expected room", termination::kInternalError, errmes);
   isroom = true;
 }
 
@@ -138,7 +139,7 @@ void prcmp(std::int32_t unit, std::int32_t ndim, rt::farray_view<std::int32_t, 1
     std::int32_t actwid = 0;
     std::int32_t ndone = 0;
     prcmpc(ndim, comp, total - done, nignor + done, width, line, actwid, ndone, errmes);
-    if (ndone < 1) stop(kRname, "E-No room to write next part", termination::kError, errmes);
+    if (ndone < 1) prcmp_stop(kRname, "E-No room to write next part", termination::kError, errmes);
     kx_output::kx_to_out_2('u', unit, " ", trim_right(line.view().substr(0, static_cast<std::size_t>(actwid))));
     done += ndone;
   }

@@ -17,14 +17,14 @@ namespace {
 
 using components_test::ints;
 
-constexpr std::int32_t kUnit = 77;
+constexpr std::int32_t kPrcmpUnit = 77;
 
 // The lines a printer writes to a unit (without the terminal's leading blank).
 struct UnitLines {
   kx_testing::fresh_run run;
   std::ostringstream unit;
-  UnitLines() { kx_output::attach_unit(kUnit, &unit); }
-  ~UnitLines() { kx_output::detach_unit(kUnit); }
+  UnitLines() { kx_output::attach_unit(kPrcmpUnit, &unit); }
+  ~UnitLines() { kx_output::detach_unit(kPrcmpUnit); }
   std::vector<std::string> lines() const { return kx_testing::lines_of(unit.str()); }
 };
 
@@ -48,7 +48,7 @@ TEST(PrcmpTest, PrintsRunsOfThreeOrMoreAsRanges) {
     UnitLines out;
     auto comp = ints(c.comp);
     rt::errmes_t e;
-    prcmp(kUnit, static_cast<std::int32_t>(c.comp.size()), comp, c.total, c.nignor, c.width, e);
+    prcmp(kPrcmpUnit, static_cast<std::int32_t>(c.comp.size()), comp, c.total, c.nignor, c.width, e);
     EXPECT_EQ(out.lines(), c.lines);
   }
 }
@@ -59,7 +59,7 @@ TEST(PrcmpTest, LongListsWrapWithinTheWidth) {
   for (std::int32_t k = 1; k <= 40; k += 2) odd.push_back(k);
   auto comp = ints(odd);
   rt::errmes_t e;
-  prcmp(kUnit, 20, comp, 20, 0, 20, e);
+  prcmp(kPrcmpUnit, 20, comp, 20, 0, 20, e);
   EXPECT_THAT(out.lines(), ElementsAre(" 1, 3, 5, 7, 9, 11,", " 13, 15, 17, 19, 21,", " 23, 25, 27, 29, 31,",
                                        " 33, 35, 37, 39"));
 }
@@ -80,7 +80,7 @@ TEST(PrcmpTest, WidthTooSmallOrBadStretchStopsTheRun) {
     UnitLines out;
     auto comp = ints({5, 6});
     rt::errmes_t e;
-    const int code = kx_testing::exit_code_of([&] { prcmp(kUnit, 2, comp, c.total, c.nignor, c.width, e); });
+    const int code = kx_testing::exit_code_of([&] { prcmp(kPrcmpUnit, 2, comp, c.total, c.nignor, c.width, e); });
     if (*c.message == '\0') {
       EXPECT_EQ(code, -1);
       EXPECT_TRUE(out.lines().empty());
@@ -98,8 +98,8 @@ std::vector<std::string> incremental(const std::vector<std::int32_t>& numbers, s
   bool islast = false;
   std::int32_t last = 0, rngst = 0, curend = 0;
   rt::errmes_t e;
-  for (std::int32_t n : numbers) kxlstc(kUnit, width, line, true, n, islast, last, rngst, curend, e);
-  kxlstc(kUnit, width, line, false, 0, islast, last, rngst, curend, e);
+  for (std::int32_t n : numbers) kxlstc(kPrcmpUnit, width, line, true, n, islast, last, rngst, curend, e);
+  kxlstc(kPrcmpUnit, width, line, false, 0, islast, last, rngst, curend, e);
   EXPECT_FALSE(islast);
   return out.lines();
 }

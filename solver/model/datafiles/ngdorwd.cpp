@@ -51,10 +51,10 @@ constexpr std::string_view kRoutine = "NGDORWD";
 constexpr std::int32_t kMaxArgs = 15;
 using args_t = rt::farray<std::int32_t, 1>;
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
+[[noreturn]] void ngdorwd_stop(rt::text_ref errmes, const std::string& message) {
   model_stops::stop(kRoutine, errmes, message, termination::kInternalError);
 }
-void show(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
+void ngdorwd_show(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 std::string quoted(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 std::string four_digits(std::int32_t n) {
   char b[16];
@@ -93,7 +93,7 @@ void gather(action& a, rt::text_ref errmes) {
   if (kind == "rd") {
     a.rd = true;
     a.csno = rdcsn(a.tbn);
-    if (a.csno <= 0) stop(errmes, "E-Expect CSNO positive for read");
+    if (a.csno <= 0) ngdorwd_stop(errmes, "E-Expect CSNO positive for read");
     a.fln = rdfln(a.tbn);
     a.header = std::string(rdhd(a.tbn).view());
   } else if (kind == "wr") {
@@ -116,7 +116,7 @@ void gather(action& a, rt::text_ref errmes) {
       a.csno = -a.csno;
     }
   } else {
-    stop(errmes, "E-Unexpected ACTP: " + std::string(kind.view()));
+    ngdorwd_stop(errmes, "E-Unexpected ACTP: " + std::string(kind.view()));
   }
   if (a.csno > 0) {
     if (a.var) {
@@ -146,7 +146,7 @@ bool acts(const action& a, rt::text_ref errmes) {
   if (a.updated) {
     // Only a coefficient has updated values to write.
     if (a.all_sets || a.one_set || a.mapping || a.csno <= 0 || a.var)
-      stop(errmes, "E-Should just write coeff if WriteUpdatedValues is true");
+      ngdorwd_stop(errmes, "E-Should just write coeff if WriteUpdatedValues is true");
     return csiufm(a.csno) == 'y';
   }
   if (a.rd) {
@@ -156,7 +156,7 @@ bool acts(const action& a, rt::text_ref errmes) {
     return doig_ != 'n' && rdinit(a.tbn) == 'y' && ngrun1::calc1;
   }
   if (a.ds) return !prelim && !p1 && !p2 && doig_ == 'y';
-  if (fvinc1b::updmod) stop(errmes, "E-UPDMOD should be false here");
+  if (fvinc1b::updmod) ngdorwd_stop(errmes, "E-UPDMOD should be false here");
   const bool terminal = a.fln == -1;
   if (prelim) return terminal && doig_ == 'y';
   if (p1) return false;
@@ -171,7 +171,7 @@ bool acts(const action& a, rt::text_ref errmes) {
 void time_line(const char* what, rt::text_ref errmes) {
   rt::ftext<40> t;
   kxtdc(t.ref(), errmes);
-  show(" [" + std::string(what) + " read/write/display " + std::string(rt::trim(t.view())) + ".]");
+  ngdorwd_show(" [" + std::string(what) + " read/write/display " + std::string(rt::trim(t.view())) + ".]");
 }
 
 void open_file(action& a, rt::text_ref errmes) {
@@ -199,7 +199,7 @@ std::string argument_line(const action& a, rt::text_ref errmes) {
   if (a.nind <= 0) return a.echo_name;
   args_t stn{kMaxArgs}, eln{kMaxArgs};
   for (std::int32_t i = 1; i <= a.nind; ++i) {
-    if (a.elts(i) < 0) stop(errmes, "E-Do not expect ArgEltNo negative");
+    if (a.elts(i) < 0) ngdorwd_stop(errmes, "E-Do not expect ArgEltNo negative");
     stn(i) = a.elts(i) > 0 ? a.full(i) : a.sets(i);
     eln(i) = a.elts(i);
   }
@@ -214,17 +214,17 @@ std::string argument_line(const action& a, rt::text_ref errmes) {
 void echo(const action& a, rt::text_ref errmes) {
   const std::string line = a.csno > 0 ? argument_line(a, errmes) : std::string();
   if (a.rd) {
-    show("Reading " + line);
+    ngdorwd_show("Reading " + line);
   } else if (a.wr) {
     if (a.one_set) {
-      show("Writing elements of set " + quoted(stnam(-a.csno).view()));
+      ngdorwd_show("Writing elements of set " + quoted(stnam(-a.csno).view()));
     } else if (a.all_sets) {
-      show("Writing elements of all sets");
+      ngdorwd_show("Writing elements of all sets");
     } else if (a.csno > 0) {
-      show(wrtabletype(a.tbn) != 'n' ? "Write(TABLE) beginning " + quoted(line) : "Writing " + line);
+      ngdorwd_show(wrtabletype(a.tbn) != 'n' ? "Write(TABLE) beginning " + quoted(line) : "Writing " + line);
     }
   } else {
-    show("Displaying " + line);
+    ngdorwd_show("Displaying " + line);
   }
 }
 
@@ -254,15 +254,16 @@ void write_one_set(const action& a, rt::text_ref errmes) {
 }
 
 void write_gams(const action& a, rt::text_ref errmes) {
-  if (a.csno <= 0) stop(errmes, "E-Expect CSNO>0 for write to GAMS file");
+  if (a.csno <= 0) ngdorwd_stop(errmes, "E-Expect CSNO>0 for write to GAMS file");
   if (a.nind > 7) {
-    show("\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
-    stop(errmes, "E-GAMS writes not implemented NIND>7");
+    ngdorwd_show(
+        "\\\\n Sorry, writes to GAMS files not yet implemented\\\\n   for Coefficients with more than 7 arguments..");
+    ngdorwd_stop(errmes, "E-GAMS writes not implemented NIND>7");
   }
   rt::farray<std::int32_t, 1> sizes{kMaxArgs};
   sizes.fill(1);
   fvinc5::getsizesarray("cs", a.csno, sizes, errmes);
-  if (cstp(a.csno) == 'i') show(" [Writing integer coefficient " + quoted(a.csname) + " as reals.]");
+  if (cstp(a.csno) == 'i') ngdorwd_show(" [Writing integer coefficient " + quoted(a.csname) + " as reals.]");
   // Room for every value: the product of the argument sizes (the recorded
   // size may not be known yet).
   std::int64_t n = 1;
@@ -307,10 +308,11 @@ bool write_values(const action& a, rt::text_ref errmes) {
     if (ngdebg::debg(234) != 0) return false;
     if (ngbas1::datamaniplowmem) {
       if (igdone(a.igno)) return false;
-      show("NGDORWD. DataManipLowMem. Write/display of " + quoted(a.csname) + " should have been brought forward.");
-      stop(errmes, "E-Expect this to have been done (brought forward)");
+      ngdorwd_show("NGDORWD. DataManipLowMem. Write/display of " + quoted(a.csname) +
+                   " should have been brought forward.");
+      ngdorwd_stop(errmes, "E-Expect this to have been done (brought forward)");
     }
-    stop(errmes, "E-Coefficient to be written/displayed is not allocated");
+    ngdorwd_stop(errmes, "E-Coefficient to be written/displayed is not allocated");
   }
   const bool terminal = a.fln == -1;
   const std::string dest = a.ds ? "dsp" : a.header_array() ? "har" : terminal ? "ter" : "txt";
@@ -338,7 +340,7 @@ bool write_or_display(const action& a, rt::text_ref errmes) {
     return false;
   }
   if (a.all_sets) {
-    if (!a.header_array()) stop(errmes, "E-Expect write of all sets to go to HA file");
+    if (!a.header_array()) ngdorwd_stop(errmes, "E-Expect write of all sets to go to HA file");
     ngwase(a.form, ngrun1::wrun, a.first_pass_si1(), psimmod1::postsimpass3, errmes);
     return false;
   }
@@ -380,7 +382,7 @@ bool write_or_display(const action& a, rt::text_ref errmes) {
 // True when values were read.
 bool read(action& a, rt::text_ref errmes) {
   if (rdifheaderexists(a.tbn) == 'y' && a.header_array() && !har_files::file_has_header(a.actun, a.header)) {
-    if (fvinc1::echo1) show("  [Header " + quoted(a.header) + " does not exist so nothing read.]");
+    if (fvinc1::echo1) ngdorwd_show("  [Header " + quoted(a.header) + " does not exist so nothing read.]");
     return false;
   }
   if (rdtp(a.tbn) == 'e') {
@@ -389,7 +391,7 @@ bool read(action& a, rt::text_ref errmes) {
     rdtxor(a.tbn) = option.view()[0];
     return false;
   }
-  if (a.csno <= 0) stop(errmes, "E-Expect CSNO>0 for read here");
+  if (a.csno <= 0) ngdorwd_stop(errmes, "E-Expect CSNO>0 for read here");
   const std::string check = ngrun1::ksint == 1 && ngrun1::calc1 ? std::string(ngchel.chstel.view()) : "nnnn";
   rt::ftext<3> option;
   ngrdpcu(a.actun, a.header_array() ? "h" : "t", a.header, "cs", a.csno, a.sets, a.elts, igpostsim(a.igno) == 'y',
@@ -425,7 +427,7 @@ void ngdorwd(std::int32_t ignopassedin, rt::text_ref errmes) {
     a.igno = ignopassedin;
   }
   fvinc1b::actp = igtp(a.igno).view();
-  if (a.updated && igtp(a.igno) != "wr") stop(errmes, "E-Expect write when IGNOPassedIn < 0");
+  if (a.updated && igtp(a.igno) != "wr") ngdorwd_stop(errmes, "E-Expect write when IGNOPassedIn < 0");
   gather(a, errmes);
   if (!acts(a, errmes)) return;
   const bool timed = ngdebg::debg(242) != 0;
@@ -450,7 +452,7 @@ void ngdorwd(std::int32_t ignopassedin, rt::text_ref errmes) {
   // Later passes take the values of a read from the updated values, not
   // from the file.
   if (a.rd && !(p2 || p3) && !ngrun1::fstpas && !fvinc1::prelim) {
-    if (fvinc1::echo1) show("Reading " + quoted(a.csname));
+    if (fvinc1::echo1) ngdorwd_show("Reading " + quoted(a.csname));
     if (csiufm(a.csno) == 'y')
       ngutca(a.csno, true, std::span<const std::int32_t>(a.sets.data(), kMaxArgs),
              std::span<const std::int32_t>(a.elts.data(), kMaxArgs), a.ignorepostsimss, a.numsstouse, errmes);

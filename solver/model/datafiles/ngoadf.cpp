@@ -49,15 +49,15 @@ std::string lfile_line(std::int32_t entry, bool header_array, std::string_view u
 
 namespace {
 
-constexpr std::string_view kRoutine = "NGOADF";
+constexpr std::string_view kNgoadfRoutine = "NGOADF";
 
-[[noreturn]] void stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  model_stops::stop(kRoutine, errmes, message, code);
+[[noreturn]] void ngoadf_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
+  model_stops::stop(kNgoadfRoutine, errmes, message, code);
 }
 
-void say(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+using kx_output::say;
 
-std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string ngoadf_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 // What the original-file stage needs of the routine's arguments and set-up.
 struct stage {
@@ -116,8 +116,8 @@ std::int32_t next_named_statement(const stage& s, std::string_view keywords, std
   gicfd(lname.trimmed(), s.numfl, s.fllnam, 1, s.numfl, found, slot, errmes);
   if (!found || s.numfl < 1) {
     mark(s, k, nextp, lname.view(), errmes);
-    say(R"(\\n %% Unknown logical file name ')" + trimmed(lname.view()) + "'.");
-    stop("E-Unknown logical file name", termination::kError, errmes);
+    say(R"(\\n %% Unknown logical file name ')" + ngoadf_trimmed(lname.view()) + "'.");
+    ngoadf_stop("E-Unknown logical file name", termination::kError, errmes);
   }
   return slot;
 }
@@ -145,12 +145,12 @@ void file_statements(stage& s, bool only_new, rt::text_ref errmes) {
       left.push_back(k);
       continue;
     }
-    const std::string logical = trimmed(s.fllnam(slot).view());
+    const std::string logical = ngoadf_trimmed(s.fllnam(slot).view());
     if (!rt::trim(s.afn(slot, 1).view()).empty()) {
       mark(s, k, nextp, lname.view(), errmes);
       say(R"(\\n %% Name of original version of file ')" + logical +
           R"('\\n  has been specified twice on the Command file.)");
-      stop("E-Original file name specified twice", termination::kError, errmes);
+      ngoadf_stop("E-Original file name specified twice", termination::kError, errmes);
     }
     rt::ftext<512> name = name_after_equals(s, k, nextp, errmes);
     s.afn(slot, 1) = name.view();
@@ -180,14 +180,14 @@ bool ask_text_file(stage& s, std::int32_t i, std::int32_t unit, std::string_view
     say(R"(\\n Unable to open this.)");
     bool tryag = false;
     kxdfnm(tryag, errmes);
-    if (!tryag) stop("E-File not opened", termination::kError, errmes);
+    if (!tryag) ngoadf_stop("E-File not opened", termination::kError, errmes);
   }
 }
 
 // Step 2 for slot i: name, open, check, report and (new files) create.
 void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
-  const std::string logical = trimmed(s.fllnam(i).view());
-  const std::string kind = trimmed(s.fltyp(i).view());
+  const std::string logical = ngoadf_trimmed(s.fllnam(i).view());
+  const std::string kind = ngoadf_trimmed(s.fltyp(i).view());
   if (kind == "new" && (!s.pgdowr || s.isslave)) return;
   if (kind == "wuv") return;
   if (s.flstat(i) == 'a') {
@@ -196,7 +196,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
     say(R"(\\n %% No name has been given to data file with logical name ')" + logical + "'.");
     say(R"( (Put a statement of the form\\n  "file )" + logical +
         R"( = <file_name> ;"\\n in your Command file.))");
-    stop("E-One data file not named", termination::kError, errmes);
+    ngoadf_stop("E-One data file not named", termination::kError, errmes);
   }
   std::int32_t unit = 0;
   if (kind == "old") {
@@ -209,7 +209,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
   } else if (kind == "new") {
     unit = s.wrun;
   } else {
-    stop("E-Unexpected FLTYP", termination::kInternalError, errmes);
+    ngoadf_stop("E-Unexpected FLTYP", termination::kInternalError, errmes);
   }
   const char form = s.flfm(i);
   std::int32_t wanted = 0;
@@ -224,7 +224,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
     ngcfn(s.mmnfl, s.afn, i, 1, errmes);
     if (kind == "old") s.afnorig1[static_cast<std::size_t>(i - 1)] = s.afn(i, 1).view();
     if (s.isslave) return;
-    const std::string name = trimmed(s.afn(i, 1).view());
+    const std::string name = ngoadf_trimmed(s.afn(i, 1).view());
     bool ok = false;
     if (form == 'h') {
       opflpn(unit, name, kind, "header", ok, errmes);
@@ -236,7 +236,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
     } else {
       opflpn(unit, name, kind, "formatted", ok, errmes);
     }
-    if (!ok) stop("E-File not opened", termination::kError, errmes);
+    if (!ok) ngoadf_stop("E-File not opened", termination::kError, errmes);
   } else {
     const std::string heading = (kind == "old" ? " ORIGINAL DATA FILE WITH LOGICAL NAME '"
                                                : " NEW DATA FILE WITH LOGICAL NAME '") +
@@ -247,7 +247,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
       rt::ftext<512> name;
       bool ok = false;
       opfile(unit, kind, "header", name.ref(), ok, errmes);
-      if (!ok) stop("E-Unable to open original data file", termination::kError, errmes);
+      if (!ok) ngoadf_stop("E-Unable to open original data file", termination::kError, errmes);
       s.afn(i, 1) = name.view();
     } else if (form == 't' && wanted > 0) {
       rt::ftext<512> usnam;
@@ -255,7 +255,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
       bool ok = false;
       opsfl(unit, false, "", kind, "formatted", false, "", false, "", wanted, obtained, usnam.ref(), lusnam, false, ok,
             errmes);
-      if (!ok) stop("E-File not opened", termination::kError, errmes);
+      if (!ok) ngoadf_stop("E-File not opened", termination::kError, errmes);
       s.afn(i, 1) = usnam.view();
     } else if (form == 't' || form == 'g') {
       if (!ask_text_file(s, i, unit, kind, errmes)) return;  // the terminal
@@ -263,7 +263,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
   }
   if (kxcvnm.convch == 'y') {
     if (rt::trim(kxcvnm.convnm.view()).size() > s.afn(i, 1).size()) {
-      stop("E-AFN not long enough", termination::kInternalError, errmes);
+      ngoadf_stop("E-AFN not long enough", termination::kInternalError, errmes);
     }
     s.afn(i, 1) = kxcvnm.convnm.view();
     s.fltempcopy(i) = 'y';
@@ -279,10 +279,10 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
     const std::string_view theirs = rt::trim(s.afn(k, 1).view());
     if (theirs.empty() || !actual_file_names::same_file_name(mine, theirs, errmes)) continue;
     say(R"(\\n %% The same name has been given for files with\\n  logical names ')" + logical + "' and '" +
-        trimmed(s.fllnam(k).view()) + "'.");
+        ngoadf_trimmed(s.fllnam(k).view()) + "'.");
     say(both_new ? " You must change one of these since both are new files."
                  : R"( You must change one of these since one is for\\n  an existing file and the other for a new file.)");
-    stop("E-File name conflict", termination::kError, errmes);
+    ngoadf_stop("E-File name conflict", termination::kError, errmes);
   }
   s.afs(i, 1) = kind == "old" ? 'r' : 'w';
   if (form == 't' && wanted > 0) s.flrls(i) = obtained;
@@ -294,7 +294,7 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
                                                      logical));
     if (s.iscmdf && kind == "old") {
       const std::string_view given = rt::trim(s.afnorig1[static_cast<std::size_t>(i - 1)].view());
-      if (given.empty()) stop("E-AFNOrig1 is blank", termination::kInternalError, errmes);
+      if (given.empty()) ngoadf_stop("E-AFNOrig1 is blank", termination::kInternalError, errmes);
       kx_output::kx_to_out_1('f', s.rptun, "File " + entry + " = " + std::string(given));
     } else {
       kxfnrp("File " + entry, unit, errmes);
@@ -324,17 +324,17 @@ void updated_file_statements(stage& s, rt::text_ref errmes) {
     rt::ftext<512> lname;
     const std::int32_t slot = next_named_statement(s, "updated file", 2, k, nextp, lname, errmes);
     if (k == 0) return;
-    const std::string logical = trimmed(s.fllnam(slot).view());
+    const std::string logical = ngoadf_trimmed(s.fllnam(slot).view());
     if (s.fltyp(slot) == "new") {
       mark(s, k, nextp, lname.view(), errmes);
       say(R"(\\n %% Logical file ')" + logical + R"(' is a NEW file so must not\\n  produce updated version of it.)");
-      stop("E-Do not update NEW file", termination::kError, errmes);
+      ngoadf_stop("E-Do not update NEW file", termination::kError, errmes);
     }
     if (!rt::trim(s.afn(slot, 2).view()).empty()) {
       mark(s, k, nextp, lname.view(), errmes);
       say(R"(\\n %% Name of updated version of file ')" + logical +
           R"('\\n  has been specified twice on the Command file.)");
-      stop("E-Updated file name specified twice", termination::kError, errmes);
+      ngoadf_stop("E-Updated file name specified twice", termination::kError, errmes);
     }
     rt::ftext<512> name = name_after_equals(s, k, nextp, errmes);
     std::int32_t after = 0;
@@ -360,7 +360,7 @@ bool clash(const stage& s, std::string_view rerun_line, std::string_view message
     return true;
   }
   say(rerun_line);
-  stop(message, termination::kError, errmes);
+  ngoadf_stop(message, termination::kError, errmes);
 }
 
 // The value of the single statement `key` (word `wrdno`), "<cmf>" replaced.
@@ -379,7 +379,7 @@ enum class position_kind { logical, extra, formula_initial };
 // processed again (a clash in recovery mode).
 bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref errmes) {
   const std::int32_t extra = s.numfl + 1;
-  const std::string logical = what == position_kind::logical ? trimmed(s.fllnam(p).view()) : std::string();
+  const std::string logical = what == position_kind::logical ? ngoadf_trimmed(s.fllnam(p).view()) : std::string();
   const bool is_fi = what == position_kind::formula_initial;
   if (what == position_kind::logical) {
     const bool wanted = s.flsm(p) && ((s.fltyp(p) == "old" && s.fludst(p) == 'y') || s.fltyp(p) == "wuv");
@@ -392,7 +392,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
         say(R"(\\n %% No name has been given to updated data file with logical name ')" + logical + "'.");
         say(R"( (Put a statement of the form\\n  "updated file )" + logical +
             R"( = <file_name> ;"\\n in your Command file.))");
-        stop("E-One updated data file not named", termination::kError, errmes);
+        ngoadf_stop("E-One updated data file not named", termination::kError, errmes);
       }
       ngcfn(s.mmnfl, s.afn, p, 2, errmes);
     }
@@ -415,7 +415,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
       } else {
         say(R"(\\n %% No name has been given to the file to hold updated versions of\\n   data read initially from the terminal..)");
         say(R"( (Put a statement of the form\\n  "updated terminal data = <file_name> ;"\\n in your Command file.))");
-        stop("E-Updated terminal data file not named", termination::kError, errmes);
+        ngoadf_stop("E-Updated terminal data file not named", termination::kError, errmes);
       }
     } else if (!needed) {
       return false;
@@ -426,7 +426,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
       if (!psimmod1::dopostsimpass1) {
         say(R"(\\n %% No name has been given to the file to hold updated versions of\\n   data set initially via FORMULA(INITIAL)s..)");
         say(R"( (Put a statement of the form\\n  "updated formula initial data = <file_name> ;"\\n in your Command file.))");
-        stop("E-Updated formula initial data file not named", termination::kError, errmes);
+        ngoadf_stop("E-Updated formula initial data file not named", termination::kError, errmes);
       }
       s.suifil = s.cmrtok ? s.cmroot + "-suifil.ud0" : std::string("KXXXX.ud0");
     }
@@ -440,7 +440,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
       if (original.empty() || updated.empty() || !actual_file_names::same_file_name(updated, original, errmes)) continue;
       say(R"(\\n %% Names for updated data files must\\n  not be the same as for any original data file.)");
       say(R"( But you have used the same name ")" + std::string(updated) + R"("\\n  for updated logical file ")" +
-          logical + R"(" as for\\n  original logical file ")" + trimmed(s.fllnam(k).view()) + R"(".)");
+          logical + R"(" as for\\n  original logical file ")" + ngoadf_trimmed(s.fllnam(k).view()) + R"(".)");
       if (clash(s, R"( Please re-run the program and choose a different \\n  name for the updated data file.)",
                 "E-Update file name same as orig file name", errmes)) {
         return true;
@@ -452,7 +452,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
   const std::string_view form = header ? "header" : "formatted";
   bool ok = false;
   if (s.iscmdf) {
-    const std::string name = is_fi ? trimmed(s.suifil.view()) : trimmed(s.afn(p, 2).view());
+    const std::string name = is_fi ? ngoadf_trimmed(s.suifil.view()) : ngoadf_trimmed(s.afn(p, 2).view());
     opflpn(s.wrun, name, "new", form, ok, errmes);
   } else {
     rt::ftext<512> name;
@@ -460,7 +460,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
     if (ok && is_fi) s.suifil = name.view();
     if (ok && !is_fi) s.afn(p, 2) = name.view();
   }
-  if (!ok) stop("E-Unable to open updated data file", termination::kError, errmes);
+  if (!ok) ngoadf_stop("E-Unable to open updated data file", termination::kError, errmes);
   if (s.isrpt && (!is_fi || s.suvfiaskedbyuser)) {
     ++niouf.nioufl;
     kx_output::kx_to_out_1('f', s.rptun, ngoadf_detail::lfile_line(niouf.nioufl, header, "updated", logical));
@@ -486,7 +486,7 @@ bool updated_names_differ(stage& s, std::int32_t p, rt::text_ref errmes) {
     if (theirs.empty() || !actual_file_names::same_file_name(mine, theirs, errmes)) continue;
     say(R"(\\n %% Names for updated data files must\\n  be different for different logical files.)");
     say(" But you have used the same name " + std::string(mine) + R"('\\n  for logical files ')" +
-        trimmed(s.fllnam(k).view()) + "' and '" + trimmed(s.fllnam(p).view()) + "'.");
+        ngoadf_trimmed(s.fllnam(k).view()) + "' and '" + ngoadf_trimmed(s.fllnam(p).view()) + "'.");
     return clash(s, " Please re-run the program and choose different names for one of these.",
                  "E-Update file name problem", errmes);
   }
@@ -504,9 +504,9 @@ void intermediate_file_statements(stage& s, rt::text_ref errmes) {
     if (k == 0) return;
     if (!rt::trim(s.afn(slot, 3).view()).empty()) {
       mark(s, k, nextp, lname.view(), errmes);
-      say(R"(\\n %% Name of intermediate version of file ')" + trimmed(s.fllnam(slot).view()) +
+      say(R"(\\n %% Name of intermediate version of file ')" + ngoadf_trimmed(s.fllnam(slot).view()) +
           R"('\\n  has been specified twice on the Command file.)");
-      stop("E-Intermediate file name specified twice", termination::kError, errmes);
+      ngoadf_stop("E-Intermediate file name specified twice", termination::kError, errmes);
     }
     rt::ftext<512> name = name_after_equals(s, k, nextp, errmes);
     s.afn(slot, 3) = name.view();
@@ -537,7 +537,7 @@ bool prepared(const stage& s, bool extra, std::int32_t v) {
 // One slot; returns true when its stem must be obtained again.
 bool intermediate_slot(stage& s, std::int32_t p, bool extra, std::string_view derived, std::string_view given,
                        const std::vector<std::string>& suffixes, std::int32_t lsuf, rt::text_ref errmes) {
-  const std::string logical = trimmed(s.fllnam(p).view());
+  const std::string logical = ngoadf_trimmed(s.fllnam(p).view());
   std::string stem;
   if (!s.iscmdf) {
     say(R"(\\n Name of file to use for intermediate updated versions)");
@@ -549,14 +549,14 @@ bool intermediate_slot(stage& s, std::int32_t p, bool extra, std::string_view de
     }
     rt::ftext<512> answer;
     kxincs(answer.ref(), errmes);
-    stem = answer.trimmed().empty() ? std::string(derived) : trimmed(answer.view());
+    stem = answer.trimmed().empty() ? std::string(derived) : ngoadf_trimmed(answer.view());
   } else if (!given.empty()) {
     stem = std::string(given);
   } else if (!derived.empty()) {
     stem = std::string(derived);
   } else {
     const std::string digits = std::to_string(p);
-    if (digits.size() >= 5) stop("E-LCHINT too large", termination::kInternalError, errmes);
+    if (digits.size() >= 5) ngoadf_stop("E-LCHINT too large", termination::kInternalError, errmes);
     stem = s.cmrtok ? s.cmroot + "-KXXXX" + digits : std::string("KXXXX").substr(0, 5 - digits.size()) + digits;
   }
   if (static_cast<std::int32_t>(stem.size()) > 512 - lsuf) stem.resize(static_cast<std::size_t>(512 - lsuf));
@@ -569,7 +569,7 @@ bool intermediate_slot(stage& s, std::int32_t p, bool extra, std::string_view de
     const std::string shown(mine.substr(0, std::max<std::size_t>(1, mine.size() - static_cast<std::size_t>(lsuf))));
     say(R"(\\n %% Names excluding suffix for updated data files must\\n  be different for different logical files.)");
     say(" But you have used the same name excluding suffix '" + shown + R"('\\n  for logical files ')" +
-        trimmed(s.fllnam(k).view()) + "' and '" + logical + "'.");
+        ngoadf_trimmed(s.fllnam(k).view()) + "' and '" + logical + "'.");
     if (clash(s, " Please re-run the program and choose different names for one of these.",
               "E-Intermediate file name problem", errmes)) {
       return true;
@@ -580,19 +580,19 @@ bool intermediate_slot(stage& s, std::int32_t p, bool extra, std::string_view de
     if (!prepared(s, extra, v)) continue;
     ngcfn(s.mmnfl, s.afn, p, v, errmes);
     bool ok = false;
-    opflpn(s.wrun, trimmed(s.afn(p, v).view()), "new", "unformatted", ok, errmes);
+    opflpn(s.wrun, ngoadf_trimmed(s.afn(p, v).view()), "new", "unformatted", ok, errmes);
     if (!ok) {
       say(R"(\\n Unable to open one of the intermediate update files.)");
       // A Command-file run would form the same names again.
       bool tryag = false;
       if (!s.iscmdf) kxdfnm(tryag, errmes);
-      if (!tryag) stop("E-File not opened", termination::kError, errmes);
+      if (!tryag) ngoadf_stop("E-File not opened", termination::kError, errmes);
       return true;
     }
     if (ngdebg::debg(174) != 0) {
-      say(extra ? "Will be using extra temp update file\\n   " + trimmed(s.afn(p, v).view())
+      say(extra ? "Will be using extra temp update file\\n   " + ngoadf_trimmed(s.afn(p, v).view())
                 : "Associated with logical file \"" + logical + "\",  will be using temp update file\\n   " +
-                      trimmed(s.afn(p, v).view()));
+                      ngoadf_trimmed(s.afn(p, v).view()));
     }
     s.afs(p, v) = 'w';
     clseq(s.wrun, "delete", errmes);
@@ -634,17 +634,17 @@ void intermediate_stage(stage& s, rt::text_ref errmes) {
       if (!s.flsm(p) || !kind_ok || s.flfm(p) != 'h' || one_step) continue;
       if (s.fltyp(p) == "old" && s.fludst(p) != 'y') {
         if (s.usoebc && (s.autacc || s.nsint > 1)) {
-          say(R"(\\n %% Nothing on data file with logical name ')" + trimmed(s.fllnam(p).view()) +
+          say(R"(\\n %% Nothing on data file with logical name ')" + ngoadf_trimmed(s.fllnam(p).view()) +
               R"(' is updated.\\n Consequently, at present you cannot carry out this)");
           say(R"(  simulation starting from existing Equations and BCV files.\\n Please re-run this starting from the original data\\n  files (rather than from the Equations/BCV files).)");
-          stop("E-Must start from original data", termination::kError, errmes);
+          ngoadf_stop("E-Must start from original data", termination::kError, errmes);
         }
         s.afn(p, 8) = s.afn(p, 1).view();
         s.afn(p, 9) = s.afn(p, 1).view();
         continue;
       }
       if (s.doud) derived = stem_of(s.afn(p, 2).view(), lsuf);
-      given = trimmed(s.afn(p, 3).view());
+      given = ngoadf_trimmed(s.afn(p, 3).view());
     } else {
       if (s.doud) {
         if (s.extuf) {
@@ -653,7 +653,7 @@ void intermediate_stage(stage& s, rt::text_ref errmes) {
           derived = stem_of(s.afn(text_slot, 2).view(), lsuf);
         }
       }
-      given = trimmed(extra_given.view());
+      given = ngoadf_trimmed(extra_given.view());
     }
     while (intermediate_slot(s, p, is_extra, derived, given, suffixes, lsuf, errmes)) {
     }
@@ -692,7 +692,7 @@ void ngoadf(std::int32_t mmnfl, std::int32_t numfl, afn_table afn, rt::farray_vi
             rt::farray_view<std::int32_t, 1> flntru, rt::farray_view<char, 1> fltempcopy, bool extuf, bool extif,
             std::int32_t nsint, bool autacc, bool ucshm, bool& suvfi, bool& suvfiaskedbyuser,
             rt::text_ref suifil, bool anyinu, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kNgoadfRoutine);
   actual_file_names::case_sensitive_names(errmes);
   if (!anyinu) {
     suvfi = false;
@@ -710,7 +710,8 @@ void ngoadf(std::int32_t mmnfl, std::int32_t numfl, afn_table afn, rt::farray_vi
     rt::ftext<20> suffix;
     std::int32_t lsuf = 0;
     kxsuf(std::string("ud") + d, suffix.ref(), lsuf, errmes);
-    if (first_length >= 0 && lsuf != first_length) stop("E-Suffix lengths not equal", termination::kError, errmes);
+    if (first_length >= 0 && lsuf != first_length)
+      ngoadf_stop("E-Suffix lengths not equal", termination::kError, errmes);
     first_length = lsuf;
   }
 
@@ -747,9 +748,9 @@ void ngoadf(std::int32_t mmnfl, std::int32_t numfl, afn_table afn, rt::farray_vi
     stage s{mmnfl,  numfl,  afn,    afs,     rdun,          wrun,   lfnord, pgdowr,
             prognv, flrls,  mmcmch, cmch,    mmcm,          cmst,   cmen,   ncm,
             flsm,   fltyp,  flstat, flfm,    fllnam,        flanam, fltempcopy,
-            iscmdf, mslave::state.isslave, isrpt, rptun, cmrtok, trimmed(cmroot.view()), afnorig1,
+            iscmdf, mslave::state.isslave, isrpt, rptun, cmrtok, ngoadf_trimmed(cmroot.view()), afnorig1,
             fludst, extuf,  suvfi,  suvfiaskedbyuser, isrec, suifil,
-            usoebc, doud,   extif,  autacc,  ucshm,  nmstsl, nsint, mstsl, trimmed(method)};
+            usoebc, doud,   extif,  autacc,  ucshm,  nmstsl, nsint, mstsl, ngoadf_trimmed(method)};
     if (!usoebc) {
       if (iscmdf) file_statements(s, false, errmes);
       for (std::int32_t i = 1; i <= numfl; ++i) {

@@ -26,10 +26,10 @@ namespace pass_selection {
 namespace {
 
 using namespace nbngcom1;
-constexpr std::string_view kRoutine = "NGRFTD";
+constexpr std::string_view kNgrftdRoutine = "NGRFTD";
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
-  model_stops::stop(kRoutine, errmes, message, termination::prog_err_id);
+[[noreturn]] void ngrftd_stop(rt::text_ref errmes, const std::string& message) {
+  model_stops::stop(kNgrftdRoutine, errmes, message, termination::prog_err_id);
 }
 
 // One call's view of the pass and the marks that live across its sweeps.
@@ -61,7 +61,7 @@ struct selection {
   }
 
   void display(std::int32_t ig) {
-    if (ncsrig(ig) != 1) stop(errmes, "E-Expect NCSRIG=1 for display");
+    if (ncsrig(ig) != 1) ngrftd_stop(errmes, "E-Expect NCSRIG=1 for display");
     const int done = output_rule(ig, a.dods, a.dodso, a.dsalls);
     if (done < 0) return;
     doig(ig) = done ? 'y' : 'n';
@@ -84,7 +84,7 @@ struct selection {
     } else if (vltp == 'c') {
       need(ref(ig, 1));
     } else if (vltp == 'T') {
-      stop(errmes, "E-Expect WRVLTP to be c or v");
+      ngrftd_stop(errmes, "E-Expect WRVLTP to be c or v");
     }
   }
 
@@ -117,7 +117,7 @@ struct selection {
     } else if (c == -101 || c == -102) {
       mark = block_done;
     } else if (c < 1) {
-      stop(errmes, "E-Unexpected CSNO here: " + std::to_string(c));
+      ngrftd_stop(errmes, "E-Unexpected CSNO here: " + std::to_string(c));
     } else if (!is_mapping(c)) {
       mark = a.doalli || needed(c);
       if (needed(c) && random) random_mark = true;
@@ -129,7 +129,7 @@ struct selection {
     if (ras == 'y' || ras == 'Y') {
       if (n != 7 && n != 8) {
         kx_output::kx_to_out_1('t', 0, "  [NCSIV=" + std::to_string(n) + "]");
-        stop(errmes, "E-Unexpected NCSIV for RAS formula");
+        ngrftd_stop(errmes, "E-Unexpected NCSIV for RAS formula");
       }
       const std::int32_t top = ras == 'y' ? n : n - 1;
       for (std::int32_t k = top - 2; k <= top; ++k)
@@ -143,7 +143,7 @@ struct selection {
         if (e > 0) {
           need(e);
         } else if (!post_pass()) {
-          stop(errmes, "E-Expect CSRIG positive except on PostSimPass3 or 2");
+          ngrftd_stop(errmes, "E-Expect CSRIG positive except on PostSimPass3 or 2");
         }
       }
     }
@@ -159,7 +159,7 @@ struct selection {
     } else if (kind == "wr") {
       write(ig);
     } else if (kind == "zd") {
-      if (n > 1) stop(errmes, "E-NCSIV/zd problem");
+      if (n > 1) ngrftd_stop(errmes, "E-NCSIV/zd problem");
       if (n == 1) need(ref(ig, 1));
     } else if (kind == "st") {
       if (in_loop) doig(block_first) = 'y';
@@ -279,7 +279,7 @@ struct selection {
 }  // namespace
 
 void ngrftd(const ngrftd_args& a, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
+  kx_callinfo::scope ci(kNgrftdRoutine);
   model_reads::echo_off echo(errmes);
   selection s{a, errmes};
   s.prelim = fvinc1::prelim;
@@ -287,7 +287,7 @@ void ngrftd(const ngrftd_args& a, rt::text_ref errmes) {
   s.ps1 = psimmod1::postsimpass1;
   s.ps2 = psimmod1::postsimpass2;
   s.ps3 = psimmod1::postsimpass3;
-  if (s.prelim && a.doalli) stop(errmes, "E-PRELIM/DOALLI problem");
+  if (s.prelim && a.doalli) ngrftd_stop(errmes, "E-PRELIM/DOALLI problem");
   s.start.assign(static_cast<std::size_t>(numig) + 1, 0);
   for (std::int32_t ig = 2; ig <= numig; ++ig) s.start[ig] = s.start[ig - 1] + ncsrig(ig - 1);
 

@@ -29,15 +29,15 @@
 namespace {
 
 using namespace nbngcom1;
-constexpr std::string_view kRoutine = "NGRWCV";
+constexpr std::string_view kNgrwcvRoutine = "NGRWCV";
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message,
+[[noreturn]] void ngrwcv_stop(rt::text_ref errmes, const std::string& message,
                        std::int32_t code = termination::kInternalError) {
-  model_stops::stop(kRoutine, errmes, message, code);
+  model_stops::stop(kNgrwcvRoutine, errmes, message, code);
 }
-void show(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
+void ngrwcv_show(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 
-std::string four_digits(std::int32_t n) {
+std::string ngrwcv_four_digits(std::int32_t n) {
   char b[16];
   std::snprintf(b, sizeof b, "%04d", n);
   return b;
@@ -66,43 +66,43 @@ void open_new(std::int32_t un, std::string_view name, rt::text_ref errmes) {
   bool ok = false;
   opflpn(un, name, "new", "header", ok, errmes);
   kxsefo(efo, errmes);
-  if (!ok) stop(errmes, "E-Unable to open UW file", termination::kError);
+  if (!ok) ngrwcv_stop(errmes, "E-Unable to open UW file", termination::kError);
 }
 
 }  // namespace
 
 void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, std::int32_t ksint,
             std::int32_t kmstsl, bool& uwkop, bool usecsnud, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
-  if (cfhtp != 'u' && cfhtp != 'U' && cfhtp != 'b') stop(errmes, "E-Unexpected CFHTP: " + std::string(1, cfhtp));
-  if (act == 'w' && cfhtp == 'b' && ksint == 1) stop(errmes, "E-Should not be called here");
+  kx_callinfo::scope ci(kNgrwcvRoutine);
+  if (cfhtp != 'u' && cfhtp != 'U' && cfhtp != 'b') ngrwcv_stop(errmes, "E-Unexpected CFHTP: " + std::string(1, cfhtp));
+  if (act == 'w' && cfhtp == 'b' && ksint == 1) ngrwcv_stop(errmes, "E-Should not be called here");
   // Headers are named by four digits: a larger model cannot be held, and
   // writing some of it would leave a work file that reads back wrongly.
   if (numcs > kMaxWorkFileCoefficients)
-    stop(errmes, "E-More than 9999 coefficients: too many for the work files", termination::kError);
+    ngrwcv_stop(errmes, "E-More than 9999 coefficients: too many for the work files", termination::kError);
 
   const std::string fil(rt::trim(cfhfil));
   std::int32_t un = cfhun;
   if (cfhtp == 'U') {
     if (act != 'w')
-      stop(errmes, "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" + std::string(1, act));
+      ngrwcv_stop(errmes, "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" + std::string(1, act));
     kxuni2("new", un, "UC567", errmes);
     rt::ftext<512> ucname;
     ngbas1::getucxfilename(kmstsl, ksint, ucname.ref());
     bool ok = false;
     opflpn(un, rt::trim(ucname.view()), "new", "header", ok, errmes);
-    if (!ok) stop(errmes, "E-Error opening UC567 file: " + std::string(rt::trim(ucname.view())));
+    if (!ok) ngrwcv_stop(errmes, "E-Error opening UC567 file: " + std::string(rt::trim(ucname.view())));
   }
 
   const bool writing = act == 'w';
   if (writing) {
-    show(cfhtp == 'u'   ? "\\\\n (Writing the Update Work file.)"
+    ngrwcv_show(cfhtp == 'u'   ? "\\\\n (Writing the Update Work file.)"
          : cfhtp == 'U' ? "\\\\n (Writing the UC5/6/7 file.)"
                         : "\\\\n (Writing the Interval Work file.)");
   } else if (act == 'r') {
-    show(cfhtp == 'u' ? "\\\\n (Reading the Update Work file.)" : "\\\\n (Reading the Interval Work file.)");
+    ngrwcv_show(cfhtp == 'u' ? "\\\\n (Reading the Update Work file.)" : "\\\\n (Reading the Interval Work file.)");
   } else {
-    stop(errmes, "E-Unexpected ACT");
+    ngrwcv_stop(errmes, "E-Unexpected ACT");
   }
   const bool slc = !writing && cfhtp == 'b' && ksint == 1;
   const bool current_slc = slc && cfhun == ngslc1.slcun;
@@ -110,10 +110,10 @@ void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     clnwhf(cfhun, "keep", errmes);
     bool ok = false;
     opflpn(cfhun, fil, "old", "header", ok, errmes);
-    if (!ok) stop(errmes, "E-Unable to re-open current SLC file");
-    show("\\\\n (Reading pre-sim values from the current SLC file.)");
+    if (!ok) ngrwcv_stop(errmes, "E-Unable to re-open current SLC file");
+    ngrwcv_show("\\\\n (Reading pre-sim values from the current SLC file.)");
   } else if (slc) {
-    show("\\\\n (Reading pre-sim values from the old SLC file.)");
+    ngrwcv_show("\\\\n (Reading pre-sim values from the old SLC file.)");
   }
 
   {
@@ -140,7 +140,7 @@ void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       if (slc && cscalc(cs) == 'n') continue;
       if (cfhtp == 'U' && csiufm(cs) != 'y') continue;
       if (csow(cs) || cspostsim(cs) == 'y') continue;
-      const std::string header = four_digits(cs);
+      const std::string header = ngrwcv_four_digits(cs);
       if (writing) {
         ngwcuvv(cfhtp == 'U' ? "uc" : "cs", cs, "har", un, header, csnam(cs).view(), false, false, errmes);
       } else {
@@ -161,10 +161,10 @@ void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       clseq(cfhun, "keep", errmes);
       bool ok = false;
       opflpn(cfhun, fil, "wro", "header", ok, errmes);
-      if (!ok) stop(errmes, "E-Unable to open current SLC file for repositioning");
+      if (!ok) ngrwcv_stop(errmes, "E-Unable to open current SLC file for repositioning");
       bool endok = false;
       endseq(cfhun, "header", endok, errmes);
-      if (!endok) stop(errmes, "E-Could not go to end of SLC file");
+      if (!endok) ngrwcv_stop(errmes, "E-Could not go to end of SLC file");
     }
     if (cfhtp == 'U') {
       clnwhf(un, "keep", errmes);

@@ -30,10 +30,10 @@ namespace header_transfer {
 namespace {
 
 using namespace nbngcom1;
-constexpr std::string_view kRoutine = "NGTRHD";
+constexpr std::string_view kNgtrhdRoutine = "NGTRHD";
 
-[[noreturn]] void stop(rt::text_ref errmes, const std::string& message) {
-  model_stops::stop(kRoutine, errmes, message, termination::prog_err_id);
+[[noreturn]] void ngtrhd_stop(rt::text_ref errmes, const std::string& message) {
+  model_stops::stop(kNgtrhdRoutine, errmes, message, termination::prog_err_id);
 }
 
 // Header names compare over their 4 characters without regard to case.
@@ -44,7 +44,7 @@ std::string key(std::string_view h) {
 }
 bool same(std::string_view a, std::string_view b) { return key(a) == key(b); }
 
-void show(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
+void ngtrhd_show(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 
 // Whether `h` of the source must not go with an "unread" transfer.
 bool read_from_source(std::string_view h, std::int32_t src) {
@@ -62,25 +62,25 @@ bool read_from_source(std::string_view h, std::int32_t src) {
 }  // namespace
 
 void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes) {
-  kx_callinfo::scope ci(kRoutine);
-  if (igtp(igno) != "tr") stop(errmes, "E-Expect transfer here");
+  kx_callinfo::scope ci(kNgtrhdRoutine);
+  if (igtp(igno) != "tr") ngtrhd_stop(errmes, "E-Expect transfer here");
   const std::int32_t t = igtbn(igno);
   const std::string hd(trhd(t).view());
   const std::int32_t src = trfln1(t);
   const std::int32_t dst = trfln2(t);
-  if (src < 1) stop(errmes, "E-FLN1 problem");
-  if (dst < 1 && dst != -src) stop(errmes, "E-FLN2 problem");
+  if (src < 1) ngtrhd_stop(errmes, "E-FLN1 problem");
+  if (dst < 1 && dst != -src) ngtrhd_stop(errmes, "E-FLN2 problem");
   const bool to_updated = dst < 1;
 
   const bool accurate_ok = !cplog1.cpdoap || cplog7.cpskac;
   const bool act = ngrun1::fstpas && accurate_ok && (to_updated ? doud : ngrun1::dowr);
   if (!act) return;
 
-  if (flfm(src) != 'h') stop(errmes, "E-FLFM(FLN1) problem");
-  if (fltyp(src) != "old") stop(errmes, "E-FLTYP(FLN1) problem");
+  if (flfm(src) != 'h') ngtrhd_stop(errmes, "E-FLFM(FLN1) problem");
+  if (fltyp(src) != "old") ngtrhd_stop(errmes, "E-FLTYP(FLN1) problem");
   if (!to_updated) {
-    if (flfm(dst) != 'h') stop(errmes, "E-FLFM(FLN2) problem");
-    if (fltyp(dst) != "new") stop(errmes, "E-FLTYP(FLN2) problem");
+    if (flfm(dst) != 'h') ngtrhd_stop(errmes, "E-FLFM(FLN2) problem");
+    if (fltyp(dst) != "new") ngtrhd_stop(errmes, "E-FLTYP(FLN2) problem");
   }
   const bool unread = hd == " % r";
   const bool unwritten = hd == " % w";
@@ -88,16 +88,16 @@ void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes)
     const std::string s(rt::trim(fllnam(src).view()));
     const std::string q = "Transferring \"" + hd + "\" from file '" + s + "'";
     if (to_updated) {
-      show(unread ? "Transferring unread from file '" + s + "' to updated file" : q + " to updated file");
+      ngtrhd_show(unread ? "Transferring unread from file '" + s + "' to updated file" : q + " to updated file");
     } else {
       const std::string d(rt::trim(fllnam(dst).view()));
       if (unread) {
-        show("Transferring unread from file '" + s + "' to file '" + d + "'");
+        ngtrhd_show("Transferring unread from file '" + s + "' to file '" + d + "'");
       } else if (unwritten) {
-        show("Transferring unwritten from file '" + s + "' to file '" + d + "'");
+        ngtrhd_show("Transferring unwritten from file '" + s + "' to file '" + d + "'");
       } else {
-        if (rt::trim(hd).empty()) stop(errmes, "E-TRHEAD is blank");
-        show(q + " to file '" + d + "'");
+        if (rt::trim(hd).empty()) ngtrhd_stop(errmes, "E-TRHEAD is blank");
+        ngtrhd_show(q + " to file '" + d + "'");
       }
     }
   }
@@ -121,8 +121,8 @@ void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes)
     // Writing after a failed positioning would overwrite the file's headers:
     // stop before anything is written.
     if (!endok) {
-      show(std::string(rt::trim(afn(src, 2).view())));
-      model_stops::stop(kRoutine, errmes, "E-ENDSEQ failed", termination::kError);
+      ngtrhd_show(std::string(rt::trim(afn(src, 2).view())));
+      model_stops::stop(kNgtrhdRoutine, errmes, "E-ENDSEQ failed", termination::kError);
     }
   } else {
     if (ngrun1::lfnowr != dst) {
@@ -143,7 +143,7 @@ void ngtrhd(std::string_view, std::int32_t igno, bool doud, rt::text_ref errmes)
     if (trifheaderexists(t) != 'y' || har_files::file_has_header(inun, hd)) {
       copy(hd);
     } else if (fvinc1::echo1) {
-      show("[Header \"" + hd + "\" does not exist. Nothing to transfer.]");
+      ngtrhd_show("[Header \"" + hd + "\" does not exist. Nothing to transfer.]");
     }
   } else {
     std::int32_t nhead = 0;

@@ -23,7 +23,7 @@
 
 namespace {
 
-void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 // The header echo after the reads: on when the caller echoes, else off.
 void echo_after(bool echo1, rt::text_ref errmes) { kxseha(echo1 ? "on" : "off", errmes); }

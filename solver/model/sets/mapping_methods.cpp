@@ -41,7 +41,7 @@ constexpr std::int32_t kNameLen = 12;
 // Room for the chain of subsets from the set read up to the domain.
 constexpr std::int32_t kChainRoom = 60;
 
-void say(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+using kx_output::say;
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 

@@ -27,9 +27,9 @@ namespace {
 
 using std::string;
 
-void out(const string& line) { kx_output::kx_to_out_1('t', 0, line); }
+void ngssel_out(const string& line) { kx_output::kx_to_out_1('t', 0, line); }
 
-string name_of(std::int32_t setno) { return string(rt::trim(nbngcom1::stnam(setno).view())); }
+string ngssel_name_of(std::int32_t setno) { return string(rt::trim(nbngcom1::stnam(setno).view())); }
 
 // The element names of set `setno` as a list from 1; the set's run must lie
 // wholly inside the element-name store.
@@ -45,17 +45,18 @@ rt::text_array_view elements_of(std::string_view routine, std::int32_t setno, rt
 
 // The explanation of an element of L that B does not have.
 [[noreturn]] void not_a_subset(std::int32_t little, std::int32_t big, std::string_view element, rt::text_ref errmes) {
-  const string l = name_of(little), b = name_of(big), elt(rt::trim(element));
-  out("\\\\n Must stop because set '" + l + "' is not");
-  out("  a subset of the set '" + b + "'. This is because");
-  out("   element '" + elt + "' of set '" + l + "' is not");
-  out("    an element of set '" + b + "'.");
+  const string l = ngssel_name_of(little), b = ngssel_name_of(big), elt(rt::trim(element));
+  ngssel_out("\\\\n Must stop because set '" + l + "' is not");
+  ngssel_out("  a subset of the set '" + b + "'. This is because");
+  ngssel_out("   element '" + elt + "' of set '" + l + "' is not");
+  ngssel_out("    an element of set '" + b + "'.");
   // The translator names the one-element set of a quoted element "S@...".
   bool quoted = false;
   if (nbngcom1::ssz(little) == 1 && l.size() > 2) iccheq(std::string_view(l).substr(0, 2), "S@", quoted, errmes);
   if (quoted) {
-    out(" Please note that the set '" + l + "' is probably a set\\\\n  introduced by Nimro to handle the quoted " +
-        "element\\\\n  \"" + elt + "\" in a statement in your Nimro Input file.");
+    ngssel_out(" Please note that the set '" + l +
+               "' is probably a set\\\\n  introduced by Nimro to handle the quoted " + "element\\\\n  \"" + elt +
+               "\" in a statement in your Nimro Input file.");
     kxmanref::manreftt("kxd2.4.2.4", "[See section 4.2.4 of KXD-2.]", errmes);
   }
   model_stops::stop("NGSSEL", errmes, "E-Subset declaration not satisfied", termination::kError);
@@ -96,7 +97,7 @@ void ngssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
 
   std::int32_t isdup = 0, dup1 = 0, dup2 = 0;
   kxcda("allfirst", bigsz, big, 12, true, isdup, dup1, dup2, errmes);
-  if (isdup != 0) internal("E-Found duplicate elements in set " + name_of(setno2));
+  if (isdup != 0) internal("E-Found duplicate elements in set " + ngssel_name_of(setno2));
 
   std::int32_t skips = 0;
   for (std::int32_t i = 1; i <= litsz; ++i) {
@@ -119,9 +120,9 @@ void ngssel(std::int32_t setno1, std::int32_t setno2, std::int64_t ssmpskippos, 
   kxdup1::dallhst(errmes);
 
   if (selfcheck && badelno1 > 0) {
-    out("\\\\n %% Simple thinks that \"" + string(rt::trim(little(badelno1).view())) + "\" (element number " +
-        std::to_string(badelno1) + " of set \"" + name_of(setno1) + "\")");
-    out("   is not in the big set \"" + name_of(setno2) + "\".");
+    ngssel_out("\\\\n %% Simple thinks that \"" + string(rt::trim(little(badelno1).view())) + "\" (element number " +
+        std::to_string(badelno1) + " of set \"" + ngssel_name_of(setno1) + "\")");
+    ngssel_out("   is not in the big set \"" + ngssel_name_of(setno2) + "\".");
     internal("E-Hash thinks is subset, simple does not");
   }
 }
@@ -154,19 +155,19 @@ void ngssen(std::int32_t file, std::int32_t& lfnord, std::int32_t version, std::
   getivn(unit, header, numbers, static_cast<std::int32_t>(numbers.size()), 1, nr, nc, lname, errmes);
 
   if (nr > 1 && nc > 1) {
-    out("\\\\n  At header '" + hd + "' expected vector of " + std::to_string(litsz) + " integers but");
-    out("   found a matrix of size " + std::to_string(nr) + " by " + std::to_string(nc) + ".");
+    ngssel_out("\\\\n  At header '" + hd + "' expected vector of " + std::to_string(litsz) + " integers but");
+    ngssel_out("   found a matrix of size " + std::to_string(nr) + " by " + std::to_string(nc) + ".");
     fail("E-Matrix found when vector expected");
   }
   if (std::max(nr, nc) != litsz) {
-    out("\\\\n  At header '" + hd + "' expected " + std::to_string(litsz) + " integers but found " +
+    ngssel_out("\\\\n  At header '" + hd + "' expected " + std::to_string(litsz) + " integers but found " +
         std::to_string(std::max(nr, nc)) + ".");
     fail("E-Size mismatch");
   }
   const auto n = static_cast<std::size_t>(litsz);
   for (std::size_t i = 0; i < n; ++i) {
     if (numbers[i] < 1 || numbers[i] > bigsz) {
-      out("\\\\n  At header '" + hd + "' expected numbers between one and " + std::to_string(bigsz) +
+      ngssel_out("\\\\n  At header '" + hd + "' expected numbers between one and " + std::to_string(bigsz) +
           "\\\\n    but one is equal to " + std::to_string(numbers[i]) + ".");
       fail("E-Value out of range");
     }
@@ -177,7 +178,7 @@ void ngssen(std::int32_t file, std::int32_t& lfnord, std::int32_t version, std::
     for (std::size_t i = 0; i < n; ++i) {
       for (std::size_t j = i + 1; j < n; ++j) {
         if (numbers[i] != numbers[j]) continue;
-        out("\\\\n  At header '" + hd + "' expected numbers to be distinct,but\\\\n   found two equal to " +
+        ngssel_out("\\\\n  At header '" + hd + "' expected numbers to be distinct,but\\\\n   found two equal to " +
             std::to_string(numbers[i]) + ".");
         fail("E-Values not distinct");
       }

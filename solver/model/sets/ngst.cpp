@@ -34,11 +34,12 @@ namespace {
 using namespace ngst_steps;
 namespace t = nbngcom1;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void ngst_stop(rt::text_ref errmes, std::string_view message,
+                            std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kRname, errmes, message, code);
 }
 
-void out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
+void ngst_out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 std::string num(std::int64_t v) { return std::string(m_str::str_from_int8(v).view()); }
 std::string quoted(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
@@ -81,10 +82,10 @@ void size_by_kind(statement& st, rt::text_ref errmes) {
     case kind::product: {
       const std::int64_t n = static_cast<std::int64_t>(t::ssz(t::stisin(s))) * t::ssz(t::stiein(s));
       if (n > std::numeric_limits<std::int32_t>::max()) {
-        out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
-        out(" Specified size " + num(n) + " exceeds maximum size " + num(std::numeric_limits<std::int32_t>::max()) +
-            ".");
-        stop(errmes, "E-Unexpected set size", termination::user_err_id);
+        ngst_out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
+        ngst_out(" Specified size " + num(n) + " exceeds maximum size " +
+                 num(std::numeric_limits<std::int32_t>::max()) + ".");
+        ngst_stop(errmes, "E-Unexpected set size", termination::user_err_id);
       }
       t::ssz(s) = static_cast<std::int32_t>(n);
       return;
@@ -94,7 +95,7 @@ void size_by_kind(statement& st, rt::text_ref errmes) {
       // at the condition subset's map; they become the kept positions.
       const std::int64_t start = t::ssmpst(t::stiein(s));
       const std::int32_t n = t::ssz(t::stisin(s));
-      if (start < 1 || (n > 0 && start + n - 1 > fvinc6::dssmp)) stop(errmes, "E-ELPOS problem");
+      if (start < 1 || (n > 0 && start + n - 1 > fvinc6::dssmp)) ngst_stop(errmes, "E-ELPOS problem");
       std::int32_t count = 0;
       for (std::int64_t e = 0; e < n; ++e) {
         if (fvinc6::ssmp(start + e) == 1) ++count;
@@ -103,7 +104,7 @@ void size_by_kind(statement& st, rt::text_ref errmes) {
       for (std::int64_t e = 1; e <= n; ++e) {
         if (fvinc6::ssmp(start + e - 1) == 1) fvinc6::ssmp(start + written++) = e;
       }
-      if (written != count) stop(errmes, "E-ELPOS problem");
+      if (written != count) ngst_stop(errmes, "E-ELPOS problem");
       for (std::int64_t p = start + count; p <= start + n - 1; ++p) fvinc6::ssmp(p) = 0;
       t::ssz(s) = count;
       const bool runtime = (fvinc1::prelim || psimmod1::postsimpass2) && fvinc1::runtss;
@@ -120,7 +121,7 @@ void size_by_kind(statement& st, rt::text_ref errmes) {
     if (szst == 'f') {
       t::ssz(s) = t::stszub(s);
     } else if (szst == 'c') {
-      if (t::stszcn(s) <= 0) stop(errmes, "E-Unexpected SZCN");
+      if (t::stszcn(s) <= 0) ngst_stop(errmes, "E-Unexpected SZCN");
       t::ssz(s) = integer_value(t::stszcn(s), errmes);
     }
     return;  // "e": the names counted at the header
@@ -136,18 +137,18 @@ void size_by_kind(statement& st, rt::text_ref errmes) {
     const std::int64_t size = std::max<std::int64_t>(end - start + 1, 0);
     if (start < std::numeric_limits<std::int32_t>::min() || start > std::numeric_limits<std::int32_t>::max() ||
         size > std::numeric_limits<std::int32_t>::max()) {
-      out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
-      out(" Specified size " + num(size) + " exceeds maximum size " + num(t::stszub(s)) + ".");
-      stop(errmes, "E-Unexpected set size", termination::user_err_id);
+      ngst_out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
+      ngst_out(" Specified size " + num(size) + " exceeds maximum size " + num(t::stszub(s)) + ".");
+      ngst_stop(errmes, "E-Unexpected set size", termination::user_err_id);
     }
     st.start = static_cast<std::int32_t>(start);
     t::ssz(s) = static_cast<std::int32_t>(size);
-    if (szst == 'f' && t::ssz(s) != t::stszub(s)) stop(errmes, "E-Size and Max size expected equal");
+    if (szst == 'f' && t::ssz(s) != t::stszub(s)) ngst_stop(errmes, "E-Size and Max size expected equal");
     return;
   }
-  out("TYPE=" + quoted(std::string(1, type)) + ", SZST=" + quoted(std::string(1, szst)));
-  out("ELST=" + quoted(std::string(1, elst)));
-  stop(errmes, "E-Unexpected TYPE, SZST and/or ELST");
+  ngst_out("TYPE=" + quoted(std::string(1, type)) + ", SZST=" + quoted(std::string(1, szst)));
+  ngst_out("ELST=" + quoted(std::string(1, elst)));
+  ngst_stop(errmes, "E-Unexpected TYPE, SZST and/or ELST");
 }
 
 // The number of names at the header of a set read from a file; the file
@@ -163,9 +164,9 @@ void count_names_on_file(statement& st, rt::text_ref errmes) {
   hahmd1(ngrun1::rdun, t::stelhd(s).view(), st.nread, errmes);
   if (t::stszst(s) == 'e') t::ssz(s) = st.nread;
   if (st.nread > t::stszub(s) && !fvinc1::runtsz) {
-    out("\\\\n  At header '" + std::string(t::stelhd(s).trimmed()) + "' expected at most " + num(t::stszub(s)) +
+    ngst_out("\\\\n  At header '" + std::string(t::stelhd(s).trimmed()) + "' expected at most " + num(t::stszub(s)) +
         " names but found " + num(st.nread) + ".");
-    stop(errmes, "E-Too many names", termination::user_err_id);
+    ngst_stop(errmes, "E-Too many names", termination::user_err_id);
   }
 }
 
@@ -178,11 +179,11 @@ void size_by_expression(statement& st, rt::text_ref errmes) {
     const char mine = t::sttp(s), theirs = t::sttp(other);
     if (mine != theirs) {
       if (mine == 'i' && theirs == 'n') {
-        out("  [Converting non-intertemporal set to intertemporal]");
+        ngst_out("  [Converting non-intertemporal set to intertemporal]");
       } else if (mine == 'n' && theirs == 'i') {
-        out("  [Converting intertemporal set to non-intertemporal]");
+        ngst_out("  [Converting intertemporal set to non-intertemporal]");
       } else {
-        stop(errmes, "E-Unexpected STTP combination in Set Equality case");
+        ngst_stop(errmes, "E-Unexpected STTP combination in Set Equality case");
       }
     }
     return;
@@ -196,12 +197,12 @@ void size_by_expression(statement& st, rt::text_ref errmes) {
     if (t::stelst(little) == 'u' && t::stelst(big) != 'u') {
       t::ssz(s) = t::ssz(big) - t::ssz(little);
       if (t::stelst(s) != 'u') {
-        out("BIGSETNO=" + num(big) + ", LITSETNO=" + num(little) + ",\\\\n STELST(BIGSETNO)=" +
+        ngst_out("BIGSETNO=" + num(big) + ", LITSETNO=" + num(little) + ",\\\\n STELST(BIGSETNO)=" +
             std::string(1, t::stelst(big)) + ", STELST(LITSETNO)=" + std::string(1, t::stelst(little)));
-        out("STELST(SETNO)=" + std::string(1, t::stelst(s)) + ", SETNO=" + num(s));
-        stop(errmes, "E-Expect stelstUnknown");
+        ngst_out("STELST(SETNO)=" + std::string(1, t::stelst(s)) + ", SETNO=" + num(s));
+        ngst_stop(errmes, "E-Expect stelstUnknown");
       }
-      if (t::sttp(big) != 'n' || t::sttp(little) != 'n') stop(errmes, "E-Expect Non-Intertemporal sets");
+      if (t::sttp(big) != 'n' || t::sttp(little) != 'n') ngst_stop(errmes, "E-Expect Non-Intertemporal sets");
       return;
     }
   }
@@ -209,39 +210,39 @@ void size_by_expression(statement& st, rt::text_ref errmes) {
   rt::ftext<20> errortype;
   std::int32_t size = 0;
   ngstexp("ng", s, 0, true, false, 0, ngstexp_context{}, doneok, errortype, size, st.neweltstart, errmes);
-  if (!doneok) stop(errmes, "E-Expect DoneOK true [1]");
+  if (!doneok) ngst_stop(errmes, "E-Expect DoneOK true [1]");
   st.evaluated = true;
   t::ssz(s) = size;
 }
 
 [[noreturn]] void size_error(std::int32_t s, const std::string& why, rt::text_ref errmes) {
-  out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
-  out(why);
-  stop(errmes, "E-Unexpected set size", termination::user_err_id);
+  ngst_out("\\\\n Error in specifying size of set '" + std::string(t::stnam(s).trimmed()) + "'.");
+  ngst_out(why);
+  ngst_stop(errmes, "E-Unexpected set size", termination::user_err_id);
 }
 
 }  // namespace
 
 void ngst(std::string_view caller, std::int32_t igno, bool sertab, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRname);
-  if (igno < 1 || igno > t::numig || t::igtp(igno) != "st") stop(errmes, "E-Expect set here");
+  if (igno < 1 || igno > t::numig || t::igtp(igno) != "st") ngst_stop(errmes, "E-Expect set here");
   statement st;
   st.caller = caller;
   st.sertab = sertab;
   st.setno = t::igtbn(igno);
   const std::int32_t s = st.setno;
-  if (s < 1 || s > t::numst) stop(errmes, "E-Expect set here");
+  if (s < 1 || s > t::numst) ngst_stop(errmes, "E-Expect set here");
   st.k = kind_of(t::stiscn(s));
   if (st.k == kind::complement_unknown && (t::stelst(s) != 'u' || t::sttp(s) != 'n')) {
-    stop(errmes, "E-Expected simple KU set complement");
+    ngst_stop(errmes, "E-Expected simple KU set complement");
   }
   if (st.k != kind::plain && st.k != kind::equality && t::sttp(s) == 'i') {
-    stop(errmes, "E-Unexpected ISCOMP/SETCND,TYPE");
+    ngst_stop(errmes, "E-Unexpected ISCOMP/SETCND,TYPE");
   }
   st.size_at_entry = t::ssz(s);
   if (!acts_in_this_pass(t::igpostsim(igno))) return;
 
-  out("Set '" + std::string(t::stnam(s).trimmed()) + "'");
+  ngst_out("Set '" + std::string(t::stnam(s).trimmed()) + "'");
   size_by_kind(st, errmes);
   if (st.k == kind::plain && t::sttp(s) == 'n' && t::stelstorig(s) == 'r') count_names_on_file(st, errmes);
   if (st.k == kind::equality || st.k == kind::expression || st.k == kind::complement_unknown) {
@@ -261,7 +262,7 @@ void ngst(std::string_view caller, std::int32_t igno, bool sertab, rt::text_ref 
     ngincp(static_cast<std::int32_t>(std::min<std::int64_t>(last, std::numeric_limits<std::int32_t>::max())),
            fvinc3::mmel, "MMEL", errmes);
   }
-  out("  [Set has size " + num(t::ssz(s)) + ".]");
+  ngst_out("  [Set has size " + num(t::ssz(s)) + ".]");
   if (t::stelst(s) != 'u' && t::stadd(s) > 0) {
     for (std::int32_t k = 0; k < t::ssz(s); ++k) {
       const std::int32_t p = t::stadd(s) + k;

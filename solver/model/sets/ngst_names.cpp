@@ -41,22 +41,23 @@ namespace ap = alloc_protocol;
 using fvinc3::longstel;
 using fvinc3::stel;
 
-[[noreturn]] void stop(rt::text_ref errmes, std::string_view message, std::int32_t code = termination::prog_err_id) {
+[[noreturn]] void ngst_names_stop(rt::text_ref errmes, std::string_view message,
+                                  std::int32_t code = termination::prog_err_id) {
   model_stops::stop(kRname, errmes, message, code);
 }
-void out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
-std::string num(std::int64_t v) { return std::string(m_str::str_from_int8(v).view()); }
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+void ngst_names_out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
+std::string ngst_names_num(std::int64_t v) { return std::string(m_str::str_from_int8(v).view()); }
+std::string ngst_names_quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Makes the store hold position `last` (beyond 4 bytes it cannot).
 void grow_to(std::int64_t last, rt::text_ref errmes) {
-  if (last > std::numeric_limits<std::int32_t>::max()) stop(errmes, "E-ELAD,SSZ,STELST not consistent");
+  if (last > std::numeric_limits<std::int32_t>::max()) ngst_names_stop(errmes, "E-ELAD,SSZ,STELST not consistent");
   ngincp(static_cast<std::int32_t>(last), fvinc3::mmel, "MMEL", errmes);
 }
 
 // The set's first position; a set with names must have one.
 std::int64_t first_position(std::int32_t s, rt::text_ref errmes) {
-  if (t::ssz(s) > 0 && t::stadd(s) <= 0) stop(errmes, "E-ELAD,SSZ,STELST not consistent");
+  if (t::ssz(s) > 0 && t::stadd(s) <= 0) ngst_names_stop(errmes, "E-ELAD,SSZ,STELST not consistent");
   return t::stadd(s);
 }
 
@@ -65,7 +66,7 @@ std::int64_t first_position(std::int32_t s, rt::text_ref errmes) {
 void make_room(std::int32_t s, rt::text_ref errmes) {
   t::stadd(s) = fvinc1::tpstel + 1;
   const std::int32_t n = t::ssz(s);
-  if (n < 0) stop(errmes, "E-SSZ(SETNO) problem");
+  if (n < 0) ngst_names_stop(errmes, "E-SSZ(SETNO) problem");
   grow_to(static_cast<std::int64_t>(fvinc1::tpstel) + n, errmes);
   fvinc1::tpstel += n;
   std::int32_t first_later = 0;
@@ -77,7 +78,7 @@ void make_room(std::int32_t s, rt::text_ref errmes) {
   for (std::int32_t q = t::numst; q > s; --q) {
     if (t::stadd(q) <= 0) continue;
     const std::int64_t from = t::stadd(q), count = std::max(t::stszub(q), 0);
-    if (from + count - 1 + n > fvinc3::mmel) stop(errmes, "E-ELAD,SSZ,STELST not consistent");
+    if (from + count - 1 + n > fvinc3::mmel) ngst_names_stop(errmes, "E-ELAD,SSZ,STELST not consistent");
     for (std::int64_t k = count - 1; k >= 0; --k) {
       stel(from + k + n) = stel(from + k);
       longstel(from + k + n) = longstel(from + k);
@@ -101,19 +102,20 @@ void intertemporal_names(const statement& st, rt::text_ref errmes) {
   // The longest number is at one end of the range.
   std::int64_t digits = 1;
   if (count > 0) {
-    digits = std::max(num(st.start).size(), num(static_cast<std::int64_t>(st.start) + count - 1).size());
+    digits = std::max(ngst_names_num(st.start).size(),
+                      ngst_names_num(static_cast<std::int64_t>(st.start) + count - 1).size());
   }
   bool brackets = below_power(10 - l);
-  if (!brackets && !below_power(12 - l)) stop(errmes, "E-ISTEM too long");
+  if (!brackets && !below_power(12 - l)) ngst_names_stop(errmes, "E-ISTEM too long");
   // Names are never cut: a form that would pass 12 characters gives way.
   if (brackets && l + 2 + digits > 12) brackets = false;
-  if (!brackets && l + digits > 12) stop(errmes, "E-ISTEM too long");
+  if (!brackets && l + digits > 12) ngst_names_stop(errmes, "E-ISTEM too long");
   const std::int64_t at = first_position(s, errmes);
   grow_to(at + size - 1, errmes);
   for (std::int64_t i = 0; i < count; ++i) {
-    const std::string n = num(static_cast<std::int64_t>(st.start) + i);
+    const std::string n = ngst_names_num(static_cast<std::int64_t>(st.start) + i);
     const std::string name = brackets ? stem + "[" + n + "]" : stem + n;
-    if (at + i > fvinc3::mmel) stop(errmes, "mmel < elpos+i");
+    if (at + i > fvinc3::mmel) ngst_names_stop(errmes, "mmel < elpos+i");
     stel(at + i) = name;
     longstel(at + i) = name;
   }
@@ -121,11 +123,11 @@ void intertemporal_names(const statement& st, rt::text_ref errmes) {
 }
 
 void nimro_refusal(std::int32_t k, std::string_view name, const std::string& why, rt::text_ref errmes) {
-  out("\\\\n Element number " + num(k) + " " + quoted(name) + why);
-  out("\\\\n If you wish to use this element name, add the statement\\\\n   " +
-      quoted("set elements read style = flexible ;") + " \\\\n to your Command file.");
+  ngst_names_out("\\\\n Element number " + ngst_names_num(k) + " " + ngst_names_quoted(name) + why);
+  ngst_names_out("\\\\n If you wish to use this element name, add the statement\\\\n   " +
+      ngst_names_quoted("set elements read style = flexible ;") + " \\\\n to your Command file.");
   kxmanref::manreftt("kxd2.4.6.9", "[See section 4.6.9 of KXD-2.]", errmes);
-  stop(errmes, "E-Illegal element name (Nimro style)", termination::user_err_id);
+  ngst_names_stop(errmes, "E-Illegal element name (Nimro style)", termination::user_err_id);
 }
 
 // Names read from a header of the file opened by the statement.
@@ -141,25 +143,26 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
   std::int32_t n1 = 0, chl = 0;
   rt::ftext<70> lname;
   getcvn(ngrun1::rdun, t::stelhd(s).view(), strings, std::max(nread, 1), 1, n1, chl, lname, errmes);
-  if (n1 != nread) stop(errmes, "nread /= n1", termination::user_err_id);
+  if (n1 != nread) ngst_names_stop(errmes, "nread /= n1", termination::user_err_id);
   // The counts are checked before any name is stored, so that names never
   // spill into the room of the next set.
   if (!fvinc1::runtsz && nread > t::stszub(s)) {
-    out("\\\\n  At header '" + header + "' expected at most " + num(t::stszub(s)) + " names but found " + num(nread) +
-        ".");
-    stop(errmes, "E-Too many names", termination::user_err_id);
+    ngst_names_out("\\\\n  At header '" + header + "' expected at most " + ngst_names_num(t::stszub(s)) +
+                   " names but found " + ngst_names_num(nread) + ".");
+    ngst_names_stop(errmes, "E-Too many names", termination::user_err_id);
   }
   const std::int32_t size = t::ssz(s);
   if (size != nread && t::stszst(s) != 'e') {
-    out("\\\\n  At header '" + header + "' expected " + num(size) + " names but found " + num(nread) + ".");
-    stop(errmes, "E-Unexpected number of names", termination::user_err_id);
+    ngst_names_out("\\\\n  At header '" + header + "' expected " + ngst_names_num(size) + " names but found " +
+                   ngst_names_num(nread) + ".");
+    ngst_names_stop(errmes, "E-Unexpected number of names", termination::user_err_id);
   }
   for (std::int32_t i = 1; i <= nread; ++i) {
     rt::ftext<12> shortname;
     rt::ftext<40> longname;
     rt::errmes_t parse;
     fvhlngelt(strings(i).view(), shortname, longname, parse);
-    if (parse.starts_with('E')) stop(errmes, parse.trimmed(), termination::user_err_id);
+    if (parse.starts_with('E')) ngst_names_stop(errmes, parse.trimmed(), termination::user_err_id);
     stel(at + i - 1) = shortname;
     longstel(at + i - 1) = longname;
   }
@@ -167,13 +170,13 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
     for (std::int32_t k = 0; k < size; ++k) stel(at + k).set_sub(static_cast<std::size_t>(std::max(chl, 0)) + 1, 12, "");
   }
   static constexpr std::string_view allowed = "abcdefghijklmnopqrstuvwxyz0123456789_@";
-  const std::string rule = std::string(" Normally characters must be letters, digits, ") + quoted("_") + " or " +
-                           quoted("@") + ".";
+  const std::string rule = std::string(" Normally characters must be letters, digits, ") + ngst_names_quoted("_") +
+                           " or " + ngst_names_quoted("@") + ".";
   for (std::int32_t k = 1; k <= size; ++k) {
     const std::string_view name = stel(at + k - 1).trimmed();
     if (name.empty()) {
-      out("\\\\n  Element name number " + num(k) + " is all blanks.\\\\n  This is not allowed.");
-      stop(errmes, "E-One name blank", termination::user_err_id);
+      ngst_names_out("\\\\n  Element name number " + ngst_names_num(k) + " is all blanks.\\\\n  This is not allowed.");
+      ngst_names_stop(errmes, "E-One name blank", termination::user_err_id);
     }
     if (!st.sertab) continue;
     bool letter = false;
@@ -183,7 +186,8 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
     for (const char c : name) {
       const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
       if (allowed.find(lower) == std::string_view::npos) {
-        nimro_refusal(k, name, " contains character " + quoted(std::string(1, lower)) + ".\\\\n " + rule, errmes);
+        nimro_refusal(k, name, " contains character " + ngst_names_quoted(std::string(1, lower)) + ".\\\\n " + rule,
+                      errmes);
       }
     }
   }
@@ -192,9 +196,9 @@ void names_from_file(const statement& st, rt::text_ref errmes) {
     kxcda("first", size, rt::farray_view<rt::ftext<12>, 1>(&stel(at), size), 12, true, isdup, k1, k2, errmes);
   }
   if (isdup == 1) {
-    out("\\\\n  Element numbers " + num(k1) + " and " + num(k2) + " are the same '" +
+    ngst_names_out("\\\\n  Element numbers " + ngst_names_num(k1) + " and " + ngst_names_num(k2) + " are the same '" +
         std::string(stel(at + k1 - 1).trimmed()) + "' (ignoring case).\\\\n  This is not allowed.");
-    stop(errmes, "E-Duplicate names", termination::user_err_id);
+    ngst_names_stop(errmes, "E-Duplicate names", termination::user_err_id);
   }
 }
 
@@ -215,7 +219,7 @@ void equal_names(const statement& st, rt::text_ref errmes) {
   grow_to(at + t::ssz(s) - 1, errmes);
   const bool unbracket = t::sttp(s) == 'n' && t::sttp(other) == 'i';
   for (std::int32_t k = 0; k < t::ssz(s); ++k) {
-    if (at + k > fvinc3::mmel) stop(errmes, "mmel < stnew+k1-1");
+    if (at + k > fvinc3::mmel) ngst_names_stop(errmes, "mmel < stnew+k1-1");
     std::string name(stel(from + k).view());
     if (unbracket) {
       // The first "[" goes, then the first "]" of what is left.
@@ -238,25 +242,26 @@ void product_names(const statement& st, rt::text_ref errmes) {
   ngelpr(0, fvinc3::mmel, stel, t::stnam(a).view(), t::stnam(b).view(), t::stnam(s).view(), t::stadd(a), t::stadd(b),
          at, t::ssz(a), t::ssz(b), doneok, which, n1, n2, short1, short2, elt1, elt2, errmes);
   if (doneok) return;
-  if (which != 1 && which != 2) stop(errmes, "E-Unexpected ProbSetNo");
-  out(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements " + quoted(elt1.view()) +
-      " (number " + num(n1) + " and" + "\\\\n   " + quoted(elt2.view()) + " (number " + num(n2) + ") of the " +
-      (which == 1 ? "first " : "second") + " set.");
-  out("  When trying to assign elements, these elements are both\\\\n   truncated to " + quoted(short1.trimmed()) +
-      ".]");
+  if (which != 1 && which != 2) ngst_names_stop(errmes, "E-Unexpected ProbSetNo");
+  ngst_names_out(" Unable to assign names for elements of Set product.\\\\n [Problem occurs with elements " +
+                 ngst_names_quoted(elt1.view()) + " (number " + ngst_names_num(n1) + " and" + "\\\\n   " +
+                 ngst_names_quoted(elt2.view()) + " (number " + ngst_names_num(n2) + ") of the " +
+                 (which == 1 ? "first " : "second") + " set.");
+  ngst_names_out("  When trying to assign elements, these elements are both\\\\n   truncated to " +
+                 ngst_names_quoted(short1.trimmed()) + ".]");
   kxmanref::manreftt("kxd2.4.6.10", "[See Section 4.6.10 of KXD-2.]", errmes);
-  stop(errmes, "E-Product not set up", termination::user_err_id);
+  ngst_names_stop(errmes, "E-Product not set up", termination::user_err_id);
 }
 
 void condition_names(const statement& st, rt::text_ref errmes) {
-  if (st.k != kind::condition) stop(errmes, "E-Expect SETCND");
+  if (st.k != kind::condition) ngst_names_stop(errmes, "E-Expect SETCND");
   const std::int32_t s = st.setno, big = t::stisin(s);
   const std::int64_t start = t::ssmpst(t::stiein(s)), at = t::stadd(s);
   std::int64_t j = 0;
   for (std::int64_t e = 0; e < t::ssz(big); ++e) {
     const std::int64_t kept = fvinc6::ssmp(start + e);
     if (kept <= 0) continue;
-    if (at <= 0 || kept > t::ssz(big)) stop(errmes, "E-ELAD,SSZ,STELST not consistent");
+    if (at <= 0 || kept > t::ssz(big)) ngst_names_stop(errmes, "E-ELAD,SSZ,STELST not consistent");
     grow_to(at + j, errmes);
     stel(at + j) = stel(t::stadd(big) + kept - 1);
     longstel(at + j) = longstel(t::stadd(big) + kept - 1);
@@ -269,7 +274,7 @@ void ranked_names(const statement& st, rt::text_ref errmes) {
   const std::int32_t n = t::ssz(ranked);
   const std::int64_t at = first_position(s, errmes);
   grow_to(at + n, errmes);
-  if (by == 0) stop(errmes, "E-Unexpected IEIN value for ranked set");
+  if (by == 0) ngst_names_stop(errmes, "E-Unexpected IEIN value for ranked set");
   const std::string_view what = by > 0 ? "cs" : "vc";
   const std::int32_t number = by > 0 ? by : -by;
   rt::farray<float, 1> values;
@@ -284,7 +289,7 @@ void ranked_names(const statement& st, rt::text_ref errmes) {
   }
   const std::string_view stem = t::stistm(s).trimmed();
   if (stem != "d" && stem != "u") {
-    stop(errmes, "E-Unexpected ISTEM value for Set Ranked:" + std::string(t::stistm(s).view()));
+    ngst_names_stop(errmes, "E-Unexpected ISTEM value for Set Ranked:" + std::string(t::stistm(s).view()));
   }
   ngstrnk(n, stem == "d", t::stadd(ranked), static_cast<std::int32_t>(at), fvinc3::mmel, stel, values, errmes);
 }

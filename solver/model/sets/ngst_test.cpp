@@ -33,7 +33,7 @@ using ::testing::Not;
 namespace t = nbngcom1;
 
 // One row of the set table.
-struct set_row {
+struct ngst_set_row {
   std::string name;
   char type = 'n';   // sttp
   char szst = 'f';   // size source
@@ -71,14 +71,14 @@ struct SetStatement : ::testing::Test {
 
   // The set table (one set statement per set, statement k for set k) and
   // the store holding `names` ("name" or "name:::long").
-  void model(const std::vector<set_row>& rows, const std::vector<std::string>& names = {}) {
+  void model(const std::vector<ngst_set_row>& rows, const std::vector<std::string>& names = {}) {
     const auto n = static_cast<std::int32_t>(rows.size());
     t::allst("p", n, errmes);
     t::numst = n;
     t::allig(n, errmes);
     t::numig = n;
     for (std::int32_t s = 1; s <= n; ++s) {
-      const set_row& r = rows[static_cast<std::size_t>(s - 1)];
+      const ngst_set_row& r = rows[static_cast<std::size_t>(s - 1)];
       t::stnam(s) = r.name;
       t::sttp(s) = r.type;
       t::stszst(s) = r.szst;
@@ -187,7 +187,7 @@ TEST_F(SetStatement, SizesBySourceAndKind) {
 TEST_F(SetStatement, SizeErrors) {
   const struct {
     const char* what;
-    set_row row;
+    ngst_set_row row;
     bool runtsz;
     std::vector<std::string> lines;
     const char* message;
@@ -242,7 +242,7 @@ TEST_F(SetStatement, SizeErrors) {
 TEST_F(SetStatement, KindsThatDoNotFitStop) {
   const struct {
     const char* what;
-    set_row row;
+    ngst_set_row row;
     const char* message;
   } cases[] = {
       {"complement of a known set", {.name = "C", .status = 'k', .iscn = -100, .iecn = -100},

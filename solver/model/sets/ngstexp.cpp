@@ -23,20 +23,20 @@ namespace {
 namespace nb = ngbas1;
 
 constexpr std::string_view kRoutine = "NGSTEXP";
-constexpr std::int32_t kNameLen = 12;
+constexpr std::int32_t kNgstexpNameLen = 12;
 // Room for the text of one operand in the explanations.
 constexpr std::size_t kExpressionText = 2048;
 
-[[noreturn]] void internal(rt::text_ref errmes, std::string_view message) {
+[[noreturn]] void ngstexp_internal(rt::text_ref errmes, std::string_view message) {
   model_stops::stop(kRoutine, errmes, message, termination::prog_err_id);
 }
 
-void say(std::string_view line) { kx_output::kx_to_out_1('t', 0, line); }
+using kx_output::say;
 
 // The 12-character names of `n` elements of the element stack from `start`.
 rt::text_array_view names_from(std::int32_t start, std::int32_t n) {
-  if (n <= 0) return {nullptr, kNameLen, 0};
-  return {nb::setexpeltstack(start).data(), kNameLen, n};
+  if (n <= 0) return {nullptr, kNgstexpNameLen, 0};
+  return {nb::setexpeltstack(start).data(), kNgstexpNameLen, n};
 }
 
 void copy_element(std::int32_t from, std::int32_t to) {
@@ -55,10 +55,10 @@ void ensure_elements(std::int32_t needed, std::int32_t room, rt::text_ref errmes
 // met twice in the operand is a defect of the tables.
 void hash_operand(std::int32_t start, std::int32_t n, std::string_view duplicate_message, rt::text_ref errmes) {
   std::int32_t isdup = 0, dup1 = 0, dup2 = 0;
-  kxcda("allfirst", n, names_from(start, n), kNameLen, true, isdup, dup1, dup2, errmes);
+  kxcda("allfirst", n, names_from(start, n), kNgstexpNameLen, true, isdup, dup1, dup2, errmes);
   if (isdup != 0) {
     kxdup1::dallhst(errmes);
-    internal(errmes, duplicate_message);
+    ngstexp_internal(errmes, duplicate_message);
   }
 }
 
@@ -67,12 +67,12 @@ void hash_operand(std::int32_t start, std::int32_t n, std::string_view duplicate
 bool in_operand(std::int32_t pos, std::int32_t start, std::int32_t n, std::string_view stat_message,
                 rt::text_ref errmes) {
   std::int32_t where = 0, stat = 0, skips = 0;
-  kxdup1::kxhashpr(nb::setexpeltstack(pos).view(), names_from(start, n), n, kNameLen, kNameLen, true,
+  kxdup1::kxhashpr(nb::setexpeltstack(pos).view(), names_from(start, n), n, kNgstexpNameLen, kNgstexpNameLen, true,
                    kxdup1::hashtable, kxdup1::lenhashtable, where, stat, skips, errmes);
   if (stat == 1) return true;
   if (stat != 0) {
     kxdup1::dallhst(errmes);
-    internal(errmes, stat_message);
+    ngstexp_internal(errmes, stat_message);
   }
   return false;
 }
@@ -150,7 +150,7 @@ void move_down(std::int32_t from, std::int32_t count, std::int32_t to) {
 // operands. False when a disjoint union or complement cannot be formed
 // (for the Command file; the model program has stopped by then).
 bool reduce(const Evaluation& ev, rt::text_ref errortype, rt::text_ref errmes) {
-  if (nb::topsetexpstack < 2) internal(errmes, "E-Expect 2 sets on set expression stack");
+  if (nb::topsetexpstack < 2) ngstexp_internal(errmes, "E-Expect 2 sets on set expression stack");
   const std::int32_t t = nb::topsetexpstack;
   const char op = nb::setexpopstack(nb::topsetexpopstack);
   const std::int32_t n1 = nb::setexpsizestack(t - 1), s1 = nb::setexpstartstack(t - 1);
@@ -162,10 +162,10 @@ bool reduce(const Evaluation& ev, rt::text_ref errortype, rt::text_ref errmes) {
     } else if (op == nb::complementchar) {
       result = n1 - n2;
     } else {
-      internal(errmes, std::string("E-When JustDoSize is true, do not expect ") + op);
+      ngstexp_internal(errmes, std::string("E-When JustDoSize is true, do not expect ") + op);
     }
   } else if (op == nb::unionchar || op == nb::pluschar) {
-    if (s2 != s1 + n1) internal(errmes, "E-Union elt start Set2 problem");
+    if (s2 != s1 + n1) ngstexp_internal(errmes, "E-Union elt start Set2 problem");
     hash_operand(s1, n1, "E-Found duplicate elements when putting set1 into hash table", errmes);
     // New elements of the right operand close up over its own positions.
     std::int32_t next = s2;
@@ -214,7 +214,7 @@ bool reduce(const Evaluation& ev, rt::text_ref errortype, rt::text_ref errmes) {
     move_down(top + 1, count, s1);
     result = count;
   } else {
-    internal(errmes, std::string("E-Unexpected operator in state 2: ") + op);
+    ngstexp_internal(errmes, std::string("E-Unexpected operator in state 2: ") + op);
   }
   nb::setexpsizestack(t - 1) = result;
   nb::setexpendposstack(t - 1) = nb::setexpendposstack(t);
@@ -243,14 +243,14 @@ void push_operand(const Evaluation& ev, std::int32_t term, std::int32_t termpos,
     size = fromcmf ? nbngcom1::stszub(term) : nbngcom1::ssz(term);
     // An operand whose size is not settled yet cannot be combined.
     if (size < 0) {
-      internal(errmes, "E-Size of set " + std::string(rt::trim(nbngcom1::stnam(term).view())) + " not known");
+      ngstexp_internal(errmes, "E-Size of set " + std::string(rt::trim(nbngcom1::stnam(term).view())) + " not known");
     }
   } else {
     singletonpos = ev.singletonskip + ++singletons;
     if (singletonpos > nb::dimsetsingletonarray) {
       say("SingletonPos=" + std::to_string(singletonpos) + ", DimSetSingletonArray=" +
           std::to_string(nb::dimsetsingletonarray));
-      internal(errmes, "E-DimSetSingletonArray problem");
+      ngstexp_internal(errmes, "E-DimSetSingletonArray problem");
     }
   }
   const std::int32_t t = ++nb::topsetexpstack;
@@ -289,10 +289,10 @@ void ngstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
              std::int32_t& setsize, std::int32_t& neweltstart, rt::text_ref errmes) {
   kx_callinfo::scope ci(kRoutine);
   errortype = "";
-  if (caller != "nb" && caller != "ng") internal(errmes, "E-Unexpected CALLER: " + std::string(caller));
-  if (caller == "ng" && eltun != 0) internal(errmes, "E-Expect ELTUN zero for NGST");
-  if (caller == "nb" && eltun == 0) internal(errmes, "E-Expect ELTUN nonzero for NBSST");
-  if (doelements && justdosize) internal(errmes, "E-Do not allow both JustDoSize and DoElements true");
+  if (caller != "nb" && caller != "ng") ngstexp_internal(errmes, "E-Unexpected CALLER: " + std::string(caller));
+  if (caller == "ng" && eltun != 0) ngstexp_internal(errmes, "E-Expect ELTUN zero for NGST");
+  if (caller == "nb" && eltun == 0) ngstexp_internal(errmes, "E-Expect ELTUN nonzero for NBSST");
+  if (doelements && justdosize) ngstexp_internal(errmes, "E-Do not allow both JustDoSize and DoElements true");
   if (nb::dimsetexpstack == 0 || nb::dimsetexpopstack == 0 || nb::dimsetexpeltstack == 0) {
     nb::ngasetexpstack(false, errmes);
   }
@@ -316,16 +316,16 @@ void ngstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
     char opchar = ' ';
     const bool isop = !atend && nb::ngintissetop(term, opchar, errmes);
     if (expect_operand) {
-      if (atend) internal(errmes, "E-Expect STATE=2 at end of expression");
+      if (atend) ngstexp_internal(errmes, "E-Expect STATE=2 at end of expression");
       if (isop) {
-        if (opchar != nb::lbchar) internal(errmes, std::string("E-Unexpected OP in state 1: ") + opchar);
+        if (opchar != nb::lbchar) ngstexp_internal(errmes, std::string("E-Unexpected OP in state 1: ") + opchar);
         push_operator(opchar, termpos, errmes);
         continue;
       }
       // A term that is neither a set of the model nor a singleton code.
       if (term > nbngcom1::numst || (term <= 0 && term > -nb::addforsingleton)) {
         say("ThisOpInt=" + std::to_string(term));
-        internal(errmes, "E-Unexpected value in state 1");
+        ngstexp_internal(errmes, "E-Unexpected value in state 1");
       }
       push_operand(ev, term, termpos, singletons, errmes);
       expect_operand = false;
@@ -334,12 +334,12 @@ void ngstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
     if (!atend) {
       if (term > 0) {
         say("ThisOpInt=" + std::to_string(term));
-        internal(errmes, "E-Unexpected value in state 2");
+        ngstexp_internal(errmes, "E-Unexpected value in state 2");
       }
       opchar = nb::ngsetopaschar(term, errmes);
     }
     for (;;) {
-      if (nb::topsetexpopstack < 1) internal(errmes, "E-Expect at least one operator on stack in STATE 2");
+      if (nb::topsetexpopstack < 1) ngstexp_internal(errmes, "E-Expect at least one operator on stack in STATE 2");
       const char top = nb::setexpopstack(nb::topsetexpopstack);
       if (atend) {
         if (top == 'B') break;
@@ -363,13 +363,13 @@ void ngstexp(std::string_view caller, std::int32_t setno, std::int32_t eltun, bo
   if (nb::topsetexpstack != 1 || nb::topsetexpopstack != 1) {
     say("TopSetExpStack=" + std::to_string(nb::topsetexpstack) +
         ", TopSetExpOpStack=" + std::to_string(nb::topsetexpopstack));
-    internal(errmes, "E-Expect TopSetExpStack=1 and TopSetExpOpStack=1");
+    ngstexp_internal(errmes, "E-Expect TopSetExpStack=1 and TopSetExpOpStack=1");
   }
   setsize = nb::setexpsizestack(1);
   if (doelements) {
     neweltstart = nb::setexpstartstack(1);
     if (caller == "nb") {
-      if (eltun == 0) internal(errmes, "E-Expect ELTUN nonzero");
+      if (eltun == 0) ngstexp_internal(errmes, "E-Expect ELTUN nonzero");
       const std::int64_t stadd = nbngcom1::stadd(setno);
       for (std::int32_t k = 1; k <= setsize; ++k) {
         const std::int32_t at = neweltstart + k - 1;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
@@ -463,12 +464,14 @@ void AddFilesNamedinFileXFiles(const TOpenCMFFile& C, std::vector<std::string>& 
     if (g.Found == 'b' && g.OldNew == "old") List.push_back(g.ActualFileName);
 }
 
-bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List) {
-  if (PartName.empty()) return true;
-  List.push_back(PartName);
+namespace {
+
+// The files the part names, in the order AddFilesNamedCMFFileToList lists
+// them; false when the part cannot be read.
+bool FilesNamedInPart(const std::string& FullName, std::vector<std::string>& List) {
   TOpenCMFFile c;
   std::string e;
-  if (!InitialiseCMFFile(kxsysutils::MakeFullPathName(Dir, PartName), c, e)) return false;
+  if (!InitialiseCMFFile(FullName, c, e)) return false;
   AddFilesNamedinFileXFiles(c, List);
   while (GetNextKeyWordCMFFile(c)) {
     std::string k = c.KeyWord;
@@ -482,6 +485,19 @@ bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartN
   }
   CloseCMFFile(c);
   return true;
+}
+
+}  // namespace
+
+bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List) {
+  if (PartName.empty()) return true;
+  List.push_back(PartName);
+  // A walk over the jobs reads each part once, though every job and the
+  // check of the short names name it.
+  std::vector<std::string> named;
+  const bool ok = TFileIdMemo::RememberedList(kxsysutils::MakeFullPathName(Dir, PartName), named, FilesNamedInPart);
+  List.insert(List.end(), named.begin(), named.end());
+  return ok;
 }
 
 // ---- Keyword checks -----------------------------------------------------------------------------

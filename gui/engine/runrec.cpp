@@ -149,6 +149,8 @@ struct TFileIdMemoState {
   std::unordered_map<std::string, id> ids;
   std::unordered_map<std::string, bool> answers;
   std::unordered_map<std::string, std::vector<std::string>> lists;
+  std::unordered_map<std::string, std::pair<bool, std::vector<std::string>>> madeLists;
+  kxsysutils::TNameCaseMemo names;  // the names resolved, for as long
 };
 TFileIdMemoState* fileIdMemo = nullptr;
 
@@ -179,6 +181,22 @@ std::vector<std::string> TFileIdMemo::RememberedList(const std::string& Key,
   auto it = fileIdMemo->lists.find(Key);
   if (it == fileIdMemo->lists.end()) it = fileIdMemo->lists.emplace(Key, Work(Key)).first;
   return it->second;
+}
+
+bool TFileIdMemo::RememberedList(const std::string& Key, std::vector<std::string>& List,
+                                 bool (*Work)(const std::string&, std::vector<std::string>&)) {
+  if (!fileIdMemo) {
+    List.clear();
+    return Work(Key, List);
+  }
+  auto it = fileIdMemo->madeLists.find(Key);
+  if (it == fileIdMemo->madeLists.end()) {
+    std::pair<bool, std::vector<std::string>> made;
+    made.first = Work(Key, made.second);
+    it = fileIdMemo->madeLists.emplace(Key, std::move(made)).first;
+  }
+  List = it->second.second;
+  return it->second.first;
 }
 
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,

@@ -346,7 +346,13 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
   const int N = R.NumYear;
   const bool noRerun = NoRerun();
   dravol::SetupPolStartYearNo2(3, true);
+  // From the check of the short names to the end of the walk nothing is
+  // asked and none of the files compared is changed: each closure or shock
+  // file is read once, though the check and every job name it.
+  std::optional<TFileIdMemo> memo;
+  memo.emplace();
   if (!simdet::CheckShortNamesDataCMFBits(false)) {
+    memo.reset();
     workarea::KXMsgDlg("Sorry, not checking Where to Start until this problem is fixed.", wnd::mtInformation,
                        wnd::Btn(wnd::mbOK), 0);
     return false;
@@ -437,6 +443,7 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
       }
     }
   }
+  memo.reset();
   ClearWaitFormIfShowing();
   kxinifiles::CloseMemIniCache();
   if (st.CheckWhereToStartRequested) {

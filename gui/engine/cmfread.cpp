@@ -1,6 +1,9 @@
 #include "gui/engine/cmfread.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
@@ -54,15 +57,30 @@ const std::vector<std::string>& Lines(const TOpenCMFFile& C) {
 
 bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg) {
   Out.clear();
-  std::ifstream in(Name, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     ErrMsg = "Unable to open file " + Name;
     return false;
   }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Out.push_back(line);
+  // The lines of what could be read (a read that fails ends the text), each
+  // without its line end; a last line without one counts too.
+  std::string text;
+  char block[1 << 14];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::size_t len = end - from;
+    if (len > 0 && text[from + len - 1] == '\r') --len;
+    Out.emplace_back(text, from, len);
+    from = end + 1;
   }
   return true;
 }

@@ -144,7 +144,9 @@ namespace {
 struct TFileIdMemoState {
   struct id {
     bool found = false;
-    struct stat st {};
+    std::string timeStr, sizeStr;
+    TFileTime time;
+    TFileSize32 size;
   };
   std::unordered_map<std::string, id> ids;
   std::unordered_map<std::string, bool> answers;
@@ -199,23 +201,12 @@ bool TFileIdMemo::RememberedList(const std::string& Key, std::vector<std::string
   return it->second.first;
 }
 
-bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
-                              TFileTime& Time, TFileSize32& Size) {
-  struct stat st {};
-  bool found = false;
-  if (FileName.empty()) {
-  } else if (!fileIdMemo) {
-    found = ::stat(FileName.c_str(), &st) == 0;
-  } else {
-    auto it = fileIdMemo->ids.find(FileName);
-    if (it == fileIdMemo->ids.end()) {
-      TFileIdMemoState::id now;
-      now.found = ::stat(FileName.c_str(), &now.st) == 0;
-      it = fileIdMemo->ids.emplace(FileName, now).first;
-    }
-    found = it->second.found;
-    st = it->second.st;
-  }
+namespace {
+
+// The file's time and size as GetAbsoluteFileIdAndSize gives them, from what
+// stat said.
+bool FileIdFromStat(bool found, const struct stat& st, std::string& TimeStr, std::string& SizeStr, TFileTime& Time,
+                    TFileSize32& Size) {
   if (found) {
     Time = TicksToFileTime(kTicksTo1970 + static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 +
                            st.st_mtim.tv_nsec / 100);
@@ -229,6 +220,26 @@ bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr,
   TimeStr = ZTFileTimeToFileTimeString(Time);
   SizeStr = ZTFileSizeToFileSizeString(Size);
   return found;
+}
+
+}  // namespace
+
+bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
+                              TFileTime& Time, TFileSize32& Size) {
+  struct stat st {};
+  if (FileName.empty()) return FileIdFromStat(false, st, TimeStr, SizeStr, Time, Size);
+  if (!fileIdMemo) return FileIdFromStat(::stat(FileName.c_str(), &st) == 0, st, TimeStr, SizeStr, Time, Size);
+  auto [it, added] = fileIdMemo->ids.try_emplace(FileName);
+  TFileIdMemoState::id& id = it->second;
+  if (added) {
+    const bool found = ::stat(FileName.c_str(), &st) == 0;
+    id.found = FileIdFromStat(found, st, id.timeStr, id.sizeStr, id.time, id.size);
+  }
+  TimeStr = id.timeStr;
+  SizeStr = id.sizeStr;
+  Time = id.time;
+  Size = id.size;
+  return id.found;
 }
 
 std::string FileIdOnIni(const std::string& FileName) {

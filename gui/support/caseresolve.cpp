@@ -1,5 +1,7 @@
 #include "gui/support/caseresolve.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -24,7 +26,8 @@ std::unordered_map<std::string, std::string>* resolved = nullptr;
 std::string Resolve(const std::string& FileName) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (FileName.empty() || fs::exists(fs::path(FileName), ec)) return FileName;
+  struct stat st {};
+  if (FileName.empty() || ::stat(FileName.c_str(), &st) == 0) return FileName;
   const fs::path p(FileName);
   const std::string name = p.filename().string();
   if (name.empty()) return FileName;

@@ -152,7 +152,7 @@ struct TFileIdMemoState {
   std::unordered_map<std::string, bool> answers;
   std::unordered_map<std::string, std::vector<std::string>> lists;
   std::unordered_map<std::string, std::pair<bool, std::vector<std::string>>> madeLists;
-  kxsysutils::TNameCaseMemo names;  // the names resolved, for as long
+  kxsysutils::TNameCaseMemo names;  // each name's case resolved once while the memo lives
 };
 TFileIdMemoState* fileIdMemo = nullptr;
 

@@ -2,6 +2,8 @@
 // that finds, per sim type, the first job not done in sequence, and the
 // walk that finds the last period whose inputs, settings and outputs are
 // still as recorded; the "Where to Start?" report and its offer of a job.
+#include <optional>
+
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"

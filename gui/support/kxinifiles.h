@@ -94,8 +94,6 @@ class TMemIniFile : public rtl::TObject {
   std::u32string name_key(std::string_view name) const;
   bool same(const std::string& a, const std::string& b) const;
 
-  // The sections and where each is, by its name key: names are compared as
-  // `same` compares them, without a walk over every section.
   // A number no other content has had: a copy gets a new one, and so does
   // a content whose sections move.
   struct serial_no {
@@ -108,6 +106,8 @@ class TMemIniFile : public rtl::TObject {
     }
     static std::uint64_t next();
   };
+  // The sections and where each is, by its name key: names are compared as
+  // `same` compares them, without a walk over every section.
   struct content {
     std::vector<section> sections;
     std::unordered_map<std::u32string, std::size_t> index;

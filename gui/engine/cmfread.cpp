@@ -1,7 +1,11 @@
 #include "gui/engine/cmfread.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+
+#include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
@@ -53,15 +57,30 @@ const std::vector<std::string>& Lines(const TOpenCMFFile& C) {
 
 bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg) {
   Out.clear();
-  std::ifstream in(Name, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     ErrMsg = "Unable to open file " + Name;
     return false;
   }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Out.push_back(line);
+  // The lines of what could be read (a read that fails ends the text), each
+  // without its line end; a last line without one counts too.
+  std::string text;
+  char block[1 << 14];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::size_t len = end - from;
+    if (len > 0 && text[from + len - 1] == '\r') --len;
+    Out.emplace_back(text, from, len);
+    from = end + 1;
   }
   return true;
 }
@@ -463,12 +482,14 @@ void AddFilesNamedinFileXFiles(const TOpenCMFFile& C, std::vector<std::string>& 
     if (g.Found == 'b' && g.OldNew == "old") List.push_back(g.ActualFileName);
 }
 
-bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List) {
-  if (PartName.empty()) return true;
-  List.push_back(PartName);
+namespace {
+
+// The files the part names, in the order AddFilesNamedCMFFileToList lists
+// them; false when the part cannot be read.
+bool FilesNamedInPart(const std::string& FullName, std::vector<std::string>& List) {
   TOpenCMFFile c;
   std::string e;
-  if (!InitialiseCMFFile(kxsysutils::MakeFullPathName(Dir, PartName), c, e)) return false;
+  if (!InitialiseCMFFile(FullName, c, e)) return false;
   AddFilesNamedinFileXFiles(c, List);
   while (GetNextKeyWordCMFFile(c)) {
     std::string k = c.KeyWord;
@@ -482,6 +503,19 @@ bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartN
   }
   CloseCMFFile(c);
   return true;
+}
+
+}  // namespace
+
+bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List) {
+  if (PartName.empty()) return true;
+  List.push_back(PartName);
+  // A walk over the jobs reads each part once, though every job and the
+  // check of the short names name it.
+  std::vector<std::string> named;
+  const bool ok = TFileIdMemo::RememberedList(kxsysutils::MakeFullPathName(Dir, PartName), named, FilesNamedInPart);
+  List.insert(List.end(), named.begin(), named.end());
+  return ok;
 }
 
 // ---- Keyword checks -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "gui/engine/cmfread.h"
 
+#include <filesystem>
+
 #include "gui/main/app_test_support.h"
 
 namespace {
@@ -73,6 +75,34 @@ TEST_F(CmfReadTest, KeywordExpansion) {
   EXPECT_EQ(KXSuffix("env"), ".en4");
   EXPECT_EQ(KXSuffix("lu"), ".lu4");
   EXPECT_EQ(KXSuffix("x"), "");
+}
+
+// A part read from its file gives its lines without their ends, whichever
+// ends they have; a missing file cannot be opened.
+TEST_F(CmfReadTest, PartsFromFilesGiveTheirLines) {
+  const struct {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a;\r\nb;\r\n", {"a;", "b;"}},
+      {"a;\nb;", {"a;", "b;"}},
+      {"\n\r\n\n", {"", "", ""}},
+      {"a\r\r\nb\rc\n", {"a\r", "b\rc"}},
+  };
+  for (const auto& c : cases) {
+    const std::string f = path("work/p.cls");
+    std::filesystem::remove(f);
+    app_test::WriteFile(f, c.text);
+    TOpenCMFFile o;
+    std::string e;
+    ASSERT_TRUE(InitialiseCMFFile(f, o, e)) << e;
+    EXPECT_EQ(o.FileLines, c.lines) << c.text;
+  }
+  TOpenCMFFile o;
+  std::string e;
+  EXPECT_FALSE(InitialiseCMFFile(path("work/none.cls"), o, e));
+  EXPECT_EQ(e, "Unable to open file " + path("work/none.cls"));
 }
 
 TEST_F(CmfReadTest, FileTablesAndNamedFiles) {

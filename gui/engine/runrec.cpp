@@ -144,11 +144,15 @@ namespace {
 struct TFileIdMemoState {
   struct id {
     bool found = false;
-    struct stat st {};
+    std::string timeStr, sizeStr;
+    TFileTime time;
+    TFileSize32 size;
   };
   std::unordered_map<std::string, id> ids;
   std::unordered_map<std::string, bool> answers;
   std::unordered_map<std::string, std::vector<std::string>> lists;
+  std::unordered_map<std::string, std::pair<bool, std::vector<std::string>>> madeLists;
+  kxsysutils::TNameCaseMemo names;  // each name's case resolved once while the memo lives
 };
 TFileIdMemoState* fileIdMemo = nullptr;
 
@@ -181,23 +185,28 @@ std::vector<std::string> TFileIdMemo::RememberedList(const std::string& Key,
   return it->second;
 }
 
-bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
-                              TFileTime& Time, TFileSize32& Size) {
-  struct stat st {};
-  bool found = false;
-  if (FileName.empty()) {
-  } else if (!fileIdMemo) {
-    found = ::stat(FileName.c_str(), &st) == 0;
-  } else {
-    auto it = fileIdMemo->ids.find(FileName);
-    if (it == fileIdMemo->ids.end()) {
-      TFileIdMemoState::id now;
-      now.found = ::stat(FileName.c_str(), &now.st) == 0;
-      it = fileIdMemo->ids.emplace(FileName, now).first;
-    }
-    found = it->second.found;
-    st = it->second.st;
+bool TFileIdMemo::RememberedList(const std::string& Key, std::vector<std::string>& List,
+                                 bool (*Work)(const std::string&, std::vector<std::string>&)) {
+  if (!fileIdMemo) {
+    List.clear();
+    return Work(Key, List);
   }
+  auto it = fileIdMemo->madeLists.find(Key);
+  if (it == fileIdMemo->madeLists.end()) {
+    std::pair<bool, std::vector<std::string>> made;
+    made.first = Work(Key, made.second);
+    it = fileIdMemo->madeLists.emplace(Key, std::move(made)).first;
+  }
+  List = it->second.second;
+  return it->second.first;
+}
+
+namespace {
+
+// The file's time and size as GetAbsoluteFileIdAndSize gives them, from what
+// stat said.
+bool FileIdFromStat(bool found, const struct stat& st, std::string& TimeStr, std::string& SizeStr, TFileTime& Time,
+                    TFileSize32& Size) {
   if (found) {
     Time = TicksToFileTime(kTicksTo1970 + static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 +
                            st.st_mtim.tv_nsec / 100);
@@ -211,6 +220,26 @@ bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr,
   TimeStr = ZTFileTimeToFileTimeString(Time);
   SizeStr = ZTFileSizeToFileSizeString(Size);
   return found;
+}
+
+}  // namespace
+
+bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
+                              TFileTime& Time, TFileSize32& Size) {
+  struct stat st {};
+  if (FileName.empty()) return FileIdFromStat(false, st, TimeStr, SizeStr, Time, Size);
+  if (!fileIdMemo) return FileIdFromStat(::stat(FileName.c_str(), &st) == 0, st, TimeStr, SizeStr, Time, Size);
+  auto [it, added] = fileIdMemo->ids.try_emplace(FileName);
+  TFileIdMemoState::id& id = it->second;
+  if (added) {
+    const bool found = ::stat(FileName.c_str(), &st) == 0;
+    id.found = FileIdFromStat(found, st, id.timeStr, id.sizeStr, id.time, id.size);
+  }
+  TimeStr = id.timeStr;
+  SizeStr = id.sizeStr;
+  Time = id.time;
+  Size = id.size;
+  return id.found;
 }
 
 std::string FileIdOnIni(const std::string& FileName) {

@@ -74,6 +74,10 @@ class TFileIdMemo {
   // The same for a list worked out from its key (the files a file names).
   static std::vector<std::string> RememberedList(const std::string& Key,
                                                  std::vector<std::string> (*Work)(const std::string&));
+  // The same for a list that Work may fail to make (a file that cannot be
+  // read): Work's answer, and the list it made, from the first time.
+  static bool RememberedList(const std::string& Key, std::vector<std::string>& List,
+                             bool (*Work)(const std::string&, std::vector<std::string>&));
 
  private:
   bool FOuter = false;

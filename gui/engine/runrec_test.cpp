@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "gui/engine/cmfread.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"
+#include "gui/support/caseresolve.h"
 
 namespace {
 
@@ -172,6 +174,43 @@ TEST_F(RunRecordTest, AMemoReadsEachFileOnceWhileItLives) {
   EXPECT_NE(FileIdOnIni(gone), "0 0 -1 -1 " + gone);
   EXPECT_TRUE(TFileIdMemo::Remembered("k", CountedWork));
   EXPECT_FALSE(TFileIdMemo::Remembered("k", CountedWork));
+}
+
+// The same memo resolves each name's case and reads each closure or shock
+// file once: what the disk said first holds until the memo ends, then the
+// disk is looked at again.
+TEST_F(RunRecordTest, AMemoResolvesNamesAndReadsPartsOnce) {
+  app_test::WriteFile(path("work/b.cls"), "shock v = file in.shk ;\nexogenous x ;\n");
+  app_test::WriteFile(path("work/x.shk"), "shock v = 1 ;\n");
+  const std::vector<std::string> named = {"b.cls", "in.shk"};
+  auto parts = [&](const std::string& part, std::vector<std::string>& l) {
+    l.clear();
+    return AddFilesNamedCMFFileToList(path("work"), part, l);
+  };
+  std::vector<std::string> l;
+  {
+    TFileIdMemo memo;
+    EXPECT_EQ(kxsysutils::ResolveNameCase(path("work/X.SHK")), path("work/x.shk"));
+    EXPECT_EQ(kxsysutils::ResolveNameCase(path("work/none.cls")), path("work/none.cls"));
+    ASSERT_TRUE(parts("b.cls", l));
+    EXPECT_EQ(l, named);
+    EXPECT_FALSE(parts("none.cls", l));
+    EXPECT_EQ(l, std::vector<std::string>{"none.cls"});
+    app_test::WriteFile(path("work/X.SHK"), "shock w = 2 ;\n");
+    app_test::WriteFile(path("work/b.cls"), "exogenous x ;\n");
+    app_test::WriteFile(path("work/none.cls"), "exogenous y ;\n");
+    {
+      TFileIdMemo inner;  // the outer one stays
+    }
+    EXPECT_EQ(kxsysutils::ResolveNameCase(path("work/X.SHK")), path("work/x.shk"));
+    ASSERT_TRUE(parts(path("work/b.cls"), l));  // the same file by its full name
+    EXPECT_EQ(l, (std::vector<std::string>{path("work/b.cls"), "in.shk"}));
+    EXPECT_FALSE(parts("none.cls", l));
+  }
+  EXPECT_EQ(kxsysutils::ResolveNameCase(path("work/X.SHK")), path("work/X.SHK"));
+  ASSERT_TRUE(parts("b.cls", l));
+  EXPECT_EQ(l, std::vector<std::string>{"b.cls"});
+  EXPECT_TRUE(parts("none.cls", l));
 }
 
 TEST_F(RunRecordTest, EntriesMoveToAnotherFolderAndGiveTheirTimesBack) {

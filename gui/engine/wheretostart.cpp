@@ -2,6 +2,8 @@
 // that finds, per sim type, the first job not done in sequence, and the
 // walk that finds the last period whose inputs, settings and outputs are
 // still as recorded; the "Where to Start?" report and its offer of a job.
+#include <optional>
+
 #include "gui/engine/bigjob.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
@@ -344,7 +346,13 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
   const int N = R.NumYear;
   const bool noRerun = NoRerun();
   dravol::SetupPolStartYearNo2(3, true);
+  // From the check of the short names to the end of the walk nothing is
+  // asked and none of the files compared is changed: each closure or shock
+  // file is read once, though the check and every job name it.
+  std::optional<TFileIdMemo> memo;
+  memo.emplace();
   if (!simdet::CheckShortNamesDataCMFBits(false)) {
+    memo.reset();
     workarea::KXMsgDlg("Sorry, not checking Where to Start until this problem is fixed.", wnd::mtInformation,
                        wnd::Btn(wnd::mbOK), 0);
     return false;
@@ -435,6 +443,7 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
       }
     }
   }
+  memo.reset();
   ClearWaitFormIfShowing();
   kxinifiles::CloseMemIniCache();
   if (st.CheckWhereToStartRequested) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "gui/engine/jobmodel.h"
 #include "gui/data/harrecords.h"
@@ -64,7 +65,12 @@ bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std
     ErrMsg = "Cannot read " + Source;
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in blocks: a record of a long simulation has some megabytes.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(sb.st_size));
+  std::vector<char> block(std::size_t{1} << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     ErrMsg = "Cannot read " + Source;
     return false;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include <algorithm>
 
@@ -138,7 +139,8 @@ namespace {
 // The closure and shock files of the table, expanded with the files they name;
 // a policy cell of a period before the first policy period whose file is
 // missing is passed over.
-bool AddCellFiles(const TSimRecord& R, int Row, int Col, std::vector<std::string>& List) {
+bool AddCellFiles(const TSimRecord& R, int Row, int Col, std::vector<std::string>& List,
+                  std::unordered_set<std::string>& Listed) {
   const std::string& cell = R.CMFbits[Row][Col];
   if (cell.empty() || cell == "?" || cell == "N/A") return true;
   const std::string name = R.CMFbitsFileName[Row][Col].empty()
@@ -150,7 +152,7 @@ bool AddCellFiles(const TSimRecord& R, int Row, int Col, std::vector<std::string
   std::vector<std::string> l;
   (void)runeng::AddFilesNamedCMFFileToList(R.SimDir, rtl::ExtractFileName(full), l);
   for (const std::string& f : l)
-    if (std::find(List.begin(), List.end(), f) == List.end()) List.push_back(f);
+    if (Listed.insert(f).second) List.push_back(f);
   return true;
 }
 
@@ -161,13 +163,14 @@ std::string ShortLower(const std::string& f) { return rtl::LowerCase(rtl::Extrac
 bool CheckShortNamesDataCMFBits(bool Silent) {
   const TSimRecord& R = dravol::SimRec();
   std::vector<std::string> data, cmf;
+  std::unordered_set<std::string> listed;
   for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
     std::string l, f;
     ExtractOutputFileInfo(line, l, f);
     if (!f.empty() && f != "??") data.push_back(f);
   }
   for (int r = -1; r <= R.NumYear; ++r)
-    for (int c = 1; c <= 4; ++c) (void)AddCellFiles(R, r, c, cmf);
+    for (int c = 1; c <= 4; ++c) (void)AddCellFiles(R, r, c, cmf, listed);
   for (const std::string& f : cmf) {
     const std::string shortName = ShortLower(f);
     if (shortName.empty()) continue;
@@ -176,9 +179,10 @@ bool CheckShortNamesDataCMFBits(bool Silent) {
       if (Silent) return false;
       // Name the cell that brings the file in.
       std::vector<std::string> walk;
+      std::unordered_set<std::string> walked;
       for (int r = -1; r <= R.NumYear; ++r)
         for (int c = 1; c <= 4; ++c) {
-          (void)AddCellFiles(R, r, c, walk);
+          (void)AddCellFiles(R, r, c, walk, walked);
           for (const std::string& w : walk)
             if (ShortLower(w) == shortName) {
               workarea::KXMsgDlg("File with short name \"" + rtl::ExtractFileName(f) + "\" is used" + "\r\n" +

@@ -1,7 +1,10 @@
 #include "gui/support/caseresolve.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 namespace kxsysutils {
 
@@ -18,12 +21,13 @@ bool SameAscii(const std::string& a, const std::string& b) {
   return true;
 }
 
-}  // namespace
+std::unordered_map<std::string, std::string>* resolved = nullptr;
 
-std::string ResolveNameCase(const std::string& FileName) {
+std::string Resolve(const std::string& FileName) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (FileName.empty() || fs::exists(fs::path(FileName), ec)) return FileName;
+  struct stat st {};
+  if (FileName.empty() || ::stat(FileName.c_str(), &st) == 0) return FileName;
   const fs::path p(FileName);
   const std::string name = p.filename().string();
   if (name.empty()) return FileName;
@@ -39,6 +43,27 @@ std::string ResolveNameCase(const std::string& FileName) {
   }
   if (count != 1) return FileName;
   return p.has_parent_path() ? (p.parent_path() / found).string() : found;
+}
+
+}  // namespace
+
+TNameCaseMemo::TNameCaseMemo() {
+  if (resolved) return;
+  resolved = new std::unordered_map<std::string, std::string>;
+  FOuter = true;
+}
+
+TNameCaseMemo::~TNameCaseMemo() {
+  if (!FOuter) return;
+  delete resolved;
+  resolved = nullptr;
+}
+
+std::string ResolveNameCase(const std::string& FileName) {
+  if (!resolved) return Resolve(FileName);
+  auto it = resolved->find(FileName);
+  if (it == resolved->end()) it = resolved->emplace(FileName, Resolve(FileName)).first;
+  return it->second;
 }
 
 }  // namespace kxsysutils

@@ -13,4 +13,19 @@ namespace kxsysutils {
 // given. Never changes the folder part.
 std::string ResolveNameCase(const std::string& FileName);
 
+// While one lives, ResolveNameCase looks at the disk once for each name and
+// gives that answer again: for a walk that creates, renames and deletes no
+// file (a check over every job of a simulation names the same files for
+// each job). Only the outermost one counts.
+class TNameCaseMemo {
+ public:
+  TNameCaseMemo();
+  ~TNameCaseMemo();
+  TNameCaseMemo(const TNameCaseMemo&) = delete;
+  TNameCaseMemo& operator=(const TNameCaseMemo&) = delete;
+
+ private:
+  bool FOuter = false;
+};
+
 }  // namespace kxsysutils

@@ -50,16 +50,31 @@ TMemIniFile::content& TMemIniFile::own() {
   return *FContent;
 }
 
+std::uint64_t TMemIniFile::serial_no::next() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+std::size_t TMemIniFile::position(const content& c, const std::string& name) const {
+  if (FLast.serial == c.serial.value && FLast.name == name) return FLast.at;
+  auto it = c.index.find(name_key(name));
+  if (it == c.index.end()) return c.sections.size();
+  FLast.serial = c.serial.value;
+  FLast.name = name;
+  FLast.at = it->second;
+  return it->second;
+}
+
 TMemIniFile::section* TMemIniFile::find(const std::string& name) {
   content& c = own();
-  auto it = c.index.find(name_key(name));
-  return it == c.index.end() ? nullptr : &c.sections[it->second];
+  const std::size_t at = position(c, name);
+  return at < c.sections.size() ? &c.sections[at] : nullptr;
 }
 
 const TMemIniFile::section* TMemIniFile::find(const std::string& name) const {
   const content& c = cur();
-  auto it = c.index.find(name_key(name));
-  return it == c.index.end() ? nullptr : &c.sections[it->second];
+  const std::size_t at = position(c, name);
+  return at < c.sections.size() ? &c.sections[at] : nullptr;
 }
 
 TMemIniFile::section& TMemIniFile::add_section(const std::string& name) {
@@ -71,6 +86,7 @@ TMemIniFile::section& TMemIniFile::add_section(const std::string& name) {
 
 void TMemIniFile::reindex() {
   content& c = own();
+  c.serial = serial_no();  // the sections have moved
   c.index.clear();
   for (std::size_t i = 0; i < c.sections.size(); ++i) c.index.emplace(name_key(c.sections[i].name), i);
 }

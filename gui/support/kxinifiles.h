@@ -94,12 +94,34 @@ class TMemIniFile : public rtl::TObject {
   std::u32string name_key(std::string_view name) const;
   bool same(const std::string& a, const std::string& b) const;
 
+  // A number no other content has had: a copy gets a new one, and so does
+  // a content whose sections move.
+  struct serial_no {
+    std::uint64_t value = next();
+    serial_no() = default;
+    serial_no(const serial_no&) : value(next()) {}
+    serial_no& operator=(const serial_no&) {
+      value = next();
+      return *this;
+    }
+    static std::uint64_t next();
+  };
   // The sections and where each is, by its name key: names are compared as
   // `same` compares them, without a walk over every section.
   struct content {
     std::vector<section> sections;
     std::unordered_map<std::u32string, std::size_t> index;
+    serial_no serial;
   };
+  // The section found last, by its name as asked: reads go to one section
+  // many times in a row.
+  struct last_found {
+    std::uint64_t serial = 0;
+    std::string name;
+    std::size_t at = 0;
+  };
+  // Where the section of the name is (the count of sections when none).
+  std::size_t position(const content& c, const std::string& name) const;
   // The content is shared between files loaded from the same bytes and
   // copied before the first change of a shared one.
   const content& cur() const { return *FContent; }
@@ -110,6 +132,7 @@ class TMemIniFile : public rtl::TObject {
   bool FCaseSensitive = false;
   bool FModified = false;
   std::shared_ptr<content> FContent = std::make_shared<content>();
+  mutable last_found FLast;
 
   friend class TMemIniFileEx;
 };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/rtl/exceptions.h"
@@ -109,6 +110,48 @@ TEST_F(IniTest, ManySectionsAndKeysAreFoundByName) {
   EXPECT_EQ(cs.ReadString("S", "a", "?"), "lower");
   EXPECT_EQ(cs.ReadString("S", "A", "?"), "upper");
   EXPECT_EQ(cs.ReadString("s", "a", "?"), "?");
+}
+
+// Reads that go to one section many times in a row find it at once; each
+// change that moves, replaces or copies the sections is seen by the next read.
+TEST_F(IniTest, TheSectionReadLastIsFoundAgainAfterEveryChange) {
+  TMemIniFile f("");
+  auto fill = [&f] {
+    rtl::TStringList l;
+    l.SetTextStr("[A]\nk=a\n[B]\nk=b\n[C]\nk=c\n");
+    f.SetStrings(l);
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    const char *c, *b;  // the keys of [C] and [B] after the change
+  } cases[] = {
+      {"erase an earlier section", [&f] { f.EraseSection("a"); }, "c", "b"},
+      {"erase the section itself", [&f] { f.EraseSection("C"); }, "?", "b"},
+      {"erase it, write it again", [&f] { f.EraseSection("C"); f.WriteString("C", "k", "new"); }, "new", "b"},
+      {"new content", [&f] { rtl::TStringList l; l.SetTextStr("[C]\nk=other\n"); f.SetStrings(l); }, "other", "?"},
+      {"emptied", [&f] { f.Clear(); }, "?", "?"},
+      {"a key changed", [&f] { f.WriteString("c", "K", "changed"); }, "changed", "b"},
+  };
+  for (const auto& c : cases) {
+    fill();
+    ASSERT_EQ(f.ReadString("C", "k", "?"), "c");
+    c.apply();
+    EXPECT_EQ(f.ReadString("C", "k", "?"), c.c) << c.change;
+    EXPECT_EQ(f.ReadString("b", "k", "?"), c.b) << c.change;
+  }
+  // Two objects loaded from the same bytes share the sections until one
+  // changes them; the other still reads what it loaded.
+  std::ofstream(dir / "s.ini", std::ios::binary) << "[A]\r\nk=1\r\n[B]\r\nk=2\r\n";
+  TMemIniFileEx x(d + "/s.ini"), y(d + "/s.ini");
+  EXPECT_EQ(x.ReadString("B", "k", "?"), "2");
+  EXPECT_EQ(y.ReadString("B", "k", "?"), "2");
+  y.EraseSection("A");
+  y.WriteString("B", "k", "3");
+  EXPECT_EQ(x.ReadString("B", "k", "?"), "2");
+  EXPECT_EQ(x.ReadString("A", "k", "?"), "1");
+  EXPECT_EQ(y.ReadString("B", "k", "?"), "3");
+  EXPECT_EQ(y.ReadString("A", "k", "?"), "?");
 }
 
 TEST_F(IniTest, MissingFileLoadsEmptyAndSavesWithItsFolders) {

@@ -180,7 +180,17 @@ std::string AnsiUpperCase(std::string_view s) { return map_case(s, fold_upper); 
 std::string AnsiLowerCase(std::string_view s) { return map_case(s, fold_lower); }
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
-  return compare_mapped(a, b, fold_lower);
+  // The common part in ASCII compares byte by byte; the rest, from the first
+  // byte that is not ASCII, code point by code point.
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if ((ca | cb) >= 0x80) break;
+    const char32_t la = fold_lower(ca), lb = fold_lower(cb);
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+  return compare_mapped(a.substr(i), b.substr(i), fold_lower);
 }
 
 int AnsiCompareStr(std::string_view a, std::string_view b) {

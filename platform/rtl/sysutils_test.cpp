@@ -30,6 +30,27 @@ TEST(SysUtilsTest, CaseFoldingIsUnicodeAware) {
   EXPECT_EQ(AnsiUpperCase("a\xE4z"), "A\xE4Z");
 }
 
+// The order without regard to case: ASCII letters fold alone, the rest by
+// code point (an invalid byte as its value), a shorter text first.
+TEST(SysUtilsTest, TextOrderAsATable) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"abc", "ABD", -1},          {"ABD", "abc", 1},         {"ab", "abC", -1},        {"", "", 0},
+      {"Ab[", "aB[", 0},           {"a_", "AZ", -1},           {"abä", "ABÄ", 0},        {"abä", "abz", 1},
+      {"x\xE4y", "X\xE4Y", 0},    {"x\xE4", "x\xE5", -1},    {"a", "a\xE4", -1},       {"Zä", "a", 1},
+      {"größe", "GRÖSSE", 1},      {"\xE2\x84\xAA" "elvin", "kelvin", 0},
+  };
+  for (const Case& c : cases) {
+    const int got = AnsiCompareText(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << "\"" << c.a << "\" and \"" << c.b << "\"";
+    EXPECT_EQ(AnsiSameText(c.a, c.b), c.sign == 0) << "\"" << c.a << "\" and \"" << c.b << "\"";
+  }
+}
+
 // The key of a text is equal for two texts exactly when they are the same
 // text by AnsiSameText.
 TEST(SysUtilsTest, TextKeysAreEqualExactlyForTheSameText) {

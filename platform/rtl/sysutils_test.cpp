@@ -55,7 +55,7 @@ TEST(SysUtilsTest, TextOrderAsATable) {
 // text by AnsiSameText.
 TEST(SysUtilsTest, TextKeysAreEqualExactlyForTheSameText) {
   const char* texts[] = {"Größe", "GRÖßE", "größe", "Grosse", "apple", "APPLE", "Apples", "",
-                         "\xE4", "\xC3\xA4", "\xC3\x84", "\xC3", "Kelvin", "\xE2\x84\xAAelvin", "a\xE4z"};
+                         "\xE4", "\xC3\xA4", "\xC3\x84", "\xC3", "Kelvin", "\xE2\x84\xAA" "elvin", "a\xE4z"};
   for (const char* a : texts)
     for (const char* b : texts)
       EXPECT_EQ(AnsiTextKey(a) == AnsiTextKey(b), AnsiSameText(a, b)) << "\"" << a << "\" and \"" << b << "\"";

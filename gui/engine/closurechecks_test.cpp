@@ -195,9 +195,10 @@ TEST_F(ClosureCheckTest, ColumnChainGoesOnPeriodByPeriod) {
     EXPECT_EQ(shown.back(), "Check of all base case closures completed.\r\n" + c.last);
     for (std::size_t j = 1; j < c.jobs.size(); ++j)
       EXPECT_TRUE(std::filesystem::exists(path("temp/onecl" + c.jobs[j] + ".log"))) << c.jobs[j];
-    if (c.missing)
+    if (c.missing) {
       EXPECT_FALSE(
           std::filesystem::exists(path("temp/oneclB" + std::to_string(2004 + c.missing) + ".log")));
+    }
     while (seam->Pending()) seam->Next();
     Work("CL" + std::to_string(2004 + (c.missing ? c.missing : 1)) + ".CLS", "exogenous all ;\r\n");
   }

@@ -180,7 +180,9 @@ TEST_F(CmfReadTest, KeywordChecksOfClosureShocksAndStartFiles) {
       default: ok = CheckKeyWordsCMFSTARTFile2(f, 7080, true, msg); break;
     }
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (!c.ok) EXPECT_EQ(msg.substr(0, 11 + c.bad.size()), "Key word \"" + c.bad + "\"") << c.text;
+    if (!c.ok) {
+      EXPECT_EQ(msg.substr(0, 11 + c.bad.size()), "Key word \"" + c.bad + "\"") << c.text;
+    }
   }
   // The messages as shown.
   const std::string f = path("work/c.cls");

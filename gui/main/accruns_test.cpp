@@ -70,7 +70,7 @@ TEST_F(AccRunsTest, RowsAndTags) {
     TagNoToYearSimType(c.tag, p, t);
     EXPECT_EQ(p, c.period) << c.tag;
     EXPECT_EQ(t, c.simType) << c.tag;
-    if (p > 0) EXPECT_EQ(TagNumber(t, p), c.tag);
+    if (p > 0) { EXPECT_EQ(TagNumber(t, p), c.tag); }
   }
   state.DoNotRerunBaseWithPolClosures = true;
   EXPECT_EQ(AccRunsRows(), 2);

@@ -181,10 +181,10 @@ TEST_F(CMFPageTest, SelectOneAndItsRefusals) {
     seam->AnswerText(path(c.chosen));
     if (!c.refusal.empty()) seam->Answer(wnd::mrOk);
     SelectOne1Click(c.row, c.col);
-    if (!c.refusal.empty()) EXPECT_EQ(seam->Shown().back().Text, c.refusal);
+    if (!c.refusal.empty()) { EXPECT_EQ(seam->Shown().back().Text, c.refusal); }
     EXPECT_EQ(seam->Shown().size(), before + (c.refusal.empty() ? 1 : 2));
     EXPECT_EQ(R().CMFbits[c.row - 3][c.col], c.entry);
-    if (c.row == 2) EXPECT_EQ(R().CMFStartSuffixes[c.col], c.suffix);
+    if (c.row == 2) { EXPECT_EQ(R().CMFStartSuffixes[c.col], c.suffix); }
   }
   EXPECT_EQ(CMFCellText(4, 1), "NINECHARS.CLS");
   EXPECT_EQ(CMFCellText(2, 1), "START.TXT");

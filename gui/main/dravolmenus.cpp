@@ -432,7 +432,6 @@ void TDravolinForm::File1Click() {
 
 void TDravolinForm::ZipTopMenu1Click() {
   if (!MenuOpening(MenuItem("ZipTopMenu1"), 7135)) return;
-  wnd::TMenuItem* z = MenuItem("ZipTopMenu1");
   // Looking into archives stays possible while a job runs; saving,
   // restoring and the results and folder commands do not.
   for (const char* name :

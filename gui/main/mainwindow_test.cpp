@@ -226,10 +226,11 @@ TEST_F(MainWindowHeadless, StartSizeAndKeptPlace) {
     EXPECT_GE(r.Left, area.Left) << c.left;
     EXPECT_GE(r.Top, area.Top) << c.left;
     // (A window as large as the work area keeps its frame beyond it.)
-    if (r.Width() <= area.Width()) EXPECT_LE(r.Right, area.Right) << c.left;
-    if (r.Height() <= area.Height()) EXPECT_LE(r.Bottom, area.Bottom) << c.left;
-    if (c.left + r.Width() <= area.Width() && c.top + r.Height() <= area.Height())
+    if (r.Width() <= area.Width()) { EXPECT_LE(r.Right, area.Right) << c.left; }
+    if (r.Height() <= area.Height()) { EXPECT_LE(r.Bottom, area.Bottom) << c.left; }
+    if (c.left + r.Width() <= area.Width() && c.top + r.Height() <= area.Height()) {
       EXPECT_EQ(wnd::FormNormalBounds(*form).Left, area.Left + c.left);
+    }
   }
   // Kept and read back through the options file.
   form->PlaceAtStart("");
@@ -323,8 +324,9 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
       }
     EXPECT_GT(colours.size(), 2u) << "page " << page << " is blank";
     EXPECT_TRUE(pictures.insert(px).second) << "page " << page << " looks like another page";
-    if (keep)
+    if (keep) {
       EXPECT_TRUE(shot.SaveToFile(std::string(keep) + "/page" + std::to_string(page) + "-" + names[page] + ".png"));
+    }
   }
 }
 

@@ -89,7 +89,7 @@ TEST(ClosureStatements, AppliedInFileOrder) {
     EXPECT_EQ(run.endogenous_counts(), endog) << r.name;
     EXPECT_EQ(run.exogenous_list(), r.exlst) << r.name;
     EXPECT_EQ(run.endogenous_list(), r.endlst) << r.name;
-    if (r.x_letters) EXPECT_EQ(run.letters(1), r.x_letters) << r.name;
+    if (r.x_letters) { EXPECT_EQ(run.letters(1), r.x_letters) << r.name; }
     EXPECT_THAT(run.out_lines(), Contains(" (Finished specifying closure.)")) << r.name;
     // Every closure statement stays taken.
     for (std::int32_t k = 1; k <= kxcm::ncm; ++k) EXPECT_LT(kxcm::cmst(k), 0) << r.name << "  statement " << k;

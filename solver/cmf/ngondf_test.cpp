@@ -196,7 +196,7 @@ TEST(NgondfTest, CommandLineOptions) {
     r.cl.solutionmethodsetcommandline = true;
     r.cl.solutionmethodcommandline = m.given;
     EXPECT_EQ(r.run({"steps = 2 4 ;"}), m.code) << r.out();
-    if (m.code == -1) EXPECT_EQ(r.s.method.trimmed(), m.method);
+    if (m.code == -1) { EXPECT_EQ(r.s.method.trimmed(), m.method); }
   }
 }
 

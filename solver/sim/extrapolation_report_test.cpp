@@ -128,7 +128,7 @@ TEST(Ngtds, Verdicts) {
     std::int32_t v = 0, nfig = -9, lnfig = -9;
     ngtds(3, 3, steps, c.s[0], c.s[1], c.s[2], "euler", 6, c.reqf, v, nfig, 'c', lnfig, e);
     EXPECT_EQ(v, c.verdict) << c.what;
-    if (c.nfig != -2) EXPECT_EQ(nfig, c.nfig) << c.what;
+    if (c.nfig != -2) { EXPECT_EQ(nfig, c.nfig) << c.what; }
     EXPECT_EQ(lnfig, nfig) << c.what;
   }
   // Levels figures of a percentage change: 1 + x/100 agree to more figures.
@@ -351,7 +351,7 @@ TEST_F(Report, Stops) {
   } cases[] = {
       {"E-LMMRES,LMMFIG problem", [](report_run& r) { r.mmres = 17; }},
       {"tsxlst /= listus", [](report_run& r) { r.tsxlst = 3; }},
-      {"E-Problem finding label", [](report_run& r) { nbngcom1::vcnam(2) = "other"; }},
+      {"E-Problem finding label", [](report_run&) { nbngcom1::vcnam(2) = "other"; }},
       {"E-SCSHM should not be true", [](report_run&) { fvinc1::scshm = true; }},
       {"E-Unexpected method", [](report_run&) { fvinc1::method = "path"; }},
   };

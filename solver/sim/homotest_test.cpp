@@ -206,7 +206,7 @@ TEST_P(HomotestStops, StopsWithItsMessage) {
   c.setup();
   EXPECT_EQ(exit_code_of([&] { check(); }), c.exit);
   EXPECT_EQ(errmes.view().substr(0, c.message.size()), c.message);
-  if (!c.line.empty()) EXPECT_THAT(run.out_lines(), ::testing::Contains(c.line));
+  if (!c.line.empty()) { EXPECT_THAT(run.out_lines(), ::testing::Contains(c.line)); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -121,7 +121,7 @@ TEST(OpptrTest, RefusesListsThatAreNotSetsOfComponents) {
     EXPECT_EQ(kx_testing::exit_code_of([&] { complement(c.sizes, c.numcom, c.list, c.mmlist, c.dmwork); }),
               c.exit_code);
     EXPECT_THAT(run.out(), HasSubstr(c.message));
-    if (c.exit_code == 1) EXPECT_THAT(run.out(), HasSubstr("(ERROR RETURN FROM ROUTINE:OPPTR)"));
+    if (c.exit_code == 1) { EXPECT_THAT(run.out(), HasSubstr("(ERROR RETURN FROM ROUTINE:OPPTR)")); }
   }
 }
 

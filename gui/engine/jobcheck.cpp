@@ -63,30 +63,35 @@ void Difference(const std::string& E, int ForSimType, int ForYearNo, int HelpCon
   }
 }
 
-// One recorded file compared with the current one.
+// One recorded file compared with the current one. What names the file in
+// the explanation and Advice (empty for none) follows it; both are made only
+// when the file differs.
 struct TItem {
-  std::string What, Current, Recorded, FileWord, Advice;
+  std::string Current, Recorded, FileWord;
   int SimType = 0, YearNo = 0;
   bool IsBotJob = false;
   int Kind = 3;  // 3: with period and BOT flag; 2: with period; 1: sim type only
 };
-bool Compare(const TItem& I, int ForSimType, int ForYearNo, int HelpContext, bool ShowProblems, bool& Continue,
-             std::string& Reasons, bool& Ok) {
+bool Compare(const TItem& I, const TTextMaker& What, const TTextMaker& Advice, int ForSimType, int ForYearNo,
+             int HelpContext, bool ShowProblems, bool& Continue, std::string& Reasons, bool& Ok) {
   std::string E;
   bool same = false;
   if (I.Kind == 3)
-    same = CheckNameAndFileId3(I.What, I.SimType, I.YearNo, I.IsBotJob, true, true, I.Current, I.Recorded, I.FileWord,
+    same = CheckNameAndFileId3(What, I.SimType, I.YearNo, I.IsBotJob, true, true, I.Current, I.Recorded, I.FileWord,
                                true, E);
   else if (I.Kind == 2)
-    same = CheckNameAndFileId2(I.What, I.SimType, I.YearNo, true, true, I.Current, I.Recorded, I.FileWord, E);
+    same = CheckNameAndFileId2(What, I.SimType, I.YearNo, true, true, I.Current, I.Recorded, I.FileWord, E);
   else
-    same = CheckNameAndFileId(I.What, I.SimType, true, true, I.Current, I.Recorded, I.FileWord, E);
+    same = CheckNameAndFileId(What, I.SimType, true, true, I.Current, I.Recorded, I.FileWord, E);
   if (same) return true;
   Ok = false;
-  if (!I.Advice.empty()) E += nl + I.Advice;
+  const std::string advice = Advice();
+  if (!advice.empty()) E += nl + advice;
   Difference(E, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons);
   return Continue;
 }
+
+const auto NoAdvice = [] { return std::string(); };
 
 // The BOT file and the Solution file for policy shocks share their shape.
 bool BotOutputCheck(bool SolFile, int SimType, int YearNo, bool IsBotJob, int ForSimType, int ForYearNo,
@@ -98,21 +103,26 @@ bool BotOutputCheck(bool SolFile, int SimType, int YearNo, bool IsBotJob, int Fo
   I.Recorded = Entry(ini, Period(YearNo) + (IsBotJob ? "" : "i"), SolFile ? "SOL file for Policy shocks" : "Bot file");
   I.Current = SolFile ? simdet::GetSolFileForPolicyShocksName(Rec(), YearNo, NoRerun())
                       : simdet::GetBotFileName(Rec(), YearNo, NoRerun());
-  I.What = std::string(SolFile ? "  The SOL file for Shocks to be used to read results from the"
+  I.SimType = IsBotJob ? 0 : SimType;
+  I.YearNo = YearNo;
+  I.IsBotJob = IsBotJob;
+  I.FileWord = IsBotJob ? "created" : "used";
+  const auto what = [&] {
+    return std::string(SolFile ? "  The SOL file for Shocks to be used to read results from the"
                                : "  The BOT file to be used to read results from the") +
            nl + "    " + Sim(1, YearNo) + nl + "    in the " + Sim(IsBotJob ? 3 : SimType, YearNo) + nl +
            "    should be the same" + nl +
            (IsBotJob ? "    as the file created during the BOT job for that year."
                      : "    as the file used when you last ran the " + Sim(SimType, YearNo) + ".") +
            nl + (SolFile ? "    However that SOL file for Shocks" : "    However that BOT file");
-  I.SimType = IsBotJob ? 0 : SimType;
-  I.YearNo = YearNo;
-  I.IsBotJob = IsBotJob;
-  I.FileWord = IsBotJob ? "created" : "used";
-  I.Advice = "    [You need to carry out the simulation for that year of the Policy or Rerun again in order to "
-             "recreate it.]";
+  };
+  const auto advice = [] {
+    return std::string(
+        "    [You need to carry out the simulation for that year of the Policy or Rerun again in order to "
+        "recreate it.]");
+  };
   bool ok = true;
-  Compare(I, ForSimType, ForYearNo, 7114, ShowProblems, Continue, Reasons, ok);
+  Compare(I, what, advice, ForSimType, ForYearNo, 7114, ShowProblems, Continue, Reasons, ok);
   return ok;
 }
 
@@ -267,20 +277,25 @@ bool BaseSolutionFileOutputStillAsWhenLastUsedOrCreated(int SimType, int YearNo,
                                                         std::string& Reasons) {
   const int T = BotJobIniSimTypeFn();
   if (!RecordExists(T)) return false;
-  const std::string J = IsBotJob ? BotJobForYearDesc(Rec(), YearNo) : Sim(SimType, YearNo);
   TItem I;
   I.Recorded = Entry(Record(T), Period(YearNo) + (IsBotJob ? "boti" : "i"),
                      IsBotJob ? "Base Solution file used" : "Base Solution file");
   I.Current = simdet::GetSolutionFileName(Rec(), YearNo, 1, NoRerun());
-  I.What = "  The Solution file used in the " + J + nl + "   should be the same as the file used when you last ran the " +
-           J + "." + nl + "   However that Solution file";
   I.SimType = IsBotJob ? 0 : SimType;
   I.YearNo = YearNo;
   I.IsBotJob = IsBotJob;
   I.FileWord = "used";
-  I.Advice = "    [You need to rerun the " + BotJobForYearDesc(Rec(), YearNo) + " to correct this.]";
+  const auto what = [&] {
+    const std::string J = IsBotJob ? BotJobForYearDesc(Rec(), YearNo) : Sim(SimType, YearNo);
+    return "  The Solution file used in the " + J + nl +
+           "   should be the same as the file used when you last ran the " + J + "." + nl +
+           "   However that Solution file";
+  };
+  const auto advice = [&] {
+    return "    [You need to rerun the " + BotJobForYearDesc(Rec(), YearNo) + " to correct this.]";
+  };
   bool ok = true;
-  Compare(I, ForSimType, ForYearNo, 7114, ShowProblems, Continue, Reasons, ok);
+  Compare(I, what, advice, ForSimType, ForYearNo, 7114, ShowProblems, Continue, Reasons, ok);
   return ok;
 }
 
@@ -292,7 +307,7 @@ bool StartingDataInputsForSimOrBotJobStillAsWhenLastRan(int SimType, int YearNo,
   if (!RecordExists(T)) return false;
   const auto ini = Record(T);
   const std::string section = Period(YearNo) + (IsBotJob ? "boti" : "i");
-  const std::string J = IsBotJob ? BotJobForYearDesc(R, YearNo) : Sim(SimType, YearNo);
+  const auto J = [&] { return IsBotJob ? BotJobForYearDesc(R, YearNo) : Sim(SimType, YearNo); };
   bool ok = true;
   for (int f = 1; f <= R.NumUserFiles; ++f) {
     const simdet::TUserFileRec& u = R.UserFileDetails[f];
@@ -300,21 +315,25 @@ bool StartingDataInputsForSimOrBotJobStillAsWhenLastRan(int SimType, int YearNo,
     simdet::TUserFileUsed used;
     const std::string file = simdet::GetUserFileName2(R, YearNo, T, f, true, dravol::state.FirstYearInputFilesListBox,
                                                       NoRerun(), engine.PolStartYearNo, used);
-    const std::string from = used.FileNo >= 1 && used.FileNo <= R.NumUserFiles
-                                 ? R.UserFileDetails[used.FileNo].LogicalName
-                                 : u.LogicalName;
     TItem I;
     I.Recorded = Entry(ini, section, u.LogicalName);
     I.Current = Full(file);
-    I.What = " The file with logical name " + u.LogicalName + " containing data for the year " +
-             std::to_string(used.DataYear) + " to be used in the " + nl + "   " + J +
-             " should be the same as the file with logical name " + nl + "   " + from +
-             " used when you last ran the" + nl + "    " + J + "." + nl + "   However that file";
     I.SimType = IsBotJob ? 0 : SimType;
     I.YearNo = YearNo;
     I.IsBotJob = IsBotJob;
     I.FileWord = "used";
-    if (!Compare(I, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons, ok)) return false;
+    const auto what = [&] {
+      const std::string& from = used.FileNo >= 1 && used.FileNo <= R.NumUserFiles
+                                    ? R.UserFileDetails[used.FileNo].LogicalName
+                                    : u.LogicalName;
+      const std::string job = J();
+      return " The file with logical name " + u.LogicalName + " containing data for the year " +
+             std::to_string(used.DataYear) + " to be used in the " + nl + "   " + job +
+             " should be the same as the file with logical name " + nl + "   " + from +
+             " used when you last ran the" + nl + "    " + job + "." + nl + "   However that file";
+    };
+    if (!Compare(I, what, NoAdvice, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons, ok))
+      return false;
   }
   return ok;
 }
@@ -325,7 +344,7 @@ bool IsThisSimSolutionLogSLCFileStillAsWhenLastCreated(int SimType, int YearNo, 
   const simdet::TSimRecord& R = Rec();
   if (!RecordExists(SimType)) return true;
   const auto ini = Record(SimType);
-  const std::string J = Sim(SimType, YearNo);
+  const auto J = [&] { return Sim(SimType, YearNo); };
   const std::string sol = simdet::GetSolutionFileName(R, YearNo, SimType, NoRerun());
   struct Want {
     bool on;
@@ -345,14 +364,17 @@ bool IsThisSimSolutionLogSLCFileStillAsWhenLastCreated(int SimType, int YearNo, 
     TItem I;
     I.Recorded = Entry(ini, Period(YearNo), w.key);
     I.Current = w.file;
-    I.What = std::string("  The ") + w.kind + " file from " + J + nl + "    " + w.file + nl +
-             "   should be the same as the file created in the simulation for that year of the " +
-             simdet::SimTypeName(SimType) + "." + nl + "   However that " + w.kind + " file";
     I.SimType = SimType;
     I.FileWord = "created";
     I.Kind = 1;
-    I.Advice = "    [You need to rerun the " + J + " to correct this.]";
-    if (!Compare(I, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons, ok)) return false;
+    const auto what = [&] {
+      return std::string("  The ") + w.kind + " file from " + J() + nl + "    " + w.file + nl +
+             "   should be the same as the file created in the simulation for that year of the " +
+             simdet::SimTypeName(SimType) + "." + nl + "   However that " + w.kind + " file";
+    };
+    const auto advice = [&] { return "    [You need to rerun the " + J() + " to correct this.]"; };
+    if (!Compare(I, what, advice, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons, ok))
+      return false;
   }
   return ok;
 }
@@ -363,13 +385,13 @@ bool AreDataFileOutputsThisSimStillAsWhenLastRan(int SimType, int YearNo, int Fo
   const simdet::TSimRecord& R = Rec();
   if (!RecordExists(SimType)) return false;
   const auto ini = Record(SimType);
-  const std::string J = Sim(SimType, YearNo);
+  const auto J = [&] { return Sim(SimType, YearNo); };
   bool ok = true;
   for (int f = 1; f <= R.NumUserFiles; ++f) {
     const simdet::TUserFileRec& u = R.UserFileDetails[f];
     const bool updated = u.IsInput && u.IsUpdated, output = u.KesFilePurpose == 0;
     if (!((updated && Vital.UpdatedDataFiles) || (!updated && output && Vital.OutputDataFiles))) continue;
-    const std::string kind = updated ? "updated" : "output";
+    const char* const kind = updated ? "updated" : "output";
     const std::string file =
         updated ? simdet::GetUpdatedFileName(R, YearNo, SimType, f, NoRerun())
                 : simdet::GetUserFileName(R, YearNo, SimType, f, true, dravol::state.FirstYearInputFilesListBox,
@@ -377,15 +399,19 @@ bool AreDataFileOutputsThisSimStillAsWhenLastRan(int SimType, int YearNo, int Fo
     TItem I;
     I.Recorded = Entry(ini, Period(YearNo), u.LogicalName);
     I.Current = Full(file);
-    I.What = "  The " + kind + " file with logical name " + u.LogicalName + nl + "   from " + J + nl + "    " +
-             I.Current + nl + "   should be the same as the file created in the simulation for that year of the " +
-             simdet::SimTypeName(SimType) + "." + nl + "   However that " + kind + " file ";
     I.SimType = SimType;
     I.YearNo = YearNo;
     I.FileWord = "created";
     I.Kind = 2;
-    I.Advice = "    [You need to rerun the " + J + " to correct this.]";
-    if (!Compare(I, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons, ok)) return false;
+    const auto what = [&] {
+      return std::string("  The ") + kind + " file with logical name " + u.LogicalName + nl + "   from " + J() + nl +
+             "    " + I.Current + nl +
+             "   should be the same as the file created in the simulation for that year of the " +
+             simdet::SimTypeName(SimType) + "." + nl + "   However that " + kind + " file ";
+    };
+    const auto advice = [&] { return "    [You need to rerun the " + J() + " to correct this.]"; };
+    if (!Compare(I, what, advice, ForSimType, ForYearNo, HelpContext, ShowProblems, Continue, Reasons, ok))
+      return false;
   }
   return ok;
 }
@@ -428,15 +454,19 @@ bool AreSpreadsheetAndCumDevSolFileOutputsThisSimTypeStillAsWhenLastCreated(int 
     TItem I;
     I.Recorded = Entry(ini, "Run", w.key);
     I.Current = Full(w.file);
-    I.What = std::string("The ") + w.kind + " file from the " + type + nl + "    " + I.Current + nl +
-             "   should be the same as the file created in the spreadsheet job for the " + type + "." + nl +
-             "   However that " + w.kind + " file";
     I.SimType = SimType;
     I.YearNo = N + 1;
     I.FileWord = "created";
     I.Kind = 2;
-    I.Advice = "    [You need to rerun the spreadsheet job for the " + type + " to correct this.]";
-    if (!Compare(I, ForSimType, N + 1, HelpContext, ShowProblems, Continue, Reasons, ok)) return false;
+    const auto what = [&] {
+      return std::string("The ") + w.kind + " file from the " + type + nl + "    " + I.Current + nl +
+             "   should be the same as the file created in the spreadsheet job for the " + type + "." + nl +
+             "   However that " + w.kind + " file";
+    };
+    const auto advice = [&] {
+      return "    [You need to rerun the spreadsheet job for the " + type + " to correct this.]";
+    };
+    if (!Compare(I, what, advice, ForSimType, N + 1, HelpContext, ShowProblems, Continue, Reasons, ok)) return false;
   }
   return ok;
 }

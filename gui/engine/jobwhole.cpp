@@ -96,6 +96,13 @@ std::shared_ptr<kxinifiles::IMemIniFile> RunRecord(int SimType) {
 
 std::string TypeName(int T) { return simdet::SimTypeName(T); }
 
+// A fixed text given to a check that makes its texts only when they are needed.
+struct Text {
+  explicit Text(const char* S) : S(S) {}
+  std::string operator()() const { return S; }
+  const char* S;
+};
+
 // The check protocol: the difference goes in front of the reasons; shown,
 // the user decides whether to go on, else checking stops.
 void Problem(const std::string& E, int ForSimType, int ForYearNo, int HelpContext, bool ShowProblems, bool& Continue,
@@ -140,9 +147,12 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
   if (!ini) return !IsBotJob;
   const int N = R.NumYear;
   const std::string M = Section(YearNo, IsBotJob, "em");
-  std::string D = TypeName(SimType);
-  if (ForYearNo != 0)
-    D = YearNo <= N ? SimForYearDesc(R, SimType, YearNo, false, true) : "spreadsheet job for the " + TypeName(SimType);
+  // The job named when something differs.
+  const auto D = [&] {
+    if (ForYearNo == 0) return TypeName(SimType);
+    return YearNo <= N ? SimForYearDesc(R, SimType, YearNo, false, true)
+                       : "spreadsheet job for the " + TypeName(SimType);
+  };
   const std::string& mf = simdet::model.ModelFileName;
   const bool exeNow = !simdet::IsFvsModel(mf);
   const bool axsThen = !ini->ReadString(M, "Axs", "").empty();
@@ -153,37 +163,38 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
     Problem(E, ForSimType, ForYearNo, Help, ShowProblems, Continue, Reasons);
     return Continue;
   };
-  auto same = [&](const std::string& What, const std::string& Current, const std::string& Key) {
+  auto same = [&](const TTextMaker& What, const std::string& Current, const std::string& Key) {
     std::string E;
     if (CheckNameAndFileId2(What, SimType, YearNo, true, true, Current, ini->ReadString(M, Key, ""), "used", E))
       return true;
     return diff(E, HelpContext);
   };
   if (exeNow && fvsThen &&
-      !diff("You are now using a Nimro-generated program, namely: " + mf + nl + "However, when you last ran the " + D +
-                " you were running Falvor rather than a Nimro-generated program.",
+      !diff("You are now using a Nimro-generated program, namely: " + mf + nl + "However, when you last ran the " +
+                D() + " you were running Falvor rather than a Nimro-generated program.",
             HelpContext))
     return false;
   if (axsThen && !exeNow &&
-      !diff("You are now using Falvor to solve the model." + nl + "However, when you last ran the " + D +
+      !diff("You are now using Falvor to solve the model." + nl + "However, when you last ran the " + D() +
                 " you were running a Nimro-generated program, namely: " +
                 ExtractFileNameFromIDPlusName(ini->ReadString(M, "Exe", "")),
             HelpContext))
     return false;
   if (exeNow && axsThen) {
     const std::string where = " (see the Model part of the Model/Data page)";
-    if (!same("The Nimro-generated program EXE" + where, mf, "Exe")) return false;
-    if (!same("The Auxiliary Statement (.AXS) file associated with the Nimro-generated program" + where,
+    if (!same([&] { return "The Nimro-generated program EXE" + where; }, mf, "Exe")) return false;
+    if (!same([&] { return "The Auxiliary Statement (.AXS) file associated with the Nimro-generated program" + where; },
               simdet::ModelCompanion(mf, ".axs"), "Axs"))
       return false;
-    if (!same("The Auxiliary Table (.AXT) file associated with the Nimro-generated program" + where,
+    if (!same([&] { return "The Auxiliary Table (.AXT) file associated with the Nimro-generated program" + where; },
               simdet::ModelCompanion(mf, ".axt"), "Axt"))
       return false;
   }
   if (fvsThen && !exeNow) {
-    if (!same("The Falvor Auxiliary Statement (.FVS) file (see the Model part of the Model/Data page)", mf, "Fvs"))
+    if (!same(Text("The Falvor Auxiliary Statement (.FVS) file (see the Model part of the Model/Data page)"), mf,
+              "Fvs"))
       return false;
-    if (!same("The Falvor Auxiliary Table (.FVT) file (see the Model part of the Model/Data page)",
+    if (!same(Text("The Falvor Auxiliary Table (.FVT) file (see the Model part of the Model/Data page)"),
               simdet::ModelCompanion(mf, ".fvt"), "Fvt"))
       return false;
   }
@@ -191,7 +202,7 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
   if (V > 200) {
     const simdet::TMinDinInfo& md = simdet::model.MinDinInfo;
     if (TFileIdMemo::Remembered("need MIN file " + simdet::model.ModelFileName, dravol::NeedMinFileThisModel) &&
-        !same("The Model Information (.MIN) file", md.MinFileName, "Model Info File"))
+        !same(Text("The Model Information (.MIN) file"), md.MinFileName, "Model Info File"))
       return false;
     // The same for every job of a walk that changes no file.
     (void)TFileIdMemo::Remembered("DIN status " + simdet::model.ModelFileName, [] {
@@ -201,17 +212,17 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
     const bool dinNow = md.IsDinFile, dinThen = ini->ReadBool(M, "Is DIN file", false);
     if (dinNow && !dinThen &&
         !diff("You are now using Dynamic Information file: " + md.DinFileName + nl + "However, when you last ran the " +
-                  D + " you were not using a Dynamic Information file.",
+                  D() + " you were not using a Dynamic Information file.",
               7082))
       return false;
     if (dinThen && !dinNow &&
-        !diff("You are not using a Dynamic Information file." + nl + "However, when you last ran the " + D +
+        !diff("You are not using a Dynamic Information file." + nl + "However, when you last ran the " + D() +
                   " you were using a Dynamic Information file.",
               7082))
       return false;
     if (dinNow && dinThen) {
       std::string E;
-      if (!CheckNameAndFileId2("The Dynamic Information (.DIN) file", SimType, YearNo, true, true, md.DinFileName,
+      if (!CheckNameAndFileId2(Text("The Dynamic Information (.DIN) file"), SimType, YearNo, true, true, md.DinFileName,
                                ini->ReadString(M, "Dynamic Info File", ""), "used", E) &&
           !diff(E, 7082))
         return false;
@@ -222,12 +233,12 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
     const bool notRerunThen = rtl::LowerCase(ini->ReadString(M, "Rerun FC with Dev", "")) == "no";
     if (rerunNow && notRerunThen &&
         !diff(" You are now rerunning the Base with the Policy closures. However, when you last ran" + nl + "  the " +
-                  D + " you were NOT rerunning the Base with the Policy closures.",
+                  D() + " you were NOT rerunning the Base with the Policy closures.",
               7044))
       return false;
     if (!rerunNow && !notRerunThen &&
         !diff(" You are now NOT rerunning the Base with the Policy closures. However, when you last ran" + nl +
-                  "  the " + D + " you were rerunning the Base with the Policy closures.",
+                  "  the " + D() + " you were rerunning the Base with the Policy closures.",
               7044))
       return false;
   }
@@ -235,12 +246,12 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
     const bool solNow = dravol::state.UseSolFilesForShocks;
     const bool solThen = ini->ReadBool(M, "Sol File Shocks", false);
     if (solNow && !solThen &&
-        !diff(" You are now using SOL Files for Shocks. However, when you last ran" + nl + "  the " + D +
+        !diff(" You are now using SOL Files for Shocks. However, when you last ran" + nl + "  the " + D() +
                   " you were not using SOL Files for Shocks.",
               7095))
       return false;
     if (solThen && !solNow &&
-        !diff("You are not using SOL Files for Shocks. However, when you last ran" + nl + "  the " + D +
+        !diff("You are not using SOL Files for Shocks. However, when you last ran" + nl + "  the " + D() +
                   " you were using SOL Files for Shocks.",
               7095))
       return false;
@@ -256,9 +267,12 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
   const int N = R.NumYear;
   const std::string E = YearNo == 0 ? "Run" : YearNo <= N ? Section(YearNo, IsBotJob, "er") : "sser";
   const std::string name = TypeName(SimType);
-  const std::string D = "you last ran the " + (YearNo == 0    ? name
-                                               : YearNo <= N ? SimForYearDesc(R, SimType, YearNo, false, true)
-                                                             : "spreadsheet job for the " + name);
+  // "you last ran the " and the job, named when something differs.
+  const auto D = [&] {
+    return "you last ran the " + (YearNo == 0    ? name
+                                  : YearNo <= N ? SimForYearDesc(R, SimType, YearNo, false, true)
+                                                : "spreadsheet job for the " + name);
+  };
   const int V = ini->ReadInteger("Options", "DravolVersion", 0);
   bool ok = true;
   auto diff = [&](const std::string& Text) {
@@ -267,13 +281,13 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
     return Continue;
   };
   auto changed = [&](const std::string& Head, const std::string& Now, const std::string& Then) {
-    return Head + " has changed. Now it is " + Now + " but when " + D + " it was " + Then + ".";
+    return Head + " has changed. Now it is " + Now + " but when " + D() + " it was " + Then + ".";
   };
   const std::string startNow = std::to_string(R.DataYearForPeriod[YearnoStartFn(SimType)]);
   const std::string startThen = std::to_string(ini->ReadInteger(E, "Start year this run", -1));
   if (startNow != startThen &&
       !diff("The year for which data is produced in the first simulation of the " + name + " has changed. Now it is " +
-            startNow + " but when " + D + " it was " + startThen + "."))
+            startNow + " but when " + D() + " it was " + startThen + "."))
     return false;
   const std::string simThen = ini->ReadString(E, "Sim name", "");
   if (rtl::UpperCase(R.SimName[SimType]) != rtl::UpperCase(simThen) &&
@@ -286,7 +300,8 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
   if (V > 200) {
     const std::string dirThen = ini->ReadString(E, "Sim Directory", "");
     if (rtl::UpperCase(dirThen) != rtl::UpperCase(R.SimDir) &&
-        !diff("Working directory has changed. Now it is: " + R.SimDir + nl + " but when " + D + " it was: " + dirThen))
+        !diff("Working directory has changed. Now it is: " + R.SimDir + nl + " but when " + D() +
+              " it was: " + dirThen))
       return false;
   }
   if (V > 200 && YearNo >= 1 && YearNo <= N) {
@@ -298,17 +313,17 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
     const std::string es = Section(YearNo, IsBotJob, "es");
     solmdlg::ReadSLMethodFromIni(*ini, es, false, then);
     if (!solmdlg::SLMEqual(now, then)) {
-      if (!diff("Solution method has changed since " + D + ".")) return false;
+      if (!diff("Solution method has changed since " + D() + ".")) return false;
     } else if (now.AutoAccDo) {
       solmdlg::ReadAutoAccMethodFromIni(*ini, es, accThen);
       if (!solmdlg::AutoAccMethodEqual(accNow, accThen) &&
-          !diff("Auto Accuracy details have changed since " + D + "."))
+          !diff("Auto Accuracy details have changed since " + D() + "."))
         return false;
     }
   }
   if (CheckSpreadsheetSettings) {
     std::string Emes;
-    if (!CheckNameAndFileId2("The Spreadsheet Mapping file", SimType, YearNo, true, true,
+    if (!CheckNameAndFileId2(Text("The Spreadsheet Mapping file"), SimType, YearNo, true, true,
                              dravol::state.ResultsMapFile, ini->ReadString(E, "Map file", ""), "used", Emes) &&
         !diff(Emes))
       return false;
@@ -317,26 +332,26 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
       const std::string endThen = std::to_string(ini->ReadInteger(E, "End year", -1));
       if (endNow != endThen &&
           !diff("The year for which data is produced in the last simulation of the " + name +
-                " has changed. Now it is " + endNow + " but when " + D + " it was " + endThen + "."))
+                " has changed. Now it is " + endNow + " but when " + D() + " it was " + endThen + "."))
         return false;
     }
     if (V > 355) {
       const std::string unitThen = simdet::GetTimeUnitFromIni(RunIniFileName(dravol::state.KeepRunInfo, SimType), E);
       if (unitThen != R.TimeUnit) {
-        if (!diff("The time unit has changed. Now you have " + R.TimeUnit + " but when " + D +
+        if (!diff("The time unit has changed. Now you have " + R.TimeUnit + " but when " + D() +
                   " the time unit was " + unitThen + "."))
           return false;
       } else if (R.TimeUnit != "year") {
         const std::string qNow = std::to_string(R.StartDataQuarterOrMonth);
         const std::string qThen = std::to_string(ini->ReadInteger(E, "Start data quarter or month", -1));
         if (qNow != qThen && !diff("The starting data " + R.TimeUnit + " has changed. Now it is " + qNow + " but when " +
-                                   D + " it was " + qThen + "."))
+                                   D() + " it was " + qThen + "."))
           return false;
       }
     }
     if (V > 200) {
       const int nThen = ini->ReadInteger(E, "Number of periods", -1);
-      if (nThen != N && !diff("Number of periods has changed. Now there are " + std::to_string(N) + " but when " + D +
+      if (nThen != N && !diff("Number of periods has changed. Now there are " + std::to_string(N) + " but when " + D() +
                               " there were " + std::to_string(nThen) + "."))
         return false;
     }
@@ -346,7 +361,7 @@ bool SimOverviewStillOk(int ForSimType, int ForYearNo, bool IsBotJob, bool Check
     const int lenNow = R.LengthPeriods[ForYearNo];
     const int lenThen = ini->ReadInteger("Length Periods", std::to_string(ForYearNo), -1);
     if (lenNow != lenThen && !diff("Now have " + std::to_string(lenNow) + " years in period number " +
-                                   std::to_string(ForYearNo) + " but when " + D + " there were " +
+                                   std::to_string(ForYearNo) + " but when " + D() + " there were " +
                                    std::to_string(lenThen) + " years in this period."))
       return false;
   }
@@ -376,11 +391,13 @@ bool ClosureShocksPageStillOkOneJob(int SimType, int YearNo, bool IsBotJob, int 
        Section(YearNo, IsBotJob, "s"), "", 7018},
   };
   const int count = IsBotJob || SimType == 2 ? 2 : 4;
-  const std::string J = IsBotJob ? BotJobForYearDesc(R, YearNo) : SimForYearDesc(R, SimType, YearNo, false, true);
+  const auto J = [&] {
+    return IsBotJob ? BotJobForYearDesc(R, YearNo) : SimForYearDesc(R, SimType, YearNo, false, true);
+  };
   bool ok = true;
   for (int i = 0; i < count; ++i) {
     const Item& it = items[i];
-    const std::string What = " The " + it.label + " file used when you last ran the" + nl + "    " + J;
+    const auto What = [&] { return " The " + it.label + " file used when you last ran the" + nl + "    " + J(); };
     const std::string current =
         it.current.empty() ? "" : kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, it.current));
     const std::string recorded = ini->ReadString(it.section, it.key, "");
@@ -390,7 +407,7 @@ bool ClosureShocksPageStillOkOneJob(int SimType, int YearNo, bool IsBotJob, int 
       same = CheckNameAndFileId3(What, SimType, YearNo, IsBotJob, true, true, current, recorded, "used", true, E);
     } else if (current.empty() != recorded.empty()) {
       same = false;
-      E = What + " has changed." + nl;
+      E = What() + " has changed." + nl;
       if (current.empty())
         E += "Now you have specified no " + it.key + nl + " but when you last ran that simulation you specified " +
              it.key + " " + ExtractFileNameFromIDPlusName(recorded);
@@ -406,11 +423,13 @@ bool ClosureShocksPageStillOkOneJob(int SimType, int YearNo, bool IsBotJob, int 
     }
     if (current.empty()) continue;
     const std::vector<std::string> parts = TFileIdMemo::RememberedList(current, Constituents);
-    const std::string W = "All constituents of the " + it.label + " file: " + current + " to be used in the " + nl +
-                          "    " + J + " should be the same as" + nl +
-                          (IsBotJob ? std::string("    when the BOT job that year was run.")
-                                    : "    when the simulation for that year of the " + TypeName(SimType) + " was run.") +
-                          nl + "    However one constituent";
+    const auto W = [&] {
+      return "All constituents of the " + it.label + " file: " + current + " to be used in the " + nl + "    " + J() +
+             " should be the same as" + nl +
+             (IsBotJob ? std::string("    when the BOT job that year was run.")
+                       : "    when the simulation for that year of the " + TypeName(SimType) + " was run.") +
+             nl + "    However one constituent";
+    };
     for (std::size_t j = 0; j < parts.size(); ++j) {
       const std::string rec = ini->ReadString(it.section, it.prefix + "Constituent " + std::to_string(j), "");
       std::string E2;
@@ -430,9 +449,10 @@ bool CMFStartStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, boo
   if (!ini) return !IsBotJob;
   const int N = R.NumYear;
   const std::string C = Section(YearNo, IsBotJob, "ec");
-  const std::string D = "you last ran the " + (ForYearNo >= 1 && ForYearNo <= N
-                                                   ? SimForYearDesc(R, SimType, YearNo, false, true)
-                                                   : TypeName(ForYearNo > N ? ForSimType : SimType));
+  const auto D = [&] {
+    return "you last ran the " + (ForYearNo >= 1 && ForYearNo <= N ? SimForYearDesc(R, SimType, YearNo, false, true)
+                                                                    : TypeName(ForYearNo > N ? ForSimType : SimType));
+  };
   const std::string file = simdet::CMFStartFile(R, SimType);
   const bool usedThen = (ini->ReadBool(C, "UseCMFStart", false) || ini->ReadBool(C, "UseRunSpecificCMFStart", false)) &&
                         ini->ReadBool(C, "Exists", false);
@@ -442,28 +462,34 @@ bool CMFStartStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, boo
     return false;
   };
   if (usingNow && !usedThen)
-    return diff("  You are now using CMFStart file: " + file + nl + "   However, when " + D +
+    return diff("  You are now using CMFStart file: " + file + nl + "   However, when " + D() +
                 " you were not using a CMFStart file.");
   if (usedThen && !usingNow)
-    return diff("  You are now not using a CMFStart file." + nl + "   However, when " + D +
+    return diff("  You are now not using a CMFStart file." + nl + "   However, when " + D() +
                 " you were using a CMFStart file.");
   if (!usingNow) return true;
   const std::string name = TypeName(SimType);
   const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, file));
   std::string E;
-  if (!CheckNameAndFileId("The CMFStart file to be used in the " + name +
-                              " should be the same as when a simulation from the " + name + " was last run." + nl +
-                              "However that CMFStart file",
-                          SimType, true, true, full, ini->ReadString(C, "CMFStart file", ""), "used", E))
+  if (!CheckNameAndFileId(
+          [&] {
+            return "The CMFStart file to be used in the " + name +
+                   " should be the same as when a simulation from the " + name + " was last run." + nl +
+                   "However that CMFStart file";
+          },
+          SimType, true, true, full, ini->ReadString(C, "CMFStart file", ""), "used", E))
     return diff(E);
   bool ok = true;
   const std::vector<std::string> parts = TFileIdMemo::RememberedList(full, Constituents);
   for (std::size_t j = 0; j < parts.size(); ++j) {
     std::string E2;
-    if (CheckNameAndFileId("All constituents of the CMFStart file: " + full + " to be used in the " + nl + name +
-                               " should be the same as" + nl + " when a simulation from the " + name +
-                               " was last run." + nl + "However one constituent",
-                           SimType, true, true, parts[j], ini->ReadString(C, "Constituent " + std::to_string(j), ""),
+    if (CheckNameAndFileId(
+            [&] {
+              return "All constituents of the CMFStart file: " + full + " to be used in the " + nl + name +
+                     " should be the same as" + nl + " when a simulation from the " + name + " was last run." + nl +
+                     "However one constituent";
+            },
+            SimType, true, true, parts[j], ini->ReadString(C, "Constituent " + std::to_string(j), ""),
                            "used", E2))
       continue;
     ok = false;

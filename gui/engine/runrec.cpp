@@ -352,7 +352,7 @@ void CopyIntValueFromRptFile(const std::string& RptFile, const std::string& Key,
 
 // ---- Comparing a file with its entry ------------------------------------------------------
 
-bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
+bool CheckNameAndFileId3(const TTextMaker& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
                          bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
                          const std::string& FileWord, bool Explain, std::string& Msg) {
   const simdet::TSimRecord& R = dravol::SimRec();
@@ -369,7 +369,7 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
     const std::string recorded = ExtractFileNameFromIDPlusName(RecordedEntry);
     if (recorded.empty() || !rtl::SameText(recorded, CurrentFile)) {
       if (Explain)
-        Msg = "The name of " + LowerFirst(What) + nl + "    has changed. Now it is: " + CurrentFile + nl +
+        Msg = "The name of " + LowerFirst(What()) + nl + "    has changed. Now it is: " + CurrentFile + nl +
               "    but when you last ran the " + job() + " it was: " + recorded;
       return false;
     }
@@ -388,16 +388,17 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
   if (rtext != ctext) {
     if (Explain) {
       const std::string D = job();
+      const std::string W = What();
       const bool exists = kxsysutils::FileExists(CurrentFile);
       const std::string tail = "    the file " + FileWord + " when you last ran the " + D + nl + "    was created on " +
                                rtext + ".";
       if (ctime.dwLowDateTime == 0 || ctime.dwHighDateTime == 0) {
-        Msg = exists ? What + ": " + CurrentFile + " exists yet" + nl +
+        Msg = exists ? W + ": " + CurrentFile + " exists yet" + nl +
                            "   this program cannot identify when it was created. The" + nl + "    file " + FileWord +
                            " when you last ran the " + D + nl + "    was created on " + rtext + "."
-                     : What + ": " + CurrentFile + " no longer exists while" + nl + tail;
+                     : W + ": " + CurrentFile + " no longer exists while" + nl + tail;
       } else {
-        Msg = What + ": " + CurrentFile + " is different since" + nl + "    the current file was created on " + ctext +
+        Msg = W + ": " + CurrentFile + " is different since" + nl + "    the current file was created on " + ctext +
               " but" + nl + tail;
       }
     }
@@ -406,23 +407,44 @@ bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool 
   if (rsize.Low != csize.Low || rsize.High != csize.High) {
     if (Explain) {
       const std::string D = job();
+      const std::string W = What();
       const bool exists = kxsysutils::FileExists(CurrentFile);
       const std::string had = std::to_string(GetFileSizeFromFileSizeString(rs));
       const std::string tail =
           "    the version " + FileWord + " when you last ran the " + D + nl + "    had size " + had + " bytes.";
       if (csize.Low == -1 || csize.High == -1) {
-        Msg = exists ? What + ": " + CurrentFile + " exists yet" + nl +
+        Msg = exists ? W + ": " + CurrentFile + " exists yet" + nl +
                            "   this program cannot identify when it was created. The" + nl + "    version " +
                            FileWord + " when you last ran the " + D + nl + "    had size " + had + " bytes."
-                     : What + ": " + CurrentFile + " no longer exists while" + nl + tail;
+                     : W + ": " + CurrentFile + " no longer exists while" + nl + tail;
       } else {
-        Msg = What + ": " + CurrentFile + " is different since" + nl + "    the current version has size " +
+        Msg = W + ": " + CurrentFile + " is different since" + nl + "    the current version has size " +
               std::to_string(GetFileSizeFromFileSizeString(cs)) + " bytes but" + nl + tail;
       }
     }
     return false;
   }
   return true;
+}
+
+bool CheckNameAndFileId2(const TTextMaker& What, int SimType, int YearNo, bool CheckName, bool CheckId,
+                         const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                         std::string& Msg) {
+  return CheckNameAndFileId3(What, SimType, YearNo, false, CheckName, CheckId, CurrentFile, RecordedEntry, FileWord,
+                             true, Msg);
+}
+
+bool CheckNameAndFileId(const TTextMaker& What, int SimType, bool CheckName, bool CheckId,
+                        const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                        std::string& Msg) {
+  return CheckNameAndFileId2(What, SimType, 0, CheckName, CheckId, CurrentFile, RecordedEntry, FileWord, Msg);
+}
+
+bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
+                         bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
+                         const std::string& FileWord, bool Explain, std::string& Msg) {
+  return CheckNameAndFileId3([&What] { return What; }, SimType, YearNo, IsBotJob, CheckName, CheckId, CurrentFile,
+                             RecordedEntry, FileWord, Explain, Msg);
 }
 
 bool CheckNameAndFileId2(const std::string& What, int SimType, int YearNo, bool CheckName, bool CheckId,

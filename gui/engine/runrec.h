@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gui/main/dravol.h"
@@ -104,7 +105,32 @@ void CopyIntValueFromRptFile(const std::string& RptFile, const std::string& Key,
                              bool AlsoOther, kxinifiles::IMemIniFile& Ini, kxinifiles::IMemIniFile* OtherIni,
                              std::int32_t& Value);
 
-// True when CurrentFile is as RecordedEntry says; else Msg explains (with Explain).
+// A text made only when it is asked for: a reference to a callable that
+// gives it. It does not own the callable, so pass the lambda straight to the
+// call that takes the maker; never keep a maker beyond that call.
+class TTextMaker {
+ public:
+  template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<std::string, const F&>>>
+  TTextMaker(const F& Make)  // NOLINT(google-explicit-constructor): a lambda passes as a maker
+      : FMake(&Make), FCall([](const void* M) -> std::string { return (*static_cast<const F*>(M))(); }) {}
+  std::string operator()() const { return FCall(FMake); }
+
+ private:
+  const void* FMake;
+  std::string (*FCall)(const void*);
+};
+
+// True when CurrentFile is as RecordedEntry says; else Msg explains (with
+// Explain). The forms with a maker build What only when there is a difference.
+bool CheckNameAndFileId3(const TTextMaker& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
+                         bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
+                         const std::string& FileWord, bool Explain, std::string& Msg);
+bool CheckNameAndFileId2(const TTextMaker& What, int SimType, int YearNo, bool CheckName, bool CheckId,
+                         const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                         std::string& Msg);
+bool CheckNameAndFileId(const TTextMaker& What, int SimType, bool CheckName, bool CheckId,
+                        const std::string& CurrentFile, const std::string& RecordedEntry, const std::string& FileWord,
+                        std::string& Msg);
 bool CheckNameAndFileId3(const std::string& What, int SimType, int YearNo, bool IsBotJob, bool CheckName,
                          bool CheckId, const std::string& CurrentFile, const std::string& RecordedEntry,
                          const std::string& FileWord, bool Explain, std::string& Msg);

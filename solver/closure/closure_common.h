@@ -18,7 +18,7 @@
 namespace closure_common {
 
 // One line of text to the terminal (mode 't', unit 0).
-inline void say(std::string_view text) { kx_output::kx_to_out_1('t', 0, text); }
+using kx_output::say;
 
 // An integer in decimal, as short as it goes.
 inline std::string num(std::int64_t n) { return std::to_string(n); }

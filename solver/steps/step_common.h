@@ -27,7 +27,7 @@
 namespace step_common {
 
 // One line of text to the terminal (mode 't', unit 0).
-inline void say(std::string_view s) { kx_output::kx_to_out_1('t', 0, s); }
+using kx_output::say;
 
 // An integer in decimal, as short as it goes.
 inline std::string num(std::int64_t i) { return std::to_string(i); }

@@ -34,15 +34,26 @@ TMemIniFile::TMemIniFile(const std::string& AFileName, rtl::TEncoding* AEncoding
     : FFileName(AFileName), FEncoding(AEncoding), FCaseSensitive(ACaseSensitive) {}
 
 bool TMemIniFile::same(const std::string& a, const std::string& b) const {
-  return FCaseSensitive ? a == b : rtl::AnsiSameText(a, b);
+  // Names are mostly asked for as they were written.
+  return a == b || (!FCaseSensitive && rtl::AnsiSameText(a, b));
 }
 
-std::u32string TMemIniFile::name_key(std::string_view name) const {
-  if (!FCaseSensitive) return rtl::AnsiTextKey(name);
-  std::u32string key;
-  key.reserve(name.size());
-  for (char c : name) key.push_back(static_cast<unsigned char>(c));
-  return key;
+std::uint64_t TMemIniFile::name_hash(std::string_view name) const {
+  return FCaseSensitive ? rtl::TextHash(name) : rtl::AnsiTextHash(name);
+}
+
+void TMemIniFile::name_index::place(std::uint64_t hash, std::size_t at) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i].at != 0) i = (i + 1) & mask;
+  slots_[i] = {hash, at + 1};
+}
+
+void TMemIniFile::name_index::grow() {
+  std::vector<slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(16, 2 * old.size()), slot{});
+  for (const slot& s : old)
+    if (s.at != 0) place(s.hash, s.at - 1);
 }
 
 TMemIniFile::content& TMemIniFile::own() {
@@ -55,14 +66,26 @@ std::uint64_t TMemIniFile::serial_no::next() {
   return ++last;
 }
 
+template <class Item>
+std::size_t TMemIniFile::indexed(const name_index& index, const std::vector<Item>& items, const std::string& name,
+                                 std::uint64_t hash) const {
+  return index.find(hash, [&](std::size_t i) { return same(items[i].name, name); });
+}
+
+template <class Item>
+void TMemIniFile::add_indexed(name_index& index, const std::vector<Item>& items, std::size_t at) const {
+  const Item& item = items[at];
+  index.add(item.hash, at, [&](std::size_t i) { return same(items[i].name, item.name); });
+}
+
 std::size_t TMemIniFile::position(const content& c, const std::string& name) const {
   if (FLast.serial == c.serial.value && FLast.name == name) return FLast.at;
-  auto it = c.index.find(name_key(name));
-  if (it == c.index.end()) return c.sections.size();
+  const std::size_t at = indexed(c.index, c.sections, name, name_hash(name));
+  if (at == name_index::none) return c.sections.size();
   FLast.serial = c.serial.value;
   FLast.name = name;
-  FLast.at = it->second;
-  return it->second;
+  FLast.at = at;
+  return at;
 }
 
 TMemIniFile::section* TMemIniFile::find(const std::string& name) {
@@ -79,8 +102,8 @@ const TMemIniFile::section* TMemIniFile::find(const std::string& name) const {
 
 TMemIniFile::section& TMemIniFile::add_section(const std::string& name) {
   content& c = own();
-  c.index.emplace(name_key(name), c.sections.size());
-  c.sections.push_back({name, {}, {}});
+  c.sections.push_back({name, name_hash(name), {}, {}});
+  add_indexed(c.index, c.sections, c.sections.size() - 1);
   return c.sections.back();
 }
 
@@ -88,30 +111,31 @@ void TMemIniFile::reindex() {
   content& c = own();
   c.serial = serial_no();  // the sections have moved
   c.index.clear();
-  for (std::size_t i = 0; i < c.sections.size(); ++i) c.index.emplace(name_key(c.sections[i].name), i);
+  for (std::size_t i = 0; i < c.sections.size(); ++i) add_indexed(c.index, c.sections, i);
 }
 
 std::size_t TMemIniFile::key_pos(const section& s, const std::string& name) const {
+  const std::uint64_t hash = name_hash(name);
   if (s.keys.size() > kIndexedKeys) {
-    auto it = s.index.find(name_key(name));
-    return it == s.index.end() ? s.keys.size() : it->second;
+    const std::size_t at = indexed(s.index, s.keys, name, hash);
+    return at == name_index::none ? s.keys.size() : at;
   }
   for (std::size_t i = 0; i < s.keys.size(); ++i)
-    if (same(s.keys[i].name, name)) return i;
+    if (s.keys[i].hash == hash && same(s.keys[i].name, name)) return i;
   return s.keys.size();
 }
 
 void TMemIniFile::add_key(section& s, const std::string& name, const std::string& value) {
-  s.keys.push_back({name, value});
+  s.keys.push_back({name, value, name_hash(name)});
   // The first key of a name is the one found, as a walk would find it.
-  if (s.keys.size() > kIndexedKeys + 1) s.index.emplace(name_key(name), s.keys.size() - 1);
+  if (s.keys.size() > kIndexedKeys + 1) add_indexed(s.index, s.keys, s.keys.size() - 1);
   else if (s.keys.size() == kIndexedKeys + 1) reindex_keys(s);
 }
 
 void TMemIniFile::reindex_keys(section& s) const {
   s.index.clear();
   if (s.keys.size() <= kIndexedKeys) return;
-  for (std::size_t i = 0; i < s.keys.size(); ++i) s.index.emplace(name_key(s.keys[i].name), i);
+  for (std::size_t i = 0; i < s.keys.size(); ++i) add_indexed(s.index, s.keys, i);
 }
 
 void TMemIniFile::Clear() {
@@ -163,9 +187,9 @@ void TMemIniFile::ReadSections(rtl::TStringList& Strings) const {
 
 void TMemIniFile::EraseSection(const std::string& Section) {
   content& c = own();
-  auto it = c.index.find(name_key(Section));
-  if (it == c.index.end()) return;
-  c.sections.erase(c.sections.begin() + static_cast<std::ptrdiff_t>(it->second));
+  const std::size_t at = indexed(c.index, c.sections, Section, name_hash(Section));
+  if (at == name_index::none) return;
+  c.sections.erase(c.sections.begin() + static_cast<std::ptrdiff_t>(at));
   reindex();
   FModified = true;
 }
@@ -194,21 +218,28 @@ void TMemIniFile::ReadSectionValues(const std::string& Section, rtl::TStringList
     for (const auto& k : s->keys) Strings.Add(k.name + "=" + k.value);
 }
 
-std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Ident,
-                                    const std::string& Default) const {
+const std::string* TMemIniFile::value_of(const std::string& Section, const std::string& Ident) const {
   if (const section* s = find(Section)) {
     const std::size_t i = key_pos(*s, Ident);
-    if (i < s->keys.size()) return s->keys[i].value;
+    if (i < s->keys.size()) return &s->keys[i].value;
   }
-  return Default;
+  return nullptr;
+}
+
+std::string TMemIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                    const std::string& Default) const {
+  const std::string* v = value_of(Section, Ident);
+  return v ? *v : Default;
 }
 
 std::int32_t TMemIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
                                       std::int32_t Default) const {
-  std::string v = ReadString(Section, Ident, "");
+  const std::string* v = value_of(Section, Ident);
+  if (!v || v->empty()) return Default;
   std::int32_t x = 0;
-  if (v.size() >= 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) v = "$" + v.substr(2);
-  return !v.empty() && rtl::TryStrToInt(v, x) ? x : Default;
+  const bool hex = v->size() >= 2 && (*v)[0] == '0' && ((*v)[1] == 'x' || (*v)[1] == 'X');
+  const bool read = hex ? rtl::TryStrToInt("$" + v->substr(2), x) : rtl::TryStrToInt(*v, x);
+  return read ? x : Default;
 }
 
 bool TMemIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const {

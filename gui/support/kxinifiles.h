@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "gui/support/kxgenfunc.h"
@@ -71,15 +70,59 @@ class TMemIniFile : public rtl::TObject {
   void WriteFile();
 
  private:
+  // Each name keeps its hash (`name_hash`): a look-up compares names only
+  // where the hashes agree.
   struct key {
     std::string name, value;
+    std::uint64_t hash = 0;
+  };
+  // Where names are, by the hash of each name (open addressing): the caller
+  // tells whether the name at a position whose hash matches is the one
+  // looked for.
+  class name_index {
+   public:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    template <class Same>
+    std::size_t find(std::uint64_t hash, Same same) const {
+      if (slots_.empty()) return none;
+      const std::size_t mask = slots_.size() - 1;
+      for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const slot& s = slots_[i];
+        if (s.at == 0) return none;
+        if (s.hash == hash && same(s.at - 1)) return s.at - 1;
+      }
+    }
+    // Adds the position of a name; the first position of a name stays the
+    // one found.
+    template <class Same>
+    void add(std::uint64_t hash, std::size_t at, Same same) {
+      if (find(hash, same) != none) return;
+      if (2 * (count_ + 1) > slots_.size()) grow();
+      place(hash, at);
+      ++count_;
+    }
+    void clear() {
+      slots_.clear();
+      count_ = 0;
+    }
+
+   private:
+    struct slot {
+      std::uint64_t hash = 0;
+      std::size_t at = 0;  // the position + 1; 0 when the slot is free
+    };
+    void place(std::uint64_t hash, std::size_t at);
+    void grow();
+    std::vector<slot> slots_;
+    std::size_t count_ = 0;
   };
   // The keys of a section; a long section also indexes them (by the name
   // key of each first key of a name).
   struct section {
     std::string name;
+    std::uint64_t hash = 0;
     std::vector<key> keys;
-    std::unordered_map<std::u32string, std::size_t> index;
+    name_index index;
   };
   // Sections with more keys than this index them.
   static constexpr std::size_t kIndexedKeys = 16;
@@ -87,11 +130,13 @@ class TMemIniFile : public rtl::TObject {
   const section* find(const std::string& name) const;
   // The position of the first key of the name (the count of keys when none).
   std::size_t key_pos(const section& s, const std::string& name) const;
+  // The value of the key, or null when there is none.
+  const std::string* value_of(const std::string& Section, const std::string& Ident) const;
   void add_key(section& s, const std::string& name, const std::string& value);
   void reindex_keys(section& s) const;
   section& add_section(const std::string& name);
   void reindex();
-  std::u32string name_key(std::string_view name) const;
+  std::uint64_t name_hash(std::string_view name) const;
   bool same(const std::string& a, const std::string& b) const;
 
   // A number no other content has had: a copy gets a new one, and so does
@@ -106,11 +151,11 @@ class TMemIniFile : public rtl::TObject {
     }
     static std::uint64_t next();
   };
-  // The sections and where each is, by its name key: names are compared as
-  // `same` compares them, without a walk over every section.
+  // The sections and where each is, by the hash of its name: names are
+  // compared as `same` compares them, without a walk over every section.
   struct content {
     std::vector<section> sections;
-    std::unordered_map<std::u32string, std::size_t> index;
+    name_index index;
     serial_no serial;
   };
   // The section found last, by its name as asked: reads go to one section
@@ -122,6 +167,13 @@ class TMemIniFile : public rtl::TObject {
   };
   // Where the section of the name is (the count of sections when none).
   std::size_t position(const content& c, const std::string& name) const;
+  // The position of the name among the sections or a section's keys by
+  // their index (`none` when absent); adding item `at` to the index.
+  template <class Item>
+  std::size_t indexed(const name_index& index, const std::vector<Item>& items, const std::string& name,
+                      std::uint64_t hash) const;
+  template <class Item>
+  void add_indexed(name_index& index, const std::vector<Item>& items, std::size_t at) const;
   // The content is shared between files loaded from the same bytes and
   // copied before the first change of a shared one.
   const content& cur() const { return *FContent; }

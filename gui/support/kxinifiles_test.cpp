@@ -110,6 +110,11 @@ TEST_F(IniTest, ManySectionsAndKeysAreFoundByName) {
   EXPECT_EQ(cs.ReadString("S", "a", "?"), "lower");
   EXPECT_EQ(cs.ReadString("S", "A", "?"), "upper");
   EXPECT_EQ(cs.ReadString("s", "a", "?"), "?");
+  for (int i = 0; i < 20; ++i) cs.WriteString("S", "k" + std::to_string(i), "lower");  // indexed from here
+  cs.WriteString("S", "K7", "upper");
+  EXPECT_EQ(cs.ReadString("S", "k7", "?"), "lower");
+  EXPECT_EQ(cs.ReadString("S", "K7", "?"), "upper");
+  EXPECT_EQ(cs.ReadString("S", "K8", "?"), "?");
 }
 
 // Reads that go to one section many times in a row find it at once; each

@@ -211,6 +211,38 @@ std::u32string AnsiTextKey(std::string_view s) {
   while (i < s.size()) key.push_back(fold_lower(decode_at(s, i, valid)));
   return key;
 }
+
+namespace {
+// FNV-1a over code points, mixed at the end so that the low bits, which
+// pick a slot of a table, depend on every code point.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+inline std::uint64_t hash_step(std::uint64_t h, char32_t c) { return (h ^ c) * 0x100000001b3ULL; }
+inline std::uint64_t hash_end(std::uint64_t h) {
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 32);
+}
+}  // namespace
+
+std::uint64_t AnsiTextHash(std::string_view s) {
+  std::uint64_t h = kHashStart;
+  std::size_t i = 0;
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) break;
+    h = hash_step(h, fold_lower(c));
+  }
+  bool valid;
+  while (i < s.size()) h = hash_step(h, fold_lower(decode_at(s, i, valid)));
+  return hash_end(h);
+}
+
+std::uint64_t TextHash(std::string_view s) {
+  std::uint64_t h = kHashStart;
+  for (char c : s) h = hash_step(h, static_cast<unsigned char>(c));
+  return hash_end(h);
+}
+
 bool AnsiSameStr(std::string_view a, std::string_view b) { return a == b; }
 
 bool AnsiStartsText(std::string_view prefix, std::string_view s) {

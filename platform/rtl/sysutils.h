@@ -221,6 +221,11 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 // invalid byte as its own value): two texts are AnsiSameText exactly when
 // their keys are equal, so the key can index texts compared that way.
 std::u32string AnsiTextKey(std::string_view s);
+// A hash of the text's key, made without building the key: texts that are
+// AnsiSameText hash alike.
+std::uint64_t AnsiTextHash(std::string_view s);
+// The same hash of the bytes as they stand (for case-sensitive names).
+std::uint64_t TextHash(std::string_view s);
 bool AnsiSameStr(std::string_view a, std::string_view b);
 // True when `s` begins with `prefix`, case ignored (locale-aware).
 bool AnsiStartsText(std::string_view prefix, std::string_view s);

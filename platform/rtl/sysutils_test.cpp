@@ -57,8 +57,19 @@ TEST(SysUtilsTest, TextKeysAreEqualExactlyForTheSameText) {
   const char* texts[] = {"Größe", "GRÖßE", "größe", "Grosse", "apple", "APPLE", "Apples", "",
                          "\xE4", "\xC3\xA4", "\xC3\x84", "\xC3", "Kelvin", "\xE2\x84\xAA" "elvin", "a\xE4z"};
   for (const char* a : texts)
-    for (const char* b : texts)
+    for (const char* b : texts) {
       EXPECT_EQ(AnsiTextKey(a) == AnsiTextKey(b), AnsiSameText(a, b)) << "\"" << a << "\" and \"" << b << "\"";
+      if (AnsiSameText(a, b)) {
+        EXPECT_EQ(AnsiTextHash(a), AnsiTextHash(b)) << "\"" << a << "\" and \"" << b << "\"";
+      }
+      if (std::string_view(a) == b) {
+        EXPECT_EQ(TextHash(a), TextHash(b));
+      }
+    }
+  // Not one value for every text: the hash picks a slot of a table.
+  EXPECT_NE(AnsiTextHash("apple"), AnsiTextHash("apples"));
+  EXPECT_NE(AnsiTextHash("Year 1998"), AnsiTextHash("Year 1999"));
+  EXPECT_NE(TextHash("Apple"), TextHash("apple"));
 }
 
 TEST(SysUtilsTest, QuotingRoundTrips) {

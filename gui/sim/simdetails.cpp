@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -84,6 +85,23 @@ bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std
   return true;
 }
 
+// True when the target is already a whole copy of the source: the same
+// size, time and bytes.
+bool IsCopyOf(const std::string& Source, const std::string& Target) {
+  struct stat a {}, b {};
+  if (::stat(Source.c_str(), &a) != 0 || ::stat(Target.c_str(), &b) != 0 || !S_ISREG(b.st_mode) ||
+      a.st_size != b.st_size || a.st_mtim.tv_sec != b.st_mtim.tv_sec || a.st_mtim.tv_nsec != b.st_mtim.tv_nsec)
+    return false;
+  std::ifstream x(Source, std::ios::binary), y(Target, std::ios::binary);
+  std::vector<char> bx(std::size_t{1} << 16), by(bx.size());
+  while (x && y) {
+    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+    y.read(by.data(), static_cast<std::streamsize>(by.size()));
+    if (x.gcount() != y.gcount() || !std::equal(bx.begin(), bx.begin() + x.gcount(), by.begin())) return false;
+  }
+  return x.eof() && y.eof() && !x.bad() && !y.bad();
+}
+
 }  // namespace
 
 int GetDravolVersion(const std::string& IniFile) {
@@ -126,17 +144,19 @@ bool CopyBigJobRelatedKeepRunFiles(const std::string& DS1Name) {
 
 void UpdateKeepRunInfoFiles() {
   kxinifiles::CloseMemIniCache();
+  const bool haveBase = kxsysutils::FileExists(CopyName(1));
   for (int t = 1; t <= 3; ++t) {
     const std::string rec = runeng::RunIniFileName(dravol::state.KeepRunInfo, t);
-    if (!rec.empty() && kxsysutils::FileExists(rec)) kxutil::DeleteFile(rec);
-  }
-  if (!kxsysutils::FileExists(CopyName(1))) return;
-  for (int t = 1; t <= 3; ++t) {
-    if (t == 2 && Skip()) continue;
     const std::string copy = CopyName(t);
-    if (!kxsysutils::FileExists(copy) || GetDravolVersion(copy) < 300) continue;
+    const bool restore = haveBase && !(t == 2 && Skip()) && kxsysutils::FileExists(copy) &&
+                         GetDravolVersion(copy) >= 300;
+    // A record that is already the copy stays as it is (no rewrite of some
+    // megabytes, and never a moment without it).
+    if (restore && !rec.empty() && IsCopyOf(copy, rec)) continue;
+    if (!rec.empty() && kxsysutils::FileExists(rec)) kxutil::DeleteFile(rec);
+    if (!restore) continue;
     std::string msg;
-    CopyRecordReplacing(copy, runeng::RunIniFileName(dravol::state.KeepRunInfo, t), msg);
+    CopyRecordReplacing(copy, rec, msg);
   }
   kxinifiles::CloseMemIniCache();
 }

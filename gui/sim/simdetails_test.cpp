@@ -279,6 +279,22 @@ TEST_F(SimDetailsTest, RunRecordCopiesReplaceWholeAndKeepTheirTime) {
   EXPECT_EQ(app_test::ReadFile(rec), app_test::ReadFile(Copy(1)));
   EXPECT_EQ(std::filesystem::last_write_time(rec), t);
 
+  // A record that is already the copy is left as it is (its mode tells: a
+  // rewrite makes a new file); one whose bytes differ at the same size and
+  // time is replaced.
+  namespace fs = std::filesystem;
+  fs::permissions(rec, fs::perms::owner_read | fs::perms::group_read);
+  UpdateKeepRunInfoFiles();
+  EXPECT_EQ(fs::status(rec).permissions() & fs::perms::owner_write, fs::perms::none);
+  std::string changed = app_test::ReadFile(rec);
+  changed[changed.size() / 2] = changed[changed.size() / 2] == 'x' ? 'y' : 'x';
+  fs::permissions(rec, fs::perms::owner_all);
+  app_test::WriteFile(rec, changed);
+  fs::last_write_time(rec, t);
+  UpdateKeepRunInfoFiles();
+  EXPECT_EQ(app_test::ReadFile(rec), app_test::ReadFile(Copy(1)));
+  EXPECT_EQ(fs::last_write_time(rec), t);
+
   std::filesystem::remove(Copy(1));
   std::filesystem::create_directory(Copy(1));  // nothing can replace a folder
   seam->Answer(wnd::mrOk);

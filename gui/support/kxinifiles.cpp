@@ -487,8 +487,11 @@ bool MemIniCacheActive() { return cache().has_value(); }
 
 IMemIniFilePtr MemIniFromCache(const std::string& AFileName) {
   if (!cache()) return nullptr;
-  for (const auto& f : *cache())
-    if (rtl::SameText(f->Ini()->FileName(), AFileName)) return f;
+  for (const auto& f : *cache()) {
+    // Names are mostly asked for as they were opened.
+    const std::string& name = f->Ini()->FileName();
+    if (name == AFileName || rtl::SameText(name, AFileName)) return f;
+  }
   return nullptr;
 }
 

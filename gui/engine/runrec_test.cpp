@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
@@ -174,6 +176,62 @@ TEST_F(RunRecordTest, AMemoReadsEachFileOnceWhileItLives) {
   EXPECT_NE(FileIdOnIni(gone), "0 0 -1 -1 " + gone);
   EXPECT_TRUE(TFileIdMemo::Remembered("k", CountedWork));
   EXPECT_FALSE(TFileIdMemo::Remembered("k", CountedWork));
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A memo looks at files through descriptors of their folders; every name
+// gives what it gives without a memo, and the descriptors go with the memo.
+TEST_F(RunRecordTest, AMemoSeesEveryNameAsTheDiskDoes) {
+  const std::string f = MakeFile("d/a.har", 5, kEpoch);
+  MakeFile("d/big.har", 300);
+  std::filesystem::create_symlink(f, path("d/link.har"));
+  std::filesystem::create_symlink(path("d/none.har"), path("d/dangling.har"));
+  std::filesystem::create_directory_symlink(path("d"), path("e"));
+  const std::vector<std::string> names = {
+      f,                         // a file
+      path("d/none.har"),        // a missing file in a folder that is there
+      path("nofolder/a.har"),    // a missing folder
+      path("nofolder/b.har"),    // ... asked again
+      f + "/",                   // a file named as a folder
+      path("d/"),                // a folder, with a trailing slash
+      path("d//big.har"),        // a doubled slash
+      path("d/link.har"),        // a symbolic link, followed
+      path("d/dangling.har"),    // a link to nothing
+      path("e/big.har"),         // through a linked folder
+      path("e/../d/a.har"),      // ".." after a linked folder
+      path("d/.."),              // ".." as the last part
+      "/.",                      // a name in the root
+      "a.har",                   // a relative name
+  };
+  // More folders than the memo keeps open: the later ones are looked at by
+  // their full names.
+  std::vector<std::string> many;
+  for (int k = 0; k < 70; ++k) many.push_back(MakeFile("m" + std::to_string(k) + "/x.har", k));
+  std::vector<std::string> was;
+  for (const std::string& n : names) was.push_back(FileIdOnIni(n));
+  for (const std::string& n : many) was.push_back(FileIdOnIni(n));
+
+  const std::size_t open = OpenDescriptors();
+  {
+    TFileIdMemo memo;
+    std::size_t i = 0;
+    for (const std::string& n : names) EXPECT_EQ(FileIdOnIni(n), was[i++]) << n;
+    for (const std::string& n : many) EXPECT_EQ(FileIdOnIni(n), was[i++]) << n;
+    i = 0;
+    for (const std::string& n : names) {  // the second look, from the memo
+      TFileTime ft;
+      TFileSize32 sz;
+      std::string t, s;
+      EXPECT_EQ(GetAbsoluteFileIdAndSize(n, t, s, ft, sz), was[i].substr(0, 10) != "0 0 -1 -1 ") << n;
+      EXPECT_EQ(t + " " + s + " " + n, was[i++]) << n;
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), open);
 }
 
 // The same memo resolves each name's case and reads each closure or shock

@@ -157,6 +157,7 @@ namespace {
 struct TFileIdMemoState {
   struct id {
     bool found = false;
+    bool folder = false;   // found as a folder
     bool hasText = false;  // timeStr and sizeStr made (only when asked for)
     std::string timeStr, sizeStr;
     TFileTime time;
@@ -172,7 +173,7 @@ struct TFileIdMemoState {
   // are looked at by their full names.
   static constexpr std::size_t kMaxFolders = 64;
 
-  TFileIdMemoState() = default;
+  TFileIdMemoState();
   TFileIdMemoState(const TFileIdMemoState&) = delete;
   TFileIdMemoState& operator=(const TFileIdMemoState&) = delete;
   ~TFileIdMemoState() {
@@ -184,9 +185,11 @@ struct TFileIdMemoState {
   std::unordered_map<std::string, bool> answers;
   std::unordered_map<std::string, std::vector<std::string>> lists;
   std::unordered_map<std::string, std::pair<bool, std::vector<std::string>>> madeLists;
-  kxsysutils::TNameCaseMemo names;  // each name's case resolved once while the memo lives
   std::vector<folder> folders;
   std::size_t lastFolder = 0;  // the folder found last (files come folder by folder)
+  // Each name's case resolved once while the memo lives, its look at an
+  // exact name being this memo's look at that file.
+  kxsysutils::TNameCaseMemo names;
 };
 TFileIdMemoState* fileIdMemo = nullptr;
 
@@ -286,6 +289,7 @@ TFileIdMemoState::id& RememberedId(TFileIdMemoState& M, const std::string& FileN
   if (added) {
     struct stat st {};
     id.found = StatThroughFolder(M, FileName, st);
+    id.folder = id.found && S_ISDIR(st.st_mode);
     FileIdFromStat(id.found, st, id.time, id.size);
   }
   return id;
@@ -309,7 +313,24 @@ bool FileIdNow(const std::string& FileName, TFileTime& Time, TFileSize32& Size) 
   return found;
 }
 
+// Whether stat finds the name: the memo's answer while one lives.
+bool StatFinds(const std::string& FileName) {
+  if (fileIdMemo && !FileName.empty()) return RememberedId(*fileIdMemo, FileName).found;
+  struct stat st {};
+  return ::stat(FileName.c_str(), &st) == 0;
+}
+
 }  // namespace
+
+TFileIdMemoState::TFileIdMemoState() : names(StatFinds) {}
+
+bool FileExistsInWalk(const std::string& FileName) {
+  if (fileIdMemo && !FileName.empty()) {
+    const TFileIdMemoState::id& id = RememberedId(*fileIdMemo, FileName);
+    if (id.found && !id.folder) return true;
+  }
+  return kxsysutils::FileExists(FileName);
+}
 
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size) {

@@ -83,6 +83,9 @@ class TFileIdMemo {
  private:
   bool FOuter = false;
 };
+// kxsysutils::FileExists, answered from the memo's look at the file while
+// one lives and the file is there.
+bool FileExistsInWalk(const std::string& FileName);
 // The name part of an entry; "xx.xx" when it has fewer than four blanks.
 std::string ExtractFileNameFromIDPlusName(const std::string& Entry);
 void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,

@@ -9,6 +9,7 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
 
 namespace {
 
@@ -213,7 +214,11 @@ TEST_F(RunRecordTest, AMemoSeesEveryNameAsTheDiskDoes) {
   std::vector<std::string> many;
   for (int k = 0; k < 70; ++k) many.push_back(MakeFile("m" + std::to_string(k) + "/x.har", k));
   std::vector<std::string> was;
-  for (const std::string& n : names) was.push_back(FileIdOnIni(n));
+  std::vector<bool> exists;
+  for (const std::string& n : names) {
+    was.push_back(FileIdOnIni(n));
+    exists.push_back(kxsysutils::FileExists(n));
+  }
   for (const std::string& n : many) was.push_back(FileIdOnIni(n));
 
   const std::size_t open = OpenDescriptors();
@@ -228,7 +233,8 @@ TEST_F(RunRecordTest, AMemoSeesEveryNameAsTheDiskDoes) {
       TFileSize32 sz;
       std::string t, s;
       EXPECT_EQ(GetAbsoluteFileIdAndSize(n, t, s, ft, sz), was[i].substr(0, 10) != "0 0 -1 -1 ") << n;
-      EXPECT_EQ(t + " " + s + " " + n, was[i++]) << n;
+      EXPECT_EQ(t + " " + s + " " + n, was[i]) << n;
+      EXPECT_EQ(FileExistsInWalk(n), exists[i++]) << n;
     }
   }
   EXPECT_EQ(OpenDescriptors(), open);

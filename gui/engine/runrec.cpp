@@ -158,8 +158,6 @@ struct TFileIdMemoState {
   struct id {
     bool found = false;
     bool folder = false;   // found as a folder
-    bool hasText = false;  // timeStr and sizeStr made (only when asked for)
-    std::string timeStr, sizeStr;
     TFileTime time;
     TFileSize32 size;
   };
@@ -322,7 +320,7 @@ bool StatFinds(const std::string& FileName) {
 
 }  // namespace
 
-TFileIdMemoState::TFileIdMemoState() : names(StatFinds) {}
+TFileIdMemoState::TFileIdMemoState() : names(StatFinds) { ids.reserve(4096); }
 
 bool FileExistsInWalk(const std::string& FileName) {
   if (fileIdMemo && !FileName.empty()) {
@@ -334,23 +332,10 @@ bool FileExistsInWalk(const std::string& FileName) {
 
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size) {
-  if (FileName.empty() || !fileIdMemo) {
-    const bool found = FileIdNow(FileName, Time, Size);
-    TimeStr = ZTFileTimeToFileTimeString(Time);
-    SizeStr = ZTFileSizeToFileSizeString(Size);
-    return found;
-  }
-  TFileIdMemoState::id& id = RememberedId(*fileIdMemo, FileName);
-  if (!id.hasText) {
-    id.timeStr = ZTFileTimeToFileTimeString(id.time);
-    id.sizeStr = ZTFileSizeToFileSizeString(id.size);
-    id.hasText = true;
-  }
-  TimeStr = id.timeStr;
-  SizeStr = id.sizeStr;
-  Time = id.time;
-  Size = id.size;
-  return id.found;
+  const bool found = FileIdNow(FileName, Time, Size);
+  TimeStr = ZTFileTimeToFileTimeString(Time);
+  SizeStr = ZTFileSizeToFileSizeString(Size);
+  return found;
 }
 
 std::string FileIdOnIni(const std::string& FileName) {

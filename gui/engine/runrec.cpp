@@ -251,22 +251,22 @@ void FileIdFromStat(bool found, const struct stat& st, TFileTime& Time, TFileSiz
   }
 }
 
-// What stat says of the file, looked up through a descriptor of its folder
-// that the memo keeps: the kernel walks the folder's path once per walk
-// instead of once per file. The name is taken as stat takes it (symbolic
-// links followed, "." and ".." as they stand); a relative name, a name
-// ending in "/" and any file of a folder that cannot be opened go to stat
-// itself.
-bool StatThroughFolder(TFileIdMemoState& M, const std::string& FileName, struct stat& st) {
+// The descriptor of the file's folder that the memo keeps, with the short
+// name to look up through it; -1 when the full name is to be used: a
+// relative name, a name ending in "/", a folder that cannot be opened, or
+// more folders than are kept. The kernel then walks the folder's path once
+// per walk instead of once per file; through the folder the name means what
+// it means in full (symbolic links followed, "." and ".." as they stand).
+int FolderOf(TFileIdMemoState& M, const std::string& FileName, const char*& ShortName) {
   const std::size_t slash = FileName.rfind('/');
-  if (FileName[0] != '/' || slash + 1 == FileName.size()) return ::stat(FileName.c_str(), &st) == 0;
+  if (FileName.empty() || FileName[0] != '/' || slash + 1 == FileName.size()) return -1;
   const std::string_view folder(FileName.data(), slash == 0 ? 1 : slash);
   std::size_t k = M.lastFolder;
   if (k >= M.folders.size() || M.folders[k].name != folder) {
     k = 0;
     while (k < M.folders.size() && M.folders[k].name != folder) ++k;
     if (k == M.folders.size()) {
-      if (k == TFileIdMemoState::kMaxFolders) return ::stat(FileName.c_str(), &st) == 0;
+      if (k == TFileIdMemoState::kMaxFolders) return -1;
       TFileIdMemoState::folder f;
       f.name = folder;
       f.fd = ::open(f.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -274,9 +274,16 @@ bool StatThroughFolder(TFileIdMemoState& M, const std::string& FileName, struct 
     }
     M.lastFolder = k;
   }
-  const int fd = M.folders[k].fd;
+  ShortName = FileName.c_str() + slash + 1;
+  return M.folders[k].fd;
+}
+
+// What stat says of the file, through its folder's descriptor.
+bool StatThroughFolder(TFileIdMemoState& M, const std::string& FileName, struct stat& st) {
+  const char* name = nullptr;
+  const int fd = FolderOf(M, FileName, name);
   if (fd < 0) return ::stat(FileName.c_str(), &st) == 0;
-  return ::fstatat(fd, FileName.c_str() + slash + 1, &st, 0) == 0;
+  return ::fstatat(fd, name, &st, 0) == 0;
 }
 
 // The file's id while a memo lives: from the disk the first time it is
@@ -321,6 +328,13 @@ bool StatFinds(const std::string& FileName) {
 }  // namespace
 
 TFileIdMemoState::TFileIdMemoState() : names(StatFinds) { ids.reserve(4096); }
+
+int OpenInWalk(const std::string& FileName, int Flags) {
+  const char* name = nullptr;
+  const int fd = fileIdMemo ? FolderOf(*fileIdMemo, FileName, name) : -1;
+  if (fd < 0) return ::open(FileName.c_str(), Flags);
+  return ::openat(fd, name, Flags);
+}
 
 bool FileExistsInWalk(const std::string& FileName) {
   if (fileIdMemo && !FileName.empty()) {

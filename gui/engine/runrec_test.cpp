@@ -1,6 +1,8 @@
 #include "gui/engine/runrec.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -215,9 +217,18 @@ TEST_F(RunRecordTest, AMemoSeesEveryNameAsTheDiskDoes) {
   for (int k = 0; k < 70; ++k) many.push_back(MakeFile("m" + std::to_string(k) + "/x.har", k));
   std::vector<std::string> was;
   std::vector<bool> exists;
+  // Whether the name opens for reading, and as which file (its size).
+  auto opened = [](int fd) {
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok ? static_cast<long long>(st.st_size) : -1LL;
+  };
+  std::vector<long long> openedAs;
   for (const std::string& n : names) {
     was.push_back(FileIdOnIni(n));
     exists.push_back(kxsysutils::FileExists(n));
+    openedAs.push_back(opened(::open(n.c_str(), O_RDONLY | O_CLOEXEC)));
   }
   for (const std::string& n : many) was.push_back(FileIdOnIni(n));
 
@@ -234,7 +245,8 @@ TEST_F(RunRecordTest, AMemoSeesEveryNameAsTheDiskDoes) {
       std::string t, s;
       EXPECT_EQ(GetAbsoluteFileIdAndSize(n, t, s, ft, sz), was[i].substr(0, 10) != "0 0 -1 -1 ") << n;
       EXPECT_EQ(t + " " + s + " " + n, was[i]) << n;
-      EXPECT_EQ(FileExistsInWalk(n), exists[i++]) << n;
+      EXPECT_EQ(FileExistsInWalk(n), exists[i]) << n;
+      EXPECT_EQ(opened(OpenInWalk(n, O_RDONLY | O_CLOEXEC)), openedAs[i++]) << n;
     }
   }
   EXPECT_EQ(OpenDescriptors(), open);

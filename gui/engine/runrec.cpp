@@ -303,17 +303,14 @@ TFileIdMemoState::id& RememberedId(TFileIdMemoState& M, const std::string& FileN
 // The file's time and size as GetAbsoluteFileIdAndSize gives them, without
 // their words.
 bool FileIdNow(const std::string& FileName, TFileTime& Time, TFileSize32& Size) {
-  struct stat st {};
-  bool found = false;
-  if (FileName.empty()) {
-  } else if (!fileIdMemo) {
-    found = ::stat(FileName.c_str(), &st) == 0;
-  } else {
+  if (fileIdMemo && !FileName.empty()) {
     const TFileIdMemoState::id& id = RememberedId(*fileIdMemo, FileName);
     Time = id.time;
     Size = id.size;
     return id.found;
   }
+  struct stat st {};
+  const bool found = !FileName.empty() && ::stat(FileName.c_str(), &st) == 0;
   FileIdFromStat(found, st, Time, Size);
   return found;
 }

@@ -57,7 +57,7 @@ const std::vector<std::string>& Lines(const TOpenCMFFile& C) {
 
 bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg) {
   Out.clear();
-  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenInWalk(Name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     ErrMsg = "Unable to open file " + Name;
     return false;

@@ -49,13 +49,13 @@ bool AreDirectInputsVitalOutputsStillAsWhenLastRanOneJob(int SimType, int YearNo
                                                                ShowProblems, Continue, Reasons)))
     return false;
   if (botOrLaterSim && ((IsBotJob && Vital.BotFile) || (CheckInputs && simOfPeriod)) &&
-      (!OnlyIfExists || kxsysutils::FileExists(simdet::GetBotFileName(R, YearNo, noRerun))) &&
+      (!OnlyIfExists || FileExistsInWalk(simdet::GetBotFileName(R, YearNo, noRerun))) &&
       !run(BotFileStillAsWhenLastUsedOrCreated(SimType, YearNo, IsBotJob, ForSimType, ForYearNo, ShowProblems,
                                                Continue, Reasons)))
     return false;
   if (dravol::state.UseSolFilesForShocks && botOrLaterSim &&
       ((IsBotJob && Vital.ShocksSolutionFile) || (CheckInputs && simOfPeriod)) &&
-      (!OnlyIfExists || kxsysutils::FileExists(simdet::GetSolFileForPolicyShocksName(R, YearNo, noRerun))) &&
+      (!OnlyIfExists || FileExistsInWalk(simdet::GetSolFileForPolicyShocksName(R, YearNo, noRerun))) &&
       !run(SolFileForShocksStillAsWhenLastUsedOrCreated(SimType, YearNo, IsBotJob, ForSimType, ForYearNo,
                                                         ShowProblems, Continue, Reasons)))
     return false;

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 #include <cmath>
 #include <limits>
@@ -113,8 +115,11 @@ std::string ZTSystemTimeToString() {
   return ZTFileTimeToFileTimeString(TicksToFileTime(ticks));
 }
 
-double GetDateTimeFromFileTimeString(const std::string& Text) {
-  const std::int64_t ticks = FileTimeToTicks(ZTFileTimeStringToFileTime(Text));
+namespace {
+
+// The file time as a local date-time; 0 when it cannot be converted.
+double DateTimeFromFileTime(const TFileTime& Time) {
+  const std::int64_t ticks = FileTimeToTicks(Time);
   const std::int64_t rel = ticks - kTicksTo1970;
   std::int64_t secs = rel / 10000000, rest = rel % 10000000;
   if (rest < 0) {
@@ -132,9 +137,17 @@ double GetDateTimeFromFileTimeString(const std::string& Text) {
   return d >= 0 ? d + tod : d - tod;
 }
 
+// -1 when the high half is not 0, else the low half.
+std::int32_t SizeFromFileSize(const TFileSize32& S) { return S.High != 0 ? -1 : S.Low; }
+
+}  // namespace
+
+double GetDateTimeFromFileTimeString(const std::string& Text) {
+  return DateTimeFromFileTime(ZTFileTimeStringToFileTime(Text));
+}
+
 std::int32_t GetFileSizeFromFileSizeString(const std::string& Text) {
-  const TFileSize32 s = ZTFileSizeStringToFileSize(Text);
-  return s.High != 0 ? -1 : s.Low;
+  return SizeFromFileSize(ZTFileSizeStringToFileSize(Text));
 }
 
 // ---- File-id entries --------------------------------------------------------------------
@@ -144,15 +157,37 @@ namespace {
 struct TFileIdMemoState {
   struct id {
     bool found = false;
-    std::string timeStr, sizeStr;
+    bool folder = false;   // found as a folder
     TFileTime time;
     TFileSize32 size;
   };
+  // A folder of absolute file names, opened once (fd -1: it could not be,
+  // and its files are looked at by their full names).
+  struct folder {
+    std::string name;
+    int fd = -1;
+  };
+  // Folders opened at most: a walk names a handful; past that the files
+  // are looked at by their full names.
+  static constexpr std::size_t kMaxFolders = 64;
+
+  TFileIdMemoState();
+  TFileIdMemoState(const TFileIdMemoState&) = delete;
+  TFileIdMemoState& operator=(const TFileIdMemoState&) = delete;
+  ~TFileIdMemoState() {
+    for (const folder& f : folders)
+      if (f.fd >= 0) ::close(f.fd);
+  }
+
   std::unordered_map<std::string, id> ids;
   std::unordered_map<std::string, bool> answers;
   std::unordered_map<std::string, std::vector<std::string>> lists;
   std::unordered_map<std::string, std::pair<bool, std::vector<std::string>>> madeLists;
-  kxsysutils::TNameCaseMemo names;  // each name's case resolved once while the memo lives
+  std::vector<folder> folders;
+  std::size_t lastFolder = 0;  // the folder found last (files come folder by folder)
+  // Each name's case resolved once while the memo lives, its look at an
+  // exact name being this memo's look at that file.
+  kxsysutils::TNameCaseMemo names;
 };
 TFileIdMemoState* fileIdMemo = nullptr;
 
@@ -203,10 +238,7 @@ bool TFileIdMemo::RememberedList(const std::string& Key, std::vector<std::string
 
 namespace {
 
-// The file's time and size as GetAbsoluteFileIdAndSize gives them, from what
-// stat said.
-bool FileIdFromStat(bool found, const struct stat& st, std::string& TimeStr, std::string& SizeStr, TFileTime& Time,
-                    TFileSize32& Size) {
+void FileIdFromStat(bool found, const struct stat& st, TFileTime& Time, TFileSize32& Size) {
   if (found) {
     Time = TicksToFileTime(kTicksTo1970 + static_cast<std::int64_t>(st.st_mtim.tv_sec) * 10000000 +
                            st.st_mtim.tv_nsec / 100);
@@ -217,29 +249,104 @@ bool FileIdFromStat(bool found, const struct stat& st, std::string& TimeStr, std
     Time = {};
     ZTImpossibleFileSize(Size);
   }
-  TimeStr = ZTFileTimeToFileTimeString(Time);
-  SizeStr = ZTFileSizeToFileSizeString(Size);
+}
+
+// The descriptor of the file's folder that the memo keeps, with the short
+// name to look up through it; -1 when the full name is to be used: a
+// relative name, a name ending in "/", a folder that cannot be opened, or
+// more folders than are kept. The kernel then walks the folder's path once
+// per walk instead of once per file; through the folder the name means what
+// it means in full (symbolic links followed, "." and ".." as they stand).
+int FolderOf(TFileIdMemoState& M, const std::string& FileName, const char*& ShortName) {
+  const std::size_t slash = FileName.rfind('/');
+  if (FileName.empty() || FileName[0] != '/' || slash + 1 == FileName.size()) return -1;
+  const std::string_view folder(FileName.data(), slash == 0 ? 1 : slash);
+  std::size_t k = M.lastFolder;
+  if (k >= M.folders.size() || M.folders[k].name != folder) {
+    k = 0;
+    while (k < M.folders.size() && M.folders[k].name != folder) ++k;
+    if (k == M.folders.size()) {
+      if (k == TFileIdMemoState::kMaxFolders) return -1;
+      TFileIdMemoState::folder f;
+      f.name = folder;
+      f.fd = ::open(f.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      M.folders.push_back(std::move(f));
+    }
+    M.lastFolder = k;
+  }
+  ShortName = FileName.c_str() + slash + 1;
+  return M.folders[k].fd;
+}
+
+// What stat says of the file, through its folder's descriptor.
+bool StatThroughFolder(TFileIdMemoState& M, const std::string& FileName, struct stat& st) {
+  const char* name = nullptr;
+  const int fd = FolderOf(M, FileName, name);
+  if (fd < 0) return ::stat(FileName.c_str(), &st) == 0;
+  return ::fstatat(fd, name, &st, 0) == 0;
+}
+
+// The file's id while a memo lives: from the disk the first time it is
+// asked for.
+TFileIdMemoState::id& RememberedId(TFileIdMemoState& M, const std::string& FileName) {
+  auto [it, added] = M.ids.try_emplace(FileName);
+  TFileIdMemoState::id& id = it->second;
+  if (added) {
+    struct stat st {};
+    id.found = StatThroughFolder(M, FileName, st);
+    id.folder = id.found && S_ISDIR(st.st_mode);
+    FileIdFromStat(id.found, st, id.time, id.size);
+  }
+  return id;
+}
+
+// The file's time and size as GetAbsoluteFileIdAndSize gives them, without
+// their words.
+bool FileIdNow(const std::string& FileName, TFileTime& Time, TFileSize32& Size) {
+  if (fileIdMemo && !FileName.empty()) {
+    const TFileIdMemoState::id& id = RememberedId(*fileIdMemo, FileName);
+    Time = id.time;
+    Size = id.size;
+    return id.found;
+  }
+  struct stat st {};
+  const bool found = !FileName.empty() && ::stat(FileName.c_str(), &st) == 0;
+  FileIdFromStat(found, st, Time, Size);
   return found;
+}
+
+// Whether stat finds the name: the memo's answer while one lives.
+bool StatFinds(const std::string& FileName) {
+  if (fileIdMemo && !FileName.empty()) return RememberedId(*fileIdMemo, FileName).found;
+  struct stat st {};
+  return ::stat(FileName.c_str(), &st) == 0;
 }
 
 }  // namespace
 
+TFileIdMemoState::TFileIdMemoState() : names(StatFinds) { ids.reserve(4096); }
+
+int OpenInWalk(const std::string& FileName, int Flags) {
+  const char* name = nullptr;
+  const int fd = fileIdMemo ? FolderOf(*fileIdMemo, FileName, name) : -1;
+  if (fd < 0) return ::open(FileName.c_str(), Flags);
+  return ::openat(fd, name, Flags);
+}
+
+bool FileExistsInWalk(const std::string& FileName) {
+  if (fileIdMemo && !FileName.empty()) {
+    const TFileIdMemoState::id& id = RememberedId(*fileIdMemo, FileName);
+    if (id.found && !id.folder) return true;
+  }
+  return kxsysutils::FileExists(FileName);
+}
+
 bool GetAbsoluteFileIdAndSize(const std::string& FileName, std::string& TimeStr, std::string& SizeStr,
                               TFileTime& Time, TFileSize32& Size) {
-  struct stat st {};
-  if (FileName.empty()) return FileIdFromStat(false, st, TimeStr, SizeStr, Time, Size);
-  if (!fileIdMemo) return FileIdFromStat(::stat(FileName.c_str(), &st) == 0, st, TimeStr, SizeStr, Time, Size);
-  auto [it, added] = fileIdMemo->ids.try_emplace(FileName);
-  TFileIdMemoState::id& id = it->second;
-  if (added) {
-    const bool found = ::stat(FileName.c_str(), &st) == 0;
-    id.found = FileIdFromStat(found, st, id.timeStr, id.sizeStr, id.time, id.size);
-  }
-  TimeStr = id.timeStr;
-  SizeStr = id.sizeStr;
-  Time = id.time;
-  Size = id.size;
-  return id.found;
+  const bool found = FileIdNow(FileName, Time, Size);
+  TimeStr = ZTFileTimeToFileTimeString(Time);
+  SizeStr = ZTFileSizeToFileSizeString(Size);
+  return found;
 }
 
 std::string FileIdOnIni(const std::string& FileName) {
@@ -260,30 +367,48 @@ std::string ExtractFileNameFromIDPlusName(const std::string& Entry) {
   return Entry.substr(p);
 }
 
+namespace {
+
+// The four number words in front of an entry's name, each ended by one
+// blank; false when there are fewer or one is empty.
+bool EntryIdWords(const std::string& Entry, std::string_view (&Words)[4]) {
+  std::size_t p = 0;
+  for (std::string_view& w : Words) {
+    const std::size_t b = Entry.find(' ', p);
+    if (b == std::string::npos || b == p) return false;
+    w = std::string_view(Entry).substr(p, b - p);
+    p = b + 1;
+  }
+  return true;
+}
+
+// The entry's time and size read in place: the values
+// ExtractAbsoluteFileIdAndSizeFromFileIDPlusName gives, without its words.
+void EntryTimeAndSize(const std::string& Entry, TFileTime& Time, TFileSize32& Size) {
+  std::string_view w[4];
+  Time = {};
+  ZTImpossibleFileSize(Size);
+  if (!EntryIdWords(Entry, w)) return;
+  std::int32_t lo = 0, hi = 0;
+  if (rtl::TryStrToInt(w[0], lo) && rtl::TryStrToInt(w[1], hi))
+    Time = {static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(hi)};
+  TFileSize32 size;
+  if (rtl::TryStrToInt(w[2], size.Low) && rtl::TryStrToInt(w[3], size.High)) Size = size;
+}
+
+}  // namespace
+
 void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,
                                                     std::string& SizeStr, TFileTime& Time, TFileSize32& Size) {
-  std::string words[4];
-  std::size_t p = 0;
-  bool ok = true;
-  for (int i = 0; i < 4 && ok; ++i) {
-    const std::size_t b = Entry.find(' ', p);
-    if (b == std::string::npos || b == p) {
-      ok = false;
-    } else {
-      words[i] = Entry.substr(p, b - p);
-      p = b + 1;
-    }
-  }
-  if (ok) {
-    TimeStr = words[0] + " " + words[1];
-    SizeStr = words[2] + " " + words[3];
+  std::string_view w[4];
+  if (EntryIdWords(Entry, w)) {
+    TimeStr.assign(w[0]).append(1, ' ').append(w[1]);
+    SizeStr.assign(w[2]).append(1, ' ').append(w[3]);
   } else {
-    TFileSize32 none;
-    TimeStr = ZTFileTimeToFileTimeString({});
-    SizeStr = ZTFileSizeToFileSizeString(none);
+    TimeStr = "0 0";
+    SizeStr = "-1 -1";
   }
-  Time = ZTFileTimeStringToFileTime(TimeStr);
-  Size = ZTFileSizeStringToFileSize(SizeStr);
+  EntryTimeAndSize(Entry, Time, Size);
 }
 
 bool ZTSetFileTimeForAFile(const std::string& FileName, const TFileTime& Time) {
@@ -375,16 +500,15 @@ bool CheckNameAndFileId3(const TTextMaker& What, int SimType, int YearNo, bool I
     }
   }
   if (!CheckId) return true;
-  std::string rt, rs, ct, cs;
   TFileTime rtime, ctime;
   TFileSize32 rsize, csize;
-  ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(RecordedEntry, rt, rs, rtime, rsize);
-  GetAbsoluteFileIdAndSize(CurrentFile, ct, cs, ctime, csize);
+  EntryTimeAndSize(RecordedEntry, rtime, rsize);
+  FileIdNow(CurrentFile, ctime, csize);
   // The times compare as the program shows them; the same time shows the
   // same, so only differing ones are put into words.
   const bool sameTime = rtime.dwLowDateTime == ctime.dwLowDateTime && rtime.dwHighDateTime == ctime.dwHighDateTime;
-  const std::string rtext = sameTime ? std::string() : kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(rt));
-  const std::string ctext = sameTime ? std::string() : kxutil::KXDateTimeAsString(GetDateTimeFromFileTimeString(ct));
+  const std::string rtext = sameTime ? std::string() : kxutil::KXDateTimeAsString(DateTimeFromFileTime(rtime));
+  const std::string ctext = sameTime ? std::string() : kxutil::KXDateTimeAsString(DateTimeFromFileTime(ctime));
   if (rtext != ctext) {
     if (Explain) {
       const std::string D = job();
@@ -409,7 +533,7 @@ bool CheckNameAndFileId3(const TTextMaker& What, int SimType, int YearNo, bool I
       const std::string D = job();
       const std::string W = What();
       const bool exists = kxsysutils::FileExists(CurrentFile);
-      const std::string had = std::to_string(GetFileSizeFromFileSizeString(rs));
+      const std::string had = std::to_string(SizeFromFileSize(rsize));
       const std::string tail =
           "    the version " + FileWord + " when you last ran the " + D + nl + "    had size " + had + " bytes.";
       if (csize.Low == -1 || csize.High == -1) {
@@ -419,7 +543,7 @@ bool CheckNameAndFileId3(const TTextMaker& What, int SimType, int YearNo, bool I
                      : W + ": " + CurrentFile + " no longer exists while" + nl + tail;
       } else {
         Msg = W + ": " + CurrentFile + " is different since" + nl + "    the current version has size " +
-              std::to_string(GetFileSizeFromFileSizeString(cs)) + " bytes but" + nl + tail;
+              std::to_string(SizeFromFileSize(csize)) + " bytes but" + nl + tail;
       }
     }
     return false;

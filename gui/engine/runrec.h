@@ -83,6 +83,12 @@ class TFileIdMemo {
  private:
   bool FOuter = false;
 };
+// ::open of the file (Flags without O_CREAT); while a memo lives, through
+// the descriptor of its folder that the memo keeps.
+int OpenInWalk(const std::string& FileName, int Flags);
+// kxsysutils::FileExists, answered from the memo's look at the file while
+// one lives and the file is there.
+bool FileExistsInWalk(const std::string& FileName);
 // The name part of an entry; "xx.xx" when it has fewer than four blanks.
 std::string ExtractFileNameFromIDPlusName(const std::string& Entry);
 void ExtractAbsoluteFileIdAndSizeFromFileIDPlusName(const std::string& Entry, std::string& TimeStr,

@@ -1,12 +1,17 @@
 #include "gui/engine/runrec.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/kxsysutils_paths.h"
 
 namespace {
 
@@ -174,6 +179,77 @@ TEST_F(RunRecordTest, AMemoReadsEachFileOnceWhileItLives) {
   EXPECT_NE(FileIdOnIni(gone), "0 0 -1 -1 " + gone);
   EXPECT_TRUE(TFileIdMemo::Remembered("k", CountedWork));
   EXPECT_FALSE(TFileIdMemo::Remembered("k", CountedWork));
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A memo looks at files through descriptors of their folders; every name
+// gives what it gives without a memo, and the descriptors go with the memo.
+TEST_F(RunRecordTest, AMemoSeesEveryNameAsTheDiskDoes) {
+  const std::string f = MakeFile("d/a.har", 5, kEpoch);
+  MakeFile("d/big.har", 300);
+  std::filesystem::create_symlink(f, path("d/link.har"));
+  std::filesystem::create_symlink(path("d/none.har"), path("d/dangling.har"));
+  std::filesystem::create_directory_symlink(path("d"), path("e"));
+  const std::vector<std::string> names = {
+      f,                         // a file
+      path("d/none.har"),        // a missing file in a folder that is there
+      path("nofolder/a.har"),    // a missing folder
+      path("nofolder/b.har"),    // ... asked again
+      f + "/",                   // a file named as a folder
+      path("d/"),                // a folder, with a trailing slash
+      path("d//big.har"),        // a doubled slash
+      path("d/link.har"),        // a symbolic link, followed
+      path("d/dangling.har"),    // a link to nothing
+      path("e/big.har"),         // through a linked folder
+      path("e/../d/a.har"),      // ".." after a linked folder
+      path("d/.."),              // ".." as the last part
+      "/.",                      // a name in the root
+      "a.har",                   // a relative name
+  };
+  // More folders than the memo keeps open: the later ones are looked at by
+  // their full names.
+  std::vector<std::string> many;
+  for (int k = 0; k < 70; ++k) many.push_back(MakeFile("m" + std::to_string(k) + "/x.har", k));
+  std::vector<std::string> was;
+  std::vector<bool> exists;
+  // Whether the name opens for reading, and as which file (its size).
+  auto opened = [](int fd) {
+    struct stat st {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok ? static_cast<long long>(st.st_size) : -1LL;
+  };
+  std::vector<long long> openedAs;
+  for (const std::string& n : names) {
+    was.push_back(FileIdOnIni(n));
+    exists.push_back(kxsysutils::FileExists(n));
+    openedAs.push_back(opened(::open(n.c_str(), O_RDONLY | O_CLOEXEC)));
+  }
+  for (const std::string& n : many) was.push_back(FileIdOnIni(n));
+
+  const std::size_t open = OpenDescriptors();
+  {
+    TFileIdMemo memo;
+    std::size_t i = 0;
+    for (const std::string& n : names) EXPECT_EQ(FileIdOnIni(n), was[i++]) << n;
+    for (const std::string& n : many) EXPECT_EQ(FileIdOnIni(n), was[i++]) << n;
+    i = 0;
+    for (const std::string& n : names) {  // the second look, from the memo
+      TFileTime ft;
+      TFileSize32 sz;
+      std::string t, s;
+      EXPECT_EQ(GetAbsoluteFileIdAndSize(n, t, s, ft, sz), was[i].substr(0, 10) != "0 0 -1 -1 ") << n;
+      EXPECT_EQ(t + " " + s + " " + n, was[i]) << n;
+      EXPECT_EQ(FileExistsInWalk(n), exists[i]) << n;
+      EXPECT_EQ(opened(OpenInWalk(n, O_RDONLY | O_CLOEXEC)), openedAs[i++]) << n;
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), open);
 }
 
 // The same memo resolves each name's case and reads each closure or shock

@@ -22,12 +22,18 @@ bool SameAscii(const std::string& a, const std::string& b) {
 }
 
 std::unordered_map<std::string, std::string>* resolved = nullptr;
+bool (*exists)(const std::string&) = nullptr;  // the outer memo's look at an exact name
+
+bool StatFinds(const std::string& FileName) {
+  if (exists) return exists(FileName);
+  struct stat st {};
+  return ::stat(FileName.c_str(), &st) == 0;
+}
 
 std::string Resolve(const std::string& FileName) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  struct stat st {};
-  if (FileName.empty() || ::stat(FileName.c_str(), &st) == 0) return FileName;
+  if (FileName.empty() || StatFinds(FileName)) return FileName;
   const fs::path p(FileName);
   const std::string name = p.filename().string();
   if (name.empty()) return FileName;
@@ -47,9 +53,12 @@ std::string Resolve(const std::string& FileName) {
 
 }  // namespace
 
-TNameCaseMemo::TNameCaseMemo() {
+TNameCaseMemo::TNameCaseMemo() : TNameCaseMemo(nullptr) {}
+
+TNameCaseMemo::TNameCaseMemo(bool (*Exists)(const std::string& FileName)) {
   if (resolved) return;
   resolved = new std::unordered_map<std::string, std::string>;
+  exists = Exists;
   FOuter = true;
 }
 
@@ -57,6 +66,7 @@ TNameCaseMemo::~TNameCaseMemo() {
   if (!FOuter) return;
   delete resolved;
   resolved = nullptr;
+  exists = nullptr;
 }
 
 std::string ResolveNameCase(const std::string& FileName) {

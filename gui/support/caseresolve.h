@@ -20,6 +20,9 @@ std::string ResolveNameCase(const std::string& FileName);
 class TNameCaseMemo {
  public:
   TNameCaseMemo();
+  // Exists answers whether stat finds an exact name, for the one who holds
+  // the memo and looks at the same files (for a name that is not empty).
+  explicit TNameCaseMemo(bool (*Exists)(const std::string& FileName));
   ~TNameCaseMemo();
   TNameCaseMemo(const TNameCaseMemo&) = delete;
   TNameCaseMemo& operator=(const TNameCaseMemo&) = delete;

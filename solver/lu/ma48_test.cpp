@@ -171,9 +171,13 @@ TEST_F(Ma48Test, ModelShapedMatricesSolve) {
     const std::vector<float> c(ct.begin(), ct.end());
     std::vector<float> y = s.solve(c, 3, err, true);
     EXPECT_EQ(s.info[0], 0);
+    // Refined to single-precision level in the backward sense; the forward
+    // error then depends on the matrix's condition and on the order of the
+    // dense kernels' sums, which changes with the number of BLAS threads.
+    EXPECT_LT(err[0] + err[1], 1e-5f);
     double worst = 0;
     for (i32 i = 0; i < s.n; ++i) worst = std::max(worst, std::fabs(y[i] - xt[i]) / std::fabs(xt[i]));
-    EXPECT_LT(worst, 1e-2);
+    EXPECT_LT(worst, 5e-2);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -56,23 +55,26 @@ bool BelongsHere(kxinifiles::IMemIniFile& Ini, int SimType) {
          rtl::SameText(Ini.ReadString("Run", "Sim Directory", ""), R.SimDir);
 }
 
+// The whole file and what stat says of it; false when it cannot be read.
+// It is read in blocks: a record of a long simulation has some megabytes.
+bool ReadWhole(const std::string& Name, std::string& Text, struct stat& St) {
+  std::ifstream in(Name, std::ios::binary);
+  if (!in || ::stat(Name.c_str(), &St) != 0) return false;
+  Text.clear();
+  Text.reserve(static_cast<std::size_t>(St.st_size));
+  std::vector<char> block(std::size_t{1} << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    Text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
+}
+
 // A run record copied whole (beside the sim details, or back into the keep
 // folder): the target is replaced only once the copy is complete, and it
 // keeps the source's time, so that its file id is the source's.
 bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std::string& ErrMsg) {
   struct stat sb {};
-  std::ifstream in(Source, std::ios::binary);
-  if (!in || ::stat(Source.c_str(), &sb) != 0) {
-    ErrMsg = "Cannot read " + Source;
-    return false;
-  }
-  // Read in blocks: a record of a long simulation has some megabytes.
   std::string text;
-  text.reserve(static_cast<std::size_t>(sb.st_size));
-  std::vector<char> block(std::size_t{1} << 16);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) {
+  if (!ReadWhole(Source, text, sb)) {
     ErrMsg = "Cannot read " + Source;
     return false;
   }
@@ -92,14 +94,8 @@ bool IsCopyOf(const std::string& Source, const std::string& Target) {
   if (::stat(Source.c_str(), &a) != 0 || ::stat(Target.c_str(), &b) != 0 || !S_ISREG(b.st_mode) ||
       a.st_size != b.st_size || a.st_mtim.tv_sec != b.st_mtim.tv_sec || a.st_mtim.tv_nsec != b.st_mtim.tv_nsec)
     return false;
-  std::ifstream x(Source, std::ios::binary), y(Target, std::ios::binary);
-  std::vector<char> bx(std::size_t{1} << 16), by(bx.size());
-  while (x && y) {
-    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
-    y.read(by.data(), static_cast<std::streamsize>(by.size()));
-    if (x.gcount() != y.gcount() || !std::equal(bx.begin(), bx.begin() + x.gcount(), by.begin())) return false;
-  }
-  return x.eof() && y.eof() && !x.bad() && !y.bad();
+  std::string x, y;
+  return ReadWhole(Source, x, a) && ReadWhole(Target, y, b) && x == y;
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ class TMemIniFile : public rtl::TObject {
     std::vector<slot> slots_;
     std::size_t count_ = 0;
   };
-  // The keys of a section; a long section also indexes them (by the name
-  // key of each first key of a name).
+  // The keys of a section; a long section also indexes them (by the hash
+  // of each first key of a name).
   struct section {
     std::string name;
     std::uint64_t hash = 0;

@@ -227,11 +227,6 @@ inline std::uint64_t hash_end(std::uint64_t h) {
 std::uint64_t AnsiTextHash(std::string_view s) {
   std::uint64_t h = kHashStart;
   std::size_t i = 0;
-  for (; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) break;
-    h = hash_step(h, fold_lower(c));
-  }
   bool valid;
   while (i < s.size()) h = hash_step(h, fold_lower(decode_at(s, i, valid)));
   return hash_end(h);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
@@ -491,6 +492,199 @@ TEST_F(MinicgeRun, OneSubintervalExtrapolatesToTheExactSolution) {
   const std::string xac = slurp(dir_ / "minicge.xac");
   EXPECT_THAT(xac, HasSubstr("EXTRAPOLATION RESULTS"));
   EXPECT_THAT(xac, HasSubstr("-->  Variable f(FAC,SECT) Factor demands"));
+}
+
+// The accuracy figures of one result: the linearised ones (-1: none) and
+// those of its levels value (-1: none).
+struct figures {
+  std::int32_t linear = -1, levels = -1;
+};
+
+// The extrapolated cumulative results of each subinterval in the
+// Extrapolation Accuracy file, with their figures, in the Solution file's
+// order: a line is the name, the 2-, 4- and 6-step and extrapolated values,
+// the verdict's code, the figures and "L" with the levels figures.
+std::vector<std::vector<std::pair<double, figures>>> xac_results(const std::string& xac) {
+  std::vector<std::vector<std::pair<double, figures>>> by_subinterval;
+  bool in_results = false;
+  const std::regex line(R"(^ \S+\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+([A-Z0-9?!]{2,3})\s*(\d)?\s*(L(\d))?\s*$)");
+  for (const std::string& l : kx_testing::lines_of(xac)) {
+    if (l.find("---> EXTRAPOLATION RESULTS") != std::string::npos) {
+      by_subinterval.emplace_back();
+      in_results = true;
+      continue;
+    }
+    if (l.find("SUMMARY OF CONVERGENCE RESULTS") != std::string::npos) in_results = false;
+    std::smatch m;
+    if (!in_results || !std::regex_match(l, m, line)) continue;
+    figures f;
+    if (m[6].matched) f.linear = std::stoi(m[6].str());
+    if (m[8].matched) f.levels = std::stoi(m[8].str());
+    by_subinterval.back().emplace_back(std::stod(m[4].str()), f);
+  }
+  return by_subinterval;
+}
+
+// The counts "K results are judged accurate to N figures." of the first
+// summary block after `title` in the log: linearised (first) and levels.
+std::pair<std::map<int, int>, std::map<int, int>> judged_counts(const std::string& log, const std::string& title) {
+  std::pair<std::map<int, int>, std::map<int, int>> counts;
+  const auto at = log.find(title);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << title << "\" in the log";
+    return counts;
+  }
+  const std::string rest = log.substr(at, log.find("(The summary above covers", at) - at);
+  const std::regex judged(R"((\d+) results are judged accurate to (\d+) figures\.)");
+  const auto levels_from = rest.find("Below are for levels values");
+  for (auto it = std::sregex_iterator(rest.begin(), rest.end(), judged); it != std::sregex_iterator(); ++it) {
+    auto& into = static_cast<std::size_t>(it->position()) > levels_from ? counts.second : counts.first;
+    into[std::stoi((*it)[2].str())] += std::stoi((*it)[1].str());
+  }
+  return counts;
+}
+
+// The figures to which `got` agrees with the levels solution's `want`
+// (digits of the first difference, the last counted when the difference
+// is under half a unit there), at most 6. A zero of the levels solution is
+// judged on the scale of the levels factor 1 + x/100, as the levels figures
+// judge percentage changes (d_slack is measured in per cent of agr's
+// output).
+int agreeing_figures(double got, double want) {
+  const double scale = want != 0.0 ? std::fabs(want) : 100.0;
+  const double lead = std::pow(10.0, std::floor(std::log10(scale)));
+  for (int n = 6; n >= 1; --n)
+    if (std::fabs(got - want) < 5.0 * lead * std::pow(10.0, -n)) return n;
+  return 0;
+}
+
+// The midpoint and Gragg methods are extrapolated in 1/n^2, by a shock
+// (capital four times, technical progress of 150 per cent in man) large enough
+// that extrapolation in 1/n would miss by hundreds of times the tolerance:
+// two midpoint and three Gragg step counts, in one and in several
+// subintervals, with and without subtotals. The cumulative results are the
+// recurrences' extrapolation in 1/n^2, in double precision, and as near to
+// the levels solution; the subtotals add up to them; the post-simulation
+// levels of the Solution file are those of the updated data; and every
+// result the accuracy summaries call accurate to N figures agrees with the
+// levels solution to N figures.
+TEST_F(MinicgeRun, TwoStepMethodsAreExtrapolatedInTheSquareOfTheStepLength) {
+  namespace ref = minicge_reference;
+  const ref::data base;
+  ref::shocks big;
+  big.x[1] = 300.0;
+  big.a[1] = 150.0;
+  struct method_case {
+    const char* method;
+    const char* name;
+    std::vector<std::int32_t> steps;
+    std::int32_t nsint;
+    bool subtotals;
+  };
+  const method_case cases[] = {
+      {"midpoint", "midpt", {2, 4}, 1, true},  {"midpoint", "midpt", {2, 4}, 1, false},
+      {"midpoint", "midpt", {4, 6}, 3, true},  {"midpoint", "midpt", {4, 6}, 3, false},
+      {"gragg", "gragg", {2, 4, 6}, 1, true},  {"gragg", "gragg", {2, 4, 6}, 1, false},
+      {"gragg", "gragg", {2, 4, 6}, 2, true},  {"gragg", "gragg", {2, 4, 6}, 2, false},
+  };
+  const ref::solution levels = ref::exact(base, big);
+  const std::vector<double> want_exact = endogenous(levels);
+  int k = 0;
+  for (const auto& c : cases) {
+    std::string steps;
+    for (const std::int32_t n : c.steps) steps += " " + std::to_string(n);
+    const std::string lines = std::string("method = ") + c.method + " ;\nsteps =" + steps + " ;\nsubintervals = " +
+                              std::to_string(c.nsint) + " ;\nextrapolation accuracy file = yes ;\n";
+    SCOPED_TRACE(lines + (c.subtotals ? "with subtotals" : "without subtotals"));
+    fresh_folder("two-step" + std::to_string(++k));
+    command_file([&](std::string cmf) {
+      cmf = without_lines(cmf, {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n"});
+      if (!c.subtotals) cmf = without_lines(cmf, {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"});
+      return with_method(cmf, lines + "shock x(\"cap\") = 300 ;\nshock a(\"man\") = 150 ;\n");
+    });
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(r.status(), "ok") << r.report;
+
+    // The recurrences extrapolated in 1/n^2; in 1/n they would be far off.
+    const std::vector<double> want = endogenous(ref::extrapolated(base, big, c.name, c.steps, 2, c.nsint));
+    const std::vector<double> wrong = endogenous(ref::extrapolated(base, big, c.name, c.steps, 1, c.nsint));
+    const auto tol = [](double v) { return 2e-5 + 2e-6 * std::fabs(v); };
+    double apart = 0.0;
+    for (std::size_t i = 0; i < want.size(); ++i) apart = std::max(apart, std::fabs(want[i] - wrong[i]) / tol(want[i]));
+    EXPECT_GT(apart, 100.0) << "the shock does not tell the orders apart";
+    const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+    ASSERT_EQ(cum.size(), want.size());
+    for (std::size_t i = 0; i < cum.size(); ++i) {
+      EXPECT_NEAR(cum[i], want[i], tol(want[i])) << "component " << i + 1;
+      EXPECT_LE(std::fabs(cum[i] - want_exact[i]), std::fabs(want[i] - want_exact[i]) + tol(want[i]))
+          << "component " << i + 1;
+    }
+    if (c.subtotals) {
+      const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+      ASSERT_EQ(s1.size(), cum.size());
+      ASSERT_EQ(s2.size(), cum.size());
+      for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], tol(cum[i])) << i + 1;
+    }
+
+    // The updated data: every VFAC grown with the income y; the levels
+    // value of y after the simulation is their total, as the post-
+    // simulation job finds it.
+    const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+    ASSERT_EQ(vfac.size(), 6u);
+    double total = 0.0;
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_NEAR(vfac[i] / base.vfac[i], 1.0 + want[7] / 100.0, 2e-6) << "VFAC " << i + 1;
+      total += vfac[i];
+    }
+    const std::vector<double> before = reals(dir_ / "minicge.sl4", "LEVB"), after = reals(dir_ / "minicge.sl4", "LEVA");
+    ASSERT_EQ(before.size(), 2u);  // Y and d_slack
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NEAR(before[0], 256.0, 1e-4);
+    EXPECT_NEAR(after[0], total, 1e-6 * total);
+    EXPECT_NEAR(after[1], cum.back(), 1e-6);
+    expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {total}, 1e-6 * total, "TOUT");
+
+    // The accuracy figures, of each result in each subinterval and of the
+    // whole simulation, against the levels solution.
+    if (c.steps.size() < 3) continue;
+    const auto xac = xac_results(slurp(dir_ / "minicge.xac"));
+    ASSERT_EQ(xac.size(), static_cast<std::size_t>(c.nsint));
+    const std::vector<double> part = endogenous(ref::exact(base, ref::subinterval_part(big, c.nsint)));
+    for (std::size_t s = 0; s < xac.size(); ++s) {
+      ASSERT_EQ(xac[s].size(), part.size()) << "subinterval " << s + 1;
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        const auto& [value, f] = xac[s][i];
+        // The file's values have six figures; the Solution file's are the
+        // whole subinterval's only in one subinterval.
+        const double v = c.nsint == 1 ? cum[i] : value;
+        if (f.linear >= 0 && part[i] != 0.0)
+          EXPECT_GE(agreeing_figures(v, part[i]), std::min(f.linear, c.nsint == 1 ? 6 : 5))
+              << "subinterval " << s + 1 << " component " << i + 1 << " " << v << " " << part[i];
+        if (f.levels >= 0)
+          EXPECT_GE(agreeing_figures(100.0 + v, 100.0 + part[i]), std::min(f.levels, c.nsint == 1 ? 6 : 5))
+              << "levels: subinterval " << s + 1 << " component " << i + 1;
+      }
+    }
+    // The summary of the whole simulation counts results without naming
+    // them: however they are matched, as many agree to N figures or more.
+    const auto [linear, levels_counts] = judged_counts(
+        r.log, c.nsint == 1 ? "SUMMARY OF CONVERGENCE RESULTS" : "ACCURACY SUMMARY FOR OVERALL RESULTS");
+    for (const auto& [claimed, in_levels] : {std::pair{linear, false}, std::pair{levels_counts, true}}) {
+      int said = 0;
+      for (int n = 6; n >= 1; --n) {
+        said += claimed.count(n) ? claimed.at(n) : 0;
+        int agree = 0;
+        for (std::size_t i = 0; i < cum.size(); ++i) {
+          const int got = in_levels ? agreeing_figures(100.0 + cum[i], 100.0 + want_exact[i])
+                                    : agreeing_figures(cum[i], want_exact[i]);
+          if (got >= n) ++agree;
+        }
+        EXPECT_GE(agree, said) << (in_levels ? "levels" : "linearised") << " results agreeing to " << n
+                               << " figures";
+      }
+    }
+  }
 }
 
 // One or two servants compute multi-step solutions of each subinterval in

@@ -52,6 +52,7 @@
 #include "solver/sim/complementarity.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/levels_values.h"
 #include "model/program/main/main_commons.h"
 
@@ -337,7 +338,7 @@ step main_program::end_of_subinterval() {
 step main_program::end_of_simulation() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::postsimjob) {
-    if (cplog4.autac0 || rt::trim(fvinc1::method.view()) == "path") write_solutions("(NGFVEND1)");
+    if (cplog4.autac0 || solution_method::current() == solution_method::kind::path) write_solutions("(NGFVEND1)");
     if (fvinc1::pgdsim) {
       wrvctp(ngun1.slnun, write_type(), "bvc", fvinc1::numbvc, rt::text_array_view(fvinc1::bvctp.data(), 1, fvinc1::bvctp.size()),
              errmes.ref());

@@ -41,6 +41,7 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
 #include "solver/model/simres0.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/data_work_file.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/solution_results.h"
@@ -100,7 +101,7 @@ step main_program::solve_point() {
       ngssim(psimmod1::dopostsim ? "notstss" : "all", fvinc1::fmrhsc, std::string(1, l_.opcf.tssl), ngrcw1.autacc,
              errmes.ref());
       // The "path" method ends after the Solution file's top.
-      if (ngpf1.abtsim || rt::trim(fvinc1::method.view()) == "path") {
+      if (ngpf1.abtsim || solution_method::current() == solution_method::kind::path) {
         errmes.blank();
         termination::kxstop(errmes.ref());
       }
@@ -425,7 +426,7 @@ step main_program::update() {
   kxsefo(fvinc1::echo1, errmes.ref());
   kxseha(fvinc1::echo1 ? "on" : "off", errmes.ref());
   ngrun1::wrfsno = updated_files_version(ngrun1::kstepa, ngrun1::npassa, l_.extrap, ngrun1::kmstsl);
-  if (rt::trim(fvinc1::method.view()) == "path" && ngrcw1.autacc && (!l_.accok || l_.sitot < 1.0))
+  if (solution_method::current() == solution_method::kind::path && ngrcw1.autacc && (!l_.accok || l_.sitot < 1.0))
     return step::end_of_subinterval;
   ngocuf(data_file_flags(), errmes.ref());
   if (ngmemwf::udcshm != 0 && l_.doud) allocate_updates();
@@ -446,8 +447,7 @@ step main_program::update() {
     return step::after_update;
   }
   // C5. The Data Work file of the two-step methods.
-  const std::string_view method = rt::trim(fvinc1::method.view());
-  if ((method == "gragg" || method == "midpt") && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
+  if (solution_method::two_step(solution_method::current()) && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
     ngwdwk(ngun1.dwkun, l_.axs.pcshm, l_.mmrdr, errmes.ref());
   // C6. SLC housekeeping.
   if (l_.pgdoeq && !cplog1.cpdoap && ngrun1::ksint == 1 && ngrun1::kstepa == 1 &&

@@ -27,6 +27,7 @@
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/solution_method.h"
 #include "solver/sim/psimmod1.h"
 #include "solver/sim/ngrjsl.h"
 
@@ -617,7 +618,7 @@ void intermediate_stage(stage& s, rt::text_ref errmes) {
   }
   const bool one_step = s.nmstsl == 1 && s.mstsl(1) == 1;
   const bool extra_needed =
-      text_slot > 0 || (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && s.method == "gragg") ||
+      text_slot > 0 || (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && solution_method::of(s.method) == solution_method::kind::gragg) ||
                                     s.mstsl(1) > 1));
   const std::int32_t extra = s.numfl + 1;
   if (extra_needed) tstlei(extra, s.mmnfl, "E 1 430", errmes);

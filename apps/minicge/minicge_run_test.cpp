@@ -463,6 +463,13 @@ TEST_F(MinicgeRun, MethodsFollowTheirRecurrences) {
     const RunResult r = run();
     ASSERT_EQ(r.exit_code, 0) << r.log;
     EXPECT_EQ(r.status(), "ok") << r.report;
+    // The pass after the lone solution reports no calculation of its own:
+    // the one solution is reported once.
+    EXPECT_EQ(r.log.find("0-step calculation"), std::string::npos) << r.log;
+    const std::string part = "Elapsed time to do after-first-LU-decomp part ";
+    const auto first = r.log.find(part);
+    EXPECT_NE(first, std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(part, first + 1), std::string::npos) << r.log;
     const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
     expect_near(cum, endogenous(c.want), 2e-5, "cumulative");
     const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");

@@ -199,9 +199,10 @@ step main_program::pass_end() {
 step main_program::end_of_solution() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
-  // The pass after a lone solution has no solution of its own to check: its
-  // shocks were checked at the end of that solution.
-  if (fvinc1::pgdsim && !fvinc1::isextp && !lone_final_pass() && !psimmod1::postsimjob) {
+  // The pass after a lone solution never comes here (it leaves the
+  // multi-step solution from its update point): its shocks were checked at
+  // the end of that solution.
+  if (fvinc1::pgdsim && !fvinc1::isextp && !psimmod1::postsimjob) {
     ngcshs("endmstsl", ngun1.swkun, ngrun1::kmstsl, ngrun1::ksint, l_.pgdocp && fvinc1::pgdsim, l_.sidone, l_.silen,
            errmes.ref());
   }

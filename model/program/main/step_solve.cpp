@@ -394,7 +394,9 @@ step main_program::update() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
   if (fvinc1::isextp) return step::pass_end;
-  if (lone_final_pass()) return step::end_of_solution;
+  // The pass after a lone solution only took its results: it is no
+  // solution of its own, and reports none ("0-step calculation").
+  if (lone_final_pass()) return step::solution_head;
   if (ngrun1::rcpueachact) ngcpu1act("bs", 0.0, -1, 0, errmes.ref());
   float now = cpu_now();
   if (ngpf1.rcpu) {

@@ -665,12 +665,14 @@ TEST_F(MinicgeRun, TwoStepMethodsAreExtrapolatedInTheSquareOfTheStepLength) {
         // The file's values have six figures; the Solution file's are the
         // whole subinterval's only in one subinterval.
         const double v = c.nsint == 1 ? cum[i] : value;
-        if (f.linear >= 0 && part[i] != 0.0)
+        if (f.linear >= 0 && part[i] != 0.0) {
           EXPECT_GE(agreeing_figures(v, part[i]), std::min(f.linear, c.nsint == 1 ? 6 : 5))
               << "subinterval " << s + 1 << " component " << i + 1 << " " << v << " " << part[i];
-        if (f.levels >= 0)
+        }
+        if (f.levels >= 0) {
           EXPECT_GE(agreeing_figures(100.0 + v, 100.0 + part[i]), std::min(f.levels, c.nsint == 1 ? 6 : 5))
               << "levels: subinterval " << s + 1 << " component " << i + 1;
+        }
       }
     }
     // The summary of the whole simulation counts results without naming
@@ -1239,6 +1241,35 @@ TEST_F(MinicgeRun, DebugOption141PrintsTheSetTables) {
     if (std::equal(dump.begin(), dump.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) ++found;
   }
   EXPECT_EQ(found, 2) << r.log;
+}
+
+// Debug option 116 puts the cumulative solution of every component on the
+// Solution file, the exogenous ones with their shocks, as header "LINA"
+// between the accuracy summaries and the levels results.
+TEST_F(MinicgeRun, DebugOption116WritesTheAccumulatedLinearSolution) {
+  command_file();
+  const RunResult r = run_with_options({"-deb=116"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  const auto at = std::find(heads.begin(), heads.end(), "LINA");
+  ASSERT_NE(at, heads.end());
+  ASSERT_GT(at - heads.begin(), 0);
+  EXPECT_EQ(*(at - 1), "ACSD");
+  ASSERT_NE(at + 1, heads.end());
+  EXPECT_EQ(*(at + 1), "LV61");
+  kxhar::PKXHeader h;
+  std::string e;
+  ASSERT_TRUE(kxhar::ReadHeaderFromHarFile((dir_ / "minicge.sl4").string(), "LINA", h, e)) << e;
+  EXPECT_EQ(h->Name, "Linear solution accumulated (including shocked components)");
+  // p(3), q(3), w(2), x(2), y, a(3), c(3), f(6), d_slack.
+  const std::vector<double> all = reals(dir_ / "minicge.sl4", "LINA");
+  ASSERT_EQ(all.size(), 24u);
+  EXPECT_EQ(all[0], 0.0);  // the numeraire p("agr")
+  expect_near({all[8], all[9], all[11], all[12], all[13]}, {0.0, 10.0, 0.0, 5.0, 0.0}, 1e-6, "shocks");
+  std::vector<double> endogenous_part{all[1], all[2]};
+  for (const std::size_t i : {3u, 4u, 5u, 6u, 7u, 10u}) endogenous_part.push_back(all[i]);
+  endogenous_part.insert(endogenous_part.end(), all.begin() + 14, all.end());
+  expect_near(endogenous_part, reals(dir_ / "minicge.sl4", "CUMS"), 1e-6, "endogenous");
 }
 
 // Without a Command file the run asks at the terminal (here its stored

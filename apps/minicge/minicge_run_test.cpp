@@ -301,6 +301,10 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
+    // The Solution file was opened at the set-up and never finished: it
+    // goes, so that it cannot be taken for results.
+    EXPECT_THAT(r.log, HasSubstr("(Solution file is 'minicge.sl4'.)"));
+    EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
   }
 }
 

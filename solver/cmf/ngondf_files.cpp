@@ -7,6 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/base/termination_types.h"
 #include "solver/base/words.h"
 #include "solver/closure/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
@@ -291,6 +292,10 @@ void ngondf_files_solution_file(ngondf_args& a, setup& st, rt::text_ref errmes) 
   }
   kxiefn(0, ngun1.slnun, "Solution file is", errmes);
   nglg1.slnop = true;
+  // Until its results are on it (keep_solution_file), an error that stops
+  // the run deletes the Solution file: a half-written one could be taken
+  // for results.
+  termination_types::set_file_handle(ngun1.slnun, "Solution file", "delete");
   a.lslnf = static_cast<std::int32_t>(ngbas1::slnfil.trimmed().size());
   st.stem = std::string(ngbas1::slnfil.trimmed().substr(0, static_cast<std::size_t>(a.lslnf - st.sln.len)));
 }

@@ -258,7 +258,7 @@ step main_program::end_of_run() {
         real_text(worst) + "\\\\n");
   }
   if (ms.isslave) {
-    nglg1.keepsln = true;
+    keep_solution_file();
     nglg1.keepslx = true;
   }
   if (deb(95)) {

@@ -43,6 +43,7 @@
 #include "solver/model/simres0.h"
 #include "solver/model/solution_method.h"
 #include "solver/output/data_work_file.h"
+#include "solver/output/end_of_run.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/solution_results.h"
 #include "solver/output/solution_top.h"
@@ -386,7 +387,7 @@ void main_program::write_solutions(std::string_view where) {
   ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), fvinc1::numbvc, fvinc1::bvcncp, std::max(l_.xmcndr, 1),
          fvinc1::numcvc, l_.totcumendogretained, nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp,
          errmes.ref());
-  nglg1.keepsln = true;
+  keep_solution_file();
 }
 
 // 18.107 B and C: between backsolve and update, the update chain.

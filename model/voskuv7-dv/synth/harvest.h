@@ -1,0 +1,67 @@
+// What the synthetic-data generator learns from voskuv7-dv's own code and
+// tables before it writes a byte: the formula phase's steps in the order a
+// pass runs them (blocks m00001 to m00043), and for every routine among
+// them the arrays it looks up, found by running it once in the routine
+// runner with the frame's observer listening (a submatrix routine's from
+// its table's shapes). From these follow the
+// coefficients the database must supply: those a routine uses before any
+// routine has made them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/program/frame/blocks.h"
+#include "model/program/frame/registry.h"
+#include "model/program/storage/storage_layout.h"
+
+namespace voskuv7_dv::synth {
+
+// One array a routine looks up: 'c' coefficient, 'i' integer coefficient,
+// 'v' variable, with the sets it is indexed by (a negative entry is a
+// built-in extent).
+struct lookup {
+  char kind = 'c';
+  std::int32_t number = 0;
+  std::vector<std::int32_t> sets;
+  bool operator==(const lookup&) const = default;
+};
+
+// A step of the formula phase: a routine (with what it makes and what it
+// looks up) or one of the library's statements by its number.
+struct step {
+  std::string block;
+  frame::step_kind kind = frame::step_kind::routine;
+  std::int32_t number = 0;  // statement number, or CSNO of a mapping check or allocation
+  std::string routine;      // routines only
+  std::int32_t csno = 0;    // the coefficient the routine makes (0: none, an assertion)
+  std::vector<lookup> lookups;  // in the order the routine looks them up, each once
+};
+
+struct harvest {
+  std::vector<step> steps;
+  // The routines of the submatrix, backsolve and update blocks, in block
+  // order, with what they look up.
+  std::vector<step> later;
+  // Coefficients a routine uses before any routine of the phase made them,
+  // in the order of first use: what the database and the read statements
+  // supply.
+  std::vector<std::int32_t> read_before_made;
+  // Sets whose size the program has built in: a routine indexes an array
+  // by the set where the layout has a fixed extent, which is the set's
+  // size.
+  std::map<std::int32_t, std::int32_t> built_in_sizes;
+};
+
+// The layout's row of array `kind` ('c', 'i', 'v') number `number`, or
+// nullptr.
+const model_program::shape_row* layout_row(const model_program::layout& l, char kind, std::int32_t number);
+
+// Runs every routine of the formula phase once (m00001 to m00043 of
+// `registry`, in block order) and collects what they look up. Throws
+// std::runtime_error naming the routine whose run did not finish.
+harvest harvest_formula_phase(const frame::model_routines& registry);
+
+}  // namespace voskuv7_dv::synth

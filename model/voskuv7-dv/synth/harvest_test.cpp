@@ -1,0 +1,86 @@
+// The harvest of voskuv7-dv's formula phase: what the database must supply
+// follows from the routines' own look-ups.
+#include "model/voskuv7-dv/synth/harvest.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "model/program/storage/storage_layout.h"
+#include "model/voskuv7-dv/routines.h"
+
+namespace {
+
+const voskuv7_dv::synth::harvest& harvested() {
+  static const voskuv7_dv::synth::harvest h = voskuv7_dv::synth::harvest_formula_phase(voskuv7_dv::routines());
+  return h;
+}
+
+// The coefficients used before any routine makes them are the model's data:
+// its flows, parameters and elasticities, each read before its first use.
+TEST(Voskuv7DvHarvest, TheReadCoefficientsAreThoseTheBlocksUseBeforeMakingThem) {
+  std::vector<std::int32_t> expected;
+  for (std::int32_t n = 1; n <= 30; ++n) expected.push_back(n);
+  for (std::int32_t n : {69, 71, 72, 74, 77, 93, 101, 119, 146, 303}) expected.push_back(n);
+  // Used first by an assertion (c00082 by s00056, c00108 by s00083, c00116
+  // by s00091, c00128 by s00104, c00144 by s00121, c00301 and c00302 by
+  // s00332 and s00333), or by submatrix routines only (c00153): no routine
+  // makes them either.
+  for (std::int32_t n : {82, 108, 116, 128, 144, 153, 301, 302}) expected.push_back(n);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::int32_t> got = harvested().read_before_made;
+  std::sort(got.begin(), got.end());
+  const auto text = [](const std::vector<std::int32_t>& v) {
+    std::string t;
+    for (std::int32_t n : v) t += " " + std::to_string(n);
+    return t;
+  };
+  EXPECT_EQ(text(got), text(expected));
+}
+
+// The sets the program has built in, with their sizes, follow from the
+// routines that index a fixed extent by its set.
+TEST(Voskuv7DvHarvest, BuiltInSetSizesComeFromTheRoutinesLookUps) {
+  const std::map<std::int32_t, std::int32_t> expected = {{8, 3},  {19, 6}, {20, 2}, {21, 8}, {22, 7}, {32, 3},
+                                                         {33, 4}, {34, 4}, {48, 9}, {49, 6}, {50, 3}, {51, 3}};
+  EXPECT_EQ(harvested().built_in_sizes, expected);
+}
+
+// Every routine of m00001 to m00043 ran and told what it looks up; each
+// look-up is indexed as the layout lays the array out.
+TEST(Voskuv7DvHarvest, EveryRoutineOfThePhaseRanAndItsLookUpsFitTheLayout) {
+  const auto& h = harvested();
+  const model_program::layout& l = *voskuv7_dv::routines().storage;
+  std::set<std::string> blocks;
+  std::size_t routines = 0;
+  for (const auto& s : h.steps) {
+    blocks.insert(s.block);
+    if (s.kind != frame::step_kind::routine) continue;
+    ++routines;
+    SCOPED_TRACE(s.routine);
+    EXPECT_FALSE(s.lookups.empty());
+    for (const auto& look : s.lookups) {
+      const model_program::shape_row* row = voskuv7_dv::synth::layout_row(l, look.kind, look.number);
+      ASSERT_NE(row, nullptr) << look.kind << look.number;
+      EXPECT_EQ(row->s.type == model_program::element::int4, look.kind == 'i') << look.number;
+      // A single value is laid out as one fixed extent of 1 and looked up with no sets.
+      const bool single = row->s.rank() == 1 && row->s.dims[0].set == 0 && row->s.dims[0].fixed == 1;
+      if (single && look.sets.empty()) continue;
+      ASSERT_EQ(look.sets.size(), row->s.dims.size()) << look.number;
+      for (std::size_t d = 0; d < look.sets.size(); ++d) {
+        const auto& e = row->s.dims[d];
+        if (e.set > 0) {
+          EXPECT_EQ(look.sets[d], e.set) << look.number << " dimension " << d + 1;
+        } else if (look.sets[d] > 0) {
+          EXPECT_EQ(h.built_in_sizes.at(look.sets[d]), e.fixed) << look.number << " dimension " << d + 1;
+        } else {
+          EXPECT_EQ(look.sets[d], -e.fixed) << look.number << " dimension " << d + 1;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(blocks.size(), 43u);
+  EXPECT_GT(routines, 700u);
+}
+
+}  // namespace

@@ -156,6 +156,14 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
       const auto sh = shapes.find(s.routine);
       if (sh == shapes.end()) throw std::runtime_error(s.routine + " has no shape in the submatrix tables");
       s.lookups = shape_lookups(*sh->second);
+      for (const auto& m : sh->second->subsets) {
+        if (m.ssno == 0) break;
+        const harvest::subset_map map{m.small, m.big};
+        const auto [at, fresh] = h.subset_maps.emplace(m.ssno, map);
+        if (!fresh && !(at->second == map)) {
+          throw std::runtime_error(s.routine + " reads subset " + std::to_string(m.ssno) + " with other sets");
+        }
+      }
       finished = true;
     }
     for (runner::case_data& c : cases) {
@@ -177,7 +185,15 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
       if (fs.kind == frame::step_kind::routine) {
         s.routine = std::string(fs.name);
         run(s);
+        if (fs.echo == frame::echo_kind::formula && s.csno != 0) {
+          const auto [at, fresh] = h.coefficient_names.emplace(s.csno, std::string(fs.object));
+          if (!fresh && at->second != fs.object) {
+            throw std::runtime_error(s.routine + " names c" + std::to_string(s.csno) + " " + std::string(fs.object) +
+                                     ", an earlier formula " + at->second);
+          }
+        }
       }
+      if (fs.kind == frame::step_kind::allocation) h.post_simulation_allocations.push_back(fs.number);
       h.steps.push_back(std::move(s));
     }
   }
@@ -224,6 +240,11 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
     }
   }
   return h;
+}
+
+std::string coefficient_name(const harvest& h, std::int32_t csno) {
+  const auto it = h.coefficient_names.find(csno);
+  return it != h.coefficient_names.end() ? it->second : "C" + std::to_string(csno);
 }
 
 const model_program::shape_row* layout_row(const model_program::layout& l, char kind, std::int32_t number) {

@@ -53,7 +53,21 @@ struct harvest {
   // by the set where the layout has a fixed extent, which is the set's
   // size.
   std::map<std::int32_t, std::int32_t> built_in_sizes;
+  // The names the formulas give the coefficients they make (their echo
+  // names); a coefficient without one is "C" and its number.
+  std::map<std::int32_t, std::string> coefficient_names;
+  // Coefficients the blocks allocate in post-simulation pass 2, in order.
+  std::vector<std::int32_t> post_simulation_allocations;
+  // The subset maps the submatrix routines read: number, small set, big set.
+  struct subset_map {
+    std::int32_t small = 0, big = 0;
+    bool operator==(const subset_map&) const = default;
+  };
+  std::map<std::int32_t, subset_map> subset_maps;
 };
+
+// The coefficient's name as the tables write it.
+std::string coefficient_name(const harvest& h, std::int32_t csno);
 
 // The layout's row of array `kind` ('c', 'i', 'v') number `number`, or
 // nullptr.

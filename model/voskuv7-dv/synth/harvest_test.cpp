@@ -46,6 +46,29 @@ TEST(Voskuv7DvHarvest, BuiltInSetSizesComeFromTheRoutinesLookUps) {
   EXPECT_EQ(harvested().built_in_sizes, expected);
 }
 
+// Names, allocations and maps come with the routines and their tables.
+TEST(Voskuv7DvHarvest, NamesAllocationsAndSubsetMapsComeFromTheCode) {
+  const auto& h = harvested();
+  EXPECT_EQ(voskuv7_dv::synth::coefficient_name(h, 31), "VFP");  // s00004 and s00005
+  EXPECT_EQ(voskuv7_dv::synth::coefficient_name(h, 34), "MAKEBACT");
+  EXPECT_EQ(voskuv7_dv::synth::coefficient_name(h, 315), "C00315");  // the first condensation formula
+  EXPECT_EQ(voskuv7_dv::synth::coefficient_name(h, 2), "C2");        // read, named by no formula
+  // m00001 allocates c00273 first; m00019 allocates MACROSUM, TRADESUM and PRODSUM.
+  ASSERT_FALSE(h.post_simulation_allocations.empty());
+  EXPECT_EQ(h.post_simulation_allocations.front(), 273);
+  for (std::int32_t csno : {312, 313, 314}) {
+    EXPECT_EQ(std::count(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end(), csno), 1)
+        << csno;
+  }
+  // Every map joins two sets the layout or the built-in sizes know.
+  ASSERT_FALSE(h.subset_maps.empty());
+  for (const auto& [ssno, m] : h.subset_maps) {
+    EXPECT_GT(m.small, 0) << ssno;
+    EXPECT_GT(m.big, 0) << ssno;
+    EXPECT_NE(m.small, m.big) << ssno;
+  }
+}
+
 // Every routine of m00001 to m00043 ran and told what it looks up; each
 // look-up is indexed as the layout lays the array out.
 TEST(Voskuv7DvHarvest, EveryRoutineOfThePhaseRanAndItsLookUpsFitTheLayout) {

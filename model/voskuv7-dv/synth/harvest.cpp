@@ -147,6 +147,7 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
   harvest h;
   std::set<std::int32_t> made, read;
   const auto shapes = submatrix_shapes();
+  std::size_t first_use_at = 0;  // the place in `steps` of the step being run
   const auto run = [&](step& s) {
     const frame::routine_info* r = frame::find_routine(registry, s.routine);
     if (r == nullptr) throw std::runtime_error(s.block + " calls " + s.routine + ", which has no registry row");
@@ -175,7 +176,10 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
     if (!finished) throw std::runtime_error("the run of " + s.routine + " stopped on every harvest value");
     for (const lookup& l : s.lookups) {
       if (l.kind == 'v' || l.number == s.csno || made.count(l.number) != 0) continue;
-      if (read.insert(l.number).second) h.read_before_made.push_back(l.number);
+      if (read.insert(l.number).second) {
+        h.read_before_made.push_back(l.number);
+        h.first_use[l.number] = first_use_at;
+      }
     }
     if (s.csno != 0) made.insert(s.csno);
   };
@@ -184,6 +188,7 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
       step s{std::string(b->name), fs.kind, fs.number, {}, 0, {}};
       if (fs.kind == frame::step_kind::routine) {
         s.routine = std::string(fs.name);
+        first_use_at = h.steps.size();
         run(s);
         if (fs.echo == frame::echo_kind::formula && s.csno != 0) {
           const auto [at, fresh] = h.coefficient_names.emplace(s.csno, std::string(fs.object));
@@ -197,8 +202,10 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
       h.steps.push_back(std::move(s));
     }
   }
-  // The later phases make no coefficient of the pass's formulas, but an
-  // updated coefficient that no formula makes is data too.
+  // The later phases make no coefficient of the pass's formulas, but what
+  // they use and no formula makes is data too (an updated coefficient, a
+  // submatrix's parameter); it is first used after every formula step.
+  first_use_at = h.steps.size();
   for (const auto* later : {&order.submatrices, &order.backsolves, &order.updates}) {
     for (const frame::block_info* b : *later) {
       std::vector<std::string> names;
@@ -240,6 +247,37 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
     }
   }
   return h;
+}
+
+std::vector<data_statement> data_statements(const harvest& h) {
+  std::vector<data_statement> out;
+  std::vector<std::size_t> at;  // each statement's place in the steps
+  std::int32_t made_last = 0;
+  for (std::size_t k = 0; k < h.steps.size(); ++k) {
+    const step& s = h.steps[k];
+    if (s.kind == frame::step_kind::read_write_display) {
+      out.push_back({s.number, 'w', made_last, {}});
+      at.push_back(k);
+    }
+    if (s.kind == frame::step_kind::routine && s.csno != 0) made_last = s.csno;
+  }
+  std::vector<std::int32_t> by_first_use = h.read_before_made;
+  std::stable_sort(by_first_use.begin(), by_first_use.end(),
+                   [&](std::int32_t a, std::int32_t b) { return h.first_use.at(a) < h.first_use.at(b); });
+  std::size_t next = 0;
+  for (std::int32_t csno : by_first_use) {
+    if (next == out.size() || at[next] > h.first_use.at(csno)) {
+      throw std::runtime_error("no read statement is left before the first use of c" + std::to_string(csno));
+    }
+    if (csno > 999) throw std::runtime_error("c" + std::to_string(csno) + " has no header of four characters");
+    char header[8];
+    std::snprintf(header, sizeof header, "C%03d", csno);
+    data_statement& d = out[next++];
+    d.action = 'r';
+    d.csno = csno;
+    d.header = header;
+  }
+  return out;
 }
 
 std::string coefficient_name(const harvest& h, std::int32_t csno) {

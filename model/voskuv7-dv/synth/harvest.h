@@ -49,6 +49,9 @@ struct harvest {
   // in the order of first use: what the database and the read statements
   // supply.
   std::vector<std::int32_t> read_before_made;
+  // Where each of them is first used: its place in `steps`, or the number
+  // of steps for a first use in the later phases.
+  std::map<std::int32_t, std::size_t> first_use;
   // Sets whose size the program has built in: a routine indexes an array
   // by the set where the layout has a fixed extent, which is the set's
   // size.
@@ -68,6 +71,25 @@ struct harvest {
 
 // The coefficient's name as the tables write it.
 std::string coefficient_name(const harvest& h, std::int32_t csno);
+
+// What a read, write or display statement of the formula phase does in the
+// synthetic tables: it reads a coefficient the phase uses before making it
+// (under a header of its own), or writes the coefficient made just before it
+// to the one new file (csno 0: no coefficient has been made yet).
+struct data_statement {
+  std::int32_t igno = 0;
+  char action = 'r';  // 'r' read, 'w' write
+  std::int32_t csno = 0;
+  std::string header;  // reads: four characters
+  bool operator==(const data_statement&) const = default;
+};
+
+// The read, write and display statements in order: each coefficient of
+// `read_before_made`, in the order of first use, takes the earliest
+// statement not yet taken; the others write. Throws std::runtime_error
+// naming a coefficient whose earliest free statement comes after its first
+// use.
+std::vector<data_statement> data_statements(const harvest& h);
 
 // The layout's row of array `kind` ('c', 'i', 'v') number `number`, or
 // nullptr.

@@ -69,6 +69,62 @@ TEST(Voskuv7DvHarvest, NamesAllocationsAndSubsetMapsComeFromTheCode) {
   }
 }
 
+// Each read coefficient gets a read statement of its own before its first
+// use; the statements left over write what was made just before them.
+TEST(Voskuv7DvHarvest, EveryReadCoefficientHasAReadStatementBeforeItsFirstUse) {
+  const auto& h = harvested();
+  const auto statements = voskuv7_dv::synth::data_statements(h);
+  std::map<std::int32_t, std::size_t> place;  // statement number -> place in the steps
+  for (std::size_t k = 0; k < h.steps.size(); ++k) {
+    if (h.steps[k].kind == frame::step_kind::read_write_display) place[h.steps[k].number] = k;
+  }
+  ASSERT_EQ(statements.size(), place.size());
+  std::set<std::int32_t> read;
+  std::set<std::string> headers;
+  for (const auto& d : statements) {
+    if (d.action != 'r') continue;
+    read.insert(d.csno);
+    EXPECT_TRUE(headers.insert(d.header).second) << d.header;
+    EXPECT_EQ(d.header.size(), 4u);
+    EXPECT_LT(place.at(d.igno), h.first_use.at(d.csno)) << d.csno;
+  }
+  EXPECT_EQ(read, std::set<std::int32_t>(h.read_before_made.begin(), h.read_before_made.end()));
+  // The first statement of m00001 reads c00002, which its assertion checks first.
+  EXPECT_EQ(statements.front(), (voskuv7_dv::synth::data_statement{6, 'r', 2, "C002"}));
+  for (const auto& d : statements) {
+    if (d.action == 'w') EXPECT_NE(d.csno, 0) << d.igno;
+  }
+}
+
+// The rule on a small phase of its own: a read takes the earliest free
+// statement, a later statement writes what was made last, and a use before
+// every free statement stops naming the coefficient.
+TEST(Voskuv7DvHarvest, DataStatementsFollowTheOrderOfFirstUse) {
+  using voskuv7_dv::synth::data_statement;
+  using voskuv7_dv::synth::step;
+  const auto rwd = [](std::int32_t igno) { return step{"m1", frame::step_kind::read_write_display, igno}; };
+  const auto formula = [](std::int32_t csno) { return step{"m1", frame::step_kind::routine, 0, "s1", csno}; };
+  voskuv7_dv::synth::harvest h;
+  h.steps = {rwd(10), rwd(11), formula(7), rwd(12), formula(8), rwd(13)};
+  h.read_before_made = {5, 3};
+  h.first_use = {{5, 2}, {3, 4}};
+  EXPECT_EQ(voskuv7_dv::synth::data_statements(h),
+            (std::vector<data_statement>{{10, 'r', 5, "C005"}, {11, 'r', 3, "C003"}, {12, 'w', 7, ""},
+                                         {13, 'w', 8, ""}}));
+  // c00004, first used by the second formula, finds only statement 12 before it.
+  h.read_before_made = {5, 3, 4};
+  h.first_use[4] = 4;
+  EXPECT_EQ(voskuv7_dv::synth::data_statements(h)[2], (data_statement{12, 'r', 4, "C004"}));
+  // All three first used by the first formula: two statements come before it.
+  h.first_use = {{5, 2}, {3, 2}, {4, 2}};
+  try {
+    voskuv7_dv::synth::data_statements(h);
+    ADD_FAILURE() << "no stop";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "no read statement is left before the first use of c4");
+  }
+}
+
 // Every routine of m00001 to m00043 ran and told what it looks up; each
 // look-up is indexed as the layout lays the array out.
 TEST(Voskuv7DvHarvest, EveryRoutineOfThePhaseRanAndItsLookUpsFitTheLayout) {

@@ -199,6 +199,8 @@ harvest harvest_formula_phase(const frame::model_routines& registry) {
         }
       }
       if (fs.kind == frame::step_kind::allocation) h.post_simulation_allocations.push_back(fs.number);
+      if (fs.kind == frame::step_kind::set_statement) h.set_statements.push_back(fs.number);
+      if (fs.kind == frame::step_kind::subset_statement) h.subset_statements.push_back(fs.number);
       h.steps.push_back(std::move(s));
     }
   }
@@ -278,6 +280,26 @@ std::vector<data_statement> data_statements(const harvest& h) {
     d.header = header;
   }
   return out;
+}
+
+std::vector<std::int32_t> sets_made_before_subset(const harvest& h, std::int32_t ssno) {
+  if (ssno < 1 || static_cast<std::size_t>(ssno) > h.subset_statements.size()) return {};
+  const std::int32_t igno = h.subset_statements[static_cast<std::size_t>(ssno) - 1];
+  std::vector<std::int32_t> run;
+  bool subset_since = false;  // a subset statement since the last set statement
+  std::int32_t set = 0;
+  for (const step& s : h.steps) {
+    if (s.kind == frame::step_kind::subset_statement) {
+      if (s.number == igno) return run;
+      subset_since = true;
+    }
+    if (s.kind == frame::step_kind::set_statement) {
+      if (subset_since) run.clear();
+      subset_since = false;
+      run.push_back(++set);
+    }
+  }
+  return {};
 }
 
 std::string coefficient_name(const harvest& h, std::int32_t csno) {

@@ -67,7 +67,16 @@ struct harvest {
     bool operator==(const subset_map&) const = default;
   };
   std::map<std::int32_t, subset_map> subset_maps;
+  // The statement numbers of the set and subset statements in the order a
+  // pass runs them: sets and subsets are numbered in that order (set n is
+  // made by the n-th set statement).
+  std::vector<std::int32_t> set_statements, subset_statements;
 };
+
+// The sets whose statements a pass runs in the run of set statements just
+// before subset statement `ssno` (1-based): each subset statement relates
+// one of them to another set.
+std::vector<std::int32_t> sets_made_before_subset(const harvest& h, std::int32_t ssno);
 
 // The coefficient's name as the tables write it.
 std::string coefficient_name(const harvest& h, std::int32_t csno);

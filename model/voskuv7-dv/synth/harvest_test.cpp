@@ -69,6 +69,27 @@ TEST(Voskuv7DvHarvest, NamesAllocationsAndSubsetMapsComeFromTheCode) {
   }
 }
 
+// Sets and subsets are numbered by their statements: 51 set and 93 subset
+// statements, and each subset a routine reads joins a set of the run of
+// set statements just before it to another set (ENDWM, set 9, is made by
+// statement 22 from the flags of its set formula at the place of subset 4;
+// sets 45 and 46 are followed by subsets 90 and 91).
+TEST(Voskuv7DvHarvest, SubsetsJoinTheSetMadeJustBeforeThem) {
+  const auto& h = harvested();
+  EXPECT_EQ(h.set_statements.size(), 51u);
+  EXPECT_EQ(h.subset_statements.size(), 93u);
+  EXPECT_EQ(h.set_statements[8], 22);
+  EXPECT_EQ(h.subset_statements[3], 24);
+  EXPECT_EQ((h.subset_maps.at(4)), (voskuv7_dv::synth::harvest::subset_map{9, 6}));
+  EXPECT_EQ(voskuv7_dv::synth::sets_made_before_subset(h, 1), (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(voskuv7_dv::synth::sets_made_before_subset(h, 91), (std::vector<std::int32_t>{45, 46}));
+  for (const auto& [ssno, m] : h.subset_maps) {
+    const auto before = voskuv7_dv::synth::sets_made_before_subset(h, ssno);
+    const auto in = [&](std::int32_t set) { return std::find(before.begin(), before.end(), set) != before.end(); };
+    EXPECT_TRUE(in(m.small) || in(m.big)) << "subset " << ssno;
+  }
+}
+
 // Each read coefficient gets a read statement of its own before its first
 // use; the statements left over write what was made just before them.
 TEST(Voskuv7DvHarvest, EveryReadCoefficientHasAReadStatementBeforeItsFirstUse) {

@@ -271,13 +271,14 @@ std::vector<data_statement> data_statements(const harvest& h) {
     if (next == out.size() || at[next] > h.first_use.at(csno)) {
       throw std::runtime_error("no read statement is left before the first use of c" + std::to_string(csno));
     }
-    if (csno > 999) throw std::runtime_error("c" + std::to_string(csno) + " has no header of four characters");
-    char header[8];
-    std::snprintf(header, sizeof header, "C%03d", csno);
+    const std::string digits = std::to_string(csno);
+    if (csno < 1 || digits.size() > 3) {
+      throw std::runtime_error("c" + digits + " has no header of four characters");
+    }
     data_statement& d = out[next++];
     d.action = 'r';
     d.csno = csno;
-    d.header = header;
+    d.header = "C" + std::string(3 - digits.size(), '0') + digits;
   }
   return out;
 }

@@ -113,7 +113,9 @@ TEST(Voskuv7DvHarvest, EveryReadCoefficientHasAReadStatementBeforeItsFirstUse) {
   // The first statement of m00001 reads c00002, which its assertion checks first.
   EXPECT_EQ(statements.front(), (voskuv7_dv::synth::data_statement{6, 'r', 2, "C002"}));
   for (const auto& d : statements) {
-    if (d.action == 'w') EXPECT_NE(d.csno, 0) << d.igno;
+    if (d.action == 'w') {
+      EXPECT_NE(d.csno, 0) << d.igno;
+    }
   }
 }
 

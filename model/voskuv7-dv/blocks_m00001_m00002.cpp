@@ -225,4 +225,22 @@ std::span<const frame::formula_step> m00002_steps() { return m00002_table; }
 void m00001(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00001_table); }
 void m00002(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00002_table); }
 
+registry_part blocks_m00001_m00002() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00001", .id = &s00001_id, .run = &s00001, .csno = 0},
+      {.name = "s00002", .id = &s00002_id, .run = &s00002},
+      {.name = "s00003", .id = &s00003_id, .run = &s00003},
+      {.name = "s00004", .id = &s00004_id, .run = &s00004, .csno = 31},
+      {.name = "s00005", .id = &s00005_id, .run = &s00005, .csno = 31},
+      {.name = "s00006", .id = &s00006_id, .run = &s00006, .csno = 32},
+      {.name = "s00007", .id = &s00007_id, .run = &s00007, .csno = 33},
+      {.name = "s00008", .id = &s00008_id, .run = &s00008, .csno = 34},
+  };
+  static constexpr frame::block_info blocks[] = {
+      {.name = "m00001", .formula_steps = m00001_table, .run = &m00001},
+      {.name = "m00002", .formula_steps = m00002_table, .run = &m00002},
+  };
+  return {rows, blocks};
+}
+
 }  // namespace voskuv7_dv

@@ -67,6 +67,33 @@ TEST(Voskuv7DvBlockOrder, EveryRegistryBlockIsCalledOnceInItsPhaseByNumber) {
   EXPECT_EQ(o.completion_after, static_cast<std::size_t>(up_to_17));
 }
 
+// The registry joins its files' parts in block order: its blocks rise by
+// number, each routine has one row, and every routine a block calls has the
+// row of that routine.
+TEST(Voskuv7DvBlockOrder, TheRegistryListsBlocksInOrderAndEachRoutineOnce) {
+  const frame::model_routines& registry = voskuv7_dv::routines();
+  std::int32_t previous = 0;
+  for (const frame::block_info& b : registry.blocks) {
+    EXPECT_GT(voskuv7_dv::block_number(b.name), previous) << b.name;
+    previous = voskuv7_dv::block_number(b.name);
+  }
+  std::map<std::string, int> rows;
+  for (const frame::routine_info& r : registry.routines) ++rows[std::string(r.name)];
+  for (const auto& [name, count] : rows) EXPECT_EQ(count, 1) << name;
+  const auto called = [&](std::string_view block, const auto& step, auto member) {
+    if (step.routine == nullptr) return;  // a library submatrix, a range check, a set statement
+    const frame::routine_info* r = frame::find_routine(registry, step.name);
+    ASSERT_NE(r, nullptr) << block << " calls " << step.name;
+    EXPECT_EQ(r->run.*member, step.routine) << block << " calls " << step.name;
+  };
+  for (const frame::block_info& b : registry.blocks) {
+    for (const auto& s : b.formula_steps) called(b.name, s, &frame::routine_fn::formula);
+    for (const auto& s : b.submatrix_steps) called(b.name, s, &frame::routine_fn::submatrix);
+    for (const auto& s : b.backsolve_steps) called(b.name, s, &frame::routine_fn::backsolve);
+    for (const auto& s : b.update_steps) called(b.name, s, &frame::routine_fn::update);
+  }
+}
+
 TEST(Voskuv7DvBlockOrder, TheDescriptionCallsTheOrderedBlocks) {
   const model_program::model_description& d = voskuv7_dv::program_description();
   const voskuv7_dv::block_order o = voskuv7_dv::order_blocks(voskuv7_dv::routines());

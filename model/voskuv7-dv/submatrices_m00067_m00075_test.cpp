@@ -233,7 +233,7 @@ TEST_F(LaterSubmatrices, EveryRoutineKeepsTheFramesContractAndTheModelsNumbers) 
   const auto& m = voskuv7_dv::routines();
   const auto shapes = voskuv7_dv::submatrix_tables_m00067_m00075_shapes();
   ASSERT_EQ(shapes.size(), 174u);
-  ASSERT_EQ(voskuv7_dv::submatrix_tables_m00067_m00075_routines().size(), 174u);
+  ASSERT_EQ(voskuv7_dv::submatrix_tables_m00067_m00075().routines.size(), 174u);
   for (const auto& sh : shapes) {
     SCOPED_TRACE(std::string(sh.name));
     const frame::routine_info* r = frame::find_routine(m, sh.name);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/program/frame/observer.h"
 #include "model/program/storage/storage_engine.h"
 #include "solver/base/farray.h"
 #include "solver/model/fvinc6.h"
@@ -117,6 +118,11 @@ class view {
 };
 
 namespace detail {
+// Tells the run's observer, if any, of a look-up (one pointer test).
+template <std::size_t R>
+[[gnu::always_inline]] inline void looked_up(char kind, std::int32_t number, const std::array<std::int32_t, R>& sets) {
+  if (seam::current != nullptr) [[unlikely]] seam::current->array_looked_up(kind, number, sets);
+}
 // A dimension over set s (s > 0), or of the built-in extent -s.
 inline std::int64_t extent(std::int32_t s) { return s > 0 ? size(s) : -static_cast<std::int64_t>(s); }
 template <class T, int R>
@@ -132,6 +138,7 @@ template <class T, int R>
 // without arguments is `scalar_coefficient`.
 template <int R>
 [[gnu::always_inline]] inline view<float, R> coefficient(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('c', csno, sets);
   float* p = real_array(arrays.coefficient, 'c', csno);
   if (p == nullptr) [[unlikely]] no_storage('c', csno);
   return detail::view_over<float, R>(p, sets);
@@ -139,6 +146,7 @@ template <int R>
 template <int R>
 [[gnu::always_inline]] inline view<std::int32_t, R> int_coefficient(std::int32_t csno,
                                                                    const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('i', csno, sets);
   std::int32_t* p = arrays.int_coefficient != nullptr ? arrays.int_coefficient(csno)
                                                      : static_cast<std::int32_t*>(stored_array('i', csno));
   if (p == nullptr) [[unlikely]] no_storage('i', csno);
@@ -146,23 +154,27 @@ template <int R>
 }
 template <int R>
 [[gnu::always_inline]] inline view<float, R> variable(std::int32_t vcno, const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('v', vcno, sets);
   float* p = real_array(arrays.variable, 'v', vcno);
   if (p == nullptr) [[unlikely]] no_storage('v', vcno);
   return detail::view_over<float, R>(p, sets);
 }
 template <int R>
 [[gnu::always_inline]] inline view<float, R> update_array(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('u', csno, sets);
   float* p = real_array(arrays.update, 'u', csno);
   if (p == nullptr) [[unlikely]] no_storage('u', csno);
   return detail::view_over<float, R>(p, sets);
 }
 // A coefficient without arguments: its one value.
 [[gnu::always_inline]] inline float& scalar_coefficient(std::int32_t csno) {
+  detail::looked_up('c', csno, std::array<std::int32_t, 0>{});
   float* p = real_array(arrays.coefficient, 'c', csno);
   if (p == nullptr) [[unlikely]] no_storage('c', csno);
   return *p;
 }
 [[gnu::always_inline]] inline float& scalar_variable(std::int32_t vcno) {
+  detail::looked_up('v', vcno, std::array<std::int32_t, 0>{});
   float* p = real_array(arrays.variable, 'v', vcno);
   if (p == nullptr) [[unlikely]] no_storage('v', vcno);
   return *p;

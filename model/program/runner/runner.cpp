@@ -44,6 +44,7 @@ namespace t = nbngcom1;
 constexpr std::int32_t kStoreCapacity = 1 << 16;
 
 std::string hexf(float x) { return hex32(std::bit_cast<std::uint32_t>(x)); }
+std::string array_name(char kind, std::int32_t n);
 
 // The case's settings that are not module state of the library.
 struct settings {
@@ -142,6 +143,14 @@ class recorder : public frame::observer {
   bool library_statement(frame::library_action, std::int32_t) override { return true; }
   bool memory_control(std::int32_t, bool) override { return true; }
   void zero_divide_defaults(float zdz, float ndz) override { lines.push_back("zdef " + hexf(zdz) + " " + hexf(ndz)); }
+  // The arrays the routines look up, when the case asks for them.
+  bool lookups = false;
+  void array_looked_up(char kind, std::int32_t number, std::span<const std::int32_t> sets) override {
+    if (!lookups) return;
+    std::string s = "look " + current_ + " " + array_name(kind == 'i' ? 'c' : kind, number) + (kind == 'i' ? " i" : " r");
+    for (std::int32_t d : sets) s += " " + std::to_string(d);
+    lines.push_back(s);
+  }
   // The range checks of an update block need the model's ranges: a case
   // names the coefficients whose check fails (the subinterval is redone).
   std::set<std::int32_t> range_failures;
@@ -537,6 +546,9 @@ std::vector<std::string> run_case(const case_data& c, const frame::model_routine
 
   recorder rec(m, c.is_block ? std::string() : c.target);
   for (const auto& f : c.range_failures) rec.range_failures.insert(f.value);
+  for (const auto& f : c.flags) {
+    if (f.value.name == "lookups") rec.lookups = f.value.value;
+  }
   rt::errmes_t errmes;
   frame::seam::current = &rec;
   const std::int32_t depth = kx_callinfo::cinfo.stack_ptr;

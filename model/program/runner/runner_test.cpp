@@ -159,6 +159,20 @@ TEST_F(RoutineRunner, ArraysGoThroughTheStorageEngineWhereTheModelHasALayout) {
   model_program::storage::reset_state();
 }
 
+// With `flag lookups 1` each array a routine looks up is recorded before
+// the routine's own records end, with the sets it is indexed by.
+TEST_F(RoutineRunner, TheLookUpsOfARoutineAreRecordedWhenTheCaseAsks) {
+  const std::string state =
+      "set 1 1\nset 2 1\n"
+      "array c00001 r 2 1 1 : 3f800000\n"
+      "array c00004 r 1 1 : 00000000\n";
+  EXPECT_THAT(result("fxcase 1\nroutine s00002\nflag lookups 1\n" + state),
+              ElementsAre("fxresult 1", "routine s00002 ier 0 nzdz 0 nndz 0", "look s00002 c00001 r 2 1",
+                          "look s00002 c00004 r 1", "array c00004 r 1 1 : 00000000"));
+  EXPECT_THAT(result("fxcase 1\nroutine s00002\n" + state),
+              ElementsAre("fxresult 1", "routine s00002 ier 0 nzdz 0 nndz 0", "array c00004 r 1 1 : 00000000"));
+}
+
 TEST_F(RoutineRunner, ARefusedDivisionEndsInTheErrorAndStopRecords) {
   const auto r = result(
       "fxcase 1\nroutine s00001\n"

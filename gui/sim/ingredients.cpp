@@ -531,22 +531,22 @@ class TStagingFolder {
 bool MoveStagedFiles(const std::string& Stage, const std::string& Target, const std::vector<std::string>& Made,
                      std::string& Err) {
   const fs::path stage(Stage), target(Target);
-  std::error_code ec;
+  std::error_code ec, look;
   std::vector<std::pair<fs::path, fs::path>> moves;
   for (fs::recursive_directory_iterator it(stage, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    if (it->is_symlink(look) || !it->is_regular_file(look)) continue;
     const fs::path rel = it->path().lexically_relative(stage);
     fs::path at = target;
     for (const fs::path& part : rel.parent_path()) {
       at /= part;
-      const fs::file_status fst = fs::symlink_status(at, ec);
+      const fs::file_status fst = fs::symlink_status(at, look);
       if (fs::exists(fst) && !fs::is_directory(fst)) {
         Err = "Cannot restore " + rel.string() + " into " + Target + ": " + at.string() + " is not a folder.";
         return false;
       }
     }
     const fs::path dest = target / rel;
-    const fs::file_status dst = fs::symlink_status(dest, ec);
+    const fs::file_status dst = fs::symlink_status(dest, look);
     if (fs::exists(dst)) {
       if (!fs::is_regular_file(dst)) {
         Err = "Cannot restore " + rel.string() + " into " + Target + ": " + dest.string() + " is not a file.";

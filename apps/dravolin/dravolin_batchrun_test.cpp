@@ -388,6 +388,8 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
   Work("noise.ds1", noise);
   Work("nomodel.ds1", "[Options]\r\nDravolVersion=400\r\n");
   for (const char* d : {"noise", "nomodel"}) fs::copy_file(w + "/sim.ds2", w + "/" + d + ".ds2");
+  fs::copy_file(w + "/sim.ds1", w + "/junkds2.ds1");
+  Work("junkds2.ds2", "junk\r\n");
   struct Case {
     std::vector<std::string> args;
     std::string error;  // how the error text of the end block begins
@@ -398,6 +400,8 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
       {{"policy", "all", "nomodel.ds1"},
        "Sim Details file\r\n" + w + "/nomodel.ds1\r\nis damaged: it has no section [Environment].\r\n"},
       {{"base", "all", "none.ds1"}, "DS1 file: " + w + "/none.ds1 does not exist\r\n"},
+      // The record reader's own message, whatever it says.
+      {{"base", "all", "junkds2.ds1"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -410,6 +414,7 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
     const std::size_t end = log.find("Job finished with error: " + c.error);
     EXPECT_NE(end, std::string::npos) << Report();
     EXPECT_LT(begin, end) << log;
+    EXPECT_EQ(log.find("Could not load sim details"), std::string::npos) << log;
     EXPECT_EQ(log.find("At end of job, default"), log.rfind("At end of job, default")) << log;
     EXPECT_TRUE(EndsWith(log, "\r\n" + std::string(37, '+') + "\r\n")) << log;
     for (const auto& e : fs::recursive_directory_iterator(dir))

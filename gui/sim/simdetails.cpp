@@ -372,7 +372,11 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
   InitialiseSimRec(*loaded);
   std::string err;
   if (!ReadWriteSimRecordToFile(*loaded, true, ds2, Skip(), err)) {
-    Error(err, 7030);
+    // A batch run says in its log what was wrong with the record.
+    if (st.BatchMode)
+      dravol::Form().CloseInBatchMode(true, err);
+    else
+      Error(err, 7030);
     return false;
   }
   if (columnsOnly) {

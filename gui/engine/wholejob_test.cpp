@@ -793,6 +793,25 @@ TEST_F(WholeJobTest, PlaceholderDINFileKeepsEarlierResultsGood) {
     EXPECT_FALSE(check(reasons)) << text;
     EXPECT_EQ(reasons.rfind("You are now using Dynamic Information file: " + din, 0), 0u) << reasons;
   }
+
+  // Records made when the placeholder counted as a DIN file stay good while
+  // that same placeholder is there, and not once it has changed.
+  std::filesystem::remove(din);
+  simdet::UpdateDINStatus(false);
+  kxinifiles::CloseMemIniCache();
+  {
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    ASSERT_TRUE(kxutil::openmemini(RunIniFileName(dravol::state.KeepRunInfo, 1), ini) && ini);
+    const std::string sec = "1999em";
+    ASSERT_TRUE(ini->ReadString(sec, "Exe", "") != "") << "section " << sec;
+    ini->WriteBool(sec, "Is DIN file", true);
+    ini->WriteString(sec, "Dynamic Info File", FileIdOnIni(din));
+    ASSERT_TRUE(ini->UpdateFile(false).OK);
+  }
+  EXPECT_TRUE(check(reasons)) << reasons;
+  std::filesystem::last_write_time(din, std::filesystem::last_write_time(din) + std::chrono::seconds(5));
+  EXPECT_FALSE(check(reasons));
+  EXPECT_EQ(reasons.rfind("You are not using a Dynamic Information file.", 0), 0u) << reasons;
 }
 
 // "Are Results Ok?" after the whole job and after a newer Policy shocks file.

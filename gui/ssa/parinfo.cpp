@@ -181,7 +181,11 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
   // coefficient: one row per read, one column per argument.
   kxhar::PKXHeader rdag;
   std::string why;
-  if (!kxhar::ReadHeaderFromHarFile(Aux, "RDAG", rdag, why) || !rdag) {
+  if (!kxhar::ReadHeaderFromHarFile(Aux, "RDAG", rdag, why)) {
+    Msg = why;  // the header is there but cannot be read: the reader says why
+    return false;
+  }
+  if (!rdag) {
     Msg = "Error reading RDARG data for AXT/FVT file: nil header";
     return false;
   }

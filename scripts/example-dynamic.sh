@@ -49,7 +49,7 @@ echo
 log=$(find "$top" -name BatchJobs.log | head -n 1)
 echo "---- the last block of $log"
 if [ -n "$log" ]; then
-  tr -d '\r' < "$log" | awk '/^Begin batch job/ { block = "" } { block = block $0 "\n" } END { printf "%s", block }'
+  tr -d '\r' < "$log" | awk '/^[+]+$/ && length($0) > 40 { block = "" } { block = block $0 "\n" } END { printf "%s", block }'
 fi
 echo
 # Per period: y and a("agr") of each sim type (year-on-year percentage

@@ -182,6 +182,22 @@ solution read_solution(const std::string& name) {
     r.size_is(h, n, vcnm.size());
   }
 
+  // The argument sets of entry t of the variable table; its number of
+  // components.
+  auto argument_sets = [&](std::size_t t, const std::string& name, std::vector<std::int32_t>& sets) {
+    std::int64_t comps = 1;
+    for (std::int32_t a = 0; a < vcni[t]; ++a) {
+      const std::int64_t pos = static_cast<std::int64_t>(vcsp[t]) - 1 + a;
+      if (pos < 0 || pos >= static_cast<std::int64_t>(vcsn.size()))
+        r.damaged("VCSP", "the argument sets of " + name + " lie outside \"VCSN\"");
+      const std::int32_t set = vcsn[static_cast<std::size_t>(pos)];
+      if (set < 1 || set > static_cast<std::int32_t>(s.sets.size()))
+        r.damaged("VCSN", "set number " + std::to_string(set) + " of " + name + " is out of range");
+      sets.push_back(set - 1);
+      comps *= std::max(s.sets[static_cast<std::size_t>(set - 1)].size, 0);
+    }
+    return comps;
+  };
   for (std::size_t t = 0; t < vcnm.size(); ++t) {
     const char st = vcs0[t].empty() ? ' ' : vcs0[t][0];
     if (st == 'c' || st == 'b') continue;
@@ -190,18 +206,7 @@ solution read_solution(const std::string& name) {
     o.name = vcnm[t];
     o.label = t < vcl0.size() ? vcl0[t] : "";
     o.status = st;
-    std::int64_t comps = 1;
-    for (std::int32_t a = 0; a < vcni[t]; ++a) {
-      const std::int64_t pos = static_cast<std::int64_t>(vcsp[t]) - 1 + a;
-      if (pos < 0 || pos >= static_cast<std::int64_t>(vcsn.size()))
-        r.damaged("VCSP", "the argument sets of " + o.name + " lie outside \"VCSN\"");
-      const std::int32_t set = vcsn[static_cast<std::size_t>(pos)];
-      if (set < 1 || set > static_cast<std::int32_t>(s.sets.size()))
-        r.damaged("VCSN", "set number " + std::to_string(set) + " of " + o.name + " is out of range");
-      o.sets.push_back(set - 1);
-      comps *= std::max(s.sets[static_cast<std::size_t>(set - 1)].size, 0);
-    }
-    o.ncomp = static_cast<std::int32_t>(comps);
+    o.ncomp = static_cast<std::int32_t>(argument_sets(t, o.name, o.sets));
     s.others.push_back(std::move(o));
   }
 
@@ -220,17 +225,7 @@ solution read_solution(const std::string& name) {
     x.label = t < vcl0.size() ? vcl0[t] : "";
     x.type = vct0[t].empty() ? 'p' : vct0[t][0];
     x.status = vcs0[t].empty() ? 'c' : vcs0[t][0];
-    std::int64_t comps = 1;
-    for (std::int32_t a = 0; a < vcni[t]; ++a) {
-      const std::int64_t pos = static_cast<std::int64_t>(vcsp[t]) - 1 + a;
-      if (pos < 0 || pos >= static_cast<std::int64_t>(vcsn.size()))
-        r.damaged("VCSP", "the argument sets of " + x.name + " lie outside \"VCSN\"");
-      const std::int32_t set = vcsn[static_cast<std::size_t>(pos)];
-      if (set < 1 || set > static_cast<std::int32_t>(s.sets.size()))
-        r.damaged("VCSN", "set number " + std::to_string(set) + " of " + x.name + " is out of range");
-      x.sets.push_back(set - 1);
-      comps *= std::max(s.sets[static_cast<std::size_t>(set - 1)].size, 0);
-    }
+    const std::int64_t comps = argument_sets(t, x.name, x.sets);
     if (comps != x.ncomp)
       r.damaged("VNCP", "variable " + x.name + " has " + std::to_string(x.ncomp) + " components but its sets give " +
                             std::to_string(comps));

@@ -433,4 +433,41 @@ std::optional<double> arithmetic_policy::check(double v, bool ok, const std::str
   return std::nullopt;
 }
 
+// ---- real headers by their layout -------------------------------------------------
+
+layout layout_of(const kxhar::TKXHeader& h) {
+  layout l;
+  if (h.OrgHeadType == "2R" && h.OrigDims[6] > 1) {
+    l.nd = 2;
+    l.len[1] = h.OrigDims[6], l.slot[1] = 6;
+    l.len[2] = h.OrigDims[7], l.slot[2] = 7;
+    return l;
+  }
+  l.nd = h.OrigNDim;
+  for (int k = 1; k <= l.nd; ++k) {
+    l.slot[static_cast<std::size_t>(k)] = static_cast<std::size_t>(8 - k);
+    l.len[static_cast<std::size_t>(k)] = h.OrigDims[static_cast<std::size_t>(8 - k)];
+  }
+  return l;
+}
+
+kxdyndim::TDims index_of(const layout& l, const std::array<std::int64_t, 8>& at) {
+  kxdyndim::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  for (int k = 1; k <= l.nd; ++k)
+    ix[static_cast<std::int64_t>(l.slot[static_cast<std::size_t>(k)])] = at[static_cast<std::size_t>(k)];
+  return ix;
+}
+
+double get(const kxhar::TKXHeader& h, const kxdyndim::TDims& ix) {
+  return h.RealMat.Root.IsEmpty() ? h.MacroValue() : h.RealMat.GetValueNx(ix);
+}
+
+void put(kxhar::TKXHeader& h, const kxdyndim::TDims& ix, double v) {
+  if (h.OrigNDim == 0)
+    h.SetMacroValue(v);
+  else
+    h.RealMat.SetValueNx(v, ix);
+}
+
 }  // namespace post

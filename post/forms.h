@@ -4,16 +4,19 @@
 // CSV files, and the arithmetic of accumulation and deviations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gui/data/kxdyndim.h"
 #include "post/solution.h"
 
 namespace kxhar {
 class THarData;
+class TKXHeader;
 }
 
 namespace post {
@@ -89,5 +92,21 @@ struct arithmetic_policy {
   // The answer, or none when v is not finite (which fails without anf).
   std::optional<double> check(double v, bool ok, const std::string& where);
 };
+
+// ---- real headers by their layout -------------------------------------------------
+// Where a real header keeps its dimensions: file dimension k in slot 8 - k
+// of its index, except a header read from the old matrix form ("2R"),
+// which keeps rows in slot 6 and columns in slot 7.
+struct layout {
+  int nd = 0;
+  std::array<std::int64_t, 8> len{};  // 1..nd
+  std::array<std::size_t, 8> slot{};  // 1..nd
+};
+layout layout_of(const kxhar::TKXHeader& h);
+// The index of an element given its place (1..) along each dimension.
+kxdyndim::TDims index_of(const layout& l, const std::array<std::int64_t, 8>& at);
+// A header of no dimensions keeps its value in its one element too.
+double get(const kxhar::TKXHeader& h, const kxdyndim::TDims& ix);
+void put(kxhar::TKXHeader& h, const kxdyndim::TDims& ix, double v);
 
 }  // namespace post

@@ -46,30 +46,6 @@ std::string wrapped(const std::string& first, const std::vector<std::string>& it
   return out + line + "\n";
 }
 
-// Where a real header keeps its dimensions: file dimension k in slot 8 - k
-// of its index, except a header read from the old matrix form ("2R"),
-// which keeps rows in slot 6 and columns in slot 7.
-struct layout {
-  int nd = 0;
-  std::array<std::int64_t, 8> len{};   // 1..nd
-  std::array<std::size_t, 8> slot{};   // 1..nd
-};
-layout layout_of(const kxhar::TKXHeader& h) {
-  layout l;
-  if (h.OrgHeadType == "2R" && h.OrigDims[6] > 1) {
-    l.nd = 2;
-    l.len[1] = h.OrigDims[6], l.slot[1] = 6;
-    l.len[2] = h.OrigDims[7], l.slot[2] = 7;
-    return l;
-  }
-  l.nd = h.OrigNDim;
-  for (int k = 1; k <= l.nd; ++k) {
-    l.slot[static_cast<std::size_t>(k)] = static_cast<std::size_t>(8 - k);
-    l.len[static_cast<std::size_t>(k)] = h.OrigDims[static_cast<std::size_t>(8 - k)];
-  }
-  return l;
-}
-
 // Visits every element of a real header, the first dimension fastest: its
 // index in the header and its place (1..) along each dimension.
 template <class F>
@@ -78,28 +54,15 @@ void for_each_index(const kxhar::TKXHeader& h, F f) {
   std::int64_t total = 1;
   for (int k = 1; k <= l.nd; ++k) total *= l.len[static_cast<std::size_t>(k)];
   for (std::int64_t n = 0; n < total; ++n) {
-    kxhar::TDims ix;
-    kxdyndim::ResetDimIx(ix, 1);
     std::array<std::int64_t, 8> at{};
     std::int64_t rest = n;
     for (int k = 1; k <= l.nd; ++k) {
       const std::int64_t len = std::max<std::int64_t>(l.len[static_cast<std::size_t>(k)], 1);
       at[static_cast<std::size_t>(k)] = rest % len + 1;
-      ix[static_cast<std::int64_t>(l.slot[static_cast<std::size_t>(k)])] = at[static_cast<std::size_t>(k)];
       rest /= len;
     }
-    f(ix, n, at);
+    f(index_of(l, at), n, at);
   }
-}
-
-double get(const kxhar::TKXHeader& h, const kxhar::TDims& ix) {
-  return h.RealMat.Root.IsEmpty() ? h.MacroValue() : h.RealMat.GetValueNx(ix);
-}
-void put(kxhar::TKXHeader& h, const kxhar::TDims& ix, double v) {
-  if (h.OrigNDim == 0)
-    h.SetMacroValue(v);
-  else
-    h.RealMat.SetValueNx(v, ix);
 }
 
 std::string dims_text(const kxhar::TKXHeader& h) {

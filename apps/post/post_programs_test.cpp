@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "gui/data/solinfo.h"
+#include "gui/ssa/ssarun.h"
 #include "post/forms.h"
 #include "post/solution.h"
 #include "solver/runctl/process_test_support.h"
@@ -334,6 +336,38 @@ TEST_F(PostPrograms, BadInputEndsWithStatusErrorAndLeavesNoOutput) {
             0);
   EXPECT_EQ(slurp(dir / "anf-out.csv"), "Variable,P1\ny,\n");
   EXPECT_THAT(slurp(dir / "anf.log"), HasSubstr("Arithmetic problem (cell left empty): y in column P1"));
+}
+
+// The reporting program of a sensitivity analysis: the Solution file it
+// makes is the simulation's own with the SLZ file's results (here the Base's
+// doubled) and the new description.
+TEST_F(PostPrograms, TheSsaReportingProgramMakesASolutionFileOfTheResults) {
+  const post::solution base = post::read_solution(p("base"));
+  std::int32_t R = 0;
+  for (const auto& v : base.vars) R += v.ncomp;
+  std::vector<double> values;
+  std::string emes;
+  ASSERT_TRUE(ssa::GetResults(p("base.sl4"), R, values, emes)) << emes;
+  for (auto& v : values) v *= 2;
+  ASSERT_TRUE(ssa::WriteResults(p("base.sl4"), R, values, p("base-yy-mn.slz"), emes)) << emes;
+  ASSERT_EQ(run("ripsel2a", "ripsel2a-mn.sti",
+                "bat\nrpt\n" + p("ripsel2a-mn.rpt") + "\n    ! End of program options\n1   ! Number of new solution "
+                "files to make this run\nRE   ! Expect RE data at header CUMS in SLZ files here\n" + p("base") + "\n" +
+                    p("base-ssa-mn") + "\na    ! Keep all cum-retained endog variables\n" + p("base-yy-mn.slz") +
+                    "\ny   ! must do shocks\nYear-on-year SSA results from 2021 (year number 1) of the Base.\n \n"
+                    "Means of the SSA results as parameters vary.\n**end\n"),
+            0)
+      << slurp(dir / "ripsel2a-mn.log");
+  const post::solution mean = post::read_solution(p("base-ssa-mn"));
+  ASSERT_EQ(mean.vars.size(), base.vars.size());
+  for (std::size_t v = 0; v < base.vars.size(); ++v)
+    for (std::int32_t k = 1; k <= base.vars[v].ncomp; ++k) {
+      const double b = base.result(static_cast<std::int32_t>(v), k);
+      EXPECT_NEAR(mean.result(static_cast<std::int32_t>(v), k), 2 * b, 1E-5 * std::max(1.0, std::fabs(b)))
+          << base.component_name(static_cast<std::int32_t>(v), k);
+    }
+  EXPECT_EQ(mean.verbal, (std::vector<std::string>{"Year-on-year SSA results from 2021 (year number 1) of the Base.",
+                                                   "", "Means of the SSA results as parameters vary."}));
 }
 
 }  // namespace

@@ -79,7 +79,11 @@ inline void WriteModelTable(const std::string& f, bool analysis = false) {
     strs("IGTP", {"rd"}, 2);
     ints("CSRI", {1});
     strs("RDIN", {"y"}, 1);
-    ints("RDAG", {1, 0, 0, 0, 0, 0, 0});
+    // The argument sets of each read: a row per read, seven columns.
+    kxhar::PKXHeader rdag;
+    ASSERT_TRUE(kxhar::Create2I(rdag, "RDAG", "RDAG", 1, 7, e)) << e;
+    for (int j = 1; j <= 7; ++j) rdag->SetIntArrElm(1, j, j == 1 ? 1 : 0);
+    ASSERT_TRUE(hd->AddHeaderNil(rdag, e)) << e;
   }
   std::string lost;
   ASSERT_TRUE(hd->WriteHarFile(f, "translator", "now", lost, e)) << e;

@@ -177,14 +177,24 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
     r.ReadIn = TrimmedBoth(rdin[static_cast<std::size_t>(k - 1)]);
   }
   // The argument sets of each read tell whether it reads the whole coefficient.
-  std::vector<std::int32_t> rdag;
-  std::int64_t nag = 0;
-  if (!harhelp::GetIntegerVectorHAFindSize(Aux, "RDAG", rdag, nag, Msg)) {
-    Msg = "Error reading RDARG data for AXT/FVT file: nil header";
+  // An integer matrix of a row per read and 7 columns.
+  kxhar::PKXHeader rdag;
+  {
+    std::string emes;
+    if (!kxhar::ReadHeaderFromHarFile(Aux, "RDAG", rdag, emes) || !rdag) {
+      Msg = "Error reading RDARG data for AXT/FVT file: nil header";
+      return false;
+    }
+  }
+  if (!rdag->IsIntegerHeader()) {
+    Msg = "Error reading RDARG data for AXT/FVT file: expected integer header";
     return false;
   }
-  if (!rdag.empty()) rdag.erase(rdag.begin());
-  if (nag != nread * 7) {
+  if (rdag->OrigDims[7] != 7) {
+    Msg = "Error reading RDARG data for AXT/FVT file: NumCol<>7";
+    return false;
+  }
+  if (rdag->OrigDims[6] != nread) {
     Msg = "Error reading RDARG data for AXT/FVT file: NumRow <> NumRd";
     return false;
   }
@@ -201,8 +211,7 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
       if (rr.ReadIn != "n") {
         rr.ReadKind = "a";
         for (int j = 1; c && j <= c->NCoeffSet; ++j)
-          // Column-major 2I matrix: row r, column j.
-          if (rdag[static_cast<std::size_t>((j - 1) * nread + (r - 1))] != c->CoeffSets[static_cast<std::size_t>(j)])
+          if (rdag->GetIntArrElm(r, j) != c->CoeffSets[static_cast<std::size_t>(j)])
             rr.ReadKind = "s";
       } else {
         rr.ReadKind = "n";

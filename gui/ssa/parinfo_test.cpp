@@ -179,6 +179,10 @@ TEST_F(SsaParInfo, CountOfReadsAndOlderFiles) {
 namespace {
 
 ssa::THarOut AuxInts(const std::string& n, std::vector<std::int32_t> v) { return {n, n, true, {}, v, 0, {}, 0}; }
+// Rows x (size / Rows), the first index fastest.
+ssa::THarOut AuxMatrix(const std::string& n, std::vector<std::int32_t> v, std::int64_t rows) {
+  return {n, n, true, {}, v, rows, {}, 0};
+}
 ssa::THarOut AuxStrs(const std::string& n, std::vector<std::string> v, int len) {
   return {n, n, false, {}, {}, 0, v, len};
 }
@@ -197,7 +201,7 @@ TEST(SsaAuxReads, ReadsFromTheAuxiliaryTable) {
       {AuxInts("RDFN", {2, 1}), AuxStrs("RDHD", {"PAR ", "QQ  "}, 4), AuxInts("NCSR", {1, 1, 1}),
        AuxStrs("IGTP", {"rd", "fm", "rd"}, 2), AuxInts("CSRI", {1, 2, 2}), AuxStrs("FLFM", {"h", "h"}, 1),
        AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1),
-       AuxInts("RDAG", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+       AuxMatrix("RDAG", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
       msg))
       << msg;
   solinfo::TSolInfoRec sol;
@@ -228,6 +232,40 @@ TEST(SsaAuxReads, ReadsFromTheAuxiliaryTable) {
   }
 }
 
+// The argument sets of the reads are a matrix of a row per read and seven
+// columns; any other shape is refused.
+TEST(SsaAuxReads, ArgumentSetsOfAnotherShapeAreRefused) {
+  kit_test::TempDir tmp;
+  const std::string aux = tmp.str("m.axt");
+  solinfo::TSolInfoRec sol;
+  sol.NKesCoeff = 1;
+  sol.SCoeffData.assign(2, solinfo::TCoeffRec{});
+  sol.SCoeffData[1].CoeffName = "PAR";
+  const std::vector<std::int32_t> args(14, 0);
+  struct Case {
+    ssa::THarOut rdag;
+    const char* error;
+  } cases[] = {
+      {AuxInts("RDAG", args), "Error reading RDARG data for AXT/FVT file: NumCol<>7"},
+      {AuxMatrix("RDAG", std::vector<std::int32_t>(7, 0), 1), "Error reading RDARG data for AXT/FVT file: NumRow <> NumRd"},
+      {AuxStrs("RDAG", {"a"}, 1), "Error reading RDARG data for AXT/FVT file: expected integer header"},
+      {AuxInts("RDXX", args), "Error reading RDARG data for AXT/FVT file: nil header"},
+  };
+  for (const Case& c : cases) {
+    std::string msg;
+    ASSERT_TRUE(ssa::WriteHarHeaders(
+        aux,
+        {AuxInts("RDFN", {2, 1}), AuxStrs("RDHD", {"PAR ", "QQ  "}, 4), AuxInts("NCSR", {1, 1}),
+         AuxStrs("IGTP", {"rd", "rd"}, 2), AuxInts("CSRI", {1, 1}), AuxStrs("FLFM", {"h", "h"}, 1),
+         AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1), c.rdag},
+        msg))
+        << msg;
+    ssa::TSSAReadInfo reads;
+    EXPECT_FALSE(ssa::GetReadInfo("", false, aux, sol, reads, msg));
+    EXPECT_EQ(msg, std::string(c.error) + "[GetReadInfo]");
+  }
+}
+
 // From the auxiliary table a parameter read from the terminal is not
 // offered, and the parameters offered carry no description.
 TEST(SsaAuxReads, TerminalReadsAndDescriptions) {
@@ -239,7 +277,7 @@ TEST(SsaAuxReads, TerminalReadsAndDescriptions) {
       {AuxInts("RDFN", {2, -1}), AuxStrs("RDHD", {"PAR ", "    "}, 4), AuxInts("NCSR", {1, 1}),
        AuxStrs("IGTP", {"rd", "rd"}, 2), AuxInts("CSRI", {1, 2}), AuxStrs("FLFM", {"h", "h"}, 1),
        AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1),
-       AuxInts("RDAG", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+       AuxMatrix("RDAG", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
       msg))
       << msg;
   solinfo::TSolInfoRec sol;

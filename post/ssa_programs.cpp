@@ -187,8 +187,15 @@ void ripsel(context& c) {
     auto cums = take("CUMS", true), shoc = take("SHOC", true), shck = take("SHCK", false), shcl = take("SHCL", false);
     const std::int32_t oc = sol->FindHedNo("CUMS");
     if (oc <= 0) fail("The Solution file " + own + " has no header \"CUMS\"");
-    if (layout_of(*sol->GetHeadItem(oc)).len[1] != layout_of(*cums).len[1])
-      fail("The SLZ file " + slz + " holds another number of results than " + own);
+    auto count = [](const kxhar::TKXHeader& h) {
+      const layout l = layout_of(h);
+      std::int64_t n = 1;
+      for (int k = 1; k <= l.nd; ++k) n *= l.len[static_cast<std::size_t>(k)];
+      return n;
+    };
+    if (count(*sol->GetHeadItem(oc)) != count(*cums))
+      fail("The SLZ file " + slz + " holds " + std::to_string(count(*cums)) + " cumulative results, " + own + " " +
+           std::to_string(count(*sol->GetHeadItem(oc))));
     // The shocked components' first places in SHOC, per variable.
     const std::int64_t nv = shck->OrigDims[6];
     kxhar::PKXHeader pshk;

@@ -60,33 +60,14 @@ class PostSsa : public kit_test::KitTest {
 TEST_F(PostSsa, TheCopyingProgramMovesEachElementToItsPointsValue) {
   // PARX(3 x 2) = 1..6 is coefficient 12; three quantities on a Liu design
   // (8 points): a percentage, a factor and an amount, each uniform.
-  solinfo::TSolInfoRec sol;
-  sol.NKesSet = 2;
-  sol.SetData = {setrec::TSetRec{}, ssa_test::MakeSet("A", {"a1", "a2", "a3"}), ssa_test::MakeSet("B", {"b1", "b2"})};
-  sol.NKesCoeff = 12;
-  sol.SCoeffData.assign(13, solinfo::TCoeffRec{});
-  for (int c = 1; c <= 11; ++c) sol.SCoeffData[c].CoeffName = "C" + std::to_string(c);
-  sol.SCoeffData[12].CoeffName = "PARX";
-  sol.SCoeffData[12].NCoeffSet = 2;
-  sol.SCoeffData[12].CoeffSets[1] = 1;
-  sol.SCoeffData[12].CoeffSets[2] = 2;
+  solinfo::TSolInfoRec sol = ssa_test::ParxModel();
   const std::vector<double> parx = {1, 2, 3, 4, 5, 6};
   ASSERT_TRUE(ssa_test::WriteRealHar(tmp.str("orig.slc"), {{"0012", {3, 2}, parx}}, msg)) << msg;
   ASSERT_TRUE(ssa_test::WriteRealHar(tmp.str("DATAFL-orig-forstashon.har"),
                                      {{"PARX", {3, 2}, parx}, {"OTHR", {2}, {7, 8}}}, msg))
       << msg;
   ssa::TSSAState& S = ssa::SSAState;
-  S.SSAQuadType = "l";
-  S.DimSensAnal = 3;
-  S.NumSSASims = 8;
-  ssa::QNLiuSolves(3, S.LiuLevels, S.LiuNumRows, S.LiuNumCols);
-  ssa::GenerateLiuMatrix(S.LiuMatrix, 3, S.LiuLevels);
-  const double root3 = std::sqrt(3.0);
-  S.VaryAmounts[1] = 10 * root3;
-  S.VaryAmounts[2] = std::log(2.0) * root3;
-  S.VaryAmounts[3] = 0.5 * root3;
-  S.VaryTypeChars[1] = 'P', S.VaryTypeChars[2] = 'F', S.VaryTypeChars[3] = 'C';
-  for (int q = 1; q <= 3; ++q) S.DistTypeChars[q] = 'u';
+  ssa_test::ParxAnalysis(S);
   S.NumVaryParamFiles = 1;
   S.VaryParamFiles[1] = {"DATAFL", "h", tmp.str("data.har")};
   kit_test::WriteFile(tmp.str("sensanal.dat"), SensLine("PARX", "2 1", 1, 'P', "PARX", "DATAFL") + "\n" +

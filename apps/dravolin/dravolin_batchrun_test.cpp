@@ -334,6 +334,40 @@ TEST_F(DravolinBatchRun, SensitivityAnalysisInBatchMode) {
   EXPECT_FALSE(fs::exists(w + "/BS1-BR1-PL1-fl.srp"));
 }
 
+// The analysis's own programs in place of their stand-ins: two parameter
+// elements, PAR("a") = 1 and PAR("c") = 3, vary individually by 10 and 20
+// per cent (uniform), so Stroud's rule solves four times. The solver's v1 is
+// the sum of PARAMS, linear in both: its mean stays 6 and its standard
+// deviation is that of 1 x U(-0.1, 0.1) + 3 x U(-0.2, 0.2), the square root
+// of (0.1^2 + 0.6^2) / 3; v2 is 1 throughout.
+TEST_F(DravolinBatchRun, SensitivityAnalysisOnTheProjectsOwnPrograms) {
+  PrepareAnalysis(dir, w);
+  CopyProgram(KX_STASHONA, path("prog/stashona"));
+  CopyProgram(KX_RIPSEL2A, path("prog/ripsel2a"));
+  app_test::WriteFile(w + "/two.ssd", "! two elements of PAR\nPAR(\"a\") = 10;PI UD\nPAR(\"c\") = 20;PI UD\n");
+  extraEnv = {"KX_STANDIN_SSA=PARAMS"};
+  ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
+  ASSERT_EQ(Run({"-dossa-par-s", "two.ssd", "tw"}), 0) << Report() << Listing();
+  const double sd = std::sqrt((0.1 * 0.1 + 0.6 * 0.6) / 3);
+  struct Case {
+    std::string file;
+    std::vector<double> cums;
+  } cases[] = {
+      {"PL1-2000-ymn-tw", {6, 1}}, {"PL1-2000-ysd-tw", {sd, 0}}, {"BR1-1999-ymn-tw", {6, 1}},
+      {"BR1-1999-ysd-tw", {sd, 0}}, {"PL1-2000-dmn-tw", {0, 0}}, {"PL1-2000-dsd-tw", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> v;
+    std::vector<std::int64_t> dims;
+    std::string e;
+    ASSERT_TRUE(ssa::ReadRealHeader(w + "/" + c.file + ".sl4", "CUMS", v, dims, e)) << e << "\n" << Report();
+    ASSERT_EQ(v.size(), c.cums.size()) << c.file;
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.cums[i], 1e-5) << c.file << " " << i;
+  }
+  const std::string csv = app_test::ReadFile(w + "/LastSSA-Report.csv");
+  EXPECT_NE(csv.find("Num SSA sims , 4 , "), std::string::npos) << csv;
+}
+
 TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {
   extraEnv = {"KX_STANDIN_SLEEP=500", "KX_STANDIN_TRACE=" + path("trace.txt")};
   const std::string firstOut = path("first.txt");

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/data/auxinfo.h"
 #include "gui/data/dvaccsum.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
@@ -1320,6 +1321,23 @@ TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
+}
+
+// The orchestrator's model loader reads the example's table file: its files
+// labelled, a model that updates data, the counts of files and reads.
+TEST(MinicgeTables, TheOrchestratorReadsTheFilesAndProgramFlags) {
+  const std::string axt = (kProgramDir / "minicge.axt").string();
+  std::vector<std::string> lines, names, kinds, labels;
+  std::string emes;
+  ASSERT_TRUE(auxinfo::ReadFileInfoFromAXTFVTFile(axt, lines, names, kinds, labels, emes)) << emes;
+  EXPECT_EQ(names, (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Base data: factor payments", "Cost shares of the base data",
+                                              "Totals of the updated data"}));
+  auxinfo::TModelCheck c;
+  ASSERT_TRUE(auxinfo::CheckModelAXTFVTForOpaleonDravolin(axt, c, emes)) << emes;
+  EXPECT_TRUE(c.UpdatesData);
+  EXPECT_FALSE(c.ReadsFromTerminal);
+  EXPECT_FALSE(c.HasFixedFileName);
 }
 
 }  // namespace

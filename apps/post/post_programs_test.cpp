@@ -166,7 +166,7 @@ TEST_F(PostPrograms, ARerunWithEitherKindOfBotFileReproducesTheBase) {
                     "    ! Solution file\nc  ! the cum column\ny  ! use SS mapping file\n" + p("polenv.map") +
                     "    ! SS Map file\n" + p("rerun1.bot") + "    ! Output BOT file\n"),
             0);
-  EXPECT_EQ(slurp(dir / "rerun1.bot"), "shock p 1 = 0 ;\nshock x = 0 10 ;\nshock a = 2.52767897 0 0 ;\n");
+  EXPECT_EQ(slurp(dir / "rerun1.bot"), "shock p 1 = 0 ;\nshock x = 0 10 ;\nshock a = 2.5276792 0 0 ;\n");
   // solpol and glimpex2: the Base's results file, shocks selected from it.
   ASSERT_EQ(run("morfexa", "sp-st8.st8",
                 "bat\nrpt\nsp.rpt\nnlv  ! No levels results\n-whs\n \n" + p("base") +

@@ -332,6 +332,62 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
 }
 
+// A user who cannot write the program's folder runs the example: the
+// program, its auxiliary files and the base data lie in a read-only copy of
+// the folder, the run itself in a folder of the user's. Root writes
+// everywhere, so as root the run goes to another user.
+TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
+  const bool root = ::geteuid() == 0;
+  std::string setpriv;
+  for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+    if (fs::exists(p)) setpriv = p;
+  }
+  if (root && setpriv.empty()) GTEST_SKIP() << "running as root and no setpriv to run as another user";
+  const fs::path program_dir = top_ / "program";
+  fs::create_directories(program_dir);
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har"}) {
+    fs::copy_file(kProgramDir / f, program_dir / f);
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(program_dir)) files.push_back(e.path());
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  for (const fs::path& f : files) {
+    fs::permissions(f, f.filename() == "minicge" ? read_only | runnable : read_only);
+  }
+  fs::permissions(program_dir, read_only | runnable);
+  // The user's folder (the other user's when run as root).
+  const std::string base = (program_dir / "basedata.har").string();
+  command_file([&](std::string cmf) {
+    const std::string line = "file BASEDATA = basedata.har ;";
+    cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + base + " ;");
+    return cmf;
+  });
+  fs::remove(dir_ / "basedata.har");
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+  if (root) fs::permissions(dir_, fs::perms::all);
+  const std::vector<std::string> args{"-sti", "minicge.sti", "-los", "%sti"};
+  std::vector<std::string> words;
+  if (root) words = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--reset-env"};
+  words.push_back((program_dir / "minicge").string());
+  words.insert(words.end(), args.begin(), args.end());
+  const int code = root ? kx_testing::run_program(setpriv, words, dir_)
+                        : kx_testing::run_program(words.front(), {words.begin() + 1, words.end()}, dir_);
+  RunResult r;
+  r.log = slurp(dir_ / "minicge.log");
+  r.report = slurp(dir_ / "minicge.rpt");
+  EXPECT_EQ(code, 0) << r.log << slurp(dir_ / "terminal.out");
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+  // Nothing was written beside the program.
+  std::vector<fs::path> after;
+  for (const auto& e : fs::directory_iterator(program_dir)) after.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, files);
+  fs::permissions(program_dir, fs::perms::owner_all);
+}
+
 // The example as bundled (Gragg 2-4-6, two subintervals, automatic
 // accuracy) lands on the levels model's solution: every VFAC grows with Y by
 // 1.1^0.25, and the post-simulation total of the updated outputs is
@@ -681,6 +737,45 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
     EXPECT_THAT(r.report, HasSubstr(c.messages.back()));
+  }
+}
+
+// Text written on another system: a Command file and a stored-input file
+// saved with a byte-order mark run as without it; a folder given for either
+// is named as a folder; a Command file whose first line begins with "CREI"
+// is an ordinary Command file, its line refused as any unknown keyword.
+TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct text_case {
+    const char* what;
+    std::string cmf_prefix, sti_prefix;
+    bool cmf_folder = false, sti_folder = false;
+    int exit_code;
+    std::vector<std::string> messages;
+  };
+  const text_case cases[] = {
+      {"marks on both files", bom, bom, false, false, 0, {"(The program has completed without error.)"}},
+      {"a first line of CREI", "CREI is how this line begins\n", "", false, false, 1,
+       {"  %% Unknown keyword 'CREI'", "E-Error in command file input"}},
+      {"a Command file that is a folder", "", "", true, false, 1,
+       {"  %% UNABLE TO OPEN FILE 'minicge.cmf'.", "   This name is the name of a folder, not of a file."}},
+      {"a stored-input file that is a folder", "", "", false, true, 1,
+       {"  %% UNABLE TO OPEN FILE 'minicge.sti'.", "   This name is the name of a folder, not of a file.",
+        "E-Unexpected input in non-recovery mode"}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("text" + std::to_string(++k));
+    if (c.cmf_folder) fs::create_directory(dir_ / "minicge.cmf");
+    else command_file([&](const std::string& cmf) { return c.cmf_prefix + cmf; });
+    if (c.sti_folder) fs::create_directory(dir_ / "minicge.sti");
+    else std::ofstream(dir_ / "minicge.sti") << c.sti_prefix << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "run.log"}, dir_);
+    const std::string log = slurp(dir_ / "run.log");
+    EXPECT_EQ(code, c.exit_code) << log;
+    for (const auto& m : c.messages) EXPECT_THAT(log, HasSubstr(m));
+    if (c.exit_code == 0) EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
   }
 }
 

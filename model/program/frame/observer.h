@@ -68,6 +68,13 @@ class observer {
   virtual bool range_check(std::int32_t /*csno*/, bool& /*rtsiok*/, bool& /*contsi*/) { return false; }
   // A block set the zero-divide values.
   virtual void zero_divide_defaults(float /*zdzval*/, float /*ndzval*/) {}
+  // A routine reads state that was never set up: `what` names it as a case
+  // of the routine runner gives it ("array c00031", "array colbf entry 3",
+  // "subset 13"). The main program sets all of it up before any routine
+  // runs, so in a model run this is a program defect and the run stops; an
+  // observer may end the run its own way instead (this call does not come
+  // back when it returns).
+  virtual void missing_state(std::string_view /*what*/) {}
 };
 
 namespace seam {

@@ -2,6 +2,7 @@
 // fresh folder, "-sti minicge.sti -los %sti" (the log named after the
 // stored-input file), its outcome in the report file. Bad input ends in the
 // error of the routine that finds it, exit code 1 and report Status "error".
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -335,16 +336,30 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
 // A user who cannot write the program's folder runs the example: the
 // program, its auxiliary files and the base data lie in a read-only copy of
 // the folder, the run itself in a folder of the user's. Root writes
-// everywhere, so as root the run goes to another user.
+// everywhere, so as root the run goes to another user, in folders of the
+// system's temporary folder that user can reach (the test run's own
+// temporary folder is root's alone).
 TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   const bool root = ::geteuid() == 0;
   std::string setpriv;
   for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"}) {
     if (fs::exists(p)) setpriv = p;
   }
-  if (root && setpriv.empty()) GTEST_SKIP() << "running as root and no setpriv to run as another user";
-  const fs::path program_dir = top_ / "program";
+  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
+  if (root && (setpriv.empty() || other == nullptr)) {
+    GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the program as another user";
+  }
+  fs::path base = top_;
+  if (root) {
+    std::string tmpl = "/tmp/minicge-readonly-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    base = tmpl;
+    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  const fs::path program_dir = base / "program", run_dir = base / "run";
   fs::create_directories(program_dir);
+  fs::create_directories(run_dir);
   for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har"}) {
     fs::copy_file(kProgramDir / f, program_dir / f);
   }
@@ -356,29 +371,29 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
     fs::permissions(f, f.filename() == "minicge" ? read_only | runnable : read_only);
   }
   fs::permissions(program_dir, read_only | runnable);
-  // The user's folder (the other user's when run as root).
-  const std::string base = (program_dir / "basedata.har").string();
-  command_file([&](std::string cmf) {
-    const std::string line = "file BASEDATA = basedata.har ;";
-    cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + base + " ;");
-    return cmf;
-  });
-  fs::remove(dir_ / "basedata.har");
-  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
-  if (root) fs::permissions(dir_, fs::perms::all);
-  const std::vector<std::string> args{"-sti", "minicge.sti", "-los", "%sti"};
+  // The user's folder: the Command file reads the base data beside the
+  // program.
+  std::string cmf = slurp(kProgramDir / "minicge.cmf");
+  const std::string line = "file BASEDATA = basedata.har ;";
+  cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + (program_dir / "basedata.har").string() + " ;");
+  std::ofstream(run_dir / "minicge.cmf") << cmf;
+  std::ofstream(run_dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+  if (root) ASSERT_EQ(::chown(run_dir.c_str(), other->pw_uid, other->pw_gid), 0);
   std::vector<std::string> words;
-  if (root) words = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--reset-env"};
+  if (root) {
+    words = {"--reuid=" + std::to_string(other->pw_uid), "--regid=" + std::to_string(other->pw_gid),
+             "--clear-groups", "--reset-env"};
+  }
   words.push_back((program_dir / "minicge").string());
-  words.insert(words.end(), args.begin(), args.end());
-  const int code = root ? kx_testing::run_program(setpriv, words, dir_)
-                        : kx_testing::run_program(words.front(), {words.begin() + 1, words.end()}, dir_);
+  for (const char* a : {"-sti", "minicge.sti", "-los", "%sti"}) words.push_back(a);
+  const int code = root ? kx_testing::run_program(setpriv, words, run_dir)
+                        : kx_testing::run_program(words.front(), {words.begin() + 1, words.end()}, run_dir);
   RunResult r;
-  r.log = slurp(dir_ / "minicge.log");
-  r.report = slurp(dir_ / "minicge.rpt");
-  EXPECT_EQ(code, 0) << r.log << slurp(dir_ / "terminal.out");
+  r.log = slurp(run_dir / "minicge.log");
+  r.report = slurp(run_dir / "minicge.rpt");
+  EXPECT_EQ(code, 0) << r.log << slurp(run_dir / "terminal.out");
   EXPECT_EQ(r.status(), "ok") << r.report;
-  EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+  EXPECT_EQ(reals(run_dir / "minicge.sl4", "CUMS").size(), 18u);
   // Nothing was written beside the program.
   std::vector<fs::path> after;
   for (const auto& e : fs::directory_iterator(program_dir)) after.push_back(e.path());
@@ -386,6 +401,7 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, files);
   fs::permissions(program_dir, fs::perms::owner_all);
+  if (root && !HasFailure()) fs::remove_all(base);
 }
 
 // The example as bundled (Gragg 2-4-6, two subintervals, automatic

@@ -82,8 +82,9 @@ std::int64_t subset_place(const identity& id, std::int32_t ssno, std::int64_t n,
     start(ssno) = fvinc6::nssmp + 1;
     ngincpi8(fvinc6::nssmp + n, fvinc6::dssmp, "DSSMP", errmes);
   }
-  if (ssno < 1 || ssno > start.size() || start(ssno) < 1) no_subset_map(ssno);
+  if (ssno < 1 || ssno > start.size()) no_subset_map(ssno);
   const std::int64_t first = start(ssno);
+  if (n > 0 && first < 1) no_subset_map(ssno);
   if (n > 0 && first + n - 1 > fvinc6::ssmp.size()) {
     termination::error_stop(id.callinfo.view(), "E-Subset place outside the subset-map store", termination::prog_err_id);
     rt::end_process(rt::kExitInternal);

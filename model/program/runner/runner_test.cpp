@@ -241,6 +241,7 @@ TEST_F(RoutineRunner, TerminalReportsGoOnAndMissingStateIsRefusedByName) {
     std::vector<std::string> records;  // the result, when the run goes on
     std::string refusal;               // the message, when it is refused
     std::string terminal;              // text on standard output
+    const frame::model_routines* m = &stored_model;
   };
   const std::string sub = "fxcase 1\nblock m00002\nset 1 1\nset 2 2\narray c00001 r 2 2 1 : 3f800000 40000000\n";
   const std::string layout = "array colbf i 1 3 : 0 0 0\narray ncp i 1 3 : 0 0 2\narray rowbf i 1 5 : 0 0 0 0 0\n";
@@ -276,6 +277,9 @@ TEST_F(RoutineRunner, TerminalReportsGoOnAndMissingStateIsRefusedByName) {
       {"a routine without an array it looks up", "fxcase 1\nroutine s00001\nset 1 1\nset 2 1\n"
        "array c00001 r 2 1 1 : 3f800000\narray c00003 r 2 1 1 : 00000000\n", {},
        "line 2: s00001 needs array c00002, which the case does not give", ""},
+      {"the same without a storage layout", "fxcase 1\nroutine s00001\nset 1 1\nset 2 1\n"
+       "array c00001 r 2 1 1 : 3f800000\narray c00003 r 2 1 1 : 00000000\n", {},
+       "line 2: s00001 needs array c00002, which the case does not give", "", &model},
   };
   for (const state_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,7 +287,7 @@ TEST_F(RoutineRunner, TerminalReportsGoOnAndMissingStateIsRefusedByName) {
     kxrun_unset();  // the runner program starts with nothing set
     std::istringstream in(c.text);
     try {
-      const auto r = runner::run_case(runner::read_case(in), stored_model);
+      const auto r = runner::run_case(runner::read_case(in), *c.m);
       EXPECT_TRUE(c.refusal.empty()) << "accepted";
       EXPECT_EQ(r, c.records);
     } catch (const runner::case_error& e) {
@@ -314,6 +318,11 @@ TEST_F(RoutineRunner, TheProgramWritesTheResultFileOrNamesTheLine) {
   EXPECT_EQ(runner::run_files(bad, (dir / "bad.result").string(), model, err), 2);
   EXPECT_THAT(err.str(), HasSubstr("bad.case: line 3: not an integer: one"));
   EXPECT_FALSE(fs::exists(dir / "bad.result"));
+  // A case that leaves out what the routine reads: refused, no result file.
+  const std::string lacking = write("lacking.case", "fxcase 1\nblock m00002\nset 1 1\nset 2 2\n");
+  EXPECT_EQ(runner::run_files(lacking, (dir / "lacking.result").string(), model, err), 2);
+  EXPECT_THAT(err.str(), HasSubstr("lacking.case: line 2: s00003 needs array rowbf entry 5, which the case does not give"));
+  EXPECT_FALSE(fs::exists(dir / "lacking.result"));
   fs::remove_all(dir);
 }
 

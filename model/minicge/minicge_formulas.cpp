@@ -13,11 +13,8 @@
 #include "model/program/frame/model_data.h"
 #include "model/program/frame/routine.h"
 #include "solver/model/coefficient_totals.h"
-#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/sets/element_store.h"
-#include "solver/sim/psimmod1.h"
 
 namespace minicge {
 

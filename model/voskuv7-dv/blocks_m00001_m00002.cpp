@@ -6,14 +6,9 @@
 
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/routines.h"
-#include "solver/base/process_exit.h"
-#include "solver/base/termination.h"
 #include "solver/model/coefficient_totals.h"
-#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/sets/element_store.h"
-#include "solver/sim/psimmod1.h"
 
 namespace voskuv7_dv {
 

@@ -394,6 +394,10 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   EXPECT_EQ(code, 0) << r.log << slurp(run_dir / "terminal.out");
   EXPECT_EQ(r.status(), "ok") << r.report;
   EXPECT_EQ(reals(run_dir / "minicge.sl4", "CUMS").size(), 18u);
+  // A system of the example's size is solved on one thread, and the log
+  // says so once.
+  EXPECT_THAT(r.log, HasSubstr("  OPENMP number of threads: 1\n"));
+  EXPECT_EQ(r.log.find("OPENMP number of threads"), r.log.rfind("OPENMP number of threads"));
   // Nothing was written beside the program.
   std::vector<fs::path> after;
   for (const auto& e : fs::directory_iterator(program_dir)) after.push_back(e.path());

@@ -378,7 +378,9 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + (program_dir / "basedata.har").string() + " ;");
   std::ofstream(run_dir / "minicge.cmf") << cmf;
   std::ofstream(run_dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
-  if (root) ASSERT_EQ(::chown(run_dir.c_str(), other->pw_uid, other->pw_gid), 0);
+  if (root) {
+    ASSERT_EQ(::chown(run_dir.c_str(), other->pw_uid, other->pw_gid), 0);
+  }
   std::vector<std::string> words;
   if (root) {
     words = {"--reuid=" + std::to_string(other->pw_uid), "--regid=" + std::to_string(other->pw_gid),
@@ -795,7 +797,9 @@ TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
     const std::string log = slurp(dir_ / "run.log");
     EXPECT_EQ(code, c.exit_code) << log;
     for (const auto& m : c.messages) EXPECT_THAT(log, HasSubstr(m));
-    if (c.exit_code == 0) EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+    if (c.exit_code == 0) {
+      EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+    }
   }
 }
 

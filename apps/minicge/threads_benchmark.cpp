@@ -10,8 +10,6 @@
 //
 // A run whose worker threads spin between parallel regions shows CPU time
 // far above its wall time; three at once then also take longer than one.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +23,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "solver/runctl/process_test_support.h"
 
 namespace {
 
@@ -43,19 +41,7 @@ struct timing {
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 pid_t start_run(const fs::path& dir) {
-  std::vector<std::string> words{kProgram.string(), "-cmf", "minicge.cmf", "-los", "minicge.log"};
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, kProgram.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
+  return kx_testing::start_program(kProgram.string(), {"-cmf", "minicge.cmf", "-los", "minicge.log"}, dir);
 }
 
 // `count` runs started together, each in its folder.

@@ -67,7 +67,7 @@ void missing_state(std::string_view what, std::string_view message) {
 
 void no_storage(char kind, std::int32_t number) {
   std::string what = kind == 'v' ? "variable " : kind == 'u' ? "update array of coefficient " : "coefficient ";
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "array %c%05d", kind == 'i' ? 'c' : kind, number);
   missing_state(name, "E-No storage for " + what + std::to_string(number));
 }

@@ -293,7 +293,9 @@ TEST_F(RoutineRunner, TerminalReportsGoOnAndMissingStateIsRefusedByName) {
     } catch (const runner::case_error& e) {
       EXPECT_EQ(e.what(), c.refusal);
     }
-    if (!c.terminal.empty()) EXPECT_THAT(run.out(), HasSubstr(c.terminal));
+    if (!c.terminal.empty()) {
+      EXPECT_THAT(run.out(), HasSubstr(c.terminal));
+    }
     model_program::storage::reset_state();
   }
 }

@@ -2,6 +2,7 @@
 // fresh folder, "-sti minicge.sti -los %sti" (the log named after the
 // stored-input file), its outcome in the report file. Bad input ends in the
 // error of the routine that finds it, exit code 1 and report Status "error".
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -336,6 +337,83 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
   EXPECT_EQ(log.find("Program and Auxiliary files were created at different times."), std::string::npos);
   EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+}
+
+// A user who cannot write the program's folder runs the example: the
+// program, its auxiliary files and the base data lie in a read-only copy of
+// the folder, the run itself in a folder of the user's. Root writes
+// everywhere, so as root the run goes to another user, in folders of the
+// system's temporary folder that user can reach (the test run's own
+// temporary folder is root's alone).
+TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
+  const bool root = ::geteuid() == 0;
+  std::string setpriv;
+  for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+    if (fs::exists(p)) setpriv = p;
+  }
+  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
+  if (root && (setpriv.empty() || other == nullptr)) {
+    GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the program as another user";
+  }
+  fs::path base = top_;
+  if (root) {
+    std::string tmpl = "/tmp/minicge-readonly-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    base = tmpl;
+    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  const fs::path program_dir = base / "program", run_dir = base / "run";
+  fs::create_directories(program_dir);
+  fs::create_directories(run_dir);
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har"}) {
+    fs::copy_file(kProgramDir / f, program_dir / f);
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(program_dir)) files.push_back(e.path());
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  for (const fs::path& f : files) {
+    fs::permissions(f, f.filename() == "minicge" ? read_only | runnable : read_only);
+  }
+  fs::permissions(program_dir, read_only | runnable);
+  // The user's folder: the Command file reads the base data beside the
+  // program.
+  std::string cmf = slurp(kProgramDir / "minicge.cmf");
+  const std::string line = "file BASEDATA = basedata.har ;";
+  cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + (program_dir / "basedata.har").string() + " ;");
+  std::ofstream(run_dir / "minicge.cmf") << cmf;
+  std::ofstream(run_dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+  if (root) {
+    ASSERT_EQ(::chown(run_dir.c_str(), other->pw_uid, other->pw_gid), 0);
+  }
+  std::vector<std::string> words;
+  if (root) {
+    words = {"--reuid=" + std::to_string(other->pw_uid), "--regid=" + std::to_string(other->pw_gid),
+             "--clear-groups", "--reset-env"};
+  }
+  words.push_back((program_dir / "minicge").string());
+  for (const char* a : {"-sti", "minicge.sti", "-los", "%sti"}) words.push_back(a);
+  const int code = root ? kx_testing::run_program(setpriv, words, run_dir)
+                        : kx_testing::run_program(words.front(), {words.begin() + 1, words.end()}, run_dir);
+  RunResult r;
+  r.log = slurp(run_dir / "minicge.log");
+  r.report = slurp(run_dir / "minicge.rpt");
+  EXPECT_EQ(code, 0) << r.log << slurp(run_dir / "terminal.out");
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_EQ(reals(run_dir / "minicge.sl4", "CUMS").size(), 18u);
+  // A system of the example's size is solved on one thread, and the log
+  // says so once.
+  EXPECT_THAT(r.log, HasSubstr("  OPENMP number of threads: 1\n"));
+  EXPECT_EQ(r.log.find("OPENMP number of threads"), r.log.rfind("OPENMP number of threads"));
+  // Nothing was written beside the program.
+  std::vector<fs::path> after;
+  for (const auto& e : fs::directory_iterator(program_dir)) after.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, files);
+  fs::permissions(program_dir, fs::perms::owner_all);
+  if (root && !HasFailure()) fs::remove_all(base);
 }
 
 // The example as bundled (Gragg 2-4-6, two subintervals, automatic
@@ -889,6 +967,47 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
     EXPECT_THAT(r.report, HasSubstr(c.messages.back()));
+  }
+}
+
+// Text written on another system: a Command file and a stored-input file
+// saved with a byte-order mark run as without it; a folder given for either
+// is named as a folder; a Command file whose first line begins with "CREI"
+// is an ordinary Command file, its line refused as any unknown keyword.
+TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct text_case {
+    const char* what;
+    std::string cmf_prefix, sti_prefix;
+    bool cmf_folder = false, sti_folder = false;
+    int exit_code;
+    std::vector<std::string> messages;
+  };
+  const text_case cases[] = {
+      {"marks on both files", bom, bom, false, false, 0, {"(The program has completed without error.)"}},
+      {"a first line of CREI", "CREI is how this line begins\n", "", false, false, 1,
+       {"  %% Unknown keyword 'CREI'", "E-Error in command file input"}},
+      {"a Command file that is a folder", "", "", true, false, 1,
+       {"  %% UNABLE TO OPEN FILE 'minicge.cmf'.", "   This name is the name of a folder, not of a file."}},
+      {"a stored-input file that is a folder", "", "", false, true, 1,
+       {"  %% UNABLE TO OPEN FILE 'minicge.sti'.", "   This name is the name of a folder, not of a file.",
+        "E-Unexpected input in non-recovery mode"}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("text" + std::to_string(++k));
+    if (c.cmf_folder) fs::create_directory(dir_ / "minicge.cmf");
+    else command_file([&](const std::string& cmf) { return c.cmf_prefix + cmf; });
+    if (c.sti_folder) fs::create_directory(dir_ / "minicge.sti");
+    else std::ofstream(dir_ / "minicge.sti") << c.sti_prefix << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "run.log"}, dir_);
+    const std::string log = slurp(dir_ / "run.log");
+    EXPECT_EQ(code, c.exit_code) << log;
+    for (const auto& m : c.messages) EXPECT_THAT(log, HasSubstr(m));
+    if (c.exit_code == 0) {
+      EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+    }
   }
 }
 

@@ -6,14 +6,9 @@
 
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/routines.h"
-#include "solver/base/process_exit.h"
-#include "solver/base/termination.h"
 #include "solver/model/coefficient_totals.h"
-#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/sets/element_store.h"
-#include "solver/sim/psimmod1.h"
 
 namespace voskuv7_dv {
 
@@ -23,22 +18,13 @@ using frame::coefficient;
 using frame::size;
 
 // A set formula leaves 0 or 1 per element of its big set at the place of
-// its subset in the subset-map store; in the passes that work out sets it
-// first reserves that place (the set statement after it advances the count).
-// The place must lie inside the store: a place never reserved is a defect
-// of the run, stopped before anything is written outside the store.
+// its subset in the subset-map store (frame::subset_place reserves it in
+// the passes that work out sets, and stops the run on a place never
+// reserved before anything is written outside the store).
 template <class Holds>
 void set_flags(const frame::identity& id, std::int32_t ssno, std::int32_t bigset, rt::text_ref errmes, Holds&& holds) {
   const std::int64_t n = size(bigset);
-  if ((fvinc1::prelim || psimmod1::postsimpass2) && fvinc1::runtss) {
-    t::ssmpst(ssno) = fvinc6::nssmp + 1;
-    ngincpi8(fvinc6::nssmp + n, fvinc6::dssmp, "DSSMP", errmes);
-  }
-  const std::int64_t first = t::ssmpst(ssno);
-  if (n > 0 && (first < 1 || first + n - 1 > fvinc6::ssmp.size())) {
-    termination::error_stop(id.callinfo.view(), "E-Subset place outside the subset-map store", termination::prog_err_id);
-    rt::end_process(rt::kExitInternal);
-  }
+  const std::int64_t first = frame::subset_place(id, ssno, n, errmes);
   for (std::int64_t k = 1; k <= n; ++k) fvinc6::ssmp(first + k - 1) = holds(k) ? 1 : 0;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ inline array_table arrays;
 
 // Stops the run naming the array that has no storage (a program defect).
 [[noreturn]] void no_storage(char kind, std::int32_t number);
+// Stops the run naming state a routine reads that was never set up (a
+// program defect): `what` as the observer hears it, `message` the stop's.
+[[noreturn]] void missing_state(std::string_view what, std::string_view message);
+[[noreturn]] void no_subset_map(std::int32_t ssno);
 
 // The elements of array `kind` ('c' binary32 coefficient, 'i' integer
 // coefficient, 'v' variable, 'u' update array) number `number` in the
@@ -74,9 +79,12 @@ inline std::int64_t size(std::int32_t setno) {
   return s > 0 ? s : 0;
 }
 
-// Position in its big set of element k of subset `ssno`.
+// Position in its big set of element k of subset `ssno`. A subset whose
+// map was never placed has no start (0).
 inline std::int64_t map(std::int32_t ssno, std::int64_t k) {
-  return fvinc6::ssmp(nbngcom1::ssmpst(ssno) + k - 1);
+  const auto& start = nbngcom1::ssmpst;
+  if (ssno < 1 || ssno > start.size() || start(ssno) < 1) [[unlikely]] no_subset_map(ssno);
+  return fvinc6::ssmp(start(ssno) + k - 1);
 }
 
 // A routine's view of one of its arrays: 1-based indices, first index

@@ -74,6 +74,13 @@ class observer {
   // built-in extent; none for a single value). What a routine reads is
   // known from these alone: the tools that make a model's tables ask here.
   virtual void array_looked_up(char /*kind*/, std::int32_t /*number*/, std::span<const std::int32_t> /*sets*/) {}
+  // A routine reads state that was never set up: `what` names it as a case
+  // of the routine runner gives it ("array c00031", "array colbf entry 3",
+  // "subset 13"). The main program sets all of it up before any routine
+  // runs, so in a model run this is a program defect and the run stops; an
+  // observer may end the run its own way instead (this call does not come
+  // back when it returns).
+  virtual void missing_state(std::string_view /*what*/) {}
 };
 
 namespace seam {

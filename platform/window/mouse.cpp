@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -284,6 +285,15 @@ TBitmap TDrawnComboBox::DrawnItem(int i) const {
     cb->PaintItem(p, img.rect(), i, false);
   }
   return mousedetail::FromImage(img);
+}
+
+// ---- centred labels -----------------------------------------------------------------
+
+void SetTextCentred(TLabel& Label) {
+  static_cast<QLabel*>(Label.Native())->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+bool TextCentred(const TLabel& Label) {
+  return (static_cast<QLabel*>(Label.Native())->alignment() & Qt::AlignHCenter) != 0;
 }
 
 // ---- the program's icon -------------------------------------------------------------

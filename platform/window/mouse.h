@@ -1,6 +1,6 @@
 // Pointer and key events the basic controls of window.h do not tell: mouse
 // presses on a picture, the context-menu key in a grid, a drop-down list
-// whose items the program draws, and the program's icon.
+// whose items the program draws, centred label text and the program's icon.
 //
 // Like the other controls, the events fire for what the user does, and the
 // calls that act as the user (`MouseDown`, `PressContextMenuKey`, `Select`)
@@ -86,6 +86,10 @@ class TDrawnComboBox : public TControl {
   TBitmap DrawnItem(int i) const;
   const char* ClassName() const override { return "TComboBox"; }
 };
+
+// A label's lines centred in its width (they start at its left until then).
+void SetTextCentred(TLabel& Label);
+bool TextCentred(const TLabel& Label);
 
 // The program's icon: the picture every window of the program shows in its
 // frame and task bar entry (where the window system shows one), and that the

@@ -145,6 +145,18 @@ TEST_F(MouseEvents, DrawnListDrawsItsPartsAndTellsTheUsersChoice) {
   EXPECT_EQ(changes, 11);
 }
 
+TEST_F(MouseEvents, CentredLabelKeepsItsWidth) {
+  wnd::TForm f;
+  auto* l = new wnd::TLabel(&f);
+  l->AutoSize = false;
+  l->SetBounds(0, 0, 80, 20);
+  EXPECT_FALSE(wnd::TextCentred(*l));
+  wnd::SetTextCentred(*l);
+  l->SetCaption("7");
+  EXPECT_TRUE(wnd::TextCentred(*l));
+  EXPECT_EQ(l->Width(), 80);
+}
+
 TEST_F(MouseEvents, ApplicationIconIsEveryWindowsIcon) {
   const std::uint32_t blue = 0xFF0000FFu;
   wnd::SetApplicationIcon(Plain(32, 32, blue));

@@ -4,6 +4,9 @@
 
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/forms/qmabout.h"
+#include "gui/main/dravolicon.h"
+#include "platform/window/mouse.h"
 
 namespace {
 
@@ -188,6 +191,44 @@ TEST_F(DravolTest, ModelFilesAndKeywordChecksByColumn) {
   EXPECT_FALSE(CheckKeyWordsDravol(f, 5));
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(CheckKeyWordsDravol(f, 3));
+}
+
+// The about box's icon is the program's; each click on it beeps and
+// switches developer mode, and says which way.
+TEST_F(DravolTest, IconClickSwitchesDeveloperMode) {
+  const wnd::TBitmap icon = DravolinIcon();
+  ASSERT_EQ(icon.Width(), kIconSize);
+  ASSERT_EQ(icon.Height(), kIconSize);
+  EXPECT_EQ(icon.Pixel(0, 0) >> 24, 0u);       // round corners
+  EXPECT_EQ(icon.Pixel(7, 15), 0xFFFFFFFFu);   // the stem of the "D"
+  EXPECT_EQ(icon.Pixel(28, 10), 0xFFFFD200u);  // the top of the climbing line
+  wnd::SetApplicationIcon(icon);
+  SetDeveloperMode(false);
+  const int beeps = wnd::BeepCount();
+  bool modeAfterFirst = false;
+  seam->Answer(wnd::DialogAnswer{wnd::mrOk, "", "", true, [&](wnd::TForm& f) {
+                                   auto* img = static_cast<wnd::TClickImage*>(f.FindControl("ProgramIcon"));
+                                   EXPECT_EQ(img->Picture().Pixel(7, 15), 0xFFFFFFFFu);
+                                   img->Click();
+                                   modeAfterFirst = state.DeveloperMode;
+                                   img->Click();
+                                 }});
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  qmabout::SHowQMAboutBox(3.82f, "Dravolin", state.TempFolder, state.KeepFolder, "", IconClicked, 0, true);
+  wnd::SetApplicationIcon(wnd::TBitmap());
+  EXPECT_TRUE(modeAfterFirst);
+  EXPECT_FALSE(state.DeveloperMode);
+  EXPECT_TRUE(state.NotDeveloperMode);
+  EXPECT_EQ(wnd::BeepCount() - beeps, 2);
+  const auto& shown = seam->Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].Text, "Going into Developer mode (be careful).");
+  EXPECT_EQ(shown[2].Text, "[No longer in Developer mode.]");
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(shown[i].Type, "information");
+    EXPECT_EQ(shown[i].Buttons, std::vector<std::string>{"OK"});
+  }
 }
 
 }  // namespace

@@ -2,10 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/forms/qmabout.h"
 #include "gui/main/dravolicon.h"
+#include "gui/main/tempdircmds.h"
+#include "gui/engine/bigjob.h"
+#include "gui/forms/waitform.h"
+#include "gui/sim/options.h"
 #include "platform/window/mouse.h"
 
 namespace {
@@ -229,6 +237,96 @@ TEST_F(DravolTest, IconClickSwitchesDeveloperMode) {
     EXPECT_EQ(shown[i].Type, "information");
     EXPECT_EQ(shown[i].Buttons, std::vector<std::string>{"OK"});
   }
+}
+
+// A new temporary folder is kept for the next start: the one in use stays
+// until then.
+TEST_F(DravolTest, SpecifyTemporaryDirectoryKeepsTheFolderForTheNextStart) {
+  auto& s = state;
+  const std::string inUse = s.TempFolder;
+  auto folder = [&](const std::string& name) {
+    std::filesystem::create_directories(path(name));
+    ::chmod(path(name).c_str(), 0700);
+    return path(name);
+  };
+  s.FoundTempFolder = folder("found");
+  const std::string next = "This new directory:\r\n";
+  const std::string later =
+      "\r\nwill be used the NEXT time you run Dravolin\r\nYou may need to exit and restart the program now.";
+  // No change wanted: nothing more is said.
+  seam->Answer(wnd::mrNo);
+  SpecifyTemporaryDirectory1Click();
+  EXPECT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(s.TempFolderForNextRun, inUse);
+  // The default: the folder found at the start.
+  seam->Answer(wnd::mrYes);
+  seam->Click("Default");
+  seam->Answer(wnd::mrOk);
+  SpecifyTemporaryDirectory1Click();
+  EXPECT_EQ(s.TempFolderForNextRun, s.FoundTempFolder);
+  EXPECT_EQ(seam->Shown().back().Text, next + s.FoundTempFolder + later);
+  EXPECT_EQ(seam->Shown().back().Type, "information");
+  EXPECT_EQ(seam->Shown().back().Buttons, (std::vector<std::string>{"OK", "Help"}));
+  // Another folder, chosen.
+  const std::string mine = folder("mine");
+  seam->Answer(wnd::mrYes);
+  seam->Click("Another");
+  seam->AnswerText(mine);
+  seam->Answer(wnd::mrOk);
+  SpecifyTemporaryDirectory1Click();
+  EXPECT_EQ(s.TempFolderForNextRun, mine);
+  EXPECT_EQ(seam->Shown().back().Text, next + mine + later);
+  EXPECT_EQ(s.TempFolder, inUse);
+  // The options file keeps it, and the next start takes it.
+  const std::string ini = path("keep/Dravolin.ini");
+  ASSERT_TRUE(simdet::WriteIniOptions(ini, ""));
+  EXPECT_NE(app_test::ReadFile(ini).find("TempDir=" + mine), std::string::npos);
+  bool doRE = false;
+  s.TempFolder = s.TempFolderForNextRun = "";
+  simdet::ReadIniOptions(ini, true, true, true, true, doRE);
+  EXPECT_EQ(s.TempFolder, mine);
+}
+
+// The folder check runs the solution converter (no model is loaded) in the
+// temporary folder; the job timer ends it and tells the result.
+TEST_F(DravolTest, CheckTemporaryDirectoryRunsATestProgram) {
+  auto& s = state;
+  const char* was = std::getenv("COMSPEC");
+  const std::string before = was ? was : "";
+  struct Restore {
+    const char* was;
+    std::string value;
+    ~Restore() { was ? (void)setenv("COMSPEC", value.c_str(), 1) : (void)unsetenv("COMSPEC"); }
+  } restore{was, before};
+  setenv("COMSPEC", KX_CMDPROC, 1);
+  const std::string morfexa = path("prog/morfexa");
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  CheckTemporaryDirectory1Click();
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(0).Text, "Program \r\n  " + morfexa + "\r\ndoes not exist.");
+  EXPECT_EQ(Dialog(1).Text.rfind("Unable to start Temp Dir check.", 0), 0u);
+  EXPECT_EQ(s.StartedJob, 0);
+
+  std::filesystem::copy_file(KX_STANDIN, morfexa);
+  ::chmod(morfexa.c_str(), 0755);
+  s.BatchMode = false;
+  CheckTemporaryDirectory1Click();
+  EXPECT_EQ(s.StartedJob, 61);
+  ASSERT_TRUE(waitform::WaitFormShowing);
+  EXPECT_EQ(waitform::WaitForm()->Label1->Caption(), "Checking Temporary Directory");
+  seam->Answer(wnd::mrOk);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (s.StartedJob == 61 && std::chrono::steady_clock::now() < deadline) {
+    runeng::DosJobTimerTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(s.StartedJob, 0);
+  EXPECT_FALSE(runeng::JobTimerOn());
+  EXPECT_FALSE(waitform::WaitFormShowing);
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(2).Text, "Temporary Directory\r\n  " + s.TempFolder + "\r\nseems ok.");
+  EXPECT_TRUE(std::filesystem::exists(s.TempFolder + "/tdcheck.rpt"));
 }
 
 }  // namespace

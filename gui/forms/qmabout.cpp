@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 namespace qmabout {
 
 namespace {
-wnd::TLabel* Centred(wnd::TControl* parent, wnd::TRect r, const std::string& text) {
+wnd::TLabel* Centred(wnd::TControl* parent, wnd::TRect r, const std::string& text, bool across = true) {
   auto* l = new wnd::TLabel(parent);
   l->AutoSize = false;
   l->WordWrap = true;
   l->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  if (across) wnd::SetTextCentred(*l);
   l->SetCaption(text);
   return l;
 }
@@ -64,7 +65,7 @@ TqmAboutBox::TqmAboutBox() {
   HelpBtn = Button(this, "&Help", wnd::Bounds(74, 262, 60, 27));
   Panel2 = new wnd::TPanel(this);
   Panel2->SetBounds(4, 146, 509, 31);
-  Label4 = Centred(Panel2, wnd::Bounds(8, 4, 480, 22), "");
+  Label4 = Centred(Panel2, wnd::Bounds(8, 4, 480, 22), "", false);
   DiagBtn = Button(this, "&Diagnostics", wnd::Bounds(150, 262, 105, 27));
   DiagBtn->SetHint("Left click for regular diagnostics\r\nRight click for extended diagnostics");
   DiagBtn->OnClick = [this](wnd::TButton&) { DiagBtnMouseUp(false); };

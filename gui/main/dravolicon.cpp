@@ -6,30 +6,22 @@
 #include <cstdint>
 
 #include "gui/forms/workarea.h"
+#include "gui/main/accfaces.h"
 #include "gui/main/dravol.h"
 
 namespace dravol {
 
-namespace {
-
-std::uint32_t IconArgb(int r, int g, int b) {
-  return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
-         static_cast<std::uint32_t>(b);
-}
-
-}  // namespace
-
 wnd::TBitmap DravolinIcon() {
   const int n = kIconSize;
   wnd::TBitmap b(n, n);
-  const std::uint32_t clear = 0x00000000u, white = IconArgb(255, 255, 255), yellow = IconArgb(255, 210, 0);
+  const std::uint32_t clear = 0x00000000u, white = Argb(255, 255, 255), yellow = Argb(255, 210, 0);
   // The tile: rounded corners, darker towards the bottom.
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const int cx = x < 4 ? 4 - x : x > n - 5 ? x - (n - 5) : 0;
       const int cy = y < 4 ? 4 - y : y > n - 5 ? y - (n - 5) : 0;
       const bool outside = cx * cx + cy * cy > 16;
-      b.SetPixel(x, y, outside ? clear : IconArgb(20, 50 + 60 * (n - y) / n, 140 + 60 * (n - y) / n));
+      b.SetPixel(x, y, outside ? clear : Argb(20, 50 + 60 * (n - y) / n, 140 + 60 * (n - y) / n));
     }
   // The "D": a straight stem and a round bow, two pixels thick.
   for (int y = 6; y <= 25; ++y)

@@ -19,6 +19,19 @@ wnd::TBitmap Plain(int w, int h, std::uint32_t argb) {
   return b;
 }
 
+// A grid of three columns of these widths and four rows, the first the
+// heading, filling its 400 by 300 form.
+wnd::TStringGrid* Grid(wnd::TForm& f, const std::vector<int>& widths) {
+  f.SetClientSize(400, 300);
+  auto* g = new wnd::TStringGrid(&f);
+  g->SetBounds(0, 0, 400, 300);
+  g->SetColCount(static_cast<int>(widths.size()));
+  g->SetRowCount(4);
+  g->SetFixedRows(1);
+  for (std::size_t c = 0; c < widths.size(); ++c) g->SetColWidth(static_cast<int>(c), widths[c]);
+  return g;
+}
+
 TEST_F(MouseEvents, PictureTellsPressReleaseAndClick) {
   wnd::TForm f;
   auto* img = new wnd::TClickImage(&f);
@@ -56,13 +69,7 @@ TEST_F(MouseEvents, PictureTellsPressReleaseAndClick) {
 
 TEST_F(MouseEvents, ContextMenuKeyInAGridTellsItsHandlerNotTheRightClick) {
   wnd::TForm f;
-  f.SetClientSize(400, 300);
-  auto* g = new wnd::TStringGrid(&f);
-  g->SetBounds(0, 0, 400, 300);
-  g->SetColCount(3);
-  g->SetRowCount(4);
-  g->SetFixedRows(1);
-  for (int c = 0; c < 3; ++c) g->SetColWidth(c, 90);
+  wnd::TStringGrid* g = Grid(f, {90, 90, 90});
   g->SetCurrent(2, 3);
   int rightClicks = 0;
   std::vector<std::string> keys;
@@ -87,15 +94,7 @@ TEST_F(MouseEvents, ContextMenuKeyInAGridTellsItsHandlerNotTheRightClick) {
 
 TEST_F(MouseEvents, CellScreenRectFollowsColumnsAndRows) {
   wnd::TForm f;
-  f.SetClientSize(400, 300);
-  auto* g = new wnd::TStringGrid(&f);
-  g->SetBounds(0, 0, 400, 300);
-  g->SetColCount(3);
-  g->SetRowCount(4);
-  g->SetFixedRows(1);
-  g->SetColWidth(0, 50);
-  g->SetColWidth(1, 120);
-  g->SetColWidth(2, 70);
+  wnd::TStringGrid* g = Grid(f, {50, 120, 70});
   f.Show();
   wnd::ProcessMessages();
   const wnd::TRect a = wnd::CellScreenRect(*g, 0, 1), b = wnd::CellScreenRect(*g, 1, 1), c = wnd::CellScreenRect(*g, 1, 2);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
@@ -222,9 +223,15 @@ bool ReadTextForWindow(const std::string& File, std::string& Text, std::size_t L
   Text.clear();
   std::ifstream f(File, std::ios::binary);
   if (!f) return false;
-  std::string bytes(Limit + 1, '\0');
-  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(f.gcount()));
+  // Read in blocks, so that a small file does not cost the whole limit.
+  std::string bytes;
+  std::vector<char> block(std::size_t{1} << 16);
+  while (bytes.size() <= Limit) {
+    f.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const std::streamsize got = f.gcount();
+    if (got > 0) bytes.append(block.data(), static_cast<std::size_t>(got));
+    if (!f) break;
+  }
   if (f.bad()) return false;
   if (bytes.size() > Limit) {
     bytes.resize(Limit);

@@ -115,22 +115,42 @@ class ContextKeyFilter : public QObject {
  public:
   explicit ContextKeyFilter(QObject* parent) : QObject(parent) { setObjectName("kxContextMenuKey"); }
   std::function<void()> handler;
+  // One press of the key is told once: the window system may send a
+  // context-menu event of its own beside the key press, before it (X does
+  // for the menu key) or after it; the key's release ends the press.
   bool eventFilter(QObject*, QEvent* e) override {
     if (!handler) return false;
-    if (e->type() == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(e);
-      const bool shiftF10 = k->key() == Qt::Key_F10 && (k->modifiers() & Qt::ShiftModifier);
-      if (k->key() != Qt::Key_Menu && !shiftF10) return false;
-      handler();
-      return true;  // taken: no context-menu event follows
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool shiftF10 = k->key() == Qt::Key_F10 && (k->modifiers() & Qt::ShiftModifier);
+        if (k->key() != Qt::Key_Menu && !shiftF10) return false;
+        Tell(byKey);
+        return true;
+      }
+      case QEvent::ContextMenu:
+        if (static_cast<QContextMenuEvent*>(e)->reason() != QContextMenuEvent::Keyboard) return false;
+        Tell(byEvent);
+        return true;
+      case QEvent::KeyRelease:
+        told_ = none;
+        return false;
+      default:
+        return false;
     }
-    if (e->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
-      handler();
-      return true;
-    }
-    return false;
   }
+
+ private:
+  enum Way { none, byKey, byEvent };
+  void Tell(Way way) {
+    if (told_ != none && told_ != way) {
+      told_ = none;  // the other half of a press already told
+      return;
+    }
+    told_ = way;
+    handler();
+  }
+  Way told_ = none;
 };
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -90,6 +95,40 @@ TEST_F(MouseEvents, ContextMenuKeyInAGridTellsItsHandlerNotTheRightClick) {
   wnd::PressContextMenuKey(*g);
   EXPECT_EQ(second, 1);
   EXPECT_EQ(keys.size(), 1u);
+}
+
+// The window system may send its own context-menu event with the key
+// press (before it, on X): one press of the key is told once; a mouse's
+// context-menu event is not the key's.
+TEST_F(MouseEvents, ContextMenuKeyIsToldOncePerPress) {
+  wnd::TForm f;
+  wnd::TStringGrid* g = Grid(f, {90, 90, 90});
+  int told = 0;
+  wnd::SetContextMenuKeyHandler(*g, [&](wnd::TStringGrid&) { ++told; });
+  QWidget* w = g->Native();
+  auto menuEvent = [&](QContextMenuEvent::Reason why) {
+    QContextMenuEvent e(why, QPoint(5, 5));
+    QApplication::sendEvent(w, &e);
+  };
+  auto key = [&](QEvent::Type t, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent e(t, k, m);
+    QApplication::sendEvent(w, &e);
+  };
+  menuEvent(QContextMenuEvent::Keyboard);  // as X sends it: event, press, release
+  key(QEvent::KeyPress, Qt::Key_Menu);
+  key(QEvent::KeyRelease, Qt::Key_Menu);
+  EXPECT_EQ(told, 1);
+  key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);  // press, event, release
+  menuEvent(QContextMenuEvent::Keyboard);
+  key(QEvent::KeyRelease, Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(told, 2);
+  key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);  // the key alone
+  key(QEvent::KeyRelease, Qt::Key_F10, Qt::ShiftModifier);
+  menuEvent(QContextMenuEvent::Keyboard);  // the event alone
+  EXPECT_EQ(told, 4);
+  menuEvent(QContextMenuEvent::Mouse);
+  key(QEvent::KeyPress, Qt::Key_A);
+  EXPECT_EQ(told, 4);
 }
 
 TEST_F(MouseEvents, CellScreenRectFollowsColumnsAndRows) {

@@ -13,6 +13,7 @@
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"
@@ -32,7 +33,7 @@ constexpr int kModelDataPage = 1, kSimOverviewPage = 2, kClosureShockPage = 3;
 
 // A missing essential input: its page comes to the front, then the message.
 bool Essential(const std::string& Text, int Help, int Page) {
-  dravol::state.ActivePage = Page;
+  simdet::ChangeToPage(Page);
   workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
   return false;
 }

@@ -46,7 +46,7 @@ std::string CMFRowLabel(int Row) {
   if (Row == 2) return "CMFStart";
   if (Row == 3) return "Common";
   const int p = Period(Row);
-  return R.StringDescForPeriod[p] + (R.UseAlternativeSLMethodInYear[p] ? "*" : "");
+  return R.StringDescForPeriod[p] + (R.AlternativeSLMethodInUse && R.UseAlternativeSLMethodInYear[p] ? "*" : "");
 }
 
 std::string CMFCellText(int Row, int Col) {

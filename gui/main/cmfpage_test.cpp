@@ -57,7 +57,10 @@ TEST_F(CMFPageTest, TextsOfTheTable) {
     EXPECT_EQ(CMFCellText(c.row, c.col), c.text) << c.row << "," << c.col;
   }
   EXPECT_EQ(cmfPage.TopPanelCaption, "All files here must be in directory: " + path("work"));
+  // The mark shows only while the alternative method is in use.
   R().UseAlternativeSLMethodInYear[2] = true;
+  EXPECT_EQ(CMFCellText(5, 0), "2006");
+  R().AlternativeSLMethodInUse = true;
   EXPECT_EQ(CMFCellText(5, 0), "2006*");
   // The base not rerun: the Policy closure column belongs to the Policy.
   UpdateRerunBaseWithPolClosures(true);

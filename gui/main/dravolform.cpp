@@ -193,18 +193,31 @@ void TDravolinForm::CreateControls() {
   // Model / Data
   auto* md = Page[kModelDataPage];
   ModelLabel = Label(md, "ModelLabel", state.ModelLabel);
-  ChangeModelButton = Button(md, "ChangeModelButton", "Change");
+  ModelLabel->OnClick = [this](wnd::TLabel&) { ModelLabelClick(); };
+  ChangeModelButton = Button(md, "ChangeModelButton", "Change &Model");
+  ChangeModelButton->OnClick = [this](wnd::TButton&) { ChangeModelButtonClick(); };
   NotWinconsoleExeCheckBox = Make<wnd::TCheckBox>(md, "NotWinconsoleExeCheckBox");
   NotWinconsoleExeCheckBox->SetCaption(state.NotWinconsoleExeCaption);
   NotWinconsoleExeCheckBox->SetVisible(false);
-  ModelHelpBitBtn = Button(md, "ModelHelpBitBtn", "Help");
+  NotWinconsoleExeCheckBox->OnClick = [](wnd::TCheckBox& c) { state.NotWinconsoleExeCheckBox = c.Checked(); };
+  ModelHelpBitBtn = Button(md, "ModelHelpBitBtn", "&Help (Models) ");
+  ModelHelpBitBtn->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7006); };
   InputFilesLabel = Label(md, "InputFilesLabel", "Input files for First Period of Base Case:");
   InputFilesLabel2 = Label(md, "InputFilesLabel2", "");
-  FirstYearInputFilesListBox = Make<wnd::TMemo>(md, "FirstYearInputFilesListBox");
-  FirstYearInputFilesListBox->ReadOnly = true;
-  SaveDataFilesButton = Button(md, "SaveDataFilesButton", "Save List");
-  LoadDataFilesButton = Button(md, "LoadDataFilesButton", "Load List");
-  DataFilesHelpBitBtn = Button(md, "DataFilesHelpBitBtn", "Help");
+  FirstYearInputFilesListBox = Make<wnd::TListBox>(md, "FirstYearInputFilesListBox");
+  FirstYearInputFilesListBox->SetItems({"file ??? = ?? ;"});
+  FirstYearInputFilesListBox->OnKeyPress = [this](wnd::TListBox&, char& k) { FirstYearInputFilesListBoxKeyPress(k); };
+  FirstYearInputFilesListBox->OnKeyDown = [this](wnd::TListBox&, int& k) { FirstYearInputFilesListBoxKeyDown(k); };
+  FirstYearInputFilesListBox->OnMouseUp = [this](wnd::TListBox&, int button, int x, int y) {
+    if (button == 2) ShowFirstYearDataPopup(x, y);
+  };
+  CreateModelDataPopup();
+  SaveDataFilesButton = Button(md, "SaveDataFilesButton", "Save &As ...");
+  SaveDataFilesButton->OnClick = [this](wnd::TButton&) { SaveDataFilesButtonClick(); };
+  LoadDataFilesButton = Button(md, "LoadDataFilesButton", "&Load ...");
+  LoadDataFilesButton->OnClick = [this](wnd::TButton&) { LoadDataFilesButtonClick(); };
+  DataFilesHelpBitBtn = Button(md, "DataFilesHelpBitBtn", "Help (&Data) ");
+  DataFilesHelpBitBtn->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7007); };
 
   // Sim Overview
   auto* so = Page[kSimOverviewPage];
@@ -280,7 +293,12 @@ void TDravolinForm::CreateControls() {
     };
   };
   spin(REIterationsBaseSpinEdit, state.REIterationsBaseSpinEdit);
-  spin(REIterationsRerunSpinEdit, state.REIterationsRerunSpinEdit);
+  REIterationsRerunSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
+    if (filling_ || !state.StartUpDone) return;
+    state.REIterationsRerunSpinEdit = s.Value();
+    runeng::REIterationsRerunSpinEditChange();
+    if (s.Value() != state.REIterationsRerunSpinEdit) ShowREGroup();
+  };
   spin(REIterationsPolicySpinEdit, state.REIterationsPolicySpinEdit);
   REPolicyStartSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
     if (filling_ || !state.StartUpDone) return;
@@ -343,6 +361,8 @@ void TDravolinForm::CreateControls() {
   OtherFilesTable = Make<wnd::TStringGrid>(Page[kOtherFilesPage], "OtherFilesTable");
   OtherFilesTable->SetColCount(kOtherFilesColumns);
   OtherFilesTable->SetFixedRows(1);
+  WireSimOverviewButtons();
+  CreateAlternativeSLMethodPopup();
 }
 
 void TDravolinForm::SetSizes() {
@@ -596,7 +616,16 @@ void TDravolinForm::ShowAllPages() {
 
 void TDravolinForm::SetupModelDataPage() {
   ModelLabel->SetCaption(state.ModelLabel);
-  FirstYearInputFilesListBox->SetLines(state.FirstYearInputFilesListBox);
+  SetNotWinconcoleExeCaption();
+  // A list without a model shows the placeholder line.
+  const std::vector<std::string>& lines = state.FirstYearInputFilesListBox;
+  const int keep = FirstYearInputFilesListBox->ItemIndex();
+  if (FirstYearInputFilesListBox->Items() != lines)
+    FirstYearInputFilesListBox->SetItems(lines.empty() && simdet::model.ModelFileName.empty()
+                                             ? std::vector<std::string>{"file ??? = ?? ;"}
+                                             : lines);
+  if (keep >= 0 && keep < FirstYearInputFilesListBox->Count()) FirstYearInputFilesListBox->SetItemIndex(keep);
+  SaveDataFilesButton->SetEnabled(state.SaveDataFilesButton && runeng::bigjob.ControlsEnabled);
 }
 
 void TDravolinForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {
@@ -775,15 +804,31 @@ void TDravolinForm::ShowOrHideTolmekRE() {
 bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   if (!Visible()) return true;
   const int leaving = shownPage_;
-  if (leaving == kSimOverviewPage && Index != kSimOverviewPage && !SimOverviewPageOk()) return false;
-  if (leaving == kClosureShockPage && Index != kClosureShockPage) CMFPage->LeavePage();
-  if (leaving == kOtherFilesPage && Index != kOtherFilesPage) {
-    OtherFilesTable->SetCurrent(0, 0);
-    simdet::CheckModelFileDetailsAreOk();
+  switch (leaving) {
+    case kModelDataPage:
+      simdet::ProcessModel(false, false);
+      (void)simdet::AreInputDataFilesSelected(false);
+      (void)simdet::CheckShortNamesDataCMFBits(false);
+      SetupModelDataPage();
+      break;
+    case kSimOverviewPage:
+      if (Index != kSimOverviewPage && !CMFPage->Refresh()) return false;
+      break;
+    case kClosureShockPage: CMFPage->LeavePage(); break;
+    case kOtherFilesPage:
+      OtherFilesTable->SetCurrent(0, 0);
+      simdet::CheckModelFileDetailsAreOk();
+      break;
+    default: break;
   }
   ShowOrHideRunPanelAccelerators(true);
   switch (Index) {
-    case kModelDataPage: SetupModelDataPage(); break;
+    case kModelDataPage:
+      NotWinconsoleExeCheckBox->SetVisible(false);
+      simdet::ProcessModel(false, false);
+      (void)simdet::AreInputDataFilesSelected(false);
+      SetupModelDataPage();
+      break;
     case kSimOverviewPage: SetupSimOverviewPage(); break;
     case kClosureShockPage: CMFPage->EnterPage(); break;
     case kResultsPage:
@@ -797,12 +842,16 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   return true;
 }
 
+void TDravolinForm::ShowPage(int Index) {
+  TabbedNotebook1->ShowPageUnchecked(Index);
+  state.ActivePage = shownPage_ = TabbedNotebook1->ActivePageIndex();
+}
+
 void TDravolinForm::ShowOrHideRunPanelAccelerators(bool Show) {
   for (wnd::TButton* b : {HelpBtnPanel1, CancelBigJobPanel, RunAllPanel, ReRunBasePanel, RunPolicyPanel, RunBaseCasePanel})
     b->SetShowAccelerator(Show);
 }
 
-bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
 
 }  // namespace dravol
 

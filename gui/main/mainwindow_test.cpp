@@ -109,7 +109,7 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   if (HasFatalFailure()) return;
 
   // The pages show the loaded simulation.
-  const auto lines = form->FirstYearInputFilesListBox->Lines();
+  const auto lines = form->FirstYearInputFilesListBox->Items();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("File FID = ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("fid98.har ; ! "), std::string::npos) << lines[0];

@@ -58,6 +58,14 @@ inline void WriteModelTable(const std::string& f, bool analysis = false) {
     for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
     ASSERT_TRUE(hd->AddHeaderNil(h, e)) << e;
   };
+  // What the model check reads: the model updates data (PGAC), two files
+  // and one read (PGCN), the read from a file (RDFN, RDIN).
+  strs("PGAC", {"y", "n", "n", "n", "n"}, 1);
+  ints("PGCN", {0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0});
+  if (!analysis) {
+    ints("RDFN", {1});
+    strs("RDIN", {"y"}, 1);
+  }
   if (analysis) {
     strs("STNM", {"S3", "S2"}, 12);
     ints("SSZ ", {3, 2});

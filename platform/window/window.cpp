@@ -158,6 +158,15 @@ void Start() {
     const char* disp = std::getenv("DISPLAY");
     const char* way = std::getenv("WAYLAND_DISPLAY");
     if ((!plat || !*plat) && (!disp || !*disp) && (!way || !*way)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The forms are laid out in screen pixels from their font heights,
+    // which follow the screen's resolution already: the toolkit's own
+    // scaling is off. With it, a fractional factor (1.34 on some screens)
+    // made the window system's window larger than the drawn forms, and
+    // mouse clicks landed on the wrong controls.
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    unsetenv("QT_SCALE_FACTOR");
+    unsetenv("QT_SCREEN_SCALE_FACTORS");
+    unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     static int argc = 1;
     static char name[] = "dravolin";
     static char* argv[] = {name, nullptr};
@@ -1547,7 +1556,8 @@ std::vector<std::string> ControlMapLines() {
         kit.insert(bar);
         for (int i = 0; i < bar->count(); ++i)
           lines.push_back(MapLine("tab", c->Name + ":" + std::to_string(i), Global(bar, bar->tabRect(i)),
-                                  S(bar->tabText(i))));
+                                  S(bar->tabText(i))) +
+                          (i == bar->currentIndex() ? "\t*" : ""));
       }
     }
   }

@@ -682,7 +682,8 @@ bool SaveFileDialog(const std::string& title, const std::string& initial_dir, co
 // What a person sees on the screen, one line per thing, tab-separated:
 //   window   <X window id, decimal> x y w h <title>   (each visible top-level window)
 //   control  <name> x y w h <caption>                 (each visible control of a form)
-//   tab      <page control>:<index> x y w h <caption> (each tab of a page control)
+//   tab      <page control>:<index> x y w h <caption> (each tab of a page control;
+//                                                      the shown page's ends "\t*")
 //   menu     <caption> x y w h                        (each title of a menu bar)
 //   menuitem <caption> x y w h                        (each entry of an open menu)
 //   widget   <class> x y w h <text>                   (buttons, fields and lists of

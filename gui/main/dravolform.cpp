@@ -79,12 +79,16 @@ TDravolinForm::TDravolinForm() {
   };
   CreateControls();
   CreateMenus();
+  // A quick series of size changes costs one layout: each restarts the
+  // timer, and the layout follows 300 ms after the last.
   tmrResize_ = std::make_unique<wnd::TTimer>();
   tmrResize_->Interval = 300;
   tmrResize_->OnTimer = [this] {
     tmrResize_->SetEnabled(false);
     SetSizes();
+    CMFPage->Repaint();
   };
+  OnResize = [this](wnd::TForm&) { FormResize(); };
   // The bottom panel follows the running big job.
   tmrJobStatus_ = std::make_unique<wnd::TTimer>();
   tmrJobStatus_->Interval = 200;
@@ -365,7 +369,40 @@ void TDravolinForm::CreateControls() {
   CreateAlternativeSLMethodPopup();
 }
 
+void TDravolinForm::FormResize() {
+  // The layout's own size changes are no reason for another layout.
+  if (layingOut_ || !tmrResize_) return;
+  const int wasW = Width(), wasH = Height();
+  SetFormConstraints();
+  // Larger limits may have grown the window: it stays on the work area.
+  if (Visible() && (Width() > wasW || Height() > wasH)) KeepOnWorkArea();
+  tmrResize_->SetEnabled(false);
+  tmrResize_->SetEnabled(true);
+}
+
+void TDravolinForm::SetFormConstraints() {
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  wnd::TFont f = Font();
+  f.SetSize(state.FontSize);
+  const int U = std::max(8, std::abs(f.Height));
+  const TLayoutUnits l =
+      LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1, area.Width(), area.Height());
+  // The menu bar's height of the last layout: between layouts a narrower
+  // window may wrap the bar onto more lines for a moment.
+  const int menuH = menuHeight_;
+  MaxWidth = area.Width();
+  MaxHeight = area.Height();
+  MinWidth = std::min(std::max(l.MinWidth, neededWidth_), area.Width());
+  MinHeight = std::min(l.MinHeight + menuH, area.Height());
+  ApplyConstraints();
+}
+
 void TDravolinForm::SetSizes() {
+  struct Guard {
+    bool& b;
+    explicit Guard(bool& x) : b(x) { b = true; }
+    ~Guard() { b = false; }
+  } guard(layingOut_);
   const int wasW = Width(), wasH = Height();
   SetSizesAtPlace();
   // A window that grew stays on the work area.
@@ -381,6 +418,7 @@ void TDravolinForm::SetSizesAtPlace() {
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
   if (need > MinWidth) {
     const int wanted = std::min(need, area.Width());
+    neededWidth_ = wanted;
     MinWidth = wanted;
     ApplyConstraints();
     if (ClientWidth() < wanted) SetClientSize(wanted, ClientHeight());
@@ -428,19 +466,23 @@ void TDravolinForm::LayOut() {
                        area.Height());
   // The menu bar across the top; the pages and the bottom panel below it.
   MainMenu1->Rebuild();
-  const int menuH = MainMenu1->Height();
-  MinWidth = units_.MinWidth;
-  MinHeight = std::min(units_.MinHeight + menuH, area.Height());
-  ApplyConstraints();
+  const int menuH = menuHeight_ = MainMenu1->Height();
+  SetFormConstraints();
   if (ClientWidth() < MinWidth || ClientHeight() < MinHeight)
     SetClientSize(std::max(ClientWidth(), MinWidth), std::max(ClientHeight(), MinHeight));
   const int W = ClientWidth(), Hh = ClientHeight();
   laidOutWidth_ = W;
   laidOutHeight_ = Hh;
   const auto& l = units_;
-  BottomPanel->SetBounds(0, Hh - l.BottomPanel, W, l.BottomPanel);
-  TabbedNotebook1->SetBounds(0, menuH, W, Hh - l.BottomPanel - menuH);
-  const int bh = l.BottomPanel;
+  // The job labels: blue and bold in a smaller font, each as high as its
+  // font's line; the panel grows when three lines do not fit in it.
+  wnd::TFont jf = f;
+  jf.Height = -NearestEven(0.72 * U);
+  jf.Bold = true;
+  const int jobLine = wnd::TextHeight(jf);
+  const int bh = std::max(l.BottomPanel, 3 * jobLine);
+  BottomPanel->SetBounds(0, Hh - bh, W, bh);
+  TabbedNotebook1->SetBounds(0, menuH, W, Hh - bh - menuH);
   CancelBigJobPanel->SetBounds(0, 0, 6 * U, bh);
   const int pad = U;
   RunBaseCasePanel->SetBounds(0, 0, Fit(RunBaseCasePanel, 5 * U, pad), bh);
@@ -453,9 +495,13 @@ void TDravolinForm::LayOut() {
   btnFontSize->SetBounds(W - bh / 2, 0, bh / 2, bh);
   const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
   const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
-  JobBottomLabel1->SetBounds(jobLeft, 0, jobWidth, bh / 3);
-  JobBottomLabel2->SetBounds(jobLeft, bh / 3, jobWidth, bh / 3);
-  JobBottomLabel3->SetBounds(jobLeft, 2 * bh / 3, jobWidth, bh / 3);
+  const int jobTop = (bh - 3 * jobLine) / 2;
+  wnd::TLabel* jobs[3] = {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3};
+  for (int i = 0; i < 3; ++i) {
+    jobs[i]->SetFont(jf);
+    jobs[i]->SetTextColour(kRgbBlue);
+    jobs[i]->SetBounds(jobLeft, jobTop + i * jobLine, jobWidth, jobLine);
+  }
 
   // The pages' client area: the page control less its tabs and frame
   // (a page not shown yet has no size of its own).
@@ -798,7 +844,7 @@ void TDravolinForm::ShowOrHideTolmekRE() {
   const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
   if (auto* re = MenuItem("TolmekRE1")) re->Visible = shown;
   REGroupBox->SetVisible(shown);
-  if (MainMenu1 && Visible()) SetSizes();
+  if (MainMenu1 && Visible()) FormResize();
 }
 
 bool TDravolinForm::TabbedNotebook1Changing(int Index) {

@@ -131,6 +131,13 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
+  // A change of size, font or the rational-expectations controls: the size
+  // limits now, the layout when the resize timer fires.
+  void FormResize();
+  // The size limits: at most the work area; at least 53U wide and 38U high
+  // (43U with the rational-expectations controls), or what the pages need.
+  void SetFormConstraints();
+  bool ResizePending() const { return tmrResize_ && tmrResize_->Enabled(); }
   // The size and place of the window at start: half the work area, then the
   // position kept in section "xpos" of the options file (when it exists),
   // within the size limits of the layout.
@@ -226,6 +233,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   int shownPage_ = 0;
   int pageW_ = 0;  // the page before a change
   int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
+  int neededWidth_ = 0;  // the width the pages' contents needed at the last layout
+  bool layingOut_ = false;
+  int menuHeight_ = 0;  // the menu bar's height at the last layout
   TLayoutUnits units_;
   std::unique_ptr<wnd::TTimer> tmrResize_;
   int zoomStartDistance_ = 0;  // the fingers' distance at a zoom gesture's start

@@ -638,7 +638,7 @@ void TDravolinForm::SpinButton1DownClick() {
     state.FontSize = kMinFontSize;
     wnd::Beep();
   }
-  SetSizes();
+  FormResize();
 }
 
 void TDravolinForm::SpinButton1UpClick() {
@@ -652,7 +652,7 @@ void TDravolinForm::SpinButton1UpClick() {
     state.FontSize = kMaxFontSize;
     wnd::Beep();
   }
-  SetSizes();
+  FormResize();
 }
 
 }  // namespace dravol

@@ -251,6 +251,13 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   // Options menu shows it.
   ASSERT_TRUE(form->MainMenu1->Choose(form->MenuItem("HideRationalExpectations1")));
   EXPECT_TRUE(form->REGroupBox->Visible());
+  // The window is laid out again when the resize timer fires.
+  EXPECT_TRUE(form->ResizePending());
+  for (int i = 0; i < 100 && form->ResizePending(); ++i) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(form->ResizePending());
   Settle();
   const bool onX = wnd::WindowSystemName() == "xcb";
   // Mapped and visible at the size of the layout's start.

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "gui/engine/standin_model.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/main/dravolform.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -69,5 +71,35 @@ inline void MakeThreePeriodSim(const std::string& root, const std::string& w, co
   std::string msg;
   ASSERT_TRUE(simdet::WriteDynamicSimInfo(w + "/sim.ds1", false, 0, msg)) << msg;
 }
+
+// The main window shown, headless, on the simulation of three yearly
+// periods (MakeThreePeriodSim in the working folder w).
+class StandInWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    w = path("work");
+    MakeThreePeriodSim(dir, w, KX_STANDIN);
+    if (HasFatalFailure()) return;
+    form = std::make_shared<dravol::TDravolinForm>();
+    dravol::RegisterForm(form);
+    form->SetClientSize(1000, 700);
+    form->Show();
+    form->SetSizes();
+    form->ShowAllPages();
+    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    AppTest::TearDown();
+  }
+  const wnd::DialogRecord& Last() const {
+    if (seam->Shown().empty()) throw std::runtime_error("no dialog was shown");
+    return seam->Shown().back();
+  }
+  std::string w;
+  std::shared_ptr<dravol::TDravolinForm> form;
+};
 
 }  // namespace app_test

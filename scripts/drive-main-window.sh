@@ -226,6 +226,7 @@ labels() {
 # Run the Base: the Results page comes forward at the end.
 click control RunBaseCasePanel
 for i in $(seq 1 200); do
+  labels
   # The wait windows have no buttons: they close themselves.
   dlg=$(awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7; exit }' "$map")
   if [ -n "$dlg" ]; then
@@ -238,7 +239,6 @@ for i in $(seq 1 200); do
   elif [ "$(shown)" = "TabbedNotebook1:4" ] && ! find control CancelBigJobPanel | grep -q .; then
     break
   fi
-  labels
   sleep 0.3
 done
 [ "$(shown)" = "TabbedNotebook1:4" ] || fail "the Results page did not come forward"

@@ -77,6 +77,27 @@ window() {
   done
   fail "no window \"$1\""
 }
+# Only the main window on the screen (a dialog that closed is gone).
+nodialog() {
+  for _k in $(seq 1 50); do
+    awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { f = 1 } END { exit f }' "$map" && return 0
+    sleep 0.2
+  done
+}
+# A button of the main window that opens a dialog: clicked again when the
+# click was lost (a machine under load may still be closing the last box).
+opens() {
+  for _try in 1 2 3; do
+    nodialog
+    click control "$1"
+    for _k in $(seq 1 25); do
+      awk -F '\t' -v t="$2" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+      sleep 0.2
+    done
+    say "no \"$2\" yet after a click on $1: again"
+  done
+  fail "no window \"$2\" after clicks on $1"
+}
 typename() { sleep 0.8; xdotool type --delay 20 "$1"; sleep 0.3; }
 # A file chooser's name typed, then its button clicked. A click into the
 # name field first closes the list of completions the typing opened.
@@ -104,6 +125,7 @@ waitfor() {
 }
 shown() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
 page() {
+  nodialog
   click tab "TabbedNotebook1:$1"
   [ "$(shown)" = "TabbedNotebook1:$1" ] || fail "page $1 not shown after a click on its tab (shown: $(shown))"
   say "page $1 shown"
@@ -144,8 +166,7 @@ sizes
 
 # The model and its first-period data, by the mouse.
 page 1
-click control ChangeModelButton
-window "Select Model"
+opens ChangeModelButton "Select Model"
 choose "$work/model/vosk" "&Open"
 waitfor "Model (click for details): $work/model/vosk" || fail "the model was not loaded"
 say "model chosen"
@@ -176,14 +197,12 @@ sleep 0.5
 waitfor "Dravolin - vosk  BS1-BR1-PL1  [1997-2000]" || fail "the periods and sim names are not those typed"
 say "three periods, sim names typed"
 # Save the sim details, then load them back.
-click control SaveSimDetailsBtn
-window "Save Sim Details"
+opens SaveSimDetailsBtn "Save Sim Details"
 choose mysim.ds1 "&Save"
 for _k in $(seq 1 50); do [ -f "$work/sims/mysim.ds1" ] && break; sleep 0.2; done
 [ -f "$work/sims/mysim.ds1" ] || fail "mysim.ds1 was not saved"
 say "sim details saved"
-click control LoadSimDetailsBtn
-window "Choose Sim Details file to load"
+opens LoadSimDetailsBtn "Choose Sim Details file to load"
 shot load
 clicktext control "Load"
 window "File: mysim.ds1. Which parts to load?"
@@ -192,14 +211,12 @@ clicktext control "OK"
 sleep 1
 say "sim details loaded"
 # The results map.
-click control ChangeResultMapFileBtn
-window "Results Mapping File"
+opens ChangeResultMapFileBtn "Results Mapping File"
 choose "$work/sims/results.map" "&Open"
 waitfor "$work/sims/results.map" || fail "the results map was not chosen"
 say "results map chosen"
 # The solution method.
-click control ChangeSolButton
-window "Choose Solution Method"
+opens ChangeSolButton "Choose Solution Method"
 click control "MethodRG:1"
 clicktext control "OK"
 sleep 0.5
@@ -224,6 +241,7 @@ labels() {
   done
 }
 # Run the Base: the Results page comes forward at the end.
+nodialog
 click control RunBaseCasePanel
 for i in $(seq 1 200); do
   labels

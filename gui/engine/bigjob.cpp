@@ -670,7 +670,7 @@ void SetResultsPageForJob() {
   else if (d.SimsAnyToDo[1])
     period(st.YearsRadioButton1, "YearsRadioButton1");
   dravol::Form().SetupResultsPage();
-  st.ActivePage = 4;
+  simdet::ChangeToPage(4);
 }
 
 namespace {

@@ -42,7 +42,7 @@ bool MayStartJob() { return dravol::state.DeveloperMode || IsOkToStartNewJob(); 
 // The file of a cell, absolute; "" for an empty cell.
 std::string CellFile(const simdet::TSimRecord& R, int Row, int Col) {
   if (R.CMFbits[Row][Col].empty()) return "";
-  return kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[Row][Col]);
+  return simdet::CMFbitsFullFileName(R, Row, Col);
 }
 
 bool CellKeywordsOk(simdet::TSimRecord& R, int Row, int Col) {
@@ -206,7 +206,7 @@ bool AreCMFBitsOk2(int FirstCol, int LastCol, simdet::TSimRecord& R, bool SkipRe
         if (R.CMFbitsExist[p][c]) {
           const std::string name = R.CMFbits[p][c].empty() || R.CMFbits[p][c] == "?"
                                        ? std::string()
-                                       : kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[p][c]);
+                                       : simdet::CMFbitsFullFileName(R, p, c);
           if (!name.empty() && !FilesNamedCMFFileExist(name, Silent, ShortNamesOnly)) {
             ok = false;
             if (!Silent) Info("Above refer to files referred to in file" + std::string(kNl) + name);

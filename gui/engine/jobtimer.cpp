@@ -100,17 +100,26 @@ namespace {
 
 // Ends the process group of every running part and waits for it, so that
 // nothing goes on writing into slot folders the next job clears.
+// Every group is signalled at once and all are waited for under one limit
+// of 5 seconds, the window going on meanwhile.
 void EndRunningParts() {
   TBigJobDetails& d = engine.BigJobDetails;
+  // The slots are taken off first: whatever the window does while the
+  // groups end, it never sees these parts as running.
+  std::vector<winext::TProcessInformation> ended;
+  std::vector<plat::proc::handle_t> groups;
   for (int k = 1; k <= 20; ++k) {
     TOneDosJob& j = d.CurrentDosJobsArray[k];
     if (!j.Running) continue;
     if (j.Handle.hProcess != 0) {
-      plat::proc::terminate_group(j.Handle.hProcess, 1);
-      winext::SysTaskCloseHandles(j.Handle);
+      groups.push_back(j.Handle.hProcess);
+      ended.push_back(j.Handle);
+      j.Handle = winext::TProcessInformation{};
     }
     j.Running = false;
   }
+  if (!groups.empty()) (void)plat::proc::terminate_groups(groups, 1, 5000, [] { wnd::ProcessMessages(); });
+  for (winext::TProcessInformation& h : ended) winext::SysTaskCloseHandles(h);
 }
 
 }  // namespace
@@ -588,10 +597,9 @@ void JobTimerRoutine() {
       plat::proc::terminate_group(b.SingleJobHandle.hProcess, 1);
       winext::SysTaskCloseHandles(b.SingleJobHandle);
     }
+    // The parts' process groups have been ended: nothing goes on running
+    // in the background, so the hint about ending it by hand is not shown.
     workarea::KXMsgDlg("Solve job aborted via Cancel button", wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
-    workarea::KXMsgDlg("However the background task may still be running.\r\nYou may be able to kill it by clicking "
-                       "on this job in the TaskBar and then hitting Control-C.",
-                       wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
     if (big && engine.BigJobDetails.NumErrorDosJobs > 0) ShowErrorsAndLogs(FormJobErrorMessage());
     InitialiseAfterJobFinished();
     return;

@@ -13,6 +13,7 @@
 #include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
+#include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"
@@ -34,7 +35,7 @@ constexpr int kModelDataPage = 1, kSimOverviewPage = 2, kClosureShockPage = 3;
 // A batch run ends with the message: no one is there to decide whether to
 // run anyhow.
 bool Essential(const std::string& Text, int Help, int Page) {
-  dravol::state.ActivePage = Page;
+  simdet::ChangeToPage(Page);
   if (dravol::state.BatchMode)
     dravol::Form().CloseInBatchMode(true, Text);
   else

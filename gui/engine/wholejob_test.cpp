@@ -465,7 +465,8 @@ TEST_F(WholeJobTest, CancelEndsTheJobAndItsProcesses) {
   ASSERT_TRUE(engine.BigJobDetails.CurrentDosJobsArray[1].Running);
   engine.CancelJobRequested = true;
   WaitForJob();
-  ASSERT_EQ(seam->Shown().size(), 3u) << ShownTexts();
+  // The processes are ended: no hint about ending them by hand follows.
+  ASSERT_EQ(seam->Shown().size(), 2u) << ShownTexts();
   EXPECT_EQ(Dialog(1).Text, "Solve job aborted via Cancel button");
   for (int k = 1; k <= 3; ++k) EXPECT_FALSE(engine.BigJobDetails.CurrentDosJobsArray[k].Running);
   EXPECT_FALSE(engine.BigJobDetails.Running);
@@ -522,8 +523,12 @@ TEST_F(WholeJobTest, TheResultsPageShowsTheJobJustRun) {
                st.YearsRadioButton1);
   EXPECT_EQ(st.ResultsRadioClicks, (std::vector<std::string>{"BaseRadioButton", "DifferencesRadioButton",
                                                              "YearsRadioButton1", "YearsRadioButton3"}));
+  // The Results page comes forward through the window's page check.
   EXPECT_EQ(st.ActivePage, 4);
-  EXPECT_EQ(dravol::Recorder().Calls.back(), "SetupResultsPage");
+  const auto& calls = dravol::Recorder().Calls;
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+            (std::vector<std::string>{"SetupResultsPage", "TabbedNotebook1Changing(4)", "ShowPage(4)"}));
 }
 
 // "Run Selected SS Jobs" for the Base alone: its spreadsheet jobs over all

@@ -10,6 +10,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/main/mainlocal.h"
+#include "gui/main/opensave.h"
 #include "gui/main/simoverview.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
@@ -26,8 +27,7 @@ const int kColumnHelp[5] = {0, 7017, 7018, 7017, 7018};
 
 int Period(int Row) { return Row - 3; }
 std::string FullName(int Row, int Col) {
-  const auto& R = SimRec();
-  return kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[Period(Row)][Col]);
+  return simdet::CMFbitsFullFileName(SimRec(), Period(Row), Col);
 }
 void Refresh() {
   simdet::SetCMFbitsExist(SimRec());
@@ -46,7 +46,7 @@ std::string CMFRowLabel(int Row) {
   if (Row == 2) return "CMFStart";
   if (Row == 3) return "Common";
   const int p = Period(Row);
-  return R.StringDescForPeriod[p] + (R.UseAlternativeSLMethodInYear[p] ? "*" : "");
+  return R.StringDescForPeriod[p] + (R.AlternativeSLMethodInUse && R.UseAlternativeSLMethodInYear[p] ? "*" : "");
 }
 
 std::string CMFCellText(int Row, int Col) {
@@ -229,10 +229,10 @@ void SelectOne1Click(int Row, int Col) {
   static const char* filters[5] = {"", "Closure files|*.CLS", "Base Shock files|*.BSH", "Closure files|*.CLS",
                                    "Policy Shock files|*.PSH"};
   const int help = start ? 7080 : kColumnHelp[Col];
-  std::string file;
-  if (!wnd::OpenFileDialog(start ? "CMFSTART File" : titles[Col], R.SimDir, start ? "CMFSTART files|*.*" : filters[Col],
-                           file))
-    return;
+  const auto chosen = opensave::SelectFileOpen("", R.SimDir, start ? "CMFSTART files|*.*" : filters[Col],
+                                               start ? "CMFSTART File" : titles[Col], help, wnd::MainForm());
+  if (!chosen.OK || chosen.Msg.empty()) return;
+  const std::string file = chosen.Msg;
   const std::string ext = rtl::ExtractFileExt(file);
   std::string folder = rtl::ExtractFileDir(file);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -239,7 +239,9 @@ void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
     i->Enabled = state->Enabled && (runeng::bigjob.ControlsEnabled || !busy.count(name));
   }
   Repaint();
-  CMFPopupMenu.Popup(CMFtable, 0, 0);
+  // The popup opens where the cell was clicked.
+  const wnd::TPoint at = CMFtable->RightClickPoint();
+  CMFPopupMenu.Popup(CMFtable, at.X, at.Y);
 }
 
 }  // namespace dravol

@@ -2,6 +2,7 @@
 
 #include "gui/main/app_test_support.h"
 #include "gui/main/cmfpage_form.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -57,7 +58,10 @@ TEST_F(CMFPageTest, TextsOfTheTable) {
     EXPECT_EQ(CMFCellText(c.row, c.col), c.text) << c.row << "," << c.col;
   }
   EXPECT_EQ(cmfPage.TopPanelCaption, "All files here must be in directory: " + path("work"));
+  // The mark shows only while the alternative method is in use.
   R().UseAlternativeSLMethodInYear[2] = true;
+  EXPECT_EQ(CMFCellText(5, 0), "2006");
+  R().AlternativeSLMethodInUse = true;
   EXPECT_EQ(CMFCellText(5, 0), "2006*");
   // The base not rerun: the Policy closure column belongs to the Policy.
   UpdateRerunBaseWithPolClosures(true);
@@ -92,6 +96,28 @@ TEST_F(CMFPageTest, ColoursOfTheCells) {
     EXPECT_EQ(l.Bold, c.bold) << c.row << "," << c.col;
   }
   EXPECT_EQ(CMFCellLook(2, 1, true).Colour, kRgbWhite);
+}
+
+// A cell names its file in upper case; the file on disk may be named in
+// any case, and is then the one the cell's colour and commands use.
+TEST_F(CMFPageTest, CellFilesAreFoundWhateverTheirCase) {
+  struct Case {
+    std::string cell, onDisk;
+    bool red;
+  };
+  for (const Case& c : std::vector<Case>{{"run98", "run98.cls", false},
+                                         {"RUN99", "Run99.Cls", false},
+                                         {"RUN00", "run00.bsh", true},  // another suffix
+                                         {"MISSING", "", true}}) {
+    if (!c.onDisk.empty()) app_test::WriteFile(path("work/" + c.onDisk), "exogenous all ;\n");
+    R().CMFbits[3][1] = c.cell;
+    ASSERT_TRUE(SetUpCMFtableRebuild());
+    EXPECT_EQ(CMFCellText(6, 1), rtl::UpperCase(c.cell) + ".CLS") << c.cell;
+    EXPECT_EQ(CMFCellLook(6, 1, false).Colour == kRgbRed, c.red) << c.cell;
+    if (c.red) continue;
+    EditCMFBitClick(6, 1);
+    EXPECT_EQ(state.LauncherCalls.back(), "RunEditor(" + path("work/" + c.onDisk) + ")");
+  }
 }
 
 TEST_F(CMFPageTest, SimNameChangesFollowThePattern) {
@@ -178,6 +204,7 @@ TEST_F(CMFPageTest, SelectOneAndItsRefusals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     const std::size_t before = seam->Shown().size();
+    app_test::WriteFile(path(c.chosen), "");  // the chooser takes existing files only
     seam->AnswerText(path(c.chosen));
     if (!c.refusal.empty()) seam->Answer(wnd::mrOk);
     SelectOne1Click(c.row, c.col);

@@ -83,6 +83,11 @@ bool TRecordingForm::FirstYearInputFilesListBoxChange(int Index) {
   return false;
 }
 
+void TRecordingForm::ShowPage(int Index) {
+  Calls.push_back("ShowPage(" + std::to_string(Index) + ")");
+  state.ActivePage = Index;
+}
+
 TRecordingForm& Recorder() {
   static TRecordingForm r;
   return r;
@@ -236,7 +241,11 @@ void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& saved, std:
     if (n >= 1) {
       std::string l, f, c;
       simdet::ExtractOutputFileInfo(saved[static_cast<std::size_t>(n - 1)], l, f, c);
-      const std::string full = f.empty() || f == "??" ? f : kxsysutils::MakeFullPathName(R.SimDir, f);
+      // A list saved under the folder where the simulation was first
+      // stored follows it to the current working folder.
+      const std::string full =
+          f.empty() || f == "??" ? f
+                                 : kxsysutils::MakeFullPathName(R.SimDir, kxsysutils::FixPathStart(f, R.OrgSimDir, R.SimDir));
       if (!full.empty() && full != "??" && kxsysutils::FileExists(full)) file = full;
     }
     List.push_back(FirstYearInputFilesListBoxLine(d.LogicalName, file, R));
@@ -345,23 +354,6 @@ bool CheckKeyWordsDravol(const std::string& FileName, int Col) {
   if (Col == 1 || Col == 3) return runeng::CheckKeyWordsClosureFile(FileName, 7017);
   if (Col == 2 || Col == 4) return runeng::CheckKeyWordsShocksFile(FileName, true, 7018);
   return false;
-}
-
-bool FindModelFiles(const std::string& ModelFile) {
-  if (ModelFile.empty() || !kxsysutils::FileExists(ModelFile)) return false;
-  const bool fvs = simdet::IsFvsModel(ModelFile);
-  if (!fvs) {
-    const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
-    if (!ext.empty() && ext != ".exe") return false;
-    if (::access(ModelFile.c_str(), X_OK) != 0) return false;
-  }
-  const std::string aux = simdet::ModelCompanion(ModelFile, fvs ? ".fvt" : ".axt");
-  if (!kxsysutils::FileExists(aux)) return false;
-  kxhar::THarStream f;
-  bool fuji = false;
-  std::string emes;
-  if (!kxhar::OpenHarFile(f, aux, fuji, emes)) return kxsysutils::FileExists(simdet::ModelCompanion(ModelFile, ".min"));
-  return true;
 }
 
 // ---- The first policy period -----------------------------------------------------------------------

@@ -67,6 +67,9 @@ struct State {
   std::int32_t LastJobSlot = 1;
   std::string JobOrder = "pol-ASAP";
   std::string LastErrorMessage;
+  // Where the program looks for the product's programs, for messages.
+  std::string ProgramSearchText =
+      "Looked in the program's folder, the folder for KESTRAN programs and the folders of PATH.";
   std::array<bool, 3> NetworkDriveWarned{};
   std::int32_t DravolVersionRead = 0;  // "DravolVersion" of the options file read last
 
@@ -219,6 +222,8 @@ class IDravolinForm {
   virtual bool TabbedNotebook1Changing(int Index) = 0;
   // Lets the user choose the data file of a first-period entry.
   virtual bool FirstYearInputFilesListBoxChange(int Index) = 0;
+  // Shows page Index; the page-changing check has allowed it already.
+  virtual void ShowPage(int Index) = 0;
 };
 
 // A stand-in that records every call ("Name(args)") and allows page changes.
@@ -238,6 +243,7 @@ class TRecordingForm : public IDravolinForm {
   void ShowOrHideRunPanelAccelerators(bool) override { Calls.push_back("ShowOrHideRunPanelAccelerators"); }
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
+  void ShowPage(int Index) override;
 };
 
 // The registered window, or the recording stand-in.
@@ -298,6 +304,16 @@ bool IsAvailable(const std::string& ShortName, std::string& FullName);
 kxgenfunc::TResult<> IsAvailable_2(const std::string& Name);
 bool IsNotAvailable(const std::string& Name, std::string& Path);
 bool CheckKeyWordsDravol(const std::string& FileName, int Col);
-bool FindModelFiles(const std::string& ModelFile);
+// Checks a candidate model file: its kind, its companion files and what
+// the model reads and writes, each refusal saying why. Silent: the kind and
+// the files only, without messages. The loaded model stays as it is.
+bool FindModelFiles(const std::string& ModelFile, bool Silent = true);
+// The entries of a model information file that rule a model out: data read
+// from the terminal, nothing updated, a file name hard-wired in the model.
+bool CheckMinFileEntries(const std::string& MinFile, bool Silent);
+// False when a line other than Index holds a file of the same name, apart
+// from its folder, as FileName (blanks and case ignored); unless Silent each
+// clash is shown.
+bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, bool Silent);
 
 }  // namespace dravol

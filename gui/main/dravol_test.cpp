@@ -187,7 +187,7 @@ TEST_F(DravolTest, ModelFilesAndKeywordChecksByColumn) {
   app_test::WriteFile(path("prog/m1.axt"), "not a header array file");
   EXPECT_FALSE(FindModelFiles(path("prog/m1")));  // neither a Header Array table nor a MIN file
   app_test::WriteFile(path("prog/M1.MIN"), "min");
-  EXPECT_TRUE(FindModelFiles(path("prog/m1")));
+  EXPECT_TRUE(FindModelFiles(path("prog/m1")));  // the silent check looks at the files only
   simdet::model.ModelFileName = path("prog/m1");
   EXPECT_EQ(ModelAXTFVTFileFullName(), path("prog/m1.axt"));
   EXPECT_TRUE(NeedMinFileThisModel());

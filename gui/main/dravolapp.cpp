@@ -369,6 +369,9 @@ int DravolinMain(const std::vector<std::string>& Params) {
   // Laid out for its pages' contents before it is shown.
   form->SetSizes();
   form->Show();
+  // A test names a file to learn where every control is on the screen.
+  if (const std::string map = plat::sys::environment("DRAVOLIN_CONTROL_MAP"); !map.empty())
+    wnd::StartControlMap(map);
   wnd::TTimer jobTimer;
   jobTimer.Interval = 200;
   // A fatal stop of the start-up ends the program once out of the window

@@ -79,12 +79,16 @@ TDravolinForm::TDravolinForm() {
   };
   CreateControls();
   CreateMenus();
+  // A quick series of size changes costs one layout: each restarts the
+  // timer, and the layout follows 300 ms after the last.
   tmrResize_ = std::make_unique<wnd::TTimer>();
   tmrResize_->Interval = 300;
   tmrResize_->OnTimer = [this] {
     tmrResize_->SetEnabled(false);
     SetSizes();
+    CMFPage->Repaint();
   };
+  OnResize = [this](wnd::TForm&) { FormResize(); };
   // The bottom panel follows the running big job.
   tmrJobStatus_ = std::make_unique<wnd::TTimer>();
   tmrJobStatus_->Interval = 200;
@@ -112,6 +116,13 @@ void TDravolinForm::ShowJobStatus() {
     if (labels[i]->Visible() != l.Visible) labels[i]->SetVisible(l.Visible);
   }
   const bool running = runeng::engine.BigJobDetails.Running;
+  // While a job runs the run buttons give way to Cancel: the labels take
+  // their room, so that a running part's whole description shows.
+  const wnd::TButton* before = running ? CancelBigJobPanel : RunAllPanel;
+  const int left = before->Left() + before->Width() + units_.U;
+  const int right = HelpBtnPanel1->Left() - units_.U;
+  for (wnd::TLabel* l : labels)
+    if (l->Left() != left) l->SetBounds(left, l->Top(), std::max(0, right - left), l->Height());
   if (CancelBigJobPanel->Visible() != (running && b.CancelBigJobPanelVisible))
     CancelBigJobPanel->SetVisible(running && b.CancelBigJobPanelVisible);
   for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
@@ -193,18 +204,31 @@ void TDravolinForm::CreateControls() {
   // Model / Data
   auto* md = Page[kModelDataPage];
   ModelLabel = Label(md, "ModelLabel", state.ModelLabel);
-  ChangeModelButton = Button(md, "ChangeModelButton", "Change");
+  ModelLabel->OnClick = [this](wnd::TLabel&) { ModelLabelClick(); };
+  ChangeModelButton = Button(md, "ChangeModelButton", "Change &Model");
+  ChangeModelButton->OnClick = [this](wnd::TButton&) { ChangeModelButtonClick(); };
   NotWinconsoleExeCheckBox = Make<wnd::TCheckBox>(md, "NotWinconsoleExeCheckBox");
   NotWinconsoleExeCheckBox->SetCaption(state.NotWinconsoleExeCaption);
   NotWinconsoleExeCheckBox->SetVisible(false);
-  ModelHelpBitBtn = Button(md, "ModelHelpBitBtn", "Help");
+  NotWinconsoleExeCheckBox->OnClick = [](wnd::TCheckBox& c) { state.NotWinconsoleExeCheckBox = c.Checked(); };
+  ModelHelpBitBtn = Button(md, "ModelHelpBitBtn", "&Help (Models) ");
+  ModelHelpBitBtn->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7006); };
   InputFilesLabel = Label(md, "InputFilesLabel", "Input files for First Period of Base Case:");
   InputFilesLabel2 = Label(md, "InputFilesLabel2", "");
-  FirstYearInputFilesListBox = Make<wnd::TMemo>(md, "FirstYearInputFilesListBox");
-  FirstYearInputFilesListBox->ReadOnly = true;
-  SaveDataFilesButton = Button(md, "SaveDataFilesButton", "Save List");
-  LoadDataFilesButton = Button(md, "LoadDataFilesButton", "Load List");
-  DataFilesHelpBitBtn = Button(md, "DataFilesHelpBitBtn", "Help");
+  FirstYearInputFilesListBox = Make<wnd::TListBox>(md, "FirstYearInputFilesListBox");
+  FirstYearInputFilesListBox->SetItems({"file ??? = ?? ;"});
+  FirstYearInputFilesListBox->OnKeyPress = [this](wnd::TListBox&, char& k) { FirstYearInputFilesListBoxKeyPress(k); };
+  FirstYearInputFilesListBox->OnKeyDown = [this](wnd::TListBox&, int& k) { FirstYearInputFilesListBoxKeyDown(k); };
+  FirstYearInputFilesListBox->OnMouseUp = [this](wnd::TListBox&, int button, int x, int y) {
+    if (button == 2) ShowFirstYearDataPopup(x, y);
+  };
+  CreateModelDataPopup();
+  SaveDataFilesButton = Button(md, "SaveDataFilesButton", "Save &As ...");
+  SaveDataFilesButton->OnClick = [this](wnd::TButton&) { SaveDataFilesButtonClick(); };
+  LoadDataFilesButton = Button(md, "LoadDataFilesButton", "&Load ...");
+  LoadDataFilesButton->OnClick = [this](wnd::TButton&) { LoadDataFilesButtonClick(); };
+  DataFilesHelpBitBtn = Button(md, "DataFilesHelpBitBtn", "Help (&Data) ");
+  DataFilesHelpBitBtn->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7007); };
 
   // Sim Overview
   auto* so = Page[kSimOverviewPage];
@@ -234,7 +258,9 @@ void TDravolinForm::CreateControls() {
   for (int t = 0; t < 3; ++t) {
     SimNameMaskEdit[t] = Make<wnd::TEdit>(so, std::string("Sim") + char('A' + t) + "nameMaskEdit");
     SimNameMaskEdit[t]->Tag = t + 1;
-    SimNameMaskEdit[t]->SetMaxLength(3);
+    // One more than a name, so that a character typed into a full name
+    // can take the place of the next (the handler cuts the name to three).
+    SimNameMaskEdit[t]->SetMaxLength(4);
   }
   SaveSimDetailsBtn = Button(so, "SaveSimDetailsBtn", "Save Sim Details");
   LoadSimDetailsBtn = Button(so, "LoadSimDetailsBtn", "Load Sim Details");
@@ -280,7 +306,12 @@ void TDravolinForm::CreateControls() {
     };
   };
   spin(REIterationsBaseSpinEdit, state.REIterationsBaseSpinEdit);
-  spin(REIterationsRerunSpinEdit, state.REIterationsRerunSpinEdit);
+  REIterationsRerunSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
+    if (filling_ || !state.StartUpDone) return;
+    state.REIterationsRerunSpinEdit = s.Value();
+    runeng::REIterationsRerunSpinEditChange();
+    if (s.Value() != state.REIterationsRerunSpinEdit) ShowREGroup();
+  };
   spin(REIterationsPolicySpinEdit, state.REIterationsPolicySpinEdit);
   REPolicyStartSpinEdit->OnChange = [this](wnd::TSpinEdit& s) {
     if (filling_ || !state.StartUpDone) return;
@@ -300,9 +331,13 @@ void TDravolinForm::CreateControls() {
   for (auto* e : SimNameMaskEdit)
     e->OnChange = [this](wnd::TEdit& ed) {
       if (filling_) return;
+      // The name is always three characters: a character typed into a full
+      // name takes the place of the one after the cursor, as in a masked edit.
+      const int at = ed.CursorPos();
       if (SimnameMaskEditChange(ed.Tag, ed.Text())) {
         filling_ = true;
         ed.SetText(SimRec().SimName[ed.Tag]);
+        ed.SetCursorPos(std::min(at, 3));
         filling_ = false;
         SetMainFormCaption(true);
       }
@@ -343,9 +378,44 @@ void TDravolinForm::CreateControls() {
   OtherFilesTable = Make<wnd::TStringGrid>(Page[kOtherFilesPage], "OtherFilesTable");
   OtherFilesTable->SetColCount(kOtherFilesColumns);
   OtherFilesTable->SetFixedRows(1);
+  WireSimOverviewButtons();
+  CreateAlternativeSLMethodPopup();
+}
+
+void TDravolinForm::FormResize() {
+  // The layout's own size changes are no reason for another layout.
+  if (layingOut_ || !tmrResize_) return;
+  const int wasW = Width(), wasH = Height();
+  SetFormConstraints();
+  // Larger limits may have grown the window: it stays on the work area.
+  if (Visible() && (Width() > wasW || Height() > wasH)) KeepOnWorkArea();
+  tmrResize_->SetEnabled(false);
+  tmrResize_->SetEnabled(true);
+}
+
+void TDravolinForm::SetFormConstraints() {
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  wnd::TFont f = Font();
+  f.SetSize(state.FontSize);
+  const int U = std::max(8, std::abs(f.Height));
+  const TLayoutUnits l =
+      LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1, area.Width(), area.Height());
+  // The menu bar's height of the last layout: between layouts a narrower
+  // window may wrap the bar onto more lines for a moment.
+  const int menuH = menuHeight_;
+  MaxWidth = area.Width();
+  MaxHeight = area.Height();
+  MinWidth = std::min(std::max(l.MinWidth, neededWidth_), area.Width());
+  MinHeight = std::min(l.MinHeight + menuH, area.Height());
+  ApplyConstraints();
 }
 
 void TDravolinForm::SetSizes() {
+  struct Guard {
+    bool& b;
+    explicit Guard(bool& x) : b(x) { b = true; }
+    ~Guard() { b = false; }
+  } guard(layingOut_);
   const int wasW = Width(), wasH = Height();
   SetSizesAtPlace();
   // A window that grew stays on the work area.
@@ -361,6 +431,7 @@ void TDravolinForm::SetSizesAtPlace() {
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
   if (need > MinWidth) {
     const int wanted = std::min(need, area.Width());
+    neededWidth_ = wanted;
     MinWidth = wanted;
     ApplyConstraints();
     if (ClientWidth() < wanted) SetClientSize(wanted, ClientHeight());
@@ -408,19 +479,23 @@ void TDravolinForm::LayOut() {
                        area.Height());
   // The menu bar across the top; the pages and the bottom panel below it.
   MainMenu1->Rebuild();
-  const int menuH = MainMenu1->Height();
-  MinWidth = units_.MinWidth;
-  MinHeight = std::min(units_.MinHeight + menuH, area.Height());
-  ApplyConstraints();
+  const int menuH = menuHeight_ = MainMenu1->Height();
+  SetFormConstraints();
   if (ClientWidth() < MinWidth || ClientHeight() < MinHeight)
     SetClientSize(std::max(ClientWidth(), MinWidth), std::max(ClientHeight(), MinHeight));
   const int W = ClientWidth(), Hh = ClientHeight();
   laidOutWidth_ = W;
   laidOutHeight_ = Hh;
   const auto& l = units_;
-  BottomPanel->SetBounds(0, Hh - l.BottomPanel, W, l.BottomPanel);
-  TabbedNotebook1->SetBounds(0, menuH, W, Hh - l.BottomPanel - menuH);
-  const int bh = l.BottomPanel;
+  // The job labels: blue and bold in a smaller font, each as high as its
+  // font's line; the panel grows when three lines do not fit in it.
+  wnd::TFont jf = f;
+  jf.Height = -NearestEven(0.72 * U);
+  jf.Bold = true;
+  const int jobLine = wnd::TextHeight(jf);
+  const int bh = std::max(l.BottomPanel, 3 * jobLine);
+  BottomPanel->SetBounds(0, Hh - bh, W, bh);
+  TabbedNotebook1->SetBounds(0, menuH, W, Hh - bh - menuH);
   CancelBigJobPanel->SetBounds(0, 0, 6 * U, bh);
   const int pad = U;
   RunBaseCasePanel->SetBounds(0, 0, Fit(RunBaseCasePanel, 5 * U, pad), bh);
@@ -433,9 +508,13 @@ void TDravolinForm::LayOut() {
   btnFontSize->SetBounds(W - bh / 2, 0, bh / 2, bh);
   const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
   const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
-  JobBottomLabel1->SetBounds(jobLeft, 0, jobWidth, bh / 3);
-  JobBottomLabel2->SetBounds(jobLeft, bh / 3, jobWidth, bh / 3);
-  JobBottomLabel3->SetBounds(jobLeft, 2 * bh / 3, jobWidth, bh / 3);
+  const int jobTop = (bh - 3 * jobLine) / 2;
+  wnd::TLabel* jobs[3] = {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3};
+  for (int i = 0; i < 3; ++i) {
+    jobs[i]->SetFont(jf);
+    jobs[i]->SetTextColour(kRgbBlue);
+    jobs[i]->SetBounds(jobLeft, jobTop + i * jobLine, jobWidth, jobLine);
+  }
 
   // The pages' client area: the page control less its tabs and frame
   // (a page not shown yet has no size of its own).
@@ -596,7 +675,16 @@ void TDravolinForm::ShowAllPages() {
 
 void TDravolinForm::SetupModelDataPage() {
   ModelLabel->SetCaption(state.ModelLabel);
-  FirstYearInputFilesListBox->SetLines(state.FirstYearInputFilesListBox);
+  SetNotWinconcoleExeCaption();
+  // A list without a model shows the placeholder line.
+  const std::vector<std::string>& lines = state.FirstYearInputFilesListBox;
+  const int keep = FirstYearInputFilesListBox->ItemIndex();
+  if (FirstYearInputFilesListBox->Items() != lines)
+    FirstYearInputFilesListBox->SetItems(lines.empty() && simdet::model.ModelFileName.empty()
+                                             ? std::vector<std::string>{"file ??? = ?? ;"}
+                                             : lines);
+  if (keep >= 0 && keep < FirstYearInputFilesListBox->Count()) FirstYearInputFilesListBox->SetItemIndex(keep);
+  SaveDataFilesButton->SetEnabled(state.SaveDataFilesButton && runeng::bigjob.ControlsEnabled);
 }
 
 void TDravolinForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {
@@ -769,21 +857,37 @@ void TDravolinForm::ShowOrHideTolmekRE() {
   const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
   if (auto* re = MenuItem("TolmekRE1")) re->Visible = shown;
   REGroupBox->SetVisible(shown);
-  if (MainMenu1 && Visible()) SetSizes();
+  if (MainMenu1 && Visible()) FormResize();
 }
 
 bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   if (!Visible()) return true;
   const int leaving = shownPage_;
-  if (leaving == kSimOverviewPage && Index != kSimOverviewPage && !SimOverviewPageOk()) return false;
-  if (leaving == kClosureShockPage && Index != kClosureShockPage) CMFPage->LeavePage();
-  if (leaving == kOtherFilesPage && Index != kOtherFilesPage) {
-    OtherFilesTable->SetCurrent(0, 0);
-    simdet::CheckModelFileDetailsAreOk();
+  switch (leaving) {
+    case kModelDataPage:
+      simdet::ProcessModel(false, false);
+      (void)simdet::AreInputDataFilesSelected(false);
+      (void)simdet::CheckShortNamesDataCMFBits(false);
+      SetupModelDataPage();
+      break;
+    case kSimOverviewPage:
+      if (Index != kSimOverviewPage && !CMFPage->Refresh()) return false;
+      break;
+    case kClosureShockPage: CMFPage->LeavePage(); break;
+    case kOtherFilesPage:
+      OtherFilesTable->SetCurrent(0, 0);
+      simdet::CheckModelFileDetailsAreOk();
+      break;
+    default: break;
   }
   ShowOrHideRunPanelAccelerators(true);
   switch (Index) {
-    case kModelDataPage: SetupModelDataPage(); break;
+    case kModelDataPage:
+      NotWinconsoleExeCheckBox->SetVisible(false);
+      simdet::ProcessModel(false, false);
+      (void)simdet::AreInputDataFilesSelected(false);
+      SetupModelDataPage();
+      break;
     case kSimOverviewPage: SetupSimOverviewPage(); break;
     case kClosureShockPage: CMFPage->EnterPage(); break;
     case kResultsPage:
@@ -797,12 +901,16 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
   return true;
 }
 
+void TDravolinForm::ShowPage(int Index) {
+  TabbedNotebook1->ShowPageUnchecked(Index);
+  state.ActivePage = shownPage_ = TabbedNotebook1->ActivePageIndex();
+}
+
 void TDravolinForm::ShowOrHideRunPanelAccelerators(bool Show) {
   for (wnd::TButton* b : {HelpBtnPanel1, CancelBigJobPanel, RunAllPanel, ReRunBasePanel, RunPolicyPanel, RunBaseCasePanel})
     b->SetShowAccelerator(Show);
 }
 
-bool TDravolinForm::FirstYearInputFilesListBoxChange(int) { return false; }
 
 }  // namespace dravol
 

@@ -27,6 +27,9 @@ namespace dravol {
 // provided says "Sorry. This is not yet implemented.".
 std::map<std::string, std::function<void()>>& MenuCommands();
 
+// A popup menu's entry by name; none for an unknown name.
+wnd::TMenuItem* PopupItem(wnd::TPopupMenu& Menu, const std::string& Name);
+
 // Limits of the main window's font size.
 inline constexpr int kMinFontSize = 8, kMaxFontSize = 25;
 
@@ -54,6 +57,52 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void ShowOrHideRunPanelAccelerators(bool Show) override;
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
+  void ShowPage(int Index) override;
+
+  // ---- Model / Data page (modeldata.cpp) --------------------------------------------------
+  void ChangeModelButtonClick();
+  // Checks a candidate model file, with the messages; the loaded model stays.
+  bool FindModelFiles(const std::string& FileName);
+  void SetNotWinconcoleExeCaption();
+  void SaveDataFilesButtonClick();
+  void LoadDataFilesButtonClick();
+  bool GetSaveFileName(std::string& SaveFileName, const std::string& OpenInDir, const std::string& InFilter,
+                       const std::string& InTitle, bool OverwriteWarning, int HC);
+  void ModelLabelClick();
+  void FirstYearInputFilesListBoxKeyPress(char& Key);
+  void FirstYearInputFilesListBoxKeyDown(int& Key);
+  // Opens the list's popup at a point of the list, for the selected line.
+  void ShowFirstYearDataPopup(int X, int Y);
+  void SelectDataFile1Click();
+  void ViewDataFile1Click();
+  void DataFileInfo1Click();
+  void ClearDataFileName1Click();
+  void HelpFirstYearData1Click();
+  void EditDINFile1Click();
+  wnd::TPopupMenu FirstYearDataPopupMenu;
+
+  // ---- Sim Overview page (simoverview_form.cpp) -----------------------------------------------
+  void ChangeWorkDirButtonClick();
+  void SetResultsMapFile(const std::string& ANewFileName);
+  void ChangeResultMapFileBtnClick();
+  void EditResultMapFileBtnClick();
+  void ChangeSolButtonClick();
+  void SaveSimDetailsBtnClick();
+  void LoadSimDetailsBtnClick();
+  void EditSimDescBtnClick();
+  void OmitSomeAtStartBtnClick();
+  void MakePolicytheBase1Click();
+  // The popup of a period's label on the Closure/Shock page: the solution
+  // method of each period.
+  void Whichsolutionmethodappliestothisyear1Click();
+  void Usenormalsolutionmethodforthisyear1Click();
+  void Usealternativesolutionmethodforthisyear1Click();
+  void Whatisthealternativesolutionmethod1Click();
+  void Specifyalternativesolutionmethod1Click();
+  void UsenormalsolutionmethodforALLyears1Click();
+  void Helpaboutsolutionmethods1Click();
+  void UpdateCMFTableYearLabel(int Period);
+  wnd::TPopupMenu AlternativeSLMethodPopupMenu;
 
   // ---- Menus (dravolmenus.cpp) ----------------------------------------------------------
   // The item of that name ("File1", "RunAll1", ...); none for an unknown name.
@@ -82,6 +131,13 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
+  // A change of size, font or the rational-expectations controls: the size
+  // limits now, the layout when the resize timer fires.
+  void FormResize();
+  // The size limits: at most the work area; at least 53U wide and 38U high
+  // (43U with the rational-expectations controls), or what the pages need.
+  void SetFormConstraints();
+  bool ResizePending() const { return tmrResize_ && tmrResize_->Enabled(); }
   // The size and place of the window at start: half the work area, then the
   // position kept in section "xpos" of the options file (when it exists),
   // within the size limits of the layout.
@@ -118,7 +174,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   wnd::TButton *ChangeModelButton = nullptr, *ModelHelpBitBtn = nullptr, *SaveDataFilesButton = nullptr,
                *LoadDataFilesButton = nullptr, *DataFilesHelpBitBtn = nullptr;
   wnd::TCheckBox* NotWinconsoleExeCheckBox = nullptr;
-  wnd::TMemo* FirstYearInputFilesListBox = nullptr;
+  wnd::TListBox* FirstYearInputFilesListBox = nullptr;
   // Sim Overview
   wnd::TLabel *StartYearLabel = nullptr, *NumYearLabel = nullptr, *LengthPeriodsLabel = nullptr,
               *SimulationLabel1 = nullptr, *SimNameColLabel = nullptr, *SimAlabel = nullptr, *SimBlabel = nullptr,
@@ -149,6 +205,14 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
  private:
   void CreateControls();
   void CreateMenus();
+  void CreateModelDataPopup();
+  void CreateAlternativeSLMethodPopup();
+  void WireSimOverviewButtons();
+  // The selected line of the first-period list; -1 for none.
+  int SelectedDataLine() const;
+  // The parts of the selected line (logical part, file, comment); false
+  // when no line is selected.
+  bool SelectedLineParts(std::string& Left, std::string& File, std::string& Comment) const;
   wnd::TMenuItem* AddItem(wnd::TMenuItem* Parent, const std::string& Name, const std::string& Caption,
                           std::function<void()> Command = nullptr);
   // Menu rules: common start of every top-level menu's opening.
@@ -172,6 +236,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   int shownPage_ = 0;
   int pageW_ = 0;  // the page before a change
   int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
+  int neededWidth_ = 0;  // the width the pages' contents needed at the last layout
+  bool layingOut_ = false;
+  int menuHeight_ = 0;  // the menu bar's height at the last layout
   TLayoutUnits units_;
   std::unique_ptr<wnd::TTimer> tmrResize_;
   int zoomStartDistance_ = 0;  // the fingers' distance at a zoom gesture's start

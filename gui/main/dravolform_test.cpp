@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -32,7 +33,8 @@ class DravolinFormTest : public app_test::AppTest {
     simdet::CalcDataYearForPeriod(R());
     simdet::model.ModelName = "mymodel";
     dravol::state.ModelLabel = "Model (click for details): " + path("work/mymodel");
-    dravol::state.FirstYearInputFilesListBox = {"File BASEDATA = basedata.har ; ! the data"};
+    app_test::WriteFile(path("work/basedata.har"), "data");
+    dravol::state.FirstYearInputFilesListBox = {"File BASEDATA = " + path("work/basedata.har") + " ; ! the data"};
     form = std::make_shared<dravol::TDravolinForm>();
     dravol::RegisterForm(form);
     form->SetClientSize(1000, 700);
@@ -59,7 +61,7 @@ TEST_F(DravolinFormTest, PagesShowTheState) {
             (std::vector<std::string>{"Period 1 is 1 year", "Period 2 is 1 year", "Period 3 is 2 years"}));
   EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
   EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
-  EXPECT_EQ(form->FirstYearInputFilesListBox->Lines(), dravol::state.FirstYearInputFilesListBox);
+  EXPECT_EQ(form->FirstYearInputFilesListBox->Items(), dravol::state.FirstYearInputFilesListBox);
   EXPECT_EQ(form->CMFPage->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
   EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());
@@ -72,6 +74,11 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
   a->TypeText("ab");
   EXPECT_EQ(R().SimName[1], "ABZ");
   EXPECT_EQ(a->Text(), "ABZ");
+  // Typed a character at a time into a cleared field, as a person types.
+  a->SetText("");
+  for (const char* ch : {"p", "l", "2"}) a->TypeText(ch);
+  EXPECT_EQ(R().SimName[1], "PL2");
+  EXPECT_EQ(a->Text(), "PL2");
   form->NumYearMaskEdit->SetText("");
   form->NumYearMaskEdit->TypeText("6");
   EXPECT_EQ(R().NumYear, 6);
@@ -277,7 +284,19 @@ TEST_F(DravolinFormTest, ControlsAreDisabledWhileABigJobRuns) {
 TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {
   const auto u = form->Units();
   EXPECT_GE(u.U, 8);
-  EXPECT_EQ(form->BottomPanel->Height(), u.BottomPanel);
+  // The job labels each get their font's whole line; the panel holds three.
+  const int jobLine = wnd::TextHeight(form->JobBottomLabel1->Font());
+  EXPECT_EQ(form->BottomPanel->Height(), std::max(u.BottomPanel, 3 * jobLine));
+  for (wnd::TLabel* l : {form->JobBottomLabel1, form->JobBottomLabel2, form->JobBottomLabel3}) {
+    EXPECT_GE(l->Height(), jobLine) << l->Name;
+    EXPECT_LE(l->Top() + l->Height(), form->BottomPanel->ClientHeight()) << l->Name;
+    EXPECT_TRUE(l->Font().Bold) << l->Name;
+    EXPECT_EQ(l->TextColour(), 0x0000FFu) << l->Name;
+  }
+  // The window is at most the work area: on a screen too small for the
+  // pages (the offscreen screen is 800 pixels wide) the controls cannot all
+  // lie inside; the virtual display's run checks them.
+  const bool clamped = form->ClientWidth() >= workarea::WorkAreaRect(form->Handle()).Width();
   const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS");
   std::set<std::vector<std::uint32_t>> pictures;
   for (int page = 0; page < 6; ++page) {
@@ -288,7 +307,7 @@ TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {
     for (wnd::TControl* c : form->AllControls()) {
       if (!c->Visible() || !c->Parent() || c->Parent() == form.get()) continue;
       const wnd::TControl* p = c->Parent();
-      if (p == form->Page[page] || p == form->BottomPanel) {
+      if (!clamped && (p == form->Page[page] || p == form->BottomPanel)) {
         EXPECT_GE(c->Left(), 0) << c->Name;
         EXPECT_GE(c->Top(), 0) << c->Name;
         EXPECT_LE(c->Left() + c->Width(), p->ClientWidth()) << c->Name << " on page " << page;
@@ -296,7 +315,7 @@ TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {
       }
       // Captions of buttons and check boxes fit their controls.
       const std::string cls = c->ClassName();
-      if (cls == "TButton" || cls == "TCheckBox") {
+      if (!clamped && (cls == "TButton" || cls == "TCheckBox")) {
         std::string text = c->Caption();
         text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
         EXPECT_LE(wnd::TextWidth(c->Font(), text), c->Width()) << c->Name;
@@ -383,6 +402,41 @@ TEST_F(OtherFilesTest, CellsOfTheUserFiles) {
   form->SetUpOtherFilesTable();
   EXPECT_EQ(form->OtherFilesTable->RowCount(), 1);
   dravol::RegisterForm(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A change of size is laid out 300 ms after the last of a series: the
+// pages follow the window; a font step does the same.
+TEST_F(DravolinFormTest, TheWindowFollowsItsSize) {
+  auto settle = [] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    while (std::chrono::steady_clock::now() < until) wnd::ProcessMessages();
+  };
+  settle();
+  ASSERT_FALSE(form->ResizePending());
+  // A size within the limits (the offscreen screen leaves no room).
+  if (form->MinWidth >= form->MaxWidth && form->MinHeight >= form->MaxHeight)
+    GTEST_SKIP() << "the screen is no larger than the window's least size";
+  const int w = (form->MinWidth + form->MaxWidth) / 2, h = (form->MinHeight + form->MaxHeight) / 2;
+  form->SetClientSize(w == form->ClientWidth() ? w + 1 : w, h == form->ClientHeight() ? h + 1 : h);
+  for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  EXPECT_TRUE(form->ResizePending());
+  settle();
+  EXPECT_FALSE(form->ResizePending());
+  EXPECT_EQ(form->BottomPanel->Width(), form->ClientWidth());
+  EXPECT_EQ(form->BottomPanel->Top() + form->BottomPanel->Height(), form->ClientHeight());
+  EXPECT_EQ(form->TabbedNotebook1->Width(), form->ClientWidth());
+  // One point larger: the unit grows at the next layout.
+  const int u = form->Units().U;
+  form->SpinButton1UpClick();
+  EXPECT_TRUE(form->ResizePending());
+  settle();
+  EXPECT_GT(form->Units().U, u);
+  EXPECT_EQ(form->MaxWidth, workarea::WorkAreaRect(form->Handle()).Width());
+  EXPECT_GE(form->MinWidth, std::min(53 * form->Units().U, form->MaxWidth));
 }
 
 }  // namespace

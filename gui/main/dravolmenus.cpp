@@ -101,11 +101,11 @@ void TDravolinForm::CreateMenus() {
   // File
   auto* f = AddItem(root, "File1", "&File");
   f->OnClick = [this](wnd::TMenuItem&) { File1Click(); };
-  P(f, "LoadSimulationDetails1", "&Load Simulation Details...");
-  P(f, "SaveSimulationDetailsAs1", "Save Simulation Details &As...");
+  AddItem(f, "LoadSimulationDetails1", "&Load Simulation Details...", [this] { LoadSimDetailsBtnClick(); });
+  AddItem(f, "SaveSimulationDetailsAs1", "Save Simulation Details &As...", [this] { SaveSimDetailsBtnClick(); });
   Sep(f);
-  P(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start");
-  P(f, "MakePolicyTheBase1", "Make Policy the Base");
+  AddItem(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start", [this] { OmitSomeAtStartBtnClick(); });
+  AddItem(f, "MakePolicyTheBase1", "Make Policy the Base", [this] { MakePolicytheBase1Click(); });
   Sep(f);
   AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page", WriteReportofClosureShockspage1Click);
   AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", ReportIngredients1Click);
@@ -123,7 +123,7 @@ void TDravolinForm::CreateMenus() {
   P(f, "CopyScenariosToAnotherFolder1", "Copy Selected Scenarios to Another Folder ");
   P(f, "CleanupWorkingDirectory1", "Clean up Working Directory");
   Sep(f);
-  P(f, "EditDynamicInfoFile1", "Edit Dynamic Info File");
+  AddItem(f, "EditDynamicInfoFile1", "Edit Dynamic Info File", [this] { EditDINFile1Click(); });
   P(f, "EditCMFSTARTfiles1", "Edit CMFSTART file(s)");
   Sep(f);
   AddItem(f, "ShelltoDOS1", "CM&D prompt in Work Dir", ShelltoDOS1Click)->ShortCut = "Ctrl+Alt+C";
@@ -638,7 +638,7 @@ void TDravolinForm::SpinButton1DownClick() {
     state.FontSize = kMinFontSize;
     wnd::Beep();
   }
-  SetSizes();
+  FormResize();
 }
 
 void TDravolinForm::SpinButton1UpClick() {
@@ -652,7 +652,7 @@ void TDravolinForm::SpinButton1UpClick() {
     state.FontSize = kMaxFontSize;
     wnd::Beep();
   }
-  SetSizes();
+  FormResize();
 }
 
 }  // namespace dravol

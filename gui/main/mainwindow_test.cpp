@@ -109,7 +109,7 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   if (HasFatalFailure()) return;
 
   // The pages show the loaded simulation.
-  const auto lines = form->FirstYearInputFilesListBox->Lines();
+  const auto lines = form->FirstYearInputFilesListBox->Items();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("File FID = ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("fid98.har ; ! "), std::string::npos) << lines[0];
@@ -251,6 +251,13 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   // Options menu shows it.
   ASSERT_TRUE(form->MainMenu1->Choose(form->MenuItem("HideRationalExpectations1")));
   EXPECT_TRUE(form->REGroupBox->Visible());
+  // The window is laid out again when the resize timer fires.
+  EXPECT_TRUE(form->ResizePending());
+  for (int i = 0; i < 100 && form->ResizePending(); ++i) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(form->ResizePending());
   Settle();
   const bool onX = wnd::WindowSystemName() == "xcb";
   // Mapped and visible at the size of the layout's start.

@@ -369,8 +369,9 @@ AllYearsChoice Choice() {
 }
 
 bool ChooseFile(const std::string& Title, const std::string& Pattern, const std::string& Filter, std::string& File) {
-  File = Pattern;
-  return wnd::OpenFileDialog(Title, SimRec().SimDir, Filter, File) && !File.empty();
+  const auto chosen = opensave::SelectFileOpen(Pattern, SimRec().SimDir, Filter, Title, 0, wnd::MainForm());
+  File = chosen.Msg;
+  return chosen.OK && !File.empty();
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ TEST_F(ResultsPageTest, AllYearsCommands) {
   EXPECT_EQ(seam->Shown().back().Text.rfind("Are no SEQ files with names\r\n", 0), 0u);
   EXPECT_EQ(state.LauncherCalls.size(), calls);
   // An RSL file whose name does not end in two data years.
+  app_test::WriteFile(path("work/bad-name.rsl"), "");
   seam->AnswerText(path("work/bad-name.rsl"));
   seam->Answer(wnd::mrOk);
   MainResultsTessaryButtonClick();

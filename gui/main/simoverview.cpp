@@ -115,8 +115,7 @@ bool SimOverviewPageOk() {
         "Please adjust Starting Year and/or Number of Years on Sim Overview page so that ending year is at most "
         "9999.",
         wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
-    Form().TabbedNotebook1Changing(2);
-    state.ActivePage = 2;
+    Form().ShowPage(2);
     return false;
   }
   return true;

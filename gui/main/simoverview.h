@@ -35,6 +35,10 @@ bool SimOverviewPageOk();
 // when they do not.
 std::string CheckSimNameChangeMessage();
 
+// Makes Folder the working folder: the model under the old folder moves
+// with it, the model is loaded again and the first-period list checked.
+void ChangeWorkingFolder(const std::string& Folder);
+
 // The main window's layout quantities for the unit U (the font height in
 // pixels). Halves round to the even integer.
 int NearestEven(double X);

@@ -616,7 +616,7 @@ bool IsKXVerOkLongFileNames(const kestypes::TKXVersionInfo& V) {
                " That will update information about this program.]",
            wnd::mtError, true, 7006);
   ClearModel();
-  dravol::state.ActivePage = 1;
+  ChangeToPage(1);
   ModelMsg("The Model shown on the Model/Data page has been cleared.\r\nPlease select a new model.", wnd::mtInformation,
            true, 7006);
   return false;

@@ -15,6 +15,8 @@
 #include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/opensave.h"
+#include "gui/sim/selectds1.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
@@ -231,9 +233,10 @@ bool SaveDynamicSimInfo(bool CopyRunRecords, int Offer, std::string& FileName) {
                                                                          R.DravolinFileNames, R.SimDir, Skip()))
                                  : "*";
     if (!dravol::state.InBatchRun) {
-      std::string chosen = name;
-      if (!wnd::SaveFileDialog("Save Sim Details", R.SimDir, "Sim Details files (*.DS1)|*.DS1", chosen)) return false;
-      name = chosen;
+      const auto chosen = opensave::SelectFileSave(0, name, R.SimDir, "Sim Details files (*.DS1)|*.DS1",
+                                                   "Save Sim Details", 7030, wnd::MainForm());
+      if (!chosen.OK) return false;
+      name = chosen.Msg;
     } else {
       name = kxsysutils::MakeFullFileName(R.SimDir, name);
     }
@@ -260,12 +263,13 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
   dravol::State& st = dravol::state;
   std::string ds1 = DS1Name;
   if (ds1.empty() || !kxsysutils::FileExists(ds1) || !IsDS1(ds1)) {
-    ds1.clear();
-    if (!wnd::OpenFileDialog("Choose Sim Details file to load", R.SimDir, "Sim Details files (*.DS1)|*.DS1", ds1) ||
-        ds1.empty()) {
+    std::string folder = R.SimDir;
+    const std::string chosen = SelectOneDs1File("Choose Sim Details file to load", "Load", folder, true, 7030);
+    if (chosen.empty()) {
       Info("No file selected. Will exit");
       return false;
     }
+    ds1 = kxsysutils::MakeFullFileName(folder, chosen);
   }
   const std::string ds2 = rtl::ChangeFileExt(ds1, ".ds2");
   if (!kxsysutils::FileExists(ds2)) {

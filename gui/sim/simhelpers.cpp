@@ -208,13 +208,13 @@ void ChangeToPage(int Index) {
   dravol::State& s = dravol::state;
   dravol::IDravolinForm& f = dravol::Form();
   if (s.ActivePage != Index) {
-    if (f.TabbedNotebook1Changing(Index)) s.ActivePage = Index;
+    if (f.TabbedNotebook1Changing(Index)) f.ShowPage(Index);
     return;
   }
   const int other = Index == 3 ? 2 : 3;
   if (!f.TabbedNotebook1Changing(other)) return;
-  s.ActivePage = other;
-  if (f.TabbedNotebook1Changing(Index)) s.ActivePage = Index;
+  f.ShowPage(other);
+  if (f.TabbedNotebook1Changing(Index)) f.ShowPage(Index);
 }
 
 namespace {

@@ -102,9 +102,9 @@ TEST_F(SimHelpersTest, PageChangesGoThroughTheCheck) {
   EXPECT_EQ(dravol::state.ActivePage, 3);
   ChangeToPage(3);
   EXPECT_EQ(dravol::state.ActivePage, 3);
-  EXPECT_EQ(dravol::Recorder().Calls, (std::vector<std::string>{"TabbedNotebook1Changing(3)",
-                                                                 "TabbedNotebook1Changing(2)",
-                                                                 "TabbedNotebook1Changing(3)"}));
+  EXPECT_EQ(dravol::Recorder().Calls,
+            (std::vector<std::string>{"TabbedNotebook1Changing(3)", "ShowPage(3)", "TabbedNotebook1Changing(2)",
+                                      "ShowPage(2)", "TabbedNotebook1Changing(3)", "ShowPage(3)"}));
 }
 
 TEST_F(SimHelpersTest, BotJobDoneInThisRun) {

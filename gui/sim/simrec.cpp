@@ -4,6 +4,7 @@
 
 #include "gui/forms/workarea.h"
 #include "gui/sim/simnames.h"
+#include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -332,6 +333,10 @@ void SetCMFBitasPrevious(TSimRecord& R, int Row, int Col) {
   R.CMFbits[Row][Col] = R.CMFbits[Row - 1][Col];
 }
 
+std::string CMFbitsFullFileName(const TSimRecord& R, int Row, int Col) {
+  return kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[Row][Col]));
+}
+
 void SetCMFbitsExist(TSimRecord& R) {
   for (int c = 1; c <= 4; ++c)
     if (R.CMFStartSuffixes[c] == ".") R.CMFStartSuffixes[c].clear();
@@ -339,8 +344,7 @@ void SetCMFbitsExist(TSimRecord& R) {
     for (int c = 1; c <= 4; ++c) {
       const std::string& cell = R.CMFbits[r][c];
       R.CMFbitsFileName[r][c] = cell + (r >= 0 ? ColumnSuffix(c) : R.CMFStartSuffixes[c]);
-      R.CMFbitsExist[r][c] = cell.empty() || cell == "?" ||
-                             kxsysutils::FileExists(kxsysutils::MakeFullFileName(R.SimDir, R.CMFbitsFileName[r][c]));
+      R.CMFbitsExist[r][c] = cell.empty() || cell == "?" || kxsysutils::FileExists(CMFbitsFullFileName(R, r, c));
     }
   R.CMFbitsExist[-1][2] = true;
 }

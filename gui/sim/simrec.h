@@ -151,6 +151,10 @@ bool LogicalNameToFileNo(const std::string& LogicalName, const TSimRecord& R, bo
 bool IsInputTied(const TSimRecord& R, const std::string& LogicalName, std::string& TiedTo);
 
 void SetCMFbitsExist(TSimRecord& R);
+// The file a cell of the closures and shocks table names, in the working
+// folder, found whatever the case of its name on disk ("RUN98.CLS" is
+// "run98.cls" there); the name as derived when no such file exists.
+std::string CMFbitsFullFileName(const TSimRecord& R, int Row, int Col);
 void UpdateCMFBitsFileNames(TSimRecord& R);
 std::string DefaultNameCMFBit(const TSimRecord& R, int Row, int Col);
 void SetDefaultCMFBit(TSimRecord& R, int Row, int Col);

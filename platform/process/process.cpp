@@ -305,6 +305,51 @@ bool terminate_group(handle_t h, std::uint32_t code, int grace_ms) {
   return true;
 }
 
+bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int grace_ms,
+                      const std::function<void()>& while_waiting) {
+  table& t = tab();
+  std::vector<std::pair<handle_t, pid_t>> groups;
+  {
+    std::lock_guard<std::mutex> lock(t.mu);
+    for (handle_t h : hs) {
+      auto it = t.entries.find(h);
+      if (it == t.entries.end()) continue;
+      groups.emplace_back(h, it->second.pid);
+      kill(-it->second.pid, SIGTERM);
+    }
+  }
+  // One limit for all: the groups end side by side, not one after another.
+  const std::int64_t rate = rt::clocks().count_rate();
+  const std::int64_t deadline = rt::clocks().count() + static_cast<std::int64_t>(grace_ms) * rate / 1000;
+  for (;;) {
+    bool all = true;
+    for (const auto& g : groups)
+      if (wait(g.first, 0) != wait_state::ended) all = false;
+    if (all || rt::clocks().count() >= deadline) break;
+    if (while_waiting) while_waiting();
+    if (groups.empty()) break;
+    (void)wait(groups.front().first, 20);
+  }
+  bool ok = true;
+  std::lock_guard<std::mutex> lock(t.mu);
+  for (const auto& [h, pid] : groups) {
+    kill(-pid, SIGKILL);
+    auto it = t.entries.find(h);
+    if (it == t.entries.end()) continue;
+    entry& e = it->second;
+    if (look(e) == wait_state::ended) continue;
+    int st = 0;
+    pid_t r;
+    do {
+      r = waitpid(e.pid, &st, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) ok = false;
+    e.ended = true;
+    e.code = code;
+  }
+  return ok;
+}
+
 void close_handle(handle_t h) {
   table& t = tab();
   std::lock_guard<std::mutex> lock(t.mu);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,13 @@ bool terminate(handle_t h, std::uint32_t code);
 // leader is reaped and `code` recorded as its exit code unless it had ended
 // by itself. True when the leader is ended afterwards.
 bool terminate_group(handle_t h, std::uint32_t code, int grace_ms = 5000);
+
+// The same for several groups at once: SIGTERM to every group, then one
+// wait of at most `grace_ms` for all the leaders, calling `while_waiting`
+// (when given) about every 20 ms, then SIGKILL to every group and the
+// leaders reaped. True when every leader is ended afterwards.
+bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int grace_ms,
+                      const std::function<void()>& while_waiting);
 
 // Forgets the handle. A program that still runs goes on and is reaped later.
 void close_handle(handle_t h);

@@ -1,6 +1,8 @@
 #include "platform/process/process.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <signal.h>
 #include <unistd.h>
 
@@ -203,6 +205,40 @@ TEST_F(ProcessTest, NewOutputFileMustNotExist) {
   EXPECT_EQ(create_new_file((dir / "x").string(), e), -1);
   EXPECT_EQ(e, EEXIST);
   EXPECT_EQ(slurp(dir / "x"), "keep me\n");
+}
+
+// Several groups end side by side: all are signalled at once and waited
+// for under one limit, then the ones that ignored the polite signal are
+// killed; the caller's work goes on meanwhile.
+TEST_F(ProcessTest, GroupsEndTogetherUnderOneLimit) {
+  std::vector<handle_t> hs;
+  std::vector<pid_t> pids;
+  for (int k = 0; k < 3; ++k) {
+    spawn_request r;
+    r.program = KX_TEST_CHILD;
+    r.args = {"--ignore-term", "--sleep", "60000"};
+    r.new_process_group = true;
+    spawn_result s = spawn(r);
+    ASSERT_EQ(s.error, 0);
+    hs.push_back(s.handle);
+    pids.push_back(s.pid);
+  }
+  // Give the children time to set their signal handling.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int calls = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(terminate_groups(hs, 7, 1000, [&] { ++calls; }));
+  const auto took = std::chrono::steady_clock::now() - start;
+  // One limit of a second for the three, not a second each.
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_GT(calls, 0);
+  for (std::size_t k = 0; k < hs.size(); ++k) {
+    std::uint32_t code = 0;
+    ASSERT_TRUE(exit_code(hs[k], code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(kill(-pids[k], 0), -1);
+    close_handle(hs[k]);
+  }
 }
 
 TEST(SplitCommandLine, FollowsTheQuotingRules) {

@@ -3,7 +3,7 @@
 // input, touches files, sleeps and exits with a chosen code.
 //
 //   kx_test_child --out TEXT --err TEXT --sleep MS --touch FILE --cat --pwd
-//                 --args --exit CODE -sti FILE -lon FILE
+//                 --args --exit CODE -sti FILE -lon FILE --ignore-term
 // The options run in the order given. "-sti FILE" runs the options written
 // in FILE (blank-separated, any number of lines), as a solver reads its
 // stored input; "-lon FILE" writes a short log to FILE, as a solver does.
@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
 #include <sstream>
 #include <vector>
 
@@ -45,6 +46,8 @@ int run(const std::vector<std::string>& argv) {
       std::cerr << next() << '\n' << std::flush;
     } else if (a == "--sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(next().c_str())));
+    } else if (a == "--ignore-term") {
+      std::signal(SIGTERM, SIG_IGN);
     } else if (a == "--touch") {
       std::ofstream(next()) << "touched\n";
     } else if (a == "--cat") {

@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -52,6 +55,34 @@ class KeyTable : public QTableWidget {
   }
 };
 
+// Hands the list's keys and released mouse buttons to its owner.
+class KeyList : public QListWidget {
+ public:
+  std::function<bool(char&)> key;     // false: consumed
+  std::function<bool(int&)> keyDown;  // false: consumed
+  std::function<void(int, int, int)> mouseUp;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    int vk = e->key() == Qt::Key_Menu ? 93 : e->key() == Qt::Key_Space ? 32 : 0;
+    if (vk == 0 && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_Z) vk = e->key();
+    if (vk != 0 && keyDown && !keyDown(vk)) return;
+    char c = 0;
+    if (e->key() == Qt::Key_Space) c = ' ';
+    else if (e->text().size() == 1 && e->text()[0].unicode() >= 32 && e->text()[0].unicode() < 127)
+      c = static_cast<char>(e->text()[0].unicode());
+    if (c != 0 && key && !key(c)) return;
+    QListWidget::keyPressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QListWidget::mouseReleaseEvent(e);
+    const int b = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 0;
+    if (b != 0 && mouseUp) mouseUp(b, e->position().toPoint().x(), e->position().toPoint().y());
+  }
+  // The context menu is the owner's affair (its right button, its key).
+  void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
+};
+
 // A title's look starts from the table's font (Title), a cell's from its own.
 void ApplyLook(QTableWidgetItem* it, const TStringGrid::TCellLook& look, const QFont* Title = nullptr) {
   it->setBackground(look.Background ? QBrush(QColor::fromRgba(look.Background)) : QBrush());
@@ -69,7 +100,22 @@ struct TListBox::Impl {
   bool multi = false;
 };
 
-TListBox::TListBox(TControl* parent) : TControl(parent, new QListWidget), d(std::make_unique<Impl>()) {
+TListBox::TListBox(TControl* parent) : TControl(parent, new KeyList), d(std::make_unique<Impl>()) {
+  auto* kl = static_cast<KeyList*>(w_);
+  kl->key = [this](char& c) {
+    if (OnKeyPress) OnKeyPress(*this, c);
+    return c != 0;
+  };
+  kl->keyDown = [this](int& k) {
+    if (OnKeyDown) OnKeyDown(*this, k);
+    return k != 0;
+  };
+  // The viewport's coordinates are the lines'; the list's own are the
+  // frame's: the owner is told the list's.
+  kl->mouseUp = [this, kl](int b, int x, int y) {
+    const QPoint p = kl->viewport()->mapTo(kl, QPoint(x, y));
+    MouseUpAt(b, p.x(), p.y(), false);
+  };
   auto* lw = static_cast<QListWidget*>(w_);
   lw->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(lw, &QListWidget::itemClicked, [this](QListWidgetItem*) {
@@ -186,6 +232,46 @@ void TListBox::DblClickItem(int i) {
   if (OnDblClick) OnDblClick(*this);
 }
 
+int TListBox::ItemHeight() const {
+  auto* lw = static_cast<QListWidget*>(w_);
+  if (lw->count() > 0) {
+    const int h = lw->sizeHintForRow(0);
+    if (h > 0) return h;
+  }
+  return QFontMetrics(lw->font()).height();
+}
+int TListBox::ItemAtPos(int x, int y) const {
+  auto* lw = static_cast<QListWidget*>(w_);
+  const QPoint p = lw->viewport()->mapFrom(lw, QPoint(x, y));
+  QListWidgetItem* it = lw->itemAt(p);
+  return it ? lw->row(it) : -1;
+}
+void TListBox::PressKey(char key) {
+  if (!w_->isEnabled()) return;
+  int vk = key == ' ' ? 32 : (key >= 'a' && key <= 'z') ? key - 32 : static_cast<unsigned char>(key);
+  if (OnKeyDown) OnKeyDown(*this, vk);
+  if (vk == 0) return;
+  if (OnKeyPress) OnKeyPress(*this, key);
+}
+void TListBox::KeyDown(int key) {
+  if (!w_->isEnabled()) return;
+  if (OnKeyDown) OnKeyDown(*this, key);
+}
+void TListBox::MouseUp(int button, int x, int y) { MouseUpAt(button, x, y, true); }
+void TListBox::MouseUpAt(int button, int x, int y, bool select) {
+  if (!w_->isEnabled()) return;
+  // A right button selects the line under it first, as a left click there
+  // does (Qt has already done it for a real left click).
+  if (button == 2 || (button == 1 && select)) {
+    const int i = ItemAtPos(x, y);
+    if (i >= 0 && (button == 2 || select)) {
+      SetItemIndex(i);
+      if (OnClick) OnClick(*this);
+    }
+  }
+  if (OnMouseUp) OnMouseUp(*this, button, x, y);
+}
+
 // ---- TStringGrid --------------------------------------------------------------------
 
 struct TStringGrid::Impl {
@@ -198,6 +284,7 @@ struct TStringGrid::Impl {
   int cur_col = -1, cur_row = -1;
   bool syncing = false;
   bool blocks = false;  // blocks of cells are selected instead of rows
+  TPoint right_click;   // where the last right click was
 };
 
 namespace {
@@ -221,7 +308,9 @@ TStringGrid::TStringGrid(TControl* parent) : TControl(parent, new KeyTable), d(s
   t->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(t, &QWidget::customContextMenuRequested, [this, t](const QPoint& p) {
     QModelIndex i = t->indexAt(p);
-    if (i.isValid()) RightClickCell(i.column(), i.row() + d->fixed);
+    if (!i.isValid()) return;
+    const QPoint g = t->viewport()->mapTo(t, p);
+    RightClickCellAt(i.column(), i.row() + d->fixed, g.x(), g.y());
   });
   QObject::connect(t, &QTableWidget::cellChanged, [this, t](int r, int c) {
     if (d->syncing) return;
@@ -408,8 +497,22 @@ void TStringGrid::DblClickCell(int col, int row) {
   SetCurrent(col, row);
   if (OnDblClickCell) OnDblClickCell(*this, col, row);
 }
+TPoint TStringGrid::RightClickPoint() const { return d->right_click; }
+TRect TStringGrid::CellRect(int col, int row) const {
+  KeyTable* t = TableOf(w_);
+  if (row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return {};
+  const QRect r = t->visualRect(t->model()->index(row - d->fixed, col));
+  if (!r.isValid()) return {};
+  const QPoint p = t->viewport()->mapTo(t, r.topLeft());
+  return Bounds(p.x(), p.y(), r.width(), r.height());
+}
 void TStringGrid::RightClickCell(int col, int row) {
+  const TRect r = CellRect(col, row);
+  RightClickCellAt(col, row, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+void TStringGrid::RightClickCellAt(int col, int row, int x, int y) {
   if (!w_->isEnabled() || row < d->fixed || row >= RowCount() || col < 0 || col >= d->cols) return;
+  d->right_click = TPoint{x, y};
   // A right click inside a selected block keeps the block.
   int l = 0, t = 0, r = 0, b = 0;
   const bool inBlock = d->blocks && SelectedBlock(l, t, r, b) && col >= l && col <= r && row >= t && row <= b;

@@ -43,9 +43,27 @@ class TListBox : public TControl {
   // A click on a line as the user makes it (nothing while disabled).
   void ClickItem(int i);
   void DblClickItem(int i);
+  // Keys typed in the list: a character key (setting it to 0 consumes it),
+  // and any key by its virtual-key number (93 the context-menu key; set to
+  // 0 to consume it).
+  std::function<void(TListBox&, char& key)> OnKeyPress;
+  std::function<void(TListBox&, int& key)> OnKeyDown;
+  // A mouse button released over the list: 1 left, 2 right, at (X, Y) of
+  // the list. A right button first selects the line under the point, as a
+  // left click there does.
+  std::function<void(TListBox&, int button, int x, int y)> OnMouseUp;
+  // The height of one line, and the line at a point of the list (-1: none).
+  int ItemHeight() const;
+  int ItemAtPos(int x, int y) const;
+  // Acting as the user: a character key, a key by number, a button
+  // released at a point.
+  void PressKey(char key);
+  void KeyDown(int key);
+  void MouseUp(int button, int x, int y);
   const char* ClassName() const override { return "TListBox"; }
 
  private:
+  void MouseUpAt(int button, int x, int y, bool select);
   struct Impl;
   std::unique_ptr<Impl> d;
 };
@@ -107,6 +125,11 @@ class TStringGrid : public TControl {
   std::function<void(TStringGrid&, int col, int row)> OnClickCell;
   std::function<void(TStringGrid&, int col, int row)> OnDblClickCell;
   std::function<void(TStringGrid&, int col, int row)> OnRightClickCell;
+  // Where the last right click was, in the grid's coordinates (a right
+  // click made by RightClickCell: the middle of the cell).
+  TPoint RightClickPoint() const;
+  // A cell's place in the grid's coordinates (empty when not shown).
+  TRect CellRect(int col, int row) const;
   std::function<void(TStringGrid&, int col)> OnTitleClick;
   // Key presses of the grid: the character (' ', '\r', ...); setting it to
   // 0 consumes the key.
@@ -123,6 +146,7 @@ class TStringGrid : public TControl {
   const char* ClassName() const override { return "TStringGrid"; }
 
  private:
+  void RightClickCellAt(int col, int row, int x, int y);
   struct Impl;
   std::unique_ptr<Impl> d;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QMenu>
@@ -335,6 +336,9 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   QStringList filters = NameFilters(o.Filter);
   if (HasWildcard(o.FileName)) filters.prepend(Q(o.FileName) + " (" + Q(o.FileName) + ")");
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
+  // Masks match ignoring case, as the files' makers name them either way
+  // ("*.mdf" lists "BASE.MDF").
+  dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
   if (!o.FileName.empty() && !HasWildcard(o.FileName)) dlg.selectFile(Q(o.FileName));
   if (!o.DefaultExt.empty())
     dlg.setDefaultSuffix(Q(o.DefaultExt.front() == '.' ? o.DefaultExt.substr(1) : o.DefaultExt));

@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QLineEdit>
@@ -35,7 +36,11 @@
 #include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -46,7 +51,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -150,6 +159,15 @@ void Start() {
     const char* disp = std::getenv("DISPLAY");
     const char* way = std::getenv("WAYLAND_DISPLAY");
     if ((!plat || !*plat) && (!disp || !*disp) && (!way || !*way)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The forms are laid out in screen pixels from their font heights,
+    // which follow the screen's resolution already: the toolkit's own
+    // scaling is off. With it, a fractional factor (1.34 on some screens)
+    // made the window system's window larger than the drawn forms, and
+    // mouse clicks landed on the wrong controls.
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    unsetenv("QT_SCALE_FACTOR");
+    unsetenv("QT_SCREEN_SCALE_FACTORS");
+    unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
     static int argc = 1;
     static char name[] = "dravolin";
     static char* argv[] = {name, nullptr};
@@ -350,12 +368,30 @@ void TControl::SetCursor(int c) {
   w_->setCursor(c == -11 ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
-TLabel::TLabel(TControl* parent) : TControl(parent, new QLabel) {
+namespace {
+// A label that tells its owner of a left click.
+class ClickLabel : public QLabel {
+ public:
+  std::function<void()> clicked;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
+  }
+};
+}  // namespace
+
+TLabel::TLabel(TControl* parent) : TControl(parent, new ClickLabel) {
+  static_cast<ClickLabel*>(w_)->clicked = [this] { Click(); };
   auto* l = static_cast<QLabel*>(w_);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->setMargin(0);
   l->setIndent(0);
   l->setTextFormat(Qt::PlainText);
+}
+void TLabel::Click() {
+  if (w_->isEnabled() && OnClick) OnClick(*this);
 }
 std::string TLabel::Caption() const { return S(static_cast<QLabel*>(w_)->text()); }
 void TLabel::SetCaption(const std::string& c) {
@@ -635,7 +671,26 @@ TPageControl::TPageControl(TControl* parent) : TControl(parent, new QTabWidget) 
   QObject::connect(tabs, &QTabWidget::currentChanged, [this, tabs](int i) {
     if (i < 0) return;  // pages going away
     const int prev = tabs->property("kxPrev").toInt();
-    if (prev >= 0 && i != prev && OnChanging && !OnChanging(*this, i)) {
+    bool allowed = true;
+    if (prev >= 0 && i != prev && OnChanging) {
+      // The check may itself ask for another page (ShowPageUnchecked):
+      // that page is shown once the check is over.
+      tabs->setProperty("kxRedirect", -1);
+      tabs->setProperty("kxInChanging", true);
+      allowed = OnChanging(*this, i);
+      tabs->setProperty("kxInChanging", false);
+      const int redirect = tabs->property("kxRedirect").toInt();
+      if (redirect >= 0) {
+        {
+          QSignalBlocker quiet(tabs);
+          tabs->setCurrentIndex(redirect);
+        }
+        tabs->setProperty("kxPrev", redirect);
+        if (redirect != prev && OnChange) OnChange(*this);
+        return;
+      }
+    }
+    if (!allowed) {
       QSignalBlocker quiet(tabs);
       tabs->setCurrentIndex(prev);
       return;
@@ -650,6 +705,34 @@ TPanel* TPageControl::AddPage(const std::string& caption) {
   tabs->addTab(page->Native(), Q(caption));
   tabs->setProperty("kxPrev", tabs->currentIndex());
   return page;
+}
+void TPageControl::ShowPageUnchecked(int i) {
+  auto* tabs = static_cast<QTabWidget*>(w_);
+  if (i < 0 || i >= tabs->count()) return;
+  if (tabs->property("kxInChanging").toBool()) {
+    tabs->setProperty("kxRedirect", i);
+    return;
+  }
+  if (i == tabs->currentIndex()) return;
+  {
+    QSignalBlocker quiet(tabs);
+    tabs->setCurrentIndex(i);
+  }
+  tabs->setProperty("kxPrev", i);
+  if (OnChange) OnChange(*this);
+}
+TRect TPageControl::TabRect(int i) const {
+  auto* tabs = static_cast<QTabWidget*>(w_);
+  QTabBar* bar = tabs->tabBar();
+  if (i < 0 || i >= bar->count()) return {};
+  const QRect r = bar->tabRect(i);
+  const QPoint p = bar->mapTo(tabs, r.topLeft());
+  return Bounds(p.x(), p.y(), r.width(), r.height());
+}
+void TPageControl::ClickTab(int i) {
+  auto* tabs = static_cast<QTabWidget*>(w_);
+  if (!tabs->isEnabled() || i < 0 || i >= tabs->count()) return;
+  tabs->setCurrentIndex(i);
 }
 int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count(); }
 int TPageControl::ActivePageIndex() const { return static_cast<QTabWidget*>(w_)->currentIndex(); }
@@ -719,6 +802,8 @@ void TEdit::SetNumbersOnly(bool on) {
 void TEdit::TypeText(const std::string& t) {
   if (w_->isEnabled()) static_cast<QLineEdit*>(w_)->insert(Q(t));
 }
+int TEdit::CursorPos() const { return static_cast<QLineEdit*>(w_)->cursorPosition(); }
+void TEdit::SetCursorPos(int pos) { static_cast<QLineEdit*>(w_)->setCursorPosition(pos); }
 bool TEdit::Focused() const { return w_->hasFocus() || w_->window()->focusWidget() == w_; }
 
 TMemo::TMemo(TControl* parent) : TControl(parent, new QPlainTextEdit) {}
@@ -755,6 +840,10 @@ class FormWidget : public QDialog {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) return;
     if (owner_->ModalResult == 0) owner_->ModalResult = owner_->DefaultResult ? owner_->DefaultResult : mrCancel;
     QDialog::done(owner_->ModalResult);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QDialog::resizeEvent(e);
+    if (owner_->OnResize) owner_->OnResize(*owner_);
   }
   void closeEvent(QCloseEvent* e) override {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
@@ -921,6 +1010,12 @@ TRect WindowRect(HWND h) {
   if (!f) return {};
   QRect g = f->Native()->frameGeometry();
   return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+TRect ScreenRect(const TControl* c) {
+  if (!c || !c->Native()) return {};
+  const QWidget* w = c->Native();
+  const QPoint p = w->mapToGlobal(QPoint(0, 0));
+  return Bounds(p.x(), p.y(), w->width(), w->height());
 }
 void MoveWindow(HWND h, int left, int top) {
   if (TForm* f = FormOf(h)) f->SetPosition(left, top);
@@ -1427,6 +1522,116 @@ std::string DescribeDialog(const DialogRecord& r) {
   for (std::size_t i = 0; i < r.Buttons.size(); ++i) s += (i ? "|" : "") + r.Buttons[i];
   s += "] default " + r.Default;
   return s;
+}
+
+// ---- Control map ----------------------------------------------------------------------
+
+namespace {
+
+std::string OneLine(std::string t) {
+  for (char& c : t)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return t;
+}
+
+std::string MapLine(const std::string& kind, const std::string& name, const QRect& r, const std::string& text) {
+  return kind + "\t" + OneLine(name) + "\t" + std::to_string(r.x()) + "\t" + std::to_string(r.y()) + "\t" +
+         std::to_string(r.width()) + "\t" + std::to_string(r.height()) + "\t" + OneLine(text);
+}
+
+QRect Global(const QWidget* w, const QRect& local) { return QRect(w->mapToGlobal(local.topLeft()), local.size()); }
+
+bool ShownOnScreen(const QWidget* w) { return w->isVisible() && w->window()->isVisible(); }
+
+}  // namespace
+
+std::vector<std::string> ControlMapLines() {
+  std::vector<std::string> lines;
+  std::set<const QWidget*> kit;
+  for (const TForm* f : st().forms) {
+    kit.insert(f->Native());
+    for (TControl* c : f->AllControls()) {
+      kit.insert(c->Native());
+      if (!ShownOnScreen(c->Native())) continue;
+      const auto* edit = dynamic_cast<TEdit*>(c);
+      std::string line =
+          MapLine("control", c->Name, Global(c->Native(), c->Native()->rect()), edit ? edit->Text() : c->Caption());
+      // A label's text: the room it needs in its font, to tell whether it
+      // is drawn whole.
+      if (dynamic_cast<TLabel*>(c))
+        line += "\t" + std::to_string(TextWidth(c->Font(), c->Caption())) + "\t" + std::to_string(TextHeight(c->Font()));
+      lines.push_back(line);
+      if (auto* lw = qobject_cast<QListWidget*>(c->Native())) {
+        for (int i = 0; i < lw->count(); ++i) {
+          const QRect r = lw->visualItemRect(lw->item(i));
+          if (r.isValid() && lw->viewport()->rect().intersects(r))
+            lines.push_back(MapLine("control", c->Name + ":" + std::to_string(i), Global(lw->viewport(), r),
+                                    S(lw->item(i)->text())));
+        }
+      }
+      if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
+        const std::vector<std::string> items = rg->Items();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+          const TRect b = rg->ItemBounds(i);
+          lines.push_back(MapLine("control", c->Name + ":" + std::to_string(i),
+                                  Global(c->Native(), QRect(b.Left, b.Top, b.Width(), b.Height())), items[i]));
+        }
+      }
+      if (auto* pc = dynamic_cast<TPageControl*>(c)) {
+        QTabBar* bar = static_cast<QTabWidget*>(pc->Native())->tabBar();
+        kit.insert(bar);
+        for (int i = 0; i < bar->count(); ++i)
+          lines.push_back(MapLine("tab", c->Name + ":" + std::to_string(i), Global(bar, bar->tabRect(i)),
+                                  S(bar->tabText(i))) +
+                          (i == bar->currentIndex() ? "\t*" : ""));
+      }
+    }
+  }
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    if (auto* menu = qobject_cast<QMenu*>(top)) {
+      for (QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+          lines.push_back(MapLine("menuitem", S(a->text()).c_str(), Global(menu, menu->actionGeometry(a)), ""));
+      continue;
+    }
+    lines.push_back(MapLine("window", std::to_string(static_cast<unsigned long long>(top->winId())),
+                            top->frameGeometry(), S(top->windowTitle())));
+    for (QMenuBar* bar : top->findChildren<QMenuBar*>())
+      if (bar->isVisible())
+        for (QAction* a : bar->actions())
+          if (a->isVisible()) lines.push_back(MapLine("menu", S(a->text()), Global(bar, bar->actionGeometry(a)), ""));
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (kit.count(w) || !w->isVisible()) continue;
+      std::string text;
+      if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = S(b->text());
+      else if (auto* e = qobject_cast<QLineEdit*>(w))
+        text = S(e->text());
+      else if (!qobject_cast<QAbstractItemView*>(w))
+        continue;
+      lines.push_back(MapLine("widget", w->metaObject()->className(), Global(w, w->rect()), text));
+    }
+  }
+  return lines;
+}
+
+void StartControlMap(const std::string& file) {
+  if (file.empty()) return;
+  auto write = [file] {
+    std::string text;
+    for (const std::string& l : ControlMapLines()) text += l + "\n";
+    const std::string tmp = file + ".new";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (::close(fd) == 0 && ok) std::rename(tmp.c_str(), file.c_str());
+  };
+  write();
+  auto* t = new QTimer(QApplication::instance());
+  t->setInterval(200);
+  QObject::connect(t, &QTimer::timeout, write);
+  t->start();
 }
 
 }  // namespace wnd

@@ -225,6 +225,9 @@ class TLabel : public TControl {
   bool AutoSize = true;
   void AdjustSize();
   void SetFont(const TFont& f) override;
+  // A click on the label (the left button released over it).
+  std::function<void(TLabel&)> OnClick;
+  void Click();
   const char* ClassName() const override { return "TLabel"; }
 };
 
@@ -315,6 +318,9 @@ class TEdit : public TControl {
   void TypeText(const std::string& t);
   // True when the control would take the keyboard input of its window.
   bool Focused() const;
+  // The typing cursor's place (0: before the first character).
+  int CursorPos() const;
+  void SetCursorPos(int pos);
   // The user changed the text (typing, TypeText); never fired by SetText.
   std::function<void(TEdit&)> OnChange;
   // The field took the keyboard focus (clicked or tabbed into).
@@ -361,6 +367,13 @@ class TPageControl : public TControl {
   // Asked before a change (may refuse by returning false); told after it.
   std::function<bool(TPageControl&, int new_index)> OnChanging;
   std::function<void(TPageControl&)> OnChange;
+  // Switches the page without asking OnChanging (the caller has asked);
+  // OnChange is told.
+  void ShowPageUnchecked(int i);
+  // The place of a page's tab, in the control's coordinates.
+  TRect TabRect(int i) const;
+  // Clicks a page's tab as the user does (OnChanging asks first).
+  void ClickTab(int i);
   const char* ClassName() const override { return "TPageControl"; }
 };
 
@@ -510,6 +523,9 @@ class TForm : public TControl {
     int Distance = 0;
   };
   std::function<void(TForm&, const TZoom&)> OnZoomGesture;
+  // The form's client area changed its size (by the user, the window
+  // system or the program).
+  std::function<void(TForm&)> OnResize;
   // Ends a modal showing with this result (a button without a result of
   // its own calls it once its checks pass).
   void EndModal(int result);
@@ -545,6 +561,8 @@ std::string WindowSystemName();
 bool IsWindowEnabled(HWND h);
 TRect WindowRect(HWND h);
 void MoveWindow(HWND h, int left, int top);
+// Where the control is on the screen, in screen pixels.
+TRect ScreenRect(const TControl* c);
 // A picture of the window (with its children); an empty bitmap when the
 // window has nothing to show. `kDesktopWnd` stands for the whole screen.
 inline constexpr HWND kDesktopWnd = 1;
@@ -661,6 +679,29 @@ bool OpenFileDialog(const std::string& title, const std::string& initial_dir, co
                     std::string& file);
 bool SaveFileDialog(const std::string& title, const std::string& initial_dir, const std::string& filter,
                     std::string& file);
+
+// ---- Control map ----------------------------------------------------------------------
+
+// What a person sees on the screen, one line per thing, tab-separated:
+//   window   <X window id, decimal> x y w h <title>   (each visible top-level window)
+//   control  <name> x y w h <caption>                 (each visible control of a form;
+//                                                      a label adds the width and
+//                                                      height its text needs; a
+//                                                      radio group's items and a
+//                                                      list's shown lines follow
+//                                                      as <name>:<index>)
+//   tab      <page control>:<index> x y w h <caption> (each tab of a page control;
+//                                                      the shown page's ends "\t*")
+//   menu     <caption> x y w h                        (each title of a menu bar)
+//   menuitem <caption> x y w h                        (each entry of an open menu)
+//   widget   <class> x y w h <text>                   (buttons, fields and lists of
+//                                                      dialogs that are not the kit's)
+// Rectangles are in screen pixels. A script drives the real window with
+// the mouse from it.
+std::vector<std::string> ControlMapLines();
+// Writes the map to `file` now and then every 200 ms while the program runs
+// (a new file each time, renamed over the old one).
+void StartControlMap(const std::string& file);
 
 // ---- Test seam ----------------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -46,6 +47,64 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
     std::vector<float> v(static_cast<std::size_t>(count));
     for (float& x : v) x = g.next();
     out[csno] = std::move(v);
+  }
+  // The flows balance by construction: supply equals use by commodity and
+  // region, margins supplied equal margins used, imports at market prices
+  // equal imported uses, cif values are fob values plus margins. The uses
+  // are the seeded values; the flows that close each identity are made
+  // from them.
+  const std::int64_t nc = n.at(2), na = n.at(5), nr = n.at(1), nm = n.at(3);
+  const auto has = [&](std::initializer_list<std::int32_t> list) {
+    return std::all_of(list.begin(), list.end(), [&](std::int32_t c) { return out.count(c) != 0; });
+  };
+  if (has({3, 4, 10, 11, 12, 13, 16, 17, 20, 21, 26, 27, 28, 29, 30, 119})) {
+    auto& c3 = out[3];
+    auto& c4 = out[4];
+    auto& c11 = out[11];
+    auto& c26 = out[26];
+    auto& c27 = out[27];
+    auto& c28 = out[28];
+    auto& c29 = out[29];
+    auto& c30 = out[30];
+    auto& c119 = out[119];
+    const auto i3 = [&](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t na_, std::int64_t nb_) {
+      return static_cast<std::size_t>(a + na_ * (b + nb_ * c));
+    };
+    // Margins: commodity m of set 3 is commodity m of set 2 (its first ones).
+    for (std::int64_t m = 0; m < nm; ++m) {
+      double used = 0;
+      for (std::int64_t k = 0; k < nc * nr * nr; ++k) used += c119[static_cast<std::size_t>(m + nm * k)];
+      for (std::int64_t r = 0; r < nr; ++r) c30[static_cast<std::size_t>(m + nm * r)] = static_cast<float>(used / nr);
+    }
+    for (std::int64_t i = 0; i < nc; ++i) {
+      for (std::int64_t r = 0; r < nr; ++r) {
+        const auto at2 = static_cast<std::size_t>(i + nc * r);
+        double use = out[12][at2] + out[16][at2] + out[20][at2];
+        for (std::int64_t j = 0; j < na; ++j) use += c3[i3(i, j, r, nc, na)];
+        for (std::int64_t s2 = 0; s2 < nr; ++s2) use += c26[i3(i, r, s2, nc, nr)];
+        if (i < nm) use += c30[static_cast<std::size_t>(i + nm * r)];
+        double made = 0;
+        for (std::int64_t j = 0; j < na; ++j) made += c11[i3(i, j, r, nc, na)];
+        for (std::int64_t j = 0; j < na; ++j) c11[i3(i, j, r, nc, na)] = static_cast<float>(c11[i3(i, j, r, nc, na)] * use / made);
+        // Imported uses of i in r come from every region at market prices.
+        double imported = out[13][at2] + out[17][at2] + out[21][at2];
+        for (std::int64_t j = 0; j < na; ++j) imported += c4[i3(i, j, r, nc, na)];
+        double bought = 0;
+        for (std::int64_t k = 0; k < nr; ++k) bought += c29[i3(i, k, r, nc, nr)];
+        for (std::int64_t k = 0; k < nr; ++k) c29[i3(i, k, r, nc, nr)] = static_cast<float>(c29[i3(i, k, r, nc, nr)] * imported / bought);
+        for (std::int64_t s2 = 0; s2 < nr; ++s2) {
+          double margins = 0;
+          for (std::int64_t m = 0; m < nm; ++m) margins += c119[static_cast<std::size_t>(m + nm * (i + nc * (r + nr * s2)))];
+          c28[i3(i, r, s2, nc, nr)] = static_cast<float>(c27[i3(i, r, s2, nc, nr)] + margins);
+        }
+      }
+    }
+  }
+  // Elasticities the assertions of m00005 and m00007 require below 0.
+  for (std::int32_t csno : {82, 144}) {
+    if (out.count(csno) != 0) {
+      for (float& x : out[csno]) x = -x;
+    }
   }
   // c00002 types each factor by one column: the mobile factors of ENDWM
   // in column 1, the sluggish ones of ENDWS in column 2, the rest in 3.

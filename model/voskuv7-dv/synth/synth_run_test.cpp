@@ -1,0 +1,138 @@
+// voskuv7-dv run on its synthetic files, as CI runs it: the generator
+// writes the tiny database and auxiliary files into a fresh folder, a copy
+// of the program beside them makes its start-up, preliminary pass and
+// formula phase without simulation, and the CVL file it writes is read
+// back.
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/data/hardata.h"
+#include "gui/data/kxdyndim.h"
+#include "gui/data/kxheader.h"
+#include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/synth/synth_files.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/process_test_support.h"
+#include "solver/runctl/run_control.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sy = voskuv7_dv::synth;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
+
+class Voskuv7DvSynthRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    kxrun_defaults("voskuv7_dv_synth_test");
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-synth-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program copied beside the files in `dir`; the report file
+  // and the log are read back.
+  int run(const fs::path& dir) {
+    fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "run.sti") << "bat\nrpt\nrun.rpt\ncmf\nvoskuv7-dv.cmf\n";
+    const int code = kx_testing::run_program((dir / "voskuv7-dv").string(), {"-sti", "run.sti", "-los", "run.log"}, dir);
+    log_ = slurp(dir / "run.log");
+    report_ = slurp(dir / "run.rpt");
+    return code;
+  }
+  fs::path dir_;
+  std::string log_, report_;
+};
+
+// The strings of a character header, trailing blanks removed.
+std::vector<std::string> strings(const fs::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<std::string> v;
+  kxhar::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
+    ix[7] = i;
+    std::string e = h->StringMat.GetValueNx(ix);
+    e.erase(e.find_last_not_of(' ') + 1);
+    v.push_back(e);
+  }
+  return v;
+}
+
+std::vector<std::string> headers(const fs::path& file) {
+  std::vector<std::string> heads;
+  std::string emes;
+  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
+  return heads;
+}
+
+// Tiny runs to its end: exit 0, Status "ok", no assertion failing, no
+// submatrix built; the CVL file holds every ordinary coefficient under its
+// number and the sets with the generator's names.
+TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
+  sy::write_all(dir_.string(), {}, 1);
+  ASSERT_EQ(run(dir_), 0) << log_;
+  EXPECT_THAT(report_, HasSubstr("Status = ok"));
+  EXPECT_THAT(log_, HasSubstr("(Not doing a simulation.)"));
+  EXPECT_THAT(log_, HasSubstr("[CPU for reads, formulas etc is"));
+  EXPECT_THAT(log_, Not(HasSubstr("does not hold")));
+  EXPECT_THAT(log_, Not(HasSubstr("[Starting NGCSM2W submatrices]")));
+  const fs::path cvl = dir_ / "voskuv7-dv.cvl";
+  const auto heads = headers(cvl);
+  const std::set<std::string> on_file(heads.begin(), heads.end());
+  const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
+  const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
+  for (std::int32_t c = 1; c <= 887; ++c) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%04d", c);
+    EXPECT_EQ(on_file.count(name), post.count(c) == 0 ? 1u : 0u) << "c" << c;
+  }
+  const auto names = sy::element_names({});
+  std::vector<std::string> all;
+  for (const auto& [set, v] : names) all.insert(all.end(), v.begin(), v.end());
+  const auto stel = strings(cvl, "STEL");
+  ASSERT_GE(stel.size(), all.size());
+  // The names of every set, in set order, as the generator made them.
+  std::size_t at = 0;
+  for (const std::string& e : stel) {
+    if (at < all.size() && e == all[at]) ++at;
+  }
+  EXPECT_EQ(at, all.size());
+  const auto stnm = strings(cvl, "STNM");
+  ASSERT_EQ(stnm.size(), 51u);
+  EXPECT_EQ(stnm[8], "ENDWM");
+}
+
+// The same size and seed give the same bytes.
+TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  sy::write_all((dir_ / "a").string(), {}, 7);
+  sy::write_all((dir_ / "b").string(), {}, 7);
+  for (const char* f : {"voskuv7-dv.axs", "voskuv7-dv.axt", "basedata.har", "voskuv7-dv.cmf"}) {
+    EXPECT_EQ(slurp(dir_ / "a" / f), slurp(dir_ / "b" / f)) << f;
+  }
+  fs::create_directories(dir_ / "c");
+  sy::write_all((dir_ / "c").string(), {}, 8);
+  EXPECT_NE(slurp(dir_ / "a" / "basedata.har"), slurp(dir_ / "c" / "basedata.har"));
+}
+
+}  // namespace

@@ -124,7 +124,8 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
   return out;
 }
 
-void write_base_data(const std::string& name, const harvest& h, const sizes& z, std::uint32_t seed) {
+void write_base_data(const std::string& name, const harvest& h, const sizes& z, std::uint32_t seed,
+                     const spoilt_data& spoil) {
   constexpr std::int32_t unit = 97;
   rt::errmes_t errmes;
   if (!rt::open_unit(unit, {.name = name,
@@ -138,18 +139,24 @@ void write_base_data(const std::string& name, const harvest& h, const sizes& z, 
   rt::ftext<5> echo;
   kxeha(echo, errmes);
   kxseha("off", errmes);
-  for (const auto& [set, v] : element_names(z)) {
+  auto all_names = element_names(z);
+  if (spoil.names) spoil.names(all_names);
+  for (const auto& [set, v] : all_names) {
     const set_row& r = set_rows()[static_cast<std::size_t>(set) - 1];
     if (r.rule == set_rule::condition) continue;
     const auto count = static_cast<std::int32_t>(v.size());
     std::string buf(static_cast<std::size_t>(std::max(count, 1)) * 12, ' ');
     for (std::size_t k = 0; k < v.size(); ++k) buf.replace(k * 12, std::min<std::size_t>(v[k].size(), 12), v[k]);
+    if (header_of('S', set) == spoil.omit) continue;
     putcv(unit, header_of('S', set), rt::text_array_view(buf.data(), 12, std::max(count, 1)), std::max(count, 1), 1,
           count, 12, "Elements of " + std::string(r.name), errmes);
   }
   const model_program::layout& l = *routines().storage;
   const auto n = set_sizes(z);
-  for (auto& [csno, v] : base_values(h, z, seed)) {
+  auto values = base_values(h, z, seed);
+  if (spoil.values) spoil.values(values);
+  for (auto& [csno, v] : values) {
+    if (header_of('C', csno) == spoil.omit) continue;
     const std::string longname = "Synthetic " + coefficient_name(h, csno);
     const model_program::shape_row* row = layout_row(l, 'c', csno);
     if (row != nullptr && row->s.type == model_program::element::int4) {
@@ -180,11 +187,15 @@ std::string command_file() {
 }
 
 void write_all(const std::string& folder, const sizes& z, std::uint32_t seed) {
-  const harvest h = harvest_formula_phase(routines());
+  write_all(folder, z, seed, harvest_formula_phase(routines()));
+}
+
+void write_all(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
+               const spoilt_data& spoil) {
   check_set_table(h, routines());
   const std::filesystem::path dir(folder);
   aux_files(h, routines()).write((dir / "voskuv7-dv").string());
-  write_base_data((dir / "basedata.har").string(), h, z, seed);
+  write_base_data((dir / "basedata.har").string(), h, z, seed, spoil);
   std::ofstream((dir / "voskuv7-dv.cmf").string(), std::ios::binary) << command_file();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,10 +37,19 @@ std::vector<std::int32_t> coefficient_sets(const harvest& h, const model_program
 // number, first index fastest, over the sets at sizes `z`.
 std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed);
 
+// What a test spoils in the base data: the names of a set, the values of a
+// coefficient, or a header left out.
+struct spoilt_data {
+  std::function<void(std::map<std::int32_t, std::vector<std::string>>&)> names;
+  std::function<void(std::map<std::int32_t, std::vector<float>>&)> values;
+  std::string omit;
+};
+
 // Writes basedata.har: the element names of every set (header "S" and
 // three digits of its number) and the read coefficients (header "C" and
 // three digits).
-void write_base_data(const std::string& name, const harvest& h, const sizes& z, std::uint32_t seed);
+void write_base_data(const std::string& name, const harvest& h, const sizes& z, std::uint32_t seed,
+                     const spoilt_data& spoil = {});
 
 // The Command file of a run that makes the formula phase once and writes
 // the CVL file.
@@ -48,5 +58,8 @@ std::string command_file();
 // Writes voskuv7-dv.axs, voskuv7-dv.axt, basedata.har and voskuv7-dv.cmf
 // into `folder`.
 void write_all(const std::string& folder, const sizes& z, std::uint32_t seed);
+// The same from a harvest already made (checked against the set table).
+void write_all(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
+               const spoilt_data& spoil = {});
 
 }  // namespace voskuv7_dv::synth

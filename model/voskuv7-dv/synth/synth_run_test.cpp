@@ -32,6 +32,11 @@ using ::testing::Not;
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
+const sy::harvest& harvested() {
+  static const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
+  return h;
+}
+
 class Voskuv7DvSynthRun : public testing::Test {
  protected:
   void SetUp() override {
@@ -45,10 +50,12 @@ class Voskuv7DvSynthRun : public testing::Test {
 
   // Runs the program copied beside the files in `dir`; the report file
   // and the log are read back.
-  int run(const fs::path& dir) {
+  int run(const fs::path& dir, const std::vector<std::string>& more = {}) {
     fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "run.sti") << "bat\nrpt\nrun.rpt\ncmf\nvoskuv7-dv.cmf\n";
-    const int code = kx_testing::run_program((dir / "voskuv7-dv").string(), {"-sti", "run.sti", "-los", "run.log"}, dir);
+    std::vector<std::string> args{"-sti", "run.sti", "-los", "run.log"};
+    args.insert(args.end(), more.begin(), more.end());
+    const int code = kx_testing::run_program((dir / "voskuv7-dv").string(), args, dir);
     log_ = slurp(dir / "run.log");
     report_ = slurp(dir / "run.rpt");
     return code;
@@ -88,7 +95,7 @@ std::vector<std::string> headers(const fs::path& file) {
 // submatrix built; the CVL file holds every ordinary coefficient under its
 // number and the sets with the generator's names.
 TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
-  sy::write_all(dir_.string(), {}, 1);
+  sy::write_all(dir_.string(), {}, 1, harvested());
   ASSERT_EQ(run(dir_), 0) << log_;
   EXPECT_THAT(report_, HasSubstr("Status = ok"));
   EXPECT_THAT(log_, HasSubstr("(Not doing a simulation.)"));
@@ -98,7 +105,7 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
   const fs::path cvl = dir_ / "voskuv7-dv.cvl";
   const auto heads = headers(cvl);
   const std::set<std::string> on_file(heads.begin(), heads.end());
-  const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
+  const sy::harvest& h = harvested();
   const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
   for (std::int32_t c = 1; c <= 887; ++c) {
     char name[8];
@@ -125,14 +132,71 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
 TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {
   fs::create_directories(dir_ / "a");
   fs::create_directories(dir_ / "b");
-  sy::write_all((dir_ / "a").string(), {}, 7);
-  sy::write_all((dir_ / "b").string(), {}, 7);
+  sy::write_all((dir_ / "a").string(), {}, 7, harvested());
+  sy::write_all((dir_ / "b").string(), {}, 7, harvested());
   for (const char* f : {"voskuv7-dv.axs", "voskuv7-dv.axt", "basedata.har", "voskuv7-dv.cmf"}) {
     EXPECT_EQ(slurp(dir_ / "a" / f), slurp(dir_ / "b" / f)) << f;
   }
   fs::create_directories(dir_ / "c");
-  sy::write_all((dir_ / "c").string(), {}, 8);
+  sy::write_all((dir_ / "c").string(), {}, 8, harvested());
   EXPECT_NE(slurp(dir_ / "a" / "basedata.har"), slurp(dir_ / "c" / "basedata.har"));
+}
+
+// Bad input stops the run with the stop of the routine that finds it:
+// exit 1, Status "error", the message lines in the log.
+TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
+  struct bad {
+    std::string what;
+    sy::spoilt_data spoil;
+    std::string stamp;  // auxiliary files of another creation time
+    std::vector<std::string> lines;
+    std::string error;
+  };
+  const std::vector<bad> cases = {
+      {"set 19 of 5 elements",
+       {.names = [](auto& n) { n[19].resize(5); }},
+       "",
+       {"  %% Set SET19 has 5 elements but this program was built for 6."},
+       "E-Set size differs from built-in extent"},
+      {"one flow changed by 10",
+       {.values = [](auto& v) { v[11][0] += 10.0f; }},
+       "",
+       {"  %% The assertion at line number 1453 does not hold", "   when quantifiers are (c1,r1)."},
+       "E-Assertion does not hold"},
+      {"a read header missing", {.omit = "C003"}, "", {"  There is no header \"C003\" on the file."}, "E-HEADER NOT FOUND"},
+      {"auxiliary files of another time", {}, "at 10:00:00 on 20-FEB-2025",
+       {"  Program was created at 09:50:17 on 19-FEB-2025 while"}, "E-PG date problem"},
+  };
+  for (const bad& b : cases) {
+    SCOPED_TRACE(b.what);
+    const fs::path d = dir_ / std::to_string(&b - cases.data());
+    fs::create_directories(d);
+    sy::write_all(d.string(), {}, 1, harvested(), b.spoil);
+    if (!b.stamp.empty()) {
+      auto fx = sy::aux_files(harvested(), voskuv7_dv::routines());
+      fx.datepg = b.stamp;
+      fx.write((d / "voskuv7-dv").string());
+    }
+    EXPECT_EQ(run(d), 1) << log_;
+    EXPECT_THAT(report_, HasSubstr("Status = error"));
+    const auto lines = kx_testing::lines_of(log_);
+    for (const std::string& l : b.lines) EXPECT_THAT(lines, ::testing::Contains(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
+    EXPECT_THAT(report_, HasSubstr("Error = " + b.error));
+    EXPECT_THAT(log_, Not(HasSubstr("\\n"))) << "an escape left in the log";
+  }
+}
+
+// Debug option 26 leaves out the creation-time check: correct files still
+// run to the end.
+TEST_F(Voskuv7DvSynthRun, DebugOption26RunsToTheEnd) {
+  sy::write_all(dir_.string(), {}, 1, harvested());
+  fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
+  const int code = kx_testing::run_program((dir_ / "voskuv7-dv").string(),
+                                           {"-cmf", "voskuv7-dv.cmf", "-deb=26", "-los", "run.log"}, dir_);
+  const std::string log = slurp(dir_ / "run.log");
+  EXPECT_EQ(code, 0) << log;
+  EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+  EXPECT_THAT(log, Not(HasSubstr("This NG-program was created")));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gui/data/dvaccsum.h"
+#include "gui/data/har_test_support.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
@@ -62,33 +63,8 @@ std::vector<double> reals(const fs::path& file, const std::string& header) {
   return v;
 }
 
-// The strings of a character header, trailing blanks removed.
-std::vector<std::string> strings(const fs::path& file, const std::string& header) {
-  kxhar::PKXHeader h;
-  std::string emes;
-  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
-    ADD_FAILURE() << file << " " << header << ": " << emes;
-    return {};
-  }
-  std::vector<std::string> v;
-  kxhar::TDims ix;
-  kxdyndim::ResetDimIx(ix, 1);
-  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
-    ix[7] = i;
-    std::string e = h->StringMat.GetValueNx(ix);
-    e.erase(e.find_last_not_of(' ') + 1);
-    v.push_back(e);
-  }
-  return v;
-}
-
-// The header names of a Header Array file, in file order.
-std::vector<std::string> headers(const fs::path& file) {
-  std::vector<std::string> heads;
-  std::string emes;
-  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
-  return heads;
-}
+using kxhar_test::file_headers;
+using kxhar_test::file_strings;
 
 // A solution as the Solution file holds it with the example's closure (x,
 // a and p("agr") exogenous): the endogenous components in variable order.
@@ -935,9 +911,9 @@ TEST_F(MinicgeRun, ATransferredHeaderStaysOnTheUpdatedFile) {
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(r.status(), "ok") << r.report;
   EXPECT_THAT(r.log, HasSubstr("Transferring unread from file 'BASEDATA' to updated file"));
-  std::vector<std::string> want = headers(plain / "minicge-upd.har");
+  std::vector<std::string> want = file_headers(plain / "minicge-upd.har");
   want.push_back("OTHR");
-  std::vector<std::string> got = headers(dir_ / "minicge-upd.har");
+  std::vector<std::string> got = file_headers(dir_ / "minicge-upd.har");
   std::sort(want.begin(), want.end());
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, want);
@@ -1004,9 +980,9 @@ TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
   expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
   expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
   expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {262.1731}, 1e-3, "TOUT");
-  EXPECT_EQ(headers(dir_ / "minicge-upd.har"), headers(plain / "minicge-upd.har"));
-  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "SECT"), (std::vector<std::string>{"agr", "man", "ser"}));
-  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "FAC"), (std::vector<std::string>{"lab", "cap"}));
+  EXPECT_EQ(file_headers(dir_ / "minicge-upd.har"), file_headers(plain / "minicge-upd.har"));
+  EXPECT_EQ(file_strings(dir_ / "minicge-upd.har", "SECT"), (std::vector<std::string>{"agr", "man", "ser"}));
+  EXPECT_EQ(file_strings(dir_ / "minicge-upd.har", "FAC"), (std::vector<std::string>{"lab", "cap"}));
 
   const fs::path updated = dir_ / "minicge-upd.har";
   fresh_folder("period2");
@@ -1074,7 +1050,7 @@ TEST_F(MinicgeRun, TheOrchestratorReadsTheExamplesFiles) {
   // work), the condensed-plus-backsolved variables, the levels information
   // of the first step, the solutions, the sets of the post-simulation job,
   // the accuracy summaries and the levels results.
-  EXPECT_EQ(headers(dir_ / "minicge.sl4"),
+  EXPECT_EQ(file_headers(dir_ / "minicge.sl4"),
             (std::vector<std::string>{
                 "XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR",
                 "CMDL", "XXTT", "TSFN", "CMDF", "CMFN",
@@ -1165,7 +1141,7 @@ TEST_F(MinicgeRun, ThePathMethodEndsAfterTheTopOfTheSolutionFile) {
   EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
   EXPECT_EQ(r.log.find("(Calculating the LU decomposition.)"), std::string::npos) << r.log;
   ASSERT_TRUE(fs::exists(dir_ / "minicge.sl4"));
-  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  const std::vector<std::string> heads = file_headers(dir_ / "minicge.sl4");
   for (const char* h : {"VCNM", "OREX", "SHCK", "PSHK"})
     EXPECT_NE(std::find(heads.begin(), heads.end(), h), heads.end()) << h;
   EXPECT_EQ(std::find(heads.begin(), heads.end(), "CUMS"), heads.end());
@@ -1254,7 +1230,7 @@ TEST_F(MinicgeRun, DebugOption116WritesTheAccumulatedLinearSolution) {
   command_file();
   const RunResult r = run_with_options({"-deb=116"});
   ASSERT_EQ(r.exit_code, 0) << r.log;
-  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  const std::vector<std::string> heads = file_headers(dir_ / "minicge.sl4");
   const auto at = std::find(heads.begin(), heads.end(), "LINA");
   ASSERT_NE(at, heads.end());
   ASSERT_GT(at - heads.begin(), 0);

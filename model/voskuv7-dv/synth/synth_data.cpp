@@ -127,52 +127,39 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
 void write_base_data(const std::string& name, const harvest& h, const sizes& z, std::uint32_t seed,
                      const spoilt_data& spoil) {
   constexpr std::int32_t unit = 97;
-  rt::errmes_t errmes;
-  if (!rt::open_unit(unit, {.name = name,
-                            .status = rt::open_status::replace,
-                            .access = rt::access_mode::stream,
-                            .form = rt::form_kind::unformatted})
-           .ok()) {
-    throw std::runtime_error("cannot write " + name);
-  }
-  har_files::ensure_har_file_index(unit);
-  rt::ftext<5> echo;
-  kxeha(echo, errmes);
-  kxseha("off", errmes);
-  auto all_names = element_names(z);
-  if (spoil.names) spoil.names(all_names);
-  for (const auto& [set, v] : all_names) {
-    const set_row& r = set_rows()[static_cast<std::size_t>(set) - 1];
-    if (r.rule == set_rule::condition) continue;
-    const auto count = static_cast<std::int32_t>(v.size());
-    std::string buf(static_cast<std::size_t>(std::max(count, 1)) * 12, ' ');
-    for (std::size_t k = 0; k < v.size(); ++k) buf.replace(k * 12, std::min<std::size_t>(v[k].size(), 12), v[k]);
-    if (header_of('S', set) == spoil.omit) continue;
-    putcv(unit, header_of('S', set), rt::text_array_view(buf.data(), 12, std::max(count, 1)), std::max(count, 1), 1,
-          count, 12, "Elements of " + std::string(r.name), errmes);
-  }
-  const model_program::layout& l = *routines().storage;
-  const auto n = set_sizes(z);
-  auto values = base_values(h, z, seed);
-  if (spoil.values) spoil.values(values);
-  for (auto& [csno, v] : values) {
-    if (header_of('C', csno) == spoil.omit) continue;
-    const std::string longname = "Synthetic " + coefficient_name(h, csno);
-    const model_program::shape_row* row = layout_row(l, 'c', csno);
-    if (row != nullptr && row->s.type == model_program::element::int4) {
-      std::vector<std::int32_t> iv(v.size(), 1);
-      putim(unit, header_of('C', csno), iv, static_cast<std::int32_t>(iv.size()), 1,
-            static_cast<std::int32_t>(iv.size()), 1, longname, errmes);
-      continue;
+  kx_testing::write_new_har_file(name, unit, [&](rt::errmes_t& errmes) {
+    auto all_names = element_names(z);
+    if (spoil.names) spoil.names(all_names);
+    for (const auto& [set, v] : all_names) {
+      const set_row& r = set_rows()[static_cast<std::size_t>(set) - 1];
+      if (r.rule == set_rule::condition) continue;
+      const auto count = static_cast<std::int32_t>(v.size());
+      std::string buf(static_cast<std::size_t>(std::max(count, 1)) * 12, ' ');
+      for (std::size_t k = 0; k < v.size(); ++k) buf.replace(k * 12, std::min<std::size_t>(v[k].size(), 12), v[k]);
+      if (header_of('S', set) == spoil.omit) continue;
+      putcv(unit, header_of('S', set), rt::text_array_view(buf.data(), 12, std::max(count, 1)), std::max(count, 1), 1,
+            count, 12, "Elements of " + std::string(r.name), errmes);
     }
-    std::int64_t dims[7] = {1, 1, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
-    const auto sets = coefficient_sets(h, l, 'c', csno);
-    for (std::size_t k = 0; k < sets.size(); ++k) dims[k] = n.at(sets[k]);
-    putheaders::put7r(unit, header_of('C', csno), v, dims, start, dims, longname, false, errmes);
-  }
-  kxseha(echo.view(), errmes);
-  har_files::remove_har_file_index(unit);
-  if (!rt::close_unit(unit).ok()) throw std::runtime_error("cannot close " + name);
+    const model_program::layout& l = *routines().storage;
+    const auto n = set_sizes(z);
+    auto values = base_values(h, z, seed);
+    if (spoil.values) spoil.values(values);
+    for (auto& [csno, v] : values) {
+      if (header_of('C', csno) == spoil.omit) continue;
+      const std::string longname = "Synthetic " + coefficient_name(h, csno);
+      const model_program::shape_row* row = layout_row(l, 'c', csno);
+      if (row != nullptr && row->s.type == model_program::element::int4) {
+        std::vector<std::int32_t> iv(v.size(), 1);
+        putim(unit, header_of('C', csno), iv, static_cast<std::int32_t>(iv.size()), 1,
+              static_cast<std::int32_t>(iv.size()), 1, longname, errmes);
+        continue;
+      }
+      std::int64_t dims[7] = {1, 1, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
+      const auto sets = coefficient_sets(h, l, 'c', csno);
+      for (std::size_t k = 0; k < sets.size(); ++k) dims[k] = n.at(sets[k]);
+      putheaders::put7r(unit, header_of('C', csno), v, dims, start, dims, longname, false, errmes);
+    }
+  });
 }
 
 std::string command_file() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/data/har_test_support.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
@@ -64,32 +65,8 @@ class Voskuv7DvSynthRun : public testing::Test {
   std::string log_, report_;
 };
 
-// The strings of a character header, trailing blanks removed.
-std::vector<std::string> strings(const fs::path& file, const std::string& header) {
-  kxhar::PKXHeader h;
-  std::string emes;
-  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
-    ADD_FAILURE() << file << " " << header << ": " << emes;
-    return {};
-  }
-  std::vector<std::string> v;
-  kxhar::TDims ix;
-  kxdyndim::ResetDimIx(ix, 1);
-  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
-    ix[7] = i;
-    std::string e = h->StringMat.GetValueNx(ix);
-    e.erase(e.find_last_not_of(' ') + 1);
-    v.push_back(e);
-  }
-  return v;
-}
-
-std::vector<std::string> headers(const fs::path& file) {
-  std::vector<std::string> heads;
-  std::string emes;
-  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
-  return heads;
-}
+using kxhar_test::file_headers;
+using kxhar_test::file_strings;
 
 // Tiny runs to its end: exit 0, Status "ok", no assertion failing, no
 // submatrix built; the CVL file holds every ordinary coefficient under its
@@ -103,7 +80,7 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
   EXPECT_THAT(log_, Not(HasSubstr("does not hold")));
   EXPECT_THAT(log_, Not(HasSubstr("[Starting NGCSM2W submatrices]")));
   const fs::path cvl = dir_ / "voskuv7-dv.cvl";
-  const auto heads = headers(cvl);
+  const auto heads = file_headers(cvl);
   const std::set<std::string> on_file(heads.begin(), heads.end());
   const sy::harvest& h = harvested();
   const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
@@ -115,7 +92,7 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
   const auto names = sy::element_names({});
   std::vector<std::string> all;
   for (const auto& [set, v] : names) all.insert(all.end(), v.begin(), v.end());
-  const auto stel = strings(cvl, "STEL");
+  const auto stel = file_strings(cvl, "STEL");
   ASSERT_GE(stel.size(), all.size());
   // The names of every set, in set order, as the generator made them.
   std::size_t at = 0;
@@ -123,7 +100,7 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
     if (at < all.size() && e == all[at]) ++at;
   }
   EXPECT_EQ(at, all.size());
-  const auto stnm = strings(cvl, "STNM");
+  const auto stnm = file_strings(cvl, "STNM");
   ASSERT_EQ(stnm.size(), 51u);
   EXPECT_EQ(stnm[8], "ENDWM");
 }

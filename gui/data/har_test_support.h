@@ -57,6 +57,23 @@ inline std::vector<double> values_of(const kxhar::TKXHeader& H) {
   return v;
 }
 
+// The real values of a header of a Header Array file, in file order, read
+// by the orchestrator's reader.
+inline std::vector<double> file_reals(const std::filesystem::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<double> v;
+  h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) v.push_back(row[i]);
+    return true;
+  });
+  return v;
+}
+
 // The strings of a character header of a file, trailing blanks removed
 // (a failure of the test when the header cannot be read).
 inline std::vector<std::string> file_strings(const std::filesystem::path& file, const std::string& header) {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -66,6 +67,7 @@ class Voskuv7DvSynthRun : public testing::Test {
 };
 
 using kxhar_test::file_headers;
+using kxhar_test::file_reals;
 using kxhar_test::file_strings;
 
 // Tiny runs to its end: exit 0, Status "ok", no assertion failing, no
@@ -103,6 +105,51 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
   const auto stnm = file_strings(cvl, "STNM");
   ASSERT_EQ(stnm.size(), 51u);
   EXPECT_EQ(stnm[8], "ENDWM");
+}
+
+// Formulas of m00002 to m00004 recomputed in double from basedata.har, as
+// they are written, equal the CVL file's values: VOS(j, r) = SUM(k:S13,
+// VFP(k, j, r)) with VFP the factors' EVFP (c00009) and the commodities'
+// VDFP + VMFP (c00005, c00006) through maps 13 and 14; VES(j, r) =
+// SUM(k:S5, EVOS(j, k, r)) (c00007); MAKEBACT(j, r) = SUM(k:S2, MAKEB(k, j,
+// r)) (c00011); the share STC(d, j, r) = VFP(d, j, r) / VOS(j, r).
+TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
+  const sy::sizes z{3, 4, 2};
+  sy::write_all(dir_.string(), z, 3, harvested());
+  ASSERT_EQ(run(dir_), 0) << log_;
+  const fs::path data = dir_ / "basedata.har", cvl = dir_ / "voskuv7-dv.cvl";
+  const auto n = sy::set_sizes(z);
+  const std::size_t nr = n.at(1), nc = n.at(2), na = n.at(5), ne = n.at(6), nd = n.at(13);
+  ASSERT_EQ(nd, ne + nc);
+  const auto evfp = file_reals(data, "C009"), vdfp = file_reals(data, "C005"), vmfp = file_reals(data, "C006");
+  const auto evos = file_reals(data, "C007"), makeb = file_reals(data, "C011");
+  const auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want)); };
+  std::vector<double> vfp(nd * na * nr), vos(na * nr), ves(ne * nr), makebact(na * nr);
+  for (std::size_t r = 0; r < nr; ++r) {
+    for (std::size_t j = 0; j < na; ++j) {
+      for (std::size_t e = 0; e < ne; ++e) vfp[e + nd * (j + na * r)] = evfp[e + ne * (j + na * r)];
+      for (std::size_t i = 0; i < nc; ++i) {
+        vfp[ne + i + nd * (j + na * r)] = double(vdfp[i + nc * (j + na * r)]) + double(vmfp[i + nc * (j + na * r)]);
+      }
+      for (std::size_t d = 0; d < nd; ++d) vos[j + na * r] += vfp[d + nd * (j + na * r)];
+      for (std::size_t k = 0; k < nc; ++k) makebact[j + na * r] += makeb[k + nc * (j + na * r)];
+    }
+    for (std::size_t e = 0; e < ne; ++e) {
+      for (std::size_t k = 0; k < na; ++k) ves[e + ne * r] += evos[e + ne * (k + na * r)];
+    }
+  }
+  const auto expect_all = [&](const char* header, const std::vector<double>& want) {
+    const auto got = file_reals(cvl, header);
+    ASSERT_EQ(got.size(), want.size()) << header;
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_TRUE(near(got[k], want[k])) << header << " " << k << ": " << got[k] << " " << want[k];
+  };
+  expect_all("0031", vfp);
+  expect_all("0032", vos);
+  expect_all("0033", ves);
+  expect_all("0034", makebact);
+  std::vector<double> stc(vfp.size());
+  for (std::size_t k = 0; k < vfp.size(); ++k) stc[k] = vfp[k] / vos[k / nd];
+  expect_all("0073", stc);
 }
 
 // The same size and seed give the same bytes.

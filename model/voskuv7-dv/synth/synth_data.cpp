@@ -34,7 +34,8 @@ std::string header_of(char c, std::int32_t n) {
 
 }  // namespace
 
-std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed) {
+std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed,
+                                                       bool copied_regions) {
   const model_program::layout& l = *routines().storage;
   const auto n = set_sizes(z);
   const auto names = element_names(z);
@@ -46,6 +47,32 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
     lcg g(static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(csno));
     std::vector<float> v(static_cast<std::size_t>(count));
     for (float& x : v) x = g.next();
+    if (copied_regions && std::any_of(sets.begin(), sets.end(), [](std::int32_t s) { return lies_in(s, 1); })) {
+      // Each element takes the value of the element whose regions are the
+      // first (and, for a second region other than the first, the second).
+      std::vector<std::int64_t> ext;
+      for (std::int32_t s : sets) ext.push_back(n.at(s));
+      std::vector<float> copy(v.size());
+      for (std::int64_t k = 0; k < count; ++k) {
+        std::int64_t rest = k, from = 0, stride = 1, first_region = -1;
+        for (std::size_t d = 0; d < ext.size(); ++d) {
+          std::int64_t i = rest % ext[d];
+          rest /= ext[d];
+          if (lies_in(sets[d], 1)) {
+            if (first_region < 0) {
+              first_region = i;
+              i = 0;
+            } else {
+              i = i == first_region ? 0 : std::min<std::int64_t>(1, ext[d] - 1);
+            }
+          }
+          from += i * stride;
+          stride *= ext[d];
+        }
+        copy[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(from)];
+      }
+      v = std::move(copy);
+    }
     out[csno] = std::move(v);
   }
   // The flows balance by construction: supply equals use by commodity and
@@ -142,7 +169,7 @@ void write_base_data(const std::string& name, const harvest& h, const sizes& z, 
     }
     const model_program::layout& l = *routines().storage;
     const auto n = set_sizes(z);
-    auto values = base_values(h, z, seed);
+    auto values = base_values(h, z, seed, spoil.copied_regions);
     if (spoil.values) spoil.values(values);
     for (auto& [csno, v] : values) {
       if (header_of('C', csno) == spoil.omit) continue;

@@ -35,7 +35,8 @@ std::vector<std::int32_t> coefficient_sets(const harvest& h, const model_program
 
 // The values of the base data: every coefficient the database supplies, by
 // number, first index fastest, over the sets at sizes `z`.
-std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed);
+std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed,
+                                                       bool copied_regions = false);
 
 // What a test spoils in the base data: the names of a set, the values of a
 // coefficient, or a header left out.
@@ -43,6 +44,11 @@ struct spoilt_data {
   std::function<void(std::map<std::int32_t, std::vector<std::string>>&)> names;
   std::function<void(std::map<std::int32_t, std::vector<float>>&)> values;
   std::string omit;
+  // Every region a copy of the first: a value over regions (set 1 and the
+  // sets in it) takes the first region's, and over two regions the first
+  // region's with itself or with the second (before the flows are
+  // balanced).
+  bool copied_regions = false;
 };
 
 // Writes basedata.har: the element names of every set (header "S" and

@@ -152,6 +152,57 @@ TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
   expect_all("0073", stc);
 }
 
+// A database whose regions are copies of one gives every coefficient over
+// regions (set 1 and the sets in it) the same values in every region: an
+// element over two regions equals the first region's with itself or with
+// the second. No formula of the phase singles out a region.
+TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
+  const sy::sizes z{3, 3, 2};
+  sy::write_all(dir_.string(), z, 5, harvested(), {.copied_regions = true});
+  ASSERT_EQ(run(dir_), 0) << log_;
+  const auto tables = sy::model_tables(harvested(), voskuv7_dv::routines());
+  const auto n = sy::set_sizes(z);
+  const fs::path cvl = dir_ / "voskuv7-dv.cvl";
+  const auto heads = file_headers(cvl);
+  const std::set<std::string> on_file(heads.begin(), heads.end());
+  std::vector<std::int32_t> differ;
+  for (std::int32_t c = 1; c <= static_cast<std::int32_t>(tables.coefficients.size()); ++c) {
+    const auto& sets = tables.coefficients[static_cast<std::size_t>(c) - 1].sets;
+    const bool over_regions = std::any_of(sets.begin(), sets.end(), [](std::int32_t s) { return sy::lies_in(s, 1); });
+    if (!over_regions || tables.coefficients[static_cast<std::size_t>(c) - 1].cstp != 'r') continue;
+    char name[8];
+    std::snprintf(name, sizeof name, "%04d", c);
+    if (on_file.count(name) == 0) continue;
+    const auto v = file_reals(cvl, name);
+    std::vector<std::int64_t> ext;
+    for (std::int32_t s : sets) ext.push_back(n.at(s));
+    bool same = true;
+    for (std::size_t k = 0; k < v.size() && same; ++k) {
+      std::int64_t rest = static_cast<std::int64_t>(k), from = 0, stride = 1, first = -1;
+      for (std::size_t d = 0; d < ext.size(); ++d) {
+        std::int64_t i = rest % ext[d];
+        rest /= ext[d];
+        if (sy::lies_in(sets[d], 1)) {
+          if (first < 0) {
+            first = i;
+            i = 0;
+          } else {
+            i = i == first ? 0 : std::min<std::int64_t>(1, ext[d] - 1);
+          }
+        }
+        from += i * stride;
+        stride *= ext[d];
+      }
+      const double want = v[static_cast<std::size_t>(from)];
+      if (!(std::fabs(v[k] - want) <= 1e-6 * std::max(1.0, std::fabs(want)))) same = false;
+    }
+    if (!same) differ.push_back(c);
+  }
+  std::string text;
+  for (std::int32_t c : differ) text += " " + std::to_string(c);
+  EXPECT_EQ(text, "");
+}
+
 // The same size and seed give the same bytes.
 TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {
   fs::create_directories(dir_ / "a");

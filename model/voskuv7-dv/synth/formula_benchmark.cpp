@@ -2,8 +2,9 @@
 // 20/20/20 and 30/40/40 (or the sizes given, "R/C/A" each), runs a copy of
 // voskuv7-dv on each in a folder of its own and prints the set sizes, the
 // coefficient elements, the program's CPU and elapsed lines of the formula
-// phase (the best of three runs), and how the phase's time grew against
-// the elements from one size to the next. A benchmark, not a test.
+// phase (the best of three runs), how the phase's time grew against the
+// elements from one size to the next, and the longest formulas a run under
+// "CPU = each-action ;" reports. A benchmark, not a test.
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,20 @@ int main(int argc, char** argv) {
     if (last_elements > 0 && last_cpu > 0) {
       const double grow_e = static_cast<double>(elements) / last_elements, grow_t = best.cpu / last_cpu;
       std::printf("  elements x%.2f, formula phase x%.2f (%.2f times as much)\n", grow_e, grow_t, grow_t / grow_e);
+    }
+    // Under "CPU = each-action ;" the program reports its longest formulas.
+    {
+      std::string cmf = sy::command_file();
+      cmf.replace(cmf.find("CPU = yes ;"), 11, "CPU = each-action ;");
+      std::ofstream(dir / "each.cmf") << cmf;
+      kx_testing::run_program((dir / "voskuv7-dv").string(), {"-cmf", "each.cmf", "-los", "each.log"}, dir);
+      std::ifstream in(dir / "each.log");
+      bool on = false;
+      for (std::string line; std::getline(in, line);) {
+        if (line.find("Longest") != std::string::npos) on = true;
+        if (on) std::printf("  %s\n", line.c_str());
+        if (line.find("End of report of longest") != std::string::npos) on = false;
+      }
     }
     last_cpu = best.cpu;
     last_elements = static_cast<double>(elements);

@@ -203,7 +203,8 @@ TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
   EXPECT_EQ(text, "");
 }
 
-// The same size and seed give the same bytes.
+// The same size and seed give the same bytes; the auxiliary files are
+// the same at every size.
 TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {
   fs::create_directories(dir_ / "a");
   fs::create_directories(dir_ / "b");
@@ -215,6 +216,13 @@ TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {
   fs::create_directories(dir_ / "c");
   sy::write_all((dir_ / "c").string(), {}, 8, harvested());
   EXPECT_NE(slurp(dir_ / "a" / "basedata.har"), slurp(dir_ / "c" / "basedata.har"));
+  // One pair of auxiliary files serves every size.
+  fs::create_directories(dir_ / "d");
+  sy::write_all((dir_ / "d").string(), {20, 20, 20}, 7, harvested());
+  for (const char* f : {"voskuv7-dv.axs", "voskuv7-dv.axt"}) {
+    EXPECT_EQ(slurp(dir_ / "a" / f), slurp(dir_ / "d" / f)) << f;
+  }
+  EXPECT_NE(slurp(dir_ / "a" / "basedata.har"), slurp(dir_ / "d" / "basedata.har"));
 }
 
 // Bad input stops the run with the stop of the routine that finds it:

@@ -55,7 +55,8 @@ figures read_log(const fs::path& log) {
     if (at != std::string::npos && ++seen == 2) {
       f.cpu_line = line;
       f.cpu = std::stod(line.substr(at + 32));
-    } else if (seen == 2 && f.elapsed_line.empty() && line.find("Elapsed time for reads, formulas etc") != std::string::npos) {
+    } else if (seen == 2 && f.elapsed_line.empty() &&
+               line.find("Elapsed time for reads, formulas etc") != std::string::npos) {
       f.elapsed_line = line;
     }
   }
@@ -83,8 +84,8 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("voskuv7-dv-benchmark-" + std::to_string(::getpid()));
   double last_cpu = 0, last_elements = 0;
   for (const sy::sizes& z : all) {
-    const fs::path dir = root / (std::to_string(z.regions) + "-" + std::to_string(z.commodities) + "-" +
-                                 std::to_string(z.activities));
+    const fs::path dir =
+        root / (std::to_string(z.regions) + "-" + std::to_string(z.commodities) + "-" + std::to_string(z.activities));
     fs::create_directories(dir);
     sy::write_all(dir.string(), z, 1, h);
     fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
     double wall = 0;
     for (int run = 0; run < 3; ++run) {
       const auto t0 = std::chrono::steady_clock::now();
-      const int code = kx_testing::run_program((dir / "voskuv7-dv").string(),
-                                               {"-cmf", "voskuv7-dv.cmf", "-los", "run.log"}, dir);
+      const int code =
+          kx_testing::run_program((dir / "voskuv7-dv").string(), {"-cmf", "voskuv7-dv.cmf", "-los", "run.log"}, dir);
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (code != 0) {
         std::cerr << "run at " << dir << " ended with " << code << "\n";

@@ -41,8 +41,8 @@ struct set_row {
   set_rule rule = set_rule::own;
   std::int32_t count = 0;
   std::vector<std::int32_t> of;
-  std::int32_t subset = 0;     // condition sets: the subset whose map holds the flags
-  std::string_view shown_by;   // the routine that shows what the set is ("" none reads it)
+  std::int32_t subset = 0;    // condition sets: the subset whose map holds the flags
+  std::string_view shown_by;  // the routine that shows what the set is ("" none reads it)
 };
 
 // A subset statement: little set in big set; 'e' names compared, 'f' the

@@ -27,12 +27,32 @@ struct lcg {
   }
 };
 
-std::string header_of(char c, std::int32_t n) {
+}  // namespace
+
+std::string header_name(char c, std::int32_t n) {
   const std::string digits = std::to_string(n);
   return std::string(1, c) + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
 }
 
-}  // namespace
+std::int64_t region_copy_source(const std::vector<std::int32_t>& sets, const std::vector<std::int64_t>& extents,
+                                std::int64_t k) {
+  std::int64_t rest = k, from = 0, stride = 1, first_region = -1;
+  for (std::size_t d = 0; d < extents.size(); ++d) {
+    std::int64_t i = rest % extents[d];
+    rest /= extents[d];
+    if (lies_in(sets[d], 1)) {
+      if (first_region < 0) {
+        first_region = i;
+        i = 0;
+      } else {
+        i = i == first_region ? 0 : std::min<std::int64_t>(1, extents[d] - 1);
+      }
+    }
+    from += i * stride;
+    stride *= extents[d];
+  }
+  return from;
+}
 
 std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed,
                                                        bool copied_regions) {
@@ -54,21 +74,7 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
       for (std::int32_t s : sets) ext.push_back(n.at(s));
       std::vector<float> copy(v.size());
       for (std::int64_t k = 0; k < count; ++k) {
-        std::int64_t rest = k, from = 0, stride = 1, first_region = -1;
-        for (std::size_t d = 0; d < ext.size(); ++d) {
-          std::int64_t i = rest % ext[d];
-          rest /= ext[d];
-          if (lies_in(sets[d], 1)) {
-            if (first_region < 0) {
-              first_region = i;
-              i = 0;
-            } else {
-              i = i == first_region ? 0 : std::min<std::int64_t>(1, ext[d] - 1);
-            }
-          }
-          from += i * stride;
-          stride *= ext[d];
-        }
+        const std::int64_t from = region_copy_source(sets, ext, k);
         copy[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(from)];
       }
       v = std::move(copy);
@@ -112,16 +118,19 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
         if (i < nm) use += c30[static_cast<std::size_t>(i + nm * r)];
         double made = 0;
         for (std::int64_t j = 0; j < na; ++j) made += c11[i3(i, j, r, nc, na)];
-        for (std::int64_t j = 0; j < na; ++j) c11[i3(i, j, r, nc, na)] = static_cast<float>(c11[i3(i, j, r, nc, na)] * use / made);
+        for (std::int64_t j = 0; j < na; ++j)
+          c11[i3(i, j, r, nc, na)] = static_cast<float>(c11[i3(i, j, r, nc, na)] * use / made);
         // Imported uses of i in r come from every region at market prices.
         double imported = out[13][at2] + out[17][at2] + out[21][at2];
         for (std::int64_t j = 0; j < na; ++j) imported += c4[i3(i, j, r, nc, na)];
         double bought = 0;
         for (std::int64_t k = 0; k < nr; ++k) bought += c29[i3(i, k, r, nc, nr)];
-        for (std::int64_t k = 0; k < nr; ++k) c29[i3(i, k, r, nc, nr)] = static_cast<float>(c29[i3(i, k, r, nc, nr)] * imported / bought);
+        for (std::int64_t k = 0; k < nr; ++k)
+          c29[i3(i, k, r, nc, nr)] = static_cast<float>(c29[i3(i, k, r, nc, nr)] * imported / bought);
         for (std::int64_t s2 = 0; s2 < nr; ++s2) {
           double margins = 0;
-          for (std::int64_t m = 0; m < nm; ++m) margins += c119[static_cast<std::size_t>(m + nm * (i + nc * (r + nr * s2)))];
+          for (std::int64_t m = 0; m < nm; ++m)
+            margins += c119[static_cast<std::size_t>(m + nm * (i + nc * (r + nr * s2)))];
           c28[i3(i, r, s2, nc, nr)] = static_cast<float>(c27[i3(i, r, s2, nc, nr)] + margins);
         }
       }
@@ -163,8 +172,8 @@ void write_base_data(const std::string& name, const harvest& h, const sizes& z, 
       const auto count = static_cast<std::int32_t>(v.size());
       std::string buf(static_cast<std::size_t>(std::max(count, 1)) * 12, ' ');
       for (std::size_t k = 0; k < v.size(); ++k) buf.replace(k * 12, std::min<std::size_t>(v[k].size(), 12), v[k]);
-      if (header_of('S', set) == spoil.omit) continue;
-      putcv(unit, header_of('S', set), rt::text_array_view(buf.data(), 12, std::max(count, 1)), std::max(count, 1), 1,
+      if (header_name('S', set) == spoil.omit) continue;
+      putcv(unit, header_name('S', set), rt::text_array_view(buf.data(), 12, std::max(count, 1)), std::max(count, 1), 1,
             count, 12, "Elements of " + std::string(r.name), errmes);
     }
     const model_program::layout& l = *routines().storage;
@@ -172,19 +181,19 @@ void write_base_data(const std::string& name, const harvest& h, const sizes& z, 
     auto values = base_values(h, z, seed, spoil.copied_regions);
     if (spoil.values) spoil.values(values);
     for (auto& [csno, v] : values) {
-      if (header_of('C', csno) == spoil.omit) continue;
+      if (header_name('C', csno) == spoil.omit) continue;
       const std::string longname = "Synthetic " + coefficient_name(h, csno);
       const model_program::shape_row* row = layout_row(l, 'c', csno);
       if (row != nullptr && row->s.type == model_program::element::int4) {
         std::vector<std::int32_t> iv(v.size(), 1);
-        putim(unit, header_of('C', csno), iv, static_cast<std::int32_t>(iv.size()), 1,
+        putim(unit, header_name('C', csno), iv, static_cast<std::int32_t>(iv.size()), 1,
               static_cast<std::int32_t>(iv.size()), 1, longname, errmes);
         continue;
       }
       std::int64_t dims[7] = {1, 1, 1, 1, 1, 1, 1}, start[7] = {1, 1, 1, 1, 1, 1, 1};
       const auto sets = coefficient_sets(h, l, 'c', csno);
       for (std::size_t k = 0; k < sets.size(); ++k) dims[k] = n.at(sets[k]);
-      putheaders::put7r(unit, header_of('C', csno), v, dims, start, dims, longname, false, errmes);
+      putheaders::put7r(unit, header_name('C', csno), v, dims, start, dims, longname, false, errmes);
     }
   });
 }

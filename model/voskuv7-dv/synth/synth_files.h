@@ -33,6 +33,16 @@ kx_testing::aux_fixture aux_files(const harvest& h, const frame::model_routines&
 std::vector<std::int32_t> coefficient_sets(const harvest& h, const model_program::layout& l, char kind,
                                            std::int32_t number);
 
+// A header of the synthetic files: the letter and three digits of the
+// number ("S019" the names of set 19, "C002" the values of c00002).
+std::string header_name(char c, std::int32_t n);
+
+// Where element `k` (0-based, first index fastest) of an array over `sets`
+// with these extents takes its value from when every region is a copy of
+// the first (see spoilt_data::copied_regions).
+std::int64_t region_copy_source(const std::vector<std::int32_t>& sets, const std::vector<std::int64_t>& extents,
+                                std::int64_t k);
+
 // The values of the base data: every coefficient the database supplies, by
 // number, first index fastest, over the sets at sizes `z`.
 std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed,

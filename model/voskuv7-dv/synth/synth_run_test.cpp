@@ -3,10 +3,9 @@
 // of the program beside them makes its start-up, preliminary pass and
 // formula phase without simulation, and the CVL file it writes is read
 // back.
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -123,7 +122,9 @@ TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
   ASSERT_EQ(nd, ne + nc);
   const auto evfp = file_reals(data, "C009"), vdfp = file_reals(data, "C005"), vmfp = file_reals(data, "C006");
   const auto evos = file_reals(data, "C007"), makeb = file_reals(data, "C011");
-  const auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want)); };
+  const auto near = [](double got, double want) {
+    return std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want));
+  };
   std::vector<double> vfp(nd * na * nr), vos(na * nr), ves(ne * nr), makebact(na * nr);
   for (std::size_t r = 0; r < nr; ++r) {
     for (std::size_t j = 0; j < na; ++j) {
@@ -141,7 +142,8 @@ TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
   const auto expect_all = [&](const char* header, const std::vector<double>& want) {
     const auto got = file_reals(cvl, header);
     ASSERT_EQ(got.size(), want.size()) << header;
-    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_TRUE(near(got[k], want[k])) << header << " " << k << ": " << got[k] << " " << want[k];
+    for (std::size_t k = 0; k < want.size(); ++k)
+      EXPECT_TRUE(near(got[k], want[k])) << header << " " << k << ": " << got[k] << " " << want[k];
   };
   expect_all("0031", vfp);
   expect_all("0032", vos);
@@ -178,21 +180,7 @@ TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
     for (std::int32_t s : sets) ext.push_back(n.at(s));
     bool same = true;
     for (std::size_t k = 0; k < v.size() && same; ++k) {
-      std::int64_t rest = static_cast<std::int64_t>(k), from = 0, stride = 1, first = -1;
-      for (std::size_t d = 0; d < ext.size(); ++d) {
-        std::int64_t i = rest % ext[d];
-        rest /= ext[d];
-        if (sy::lies_in(sets[d], 1)) {
-          if (first < 0) {
-            first = i;
-            i = 0;
-          } else {
-            i = i == first ? 0 : std::min<std::int64_t>(1, ext[d] - 1);
-          }
-        }
-        from += i * stride;
-        stride *= ext[d];
-      }
+      const std::int64_t from = sy::region_copy_source(sets, ext, static_cast<std::int64_t>(k));
       const double want = v[static_cast<std::size_t>(from)];
       if (!(std::fabs(v[k] - want) <= 1e-6 * std::max(1.0, std::fabs(want)))) same = false;
     }
@@ -246,9 +234,16 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
        "",
        {"  %% The assertion at line number 1453 does not hold", "   when quantifiers are (c1,r1)."},
        "E-Assertion does not hold"},
-      {"a read header missing", {.omit = "C003"}, "", {"  There is no header \"C003\" on the file."}, "E-HEADER NOT FOUND"},
-      {"auxiliary files of another time", {}, "at 10:00:00 on 20-FEB-2025",
-       {"  Program was created at 09:50:17 on 19-FEB-2025 while"}, "E-PG date problem"},
+      {"a read header missing",
+       {.omit = "C003"},
+       "",
+       {"  There is no header \"C003\" on the file."},
+       "E-HEADER NOT FOUND"},
+      {"auxiliary files of another time",
+       {},
+       "at 10:00:00 on 20-FEB-2025",
+       {"  Program was created at 09:50:17 on 19-FEB-2025 while"},
+       "E-PG date problem"},
   };
   for (const bad& b : cases) {
     SCOPED_TRACE(b.what);
@@ -263,7 +258,8 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
     EXPECT_EQ(run(d), 1) << log_;
     EXPECT_THAT(report_, HasSubstr("Status = error"));
     const auto lines = kx_testing::lines_of(log_);
-    for (const std::string& l : b.lines) EXPECT_THAT(lines, ::testing::Contains(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
+    for (const std::string& l : b.lines)
+      EXPECT_THAT(lines, ::testing::Contains(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
     EXPECT_THAT(report_, HasSubstr("Error = " + b.error));
     EXPECT_THAT(log_, Not(HasSubstr("\\n"))) << "an escape left in the log";
   }

@@ -13,11 +13,6 @@ using M = kx_testing::aux_model;
 
 constexpr std::int32_t kBaseData = 1, kWritten = 2;  // logical files
 
-std::string header_of(char c, std::int32_t n) {
-  const std::string digits = std::to_string(n);
-  return std::string(1, c) + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
-}
-
 // The statement kind and number of every statement the program's blocks
 // hand over, and the reference lists of its routines.
 struct statement_plan {
@@ -60,7 +55,9 @@ std::vector<std::int32_t> coefficient_sets(const harvest& h, const model_program
     for (const auto& [s, size] : h.built_in_sizes) {
       if (set == 0 && size == e.fixed) set = s;
     }
-    if (set == 0) throw std::runtime_error(std::string(1, kind) + std::to_string(number) + ": no set of " + std::to_string(e.fixed));
+    if (set == 0)
+      throw std::runtime_error(std::string(1, kind) + std::to_string(number) + ": no set of " +
+                               std::to_string(e.fixed));
     sets.push_back(set);
   }
   return sets;
@@ -116,7 +113,8 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
         const data_statement& d = *data_at.at(s.number);
         const char ps = d.csno != 0 && post.count(d.csno) != 0 ? 'y' : 'n';
         if (d.action == 'r') {
-          st[s.number] = {.igtp = "rd", .iglno = s.number, .igcno = 1, .csr = {d.csno}, .igpostsim = ps, .igtbn = ++nrd};
+          st[s.number] = {
+              .igtp = "rd", .iglno = s.number, .igcno = 1, .csr = {d.csno}, .igpostsim = ps, .igtbn = ++nrd};
         } else {
           std::vector<std::int32_t> csr;
           if (d.csno != 0) csr.push_back(d.csno);
@@ -126,13 +124,17 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
       }
       case frame::step_kind::set_statement: {
         const auto at = std::find(h.set_statements.begin(), h.set_statements.end(), s.number);
-        st[s.number] = {.igtp = "st", .iglno = s.number, .igcno = 1,
+        st[s.number] = {.igtp = "st",
+                        .iglno = s.number,
+                        .igcno = 1,
                         .igtbn = static_cast<std::int32_t>(at - h.set_statements.begin()) + 1};
         break;
       }
       case frame::step_kind::subset_statement: {
         const auto at = std::find(h.subset_statements.begin(), h.subset_statements.end(), s.number);
-        st[s.number] = {.igtp = "ss", .iglno = s.number, .igcno = 1,
+        st[s.number] = {.igtp = "ss",
+                        .iglno = s.number,
+                        .igcno = 1,
                         .igtbn = static_cast<std::int32_t>(at - h.subset_statements.begin()) + 1};
         break;
       }
@@ -212,7 +214,9 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
   // data; the bounds are the largest sizes.
   const auto bound = set_sizes(kLargest);
   for (const set_row& r : set_rows()) {
-    M::set s{.stnam = std::string(r.name), .stszub = bound.at(r.number), .stlb = "Synthetic set " + std::to_string(r.number)};
+    M::set s{.stnam = std::string(r.name),
+             .stszub = bound.at(r.number),
+             .stlb = "Synthetic set " + std::to_string(r.number)};
     if (r.rule == set_rule::condition) {
       s.stelst = 'F';
       s.stiscn = s.stiecn = -200;
@@ -220,7 +224,7 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
       s.stiein = r.subset;
       s.stszst = 'f';
     } else {
-      s.stelhd = header_of('S', r.number);
+      s.stelhd = header_name('S', r.number);
       s.stelfn = kBaseData;
       s.stelst = 'r';
       s.stszst = 'e';
@@ -240,13 +244,25 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
     kx_testing::seven_ints arg{};
     for (std::size_t k = 0; k < sets.size() && k < 7; ++k) arg[k] = sets[k];
     if (d.action == 'r') {
-      m.reads.push_back({.rdfln = kBaseData, .rdarg = arg, .rdinit = 'y', .rdhd = d.header, .rdtp = 'h',
+      m.reads.push_back({.rdfln = kBaseData,
+                         .rdarg = arg,
+                         .rdinit = 'y',
+                         .rdhd = d.header,
+                         .rdtp = 'h',
                          .rdlnm = "Synthetic " + coefficient_name(h, d.csno)});
     } else {
       ++wr;
-      m.writes.push_back({.wrfln = kWritten, .wrhd = header_of('W', wr), .wrvltp = d.csno != 0 ? 'c' : 'v',
-                          .wrln = "Written " + coefficient_name(h, d.csno), .wrlb = "Written", .wrarg = arg,
-                          .wrcsn = d.csno, .wrtabletype = 'n', .wrvar = 'n', .wrtp = 'h', .wrmaptp = ' '});
+      m.writes.push_back({.wrfln = kWritten,
+                          .wrhd = header_name('W', wr),
+                          .wrvltp = d.csno != 0 ? 'c' : 'v',
+                          .wrln = "Written " + coefficient_name(h, d.csno),
+                          .wrlb = "Written",
+                          .wrarg = arg,
+                          .wrcsn = d.csno,
+                          .wrtabletype = 'n',
+                          .wrvar = 'n',
+                          .wrtp = 'h',
+                          .wrmaptp = ' '});
     }
   }
 
@@ -254,7 +270,9 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
   // condensed system.
   for (std::int32_t v = 1; v <= l.variables; ++v) {
     M::variable x{.vcnam = vc_names.count(v) != 0 ? vc_names.at(v) : "v" + std::to_string(v),
-                  .sets = coefficient_sets(h, l, 'v', v), .vcpgch = 'y', .vclb = "Synthetic variable"};
+                  .sets = coefficient_sets(h, l, 'v', v),
+                  .vcpgch = 'y',
+                  .vclb = "Synthetic variable"};
     const auto b = backsolved.find(v);
     x.vcstat = b != backsolved.end() ? 'b' : 'c';
     if (b != backsolved.end()) x.vcbseq = b->second;

@@ -101,6 +101,15 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
     if (at < all.size() && e == all[at]) ++at;
   }
   EXPECT_EQ(at, all.size());
+  // The sizes, as the generator made them.
+  kxhar::PKXHeader ssz;
+  std::string emes;
+  ASSERT_TRUE(kxhar::ReadHeaderFromHarFile(cvl.string(), "SSZ ", ssz, emes) && ssz) << emes;
+  const auto sizes = sy::set_sizes({});
+  const bool by_rows = ssz->OrigDims[6] > 1;
+  for (const auto& [set, size] : sizes) {
+    EXPECT_EQ(by_rows ? ssz->GetIntArrElm(set, 1) : ssz->GetIntArrElm(1, set), size) << "set " << set;
+  }
   const auto stnm = file_strings(cvl, "STNM");
   ASSERT_EQ(stnm.size(), 51u);
   EXPECT_EQ(stnm[8], "ENDWM");

@@ -25,6 +25,7 @@
 
 #include "gui/data/auxinfo.h"
 #include "gui/data/dvaccsum.h"
+#include "gui/data/har_test_support.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
@@ -47,50 +48,10 @@ const fs::path kProgramDir = kProgram.parent_path();
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
-// The real values of a header of a Header Array file, in file order, read
-// by the orchestrator's reader.
-std::vector<double> reals(const fs::path& file, const std::string& header) {
-  kxhar::PKXHeader h;
-  std::string emes;
-  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h) {
-    ADD_FAILURE() << file << " " << header << ": " << emes;
-    return {};
-  }
-  std::vector<double> v;
-  h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
-    for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) v.push_back(row[i]);
-    return true;
-  });
-  return v;
-}
+using kxhar_test::file_reals;
 
-// The strings of a character header, trailing blanks removed.
-std::vector<std::string> strings(const fs::path& file, const std::string& header) {
-  kxhar::PKXHeader h;
-  std::string emes;
-  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
-    ADD_FAILURE() << file << " " << header << ": " << emes;
-    return {};
-  }
-  std::vector<std::string> v;
-  kxhar::TDims ix;
-  kxdyndim::ResetDimIx(ix, 1);
-  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
-    ix[7] = i;
-    std::string e = h->StringMat.GetValueNx(ix);
-    e.erase(e.find_last_not_of(' ') + 1);
-    v.push_back(e);
-  }
-  return v;
-}
-
-// The header names of a Header Array file, in file order.
-std::vector<std::string> headers(const fs::path& file) {
-  std::vector<std::string> heads;
-  std::string emes;
-  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
-  return heads;
-}
+using kxhar_test::file_headers;
+using kxhar_test::file_strings;
 
 // A solution as the Solution file holds it with the example's closure (x,
 // a and p("agr") exogenous): the endogenous components in variable order.
@@ -336,7 +297,7 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   ASSERT_EQ(code, 0) << log;
   EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
   EXPECT_EQ(log.find("Program and Auxiliary files were created at different times."), std::string::npos);
-  EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+  EXPECT_EQ(file_reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
 }
 
 // A user who cannot write the program's folder runs the example: the
@@ -429,25 +390,25 @@ TEST_F(MinicgeRun, TheExampleReachesTheExactSolution) {
   EXPECT_THAT(r.log, HasSubstr("ACCURACY SUMMARY FOR OVERALL RESULTS"));
   EXPECT_THAT(r.log, HasSubstr("(Accuracy face of variables for the whole simulation is 10 out of 10.)"));
 
-  const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+  const std::vector<double> cum = file_reals(dir_ / "minicge.sl4", "CUMS");
   expect_near(cum, endogenous(ref::exact(ref::data{}, ref::example_shocks())), 2e-5, "cumulative");
-  const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+  const std::vector<double> s1 = file_reals(dir_ / "minicge.sl4", "001S"), s2 = file_reals(dir_ / "minicge.sl4", "002S");
   ASSERT_EQ(s1.size(), cum.size());
   ASSERT_EQ(s2.size(), cum.size());
   for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], 2e-5) << i + 1;
 
   const double growth = std::pow(1.1, 0.25);
-  const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+  const std::vector<double> vfac = file_reals(dir_ / "minicge-upd.har", "VFAC");
   ASSERT_EQ(vfac.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(vfac[i] / ref::data{}.vfac[i], growth, 1e-5) << i + 1;
-  const std::vector<double> total = reals(dir_ / "minicge-summary.har", "TOUT");
+  const std::vector<double> total = file_reals(dir_ / "minicge-summary.har", "TOUT");
   ASSERT_EQ(total.size(), 1u);
   EXPECT_NEAR(total[0], 262.1731, 1e-3);
 
   // The coefficient files: VFAC as the simulation began (SLC), as it ended
   // (UDC) and their average (AVC).
-  const std::vector<double> slc = reals(dir_ / "minicge.slc", "0001"), udc = reals(dir_ / "minicge.udc", "0001"),
-                            avc = reals(dir_ / "minicge.avc", "0001");
+  const std::vector<double> slc = file_reals(dir_ / "minicge.slc", "0001"), udc = file_reals(dir_ / "minicge.udc", "0001"),
+                            avc = file_reals(dir_ / "minicge.avc", "0001");
   ASSERT_EQ(slc.size(), 6u);
   ASSERT_EQ(udc.size(), 6u);
   ASSERT_EQ(avc.size(), 6u);
@@ -464,7 +425,7 @@ TEST_F(MinicgeRun, TheExampleReachesTheExactSolution) {
 TEST_F(MinicgeRun, ASecondPeriodRepeatsTheFirst) {
   command_file();
   ASSERT_EQ(run().exit_code, 0);
-  const std::vector<double> first = reals(dir_ / "minicge.sl4", "CUMS");
+  const std::vector<double> first = file_reals(dir_ / "minicge.sl4", "CUMS");
   const fs::path updated = dir_ / "minicge-upd.har";
   fresh_folder("period2");
   fs::copy_file(updated, dir_ / "basedata.har", fs::copy_options::overwrite_existing);
@@ -472,8 +433,8 @@ TEST_F(MinicgeRun, ASecondPeriodRepeatsTheFirst) {
   const RunResult r = run();
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(r.status(), "ok") << r.report;
-  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), first, 2e-5, "second period");
-  const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+  expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), first, 2e-5, "second period");
+  const std::vector<double> vfac = file_reals(dir_ / "minicge-upd.har", "VFAC");
   ASSERT_EQ(vfac.size(), 6u);
   for (std::size_t i = 0; i < 6; ++i)
     EXPECT_NEAR(vfac[i] / minicge_reference::data{}.vfac[i], std::pow(1.1, 0.5), 1e-5) << i + 1;
@@ -501,7 +462,7 @@ TEST_F(MinicgeRun, NominalHomogeneity) {
     });
     const RunResult r = run();
     ASSERT_EQ(r.exit_code, 0) << r.log;
-    expect_near(reals(dir_ / "minicge.sl4", "CUMS"), want, 1e-5, "numeraire shock");
+    expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), want, 1e-5, "numeraire shock");
   }
 
   fresh_folder("automated");
@@ -511,12 +472,12 @@ TEST_F(MinicgeRun, NominalHomogeneity) {
   ASSERT_EQ(code, 0) << slurp(dir_ / "minicge.log");
   EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok"));
   // Per variable component: the metrics of the simulation's results.
-  const std::vector<double> sim = reals(dir_ / "homog-nhomo-sim.har", "0000");
+  const std::vector<double> sim = file_reals(dir_ / "homog-nhomo-sim.har", "0000");
   ASSERT_EQ(sim.size(), 27u);
   for (std::size_t i = 0; i < sim.size(); ++i) EXPECT_LE(std::fabs(sim[i]), 1e-5) << i + 1;
   // Per condensed equation block: whether all terms were used, three
   // metrics, the terms' count.
-  const std::vector<double> eq = reals(dir_ / "homog-nhomo-check.har", "0000");
+  const std::vector<double> eq = file_reals(dir_ / "homog-nhomo-check.har", "0000");
   ASSERT_EQ(eq.size(), 20u);
   for (std::size_t i = 4; i < 16; ++i) EXPECT_LE(std::fabs(eq[i]), 1e-6) << i + 1;
 }
@@ -553,9 +514,9 @@ TEST_F(MinicgeRun, MethodsFollowTheirRecurrences) {
     const auto first = r.log.find(part);
     EXPECT_NE(first, std::string::npos) << r.log;
     EXPECT_EQ(r.log.find(part, first + 1), std::string::npos) << r.log;
-    const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+    const std::vector<double> cum = file_reals(dir_ / "minicge.sl4", "CUMS");
     expect_near(cum, endogenous(c.want), 2e-5, "cumulative");
-    const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+    const std::vector<double> s1 = file_reals(dir_ / "minicge.sl4", "001S"), s2 = file_reals(dir_ / "minicge.sl4", "002S");
     ASSERT_EQ(s1.size(), cum.size());
     ASSERT_EQ(s2.size(), cum.size());
     for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], 2e-5) << i + 1;
@@ -577,7 +538,7 @@ TEST_F(MinicgeRun, OneSubintervalExtrapolatesToTheExactSolution) {
   const RunResult r = run();
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(r.status(), "ok") << r.report;
-  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), endogenous(ref::exact(ref::data{}, ref::example_shocks())), 2e-5,
+  expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), endogenous(ref::exact(ref::data{}, ref::example_shocks())), 2e-5,
               "cumulative");
   const std::string xac = slurp(dir_ / "minicge.xac");
   EXPECT_THAT(xac, HasSubstr("EXTRAPOLATION RESULTS"));
@@ -703,7 +664,7 @@ TEST_F(MinicgeRun, TwoStepMethodsAreExtrapolatedInTheSquareOfTheStepLength) {
     double apart = 0.0;
     for (std::size_t i = 0; i < want.size(); ++i) apart = std::max(apart, std::fabs(want[i] - wrong[i]) / tol(want[i]));
     EXPECT_GT(apart, 100.0) << "the shock does not tell the orders apart";
-    const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+    const std::vector<double> cum = file_reals(dir_ / "minicge.sl4", "CUMS");
     ASSERT_EQ(cum.size(), want.size());
     for (std::size_t i = 0; i < cum.size(); ++i) {
       EXPECT_NEAR(cum[i], want[i], tol(want[i])) << "component " << i + 1;
@@ -711,7 +672,7 @@ TEST_F(MinicgeRun, TwoStepMethodsAreExtrapolatedInTheSquareOfTheStepLength) {
           << "component " << i + 1;
     }
     if (c.subtotals) {
-      const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+      const std::vector<double> s1 = file_reals(dir_ / "minicge.sl4", "001S"), s2 = file_reals(dir_ / "minicge.sl4", "002S");
       ASSERT_EQ(s1.size(), cum.size());
       ASSERT_EQ(s2.size(), cum.size());
       for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], tol(cum[i])) << i + 1;
@@ -720,20 +681,20 @@ TEST_F(MinicgeRun, TwoStepMethodsAreExtrapolatedInTheSquareOfTheStepLength) {
     // The updated data: every VFAC grown with the income y; the levels
     // value of y after the simulation is their total, as the post-
     // simulation job finds it.
-    const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+    const std::vector<double> vfac = file_reals(dir_ / "minicge-upd.har", "VFAC");
     ASSERT_EQ(vfac.size(), 6u);
     double total = 0.0;
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_NEAR(vfac[i] / base.vfac[i], 1.0 + want[7] / 100.0, 2e-6) << "VFAC " << i + 1;
       total += vfac[i];
     }
-    const std::vector<double> before = reals(dir_ / "minicge.sl4", "LEVB"), after = reals(dir_ / "minicge.sl4", "LEVA");
+    const std::vector<double> before = file_reals(dir_ / "minicge.sl4", "LEVB"), after = file_reals(dir_ / "minicge.sl4", "LEVA");
     ASSERT_EQ(before.size(), 2u);  // Y and d_slack
     ASSERT_EQ(after.size(), 2u);
     EXPECT_NEAR(before[0], 256.0, 1e-4);
     EXPECT_NEAR(after[0], total, 1e-6 * total);
     EXPECT_NEAR(after[1], cum.back(), 1e-6);
-    expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {total}, 1e-6 * total, "TOUT");
+    expect_near(file_reals(dir_ / "minicge-summary.har", "TOUT"), {total}, 1e-6 * total, "TOUT");
 
     // The accuracy figures, of each result in each subinterval and of the
     // whole simulation, against the levels solution.
@@ -809,8 +770,8 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
     EXPECT_THAT(r.log, HasSubstr("(Will be a master program with"));
     EXPECT_THAT(r.log, HasSubstr(c.in_log));
     for (const char* header : {"CUMS", "001S", "002S"})
-      expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 1e-6, header);
-    expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+      expect_near(file_reals(dir_ / "minicge.sl4", header), file_reals(plain / "minicge.sl4", header), 1e-6, header);
+    expect_near(file_reals(dir_ / "minicge-upd.har", "VFAC"), file_reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
     expect_no_servant_files(dir_);
   }
 }
@@ -854,7 +815,7 @@ TEST_F(MinicgeRun, ARedoStopsTheServantsOfTheAttemptFirst) {
     at = found + line.size();
   }
   for (const char* header : {"CUMS", "001S", "002S"})
-    expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 2e-5, header);
+    expect_near(file_reals(dir_ / "minicge.sl4", header), file_reals(plain / "minicge.sl4", header), 2e-5, header);
   expect_no_servant_files(dir_);
 }
 
@@ -930,8 +891,8 @@ TEST_F(MinicgeRun, VariantsOfTheRunGiveTheSameResults) {
     EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
     for (const auto& line : c.in_log) EXPECT_THAT(r.log, HasSubstr(line));
     for (const char* header : {"CUMS", "001S", "002S"})
-      expect_near(reals(dir_ / "minicge.sl4", header), reals(plain / "minicge.sl4", header), 2e-5, header);
-    expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 2e-5, "VFAC");
+      expect_near(file_reals(dir_ / "minicge.sl4", header), file_reals(plain / "minicge.sl4", header), 2e-5, header);
+    expect_near(file_reals(dir_ / "minicge-upd.har", "VFAC"), file_reals(plain / "minicge-upd.har", "VFAC"), 2e-5, "VFAC");
     // The work files of shared memory go with the run.
     for (const char* suffix : {".msk", ".s1k", ".mvk", ".fak", ".smk"})
       EXPECT_FALSE(fs::exists(dir_ / (std::string("minicge") + suffix))) << suffix;
@@ -1030,12 +991,12 @@ TEST_F(MinicgeRun, ClosureCompletedInTheReplayOfExtraStatements) {
   ASSERT_NE(closure, std::string::npos) << r.log;
   EXPECT_LT(written, closure);
   EXPECT_EQ(r.log.find("(Finished specifying closure.)", closure + 1), std::string::npos);
-  const std::vector<double> vout = reals(dir_ / "minicge-extra.har", "XOUT");
+  const std::vector<double> vout = file_reals(dir_ / "minicge-extra.har", "XOUT");
   ASSERT_EQ(vout.size(), 3u);
   EXPECT_NEAR(vout[0], 64.0, 1e-4);
   EXPECT_NEAR(vout[1], 128.0, 1e-4);
   EXPECT_NEAR(vout[2], 64.0, 1e-4);
-  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+  expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), file_reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
 }
 
 // A header the model does not read, transferred to the updated file by an
@@ -1055,15 +1016,15 @@ TEST_F(MinicgeRun, ATransferredHeaderStaysOnTheUpdatedFile) {
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(r.status(), "ok") << r.report;
   EXPECT_THAT(r.log, HasSubstr("Transferring unread from file 'BASEDATA' to updated file"));
-  std::vector<std::string> want = headers(plain / "minicge-upd.har");
+  std::vector<std::string> want = file_headers(plain / "minicge-upd.har");
   want.push_back("OTHR");
-  std::vector<std::string> got = headers(dir_ / "minicge-upd.har");
+  std::vector<std::string> got = file_headers(dir_ / "minicge-upd.har");
   std::sort(want.begin(), want.end());
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, want);
-  expect_near(reals(dir_ / "minicge-upd.har", "OTHR"), {1.5, 2.5, 4.0}, 0.0, "OTHR");
-  expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
-  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+  expect_near(file_reals(dir_ / "minicge-upd.har", "OTHR"), {1.5, 2.5, 4.0}, 0.0, "OTHR");
+  expect_near(file_reals(dir_ / "minicge-upd.har", "VFAC"), file_reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+  expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), file_reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
 }
 
 // A run that starts from the Equations file and the SLC file of an earlier
@@ -1121,12 +1082,12 @@ TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
   ASSERT_EQ(r.exit_code, 0) << r.log;
   EXPECT_EQ(r.status(), "ok") << r.report;
   EXPECT_THAT(r.log, HasSubstr("Using existing SLC file"));
-  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
-  expect_near(reals(dir_ / "minicge-upd.har", "VFAC"), reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
-  expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {262.1731}, 1e-3, "TOUT");
-  EXPECT_EQ(headers(dir_ / "minicge-upd.har"), headers(plain / "minicge-upd.har"));
-  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "SECT"), (std::vector<std::string>{"agr", "man", "ser"}));
-  EXPECT_EQ(strings(dir_ / "minicge-upd.har", "FAC"), (std::vector<std::string>{"lab", "cap"}));
+  expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), file_reals(plain / "minicge.sl4", "CUMS"), 1e-6, "CUMS");
+  expect_near(file_reals(dir_ / "minicge-upd.har", "VFAC"), file_reals(plain / "minicge-upd.har", "VFAC"), 1e-6, "VFAC");
+  expect_near(file_reals(dir_ / "minicge-summary.har", "TOUT"), {262.1731}, 1e-3, "TOUT");
+  EXPECT_EQ(file_headers(dir_ / "minicge-upd.har"), file_headers(plain / "minicge-upd.har"));
+  EXPECT_EQ(file_strings(dir_ / "minicge-upd.har", "SECT"), (std::vector<std::string>{"agr", "man", "ser"}));
+  EXPECT_EQ(file_strings(dir_ / "minicge-upd.har", "FAC"), (std::vector<std::string>{"lab", "cap"}));
 
   const fs::path updated = dir_ / "minicge-upd.har";
   fresh_folder("period2");
@@ -1134,7 +1095,7 @@ TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
   command_file(for_a_reusing_run);
   const RunResult next = run();
   ASSERT_EQ(next.exit_code, 0) << next.log;
-  expect_near(reals(dir_ / "minicge.sl4", "CUMS"), reals(plain / "minicge.sl4", "CUMS"), 2e-5, "second period");
+  expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), file_reals(plain / "minicge.sl4", "CUMS"), 2e-5, "second period");
 }
 
 // The orchestrator reads what the bundled example leaves: the sets and
@@ -1194,7 +1155,7 @@ TEST_F(MinicgeRun, TheOrchestratorReadsTheExamplesFiles) {
   // work), the condensed-plus-backsolved variables, the levels information
   // of the first step, the solutions, the sets of the post-simulation job,
   // the accuracy summaries and the levels results.
-  EXPECT_EQ(headers(dir_ / "minicge.sl4"),
+  EXPECT_EQ(file_headers(dir_ / "minicge.sl4"),
             (std::vector<std::string>{
                 "XXCR", "XXCD", "XXCP", "XXHS", "XXTD", "XXWT", "XXNB", "XXPG", "XXPR", "XXVN", "PGNM", "WDIR",
                 "CMDL", "XXTT", "TSFN", "CMDF", "CMFN",
@@ -1285,7 +1246,7 @@ TEST_F(MinicgeRun, ThePathMethodEndsAfterTheTopOfTheSolutionFile) {
   EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
   EXPECT_EQ(r.log.find("(Calculating the LU decomposition.)"), std::string::npos) << r.log;
   ASSERT_TRUE(fs::exists(dir_ / "minicge.sl4"));
-  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  const std::vector<std::string> heads = file_headers(dir_ / "minicge.sl4");
   for (const char* h : {"VCNM", "OREX", "SHCK", "PSHK"})
     EXPECT_NE(std::find(heads.begin(), heads.end(), h), heads.end()) << h;
   EXPECT_EQ(std::find(heads.begin(), heads.end(), "CUMS"), heads.end());
@@ -1325,7 +1286,7 @@ TEST_F(MinicgeRun, RunsWithoutASimulation) {
     EXPECT_THAT(r.log, HasSubstr("Are not doing a simulation so the postsim"));
     EXPECT_THAT(r.log, HasSubstr("(The program has completed without error.)"));
     EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
-    EXPECT_EQ(reals(dir_ / "minicge-shares.har", "SHRS").size(), 6u);
+    EXPECT_EQ(file_reals(dir_ / "minicge-shares.har", "SHRS").size(), 6u);
     EXPECT_EQ(fs::exists(dir_ / "eqs.eq4"), c.equations);
     if (c.equations) {
       EXPECT_THAT(r.log, HasSubstr("(Writing the Equations file.)"));
@@ -1374,7 +1335,7 @@ TEST_F(MinicgeRun, DebugOption116WritesTheAccumulatedLinearSolution) {
   command_file();
   const RunResult r = run_with_options({"-deb=116"});
   ASSERT_EQ(r.exit_code, 0) << r.log;
-  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  const std::vector<std::string> heads = file_headers(dir_ / "minicge.sl4");
   const auto at = std::find(heads.begin(), heads.end(), "LINA");
   ASSERT_NE(at, heads.end());
   ASSERT_GT(at - heads.begin(), 0);
@@ -1386,14 +1347,14 @@ TEST_F(MinicgeRun, DebugOption116WritesTheAccumulatedLinearSolution) {
   ASSERT_TRUE(kxhar::ReadHeaderFromHarFile((dir_ / "minicge.sl4").string(), "LINA", h, e)) << e;
   EXPECT_EQ(h->Name, "Linear solution accumulated (including shocked components)");
   // p(3), q(3), w(2), x(2), y, a(3), c(3), f(6), d_slack.
-  const std::vector<double> all = reals(dir_ / "minicge.sl4", "LINA");
+  const std::vector<double> all = file_reals(dir_ / "minicge.sl4", "LINA");
   ASSERT_EQ(all.size(), 24u);
   EXPECT_EQ(all[0], 0.0);  // the numeraire p("agr")
   expect_near({all[8], all[9], all[11], all[12], all[13]}, {0.0, 10.0, 0.0, 5.0, 0.0}, 1e-6, "shocks");
   std::vector<double> endogenous_part{all[1], all[2]};
   for (const std::size_t i : {3u, 4u, 5u, 6u, 7u, 10u}) endogenous_part.push_back(all[i]);
   endogenous_part.insert(endogenous_part.end(), all.begin() + 14, all.end());
-  expect_near(endogenous_part, reals(dir_ / "minicge.sl4", "CUMS"), 1e-6, "endogenous");
+  expect_near(endogenous_part, file_reals(dir_ / "minicge.sl4", "CUMS"), 1e-6, "endogenous");
 }
 
 // Without a Command file the run asks at the terminal (here its stored
@@ -1409,7 +1370,7 @@ TEST_F(MinicgeRun, ARunWithoutACommandFile) {
   EXPECT_THAT(log, HasSubstr("Not doing equations"));
   EXPECT_THAT(slurp(dir_ / "minicge.dis"), HasSubstr("Display of the S(FAC,LABINT) part of"));
   // The cost shares of each sector add up to one.
-  const std::vector<double> shares = reals(dir_ / "shares.har", "SHRS");
+  const std::vector<double> shares = file_reals(dir_ / "shares.har", "SHRS");
   ASSERT_EQ(shares.size(), 6u);
   for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(shares[2 * j] + shares[2 * j + 1], 1.0, 1e-6) << j + 1;
   EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
@@ -1436,7 +1397,7 @@ TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
   big.x[1] = 900.0;
   big.a[1] = 300.0;
   const std::vector<double> want = endogenous(ref::exact(ref::data{}, big));
-  const std::vector<double> got = reals(dir_ / "minicge.sl4", "CUMS");
+  const std::vector<double> got = file_reals(dir_ / "minicge.sl4", "CUMS");
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;

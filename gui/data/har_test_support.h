@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/data/kxdyndim.h"
+#include "gui/data/kxheader.h"
 
 namespace kxhar_test {
 
@@ -52,6 +55,52 @@ inline std::vector<double> values_of(const kxhar::TKXHeader& H) {
     return true;
   });
   return v;
+}
+
+// The real values of a header of a Header Array file, in file order, read
+// by the orchestrator's reader.
+inline std::vector<double> file_reals(const std::filesystem::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<double> v;
+  h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) v.push_back(row[i]);
+    return true;
+  });
+  return v;
+}
+
+// The strings of a character header of a file, trailing blanks removed
+// (a failure of the test when the header cannot be read).
+inline std::vector<std::string> file_strings(const std::filesystem::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->StringMat.Root.IsEmpty()) {
+    ADD_FAILURE() << file << " " << header << ": " << emes;
+    return {};
+  }
+  std::vector<std::string> v;
+  kxhar::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  for (std::int64_t i = 1; i <= std::min(h->OrigDims[7], h->StringMat.DimLen[7]); ++i) {
+    ix[7] = i;
+    std::string e = h->StringMat.GetValueNx(ix);
+    e.erase(e.find_last_not_of(' ') + 1);
+    v.push_back(e);
+  }
+  return v;
+}
+
+// The header names of a Header Array file, in file order.
+inline std::vector<std::string> file_headers(const std::filesystem::path& file) {
+  std::vector<std::string> heads;
+  std::string emes;
+  EXPECT_TRUE(kxhar::ListHeads(file.string(), heads, emes)) << file << ": " << emes;
+  return heads;
 }
 
 }  // namespace kxhar_test

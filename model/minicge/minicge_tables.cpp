@@ -250,39 +250,26 @@ kx_testing::aux_fixture aux_files() {
 
 void write_base_data(const std::string& name, const base_data& d) {
   constexpr std::int32_t unit = 97;
-  rt::errmes_t errmes;
-  if (!rt::open_unit(unit, {.name = name,
-                            .status = rt::open_status::replace,
-                            .access = rt::access_mode::stream,
-                            .form = rt::form_kind::unformatted})
-           .ok()) {
-    throw std::runtime_error("cannot write " + name);
-  }
-  har_files::ensure_har_file_index(unit);
-  rt::ftext<5> echo;
-  kxeha(echo, errmes);
-  kxseha("off", errmes);
-  const auto names = [&](const char* header, const std::vector<std::string>& v, const char* longname) {
-    const auto n = static_cast<std::int32_t>(v.size());
-    std::string buf(static_cast<std::size_t>(std::max(n, 1)) * 12, ' ');
-    for (std::size_t k = 0; k < v.size(); ++k) buf.replace(k * 12, std::min<std::size_t>(v[k].size(), 12), v[k]);
-    putcv(unit, header, rt::text_array_view(buf.data(), 12, std::max(n, 1)), std::max(n, 1), 1, n, 12, longname,
-          errmes);
-  };
-  names("SECT", d.sectors, "Sectors");
-  names("FAC", d.factors, "Primary factors");
-  std::vector<float> v = d.vfac;
-  const auto nf = static_cast<std::int32_t>(d.factors.size()), ns = static_cast<std::int32_t>(d.sectors.size());
-  v.resize(static_cast<std::size_t>(std::max(nf, 1) * std::max(ns, 1)), 0.0f);
-  putrm(unit, "VFAC", v, std::max(nf, 1), std::max(ns, 1), nf, ns, "Factor payments", errmes);
-  if (!d.other.empty()) {
-    std::vector<float> o = d.other;
-    const auto n = static_cast<std::int32_t>(o.size());
-    putrm(unit, "OTHR", o, n, 1, n, 1, "Not read by the model", errmes);
-  }
-  kxseha(echo.view(), errmes);
-  har_files::remove_har_file_index(unit);
-  if (!rt::close_unit(unit).ok()) throw std::runtime_error("cannot close " + name);
+  kx_testing::write_new_har_file(name, unit, [&](rt::errmes_t& errmes) {
+    const auto names = [&](const char* header, const std::vector<std::string>& v, const char* longname) {
+      const auto n = static_cast<std::int32_t>(v.size());
+      std::string buf(static_cast<std::size_t>(std::max(n, 1)) * 12, ' ');
+      for (std::size_t k = 0; k < v.size(); ++k) buf.replace(k * 12, std::min<std::size_t>(v[k].size(), 12), v[k]);
+      putcv(unit, header, rt::text_array_view(buf.data(), 12, std::max(n, 1)), std::max(n, 1), 1, n, 12, longname,
+            errmes);
+    };
+    names("SECT", d.sectors, "Sectors");
+    names("FAC", d.factors, "Primary factors");
+    std::vector<float> v = d.vfac;
+    const auto nf = static_cast<std::int32_t>(d.factors.size()), ns = static_cast<std::int32_t>(d.sectors.size());
+    v.resize(static_cast<std::size_t>(std::max(nf, 1) * std::max(ns, 1)), 0.0f);
+    putrm(unit, "VFAC", v, std::max(nf, 1), std::max(ns, 1), nf, ns, "Factor payments", errmes);
+    if (!d.other.empty()) {
+      std::vector<float> o = d.other;
+      const auto n = static_cast<std::int32_t>(o.size());
+      putrm(unit, "OTHR", o, n, 1, n, 1, "Not read by the model", errmes);
+    }
+  });
 }
 
 void write_all(const std::string& folder) {

@@ -40,7 +40,7 @@ void refuse(std::string_view rname, std::string_view header, std::string_view wh
 on_file look_up(std::string_view rname, std::int32_t unit, std::string_view header, rt::text_ref lname) {
   if (!har_files::file_has_header(unit, header)) {
     kx_output::kx_to_out_1('t', 0,
-                           m_str::str_from_line_char("\\n There is no header '" + std::string(rt::trim(header)) +
+                           m_str::str_from_line_char("\\\\n There is no header '" + std::string(rt::trim(header)) +
                                                      "' on the file."));
     termination::error_stop(rname, "E-HEADER NOT FOUND", termination::kError);
   }

@@ -48,7 +48,7 @@ void getv3hacessd(const getv3_args& a, rt::text_ref lname, std::int32_t& numdimo
   }
   if (!har_files::file_has_header(a.readunit, a.header)) {
     kx_output::kx_to_out_1('t', 0,
-                           m_str::str_from_line_char("\\n There is no header \"" + std::string(rt::trim(a.header)) +
+                           m_str::str_from_line_char("\\\\n There is no header \"" + std::string(rt::trim(a.header)) +
                                                      "\" on the file."));
     termination::error_stop(kR, "E-HEADER NOT FOUND", termination::kError);
     return;

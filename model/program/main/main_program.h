@@ -239,6 +239,7 @@ class main_program {
   void check_layout_fits();
   // Pieces of the run set-up.
   void set_up_method_and_files();
+  bool newton_variable_found(std::int32_t* position = nullptr);
   void set_up_postsim();
   void set_up_master();
   // Pieces of the complementarity branches: the attempt prologue of the

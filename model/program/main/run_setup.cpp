@@ -135,7 +135,14 @@ step main_program::run_setup() {
   // 8. Display settings.
   ngdspi.dspcpn = 1;
   ngdspi.dspcln = 15;
-  // 9. Method, steps, subintervals, accuracy and the run's files.
+  // 9. Method, steps, subintervals, accuracy and the run's files. A model
+  // without the Newton variable reports no Newton errors (step 17 clears
+  // the flags); the Equations decision here must see that already, or a
+  // run without simulation would build every submatrix of a system it
+  // never solves.
+  if (!l_.usenwt && !newton_variable_found()) {
+    newtrptlog.rnwterrinit = newtrptlog.rnwterrsubint = newtrptlog.rnwterrend = newtrptlog.rnwterrall = 0;
+  }
   set_up_method_and_files();
   // 10. Post-simulation part.
   set_up_postsim();
@@ -182,8 +189,7 @@ step main_program::run_setup() {
     delnewtl.delnewtavailable = false;
     delnewti.delnewtpos = -1;
     std::int32_t pos = 0;
-    gicfd("$del_Newton", nbngcom1::mmnvc, rt::text_array_view(nbngcom1::vcnam), 1, nbngcom1::numvc, found, pos,
-          errmes.ref());
+    found = newton_variable_found(&pos);
     if (found) {
       delnewtl.delnewtavailable = true;
       delnewti.delnewtpos = pos;
@@ -259,6 +265,16 @@ step main_program::run_setup() {
 }  // namespace model_program
 
 namespace model_program {
+
+// Whether the model has the Newton variable "$del_Newton", and where.
+bool main_program::newton_variable_found(std::int32_t* position) {
+  bool found = false;
+  std::int32_t pos = 0;
+  gicfd("$del_Newton", nbngcom1::mmnvc, rt::text_array_view(nbngcom1::vcnam), 1, nbngcom1::numvc, found, pos,
+        kxmain1::errmes.ref());
+  if (position != nullptr) *position = pos;
+  return found;
+}
 
 // Method, steps, subintervals, automatic accuracy with their command-line
 // overrides; the Equations, Solution and work files.

@@ -263,19 +263,45 @@ std::vector<data_statement> data_statements(const harvest& h) {
     }
     if (s.kind == frame::step_kind::routine && s.csno != 0) made_last = s.csno;
   }
+  // A read can only come after the statements of the sets its
+  // coefficient is over: the place of each set's statement.
+  std::map<std::int32_t, std::size_t> set_made;
+  std::int32_t set = 0;
+  for (std::size_t k = 0; k < h.steps.size(); ++k) {
+    if (h.steps[k].kind == frame::step_kind::set_statement) set_made[++set] = k;
+  }
+  const auto ready = [&](std::int32_t csno) {
+    std::size_t after = 0;
+    for (const auto* list : {&h.steps, &h.later}) {
+      for (const step& s : *list) {
+        for (const lookup& l : s.lookups) {
+          if (l.kind == 'v' || l.number != csno) continue;
+          for (std::int32_t x : l.sets) {
+            const auto it = set_made.find(x);
+            if (it != set_made.end()) after = std::max(after, it->second + 1);
+          }
+        }
+      }
+    }
+    return after;
+  };
   std::vector<std::int32_t> by_first_use = h.read_before_made;
   std::stable_sort(by_first_use.begin(), by_first_use.end(),
                    [&](std::int32_t a, std::int32_t b) { return h.first_use.at(a) < h.first_use.at(b); });
-  std::size_t next = 0;
+  std::vector<bool> taken(out.size(), false);
   for (std::int32_t csno : by_first_use) {
+    const std::size_t from = ready(csno);
+    std::size_t next = 0;
+    while (next < out.size() && (taken[next] || at[next] < from)) ++next;
     if (next == out.size() || at[next] > h.first_use.at(csno)) {
       throw std::runtime_error("no read statement is left before the first use of c" + std::to_string(csno));
     }
+    taken[next] = true;
     const std::string digits = std::to_string(csno);
     if (csno < 1 || digits.size() > 3) {
       throw std::runtime_error("c" + digits + " has no header of four characters");
     }
-    data_statement& d = out[next++];
+    data_statement& d = out[next];
     d.action = 'r';
     d.csno = csno;
     d.header = "C" + std::string(3 - digits.size(), '0') + digits;

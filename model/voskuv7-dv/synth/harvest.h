@@ -95,7 +95,8 @@ struct data_statement {
 
 // The read, write and display statements in order: each coefficient of
 // `read_before_made`, in the order of first use, takes the earliest
-// statement not yet taken; the others write. Throws std::runtime_error
+// statement not yet taken that comes after the statements of the sets it
+// is looked up over; the others write. Throws std::runtime_error
 // naming a coefficient whose earliest free statement comes after its first
 // use.
 std::vector<data_statement> data_statements(const harvest& h);

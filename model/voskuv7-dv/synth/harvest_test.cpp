@@ -110,8 +110,14 @@ TEST(Voskuv7DvHarvest, EveryReadCoefficientHasAReadStatementBeforeItsFirstUse) {
     EXPECT_LT(place.at(d.igno), h.first_use.at(d.csno)) << d.csno;
   }
   EXPECT_EQ(read, std::set<std::int32_t>(h.read_before_made.begin(), h.read_before_made.end()));
-  // The first statement of m00001 reads c00002, which its assertion checks first.
-  EXPECT_EQ(statements.front(), (voskuv7_dv::synth::data_statement{6, 'r', 2, "C002"}));
+  // c00002, which the assertion of m00001 checks first, is over sets 6 and
+  // 8: it is read by statement 20, the first after their statements (15
+  // and 18); statement 6, before any set, reads a single value.
+  const auto c2 = std::find_if(statements.begin(), statements.end(), [](const auto& d) { return d.csno == 2; });
+  ASSERT_NE(c2, statements.end());
+  EXPECT_EQ(*c2, (voskuv7_dv::synth::data_statement{20, 'r', 2, "C002"}));
+  EXPECT_EQ(statements.front().igno, 6);
+  EXPECT_EQ(statements.front().action, 'r');
   for (const auto& d : statements) {
     if (d.action == 'w') {
       EXPECT_NE(d.csno, 0) << d.igno;

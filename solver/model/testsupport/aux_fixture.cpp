@@ -377,7 +377,8 @@ void aux_fixture::write_axt(const std::string& name, std::int32_t unit) const {
   write_har_headers(name, axt_headers(), unit);
 }
 
-void write_har_headers(const std::string& name, const std::vector<axt_header>& hs, std::int32_t unit) {
+void write_new_har_file(const std::string& name, std::int32_t unit,
+                        const std::function<void(rt::errmes_t& errmes)>& write) {
   rt::errmes_t errmes;
   if (!rt::open_unit(unit, {.name = name,
                             .status = rt::open_status::replace,
@@ -391,26 +392,32 @@ void write_har_headers(const std::string& name, const std::vector<axt_header>& h
   rt::ftext<5> echo;
   kxeha(echo, errmes);
   kxseha("off", errmes);
-  for (const auto& h : hs) {
-    if (h.clen > 0) {
-      const std::int32_t n = n_of(h.strings);
-      std::string buf(static_cast<std::size_t>(std::max(n, 1) * h.clen), ' ');
-      for (std::int32_t k = 0; k < n; ++k) {
-        const std::string& s = h.strings[static_cast<std::size_t>(k)];
-        buf.replace(static_cast<std::size_t>(k * h.clen), std::min<std::size_t>(s.size(), h.clen),
-                    s.substr(0, std::min<std::size_t>(s.size(), h.clen)));
-      }
-      putcv(unit, h.name, rt::text_array_view(buf.data(), static_cast<std::size_t>(h.clen), std::max(n, 1)),
-            std::max(n, 1), 1, n, h.clen, "", errmes);
-    } else {
-      std::vector<std::int32_t> a = h.ints;
-      a.resize(static_cast<std::size_t>(std::max(h.rows, 1) * std::max(h.cols, 1)), 0);
-      putim(unit, h.name, a, std::max(h.rows, 1), std::max(h.cols, 1), h.rows, h.cols, "", errmes);
-    }
-  }
+  write(errmes);
   kxseha(echo.view(), errmes);
   har_files::remove_har_file_index(unit);
   if (!rt::close_unit(unit).ok()) throw std::runtime_error("cannot close " + name);
+}
+
+void write_har_headers(const std::string& name, const std::vector<axt_header>& hs, std::int32_t unit) {
+  write_new_har_file(name, unit, [&](rt::errmes_t& errmes) {
+    for (const auto& h : hs) {
+      if (h.clen > 0) {
+        const std::int32_t n = n_of(h.strings);
+        std::string buf(static_cast<std::size_t>(std::max(n, 1) * h.clen), ' ');
+        for (std::int32_t k = 0; k < n; ++k) {
+          const std::string& s = h.strings[static_cast<std::size_t>(k)];
+          buf.replace(static_cast<std::size_t>(k * h.clen), std::min<std::size_t>(s.size(), h.clen),
+                      s.substr(0, std::min<std::size_t>(s.size(), h.clen)));
+        }
+        putcv(unit, h.name, rt::text_array_view(buf.data(), static_cast<std::size_t>(h.clen), std::max(n, 1)),
+              std::max(n, 1), 1, n, h.clen, "", errmes);
+      } else {
+        std::vector<std::int32_t> a = h.ints;
+        a.resize(static_cast<std::size_t>(std::max(h.rows, 1) * std::max(h.cols, 1)), 0);
+        putim(unit, h.name, a, std::max(h.rows, 1), std::max(h.cols, 1), h.rows, h.cols, "", errmes);
+      }
+    }
+  });
 }
 
 axs_bytes aux_fixture::statement_records(const aux_model& m) {

@@ -47,6 +47,12 @@ struct axt_header {
 // (the header echo off while writing; the unit is free again afterwards).
 void write_har_headers(const std::string& name, const std::vector<axt_header>& hs, std::int32_t unit = 98);
 
+// Opens `name` as a new Header Array file on `unit`, runs `write` with the
+// header echo off, and closes the file (the unit is free again
+// afterwards). Throws std::runtime_error when the file cannot be written.
+void write_new_har_file(const std::string& name, std::int32_t unit,
+                        const std::function<void(rt::errmes_t& errmes)>& write);
+
 // Finds a header by name in a list made by axt_headers (throws when absent).
 axt_header& header_named(std::vector<axt_header>& hs, std::string_view name);
 // Leaves a header out.

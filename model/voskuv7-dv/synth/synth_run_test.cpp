@@ -1,0 +1,290 @@
+// voskuv7-dv run on its synthetic files, as CI runs it: the generator
+// writes the tiny database and auxiliary files into a fresh folder, a copy
+// of the program beside them makes its start-up, preliminary pass and
+// formula phase without simulation, and the CVL file it writes is read
+// back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/data/har_test_support.h"
+#include "gui/data/hardata.h"
+#include "gui/data/kxdyndim.h"
+#include "gui/data/kxheader.h"
+#include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/synth/synth_files.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/process_test_support.h"
+#include "solver/runctl/run_control.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sy = voskuv7_dv::synth;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
+
+const sy::harvest& harvested() {
+  static const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
+  return h;
+}
+
+class Voskuv7DvSynthRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    kxrun_defaults("voskuv7_dv_synth_test");
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-synth-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program copied beside the files in `dir`; the report file
+  // and the log are read back.
+  int run(const fs::path& dir, const std::vector<std::string>& more = {}) {
+    fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "run.sti") << "bat\nrpt\nrun.rpt\ncmf\nvoskuv7-dv.cmf\n";
+    std::vector<std::string> args{"-sti", "run.sti", "-los", "run.log"};
+    args.insert(args.end(), more.begin(), more.end());
+    const int code = kx_testing::run_program((dir / "voskuv7-dv").string(), args, dir);
+    log_ = slurp(dir / "run.log");
+    report_ = slurp(dir / "run.rpt");
+    return code;
+  }
+  fs::path dir_;
+  std::string log_, report_;
+};
+
+using kxhar_test::file_headers;
+using kxhar_test::file_reals;
+using kxhar_test::file_strings;
+
+// Tiny runs to its end: exit 0, Status "ok", no assertion failing, no
+// submatrix built; the CVL file holds every ordinary coefficient under its
+// number and the sets with the generator's names.
+TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
+  sy::write_all(dir_.string(), {}, 1, harvested());
+  ASSERT_EQ(run(dir_), 0) << log_;
+  EXPECT_THAT(report_, HasSubstr("Status = ok"));
+  EXPECT_THAT(log_, HasSubstr("(Not doing a simulation.)"));
+  EXPECT_THAT(log_, HasSubstr("[CPU for reads, formulas etc is"));
+  EXPECT_THAT(log_, Not(HasSubstr("does not hold")));
+  EXPECT_THAT(log_, Not(HasSubstr("[Starting NGCSM2W submatrices]")));
+  const fs::path cvl = dir_ / "voskuv7-dv.cvl";
+  const auto heads = file_headers(cvl);
+  const std::set<std::string> on_file(heads.begin(), heads.end());
+  const sy::harvest& h = harvested();
+  const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
+  for (std::int32_t c = 1; c <= 887; ++c) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%04d", c);
+    EXPECT_EQ(on_file.count(name), post.count(c) == 0 ? 1u : 0u) << "c" << c;
+  }
+  const auto names = sy::element_names({});
+  std::vector<std::string> all;
+  for (const auto& [set, v] : names) all.insert(all.end(), v.begin(), v.end());
+  const auto stel = file_strings(cvl, "STEL");
+  ASSERT_GE(stel.size(), all.size());
+  // The names of every set, in set order, as the generator made them.
+  std::size_t at = 0;
+  for (const std::string& e : stel) {
+    if (at < all.size() && e == all[at]) ++at;
+  }
+  EXPECT_EQ(at, all.size());
+  // The sizes, as the generator made them.
+  kxhar::PKXHeader ssz;
+  std::string emes;
+  ASSERT_TRUE(kxhar::ReadHeaderFromHarFile(cvl.string(), "SSZ ", ssz, emes) && ssz) << emes;
+  const auto sizes = sy::set_sizes({});
+  const bool by_rows = ssz->OrigDims[6] > 1;
+  for (const auto& [set, size] : sizes) {
+    EXPECT_EQ(by_rows ? ssz->GetIntArrElm(set, 1) : ssz->GetIntArrElm(1, set), size) << "set " << set;
+  }
+  const auto stnm = file_strings(cvl, "STNM");
+  ASSERT_EQ(stnm.size(), 51u);
+  EXPECT_EQ(stnm[8], "ENDWM");
+}
+
+// Formulas of m00002 to m00004 recomputed in double from basedata.har, as
+// they are written, equal the CVL file's values: VOS(j, r) = SUM(k:S13,
+// VFP(k, j, r)) with VFP the factors' EVFP (c00009) and the commodities'
+// VDFP + VMFP (c00005, c00006) through maps 13 and 14; VES(j, r) =
+// SUM(k:S5, EVOS(j, k, r)) (c00007); MAKEBACT(j, r) = SUM(k:S2, MAKEB(k, j,
+// r)) (c00011); the share STC(d, j, r) = VFP(d, j, r) / VOS(j, r).
+TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
+  const sy::sizes z{3, 4, 2};
+  sy::write_all(dir_.string(), z, 3, harvested());
+  ASSERT_EQ(run(dir_), 0) << log_;
+  const fs::path data = dir_ / "basedata.har", cvl = dir_ / "voskuv7-dv.cvl";
+  const auto n = sy::set_sizes(z);
+  const std::size_t nr = n.at(1), nc = n.at(2), na = n.at(5), ne = n.at(6), nd = n.at(13);
+  ASSERT_EQ(nd, ne + nc);
+  const auto evfp = file_reals(data, "C009"), vdfp = file_reals(data, "C005"), vmfp = file_reals(data, "C006");
+  const auto evos = file_reals(data, "C007"), makeb = file_reals(data, "C011");
+  const auto near = [](double got, double want) {
+    return std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want));
+  };
+  std::vector<double> vfp(nd * na * nr), vos(na * nr), ves(ne * nr), makebact(na * nr);
+  for (std::size_t r = 0; r < nr; ++r) {
+    for (std::size_t j = 0; j < na; ++j) {
+      for (std::size_t e = 0; e < ne; ++e) vfp[e + nd * (j + na * r)] = evfp[e + ne * (j + na * r)];
+      for (std::size_t i = 0; i < nc; ++i) {
+        vfp[ne + i + nd * (j + na * r)] = double(vdfp[i + nc * (j + na * r)]) + double(vmfp[i + nc * (j + na * r)]);
+      }
+      for (std::size_t d = 0; d < nd; ++d) vos[j + na * r] += vfp[d + nd * (j + na * r)];
+      for (std::size_t k = 0; k < nc; ++k) makebact[j + na * r] += makeb[k + nc * (j + na * r)];
+    }
+    for (std::size_t e = 0; e < ne; ++e) {
+      for (std::size_t k = 0; k < na; ++k) ves[e + ne * r] += evos[e + ne * (k + na * r)];
+    }
+  }
+  const auto expect_all = [&](const char* header, const std::vector<double>& want) {
+    const auto got = file_reals(cvl, header);
+    ASSERT_EQ(got.size(), want.size()) << header;
+    for (std::size_t k = 0; k < want.size(); ++k)
+      EXPECT_TRUE(near(got[k], want[k])) << header << " " << k << ": " << got[k] << " " << want[k];
+  };
+  expect_all("0031", vfp);
+  expect_all("0032", vos);
+  expect_all("0033", ves);
+  expect_all("0034", makebact);
+  std::vector<double> stc(vfp.size());
+  for (std::size_t k = 0; k < vfp.size(); ++k) stc[k] = vfp[k] / vos[k / nd];
+  expect_all("0073", stc);
+}
+
+// A database whose regions are copies of one gives every coefficient over
+// regions (set 1 and the sets in it) the same values in every region: an
+// element over two regions equals the first region's with itself or with
+// the second. No formula of the phase singles out a region.
+TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
+  const sy::sizes z{3, 3, 2};
+  sy::write_all(dir_.string(), z, 5, harvested(), {.copied_regions = true});
+  ASSERT_EQ(run(dir_), 0) << log_;
+  const auto tables = sy::model_tables(harvested(), voskuv7_dv::routines());
+  const auto n = sy::set_sizes(z);
+  const fs::path cvl = dir_ / "voskuv7-dv.cvl";
+  const auto heads = file_headers(cvl);
+  const std::set<std::string> on_file(heads.begin(), heads.end());
+  std::vector<std::int32_t> differ;
+  for (std::int32_t c = 1; c <= static_cast<std::int32_t>(tables.coefficients.size()); ++c) {
+    const auto& sets = tables.coefficients[static_cast<std::size_t>(c) - 1].sets;
+    const bool over_regions = std::any_of(sets.begin(), sets.end(), [](std::int32_t s) { return sy::lies_in(s, 1); });
+    if (!over_regions || tables.coefficients[static_cast<std::size_t>(c) - 1].cstp != 'r') continue;
+    char name[8];
+    std::snprintf(name, sizeof name, "%04d", c);
+    if (on_file.count(name) == 0) continue;
+    const auto v = file_reals(cvl, name);
+    std::vector<std::int64_t> ext;
+    for (std::int32_t s : sets) ext.push_back(n.at(s));
+    bool same = true;
+    for (std::size_t k = 0; k < v.size() && same; ++k) {
+      const std::int64_t from = sy::region_copy_source(sets, ext, static_cast<std::int64_t>(k));
+      const double want = v[static_cast<std::size_t>(from)];
+      if (!(std::fabs(v[k] - want) <= 1e-6 * std::max(1.0, std::fabs(want)))) same = false;
+    }
+    if (!same) differ.push_back(c);
+  }
+  std::string text;
+  for (std::int32_t c : differ) text += " " + std::to_string(c);
+  EXPECT_EQ(text, "");
+}
+
+// The same size and seed give the same bytes; the auxiliary files are
+// the same at every size.
+TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  sy::write_all((dir_ / "a").string(), {}, 7, harvested());
+  sy::write_all((dir_ / "b").string(), {}, 7, harvested());
+  for (const char* f : {"voskuv7-dv.axs", "voskuv7-dv.axt", "basedata.har", "voskuv7-dv.cmf"}) {
+    EXPECT_EQ(slurp(dir_ / "a" / f), slurp(dir_ / "b" / f)) << f;
+  }
+  fs::create_directories(dir_ / "c");
+  sy::write_all((dir_ / "c").string(), {}, 8, harvested());
+  EXPECT_NE(slurp(dir_ / "a" / "basedata.har"), slurp(dir_ / "c" / "basedata.har"));
+  // One pair of auxiliary files serves every size.
+  fs::create_directories(dir_ / "d");
+  sy::write_all((dir_ / "d").string(), {20, 20, 20}, 7, harvested());
+  for (const char* f : {"voskuv7-dv.axs", "voskuv7-dv.axt"}) {
+    EXPECT_EQ(slurp(dir_ / "a" / f), slurp(dir_ / "d" / f)) << f;
+  }
+  EXPECT_NE(slurp(dir_ / "a" / "basedata.har"), slurp(dir_ / "d" / "basedata.har"));
+}
+
+// Bad input stops the run with the stop of the routine that finds it:
+// exit 1, Status "error", the message lines in the log.
+TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
+  struct bad {
+    std::string what;
+    sy::spoilt_data spoil;
+    std::string stamp;  // auxiliary files of another creation time
+    std::vector<std::string> lines;
+    std::string error;
+  };
+  const std::vector<bad> cases = {
+      {"set 19 of 5 elements",
+       {.names = [](auto& n) { n[19].resize(5); }},
+       "",
+       {"  %% Set SET19 has 5 elements but this program was built for 6."},
+       "E-Set size differs from built-in extent"},
+      {"one flow changed by 10",
+       {.values = [](auto& v) { v[11][0] += 10.0f; }},
+       "",
+       {"  %% The assertion at line number 1453 does not hold", "   when quantifiers are (c1,r1)."},
+       "E-Assertion does not hold"},
+      {"a read header missing",
+       {.omit = "C003"},
+       "",
+       {"  There is no header \"C003\" on the file."},
+       "E-HEADER NOT FOUND"},
+      {"auxiliary files of another time",
+       {},
+       "at 10:00:00 on 20-FEB-2025",
+       {"  Program was created at 09:50:17 on 19-FEB-2025 while"},
+       "E-PG date problem"},
+  };
+  for (const bad& b : cases) {
+    SCOPED_TRACE(b.what);
+    const fs::path d = dir_ / std::to_string(&b - cases.data());
+    fs::create_directories(d);
+    sy::write_all(d.string(), {}, 1, harvested(), b.spoil);
+    if (!b.stamp.empty()) {
+      auto fx = sy::aux_files(harvested(), voskuv7_dv::routines());
+      fx.datepg = b.stamp;
+      fx.write((d / "voskuv7-dv").string());
+    }
+    EXPECT_EQ(run(d), 1) << log_;
+    EXPECT_THAT(report_, HasSubstr("Status = error"));
+    const auto lines = kx_testing::lines_of(log_);
+    for (const std::string& l : b.lines)
+      EXPECT_THAT(lines, ::testing::Contains(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
+    EXPECT_THAT(report_, HasSubstr("Error = " + b.error));
+    EXPECT_THAT(log_, Not(HasSubstr("\\n"))) << "an escape left in the log";
+  }
+}
+
+// Debug option 26 leaves out the creation-time check: correct files still
+// run to the end.
+TEST_F(Voskuv7DvSynthRun, DebugOption26RunsToTheEnd) {
+  sy::write_all(dir_.string(), {}, 1, harvested());
+  fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
+  const int code = kx_testing::run_program((dir_ / "voskuv7-dv").string(),
+                                           {"-cmf", "voskuv7-dv.cmf", "-deb=26", "-los", "run.log"}, dir_);
+  const std::string log = slurp(dir_ / "run.log");
+  EXPECT_EQ(code, 0) << log;
+  EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+  EXPECT_THAT(log, Not(HasSubstr("This NG-program was created")));
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// voskuv7_dv_synth SIZE SEED FOLDER: writes a synthetic, balanced database
+// for voskuv7-dv with its auxiliary files and a Command file into FOLDER.
+// SIZE is "tiny" (3 regions, commodities and activities) or
+// REGIONS/COMMODITIES/ACTIVITIES ("10/10/10"). Test content: never
+// installed, and never run beside the built or installed program.
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "model/voskuv7-dv/synth/synth_files.h"
+#include "solver/runctl/run_control.h"
+
+namespace {
+
+bool parse_sizes(const std::string& text, voskuv7_dv::synth::sizes& z) {
+  if (text == "tiny") {
+    z = {};
+    return true;
+  }
+  std::int32_t v[3] = {0, 0, 0};
+  std::size_t at = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::size_t used = 0;
+    try {
+      v[k] = std::stoi(text.substr(at), &used);
+    } catch (const std::exception&) {
+      return false;
+    }
+    at += used;
+    if (k < 2) {
+      if (at >= text.size() || text[at] != '/') return false;
+      ++at;
+    }
+  }
+  if (at != text.size()) return false;
+  z = {v[0], v[1], v[2]};
+  const auto& m = voskuv7_dv::synth::kLargest;
+  return z.regions >= 1 && z.commodities >= 2 && z.activities >= 1 && z.regions <= m.regions &&
+         z.commodities <= m.commodities && z.activities <= m.activities;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  voskuv7_dv::synth::sizes z;
+  if (argc != 4 || !parse_sizes(argv[1], z)) {
+    std::cerr << "usage: voskuv7_dv_synth tiny|R/C/A SEED FOLDER (at most 30/40/40)\n";
+    return 2;
+  }
+  std::uint32_t seed = 0;
+  try {
+    seed = static_cast<std::uint32_t>(std::stoul(argv[2]));
+  } catch (const std::exception&) {
+    std::cerr << "voskuv7_dv_synth: the seed is not a number: " << argv[2] << "\n";
+    return 2;
+  }
+  kxrun_defaults("voskuv7_dv_synth");
+  try {
+    voskuv7_dv::synth::write_all(argv[3], z, seed);
+  } catch (const std::exception& e) {
+    std::cerr << "voskuv7_dv_synth: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -362,7 +362,7 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   r.report = slurp(run_dir / "minicge.rpt");
   EXPECT_EQ(code, 0) << r.log << slurp(run_dir / "terminal.out");
   EXPECT_EQ(r.status(), "ok") << r.report;
-  EXPECT_EQ(reals(run_dir / "minicge.sl4", "CUMS").size(), 18u);
+  EXPECT_EQ(file_reals(run_dir / "minicge.sl4", "CUMS").size(), 18u);
   // A system of the example's size is solved on one thread, and the log
   // says so once.
   EXPECT_THAT(r.log, HasSubstr("  OPENMP number of threads: 1\n"));
@@ -967,7 +967,7 @@ TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
     EXPECT_EQ(code, c.exit_code) << log;
     for (const auto& m : c.messages) EXPECT_THAT(log, HasSubstr(m));
     if (c.exit_code == 0) {
-      EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+      EXPECT_EQ(file_reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
     }
   }
 }

@@ -3,7 +3,8 @@
 # (docs/example.md) as the orchestrator runs a solver: in a fresh folder,
 # answers from the stored-input file minicge.sti, everything said in the log
 # minicge.log, the outcome in the report file minicge.rpt. Then shows the
-# report, the accuracy summary of the log and the cumulative results.
+# report, the accuracy summary of the log and the cumulative results; then
+# runs the dynamic example (scripts/example-dynamic.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -30,4 +31,9 @@ else
   echo "---- the last lines of minicge.log"
   tail -n 20 minicge.log
 fi
-exit "$status"
+if [ "$status" != 0 ]; then
+  exit "$status"
+fi
+echo
+echo "==== the dynamic example (docs/dynamic-job.md)"
+BUILD_DIR="${BUILD_DIR:-$root/build}" "$root/scripts/example-dynamic.sh"

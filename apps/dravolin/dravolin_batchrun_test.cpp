@@ -334,6 +334,40 @@ TEST_F(DravolinBatchRun, SensitivityAnalysisInBatchMode) {
   EXPECT_FALSE(fs::exists(w + "/BS1-BR1-PL1-fl.srp"));
 }
 
+// The analysis's own programs in place of their stand-ins: two parameter
+// elements, PAR("a") = 1 and PAR("c") = 3, vary individually by 10 and 20
+// per cent (uniform), so Stroud's rule solves four times. The solver's v1 is
+// the sum of PARAMS, linear in both: its mean stays 6 and its standard
+// deviation is that of 1 x U(-0.1, 0.1) + 3 x U(-0.2, 0.2), the square root
+// of (0.1^2 + 0.6^2) / 3; v2 is 1 throughout.
+TEST_F(DravolinBatchRun, SensitivityAnalysisOnTheProjectsOwnPrograms) {
+  PrepareAnalysis(dir, w);
+  CopyProgram(KX_STASHONA, path("prog/stashona"));
+  CopyProgram(KX_RIPSEL2A, path("prog/ripsel2a"));
+  app_test::WriteFile(w + "/two.ssd", "! two elements of PAR\nPAR(\"a\") = 10;PI UD\nPAR(\"c\") = 20;PI UD\n");
+  extraEnv = {"KX_STANDIN_SSA=PARAMS"};
+  ASSERT_EQ(Run({"all", "all", "sim.ds1"}), 0) << Report();
+  ASSERT_EQ(Run({"-dossa-par-s", "two.ssd", "tw"}), 0) << Report() << Listing();
+  const double sd = std::sqrt((0.1 * 0.1 + 0.6 * 0.6) / 3);
+  struct Case {
+    std::string file;
+    std::vector<double> cums;
+  } cases[] = {
+      {"PL1-2000-ymn-tw", {6, 1}}, {"PL1-2000-ysd-tw", {sd, 0}}, {"BR1-1999-ymn-tw", {6, 1}},
+      {"BR1-1999-ysd-tw", {sd, 0}}, {"PL1-2000-dmn-tw", {0, 0}}, {"PL1-2000-dsd-tw", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> v;
+    std::vector<std::int64_t> dims;
+    std::string e;
+    ASSERT_TRUE(ssa::ReadRealHeader(w + "/" + c.file + ".sl4", "CUMS", v, dims, e)) << e << "\n" << Report();
+    ASSERT_EQ(v.size(), c.cums.size()) << c.file;
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.cums[i], 1e-5) << c.file << " " << i;
+  }
+  const std::string csv = app_test::ReadFile(w + "/LastSSA-Report.csv");
+  EXPECT_NE(csv.find("Num SSA sims , 4 , "), std::string::npos) << csv;
+}
+
 TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {
   extraEnv = {"KX_STANDIN_SLEEP=500", "KX_STANDIN_TRACE=" + path("trace.txt")};
   const std::string firstOut = path("first.txt");
@@ -367,6 +401,73 @@ TEST_F(DravolinBatchRun, FailedPolicySimEndsWithOne) {
   // The Base and the Rerun ran to their ends.
   EXPECT_TRUE(fs::exists(w + "/bs1b-2000.sol"));
   EXPECT_TRUE(fs::exists(w + "/bs1b-br1r-2000.sol"));
+  // The failed part's log is named where the user finds it after the run:
+  // its slot folder has gone with the run.
+  const std::string key = "     Error Log file is: ";
+  const std::size_t at = log.find(key, e);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string named = log.substr(at + key.size(), log.find("\r\n", at) - at - key.size());
+  EXPECT_EQ(named, w + "/bs1b-br1r-pl1p-2000sim.log") << log;
+  EXPECT_TRUE(fs::is_regular_file(named)) << named << "\n" << log;
+}
+
+// Batch runs that stop on their sim details file: one start block, then
+// one end block that says what was wrong, and no "batchjob" sim details
+// saved anywhere, since nothing was loaded.
+TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
+  fs::copy_file(w + "/sim.ds1", w + "/nods2.ds1");
+  std::string noise(600, '\0');
+  unsigned x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+  Work("noise.ds1", noise);
+  Work("nomodel.ds1", "[Options]\r\nDravolVersion=400\r\n");
+  for (const char* d : {"noise", "nomodel"}) fs::copy_file(w + "/sim.ds2", w + "/" + d + ".ds2");
+  fs::copy_file(w + "/sim.ds1", w + "/junkds2.ds1");
+  Work("junkds2.ds2", "junk\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // how the error text of the end block begins
+  } cases[] = {
+      {{"base", "all", "nods2.ds1"}, "Associated file \r\n" + w + "/nods2.ds2\r\ndoes not exist.\r\n"},
+      {{"-loadsim", "nods2.ds1"}, "Associated file \r\n" + w + "/nods2.ds2\r\ndoes not exist.\r\n"},
+      {{"base", "all", "noise.ds1"}, "Sim Details file\r\n" + w + "/noise.ds1\r\nis damaged: line "},
+      {{"policy", "all", "nomodel.ds1"},
+       "Sim Details file\r\n" + w + "/nomodel.ds1\r\nis damaged: it has no section [Environment].\r\n"},
+      {{"base", "all", "none.ds1"}, "DS1 file: " + w + "/none.ds1 does not exist\r\n"},
+      // The record reader's own message, whatever it says.
+      {{"base", "all", "junkds2.ds1"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    fs::remove(Find("BatchJobs.log"));
+    EXPECT_EQ(Run(c.args), 1) << Report();
+    const std::string log = BatchLog();
+    const std::size_t begin = log.find("Begin batch job");
+    EXPECT_NE(begin, std::string::npos) << log;
+    EXPECT_EQ(log.find("Begin batch job", begin + 1), std::string::npos) << log;
+    const std::size_t end = log.find("Job finished with error: " + c.error);
+    EXPECT_NE(end, std::string::npos) << Report();
+    EXPECT_LT(begin, end) << log;
+    EXPECT_EQ(log.find("Could not load sim details"), std::string::npos) << log;
+    EXPECT_EQ(log.find("At end of job, default"), log.rfind("At end of job, default")) << log;
+    EXPECT_TRUE(EndsWith(log, "\r\n" + std::string(37, '+') + "\r\n")) << log;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().rfind("batchjob", 0), 0u) << e.path();
+  }
+}
+
+// A shocks file missing in batch mode ends the run before any period runs,
+// naming the period, the sim type and the file.
+TEST_F(DravolinBatchRun, MissingShocksFileEndsTheRunNamingIt) {
+  fs::remove(w + "/RUN99.BSH");
+  EXPECT_EQ(Run({"base", "all", "sim.ds1"}), 1) << Report();
+  const std::string log = BatchLog();
+  EXPECT_NE(log.find("Job finished with error: Period-specific shocks file RUN99.BSH (see the Closure/Shocks page) "
+                     "does not exist.\r\nThis makes it IMPOSSIBLE to carry out the simulation for year 1999 (period "
+                     "number 2) of the Base\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(w + "/bs1b-1998.sl4")) << Report();
 }
 
 // After a whole run whose logs carry accuracy summaries and warnings: the

@@ -1,7 +1,8 @@
 // The built dravolin run as a process: batch options end with their exit
 // codes and leave the batch jobs log, the options file and the current
-// state behind; a second copy in batch mode is refused; an interactive
-// start without a display ends at once.
+// state behind; a second copy in batch mode is refused; a start without
+// the spreadsheet program is fatal; an interactive start without a display
+// ends at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -31,10 +32,17 @@ class DravolinProcess : public ::testing::Test {
     std::string base = fs::temp_directory_path().string() + "/dravolin_XXXXXX";
     ASSERT_NE(mkdtemp(base.data()), nullptr);
     dir = base;
-    for (const char* d : {"keep", "temp", "run", "work"}) {
+    for (const char* d : {"keep", "temp", "run", "work", "prog"}) {
       fs::create_directories(dir / d);
       ::chmod((dir / d).c_str(), 0700);
     }
+    // The program's folder holds the spreadsheet program it needs to start.
+    Copy(KX_DRAVOLIN, dir / "prog/dravolin");
+    Copy(KX_STANDIN, dir / "prog/totvexa");
+  }
+  static void Copy(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    ::chmod(to.c_str(), 0755);
   }
   void TearDown() override {
     std::error_code ec;
@@ -52,7 +60,7 @@ class DravolinProcess : public ::testing::Test {
     const std::string outName = (dir / "out.txt").string();
     int fd = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     plat::proc::spawn_request rq;
-    rq.program = KX_DRAVOLIN;
+    rq.program = (dir / "prog/dravolin").string();
     rq.args = args;
     rq.working_dir = (dir / "work").string();
     rq.stdout_fd = rq.stderr_fd = fd;
@@ -112,6 +120,16 @@ TEST_F(DravolinProcess, SecondCopyInBatchModeIsRefused) {
             std::string::npos);
   appinstance::CloseInstance(held);
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
+}
+
+// Without its spreadsheet program the program stops with a fatal error at
+// the start, in batch mode too, before the batch job.
+TEST_F(DravolinProcess, WithoutTotvexTheStartIsFatal) {
+  fs::remove(dir / "prog/totvexa");
+  EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
+  EXPECT_NE(out.find("TOTVEX is not available"), std::string::npos) << out;
+  EXPECT_NE(out.find("Dravolin will be halted due to fatal errors"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir / "work/batchjob1.ds1"));
 }
 
 TEST_F(DravolinProcess, InteractiveStartWithoutDisplayEndsAtOnce) {

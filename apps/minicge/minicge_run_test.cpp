@@ -2,6 +2,7 @@
 // fresh folder, "-sti minicge.sti -los %sti" (the log named after the
 // stored-input file), its outcome in the report file. Bad input ends in the
 // error of the routine that finds it, exit code 1 and report Status "error".
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gui/data/auxinfo.h"
 #include "gui/data/dvaccsum.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
@@ -300,6 +303,10 @@ TEST_F(MinicgeRun, BadDataEndInTheirErrors) {
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
+    // The Solution file was opened at the set-up and never finished: it
+    // goes, so that it cannot be taken for results.
+    EXPECT_THAT(r.log, HasSubstr("(Solution file is 'minicge.sl4'.)"));
+    EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
   }
 }
 
@@ -330,6 +337,83 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
   EXPECT_EQ(log.find("Program and Auxiliary files were created at different times."), std::string::npos);
   EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+}
+
+// A user who cannot write the program's folder runs the example: the
+// program, its auxiliary files and the base data lie in a read-only copy of
+// the folder, the run itself in a folder of the user's. Root writes
+// everywhere, so as root the run goes to another user, in folders of the
+// system's temporary folder that user can reach (the test run's own
+// temporary folder is root's alone).
+TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
+  const bool root = ::geteuid() == 0;
+  std::string setpriv;
+  for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+    if (fs::exists(p)) setpriv = p;
+  }
+  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
+  if (root && (setpriv.empty() || other == nullptr)) {
+    GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the program as another user";
+  }
+  fs::path base = top_;
+  if (root) {
+    std::string tmpl = "/tmp/minicge-readonly-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    base = tmpl;
+    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  const fs::path program_dir = base / "program", run_dir = base / "run";
+  fs::create_directories(program_dir);
+  fs::create_directories(run_dir);
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har"}) {
+    fs::copy_file(kProgramDir / f, program_dir / f);
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(program_dir)) files.push_back(e.path());
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto runnable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  for (const fs::path& f : files) {
+    fs::permissions(f, f.filename() == "minicge" ? read_only | runnable : read_only);
+  }
+  fs::permissions(program_dir, read_only | runnable);
+  // The user's folder: the Command file reads the base data beside the
+  // program.
+  std::string cmf = slurp(kProgramDir / "minicge.cmf");
+  const std::string line = "file BASEDATA = basedata.har ;";
+  cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + (program_dir / "basedata.har").string() + " ;");
+  std::ofstream(run_dir / "minicge.cmf") << cmf;
+  std::ofstream(run_dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+  if (root) {
+    ASSERT_EQ(::chown(run_dir.c_str(), other->pw_uid, other->pw_gid), 0);
+  }
+  std::vector<std::string> words;
+  if (root) {
+    words = {"--reuid=" + std::to_string(other->pw_uid), "--regid=" + std::to_string(other->pw_gid),
+             "--clear-groups", "--reset-env"};
+  }
+  words.push_back((program_dir / "minicge").string());
+  for (const char* a : {"-sti", "minicge.sti", "-los", "%sti"}) words.push_back(a);
+  const int code = root ? kx_testing::run_program(setpriv, words, run_dir)
+                        : kx_testing::run_program(words.front(), {words.begin() + 1, words.end()}, run_dir);
+  RunResult r;
+  r.log = slurp(run_dir / "minicge.log");
+  r.report = slurp(run_dir / "minicge.rpt");
+  EXPECT_EQ(code, 0) << r.log << slurp(run_dir / "terminal.out");
+  EXPECT_EQ(r.status(), "ok") << r.report;
+  EXPECT_EQ(reals(run_dir / "minicge.sl4", "CUMS").size(), 18u);
+  // A system of the example's size is solved on one thread, and the log
+  // says so once.
+  EXPECT_THAT(r.log, HasSubstr("  OPENMP number of threads: 1\n"));
+  EXPECT_EQ(r.log.find("OPENMP number of threads"), r.log.rfind("OPENMP number of threads"));
+  // Nothing was written beside the program.
+  std::vector<fs::path> after;
+  for (const auto& e : fs::directory_iterator(program_dir)) after.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, files);
+  fs::permissions(program_dir, fs::perms::owner_all);
+  if (root && !HasFailure()) fs::remove_all(base);
 }
 
 // The example as bundled (Gragg 2-4-6, two subintervals, automatic
@@ -462,6 +546,13 @@ TEST_F(MinicgeRun, MethodsFollowTheirRecurrences) {
     const RunResult r = run();
     ASSERT_EQ(r.exit_code, 0) << r.log;
     EXPECT_EQ(r.status(), "ok") << r.report;
+    // The pass after the lone solution reports no calculation of its own:
+    // the one solution is reported once.
+    EXPECT_EQ(r.log.find("0-step calculation"), std::string::npos) << r.log;
+    const std::string part = "Elapsed time to do after-first-LU-decomp part ";
+    const auto first = r.log.find(part);
+    EXPECT_NE(first, std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find(part, first + 1), std::string::npos) << r.log;
     const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
     expect_near(cum, endogenous(c.want), 2e-5, "cumulative");
     const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
@@ -491,6 +582,201 @@ TEST_F(MinicgeRun, OneSubintervalExtrapolatesToTheExactSolution) {
   const std::string xac = slurp(dir_ / "minicge.xac");
   EXPECT_THAT(xac, HasSubstr("EXTRAPOLATION RESULTS"));
   EXPECT_THAT(xac, HasSubstr("-->  Variable f(FAC,SECT) Factor demands"));
+}
+
+// The accuracy figures of one result: the linearised ones (-1: none) and
+// those of its levels value (-1: none).
+struct figures {
+  std::int32_t linear = -1, levels = -1;
+};
+
+// The extrapolated cumulative results of each subinterval in the
+// Extrapolation Accuracy file, with their figures, in the Solution file's
+// order: a line is the name, the 2-, 4- and 6-step and extrapolated values,
+// the verdict's code, the figures and "L" with the levels figures.
+std::vector<std::vector<std::pair<double, figures>>> xac_results(const std::string& xac) {
+  std::vector<std::vector<std::pair<double, figures>>> by_subinterval;
+  bool in_results = false;
+  const std::regex line(R"(^ \S+\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)\s+([A-Z0-9?!]{2,3})\s*(\d)?\s*(L(\d))?\s*$)");
+  for (const std::string& l : kx_testing::lines_of(xac)) {
+    if (l.find("---> EXTRAPOLATION RESULTS") != std::string::npos) {
+      by_subinterval.emplace_back();
+      in_results = true;
+      continue;
+    }
+    if (l.find("SUMMARY OF CONVERGENCE RESULTS") != std::string::npos) in_results = false;
+    std::smatch m;
+    if (!in_results || !std::regex_match(l, m, line)) continue;
+    figures f;
+    if (m[6].matched) f.linear = std::stoi(m[6].str());
+    if (m[8].matched) f.levels = std::stoi(m[8].str());
+    by_subinterval.back().emplace_back(std::stod(m[4].str()), f);
+  }
+  return by_subinterval;
+}
+
+// The counts "K results are judged accurate to N figures." of the first
+// summary block after `title` in the log: linearised (first) and levels.
+std::pair<std::map<int, int>, std::map<int, int>> judged_counts(const std::string& log, const std::string& title) {
+  std::pair<std::map<int, int>, std::map<int, int>> counts;
+  const auto at = log.find(title);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << title << "\" in the log";
+    return counts;
+  }
+  const std::string rest = log.substr(at, log.find("(The summary above covers", at) - at);
+  const std::regex judged(R"((\d+) results are judged accurate to (\d+) figures\.)");
+  const auto levels_from = rest.find("Below are for levels values");
+  for (auto it = std::sregex_iterator(rest.begin(), rest.end(), judged); it != std::sregex_iterator(); ++it) {
+    auto& into = static_cast<std::size_t>(it->position()) > levels_from ? counts.second : counts.first;
+    into[std::stoi((*it)[2].str())] += std::stoi((*it)[1].str());
+  }
+  return counts;
+}
+
+// The figures to which `got` agrees with the levels solution's `want`
+// (digits of the first difference, the last counted when the difference
+// is under half a unit there), at most 6. A zero of the levels solution is
+// judged on the scale of the levels factor 1 + x/100, as the levels figures
+// judge percentage changes (d_slack is measured in per cent of agr's
+// output).
+int agreeing_figures(double got, double want) {
+  const double scale = want != 0.0 ? std::fabs(want) : 100.0;
+  const double lead = std::pow(10.0, std::floor(std::log10(scale)));
+  for (int n = 6; n >= 1; --n)
+    if (std::fabs(got - want) < 5.0 * lead * std::pow(10.0, -n)) return n;
+  return 0;
+}
+
+// The midpoint and Gragg methods are extrapolated in 1/n^2, by a shock
+// (capital four times, technical progress of 150 per cent in man) large enough
+// that extrapolation in 1/n would miss by hundreds of times the tolerance:
+// two midpoint and three Gragg step counts, in one and in several
+// subintervals, with and without subtotals. The cumulative results are the
+// recurrences' extrapolation in 1/n^2, in double precision, and as near to
+// the levels solution; the subtotals add up to them; the post-simulation
+// levels of the Solution file are those of the updated data; and every
+// result the accuracy summaries call accurate to N figures agrees with the
+// levels solution to N figures.
+TEST_F(MinicgeRun, TwoStepMethodsAreExtrapolatedInTheSquareOfTheStepLength) {
+  namespace ref = minicge_reference;
+  const ref::data base;
+  ref::shocks big;
+  big.x[1] = 300.0;
+  big.a[1] = 150.0;
+  struct method_case {
+    const char* method;
+    const char* name;
+    std::vector<std::int32_t> steps;
+    std::int32_t nsint;
+    bool subtotals;
+  };
+  const method_case cases[] = {
+      {"midpoint", "midpt", {2, 4}, 1, true},  {"midpoint", "midpt", {2, 4}, 1, false},
+      {"midpoint", "midpt", {4, 6}, 3, true},  {"midpoint", "midpt", {4, 6}, 3, false},
+      {"gragg", "gragg", {2, 4, 6}, 1, true},  {"gragg", "gragg", {2, 4, 6}, 1, false},
+      {"gragg", "gragg", {2, 4, 6}, 2, true},  {"gragg", "gragg", {2, 4, 6}, 2, false},
+  };
+  const ref::solution levels = ref::exact(base, big);
+  const std::vector<double> want_exact = endogenous(levels);
+  int k = 0;
+  for (const auto& c : cases) {
+    std::string steps;
+    for (const std::int32_t n : c.steps) steps += " " + std::to_string(n);
+    const std::string lines = std::string("method = ") + c.method + " ;\nsteps =" + steps + " ;\nsubintervals = " +
+                              std::to_string(c.nsint) + " ;\nextrapolation accuracy file = yes ;\n";
+    SCOPED_TRACE(lines + (c.subtotals ? "with subtotals" : "without subtotals"));
+    fresh_folder("two-step" + std::to_string(++k));
+    command_file([&](std::string cmf) {
+      cmf = without_lines(cmf, {"shock x(\"cap\") = 10 ;\n", "shock a(\"man\") = 5 ;\n"});
+      if (!c.subtotals) cmf = without_lines(cmf, {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"});
+      return with_method(cmf, lines + "shock x(\"cap\") = 300 ;\nshock a(\"man\") = 150 ;\n");
+    });
+    const RunResult r = run();
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    EXPECT_EQ(r.status(), "ok") << r.report;
+
+    // The recurrences extrapolated in 1/n^2; in 1/n they would be far off.
+    const std::vector<double> want = endogenous(ref::extrapolated(base, big, c.name, c.steps, 2, c.nsint));
+    const std::vector<double> wrong = endogenous(ref::extrapolated(base, big, c.name, c.steps, 1, c.nsint));
+    const auto tol = [](double v) { return 2e-5 + 2e-6 * std::fabs(v); };
+    double apart = 0.0;
+    for (std::size_t i = 0; i < want.size(); ++i) apart = std::max(apart, std::fabs(want[i] - wrong[i]) / tol(want[i]));
+    EXPECT_GT(apart, 100.0) << "the shock does not tell the orders apart";
+    const std::vector<double> cum = reals(dir_ / "minicge.sl4", "CUMS");
+    ASSERT_EQ(cum.size(), want.size());
+    for (std::size_t i = 0; i < cum.size(); ++i) {
+      EXPECT_NEAR(cum[i], want[i], tol(want[i])) << "component " << i + 1;
+      EXPECT_LE(std::fabs(cum[i] - want_exact[i]), std::fabs(want[i] - want_exact[i]) + tol(want[i]))
+          << "component " << i + 1;
+    }
+    if (c.subtotals) {
+      const std::vector<double> s1 = reals(dir_ / "minicge.sl4", "001S"), s2 = reals(dir_ / "minicge.sl4", "002S");
+      ASSERT_EQ(s1.size(), cum.size());
+      ASSERT_EQ(s2.size(), cum.size());
+      for (std::size_t i = 0; i < cum.size(); ++i) EXPECT_NEAR(s1[i] + s2[i], cum[i], tol(cum[i])) << i + 1;
+    }
+
+    // The updated data: every VFAC grown with the income y; the levels
+    // value of y after the simulation is their total, as the post-
+    // simulation job finds it.
+    const std::vector<double> vfac = reals(dir_ / "minicge-upd.har", "VFAC");
+    ASSERT_EQ(vfac.size(), 6u);
+    double total = 0.0;
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_NEAR(vfac[i] / base.vfac[i], 1.0 + want[7] / 100.0, 2e-6) << "VFAC " << i + 1;
+      total += vfac[i];
+    }
+    const std::vector<double> before = reals(dir_ / "minicge.sl4", "LEVB"), after = reals(dir_ / "minicge.sl4", "LEVA");
+    ASSERT_EQ(before.size(), 2u);  // Y and d_slack
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NEAR(before[0], 256.0, 1e-4);
+    EXPECT_NEAR(after[0], total, 1e-6 * total);
+    EXPECT_NEAR(after[1], cum.back(), 1e-6);
+    expect_near(reals(dir_ / "minicge-summary.har", "TOUT"), {total}, 1e-6 * total, "TOUT");
+
+    // The accuracy figures, of each result in each subinterval and of the
+    // whole simulation, against the levels solution.
+    if (c.steps.size() < 3) continue;
+    const auto xac = xac_results(slurp(dir_ / "minicge.xac"));
+    ASSERT_EQ(xac.size(), static_cast<std::size_t>(c.nsint));
+    const std::vector<double> part = endogenous(ref::exact(base, ref::subinterval_part(big, c.nsint)));
+    for (std::size_t s = 0; s < xac.size(); ++s) {
+      ASSERT_EQ(xac[s].size(), part.size()) << "subinterval " << s + 1;
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        const auto& [value, f] = xac[s][i];
+        // The file's values have six figures; the Solution file's are the
+        // whole subinterval's only in one subinterval.
+        const double v = c.nsint == 1 ? cum[i] : value;
+        if (f.linear >= 0 && part[i] != 0.0) {
+          EXPECT_GE(agreeing_figures(v, part[i]), std::min(f.linear, c.nsint == 1 ? 6 : 5))
+              << "subinterval " << s + 1 << " component " << i + 1 << " " << v << " " << part[i];
+        }
+        if (f.levels >= 0) {
+          EXPECT_GE(agreeing_figures(100.0 + v, 100.0 + part[i]), std::min(f.levels, c.nsint == 1 ? 6 : 5))
+              << "levels: subinterval " << s + 1 << " component " << i + 1;
+        }
+      }
+    }
+    // The summary of the whole simulation counts results without naming
+    // them: however they are matched, as many agree to N figures or more.
+    const auto [linear, levels_counts] = judged_counts(
+        r.log, c.nsint == 1 ? "SUMMARY OF CONVERGENCE RESULTS" : "ACCURACY SUMMARY FOR OVERALL RESULTS");
+    for (const auto& [claimed, in_levels] : {std::pair{linear, false}, std::pair{levels_counts, true}}) {
+      int said = 0;
+      for (int n = 6; n >= 1; --n) {
+        said += claimed.count(n) ? claimed.at(n) : 0;
+        int agree = 0;
+        for (std::size_t i = 0; i < cum.size(); ++i) {
+          const int got = in_levels ? agreeing_figures(100.0 + cum[i], 100.0 + want_exact[i])
+                                    : agreeing_figures(cum[i], want_exact[i]);
+          if (got >= n) ++agree;
+        }
+        EXPECT_GE(agree, said) << (in_levels ? "levels" : "linearised") << " results agreeing to " << n
+                               << " figures";
+      }
+    }
+  }
 }
 
 // One or two servants compute multi-step solutions of each subinterval in
@@ -681,6 +967,47 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
     EXPECT_THAT(r.report, HasSubstr(c.messages.back()));
+  }
+}
+
+// Text written on another system: a Command file and a stored-input file
+// saved with a byte-order mark run as without it; a folder given for either
+// is named as a folder; a Command file whose first line begins with "CREI"
+// is an ordinary Command file, its line refused as any unknown keyword.
+TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct text_case {
+    const char* what;
+    std::string cmf_prefix, sti_prefix;
+    bool cmf_folder = false, sti_folder = false;
+    int exit_code;
+    std::vector<std::string> messages;
+  };
+  const text_case cases[] = {
+      {"marks on both files", bom, bom, false, false, 0, {"(The program has completed without error.)"}},
+      {"a first line of CREI", "CREI is how this line begins\n", "", false, false, 1,
+       {"  %% Unknown keyword 'CREI'", "E-Error in command file input"}},
+      {"a Command file that is a folder", "", "", true, false, 1,
+       {"  %% UNABLE TO OPEN FILE 'minicge.cmf'.", "   This name is the name of a folder, not of a file."}},
+      {"a stored-input file that is a folder", "", "", false, true, 1,
+       {"  %% UNABLE TO OPEN FILE 'minicge.sti'.", "   This name is the name of a folder, not of a file.",
+        "E-Unexpected input in non-recovery mode"}},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("text" + std::to_string(++k));
+    if (c.cmf_folder) fs::create_directory(dir_ / "minicge.cmf");
+    else command_file([&](const std::string& cmf) { return c.cmf_prefix + cmf; });
+    if (c.sti_folder) fs::create_directory(dir_ / "minicge.sti");
+    else std::ofstream(dir_ / "minicge.sti") << c.sti_prefix << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "run.log"}, dir_);
+    const std::string log = slurp(dir_ / "run.log");
+    EXPECT_EQ(code, c.exit_code) << log;
+    for (const auto& m : c.messages) EXPECT_THAT(log, HasSubstr(m));
+    if (c.exit_code == 0) {
+      EXPECT_EQ(reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
+    }
   }
 }
 
@@ -1040,6 +1367,35 @@ TEST_F(MinicgeRun, DebugOption141PrintsTheSetTables) {
   EXPECT_EQ(found, 2) << r.log;
 }
 
+// Debug option 116 puts the cumulative solution of every component on the
+// Solution file, the exogenous ones with their shocks, as header "LINA"
+// between the accuracy summaries and the levels results.
+TEST_F(MinicgeRun, DebugOption116WritesTheAccumulatedLinearSolution) {
+  command_file();
+  const RunResult r = run_with_options({"-deb=116"});
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const std::vector<std::string> heads = headers(dir_ / "minicge.sl4");
+  const auto at = std::find(heads.begin(), heads.end(), "LINA");
+  ASSERT_NE(at, heads.end());
+  ASSERT_GT(at - heads.begin(), 0);
+  EXPECT_EQ(*(at - 1), "ACSD");
+  ASSERT_NE(at + 1, heads.end());
+  EXPECT_EQ(*(at + 1), "LV61");
+  kxhar::PKXHeader h;
+  std::string e;
+  ASSERT_TRUE(kxhar::ReadHeaderFromHarFile((dir_ / "minicge.sl4").string(), "LINA", h, e)) << e;
+  EXPECT_EQ(h->Name, "Linear solution accumulated (including shocked components)");
+  // p(3), q(3), w(2), x(2), y, a(3), c(3), f(6), d_slack.
+  const std::vector<double> all = reals(dir_ / "minicge.sl4", "LINA");
+  ASSERT_EQ(all.size(), 24u);
+  EXPECT_EQ(all[0], 0.0);  // the numeraire p("agr")
+  expect_near({all[8], all[9], all[11], all[12], all[13]}, {0.0, 10.0, 0.0, 5.0, 0.0}, 1e-6, "shocks");
+  std::vector<double> endogenous_part{all[1], all[2]};
+  for (const std::size_t i : {3u, 4u, 5u, 6u, 7u, 10u}) endogenous_part.push_back(all[i]);
+  endogenous_part.insert(endogenous_part.end(), all.begin() + 14, all.end());
+  expect_near(endogenous_part, reals(dir_ / "minicge.sl4", "CUMS"), 1e-6, "endogenous");
+}
+
 // Without a Command file the run asks at the terminal (here its stored
 // input answers): with no equations it reads the data, does its formulas,
 // display and writes, and ends well.
@@ -1084,6 +1440,23 @@ TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
+}
+
+// The orchestrator's model loader reads the example's table file: its files
+// labelled, a model that updates data, the counts of files and reads.
+TEST(MinicgeTables, TheOrchestratorReadsTheFilesAndProgramFlags) {
+  const std::string axt = (kProgramDir / "minicge.axt").string();
+  std::vector<std::string> lines, names, kinds, labels;
+  std::string emes;
+  ASSERT_TRUE(auxinfo::ReadFileInfoFromAXTFVTFile(axt, lines, names, kinds, labels, emes)) << emes;
+  EXPECT_EQ(names, (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Base data: factor payments", "Cost shares of the base data",
+                                              "Totals of the updated data"}));
+  auxinfo::TModelCheck c;
+  ASSERT_TRUE(auxinfo::CheckModelAXTFVTForOpaleonDravolin(axt, c, emes)) << emes;
+  EXPECT_TRUE(c.UpdatesData);
+  EXPECT_FALSE(c.ReadsFromTerminal);
+  EXPECT_FALSE(c.HasFixedFileName);
 }
 
 }  // namespace

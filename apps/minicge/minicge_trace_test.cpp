@@ -133,7 +133,8 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 // Euler in two steps, one subinterval: the preliminary pass ends in the
 // memory set-up, each pass runs the whole body, the pass after the lone
-// solution takes its results without solving, and the post-simulation job
+// solution takes its results without solving and leaves the multi-step
+// solution at once (no end-of-solution reports), and the post-simulation job
 // runs its three passes (all reads and formulas; sets; the actions) before
 // the summaries and the end.
 TEST(MinicgeTrace, EulerTwoStepsWalksEveryStretchInOrder) {
@@ -146,8 +147,8 @@ TEST(MinicgeTrace, EulerTwoStepsWalksEveryStretchInOrder) {
                                "memory_setup", "pass_end"} +
       kPass + kPass +
       std::vector<std::string>{"end_of_solution", "solution_head", "pass_head_reset", "pass_head", "pass_prologue",
-                               "pass_newton", "solve_point", "servant_rest", "backsolve", "update", "end_of_solution",
-                               "solution_head", "end_of_subinterval", "end_of_simulation", "postsim_decision",
+                               "pass_newton", "solve_point", "servant_rest", "backsolve", "update", "solution_head",
+                               "end_of_subinterval", "end_of_simulation", "postsim_decision",
                                // The post-simulation job.
                                "subinterval_head", "attempt_head", "solution_head", "pass_head_reset", "pass_head",
                                "pass_prologue", "pass_newton", "formula_phase", "extra_replay", "result_writes",

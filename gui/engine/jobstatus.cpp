@@ -268,7 +268,10 @@ std::string FormJobErrorMessage() {
     s += "\r\nAn error occurred doing " + DescribeCurrentJobAndPart2(j);
     if (!kxsysutils::FileExists(j.PartSuccessFile))
       s += "\r\n     This job did not create expected file : \r\n        " + j.PartSuccessFile;
-    s += "\r\n     Error Log file is: " + rtl::ExtractFileName(j.PartLogFile) + "\r\n";
+    // A batch run names the copy it kept in the working folder in full: the
+    // batch jobs log is read away from that folder, after the run.
+    s += "\r\n     Error Log file is: " +
+         (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
   }
   if (d.NumErrorDosJobs == 1)
     s += "\r\nWill load this Error log file into your editor: please study the end lines to find the cause of the "

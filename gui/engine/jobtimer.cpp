@@ -256,18 +256,23 @@ std::string ErrorLogOfPart(const TOneDosJob& s) {
   return "";
 }
 
+// The error log of a failed part as the user finds it after a batch run:
+// the slot folders go when the run ends, so a log in one is copied into the
+// working folder (an old copy deleted first). Empty when there is none.
+std::string KeptCopyOfLog(const std::string& ErrorLog) {
+  if (ErrorLog.empty() || rtl::ExtractFileDir(ErrorLog) == dravol::SimRec().SimDir) return ErrorLog;
+  const std::string copy = kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, rtl::ExtractFileName(ErrorLog));
+  kxutil::KillFile(copy);
+  kxutil::FileCopy(ErrorLog, copy);
+  return kxsysutils::FileExists(copy) ? copy : "";
+}
+
 // The error log of a failed job: offered to the user, or, in batch mode,
 // copied beside the working folder and named in the batch jobs log.
 void ShowErrorLog(const std::string& ErrorLog, int K) {
   const dravol::State& st = dravol::state;
   if (st.BatchMode) {
-    std::string named = ErrorLog;
-    if (!ErrorLog.empty() && rtl::ExtractFileDir(ErrorLog) != dravol::SimRec().SimDir) {
-      const std::string copy = kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, rtl::ExtractFileName(ErrorLog));
-      kxutil::KillFile(copy);
-      kxutil::FileCopy(ErrorLog, copy);
-      named = kxsysutils::FileExists(copy) ? copy : "";
-    }
+    const std::string named = KeptCopyOfLog(ErrorLog);
     AppendStringListToJobsLogFile(true,
                                   {named.empty() ? "Error running job - no log file"
                                                  : "Error running job - see log file\r\n" + named,
@@ -428,6 +433,11 @@ bool BigJobPartEnded() {
   }
   CopyOneDosJob(s, d.ErrorDosJobsArray[d.NumErrorDosJobs]);
   d.ErrorDosJobsArray[d.NumErrorDosJobs].Running = true;  // kept as it was running, for its description
+  if (st.BatchMode) {
+    // The end of the batch run names this log; by then the slot folder is gone.
+    const std::string kept = KeptCopyOfLog(ErrorLogOfPart(s));
+    if (!kept.empty()) d.ErrorDosJobsArray[d.NumErrorDosJobs].PartLogFile = kept;
+  }
   s.Running = false;
   s.EndedWithError = true;
   ErrorLineToJobsLog(K, D);

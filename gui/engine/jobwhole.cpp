@@ -215,7 +215,13 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
                   D() + " you were not using a Dynamic Information file.",
               7082))
       return false;
-    if (dinThen && !dinNow &&
+    // A record made while the program's placeholder counted as a DIN file
+    // names that very file: it is no change.
+    std::string unused;
+    const bool placeholderThen = dinThen && !dinNow && simdet::IsPlaceholderDIN(md.DinFileName) &&
+                                 CheckNameAndFileId2(std::string(), SimType, YearNo, true, true, md.DinFileName,
+                                                     ini->ReadString(M, "Dynamic Info File", ""), "used", unused);
+    if (dinThen && !dinNow && !placeholderThen &&
         !diff("You are not using a Dynamic Information file." + nl + "However, when you last ran the " + D() +
                   " you were using a Dynamic Information file.",
               7082))

@@ -32,9 +32,14 @@ bool Named(const std::string& Cell) { return !Cell.empty() && Cell != "?"; }
 constexpr int kModelDataPage = 1, kSimOverviewPage = 2, kClosureShockPage = 3;
 
 // A missing essential input: its page comes to the front, then the message.
+// A batch run ends with the message: no one is there to decide whether to
+// run anyhow.
 bool Essential(const std::string& Text, int Help, int Page) {
   simdet::ChangeToPage(Page);
-  workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
+  if (dravol::state.BatchMode)
+    dravol::Form().CloseInBatchMode(true, Text);
+  else
+    workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
   return false;
 }
 
@@ -300,8 +305,9 @@ bool PreviousSimsEtcStillOk_Version2(const TJobRanges& J) {
                               Files ? 7134 : 7107) == wnd::mrYes;
   };
   bool fatal = false;
+  // In batch mode a problem has already ended the run with its message.
   if (!DoEssentialUserInputsAllExist(J, fatal)) {
-    if (fatal) return false;
+    if (fatal || st.BatchMode) return false;
     return ask(true);
   }
   // The walk: periods, then the kinds of job of each period.
@@ -340,7 +346,7 @@ bool PreviousSimsEtcStillOk_Version2(const TJobRanges& J) {
       }
     }
   }
-  if (!allOk) return ask(true);
+  if (!allOk) return !st.BatchMode && ask(true);
   if (!st.CheckPrerequisites || st.BatchMode) {
     ClearWaitFormIfShowing();
     return true;

@@ -769,6 +769,56 @@ TEST_F(WholeJobTest, ChangedSettingsSinceAJobRan) {
       << reasons;
 }
 
+// Jobs run without a DIN file stay good when the window later writes its
+// placeholder in the model's folder; a DIN file of the user's makes them stale.
+TEST_F(WholeJobTest, PlaceholderDINFileKeepsEarlierResultsGood) {
+  const std::string din = dir + "/model/vosk.DIN";
+  std::filesystem::remove(din);
+  dravol::state.BatchMode = true;  // a batch run writes no placeholder
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(RunWholeJob()) << ShownTexts();
+  dravol::state.BatchMode = false;
+  ASSERT_FALSE(std::filesystem::exists(din));
+  simdet::UpdateDINStatus(false);  // what opening the window does
+  ASSERT_EQ(app_test::ReadFile(din).rfind(simdet::kPlaceholderDINStart, 0), 0u);
+  EXPECT_FALSE(simdet::model.MinDinInfo.IsDinFile);
+  auto check = [&](std::string& reasons) {
+    kxinifiles::CloseMemIniCache();
+    bool cont = false;
+    reasons.clear();
+    return ModelFilesStillOk(1, 2, 1, 2, false, 7126, false, cont, reasons);
+  };
+  std::string reasons;
+  EXPECT_TRUE(check(reasons)) << reasons;
+  EXPECT_EQ(reasons, "");
+  for (const char* text : {" ! dummy DIN file created by Dravolin at 1/2/2026\r\nfile FID = x.har;\r\n",
+                           " ! the user's own DIN file\r\n"}) {
+    app_test::WriteFile(din, text);
+    EXPECT_FALSE(check(reasons)) << text;
+    EXPECT_EQ(reasons.rfind("You are now using Dynamic Information file: " + din, 0), 0u) << reasons;
+  }
+
+  // Records made when the placeholder counted as a DIN file stay good while
+  // that same placeholder is there, and not once it has changed.
+  std::filesystem::remove(din);
+  simdet::UpdateDINStatus(false);
+  kxinifiles::CloseMemIniCache();
+  {
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    ASSERT_TRUE(kxutil::openmemini(RunIniFileName(dravol::state.KeepRunInfo, 1), ini) && ini);
+    const std::string sec = "1999em";
+    ASSERT_TRUE(ini->ReadString(sec, "Exe", "") != "") << "section " << sec;
+    ini->WriteBool(sec, "Is DIN file", true);
+    ini->WriteString(sec, "Dynamic Info File", FileIdOnIni(din));
+    ASSERT_TRUE(ini->UpdateFile(false).OK);
+  }
+  EXPECT_TRUE(check(reasons)) << reasons;
+  std::filesystem::last_write_time(din, std::filesystem::last_write_time(din) + std::chrono::seconds(5));
+  EXPECT_FALSE(check(reasons));
+  EXPECT_EQ(reasons.rfind("You are not using a Dynamic Information file.", 0), 0u) << reasons;
+}
+
 // "Are Results Ok?" after the whole job and after a newer Policy shocks file.
 TEST_F(WholeJobTest, AreResultsOkAfterTheWholeJobAndAfterAChangedShocksFile) {
   seam->Answer(wnd::mrNo);

@@ -16,17 +16,19 @@
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
+#include "solver/base/clock.h"
 
 namespace fs = std::filesystem;
 
 namespace qmabout {
 
 namespace {
-wnd::TLabel* Centred(wnd::TControl* parent, wnd::TRect r, const std::string& text) {
+wnd::TLabel* Centred(wnd::TControl* parent, wnd::TRect r, const std::string& text, bool across = true) {
   auto* l = new wnd::TLabel(parent);
   l->AutoSize = false;
   l->WordWrap = true;
   l->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  if (across) wnd::SetTextCentred(*l);
   l->SetCaption(text);
   return l;
 }
@@ -46,8 +48,15 @@ TqmAboutBox::TqmAboutBox() {
   OKButton = Button(this, "&OK", wnd::Bounds(5, 262, 60, 27));
   OKButton->ModalResult = wnd::mrOk;
   OKButton->Default = true;
-  ProgramIcon = new wnd::TImage(Panel1);
+  ProgramIcon = new wnd::TClickImage(Panel1);
+  ProgramIcon->Name = "ProgramIcon";
   ProgramIcon->SetBounds(8, 8, 32, 32);
+  ProgramIcon->OnClick = [this](wnd::TClickImage&) {
+    if (IconClick)
+      IconClick();
+    else
+      ProgramIconClick();
+  };
   ProductName = Centred(Panel1, wnd::Bounds(16, 49, 480, 19), "");
   Copyright = Centred(Panel1, wnd::Bounds(16, 72, 480, 19), "Written in C++ with Qt by");
   Label2 = Centred(Panel1, wnd::Bounds(16, 91, 480, 21), "the authors");
@@ -56,7 +65,7 @@ TqmAboutBox::TqmAboutBox() {
   HelpBtn = Button(this, "&Help", wnd::Bounds(74, 262, 60, 27));
   Panel2 = new wnd::TPanel(this);
   Panel2->SetBounds(4, 146, 509, 31);
-  Label4 = Centred(Panel2, wnd::Bounds(8, 4, 480, 22), "");
+  Label4 = Centred(Panel2, wnd::Bounds(8, 4, 480, 22), "", false);
   DiagBtn = Button(this, "&Diagnostics", wnd::Bounds(150, 262, 105, 27));
   DiagBtn->SetHint("Left click for regular diagnostics\r\nRight click for extended diagnostics");
   DiagBtn->OnClick = [this](wnd::TButton&) { DiagBtnMouseUp(false); };
@@ -87,6 +96,16 @@ void TqmAboutBox::Label1Click() {
   int step = Label1->Tag == 0 ? 3 : -3;
   Label1->Tag = Label1->Tag == 0 ? 1 : 0;
   for (int i = 0; i < 16; ++i) Label1->SetTop(Label1->Top() + step);
+}
+
+void TqmAboutBox::ProgramIconClick() {
+  const int left = ProgramIcon->Left();
+  for (int i = 0; i < 30; ++i)
+    for (int dx : {-2, 0}) {
+      ProgramIcon->SetLeft(left + dx);
+      wnd::ProcessMessages();
+      rt::clocks().sleep_ms(30);
+    }
 }
 
 void TqmAboutBox::Label2Click() { kxhelp::OpenDocument(kxstylex ? kDevelopersPage : kAuthorsPage); }
@@ -138,6 +157,8 @@ void SHowQMAboutBox(float Version, const std::string& AppName, const std::string
   if (KxStyle) f.Label2->SetCaption("the KESTRAN developers");
   f.SetCaption(" About " + AppName);
   f.IconClick = std::move(IconClick);
+  const wnd::TBitmap icon = wnd::ApplicationIcon();
+  if (!icon.Empty()) f.ProgramIcon->SetPicture(icon.Width() == 32 && icon.Height() == 32 ? icon : icon.Stretched(32, 32));
   f.HelpContext = HelpContext;
   f.HelpBtn->SetVisible(HelpContext > 0);
   char ver[32];

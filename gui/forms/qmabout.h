@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/window/mouse.h"
 #include "platform/window/window.h"
 
 namespace qmabout {
@@ -21,7 +22,9 @@ class TqmAboutBox : public wnd::TForm {
   std::string locAppName, locTempDir, locKeepDir, locIniName;
   wnd::TPanel* Panel1;
   wnd::TButton* OKButton;
-  wnd::TImage* ProgramIcon;
+  // The program's icon (the application's); a click runs IconClick, or,
+  // without one, ProgramIconClick.
+  wnd::TClickImage* ProgramIcon;
   wnd::TLabel *ProductName, *Copyright, *Label2, *Label3, *Label1;
   wnd::TButton* HelpBtn;
   wnd::TPanel* Panel2;
@@ -35,10 +38,13 @@ class TqmAboutBox : public wnd::TForm {
   void FormKeyUp(char key, bool ctrl);
   void Label1Click();
   void Label2Click();
+  // The icon shakes: 30 times two pixels left and back.
+  void ProgramIconClick();
   std::string GetDialogAsString() const;
 };
 
 std::string getKXdetails();
+// The box shows the application's icon (wnd::ApplicationIcon).
 void SHowQMAboutBox(float Version, const std::string& AppName, const std::string& TempDir, const std::string& KeepDir,
                     const std::string& IniName, std::function<void()> IconClick, int HelpContext, bool KxStyle);
 

@@ -137,4 +137,23 @@ TEST_F(Diagnostics, AboutBoxShowsTheReleaseAndCopiesItsText) {
   EXPECT_EQ(qmabout::getKXdetails(), "Cannot locate KESTRAN folder");
 }
 
+TEST_F(Diagnostics, AboutBoxShowsTheProgramsIconAndAClickOnItRunsTheHandler) {
+  wnd::TBitmap icon(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) icon.SetPixel(x, y, 0xFFFF0000u);
+  wnd::SetApplicationIcon(icon);
+  int clicks = 0;
+  seam->Answer(wnd::DialogAnswer{wnd::mrOk, "", "", true, [&](wnd::TForm& f) {
+                                   auto& a = static_cast<qmabout::TqmAboutBox&>(f);
+                                   const wnd::TBitmap& shown = a.ProgramIcon->Picture();
+                                   EXPECT_EQ(shown.Width(), 32);
+                                   EXPECT_EQ(shown.Pixel(20, 20), 0xFFFF0000u);
+                                   a.ProgramIcon->Click();
+                                   a.ProgramIcon->Click();
+                                 }});
+  qmabout::SHowQMAboutBox(1.25f, "Dravolin", t.str("tmp"), t.str("keep"), "", [&] { ++clicks; }, 0, true);
+  wnd::SetApplicationIcon(wnd::TBitmap());
+  EXPECT_EQ(clicks, 2);
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 #include "gui/forms/waitform.h"
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/kxsysutils_encoding.h"
 #include "platform/rtl/classes.h"
 
 namespace waitform {
@@ -213,6 +217,46 @@ TOverviewBox::TOverviewBox() {
   wnd::TFont f = Font();
   formfont::SetKXDefaultFont(f);
   SetFont(f);
+}
+
+bool ReadTextForWindow(const std::string& File, std::string& Text, std::size_t Limit) {
+  Text.clear();
+  std::ifstream f(File, std::ios::binary);
+  if (!f) return false;
+  // Read in blocks, so that a small file does not cost the whole limit.
+  std::string bytes;
+  std::vector<char> block(std::size_t{1} << 16);
+  while (bytes.size() <= Limit) {
+    f.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const std::streamsize got = f.gcount();
+    if (got > 0) bytes.append(block.data(), static_cast<std::size_t>(got));
+    if (!f) break;
+  }
+  if (f.bad()) return false;
+  if (bytes.size() > Limit) {
+    bytes.resize(Limit);
+    const std::size_t lastBreak = bytes.rfind('\n');
+    if (lastBreak != std::string::npos) {
+      bytes.resize(lastBreak + 1);
+    } else {
+      // One long line: end before a character cut in two.
+      std::size_t n = bytes.size(), tail = 0;
+      while (n > 0 && tail < 3 && (static_cast<unsigned char>(bytes[n - 1]) & 0xC0) == 0x80) --n, ++tail;
+      const unsigned lead = n > 0 ? static_cast<unsigned char>(bytes[n - 1]) : 0;
+      const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (length > 1 && tail + 1 < length) bytes.resize(n - 1);
+    }
+  }
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  Text = kxsysutils::UTF8ANSIEncoding()->GetString(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return true;
+}
+
+bool LoadOverviewFile(TOverviewBox& Box, const std::string& File) {
+  std::string text;
+  const bool ok = ReadTextForWindow(File, text);
+  Box.OverviewMemo->SetText(text);
+  return ok;
 }
 
 TSbtDescF::TSbtDescF() {

@@ -61,6 +61,19 @@ class TOverviewBox : public wnd::TForm {
   int OverviewMemoHC = 0;
 };
 
+// A text window reads at most this much of a file: a longer file shows its
+// beginning, so a huge file cannot stall the program or exhaust memory.
+inline constexpr std::size_t kTextWindowLimit = std::size_t{16} << 20;
+// The text of a file as a text window shows it: the whole file, or its
+// first Limit bytes cut after the last line break among them (a first line
+// longer than that is cut at the limit, never inside a character). UTF-8,
+// or Windows-1252 when the bytes are not valid UTF-8; a UTF-8 byte-order
+// mark is dropped. False when the file cannot be opened.
+bool ReadTextForWindow(const std::string& File, std::string& Text, std::size_t Limit = kTextWindowLimit);
+// The box's memo takes the file's text (as ReadTextForWindow reads it);
+// false, and an empty memo, when the file cannot be read.
+bool LoadOverviewFile(TOverviewBox& Box, const std::string& File);
+
 class TSbtDescF : public wnd::TForm {
  public:
   TSbtDescF();

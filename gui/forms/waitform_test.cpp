@@ -136,4 +136,45 @@ TEST_F(SmallForms, DescriptionFormHasNoCancel) {
   EXPECT_EQ(opened, (std::vector<std::string>{kxhelp::HelpTarget(7038)}));
 }
 
+// A text window reads a file whole, or the beginning of a file that is
+// too long, cut after a line or before a character cut in two.
+TEST_F(SmallForms, TextWindowReadsAtMostItsLimit) {
+  kit_test::TempDir t;
+  struct Case {
+    std::string bytes;
+    std::size_t limit;
+    std::string text;
+  } cases[] = {
+      {"a\r\nb\r\n", 100, "a\r\nb\r\n"},
+      {"\xEF\xBB\xBFmarked\n", 100, "marked\n"},
+      {"caf\xE9\n", 100, "caf\xC3\xA9\n"},  // not UTF-8: read as Windows-1252
+      {"line1\nline2\nline3\n", 10, "line1\n"},
+      {"line1\nline2\n", 12, "line1\nline2\n"},
+      {"aaaaaaaa\xC3\xA9zz", 9, "aaaaaaaa"},
+      {"aaaaaaa\xC3\xA9zz", 9, "aaaaaaa\xC3\xA9"},
+      {"abcdefghijkl", 5, "abcde"},
+  };
+  for (const Case& c : cases) {
+    kit_test::WriteFile(t.str("f.txt"), c.bytes);
+    std::string text;
+    EXPECT_TRUE(overviewbox::ReadTextForWindow(t.str("f.txt"), text, c.limit)) << c.bytes;
+    EXPECT_EQ(text, c.text) << c.bytes;
+  }
+  std::string text = "x";
+  EXPECT_FALSE(overviewbox::ReadTextForWindow(t.str("none.txt"), text));
+  EXPECT_EQ(text, "");
+  // A file longer than 16 MiB shows its first 16 MiB of whole lines.
+  std::string line(99, 'y');
+  line += '\n';
+  std::string big;
+  big.reserve(overviewbox::kTextWindowLimit + 1000);
+  while (big.size() <= overviewbox::kTextWindowLimit) big += line;
+  big.replace(0, 5, "first");
+  kit_test::WriteFile(t.str("big.txt"), big);
+  ASSERT_TRUE(overviewbox::ReadTextForWindow(t.str("big.txt"), text));
+  EXPECT_EQ(text.size(), overviewbox::kTextWindowLimit / 100 * 100);
+  EXPECT_EQ(text.substr(0, 5), "first");
+  EXPECT_EQ(text.back(), '\n');
+}
+
 }  // namespace

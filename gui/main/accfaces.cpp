@@ -7,14 +7,10 @@
 
 namespace dravol {
 
-namespace {
-
 std::uint32_t Argb(int r, int g, int b) {
   return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
          static_cast<std::uint32_t>(b);
 }
-
-}  // namespace
 
 wnd::TBitmap FacePicture(int Face) {
   const int f = std::clamp(Face, 0, 10);

@@ -3,11 +3,15 @@
 // yellow laughing face; faces 9 and 10 are fully yellow.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/window/window.h"
 
 namespace dravol {
 
 inline constexpr int kFaceSize = 20;
+// An opaque colour of the pictures drawn in code (0xAARRGGBB).
+std::uint32_t Argb(int r, int g, int b);
 // Face 0..10 (numbers outside are clamped).
 wnd::TBitmap FacePicture(int Face);
 // The small pointer picture (16 by 20) of the accuracy dialog.

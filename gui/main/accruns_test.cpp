@@ -5,6 +5,8 @@
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/sim/simnames.h"
+#include "gui/forms/kxhelp.h"
+#include "platform/window/mouse.h"
 
 namespace {
 
@@ -258,23 +260,112 @@ TEST_F(AccRunsTest, OneSolutionDialogShowsTheRules) {
   s->OverAllSummarySubInt = 2;
   s->OverAllSubInt = {2, -1};
   s->DecPlaces[2][dvaccsum::tstVars] = {0, 0, 0, 0, 2, 3, 5};
-  std::string caption, count6;
-  bool tabs = true;
+  std::string caption, count6, overallData;
+  int tabs = 0;
   int barsWidth = 0;
   wnd::DialogAnswer a;
   a.Inspect = [&](wnd::TForm& f) {
     caption = f.Caption();
     count6 = f.FindControl("Count6")->Caption();
-    tabs = f.FindControl("TabSet1")->Visible();
+    // The Data tab is not offered; the Variables tab stays.
+    tabs = f.FindControl("TabSet1")->Visible() ? static_cast<wnd::TPageControl*>(f.FindControl("TabSet1"))->PageCount() : 0;
     barsWidth = f.FindControl("Bars")->Width();
+    const auto item = static_cast<wnd::TDrawnComboBox*>(f.FindControl("SubintervalComboBox"))->Item(1);
+    overallData = item.back().Text;
+    // No picture in the data column of the overall entry.
+    int pictures = 0;
+    for (const auto& part : item) pictures += part.Picture.Empty() ? 0 : 1;
+    EXPECT_EQ(pictures, 1);
   };
   a.ModalResult = wnd::mrOk;
   seam->Answer(a);
   ShowAccSummary2(*s, true, "", 7115);
   EXPECT_EQ(caption, "Overall Accuracy Summary (no corresponding summary for data)");
   EXPECT_EQ(count6, "5");
-  EXPECT_FALSE(tabs);
+  EXPECT_EQ(tabs, 1);
+  EXPECT_EQ(overallData, "-");
   EXPECT_EQ(barsWidth, kBarMaxLength + 1);
+}
+
+// Several subintervals without an overall summary: the list draws both
+// faces of every entry with their numbers and the worst marks; the legend
+// row shows while the button is held on the pointer picture; Help opens
+// the dialog's help.
+TEST_F(AccRunsTest, OneSolutionDialogDrawsItsListAndLegend) {
+  auto s = std::make_unique<dvaccsum::TAccSummary>();
+  s->NSubInt = 3;
+  s->WorstSubInt = {2, 3};
+  s->TheFaceNo[1] = {7, 10};
+  s->TheFaceNo[2] = {3, 8};
+  s->TheFaceNo[3] = {9, 1};
+  s->DecPlaces[2][dvaccsum::tstVars] = {0, 0, 0, 4, 0, 0, 0};
+  s->DecPlaces[3][dvaccsum::tstVars] = {0, 0, 0, 0, 0, 6, 2};
+  std::vector<std::string> opened;
+  kxhelp::Opener = [&](const std::string& t) { opened.push_back(t); };
+  std::vector<std::string> texts;
+  std::vector<std::string> captions;
+  wnd::DialogAnswer a;
+  a.Inspect = [&](wnd::TForm& f) {
+    captions.push_back(f.Caption());
+    auto* list = static_cast<wnd::TDrawnComboBox*>(f.FindControl("SubintervalComboBox"));
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->ItemIndex(), 1);  // the worst for the variables
+    for (int i = 0; i < 3; ++i) {
+      std::string line;
+      for (const auto& part : list->Item(i))
+        if (part.Picture.Empty()) line += "[" + part.Text + "]";
+        else line += "(face)";
+      texts.push_back(line);
+    }
+    // The data face of entry 1 (face 10) is drawn where its part stands.
+    const auto item = list->Item(0);
+    const auto& face = item[3];
+    ASSERT_FALSE(face.Picture.Empty());
+    const wnd::TBitmap drawn = list->DrawnItem(0);
+    EXPECT_EQ(drawn.Pixel(face.X + face.Picture.Width() / 2, face.Y + 3), face.Picture.Pixel(face.Picture.Width() / 2, 3));
+    EXPECT_EQ(drawn.Pixel(face.X + face.Picture.Width() / 2, face.Y + 3) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(f.FindControl("VarAccLabel")->Caption(), "Variables accuracy");
+    EXPECT_EQ(f.FindControl("DatAccLabel")->Caption(), "Data accuracy");
+    auto* show = static_cast<wnd::TClickImage*>(f.FindControl("ShowImage"));
+    EXPECT_EQ(show->Hint(), "Click and hold");
+
+    // Held: the window and the strip grow by the same amount and the
+    // legend row comes into view; released: back as before.
+    wnd::TControl* tabs = f.FindControl("TabSet1");
+    const int h = f.ClientHeight(), th = tabs->Height();
+    for (const char* name : {"Face0", "FaceNumber10", "LeastAccLabel", "MostAccLabel"})
+      EXPECT_GE(f.FindControl(name)->Top(), h) << name;
+    show->MouseDown();
+    const int grown = f.ClientHeight() - h;
+    EXPECT_GE(grown, 60);
+    EXPECT_EQ(tabs->Height() - th, grown);
+    for (const char* name : {"Face0", "Face10", "FaceNumber0", "FaceNumber10", "LeastAccLabel", "MostAccLabel"}) {
+      wnd::TControl* c = f.FindControl(name);
+      EXPECT_LE(c->Top() + c->Height(), f.ClientHeight()) << name;
+    }
+    EXPECT_EQ(f.FindControl("FaceNumber7")->Caption(), "7");
+    EXPECT_LT(f.FindControl("LeastAccLabel")->Left(), f.FindControl("Face0")->Left());
+    EXPECT_GT(f.FindControl("MostAccLabel")->Left(), f.FindControl("Face10")->Left());
+    show->MouseUp();
+    EXPECT_EQ(f.ClientHeight(), h);
+    EXPECT_EQ(tabs->Height(), th);
+
+    list->Select(2);
+    captions.push_back(f.Caption());
+    EXPECT_EQ(f.FindControl("Count5")->Caption(), "6");
+    static_cast<wnd::TButton*>(f.FindControl("HelpBtn"))->Click();
+  };
+  a.ModalResult = wnd::mrOk;
+  seam->Answer(a);
+  ShowAccSummary2(*s, true, "", 7115);
+  kxhelp::Opener = nullptr;
+  EXPECT_EQ(texts, (std::vector<std::string>{"[Subinterval 1](face)[7](face)[10]",
+                                             "[Subinterval 2](face)[3 worst](face)[8]",
+                                             "[Subinterval 3](face)[9](face)[1 worst]"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Accuracy Summary for Subinterval Number 2: variables",
+                                                "Accuracy Summary for Subinterval Number 3: variables"}));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("ctx7115"), std::string::npos) << opened[0];
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ std::string P(const std::vector<std::string>& v, std::size_t i) { return i < v.s
 
 void EndWithError(const std::string& Text) { Form().CloseInBatchMode(true, Text); }
 
+void WritePendingStartBlock() {
+  if (!batch.PendingStartBlock) return;
+  const auto lines = batch.PendingStartBlock();
+  batch.PendingStartBlock = nullptr;
+  AppendToBatchJobsLog(lines);
+}
+
 void WriteOptionStartBlock(const Parsed& p) {
   std::vector<std::string> lines{kStartPlus, Now(), "Begin batch job:" + p.Begin};
   lines.insert(lines.end(), p.Extra.begin(), p.Extra.end());
@@ -362,6 +369,8 @@ void StartBatchRun() {
   }
 
   WriteOptionStartBlock(p);
+  // A sim details file that is not there was not loaded.
+  if (p1 == "-loadsim" && !p.Error.empty()) batch.LoadFailed = true;
   if (!p.Error.empty()) {
     EndWithError(p.Error);
     return;
@@ -387,7 +396,10 @@ void StartBatchRun() {
     state.LoadSimRequested = true;
     state.LoadSimFile = ds1;
     state.CloseAfterLoadSim = true;
-    if (!simdet::LoadDynamicSimInfo(ds1, state.LoadSimParts) && !batch.Closing)
+    batch.LoadFailed = true;
+    if (simdet::LoadDynamicSimInfo(ds1, state.LoadSimParts))
+      batch.LoadFailed = false;
+    else if (!batch.Closing)
       EndWithError("Could not load sim details from " + ds1);
   } else if (p1 == "-savesim") {
     state.SaveSimRequested = true;
@@ -453,12 +465,26 @@ void RunForm(const std::vector<std::string>& a) {
   auto fail = [&](const std::string& t) {
     if (error.empty()) error = t;
   };
+  // The start block names the sim details as they are once loaded; a load
+  // that ends the run itself writes it before its end block.
+  batch.PendingStartBlock = [P1, p2, P3] {
+    std::vector<std::string> lines{kStartPlus, Now(), "Begin batch job. Param1 is " + P1 + "  Param2 is " + p2};
+    if (!P3.empty()) lines.push_back("  Param3 is " + P3);
+    lines.push_back("Working directory for Dravolin is: " + WorkDir());
+    lines.push_back("Sim Details File Name is: " + rtl::ExtractFileName(DefaultDS1Name()));
+    return lines;
+  };
   if (!P3.empty()) {
     std::string ds1 = kxsysutils::MakeFullFileName(state.StartUpFolder, rtl::ChangeFileExt(P3, ".ds1"));
     std::error_code ec;
+    batch.LoadFailed = true;
     if (!fs::exists(ds1, ec))
       fail("DS1 file: " + ds1 + " does not exist");
-    else if (!simdet::LoadDynamicSimInfo(ds1, "all"))
+    else if (simdet::LoadDynamicSimInfo(ds1, "all"))
+      batch.LoadFailed = false;
+    else if (batch.Closing)
+      return;
+    else
       fail("Could not load sim details from " + ds1);
   }
   auto& rq = batch.Run;
@@ -499,11 +525,7 @@ void RunForm(const std::vector<std::string>& a) {
     }
   }
 
-  std::vector<std::string> lines{kStartPlus, Now(), "Begin batch job. Param1 is " + P1 + "  Param2 is " + p2};
-  if (!P3.empty()) lines.push_back("  Param3 is " + P3);
-  lines.push_back("Working directory for Dravolin is: " + WorkDir());
-  lines.push_back("Sim Details File Name is: " + rtl::ExtractFileName(DefaultDS1Name()));
-  AppendToBatchJobsLog(lines);
+  WritePendingStartBlock();
   if (!error.empty()) {
     EndWithError(error);
     return;
@@ -522,6 +544,7 @@ void RunForm(const std::vector<std::string>& a) {
 void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
   if (batch.Closing) return;
   batch.Closing = true;
+  WritePendingStartBlock();
   // The requests are consumed: the save below must not end the run again.
   state.CloseAfterSaveSim = state.CloseAfterLoadSim = false;
   state.SaveSimRequested = state.LoadSimRequested = false;
@@ -530,7 +553,8 @@ void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
   state.BatchRunHadError = HasBeenError;
   std::vector<std::string> lines{"At end of job, default Sim Details File Name is: " + DefaultDS1Stem() +
                                  " [indicates model and sim names]"};
-  const std::string name = FreeBatchJobName(WorkDir());
+  // A run that failed to load its sim details has nothing of its own to save.
+  const std::string name = HasBeenError && batch.LoadFailed ? std::string() : FreeBatchJobName(WorkDir());
   if (!name.empty()) {
     std::string msg;
     if (simdet::WriteDynamicSimInfo(name, false, 0, msg)) {

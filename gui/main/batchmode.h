@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct BatchState {
   bool Closing = false;  // CloseBatchRun has run (a batch run ends once)
   bool Closed = false;   // the window was told to close
   std::string SavedBatchJobFile;
+  // The start block of the batch jobs log, while the run form loads its sim
+  // details: a load that ends the run writes it first, so that the blocks
+  // stay in order.
+  std::function<std::vector<std::string>()> PendingStartBlock;
+  // True while sim details asked for on the command line are not loaded: a
+  // run that ends with an error then saves no "batchjob" sim details, which
+  // would only copy what was there before.
+  bool LoadFailed = false;
 };
 inline BatchState batch;
 void ResetBatchState();

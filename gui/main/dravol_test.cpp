@@ -2,8 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/forms/qmabout.h"
+#include "gui/main/dravolicon.h"
+#include "gui/main/tempdircmds.h"
+#include "gui/engine/bigjob.h"
+#include "gui/forms/waitform.h"
+#include "gui/sim/options.h"
+#include "platform/window/mouse.h"
 
 namespace {
 
@@ -188,6 +199,134 @@ TEST_F(DravolTest, ModelFilesAndKeywordChecksByColumn) {
   EXPECT_FALSE(CheckKeyWordsDravol(f, 5));
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(CheckKeyWordsDravol(f, 3));
+}
+
+// The about box's icon is the program's; each click on it beeps and
+// switches developer mode, and says which way.
+TEST_F(DravolTest, IconClickSwitchesDeveloperMode) {
+  const wnd::TBitmap icon = DravolinIcon();
+  ASSERT_EQ(icon.Width(), kIconSize);
+  ASSERT_EQ(icon.Height(), kIconSize);
+  EXPECT_EQ(icon.Pixel(0, 0) >> 24, 0u);       // round corners
+  EXPECT_EQ(icon.Pixel(7, 15), 0xFFFFFFFFu);   // the stem of the "D"
+  EXPECT_EQ(icon.Pixel(28, 10), 0xFFFFD200u);  // the top of the climbing line
+  wnd::SetApplicationIcon(icon);
+  SetDeveloperMode(false);
+  const int beeps = wnd::BeepCount();
+  bool modeAfterFirst = false;
+  seam->Answer(wnd::DialogAnswer{wnd::mrOk, "", "", true, [&](wnd::TForm& f) {
+                                   auto* img = static_cast<wnd::TClickImage*>(f.FindControl("ProgramIcon"));
+                                   EXPECT_EQ(img->Picture().Pixel(7, 15), 0xFFFFFFFFu);
+                                   img->Click();
+                                   modeAfterFirst = state.DeveloperMode;
+                                   img->Click();
+                                 }});
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  qmabout::SHowQMAboutBox(3.82f, "Dravolin", state.TempFolder, state.KeepFolder, "", IconClicked, 0, true);
+  wnd::SetApplicationIcon(wnd::TBitmap());
+  EXPECT_TRUE(modeAfterFirst);
+  EXPECT_FALSE(state.DeveloperMode);
+  EXPECT_TRUE(state.NotDeveloperMode);
+  EXPECT_EQ(wnd::BeepCount() - beeps, 2);
+  const auto& shown = seam->Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].Text, "Going into Developer mode (be careful).");
+  EXPECT_EQ(shown[2].Text, "[No longer in Developer mode.]");
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(shown[i].Type, "information");
+    EXPECT_EQ(shown[i].Buttons, std::vector<std::string>{"OK"});
+  }
+}
+
+// A new temporary folder is kept for the next start: the one in use stays
+// until then.
+TEST_F(DravolTest, SpecifyTemporaryDirectoryKeepsTheFolderForTheNextStart) {
+  auto& s = state;
+  const std::string inUse = s.TempFolder;
+  auto folder = [&](const std::string& name) {
+    std::filesystem::create_directories(path(name));
+    ::chmod(path(name).c_str(), 0700);
+    return path(name);
+  };
+  s.FoundTempFolder = folder("found");
+  const std::string next = "This new directory:\r\n";
+  const std::string later =
+      "\r\nwill be used the NEXT time you run Dravolin\r\nYou may need to exit and restart the program now.";
+  // No change wanted: nothing more is said.
+  seam->Answer(wnd::mrNo);
+  SpecifyTemporaryDirectory1Click();
+  EXPECT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(s.TempFolderForNextRun, inUse);
+  // The default: the folder found at the start.
+  seam->Answer(wnd::mrYes);
+  seam->Click("Default");
+  seam->Answer(wnd::mrOk);
+  SpecifyTemporaryDirectory1Click();
+  EXPECT_EQ(s.TempFolderForNextRun, s.FoundTempFolder);
+  EXPECT_EQ(seam->Shown().back().Text, next + s.FoundTempFolder + later);
+  EXPECT_EQ(seam->Shown().back().Type, "information");
+  EXPECT_EQ(seam->Shown().back().Buttons, (std::vector<std::string>{"OK", "Help"}));
+  // Another folder, chosen.
+  const std::string mine = folder("mine");
+  seam->Answer(wnd::mrYes);
+  seam->Click("Another");
+  seam->AnswerText(mine);
+  seam->Answer(wnd::mrOk);
+  SpecifyTemporaryDirectory1Click();
+  EXPECT_EQ(s.TempFolderForNextRun, mine);
+  EXPECT_EQ(seam->Shown().back().Text, next + mine + later);
+  EXPECT_EQ(s.TempFolder, inUse);
+  // The options file keeps it, and the next start takes it.
+  const std::string ini = path("keep/Dravolin.ini");
+  ASSERT_TRUE(simdet::WriteIniOptions(ini, ""));
+  EXPECT_NE(app_test::ReadFile(ini).find("TempDir=" + mine), std::string::npos);
+  bool doRE = false;
+  s.TempFolder = s.TempFolderForNextRun = "";
+  simdet::ReadIniOptions(ini, true, true, true, true, doRE);
+  EXPECT_EQ(s.TempFolder, mine);
+}
+
+// The folder check runs the solution converter (no model is loaded) in the
+// temporary folder; the job timer ends it and tells the result.
+TEST_F(DravolTest, CheckTemporaryDirectoryRunsATestProgram) {
+  auto& s = state;
+  const char* was = std::getenv("COMSPEC");
+  const std::string before = was ? was : "";
+  struct Restore {
+    const char* was;
+    std::string value;
+    ~Restore() { was ? (void)setenv("COMSPEC", value.c_str(), 1) : (void)unsetenv("COMSPEC"); }
+  } restore{was, before};
+  setenv("COMSPEC", KX_CMDPROC, 1);
+  const std::string morfexa = path("prog/morfexa");
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  CheckTemporaryDirectory1Click();
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(0).Text, "Program \r\n  " + morfexa + "\r\ndoes not exist.");
+  EXPECT_EQ(Dialog(1).Text.rfind("Unable to start Temp Dir check.", 0), 0u);
+  EXPECT_EQ(s.StartedJob, 0);
+
+  std::filesystem::copy_file(KX_STANDIN, morfexa);
+  ::chmod(morfexa.c_str(), 0755);
+  s.BatchMode = false;
+  CheckTemporaryDirectory1Click();
+  EXPECT_EQ(s.StartedJob, 61);
+  ASSERT_TRUE(waitform::WaitFormShowing);
+  EXPECT_EQ(waitform::WaitForm()->Label1->Caption(), "Checking Temporary Directory");
+  seam->Answer(wnd::mrOk);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (s.StartedJob == 61 && std::chrono::steady_clock::now() < deadline) {
+    runeng::DosJobTimerTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(s.StartedJob, 0);
+  EXPECT_FALSE(runeng::JobTimerOn());
+  EXPECT_FALSE(waitform::WaitFormShowing);
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(2).Text, "Temporary Directory\r\n  " + s.TempFolder + "\r\nseems ok.");
+  EXPECT_TRUE(std::filesystem::exists(s.TempFolder + "/tdcheck.rpt"));
 }
 
 }  // namespace

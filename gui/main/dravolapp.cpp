@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolform.h"
+#include "gui/main/dravolicon.h"
 #include "gui/main/formsaver.h"
 #include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
@@ -29,6 +31,7 @@
 #include "gui/support/locdirs.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
+#include "platform/window/mouse.h"
 #include "platform/window/window.h"
 #include "solver/base/clock.h"
 #include "solver/base/process_exit.h"
@@ -227,8 +230,20 @@ void JustAfterStarting() {
   auto& s = state;
   std::string path;
   for (const char* p : {"totvex", "spreon", "morfex", "glimpex", "fusilor"}) IsNotAvailable(p, path);
+  if (s.WarnAboutTempFolderName) {
+    const std::string chars = qmutil::CheckTempDirName(s.TempFolder);
+    if (!chars.empty()) {
+      bool showAgain = true;
+      qmutil::ShowTempDirNameWarning(s.TempFolder, kProgramName, chars, 7079, showAgain);
+      s.WarnAboutTempFolderName = showAgain;
+    }
+  }
   simdet::ProcessModel(false, false);
   simdet::AreInputDataFilesSelected(s.BatchMode);
+  // Every run ends with the spreadsheets of its results: without the
+  // program that writes them there is nothing useful to run, in batch mode
+  // neither.
+  if (!IsAvailable("totvex", path)) runeng::FatalError("TOTVEX is not available");
   SetupPolStartYearNo2(3, true);
   if (s.CurrentStateReadError)
     workarea::KXMsgDlg(
@@ -327,6 +342,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
     ~Stop() { kxguikit::StopKit(); }
   } stop;
   wnd::SetApplicationTitle(kProgramName);
+  wnd::SetApplicationIcon(DravolinIcon());
   // A batch run never waits for a person, also when a display exists.
   if (batchRun) wnd::SetBatchMode(true);
   if (!appinstance::IsFirstAppInstance()) {
@@ -358,15 +374,23 @@ int DravolinMain(const std::vector<std::string>& Params) {
     wnd::StartControlMap(map);
   wnd::TTimer jobTimer;
   jobTimer.Interval = 200;
+  // A fatal stop of the start-up ends the program once out of the window
+  // system's event handling: it cannot unwind through the toolkit.
+  std::exception_ptr fatalStop;
   jobTimer.OnTimer = [&] {
     jobTimer.SetEnabled(false);
     if (!state.FirstTimerTickPending) return;
-    FirstTimerTick();
+    try {
+      FirstTimerTick();
+    } catch (const rt::ProcessExit&) {
+      fatalStop = std::current_exception();
+      return;
+    }
     if (!form->CloseRequested()) form->ShowAllPages();
   };
   jobTimer.SetEnabled(true);
   int idleTurns = 0;
-  while (!form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
+  while (!fatalStop && !form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
     wnd::ProcessMessages();
     rt::clocks().sleep_ms(10);
     // A batch run whose job stopped without ending the run ends here after
@@ -375,9 +399,11 @@ int DravolinMain(const std::vector<std::string>& Params) {
     if (idleTurns > 100) form->CloseInBatchMode(true, kBatchRunStalled);
   }
   jobTimer.SetEnabled(false);
-  CloseDown(form.get());
+  // A fatal stop writes nothing back: the options and state stay as found.
+  if (!fatalStop) CloseDown(form.get());
   RegisterForm(nullptr);
   wnd::SetMainForm(nullptr);
+  if (fatalStop) std::rethrow_exception(fatalStop);
   return ExitCode();
 }
 

@@ -20,9 +20,14 @@ namespace dravol {
 void FormCreate(const std::vector<std::string>& Params);
 // The first tick of the job timer: the folder checks, then JustAfterStarting.
 void FirstTimerTick();
-// Batch mode: StartBatchRun. Otherwise the offer to look at the batch jobs
-// log after a batch run, and, when there is no options file yet, the offer
-// to start from a zip archive (RestoreIngredientsCommand).
+// The notices of missing post-processing programs, the warning about a
+// temporary folder whose name has troublesome characters (until the user
+// ignores it), the model; without the spreadsheet program "totvex" the
+// program stops with the fatal error "TOTVEX is not available" (exit code
+// 1), in batch mode too. Then batch mode: StartBatchRun. Otherwise the
+// offer to look at the batch jobs log after a batch run, and, when there is
+// no options file yet, the offer to start from a zip archive
+// (RestoreIngredientsCommand).
 void JustAfterStarting();
 // The Zip menu's "Restore Ingredients from ZIP archive" as the first start
 // offers it; until set, the offer ends with "Sorry. This is not yet

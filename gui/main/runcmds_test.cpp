@@ -11,6 +11,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolapp.h"
+#include "solver/base/process_exit.h"
 
 namespace {
 
@@ -294,6 +295,79 @@ TEST_F(StartQuestionsTest, AfterABatchRunAndOnTheFirstStart) {
   const std::size_t shown = seam->Shown().size();
   dravol::JustAfterStarting();
   EXPECT_EQ(seam->Shown().size(), shown);
+}
+
+// A temporary folder whose name has troublesome characters is warned
+// about at the start until the user ignores the warning.
+TEST_F(StartQuestionsTest, TemporaryFolderNameWarning) {
+  dravol::state.BatchMode = false;
+  dravol::state.LastRunWasBatch = false;
+  app_test::WriteFile(path("keep/Dravolin.ini"), "");
+  struct Case {
+    std::string name, chars;
+  } cases[] = {
+      {"R&D (old)", " ampersand ()"},
+      {"a&b&c", " ampersand "},
+      {"tab#1;#2", "#;"},
+      {"plain_name-1.0~ ok", ""},
+  };
+  for (const Case& c : cases) {
+    dravol::state.TempFolder = path(c.name);
+    dravol::state.WarnAboutTempFolderName = true;
+    const std::size_t before = seam->Shown().size();
+    if (!c.chars.empty()) seam->Answer(wnd::mrOk);
+    dravol::JustAfterStarting();
+    if (c.chars.empty()) {
+      EXPECT_EQ(seam->Shown().size(), before) << c.name;
+      continue;
+    }
+    ASSERT_EQ(seam->Shown().size(), before + 1) << c.name;
+    const wnd::DialogRecord& d = seam->Shown().back();
+    EXPECT_EQ(d.Type, "information");
+    EXPECT_EQ(d.Buttons, (std::vector<std::string>{"OK", "Ignore", "Help"}));
+    EXPECT_EQ(d.Text.rfind("Dravolin is currently attempting to use the folder\r\n  " + dravol::state.TempFolder +
+                               "\r\nas a directory for temporary files.\r\n",
+                           0),
+              0u)
+        << d.Text;
+    EXPECT_NE(d.Text.find("The folder currently set (see above) contains other characters: " + c.chars + "\r\n"),
+              std::string::npos)
+        << d.Text;
+    EXPECT_TRUE(dravol::state.WarnAboutTempFolderName);  // OK: shown again next time
+  }
+  // Ignore switches the warning off.
+  dravol::state.TempFolder = path("R&D");
+  seam->Answer(wnd::mrIgnore);
+  dravol::JustAfterStarting();
+  EXPECT_FALSE(dravol::state.WarnAboutTempFolderName);
+  const std::size_t shown = seam->Shown().size();
+  dravol::JustAfterStarting();
+  EXPECT_EQ(seam->Shown().size(), shown);
+}
+
+// Without the spreadsheet program the start ends with a fatal error and
+// exit code 1, interactively and in batch mode, before any batch job.
+TEST_F(StartQuestionsTest, MissingTotvexIsFatal) {
+  std::filesystem::remove(path("prog/totvexa"));
+  for (bool batch : {false, true}) {
+    dravol::state.BatchMode = batch;
+    dravol::state.StartUpDone = false;
+    const std::size_t before = seam->Shown().size();
+    for (int i = 0; i < 3; ++i) seam->Answer(wnd::mrOk);
+    int code = 0;
+    try {
+      dravol::JustAfterStarting();
+    } catch (const rt::ProcessExit& e) {
+      code = e.code();
+    }
+    EXPECT_EQ(code, 1) << batch;
+    EXPECT_FALSE(dravol::state.StartUpDone);
+    ASSERT_EQ(seam->Shown().size(), before + 3) << batch;
+    EXPECT_EQ(Dialog(before).Text, "The program TOTVEX is not available.");
+    EXPECT_EQ(Dialog(before + 1).Text, "TOTVEX is not available");
+    EXPECT_EQ(Dialog(before + 1).Type, "error");
+    EXPECT_EQ(Dialog(before + 2).Text, "Dravolin will be halted due to fatal errors");
+  }
 }
 
 }  // namespace

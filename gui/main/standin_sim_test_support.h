@@ -87,7 +87,11 @@ inline void WriteModelTable(const std::string& f, bool analysis = false) {
     strs("IGTP", {"rd"}, 2);
     ints("CSRI", {1});
     strs("RDIN", {"y"}, 1);
-    ints("RDAG", {1, 0, 0, 0, 0, 0, 0});
+    // One row per read, one column per argument.
+    kxhar::PKXHeader rdag;
+    ASSERT_TRUE(kxhar::Create2I(rdag, "RDAG", "RDAG", 1, 7, e)) << e;
+    rdag->SetIntArrElm(1, 1, 1);
+    ASSERT_TRUE(hd->AddHeaderNil(rdag, e)) << e;
   }
   std::string lost;
   ASSERT_TRUE(hd->WriteHarFile(f, "translator", "now", lost, e)) << e;

@@ -1,5 +1,7 @@
 #include "gui/sim/ingredients.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -493,6 +496,90 @@ std::string RefuseRestoreTarget(const std::string& Folder) {
   return "";
 }
 
+namespace {
+
+// A restore unpacks into a fresh folder of its own inside the target (on the
+// same disk, so that its files move by renaming) and moves them into place
+// only when every step has worked: a refused or failed restore leaves the
+// target as it was. The folder goes on every way out.
+class TStagingFolder {
+ public:
+  explicit TStagingFolder(const std::string& Target) {
+    std::string name = Join(Target, ".dravolin-restore-XXXXXX");
+    if (::mkdtemp(name.data()) == nullptr) return;
+    FPath = name;
+    plat::sys::add_owned_folder(FPath);
+  }
+  ~TStagingFolder() {
+    std::error_code ec;
+    if (!FPath.empty()) fs::remove_all(FPath, ec);
+  }
+  TStagingFolder(const TStagingFolder&) = delete;
+  TStagingFolder& operator=(const TStagingFolder&) = delete;
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
+// Moves the files unpacked in Stage to the same places under Target. A file
+// that would replace one of Target's is asked about (UnzipperConfirmOverwrite,
+// as unpacking asks) unless the restore itself made it (Made). Every question
+// is asked and every place checked before the first file moves: a folder of
+// Target on the way that is a link or a file refuses the restore, and so does
+// Cancel.
+bool MoveStagedFiles(const std::string& Stage, const std::string& Target, const std::vector<std::string>& Made,
+                     std::string& Err) {
+  const fs::path stage(Stage), target(Target);
+  std::error_code ec, look;
+  std::vector<std::pair<fs::path, fs::path>> moves;
+  for (fs::recursive_directory_iterator it(stage, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_symlink(look) || !it->is_regular_file(look)) continue;
+    const fs::path rel = it->path().lexically_relative(stage);
+    fs::path at = target;
+    for (const fs::path& part : rel.parent_path()) {
+      at /= part;
+      const fs::file_status fst = fs::symlink_status(at, look);
+      if (fs::exists(fst) && !fs::is_directory(fst)) {
+        Err = "Cannot restore " + rel.string() + " into " + Target + ": " + at.string() + " is not a folder.";
+        return false;
+      }
+    }
+    const fs::path dest = target / rel;
+    const fs::file_status dst = fs::symlink_status(dest, look);
+    if (fs::exists(dst)) {
+      if (!fs::is_regular_file(dst)) {
+        Err = "Cannot restore " + rel.string() + " into " + Target + ": " + dest.string() + " is not a file.";
+        return false;
+      }
+      const bool made = std::find(Made.begin(), Made.end(), rel.string()) != Made.end();
+      if (!made && !UnzipperConfirmOverwrite(rel.string())) {
+        if (archive.OverwriteCancelled) {
+          Err = "Unzipping halted via Cancel button.";
+          return false;
+        }
+        continue;
+      }
+    }
+    moves.emplace_back(it->path(), dest);
+  }
+  if (ec) {
+    Err = "Cannot read the folder " + Stage + ": " + ec.message();
+    return false;
+  }
+  for (const auto& [from, to] : moves) {
+    fs::create_directories(to.parent_path(), ec);
+    if (!ec) fs::rename(from, to, ec);
+    if (ec) {
+      Err = "Cannot move " + from.string() + " to " + to.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Target, bool DoModel, bool DoData,
                             bool DoCMF, TRestoreInfo& Info) {
   Info = TRestoreInfo{};
@@ -507,6 +594,12 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
   if (!Info.Error.empty()) return false;
   if (!MakeFolder(Target)) {
     Info.Error = "Cannot create the folder " + Target;
+    return false;
+  }
+  const TStagingFolder staging(Target);
+  const std::string& stage = staging.Path();
+  if (stage.empty()) {
+    Info.Error = "Cannot create a folder in " + Target;
     return false;
   }
   // First stage: the outer archive's entries into a private folder.
@@ -535,7 +628,8 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
     Info.Error = "Restoring unsuccessful.";
     return false;
   }
-  // Second stage: the nested zips into the target and its sub-folders.
+  // Second stage: the nested zips into the staging folder as they go into
+  // the target and its sub-folders.
   archive.OverwriteAnswer = dravol::state.BatchMode || archive.CopyingScenario ? 14 : 0;
   auto nested = [&](const char* zip, const std::string& folder, bool times) {
     archive.OverwriteCancelled = false;
@@ -543,26 +637,29 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
     return ExtractAllFilesInZip2(Join(ext, zip), folder, times);
   };
   if (ok && DoModel && IngredientExists(Join(ext, "model.zip"))) {
-    ok = nested("model.zip", Join(Target, "model"), true);
-    Info.ModelProgramLeftOut = IngredientExists(Join(Join(Target, "model"), "noexeinzip.txt"));
+    ok = nested("model.zip", Join(stage, "model"), true);
+    Info.ModelProgramLeftOut = IngredientExists(Join(Join(stage, "model"), "noexeinzip.txt"));
   }
-  if (ok && DoData && IngredientExists(Join(ext, "data.zip"))) ok = nested("data.zip", Join(Target, "data"), true);
-  if (ok && IngredientExists(Join(ext, "nroetc.zip"))) ok = nested("nroetc.zip", Join(Target, "nroetc"), false);
-  if (ok && IngredientExists(Join(ext, "extra.zip"))) ok = nested("extra.zip", Join(Target, "extra"), false);
+  if (ok && DoData && IngredientExists(Join(ext, "data.zip"))) ok = nested("data.zip", Join(stage, "data"), true);
+  if (ok && IngredientExists(Join(ext, "nroetc.zip"))) ok = nested("nroetc.zip", Join(stage, "nroetc"), false);
+  if (ok && IngredientExists(Join(ext, "extra.zip"))) ok = nested("extra.zip", Join(stage, "extra"), false);
   if (ok && IngredientExists(Join(ext, "extra2.zip")))
-    ok = MakeFolder(Join(Target, "extra")) && nested("extra2.zip", Target, false);
-  if (ok && DoCMF) ok = nested("cmfbits.zip", Target, true);
+    ok = MakeFolder(Join(stage, "extra")) && nested("extra2.zip", stage, false);
+  if (ok && DoCMF) ok = nested("cmfbits.zip", stage, true);
   if (ok) {
     archive.OverwriteAnswer = 14;
-    ok = ExtractNamed(ZipName, Target, [](const std::string& n) { return n == "app.ds2"; });
+    ok = ExtractNamed(ZipName, stage, [](const std::string& n) { return n == "app.ds2"; });
   }
   if (!ok) {
     Info.Error = archive.WaitAbort ? "Unzipping halted via Cancel button." : "Restoring unsuccessful.";
     return false;
   }
+  // The files the restore writes itself replace their old copies unasked.
+  std::vector<std::string> made{"app.ds2"};
+  std::string std1;
   if (DoModel && DoData && DoCMF) {
-    const std::string ds1 = Join(Target, "app.ds1");
-    Remove(ds1);
+    // The sim details name the folders they will be in, not the staging folder.
+    const std::string ds1 = Join(stage, "app.ds1");
     const auto conv = ConvertDS1(Join(ext, "app.ds1"), ds1, Join(Target, "model"), Join(Target, "data"), Target);
     if (!conv.OK) {
       Info.Error = "Failed to write new DS1 file.\r\n" + conv.Msg;
@@ -571,25 +668,38 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
     int numyear = 0, startyear = 0;
     TRange<std::string, 1, 3> simnames;
     std::string e;
-    if (!ReadYearsAndSimNames(Join(Target, "app.ds2"), numyear, startyear, simnames, e)) {
+    if (!ReadYearsAndSimNames(Join(stage, "app.ds2"), numyear, startyear, simnames, e)) {
       Info.Error = e.empty() ? "Restoring unsuccessful." : e;
       return false;
     }
-    const std::string ds0 = Join(Target, "app.ds0");
-    Remove(ds0);
+    const std::string ds0 = Join(stage, "app.ds0");
     if (IngredientExists(Join(ext, "app.ds0"))) qmutil::FileCopyIncId(Join(ext, "app.ds0"), ds0);
     const bool norerun = GetDoNotRerunBaseWithPolClosuresValue(ds1, "");
-    const std::string std1 = GetOfferDS1Name(GetModelNameFromIni(ds1), simnames, dravol::SimRec().DravolinFileNames,
-                                             Target, norerun);
-    const fs::path stdp(std1);
+    std1 = GetOfferDS1Name(GetModelNameFromIni(ds1), simnames, dravol::SimRec().DravolinFileNames, Target, norerun);
+    const fs::path stdp(Join(stage, fs::path(std1).filename().string()));
     for (const char* x : {".ds1", ".ds2", ".ds0"}) {
-      const std::string src = Join(Target, std::string("app") + x);
+      const std::string src = Join(stage, std::string("app") + x);
+      made.push_back(std::string("app") + x);
       if (!IngredientExists(src)) continue;
-      if (!qmutil::FileCopyIncId(src, fs::path(stdp).replace_extension(x).string())) {
+      const std::string copy = fs::path(stdp).replace_extension(x).string();
+      made.push_back(fs::path(copy).filename().string());
+      if (copy != src && !qmutil::FileCopyIncId(src, copy)) {
         Info.Error = "Cannot copy " + src;
         return false;
       }
     }
+  }
+  // All is good: into place. Sim details of an archive without a
+  // description leave none of an earlier restore beside them.
+  archive.OverwriteAnswer = dravol::state.BatchMode || archive.CopyingScenario ? 14 : 0;
+  archive.OverwriteCancelled = false;
+  if (!MoveStagedFiles(stage, Target, made, Info.Error)) {
+    if (archive.OverwriteCancelled) archive.WaitAbort = true;
+    return false;
+  }
+  if (DoModel && DoData && DoCMF) {
+    if (!IngredientExists(Join(ext, "app.ds0"))) Remove(Join(Target, "app.ds0"));
+    kxinifiles::CloseMemIniCache();
     Info.StandardDS1 = std1;
     dravol::AddToRecentFiles(std1);
   }

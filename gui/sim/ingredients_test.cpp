@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "gui/main/app_test_support.h"
 #include "gui/engine/jobmodel.h"
@@ -475,8 +476,10 @@ TEST_F(IngredientsTest, NestedZipsOnTheirOwn) {
 }
 
 // Hostile closure/shock zips inside a well-formed archive, each made by
-// hand: every one is an item failure that sets UnzipFailed, writes nothing
-// outside the target and leaves the file the restore would replace as it was.
+// hand: every one refuses the restore (an item failure that sets
+// UnzipFailed, or, for the planted link, the move into place), writes
+// nothing outside the target and leaves the file the restore would replace
+// as it was.
 TEST_F(IngredientsTest, HostileNestedArchives) {
   using plat::zip::testing::Plain;
   using plat::zip::testing::RawEntry;
@@ -484,7 +487,6 @@ TEST_F(IngredientsTest, HostileNestedArchives) {
     const char* What;
     RawEntry Entry;
     bool PlantLink;  // the target's "sub" links outside beforehand
-    bool Replaces = false;  // the entry itself would replace BS1.CLS: its overwriting is confirmed
   };
   const Case cases[] = {
       {"parent", Plain("../x", "evil"), false},
@@ -494,14 +496,14 @@ TEST_F(IngredientsTest, HostileNestedArchives) {
       {"link entry", Plain("lnk", "../outside", 0120777), false},
       {"planted link", Plain("sub/x", "evil"), true},
       {"line break", Plain("BS1.CLS\nx", "evil"), false},
-      {"data beyond the recorded size", RawEntry{"BS1.CLS", "evil and more", 4, 0100644}, false, true},
+      // It would replace BS1.CLS: the restore fails before any question about that.
+      {"data beyond the recorded size", RawEntry{"BS1.CLS", "evil and more", 4, 0100644}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ResetArchiveState();
     seam.reset();
     seam = std::make_unique<wnd::DialogSeam>();
-    if (c.Replaces) seam->Answer(wnd::mrYes);
     seam->Answer(wnd::mrOk);  // the failure's message
     const std::string root = path(std::string("h-") + std::to_string(&c - cases));
     fs::create_directories(root + "/outside");
@@ -518,13 +520,80 @@ TEST_F(IngredientsTest, HostileNestedArchives) {
     ASSERT_TRUE(o.Commit(e));
     TRestoreInfo info;
     EXPECT_FALSE(RestoreIngredientsInto(root + "/hostile.zip", root + "/target", false, false, true, info));
-    EXPECT_TRUE(archive.UnzipFailed);
-    ASSERT_EQ(seam->Shown().size(), c.Replaces ? 2u : 1u);
-    EXPECT_EQ(seam->Shown().back().Text.rfind("Error unzipping file\r\n", 0), 0u);
+    if (c.PlantLink) {
+      // Unpacked apart, the entry is harmless; the link in the target
+      // refuses the restore before anything moves.
+      EXPECT_TRUE(seam->Shown().empty());
+      EXPECT_EQ(info.Error, "Cannot restore sub/x into " + root + "/target: " + root + "/target/sub is not a folder.");
+    } else {
+      EXPECT_TRUE(archive.UnzipFailed);
+      ASSERT_EQ(seam->Shown().size(), 1u);
+      EXPECT_EQ(seam->Shown().back().Text.rfind("Error unzipping file\r\n", 0), 0u);
+    }
+    // The target holds what it held: no folder of the restore is left in it.
+    std::set<std::string> held;
+    for (const auto& e : fs::directory_iterator(root + "/target")) held.insert(e.path().filename().string());
+    const std::set<std::string> before =
+        c.PlantLink ? std::set<std::string>{"BS1.CLS", "a", "sub"} : std::set<std::string>{"BS1.CLS", "a"};
+    EXPECT_EQ(held, before);
     EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), "precious");
     EXPECT_TRUE(fs::is_empty(root + "/outside"));
     EXPECT_FALSE(fs::exists(root + "/x"));
     EXPECT_FALSE(fs::exists("/tmp/kx-hostile-restore-x"));
+  }
+}
+
+// A whole archive whose last nested archive is refused: the model and the
+// data unpacked before it do not reach the target, which keeps what it held
+// and nothing else; then the same archive without the hostile entry restores
+// all of it, asking before it replaces the target's file.
+TEST_F(IngredientsTest, RefusedRestoreLeavesTheTargetAsItWas) {
+  using plat::zip::testing::Plain;
+  const std::string root = path("whole");
+  fs::create_directories(root + "/target");
+  WriteFile(root + "/target/BS1.CLS", "precious");
+  auto archiveWith = [&](const std::string& name, std::vector<plat::zip::testing::RawEntry> cmf) {
+    plat::zip::testing::WriteRawZip(root + "/model.zip", {Plain("vosk", "program")});
+    plat::zip::testing::WriteRawZip(root + "/data.zip", {Plain("base.har", "data")});
+    plat::zip::testing::WriteRawZip(root + "/cmfbits.zip", cmf);
+    std::string e;
+    plat::zip::Writer o;
+    ASSERT_TRUE(o.Open(root + "/" + name, e));
+    ASSERT_TRUE(o.AddData("app.ds1", "[Environment]\r\nModel Name=vosk\r\n", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+    for (const char* z : {"model.zip", "data.zip", "cmfbits.zip"})
+      ASSERT_TRUE(o.AddFile(root + "/" + z, z, plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.Commit(e));
+  };
+  archiveWith("hostile.zip", {Plain("BS1.CLS", "replacement"), Plain("../evil.CLS", "evil")});
+  seam->Answer(wnd::mrOk);  // the failure's message
+  TRestoreInfo info;
+  EXPECT_FALSE(RestoreIngredientsInto(root + "/hostile.zip", root + "/target", true, true, true, info));
+  EXPECT_EQ(info.Error, "Restoring unsuccessful.");
+  std::vector<std::string> held;
+  for (const auto& e : fs::recursive_directory_iterator(root + "/target")) held.push_back(e.path().string());
+  EXPECT_EQ(held, std::vector<std::string>{root + "/target/BS1.CLS"});
+  EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), "precious");
+  EXPECT_FALSE(fs::exists(root + "/evil.CLS"));
+
+  // Every archive unpacked, but a record without sim names: refused as late
+  // as can be, and still nothing reaches the target.
+  ResetArchiveState();
+  archiveWith("late.zip", {Plain("BS1.CLS", "replacement")});
+  EXPECT_FALSE(RestoreIngredientsInto(root + "/late.zip", root + "/target", true, true, true, info));
+  held.clear();
+  for (const auto& e : fs::recursive_directory_iterator(root + "/target")) held.push_back(e.path().string());
+  EXPECT_EQ(held, std::vector<std::string>{root + "/target/BS1.CLS"}) << info.Error;
+  EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), "precious");
+
+  // The closures and shocks alone: the file it would replace is asked about
+  // once all is unpacked; No keeps it, Yes replaces it.
+  for (const int answer : {wnd::mrNo, wnd::mrYes}) {
+    ResetArchiveState();
+    seam->Answer(answer);
+    ASSERT_TRUE(RestoreIngredientsInto(root + "/late.zip", root + "/target", false, false, true, info)) << info.Error;
+    EXPECT_EQ(seam->Shown().back().Text, "Overwrite BS1.CLS?");
+    EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), answer == wnd::mrYes ? "replacement" : "precious");
   }
 }
 

@@ -219,17 +219,31 @@ void ClearModel() {
   dravol::state.ModelLabel = "(None selected)";
 }
 
+bool IsPlaceholderDIN(const std::string& File) {
+  // The placeholder is one short line; anything longer was written by someone else.
+  std::ifstream in(File, std::ios::binary);
+  if (!in) return false;
+  std::string text(256, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.gcount() == 256) return false;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text.rfind(kPlaceholderDINStart, 0) == 0 && text.find_first_of("\r\n") == std::string::npos;
+}
+
 void UpdateDINStatus(bool NoDummy) {
   if (model.ModelFileName.empty()) return;
   TMinDinInfo& mi = model.MinDinInfo;
   mi.DinFileName = ModelCompanion(model.ModelFileName, ".DIN");
-  mi.IsDinFile = kxsysutils::FileExists(mi.DinFileName);
-  if (!mi.IsDinFile && !dravol::state.BatchMode && !NoDummy) {
+  const bool exists = kxsysutils::FileExists(mi.DinFileName);
+  // The program's own placeholder stands for the absence it replaces: a run
+  // recorded without a DIN file stays good when the window writes one.
+  mi.IsDinFile = exists && !IsPlaceholderDIN(mi.DinFileName);
+  if (!exists && !dravol::state.BatchMode && !NoDummy) {
     std::string e;
-    (void)kxhar::WriteNewFile(mi.DinFileName,
-                              " ! dummy DIN file created by Dravolin at " + rtl::DateToStr(rtl::Date()) + "\r\n", e);
+    (void)kxhar::WriteNewFile(mi.DinFileName, kPlaceholderDINStart + rtl::DateToStr(rtl::Date()) + "\r\n", e);
   }
-  mi.DinFileId = kxsysutils::FileExists(mi.DinFileName) ? kxutil::GetFileId(mi.DinFileName) : 0;
+  mi.DinFileId = mi.IsDinFile ? kxutil::GetFileId(mi.DinFileName) : 0;
 }
 
 namespace {

@@ -57,6 +57,11 @@ bool CheckModelFileDetailsAreOk();
 void ProcessModel(bool CheckRelease, bool NoDummyDIN);
 void ClearModel();
 void UpdateDINStatus(bool NoDummy);
+// The one line of the placeholder DIN file the window writes for a model
+// without one, followed by the date.
+inline constexpr const char* kPlaceholderDINStart = " ! dummy DIN file created by Dravolin at ";
+// True for a file that holds only that line: it counts as no DIN file.
+bool IsPlaceholderDIN(const std::string& File);
 bool AreInputDataFilesSelected(bool Silent);
 bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& List, bool Silent);
 bool IsModel(const std::string& FileName);

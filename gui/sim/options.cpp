@@ -444,7 +444,9 @@ bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/) {
     ini.WriteString(kEnv, "Tessary", s.TessaryProgram);
     ini.WriteString(kEnv, "UseKestranDir", s.KestranProgramsFolder);
     ini.WriteBool(kEnv, "Clear Temp Dir when Exit", s.DeleteTempFilesOnExit);
-    ini.WriteString(kEnv, "TempDir", s.TempFolder);
+    // The folder chosen for the next start; the one in use until then is
+    // not written.
+    ini.WriteString(kEnv, "TempDir", s.TempFolderForNextRun);
     ini.WriteBool(kEnv, "Complete Base First", s.CompleteBaseFirst1);
     ini.WriteBool(kEnv, "Add to Jobs Log File", s.AddtoJobsLogFile1);
     ini.WriteBool(kEnv, "Allow 2 Concurrent Solves", s.Allow2ConcurrentSolves1);

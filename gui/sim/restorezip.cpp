@@ -152,6 +152,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
 
   // The target folder.
   std::string target, suggestion;
+  bool madeSuggestion = false;
   for (;;) {
     if (batchZip) {
       target = kxsysutils::MakeFullPathName(st.StartUpFolder, st.WorkDirToUseWhenLoadZip);
@@ -169,7 +170,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
           Info(refusal, 7158);
           return false;
         }
-        fs::create_directories(suggestion, ec);
+        madeSuggestion = fs::create_directories(suggestion, ec);
       }
       target = suggestion;
       if (!ZipName.empty() && !archive.CopyingScenario) {
@@ -217,6 +218,11 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
   const bool restored = RestoreIngredientsInto(zip, target, DoModel, DoData, DoCMF, info);
   runeng::ClearWaitFormIfShowing();
   if (!restored) {
+    // The folder the program made for this restore goes again when nothing came into it.
+    if (madeSuggestion && SameFolder(target, suggestion) && IsEmptyFolder(target)) {
+      std::error_code ec;
+      fs::remove(target, ec);
+    }
     if (st.BatchMode) {
       dravol::Form().CloseInBatchMode(true, info.Error);
     } else if (archive.WaitAbort || info.Error == "Unzipping halted via Cancel button.") {

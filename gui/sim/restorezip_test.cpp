@@ -7,6 +7,9 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
+#include "platform/zip/entries.h"
+#include "platform/zip/rawzip_test_support.h"
+#include "platform/zip/zip.h"
 
 namespace fs = std::filesystem;
 
@@ -124,6 +127,32 @@ TEST_F(RestoreDialogTest, RefusedArchivesAndFolders) {
   EXPECT_EQ(t[before + 10], "This directory is not empty. Do you want to continue?");
   EXPECT_TRUE(fs::exists(path("full/BS1.CLS")));
   EXPECT_FALSE(fs::exists(path("sim"))) << "the unused suggestion is removed";
+}
+
+// A refused restore into the folder the command made for it: the folder
+// goes again, as empty as it came.
+TEST_F(RestoreDialogTest, RefusedRestoreTakesItsNewFolderAway) {
+  using plat::zip::testing::Plain;
+  // In the program's archive folder, which suggests a new folder beside it.
+  const std::string arc = dravol::state.ProgramFolder + "/archive", made = dravol::state.ProgramFolder + "/sim";
+  fs::create_directories(arc);
+  plat::zip::testing::WriteRawZip(arc + "/data.zip", {Plain("base.har", "data")});
+  plat::zip::testing::WriteRawZip(arc + "/cmfbits.zip", {Plain("BS1.CLS", "x"), Plain("../evil.CLS", "evil")});
+  std::string e;
+  plat::zip::Writer o;
+  ASSERT_TRUE(o.Open(arc + "/sim.zip", e));
+  ASSERT_TRUE(o.AddData("app.ds1", "[Environment]\r\n", plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+  for (const char* z : {"data.zip", "cmfbits.zip"}) ASSERT_TRUE(o.AddFile(arc + "/" + z, z, plat::zip::Method::Stored, e));
+  ASSERT_TRUE(o.Commit(e));
+  fs::remove(arc + "/data.zip");
+  fs::remove(arc + "/cmfbits.zip");
+  for (int i = 0; i < 6; ++i) seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(RestoreIngredientsFromZip(arc + "/sim.zip", true, true, true, true));
+  EXPECT_EQ(Texts().back(), "Restoring unsuccessful.");
+  EXPECT_EQ(Texts()[0], "Now about to restore from ZIP archive just saved.\r\nWill restore into directory\r\n" + made);
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_FALSE(fs::exists(dravol::state.ProgramFolder + "/evil.CLS"));
 }
 
 }  // namespace

@@ -233,8 +233,7 @@ void ReviewSimDescriptions() {
 
 bool CreateSimDescForScenario(const std::string& Ds1Name) {
   if (!LoadDynamicSimInfo(Ds1Name, "all")) return false;
-  EditSimDescriptionProcedure(true);
-  return true;
+  return !EditSimDescriptionProcedure(true).empty();
 }
 
 bool EditSimDescScenariosProcedure(const std::string& Folder) {

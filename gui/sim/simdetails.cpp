@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simlocal.h"
 #include "gui/sim/simrecfile.h"
+#include "gui/support/commonfunc_lists.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -31,6 +33,44 @@
 namespace simdet {
 
 namespace {
+
+// A sim-details file is a settings file: every line a section, a key or a
+// comment, and the section of the model and the folders among them. A
+// damaged or foreign file would load as a simulation of nothing, in no
+// folder; it is refused, naming the file and the first line or the section
+// that is wrong, before anything changes.
+bool SimDetailsFileIsSound(const std::string& DS1, std::string& Msg) {
+  commonfunc::TStringListEx lines;
+  const kxgenfunc::TResult<> r = lines.LoadFromFileEx(DS1, nullptr);
+  if (!r.OK) {
+    Msg = "Cannot read Sim Details file\r\n" + DS1 + "\r\n" + r.Msg;
+    return false;
+  }
+  bool inSection = false, environment = false;
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string l = rtl::Trim(lines[i]);
+    if (l.empty() || l[0] == ';') continue;
+    const bool control = std::any_of(l.begin(), l.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 && c != '\t';
+    });
+    if (!control && l.front() == '[' && l.back() == ']') {
+      inSection = true;
+      environment = environment || rtl::SameText(rtl::Trim(l.substr(1, l.size() - 2)), "Environment");
+      continue;
+    }
+    const std::size_t eq = l.find('=');
+    if (control || !inSection || eq == std::string::npos || eq == 0) {
+      Msg = "Sim Details file\r\n" + DS1 + "\r\nis damaged: line " + std::to_string(i + 1) +
+            " is neither a section, a key nor a comment.";
+      return false;
+    }
+  }
+  if (!environment) {
+    Msg = "Sim Details file\r\n" + DS1 + "\r\nis damaged: it has no section [Environment].";
+    return false;
+  }
+  return true;
+}
 
 std::string CopyName(int SimType) {
   return GetRunRecordDynamicSimFileName(model.ModelName, dravol::SimRec(), SimType, Skip());
@@ -239,6 +279,16 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
       Error("Associated file " + ds2 + " does not exist.\r\nNo action taken.");
     return false;
   }
+  {
+    std::string why;
+    if (!SimDetailsFileIsSound(ds1, why)) {
+      if (st.BatchMode)
+        dravol::Form().CloseInBatchMode(true, why);
+      else
+        Error(why + "\r\nNo action taken.", 7030);
+      return false;
+    }
+  }
   dravol::AddToRecentFiles(ds1);
 
   bool loadModel = false, loadSim = false, columnsOnly = false;
@@ -326,7 +376,11 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
   InitialiseSimRec(*loaded);
   std::string err;
   if (!ReadWriteSimRecordToFile(*loaded, true, ds2, Skip(), err)) {
-    Error(err, 7030);
+    // A batch run says in its log what was wrong with the record.
+    if (st.BatchMode)
+      dravol::Form().CloseInBatchMode(true, err);
+    else
+      Error(err, 7030);
     return false;
   }
   if (columnsOnly) {

@@ -122,6 +122,33 @@ TEST_F(SimDetailsTest, ColumnsOnlyAndFailedLoadsChangeNothingElse) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/keep/base.ini"));
 }
 
+// A ".ds1" that is not a settings file of sim details, with a sound
+// ".ds2" beside it: refused with the file and what is wrong, nothing changed.
+TEST_F(SimDetailsTest, DamagedSimDetailsFilesAreRefusedNamingTheirFault) {
+  std::string msg;
+  ASSERT_TRUE(WriteDynamicSimInfo(ds1, false, 0, msg)) << msg;
+  R().CMFbits[1][3] = "mine";
+  const std::string dirBefore = R().SimDir;
+  struct Case {
+    const char* fixture;
+    std::string fault;
+  } cases[] = {
+      {"noise.ds1", "is damaged: line 1 is neither a section, a key nor a comment."},
+      {"stray-line.ds1", "is damaged: line 3 is neither a section, a key nor a comment."},
+      {"no-environment.ds1", "is damaged: it has no section [Environment]."},
+  };
+  for (const Case& c : cases) {
+    const std::string f = R().SimDir + "/" + c.fixture;
+    std::filesystem::copy_file(std::string(KX_SIM_TESTDATA) + "/" + c.fixture, f);
+    std::filesystem::copy_file(ds1.substr(0, ds1.size() - 1) + "2", f.substr(0, f.size() - 1) + "2");
+    seam->Answer(wnd::mrOk);
+    EXPECT_FALSE(LoadDynamicSimInfo(f, "all")) << c.fixture;
+    EXPECT_EQ(seam->Shown().back().Text, "Sim Details file\r\n" + f + "\r\n" + c.fault + "\r\nNo action taken.");
+    EXPECT_EQ(R().CMFbits[1][3], "mine");
+    EXPECT_EQ(R().SimDir, dirBefore);
+  }
+}
+
 TEST_F(SimDetailsTest, SavingAsksForADs1Name) {
   const std::string txt = R().SimDir + "/x.txt", upper = R().SimDir + "/X.DS1";
   seam->AnswerText(txt);

@@ -207,7 +207,13 @@ std::string EditSimDescriptionProcedure(bool Silent) {
                              "This Simulation Description file was begun on " + rtl::DateTimeToStr(rtl::Now()) + kCrLf +
                              " when the Working Directory was:" + kCrLf + "   " + r.SimDir + kCrLf + " " + kCrLf;
     std::string err;
-    kxhar::WriteFileReplacing(name, text, err);
+    if (!kxhar::WriteFileReplacing(name, text, err)) {
+      // Silent or not, a description that could not be made is said so: the
+      // editor would open an empty, unnamed file.
+      workarea::KXMsgDlg("Cannot write the Simulation Description file\r\n   " + name + kCrLf + err, wnd::mtError,
+                         wnd::Btns(wnd::mbOK, wnd::mbHelp), 7129);
+      return "";
+    }
     msg = "At present there is no Simulation Description for these Simulation Details.\r\nYou may edit the file\r\n   " +
           name + kCrLf + " and then save the changes.";
   }

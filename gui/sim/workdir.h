@@ -44,7 +44,8 @@ int DeleteScenarios(const std::string& Folder, const std::vector<std::string>& C
 
 // Creates the description file of the current simulation (".ds0" of the
 // offered sim-details name in SimDir) when it does not exist; unless Silent,
-// says where it is and opens it in the editor. Answers the file's name.
+// says where it is and opens it in the editor. Answers the file's name;
+// empty, after an error message, when the file could not be written.
 std::string EditSimDescriptionProcedure(bool Silent);
 
 // ---- omitting periods at the start

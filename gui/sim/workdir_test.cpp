@@ -140,4 +140,22 @@ TEST_F(WorkdirTest, DescriptionCreatedOnceListingTheSimNames) {
   EXPECT_EQ(ReadFile(name), text) << "an existing description is never rewritten";
 }
 
+// A description that cannot be written (its folder is gone) is reported,
+// silent or not, and the editor is not opened on it.
+TEST_F(WorkdirTest, DescriptionThatCannotBeWrittenIsReported) {
+  model.ModelName = "vosk";
+  R().SimDir = path("work/gone");
+  for (const bool silent : {true, false}) {
+    seam.reset();
+    seam = std::make_unique<wnd::DialogSeam>();
+    seam->Answer(wnd::mrOk);
+    EXPECT_EQ(EditSimDescriptionProcedure(silent), "") << silent;
+    ASSERT_EQ(seam->Shown().size(), 1u) << silent;
+    EXPECT_EQ(Dialog(0).Text.rfind("Cannot write the Simulation Description file\r\n   " + path("work/gone/vosk"), 0),
+              0u)
+        << Dialog(0).Text;
+  }
+  EXPECT_FALSE(fs::exists(path("work/gone")));
+}
+
 }  // namespace

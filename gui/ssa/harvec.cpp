@@ -46,8 +46,12 @@ bool WriteHarHeaders(const std::string& File, const std::vector<THarOut>& Heads,
       continue;
     }
     if (o.Integer) {
-      if (!kxhar::Create2I(h, o.Name, o.LongName, static_cast<std::int64_t>(o.Ints.size()), 1, Msg)) return false;
-      for (std::size_t i = 0; i < o.Ints.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, o.Ints[i]);
+      const std::int64_t n = static_cast<std::int64_t>(o.Ints.size());
+      const std::int64_t rows = o.Rows > 0 ? o.Rows : n, cols = o.Rows > 0 ? n / o.Rows : 1;
+      if (!kxhar::Create2I(h, o.Name, o.LongName, rows, cols, Msg)) return false;
+      // First index fastest, as the file holds it.
+      for (std::int64_t i = 0; i < rows * cols; ++i)
+        h->SetIntArrElm(i % rows + 1, i / rows + 1, o.Ints[static_cast<std::size_t>(i)]);
       if (!hd->AddHeaderNil(h, Msg)) return false;
       continue;
     }

@@ -9,13 +9,14 @@
 namespace ssa {
 
 // One header to write: reals (one dimension, or Rows x Cols when Rows > 0),
-// a one-column integer "2I" header, or strings.
+// an integer "2I" header (one column, or Rows x Cols when Rows > 0), or
+// strings.
 struct THarOut {
   std::string Name, LongName;
   bool Integer = false;
   std::vector<double> Reals;
   std::vector<std::int32_t> Ints;
-  std::int64_t Rows = 0;  // for reals: a 2-dimensional Rows x (size / Rows) header when above 0
+  std::int64_t Rows = 0;  // a 2-dimensional Rows x (size / Rows) header when above 0
   std::vector<std::string> Strings;  // a "1C" header of strings when StrLen is above 0
   int StrLen = 0;
 };

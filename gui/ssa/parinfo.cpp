@@ -1,6 +1,7 @@
 // The model's parameters that may vary and the statements that read them,
 // from the model information text file or the auxiliary table file; and the
 // sensitivity information file that keeps parameters fixed or tied together.
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -176,15 +177,27 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
     r.Header = rdhd[static_cast<std::size_t>(k - 1)];
     r.ReadIn = TrimmedBoth(rdin[static_cast<std::size_t>(k - 1)]);
   }
-  // The argument sets of each read tell whether it reads the whole coefficient.
-  std::vector<std::int32_t> rdag;
-  std::int64_t nag = 0;
-  if (!harhelp::GetIntegerVectorHAFindSize(Aux, "RDAG", rdag, nag, Msg)) {
+  // The argument sets of each read tell whether it reads the whole
+  // coefficient: one row per read, one column per argument.
+  kxhar::PKXHeader rdag;
+  std::string why;
+  if (!kxhar::ReadHeaderFromHarFile(Aux, "RDAG", rdag, why)) {
+    Msg = why;  // the header is there but cannot be read: the reader says why
+    return false;
+  }
+  if (!rdag) {
     Msg = "Error reading RDARG data for AXT/FVT file: nil header";
     return false;
   }
-  if (!rdag.empty()) rdag.erase(rdag.begin());
-  if (nag != nread * 7) {
+  if (rdag->GetHeadType() != "2I") {
+    Msg = "Error reading RDARG data for AXT/FVT file: expected integer header";
+    return false;
+  }
+  if (rdag->OrigDims[7] != 7) {
+    Msg = "Error reading RDARG data for AXT/FVT file: NumCol<>7";
+    return false;
+  }
+  if (rdag->OrigDims[6] != nread) {
     Msg = "Error reading RDARG data for AXT/FVT file: NumRow <> NumRd";
     return false;
   }
@@ -200,9 +213,8 @@ bool ReadAuxReads(const std::string& Aux, solinfo::TSolInfoRec& SolInfo, TSSARea
       rr.CoeffName = c ? c->CoeffName : std::string();
       if (rr.ReadIn != "n") {
         rr.ReadKind = "a";
-        for (int j = 1; c && j <= c->NCoeffSet; ++j)
-          // Column-major 2I matrix: row r, column j.
-          if (rdag[static_cast<std::size_t>((j - 1) * nread + (r - 1))] != c->CoeffSets[static_cast<std::size_t>(j)])
+        for (int j = 1; c && j <= std::min(c->NCoeffSet, 7); ++j)
+          if (rdag->GetIntArrElm(r, j) != c->CoeffSets[static_cast<std::size_t>(j)])
             rr.ReadKind = "s";
       } else {
         rr.ReadKind = "n";

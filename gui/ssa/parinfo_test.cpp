@@ -179,6 +179,10 @@ TEST_F(SsaParInfo, CountOfReadsAndOlderFiles) {
 namespace {
 
 ssa::THarOut AuxInts(const std::string& n, std::vector<std::int32_t> v) { return {n, n, true, {}, v, 0, {}, 0}; }
+// A reads x 7 matrix, first index fastest.
+ssa::THarOut AuxMatrix(const std::string& n, std::vector<std::int32_t> v, std::int64_t rows) {
+  return {n, n, true, {}, v, rows, {}, 0};
+}
 ssa::THarOut AuxStrs(const std::string& n, std::vector<std::string> v, int len) {
   return {n, n, false, {}, {}, 0, v, len};
 }
@@ -197,7 +201,7 @@ TEST(SsaAuxReads, ReadsFromTheAuxiliaryTable) {
       {AuxInts("RDFN", {2, 1}), AuxStrs("RDHD", {"PAR ", "QQ  "}, 4), AuxInts("NCSR", {1, 1, 1}),
        AuxStrs("IGTP", {"rd", "fm", "rd"}, 2), AuxInts("CSRI", {1, 2, 2}), AuxStrs("FLFM", {"h", "h"}, 1),
        AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1),
-       AuxInts("RDAG", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+       AuxMatrix("RDAG", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
       msg))
       << msg;
   solinfo::TSolInfoRec sol;
@@ -228,6 +232,45 @@ TEST(SsaAuxReads, ReadsFromTheAuxiliaryTable) {
   }
 }
 
+// The argument sets of the reads ("RDAG") must be an integer matrix of one
+// row per read and seven columns; each way it is not has its own message.
+TEST(SsaAuxReads, ArgumentSetsOfTheReadsAreChecked) {
+  kit_test::TempDir tmp;
+  const std::vector<ssa::THarOut> reads = {
+      AuxInts("RDFN", {2, 1}),          AuxStrs("RDHD", {"PAR ", "QQ  "}, 4), AuxInts("NCSR", {1, 1}),
+      AuxStrs("IGTP", {"rd", "rd"}, 2), AuxInts("CSRI", {1, 2}),              AuxStrs("FLFM", {"h", "h"}, 1),
+      AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1)};
+  struct Case {
+    const char* what;
+    std::vector<ssa::THarOut> rdag;
+    std::string msg;
+  } cases[] = {
+      {"missing", {}, "Error reading RDARG data for AXT/FVT file: nil header[GetReadInfo]"},
+      {"strings", {AuxStrs("RDAG", {"1", "1"}, 1)},
+       "Error reading RDARG data for AXT/FVT file: expected integer header[GetReadInfo]"},
+      {"six columns", {AuxMatrix("RDAG", std::vector<std::int32_t>(12, 1), 2)},
+       "Error reading RDARG data for AXT/FVT file: NumCol<>7[GetReadInfo]"},
+      {"a vector", {AuxInts("RDAG", std::vector<std::int32_t>(14, 1))},
+       "Error reading RDARG data for AXT/FVT file: NumCol<>7[GetReadInfo]"},
+      {"three rows", {AuxMatrix("RDAG", std::vector<std::int32_t>(21, 1), 3)},
+       "Error reading RDARG data for AXT/FVT file: NumRow <> NumRd[GetReadInfo]"},
+      {"two rows", {AuxMatrix("RDAG", std::vector<std::int32_t>(14, 1), 2)}, ""},
+  };
+  solinfo::TSolInfoRec sol;
+  sol.NKesCoeff = 2;
+  sol.SCoeffData.assign(3, solinfo::TCoeffRec{});
+  for (const Case& c : cases) {
+    std::vector<ssa::THarOut> heads = reads;
+    heads.insert(heads.end(), c.rdag.begin(), c.rdag.end());
+    const std::string aux = tmp.str(std::string(c.what) + ".axt");
+    std::string msg;
+    ASSERT_TRUE(ssa::WriteHarHeaders(aux, heads, msg)) << msg;
+    ssa::TSSAReadInfo info;
+    EXPECT_EQ(ssa::GetReadInfo("", false, aux, sol, info, msg), c.msg.empty()) << c.what;
+    EXPECT_EQ(msg, c.msg) << c.what;
+  }
+}
+
 // From the auxiliary table a parameter read from the terminal is not
 // offered, and the parameters offered carry no description.
 TEST(SsaAuxReads, TerminalReadsAndDescriptions) {
@@ -239,7 +282,7 @@ TEST(SsaAuxReads, TerminalReadsAndDescriptions) {
       {AuxInts("RDFN", {2, -1}), AuxStrs("RDHD", {"PAR ", "    "}, 4), AuxInts("NCSR", {1, 1}),
        AuxStrs("IGTP", {"rd", "rd"}, 2), AuxInts("CSRI", {1, 2}), AuxStrs("FLFM", {"h", "h"}, 1),
        AuxStrs("FLLN", {"FID", "PARAMS"}, 20), AuxStrs("RDIN", {"y", "y"}, 1),
-       AuxInts("RDAG", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+       AuxMatrix("RDAG", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2)},
       msg))
       << msg;
   solinfo::TSolInfoRec sol;

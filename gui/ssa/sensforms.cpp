@@ -8,6 +8,7 @@
 #include "gui/ssa/ssalocal.h"
 #include "gui/support/commonfunc_strings.h"
 #include "gui/forms/qmutil.h"
+#include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/ssa/setup.h"
@@ -384,7 +385,13 @@ void TSensForm::ViewSensInfoBtnClick() {
                        wnd::Btns(wnd::mbOK, wnd::mbHelp), 9017);
     return;
   }
-  dravol::RunEditor2(f, false);
+  overviewbox::TOverviewBox box;
+  box.OwnerWnd = Handle();
+  box.SetCaption("Showing the Sensitivity Information File");
+  overviewbox::LoadOverviewFile(box, f);
+  box.Label1->SetCaption("Sensitivity Information File is:\r\n" + f);
+  box.OverviewMemoHC = 9017;
+  box.ShowModal();
 }
 
 void TSensForm::ArrangeControls() {

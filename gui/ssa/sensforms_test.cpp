@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/forms/kit_test_support.h"
+#include "gui/forms/kxhelp.h"
+#include "gui/forms/waitform.h"
 #include "gui/main/dravol.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/sensforms.h"
@@ -213,6 +215,36 @@ TEST_F(SsaForms, DetailsFormRefusalsFilesAndCommands) {
   ssa::MoreSSAHelp();
   EXPECT_EQ(seam->Shown().back().Text, "Sorry, cannot locate SSA helpfile\r\n" + tmp.str("ssa-help.pdf"));
   EXPECT_EQ(seam->Shown().back().Type, "warning");
+}
+
+// "View Sens Info File" shows the file in an overview box, or says it is
+// missing.
+TEST_F(SsaForms, SensInfoFileIsShownInAnOverviewBox) {
+  ssa::TSensForm f;
+  ssa::SSAState.SSAInfoFile = tmp.str("model.sin");
+  seam->Answer(wnd::mrOk);
+  f.ViewSensInfoBtnClick();
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(seam->Shown()[0].Type, "information");
+  EXPECT_EQ(seam->Shown()[0].Text, "Sensitivity Information File\r\n" + tmp.str("model.sin") + "\r\ndoes not exist.");
+  EXPECT_EQ(seam->Shown()[0].Buttons, (std::vector<std::string>{"OK", "Help"}));
+
+  kit_test::WriteFile(tmp.str("model.sin"), "! parameters\r\nP1 P2\r\n");
+  std::string memo, label;
+  seam->Answer(wnd::DialogAnswer{0, "Help", "", true, [&](wnd::TForm& g) {
+                                   auto& box = static_cast<overviewbox::TOverviewBox&>(g);
+                                   memo = box.OverviewMemo->Text();
+                                   label = box.Label1->Caption();
+                                   EXPECT_TRUE(box.Label1->Visible());
+                                 }});
+  seam->Click("OK");
+  f.ViewSensInfoBtnClick();
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(seam->Shown()[1].Kind, "overview");
+  EXPECT_EQ(seam->Shown()[1].Caption, "Showing the Sensitivity Information File");
+  EXPECT_EQ(label, "Sensitivity Information File is:\r\n" + tmp.str("model.sin"));
+  EXPECT_NE(memo.find("P1 P2"), std::string::npos) << memo;
+  EXPECT_EQ(opened, (std::vector<std::string>{kxhelp::HelpTarget(9017)}));
 }
 
 }  // namespace

@@ -107,3 +107,42 @@ inline bool WriteRealHar(const std::string& file, const std::vector<THead>& head
 }
 
 }  // namespace ssa_test
+
+#include <cmath>
+
+namespace ssa_test {
+
+// PARX(A, B), 3 x 2, is coefficient 12 of the model information; the SLC
+// file of the original solution holds its values under "0012".
+inline solinfo::TSolInfoRec ParxModel() {
+  solinfo::TSolInfoRec sol;
+  sol.NKesSet = 2;
+  sol.SetData = {setrec::TSetRec{}, MakeSet("A", {"a1", "a2", "a3"}), MakeSet("B", {"b1", "b2"})};
+  sol.NKesCoeff = 12;
+  sol.SCoeffData.assign(13, solinfo::TCoeffRec{});
+  for (int c = 1; c <= 11; ++c) sol.SCoeffData[static_cast<std::size_t>(c)].CoeffName = "C" + std::to_string(c);
+  sol.SCoeffData[12].CoeffName = "PARX";
+  sol.SCoeffData[12].NCoeffSet = 2;
+  sol.SCoeffData[12].CoeffSets[1] = 1;
+  sol.SCoeffData[12].CoeffSets[2] = 2;
+  return sol;
+}
+
+// Three uniform quantities on Liu's design (8 points): a percentage whose
+// point value is 10, a factor of 2 (ln 2) and an amount of 0.5; at point 3
+// every quantity takes its plus value.
+inline void ParxAnalysis(ssa::TSSAState& S) {
+  S.SSAQuadType = "l";
+  S.DimSensAnal = 3;
+  S.NumSSASims = 8;
+  ssa::QNLiuSolves(3, S.LiuLevels, S.LiuNumRows, S.LiuNumCols);
+  ssa::GenerateLiuMatrix(S.LiuMatrix, 3, S.LiuLevels);
+  const double root3 = std::sqrt(3.0);
+  S.VaryAmounts[1] = 10 * root3;
+  S.VaryAmounts[2] = std::log(2.0) * root3;
+  S.VaryAmounts[3] = 0.5 * root3;
+  S.VaryTypeChars[1] = 'P', S.VaryTypeChars[2] = 'F', S.VaryTypeChars[3] = 'C';
+  for (int q = 1; q <= 3; ++q) S.DistTypeChars[static_cast<std::size_t>(q)] = 'u';
+}
+
+}  // namespace ssa_test

@@ -109,29 +109,11 @@ TEST_F(SsaVaryFiles, FilesHeadersAndNames) {
 
 TEST_F(SsaVaryFiles, VariedValuesForTheReport) {
   // PARX(3 x 2) is coefficient 12, so its values are under "0012".
-  solinfo::TSolInfoRec sol;
-  sol.NKesSet = 2;
-  sol.SetData = {setrec::TSetRec{}, ssa_test::MakeSet("A", {"a1", "a2", "a3"}), ssa_test::MakeSet("B", {"b1", "b2"})};
-  sol.NKesCoeff = 12;
-  sol.SCoeffData.assign(13, solinfo::TCoeffRec{});
-  for (int c = 1; c <= 11; ++c) sol.SCoeffData[c].CoeffName = "C" + std::to_string(c);
-  sol.SCoeffData[12].CoeffName = "PARX";
-  sol.SCoeffData[12].NCoeffSet = 2;
-  sol.SCoeffData[12].CoeffSets[1] = 1;
-  sol.SCoeffData[12].CoeffSets[2] = 2;
+  solinfo::TSolInfoRec sol = ssa_test::ParxModel();
   ASSERT_TRUE(ssa_test::WriteRealHar(tmp.str("orig.slc"), {{"0012", {3, 2}, {1, 2, 3, 4, 5, 6}}}, msg)) << msg;
   // Liu with three quantities; uniform s = amount / sqrt(3).
   ssa::TSSAState& S = ssa::SSAState;
-  S.SSAQuadType = "l";
-  S.DimSensAnal = 3;
-  S.NumSSASims = 8;
-  ssa::QNLiuSolves(3, S.LiuLevels, S.LiuNumRows, S.LiuNumCols);
-  ssa::GenerateLiuMatrix(S.LiuMatrix, 3, S.LiuLevels);
-  const double root3 = std::sqrt(3.0);
-  S.VaryAmounts[1] = 10 * root3;        // percent: x = 10 at point 1
-  S.VaryAmounts[2] = std::log(2.0) * root3;  // factor 2: x = ln 2
-  S.VaryAmounts[3] = 0.5 * root3;       // amount: x = 0.5
-  for (int q = 1; q <= 3; ++q) S.DistTypeChars[q] = 'u';
+  ssa_test::ParxAnalysis(S);
   kit_test::WriteFile(tmp.str("sensanal.dat"), SensLine("PARX", "2 1", 1, 'P', "PARX", "DATAFL") + "\n" +
                                                    SensLine("PARX", "3 2", 2, 'F', "PARX", "DATAFL") + "\n" +
                                                    SensLine("PARX", "1 2", 3, 'C', "PARX", "DATAFL") + "\n");

@@ -22,8 +22,10 @@ const model_program::model_description& description() {
       .auxiliary_stem = kProgramName,
       .creation_time = kCreationTime,
       .install_folder = "KXDIR",
-      .layout_coefficients = 10,
-      .layout_variables = 9,
+      // The storage was built for the layout's numbers of coefficients and
+      // variables.
+      .layout_coefficients = storage_layout().coefficients,
+      .layout_variables = storage_layout().variables,
       .layout_sets = 3,
       .storage_layout = &storage_layout(),
       .formula_blocks = kFormulaBlocks,

@@ -13,11 +13,8 @@
 #include "model/program/frame/model_data.h"
 #include "model/program/frame/routine.h"
 #include "solver/model/coefficient_totals.h"
-#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/sets/element_store.h"
-#include "solver/sim/psimmod1.h"
 
 namespace minicge {
 
@@ -92,12 +89,8 @@ void s00005(frame::formula_context& ctx) {
   frame::run_formula(s00005_id, ctx, [&](frame::eval&) {
     constexpr std::int32_t ssno = 1;
     const std::int64_t n = frame::size(SECT);
-    if ((fvinc1::prelim || psimmod1::postsimpass2) && fvinc1::runtss) {
-      nbngcom1::ssmpst(ssno) = fvinc6::nssmp + 1;
-      ngincpi8(fvinc6::nssmp + n, fvinc6::dssmp, "DSSMP", ctx.errmes);
-    }
+    const std::int64_t at = frame::subset_place(s00005_id, ssno, n, ctx.errmes);
     const auto s = frame::coefficient<2>(S, {FAC, SECT});
-    const std::int64_t at = nbngcom1::ssmpst(ssno);
     for (std::int64_t j = 1; j <= n; ++j) fvinc6::ssmp(at + j - 1) = s(1, j) > 0.5f ? 1 : 0;
   });
 }

@@ -209,6 +209,41 @@ solution multistep(const data& d, const shocks& total, const std::string& method
   return unflat(cur);
 }
 
+shocks subinterval_part(const shocks& total, std::int32_t nsint) {
+  shocks s;
+  for (int k = 0; k < 2; ++k) s.x[k] = split(total.x[k], nsint);
+  for (int j = 0; j < 3; ++j) s.a[j] = split(total.a[j], nsint);
+  s.p_agr = split(total.p_agr, nsint);
+  return s;
+}
+
+solution carried(const solution& a, const solution& b) {
+  std::vector<double> va = flat(a);
+  const std::vector<double> vb = flat(b);
+  for (std::size_t i = 0; i + 1 < va.size(); ++i) va[i] = compound(va[i], vb[i]);
+  va.back() += vb.back();
+  return unflat(va);
+}
+
+solution extrapolated(const data& d, const shocks& total, const std::string& method,
+                      const std::vector<std::int32_t>& steps, int power, std::int32_t nsint) {
+  const shocks part = subinterval_part(total, nsint);
+  // Lagrange weights of the polynomial through (x_i, .) at x = 0.
+  std::vector<double> x;
+  for (const std::int32_t n : steps) x.push_back(std::pow(1.0 / n, power));
+  std::vector<double> sub(flat(solution{}).size(), 0.0);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    double w = 1.0;
+    for (std::size_t j = 0; j < steps.size(); ++j)
+      if (j != i) w *= x[j] / (x[j] - x[i]);
+    const std::vector<double> v = flat(multistep(d, part, method, steps[i]));
+    for (std::size_t k = 0; k < sub.size(); ++k) sub[k] += w * v[k];
+  }
+  solution result;
+  for (std::int32_t s = 0; s < nsint; ++s) result = carried(result, unflat(sub));
+  return result;
+}
+
 solution exact(const data& d, const shocks& s) {
   // Growth factors of the levels model: W(k) = Y / X(k), P(j) = prod_k
   // W(k)^S(k,j) / A(j), Q(j) = C(j) = Y / P(j), F(k,j) = X(k); the numeraire

@@ -70,4 +70,18 @@ solution multistep(const data& d, const shocks& total, const std::string& method
 // The solution of the levels model.
 solution exact(const data& d, const shocks& total);
 
+// The part of the shocks that each of `nsint` equal subintervals carries:
+// a percentage change p splits into 100 ((1 + p/100)^(1/nsint) - 1).
+shocks subinterval_part(const shocks& total, std::int32_t nsint);
+// Result `b` carried on from result `a` of the subintervals before it:
+// percentage changes compound, the change d_slack adds.
+solution carried(const solution& a, const solution& b);
+// The multi-step solutions of `steps` ("euler", "midpt", "gragg") of each
+// of `nsint` equal subintervals, extrapolated to zero step length as the
+// polynomial in x = 1/n^power through them, and carried on over the
+// subintervals. The shares of the example never move, so every
+// subinterval starts from the same linear map.
+solution extrapolated(const data& d, const shocks& total, const std::string& method,
+                      const std::vector<std::int32_t>& steps, int power, std::int32_t nsint = 1);
+
 }  // namespace minicge_reference

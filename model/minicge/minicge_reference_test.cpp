@@ -79,6 +79,32 @@ TEST(MinicgeReference, MethodsCombineTheirPasses) {
   EXPECT_THROW(multistep(d, s, "newton", 2), std::invalid_argument);
 }
 
+// Extrapolation to zero step length: the two-step methods' solutions in
+// 1/n^2 land near the levels model, in 1/n they miss it by far more;
+// subintervals carry each other's results on (Euler's n steps in each of k
+// subintervals are its n k steps).
+TEST(MinicgeReference, ExtrapolationOverSubintervals) {
+  const data d;
+  shocks s;
+  s.x[1] = 300.0;
+  s.a[1] = 150.0;
+  const solution x = exact(d, s);
+  for (const char* method : {"midpt", "gragg"}) {
+    SCOPED_TRACE(method);
+    const std::vector<std::int32_t> steps{2, 4, 6};
+    const double right = std::fabs(extrapolated(d, s, method, steps, 2).q[1] - x.q[1]);
+    const double wrong = std::fabs(extrapolated(d, s, method, steps, 1).q[1] - x.q[1]);
+    EXPECT_LT(right * 10.0, wrong);
+    EXPECT_LT(std::fabs(extrapolated(d, s, method, steps, 2, 4).q[1] - x.q[1]), right);
+  }
+  const solution e = euler(d, s, 12), split = extrapolated(d, s, "euler", {4}, 1, 3);
+  EXPECT_NEAR(split.q[1], e.q[1], 1e-9);
+  EXPECT_NEAR(split.w[1], e.w[1], 1e-9);
+  EXPECT_NEAR(split.d_slack, e.d_slack, 1e-9);
+  // One solution is its own extrapolation.
+  EXPECT_NEAR(extrapolated(d, s, "gragg", {4}, 2).p[1], multistep(d, s, "gragg", 4).p[1], 1e-12);
+}
+
 // Every VFAC grows by y at every step: the shares never move, so Euler's n
 // steps approach the levels model and the updated data are the base data
 // times the growth of Y.

@@ -103,6 +103,21 @@ TEST_F(MinicgeRoutines, LabourIntensiveSectorsByTheirCostShares) {
             (std::vector<std::int64_t>{1, 0, 1}));
 }
 
+// The set formula writes its flags at the place of its subset: a case that
+// gives no such place is refused naming the subset, in the passes that
+// reserve the place too.
+TEST_F(MinicgeRoutines, TheSetFormulaNeedsItsSubsetsPlace) {
+  for (const char* flags : {"", "flag prelim 1\n"}) {
+    SCOPED_TRACE(flags);
+    try {
+      result("routine s00005", std::string(flags) + "set 1 3\nset 2 2\nset 3 3\n" + kShares);
+      ADD_FAILURE() << "accepted";
+    } catch (const runner::case_error& e) {
+      EXPECT_STREQ(e.what(), "line 2: s00005 needs subset 1, which the case does not give");
+    }
+  }
+}
+
 // The submatrices of the condensed system. Columns: p 1-3, q 4-6, w 7-8,
 // x 9-10, y 11, a 12-14, d_slack 15; rows: E_p 1-3, E_q 4-6, E_y 7, E_x 8-9.
 TEST_F(MinicgeRoutines, SubmatricesOfTheCondensedSystem) {

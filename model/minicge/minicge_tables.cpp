@@ -115,9 +115,10 @@ M tables() {
   m.subsets = {{.ssltsn = LABINT, .ssbgsn = SECT, .sstp = 'f'}};
 
   m.files = {
-      {.flsm = 'y', .fltyp = "old", .flstat = 'u', .flfm = 'h', .fllnam = "BASEDATA", .fludst = 'y'},
-      {.flsm = 'y', .fltyp = "new", .flstat = 'u', .flfm = 'h', .fllnam = "SHARES"},
-      {.flsm = 'y', .fltyp = "new", .flstat = 'u', .flfm = 'h', .fllnam = "SUMMARY"},
+      {.flsm = 'y', .fltyp = "old", .flstat = 'u', .flfm = 'h', .fllnam = "BASEDATA", .fludst = 'y',
+       .fllb = "Base data: factor payments"},
+      {.flsm = 'y', .fltyp = "new", .flstat = 'u', .flfm = 'h', .fllnam = "SHARES", .fllb = "Cost shares of the base data"},
+      {.flsm = 'y', .fltyp = "new", .flstat = 'u', .flfm = 'h', .fllnam = "SUMMARY", .fllb = "Totals of the updated data"},
   };
   m.reads = {{.rdfln = BASEDATA, .rdarg = {FAC, SECT}, .rdinit = 'y', .rdhd = "VFAC", .rdtp = 'h',
               .rdlnm = "Factor payments"}};

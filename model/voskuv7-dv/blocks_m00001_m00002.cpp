@@ -6,14 +6,9 @@
 
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/routines.h"
-#include "solver/base/process_exit.h"
-#include "solver/base/termination.h"
 #include "solver/model/coefficient_totals.h"
-#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/sets/element_store.h"
-#include "solver/sim/psimmod1.h"
 
 namespace voskuv7_dv {
 
@@ -23,22 +18,13 @@ using frame::coefficient;
 using frame::size;
 
 // A set formula leaves 0 or 1 per element of its big set at the place of
-// its subset in the subset-map store; in the passes that work out sets it
-// first reserves that place (the set statement after it advances the count).
-// The place must lie inside the store: a place never reserved is a defect
-// of the run, stopped before anything is written outside the store.
+// its subset in the subset-map store (frame::subset_place reserves it in
+// the passes that work out sets, and stops the run on a place never
+// reserved before anything is written outside the store).
 template <class Holds>
 void set_flags(const frame::identity& id, std::int32_t ssno, std::int32_t bigset, rt::text_ref errmes, Holds&& holds) {
   const std::int64_t n = size(bigset);
-  if ((fvinc1::prelim || psimmod1::postsimpass2) && fvinc1::runtss) {
-    t::ssmpst(ssno) = fvinc6::nssmp + 1;
-    ngincpi8(fvinc6::nssmp + n, fvinc6::dssmp, "DSSMP", errmes);
-  }
-  const std::int64_t first = t::ssmpst(ssno);
-  if (n > 0 && (first < 1 || first + n - 1 > fvinc6::ssmp.size())) {
-    termination::error_stop(id.callinfo.view(), "E-Subset place outside the subset-map store", termination::prog_err_id);
-    rt::end_process(rt::kExitInternal);
-  }
+  const std::int64_t first = frame::subset_place(id, ssno, n, errmes);
   for (std::int64_t k = 1; k <= n; ++k) fvinc6::ssmp(first + k - 1) = holds(k) ? 1 : 0;
 }
 }  // namespace
@@ -224,5 +210,23 @@ std::span<const frame::formula_step> m00001_steps() { return m00001_table; }
 std::span<const frame::formula_step> m00002_steps() { return m00002_table; }
 void m00001(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00001_table); }
 void m00002(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00002_table); }
+
+registry_part blocks_m00001_m00002() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00001", .id = &s00001_id, .run = &s00001, .csno = 0},
+      {.name = "s00002", .id = &s00002_id, .run = &s00002},
+      {.name = "s00003", .id = &s00003_id, .run = &s00003},
+      {.name = "s00004", .id = &s00004_id, .run = &s00004, .csno = 31},
+      {.name = "s00005", .id = &s00005_id, .run = &s00005, .csno = 31},
+      {.name = "s00006", .id = &s00006_id, .run = &s00006, .csno = 32},
+      {.name = "s00007", .id = &s00007_id, .run = &s00007, .csno = 33},
+      {.name = "s00008", .id = &s00008_id, .run = &s00008, .csno = 34},
+  };
+  static constexpr frame::block_info blocks[] = {
+      {.name = "m00001", .formula_steps = m00001_table, .run = &m00001},
+      {.name = "m00002", .formula_steps = m00002_table, .run = &m00002},
+  };
+  return {rows, blocks};
+}
 
 }  // namespace voskuv7_dv

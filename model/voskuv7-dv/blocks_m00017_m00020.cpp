@@ -142,6 +142,16 @@ std::span<const frame::formula_step> m00017_steps() { return m00017_table; }
 std::span<const frame::formula_step> m00018_steps() { return m00018_table; }
 std::span<const frame::formula_step> m00019_steps() { return m00019_table; }
 std::span<const frame::formula_step> m00020_steps() { return m00020_table; }
+
+registry_part blocks_m00017_m00020() {
+  static constexpr frame::block_info blocks[] = {
+      {.name = "m00017", .formula_steps = m00017_table, .run = &m00017},
+      {.name = "m00018", .formula_steps = m00018_table, .run = &m00018},
+      {.name = "m00019", .formula_steps = m00019_table, .run = &m00019},
+      {.name = "m00020", .formula_steps = m00020_table, .run = &m00020},
+  };
+  return {{}, blocks};
+}
 void m00017(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00017_table); }
 void m00018(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00018_table); }
 void m00019(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00019_table); }

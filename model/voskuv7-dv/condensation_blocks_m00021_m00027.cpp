@@ -238,4 +238,17 @@ constexpr frame::formula_step m00027_table[] = {
 std::span<const frame::formula_step> m00027_steps() { return m00027_table; }
 void m00027(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00027_table); }
 
+registry_part condensation_blocks_m00021_m00027() {
+  static constexpr frame::block_info blocks[] = {
+      {.name = "m00021", .formula_steps = m00021_table, .run = &m00021},
+      {.name = "m00022", .formula_steps = m00022_table, .run = &m00022},
+      {.name = "m00023", .formula_steps = m00023_table, .run = &m00023},
+      {.name = "m00024", .formula_steps = m00024_table, .run = &m00024},
+      {.name = "m00025", .formula_steps = m00025_table, .run = &m00025},
+      {.name = "m00026", .formula_steps = m00026_table, .run = &m00026},
+      {.name = "m00027", .formula_steps = m00027_table, .run = &m00027},
+  };
+  return {{}, blocks};
+}
+
 }  // namespace voskuv7_dv

@@ -279,4 +279,35 @@ void s00376(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00021() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00352", .id = &s00352_id, .run = &s00352, .csno = 315},
+      {.name = "s00353", .id = &s00353_id, .run = &s00353, .csno = 316},
+      {.name = "s00354", .id = &s00354_id, .run = &s00354, .csno = 317},
+      {.name = "s00355", .id = &s00355_id, .run = &s00355, .csno = 318},
+      {.name = "s00356", .id = &s00356_id, .run = &s00356, .csno = 319},
+      {.name = "s00357", .id = &s00357_id, .run = &s00357, .csno = 320},
+      {.name = "s00358", .id = &s00358_id, .run = &s00358, .csno = 321},
+      {.name = "s00359", .id = &s00359_id, .run = &s00359, .csno = 322},
+      {.name = "s00360", .id = &s00360_id, .run = &s00360, .csno = 323},
+      {.name = "s00361", .id = &s00361_id, .run = &s00361, .csno = 324},
+      {.name = "s00362", .id = &s00362_id, .run = &s00362, .csno = 325},
+      {.name = "s00363", .id = &s00363_id, .run = &s00363, .csno = 326},
+      {.name = "s00364", .id = &s00364_id, .run = &s00364, .csno = 327},
+      {.name = "s00365", .id = &s00365_id, .run = &s00365, .csno = 328},
+      {.name = "s00366", .id = &s00366_id, .run = &s00366, .csno = 329},
+      {.name = "s00367", .id = &s00367_id, .run = &s00367, .csno = 330},
+      {.name = "s00368", .id = &s00368_id, .run = &s00368, .csno = 331},
+      {.name = "s00369", .id = &s00369_id, .run = &s00369, .csno = 332},
+      {.name = "s00370", .id = &s00370_id, .run = &s00370, .csno = 333},
+      {.name = "s00371", .id = &s00371_id, .run = &s00371, .csno = 334},
+      {.name = "s00372", .id = &s00372_id, .run = &s00372, .csno = 335},
+      {.name = "s00373", .id = &s00373_id, .run = &s00373, .csno = 336},
+      {.name = "s00374", .id = &s00374_id, .run = &s00374, .csno = 337},
+      {.name = "s00375", .id = &s00375_id, .run = &s00375, .csno = 338},
+      {.name = "s00376", .id = &s00376_id, .run = &s00376, .csno = 339},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

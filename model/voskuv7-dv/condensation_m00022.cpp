@@ -315,4 +315,35 @@ void s00401(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00022() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00377", .id = &s00377_id, .run = &s00377, .csno = 340},
+      {.name = "s00378", .id = &s00378_id, .run = &s00378, .csno = 341},
+      {.name = "s00379", .id = &s00379_id, .run = &s00379, .csno = 342},
+      {.name = "s00380", .id = &s00380_id, .run = &s00380, .csno = 343},
+      {.name = "s00381", .id = &s00381_id, .run = &s00381, .csno = 344},
+      {.name = "s00382", .id = &s00382_id, .run = &s00382, .csno = 345},
+      {.name = "s00383", .id = &s00383_id, .run = &s00383, .csno = 346},
+      {.name = "s00384", .id = &s00384_id, .run = &s00384, .csno = 347},
+      {.name = "s00385", .id = &s00385_id, .run = &s00385, .csno = 348},
+      {.name = "s00386", .id = &s00386_id, .run = &s00386, .csno = 349},
+      {.name = "s00387", .id = &s00387_id, .run = &s00387, .csno = 350},
+      {.name = "s00388", .id = &s00388_id, .run = &s00388, .csno = 351},
+      {.name = "s00389", .id = &s00389_id, .run = &s00389, .csno = 352},
+      {.name = "s00390", .id = &s00390_id, .run = &s00390, .csno = 353},
+      {.name = "s00391", .id = &s00391_id, .run = &s00391, .csno = 354},
+      {.name = "s00392", .id = &s00392_id, .run = &s00392, .csno = 355},
+      {.name = "s00393", .id = &s00393_id, .run = &s00393, .csno = 356},
+      {.name = "s00394", .id = &s00394_id, .run = &s00394, .csno = 357},
+      {.name = "s00395", .id = &s00395_id, .run = &s00395, .csno = 358},
+      {.name = "s00396", .id = &s00396_id, .run = &s00396, .csno = 359},
+      {.name = "s00397", .id = &s00397_id, .run = &s00397, .csno = 360},
+      {.name = "s00398", .id = &s00398_id, .run = &s00398, .csno = 361},
+      {.name = "s00399", .id = &s00399_id, .run = &s00399, .csno = 362},
+      {.name = "s00400", .id = &s00400_id, .run = &s00400, .csno = 363},
+      {.name = "s00401", .id = &s00401_id, .run = &s00401, .csno = 364},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -360,4 +360,35 @@ void s00426(frame::formula_context& ctx) {
   run_formula(s00426_id, ctx, [&](frame::eval&) { where_c10_positive(389, scaled_c44{}); });
 }
 
+registry_part condensation_m00023() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00402", .id = &s00402_id, .run = &s00402, .csno = 365},
+      {.name = "s00403", .id = &s00403_id, .run = &s00403, .csno = 366},
+      {.name = "s00404", .id = &s00404_id, .run = &s00404, .csno = 367},
+      {.name = "s00405", .id = &s00405_id, .run = &s00405, .csno = 368},
+      {.name = "s00406", .id = &s00406_id, .run = &s00406, .csno = 369},
+      {.name = "s00407", .id = &s00407_id, .run = &s00407, .csno = 370},
+      {.name = "s00408", .id = &s00408_id, .run = &s00408, .csno = 371},
+      {.name = "s00409", .id = &s00409_id, .run = &s00409, .csno = 372},
+      {.name = "s00410", .id = &s00410_id, .run = &s00410, .csno = 373},
+      {.name = "s00411", .id = &s00411_id, .run = &s00411, .csno = 374},
+      {.name = "s00412", .id = &s00412_id, .run = &s00412, .csno = 375},
+      {.name = "s00413", .id = &s00413_id, .run = &s00413, .csno = 376},
+      {.name = "s00414", .id = &s00414_id, .run = &s00414, .csno = 377},
+      {.name = "s00415", .id = &s00415_id, .run = &s00415, .csno = 378},
+      {.name = "s00416", .id = &s00416_id, .run = &s00416, .csno = 379},
+      {.name = "s00417", .id = &s00417_id, .run = &s00417, .csno = 380},
+      {.name = "s00418", .id = &s00418_id, .run = &s00418, .csno = 381},
+      {.name = "s00419", .id = &s00419_id, .run = &s00419, .csno = 382},
+      {.name = "s00420", .id = &s00420_id, .run = &s00420, .csno = 383},
+      {.name = "s00421", .id = &s00421_id, .run = &s00421, .csno = 384},
+      {.name = "s00422", .id = &s00422_id, .run = &s00422, .csno = 385},
+      {.name = "s00423", .id = &s00423_id, .run = &s00423, .csno = 386},
+      {.name = "s00424", .id = &s00424_id, .run = &s00424, .csno = 387},
+      {.name = "s00425", .id = &s00425_id, .run = &s00425, .csno = 388},
+      {.name = "s00426", .id = &s00426_id, .run = &s00426, .csno = 389},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -335,4 +335,35 @@ void s00451(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00024() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00427", .id = &s00427_id, .run = &s00427, .csno = 390},
+      {.name = "s00428", .id = &s00428_id, .run = &s00428, .csno = 391},
+      {.name = "s00429", .id = &s00429_id, .run = &s00429, .csno = 392},
+      {.name = "s00430", .id = &s00430_id, .run = &s00430, .csno = 393},
+      {.name = "s00431", .id = &s00431_id, .run = &s00431, .csno = 394},
+      {.name = "s00432", .id = &s00432_id, .run = &s00432, .csno = 395},
+      {.name = "s00433", .id = &s00433_id, .run = &s00433, .csno = 396},
+      {.name = "s00434", .id = &s00434_id, .run = &s00434, .csno = 397},
+      {.name = "s00435", .id = &s00435_id, .run = &s00435, .csno = 398},
+      {.name = "s00436", .id = &s00436_id, .run = &s00436, .csno = 399},
+      {.name = "s00437", .id = &s00437_id, .run = &s00437, .csno = 400},
+      {.name = "s00438", .id = &s00438_id, .run = &s00438, .csno = 401},
+      {.name = "s00439", .id = &s00439_id, .run = &s00439, .csno = 402},
+      {.name = "s00440", .id = &s00440_id, .run = &s00440, .csno = 403},
+      {.name = "s00441", .id = &s00441_id, .run = &s00441, .csno = 404},
+      {.name = "s00442", .id = &s00442_id, .run = &s00442, .csno = 405},
+      {.name = "s00443", .id = &s00443_id, .run = &s00443, .csno = 406},
+      {.name = "s00444", .id = &s00444_id, .run = &s00444, .csno = 407},
+      {.name = "s00445", .id = &s00445_id, .run = &s00445, .csno = 408},
+      {.name = "s00446", .id = &s00446_id, .run = &s00446, .csno = 409},
+      {.name = "s00447", .id = &s00447_id, .run = &s00447, .csno = 410},
+      {.name = "s00448", .id = &s00448_id, .run = &s00448, .csno = 411},
+      {.name = "s00449", .id = &s00449_id, .run = &s00449, .csno = 412},
+      {.name = "s00450", .id = &s00450_id, .run = &s00450, .csno = 413},
+      {.name = "s00451", .id = &s00451_id, .run = &s00451, .csno = 414},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -390,4 +390,35 @@ void s00476(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00025() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00452", .id = &s00452_id, .run = &s00452, .csno = 415},
+      {.name = "s00453", .id = &s00453_id, .run = &s00453, .csno = 416},
+      {.name = "s00454", .id = &s00454_id, .run = &s00454, .csno = 417},
+      {.name = "s00455", .id = &s00455_id, .run = &s00455, .csno = 418},
+      {.name = "s00456", .id = &s00456_id, .run = &s00456, .csno = 419},
+      {.name = "s00457", .id = &s00457_id, .run = &s00457, .csno = 420},
+      {.name = "s00458", .id = &s00458_id, .run = &s00458, .csno = 421},
+      {.name = "s00459", .id = &s00459_id, .run = &s00459, .csno = 422},
+      {.name = "s00460", .id = &s00460_id, .run = &s00460, .csno = 423},
+      {.name = "s00461", .id = &s00461_id, .run = &s00461, .csno = 424},
+      {.name = "s00462", .id = &s00462_id, .run = &s00462, .csno = 425},
+      {.name = "s00463", .id = &s00463_id, .run = &s00463, .csno = 426},
+      {.name = "s00464", .id = &s00464_id, .run = &s00464, .csno = 427},
+      {.name = "s00465", .id = &s00465_id, .run = &s00465, .csno = 428},
+      {.name = "s00466", .id = &s00466_id, .run = &s00466, .csno = 429},
+      {.name = "s00467", .id = &s00467_id, .run = &s00467, .csno = 430},
+      {.name = "s00468", .id = &s00468_id, .run = &s00468, .csno = 431},
+      {.name = "s00469", .id = &s00469_id, .run = &s00469, .csno = 432},
+      {.name = "s00470", .id = &s00470_id, .run = &s00470, .csno = 433},
+      {.name = "s00471", .id = &s00471_id, .run = &s00471, .csno = 434, .divisions = 1},
+      {.name = "s00472", .id = &s00472_id, .run = &s00472, .csno = 435},
+      {.name = "s00473", .id = &s00473_id, .run = &s00473, .csno = 436},
+      {.name = "s00474", .id = &s00474_id, .run = &s00474, .csno = 437},
+      {.name = "s00475", .id = &s00475_id, .run = &s00475, .csno = 438},
+      {.name = "s00476", .id = &s00476_id, .run = &s00476, .csno = 439},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -186,4 +186,23 @@ void s00489(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00026_1() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00477", .id = &s00477_id, .run = &s00477, .csno = 440},
+      {.name = "s00478", .id = &s00478_id, .run = &s00478, .csno = 441},
+      {.name = "s00479", .id = &s00479_id, .run = &s00479, .csno = 442},
+      {.name = "s00480", .id = &s00480_id, .run = &s00480, .csno = 443},
+      {.name = "s00481", .id = &s00481_id, .run = &s00481, .csno = 444},
+      {.name = "s00482", .id = &s00482_id, .run = &s00482, .csno = 445},
+      {.name = "s00483", .id = &s00483_id, .run = &s00483, .csno = 446},
+      {.name = "s00484", .id = &s00484_id, .run = &s00484, .csno = 447},
+      {.name = "s00485", .id = &s00485_id, .run = &s00485, .csno = 448},
+      {.name = "s00486", .id = &s00486_id, .run = &s00486, .csno = 449},
+      {.name = "s00487", .id = &s00487_id, .run = &s00487, .csno = 450},
+      {.name = "s00488", .id = &s00488_id, .run = &s00488, .csno = 451},
+      {.name = "s00489", .id = &s00489_id, .run = &s00489, .csno = 452},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -128,4 +128,22 @@ void s00501(frame::formula_context& ctx) {
   run_formula(s00501_id, ctx, [&](frame::eval&) { minus_of_negated(28, 464); });
 }
 
+registry_part condensation_m00026_2() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00490", .id = &s00490_id, .run = &s00490, .csno = 453},
+      {.name = "s00491", .id = &s00491_id, .run = &s00491, .csno = 454},
+      {.name = "s00492", .id = &s00492_id, .run = &s00492, .csno = 455},
+      {.name = "s00493", .id = &s00493_id, .run = &s00493, .csno = 456},
+      {.name = "s00494", .id = &s00494_id, .run = &s00494, .csno = 457},
+      {.name = "s00495", .id = &s00495_id, .run = &s00495, .csno = 458},
+      {.name = "s00496", .id = &s00496_id, .run = &s00496, .csno = 459},
+      {.name = "s00497", .id = &s00497_id, .run = &s00497, .csno = 460},
+      {.name = "s00498", .id = &s00498_id, .run = &s00498, .csno = 461},
+      {.name = "s00499", .id = &s00499_id, .run = &s00499, .csno = 462},
+      {.name = "s00500", .id = &s00500_id, .run = &s00500, .csno = 463},
+      {.name = "s00501", .id = &s00501_id, .run = &s00501, .csno = 464},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -165,4 +165,23 @@ void s00514(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00027_1() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00502", .id = &s00502_id, .run = &s00502, .csno = 465},
+      {.name = "s00503", .id = &s00503_id, .run = &s00503, .csno = 466},
+      {.name = "s00504", .id = &s00504_id, .run = &s00504, .csno = 467},
+      {.name = "s00505", .id = &s00505_id, .run = &s00505, .csno = 468},
+      {.name = "s00506", .id = &s00506_id, .run = &s00506, .csno = 469},
+      {.name = "s00507", .id = &s00507_id, .run = &s00507, .csno = 470},
+      {.name = "s00508", .id = &s00508_id, .run = &s00508, .csno = 471},
+      {.name = "s00509", .id = &s00509_id, .run = &s00509, .csno = 472},
+      {.name = "s00510", .id = &s00510_id, .run = &s00510, .csno = 473},
+      {.name = "s00511", .id = &s00511_id, .run = &s00511, .csno = 474},
+      {.name = "s00512", .id = &s00512_id, .run = &s00512, .csno = 475},
+      {.name = "s00513", .id = &s00513_id, .run = &s00513, .csno = 476},
+      {.name = "s00514", .id = &s00514_id, .run = &s00514, .csno = 477},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -175,4 +175,22 @@ void s00526(frame::formula_context& ctx) {
   });
 }
 
+registry_part condensation_m00027_2() {
+  static constexpr frame::routine_info rows[] = {
+      {.name = "s00515", .id = &s00515_id, .run = &s00515, .csno = 478},
+      {.name = "s00516", .id = &s00516_id, .run = &s00516, .csno = 479},
+      {.name = "s00517", .id = &s00517_id, .run = &s00517, .csno = 480},
+      {.name = "s00518", .id = &s00518_id, .run = &s00518, .csno = 481},
+      {.name = "s00519", .id = &s00519_id, .run = &s00519, .csno = 482},
+      {.name = "s00520", .id = &s00520_id, .run = &s00520, .csno = 483},
+      {.name = "s00521", .id = &s00521_id, .run = &s00521, .csno = 484},
+      {.name = "s00522", .id = &s00522_id, .run = &s00522, .csno = 485},
+      {.name = "s00523", .id = &s00523_id, .run = &s00523, .csno = 486},
+      {.name = "s00524", .id = &s00524_id, .run = &s00524, .csno = 487},
+      {.name = "s00525", .id = &s00525_id, .run = &s00525, .csno = 488},
+      {.name = "s00526", .id = &s00526_id, .run = &s00526, .csno = 489},
+  };
+  return {rows, {}};
+}
+
 }  // namespace voskuv7_dv

@@ -381,7 +381,11 @@ constexpr frame::routine_info m00028_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00028_steps() { return m00028_step_list; }
-std::span<const frame::routine_info> m00028_routines() { return m00028_routine_list; }
 void m00028(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00028_step_list); }
+
+registry_part condensation_m00028() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00028", .formula_steps = m00028_step_list, .run = &m00028}};
+  return {m00028_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -341,7 +341,11 @@ constexpr frame::routine_info m00029_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00029_steps() { return m00029_step_list; }
-std::span<const frame::routine_info> m00029_routines() { return m00029_routine_list; }
 void m00029(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00029_step_list); }
+
+registry_part condensation_m00029() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00029", .formula_steps = m00029_step_list, .run = &m00029}};
+  return {m00029_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -386,7 +386,11 @@ constexpr frame::routine_info m00030_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00030_steps() { return m00030_step_list; }
-std::span<const frame::routine_info> m00030_routines() { return m00030_routine_list; }
 void m00030(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00030_step_list); }
+
+registry_part condensation_m00030() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00030", .formula_steps = m00030_step_list, .run = &m00030}};
+  return {m00030_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

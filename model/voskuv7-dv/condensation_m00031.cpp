@@ -396,7 +396,11 @@ constexpr frame::routine_info m00031_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00031_steps() { return m00031_step_list; }
-std::span<const frame::routine_info> m00031_routines() { return m00031_routine_list; }
 void m00031(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00031_step_list); }
+
+registry_part condensation_m00031() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00031", .formula_steps = m00031_step_list, .run = &m00031}};
+  return {m00031_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -448,7 +448,11 @@ constexpr frame::routine_info m00032_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00032_steps() { return m00032_step_list; }
-std::span<const frame::routine_info> m00032_routines() { return m00032_routine_list; }
 void m00032(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00032_step_list); }
+
+registry_part condensation_m00032() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00032", .formula_steps = m00032_step_list, .run = &m00032}};
+  return {m00032_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

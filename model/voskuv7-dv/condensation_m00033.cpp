@@ -385,7 +385,11 @@ constexpr frame::routine_info m00033_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00033_steps() { return m00033_step_list; }
-std::span<const frame::routine_info> m00033_routines() { return m00033_routine_list; }
 void m00033(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00033_step_list); }
+
+registry_part condensation_m00033() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00033", .formula_steps = m00033_step_list, .run = &m00033}};
+  return {m00033_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

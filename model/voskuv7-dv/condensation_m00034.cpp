@@ -397,7 +397,11 @@ constexpr frame::routine_info m00034_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00034_steps() { return m00034_step_list; }
-std::span<const frame::routine_info> m00034_routines() { return m00034_routine_list; }
 void m00034(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00034_step_list); }
+
+registry_part condensation_m00034() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00034", .formula_steps = m00034_step_list, .run = &m00034}};
+  return {m00034_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -396,6 +396,6 @@ constexpr frame::routine_info s00702_s00726_routine_list[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> s00702_s00726_routines() { return s00702_s00726_routine_list; }
+registry_part condensation_s00702_s00726() { return {s00702_s00726_routine_list, {}}; }
 
 }  // namespace voskuv7_dv

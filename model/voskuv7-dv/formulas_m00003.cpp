@@ -284,7 +284,11 @@ constexpr frame::routine_info m00003_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00003_steps() { return m00003_step_list; }
-std::span<const frame::routine_info> m00003_routines() { return m00003_routine_list; }
 void m00003(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00003_step_list); }
+
+registry_part formulas_m00003() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00003", .formula_steps = m00003_step_list, .run = &m00003}};
+  return {m00003_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -319,7 +319,11 @@ constexpr frame::routine_info m00004_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00004_steps() { return m00004_step_list; }
-std::span<const frame::routine_info> m00004_routines() { return m00004_routine_list; }
 void m00004(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00004_step_list); }
+
+registry_part formulas_m00004() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00004", .formula_steps = m00004_step_list, .run = &m00004}};
+  return {m00004_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -351,7 +351,11 @@ constexpr frame::routine_info m00005_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00005_steps() { return m00005_step_list; }
-std::span<const frame::routine_info> m00005_routines() { return m00005_routine_list; }
 void m00005(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00005_step_list); }
+
+registry_part formulas_m00005() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00005", .formula_steps = m00005_step_list, .run = &m00005}};
+  return {m00005_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -332,8 +332,11 @@ constexpr frame::formula_step m00006_step_list[] = {
     formula(617, "s00103", &s00103, "VTMUSESHR"),
 };
 
-// s00080 to s00083 have their rows in the registry itself.
 constexpr frame::routine_info m00006_routine_list[] = {
+    {.name = "s00080", .id = &s00080_id, .run = &s00080, .csno = 105},
+    {.name = "s00081", .id = &s00081_id, .run = &s00081, .csno = 106, .divisions = 1},
+    {.name = "s00082", .id = &s00082_id, .run = &s00082, .csno = 107, .divisions = 1},
+    {.name = "s00083", .id = &s00083_id, .run = &s00083},
     {.name = "s00084", .id = &s00084_id, .run = &s00084, .csno = 109, .divisions = 1},
     {.name = "s00085", .id = &s00085_id, .run = &s00085, .csno = 110, .divisions = 1},
     {.name = "s00086", .id = &s00086_id, .run = &s00086, .csno = 111},
@@ -358,7 +361,11 @@ constexpr frame::routine_info m00006_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00006_steps() { return m00006_step_list; }
-std::span<const frame::routine_info> m00006_routines() { return m00006_routine_list; }
 void m00006(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00006_step_list); }
+
+registry_part formulas_m00006() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00006", .formula_steps = m00006_step_list, .run = &m00006}};
+  return {m00006_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -331,7 +331,11 @@ constexpr frame::routine_info m00007_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00007_steps() { return m00007_step_list; }
-std::span<const frame::routine_info> m00007_routines() { return m00007_routine_list; }
 void m00007(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00007_step_list); }
+
+registry_part formulas_m00007() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00007", .formula_steps = m00007_step_list, .run = &m00007}};
+  return {m00007_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -292,7 +292,11 @@ constexpr frame::routine_info m00008_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00008_steps() { return m00008_step_list; }
-std::span<const frame::routine_info> m00008_routines() { return m00008_routine_list; }
 void m00008(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00008_step_list); }
+
+registry_part formulas_m00008() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00008", .formula_steps = m00008_step_list, .run = &m00008}};
+  return {m00008_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

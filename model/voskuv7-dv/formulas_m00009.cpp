@@ -336,7 +336,11 @@ constexpr frame::routine_info m00009_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00009_steps() { return m00009_step_list; }
-std::span<const frame::routine_info> m00009_routines() { return m00009_routine_list; }
 void m00009(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00009_step_list); }
+
+registry_part formulas_m00009() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00009", .formula_steps = m00009_step_list, .run = &m00009}};
+  return {m00009_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

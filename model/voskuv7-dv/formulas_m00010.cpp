@@ -284,7 +284,11 @@ constexpr frame::routine_info m00010_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00010_steps() { return m00010_step_list; }
-std::span<const frame::routine_info> m00010_routines() { return m00010_routine_list; }
 void m00010(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00010_step_list); }
+
+registry_part formulas_m00010() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00010", .formula_steps = m00010_step_list, .run = &m00010}};
+  return {m00010_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -189,7 +189,11 @@ constexpr frame::routine_info m00011_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00011_steps() { return m00011_step_list; }
-std::span<const frame::routine_info> m00011_routines() { return m00011_routine_list; }
 void m00011(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00011_step_list); }
+
+registry_part formulas_m00011() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00011", .formula_steps = m00011_step_list, .run = &m00011}};
+  return {m00011_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

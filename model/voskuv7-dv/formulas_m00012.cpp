@@ -230,7 +230,11 @@ constexpr frame::routine_info m00012_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00012_steps() { return m00012_step_list; }
-std::span<const frame::routine_info> m00012_routines() { return m00012_routine_list; }
 void m00012(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00012_step_list); }
+
+registry_part formulas_m00012() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00012", .formula_steps = m00012_step_list, .run = &m00012}};
+  return {m00012_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

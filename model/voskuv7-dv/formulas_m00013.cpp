@@ -331,7 +331,11 @@ constexpr frame::routine_info m00013_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00013_steps() { return m00013_step_list; }
-std::span<const frame::routine_info> m00013_routines() { return m00013_routine_list; }
 void m00013(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00013_step_list); }
+
+registry_part formulas_m00013() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00013", .formula_steps = m00013_step_list, .run = &m00013}};
+  return {m00013_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

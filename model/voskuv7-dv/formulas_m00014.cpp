@@ -269,7 +269,11 @@ constexpr frame::routine_info m00014_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00014_steps() { return m00014_step_list; }
-std::span<const frame::routine_info> m00014_routines() { return m00014_routine_list; }
 void m00014(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00014_step_list); }
+
+registry_part formulas_m00014() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00014", .formula_steps = m00014_step_list, .run = &m00014}};
+  return {m00014_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

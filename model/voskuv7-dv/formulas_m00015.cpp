@@ -199,7 +199,11 @@ constexpr frame::routine_info m00015_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00015_steps() { return m00015_step_list; }
-std::span<const frame::routine_info> m00015_routines() { return m00015_routine_list; }
 void m00015(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00015_step_list); }
+
+registry_part formulas_m00015() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00015", .formula_steps = m00015_step_list, .run = &m00015}};
+  return {m00015_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

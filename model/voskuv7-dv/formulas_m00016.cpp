@@ -165,7 +165,11 @@ constexpr frame::routine_info m00016_routine_list[] = {
 }  // namespace
 
 std::span<const frame::formula_step> m00016_steps() { return m00016_step_list; }
-std::span<const frame::routine_info> m00016_routines() { return m00016_routine_list; }
 void m00016(frame::formula_context& ctx) { frame::run_formula_block(ctx, m00016_step_list); }
+
+registry_part formulas_m00016() {
+  static constexpr frame::block_info blocks[] = {{.name = "m00016", .formula_steps = m00016_step_list, .run = &m00016}};
+  return {m00016_routine_list, blocks};
+}
 
 }  // namespace voskuv7_dv

@@ -220,6 +220,6 @@ constexpr frame::routine_info m00017_routine_list[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00017_routines() { return m00017_routine_list; }
+registry_part formulas_m00017() { return {m00017_routine_list, {}}; }
 
 }  // namespace voskuv7_dv

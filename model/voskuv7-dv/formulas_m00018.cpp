@@ -230,6 +230,6 @@ constexpr frame::routine_info m00018_routine_list[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00018_routines() { return m00018_routine_list; }
+registry_part formulas_m00018() { return {m00018_routine_list, {}}; }
 
 }  // namespace voskuv7_dv

@@ -293,6 +293,6 @@ constexpr frame::routine_info m00019_routine_list[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00019_routines() { return m00019_routine_list; }
+registry_part formulas_m00019() { return {m00019_routine_list, {}}; }
 
 }  // namespace voskuv7_dv

@@ -162,6 +162,6 @@ constexpr frame::routine_info m00020_routine_list[] = {
 };
 }  // namespace
 
-std::span<const frame::routine_info> m00020_routines() { return m00020_routine_list; }
+registry_part formulas_m00020() { return {m00020_routine_list, {}}; }
 
 }  // namespace voskuv7_dv

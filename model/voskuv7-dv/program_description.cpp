@@ -70,9 +70,11 @@ const model_program::model_description& program_description() {
     m.axs_version = 62;
     m.creation_time = "at 09:50:17 on 19-FEB-2025";
     m.install_folder = "/kxng";
-    m.layout_coefficients = 887;
-    m.layout_variables = 352;
+    // The numbers the storage was built for are those of the layout itself,
+    // so that the check of the tables against them cannot drift from it.
     m.storage_layout = &storage_layout();
+    m.layout_coefficients = m.storage_layout->coefficients;
+    m.layout_variables = m.storage_layout->variables;
     // Every block of the registry, in the order a pass calls it; the
     // closure and the shocks are completed after m00017.
     static const block_order order = order_blocks(routines());

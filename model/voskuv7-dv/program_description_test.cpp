@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "model/program/main/main_program.h"
 #include "model/voskuv7-dv/program_description.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/storage_layout.h"
+#include "solver/base/test_support.h"
+#include "solver/model/nbngcom1.h"
 
 namespace {
 
@@ -63,6 +67,33 @@ TEST(Voskuv7DvBlockOrder, EveryRegistryBlockIsCalledOnceInItsPhaseByNumber) {
   EXPECT_EQ(o.completion_after, static_cast<std::size_t>(up_to_17));
 }
 
+// The registry joins its files' parts in block order: its blocks rise by
+// number, each routine has one row, and every routine a block calls has the
+// row of that routine.
+TEST(Voskuv7DvBlockOrder, TheRegistryListsBlocksInOrderAndEachRoutineOnce) {
+  const frame::model_routines& registry = voskuv7_dv::routines();
+  std::int32_t previous = 0;
+  for (const frame::block_info& b : registry.blocks) {
+    EXPECT_GT(voskuv7_dv::block_number(b.name), previous) << b.name;
+    previous = voskuv7_dv::block_number(b.name);
+  }
+  std::map<std::string, int> rows;
+  for (const frame::routine_info& r : registry.routines) ++rows[std::string(r.name)];
+  for (const auto& [name, count] : rows) EXPECT_EQ(count, 1) << name;
+  const auto called = [&](std::string_view block, const auto& step, auto member) {
+    if (step.routine == nullptr) return;  // a library submatrix, a range check, a set statement
+    const frame::routine_info* r = frame::find_routine(registry, step.name);
+    ASSERT_NE(r, nullptr) << block << " calls " << step.name;
+    EXPECT_EQ(r->run.*member, step.routine) << block << " calls " << step.name;
+  };
+  for (const frame::block_info& b : registry.blocks) {
+    for (const auto& s : b.formula_steps) called(b.name, s, &frame::routine_fn::formula);
+    for (const auto& s : b.submatrix_steps) called(b.name, s, &frame::routine_fn::submatrix);
+    for (const auto& s : b.backsolve_steps) called(b.name, s, &frame::routine_fn::backsolve);
+    for (const auto& s : b.update_steps) called(b.name, s, &frame::routine_fn::update);
+  }
+}
+
 TEST(Voskuv7DvBlockOrder, TheDescriptionCallsTheOrderedBlocks) {
   const model_program::model_description& d = voskuv7_dv::program_description();
   const voskuv7_dv::block_order o = voskuv7_dv::order_blocks(voskuv7_dv::routines());
@@ -79,8 +110,33 @@ TEST(Voskuv7DvBlockOrder, TheDescriptionCallsTheOrderedBlocks) {
   same(d.backsolve_blocks, o.backsolves, &frame::block_fn::backsolve);
   same(d.update_blocks, o.updates, &frame::block_fn::update);
   EXPECT_EQ(d.completion_after, o.completion_after);
+}
+
+// The tables the storage was built for are those of the layout (887
+// coefficients, variables v00001 to v00379): the start-up's check of the
+// auxiliary tables lets the model's own through and refuses others.
+TEST(Voskuv7DvBlockOrder, TheLayoutCheckTakesTheModelsOwnTables) {
+  const model_program::model_description& d = voskuv7_dv::program_description();
+  ASSERT_EQ(d.storage_layout, &voskuv7_dv::storage_layout());
   EXPECT_EQ(d.layout_coefficients, 887);
-  EXPECT_EQ(d.layout_variables, 352);
+  EXPECT_EQ(d.layout_variables, 379);
+  struct tables {
+    std::int32_t numcs, numvc;
+    bool fits;
+  };
+  const std::int32_t numcs = nbngcom1::numcs, numvc = nbngcom1::numvc;
+  for (const tables& t : {tables{887, 379, true}, tables{887, 352, false}, tables{886, 379, false}}) {
+    SCOPED_TRACE(std::to_string(t.numcs) + " coefficients, " + std::to_string(t.numvc) + " variables");
+    kx_testing::fresh_run run;
+    nbngcom1::numcs = t.numcs;
+    nbngcom1::numvc = t.numvc;
+    model_program::main_program program(d);
+    const int code = kx_testing::exit_code_of([&] { program.check_layout_fits(); });
+    EXPECT_EQ(code, t.fits ? -1 : 1) << run.out();
+    EXPECT_EQ(run.out().find("E-Incompatible Auxiliary files") != std::string::npos, !t.fits) << run.out();
+  }
+  nbngcom1::numcs = numcs;
+  nbngcom1::numvc = numvc;
 }
 
 // Registries as the model grows: the blocks come in any order and with gaps;

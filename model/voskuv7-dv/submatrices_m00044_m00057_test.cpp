@@ -127,7 +127,7 @@ case_text conformance_case(const voskuv7_dv::submatrix_shape& sh, const frame::r
 TEST_F(Submatrices, EveryRoutineKeepsTheFramesContract) {
   const auto& m = voskuv7_dv::routines();
   const auto shapes = voskuv7_dv::submatrix_tables_m00044_m00057_shapes();
-  ASSERT_EQ(shapes.size(), voskuv7_dv::submatrix_tables_m00044_m00057_routines().size());
+  ASSERT_EQ(shapes.size(), voskuv7_dv::submatrix_tables_m00044_m00057().routines.size());
   for (const auto& sh : shapes) {
     SCOPED_TRACE(std::string(sh.name));
     const frame::routine_info* r = frame::find_routine(m, sh.name);

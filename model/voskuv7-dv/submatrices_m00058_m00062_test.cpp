@@ -212,7 +212,7 @@ TEST_F(TradeSubmatrices, EveryRoutineKeepsTheFrameAndItsEquationsNumbers) {
   const auto& m = voskuv7_dv::routines();
   const auto shapes = voskuv7_dv::submatrix_tables_m00058_m00062_shapes();
   ASSERT_EQ(shapes.size(), trade_members().size());
-  ASSERT_EQ(voskuv7_dv::submatrix_tables_m00058_m00062_routines().size(), trade_members().size());
+  ASSERT_EQ(voskuv7_dv::submatrix_tables_m00058_m00062().routines.size(), trade_members().size());
   std::map<std::string, trade_member> members;
   for (const trade_member& t : trade_members()) members.emplace(t.routine, t);
   for (const auto& sh : shapes) {
@@ -616,7 +616,7 @@ TEST_F(TradeSubmatrixBlocks, TheBlocksHoldTheirEquationsAndCallsInStatementOrder
       {"m00061", {"E_valuew", "E_valuewu", "E_pxw", "E_pxwreg", "E_pxwcom", "E_pxwwld", "E_pmwreg"}, 17, 25},
       {"m00062", {"E_pmwcom", "E_pw", "E_pwu", "E_qxwreg"}, 18, 19},
   };
-  const auto table = voskuv7_dv::submatrix_tables_m00058_m00062_blocks();
+  const auto table = voskuv7_dv::submatrix_tables_m00058_m00062().blocks;
   ASSERT_EQ(table.size(), blocks.size());
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     SCOPED_TRACE(blocks[b].block);

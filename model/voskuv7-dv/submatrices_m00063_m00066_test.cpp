@@ -276,7 +276,7 @@ TEST_F(SubmatricesM63, EveryRoutineMatchesTheModelsNumbersAndKeepsTheFrame) {
     }
   }
   EXPECT_EQ(members, 105u);
-  EXPECT_EQ(voskuv7_dv::submatrix_tables_m00063_m00066_routines().size(), members);
+  EXPECT_EQ(voskuv7_dv::submatrix_tables_m00063_m00066().routines.size(), members);
 }
 
 // ---- worked cases: a table per group, each case derived by hand ----
@@ -692,7 +692,7 @@ const std::vector<block63>& model_blocks() {
 }
 
 TEST_F(SubmatrixBlocksM63, TheBlocksFollowTheModelsTables) {
-  const auto blocks = voskuv7_dv::submatrix_tables_m00063_m00066_blocks();
+  const auto blocks = voskuv7_dv::submatrix_tables_m00063_m00066().blocks;
   ASSERT_EQ(blocks.size(), model_blocks().size());
   std::int32_t number = 1695;
   for (std::size_t k = 0; k < blocks.size(); ++k) {

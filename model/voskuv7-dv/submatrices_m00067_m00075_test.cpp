@@ -233,7 +233,7 @@ TEST_F(LaterSubmatrices, EveryRoutineKeepsTheFramesContractAndTheModelsNumbers) 
   const auto& m = voskuv7_dv::routines();
   const auto shapes = voskuv7_dv::submatrix_tables_m00067_m00075_shapes();
   ASSERT_EQ(shapes.size(), 174u);
-  ASSERT_EQ(voskuv7_dv::submatrix_tables_m00067_m00075_routines().size(), 174u);
+  ASSERT_EQ(voskuv7_dv::submatrix_tables_m00067_m00075().routines.size(), 174u);
   for (const auto& sh : shapes) {
     SCOPED_TRACE(std::string(sh.name));
     const frame::routine_info* r = frame::find_routine(m, sh.name);
@@ -458,6 +458,12 @@ TEST_F(LaterSubmatrices, FisherRowsOfTheTwoEquationsMirrorEachOther) {
     sm_case pc = later_conformance_case(*shapes.at(pname), *frame::find_routine(m, pname));
     std::string qtext = pc.str();
     qtext.replace(qtext.find(pname), pname.size(), qname);
+    // The twin's equation has a number of its own: rowbf reaches it too.
+    const int rows = std::max(frame::find_routine(m, pname)->eqno, frame::find_routine(m, qname)->eqno);
+    std::string rowbf = "array rowbf i 1 " + std::to_string(rows) + " :";
+    for (int k = 0; k < rows; ++k) rowbf += " 0";
+    const auto at = qtext.find("array rowbf ");
+    qtext.replace(at, qtext.find('\n', at) - at, rowbf);
     const auto prow = rows_of(pc);
     std::istringstream qin(qtext);
     const auto qlines = runner::run_case(runner::read_case(qin), m);

@@ -477,6 +477,7 @@ io_status read_line(std::int32_t unit, std::string& line) {
   if (auto e = check_can_read(*c); !e.ok()) return e;
   if (auto e = check_form(*c, access_mode::sequential, form_kind::formatted); !e.ok()) return e;
   if (auto e = begin_sequential_read(*c); !e.ok()) return e;
+  const bool first_line = c->pos == 0;
   ssize_t n = ::getline(&c->line_buf, &c->line_cap, c->f);
   if (n < 0) {
     bool err = std::ferror(c->f);
@@ -489,7 +490,11 @@ io_status read_line(std::int32_t unit, std::string& line) {
   std::size_t len = static_cast<std::size_t>(n);
   if (len > 0 && c->line_buf[len - 1] == '\n') --len;
   if (len > 0 && c->line_buf[len - 1] == '\r') --len;
-  line.assign(c->line_buf, len);
+  // Editors on other systems start a UTF-8 text with a byte-order mark; it
+  // is invisible to the user and no part of the first line.
+  std::size_t from = 0;
+  if (first_line && len >= 3 && std::memcmp(c->line_buf, "\xEF\xBB\xBF", 3) == 0) from = 3;
+  line.assign(c->line_buf + from, len - from);
   return {};
 }
 

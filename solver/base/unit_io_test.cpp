@@ -94,6 +94,33 @@ TEST_F(UnitIo, FormattedReadDropsCarriageReturnAndTakesUnterminatedLastLine) {
   EXPECT_EQ(rt::write_line(52, "x").code, ios::not_allowed);  // opened for reading only
 }
 
+// A text saved with a UTF-8 byte-order mark reads as if it had none, also
+// after a rewind; the same bytes anywhere else are text.
+TEST_F(UnitIo, FormattedReadSkipsAByteOrderMarkAtTheStartOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  std::string p = path("bom.txt");
+  put_file(p, bom + "method = euler ;\r\n" + bom + "x\n");
+  rt::open_spec s = spec(p, open_status::old, access_mode::sequential, form_kind::formatted);
+  s.action = rt::action_kind::read;
+  ASSERT_TRUE(rt::open_unit(52, s).ok());
+  std::string line;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(rt::read_line(52, line).ok());
+    EXPECT_EQ(line, "method = euler ;");
+    ASSERT_TRUE(rt::read_line(52, line).ok());
+    EXPECT_EQ(line, bom + "x");
+    ASSERT_TRUE(rt::rewind_unit(52).ok());
+  }
+  // A file holding only the mark is one empty line.
+  std::string q = path("only.txt");
+  put_file(q, bom);
+  s.name = q;
+  ASSERT_TRUE(rt::open_unit(53, s).ok());
+  ASSERT_TRUE(rt::read_line(53, line).ok());
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(rt::read_line(53, line).end_of_file());
+}
+
 TEST_F(UnitIo, SequentialWriteCutsTheFileAfterTheRecordWritten) {
   std::string p = path("cut.txt");
   ASSERT_TRUE(rt::open_unit(53, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());

@@ -87,7 +87,7 @@ bool choose_command_file(ngcop_args& a, selection& s, rt::text_ref mes, rt::text
   bool openok = false;
   kxseci(false, errmes);
   if (v.cmfcml) {
-    opflpn(a.cmdfun, v.cmdfil.view(), "old", "formatted", openok, errmes);
+    opcmfl(a.cmdfun, v.cmdfil.view(), openok, errmes);
   } else {
     opfile(a.cmdfun, "old", "formatted", v.cmdfil.ref(), openok, errmes);
   }

@@ -15,6 +15,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/newtl.h"
+#include "solver/model/solution_method.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/named_settings.h"
 
@@ -470,8 +471,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
       break;
     default: s.method = "gragg"; break;
   }
-  const std::string_view m = s.method.trimmed();
-  if (m != "gragg" && m != "midpt" && m != "euler" && m != "path") {
+  if (solution_method::of(s.method) == solution_method::kind::other) {
     s.nmstsl = 1;
     mstsl(1) = 1;
     s.method = "euler";
@@ -486,7 +486,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
       again = false;
       std::int32_t stepsk = 0;
       if (iscmdf) {
-        if (s.method.trimmed() == "path") {
+        if (solution_method::of(s.method) == solution_method::kind::path) {
           s.nmstsl = 1;
           mstsl(1) = 1;
         } else {
@@ -494,8 +494,9 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
         }
         command_line_steps(cl, s, mstsl, errmes);
         const std::string_view meth = s.method.trimmed();
+        const solution_method::kind kind = solution_method::of(meth);
         const std::int32_t endpos = stepsk != 0 ? kxcm::cmen(stepsk) : 0;
-        if (meth != "path") {
+        if (kind != solution_method::kind::path) {
           if (s.autacc && s.nmstsl != 3) {
             show_steps(stepsk, endpos, errmes);
             say(R"( %% Three different step numbers are required if \\n  you specify step numbers and automatic accuracy.)");
@@ -523,7 +524,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
               ngondf_stop(me, "E-Step numbers not in increasing order", errmes);
             }
           }
-          if (meth == "gragg" || meth == "midpt") {
+          if (solution_method::two_step(kind)) {
             for (std::int32_t i = 2; i <= s.nmstsl; ++i) {
               if (mstsl(i) % 2 != mstsl(1) % 2) {
                 show_steps(stepsk, endpos, errmes);
@@ -561,7 +562,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
             ngondf_stop(me, "E-Subinterval number problem", errmes);
           }
           s.nsint = nsi;
-          if (s.nmstsl >= 2 || meth == "path") {
+          if (s.nmstsl >= 2 || kind == solution_method::kind::path) {
             say(R"(\\n (Number of subintervals is )" + ngondf_num(s.nsint) + ".)");
           } else if (s.nsint >= 2) {
             say(R"(\\n %% You have specified )" + ngondf_num(s.nsint) +
@@ -580,9 +581,9 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
         if (mstsl(i) < 1) problem = " Each answer must be at least one.";
       }
       if (problem.empty() && s.extrap) {
-        const std::string_view meth = s.method.trimmed();
+        const bool two_step = solution_method::two_step(s.method);
         for (std::int32_t i = 2; i <= s.nmstsl && problem.empty(); ++i) {
-          if ((meth == "gragg" || meth == "midpt") && mstsl(i) % 2 != mstsl(1) % 2) {
+          if (two_step && mstsl(i) % 2 != mstsl(1) % 2) {
             problem = " For this method, all must be even or all must be odd.";
           }
         }
@@ -636,7 +637,7 @@ void ngnewt(bool isextp, bool doeq, bool& dostep, bool usenwt, char& newtan, std
   kx_callinfo::scope ci("NGNEWT");
   dostep = true;
   newtan = ' ';
-  if (pgdsim && usenwt && rt::trim(method) != "euler") {
+  if (pgdsim && usenwt && solution_method::of(method) != solution_method::kind::euler) {
     say(R"(\\n For Newton solution, you must select Newton's  method or Euler's method.)");
     kxmanref::manreftt("kxd3.7.5", "[See section 7.5 of KXD-3.]", errmes);
     ngondf_stop("NGNEWT", "E - Newton solution needs Euler method", errmes);

@@ -7,6 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/base/termination_types.h"
 #include "solver/base/words.h"
 #include "solver/closure/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
@@ -20,6 +21,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/ngslc.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/ioerr.h"
@@ -290,6 +292,10 @@ void ngondf_files_solution_file(ngondf_args& a, setup& st, rt::text_ref errmes) 
   }
   kxiefn(0, ngun1.slnun, "Solution file is", errmes);
   nglg1.slnop = true;
+  // Until its results are on it (keep_solution_file), an error that stops
+  // the run deletes the Solution file: a half-written one could be taken
+  // for results.
+  termination_types::set_file_handle(ngun1.slnun, "Solution file", "delete");
   a.lslnf = static_cast<std::int32_t>(ngbas1::slnfil.trimmed().size());
   st.stem = std::string(ngbas1::slnfil.trimmed().substr(0, static_cast<std::size_t>(a.lslnf - st.sln.len)));
 }
@@ -518,7 +524,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
       open_named(ngbas1::assertfailunit, ngbas1::assertfailfilename.view(), "new", "header", errmes);
   if (!ngbas1::assertfailopen) ngondf_files_stop("E-Unable to open Assert Fail file", errmes);
 
-  if (a.s.method.trimmed() == "gragg" || a.s.method.trimmed() == "midpt") {
+  if (solution_method::two_step(a.s.method)) {
     ngbas1::dwkfil = st.stem + st.dwk.str();
     bool ok = false;
     opdpfn(ngun1.dwkun, ngbas1::dwkfil.trimmed(), "new", "unformatted", 0, 0,
@@ -560,7 +566,7 @@ void work_files(ngondf_args& a, setup& st, rt::text_ref errmes) {
 void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
   const auto& ms = mslave::state;
   nglg1.keepeqs = a.usoebc;
-  if (!a.s.extrap && a.s.method.trimmed() != "path") a.s.nsint = 1;
+  if (!a.s.extrap && solution_method::of(a.s.method) != solution_method::kind::path) a.s.nsint = 1;
 
   if (a.usoebc && a.wrsvi) {
     say(R"(\\n %% Writing SVI file is not allowed when using existing Equations/BCV files.)");
@@ -598,7 +604,8 @@ void closing_steps(ngondf_args& a, setup& st, rt::text_ref errmes) {
   }
 
   if (cplog7.cpskac && a.pgdsim &&
-      !(a.s.nmstsl == 1 && a.s.nsint == 1 && !a.s.autacc && a.s.method.trimmed() == "euler")) {
+      !(a.s.nmstsl == 1 && a.s.nsint == 1 && !a.s.autacc &&
+        solution_method::of(a.s.method) == solution_method::kind::euler)) {
     say(R"(\\n "complementarity do_acc_run = no ;" is only allowed\\n  if are doing single multi-step Euler solve over one\\n  subinterval without automatic accuracy. Since this\\n  not the case here, will not continue.)");
     kxmanref::manreftt("kxd3.16.5.6", "[See section 16.5.6 of KXD-3.]", errmes);
     ngondf_files_stop("E-Problem setting up not to do accurate run", errmes);

@@ -250,7 +250,7 @@ void model_headers(std::int32_t axtun, std::int32_t target, bool pgdsim, std::in
     std::int32_t xcmfun = 0;
     kxuni2("new", xcmfun, "XCMFUN", errmes);
     bool ok = false;
-    opflpn(xcmfun, v.cmdfil.trimmed(), "old", "formatted", ok, errmes);
+    opcmfl(xcmfun, v.cmdfil.trimmed(), ok, errmes);
     if (ok) {
       bool headfd = false;
       std::int32_t totlin = 0;

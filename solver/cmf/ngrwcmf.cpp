@@ -65,7 +65,7 @@ void ngrwcmf(std::string_view thiscmfname, rt::text_ref newcmfname, rt::text_ref
   std::int32_t unit = 0;
   kxuni2("new", unit, "CMFUN ", errmes);
   bool openok = false;
-  opflpn(unit, thiscmfname, "old", "formatted", openok, errmes);
+  opcmfl(unit, thiscmfname, openok, errmes);
   if (!openok) ngrwcmf_stop("E-Could not open original Command file", termination::kError, errmes);
 
   std::int32_t count = 0;

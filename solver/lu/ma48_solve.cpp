@@ -12,6 +12,7 @@
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/lu/thread_use.h"
 
 using i32 = std::int32_t;
 
@@ -229,6 +230,7 @@ void ma48c(i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* A, const i32*
           w[neq + i] = s1;
           w[2 * neq + i] = s2;
         }
+        thread_use::rest();
       }
       dxmax = 0.0f;
       for (i32 j = 1; j <= nvar; ++j) dxmax = std::max(dxmax, std::fabs(x[j]));

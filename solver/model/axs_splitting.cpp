@@ -99,10 +99,13 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
   auto stack = kx_list_int::create_list_int(20, "unit_stack");
   const std::string file(rt::trim(axsfile));
 
+  // Read only: the statement file beside the program may belong to
+  // another user or lie in a folder the run cannot write.
   if (!rt::open_unit(axsun, {.name = file,
                              .status = rt::open_status::old,
                              .access = rt::access_mode::stream,
-                             .form = rt::form_kind::unformatted})
+                             .form = rt::form_kind::unformatted,
+                             .action = rt::action_kind::read})
            .ok()) {
     stop(kAxsSplittingName, "E-Unable to open essential file " + file, termination::user_err_id);
   }
@@ -166,7 +169,10 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
       continue;
     }
     if (!rt::close_unit(unit).ok() ||
-        !rt::open_unit(unit, {.name = name, .status = rt::open_status::old, .form = rt::form_kind::unformatted})
+        !rt::open_unit(unit, {.name = name,
+                              .status = rt::open_status::old,
+                              .form = rt::form_kind::unformatted,
+                              .action = rt::action_kind::read})
              .ok()) {
       stop(kAxsSplittingName, "E-Unable to open essential file " + name, termination::user_err_id);
     }

@@ -11,6 +11,7 @@
 #include "solver/har/direct_access_vectors.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/solution_method.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ void update(std::string_view rname, std::int32_t dwkun, std::int64_t dwkpos, std
     termination::error_stop(rname, errmes.view(), termination::prog_err_id);
     return;
   }
-  const std::string_view m = rt::trim(method);
-  const bool twostep = kstep >= 2 && (m == "gragg" || m == "midpt");
+  const bool twostep = kstep >= 2 && solution_method::two_step(method);
   const bool floored = udtype == 'p' && ngdebg::debg(11) != 0;
   const T* c = cx.data();
   T* u = ux.data();

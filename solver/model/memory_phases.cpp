@@ -13,15 +13,13 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/psimmod2.h"
+#include "solver/model/solution_method.h"
 
 using namespace memory_report_text;
 
 namespace {
 
-bool two_step_method() {
-  const std::string_view m = rt::trim(fvinc1::method.view());
-  return m == "gragg" || m == "midpt";
-}
+bool two_step_method() { return solution_method::two_step(solution_method::current()); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "solver/model/model_stops.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/one_dim_records.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/named_settings.h"
@@ -111,10 +112,7 @@ std::int32_t get_chars(std::int32_t unit, rt::farray<char, 1>& a, rt::text_ref e
 float* mstsol_run(std::int32_t s, std::int32_t k) { return &mstsol(1, s, k); }
 float* lstsol_run(std::int32_t s) { return &lstsol(1, s); }
 
-bool keeps_last_step(std::string_view method) {
-  const std::string_view m = method.substr(0, std::min<std::size_t>(method.size(), 5));
-  return m == "gragg" || m == "midpt";
-}
+bool keeps_last_step(std::string_view method) { return solution_method::two_step(method); }
 
 // The debug listing of the multi-step solutions, in storage order; never
 // past the array as it stands (a parked one holds a placeholder).

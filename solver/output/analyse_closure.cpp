@@ -22,6 +22,7 @@
 #include "solver/model/components/opptr.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/output/end_of_run.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
@@ -209,7 +210,7 @@ void ngssim_end_analyse_closure(std::int32_t slnun, rt::text_ref errmes) {
   putcv(slnun, "ANCL", rt::text_array_view(yes), 1, 1, 1, 1, "This is an analyse-closure Solution file", errmes);
   clseq(slnun, "keep", errmes);
   nglg1.slnop = false;
-  nglg1.keepsln = true;
+  keep_solution_file();
   const char* word = nganalpolclosure.analysepolclosure != 0 ? "policy-closure-analyse" : "analyse-closure";
   kx_output::kx_to_out_9('t', 0, R"(\\n %% Have now completed the )", "\"", "simulation = ", word, " ;", "\"",
                          R"( case.\\n  Are about to end with a fatal error.\\n )",

@@ -5,6 +5,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
+#include "solver/base/termination_types.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/close_new_files.h"
@@ -80,6 +81,11 @@ void run_summary(std::int32_t rptun, bool dolev, std::int32_t nsubto, std::int32
 }
 
 }  // namespace
+
+void keep_solution_file() {
+  nglg1.keepsln = true;
+  if (nglg1.slnop) termination_types::set_file_handle(ngun1.slnun, "Solution file", "keep");
+}
 
 void ngcmf(bool /*lowmem*/, bool /*pgdoeq*/, bool /*skpsmd*/, bool usoebc, bool pgdsim, bool /*pgdms*/, bool pgdoud,
            bool /*pgdods*/, bool abtsim, bool iscmdf, std::string_view /*eqsfl*/, std::string_view /*dspfl*/,

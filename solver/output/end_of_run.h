@@ -23,6 +23,12 @@
 // `nsint`, `nmstsl`, `mstsl` (steps of each multi-step solution), `numcp`
 // and `autacc`; the others are not read. An `errmes` beginning with "E"
 // on entry means the run is ending after an error.
+// The Solution file is finished: it is kept at the end of the run, and an
+// error that stops the run from here on leaves it in place. Until then an
+// error stop deletes it, so that an unfinished file is never taken for
+// results (the set-up registers it so when it opens the file).
+void keep_solution_file();
+
 void ngcmf(bool lowmem, bool pgdoeq, bool skpsmd, bool usoebc, bool pgdsim, bool pgdms, bool pgdoud, bool pgdods,
            bool abtsim, bool iscmdf, std::string_view eqsfl, std::string_view dspfl, std::string_view slnfl,
            std::string_view method, bool scpvoc, bool svef, std::int32_t rdtun, bool& rdtop, bool dolev,

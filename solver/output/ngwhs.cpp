@@ -7,6 +7,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/text_array.h"
 #include "solver/har/file_identification.h"
+#include "solver/model/solution_method.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 
@@ -50,12 +51,12 @@ std::vector<std::string> ngwhs_lines(std::string_view ftype, std::string_view pr
         line += std::to_string(mstsl(k));
       }
       line += "-step simulation using ";
-      const std::string_view m = rt::trim(method);
-      if (m == "euler") {
+      const solution_method::kind m = solution_method::of(method);
+      if (m == solution_method::kind::euler) {
         line += "Euler's method.";
-      } else if (m == "midpt") {
+      } else if (m == solution_method::kind::midpoint) {
         line += "the midpoint method.";
-      } else if (m == "gragg") {
+      } else if (m == solution_method::kind::gragg) {
         line += "Gragg's method.";
       } else {
         errmes = "E-Unexpected METHOD";

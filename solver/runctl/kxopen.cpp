@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
@@ -150,7 +151,9 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
         }
       } else {
         if (!fi.exists) {
-          oseq.omess = 4;
+          // A folder is no file, but "does not exist" would mislead the user.
+          std::error_code ec;
+          oseq.omess = std::filesystem::is_directory(name, ec) ? 5 : 4;
           outcome = 2;
           break;
         }
@@ -207,8 +210,10 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
   }
 }
 
-void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
-            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes) {
+namespace {
+
+void open_by_type(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
+                  std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, bool creation, rt::text_ref errmes) {
   static constexpr char kRname[] = "OPSFPN";
   oseq.omess = 0;
   openok = false;
@@ -268,6 +273,10 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
       case 4:
         if (is_new(stk)) goto unexpected;
         kxopen_out_t("  It seems that the file does not exist.");
+        break;
+      case 5:
+        if (is_new(stk)) goto unexpected;
+        kxopen_out_t("  This name is the name of a folder, not of a file.");
         break;
       case 22:
         if (is_new(stk)) goto unexpected;
@@ -345,7 +354,7 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
     return;
   }
 
-  if (stk == st_kind::old) {
+  if (stk == st_kind::old && creation) {
     rt::errmes_t crerr;
     rcrepw(unit, rt::trim(type_copy), efo && eci, 0, crerr);
     if (crerr.starts_with('E')) {
@@ -360,10 +369,22 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
   if ((stk == st_kind::old || stk == st_kind::wro) && code == 'h') kxrew(unit, errmes);
 }
 
+}  // namespace
+
+void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
+            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes) {
+  open_by_type(unit, fname, status, ftype, dsrecl, acrecl, openok, true, errmes);
+}
+
 void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype, bool& openok,
             rt::text_ref errmes) {
   std::int32_t acrecl = 0;
   opsfpn(unit, fname, status, ftype, 0, acrecl, openok, errmes);
+}
+
+void opcmfl(std::int32_t unit, std::string_view fname, bool& openok, rt::text_ref errmes) {
+  std::int32_t acrecl = 0;
+  open_by_type(unit, fname, "old", "formatted", 0, acrecl, openok, false, errmes);
 }
 
 // ---- Direct-access files ---------------------------------------------------

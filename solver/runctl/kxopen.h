@@ -22,7 +22,8 @@
 
 // COMMON /oseq/: the outcome of the last opseq call.
 //   omess: 0 none, 1 not open as asked, 3 writing or deleting a new file
-//   failed, 4 an existing file was not found, 22 another compiler's binary file.
+//   failed, 4 an existing file was not found, 5 the name is a folder, 22
+//   another compiler's binary file.
 struct oseq_block {
   std::int32_t omess = 0;
   std::int32_t openiostat = 0;
@@ -49,6 +50,11 @@ void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, 
             std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes);
 void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype, bool& openok,
             rt::text_ref errmes);
+// Opens an existing Command file as opflpn does with "old" and "formatted".
+// A Command file is text the user wrote: its first line is never taken for
+// creation information, whatever it begins with, and the unit is left at
+// the first line.
+void opcmfl(std::int32_t unit, std::string_view fname, bool& openok, rt::text_ref errmes);
 // The opening itself, with up to four tries (one-second waits between), the
 // write test of a new file and the registration for the end of the run.
 // `form`: "formatted", "unformatted" or "stream".

@@ -128,6 +128,22 @@ TEST(Opening, MissingOldFileAfterFourTries) {
   EXPECT_FALSE(kxopen_registered(un));
 }
 
+// A folder given for an existing file is named as a folder, not reported
+// missing.
+TEST(Opening, AFolderIsNamedAsAFolder) {
+  file_run run;
+  rt::errmes_t errmes;
+  std::filesystem::create_directory("input.cmf");
+  std::int32_t un = file_run::new_unit();
+  bool ok = true;
+  opflpn(un, "input.cmf", "old", "formatted", ok, errmes);
+  EXPECT_FALSE(ok);
+  EXPECT_THAT(run.out_lines(), ElementsAre(" ", "  %% UNABLE TO OPEN FILE 'input.cmf'.",
+                                           "   This name is the name of a folder, not of a file."));
+  EXPECT_EQ(oseq.omess, 5);
+  EXPECT_FALSE(kxopen_registered(un));
+}
+
 TEST(Opening, BlankNameOpensNothing) {
   file_run run;
   rt::errmes_t errmes;

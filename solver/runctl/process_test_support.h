@@ -17,9 +17,10 @@ extern char** environ;
 
 namespace kx_testing {
 
-// The program's exit code, -1 when it could not start or did not exit.
-inline int run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& dir) {
+// Starts the program in `dir` (standard input empty, standard output to
+// "terminal.out" there); its process id, -1 when it could not start.
+inline pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::filesystem::path& dir) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -33,7 +34,14 @@ inline int run_program(const std::string& program, const std::vector<std::string
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+// The program's exit code, -1 when it could not start or did not exit.
+inline int run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir) {
+  const pid_t pid = start_program(program, args, dir);
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

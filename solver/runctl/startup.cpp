@@ -20,6 +20,7 @@
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/options_menu.h"
 #include "solver/runctl/run_control.h"
+#include "solver/lu/thread_use.h"
 
 namespace {
 using kx_output::say;
@@ -40,6 +41,9 @@ void kxeopsys(rt::text_ref /*errmes*/) {
 void kx_echo_omp_info(rt::text_ref /*errmes*/) {
   kx_callinfo::scope ci("kx_echo_omp_info");
   say(" BLAS library: OpenBlas");
+  // The run starts on one thread; the size of each system decides later
+  // (thread_use), and the log gives the count again when it changes.
+  thread_use::start();
   // One thread of the team reads the count and says it; the others leave
   // the shared count alone.
   int threads = 0;
@@ -50,6 +54,7 @@ void kx_echo_omp_info(rt::text_ref /*errmes*/) {
       say(" OPENMP number of threads: " + std::to_string(threads));
     }
   }
+  thread_use::reported(threads);
 }
 
 void kx_echo_svn_rev() { say(" Kestran source corresponds to revision 1156."); }

@@ -31,6 +31,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngrdpcu.h"
+#include "solver/model/solution_method.h"
 #include "solver/model/updated_copies.h"
 #include "solver/output/convergence_summary.h"
 #include "solver/sim/ngcuv.h"
@@ -43,9 +44,10 @@ namespace extrapolation {
 
 void weights(std::string_view method, std::span<const std::int32_t> steps, std::span<double> w) {
   const std::size_t m = std::min(steps.size(), w.size());
+  const bool squares = solution_method::extrapolation_power(method) == 2;
   const auto x = [&](std::int32_t n) {
     const double h = 1.0 / static_cast<double>(std::max(n, 1));
-    return method == "midpt" || method == "gragg" ? h * h : h;
+    return squares ? h * h : h;
   };
   for (std::size_t i = 0; i < m; ++i) {
     // A later solution with the same steps takes this one's place.
@@ -357,7 +359,7 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
   if (nmstsl < 1 || nmstsl > 3 || fvinc5::mstsl.size() < nmstsl) {
     model_stops::stop(kExtdat, errmes, "E-Unexpected NMSTSL", termination::prog_err_id);
   }
-  const std::string_view method = fvinc1::method.trimmed();
+  const std::string_view method = fvinc1::method.view();
   std::array<std::int32_t, 3> steps{};
   for (std::int32_t k = 1; k <= nmstsl; ++k) steps[static_cast<std::size_t>(k - 1)] = fvinc5::mstsl(k);
   std::array<double, 3> w{};

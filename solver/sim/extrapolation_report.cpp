@@ -19,6 +19,7 @@
 #include "solver/model/fvinc1_solution_top.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1_coefvar.h"
+#include "solver/model/solution_method.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/convergence_summary.h"
 #include "solver/runctl/named_settings.h"
@@ -156,9 +157,10 @@ judged judge(std::span<const std::int32_t> steps, std::string_view method, std::
   const bool monotonic = d1 * d2 >= 0.0;
   // How much the differences should shrink if the error goes as the
   // method's power of the step length.
+  const bool squares = solution_method::extrapolation_power(method) == 2;
   const auto x = [&](std::int32_t n) {
     const double h = 1.0 / std::max(n, 1);
-    return method == "euler" ? h : h * h;
+    return squares ? h * h : h;
   };
   const double x1 = x(steps[0]), x2 = x(steps[1]), x3 = x(steps[2]);
   const double expected = x2 != x1 ? std::fabs((x3 - x2) / (x2 - x1)) : 1.0;
@@ -301,16 +303,17 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
   const char sumch = wtf ? 'b' : 't';
   const std::int32_t sumun = wtf ? slxun : 0;
   const xac_file xac{slxun, errmes};
-  const std::string_view method = fvinc1::method.trimmed();
+  const std::string_view method = fvinc1::method.view();
   const bool three = nmstsl == 3;
   const bool debug193 = debug_on(193);
 
   if (ksint == 1 && wtf) {
-    if (method == "gragg") {
+    const solution_method::kind k = solution_method::of(method);
+    if (k == solution_method::kind::gragg) {
       xac.line("  Gragg's Method.");
-    } else if (method == "midpt") {
+    } else if (k == solution_method::kind::midpoint) {
       xac.line("  Midpoint Method.");
-    } else if (method == "euler") {
+    } else if (k == solution_method::kind::euler) {
       xac.line("  Euler's Method.");
     } else {
       exsl_stop("E-Unexpected method", errmes);

@@ -88,6 +88,11 @@ TEST(Extrapolation, PolynomialThroughTheSolutionsAtZero) {
   EXPECT_NEAR(extrapolation::at_zero("euler", n, euler), 7.0, 1e-12);
   EXPECT_NEAR(extrapolation::at_zero("gragg", n, gragg), 7.0, 1e-12);
   EXPECT_NEAR(extrapolation::at_zero("midpt", n, gragg), 7.0, 1e-12);
+  // The method as the run holds it, blank-padded in its field, and in
+  // either case.
+  for (const char* name : {"gragg ", "midpt ", "GRAGG", "Midpt "})
+    EXPECT_NEAR(extrapolation::at_zero(name, n, gragg), 7.0, 1e-12) << name;
+  EXPECT_NEAR(extrapolation::at_zero("euler ", n, euler), 7.0, 1e-12);
   const std::array<std::int32_t, 2> two{4, 6};
   const std::array<double, 2> lin{7.0 + 3.0 / 4, 7.0 + 3.0 / 6};
   EXPECT_NEAR(extrapolation::at_zero("euler", two, lin), 7.0, 1e-12);

@@ -15,16 +15,14 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1_coefvar.h"
+#include "solver/model/solution_method.h"
 #include "solver/sim/cplog1.h"
-#include "solver/sim/levels_rule.h"
 #include "solver/sim/sim_stops.h"
 
 namespace {
 
 bool failed(rt::text_ref errmes) { return errmes.view().starts_with("E"); }
 
-using levels_rule::Rule;
-using levels_rule::rule_of;
 
 // Spreads the shock list over the columns of the condensed system: the
 // shocked columns (status "s" in the cumulative column) take the shocks in
@@ -99,8 +97,8 @@ void ngpshk(std::int32_t /*axtun*/, std::int32_t kstep, std::int32_t /*kstepa*/,
             rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPSHK";
   kx_callinfo::scope ci(kRname);
-  const Rule rule = rule_of(method);
-  const std::int32_t npass = rule == Rule::gragg ? nstep + 1 : nstep;
+  const solution_method::kind rule = solution_method::of(method);
+  const std::int32_t npass = solution_method::passes(rule, nstep);
   if (nstep < 1 || kstep < 1 || kstep > npass) {
     sim_stops::stop(kRname, errmes, "E-Unexpected KSTEP " + std::to_string(kstep) + " of " + std::to_string(npass));
   }
@@ -109,7 +107,7 @@ void ngpshk(std::int32_t /*axtun*/, std::int32_t kstep, std::int32_t /*kstepa*/,
   const double share = autacc ? silen : 1.0 / static_cast<double>(nsint < 1 ? 1 : nsint);
   if (!(share > 0.0) || share > 1.0 + 1e-9) sim_stops::stop(kRname, errmes, "E-Unexpected subinterval length");
   const bool whole = npass == 1 && share == 1.0;
-  const bool last_gragg = rule == Rule::gragg && kstep == npass;
+  const bool last_gragg = rule == solution_method::kind::gragg && kstep == npass;
 
   std::int32_t pos = 0;
   for (std::int32_t v = 1; v <= numcvc; ++v) {
@@ -145,7 +143,7 @@ void ngpshk(std::int32_t /*axtun*/, std::int32_t kstep, std::int32_t /*kstepa*/,
                           termination::user_err_id);
         }
         const double g = std::pow(base, share / static_cast<double>(nstep));
-        if (rule == Rule::one_step || kstep == 1) {
+        if (!solution_method::two_step(rule) || kstep == 1) {
           s = 100.0 * (g - 1.0);
         } else if (last_gragg) {
           s = 100.0 * (1.0 - 1.0 / g);

@@ -13,7 +13,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/simres0.h"
 #include "solver/model/updated_copies.h"
-#include "solver/sim/levels_rule.h"
+#include "solver/model/solution_method.h"
 #include "solver/sim/ng1datcv.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/sim/shock_steps.h"
@@ -23,8 +23,6 @@ namespace {
 
 bool in_results(char status) { return status == 'c' || status == 'b'; }
 
-using levels_rule::Rule;
-using levels_rule::rule_of;
 
 // Names the first result that went wrong when the processor's flags show an
 // arithmetic problem, and stops. `bad` is that result's position among the
@@ -206,12 +204,12 @@ void ngcbsl(std::int32_t mbncol, std::int32_t tbcol, std::int32_t dmstsl, rt::fa
   if (mstsol.extent(1) < tbcol || mstsol.extent(2) < ksubto || mstsol.extent(3) < kmstsl || fulsol.size() < tbcol) {
     sim_stops::stop(kRname, errmes, "E-Solution arrays smaller than their counts");
   }
-  const Rule rule = rule_of(method);
-  const std::int32_t npass = rule == Rule::gragg ? nstep + 1 : nstep;
+  const solution_method::kind rule = solution_method::of(method);
+  const std::int32_t npass = solution_method::passes(rule, nstep);
   if (kstep < 1 || kstep > npass) {
     sim_stops::stop(kRname, errmes, "E-Unexpected KSTEP " + std::to_string(kstep) + " of " + std::to_string(npass));
   }
-  const bool two_step = rule != Rule::one_step;
+  const bool two_step = solution_method::two_step(rule);
   if (two_step && (lstsol.extent(1) < tbcol || lstsol.extent(2) < ksubto)) {
     sim_stops::stop(kRname, errmes, "E-LSTSOL smaller than its counts");
   }

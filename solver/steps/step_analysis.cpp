@@ -33,6 +33,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/step_common.h"
+#include "solver/lu/thread_use.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void ngsim5(bool nd48a, bool rcpu, bool rupiv, i32 totrow, i32 /*mmnrow*/, i32 l
             i32* icntl, i32* info, i32* iww, i32& minnz, i32& minnz1, i32& minnz2, i32& info3,
             bool modifypivotinfo, bool use48ajob2, bool& ikeep1read, rt::text_ref errmes) {
   realnz = false;
+  thread_use::settle(totrow, lhsnz, errmes);
   if (nd48a) {
     const i32 mmnzorig = ngmnz::mmnz, mmnz1orig = ngmnz::mmnz1, mmnz2orig = ngmnz::mmnz2;
     ngnzbg.lhsnzbig = std::max(ngnzbg.lhsnzbig, lhsnz);
@@ -140,6 +142,7 @@ void ngsim5(bool nd48a, bool rcpu, bool rupiv, i32 totrow, i32 /*mmnrow*/, i32 l
              ngma48a1.maxnzbeforediag, ngma48a1.maxnzbeforediagblocknumber, ngma48a1.maxnzbeforediagblocksize,
              ngma48a2.totnztriangblocks, ngma48a2.totnzoffdiagonal, errmes);
     }
+    thread_use::rest();
     kxaprw("during call to MA48A", " ", errmes);
     us48a = true;
     info3 = info[2];

@@ -31,6 +31,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/condensed_equations_info.h"
 #include "solver/output/empty_rows_report.h"
 #include "solver/output/equations_file.h"
@@ -307,7 +308,7 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
     return stop_may_return(kRname, errmes, "E-NUMCVC/NUMBVC problem", termination::prog_err_id);
   }
 
-  const bool organise = rt::trim(f1::method.view()) != "path" && f1::docbc != 0;
+  const bool organise = solution_method::current() != solution_method::kind::path && f1::docbc != 0;
   if (organise) {
     float cpu0 = 0.0f;
     kxcpu(cpu0, errmes);

@@ -40,6 +40,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/lu/thread_use.h"
 #include "solver/sim/ngpf1.h"
 #include "solver/sim/ngrun1.h"
 
@@ -299,6 +300,7 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
   clock_start t;
   kxcpu(t.cpu, errmes);
   kxielaps(t.year, t.day, t.seconds, errmes);
+  thread_use::settle(n, a.lhsnz, errmes);
   const bool orig = ng48or.use48orig;
   a.job = ngsim_factorise_job(a.nd48a, debug_on_from_one(53), a.modifypivotinfo, in.modifypivotinfoallabove, orig);
   ngnzbg.lhsnzbig = std::max(ngnzbg.lhsnzbig, a.lhsnz);
@@ -315,6 +317,7 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
            fvinc5::simrw.data(), fvinc5::iww.data(), a.info.data(), a.rinfo, static_cast<i32>(ngdebg::debg.size()),
            ngdebg::debg.data(), errmes);
   }
+  thread_use::rest();
   kxaprw("during call to MA48B", " ", errmes);
 
   // Bookkeeping, whatever the outcome.

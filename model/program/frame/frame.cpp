@@ -1,6 +1,7 @@
 // The steps of the routine frame that do not belong inline in a routine:
 // everything around the body, and the cold paths of the guarded operations.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,14 +15,18 @@
 #include "solver/model/action_timing.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/assertion_failures.h"
+#include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/levels_updates.h"
+#include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngier.h"
 #include "solver/model/nonzero_counts.h"
+#include "solver/model/sets/element_store.h"
 #include "solver/runctl/arith_problems.h"
+#include "solver/sim/psimmod1.h"
 #include "solver/sim/ngrun1.h"
 
 namespace frame {
@@ -54,11 +59,37 @@ void report_arith_error(std::int32_t ier, std::int32_t axtun, rt::text_ref errme
   ngier(ier, axtun, errmes);
 }
 
+void missing_state(std::string_view what, std::string_view message) {
+  if (seam::current != nullptr) seam::current->missing_state(what);
+  termination::error_stop("FRAME", message, termination::prog_err_id);
+  rt::end_process(rt::kExitInternal);
+}
+
 void no_storage(char kind, std::int32_t number) {
   std::string what = kind == 'v' ? "variable " : kind == 'u' ? "update array of coefficient " : "coefficient ";
-  termination::error_stop("FRAME", "E-No storage for " + what + std::to_string(number),
-                          termination::prog_err_id);
-  rt::end_process(rt::kExitInternal);
+  char name[24];
+  std::snprintf(name, sizeof name, "array %c%05d", kind == 'i' ? 'c' : kind, number);
+  missing_state(name, "E-No storage for " + what + std::to_string(number));
+}
+
+void no_subset_map(std::int32_t ssno) {
+  missing_state("subset " + std::to_string(ssno), "E-No map for subset " + std::to_string(ssno));
+}
+
+std::int64_t subset_place(const identity& id, std::int32_t ssno, std::int64_t n, rt::text_ref errmes) {
+  auto& start = nbngcom1::ssmpst;
+  if ((fvinc1::prelim || psimmod1::postsimpass2) && fvinc1::runtss && ssno >= 1 && ssno <= start.size()) {
+    start(ssno) = fvinc6::nssmp + 1;
+    ngincpi8(fvinc6::nssmp + n, fvinc6::dssmp, "DSSMP", errmes);
+  }
+  if (ssno < 1 || ssno > start.size()) no_subset_map(ssno);
+  const std::int64_t first = start(ssno);
+  if (n > 0 && first < 1) no_subset_map(ssno);
+  if (n > 0 && first + n - 1 > fvinc6::ssmp.size()) {
+    termination::error_stop(id.callinfo.view(), "E-Subset place outside the subset-map store", termination::prog_err_id);
+    rt::end_process(rt::kExitInternal);
+  }
+  return first;
 }
 
 void enter(const identity& id, double& t0, rt::text_ref errmes) {

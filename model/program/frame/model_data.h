@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "model/program/frame/observer.h"
 #include "model/program/storage/storage_engine.h"
 #include "solver/base/farray.h"
 #include "solver/model/fvinc6.h"
@@ -37,6 +39,10 @@ inline array_table arrays;
 
 // Stops the run naming the array that has no storage (a program defect).
 [[noreturn]] void no_storage(char kind, std::int32_t number);
+// Stops the run naming state a routine reads that was never set up (a
+// program defect): `what` as the observer hears it, `message` the stop's.
+[[noreturn]] void missing_state(std::string_view what, std::string_view message);
+[[noreturn]] void no_subset_map(std::int32_t ssno);
 
 // The elements of array `kind` ('c' binary32 coefficient, 'i' integer
 // coefficient, 'v' variable, 'u' update array) number `number` in the
@@ -73,9 +79,12 @@ inline std::int64_t size(std::int32_t setno) {
   return s > 0 ? s : 0;
 }
 
-// Position in its big set of element k of subset `ssno`.
+// Position in its big set of element k of subset `ssno`. A subset whose
+// map was never placed has no start (0).
 inline std::int64_t map(std::int32_t ssno, std::int64_t k) {
-  return fvinc6::ssmp(nbngcom1::ssmpst(ssno) + k - 1);
+  const auto& start = nbngcom1::ssmpst;
+  if (ssno < 1 || ssno > start.size() || start(ssno) < 1) [[unlikely]] no_subset_map(ssno);
+  return fvinc6::ssmp(start(ssno) + k - 1);
 }
 
 // A routine's view of one of its arrays: 1-based indices, first index
@@ -117,6 +126,11 @@ class view {
 };
 
 namespace detail {
+// Tells the run's observer, if any, of a look-up (one pointer test).
+template <std::size_t R>
+[[gnu::always_inline]] inline void looked_up(char kind, std::int32_t number, const std::array<std::int32_t, R>& sets) {
+  if (seam::current != nullptr) [[unlikely]] seam::current->array_looked_up(kind, number, sets);
+}
 // A dimension over set s (s > 0), or of the built-in extent -s.
 inline std::int64_t extent(std::int32_t s) { return s > 0 ? size(s) : -static_cast<std::int64_t>(s); }
 template <class T, int R>
@@ -132,6 +146,7 @@ template <class T, int R>
 // without arguments is `scalar_coefficient`.
 template <int R>
 [[gnu::always_inline]] inline view<float, R> coefficient(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('c', csno, sets);
   float* p = real_array(arrays.coefficient, 'c', csno);
   if (p == nullptr) [[unlikely]] no_storage('c', csno);
   return detail::view_over<float, R>(p, sets);
@@ -139,6 +154,7 @@ template <int R>
 template <int R>
 [[gnu::always_inline]] inline view<std::int32_t, R> int_coefficient(std::int32_t csno,
                                                                    const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('i', csno, sets);
   std::int32_t* p = arrays.int_coefficient != nullptr ? arrays.int_coefficient(csno)
                                                      : static_cast<std::int32_t*>(stored_array('i', csno));
   if (p == nullptr) [[unlikely]] no_storage('i', csno);
@@ -146,23 +162,27 @@ template <int R>
 }
 template <int R>
 [[gnu::always_inline]] inline view<float, R> variable(std::int32_t vcno, const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('v', vcno, sets);
   float* p = real_array(arrays.variable, 'v', vcno);
   if (p == nullptr) [[unlikely]] no_storage('v', vcno);
   return detail::view_over<float, R>(p, sets);
 }
 template <int R>
 [[gnu::always_inline]] inline view<float, R> update_array(std::int32_t csno, const std::array<std::int32_t, R>& sets) {
+  detail::looked_up('u', csno, sets);
   float* p = real_array(arrays.update, 'u', csno);
   if (p == nullptr) [[unlikely]] no_storage('u', csno);
   return detail::view_over<float, R>(p, sets);
 }
 // A coefficient without arguments: its one value.
 [[gnu::always_inline]] inline float& scalar_coefficient(std::int32_t csno) {
+  detail::looked_up('c', csno, std::array<std::int32_t, 0>{});
   float* p = real_array(arrays.coefficient, 'c', csno);
   if (p == nullptr) [[unlikely]] no_storage('c', csno);
   return *p;
 }
 [[gnu::always_inline]] inline float& scalar_variable(std::int32_t vcno) {
+  detail::looked_up('v', vcno, std::array<std::int32_t, 0>{});
   float* p = real_array(arrays.variable, 'v', vcno);
   if (p == nullptr) [[unlikely]] no_storage('v', vcno);
   return *p;

@@ -68,6 +68,19 @@ class observer {
   virtual bool range_check(std::int32_t /*csno*/, bool& /*rtsiok*/, bool& /*contsi*/) { return false; }
   // A block set the zero-divide values.
   virtual void zero_divide_defaults(float /*zdzval*/, float /*ndzval*/) {}
+  // A routine looks up one of its arrays ('c' coefficient, 'i' integer
+  // coefficient, 'v' variable, 'u' update array of a coefficient) with the
+  // sets it indexes it by, first index first (a negative entry is a
+  // built-in extent; none for a single value). What a routine reads is
+  // known from these alone: the tools that make a model's tables ask here.
+  virtual void array_looked_up(char /*kind*/, std::int32_t /*number*/, std::span<const std::int32_t> /*sets*/) {}
+  // A routine reads state that was never set up: `what` names it as a case
+  // of the routine runner gives it ("array c00031", "array colbf entry 3",
+  // "subset 13"). The main program sets all of it up before any routine
+  // runs, so in a model run this is a program defect and the run stops; an
+  // observer may end the run its own way instead (this call does not come
+  // back when it returns).
+  virtual void missing_state(std::string_view /*what*/) {}
 };
 
 namespace seam {

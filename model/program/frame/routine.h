@@ -34,6 +34,13 @@ namespace frame {
 
 // The steps before the gate; `t0` receives the timing start.
 void enter(const identity& id, double& t0, rt::text_ref errmes);
+// The place in the subset-map store of the flags a set formula leaves for
+// subset `ssno`, one per element of its big set of `n` elements: in the
+// passes that work out sets it is reserved first (the set statement after
+// the formula advances the count). A place never reserved, or one that
+// does not lie inside the store, stops the run before anything is written
+// outside the store.
+std::int64_t subset_place(const identity& id, std::int32_t ssno, std::int64_t n, rt::text_ref errmes);
 // The steps after the body. Returns normally unless a service stops.
 void finish(const identity& id, double t0, eval& ev, rt::text_ref errmes);
 // The pop.

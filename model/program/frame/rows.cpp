@@ -18,6 +18,36 @@ char smnd_flag(std::int32_t vcno) {
   if (vcno < 1 || vcno > smnd.size()) return 'y';
   return smnd(vcno);
 }
+// The left-hand-side layout a submatrix routine reads: the rows before its
+// equation, the columns before its variable and their number, and, when
+// the shock side is split off, each column's mark and place on the left
+// (and for a shocked column the shock and the cumulative column). The main
+// program sets all of it up before any submatrix is built; anything left
+// out is named before a row is touched.
+void check_layout(const identity& id, const submatrix_counts& at, bool strhs) {
+  namespace t = nbngcom1;
+  const std::int32_t eq = id.actno1, vc = id.actno2;
+  const auto need = [](bool there, const std::string& what) {
+    if (!there) missing_state(what, "E-Not set up for the submatrix: " + what);
+  };
+  need(eq >= 1 && eq <= t::rowbf.size(), "array rowbf entry " + std::to_string(eq));
+  need(vc >= 1 && vc <= t::colbf.size(), "array colbf entry " + std::to_string(vc));
+  const bool marks = fvinc1::fmrhsc || strhs;
+  if (at.style != row_style::merging && !marks) return;
+  need(vc <= t::ncp.size(), "array ncp entry " + std::to_string(vc));
+  if (!marks) return;
+  const std::int64_t last = static_cast<std::int64_t>(t::colbf(vc)) + std::max(t::ncp(vc), 0);
+  need(last <= fvinc5::shenv.extent(1), "array shenv entry " + std::to_string(last));
+  if (!fvinc1::fmrhsc) return;
+  need(last <= fvinc5::lhsmap.size(), "array lhsmap entry " + std::to_string(last));
+  bool shocked = false;
+  for (std::int64_t c = t::colbf(vc) + 1; c <= last; ++c) shocked = shocked || fvinc5::shenv(c, 1) == 's';
+  if (!shocked) return;
+  need(last <= fvinc5::xshock.size(), "array xshock entry " + std::to_string(last));
+  need(t::rowbf(eq) < fvinc5::cumcol.extent(1) && fvinc5::nsubto < fvinc5::cumcol.extent(2),
+       "array cumcol row " + std::to_string(t::rowbf(eq) + 1) + " column " + std::to_string(fvinc5::nsubto + 1));
+}
+
 }  // namespace
 
 void row_overflow(const identity& id, std::int32_t row, std::int32_t what, std::int32_t mco, bool column) {
@@ -67,7 +97,8 @@ bool submatrix_gate(const identity& id, const submatrix_context& ctx) {
   return true;
 }
 
-void submatrix_begin(const identity& id, const submatrix_counts& at) {
+void submatrix_begin(const identity& id, const submatrix_counts& at, const submatrix_context& ctx) {
+  check_layout(id, at, ctx.strhs);
   if (fvinc1::echo1) {
     std::string line = "    Submatrix for variable '";
     line += id.object.view();

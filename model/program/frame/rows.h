@@ -143,7 +143,7 @@ class row_builder {
 
 // The gate, the echo, the merge marks cleared once, the rows (the body),
 // the count in ceqrinfo, then the frame's counts, timing, report and check.
-void submatrix_begin(const identity& id, const submatrix_counts& at);
+void submatrix_begin(const identity& id, const submatrix_counts& at, const submatrix_context& ctx);
 void submatrix_end(const identity& id, const submatrix_counts& at, eval& ev);
 bool submatrix_gate(const identity& id, const submatrix_context& ctx);
 
@@ -153,7 +153,7 @@ void run_submatrix(const identity& id, const submatrix_counts& at, submatrix_con
   enter(id, t0, ctx.errmes);
   if (!submatrix_gate(id, ctx)) return;
   eval ev(ctx.axtun, ctx.errmes, 0.0f, 0.0f);
-  submatrix_begin(id, at);
+  submatrix_begin(id, at, ctx);
   {
     row_builder rw(id, ctx, ev);
     body(rw, ev);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "solver/base/fixed_text.h"
+#include "solver/model/solution_method.h"
 
 namespace model_program {
 
@@ -53,7 +54,7 @@ pass_plan plan_passes(std::int32_t kmstsl, std::int32_t nmstps, std::int32_t nms
     } else {
       p.sets_nstep = true;
       p.nstep = kmstsl >= 1 && kmstsl <= 3 ? mstsl[static_cast<std::size_t>(kmstsl - 1)] : 0;
-      p.npass = rt::trim(method) == "gragg" ? p.nstep + 1 : p.nstep;
+      p.npass = solution_method::passes(solution_method::of(method), p.nstep);
     }
   }
   if (postsimjob) p.isextp = false;

@@ -125,8 +125,23 @@ step main_program::summaries() {
   if (nglg1.slxop) nglg1.keepslx = true;
   if (sim && nglg1.slnop && fvinc5::nmstsl == 3) kxwiacs("w", ngun1.slnun, 0, errmes.ref());
   kx_callinfo::print_time_summary();
-  if (sim && fvinc5::nmstsl == 3 && !ms.isslave) {
-    ngcshs("end", ngun1.swkun, ngrun1::kmstsl, ngrun1::ksint, l_.pgdocp && sim, l_.sidone, l_.silen, errmes.ref());
+  if (sim && fvinc5::nmstsl == 3) {
+    // Debug option 116: the cumulative solution of every component of the
+    // condensed and backsolved variables, the exogenous ones with their
+    // shocks, as the extrapolation left it.
+    if (nglg1.slnop && dolevl.dolev && deb(116)) {
+      rt::ftext<5> echo;
+      kxeha(echo.ref(), errmes.ref());
+      kxseha("off", errmes.ref());
+      putrv(ngun1.slnun, "LINA", {fvinc5::endsol.data(), static_cast<std::size_t>(fvinc5::endsol.size())},
+            static_cast<std::int32_t>(fvinc5::endsol.size()), 1, fvinc5::tbcol, 1,
+            "Linear solution accumulated (including shocked components)", errmes.ref());
+      kxseha(echo.view(), errmes.ref());
+    }
+    if (!ms.isslave) {
+      ngcshs("end", ngun1.swkun, ngrun1::kmstsl, ngrun1::ksint, l_.pgdocp && sim, l_.sidone, l_.silen,
+             errmes.ref());
+    }
   }
   if (dolevl.dolev && !ms.isslave) {
     ngfnlv(true, "post", nbngcom1::mmnvc, nbngcom1::numvc, nbngcom1::ncp, nbngcom1::vcstat, nbngcom1::vclev,
@@ -243,7 +258,7 @@ step main_program::end_of_run() {
         real_text(worst) + "\\\\n");
   }
   if (ms.isslave) {
-    nglg1.keepsln = true;
+    keep_solution_file();
     nglg1.keepslx = true;
   }
   if (deb(95)) {

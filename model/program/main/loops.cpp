@@ -52,6 +52,7 @@
 #include "solver/sim/complementarity.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/levels_values.h"
 #include "model/program/main/main_commons.h"
 
@@ -198,9 +199,10 @@ step main_program::pass_end() {
 step main_program::end_of_solution() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
-  // The pass after a lone solution has no solution of its own to check: its
-  // shocks were checked at the end of that solution.
-  if (fvinc1::pgdsim && !fvinc1::isextp && !lone_final_pass() && !psimmod1::postsimjob) {
+  // The pass after a lone solution never comes here (it leaves the
+  // multi-step solution from its update point): its shocks were checked at
+  // the end of that solution.
+  if (fvinc1::pgdsim && !fvinc1::isextp && !psimmod1::postsimjob) {
     ngcshs("endmstsl", ngun1.swkun, ngrun1::kmstsl, ngrun1::ksint, l_.pgdocp && fvinc1::pgdsim, l_.sidone, l_.silen,
            errmes.ref());
   }
@@ -337,7 +339,7 @@ step main_program::end_of_subinterval() {
 step main_program::end_of_simulation() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::postsimjob) {
-    if (cplog4.autac0 || rt::trim(fvinc1::method.view()) == "path") write_solutions("(NGFVEND1)");
+    if (cplog4.autac0 || solution_method::current() == solution_method::kind::path) write_solutions("(NGFVEND1)");
     if (fvinc1::pgdsim) {
       wrvctp(ngun1.slnun, write_type(), "bvc", fvinc1::numbvc, rt::text_array_view(fvinc1::bvctp.data(), 1, fvinc1::bvctp.size()),
              errmes.ref());

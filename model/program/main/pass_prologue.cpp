@@ -56,6 +56,7 @@
 #include "solver/output/solution_top.h"
 #include "solver/output/levels_values.h"
 #include "solver/model/simres0.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/ngslc.h"
 #include "solver/model/psimmod2.h"
 
@@ -335,7 +336,8 @@ step main_program::pass_newton() {
   }
   fvinc1::docbc = 1;
   ngrun1::fstpas = ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 && ngrun1::ksint == 1;
-  if (l_.rustp1 != 0 && ngrun1::kmstsl == 1 && ngrun1::kstepa == 1 && rt::trim(fvinc1::method.view()) != "path") {
+  if (l_.rustp1 != 0 && ngrun1::kmstsl == 1 && ngrun1::kstepa == 1 &&
+      solution_method::current() != solution_method::kind::path) {
     fvinc1::docbc = 0;
     return step::solve_point;
   }

@@ -41,7 +41,9 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
 #include "solver/model/simres0.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/data_work_file.h"
+#include "solver/output/end_of_run.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/solution_results.h"
 #include "solver/output/solution_top.h"
@@ -100,7 +102,7 @@ step main_program::solve_point() {
       ngssim(psimmod1::dopostsim ? "notstss" : "all", fvinc1::fmrhsc, std::string(1, l_.opcf.tssl), ngrcw1.autacc,
              errmes.ref());
       // The "path" method ends after the Solution file's top.
-      if (ngpf1.abtsim || rt::trim(fvinc1::method.view()) == "path") {
+      if (ngpf1.abtsim || solution_method::current() == solution_method::kind::path) {
         errmes.blank();
         termination::kxstop(errmes.ref());
       }
@@ -385,7 +387,7 @@ void main_program::write_solutions(std::string_view where) {
   ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), fvinc1::numbvc, fvinc1::bvcncp, std::max(l_.xmcndr, 1),
          fvinc1::numcvc, l_.totcumendogretained, nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp,
          errmes.ref());
-  nglg1.keepsln = true;
+  keep_solution_file();
 }
 
 // 18.107 B and C: between backsolve and update, the update chain.
@@ -393,7 +395,9 @@ step main_program::update() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
   if (fvinc1::isextp) return step::pass_end;
-  if (lone_final_pass()) return step::end_of_solution;
+  // The pass after a lone solution only took its results: it is no
+  // solution of its own, and reports none ("0-step calculation").
+  if (lone_final_pass()) return step::solution_head;
   if (ngrun1::rcpueachact) ngcpu1act("bs", 0.0, -1, 0, errmes.ref());
   float now = cpu_now();
   if (ngpf1.rcpu) {
@@ -425,7 +429,7 @@ step main_program::update() {
   kxsefo(fvinc1::echo1, errmes.ref());
   kxseha(fvinc1::echo1 ? "on" : "off", errmes.ref());
   ngrun1::wrfsno = updated_files_version(ngrun1::kstepa, ngrun1::npassa, l_.extrap, ngrun1::kmstsl);
-  if (rt::trim(fvinc1::method.view()) == "path" && ngrcw1.autacc && (!l_.accok || l_.sitot < 1.0))
+  if (solution_method::current() == solution_method::kind::path && ngrcw1.autacc && (!l_.accok || l_.sitot < 1.0))
     return step::end_of_subinterval;
   ngocuf(data_file_flags(), errmes.ref());
   if (ngmemwf::udcshm != 0 && l_.doud) allocate_updates();
@@ -446,8 +450,7 @@ step main_program::update() {
     return step::after_update;
   }
   // C5. The Data Work file of the two-step methods.
-  const std::string_view method = rt::trim(fvinc1::method.view());
-  if ((method == "gragg" || method == "midpt") && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
+  if (solution_method::two_step(solution_method::current()) && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
     ngwdwk(ngun1.dwkun, l_.axs.pcshm, l_.mmrdr, errmes.ref());
   // C6. SLC housekeeping.
   if (l_.pgdoeq && !cplog1.cpdoap && ngrun1::ksint == 1 && ngrun1::kstepa == 1 &&

@@ -64,6 +64,7 @@
 #include "solver/model/sets/bcv_sets.h"
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/model/fvinc3.h"
+#include "solver/model/solution_method.h"
 #include "solver/output/equations_file.h"
 #include <span>
 #include <vector>
@@ -301,9 +302,8 @@ void main_program::allocate_work_arrays() {
   if (sim && !ngbas1::isngprog && ngmemwf::vcshm == 0 && !simres0::simres.allocated())
     simres0::allsmr(one(static_cast<std::int64_t>(l_.simres_size) + 1), errmes.ref());
   fvinc5::allbnc(sim || l_.doshck ? one(static_cast<std::int64_t>(xbncol) + 1) : 1, errmes.ref());
-  const std::string_view method = rt::trim(fvinc1::method.view());
-  const std::string_view meth0 = rt::trim(cpch1.meth0.view());
-  const bool twostep = method == "midpt" || method == "gragg" || meth0 == "midpt" || meth0 == "gragg";
+  const bool two_step_now = solution_method::two_step(solution_method::current());
+  const bool twostep = two_step_now || solution_method::two_step(cpch1.meth0.view());
   fvinc5::all_sol1(sim && !ngmemwf::usesol1wk ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::all_lstsol(sim && !ngmemwf::usesol1wk && twostep ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::all_mstsol(sim && !ngmemwf::usemstsolwk ? one(fvinc5::mbncol) : 1, errmes.ref());
@@ -313,7 +313,7 @@ void main_program::allocate_work_arrays() {
   if (sim && ngmemwf::usemstsolwk) park_empty_multistep_solutions();
   fvinc5::all_levres(sim ? one(fvinc5::mbncol) : 1, errmes.ref());
   fvinc5::allsrw(sim && ngmemwf::nzshm == 0 ? one(5LL * xmnrow) : 1, errmes.ref());
-  fvinc8::allcow(fvinc8::rcow.allocated() ? "d" : "p", sim && (method == "gragg" || method == "midpt" || cplog1.cpdoap) ? one(xrcow) : 1,
+  fvinc8::allcow(fvinc8::rcow.allocated() ? "d" : "p", sim && (two_step_now || cplog1.cpdoap) ? one(xrcow) : 1,
                  errmes.ref());
   const bool accuracy = sim && (ngrun1::nsint > 1 || cplog4.autac0);
   fvinc5::allfga(accuracy && !ngmemwf::usefgawk ? one(fvinc5::mbncol) : 1, errmes.ref());

@@ -73,7 +73,8 @@ class line_reader {
 };
 
 const std::set<std::string_view> kFlagNames = {"prelim", "fstpas", "postsimpass2", "postsimpass3", "echo1",
-                                               "kzc",    "fmrhsc", "doeq",         "strhs",        "rcpueachact"};
+                                               "kzc",    "fmrhsc", "doeq",         "strhs",        "rcpueachact",
+                                               "lookups"};
 const std::set<std::string_view> kRealNames = {"zdzval", "ndzval"};
 const std::set<std::string_view> kCharNames = {"doasch"};
 

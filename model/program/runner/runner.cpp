@@ -31,6 +31,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/kxbas1_variables.h"
+#include "solver/runctl/run_control.h"
 #include "solver/sim/ngrun1.h"
 #include "solver/sim/psimmod1.h"
 
@@ -42,8 +43,11 @@ namespace t = nbngcom1;
 
 // Capacity of the left-hand-side store the rows of a case go to.
 constexpr std::int32_t kStoreCapacity = 1 << 16;
+// Entries of the subset start table (more than any model has subsets).
+constexpr std::int64_t kSubsetNumbers = 4096;
 
 std::string hexf(float x) { return hex32(std::bit_cast<std::uint32_t>(x)); }
+std::string array_name(char kind, std::int32_t n);
 
 // The case's settings that are not module state of the library.
 struct settings {
@@ -142,6 +146,23 @@ class recorder : public frame::observer {
   bool library_statement(frame::library_action, std::int32_t) override { return true; }
   bool memory_control(std::int32_t, bool) override { return true; }
   void zero_divide_defaults(float zdz, float ndz) override { lines.push_back("zdef " + hexf(zdz) + " " + hexf(ndz)); }
+  // The arrays the routines look up, when the case asks for them.
+  bool lookups = false;
+  void array_looked_up(char kind, std::int32_t number, std::span<const std::int32_t> sets) override {
+    if (!lookups) return;
+    std::string s = "look " + current_ + " " + array_name(kind == 'i' ? 'c' : kind, number) + (kind == 'i' ? " i" : " r");
+    for (std::int32_t d : sets) s += " " + std::to_string(d);
+    lines.push_back(s);
+  }
+  // State the routine reads and the case does not give: the run ends, and
+  // the case is refused naming what it lacks.
+  std::string missing;
+  std::string missing_in;
+  void missing_state(std::string_view what) override {
+    missing = std::string(what);
+    missing_in = current_;
+    throw rt::ProcessExit(rt::kExitError);
+  }
   // The range checks of an update block need the model's ranges: a case
   // names the coefficients whose check fails (the subinterval is redone).
   std::set<std::int32_t> range_failures;
@@ -376,6 +397,13 @@ void reset_run_state(const frame::model_routines& m) {
   // Arithmetic problems are counted warnings here: their report names the
   // routine from the current action without the model's table file.
   kxbas1_variables::state.arithmeticproblemfatal = false;
+  // No log file: what a routine reports to the terminal (an arithmetic
+  // problem, the echo of a block) goes to standard output and the run goes
+  // on.
+  {
+    rt::errmes_t errmes;
+    kxslog(false, 0, " ", errmes);
+  }
   m_ieee::reset_ieee();
   if (m.storage != nullptr) model_program::install_storage(*m.storage);
   ngmnz::reset();
@@ -418,6 +446,15 @@ void apply_state(const case_data& c, const frame::model_routines& m, frame::arra
       }
     }
     frame::tables::subset(x.value.ssno, x.value.positions);
+  }
+  // Every subset number a routine may name has an entry: one the case gives
+  // no map for has no start (0), which the routines refuse by name rather
+  // than read outside the table.
+  if (t::ssmpst.size() < kSubsetNumbers) {
+    rt::farray<std::int64_t, 1> starts(kSubsetNumbers);
+    starts.fill(0);
+    for (std::int64_t k = 1; k <= t::ssmpst.size(); ++k) starts(k) = t::ssmpst(k);
+    t::ssmpst = std::move(starts);
   }
   for (const auto& x : c.statement_flags) frame::tables::statement_flag(x.value.number, x.value.flag);
   for (const auto& x : c.variable_flags) frame::tables::variable_flag(x.value.number, x.value.flag);
@@ -537,12 +574,21 @@ std::vector<std::string> run_case(const case_data& c, const frame::model_routine
 
   recorder rec(m, c.is_block ? std::string() : c.target);
   for (const auto& f : c.range_failures) rec.range_failures.insert(f.value);
+  for (const auto& f : c.flags) {
+    if (f.value.name == "lookups") rec.lookups = f.value.value;
+  }
   rt::errmes_t errmes;
   frame::seam::current = &rec;
   const std::int32_t depth = kx_callinfo::cinfo.stack_ptr;
   try {
     run_target(c, m, s, errmes);
   } catch (const rt::ProcessExit&) {
+    if (!rec.missing.empty()) {
+      frame::seam::current = nullptr;
+      kx_callinfo::cinfo.stack_ptr = depth;
+      const std::string who = rec.missing_in.empty() ? c.target : rec.missing_in;
+      throw case_error(c.routine_line, who + " needs " + rec.missing + ", which the case does not give");
+    }
     if (rec.stop_code.empty()) {
       rec.stopped_in = rec.current();
       rec.stop_code = "stop";

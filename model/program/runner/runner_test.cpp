@@ -15,6 +15,7 @@
 #include "model/program/runner/runner.h"
 #include "model/program/storage/storage_engine.h"
 #include "solver/base/test_support.h"
+#include "solver/runctl/run_control.h"
 
 namespace {
 
@@ -159,6 +160,20 @@ TEST_F(RoutineRunner, ArraysGoThroughTheStorageEngineWhereTheModelHasALayout) {
   model_program::storage::reset_state();
 }
 
+// With `flag lookups 1` each array a routine looks up is recorded before
+// the routine's own records end, with the sets it is indexed by.
+TEST_F(RoutineRunner, TheLookUpsOfARoutineAreRecordedWhenTheCaseAsks) {
+  const std::string state =
+      "set 1 1\nset 2 1\n"
+      "array c00001 r 2 1 1 : 3f800000\n"
+      "array c00004 r 1 1 : 00000000\n";
+  EXPECT_THAT(result("fxcase 1\nroutine s00002\nflag lookups 1\n" + state),
+              ElementsAre("fxresult 1", "routine s00002 ier 0 nzdz 0 nndz 0", "look s00002 c00001 r 2 1",
+                          "look s00002 c00004 r 1", "array c00004 r 1 1 : 00000000"));
+  EXPECT_THAT(result("fxcase 1\nroutine s00002\n" + state),
+              ElementsAre("fxresult 1", "routine s00002 ier 0 nzdz 0 nndz 0", "array c00004 r 1 1 : 00000000"));
+}
+
 TEST_F(RoutineRunner, ARefusedDivisionEndsInTheErrorAndStopRecords) {
   const auto r = result(
       "fxcase 1\nroutine s00001\n"
@@ -229,6 +244,76 @@ TEST_F(RoutineRunner, CasesThatDoNotFitTheModelAreRefused) {
   }
 }
 
+// What a routine writes to the terminal is a warning on standard output
+// and the run goes on; a case that leaves out state a routine reads is
+// refused naming the record it lacks (exit code 2), before anything is
+// read outside an array.
+TEST_F(RoutineRunner, TerminalReportsGoOnAndMissingStateIsRefusedByName) {
+  struct state_case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> records;  // the result, when the run goes on
+    std::string refusal;               // the message, when it is refused
+    std::string terminal;              // text on standard output
+    const frame::model_routines* m = &stored_model;
+  };
+  const std::string sub = "fxcase 1\nblock m00002\nset 1 1\nset 2 2\narray c00001 r 2 2 1 : 3f800000 40000000\n";
+  const std::string layout = "array colbf i 1 3 : 0 0 0\narray ncp i 1 3 : 0 0 2\narray rowbf i 1 5 : 0 0 0 0 0\n";
+  const state_case cases[] = {
+      {"an arithmetic problem the processor flags",
+       "fxcase 1\nroutine s00002\nset 1 1\nset 2 2\narray c00001 r 2 2 1 : 7f7fffff 7f7fffff\n"
+       "array c00004 r 1 1 : 00000000\n",
+       {"fxresult 1", "routine s00002 ier 0 nzdz 0 nndz 0", "array c00004 r 1 1 : 7f800000"},
+       "",
+       "arithmetic overflow"},
+      {"the echo of a block",
+       "fxcase 1\nblock m00001\nflag echo1 1\nset 1 1\nset 2 1\narray c00001 r 2 1 1 : 40000000\n"
+       "array c00002 r 1 1 : 40000000\narray c00003 r 2 1 1 : 00000000\narray c00004 r 1 1 : 00000000\n",
+       {"fxresult 1", "routine s00001 ier 0 nzdz 0 nndz 0", "zdef 3f000000 3e800000",
+        "routine s00002 ier 0 nzdz 0 nndz 0", "array c00003 r 2 1 1 : 3f800000", "array c00004 r 1 1 : 3f800000"},
+       "",
+       "  Formula for 'S'"},
+      {"a submatrix without rowbf", sub + "array colbf i 1 3 : 0 0 0\narray ncp i 1 3 : 0 0 2\n", {},
+       "line 2: s00003 needs array rowbf entry 5, which the case does not give", ""},
+      {"a submatrix without colbf", sub + "array ncp i 1 3 : 0 0 2\narray rowbf i 1 5 : 0 0 0 0 0\n", {},
+       "line 2: s00003 needs array colbf entry 3, which the case does not give", ""},
+      {"a merging submatrix without ncp", sub + "array colbf i 1 3 : 0 0 0\narray rowbf i 1 5 : 0 0 0 0 0\n", {},
+       "line 2: s00003 needs array ncp entry 3, which the case does not give", ""},
+      {"the shock side split off without the marks", sub + layout + "flag fmrhsc 1\n", {},
+       "line 2: s00003 needs array shenv entry 2, which the case does not give", ""},
+      {"a shocked column without xshock",
+       sub + layout + "flag fmrhsc 1\narray shenv c 1 2 : n s\narray lhsmap i 1 2 : 1 0\n", {},
+       "line 2: s00003 needs array xshock entry 2, which the case does not give", ""},
+      {"a shocked column without cumcol",
+       sub + layout + "flag fmrhsc 1\narray shenv c 1 2 : n s\narray lhsmap i 1 2 : 1 0\n"
+                      "array xshock r 1 2 : 00000000 3f800000\n",
+       {}, "line 2: s00003 needs array cumcol row 1 column 1, which the case does not give", ""},
+      {"a routine without an array it looks up", "fxcase 1\nroutine s00001\nset 1 1\nset 2 1\n"
+       "array c00001 r 2 1 1 : 3f800000\narray c00003 r 2 1 1 : 00000000\n", {},
+       "line 2: s00001 needs array c00002, which the case does not give", ""},
+      {"the same without a storage layout", "fxcase 1\nroutine s00001\nset 1 1\nset 2 1\n"
+       "array c00001 r 2 1 1 : 3f800000\narray c00003 r 2 1 1 : 00000000\n", {},
+       "line 2: s00001 needs array c00002, which the case does not give", "", &model},
+  };
+  for (const state_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run.clear();
+    kxrun_unset();  // the runner program starts with nothing set
+    std::istringstream in(c.text);
+    try {
+      const auto r = runner::run_case(runner::read_case(in), *c.m);
+      EXPECT_TRUE(c.refusal.empty()) << "accepted";
+      EXPECT_EQ(r, c.records);
+    } catch (const runner::case_error& e) {
+      EXPECT_EQ(e.what(), c.refusal);
+    }
+    if (!c.terminal.empty()) {
+      EXPECT_THAT(run.out(), HasSubstr(c.terminal));
+    }
+    model_program::storage::reset_state();
+  }
+}
+
 TEST_F(RoutineRunner, TheProgramWritesTheResultFileOrNamesTheLine) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("kx_runner_" + std::to_string(::getpid()));
@@ -249,6 +334,11 @@ TEST_F(RoutineRunner, TheProgramWritesTheResultFileOrNamesTheLine) {
   EXPECT_EQ(runner::run_files(bad, (dir / "bad.result").string(), model, err), 2);
   EXPECT_THAT(err.str(), HasSubstr("bad.case: line 3: not an integer: one"));
   EXPECT_FALSE(fs::exists(dir / "bad.result"));
+  // A case that leaves out what the routine reads: refused, no result file.
+  const std::string lacking = write("lacking.case", "fxcase 1\nblock m00002\nset 1 1\nset 2 2\n");
+  EXPECT_EQ(runner::run_files(lacking, (dir / "lacking.result").string(), model, err), 2);
+  EXPECT_THAT(err.str(), HasSubstr("lacking.case: line 2: s00003 needs array rowbf entry 5, which the case does not give"));
+  EXPECT_FALSE(fs::exists(dir / "lacking.result"));
   fs::remove_all(dir);
 }
 

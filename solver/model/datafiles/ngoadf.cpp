@@ -27,6 +27,7 @@
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
 #include "solver/model/ngdebg.h"
+#include "solver/model/solution_method.h"
 #include "solver/sim/psimmod1.h"
 #include "solver/sim/ngrjsl.h"
 
@@ -616,9 +617,10 @@ void intermediate_stage(stage& s, rt::text_ref errmes) {
     if (s.flsm(i) && s.flfm(i) == 't' && (s.fltyp(i) == "old" || s.fltyp(i) == "wuv")) text_slot = i;
   }
   const bool one_step = s.nmstsl == 1 && s.mstsl(1) == 1;
+  const bool gragg = solution_method::of(s.method) == solution_method::kind::gragg;
   const bool extra_needed =
-      text_slot > 0 || (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && s.method == "gragg") ||
-                                    s.mstsl(1) > 1));
+      text_slot > 0 ||
+      (s.extif && (s.nmstsl > 1 || s.extuf || s.suvfi || (s.ucshm && gragg) || s.mstsl(1) > 1));
   const std::int32_t extra = s.numfl + 1;
   if (extra_needed) tstlei(extra, s.mmnfl, "E 1 430", errmes);
   if (s.iscmdf) intermediate_file_statements(s, errmes);

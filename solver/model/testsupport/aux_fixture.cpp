@@ -114,9 +114,14 @@ std::vector<axt_header> aux_fixture::axt_headers() const {
   // Read by the main program at start-up.
   l.one("COPR", m.copr);
   l.one("TPCR", n_of(m.csvrst));
+  // The orchestrator reads the 5th and 6th counts (logical files, reads) and
+  // the program flags; the solver reads the 11th.
   std::vector<std::int32_t> pgcn(13, 0);
+  pgcn[4] = n_of(m.files);
+  pgcn[5] = n_of(m.reads);
   pgcn[10] = n_of(m.updates);
   l.ints("PGCN", pgcn);
+  l.strings("PGAC", 1, {m.updates.empty() ? "n" : "y", "n", "n", "n", "n"});
   if (!m.updates.empty()) {
     l.chars("UDTP", 1, m.updates, [](const S::update& u) { return u.udtp; });
     l.column("UDLC", m.updates, [](const S::update& u) { return u.udlscn; });
@@ -253,6 +258,7 @@ std::vector<axt_header> aux_fixture::axt_headers() const {
       l.chars("FLFM", 1, f, [](const F& x) { return x.flfm; });
       l.chars("FLLN", 20, f, [](const F& x) { return x.fllnam; });
       l.chars("FLAN", 40, f, [](const F& x) { return x.flanam; });
+      l.chars("FLLB", 80, f, [](const F& x) { return x.fllb; });
       l.chars("FLTO", 3, f, [](const F& x) { return x.fltoo; });
       l.chars("FLSP", 1, f, [](const F& x) { return x.flspsp; });
     }

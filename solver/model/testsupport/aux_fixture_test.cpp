@@ -64,6 +64,7 @@ TEST_F(FixtureFile, EmptyModelHasTheHeadersReadAlways) {
       {"FMIL", true, {0}, 70},   {"INNM", true, {0}, 12},   {"SSEH", true, {0}, 4},    {"FLUS", true, {1}, 1},
       {"CPIN", true, {11, 0}, 0}, {"CPCH", true, {0}, 63},  {"NTSE", true, {0, 1}, 0}, {"SSGA", true, {0}, 12},
       {"PGCN", true, {13, 1}, 0}, {"NOMF", true, {1, 1}, 0}, {"TPCR", true, {1, 1}, 0}, {"SVFM", true, {1}, 1},
+      {"PGAC", true, {5}, 1},
       {"CSNM", false, {}, 0},    {"STNM", false, {}, 0},    {"FLSM", false, {}, 0},    {"RDFN", false, {}, 0},
       {"WRCV", false, {}, 0},    {"VCNM", false, {}, 0},    {"EQNM", false, {}, 0},    {"UDCV", false, {}, 0},
       {"MFDM", false, {}, 0},    {"CSRC", false, {}, 0},

@@ -102,6 +102,7 @@ struct aux_model {
     std::string fllnam, flanam, fltoo;
     char flspsp = 'n';
     char fludst = 'n';
+    std::string fllb;  // the file's label
   };
   struct read {
     std::int32_t rdfln = 0;

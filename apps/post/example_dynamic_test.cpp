@@ -1,0 +1,139 @@
+// The bundled dynamic example run by its script, as a user runs it: the
+// whole job in batch mode without a screen, both ways of making the shocks
+// that let the Rerun and the Policy follow the Base. Its results are
+// compared with the model's levels solution: with the price of agr fixed,
+// Y = A(agr) X(lab)^0.75 X(cap)^0.25 and W(k) = Y / X(k).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "post/forms.h"
+#include "post/solution.h"
+#include "solver/runctl/process_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The levels solution, period by period (2021 to 2023): the Base has
+// capital up 10 and income up 5 per cent each period; the Policy follows it
+// and has 2 per cent more labour in 2022 and 2023.
+struct levels {
+  double base_y[4], base_a[4], pol_y[4], pol_w_lab[4], dev_y[4];
+  levels() {
+    double xl = 1, xc = 1, y = 1, a = 1, xlp = 1, yp = 1, wp = 1;
+    for (int t = 1; t <= 3; ++t) {
+      xc *= 1.1;
+      const double ny = y * 1.05, na = ny / (std::pow(xl, 0.75) * std::pow(xc, 0.25));
+      base_y[t] = 100 * (ny / y - 1);
+      base_a[t] = 100 * (na / a - 1);
+      y = ny, a = na;
+      if (t >= 2) xlp *= 1.02;
+      const double nyp = a * std::pow(xlp, 0.75) * std::pow(xc, 0.25), nwp = nyp / xlp;
+      pol_y[t] = 100 * (nyp / yp - 1);
+      pol_w_lab[t] = 100 * (nwp / wp - 1);
+      dev_y[t] = 100 * (nyp / y - 1);
+      yp = nyp, wp = nwp;
+    }
+  }
+};
+
+double result(const post::solution& s, const std::string& var, std::int32_t k) { return s.result(s.find(var), k); }
+
+void check_job(const fs::path& top, const std::string& out) {
+  const fs::path w = top / "minicge-dyn";
+  EXPECT_THAT(out, HasSubstr("dravolin ended with exit code 0")) << out;
+  EXPECT_THAT(out, HasSubstr("Job ended successfully ")) << out;
+  const levels L;
+  EXPECT_NEAR(L.base_a[1], 2.527679, 1E-6);
+  EXPECT_NEAR(L.pol_y[2], 6.571095, 1E-6);
+  EXPECT_NEAR(L.pol_w_lab[3], 4.481466, 1E-6);
+  EXPECT_NEAR(L.dev_y[3], 3.014950, 1E-6);
+  for (int t = 1; t <= 3; ++t) {
+    const std::string year = std::to_string(2020 + t);
+    SCOPED_TRACE(year);
+    const post::solution base = post::read_solution((w / ("bs1b-" + year + ".sl4")).string());
+    EXPECT_NEAR(result(base, "y", 1), L.base_y[t], 1E-5);
+    EXPECT_NEAR(result(base, "a", 1), L.base_a[t], 1E-5);
+    if (t == 1) continue;
+    // The Rerun, under the Policy's closure, is the Base again: every
+    // component within 1E-5 (relative above 1; each solve is that close to
+    // the levels solution on its own).
+    const post::solution rerun = post::read_solution((w / ("bs1b-br1r-" + year + ".sl4")).string());
+    EXPECT_NEAR(result(rerun, "y", 1), L.base_y[t], 1E-5);
+    EXPECT_NEAR(result(rerun, "a", 1), L.base_a[t], 1E-5);
+    for (std::size_t v = 0; v < base.vars.size(); ++v)
+      for (std::int32_t k = 1; k <= base.vars[v].ncomp; ++k) {
+        const double b = base.result(static_cast<std::int32_t>(v), k);
+        EXPECT_NEAR(result(rerun, base.vars[v].name, k), b, 1E-5 * std::max(1.0, std::fabs(b)))
+            << base.component_name(static_cast<std::int32_t>(v), k);
+      }
+    const post::solution pol = post::read_solution((w / ("bs1b-br1r-pl1p-" + year + ".sl4")).string());
+    EXPECT_NEAR(result(pol, "y", 1), L.pol_y[t], 1E-5);
+    EXPECT_NEAR(result(pol, "w", 1), L.pol_w_lab[t], 1E-5);
+  }
+  // The deviations the spreadsheet jobs accumulate.
+  const post::csv_table dev = post::read_csv((w / "BS1B-BR1R-PL1P-devc.csv").string());
+  const auto row = std::find(dev.rows.begin(), dev.rows.end(), "y") - dev.rows.begin();
+  ASSERT_LT(static_cast<std::size_t>(row), dev.rows.size());
+  ASSERT_EQ(dev.cells[static_cast<std::size_t>(row)].size(), 2u);
+  EXPECT_NEAR(*dev.cells[static_cast<std::size_t>(row)][0], L.dev_y[2], 1E-5);
+  EXPECT_NEAR(*dev.cells[static_cast<std::size_t>(row)][1], L.dev_y[3], 1E-5);
+  EXPECT_THAT(out, HasSubstr("Deviation of y (cum.)")) << out;
+}
+
+class ExampleDynamic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kx_dyn_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    ::setenv("BUILD_DIR", fs::path(KX_BINARY_DIR).lexically_normal().string().c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Runs the script; what it printed.
+  std::string run(const std::vector<std::string>& args, int& code) {
+    const fs::path script = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / ".." / "scripts" / "example-dynamic.sh")
+                                .lexically_normal();
+    std::vector<std::string> a{script.string()};
+    a.insert(a.end(), args.begin(), args.end());
+    code = kx_testing::run_program("/bin/bash", a, dir);
+    return slurp(dir / "terminal.out");
+  }
+  fs::path dir;
+};
+
+TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
+  int code = -1;
+  const std::string out = run({(dir / "listed").string()}, code);
+  EXPECT_EQ(code, 0) << out;
+  check_job(dir / "listed", out);
+  // The BOT file lists the values.
+  EXPECT_THAT(slurp(dir / "listed" / "minicge-dyn" / "bs1b-br1r-2022.bot"), HasSubstr("shock x = 0 10 ;\n"));
+}
+
+TEST_F(ExampleDynamic, WithSolFileShocksTheJobIsTheSame) {
+  int code = -1;
+  const std::string out = run({"sol-file-shocks", (dir / "selected").string()}, code);
+  EXPECT_EQ(code, 0) << out;
+  check_job(dir / "selected", out);
+  EXPECT_THAT(slurp(dir / "selected" / "minicge-dyn" / "bs1b-br1r-2022.bot"),
+              HasSubstr("shock x = select from file\n"));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// spreona: a post-processing program of the dynamic jobs (see post/programs.h).
+#include "post/programs.h"
+
+int main(int argc, char** argv) { return post::run_program("spreona", argc, argv, post::spreon); }

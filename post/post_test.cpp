@@ -1,0 +1,127 @@
+// The shared pieces of the post-processing programs: how a stored input is
+// read, the BOT statement form, CSV text, and the arithmetic of
+// accumulation and deviations against hand values.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "post/forms.h"
+#include "post/programs.h"
+#include "post/run.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+TEST(StoredInput, DropsCommentsBlanksAndQuotesAndNamesWhatIsMissing) {
+  post::stored_input in({"bat", "rpt", "r.rpt", "nlv", "", "base", "out.csv", "12"});
+  const auto o = in.read_options({"bat", "nlv"}, {"rpt"});
+  EXPECT_TRUE(o.has("nlv"));
+  EXPECT_EQ(o.value("rpt"), "r.rpt");
+  EXPECT_EQ(in.report(), "r.rpt");
+  EXPECT_EQ(in.file("the Solution file", ".sl4"), "base.sl4");
+  EXPECT_EQ(in.file("the output", ".csv"), "out.csv");
+  EXPECT_EQ(in.count("a count", 20), 12);
+  EXPECT_THAT([&] { in.next("the output file"); },
+              ThrowsMessage<post::input_error>(HasSubstr("ends where line 9 should give the output file")));
+
+  post::stored_input bad({"bat", "sub", ""});
+  EXPECT_THAT([&] { bad.read_options({"bat"}, {}); },
+              ThrowsMessage<post::input_error>(HasSubstr("Unknown stored-input line 2: \"sub\"")));
+  post::stored_input extra({"x", "y"});
+  extra.next("x");
+  EXPECT_THAT([&] { extra.expect_end(); }, ThrowsMessage<post::input_error>(HasSubstr("Extra stored-input line 2")));
+  post::stored_input count({"0"});
+  EXPECT_THAT([&] { count.count("the number of files", 5); },
+              ThrowsMessage<post::input_error>(HasSubstr("a whole number from 1 to 5")));
+}
+
+TEST(StoredInput, ReadsAFileAsTheRunEngineWritesIt) {
+  char name[] = "/tmp/kx_post_sti_XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  const std::string text = "bat\r\n \r\n\"/a b/base\"    ! Sl4 file\r\nc  ! the cum column\r\n";
+  ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+  auto in = post::stored_input::read(name);
+  ::unlink(name);
+  EXPECT_EQ(in.next("1"), "bat");
+  EXPECT_EQ(in.next("2"), "");
+  EXPECT_EQ(in.next("3"), "/a b/base");
+  EXPECT_EQ(in.next("4"), "c");
+  EXPECT_TRUE(in.at_end());
+}
+
+TEST(CommandLine, TakesTheLogAfterTheStoredInput) {
+  EXPECT_EQ(post::parse_command_line("morfexa", {"-sti", "a/b.st4", "-lon", "%sti"}).log, "a/b.log");
+  EXPECT_EQ(post::parse_command_line("morfexa", {"-sti", "b.st4", "-los", "x.log"}).log, "x.log");
+  EXPECT_THAT([] { post::parse_command_line("morfexa", {"-sti", "b.st4"}); },
+              ThrowsMessage<post::input_error>(HasSubstr("Usage: morfexa -sti FILE -lon|-log|-los LOG|%sti")));
+}
+
+TEST(BotStatement, NineDigitsInLinesOfAtMostOneHundredCharacters) {
+  EXPECT_EQ(post::bot_statement("a", {}, {2.527679F, 0, 0}), "shock a = 2.52767897 0 0 ;\n");
+  EXPECT_EQ(post::bot_statement("p", {1, 3}, {-1.5, 1e-7}), "shock p 1 3 = -1.5 1e-07 ;\n");
+  std::vector<double> many;
+  for (int i = 0; i < 40; ++i) many.push_back(static_cast<float>(1.0 / (i + 3)));
+  const std::string text = post::bot_statement("longvariable", {}, many);
+  std::istringstream lines(text);
+  std::string l, all;
+  int n = 0;
+  while (std::getline(lines, l)) {
+    EXPECT_LE(l.size(), 100u) << l;
+    all += l + " ";
+    ++n;
+  }
+  EXPECT_GT(n, 3);
+  // Every value reads back as the 4-byte real it was.
+  std::istringstream words(all.substr(all.find('=') + 1));
+  for (double v : many) {
+    std::string w;
+    words >> w;
+    EXPECT_EQ(static_cast<float>(std::strtod(w.c_str(), nullptr)), static_cast<float>(v)) << w;
+  }
+}
+
+TEST(Csv, QuotesWhereNeededAndReadsBack) {
+  EXPECT_EQ(post::csv_field("f(lab,agr)"), "\"f(lab,agr)\"");
+  EXPECT_EQ(post::csv_field("say \"x\""), "\"say \"\"x\"\"\"");
+  EXPECT_EQ(post::csv_field("y"), "y");
+  post::csv_table t;
+  t.heading = {"Variable", "BS1B2021", "BS1B2022"};
+  t.rows = {"y", "f(lab,agr)"};
+  t.cells = {{5.0, 10.25}, {std::nullopt, -0.000123456789}};
+  EXPECT_EQ(post::csv_text(t), "Variable,BS1B2021,BS1B2022\ny,5,10.25\n\"f(lab,agr)\",,-0.000123456789\n");
+}
+
+TEST(Arithmetic, AccumulationAndDeviationsByChangeType) {
+  struct Case {
+    char type;
+    double a, b, acc, dev;  // dev: Policy b against Base a
+  } cases[] = {
+      {'p', 10, 10, 21, 0},
+      {'p', 5, 6.571095, 11.89964975, 1.496281},
+      {'p', -50, 100, 0, 300},
+      {'c', 1, 2, 3, 1},
+      {'c', -4, 4, 0, 8},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(post::accumulate(c.type, c.a, c.b), c.acc, 1E-9) << c.type << c.a << c.b;
+    double d = 0;
+    EXPECT_TRUE(post::deviation(c.type, c.a, c.b, d));
+    EXPECT_NEAR(d, c.dev, 1E-4) << c.type << c.a << c.b;
+  }
+  double d = 0;
+  EXPECT_FALSE(post::deviation('p', -100, 5, d));
+  post::arithmetic_policy fatal;
+  EXPECT_THAT([&] { fatal.check(1, false, "y in column P1"); },
+              ThrowsMessage<post::input_error>(HasSubstr("Arithmetic problem at y in column P1")));
+  post::arithmetic_policy anf{true, {}};
+  EXPECT_FALSE(anf.check(1, false, "y").has_value());
+  EXPECT_EQ(anf.problems, std::vector<std::string>{"y"});
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+#include "post/run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "gui/data/hardata.h"
+#include "gui/data/harrecords.h"
+
+namespace post {
+
+namespace fs = std::filesystem;
+
+void fail(const std::string& message) { throw input_error(message); }
+
+namespace {
+
+std::string trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return s.substr(a, b - a);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string errno_text() { return std::strerror(errno); }
+
+// Writes all of `text` on `fd`; false on any failure.
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- command line ----------------------------------------------------------------------
+
+command_line parse_command_line(const std::string& program, const std::vector<std::string>& args) {
+  const std::string usage = "Usage: " + program + " -sti FILE -lon|-log|-los LOG|%sti";
+  command_line c;
+  if (args.size() != 4 || lower(args[0]) != "-sti") fail(usage);
+  const std::string flag = lower(args[2]);
+  if (flag != "-lon" && flag != "-log" && flag != "-los") fail(usage);
+  c.sti = args[1];
+  c.log_flag = flag;
+  c.log = args[3] == "%sti" ? fs::path(c.sti).replace_extension(".log").string() : args[3];
+  if (c.sti.empty() || c.log.empty()) fail(usage);
+  return c;
+}
+
+// ---- stored input ----------------------------------------------------------------------
+
+stored_input::stored_input(std::vector<std::string> lines, std::string file)
+    : lines_(std::move(lines)), file_(std::move(file)) {}
+
+stored_input stored_input::read(const std::string& file) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) fail("Cannot open the stored-input file " + file);
+  std::vector<std::string> lines;
+  std::string l;
+  while (std::getline(f, l)) {
+    if (lines.size() >= kMaxStoredInputLines)
+      fail("The stored-input file " + file + " has more than " + std::to_string(kMaxStoredInputLines) + " lines");
+    if (l.size() > kMaxLineLength)
+      fail("Line " + std::to_string(lines.size() + 1) + " of the stored-input file " + file + " is longer than " +
+           std::to_string(kMaxLineLength) + " characters");
+    if (const auto bang = l.find('!'); bang != std::string::npos) l.erase(bang);
+    l = trim(l);
+    if (l.size() >= 2 && l.front() == '"' && l.back() == '"') l = l.substr(1, l.size() - 2);
+    lines.push_back(l);
+  }
+  if (f.bad()) fail("Cannot read the stored-input file " + file);
+  return stored_input(std::move(lines), file);
+}
+
+void stored_input::bad(const std::string& message) const { fail(message + " (stored-input file " + file_ + ")"); }
+
+std::string stored_input::next(const std::string& what) {
+  if (at_end()) bad("The stored input ends where line " + std::to_string(pos_ + 1) + " should give " + what);
+  return lines_[pos_++];
+}
+
+void stored_input::blank(const std::string& what) {
+  const std::string l = next(what);
+  if (!l.empty()) bad("Line " + std::to_string(pos_) + " should be blank (" + what + ") but is \"" + l + "\"");
+}
+
+std::string stored_input::file(const std::string& what, const std::string& ext) {
+  const std::string l = next(what);
+  if (l.empty()) bad("Line " + std::to_string(pos_) + " should give " + what + " but is blank");
+  return ext.empty() ? l : with_extension(l, ext);
+}
+
+std::int64_t stored_input::count(const std::string& what, std::int64_t max) {
+  const std::string l = next(what);
+  std::int64_t v = 0;
+  const auto r = std::from_chars(l.data(), l.data() + l.size(), v);
+  if (r.ec != std::errc() || r.ptr != l.data() + l.size() || v < 1 || v > max)
+    bad("Line " + std::to_string(pos_) + " should give " + what + " (a whole number from 1 to " +
+        std::to_string(max) + ") but is \"" + l + "\"");
+  return v;
+}
+
+bool stored_input::options::has(const std::string& w) const {
+  for (const auto& g : given)
+    if (g.first == w) return true;
+  return false;
+}
+
+std::string stored_input::options::value(const std::string& w) const {
+  std::string v;
+  for (const auto& g : given)
+    if (g.first == w) v = g.second;
+  return v;
+}
+
+stored_input::options stored_input::read_options(const std::set<std::string>& flags,
+                                                 const std::set<std::string>& with_value) {
+  options o;
+  for (;;) {
+    if (at_end()) bad("The stored input ends before the blank line that ends its options");
+    const std::string l = lines_[pos_++];
+    if (l.empty()) return o;
+    const std::string w = lower(l);
+    if (flags.count(w)) {
+      o.given.emplace_back(w, "");
+    } else if (with_value.count(w)) {
+      o.given.emplace_back(w, next("the value of \"" + l + "\""));
+      if (w == "rpt") report_ = o.given.back().second;
+    } else {
+      bad("Unknown stored-input line " + std::to_string(pos_) + ": \"" + l + "\"");
+    }
+  }
+}
+
+void stored_input::expect_end() {
+  if (!at_end()) bad("Extra stored-input line " + std::to_string(pos_ + 1) + ": \"" + lines_[pos_] + "\"");
+}
+
+// ---- names and numbers -------------------------------------------------------------------
+
+std::string with_extension(const std::string& name, const std::string& ext) {
+  return fs::path(name).has_extension() ? name : name + ext;
+}
+
+std::string stem(const std::string& name) { return fs::path(name).stem().string(); }
+
+std::string number_text(double v, int digits) {
+  if (v == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  return buf;
+}
+
+// ---- outputs --------------------------------------------------------------------------------
+
+outputs::~outputs() { discard(); }
+
+std::string outputs::stage(const std::string& target) {
+  for (const auto& t : targets_)
+    if (t == target) fail("The output " + target + " is named twice");
+  const fs::path p(target);
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  std::string tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) fail("Cannot create a file beside " + target + ": " + errno_text());
+  ::close(fd);
+  staged_.emplace_back(tmpl, target);
+  targets_.push_back(target);
+  return tmpl;
+}
+
+void outputs::text(const std::string& target, const std::string& content) {
+  const std::string tmp = stage(target);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) fail("Cannot open " + tmp + ": " + errno_text());
+  const bool ok = write_all(fd, content) && ::fsync(fd) == 0;
+  const std::string why = errno_text();
+  if (::close(fd) != 0 || !ok) fail("Cannot write the output " + target + ": " + why);
+}
+
+void outputs::har(const std::string& target, kxhar::THarData& data, const std::string& program) {
+  const std::string tmp = stage(target);
+  std::string lost, emes;
+  if (!data.WriteHarFile(tmp, program, "", lost, emes)) fail("Cannot write the output " + target + ": " + emes);
+}
+
+void outputs::commit() {
+  for (std::size_t i = 0; i < staged_.size(); ++i) {
+    const auto& [tmp, target] = staged_[i];
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+      const std::string why = errno_text();
+      // What was renamed already is taken back, so no run leaves a part.
+      for (std::size_t k = 0; k < i; ++k) ::unlink(staged_[k].second.c_str());
+      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+      fail("Cannot rename " + tmp + " to " + target + ": " + why);
+    }
+  }
+  staged_.clear();
+}
+
+void outputs::discard() {
+  for (const auto& s : staged_) ::unlink(s.first.c_str());
+  staged_.clear();
+}
+
+// ---- log --------------------------------------------------------------------------------
+
+bool run_log::open(const std::string& file, bool echo) {
+  file_ = file;
+  echo_ = echo;
+  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return fd_ >= 0;
+}
+
+void run_log::line(const std::string& text) {
+  if (echo_) std::cout << text << '\n' << std::flush;
+  if (fd_ >= 0 && !write_all(fd_, text + "\n")) {
+    // A log that cannot be written must not pass unnoticed: the run fails.
+    ::close(fd_);
+    fd_ = -1;
+    fail("Cannot write the log file " + file_);
+  }
+}
+
+run_log::~run_log() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// ---- the frame of a run -----------------------------------------------------------------
+
+stored_input::options head_options(context& c, std::set<std::string> flags, std::set<std::string> with_value) {
+  flags.insert("bat");
+  with_value.insert("rpt");
+  auto o = c.in.read_options(flags, with_value);
+  c.report = o.value("rpt");
+  return o;
+}
+
+namespace {
+
+bool write_report(const std::string& report, const std::string& log, const std::string& error) {
+  std::string text = "[Result]\nLog file = " + log + "\n";
+  if (error.empty()) {
+    text += "Status = ok\n";
+  } else {
+    std::string one_line = error;
+    for (char& ch : one_line)
+      if (ch == '\n' || ch == '\r') ch = ' ';
+    text += "Status = error\nError = " + one_line + "\n";
+  }
+  std::string emes;
+  return kxhar::WriteFileReplacing(report, text, emes);
+}
+
+}  // namespace
+
+int run_program(const std::string& program, int argc, char** argv, const std::function<void(context&)>& body) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  command_line cmd;
+  try {
+    cmd = parse_command_line(program, args);
+  } catch (const input_error& e) {
+    std::cerr << program << ": " << e.what() << '\n';
+    return kExitBadInput;
+  }
+  run_log log;
+  if (!log.open(cmd.log, cmd.log_flag == "-log")) {
+    std::cerr << program << ": cannot create the log file " << cmd.log << ": " << errno_text() << '\n';
+    return kExitBadInput;
+  }
+  outputs out;
+  std::string report, error;
+  int code = kExitOk;
+  try {
+    log.line(program + ": stored input " + cmd.sti);
+    stored_input in = stored_input::read(cmd.sti);
+    context c{program, cmd, in, log, out, ""};
+    try {
+      body(c);
+      report = c.report;
+      if (report.empty()) fail("The stored input names no report file (\"rpt\")");
+      out.commit();
+      for (const auto& t : out.targets()) log.line("Wrote " + t);
+    } catch (...) {
+      report = c.report.empty() ? in.report() : c.report;
+      throw;
+    }
+  } catch (const input_error& e) {
+    error = e.what();
+    code = kExitBadInput;
+  } catch (const std::exception& e) {
+    error = std::string("Internal error: ") + e.what();
+    code = kExitDefect;
+  }
+  if (code != kExitOk) {
+    out.discard();
+    try {
+      log.line("%% Error: " + error);
+    } catch (const input_error&) {
+    }
+    std::cerr << program << ": " << error << '\n';
+  } else {
+    try {
+      log.line(program + " ended successfully");
+    } catch (const input_error&) {
+    }
+  }
+  if (!report.empty() && !write_report(report, cmd.log, error)) {
+    std::cerr << program << ": cannot write the report file " << report << '\n';
+    if (code == kExitOk) code = kExitBadInput;
+  }
+  return code;
+}
+
+}  // namespace post

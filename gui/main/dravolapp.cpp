@@ -21,6 +21,7 @@
 #include "gui/main/dravolicon.h"
 #include "gui/main/formsaver.h"
 #include "gui/main/mainlocal.h"
+#include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simrecfile.h"
@@ -58,7 +59,6 @@ void ErrorBox(const std::string& Msg) {
 
 void FormCreate(const std::vector<std::string>& Params) {
   auto& s = state;
-  runeng::RegisterTaskCommands();
   // If sim job crashes: continue with the other parts.
   s.ContinueWithOtherPartsOfJobIfPossible1 = true;
   s.IfSimJobCrashesStopImmediately1 = false;
@@ -269,18 +269,8 @@ void JustAfterStarting() {
                          "model and simulation from a Zip Archive.\r\nDo you wish to do this now?\r\n[Click on Help "
                          "if you want more information.]",
                          wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7087) == wnd::mrYes) {
-    if (RestoreIngredientsCommand())
-      RestoreIngredientsCommand()();
-    else
-      workarea::KXMsgDlg(kNotYetImplemented, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    RestoreIngredientsFromZip1Click();
   }
-}
-
-using TRestoreCommand = std::function<void()>;
-
-TRestoreCommand& RestoreIngredientsCommand() {
-  static TRestoreCommand command;
-  return command;
 }
 
 void CloseDown(const wnd::TForm* Window) {

@@ -371,18 +371,23 @@ namespace {
 // A label that tells its owner of a left click.
 class ClickLabel : public QLabel {
  public:
-  std::function<void()> clicked;
+  std::function<void()> clicked, doubleClicked;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
   }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    QLabel::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton && doubleClicked) doubleClicked();
+  }
 };
 }  // namespace
 
 TLabel::TLabel(TControl* parent) : TControl(parent, new ClickLabel) {
   static_cast<ClickLabel*>(w_)->clicked = [this] { Click(); };
+  static_cast<ClickLabel*>(w_)->doubleClicked = [this] { DblClick(); };
   auto* l = static_cast<QLabel*>(w_);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->setMargin(0);
@@ -391,6 +396,9 @@ TLabel::TLabel(TControl* parent) : TControl(parent, new ClickLabel) {
 }
 void TLabel::Click() {
   if (w_->isEnabled() && OnClick) OnClick(*this);
+}
+void TLabel::DblClick() {
+  if (w_->isEnabled() && OnDblClick) OnDblClick(*this);
 }
 std::string TLabel::Caption() const { return S(static_cast<QLabel*>(w_)->text()); }
 void TLabel::SetCaption(const std::string& c) {

@@ -228,6 +228,9 @@ class TLabel : public TControl {
   // A click on the label (the left button released over it).
   std::function<void(TLabel&)> OnClick;
   void Click();
+  // A double click with the left button.
+  std::function<void(TLabel&)> OnDblClick;
+  void DblClick();
   const char* ClassName() const override { return "TLabel"; }
 };
 

@@ -364,24 +364,25 @@ int DravolinMain(const std::vector<std::string>& Params) {
     wnd::StartControlMap(map);
   wnd::TTimer jobTimer;
   jobTimer.Interval = 200;
-  // A fatal stop of the start-up ends the program once out of the window
-  // system's event handling: it cannot unwind through the toolkit.
-  std::exception_ptr fatalStop;
   jobTimer.OnTimer = [&] {
     jobTimer.SetEnabled(false);
     if (!state.FirstTimerTickPending) return;
-    try {
-      FirstTimerTick();
-    } catch (const rt::ProcessExit&) {
-      fatalStop = std::current_exception();
-      return;
-    }
+    FirstTimerTick();
     if (!form->CloseRequested()) form->ShowAllPages();
   };
   jobTimer.SetEnabled(true);
+  // A fatal stop raised in a timer (the start-up's, the engine's job timer)
+  // comes back out of the window system's event handling here and ends the
+  // program.
+  std::exception_ptr fatalStop;
   int idleTurns = 0;
   while (!fatalStop && !form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
-    wnd::ProcessMessages();
+    try {
+      wnd::ProcessMessages();
+    } catch (const rt::ProcessExit&) {
+      fatalStop = std::current_exception();
+      break;
+    }
     rt::clocks().sleep_ms(10);
     // A batch run whose job stopped without ending the run ends here after
     // a second, with an error, instead of waiting for ever.

@@ -104,18 +104,22 @@ namespace {
 // of 5 seconds, the window going on meanwhile.
 void EndRunningParts() {
   TBigJobDetails& d = engine.BigJobDetails;
+  // The slots are taken off first: whatever the window does while the
+  // groups end, it never sees these parts as running.
+  std::vector<winext::TProcessInformation> ended;
   std::vector<plat::proc::handle_t> groups;
-  for (int k = 1; k <= 20; ++k) {
-    const TOneDosJob& j = d.CurrentDosJobsArray[k];
-    if (j.Running && j.Handle.hProcess != 0) groups.push_back(j.Handle.hProcess);
-  }
-  if (!groups.empty()) (void)plat::proc::terminate_groups(groups, 1, 5000, [] { wnd::ProcessMessages(); });
   for (int k = 1; k <= 20; ++k) {
     TOneDosJob& j = d.CurrentDosJobsArray[k];
     if (!j.Running) continue;
-    if (j.Handle.hProcess != 0) winext::SysTaskCloseHandles(j.Handle);
+    if (j.Handle.hProcess != 0) {
+      groups.push_back(j.Handle.hProcess);
+      ended.push_back(j.Handle);
+      j.Handle = winext::TProcessInformation{};
+    }
     j.Running = false;
   }
+  if (!groups.empty()) (void)plat::proc::terminate_groups(groups, 1, 5000, [] { wnd::ProcessMessages(); });
+  for (winext::TProcessInformation& h : ended) winext::SysTaskCloseHandles(h);
 }
 
 }  // namespace

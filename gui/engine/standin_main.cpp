@@ -4,6 +4,7 @@
 // programs; under any other name it is the solver.
 //
 //   <name> -sti FILE -lon|-log|-los LOG|%sti
+//   kx_standin --write-model-table FILE   (the stand-in model's table)
 //
 // Every run writes its log (LOG, or the stored input with ".log" for
 // "%sti") and ends by writing the report named on the line after "rpt" in
@@ -68,6 +69,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -76,6 +78,7 @@
 
 #include "gui/data/hardata.h"
 #include "gui/data/harhelp.h"
+#include "gui/engine/standin_model.h"
 
 namespace {
 
@@ -520,6 +523,13 @@ bool RunCombine(const std::vector<std::string>& sti, std::string& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // For scripts that drive the real window: the stand-in model's table.
+  if (argc == 3 && std::string(argv[1]) == "--write-model-table") {
+    std::string e;
+    if (standin::WriteModelTable(argv[2], false, e)) return 0;
+    std::cerr << e << "\n";
+    return 1;
+  }
   std::string prog = Lower(fs::path(argv[0]).filename().string());
   if (prog.size() > 4 && prog.compare(prog.size() - 4, 4, ".exe") == 0) prog.resize(prog.size() - 4);
   std::string stiFile, logArg;

@@ -116,6 +116,13 @@ void TDravolinForm::ShowJobStatus() {
     if (labels[i]->Visible() != l.Visible) labels[i]->SetVisible(l.Visible);
   }
   const bool running = runeng::engine.BigJobDetails.Running;
+  // While a job runs the run buttons give way to Cancel: the labels take
+  // their room, so that a running part's whole description shows.
+  const wnd::TButton* before = running ? CancelBigJobPanel : RunAllPanel;
+  const int left = before->Left() + before->Width() + units_.U;
+  const int right = HelpBtnPanel1->Left() - units_.U;
+  for (wnd::TLabel* l : labels)
+    if (l->Left() != left) l->SetBounds(left, l->Top(), std::max(0, right - left), l->Height());
   if (CancelBigJobPanel->Visible() != (running && b.CancelBigJobPanelVisible))
     CancelBigJobPanel->SetVisible(running && b.CancelBigJobPanelVisible);
   for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
@@ -254,7 +261,9 @@ void TDravolinForm::CreateControls() {
   for (int t = 0; t < 3; ++t) {
     SimNameMaskEdit[t] = Make<wnd::TEdit>(so, std::string("Sim") + char('A' + t) + "nameMaskEdit");
     SimNameMaskEdit[t]->Tag = t + 1;
-    SimNameMaskEdit[t]->SetMaxLength(3);
+    // One more than a name, so that a character typed into a full name
+    // can take the place of the next (the handler cuts the name to three).
+    SimNameMaskEdit[t]->SetMaxLength(4);
   }
   SaveSimDetailsBtn = Button(so, "SaveSimDetailsBtn", "Save Sim Details");
   LoadSimDetailsBtn = Button(so, "LoadSimDetailsBtn", "Load Sim Details");
@@ -325,9 +334,13 @@ void TDravolinForm::CreateControls() {
   for (auto* e : SimNameMaskEdit)
     e->OnChange = [this](wnd::TEdit& ed) {
       if (filling_) return;
+      // The name is always three characters: a character typed into a full
+      // name takes the place of the one after the cursor, as in a masked edit.
+      const int at = ed.CursorPos();
       if (SimnameMaskEditChange(ed.Tag, ed.Text())) {
         filling_ = true;
         ed.SetText(SimRec().SimName[ed.Tag]);
+        ed.SetCursorPos(std::min(at, 3));
         filling_ = false;
         SetMainFormCaption(true);
       }

@@ -74,6 +74,11 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
   a->TypeText("ab");
   EXPECT_EQ(R().SimName[1], "ABZ");
   EXPECT_EQ(a->Text(), "ABZ");
+  // Typed a character at a time into a cleared field, as a person types.
+  a->SetText("");
+  for (const char* ch : {"p", "l", "2"}) a->TypeText(ch);
+  EXPECT_EQ(R().SimName[1], "PL2");
+  EXPECT_EQ(a->Text(), "PL2");
   form->NumYearMaskEdit->SetText("");
   form->NumYearMaskEdit->TypeText("6");
   EXPECT_EQ(R().NumYear, 6);

@@ -290,11 +290,16 @@ int TDravolinForm::SelectedDataLine() const {
   return i >= 0 && i < static_cast<int>(state.FirstYearInputFilesListBox.size()) ? i : -1;
 }
 
-void TDravolinForm::ShowFirstYearDataPopup(int X, int Y) {
+bool TDravolinForm::SelectedLineParts(std::string& Left, std::string& File, std::string& Comment) const {
   const int i = SelectedDataLine();
-  if (i < 0) return;
+  if (i < 0) return false;
+  simdet::ExtractOutputFileInfo(state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)], Left, File, Comment);
+  return true;
+}
+
+void TDravolinForm::ShowFirstYearDataPopup(int X, int Y) {
   std::string l, f, c;
-  simdet::ExtractOutputFileInfo(state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)], l, f, c);
+  if (!SelectedLineParts(l, f, c)) return;
   if (wnd::TMenuItem* view = PopupItem(FirstYearDataPopupMenu, "ViewDataFile1"))
     view->Enabled = !f.empty() && f[0] != '?' && kxsysutils::FileExists(f);
   FirstYearDataPopupMenu.Popup(FirstYearInputFilesListBox, X, Y);
@@ -325,11 +330,9 @@ void TDravolinForm::SelectDataFile1Click() {
 }
 
 void TDravolinForm::ViewDataFile1Click() {
-  const int i = SelectedDataLine();
-  if (i < 0) return;
-  simdet::TSimRecord& R = SimRec();
   std::string l, f, c;
-  simdet::ExtractOutputFileInfo(state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)], l, f, c);
+  if (!SelectedLineParts(l, f, c)) return;
+  simdet::TSimRecord& R = SimRec();
   const int n = simdet::UserFileNumber(R, FindLogicalNameInputFile(l));
   if (n <= 0) return;
   std::string file = simdet::GetUserFileName(R, 1, 1, n, true, state.FirstYearInputFilesListBox,
@@ -367,11 +370,9 @@ void TDravolinForm::ViewDataFile1Click() {
 }
 
 void TDravolinForm::DataFileInfo1Click() {
-  const int i = SelectedDataLine();
-  if (i < 0) return;
-  simdet::TSimRecord& R = SimRec();
   std::string l, f, c;
-  simdet::ExtractOutputFileInfo(state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)], l, f, c);
+  if (!SelectedLineParts(l, f, c)) return;
+  simdet::TSimRecord& R = SimRec();
   const std::string logical = FindLogicalNameInputFile(l);
   const int n = simdet::UserFileNumber(R, logical);
   if (n <= 0) return;

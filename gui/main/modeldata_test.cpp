@@ -15,37 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ModelDataTest : public app_test::AppTest {
+class ModelDataTest : public app_test::StandInWindowTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    w = path("work");
-    app_test::MakeThreePeriodSim(dir, w, KX_STANDIN);
-    if (HasFatalFailure()) return;
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
-    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
-  }
-  void TearDown() override {
-    dravol::RegisterForm(nullptr);
-    form.reset();
-    AppTest::TearDown();
-  }
   std::vector<std::string>& Lines() { return dravol::state.FirstYearInputFilesListBox; }
-  const wnd::DialogRecord& Last() const {
-    if (seam->Shown().empty()) throw std::runtime_error("no dialog was shown");
-    return seam->Shown().back();
-  }
   // A popup answer choosing an entry.
   void Choose(const std::string& entry) { seam->Click(entry); }
   // A chooser answered with a file.
   void Pick(const std::string& file) { seam->AnswerText(file); }
-  std::string w;
-  std::shared_ptr<dravol::TDravolinForm> form;
 };
 
 // A model file entry line of the information file's table: logical name

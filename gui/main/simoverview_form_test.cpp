@@ -18,33 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SimOverviewFormTest : public app_test::AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    w = path("work");
-    app_test::MakeThreePeriodSim(dir, w, KX_STANDIN);
-    if (HasFatalFailure()) return;
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
-    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
-  }
-  void TearDown() override {
-    dravol::RegisterForm(nullptr);
-    form.reset();
-    AppTest::TearDown();
-  }
-  const wnd::DialogRecord& Last() const {
-    if (seam->Shown().empty()) throw std::runtime_error("no dialog was shown");
-    return seam->Shown().back();
-  }
-  std::string w;
-  std::shared_ptr<dravol::TDravolinForm> form;
-};
+using SimOverviewFormTest = app_test::StandInWindowTest;
 
 TEST_F(SimOverviewFormTest, WorkingFolderAndResultsMap) {
   const std::string moved = path("moved");

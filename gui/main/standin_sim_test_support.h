@@ -9,12 +9,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gui/data/hardata.h"
+#include "gui/engine/standin_model.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravol.h"
+#include "gui/main/dravolform.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -27,74 +30,10 @@ inline void CopyProgram(const std::string& from, const std::string& to) {
   ::chmod(to.c_str(), 0755);
 }
 
-// The model's table of files: FID (updated from period to period) and
-// PARAMS, both Header Array inputs; the release the stand-in reports.
-// With `analysis`, also the sets S3 (a, b, c) and S2 (a, b, a subset of
-// S3), the parameter PAR(S3) and its read from header "PAR" of PARAMS.
+// The model's table of files (see standin::WriteModelTable).
 inline void WriteModelTable(const std::string& f, bool analysis = false) {
-  std::unique_ptr<kxhar::THarData> hd;
   std::string e;
-  ASSERT_TRUE(kxhar::NewHarFile(hd, "translator", "now", false, e)) << e;
-  auto strs = [&](const std::string& n, const std::vector<std::string>& v, int len) {
-    kxhar::PKXHeader h;
-    ASSERT_TRUE(kxhar::Create1C(h, n, n, v, len, e)) << e;
-    hd->AddItem(std::move(h));
-  };
-  kxhar::PKXHeader x;
-  ASSERT_TRUE(kxhar::Create2I(x, "XXPR", "XXPR", 2, 1, e)) << e;
-  x->SetIntArrElm(1, 1, 1);
-  x->SetIntArrElm(2, 1, 121003);
-  ASSERT_TRUE(hd->AddHeaderNil(x, e)) << e;
-  strs("FLFM", {"h", "h"}, 1);
-  strs("FLTP", {"old", "old"}, 3);
-  strs("FLUS", {"y", "n", "n"}, 1);
-  strs("FLLN", {"FID", "PARAMS"}, 20);
-  strs("FLAN", {"", ""}, 40);
-  strs("FLLB", {"the base data", "parameters"}, 80);
-  strs("DTXT", {"18-DEC-2026 03:00:00 translation of vosk "}, 40);
-  auto ints = [&](const std::string& n, const std::vector<std::int32_t>& v) {
-    kxhar::PKXHeader h;
-    ASSERT_TRUE(kxhar::Create2I(h, n, n, static_cast<std::int64_t>(v.size()), 1, e)) << e;
-    for (std::size_t i = 0; i < v.size(); ++i) h->SetIntArrElm(static_cast<std::int64_t>(i + 1), 1, v[i]);
-    ASSERT_TRUE(hd->AddHeaderNil(h, e)) << e;
-  };
-  // What the model check reads: the model updates data (PGAC), two files
-  // and one read (PGCN), the read from a file (RDFN, RDIN).
-  strs("PGAC", {"y", "n", "n", "n", "n"}, 1);
-  ints("PGCN", {0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0});
-  if (!analysis) {
-    ints("RDFN", {1});
-    strs("RDIN", {"y"}, 1);
-  }
-  if (analysis) {
-    strs("STNM", {"S3", "S2"}, 12);
-    ints("SSZ ", {3, 2});
-    strs("ELST", {"f", "f"}, 1);
-    ints("ELAD", {1, 4});
-    strs("STEL", {"a", "b", "c", "a", "b"}, 12);
-    ints("SSLS", {2});
-    ints("SSBS", {1});
-    strs("STTP", {"n", "n"}, 1);
-    strs("CSNM", {"PAR"}, 12);
-    strs("CSLB", {"a parameter"}, 20);
-    strs("CSTP", {"r"}, 1);
-    strs("CSIU", {"r"}, 1);
-    ints("CNIN", {1});
-    ints("CSTN", {1});
-    ints("RDFN", {2});
-    strs("RDHD", {"PAR "}, 4);
-    ints("NCSR", {1});
-    strs("IGTP", {"rd"}, 2);
-    ints("CSRI", {1});
-    strs("RDIN", {"y"}, 1);
-    // One row per read, one column per argument.
-    kxhar::PKXHeader rdag;
-    ASSERT_TRUE(kxhar::Create2I(rdag, "RDAG", "RDAG", 1, 7, e)) << e;
-    rdag->SetIntArrElm(1, 1, 1);
-    ASSERT_TRUE(hd->AddHeaderNil(rdag, e)) << e;
-  }
-  std::string lost;
-  ASSERT_TRUE(hd->WriteHarFile(f, "translator", "now", lost, e)) << e;
+  ASSERT_TRUE(standin::WriteModelTable(f, analysis, e)) << e;
 }
 
 // Under `root`: the post-processing programs in "prog" and the model
@@ -132,5 +71,35 @@ inline void MakeThreePeriodSim(const std::string& root, const std::string& w, co
   std::string msg;
   ASSERT_TRUE(simdet::WriteDynamicSimInfo(w + "/sim.ds1", false, 0, msg)) << msg;
 }
+
+// The main window shown, headless, on the simulation of three yearly
+// periods (MakeThreePeriodSim in the working folder w).
+class StandInWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    w = path("work");
+    MakeThreePeriodSim(dir, w, KX_STANDIN);
+    if (HasFatalFailure()) return;
+    form = std::make_shared<dravol::TDravolinForm>();
+    dravol::RegisterForm(form);
+    form->SetClientSize(1000, 700);
+    form->Show();
+    form->SetSizes();
+    form->ShowAllPages();
+    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    AppTest::TearDown();
+  }
+  const wnd::DialogRecord& Last() const {
+    if (seam->Shown().empty()) throw std::runtime_error("no dialog was shown");
+    return seam->Shown().back();
+  }
+  std::string w;
+  std::shared_ptr<dravol::TDravolinForm> form;
+};
 
 }  // namespace app_test

@@ -34,31 +34,20 @@ struct TRow {
 
 #include "gui/main/walk_table.inc"
 
-class WalkTest : public app_test::AppTest {
+class WalkTest : public app_test::StandInWindowTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
     kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
-    app_test::MakeThreePeriodSim(dir, path("work"), KX_STANDIN);
-    if (HasFatalFailure()) return;
+    StandInWindowTest::SetUp();
     // The program's own command processor runs the batch jobs, as at start.
     ::setenv("COMSPEC", KX_CMDPROC, 1);
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
-    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
   }
   void TearDown() override {
     seam.reset();
     if (runeng::engine.BigJobDetails.Running) runeng::StopBigSimJob();
     runeng::engine.BigJobDetails.Running = false;
-    dravol::RegisterForm(nullptr);
-    form.reset();
     kxhelp::Opener = nullptr;
-    AppTest::TearDown();
+    StandInWindowTest::TearDown();
   }
   // Runs one item with every dialog cancelled; the first dialog's kind and
   // text (or caption, for forms) in one line.
@@ -115,7 +104,6 @@ class WalkTest : public app_test::AppTest {
     return r;
   }
   std::vector<std::string> opened;
-  std::shared_ptr<dravol::TDravolinForm> form;
 };
 
 TEST_F(WalkTest, EveryItemReachesItsCommand) {

@@ -39,6 +39,7 @@
 #include <QWindow>
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -826,6 +827,8 @@ void TEdit::SetNumbersOnly(bool on) {
 void TEdit::TypeText(const std::string& t) {
   if (w_->isEnabled()) static_cast<QLineEdit*>(w_)->insert(Q(t));
 }
+int TEdit::CursorPos() const { return static_cast<QLineEdit*>(w_)->cursorPosition(); }
+void TEdit::SetCursorPos(int pos) { static_cast<QLineEdit*>(w_)->setCursorPosition(pos); }
 bool TEdit::Focused() const { return w_->hasFocus() || w_->window()->focusWidget() == w_; }
 
 TMemo::TMemo(TControl* parent) : TControl(parent, new QPlainTextEdit) {}
@@ -1582,7 +1585,30 @@ std::vector<std::string> ControlMapLines() {
     for (TControl* c : f->AllControls()) {
       kit.insert(c->Native());
       if (!ShownOnScreen(c->Native())) continue;
-      lines.push_back(MapLine("control", c->Name, Global(c->Native(), c->Native()->rect()), c->Caption()));
+      const auto* edit = dynamic_cast<TEdit*>(c);
+      std::string line =
+          MapLine("control", c->Name, Global(c->Native(), c->Native()->rect()), edit ? edit->Text() : c->Caption());
+      // A label's text: the room it needs in its font, to tell whether it
+      // is drawn whole.
+      if (dynamic_cast<TLabel*>(c))
+        line += "\t" + std::to_string(TextWidth(c->Font(), c->Caption())) + "\t" + std::to_string(TextHeight(c->Font()));
+      lines.push_back(line);
+      if (auto* lw = qobject_cast<QListWidget*>(c->Native())) {
+        for (int i = 0; i < lw->count(); ++i) {
+          const QRect r = lw->visualItemRect(lw->item(i));
+          if (r.isValid() && lw->viewport()->rect().intersects(r))
+            lines.push_back(MapLine("control", c->Name + ":" + std::to_string(i), Global(lw->viewport(), r),
+                                    S(lw->item(i)->text())));
+        }
+      }
+      if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
+        const std::vector<std::string> items = rg->Items();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+          const TRect b = rg->ItemBounds(i);
+          lines.push_back(MapLine("control", c->Name + ":" + std::to_string(i),
+                                  Global(c->Native(), QRect(b.Left, b.Top, b.Width(), b.Height())), items[i]));
+        }
+      }
       if (auto* pc = dynamic_cast<TPageControl*>(c)) {
         QTabBar* bar = static_cast<QTabWidget*>(pc->Native())->tabBar();
         kit.insert(bar);

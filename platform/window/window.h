@@ -325,6 +325,9 @@ class TEdit : public TControl {
   void TypeText(const std::string& t);
   // True when the control would take the keyboard input of its window.
   bool Focused() const;
+  // The typing cursor's place (0: before the first character).
+  int CursorPos() const;
+  void SetCursorPos(int pos);
   // The user changed the text (typing, TypeText); never fired by SetText.
   std::function<void(TEdit&)> OnChange;
   // The field took the keyboard focus (clicked or tabbed into).
@@ -688,7 +691,12 @@ bool SaveFileDialog(const std::string& title, const std::string& initial_dir, co
 
 // What a person sees on the screen, one line per thing, tab-separated:
 //   window   <X window id, decimal> x y w h <title>   (each visible top-level window)
-//   control  <name> x y w h <caption>                 (each visible control of a form)
+//   control  <name> x y w h <caption>                 (each visible control of a form;
+//                                                      a label adds the width and
+//                                                      height its text needs; a
+//                                                      radio group's items and a
+//                                                      list's shown lines follow
+//                                                      as <name>:<index>)
 //   tab      <page control>:<index> x y w h <caption> (each tab of a page control;
 //                                                      the shown page's ends "\t*")
 //   menu     <caption> x y w h                        (each title of a menu bar)

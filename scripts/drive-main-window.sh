@@ -1,0 +1,278 @@
+#!/bin/sh
+# Drives the built dravolin on a virtual display with the mouse, as a
+# person would: chooses the model and its first-period data on the
+# Model / Data page, sets the periods and sim names, saves the sim details,
+# loads them back, changes the solution method, runs the Base, sees the
+# Results page come forward, resizes the window and sees the pages follow.
+# Keys are used only to type names. The program writes a map of every
+# visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
+# clicks from it, checks that the X window is as large as the laid-out
+# window, and keeps a picture of each top-level window by its id (xwd -id:
+# in a picture of the whole screen a modal box is black).
+#
+# Usage: scripts/drive-main-window.sh [build-folder] [picture-folder]
+# The pictures ("NN-what-window.xwd"; xwud -in FILE shows one) and a log of
+# the steps stay in the picture folder; the ctest test of gui/main keeps
+# them in build/gui/main/main-window-mouse.
+set -eu
+build=${1:-build}
+out=${2:-main-window-mouse}
+prog="$build/apps/dravolin/dravolin"
+standin="$build/gui/engine/kx_standin"
+for t in xvfb-run xdotool xwd; do
+  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, xdotool and x11-apps" >&2; exit 1; }
+done
+[ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
+[ -x "$standin" ] || { echo "no $standin: build the kx_standin target first" >&2; exit 1; }
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -f "$out"/*.xwd "$out"/steps.log
+work=$(mktemp -d)
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
+cp "$prog" "$work/prog/dravolin"
+for p in glimpexa morfexa totvexa spreona fusilora; do cp "$standin" "$work/prog/$p"; done
+# The model: the solver's stand-in with its table of files.
+cp "$standin" "$work/model/vosk"
+"$standin" --write-model-table "$work/model/vosk.axt"
+echo "aux statements" > "$work/model/vosk.axs"
+# The working folder: closure, shock and data files of three yearly periods.
+for c in run98.cls run99.cls run00.cls; do printf 'exogenous all ;\r\n' > "$work/sims/$c"; done
+for s in RUN98.BSH RUN99.BSH RUN00.BSH; do printf 'shock x = 1 ;\r\n' > "$work/sims/$s"; done
+echo "fid of 1997" > "$work/sims/fid98.har"
+echo "params" > "$work/sims/par.har"
+echo "map" > "$work/sims/results.map"
+
+cat > "$work/drive.sh" <<'EOF'
+set -eu
+work=$1 out=$2
+map="$work/map.txt"
+log="$out/steps.log"
+n=0
+say() { echo "$*" >> "$log"; }
+fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; exit 1; }
+# The map's line of a thing: kind and name (or, for widgets, text).
+find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
+findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
+centre() { echo "$1" | awk -F '\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }'; }
+# Waits until the map has the line, then clicks its middle.
+clickline() {
+  for _k in $(seq 1 50); do
+    line=$($1 "$2" "$3")
+    [ -n "$line" ] && break
+    sleep 0.2
+  done
+  [ -n "$line" ] || fail "no $2 $3 on the screen"
+  set -- $(centre "$line") "$@"
+  xdotool mousemove "$1" "$2" click ${BUTTON:-1}
+  sleep 0.5
+}
+click() { clickline find "$1" "$2"; }
+clicktext() { clickline findtext "$1" "$2"; }
+# Waits until a top-level window of that title is on the screen.
+window() {
+  for _k in $(seq 1 50); do
+    awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+    sleep 0.2
+  done
+  fail "no window \"$1\""
+}
+# Only the main window on the screen (a dialog that closed is gone).
+nodialog() {
+  for _k in $(seq 1 50); do
+    awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { f = 1 } END { exit f }' "$map" && return 0
+    sleep 0.2
+  done
+}
+# A button of the main window that opens a dialog: clicked again when the
+# click was lost (a machine under load may still be closing the last box).
+opens() {
+  for _try in 1 2 3; do
+    nodialog
+    click control "$1"
+    for _k in $(seq 1 25); do
+      awk -F '\t' -v t="$2" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+      sleep 0.2
+    done
+    say "no \"$2\" yet after a click on $1: again"
+  done
+  fail "no window \"$2\" after clicks on $1"
+}
+typename() { sleep 0.8; xdotool type --delay 20 "$1"; sleep 0.3; }
+# A file chooser's name typed, then its button clicked. A click into the
+# name field first closes the list of completions the typing opened.
+choose() {
+  typename "$1"
+  sleep 0.5
+  clicktext widget "$1"
+  clicktext widget "$2"
+}
+# A picture of each top-level window, by id.
+shot() {
+  n=$((n + 1))
+  awk -F '\t' '$1 == "window" { print $2 "\t" $7 }' "$map" | while IFS="$(printf '\t')" read -r id title; do
+    name=$(printf '%02d-%s-%s' "$n" "$1" "$title" | tr -c 'A-Za-z0-9.\n-' '_')
+    xwd -id "$id" -silent > "$out/$name.xwd" || true
+  done
+}
+# Waits until the map holds the text.
+waitfor() {
+  for _k in $(seq 1 50); do
+    grep -qF "$1" "$map" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+shown() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
+page() {
+  nodialog
+  click tab "TabbedNotebook1:$1"
+  [ "$(shown)" = "TabbedNotebook1:$1" ] || fail "page $1 not shown after a click on its tab (shown: $(shown))"
+  say "page $1 shown"
+}
+# The X window's size is the laid-out window's, and the pages and the
+# bottom panel span it.
+mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map"; }
+sizes() {
+  win=$(mainwin)
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  m=$(awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $5 "x" $6; exit }' "$map")
+  [ "${WIDTH}x${HEIGHT}" = "$m" ] || fail "X window ${WIDTH}x${HEIGHT}, laid out $m"
+  for c in TabbedNotebook1 BottomPanel; do
+    w=$(find control "$c" | cut -f5)
+    [ "$w" = "$WIDTH" ] || fail "$c is $w wide in a window $WIDTH wide"
+  done
+  say "window ${WIDTH}x${HEIGHT} drawn whole"
+}
+
+cd "$work/sims"
+export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" DRAVOLIN_CONTROL_MAP="$map"
+# Each part of the job long enough for its label to be seen.
+export KX_STANDIN_SLEEP=600
+# A toolkit scale factor must not change what is drawn or where clicks land.
+env -u QT_QPA_PLATFORM QT_SCALE_FACTOR=1.34 "$work/prog/dravolin" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window Dravolin
+sleep 2
+shot start
+# The first start asks whether to load an archive: No.
+while awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { f = 1 } END { exit !f }' "$map"; do
+  say "at start: $(awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { print $7; exit }' "$map")"
+  if [ -n "$(findtext control '&No')" ]; then clicktext control "&No"; else clicktext control OK; fi
+  sleep 1
+done
+sizes
+
+# The model and its first-period data, by the mouse.
+page 1
+opens ChangeModelButton "Select Model"
+choose "$work/model/vosk" "&Open"
+waitfor "Model (click for details): $work/model/vosk" || fail "the model was not loaded"
+say "model chosen"
+shot model
+line_no=0
+for f in fid98.har par.har; do
+  # The line's popup, by the right button, then its first entry.
+  BUTTON=3 click control "FirstYearInputFilesListBox:$line_no"
+  item=$(awk -F '\t' '$1 == "menuitem" && $2 ~ /Select or change/ { print; exit }' "$map")
+  [ -n "$item" ] || fail "the list's popup did not open"
+  set -- $(centre "$item")
+  xdotool mousemove "$1" "$2" click 1
+  window "Please select actual data file corresponding to file with Logical name $( [ $line_no = 0 ] && echo FID || echo PARAMS)"
+  choose "$work/sims/$f" "&Open"
+  waitfor "$work/sims/$f" || fail "$f was not chosen"
+  say "first-period file $f chosen"
+  line_no=$((line_no + 1))
+done
+shot data
+
+# Periods and sim names.
+page 2
+for e in NumYearMaskEdit:3 SimAnameMaskEdit:BS1 SimBnameMaskEdit:BR1 SimCnameMaskEdit:PL1; do
+  BUTTON="--repeat 3 1" click control "${e%%:*}"
+  typename "${e#*:}"
+done
+sleep 0.5
+waitfor "Dravolin - vosk  BS1-BR1-PL1  [1997-2000]" || fail "the periods and sim names are not those typed"
+say "three periods, sim names typed"
+# Save the sim details, then load them back.
+opens SaveSimDetailsBtn "Save Sim Details"
+choose mysim.ds1 "&Save"
+for _k in $(seq 1 50); do [ -f "$work/sims/mysim.ds1" ] && break; sleep 0.2; done
+[ -f "$work/sims/mysim.ds1" ] || fail "mysim.ds1 was not saved"
+say "sim details saved"
+opens LoadSimDetailsBtn "Choose Sim Details file to load"
+shot load
+clicktext control "Load"
+window "File: mysim.ds1. Which parts to load?"
+shot parts
+clicktext control "OK"
+sleep 1
+say "sim details loaded"
+# The results map.
+opens ChangeResultMapFileBtn "Results Mapping File"
+choose "$work/sims/results.map" "&Open"
+waitfor "$work/sims/results.map" || fail "the results map was not chosen"
+say "results map chosen"
+# The solution method.
+opens ChangeSolButton "Choose Solution Method"
+click control "MethodRG:1"
+clicktext control "OK"
+sleep 0.5
+find control SolMethodLabel2 | cut -f7 | grep -q "^Euler" || fail "the solution method did not change"
+say "solution method: $(find control SolMethodLabel2 | cut -f7)"
+shot method
+
+# The job labels shown are whole: their text fits their place. Each text
+# is noted once, with a picture.
+seen_labels=
+labels() {
+  for l in JobBottomLabel1 JobBottomLabel2 JobBottomLabel3; do
+    line=$(find control "$l")
+    [ -n "$line" ] || continue
+    text=$(echo "$line" | cut -f7)
+    [ -n "$text" ] || continue
+    case "$seen_labels" in *"|$text|"*) continue ;; esac
+    echo "$line" | awk -F '\t' '$8 > $5 || $9 > $6 { exit 1 }' || fail "$l does not hold \"$text\""
+    seen_labels="$seen_labels|$text|"
+    say "$l whole: $text"
+    shot label
+  done
+}
+# Run the Base: the Results page comes forward at the end.
+nodialog
+click control RunBaseCasePanel
+for i in $(seq 1 200); do
+  labels
+  # The wait windows have no buttons: they close themselves.
+  dlg=$(awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7; exit }' "$map")
+  if [ -n "$dlg" ]; then
+    shot dialog
+    # Not the Solution files for shocks; any other box is acknowledged.
+    if [ -n "$(findtext control '&No')" ]; then clicktext control "&No"
+    elif [ -n "$(findtext control OK)" ]; then clicktext control OK
+    else fail "a dialog \"$dlg\" with neither No nor OK"; fi
+    say "answered \"$dlg\""
+  elif [ "$(shown)" = "TabbedNotebook1:4" ] && ! find control CancelBigJobPanel | grep -q .; then
+    break
+  fi
+  sleep 0.3
+done
+[ "$(shown)" = "TabbedNotebook1:4" ] || fail "the Results page did not come forward"
+say "the Base ran; the Results page is shown"
+labels
+[ -n "$seen_labels" ] || fail "no job label was shown"
+shot results
+
+# Resized, the window lays its pages out again.
+win=$(mainwin)
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool windowsize "$win" $((WIDTH + 60)) $((HEIGHT + 40))
+sleep 1.5
+sizes
+shot resized
+say "done"
+EOF
+xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out"
+echo "pictures and steps in $out"

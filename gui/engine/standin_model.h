@@ -71,7 +71,14 @@ inline bool WriteModelTable(const std::string& f, bool analysis, std::string& e)
     strs("IGTP", {"rd"}, 2);
     ints("CSRI", {1});
     strs("RDIN", {"y"}, 1);
-    ints("RDAG", {1, 0, 0, 0, 0, 0, 0});
+    // One row per read, one column per argument.
+    kxhar::PKXHeader rdag;
+    if (ok && kxhar::Create2I(rdag, "RDAG", "RDAG", 1, 7, e)) {
+      rdag->SetIntArrElm(1, 1, 1);
+      if (!hd->AddHeaderNil(rdag, e)) ok = false;
+    } else {
+      ok = false;
+    }
   }
   if (!ok) return false;
   std::string lost;

@@ -235,12 +235,21 @@ TEST_F(CMFPageTest, SelectOneAndItsRefusals) {
                 "\r\n");
 }
 
-TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
+// The page drawn on a form of its own, entered.
+struct TDrawnPage {
+  explicit TDrawnPage(bool Shown) : v(&form) {
+    form.SetClientSize(800, 400);
+    v.LayOut(800, 400, 15);
+    if (Shown) form.Show();
+    v.EnterPage();
+  }
   wnd::TForm form;
-  form.SetClientSize(800, 400);
-  TCMFPageView v(&form);
-  v.LayOut(800, 400, 15);
-  v.EnterPage();
+  TCMFPageView v;
+};
+
+TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
+  TDrawnPage page(false);
+  TCMFPageView& v = page.v;
   auto& g = *v.CMFtable;
   ASSERT_EQ(g.RowCount(), 7);
   EXPECT_EQ(g.RowCells(0), (std::vector<std::string>{"Part", "Base Closure [BS1]", "Base Shocks [BS1]",
@@ -311,13 +320,8 @@ TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
 // right corner: 90% across and 80% down the current cell, or of the
 // CMFStart row's first cell while a block is selected.
 TEST_F(CMFPageTest, ContextMenuKeyOpensThePopupAtTheAnchorCell) {
-  wnd::TForm form;
-  form.SetClientSize(800, 400);
-  TCMFPageView v(&form);
-  v.LayOut(800, 400, 15);
-  form.Show();
-  v.EnterPage();
-  auto& g = *v.CMFtable;
+  TDrawnPage page(true);
+  auto& g = *page.v.CMFtable;
   auto expected = [&](int col, int row) {
     const wnd::TRect c = wnd::CellScreenRect(g, col, row), at = wnd::ScreenRect(&g);
     EXPECT_GT(c.Width(), 0);

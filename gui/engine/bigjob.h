@@ -210,10 +210,10 @@ void RunSSJobsForSomeYears(bool SelectYears);
 // The part-run commands: asks for the periods of each wanted sim type, then
 // starts the big job.
 void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy, bool OfferSS);
-// Hands the part-run command to the main window's run commands, and the
-// commands of "Run SS Jobs for Selected Years", "Run Selected SS Jobs" and
-// the two "Are Results Ok?" items to its menu (at start-up).
-void RegisterTaskCommands();
+// The Tasks menu's "Are Results Ok?" commands: the same if run again (in
+// sequence, inputs checked), and still as when created.
+void AreResultsOkProcedure();
+void AreResultsOkStillProcedure();
 // "Are Results Ok?": for each sim type, the last period whose results are
 // still good.
 void WhereResultsOk(bool CheckInputs, bool InSequence, TSimYearArray& L);

@@ -9,6 +9,7 @@
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/opensave.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
@@ -69,11 +70,11 @@ void ViewFiles(int T, const std::string& Kind, const std::string& Root, const st
          110);
     return;
   }
-  std::string file;
   const std::string pattern = rtl::ExtractFileName(Root) + "*" + Ext;
-  if (!wnd::OpenFileDialog(Title, dravol::SimRec().SimDir, FilterName + "|" + pattern, file)) return;
-  (void)Help;
-  if (!kxsysutils::FileExists(file)) return;
+  const auto chosen = opensave::SelectFileOpen(pattern, dravol::SimRec().SimDir, FilterName + "|" + pattern, Title,
+                                               Help, wnd::MainForm());
+  const std::string& file = chosen.Msg;
+  if (!chosen.OK || !kxsysutils::FileExists(file)) return;
   if (Spreadsheet)
     dravol::RunSpreadsheet(file);
   else

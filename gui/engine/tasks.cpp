@@ -279,25 +279,14 @@ void SelectYearsAndSimTypesThenRunSims(bool DoBase, bool DoRerun, bool DoPolicy,
   StartBigSimJob(simStart, simEnd, ssStart, ssEnd, lastSS);
 }
 
-void RegisterTaskCommands() {
-  // The part-run commands ask for the periods of each sim type here; the
-  // main window's own task dialog serves its other task commands.
-  dravol::SetPartRunChooser([](bool Base, bool Rerun, bool Policy, bool SSAllowed, bool Remember) {
-    if (Remember) dravol::state.RememberedBasePeriodOn = true;
-    SelectYearsAndSimTypesThenRunSims(Base, Rerun, Policy, SSAllowed);
-  });
-  // The menu items whose commands are the engine's.
-  auto& m = dravol::MenuCommands();
-  m["RunSSJobsSelectedYears1"] = [] { RunSSJobsForSomeYears(true); };
-  m["RunSelectedTolmekRESSJobs1"] = [] { RunSSJobsForSomeYears(false); };
-  m["AreResultsOk1"] = [] {
-    TSimYearArray L;
-    WhereResultsOk(true, true, L);
-  };
-  m["AreResultsOkStill1"] = [] {
-    TSimYearArray L;
-    WhereResultsOk(false, false, L);
-  };
+void AreResultsOkProcedure() {
+  TSimYearArray L;
+  WhereResultsOk(true, true, L);
+}
+
+void AreResultsOkStillProcedure() {
+  TSimYearArray L;
+  WhereResultsOk(false, false, L);
 }
 
 }  // namespace runeng

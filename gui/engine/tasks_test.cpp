@@ -3,6 +3,7 @@
 #include "gui/engine/tasks.h"
 
 #include <functional>
+#include <map>
 
 #include "gui/engine/bigjob.h"
 #include "gui/main/app_test_support.h"
@@ -157,13 +158,8 @@ TEST_F(ChooseTasksTest, ASingleBasePeriodIsRememberedForTheNextShowing) {
   EXPECT_EQ(dravol::state.RememberedBasePeriod, -1);
 }
 
-// The main window's part-run commands reach the dialog once the engine
-// hands it over.
+// The main window's part-run commands reach the dialog.
 TEST_F(ChooseTasksTest, PartRunCommandsUseTheDialog) {
-  RegisterTaskCommands();
-  struct Reset {
-    ~Reset() { dravol::SetPartRunChooser(nullptr); }
-  } reset;
   seam->Click("Cancel");
   dravol::state.DoNotRerunBaseWithPolClosures = true;
   dravol::PartBaseCase1Click();
@@ -182,13 +178,12 @@ using namespace runeng;
 
 // The menu items whose commands the engine provides open their dialogs.
 TEST_F(ChooseTasksTest, MenuItemsReachTheEngineCommands) {
-  RegisterTaskCommands();
-  struct Reset {
-    ~Reset() {
-      dravol::SetPartRunChooser(nullptr);
-      dravol::MenuCommands().clear();
-    }
-  } reset;
+  const std::map<std::string, std::function<void()>> command = {
+      {"RunSSJobsSelectedYears1", [] { RunSSJobsForSomeYears(true); }},
+      {"RunSelectedTolmekRESSJobs1", [] { RunSSJobsForSomeYears(false); }},
+      {"AreResultsOk1", AreResultsOkProcedure},
+      {"AreResultsOkStill1", AreResultsOkStillProcedure},
+  };
   struct Case {
     const char* item;
     const char* caption;
@@ -208,8 +203,7 @@ TEST_F(ChooseTasksTest, MenuItemsReachTheEngineCommands) {
     a.Click = "Cancel";
     seam->Answer(a);
     const std::size_t before = seam->Shown().size();
-    ASSERT_TRUE(dravol::MenuCommands()[c.item]) << c.item;
-    dravol::MenuCommands()[c.item]();
+    command.at(c.item)();
     ASSERT_EQ(seam->Shown().size(), before + 1) << c.item;
     EXPECT_EQ(Dialog(before).Caption, c.caption) << c.item;
     EXPECT_EQ(periods, c.periodsShown) << c.item;
@@ -224,7 +218,7 @@ TEST_F(ChooseTasksTest, MenuItemsReachTheEngineCommands) {
   for (const auto& [item, start] : reports) {
     seam->Click("OK");
     seam->Answer(wnd::mrOk);
-    dravol::MenuCommands()[item]();
+    command.at(item)();
     EXPECT_EQ(seam->Shown().back().Text.rfind(start, 0), 0u) << item << ": " << seam->Shown().back().Text;
   }
 }

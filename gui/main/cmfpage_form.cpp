@@ -15,6 +15,7 @@
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravol.h"
 #include "gui/sim/simhelpers.h"
+#include "platform/window/mouse.h"
 
 namespace dravol {
 
@@ -54,6 +55,7 @@ TCMFPageView::TCMFPageView(wnd::TControl* Page) {
   CMFtable->SetCellBlocks(true);
   CMFtable->OnRightClickCell = [this](wnd::TStringGrid&, int c, int r) { CMFtableMouseDown(c, r); };
   CMFtable->OnClickCell = [this](wnd::TStringGrid&, int, int) { Repaint(); };
+  wnd::SetContextMenuKeyHandler(*CMFtable, [this](wnd::TStringGrid&) { CMFtableContextMenuKey(); });
   CMFPatternBtnPanel = new wnd::TButton(Page);
   CMFPatternBtnPanel->Name = "CMFPatternBtnPanel";
   CMFPatternBtnPanel->SetCaption("Follo&w Pattern");
@@ -215,6 +217,32 @@ void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
       return;
     }
   }
+  PreparePopup(block);
+  Repaint();
+  // The popup opens where the cell was clicked.
+  const wnd::TPoint at = CMFtable->RightClickPoint();
+  CMFPopupMenu.Popup(CMFtable, at.X, at.Y);
+}
+
+void TCMFPageView::CMFtableContextMenuKey() {
+  cmfPage.AlternativeSLMethodPopupYearNo = -5;
+  const bool block = Selection().Block;
+  int col = 1, row = 2;
+  if (!block) {
+    col = Col();
+    row = Row();
+    if (!CheckIfAllowCMFPopup(row, col)) return;
+  }
+  PreparePopup(block);
+  Repaint();
+  // 90% across and 80% down the anchor cell, as the screen shows it.
+  const wnd::TRect cell = wnd::CellScreenRect(*CMFtable, col, row);
+  const wnd::TRect grid = wnd::ScreenRect(CMFtable);
+  const int x = cell.Right - cell.Width() / 10, y = cell.Bottom - 2 * cell.Height() / 10;
+  CMFPopupMenu.Popup(CMFtable, x - grid.Left, y - grid.Top);
+}
+
+void TCMFPageView::PreparePopup(bool block) {
   const TCMFPopup p = BeforeCMFPopupMenuPopsup(this->Row(), this->Col(), block);
   const std::pair<const char*, const TCMFPopupItem*> items[] = {
       {"SelectOne1", &p.SelectOne},
@@ -238,10 +266,6 @@ void TCMFPageView::CMFtableMouseDown(int Col, int Row) {
     i->Visible = state->Visible;
     i->Enabled = state->Enabled && (runeng::bigjob.ControlsEnabled || !busy.count(name));
   }
-  Repaint();
-  // The popup opens where the cell was clicked.
-  const wnd::TPoint at = CMFtable->RightClickPoint();
-  CMFPopupMenu.Popup(CMFtable, at.X, at.Y);
 }
 
 }  // namespace dravol

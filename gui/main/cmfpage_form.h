@@ -55,8 +55,14 @@ class TCMFPageView {
   void LayOut(int Width, int Height, int U);
   // A right click on a cell: the popup opens when the cell may have it.
   void CMFtableMouseDown(int Col, int Row);
+  // The context-menu key: the popup of the anchor cell (with a block
+  // selected the CMFStart row's first cell, else the current cell), opened
+  // near that cell's bottom right corner.
+  void CMFtableContextMenuKey();
 
  private:
+  // Sets the popup's entries for the current cell (or block).
+  void PreparePopup(bool Block);
   int Row() const;
   int Col() const;
   // The block of cells selected, or none (then the current cell counts).

@@ -2,6 +2,7 @@
 
 #include "gui/main/app_test_support.h"
 #include "gui/main/cmfpage_form.h"
+#include "platform/window/mouse.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -234,12 +235,21 @@ TEST_F(CMFPageTest, SelectOneAndItsRefusals) {
                 "\r\n");
 }
 
-TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
+// The page drawn on a form of its own, entered.
+struct TDrawnPage {
+  explicit TDrawnPage(bool Shown) : v(&form) {
+    form.SetClientSize(800, 400);
+    v.LayOut(800, 400, 15);
+    if (Shown) form.Show();
+    v.EnterPage();
+  }
   wnd::TForm form;
-  form.SetClientSize(800, 400);
-  TCMFPageView v(&form);
-  v.LayOut(800, 400, 15);
-  v.EnterPage();
+  TCMFPageView v;
+};
+
+TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
+  TDrawnPage page(false);
+  TCMFPageView& v = page.v;
   auto& g = *v.CMFtable;
   ASSERT_EQ(g.RowCount(), 7);
   EXPECT_EQ(g.RowCells(0), (std::vector<std::string>{"Part", "Base Closure [BS1]", "Base Shocks [BS1]",
@@ -304,6 +314,39 @@ TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
   v.LeavePage();
   ASSERT_EQ(seam->Shown().size(), before + 1);
   EXPECT_EQ(seam->Shown().back().Text.rfind("File with short name \"", 0), 0u) << seam->Shown().back().Text;
+}
+
+// The context-menu key opens the cell popup near the anchor cell's bottom
+// right corner: 90% across and 80% down the current cell, or of the
+// CMFStart row's first cell while a block is selected.
+TEST_F(CMFPageTest, ContextMenuKeyOpensThePopupAtTheAnchorCell) {
+  TDrawnPage page(true);
+  auto& g = *page.v.CMFtable;
+  auto expected = [&](int col, int row) {
+    const wnd::TRect c = wnd::CellScreenRect(g, col, row), at = wnd::ScreenRect(&g);
+    EXPECT_GT(c.Width(), 0);
+    return std::to_string(c.Right - c.Width() / 10 - at.Left) + "," +
+           std::to_string(c.Bottom - 2 * c.Height() / 10 - at.Top);
+  };
+  g.SetCurrent(1, 5);
+  seam->Answer(wnd::mrCancel);
+  wnd::PressContextMenuKey(g);
+  ASSERT_EQ(seam->Shown().back().Kind, "popup");
+  EXPECT_EQ(seam->Shown().back().Text, expected(1, 5));
+  EXPECT_EQ(seam->Shown().back().Buttons.front(), "Select one");
+  // A cell that may not open the popup: nothing shows.
+  const std::size_t shown = seam->Shown().size();
+  g.SetCurrent(2, 2);
+  wnd::PressContextMenuKey(g);
+  EXPECT_EQ(seam->Shown().size(), shown);
+  // A block: the block's commands, at the CMFStart row's first cell.
+  g.SelectBlock(1, 5, 2, 6);
+  seam->Answer(wnd::mrCancel);
+  wnd::PressContextMenuKey(g);
+  ASSERT_EQ(seam->Shown().size(), shown + 1);
+  EXPECT_EQ(seam->Shown().back().Text, expected(1, 2));
+  EXPECT_EQ(seam->Shown().back().Buttons.back(), "Help");
+  EXPECT_EQ(seam->Shown().back().Buttons.front(), "[Select one]");
 }
 
 }  // namespace

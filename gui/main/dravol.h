@@ -211,7 +211,9 @@ class IDravolinForm {
   virtual void SetMainFormCaption(bool WithSim) = 0;
   virtual void SetupResultsPage() = 0;
   virtual void SetupSimOverviewPage() = 0;
-  virtual void SetUpCMFtableChangeYears() = 0;
+  // False, with nothing changed, when the Sim Overview page's values are
+  // refused (the page says why); menus and run buttons then go no further.
+  virtual bool SetUpCMFtableChangeYears() = 0;
   virtual void SetUpOtherFilesTable() = 0;
   virtual void ListAllLogWarnings() = 0;
   virtual void UpdateLengthPeriodsStuff() = 0;
@@ -235,7 +237,10 @@ class TRecordingForm : public IDravolinForm {
   void SetMainFormCaption(bool WithSim) override;
   void SetupResultsPage() override { Calls.push_back("SetupResultsPage"); }
   void SetupSimOverviewPage() override { Calls.push_back("SetupSimOverviewPage"); }
-  void SetUpCMFtableChangeYears() override { Calls.push_back("SetUpCMFtableChangeYears"); }
+  bool SetUpCMFtableChangeYears() override {
+    Calls.push_back("SetUpCMFtableChangeYears");
+    return true;
+  }
   void SetUpOtherFilesTable() override { Calls.push_back("SetUpOtherFilesTable"); }
   void ListAllLogWarnings() override { Calls.push_back("ListAllLogWarnings"); }
   void UpdateLengthPeriodsStuff() override { Calls.push_back("UpdateLengthPeriodsStuff"); }

@@ -21,6 +21,7 @@
 #include "gui/main/dravolicon.h"
 #include "gui/main/formsaver.h"
 #include "gui/main/mainlocal.h"
+#include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simrecfile.h"
@@ -58,7 +59,6 @@ void ErrorBox(const std::string& Msg) {
 
 void FormCreate(const std::vector<std::string>& Params) {
   auto& s = state;
-  runeng::RegisterTaskCommands();
   // If sim job crashes: continue with the other parts.
   s.ContinueWithOtherPartsOfJobIfPossible1 = true;
   s.IfSimJobCrashesStopImmediately1 = false;
@@ -269,18 +269,8 @@ void JustAfterStarting() {
                          "model and simulation from a Zip Archive.\r\nDo you wish to do this now?\r\n[Click on Help "
                          "if you want more information.]",
                          wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7087) == wnd::mrYes) {
-    if (RestoreIngredientsCommand())
-      RestoreIngredientsCommand()();
-    else
-      workarea::KXMsgDlg(kNotYetImplemented, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    RestoreIngredientsFromZip1Click();
   }
-}
-
-using TRestoreCommand = std::function<void()>;
-
-TRestoreCommand& RestoreIngredientsCommand() {
-  static TRestoreCommand command;
-  return command;
 }
 
 void CloseDown(const wnd::TForm* Window) {
@@ -374,24 +364,25 @@ int DravolinMain(const std::vector<std::string>& Params) {
     wnd::StartControlMap(map);
   wnd::TTimer jobTimer;
   jobTimer.Interval = 200;
-  // A fatal stop of the start-up ends the program once out of the window
-  // system's event handling: it cannot unwind through the toolkit.
-  std::exception_ptr fatalStop;
   jobTimer.OnTimer = [&] {
     jobTimer.SetEnabled(false);
     if (!state.FirstTimerTickPending) return;
-    try {
-      FirstTimerTick();
-    } catch (const rt::ProcessExit&) {
-      fatalStop = std::current_exception();
-      return;
-    }
+    FirstTimerTick();
     if (!form->CloseRequested()) form->ShowAllPages();
   };
   jobTimer.SetEnabled(true);
+  // A fatal stop raised in a timer (the start-up's, the engine's job timer)
+  // comes back out of the window system's event handling here and ends the
+  // program.
+  std::exception_ptr fatalStop;
   int idleTurns = 0;
   while (!fatalStop && !form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
-    wnd::ProcessMessages();
+    try {
+      wnd::ProcessMessages();
+    } catch (const rt::ProcessExit&) {
+      fatalStop = std::current_exception();
+      break;
+    }
     rt::clocks().sleep_ms(10);
     // A batch run whose job stopped without ending the run ends here after
     // a second, with an error, instead of waiting for ever.

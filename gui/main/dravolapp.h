@@ -26,13 +26,9 @@ void FirstTimerTick();
 // program stops with the fatal error "TOTVEX is not available" (exit code
 // 1), in batch mode too. Then batch mode: StartBatchRun. Otherwise the
 // offer to look at the batch jobs log after a batch run, and, when there is
-// no options file yet, the offer to start from a zip archive
-// (RestoreIngredientsCommand).
+// no options file yet, the offer to start from a zip archive (the Zip
+// menu's "Restore Ingredients from ZIP archive").
 void JustAfterStarting();
-// The Zip menu's "Restore Ingredients from ZIP archive" as the first start
-// offers it; until set, the offer ends with "Sorry. This is not yet
-// implemented.".
-std::function<void()>& RestoreIngredientsCommand();
 // Empties the program's own temporary folders (when asked) and writes the
 // options file, the position of the window (when given) and the current
 // state.

@@ -192,6 +192,9 @@ void TDravolinForm::CreateControls() {
   // Introduction
   IntroLabel1 = Label(Page[kIntroPage], "IntroLabel1", "Dravolin");
   IntroLabel2 = Label(Page[kIntroPage], "IntroLabel2", "for recursive dynamic models");
+  // Double clicks on the two big captions show the run machinery's state.
+  IntroLabel1->OnDblClick = [this](wnd::TLabel&) { IntroLabel1DblClick(); };
+  IntroLabel2->OnDblClick = [this](wnd::TLabel&) { IntroLabel2DblClick(); };
   IntroLabel3 = Label(Page[kIntroPage], "IntroLabel3",
                       "Load a model on the Model / Data page, set the periods and sim names on the Sim Overview page, "
                       "choose closure and shock files, then run.");
@@ -811,7 +814,11 @@ void TDravolinForm::UpdateLengthPeriodsStuff() {
   filling_ = false;
 }
 
-void TDravolinForm::SetUpCMFtableChangeYears() { CMFPage->Refresh(); }
+bool TDravolinForm::SetUpCMFtableChangeYears() {
+  if (!SimOverviewPageOk()) return false;
+  CMFPage->Refresh();
+  return true;
+}
 
 std::string OtherFilesTableGetCellData(int Row, int Col) {
   static const char* titles[kOtherFilesColumns] = {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"};
@@ -855,7 +862,12 @@ void TDravolinForm::SetUpOtherFilesTable() {
 
 void TDravolinForm::ShowOrHideTolmekRE() {
   const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
-  if (auto* re = MenuItem("TolmekRE1")) re->Visible = shown;
+  // The menu bar is drawn from the tree: it shows or hides the menu only
+  // when drawn again.
+  if (auto* re = MenuItem("TolmekRE1"); re && re->Visible != shown) {
+    re->Visible = shown;
+    if (MainMenu1) MainMenu1->Rebuild();
+  }
   REGroupBox->SetVisible(shown);
   if (MainMenu1 && Visible()) FormResize();
 }

@@ -22,11 +22,6 @@
 
 namespace dravol {
 
-// Menu commands that other parts of the program provide, by item name
-// ("RunAll1", "CheckAllBaseClosures1", ...). An item whose command is not
-// provided says "Sorry. This is not yet implemented.".
-std::map<std::string, std::function<void()>>& MenuCommands();
-
 // A popup menu's entry by name; none for an unknown name.
 wnd::TMenuItem* PopupItem(wnd::TPopupMenu& Menu, const std::string& Name);
 
@@ -49,7 +44,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void SetMainFormCaption(bool WithSim) override;
   void SetupResultsPage() override;
   void SetupSimOverviewPage() override;
-  void SetUpCMFtableChangeYears() override;
+  bool SetUpCMFtableChangeYears() override;
   void SetUpOtherFilesTable() override;
   void ListAllLogWarnings() override;
   void UpdateLengthPeriodsStuff() override;
@@ -114,6 +109,11 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void View1Click();
   void Options1Click();
   void RunPreferences1Click();
+  void RationalExpectations1Click();
+  // The rational-expectations options' check marks follow their settings.
+  void RationalExpectationsChecks();
+  // The hidden "Edit CMFSTART file(s)" items (sim type 0: the common file).
+  void EditCMFSTART(int SimType);
   // Introduction page and help.
   void ModelTextButtonClick();
   void ContactOrganisationButtonClick();

@@ -4,10 +4,11 @@
 // (runprefs.cpp, programs.cpp, the run engine, ...).
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/closurechecks.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/recommands.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/kxmanual.h"
 #include "gui/forms/qmabout.h"
@@ -15,39 +16,31 @@
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravolform.h"
+#include "gui/main/dravolicon.h"
 #include "gui/main/programs.h"
 #include "gui/main/reports.h"
 #include "gui/main/resultsmenu.h"
 #include "gui/main/runcmds.h"
 #include "gui/main/runprefs.h"
 #include "gui/main/seqdialog.h"
+#include "gui/main/tempdircmds.h"
 #include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/scenarios.h"
 #include "gui/sim/simdetails.h"
+#include "gui/sim/workdir.h"
+#include "gui/ssa/sensforms.h"
 #include "gui/ssa/ssarun.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {
 
-std::map<std::string, std::function<void()>>& MenuCommands() {
-  static std::map<std::string, std::function<void()>> m;
-  return m;
-}
-
 namespace {
 
 bool JobRunning() { return runeng::engine.BigJobDetails.Running; }
 
-// A command provided elsewhere, by the item's name.
-std::function<void()> Provided(const std::string& Name) {
-  return [Name] {
-    auto it = MenuCommands().find(Name);
-    if (it != MenuCommands().end() && it->second)
-      it->second();
-    else
-      qmutil::NotYetImplemented();
-  };
-}
+// The scenario commands work on the folder of the simulation.
+std::string WorkingDir() { return SimRec().SimDir; }
 
 std::function<void()> Help(int Context) {
   return [Context] { kxhelp::ShowHelpContext(Context); };
@@ -63,9 +56,7 @@ void ShowTextFile(wnd::TForm* Owner, const std::string& Caption, const std::stri
   box.SetCaption(Caption);
   box.HelpBtn->SetVisible(false);
   box.Label1->SetVisible(false);
-  std::ifstream f(File, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(f)), {});
-  box.OverviewMemo->SetText(text);
+  (void)overviewbox::LoadOverviewFile(box, File);
   box.ShowModal();
 }
 
@@ -94,9 +85,6 @@ void TDravolinForm::CreateMenus() {
   auto Sep = [&](wnd::TMenuItem* p, const std::string& name = "") {
     return AddItem(p, name.empty() ? "N" + std::to_string(++sep) : name, "-");
   };
-  auto P = [&](wnd::TMenuItem* p, const std::string& name, const std::string& caption) {
-    return AddItem(p, name, caption, Provided(name));
-  };
 
   // File
   auto* f = AddItem(root, "File1", "&File");
@@ -114,17 +102,29 @@ void TDravolinForm::CreateMenus() {
   AddItem(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run",
           WriteReportShowingWhenSimsWereLastRun1Click);
   Sep(f);
-  P(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory");
-  P(f, "ShowScenarios1", "Show Scenarios in Working Directory");
-  P(f, "DeleteScenariosFromWorkDir1", "Delete Selected Scenarios from Working Directory");
-  P(f, "EditSimDescScenarios1", "Edit Sim Descriptions Selected Scenarios");
-  P(f, "ReviewSimDescriptions1", "Review Sim Descriptions");
-  P(f, "DeleteSelectedScenarios1", "Delete Selected Scenarios");
-  P(f, "CopyScenariosToAnotherFolder1", "Copy Selected Scenarios to Another Folder ");
-  P(f, "CleanupWorkingDirectory1", "Clean up Working Directory");
+  AddItem(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory",
+          [] { (void)simdet::CopySelectedScenariosToDir(WorkingDir()); });
+  AddItem(f, "ShowScenarios1", "Show Scenarios in Working Directory", simdet::ShowScenariosCurrentDirProcedure);
+  AddItem(f, "DeleteScenariosFromWorkDir1", "Delete Selected Scenarios from Working Directory",
+          [] { (void)simdet::DeleteScenariosProcedure(WorkingDir()); });
+  AddItem(f, "EditSimDescScenarios1", "Edit Sim Descriptions Selected Scenarios",
+          [] { (void)simdet::EditSimDescScenariosProcedure(WorkingDir()); });
+  AddItem(f, "ReviewSimDescriptions1", "Review Sim Descriptions", simdet::ReviewSimDescriptions);
+  AddItem(f, "DeleteSelectedScenarios1", "Delete Selected Scenarios", [] { (void)simdet::DeleteScenariosFromChooser(); });
+  AddItem(f, "CopyScenariosToAnotherFolder1", "Copy Selected Scenarios to Another Folder ",
+          [] { (void)simdet::CopyScenariosFromChooser(); });
+  AddItem(f, "CleanupWorkingDirectory1", "Clean up Working Directory", [] { (void)simdet::CleanupWorkdir(); });
   Sep(f);
   AddItem(f, "EditDynamicInfoFile1", "Edit Dynamic Info File", [this] { EditDINFile1Click(); });
-  P(f, "EditCMFSTARTfiles1", "Edit CMFSTART file(s)");
+  // Editing a CMFSTART file from here is not settled: the items do nothing
+  // and their menu stays hidden.
+  auto* cmfstart = AddItem(f, "EditCMFSTARTfiles1", "Edit CMFSTART file(s)");
+  AddItem(cmfstart, "CMFSTARTB1", "CMFSTARTB (Base)", [this] { EditCMFSTART(1); });
+  AddItem(cmfstart, "CMFSTARTR1", "CMFSTARTR (Rerun)", [this] { EditCMFSTART(2); });
+  AddItem(cmfstart, "CMFSTARTP1", "CMFSTARTP (Policy)", [this] { EditCMFSTART(3); });
+  AddItem(cmfstart, "CMFSTART1", "CMFSTART", [this] { EditCMFSTART(0); });
+  Sep(cmfstart);
+  AddItem(cmfstart, "HelpaboutCMFSTARTfiles1", "Help about CMFSTART files", Help(7080));
   Sep(f);
   AddItem(f, "ShelltoDOS1", "CM&D prompt in Work Dir", ShelltoDOS1Click)->ShortCut = "Ctrl+Alt+C";
   AddItem(f, "ShelltoDosinKeepDir1", "CMD prompt in &Keep Dir", ShelltoDosinKeepDir1Click);
@@ -225,16 +225,18 @@ void TDravolinForm::CreateMenus() {
           WheretoStartResultsSameifRunAgainClick);
   AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence",
           WhereToStartJustCheckRuninSequenceClick);
-  P(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again");
-  P(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created");
+  AddItem(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again", runeng::AreResultsOkProcedure);
+  AddItem(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created", runeng::AreResultsOkStillProcedure);
   AddItem(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?", WhenWereSimsRun1Click);
   Sep(t);
-  P(t, "CheckAllBaseClosures1", "Check all Base-case &Closures");
-  P(t, "CheckAllPolicyClosures1", "Check all policy cl&osures");
-  P(t, "CheckAllBaseClosuresShocks1", "Check all Base-case closures and &shocks");
-  P(t, "CheckAllPolicyClosuresShocks1", "Check all policy closures and s&hocks");
+  AddItem(t, "CheckAllBaseClosures1", "Check all Base-case &Closures", [] { runeng::CheckAllClosuresShocks(1); });
+  AddItem(t, "CheckAllPolicyClosures1", "Check all policy cl&osures", [] { runeng::CheckAllClosuresShocks(3); });
+  AddItem(t, "CheckAllBaseClosuresShocks1", "Check all Base-case closures and &shocks",
+          [] { runeng::CheckAllClosuresShocks(2); });
+  AddItem(t, "CheckAllPolicyClosuresShocks1", "Check all policy closures and s&hocks",
+          [] { runeng::CheckAllClosuresShocks(4); });
   Sep(t, "SepSelectedYears1");
-  P(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years");
+  AddItem(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years", [] { runeng::RunSSJobsForSomeYears(true); });
   AddItem(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel", WriteSEQFileforBrintel1Click);
   AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
   Sep(t, "SepSingleJob1");
@@ -242,6 +244,7 @@ void TDravolinForm::CreateMenus() {
   Sep(t);
   AddItem(t, "SSAwrtParameters1", "SSA wrt Parameters",
           [] { (void)ssa::StartSSAForDravolin(state.LastErrorMessage); });
+  AddItem(t, "ViewSSAResults1", "View SSA Results", ssa::ViewSSAResults);
   Sep(t);
   AddItem(t, "HelpaboutTasksmenu1", "Help about Tasks menu", Help(7037));
 
@@ -278,8 +281,8 @@ void TDravolinForm::CreateMenus() {
           UsualMethodforfindingKESTRANprograms1Click);
   AddItem(o, "SpecifyDirKESTRANprograms1", "Specify directory for KESTRAN programs", SpecifyDirKESTRANprograms1Click);
   Sep(o);
-  P(o, "CheckTemporaryDirectory1", "Check Temporary Directory");
-  P(o, "SpecifyTemporaryDirectory1", "Specify &Temporary Directory");
+  AddItem(o, "CheckTemporaryDirectory1", "Check Temporary Directory", CheckTemporaryDirectory1Click);
+  AddItem(o, "SpecifyTemporaryDirectory1", "Specify &Temporary Directory", SpecifyTemporaryDirectory1Click);
   Sep(o);
   AddItem(o, "UsePatternsWhenChangeSimNames1", "Use Patterns when Change Sim Names",
           [] { state.UsePatternsWhenChangeSimNames = true; });
@@ -363,8 +366,53 @@ void TDravolinForm::CreateMenus() {
   AddItem(r, "HelpaboutRunPreferencesmenu1", "&Help about Run Preferences menu", Help(7136));
 
   // Rational Expectations (shown with the rational-expectations controls)
-  auto* re = AddItem(root, "TolmekRE1", "Rational Expectations");
-  P(re, "RunSelectedTolmekRESSJobs1", "Run Selected SS Jobs");
+  auto* re = AddItem(root, "TolmekRE1", "&Rational Expectations");
+  re->OnClick = [this](wnd::TMenuItem&) { RationalExpectations1Click(); };
+  using runeng::TREOption;
+  using runeng::TRERun;
+  AddItem(re, "REBasetoPolicy1", "Run Base to Policy", [] { runeng::RERunCommand(TRERun::BaseToPolicy); });
+  AddItem(re, "REBaseandBaseRerun1", "Do Base and Base Rerun", [] { runeng::RERunCommand(TRERun::BaseAndRerun); });
+  AddItem(re, "RERerunBaseandRunPolicy1", "Rerun Base and Run Policy",
+          [] { runeng::RERunCommand(TRERun::RerunAndPolicy); });
+  Sep(re);
+  AddItem(re, "BaseDoExtraIterations1", "Base - Do Extra Iterations", runeng::BaseDoExtraIterationsProcedure);
+  AddItem(re, "RerunofBaseDoExtraIterations1", "Rerun of Base - Do Extra Iterations",
+          runeng::RerunofBaseDoExtraIterationsProcedure);
+  AddItem(re, "PolicyDoExtraIterations1", "Policy - Do Extra Iterations", runeng::PolicyDoExtraIterationsProcedure);
+  Sep(re);
+  AddItem(re, "RunSelectedTolmekRESSJobs1", "Run Selected SS Jobs", [] { runeng::RunSSJobsForSomeYears(false); });
+  Sep(re);
+  // The views, each of one sim type's files.
+  const struct {
+    const char *name, *caption, *prefix, *rerun;
+    void (*view)(int);
+  } views[] = {{"ViewREHARFile1", "View Convergence HAR File", "REHAR", "Base Rerun", runeng::ViewREHARProcedure},
+               {"ViewREROREXTFile1", "View Convergence ROREXT File", "REROREXT", "Rerun", runeng::ViewREROREXTProcedure},
+               {"ViewRECSVFile1", "View Convergence CSV File", "RECSV", "Base Rerun", runeng::ViewRECSVProcedure}};
+  auto option = [&](const char* name, const char* caption, TREOption o) {
+    AddItem(re, name, caption, [this, o] {
+      runeng::REOptionClick(o);
+      RationalExpectationsChecks();
+    });
+  };
+  option("CreateREHARFiles1", "Create Convergence HAR Files", TREOption::CreateHAR);
+  for (const auto& v : views) {
+    if (std::string(v.name) == "ViewREROREXTFile1")
+      option("PreserveREROREXTFiles1", "Preserve Convergence ROREXT Files", TREOption::PreserveROREXT);
+    if (std::string(v.name) == "ViewRECSVFile1")
+      option("PreserveRECSVFiles1", "Preserve Convergence CSV Files", TREOption::PreserveCSV);
+    auto* sub = AddItem(re, v.name, v.caption);
+    const std::string prefix = v.prefix;
+    auto* view = v.view;
+    AddItem(sub, prefix + "Base1", "Base", [view] { view(1); });
+    AddItem(sub, prefix + "Rerun1", v.rerun, [view] { view(2); });
+    AddItem(sub, prefix + "Policy1", "Policy", [view] { view(3); });
+  }
+  Sep(re);
+  option("CarryOutStandardTolmekREChecks1", "Carry out Standard TOLMEK Checks", TREOption::StandardChecks);
+  option("NROFileAllowsSeveralREIterationsonRerun1", "NRO File Allows Several Iterations on Rerun",
+         TREOption::SeveralRerunIterations);
+  Sep(re);
   AddItem(re, "TolmekREHelp1", "&Help", [this] { REHelpBtn1Click(); });
 
   // Help
@@ -376,6 +424,13 @@ void TDravolinForm::CreateMenus() {
   auto* about = AddItem(h, "AboutDiag1", "&About Dravolin/Diagnostics", [this] { AboutDiag1Click(); });
   kxmanual::AddHelpMenuItems(h, h->IndexOf(about), this, true);
   about->Caption = "&About Dravolin/Diagnostics";
+  // The SSA help stands just above the about box, below the manuals.
+  auto* ssaHelp = new wnd::TMenuItem;
+  ssaHelp->Name = "MoreSSAHelp1";
+  ssaHelp->Caption = "More SSA Help";
+  ssaHelp->OnClick = [](wnd::TMenuItem&) { ssa::MoreSSAHelp(); };
+  h->Insert(h->IndexOf(about), ssaHelp);
+  menuItems_[ssaHelp->Name] = ssaHelp;
 
   ShowOrHideTolmekRE();
   MainMenu1->Rebuild();
@@ -384,7 +439,9 @@ void TDravolinForm::CreateMenus() {
 // ---- The menu rules ---------------------------------------------------------------------
 
 bool TDravolinForm::MenuOpening(wnd::TMenuItem* Top, int HelpContext) {
-  SetUpCMFtableChangeYears();
+  // A menu opens on a table that agrees with the Sim Overview page, or its
+  // rules are not applied (the page has said what to correct).
+  if (!SetUpCMFtableChangeYears()) return false;
   Top->HelpContext = HelpContext;
   return true;
 }
@@ -528,6 +585,35 @@ void TDravolinForm::Options1Click() {
   Check(*this, "HideRationalExpectations1", state.HideRationalExpectations1);
 }
 
+void TDravolinForm::RationalExpectationsChecks() {
+  Check(*this, "CreateREHARFiles1", state.CreateREHARFiles1);
+  Check(*this, "PreserveREROREXTFiles1", state.PreserveREROREXTFiles1);
+  Check(*this, "PreserveRECSVFiles1", state.PreserveRECSVFiles1);
+  Check(*this, "CarryOutStandardTolmekREChecks1", state.CarryOutStandardTolmekREChecks1);
+  Check(*this, "NROFileAllowsSeveralREIterationsonRerun1", state.NROFileAllowsSeveralREIterationsonRerun1);
+}
+
+void TDravolinForm::RationalExpectations1Click() {
+  if (!MenuOpening(MenuItem("TolmekRE1"), 102)) return;
+  const runeng::TREMenuState m = runeng::RationalExpectationsMenuState();
+  MenuItem("REBasetoPolicy1")->Caption = m.BaseToPolicyCaption;
+  MenuItem("REBaseandBaseRerun1")->Visible = m.BaseAndRerunVisible;
+  MenuItem("RERerunBaseandRunPolicy1")->Visible = m.RerunAndPolicyVisible;
+  MenuItem("ViewREHARFile1")->Enabled = m.ViewHeaderArrayEnabled;
+  MenuItem("ViewRECSVFile1")->Enabled = m.ViewCSVEnabled;
+  MenuItem("ViewREROREXTFile1")->Enabled = m.ViewROREXTEnabled;
+  MenuItem("PreserveREROREXTFiles1")->Visible = m.PreserveROREXTVisible;
+  for (const char* n : {"REBasetoPolicy1", "REBaseandBaseRerun1", "RERerunBaseandRunPolicy1", "BaseDoExtraIterations1",
+                        "PolicyDoExtraIterations1", "RunSelectedTolmekRESSJobs1", "CreateREHARFiles1",
+                        "PreserveREROREXTFiles1", "PreserveRECSVFiles1", "CarryOutStandardTolmekREChecks1",
+                        "NROFileAllowsSeveralREIterationsonRerun1"})
+    MenuItem(n)->Enabled = m.RunCommandsEnabled;
+  MenuItem("RerunofBaseDoExtraIterations1")->Visible = m.RerunExtraVisible;
+  MenuItem("RerunofBaseDoExtraIterations1")->Enabled = m.RerunExtraEnabled;
+  MenuItem("NROFileAllowsSeveralREIterationsonRerun1")->Visible = m.SeveralRerunOptionVisible;
+  RationalExpectationsChecks();
+}
+
 void TDravolinForm::RunPreferences1Click() {
   if (!MenuOpening(MenuItem("RunPreferences1"), 7136)) return;
   const bool idle = !JobRunning();
@@ -620,8 +706,10 @@ void TDravolinForm::WhatsNew1Click() { kxhelp::ShowHelpContext(7088); }
 
 void TDravolinForm::AboutDiag1Click() {
   qmabout::SHowQMAboutBox(382 / 100.0f, "Dravolin", state.TempFolder, state.KeepFolder,
-                          kxsysutils::MakeFullFileName(state.KeepFolder, "Dravolin.ini"), nullptr, 0, true);
+                          kxsysutils::MakeFullFileName(state.KeepFolder, "Dravolin.ini"), IconClicked, 0, true);
 }
+
+void TDravolinForm::EditCMFSTART(int /*SimType*/) {}
 
 void TDravolinForm::REHelpBtn1Click() {
   if (state.RationalExpectationsAvailable) kxhelp::ShowHelpContext(102);

@@ -7,6 +7,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravolform.h"
 #include "gui/sim/ziphelp.h"
+#include "platform/window/mouse.h"
 #include "gui/ssa/ssa.h"
 
 namespace {
@@ -29,7 +30,7 @@ class MainMenuRulesTest : public app_test::AppTest {
     dravol::RegisterForm(nullptr);
     form.reset();
     kxhelp::Opener = nullptr;
-    dravol::MenuCommands().clear();
+    dravol::SetDeveloperMode(false);
     runeng::engine.BigJobDetails.Running = false;
     AppTest::TearDown();
   }
@@ -93,7 +94,8 @@ TEST_F(MainMenuRulesTest, WhileAJobRunsOnlyItsSummaryIsOffered) {
     if (form->MainMenu1->Shown(tasks->Item(k), s) && s.Enabled && !s.Caption.empty() && s.Caption != "-")
       enabled.push_back(tasks->Item(k)->Name);
   }
-  EXPECT_EQ(enabled, (std::vector<std::string>{"SummaryOfCurrentJob1", "HelpaboutTasksmenu1"}));
+  // No rule names "View SSA Results": it stays offered.
+  EXPECT_EQ(enabled, (std::vector<std::string>{"SummaryOfCurrentJob1", "ViewSSAResults1", "HelpaboutTasksmenu1"}));
   Open("RunPreferences1");
   EXPECT_FALSE(Shown("Allow2ConcurrentSolves1").Enabled);
   EXPECT_TRUE(Shown("AddtoJobsLogFile1").Enabled);
@@ -172,13 +174,17 @@ TEST_F(MainMenuRulesTest, ZipMenuKeepsItsListingsWhileAJobRuns) {
 }
 
 TEST_F(MainMenuRulesTest, CommandsOfOtherPartsAndHelp) {
-  seam->Answer(wnd::mrOk);
-  ASSERT_TRUE(Choose("CheckAllBaseClosures1"));
-  EXPECT_EQ(seam->Shown().back().Text, "Sorry. This is not yet implemented.");
-  int ran = 0;
-  dravol::MenuCommands()["CheckAllBaseClosures1"] = [&] { ++ran; };
-  ASSERT_TRUE(Choose("CheckAllBaseClosures1"));
-  EXPECT_EQ(ran, 1);
+  // Without policy shocks there is nothing of the Policy to check.
+  for (const auto& [item, text] : std::vector<std::pair<std::string, std::string>>{
+           {"CheckAllPolicyClosures1", "You need to have some policy shock if you want to check all policy closures."},
+           {"CheckAllPolicyClosuresShocks1",
+            "You need to have some policy shock if you want to check all policy closures and shocks."}}) {
+    seam->Answer(wnd::mrOk);
+    ASSERT_TRUE(Choose(item));
+    EXPECT_EQ(seam->Shown().back().Text, text) << item;
+    EXPECT_FALSE(runeng::JobTimerOn()) << item;
+    EXPECT_FALSE(runeng::engine.BigJobDetails.Running) << item;
+  }
 
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kResultsPage);
   ASSERT_TRUE(form->MainMenu1->PressShortCut("F1"));
@@ -208,9 +214,13 @@ TEST_F(MainMenuRulesTest, FontSizeStepsStopAtTheLimits) {
 TEST_F(MainMenuRulesTest, IntroductionPageAndItsHiddenDiagnostics) {
   for (int i = 0; i < 3; ++i) {
     seam->Answer(wnd::mrOk);
-    form->IntroLabel1DblClick();
+    form->IntroLabel1->DblClick();
   }
   EXPECT_EQ(seam->Shown().back().Text, "DebugStatus now set equal to 3");
+  seam->Answer(wnd::mrOk);
+  seam->Answer(wnd::mrOk);
+  form->IntroLabel2->DblClick();
+  EXPECT_EQ(seam->Shown().back().Text, "TimerRoutineCalled is false");
   seam->Answer(wnd::mrOk);
   form->ContactOrganisationButton->Click();
   EXPECT_EQ(seam->Shown().back().Text, "Sorry. This is not yet implemented.");
@@ -251,6 +261,107 @@ TEST_F(MainMenuRulesTest, SensitivityAnalysisCommand) {
   EXPECT_EQ(seam->Shown()[1].Text, "Sorry, job ended with error\r\nEssential programs are missing");
   EXPECT_FALSE(ssa::state.SSARunning);
   EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+}
+
+}  // namespace
+
+namespace {
+
+// The Rational Expectations menu as it opens: the Base rerun or not,
+// developer mode, a job running, the options' settings.
+TEST_F(MainMenuRulesTest, RationalExpectationsMenuFollowsTheSettings) {
+  state.RationalExpectationsAvailable = true;
+  state.HideRationalExpectations1 = false;
+  form->ShowOrHideTolmekRE();
+  EXPECT_TRUE(Shown("TolmekRE1").Visible);
+  EXPECT_EQ(Shown("TolmekRE1").Caption, "&Rational Expectations");
+  struct Case {
+    bool noRerun, developer, running;
+    const char* caption;
+    bool twoShown, rerunExtraShown, runEnabled;
+  } cases[] = {
+      {true, false, false, "Run Base and Policy", false, false, true},
+      {false, false, false, "Run Base, BaseRerun and Policy", true, false, true},
+      {false, true, false, "Run Base, BaseRerun and Policy", true, true, true},
+      {true, true, true, "Run Base and Policy", false, true, false},
+  };
+  for (const Case& c : cases) {
+    state.DoNotRerunBaseWithPolClosures = c.noRerun;
+    dravol::SetDeveloperMode(c.developer);
+    runeng::engine.BigJobDetails.Running = c.running;
+    Open("TolmekRE1");
+    const std::string at = c.caption + std::string(c.developer ? " developer" : "") + (c.running ? " running" : "");
+    EXPECT_EQ(Shown("REBasetoPolicy1").Caption, c.caption) << at;
+    EXPECT_EQ(Shown("REBaseandBaseRerun1").Visible, c.twoShown) << at;
+    EXPECT_EQ(Shown("RERerunBaseandRunPolicy1").Visible, c.twoShown) << at;
+    EXPECT_EQ(Shown("RerunofBaseDoExtraIterations1").Visible, c.rerunExtraShown) << at;
+    EXPECT_EQ(Shown("NROFileAllowsSeveralREIterationsonRerun1").Visible, c.rerunExtraShown) << at;
+    EXPECT_FALSE(Shown("PreserveREROREXTFiles1").Visible) << at;
+    EXPECT_EQ(Shown("REBasetoPolicy1").Enabled, c.runEnabled) << at;
+    EXPECT_EQ(Shown("CreateREHARFiles1").Enabled, c.runEnabled) << at;
+    EXPECT_TRUE(Shown("ViewREROREXTFile1").Enabled) << at;
+  }
+  runeng::engine.BigJobDetails.Running = false;
+  // An option: its check follows it, and the view of its files with it.
+  state.CreateREHARFiles1 = true;
+  Open("TolmekRE1");
+  EXPECT_TRUE(Shown("CreateREHARFiles1").Checked);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("CreateREHARFiles1"));
+  EXPECT_EQ(seam->Shown().back().Text, "Will not preserve Convergence HAR Files");
+  EXPECT_FALSE(state.CreateREHARFiles1);
+  Open("TolmekRE1");
+  EXPECT_FALSE(Shown("CreateREHARFiles1").Checked);
+  EXPECT_FALSE(Shown("ViewREHARFile1").Enabled);
+  // A run command asks for the box on the Sim Overview page first.
+  form->DoRECheckBox->SetChecked(false);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("REBasetoPolicy1"));
+  EXPECT_EQ(seam->Shown().back().Text.rfind("If you want to do Rational Expectations, you need to\r\ncheck", 0), 0u);
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  // A view without files says what it looked for.
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("RECSVBase1"));
+  EXPECT_EQ(seam->Shown().back().Text.rfind("Convergence CSV Files for the Base are of the form ", 0), 0u);
+}
+
+// The about box's icon switches developer mode; the menus follow it when
+// they next open.
+TEST_F(MainMenuRulesTest, AboutBoxIconSwitchesDeveloperMode) {
+  dravol::SetDeveloperMode(false);
+  wnd::DialogAnswer about;
+  about.Inspect = [](wnd::TForm& f) {
+    for (wnd::TControl* c : f.AllControls())
+      if (auto* img = dynamic_cast<wnd::TClickImage*>(c)) img->Click();
+  };
+  about.ModalResult = wnd::mrOk;
+  seam->Answer(about);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("AboutDiag1"));
+  EXPECT_TRUE(state.DeveloperMode);
+  EXPECT_EQ(seam->Shown().back().Text, "Going into Developer mode (be careful).");
+  Open("File1");
+  EXPECT_TRUE(Shown("ShelltoDosinKeepDir1").Visible);
+  Open("Tasks1");
+  EXPECT_TRUE(Shown("RunSingleJobThenConcurrent1").Visible);
+}
+
+// The SSA and help items the menus add, and where they stand.
+TEST_F(MainMenuRulesTest, SensitivityResultsAndHelpItems) {
+  wnd::TMenuItem* tasks = I("Tasks1");
+  EXPECT_EQ(tasks->IndexOf(I("ViewSSAResults1")), tasks->IndexOf(I("SSAwrtParameters1")) + 1);
+  wnd::TMenuItem* help = I("Help1");
+  EXPECT_EQ(help->IndexOf(I("MoreSSAHelp1")) + 1, help->IndexOf(I("AboutDiag1")));
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(Choose("ViewSSAResults1"));
+  EXPECT_EQ(seam->Shown().back().Text, "Seem to be no SSA results files so nothing to show.");
+  // With results the chooser opens in the simulation's folder.
+  const std::string S = dravol::SimRec().DravolinFileNames.SeparatorString;
+  app_test::WriteFile(dravol::SimRec().SimDir + "/sim" + S + "cd" + S + "x.seq", "");
+  seam->AnswerText("", false);
+  ASSERT_TRUE(Choose("ViewSSAResults1"));
+  EXPECT_EQ(seam->Shown().back().Kind, "open");
+  EXPECT_EQ(seam->Shown().back().Caption, "Select SSA Sequence File");
 }
 
 }  // namespace

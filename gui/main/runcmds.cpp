@@ -23,15 +23,6 @@ TTaskChooser& TaskChooser() {
   return chooser;
 }
 
-TPartRunChooser& PartRunChooser() {
-  static TPartRunChooser chooser;
-  return chooser;
-}
-
-void NotYetImplemented() {
-  workarea::KXMsgDlg(kNotYetImplemented, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
-}
-
 bool ChooseTasks(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice& Choice) {
   if (!TaskChooser()) return ChooseRunTasks(FirstOffered, WithLast, WithSSBox, Choice);
   return TaskChooser()(FirstOffered, WithLast, WithSSBox, Choice);
@@ -113,12 +104,9 @@ void PartAllParts(TRunCommand Command, int FirstOffered) {
 }
 
 void PartRun(bool Base, bool Rerun, bool Policy, bool Remember) {
-  if (!PartRunChooser()) {
-    NotYetImplemented();
-    return;
-  }
   NoRationalExpectations();
-  PartRunChooser()(Base, Rerun, Policy, !state.DoNotRunSSJobs1, Remember);
+  if (Remember) state.RememberedBasePeriodOn = true;
+  runeng::SelectYearsAndSimTypesThenRunSims(Base, Rerun, Policy, !state.DoNotRunSSJobs1);
 }
 
 }  // namespace
@@ -203,7 +191,6 @@ TJobRequest RunCommandRequest(TRunCommand Command, int n, int P, int F, int L, b
 }
 
 void SetTaskChooser(TTaskChooser Chooser) { TaskChooser() = std::move(Chooser); }
-void SetPartRunChooser(TPartRunChooser Chooser) { PartRunChooser() = std::move(Chooser); }
 
 bool IsNetWorkDrive(const std::string& Folder) {
   struct statfs s {};

@@ -60,11 +60,6 @@ bool ChooseRunTasks(int FirstOffered, bool WithLast, bool WithSSBox, TTaskChoice
 // empty restores ChooseRunTasks).
 void SetTaskChooser(TTaskChooser Chooser);
 
-// The periods chooser of the part-run commands (Base, Rerun and Policy
-// offered; SS jobs may be chosen); replaced when the engine's command is built.
-using TPartRunChooser = std::function<void(bool Base, bool Rerun, bool Policy, bool SSAllowed, bool Remember)>;
-void SetPartRunChooser(TPartRunChooser Chooser);
-
 // The network-drive warnings for the keep, temporary and working folders;
 // false only when the user cancels one.
 bool Do3DirChecks();

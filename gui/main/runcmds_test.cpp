@@ -36,7 +36,6 @@ class RunCommandsTest : public app_test::AppTest {
   }
   void TearDown() override {
     dravol::SetTaskChooser(nullptr);
-    dravol::SetPartRunChooser(nullptr);
     AppTest::TearDown();
   }
 };
@@ -156,21 +155,22 @@ TEST_F(RunCommandsTest, TaskDialogsOfferTheirPartsAndCancelStartsNothing) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(seam->Shown().empty());
   EXPECT_FALSE(dravol::state.SaveSimDetailsWithoutAsking);
-  // Without the engine's period chooser the part-run commands say so.
-  seam->Answer(wnd::mrOk);
+  // The part-run commands ask for the periods of each sim type they offer
+  // (the dialog itself is tested with the engine); cancelled, nothing starts.
+  seam->Click("Cancel");
   dravol::PartBaseCase1Click();
   ASSERT_EQ(seam->Shown().size(), 1u);
-  EXPECT_EQ(Dialog(0).Text, dravol::kNotYetImplemented);
-  // The part-run commands hand over what they offer.
-  std::string offered;
-  dravol::SetPartRunChooser([&](bool b, bool r, bool p, bool ss, bool remember) {
-    offered = std::string(b ? "B" : "") + (r ? "R" : "") + (p ? "P" : "") + (ss ? "+SS" : "") + (remember ? "*" : "");
-  });
-  dravol::PartBaseCase1Click();
-  EXPECT_EQ(offered, "B*");
+  EXPECT_EQ(Dialog(0).Caption, "Which of the Base to do ?");
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  // All three: first the note that each is asked about separately.
   dravol::state.DoNotRunSSJobs1 = false;
+  seam->Answer(wnd::mrOk);
+  seam->Click("Cancel");
   dravol::RunSimulationsforSelectedYears1Click();
-  EXPECT_EQ(offered, "BRP+SS");
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(1).Text.rfind("You will be asked separately about which years (if any) of the Base", 0), 0u);
+  EXPECT_EQ(Dialog(2).Caption, "Which of the Base to do ?");
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
 }
 
 // The dialog "Which Tasks to Do" (the engine's): the periods offered, the
@@ -282,14 +282,15 @@ TEST_F(StartQuestionsTest, AfterABatchRunAndOnTheFirstStart) {
   EXPECT_EQ(Dialog(2).Text.rfind("If you are running this program for the first time, the best way\r\n to start", 0),
             0u);
   EXPECT_EQ(dravol::state.LauncherCalls.back(), "RunEditor2(" + path("keep/BatchJobs.log") + ",false)");
-  // Yes to the zip archive runs the restore command.
-  bool restored = false;
-  dravol::RestoreIngredientsCommand() = [&] { restored = true; };
+  // Yes to the zip archive runs the Zip menu's restore: its chooser opens.
   dravol::state.LastRunWasBatch = false;
+  const std::size_t before = seam->Shown().size();
   seam->Answer(wnd::mrYes);
+  seam->AnswerText("", false);
   dravol::JustAfterStarting();
-  dravol::RestoreIngredientsCommand() = nullptr;
-  EXPECT_TRUE(restored);
+  ASSERT_GE(seam->Shown().size(), before + 2);
+  EXPECT_EQ(seam->Shown()[before + 1].Kind, "open");
+  EXPECT_EQ(seam->Shown()[before + 1].Caption, "ZIP File to Restore From");
   // With an options file and after an interactive run nothing is asked.
   app_test::WriteFile(path("keep/Dravolin.ini"), "");
   const std::size_t shown = seam->Shown().size();

@@ -30,9 +30,6 @@ namespace {
 struct TRow {
   const char* name;
   const char* effect;
-  // The item's command belongs to the menus' own work, which wires what is
-  // still missing: its row is checked once that has landed.
-  bool menus = false;
 };
 
 #include "gui/main/walk_table.inc"
@@ -42,6 +39,8 @@ class WalkTest : public app_test::StandInWindowTest {
   void SetUp() override {
     kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
     StandInWindowTest::SetUp();
+    // The program's own command processor runs the batch jobs, as at start.
+    ::setenv("COMSPEC", KX_CMDPROC, 1);
   }
   void TearDown() override {
     seam.reset();
@@ -128,7 +127,6 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       return;
     }
     EXPECT_EQ(effect.rfind("unanswered", 0), std::string::npos) << name << ": " << effect;
-    if (it->second->menus) return;
     if (!mayBeMissing.count(name)) EXPECT_EQ(effect.find("Sorry. This is not yet implemented."), std::string::npos) << name;
     EXPECT_EQ(effect, it->second->effect) << name;
   };

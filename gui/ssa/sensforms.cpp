@@ -11,6 +11,7 @@
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/opensave.h"
 #include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssarun.h"
@@ -537,9 +538,10 @@ void ViewSSAResults() {
                        wnd::Btns(wnd::mbOK, wnd::mbHelp), 7172);
     return;
   }
-  std::string file;
-  if (wnd::OpenFileDialog("Select SSA Sequence File", R.SimDir, "SSA SEQ Files|" + M1 + ";" + M2, file))
-    dravol::LaunchBrintel(file);
+  const auto chosen =
+      opensave::SelectFileOpen("", R.SimDir, "SSA SEQ Files|" + M1 + ";" + M2, "Select SSA Sequence File", 7172,
+                               wnd::MainForm());
+  if (chosen.OK && !chosen.Msg.empty()) dravol::LaunchBrintel(chosen.Msg);
 }
 
 void MoreSSAHelp() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <string>
@@ -205,6 +206,30 @@ TEST_F(MouseEvents, ApplicationIconIsEveryWindowsIcon) {
   EXPECT_EQ(shown.Pixel(16, 16), blue);
   wnd::SetApplicationIcon(wnd::TBitmap());
   EXPECT_TRUE(wnd::WindowIcon(f, 32).Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A label tells its double click (left button only) apart from its click.
+TEST(LabelEvents, DoubleClickIsTold) {
+  wnd::Start();
+  wnd::TForm f;
+  auto* l = new wnd::TLabel(&f);
+  l->SetCaption("Dravolin");
+  int clicks = 0, doubles = 0;
+  l->OnClick = [&](wnd::TLabel&) { ++clicks; };
+  l->OnDblClick = [&](wnd::TLabel&) { ++doubles; };
+  auto send = [&](QEvent::Type t, Qt::MouseButton b) {
+    QMouseEvent e(t, QPointF(2, 2), l->Native()->mapToGlobal(QPointF(2, 2)), b, b, Qt::NoModifier);
+    QApplication::sendEvent(l->Native(), &e);
+  };
+  send(QEvent::MouseButtonDblClick, Qt::RightButton);
+  EXPECT_EQ(doubles, 0);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QThread>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QLineEdit>
@@ -58,6 +59,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <set>
@@ -82,6 +84,11 @@ struct LayerState {
   DialogSeam* seam = nullptr;
   int screen_cursor = 0;
   std::string clipboard_fallback;
+  // An exception a timer's handler threw, kept until the event handling
+  // that ran it has returned to the program: it cannot unwind through the
+  // toolkit. `pumping` counts the ProcessMessages calls under way.
+  std::exception_ptr pending;
+  int pumping = 0;
 };
 LayerState& st() {
   static LayerState s;
@@ -183,7 +190,17 @@ bool BatchMode() { return st().batch; }
 void SetBatchMode(bool on) { st().batch = on; }
 void SetBatchLog(std::function<void(const std::string&)> log) { st().batch_log = std::move(log); }
 void ProcessMessages() {
-  if (st().started) QApplication::processEvents();
+  if (!st().started) return;
+  ++st().pumping;
+  QApplication::processEvents();
+  --st().pumping;
+  // Only the outermost call, outside every modal loop, is back in the
+  // program's own code; nested calls run inside the toolkit's handling.
+  if (st().pending && st().pumping == 0 && QThread::currentThread()->loopLevel() == 0) {
+    std::exception_ptr e = st().pending;
+    st().pending = nullptr;
+    std::rethrow_exception(e);
+  }
 }
 void Beep() {
   ++st().beeps;
@@ -372,18 +389,23 @@ namespace {
 // A label that tells its owner of a left click.
 class ClickLabel : public QLabel {
  public:
-  std::function<void()> clicked;
+  std::function<void()> clicked, doubleClicked;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
   }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    QLabel::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton && doubleClicked) doubleClicked();
+  }
 };
 }  // namespace
 
 TLabel::TLabel(TControl* parent) : TControl(parent, new ClickLabel) {
   static_cast<ClickLabel*>(w_)->clicked = [this] { Click(); };
+  static_cast<ClickLabel*>(w_)->doubleClicked = [this] { DblClick(); };
   auto* l = static_cast<QLabel*>(w_);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->setMargin(0);
@@ -392,6 +414,9 @@ TLabel::TLabel(TControl* parent) : TControl(parent, new ClickLabel) {
 }
 void TLabel::Click() {
   if (w_->isEnabled() && OnClick) OnClick(*this);
+}
+void TLabel::DblClick() {
+  if (w_->isEnabled() && OnDblClick) OnDblClick(*this);
 }
 std::string TLabel::Caption() const { return S(static_cast<QLabel*>(w_)->text()); }
 void TLabel::SetCaption(const std::string& c) {
@@ -1255,7 +1280,14 @@ struct TTimer::Impl {
 };
 TTimer::TTimer() : d(std::make_unique<Impl>()) {
   QObject::connect(&d->t, &QTimer::timeout, [this] {
-    if (OnTimer) OnTimer();
+    // Once a handler has thrown, the program is on its way out: no timer
+    // runs again before ProcessMessages hands the exception back.
+    if (!OnTimer || st().pending) return;
+    try {
+      OnTimer();
+    } catch (...) {
+      st().pending = std::current_exception();
+    }
   });
 }
 TTimer::~TTimer() = default;

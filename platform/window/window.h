@@ -82,6 +82,10 @@ void SetBatchMode(bool on);
 // Where batch mode writes each dialog it answered (the kit points it at the
 // audit log); standard error gets the lines too.
 void SetBatchLog(std::function<void(const std::string&)> log);
+// Handles the window system's pending events. An exception that a timer's
+// handler threw (a fatal stop of the program) is thrown here, by the
+// outermost call outside every modal loop, once the toolkit's event
+// handling has returned; no timer runs while one is pending.
 void ProcessMessages();
 void Beep();
 // Minimises every window of the program.
@@ -228,6 +232,9 @@ class TLabel : public TControl {
   // A click on the label (the left button released over it).
   std::function<void(TLabel&)> OnClick;
   void Click();
+  // A double click with the left button.
+  std::function<void(TLabel&)> OnDblClick;
+  void DblClick();
   const char* ClassName() const override { return "TLabel"; }
 };
 

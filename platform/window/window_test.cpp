@@ -1,7 +1,10 @@
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdio>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -342,6 +345,52 @@ TEST_F(WindowLayer, ButtonHidesAndShowsItsAcceleratorUnderline) {
   EXPECT_TRUE(b->ShowAccelerator());
   EXPECT_EQ(picture(), shown);
   f.Hide();
+}
+
+// A timer's handler that throws (a fatal stop) does not unwind through the
+// toolkit: the outermost ProcessMessages throws it, and no timer runs in
+// between; a ProcessMessages nested in a handler does not throw.
+TEST_F(WindowLayer, ATimersExceptionComesBackThroughProcessMessages) {
+  wnd::TTimer fatal, other, outer;
+  int otherRuns = 0, outerRuns = 0;
+  bool nestedReturned = false;
+  fatal.Interval = other.Interval = outer.Interval = 1;
+  fatal.OnTimer = [&] {
+    fatal.SetEnabled(false);
+    throw std::runtime_error("stop");
+  };
+  other.OnTimer = [&] { ++otherRuns; };
+  outer.OnTimer = [&] {
+    ++outerRuns;
+    outer.SetEnabled(false);
+    fatal.SetEnabled(true);
+    for (int i = 0; i < 50; ++i) {
+      wnd::ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    nestedReturned = true;
+  };
+  outer.SetEnabled(true);
+  bool thrown = false;
+  for (int i = 0; i < 200 && !thrown; ++i) {
+    try {
+      wnd::ProcessMessages();
+    } catch (const std::runtime_error& e) {
+      thrown = true;
+      EXPECT_STREQ(e.what(), "stop");
+      other.SetEnabled(true);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_TRUE(nestedReturned);
+  EXPECT_EQ(outerRuns, 1);
+  // Handed back once: the timers run again.
+  for (int i = 0; i < 50 && otherRuns == 0; ++i) {
+    wnd::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GT(otherRuns, 0);
 }
 
 }  // namespace

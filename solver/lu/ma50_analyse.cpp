@@ -655,6 +655,7 @@ void Ma50a::begin_step() {
   } else {
     NEPR = LENR[IPIV] - 1;
     NEFACT += NEPR;
+    lu_analysis_work.work += static_cast<std::int64_t>(PIVEND - PIVBEG) * NEPR;
     RINFO = RINFO + static_cast<float>(LENR[IPIV]) + 2.0f * CPIV;
     for (i32 p = IP[IPIV]; p <= IP[IPIV] + LENR[IPIV] - 1; ++p) col_chain_remove(JCN[p]);
     std::swap(A[IJPOS], A[PIVBEG]);

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "solver/base/dates.h"
 #include "solver/base/fixed_text.h"
@@ -20,6 +22,7 @@
 #include "solver/base/termination.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/manref/kxmanref.h"
@@ -34,8 +37,11 @@ namespace {
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
 // emptied list may still point into space that another list has since taken,
-// and marking it would lose that list's first index.
-void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals) {
+// and marking it would lose that list's first index. With `own` given, the
+// position index of each entry (its place in the other file, `other` the
+// reverse) moves with it.
+void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals,
+                    i32* own = nullptr, i32* other = nullptr) {
   for (i32 j = 1; j <= n; ++j) {
     if (lens != nullptr && lens[j] == 0) continue;
     const i32 k = iptr[j];
@@ -48,6 +54,11 @@ void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& 
     if (ind[k] == 0) continue;
     ++kn;
     if (reals) a[kn] = a[k];
+    if (own != nullptr) {
+      const i32 q = own[k];
+      own[kn] = q;
+      if (q != 0) other[q] = kn;
+    }
     if (ind[k] < 0) {
       const i32 j = -ind[k];
       ind[k] = iptr[j];
@@ -121,6 +132,47 @@ struct Ma50a {
   float AMULT = 0, C1 = 0;
 
   Ma50agExt* ext = nullptr;
+
+  // Position indexes, kept through every move, swap and compression of the
+  // two files (rebuilt when a storage request is resumed): for an entry of
+  // the column file at k, RPOS(k) is its place in the row file, and CPOS(p)
+  // the reverse; 0 where the entry has left the other file (the pivot
+  // column's entries once out of their rows, the pivot row's once out of
+  // their columns). They replace the searches of a row for the pivot column
+  // and of a column for the pivot row; the files themselves are untouched.
+  std::vector<i32> rpos_store, cpos_store;
+  Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
+  std::vector<i32>* rp_vec = nullptr;
+  std::vector<i32>* cp_vec = nullptr;
+  i32* RPOS = nullptr;
+  i32* CPOS = nullptr;
+  i32 LASTP = 0;  // where the last row room step put its index
+
+  void allocate_indexes(bool resumed = false);
+  void grow_indexes(i32 upto);
+  [[noreturn]] static void index_storage_stop();
+  void rebuild_indexes(i32 state);
+  void link(i32 k, i32 p) {
+    RPOS[k] = p;
+    CPOS[p] = k;
+  }
+  // A column entry moved from `from` to `to` (a row entry: row_moved).
+  void col_moved(i32 from, i32 to) {
+    const i32 p = RPOS[from];
+    RPOS[to] = p;
+    if (p != 0) CPOS[p] = to;
+  }
+  void row_moved(i32 from, i32 to) {
+    const i32 k = CPOS[from];
+    CPOS[to] = k;
+    if (k != 0) RPOS[k] = to;
+  }
+  // The row-file place of the column entry at k in row i, column j (found
+  // by search only where the index has none).
+  i32 row_place(i32 k, i32 i, i32 j, i32 len) const {
+    if (RPOS[k] != 0) return RPOS[k];
+    return IP[i] + lu_find_index(&JCN[IP[i]], len, j);
+  }
 
   void error(const std::string& line2) {
     if (LP <= 0) return;
@@ -205,7 +257,7 @@ struct Ma50a {
   void begin_step();
   bool continue_step(i32 from);
   void end_step();
-  bool update_column(i32 j);
+  bool update_column(i32 j, i32 prow);
   enum class Fill { room, after_row, none };
   bool fill_column(Fill from);
   bool column_room(i32 j, i32 ifill);
@@ -311,7 +363,7 @@ Ma50a::Choice Ma50a::search() {
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
         const float maxent = column_max(jj);
-        const i32 kpos = IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
+        const i32 kpos = CPOS[p] != 0 ? CPOS[p] : IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
         if (maxent <= CNTL[4]) {
           JPIV = jj;
           IPIV = 0;
@@ -360,15 +412,92 @@ Ma50a::Choice Ma50a::given_sequence(i32 pivot) {
   return Choice::pivot;
 }
 
+// The position indexes for the files' used part, cleared (a resumed
+// analysis with the caller's kept indexes keeps them as they are); they
+// grow with the files (`grow_indexes`). Storage for them that cannot be had
+// ends the run as the solve's work space does.
+void Ma50a::allocate_indexes(bool resumed) {
+  rp_vec = kept ? &kept->rpos : &rpos_store;
+  cp_vec = kept ? &kept->cpos : &cpos_store;
+  if (!resumed) {
+    try {
+      const auto len = static_cast<std::size_t>(std::max(DISPC, DISPR)) + 2;
+      rp_vec->assign(len, 0);
+      cp_vec->assign(len, 0);
+    } catch (const std::bad_alloc&) {
+      index_storage_stop();
+    }
+  }
+  RPOS = rp_vec->data();
+  CPOS = cp_vec->data();
+  if (kept) kept->valid = true;
+}
+
+void Ma50a::index_storage_stop() {
+  lu_terminal(" %% Problem allocating position indexes in MA50A. Must stop");
+  lu_error_stop("MA50A", "E-Allocation of position indexes failed", 24200);
+}
+
+// Room in the indexes for positions up to `upto` of either file.
+void Ma50a::grow_indexes(i32 upto) {
+  const auto need = static_cast<std::size_t>(upto) + 2;
+  if (need <= rp_vec->size()) return;
+  const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
+  try {
+    rp_vec->resize(std::max(len, need), 0);
+    cp_vec->resize(std::max(len, need), 0);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  RPOS = rp_vec->data();
+  CPOS = cp_vec->data();
+}
+
+// The position indexes of a step that stopped for storage, from the files:
+// every entry of a column still in the reduced matrix (the pivot column's
+// have left their rows; the column being filled counts the fill-ins placed
+// so far when its row room ran short) is matched with its row's index.
+void Ma50a::rebuild_indexes(i32 state) {
+  std::vector<i32> start(static_cast<std::size_t>(M) + 2, 0);
+  auto col_len = [&](i32 j) { return (state == 2 && j == UJ) ? NEXTOFS : LENC[j]; };
+  for (i32 j = 1; j <= N; ++j) {
+    if (IQ[j] <= 0 || j == JPIV) continue;
+    for (i32 k = IQ[j]; k < IQ[j] + col_len(j); ++k) ++start[IRN[k] + 1];
+  }
+  for (i32 i = 1; i <= M; ++i) start[i + 1] += start[i];
+  std::vector<i32> cols(static_cast<std::size_t>(start[M + 1]) + 1), places(cols.size());
+  std::vector<i32> fill(start.begin(), start.end());
+  for (i32 j = 1; j <= N; ++j) {
+    if (IQ[j] <= 0 || j == JPIV) continue;
+    for (i32 k = IQ[j]; k < IQ[j] + col_len(j); ++k) {
+      const i32 at = fill[IRN[k]]++;
+      cols[at] = j;
+      places[at] = k;
+    }
+  }
+  std::vector<i32> owner(static_cast<std::size_t>(N) + 1, 0), place(static_cast<std::size_t>(N) + 1, 0);
+  for (i32 i = 1; i <= M; ++i) {
+    if (IP[i] <= 0) continue;
+    for (i32 at = start[i]; at < start[i + 1]; ++at) {
+      owner[cols[at]] = i;
+      place[cols[at]] = places[at];
+    }
+    for (i32 p = IP[i]; p < IP[i] + LENR[i]; ++p) {
+      const i32 j = JCN[p];
+      if (j >= 1 && j <= N && owner[j] == i) link(place[j], p);
+    }
+  }
+}
+
 // Compresses the column file (with its values) or the row file; the
 // changed entry adds the CPU time to its total.
 bool Ma50a::compress_file(bool columns) {
   float t0 = 0.0f;
   if (ext) kxcpu(t0, ext->errmes);
   if (columns) {
-    compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
+    compress_lists(A, IRN, IQ, LENC, N, DISPC, true, RPOS, CPOS);
   } else {
-    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false);
+    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false, CPOS, RPOS);
   }
   if (ext) {
     float t1 = 0.0f;
@@ -406,16 +535,20 @@ bool Ma50a::row_room(i32 i, i32 j) {
   i32 end = IP[i] + LENR[i];
   if (end < DISPR && JCN[end] == 0) {
     JCN[end] = j;
+    LASTP = end;
     return true;
   }
   if (end >= DISPR && DISPR <= LA) {
+    grow_indexes(DISPR);
     JCN[DISPR] = j;
+    LASTP = DISPR;
     ++DISPR;
     return true;
   }
   if (IP[i] >= 2 && JCN[IP[i] - 1] == 0) {
     --IP[i];
     JCN[IP[i]] = j;
+    LASTP = IP[i];
     return true;
   }
   // The row moves to the end of the file.
@@ -437,13 +570,16 @@ bool Ma50a::row_room(i32 i, i32 j) {
     }
   }
   const i32 beg = IP[i];
+  grow_indexes(DISPR + LENR[i]);
   for (i32 k = 0; k < LENR[i]; ++k) {
     JCN[DISPR + k] = JCN[beg + k];
     JCN[beg + k] = 0;
+    row_moved(beg + k, DISPR + k);
   }
   IP[i] = DISPR;
   DISPR += LENR[i];
   JCN[DISPR] = j;
+  LASTP = DISPR;
   ++DISPR;
   return true;
 }
@@ -466,9 +602,11 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     if (jend + ifill <= DISPC - 1) return true;
     if (jend + ifill <= LA) {
       DISPC = jend + ifill + 1;
+      grow_indexes(DISPC);
       return true;
     }
     DISPC = LA + 1;
+    grow_indexes(DISPC);
     P = LA;
   }
   // Move down into free space before the column?
@@ -509,11 +647,13 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     }
     jnew = DISPC;
     DISPC += LENC[j] + ifill;
+    grow_indexes(DISPC);
   }
   for (i32 k = 0; k < LENC[j]; ++k) {
     A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
     IRN[jbeg + k] = 0;
+    col_moved(jbeg + k, jnew + k);
     // A position the column reoccupies is written again below.
   }
   IQ[j] = jnew;
@@ -521,14 +661,17 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
 }
 
 // Column j updated by the pivot column (eliminates row IPIV from it).
-bool Ma50a::update_column(i32 j) {
+bool Ma50a::update_column(i32 j, i32 prow) {
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
-  const i32 kpos = jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
+  const i32 kpos = CPOS[prow] != 0 ? CPOS[prow] : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
+  if (kpos != jend) col_moved(jend, kpos);
+  RPOS[jend] = 0;
+  CPOS[prow] = 0;
   --LENC[j];
   if (LENPIV == 0) return true;
   i32 iop = 0;
@@ -557,16 +700,19 @@ bool Ma50a::update_column(i32 j) {
         if (std::fabs(A[k]) >= CNTL[3]) {
           A[kk] = A[k];
           IRN[kk] = IRN[k];
+          if (kk != k) col_moved(k, kk);
           ++kk;
           continue;
         }
         const i32 i = IRN[k];
         // Remove j from row i's list.
         const i32 rend = IP[i] + LENR[i] - 1;
-        const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i], j);
+        const i32 p = row_place(k, i, j, LENR[i]);
         if (p <= rend) {
           JCN[p] = JCN[rend];
           JCN[rend] = 0;
+          if (p != rend) row_moved(rend, p);
+          CPOS[rend] = 0;
         }
         --LENR[i];
         ++removed;
@@ -603,6 +749,7 @@ bool Ma50a::fill_column(Fill from) {
     IDROP = 0;
   } else if (from == Fill::after_row) {
     if (!row_room(RI, j)) return false;
+    link(IQ[j] + NEXTOFS - 1, LASTP);
     ++LENR[RI];
   }
   // The room step may have compressed the file: the pivot column is taken
@@ -627,6 +774,7 @@ bool Ma50a::fill_column(Fill from) {
     KOFS = k - PIVBEG;
     RI = i;
     if (!row_room(i, j)) return false;
+    link(next, LASTP);
     ++LENR[i];
   }
   INFO[6] += IDROP;
@@ -660,6 +808,11 @@ void Ma50a::begin_step() {
     for (i32 p = IP[IPIV]; p <= IP[IPIV] + LENR[IPIV] - 1; ++p) col_chain_remove(JCN[p]);
     std::swap(A[IJPOS], A[PIVBEG]);
     std::swap(IRN[IJPOS], IRN[PIVBEG]);
+    const i32 pa = RPOS[IJPOS], pb = RPOS[PIVBEG];
+    RPOS[IJPOS] = pb;
+    RPOS[PIVBEG] = pa;
+    if (pb != 0) CPOS[pb] = IJPOS;
+    if (pa != 0) CPOS[pa] = PIVBEG;
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
@@ -667,11 +820,14 @@ void Ma50a::begin_step() {
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
-    const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i] + 1, JPIV);
+    const i32 p = row_place(k, i, JPIV, LENR[i] + 1);
     if (p <= rend) {
       JCN[p] = JCN[rend];
       JCN[rend] = 0;
+      if (p != rend) row_moved(rend, p);
+      CPOS[rend] = 0;
     }
+    RPOS[k] = 0;
   }
 }
 
@@ -679,8 +835,8 @@ void Ma50a::begin_step() {
 bool Ma50a::continue_step(i32 from) {
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
-      const i32 j = JCN[IP[IPIV] + JJ];
-      if (!update_column(j)) return false;
+      const i32 p = IP[IPIV] + JJ;
+      if (!update_column(JCN[p], p)) return false;
     }
   }
   end_step();
@@ -865,6 +1021,7 @@ void Ma50a::run() {
     }
   }
   DISPC = DISPR = NERED + 1;
+  allocate_indexes();
   for (i32 i = 1; i <= M; ++i) {
     IW[i] = 0;
     LENR[i] = 0;
@@ -889,6 +1046,7 @@ void Ma50a::run() {
       IW[i] = j;
       --IP[i];
       JCN[IP[i]] = j;
+      link(k, IP[i]);
     }
   }
   for (i32 i = 1; i <= M; ++i) IW[i] = 0;
@@ -951,6 +1109,12 @@ void Ma50a::run_changed() {
       ext->stop("E-Reallocation does not solve row problem", 15300);
     }
   }
+  if (kept && kept->valid) {
+    allocate_indexes(true);
+  } else {
+    allocate_indexes();
+    rebuild_indexes(state);
+  }
   if (!fill_column(state == 1 ? Fill::room : Fill::after_row)) return;
   if (!continue_step(JJ + 1)) return;
   ++PIVOT;
@@ -979,6 +1143,17 @@ void ma50ag(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ,
             i32* LASTC, i32* NEXTC, i32* INFO, float& RINFO, i32 MMDEBG, const i32* DEBG, i32* HoldInt50A,
             float* HoldReal50A, std::string_view COMPRESSMA48A, bool REALLOCREQUESTEDBUTNOTDONE,
             float& CPUFORCOMPRESSIONS, rt::text_ref ERRMES) {
+  ma50ag_indexed(nullptr, M, N, NE, LA, A, IRN, JCN, IQ, CNTL, ICNTL, IP, NP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST,
+                 LENC, LASTC, NEXTC, INFO, RINFO, MMDEBG, DEBG, HoldInt50A, HoldReal50A, COMPRESSMA48A,
+                 REALLOCREQUESTEDBUTNOTDONE, CPUFORCOMPRESSIONS, ERRMES);
+}
+
+void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ,
+                    const float* CNTL, const i32* ICNTL, i32* IP, i32& NP, i32* JFIRST, i32* LENR, i32* LASTR,
+                    i32* NEXTR, i32* IW, i32* IFIRST, i32* LENC, i32* LASTC, i32* NEXTC, i32* INFO, float& RINFO,
+                    i32 MMDEBG, const i32* DEBG, i32* HoldInt50A, float* HoldReal50A,
+                    std::string_view COMPRESSMA48A, bool REALLOCREQUESTEDBUTNOTDONE, float& CPUFORCOMPRESSIONS,
+                    rt::text_ref ERRMES) {
   Ma50agExt ext{MMDEBG,        DEBG - 1, HoldInt50A - 1, HoldReal50A - 1, COMPRESSMA48A, REALLOCREQUESTEDBUTNOTDONE,
                 CPUFORCOMPRESSIONS, ERRMES};
   Ma50a w{M,          N,          NE,         LA,        A - 1,     IRN - 1,   JCN - 1,
@@ -986,6 +1161,7 @@ void ma50ag(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ,
           IFIRST - 1, LENC - 1,   LASTC - 1,  NEXTC - 1, INFO - 1,  CNTL - 1,  ICNTL - 1,
           RINFO,      NP};
   w.ext = &ext;
+  w.kept = kept;
   w.run_changed();
 }
 

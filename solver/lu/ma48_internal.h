@@ -143,7 +143,8 @@ struct Ma48aWork {
 // contents when they grow, so the indexes stay valid and a resumed analysis
 // only lengthens them (ma50ag called on its own rebuilds them from the files).
 struct Ma50aIndexes {
-  std::vector<std::int32_t> rpos, cpos;
+  std::vector<std::int32_t> rpos, cpos, met;
+  std::int32_t stamp = 0;
   bool valid = false;
 };
 void ma50ag_indexed(Ma50aIndexes* kept, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t LA, float* A,

@@ -140,7 +140,11 @@ struct Ma50a {
   // column's entries once out of their rows, the pivot row's once out of
   // their columns). They replace the searches of a row for the pivot column
   // and of a column for the pivot row; the files themselves are untouched.
-  std::vector<i32> rpos_store, cpos_store;
+  std::vector<i32> rpos_store, cpos_store, met_store;
+  // MET(I) = STAMP marks row I of the pivot column as met in the column
+  // being updated (so nothing is set back after each column).
+  i32* MET = nullptr;
+  i32 STAMP = 0;
   Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
   std::vector<i32>* rp_vec = nullptr;
   std::vector<i32>* cp_vec = nullptr;
@@ -419,17 +423,23 @@ Ma50a::Choice Ma50a::given_sequence(i32 pivot) {
 void Ma50a::allocate_indexes(bool resumed) {
   rp_vec = kept ? &kept->rpos : &rpos_store;
   cp_vec = kept ? &kept->cpos : &cpos_store;
+  std::vector<i32>& met = kept ? kept->met : met_store;
   if (!resumed) {
     try {
       const auto len = static_cast<std::size_t>(std::max(DISPC, DISPR)) + 2;
       rp_vec->assign(len, 0);
       cp_vec->assign(len, 0);
+      met.assign(static_cast<std::size_t>(M) + 1, 0);
     } catch (const std::bad_alloc&) {
       index_storage_stop();
     }
+    STAMP = 0;
+  } else {
+    STAMP = kept->stamp;
   }
   RPOS = rp_vec->data();
   CPOS = cp_vec->data();
+  MET = met.data();
   if (kept) kept->valid = true;
 }
 
@@ -474,6 +484,11 @@ void Ma50a::rebuild_indexes(i32 state) {
       cols[at] = j;
       places[at] = k;
     }
+  }
+  // The rows of the pivot column met in column UJ before its fill-ins.
+  STAMP = 1;
+  for (i32 k = IQ[UJ]; k < IQ[UJ] + LENC[UJ]; ++k) {
+    if (IW[IRN[k]] > 0) MET[IRN[k]] = STAMP;
   }
   std::vector<i32> owner(static_cast<std::size_t>(N) + 1, 0), place(static_cast<std::size_t>(N) + 1, 0);
   for (i32 i = 1; i <= M; ++i) {
@@ -524,6 +539,7 @@ bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c) {
     ext->stop("E-MinMMNZ too large", 15500);
   }
   ext->hold[1] = file;
+  if (kept) kept->stamp = STAMP;
   INFO[1] = 11;
   ext->hold[57] = static_cast<i32>(minlanew);
   save();
@@ -662,6 +678,11 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
 
 // Column j updated by the pivot column (eliminates row IPIV from it).
 bool Ma50a::update_column(i32 j, i32 prow) {
+  if (STAMP == std::numeric_limits<i32>::max()) {
+    std::fill(MET, MET + M + 1, 0);
+    STAMP = 0;
+  }
+  ++STAMP;
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
   const i32 kpos = CPOS[prow] != 0 ? CPOS[prow] : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
@@ -685,12 +706,14 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     i32* const iw = IW;
     const float* const piv = A + PIVBEG;
     const float amult = AMULT;
+    i32* const met = MET;
+    const i32 stamp = STAMP;
     for (i32 k = jbeg; k <= jend; ++k) {
       const i32 i = irn[k];
       const i32 at = iw[i];
       if (at <= 0) continue;
       a[k] += amult * piv[at];
-      iw[i] = -at;
+      met[i] = stamp;
       ++iop;
     }
     if (CNTL[3] > 0.0f) {
@@ -726,13 +749,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   IFILL = LENPIV - iop;
   NERED += IFILL;
   INFO[3] = std::max(INFO[3], NERED + LENC[j]);
-  if (IFILL == 0) {
-    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) {
-      const i32 i = IRN[k];
-      IW[i] = std::abs(IW[i]);
-    }
-    return true;
-  }
+  if (IFILL == 0) return true;
   UJ = j;
   return fill_column(Fill::room);
 }
@@ -758,10 +775,7 @@ bool Ma50a::fill_column(Fill from) {
   for (i32 k = kfrom; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
     INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
-    if (IW[i] < 0) {
-      IW[i] = -IW[i];
-      continue;
-    }
+    if (MET[i] == STAMP) continue;
     const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
       ++IDROP;

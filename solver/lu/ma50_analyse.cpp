@@ -850,6 +850,16 @@ bool Ma50a::continue_step(i32 from) {
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
       const i32 p = IP[IPIV] + JJ;
+      // The next column's pivot-row entry (the multiplier) and start come
+      // from anywhere in the file: fetch them while this column is updated.
+      if (JJ + 1 < NEPR) {
+        const i32 jn = JCN[p + 1];
+        if (CPOS[p + 1] != 0) __builtin_prefetch(&A[CPOS[p + 1]]);
+        if (IQ[jn] > 0) {
+          __builtin_prefetch(&IRN[IQ[jn]]);
+          __builtin_prefetch(&A[IQ[jn]]);
+        }
+      }
       if (!update_column(JCN[p], p)) return false;
     }
   }

@@ -300,4 +300,38 @@ TEST(LuRandomIdentity, EveryPhaseMatchesTheRecordedDigests) {
   }
 }
 
+// The work count: NE, plus (LENC(JPIV) - 1) * (LENR(IPIV) - 1) for each
+// packed pivot. A 3 by 3 cycle (diagonal and one entry to the right of it,
+// wrapping round) analysed with diagonal pivots and the switch to full at
+// density 1 takes one packed pivot, (1,1) with one other row and column,
+// whose fill-in leaves a full 2 by 2; a triangular matrix needs no block
+// analysis at all.
+TEST(LuRandomIdentity, TheAnalysisCountsItsWork) {
+  struct Case {
+    i32 job;
+    std::vector<i32> row, col;
+    long long work;
+  };
+  const Case cases[] = {{3, {1, 2, 3, 1, 2, 3}, {1, 2, 3, 2, 3, 1}, 7}, {1, {1, 2, 3, 2, 3}, {1, 2, 3, 1, 2}, 5}};
+  for (const Case& c : cases) {
+    const i32 ne = static_cast<i32>(c.row.size());
+    std::vector<float> a(static_cast<std::size_t>(4 * ne), 0.0f);
+    std::vector<i32> irn(a.size(), 0), jcn(a.size(), 0), keep(64, 0), iw(32, 0);
+    for (i32 k = 0; k < ne; ++k) {
+      a[k] = c.row[k] == c.col[k] ? 2.0f : 1.0f;
+      irn[k] = c.row[k];
+      jcn[k] = c.col[k];
+    }
+    float cntl[5];
+    i32 icntl[9], info[12] = {};
+    float rinfo = 0;
+    ma48i(cntl, icntl);
+    cntl[0] = 1.0f;
+    lu_analysis_work.work = -1;
+    ma48a(3, 3, ne, c.job, 4 * ne, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+    ASSERT_EQ(info[0], 0);
+    EXPECT_EQ(lu_analysis_work.work, c.work);
+  }
+}
+
 }  // namespace lu_random_identity

@@ -37,11 +37,8 @@ namespace {
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
 // emptied list may still point into space that another list has since taken,
-// and marking it would lose that list's first index. With `own` given, the
-// position index of each entry (its place in the other file, `other` the
-// reverse) moves with it.
-void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals,
-                    i32* own = nullptr, i32* other = nullptr) {
+// and marking it would lose that list's first index.
+void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals) {
   for (i32 j = 1; j <= n; ++j) {
     if (lens != nullptr && lens[j] == 0) continue;
     const i32 k = iptr[j];
@@ -54,11 +51,6 @@ void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& 
     if (ind[k] == 0) continue;
     ++kn;
     if (reals) a[kn] = a[k];
-    if (own != nullptr) {
-      const i32 q = own[k];
-      own[kn] = q;
-      if (q != 0) other[q] = kn;
-    }
     if (ind[k] < 0) {
       const i32 j = -ind[k];
       ind[k] = iptr[j];
@@ -133,8 +125,9 @@ struct Ma50a {
 
   Ma50agExt* ext = nullptr;
 
-  // Position indexes, kept through every move, swap and compression of the
-  // two files (rebuilt when a storage request is resumed): for an entry of
+  // Position indexes, kept through every move and swap of the two files
+  // until the first compression (below; rebuilt when a storage request is
+  // resumed without the caller's copy): for an entry of
   // the column file at k, RPOS(k) is its place in the row file, and CPOS(p)
   // the reverse; 0 where the entry has left the other file (the pivot
   // column's entries once out of their rows, the pivot row's once out of
@@ -156,17 +149,33 @@ struct Ma50a {
   void grow_indexes(i32 upto);
   [[noreturn]] static void index_storage_stop();
   void rebuild_indexes(i32 state);
+  // Off once a file has been compressed: near its least room a file is
+  // compressed at nearly every move, and keeping the indexes through each
+  // compression (a scattered write per entry) would cost more than the
+  // searches they save. The searches then find every entry as before.
+  bool indexed = true;
   void link(i32 k, i32 p) {
+    if (!indexed) return;
     RPOS[k] = p;
     CPOS[p] = k;
   }
+  void unlink_col(i32 k) {
+    if (indexed) RPOS[k] = 0;
+  }
+  void unlink_row(i32 p) {
+    if (indexed) CPOS[p] = 0;
+  }
+  // The column-file place of the row entry at p, 0 when not known.
+  i32 col_place(i32 p) const { return indexed ? CPOS[p] : 0; }
   // A column entry moved from `from` to `to` (a row entry: row_moved).
   void col_moved(i32 from, i32 to) {
+    if (!indexed) return;
     const i32 p = RPOS[from];
     RPOS[to] = p;
     if (p != 0) CPOS[p] = to;
   }
   void row_moved(i32 from, i32 to) {
+    if (!indexed) return;
     const i32 k = CPOS[from];
     CPOS[to] = k;
     if (k != 0) RPOS[k] = to;
@@ -174,7 +183,7 @@ struct Ma50a {
   // The row-file place of the column entry at k in row i, column j (found
   // by search only where the index has none).
   i32 row_place(i32 k, i32 i, i32 j, i32 len) const {
-    if (RPOS[k] != 0) return RPOS[k];
+    if (indexed && RPOS[k] != 0) return RPOS[k];
     return IP[i] + lu_find_index(&JCN[IP[i]], len, j);
   }
 
@@ -367,7 +376,8 @@ Ma50a::Choice Ma50a::search() {
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
         const float maxent = column_max(jj);
-        const i32 kpos = CPOS[p] != 0 ? CPOS[p] : IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
+        const i32 known = col_place(p);
+        const i32 kpos = known != 0 ? known : IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
         if (maxent <= CNTL[4]) {
           JPIV = jj;
           IPIV = 0;
@@ -440,7 +450,13 @@ void Ma50a::allocate_indexes(bool resumed) {
   RPOS = rp_vec->data();
   CPOS = cp_vec->data();
   MET = met.data();
-  if (kept) kept->valid = true;
+  if (kept) {
+    kept->valid = true;
+    if (!resumed) kept->off = false;
+    indexed = !kept->off;
+  } else {
+    indexed = true;
+  }
 }
 
 void Ma50a::index_storage_stop() {
@@ -450,6 +466,7 @@ void Ma50a::index_storage_stop() {
 
 // Room in the indexes for positions up to `upto` of either file.
 void Ma50a::grow_indexes(i32 upto) {
+  if (!indexed) return;
   const auto need = static_cast<std::size_t>(upto) + 2;
   if (need <= rp_vec->size()) return;
   const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
@@ -509,10 +526,12 @@ void Ma50a::rebuild_indexes(i32 state) {
 bool Ma50a::compress_file(bool columns) {
   float t0 = 0.0f;
   if (ext) kxcpu(t0, ext->errmes);
+  indexed = false;
+  if (kept) kept->off = true;
   if (columns) {
-    compress_lists(A, IRN, IQ, LENC, N, DISPC, true, RPOS, CPOS);
+    compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
   } else {
-    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false, CPOS, RPOS);
+    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false);
   }
   if (ext) {
     float t1 = 0.0f;
@@ -685,14 +704,15 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   ++STAMP;
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
-  const i32 kpos = CPOS[prow] != 0 ? CPOS[prow] : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
+  const i32 known = col_place(prow);
+  const i32 kpos = known != 0 ? known : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
   if (kpos != jend) col_moved(jend, kpos);
-  RPOS[jend] = 0;
-  CPOS[prow] = 0;
+  unlink_col(jend);
+  unlink_row(prow);
   --LENC[j];
   if (LENPIV == 0) return true;
   i32 iop = 0;
@@ -735,7 +755,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
           JCN[p] = JCN[rend];
           JCN[rend] = 0;
           if (p != rend) row_moved(rend, p);
-          CPOS[rend] = 0;
+          unlink_row(rend);
         }
         --LENR[i];
         ++removed;
@@ -822,11 +842,13 @@ void Ma50a::begin_step() {
     for (i32 p = IP[IPIV]; p <= IP[IPIV] + LENR[IPIV] - 1; ++p) col_chain_remove(JCN[p]);
     std::swap(A[IJPOS], A[PIVBEG]);
     std::swap(IRN[IJPOS], IRN[PIVBEG]);
-    const i32 pa = RPOS[IJPOS], pb = RPOS[PIVBEG];
-    RPOS[IJPOS] = pb;
-    RPOS[PIVBEG] = pa;
-    if (pb != 0) CPOS[pb] = IJPOS;
-    if (pa != 0) CPOS[pa] = PIVBEG;
+    if (indexed) {
+      const i32 pa = RPOS[IJPOS], pb = RPOS[PIVBEG];
+      RPOS[IJPOS] = pb;
+      RPOS[PIVBEG] = pa;
+      if (pb != 0) CPOS[pb] = IJPOS;
+      if (pa != 0) CPOS[pa] = PIVBEG;
+    }
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
@@ -839,9 +861,9 @@ void Ma50a::begin_step() {
       JCN[p] = JCN[rend];
       JCN[rend] = 0;
       if (p != rend) row_moved(rend, p);
-      CPOS[rend] = 0;
+      unlink_row(rend);
     }
-    RPOS[k] = 0;
+    unlink_col(k);
   }
 }
 
@@ -854,7 +876,7 @@ bool Ma50a::continue_step(i32 from) {
       // from anywhere in the file: fetch them while this column is updated.
       if (JJ + 1 < NEPR) {
         const i32 jn = JCN[p + 1];
-        if (CPOS[p + 1] != 0) __builtin_prefetch(&A[CPOS[p + 1]]);
+        if (col_place(p + 1) != 0) __builtin_prefetch(&A[col_place(p + 1)]);
         if (IQ[jn] > 0) {
           __builtin_prefetch(&IRN[IQ[jn]]);
           __builtin_prefetch(&A[IQ[jn]]);

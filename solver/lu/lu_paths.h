@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,18 @@ struct digest {
     bytes(&v, sizeof(T));
   }
 };
+
+// The lines "KEY: DIGESTS" of a record file, by key.
+inline std::map<std::string, std::string> recorded_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::map<std::string, std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(": ");
+    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return out;
+}
 
 inline std::string hex(std::uint64_t h) {
   char buf[17];
@@ -176,16 +190,11 @@ struct solver_run {
   }
 };
 
-// Analysis, factorisation, refactorisation with new values and a solve,
-// each phase's digest in one line: the record the identity test keeps.
-// The original path starts from `room_factor` NE and is enlarged as asked.
-inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_factor) {
-  solver_run r(t, changed);
-  r.load(room_factor * t.ne());
-  r.analyse();
-  std::string out = "analyse " + hex(r.state_digest());
-  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
-  if (!changed && r.info[3] > r.la) r.enlarge(r.info[3]);
+// The phases after an analysis that succeeded, each phase's digest added to
+// `out`: factorisation, refactorisation with new values and a solve, and
+// with `refined` a stop at a failed refactorisation and the refined solve.
+inline std::string after_analysis(solver_run& r, const triplet_matrix& t, std::string out, bool refined) {
+  if (!r.changed && r.info[3] > r.la) r.enlarge(r.info[3]);
   r.put_values(t.val);
   r.factorise(1);
   out += " factorise " + hex(r.state_digest());
@@ -195,13 +204,34 @@ inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_f
   r.put_values(other);
   r.factorise(2);
   out += " refactorise " + hex(r.state_digest());
+  if (refined && r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
   std::vector<float> b(static_cast<std::size_t>(t.m));
   for (i32 i = 0; i < t.m; ++i) b[i] = 1.0f + static_cast<float>(i % 7);
   float err[3] = {};
   const std::vector<float> x = r.solve(b, 1, err);
   digest d;
   d.span(x.data(), x.size());
-  return out + " solve " + hex(d.h);
+  out += " solve " + hex(d.h);
+  if (!refined) return out;
+  // The refined solve with its backward errors.
+  const std::vector<float> xr = r.solve(b, 3, err);
+  digest dr;
+  dr.span(xr.data(), xr.size());
+  dr.span(err, 3);
+  dr.span(r.info, 12);
+  return out + " refined " + hex(dr.h);
+}
+
+// Analysis, factorisation, refactorisation with new values and a solve,
+// each phase's digest in one line: the record the identity test keeps.
+// The original path starts from `room_factor` NE and is enlarged as asked.
+inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_factor) {
+  solver_run r(t, changed);
+  r.load(room_factor * t.ne());
+  r.analyse();
+  const std::string out = "analyse " + hex(r.state_digest());
+  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
+  return after_analysis(r, t, out, false);
 }
 
 // The controls and room of one recorded case: the analysis's JOB (2 gives
@@ -256,33 +286,9 @@ inline std::string fingerprint_case(const triplet_matrix& t, bool changed, const
   }
   solver_run r(t, changed);
   apply_controls(r, o);
-  std::string out = analyse_case(r, o, perms);
+  const std::string out = analyse_case(r, o, perms);
   if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
-  if (!changed && r.info[3] > r.la) r.enlarge(r.info[3]);
-  r.put_values(t.val);
-  r.factorise(1);
-  out += " factorise " + hex(r.state_digest());
-  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
-  std::vector<float> other(t.val);
-  for (std::size_t k = 0; k < other.size(); ++k) other[k] *= 1.0f + 0.125f * static_cast<float>(k % 3);
-  r.put_values(other);
-  r.factorise(2);
-  out += " refactorise " + hex(r.state_digest());
-  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
-  std::vector<float> b(static_cast<std::size_t>(t.m));
-  for (i32 i = 0; i < t.m; ++i) b[i] = 1.0f + static_cast<float>(i % 7);
-  float err[3] = {};
-  const std::vector<float> x = r.solve(b, 1, err);
-  digest d;
-  d.span(x.data(), x.size());
-  out += " solve " + hex(d.h);
-  // The refined solve with its backward errors.
-  const std::vector<float> xr = r.solve(b, 3, err);
-  digest dr;
-  dr.span(xr.data(), xr.size());
-  dr.span(err, 3);
-  dr.span(r.info, 12);
-  return out + " refined " + hex(dr.h);
+  return after_analysis(r, t, out, true);
 }
 
 }  // namespace lu_paths

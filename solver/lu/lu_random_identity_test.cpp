@@ -284,13 +284,7 @@ TEST(LuRandomIdentity, EveryPhaseMatchesTheRecordedDigests) {
     ASSERT_TRUE(out.good());
     return;
   }
-  std::ifstream in(std::string(KX_TESTDATA_DIR) + "/lu_random_identity.txt");
-  std::map<std::string, std::string> expected;
-  std::string text;
-  while (std::getline(in, text)) {
-    const auto colon = text.find(": ");
-    if (colon != std::string::npos) expected[text.substr(0, colon)] = text.substr(colon + 2);
-  }
+  const auto expected = lu_paths::recorded_lines(std::string(KX_TESTDATA_DIR) + "/lu_random_identity.txt");
   ASSERT_EQ(expected.size(), lines.size());
   for (const auto& [key, line] : lines) {
     SCOPED_TRACE(key);

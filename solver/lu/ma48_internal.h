@@ -143,7 +143,7 @@ struct Ma48aWork {
 // contents when they grow, so the indexes stay valid and a resumed analysis
 // only lengthens them (ma50ag called on its own rebuilds them from the files).
 struct Ma50aIndexes {
-  std::vector<std::int32_t> rpos, cpos, met;
+  std::vector<std::int32_t> rpos, cpos, met, org, corg;
   std::int32_t stamp = 0;
   bool valid = false;
   bool off = false;  // given up after a compression

@@ -127,13 +127,19 @@ struct Ma50a {
 
   // Position indexes, kept through every move and swap of the two files
   // until the first compression (below; rebuilt when a storage request is
-  // resumed without the caller's copy): for an entry of
-  // the column file at k, RPOS(k) is its place in the row file, and CPOS(p)
-  // the reverse; 0 where the entry has left the other file (the pivot
-  // column's entries once out of their rows, the pivot row's once out of
-  // their columns). They replace the searches of a row for the pivot column
-  // and of a column for the pivot row; the files themselves are untouched.
-  std::vector<i32> rpos_store, cpos_store, met_store;
+  // resumed without the caller's copy): for an entry of the column file at
+  // k in row I, ORG(I) + RPOS(k) is its place in the row file, and for an
+  // entry of the row file at p in column J, CORG(J) + CPOS(p) its place in
+  // the column file; kNone where the entry has left the other file (the
+  // pivot column's entries once out of their rows, the pivot row's once out
+  // of their columns). Kept relative to a per-list origin so that a list
+  // moved whole moves its origin only. They replace the searches of a row
+  // for the pivot column and of a column for the pivot row; the files
+  // themselves are untouched.
+  static constexpr i32 kNone = std::numeric_limits<i32>::min();
+  std::vector<i32> rpos_store, cpos_store, met_store, org_store, corg_store;
+  i32* ORG = nullptr;   // 0 to M
+  i32* CORG = nullptr;  // 0 to N
   // MET(I) = STAMP marks row I of the pivot column as met in the column
   // being updated (so nothing is set back after each column).
   i32* MET = nullptr;
@@ -154,36 +160,39 @@ struct Ma50a {
   // compression (a scattered write per entry) would cost more than the
   // searches they save. The searches then find every entry as before.
   bool indexed = true;
+  // Entry k of the column file and entry p of the row file are one entry
+  // (IRN(k) and JCN(p) already hold its row and column).
   void link(i32 k, i32 p) {
     if (!indexed) return;
-    RPOS[k] = p;
-    CPOS[p] = k;
+    RPOS[k] = p - ORG[IRN[k]];
+    CPOS[p] = k - CORG[JCN[p]];
   }
   void unlink_col(i32 k) {
-    if (indexed) RPOS[k] = 0;
+    if (indexed) RPOS[k] = kNone;
   }
   void unlink_row(i32 p) {
-    if (indexed) CPOS[p] = 0;
+    if (indexed) CPOS[p] = kNone;
   }
   // The column-file place of the row entry at p, 0 when not known.
-  i32 col_place(i32 p) const { return indexed ? CPOS[p] : 0; }
-  // A column entry moved from `from` to `to` (a row entry: row_moved).
-  void col_moved(i32 from, i32 to) {
+  i32 col_place(i32 p) const { return indexed && CPOS[p] != kNone ? CORG[JCN[p]] + CPOS[p] : 0; }
+  // An entry of column j moved from `from` to `to` within the column (IRN(to)
+  // already holds its row); row_moved the same for row i.
+  void col_moved(i32 from, i32 to, i32 j) {
     if (!indexed) return;
-    const i32 p = RPOS[from];
-    RPOS[to] = p;
-    if (p != 0) CPOS[p] = to;
+    const i32 off = RPOS[from];
+    RPOS[to] = off;
+    if (off != kNone) CPOS[ORG[IRN[to]] + off] = to - CORG[j];
   }
-  void row_moved(i32 from, i32 to) {
+  void row_moved(i32 from, i32 to, i32 i) {
     if (!indexed) return;
-    const i32 k = CPOS[from];
-    CPOS[to] = k;
-    if (k != 0) RPOS[k] = to;
+    const i32 off = CPOS[from];
+    CPOS[to] = off;
+    if (off != kNone) RPOS[CORG[JCN[to]] + off] = to - ORG[i];
   }
   // The row-file place of the column entry at k in row i, column j (found
   // by search only where the index has none).
   i32 row_place(i32 k, i32 i, i32 j, i32 len) const {
-    if (indexed && RPOS[k] != 0) return RPOS[k];
+    if (indexed && RPOS[k] != kNone) return ORG[i] + RPOS[k];
     return IP[i] + lu_find_index(&JCN[IP[i]], len, j);
   }
 
@@ -434,12 +443,16 @@ void Ma50a::allocate_indexes(bool resumed) {
   rp_vec = kept ? &kept->rpos : &rpos_store;
   cp_vec = kept ? &kept->cpos : &cpos_store;
   std::vector<i32>& met = kept ? kept->met : met_store;
+  std::vector<i32>& org = kept ? kept->org : org_store;
+  std::vector<i32>& corg = kept ? kept->corg : corg_store;
   if (!resumed) {
     try {
       const auto len = static_cast<std::size_t>(std::max(DISPC, DISPR)) + 2;
-      rp_vec->assign(len, 0);
-      cp_vec->assign(len, 0);
+      rp_vec->assign(len, kNone);
+      cp_vec->assign(len, kNone);
       met.assign(static_cast<std::size_t>(M) + 1, 0);
+      org.assign(static_cast<std::size_t>(M) + 1, 0);
+      corg.assign(static_cast<std::size_t>(N) + 1, 0);
     } catch (const std::bad_alloc&) {
       index_storage_stop();
     }
@@ -450,6 +463,8 @@ void Ma50a::allocate_indexes(bool resumed) {
   RPOS = rp_vec->data();
   CPOS = cp_vec->data();
   MET = met.data();
+  ORG = org.data();
+  CORG = corg.data();
   if (kept) {
     kept->valid = true;
     if (!resumed) kept->off = false;
@@ -471,8 +486,8 @@ void Ma50a::grow_indexes(i32 upto) {
   if (need <= rp_vec->size()) return;
   const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
   try {
-    rp_vec->resize(std::max(len, need), 0);
-    cp_vec->resize(std::max(len, need), 0);
+    rp_vec->resize(std::max(len, need), kNone);
+    cp_vec->resize(std::max(len, need), kNone);
   } catch (const std::bad_alloc&) {
     index_storage_stop();
   }
@@ -609,8 +624,9 @@ bool Ma50a::row_room(i32 i, i32 j) {
   for (i32 k = 0; k < LENR[i]; ++k) {
     JCN[DISPR + k] = JCN[beg + k];
     JCN[beg + k] = 0;
-    row_moved(beg + k, DISPR + k);
+    if (indexed) CPOS[DISPR + k] = CPOS[beg + k];
   }
+  ORG[i] += DISPR - beg;
   IP[i] = DISPR;
   DISPR += LENR[i];
   JCN[DISPR] = j;
@@ -688,9 +704,10 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
     IRN[jbeg + k] = 0;
-    col_moved(jbeg + k, jnew + k);
+    if (indexed) RPOS[jnew + k] = RPOS[jbeg + k];
     // A position the column reoccupies is written again below.
   }
+  CORG[j] += jnew - jbeg;
   IQ[j] = jnew;
   return true;
 }
@@ -710,7 +727,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
-  if (kpos != jend) col_moved(jend, kpos);
+  if (kpos != jend) col_moved(jend, kpos, j);
   unlink_col(jend);
   unlink_row(prow);
   --LENC[j];
@@ -743,7 +760,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
         if (std::fabs(A[k]) >= CNTL[3]) {
           A[kk] = A[k];
           IRN[kk] = IRN[k];
-          if (kk != k) col_moved(k, kk);
+          if (kk != k) col_moved(k, kk, j);
           ++kk;
           continue;
         }
@@ -754,7 +771,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
         if (p <= rend) {
           JCN[p] = JCN[rend];
           JCN[rend] = 0;
-          if (p != rend) row_moved(rend, p);
+          if (p != rend) row_moved(rend, p, i);
           unlink_row(rend);
         }
         --LENR[i];
@@ -843,11 +860,10 @@ void Ma50a::begin_step() {
     std::swap(A[IJPOS], A[PIVBEG]);
     std::swap(IRN[IJPOS], IRN[PIVBEG]);
     if (indexed) {
-      const i32 pa = RPOS[IJPOS], pb = RPOS[PIVBEG];
-      RPOS[IJPOS] = pb;
-      RPOS[PIVBEG] = pa;
-      if (pb != 0) CPOS[pb] = IJPOS;
-      if (pa != 0) CPOS[pa] = PIVBEG;
+      std::swap(RPOS[IJPOS], RPOS[PIVBEG]);
+      for (const i32 k : {IJPOS, PIVBEG}) {
+        if (RPOS[k] != kNone) CPOS[ORG[IRN[k]] + RPOS[k]] = k - CORG[JPIV];
+      }
     }
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
@@ -860,7 +876,7 @@ void Ma50a::begin_step() {
     if (p <= rend) {
       JCN[p] = JCN[rend];
       JCN[rend] = 0;
-      if (p != rend) row_moved(rend, p);
+      if (p != rend) row_moved(rend, p, i);
       unlink_row(rend);
     }
     unlink_col(k);

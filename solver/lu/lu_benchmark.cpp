@@ -9,7 +9,8 @@
 //             factorisation on the step's nonzero arrays, default controls)
 //   original  the original pair on caller arrays of 4 NE, enlarged to what
 //             INFO(3)/INFO(4) report (at least doubled) whenever a phase asks
-//             for more room; the time of every try counts
+//             for more room; the analysis tries that ran short are timed
+//             apart ("short tries") from the one that succeeded
 //   klu       KLU with its defaults (linked in; analyze, factor, refactor,
 //             solve), when SuiteSparse was found at build time
 // With --variants the default path also runs with the other choices the
@@ -25,7 +26,9 @@
 // ||b - A x|| / (||A|| ||x|| + ||b||) and ||b - A x|| / ||b|| in max norms,
 // against the refactorised matrix. Room is the length of the arrays the
 // factors finally lived in; memory is those arrays and the solver's work
-// arrays (ours) or KLU's peak. --fingerprint prints the digests the identity
+// arrays (ours) or KLU's peak. W is the analysis's work (NE plus the entries
+// each packed pivot's elimination updates or creates) and ns/Wlg2N its time
+// per unit of W log2 N. --fingerprint prints the digests the identity
 // test keeps instead of timing.
 #include <cblas.h>
 #include <spawn.h>
@@ -68,7 +71,13 @@ struct Figures {
   std::string name;
   double analyse = 1e30, factorise = 1e30, refactorise = 1e30, solve = 1e30;
   double backward = 0, residual = 0, memory_mb = 0;
+  // The original pair's analysis tries that ran short, apart from the one
+  // that succeeded (whose time is `analyse`).
+  double short_tries = 0;
   long long room = 0;
+  // The analysis's work W and its time per unit of W log2 N (ns).
+  long long work = 0;
+  double per_work = 0;
   std::string failed;
   double full() const { return analyse + factorise + solve; }
   double step() const { return refactorise + solve; }
@@ -126,8 +135,11 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
     // the point where it stopped); it starts again with at least that and
     // at least twice the room before: with exactly the least room its files
     // are compressed at nearly every fill-in.
+    double tries = 0;
     while (!changed && s.info[0] == -3) {
+      tries += now() - t0;
       s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
+      t0 = now();
       s.analyse();
     }
     double t1 = now();
@@ -135,7 +147,12 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
       f.failed = "analysis INFO(1) = " + std::to_string(s.info[0]);
       return f;
     }
-    f.analyse = best_of(f.analyse, t1 - t0);
+    if (t1 - t0 < f.analyse) {
+      f.analyse = t1 - t0;
+      f.short_tries = tries;
+    }
+    f.work = lu_analysis_work.work;
+    f.per_work = f.analyse * 1e9 / (static_cast<double>(f.work) * std::log2(static_cast<double>(std::max(2, t.n))));
     if (!changed && s.info[3] > s.la) s.enlarge(s.info[3]);
     s.put_values(t.val);
     t0 = now();
@@ -248,11 +265,11 @@ std::string ratio(double ours, double theirs) {
 }
 
 void print_header() {
-  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %8s\n", "matrix", "program", "analyse",
-              "factor", "refact", "solve", "full", "step", "full/", "step/", "f/rf", "backward", "|r|/|b|", "room",
-              "mem MB");
-  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s |\n", "", "", "", "", "", "", "", "", "klu", "klu",
-              "");
+  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %8s | %11s %6s %8s\n", "matrix",
+              "program", "analyse", "factor", "refact", "solve", "full", "step", "full/", "step/", "f/rf", "backward",
+              "|r|/|b|", "room", "mem MB", "W", "ns/", "short");
+  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %8s | %11s %6s %8s\n", "", "", "", "",
+              "", "", "", "", "klu", "klu", "", "", "", "", "", "", "Wlg2N", "tries");
 }
 
 void print_row(const std::string& matrix, const Figures& f, const Figures* klu) {
@@ -260,10 +277,15 @@ void print_row(const std::string& matrix, const Figures& f, const Figures* klu) 
     std::printf("%-12s %-14s failed: %s\n", matrix.c_str(), f.name.c_str(), f.failed.c_str());
     return;
   }
-  std::printf("%-12s %-14s %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f | %s %s %5.1f | %8.1e %8.1e %10lld %8.1f\n",
+  std::printf("%-12s %-14s %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f | %s %s %5.1f | %8.1e %8.1e %10lld %8.1f",
               matrix.c_str(), f.name.c_str(), f.analyse, f.factorise, f.refactorise, f.solve, f.full(), f.step(),
               klu ? ratio(f.full(), klu->full()).c_str() : "    -", klu ? ratio(f.step(), klu->step()).c_str() : "    -",
               f.factorise / f.refactorise, f.backward, f.residual, f.room, f.memory_mb);
+  if (f.work > 0) {
+    std::printf(" | %11lld %6.2f %8.4f\n", f.work, f.per_work, f.short_tries);
+  } else {
+    std::printf("\n");
+  }
   std::fflush(stdout);
 }
 

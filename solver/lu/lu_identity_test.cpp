@@ -20,19 +20,8 @@
 
 namespace {
 
-std::map<std::string, std::string> recorded() {
-  std::ifstream in(std::string(KX_TESTDATA_DIR) + "/lu_fingerprints.txt");
-  std::map<std::string, std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(": ");
-    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 2);
-  }
-  return out;
-}
-
 TEST(LuIdentity, EveryPhaseMatchesTheRecordedDigests) {
-  const auto expected = recorded();
+  const auto expected = lu_paths::recorded_lines(std::string(KX_TESTDATA_DIR) + "/lu_fingerprints.txt");
   ASSERT_FALSE(expected.empty());
   const int threads = openblas_get_num_threads();
   openblas_set_num_threads(1);

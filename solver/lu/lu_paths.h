@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,18 @@ struct digest {
     bytes(&v, sizeof(T));
   }
 };
+
+// The lines "KEY: DIGESTS" of a record file, by key.
+inline std::map<std::string, std::string> recorded_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::map<std::string, std::string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(": ");
+    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return out;
+}
 
 inline std::string hex(std::uint64_t h) {
   char buf[17];
@@ -101,9 +115,9 @@ struct solver_run {
   // Fresh arrays holding the triplets: `room` entries for the original
   // path, the step's arrays of `room` each for the changed one (the least
   // they accept is 2 NE).
-  void load(i32 room) {
+  void load(i32 room, const char* compress = "no ") {
     if (changed) {
-      kxbas1_variables::state.compressma48a = "no ";
+      kxbas1_variables::state.compressma48a = compress;
       load_step_arrays(t, room, errmes);
       return;
     }
@@ -119,12 +133,12 @@ struct solver_run {
   }
   i32 room() const { return changed ? ngmnz::mmnz48 : la; }
 
-  void analyse() {
+  void analyse(i32 job = 1) {
     if (changed) {
-      ma48ag(m, n, ne, 1, keep.data(), cntl, icntl, iw.data(), info, rinfo, 400, &ngdebg::debg(1), st[0], st[1], st[2],
+      ma48ag(m, n, ne, job, keep.data(), cntl, icntl, iw.data(), info, rinfo, 400, &ngdebg::debg(1), st[0], st[1], st[2],
              st[3], st[4], errmes);
     } else {
-      ma48a(m, n, ne, 1, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+      ma48a(m, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
     }
   }
   // The matrix values put back where the factorisation reads them.
@@ -176,16 +190,11 @@ struct solver_run {
   }
 };
 
-// Analysis, factorisation, refactorisation with new values and a solve,
-// each phase's digest in one line: the record the identity test keeps.
-// The original path starts from `room_factor` NE and is enlarged as asked.
-inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_factor) {
-  solver_run r(t, changed);
-  r.load(room_factor * t.ne());
-  r.analyse();
-  std::string out = "analyse " + hex(r.state_digest());
-  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
-  if (!changed && r.info[3] > r.la) r.enlarge(r.info[3]);
+// The phases after an analysis that succeeded, each phase's digest added to
+// `out`: factorisation, refactorisation with new values and a solve, and
+// with `refined` a stop at a failed refactorisation and the refined solve.
+inline std::string after_analysis(solver_run& r, const triplet_matrix& t, std::string out, bool refined) {
+  if (!r.changed && r.info[3] > r.la) r.enlarge(r.info[3]);
   r.put_values(t.val);
   r.factorise(1);
   out += " factorise " + hex(r.state_digest());
@@ -195,13 +204,91 @@ inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_f
   r.put_values(other);
   r.factorise(2);
   out += " refactorise " + hex(r.state_digest());
+  if (refined && r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
   std::vector<float> b(static_cast<std::size_t>(t.m));
   for (i32 i = 0; i < t.m; ++i) b[i] = 1.0f + static_cast<float>(i % 7);
   float err[3] = {};
   const std::vector<float> x = r.solve(b, 1, err);
   digest d;
   d.span(x.data(), x.size());
-  return out + " solve " + hex(d.h);
+  out += " solve " + hex(d.h);
+  if (!refined) return out;
+  // The refined solve with its backward errors.
+  const std::vector<float> xr = r.solve(b, 3, err);
+  digest dr;
+  dr.span(xr.data(), xr.size());
+  dr.span(err, 3);
+  dr.span(r.info, 12);
+  return out + " refined " + hex(dr.h);
+}
+
+// Analysis, factorisation, refactorisation with new values and a solve,
+// each phase's digest in one line: the record the identity test keeps.
+// The original path starts from `room_factor` NE and is enlarged as asked.
+inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_factor) {
+  solver_run r(t, changed);
+  r.load(room_factor * t.ne());
+  r.analyse();
+  const std::string out = "analyse " + hex(r.state_digest());
+  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
+  return after_analysis(r, t, out, false);
+}
+
+// The controls and room of one recorded case: the analysis's JOB (2 gives
+// back the permutations of a JOB = 1 analysis of the same matrix), the
+// search limit, ICNTL(7) (0 lets a structurally singular matrix through),
+// drop tolerance and switch density (the defaults where negative), the
+// starting room in NE and the changed pair's compression setting.
+struct case_options {
+  i32 job = 1;
+  i32 icntl4 = -1;
+  i32 icntl7 = -1;
+  float cntl3 = -1.0f;
+  float cntl1 = -1.0f;
+  i32 room_factor = 8;
+  const char* compress = "no ";
+};
+
+// The analysis of one case; the original pair, when it runs short, is
+// tried again from the room it asked for (each try's digest recorded).
+inline std::string analyse_case(solver_run& r, const case_options& o, const std::vector<i32>& perms) {
+  std::string out;
+  i32 room = o.room_factor * r.ne;
+  for (int attempt = 0;; ++attempt) {
+    r.load(room, o.compress);
+    if (o.job == 2) std::copy(perms.begin(), perms.end(), r.keep.begin());
+    r.analyse(o.job);
+    out += (attempt ? " analyse " : "analyse ") + hex(r.state_digest());
+    if (r.changed || r.info[0] != -3 || attempt == 3) return out;
+    room = std::max(r.info[2], room + room / 2);
+  }
+}
+
+inline void apply_controls(solver_run& r, const case_options& o) {
+  if (o.icntl4 >= 0) r.icntl[3] = o.icntl4;
+  if (o.icntl7 >= 0) r.icntl[6] = o.icntl7;
+  if (o.cntl3 >= 0.0f) r.cntl[2] = o.cntl3;
+  if (o.cntl1 >= 0.0f) r.cntl[0] = o.cntl1;
+}
+
+// `fingerprint` for one case: every analysis try, the factorisation, the
+// refactorisation with new values and the solve.
+inline std::string fingerprint_case(const triplet_matrix& t, bool changed, const case_options& o) {
+  std::vector<i32> perms;
+  if (o.job == 2) {
+    solver_run first(t, changed);
+    apply_controls(first, o);
+    case_options o1 = o;
+    o1.job = 1;
+    analyse_case(first, o1, perms);
+    if (first.info[0] < 0) return "first analysis failed " + std::to_string(first.info[0]);
+    perms.assign(first.keep.begin(), first.keep.begin() + t.m + t.n);
+  }
+  solver_run r(t, changed);
+  apply_controls(r, o);
+  const std::string out = analyse_case(r, o, perms);
+  if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
+  return after_analysis(r, t, out, true);
 }
 
 }  // namespace lu_paths

@@ -23,6 +23,7 @@ void Ma48aWork::run() {
   LP = ICNTL[3] >= 1 ? ICNTL[1] : 0;
   MP = ICNTL[2];
   const std::string head = " Error return from MA48A/AD because ";
+  lu_analysis_work.work = NE;
   if (hooks) hooks->check_arguments(*this);
   if (M < 1 || N < 1) {
     INFO[1] = -1;

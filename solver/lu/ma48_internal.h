@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "solver/base/fixed_text.h"
 
@@ -135,6 +137,25 @@ struct Ma48aWork {
 
   void run();
 };
+
+// The block analysis's position indexes (see ma50_analyse.cpp), kept by its
+// caller across the storage requests of one block: the arrays keep their
+// contents when they grow, so the indexes stay valid and a resumed analysis
+// only lengthens them (ma50ag called on its own rebuilds them from the files).
+struct Ma50aIndexes {
+  std::vector<std::int32_t> rpos, cpos, met, org, corg;
+  std::int32_t stamp = 0;
+  bool valid = false;
+  bool off = false;  // given up after a compression
+};
+void ma50ag_indexed(Ma50aIndexes* kept, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t LA, float* A,
+                    std::int32_t* IRN, std::int32_t* JCN, std::int32_t* IQ, const float* CNTL,
+                    const std::int32_t* ICNTL, std::int32_t* IP, std::int32_t& NP, std::int32_t* JFIRST,
+                    std::int32_t* LENR, std::int32_t* LASTR, std::int32_t* NEXTR, std::int32_t* IW,
+                    std::int32_t* IFIRST, std::int32_t* LENC, std::int32_t* LASTC, std::int32_t* NEXTC,
+                    std::int32_t* INFO, float& RINFO, std::int32_t MMDEBG, const std::int32_t* DEBG,
+                    std::int32_t* HoldInt50A, float* HoldReal50A, std::string_view COMPRESSMA48A,
+                    bool REALLOCREQUESTEDBUTNOTDONE, float& CPUFORCOMPRESSIONS, rt::text_ref ERRMES);
 
 // The two analyses with a block filter in front of the block analyses
 // (`ma48a` and `ma48ag` are these with none).

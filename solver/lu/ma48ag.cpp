@@ -51,6 +51,9 @@ struct Ma48agHooks final : Ma48aHooks {
   float cpuforreallocates = 0.0f;
   float cpuforcompressions = 0.0f;
   SlowBlock slow[2];
+  // The block analysis's position indexes: kept across a block's storage
+  // requests, their storage reused from block to block.
+  Ma50aIndexes indexes;
 
   Ma48agHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d - 1), errmes(e) {}
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
@@ -95,6 +98,7 @@ struct Ma48agHooks final : Ma48aHooks {
     bool notdone = false;
     const bool timed = on(127) || on(117);
     float start = 0.0f;
+    indexes.valid = false;
     while (true) {
       if (on(136)) {
         lu_terminal("About to call MA50AG. C/R to continue");
@@ -103,7 +107,7 @@ struct Ma48agHooks final : Ma48aHooks {
       }
       if (timed) start = lu_cpu_now(errmes);
       i32* IW = w.IW;
-      ma50ag(rows, nr, nzb, w.LA - NE - (first - 1), w.A + NE + first, w.IRN + NE + first, w.JCN + NE + 1, iq,
+      ma50ag_indexed(&indexes, rows, nr, nzb, w.LA - NE - (first - 1), w.A + NE + first, w.IRN + NE + first, w.JCN + NE + 1, iq,
              cntl5, icntl5, ip, np, IW + M + N + 1, IW + 2 * M + N + 1, IW + 3 * M + N + 1, IW + 4 * M + N + 1,
              IW + 5 * M + N + 1, IW + 6 * M + N + 1, IW + 6 * M + 2 * N + 1, lastc, nextc, info5, rinfo5, mmdebg,
              debg + 1, hold, holdr, kxbas1_variables::state.compressma48a.view(), notdone, cpuforcompressions,

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "solver/base/dates.h"
 #include "solver/base/fixed_text.h"
@@ -20,6 +22,7 @@
 #include "solver/base/termination.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/manref/kxmanref.h"
@@ -122,6 +125,77 @@ struct Ma50a {
 
   Ma50agExt* ext = nullptr;
 
+  // Position indexes, kept through every move and swap of the two files
+  // until the first compression (below; rebuilt when a storage request is
+  // resumed without the caller's copy): for an entry of the column file at
+  // k in row I, ORG(I) + RPOS(k) is its place in the row file, and for an
+  // entry of the row file at p in column J, CORG(J) + CPOS(p) its place in
+  // the column file; kNone where the entry has left the other file (the
+  // pivot column's entries once out of their rows, the pivot row's once out
+  // of their columns). Kept relative to a per-list origin so that a list
+  // moved whole moves its origin only. They replace the searches of a row
+  // for the pivot column and of a column for the pivot row; the files
+  // themselves are untouched.
+  static constexpr i32 kNone = std::numeric_limits<i32>::min();
+  std::vector<i32> rpos_store, cpos_store, met_store, org_store, corg_store;
+  i32* ORG = nullptr;   // 0 to M
+  i32* CORG = nullptr;  // 0 to N
+  // MET(I) = STAMP marks row I of the pivot column as met in the column
+  // being updated (so nothing is set back after each column).
+  i32* MET = nullptr;
+  i32 STAMP = 0;
+  Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
+  std::vector<i32>* rp_vec = nullptr;
+  std::vector<i32>* cp_vec = nullptr;
+  i32* RPOS = nullptr;
+  i32* CPOS = nullptr;
+  i32 LASTP = 0;  // where the last row room step put its index
+
+  void allocate_indexes(bool resumed = false);
+  void grow_indexes(i32 upto);
+  [[noreturn]] static void index_storage_stop();
+  void rebuild_indexes(i32 state);
+  // Off once a file has been compressed: near its least room a file is
+  // compressed at nearly every move, and keeping the indexes through each
+  // compression (a scattered write per entry) would cost more than the
+  // searches they save. The searches then find every entry as before.
+  bool indexed = true;
+  // Entry k of the column file and entry p of the row file are one entry
+  // (IRN(k) and JCN(p) already hold its row and column).
+  void link(i32 k, i32 p) {
+    if (!indexed) return;
+    RPOS[k] = p - ORG[IRN[k]];
+    CPOS[p] = k - CORG[JCN[p]];
+  }
+  void unlink_col(i32 k) {
+    if (indexed) RPOS[k] = kNone;
+  }
+  void unlink_row(i32 p) {
+    if (indexed) CPOS[p] = kNone;
+  }
+  // The column-file place of the row entry at p, 0 when not known.
+  i32 col_place(i32 p) const { return indexed && CPOS[p] != kNone ? CORG[JCN[p]] + CPOS[p] : 0; }
+  // An entry of column j moved from `from` to `to` within the column (IRN(to)
+  // already holds its row); row_moved the same for row i.
+  void col_moved(i32 from, i32 to, i32 j) {
+    if (!indexed) return;
+    const i32 off = RPOS[from];
+    RPOS[to] = off;
+    if (off != kNone) CPOS[ORG[IRN[to]] + off] = to - CORG[j];
+  }
+  void row_moved(i32 from, i32 to, i32 i) {
+    if (!indexed) return;
+    const i32 off = CPOS[from];
+    CPOS[to] = off;
+    if (off != kNone) RPOS[CORG[JCN[to]] + off] = to - ORG[i];
+  }
+  // The row-file place of the column entry at k in row i, column j (found
+  // by search only where the index has none).
+  i32 row_place(i32 k, i32 i, i32 j, i32 len) const {
+    if (indexed && RPOS[k] != kNone) return ORG[i] + RPOS[k];
+    return IP[i] + lu_find_index(&JCN[IP[i]], len, j);
+  }
+
   void error(const std::string& line2) {
     if (LP <= 0) return;
     lu_unit_line(LP, "");
@@ -205,7 +279,7 @@ struct Ma50a {
   void begin_step();
   bool continue_step(i32 from);
   void end_step();
-  bool update_column(i32 j);
+  bool update_column(i32 j, i32 prow);
   enum class Fill { room, after_row, none };
   bool fill_column(Fill from);
   bool column_room(i32 j, i32 ifill);
@@ -311,7 +385,8 @@ Ma50a::Choice Ma50a::search() {
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
         const float maxent = column_max(jj);
-        const i32 kpos = IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
+        const i32 known = col_place(p);
+        const i32 kpos = known != 0 ? known : IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
         if (maxent <= CNTL[4]) {
           JPIV = jj;
           IPIV = 0;
@@ -360,11 +435,114 @@ Ma50a::Choice Ma50a::given_sequence(i32 pivot) {
   return Choice::pivot;
 }
 
+// The position indexes for the files' used part, cleared (a resumed
+// analysis with the caller's kept indexes keeps them as they are); they
+// grow with the files (`grow_indexes`). Storage for them that cannot be had
+// ends the run as the solve's work space does.
+void Ma50a::allocate_indexes(bool resumed) {
+  rp_vec = kept ? &kept->rpos : &rpos_store;
+  cp_vec = kept ? &kept->cpos : &cpos_store;
+  std::vector<i32>& met = kept ? kept->met : met_store;
+  std::vector<i32>& org = kept ? kept->org : org_store;
+  std::vector<i32>& corg = kept ? kept->corg : corg_store;
+  if (!resumed) {
+    try {
+      const auto len = static_cast<std::size_t>(std::max(DISPC, DISPR)) + 2;
+      rp_vec->assign(len, kNone);
+      cp_vec->assign(len, kNone);
+      met.assign(static_cast<std::size_t>(M) + 1, 0);
+      org.assign(static_cast<std::size_t>(M) + 1, 0);
+      corg.assign(static_cast<std::size_t>(N) + 1, 0);
+    } catch (const std::bad_alloc&) {
+      index_storage_stop();
+    }
+    STAMP = 0;
+  } else {
+    STAMP = kept->stamp;
+  }
+  RPOS = rp_vec->data();
+  CPOS = cp_vec->data();
+  MET = met.data();
+  ORG = org.data();
+  CORG = corg.data();
+  if (kept) {
+    kept->valid = true;
+    if (!resumed) kept->off = false;
+    indexed = !kept->off;
+  } else {
+    indexed = true;
+  }
+}
+
+void Ma50a::index_storage_stop() {
+  lu_terminal(" %% Problem allocating position indexes in MA50A. Must stop");
+  lu_error_stop("MA50A", "E-Allocation of position indexes failed", 24200);
+}
+
+// Room in the indexes for positions up to `upto` of either file.
+void Ma50a::grow_indexes(i32 upto) {
+  if (!indexed) return;
+  const auto need = static_cast<std::size_t>(upto) + 2;
+  if (need <= rp_vec->size()) return;
+  const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
+  try {
+    rp_vec->resize(std::max(len, need), kNone);
+    cp_vec->resize(std::max(len, need), kNone);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  RPOS = rp_vec->data();
+  CPOS = cp_vec->data();
+}
+
+// The position indexes of a step that stopped for storage, from the files:
+// every entry of a column still in the reduced matrix (the pivot column's
+// have left their rows; the column being filled counts the fill-ins placed
+// so far when its row room ran short) is matched with its row's index.
+void Ma50a::rebuild_indexes(i32 state) {
+  std::vector<i32> start(static_cast<std::size_t>(M) + 2, 0);
+  auto col_len = [&](i32 j) { return (state == 2 && j == UJ) ? NEXTOFS : LENC[j]; };
+  for (i32 j = 1; j <= N; ++j) {
+    if (IQ[j] <= 0 || j == JPIV) continue;
+    for (i32 k = IQ[j]; k < IQ[j] + col_len(j); ++k) ++start[IRN[k] + 1];
+  }
+  for (i32 i = 1; i <= M; ++i) start[i + 1] += start[i];
+  std::vector<i32> cols(static_cast<std::size_t>(start[M + 1]) + 1), places(cols.size());
+  std::vector<i32> fill(start.begin(), start.end());
+  for (i32 j = 1; j <= N; ++j) {
+    if (IQ[j] <= 0 || j == JPIV) continue;
+    for (i32 k = IQ[j]; k < IQ[j] + col_len(j); ++k) {
+      const i32 at = fill[IRN[k]]++;
+      cols[at] = j;
+      places[at] = k;
+    }
+  }
+  // The rows of the pivot column met in column UJ before its fill-ins.
+  STAMP = 1;
+  for (i32 k = IQ[UJ]; k < IQ[UJ] + LENC[UJ]; ++k) {
+    if (IW[IRN[k]] > 0) MET[IRN[k]] = STAMP;
+  }
+  std::vector<i32> owner(static_cast<std::size_t>(N) + 1, 0), place(static_cast<std::size_t>(N) + 1, 0);
+  for (i32 i = 1; i <= M; ++i) {
+    if (IP[i] <= 0) continue;
+    for (i32 at = start[i]; at < start[i + 1]; ++at) {
+      owner[cols[at]] = i;
+      place[cols[at]] = places[at];
+    }
+    for (i32 p = IP[i]; p < IP[i] + LENR[i]; ++p) {
+      const i32 j = JCN[p];
+      if (j >= 1 && j <= N && owner[j] == i) link(place[j], p);
+    }
+  }
+}
+
 // Compresses the column file (with its values) or the row file; the
 // changed entry adds the CPU time to its total.
 bool Ma50a::compress_file(bool columns) {
   float t0 = 0.0f;
   if (ext) kxcpu(t0, ext->errmes);
+  indexed = false;
+  if (kept) kept->off = true;
   if (columns) {
     compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
   } else {
@@ -395,6 +573,7 @@ bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c) {
     ext->stop("E-MinMMNZ too large", 15500);
   }
   ext->hold[1] = file;
+  if (kept) kept->stamp = STAMP;
   INFO[1] = 11;
   ext->hold[57] = static_cast<i32>(minlanew);
   save();
@@ -406,16 +585,20 @@ bool Ma50a::row_room(i32 i, i32 j) {
   i32 end = IP[i] + LENR[i];
   if (end < DISPR && JCN[end] == 0) {
     JCN[end] = j;
+    LASTP = end;
     return true;
   }
   if (end >= DISPR && DISPR <= LA) {
+    grow_indexes(DISPR);
     JCN[DISPR] = j;
+    LASTP = DISPR;
     ++DISPR;
     return true;
   }
   if (IP[i] >= 2 && JCN[IP[i] - 1] == 0) {
     --IP[i];
     JCN[IP[i]] = j;
+    LASTP = IP[i];
     return true;
   }
   // The row moves to the end of the file.
@@ -437,13 +620,17 @@ bool Ma50a::row_room(i32 i, i32 j) {
     }
   }
   const i32 beg = IP[i];
+  grow_indexes(DISPR + LENR[i]);
   for (i32 k = 0; k < LENR[i]; ++k) {
     JCN[DISPR + k] = JCN[beg + k];
     JCN[beg + k] = 0;
+    if (indexed) CPOS[DISPR + k] = CPOS[beg + k];
   }
+  ORG[i] += DISPR - beg;
   IP[i] = DISPR;
   DISPR += LENR[i];
   JCN[DISPR] = j;
+  LASTP = DISPR;
   ++DISPR;
   return true;
 }
@@ -466,9 +653,11 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     if (jend + ifill <= DISPC - 1) return true;
     if (jend + ifill <= LA) {
       DISPC = jend + ifill + 1;
+      grow_indexes(DISPC);
       return true;
     }
     DISPC = LA + 1;
+    grow_indexes(DISPC);
     P = LA;
   }
   // Move down into free space before the column?
@@ -509,26 +698,38 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     }
     jnew = DISPC;
     DISPC += LENC[j] + ifill;
+    grow_indexes(DISPC);
   }
   for (i32 k = 0; k < LENC[j]; ++k) {
     A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
     IRN[jbeg + k] = 0;
+    if (indexed) RPOS[jnew + k] = RPOS[jbeg + k];
     // A position the column reoccupies is written again below.
   }
+  CORG[j] += jnew - jbeg;
   IQ[j] = jnew;
   return true;
 }
 
 // Column j updated by the pivot column (eliminates row IPIV from it).
-bool Ma50a::update_column(i32 j) {
+bool Ma50a::update_column(i32 j, i32 prow) {
+  if (STAMP == std::numeric_limits<i32>::max()) {
+    std::fill(MET, MET + M + 1, 0);
+    STAMP = 0;
+  }
+  ++STAMP;
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
-  const i32 kpos = jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
+  const i32 known = col_place(prow);
+  const i32 kpos = known != 0 ? known : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
+  if (kpos != jend) col_moved(jend, kpos, j);
+  unlink_col(jend);
+  unlink_row(prow);
   --LENC[j];
   if (LENPIV == 0) return true;
   i32 iop = 0;
@@ -542,12 +743,14 @@ bool Ma50a::update_column(i32 j) {
     i32* const iw = IW;
     const float* const piv = A + PIVBEG;
     const float amult = AMULT;
+    i32* const met = MET;
+    const i32 stamp = STAMP;
     for (i32 k = jbeg; k <= jend; ++k) {
       const i32 i = irn[k];
       const i32 at = iw[i];
       if (at <= 0) continue;
       a[k] += amult * piv[at];
-      iw[i] = -at;
+      met[i] = stamp;
       ++iop;
     }
     if (CNTL[3] > 0.0f) {
@@ -557,16 +760,19 @@ bool Ma50a::update_column(i32 j) {
         if (std::fabs(A[k]) >= CNTL[3]) {
           A[kk] = A[k];
           IRN[kk] = IRN[k];
+          if (kk != k) col_moved(k, kk, j);
           ++kk;
           continue;
         }
         const i32 i = IRN[k];
         // Remove j from row i's list.
         const i32 rend = IP[i] + LENR[i] - 1;
-        const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i], j);
+        const i32 p = row_place(k, i, j, LENR[i]);
         if (p <= rend) {
           JCN[p] = JCN[rend];
           JCN[rend] = 0;
+          if (p != rend) row_moved(rend, p, i);
+          unlink_row(rend);
         }
         --LENR[i];
         ++removed;
@@ -580,13 +786,7 @@ bool Ma50a::update_column(i32 j) {
   IFILL = LENPIV - iop;
   NERED += IFILL;
   INFO[3] = std::max(INFO[3], NERED + LENC[j]);
-  if (IFILL == 0) {
-    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) {
-      const i32 i = IRN[k];
-      IW[i] = std::abs(IW[i]);
-    }
-    return true;
-  }
+  if (IFILL == 0) return true;
   UJ = j;
   return fill_column(Fill::room);
 }
@@ -603,6 +803,7 @@ bool Ma50a::fill_column(Fill from) {
     IDROP = 0;
   } else if (from == Fill::after_row) {
     if (!row_room(RI, j)) return false;
+    link(IQ[j] + NEXTOFS - 1, LASTP);
     ++LENR[RI];
   }
   // The room step may have compressed the file: the pivot column is taken
@@ -611,10 +812,7 @@ bool Ma50a::fill_column(Fill from) {
   for (i32 k = kfrom; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
     INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
-    if (IW[i] < 0) {
-      IW[i] = -IW[i];
-      continue;
-    }
+    if (MET[i] == STAMP) continue;
     const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
       ++IDROP;
@@ -627,6 +825,7 @@ bool Ma50a::fill_column(Fill from) {
     KOFS = k - PIVBEG;
     RI = i;
     if (!row_room(i, j)) return false;
+    link(next, LASTP);
     ++LENR[i];
   }
   INFO[6] += IDROP;
@@ -655,10 +854,17 @@ void Ma50a::begin_step() {
   } else {
     NEPR = LENR[IPIV] - 1;
     NEFACT += NEPR;
+    lu_analysis_work.work += static_cast<std::int64_t>(PIVEND - PIVBEG) * NEPR;
     RINFO = RINFO + static_cast<float>(LENR[IPIV]) + 2.0f * CPIV;
     for (i32 p = IP[IPIV]; p <= IP[IPIV] + LENR[IPIV] - 1; ++p) col_chain_remove(JCN[p]);
     std::swap(A[IJPOS], A[PIVBEG]);
     std::swap(IRN[IJPOS], IRN[PIVBEG]);
+    if (indexed) {
+      std::swap(RPOS[IJPOS], RPOS[PIVBEG]);
+      for (const i32 k : {IJPOS, PIVBEG}) {
+        if (RPOS[k] != kNone) CPOS[ORG[IRN[k]] + RPOS[k]] = k - CORG[JPIV];
+      }
+    }
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
@@ -666,11 +872,14 @@ void Ma50a::begin_step() {
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
-    const i32 p = IP[i] + lu_find_index(&JCN[IP[i]], LENR[i] + 1, JPIV);
+    const i32 p = row_place(k, i, JPIV, LENR[i] + 1);
     if (p <= rend) {
       JCN[p] = JCN[rend];
       JCN[rend] = 0;
+      if (p != rend) row_moved(rend, p, i);
+      unlink_row(rend);
     }
+    unlink_col(k);
   }
 }
 
@@ -678,8 +887,18 @@ void Ma50a::begin_step() {
 bool Ma50a::continue_step(i32 from) {
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
-      const i32 j = JCN[IP[IPIV] + JJ];
-      if (!update_column(j)) return false;
+      const i32 p = IP[IPIV] + JJ;
+      // The next column's pivot-row entry (the multiplier) and start come
+      // from anywhere in the file: fetch them while this column is updated.
+      if (JJ + 1 < NEPR) {
+        const i32 jn = JCN[p + 1];
+        if (col_place(p + 1) != 0) __builtin_prefetch(&A[col_place(p + 1)]);
+        if (IQ[jn] > 0) {
+          __builtin_prefetch(&IRN[IQ[jn]]);
+          __builtin_prefetch(&A[IQ[jn]]);
+        }
+      }
+      if (!update_column(JCN[p], p)) return false;
     }
   }
   end_step();
@@ -864,6 +1083,7 @@ void Ma50a::run() {
     }
   }
   DISPC = DISPR = NERED + 1;
+  allocate_indexes();
   for (i32 i = 1; i <= M; ++i) {
     IW[i] = 0;
     LENR[i] = 0;
@@ -888,6 +1108,7 @@ void Ma50a::run() {
       IW[i] = j;
       --IP[i];
       JCN[IP[i]] = j;
+      link(k, IP[i]);
     }
   }
   for (i32 i = 1; i <= M; ++i) IW[i] = 0;
@@ -950,6 +1171,12 @@ void Ma50a::run_changed() {
       ext->stop("E-Reallocation does not solve row problem", 15300);
     }
   }
+  if (kept && kept->valid) {
+    allocate_indexes(true);
+  } else {
+    allocate_indexes();
+    rebuild_indexes(state);
+  }
   if (!fill_column(state == 1 ? Fill::room : Fill::after_row)) return;
   if (!continue_step(JJ + 1)) return;
   ++PIVOT;
@@ -978,6 +1205,17 @@ void ma50ag(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ,
             i32* LASTC, i32* NEXTC, i32* INFO, float& RINFO, i32 MMDEBG, const i32* DEBG, i32* HoldInt50A,
             float* HoldReal50A, std::string_view COMPRESSMA48A, bool REALLOCREQUESTEDBUTNOTDONE,
             float& CPUFORCOMPRESSIONS, rt::text_ref ERRMES) {
+  ma50ag_indexed(nullptr, M, N, NE, LA, A, IRN, JCN, IQ, CNTL, ICNTL, IP, NP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST,
+                 LENC, LASTC, NEXTC, INFO, RINFO, MMDEBG, DEBG, HoldInt50A, HoldReal50A, COMPRESSMA48A,
+                 REALLOCREQUESTEDBUTNOTDONE, CPUFORCOMPRESSIONS, ERRMES);
+}
+
+void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ,
+                    const float* CNTL, const i32* ICNTL, i32* IP, i32& NP, i32* JFIRST, i32* LENR, i32* LASTR,
+                    i32* NEXTR, i32* IW, i32* IFIRST, i32* LENC, i32* LASTC, i32* NEXTC, i32* INFO, float& RINFO,
+                    i32 MMDEBG, const i32* DEBG, i32* HoldInt50A, float* HoldReal50A,
+                    std::string_view COMPRESSMA48A, bool REALLOCREQUESTEDBUTNOTDONE, float& CPUFORCOMPRESSIONS,
+                    rt::text_ref ERRMES) {
   Ma50agExt ext{MMDEBG,        DEBG - 1, HoldInt50A - 1, HoldReal50A - 1, COMPRESSMA48A, REALLOCREQUESTEDBUTNOTDONE,
                 CPUFORCOMPRESSIONS, ERRMES};
   Ma50a w{M,          N,          NE,         LA,        A - 1,     IRN - 1,   JCN - 1,
@@ -985,6 +1223,7 @@ void ma50ag(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ,
           IFIRST - 1, LENC - 1,   LASTC - 1,  NEXTC - 1, INFO - 1,  CNTL - 1,  ICNTL - 1,
           RINFO,      NP};
   w.ext = &ext;
+  w.kept = kept;
   w.run_changed();
 }
 

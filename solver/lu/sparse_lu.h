@@ -42,6 +42,15 @@ struct ngma48a2_t {
 };
 inline ngma48a2_t ngma48a2;
 
+// The work of the last analysis by blocks: NE plus, for every pivot of the
+// packed phase, the entries its elimination updates or creates,
+// (LENC(JPIV) - 1) * (LENR(IPIV) - 1) at the time of the pivot. The speed
+// of an analysis is judged against it (the benchmark prints it).
+struct lu_analysis_work_t {
+  std::int64_t work = 0;
+};
+inline lu_analysis_work_t lu_analysis_work;
+
 // Statistics of the last factorisation by blocks.
 struct ngma48b1_t {
   std::int32_t totnzludiag = 0;

@@ -207,6 +207,16 @@ void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Sectio
   }
   M.AutoAccDo = Ini.ReadBool(s, "Automatic accuracy", false);
   if (M.NonAutoAccSubInt <= 0) M.NonAutoAccSubInt = 1;
+  // A method the program does not know (a damaged or hand-edited file)
+  // cannot be named or put in a Command file: like a missing one it gives
+  // the default where the caller takes defaults, and is kept for the
+  // callers that only compare it with another.
+  const bool known = M.soltype >= 1 && M.soltype <= 4 && M.nSol >= 1 && M.nSol <= 3;
+  if (!known && GraggIfMissing) {
+    const bool autoAcc = M.AutoAccDo;
+    SetGragg(M);
+    M.AutoAccDo = autoAcc;
+  }
 }
 
 void ReadAutoAccMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, TAutoAccMethod& A) {

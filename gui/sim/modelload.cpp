@@ -137,6 +137,10 @@ bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx) {
         }
         cur = UserFileNumber(R, val);
         if (cur == 0) err = "Unknown logical file \"" + val + "\"";
+      } else if (cur == 0) {
+        // A ";" may open a line, but every statement is about the file a
+        // "file" keyword named first.
+        err = "Expected \"file\" at start of line but found \"" + kw + "\"";
       } else if (k == "key") {
         if (val.empty() || val == ";")
           err = "Expect logical file name after \"key\"";

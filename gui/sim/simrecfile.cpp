@@ -193,10 +193,8 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
   R.StartDataYear = R.StartYear - 1;
   for (int t = 1; t <= 3; ++t) {
     R.SimName[t] = rd.Line();
-    if (!SimNameIsSafe(R.SimName[t])) {
-      ErrorText = "Sim name \"" + R.SimName[t] + "\" may hold only letters, digits and \"_\"";
-      return false;
-    }
+    ErrorText = SimNameRefusal(R.SimName[t]);
+    if (!ErrorText.empty()) return false;
   }
   R.NumKESfiles = rd.Int();
   if (R.NumKESfiles > kMaxFiles) {
@@ -321,6 +319,21 @@ bool SimNameIsSafe(const std::string& Name) {
   return true;
 }
 
+bool ModelNameIsSafe(const std::string& Name) {
+  if (Name == "." || Name == "..") return false;
+  for (char c : Name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+std::string SimNameRefusal(const std::string& Name) {
+  return SimNameIsSafe(Name) ? "" : "Sim name \"" + Name + "\" may hold only letters, digits and \"_\"";
+}
+
+std::string ModelNameRefusal(const std::string& Name) {
+  return ModelNameIsSafe(Name) ? "" : "Model name \"" + Name + "\" must be a file name without a folder";
+}
+
 bool ReadWriteSimRecordToFile(TSimRecord& R, bool Read, const std::string& FileName, bool DoNotRerunBaseWithPolClosures,
                               std::string& ErrorText) {
   ErrorText.clear();
@@ -368,7 +381,12 @@ bool ReadYearsAndSimNames(const std::string& FileName, int& NumYear, int& StartY
     ErrorText = "Invalid numeric input in file " + FileName + " at line 1";
     return false;
   }
-  for (int t = 1; t <= 3; ++t) SimNames[t] = lines[static_cast<std::size_t>(t)];
+  for (int t = 1; t <= 3; ++t) {
+    // The names make file names: they pass the check the full reader makes.
+    ErrorText = SimNameRefusal(lines[static_cast<std::size_t>(t)]);
+    if (!ErrorText.empty()) return false;
+    SimNames[t] = lines[static_cast<std::size_t>(t)];
+  }
   return true;
 }
 

@@ -65,10 +65,10 @@ for i in "${!readers[@]}"; do
 done
 for r in "${readers[@]}"; do
   log="$build/gui-fuzz-$r/fuzz.log"
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+  execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
+  time=$(grep -ao 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 | grep -o 'in [0-9]*' | grep -o '[0-9]*' || true)
   crashes=$(ls "$build/gui-fuzz-$r" | grep -cE '^(crash|timeout|oom|leak)-' || true)
-  echo "fuzz-gui: $r: ${execs} executions in ${time:-?} s, ${crashes} failing input(s)"
+  echo "fuzz-gui: $r: ${execs:-?} executions in ${time:-?} s, ${crashes} failing input(s)"
   [ "$crashes" -eq 0 ] || failed=1
 done
 exit "$failed"

@@ -10,6 +10,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,18 +37,24 @@ inline void WriteFile(const std::string& path, const void* data, std::size_t siz
 }
 inline void WriteFile(const std::string& path, const std::string& s) { WriteFile(path, s.data(), s.size()); }
 
-// The folder of the run, made once and removed at exit.
+// The folder of the run, made once and removed at exit (its name is kept
+// past the static destructors, which run before the exit handler).
 inline const std::string& Dir() {
-  static const std::string dir = [] {
-    std::string base = std::filesystem::temp_directory_path().string() + "/gui_fuzz_XXXXXX";
-    if (!::mkdtemp(base.data())) std::abort();
+  static const std::string* const dir = [] {
+    // A memory file system where there is one: every input writes and
+    // syncs files.
+    std::error_code ec;
+    const bool shm = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0;
+    auto* base = new std::string((shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+                                 "/gui_fuzz_XXXXXX");
+    if (!::mkdtemp(base->data())) std::abort();
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(Dir(), ec);
     });
     return base;
   }();
-  return dir;
+  return *dir;
 }
 inline std::string Path(const std::string& sub) { return Dir() + "/" + sub; }
 

@@ -4,7 +4,7 @@
 // build.
 //
 // The input is a run record; it stands for the records of all three sim
-// types of a small simulation of three yearly periods whose inputs are in
+// types (in the keep folder and as the copies beside the simulation) of a small simulation of three yearly periods whose inputs are in
 // its working folder. "Where to Start?" walks every job of the simulation
 // against them (when each job finished, the files it used and made with
 // their times and sizes), and the tuned nonzero capacities of every sim
@@ -94,7 +94,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SetUpSimulation();
-  for (int t = 1; t <= 3; ++t) app_fuzz::WriteFile(RunIniFileName(dravol::state.KeepRunInfo, t), data, size);
+  // The records of the keep folder, and their copies beside the simulation
+  // that "Where to Start?" first brings into the keep folder.
+  for (int t = 1; t <= 3; ++t) {
+    app_fuzz::WriteFile(RunIniFileName(dravol::state.KeepRunInfo, t), data, size);
+    app_fuzz::WriteFile(simdet::GetRunRecordDynamicSimFileName(simdet::model.ModelName, dravol::SimRec(), t,
+                                                               dravol::state.DoNotRerunBaseWithPolClosures),
+                        data, size);
+  }
   TSimYearArray start{};
   (void)WhereToStart2(false, start, true);
   bool changed = false;

@@ -160,6 +160,10 @@ TEST_F(AccSumTest, FailuresNameTheirCause) {
   }
   EXPECT_FALSE(GetAccSummary((dir / "none.log").string(), 0, true, acc.get(), e));
   EXPECT_EQ(e, "File \"" + (dir / "none.log").string() + "\" not found[GetAccSummary2]");
+  // A folder where the log should be is said to be one, not an empty log.
+  std::filesystem::create_directories(dir / "folder.log");
+  EXPECT_FALSE(GetAccSummary((dir / "folder.log").string(), 0, true, acc.get(), e));
+  EXPECT_EQ(e, "Cannot open file " + (dir / "folder.log").string() + ": it is a folder[GetAccSummary2]");
   EXPECT_FALSE(GetAccSummary(log(good), 0, true, nullptr, e));
   EXPECT_EQ(e, "Unexpected Nil Pointer[GetAccSummary2]");
 }

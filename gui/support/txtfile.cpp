@@ -226,23 +226,24 @@ int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lin
   Lines.clear();
   const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
+  const int err = ReadTextLinesFrom(fd, Lines);
+  ::close(fd);
+  return err;
+}
+
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines) {
+  Lines.clear();
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return EISDIR;
-  }
+  if (::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
   std::string text;
   char block[1 << 14];
-  int err = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+    const ssize_t n = ::read(Fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
+    if (n < 0) return errno;
+    if (n == 0) break;
     text.append(block, static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  if (err != 0) return err;
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t end = text.find('\n', from);

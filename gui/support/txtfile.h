@@ -61,6 +61,8 @@ bool CreateEmptyFile(const std::string& FileName);
 // code of the open or the read: EISDIR when the name is a folder, which a
 // plain open would take for an empty file.
 int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines);
+// The same from a descriptor open for reading (left open).
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines);
 // Copies a text file, replacing each line that FlexEqualStrings finds equal to
 // OldLine by NewLine. True when the target closed well.
 bool TextFileCopyAndEditLines(const std::string& Source, const std::string& Target, const std::string& OldLine,

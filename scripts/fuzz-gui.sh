@@ -5,8 +5,8 @@
 #   scripts/fuzz-gui.sh [seconds] [reader ...]   (default 300 seconds, every reader)
 #
 # Readers: simrec (the simulation record, ".ds2"), options (the options file
-# and the ".ds1"), runrec (the run records), modelinfo (the files a job reads
-# besides its Command file: ".MIN", ".DIN", a job's report) and cmfread (the
+# and the ".ds1"), runrec (the run records), jobfiles (the files of a job
+# besides its Command file: ".MIN", ".DIN", a job's report and log) and cmfread (the
 # closure, shocks and CMFSTART parts of a Command file).
 #
 # Builds the libFuzzer targets beside the readers (gui/sim/*_fuzz.cpp,
@@ -23,15 +23,15 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec modelinfo cmfread)
+[ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread)
 
 declare -A target=([simrec]=gui/sim/simrec_fuzz [options]=gui/sim/options_fuzz [runrec]=gui/engine/runrec_fuzz
-                   [modelinfo]=gui/sim/modelinfo_fuzz [cmfread]=gui/engine/cmfread_fuzz)
+                   [jobfiles]=gui/sim/jobfiles_fuzz [cmfread]=gui/engine/cmfread_fuzz)
 # The fixtures of the tests that each reader takes as seeds.
 declare -A fixtures=([simrec]="gui/sim/testdata/*.ds2"
                      [options]="gui/sim/testdata/*.ds1 gui/sim/testdata/*.ini gui/support/testdata/*.ini"
                      [runrec]="gui/engine/testdata/*.ini"
-                     [modelinfo]="gui/sim/testdata/*.MIN gui/sim/testdata/*.DIN gui/ssa/testdata/*.MIN gui/engine/testdata/*.rpt"
+                     [jobfiles]="gui/sim/testdata/*.MIN gui/sim/testdata/*.DIN gui/ssa/testdata/*.MIN gui/engine/testdata/*.rpt gui/data/testdata/*.log"
                      [cmfread]="gui/engine/testdata/*.cls gui/engine/testdata/*.shk gui/engine/testdata/*.cmf")
 
 source "$root/scripts/fuzz-common.sh"

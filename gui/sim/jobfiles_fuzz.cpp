@@ -1,17 +1,20 @@
-// Fuzz target for the readers of the files a job reads besides its Command
+// Fuzz target for the readers of the files of a job besides its Command
 // file: the model information file (".MIN": the model's files, and the reads
 // and coefficients the parameter sensitivity analysis takes from it), the
-// dynamic information file (".DIN") and the report file a finished job
-// leaves. libFuzzer, built by scripts/fuzz-gui.sh with the address and
-// undefined-behaviour sanitizers, never by the normal build.
+// dynamic information file (".DIN"), and the report and log a finished job
+// leaves (its counts, its accuracy summaries). libFuzzer, built by
+// scripts/fuzz-gui.sh with the address and undefined-behaviour sanitizers,
+// never by the normal build.
 //
 // The input is read as each of them: as the ".MIN" and then as the ".DIN"
 // of a model whose files the ".MIN" fixture gives, as the ".MIN" the
-// analysis reads, and as a job's report.
+// analysis reads, as a job's report and as its log.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/data/dvaccsum.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_fuzz_support.h"
 #include "gui/sim/modelload.h"
@@ -64,5 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t value = 0;
   for (const char* key : {"MINNZ", "MMNZUSE", "NUMNWALNZ"})
     runeng::CopyIntValueFromRptFile(file, key, "2005", false, *ini, nullptr, value);
+
+  // The log's accuracy summaries, as the results of a finished sim read them.
+  for (const bool oneSubInt : {false, true}) {
+    auto acc = std::make_unique<dvaccsum::TAccSummary>();
+    (void)dvaccsum::GetAccSummary2(file, 2, true, oneSubInt, !oneSubInt, 1, acc.get(), msg);
+  }
   return 0;
 }

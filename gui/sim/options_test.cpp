@@ -218,6 +218,22 @@ TEST_F(OptionsTest, UnknownSolutionMethodsTakeTheDefault) {
   }
 }
 
+// A model name that would climb out of the folder of the sim-details files
+// gives way to the name of the model file.
+TEST_F(OptionsTest, ModelNameThatClimbsOutGivesWay) {
+  const std::string m = path("model/vosk.exe");
+  for (const char* ext : {".exe", ".axt", ".min"}) app_test::WriteFile(path("model/vosk") + ext, "model\n");
+  ::chmod(m.c_str(), 0755);
+  for (const char* name : {"../../x", "vosk", "a\\b"}) {
+    SCOPED_TRACE(name);
+    app_test::WriteFile(path("work/sim.ds1"), "[Environment]\r\nModel=" + m + "\r\nModel Name=" + name + "\r\n");
+    bool re = false;
+    ReadIniOptions(path("work/sim.ds1"), false, true, false, false, re);
+    EXPECT_EQ(simdet::model.ModelFileName, m);
+    EXPECT_EQ(simdet::model.ModelName, "vosk");
+  }
+}
+
 TEST_F(OptionsTest, MissingModelAndWorkingDirectory) {
   seam->Answer(wnd::mrOk);
   seam->Answer(wnd::mrOk);

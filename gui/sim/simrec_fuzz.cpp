@@ -7,8 +7,9 @@
 // reader of its first lines, and loaded as the ".ds2" beside a sound ".ds1"
 // as the Load command does. A record that was read is written back, and
 // what the writer made must read back to the same file: the writer and the
-// reader keep one layout. The names of every file of every period are built
-// from a record that was read, as a run builds them.
+// reader keep one layout (where the layout's fixed lengths of the start-file
+// names can carry the record's names). The names of every file of every
+// period are built from a record that was read, as a run builds them.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,18 @@ using namespace simdet;
 std::string Slurp(const std::string& f) {
   std::ifstream in(f, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the start-file names of the record survive the layout's fixed
+// lengths (a stem of 9 characters and a suffix of 4 follow "#FILES"): the
+// writer writes the whole names, the reader cuts them at those lengths.
+bool StartNamesFitTheLayout(const TSimRecord& R) {
+  for (int c : {1, 3, 4}) {
+    const std::string& name = R.CMFbitsFileName[-1][c];
+    const std::string stem = name.substr(0, 9), suffix = name.size() > 9 ? name.substr(9, 4) : "";
+    if (stem != R.CMFbits[-1][c] || suffix != R.CMFStartSuffixes[c]) return false;
+  }
+  return true;
 }
 
 // A small sound record of three periods, written by the program's writer.
@@ -82,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     // What the writer makes of the record reads back as the same file.
     const std::string again = app_fuzz::Path("work/again.ds2");
-    if (ReadWriteSimRecordToFile(*R, false, again, false, err)) {
+    if (StartNamesFitTheLayout(*R) && ReadWriteSimRecordToFile(*R, false, again, false, err)) {
       auto R2 = std::make_unique<TSimRecord>();
       InitialiseSimRec(*R2);
       R2->SimDir = R->SimDir;

@@ -2,7 +2,7 @@
 # libFuzzer and builds one fuzz target with the address and
 # undefined-behaviour sanitizers in its own build folder.
 #
-#   source scripts/fuzz-common.sh; fuzz_build <name> <target>
+#   source scripts/fuzz-common.sh; fuzz_build <name> <target> [<target> ...]
 #
 # Sets `build` (FUZZ_BUILD_DIR, default build-fuzz) for the caller.
 
@@ -12,7 +12,8 @@ have_fuzzer() {
 }
 
 fuzz_build() {
-  local name=$1 target=$2
+  local name=$1
+  shift
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -28,5 +29,5 @@ fuzz_build() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DKX_FUZZ=ON >/dev/null
-  cmake --build "$build" --target "$target" -j"${FUZZ_BUILD_JOBS:-$(nproc)}"
+  cmake --build "$build" --target "$@" -j"${FUZZ_BUILD_JOBS:-$(nproc)}"
 }

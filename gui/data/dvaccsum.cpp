@@ -1,9 +1,12 @@
 #include "gui/data/dvaccsum.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#include "gui/support/txtfile.h"
 
 namespace dvaccsum {
 
@@ -47,13 +50,9 @@ std::int64_t verdict_number(const std::string& line) {
 }
 
 bool load_lines(const std::string& name, std::vector<std::string>& out, std::string& Emes) {
-  std::ifstream f(name, std::ios::binary);
-  if (!f) return Emes = "Cannot open file " + name, false;
-  std::string line;
-  while (std::getline(f, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
+  const int e = kxutil::ReadTextFileLines(name, out);
+  if (e == EISDIR) return Emes = "Cannot open file " + name + ": it is a folder", false;
+  if (e != 0) return Emes = "Cannot open file " + name, false;
   return true;
 }
 

@@ -103,6 +103,16 @@ TEST_F(AccSumTest, EachSubintervalInItsSlotAndTheOverallApart) {
   for (int s = 1; s <= 4; ++s) EXPECT_TRUE(acc->IsSomeDataHere[static_cast<std::size_t>(s)]) << s;
 }
 
+// The fixture (a log of two subintervals, the second redone, and the
+// overall summaries) reads as the solver's log does.
+TEST_F(AccSumTest, TheFixtureLog) {
+  ASSERT_TRUE(GetAccSummary(std::string(KX_TESTDATA_DIR) + "/two-subintervals.log", 1, true, acc.get(), e)) << e;
+  EXPECT_EQ(acc->NSubInt, 3);
+  EXPECT_EQ(acc->OverAllSummarySubInt, 3);
+  EXPECT_EQ(acc->DecPlaces[2][tstVars][3], 3);
+  EXPECT_EQ(acc->DecPlaces[3][tstData][6], 8);
+}
+
 TEST_F(AccSumTest, LogsWithoutAndWithOneDataFile) {
   // No data file: no data summary is looked for.
   std::string one = subinterval(1, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 2, 0}, {}, true, false) +
@@ -160,6 +170,10 @@ TEST_F(AccSumTest, FailuresNameTheirCause) {
   }
   EXPECT_FALSE(GetAccSummary((dir / "none.log").string(), 0, true, acc.get(), e));
   EXPECT_EQ(e, "File \"" + (dir / "none.log").string() + "\" not found[GetAccSummary2]");
+  // A folder where the log should be is said to be one, not an empty log.
+  std::filesystem::create_directories(dir / "folder.log");
+  EXPECT_FALSE(GetAccSummary((dir / "folder.log").string(), 0, true, acc.get(), e));
+  EXPECT_EQ(e, "Cannot open file " + (dir / "folder.log").string() + ": it is a folder[GetAccSummary2]");
   EXPECT_FALSE(GetAccSummary(log(good), 0, true, nullptr, e));
   EXPECT_EQ(e, "Unexpected Nil Pointer[GetAccSummary2]");
 }

@@ -147,7 +147,7 @@ inline std::vector<Case> cases() {
   const std::string short_rl = "block ends before the array is filled [GetRLData] [ReadHeaderData:REAL]";
   auto beyond = [](int j, int len) {
     return "At header LABL\r\nDimension " + std::to_string(j) + " of length " + std::to_string(len) +
-           " lies beyond the 2 dimensions of the set record [GetOrgREData] [GetHeaderDetails][HEAD:LABL;TYPE:RE]";
+           " lies beyond the 2 dimensions of the set record [GetOrgREData] [GetREData] [GetHeaderDetails][HEAD:LABL;TYPE:RE]";
   };
   std::vector<Case> v;
   auto add = [&](const std::string& what, File f, const std::string& header, const std::string& msg, bool refused) {

@@ -433,6 +433,8 @@ bool TKXHARFileManagerV2::IsDuplicateHeadName(const std::string& AHeadName, bool
 }
 
 bool TKXHARFileManagerV2::IsDuplicateLongHeadName(const std::string& ALongHeadName, bool AIsNew) {
+  // An empty long name is no name: any number of headers may be without one.
+  if (rtl::Trim(ALongHeadName).empty()) return false;
   const std::int32_t i = FindHeadLong(ALongHeadName, false);
   if (i <= 0 || (!AIsNew && i == FSelHeadNo)) return false;
   SetLastErrorCM(8, "Long header name \"" + ALongHeadName + "\" already exists at index " + std::to_string(i) + ".");

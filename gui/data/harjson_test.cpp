@@ -122,6 +122,47 @@ TEST_F(HarJsonTest, RoundTrip) {
   EXPECT_EQ(o.GetLastErrorMsg(), "Current header type S does not match JSON header type I.");
 }
 
+// Headers without long names: any number of them, and a JSON file of such
+// headers (the fixture, saved by this program) loads back whole and saves
+// again as it was.
+TEST_F(HarJsonTest, HeadersWithoutLongNamesRoundTrip) {
+  TKXHARFileManagerV2 m;
+  ASSERT_TRUE(m.CreateHARFile(path("n.har")));
+  ASSERT_TRUE(m.AddIntHead("INTS", 2, 1));
+  ASSERT_TRUE(m.SetIntArray({{1}, {2}}, 1, 0, 1, 0));
+  ASSERT_TRUE(m.AddRealHead("REAL", 1, TDim12{2}));
+  ASSERT_TRUE(m.SetRealVal(0.5, TDim12{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  ASSERT_TRUE(m.AddStrHead("STRS", 1, 4));
+  ASSERT_TRUE(m.SetStrArray({"abc"}));
+  for (int h = 1; h <= 3; ++h) {
+    ASSERT_TRUE(m.SelHead(h));
+    ASSERT_TRUE(m.SetLongHeadName("")) << m.GetLastErrorMsg();
+  }
+  // A long name that is there is still one of its kind.
+  ASSERT_TRUE(m.SelHead(1));
+  ASSERT_TRUE(m.SetLongHeadName("Counts"));
+  ASSERT_TRUE(m.SelHead(2));
+  EXPECT_FALSE(m.SetLongHeadName("counts"));
+  EXPECT_EQ(m.GetLastErrorMsg(), "Long header name \"counts\" already exists at index 1.");
+  ASSERT_TRUE(m.SelHead(1));
+  ASSERT_TRUE(m.SetLongHeadName(""));
+  ASSERT_EQ(m.SaveHARFileAsJSON(path("n.json"), ""), 3) << m.GetLastErrorMsg();
+
+  const std::string fixture = std::string(KX_TESTDATA_DIR) + "/no-long-names.json";
+  for (const std::string& f : {fixture, path("n.json")}) {
+    SCOPED_TRACE(f);
+    TKXHARFileManagerV2 o;
+    ASSERT_TRUE(o.CreateHARFile(path("o.har")));
+    EXPECT_EQ(o.LoadHARFileFromJSON(f, ""), 3) << o.GetLastErrorMsg();
+    EXPECT_EQ(o.GetLastErrorCode(), 0);
+    for (const char* h : {"INTS", "REAL", "STRS"}) {
+      ASSERT_GT(m.FindHead(h, true), 0);
+      ASSERT_GT(o.FindHead(h, true), 0) << h;
+      EXPECT_EQ(o.GetHeadAsJSON(), m.GetHeadAsJSON()) << h;
+    }
+  }
+}
+
 // Damaged single-header input ends in code 23 with the message of the fault.
 TEST_F(HarJsonTest, DamagedInput) {
   const std::string info = R"([{"ObjType":"HeadInfo","HeadType":"I","HeadName":"IX","HeadDesc":"d",)";

@@ -146,7 +146,7 @@ int TKXHeader::GetHeaderDetails(THarStream& F, const std::string& HeadName, bool
     if (!DataTPIsV3(HAV3Info.V3DType)) return bad("Unrecognized V3 Data Type " + HAV3Info.V3DType);
   }
   const bool labels = typ == "RE" || typ == "DE" || (typ == "03" && DataTPHasSetEltInfo(HAV3Info.V3DType));
-  if (labels && !GetOrgREData(F, Fuji, why)) return bad(why);
+  if (labels && !GetOrgREData(F, Fuji, why)) return bad(why + " [GetREData]");
   if (typ == "03") {
     std::string v1;
     if (!CouldBeV1Header(HAV3Info, HAExtraInfo, v1, why))

@@ -155,7 +155,9 @@ bool AddClosureInfoFromPHarDataFileToSolInfo(const kxhar::THarData& HD, solinfo:
   if (!harhelp::GetIntegerVectorPHarDataCheckSize(HD, "OREX", orex, v, Emes)) return Emes += "[GetCompsAndList]" + tail, false;
   for (std::int64_t i = 1; i <= v; ++i)
     if (orex[static_cast<std::size_t>(i)] < vncp[static_cast<std::size_t>(i)]) t += orex[static_cast<std::size_t>(i)];
-  if (t > 0 && !harhelp::GetIntegerVectorPHarDataCheckSize(HD, "OREL", orel, t, Emes))
+  // The list is on every file the solver writes, empty when no variable is
+  // partly exogenous.
+  if (!harhelp::GetIntegerVectorPHarDataCheckSize(HD, "OREL", orel, t, Emes))
     return Emes += "[GetCompsAndList]" + tail, false;
   std::int64_t p = 0, q = 0;
   for (std::int32_t i = 1; i <= R.NKesVar; ++i) {

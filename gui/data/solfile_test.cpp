@@ -15,12 +15,15 @@ namespace {
 
 class SolFileTest : public kxhar_test::HarFolderTest {
  protected:
+  static inline const std::vector<int> kList = {2, 5, 9};
   void strs(THarData& hd, const std::string& n, std::vector<std::string> v, int len) { add_strings(hd, n, v, len); }
   void ints(THarData& hd, const std::string& n, std::vector<int> v) { add_ints(hd, n, v); }
   // Sets COM (2, elements stored), REG (3), and ABCDEFGHIJKL (120, made);
   // REG is a subset of COM... of the third set; variables p (on file, 0 of
   // 2 exogenous), q (not on file), r (3 of 10 exogenous), s (all 4).
-  std::string write(const std::string& name, const std::string& status, bool labels = true) {
+  // Without a list (OREL absent), or with the counts and list given.
+  std::string write(const std::string& name, const std::string& status, bool labels = true,
+                    std::vector<int> orex = {0, 3, 4}, const std::vector<int>* orel = &kList) {
     std::unique_ptr<THarData> hd;
     EXPECT_TRUE(NewHarFile(hd, "solver", "now", false, e)) << e;
     strs(*hd, "XXWT", {"ha"}, 2);
@@ -35,8 +38,8 @@ class SolFileTest : public kxhar_test::HarFolderTest {
     strs(*hd, "STTP", {"n", "n", "n"}, 1);
     ints(*hd, "VNCP", {2, 10, 4});
     strs(*hd, "VARS", {"p", "r", "s"}, 15);
-    ints(*hd, "OREX", {0, 3, 4});
-    ints(*hd, "OREL", {2, 5, 9});
+    ints(*hd, "OREX", orex);
+    if (orel) ints(*hd, "OREL", *orel);
     std::string lost, p = (dir / name).string();
     EXPECT_TRUE(hd->WriteHarFile(p, "solver", "now", lost, e)) << e;
     return p;
@@ -75,6 +78,22 @@ TEST_F(SolFileTest, SetsSizesAndClosure) {
                                                       true, false}));
   EXPECT_EQ(r.SVarData[4].ExoStat, 'X');
   EXPECT_EQ(r.SVarData[4].NExog, 4);
+}
+
+// With no variable partly exogenous the list is empty, but it is read: a
+// file without it is refused.
+TEST_F(SolFileTest, EmptyListOfExogenousComponentsIsRead) {
+  const std::vector<int> none;
+  solinfo::TSolInfoRec r;
+  variables(r);
+  ASSERT_TRUE(solfile::GetSetDataVarSizesAndClosureInfoFromHAFile(write("empty.sl4", "k", true, {0, 10, 4}, &none),
+                                                                  true, r, e))
+      << e;
+  EXPECT_EQ(r.SVarData[3].ExoStat, 'X');
+  variables(r);
+  EXPECT_FALSE(solfile::GetSetDataVarSizesAndClosureInfoFromHAFile(write("nolist.sl4", "k", true, {0, 10, 4}, nullptr),
+                                                                   true, r, e));
+  EXPECT_NE(e.find("OREL"), std::string::npos) << e;
 }
 
 TEST_F(SolFileTest, AuxiliaryLettersAndRefusals) {

@@ -62,27 +62,11 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     ErrMsg = "Unable to open file " + Name;
     return false;
   }
-  // The lines of what could be read (a read that fails ends the text), each
-  // without its line end; a last line without one counts too.
-  std::string text;
-  char block[1 << 14];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(block, static_cast<std::size_t>(n));
-  }
+  const int e = kxutil::ReadTextLinesFrom(fd, Out);
   ::close(fd);
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    std::size_t len = end - from;
-    if (len > 0 && text[from + len - 1] == '\r') --len;
-    Out.emplace_back(text, from, len);
-    from = end + 1;
-  }
-  return true;
+  if (e == EISDIR) ErrMsg = "Unable to open file " + Name + ": it is a folder";
+  else if (e != 0) ErrMsg = "Unable to read file " + Name;
+  return e == 0;
 }
 
 // One of the entries of a separator list: each entry ends with "@".

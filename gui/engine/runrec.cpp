@@ -36,6 +36,8 @@ namespace {
 
 // 100-ns ticks between 1601-01-01 and 1970-01-01 (UTC).
 constexpr std::int64_t kTicksTo1970 = 116444736000000000LL;
+// 100-ns ticks between 1601-01-01 and 10000-01-01 (UTC).
+constexpr std::int64_t kTicksTo10000 = 2650467744000000000LL;
 
 std::string Int32Text(std::uint32_t half) { return std::to_string(static_cast<std::int32_t>(half)); }
 
@@ -119,7 +121,10 @@ namespace {
 
 // The file time as a local date-time; 0 when it cannot be converted.
 double DateTimeFromFileTime(const TFileTime& Time) {
+  // Times of a damaged record can lie anywhere: only those of the years 1601
+  // to 9999 are times at all (and keep the arithmetic below in range).
   const std::int64_t ticks = FileTimeToTicks(Time);
+  if (ticks < 0 || ticks >= kTicksTo10000) return 0;
   const std::int64_t rel = ticks - kTicksTo1970;
   std::int64_t secs = rel / 10000000, rest = rel % 10000000;
   if (rest < 0) {

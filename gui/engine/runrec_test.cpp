@@ -91,6 +91,11 @@ TEST_F(RunRecordTest, DamagedEntriesGiveTheImpossibleValues) {
   EXPECT_EQ(GetFileSizeFromFileSizeString("5 1"), -1);
   EXPECT_EQ(GetFileSizeFromFileSizeString("5 0"), 5);
   EXPECT_EQ(GetDateTimeFromFileTimeString(ZTSystemTimeToString()) > 40000, true);
+  // Times of a damaged record outside the years 1601 to 9999 are no times
+  // (the high half's sign bit once overflowed the conversion).
+  for (const char* t : {"0 -2147483648", "-1 -1", "0 -1", "0 617300000", "-1 2147483647"})
+    EXPECT_EQ(GetDateTimeFromFileTimeString(t), 0.0) << t;
+  EXPECT_NE(GetDateTimeFromFileTimeString("0 617000000"), 0.0);  // the year 9998
 }
 
 TEST_F(RunRecordTest, ComparisonExplainsWhatChanged) {

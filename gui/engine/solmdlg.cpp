@@ -6,6 +6,7 @@
 
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/kxauditlog.h"
 #include "platform/rtl/sysutils.h"
 
 namespace solmdlg {
@@ -207,6 +208,21 @@ void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Sectio
   }
   M.AutoAccDo = Ini.ReadBool(s, "Automatic accuracy", false);
   if (M.NonAutoAccSubInt <= 0) M.NonAutoAccSubInt = 1;
+  // A method the program does not know (a damaged or hand-edited file)
+  // cannot be named or put in a Command file: like a missing one it gives
+  // the default where the caller takes defaults, and is kept for the
+  // callers that only compare it with another.
+  const bool known = M.soltype >= 1 && M.soltype <= 4 && M.nSol >= 1 && M.nSol <= 3;
+  if (!known && GraggIfMissing) {
+    kxauditlog::WriteAuditLog("Solution method " + std::to_string(M.soltype) + " with " + std::to_string(M.nSol) +
+                                  " solutions in section \"" + s + "\" of " +
+                                  (Ini.Ini() ? Ini.Ini()->FileName() : std::string("a settings file")) +
+                                  " is not known: the default method is used",
+                              kxauditlog::atWarning);
+    const bool autoAcc = M.AutoAccDo;
+    SetGragg(M);
+    M.AutoAccDo = autoAcc;
+  }
 }
 
 void ReadAutoAccMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, TAutoAccMethod& A) {

@@ -132,13 +132,13 @@ bool PollInstanceRequests() {
     pollfd p{c, POLLIN, 0};
     if (SameUser(c) && ::poll(&p, 1, 500) == 1 && ::read(c, buf, sizeof buf - 1) > 0 &&
         std::string(buf).rfind("raise", 0) == 0) {
-      if (OnRaiseRequest) {
-        OnRaiseRequest();
+      const bool shown = OnRaiseRequest ? OnRaiseRequest() : windowhelper::BringAppToFront();
+      if (shown) {
+        (void)!::write(c, "ok\n", 3);
+        raised = true;
       } else {
-        windowhelper::BringAppToFront();
+        (void)!::write(c, "hidden\n", 7);
       }
-      (void)!::write(c, "ok\n", 3);
-      raised = true;
     }
     ::close(c);
   }

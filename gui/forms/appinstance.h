@@ -29,12 +29,15 @@ void AppInstanceCheck(const std::string& Name = "");
 TAppInstanceRec AppInstance();
 bool IsFirstAppInstance();
 // Handles waiting requests of later copies (the window layer's timer calls
-// it); true when a raise request was answered.
+// it); true when a window was raised for one.
 bool PollInstanceRequests();
-// What a raise request does (default: the program's windows to the front).
-inline std::function<void()> OnRaiseRequest;
+// What a raise request does (default: the program's windows to the front);
+// false when there was no visible window to raise.
+inline std::function<bool()> OnRaiseRequest;
 // Asks the first copy to raise its window; ends this process (throws
-// rt::ProcessExit(0)) when it answered, returns when none answered.
+// rt::ProcessExit(0)) when it raised one, returns when none answered or the
+// first copy has no visible window (a hidden copy must not keep the user
+// from starting one that can be seen).
 void ShowOtherAppInstance();
 // Stops answering and releases the lock (the unit's end).
 void FinishAppInstance();

@@ -44,9 +44,22 @@ TEST_F(SingleInstance, ASecondProcessSeesTheFirstAndAsksItToRaise) {
   EXPECT_TRUE(appinstance::IsFirstAppInstance());
   EXPECT_EQ(Probe("check"), 1u);
   int raised = 0;
-  appinstance::OnRaiseRequest = [&] { ++raised; };
+  appinstance::OnRaiseRequest = [&] {
+    ++raised;
+    return true;
+  };
   EXPECT_EQ(Probe("show"), 3u);
   EXPECT_EQ(raised, 1);
+  // A first copy whose window is hidden has nothing to show: the second
+  // copy goes on starting.
+  appinstance::OnRaiseRequest = [&] {
+    ++raised;
+    return false;
+  };
+  EXPECT_EQ(Probe("show"), 4u);
+  EXPECT_EQ(raised, 2);
+  appinstance::OnRaiseRequest = nullptr;  // the program's own: no window here
+  EXPECT_EQ(Probe("show"), 4u);
   appinstance::FinishAppInstance();
   EXPECT_FALSE(appinstance::IsFirstAppInstance());
   EXPECT_EQ(Probe("check"), 0u);  // the lock is free again

@@ -132,11 +132,12 @@ bool BringWndToFront(wnd::HWND w) {
   return true;
 }
 
-void BringAppToFront() {
+bool BringAppToFront() {
   wnd::TForm* af = wnd::ActiveForm();
   wnd::TForm* mf = wnd::MainForm();
   for (wnd::HWND h : {wnd::ActiveWindow(), af ? af->Handle() : 0, mf ? mf->Handle() : 0})
-    if (h && BringWndToFront(h)) return;
+    if (h && BringWndToFront(h)) return true;
+  return false;
 }
 
 bool IsCurrentProcessWindow(wnd::HWND w) { return w != wnd::kDesktopWnd && wnd::FormOf(w) != nullptr; }

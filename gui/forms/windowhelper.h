@@ -45,7 +45,8 @@ std::shared_ptr<IControlEnabled> SetControlEnabled(wnd::TControl* control, bool 
 bool SafeBringToFront(wnd::TControl* control);
 void BringWindowToFront(wnd::HWND wnd);
 bool BringWndToFront(wnd::HWND wnd);
-void BringAppToFront();
+// False when the program has no visible window to bring to the front.
+bool BringAppToFront();
 bool IsCurrentProcessWindow(wnd::HWND wnd);
 // The first descendant control of the parent form matching every criterion
 // given (class name and text compared without letter case, an ID the Tag,

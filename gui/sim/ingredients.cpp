@@ -578,6 +578,17 @@ bool MoveStagedFiles(const std::string& Stage, const std::string& Target, const 
   return true;
 }
 
+// Why the names in the archive's "app.ds1" and "app.ds2" (extracted into
+// Folder) cannot name files; empty when they can.
+std::string ArchiveNamesRefusal(const std::string& Folder) {
+  int numyear = 0, startyear = 0;
+  TRange<std::string, 1, 3> simnames;
+  std::string e;
+  if (!ReadYearsAndSimNames(Join(Folder, "app.ds2"), numyear, startyear, simnames, e))
+    return e.empty() ? "Restoring unsuccessful." : e;
+  return ModelNameRefusal(GetModelNameFromIni(Join(Folder, "app.ds1")));
+}
+
 }  // namespace
 
 bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Target, bool DoModel, bool DoData,
@@ -627,6 +638,12 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
   if (!ok) {
     Info.Error = "Restoring unsuccessful.";
     return false;
+  }
+  // The archive's model and sim names make the offered file names: they are
+  // checked before anything reaches the target.
+  if (DoModel && DoData && DoCMF) {
+    Info.Error = ArchiveNamesRefusal(ext);
+    if (!Info.Error.empty()) return false;
   }
   // Second stage: the nested zips into the staging folder as they go into
   // the target and its sub-folders.

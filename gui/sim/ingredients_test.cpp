@@ -157,6 +157,51 @@ TEST_F(IngredientsTest, WholeArchiveRoundTrip) {
     EXPECT_FALSE(fs::exists(target + d + "/dravolin")) << "the program is never restored";
 }
 
+// A model name or a sim name that climbs out of the folder would make the
+// offered sim-details files land outside the target: the restore is refused
+// before anything reaches the target.
+TEST_F(IngredientsTest, NamesThatClimbOutOfTheTargetAreRefused) {
+  model.ModelFileName = path("mdl/vosk");
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  ASSERT_TRUE(WriteIngredientsArchive(path("sound.zip"), whole, err)) << err;
+  std::vector<std::string> names;
+  ASSERT_TRUE(WhichFilesInZip(path("sound.zip"), names));
+  struct Case {
+    const char* What;
+    std::string Entry, From, To, Error;
+  } cases[] = {
+      {"model name", "app.ds1", "Model Name=vosk\r\n", "Model Name=../../evil\r\n",
+       "Model name \"../../evil\" must be a file name without a folder"},
+      {"sim name", "app.ds2", "\r\n" + R().SimName[1] + "\r\n", "\r\n../../evil\r\n",
+       "Sim name \"../../evil\" may hold only letters, digits and \"_\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string root = path(std::string("n-") + std::to_string(&c - cases));
+    fs::create_directories(root);
+    // The sound archive with one name changed in its options or record.
+    plat::zip::Writer o;
+    ASSERT_TRUE(o.Open(root + "/sim.zip", err));
+    for (const std::string& n : names) {
+      std::string bytes;
+      ASSERT_TRUE(plat::zip::ReadEntry(path("sound.zip"), n, bytes));
+      if (n == c.Entry) {
+        const std::size_t at = bytes.find(c.From);
+        ASSERT_NE(at, std::string::npos) << bytes;
+        bytes.replace(at, c.From.size(), c.To);
+      }
+      ASSERT_TRUE(o.AddData(n, bytes, plat::zip::Method::Stored, err));
+    }
+    ASSERT_TRUE(o.Commit(err));
+    TRestoreInfo info;
+    EXPECT_FALSE(RestoreIngredientsInto(root + "/sim.zip", root + "/a/b/target", true, true, true, info));
+    EXPECT_EQ(info.Error, c.Error);
+    EXPECT_TRUE(fs::is_empty(root + "/a/b/target"));
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      EXPECT_TRUE(e.is_directory() || e.path() == root + "/sim.zip") << e.path();
+  }
+}
+
 TEST_F(IngredientsTest, ClosureShockArchiveAndItsMarker) {
   TIngredientsLists cl;
   cl.CmfBits = whole.CmfBits;

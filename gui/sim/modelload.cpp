@@ -22,6 +22,7 @@
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
 #include "platform/process/process.h"
 #include "platform/window/window.h"
 #include <filesystem>
@@ -37,15 +38,7 @@ void ModelMsg(const std::string& Text, wnd::TMsgDlgType Type, bool Help, int Hel
 }
 
 bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
-  Out.clear();
-  std::ifstream in(Name, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Out.push_back(line);
-  }
-  return !in.bad();
+  return kxutil::ReadTextFileLines(Name, Out) == 0;
 }
 
 std::string ModelStem(const std::string& ModelFile) {
@@ -137,6 +130,10 @@ bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx) {
         }
         cur = UserFileNumber(R, val);
         if (cur == 0) err = "Unknown logical file \"" + val + "\"";
+      } else if (cur == 0 && (k == "key" || k == "role" || k == "lagof" || k == "usage")) {
+        // A ";" may open a line, but these are about the file a "file"
+        // keyword at the start of a line named first.
+        err = "Expected \"file\" at start of line but found \"" + kw + "\"";
       } else if (k == "key") {
         if (val.empty() || val == ";")
           err = "Expect logical file name after \"key\"";

@@ -212,6 +212,10 @@ TEST_F(ModelTest, DinFileMessagesAsATable) {
       {"! comment\r\n\r\nfile PARAMS role constant-input ;", ""},
       {"file basedata key", "A line containing \"key\" does not end with \";\""},
       {"key ABC;", "Expected \"file\" at start of line but found \"key\""},
+      // A ";" may open a line, but a statement needs a file first.
+      {app_test::ReadFile(std::string(KX_TESTDATA_DIR) + "/semicolon-first.DIN"),
+       "Expected \"file\" at start of line but found \"key\""},
+      {"; file params role constant-input ;", "Unexpected word \"file\""},
       {"file NOSUCH key ABC;", "Unknown logical file \"NOSUCH\""},
       {"file basedata key ;", "Expect logical file name after \"key\""},
       {"file params role lagged;", "Unexpected word \"lagged\" (after \"role\")"},

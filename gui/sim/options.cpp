@@ -11,6 +11,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/sim/simrecfile.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -176,6 +177,12 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
         m.SimProgramName = dravol::IsAvailable("falvor", falvor) ? falvor : "";
       }
       m.ModelName = ini.ReadString(kEnv, "Model Name", "");
+      // The name begins the names of the sim-details files: one that would
+      // reach outside their folder gives way to the model file's own.
+      if (!ModelNameIsSafe(m.ModelName)) {
+        const std::string f = rtl::ExtractFileName(m.ModelFileName);
+        m.ModelName = rtl::ExtractFileExt(f).empty() ? f : rtl::ChangeFileExt(f, "");
+      }
       s.ModelLabel = "Model (click for details): " + m.ModelFileName;
       m.ModelDir = rtl::ExtractFileDir(m.ModelFileName);
       s.DataFilesFolder = m.ModelDir;

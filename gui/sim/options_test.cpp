@@ -187,6 +187,53 @@ TEST_F(OptionsTest, EdgeCasesOfTheReader) {
   EXPECT_EQ(R().TimeUnit, "year");
 }
 
+// A method the program does not know (a damaged or hand-edited file) gives
+// the default method, in the keep folder's options file and in a ".ds1"
+// alike, and never ends the program.
+TEST_F(OptionsTest, UnknownSolutionMethodsTakeTheDefault) {
+  const std::string fixture = app_test::ReadFile(std::string(KX_TESTDATA_DIR) + "/unknown-method.ds1");
+  ASSERT_NE(fixture.find("Method=6"), std::string::npos);
+  struct Case {
+    const char* What;
+    std::string Text;
+  } cases[] = {
+      {"method 6 (the fixture)", fixture},
+      {"method -1", "[Solution Method]\r\nMethod=-1\r\nNSOL=1\r\nSteps1=3\r\nSteps2=5\r\nSteps3=7\r\n"},
+      {"seven solutions", "[Solution Method]\r\nMethod=2\r\nNSOL=7\r\nSteps1=3\r\nSteps2=5\r\nSteps3=7\r\n"},
+      {"alternative method 9", "[Alternative Solution Method]\r\nMethod=9\r\nNSOL=3\r\nSteps1=3\r\nSteps2=5\r\n"
+                               "Steps3=7\r\nAutomatic accuracy=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const char* name : {"keep/Dravolin.ini", "work/sim.ds1"}) {
+      solmdlg::ResetState();
+      app_test::WriteFile(path(name), c.Text);
+      bool re = false;
+      ReadIniOptions(path(name), false, true, true, true, re);
+      EXPECT_EQ(solmdlg::state.MainSLMethod.soltype, kestypes::kSolGragg) << name;
+      EXPECT_EQ(solmdlg::state.AltSLMethod.soltype, kestypes::kSolGragg) << name;
+      EXPECT_EQ(solmdlg::state.AltSLMethod.steps, (std::array<std::int32_t, 3>{2, 4, 6})) << name;
+      EXPECT_EQ(dravol::state.SolutionMethodLabel, "Gragg: 2-4-6 steps extrapolation") << name;
+    }
+  }
+}
+
+// A model name that would climb out of the folder of the sim-details files
+// gives way to the name of the model file.
+TEST_F(OptionsTest, ModelNameThatClimbsOutGivesWay) {
+  const std::string m = path("model/vosk.exe");
+  for (const char* ext : {".exe", ".axt", ".min"}) app_test::WriteFile(path("model/vosk") + ext, "model\n");
+  ::chmod(m.c_str(), 0755);
+  for (const char* name : {"../../x", "vosk", "a\\b"}) {
+    SCOPED_TRACE(name);
+    app_test::WriteFile(path("work/sim.ds1"), "[Environment]\r\nModel=" + m + "\r\nModel Name=" + name + "\r\n");
+    bool re = false;
+    ReadIniOptions(path("work/sim.ds1"), false, true, false, false, re);
+    EXPECT_EQ(simdet::model.ModelFileName, m);
+    EXPECT_EQ(simdet::model.ModelName, "vosk");
+  }
+}
+
 TEST_F(OptionsTest, MissingModelAndWorkingDirectory) {
   seam->Answer(wnd::mrOk);
   seam->Answer(wnd::mrOk);

@@ -1,6 +1,7 @@
 #include "gui/sim/simrecfile.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "gui/sim/simlocal.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
+#include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
 
 namespace simdet {
@@ -38,6 +40,7 @@ struct ReadError : std::runtime_error {
 class Reader {
  public:
   Reader(std::vector<std::string> lines, std::string name) : lines_(std::move(lines)), name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
   bool AtEnd() const { return pos_ >= lines_.size(); }
   std::string Line() {
     if (AtEnd()) throw ReadError("Unexpected end of file " + name_);
@@ -69,21 +72,12 @@ class Reader {
 };
 
 bool ReadAllLines(const std::string& FileName, std::vector<std::string>& Out, std::string& Err) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) {
-    Err = "Unable to open file " + FileName;
-    return false;
-  }
-  std::string l;
-  while (std::getline(in, l)) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    Out.push_back(l);
-  }
-  if (in.bad()) {
-    Err = "Unable to read file " + FileName;
-    return false;
-  }
-  return true;
+  const int e = kxutil::ReadTextFileLines(FileName, Out);
+  if (e == EISDIR)
+    Err = "Unable to open file " + FileName + ": it is a folder";
+  else if (e != 0)
+    Err = "Unable to open file " + FileName + ": " + std::strerror(e);
+  return e == 0;
 }
 
 void TooManyFiles(int n) {
@@ -173,12 +167,27 @@ void WriteRecord(const TSimRecord& R, Writer& w) {
   w.Bools({R.PerformSim[1], R.PerformSim[2], R.PerformSim[3]});
 }
 
+// Why the first line holds no counts: a file written as other text than the
+// plain text the writer makes says so, rather than that a number is bad.
+std::string FirstLineFault(const std::string& Line, const std::string& FileName) {
+  auto starts = [&](const char* b) { return Line.rfind(b, 0) == 0; };
+  if (starts("\xEF\xBB\xBF"))
+    return "File " + FileName + " begins with a byte-order mark: a simulation record is plain text without one";
+  if (starts("\xFF\xFE") || starts("\xFE\xFF") || (Line.size() >= 2 && Line[0] != '\0' && Line[1] == '\0') ||
+      (Line.size() >= 2 && Line[0] == '\0' && Line[1] != '\0' && Line.find('\0', 2) == 2))
+    return "File " + FileName + " is UTF-16 text: a simulation record is plain text";
+  if (Line.find('\0') != std::string::npos)
+    return "File " + FileName + " holds a NUL byte in its first line: it is not a simulation record";
+  return "Invalid numeric input in the first line of file " + FileName;
+}
+
 // Reads the file into R; false with ErrorText (empty after the too-many-files message).
 bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorText) {
   {
-    std::istringstream head(rd.Line());
+    const std::string first = rd.Line();
+    std::istringstream head(first);
     long long n = 0, s = 0;
-    if (!(head >> n >> s)) throw ReadError("Invalid numeric input in the first line");
+    if (!(head >> n >> s)) throw ReadError(FirstLineFault(first, rd.Name()));
     if (n < 1 || n > kMaxYear) {
       ErrorText = "Number of periods " + std::to_string(n) + " is outside 1 to 999";
       return false;
@@ -193,10 +202,8 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
   R.StartDataYear = R.StartYear - 1;
   for (int t = 1; t <= 3; ++t) {
     R.SimName[t] = rd.Line();
-    if (!SimNameIsSafe(R.SimName[t])) {
-      ErrorText = "Sim name \"" + R.SimName[t] + "\" may hold only letters, digits and \"_\"";
-      return false;
-    }
+    ErrorText = SimNameRefusal(R.SimName[t]);
+    if (!ErrorText.empty()) return false;
   }
   R.NumKESfiles = rd.Int();
   if (R.NumKESfiles > kMaxFiles) {
@@ -321,6 +328,21 @@ bool SimNameIsSafe(const std::string& Name) {
   return true;
 }
 
+bool ModelNameIsSafe(const std::string& Name) {
+  if (Name == "." || Name == "..") return false;
+  for (char c : Name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+std::string SimNameRefusal(const std::string& Name) {
+  return SimNameIsSafe(Name) ? "" : "Sim name \"" + Name + "\" may hold only letters, digits and \"_\"";
+}
+
+std::string ModelNameRefusal(const std::string& Name) {
+  return ModelNameIsSafe(Name) ? "" : "Model name \"" + Name + "\" must be a file name without a folder";
+}
+
 bool ReadWriteSimRecordToFile(TSimRecord& R, bool Read, const std::string& FileName, bool DoNotRerunBaseWithPolClosures,
                               std::string& ErrorText) {
   ErrorText.clear();
@@ -365,10 +387,15 @@ bool ReadYearsAndSimNames(const std::string& FileName, int& NumYear, int& StartY
   }
   std::istringstream head(lines[0]);
   if (!(head >> NumYear >> StartYear)) {
-    ErrorText = "Invalid numeric input in file " + FileName + " at line 1";
+    ErrorText = FirstLineFault(lines[0], FileName);
     return false;
   }
-  for (int t = 1; t <= 3; ++t) SimNames[t] = lines[static_cast<std::size_t>(t)];
+  for (int t = 1; t <= 3; ++t) {
+    // The names make file names: they pass the check the full reader makes.
+    ErrorText = SimNameRefusal(lines[static_cast<std::size_t>(t)]);
+    if (!ErrorText.empty()) return false;
+    SimNames[t] = lines[static_cast<std::size_t>(t)];
+  }
   return true;
 }
 

@@ -19,5 +19,13 @@ bool ReadYearsAndSimNames(const std::string& FileName, int& NumYear, int& StartY
                           TRange<std::string, 1, 3>& SimNames, std::string& ErrorText);
 // A sim name may hold only letters, digits and "_": it is part of every output file name.
 bool SimNameIsSafe(const std::string& Name);
+// A model name (the stem of the model program's file) is a plain file name:
+// no folder, no "." or "..", no control character. It begins the names of
+// the sim-details files.
+bool ModelNameIsSafe(const std::string& Name);
+// The refusal of a name read from a file before it becomes part of a path;
+// empty when the name passes its check.
+std::string SimNameRefusal(const std::string& Name);
+std::string ModelNameRefusal(const std::string& Name);
 
 }  // namespace simdet

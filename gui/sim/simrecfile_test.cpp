@@ -1,5 +1,6 @@
 #include "gui/sim/simrecfile.h"
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -208,6 +209,34 @@ TEST_F(SimRecFileTest, RefusedFilesLeaveTheRecord) {
   EXPECT_NE(Dialog(0).Text.find("Sorry, there are too many files in this model. This model has 51 files\r\nbut the "
                                 "maximum this program can handle is 50."),
             std::string::npos);
+}
+
+// A file that is not the plain text the writer makes, or a folder, is
+// refused by both readers with a message that names it and says what it is
+// (the fixtures); so is a sim name that would climb out of the folder.
+TEST_F(SimRecFileTest, FilesOfAnotherKindAreNamedAndDescribed) {
+  const std::string dir = KX_TESTDATA_DIR;
+  std::filesystem::create_directories(path("work/folder.ds2"));
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {dir + "/bom.ds2", "File " + dir + "/bom.ds2 begins with a byte-order mark: a simulation record is plain text "
+                                         "without one"},
+      {dir + "/utf16.ds2", "File " + dir + "/utf16.ds2 is UTF-16 text: a simulation record is plain text"},
+      {dir + "/nul.ds2", "File " + dir + "/nul.ds2 holds a NUL byte in its first line: it is not a simulation record"},
+      {path("work/folder.ds2"), "Unable to open file " + path("work/folder.ds2") + ": it is a folder"},
+      {dir + "/traversal-name.ds2", "Sim name \"../../outside\" may hold only letters, digits and \"_\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto back = Fresh();
+    EXPECT_FALSE(ReadWriteSimRecordToFile(*back, true, c.file, false, err));
+    EXPECT_EQ(err, c.message);
+    int n = 0, y = 0;
+    TRange<std::string, 1, 3> names;
+    EXPECT_FALSE(ReadYearsAndSimNames(c.file, n, y, names, err));
+    EXPECT_EQ(err, c.message);
+  }
 }
 
 TEST_F(SimRecFileTest, HeadOnlyAndWriteFailures) {

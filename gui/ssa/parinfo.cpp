@@ -72,7 +72,8 @@ bool ReadMinCoeffs(const std::string& MinFile, std::vector<TMinCoeff>& Out, std:
     const std::string& l = L[i++];
     TMinCoeff c;
     c.Name = Cols(l, 7, 18);
-    std::size_t p = 18;
+    // An entry too short to hold its count of sets is refused like a bad count.
+    std::size_t p = std::min<std::size_t>(18, l.size());
     while (p < l.size() && l[p] == ' ') ++p;
     std::size_t q = p;
     while (q < l.size() && (std::isdigit(static_cast<unsigned char>(l[q])) || l[q] == '-')) ++q;

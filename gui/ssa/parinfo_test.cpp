@@ -144,6 +144,16 @@ TEST_F(SsaParInfo, SensitivityInformationStatements) {
 
 // The count of read statements: 2000 are read, one more is refused with
 // the box; a file without the reads section is one of an older translator.
+// A coefficient entry too short to hold its count of sets (the fixture) is
+// refused with the reader's message, which names the file and the entry.
+TEST_F(SsaParInfo, ShortCoefficientEntryIsRefused) {
+  const std::string f = std::string(KX_TESTDATA_DIR) + "/short-coefficient.MIN";
+  bool isPar = true;
+  EXPECT_FALSE(ssa::IsParameter(f, "ALPHA", true, sol, isPar, msg));
+  EXPECT_EQ(msg, "Bad coefficient entry in " + f + ":      ALPHA");
+  EXPECT_FALSE(isPar);
+}
+
 TEST_F(SsaParInfo, CountOfReadsAndOlderFiles) {
   struct Case {
     int reads;

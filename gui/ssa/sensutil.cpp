@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
 
 #include "gui/data/harrecords.h"
 #include "gui/ssa/sens.h"
+#include "gui/support/txtfile.h"
 
 namespace ssa {
 
@@ -23,22 +25,12 @@ std::string TrimmedBoth(std::string S) {
 }
 
 bool ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, std::string& ErrMsg) {
-  Lines.clear();
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) {
+  const int e = kxutil::ReadTextFileLines(FileName, Lines);
+  if (e == EISDIR)
+    ErrMsg = "Cannot open file " + FileName + ": it is a folder";
+  else if (e != 0)
     ErrMsg = "Cannot open file " + FileName;
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Lines.push_back(line);
-  }
-  if (in.bad()) {
-    ErrMsg = "read error from file " + FileName;
-    return false;
-  }
-  return true;
+  return e == 0;
 }
 
 bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, std::string& ErrMsg) {

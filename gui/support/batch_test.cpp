@@ -61,9 +61,7 @@ struct BatchTest : ::testing::Test {
   int run_batch(const std::string& bat) {
     winext::TProcessInformation pi;
     std::string msg;
-    EXPECT_TRUE(kxutil::KXShellExecuteBase("", 0, kxutil::CommandProcessor(),
-                                           kxutil::KXBatCommandQualifiers("") + kxutil::KXAddQuotes(bat), d, 7, pi,
-                                           msg))
+    EXPECT_TRUE(kxutil::KXShellExecuteBase("", 0, kxutil::CommandProcessor(), {"/c", bat}, d, 7, pi, msg))
         << msg;
     kxgenfunc::TResult<> r;
     while (!(r = kxutil::KXTaskCompleteEx(pi, 1)).OK) usleep(5000);

@@ -26,6 +26,8 @@ TEST_F(EncodingDetectionTest, CodePagesOfFiles) {
       {"ascii", "plain text\r\n", 65001, 0},
       {"le", std::string("A\0B\0", 4), 1200, 0},
       {"be", std::string("\0A\0B", 4), 1201, 0},
+      {"one zero, even", std::string("AB\0DEFGH", 8), 65001, 0},
+      {"one zero, odd", std::string("A\0CDEFGH", 8), 65001, 0},
       {"latin1", "caf\xE9 noir", rtl::DefaultSystemCodePage, 0},
       {"empty", "", 65001, 0},
   };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "platform/rtl/exceptions.h"
@@ -65,6 +66,24 @@ TEST_F(IniTest, ReadsWritesAndSavesInMemory) {
   ini->WriteString("Result", "status", "error");
   EXPECT_TRUE(ini->UpdateFile(false).OK);
   EXPECT_EQ(slurp(dir / "run.rpt"), "[Result]\r\nStatus=error\r\nKXVer Large=60000\r\n\r\n[New]\r\nN=-5\r\n\r\n");
+}
+
+// One NUL byte does not make a settings file UTF-16: every key is read,
+// whichever byte of a pair the NUL falls on (the fixture, and the same
+// moved by one byte).
+TEST_F(IniTest, AStrayNulByteLeavesEveryKeyReadable) {
+  std::ifstream in(std::string(KX_TESTDATA_DIR) + "/nul-byte.ini", std::ios::binary);
+  const std::string fixture{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_NE(fixture.find('\0'), std::string::npos);
+  for (const std::string& text : {fixture, "\n" + fixture}) {
+    std::ofstream(dir / "nul.ini", std::ios::binary | std::ios::trunc) << text;
+    CloseMemIniCache();
+    TMemIniFileEx::ForgetParsedFiles();
+    IMemIniFilePtr ini = GetNewMemIniFile(d + "/nul.ini");
+    EXPECT_TRUE(ini->LoadResult().OK);
+    EXPECT_EQ(ini->ReadInteger("Options", "DravolVersion", -1), 382);
+    EXPECT_EQ(ini->ReadString("Environment", "Time Unit", "?"), "quarter");
+  }
 }
 
 // Sections and keys are found by name, case ignored, however many there are

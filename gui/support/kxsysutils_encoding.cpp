@@ -68,7 +68,10 @@ bool check_dbcs(const std::vector<std::uint8_t>& b, std::int64_t size, int parit
       ++c.H;
     }
   }
-  return c.L + c.H > 0 && c.Z > 0 && c.L + c.H >= c.Z;
+  // One stray zero byte is not UTF-16: the zeros must fill the alternate
+  // byte of most pairs, as they do in text of mostly Latin characters.
+  const std::int64_t pairs = static_cast<std::int64_t>(b.size() / 2);
+  return c.L + c.H > 0 && c.Z > 0 && c.L + c.H >= c.Z && 2 * c.Z > pairs;
 }
 
 bool check_utf8(const std::vector<std::uint8_t>& b, std::int64_t size, Counts& c) {

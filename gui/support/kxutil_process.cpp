@@ -5,28 +5,28 @@
 namespace kxutil {
 
 TResult<> KXShellExecuteBaseEx(const std::string& title, std::uint64_t parent_window, const std::string& program,
-                               const std::string& params, const std::string& working_folder, int show_cmd,
+                               const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                                winext::TProcessInformation& pi, bool elevated) {
   TResult<> r;
-  general::TSysResult s = winext::SysShellExecuteEx(title, parent_window, program, params, working_folder, show_cmd,
+  general::TSysResult s = winext::SysShellExecuteEx(title, parent_window, program, args, working_folder, show_cmd,
                                                     pi, elevated, "", -1, -1, -1);
   commonfunc::SetResult(r, s.OK, s.Code, s.Msg);
   return r;
 }
 
 bool KXShellExecuteBase(const std::string& title, std::uint64_t parent_window, const std::string& program,
-                        const std::string& params, const std::string& working_folder, int show_cmd,
+                        const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                         winext::TProcessInformation& pi, std::string& error_message) {
-  TResult<> r = KXShellExecuteBaseEx(title, parent_window, program, params, working_folder, show_cmd, pi, false);
+  TResult<> r = KXShellExecuteBaseEx(title, parent_window, program, args, working_folder, show_cmd, pi, false);
   error_message = r.Msg;
   return r.OK;
 }
 
 TResult<> KXShellExecuteNoWait(const std::string& title, std::uint64_t parent_window, const std::string& program,
-                               const std::string& params, const std::string& working_folder, int show_cmd,
+                               const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                                bool elevated) {
   winext::TProcessInformation pi;
-  TResult<> r = KXShellExecuteBaseEx(title, parent_window, program, params, working_folder, show_cmd, pi, elevated);
+  TResult<> r = KXShellExecuteBaseEx(title, parent_window, program, args, working_folder, show_cmd, pi, elevated);
   winext::SysTaskCloseHandles(pi);
   return r;
 }
@@ -43,7 +43,7 @@ TResult<> KXTaskCompleteEx(winext::TProcessInformation& pi, int close_mode) {
 bool KXTaskComplete(winext::TProcessInformation& pi) { return KXTaskCompleteEx(pi, 1).OK; }
 
 void ExploreWeb(std::uint64_t, const std::string& document) {
-  (void)KXShellExecuteNoWait("", 0, "xdg-open", winext::SysPathAddQuotes(document), "", 1, false);
+  (void)KXShellExecuteNoWait("", 0, "xdg-open", {document}, "", 1, false);
 }
 
 }  // namespace kxutil

@@ -69,7 +69,7 @@ TEST_F(ProgramStartTest, StartsInTheFolderAndReportsTheExitCode) {
   fs::copy_file(kChild, prog);
   winext::TProcessInformation pi;
   std::string msg = "old";
-  ASSERT_TRUE(kxutil::KXShellExecuteBase("title", 0, prog.string(), " --touch \"made here.txt\" --exit 1 ",
+  ASSERT_TRUE(kxutil::KXShellExecuteBase("title", 0, prog.string(), {"--touch", "made here.txt", "--exit", "1"},
                                          (dir / "with blank").string(), 7, pi, msg));
   EXPECT_EQ(msg, "");
   EXPECT_NE(pi.hProcess, 0u);
@@ -94,7 +94,7 @@ TEST_F(ProgramStartTest, StartsInTheFolderAndReportsTheExitCode) {
 TEST_F(ProgramStartTest, CloseModesAndRunningPrograms) {
   winext::TProcessInformation pi;
   std::string msg;
-  ASSERT_TRUE(kxutil::KXShellExecuteBase("", 0, kChild, "--sleep 150 --exit 4", "", 1, pi, msg));
+  ASSERT_TRUE(kxutil::KXShellExecuteBase("", 0, kChild, {"--sleep", "150", "--exit", "4"}, "", 1, pi, msg));
   std::uint32_t code = 99;
   EXPECT_FALSE(winext::SysTaskCompleteEx(pi, 1, code));  // running: handles kept
   EXPECT_EQ(code, 99u);
@@ -113,19 +113,19 @@ TEST_F(ProgramStartTest, FailedAndRefusedStarts) {
   winext::TProcessInformation pi;
   pi.hProcess = 77;  // zeroed by the start
   std::string msg;
-  EXPECT_FALSE(kxutil::KXShellExecuteBase("", 0, (dir / "missing").string(), "", "", 1, pi, msg));
+  EXPECT_FALSE(kxutil::KXShellExecuteBase("", 0, (dir / "missing").string(), {}, "", 1, pi, msg));
   EXPECT_EQ(pi.hProcess, 0u);
   EXPECT_EQ(msg, "No such file or directory");
   kxgenfunc::TResult<> r =
-      kxutil::KXShellExecuteBaseEx("", 0, kChild, "", (dir / "no folder").string(), 1, pi, false);
+      kxutil::KXShellExecuteBaseEx("", 0, kChild, {}, (dir / "no folder").string(), 1, pi, false);
   EXPECT_FALSE(r.OK);
   EXPECT_EQ(r.Code, ENOENT);
-  r = kxutil::KXShellExecuteBaseEx("", 0, kChild, "", "", 1, pi, true);
+  r = kxutil::KXShellExecuteBaseEx("", 0, kChild, {}, "", 1, pi, true);
   EXPECT_FALSE(r.OK);
   EXPECT_EQ(r.Code, winext::kElevationRefused);
   EXPECT_EQ(r.Msg, winext::kElevationRefusedMsg);
   EXPECT_EQ(pi.hProcess, 0u);
-  r = kxutil::KXShellExecuteNoWait("", 0, kChild, "--exit 0", "", 1, false);
+  r = kxutil::KXShellExecuteNoWait("", 0, kChild, {"--exit", "0"}, "", 1, false);
   EXPECT_TRUE(r.OK);
 }
 
@@ -138,7 +138,7 @@ TEST_F(ProgramStartTest, HostileNamesStayWhole) {
     fs::copy_file(kChild, prog, fs::copy_options::overwrite_existing);
     fs::remove(dir / "ran");
     winext::TProcessInformation pi;
-    general::TSysResult r = winext::SysShellExecuteEx("", 0, prog.string(), "--touch ran", dir.string(), 1, pi,
+    general::TSysResult r = winext::SysShellExecuteEx("", 0, prog.string(), {"--touch", "ran"}, dir.string(), 1, pi,
                                                       false, "", -1, -1, -1);
     ASSERT_TRUE(r.OK) << r.Msg;
     std::uint32_t code = 0;
@@ -146,8 +146,15 @@ TEST_F(ProgramStartTest, HostileNamesStayWhole) {
     EXPECT_EQ(code, 0u);
     EXPECT_TRUE(fs::exists(dir / "ran"));
   }
-  // Arguments given as a vector arrive one for one.
-  std::vector<std::string> args = {"--args", "a \"b\" c\\", "-los /home/u/.profile", ""};
+  // File names as arguments arrive one for one: blanks, quotes inside and
+  // around, trailing backslashes, leading dashes and the empty name.
+  const std::vector<std::string> names = {"my data.har",  "x\" -los \"y", "ends in\\", "C:\\dir\\",
+                                          "\"quoted\"",   "a\\\"b",        "-los",        "--exit 3",
+                                          "a \"b\" c\\", "-los /home/u/.profile", "",  "tab\there"};
+  std::vector<std::string> args = {"--args"};
+  args.insert(args.end(), names.begin(), names.end());
+  std::string expected;
+  for (const std::string& n : names) expected += "[" + n + "]\n";
   int fd = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
   winext::TProcessInformation pi;
@@ -155,7 +162,15 @@ TEST_F(ProgramStartTest, HostileNamesStayWhole) {
   ::close(fd);
   std::uint32_t code = 0;
   while (!winext::SysTaskCompleteEx(pi, 1, code)) usleep(5000);
-  EXPECT_EQ(slurp(dir / "out.txt"), "[a \"b\" c\\]\n[-los /home/u/.profile]\n[]\n");
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(slurp(dir / "out.txt"), expected);
+  // The same through the runner, whose output goes to a file of its own.
+  uprocess::TProcess p;
+  p.SetStdOutFile((dir / "runner.txt").string());
+  ASSERT_TRUE(p.Execute("", kChild, args, "", 1, false).OK);
+  while (p.IsRunning()) usleep(5000);
+  EXPECT_EQ(p.ExitCode(), 0u);
+  EXPECT_EQ(slurp(dir / "runner.txt"), expected);
 }
 
 TEST_F(ProgramStartTest, RunnerWaitsInSlicesAndRedirects) {
@@ -167,7 +182,7 @@ TEST_F(ProgramStartTest, RunnerWaitsInSlicesAndRedirects) {
   p.OnFinished = [&](uprocess::TProcess&) { ++finished; };
   p.SetStdOutFile((dir / "OUT.txt").string());
   p.SetStdErrFile((dir / "out.TXT").string());  // equal ignoring case: one file, one handle
-  general::TSysResult r = p.Execute("t", kChild, "--out o1 --err e1 --sleep 1000 --exit 9", "", 2, false);
+  general::TSysResult r = p.Execute("t", kChild, {"--out", "o1", "--err", "e1", "--sleep", "1000", "--exit", "9"}, "", 2, false);
   ASSERT_TRUE(r.OK) << r.Msg;
   EXPECT_EQ(p.StdOutHandle(), p.StdErrHandle());
   EXPECT_EQ(started, 1);
@@ -191,7 +206,7 @@ TEST_F(ProgramStartTest, RunnerTimeoutsCancelAndTerminate) {
   uprocess::TProcess p;
   int running = 0;
   p.OnRunning = [&](uprocess::TProcess&, bool&) { ++running; };
-  ASSERT_TRUE(p.Execute("", kChild, "--sleep 20000", "", 1, false).OK);
+  ASSERT_TRUE(p.Execute("", kChild, {"--sleep", "20000"}, "", 1, false).OK);
   EXPECT_EQ(p.WaitFor(0), uprocess::wrTimeout);
   EXPECT_EQ(running, 1);
   running = 0;
@@ -206,7 +221,7 @@ TEST_F(ProgramStartTest, RunnerTimeoutsCancelAndTerminate) {
 
   // A cancelled wait leaves the program running and lets go of it.
   p.OnRunning = [&](uprocess::TProcess&, bool& cancel) { cancel = true; };
-  ASSERT_TRUE(p.Execute("", kChild, "--sleep 300", "", 1, false).OK);
+  ASSERT_TRUE(p.Execute("", kChild, {"--sleep", "300"}, "", 1, false).OK);
   std::int32_t pid = static_cast<std::int32_t>(p.InstHandle().dwProcessId);
   EXPECT_EQ(p.WaitFor(-1), uprocess::wrTimeout);
   EXPECT_TRUE(p.WaitCancelled());
@@ -235,14 +250,14 @@ TEST_F(ProgramStartTest, RunnerProgramThatEndsAtOnceAndRedirectionThatCannotBeMa
       usleep(10000);
     }
   };
-  ASSERT_TRUE(p.Execute("", kChild, "--exit 0", "", 1, false).OK);
+  ASSERT_TRUE(p.Execute("", kChild, {"--exit", "0"}, "", 1, false).OK);
   EXPECT_EQ(order, "SF");
   EXPECT_EQ(p.InstHandle().hProcess, 0u);
 
   std::ofstream(dir / "exists.txt") << "keep";
   p.SetStdOutFile((dir / "exists.txt").string());
   order.clear();
-  general::TSysResult r = p.Execute("", kChild, "--out x", "", 1, false);
+  general::TSysResult r = p.Execute("", kChild, {"--out", "x"}, "", 1, false);
   EXPECT_FALSE(r.OK);
   EXPECT_EQ(r.Code, EEXIST);
   EXPECT_NE(r.Msg.find("exists.txt"), std::string::npos);

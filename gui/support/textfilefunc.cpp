@@ -139,6 +139,12 @@ int Readint(const std::string& S, TValDataType Type, void* Val, int Pos) {
     ok = code == 0;
     if (ok && Type == tFs) *static_cast<float*>(Val) = static_cast<float>(d);
     else if (ok) *static_cast<double*>(Val) = d;
+  } else if (Type == tUI64) {
+    // The whole unsigned range, which a signed conversion cannot hold.
+    std::uint64_t u = 0;
+    rtl::Val(token, u, code);
+    ok = code == 0;
+    if (ok) *static_cast<std::uint64_t*>(Val) = u;
   } else {
     std::int64_t v = 0;
     rtl::Val(token, v, code);
@@ -151,10 +157,6 @@ int Readint(const std::string& S, TValDataType Type, void* Val, int Pos) {
         case tI16: ok = store_int<std::int16_t>(v, Val); break;
         case tUI32: ok = store_int<std::uint32_t>(v, Val); break;
         case tI32: ok = store_int<std::int32_t>(v, Val); break;
-        case tUI64:
-          ok = v >= 0;
-          if (ok) *static_cast<std::uint64_t*>(Val) = static_cast<std::uint64_t>(v);
-          break;
         case tI64: *static_cast<std::int64_t*>(Val) = v; break;
         default: ok = false; break;
       }

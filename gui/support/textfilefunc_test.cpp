@@ -138,6 +138,28 @@ TEST(TextFileParser, TokensAndPositions) {
   EXPECT_EQ(rtl::IOResult(), kBadNumberCode);
 }
 
+// The unsigned 64-bit read takes its whole range and refuses what lies beyond.
+TEST(TextFileParser, UnsignedSixtyFourBitRange) {
+  struct Case {
+    const char* line;
+    std::uint64_t value;
+    int code;
+  } cases[] = {
+      {"18446744073709551615", 18446744073709551615ULL, 0},
+      {"9223372036854775808", 9223372036854775808ULL, 0},
+      {"$FFFFFFFFFFFFFFFF", 18446744073709551615ULL, 0},
+      {"0", 0, 0},
+      {"18446744073709551616", 7, kBadNumberCode},
+      {"-1", 7, kBadNumberCode},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t v = 7;
+    Readint(c.line, tUI64, &v, 1);
+    EXPECT_EQ(rtl::IOResult(), c.code) << c.line;
+    EXPECT_EQ(v, c.value) << c.line;
+  }
+}
+
 namespace {
 
 // Runs a script of reads on one file and traces what each gives:

@@ -1,5 +1,10 @@
 #include "gui/support/txtfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "gui/support/commonfunc_strings.h"
@@ -216,6 +221,40 @@ std::string ControlCharsToSpace(const std::string& S) {
 }  // namespace txtfile
 
 namespace kxutil {
+
+int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines) {
+  Lines.clear();
+  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = ReadTextLinesFrom(fd, Lines);
+  ::close(fd);
+  return err;
+}
+
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines) {
+  Lines.clear();
+  struct stat st {};
+  if (::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  std::string text;
+  char block[1 << 14];
+  for (;;) {
+    const ssize_t n = ::read(Fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::size_t len = end - from;
+    if (len > 0 && text[from + len - 1] == '\r') --len;
+    Lines.emplace_back(text, from, len);
+    from = end + 1;
+  }
+  return 0;
+}
 
 bool CreateEmptyFile(const std::string& FileName) {
   std::error_code ec;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/support/kxgenfunc.h"
 #include "platform/rtl/classes.h"
@@ -55,6 +56,13 @@ namespace kxutil {
 
 // False when the file exists; otherwise creates it empty.
 bool CreateEmptyFile(const std::string& FileName);
+// Reads the whole text file into lines without their line ends ("\n" or
+// "\r\n"); a last line without one counts too. 0, or the system's error
+// code of the open or the read: EISDIR when the name is a folder, which a
+// plain open would take for an empty file.
+int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines);
+// The same from a descriptor open for reading (left open).
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines);
 // Copies a text file, replacing each line that FlexEqualStrings finds equal to
 // OldLine by NewLine. True when the target closed well.
 bool TextFileCopyAndEditLines(const std::string& Source, const std::string& Target, const std::string& OldLine,

@@ -73,7 +73,7 @@ void TProcess::DoFinished() {
 }
 
 general::TSysResult TProcess::Execute(const std::string& title, std::uint64_t parent_window,
-                                      const std::string& command, const std::string& params,
+                                      const std::string& command, const std::vector<std::string>& args,
                                       const std::string& working_folder, int show_cmd,
                                       winext::TProcessInformation& pi, bool elevated) {
   general::TSysResult res;
@@ -98,7 +98,7 @@ general::TSysResult TProcess::Execute(const std::string& title, std::uint64_t pa
       }
     }
   }
-  res = winext::SysShellExecuteEx(title, parent_window, command, params, working_folder, show_cmd, pi, elevated,
+  res = winext::SysShellExecuteEx(title, parent_window, command, args, working_folder, show_cmd, pi, elevated,
                                   FRunOnDesktop, -1, FStdOutHandle, FStdErrHandle);
   if (res.OK) {
     DoStarted();
@@ -107,16 +107,16 @@ general::TSysResult TProcess::Execute(const std::string& title, std::uint64_t pa
   return res;
 }
 
-general::TSysResult TProcess::Execute(const std::string& title, const std::string& command, const std::string& params,
+general::TSysResult TProcess::Execute(const std::string& title, const std::string& command, const std::vector<std::string>& args,
                                       const std::string& working_folder, int show_cmd, bool elevated) {
-  return Execute(title, 0, command, params, working_folder, show_cmd, FInstHandle, elevated);
+  return Execute(title, 0, command, args, working_folder, show_cmd, FInstHandle, elevated);
 }
 
-general::TSysResult TProcess::Start(const std::string& title, const std::string& command, const std::string& params,
+general::TSysResult TProcess::Start(const std::string& title, const std::string& command, const std::vector<std::string>& args,
                                     const std::string& working_folder, int show_cmd, bool elevated) {
   winext::TProcessInformation pi;
   general::TSysResult r =
-      winext::SysShellExecuteEx(title, 0, command, params, working_folder, show_cmd, pi, elevated, "", -1, -1, -1);
+      winext::SysShellExecuteEx(title, 0, command, args, working_folder, show_cmd, pi, elevated, "", -1, -1, -1);
   if (r.OK) winext::SysTaskCloseHandles(pi);
   return r;
 }

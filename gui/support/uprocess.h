@@ -47,12 +47,12 @@ class TProcess : public IProcess {
   // files must not exist yet; one that cannot be created fails the start
   // (its output would otherwise be lost).
   general::TSysResult Execute(const std::string& title, std::uint64_t parent_window, const std::string& command,
-                              const std::string& params, const std::string& working_folder, int show_cmd,
+                              const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                               winext::TProcessInformation& pi, bool elevated);
-  general::TSysResult Execute(const std::string& title, const std::string& command, const std::string& params,
+  general::TSysResult Execute(const std::string& title, const std::string& command, const std::vector<std::string>& args,
                               const std::string& working_folder, int show_cmd, bool elevated);
   // Starts a program without following it.
-  static general::TSysResult Start(const std::string& title, const std::string& command, const std::string& params,
+  static general::TSysResult Start(const std::string& title, const std::string& command, const std::vector<std::string>& args,
                                    const std::string& working_folder, int show_cmd, bool elevated);
 
   bool IsRunning();

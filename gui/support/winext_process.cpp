@@ -16,16 +16,6 @@ std::string SysBuildCommandLine(const std::string& program, const std::string& p
   return rtl::Trim(SysPathAddQuotes(rtl::Trim(program)) + " " + rtl::Trim(params));
 }
 
-general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t parent_window, const std::string& program,
-                                      const std::string& params, const std::string& working_folder, int show_cmd,
-                                      TProcessInformation& pi, bool elevated, const std::string& desktop, int std_in,
-                                      int std_out, int std_err) {
-  // Only the parameter text is split; the program's name goes through as it
-  // is, whatever characters it holds.
-  return SysShellExecuteEx(title, parent_window, program, plat::proc::split_command_line(rtl::Trim(params)),
-                           working_folder, show_cmd, pi, elevated, desktop, std_in, std_out, std_err);
-}
-
 general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t, const std::string& program,
                                       const std::vector<std::string>& args, const std::string& working_folder, int,
                                       TProcessInformation& pi, bool elevated, const std::string&, int std_in,

@@ -3,9 +3,8 @@
 // `SysShellExecuteEx`, which starts it and returns at once; whether it has
 // ended is asked later, without blocking, by `SysTaskCompleteEx`.
 //
-// The command line is kept as the orchestrator writes it (the program quoted
-// by `SysPathAddQuotes`, a blank, the parameters), and then split into an
-// argument vector with the same quoting rules: no shell ever sees it.
+// The arguments go as a vector from the caller to the start: no shell and no
+// command line ever sees them.
 // Elevated starts are refused. Standard handles are file descriptors, -1 for
 // none. Show command, parent window, console title and desktop have no
 // meaning for a program started on this system and are ignored.
@@ -35,18 +34,12 @@ inline constexpr const char* kElevationRefusedMsg =
 
 // Starts the program and returns at once. OK with code 0 and an empty
 // message, or failed with the system's error code and text (the record then
-// stays zero). Title, parameters and working folder are trimmed; an empty
-// working folder starts the program in the orchestrator's current folder.
-general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t parent_window,
-                                      const std::string& program, const std::string& params,
-                                      const std::string& working_folder, int show_cmd,
-                                      TProcessInformation& pi, bool elevated, const std::string& desktop,
-                                      int std_in, int std_out, int std_err);
-// The same with the arguments as a vector, kept as they are up to the
-// program's start: callers that hold file names pass them this way, so no
-// name is ever joined into a command line and split again. The parameter
-// text of the form above is split into such a vector; the program's name
-// is never split (enclosing double quotes are removed).
+// stays zero). Title and working folder are trimmed; an empty working folder
+// starts the program in the orchestrator's current folder. The arguments
+// are kept as they are up to the program's start: no name is ever joined
+// into a command line and split again, so each arrives as one argument
+// whatever characters it holds; the program's name is never split
+// (enclosing double quotes are removed).
 general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t parent_window,
                                       const std::string& program, const std::vector<std::string>& args,
                                       const std::string& working_folder, int show_cmd, TProcessInformation& pi,

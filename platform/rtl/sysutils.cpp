@@ -359,10 +359,13 @@ namespace {
 
 // Parses an integer; returns 0 on success or the 1-based position of the
 // first bad character (the length + 1 when the text ends too early).
-int parse_int(std::string_view s, std::int64_t& out) {
+// The sign and magnitude of an integer text whose magnitude may reach
+// Limit(negative): 0, or the 1-based position where it stops being one.
+template <typename LimitOf>
+int parse_magnitude(std::string_view s, bool& neg, std::uint64_t& out, LimitOf Limit) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
-  bool neg = false;
+  neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
     neg = s[i] == '-';
     ++i;
@@ -377,7 +380,7 @@ int parse_int(std::string_view s, std::int64_t& out) {
   }
   if (i >= s.size()) return static_cast<int>(i) + 1;
   std::uint64_t acc = 0;
-  const std::uint64_t limit = neg ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
+  const std::uint64_t limit = Limit(neg);
   for (; i < s.size(); ++i) {
     char c = s[i];
     int d;
@@ -385,12 +388,23 @@ int parse_int(std::string_view s, std::int64_t& out) {
     else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else return static_cast<int>(i) + 1;
-    if (acc > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
+    if (static_cast<std::uint64_t>(d) > limit ||
+        acc > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
       return static_cast<int>(i) + 1;
     acc = acc * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
   }
-  out = neg ? static_cast<std::int64_t>(0 - acc) : static_cast<std::int64_t>(acc);
+  out = acc;
   return 0;
+}
+
+int parse_int(std::string_view s, std::int64_t& out) {
+  bool neg = false;
+  std::uint64_t acc = 0;
+  const int code = parse_magnitude(s, neg, acc, [](bool n) {
+    return n ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
+  });
+  if (code == 0) out = neg ? static_cast<std::int64_t>(0 - acc) : static_cast<std::int64_t>(acc);
+  return code;
 }
 
 }  // namespace
@@ -444,6 +458,14 @@ std::int64_t StrToInt64Def(std::string_view s, std::int64_t def) {
 void Val(std::string_view s, std::int64_t& value, int& code) {
   std::int64_t v = 0;
   code = parse_int(s, v);
+  value = code == 0 ? v : 0;
+}
+
+void Val(std::string_view s, std::uint64_t& value, int& code) {
+  bool neg = false;
+  std::uint64_t v = 0;
+  // Only zero may carry a minus sign.
+  code = parse_magnitude(s, neg, v, [](bool n) { return n ? std::uint64_t(0) : ~std::uint64_t(0); });
   value = code == 0 ? v : 0;
 }
 

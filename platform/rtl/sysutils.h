@@ -174,6 +174,7 @@ std::int64_t StrToInt64Def(std::string_view s, std::int64_t def);
 // of one (value is then 0). No blanks are skipped at either end except
 // leading ones.
 void Val(std::string_view s, std::int64_t& value, int& code);
+void Val(std::string_view s, std::uint64_t& value, int& code);
 void Val(std::string_view s, double& value, int& code);
 
 // ---- Floating point from text ---------------------------------------------

@@ -1,0 +1,67 @@
+// Fuzz target for the readers of the Command-file parts the user supplies
+// (closure, shocks and CMFSTART files): libFuzzer, built by
+// scripts/fuzz-gui.sh with the address and undefined-behaviour sanitizers,
+// never by the normal build.
+//
+// The input is one part, on file in the working folder and as lines in
+// memory. It goes through the keyword checks of each kind of part, the
+// check of the files it names (as short names and as any names) and the
+// list of the files it names that a run record keeps.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/engine/cmfread.h"
+#include "gui/main/app_fuzz_support.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(data[i]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace runeng;
+  app_fuzz::Fresh();
+  const std::string work = app_fuzz::Path("work");
+  const std::string part = work + "/part.cls";
+  app_fuzz::WriteFile(part, data, size);
+  app_fuzz::WriteFile(work + "/s.har", "shocks\n");
+  std::string msg;
+  (void)CheckKeyWordsClosureFile2(part, 0, false, true, msg);
+  (void)CheckKeyWordsShocksFile2(part, true, 0, true, msg);
+  (void)CheckKeyWordsCMFSTARTFile2(part, 0, true, msg);
+  (void)FilesNamedCMFFileExist(part, true, true);
+  (void)FilesNamedCMFFileExist(part, false, false);
+  std::vector<std::string> named;
+  (void)AddFilesNamedCMFFileToList(work, "part.cls", named);
+
+  const std::vector<std::string> lines = LinesOf(data, size);
+  std::string bad;
+  bool controlZ = false;
+  (void)CheckKeyWords(false, "", lines, "shock@xfile@file@", bad, controlZ, "in memory");
+  TOpenCMFFile c;
+  InitialiseCMFLines(lines, c);
+  std::vector<std::string> listed;
+  AddFilesNamedinFileXFiles(c, listed);
+  while (GetNextKeyWordCMFFile(c)) {
+    std::string k = c.KeyWord;
+    CMFExpandWord(k);
+    std::string before, file;
+    if (IsFileNamedCMFFileKeyWord(k) >= 0 && CMFGetFileCurrentCommand(c, before, file)) CMFAddSuffix(file, before);
+  }
+  return 0;
+}

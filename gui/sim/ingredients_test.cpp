@@ -597,7 +597,15 @@ TEST_F(IngredientsTest, RefusedRestoreLeavesTheTargetAsItWas) {
   const std::string root = path("whole");
   fs::create_directories(root + "/target");
   WriteFile(root + "/target/BS1.CLS", "precious");
-  auto archiveWith = [&](const std::string& name, std::vector<plat::zip::testing::RawEntry> cmf) {
+  // A sound record, so that the archive's names pass their check and the
+  // nested archives are unpacked.
+  model.ModelFileName = path("mdl/vosk");
+  dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("BASEDATA", "base.har", R())};
+  std::string e0, soundDs2;
+  ASSERT_TRUE(WriteIngredientsArchive(path("sound.zip"), whole, e0)) << e0;
+  ASSERT_TRUE(plat::zip::ReadEntry(path("sound.zip"), "app.ds2", soundDs2));
+  auto archiveWith = [&](const std::string& name, std::vector<plat::zip::testing::RawEntry> cmf,
+                         const std::string& ds2) {
     plat::zip::testing::WriteRawZip(root + "/model.zip", {Plain("vosk", "program")});
     plat::zip::testing::WriteRawZip(root + "/data.zip", {Plain("base.har", "data")});
     plat::zip::testing::WriteRawZip(root + "/cmfbits.zip", cmf);
@@ -605,12 +613,12 @@ TEST_F(IngredientsTest, RefusedRestoreLeavesTheTargetAsItWas) {
     plat::zip::Writer o;
     ASSERT_TRUE(o.Open(root + "/" + name, e));
     ASSERT_TRUE(o.AddData("app.ds1", "[Environment]\r\nModel Name=vosk\r\n", plat::zip::Method::Stored, e));
-    ASSERT_TRUE(o.AddData("app.ds2", "x", plat::zip::Method::Stored, e));
+    ASSERT_TRUE(o.AddData("app.ds2", ds2, plat::zip::Method::Stored, e));
     for (const char* z : {"model.zip", "data.zip", "cmfbits.zip"})
       ASSERT_TRUE(o.AddFile(root + "/" + z, z, plat::zip::Method::Stored, e));
     ASSERT_TRUE(o.Commit(e));
   };
-  archiveWith("hostile.zip", {Plain("BS1.CLS", "replacement"), Plain("../evil.CLS", "evil")});
+  archiveWith("hostile.zip", {Plain("BS1.CLS", "replacement"), Plain("../evil.CLS", "evil")}, soundDs2);
   seam->Answer(wnd::mrOk);  // the failure's message
   TRestoreInfo info;
   EXPECT_FALSE(RestoreIngredientsInto(root + "/hostile.zip", root + "/target", true, true, true, info));
@@ -621,10 +629,10 @@ TEST_F(IngredientsTest, RefusedRestoreLeavesTheTargetAsItWas) {
   EXPECT_EQ(ReadFile(root + "/target/BS1.CLS"), "precious");
   EXPECT_FALSE(fs::exists(root + "/evil.CLS"));
 
-  // Every archive unpacked, but a record without sim names: refused as late
-  // as can be, and still nothing reaches the target.
+  // A record without sim names: refused, and still nothing reaches the
+  // target.
   ResetArchiveState();
-  archiveWith("late.zip", {Plain("BS1.CLS", "replacement")});
+  archiveWith("late.zip", {Plain("BS1.CLS", "replacement")}, "x");
   EXPECT_FALSE(RestoreIngredientsInto(root + "/late.zip", root + "/target", true, true, true, info));
   held.clear();
   for (const auto& e : fs::recursive_directory_iterator(root + "/target")) held.push_back(e.path().string());

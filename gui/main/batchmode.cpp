@@ -475,7 +475,11 @@ void RunForm(const std::vector<std::string>& a) {
     return lines;
   };
   if (!P3.empty()) {
-    std::string ds1 = kxsysutils::MakeFullFileName(state.StartUpFolder, rtl::ChangeFileExt(P3, ".ds1"));
+    // A name given with its folder is taken as it is; a bare or relative
+    // one is found from the folder the program was started in.
+    const std::string given = rtl::ChangeFileExt(P3, ".ds1");
+    std::string ds1 =
+        fs::path(given).is_absolute() ? given : kxsysutils::MakeFullFileName(state.StartUpFolder, given);
     std::error_code ec;
     batch.LoadFailed = true;
     if (!fs::exists(ds1, ec))

@@ -88,6 +88,7 @@ TEST_F(BatchModeTest, ParameterErrorsEndTheRunWithTheirTexts) {
       {{"all", "2005-"}, "Unexpected Param2"},
       {{"all", "1999-2006"}, "1999 is not one of the years on Closure/Shocks page"},
       {{"all", "all", "nofile"}, "DS1 file: " + w + "/nofile.ds1 does not exist"},
+      {{"all", "all", w + "/sub/nofile"}, "DS1 file: " + w + "/sub/nofile.ds1 does not exist"},
       {{"-loadsim"}, "Expect -loadsim <sim-name>"},
       {{"-loadsim", "missing"}, "File \r\n" + w + "/missing.ds1\r\ndoes not exist."},
       {{"-savesim", "a", "b"}, "Expect -savesim <sim-name>, where <sim-name> is optional"},

@@ -16,6 +16,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/form_test_support.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/resultspage.h"
 
@@ -35,12 +36,7 @@ class DravolinFormTest : public app_test::AppTest {
     dravol::state.ModelLabel = "Model (click for details): " + path("work/mymodel");
     app_test::WriteFile(path("work/basedata.har"), "data");
     dravol::state.FirstYearInputFilesListBox = {"File BASEDATA = " + path("work/basedata.har") + " ; ! the data"};
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
+    form = app_test::ShowMainForm();
     for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
   }
   void TearDown() override {

@@ -5,6 +5,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/form_test_support.h"
 #include "gui/main/dravolform.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/window/mouse.h"
@@ -19,12 +20,7 @@ class MainMenuRulesTest : public app_test::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
+    form = app_test::ShowMainForm();
   }
   void TearDown() override {
     dravol::RegisterForm(nullptr);

@@ -12,6 +12,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/form_test_support.h"
 #include "gui/main/dravolform.h"
 #include "platform/power/power.h"
 
@@ -62,12 +63,7 @@ class RunWindowTest : public app_test::AppTest {
     runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
     dravol::SetConcurrentSolveStatus(false, true, true);
     plat::power::set_layer(std::make_shared<NoPowerLayer>());
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
+    form = app_test::ShowMainForm();
   }
   void TearDown() override {
     dravol::RegisterForm(nullptr);

@@ -16,6 +16,7 @@
 #include "gui/data/hardata.h"
 #include "gui/engine/standin_model.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/form_test_support.h"
 #include "gui/main/dravol.h"
 #include "gui/main/dravolform.h"
 #include "gui/sim/modelload.h"
@@ -81,12 +82,7 @@ class StandInWindowTest : public AppTest {
     w = path("work");
     MakeThreePeriodSim(dir, w, KX_STANDIN);
     if (HasFatalFailure()) return;
-    form = std::make_shared<dravol::TDravolinForm>();
-    dravol::RegisterForm(form);
-    form->SetClientSize(1000, 700);
-    form->Show();
-    form->SetSizes();
-    form->ShowAllPages();
+    form = app_test::ShowMainForm();
     for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
   }
   void TearDown() override {

@@ -16,6 +16,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
 #include "gui/main/mainlocal.h"
+#include "gui/main/opensave.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
@@ -51,6 +52,19 @@ void SortUnique(std::vector<std::string>& L) {
   std::stable_sort(L.begin(), L.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
   L.erase(std::unique(L.begin(), L.end(), [&](const std::string& a, const std::string& b) { return key(a) == key(b); }),
           L.end());
+}
+
+// The main window's save chooser: the offered name without blanks, a warning
+// before overwriting.
+bool ChooseReportFile(std::string& File, const std::string& Dir, const std::string& Filter,
+                      const std::string& Title, int Help) {
+  std::string name;
+  for (char c : File)
+    if (c != ' ') name += c;
+  const auto r = opensave::SelectFileSave(1, name, Dir, Filter, Title, Help, wnd::MainForm());
+  if (!r.OK) return false;
+  File = r.Msg;
+  return true;
 }
 
 struct ReportKind {
@@ -93,7 +107,7 @@ TReportResult WriteReport(const ReportKind& K, const std::string& FileName,
     file = rtl::ChangeFileExt(simdet::GetOfferDS1Name(simdet::model.ModelName, R.SimName, R.DravolinFileNames,
                                                       R.SimDir, state.DoNotRerunBaseWithPolClosures),
                               K.Ext);
-    if (!wnd::SaveFileDialog(K.Title, R.SimDir, K.Filter, file) || rtl::Trim(file).empty()) return res;
+    if (!ChooseReportFile(file, R.SimDir, K.Filter, K.Title, K.Help) || rtl::Trim(file).empty()) return res;
   }
   std::string emes;
   if (!kxhar::WriteFileReplacing(file, Joined(Body()), emes)) {
@@ -451,7 +465,8 @@ bool ReadSavedSim(const std::string& Ds1, simdet::TSimRecord& R, std::string& Em
 std::string ChooseDs1(const std::string& Title) {
   for (;;) {
     std::string f;
-    if (!wnd::OpenFileDialog(Title, SimRec().SimDir, "Sim Details Files|*.ds1", f)) return "";
+    if (!opensave::ChooseFileOpen(f, "", SimRec().SimDir, "Sim Details Files|*.ds1", Title, 7030, wnd::MainForm()))
+      return "";
     if (!rtl::SameText(rtl::ExtractFileExt(f), ".ds1")) {
       workarea::KXMsgDlg(std::string("Sim Details file name must end with ") + "\"" + ".ds1" + "\"" + "." + kNl +
                              "Please choose it again.",
@@ -484,8 +499,8 @@ void CompareTwoSimDetails() {
   };
   if (!ReadSavedSim(first, *a, emes) || !ReadSavedSim(second, *b, emes)) return fail(emes);
   std::string file = "*.DRC";
-  if (!wnd::SaveFileDialog("Report Differences in Closure/Shocks files between Two Simulations", SimRec().SimDir,
-                           "Sim Comparison Report files (*.DRC)|*.DRC", file) ||
+  if (!ChooseReportFile(file, SimRec().SimDir, "Sim Comparison Report files (*.DRC)|*.DRC",
+                        "Report Differences in Closure/Shocks files between Two Simulations", 7031) ||
       rtl::Trim(file).empty() || file == "*.DRC")
     return;
   if (!kxhar::WriteFileReplacing(file, Joined(CompareSimDetailsLines(*a, *b)), emes)) return fail(emes);

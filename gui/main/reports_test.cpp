@@ -1,14 +1,18 @@
 #include "gui/main/reports.h"
 
+#include <filesystem>
+
 #include "gui/engine/runrec.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simrecfile.h"
 #include "gui/support/kxutil.h"
 
 namespace {
 
 using namespace dravol;
+namespace fs = std::filesystem;
 
 // A stamp of a run record: seconds after an arbitrary start, as a file time.
 std::string Stamp(int Seconds) {
@@ -147,6 +151,10 @@ TEST_F(ReportsTest, InteractiveWriterAsksForTheFileAndOffersToView) {
   EXPECT_TRUE(WriteReportSimDetails("").OK);
   ASSERT_EQ(seam->Shown().size(), 2u);
   EXPECT_EQ(Dialog(0).Kind, "save");
+  EXPECT_EQ(Dialog(0).Caption, "Report Closure/Shocks files in Simulation");
+  EXPECT_EQ(Dialog(0).Text, SimRec().SimDir);
+  EXPECT_EQ(Dialog(0).Default, "mod-BS1B-RR1R-PL1P.dr0");
+  EXPECT_EQ(Dialog(0).Buttons, (std::vector<std::string>{"Save", "Cancel", "Help"}));
   EXPECT_EQ(Dialog(1).Text, "Report of Closure/Shocks page has been written.\r\nDo you want to view the report now?");
   EXPECT_EQ(state.LauncherCalls.back(), "RunEditor(" + file + ")");
   EXPECT_EQ(app_test::ReadFile(file), CrLf(SimDetailsReportLines()));
@@ -155,12 +163,25 @@ TEST_F(ReportsTest, InteractiveWriterAsksForTheFileAndOffersToView) {
   seam->AnswerText("", false);
   EXPECT_FALSE(WriteReportIngredients("").OK);
   EXPECT_EQ(seam->Shown().size(), 3u);
-  // A failed write shows its text.
+  // A folder that cannot be reached is refused by the chooser: nothing is written.
   seam->AnswerText(path("nofolder/x.dr1"));
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(WriteReportIngredients("").OK);
   ASSERT_EQ(seam->Shown().size(), 5u);
   EXPECT_EQ(Dialog(4).Type, "error");
+  EXPECT_EQ(Dialog(4).Text, "Problem: folder \r\n\"" + path("nofolder") + "\" cannot be accessed.");
+  EXPECT_FALSE(fs::exists(path("nofolder")));
+  // An existing name is replaced only after the question; a failed write shows its text.
+  fs::create_directories(path("work/dir.dr1"));
+  seam->AnswerText(path("work/dir.dr1"));
+  seam->Answer(wnd::mrYes);  // replace it
+  seam->Answer(wnd::mrOk);   // the failure
+  EXPECT_FALSE(WriteReportIngredients("").OK);
+  ASSERT_EQ(seam->Shown().size(), 8u);
+  EXPECT_EQ(Dialog(6).Type, "confirmation");
+  EXPECT_EQ(Dialog(6).Caption, "Report Ingredients of Simulations");
+  EXPECT_EQ(Dialog(6).Text, path("work/dir.dr1") + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(Dialog(7).Type, "error");
   EXPECT_NE(state.LastErrorMessage.find("[WriteReportIngredients]"), std::string::npos);
 }
 
@@ -288,8 +309,38 @@ TEST_F(ReportsTest, ComparisonOfTwoSimulations) {
   EXPECT_EQ(CompareSimDetailsLines(*a, *b).back(), "They start at different years. Sorry, nothing more to report.");
 }
 
+TEST_F(ReportsTest, CompareCommandWritesTheReportAfterTheReplaceQuestion) {
+  SetUpSim();
+  for (const char* n : {"work/a", "work/b"}) {
+    std::string emes;
+    ASSERT_TRUE(simdet::ReadWriteSimRecordToFile(SimRec(), false, path(std::string(n) + ".ds2"), false, emes))
+        << emes;
+    app_test::WriteFile(path(std::string(n) + ".ds1"), "[Environment]\r\nTime Unit=year\r\n");
+  }
+  const std::string report = path("work/ab.DRC");
+  app_test::WriteFile(report, "old");
+  seam->AnswerText(path("work/a.ds1"));
+  seam->AnswerText(path("work/b.ds1"));
+  seam->AnswerText(report);
+  seam->Answer(wnd::mrYes);  // replace it
+  seam->Answer(wnd::mrNo);   // do not view it
+  CompareTwoSimDetails();
+  ASSERT_EQ(seam->Shown().size(), 5u);
+  EXPECT_EQ(Dialog(1).Caption, "Second Sim Details File");
+  EXPECT_EQ(Dialog(2).Kind, "save");
+  EXPECT_EQ(Dialog(2).Caption, "Report Differences in Closure/Shocks files between Two Simulations");
+  EXPECT_EQ(Dialog(2).Text, SimRec().SimDir);
+  EXPECT_EQ(Dialog(2).Default, "*.DRC");
+  EXPECT_EQ(Dialog(2).Buttons, (std::vector<std::string>{"Save", "Cancel", "Help"}));
+  EXPECT_EQ(Dialog(3).Text, report + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(app_test::ReadFile(report).rfind("Summary of First Simulation", 0), 0u);
+  EXPECT_TRUE(state.LauncherCalls.empty());
+}
+
 TEST_F(ReportsTest, CompareCommandRefusesWrongFilesAndCancels) {
   app_test::WriteFile(path("work/one.ds1"), "");
+  app_test::WriteFile(path("work/one.txt"), "");
+  seam->AnswerText(path("work/two.ds1"));  // missing: the chooser stays
   seam->AnswerText(path("work/one.txt"));  // not ".ds1": asked again
   seam->Answer(wnd::mrOk);
   seam->AnswerText(path("work/one.ds1"));  // no ".ds2" beside it: asked again
@@ -297,6 +348,12 @@ TEST_F(ReportsTest, CompareCommandRefusesWrongFilesAndCancels) {
   seam->AnswerText("", false);  // cancelled
   CompareTwoSimDetails();
   ASSERT_EQ(seam->Shown().size(), 5u);
+  for (int i : {0, 2, 4}) {
+    EXPECT_EQ(Dialog(i).Kind, "open");
+    EXPECT_EQ(Dialog(i).Caption, "First Sim Details File");
+    EXPECT_EQ(Dialog(i).Text, SimRec().SimDir);
+    EXPECT_EQ(Dialog(i).Buttons, (std::vector<std::string>{"Open", "Cancel", "Help"}));
+  }
   EXPECT_EQ(Dialog(1).Text, "Sim Details file name must end with \".ds1\".\r\nPlease choose it again.");
   EXPECT_EQ(Dialog(3).Text, "Associated file " + path("work/one.ds2") + " does not exist.\r\nPlease try again.");
   EXPECT_EQ(Dialog(3).Type, "error");

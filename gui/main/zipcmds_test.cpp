@@ -121,10 +121,15 @@ TEST_F(ZipCommandsTest, MenuCommandsOnFoldersAndResults) {
   ZipallfilesinTempDir1Click();
   EXPECT_EQ(seam->Shown().back().Text, "All files in Temp Dir\r\nput into Zip file\r\n" + path("work/tempdir.zip"));
   EXPECT_TRUE(std::filesystem::exists(path("work/tempdir.zip")));
-  // A folder whose archive cannot be written: the routine's error, no success text.
-  seam->AnswerText(path("nofolder/keepdir.zip"));
+  // An archive that cannot be written (a folder of that name, replaced after
+  // the question): the routine's error, no success text.
+  std::filesystem::create_directories(path("work/keepdir.zip"));
+  seam->AnswerText(path("work/keepdir.zip"));
+  seam->Answer(wnd::mrYes);
   seam->Answer(wnd::mrOk);
   ZipallfilesinKeepDir1Click();
+  EXPECT_EQ(seam->Shown()[seam->Shown().size() - 2].Text,
+            path("work/keepdir.zip") + " already exists.\nDo you want to replace it?");
   EXPECT_EQ(seam->Shown().back().Text.rfind("There was an error creating the ZIP file\r\n", 0), 0u);
   // "Delete All Results" answered No deletes nothing.
   app_test::WriteFile(path("work/x.sl4"), "s");

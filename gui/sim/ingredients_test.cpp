@@ -480,7 +480,7 @@ TEST_F(IngredientsTest, NestedZipsOnTheirOwn) {
   ASSERT_TRUE(WhichFilesInZip(zip, names));
   EXPECT_EQ(names, (std::vector<std::string>{"BS1.CLS", kFileIdListName}));
   zip.clear();
-  seam->Answer(wnd::mrCancel);
+  seam->AnswerText("", false);  // the chooser cancelled
   EXPECT_FALSE(AddFirstYearInputFilesToZip(false, zip, list));
 
   zip = path("prog/data.zip");

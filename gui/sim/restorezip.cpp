@@ -9,6 +9,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/opensave.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -136,7 +137,8 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
     zip = kxsysutils::MakeFullPathName(st.StartUpFolder, st.ZipFileToLoad);
   } else if (zip.empty()) {
     const std::string start = FromArchiveFolder ? st.LoadZipArchiveFolder : st.LoadClosureShockZipFolder;
-    if (!wnd::OpenFileDialog("ZIP File to Restore From", start, "ZIP Files (*.zip)", zip)) return false;
+    if (!opensave::ChooseFileOpen(zip, "", start, "ZIP Files|*.zip", "ZIP File to Restore From", help, wnd::MainForm()))
+      return false;
   }
   if (!st.BatchMode && ZipName.empty()) ListZipBitsReport("ziphist", zip, "ziphist.txt", "", true);
 

@@ -69,6 +69,7 @@ TEST_F(RestoreDialogTest, WholeRestoreSuggestsAFolderBesideTheArchiveFolder) {
   ASSERT_EQ(t.size(), 6u);
   EXPECT_EQ(seam->Shown()[0].Caption, "ZIP File to Restore From");
   EXPECT_EQ(seam->Shown()[0].Text, path("prog/archive"));
+  EXPECT_EQ(seam->Shown()[0].Buttons, (std::vector<std::string>{"Open", "Cancel", "Help"}));
   EXPECT_EQ(t[1].rfind("History of this ZIP Archive:", 0), 0u);
   EXPECT_EQ(seam->Shown()[3].Text, path("prog/sim")) << "the chooser starts at the suggestion";
   EXPECT_EQ(t[4], "Please note that:\r\n1. CMFBits files will be put into\r\n   " + path("prog/sim") +

@@ -14,6 +14,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/opensave.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -596,7 +597,8 @@ bool UnzipResultsInto(const std::string& ZipName, const std::string& Target, boo
 
 bool UnzipResultsFiles() {
   std::string zip;
-  if (!wnd::OpenFileDialog("Results Zip File to Unzip From", dravol::SimRec().SimDir, "ZIP Files (*.zip)", zip))
+  if (!opensave::ChooseFileOpen(zip, "", dravol::SimRec().SimDir, "ZIP Files|*.zip", "Results Zip File to Unzip From",
+                                7130, wnd::MainForm()))
     return false;
   ListZipBitsReport("reshist", zip, "aahist", "", true);
   std::string target;

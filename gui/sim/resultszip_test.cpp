@@ -92,7 +92,8 @@ TEST_F(ResultsZipTest, ZippedResultsCarryHistoryRunRecordsAndFileIds) {
   for (int t = 1; t <= 3; ++t) WriteFile(GetRunRecordDynamicSimFileName("vosk", R(), t, true), "[Run]\r\n");
   ASSERT_TRUE(ZipSl4(Work("out.ZIP"), {wnd::mrOk}));
   EXPECT_EQ(Dialog(0).Caption, "Choose name of ZIP File");
-  EXPECT_EQ(Dialog(0).Text, Work("vosk-B1-P1-someres1.zip"));
+  EXPECT_EQ(Dialog(0).Text, R().SimDir);
+  EXPECT_EQ(Dialog(0).Default, "vosk-B1-P1-someres1.zip");
   EXPECT_EQ(Dialog(1).Text, "Created Results Zip file\r\n  " + Work("out.ZIP") +
                                 "\r\nFile AAHIST in the ZIP describes files included.");
 
@@ -276,6 +277,10 @@ TEST_F(ResultsZipTest, RestoreCommandAsksAndRefusesFolders) {
   ASSERT_TRUE(UnzipResultsFiles());
   std::vector<std::string> texts;
   for (const auto& d : seam->Shown()) texts.push_back(d.Text);
+  EXPECT_EQ(seam->Shown()[0].Kind, "open");
+  EXPECT_EQ(seam->Shown()[0].Caption, "Results Zip File to Unzip From");
+  EXPECT_EQ(texts[0], R().SimDir);
+  EXPECT_EQ(seam->Shown()[0].Buttons, (std::vector<std::string>{"Open", "Cancel", "Help"}));
   EXPECT_EQ(texts[1], "H");
   EXPECT_EQ(texts[4], "Please choose another directory.\r\nRestoring results to the same directory as this program is running in is not allowed.");
   EXPECT_EQ(texts[7], "Please choose another directory.\r\nRestoring results to a top-level directory is unwise and is not allowed.");
@@ -315,7 +320,8 @@ TEST_F(ResultsZipTest, SelectedResultsGoThroughBothChoosers) {
   seam->Answer(wnd::mrOk);
   ASSERT_TRUE(SelectThenZipUpResults());
   EXPECT_EQ(Dialog(1).Caption, " Which Years and Runs to Save ");
-  EXPECT_EQ(Dialog(2).Text, Work("vosk-P1P-someres1.zip"));
+  EXPECT_EQ(Dialog(2).Text, R().SimDir);
+  EXPECT_EQ(Dialog(2).Default, "vosk-P1P-someres1.zip");
   EXPECT_EQ(Entries(Work("sel.zip")), (std::vector<std::string>{pol[0], pol[1], "aahist", "xxfltime.xxx"}))
       << "the policy starts at its first policy period";
 

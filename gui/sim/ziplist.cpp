@@ -9,6 +9,7 @@
 #include "gui/forms/formfont.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/dravol.h"
+#include "gui/main/opensave.h"
 #include "gui/sim/simlocal.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/rtl/sysutils.h"
@@ -145,9 +146,9 @@ void TChFilesF::DeleteButtonClick() {
 bool ChooseZipFileName(std::string& ZipName, const std::string& Suggested, const std::string& InitialDir) {
   if (!ZipName.empty()) return true;
   const std::string offer = Suggested.empty() ? "*.zip" : fs::path(Suggested).filename().string() + ".zip";
-  std::string chosen;
-  if (!wnd::SaveFileDialog("Choose name of ZIP File", (fs::path(InitialDir) / offer).string(), "ZIP Files (*.zip)",
-                           chosen))
+  std::string chosen = offer;
+  if (!opensave::ChooseFileSave(chosen, 1, InitialDir, "ZIP Files|*.zip", "Choose name of ZIP File", 0,
+                                wnd::MainForm()))
     return false;
   ZipName = chosen;
   return true;
@@ -155,7 +156,8 @@ bool ChooseZipFileName(std::string& ZipName, const std::string& Suggested, const
 
 void ListFilesAnyZip(const std::string& StartDir) {
   std::string zip;
-  if (!wnd::OpenFileDialog("ZIP Files", StartDir, "ZIP Files (*.zip)", zip)) return;
+  if (!opensave::ChooseFileOpen(zip, "", StartDir, "ZIP Files|*.zip", "ZIP Files", 0, wnd::MainForm(), {}, ".zip"))
+    return;
   TZipListF* w = NewListWindow();
   w->ListZipItems(zip);
   w->SetCaption("Files in ZIP file " + zip);
@@ -250,7 +252,8 @@ bool ListZipBits(const std::string& Kind) {
   if (!k) return false;
   const std::string start = Kind == "reshist" ? dravol::SimRec().SimDir : dravol::state.SaveZipArchiveFolder;
   std::string zip;
-  if (!wnd::OpenFileDialog(k->Title, start, "ZIP Files (*.zip)", zip)) return false;
+  if (!opensave::ChooseFileOpen(zip, "", start, "ZIP Files|*.zip", k->Title, k->Help, wnd::MainForm(), {}, ".zip"))
+    return false;
   ListZipBitsReport(Kind, zip, k->Entry, k->Caption, false);
   return false;
 }

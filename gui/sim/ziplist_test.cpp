@@ -97,11 +97,27 @@ TEST_F(ZipListTest, ListingCommandsAskForTheArchiveWhereTheKindStarts) {
   EXPECT_FALSE(ListZipBits("first"));
   EXPECT_FALSE(ListZipBits("nonsense"));
   ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(0).Kind, "open");
   EXPECT_EQ(Dialog(0).Caption, "Select Results Zip File whose History you want to look at ");
   EXPECT_EQ(Dialog(0).Text, R().SimDir);
+  EXPECT_EQ(Dialog(0).Buttons, (std::vector<std::string>{"Open", "Cancel", "Help"}));
   EXPECT_EQ(Dialog(1).Text, "H");
   EXPECT_EQ(Dialog(2).Caption, "Select ZIP Archive containing First Year Data files ");
   EXPECT_EQ(Dialog(2).Text, path("arch"));
+}
+
+TEST_F(ZipListTest, ArchiveChoosersTakeOnlyExistingArchives) {
+  const std::string z = MakeZip("work/a.zip", {{"one.txt", "1"}});
+  seam->AnswerText(path("work/missing.zip"));  // refused: the chooser stays
+  seam->AnswerText(z);
+  ListFilesAnyZip(path("work"));
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Kind, "open");
+  EXPECT_EQ(Dialog(0).Caption, "ZIP Files");
+  EXPECT_EQ(Dialog(0).Text, path("work"));
+  EXPECT_EQ(Dialog(0).Buttons, (std::vector<std::string>{"Open", "Cancel"}));
+  ASSERT_NE(ziplists.Last, nullptr);
+  EXPECT_EQ(ziplists.Last->Caption(), "Files in ZIP file " + z);
 }
 
 TEST_F(ZipListTest, ItemWindowsAndMissingArchives) {
@@ -129,16 +145,41 @@ TEST_F(ZipListTest, ChooseZipFileNameAsksOnlyWithoutAName) {
   EXPECT_TRUE(ChooseZipFileName(name, "s", "/d"));
   EXPECT_EQ(name, "/x/given.zip");
   EXPECT_TRUE(seam->Shown().empty());
+  const std::string d = path("d");
+  fs::create_directories(d);
   name.clear();
-  seam->AnswerText("/d/new.zip");
-  EXPECT_TRUE(ChooseZipFileName(name, "/w/model-BS1-res1", "/d"));
-  EXPECT_EQ(name, "/d/new.zip");
+  seam->AnswerText(d + "/new.zip");
+  EXPECT_TRUE(ChooseZipFileName(name, "/w/model-BS1-res1", d));
+  EXPECT_EQ(name, d + "/new.zip");
+  EXPECT_EQ(Dialog(0).Kind, "save");
   EXPECT_EQ(Dialog(0).Caption, "Choose name of ZIP File");
-  EXPECT_EQ(Dialog(0).Text, "/d/model-BS1-res1.zip");
+  EXPECT_EQ(Dialog(0).Text, d);
+  EXPECT_EQ(Dialog(0).Default, "model-BS1-res1.zip");
+  EXPECT_EQ(Dialog(0).Buttons, (std::vector<std::string>{"Save", "Cancel"}));
   name.clear();
   seam->AnswerText("", false);
-  EXPECT_FALSE(ChooseZipFileName(name, "", "/d"));
-  EXPECT_EQ(Dialog(1).Text, "/d/*.zip");
+  EXPECT_FALSE(ChooseZipFileName(name, "", d));
+  EXPECT_EQ(Dialog(1).Default, "*.zip");
+  EXPECT_EQ(name, "");
+}
+
+TEST_F(ZipListTest, ChooseZipFileNameReplacesAnArchiveOnlyWhenTheUserAgrees) {
+  const std::string old = path("d/old.zip");
+  WriteFile(old, "z");
+  std::string name;
+  seam->AnswerText(old);
+  seam->Answer(wnd::mrNo);   // not replaced: the chooser stays
+  seam->AnswerText(old);
+  seam->Answer(wnd::mrYes);  // replaced
+  EXPECT_TRUE(ChooseZipFileName(name, "s", path("d")));
+  EXPECT_EQ(name, old);
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(Dialog(i).Type, "confirmation");
+    EXPECT_EQ(Dialog(i).Caption, "Choose name of ZIP File");
+    EXPECT_EQ(Dialog(i).Text, old + " already exists.\nDo you want to replace it?");
+  }
+  EXPECT_EQ(app_test::ReadFile(old), "z") << "choosing writes nothing";
 }
 
 TEST_F(ZipListTest, ExtraFilesChooserAddsOnceAndRemovesTheSelectedLine) {

@@ -26,7 +26,7 @@ done
 [ -x "$standin" ] || { echo "no $standin: build the kx_standin target first" >&2; exit 1; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -f "$out"/*.xwd "$out"/steps.log
+rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
@@ -50,7 +50,7 @@ map="$work/map.txt"
 log="$out/steps.log"
 n=0
 say() { echo "$*" >> "$log"; }
-fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; exit 1; }
+fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; cp "$map" "$out/map-at-failure.txt" 2>/dev/null || true; exit 1; }
 # The map's line of a thing: kind and name (or, for widgets, text).
 find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
 findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
@@ -99,6 +99,42 @@ opens() {
   fail "no window \"$2\" after clicks on $1"
 }
 typename() { sleep 0.8; xdotool type --delay 20 "$1"; sleep 0.3; }
+# A menu of the menu bar opened by a click, then its item clicked; the
+# window the item opens is waited for (the menu opened again when the
+# click was lost).
+menu() {
+  for _try in 1 2 3; do
+    nodialog
+    click menu "$1"
+    for _k in $(seq 1 25); do
+      [ -n "$(find menuitem "$2")" ] && break 2
+      sleep 0.2
+    done
+    say "menu $1 not open yet: again"
+  done
+  [ -n "$(find menuitem "$2")" ] || fail "no item \"$2\" in the menu $1"
+  sleep 0.3
+  click menuitem "$2"
+  say "menu $1, item $2"
+  [ -z "${3:-}" ] || window "$3"
+}
+# Any window besides the main one.
+dialogs() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7 }' "$map"; }
+# Waits for a box besides the main window that says the text (given
+# whole, or a part of it), keeps a picture and clicks its button.
+answer() {
+  for _k in $(seq 1 75); do
+    [ -n "$(dialogs)" ] && grep -qF -- "$1" "$map" && break
+    sleep 0.2
+  done
+  [ -n "$(dialogs)" ] && grep -qF -- "$1" "$map" || fail "no box saying \"$1\""
+  sleep 0.3
+  shot "$3"
+  _title=$(dialogs | tail -n 1)
+  clicktext control "$2"
+  say "\"$1\" ($_title): $2"
+  sleep 0.3
+}
 # A file chooser's name typed, then its button clicked. A click into the
 # name field first closes the list of completions the typing opened.
 choose() {
@@ -149,6 +185,8 @@ cd "$work/sims"
 export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" DRAVOLIN_CONTROL_MAP="$map"
 # Each part of the job long enough for its label to be seen.
 export KX_STANDIN_SLEEP=600
+# Each solve writes an accuracy summary into its log.
+export KX_STANDIN_ACCURACY="*=0 0 0 0 2 3 5"
 # A toolkit scale factor must not change what is drawn or where clicks land.
 env -u QT_QPA_PLATFORM QT_SCALE_FACTOR=1.34 "$work/prog/dravolin" &
 pid=$!
@@ -196,13 +234,13 @@ done
 sleep 0.5
 waitfor "Dravolin - vosk  BS1-BR1-PL1  [1997-2000]" || fail "the periods and sim names are not those typed"
 say "three periods, sim names typed"
-# Save the sim details, then load them back.
-opens SaveSimDetailsBtn "Save Sim Details"
+# Save the sim details, then load them back, through the File menu.
+menu "&File" "Save Simulation Details &As..." "Save Sim Details"
 choose mysim.ds1 "&Save"
 for _k in $(seq 1 50); do [ -f "$work/sims/mysim.ds1" ] && break; sleep 0.2; done
 [ -f "$work/sims/mysim.ds1" ] || fail "mysim.ds1 was not saved"
 say "sim details saved"
-opens LoadSimDetailsBtn "Choose Sim Details file to load"
+menu "&File" "&Load Simulation Details..." "Choose Sim Details file to load"
 shot load
 clicktext control "Load"
 window "File: mysim.ds1. Which parts to load?"
@@ -264,6 +302,79 @@ say "the Base ran; the Results page is shown"
 labels
 [ -n "$seen_labels" ] || fail "no job label was shown"
 shot results
+
+# The accuracy summaries (View menu): the Base's first period, its legend
+# shown while the "Click and hold" image is held down.
+menu "&View" "&Accuracy Summaries"
+for _k in $(seq 1 50); do [ -n "$(find control Face1_1)" ] && break; sleep 0.2; done
+shot accuracy
+click control Face1_1
+for _k in $(seq 1 50); do [ -n "$(find control ShowImage)" ] && break; sleep 0.2; done
+[ -n "$(find control ShowImage)" ] || fail "no accuracy summary of the Base's first period"
+shot summary
+set -- $(centre "$(find control ShowImage)")
+xdotool mousemove "$1" "$2" mousedown 1
+sleep 1
+shot held
+xdotool mouseup 1
+sleep 0.5
+say "accuracy summary of the Base's first period: legend shown while held"
+clicktext control OK
+sleep 0.5
+clicktext control OK
+nodialog
+
+# The closures of all the Base's periods checked, to the result.
+menu "&Tasks" "Check all Base-case &Closures"
+answer "Check of all base case closures completed.  Everything was OK." OK closures
+
+# Clean up the working folder: its question answered Cancel.
+menu "&File" "Clean up Working Directory"
+answer "If you press OK, those files will be DELETED." Cancel cleanup
+[ -f "$work/sims/JUNK.LST" ] || fail "no JUNK.LST written"
+
+# A scenario copied to a new, empty folder through the folder chooser.
+mkdir "$work/copied"
+menu "&File" "Copy Selected Scenarios to New Directory" "Scenarios in Working Directory"
+click control "ScenarioListBox:0"
+shot scenarios
+clicktext control OK
+answer "the folder to copy Scenario(s) to." OK copy
+window "Select Folder"
+choose "$work/copied" "&Choose"
+answer "Will copy scenario" OK copy
+# The policy's closure file named on the Closure/Shock page is not there:
+# the copy goes on without it.
+answer "DEVMCA.CLS does not exist.  This file should be in the CMFBITS zip file." "&No" copy
+answer "The Zip archive will not be complete." "&Yes" copy
+answer "Have copied the following 1 scenarios" OK copied
+say "the new folder holds: $(ls "$work/copied" | tr '\n' ' ')"
+[ -n "$(ls "$work/copied"/*.ds1 2>/dev/null)" ] || fail "the scenario was not copied"
+
+# The temporary folder: its question answered No.
+menu "&Options" "Specify &Temporary Directory"
+answer "Do you wish to change it?" "&No" tempdir
+
+# The about box: a click on the icon goes into developer mode, a second
+# one leaves it.
+menu "&Help" "&About Dravolin/Diagnostics" " About Dravolin"
+shot about
+sleep 1
+# A click on the icon, clicked again when the click was lost while the box
+# was still coming up.
+icon() {
+  for _try in 1 2 3; do
+    click control ProgramIcon
+    waitfor "$1" && return 0
+    say "no \"$1\" yet after a click on the icon: again"
+  done
+}
+icon "Going into Developer mode (be careful)."
+answer "Going into Developer mode (be careful)." OK developer
+icon "[No longer in Developer mode.]"
+answer "[No longer in Developer mode.]" OK developer
+clicktext control "&OK"
+nodialog
 
 # Resized, the window lays its pages out again.
 win=$(mainwin)

@@ -62,6 +62,9 @@ TqmAboutBox::TqmAboutBox() {
   Label2 = Centred(Panel1, wnd::Bounds(16, 91, 480, 21), "the authors");
   Label3 = Centred(Panel1, wnd::Bounds(16, 110, 480, 16), "the KESTRAN project");
   Label1 = Centred(Panel1, wnd::Bounds(16, 6, 480, 37), "");
+  // The name's label spans the icon: the icon stays on top, so that a click
+  // on it reaches it.
+  ProgramIcon->BringToFront();
   HelpBtn = Button(this, "&Help", wnd::Bounds(74, 262, 60, 27));
   Panel2 = new wnd::TPanel(this);
   Panel2->SetBounds(4, 146, 509, 31);

@@ -451,7 +451,9 @@ void StartBatchRun() {
     // The analysis ends the run itself: after its conclusion, or at a failure.
     ssa::RunBatchSSA(P1, P2, P3);
   } else {
-    EndWithError(kNotYetImplemented);
+    // Every option word the classification lets through has its branch
+    // above; a word that still gets here is one the program does not know.
+    EndWithError("Unexpected command line argument " + P1);
   }
 }
 

@@ -61,8 +61,6 @@ bool AppendToBatchJobsLog(const std::vector<std::string>& Lines);
 bool BatchRunIdle();
 inline constexpr const char* kBatchRunStalled = "The batch run stopped without finishing its job.";
 
-// The text a request of a part not built yet ends its run with.
-inline constexpr const char* kNotYetImplemented = "Sorry. This is not yet implemented.";
 
 // Starts the big job of the run form (batch.Run); the run engine ends the
 // run when the whole job ends. A job that cannot start ends the run with an

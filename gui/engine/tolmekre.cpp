@@ -10,11 +10,12 @@
 
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/main/opensave.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
+#include "gui/main/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
@@ -824,7 +825,7 @@ bool CheckTolmekREConvergence() {
         rtl::ChangeFileExt(GetTolmekREConvergenceROREXTFileName(T, engine.REIterationsWanted[T]), ".txt");
     box.SaveButton->OnClick = [&box, offered](wnd::TButton&) {
       std::string file = offered;
-      if (!wnd::SaveFileDialog("Save", rtl::ExtractFileDir(offered), "", file)) return;
+      if (!opensave::ChooseFileSave(file, 1, rtl::ExtractFileDir(offered), "", "Save", 0)) return;
       rtl::TStringList l;
       for (const std::string& line : box.OverviewMemo->Lines()) l.Add(line);
       try {

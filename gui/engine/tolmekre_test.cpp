@@ -1,12 +1,16 @@
 #include "gui/engine/tolmekre.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "gui/data/hardata.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/main/dravol.h"
+#include "gui/support/kxsysutils_paths.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -419,6 +423,23 @@ TEST_F(TolmekRETest, ConvergenceReport) {
   seam->Answer(ok);
   EXPECT_TRUE(CheckTolmekREConvergence());
   EXPECT_EQ(seam->Shown().size(), 1u);
+
+  // Its Save button writes the report under the name given in the file
+  // chooser, which offers the text file beside the convergence HAR file.
+  const std::string saved = kxsysutils::MakeFullFileName(w, "convergence-report.txt");
+  seam->Click("Save");
+  seam->AnswerText(saved);
+  seam->Click("OK");
+  EXPECT_TRUE(CheckTolmekREConvergence());
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(seam->Shown()[2].Kind, "save");
+  EXPECT_EQ(seam->Shown()[2].Caption, "Save");
+  EXPECT_EQ(seam->Shown()[2].Default,
+            rtl::ExtractFileName(rtl::ChangeFileExt(GetTolmekREConvergenceROREXTFileName(1, 30), ".txt")));
+  std::ifstream in(saved, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Convergence report after 30 iterations of the Base.\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Check the Convergence HAR file etc to see more detail about convergence."), std::string::npos);
 }
 
 TEST_F(TolmekRETest, IterationsDoneBeforeTheJob) {

@@ -317,8 +317,9 @@ void TSensForm::LoadShockFileButtonClick() {
                        wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 9033);
     return;
   }
-  std::string file = "*.ssd";
-  if (!wnd::OpenFileDialog("SSA Details File ", SSAState.SSADetailsDir, "SSA Details files|*.ssd|All Files|*.*", file))
+  std::string file;
+  if (!opensave::ChooseFileOpen(file, "*.ssd", SSAState.SSADetailsDir, "SSA Details files|*.ssd|All Files|*.*",
+                                "SSA Details File ", 0))
     return;
   if (!kxsysutils::FileExists(file)) {
     workarea::KXMsgDlg("Sorry, file\r\n  " + file + "\r\ndoes not exist.", wnd::mtError,
@@ -341,8 +342,8 @@ void TSensForm::LoadShockFileButtonClick() {
 
 void TSensForm::SaveShockFileButtonClick() {
   std::string file = "*.ssd";
-  if (!wnd::SaveFileDialog("Save SSA Details file", SSAState.SSADetailsDir, "SSA Details files|*.ssd|All Files|*.*",
-                           file))
+  if (!opensave::ChooseFileSave(file, 1, SSAState.SSADetailsDir, "SSA Details files|*.ssd|All Files|*.*",
+                                "Save SSA Details file", 0))
     return;
   std::vector<std::string> lines = ShockMemo->Lines();
   for (std::string& l : lines)

@@ -3,12 +3,12 @@
 #include "gui/forms/kit_test_support.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/waitform.h"
-#include "gui/main/dravol.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/sensforms.h"
 #include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssa_test_model.h"
+#include "gui/main/dravol.h"
 
 namespace {
 
@@ -187,17 +187,31 @@ TEST_F(SsaForms, DetailsFormRefusalsFilesAndCommands) {
   EXPECT_TRUE(f.ProcessMemo("memo", 0, ""));
   EXPECT_EQ(ssa::SSAReport.NumVaryingQuantities, 10 * 5 * 8 * 3);
 
-  // Loading a file that does not exist leaves the memo as it is.
+  // Loading goes through the file chooser, which refuses a file that does
+  // not exist and stays open; cancelled, the memo stays as it is.
   seam->AnswerText(tmp.str("none.ssd"));
-  seam->Answer(wnd::mrOk);
+  seam->AnswerText("", false);
   f.LoadShockFileButtonClick();
-  EXPECT_EQ(seam->Shown().back().Text, "Sorry, file\r\n  " + tmp.str("none.ssd") + "\r\ndoes not exist.");
+  ASSERT_EQ(seam->Shown().back().Kind, "open");
+  EXPECT_EQ(seam->Shown().back().Caption, "SSA Details File ");
+  EXPECT_EQ(seam->Shown().back().Text, tmp.str());
+  EXPECT_EQ(seam->Shown().back().Default, "*.ssd");
   EXPECT_EQ(f.ShockMemo->Lines(), (std::vector<std::string>{"P4 = 5;PTTTT TD"}));
-  // Saving writes the memo as it stands, a refused line too, under the name given.
+  // A file chosen there adds its lines to the memo and becomes the details file.
+  kit_test::WriteFile(tmp.str("more.ssd"), "P10 = 20;PTT TD\r\n");
+  seam->AnswerText(tmp.str("more.ssd"));
+  f.LoadShockFileButtonClick();
+  EXPECT_EQ(f.ShockMemo->Lines(), (std::vector<std::string>{"P4 = 5;PTTTT TD", "P10 = 20;PTT TD"}));
+  EXPECT_EQ(ssa::SSAState.SSADetailsFile, tmp.str("more.ssd"));
+  // Saving writes the memo as it stands, a refused line too, under the name
+  // given in the save chooser.
   f.ShockMemo->SetLines({"P4 = 5;PTTTT TD", "NOPE = 1;C TD"});
   seam->AnswerText(tmp.str("mine"));
   f.SaveShockFileButtonClick();
+  ASSERT_EQ(seam->Shown().back().Kind, "save");
+  EXPECT_EQ(seam->Shown().back().Caption, "Save SSA Details file");
   EXPECT_EQ(kit_test::ReadFile(tmp.str("mine")), "P4 = 5;PTTTT TD\r\nNOPE = 1;C TD\r\n");
+  EXPECT_EQ(ssa::SSAState.SSADetailsFile, tmp.str("mine"));
 
   // The results command looks for the analyses' SEQ files; help for its file.
   dravol::SimRec().SimDir = tmp.str();

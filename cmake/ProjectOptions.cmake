@@ -163,10 +163,12 @@ function(kx_folder_test_program program)
 endfunction()
 
 # The orchestrator's application layer is one static library, `gui_app`: the
-# simulation details (gui/sim), the run engine (gui/engine), the sensitivity
-# analysis (gui/ssa) and the main window's state (gui/main) call each other in
-# both directions. Each of these folders adds its sources with
-# kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
+# application state (gui/state), the simulation details (gui/sim), the run
+# engine (gui/engine), the sensitivity analysis (gui/ssa) and the main window
+# (gui/main). The middle three call each other in both directions; they read
+# and set the state and reach the window only through the state's interface
+# (scripts/check-layers.sh holds them to it). Each of these folders adds its
+# sources with kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
 add_library(gui_app STATIC)
 target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip platform_power)
 kx_std_pch(gui_app)

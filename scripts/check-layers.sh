@@ -7,7 +7,13 @@
 #     place (ngmnz.h), the allocation log their growth writes (alloc_protocol.h)
 #     and the run's debug switches (ngdebg.h);
 #   - gui/support and gui/data include neither Qt nor the window layer
-#     (platform/window).
+#     (platform/window);
+#   - the orchestrator's layers below its main window (gui/state, gui/sim,
+#     gui/engine, gui/ssa) include nothing of the window's folder gui/main:
+#     the window's calls go through dravol::IDravolinForm (gui/state/dravol.h).
+#     Tests, fuzz targets and benchmarks, and their support headers, may;
+#   - the headers of the application state (gui/state) include nothing of
+#     the run engine or the sensitivity analysis, which sit above it.
 # Prints every offending include and exits non-zero when there is one.
 set -euo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)
@@ -50,6 +56,23 @@ for folder in gui/support gui/data; do
     fi
   done < <(includes_of "$folder")
 done
+
+# Files that only tests, fuzz targets and benchmarks compile.
+test_side='(_test\.cpp|_fuzz\.cpp|_benchmark\.cpp|test_support\.h)$'
+for folder in gui/state gui/sim gui/engine gui/ssa; do
+  while IFS=$'\t' read -r file line target; do
+    [[ "$file" =~ $test_side ]] && continue
+    if [[ "$target" =~ ^gui/main/ ]]; then
+      report "$file" "$line" "$target" "$folder may not include the main window (gui/main); call it through IDravolinForm"
+    fi
+  done < <(includes_of "$folder")
+done
+while IFS=$'\t' read -r file line target; do
+  [[ "$file" =~ \.h$ ]] || continue
+  if [[ "$target" =~ ^gui/(engine|ssa)/ ]]; then
+    report "$file" "$line" "$target" "the headers of gui/state may not include the run engine or the sensitivity analysis"
+  fi
+done < <(includes_of gui/state)
 
 if ((bad)); then
   echo "check-layers: include rules broken (see docs/architecture.md)" >&2

@@ -28,7 +28,7 @@
 #include "gui/support/kxutil.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/standin_sim_test_support.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"

@@ -7,7 +7,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/forms/qmutil.h"
 #include "gui/ssa/ssa.h"
 #include "platform/power/power.h"

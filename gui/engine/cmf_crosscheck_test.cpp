@@ -9,7 +9,7 @@
 #include "gui/engine/makecmf.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
 

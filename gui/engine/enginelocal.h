@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"

@@ -3,8 +3,8 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

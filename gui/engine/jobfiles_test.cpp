@@ -6,9 +6,9 @@
 
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 

@@ -14,7 +14,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"

@@ -7,7 +7,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/sim/simhelpers.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/simnames.h"
 #include "gui/engine/cmfread.h"
 #include "gui/sim/modelload.h"

@@ -2,10 +2,10 @@
 
 #include "gui/engine/solmdlg.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/ssa.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

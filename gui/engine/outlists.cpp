@@ -3,9 +3,9 @@
 
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/dravol.h"
 #include "platform/rtl/sysutils.h"
 
 namespace runeng {

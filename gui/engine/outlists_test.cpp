@@ -1,8 +1,8 @@
 #include "gui/engine/outlists.h"
 
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
 

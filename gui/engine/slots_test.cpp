@@ -2,8 +2,8 @@
 
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
-#include "gui/main/dravolform.h"
-#include "gui/main/runcmds.h"
+#include "gui/state/dravol.h"
 
 namespace runeng {
 

@@ -7,9 +7,9 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/runcmds.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 

@@ -11,7 +11,7 @@
 #include "gui/forms/waitform.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/support/kxinifiles.h"

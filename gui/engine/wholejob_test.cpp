@@ -18,7 +18,7 @@
 #include "gui/data/hardata.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/accruns.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/main/logwarn.h"
 #include "gui/main/reports.h"
 #include "gui/main/resultspage.h"

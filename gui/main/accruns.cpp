@@ -11,11 +11,11 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/window/window.h"
 

@@ -6,7 +6,7 @@
 #include "gui/main/accfaces.h"
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "platform/window/window.h"
 
 namespace dravol {

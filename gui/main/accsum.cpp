@@ -13,10 +13,10 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/accfaces.h"
 #include "gui/main/accruns.h"
-#include "gui/main/dravol.h"
 #include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/window/mouse.h"
 

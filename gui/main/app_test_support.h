@@ -16,10 +16,10 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/cmfpage.h"
-#include "gui/main/dravol.h"
 #include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"
 #include "gui/ssa/ssa.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxinifiles.h"
 #include "platform/window/window.h"
 

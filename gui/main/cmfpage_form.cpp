@@ -13,8 +13,8 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/qmutil.h"
 #include "gui/main/cmfpage.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/state/dravol.h"
 #include "platform/window/mouse.h"
 
 namespace dravol {

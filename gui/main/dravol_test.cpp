@@ -1,4 +1,4 @@
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 
 #include <sys/stat.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "platform/window/window.h"
 
 namespace dravol {

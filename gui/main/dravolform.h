@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "gui/main/cmfpage_form.h"
-#include "gui/main/dravol.h"
 #include "gui/main/resultspage_form.h"
 #include "gui/main/simoverview.h"
+#include "gui/state/dravol.h"
 #include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
 #include "platform/window/window.h"

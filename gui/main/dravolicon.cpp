@@ -7,7 +7,7 @@
 
 #include "gui/forms/workarea.h"
 #include "gui/main/accfaces.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 
 namespace dravol {
 

@@ -17,7 +17,6 @@
 #include "gui/forms/workarea.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/dravolicon.h"
-#include "gui/main/programs.h"
 #include "gui/main/reports.h"
 #include "gui/main/resultsmenu.h"
 #include "gui/main/runcmds.h"
@@ -31,6 +30,7 @@
 #include "gui/sim/workdir.h"
 #include "gui/ssa/sensforms.h"
 #include "gui/ssa/ssarun.h"
+#include "gui/state/programs.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {

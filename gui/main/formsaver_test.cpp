@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/forms/opensave.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/opensave.h"
 #include "platform/window/mainwnd.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "gui/data/harrecords.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/dravol.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
 

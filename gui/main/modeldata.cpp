@@ -1,24 +1,24 @@
-// The Model / Data page: choosing and checking a model, the first-period
-// input files list (its popup, keys and mouse), saving and loading the list
-// as a model data file (".MDF"), the model label and the Dynamic
-// Information file command of the File menu.
+// The Model / Data page: choosing a model (its files are checked in
+// gui/state/modelfiles.cpp), the first-period input files list (its popup,
+// keys and mouse), saving and loading the list as a model data file
+// (".MDF"), the model label and the Dynamic Information file command of the
+// File menu.
 //
 // The list's lines are the data (state.FirstYearInputFilesListBox); the
 // list box shows them and every command changes the lines, then shows
 // them again.
 #include <fstream>
 
-#include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
 #include "gui/data/kesprop.h"
 #include "gui/engine/bigjob.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/kxhelp.h"
+#include "gui/forms/opensave.h"
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/qmutil.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/mainlocal.h"
-#include "gui/main/opensave.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
@@ -29,13 +29,6 @@
 namespace dravol {
 
 namespace {
-
-std::string NoBlanksLowerText(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != ' ') r += c;
-  return Lower(r);
-}
 
 // The line of a logical file in the list (-1: none): its left part equals
 // "File " + the name, ignoring blanks and case; the first match counts.
@@ -54,131 +47,6 @@ ListFolders& Folders() {
 }
 
 }  // namespace
-
-bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, bool Silent) {
-  const std::vector<std::string>& list = state.FirstYearInputFilesListBox;
-  const std::string want = NoBlanksLowerText(rtl::ExtractFileName(FileName));
-  bool ok = true;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (static_cast<int>(i) == Index) continue;
-    std::string l, f, c;
-    simdet::ExtractOutputFileInfo(list[i], l, f, c);
-    if (f.empty() || f[0] == '?' || NoBlanksLowerText(rtl::ExtractFileName(f)) != want) continue;
-    ok = false;
-    if (!Silent)
-      Info("Cannot use this name since apart from the directory it is in,\r\nit is the same as the name for logical "
-           "file " +
-               FindLogicalNameInputFile(l),
-           0);
-  }
-  return ok;
-}
-
-namespace {
-
-bool Refuse(bool Silent, const std::string& Text, wnd::TMsgDlgType Type, bool HelpButton, int Help) {
-  if (!Silent) workarea::KXMsgDlg(Text, Type, HelpButton ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), Help);
-  return false;
-}
-
-const char* const kReadsTerminal =
-    "This model reads data from the terminal.\r\nAt present such models cannot be used with Dravolin.\r\nNo change "
-    "made.";
-const char* const kNothingUpdated =
-    "Nothing in this model is updated, so\r\n it is not possible to carry out simulations with this model.\r\nSuch "
-    "models cannot be used with Dravolin.\r\nNo change made.";
-
-std::string HardWired(const std::string& Logical, const std::string& Actual) {
-  return "In this model, the name of the data file corresponding \r\n to logical name " + Logical +
-         "\r\n is hard-wired in the NRO file as \r\n" + Actual +
-         "\r\nAt present models where actual file names are hard-wired cannot be used with Dravolin.\r\nNo change "
-         "made.";
-}
-
-}  // namespace
-
-bool CheckMinFileEntries(const std::string& MinFile, bool Silent) {
-  std::ifstream in(MinFile, std::ios::binary);
-  if (!in) return true;
-  std::string line;
-  for (int skip = 0; skip < 2 && std::getline(in, line); ++skip) {
-  }
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (rtl::TrimRight(line) == "#NROFILE") break;
-    TDataFileInfo d;
-    // A line too short for the table's columns is no entry.
-    if (!ExtractDataFileInfo(line, d)) continue;
-    const std::string logical = Lower(d.LogicalName);
-    if (logical == "(terminal)") return Refuse(Silent, kReadsTerminal, wnd::mtInformation, true, 6803);
-    if (logical == "(solution)" && !d.Updated) return Refuse(Silent, kNothingUpdated, wnd::mtInformation, true, 6803);
-    if (rtl::Trim(d.ActualName).find_first_not_of(' ') != std::string::npos)
-      return Refuse(Silent, HardWired(d.LogicalName, d.ActualName), wnd::mtInformation, true, 6803);
-    // Every real entry is followed by its label line.
-    if (d.LogicalName.empty() || d.LogicalName[0] != '(') std::getline(in, line);
-  }
-  return true;
-}
-
-bool FindModelFiles(const std::string& ModelFile, bool Silent) {
-  if (ModelFile.empty() || !kxsysutils::FileExists(ModelFile)) return false;
-  // A model program is an executable named with no extension or ".exe";
-  // an interpreter model a ".fvs" statement file.
-  const std::string ext = Lower(rtl::ExtractFileExt(ModelFile));
-  const bool fvs = ext == ".fvs";
-  if (!fvs && ((!ext.empty() && ext != ".exe") || ::access(ModelFile.c_str(), X_OK) != 0))
-    return Refuse(Silent, "File must have extension .EXE or .FVS", wnd::mtInformation, true, 7049);
-  const std::string aux = simdet::ModelCompanion(ModelFile, fvs ? ".fvt" : ".axt");
-  std::string emes;
-  // The silent check (the model named by the options file at start-up)
-  // looks for the table file only: the rest was checked when the user
-  // chose the model.
-  if (Silent) {
-    kxhar::THarStream f;
-    bool fu = false;
-    return kxsysutils::FileExists(aux) && (kxhar::OpenHarFile(f, aux, fu, emes) ||
-                                           kxsysutils::FileExists(simdet::ModelCompanion(ModelFile, ".min")));
-  }
-  const std::vector<std::pair<const char*, const char*>> needed =
-      fvs ? std::vector<std::pair<const char*, const char*>>{{".fvt", "FVT file "}}
-          : std::vector<std::pair<const char*, const char*>>{{".axs", "AXS file "}, {".axt", "AXT file "}};
-  for (const auto& [e, what] : needed) {
-    const std::string f = simdet::ModelCompanion(ModelFile, e);
-    if (!kxsysutils::FileExists(f))
-      return Refuse(Silent, std::string(what) + f + " does not exist.\r\nNo change made.", wnd::mtInformation, true,
-                    7049);
-  }
-  if (kxhar::IsVer2HeaderAtXXWTOnAXTFVTFile(aux, emes))
-    return Refuse(Silent, emes + "\r\nNo change made.", wnd::mtError, false, 0);
-  kxhar::THarStream probe;
-  bool fuji = false;
-  if (!kxhar::OpenHarFile(probe, aux, fuji, emes)) {
-    const std::string min = simdet::ModelCompanion(ModelFile, ".min");
-    if (!kxsysutils::FileExists(min))
-      return Refuse(Silent, "Model Information File " + min + " does not exist.\r\nNo change made.",
-                    wnd::mtInformation, true, 7049);
-    // Stamps that cannot be read count as files not made together.
-    bool same = false;
-    if (!simdet::MinAxtCompatible(min, aux, true, 7049, same) || !same)
-      return Refuse(Silent,
-                    "Model Information File " + rtl::UpperCase(min) +
-                        " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(aux),
-                    wnd::mtError, false, 7049);
-    return CheckMinFileEntries(min, Silent);
-  }
-  auxinfo::TModelCheck c;
-  if (!auxinfo::CheckModelAXTFVTForOpaleonDravolin(aux, c, emes)) {
-    if (!Silent)
-      qmutil::InternalErrorMessage(
-          "Sorry, there was the following error calling routine CheckModelAXTFVTForOpaleonDravolin.\r\n" + emes, 0);
-    return false;
-  }
-  if (c.ReadsFromTerminal) return Refuse(Silent, kReadsTerminal, wnd::mtInformation, true, 6803);
-  if (!c.UpdatesData) return Refuse(Silent, kNothingUpdated, wnd::mtInformation, true, 6803);
-  if (c.HasFixedFileName)
-    return Refuse(Silent, HardWired(c.FixedLogicalName, c.FixedActualName), wnd::mtInformation, true, 6803);
-  return true;
-}
 
 bool TDravolinForm::FindModelFiles(const std::string& FileName) { return dravol::FindModelFiles(FileName, false); }
 

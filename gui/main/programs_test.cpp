@@ -1,13 +1,13 @@
 // Viewers, editor and spreadsheet program started with their arguments, the
 // choosers that name them, and the model's NRO and STI texts.
-#include "gui/main/programs.h"
+#include "gui/state/programs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "gui/data/harfileman.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "gui/forms/kxhelp.h"
-#include "gui/main/dravol.h"
 #include "gui/main/resultsmenu.h"
 #include "gui/main/resultspage.h"
+#include "gui/state/dravol.h"
 
 namespace dravol {
 

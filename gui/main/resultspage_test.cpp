@@ -2,8 +2,8 @@
 
 #include "gui/engine/runrec.h"
 #include "gui/engine/tolmekre.h"
+#include "gui/forms/opensave.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/opensave.h"
 #include "gui/main/resultspage_form.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"

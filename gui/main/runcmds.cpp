@@ -8,10 +8,10 @@
 #include "gui/forms/windowhelper.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
-#include "gui/main/dravol.h"
 #include "gui/main/mainlocal.h"
 #include "gui/main/simoverview.h"
 #include "gui/sim/modelload.h"
+#include "gui/state/dravol.h"
 #include "platform/window/window.h"
 
 namespace dravol {

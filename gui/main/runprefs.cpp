@@ -7,10 +7,10 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
-#include "gui/main/dravol.h"
 #include "gui/main/mainlocal.h"
-#include "gui/main/programs.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/state/dravol.h"
+#include "gui/state/programs.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/options.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

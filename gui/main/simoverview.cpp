@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {

@@ -5,7 +5,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {

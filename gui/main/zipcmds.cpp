@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/main/cmfpage.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"

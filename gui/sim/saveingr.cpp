@@ -11,7 +11,6 @@
 #include "gui/forms/mhdialog.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
@@ -19,6 +18,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
+#include "gui/state/dravol.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 

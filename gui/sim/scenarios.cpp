@@ -12,7 +12,6 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
@@ -22,6 +21,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/sim/workdir.h"
 #include "gui/sim/ziphelp.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxinifiles.h"
 #include "platform/rtl/sysutils.h"
 

@@ -2,10 +2,10 @@
 
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simrecfile.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/support/caseresolve.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxinifiles.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "platform/window/window.h"
 
 namespace simdet {

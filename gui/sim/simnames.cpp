@@ -1,7 +1,7 @@
 #include "gui/sim/simnames.h"
 
 #include "gui/forms/qmutil.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/modelload.h"
 #include "gui/ssa/ssa.h"

@@ -9,7 +9,7 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simlocal.h"

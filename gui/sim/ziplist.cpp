@@ -7,11 +7,11 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/forms/formfont.h"
+#include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
-#include "gui/main/opensave.h"
 #include "gui/sim/simlocal.h"
 #include "gui/sim/ziphelp.h"
+#include "gui/state/dravol.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/zip/entries.h"
 

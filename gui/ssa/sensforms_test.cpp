@@ -8,7 +8,7 @@
 #include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssa_test_model.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "gui/data/txthar.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssalocal.h"
 #include "gui/ssa/ssarun.h"
 #include "gui/ssa/varyfiles.h"
+#include "gui/state/dravol.h"
 
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"

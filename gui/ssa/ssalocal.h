@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "gui/main/dravol.h"
 #include "gui/ssa/sens.h"
+#include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace ssa {

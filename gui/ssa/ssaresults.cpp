@@ -10,7 +10,7 @@
 #include "gui/data/harhelp.h"
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/sim/simnames.h"
 #include "gui/ssa/harvec.h"
 #include "gui/ssa/sens.h"

@@ -12,7 +12,6 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/dravol.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/ssa/harvec.h"
@@ -21,6 +20,7 @@
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssalocal.h"
 #include "gui/ssa/varyfiles.h"
+#include "gui/state/dravol.h"
 
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"

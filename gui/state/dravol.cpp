@@ -1,4 +1,4 @@
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,9 +10,9 @@
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/workarea.h"
-#include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/state/statelocal.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"

@@ -1,4 +1,4 @@
-#include "gui/main/opensave.h"
+#include "gui/forms/opensave.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,9 +1,10 @@
-// The main window's state, in its least form: the program-wide globals of
-// the main window, the batch requests, the options and run preferences, and
-// every menu item or control that the simulation details and the run engine
-// read, each a field holding its checked state or value. The engine and its
-// tests never need a window: calls into the window go through IDravolinForm,
-// which the window registers; until then a recording stand-in answers.
+// The orchestrator's application state, below the run engine, the
+// simulation details and the sensitivity analysis: the program-wide globals,
+// the batch requests, the options and run preferences, and every menu item
+// or control that those layers read, each a field holding its checked state
+// or value. None of them needs a window: calls into the main window
+// (gui/main) go through IDravolinForm, which the window registers; until
+// then a recording stand-in answers.
 #pragma once
 
 #include <array>

@@ -12,8 +12,8 @@
 #     gui/engine, gui/ssa) include nothing of the window's folder gui/main:
 #     the window's calls go through dravol::IDravolinForm (gui/state/dravol.h).
 #     Tests, fuzz targets and benchmarks, and their support headers, may;
-#   - the headers of the application state (gui/state) include nothing of
-#     the run engine or the sensitivity analysis, which sit above it.
+#   - the application state (gui/state) includes nothing of the run engine
+#     or the sensitivity analysis, which sit above it.
 # Prints every offending include and exits non-zero when there is one.
 set -euo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)
@@ -68,9 +68,9 @@ for folder in gui/state gui/sim gui/engine gui/ssa; do
   done < <(includes_of "$folder")
 done
 while IFS=$'\t' read -r file line target; do
-  [[ "$file" =~ \.h$ ]] || continue
+  [[ "$file" =~ $test_side ]] && continue
   if [[ "$target" =~ ^gui/(engine|ssa)/ ]]; then
-    report "$file" "$line" "$target" "the headers of gui/state may not include the run engine or the sensitivity analysis"
+    report "$file" "$line" "$target" "gui/state may not include the run engine or the sensitivity analysis"
   fi
 done < <(includes_of gui/state)
 

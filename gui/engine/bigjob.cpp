@@ -14,6 +14,7 @@
 #include "gui/engine/makecmf.h"
 #include "gui/engine/outlists.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/slots.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/tolmekre.h"

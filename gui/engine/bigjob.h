@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/engine/jobmodel.h"
+#include "gui/state/waitwindow.h"
 #include "gui/support/winext_process.h"
 
 namespace wnd {
@@ -165,10 +166,11 @@ TSystemCritical& SystemCritical();
 
 void StartJobRunning(int Kind, const std::string& FileName, const std::string& Words);
 int JobSimType(int Kind);
-void ShowWaitForm2(const std::string& Caption, const std::string& Line, bool CancelEnabled, bool HideVisible);
-void ShowWaitForm(const std::string& Caption, const std::string& Line, bool CancelEnabled);
-void ClearWaitForm();
-void ClearWaitFormIfShowing();
+// The wait window (gui/state/waitwindow.h).
+using dravol::ClearWaitForm;
+using dravol::ClearWaitFormIfShowing;
+using dravol::ShowWaitForm;
+using dravol::ShowWaitForm2;
 
 // The closure-check routines the job timer calls (closurechecks.cpp): the
 // next period of a column check, and the release test of the model program

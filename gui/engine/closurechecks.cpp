@@ -8,6 +8,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/makecmf.h"
+#include "gui/engine/runsettings.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"

@@ -386,32 +386,6 @@ TSystemCritical& SystemCritical() {
 
 int JobSimType(int Kind) { return Kind >= 1 && Kind <= 3 ? Kind : 0; }
 
-void ShowWaitForm2(const std::string& Caption, const std::string& Line, bool CancelEnabled, bool HideVisible) {
-  if (dravol::state.BatchMode) return;
-  wnd::ProcessMessages();
-  waitform::TWaitForm* w = waitform::WaitForm();
-  if (!Caption.empty()) w->SetCaption(Caption);
-  if (!Line.empty()) w->Label1->SetCaption(Line);
-  w->CancelButton->SetEnabled(CancelEnabled);
-  w->HideButton->SetVisible(HideVisible);
-  w->Show();
-  waitform::WaitFormShowing = true;
-}
-
-void ShowWaitForm(const std::string& Caption, const std::string& Line, bool CancelEnabled) {
-  ShowWaitForm2(Caption, Line, CancelEnabled, true);
-}
-
-void ClearWaitForm() {
-  waitform::CloseAndFreeWaitForm();
-  waitform::WaitFormShowing = false;
-  wnd::SetScreenCursor(0);
-}
-
-void ClearWaitFormIfShowing() {
-  if (waitform::WaitFormShowing) ClearWaitForm();
-}
-
 void StartJobRunning(int Kind, const std::string& FileName, const std::string& Words) {
   BigJobState& b = bigjob;
   const simdet::TSimRecord& R = dravol::SimRec();

@@ -26,6 +26,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"

@@ -9,6 +9,7 @@
 #include "gui/data/harrecords.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/mainlocal.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/accruns.h"
 #include "gui/main/mainlocal.h"

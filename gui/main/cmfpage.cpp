@@ -7,6 +7,7 @@
 #include "gui/data/harrecords.h"
 #include "gui/engine/closurechecks.h"
 #include "gui/engine/cmfread.h"
+#include "gui/engine/runsettings.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/mainlocal.h"

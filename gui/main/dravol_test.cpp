@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "gui/engine/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/forms/qmabout.h"

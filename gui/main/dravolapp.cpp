@@ -10,6 +10,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/slots.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/appinstance.h"

@@ -9,6 +9,7 @@
 #include "gui/engine/closurechecks.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/recommands.h"
+#include "gui/engine/runsettings.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/kxmanual.h"
 #include "gui/forms/qmabout.h"

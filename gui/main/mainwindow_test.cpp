@@ -17,6 +17,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravolapp.h"

@@ -12,6 +12,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"

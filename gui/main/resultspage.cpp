@@ -8,6 +8,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/opensave.h"

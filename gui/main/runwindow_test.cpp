@@ -11,6 +11,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/dravolform.h"

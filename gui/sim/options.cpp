@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"

@@ -7,6 +7,7 @@
 #include "gui/data/harrecords.h"
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"

@@ -10,6 +10,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/outlists.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/runsettings.h"
 #include "gui/forms/mhdialog.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/qmutil.h"

@@ -262,7 +262,6 @@ TRecordingForm& Recorder();
 
 void UpdateRerunBaseWithPolClosures(bool DoNotRerun);
 void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent);
-void SetConcurrentSolveStatus(bool Allow2Concurrent, bool Allow3Concurrent, bool Silent);
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent);
 void CreateJobsLogFileIfNecessary();
 void SetDeveloperMode(bool On);
@@ -281,7 +280,7 @@ void RunSpreadsheet(const std::string& FileName);
 void LaunchLumivar(const std::string& FileName);
 void LaunchBrintel(const std::string& FileName);
 
-// ---- Model files, first-period inputs and the first policy period -------------------------------
+// ---- Model files and first-period inputs ---------------------------------------------------------
 
 // A model-file entry line split by its columns.
 struct TDataFileInfo {
@@ -301,15 +300,12 @@ void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& Saved, std:
 std::string ModelAXTFVTFileFullName();
 bool NeedMinFileThisModel();
 std::string SimulationExeFullName();
-bool SetupPolStartYearNo(int SimType);
-bool SetupPolStartYearNo2(int HighestSimType, bool Silent);
 // A product program by its short name ("totvex" and the other post-processing
 // programs: name + "a" in the program's folder; "falvor", "brintel", "lumivar",
 // "editor", ...): an absolute name, never one in the current folder.
 bool IsAvailable(const std::string& ShortName, std::string& FullName);
 kxgenfunc::TResult<> IsAvailable_2(const std::string& Name);
 bool IsNotAvailable(const std::string& Name, std::string& Path);
-bool CheckKeyWordsDravol(const std::string& FileName, int Col);
 // Checks a candidate model file: its kind, its companion files and what
 // the model reads and writes, each refusal saying why. Silent: the kind and
 // the files only, without messages. The loaded model stays as it is.

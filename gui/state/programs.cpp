@@ -1,11 +1,11 @@
 #include "gui/state/programs.h"
 
 #include "gui/data/harfileman.h"
-#include "gui/engine/bigjob.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
+#include "gui/state/waitwindow.h"
 #include "gui/support/commonfunc_wrappers.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/process/process.h"
@@ -196,7 +196,7 @@ void ExtractNroOrNroStiMaybeViewIt(const std::string& Which, const std::string& 
   } else {
     return;
   }
-  runeng::ShowWaitForm(caption, "", false);
+  ShowWaitForm(caption, "", false);
   bool ok = false;
   OutputFileName.clear();
   const auto n = kxhar::TKXHARFileManagerV2::GetTextFileName(kind, ModelXTFile);
@@ -210,7 +210,7 @@ void ExtractNroOrNroStiMaybeViewIt(const std::string& Which, const std::string& 
       ok = true;  // reported below as a missing name
     }
   }
-  runeng::ClearWaitForm();
+  ClearWaitForm();
   if (ok) {
     if (OutputFileName.empty())
       Message("Sorry. Failed to extract the " + name + " file name.", wnd::mtError, true, help);

@@ -120,11 +120,12 @@ class MinicgeRun : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(top_);
   }
-  // A fresh folder for the next run, with the base data.
+  // A fresh folder for the next run, with the base data and the parameters.
   void fresh_folder(const std::string& name) {
     dir_ = top_ / name;
     fs::create_directories(dir_);
     fs::copy_file(kProgramDir / "basedata.har", dir_ / "basedata.har");
+    fs::copy_file(kProgramDir / "params.har", dir_ / "params.har");
   }
 
   // The example's Command file with `edit` applied to its text.
@@ -327,7 +328,7 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   const fs::path program_dir = base / "program", run_dir = base / "run";
   fs::create_directories(program_dir);
   fs::create_directories(run_dir);
-  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har"}) {
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har", "params.har"}) {
     fs::copy_file(kProgramDir / f, program_dir / f);
   }
   std::vector<fs::path> files;
@@ -338,11 +339,14 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
     fs::permissions(f, f.filename() == "minicge" ? read_only | runnable : read_only);
   }
   fs::permissions(program_dir, read_only | runnable);
-  // The user's folder: the Command file reads the base data beside the
-  // program.
+  // The user's folder: the Command file reads the base data and the
+  // parameters beside the program.
   std::string cmf = slurp(kProgramDir / "minicge.cmf");
-  const std::string line = "file BASEDATA = basedata.har ;";
-  cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + (program_dir / "basedata.har").string() + " ;");
+  for (const std::string file : {"BASEDATA", "PARAMS"}) {
+    const std::string name = file == "PARAMS" ? "params.har" : "basedata.har";
+    const std::string line = "file " + file + " = " + name + " ;";
+    cmf.replace(cmf.find(line), line.size(), "file " + file + " = " + (program_dir / name).string() + " ;");
+  }
   std::ofstream(run_dir / "minicge.cmf") << cmf;
   std::ofstream(run_dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
   if (root) {

@@ -74,11 +74,19 @@ class ExampleJob : public app_test::AppTest {
     a.insert(a.end(), args.begin(), args.end());
     return kx_testing::run_program("/usr/bin/env", a, work);
   }
-  std::string BatchLog() const { return app_test::ReadFile((top / "keep" / "BatchJobs.log").string()); }
+  // The folder in which the job kept its options, run records and logs
+  // (Dravolin's own folder under KXKEEP), or KXKEEP before a job.
+  fs::path Keep() const {
+    if (fs::exists(top / "keep"))
+      for (const auto& e : fs::recursive_directory_iterator(top / "keep"))
+        if (e.path().filename() == "Dravolin.ini") return e.path().parent_path();
+    return top / "keep";
+  }
+  std::string BatchLog() const { return app_test::ReadFile((Keep() / "BatchJobs.log").string()); }
   // The window on the example, its sim-details file loaded from the
   // working folder with the job's keep folder.
   void Load() {
-    dravol::state.KeepFolder = dravol::state.OptionsFolder = (top / "keep").string();
+    dravol::state.KeepFolder = dravol::state.OptionsFolder = Keep().string();
     runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
     form = app_test::ShowMainForm();
     for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
@@ -137,6 +145,9 @@ TEST_F(ExampleJob, TheResultsPageOpensEachCsvOfTheJobWithNoQuestion) {
     if (e.path().extension() == ".csv") written.insert(e.path().string());
   ASSERT_EQ(written.size(), 7u);  // year-on-year and accumulated per sim type, and the deviations
   Load();
+  // The run records of the job name the files the page opens.
+  for (int t = 1; t <= 3; ++t)
+    ASSERT_TRUE(fs::exists(runeng::RunIniFileName(dravol::state.KeepRunInfo, t))) << t;
   ASSERT_TRUE(seam->Shown().empty()) << Shown();
   dravol::SetupResultsPageState();
   std::set<std::string> opened;
@@ -159,6 +170,18 @@ TEST_F(ExampleJob, TheResultsPageOpensEachCsvOfTheJobWithNoQuestion) {
     opened.insert(call.substr(15, call.size() - 16));
   }
   EXPECT_EQ(opened, written);
+  // A CSV file that is no longer the one the job wrote is asked about.
+  const std::string base = (work / "BS1B-ssy.csv").string();
+  app_test::WriteFile(base, app_test::ReadFile(base) + "\n");
+  dravol::resultsPage.Run = 1;
+  dravol::SynchroniseAllYearsButtons();
+  dravol::resultsPage.YonY = true;
+  seam->Answer(wnd::mrNo);
+  dravol::MainResultsViewButtonClick();
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(seam->Shown()[0].Text.rfind("This file is not the one created during the last successful run.", 0),
+            0u)
+      << Shown();
 }
 
 // The levels solution of one SSA sim, with efficiency elasticities el and

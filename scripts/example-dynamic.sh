@@ -35,7 +35,7 @@ work="$top/minicge-dyn"
 mkdir -p "$work/model" "$top/keep" "$top/temp" "$top/run" "$top/config"
 chmod 700 "$top/keep" "$top/temp" "$top/run"
 cp "$root"/model/minicge/dynamic/* "$work/"
-cp "$bin/minicge/basedata.har" "$work/"
+cp "$bin/minicge/basedata.har" "$bin/minicge/params.har" "$work/"
 cp "$bin/minicge/minicge" "$bin/minicge/minicge.axs" "$bin/minicge/minicge.axt" "$work/model/"
 cd "$work"
 if [ "$solfileshocks" = 1 ]; then

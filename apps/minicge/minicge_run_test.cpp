@@ -120,11 +120,12 @@ class MinicgeRun : public ::testing::Test {
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(top_);
   }
-  // A fresh folder for the next run, with the base data.
+  // A fresh folder for the next run, with the base data and the parameters.
   void fresh_folder(const std::string& name) {
     dir_ = top_ / name;
     fs::create_directories(dir_);
     fs::copy_file(kProgramDir / "basedata.har", dir_ / "basedata.har");
+    fs::copy_file(kProgramDir / "params.har", dir_ / "params.har");
   }
 
   // The example's Command file with `edit` applied to its text.
@@ -327,7 +328,7 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   const fs::path program_dir = base / "program", run_dir = base / "run";
   fs::create_directories(program_dir);
   fs::create_directories(run_dir);
-  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har"}) {
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt", "basedata.har", "params.har"}) {
     fs::copy_file(kProgramDir / f, program_dir / f);
   }
   std::vector<fs::path> files;
@@ -338,11 +339,14 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
     fs::permissions(f, f.filename() == "minicge" ? read_only | runnable : read_only);
   }
   fs::permissions(program_dir, read_only | runnable);
-  // The user's folder: the Command file reads the base data beside the
-  // program.
+  // The user's folder: the Command file reads the base data and the
+  // parameters beside the program.
   std::string cmf = slurp(kProgramDir / "minicge.cmf");
-  const std::string line = "file BASEDATA = basedata.har ;";
-  cmf.replace(cmf.find(line), line.size(), "file BASEDATA = " + (program_dir / "basedata.har").string() + " ;");
+  for (const std::string file : {"BASEDATA", "PARAMS"}) {
+    const std::string name = file == "PARAMS" ? "params.har" : "basedata.har";
+    const std::string line = "file " + file + " = " + name + " ;";
+    cmf.replace(cmf.find(line), line.size(), "file " + file + " = " + (program_dir / name).string() + " ;");
+  }
   std::ofstream(run_dir / "minicge.cmf") << cmf;
   std::ofstream(run_dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
   if (root) {
@@ -1052,19 +1056,33 @@ TEST_F(MinicgeRun, ARunFromTheEquationsAndSlcFilesOfAnEarlierRun) {
   EXPECT_TRUE(fs::exists(dir_ / "earlier.slc"));
 }
 
-// A whole simulation (two subintervals, automatic accuracy, the post-
-// simulation job) from the Equations and SLC files of an earlier run gives
-// the earlier run's results, with its original data file gone: the updated
-// data carry the element headers of SECT and FAC, written from the sets
-// read from the SLC file, so the next period starts from them.
+// A whole simulation (the post-simulation job included) from the
+// Equations and SLC files of an earlier run gives the earlier run's
+// results, with its original data file gone: the updated data carry the
+// element headers of SECT and FAC, written from the sets read from the SLC
+// file, so the next period starts from them. The parameter file PARAMS is
+// never updated, so such a run must keep to one subinterval without
+// automatic accuracy: with two, or automatic accuracy, it is refused.
 TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
-  command_file([&](const std::string& cmf) { return for_a_reusing_run(cmf) + "equations file = earlier ;\n"; });
+  const auto one_subinterval = [](const std::string& cmf) {
+    return "method = gragg ;\nsteps = 2 4 6 ;\n" + with_method(for_a_reusing_run(cmf), "");
+  };
+  command_file([&](const std::string& cmf) { return one_subinterval(cmf) + "equations file = earlier ;\n"; });
   ASSERT_EQ(run().exit_code, 0);
   const fs::path plain = dir_;
   fresh_folder("reuse");
   fs::remove(dir_ / "basedata.har");
   fs::copy_file(plain / "earlier.eq4", dir_ / "earlier.eq4");
   fs::copy_file(plain / "minicge.slc", dir_ / "earlier.slc");
+  for (const char* more : {"subintervals = 2 ;\n", "automatic accuracy = yes ;\n"}) {
+    command_file([&](const std::string& cmf) {
+      return one_subinterval(cmf) + more + "use equations file earlier ;\nuse slc file earlier ;\n";
+    });
+    const RunResult refused = run();
+    EXPECT_EQ(refused.exit_code, 1) << more << refused.log;
+    EXPECT_THAT(refused.log, HasSubstr("%% Nothing on data file with logical name 'PARAMS' is updated.")) << more;
+    EXPECT_THAT(refused.report, HasSubstr("E-Must start from original data")) << more;
+  }
   // The Set/Variable Information file cannot be written in such a run.
   command_file([&](const std::string& cmf) {
     return without_lines(cmf, {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n"}) +
@@ -1076,7 +1094,7 @@ TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
   EXPECT_THAT(r.report, HasSubstr("E-WRSVI,USOEBC incompatible"));
 
   command_file([&](const std::string& cmf) {
-    return for_a_reusing_run(cmf) + "use equations file earlier ;\nuse slc file earlier ;\n";
+    return one_subinterval(cmf) + "use equations file earlier ;\nuse slc file earlier ;\n";
   });
   r = run();
   ASSERT_EQ(r.exit_code, 0) << r.log;
@@ -1092,7 +1110,7 @@ TEST_F(MinicgeRun, AFullSimulationFromTheEquationsAndSlcFilesOfAnEarlierRun) {
   const fs::path updated = dir_ / "minicge-upd.har";
   fresh_folder("period2");
   fs::copy_file(updated, dir_ / "basedata.har", fs::copy_options::overwrite_existing);
-  command_file(for_a_reusing_run);
+  command_file(one_subinterval);
   const RunResult next = run();
   ASSERT_EQ(next.exit_code, 0) << next.log;
   expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), file_reals(plain / "minicge.sl4", "CUMS"), 2e-5, "second period");
@@ -1362,7 +1380,7 @@ TEST_F(MinicgeRun, DebugOption116WritesTheAccumulatedLinearSolution) {
 // display and writes, and ends well.
 TEST_F(MinicgeRun, ARunWithoutACommandFile) {
   std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\nneq\n\nminicge.dis\nbasedata.har\nshares.har\n"
-                                         "summary.har\n";
+                                         "summary.har\nparams.har\n";
   const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_);
   const std::string log = slurp(dir_ / "minicge.log");
   ASSERT_EQ(code, 0) << log;
@@ -1410,9 +1428,9 @@ TEST(MinicgeTables, TheOrchestratorReadsTheFilesAndProgramFlags) {
   std::vector<std::string> lines, names, kinds, labels;
   std::string emes;
   ASSERT_TRUE(auxinfo::ReadFileInfoFromAXTFVTFile(axt, lines, names, kinds, labels, emes)) << emes;
-  EXPECT_EQ(names, (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY", "PARAMS"}));
   EXPECT_EQ(labels, (std::vector<std::string>{"Base data: factor payments", "Cost shares of the base data",
-                                              "Totals of the updated data"}));
+                                              "Totals of the updated data", "Parameters: efficiency elasticities"}));
   auxinfo::TModelCheck c;
   ASSERT_TRUE(auxinfo::CheckModelAXTFVTForOpaleonDravolin(axt, c, emes)) << emes;
   EXPECT_TRUE(c.UpdatesData);

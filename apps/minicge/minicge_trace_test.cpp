@@ -50,6 +50,7 @@ traced_run run_traced(const std::string& name, const std::string& cmf, const std
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(program_dir() / "basedata.har", dir / "basedata.har");
+  fs::copy_file(program_dir() / "params.har", dir / "params.har");
   for (const fs::path& f : bring) fs::copy_file(f, dir / f.filename(), fs::copy_options::overwrite_existing);
   std::ofstream(dir / "minicge.cmf") << cmf;
   std::ofstream(dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
@@ -226,6 +227,7 @@ TEST(MinicgeTrace, ARunFromAnEarlierRunsFilesEntersThroughTheSlcFile) {
   fs::remove_all(earlier);
   fs::create_directories(earlier);
   fs::copy_file(program_dir() / "basedata.har", earlier / "basedata.har");
+  fs::copy_file(program_dir() / "params.har", earlier / "params.har");
   const auto reusing = [](std::string cmf) {
     for (const char* line : {"subtotal x = more capital ;\n", "subtotal a = technical progress ;\n",
                              "SVI file = <cmf>.svi ;\n"}) {

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   for (int k = 1; k <= 3; ++k) {
     dirs.push_back(top / ("run" + std::to_string(k)));
     fs::create_directories(dirs.back());
-    for (const char* f : {"basedata.har", "minicge.cmf"}) fs::copy_file(kProgram.parent_path() / f, dirs.back() / f);
+    for (const char* f : {"basedata.har", "params.har", "minicge.cmf"}) fs::copy_file(kProgram.parent_path() / f, dirs.back() / f);
   }
   std::string command = argv[0];
   for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];

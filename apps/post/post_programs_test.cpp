@@ -48,7 +48,7 @@ std::string solve_text(const fs::path& dir, const std::string& name, const std::
   return std::string(kStart) + "auxiliary files = " + (kModel.parent_path() / "minicge").string() + ";\n" +
          "Solution file = " + name + " ;\nmethod = gragg ;\nsteps = 2 4 6 ;\nautomatic accuracy = no;\n" +
          "verbal description =\n" + name + " ;\n" + "File BASEDATA = " + (dir / "basedata.har").string() +
-         " ; ! updated input\nFile SHARES = " + name + "-shares.har ; ! output\nFile SUMMARY = " + name +
+         " ; ! updated input\nFile PARAMS = " + (dir / "params.har").string() + " ;\nFile SHARES = " + name + "-shares.har ; ! output\nFile SUMMARY = " + name +
          "-summary.har ; ! output\nupdated file BASEDATA = " + name + "-upd.har;\n" + closure + tail;
 }
 const char* kBaseClosure = "exogenous x y a(\"man\") a(\"ser\") p(\"agr\") ;\nrest endogenous ;\n";
@@ -62,6 +62,7 @@ class PostPrograms : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     fs::copy_file(kModel.parent_path() / "basedata.har", dir / "basedata.har");
+    fs::copy_file(kModel.parent_path() / "params.har", dir / "params.har");
     fs::copy_file(kModel.parent_path() / "minicge.cmf", dir / "minicge.cmf");
     solve("minicge", slurp(dir / "minicge.cmf"));
     solve("base", solve_text(dir, "base", kBaseClosure, "shock x(\"cap\") = 10 ;\nshock y = 5 ;\n"));
@@ -69,7 +70,7 @@ class PostPrograms : public ::testing::Test {
     solve("env", std::string(kStart) + "auxiliary files = " + (kModel.parent_path() / "minicge").string() +
                      ";\nsave environment file " + (dir / "polenv").string() +
                      " ;\nnds = yes ;\nnwr = yes ;\nneq = yes ;\nFile BASEDATA = basedata.har ; ! updated input\n"
-                     "File SHARES = env-shares.har ; ! output\nFile SUMMARY = env-summary.har ; ! output\n" +
+                     "File PARAMS = params.har ;\nFile SHARES = env-shares.har ; ! output\nFile SUMMARY = env-summary.har ; ! output\n" +
                      kPolicyClosure);
   }
   static void TearDownTestSuite() {

@@ -221,7 +221,12 @@ bool GetVCTPForResults(const std::string& SolFile, std::vector<char>& Types, std
   std::vector<std::int32_t> vncp;
   std::vector<std::string> vctp, vcna;
   std::int64_t n = 0, len = 0;
-  if (!harhelp::GetCharacterVectorHAFindSizes(SolFile, "VCNA", vcna, n, len, ErrMsg)) return fail("");
+  // VCNA has one entry per variable: the solver writes the numbers of
+  // their arguments (integers); a file of names (characters) counts alike.
+  std::string intErr;
+  if (!harhelp::GetLenIntVecHA(SolFile, "VCNA", n, intErr) &&
+      !harhelp::GetCharacterVectorHAFindSizes(SolFile, "VCNA", vcna, n, len, ErrMsg))
+    return fail("");
   V = static_cast<std::int32_t>(n);
   if (!harhelp::GetCharacterVectorHACheckNString(SolFile, "VCTP", vctp, n, ErrMsg) ||
       !ReadInts(SolFile, "VNCP", vncp, ErrMsg))

@@ -1,6 +1,6 @@
 // Build step of the bundled example: writes the model's auxiliary files
-// (minicge.axs, minicge.axt) and its base data (basedata.har) into the
-// folder given, which is the program's own.
+// (minicge.axs, minicge.axt), its base data (basedata.har) and its
+// parameters (params.har) into the folder given, which is the program's own.
 #include <exception>
 #include <iostream>
 

@@ -193,6 +193,9 @@ inline constexpr frame::formula_step m00002_steps[] = {
     frame::formula(12, "s00006", &s00006, "FACINC"), frame::formula(13, "s00007", &s00007, "FACINC"),
     frame::formula(14, "s00008", &s00008, "SF"),     frame::formula(15, "s00009", &s00009, "SH"),
     frame::formula(16, "s00010", &s00010, "B"),      frame::read_write_display(17),
+    // The parameters, read last (the model's read of XEFF, numbered after
+    // the condensation's formula).
+    frame::read_write_display(28),
     // The ranges of the coefficients (VFAC not negative), after the model's
     // last formula.
     frame::range_checks(),

@@ -15,8 +15,8 @@ inline constexpr char kProgramName[] = "minicge";
 
 // Object numbers.
 enum set_no : std::int32_t { SECT = 1, FAC, LABINT };
-enum file_no : std::int32_t { BASEDATA = 1, SHARES, SUMMARY };
-enum coefficient_no : std::int32_t { VFAC = 1, VOUT, Y, S, FACINC, SF, SH, B, SFSUM, PSTOT };
+enum file_no : std::int32_t { BASEDATA = 1, SHARES, SUMMARY, PARAMS };
+enum coefficient_no : std::int32_t { VFAC = 1, VOUT, Y, S, FACINC, SF, SH, B, SFSUM, PSTOT, XEFF };
 enum variable_no : std::int32_t { p = 1, q, w, x, y, a, c, f, d_slack };
 enum equation_no : std::int32_t { E_c = 1, E_p, E_q, E_y, E_x, E_f };
 // First coefficient references of an assertion and of a set formula.

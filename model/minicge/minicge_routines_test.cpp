@@ -120,8 +120,11 @@ TEST_F(MinicgeRoutines, TheSetFormulaNeedsItsSubsetsPlace) {
 
 // The submatrices of the condensed system. Columns: p 1-3, q 4-6, w 7-8,
 // x 9-10, y 11, a 12-14, d_slack 15; rows: E_p 1-3, E_q 4-6, E_y 7, E_x 8-9.
+// The efficiency elasticities XEFF are 2 for labour and 1 for capital: they
+// scale the columns of x.
 TEST_F(MinicgeRoutines, SubmatricesOfTheCondensedSystem) {
   const auto r = result("block m00005", kBase + kShares + kFactorShares +
+                                            "array c00011 r 1 2 : 40000000 3f800000\n"
                                             "array colbf i 1 9 : 0 3 6 8 10 11 0 0 14\n"
                                             "array ncp i 1 9 : 3 3 2 2 1 3 0 0 1\n"
                                             "array rowbf i 1 6 : 0 0 3 6 7 0\n");
@@ -133,6 +136,8 @@ TEST_F(MinicgeRoutines, SubmatricesOfTheCondensedSystem) {
                      "row s00019 1 1 : 1 bf800000",
                      "row s00019 2 0 :",
                      "row s00021 1 2 : 1 bf180000 2 bed00000",
+                     "row s00022 1 2 : 1 bf980000 2 bed00000",
+                     "row s00023 1 1 : 1 c0000000",
                      "row s00023 2 1 : 2 bf800000",
                      "row s00024 1 3 : 1 3ea1af28 2 3ed79436 3 3e86bca2",
                      "row s00026 2 1 : 2 bf800000",

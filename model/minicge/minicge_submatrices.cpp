@@ -3,8 +3,8 @@
 //
 //   E_p(j)  p(j) - sum_k S(k,j) w(k) + a(j) = 0
 //   E_q(j)  q(j) - y + p(j) - [j = 1] d_slack = 0
-//   E_y     y - sum_k SH(k) w(k) - sum_k SH(k) x(k) = 0
-//   E_x(k)  sum_j SF(k,j) q(j) + sum_j SF(k,j) p(j) - SFSUM(k) w(k) - x(k) = 0
+//   E_y     y - sum_k SH(k) w(k) - sum_k SH(k) XEFF(k) x(k) = 0
+//   E_x(k)  sum_j SF(k,j) q(j) + sum_j SF(k,j) p(j) - SFSUM(k) w(k) - XEFF(k) x(k) = 0
 //
 // one routine per variable of an equation, rows ascending, each entry a
 // binary32 value. Condensed equations: E_p 1, E_q 2, E_y 3, E_x 4;
@@ -111,23 +111,31 @@ void s00020(frame::submatrix_context& ctx) {
   });
 }
 
-// E_y/w and E_y/x: column k, -SH(k).
-template <const frame::identity& Id, const frame::submatrix_counts& At>
-void income_shares(frame::submatrix_context& ctx) {
-  frame::run_submatrix(Id, At, ctx, [&](frame::row_builder& rw, frame::eval&) {
+// E_y/w: column k, -SH(k).
+void s00021(frame::submatrix_context& ctx) {
+  frame::run_submatrix(s00021_id, s00021_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto sh = frame::coefficient<1>(SH, {FAC});
     for (std::int32_t k = 1; k <= frame::size(FAC); ++k) rw.add(k, frame::neg32(sh(k)));
     rw.hand_over();
   });
 }
-void s00021(frame::submatrix_context& ctx) { income_shares<s00021_id, s00021_at>(ctx); }
-void s00022(frame::submatrix_context& ctx) { income_shares<s00022_id, s00022_at>(ctx); }
 
-// E_x/x: row k, column k: -1.
+// E_y/x: column k, -SH(k)*XEFF(k).
+void s00022(frame::submatrix_context& ctx) {
+  frame::run_submatrix(s00022_id, s00022_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
+    const auto sh = frame::coefficient<1>(SH, {FAC});
+    const auto xeff = frame::coefficient<1>(XEFF, {FAC});
+    for (std::int32_t k = 1; k <= frame::size(FAC); ++k) rw.add(k, frame::neg32(frame::mul32(sh(k), xeff(k))));
+    rw.hand_over();
+  });
+}
+
+// E_x/x: row k, column k: -XEFF(k).
 void s00023(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00023_id, s00023_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
+    const auto xeff = frame::coefficient<1>(XEFF, {FAC});
     for (std::int32_t k = 1; k <= frame::size(FAC); ++k) {
-      rw.add(k, -1.0f);
+      rw.add(k, frame::neg32(xeff(k)));
       rw.hand_over();
     }
   });

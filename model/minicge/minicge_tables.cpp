@@ -69,13 +69,14 @@ M tables() {
       {.igtp = "eq", .iglno = 44, .igcno = 1, .igtbn = E_c},
       {.igtp = "eq", .iglno = 45, .igcno = 1, .csr = {S}, .igtbn = E_p},
       {.igtp = "eq", .iglno = 46, .igcno = 1, .igtbn = E_q},
-      {.igtp = "eq", .iglno = 47, .igcno = 1, .csr = {SH}, .igtbn = E_y},
-      {.igtp = "eq", .iglno = 48, .igcno = 1, .csr = {SF}, .igtbn = E_x},
+      {.igtp = "eq", .iglno = 47, .igcno = 1, .csr = {SH, XEFF}, .igtbn = E_y},
+      {.igtp = "eq", .iglno = 48, .igcno = 1, .csr = {SF, XEFF}, .igtbn = E_x},
       {.igtp = "eq", .iglno = 49, .igcno = 1, .igtbn = E_f},
       {.igtp = "ud", .iglno = 50, .igcno = 1, .csr = {VFAC}, .igtbn = 1},
       {.igtp = "fm", .iglno = 57, .igcno = 1, .csr = {PSTOT, VOUT}, .igpostsim = 'y', .igtbn = 11},
       {.igtp = "wr", .iglno = 58, .igcno = 1, .csr = {PSTOT}, .igpostsim = 'y', .igtbn = 2},
       {.igtp = "fm", .iglno = 48, .igcno = 1, .csr = {SFSUM, SF}, .igtbn = 12},
+      {.igtp = "rd", .iglno = 43, .igcno = 1, .csr = {XEFF}, .igtbn = 2},
   };
   // Formulas by number: the coefficient each computes (0 for the assertion
   // and the flags of LABINT) and their origin, "u" the model's file, "e" the
@@ -99,6 +100,9 @@ M tables() {
       {.csnam = "SFSUM", .sets = {FAC}, .csas = 'a', .cslb = "Sum of the shares in factor markets"},
       {.csnam = "PSTOT", .csas = 'a', .csvpqtype = 'v', .cslb = "Value of output, updated data",
        .cspostsim = 'y'},
+      // A parameter: read, never updated ("r"), which an analysis may vary.
+      {.csnam = "XEFF", .sets = {FAC}, .cssmch = 'y', .csas = 'a', .csiufm = 'r',
+       .cslb = "Efficiency elasticities of factor supplies"},
   };
   // VFAC may never be negative.
   m.csvrst = {'G', 'E', '0'};
@@ -119,9 +123,13 @@ M tables() {
        .fllb = "Base data: factor payments"},
       {.flsm = 'y', .fltyp = "new", .flstat = 'u', .flfm = 'h', .fllnam = "SHARES", .fllb = "Cost shares of the base data"},
       {.flsm = 'y', .fltyp = "new", .flstat = 'u', .flfm = 'h', .fllnam = "SUMMARY", .fllb = "Totals of the updated data"},
+      {.flsm = 'y', .fltyp = "old", .flstat = 'u', .flfm = 'h', .fllnam = "PARAMS",
+       .fllb = "Parameters: efficiency elasticities"},
   };
   m.reads = {{.rdfln = BASEDATA, .rdarg = {FAC, SECT}, .rdinit = 'y', .rdhd = "VFAC", .rdtp = 'h',
-              .rdlnm = "Factor payments"}};
+              .rdlnm = "Factor payments"},
+             {.rdfln = PARAMS, .rdarg = {FAC}, .rdinit = 'y', .rdhd = "XEFF", .rdtp = 'h',
+              .rdlnm = "Efficiency elasticities of factor supplies"}};
   m.writes = {
       {.wrfln = SHARES, .wrhd = "SHRS", .wrvltp = 'c', .wrln = "Cost shares", .wrlb = "Cost shares",
        .wrarg = {FAC, SECT}, .wrcsn = S, .wrtabletype = 'n', .wrvar = 'n', .wrtp = 'h', .wrmaptp = ' '},
@@ -138,7 +146,7 @@ M tables() {
        .vcvpqtype = 'q', .vctp = 'p'},
       {.vcnam = "w", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor prices", .csm = {S, SH, SFSUM},
        .vcvpqtype = 'p', .vctp = 'p'},
-      {.vcnam = "x", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor supplies", .csm = {SH},
+      {.vcnam = "x", .vcstat = 'c', .sets = {FAC}, .vcpgch = 'y', .vclb = "Factor supplies", .csm = {SH, XEFF},
        .vcvpqtype = 'q', .vctp = 'p'},
       {.vcnam = "y", .vcstat = 'c', .vcpgch = 'y', .vclb = "Income", .vclev = Y, .vclevc = "Y", .vcvpqtype = 'v',
        .vctp = 'p'},
@@ -272,10 +280,21 @@ void write_base_data(const std::string& name, const base_data& d) {
   });
 }
 
+void write_parameters(const std::string& name, const std::vector<float>& xeff) {
+  constexpr std::int32_t unit = 97;
+  kx_testing::write_new_har_file(name, unit, [&](rt::errmes_t& errmes) {
+    std::vector<float> v = xeff;
+    const auto n = static_cast<std::int32_t>(v.size());
+    v.resize(static_cast<std::size_t>(std::max(n, 1)), 0.0f);
+    putrm(unit, "XEFF", v, std::max(n, 1), 1, n, 1, "Efficiency elasticities of factor supplies", errmes);
+  });
+}
+
 void write_all(const std::string& folder) {
   const std::filesystem::path dir(folder);
   aux_files().write((dir / kProgramName).string());
   write_base_data((dir / "basedata.har").string());
+  write_parameters((dir / "params.har").string());
 }
 
 }  // namespace minicge

@@ -9,11 +9,13 @@
 //   sets          1 SECT, 2 FAC (names from the data), 3 LABINT (by a
 //                 condition on the cost shares); subset 1 LABINT in SECT
 //   files         1 BASEDATA (old), 2 SHARES (new), 3 SUMMARY (new,
-//                 written after the simulation)
+//                 written after the simulation), 4 PARAMS (old, never
+//                 updated: the parameters)
 //   coefficients  1 VFAC(FAC,SECT), 2 VOUT(SECT), 3 Y, 4 S(FAC,SECT),
 //                 5 FACINC(FAC) (stored with the fixed extent 2),
 //                 6 SF(FAC,SECT), 7 SH(FAC), 8 B(SECT), 9 SFSUM(FAC) (made
-//                 by the condensation), 10 PSTOT (post-simulation)
+//                 by the condensation), 10 PSTOT (post-simulation),
+//                 11 XEFF(FAC) (read from PARAMS)
 //   variables     1 p, 2 q, 3 w, 4 x, 5 y, 6 a, 7 c (backsolved), 8 f
 //                 (backsolved), 9 d_slack
 //   equations     1 E_c (backsolve of c), 2 E_p, 3 E_q, 4 E_y, 5 E_x,
@@ -35,7 +37,7 @@
 //   11 ds 22  S over LABINT    25 fm 57  PSTOT (post-simulation)
 //   12 fm 24  FACINC(1)        26 wr 58  PSTOT to SUMMARY (post-simulation)
 //   13 fm 25  FACINC(2)        27 fm 48  SFSUM (condensation)
-//   14 fm 27  SF
+//   14 fm 27  SF               28 rd 43  XEFF
 // The coefficients each variable's submatrices use are listed with the
 // variable (they are needed whenever equations are solved).
 #pragma once
@@ -77,7 +79,13 @@ struct base_data {
 // "OTHR" (a vector of reals).
 void write_base_data(const std::string& name, const base_data& d = {});
 
-// Writes minicge.axs, minicge.axt and basedata.har into `folder`.
+// Writes the parameters as a Header Array file: "XEFF" (reals, one per
+// factor), the efficiency elasticities of the factor supplies. The bundled
+// parameters are 1 for both factors, which makes effective supplies grow as
+// the supplies do.
+void write_parameters(const std::string& name, const std::vector<float>& xeff = {1.0f, 1.0f});
+
+// Writes minicge.axs, minicge.axt, basedata.har and params.har into `folder`.
 void write_all(const std::string& folder);
 
 }  // namespace minicge

@@ -79,26 +79,26 @@ std::vector<T> column(const rt::farray<T, 1>& col, std::int32_t n) {
 }
 
 TEST_F(MinicgeFiles, BuiltFilesLieBesideTheProgram) {
-  for (const char* f : {"minicge.axs", "minicge.axt", "basedata.har", "minicge.cmf", "homog.cmf"}) {
+  for (const char* f : {"minicge.axs", "minicge.axt", "basedata.har", "params.har", "minicge.cmf", "homog.cmf"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(kFolder + "/" + f)) << f;
   }
 }
 
 TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   ASSERT_EQ(kx_testing::exit_code_of([&] { start_up(kFolder + "/minicge", minicge::kCreationTime); }), -1);
-  EXPECT_EQ(t::numig, 27);
+  EXPECT_EQ(t::numig, 28);
   EXPECT_EQ(column(t::igtp, t::numig),
             (std::vector<rt::ftext<2>>{"st", "st", "rd", "fm", "fm", "fm", "fm", "st", "fm", "ss", "ds", "fm", "fm", "fm",
-                                       "fm", "fm", "wr", "eq", "eq", "eq", "eq", "eq", "eq", "ud", "fm", "wr", "fm"}));
+                                       "fm", "fm", "wr", "eq", "eq", "eq", "eq", "eq", "eq", "ud", "fm", "wr", "fm", "rd"}));
   EXPECT_EQ(column(t::iglno, t::numig),
             (std::vector<std::int32_t>{8, 9, 12, 14, 16, 17, 19, 20, 20, 21, 22, 24, 25, 27, 29, 31, 32, 44, 45, 46, 47,
-                                       48, 49, 50, 57, 58, 48}));
+                                       48, 49, 50, 57, 58, 48, 43}));
   EXPECT_EQ(t::numfm, 12);
   EXPECT_EQ(column(t::fmlscn, t::numfm), (std::vector<std::int32_t>{2, 3, 0, 4, 0, 5, 5, 6, 7, 8, 10, 9}));
   EXPECT_EQ(column(t::fmtp, t::numfm),
             (std::vector<char>{'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'e'}));
   EXPECT_EQ(names(t::csnam, t::numcs),
-            (std::vector<std::string>{"VFAC", "VOUT", "Y", "S", "FACINC", "SF", "SH", "B", "SFSUM", "PSTOT"}));
+            (std::vector<std::string>{"VFAC", "VOUT", "Y", "S", "FACINC", "SF", "SH", "B", "SFSUM", "PSTOT", "XEFF"}));
   EXPECT_EQ(names(t::stnam, t::numst), (std::vector<std::string>{"SECT", "FAC", "LABINT"}));
   EXPECT_EQ(column(t::stelst, t::numst), (std::vector<char>{'r', 'r', 'F'}));
   EXPECT_EQ(names(t::vcnam, t::numvc),
@@ -116,8 +116,14 @@ TEST_F(MinicgeFiles, StartUpReadsTheModelOfItsSourceFile) {
   EXPECT_EQ(fvinc1::numbvc, 9);  // condensed and backsolved: the full solution
   EXPECT_EQ(t::numud, 1);
   EXPECT_EQ(t::udlscn(1), minicge::VFAC);
-  EXPECT_EQ(names(t::fllnam, t::numfl), (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY"}));
+  EXPECT_EQ(names(t::fllnam, t::numfl), (std::vector<std::string>{"BASEDATA", "SHARES", "SUMMARY", "PARAMS"}));
   EXPECT_EQ(t::rdcsn(1), minicge::VFAC);
+  // The parameters are read, never updated.
+  EXPECT_EQ(t::rdcsn(2), minicge::XEFF);
+  EXPECT_EQ(t::rdfln(2), minicge::PARAMS);
+  EXPECT_EQ(t::fludst(minicge::PARAMS), 'n');
+  EXPECT_EQ(t::csiufm(minicge::XEFF), 'r');
+  EXPECT_EQ(t::csiufm(minicge::VFAC), 'y');
   EXPECT_EQ(t::wrcsn(2), minicge::PSTOT);
   EXPECT_EQ(t::dscsn(1), minicge::S);
   // The condition set's flags go to subset 1, LABINT in SECT.
@@ -149,13 +155,13 @@ TEST_F(MinicgeFiles, PassesRunTheStatementsTheirResultsNeed) {
   fvinc1::prelim = true;
   fvinc1::dopre = true;
   ASSERT_EQ(kx_testing::exit_code_of([&] { pass_selection::ngrftd(args, errmes); }), -1);
-  // Statements 1 to 27; the write of S goes with it as S is needed.
-  EXPECT_EQ(selected(), "nnyyyyynynnnnnnnynnnnnnnnnn");
+  // Statements 1 to 28; the write of S goes with it as S is needed.
+  EXPECT_EQ(selected(), "nnyyyyynynnnnnnnynnnnnnnnnnn");
   fvinc1::prelim = false;
   if (!t::smnd.allocated()) t::smnd.allocate(t::numvc);
   for (std::int32_t v = 1; v <= t::numvc; ++v) t::smnd(v) = t::vcstat(v) == 'c' ? 'y' : 'n';
   ASSERT_EQ(kx_testing::exit_code_of([&] { pass_selection::ngrftd(args, errmes); }), -1);
-  EXPECT_EQ(selected(), "nnyyyyynnnyyyyynynnnnnnnnny");
+  EXPECT_EQ(selected(), "nnyyyyynnnyyyyynynnnnnnnnnyy");
 }
 
 // A program built at another time refuses the files.
@@ -185,6 +191,19 @@ TEST_F(MinicgeFiles, BaseDataHoldNamesAndFactorPayments) {
   getrmc(unit, "VFAC", vfac, 2, 3, 2, 3, lname, errmes);
   EXPECT_EQ(vfac, (std::vector<float>{48, 16, 64, 64, 40, 24}));
   EXPECT_EQ(lname.trimmed(), "Factor payments");
+}
+
+TEST_F(MinicgeFiles, ParametersHoldTheEfficiencyElasticities) {
+  const std::int32_t unit = kx_testing::file_run::new_unit("PARS  ");
+  ASSERT_TRUE(rt::open_unit(unit, {.name = kFolder + "/params.har", .status = rt::open_status::old,
+                                   .access = rt::access_mode::stream, .form = rt::form_kind::unformatted})
+                  .ok());
+  read_header_methods::create_har_file_index(unit);
+  rt::ftext<70> lname;
+  std::vector<float> xeff(2);
+  getrmc(unit, "XEFF", xeff, 2, 1, 2, 1, lname, errmes);
+  EXPECT_EQ(xeff, (std::vector<float>{1, 1}));
+  EXPECT_EQ(lname.trimmed(), "Efficiency elasticities of factor supplies");
 }
 
 }  // namespace

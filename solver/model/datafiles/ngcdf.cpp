@@ -115,6 +115,11 @@ void ngocuf(const run_flags& f, rt::text_ref errmes) {
     if (!is_extra && !considered(s)) continue;
     if ((w == 3 || w == 4) && !f.ucshm) continue;
     const std::int32_t v = is_extra && w == 2 ? 5 : w;
+    // A file none of whose data are updated (a parameter file) is given no
+    // names for its updated and intermediate versions, as nothing is
+    // written there: checking the blank name would stop every run of a
+    // model that reads such a file.
+    if (!is_extra && fludst(s) != 'y' && fltyp(s) != "wuv" && rt::trim(afn(s, v).view()).empty()) continue;
     // A run whose model has no extra data (nothing read from the terminal
     // or text files is updated, no FORMULA(INITIAL) data are saved, no
     // intermediate extra file) never names the extra slot's versions: there

@@ -131,6 +131,22 @@ TEST_F(FileLife, UpdatedFilesAreCreatedEmptyAndOtherVersionsOnlyChecked) {
   EXPECT_NE(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }), -1);
 }
 
+// A read-only file (a parameter file) has no names for the versions a pass
+// writes: nothing is checked or created for it, while the updated file
+// still is, and a blank name of an updated file is a fault.
+TEST_F(FileLife, ReadOnlyFileWithoutVersionNamesIsPassedOver) {
+  for (std::int32_t v = 2; v <= 7; ++v) nbngcom1::afn(2, v).blank();
+  for (const std::int32_t wrfsno : {2, 5}) {
+    ngrun1::wrfsno = wrfsno;
+    EXPECT_EQ(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }), -1) << wrfsno << " " << trimmed();
+  }
+  EXPECT_TRUE(fs::exists("base.upd"));
+  EXPECT_FALSE(fs::exists("tariff.upd"));
+  nbngcom1::afn(1, 5).blank();
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngocuf(flags, errmes); }), -1);
+  EXPECT_EQ(trimmed(), "E-AFN problem");
+}
+
 // Without a Header Array data file in the simulation the extra slot is
 // checked only for what it holds: updated terminal data or saved
 // FORMULA(INITIAL) data, or intermediate extra data.

@@ -1,0 +1,272 @@
+// The bundled dynamic example (model/minicge/dynamic) as a user meets it in
+// the main window and in an analysis: its sim-details file loads the model
+// with no message and every logical file labelled; after the whole job
+// (scripts/example-dynamic.sh), the Results page opens each CSV file the job
+// wrote with no question; and a sensitivity analysis over the model's
+// parameter file runs on the project's own programs, its means and
+// standard deviations against the model's levels solution at the points of
+// the quadrature rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/engine/runrec.h"
+#include "gui/main/app_test_support.h"
+#include "gui/main/dravol.h"
+#include "gui/main/form_test_support.h"
+#include "gui/main/resultspage.h"
+#include "gui/sim/modelload.h"
+#include "gui/sim/simdetails.h"
+#include "gui/ssa/harvec.h"
+#include "post/solution.h"
+#include "solver/runctl/process_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / "..").lexically_normal();
+const fs::path kBuild = fs::path(KX_BINARY_DIR).lexically_normal();
+
+class ExampleJob : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    top = fs::path(dir) / "job";
+    work = top / "minicge-dyn";
+  }
+  void TearDown() override {
+    dravol::RegisterForm(nullptr);
+    form.reset();
+    AppTest::TearDown();
+  }
+  // The example's files and model as the script lays them out, without
+  // running the job.
+  void LayOut() {
+    fs::create_directories(work / "model");
+    for (const auto& e : fs::directory_iterator(kRoot / "model" / "minicge" / "dynamic"))
+      fs::copy_file(e.path(), work / e.path().filename());
+    const fs::path bin = kBuild / "apps" / "minicge";
+    for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(bin / f, work / f);
+    for (const char* f : {"minicge", "minicge.axs", "minicge.axt"}) fs::copy_file(bin / f, work / "model" / f);
+  }
+  // The whole job, run by its script; what it printed.
+  std::string RunJob() {
+    ::setenv("BUILD_DIR", kBuild.string().c_str(), 1);
+    const int code = kx_testing::run_program("/bin/bash", {(kRoot / "scripts" / "example-dynamic.sh").string(),
+                                                           top.string()}, dir);
+    const std::string out = app_test::ReadFile(dir + "/terminal.out");
+    EXPECT_EQ(code, 0) << out;
+    return out;
+  }
+  // Dravolin run as the script runs it, in the working folder, with the
+  // job's own keep, temporary and configuration folders; its exit code.
+  int Dravolin(const std::vector<std::string>& args) {
+    std::vector<std::string> a{"KXKEEP=" + (top / "keep").string(), "KXTEMP=" + (top / "temp").string(),
+                               "XDG_RUNTIME_DIR=" + (top / "run").string(),
+                               "XDG_CONFIG_HOME=" + (top / "config").string(), "QT_QPA_PLATFORM=offscreen",
+                               (kBuild / "apps" / "dravolin" / "dravolin").string()};
+    a.insert(a.end(), args.begin(), args.end());
+    return kx_testing::run_program("/usr/bin/env", a, work);
+  }
+  // The folder in which the job kept its options, run records and logs
+  // (Dravolin's own folder under KXKEEP), or KXKEEP before a job.
+  fs::path Keep() const {
+    if (fs::exists(top / "keep"))
+      for (const auto& e : fs::recursive_directory_iterator(top / "keep"))
+        if (e.path().filename() == "Dravolin.ini") return e.path().parent_path();
+    return top / "keep";
+  }
+  std::string BatchLog() const { return app_test::ReadFile((Keep() / "BatchJobs.log").string()); }
+  // The window on the example, its sim-details file loaded from the
+  // working folder with the job's keep folder.
+  void Load() {
+    dravol::state.KeepFolder = dravol::state.OptionsFolder = Keep().string();
+    runeng::SetUpKeepRunInfo(dravol::state.KeepFolder, dravol::state.KeepRunInfo);
+    form = app_test::ShowMainForm();
+    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+    ASSERT_TRUE(simdet::LoadDynamicSimInfo((work / "minicge-dyn.ds1").string(), "all"));
+    for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  }
+  std::string Shown() const {
+    std::string s;
+    for (const wnd::DialogRecord& d : seam->Shown()) s += "[" + d.Caption + ": " + d.Text + "]\n";
+    return s;
+  }
+
+  fs::path top, work;
+  std::shared_ptr<dravol::TDravolinForm> form;
+};
+
+TEST_F(ExampleJob, TheModelLoadsWithNoMessageItsFilesLabelled) {
+  LayOut();
+  fs::create_directories(top / "keep");
+  Load();
+  EXPECT_TRUE(seam->Shown().empty()) << Shown();
+  EXPECT_EQ(simdet::model.ModelName, "minicge");
+  const simdet::TSimRecord& r = R();
+  EXPECT_EQ(r.NumYear, 3);
+  EXPECT_EQ(r.SimName[1], "BS1");
+  // Every logical file of the model with its label, its use and its key.
+  struct File {
+    std::string name, label;
+    bool input, updated;
+  };
+  const std::vector<File> files = {{"BASEDATA", "Base data: factor payments", true, true},
+                                   {"SHARES", "Cost shares of the base data", false, false},
+                                   {"SUMMARY", "Totals of the updated data", false, false},
+                                   {"PARAMS", "Parameters: efficiency elasticities", true, false}};
+  ASSERT_EQ(r.NumUserFiles, static_cast<int>(files.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const simdet::TUserFileRec& u = r.UserFileDetails[static_cast<int>(i) + 1];
+    SCOPED_TRACE(files[i].name);
+    EXPECT_EQ(u.LogicalName, files[i].name);
+    EXPECT_EQ(u.LabellingInfo, files[i].label);
+    EXPECT_EQ(u.IsInput, files[i].input);
+    EXPECT_EQ(u.IsUpdated, files[i].updated);
+    EXPECT_EQ(dravol::GetLabellingInfo(files[i].name), files[i].label);
+  }
+  // The first period's data of both files read, found in the working folder.
+  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox,
+            (std::vector<std::string>{
+                "File BASEDATA = " + (work / "basedata.har").string() + " ; ! Base data: factor payments",
+                "File PARAMS = " + (work / "params.har").string() + " ; ! Parameters: efficiency elasticities"}));
+}
+
+TEST_F(ExampleJob, TheResultsPageOpensEachCsvOfTheJobWithNoQuestion) {
+  RunJob();
+  std::set<std::string> written;
+  for (const auto& e : fs::directory_iterator(work))
+    if (e.path().extension() == ".csv") written.insert(e.path().string());
+  ASSERT_EQ(written.size(), 7u);  // year-on-year and accumulated per sim type, and the deviations
+  Load();
+  // The run records of the job name the files the page opens.
+  for (int t = 1; t <= 3; ++t)
+    ASSERT_TRUE(fs::exists(runeng::RunIniFileName(dravol::state.KeepRunInfo, t))) << t;
+  ASSERT_TRUE(seam->Shown().empty()) << Shown();
+  dravol::SetupResultsPageState();
+  std::set<std::string> opened;
+  struct Choice {
+    int run;
+    bool yony;
+  };
+  for (const Choice& c : std::vector<Choice>{{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false},
+                                             {4, false}}) {
+    SCOPED_TRACE(std::to_string(c.run) + (c.yony ? " year-on-year" : " cumulative"));
+    dravol::resultsPage.Run = c.run;
+    dravol::SynchroniseAllYearsButtons();
+    dravol::resultsPage.YonY = c.yony;
+    const std::size_t calls = dravol::state.LauncherCalls.size();
+    dravol::MainResultsViewButtonClick();
+    EXPECT_TRUE(seam->Shown().empty()) << Shown();
+    ASSERT_EQ(dravol::state.LauncherCalls.size(), calls + 1);
+    const std::string call = dravol::state.LauncherCalls.back();
+    ASSERT_EQ(call.rfind("RunSpreadsheet(", 0), 0u) << call;
+    opened.insert(call.substr(15, call.size() - 16));
+  }
+  EXPECT_EQ(opened, written);
+  // A CSV file that is no longer the one the job wrote is asked about.
+  const std::string base = (work / "BS1B-ssy.csv").string();
+  app_test::WriteFile(base, app_test::ReadFile(base) + "\n");
+  dravol::resultsPage.Run = 1;
+  dravol::SynchroniseAllYearsButtons();
+  dravol::resultsPage.YonY = true;
+  seam->Answer(wnd::mrNo);
+  dravol::MainResultsViewButtonClick();
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(seam->Shown()[0].Text.rfind("This file is not the one created during the last successful run.", 0),
+            0u)
+      << Shown();
+}
+
+// The levels solution of one SSA sim, with efficiency elasticities el and
+// ec of labour and capital: effective supplies X(k)^e(k), so with the price
+// of agr fixed Y = A(agr) X(lab)^(0.75 el) X(cap)^(0.25 ec) and W(k)
+// X(k)^e(k) = SH(k) Y. The Base has capital up 10 and income up 5 per cent
+// each period (a(agr) follows); the Rerun is the Base again; the Policy has
+// 2 per cent more labour in 2022 and 2023. Percentage changes by period
+// (1 to 3).
+struct Levels {
+  double base_a[4], pol_y[4], pol_w_lab[4], dev_y[4];
+  Levels(double el, double ec) {
+    for (int t = 1; t <= 3; ++t) {
+      base_a[t] = 100 * (1.05 / std::pow(1.1, 0.25 * ec) - 1);
+      const double more = t >= 2 ? std::pow(1.02, 0.75 * el) : 1;  // the Policy's Y over the Base's, each year
+      pol_y[t] = 100 * (1.05 * more - 1);
+      pol_w_lab[t] = t >= 2 ? 100 * (1.05 * more / std::pow(1.02, el) - 1) : 5;
+      dev_y[t] = 100 * (std::pow(1.02, 0.75 * el * (t - 1)) - 1);
+    }
+  }
+};
+
+struct Moments {
+  double mean = 0, sd = 0;
+};
+
+// Equal weights, the population deviation.
+Moments Of(const std::vector<double>& v) {
+  Moments m;
+  for (double x : v) m.mean += x / static_cast<double>(v.size());
+  for (double x : v) m.sd += (x - m.mean) * (x - m.mean) / static_cast<double>(v.size());
+  m.sd = std::sqrt(m.sd);
+  return m;
+}
+
+// XEFF("lab") and XEFF("cap"), 1 in the bundled parameters, vary
+// individually by 20 and 30 per cent (uniform). Stroud's degree-3 rule for
+// two quantities puts its four points on the axes at plus and minus
+// sqrt(2) standard deviations, a uniform of half-width A having the
+// deviation A / sqrt(3).
+TEST_F(ExampleJob, AnAnalysisOfTheParametersRunsOnTheProjectsPrograms) {
+  RunJob();
+  app_test::WriteFile((work / "xeff.ssd").string(),
+                      "! the efficiency elasticities\nXEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n");
+  const int code = Dravolin({"-dossa-par-s", "xeff.ssd", "xe"});
+  ASSERT_EQ(code, 0) << app_test::ReadFile((work / "terminal.out").string()) << BatchLog();
+
+  const double r2 = std::sqrt(2.0), sl = 0.2 / std::sqrt(3.0), sc = 0.3 / std::sqrt(3.0);
+  const std::vector<std::pair<double, double>> points = {
+      {1, 1 + r2 * sc}, {1 - r2 * sl, 1}, {1, 1 - r2 * sc}, {1 + r2 * sl, 1}};
+  std::vector<Levels> sims;
+  for (const auto& [el, ec] : points) sims.emplace_back(el, ec);
+  const auto moments = [&](auto value) {
+    std::vector<double> v;
+    for (const Levels& l : sims) v.push_back(value(l));
+    return Of(v);
+  };
+  struct Case {
+    std::string sim;  // the SSA's results file without its statistic and name
+    std::string var;
+    std::int32_t comp;
+    Moments want;
+  };
+  const std::vector<Case> cases = {
+      {"BR1-2022-y", "a", 1, moments([](const Levels& l) { return l.base_a[2]; })},
+      {"BR1-2023-y", "a", 1, moments([](const Levels& l) { return l.base_a[3]; })},
+      {"BR1-2022-y", "y", 1, {5, 0}},
+      {"PL1-2022-y", "y", 1, moments([](const Levels& l) { return l.pol_y[2]; })},
+      {"PL1-2023-y", "w", 1, moments([](const Levels& l) { return l.pol_w_lab[3]; })},
+      {"PL1-2023-y", "a", 1, moments([](const Levels& l) { return l.base_a[3]; })},
+      {"PL1-2022-d", "y", 1, moments([](const Levels& l) { return l.dev_y[2]; })},
+      {"PL1-2023-d", "y", 1, moments([](const Levels& l) { return l.dev_y[3]; })},
+  };
+  // The hand values are not trivial: both parameters move some result.
+  EXPECT_GT(cases[0].want.sd, 0.1);
+  EXPECT_GT(cases[3].want.sd, 0.1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sim + " " + c.var);
+    const post::solution mn = post::read_solution((work / (c.sim + "mn-xe.sl4")).string());
+    const post::solution sd = post::read_solution((work / (c.sim + "sd-xe.sl4")).string());
+    EXPECT_NEAR(mn.result(mn.find(c.var), c.comp), c.want.mean, 2E-5);
+    EXPECT_NEAR(sd.result(sd.find(c.var), c.comp), c.want.sd, 2E-5);
+  }
+  const std::string csv = app_test::ReadFile((work / "LastSSA-Report.csv").string());
+  EXPECT_NE(csv.find("Num SSA sims , 4 , "), std::string::npos) << csv;
+}
+
+}  // namespace

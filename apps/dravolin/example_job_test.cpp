@@ -17,7 +17,7 @@
 
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
-#include "gui/main/dravol.h"
+#include "gui/state/dravol.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"

@@ -135,57 +135,84 @@ std::vector<std::vector<std::int32_t>> endogenous_components(const har_file& env
 
 }  // namespace
 
-endogenous_lhs read_endogenous_lhs(const std::string& equations_file, const std::string& environment_file) {
-  const har_file eq(equations_file), env(environment_file);
-  endogenous_lhs out;
-  out.variables = eq.strings("VARS");
-  out.components = eq.ints("VNCP");
-  if (out.variables.empty() || out.components.size() != out.variables.size()) {
+std::pair<std::size_t, std::int32_t> equations_matrix::variable_of(std::int32_t column) const {
+  std::int32_t first = 0;
+  for (std::size_t v = 0; v < components.size(); ++v) {
+    if (column <= first + components[v]) return {v, column - first};
+    first += components[v];
+  }
+  throw std::out_of_range("column " + std::to_string(column) + " beyond the variables");
+}
+
+equations_matrix read_equations_matrix(const std::string& equations_file) {
+  const har_file eq(equations_file);
+  equations_matrix m;
+  m.variables = eq.strings("VARS");
+  m.components = eq.ints("VNCP");
+  if (m.variables.empty() || m.components.size() != m.variables.size()) {
     damaged(equations_file, "VNCP", "one count per variable of VARS expected");
   }
   std::int64_t columns = 0;
-  for (std::int32_t n : out.components) {
+  for (std::int32_t n : m.components) {
     if (n < 0) damaged(equations_file, "VNCP", "negative number of components");
     columns += n;
   }
   if (columns > 100000000) damaged(equations_file, "VNCP", "too many columns");
-  out.columns = static_cast<std::int32_t>(columns);
-
-  // The Environment file must describe the same variables.
-  const auto env_vars = env.strings("VARS");
-  const auto env_ncomp = env.ints("VNCP");
-  if (env_vars.size() != out.variables.size() || env_ncomp.size() != out.components.size()) {
-    damaged(environment_file, "VARS", "not the variables of " + equations_file);
-  }
-  for (std::size_t v = 0; v < env_vars.size(); ++v) {
-    if (lower(env_vars[v]) != lower(out.variables[v]) || env_ncomp[v] != out.components[v]) {
-      damaged(environment_file, "VARS", "variable " + std::to_string(v + 1) + " (" + env_vars[v] +
-                                            ") is not that of " + equations_file);
-    }
-  }
-
+  m.columns = static_cast<std::int32_t>(columns);
   const auto nrow = eq.ints("NROW");
   if (nrow.size() != 1 || nrow[0] < 1) damaged(equations_file, "NROW", "one positive number of rows expected");
-  out.rows = nrow[0];
-  const auto a = eq.reals("NONZ");
-  const auto irn = eq.ints("RPOS");
-  if (a.size() != irn.size()) damaged(equations_file, "RPOS", "not as many row numbers as NONZ holds entries");
-  out.file_entries = static_cast<std::int64_t>(a.size());
-  auto ptr = eq.ints("CPTR");
-  if (static_cast<std::int64_t>(ptr.size()) != columns) damaged(equations_file, "CPTR", "one pointer per column expected");
-  ptr.push_back(static_cast<std::int32_t>(a.size()) + 1);
-  for (std::size_t j = 0; j + 1 < ptr.size(); ++j) {
-    if (ptr[j] < 1 || ptr[j] > ptr[j + 1]) damaged(equations_file, "CPTR", "pointer " + std::to_string(j + 1) + " out of order");
+  m.rows = nrow[0];
+  m.a = eq.reals("NONZ");
+  m.irn = eq.ints("RPOS");
+  if (m.a.size() != m.irn.size()) damaged(equations_file, "RPOS", "not as many row numbers as NONZ holds entries");
+  m.ptr = eq.ints("CPTR");
+  if (static_cast<std::int64_t>(m.ptr.size()) != columns) damaged(equations_file, "CPTR", "one pointer per column expected");
+  m.ptr.push_back(static_cast<std::int32_t>(m.a.size()) + 1);
+  for (std::size_t j = 0; j + 1 < m.ptr.size(); ++j) {
+    if (m.ptr[j] < 1 || m.ptr[j] > m.ptr[j + 1]) {
+      damaged(equations_file, "CPTR", "pointer " + std::to_string(j + 1) + " out of order");
+    }
   }
-  for (std::int32_t r : irn) {
-    if (r < 1 || r > out.rows) damaged(equations_file, "RPOS", "row number out of range");
+  for (std::int32_t r : m.irn) {
+    if (r < 1 || r > m.rows) damaged(equations_file, "RPOS", "row number out of range");
   }
+  return m;
+}
 
-  const auto endo = endogenous_components(env, out.components);
+std::vector<bool> endogenous_columns(const std::string& environment_file, const equations_matrix& m) {
+  const har_file env(environment_file);
+  const auto env_vars = env.strings("VARS");
+  const auto env_ncomp = env.ints("VNCP");
+  if (env_vars.size() != m.variables.size() || env_ncomp.size() != m.components.size()) {
+    damaged(environment_file, "VARS", "not the variables of the Equations file");
+  }
+  for (std::size_t v = 0; v < env_vars.size(); ++v) {
+    if (lower(env_vars[v]) != lower(m.variables[v]) || env_ncomp[v] != m.components[v]) {
+      damaged(environment_file, "VARS",
+              "variable " + std::to_string(v + 1) + " (" + env_vars[v] + ") is not that of the Equations file");
+    }
+  }
+  const auto endo = endogenous_components(env, m.components);
+  std::vector<bool> flags(static_cast<std::size_t>(m.columns) + 1, false);
   std::int32_t first = 0;
   for (std::size_t v = 0; v < endo.size(); ++v) {
-    for (std::int32_t k : endo[v]) out.endogenous_columns.push_back(first + k);
-    first += out.components[v];
+    for (std::int32_t k : endo[v]) flags[static_cast<std::size_t>(first + k)] = true;
+    first += m.components[v];
+  }
+  return flags;
+}
+
+endogenous_lhs read_endogenous_lhs(const std::string& equations_file, const std::string& environment_file) {
+  const equations_matrix m = read_equations_matrix(equations_file);
+  const std::vector<bool> endogenous = endogenous_columns(environment_file, m);
+  endogenous_lhs out;
+  out.variables = m.variables;
+  out.components = m.components;
+  out.rows = m.rows;
+  out.columns = m.columns;
+  out.file_entries = static_cast<std::int64_t>(m.a.size());
+  for (std::int32_t j = 1; j <= m.columns; ++j) {
+    if (endogenous[static_cast<std::size_t>(j)]) out.endogenous_columns.push_back(j);
   }
   const auto nendo = static_cast<std::int32_t>(out.endogenous_columns.size());
   if (nendo != out.rows) {
@@ -199,9 +226,9 @@ endogenous_lhs read_endogenous_lhs(const std::string& equations_file, const std:
   for (std::int32_t c = 1; c <= nendo; ++c) {
     const std::int32_t j = out.endogenous_columns[static_cast<std::size_t>(c) - 1];
     rows_here.clear();
-    for (std::int32_t p = ptr[static_cast<std::size_t>(j) - 1]; p < ptr[static_cast<std::size_t>(j)]; ++p) {
-      const std::int32_t r = irn[static_cast<std::size_t>(p) - 1];
-      const float x = a[static_cast<std::size_t>(p) - 1];
+    for (std::int32_t p = m.ptr[static_cast<std::size_t>(j) - 1]; p < m.ptr[static_cast<std::size_t>(j)]; ++p) {
+      const std::int32_t r = m.irn[static_cast<std::size_t>(p) - 1];
+      const float x = m.a[static_cast<std::size_t>(p) - 1];
       if (filled[static_cast<std::size_t>(r)]) {
         column[static_cast<std::size_t>(r)] += x;
         ++out.summed;

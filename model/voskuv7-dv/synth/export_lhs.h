@@ -18,9 +18,28 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace voskuv7_dv::synth {
+
+// The whole matrix of an Equations file, column by column: column j holds
+// the entries `ptr[j-1]` to `ptr[j]` - 1 (from 1) of `irn` and `a`.
+struct equations_matrix {
+  std::vector<std::string> variables;
+  std::vector<std::int32_t> components;
+  std::int32_t rows = 0, columns = 0;
+  std::vector<std::int32_t> ptr, irn;
+  std::vector<float> a;
+  // The variable (from 0) and component (from 1) of a column (from 1).
+  std::pair<std::size_t, std::int32_t> variable_of(std::int32_t column) const;
+};
+equations_matrix read_equations_matrix(const std::string& equations_file);
+
+// The closure an Environment file holds over the Equations file's
+// variables (which must be its own): per column (from 1; entry 0 unused)
+// whether it is endogenous.
+std::vector<bool> endogenous_columns(const std::string& environment_file, const equations_matrix& m);
 
 struct endogenous_lhs {
   // The condensed variables (in file order) and their numbers of components.

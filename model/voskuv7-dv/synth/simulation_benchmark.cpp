@@ -50,26 +50,21 @@
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "model/voskuv7-dv/synth/export_lhs.h"
+#include "model/voskuv7-dv/synth/synth_runs.h"
 #include "solver/runctl/process_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace sy = voskuv7_dv::synth;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) v.push_back(line);
-  return v;
-}
+using sy::runs::files_of;
+using sy::runs::lines_of;
+using sy::runs::lower;
+using sy::runs::results;
+using sy::runs::run;
+using sy::runs::run_result;
+using sy::runs::slurp;
+using sy::runs::statements;
 
 // ---- the log ------------------------------------------------------------------
 
@@ -215,108 +210,6 @@ void print_share(const char* which, const pass_figures* p) {
 
 // ---- the runs -------------------------------------------------------------------
 
-struct run_result {
-  int exit_code = -1;
-  std::string status;
-  std::vector<std::string> log;
-  double wall = 0;
-};
-
-std::string stem_of(const std::string& cmf) { return fs::path(cmf).stem().string(); }
-
-run_result run(const fs::path& dir, const std::string& cmf) {
-  const std::string stem = stem_of(cmf);
-  std::ofstream(dir / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << cmf << "\n";
-  run_result r;
-  const auto t0 = std::chrono::steady_clock::now();
-  r.exit_code = kx_testing::run_program((dir / "voskuv7-dv").string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
-  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  r.log = lines_of(slurp(dir / (stem + ".log")));
-  std::smatch m;
-  const std::string report = slurp(dir / (stem + ".rpt"));
-  if (std::regex_search(report, m, std::regex("Status = (\\w+)"))) r.status = m[1].str();
-  return r;
-}
-
-// The statements of a Command file (without comments), lower case kept
-// apart from the file names.
-std::vector<std::string> statements(const std::string& text) {
-  std::string clean;
-  bool comment = false;
-  for (char c : text) {
-    if (c == '!') {
-      comment = !comment;
-      continue;
-    }
-    if (!comment) clean += c == '\n' ? ' ' : c;
-  }
-  std::vector<std::string> out;
-  std::istringstream in(clean);
-  for (std::string s; std::getline(in, s, ';');) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    if (!s.empty()) out.push_back(s);
-  }
-  return out;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The file names a Command file gives: "file L = N", "updated file L = N",
-// "solution file = N", with <cmf> replaced by the file's stem.
-struct cmf_files {
-  std::map<std::string, std::string> data, updated;
-  std::string solution;
-};
-cmf_files files_of(const fs::path& dir, const std::string& cmf) {
-  cmf_files f;
-  const std::string stem = stem_of(cmf);
-  f.solution = stem + ".sl4";
-  static const std::regex file(R"(^(updated\s+)?file\s+(\w+)\s*=\s*(\S+)$)", std::regex::icase);
-  static const std::regex solution(R"(^solution\s+file\s*=\s*(\S+)$)", std::regex::icase);
-  for (const std::string& s : statements(slurp(dir / cmf))) {
-    std::smatch m;
-    const auto name = [&](std::string n) {
-      for (auto at = n.find("<cmf>"); at != std::string::npos; at = n.find("<cmf>")) n.replace(at, 5, stem);
-      return n;
-    };
-    if (std::regex_match(s, m, file)) {
-      (m[1].matched ? f.updated : f.data)[lower(m[2].str())] = name(m[3].str());
-    } else if (std::regex_match(s, m, solution)) {
-      std::string n = name(m[1].str());
-      f.solution = fs::path(n).has_extension() ? n : n + ".sl4";
-    }
-  }
-  return f;
-}
-
-std::unique_ptr<kxhar::THarData> read_har(const fs::path& p, std::string& emes) {
-  std::unique_ptr<kxhar::THarData> hd;
-  bool bad = false;
-  if (!kxhar::ReadHarFile(p.string(), hd, false, kxhar::hfbhError, bad, emes)) hd.reset();
-  return hd;
-}
-
-std::vector<double> reals_of(const kxhar::TKXHeader& h) {
-  std::vector<double> v;
-  h.RealMat.ForEachRow(h.RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
-    for (std::int64_t i = 1; i <= h.RealMat.DimLen[7]; ++i) v.push_back(row[i]);
-    return true;
-  });
-  return v;
-}
-
-// The cumulative results of a Solution file (header CUMS), empty when it
-// cannot be read.
-std::vector<double> results(const fs::path& sl4, std::string& emes) {
-  kxhar::PKXHeader h;
-  if (!kxhar::ReadHeaderFromHarFile(sl4.string(), "CUMS", h, emes) || !h) return {};
-  return reals_of(*h);
-}
-
 // ---- the checks -----------------------------------------------------------------
 
 struct checker {
@@ -327,37 +220,6 @@ struct checker {
     if (!ok) ++failed;
   }
 };
-
-// Every real header of the base data equals the updated data's: exactly,
-// or to `rel` of the larger value.
-std::string data_difference(const fs::path& base, const fs::path& updated, double rel) {
-  std::string emes;
-  const auto b = read_har(base, emes);
-  if (!b) return base.string() + ": " + emes;
-  const auto u = read_har(updated, emes);
-  if (!u) return updated.string() + ": " + emes;
-  int compared = 0;
-  for (std::int32_t k = 1; k <= b->HeadCount(); ++k) {
-    const kxhar::TKXHeader* hb = b->GetHeadItem(k);
-    if (hb == nullptr || !hb->IsRealHeader()) continue;
-    kxhar::TKXHeader* hu = nullptr;
-    std::int32_t no = 0;
-    if (!u->SeekHeader(hb->Header, hu, no, emes) || hu == nullptr) return "no header " + hb->Header + " updated";
-    const auto vb = reals_of(*hb), vu = reals_of(*hu);
-    if (vb.size() != vu.size()) return "header " + hb->Header + " of another size";
-    for (std::size_t i = 0; i < vb.size(); ++i) {
-      const bool same = rel == 0 ? vb[i] == vu[i] : std::fabs(vb[i] - vu[i]) <= rel * std::max(std::fabs(vb[i]), std::fabs(vu[i]));
-      if (!same) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "header %s element %zu: %.9g updated to %.9g", hb->Header.c_str(), i + 1,
-                      vb[i], vu[i]);
-        return buf;
-      }
-    }
-    ++compared;
-  }
-  return compared == 0 ? "no real header compared" : "";
-}
 
 bool ran_ok(checker& c, const std::string& what, const run_result& r) {
   const bool ok = r.exit_code == 0 && r.status == "ok";
@@ -370,7 +232,7 @@ void check_zero_shocks(checker& c, const fs::path& dir, const std::string& cmf, 
   if (!fs::exists(dir / cmf)) return c.report(false, cmf, "no such Command file");
   const run_result r = run(dir, cmf);
   if (!ran_ok(c, cmf, r)) return;
-  const cmf_files f = files_of(dir, cmf);
+  const sy::runs::cmf_files f = files_of(dir, cmf);
   std::string emes;
   const auto x = results(dir / f.solution, emes);
   std::size_t nonzero = 0;
@@ -384,7 +246,7 @@ void check_zero_shocks(checker& c, const fs::path& dir, const std::string& cmf, 
       c.report(false, cmf + ": updated " + logical, "no base file");
       continue;
     }
-    const std::string d = data_difference(dir / base->second, dir / name, rel);
+    const std::string d = sy::runs::data_difference(dir / base->second, dir / name, rel);
     c.report(d.empty(), cmf + ": " + name + (rel == 0 ? " equals the base bit for bit" : " equals the base to 1E-6"), d);
   }
 }
@@ -550,7 +412,7 @@ int main(int argc, char** argv) {
     const run_result g = run(dir, cmf);
     std::printf("  %s: exit %d, Status %s, %.1f s in all\n", cmf.c_str(), g.exit_code, g.status.c_str(), g.wall);
     if (size != "tiny" && checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
-    for (const std::string& line : g.log) {
+    for (const std::string& line : lines_of(g.log)) {
       if (line.find("(Total number of endogenous variables is") != std::string::npos ||
           line.find("in the left hand side matrix is") != std::string::npos) {
         std::printf("  %s\n", line.c_str() + std::min(line.find_first_not_of(' '), line.size()));
@@ -574,7 +436,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("  no Equations file or Environment file written\n");
     }
-    const auto passes = read_passes(g.log);
+    const auto passes = read_passes(lines_of(g.log));
     print_passes(passes);
     // The first pass factorises afresh; a later pass of the same
     // multi-step calculation refactorises with the pivots kept.

@@ -6,10 +6,11 @@
 //
 //   - the rows, columns and nonzeros of the left-hand side, as the program
 //     reports them and as the Equations file and Environment file hold the
-//     first step's matrix (exported as lhs.mtx, the square part in the
+//     first step's matrix (exported as lhs-SIZE.mtx, the square part in the
 //     endogenous columns);
 //   - per pass, the program's own CPU and elapsed lines: formulas ("[CPU
 //     for reads, formulas etc is"), submatrices ("[CPU for equations is"),
+//     both together ("[CPU for formulas and equations is"),
 //     LU analysis and factorisation (their "CPU time for" lines), the LU
 //     decomposition, the solve (the rest of "[CPU for simulation is"),
 //     backsolve, update and the whole step;
@@ -77,8 +78,8 @@ struct figure {
 
 // The figures of one pass, from the line announcing it to the next.
 struct pass_figures {
-  std::string title;  // "pass 2 of 3, subinterval 1"
-  figure formulas, equations, analysis, factorisation, decomposition, simulation, backsolve, update, step;
+  std::string title;  // "pass 2 of 3" (", subinterval 1")
+  figure formulas, equations, both, analysis, factorisation, decomposition, simulation, backsolve, update, step;
 };
 
 // The seconds of a "[CPU ... is X seconds.]" line after `lead`.
@@ -102,7 +103,8 @@ std::string elapsed_after(const std::string& line, const std::string& lead) {
 }
 
 std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
-  static const std::regex begin(R"(--->  Beginning pass number (\d+) of (\d+)-pass calculation, subinterval (\d+)\.)");
+  // ", subinterval N" only when the run has several.
+  static const std::regex begin(R"(--->  Beginning pass number (\d+) of (\d+)-pass calculation(, subinterval (\d+))?\.)");
   struct rule {
     figure pass_figures::*slot;
     const char* cpu;
@@ -114,6 +116,7 @@ std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
   static const rule rules[] = {
       {&pass_figures::formulas, "[CPU for reads, formulas etc is ", "Elapsed time for reads, formulas etc is:"},
       {&pass_figures::equations, "[CPU for equations is ", "Elapsed time for equations is:"},
+      {&pass_figures::both, "[CPU for formulas and equations is ", "Elapsed time for formulas and equations is:"},
       {&pass_figures::analysis, "[CPU time for KXLU analysis is ", "Elapsed time for  KXLU analysis is:"},
       {&pass_figures::analysis, "[CPU time for MA48A is ", "Elapsed time for MA48A is:"},
       {&pass_figures::factorisation, "[CPU time for MA48B is ", "Elapsed time for MA48B is:"},
@@ -127,7 +130,8 @@ std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
     std::smatch m;
     if (std::regex_search(line, m, begin)) {
       passes.push_back({});
-      passes.back().title = "pass " + m[1].str() + " of " + m[2].str() + ", subinterval " + m[3].str();
+      passes.back().title =
+          "pass " + m[1].str() + " of " + m[2].str() + (m[4].matched ? ", subinterval " + m[4].str() : std::string());
       continue;
     }
     if (passes.empty()) continue;
@@ -170,8 +174,8 @@ std::string cell(const figure& f) {
 }
 
 void print_passes(const std::vector<pass_figures>& passes) {
-  std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", "CPU s/elapsed", "formulas",
-              "submatrices", "LU analyse", "factorise", "LU", "solve", "backsolve", "update", "step", "LU %");
+  std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", "CPU s/elapsed", "formulas",
+              "submatrices", "both", "LU analyse", "factorise", "LU", "solve", "backsolve", "update", "step", "LU %");
   for (const pass_figures& p : passes) {
     figure solve;
     if (p.simulation.seen()) {
@@ -186,8 +190,8 @@ void print_passes(const std::vector<pass_figures>& passes) {
     }
     std::string solve_cell = solve.seen() ? cell(solve) : "-";
     if (solve.seen()) solve_cell = solve_cell.substr(0, solve_cell.find('/'));
-    std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", p.title.c_str(), cell(p.formulas).c_str(),
-                cell(p.equations).c_str(), cell(p.analysis).c_str(), cell(p.factorisation).c_str(),
+    std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", p.title.c_str(),
+                cell(p.formulas).c_str(), cell(p.equations).c_str(), cell(p.both).c_str(), cell(p.analysis).c_str(), cell(p.factorisation).c_str(),
                 cell(p.decomposition).c_str(), solve_cell.c_str(), cell(p.backsolve).c_str(), cell(p.update).c_str(),
                 cell(p.step).c_str(), share.c_str());
   }
@@ -290,20 +294,6 @@ bool parse_size(const std::string& s) {
 std::string folder_name(std::string size) {
   std::replace(size.begin(), size.end(), '/', '-');
   return size;
-}
-
-// The newest file of the folder with the suffix.
-fs::path newest(const fs::path& dir, const std::string& suffix) {
-  fs::path best;
-  fs::file_time_type when{};
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.path().extension() != suffix) continue;
-    if (best.empty() || e.last_write_time() > when) {
-      best = e.path();
-      when = e.last_write_time();
-    }
-  }
-  return best;
 }
 
 // gragg.cmf, asking where it does not for the CPU lines, the Equations file
@@ -419,8 +409,9 @@ int main(int argc, char** argv) {
         break;
       }
     }
-    const fs::path eq4 = newest(dir, ".eq4"), en4 = newest(dir, ".en4");
-    if (!eq4.empty() && !en4.empty()) {
+    const auto named = files_of(dir, cmf);
+    const fs::path eq4 = dir / named.equations, en4 = dir / named.environment;
+    if (!named.equations.empty() && !named.environment.empty() && fs::exists(eq4) && fs::exists(en4)) {
       try {
         const auto lhs = sy::read_endogenous_lhs(eq4.string(), en4.string());
         const fs::path mtx = dir / ("lhs-" + folder_name(size) + ".mtx");

@@ -111,12 +111,16 @@ inline bool has_statement(const fs::path& cmf, const std::string& pattern) {
 }
 
 // The files a Command file names: "file L = N", "updated file L = N" by
-// logical name (lower case), and the Solution file ("solution file = N",
-// else the Command file's stem; ".sl4" added), with <cmf> replaced by the
-// stem.
+// logical name (lower case), the Solution file ("solution file = N", else
+// the Command file's stem), the Equations file and the Environment file it
+// saves, with <cmf> replaced by the stem and the suffix added where the
+// name has none.
 struct cmf_files {
   std::map<std::string, std::string> data, updated;
   std::string solution;
+  // The Equations file ("equations file = N", ".eq4") and the Environment
+  // file saved ("save environment file N", ".en4"); empty when not asked.
+  std::string equations, environment;
 };
 inline cmf_files files_of(const fs::path& dir, const std::string& cmf) {
   cmf_files f;
@@ -124,6 +128,11 @@ inline cmf_files files_of(const fs::path& dir, const std::string& cmf) {
   f.solution = stem + ".sl4";
   static const std::regex file(R"(^(updated\s+)?file\s+(\w+)\s*=\s*(\S+)$)", std::regex::icase);
   static const std::regex solution(R"(^solution\s+file\s*=\s*(\S+)$)", std::regex::icase);
+  static const std::regex equations(R"(^equations\s+file\s*=\s*(\S+)$)", std::regex::icase);
+  static const std::regex environment(R"(^save\s+environment\s+file\s+(\S+)$)", std::regex::icase);
+  const auto with_suffix = [](const std::string& n, const char* suffix) {
+    return fs::path(n).has_extension() ? n : n + suffix;
+  };
   const auto name = [&](std::string n) {
     for (auto at = n.find("<cmf>"); at != std::string::npos; at = n.find("<cmf>")) n.replace(at, 5, stem);
     return n;
@@ -133,8 +142,11 @@ inline cmf_files files_of(const fs::path& dir, const std::string& cmf) {
     if (std::regex_match(s, m, file)) {
       (m[1].matched ? f.updated : f.data)[lower(m[2].str())] = name(m[3].str());
     } else if (std::regex_match(s, m, solution)) {
-      const std::string n = name(m[1].str());
-      f.solution = fs::path(n).has_extension() ? n : n + ".sl4";
+      f.solution = with_suffix(name(m[1].str()), ".sl4");
+    } else if (std::regex_match(s, m, equations)) {
+      f.equations = with_suffix(name(m[1].str()), ".eq4");
+    } else if (std::regex_match(s, m, environment)) {
+      f.environment = with_suffix(name(m[1].str()), ".en4");
     }
   }
   return f;

@@ -82,16 +82,9 @@ class Voskuv7DvSimulation : public testing::Test {
     }
     command_file("johansen.cmf", "lhs.cmf", more);
     solved("lhs.cmf");
-    const auto newest = [&](const std::string& suffix) {
-      fs::path best;
-      for (const auto& e : fs::directory_iterator(dir_)) {
-        if (e.path().extension() == suffix && (best.empty() || e.last_write_time() > fs::last_write_time(best)))
-          best = e.path();
-      }
-      return best;
-    };
-    m = sy::read_equations_matrix(newest(".eq4").string());
-    endogenous = sy::endogenous_columns(newest(".en4").string(), m);
+    const auto files = runs::files_of(dir_, "lhs.cmf");
+    m = sy::read_equations_matrix((dir_ / files.equations).string());
+    endogenous = sy::endogenous_columns((dir_ / files.environment).string(), m);
   }
 
   // The closure statement that names one column: "v k".

@@ -283,6 +283,7 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
     if (v != 0 && owned.count(v) == 0) {
       e.own = v;
       owned.insert(v);
+      if (!e.described) e.sets = s.variables.at(v).sets;
       continue;
     }
     for (std::size_t cut = 1; cut <= 2 && cut < x.size(); ++cut) {
@@ -315,15 +316,21 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
     owned.insert(pick);
   }
 
-  // The coefficients a "cf" record may take: ordinary binary32 values,
+  // The coefficients a "cf" record may take: ordinary binary32 values that
+  // the data supply or a formula makes (so that every pass has them),
   // every one within -1 to 1, not all 0.
+  std::set<std::int32_t> made(h.read_before_made.begin(), h.read_before_made.end());
+  for (const step& st : h.steps) {
+    if (st.kind == frame::step_kind::routine && st.csno != 0) made.insert(st.csno);
+  }
   std::set<std::int32_t> mappings;
   for (const mapping_row& m : mapping_rows()) mappings.insert(m.csno);
   const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
   std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> usable;
   for (const auto& [c, values] : cvl) {
     const model_program::shape_row* row = layout_row(l, 'c', c);
-    if (row == nullptr || row->s.type == model_program::element::int4 || mappings.count(c) != 0 || post.count(c) != 0) {
+    if (row == nullptr || row->s.type == model_program::element::int4 || mappings.count(c) != 0 || post.count(c) != 0 ||
+        made.count(c) == 0) {
       continue;
     }
     bool ok = !values.empty(), nonzero = false;

@@ -196,7 +196,17 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
     m.formulas.push_back({.fmlscn = formula_lhs[k], .fmtp = formula_origin[k]});
   }
 
-  // Coefficients.
+  // Coefficients. One that no statement reads or makes (nor a set mapping,
+  // nor a post-simulation allocation) holds no values at any pass: it is
+  // left out of the files of all coefficients' values ("CSOW").
+  std::set<std::int32_t> held(h.read_before_made.begin(), h.read_before_made.end());
+  for (const auto* list : {&h.steps, &h.later}) {
+    for (const step& s : *list) {
+      if (s.csno != 0) held.insert(s.csno);
+    }
+  }
+  held.insert(post.begin(), post.end());
+  for (const mapping_row& mr : mapping_rows()) held.insert(mr.csno);
   for (std::int32_t c = 1; c <= l.coefficients; ++c) {
     const model_program::shape_row* row = layout_row(l, 'c', c);
     M::coefficient x{.csnam = coefficient_name(h, c), .sets = coefficient_sets(h, l, 'c', c)};
@@ -205,6 +215,7 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
     x.cspostsim = post.count(c) != 0 ? 'y' : 'n';
     if (std::find(l.updated.begin(), l.updated.end(), c) != l.updated.end()) x.csiufm = 'y';
     if (sys.csnu.count(c) != 0) x.csnud = 'y';
+    if (held.count(c) == 0) x.csow = 'y';
     for (const mapping_row& mr : mapping_rows()) {
       if (mr.csno == c) {
         x.csmpdm = mr.domain;

@@ -393,7 +393,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("  files made in %.1f s\n", make_s);
-    fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
+    // The generator leaves the copy of the program it ran beside the files.
+    if (!fs::exists(dir / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv");
     if (!fs::exists(dir / "gragg.cmf")) {
       c.report(false, "gragg.cmf", "the generator wrote none");
       continue;

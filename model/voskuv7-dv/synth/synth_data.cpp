@@ -330,8 +330,10 @@ namespace {
 // Runs the program copied into `dir` on the Command file `stem`.cmf; its
 // exit code.
 int run_in(const std::string& program, const std::filesystem::path& dir, const std::string& stem) {
+  // A copy made once: a fresh one over a program just run can meet a busy
+  // text file.
   const std::filesystem::path copy = dir / "voskuv7-dv";
-  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  if (!std::filesystem::exists(copy)) std::filesystem::copy_file(program, copy);
   std::ofstream(dir / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << stem << ".cmf\n";
   return kx_testing::run_program(copy.string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
 }

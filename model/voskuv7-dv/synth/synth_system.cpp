@@ -452,7 +452,7 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
           r.type = "cf", r.csno = f.first, r.cipos = f.second;
           s.csm[v].push_back(f.first);
         } else {
-          r.type = "rc", r.csno = 0, r.constant = "0." + std::to_string(1 + rng() % 9);
+          r.type = "rc", r.csno = 0, r.constant = "0.0" + std::to_string(1 + rng() % 9);
         }
       }
       s.records.push_back(r);

@@ -216,6 +216,7 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
     if (std::find(l.updated.begin(), l.updated.end(), c) != l.updated.end()) x.csiufm = 'y';
     if (sys.csnu.count(c) != 0) x.csnud = 'y';
     if (held.count(c) == 0) x.csow = 'y';
+    x.cssmch = x.csow == 'y' ? 'n' : 'y';  // in the dumps of values (the updated data among them)
     for (const mapping_row& mr : mapping_rows()) {
       if (mr.csno == c) {
         x.csmpdm = mr.domain;

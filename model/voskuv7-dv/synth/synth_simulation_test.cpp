@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -128,12 +129,6 @@ TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFi
       moved = moved || x != 0.0;
     }
     EXPECT_TRUE(moved) << stem << ": the shocks moved nothing";
-    if (std::getenv("KX_SIM_PRINT")) {
-      std::vector<double> a;
-      for (double x : r) a.push_back(std::fabs(x));
-      std::sort(a.begin(), a.end());
-      std::printf("%s: %zu results, median %g, 90%% %g, max %g\n", stem, a.size(), a[a.size() / 2], a[a.size() * 9 / 10], a.back());
-    }
   }
 }
 
@@ -193,6 +188,127 @@ TEST_F(Voskuv7DvSimulation, JohansenDoublesEveryResultWhenEveryShockDoubles) {
   ASSERT_GT(largest, 0.0);
   for (std::size_t k = 0; k < once.size(); ++k) {
     EXPECT_NEAR(twice[k], 2.0 * once[k], 1e-6 * std::max(std::fabs(2.0 * once[k]), 1e-6 * largest)) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct cdi_match {
+  std::map<std::string, std::string> variable_of;  // equation -> variable, direct and loose
+  std::set<std::string> unmatched;                 // equations
+};
+
+// The matching section of a Condensation Information file.
+cdi_match read_cdi_matching(const std::string& text) {
+  cdi_match m;
+  std::istringstream in(text);
+  std::string line, section, variable;
+  while (std::getline(in, line)) {
+    if (line.find("Direct or 1-to-1") != std::string::npos) section = "direct";
+    if (line.find("Loosely Matching") != std::string::npos) section = "loose";
+    if (line.find("Unmatched Equations") != std::string::npos) section = "unmatched";
+    if (line.find("Unmatched Variables") != std::string::npos) section = "";
+    std::istringstream w(line);
+    std::vector<std::string> f;
+    for (std::string x; w >> x;) f.push_back(x);
+    if (f.empty() || f[0].starts_with("-") || f[0] == "Linear" || f[0] == "Equation" || f[0] == "Found") continue;
+    if (section == "direct" && f.size() >= 4 && f[2].starts_with("E_")) m.variable_of[f[2]] = f[0];
+    if (section == "loose" && f.size() == 4 && f[2].starts_with("E_")) variable = f[0], m.variable_of[f[2]] = f[0];
+    if (section == "loose" && f.size() == 2 && f[0].starts_with("E_")) m.variable_of[f[0]] = variable;
+    if (section == "unmatched" && f.size() == 2 && f[0].starts_with("E_")) m.unmatched.insert(f[0]);
+  }
+  return m;
+}
+
+// The program's own matching by names in the Condensation Information file
+// agrees with the generator's pairs: a pair the generator makes by the name
+// convention is the file's, and every equation the file matches by name has
+// all its rows paired with that variable by the generator or is listed with
+// the variables it departs to ("*"); the file's unmatched equations are
+// those the generator pairs against the convention only.
+TEST_F(Voskuv7DvSimulation, TheCondensationInformationMatchingAgreesWithTheGeneratorsPairs) {
+  const sy::closure_plan c = generate();
+  ASSERT_EQ(run("johansen"), 0) << log_;
+  const cdi_match m = read_cdi_matching(slurp(dir_ / "johansen.cdi"));
+  ASSERT_FALSE(m.variable_of.empty());
+  std::map<std::string, std::int32_t> by_name, departing;
+  std::ifstream pairs(dir_ / "closure-pairs.txt");
+  std::set<std::string> equations;
+  for (std::string line; std::getline(pairs, line);) {
+    if (line.starts_with("!")) continue;
+    std::istringstream w(line);
+    std::string eq, var, star;
+    std::int32_t n = 0;
+    w >> eq >> var >> n >> star;
+    equations.insert(eq);
+    if (star == "*") {
+      departing[eq] += n;
+      continue;
+    }
+    by_name[eq] += n;
+    ASSERT_TRUE(m.variable_of.count(eq)) << eq << " " << var;
+    EXPECT_EQ(m.variable_of.at(eq), var) << eq;
+  }
+  EXPECT_EQ(equations.size(), 168u);
+  for (const auto& [eq, var] : m.variable_of) {
+    EXPECT_TRUE(by_name.count(eq) || departing.count(eq)) << eq << " " << var;
+  }
+  for (const std::string& eq : m.unmatched) {
+    EXPECT_EQ(by_name.count(eq), 0u) << eq;
+    EXPECT_GT(departing.count(eq), 0u) << eq;
+  }
+  // The generator's list of pairs covers every row once.
+  std::int32_t rows = 0;
+  for (const auto& p : c.pairs) rows += p.components;
+  EXPECT_EQ(rows, c.rows);
+}
+
+// Bad library records stop the run with the stop of the routine that reads
+// them: a kind other than "cf" and "rc", a variable number past the model's,
+// one record too few at the end of the submatrix section.
+TEST_F(Voskuv7DvSimulation, BadLibraryRecordsStopTheRun) {
+  generate();
+  const sy::condensed_system good = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), tiny_values(), 1);
+  struct bad {
+    std::string what;
+    std::function<void(kx_testing::aux_fixture&)> spoil;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const auto respoil = [&](std::function<void(sy::condensed_system&)> f) {
+    return [&good, f](kx_testing::aux_fixture& fx) {
+      sy::condensed_system s = good;
+      f(s);
+      fx.beqs_records.clear();
+      for (const auto& r : s.records) {
+        for (auto& b : kx_testing::submatrix_records(r)) fx.beqs_records.push_back(std::move(b));
+      }
+    };
+  };
+  const std::vector<bad> cases = {
+      {"kind", respoil([](sy::condensed_system& s) { s.records[3].type = "xx"; }), 4,
+       {"(ERROR RETURN FROM ROUTINE:NGCSM2W)", "(E-Unexpected STTYPE: xx)"}},
+      {"variable", respoil([](sy::condensed_system& s) { s.records[5].vnum = 9999; }), 1,
+       {"voskuv7-dv.axs is damaged", "the variable number 9999 in the submatrix record"}},
+      // The file ends one record before the last library submatrix's end.
+      {"one record too few", [](kx_testing::aux_fixture&) {}, 1,
+       {"STOP since end of file reached during", "[Unit is AXSUN ]", "voskuv7-dv.axs", "ROUTINE:NGCSM2)"}},
+  };
+  for (const bad& b : cases) {
+    auto fx = sy::aux_files(harvested(), voskuv7_dv::routines(), good);
+    b.spoil(fx);
+    fx.write_axs((dir_ / "voskuv7-dv.axs").string());
+    if (b.what == "one record too few") {
+      // The section names "BBSL" and "BUPD" (12 framed bytes each) and the
+      // last record go.
+      const auto size = fs::file_size(dir_ / "voskuv7-dv.axs");
+      fs::resize_file(dir_ / "voskuv7-dv.axs", size - 24 - (fx.beqs_records.back().size() + 8));
+    }
+    EXPECT_EQ(run("johansen"), b.code) << b.what << "\n" << log_;
+    EXPECT_THAT(report_, HasSubstr("Status = error")) << b.what;
+    for (const std::string& l : b.lines) EXPECT_THAT(log_, HasSubstr(l)) << b.what;
   }
 }
 

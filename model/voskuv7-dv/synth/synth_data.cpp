@@ -1,7 +1,12 @@
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
 
 #include "model/voskuv7-dv/routines.h"
 #include "model/voskuv7-dv/synth/synth_files.h"
@@ -10,6 +15,7 @@
 #include "solver/har/har_files.h"
 #include "solver/har/header_echo.h"
 #include "solver/har/putheaders.h"
+#include "solver/runctl/process_test_support.h"
 
 namespace voskuv7_dv::synth {
 
@@ -220,6 +226,153 @@ void write_all(const std::string& folder, const sizes& z, std::uint32_t seed, co
   aux_files(h, routines()).write((dir / "voskuv7-dv").string());
   write_base_data((dir / "basedata.har").string(), h, z, seed, spoil);
   std::ofstream((dir / "voskuv7-dv.cmf").string(), std::ios::binary) << command_file();
+}
+
+std::vector<simulation_kind> simulation_kinds() {
+  return {
+      {"johansen", "method = johansen ;\n", 1.0f},
+      {"johansen-double", "method = johansen ;\n", 2.0f},
+      {"johansen-zero", "method = johansen ;\n", 0.0f},
+      {"euler2", "method = euler ;\nsteps = 2 ;\n", 1.0f},
+      {"euler4", "method = euler ;\nsteps = 4 ;\n", 1.0f},
+      {"euler8", "method = euler ;\nsteps = 8 ;\n", 1.0f},
+      {"euler2-zero", "method = euler ;\nsteps = 2 ;\n", 0.0f},
+      {"gragg", "method = gragg ;\nsteps = 2 4 6 ;\n", 1.0f},
+      {"gragg-zero", "method = gragg ;\nsteps = 2 4 6 ;\n", 0.0f},
+      {"gragg-sub2", "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nautomatic accuracy = yes ;\n", 1.0f},
+      {"gragg-sub3", "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\nautomatic accuracy = yes ;\n", 1.0f},
+  };
+}
+
+std::vector<std::pair<std::string, std::int32_t>> shocked_components(const closure_plan& c, std::uint32_t seed) {
+  // Up to four components of different variables, spread over the
+  // exogenous columns that hold entries.
+  std::vector<std::pair<std::string, std::int32_t>> firsts;
+  for (const auto& p : c.shockable) {
+    bool seen = false;
+    for (const auto& f : firsts) seen = seen || f.first == p.first;
+    if (!seen) firsts.push_back(p);
+  }
+  std::vector<std::pair<std::string, std::int32_t>> out;
+  if (firsts.empty()) return out;
+  const std::size_t n = std::min<std::size_t>(4, firsts.size());
+  const std::size_t step = firsts.size() / n;
+  for (std::size_t k = 0; k < n; ++k) out.push_back(firsts[(k * step + seed) % firsts.size()]);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::string simulation_command_file(const simulation_kind& k, const closure_plan& c, std::uint32_t seed) {
+  std::ostringstream out;
+  out << "! A simulation of voskuv7-dv on synthetic data (" << k.name << "): the library\n"
+      << "! submatrices and the data are made up, so the results are not the model's.\n"
+      << "file BASEDATA = basedata.har ;\n"
+      << "file WRITTEN = <cmf>-written.har ;\n"
+      << "updated file BASEDATA = <cmf>-upd.har ;\n"
+      << k.method << "threshold parameter = 0.1 ;\n" << c.statements;
+  for (const auto& [name, comp] : shocked_components(c, seed)) {
+    out << "shock " << name << " " << comp << " = " << 5.0f * k.scale << " ;\n";
+  }
+  out << "equations file = <cmf> ;\n"
+      << "slc file = yes ;\n"
+      << "UDC file = yes ;\n"
+      << "AVC file = yes ;\n"
+      << "save environment file " << k.name << " ;\n"
+      << "condensation information file = <cmf>.cdi ;\n"
+      << "CPU = yes ;\n"
+      << "assertions = warn ;\n"
+      << "verbal description =\n  Synthetic " << k.name << " simulation of voskuv7-dv. ;\n";
+  return out.str();
+}
+
+namespace {
+
+// Every coefficient of a CVL file: headers of four digits.
+coefficient_values read_cvl(const std::filesystem::path& file, std::int32_t numcs) {
+  coefficient_values v;
+  for (std::int32_t c = 1; c <= numcs; ++c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d", c);
+    kxhar::PKXHeader hd;
+    std::string emes;
+    if (!kxhar::ReadHeaderFromHarFile(file.string(), name, hd, emes) || !hd) continue;
+    if (hd->RealMat.Root.IsEmpty()) continue;
+    std::vector<float> x;
+    hd->RealMat.ForEachRow(hd->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+      for (std::int64_t i = 1; i <= hd->RealMat.DimLen[7]; ++i) x.push_back(static_cast<float>(row[i]));
+      return true;
+    });
+    v[c] = std::move(x);
+  }
+  return v;
+}
+
+}  // namespace
+
+coefficient_values formula_run_values(const std::string& program, const std::string& folder, std::uint32_t seed,
+                                      const harvest& h) {
+  const std::filesystem::path dir = std::filesystem::path(folder) / "formula-run";
+  std::filesystem::create_directories(dir);
+  write_all(dir.string(), {}, seed, h);
+  const std::filesystem::path copy = dir / "voskuv7-dv";
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(dir / "run.sti") << "bat\nrpt\nrun.rpt\ncmf\nvoskuv7-dv.cmf\n";
+  const int code = kx_testing::run_program(copy.string(), {"-sti", "run.sti", "-los", "run.log"}, dir);
+  if (code != 0) throw std::runtime_error("the formula-only run in " + dir.string() + " ended with " + std::to_string(code));
+  coefficient_values v = read_cvl(dir / "voskuv7-dv.cvl", routines().storage->coefficients);
+  std::filesystem::remove_all(dir);
+  return v;
+}
+
+namespace {
+
+// Runs the program copied into `dir` on the Command file `stem`.cmf; its
+// exit code.
+int run_in(const std::string& program, const std::filesystem::path& dir, const std::string& stem) {
+  // A copy made once: a fresh one over a program just run can meet a busy
+  // text file.
+  const std::filesystem::path copy = dir / "voskuv7-dv";
+  if (!std::filesystem::exists(copy)) std::filesystem::copy_file(program, copy);
+  std::ofstream(dir / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << stem << ".cmf\n";
+  return kx_testing::run_program(copy.string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
+}
+
+}  // namespace
+
+std::string equations_command_file() {
+  return "! A run of voskuv7-dv on synthetic data that writes the left-hand side of\n"
+         "! the condensed system to an Equations file, without simulation.\n"
+         "file BASEDATA = basedata.har ;\n"
+         "file WRITTEN = <cmf>-written.har ;\n"
+         "simulation = no ;\n"
+         "equations file = <cmf> ;\n";
+}
+
+closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
+                              const coefficient_values& cvl, const std::string& program, const spoilt_data& spoil) {
+  check_set_table(h, routines());
+  const std::filesystem::path dir(folder);
+  const condensed_system sys = build_condensed_system(h, routines(), cvl, seed);
+  aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
+  write_base_data((dir / "basedata.har").string(), h, z, seed, spoil);
+  std::ofstream((dir / "voskuv7-dv.cmf").string(), std::ios::binary) << command_file();
+  // The left-hand side's pattern from an Equations file the program writes.
+  std::ofstream((dir / "equations.cmf").string(), std::ios::binary) << equations_command_file();
+  const int code = run_in(program, dir, "equations");
+  if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
+  const closure_plan c = find_closure(sys, z, read_lhs_pattern((dir / "equations.eq4").string()));
+  std::ofstream((dir / "closure-pairs.txt").string(), std::ios::binary) << pairs_text(c);
+  for (const simulation_kind& k : simulation_kinds()) {
+    std::ofstream((dir / (k.name + ".cmf")).string(), std::ios::binary) << simulation_command_file(k, c, seed);
+  }
+  return c;
+}
+
+closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed,
+                              const std::string& program) {
+  const harvest h = harvest_formula_phase(routines());
+  return write_simulation(folder, z, seed, h, formula_run_values(program, folder, seed, h), program);
 }
 
 }  // namespace voskuv7_dv::synth

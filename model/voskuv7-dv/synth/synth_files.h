@@ -7,10 +7,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/voskuv7-dv/synth/harvest.h"
 #include "model/voskuv7-dv/synth/set_table.h"
+#include "model/voskuv7-dv/synth/synth_system.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/aux_model.h"
 
@@ -22,11 +24,17 @@ inline constexpr sizes kLargest{30, 40, 40};
 // The model's tables: every statement with its kind and reference list,
 // coefficients, sets, subsets, files, reads, writes, variables and
 // equations. One set of tables serves every size up to kLargest.
+// Without a condensed system, that of no coefficient values (seed 1).
 kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines& registry);
+kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines& registry,
+                                   const condensed_system& sys);
 
 // The writer of both auxiliary files, stamped with the program's creation
 // time.
+// "BEQS" is followed by the condensed system's library submatrices.
 kx_testing::aux_fixture aux_files(const harvest& h, const frame::model_routines& registry);
+kx_testing::aux_fixture aux_files(const harvest& h, const frame::model_routines& registry,
+                                  const condensed_system& sys);
 
 // A coefficient's sets as the tables give them (a built-in extent by the
 // set it stands for).
@@ -77,5 +85,46 @@ void write_all(const std::string& folder, const sizes& z, std::uint32_t seed);
 // The same from a harvest already made (checked against the set table).
 void write_all(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
                const spoilt_data& spoil = {});
+
+// The simulations the generator writes a Command file for: the file's name
+// (without ".cmf"), its method statements and the factor of every shock
+// (1: 5 per cent).
+struct simulation_kind {
+  std::string name;
+  std::string method;
+  float scale = 1.0f;
+};
+std::vector<simulation_kind> simulation_kinds();
+
+// The components a simulation shocks: at most four exogenous components of
+// different variables whose columns hold entries, chosen by the seed.
+std::vector<std::pair<std::string, std::int32_t>> shocked_components(const closure_plan& c, std::uint32_t seed);
+
+// The Command file of one simulation with the closure `c`.
+std::string simulation_command_file(const simulation_kind& k, const closure_plan& c, std::uint32_t seed);
+
+// Writes the tiny files into the scratch folder "formula-run" inside
+// `folder`, runs `program` (copied there) on them without simulation, reads
+// the coefficients back from its CVL file and removes the scratch folder.
+// Throws when the run fails.
+coefficient_values formula_run_values(const std::string& program, const std::string& folder, std::uint32_t seed,
+                                      const harvest& h);
+
+// The Command file of a run without simulation that writes the Equations
+// file "equations.eq4".
+std::string equations_command_file();
+
+// Writes the files of write_all with the condensed system's library
+// submatrices (coefficients chosen from `cvl`), runs `program` (copied into
+// `folder`) on "equations.cmf" for the left-hand side's pattern, and writes
+// the closure's pairs ("closure-pairs.txt") and one Command file per
+// simulation kind. Throws when a step fails.
+closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
+                              const coefficient_values& cvl, const std::string& program,
+                              const spoilt_data& spoil = {});
+// The same, with the coefficients of a formula-only run on the tiny files
+// of the same seed.
+closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed,
+                              const std::string& program);
 
 }  // namespace voskuv7_dv::synth

@@ -85,10 +85,15 @@ TEST_F(Voskuv7DvSynthRun, TinyRunsItsFormulaPhaseAndWritesTheCvlFile) {
   const std::set<std::string> on_file(heads.begin(), heads.end());
   const sy::harvest& h = harvested();
   const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
+  // A coefficient that nothing reads or makes (c00152) is left out of the
+  // files of all coefficients' values.
+  const auto tables = sy::model_tables(h, voskuv7_dv::routines());
   for (std::int32_t c = 1; c <= 887; ++c) {
     char name[8];
     std::snprintf(name, sizeof name, "%04d", c);
-    EXPECT_EQ(on_file.count(name), post.count(c) == 0 ? 1u : 0u) << "c" << c;
+    const bool left_out = tables.coefficients[static_cast<std::size_t>(c) - 1].csow == 'y';
+    EXPECT_EQ(left_out, c == 152) << "c" << c;
+    EXPECT_EQ(on_file.count(name), post.count(c) == 0 && !left_out ? 1u : 0u) << "c" << c;
   }
   const auto names = sy::element_names({});
   std::vector<std::string> all;

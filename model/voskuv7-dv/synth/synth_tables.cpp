@@ -64,6 +64,11 @@ std::vector<std::int32_t> coefficient_sets(const harvest& h, const model_program
 }
 
 kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines& registry) {
+  return model_tables(h, registry, build_condensed_system(h, registry, {}, 1));
+}
+
+kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines& registry,
+                                   const condensed_system& sys) {
   const model_program::layout& l = *registry.storage;
   M m;
   const std::vector<data_statement> data = data_statements(h);
@@ -191,7 +196,17 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
     m.formulas.push_back({.fmlscn = formula_lhs[k], .fmtp = formula_origin[k]});
   }
 
-  // Coefficients.
+  // Coefficients. One that no statement reads or makes (nor a set mapping,
+  // nor a post-simulation allocation) holds no values at any pass: it is
+  // left out of the files of all coefficients' values ("CSOW").
+  std::set<std::int32_t> held(h.read_before_made.begin(), h.read_before_made.end());
+  for (const auto* list : {&h.steps, &h.later}) {
+    for (const step& s : *list) {
+      if (s.csno != 0) held.insert(s.csno);
+    }
+  }
+  held.insert(post.begin(), post.end());
+  for (const mapping_row& mr : mapping_rows()) held.insert(mr.csno);
   for (std::int32_t c = 1; c <= l.coefficients; ++c) {
     const model_program::shape_row* row = layout_row(l, 'c', c);
     M::coefficient x{.csnam = coefficient_name(h, c), .sets = coefficient_sets(h, l, 'c', c)};
@@ -199,6 +214,9 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
     x.csas = 'a';
     x.cspostsim = post.count(c) != 0 ? 'y' : 'n';
     if (std::find(l.updated.begin(), l.updated.end(), c) != l.updated.end()) x.csiufm = 'y';
+    if (sys.csnu.count(c) != 0) x.csnud = 'y';
+    if (held.count(c) == 0) x.csow = 'y';
+    x.cssmch = x.csow == 'y' ? 'n' : 'y';  // in the dumps of values (the updated data among them)
     for (const mapping_row& mr : mapping_rows()) {
       if (mr.csno == c) {
         x.csmpdm = mr.domain;
@@ -269,24 +287,38 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
   // Variables: backsolved where a backsolve block solves them, else in the
   // condensed system.
   for (std::int32_t v = 1; v <= l.variables; ++v) {
-    M::variable x{.vcnam = vc_names.count(v) != 0 ? vc_names.at(v) : "v" + std::to_string(v),
+    const auto named = sys.names.find(v);
+    M::variable x{.vcnam = named != sys.names.end() ? named->second
+                           : vc_names.count(v) != 0 ? vc_names.at(v)
+                                                    : "v" + std::to_string(v),
                   .sets = coefficient_sets(h, l, 'v', v),
                   .vcpgch = 'y',
                   .vclb = "Synthetic variable"};
     const auto b = backsolved.find(v);
-    x.vcstat = b != backsolved.end() ? 'b' : 'c';
+    x.vcstat = b != backsolved.end() ? 'b' : sys.omitted.count(v) != 0 ? 'o' : 'c';
     if (b != backsolved.end()) x.vcbseq = b->second;
     x.vcvpqtype = 'n';
+    if (const auto cs = sys.csm.find(v); cs != sys.csm.end()) x.csm = cs->second;
     m.variables.push_back(std::move(x));
   }
   for (const auto& x : m.variables) {
     if (x.vcstat == 'c') m.cvctp.push_back('p');
-    m.bvctp.push_back('p');
+    if (x.vcstat == 'c' || x.vcstat == 'b') m.bvctp.push_back('p');
   }
-  const std::int32_t numeq = eq_names.empty() ? 0 : eq_names.rbegin()->first;
+  // Equations: the condensed system's, the backsolved ones with their
+  // variables' sets, the numbers no block names eliminated.
+  std::map<std::int32_t, const condensed_system::equation*> condensed;
+  for (const auto& e : sys.equations) condensed[e.eqno] = &e;
+  std::int32_t numeq = eq_names.empty() ? 0 : eq_names.rbegin()->first;
+  if (!condensed.empty()) numeq = std::max(numeq, condensed.rbegin()->first);
   for (std::int32_t e = 1; e <= numeq; ++e) {
     M::equation x{.eqnam = eq_names.count(e) != 0 ? eq_names.at(e) : "E" + std::to_string(e), .eqlb = "Synthetic"};
-    x.eqstat = 'c';
+    x.eqstat = 'e';
+    if (const auto c = condensed.find(e); c != condensed.end()) {
+      x.eqnam = c->second->name;
+      x.eqstat = 'c';
+      x.sets = c->second->sets;
+    }
     for (const auto& [v, eq] : backsolved) {
       if (eq == e) {
         x.eqstat = 'b';
@@ -303,8 +335,16 @@ kx_testing::aux_model model_tables(const harvest& h, const frame::model_routines
 }
 
 kx_testing::aux_fixture aux_files(const harvest& h, const frame::model_routines& registry) {
+  return aux_files(h, registry, build_condensed_system(h, registry, {}, 1));
+}
+
+kx_testing::aux_fixture aux_files(const harvest& h, const frame::model_routines& registry,
+                                  const condensed_system& sys) {
   kx_testing::aux_fixture fx;
-  fx.use_model(model_tables(h, registry));
+  fx.use_model(model_tables(h, registry, sys));
+  for (const auto& r : sys.records) {
+    for (auto& b : kx_testing::submatrix_records(r)) fx.beqs_records.push_back(std::move(b));
+  }
   fx.v.numas = 0;
   for (const auto& s : fx.model.statements) {
     if (s.igtp == "fm" && !s.csr.empty() && s.csr.front() == -100) ++fx.v.numas;
@@ -314,7 +354,9 @@ kx_testing::aux_fixture aux_files(const harvest& h, const frame::model_routines&
   fx.v.nwrpg = static_cast<std::int32_t>(fx.model.writes.size());
   fx.v.neqpg = 1;
   fx.v.xbvcsn = 0;
-  for (const auto& v : fx.model.variables) fx.v.xbvcsn += static_cast<std::int32_t>(v.sets.size());
+  for (const auto& v : fx.model.variables) {
+    if (v.vcstat == 'c' || v.vcstat == 'b') fx.v.xbvcsn += static_cast<std::int32_t>(v.sets.size());
+  }
   const auto& d = program_description();
   fx.datepg = std::string(d.creation_time);
   fx.nrofile = std::string(d.auxiliary_stem) + ".nro";

@@ -1,5 +1,6 @@
 // voskuv7_dv_synth SIZE SEED FOLDER: writes a synthetic, balanced database
-// for voskuv7-dv with its auxiliary files and a Command file into FOLDER.
+// for voskuv7-dv with its auxiliary files, the Command file of a run without
+// simulation and the Command files of its simulations into FOLDER.
 // SIZE is "tiny" (3 regions, commodities and activities) or
 // REGIONS/COMMODITIES/ACTIVITIES ("10/10/10"). Test content: never
 // installed, and never run beside the built or installed program.
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
   }
   kxrun_defaults("voskuv7_dv_synth");
   try {
-    voskuv7_dv::synth::write_all(argv[3], z, seed);
+    // The formula-only run takes a copy of the program beside the tiny
+    // files of a scratch folder; the files of the simulations follow.
+    voskuv7_dv::synth::write_simulation(argv[3], z, seed, KX_VOSKUV7_DV);
   } catch (const std::exception& e) {
     std::cerr << "voskuv7_dv_synth: " << e.what() << "\n";
     return 1;

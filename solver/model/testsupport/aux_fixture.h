@@ -16,6 +16,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -72,8 +73,11 @@ struct aux_fixture {
   // The section name records of a run's phases: "BCBC" ahead of the
   // statement records (the formula phase positions the statement file just
   // after it), then "BEQS", "BBSL" and "BUPD" (submatrix, backsolve and
-  // update phases, whose records this writer does not make).
+  // update phases), each followed by its records as given (a record's bytes
+  // without its framing; e.g. the library submatrices of
+  // submatrix_records.h after "BEQS").
   bool bcbc = false;
+  std::vector<std::string> beqs_records, bbsl_records, bupd_records;
 
   // The table file. The time stamps equal `datepg` unless spoilt.
   std::string datepg = "at 09:50:17 on 19-FEB-2025";
@@ -126,7 +130,13 @@ struct aux_fixture {
           rec(axs_bytes::pad(datexs(), 40)));
     if (bcbc) f.name("BCBC");
     f.raw(statements.bytes());
-    if (bcbc) f.name("BEQS").name("BBSL").name("BUPD");
+    if (bcbc) {
+      for (const auto& [section, records] : {std::pair{"BEQS", &beqs_records}, std::pair{"BBSL", &bbsl_records},
+                                             std::pair{"BUPD", &bupd_records}}) {
+        f.name(section);
+        for (const std::string& r : *records) f.record(r);
+      }
+    }
     f.save(name);
   }
 

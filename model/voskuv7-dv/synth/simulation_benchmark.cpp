@@ -1,0 +1,476 @@
+// voskuv7_dv_simulation_benchmark: whole simulations of voskuv7-dv on its
+// synthetic files (a benchmark, not a test). For tiny, 10/10/10 and
+// 20/20/20 (30/40/40 with --large; or the sizes given with --sizes) it
+// makes the files with voskuv7_dv_synth in a folder of their own, runs a
+// copy of the program on gragg.cmf (Gragg 2-4-6) and prints
+//
+//   - the rows, columns and nonzeros of the left-hand side, as the program
+//     reports them and as the Equations file and Environment file hold the
+//     first step's matrix (exported as lhs-SIZE.mtx, the square part in the
+//     endogenous columns);
+//   - per pass, the program's own CPU and elapsed lines: formulas ("[CPU
+//     for reads, formulas etc is"), submatrices ("[CPU for equations is"),
+//     both together ("[CPU for formulas and equations is"),
+//     LU analysis and factorisation (their "CPU time for" lines), the LU
+//     decomposition, the solve (the rest of "[CPU for simulation is"),
+//     backsolve, update and the whole step;
+//   - the LU's share of the first pass and of a later one.
+//
+// Beyond tiny (which CI checks) it checks what the tests check there: the
+// Johansen and Gragg runs end with exit 0 and Status "ok"; with every shock
+// 0 every result is exactly 0 and the updated data equal the base (bit for
+// bit after Johansen and Euler, 1E-6 relative after Gragg); Johansen with
+// every shock doubled doubles every result (1E-6 relative). A failed check
+// is printed and makes the exit code 1.
+//
+// With --lu the exported matrices go through the LU's timing driver
+// (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
+// shared matrix generator (small and medium, seed 1), each in a folder of
+// its own.
+//
+//   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
+//                                   [--no-checks] [--sizes tiny,R/C/A,...]
+//   voskuv7_dv_simulation_benchmark --log FILE   (the table of a log kept)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
+#include "model/voskuv7-dv/synth/export_lhs.h"
+#include "model/voskuv7-dv/synth/synth_runs.h"
+#include "solver/runctl/process_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sy = voskuv7_dv::synth;
+using sy::runs::files_of;
+using sy::runs::lines_of;
+using sy::runs::lower;
+using sy::runs::results;
+using sy::runs::run;
+using sy::runs::run_result;
+using sy::runs::slurp;
+using sy::runs::statements;
+
+// ---- the log ------------------------------------------------------------------
+
+// One figure of a pass: the program's CPU seconds and its elapsed phrase.
+struct figure {
+  double cpu = -1;
+  std::string elapsed;
+  bool seen() const { return cpu >= 0; }
+};
+
+// The figures of one pass, from the line announcing it to the next.
+struct pass_figures {
+  std::string title;  // "pass 2 of 3" (", subinterval 1")
+  figure formulas, equations, both, analysis, factorisation, decomposition, simulation, backsolve, update, step;
+};
+
+// The seconds of a "[CPU ... is X seconds.]" line after `lead`.
+std::optional<double> cpu_after(const std::string& line, const std::string& lead) {
+  const auto at = line.find(lead);
+  if (at == std::string::npos) return std::nullopt;
+  try {
+    return std::stod(line.substr(at + lead.size()));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::string elapsed_after(const std::string& line, const std::string& lead) {
+  const auto at = line.find(lead);
+  if (at == std::string::npos) return {};
+  std::string s = line.substr(at + lead.size());
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
+  // ", subinterval N" only when the run has several.
+  static const std::regex begin(R"(--->  Beginning pass number (\d+) of (\d+)-pass calculation(, subinterval (\d+))?\.)");
+  struct rule {
+    figure pass_figures::*slot;
+    const char* cpu;
+    const char* elapsed;
+  };
+  // The CPU line and the elapsed line after it; the LU kernels' own lines
+  // are those of the analysis (the own path's or the original one's) and
+  // of the factorisation.
+  static const rule rules[] = {
+      {&pass_figures::formulas, "[CPU for reads, formulas etc is ", "Elapsed time for reads, formulas etc is:"},
+      {&pass_figures::equations, "[CPU for equations is ", "Elapsed time for equations is:"},
+      {&pass_figures::both, "[CPU for formulas and equations is ", "Elapsed time for formulas and equations is:"},
+      {&pass_figures::analysis, "[CPU time for KXLU analysis is ", "Elapsed time for  KXLU analysis is:"},
+      {&pass_figures::analysis, "[CPU time for MA48A is ", "Elapsed time for MA48A is:"},
+      {&pass_figures::factorisation, "[CPU time for MA48B is ", "Elapsed time for MA48B is:"},
+      {&pass_figures::decomposition, "[CPU time for LU decomposition is ", "Elapsed time for LU decomposition is:"},
+      {&pass_figures::simulation, "[CPU for simulation is ", "Elapsed time for simulation is:"},
+      {&pass_figures::backsolve, "[CPU for backsolve is ", "Elapsed time for backsolve is:"},
+      {&pass_figures::update, "[CPU for update is ", "Elapsed time for update is:"},
+  };
+  std::vector<pass_figures> passes;
+  for (const std::string& line : log) {
+    std::smatch m;
+    if (std::regex_search(line, m, begin)) {
+      passes.push_back({});
+      passes.back().title =
+          "pass " + m[1].str() + " of " + m[2].str() + (m[4].matched ? ", subinterval " + m[4].str() : std::string());
+      continue;
+    }
+    if (passes.empty()) continue;
+    pass_figures& p = passes.back();
+    for (const rule& r : rules) {
+      figure& f = p.*(r.slot);
+      if (const auto cpu = cpu_after(line, r.cpu)) {
+        // A kernel that runs twice in a pass (a redone factorisation) adds.
+        f.cpu = (f.seen() ? f.cpu : 0.0) + *cpu;
+      } else if (f.seen() && f.elapsed.empty() && line.find(r.elapsed) != std::string::npos) {
+        f.elapsed = elapsed_after(line, r.elapsed);
+      }
+    }
+    if (const auto cpu = cpu_after(line, "[CPU for step ")) {
+      // " [CPU for step 3 is 0.01 seconds.]"
+      const auto is = line.find(" is ", line.find("[CPU for step "));
+      if (is != std::string::npos) p.step.cpu = std::stod(line.substr(is + 4));
+    } else if (p.step.seen() && p.step.elapsed.empty() && line.find("Elapsed time for step ") != std::string::npos) {
+      const auto is = line.find(" is:");
+      p.step.elapsed = is == std::string::npos ? std::string() : elapsed_after(line, line.substr(0, is + 4));
+    }
+  }
+  return passes;
+}
+
+// A figure as "CPU/elapsed" ("-" where the pass has none).
+std::string cell(const figure& f) {
+  if (!f.seen()) return "-";
+  char buf[64];
+  std::string e = f.elapsed == "less than one second." ? "<1s" : f.elapsed;
+  if (e.size() > 1 && e.back() == '.') e.pop_back();
+  for (const char* word : {" seconds", " minutes,", " hours,"}) {
+    for (auto at = e.find(word); at != std::string::npos; at = e.find(word)) {
+      e.replace(at, std::string(word).size(), std::string(1, word[1]));
+    }
+  }
+  e.erase(std::remove(e.begin(), e.end(), ' '), e.end());
+  std::snprintf(buf, sizeof buf, "%.2f/%s", f.cpu, e.empty() ? "?" : e.c_str());
+  return buf;
+}
+
+void print_passes(const std::vector<pass_figures>& passes) {
+  std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", "CPU s/elapsed", "formulas",
+              "submatrices", "both", "LU analyse", "factorise", "LU", "solve", "backsolve", "update", "step", "LU %");
+  for (const pass_figures& p : passes) {
+    figure solve;
+    if (p.simulation.seen()) {
+      solve.cpu = std::max(0.0, p.simulation.cpu - (p.decomposition.seen() ? p.decomposition.cpu : 0.0));
+      solve.elapsed = "rest";
+    }
+    std::string share = "-";
+    if (p.decomposition.seen() && p.step.seen() && p.step.cpu > 0) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%.0f", 100.0 * p.decomposition.cpu / p.step.cpu);
+      share = buf;
+    }
+    std::string solve_cell = solve.seen() ? cell(solve) : "-";
+    if (solve.seen()) solve_cell = solve_cell.substr(0, solve_cell.find('/'));
+    std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", p.title.c_str(),
+                cell(p.formulas).c_str(), cell(p.equations).c_str(), cell(p.both).c_str(), cell(p.analysis).c_str(), cell(p.factorisation).c_str(),
+                cell(p.decomposition).c_str(), solve_cell.c_str(), cell(p.backsolve).c_str(), cell(p.update).c_str(),
+                cell(p.step).c_str(), share.c_str());
+  }
+}
+
+// The LU's share of a pass that factorised: CPU of the LU decomposition
+// over the step's, and the parts of the step.
+void print_share(const char* which, const pass_figures* p) {
+  if (p == nullptr) {
+    std::printf("  LU share, %s: no such pass\n", which);
+    return;
+  }
+  const double step = p->step.seen() ? p->step.cpu : 0.0;
+  const auto pct = [&](const figure& f) { return f.seen() && step > 0 ? 100.0 * f.cpu / step : 0.0; };
+  std::printf("  LU share, %s (%s): %.0f%% of the step's %.2f s CPU (formulas %.0f%%, submatrices %.0f%%, "
+              "backsolve %.0f%%, update %.0f%%)\n",
+              which, p->title.c_str(), pct(p->decomposition), step, pct(p->formulas), pct(p->equations),
+              pct(p->backsolve), pct(p->update));
+}
+
+// ---- the runs -------------------------------------------------------------------
+
+// ---- the checks -----------------------------------------------------------------
+
+struct checker {
+  int failed = 0;
+  void report(bool ok, const std::string& what, const std::string& detail = {}) {
+    std::printf("  check %-62s %s%s%s\n", what.c_str(), ok ? "ok" : "FAILED", detail.empty() ? "" : ": ",
+                detail.c_str());
+    if (!ok) ++failed;
+  }
+};
+
+bool ran_ok(checker& c, const std::string& what, const run_result& r) {
+  const bool ok = r.exit_code == 0 && r.status == "ok";
+  c.report(ok, what + ": exit 0, Status ok",
+           ok ? "" : "exit " + std::to_string(r.exit_code) + ", Status " + (r.status.empty() ? "?" : r.status));
+  return ok;
+}
+
+void check_zero_shocks(checker& c, const fs::path& dir, const std::string& cmf, double rel) {
+  if (!fs::exists(dir / cmf)) return c.report(false, cmf, "no such Command file");
+  const run_result r = run(dir, cmf);
+  if (!ran_ok(c, cmf, r)) return;
+  const sy::runs::cmf_files f = files_of(dir, cmf);
+  std::string emes;
+  const auto x = results(dir / f.solution, emes);
+  std::size_t nonzero = 0;
+  for (double v : x) nonzero += v != 0.0;
+  c.report(!x.empty() && nonzero == 0, cmf + ": every result exactly 0",
+           x.empty() ? "no results (" + emes + ")" : std::to_string(nonzero) + " of " + std::to_string(x.size()) + " not 0");
+  if (f.updated.empty()) return c.report(false, cmf + ": updated data", "no updated file statement");
+  for (const auto& [logical, name] : f.updated) {
+    const auto base = f.data.find(logical);
+    if (base == f.data.end()) {
+      c.report(false, cmf + ": updated " + logical, "no base file");
+      continue;
+    }
+    const std::string d = sy::runs::data_difference(dir / base->second, dir / name, rel);
+    c.report(d.empty(), cmf + ": " + name + (rel == 0 ? " equals the base bit for bit" : " equals the base to 1E-6"), d);
+  }
+}
+
+void check_doubling(checker& c, const fs::path& dir) {
+  for (const char* cmf : {"johansen.cmf", "johansen-double.cmf"}) {
+    if (!fs::exists(dir / cmf)) return c.report(false, cmf, "no such Command file");
+  }
+  const run_result one = run(dir, "johansen.cmf"), two = run(dir, "johansen-double.cmf");
+  const bool ok1 = ran_ok(c, "johansen.cmf", one), ok2 = ran_ok(c, "johansen-double.cmf", two);
+  if (!ok1 || !ok2) return;
+  std::string emes;
+  const auto x1 = results(dir / files_of(dir, "johansen.cmf").solution, emes);
+  const auto x2 = results(dir / files_of(dir, "johansen-double.cmf").solution, emes);
+  std::string detail;
+  if (x1.empty() || x1.size() != x2.size()) {
+    detail = "results of " + std::to_string(x1.size()) + " and " + std::to_string(x2.size()) + " components";
+  }
+  double largest = 0;
+  for (double v : x1) largest = std::max(largest, std::fabs(v));
+  for (std::size_t i = 0; detail.empty() && i < x1.size(); ++i) {
+    if (std::fabs(x2[i] - 2 * x1[i]) > 1e-6 * std::fabs(2 * x1[i]) + 1e-12 * largest) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "component %zu: %.9g doubled to %.9g", i + 1, x1[i], x2[i]);
+      detail = buf;
+    }
+  }
+  c.report(detail.empty() && largest > 0, "johansen-double.cmf doubles every result (1E-6)",
+           detail.empty() && largest == 0 ? "every result 0" : detail);
+}
+
+// ---- the sizes ------------------------------------------------------------------
+
+bool parse_size(const std::string& s) {
+  if (s == "tiny") return true;
+  int r = 0, c = 0, a = 0;
+  char tail = 0;
+  return std::sscanf(s.c_str(), "%d/%d/%d%c", &r, &c, &a, &tail) == 3;
+}
+
+std::string folder_name(std::string size) {
+  std::replace(size.begin(), size.end(), '/', '-');
+  return size;
+}
+
+// gragg.cmf, asking where it does not for the CPU lines, the Equations file
+// and the Environment file (in a copy of its own).
+std::string timing_command_file(const fs::path& dir) {
+  const std::string text = slurp(dir / "gragg.cmf");
+  bool cpu = false, eq = false, env = false;
+  for (const std::string& s : statements(text)) {
+    const std::string l = lower(s);
+    cpu = cpu || std::regex_match(l, std::regex(R"(cpu\s*=\s*yes)"));
+    eq = eq || std::regex_match(l, std::regex(R"(equations\s+file\s*=.*)"));
+    env = env || std::regex_match(l, std::regex(R"(save\s+environment\s+file.*)"));
+  }
+  if (cpu && eq && env) return "gragg.cmf";
+  std::ofstream out(dir / "bench-gragg.cmf");
+  out << text << "\n";
+  if (!cpu) out << "CPU = yes ;\n";
+  if (!eq) out << "equations file = bench-gragg ;\n";
+  if (!env) out << "save environment file bench-gragg ;\n";
+  return "bench-gragg.cmf";
+}
+
+void run_lu_benchmark(const fs::path& dir, const fs::path& mtx) {
+#ifdef KX_LU_BENCHMARK
+  std::vector<std::string> args;
+#ifdef KX_LU_PEERS
+  args = {"--peers", KX_LU_PEERS};
+#endif
+  args.push_back(mtx.string());
+  const int code = kx_testing::run_program(KX_LU_BENCHMARK, args, dir);
+  std::printf("  lu_benchmark%s %s (exit %d):\n", args.size() > 1 ? " --peers lu_peers" : "", mtx.filename().c_str(),
+              code);
+  for (const std::string& line : lines_of(slurp(dir / "terminal.out"))) std::printf("    %s\n", line.c_str());
+#else
+  (void)dir;
+  (void)mtx;
+  std::printf("  (lu_benchmark not built)\n");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> sizes = {"tiny", "10/10/10", "20/20/20"};
+  bool large = false, lu = false, keep = false, checks = true;
+  std::string seed = "1";
+  for (int k = 1; k < argc; ++k) {
+    const std::string a = argv[k];
+    if (a == "--large") {
+      large = true;
+    } else if (a == "--lu") {
+      lu = true;
+    } else if (a == "--keep") {
+      keep = true;
+    } else if (a == "--no-checks") {
+      checks = false;
+    } else if (a == "--log" && k + 1 < argc) {
+      const auto passes = read_passes(lines_of(slurp(argv[++k])));
+      print_passes(passes);
+      return passes.empty() ? 1 : 0;
+    } else if (a == "--seed" && k + 1 < argc) {
+      seed = argv[++k];
+    } else if (a == "--sizes" && k + 1 < argc) {
+      sizes.clear();
+      std::istringstream in(argv[++k]);
+      for (std::string s; std::getline(in, s, ',');) sizes.push_back(s);
+    } else {
+      std::cerr << "usage: voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N] [--no-checks]\n"
+                   "                                       [--sizes tiny,R/C/A,...]\n"
+                   "       voskuv7_dv_simulation_benchmark --log FILE\n";
+      return 2;
+    }
+  }
+  if (large) sizes.push_back("30/40/40");
+  for (const std::string& s : sizes) {
+    if (!parse_size(s)) {
+      std::cerr << "voskuv7_dv_simulation_benchmark: not a size: " << s << "\n";
+      return 2;
+    }
+  }
+
+  const fs::path root = fs::temp_directory_path() / ("voskuv7-dv-simulation-" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  ::chmod(root.c_str(), 0700);
+  checker c;
+  std::vector<std::pair<std::string, fs::path>> matrices;
+  for (const std::string& size : sizes) {
+    const fs::path dir = root / folder_name(size);
+    fs::create_directories(dir);
+    std::printf("\n== %s (seed %s) ==\n", size.c_str(), seed.c_str());
+    std::fflush(stdout);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int made = kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {size, seed, dir.string()}, dir);
+    const double make_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (made != 0) {
+      c.report(false, "voskuv7_dv_synth " + size, "exit " + std::to_string(made) + ": " + slurp(dir / "terminal.out"));
+      continue;
+    }
+    std::printf("  files made in %.1f s\n", make_s);
+    // The generator leaves the copy of the program it ran beside the files.
+    if (!fs::exists(dir / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv");
+    if (!fs::exists(dir / "gragg.cmf")) {
+      c.report(false, "gragg.cmf", "the generator wrote none");
+      continue;
+    }
+    const std::string cmf = timing_command_file(dir);
+    const run_result g = run(dir, cmf);
+    std::printf("  %s: exit %d, Status %s, %.1f s in all\n", cmf.c_str(), g.exit_code, g.status.c_str(), g.wall);
+    if (size != "tiny" && checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
+    for (const std::string& line : lines_of(g.log)) {
+      if (line.find("(Total number of endogenous variables is") != std::string::npos ||
+          line.find("in the left hand side matrix is") != std::string::npos) {
+        std::printf("  %s\n", line.c_str() + std::min(line.find_first_not_of(' '), line.size()));
+        break;
+      }
+    }
+    const auto named = files_of(dir, cmf);
+    const fs::path eq4 = dir / named.equations, en4 = dir / named.environment;
+    if (!named.equations.empty() && !named.environment.empty() && fs::exists(eq4) && fs::exists(en4)) {
+      try {
+        const auto lhs = sy::read_endogenous_lhs(eq4.string(), en4.string());
+        const fs::path mtx = dir / ("lhs-" + folder_name(size) + ".mtx");
+        sy::write_matrix_market(lhs, mtx.string());
+        std::printf("  first step's left-hand side: %d rows, %zu endogenous columns (of %d), %lld nonzeros "
+                    "(%lld entries on the Equations file)\n",
+                    lhs.rows, lhs.endogenous_columns.size(), lhs.columns, static_cast<long long>(lhs.nonzeros()),
+                    static_cast<long long>(lhs.file_entries));
+        matrices.emplace_back(size, mtx);
+      } catch (const std::exception& e) {
+        std::printf("  no matrix exported: %s\n", e.what());
+      }
+    } else {
+      std::printf("  no Equations file or Environment file written\n");
+    }
+    const auto passes = read_passes(lines_of(g.log));
+    print_passes(passes);
+    // The first pass factorises afresh; a later pass of the same
+    // multi-step calculation refactorises with the pivots kept.
+    const pass_figures* first = passes.empty() ? nullptr : &passes.front();
+    const pass_figures* later = nullptr;
+    for (std::size_t k = 1; k < passes.size() && later == nullptr; ++k) {
+      if (passes[k].decomposition.seen()) later = &passes[k];
+    }
+    print_share("first pass", first);
+    print_share("a later pass", later);
+    std::fflush(stdout);
+
+    if (checks && size != "tiny") {
+      check_doubling(c, dir);
+      check_zero_shocks(c, dir, "johansen-zero.cmf", 0.0);
+      check_zero_shocks(c, dir, "euler2-zero.cmf", 0.0);
+      check_zero_shocks(c, dir, "gragg-zero.cmf", 1e-6);
+    }
+    std::fflush(stdout);
+  }
+
+  if (lu) {
+    std::printf("\n== the LU on the exported matrices and the generator's presets ==\n");
+    for (const char* preset : {"small", "medium"}) {
+      const fs::path dir = root / (std::string("preset-") + preset);
+      fs::create_directories(dir);
+      const fs::path mtx = dir / (std::string(preset) + "_1.mtx");
+      const int code = kx_testing::run_program("/usr/bin/python3", {KX_CGE_MATRIX, preset, "1", mtx.string()}, dir);
+      if (code == 0) matrices.emplace_back(preset, mtx);
+      else std::printf("  preset %s not made (exit %d)\n", preset, code);
+    }
+    for (const auto& [name, mtx] : matrices) {
+      const fs::path dir = mtx.parent_path() / "lu";
+      fs::create_directories(dir);
+      run_lu_benchmark(dir, mtx);
+    }
+  }
+  if (keep) {
+    std::printf("\nfolders kept under %s\n", root.c_str());
+  } else {
+    fs::remove_all(root);
+  }
+  if (c.failed > 0) std::printf("\n%d check(s) FAILED\n", c.failed);
+  return c.failed > 0 ? 1 : 0;
+}

@@ -1,0 +1,216 @@
+// Runs of voskuv7-dv on the synthetic files, for the tests and the
+// benchmarks: a copy of the program beside the files runs one Command file
+// as the orchestrator runs a solver (stored input, the log and report named
+// after the Command file), and what it wrote is read back independently of
+// the solver, through the orchestrator's Header Array reader.
+//
+//   const auto r = runs::run(dir, "gragg.cmf");       // dir holds voskuv7-dv
+//   const auto f = runs::files_of(dir, "gragg.cmf");  // its file names
+//   const auto x = runs::results(dir / f.solution);   // CUMS of the Solution file
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
+#include "solver/runctl/process_test_support.h"
+
+namespace voskuv7_dv::synth::runs {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) v.push_back(line);
+  return v;
+}
+
+inline std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct run_result {
+  int exit_code = -1;
+  std::string status, error;  // the report file's "Status = " and "Error = "
+  std::string log;
+  double wall = 0;
+};
+
+inline std::string stem_of(const std::string& cmf) { return fs::path(cmf).stem().string(); }
+
+// Runs the program `dir`/voskuv7-dv on the Command file `cmf` of `dir`.
+inline run_result run(const fs::path& dir, const std::string& cmf) {
+  const std::string stem = stem_of(cmf);
+  std::ofstream(dir / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << cmf << "\n";
+  run_result r;
+  const auto t0 = std::chrono::steady_clock::now();
+  r.exit_code =
+      kx_testing::run_program((dir / "voskuv7-dv").string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.log = slurp(dir / (stem + ".log"));
+  const std::string report = slurp(dir / (stem + ".rpt"));
+  std::smatch m;
+  if (std::regex_search(report, m, std::regex("Status = (\\w+)"))) r.status = m[1].str();
+  if (std::regex_search(report, m, std::regex("Error = ([^\\n]*)"))) r.error = m[1].str();
+  return r;
+}
+
+// The statements of a Command file, comments ("!" to the next "!" or the
+// end of the line) left out, blanks at both ends trimmed.
+inline std::vector<std::string> statements(const std::string& text) {
+  std::string clean;
+  bool comment = false;
+  for (char c : text) {
+    if (c == '\n') {
+      comment = false;
+      clean += ' ';
+    } else if (c == '!') {
+      comment = !comment;
+    } else if (!comment) {
+      clean += c;
+    }
+  }
+  std::vector<std::string> out;
+  std::istringstream in(clean);
+  for (std::string s; std::getline(in, s, ';');) {
+    s.erase(0, s.find_first_not_of(" \t\r"));
+    s.erase(s.find_last_not_of(" \t\r") + 1);
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+// Whether a statement of the Command file matches `pattern` (lower case).
+inline bool has_statement(const fs::path& cmf, const std::string& pattern) {
+  const std::regex re(pattern);
+  for (const std::string& s : statements(slurp(cmf))) {
+    if (std::regex_match(lower(s), re)) return true;
+  }
+  return false;
+}
+
+// The files a Command file names: "file L = N", "updated file L = N" by
+// logical name (lower case), the Solution file ("solution file = N", else
+// the Command file's stem), the Equations file and the Environment file it
+// saves, with <cmf> replaced by the stem and the suffix added where the
+// name has none.
+struct cmf_files {
+  std::map<std::string, std::string> data, updated;
+  std::string solution;
+  // The Equations file ("equations file = N", ".eq4") and the Environment
+  // file saved ("save environment file N", ".en4"); empty when not asked.
+  std::string equations, environment;
+};
+inline cmf_files files_of(const fs::path& dir, const std::string& cmf) {
+  cmf_files f;
+  const std::string stem = stem_of(cmf);
+  f.solution = stem + ".sl4";
+  static const std::regex file(R"(^(updated\s+)?file\s+(\w+)\s*=\s*(\S+)$)", std::regex::icase);
+  static const std::regex solution(R"(^solution\s+file\s*=\s*(\S+)$)", std::regex::icase);
+  static const std::regex equations(R"(^equations\s+file\s*=\s*(\S+)$)", std::regex::icase);
+  static const std::regex environment(R"(^save\s+environment\s+file\s+(\S+)$)", std::regex::icase);
+  const auto with_suffix = [](const std::string& n, const char* suffix) {
+    return fs::path(n).has_extension() ? n : n + suffix;
+  };
+  const auto name = [&](std::string n) {
+    for (auto at = n.find("<cmf>"); at != std::string::npos; at = n.find("<cmf>")) n.replace(at, 5, stem);
+    return n;
+  };
+  for (const std::string& s : statements(slurp(dir / cmf))) {
+    std::smatch m;
+    if (std::regex_match(s, m, file)) {
+      (m[1].matched ? f.updated : f.data)[lower(m[2].str())] = name(m[3].str());
+    } else if (std::regex_match(s, m, solution)) {
+      f.solution = with_suffix(name(m[1].str()), ".sl4");
+    } else if (std::regex_match(s, m, equations)) {
+      f.equations = with_suffix(name(m[1].str()), ".eq4");
+    } else if (std::regex_match(s, m, environment)) {
+      f.environment = with_suffix(name(m[1].str()), ".en4");
+    }
+  }
+  return f;
+}
+
+inline std::unique_ptr<kxhar::THarData> read_har(const fs::path& p, std::string& emes) {
+  std::unique_ptr<kxhar::THarData> hd;
+  bool bad = false;
+  if (!kxhar::ReadHarFile(p.string(), hd, false, kxhar::hfbhError, bad, emes)) hd.reset();
+  return hd;
+}
+
+inline std::vector<double> reals_of(const kxhar::TKXHeader& h) {
+  std::vector<double> v;
+  h.RealMat.ForEachRow(h.RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= h.RealMat.DimLen[7]; ++i) v.push_back(row[i]);
+    return true;
+  });
+  return v;
+}
+
+// The cumulative results of a Solution file (header CUMS), empty with the
+// reason in `emes` when they cannot be read.
+inline std::vector<double> results(const fs::path& sl4, std::string& emes) {
+  kxhar::PKXHeader h;
+  if (!kxhar::ReadHeaderFromHarFile(sl4.string(), "CUMS", h, emes) || !h) return {};
+  return reals_of(*h);
+}
+inline std::vector<double> results(const fs::path& sl4) {
+  std::string emes;
+  return results(sl4, emes);
+}
+
+// Empty when every real header of the base data has its equal in the
+// updated data: exactly (`rel` 0) or to `rel` of the larger value; else
+// the first difference.
+inline std::string data_difference(const fs::path& base, const fs::path& updated, double rel) {
+  std::string emes;
+  const auto b = read_har(base, emes);
+  if (!b) return base.string() + ": " + emes;
+  const auto u = read_har(updated, emes);
+  if (!u) return updated.string() + ": " + emes;
+  int compared = 0;
+  for (std::int32_t k = 1; k <= b->HeadCount(); ++k) {
+    const kxhar::TKXHeader* hb = b->GetHeadItem(k);
+    if (hb == nullptr || !hb->IsRealHeader()) continue;
+    kxhar::TKXHeader* hu = nullptr;
+    std::int32_t no = 0;
+    if (!u->SeekHeader(hb->Header, hu, no, emes) || hu == nullptr) return "no header " + hb->Header + " updated";
+    const auto vb = reals_of(*hb), vu = reals_of(*hu);
+    if (vb.size() != vu.size()) return "header " + hb->Header + " of another size";
+    for (std::size_t i = 0; i < vb.size(); ++i) {
+      const bool same = rel == 0 ? vb[i] == vu[i]
+                                 : std::fabs(vb[i] - vu[i]) <= rel * std::max(std::fabs(vb[i]), std::fabs(vu[i]));
+      if (!same) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "header %s element %zu: %.9g updated to %.9g", hb->Header.c_str(), i + 1,
+                      vb[i], vu[i]);
+        return buf;
+      }
+    }
+    ++compared;
+  }
+  return compared == 0 ? "no real header compared" : "";
+}
+
+}  // namespace voskuv7_dv::synth::runs

@@ -1,0 +1,315 @@
+// Whole simulations of voskuv7-dv on the synthetic tiny files, as CI runs
+// them: the generator (a formula-only run for the coefficients' values, an
+// Equations-file run for the left-hand side's pattern) writes the files and
+// the Command files into a fresh folder, a copy of the program beside them
+// runs a simulation, and the results are read back from the Solution file,
+// the updated data and the Condensation Information file with the
+// Header Array readers, not from the run's own summary.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/data/har_test_support.h"
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
+#include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/synth/synth_files.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/process_test_support.h"
+#include "solver/runctl/run_control.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sy = voskuv7_dv::synth;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
+
+const sy::harvest& harvested() {
+  static const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
+  return h;
+}
+
+// The tiny size's coefficient values, from a formula-only run made once.
+const sy::coefficient_values& tiny_values() {
+  static const sy::coefficient_values v = [] {
+    const fs::path dir = fs::temp_directory_path() / ("voskuv7-dv-cvl-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto values = sy::formula_run_values(KX_VOSKUV7_DV, dir.string(), 1, harvested());
+    fs::remove_all(dir);
+    return values;
+  }();
+  return v;
+}
+
+// The values of one real header, first index fastest (empty when absent).
+std::vector<double> reals(const fs::path& file, const std::string& header) {
+  kxhar::PKXHeader h;
+  std::string emes;
+  if (!kxhar::ReadHeaderFromHarFile(file.string(), header, h, emes) || !h || h->RealMat.Root.IsEmpty()) return {};
+  std::vector<double> v;
+  h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) v.push_back(row[i]);
+    return true;
+  });
+  return v;
+}
+
+class Voskuv7DvSimulation : public testing::Test {
+ protected:
+  void SetUp() override {
+    kxrun_defaults("voskuv7_dv_simulation_test");
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-simrun-" + std::to_string(::getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // The tiny files and Command files of seed 1.
+  sy::closure_plan generate(const sy::spoilt_data& spoil = {}) {
+    return sy::write_simulation(dir_.string(), {}, 1, harvested(), tiny_values(), KX_VOSKUV7_DV, spoil);
+  }
+
+  // Runs the program beside the files on `stem`.cmf; the log and the
+  // report are read back.
+  int run(const std::string& stem) {
+    if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
+    std::ofstream(dir_ / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << stem << ".cmf\n";
+    const int code = kx_testing::run_program((dir_ / "voskuv7-dv").string(),
+                                             {"-sti", stem + ".sti", "-los", stem + ".log"}, dir_);
+    log_ = slurp(dir_ / (stem + ".log"));
+    report_ = slurp(dir_ / (stem + ".rpt"));
+    return code;
+  }
+  std::vector<double> results(const std::string& stem) { return reals(dir_ / (stem + ".sl4"), "CUMS"); }
+
+  fs::path dir_;
+  std::string log_, report_;
+};
+
+// The part of a log before the first backsolve: the first pass's formulas
+// and submatrices.
+std::string first_pass(const std::string& log) { return log.substr(0, log.find("Beginning the backsolve")); }
+
+// Johansen and Gragg 2-4-6 run to their end: exit 0, Status "ok", every
+// result finite, and no assertion fails in the first pass (later passes
+// start from updated data that need not keep the model's identities).
+TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFirstPass) {
+  const sy::closure_plan c = generate();
+  EXPECT_EQ(c.rows + c.exogenous_count, c.columns);
+  for (const char* stem : {"johansen", "gragg"}) {
+    ASSERT_EQ(run(stem), 0) << stem << "\n" << log_;
+    EXPECT_THAT(report_, HasSubstr("Status = ok")) << stem;
+    EXPECT_THAT(log_, HasSubstr("[Starting NGCSM2W submatrices]")) << stem;
+    EXPECT_THAT(first_pass(log_), Not(HasSubstr("does not hold"))) << stem;
+    const auto r = results(stem);
+    ASSERT_GT(static_cast<std::int32_t>(r.size()), c.rows) << stem;  // with the backsolved components
+    bool moved = false;
+    for (double x : r) {
+      EXPECT_TRUE(std::isfinite(x)) << stem;
+      moved = moved || x != 0.0;
+    }
+    EXPECT_TRUE(moved) << stem << ": the shocks moved nothing";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every header of a Header Array file with its real values.
+std::map<std::string, std::vector<double>> all_reals(const fs::path& file) {
+  std::map<std::string, std::vector<double>> out;
+  for (const std::string& h : kxhar_test::file_headers(file)) out[h] = reals(file, h);
+  return out;
+}
+
+// Zero shocks: every result exactly 0 and the updated data equal the base
+// data, bit for bit after Johansen and Euler and within 1E-6 relative after
+// Gragg's extrapolation.
+TEST_F(Voskuv7DvSimulation, ZeroShocksLeaveResultsZeroAndTheDataAsTheyWere) {
+  generate();
+  const auto base = all_reals(dir_ / "basedata.har");
+  for (const auto& [stem, exact] : {std::pair{"johansen-zero", true}, std::pair{"euler2-zero", true},
+                                    std::pair{"gragg-zero", false}}) {
+    ASSERT_EQ(run(stem), 0) << stem << "\n" << log_;
+    EXPECT_THAT(report_, HasSubstr("Status = ok")) << stem;
+    const auto r = results(stem);
+    ASSERT_FALSE(r.empty()) << stem;
+    for (std::size_t k = 0; k < r.size(); ++k) ASSERT_EQ(r[k], 0.0) << stem << " result " << k;
+    const auto updated = all_reals(dir_ / (std::string(stem) + "-upd.har"));
+    for (const auto& [header, values] : base) {
+      if (values.empty()) continue;  // the sets' names
+      const auto u = updated.find(header);
+      ASSERT_NE(u, updated.end()) << stem << " " << header;
+      ASSERT_EQ(u->second.size(), values.size()) << stem << " " << header;
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        if (exact) {
+          const auto a = static_cast<float>(values[k]), b = static_cast<float>(u->second[k]);
+          EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << stem << " " << header << " " << k;
+        } else {
+          EXPECT_NEAR(u->second[k], values[k], 1e-6 * std::fabs(values[k])) << stem << " " << header << " " << k;
+        }
+      }
+    }
+  }
+}
+
+// Johansen is linear in the shocks: doubling every shock doubles every
+// result.
+TEST_F(Voskuv7DvSimulation, JohansenDoublesEveryResultWhenEveryShockDoubles) {
+  generate();
+  ASSERT_EQ(run("johansen"), 0) << log_;
+  const auto once = results("johansen");
+  ASSERT_EQ(run("johansen-double"), 0) << log_;
+  const auto twice = results("johansen-double");
+  ASSERT_EQ(once.size(), twice.size());
+  double largest = 0.0;
+  for (double x : once) largest = std::max(largest, std::fabs(x));
+  ASSERT_GT(largest, 0.0);
+  for (std::size_t k = 0; k < once.size(); ++k) {
+    EXPECT_NEAR(twice[k], 2.0 * once[k], 1e-6 * std::max(std::fabs(2.0 * once[k]), 1e-6 * largest)) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct cdi_match {
+  std::map<std::string, std::string> variable_of;  // equation -> variable, direct and loose
+  std::set<std::string> unmatched;                 // equations
+};
+
+// The matching section of a Condensation Information file.
+cdi_match read_cdi_matching(const std::string& text) {
+  cdi_match m;
+  std::istringstream in(text);
+  std::string line, section, variable;
+  while (std::getline(in, line)) {
+    if (line.find("Direct or 1-to-1") != std::string::npos) section = "direct";
+    if (line.find("Loosely Matching") != std::string::npos) section = "loose";
+    if (line.find("Unmatched Equations") != std::string::npos) section = "unmatched";
+    if (line.find("Unmatched Variables") != std::string::npos) section = "";
+    std::istringstream w(line);
+    std::vector<std::string> f;
+    for (std::string x; w >> x;) f.push_back(x);
+    if (f.empty() || f[0].starts_with("-") || f[0] == "Linear" || f[0] == "Equation" || f[0] == "Found") continue;
+    if (section == "direct" && f.size() >= 4 && f[2].starts_with("E_")) m.variable_of[f[2]] = f[0];
+    if (section == "loose" && f.size() == 4 && f[2].starts_with("E_")) variable = f[0], m.variable_of[f[2]] = f[0];
+    if (section == "loose" && f.size() == 2 && f[0].starts_with("E_")) m.variable_of[f[0]] = variable;
+    if (section == "unmatched" && f.size() == 2 && f[0].starts_with("E_")) m.unmatched.insert(f[0]);
+  }
+  return m;
+}
+
+// The program's own matching by names in the Condensation Information file
+// agrees with the generator's pairs: a pair the generator makes by the name
+// convention is the file's, and every equation the file matches by name has
+// all its rows paired with that variable by the generator or is listed with
+// the variables it departs to ("*"); the file's unmatched equations are
+// those the generator pairs against the convention only.
+TEST_F(Voskuv7DvSimulation, TheCondensationInformationMatchingAgreesWithTheGeneratorsPairs) {
+  const sy::closure_plan c = generate();
+  ASSERT_EQ(run("johansen"), 0) << log_;
+  const cdi_match m = read_cdi_matching(slurp(dir_ / "johansen.cdi"));
+  ASSERT_FALSE(m.variable_of.empty());
+  std::map<std::string, std::int32_t> by_name, departing;
+  std::ifstream pairs(dir_ / "closure-pairs.txt");
+  std::set<std::string> equations;
+  for (std::string line; std::getline(pairs, line);) {
+    if (line.starts_with("!")) continue;
+    std::istringstream w(line);
+    std::string eq, var, star;
+    std::int32_t n = 0;
+    w >> eq >> var >> n >> star;
+    equations.insert(eq);
+    if (star == "*") {
+      departing[eq] += n;
+      continue;
+    }
+    by_name[eq] += n;
+    ASSERT_TRUE(m.variable_of.count(eq)) << eq << " " << var;
+    EXPECT_EQ(m.variable_of.at(eq), var) << eq;
+  }
+  EXPECT_EQ(equations.size(), 168u);
+  for (const auto& [eq, var] : m.variable_of) {
+    EXPECT_TRUE(by_name.count(eq) || departing.count(eq)) << eq << " " << var;
+  }
+  for (const std::string& eq : m.unmatched) {
+    EXPECT_EQ(by_name.count(eq), 0u) << eq;
+    EXPECT_GT(departing.count(eq), 0u) << eq;
+  }
+  // The generator's list of pairs covers every row once.
+  std::int32_t rows = 0;
+  for (const auto& p : c.pairs) rows += p.components;
+  EXPECT_EQ(rows, c.rows);
+}
+
+// Bad library records stop the run with the stop of the routine that reads
+// them: a kind other than "cf" and "rc", a variable number past the model's,
+// one record too few at the end of the submatrix section.
+TEST_F(Voskuv7DvSimulation, BadLibraryRecordsStopTheRun) {
+  generate();
+  const sy::condensed_system good = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), tiny_values(), 1);
+  struct bad {
+    std::string what;
+    std::function<void(kx_testing::aux_fixture&)> spoil;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const auto respoil = [&](std::function<void(sy::condensed_system&)> f) {
+    return [&good, f](kx_testing::aux_fixture& fx) {
+      sy::condensed_system s = good;
+      f(s);
+      fx.beqs_records.clear();
+      for (const auto& r : s.records) {
+        for (auto& b : kx_testing::submatrix_records(r)) fx.beqs_records.push_back(std::move(b));
+      }
+    };
+  };
+  const std::vector<bad> cases = {
+      {"kind", respoil([](sy::condensed_system& s) { s.records[3].type = "xx"; }), 4,
+       {"(ERROR RETURN FROM ROUTINE:NGCSM2W)", "(E-Unexpected STTYPE: xx)"}},
+      {"variable", respoil([](sy::condensed_system& s) { s.records[5].vnum = 9999; }), 1,
+       {"voskuv7-dv.axs is damaged", "the variable number 9999 in the submatrix record"}},
+      // The file ends one record before the last library submatrix's end.
+      {"one record too few", [](kx_testing::aux_fixture&) {}, 1,
+       {"STOP since end of file reached during", "[Unit is AXSUN ]", "voskuv7-dv.axs", "ROUTINE:NGCSM2)"}},
+  };
+  for (const bad& b : cases) {
+    auto fx = sy::aux_files(harvested(), voskuv7_dv::routines(), good);
+    b.spoil(fx);
+    fx.write_axs((dir_ / "voskuv7-dv.axs").string());
+    if (b.what == "one record too few") {
+      // The section names "BBSL" and "BUPD" (12 framed bytes each) and the
+      // last record go.
+      const auto size = fs::file_size(dir_ / "voskuv7-dv.axs");
+      fs::resize_file(dir_ / "voskuv7-dv.axs", size - 24 - (fx.beqs_records.back().size() + 8));
+    }
+    EXPECT_EQ(run("johansen"), b.code) << b.what << "\n" << log_;
+    EXPECT_THAT(report_, HasSubstr("Status = error")) << b.what;
+    for (const std::string& l : b.lines) EXPECT_THAT(log_, HasSubstr(l)) << b.what;
+  }
+}
+
+}  // namespace

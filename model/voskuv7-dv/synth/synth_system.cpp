@@ -1,0 +1,764 @@
+#include "model/voskuv7-dv/synth/synth_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
+#include "model/voskuv7-dv/synth/synth_files.h"
+
+#ifndef KX_VOSKUV7_DV_TABLES
+#error "KX_VOSKUV7_DV_TABLES names the folder of the submatrix tables"
+#endif
+
+namespace voskuv7_dv::synth {
+
+namespace {
+
+using S = condensed_system;
+
+struct table_equation {
+  std::int32_t eqno = 0, igno = 0, ceqno = 0;
+  std::vector<std::int32_t> sets;
+};
+struct table_variable {
+  std::string name;
+  std::int32_t cvcno = 0;
+  std::vector<std::int32_t> sets;
+};
+struct tables {
+  std::map<std::string, table_equation> equations;
+  std::map<std::int32_t, table_variable> variables;  // by VCNO
+};
+
+std::runtime_error fault(const std::string& what) { return std::runtime_error("condensed system: " + what); }
+
+// The equation and variable records of the four submatrix tables.
+tables read_tables() {
+  tables t;
+  for (const char* f : {"submatrices_m00044_m00057.tab", "submatrices_m00058_m00062.tab",
+                        "submatrices_m00063_m00066.tab", "submatrices_m00067_m00075.tab"}) {
+    const std::string path = std::string(KX_VOSKUV7_DV_TABLES) + "/" + f;
+    std::ifstream in(path);
+    if (!in) throw fault("cannot read " + path);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream w(line);
+      std::string kind, name;
+      if (!(w >> kind >> name)) continue;
+      if (kind == "equation") {
+        table_equation e;
+        w >> e.eqno >> e.igno >> e.ceqno;
+        for (std::int32_t s = 0; w >> s;) e.sets.push_back(s);
+        t.equations[name] = e;
+      } else if (kind == "variable") {
+        std::int32_t vcno = 0;
+        table_variable v{.name = name};
+        w >> vcno >> v.cvcno;
+        for (std::int32_t s = 0; w >> s;) v.sets.push_back(s);
+        const auto it = t.variables.find(vcno);
+        if (it != t.variables.end() && (it->second.name != v.name || it->second.sets != v.sets)) {
+          throw fault("variable " + std::to_string(vcno) + " differs between tables");
+        }
+        t.variables[vcno] = v;
+      }
+    }
+  }
+  return t;
+}
+
+// How a variable's arguments map to an equation's loop slots: codes 1 to 4
+// the quantifiers, 5 to 8 the further sets (allsn after the quantifiers).
+// The loops run outermost first and the rows are counted in the innermost
+// quantifier's loop, so slot 1 runs the equation's last set: the rows then
+// follow the equation's components, first index fastest.
+struct slots {
+  std::vector<std::int32_t> further;
+  std::vector<std::int32_t> vipos;
+  bool ok = true;
+};
+slots map_arguments(const std::vector<std::int32_t>& eq, const std::vector<std::int32_t>& var) {
+  slots s;
+  std::vector<bool> used(eq.size(), false);
+  for (std::int32_t set : var) {
+    std::int32_t code = 0;
+    for (std::size_t j = 0; j < eq.size() && code == 0; ++j) {
+      if (!used[j] && eq[j] == set) {
+        used[j] = true;
+        code = static_cast<std::int32_t>(eq.size() - j);
+      }
+    }
+    if (code == 0) {
+      s.further.push_back(set);
+      code = 4 + static_cast<std::int32_t>(s.further.size());
+    }
+    s.vipos.push_back(code);
+  }
+  s.ok = eq.size() <= 4 && s.further.size() <= 4 && var.size() <= 10;
+  return s;
+}
+
+bool is_backsolve_or_update(const frame::model_routines& registry, const std::string& block) {
+  const frame::block_info* b = frame::find_block(registry, block);
+  return b != nullptr && (!b->backsolve_steps.empty() || !b->update_steps.empty());
+}
+
+}  // namespace
+
+condensed_system build_condensed_system(const harvest& h, const frame::model_routines& registry,
+                                        const coefficient_values& cvl, std::uint32_t seed) {
+  const model_program::layout& l = *registry.storage;
+  const tables t = read_tables();
+  S s;
+  std::mt19937 rng(seed * 2654435761u + 67u);
+
+  // Backsolved variables and their equations; the rest are condensed.
+  std::map<std::int32_t, std::int32_t> backsolved;  // VCNO -> EQNO
+  std::map<std::int32_t, std::string> names;
+  for (const frame::block_info& b : registry.blocks) {
+    for (const auto& bs : b.backsolve_steps) {
+      const frame::routine_info* r = frame::find_routine(registry, bs.name);
+      if (r == nullptr) continue;
+      backsolved[r->vcno] = r->eqno;
+      names[r->vcno] = std::string(bs.variable);
+    }
+  }
+  // Condensed variables: the tables' condensed numbers hold; between two
+  // of them the variables not backsolved are condensed as far as the
+  // numbers leave room, those the program keeps no array for omitted first
+  // (the solution goes into the arrays of every condensed variable), then
+  // the last ones of the gap.
+  std::set<std::int32_t> condensed;
+  {
+    std::int32_t va = 0, ca = 0;
+    auto fill = [&](std::int32_t vb, std::int32_t need) {
+      std::vector<std::int32_t> free;
+      for (std::int32_t v = va + 1; v < vb; ++v)
+        if (backsolved.count(v) == 0) free.push_back(v);
+      if (need >= 0 && static_cast<std::int32_t>(free.size()) < need) {
+        throw fault("too few variables before condensed variable " + std::to_string(vb));
+      }
+      std::vector<std::int32_t> kept, without;
+      for (std::int32_t v : free) (layout_row(l, 'v', v) != nullptr ? kept : without).push_back(v);
+      if (need >= 0 && static_cast<std::int32_t>(kept.size()) < need) {
+        throw fault("too few variables with arrays before condensed variable " + std::to_string(vb));
+      }
+      for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (need < 0 || static_cast<std::int32_t>(k) < need) {
+          condensed.insert(kept[k]);
+        } else {
+          s.omitted.insert(kept[k]);
+        }
+      }
+      s.omitted.insert(without.begin(), without.end());
+    };
+    for (const auto& [v, tv] : t.variables) {
+      if (backsolved.count(v) != 0) throw fault("variable " + tv.name + " is backsolved");
+      fill(v, tv.cvcno - ca - 1);
+      condensed.insert(v);
+      va = v, ca = tv.cvcno;
+    }
+    fill(l.variables + 1, -1);
+  }
+  std::int32_t cvcno = 0;
+  for (std::int32_t v : condensed) {
+    S::variable x{.vcno = v, .cvcno = ++cvcno, .sets = coefficient_sets(h, l, 'v', v)};
+    const auto tv = t.variables.find(v);
+    if (tv != t.variables.end()) {
+      if (tv->second.cvcno != x.cvcno) throw fault("variable " + tv->second.name + ": condensed numbers differ");
+      if (tv->second.sets != x.sets) throw fault("variable " + tv->second.name + ": its sets differ from the layout's");
+      x.name = tv->second.name;
+      names[v] = x.name;
+    }
+    s.variables[v] = x;
+  }
+  std::map<std::string, std::int32_t> by_name;
+  for (const auto& [v, n] : names) by_name[n] = v;
+
+  // The sections in chain order.
+  struct call {
+    std::string routine;  // empty: library
+    std::int32_t number = 0;
+  };
+  std::vector<std::pair<std::string, std::vector<call>>> sections;
+  std::vector<const frame::block_info*> blocks;
+  for (const frame::block_info& b : registry.blocks) {
+    if (!b.submatrix_steps.empty()) blocks.push_back(&b);
+  }
+  std::sort(blocks.begin(), blocks.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
+  std::int32_t last = 0;
+  for (const frame::block_info* b : blocks) {
+    for (const auto& st : b->submatrix_steps) {
+      if (st.kind == frame::submatrix_step_kind::equation) {
+        sections.push_back({std::string(st.name), {}});
+        continue;
+      }
+      if (sections.empty()) throw fault(std::string(b->name) + " calls before its first equation");
+      if (st.number <= last) throw fault(std::string(b->name) + ": the chain does not rise at " + std::to_string(st.number));
+      last = st.number;
+      sections.back().second.push_back(
+          {st.kind == frame::submatrix_step_kind::routine ? std::string(st.name) : std::string(), st.number});
+    }
+  }
+
+  // Equation numbers: the tables' where they describe the equation, else
+  // the gaps filled in rising order, skipping backsolved equations.
+  std::set<std::int32_t> taken;
+  for (const auto& [v, e] : backsolved) taken.insert(e);
+  for (const auto& [n, e] : t.equations) taken.insert(e.eqno);
+  std::int32_t prev = 0;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    S::equation e{.name = sections[k].first, .ceqno = static_cast<std::int32_t>(k) + 1};
+    const auto te = t.equations.find(e.name);
+    if (te != t.equations.end()) {
+      e.eqno = te->second.eqno;
+      e.sets = te->second.sets;
+      e.described = true;
+      if (te->second.ceqno != e.ceqno) {
+        throw fault(e.name + " is condensed equation " + std::to_string(e.ceqno) + ", its table says " +
+                    std::to_string(te->second.ceqno));
+      }
+      if (e.eqno <= prev) throw fault(e.name + ": equation numbers do not rise with the sections");
+    } else {
+      std::int32_t n = prev + 1;
+      while (taken.count(n) != 0) ++n;
+      // The next described equation must come after it.
+      for (std::size_t j = k + 1; j < sections.size(); ++j) {
+        const auto nx = t.equations.find(sections[j].first);
+        if (nx == t.equations.end()) continue;
+        if (n >= nx->second.eqno) throw fault("no equation number left for " + e.name);
+        break;
+      }
+      e.eqno = n;
+      taken.insert(n);
+    }
+    for (const call& c : sections[k].second) {
+      if (c.routine.empty()) continue;
+      const frame::routine_info* r = frame::find_routine(registry, c.routine);
+      if (r == nullptr) throw fault("no routine " + c.routine);
+      if (e.described && r->eqno != e.eqno) throw fault(c.routine + " is not of equation " + e.name);
+    }
+    prev = e.eqno;
+    s.equations.push_back(e);
+  }
+  const std::int32_t numeq = std::max(prev, taken.empty() ? 0 : *taken.rbegin());
+  std::set<std::int32_t> used_eqnos;
+  for (const auto& [v, e] : backsolved) used_eqnos.insert(e);
+  for (const auto& e : s.equations) used_eqnos.insert(e.eqno);
+  for (std::int32_t e = 1; e <= numeq; ++e) {
+    if (used_eqnos.count(e) == 0) s.unused_eqnos.insert(e);
+  }
+
+  // Own variables: E_x with x where the code names x; else a variable the
+  // code names nowhere takes the equation's name (one with the equation's
+  // sets where the tables describe it).
+  std::set<std::int32_t> owned;
+  std::vector<std::vector<std::int32_t>> routine_vars(sections.size());
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    for (const call& c : sections[k].second) {
+      if (!c.routine.empty()) routine_vars[k].push_back(frame::find_routine(registry, c.routine)->vcno);
+    }
+  }
+  const auto variable_named = [&](const std::string& n) -> std::int32_t {
+    const auto it = by_name.find(n);
+    return it != by_name.end() && s.variables.count(it->second) != 0 ? it->second : 0;
+  };
+  const auto library_calls = [&](std::size_t k) {
+    std::int32_t n = 0;
+    for (const call& c : sections[k].second) n += c.routine.empty();
+    return n;
+  };
+  // Loose pairs: E_x1, E_x2 with x when the routines reach x.
+  std::vector<bool> loose(sections.size(), false);
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    S::equation& e = s.equations[k];
+    const std::string x = e.name.substr(2);
+    const std::int32_t v = variable_named(x);
+    if (v != 0 && owned.count(v) == 0) {
+      e.own = v;
+      owned.insert(v);
+      if (!e.described) e.sets = s.variables.at(v).sets;
+      continue;
+    }
+    for (std::size_t cut = 1; cut <= 2 && cut < x.size(); ++cut) {
+      const std::int32_t w = variable_named(x.substr(0, x.size() - cut));
+      if (w != 0 && std::count(routine_vars[k].begin(), routine_vars[k].end(), w) != 0) loose[k] = true;
+    }
+  }
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    S::equation& e = s.equations[k];
+    if (e.own != 0 || loose[k] || library_calls(k) == 0) continue;
+    std::int32_t pick = 0;
+    for (const auto& [v, x] : s.variables) {
+      if (pick != 0) break;
+      if (!x.name.empty() || owned.count(v) != 0) continue;
+      if (e.described && x.sets != e.sets) continue;
+      if (!e.described && !map_arguments(x.sets, x.sets).ok) continue;
+      pick = v;
+    }
+    if (pick == 0) {
+      if (!e.described) throw fault("no variable left for " + e.name);
+      continue;
+    }
+    S::variable& x = s.variables.at(pick);
+    x.name = e.name.substr(2);
+    if (by_name.count(x.name) != 0) x.name += "_own";
+    by_name[x.name] = pick;
+    names[pick] = x.name;
+    if (!e.described) e.sets = x.sets;
+    e.own = pick;
+    owned.insert(pick);
+  }
+
+  // The coefficients a "cf" record may take: ordinary binary32 values that
+  // the data supply or a formula makes (so that every pass has them),
+  // every one within -1 to 1, not all 0.
+  std::set<std::int32_t> made(h.read_before_made.begin(), h.read_before_made.end());
+  for (const step& st : h.steps) {
+    if (st.kind == frame::step_kind::routine && st.csno != 0) made.insert(st.csno);
+  }
+  std::set<std::int32_t> mappings;
+  for (const mapping_row& m : mapping_rows()) mappings.insert(m.csno);
+  const std::set<std::int32_t> post(h.post_simulation_allocations.begin(), h.post_simulation_allocations.end());
+  std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> usable;
+  for (const auto& [c, values] : cvl) {
+    const model_program::shape_row* row = layout_row(l, 'c', c);
+    if (row == nullptr || row->s.type == model_program::element::int4 || mappings.count(c) != 0 || post.count(c) != 0 ||
+        made.count(c) == 0) {
+      continue;
+    }
+    bool ok = !values.empty(), nonzero = false;
+    for (float x : values) {
+      ok = ok && std::isfinite(x) && x >= -1.0f && x <= 1.0f;
+      nonzero = nonzero || x != 0.0f;
+    }
+    if (ok && nonzero) usable.push_back({c, coefficient_sets(h, l, 'c', c)});
+  }
+
+  // The records, section by section.
+  const auto extras = [&](const S::equation& e, std::int32_t v) {
+    const slots m = map_arguments(e.sets, s.variables.at(v).sets);
+    return m.ok ? static_cast<std::int32_t>(m.further.size()) : 99;
+  };
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const S::equation& e = s.equations[k];
+    const auto& calls = sections[k].second;
+    std::set<std::int32_t> in_eq(routine_vars[k].begin(), routine_vars[k].end());
+    const bool own_by_library = e.own != 0 && in_eq.count(e.own) == 0;
+    if (own_by_library) in_eq.insert(e.own);
+    // Gaps: runs of library calls between routines, with the VCNOs that
+    // bound them.
+    struct gap {
+      std::size_t first = 0, count = 0;
+      std::int32_t lo = 0, hi = 0;
+    };
+    std::vector<gap> gaps;
+    std::int32_t lo = 0;
+    for (std::size_t j = 0; j < calls.size(); ++j) {
+      if (!calls[j].routine.empty()) {
+        lo = frame::find_routine(registry, calls[j].routine)->vcno;
+        continue;
+      }
+      if (j == 0 || !calls[j - 1].routine.empty()) gaps.push_back({j, 0, lo, 1 << 30});
+      ++gaps.back().count;
+    }
+    for (gap& g : gaps) {
+      for (std::size_t j = g.first + g.count; j < calls.size(); ++j) {
+        if (!calls[j].routine.empty()) {
+          g.hi = frame::find_routine(registry, calls[j].routine)->vcno;
+          break;
+        }
+      }
+    }
+    std::vector<std::int32_t> chosen(calls.size(), 0);
+    if (own_by_library) {
+      gap* at = nullptr;
+      for (gap& g : gaps) {
+        if (at == nullptr && g.lo < e.own && e.own < g.hi) at = &g;
+      }
+      if (at == nullptr) {
+        at = &gaps.front();
+        s.departures.push_back(e.name + ": own variable " + names.at(e.own) + " outside the rising order");
+      }
+      // Its place among the gap's calls is decided with the others below.
+      chosen[at->first] = e.own;
+    }
+    for (gap& g : gaps) {
+      std::vector<std::int32_t> picks;
+      if (chosen[g.first] != 0) picks.push_back(chosen[g.first]);
+      std::vector<std::pair<std::int32_t, std::int32_t>> window, outside;  // (extras, VCNO)
+      for (const auto& [v, x] : s.variables) {
+        if (in_eq.count(v) != 0) continue;
+        const std::int32_t n = extras(e, v);
+        if (n > 2) continue;
+        (g.lo < v && v < g.hi ? window : outside).push_back({n, v});
+      }
+      std::sort(window.begin(), window.end());
+      std::sort(outside.begin(), outside.end());
+      for (const auto& [n, v] : window) {
+        if (picks.size() < g.count) picks.push_back(v), in_eq.insert(v);
+      }
+      for (const auto& [n, v] : outside) {
+        if (picks.size() < g.count) {
+          picks.push_back(v), in_eq.insert(v);
+          s.departures.push_back(e.name + ": library call on " +
+                                 (names.count(v) != 0 ? names.at(v) : "v" + std::to_string(v)) +
+                                 " outside the rising order");
+        }
+      }
+      if (picks.size() < g.count) throw fault("no variable left for a library call of " + e.name);
+      std::sort(picks.begin(), picks.end());
+      for (std::size_t j = 0; j < g.count; ++j) chosen[g.first + j] = picks[j];
+    }
+    std::vector<S::submatrix> section;
+    for (std::size_t j = 0; j < calls.size(); ++j) {
+      if (!calls[j].routine.empty()) {
+        section.push_back({.vcno = frame::find_routine(registry, calls[j].routine)->vcno, .routine = calls[j].routine});
+        continue;
+      }
+      const std::int32_t v = chosen[j];
+      const slots m = map_arguments(e.sets, s.variables.at(v).sets);
+      kx_testing::submatrix_record r;
+      r.eqno = e.eqno, r.vnum = v;
+      r.neqall = static_cast<std::int32_t>(e.sets.size());
+      r.nxvall = static_cast<std::int32_t>(m.further.size());
+      r.allsn.assign(e.sets.rbegin(), e.sets.rend());
+      r.allsn.insert(r.allsn.end(), m.further.begin(), m.further.end());
+      r.vipos = m.vipos;
+      r.ceqno = e.ceqno, r.cvcno = s.variables.at(v).cvcno;
+      if (v == e.own) {
+        r.type = "rc", r.constant = "1", r.csno = 0;
+      } else {
+        std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>> fit;
+        for (const auto& [c, sets] : usable) {
+          std::vector<std::int32_t> cipos;
+          for (std::int32_t set : sets) {
+            const auto at = std::find(r.allsn.begin(), r.allsn.end(), set);
+            if (at == r.allsn.end()) break;
+            const auto slot = static_cast<std::int32_t>(at - r.allsn.begin());
+            cipos.push_back(slot < r.neqall ? slot + 1 : 5 + slot - r.neqall);
+          }
+          if (cipos.size() == sets.size()) fit.push_back({c, cipos});
+        }
+        r.sign = rng() % 2 == 0 ? '+' : '-';
+        if (!fit.empty()) {
+          const auto& f = fit[rng() % fit.size()];
+          r.type = "cf", r.csno = f.first, r.cipos = f.second;
+          s.csm[v].push_back(f.first);
+        } else {
+          r.type = "rc", r.csno = 0, r.constant = "0.0" + std::to_string(1 + rng() % 9);
+        }
+      }
+      s.records.push_back(r);
+      section.push_back({.vcno = v, .record = r});
+    }
+    s.sections.push_back(std::move(section));
+  }
+
+  // The coefficients every variable's submatrices use, and those of the
+  // backsolves and updates.
+  for (const step& st : h.later) {
+    const frame::routine_info* r = frame::find_routine(registry, st.routine);
+    if (r == nullptr) continue;
+    if (is_backsolve_or_update(registry, st.block)) {
+      for (const lookup& look : st.lookups) {
+        if (look.kind != 'v') s.csnu.insert(look.number);
+      }
+      if (r->csno != 0) s.csnu.insert(r->csno);
+      continue;
+    }
+    if (s.variables.count(r->vcno) == 0) continue;
+    for (const lookup& look : st.lookups) {
+      if (look.kind != 'v') s.csm[r->vcno].push_back(look.number);
+    }
+  }
+  for (auto& [v, list] : s.csm) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+  s.names = names;
+  return s;
+}
+
+namespace {
+
+std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::int32_t, std::int32_t>& size) {
+  std::int64_t n = 1;
+  for (std::int32_t x : sets) n *= size.at(x);
+  return n;
+}
+
+}  // namespace
+
+closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_pattern& p) {
+  const auto size = set_sizes(z);
+  const auto elements = element_names(z);
+  closure_plan c;
+  std::map<std::int32_t, std::int32_t> colbf;
+  for (const auto& [v, x] : s.variables) {
+    colbf[v] = c.columns;
+    c.columns += static_cast<std::int32_t>(product(x.sets, size));
+  }
+  std::vector<std::int32_t> rowbf;
+  for (const auto& e : s.equations) {
+    rowbf.push_back(c.rows);
+    c.rows += static_cast<std::int32_t>(product(e.sets, size));
+  }
+  // Where element `i` (0-based) of set `from` stands in set `to`: -1 absent.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::int32_t>> placed;
+  const auto place = [&](std::int32_t from, std::int32_t to) -> const std::vector<std::int32_t>& {
+    auto& p = placed[{from, to}];
+    if (p.empty()) {
+      const auto& a = elements.at(from);
+      const auto& b = elements.at(to);
+      for (const auto& name : a) {
+        const auto at = std::find(b.begin(), b.end(), name);
+        p.push_back(at == b.end() ? -1 : static_cast<std::int32_t>(at - b.begin()));
+      }
+    }
+    return p;
+  };
+  // The pattern, row by row (entries of value 0 left out).
+  if (p.rows != c.rows || static_cast<std::int32_t>(p.column_start.size()) != c.columns) {
+    throw std::runtime_error("closure: the Equations file has " + std::to_string(p.rows) + " rows and " +
+                             std::to_string(p.column_start.size()) + " columns, the system " +
+                             std::to_string(c.rows) + " and " + std::to_string(c.columns));
+  }
+  std::vector<std::vector<std::int32_t>> adj(static_cast<std::size_t>(c.rows));
+  std::vector<char> column_used(static_cast<std::size_t>(c.columns), 0);
+  for (std::int32_t col = 0; col < c.columns; ++col) {
+    const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
+    const std::size_t to = col + 1 < c.columns ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
+                                               : p.row.size();
+    for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+      if (p.value[k] == 0.0f) continue;
+      const std::int32_t r = p.row[k] - 1;
+      if (r < 0 || r >= c.rows) throw std::runtime_error("closure: a row number outside the Equations file's rows");
+      adj[static_cast<std::size_t>(r)].push_back(col);
+      column_used[static_cast<std::size_t>(col)] = 1;
+    }
+  }
+  for (auto& a : adj) {
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+  }
+  struct follow {
+    std::int32_t slot = -1;
+    bool same = true;
+  };
+
+  if (std::getenv("KX_SYNTH_DEBUG") != nullptr) {
+    for (std::size_t k = 0; k < s.equations.size(); ++k) {
+      const auto& e = s.equations[k];
+      std::fprintf(stderr, "%s eqno %d own %d rows %d..%d:", e.name.c_str(), e.eqno, e.own, rowbf[k] + 1,
+                   k + 1 < rowbf.size() ? rowbf[k + 1] : c.rows);
+      for (const auto& sm : s.sections[k]) {
+        std::fprintf(stderr, " %s%d", sm.routine.empty() ? (sm.record.type == "rc" ? "R" : "C") : "", sm.vcno);
+      }
+      std::fprintf(stderr, "\n");
+    }
+    for (const auto& [v, b] : colbf) std::fprintf(stderr, "col %d var %d %s\n", b + 1, v, s.variables.at(v).name.c_str());
+    for (std::int32_t r = 0; r < c.rows; ++r) {
+      std::fprintf(stderr, "row %d:", r + 1);
+      for (std::int32_t x : adj[static_cast<std::size_t>(r)]) std::fprintf(stderr, " %d", x + 1);
+      std::fprintf(stderr, "\n");
+    }
+  }
+  // The name convention first: E_x's rows with x's components where the
+  // pattern holds them, E_x1, E_x2 with x by element names.
+  std::vector<std::int32_t> match_col(static_cast<std::size_t>(c.columns), -1);
+  c.row_column.assign(static_cast<std::size_t>(c.rows), -1);
+  const auto pair_up = [&](std::int32_t r, std::int32_t col) {
+    if (match_col[static_cast<std::size_t>(col)] >= 0 || c.row_column[static_cast<std::size_t>(r)] >= 0) return;
+    const auto& a = adj[static_cast<std::size_t>(r)];
+    if (!std::binary_search(a.begin(), a.end(), col)) return;
+    match_col[static_cast<std::size_t>(col)] = r;
+    c.row_column[static_cast<std::size_t>(r)] = col;
+  };
+  std::map<std::string, std::int32_t> var_by_name;
+  for (const auto& [v, x] : s.variables)
+    if (!x.name.empty()) var_by_name[x.name] = v;
+  std::vector<std::int32_t> by_name_var(s.equations.size(), 0);
+  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+    const auto& e = s.equations[k];
+    std::int32_t v = e.own;
+    if (v == 0) {
+      const std::string x = e.name.substr(2);
+      for (std::size_t cut = 1; cut <= 2 && cut < x.size() && v == 0; ++cut) {
+        const auto it = var_by_name.find(x.substr(0, x.size() - cut));
+        if (it != var_by_name.end()) v = it->second;
+      }
+    }
+    if (v == 0) continue;
+    by_name_var[k] = v;
+    const auto& vs = s.variables.at(v).sets;
+    if (vs.size() != e.sets.size()) continue;
+    std::vector<follow> f(vs.size());
+    for (std::size_t a = 0; a < vs.size(); ++a) f[a] = {static_cast<std::int32_t>(a), vs[a] == e.sets[a]};
+    // Row r's own column through the element names.
+    const std::int64_t nrow = product(e.sets, size);
+    for (std::int64_t r = 0; r < nrow; ++r) {
+      std::int64_t q = r, col = 0, scale = 1;
+      bool absent = false;
+      for (std::size_t a = 0; a < vs.size(); ++a) {
+        const std::int32_t n = size.at(e.sets[a]);
+        const auto i = static_cast<std::int32_t>(q % n);
+        q /= n;
+        const std::int32_t j = f[a].same ? i : place(e.sets[a], vs[a])[static_cast<std::size_t>(i)];
+        absent = absent || j < 0;
+        col += scale * j;
+        scale *= size.at(vs[a]);
+      }
+      if (!absent) pair_up(static_cast<std::int32_t>(rowbf[k] + r), static_cast<std::int32_t>(colbf.at(v) + col));
+    }
+  }
+  // Then augmenting paths for the rows left: first paths that move no row
+  // the name convention paired, then any.
+  std::vector<char> by_name_row(static_cast<std::size_t>(c.rows), 0);
+  for (std::int32_t r = 0; r < c.rows; ++r) by_name_row[static_cast<std::size_t>(r)] = c.row_column[static_cast<std::size_t>(r)] >= 0;
+  std::vector<std::int32_t> seen(static_cast<std::size_t>(c.columns), -1);
+  std::int32_t search = 0;
+  const auto augment = [&](std::int32_t r0, bool keep_names) {
+    ++search;
+    // Iterative depth-first search: stack of (row, next adjacency index).
+    std::vector<std::pair<std::int32_t, std::size_t>> stack{{r0, 0}};
+    std::vector<std::int32_t> via;  // the column taken from each stacked row
+    bool found = false;
+    while (!stack.empty() && !found) {
+      auto& [r, at] = stack.back();
+      const auto& a = adj[static_cast<std::size_t>(r)];
+      if (at == a.size()) {
+        stack.pop_back();
+        if (!via.empty()) via.pop_back();
+        continue;
+      }
+      const std::int32_t col = a[at++];
+      if (seen[static_cast<std::size_t>(col)] == search) continue;
+      const std::int32_t other = match_col[static_cast<std::size_t>(col)];
+      if (other >= 0 && keep_names && by_name_row[static_cast<std::size_t>(other)] != 0) continue;
+      seen[static_cast<std::size_t>(col)] = search;
+      via.push_back(col);
+      if (other < 0) {
+        found = true;
+        break;
+      }
+      stack.push_back({other, 0});
+    }
+    if (!found) return false;
+    for (std::size_t d = 0; d < via.size(); ++d) {
+      const std::int32_t r = stack[d].first, col = via[d];
+      match_col[static_cast<std::size_t>(col)] = r;
+      c.row_column[static_cast<std::size_t>(r)] = col;
+    }
+    return true;
+  };
+  for (std::int32_t r0 = 0; r0 < c.rows; ++r0) {
+    if (c.row_column[static_cast<std::size_t>(r0)] >= 0) continue;
+    if (!augment(r0, true) && !augment(r0, false)) {
+      throw std::runtime_error("closure: row " + std::to_string(r0 + 1) + " finds no column");
+    }
+  }
+
+  // The pairs and the exogenous columns.
+  std::map<std::int32_t, std::int32_t> var_of_col;  // colbf -> VCNO
+  for (const auto& [v, b] : colbf) var_of_col[b] = v;
+  const auto var_at = [&](std::int32_t col) { return std::prev(var_of_col.upper_bound(col))->second; };
+  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+    const auto& e = s.equations[k];
+    std::map<std::int32_t, std::int32_t> count;
+    const std::int64_t nrow = product(e.sets, size);
+    for (std::int64_t r = 0; r < nrow; ++r) ++count[var_at(c.row_column[static_cast<std::size_t>(rowbf[k] + r)])];
+    for (const auto& [v, n] : count) {
+      c.pairs.push_back({e.name, s.variables.at(v).name.empty() ? "v" + std::to_string(v) : s.variables.at(v).name, n,
+                         v == by_name_var[k]});
+    }
+  }
+  std::ostringstream out;
+  out << "exogenous\n";
+  for (const auto& [v, x] : s.variables) {
+    const std::int32_t n = static_cast<std::int32_t>(product(x.sets, size));
+    std::vector<std::int32_t> comps;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (match_col[static_cast<std::size_t>(colbf.at(v) + i)] < 0) comps.push_back(i + 1);
+    }
+    if (comps.empty()) continue;
+    const std::string name = x.name.empty() ? "v" + std::to_string(v) : x.name;
+    c.exogenous[v] = comps;
+    c.exogenous_count += static_cast<std::int32_t>(comps.size());
+    for (std::int32_t i : comps) {
+      if (column_used[static_cast<std::size_t>(colbf.at(v) + i - 1)] != 0) c.shockable.push_back({name, i});
+    }
+    out << "  " << name;
+    if (static_cast<std::int32_t>(comps.size()) == n) {
+      out << "\n";
+      continue;
+    }
+    std::size_t width = name.size() + 2;
+    for (std::size_t i = 0; i < comps.size();) {
+      std::size_t j = i;
+      while (j + 1 < comps.size() && comps[j + 1] == comps[j] + 1) ++j;
+      std::string item = " " + std::to_string(comps[i]);
+      if (j > i) item += "-" + std::to_string(comps[j]);
+      if (width + item.size() > 70) {
+        out << "\n   ";
+        width = 3;
+      }
+      out << item;
+      width += item.size();
+      i = j + 1;
+    }
+    out << "\n";
+  }
+  out << "  ;\nrest endogenous ;\n";
+  c.statements = out.str();
+  return c;
+}
+
+lhs_pattern read_lhs_pattern(const std::string& file) {
+  const auto header = [&](const char* name) {
+    kxhar::PKXHeader h;
+    std::string emes;
+    if (!kxhar::ReadHeaderFromHarFile(file, name, h, emes) || !h) {
+      throw std::runtime_error(file + ": no header " + name + " (" + emes + ")");
+    }
+    return h;
+  };
+  const auto ints = [&](const char* name) {
+    const kxhar::PKXHeader h = header(name);
+    std::vector<std::int32_t> v;
+    const std::int64_t rows = h->OrigDims[6], cols = h->OrigDims[7];
+    for (std::int64_t r = 1; r <= rows; ++r)
+      for (std::int64_t c = 1; c <= cols; ++c) v.push_back(h->GetIntArrElm(r, c));
+    return v;
+  };
+  lhs_pattern p;
+  const auto nrow = ints("NROW");
+  if (nrow.empty()) throw std::runtime_error(file + ": NROW is empty");
+  p.rows = nrow.front();
+  p.column_start = ints("CPTR");
+  p.row = ints("RPOS");
+  const kxhar::PKXHeader nz = header("NONZ");
+  nz->RealMat.ForEachRow(nz->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+    for (std::int64_t i = 1; i <= nz->RealMat.DimLen[7]; ++i) p.value.push_back(static_cast<float>(row[i]));
+    return true;
+  });
+  if (p.value.size() != p.row.size()) throw std::runtime_error(file + ": NONZ and RPOS differ in length");
+  return p;
+}
+
+std::string pairs_text(const closure_plan& c) {
+  std::ostringstream out;
+  out << "! Equation, variable, components paired; \"*\" where the pair departs from the name convention.\n";
+  for (const auto& p : c.pairs) {
+    out << p.equation << " " << p.variable << " " << p.components << (p.by_name ? "" : " *") << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace voskuv7_dv::synth

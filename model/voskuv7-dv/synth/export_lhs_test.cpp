@@ -34,7 +34,7 @@ class ExportLhs : public testing::Test {
     dir_ = fs::temp_directory_path() / ("voskuv7-dv-export-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy_file(kProgram.parent_path() / "basedata.har", dir_ / "basedata.har");
+    for (const char* name : {"basedata.har", "params.har"}) fs::copy_file(kProgram.parent_path() / name, dir_ / name);
     std::ofstream(dir_ / "minicge.cmf") << kx_testing::file_run::file_text((kProgram.parent_path() / "minicge.cmf").string())
                                         << "equations file = lhs ;\nsave environment file lhs ;\n";
     std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";

@@ -19,7 +19,8 @@
 // same file with the same repeats (it adds UMFPACK).
 //
 //   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
-//                [--peers PATH] [--blas-threads T] [--fingerprint] FILE.mtx...
+//                [--peers PATH] [--blas-threads T] [--fingerprint]
+//                [--simulation-path [--spread S] [--seed N]] FILE.mtx...
 //
 // Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
 // the same right-hand side for everyone: the normwise backward error
@@ -29,7 +30,12 @@
 // arrays (ours) or KLU's peak. W is the analysis's work (NE plus the entries
 // each packed pivot's elimination updates or creates) and ns/Wlg2N its time
 // per unit of W log2 N. --fingerprint prints the digests the identity
-// test keeps instead of timing.
+// test keeps instead of timing. --simulation-path measures instead the
+// accuracy of a later step (values scaled by seeded factors within S,
+// default 1 %): kept pivots refactorised, solved with the kernel's and the
+// LU driver's refinement, against a fresh factorisation of the same values,
+// with what the step solver's check of the refactorisation decides and the
+// time it takes.
 #include <cblas.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -326,13 +332,14 @@ void solve_both_ways(lu_paths::solver_run& s, const triplet_matrix& t, const std
 }
 
 void print_simulation_header() {
-  std::printf("%-12s %-9s | %10s %7s %9s %9s %9s %6s | %9s %9s %9s | %s\n", "matrix", "program", "pivots<u",
-              "least", "1 solve", "kernel", "driver", "rounds", "1 solve", "kernel", "driver", "after the check");
-  std::printf("%-12s %-9s | %10s %7s %9s %9s %9s %6s | %9s %9s %9s |\n", "", "", "(kept)", "ratio", "kept", "kept",
-              "kept", "", "fresh", "fresh", "fresh");
+  std::printf("%-12s %-9s | %10s %7s %9s %9s %9s %6s | %9s %9s %9s | %-36s | %7s %7s\n", "matrix", "program",
+              "pivots<u", "least", "1 solve", "kernel", "driver", "rounds", "1 solve", "kernel", "driver",
+              "the step solver (driver's result)", "refact", "check");
+  std::printf("%-12s %-9s | %10s %7s %9s %9s %9s %6s | %9s %9s %9s | %-36s | %7s %7s\n", "", "", "(kept)", "ratio",
+              "kept", "kept", "kept", "", "fresh", "fresh", "fresh", "", "s", "s");
 }
 
-double probe_tolerance = 1.1920929e-7;
+const double probe_tolerance = kLuRefactorTolerance;
 
 void simulation_path(const std::string& name, const triplet_matrix& t, bool changed, std::uint64_t seed,
                      double spread) {
@@ -340,6 +347,8 @@ void simulation_path(const std::string& name, const triplet_matrix& t, bool chan
   const std::vector<float> moved = lu_paths::moved_values(t, seed, spread);
   path_accuracy kept, fresh;
   std::string why;
+  double refact_time = 0, check_time = 0;
+  bool holds = false;
   {
     lu_paths::solver_run s(t, changed);
     if (!analyse_and_factorise(s, t.val, why)) {
@@ -347,12 +356,19 @@ void simulation_path(const std::string& name, const triplet_matrix& t, bool chan
       return;
     }
     s.put_values(moved);
+    double t0 = now();
     s.factorise(2);
+    refact_time = now() - t0;
     if (s.info[0] < 0) {
       kept.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
     } else {
       const float* a = changed ? &ngmnz::eqcoef(1) : s.a.data();
       const i32* irn = changed ? &ngmnz::eqrow(1) : s.irn.data();
+      // The check as the step solver makes it (ngsim_kept_pivots_hold).
+      t0 = now();
+      holds = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1], true).failing == 0 ||
+              lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, kLuRefactorTolerance).accurate;
+      check_time = now() - t0;
       kept.pivots = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1]);
       if (t.m == t.n) kept.probe = lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, probe_tolerance);
       solve_both_ways(s, t, moved, kept);
@@ -385,11 +401,13 @@ void simulation_path(const std::string& name, const triplet_matrix& t, bool chan
   }
   // What the step solver does: a reuse whose check misses the tolerance is
   // unsuccessful and the step is analysed afresh.
-  if (!kept.failed.empty() || !kept.probe.accurate) {
-    std::printf("analysed afresh (check %.1e after %d): %.1e\n", kept.probe.backward, kept.probe.rounds, fresh.driver);
+  if (!kept.failed.empty() || !holds) {
+    std::printf("afresh %.1e", fresh.driver);
   } else {
-    std::printf("kept (check %.1e after %d): %.1e\n", kept.probe.backward, kept.probe.rounds, kept.driver);
+    std::printf("kept   %.1e", kept.driver);
   }
+  std::printf(" (probe %.1e, %d rounds) | %7.4f %7.4f\n", kept.probe.backward, kept.probe.rounds, refact_time,
+              check_time);
   std::fflush(stdout);
 }
 

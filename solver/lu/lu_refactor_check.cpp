@@ -70,31 +70,25 @@ lu_solve_probe lu_probe_solve(i32 N, const i32* KEEP, const float* A, const i32*
   const i32* keep = KEEP - 1;
   const ma48_keep_offsets o(N, N);
   const auto n = static_cast<std::size_t>(N);
-  // The permuted matrix in the numbering of the rows and columns given.
+  // The permuted matrix in front of the factors, read in place: permuted
+  // column j (given column KEEP(N+j)) has its entries inside and outside the
+  // diagonal blocks; a row index is a permuted row.
   std::vector<i32> row_of(n + 1);
   for (i32 i = 1; i <= N; ++i) row_of[static_cast<std::size_t>(keep[i])] = i;
-  std::vector<i32> rows, cols;
-  std::vector<double> vals;
-  const i32 nz = keep[o.iptro + N + 1] - 1;
-  rows.reserve(static_cast<std::size_t>(std::max(nz, 0)));
-  cols.reserve(rows.capacity());
-  vals.reserve(rows.capacity());
-  const auto take = [&](i32 from, i32 to, i32 j) {
-    for (i32 p = from; p < to; ++p) {
-      rows.push_back(row_of[static_cast<std::size_t>(IRN[p - 1])]);
-      cols.push_back(keep[N + j]);
-      vals.push_back(static_cast<double>(A[p - 1]));
+  const auto each_entry = [&](auto&& f) {  // f(row, column, value), given numbering
+    for (i32 j = 1; j <= N; ++j) {
+      const i32 col = keep[N + j];
+      for (i32 p = keep[o.iptrd + j]; p < keep[o.iptrd + j + 1]; ++p)
+        f(row_of[static_cast<std::size_t>(IRN[p - 1])], col, static_cast<double>(A[p - 1]));
+      for (i32 p = keep[o.iptro + j]; p < keep[o.iptro + j + 1]; ++p)
+        f(row_of[static_cast<std::size_t>(IRN[p - 1])], col, static_cast<double>(A[p - 1]));
     }
   };
-  for (i32 j = 1; j <= N; ++j) {
-    take(keep[o.iptrd + j], keep[o.iptrd + j + 1], j);
-    take(keep[o.iptro + j], keep[o.iptro + j + 1], j);
-  }
   std::vector<double> c(n, 0.0), rowsum(n, 0.0);
-  for (std::size_t k = 0; k < vals.size(); ++k) {
-    c[static_cast<std::size_t>(rows[k] - 1)] += vals[k];
-    rowsum[static_cast<std::size_t>(rows[k] - 1)] += std::fabs(vals[k]);
-  }
+  each_entry([&](i32 r, i32, double v) {
+    c[static_cast<std::size_t>(r - 1)] += v;
+    rowsum[static_cast<std::size_t>(r - 1)] += std::fabs(v);
+  });
   double anorm = 0.0, bnorm = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     anorm = std::max(anorm, rowsum[i]);
@@ -110,8 +104,9 @@ lu_solve_probe lu_probe_solve(i32 N, const i32* KEEP, const float* A, const i32*
   };
   const auto residual = [&](const std::vector<double>& y, std::vector<double>& r) {
     r = c;
-    for (std::size_t k = 0; k < vals.size(); ++k)
-      r[static_cast<std::size_t>(rows[k] - 1)] -= vals[k] * y[static_cast<std::size_t>(cols[k] - 1)];
+    each_entry([&](i32 row, i32 col, double v) {
+      r[static_cast<std::size_t>(row - 1)] -= v * y[static_cast<std::size_t>(col - 1)];
+    });
   };
   const auto backward = [&](const std::vector<double>& y, const std::vector<double>& r) {
     double rn = 0.0, yn = 0.0;

@@ -19,8 +19,12 @@
 // same file with the same repeats (it adds UMFPACK).
 //
 //   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
-//                [--peers PATH] [--blas-threads T] [--fingerprint]
-//                [--simulation-path [--spread S] [--seed N]] FILE.mtx...
+//                [--peers PATH] [--blas-threads T] [--step-repeats K]
+//                [--fingerprint] [--simulation-path [--spread S] [--seed N]]
+//                FILE.mtx...
+//
+// --step-repeats K times our refactorisation and refined solve K times in
+// each repeat (best of all).
 //
 // Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
 // the same right-hand side for everyone: the normwise backward error
@@ -124,6 +128,8 @@ void accuracy(const triplet_matrix& t, const std::vector<double>& val, const std
 }
 
 // One of our by-blocks paths; `tune` adjusts the controls after the defaults.
+int step_repeats = 1;
+
 Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed, int repeats,
                  const std::function<void(float*, i32*)>& tune) {
   Figures f;
@@ -176,21 +182,26 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
       return f;
     }
     f.factorise = best_of(f.factorise, t1 - t0);
-    s.put_values(val2f);
-    t0 = now();
-    s.factorise(2);
-    t1 = now();
-    if (s.info[0] < 0) {
-      f.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
-      return f;
+    // A step: the refactorisation and the refined solve, `step_repeats`
+    // times on the same factors (a step of a small matrix takes well under
+    // a millisecond).
+    for (int k = 0; k < step_repeats; ++k) {
+      s.put_values(val2f);
+      t0 = now();
+      s.factorise(2);
+      t1 = now();
+      if (s.info[0] < 0) {
+        f.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
+        return f;
+      }
+      f.refactorise = best_of(f.refactorise, t1 - t0);
+      float err[3] = {};
+      t0 = now();
+      const std::vector<float> x = s.solve(bf, 3, err);
+      t1 = now();
+      f.solve = best_of(f.solve, t1 - t0);
+      accuracy(t, val2, b, x, f);
     }
-    f.refactorise = best_of(f.refactorise, t1 - t0);
-    float err[3] = {};
-    t0 = now();
-    const std::vector<float> x = s.solve(bf, 3, err);
-    t1 = now();
-    f.solve = best_of(f.solve, t1 - t0);
-    accuracy(t, val2, b, x, f);
     f.room = s.room();
     const double work = 4.0 * (s.keep.size() + s.iw.size() + s.iwb.size() + s.iwc.size() + s.w.size() + s.wc.size());
     f.memory_mb = (12.0 * static_cast<double>(f.room) + work) / 1048576.0;
@@ -511,6 +522,8 @@ int main(int argc, char** argv) {
       klu_row = false;
     } else if (arg == "--fingerprint") {
       fingerprint = true;
+    } else if (arg == "--step-repeats" && i + 1 < argc) {
+      step_repeats = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--simulation-path") {
       sim_path = true;
     } else if (arg == "--seed" && i + 1 < argc) {
@@ -526,6 +539,7 @@ int main(int argc, char** argv) {
   if (files.empty()) {
     std::fprintf(stderr,
                  "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu] [--peers PATH] [--blas-threads T] "
+                 "[--step-repeats K] "
                  "[--fingerprint] [--simulation-path [--seed S]] FILE.mtx...\n");
     return 2;
   }

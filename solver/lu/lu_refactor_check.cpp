@@ -1,5 +1,5 @@
 // The threshold test of kept pivots on the factors of a by-blocks
-// factorisation (see lu_pivot_check.h).
+// factorisation and the probe solve (see lu_refactor_check.h).
 #include "solver/lu/lu_refactor_check.h"
 
 #include <algorithm>
@@ -37,7 +37,10 @@ lu_pivot_check lu_check_kept_pivots(i32 M, i32 N, const i32* KEEP, const float* 
     for (i32 k = 1; k <= np; ++k) {
       const i64 pu = keep[o.iptru + j1 + k - 1], pl = keep[o.iptrl + j1 + k - 1];
       if (pl <= pu + 1) continue;  // no pivot, or a pivot alone in its column
-      if (area + start - 1 + pl - 1 > LA) return out;  // not factors of this layout
+      if (area + start - 1 + pl - 1 > LA) {  // not factors of this layout: let the probe decide
+        ++out.failing;
+        return out;
+      }
       const double recip = std::fabs(static_cast<double>(fact[pu + 1]));
       double big = 0.0;
       for (i64 q = pu + 2; q <= pl; ++q) big = std::max(big, std::fabs(static_cast<double>(fact[q])));
@@ -96,11 +99,16 @@ lu_solve_probe lu_probe_solve(i32 N, const i32* KEEP, const float* A, const i32*
   }
   std::vector<float> rhs(n), w(4 * n);
   std::vector<i32> iw(n);
+  // The probe's solves print nothing, whatever print level the run asked of
+  // the kernels.
+  i32 icntl[9];
+  std::copy(ICNTL, ICNTL + 9, icntl);
+  icntl[2] = 0;
   const auto solve = [&](const std::vector<float>& b, std::vector<float>& x) {
     std::copy(b.begin(), b.end(), rhs.begin());
     i32 info[12] = {};
     float error[3] = {};
-    ma48c(N, N, false, 1, LA, A, IRN, KEEP, CNTL, ICNTL, rhs.data(), x.data(), error, w.data(), iw.data(), info);
+    ma48c(N, N, false, 1, LA, A, IRN, KEEP, CNTL, icntl, rhs.data(), x.data(), error, w.data(), iw.data(), info);
   };
   const auto residual = [&](const std::vector<double>& y, std::vector<double>& r) {
     r = c;

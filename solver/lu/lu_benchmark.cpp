@@ -378,7 +378,8 @@ void simulation_path(const std::string& name, const triplet_matrix& t, bool chan
       // The check as the step solver makes it (ngsim_kept_pivots_hold).
       t0 = now();
       holds = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1], true).failing == 0 ||
-              lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, kLuRefactorTolerance).accurate;
+              (t.m == t.n &&
+               lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, kLuRefactorTolerance).accurate);
       check_time = now() - t0;
       kept.pivots = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1]);
       if (t.m == t.n) kept.probe = lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, probe_tolerance);

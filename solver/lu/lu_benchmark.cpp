@@ -377,7 +377,8 @@ void simulation_path(const std::string& name, const triplet_matrix& t, bool chan
       const i32* irn = changed ? &ngmnz::eqrow(1) : s.irn.data();
       // The check as the step solver makes it (ngsim_kept_pivots_hold).
       t0 = now();
-      holds = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1], true).failing == 0 ||
+      holds = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1] * kLuKeptPivotShare, true)
+                      .failing == 0 ||
               (t.m == t.n &&
                lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, kLuRefactorTolerance).accurate);
       check_time = now() - t0;

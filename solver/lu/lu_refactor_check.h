@@ -35,6 +35,14 @@ lu_pivot_check lu_check_kept_pivots(std::int32_t M, std::int32_t N, const std::i
 // that lies in front of the factors. `backward` is the normwise backward
 // error max|b - S y| / (||S|| max|y| + max|b|) of the best iterate; the
 // refinement stops as soon as it is at most `tolerance`.
+// The share of the analysis's threshold CNTL(2) that a kept pivot must keep
+// for the factors to be taken without a probe: a tenth (0.01 with the
+// default 0.1, still a threshold at which sparse factors are stable). Kept
+// pivots that small changes push just below CNTL(2) itself are common (a
+// few to a few dozen on the generator's presets within 1 %), and the probe
+// would cost as much as the refactorisation on some.
+inline constexpr float kLuKeptPivotShare = 0.1f;
+
 // The accuracy a refactorisation's probe must reach: single precision's
 // epsilon, the backward error a single-precision solution can have at best.
 inline constexpr double kLuRefactorTolerance = 1.1920929e-7;

@@ -289,9 +289,10 @@ bool ngsim_kept_pivots_hold(std::int32_t n, const float* cntl, const std::int32_
   if (n < 1) return true;
   const i32 la = std::min<i32>({ngmnz::mmnz48, static_cast<i32>(ngmnz::eqcoef.size()),
                                 static_cast<i32>(ngmnz::eqrow.size())});
-  // Every kept pivot as large beside its column as the factorisation that
-  // chose it required: the factors are as stable as a fresh one's.
-  if (lu_check_kept_pivots(n, n, fvinc5::ikeep1.data(), ngmnz::eqcoef.data(), la, cntl[1], true).failing == 0)
+  // Every kept pivot at least a tenth as large beside its column as the
+  // factorisation that chose it required: the factors are stable.
+  if (lu_check_kept_pivots(n, n, fvinc5::ikeep1.data(), ngmnz::eqcoef.data(), la, cntl[1] * kLuKeptPivotShare, true)
+          .failing == 0)
     return true;
   // Otherwise the refined solve decides: the factors hold while the LU
   // driver's refinement reaches single-precision accuracy with them.

@@ -52,7 +52,8 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
 
 // Whether the factors a refactorisation with kept pivots (JOB = 2) left in
 // the step's arrays (ngmnz, fvinc5::ikeep1) still solve the step accurately:
-// every packed pivot passes the threshold CNTL(2) beside its column, or else
+// every packed pivot passes a tenth of the threshold CNTL(2) beside its
+// column (kLuKeptPivotShare), or else
 // the LU driver's refinement of a probe solve reaches single-precision
 // accuracy (lu_refactor_check.h). The kernel fails a kept pivot only when it
 // is at most CNTL(4); one the new values have merely made small gives

@@ -19,7 +19,12 @@
 // same file with the same repeats (it adds UMFPACK).
 //
 //   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
-//                [--peers PATH] [--blas-threads T] [--fingerprint] FILE.mtx...
+//                [--peers PATH] [--blas-threads T] [--step-repeats K]
+//                [--fingerprint] [--simulation-path [--spread S] [--seed N]]
+//                FILE.mtx...
+//
+// --step-repeats K times our refactorisation and refined solve K times in
+// each repeat (best of all).
 //
 // Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
 // the same right-hand side for everyone: the normwise backward error
@@ -29,7 +34,12 @@
 // arrays (ours) or KLU's peak. W is the analysis's work (NE plus the entries
 // each packed pivot's elimination updates or creates) and ns/Wlg2N its time
 // per unit of W log2 N. --fingerprint prints the digests the identity
-// test keeps instead of timing.
+// test keeps instead of timing. --simulation-path measures instead the
+// accuracy of a later step (values scaled by seeded factors within S,
+// default 1 %): kept pivots refactorised, solved with the kernel's and the
+// LU driver's refinement, against a fresh factorisation of the same values,
+// with what the step solver's check of the refactorisation decides and the
+// time it takes.
 #include <cblas.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -52,6 +62,8 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_paths.h"
+#include "solver/lu/lu_refactor_check.h"
+#include "solver/lu/lu_refinement.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/model/ngdebg.h"
 
@@ -116,6 +128,8 @@ void accuracy(const triplet_matrix& t, const std::vector<double>& val, const std
 }
 
 // One of our by-blocks paths; `tune` adjusts the controls after the defaults.
+int step_repeats = 1;
+
 Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed, int repeats,
                  const std::function<void(float*, i32*)>& tune) {
   Figures f;
@@ -168,21 +182,26 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
       return f;
     }
     f.factorise = best_of(f.factorise, t1 - t0);
-    s.put_values(val2f);
-    t0 = now();
-    s.factorise(2);
-    t1 = now();
-    if (s.info[0] < 0) {
-      f.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
-      return f;
+    // A step: the refactorisation and the refined solve, `step_repeats`
+    // times on the same factors (a step of a small matrix takes well under
+    // a millisecond).
+    for (int k = 0; k < step_repeats; ++k) {
+      s.put_values(val2f);
+      t0 = now();
+      s.factorise(2);
+      t1 = now();
+      if (s.info[0] < 0) {
+        f.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
+        return f;
+      }
+      f.refactorise = best_of(f.refactorise, t1 - t0);
+      float err[3] = {};
+      t0 = now();
+      const std::vector<float> x = s.solve(bf, 3, err);
+      t1 = now();
+      f.solve = best_of(f.solve, t1 - t0);
+      accuracy(t, val2, b, x, f);
     }
-    f.refactorise = best_of(f.refactorise, t1 - t0);
-    float err[3] = {};
-    t0 = now();
-    const std::vector<float> x = s.solve(bf, 3, err);
-    t1 = now();
-    f.solve = best_of(f.solve, t1 - t0);
-    accuracy(t, val2, b, x, f);
     f.room = s.room();
     const double work = 4.0 * (s.keep.size() + s.iw.size() + s.iwb.size() + s.iwc.size() + s.w.size() + s.wc.size());
     f.memory_mb = (12.0 * static_cast<double>(f.room) + work) / 1048576.0;
@@ -241,6 +260,169 @@ Figures run_klu(const triplet_matrix& t, int repeats) {
   return f;
 }
 #endif
+
+
+// ---------------------------------------------------------------------------
+// Accuracy on the simulation's path (--simulation-path). A later step of a
+// simulation has the same pattern with values that moved a little: every
+// value is scaled by a seeded factor within 1 %. The step solver refactorises
+// them on the kept pivots (JOB = 2) and the LU driver solves with its
+// refinement (residuals in double, at most 10 rounds, stopping when the
+// residual stops falling). The same values factorised afresh (analysis and
+// JOB = 1) give the accuracy the kept pivots should reach.
+
+struct path_accuracy {
+  std::string failed;
+  lu_pivot_check pivots;
+  double kernel = 0, driver = 0;  // backward errors after ma48c JOB 3 and the driver's refinement
+  int rounds = 0;                 // the driver's refinement rounds taken
+  lu_solve_probe probe;           // the step solver's check of a refactorisation
+};
+
+// The backward error of x for the matrix t with values `val` and rhs b.
+double backward_error(const triplet_matrix& t, const std::vector<float>& val, const std::vector<double>& b,
+                      const std::vector<double>& x) {
+  Figures f;
+  std::vector<double> v(val.begin(), val.end());
+  accuracy(t, v, b, x, f);
+  return f.backward;
+}
+
+// Analysis and first factorisation of `values` (the original pair enlarged
+// whenever it asks); false with the reason in `why` when a phase fails.
+bool analyse_and_factorise(lu_paths::solver_run& s, const std::vector<float>& values, std::string& why) {
+  s.load(4 * s.ne);
+  s.put_values(values);
+  s.analyse();
+  while (!s.changed && s.info[0] == -3) {
+    s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
+    s.put_values(values);
+    s.analyse();
+  }
+  if (s.info[0] < 0) {
+    why = "analysis INFO(1) = " + std::to_string(s.info[0]);
+    return false;
+  }
+  if (!s.changed && s.info[3] > s.la) s.enlarge(s.info[3]);
+  s.put_values(values);
+  s.factorise(1);
+  while (!s.changed && s.info[0] == -3) {
+    s.enlarge(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[3], 2LL * s.la))));
+    s.put_values(values);
+    s.factorise(1);
+  }
+  if (s.info[0] < 0) {
+    why = "factorisation INFO(1) = " + std::to_string(s.info[0]);
+    return false;
+  }
+  return true;
+}
+
+// The solves of the factors `s` holds for `values`: the kernel's refinement
+// and the LU driver's.
+void solve_both_ways(lu_paths::solver_run& s, const triplet_matrix& t, const std::vector<float>& values,
+                     path_accuracy& out) {
+  const std::vector<double> b = right_hand_side(t.m);
+  const std::vector<float> bf(b.begin(), b.end());
+  float err[3] = {};
+  const std::vector<float> xk = s.solve(bf, 3, err);
+  out.kernel = backward_error(t, values, b, std::vector<double>(xk.begin(), xk.end()));
+  std::vector<double> y(static_cast<std::size_t>(t.n)), r;
+  {
+    const std::vector<float> x1 = s.solve(bf, 1, err);
+    std::copy(x1.begin(), x1.end(), y.begin());
+  }
+  const auto solve = [&](const std::vector<float>& rhs, std::vector<float>& x) { x = s.solve(rhs, 1, err); };
+  const auto residual = [&](const std::vector<double>& yy, std::vector<double>& rr) {
+    rr = b;
+    for (i32 k = 0; k < t.ne(); ++k)
+      rr[static_cast<std::size_t>(t.row[k] - 1)] -= static_cast<double>(values[k]) * yy[static_cast<std::size_t>(t.col[k] - 1)];
+  };
+  out.rounds = lu_refine_in_double(y, r, solve, residual);
+  out.driver = backward_error(t, values, b, y);
+}
+
+void print_simulation_header() {
+  std::printf("%-12s %-9s | %10s %7s %9s %9s %9s %6s | %9s %9s %9s | %-36s | %7s %7s\n", "matrix", "program",
+              "pivots<u", "least", "1 solve", "kernel", "driver", "rounds", "1 solve", "kernel", "driver",
+              "the step solver (driver's result)", "refact", "check");
+  std::printf("%-12s %-9s | %10s %7s %9s %9s %9s %6s | %9s %9s %9s | %-36s | %7s %7s\n", "", "", "(kept)", "ratio",
+              "kept", "kept", "kept", "", "fresh", "fresh", "fresh", "", "s", "s");
+}
+
+const double probe_tolerance = kLuRefactorTolerance;
+
+void simulation_path(const std::string& name, const triplet_matrix& t, bool changed, std::uint64_t seed,
+                     double spread) {
+  const char* label = changed ? "ours" : "original";
+  const std::vector<float> moved = lu_paths::moved_values(t, seed, spread);
+  path_accuracy kept, fresh;
+  std::string why;
+  double refact_time = 0, check_time = 0;
+  bool holds = false;
+  {
+    lu_paths::solver_run s(t, changed);
+    if (!analyse_and_factorise(s, t.val, why)) {
+      std::printf("%-12s %-9s failed: %s\n", name.c_str(), label, why.c_str());
+      return;
+    }
+    s.put_values(moved);
+    double t0 = now();
+    s.factorise(2);
+    refact_time = now() - t0;
+    if (s.info[0] < 0) {
+      kept.failed = "refactorisation INFO(1) = " + std::to_string(s.info[0]);
+    } else {
+      const float* a = changed ? &ngmnz::eqcoef(1) : s.a.data();
+      const i32* irn = changed ? &ngmnz::eqrow(1) : s.irn.data();
+      // The check as the step solver makes it (ngsim_kept_pivots_hold).
+      t0 = now();
+      holds = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1] * kLuKeptPivotShare, true)
+                      .failing == 0 ||
+              (t.m == t.n &&
+               lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, kLuRefactorTolerance).accurate);
+      check_time = now() - t0;
+      kept.pivots = lu_check_kept_pivots(t.m, t.n, s.keep.data(), a, s.room(), s.cntl[1]);
+      if (t.m == t.n) kept.probe = lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, probe_tolerance);
+      solve_both_ways(s, t, moved, kept);
+    }
+  }
+  {
+    triplet_matrix tm = t;
+    tm.val = moved;
+    lu_paths::solver_run s(tm, changed);
+    if (!analyse_and_factorise(s, moved, why)) {
+      fresh.failed = why;
+    } else {
+      const float* a = changed ? &ngmnz::eqcoef(1) : s.a.data();
+      const i32* irn = changed ? &ngmnz::eqrow(1) : s.irn.data();
+      if (t.m == t.n) fresh.probe = lu_probe_solve(t.n, s.keep.data(), a, irn, s.room(), s.cntl, s.icntl, probe_tolerance);
+      solve_both_ways(s, tm, moved, fresh);
+    }
+  }
+  std::printf("%-12s %-9s | ", name.c_str(), label);
+  if (kept.failed.empty()) {
+    std::printf("%10lld %7.1e %9.1e %9.1e %9.1e %6d | ", static_cast<long long>(kept.pivots.failing),
+                kept.pivots.least_ratio, kept.probe.first, kept.kernel, kept.driver, kept.rounds);
+  } else {
+    std::printf("%-44s | ", kept.failed.c_str());
+  }
+  if (fresh.failed.empty()) {
+    std::printf("%9.1e %9.1e %9.1e | ", fresh.probe.first, fresh.kernel, fresh.driver);
+  } else {
+    std::printf("%-19s | ", fresh.failed.c_str());
+  }
+  // What the step solver does: a reuse whose check misses the tolerance is
+  // unsuccessful and the step is analysed afresh.
+  if (!kept.failed.empty() || !holds) {
+    std::printf("afresh %.1e", fresh.driver);
+  } else {
+    std::printf("kept   %.1e", kept.driver);
+  }
+  std::printf(" (probe %.1e, %d rounds) | %7.4f %7.4f\n", kept.probe.backward, kept.probe.rounds, refact_time,
+              check_time);
+  std::fflush(stdout);
+}
 
 void run_peers(const std::string& peers, const std::string& path, int repeats) {
   if (peers.empty()) return;
@@ -322,7 +504,9 @@ int main(int argc, char** argv) {
   ngdebg::debg.fill(0);
   std::string peers;
   int repeats = 3, blas_threads = 1;
-  bool variants = false, fingerprint = false, original = true, klu_row = true;
+  bool variants = false, fingerprint = false, original = true, klu_row = true, sim_path = false;
+  std::uint64_t seed = 1;
+  double spread = 0.01;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -340,6 +524,14 @@ int main(int argc, char** argv) {
       klu_row = false;
     } else if (arg == "--fingerprint") {
       fingerprint = true;
+    } else if (arg == "--step-repeats" && i + 1 < argc) {
+      step_repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--simulation-path") {
+      sim_path = true;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--spread" && i + 1 < argc) {
+      spread = std::atof(argv[++i]);
     } else {
       files.push_back(arg);
     }
@@ -349,7 +541,8 @@ int main(int argc, char** argv) {
   if (files.empty()) {
     std::fprintf(stderr,
                  "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu] [--peers PATH] [--blas-threads T] "
-                 "[--fingerprint] FILE.mtx...\n");
+                 "[--step-repeats K] "
+                 "[--fingerprint] [--simulation-path [--seed S]] FILE.mtx...\n");
     return 2;
   }
   // The kernels report growth and refinement on the terminal; keep it quiet.
@@ -369,6 +562,28 @@ int main(int argc, char** argv) {
         std::printf("%s %s: %s\n", leaf(path).c_str(), name, line.c_str());
         std::fflush(stdout);
         sink.str("");
+      }
+    }
+    return 0;
+  }
+  if (sim_path) {
+    std::printf("simulation's path: values scaled by seeded factors within %g %% (seed %llu), refactorised on the "
+                "kept pivots; backward errors\n",
+                100.0 * spread, static_cast<unsigned long long>(seed));
+    print_simulation_header();
+    for (const std::string& path : files) {
+      const triplet_matrix t = read_matrix_market(path);
+      std::string name = leaf(path);
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".mtx") name.resize(name.size() - 4);
+      for (bool changed : {true, false}) {
+        if (!changed && !original) continue;
+        sink.str("");
+        try {
+          simulation_path(name, t, changed, seed, spread);
+        } catch (const rt::ProcessExit& e) {
+          std::printf("%-12s %-9s stopped with exit code %d:\n%s\n", name.c_str(), changed ? "ours" : "original",
+                      e.code(), tail_of(sink.str(), 6).c_str());
+        }
       }
     }
     return 0;

@@ -85,6 +85,23 @@ inline void load_caller_arrays(const triplet_matrix& t, i32 room, std::vector<fl
   std::copy(t.col.begin(), t.col.end(), jcn.begin());
 }
 
+// The values of a later step: every value scaled by a seeded factor in
+// [1 - spread, 1 + spread). A generator of its own, so that every build
+// gives the same factors.
+inline std::vector<float> moved_values(const triplet_matrix& t, std::uint64_t seed, double spread) {
+  std::uint64_t state = seed * 0x9e3779b97f4a7c15ULL + 1;
+  const auto next = [&state] {  // uniform in [0, 1)
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+  };
+  std::vector<float> v(t.val);
+  for (float& x : v) x = static_cast<float>(static_cast<double>(x) * (1.0 + spread * (2.0 * next() - 1.0)));
+  return v;
+}
+
 struct solver_run {
   const triplet_matrix& t;
   i32 m, n, ne;

@@ -24,6 +24,26 @@ using i64 = std::int64_t;
 
 namespace {
 
+// W(IRNF(q)) += AMULT * FACT(q) for q = FROM..TO, the update of the expanded
+// column by a column of L. The rows of a column of L are distinct, so four
+// entries of W are loaded before any of them is stored: each entry gets the
+// same single multiply and add as one at a time, and the loads of the next
+// entries no longer wait behind the stores.
+inline void add_l_column(float* __restrict w, const i32* __restrict irnf, const float* __restrict fact, i32 from,
+                         i32 to, float amult) {
+  i32 q = from;
+  for (; q + 3 <= to; q += 4) {
+    const i32 r0 = irnf[q], r1 = irnf[q + 1], r2 = irnf[q + 2], r3 = irnf[q + 3];
+    const float p0 = amult * fact[q], p1 = amult * fact[q + 1], p2 = amult * fact[q + 2], p3 = amult * fact[q + 3];
+    const float w0 = w[r0] + p0, w1 = w[r1] + p1, w2 = w[r2] + p2, w3 = w[r3] + p3;
+    w[r0] = w0;
+    w[r1] = w1;
+    w[r2] = w2;
+    w[r3] = w3;
+  }
+  for (; q <= to; ++q) w[irnf[q]] += amult * fact[q];
+}
+
 i32 clamp32(i64 v) {
   if (v > std::numeric_limits<i32>::max()) return std::numeric_limits<i32>::max();
   if (v < std::numeric_limits<i32>::min()) return std::numeric_limits<i32>::min();
@@ -171,7 +191,7 @@ void Ma50bWork::finish_column() {
     const float amult = -W[i] * FACT[IPTRU[jp] + 1];
     W[i] = amult;
     const i32 e = IPTRL[jp];
-    for (i32 q = IPTRU[jp] + 2; q <= e; ++q) W[IRNF[q]] += amult * FACT[q];
+    add_l_column(W, IRNF, FACT, IPTRU[jp] + 2, e, amult);
     if (!changed) RINFO += static_cast<float>(1 + 2 * (IPTRL[jp] - IPTRU[jp] - 1));
   }
   // Store U, packed in place from IU1.
@@ -316,15 +336,32 @@ void Ma50bWork::job2() {
     const i32 ia2 = J == N ? NE : IPTRA[J + 1] - 1;
     const i32 il2 = K == 1 ? 2 : IPTRL[K - 1];
     for (i32 ii = ia1; ii <= ia2; ++ii) W[IRNA[ii]] = AA[ii];
-    for (i32 ii = IPTRU[K]; ii >= il2 + 1; --ii) {
-      const i32 jp = IRNF[ii];
-      const i32 i = IRNF[IPTRU[jp] + 1];
-      const float amult = -W[i] * FACT[IPTRU[jp] + 1];
-      W[i] = 0.0f;
-      FACT[ii] = amult;
-      const i32 e = IPTRL[jp];
-      for (i32 q = IPTRU[jp] + 2; q <= e; ++q) W[IRNF[q]] += amult * FACT[q];
-      RINFO += static_cast<float>(1 + 2 * (IPTRL[jp] - IPTRU[jp] - 1));
+    // The U entries in the order the first factorisation eliminated them.
+    // Where the next column of L lies is looked up (and its start fetched)
+    // while this one is added; only its multiplier waits for the update.
+    i32 ii = IPTRU[K];
+    if (ii >= il2 + 1) {
+      i32 jp = IRNF[ii];
+      i32 pu = IPTRU[jp];
+      for (;; --ii) {
+        const bool more = ii - 1 >= il2 + 1;
+        const i32 jpn = more ? IRNF[ii - 1] : 0;
+        const i32 pun = more ? IPTRU[jpn] : 0;
+        if (more) {
+          __builtin_prefetch(&FACT[pun + 1]);
+          __builtin_prefetch(&IRNF[pun + 1]);
+        }
+        const i32 i = IRNF[pu + 1];
+        const float amult = -W[i] * FACT[pu + 1];
+        W[i] = 0.0f;
+        FACT[ii] = amult;
+        const i32 e = IPTRL[jp];
+        add_l_column(W, IRNF, FACT, pu + 2, e, amult);
+        RINFO += static_cast<float>(1 + 2 * (e - pu - 1));
+        if (!more) break;
+        jp = jpn;
+        pu = pun;
+      }
     }
     if (K > NP) {
       if (hooks) hooks->check_full_column_job2(*this);

@@ -11,6 +11,32 @@
 
 using i32 = std::int32_t;
 
+namespace {
+
+// v(IRNF(II)) = v(IRNF(II)) + SIGN * (FACT(II) * S) for II = FROM..TO, the
+// scatter of a column of L (SIGN -1) or of U (SIGN +1). The indices of one
+// column are distinct, so four entries of v are loaded before any of them is
+// stored: every entry gets the same single multiply and add or subtract as
+// one at a time.
+template <bool Subtract>
+inline void scatter_column(float* __restrict v, const i32* __restrict irnf, const float* __restrict fact, i32 from,
+                           i32 to, float s) {
+  const auto op = [](float a, float p) { return Subtract ? a - p : a + p; };
+  i32 q = from;
+  for (; q + 3 <= to; q += 4) {
+    const i32 r0 = irnf[q], r1 = irnf[q + 1], r2 = irnf[q + 2], r3 = irnf[q + 3];
+    const float p0 = fact[q] * s, p1 = fact[q + 1] * s, p2 = fact[q + 2] * s, p3 = fact[q + 3] * s;
+    const float v0 = op(v[r0], p0), v1 = op(v[r1], p1), v2 = op(v[r2], p2), v3 = op(v[r3], p3);
+    v[r0] = v0;
+    v[r1] = v1;
+    v[r2] = v2;
+    v[r3] = v3;
+  }
+  for (; q <= to; ++q) v[irnf[q]] = op(v[irnf[q]], fact[q] * s);
+}
+
+}  // namespace
+
 // ma50h: solve with the dense factors of the full part (M by N, leading
 // dimension LDA, pivots IPIV as the dense kernels leave them). B has
 // max(M, N) elements; ICNTL5 > 0 uses level-2 BLAS, else level 1.
@@ -114,7 +140,7 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
       if (x[i] != 0.0f) {
         const float xi = x[i];
         if (!trace) {
-          for (i32 ii = ia1 + 1; ii <= iptrl[i]; ++ii) w[irnf[ii]] -= fact[ii] * xi;
+          scatter_column<true>(w, irnf, fact, ia1 + 1, iptrl[i], xi);
         } else {
           for (i32 ii = ia1 + 1; ii <= iptrl[i]; ++ii) {
             const float old = w[irnf[ii]];
@@ -139,7 +165,7 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
       const float prod = x[j];
       const i32 end = iptru[j];
       if (!trace) {
-        for (i32 ii = ubeg(j); ii <= end; ++ii) x[irnf[ii]] += fact[ii] * prod;
+        scatter_column<false>(x, irnf, fact, ubeg(j), end, prod);
         return;
       }
       for (i32 ii = ubeg(j); ii <= end; ++ii) {

@@ -20,6 +20,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/steps/lu_solve.h"
+#include "solver/lu/lu_refinement.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/sim/run_commons.h"
@@ -29,7 +30,6 @@ using i32 = std::int32_t;
 namespace {
 
 constexpr char kNgs3cName[] = "NGS3C";
-constexpr int kMaxRefinementRounds = 10;
 // An equation counts as not satisfied accurately when its residual exceeds
 // this share of the sum of the magnitudes of its terms and right-hand side.
 constexpr double kResidualShare = 1.0e-3;
@@ -161,26 +161,9 @@ i32 solve_column(step_system& s, const column_options& o, float* col, bool check
   s.solve(bf.data(), xf.data(), errmes);
   for (std::size_t i = 0; i < n; ++i) y[i] = xf[i];
   if (o.itref) {
-    auto norm = [](const std::vector<double>& v) {
-      double m = 0.0;
-      for (double e : v) m = std::max(m, std::fabs(e));
-      return m;
-    };
-    s.residual(c, y, r, nullptr);
-    double rnorm = norm(r);
-    for (int round = 0; round < kMaxRefinementRounds && rnorm > 0.0; ++round) {
-      for (std::size_t i = 0; i < n; ++i) bf[i] = static_cast<float>(r[i]);
-      s.solve(bf.data(), xf.data(), errmes);
-      std::vector<double> ynew(y);
-      for (std::size_t i = 0; i < n; ++i) ynew[i] += xf[i];
-      std::vector<double> rnew;
-      s.residual(c, ynew, rnew, nullptr);
-      const double newnorm = norm(rnew);
-      if (!(newnorm < rnorm)) break;  // no progress: keep the better iterate
-      y.swap(ynew);
-      r.swap(rnew);
-      rnorm = newnorm;
-    }
+    lu_refine_in_double(
+        y, r, [&](const std::vector<float>& b, std::vector<float>& x) { s.solve(b.data(), x.data(), errmes); },
+        [&](const std::vector<double>& yy, std::vector<double>& rr) { s.residual(c, yy, rr, nullptr); });
   }
   i32 bad = 0;
   if (check) {

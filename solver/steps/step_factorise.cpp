@@ -22,6 +22,7 @@
 #include "solver/steps/lhs_memory.h"
 #include "solver/steps/lu_solve.h"
 #include "solver/steps/pivot_file_records.h"
+#include "solver/lu/lu_refactor_check.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/steps/step_common.h"
@@ -284,6 +285,22 @@ void ngsim_list_block_pivots(std::int32_t totrow, bool ludecomposetranspose, std
   }
 }
 
+bool ngsim_kept_pivots_hold(std::int32_t n, const float* cntl, const std::int32_t* icntl) {
+  if (n < 1) return true;
+  const i32 la = std::min<i32>({ngmnz::mmnz48, static_cast<i32>(ngmnz::eqcoef.size()),
+                                static_cast<i32>(ngmnz::eqrow.size())});
+  // Every kept pivot at least a tenth as large beside its column as the
+  // factorisation that chose it required: the factors are stable.
+  if (lu_check_kept_pivots(n, n, fvinc5::ikeep1.data(), ngmnz::eqcoef.data(), la, cntl[1] * kLuKeptPivotShare, true)
+          .failing == 0)
+    return true;
+  // Otherwise the refined solve decides: the factors hold while the LU
+  // driver's refinement reaches single-precision accuracy with them.
+  return lu_probe_solve(n, fvinc5::ikeep1.data(), ngmnz::eqcoef.data(), ngmnz::eqrow.data(), la, cntl, icntl,
+                        kLuRefactorTolerance)
+      .accurate;
+}
+
 factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std::int32_t lhsnzpivot,
                                rt::text_ref pivath, bool& pvfail, rt::text_ref errmes) {
   const i32 n = a.totrow;
@@ -333,6 +350,13 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
     ngtmem(a.autacc, a.nsint, fvinc1::pgdsim, false, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2, ngnzbg.mmnzbig,
            ngnzbg.mmnz1big, ngnzbg.mmnz2big, true, ngnzbg.lhsnzbig, static_cast<i32>(ngdebg::debg.size()),
            ngdebg::debg, errmes);
+  if (info[0] == 0 && !a.nd48a && a.job == 2 && !ngsim_kept_pivots_hold(n, a.cntl.data(), a.icntl.data())) {
+    // The refactorisation kept every pivot, but the new values have made
+    // some of them too small for the factors to solve the step accurately:
+    // the reuse is unsuccessful, as for a pivot the kernel itself finds
+    // too small, and the step is analysed afresh.
+    info[0] = -7;
+  }
   if (debug_on_from_one(38) && info[0] == 0 && !a.nd48a) {
     info[0] = -7;
     say(R"(\\n DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7.\\n)");

@@ -50,6 +50,17 @@ struct factorise_inputs {
 factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std::int32_t lhsnzpivot,
                                rt::text_ref pivath, bool& pvfail, rt::text_ref errmes);
 
+// Whether the factors a refactorisation with kept pivots (JOB = 2) left in
+// the step's arrays (ngmnz, fvinc5::ikeep1) still solve the step accurately:
+// every packed pivot passes a tenth of the threshold CNTL(2) beside its
+// column (kLuKeptPivotShare), or else
+// the LU driver's refinement of a probe solve reaches single-precision
+// accuracy (lu_refactor_check.h). The kernel fails a kept pivot only when it
+// is at most CNTL(4); one the new values have merely made small gives
+// factors whose refined solve can miss by orders of magnitude. A false
+// answer makes the phase treat the reuse as unsuccessful (INFO(1) = -7).
+bool ngsim_kept_pivots_hold(std::int32_t n, const float* cntl, const std::int32_t* icntl);
+
 // The factorisation job of the step, with its message: 1 after an analysis
 // of this step (or under debug option 53); 2 to reuse the pivots of an
 // earlier step; for a reused sequence modified for new entries, not all

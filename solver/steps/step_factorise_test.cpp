@@ -1,5 +1,6 @@
 #include "solver/steps/step_factorise.h"
 
+#include <cblas.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/steps/lhs_memory.h"
+#include "solver/lu/lu_paths.h"
+#include "solver/lu/lu_refinement.h"
+#include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_analysis.h"
 #include "solver/model/fvinc5.h"
@@ -97,6 +101,16 @@ class StepFactoriseTest : public ::testing::Test {
     ngdebg::debg.fill(0);
   }
 
+  // The step's arrays for an LHS of order n (the fixture's own is 4).
+  void size_for(i32 n, i32 cap) {
+    fvinc5::dkeep1 = 10 * n + 10;
+    fvinc5::ikeep1 = rt::farray<i32, 1>(fvinc5::dkeep1);
+    fvinc5::iww = rt::farray<i32, 1>(9 * n);
+    fvinc5::simrw = rt::farray<float, 1>(5 * n);
+    fvinc5::colptr = rt::farray<i32, 1>(n + 1);
+    a_.totrow = a_.mmnrow = n;
+    size_arrays(cap);
+  }
   void size_arrays(i32 cap) {
     ngmnz::reset();
     ngmnz::allmnz2("p", cap, cap, cap, errmes_.ref());
@@ -138,7 +152,7 @@ class StepFactoriseTest : public ::testing::Test {
     a_.nd48a = true;
     a_.kstepa = kstepa;
     bool ikeep1read = false;
-    ngsim5(true, false, ngpf1.rupiv, kFactoriseN, kFactoriseN, a_.lhsnz, a_.job, caller, false, 1, a_.autacc, pwkun_,
+    ngsim5(true, false, ngpf1.rupiv, a_.totrow, a_.totrow, a_.lhsnz, a_.job, caller, false, 1, a_.autacc, pwkun_,
            kstepa, a_.mmi, a_.realnz, a_.us48a, nwnz.nwmnz1, nwnz.nwmnz, 0, 0, 0, a_.times.xxx1, a_.xxx2, 2026, 1, 0,
            a_.luno, a_.numdiagblocks, a_.nkeep1, fvinc5::dkeep1, fvinc5::ikeep1, a_.pivath.ref(), a_.cntl.data(),
            a_.rinfo, a_.icntl.data(), a_.info.data(), fvinc5::iww.data(), zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2,
@@ -150,7 +164,7 @@ class StepFactoriseTest : public ::testing::Test {
     a_.nd48a = false;
     a_.kstepa = kstepa;
     bool ikeep1read = false;
-    ngsim5(false, false, true, kFactoriseN, kFactoriseN, a_.lhsnz, a_.job, "ng", false, 1, false, pwkun_, kstepa,
+    ngsim5(false, false, true, a_.totrow, a_.totrow, a_.lhsnz, a_.job, "ng", false, 1, false, pwkun_, kstepa,
            a_.mmi, a_.realnz, a_.us48a, nwnz.nwmnz1, nwnz.nwmnz, 0, 0, 0, a_.times.xxx1, a_.xxx2, 2026, 1, 0, a_.luno,
            a_.numdiagblocks, a_.nkeep1, fvinc5::dkeep1, fvinc5::ikeep1, pivath_.ref(), a_.cntl.data(), a_.rinfo,
            a_.icntl.data(), a_.info.data(), fvinc5::iww.data(), zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, a_.info3,
@@ -433,6 +447,98 @@ TEST_F(StepFactoriseTest, UnsuccessfulReuseRestoresTheLhsForAFreshAnalysis) {
       EXPECT_EQ(pivath_.trimmed(), "PIV2");
     }
   }
+}
+
+// ---- Kept pivots that the new values have made unstable ------------------------
+
+// The refactorisation keeps every pivot and fails only on one at most
+// CNTL(4); values that make kept pivots small beside their columns still give
+// factors, whose refined solve then misses by orders of magnitude. The phase
+// checks the factors and treats such a reuse as unsuccessful, so the step is
+// analysed afresh and solves accurately; kept pivots that still serve (small
+// changes) are kept.
+TEST_F(StepFactoriseTest, KeptPivotsMadeUnstableByNewValuesAreAnalysedAfresh) {
+  std::string dir = KX_TESTDATA_DIR;
+  dir = dir.substr(0, dir.rfind("/steps/testdata")) + "/lu/testdata";
+  const triplet_matrix t = read_matrix_market(dir + "/cge_small_seed2.mtx");
+  const i32 ne = t.ne();
+  size_for(t.n, 8 * ne);
+  ngpf1.mmi = a_.mmi = 4096;
+  auto lhs_with = [&](const std::vector<float>& values) {
+    std::vector<entry> lhs(static_cast<std::size_t>(ne));
+    for (i32 k = 0; k < ne; ++k) lhs[k] = {t.row[k], t.col[k], values[k]};
+    return lhs;
+  };
+  // The driver's solve (a solve, refinement with residuals in double) of
+  // the loaded LHS for b = (1 + i mod 7): its normwise backward error.
+  auto backward_error = [&]() {
+    const auto n = static_cast<std::size_t>(t.n);
+    std::vector<double> b(n), rowsum(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) b[i] = 1.0 + static_cast<double>(i % 7);
+    std::vector<float> rhs(n), x(n), w(4 * n);
+    std::vector<i32> iw(n);
+    auto solve = [&](const std::vector<float>& bf, std::vector<float>& xf) {
+      std::copy(bf.begin(), bf.end(), rhs.begin());
+      std::array<i32, 12> info{};
+      float err[3] = {};
+      ma48c(t.n, t.n, false, 1, ngmnz::mmnz48, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::ikeep1.data(),
+            a_.cntl.data(), a_.icntl.data(), rhs.data(), xf.data(), err, w.data(), iw.data(), info.data());
+    };
+    auto residual = [&](const std::vector<double>& y, std::vector<double>& r) {
+      r = b;
+      for (const auto& e : lhs_) r[e.row - 1] -= static_cast<double>(e.val) * y[e.col - 1];
+    };
+    solve(std::vector<float>(b.begin(), b.end()), x);
+    std::vector<double> y(x.begin(), x.end()), r;
+    lu_refine_in_double(y, r, solve, residual);
+    for (const auto& e : lhs_) rowsum[e.row - 1] += std::fabs(e.val);
+    double rn = 0, an = 0, yn = 0, bn = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      rn = std::max(rn, std::fabs(r[i]));
+      an = std::max(an, rowsum[i]);
+      yn = std::max(yn, std::fabs(y[i]));
+      bn = std::max(bn, std::fabs(b[i]));
+    }
+    return rn / (an * yn + bn);
+  };
+  const std::string unsuccessful = " (For information only - reusing pivots unsuccessful. INFO(1) = -7.)";
+  struct Case {
+    const char* name;
+    double spread;  // every value scaled by a seeded factor within this share
+    bool kept;
+  };
+  const int threads = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  lhsnzpivot_ = ne;
+  start_first_section();
+  load(lhs_with(t.val));
+  analyse(1);
+  ASSERT_EQ(factorise(), factorise_next::statistics);
+  // Later steps reuse these pivots (a plain reuse leaves them on the file).
+  for (const Case& c : {Case{"values within 1 %", 0.01, true}, Case{"values within 100 %", 1.0, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<entry> next = lhs_with(lu_paths::moved_values(t, 1, c.spread));
+    load(next);
+    reuse(2);
+    const auto failures = count(unsuccessful);
+    if (c.kept) {
+      ASSERT_EQ(factorise(), factorise_next::statistics);
+      EXPECT_EQ(a_.job, 2);
+      EXPECT_FALSE(pvfail_);
+    } else {
+      ASSERT_EQ(factorise(), factorise_next::reuse_failed);
+      EXPECT_TRUE(pvfail_);
+      EXPECT_EQ(count(unsuccessful) - failures, 1);
+      // The restored LHS analysed afresh.
+      lhs_ = next;
+      start_later_section();
+      analyse(2);
+      ASSERT_EQ(factorise(), factorise_next::statistics);
+      EXPECT_EQ(a_.job, 1);
+    }
+    EXPECT_LT(backward_error(), 1e-15);
+  }
+  openblas_set_num_threads(threads);
 }
 
 // ---- Lack of room and other failures ------------------------------------------

@@ -140,9 +140,19 @@ struct Ma50a {
   std::vector<i32> rpos_store, cpos_store, met_store, org_store, corg_store;
   i32* ORG = nullptr;   // 0 to M
   i32* CORG = nullptr;  // 0 to N
-  // MET(I) = STAMP marks row I of the pivot column as met in the column
-  // being updated (so nothing is set back after each column).
+  // MET(T) = STAMP marks the pivot column's entry T (its row at PIVBEG + T)
+  // as met in the column being updated (so nothing is set back after each
+  // column, and the marks of a column lie together).
   i32* MET = nullptr;
+  // AT(I) = IW(I) in two bytes (the pivot column's place of row I, 0 for a
+  // row outside it): the column update's one scattered load, half as large
+  // so that more of it stays in the nearest cache. Set and cleared with IW
+  // (rebuilt from the pivot column when a step is resumed); a pivot column
+  // longer than it can hold is scanned through IW.
+  static constexpr i32 kAtMax = 0xFFFF;
+  std::vector<std::uint16_t> at_store;
+  std::uint16_t* AT = nullptr;
+  void allocate_at();
   i32 STAMP = 0;
   Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
   std::vector<i32>* rp_vec = nullptr;
@@ -474,6 +484,15 @@ void Ma50a::allocate_indexes(bool resumed) {
   }
 }
 
+void Ma50a::allocate_at() {
+  try {
+    at_store.assign(static_cast<std::size_t>(M) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  AT = at_store.data();
+}
+
 void Ma50a::index_storage_stop() {
   lu_terminal(" %% Problem allocating position indexes in MA50A. Must stop");
   lu_error_stop("MA50A", "E-Allocation of position indexes failed", 24200);
@@ -520,7 +539,7 @@ void Ma50a::rebuild_indexes(i32 state) {
   // The rows of the pivot column met in column UJ before its fill-ins.
   STAMP = 1;
   for (i32 k = IQ[UJ]; k < IQ[UJ] + LENC[UJ]; ++k) {
-    if (IW[IRN[k]] > 0) MET[IRN[k]] = STAMP;
+    if (IW[IRN[k]] > 0) MET[IW[IRN[k]]] = STAMP;
   }
   std::vector<i32> owner(static_cast<std::size_t>(N) + 1, 0), place(static_cast<std::size_t>(N) + 1, 0);
   for (i32 i = 1; i <= M; ++i) {
@@ -740,18 +759,28 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     // registers.
     float* const a = A;
     const i32* const irn = IRN;
-    i32* const iw = IW;
+    const std::uint16_t* const at16 = AT;
+    const i32* const iw = IW;
     const float* const piv = A + PIVBEG;
     const float amult = AMULT;
     i32* const met = MET;
     const i32 stamp = STAMP;
-    for (i32 k = jbeg; k <= jend; ++k) {
-      const i32 i = irn[k];
-      const i32 at = iw[i];
-      if (at <= 0) continue;
-      a[k] += amult * piv[at];
-      met[i] = stamp;
-      ++iop;
+    if (LENPIV <= kAtMax) {
+      for (i32 k = jbeg; k <= jend; ++k) {
+        const i32 at = at16[irn[k]];
+        if (at == 0) continue;
+        a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
+    } else {
+      for (i32 k = jbeg; k <= jend; ++k) {
+        const i32 at = iw[irn[k]];
+        if (at <= 0) continue;
+        a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
     }
     if (CNTL[3] > 0.0f) {
       i32 kk = jbeg;
@@ -812,7 +841,7 @@ bool Ma50a::fill_column(Fill from) {
   for (i32 k = kfrom; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
     INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
-    if (MET[i] == STAMP) continue;
+    if (MET[k - PIVBEG] == STAMP) continue;
     const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
       ++IDROP;
@@ -868,6 +897,9 @@ void Ma50a::begin_step() {
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
+  if (LENPIV <= kAtMax) {
+    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(k - PIVBEG);
+  }
   for (i32 k = PIVBEG; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
     --LENR[i];
@@ -925,6 +957,7 @@ void Ma50a::end_step() {
     LENR[IPIV] = 0;
     IRN[PIVBEG] = 0;
     IW[IPIV] = 0;
+    AT[IPIV] = 0;
     ++MORD;
     IP[IPIV] = -MORD;
   }
@@ -933,6 +966,7 @@ void Ma50a::end_step() {
     const i32 i = IRN[k];
     IRN[k] = 0;
     IW[i] = 0;
+    AT[i] = 0;
     if (LENR[i] == 0) {
       IP[i] = NULLI - M;
       ++NULLI;
@@ -1084,6 +1118,7 @@ void Ma50a::run() {
   }
   DISPC = DISPR = NERED + 1;
   allocate_indexes();
+  allocate_at();
   for (i32 i = 1; i <= M; ++i) {
     IW[i] = 0;
     LENR[i] = 0;
@@ -1176,6 +1211,10 @@ void Ma50a::run_changed() {
   } else {
     allocate_indexes();
     rebuild_indexes(state);
+  }
+  allocate_at();
+  if (LENPIV <= kAtMax) {
+    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(IW[IRN[k]]);
   }
   if (!fill_column(state == 1 ? Fill::room : Fill::after_row)) return;
   if (!continue_step(JJ + 1)) return;

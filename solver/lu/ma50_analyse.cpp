@@ -160,6 +160,12 @@ struct Ma50a {
   i32* RPOS = nullptr;
   i32* CPOS = nullptr;
   i32 LASTP = 0;  // where the last row room step put its index
+  // The largest row count of the pivot column's rows (LMAXOK once taken in
+  // the step), and the pivot column's place of the row whose room the
+  // fill-in loop is making while it leaves INFO(3) to its end (else 0).
+  i32 LMAX = 0, FASTK = 0;
+  bool LMAXOK = false;
+  void settle_info3();
 
   void allocate_indexes(bool resumed = false);
   void grow_indexes(i32 upto);
@@ -624,6 +630,7 @@ bool Ma50a::row_room(i32 i, i32 j) {
   long long minlanew = static_cast<long long>(DISPR) + LENR[i];
   if (ext && ext->setting("no")) INFO[3] = std::max<long long>(INFO[3], std::min<long long>(minlanew, INT32_MAX));
   if (minlanew > LA) {
+    settle_info3();
     ++INFO[2];
     if (!ext || ext->compress_now(INFO[2])) {
       compress_file(false);
@@ -838,9 +845,23 @@ bool Ma50a::fill_column(Fill from) {
   // The room step may have compressed the file: the pivot column is taken
   // from its present place.
   const i32 kfrom = from == Fill::after_row ? PIVBEG + KOFS + 1 : PIVBEG + 1;
+  // INFO(3) takes NERED + LENR(I) + 1 for every row I of the pivot column
+  // as the loop reaches it. Without drops a row's count only grows during
+  // the step, and only by its own fill-in after that, so a whole loop gives
+  // NERED + LMAX + 1 with LMAX the largest count of the pivot column's rows
+  // at its start: taken once after the loop instead of a count read per
+  // row. Should the row room run short (where INFO(3) is read), the rows
+  // reached so far are taken first (`settle_info3`).
+  const bool fast = from == Fill::room && !(CNTL[3] > 0.0f);
+  if (fast && !LMAXOK) {
+    LMAX = 0;
+    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) LMAX = std::max(LMAX, LENR[IRN[k]]);
+    LMAXOK = true;
+  }
+  const i32 lmax = LMAX;
   for (i32 k = kfrom; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
-    INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
+    if (!fast) INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
     if (MET[k - PIVBEG] == STAMP) continue;
     const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
@@ -853,10 +874,14 @@ bool Ma50a::fill_column(Fill from) {
     ++NEXTOFS;
     KOFS = k - PIVBEG;
     RI = i;
+    if (fast) FASTK = k;
     if (!row_room(i, j)) return false;
+    FASTK = 0;
     link(next, LASTP);
     ++LENR[i];
+    LMAX = std::max(LMAX, LENR[i]);
   }
+  if (fast && kfrom <= PIVEND) INFO[3] = std::max(INFO[3], NERED + lmax + 1);
   INFO[6] += IDROP;
   NERED -= IDROP;
   const i32 next = IQ[j] + NEXTOFS;
@@ -865,9 +890,20 @@ bool Ma50a::fill_column(Fill from) {
   return true;
 }
 
+// INFO(3) as the fill-in loop of column UJ would have left it on reaching
+// place FASTK: every row before it counts as it was before its fill-in.
+void Ma50a::settle_info3() {
+  for (i32 k = PIVBEG + 1; k <= FASTK; ++k) {
+    const i32 filled = k < FASTK && MET[k - PIVBEG] != STAMP ? 1 : 0;
+    INFO[3] = std::max(INFO[3], NERED + LENR[IRN[k]] - filled + 1);
+  }
+  FASTK = 0;
+}
+
 // Steps 1 to 5 of a pivot step: order the pivot column, take the pivot's
 // rows and columns out of their chains, mark the pivot column's rows.
 void Ma50a::begin_step() {
+  LMAXOK = false;
   PIVBEG = IQ[JPIV];
   PIVEND = PIVBEG + LENC[JPIV] - 1;
   NEFACT += LENC[JPIV];

@@ -153,6 +153,7 @@ struct Ma50a {
   std::vector<std::uint16_t> at_store;
   std::uint16_t* AT = nullptr;
   void allocate_at();
+  void note_index_bytes() const;
   i32 STAMP = 0;
   Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
   std::vector<i32>* rp_vec = nullptr;
@@ -497,6 +498,19 @@ void Ma50a::allocate_at() {
     index_storage_stop();
   }
   AT = at_store.data();
+  note_index_bytes();
+}
+
+// The storage of the indexes, for the benchmark's memory figure.
+void Ma50a::note_index_bytes() const {
+  std::size_t ints = rp_vec->capacity() + cp_vec->capacity();
+  if (kept) {
+    ints += kept->met.capacity() + kept->org.capacity() + kept->corg.capacity();
+  } else {
+    ints += met_store.capacity() + org_store.capacity() + corg_store.capacity();
+  }
+  const auto bytes = static_cast<std::int64_t>(4 * ints + 2 * at_store.capacity());
+  lu_analysis_work.index_bytes = std::max(lu_analysis_work.index_bytes, bytes);
 }
 
 void Ma50a::index_storage_stop() {
@@ -518,6 +532,7 @@ void Ma50a::grow_indexes(i32 upto) {
   }
   RPOS = rp_vec->data();
   CPOS = cp_vec->data();
+  note_index_bytes();
 }
 
 // The position indexes of a step that stopped for storage, from the files:

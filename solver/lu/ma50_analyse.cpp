@@ -167,6 +167,18 @@ struct Ma50a {
   i32 LMAX = 0, FASTK = 0;
   bool LMAXOK = false;
   void settle_info3();
+  // A step whose pivot column's rows hold far fewer entries than the
+  // pivot row's columns (`plan_rows`) finds the entries to update from the
+  // rows: HITT(H) the pivot column's place T of the row and HITOFF(H) the
+  // entry's place in that row relative to ORG, for H from HITSTART(JJ) to
+  // HITSTART(JJ + 1) - 1 the entries of the pivot row's JJ-th column. Valid
+  // within one call while the indexes are kept.
+  bool ROWMODE = false;
+  std::vector<i32> colmark_store, hitstart_store, hitt_store, hitoff_store;
+  const i32* HITSTART = nullptr;
+  const i32* HITT = nullptr;
+  const i32* HITOFF = nullptr;
+  void plan_rows();
 
   void allocate_indexes(bool resumed = false);
   void grow_indexes(i32 upto);
@@ -787,7 +799,17 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     const float amult = AMULT;
     i32* const met = MET;
     const i32 stamp = STAMP;
-    if (LENPIV <= kAtMax) {
+    if (ROWMODE && indexed) {
+      // The entries the pivot column's rows found for this column.
+      for (i32 h = HITSTART[JJ]; h < HITSTART[JJ + 1]; ++h) {
+        const i32 at = HITT[h];
+        const i32 p = ORG[IRN[PIVBEG + at]] + HITOFF[h];
+        const i32 k = CORG[j] + CPOS[p];
+        a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
+    } else if (LENPIV <= kAtMax) {
       for (i32 k = jbeg; k <= jend; ++k) {
         const i32 at = at16[irn[k]];
         if (at == 0) continue;
@@ -905,6 +927,62 @@ bool Ma50a::fill_column(Fill from) {
   return true;
 }
 
+// Chooses how the step finds the entries to update: each updated column
+// scanned whole (its length summed over the pivot row) or each row of the
+// pivot column scanned once for the pivot row's columns, when that is less
+// than a third of the columns' length. Either finds the same entries and
+// gives each the same operation; the rows' way needs the position indexes
+// (the column place of a row entry) and no drops (entries only join rows
+// and columns during the step, at their ends or, in a row, just before its
+// start, so a place relative to ORG stays right).
+void Ma50a::plan_rows() {
+  if (!indexed || LENPIV == 0 || NEPR == 0 || CNTL[3] > 0.0f) return;
+  std::int64_t cols = 0, rows = 0;
+  const i32 pr = IP[IPIV];
+  for (i32 jj = 0; jj < NEPR; ++jj) cols += LENC[JCN[pr + jj]];
+  for (i32 t = 1; t <= LENPIV; ++t) rows += LENR[IRN[PIVBEG + t]];
+  if (3 * rows >= cols) return;
+  try {
+    if (colmark_store.size() != static_cast<std::size_t>(N) + 1) colmark_store.assign(static_cast<std::size_t>(N) + 1, 0);
+    hitstart_store.assign(static_cast<std::size_t>(NEPR) + 2, 0);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  i32* const mark = colmark_store.data();
+  i32* const start = hitstart_store.data();
+  for (i32 jj = 0; jj < NEPR; ++jj) mark[JCN[pr + jj]] = jj + 1;
+  for (i32 t = 1; t <= LENPIV; ++t) {
+    const i32 i = IRN[PIVBEG + t];
+    for (i32 p = IP[i]; p < IP[i] + LENR[i]; ++p) {
+      const i32 m = mark[JCN[p]];
+      if (m != 0) ++start[m + 1];
+    }
+  }
+  for (i32 jj = 1; jj <= NEPR + 1; ++jj) start[jj] += start[jj - 1];
+  try {
+    hitt_store.resize(static_cast<std::size_t>(start[NEPR + 1]) + 1);
+    hitoff_store.resize(hitt_store.size());
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  for (i32 t = 1; t <= LENPIV; ++t) {
+    const i32 i = IRN[PIVBEG + t];
+    for (i32 p = IP[i]; p < IP[i] + LENR[i]; ++p) {
+      const i32 m = mark[JCN[p]];
+      if (m == 0) continue;
+      const i32 h = start[m]++;
+      hitt_store[static_cast<std::size_t>(h)] = t;
+      hitoff_store[static_cast<std::size_t>(h)] = p - ORG[i];
+    }
+  }
+  // Column jj's entries now lie from start[jj] to start[jj + 1] - 1.
+  for (i32 jj = 0; jj < NEPR; ++jj) mark[JCN[pr + jj]] = 0;
+  HITSTART = start;
+  HITT = hitt_store.data();
+  HITOFF = hitoff_store.data();
+  ROWMODE = true;
+}
+
 // INFO(3) as the fill-in loop of column UJ would have left it on reaching
 // place FASTK: every row before it counts as it was before its fill-in.
 void Ma50a::settle_info3() {
@@ -968,6 +1046,8 @@ void Ma50a::begin_step() {
 
 // Updates the pivot row's columns from the `from`-th on, then ends the step.
 bool Ma50a::continue_step(i32 from) {
+  ROWMODE = false;
+  if (IPIV != 0 && from == 0) plan_rows();
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
       const i32 p = IP[IPIV] + JJ;

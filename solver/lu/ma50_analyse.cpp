@@ -930,7 +930,8 @@ bool Ma50a::fill_column(Fill from) {
 // Chooses how the step finds the entries to update: each updated column
 // scanned whole (its length summed over the pivot row) or each row of the
 // pivot column scanned once for the pivot row's columns, when that is less
-// than a third of the columns' length. Either finds the same entries and
+// than an eighth of the columns' length (each entry the rows find is
+// reached through three scattered loads, the scan's through one). Either finds the same entries and
 // gives each the same operation; the rows' way needs the position indexes
 // (the column place of a row entry) and no drops (entries only join rows
 // and columns during the step, at their ends or, in a row, just before its
@@ -941,7 +942,7 @@ void Ma50a::plan_rows() {
   const i32 pr = IP[IPIV];
   for (i32 jj = 0; jj < NEPR; ++jj) cols += LENC[JCN[pr + jj]];
   for (i32 t = 1; t <= LENPIV; ++t) rows += LENR[IRN[PIVBEG + t]];
-  if (3 * rows >= cols) return;
+  if (8 * rows >= cols) return;
   try {
     if (colmark_store.size() != static_cast<std::size_t>(N) + 1) colmark_store.assign(static_cast<std::size_t>(N) + 1, 0);
     hitstart_store.assign(static_cast<std::size_t>(NEPR) + 2, 0);

@@ -31,7 +31,8 @@
 // ||b - A x|| / (||A|| ||x|| + ||b||) and ||b - A x|| / ||b|| in max norms,
 // against the refactorised matrix. Room is the length of the arrays the
 // factors finally lived in; memory is those arrays and the solver's work
-// arrays (ours) or KLU's peak. W is the analysis's work (NE plus the entries
+// arrays (ours, with the most the analysis held for its own position
+// indexes) or KLU's peak. W is the analysis's work (NE plus the entries
 // each packed pivot's elimination updates or creates) and ns/Wlg2N its time
 // per unit of W log2 N. --fingerprint prints the digests the identity
 // test keeps instead of timing. --simulation-path measures instead the
@@ -204,7 +205,8 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
     }
     f.room = s.room();
     const double work = 4.0 * (s.keep.size() + s.iw.size() + s.iwb.size() + s.iwc.size() + s.w.size() + s.wc.size());
-    f.memory_mb = (12.0 * static_cast<double>(f.room) + work) / 1048576.0;
+    f.memory_mb =
+        (12.0 * static_cast<double>(f.room) + work + static_cast<double>(lu_analysis_work.index_bytes)) / 1048576.0;
   }
   return f;
 }

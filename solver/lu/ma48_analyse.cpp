@@ -24,6 +24,7 @@ void Ma48aWork::run() {
   MP = ICNTL[2];
   const std::string head = " Error return from MA48A/AD because ";
   lu_analysis_work.work = NE;
+  lu_analysis_work.index_bytes = 0;
   if (hooks) hooks->check_arguments(*this);
   if (M < 1 || N < 1) {
     INFO[1] = -1;

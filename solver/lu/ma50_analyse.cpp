@@ -140,9 +140,20 @@ struct Ma50a {
   std::vector<i32> rpos_store, cpos_store, met_store, org_store, corg_store;
   i32* ORG = nullptr;   // 0 to M
   i32* CORG = nullptr;  // 0 to N
-  // MET(I) = STAMP marks row I of the pivot column as met in the column
-  // being updated (so nothing is set back after each column).
+  // MET(T) = STAMP marks the pivot column's entry T (its row at PIVBEG + T)
+  // as met in the column being updated (so nothing is set back after each
+  // column, and the marks of a column lie together).
   i32* MET = nullptr;
+  // AT(I) = IW(I) in two bytes (the pivot column's place of row I, 0 for a
+  // row outside it): the column update's one scattered load, half as large
+  // so that more of it stays in the nearest cache. Set and cleared with IW
+  // (rebuilt from the pivot column when a step is resumed); a pivot column
+  // longer than it can hold is scanned through IW.
+  static constexpr i32 kAtMax = 0xFFFF;
+  std::vector<std::uint16_t> at_store;
+  std::uint16_t* AT = nullptr;
+  void allocate_at();
+  void note_index_bytes() const;
   i32 STAMP = 0;
   Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
   std::vector<i32>* rp_vec = nullptr;
@@ -150,6 +161,24 @@ struct Ma50a {
   i32* RPOS = nullptr;
   i32* CPOS = nullptr;
   i32 LASTP = 0;  // where the last row room step put its index
+  // The largest row count of the pivot column's rows (LMAXOK once taken in
+  // the step), and the pivot column's place of the row whose room the
+  // fill-in loop is making while it leaves INFO(3) to its end (else 0).
+  i32 LMAX = 0, FASTK = 0;
+  bool LMAXOK = false;
+  void settle_info3();
+  // A step whose pivot column's rows hold far fewer entries than the
+  // pivot row's columns (`plan_rows`) finds the entries to update from the
+  // rows: HITT(H) the pivot column's place T of the row and HITOFF(H) the
+  // entry's place in that row relative to ORG, for H from HITSTART(JJ) to
+  // HITSTART(JJ + 1) - 1 the entries of the pivot row's JJ-th column. Valid
+  // within one call while the indexes are kept.
+  bool ROWMODE = false;
+  std::vector<i32> colmark_store, hitstart_store, hitt_store, hitoff_store;
+  const i32* HITSTART = nullptr;
+  const i32* HITT = nullptr;
+  const i32* HITOFF = nullptr;
+  void plan_rows();
 
   void allocate_indexes(bool resumed = false);
   void grow_indexes(i32 upto);
@@ -474,6 +503,28 @@ void Ma50a::allocate_indexes(bool resumed) {
   }
 }
 
+void Ma50a::allocate_at() {
+  try {
+    at_store.assign(static_cast<std::size_t>(M) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  AT = at_store.data();
+  note_index_bytes();
+}
+
+// The storage of the indexes, for the benchmark's memory figure.
+void Ma50a::note_index_bytes() const {
+  std::size_t ints = rp_vec->capacity() + cp_vec->capacity();
+  if (kept) {
+    ints += kept->met.capacity() + kept->org.capacity() + kept->corg.capacity();
+  } else {
+    ints += met_store.capacity() + org_store.capacity() + corg_store.capacity();
+  }
+  const auto bytes = static_cast<std::int64_t>(4 * ints + 2 * at_store.capacity());
+  lu_analysis_work.index_bytes = std::max(lu_analysis_work.index_bytes, bytes);
+}
+
 void Ma50a::index_storage_stop() {
   lu_terminal(" %% Problem allocating position indexes in MA50A. Must stop");
   lu_error_stop("MA50A", "E-Allocation of position indexes failed", 24200);
@@ -493,6 +544,7 @@ void Ma50a::grow_indexes(i32 upto) {
   }
   RPOS = rp_vec->data();
   CPOS = cp_vec->data();
+  note_index_bytes();
 }
 
 // The position indexes of a step that stopped for storage, from the files:
@@ -520,7 +572,7 @@ void Ma50a::rebuild_indexes(i32 state) {
   // The rows of the pivot column met in column UJ before its fill-ins.
   STAMP = 1;
   for (i32 k = IQ[UJ]; k < IQ[UJ] + LENC[UJ]; ++k) {
-    if (IW[IRN[k]] > 0) MET[IRN[k]] = STAMP;
+    if (IW[IRN[k]] > 0) MET[IW[IRN[k]]] = STAMP;
   }
   std::vector<i32> owner(static_cast<std::size_t>(N) + 1, 0), place(static_cast<std::size_t>(N) + 1, 0);
   for (i32 i = 1; i <= M; ++i) {
@@ -605,6 +657,7 @@ bool Ma50a::row_room(i32 i, i32 j) {
   long long minlanew = static_cast<long long>(DISPR) + LENR[i];
   if (ext && ext->setting("no")) INFO[3] = std::max<long long>(INFO[3], std::min<long long>(minlanew, INT32_MAX));
   if (minlanew > LA) {
+    settle_info3();
     ++INFO[2];
     if (!ext || ext->compress_now(INFO[2])) {
       compress_file(false);
@@ -740,18 +793,38 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     // registers.
     float* const a = A;
     const i32* const irn = IRN;
-    i32* const iw = IW;
+    const std::uint16_t* const at16 = AT;
+    const i32* const iw = IW;
     const float* const piv = A + PIVBEG;
     const float amult = AMULT;
     i32* const met = MET;
     const i32 stamp = STAMP;
-    for (i32 k = jbeg; k <= jend; ++k) {
-      const i32 i = irn[k];
-      const i32 at = iw[i];
-      if (at <= 0) continue;
-      a[k] += amult * piv[at];
-      met[i] = stamp;
-      ++iop;
+    if (ROWMODE && indexed) {
+      // The entries the pivot column's rows found for this column.
+      for (i32 h = HITSTART[JJ]; h < HITSTART[JJ + 1]; ++h) {
+        const i32 at = HITT[h];
+        const i32 p = ORG[IRN[PIVBEG + at]] + HITOFF[h];
+        const i32 k = CORG[j] + CPOS[p];
+        a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
+    } else if (LENPIV <= kAtMax) {
+      for (i32 k = jbeg; k <= jend; ++k) {
+        const i32 at = at16[irn[k]];
+        if (at == 0) continue;
+        a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
+    } else {
+      for (i32 k = jbeg; k <= jend; ++k) {
+        const i32 at = iw[irn[k]];
+        if (at <= 0) continue;
+        a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
     }
     if (CNTL[3] > 0.0f) {
       i32 kk = jbeg;
@@ -809,10 +882,24 @@ bool Ma50a::fill_column(Fill from) {
   // The room step may have compressed the file: the pivot column is taken
   // from its present place.
   const i32 kfrom = from == Fill::after_row ? PIVBEG + KOFS + 1 : PIVBEG + 1;
+  // INFO(3) takes NERED + LENR(I) + 1 for every row I of the pivot column
+  // as the loop reaches it. Without drops a row's count only grows during
+  // the step, and only by its own fill-in after that, so a whole loop gives
+  // NERED + LMAX + 1 with LMAX the largest count of the pivot column's rows
+  // at its start: taken once after the loop instead of a count read per
+  // row. Should the row room run short (where INFO(3) is read), the rows
+  // reached so far are taken first (`settle_info3`).
+  const bool fast = from == Fill::room && !(CNTL[3] > 0.0f);
+  if (fast && !LMAXOK) {
+    LMAX = 0;
+    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) LMAX = std::max(LMAX, LENR[IRN[k]]);
+    LMAXOK = true;
+  }
+  const i32 lmax = LMAX;
   for (i32 k = kfrom; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
-    INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
-    if (MET[i] == STAMP) continue;
+    if (!fast) INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
+    if (MET[k - PIVBEG] == STAMP) continue;
     const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
       ++IDROP;
@@ -824,10 +911,14 @@ bool Ma50a::fill_column(Fill from) {
     ++NEXTOFS;
     KOFS = k - PIVBEG;
     RI = i;
+    if (fast) FASTK = k;
     if (!row_room(i, j)) return false;
+    FASTK = 0;
     link(next, LASTP);
     ++LENR[i];
+    LMAX = std::max(LMAX, LENR[i]);
   }
+  if (fast && kfrom <= PIVEND) INFO[3] = std::max(INFO[3], NERED + lmax + 1);
   INFO[6] += IDROP;
   NERED -= IDROP;
   const i32 next = IQ[j] + NEXTOFS;
@@ -836,9 +927,77 @@ bool Ma50a::fill_column(Fill from) {
   return true;
 }
 
+// Chooses how the step finds the entries to update: each updated column
+// scanned whole (its length summed over the pivot row) or each row of the
+// pivot column scanned once for the pivot row's columns, when that is less
+// than an eighth of the columns' length (each entry the rows find is
+// reached through three scattered loads, the scan's through one). Either finds the same entries and
+// gives each the same operation; the rows' way needs the position indexes
+// (the column place of a row entry) and no drops (entries only join rows
+// and columns during the step, at their ends or, in a row, just before its
+// start, so a place relative to ORG stays right).
+void Ma50a::plan_rows() {
+  if (!indexed || LENPIV == 0 || NEPR == 0 || CNTL[3] > 0.0f) return;
+  std::int64_t cols = 0, rows = 0;
+  const i32 pr = IP[IPIV];
+  for (i32 jj = 0; jj < NEPR; ++jj) cols += LENC[JCN[pr + jj]];
+  for (i32 t = 1; t <= LENPIV; ++t) rows += LENR[IRN[PIVBEG + t]];
+  if (8 * rows >= cols) return;
+  try {
+    if (colmark_store.size() != static_cast<std::size_t>(N) + 1) colmark_store.assign(static_cast<std::size_t>(N) + 1, 0);
+    hitstart_store.assign(static_cast<std::size_t>(NEPR) + 2, 0);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  i32* const mark = colmark_store.data();
+  i32* const start = hitstart_store.data();
+  for (i32 jj = 0; jj < NEPR; ++jj) mark[JCN[pr + jj]] = jj + 1;
+  for (i32 t = 1; t <= LENPIV; ++t) {
+    const i32 i = IRN[PIVBEG + t];
+    for (i32 p = IP[i]; p < IP[i] + LENR[i]; ++p) {
+      const i32 m = mark[JCN[p]];
+      if (m != 0) ++start[m + 1];
+    }
+  }
+  for (i32 jj = 1; jj <= NEPR + 1; ++jj) start[jj] += start[jj - 1];
+  try {
+    hitt_store.resize(static_cast<std::size_t>(start[NEPR + 1]) + 1);
+    hitoff_store.resize(hitt_store.size());
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  for (i32 t = 1; t <= LENPIV; ++t) {
+    const i32 i = IRN[PIVBEG + t];
+    for (i32 p = IP[i]; p < IP[i] + LENR[i]; ++p) {
+      const i32 m = mark[JCN[p]];
+      if (m == 0) continue;
+      const i32 h = start[m]++;
+      hitt_store[static_cast<std::size_t>(h)] = t;
+      hitoff_store[static_cast<std::size_t>(h)] = p - ORG[i];
+    }
+  }
+  // Column jj's entries now lie from start[jj] to start[jj + 1] - 1.
+  for (i32 jj = 0; jj < NEPR; ++jj) mark[JCN[pr + jj]] = 0;
+  HITSTART = start;
+  HITT = hitt_store.data();
+  HITOFF = hitoff_store.data();
+  ROWMODE = true;
+}
+
+// INFO(3) as the fill-in loop of column UJ would have left it on reaching
+// place FASTK: every row before it counts as it was before its fill-in.
+void Ma50a::settle_info3() {
+  for (i32 k = PIVBEG + 1; k <= FASTK; ++k) {
+    const i32 filled = k < FASTK && MET[k - PIVBEG] != STAMP ? 1 : 0;
+    INFO[3] = std::max(INFO[3], NERED + LENR[IRN[k]] - filled + 1);
+  }
+  FASTK = 0;
+}
+
 // Steps 1 to 5 of a pivot step: order the pivot column, take the pivot's
 // rows and columns out of their chains, mark the pivot column's rows.
 void Ma50a::begin_step() {
+  LMAXOK = false;
   PIVBEG = IQ[JPIV];
   PIVEND = PIVBEG + LENC[JPIV] - 1;
   NEFACT += LENC[JPIV];
@@ -868,6 +1027,9 @@ void Ma50a::begin_step() {
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
+  if (LENPIV <= kAtMax) {
+    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(k - PIVBEG);
+  }
   for (i32 k = PIVBEG; k <= PIVEND; ++k) {
     const i32 i = IRN[k];
     --LENR[i];
@@ -885,6 +1047,8 @@ void Ma50a::begin_step() {
 
 // Updates the pivot row's columns from the `from`-th on, then ends the step.
 bool Ma50a::continue_step(i32 from) {
+  ROWMODE = false;
+  if (IPIV != 0 && from == 0) plan_rows();
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
       const i32 p = IP[IPIV] + JJ;
@@ -925,6 +1089,7 @@ void Ma50a::end_step() {
     LENR[IPIV] = 0;
     IRN[PIVBEG] = 0;
     IW[IPIV] = 0;
+    AT[IPIV] = 0;
     ++MORD;
     IP[IPIV] = -MORD;
   }
@@ -933,6 +1098,7 @@ void Ma50a::end_step() {
     const i32 i = IRN[k];
     IRN[k] = 0;
     IW[i] = 0;
+    AT[i] = 0;
     if (LENR[i] == 0) {
       IP[i] = NULLI - M;
       ++NULLI;
@@ -1084,6 +1250,7 @@ void Ma50a::run() {
   }
   DISPC = DISPR = NERED + 1;
   allocate_indexes();
+  allocate_at();
   for (i32 i = 1; i <= M; ++i) {
     IW[i] = 0;
     LENR[i] = 0;
@@ -1176,6 +1343,10 @@ void Ma50a::run_changed() {
   } else {
     allocate_indexes();
     rebuild_indexes(state);
+  }
+  allocate_at();
+  if (LENPIV <= kAtMax) {
+    for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(IW[IRN[k]]);
   }
   if (!fill_column(state == 1 ? Fill::room : Fill::after_row)) return;
   if (!continue_step(JJ + 1)) return;

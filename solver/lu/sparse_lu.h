@@ -45,9 +45,12 @@ inline ngma48a2_t ngma48a2;
 // The work of the last analysis by blocks: NE plus, for every pivot of the
 // packed phase, the entries its elimination updates or creates,
 // (LENC(JPIV) - 1) * (LENR(IPIV) - 1) at the time of the pivot. The speed
-// of an analysis is judged against it (the benchmark prints it).
+// of an analysis is judged against it (the benchmark prints it). Also the
+// most storage the block analyses held at once for their own indexes beside
+// the files, in bytes (the benchmark adds it to the memory).
 struct lu_analysis_work_t {
   std::int64_t work = 0;
+  std::int64_t index_bytes = 0;
 };
 inline lu_analysis_work_t lu_analysis_work;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/lu/lu_backward_error_test_support.h"
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/lu_refactor_check.h"
 #include "solver/lu/lu_refinement.h"
@@ -65,14 +66,7 @@ double driver_backward_error(lu_paths::solver_run& s, const triplet_matrix& t, c
       y, r, [&](const std::vector<float>& rhs, std::vector<float>& x) { x = s.solve(rhs, 1, err); }, residual);
   std::vector<double> rowsum(n, 0.0);
   for (i32 k = 0; k < t.ne(); ++k) rowsum[static_cast<std::size_t>(t.row[k] - 1)] += std::fabs(values[k]);
-  double rn = 0, an = 0, yn = 0, bn = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    rn = std::max(rn, std::fabs(r[i]));
-    an = std::max(an, rowsum[i]);
-    yn = std::max(yn, std::fabs(y[i]));
-    bn = std::max(bn, std::fabs(b[i]));
-  }
-  return rn / (an * yn + bn);
+  return normwise_backward_error(rowsum, r, y, b);
 }
 
 TEST(LuRefactorCheck, KeptPivotsThatNoLongerServeAreFound) {

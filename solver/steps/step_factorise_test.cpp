@@ -16,6 +16,7 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/steps/lhs_memory.h"
+#include "solver/lu/lu_backward_error_test_support.h"
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/lu_refinement.h"
 #include "solver/lu/matrix_market.h"
@@ -492,14 +493,7 @@ TEST_F(StepFactoriseTest, KeptPivotsMadeUnstableByNewValuesAreAnalysedAfresh) {
     std::vector<double> y(x.begin(), x.end()), r;
     lu_refine_in_double(y, r, solve, residual);
     for (const auto& e : lhs_) rowsum[e.row - 1] += std::fabs(e.val);
-    double rn = 0, an = 0, yn = 0, bn = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      rn = std::max(rn, std::fabs(r[i]));
-      an = std::max(an, rowsum[i]);
-      yn = std::max(yn, std::fabs(y[i]));
-      bn = std::max(bn, std::fabs(b[i]));
-    }
-    return rn / (an * yn + bn);
+    return normwise_backward_error(rowsum, r, y, b);
   };
   const std::string unsuccessful = " (For information only - reusing pivots unsuccessful. INFO(1) = -7.)";
   struct Case {

@@ -33,7 +33,7 @@ const std::vector<set_row> kSets = {
     {15, "SET15", R::first, 1, {6}, 0, "s02321"},            // map25(x) compared with e of set 6
     {16, "SET16", R::first, 1, {11}, 0, ""},                 // submatrices read map27(i) into set 11
     {17, "SET17", R::first, 1, {6}, 0, "s02284"},            // VFP(map35(k), j, r)
-    {18, "SET18", R::first, 1, {6}, 0, "s02301"},            // v(map36(h), a, r)
+    {18, "SET18", R::difference, 0, {6, 17}, 0, "s02301"},   // v(map36(h), a, r); with 17 every factor once
     {19, "SET19", R::own, 6, {}, 0, "s00838"},               // GDPEXP's categories, built in
     {20, "SET20", R::own, 2, {}, 0, "s00512"},               // built in
     {21, "SET21", R::own, 8, {}, 0, "s00389"},               // built in

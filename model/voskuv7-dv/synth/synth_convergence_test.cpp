@@ -120,33 +120,6 @@ class Voskuv7DvSteps : public testing::Test {
     return out + piece;
   }
 
-  // A copy "small-<from>" of the Command file `from` with every shock a
-  // tenth of the generator's; its name. At the generator's 5 per cent the
-  // made-up half of the left-hand side moves results by hundreds of per
-  // cent: two to eight Euler steps are not yet where the error halves with
-  // the step, and automatic accuracy splits two subintervals into hundreds.
-  std::string small_shocks(const std::string& from) {
-    std::string text = runs::slurp(dir_ / from);
-    static const std::regex value(R"((shock\s[^;=]*=\s*)([-+0-9.eE]+)(\s*;))", std::regex::icase);
-    std::string out;
-    auto at = text.cbegin();
-    std::smatch m;
-    int shocks = 0;
-    while (std::regex_search(at, text.cend(), m, value)) {
-      out.append(at, m[0].first);
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%g", std::stod(m[2].str()) / 10);
-      out += m[1].str() + buf + m[3].str();
-      at = m[0].second;
-      ++shocks;
-    }
-    out.append(at, text.cend());
-    EXPECT_GT(shocks, 0) << from;
-    const std::string to = "small-" + from;
-    std::ofstream(dir_ / to) << out;
-    return to;
-  }
-
   static std::string tail(const std::string& log) {
     return log.size() > 3000 ? log.substr(log.size() - 3000) : log;
   }
@@ -156,13 +129,13 @@ class Voskuv7DvSteps : public testing::Test {
 
 // Euler's method with 2, 4 and 8 steps approaches the Gragg result: the
 // distance (Euclidean, over the components whose Gragg result exceeds 0.01
-// in size) halves, near enough, with each doubling of the steps (shocks a
-// tenth of the generator's).
+// in size) halves, near enough, with each doubling of the steps, at the
+// generator's 5 per cent shocks.
 TEST_F(Voskuv7DvSteps, EulerApproachesGraggAsTheStepsDouble) {
-  const auto gragg = solved(small_shocks("gragg.cmf"));
+  const auto gragg = solved("gragg.cmf");
   std::vector<double> distance;
   for (const char* cmf : {"euler2.cmf", "euler4.cmf", "euler8.cmf"}) {
-    const auto x = solved(small_shocks(cmf));
+    const auto x = solved(cmf);
     ASSERT_EQ(x.size(), gragg.size()) << cmf;
     double d = 0;
     std::size_t counted = 0;
@@ -185,13 +158,12 @@ TEST_F(Voskuv7DvSteps, EulerApproachesGraggAsTheStepsDouble) {
 // Gragg with two and three subintervals under automatic accuracy: the
 // orchestrator's reader of the log's accuracy summaries gives a verdict for
 // every subinterval (and the whole simulation); the older step solver
-// ("KestranLU = no ;") gives the same results to 1E-5 of the largest
-// (shocks a tenth of the generator's).
+// ("KestranLU = no ;") gives the same results to 1E-5 of the largest.
 TEST_F(Voskuv7DvSteps, GraggWithSubintervalsGivesAVerdictPerSubintervalAndTheOlderSolverAgrees) {
   for (const auto& [generated, subintervals] :
        {std::pair<std::string, int>{"gragg-sub2.cmf", 2}, {"gragg-sub3.cmf", 3}}) {
     SCOPED_TRACE(generated);
-    const std::string cmf = small_shocks(generated);
+    const std::string cmf = generated;
     const auto x = solved(cmf);
     const auto files = runs::files_of(dir_, cmf);
     dvaccsum::TAccSummary acc;

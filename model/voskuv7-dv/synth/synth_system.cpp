@@ -23,6 +23,10 @@ namespace {
 
 using S = condensed_system;
 
+// An entry this share of its row's largest or more counts as large for the
+// closure's pairs.
+constexpr float kLargeShare = 0.01f;
+
 struct table_equation {
   std::int32_t eqno = 0, igno = 0, ceqno = 0;
   std::vector<std::int32_t> sets;
@@ -530,23 +534,49 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
                              std::to_string(p.column_start.size()) + " columns, the system " +
                              std::to_string(c.rows) + " and " + std::to_string(c.columns));
   }
+  // Per row its columns (rising) and the size of each entry against the
+  // row's largest (entries of one position summed first).
   std::vector<std::vector<std::int32_t>> adj(static_cast<std::size_t>(c.rows));
+  std::vector<std::vector<float>> share(static_cast<std::size_t>(c.rows));
   std::vector<char> column_used(static_cast<std::size_t>(c.columns), 0);
-  for (std::int32_t col = 0; col < c.columns; ++col) {
-    const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
-    const std::size_t to = col + 1 < c.columns ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
-                                               : p.row.size();
-    for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
-      if (p.value[k] == 0.0f) continue;
-      const std::int32_t r = p.row[k] - 1;
-      if (r < 0 || r >= c.rows) throw std::runtime_error("closure: a row number outside the Equations file's rows");
-      adj[static_cast<std::size_t>(r)].push_back(col);
-      column_used[static_cast<std::size_t>(col)] = 1;
+  {
+    std::vector<std::vector<std::pair<std::int32_t, float>>> entries(static_cast<std::size_t>(c.rows));
+    for (std::int32_t col = 0; col < c.columns; ++col) {
+      const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
+      const std::size_t to = col + 1 < c.columns
+                                 ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
+                                 : p.row.size();
+      for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+        if (p.value[k] == 0.0f) continue;
+        const std::int32_t r = p.row[k] - 1;
+        if (r < 0 || r >= c.rows) throw std::runtime_error("closure: a row number outside the Equations file's rows");
+        entries[static_cast<std::size_t>(r)].push_back({col, p.value[k]});
+        column_used[static_cast<std::size_t>(col)] = 1;
+      }
+    }
+    for (std::size_t r = 0; r < entries.size(); ++r) {
+      auto& e = entries[r];
+      std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      float largest = 0.0f;
+      for (std::size_t k = 0; k < e.size(); ++k) {
+        if (!adj[r].empty() && adj[r].back() == e[k].first) {
+          share[r].back() += e[k].second;
+        } else {
+          adj[r].push_back(e[k].first);
+          share[r].push_back(e[k].second);
+        }
+      }
+      for (float& x : share[r]) largest = std::max(largest, x = std::fabs(x));
+      for (float& x : share[r]) x = largest > 0.0f ? x / largest : 0.0f;
     }
   }
-  for (auto& a : adj) {
-    std::sort(a.begin(), a.end());
-    a.erase(std::unique(a.begin(), a.end()), a.end());
+  // Each row's columns by falling share, for the augmenting paths.
+  std::vector<std::vector<std::int32_t>> by_share(static_cast<std::size_t>(c.rows));
+  for (std::size_t r = 0; r < adj.size(); ++r) {
+    std::vector<std::size_t> k(adj[r].size());
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = i;
+    std::stable_sort(k.begin(), k.end(), [&](std::size_t a, std::size_t b) { return share[r][a] > share[r][b]; });
+    for (std::size_t i : k) by_share[r].push_back(static_cast<std::int32_t>(i));
   }
   struct follow {
     std::int32_t slot = -1;
@@ -577,7 +607,11 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
   const auto pair_up = [&](std::int32_t r, std::int32_t col) {
     if (match_col[static_cast<std::size_t>(col)] >= 0 || c.row_column[static_cast<std::size_t>(r)] >= 0) return;
     const auto& a = adj[static_cast<std::size_t>(r)];
-    if (!std::binary_search(a.begin(), a.end(), col)) return;
+    const auto at = std::lower_bound(a.begin(), a.end(), col);
+    if (at == a.end() || *at != col) return;
+    // A pair on an entry small beside the row's largest makes the matrix
+    // nearly singular: such a row looks for a larger entry below.
+    if (share[static_cast<std::size_t>(r)][static_cast<std::size_t>(at - a.begin())] < kLargeShare) return;
     match_col[static_cast<std::size_t>(col)] = r;
     c.row_column[static_cast<std::size_t>(r)] = col;
   };
@@ -624,21 +658,24 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
   for (std::int32_t r = 0; r < c.rows; ++r) by_name_row[static_cast<std::size_t>(r)] = c.row_column[static_cast<std::size_t>(r)] >= 0;
   std::vector<std::int32_t> seen(static_cast<std::size_t>(c.columns), -1);
   std::int32_t search = 0;
-  const auto augment = [&](std::int32_t r0, bool keep_names) {
+  // An augmenting path takes entries of at least `floor` of their row's
+  // largest, the larger first.
+  const auto augment = [&](std::int32_t r0, bool keep_names, float floor) {
     ++search;
-    // Iterative depth-first search: stack of (row, next adjacency index).
+    // Iterative depth-first search: stack of (row, next index in by_share).
     std::vector<std::pair<std::int32_t, std::size_t>> stack{{r0, 0}};
     std::vector<std::int32_t> via;  // the column taken from each stacked row
     bool found = false;
     while (!stack.empty() && !found) {
       auto& [r, at] = stack.back();
-      const auto& a = adj[static_cast<std::size_t>(r)];
-      if (at == a.size()) {
+      const auto& order = by_share[static_cast<std::size_t>(r)];
+      if (at == order.size() ||
+          share[static_cast<std::size_t>(r)][static_cast<std::size_t>(order[at])] < floor) {
         stack.pop_back();
         if (!via.empty()) via.pop_back();
         continue;
       }
-      const std::int32_t col = a[at++];
+      const std::int32_t col = adj[static_cast<std::size_t>(r)][static_cast<std::size_t>(order[at++])];
       if (seen[static_cast<std::size_t>(col)] == search) continue;
       const std::int32_t other = match_col[static_cast<std::size_t>(col)];
       if (other >= 0 && keep_names && by_name_row[static_cast<std::size_t>(other)] != 0) continue;
@@ -658,10 +695,13 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
     }
     return true;
   };
-  for (std::int32_t r0 = 0; r0 < c.rows; ++r0) {
-    if (c.row_column[static_cast<std::size_t>(r0)] >= 0) continue;
-    if (!augment(r0, true) && !augment(r0, false)) {
-      throw std::runtime_error("closure: row " + std::to_string(r0 + 1) + " finds no column");
+  // Paths on large entries first; smaller ones only for the rows left.
+  for (const float floor : {kLargeShare, kLargeShare / 10.0f, 0.0f}) {
+    for (std::int32_t r0 = 0; r0 < c.rows; ++r0) {
+      if (c.row_column[static_cast<std::size_t>(r0)] >= 0) continue;
+      if (!augment(r0, true, floor) && !augment(r0, false, floor) && floor == 0.0f) {
+        throw std::runtime_error("closure: row " + std::to_string(r0 + 1) + " finds no column");
+      }
     }
   }
 

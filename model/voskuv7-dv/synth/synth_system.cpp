@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <queue>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -22,10 +24,6 @@ namespace voskuv7_dv::synth {
 namespace {
 
 using S = condensed_system;
-
-// An entry this share of its row's largest or more counts as large for the
-// closure's pairs.
-constexpr float kLargeShare = 0.01f;
 
 struct table_equation {
   std::int32_t eqno = 0, igno = 0, ceqno = 0;
@@ -570,14 +568,6 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
       for (float& x : share[r]) x = largest > 0.0f ? x / largest : 0.0f;
     }
   }
-  // Each row's columns by falling share, for the augmenting paths.
-  std::vector<std::vector<std::int32_t>> by_share(static_cast<std::size_t>(c.rows));
-  for (std::size_t r = 0; r < adj.size(); ++r) {
-    std::vector<std::size_t> k(adj[r].size());
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = i;
-    std::stable_sort(k.begin(), k.end(), [&](std::size_t a, std::size_t b) { return share[r][a] > share[r][b]; });
-    for (std::size_t i : k) by_share[r].push_back(static_cast<std::int32_t>(i));
-  }
   struct follow {
     std::int32_t slot = -1;
     bool same = true;
@@ -600,20 +590,13 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
       std::fprintf(stderr, "\n");
     }
   }
-  // The name convention first: E_x's rows with x's components where the
-  // pattern holds them, E_x1, E_x2 with x by element names.
-  std::vector<std::int32_t> match_col(static_cast<std::size_t>(c.columns), -1);
-  c.row_column.assign(static_cast<std::size_t>(c.rows), -1);
-  const auto pair_up = [&](std::int32_t r, std::int32_t col) {
-    if (match_col[static_cast<std::size_t>(col)] >= 0 || c.row_column[static_cast<std::size_t>(r)] >= 0) return;
+  // The name convention: E_x's rows with x's components where the pattern
+  // holds them, E_x1, E_x2 with x by element names.
+  // Per row the column the convention names (-1 none, or not on the pattern).
+  std::vector<std::int32_t> named(static_cast<std::size_t>(c.rows), -1);
+  const auto name_pair = [&](std::int32_t r, std::int32_t col) {
     const auto& a = adj[static_cast<std::size_t>(r)];
-    const auto at = std::lower_bound(a.begin(), a.end(), col);
-    if (at == a.end() || *at != col) return;
-    // A pair on an entry small beside the row's largest makes the matrix
-    // nearly singular: such a row looks for a larger entry below.
-    if (share[static_cast<std::size_t>(r)][static_cast<std::size_t>(at - a.begin())] < kLargeShare) return;
-    match_col[static_cast<std::size_t>(col)] = r;
-    c.row_column[static_cast<std::size_t>(r)] = col;
+    if (std::binary_search(a.begin(), a.end(), col)) named[static_cast<std::size_t>(r)] = col;
   };
   std::map<std::string, std::int32_t> var_by_name;
   for (const auto& [v, x] : s.variables)
@@ -649,58 +632,105 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
         col += scale * j;
         scale *= size.at(vs[a]);
       }
-      if (!absent) pair_up(static_cast<std::int32_t>(rowbf[k] + r), static_cast<std::int32_t>(colbf.at(v) + col));
+      if (!absent) name_pair(static_cast<std::int32_t>(rowbf[k] + r), static_cast<std::int32_t>(colbf.at(v) + col));
     }
   }
-  // Then augmenting paths for the rows left: first paths that move no row
-  // the name convention paired, then any.
-  std::vector<char> by_name_row(static_cast<std::size_t>(c.rows), 0);
-  for (std::int32_t r = 0; r < c.rows; ++r) by_name_row[static_cast<std::size_t>(r)] = c.row_column[static_cast<std::size_t>(r)] >= 0;
-  std::vector<std::int32_t> seen(static_cast<std::size_t>(c.columns), -1);
-  std::int32_t search = 0;
-  // An augmenting path takes entries of at least `floor` of their row's
-  // largest, the larger first.
-  const auto augment = [&](std::int32_t r0, bool keep_names, float floor) {
-    ++search;
-    // Iterative depth-first search: stack of (row, next index in by_share).
-    std::vector<std::pair<std::int32_t, std::size_t>> stack{{r0, 0}};
-    std::vector<std::int32_t> via;  // the column taken from each stacked row
-    bool found = false;
-    while (!stack.empty() && !found) {
-      auto& [r, at] = stack.back();
-      const auto& order = by_share[static_cast<std::size_t>(r)];
-      if (at == order.size() ||
-          share[static_cast<std::size_t>(r)][static_cast<std::size_t>(order[at])] < floor) {
-        stack.pop_back();
-        if (!via.empty()) via.pop_back();
-        continue;
-      }
-      const std::int32_t col = adj[static_cast<std::size_t>(r)][static_cast<std::size_t>(order[at++])];
-      if (seen[static_cast<std::size_t>(col)] == search) continue;
-      const std::int32_t other = match_col[static_cast<std::size_t>(col)];
-      if (other >= 0 && keep_names && by_name_row[static_cast<std::size_t>(other)] != 0) continue;
-      seen[static_cast<std::size_t>(col)] = search;
-      via.push_back(col);
-      if (other < 0) {
-        found = true;
-        break;
-      }
-      stack.push_back({other, 0});
+  // The matching of greatest product of the row-scaled entries: every row
+  // paired, the sum of costs log(row's largest / |entry|) least. A pair on an
+  // entry small beside its row's largest leaves the matrix nearly singular,
+  // and greedy choices row by row cascade (a row taking another's large
+  // entry pushes that one onto a small one); the least-cost matching weighs
+  // them all at once. The convention's pair costs log 10 less (as if its
+  // entry were ten times as large), so that it gives way only where that
+  // gains much: with no bonus the matching takes tax and shift columns that
+  // duplicate prices' (tiny is then numerically singular). The results are
+  // sensitive to it: bonuses of 0.7 to 4.6 gave 10/10/10 Johansen results
+  // of 82 to 4690 per cent, and 0.7 an Euler ratio at tiny above 2.5.
+  //
+  // Shortest augmenting paths (Dijkstra on reduced costs with row and
+  // column potentials, a heap), one from each row left unpaired after a
+  // first pass that pairs rows with a free column of least cost.
+  const double kNameBonus = std::log(10.0);
+  std::vector<std::vector<double>> cost(static_cast<std::size_t>(c.rows));
+  for (std::size_t r = 0; r < adj.size(); ++r) {
+    cost[r].resize(adj[r].size());
+    for (std::size_t k = 0; k < adj[r].size(); ++k) {
+      const double sh = std::max(static_cast<double>(share[r][k]), 1e-30);
+      cost[r][k] = -std::log(sh) + (adj[r][k] == named[r] ? 0.0 : kNameBonus);
     }
-    if (!found) return false;
-    for (std::size_t d = 0; d < via.size(); ++d) {
-      const std::int32_t r = stack[d].first, col = via[d];
+  }
+  std::vector<std::int32_t> match_col(static_cast<std::size_t>(c.columns), -1);
+  c.row_column.assign(static_cast<std::size_t>(c.rows), -1);
+  std::vector<double> row_pot(static_cast<std::size_t>(c.rows), 0.0), col_pot(static_cast<std::size_t>(c.columns), 0.0);
+  for (std::int32_t r = 0; r < c.rows; ++r) {
+    const auto& cr = cost[static_cast<std::size_t>(r)];
+    if (cr.empty()) throw std::runtime_error("closure: row " + std::to_string(r + 1) + " finds no column");
+    const auto k = static_cast<std::size_t>(std::min_element(cr.begin(), cr.end()) - cr.begin());
+    row_pot[static_cast<std::size_t>(r)] = cr[k];
+    const std::int32_t col = adj[static_cast<std::size_t>(r)][k];
+    if (match_col[static_cast<std::size_t>(col)] < 0) {
       match_col[static_cast<std::size_t>(col)] = r;
       c.row_column[static_cast<std::size_t>(r)] = col;
     }
-    return true;
-  };
-  // Paths on large entries first; smaller ones only for the rows left.
-  for (const float floor : {kLargeShare, kLargeShare / 10.0f, 0.0f}) {
+  }
+  {
+    std::vector<double> dist(static_cast<std::size_t>(c.columns), 0.0);
+    std::vector<std::int32_t> stamp(static_cast<std::size_t>(c.columns), -1), from(static_cast<std::size_t>(c.columns), -1);
+    std::vector<char> done(static_cast<std::size_t>(c.columns), 0);
+    std::vector<std::int32_t> finished;
+    using item = std::pair<double, std::int32_t>;
     for (std::int32_t r0 = 0; r0 < c.rows; ++r0) {
       if (c.row_column[static_cast<std::size_t>(r0)] >= 0) continue;
-      if (!augment(r0, true, floor) && !augment(r0, false, floor) && floor == 0.0f) {
-        throw std::runtime_error("closure: row " + std::to_string(r0 + 1) + " finds no column");
+      std::priority_queue<item, std::vector<item>, std::greater<item>> heap;
+      finished.clear();
+      // Reduced costs are not negative: c - row_pot - col_pot >= 0, 0 on the pairs.
+      const auto relax = [&](std::int32_t r, double base) {
+        const auto& a = adj[static_cast<std::size_t>(r)];
+        const auto& cr = cost[static_cast<std::size_t>(r)];
+        for (std::size_t k = 0; k < a.size(); ++k) {
+          const auto j = static_cast<std::size_t>(a[k]);
+          const double d = base + std::max(0.0, cr[k] - row_pot[static_cast<std::size_t>(r)] - col_pot[j]);
+          if (stamp[j] != r0) {
+            stamp[j] = r0, done[j] = 0;
+          } else if (done[j] != 0 || d >= dist[j]) {
+            continue;
+          }
+          dist[j] = d, from[j] = r;
+          heap.push({d, a[k]});
+        }
+      };
+      relax(r0, 0.0);
+      std::int32_t free_col = -1;
+      double reach = 0.0;
+      while (!heap.empty()) {
+        const auto [d, j] = heap.top();
+        heap.pop();
+        const auto jj = static_cast<std::size_t>(j);
+        if (done[jj] != 0 || d > dist[jj]) continue;
+        done[jj] = 1;
+        finished.push_back(j);
+        if (match_col[jj] < 0) {
+          free_col = j, reach = d;
+          break;
+        }
+        relax(match_col[jj], d);
+      }
+      if (free_col < 0) throw std::runtime_error("closure: row " + std::to_string(r0 + 1) + " finds no column");
+      // New potentials keep the reduced costs not negative.
+      for (std::int32_t j : finished) col_pot[static_cast<std::size_t>(j)] -= reach - dist[static_cast<std::size_t>(j)];
+      for (std::int32_t j = free_col;;) {
+        const std::int32_t r = from[static_cast<std::size_t>(j)];
+        const std::int32_t before = c.row_column[static_cast<std::size_t>(r)];
+        match_col[static_cast<std::size_t>(j)] = r;
+        c.row_column[static_cast<std::size_t>(r)] = j;
+        if (r == r0) break;
+        j = before;
+      }
+      for (std::int32_t j : finished) {
+        const std::int32_t r = match_col[static_cast<std::size_t>(j)];
+        const auto& a = adj[static_cast<std::size_t>(r)];
+        const auto k = static_cast<std::size_t>(std::lower_bound(a.begin(), a.end(), j) - a.begin());
+        row_pot[static_cast<std::size_t>(r)] = cost[static_cast<std::size_t>(r)][k] - col_pot[static_cast<std::size_t>(j)];
       }
     }
   }

@@ -99,10 +99,9 @@ struct lhs_pattern {
 lhs_pattern read_lhs_pattern(const std::string& file);
 
 // Finds the closure: a matching of every row to a column on the pattern
-// (entries of value 0 left out), the name convention's pairs taken first
-// where their entry is not small beside the row's largest, and augmenting
-// paths for the rest, on large entries first. Throws when a row stays
-// unpaired.
+// (entries of value 0 left out) of greatest product of the entries, each
+// against its row's largest, the name convention's pairs counted as ten
+// times their size. Throws when a row stays unpaired.
 closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_pattern& p);
 
 // The file of the generator's pairs (one line an equation, its variables

@@ -20,6 +20,13 @@
 
 namespace simdet {
 
+std::string NoBlanksLower(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != ' ') r += c;
+  return rtl::LowerCase(r);
+}
+
 std::string CreateOutputFileInfo(const std::string& LogicalName, const std::string& FileName,
                                  const std::string& Comment) {
   const std::string l = rtl::Trim(LogicalName), f = rtl::Trim(FileName), c = rtl::Trim(Comment);

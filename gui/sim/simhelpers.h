@@ -26,6 +26,8 @@ std::string GetSimDescriptionFileName(const std::string& ModelName, const TRange
                                       const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun);
 std::string GetRunRecordDynamicSimFileName(const std::string& Prefix, const TSimRecord& R, int N, bool DoNotRerun);
 
+// The text without its blanks, in lower case: how names are compared.
+std::string NoBlanksLower(const std::string& s);
 std::string GetModelNameFromIni(const std::string& IniFile);
 bool GetDoNotRerunBaseWithPolClosuresValue(const std::string& IniFile, const std::string& Section);
 kxgenfunc::TResult<> WriteUserDSName(const std::string& Value, const std::string& IniFile);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "gui/forms/workarea.h"
+#include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -79,13 +80,6 @@ void ClearRecord(TSimRecord& R) {
 
 bool KeyCharOk(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-std::string NoBlanksLower(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != ' ') r += c;
-  return rtl::LowerCase(r);
 }
 
 }  // namespace

@@ -32,13 +32,6 @@ std::shared_ptr<IDravolinForm>& Registered() {
   return f;
 }
 
-std::string NoBlanksLower(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != ' ') r += c;
-  return rtl::LowerCase(r);
-}
-
 }  // namespace
 
 simdet::TSimRecord& SimRec() { return TheRecord(); }
@@ -188,11 +181,11 @@ std::string FirstYearInputFilesListBoxLine(const std::string& LogicalName, const
 }
 
 int GetFirstYearFileNumber(bool /*Flag*/, const std::vector<std::string>& List, const std::string& LogicalName) {
-  const std::string want = NoBlanksLower("File " + LogicalName);
+  const std::string want = simdet::NoBlanksLower("File " + LogicalName);
   for (std::size_t i = 0; i < List.size(); ++i) {
     std::string l, f, c;
     simdet::ExtractOutputFileInfo(List[i], l, f, c);
-    if (NoBlanksLower(l) == want) return static_cast<int>(i) + 1;
+    if (simdet::NoBlanksLower(l) == want) return static_cast<int>(i) + 1;
   }
   return -1;
 }

@@ -22,26 +22,15 @@
 
 namespace dravol {
 
-namespace {
-
-std::string NoBlanksLowerText(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != ' ') r += c;
-  return Lower(r);
-}
-
-}  // namespace
-
 bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, bool Silent) {
   const std::vector<std::string>& list = state.FirstYearInputFilesListBox;
-  const std::string want = NoBlanksLowerText(rtl::ExtractFileName(FileName));
+  const std::string want = simdet::NoBlanksLower(rtl::ExtractFileName(FileName));
   bool ok = true;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (static_cast<int>(i) == Index) continue;
     std::string l, f, c;
     simdet::ExtractOutputFileInfo(list[i], l, f, c);
-    if (f.empty() || f[0] == '?' || NoBlanksLowerText(rtl::ExtractFileName(f)) != want) continue;
+    if (f.empty() || f[0] == '?' || simdet::NoBlanksLower(rtl::ExtractFileName(f)) != want) continue;
     ok = false;
     if (!Silent)
       Info("Cannot use this name since apart from the directory it is in,\r\nit is the same as the name for logical "

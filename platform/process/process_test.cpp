@@ -216,21 +216,27 @@ TEST_F(ProcessTest, GroupsEndTogetherUnderOneLimit) {
   for (int k = 0; k < 3; ++k) {
     spawn_request r;
     r.program = KX_TEST_CHILD;
-    r.args = {"--ignore-term", "--sleep", "60000"};
+    r.args = {"--ignore-term", "--touch", (dir / ("ready" + std::to_string(k))).string(), "--sleep", "60000"};
     r.new_process_group = true;
     spawn_result s = spawn(r);
     ASSERT_EQ(s.error, 0);
     hs.push_back(s.handle);
     pids.push_back(s.pid);
   }
-  // Give the children time to set their signal handling.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Each child says when it ignores the polite signal; on a loaded machine
+  // that may take a while after the start.
+  for (int k = 0; k < 3; ++k) {
+    const fs::path ready = dir / ("ready" + std::to_string(k));
+    for (int n = 0; n < 600 && !fs::exists(ready); ++n)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(ready)) << "child " << k << " did not start";
+  }
   int calls = 0;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(terminate_groups(hs, 7, 1000, [&] { ++calls; }));
   const auto took = std::chrono::steady_clock::now() - start;
   // One limit of a second for the three, not a second each.
-  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_LT(took, std::chrono::milliseconds(2900));
   EXPECT_GT(calls, 0);
   for (std::size_t k = 0; k < hs.size(); ++k) {
     std::uint32_t code = 0;

@@ -29,11 +29,13 @@ namespace {
 // entries of W are loaded before any of them is stored: each entry gets the
 // same single multiply and add as one at a time, and the loads of the next
 // entries no longer wait behind the stores.
-inline void add_l_column(float* __restrict w, const i32* __restrict irnf, const float* __restrict fact, i32 from,
+template <typename Idx>
+inline void add_l_column(float* __restrict w, const Idx* __restrict irnf, const float* __restrict fact, i32 from,
                          i32 to, float amult) {
   i32 q = from;
   for (; q + 3 <= to; q += 4) {
-    const i32 r0 = irnf[q], r1 = irnf[q + 1], r2 = irnf[q + 2], r3 = irnf[q + 3];
+    const i32 r0 = static_cast<i32>(irnf[q]), r1 = static_cast<i32>(irnf[q + 1]), r2 = static_cast<i32>(irnf[q + 2]),
+              r3 = static_cast<i32>(irnf[q + 3]);
     const float p0 = amult * fact[q], p1 = amult * fact[q + 1], p2 = amult * fact[q + 2], p3 = amult * fact[q + 3];
     const float w0 = w[r0] + p0, w1 = w[r1] + p1, w2 = w[r2] + p2, w3 = w[r3] + p3;
     w[r0] = w0;
@@ -325,85 +327,141 @@ bool Ma50bWork::column_bounds() {
   return IL1 - IU1 >= M;
 }
 
+namespace {
+
+// The column loop of job 2 (see Ma50bWork::job2). `idx` holds the row
+// indices of the columns of L the updates read: IRNF itself, or a two-byte
+// copy of them (kCopy) written as each column of L is stored, so that the
+// updates, bound by the reading of the columns of L, read six bytes an
+// entry instead of eight. Each entry gets the same operations in the same
+// order either way. Returns false after an error return.
+template <typename Idx, bool kCopy>
+bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out) {
+  float* __restrict const w = s.W;
+  float* __restrict const fact = s.FACT;
+  const i32* __restrict const irnf = s.IRNF;
+  const i32* __restrict const iptru = s.IPTRU;
+  const i32* __restrict const iptrl = s.IPTRL;
+  const float* __restrict const aa = s.AA;
+  const i32* __restrict const irna = s.IRNA;
+  const i32 N = s.N, NP = s.NP, NE = s.NE;
+  if constexpr (kCopy) {
+    // Columns of L the call does not refactorise (ICNTL(6)) are read as kept.
+    for (i32 k = 1; k <= s.JLAST; ++k) {
+      for (i32 q = iptru[k] + 1; q <= iptrl[k]; ++q) idx[q] = static_cast<Idx>(irnf[q]);
+    }
+  }
+  // RINFO is a reference that a store into W or FACT could alias, so the
+  // count is kept in a local; added in the same order, it has the same bits.
+  float rinfo = rinfo_out;
+  for (i32 K = s.JLAST + 1; K <= N; ++K) {
+    s.K = K;
+    const i32 J = s.IQ[1] > 0 ? s.IQ[K] : K;
+    s.J = J;
+    const i32 ia1 = s.IPTRA[J];
+    const i32 ia2 = J == N ? NE : s.IPTRA[J + 1] - 1;
+    const i32 il2 = K == 1 ? 2 : iptrl[K - 1];
+    for (i32 ii = ia1; ii <= ia2; ++ii) w[irna[ii]] = aa[ii];
+    // The U entries in the order the first factorisation eliminated them.
+    // Where the next column of L lies is looked up (and the whole of it
+    // fetched, up to 16 lines) while this one is added; only its multiplier
+    // waits for the update.
+    i32 ii = iptru[K];
+    if (ii >= il2 + 1) {
+      i32 jp = irnf[ii];
+      i32 pu = iptru[jp];
+      i32 e = iptrl[jp];
+      for (;; --ii) {
+        const bool more = ii - 1 >= il2 + 1;
+        const i32 jpn = more ? irnf[ii - 1] : jp;
+        const i32 pun = iptru[jpn];
+        const i32 en = iptrl[jpn];
+        for (i32 t = pun + 1; t <= en && t <= pun + 256; t += 16) {
+          __builtin_prefetch(&fact[t]);
+          __builtin_prefetch(&idx[t]);
+        }
+        const i32 i = idx[pu + 1];
+        const float amult = -w[i] * fact[pu + 1];
+        w[i] = 0.0f;
+        fact[ii] = amult;
+        add_l_column(w, idx, fact, pu + 2, e, amult);
+        rinfo += static_cast<float>(1 + 2 * (e - pu - 1));
+        if (!more) break;
+        pu = pun;
+        e = en;
+      }
+    }
+    if (K > NP) {
+      rinfo_out = rinfo;
+      if (s.hooks) s.hooks->check_full_column_job2(s);
+      if (s.IF2 + s.MF > s.LFACT) {
+        // Never written past the factor storage, whatever LFACT now is.
+        s.INFO[4] = s.IF2 + s.MF;
+        s.storage_error();
+        return false;
+      }
+      for (i32 p = s.IF1; p <= s.IF1 + s.MF - 1; ++p) {
+        const i32 i = irnf[p];
+        ++s.IF2;
+        fact[s.IF2] = w[i];
+        w[i] = 0.0f;
+      }
+      continue;
+    }
+    const i32 pl = iptrl[K];
+    for (i32 q = iptru[K] + 1; q <= pl; ++q) {
+      const i32 r = irnf[q];
+      if constexpr (kCopy) idx[q] = static_cast<Idx>(r);
+      fact[q] = w[r];
+      w[r] = 0.0f;
+    }
+    if (pl > iptru[K]) {
+      const i32 pv = iptru[K] + 1;
+      if (std::fabs(fact[pv]) <= s.CNTL[4]) {
+        rinfo_out = rinfo;
+        s.INFO[1] = -(7 + K);
+        s.error_lines(" **** Error return from MA50B **** ",
+                      " Small pivot found in column" + lu_fmt_int(K, 6) + " of the permuted matrix.");
+        return false;
+      }
+      ++s.INFO[5];
+      rinfo += 1.0f;
+      fact[pv] = 1.0f / fact[pv];
+    } else {
+      // A column without a pivot stores nothing of its own: clear what its
+      // values and updates left in W so the next column starts clean.
+      for (i32 q = ia1; q <= ia2; ++q) w[irna[q]] = 0.0f;
+      for (i32 q = il2 + 1; q <= iptru[K]; ++q) {
+        const i32 jq = irnf[q];
+        for (i32 t = iptru[jq] + 2; t <= iptrl[jq]; ++t) w[irnf[t]] = 0.0f;
+      }
+    }
+  }
+  s.K = N + 1;
+  rinfo_out = rinfo;
+  return true;
+}
+
+}  // namespace
+
 void Ma50bWork::job2() {
   MF = IRNF[2];
   const i32 F = IPTRL[N];
   IF1 = F + 1;
   IF2 = F;
-  for (K = JLAST + 1; K <= N; ++K) {
-    J = IQ[1] > 0 ? IQ[K] : K;
-    const i32 ia1 = IPTRA[J];
-    const i32 ia2 = J == N ? NE : IPTRA[J + 1] - 1;
-    const i32 il2 = K == 1 ? 2 : IPTRL[K - 1];
-    for (i32 ii = ia1; ii <= ia2; ++ii) W[IRNA[ii]] = AA[ii];
-    // The U entries in the order the first factorisation eliminated them.
-    // Where the next column of L lies is looked up (and its start fetched)
-    // while this one is added; only its multiplier waits for the update.
-    i32 ii = IPTRU[K];
-    if (ii >= il2 + 1) {
-      i32 jp = IRNF[ii];
-      i32 pu = IPTRU[jp];
-      for (;; --ii) {
-        const bool more = ii - 1 >= il2 + 1;
-        const i32 jpn = more ? IRNF[ii - 1] : 0;
-        const i32 pun = more ? IPTRU[jpn] : 0;
-        if (more) {
-          __builtin_prefetch(&FACT[pun + 1]);
-          __builtin_prefetch(&IRNF[pun + 1]);
-        }
-        const i32 i = IRNF[pu + 1];
-        const float amult = -W[i] * FACT[pu + 1];
-        W[i] = 0.0f;
-        FACT[ii] = amult;
-        const i32 e = IPTRL[jp];
-        add_l_column(W, IRNF, FACT, pu + 2, e, amult);
-        RINFO += static_cast<float>(1 + 2 * (e - pu - 1));
-        if (!more) break;
-        jp = jpn;
-        pu = pun;
-      }
-    }
-    if (K > NP) {
-      if (hooks) hooks->check_full_column_job2(*this);
-      if (IF2 + MF > LFACT) {
-        // Never written past the factor storage, whatever LFACT now is.
-        INFO[4] = IF2 + MF;
-        storage_error();
-        return;
-      }
-      for (i32 p = IF1; p <= IF1 + MF - 1; ++p) {
-        const i32 i = IRNF[p];
-        ++IF2;
-        FACT[IF2] = W[i];
-        W[i] = 0.0f;
-      }
-      continue;
-    }
-    for (i32 ii = IPTRU[K] + 1; ii <= IPTRL[K]; ++ii) {
-      FACT[ii] = W[IRNF[ii]];
-      W[IRNF[ii]] = 0.0f;
-    }
-    if (IPTRL[K] > IPTRU[K]) {
-      const i32 pv = IPTRU[K] + 1;
-      if (std::fabs(FACT[pv]) <= CNTL[4]) {
-        INFO[1] = -(7 + K);
-        error_lines(" **** Error return from MA50B **** ",
-                    " Small pivot found in column" + lu_fmt_int(K, 6) + " of the permuted matrix.");
-        return;
-      }
-      ++INFO[5];
-      RINFO += 1.0f;
-      FACT[pv] = 1.0f / FACT[pv];
-    } else {
-      // A column without a pivot stores nothing of its own: clear what its
-      // values and updates left in W so the next column starts clean.
-      for (i32 ii = ia1; ii <= ia2; ++ii) W[IRNA[ii]] = 0.0f;
-      for (i32 ii = il2 + 1; ii <= IPTRU[K]; ++ii) {
-        const i32 jp = IRNF[ii];
-        for (i32 q = IPTRU[jp] + 2; q <= IPTRL[jp]; ++q) W[IRNF[q]] = 0.0f;
-      }
-    }
+  bool done = false;
+  float rinfo = RINFO;
+  if (M <= 65535 && N <= 65535 && F >= 1) {
+    // The two-byte copy of the row indices lives beside the call's arrays
+    // (work space kept by the thread, grown as needed).
+    static thread_local std::vector<std::uint16_t> rows16;
+    if (rows16.size() < static_cast<std::size_t>(F) + 1) rows16.resize(static_cast<std::size_t>(F) + 1);
+    done = job2_columns<std::uint16_t, true>(*this, rows16.data(), rinfo);
+  } else {
+    done = job2_columns<const i32, false>(*this, IRNF, rinfo);
   }
+  RINFO = rinfo;
+  if (!done) return;
   INFO[4] = std::max(IF1 + MF + NF - 1, IF2);
   full_part();
 }

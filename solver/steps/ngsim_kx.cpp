@@ -28,6 +28,7 @@
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
+#include "solver/lu/thread_use.h"
 #include "solver/steps/equation_scaling.h"
 #include "solver/steps/step_lhs_forming.h"
 #include "solver/steps/step_lu_analysis.h"
@@ -351,6 +352,11 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
         ma48mod::ma48a_clean(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
                              ngmnz::eqcol, fvinc5::ikeep1, cntl.data(), icntl.data(), info.data(), rinfo, lindepj);
         kxaprw("during call to KXLU analysis", " ", errmes);
+        // The BLAS workers a factorisation or solve of an earlier step
+        // started spin until they are let go, and the process's CPU time
+        // counts them: let them go after each phase that may use them, as
+        // the by-blocks step solver does.
+        thread_use::rest();
         float t1 = 0.0F;
         kxcpu(t1, errmes);
         if (ngpf1.rcpu)
@@ -383,6 +389,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
                ngdebg::debg.data(), errmes);
         kxaprw("during call to MA48B", " ", errmes);
+        thread_use::rest();
         zbnz2.minnz = std::max(zbnz2.minnz, info[3]);
         zbnz2.minnz1 = std::max(zbnz2.minnz1, info[3]);
         zbnz2.minnz2 = zbnz2.minnz1;
@@ -423,6 +430,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
               fvinc5::rscal, fvinc5::cscal, fvinc5::dscal, kmstsl, fvinc5::nmstsl, fvinc5::mbncol, fvinc5::dmstsl,
               fvinc5::mstsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvcnin, fvinc1::dbvcsn, fvinc1::bvcstn,
               t::mmnst, t::ssz, caller, fvinc1::totcol, fvinc5::mmsbt, fvinc5::nsubto, errmes);
+        thread_use::rest();
         if (errmes.starts_with('E')) return;
       }
       break;

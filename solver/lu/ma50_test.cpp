@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "solver/lu/lu_internal.h"
@@ -250,6 +253,52 @@ TEST(Ma50Test, FactoriseErrors) {
   for (i32 k = c.colstart[static_cast<std::size_t>(j - 1)]; k < end; ++k) c.val[static_cast<std::size_t>(k - 1)] = 0.0f;
   c.factorise(2);
   EXPECT_EQ(c.info[0], -8);
+}
+
+}  // namespace
+
+namespace {
+
+// JOB 2 on the values of JOB 1 gives JOB 1's factors bit for bit, whether
+// it refactorises every column or only the last ones (ICNTL(6)), which then
+// read the kept columns of L through the refactorisation's own copy of
+// their row indices (each job 2 on a thread of its own, so that no work
+// space an earlier call left helps it).
+TEST(Ma50Test, RefactorisationOfTheSameValuesGivesTheSameFactors) {
+  const i32 n = 40;
+  std::vector<std::vector<std::pair<i32, float>>> cols(static_cast<std::size_t>(n));
+  std::uint32_t seed = 12345;
+  const auto value = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) % 2001) / 1000.0f - 1.0f;
+  };
+  for (i32 j = 1; j <= n; ++j) {
+    std::vector<i32> rows = {j, (j * 7 + 3) % n + 1, (j * 13 + 5) % n + 1, (j * 3 + 11) % n + 1};
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 0.5f + value() : value()});
+  }
+  for (float density : {1.0f, 0.4f}) {
+    for (i32 last : {0, 5, 25}) {
+      SCOPED_TRACE(density);
+      SCOPED_TRACE(last);
+      DenseBlock b(n, n, cols);
+      b.cntl[0] = density;
+      b.analyse();
+      ASSERT_GE(b.info[0], 0);
+      b.factorise(1);
+      ASSERT_EQ(b.info[0], 0);
+      const std::vector<float> fact1 = b.fact;
+      const std::vector<i32> irnf1 = b.irnf;
+      b.icntl[5] = last;
+      std::thread([&b] { b.factorise(2); }).join();
+      // INFO(5) counts the refactorised columns' pivots only.
+      ASSERT_GE(b.info[0], 0);
+      EXPECT_EQ(b.irnf, irnf1);
+      ASSERT_EQ(b.fact.size(), fact1.size());
+      EXPECT_EQ(std::memcmp(b.fact.data(), fact1.data(), fact1.size() * sizeof(float)), 0);
+    }
+  }
 }
 
 }  // namespace
